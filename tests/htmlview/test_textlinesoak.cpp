@@ -1,0 +1,142 @@
+// A seeded editing soak: pages of the view's golden set and of the Apache
+// manual edited by random keys, typing and clicks through the window
+// manager. After every step the document's node list passes its own
+// consistency check and nothing but the editor's own exception is raised;
+// the page written after the last step reads back and writes the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "KeyPage.h"
+
+namespace {
+
+using namespace htmlview;
+using htmlview::testing::KeyPage;
+using htmlview::testing::TextLines;
+namespace fs = std::filesystem;
+
+const fs::path kManual = "/usr/share/doc/apache2-doc/manual/en";
+constexpr int kStepsPerPage = 40;
+
+std::string ReadFile(const fs::path& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The golden pages and every eighth page of the manual (sorted), with the
+// module guide.
+std::vector<fs::path> SoakPages() {
+  std::vector<fs::path> pages;
+  for (const auto& e : fs::directory_iterator(fs::path(TOLVANE_TEST_DATA) / "htmlview" / "layout"))
+    if (e.path().extension() == ".html") pages.push_back(e.path());
+  std::vector<fs::path> manual;
+  if (fs::exists(kManual))
+    for (const auto& e : fs::recursive_directory_iterator(kManual))
+      if (e.path().extension() == ".html") manual.push_back(e.path());
+  std::sort(manual.begin(), manual.end());
+  for (size_t i = 0; i < manual.size(); i += 8) pages.push_back(manual[i]);
+  if (fs::exists(kManual / "developer" / "modguide.html")) pages.push_back(kManual / "developer" / "modguide.html");
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+// Enter is left out: its split (300) is the body's to carry out and, not
+// yet built there, leaves the split marker behind, which a later join by
+// Delete would take for its own.
+const Integer kKeys[] = {psmKeyLeft,      psmKeyRight,    psmKeyUp,         psmKeyDown,        psmKeyHome,
+                         psmKeyEnd,       psmKeyWordLeft, psmKeyWordRight,  psmKeyBackspace,   psmKeyDelete,
+                         psmKeyTab,       psmKeyShiftTab, psmShiftEnter,    psmKeyPageDown,    psmKeyPageUp,
+                         psmSelectAll,    psmSelectTextRun, psmKeyDocumentEnd, psmKeyDocumentStart};
+
+void Step(KeyPage& aPage, std::mt19937& aRandom) {
+  const int kind = static_cast<int>(aRandom() % 10);
+  if (kind < 6 || !aPage.Manager.FocusedNode()) {
+    const Integer key = kKeys[aRandom() % std::size(kKeys)];
+    Integer shift = 0;
+    if (aRandom() % 4 == 0) shift |= ssShiftBit;
+    if (aRandom() % 6 == 0) shift |= ssCtrlBit;
+    TpsMessagePtr m = TpsMessage::Create(mrFocused, key);
+    m->Shift = shift;
+    aPage.Manager.SendToFocusedNode(m);
+  } else if (kind < 8) {
+    static const char* const kTexts[] = {"x", "word ", " ", "  two  ", "\t", "\xc3\xa9t\xc3\xa9", "a<b&c"};
+    TpsMessagePtr m = TpsMessage::Create(mrFocused, psmInsertTypedText);
+    m->WideText = rtl::Utf8ToWide(kTexts[aRandom() % std::size(kTexts)]);
+    aPage.Manager.SendToFocusedNode(m);
+  } else {
+    // A press (sometimes a double one), a move and a release on a line.
+    std::vector<TpsTextNode*> lines = TextLines(aPage.Body);
+    if (lines.empty()) return;
+    TpsTextNode* line = lines[aRandom() % lines.size()];
+    const TpsRect r = line->GetAbsoluteRect();
+    const Integer x = r.Left + static_cast<Integer>(aRandom() % static_cast<uint32_t>(std::max<Integer>(r.Right - r.Left, 1)));
+    const Integer y = (r.Top + r.Bottom) / 2;
+    aPage.Mouse(psmMouseDown, x, y, aRandom() % 5 == 0 ? 1 : 0, aRandom() % 4 == 0 ? ssDoubleBit : 0);
+    aPage.Mouse(psmMouseMove, x + 5, y, 0);
+    aPage.Mouse(psmMouseUp, x + 5, y, 0);
+    aPage.Clock->Advance(1000);
+  }
+}
+
+// Written, read back and written again.
+std::string RoundTrip(const std::string& aWritten) {
+  KeyPage again(600, 400);
+  again.CheckEveryStep = false;
+  again.Open(aWritten, "", false);
+  return again.WrittenPage();
+}
+
+Integer CursorCount(KeyPage& aPage) {
+  Integer n = 0;
+  std::unique_ptr<htmldoc::TpsDataChunk> chunk = aPage.Body->GetChunk(true);
+  chunk->Check();
+  for (const htmldoc::TpsChunkElement* e = chunk->First(); e; e = e->Next) n += e->Kind == htmldoc::ceCursor;
+  return n;
+}
+
+TEST(TextLineSoak, RandomEditsKeepTheDocumentWhole) {
+  const std::vector<fs::path> pages = SoakPages();
+  ASSERT_FALSE(pages.empty());
+  Integer editorExceptions = 0, roundTrips = 0;
+  uint32_t seed = 20261211;
+  for (const fs::path& path : pages) {
+    SCOPED_TRACE(path.string());
+    std::mt19937 random(seed++);
+    KeyPage page(600, 400);
+    // The steps are checked here, without a fresh layout each time.
+    page.CheckEveryStep = false;
+    page.Open(ReadFile(path), "", false);
+    // The model writes some elements of the manual (code, pre, dl and the
+    // like, kept as custom tags) so that a second reading differs; only
+    // pages that read back the same before the edits are compared after.
+    const std::string before = page.WrittenPage();
+    const bool stable = RoundTrip(before) == before;
+    for (int i = 0; i < kStepsPerPage; ++i) {
+      SCOPED_TRACE(i);
+      try {
+        Step(page, random);
+      } catch (const htmldoc::EpsHtmlEditException&) {
+        ++editorExceptions;
+      }
+      ASSERT_EQ(CursorCount(page), 1) << page.WrittenPage();
+    }
+    if (stable) {
+      const std::string written = page.WrittenPage();
+      EXPECT_EQ(RoundTrip(written), written);
+      ++roundTrips;
+    }
+  }
+  // The golden pages at least read back the same.
+  EXPECT_GT(roundTrips, 10);
+  // The editor's own exception is allowed; the run shows how often.
+  RecordProperty("EditorExceptions", editorExceptions);
+}
+
+}  // namespace
