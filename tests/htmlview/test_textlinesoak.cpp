@@ -32,13 +32,18 @@ std::string ReadFile(const fs::path& aPath) {
   return s.str();
 }
 
-// The golden pages and every eighth page of the manual (sorted), with the
-// module guide.
-std::vector<fs::path> SoakPages() {
+// The golden pages: small, so the address build soaks them too.
+std::vector<fs::path> GoldenPages() {
   std::vector<fs::path> pages;
   for (const auto& e : fs::directory_iterator(fs::path(TOLVANE_TEST_DATA) / "htmlview" / "layout"))
     if (e.path().extension() == ".html") pages.push_back(e.path());
-  std::vector<fs::path> manual;
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+// Every eighth page of the manual (sorted), with the module guide.
+std::vector<fs::path> ManualPages() {
+  std::vector<fs::path> manual, pages;
   if (fs::exists(kApacheManual))
     for (const auto& e : fs::recursive_directory_iterator(kApacheManual))
       if (e.path().extension() == ".html") manual.push_back(e.path());
@@ -124,11 +129,10 @@ Integer CursorCount(KeyPage& aPage) {
   return n;
 }
 
-TEST(TextLineSoak, RandomEditsKeepTheDocumentWhole) {
-  const std::vector<fs::path> pages = SoakPages();
-  ASSERT_FALSE(pages.empty());
+// Seeds run on from aSeed, one per page; returns how many pages ended
+// with a cursor and read back the same before the edits.
+Integer Soak(const std::vector<fs::path>& pages, uint32_t seed) {
   Integer editorExceptions = 0, roundTrips = 0;
-  uint32_t seed = 20261211;
   for (const fs::path& path : pages) {
     SCOPED_TRACE(path.string());
     std::mt19937 random(seed++);
@@ -152,20 +156,36 @@ TEST(TextLineSoak, RandomEditsKeepTheDocumentWhole) {
       // line its cursor, until a click in the text places one again (this
       // host has no editor to leave image mode then).
       const Integer cursors = CursorCount(page);
-      ASSERT_LE(cursors, 1) << page.WrittenPage();
+      EXPECT_LE(cursors, 1) << page.WrittenPage();
       if (!AnImageIsSelected(page.Body)) {
-        ASSERT_EQ(cursors, 1) << page.WrittenPage();
+        EXPECT_EQ(cursors, 1) << page.WrittenPage();
       }
+      if (::testing::Test::HasFailure()) return roundTrips;
       if (stable && cursors == 1 && i % 20 == 19) ExpectSameAsAFreshLoad(page);
     }
     // A page left with an image selected has no cursor, and reading it
     // again would give its first line one.
     if (stable && CursorCount(page) == 1) ++roundTrips;
   }
-  // The golden pages at least read back the same.
-  EXPECT_GT(roundTrips, 10);
   // The editor's own exception is allowed; the run shows how often.
-  RecordProperty("EditorExceptions", editorExceptions);
+  ::testing::Test::RecordProperty("EditorExceptions", editorExceptions);
+  return roundTrips;
+}
+
+TEST(TextLineSoak, RandomEditsKeepTheDocumentWhole) {
+  const std::vector<fs::path> pages = GoldenPages();
+  ASSERT_FALSE(pages.empty());
+  // The golden pages at least read back the same.
+  EXPECT_GT(Soak(pages, 20261211), 10);
+}
+
+// The manual's pages are many and long: the normal build soaks them. The
+// model writes none of them so that it reads back the same (see Soak), so
+// the checks after every step are what this run holds them to.
+TEST(TextLineSoakCorpus, RandomEditsKeepTheManualWhole) {
+  const std::vector<fs::path> pages = ManualPages();
+  if (pages.empty()) GTEST_SKIP() << "the Apache manual is not installed";
+  Soak(pages, 20261211 + static_cast<uint32_t>(GoldenPages().size()));
 }
 
 }  // namespace

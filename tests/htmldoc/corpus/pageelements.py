@@ -24,7 +24,7 @@ of Python's html.parser with the editor's reading rules applied.
       tag), one whose closing tag never comes as an opening tag.
   pageelements.py tree FILE...
       For each page a line "P <tab> hex(path)", then the tree
-      html5lib builds from it: one line per node, hex of "DEPTH element NAME a="v" ...", "DEPTH text ..." (white space
+      html5-parser builds from it: one line per node, hex of "DEPTH element NAME a="v" ...", "DEPTH text ..." (white space
       collapsed, runs of white space only left out) or "DEPTH comment ...".
 """
 import html.parser
@@ -232,12 +232,14 @@ def collapse(text):
 
 
 def tree(path, out):
-    import html5lib
+    import html5_parser
 
     out.write("P\t" + hexed(path) + "\n")
     with open(path, "rb") as f:
         # The charset as a browser finds it: byte-order mark, then meta.
-        document = html5lib.parse(f.read(), treebuilder="etree", namespaceHTMLElements=False)
+        # Names stand without their namespace (an svg element is "svg").
+        document = html5_parser.parse(f.read(), treebuilder="etree", namespace_elements=False,
+                                      keep_doctype=False, sanitize_names=False)
 
     def walk(node, depth):
         if isinstance(node.tag, str):

@@ -6,7 +6,7 @@
 //   - round trip: each page parsed, written back whole in UTF-8 (each
 //     custom pair as its tag as written, the HTML read between, and its
 //     closing tag) and parsed again gives the same elements, and a second
-//     write is byte for byte the first; html5lib builds the same tree from
+//     write is byte for byte the first; html5-parser builds the same tree from
 //     every written page as from its original;
 //   - charsets: copies made by iconv in other code pages (meta changed, in
 //     both meta forms) and UTF-8 copies with a byte-order mark (meta naming
@@ -38,7 +38,7 @@ using namespace htmldoc;
 
 namespace {
 
-// html5lib's judgement gains nothing from a sanitizer build's checks, only
+// html5-parser's judgement gains nothing from a sanitizer build's checks, only
 // its time: there it reads every seventh page.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr size_t kJudgeEvery = 7;
@@ -217,7 +217,7 @@ std::string Iconv(const std::string& aBytes, const char* aFrom, const char* aTo,
 
 // pageelements.py over aPages in one run: for each page its items, in the
 // script's notation; "X" alone when the page makes the parser fail.
-// html5lib comes with Debian's own Python, which aPython names then.
+// html5-parser comes with Debian's own Python, which aPython names then.
 std::map<std::string, std::vector<std::string>> PythonItems(const char* aMode,
                                                             const std::vector<std::filesystem::path>& aPages,
                                                             const char* aPython = "python3") {
@@ -303,7 +303,7 @@ TEST(ParserCorpus, PagesWrittenBackReadTheSame) {
   const auto pages = AllPages();
   const auto folder = std::filesystem::temp_directory_path() / ("parser-roundtrip-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  // html5lib judges every page (see kJudgeEvery), written and as it came.
+  // html5-parser judges every page (see kJudgeEvery), written and as it came.
   std::vector<std::filesystem::path> originals, copies;
   size_t same = 0;
   for (size_t index = 0; index < pages.size(); ++index) {
@@ -333,7 +333,7 @@ TEST(ParserCorpus, PagesWrittenBackReadTheSame) {
   std::cout << same << " of " << pages.size() << " pages read the same after a write\n";
   EXPECT_GT(same, 1000u);
 
-  // The trees html5lib builds; the written copies are UTF-8 with a
+  // The trees html5-parser builds; the written copies are UTF-8 with a
   // byte-order mark, the originals in the charset their meta names.
   // Normalisation: the editor writes the title first in the head; the
   // title's own place goes, its text stays compared.
@@ -401,9 +401,9 @@ TEST(ParserCorpus, PagesWrittenBackReadTheSame) {
       continue;
     }
     ExpectSameElements(got[copies[i].string()], want[originals[i].string()],
-                       originals[i].string() + " in html5lib");
+                       originals[i].string() + " in html5-parser");
   }
-  std::cout << alike << " of " << originals.size() << " written pages give html5lib the original's tree\n"
+  std::cout << alike << " of " << originals.size() << " written pages give html5-parser the original's tree\n"
             << "  " << tabs << " differ: a tab in body text stands for no-break spaces\n"
             << "  " << bare << " differ: an empty attribute is left out, one without a value written with its name as value\n";
   EXPECT_GT(alike, 1000u / kJudgeEvery);

@@ -211,7 +211,7 @@ TEST(MemoWrap, ThreeWordsAtMarginTen) {
   EXPECT_EQ(TextOf(f.memo), "abcdefghijklmnopqrstuvwxy z\r\n");
 }
 
-TEST(MemoWrap, EveryManualPageWrapsAndUnwrapsToItsLines) {
+TEST(MemoWrapCorpus, EveryManualPageWrapsAndUnwrapsToItsLines) {
   const auto files = ManualFiles();
   if (files.empty()) GTEST_SKIP() << "the Apache manual is not installed";
   FindWrapMemo f(457, 300);
