@@ -25,7 +25,7 @@ std::vector<std::string> ManualPages() {
   return pages;
 }
 
-TEST(HtmlTextApachePages, EveryPageMeasuresDrawsAndHitTestsWithoutRaising) {
+TEST(HtmlTextApachePagesCorpus, EveryPageMeasuresDrawsAndHitTestsWithoutRaising) {
   std::vector<std::string> pages = ManualPages();
   ASSERT_GT(pages.size(), 1000u);
   vcl::TFakeMetricsCanvas canvas(320, 240);
