@@ -61,10 +61,12 @@ class TLumGlowButton;
 }  // namespace controls
 namespace support {
 class TWexCheckTree;
-}
+class TMoxProgressDialog;
+}  // namespace support
 namespace core {
 class TvormekCmdItem;
 class TFrmVormekDevSetup;
+class TProgressDialogAdapter;
 }  // namespace core
 namespace web {
 class TCustomWebBrowser;
@@ -483,6 +485,16 @@ class Tfrm_Main : public vcl::TForm {
   // Another image builder than the one beside the program ("" for that).
   void SetImageBuilder(const AnsiString& path) { imageBuilder_ = path; }
 
+  // --- upload, module selection and settings (MainDeviceCommands.cpp) ---
+  void UploadActExecute(vcl::TObject* Sender);
+  void ChangeDeviceExecute(vcl::TObject* Sender);
+  void configDeviceButtClick(vcl::TObject* Sender);
+  // The ribbon's DeviceSelected: the selected module's address, or "No
+  // device selected".
+  void ShowSelectedDevice();
+  vcl::TEdit* DeviceSelected = nullptr;
+  support::TMoxProgressDialog* MoxProgressDialog1 = nullptr;
+
   // Where the shipped files are read ("Stylesheet.css", "Placeholder.bmp").
   static AnsiString ProgramDataFolder();
 
@@ -528,7 +540,10 @@ class Tfrm_Main : public vcl::TForm {
 
   void BindInsertCommands();
   void BindTargetCommands();
+  void BindDeviceCommands();
   AnsiString imageBuilder_;
+  // The upload's progress dialog as the module data module sees it.
+  std::shared_ptr<core::TProgressDialogAdapter> uploadProgress_;
   void BindPanelToggles();
   void BindFormatCommands();
   // The link creator's state while its menu is up.

@@ -13,6 +13,7 @@ void Tfrm_Main::BindTargetCommands() {
   CDFSAct->OnExecute = [this](vcl::TObject* s) { CDFSActExecute(s); };
   CDFSAct->OnUpdate = [this](vcl::TObject*) { CDFSAct->SetEnabled(prjManager_ && prjManager_->HasFileName()); };
   CDFSAct->SetEnabled(prjManager_ && prjManager_->HasFileName());
+  BindDeviceCommands();
 }
 
 void Tfrm_Main::CDFSActExecute(vcl::TObject*) {
