@@ -201,9 +201,10 @@ void Tfrm_Main::BuildRibbon() {
     mainpagerChanging(sender, from, to, allow);
   };
   mainpager->OnHelpClick = [this](vcl::TObject* sender) { HelpClick(sender); };
-  // The window starts in visual editing: the source "&Edit" page is off
-  // the ribbon until a source view is shown.
-  RibbonPage(this, "HTMLPage")->SetEnabled(false);
+  // The first update finds the mode changed whatever the window shows, so
+  // the "&Edit" page and the pages that need a page open start right.
+  ShowPageControlForPage();
+  RibbonPage(this, "HTMLPage")->SetEnabled(!VisualEditing());
   psHtmlEditActionList1Update();
 }
 
@@ -211,6 +212,7 @@ bool Tfrm_Main::VisualEditing() const { return PageControl->Visible() && PageCon
 
 void Tfrm_Main::psHtmlEditActionList1Update() {
   if (!mainpager) return;
+  ShowPageControlForPage();
   const bool visual = VisualEditing();
   // A command another unit carries out is enabled by the rule only once it
   // is there to run.

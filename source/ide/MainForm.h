@@ -330,6 +330,10 @@ class Tfrm_Main : public vcl::TForm {
   // Run at every update of the action list: the "&Edit" page for the
   // editing mode, the pages and controls that need visual editing.
   void psHtmlEditActionList1Update();
+  // The page control shows exactly while the project has a file name and
+  // a page is open (MainRibbonState.cpp).
+  bool PageOpenInProject() const;
+  void ShowPageControlForPage();
   void mainpagerChanging(vcl::TObject* Sender, int FromPage, int ToPage, bool& AllowChange);
   void HelpClick(vcl::TObject* Sender);
   // The View toolbar's panel toggles (MainPanelToggles.cpp): checked, the

@@ -156,6 +156,7 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   if (core::TprjfileCollectionItem* item = prjManager_->FindFile(fileName)) item->SetOpen(true);
   SetModified(false);
   if (html) RefillStyleCombo();
+  psHtmlEditActionList1Update();
 }
 
 void Tfrm_Main::WritePage(const AnsiString& fileName) {
@@ -215,6 +216,7 @@ void Tfrm_Main::NewPage() {
   ShowStatus(1, rtl::ExtractFileName(chosen));
   prjManager_->AddFile(chosen);
   RefillStyleCombo();
+  psHtmlEditActionList1Update();
 }
 
 bool Tfrm_Main::SelectPageFile(AnsiString& fileName) {

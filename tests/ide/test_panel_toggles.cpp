@@ -34,8 +34,12 @@ void ClickToggle(ide::Tfrm_Main* form, vcl::TCheckBox* box) {
 
 TEST(PanelToggles, EachToggleShowsLocksAndHidesItsPanel) {
   Scratch scratch;
+  const std::string page = scratch.Write("toggles.htm", "<html><body><p>toggles</p></body></html>");
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
+  // "&Tools" opens once a page of a project is open.
+  form->Project()->SetFileName(scratch.Project() + "toggles.PJT");
+  form->OpenPage(page);
   // The toggles sit on "&Tools".
   for (int i = 0; i < form->mainpager->PageCount(); ++i)
     if (form->mainpager->GetPageByIndex(i)->Name() == "ToolsPage") form->mainpager->SetActivePageIndex(i);

@@ -157,7 +157,10 @@ TEST(Ribbon, ACommandNobodyCarriesOutCannotRunAndTheRibbonShowsTheVisualEditPage
   ribbon::TRorIvezEviPager* pager = form->mainpager;
   ASSERT_EQ(pager, form->FindComponent("mainpager"));
   EXPECT_EQ(TabCaptions(pager), (std::vector<std::string>{"&File", "&Edit", "&HTML ", "&Tools", "Tar&get"}));
-  EXPECT_EQ(pager->GetPageByIndex(1)->Name(), "EditHTMLPage");
+  // No page open: the views are away, so the source "&Edit" page stands
+  // on the ribbon, disabled.
+  EXPECT_EQ(pager->GetPageByIndex(1)->Name(), "EditSource");
+  EXPECT_FALSE(pager->GetPageByIndex(1)->Enabled());
   EXPECT_EQ(pager->GetActivePageIndex(), 0);
   // The ribbon spans the window above the bars and the views.
   EXPECT_EQ(pager->Top(), 0);

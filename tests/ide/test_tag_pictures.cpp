@@ -93,6 +93,7 @@ TEST(TagPictures, ThePin1PictureOnFixedMetricsAndOnARealFont) {
   Scratch scratch;
   const std::string page = scratch.Write("pin.htm", "<html><body><p><!--(PIN 1)--></p></body></html>");
   WindowGuard window;
+  window.form->Project()->SetFileName(scratch.Project() + "pin.PJT");
   window.form->OpenPage(page);
   const QImage grab = Grab(window.form->HTMLEdit);
   grab.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/ide_tag_picture.png"));

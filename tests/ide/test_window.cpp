@@ -43,6 +43,7 @@ TEST(MainWindow, EnterAndShiftEnterBothBreakTheLine) {
   EXPECT_EQ(table.Find(vcl::VK_RETURN), htmlview::psmShiftEnter);
   EXPECT_EQ(table.Find(htmledit::kscShift | vcl::VK_RETURN), htmlview::psmShiftEnter);
   form->HTMLEdit->CodeGenerator.BeautifyCode = false;
+  form->Project()->SetFileName(scratch.Project() + "keys.PJT");
   form->OpenPage(page);
   PressKey(form->HTMLEdit, Qt::Key_End);
   PressKey(form->HTMLEdit, Qt::Key_Return);
