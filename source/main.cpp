@@ -12,6 +12,7 @@
 #include "rtl/Strings.h"
 
 #ifdef TOLVANE_WITH_WEB
+#include "web/HelpWindow.h"
 #include "web/WebBrowser.h"
 #endif
 #ifdef TOLVANE_WITH_IDE
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   // The engine's switches must be in place before the application exists.
   web::PrepareWebEngineStartUp();
   web::InstallWebEngineBrowser();
+  web::InstallWebEngineHelp();
 #endif
   return ide::RunWindowed(args);
 #else

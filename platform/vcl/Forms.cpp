@@ -25,6 +25,7 @@
 #include "vcl/Menus.h"
 #include "vcl/QtHost.h"
 #include "vcl/QtMenus.h"
+#include "vcl/AppEvnts.h"
 #include "vcl/SystemMenu.h"
 #include "vcl/WinApi.h"
 
@@ -566,6 +567,12 @@ void TCustomForm::Dispatch(TMessage& m) {
       return;
     }
     case WM_CLOSE: Close(); return;
+    case WM_HELP:
+      // Controls carry no help context of their own here: the request is
+      // the application's, with context 0.
+      Application->HelpContext(0);
+      m.Result = 1;
+      return;
     case WM_SYSCOMMAND:
       // The window menu's Move (and a title-bar stand-in's drag, which
       // sets a low bit): the window system moves the form with the mouse.
@@ -794,6 +801,17 @@ void TApplication::Run() {
 void TApplication::Terminate() { terminated_ = true; }
 
 bool TApplication::Active() const { return QApplication::activeWindow() != nullptr; }
+
+bool TApplication::HelpCommand(Word command, intptr_t data) {
+  bool callHelp = true;
+  bool result = false;
+  if (OnHelp) result = OnHelp(command, data, callHelp);
+  return callHelp ? false : result;
+}
+
+bool TApplication::HelpKeyword(const AnsiString& keyword) {
+  return HelpCommand(HELP_KEY, reinterpret_cast<intptr_t>(keyword.c_str()));
+}
 
 void TApplication::HandleException(TObject* sender) {
   try {
@@ -1143,6 +1161,32 @@ TRect TScreen::MonitorBoundsRect(const TRect& r) const {
   if (!s) return {};
   const QRect g = s->geometry();
   return Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+}
+
+// ---------------------------------------------------------------- application events
+TApplicationEvents::TApplicationEvents(TComponent* owner) : TComponent(owner) {
+  InitApplication();
+  previousException_ = Application->OnException;
+  previousHelp_ = Application->OnHelp;
+  Application->OnException = [this](TObject* sender, rtl::Exception& e) {
+    if (OnException)
+      OnException(sender, e);
+    else if (previousException_)
+      previousException_(sender, e);
+    else
+      Application->ShowException(e);
+  };
+  Application->OnHelp = [this](Word command, intptr_t data, bool& callHelp) {
+    if (OnHelp) return OnHelp(command, data, callHelp);
+    if (previousHelp_) return previousHelp_(command, data, callHelp);
+    return false;
+  };
+}
+
+TApplicationEvents::~TApplicationEvents() {
+  if (!Application) return;
+  Application->OnException = previousException_;
+  Application->OnHelp = previousHelp_;
 }
 
 }  // namespace vcl

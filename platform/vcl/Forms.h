@@ -246,6 +246,9 @@ class THintWindow : public TCustomControl {
 
 using TExceptionEvent = std::function<void(TObject* Sender, rtl::Exception& E)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+// A help request (HELP_CONTEXT with the context number, HELP_KEY with a
+// keyword's address, HELP_FINDER); clearing CallHelp says it was answered.
+using THelpEvent = std::function<bool(Word Command, intptr_t Data, bool& CallHelp)>;
 
 class TApplication : public TComponent {
  public:
@@ -317,6 +320,12 @@ class TApplication : public TComponent {
   const AnsiString& HelpFile() const { return helpFile_; }
   void SetHelpFile(const AnsiString& f) { helpFile_ = f; }
   bool Active() const;
+  // Help requests go to OnHelp; the class library has no help viewer of its
+  // own, so a request OnHelp leaves to it (CallHelp still set) shows
+  // nothing and answers false.
+  bool HelpCommand(Word Command, intptr_t Data);
+  bool HelpContext(Integer Context) { return HelpCommand(HELP_CONTEXT, Context); }
+  bool HelpKeyword(const AnsiString& Keyword);
 
   // Registers an action list whose actions the idle work updates and the
   // shortcut routing searches (action lists do this themselves).
@@ -324,6 +333,7 @@ class TApplication : public TComponent {
   void RemoveActionList(TActionList* list);
 
   TExceptionEvent OnException;
+  THelpEvent OnHelp;
   TIdleEvent OnIdle;
   TNotifyEvent OnHint;
   TShowHintEvent OnShowHint;

@@ -105,6 +105,13 @@ inline constexpr Cardinal WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr Cardinal WM_STYLECHANGED = 0x007D;
 inline constexpr Cardinal WM_NOTIFY = 0x004E;
 inline constexpr Cardinal WM_CONTEXTMENU = 0x007B;
+// F1 that nobody used: the focused control's form asks the application's
+// help for it.
+inline constexpr Cardinal WM_HELP = 0x0053;
+// Help commands (TApplication::HelpCommand).
+inline constexpr Word HELP_CONTEXT = 0x0001;
+inline constexpr Word HELP_FINDER = 0x000B;
+inline constexpr Word HELP_KEY = 0x0101;
 inline constexpr Cardinal WM_NCCALCSIZE = 0x0083;
 inline constexpr Cardinal WM_NCHITTEST = 0x0084;
 inline constexpr Cardinal WM_NCPAINT = 0x0085;

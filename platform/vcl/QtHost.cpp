@@ -527,6 +527,11 @@ bool ControlEventFilter::Key(QObject* watched, QKeyEvent* e, bool down) {
       consumed = r != 0;
     }
   }
+  if (!consumed && form && vk == VK_F1 && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    // F1 the control left alone asks for help, through the form.
+    Guarded(form, [&] { form->Perform(WM_HELP, 0, 0); });
+    consumed = true;
+  }
   if (consumed) return true;
   QString text = e->text();
   for (QChar ch : text) {

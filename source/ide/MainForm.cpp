@@ -9,6 +9,7 @@
 #include "htmledit/control/psSmartTagLink.h"
 #include "htmledit/view/psMessages.h"
 #include "ide/CategoryButtons.h"
+#include "ide/HelpFile.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSettings.h"
 #include "memo/LumMemoSource.h"
@@ -224,6 +225,7 @@ void Tfrm_Main::BuildComponents() {
   BindTargetCommands();
   BindPanelToggles();
   BindFormatCommands();
+  BindHelp();
   BindEditorEvents();
 }
 
@@ -282,10 +284,7 @@ void Tfrm_Main::FormCreate(vcl::TObject*) {
       }));
   spellTagId_ = HTMLEdit->AddSmartTagHandler(new spell::TpsSmartTagSpellchecker(spell_, true, 0x0000FF));
   SetModified(false);
-  previousException_ = vcl::Application->OnException;
-  vcl::Application->OnException = [this](vcl::TObject* sender, rtl::Exception& e) {
-    ApplicationEvents1Exception(sender, e);
-  };
+  SetHelpFile(HelpIndexFileName());
 }
 
 void Tfrm_Main::InitModuleTools() {
@@ -313,8 +312,8 @@ void Tfrm_Main::FormShow(vcl::TObject*) {
   hoveredGlow_ = nullptr;
   for (Integer i = 0; i < ComponentCount(); ++i) {
     if (auto* glow = dynamic_cast<controls::TLumGlowButton*>(Components(i))) {
-      glow->OnMouseEnter = [this, glow](vcl::TObject*) { hoveredGlow_ = glow; };
-      glow->OnMouseLeave = [this](vcl::TObject*) { hoveredGlow_ = nullptr; };
+      glow->OnMouseEnter = [this](vcl::TObject* sender) { GlowButtonMouseEnter(sender); };
+      glow->OnMouseLeave = [this](vcl::TObject* sender) { GlowbuttonMouseLeave(sender); };
     }
   }
 }
@@ -344,7 +343,6 @@ void Tfrm_Main::FormDestroy(vcl::TObject*) {
   cdfsDevice_ = nullptr;
   delete webExt_;
   webExt_ = nullptr;
-  vcl::Application->OnException = previousException_;
 }
 
 void Tfrm_Main::ApplicationEvents1Exception(vcl::TObject*, rtl::Exception& e) {

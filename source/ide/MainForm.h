@@ -47,6 +47,7 @@ class TPicture;
 class TFontDialog;
 class TColorDialog;
 class TFindDialog;
+class TApplicationEvents;
 }  // namespace vcl
 namespace memo {
 class TLumMemo;
@@ -476,9 +477,6 @@ class Tfrm_Main : public vcl::TForm {
   void mi_GraphicsClick(vcl::TObject* Sender);
   // The print preview window on the editor; "Print" prints without margins.
   void ShowPrintPreviewWindow();
-  // "Print Preview": on the preview page the browser's print preview of
-  // the page run again, elsewhere the print preview window.
-  void mmi_PrintPreviewClick(vcl::TObject* Sender);
   void AboutActExecute(vcl::TObject* Sender);
   vcl::TMenuItem* CreateLink1 = nullptr;
   vcl::TMenuItem* OpenURLinbrowser1 = nullptr;
@@ -504,6 +502,25 @@ class Tfrm_Main : public vcl::TForm {
 
   // Where the shipped files are read ("Stylesheet.css", "Placeholder.bmp").
   static AnsiString ProgramDataFolder();
+
+  // --- help (MainHelp.cpp) ---
+  vcl::TApplicationEvents* ApplicationEvents1 = nullptr;
+  // The help index the window binds: "help/Tolvane.index" in the program
+  // data folder.
+  static AnsiString HelpIndexFileName();
+  // F1: the hovered glow button's command, else the keyword under the
+  // focused editor's caret, else the focused control's command. Always
+  // answered here.
+  bool ApplicationEvents1Help(vcl::Word command, intptr_t data, bool& callHelp);
+  // Looks up the keyword of a code editor's tag under the caret, or of the
+  // HTML editor's selected module-tag picture; false for any other control.
+  bool KeywordHelpForControl(vcl::TWinControl* control);
+  void ShowHelpExecute(vcl::TObject* Sender);
+  void KeywordHelpExecute(vcl::TObject* Sender);
+  void GlowButtonMouseEnter(vcl::TObject* Sender);
+  void GlowbuttonMouseLeave(vcl::TObject* Sender);
+  // The glow button under the mouse (null: none).
+  controls::TLumGlowButton* HoveredGlowButton() const { return hoveredGlow_; }
 
   void Dispatch(vcl::TMessage& message) override;
 
@@ -553,6 +570,7 @@ class Tfrm_Main : public vcl::TForm {
   std::shared_ptr<core::TProgressDialogAdapter> uploadProgress_;
   void BindPanelToggles();
   void BindFormatCommands();
+  void BindHelp();
   // The link creator's state while its menu is up.
   AnsiString linkUrl_;
   AnsiString linkReplacement_;
@@ -578,8 +596,6 @@ class Tfrm_Main : public vcl::TForm {
   bool projectSaveFailed_ = false;
   // A source view is being filled by the window, not typed in.
   int fillingViews_ = 0;
-  // The handler the application had before the window took it over.
-  vcl::TExceptionEvent previousException_;
 };
 
 }  // namespace ide

@@ -5,36 +5,23 @@
 #include "core/DebugBaseU.h"
 #include "htmledit/control/psClipboardDesktop.h"
 #include "ide/CommandForms.h"
+#include "ide/HelpFile.h"
 #include "ide/MainForm.h"
 #include "rtl/Strings.h"
-#include "support/SupportLibrary.h"
 #include "vcl/Forms.h"
 
 namespace ide {
 
 Tfrm_Main* frm_Main = nullptr;
 
-namespace {
-bool librariesStarted = false;
-}  // namespace
-
-bool StartUpLibraries() {
-  if (librariesStarted) return false;
-  librariesStarted = true;
-  support::StartUpSupport();
+void StartUpLibraries() {
+  static bool started = false;
+  if (started) return;
+  started = true;
   controls::StartUpControls();
   // The editor's copy and paste reach the desktop's clipboard.
   static htmledit::TpsDesktopClipboard clipboard;
   htmledit::SetClipboardBackend(&clipboard);
-  return true;
-}
-
-void ShutDownLibraries() {
-  if (!librariesStarted) return;
-  librariesStarted = false;
-  htmledit::SetClipboardBackend(nullptr);
-  controls::ShutDownControls();
-  support::ShutDownSupport();
 }
 
 bool RunBatchMode(const std::vector<rtl::AnsiString>& args, int& exitCode) {
@@ -57,20 +44,15 @@ int RunWindowed(const std::vector<rtl::AnsiString>& args, const std::function<vo
   vcl::InitApplication();
   vcl::Application->SetTitle("Tolvane");
   ScanDebugLogSwitch(args);
-  const bool startedHere = StartUpLibraries();
+  StartUpLibraries();
   vcl::Application->CreateForm(&frm_Main);
   CreateCommandForms();
   if (runLoop)
     runLoop();
   else
     vcl::Application->Run();
-  if (startedHere) {
-    // The forms draw with the libraries: they go first, the last made first,
-    // and the libraries stop in the reverse of their start.
-    vcl::Application->DestroyComponents();
-    frm_Main = nullptr;
-    ShutDownLibraries();
-  }
+  // The help window goes before the application's forms.
+  UnloadHelpViewer();
   return 0;
 }
 
