@@ -140,6 +140,34 @@ TEST(EditorSaving, TheEditingPositionComesBackWhereItWasSaved) {
   EXPECT_EQ(f.Body(), "<p>abcd</p>");
 }
 
+// Inline pairs left with nothing in them (a colour set at the caret that
+// was then left) are not written: the next load would tidy them away, and
+// the page would not save to the same bytes. A named anchor stays, and so
+// does a pair around the caret while the caret is written.
+TEST(EditorSaving, InlinePairsWithNothingInThemAreNotWritten) {
+  struct Case {
+    const char* Name;
+    bool WriteCaret;
+    const char* Saved;
+  } cases[] = {
+      {"the caret written", true, "<p>ab<span style=\"color:red\"><!-- EDITING POSITION --></span>cd<a name=\"n\"></a></p>"},
+      {"the caret not written", false, "<p>abcd<a name=\"n\"></a></p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    f.Editor->CodeGenerator.SaveLastEditingPosition = c.WriteCaret;
+    f.Editor->LoadFromString("<p>ab<!-- EDITING POSITION -->cd<a name=\"n\"></a></p>", true, false);
+    f.Editor->SetCursorColors(0x0000FF, htmldoc::clNone);
+    const std::string saved = f.Body();
+    EXPECT_EQ(saved, c.Saved);
+    EditorOnForm other;
+    other.Editor->CodeGenerator.SaveLastEditingPosition = c.WriteCaret;
+    other.Editor->LoadFromString(saved, true, false);
+    EXPECT_EQ(other.Body(), saved);
+  }
+}
+
 // Custom tags: the parser asks for the HTML shown in their place; the
 // saved page has the tag again, rebuilt by the application on request.
 TEST(EditorSaving, CustomTagsAreShownAsTheirReplacementAndWrittenBack) {
