@@ -607,15 +607,20 @@ void TLumCustomToolBar::DragMove(int X, int Y) {
 
 // ----------------------------------------------------------- persistence
 
-void TLumCustomToolBar::SaveFloatingState(rtl::TCustomIniFile* Store) {
+rtl::TCustomIniFile* TLumCustomToolBar::FloatingStateStore(rtl::TCustomIniFile* Store,
+                                                           std::unique_ptr<rtl::TCustomIniFile>& Own) const {
   if (!persistence_ || !persistence_->Enabled() || persistence_->Key().empty() || persistence_->Section().empty() ||
       FloatingDesigning(this))
-    return;
+    return nullptr;
+  if (Store) return Store;
+  Own = persistence_->OpenStore();
+  return Own.get();
+}
+
+void TLumCustomToolBar::SaveFloatingState(rtl::TCustomIniFile* Store) {
   std::unique_ptr<rtl::TCustomIniFile> own;
-  if (!Store) {
-    own = persistence_->OpenStore();
-    Store = own.get();
-  }
+  Store = FloatingStateStore(Store, own);
+  if (!Store) return;
   const rtl::AnsiString& sec = persistence_->Section();
   const rtl::AnsiString& n = Name();
   if (state_ == tsFloating) {
@@ -636,14 +641,9 @@ void TLumCustomToolBar::SaveFloatingState(rtl::TCustomIniFile* Store) {
 }
 
 void TLumCustomToolBar::LoadFloatingState(rtl::TCustomIniFile* Store) {
-  if (!persistence_ || !persistence_->Enabled() || persistence_->Key().empty() || persistence_->Section().empty() ||
-      FloatingDesigning(this))
-    return;
   std::unique_ptr<rtl::TCustomIniFile> own;
-  if (!Store) {
-    own = persistence_->OpenStore();
-    Store = own.get();
-  }
+  Store = FloatingStateStore(Store, own);
+  if (!Store) return;
   const rtl::AnsiString& sec = persistence_->Section();
   const rtl::AnsiString& n = Name();
   if (rtl::SameText(Store->ReadString(sec, n + ".Name", ""), n) && Store->ReadInteger(sec, n + ".State", -1) == 1) {

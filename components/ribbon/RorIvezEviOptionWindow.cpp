@@ -71,6 +71,7 @@ int MonitorRightAt(vcl::TPoint P) {
 
 TOptionSelectorWindow::TOptionSelectorWindow(vcl::TWinControl* AOwner) : vcl::TPopupForm(AOwner), owner_(AOwner) {
   SetPopupParent(AOwner);
+  SetSizingCorner(true);
   SetBounds(0, 0, 10, 10);
   hideTimer_ = OptionWindowTimer(this);
   hideTimer_->OnTimer = [this](vcl::TObject*) {
@@ -135,15 +136,6 @@ void TOptionSelectorWindow::Dispatch(vcl::TMessage& Message) {
       return;
     }
     if (!active && Visible() && hideOnDeactivate_) hideTimer_->SetEnabled(true);
-    return;
-  }
-  if (Message.Msg == vcl::WM_NCHITTEST) {
-    vcl::TPopupForm::Dispatch(Message);
-    const vcl::TPoint screen{static_cast<int16_t>(Message.LParam & 0xFFFF),
-                             static_cast<int16_t>((Message.LParam >> 16) & 0xFFFF)};
-    const vcl::TPoint p = ScreenToClient(screen);
-    if (p.X >= Width() - 10 && p.X < Width() && p.Y >= Height() - 10 && p.Y < Height())
-      Message.Result = vcl::HT_BOTTOMRIGHT_CORNER;
     return;
   }
   vcl::TPopupForm::Dispatch(Message);

@@ -372,6 +372,7 @@ void TRIEPopupPanel::Paint() {
 
 TRIEPopupWindow::TRIEPopupWindow(vcl::TWinControl* AOwner) : vcl::TPopupForm(AOwner), owner_(AOwner) {
   SetPopupParent(AOwner);
+  SetSizingCorner(true);
   SetBounds(0, 0, 10, 10);
   hideTimer_ = PopupMenuHideTimer(this);
   hideTimer_->OnTimer = [this](vcl::TObject*) {
@@ -449,15 +450,6 @@ void TRIEPopupWindow::Dispatch(vcl::TMessage& Message) {
       return;
     }
     if (Visible() && hideOnDeactivate_) hideTimer_->SetEnabled(true);
-    return;
-  }
-  if (Message.Msg == vcl::WM_NCHITTEST) {
-    vcl::TPopupForm::Dispatch(Message);
-    const vcl::TPoint screen{static_cast<int16_t>(Message.LParam & 0xFFFF),
-                             static_cast<int16_t>((Message.LParam >> 16) & 0xFFFF)};
-    const vcl::TPoint p = ScreenToClient(screen);
-    if (p.X >= ClientWidth() - 10 && p.X < ClientWidth() && p.Y >= ClientHeight() - 10 && p.Y < ClientHeight())
-      Message.Result = vcl::HT_BOTTOMRIGHT_CORNER;
     return;
   }
   vcl::TPopupForm::Dispatch(Message);

@@ -30,18 +30,13 @@ void PopupFillFrame(vcl::TCustomForm* Form, std::unique_ptr<vcl::TControlCanvas>
   c->Rectangle(r);
 }
 
-// A point of WM_NCHITTEST (screen coordinates) in the client area.
-vcl::TPoint PopupHitPoint(const vcl::TControl* Control, vcl::LPARAM LParam) {
-  const vcl::TPoint screen{static_cast<int16_t>(LParam & 0xFFFF), static_cast<int16_t>((LParam >> 16) & 0xFFFF)};
-  return Control->ScreenToClient(screen);
-}
-
 }  // namespace
 
 // --- TCompactWindow ---
 
 TCompactWindow::TCompactWindow(TLumCustomToolBar* AOwner) : vcl::TPopupForm(AOwner), owner_(AOwner) {
   SetPopupParent(AOwner);
+  SetSizingCorner(true);
   SetBounds(0, 0, 30, 30);
   hideTimer_ = PopupHideTimer(this);
   hideTimer_->OnTimer = [this](vcl::TObject*) {
@@ -109,13 +104,6 @@ void TCompactWindow::Dispatch(vcl::TMessage& Message) {
     const TLumCustomToolBar* source = toolBar_ ? toolBar_->CloneSource() : nullptr;
     if (source && source->Visible() && toolBar_->IsAnyDropDownOpen()) return;
     hideTimer_->SetEnabled(true);
-    return;
-  }
-  if (Message.Msg == vcl::WM_NCHITTEST) {
-    vcl::TPopupForm::Dispatch(Message);
-    const vcl::TPoint p = PopupHitPoint(this, Message.LParam);
-    if (p.X >= ClientWidth() - 10 && p.X < ClientWidth() && p.Y >= ClientHeight() - 10 && p.Y < ClientHeight())
-      Message.Result = vcl::HT_BOTTOMRIGHT_CORNER;
     return;
   }
   vcl::TPopupForm::Dispatch(Message);

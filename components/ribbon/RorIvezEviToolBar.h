@@ -6,6 +6,7 @@
 // option window, priority list and overflow). Layout, painting, the menu
 // bar and overflow fill these operations in; here they carry their plain
 // contract (no menu bar: nothing tracked; no overflow: nothing hidden).
+#include <memory>
 #include <vector>
 
 #include "controls/LumGlowButton.h"
@@ -456,6 +457,10 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   void DragMove(int X, int Y);
   void EndDrag();
   bool floatingSaved_ = false;
+  // The store the floating state goes to or comes from: the one handed
+  // in, else one opened into Own; none while persistence is off, its key
+  // or section is empty, or at design time.
+  rtl::TCustomIniFile* FloatingStateStore(rtl::TCustomIniFile* Store, std::unique_ptr<rtl::TCustomIniFile>& Own) const;
   rtl::AnsiString hintCloseButton_;
   // The window goes (freed with its owner): the toolbar forgets it.
   void FloatingWindowGone();

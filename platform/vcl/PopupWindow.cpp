@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 
 #include "vcl/Messages.h"
 #include "vcl/QtHost.h"
@@ -197,6 +198,16 @@ void TPopupForm::WndProc(TMessage& message) {
           owner->Perform(WM_NCACTIVATE, 1);
       }
       break;
+    case WM_NCHITTEST:
+      TCustomForm::WndProc(message);
+      if (sizingCorner_) {
+        // The point comes in screen coordinates, 16 signed bits each.
+        const TPoint p = ScreenToClient({static_cast<int16_t>(message.LParam & 0xFFFF),
+                                         static_cast<int16_t>((message.LParam >> 16) & 0xFFFF)});
+        if (p.X >= ClientWidth() - 10 && p.X < ClientWidth() && p.Y >= ClientHeight() - 10 && p.Y < ClientHeight())
+          message.Result = HT_BOTTOMRIGHT_CORNER;
+      }
+      return;
     case WM_NCLBUTTONDOWN:
       if (static_cast<Integer>(message.WParam) == HT_BOTTOMRIGHT_CORNER) {
         StartGripResize();

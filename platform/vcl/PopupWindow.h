@@ -53,6 +53,11 @@ class TPopupForm : public TCustomForm {
   // WM_NCLBUTTONDOWN with HT_BOTTOMRIGHT_CORNER.
   void StartGripResize();
   bool GripResizing() const { return gripTracking_; }
+  // With the sizing corner on, WM_NCHITTEST over the bottom-right 10 x 10
+  // pixels of the client area answers HT_BOTTOMRIGHT_CORNER (after the
+  // form's own answer elsewhere); off by default.
+  bool SizingCorner() const { return sizingCorner_; }
+  void SetSizingCorner(bool v) { sizingCorner_ = v; }
   // The smallest size our own resize tracking leaves.
   TSize MinimumTrackSize() const { return minTrack_; }
   void SetMinimumTrackSize(TSize s) { minTrack_ = s; }
@@ -79,6 +84,7 @@ class TPopupForm : public TCustomForm {
   bool activeSeen_ = false;   // the window system activated us since the show
   bool ownDeactivate_ = false;
   bool gripTracking_ = false;
+  bool sizingCorner_ = false;
   TPoint trackStart_{};
   TSize trackStartSize_{};
   TSize minTrack_{16, 16};

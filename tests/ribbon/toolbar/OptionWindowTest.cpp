@@ -25,6 +25,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
+#include "vcl/PopupWindow.h"
 #include "vcl/TestCanvases.h"
 
 namespace {
@@ -396,6 +397,32 @@ TEST(RibbonOptionWindow, PopupFlipsAtTheWorkAreaEdge) {
       {"both edges", vcl::Bounds(work.Right - 100, work.Bottom - 10, 50, 24), {work.Right - 180, work.Bottom - 62}},
   };
   for (const Case& c : cases) EXPECT_EQ(PlaceBesideEntry(c.entry, {80, 60}, 2, work), c.at) << c.name;
+}
+
+// The corner is the pop-up form's own answer, off until a window asks
+// for it: the option, popup menu and compact windows all do.
+TEST(RibbonOptionWindow, SizingCornerBelongsToThePopupForm) {
+  OptionRig rig;
+  auto* bare = new vcl::TPopupForm(rig.form);
+  bare->SetBounds(100, 100, 80, 50);
+  bare->ShowPopup();
+  rig.Pump();
+  EXPECT_FALSE(bare->SizingCorner());
+  EXPECT_NE(OptionRig::HitTest(bare, 79, 49), vcl::HT_BOTTOMRIGHT_CORNER) << "off by default";
+  bare->SetSizingCorner(true);
+  struct Probe {
+    int x, y;
+    bool corner;
+  };
+  for (const Probe& p : {Probe{79, 49, true}, Probe{70, 40, true}, Probe{69, 49, false}, Probe{79, 39, false},
+                         Probe{5, 5, false}})
+    EXPECT_EQ(OptionRig::HitTest(bare, p.x, p.y) == vcl::HT_BOTTOMRIGHT_CORNER, p.corner) << p.x << "," << p.y;
+  EXPECT_TRUE(rig.window->SizingCorner());
+  auto* menu = new TRIEPopupWindow(rig.bar);
+  EXPECT_TRUE(menu->SizingCorner());
+  vcl::Free(menu);
+  bare->HidePopup();
+  vcl::Free(bare);
 }
 
 // The sizing corner of both windows; a press outside closes the deepest
