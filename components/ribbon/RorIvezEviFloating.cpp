@@ -449,6 +449,7 @@ void TLumCustomToolBar::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
     SetMouseCapture(true);
     CollectCandidates();
   };
+  if (Button == vcl::mbLeft && HandleMouseDown(X, Y)) return;
   if (state_ == tsDocked && dockPanel_) {
     if (CurrentStyler()->DragGripStyle() == dsNone || locked_) return;
     const vcl::TRect grip = Horizontal() ? vcl::TRect{0, 0, GripWidth(), Height()} : vcl::TRect{0, 0, Width(), GripWidth()};
@@ -459,10 +460,7 @@ void TLumCustomToolBar::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
   const vcl::TRect band = GetCaptionRect();
   if (!band.Contains({X, Y})) return;
   if (showOptionIndicator_ && FloatingOptionRect().Contains({X, Y})) {
-    if (!optionDown_) {
-      optionDown_ = true;
-      Invalidate();
-    }
+    if (!optionDown_) OptionButtonClick();
     return;
   }
   if (showClose_ && FloatingCloseRect().Contains({X, Y})) {
@@ -490,6 +488,7 @@ void TLumCustomToolBar::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     }
     return;
   }
+  HandleMouseMove(X, Y);
   if (Shift.Contains(vcl::ssLeft) || state_ != tsDocked || !dockPanel_) return;
   const vcl::TRect grip = Horizontal() ? vcl::TRect{0, 0, GripWidth(), Height()} : vcl::TRect{0, 0, Width(), GripWidth()};
   const bool overGrip = !locked_ && CurrentStyler()->DragGripStyle() != dsNone && grip.Contains({X, Y});

@@ -23,6 +23,7 @@ void TLumCustomToolBar::SetParent(vcl::TWinControl* AParent) {
   if (panel && panel != dockPanel_ && panel->LockHeight() && panel->PanelLoaded() && !panel->Designing() &&
       !panel->HasRowFor(this))
     return;
+  if (AParent != Parent() && !Loading()) HideOptionSelector();
   if (AParent != Parent() && dockPanel_ && panel != dockPanel_) LeaveDockPanel();
   vcl::TCustomControl::SetParent(AParent);
   if (!AParent) return;
@@ -149,7 +150,7 @@ void TLumCustomToolBar::WndProc(vcl::TMessage& Message) {
     }
   }
   if (Message.Msg == vcl::WM_DESTROY && HandleAllocated()) vcl::KillTimer(Handle(), 500);
-  if (FloatingMessage(Message)) return;
+  if (FloatingMessage(Message) || OptionHint(Message)) return;
   vcl::TCustomControl::WndProc(Message);
   if (Message.Msg == vcl::WM_TIMER && Message.WParam == 500) FloatingWatch();
   if (Message.Msg == vcl::CM_VISIBLECHANGED && state_ == tsFloating && floatingWindow_)

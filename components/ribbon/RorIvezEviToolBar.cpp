@@ -46,6 +46,8 @@ TLumCustomToolBar::~TLumCustomToolBar() {
     }
   }
   ReleaseFloatingWindow();
+  // Controls the option selector shows go with the toolbar, as its own.
+  ReturnSelectorControls();
   LeaveDockPanel();
   delete persistence_;
   persistence_ = nullptr;
@@ -123,6 +125,7 @@ void TLumCustomToolBar::AddToolBarControl(vcl::TControl* Control) {
   }
   if (auto* glow = dynamic_cast<controls::TLumCustomGlowButton*>(Control)) {
     glow->Appearance()->Assign(CurrentStyler()->GlowButtonAppearance());
+    if (!ParentIsRibbon()) glow->OnInternalClick = [this](vcl::TObject*) { HideOptionSelector(); };
     glow->OnInternalKeyDown = [this](vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift) {
       GlowButtonKeyDown(Sender, Key, Shift);
     };
@@ -151,18 +154,12 @@ void TLumCustomToolBar::ButtonHotChanged(TLumCustomToolBarButton* Button, bool H
     hotButton_ = nullptr;
 }
 
-void TLumCustomToolBar::ControlUsed(vcl::TControl* Control) {
-  auto it = std::find(priority_.begin(), priority_.end(), Control);
-  if (it == priority_.end()) return;
-  priority_.erase(it);
-  priority_.insert(priority_.begin(), Control);
-}
-
 void TLumCustomToolBar::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
   vcl::TCustomControl::Notification(AComponent, Operation);
   if (Operation != vcl::opRemove) return;
   if (AComponent == toolBarStyler_) toolBarStyler_ = nullptr;
   DockPanelGone(AComponent);
+  OptionNotification(AComponent);
   if (Destroying()) return;
   if (AComponent == images_) SetImages(nullptr);
   if (AComponent == disabledImages_) SetDisabledImages(nullptr);
@@ -177,6 +174,8 @@ void TLumCustomToolBar::Dispatch(vcl::TMessage& Message) {
   if (Message.Msg == vcl::CM_CONTROLCHANGE) {
     auto* control = reinterpret_cast<vcl::TControl*>(Message.WParam);
     vcl::TCustomControl::Dispatch(Message);
+    // The toolbar moving its own controls (overflow) keeps its lists.
+    if (changeLock_) return;
     if (Message.LParam)
       AddToolBarControl(control);
     else

@@ -20,6 +20,7 @@ class TCustomIniFile;
 namespace vcl {
 class TImageList;
 class TMainMenu;
+class TPopupMenu;
 }  // namespace vcl
 
 namespace ribbon {
@@ -85,6 +86,10 @@ enum class TDockMode : uint8_t { dmAll, dmAllParentDockPanels, dmParentDockPanel
 using enum TDockMode;
 using TDockedEvent = std::function<void(vcl::TObject* Sender, TLumDockPanel* Panel)>;
 using TCanFloatEvent = std::function<void(vcl::TObject* Sender, bool& Allow)>;
+using TOptionEvent = std::function<void(vcl::TObject* Sender, vcl::TPoint ClientPoint, vcl::TPoint ScreenPoint)>;
+class TOptionSelectorWindow;
+class TControlSelectorPanel;
+class TRIEToolBarCustomizer;
 
 class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerClient {
  public:
@@ -208,9 +213,9 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   virtual bool MenuShowing() const { return false; }
   // Drops the button's menu; True once shown.
   virtual bool TrackButtonMenu(TLumCustomToolBarButton* Button) { return false; }
-  // The option window, when visible, is hidden.
-  virtual bool OptionWindowVisible() const { return false; }
-  virtual void HideOptionWindow() {}
+  // The option selector, when visible, is hidden.
+  virtual bool OptionWindowVisible() const;
+  virtual void HideOptionWindow() { HideOptionSelector(); }
   // A used control moves to the front of the priority list (returning
   // from overflow when hidden).
   virtual void ControlUsed(vcl::TControl* Control);
@@ -218,7 +223,46 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // The keys typed on a glow button of the toolbar (key tips, arrows,
   // Escape) reach the toolbar here.
   virtual void GlowButtonKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
-  virtual void UpdateOverflow() {}
+  // Takes the lowest-priority controls off a docked toolbar that is too
+  // short for them, and brings them back as room comes.
+  virtual void UpdateOverflow();
+
+  // --- overflow and the option selector (RorIvezEviOverflow.cpp) ---
+  // The controls overflow took off, in the order they were taken.
+  const std::vector<vcl::TControl*>& HiddenList() const { return hidden_; }
+  // Every control overflow took off comes back.
+  void RestoreHiddenControls();
+  // Fills the selector (created on first use) with the hidden controls
+  // and the option entries; shows it below the right handle (or the
+  // floating option button), kept on the work area; hides it.
+  void BuildOptionSelector();
+  void ShowOptionSelector();
+  void HideOptionSelector();
+  TOptionSelectorWindow* OptionSelectorWindow() const { return optionWindow_; }
+  TControlSelectorPanel* ControlSelectorPanel() const { return optionPanel_; }
+  // The right handle's press (or the floating option button's): tells
+  // OnOptionClick where, then drops the selector.
+  void OptionButtonClick();
+  // Where the selector drops, in screen coordinates.
+  vcl::TPoint OptionSelectorPoint() const;
+  bool HandleHot() const { return optionHot_; }
+  bool HandlePressed() const { return optionDown_; }
+  bool AutoArrangeButtons() const { return autoArrangeButtons_; }
+  // Off resets the priority order to the display order.
+  void SetAutoArrangeButtons(bool Value);
+  bool AutoOptionMenu() const { return autoOptionMenu_; }
+  void SetAutoOptionMenu(bool Value) { autoOptionMenu_ = Value; }
+  vcl::TPopupMenu* OptionMenu() const { return optionMenu_; }
+  void SetOptionMenu(vcl::TPopupMenu* Value);
+  TRIEToolBarCustomizer* Customizer() const { return customizer_; }
+  void SetCustomizer(TRIEToolBarCustomizer* Value);
+  const rtl::AnsiString& TextAutoOptionMenu() const { return textAutoOptionMenu_; }
+  void SetTextAutoOptionMenu(const rtl::AnsiString& Value) { textAutoOptionMenu_ = Value; }
+  const rtl::AnsiString& TextOptionMenu() const { return textOptionMenu_; }
+  void SetTextOptionMenu(const rtl::AnsiString& Value) { textOptionMenu_ = Value; }
+  const rtl::AnsiString& HintOptionButton() const { return hintOptionButton_; }
+  void SetHintOptionButton(const rtl::AnsiString& Value) { hintOptionButton_ = Value; }
+  TOptionEvent OnOptionClick;
 
   rtl::AnsiString Version() const { return VersionText(kToolBarVersionNumber); }
   void SetVersion(const rtl::AnsiString&) {}
@@ -473,6 +517,35 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // The visible controls in display order (all of them at design time).
   std::vector<vcl::TControl*> VisibleOrder() const;
   int StepButtons(bool Apply, bool Grow, controls::TButtonSizeState& NewState);
+  // Overflow and the option selector (RorIvezEviOverflow.cpp).
+  TOptionSelectorWindow* optionWindow_ = nullptr;
+  TControlSelectorPanel* optionPanel_ = nullptr;
+  vcl::TPopupMenu* optionMenu_ = nullptr;
+  TRIEToolBarCustomizer* customizer_ = nullptr;
+  bool autoArrangeButtons_ = true, autoOptionMenu_ = false;
+  rtl::AnsiString textAutoOptionMenu_ = "Add or Remove Buttons", textOptionMenu_ = "Options", hintOptionButton_;
+  // Raised while the toolbar re-parents its own controls: their control
+  // changes leave the lists alone and the overflow waits.
+  bool changeLock_ = false;
+  bool firstPaint_ = true;
+  // Brought back by the last overflow run.
+  bool overflowReturned_ = false;
+  bool OverflowDocked() const;
+  bool InHiddenList(const vcl::TControl* Control) const;
+  // Back onto the toolbar from the selector (under the change lock).
+  void ReturnControl(vcl::TControl* Control);
+  void OptionSelectorHidden();
+  // The controls the selector shows go back onto the toolbar.
+  void ReturnSelectorControls();
+  // The handle's mouse handling of a docked (or fixed) toolbar: true when
+  // the press was the handle's.
+  bool HandleMouseDown(int X, int Y);
+  void HandleMouseMove(int X, int Y);
+  // The option hint over the handle; true when answered.
+  bool OptionHint(vcl::TMessage& Message);
+  // A docked toolbar's first paint brings back what fits again.
+  void FirstPaintOverflow();
+  void OptionNotification(vcl::TComponent* AComponent);
 };
 
 // The toolbar a form places on a ribbon page (or elsewhere) with its

@@ -270,7 +270,7 @@ void TLumCustomToolBar::PositionControls(bool DoSize) {
       if (c->Visible() && !hidden(c)) {
         PlaceControl(c, x, y);
         y += c->Height();
-      } else {
+      } else if (c->Parent() == this) {
         HideOutOfSight(c, true);
       }
     }

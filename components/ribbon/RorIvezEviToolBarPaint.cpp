@@ -60,6 +60,10 @@ void TLumCustomToolBar::SetCaptionAlignment(vcl::TAlignment Value) {
 
 void TLumCustomToolBar::Paint() {
   if (updateLock_ > 0) return;
+  if (firstPaint_) {
+    firstPaint_ = false;
+    FirstPaintOverflow();
+  }
   vcl::TCanvas* c = Canvas();
   TCustomRorIvezEviStyler* s = CurrentStyler();
   if (state_ == tsFloating || showCaption_) PaintCaptionBand(c);
@@ -291,8 +295,13 @@ void TLumCustomToolBar::PaintRightHandle(vcl::TCanvas* c) {
     c->StretchDraw(r, s->RightHandleImage());
     return;
   }
-  const vcl::TColor from = s->RightHandleColor(), to = s->RightHandleColorTo();
-  const vcl::TColor border = s->ButtonAppearance()->BorderColor();
+  // Pressed while the mouse is down on it or its selector shows.
+  const bool down = optionDown_ || OptionWindowVisible();
+  const TButtonAppearance* b = s->ButtonAppearance();
+  const vcl::TColor from = down ? s->RightHandleColorDown() : optionHot_ ? s->RightHandleColorHot() : s->RightHandleColor();
+  const vcl::TColor to =
+      down ? s->RightHandleColorDownTo() : optionHot_ ? s->RightHandleColorHotTo() : s->RightHandleColorTo();
+  const vcl::TColor border = down ? b->BorderDownColor() : optionHot_ ? b->BorderHotColor() : b->BorderColor();
   vcl::TRect fill = r;
   if (h)
     fill.Left += 3;
