@@ -43,6 +43,7 @@ void TVadOdizadEzev::MouseDown(vcl::TMouseButton button, vcl::TShiftState shift,
 
 void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
   spinUp_ = spinDown_ = false;
+  dragPending_ = false;
   const vcl::TGridCoord at = MouseCoord(x, y);
   bool allow = true;
   if (OnCanClickCell) OnCanClickCell(this, at.Y, at.X, allow);
@@ -84,6 +85,20 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
   if (c == 0 && HasNodes() && r >= FixedRows() && r < RowCount() - FixedFooters() && !mouseActions_->RowSelect &&
       !Options().Contains(vcl::goRowSizing)) {
     if (OnMouseDown) OnMouseDown(this, vcl::mbLeft, shift, x, y);
+    if (OnClickCell) OnClickCell(this, r, c);
+    return;
+  }
+  // A press inside the selection (or on a header without the enhanced
+  // moves) may start a drag out of the grid: the selection stays until the
+  // release shows that none came.
+  if (dragDropSettings_->OleDropSource && !Options().Contains(vcl::goEditing) &&
+      (IsCellSelected(c, r) || (r < FixedRows() && !EnhRowColMove)) && type != ctButton && type != ctBitButton &&
+      !controls.IsCheckBoxCell(c, r) && !(r < FixedRows() && (mouseActions_->ColSelect || mouseActions_->AllSelect)) &&
+      c >= FixedCols() && ((x > cell.Left + 3 && x < cell.Right - 3) || !Options().Contains(vcl::goColSizing))) {
+    if (CanFocus()) SetFocus();
+    if (OnMouseDown) OnMouseDown(this, vcl::mbLeft, shift, x, y);
+    dragPending_ = true;
+    pressPoint_ = {x, y};
     if (OnClickCell) OnClickCell(this, r, c);
     return;
   }
@@ -180,6 +195,7 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
     ResizerRelease();
     return;
   }
+  if (button == vcl::mbLeft && OleDragPendingRelease()) return;
   if (button == vcl::mbLeft) FilterMouseUp(x, y);
   if (button == vcl::mbLeft && pressedHtmlButton_.X >= 0) {
     const TCellCoord pressed = pressedHtmlButton_;

@@ -186,6 +186,7 @@ TVadOdizadEzev::TVadOdizadEzev(vcl::TComponent* owner) : TBaseGrid(owner), selec
   htmlSettings_ = std::make_unique<THTMLSettings>();
   sortSettings_ = std::make_unique<TSortSettings>();
   dragDropSettings_ = std::make_unique<TDragDropSettings>();
+  dragDropSettings_->OnDropTargetChanged = [this](bool on) { OleDropTargetChanged(on); };
   dragScrollOptions_ = std::make_unique<TDragScrollOptions>();
   controlLook_ = std::make_unique<TControlLook>(this);
   controlLook_->OnFixedGradient = [this](TFixedGradientSlot slot, TColor value) { SetFixedGradientColor(slot, value); };
@@ -350,6 +351,8 @@ TVadOdizadEzev::~TVadOdizadEzev() {
     n.ExpandAll();
   }
   SaveColumnSizesAtDestruction();
+  dragDropSettings_->OnDropTargetChanged = nullptr;
+  OleTargetGone();
   // Only our own listener goes: the form's handler and the other grids'
   // listeners stay as they are.
   if (form_ != nullptr && formListener_ != 0) form_->RemoveResizeListener(formListener_);
@@ -435,6 +438,13 @@ void TVadOdizadEzev::Loaded() {
   }
   if (!isWinXP_ && controlLook_->ControlStyle() == csTheme && !ComponentState().Contains(vcl::csDesigning))
     controlLook_->SetControlStyle(csClassic);
+  // The accept settings reach a target registered while loading; a target
+  // made later keeps its own (all on).
+  if (oleRegistered_ && oleTarget_) {
+    oleTarget_->AcceptText = dragDropSettings_->OleAcceptText;
+    oleTarget_->AcceptFiles = dragDropSettings_->OleAcceptFiles;
+    oleTarget_->AcceptURLs = dragDropSettings_->OleAcceptURLs;
+  }
   ShowAlwaysScrollBars();
   columnOrder_->Clear();
   for (Integer c = 0; c < ColCount(); ++c) columnOrder_->Insert(c, c);

@@ -20,6 +20,7 @@
 #include "grid/GridInplaceEdit.h"
 #include "grid/GridRichEdit.h"
 #include "grid/GridUndoRedo.h"
+#include "grid/GridDragDrop.h"
 #include "grid/GridFilter.h"
 #include "grid/model/Grouping.h"
 #include "grid/model/RowNodes.h"
@@ -870,6 +871,26 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, vcl::TGridRect OrigSelection, vcl::TGridRect NewSelection)>
       OnSelectionResized;
 
+  // ===== drag and drop =====
+  // DragDropSettings.OleDropTarget registers the window as a drop target
+  // (text, rich text with OleDropRTF, links, one .csv or .xls file, the
+  // grid's cells, header columns); OleDropSource lets a press inside the
+  // selection drag its cells out (a header column with OleColumnDragDrop).
+  bool OleDropTargetRegistered() const { return oleRegistered_; }
+  // The selection when the last drag out of this grid began.
+  vcl::TGridRect DragSourceRect() const { return dragSourceRect_; }
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& Data, bool& Allow)> OnOleDrag;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol)> OnOleDragStart;
+  std::function<void(vcl::TObject* Sender, Integer OLEEffect)> OnOleDragStop;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, bool& Allow)> OnOleDragOver;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& Data, bool& Allow)> OnOleDrop;
+  std::function<void(vcl::TObject* Sender, vcl::TGridRect ARect)> OnOleDropped;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, Integer DropCol)> OnOleDropCol;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& FileName, bool& Allow)>
+      OnOleDropFile;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& URL, bool& Allow)>
+      OnOleDropURL;
+
   // ===== cell painting =====
   // The brush, font, gradient, alignment and word wrap a cell is painted
   // with (the gridmodel paint plan executed, then GetCellColor and the
@@ -1007,6 +1028,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The grid's clicks around the class library's own mouse handling.
   void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) override;
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) override;
+  void MouseMove(vcl::TShiftState shift, Integer x, Integer y) override;
   void FormResized(vcl::TCustomForm* form);
   // The date pickers' notices. A change of the date picker reports its
   // date (short date format) or time (long time format) through
@@ -1215,6 +1237,34 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::unique_ptr<TRowFilter> rowFilter_;
   std::unique_ptr<rtl::TStringList> filterValues_;
   TDropList* dropList_ = nullptr;  // owned as a component of the grid
+
+  // Drag and drop (GridDragDrop.cpp).
+  friend class TGridDropTarget;
+  friend class TGridDropSource;
+  void OleDropTargetChanged(bool on);
+  void OleTargetGone();
+  vcl::TGridCoord OleCellAt(vcl::TPoint screen) const;
+  void HideOleMarkers(bool up, bool down, bool right, bool button);
+  void OleTextDropped(vcl::TPoint pt, const AnsiString& text);
+  void OleCellsDropped(vcl::TPoint pt, const std::string& stream);
+  void OleColumnDropped(vcl::TPoint pt, Integer column);
+  void OleCellTextDropped(vcl::TPoint pt, const AnsiString& text, bool url);
+  void OleRichTextDropped(vcl::TPoint pt, const AnsiString& text);
+  void OleURLDropped(vcl::TPoint pt, const AnsiString& url);
+  void OleFilesDropped(vcl::TPoint pt, const std::vector<AnsiString>& files);
+  void OleDragMoved(vcl::TPoint pt, bool& allow, vcl::TDropFormats formats);
+  void OleDragPolled();
+  // A drag out of the grid from the pending press; false when OnOleDrag
+  // refused it and the press goes on as a selection.
+  bool OleDragStart(Integer x, Integer y);
+  // The release of a press that started no drag; true when there was one.
+  bool OleDragPendingRelease();
+  std::shared_ptr<TGridDropTarget> oleTarget_;
+  bool oleRegistered_ = false;
+  vcl::TGridRect dragSourceRect_{-1, -1, -1, -1};
+  bool dragPending_ = false;
+  vcl::TPoint pressPoint_{};
+  Integer oleScrollCounter_ = 0;
 
   friend class GridRowSorter;
   friend class TGridTransferHost;

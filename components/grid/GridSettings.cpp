@@ -2,6 +2,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Pictures.h"
+#include "vcl/Voedd.h"
 
 namespace grid {
 
@@ -166,13 +167,23 @@ void TDragDropSettings::Assign(const vcl::TPersistent* source) {
   OleAcceptText = s->OleAcceptText;
   OleAcceptURLs = s->OleAcceptURLs;
   OleCopyAlways = s->OleCopyAlways;
-  OleDropTarget = s->OleDropTarget;
+  oleDropTarget_ = s->oleDropTarget_;
   OleDropSource = s->OleDropSource;
   OleEntireRows = s->OleEntireRows;
   OleInsertRows = s->OleInsertRows;
   OleRemoveRows = s->OleRemoveRows;
-  OleDropRTF = s->OleDropRTF;
+  oleDropRTF_ = s->oleDropRTF_;
   OleColumnDragDrop = s->OleColumnDragDrop;
+}
+
+void TDragDropSettings::SetOleDropTarget(bool v) {
+  oleDropTarget_ = v;
+  if (OnDropTargetChanged) OnDropTargetChanged(v);
+}
+
+void TDragDropSettings::SetOleDropRTF(bool v) {
+  oleDropRTF_ = v;
+  vcl::SetOleRichTextEnabled(v);
 }
 
 void TDragScrollDelays::Assign(const vcl::TPersistent* source) {

@@ -162,15 +162,26 @@ class TDragDropSettings : public vcl::TPersistent {
   bool OleAcceptText = true;
   bool OleAcceptURLs = true;
   bool OleCopyAlways = false;
-  bool OleDropTarget = false;
   bool OleDropSource = false;
   bool OleEntireRows = false;
   bool OleInsertRows = false;
   bool OleRemoveRows = false;
-  bool OleDropRTF = false;
   bool OleColumnDragDrop = false;
-  // All twelve, field by field (nothing is registered).
+  // Stores the value and tells the grid (OnDropTargetChanged), which
+  // registers its window as a drop target or revokes the registration.
+  bool OleDropTarget() const { return oleDropTarget_; }
+  void SetOleDropTarget(bool v);
+  // Stores the value and sets the process-wide rich-text switch of drags:
+  // the last grid to set it decides for all.
+  bool OleDropRTF() const { return oleDropRTF_; }
+  void SetOleDropRTF(bool v);
+  std::function<void(bool)> OnDropTargetChanged;
+  // All twelve, field by field (nothing is registered, no switch set).
   void Assign(const vcl::TPersistent* source) override;
+
+ private:
+  bool oleDropTarget_ = false;
+  bool oleDropRTF_ = false;
 };
 
 class TDragScrollDelays : public vcl::TPersistent {

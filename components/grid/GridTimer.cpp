@@ -9,6 +9,8 @@ namespace grid {
 
 void TVadOdizadEzev::GridTimerTick() {
   ++tickCount_;
+  // A drag's sideways scrolling waits for the next tick.
+  if (oleScrollCounter_ % 2 != 0) ++oleScrollCounter_;
   if (Hovering && !ComponentState().Contains(vcl::csDesigning)) {
     const vcl::TPoint p = ScreenToClient(vcl::GetCursorPos());
     if (p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() && p.Y < ClientHeight()) {

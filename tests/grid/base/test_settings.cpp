@@ -107,12 +107,12 @@ TEST(GridSettings, SortingDragAndDropAndScrolling) {
 
   TDragDropSettings d, e;
   EXPECT_TRUE(d.ShowCells && d.OleAcceptFiles && d.OleAcceptText && d.OleAcceptURLs);
-  EXPECT_FALSE(d.OleDropTarget || d.OleDropSource || d.OleDropRTF || d.OleColumnDragDrop);
-  d.OleDropTarget = true;
+  EXPECT_FALSE(d.OleDropTarget() || d.OleDropSource || d.OleDropRTF() || d.OleColumnDragDrop);
+  d.SetOleDropTarget(true);
   d.OleColumnDragDrop = true;
   d.OleAcceptURLs = false;
   e.Assign(&d);
-  EXPECT_TRUE(e.OleDropTarget);
+  EXPECT_TRUE(e.OleDropTarget());
   EXPECT_TRUE(e.OleColumnDragDrop);
   EXPECT_FALSE(e.OleAcceptURLs);
 
