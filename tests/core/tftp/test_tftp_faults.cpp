@@ -97,6 +97,9 @@ TEST(TrivialFTPFaults, TransfersArriveWholeDespiteFaults) {
 
     TIdTrivialFTP client;
     Aim(client, "127.0.0.2", e.server->Port());
+    // Where nothing is lost, nothing waits on the timeout: a long one keeps
+    // a stall of a loaded machine from counting as a lost packet.
+    if (c.retransmissions == 0) client.ReceiveTimeout = 10 * kClientTimeoutMs;
     client.Put(*source, "image.cds");
 
     ASSERT_TRUE(e.server->WaitForFinished(1, 5000));
