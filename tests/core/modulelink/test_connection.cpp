@@ -160,10 +160,12 @@ TEST(UDPConnection, RetryScheduleInRealTime) {
   // The exact schedule is proven on the manual clock; in real time a busy
   // machine can only make a wait longer, so the upper bounds leave room for
   // a loaded CI host while still telling each wait from the next one's length.
+  // The module stamps a datagram when its thread gets to it: a late stamp on
+  // one datagram shortens the next gap, so the lower bounds leave 50 ms.
   const double lower[] = {500, 1000, 2000};
   for (int i = 0; i < 3; ++i) {
     const double gap = got[i + 1].TimeMs - got[i].TimeMs;
-    EXPECT_GE(gap, lower[i] - 5) << "gap " << i;
+    EXPECT_GE(gap, lower[i] - 50) << "gap " << i;
     EXPECT_LT(gap, lower[i] * 1.5 + 250) << "gap " << i;
   }
   EXPECT_GE(totalMs, 7500 - 5);
