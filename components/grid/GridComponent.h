@@ -78,6 +78,11 @@ using TCellBorders = rtl::TSet<TCellBorder>;
 
 // The identifier of the grid's 500 ms window timer.
 inline constexpr uintptr_t GridTimerId = 111;
+// The directions of drag scrolling, as bits.
+inline constexpr Integer dsdUp = 1;
+inline constexpr Integer dsdDown = 2;
+inline constexpr Integer dsdLeft = 4;
+inline constexpr Integer dsdRight = 8;
 
 class TVadOdizadEzev;
 // Makes the control of one kind, owned by the grid and parented on it; the
@@ -871,6 +876,19 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, vcl::TGridRect OrigSelection, vcl::TGridRect NewSelection)>
       OnSelectionResized;
 
+  // ===== drag scrolling =====
+  // With DragScrollOptions.Active, a drag of the class library over the
+  // grid's margins scrolls it: first after InitialDelay, then every
+  // RepeatDelay, one row or column per direction; OnDragScroll may change
+  // the directions or refuse.
+  void DragOver(vcl::TObject* source, Integer x, Integer y, vcl::TDragState state, bool& accept) override;
+  void DragScrollTimer();
+  // The directions the pointer asks for (dsd* bits); the timer while any.
+  Integer DragScrollDirections() const { return dragScrollDirs_; }
+  vcl::TTimer* DragScrollTimerObject() const { return dragScrollTimer_.get(); }
+  std::function<void(vcl::TObject* Sender, Integer TopRow, Integer LeftCol, Integer& DragScrollDir, bool& CanScroll)>
+      OnDragScroll;
+
   // ===== drag and drop =====
   // DragDropSettings.OleDropTarget registers the window as a drop target
   // (text, rich text with OleDropRTF, links, one .csv or .xls file, the
@@ -1261,6 +1279,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool OleDragPendingRelease();
   std::shared_ptr<TGridDropTarget> oleTarget_;
   bool oleRegistered_ = false;
+  std::unique_ptr<vcl::TTimer> dragScrollTimer_;
+  Integer dragScrollDirs_ = 0;
   vcl::TGridRect dragSourceRect_{-1, -1, -1, -1};
   bool dragPending_ = false;
   vcl::TPoint pressPoint_{};

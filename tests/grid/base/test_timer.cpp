@@ -5,9 +5,11 @@
 #include <QCursor>
 #include <QWidget>
 #include <set>
+#include <vector>
 
 #include "grid/GridComponent.h"
 #include "rtl/Clock.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/QtHost.h"
 
@@ -108,4 +110,66 @@ TEST(GridTimer, BlinkingTextIsRepaintedEveryTick) {
   EXPECT_EQ(g.grid->BlinkPhase(), phase);
   painted = g.Painted();
   EXPECT_TRUE(painted.count({2, 3}));
+}
+
+TEST(GridTimer, DragScrollingWaitsThenRepeatsUntilTheEdge) {
+  TTimerGrid g;
+  TVadOdizadEzev* grid = g.grid;
+  grid->SetRowCount(40);
+  grid->SetColCount(20);
+  grid->DragScrollOptions()->Active = true;
+  grid->SetTopRow(4);
+  auto* source = new vcl::TPanel(g.form);
+  std::vector<Integer> asked;
+  grid->OnDragScroll = [&](vcl::TObject*, Integer top, Integer, Integer& dirs, bool&) {
+    asked.push_back(top);
+    EXPECT_EQ(dirs, dsdUp);
+  };
+  bool accept = false;
+  // In the top margin, away from the sides.
+  grid->DragOver(source, 200, 10, vcl::dsDragEnter, accept);
+  EXPECT_EQ(grid->DragScrollDirections(), dsdUp);
+  auto wait = [&](int ms) {
+    for (int t = 0; t < ms; t += 10) {
+      g.clock->Advance(10);
+      vcl::Application->ProcessMessages();
+    }
+  };
+  wait(990);
+  EXPECT_EQ(grid->TopRow(), 4) << "nothing before the first delay";
+  wait(10);
+  EXPECT_EQ(grid->TopRow(), 3);
+  wait(240);
+  EXPECT_EQ(grid->TopRow(), 3);
+  wait(10);
+  EXPECT_EQ(grid->TopRow(), 2);
+  wait(250);
+  EXPECT_EQ(grid->TopRow(), 1) << "down to the fixed rows";
+  wait(500);
+  EXPECT_EQ(grid->TopRow(), 1);
+  EXPECT_EQ(asked, (std::vector<Integer>{4, 3, 2, 1, 1}));
+
+  // Out of the margins the timer goes; back in, the first delay again.
+  grid->DragOver(source, 200, 120, vcl::dsDragMove, accept);
+  EXPECT_EQ(grid->DragScrollTimerObject(), nullptr);
+  grid->DragOver(source, 440, 239, vcl::dsDragMove, accept);
+  EXPECT_EQ(grid->DragScrollDirections(), dsdDown | dsdRight);
+  grid->OnDragScroll = [](vcl::TObject*, Integer, Integer, Integer& dirs, bool&) { dirs = dsdRight; };
+  wait(1000);
+  EXPECT_EQ(grid->TopRow(), 1) << "the handler kept the rows";
+  EXPECT_EQ(grid->LeftCol(), 2);
+  // A refusal, then leaving.
+  grid->OnDragScroll = [](vcl::TObject*, Integer, Integer, Integer&, bool& can) { can = false; };
+  wait(250);
+  EXPECT_EQ(grid->LeftCol(), 2);
+  grid->DragOver(source, 440, 239, vcl::dsDragLeave, accept);
+  EXPECT_EQ(grid->DragScrollTimerObject(), nullptr);
+  // Switched off while running: the timer stops at its next tick.
+  grid->OnDragScroll = nullptr;
+  grid->DragOver(source, 200, 10, vcl::dsDragEnter, accept);
+  grid->DragScrollOptions()->Active = false;
+  wait(1000);
+  ASSERT_NE(grid->DragScrollTimerObject(), nullptr);
+  EXPECT_FALSE(grid->DragScrollTimerObject()->Enabled());
+  EXPECT_EQ(grid->LeftCol(), 2);
 }
