@@ -1,9 +1,12 @@
 // How toolbar buttons paint themselves in each state and size themselves.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "ribbon/RorIvezEviButtons.h"
 #include "ribbon/RorIvezEviDraw.h"
+#include "ribbon/RorIvezEviFaces.h"
+#include "vcl/Forms.h"
 #include "vcl/ActnList.h"
 #include "vcl/ImgList.h"
 
@@ -18,8 +21,17 @@ void PaintButtonLine(vcl::TCanvas* c, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+IQATButtonHost* TLumCustomToolBarButton::QATHost() const { return dynamic_cast<IQATButtonHost*>(Parent()); }
+
+bool TLumCustomToolBarButton::GlassMode() const {
+  IQATButtonHost* host = QATHost();
+  return host && host->HostOnGlass();
+}
+
 TCustomRorIvezEviStyler* TLumCustomToolBarButton::KnownStyler() const {
-  return rorIvezEvi_ ? rorIvezEvi_->CurrentStyler() : nullptr;
+  if (rorIvezEvi_) return rorIvezEvi_->CurrentStyler();
+  IQATButtonHost* host = QATHost();
+  return host ? host->HostStyler() : nullptr;
 }
 
 TButtonAppearance* TLumCustomToolBarButton::EffectiveAppearance() {
@@ -35,11 +47,15 @@ vcl::TFont* TLumCustomToolBarButton::CaptionFont() {
 }
 
 vcl::TImageList* TLumCustomToolBarButton::ToolBarImages() const {
-  return rorIvezEvi_ ? rorIvezEvi_->Images() : nullptr;
+  if (rorIvezEvi_) return rorIvezEvi_->Images();
+  IQATButtonHost* host = QATHost();
+  return host ? host->HostImages() : nullptr;
 }
 
 vcl::TImageList* TLumCustomToolBarButton::ToolBarDisabledImages() const {
-  return rorIvezEvi_ ? rorIvezEvi_->DisabledImages() : nullptr;
+  if (rorIvezEvi_) return rorIvezEvi_->DisabledImages();
+  IQATButtonHost* host = QATHost();
+  return host ? host->HostDisabledImages() : nullptr;
 }
 
 vcl::TImageList* TLumCustomToolBarButton::ImageSource(int& Index) const {
@@ -82,9 +98,22 @@ void TLumCustomToolBarButton::PaintFace(vcl::TCanvas* c, const TFaceColours& C, 
   const vcl::TRect client = ClientRect();
   const vcl::TRect dd = DropDownRect();
   const vcl::TRect main = MainRect();
+  const bool glass = GlassMode();
+  // On glass every stroke goes through one smoothed GDI+ surface.
+  std::unique_ptr<controls::TGPGraphics> g;
+  if (glass) {
+    g = std::make_unique<controls::TGPGraphics>(c);
+    g->SetSmoothingMode(vcl::SmoothingModeAntiAlias);
+  }
   if (C.Fill != vcl::clNone) {
     const bool horizontalBands = C.Direction == gdHorizontal;
-    if (C.FillTo != vcl::clNone) {
+    if (glass) {
+      const bool twoColours = C.FillTo != vcl::clNone;
+      if (dropDownButton_)
+        FillGlowRect(g.get(), c, C.DropFill, twoColours ? C.DropFillTo : C.DropFill, dd, static_cast<int>(C.Direction));
+      const vcl::TColor fillTo = twoColours ? C.FillTo : C.Fill;
+      FillGlowRect(g.get(), c, C.Fill, fillTo, main, static_cast<int>(C.Direction));
+    } else if (C.FillTo != vcl::clNone) {
       if (dropDownButton_) DrawStepGradient(c, C.DropFill, C.DropFillTo, 40, dd, horizontalBands);
       DrawStepGradient(c, C.Fill, C.FillTo, 40, main, horizontalBands);
     } else {
@@ -100,12 +129,20 @@ void TLumCustomToolBarButton::PaintFace(vcl::TCanvas* c, const TFaceColours& C, 
     }
   }
   if (C.Border != vcl::clNone) {
-    c->Brush()->SetStyle(vcl::bsClear);
-    c->Pen()->SetColor(C.Border);
-    if (dropDownButton_ && dropDownSplit_) c->Rectangle(dd);
-    vcl::TRect frame = main;
-    if (dropDownButton_ && !dropDownSplit_) frame.Right = client.Right;
-    c->Rectangle(frame);
+    if (glass) {
+      if (dropDownButton_ && dropDownSplit_)
+        DrawRectOutline(g.get(), c, C.Border, vcl::TRect{client.Left, client.Top, client.Right - 1, client.Bottom - 1});
+      vcl::TRect frame{main.Left, main.Top, main.Right - 1, main.Bottom - 1};
+      if (dropDownButton_ && !dropDownSplit_) frame = vcl::TRect{main.Left, main.Top, client.Right, main.Bottom};
+      DrawRectOutline(g.get(), c, C.Border, frame);
+    } else {
+      c->Brush()->SetStyle(vcl::bsClear);
+      c->Pen()->SetColor(C.Border);
+      if (dropDownButton_ && dropDownSplit_) c->Rectangle(dd);
+      vcl::TRect frame = main;
+      if (dropDownButton_ && !dropDownSplit_) frame.Right = client.Right;
+      c->Rectangle(frame);
+    }
   }
   if (droppedDown_ && dropDownSplit_) {
     c->Pen()->SetColor(0x800000);
@@ -114,10 +151,25 @@ void TLumCustomToolBarButton::PaintFace(vcl::TCanvas* c, const TFaceColours& C, 
     c->LineTo(client.Right - 1, client.Top);
     c->LineTo(client.Right - 1, main.Bottom);
   }
+  // On the glass caption of a maximised form the dark frame shows through:
+  // a resting button writes in white there.
+  vcl::TColor text = C.Text, arrow = vcl::clBlack;
+  if (glass && !QATHost()->HostBelowRibbon() && Enabled() && state_ == tbsUp && !hot_ &&
+      !ComponentState().Contains(vcl::csDesigning)) {
+    vcl::TCustomForm* form = vcl::GetParentForm(this);
+    if (form && form->WindowState() == vcl::wsMaximized) text = arrow = vcl::clWhite;
+  }
   if (dropDownButton_) {
-    c->Pen()->SetColor(vcl::clBlack);
+    c->Pen()->SetColor(arrow);
     const int w = dd.Right - dd.Left, h = dd.Bottom - dd.Top;
-    if (Horizontal()) {
+    if (glass) {
+      // The same point the canvas arrows use, pointing down.
+      vcl::TPoint p{dd.Left + (w - 5) / 2, dd.Top + (h - 3) / 2 + 1};
+      if (!Horizontal()) p = position_ == daLeft && !MenuArrowLeft
+                                 ? vcl::TPoint{dd.Left + (w - 3) / 2 + 2, dd.Top + (h - 5) / 2}
+                                 : vcl::TPoint{dd.Left + (w - 3) / 2 + 1, dd.Top + (h - 5) / 2};
+      DrawSmallDropArrow(g.get(), c, arrow, p);
+    } else if (Horizontal()) {
       const int x = dd.Left + (w - 5) / 2, y = dd.Top + (h - 3) / 2 + 1;
       PaintButtonLine(c, x, y, x + 5, y);
       PaintButtonLine(c, x + 1, y + 1, x + 4, y + 1);
@@ -134,9 +186,10 @@ void TLumCustomToolBarButton::PaintFace(vcl::TCanvas* c, const TFaceColours& C, 
       PaintButtonLine(c, x - 2, y + 2, x - 2, y + 3);
     }
   }
+  g.reset();
   vcl::TBitmap* glyph = C.Glyph;
   if ((!glyph || glyph->Empty()) && !glyph_.Empty()) glyph = &glyph_;
-  DrawGlyphAndCaption(c, main, glyph, C.Text);
+  DrawGlyphAndCaption(c, main, glyph, text);
 }
 
 void TLumCustomToolBarButton::DrawButton(vcl::TCanvas* ACanvas) {
@@ -332,11 +385,23 @@ void TLumCustomToolBarButton::DrawGlyphAndCaption(vcl::TCanvas* c, const vcl::TR
   }
 
   // The hover shadow, from the image source drawn now.
-  if (mouseInControl_ && hot_ && shaded_ && Enabled() && state_ == tbsUp && !mouseIsDown_ && hasImage) {
+  const bool glass = GlassMode();
+  if (!glass && mouseInControl_ && hot_ && shaded_ && Enabled() && state_ == tbsUp && !mouseIsDown_ && hasImage) {
     if (shadeFromList_ != (list != nullptr)) UpdateShade();
     if (!shade_.Empty()) c->Draw(x + 2, y + 2, &shade_);
   }
-  if (list) {
+  if (glass) {
+    if (list) {
+      DrawImageListImage(nullptr, c, {x, y}, list, index, !disabled || disabledList);
+    } else if (useGlyph) {
+      DrawGraphicImage(nullptr, c, {x, y}, AGlyph, true);
+    } else if (usePicture) {
+      vcl::TGraphic* g = disabled && pictureDisabled_.Graphic() && !pictureDisabled_.Graphic()->Empty()
+                             ? pictureDisabled_.Graphic()
+                             : picture;
+      DrawGraphicImage(nullptr, c, {x, y}, g, true);
+    }
+  } else if (list) {
     list->Draw(c, x, y, index, !disabled || disabledList);
   } else if (useGlyph) {
     AGlyph->SetTransparentMode(vcl::tmAuto);
@@ -354,6 +419,15 @@ void TLumCustomToolBarButton::DrawGlyphAndCaption(vcl::TCanvas* c, const vcl::TR
   c->Font()->SetColor(TextColor);
   c->Brush()->SetStyle(vcl::bsClear);
   if (horizontal) {
+    if (glass && !QATHost()->HostBelowRibbon()) {
+      vcl::TFont font;
+      font.Assign(CaptionFont());
+      font.SetColor(TextColor);
+      vcl::TRect drawn{};
+      DrawGPText(c, vcl::taLeftJustify, format, textRect, caption, rtl::WideString(), &font, !disabled, true,
+                 controls::aaAntiAlias, (format & vcl::DT_END_ELLIPSIS) != 0, false, drawn);
+      return;
+    }
     if (state_ == tbsDisabled) {
       vcl::TRect shifted{textRect.Left + 1, textRect.Top + 1, textRect.Right + 1, textRect.Bottom + 1};
       c->Font()->SetColor(vcl::clBtnHighlight);
@@ -398,7 +472,20 @@ void TLumCustomToolBarButton::AdjustSize() {
   if (!horizontal) std::swap(iw, ih);
   vcl::TCanvas* c = MeasureCanvas();
   c->Font()->Assign(CaptionFont());
-  const int tw = showCaption_ && !Caption().empty() ? c->TextWidth(Caption()) : 0;
+  IQATButtonHost* host = QATHost();
+  int tw = 0;
+  if (showCaption_ && !Caption().empty()) {
+    if (host && host->HostOnGlass() && !host->HostBelowRibbon()) {
+      vcl::TFont font;
+      font.Assign(CaptionFont());
+      vcl::TRect measured{};
+      DrawGPText(c, vcl::taLeftJustify, vcl::DT_SINGLELINE, vcl::TRect{0, 0, 1000, 100}, Caption(), rtl::WideString(),
+                 &font, Enabled(), false, controls::aaAntiAlias, false, false, measured);
+      tw = measured.Width();
+    } else {
+      tw = c->TextWidth(Caption());
+    }
+  }
   const int gh = c->TextHeight("gh");
   int l1 = 0, t1 = 0;
   if (glyphPosition_ == gpTop || glyphPosition_ == gpBottom) {
@@ -406,12 +493,22 @@ void TLumCustomToolBarButton::AdjustSize() {
     t1 = ih + gh + spacing_ + 2 * margin_;
   } else {
     l1 = iw > 0 && tw > 0 ? iw + spacing_ + tw : (tw == 0 ? iw : tw);
-    l1 = std::max(0, l1) + 2 * margin_;
+    // A horizontal quick access toolbar gives its buttons twice the margin.
+    l1 = std::max(0, l1) + (host && horizontal ? 4 : 2) * margin_;
     t1 = std::max(gh, ih) + 2 * margin_;
   }
   if (l1 < 16) l1 = 15;
   if (dropDownButton_) l1 += dropDownWidth_;
   TLumCustomToolBar* bar = rorIvezEvi_;
+  if (host && !bar) {
+    // The quick access toolbar sizes its buttons to its inner height.
+    t1 = std::max(t1, host->HostInnerRect().Height() - 1);
+    if (horizontal)
+      SetBounds(Left(), Top(), l1, t1);
+    else
+      SetBounds(Left(), Top(), t1, l1);
+    return;
+  }
   if (horizontal) {
     int height = Height();
     if (bar) {

@@ -157,6 +157,12 @@ void TLumCustomToolBarButton::SetShaded(bool Value) {
   if (Value && !Loading()) UpdateShade();
 }
 
+void TLumCustomToolBarButton::SetMargin(int Value) {
+  if (margin_ == Value) return;
+  margin_ = Value;
+  Changed();
+}
+
 void TLumCustomToolBarButton::SetParentStyler(bool Value) {
   if (parentStyler_ == Value) return;
   parentStyler_ = Value;

@@ -7,6 +7,7 @@
 
 #include "controls/LumHintInfo.h"
 #include "controls/LumMenus.h"
+#include "ribbon/RorIvezEviQATHost.h"
 #include "ribbon/RorIvezEviRecords.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "vcl/Controls.h"
@@ -145,6 +146,7 @@ class TLumCustomToolBarButton : public TLumCustomToolBarControl {
   int DropDownWidth() const { return dropDownWidth_; }
   int Spacing() const { return spacing_; }
   int Margin() const { return margin_; }
+  void SetMargin(int Value);
   vcl::TMenuItem* MenuItem() const { return menuItem_; }
   void SetMenuItem(vcl::TMenuItem* Item);
   int GroupIndex() const { return groupIndex_; }
@@ -207,6 +209,10 @@ class TLumCustomToolBarButton : public TLumCustomToolBarControl {
   TButtonAppearance* EffectiveAppearance();
   vcl::TFont* CaptionFont();
   TCustomRorIvezEviStyler* KnownStyler() const;
+  // The quick access toolbar the button stands on, or null.
+  IQATButtonHost* QATHost() const;
+  // On a quick access toolbar that draws on glass: GDI+ painting.
+  bool GlassMode() const;
   vcl::TImageList* ToolBarImages() const;
   vcl::TImageList* ToolBarDisabledImages() const;
   // The image list and index an image-list image is drawn from (the

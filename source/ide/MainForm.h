@@ -477,6 +477,9 @@ class Tfrm_Main : public vcl::TForm {
   void mi_GraphicsClick(vcl::TObject* Sender);
   // The print preview window on the editor; "Print" prints without margins.
   void ShowPrintPreviewWindow();
+  // "Print Preview": on the preview page the browser's print preview of
+  // the page run again, elsewhere the print preview window.
+  void mmi_PrintPreviewClick(vcl::TObject* Sender);
   void AboutActExecute(vcl::TObject* Sender);
   vcl::TMenuItem* CreateLink1 = nullptr;
   vcl::TMenuItem* OpenURLinbrowser1 = nullptr;

@@ -90,10 +90,8 @@ void Tfrm_Main::BindInsertCommands() {
   bind(btnHyperlinkAct, [this](vcl::TObject* s) { InsertAnchorClick(s); }, nullptr);
   bind(GraphicsAct, [this](vcl::TObject* s) { mi_GraphicsClick(s); }, always);
   bind(AboutAct, [this](vcl::TObject* s) { AboutActExecute(s); }, always);
-  bind(printpreviewAct, [this](vcl::TObject*) { ShowPrintPreviewWindow(); }, [this] {
-    return prjManager_ && prjManager_->HasFileName() && PageControl->Visible() &&
-           PageControl->ActivePage() != ts_InternetExplorer;
-  });
+  bind(printpreviewAct, [this](vcl::TObject* s) { mmi_PrintPreviewClick(s); },
+       [this] { return prjManager_ && prjManager_->HasFileName() && PageControl->Visible(); });
 }
 
 void Tfrm_Main::InsertPicture1Click(vcl::TObject*) {
@@ -214,6 +212,16 @@ void Tfrm_Main::mi_GraphicsClick(vcl::TObject*) {
   list->Items()->Clear();
   for (const AnsiString& source : DocumentGraphicSources()) list->Items()->Add(source);
   frm_DocumentGraphics->ShowModal();
+}
+
+void Tfrm_Main::mmi_PrintPreviewClick(vcl::TObject*) {
+  // On the preview page the page as the module serves it is what the user
+  // sees, so its print preview is the browser's.
+  if (PageControl->ActivePage() == ts_InternetExplorer) {
+    PrintPreviewPage(TPreviewPrint::Preview);
+    return;
+  }
+  ShowPrintPreviewWindow();
 }
 
 void Tfrm_Main::ShowPrintPreviewWindow() {

@@ -8,20 +8,34 @@
 #include "ide/HelpFile.h"
 #include "ide/MainForm.h"
 #include "rtl/Strings.h"
+#include "support/SupportLibrary.h"
 #include "vcl/Forms.h"
 
 namespace ide {
 
 Tfrm_Main* frm_Main = nullptr;
 
-void StartUpLibraries() {
-  static bool started = false;
-  if (started) return;
-  started = true;
+namespace {
+bool librariesStarted = false;
+}  // namespace
+
+bool StartUpLibraries() {
+  if (librariesStarted) return false;
+  librariesStarted = true;
+  support::StartUpSupport();
   controls::StartUpControls();
   // The editor's copy and paste reach the desktop's clipboard.
   static htmledit::TpsDesktopClipboard clipboard;
   htmledit::SetClipboardBackend(&clipboard);
+  return true;
+}
+
+void ShutDownLibraries() {
+  if (!librariesStarted) return;
+  librariesStarted = false;
+  htmledit::SetClipboardBackend(nullptr);
+  controls::ShutDownControls();
+  support::ShutDownSupport();
 }
 
 bool RunBatchMode(const std::vector<rtl::AnsiString>& args, int& exitCode) {
@@ -44,7 +58,7 @@ int RunWindowed(const std::vector<rtl::AnsiString>& args, const std::function<vo
   vcl::InitApplication();
   vcl::Application->SetTitle("Tolvane");
   ScanDebugLogSwitch(args);
-  StartUpLibraries();
+  const bool startedHere = StartUpLibraries();
   vcl::Application->CreateForm(&frm_Main);
   CreateCommandForms();
   if (runLoop)
@@ -53,6 +67,13 @@ int RunWindowed(const std::vector<rtl::AnsiString>& args, const std::function<vo
     vcl::Application->Run();
   // The help window goes before the application's forms.
   UnloadHelpViewer();
+  if (startedHere) {
+    // The forms draw with the libraries: they go first, the last made first,
+    // and the libraries stop in the reverse of their start.
+    vcl::Application->DestroyComponents();
+    frm_Main = nullptr;
+    ShutDownLibraries();
+  }
   return 0;
 }
 

@@ -27,11 +27,17 @@ void ScanDebugLogSwitch(const std::vector<rtl::AnsiString>& args);
 // The windowed environment: the application with its title "Tolvane", the
 // debug-log switch, the main window as the application's first form, then
 // runLoop (the application's message loop when empty) until the main
-// window closes. Answers the exit code.
+// window closes. When it started the window libraries itself it then frees
+// the application's forms and stops the libraries. Answers the exit code.
 int RunWindowed(const std::vector<rtl::AnsiString>& args, const std::function<void()>& runLoop = {});
 
-// The window libraries' start (once per process; later calls return).
-void StartUpLibraries();
+// The window libraries' start: the support library, then the controls
+// library, then the desktop clipboard. True when this call started them;
+// a call while they run does nothing.
+bool StartUpLibraries();
+// Their stop, in the reverse order, once the last form is gone; nothing
+// when they are not running.
+void ShutDownLibraries();
 
 // The whole start: RunBatchMode, and RunWindowed when no verb was given.
 int RunProgram(const std::vector<rtl::AnsiString>& args, const std::function<void()>& runLoop = {});

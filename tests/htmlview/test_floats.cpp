@@ -72,6 +72,35 @@ TEST(FloatedImages, LinesNarrowBesideFloatsAndTheRootCoversThem) {
   EXPECT_EQ(page.Body->Height, 40);
 }
 
+// A line whose first pixel row is beside two floats but which grows down
+// into a wider float below them: it is laid again in the room that float
+// leaves, or, when its first word does not fit there, below all three.
+TEST(FloatedImages, ALineGrowingIntoALowerFloatTakesTheRoomItLeavesOrGoesBelow) {
+  struct Case {
+    const char* Name;
+    int LowerWidth;
+    TpsRect Line;
+  } cases[] = {
+      {"room beside the lower float", 250, {250, 26, 399, 38}},
+      {"no room for the word beside the lower float", 395, {0, 60, 399, 72}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(400, 300);
+    page.Load("<html><body><p><img src=\"a\" align=\"left\" width=\"100\" height=\"30\"><img src=\"b\" "
+              "align=\"left\" width=\"100\" height=\"30\"><img src=\"c\" align=\"left\" width=\"" +
+              std::to_string(c.LowerWidth) + "\" height=\"30\">one<br>two<br>words</p></body></html>");
+    const std::vector<TpsRect> floats = FloatRects(page.Body);
+    ASSERT_EQ(floats.size(), 3u);
+    EXPECT_EQ(floats[2], (TpsRect{0, 30, c.LowerWidth - 1, 59}));
+    std::vector<TpsTextNode*> lines;
+    for (TpsWindow* child : page.Body->Child(0)->ChildList()) lines.push_back(dynamic_cast<TpsTextNode*>(child));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2]->GetAbsoluteRect(), c.Line);
+    for (const TpsRect& f : floats) EXPECT_FALSE(htmldoc::RectsIntersect(lines[2]->GetAbsoluteRect(), f));
+  }
+}
+
 TEST(FloatedImages, AFloatWithNoPlaceInsideTheBlockStaysAtItsProvisionalPlace) {
   LayoutPage page(100, 300);
   page.Host.Options["DownsizingEnabled"] = 0;

@@ -12,7 +12,9 @@
 
 #include "MainWindowRig.h"
 #include "core/DebugBaseU.h"
+#include "htmledit/control/psClipboardDesktop.h"
 #include "ide/StartUp.h"
+#include "support/UnitVersioning.h"
 
 using namespace idetest;
 
@@ -68,6 +70,45 @@ std::string WindowedStart(const std::vector<AnsiString>& args, bool expectSwitch
   std::_Exit(fault.empty() ? 0 : 1);
 }
 
+// A windowed start in a process whose libraries were not started yet, as
+// in the program; answers what went wrong ("" when nothing did).
+std::string StartThatStopsTheLibraries() {
+  ide::ShutDownLibraries();
+  std::string fault;
+  const auto desktopClipboard = [] {
+    return dynamic_cast<htmledit::TpsDesktopClipboard*>(&htmledit::ClipboardBackend()) != nullptr;
+  };
+  if (support::SharedUnitVersioning()->Count() != 0) fault += "units registered before the start; ";
+  if (desktopClipboard()) fault += "desktop clipboard before the start; ";
+  Scratch scratch;
+  Integer units = 0;
+  Integer forms = 0;
+  bool clipboard = false;
+  const int code = ide::RunProgram({"tolvane"}, [&] {
+    units = support::SharedUnitVersioning()->Count();
+    forms = vcl::Screen->FormCount();
+    clipboard = desktopClipboard();
+    ide::frm_Main->Show();
+    Pump();
+    RequestClose(ide::frm_Main);
+    Pump();
+  });
+  if (code != 0) fault += "exit code " + std::to_string(code) + "; ";
+  if (units != static_cast<Integer>(support::LibraryUnitVersions().size()))
+    fault += "units while running: " + std::to_string(units) + "; ";
+  if (forms < 2) fault += "the command forms were not made; ";
+  if (!clipboard) fault += "no desktop clipboard while running; ";
+  if (ide::frm_Main) fault += "frm_Main still set; ";
+  if (vcl::Screen->FormCount() != 0) fault += std::to_string(vcl::Screen->FormCount()) + " forms left; ";
+  if (vcl::Application->ComponentCount() != 0) fault += "the application still owns components; ";
+  if (support::SharedUnitVersioning()->Count() != 0) fault += "units registered after the stop; ";
+  if (desktopClipboard()) fault += "desktop clipboard after the stop; ";
+  // Stopped libraries start again, as the next start of a program would.
+  if (!ide::StartUpLibraries()) fault += "no second start; ";
+  if (ide::StartUpLibraries()) fault += "a start while running started again; ";
+  return fault;
+}
+
 }  // namespace
 
 TEST(StartUpDeathTest, WithoutAVerbTheWindowOpensAndOnlyTheWholeSwitchTurnsTheLogOn) {
@@ -87,6 +128,10 @@ TEST(StartUpDeathTest, WithoutAVerbTheWindowOpensAndOnlyTheWholeSwitchTurnsTheLo
     EXPECT_EXIT(ExitWith(WindowedStart({"tolvane", spelling}, true)), ::testing::ExitedWithCode(0), "OK")
         << spelling;
   }
+}
+
+TEST(StartUpDeathTest, AWindowedStartStopsTheLibrariesItStartedOnceItsFormsAreGone) {
+  EXPECT_EXIT(ExitWith(StartThatStopsTheLibraries()), ::testing::ExitedWithCode(0), "OK");
 }
 
 TEST(StartUp, ABatchVerbShowsNoWindowAndLeavesTheSettingsFolderAlone) {

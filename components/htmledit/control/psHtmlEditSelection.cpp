@@ -260,7 +260,21 @@ void TpsTextSelection::ExtendTo(const TpsSelectionRange& aPosition) {
   SetRange(range);
 }
 
+void TpsTextSelection::NoteRangeLines() {
+  FRangeStartWindow = FRange.StartNode ? FRange.StartNode->WindowId : 0;
+  FRangeEndWindow = FRange.EndNode ? FRange.EndNode->WindowId : 0;
+}
+
+bool TpsTextSelection::RangeLinesLive() const {
+  htmlview::TpsWindowManager* manager = FEditor->WindowManager();
+  return manager && FRange.StartNode && FRange.EndNode && manager->IsLiveWindowId(FRangeStartWindow) &&
+         manager->IsLiveWindowId(FRangeEndWindow);
+}
+
 void TpsTextSelection::SetRange(const TpsSelectionRange& aRange) {
+  // An edit may have laid the old range's lines out again since it was
+  // set: its marks, which stay on the elements, tell where it is now.
+  if (FActive && !RangeLinesLive()) UpdateFromMarks(true);
   // Only what can change is walked: the new range, and of the old one what
   // lies outside it.
   TpsSelectionRange cover = aRange;
@@ -284,6 +298,7 @@ void TpsTextSelection::SetRange(const TpsSelectionRange& aRange) {
   }
   Mark(cover, aRange);
   FRange = aRange;
+  NoteRangeLines();
   FActive = true;
 }
 
@@ -345,6 +360,7 @@ void TpsTextSelection::UpdateFromMarks(bool aForce) {
         }
     }
     FActive = FRange.StartNode && FRange.EndNode;
+    NoteRangeLines();
   }
   ClearSelectionRange(FAnchor);
   ClearSelectionRange(FCurrent);
@@ -387,6 +403,7 @@ void TpsTextSelection::SelectAll() {
   }
   Mark({}, all);
   FRange = all;
+  NoteRangeLines();
   FActive = IsSelectionRangeValid(all);
   FSelecting = false;
   ClearSelectionRange(FAnchor);

@@ -65,12 +65,18 @@ class TpsTextSelection final : public htmlview::IpsTextSelection {
   // mark: on from aRange's start through its end, off elsewhere (off
   // everywhere when aRange is not valid).
   void Mark(const htmlview::TpsSelectionRange& aCover, const htmlview::TpsSelectionRange& aRange);
+  // The range's lines by their window ids, which a relayout that frees
+  // them leaves behind: whether both still stand.
+  void NoteRangeLines();
+  bool RangeLinesLive() const;
 
   TpsHTMLEditBase* FEditor;
   bool FActive = false;
   bool FSelecting = false;
   bool FExtendSuspended = false;
   htmlview::TpsSelectionRange FRange;
+  Integer FRangeStartWindow = 0;
+  Integer FRangeEndWindow = 0;
   htmlview::TpsSelectionRange FAnchor;
   htmlview::TpsSelectionRange FCurrent;
 };

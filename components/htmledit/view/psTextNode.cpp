@@ -259,9 +259,21 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
   const Extent full{left, std::max(right, left - 1)};
   SetBounds(left, top, right - left + 1, 1);
 
+  // The height the floats are looked for over. A line laid out beside the
+  // floats its first pixel row meets may grow down into one that leaves it
+  // less room; it is laid again at that height, which only grows at one
+  // top, so the retries end. A laid line that is not taller than the
+  // height looked over stays as laid: it is within the room it had.
+  Integer probe = 1;
+  const auto moveDown = [&]() {
+    SetBounds(full.Left, Top + 1, full.Right - full.Left + 1, 1);
+    probe = 1;
+  };
   for (;;) {
+    Height = probe;
     CollectOverlaps(full, false);
     Extent fitted = FitBesideFloats(full);
+    Height = 1;
     if (fitted.Right < fitted.Left) {
       // Only a float beside the line can leave it no room; lower down it
       // ends. A parent with no width at all leaves none at any height, so
@@ -269,7 +281,7 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
       if (full.Right < full.Left || Overlaps->Count() == 0) {
         fitted = full;
       } else {
-        SetBounds(full.Left, Top + 1, full.Right - full.Left + 1, 1);
+        moveDown();
         continue;
       }
     }
@@ -283,19 +295,21 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
     const bool passFirst = fitted.Left == full.Left && fitted.Right == full.Right && Overlaps->Count() == 0;
     if (!LayoutLine(aChunk, noRoom, passFirst)) {
       UndoLine(aChunk);
-      SetBounds(full.Left, Top + 1, full.Right - full.Left + 1, 1);
+      moveDown();
       continue;
     }
     CollectOverlaps(full, true);
     if (noRoom) break;
     const Extent again = FitBesideFloats(full);
     if (again.Left == fitted.Left && again.Right == fitted.Right) break;
+    if (Height <= probe) break;
+    const Integer laidHeight = Height;
     UndoLine(aChunk);
     if (again.Right < again.Left) {
-      SetBounds(full.Left, Top + 1, full.Right - full.Left + 1, 1);
+      moveDown();
     } else {
       SetExtent(again);
-      Height = 1;
+      probe = laidHeight;
     }
   }
   PlaceDockedFloats();

@@ -12,7 +12,10 @@
 
 #include <QWheelEvent>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "EditorFixture.h"
 #include "QtInput.h"
@@ -204,6 +207,24 @@ const char* const kSoakSmallPages[][2] = {
 TEST(EditorInputSoak, RandomQtInputOnSmallPagesRaisesNothingButTheEditorsErrorAndUndoesToTheLoadedPage) {
   for (const auto& page : kSoakSmallPages)
     for (unsigned seed = 1; seed <= 3; ++seed) SoakPage(page[0], page[1], seed, 40);
+}
+
+// The view's golden layout pages, each under a few seeds: the first is the
+// one that once hung the layout when Enter split a paragraph beside two
+// floats with a wider one below them.
+TEST(EditorInputSoakCorpus, RandomQtInputOnTheLayoutPagesRaisesNothingButTheEditorsErrorAndUndoesToTheLoadedPage) {
+  const std::filesystem::path pages = std::filesystem::path(TOLVANE_SOURCE_DIR) / "tests/data/htmlview/layout";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(pages))
+    if (entry.path().extension() == ".html") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty()) << pages;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    for (unsigned seed = 15872; seed < 15872 + 4; ++seed) SoakPage(file.filename().string(), bytes.str(), seed, 120);
+  }
 }
 
 }  // namespace

@@ -261,6 +261,67 @@ TEST(EditorSmartTags, ARightClickThroughQtOnAMarkReachesItsHandlerAndOffItThePop
   }
 }
 
+// The link made through a real right click: the handler's replacement
+// text takes the address's place inside the link it asked for, in one
+// undo step; an empty replacement leaves the page and the undo list alone.
+TEST(EditorSmartTags, ARightClickThroughQtWithAReplacementMakesTheLinkInOneUndoStep) {
+  struct Case {
+    const char* Name;
+    const char* Replacement;
+    const char* Html;  // the tag the handler writes, "" to keep the offered one
+    const char* Saved;
+  } cases[] = {
+      {"the address kept as the text", "www.example.org", "",
+       "<p>Go to <a href=\"www.example.org\">www.example.org</a> today</p>"},
+      {"a text of its own and a tag of its own", "the example", "<a href=\"http://www.example.org/\">",
+       "<p>Go to <a href=\"http://www.example.org/\">the example</a> today</p>"},
+      {"an empty replacement", "", "", "<p>Go to www.example.org today</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    SmartTagIdle idle(f.Editor);
+    AnsiString offered;
+    auto* link = new TpsSmartTagCreateLinkHandler(
+        true, 0xFF0000,
+        [&](TpsSmartTagCreateLinkHandler*, const htmledit::TpsPoint2&, const htmledit::TpsRect2&, const AnsiString&,
+            AnsiString& aReplacement, AnsiString& aHtml, std::unique_ptr<htmldoc::TpsMarkupTag>&) {
+          offered = aHtml;
+          aReplacement = c.Replacement;
+          if (c.Html[0]) aHtml = c.Html;
+        });
+    f.Editor->AddSmartTagHandler(link);
+    f.Editor->LoadFromString("<p>Go to www.example.org today</p>", true, false);
+    FocusEditor(f);
+    ASSERT_TRUE(idle.Settle());
+    const std::string loaded = f.Body();
+    const Integer steps = f.Editor->UndoList().Count();
+    std::vector<BlockMarks> blocks = ReadBlockMarks(f.Editor);
+    ASSERT_EQ(blocks.size(), 1u);
+    const BlockMarks& b = blocks[0];
+    const size_t at = b.Text.find(u"example");
+    ASSERT_NE(at, rtl::WideString::npos);
+    ASSERT_EQ(b.Handler[at], link->Id());
+    htmlview::TpsTextNode* line = b.Line[at];
+    const htmlview::TpsLineObjects& items = line->Items();
+    Integer item = -1;
+    for (Integer i = 0; i < items.Count() && item < 0; ++i)
+      if (items.GetItem(i).Element == b.Element[at]) item = i;
+    ASSERT_GE(item, 0);
+    QtClick(f, {line->GetAbsoluteLeft() + items.GetItem(item).X + 2, line->GetAbsoluteTop() + 5}, Qt::RightButton);
+    EXPECT_EQ(offered, "<a href=\"www.example.org\">");
+    EXPECT_EQ(f.Body(), c.Saved);
+    if (c.Replacement[0]) {
+      EXPECT_EQ(f.Editor->UndoList().Count(), steps + 1);
+      f.Editor->Undo();
+      EXPECT_EQ(f.Body(), loaded);
+    } else {
+      EXPECT_EQ(f.Editor->UndoList().Count(), steps);
+    }
+    idle.Detach();
+  }
+}
+
 TEST(EditorSmartTags, DestroyingTheEditorMidScanEndsBothThreads) {
   std::atomic<int> blocks{0};
   std::atomic<bool> freed{false};
