@@ -24,7 +24,7 @@ struct TextLayoutLine {
   double x = 0, top = 0;
 };
 
-struct Layout {
+struct TextLayout {
   std::vector<TextLayoutLine> lines;
   GpRectF box;
   int32_t fitted = 0;  // characters of the source text laid out
@@ -66,7 +66,7 @@ class Layouter {
 
   double Width(const WideString& s) { return s.empty() ? 0 : canvas_->GdipTextAdvance(font_, s); }
 
-  Layout Run(const WideString& source, const GpRectF& rect) {
+  TextLayout Run(const WideString& source, const GpRectF& rect) {
     Prepared prep = Prefixed(source, format_.hotkeyPrefix);
     TGdipFontMetrics m = canvas_->GdipFontMetrics(font_);
     double pad = font_->PixelSize() / 6;
@@ -100,7 +100,7 @@ class Layouter {
       visible = std::min(visible, limit);
     }
 
-    Layout out;
+    TextLayout out;
     for (size_t k = 0; k < visible; ++k) {
       TextLayoutLine line;
       size_t s = spans[k].start, e = spans[k].end;
@@ -255,7 +255,7 @@ GpStatus GdipDrawString(GpGraphics* g, const char16_t* text, int32_t length, GpF
                         GpStringFormat* format, GpBrush* brush) {
   if (!g || !text || !font || !layoutRect || !brush) return InvalidParameter;
   GpStringFormat plain;
-  Layout layout = Layouter(g->canvas, font, format ? *format : plain).Run(TextOf(text, length), *layoutRect);
+  TextLayout layout = Layouter(g->canvas, font, format ? *format : plain).Run(TextOf(text, length), *layoutRect);
   bool clipped = layoutRect->Width > 0 && layoutRect->Height > 0 &&
                  !((format ? format->flags : 0) & StringFormatFlagsNoClip);
   for (const TextLayoutLine& line : layout.lines)
@@ -269,7 +269,7 @@ GpStatus GdipMeasureString(GpGraphics* g, const char16_t* text, int32_t length, 
                            int32_t* codepointsFitted, int32_t* linesFilled) {
   if (!g || !text || !font || !layoutRect || !boundingBox) return InvalidParameter;
   GpStringFormat plain;
-  Layout layout = Layouter(g->canvas, font, format ? *format : plain).Run(TextOf(text, length), *layoutRect);
+  TextLayout layout = Layouter(g->canvas, font, format ? *format : plain).Run(TextOf(text, length), *layoutRect);
   *boundingBox = layout.box;
   if (codepointsFitted) *codepointsFitted = layout.fitted;
   if (linesFilled) *linesFilled = static_cast<int32_t>(layout.lines.size());
