@@ -1,0 +1,158 @@
+// The module's own pages through the editor as the main window opens and
+// saves them: the web extension's LoadPage, the editor loading that without
+// the importer, each module tag shown as a picture and written back from
+// it, the page saved whole and turned back by SavePage. Every module tag
+// comes back in its canonical form and in its order, the words are those
+// of the page, and the saved page loads and saves again to the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "core/ZelWebExtU.h"
+#include "rtl/Convert.h"
+
+using namespace htmledittest;
+
+namespace {
+
+std::string ModulePageBytes(const std::filesystem::path& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The module tags of a page in page form, in order.
+std::vector<std::string> ModuleTags(const std::string& aPage) {
+  std::vector<std::string> tags;
+  for (size_t at = aPage.find("<!--("); at != std::string::npos; at = aPage.find("<!--(", at + 1)) {
+    const size_t end = aPage.find(")-->", at);
+    if (end == std::string::npos) break;
+    tags.push_back(aPage.substr(at, end + 4 - at));
+  }
+  return tags;
+}
+
+// The words of a page's body: markup and comments out, references to a
+// non-breaking space as blanks, the three markup characters' references as
+// the characters.
+std::vector<std::string> ModulePageWords(const std::string& aPage) {
+  std::string text;
+  size_t from = aPage.find("<body");
+  if (from == std::string::npos) from = 0;
+  for (size_t i = from; i < aPage.size();) {
+    if (aPage.compare(i, 4, "<!--") == 0) {
+      const size_t end = aPage.find("-->", i);
+      i = end == std::string::npos ? aPage.size() : end + 3;
+      text += ' ';
+    } else if (aPage[i] == '<') {
+      const size_t end = aPage.find('>', i);
+      i = end == std::string::npos ? aPage.size() : end + 1;
+      text += ' ';
+    } else if (aPage.compare(i, 6, "&nbsp;") == 0) {
+      text += ' ';
+      i += 6;
+    } else if (aPage.compare(i, 4, "&gt;") == 0 || aPage.compare(i, 4, "&lt;") == 0) {
+      text += aPage[i + 1] == 'g' ? '>' : '<';
+      i += 4;
+    } else if (aPage.compare(i, 5, "&amp;") == 0) {
+      text += '&';
+      i += 5;
+    } else {
+      text += aPage[i++];
+    }
+  }
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The tag's picture: the same HTML for the same tag text.
+AnsiString TagPicture(const AnsiString& aTagText) {
+  AnsiString name;
+  for (unsigned char c : aTagText) name += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : rtl::IntToHex(c, 2);
+  return "<img src=\"tag-" + name + ".bmp\" />";
+}
+
+struct ModulePageEditor {
+  ModulePageEditor() : f(600, 400) {
+    f.Editor->CodeGenerator.BeautifyCode = false;
+    f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) {
+      aKeep = true;
+    };
+    f.Editor->OnParseCustomTag = [this](htmldoc::TObjectPtr, htmldoc::TpsMarkupTag& aTag, AnsiString& aReplace) {
+      if (!Ext.IsDeviceTag("<" + aTag.GetName() + "/>")) return;
+      aReplace = TagPicture(aTag.GetText());
+      ++Shown;
+    };
+    f.Editor->OnRecreateCustomTag = [this](htmldoc::TObjectPtr, htmldoc::TpsMarkupTag& aTag,
+                                           const AnsiString& aReplacedBy) {
+      const AnsiString text = aTag.GetText();
+      if (!Ext.IsDeviceTag(text)) return;
+      if (aReplacedBy.find(TagPicture(text)) == std::string::npos) {
+        ++Unmatched;
+        return;
+      }
+      aTag.SetContent(text);
+      aTag.SetTagType(htmldoc::ttEmpty);
+      aTag.OnGetText = [](htmldoc::TObjectPtr aSender, AnsiString& aOut) {
+        aOut = static_cast<htmldoc::TpsMarkupTag*>(aSender)->GetContent();
+      };
+    };
+    f.Editor->OnDocumentLoadingError = [this](htmldoc::TObjectPtr, const AnsiString& aClass, const AnsiString& aText) {
+      Error = aClass + ": " + aText;
+    };
+  }
+  EditorOnForm f;
+  core::TZelWebExt Ext;
+  std::string Error;
+  int Shown = 0;
+  int Unmatched = 0;
+};
+
+TEST(EditorModulePages, TagsComeBackCanonicalInOrderWithTheWordsAndTheSavedPageKeepsItsBytes) {
+  const std::filesystem::path root(TOLVANE_SOURCE_DIR);
+  std::vector<std::filesystem::path> pages;
+  for (const auto& dir : {root / "tests/data/core/pages", root / "resources/sample"})
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().extension() == ".htm") pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  ASSERT_GE(pages.size(), 8u);
+  int tagsSeen = 0;
+  for (const auto& path : pages) {
+    SCOPED_TRACE(path.filename().string());
+    ModulePageEditor m;
+    const std::string bytes = ModulePageBytes(path);
+    // The canonical page: what the extension writes of its own reading.
+    std::filesystem::path expectedPath = path;
+    expectedPath += ".expected";
+    const std::string canonical = std::filesystem::exists(expectedPath) ? ModulePageBytes(expectedPath)
+                                                                       : m.Ext.SavePage(m.Ext.LoadPage(bytes));
+    m.f.Editor->LoadFromString("\xEF\xBB\xBF" + m.Ext.LoadPage(bytes), true, false);
+    EXPECT_EQ(m.Error, "");
+    const std::string saved = m.f.Editor->SaveToString(true, true);
+    EXPECT_EQ(m.Unmatched, 0);
+    const std::string page = m.Ext.SavePage(saved);
+    const std::vector<std::string> tags = ModuleTags(canonical);
+    EXPECT_EQ(ModuleTags(page), tags) << page;
+    // Comments in brackets that are no module tag stay comments.
+    if (!tags.empty()) EXPECT_GT(m.Shown, 0);
+    EXPECT_LE(m.Shown, static_cast<int>(tags.size()));
+    tagsSeen += static_cast<int>(tags.size());
+    EXPECT_EQ(ModulePageWords(page), ModulePageWords(canonical)) << page;
+    // Out and in again, as the source views load it: the same bytes.
+    m.f.Editor->LoadFromString("\xEF\xBB\xBF" + saved, true, false);
+    EXPECT_EQ(m.Error, "");
+    EXPECT_EQ(m.f.Editor->SaveToString(true, true), saved);
+  }
+  EXPECT_GT(tagsSeen, 40);
+}
+
+}  // namespace
