@@ -167,6 +167,8 @@ class TLumCustomToolBarButton : public TLumCustomToolBarControl {
   vcl::TTimer* HoverTimer() const { return hoverTimer_; }
   // Marks the toolbar's menu tracking keeps.
   bool KeyboardPressed = false;
+  // Made by the toolbar from a top-level item of its Menu.
+  bool MadeFromMenu = false;
   bool MenuClosedUnderCursor = false;
   bool MenuShowing = false;
   // The toolbar sets it back when its menu loop ends.

@@ -38,6 +38,7 @@ void TLumCustomToolBar::Resize() {
 void TLumCustomToolBar::Loaded() {
   vcl::TCustomControl::Loaded();
   groupLoaded_ = true;
+  CheckMenuButtons();
   if (persistence_->Enabled() && !ComponentState().Contains(vcl::csDesigning)) {
     try {
       LoadFloatingState();

@@ -37,6 +37,7 @@ TLumCustomToolBar::TLumCustomToolBar(vcl::TComponent* AOwner) : vcl::TCustomCont
 }
 
 TLumCustomToolBar::~TLumCustomToolBar() {
+  EndMenuBar();
   if (persistence_->Enabled() && !floatingSaved_ && !ComponentState().Contains(vcl::csDesigning)) {
     floatingSaved_ = true;
     try {
@@ -105,9 +106,11 @@ void TLumCustomToolBar::SetDisabledImages(vcl::TImageList* Value) {
 
 void TLumCustomToolBar::SetMenu(vcl::TMainMenu* Value) {
   if (Value == menu_) return;
+  vcl::TMainMenu* old = menu_;
   if (menu_) menu_->RemoveFreeNotification(this);
   menu_ = Value;
   if (Value) Value->FreeNotification(this);
+  BuildMenuButtons(old);
   Invalidate();
 }
 
@@ -158,6 +161,7 @@ void TLumCustomToolBar::Notification(vcl::TComponent* AComponent, vcl::TOperatio
   vcl::TCustomControl::Notification(AComponent, Operation);
   if (Operation != vcl::opRemove) return;
   if (AComponent == toolBarStyler_) toolBarStyler_ = nullptr;
+  MenuBarComponentGone(AComponent);
   DockPanelGone(AComponent);
   OptionNotification(AComponent);
   if (Destroying()) return;
@@ -167,6 +171,7 @@ void TLumCustomToolBar::Notification(vcl::TComponent* AComponent, vcl::TOperatio
 }
 
 void TLumCustomToolBar::Dispatch(vcl::TMessage& Message) {
+  if (MenuBarMessage(Message)) return;
   if (Message.Msg == vcl::WM_ERASEBKGND) {
     Message.Result = 1;  // the painting covers everything
     return;

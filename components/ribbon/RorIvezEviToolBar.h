@@ -20,6 +20,7 @@ class TCustomIniFile;
 namespace vcl {
 class TImageList;
 class TMainMenu;
+class TMenuItem;
 class TPopupMenu;
 }  // namespace vcl
 
@@ -75,6 +76,7 @@ inline constexpr rtl::Cardinal kToolBarVersionNumber = (3u << 24) | (5u << 16) |
 rtl::AnsiString VersionText(rtl::Cardinal Packed);
 
 class TLumCustomToolBarButton;
+struct TMenuBarState;
 class TLumDockPanel;
 class TFloatingWindow;
 class TPersistence;
@@ -210,9 +212,10 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // A menu loop runs (a button then keeps its highlight when left).
   virtual bool MenuTracking() const { return false; }
   // The toolbar shows a menu of its own now.
-  virtual bool MenuShowing() const { return false; }
-  // Drops the button's menu; True once shown.
-  virtual bool TrackButtonMenu(TLumCustomToolBarButton* Button) { return false; }
+  virtual bool MenuShowing() const;
+  // Drops the button's menu (its own drop-down menu, or the sub-items of
+  // its menu item lent to a popup of the toolbar); True once shown.
+  virtual bool TrackButtonMenu(TLumCustomToolBarButton* Button);
   // The option selector, when visible, is hidden.
   virtual bool OptionWindowVisible() const;
   virtual void HideOptionWindow() { HideOptionSelector(); }
@@ -263,6 +266,17 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   const rtl::AnsiString& HintOptionButton() const { return hintOptionButton_; }
   void SetHintOptionButton(const rtl::AnsiString& Value) { hintOptionButton_ = Value; }
   TOptionEvent OnOptionClick;
+
+  // --- the toolbar as a menu bar (RorIvezEviMenuBar.cpp) ---
+  // Every top-level item of Menu must have its menu button; a missing one
+  // rebuilds them all.
+  void CheckMenuButtons();
+  // Where Button's popup opens for Popup's visible items.
+  vcl::TPoint MenuPopupPoint(TLumCustomToolBarButton* Button, vcl::TPopupMenu* Popup);
+  vcl::TMenuItem* BorrowedMenuItem() const;
+  vcl::TPopupMenu* TemporaryMenu() const;
+  TLumCustomToolBarButton* DroppedButton() const;
+  TLumCustomToolBarButton* LastTrackedButton() const;
 
   rtl::AnsiString Version() const { return VersionText(kToolBarVersionNumber); }
   void SetVersion(const rtl::AnsiString&) {}
@@ -416,6 +430,17 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   vcl::TImageList* images_ = nullptr;
   vcl::TImageList* disabledImages_ = nullptr;
   vcl::TMainMenu* menu_ = nullptr;
+  // The menu bar's state, made with the first popup and freed with the
+  // toolbar (EndMenuBar).
+  TMenuBarState* menuBar_ = nullptr;
+  TMenuBarState& MenuBar();
+  void BuildMenuButtons(vcl::TMainMenu* Old);
+  void ReturnBorrowedItems();
+  // The private message after each drop; true when it was this one.
+  bool MenuBarMessage(vcl::TMessage& Message);
+  // Gives lent items back before the toolbar or the menu goes.
+  void MenuBarComponentGone(vcl::TComponent* AComponent);
+  void EndMenuBar();
   void PaintCaptionBand(vcl::TCanvas* C);
   void PaintBackground(vcl::TCanvas* C);
   void PaintDragGrip(vcl::TCanvas* C);
