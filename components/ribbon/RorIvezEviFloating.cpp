@@ -443,6 +443,7 @@ void TLumCustomToolBar::CollectCandidates() {
 void TLumCustomToolBar::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
   vcl::TCustomControl::MouseDown(Button, Shift, X, Y);
   if (dragging_) return;
+  if (Button == vcl::mbLeft && RibbonOptionMouseDown(X, Y)) return;
   auto startDrag = [&] {
     dragStart_ = {X, Y};
     dragging_ = true;
@@ -489,6 +490,7 @@ void TLumCustomToolBar::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     return;
   }
   HandleMouseMove(X, Y);
+  RibbonOptionMouseMove(X, Y);
   if (Shift.Contains(vcl::ssLeft) || state_ != tsDocked || !dockPanel_) return;
   const vcl::TRect grip = Horizontal() ? vcl::TRect{0, 0, GripWidth(), Height()} : vcl::TRect{0, 0, Width(), GripWidth()};
   const bool overGrip = !locked_ && CurrentStyler()->DragGripStyle() != dsNone && grip.Contains({X, Y});

@@ -411,6 +411,12 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   TCanFloatEvent OnCanFloat;
   vcl::TNotifyEvent OnClose;
 
+  // The option button at the right end of a ribbon group's caption (shown
+  // with ShowOptionIndicator, no right handle, a caption, not floating,
+  // horizontal); empty while it does not show (RorIvezEviOptionButton).
+  vcl::TRect RibbonOptionRect() const;
+  bool RibbonOptionPressed() const { return optionDown_ && !RibbonOptionRect().IsEmpty(); }
+
  protected:
   void SetCollapsedState(bool Value) { collapsed_ = Value; }
   void SetBusy(bool Value) { busy_ = Value; }
@@ -425,6 +431,11 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
 
  private:
+  void PaintRibbonOptionButton(vcl::TCanvas* c);
+  // A press on the ribbon option button: marked, repainted, OnOptionClick
+  // fired; true when the press was the button's.
+  bool RibbonOptionMouseDown(int X, int Y);
+  void RibbonOptionMouseMove(int X, int Y);
   TCustomRorIvezEviStyler* internalStyler_ = nullptr;
   TCustomRorIvezEviStyler* toolBarStyler_ = nullptr;
   vcl::TImageList* images_ = nullptr;

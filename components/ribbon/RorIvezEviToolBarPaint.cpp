@@ -67,6 +67,7 @@ void TLumCustomToolBar::Paint() {
   vcl::TCanvas* c = Canvas();
   TCustomRorIvezEviStyler* s = CurrentStyler();
   if (state_ == tsFloating || showCaption_) PaintCaptionBand(c);
+  PaintRibbonOptionButton(c);
   PaintBackground(c);
   if (s->Edge3D() && state_ != tsFloating) {
     const int w = Width(), h = Height();
@@ -131,6 +132,7 @@ void TLumCustomToolBar::PaintCaptionBand(vcl::TCanvas* c) {
   if (Horizontal()) {
     r.Left += grip ? GripWidth() + 3 : 3;
     if (handle) r.Right -= handleWidth_ + 2;
+    if (const vcl::TRect option = RibbonOptionRect(); !option.IsEmpty()) r.Right = option.Left;
     rtl::Cardinal format = vcl::DT_SINGLELINE | vcl::DT_VCENTER | vcl::DT_END_ELLIPSIS;
     if (captionAlignment_ == vcl::taRightJustify) format |= vcl::DT_RIGHT;
     if (captionAlignment_ == vcl::taCenter) format |= vcl::DT_CENTER;

@@ -201,6 +201,10 @@ void Tfrm_Main::BuildRibbon() {
     mainpagerChanging(sender, from, to, allow);
   };
   mainpager->OnHelpClick = [this](vcl::TObject* sender) { HelpClick(sender); };
+  if (auto* font = dynamic_cast<ribbon::TLumCustomToolBar*>(FindComponent("FontSettingsToolBar")))
+    font->OnOptionClick = [this](vcl::TObject* sender, vcl::TPoint at, vcl::TPoint screen) {
+      FontSettingsToolBarOptionClick(sender, at, screen);
+    };
   // The first update finds the mode changed whatever the window shows, so
   // the "&Edit" page and the pages that need a page open start right.
   ShowPageControlForPage();

@@ -335,6 +335,8 @@ class Tfrm_Main : public vcl::TForm {
   // a page is open (MainRibbonState.cpp).
   bool PageOpenInProject() const;
   void ShowPageControlForPage();
+  // The font group's option button: the font dialog.
+  void FontSettingsToolBarOptionClick(vcl::TObject* Sender, vcl::TPoint ClientPoint, vcl::TPoint ScreenPoint);
   void mainpagerChanging(vcl::TObject* Sender, int FromPage, int ToPage, bool& AllowChange);
   void HelpClick(vcl::TObject* Sender);
   // The View toolbar's panel toggles (MainPanelToggles.cpp): checked, the

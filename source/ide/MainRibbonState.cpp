@@ -14,4 +14,6 @@ void Tfrm_Main::ShowPageControlForPage() {
   if (PageControl->Visible() != show) PageControl->SetVisible(show);
 }
 
+void Tfrm_Main::FontSettingsToolBarOptionClick(vcl::TObject*, vcl::TPoint, vcl::TPoint) { ChooseFont(); }
+
 }  // namespace ide

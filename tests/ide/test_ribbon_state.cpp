@@ -3,8 +3,14 @@
 // cannot be chosen before; the "&Edit" page follows the editing mode.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+
 #include "MainWindowRig.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "ribbon/RorIvezEviToolBar.h"
 
 using namespace idetest;
 
@@ -24,6 +30,28 @@ RibbonView Look(ide::Tfrm_Main* form) {
   return {form->PageControl->Visible(), pager->GetPageByIndex(1)->Name(), pager->GetPageByIndex(1)->Enabled(),
           page("HTMLPage")->Enabled(), page("ToolsPage")->Enabled()};
 }
+
+// Runs answer on the next modal Qt dialog once it is up.
+class AnswerNextModal {
+ public:
+  explicit AnswerNextModal(std::function<void(QDialog*)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || done_) return;
+      done_ = true;
+      timer_.stop();
+      answer_(dialog);
+    });
+    timer_.start();
+  }
+  bool Done() const { return done_; }
+
+ private:
+  std::function<void(QDialog*)> answer_;
+  QTimer timer_;
+  bool done_ = false;
+};
 
 void ClickTab(ide::Tfrm_Main* form, int index) {
   const vcl::TRect r = form->mainpager->GetTabRect(index);
@@ -111,4 +139,78 @@ TEST(RibbonState, OpeningAPageShowsTheViewsAtOnceAndTabsWaitForIt) {
   EXPECT_EQ(pager->GetPageByIndex(pager->GetActivePageIndex())->Name(), "ToolsPage");
   ClickTab(form, 1);
   EXPECT_EQ(pager->GetPageByIndex(pager->GetActivePageIndex())->Name(), "EditHTMLPage");
+}
+
+TEST(RibbonState, TheFontGroupsOptionButtonOpensTheFontDialog) {
+  Scratch scratch;
+  const std::string page = scratch.Write("opt.htm", "<html><body><p>some words here</p></body></html>");
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "opt.PJT");
+  form->OpenPage(page);
+  form->psHtmlEditActionList1->UpdateActions();
+  ClickTab(form, 1);
+  ASSERT_EQ(form->mainpager->GetPageByIndex(form->mainpager->GetActivePageIndex())->Name(), "EditHTMLPage");
+  auto* font = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+  auto* edit = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("EditHTML"));
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(edit, nullptr);
+  Pump();
+
+  // Only the font group has the button: the caption band's right end, as
+  // high as the band less its margins, and the pager's picture in it.
+  EXPECT_TRUE(edit->RibbonOptionRect().IsEmpty());
+  const vcl::TRect band = font->GetCaptionRect();
+  const vcl::TRect option = font->RibbonOptionRect();
+  ASSERT_FALSE(option.IsEmpty());
+  EXPECT_EQ(option.Right, band.Right - 1);
+  EXPECT_EQ(option.Left, band.Right - font->CaptionHeight() + 1);
+  EXPECT_EQ(option.Top, band.Top + 2);
+  EXPECT_EQ(option.Bottom, band.Bottom - 1);
+  const QImage grab = Grab(font);
+  grab.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/ide_font_group.png"));
+  const vcl::TColor ground = PixelAt(grab, option.Left - 4, (option.Top + option.Bottom) / 2);
+  int picturePixels = 0;
+  for (int y = option.Top; y < option.Bottom; ++y)
+    for (int x = option.Left; x < option.Right; ++x) picturePixels += PixelAt(grab, x, y) != ground;
+  EXPECT_GT(picturePixels, 4) << "the option picture is drawn";
+
+  // The press reports the point under the group, on the screen.
+  vcl::TPoint reported{-1, -1};
+  const ribbon::TOptionEvent bound = font->OnOptionClick;
+  font->OnOptionClick = [&](vcl::TObject* sender, vcl::TPoint, vcl::TPoint screen) {
+    EXPECT_EQ(sender, font);
+    reported = screen;
+  };
+  const int cx = (option.Left + option.Right) / 2, cy = (option.Top + option.Bottom) / 2;
+  Click(font, cx, cy);
+  const vcl::TPoint under = font->Parent()->ClientToScreen({font->Left() + font->Width() - 12, font->Top() + font->Height() + 1});
+  EXPECT_EQ(reported.X, under.X);
+  EXPECT_EQ(reported.Y, under.Y);
+  EXPECT_FALSE(font->RibbonOptionPressed()) << "released";
+  // A press on the caption's text is no press on the button.
+  reported = {-1, -1};
+  Click(font, band.Left + 6, cy);
+  EXPECT_EQ(reported.X, -1);
+  font->OnOptionClick = bound;
+
+  // Through the window: the font dialog, preset at the caret, and its
+  // choice written at the caret.
+  form->HTMLEdit->SetFocus();
+  PressKey(form->HTMLEdit, Qt::Key_Home);
+  for (int i = 0; i < 5; ++i) PressKey(form->HTMLEdit, Qt::Key_Right);
+  for (int i = 0; i < 5; ++i) PressKey(form->HTMLEdit, Qt::Key_Right, Qt::ShiftModifier);
+  {
+    AnswerNextModal answer([](QDialog* d) {
+      auto* size = d->findChild<QComboBox*>("FontSize");
+      ASSERT_NE(size, nullptr) << "the font dialog";
+      size->setCurrentText("20");
+      d->accept();
+    });
+    Click(font, cx, cy);
+    ASSERT_TRUE(answer.Done()) << "no dialog came up";
+  }
+  const std::string body = form->HTMLEdit->SaveToString(false, false);
+  EXPECT_NE(body.find("20pt"), std::string::npos) << body;
+  EXPECT_NE(body.find(">words</span>"), std::string::npos) << body;
 }
