@@ -4,6 +4,7 @@
 #include "controls/LumMenus.h"
 #include "controls/ToolPanels.h"
 #include "core/DebugBaseU.h"
+#include "core/SimulatorFrameU.h"
 #include "core/VormekCmdU.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "htmledit/control/psSmartTagLink.h"
@@ -290,10 +291,15 @@ void Tfrm_Main::FormCreate(vcl::TObject*) {
 void Tfrm_Main::InitModuleTools() {
   cdfsDevice_ = new core::TcdfsDevice();
   webExt_ = new core::TZelWebExt();
-  SimulatorSetup = core::CreateSimulatorFrame(this, *webExt_);
-  SimulatorSetup->SetName("SimulatorSetup");
-  SimulatorSetup->SetParentControl(SimTab);
-  SimulatorSetup->SetOnRefresh([this](vcl::TObject* sender) { SimulatorRefresh(sender); });
+  // The frame comes from the factory the program's start installs in core
+  // (without one the simulation panel stays empty).
+  core::IdeviceSimulatorControl* control = core::CreateSimulatorControl(this, *webExt_);
+  SimulatorSetup = dynamic_cast<core::TFrmVormekDevSetup*>(control);
+  if (control) {
+    if (SimulatorSetup) SimulatorSetup->SetName("SimulatorSetup");
+    control->SetParentControl(SimTab);
+    control->SetOnRefresh([this](vcl::TObject* sender) { SimulatorRefresh(sender); });
+  }
   core::TwebServerTagList* tags = webExt_->TagList();
   const Integer category = InsertHTMLpanel->AddCategory("");
   for (Integer i = 0; i < tags->Count(); ++i) {

@@ -3,6 +3,7 @@
 #include "controls/ControlsLibrary.h"
 #include "core/CommandLineExecU.h"
 #include "core/DebugBaseU.h"
+#include "core/forms/CoreFormsU.h"
 #include "htmledit/control/psClipboardDesktop.h"
 #include "ide/CommandForms.h"
 #include "ide/HelpFile.h"
@@ -27,6 +28,9 @@ bool StartUpLibraries() {
   // The editor's copy and paste reach the desktop's clipboard.
   static htmledit::TpsDesktopClipboard clipboard;
   htmledit::SetClipboardBackend(&clipboard);
+  // Core reaches the tag dialog and the simulator's setup frame through
+  // hooks; only the windowed program fills them.
+  core::InstallCoreForms();
   return true;
 }
 

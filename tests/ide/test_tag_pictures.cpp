@@ -22,14 +22,16 @@ namespace {
 const std::string kPrefix = ide::kTagImagePrefix;
 
 struct TagDialog {
-  explicit TagDialog(std::function<void(core::TcustomTagParams&)> edit) {
+  explicit TagDialog(std::function<void(core::TcustomTagParams&)> edit) : saved(core::ShowTagDialog()) {
     core::SetShowTagDialog([this, edit](const AnsiString& title, core::TcustomTagParams& params) {
       titles.push_back(title);
       edit(params);
       return true;
     });
   }
-  ~TagDialog() { core::SetShowTagDialog(nullptr); }
+  // The program's own dialog comes back.
+  ~TagDialog() { core::SetShowTagDialog(saved); }
+  core::TShowTagDialog saved;
   std::vector<AnsiString> titles;
 };
 
