@@ -227,6 +227,7 @@ void Tfrm_Main::BuildComponents() {
   BindPanelToggles();
   BindFormatCommands();
   BindHelp();
+  BindProjectCommands();
   BindEditorEvents();
 }
 

@@ -36,8 +36,12 @@
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 
+namespace rtl {
+class TCustomIniFile;
+}
 namespace vcl {
 class TMenuItem;
+class TTreeNode;
 class TComboBox;
 class TEdit;
 class TListBox;
@@ -63,6 +67,7 @@ class TLumGlowButton;
 namespace support {
 class TWexCheckTree;
 class TMoxProgressDialog;
+enum class TWexCheckState : rtl::Byte;
 }  // namespace support
 namespace core {
 class TvormekCmdItem;
@@ -451,6 +456,39 @@ class Tfrm_Main : public vcl::TForm {
   void FindInPreview();
   void PrintPreviewPage(TPreviewPrint kind);
 
+  // --- project commands and the project tree (MainProject.cpp) ---
+  // The tree's menu: Add and Remove.
+  controls::TLumPopupMenu* pm_Project = nullptr;
+  void NewPrjActExecute(vcl::TObject* Sender);
+  void OpenPrjActExecute(vcl::TObject* Sender);
+  void SavePrjActExecute(vcl::TObject* Sender);
+  void SaveProjectAsExecute(vcl::TObject* Sender);
+  void CloseActExecute(vcl::TObject* Sender);
+  void AddPrjActExecute(vcl::TObject* Sender);
+  void RemoveActExecute(vcl::TObject* Sender);
+  void ProjectDisplayDblClick(vcl::TObject* Sender);
+  void ProjectDisplayStateChange(vcl::TObject* Sender, vcl::TTreeNode* Node, support::TWexCheckState NewState);
+  // The project file's save dialog; true with the chosen name.
+  bool AskProjectFile(AnsiString& fileName);
+  // Saves the project under this name and puts it on top of the recent
+  // projects.
+  void SetProjectFile(const AnsiString& fileName);
+  void LoadProject(const AnsiString& fileName);
+  void OpenProject(const AnsiString& fileName);
+  void CloseProject();
+  void CopyTemplateFiles();
+  void RefreshProjectTree();
+  // Where New Project takes its template pages from ("" for the program's
+  // data folder).
+  void SetTemplateFolder(const AnsiString& folder) { templateFolder_ = folder; }
+
+  // --- recent projects (MainRecentProjects.cpp) ---
+  void DoReopenPrj(vcl::TObject* Sender);
+  // The project file on top of RecentPrjMenu.
+  void AddRecentProject(const AnsiString& fileName);
+  void LoadRecentProjects(rtl::TCustomIniFile& ini);
+  void SaveRecentProjects(rtl::TCustomIniFile& ini);
+
   // --- what the window owns ---
   spell::TLexaSpell3* Spell() const { return spell_; }
   Integer SpellTagId() const { return spellTagId_; }
@@ -576,6 +614,13 @@ class Tfrm_Main : public vcl::TForm {
   void BindPanelToggles();
   void BindFormatCommands();
   void BindHelp();
+  void BindProjectCommands();
+  // No page any more: the editor empty, nothing to save.
+  void ForgetPage();
+  AnsiString templateFolder_;
+  // A file's active flag changed in the tree since the project was last
+  // loaded or saved.
+  bool projectFlagsChanged_ = false;
   // The link creator's state while its menu is up.
   AnsiString linkUrl_;
   AnsiString linkReplacement_;

@@ -56,7 +56,9 @@ bool Tfrm_Main::ConfirmSavePage() {
   return answer == vcl::mrYes || answer == vcl::mrNo;
 }
 
-bool Tfrm_Main::ProjectModified() const { return prjManager_->Modified() || projectSaveFailed_; }
+bool Tfrm_Main::ProjectModified() const {
+  return prjManager_->Modified() || projectSaveFailed_ || projectFlagsChanged_;
+}
 
 bool Tfrm_Main::ConfirmSaveProject() {
   if (!ProjectModified()) return true;
@@ -75,6 +77,7 @@ void Tfrm_Main::SaveProject() {
   projectSaveFailed_ = true;
   ini.UpdateFile();
   projectSaveFailed_ = false;
+  projectFlagsChanged_ = false;
 }
 
 void Tfrm_Main::ShowHtmlSource(const AnsiString& text) {

@@ -35,7 +35,7 @@ void Tfrm_Main::LoadSettings() {
   {
     rtl::TMemIniFile ini(fileName);
     vormekSettings_->ReadFromIni(ini);
-    // The recent-projects list is read by its menu's own unit.
+    LoadRecentProjects(ini);
     const Integer width = ini.ReadInteger(kWindowSection, "main.width", Width());
     const Integer height = ini.ReadInteger(kWindowSection, "main.height", Height());
     const Integer top = ini.ReadInteger(kWindowSection, "main.top", Top());
@@ -58,6 +58,7 @@ void Tfrm_Main::SaveSettings(const AnsiString& fileName) {
   {
     rtl::TMemIniFile ini(fileName);
     vormekSettings_->WriteToIni(ini);
+    SaveRecentProjects(ini);
     ini.WriteInteger(kWindowSection, "main.height", Height());
     ini.WriteInteger(kWindowSection, "main.width", Width());
     ini.WriteInteger(kWindowSection, "main.top", Top());

@@ -1,0 +1,489 @@
+// The project commands through the window: New Project from the template
+// pages, Open Project from the ribbon, the tree mirroring the project (its
+// check boxes clicked), Add and Remove, Save Project As, Close; project
+// files written and read back through the project's own writer and reader.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "MainWindowRig.h"
+#include "controls/LumGlowButton.h"
+#include "controls/LumMenus.h"
+#include "controls/ToolPanels.h"
+#include "core/PrjManagerU.h"
+#include "rtl/Clock.h"
+#include "rtl/Files.h"
+#include "rtl/IniFiles.h"
+#include "support/WexCheckTree.h"
+
+using namespace idetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Panel slides run on a clock that moves on sleeps.
+struct PrjClock {
+  PrjClock() : clock(std::make_shared<rtl::ManualClock>(1000000)) {
+    clock->SetSleepAdvances(true);
+    rtl::InstallClock(clock);
+  }
+  ~PrjClock() { rtl::InstallClock(nullptr); }
+  std::shared_ptr<rtl::ManualClock> clock;
+};
+
+struct PrjEntry {
+  std::string name;  // as stored: relative to the project file
+  bool active;
+  bool open;
+};
+
+// A project file as the project's own writer makes it.
+void WritePrj(const std::string& file, const std::vector<PrjEntry>& entries) {
+  core::Tprjmanager prj;
+  prj.SetFileName(file);
+  for (const PrjEntry& e : entries) {
+    prj.AddFile(core::ResolveStoredPath(e.name, rtl::ExtractFilePath(file)));
+    prj.Item(prj.Count() - 1)->SetActive(e.active);
+    prj.Item(prj.Count() - 1)->SetOpen(e.open);
+  }
+  rtl::TMemIniFile ini(file);
+  prj.SaveToIni(ini);
+  ini.UpdateFile();
+}
+
+// A project file read back by the project's own reader.
+std::vector<PrjEntry> ReadPrj(const std::string& file) {
+  core::Tprjmanager prj;
+  prj.SetFileName(file);
+  rtl::TMemIniFile ini(file);
+  prj.LoadFromIni(ini);
+  std::vector<PrjEntry> out;
+  for (Integer i = 0; i < prj.Count(); ++i)
+    out.push_back({prj.Item(i)->Name(), prj.Item(i)->Active(), prj.Item(i)->Open()});
+  return out;
+}
+
+// The pointer goes back where it was once a click is over: a drag test
+// later in the program starts from the pointer's place.
+struct CursorKept {
+  CursorKept() : at(QCursor::pos()) {}
+  ~CursorKept() { QCursor::setPos(at); }
+  QPoint at;
+};
+
+controls::TLumGlowButton* PrjButton(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
+  for (Integer i = 0; i < form->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); b && b->Action() == action) return b;
+  return nullptr;
+}
+
+// A click on the ribbon's button for the action (the File page shows).
+void ClickCommand(ide::Tfrm_Main* form, vcl::TAction* action) {
+  form->psHtmlEditActionList1->UpdateActions();
+  Pump();
+  controls::TLumGlowButton* b = PrjButton(form, action);
+  ASSERT_NE(b, nullptr) << action->Name();
+  const QPoint at(b->Width() / 2, 8);
+  CursorKept kept;
+  QTest::mouseMove(b->Widget(), at);
+  QTest::mousePress(b->Widget(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(b->Widget(), Qt::LeftButton, {}, at);
+  Pump();
+  form->psHtmlEditActionList1->UpdateActions();
+}
+
+// The tree as text: "root", then "  name [x]" or "  name [ ]" per file.
+std::vector<std::string> TreeLines(support::TWexCheckTree* tree) {
+  std::vector<std::string> out;
+  for (vcl::TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext()) {
+    if (n->Level() == 0) {
+      out.push_back(n->Text() + (n->Expanded() ? "" : " (collapsed)"));
+      continue;
+    }
+    const auto state = static_cast<support::TWexCheckState>(n->StateIndex());
+    out.push_back("  " + n->Text() + (state == support::csChecked ? " [x]" : " [ ]"));
+  }
+  return out;
+}
+
+vcl::TTreeNode* TreeNode(support::TWexCheckTree* tree, const std::string& text) {
+  for (vcl::TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (n->Text() == text) return n;
+  return nullptr;
+}
+
+// The project tree's panel slid open and pinned, so its nodes have rows.
+void ShowProjectTree(ide::Tfrm_Main* form) {
+  form->ct->OpenPanel(form->ProjectManagerTab);
+  form->ProjectManagerTab->SetLocked(true);
+  Pump();
+}
+
+// A press and release on the node's check box.
+void ClickCheckBox(support::TWexCheckTree* tree, vcl::TTreeNode* node) {
+  node->MakeVisible();
+  tree->Update();
+  const vcl::TRect r = node->DisplayRect(true);
+  const QPoint at(r.Left - 16 + 8 + 2, r.Top + r.Height() / 2 + 2);
+  CursorKept kept;
+  QTest::mousePress(tree->Widget(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(tree->Widget(), Qt::LeftButton, {}, at);
+  Pump();
+}
+
+// Runs open (which pops a menu up and returns once it is closed) and types
+// keys into the menu while it is up; true when a menu showed.
+bool PickFromMenu(const std::function<void()>& open, std::vector<Qt::Key> keys, const char* grab = nullptr) {
+  bool shown = false;
+  QTimer poll;
+  poll.setInterval(0);
+  int turns = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activePopupWidget();
+    if (!w) {
+      if (++turns > 500) poll.stop();
+      return;
+    }
+    poll.stop();
+    shown = true;
+    if (grab) w->grab().toImage().save(QString(TOLVANE_BUILD_DIR "/") + grab);
+    for (Qt::Key k : keys)
+      if (QWidget* top = QApplication::activePopupWidget()) QTest::keyClick(top, k);
+    while (QWidget* top = QApplication::activePopupWidget()) top->close();
+  });
+  poll.start();
+  open();
+  for (int i = 0; i < 5 && poll.isActive(); ++i) QApplication::processEvents();
+  poll.stop();
+  Pump();
+  return shown;
+}
+
+// The tree's menu from the keyboard (Shift+F10) on the selected node, its
+// entry chosen by Down presses and Return.
+void TreeMenuPick(ide::Tfrm_Main* form, int downs) {
+  std::vector<Qt::Key> keys(downs, Qt::Key_Down);
+  keys.push_back(Qt::Key_Return);
+  form->psHtmlEditActionList1->UpdateActions();
+  form->ProjectDisplay->SetFocus();
+  Pump();
+  EXPECT_TRUE(PickFromMenu([&] { QTest::keyClick(form->ProjectDisplay->Widget(), Qt::Key_F10, Qt::ShiftModifier); },
+                           keys));
+}
+
+std::string EditorText(ide::Tfrm_Main* form) { return form->HTMLEdit->SaveToString(true, true); }
+
+}  // namespace
+
+TEST(ProjectCommands, EnabledByTheProjectItsFileAndTheTreesSelection) {
+  Scratch scratch;
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  const std::string file = scratch.Project() + "state.PJT";
+  struct Row {
+    const char* state;
+    std::function<void()> enter;
+    bool save, named, remove;
+  };
+  const Row rows[] = {
+      {"no project", [] {}, false, false, false},
+      {"named, not yet on disk", [&] { form->Project()->SetFileName(file); }, false, true, false},
+      {"on disk, nothing selected",
+       [&] {
+         form->SaveProject();
+         form->RefreshProjectTree();
+       },
+       true, true, false},
+      {"the root selected",
+       [&] { form->ProjectDisplay->SetSelected(form->ProjectDisplay->Items()->GetFirstNode()); }, true, true,
+       true},
+      {"closed again", [&] { form->CloseProject(); }, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.state);
+    row.enter();
+    form->psHtmlEditActionList1->UpdateActions();
+    EXPECT_TRUE(form->NewPrjAct->Enabled());
+    EXPECT_TRUE(form->OpenPrjAct->Enabled());
+    EXPECT_EQ(form->SavePrjAct->Enabled(), row.save);
+    EXPECT_EQ(form->SaveProjectAs->Enabled(), row.named);
+    EXPECT_EQ(form->CloseAct->Enabled(), row.named);
+    EXPECT_EQ(form->AddPrjAct->Enabled(), row.named);
+    EXPECT_EQ(form->RemoveAct->Enabled(), row.remove);
+  }
+}
+
+TEST(ProjectCommands, NewProjectCopiesTheTemplatePagesAndOpensIndex) {
+  const std::string shipped = std::string(TOLVANE_SOURCE_DIR) + "/resources/program/";
+  struct Row {
+    const char* name;
+    bool withError404;       // the template folder holds error404.htm
+    const char* ownIndex;    // index.htm already in the project's folder ("" none)
+    std::vector<std::string> files;
+  };
+  const Row rows[] = {
+      {"an empty folder", true, "", {"index.htm", "error404.htm"}},
+      {"a folder holding index.htm", true, "<html><body><p>Mine</p></body></html>", {"index.htm", "error404.htm"}},
+      {"templates without error404.htm", false, "", {"index.htm"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Scratch scratch;
+    const std::string templates = scratch.Root() + "templates/";
+    fs::create_directories(templates);
+    fs::copy_file(shipped + "index.htm", templates + "index.htm");
+    if (row.withError404) fs::copy_file(shipped + "error404.htm", templates + "error404.htm");
+    if (*row.ownIndex) scratch.Write("index.htm", row.ownIndex);
+    WindowGuard window;
+    ide::Tfrm_Main* form = window.form;
+    form->SetTemplateFolder(templates);
+    const std::string file = scratch.Project() + "fresh.PJT";
+    {
+      FileDialogScript files({file});
+      ClickCommand(form, form->NewPrjAct);
+      EXPECT_TRUE(files.Done());
+    }
+    ASSERT_EQ(form->Project()->GetFileName(), file);
+    // The project file is written at once, listing the pages active.
+    std::vector<PrjEntry> stored = ReadPrj(file);
+    ASSERT_EQ(stored.size(), row.files.size());
+    std::vector<std::string> tree = {"fresh.PJT"};
+    for (size_t i = 0; i < row.files.size(); ++i) {
+      EXPECT_EQ(stored[i].name, scratch.Project() + row.files[i]);
+      EXPECT_TRUE(stored[i].active);
+      tree.push_back("  " + row.files[i] + " [x]");
+    }
+    EXPECT_EQ(TreeLines(form->ProjectDisplay), tree);
+    EXPECT_EQ(Exists(scratch.Project() + "error404.htm"), row.withError404);
+    // A page already there is the user's: kept as it was, and opened.
+    const std::string index = Slurp(scratch.Project() + "index.htm");
+    EXPECT_EQ(index, *row.ownIndex ? std::string(row.ownIndex) : Slurp(shipped + "index.htm"));
+    EXPECT_EQ(form->PageFileName(), scratch.Project() + "index.htm");
+    EXPECT_NE(EditorText(form).find(*row.ownIndex ? "Mine" : "firmware"), std::string::npos) << EditorText(form);
+    EXPECT_FALSE(form->ProjectModified());
+    ASSERT_GE(form->RecentPrjMenu->Items()->Count(), 1);
+    EXPECT_EQ(form->RecentPrjMenu->Items()->Items(0)->Caption(), file);
+  }
+}
+
+TEST(ProjectCommands, OpenedFromTheRibbonTheTreeMirrorsTheFileAndItsChecksReachTheFile) {
+  Scratch scratch;
+  PrjClock time;
+  scratch.Write("a.htm", "<html><body><p>Page A</p></body></html>");
+  scratch.Write("img/pic.png", "png");
+  scratch.Write("sub/b.htm", "<html><body><p>Page B</p></body></html>");
+  const std::string file = scratch.Project() + "site.PJT";
+  WritePrj(file, {{"a.htm", true, false}, {"img\\pic.png", false, false}, {"sub\\b.htm", true, true}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  ShowProjectTree(form);
+  {
+    FileDialogScript files({file});
+    ClickCommand(form, form->OpenPrjAct);
+    EXPECT_TRUE(files.Done());
+  }
+  EXPECT_EQ(form->OpenDialog->Title(), "Open") << "the title goes back after the dialog";
+  ASSERT_EQ(form->Project()->GetFileName(), file);
+  EXPECT_EQ(TreeLines(form->ProjectDisplay),
+            (std::vector<std::string>{"site.PJT", "  a.htm [x]", "  pic.png [ ]", "  b.htm [x]"}));
+  // Each file node carries its project item.
+  vcl::TTreeNode* root = form->ProjectDisplay->Items()->GetFirstNode();
+  for (Integer i = 0; i < root->Count(); ++i) EXPECT_EQ(root->Item(i)->Data(), form->Project()->Item(i));
+  // The page marked open is the one opened.
+  EXPECT_EQ(form->PageFileName(), scratch.Project() + "sub/b.htm");
+  EXPECT_NE(EditorText(form).find("Page B"), std::string::npos);
+  EXPECT_EQ(form->RecentPrjMenu->Items()->Items(0)->Caption(), file);
+
+  // A click on a box sets the file's flag and makes the project one to
+  // save; the tree's root follows its children.
+  ClickCheckBox(form->ProjectDisplay, TreeNode(form->ProjectDisplay, "a.htm"));
+  EXPECT_FALSE(form->Project()->Item(0)->Active());
+  EXPECT_TRUE(form->ProjectModified());
+  EXPECT_EQ(static_cast<support::TWexCheckState>(root->StateIndex()), support::csPartiallyChecked);
+  ClickCheckBox(form->ProjectDisplay, TreeNode(form->ProjectDisplay, "pic.png"));
+  EXPECT_TRUE(form->Project()->Item(1)->Active());
+
+  // Closing asks; Yes writes the flags.
+  {
+    DialogScript answers({"Yes"});
+    ClickCommand(form, form->CloseAct);
+    ASSERT_EQ(answers.Asked(), std::vector<std::string>{"Save changes to project " + file + "?"});
+  }
+  EXPECT_FALSE(form->Project()->HasFileName());
+  EXPECT_TRUE(TreeLines(form->ProjectDisplay).empty());
+  EXPECT_EQ(form->PageFileName(), "");
+  const std::vector<PrjEntry> stored = ReadPrj(file);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_FALSE(stored[0].active);
+  EXPECT_TRUE(stored[1].active);
+  EXPECT_TRUE(stored[2].active);
+  EXPECT_TRUE(stored[2].open);
+  EXPECT_NE(Slurp(file).find("FILE.0.ACTIVE=0"), std::string::npos) << Slurp(file);
+  EXPECT_NE(Slurp(file).find("FILE.1.Name=img\\pic.png"), std::string::npos) << Slurp(file);
+
+  // No answers: the close keeps nothing unsaved behind a Cancel.
+  form->OpenProject(file);
+  ClickCheckBox(form->ProjectDisplay, TreeNode(form->ProjectDisplay, "b.htm"));
+  {
+    DialogScript answers({"Cancel"});
+    ClickCommand(form, form->CloseAct);
+    EXPECT_TRUE(answers.Done());
+  }
+  EXPECT_TRUE(form->Project()->HasFileName()) << "Cancel keeps the project open";
+  {
+    DialogScript answers({"No"});
+    ClickCommand(form, form->CloseAct);
+  }
+  EXPECT_TRUE(ReadPrj(file)[2].active) << "No leaves the file as it was";
+}
+
+TEST(ProjectCommands, TheGrabOfTheProjectTree) {
+  Scratch scratch;
+  PrjClock time;
+  scratch.Write("index.htm", "<html><body><p>Home</p></body></html>");
+  scratch.Write("style.css", "p { color: red; }");
+  scratch.Write("draft.htm", "<html><body></body></html>");
+  const std::string file = scratch.Project() + "grab.PJT";
+  WritePrj(file, {{"index.htm", true, true}, {"style.css", true, false}, {"draft.htm", false, false}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  ShowProjectTree(form);
+  form->OpenProject(file);
+  const QImage image = Grab(form->ProjectDisplay);
+  image.save(QString(TOLVANE_BUILD_DIR "/ide_project_tree.png"));
+  // Some ink beside each of the three file rows: the boxes and the names.
+  vcl::TTreeNode* root = form->ProjectDisplay->Items()->GetFirstNode();
+  for (Integer i = 0; i < root->Count(); ++i) {
+    const vcl::TRect r = root->Item(i)->DisplayRect(true);
+    int dark = 0;
+    for (int x = r.Left - 16; x < r.Right; ++x)
+      if (qGray(image.pixel(x + 2, r.Top + r.Height() / 2 + 2)) < 128) ++dark;
+    EXPECT_GT(dark, 2) << root->Item(i)->Text();
+  }
+}
+
+TEST(ProjectCommands, AddRemoveAndADoubleClickInTheTree) {
+  Scratch scratch;
+  PrjClock time;
+  const std::string a = scratch.Write("a.htm", "<html><body><p>Page A</p></body></html>");
+  const std::string b = scratch.Write("b.html", "<html><body><p>Page B</p></body></html>");
+  const std::string c = scratch.Write("c.htm", "<html><body><p>Page C</p></body></html>");
+  const std::string file = scratch.Project() + "add.PJT";
+  WritePrj(file, {{"a.htm", true, false}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  ShowProjectTree(form);
+  form->OpenProject(file);
+  EXPECT_EQ(form->PageFileName(), "") << "no page was marked open";
+  {
+    // Three chosen at once, one of them in the project already: the new
+    // ones join in the dialog's order.
+    FileDialogScript files({"\"c.htm\" \"b.html\" \"a.htm\""});
+    form->OpenDialog->SetInitialDir(scratch.Project());
+    form->ProjectDisplay->SetSelected(form->ProjectDisplay->Items()->GetFirstNode());
+    TreeMenuPick(form, 1);
+    EXPECT_TRUE(files.Done());
+  }
+  EXPECT_EQ(TreeLines(form->ProjectDisplay),
+            (std::vector<std::string>{"add.PJT", "  a.htm [x]", "  c.htm [x]", "  b.html [x]"}));
+  EXPECT_FALSE(form->OpenDialog->Options().Contains(vcl::ofAllowMultiSelect));
+  EXPECT_FALSE(form->OpenDialog->Options().Contains(vcl::ofFileMustExist));
+  {
+    FileDialogScript files({""});
+    TreeMenuPick(form, 1);
+    EXPECT_TRUE(files.Done());
+  }
+  EXPECT_EQ(form->Project()->Count(), 3) << "Cancel adds nothing";
+
+  // A double click on a file's name opens it.
+  vcl::TTreeNode* node = TreeNode(form->ProjectDisplay, "b.html");
+  ASSERT_NE(node, nullptr);
+  node->MakeVisible();
+  const vcl::TRect r = node->DisplayRect(true);
+  DoubleClick(form->ProjectDisplay, r.Left + 4, r.Top + r.Height() / 2);
+  EXPECT_EQ(form->ProjectDisplay->GetSelected(), node);
+  EXPECT_EQ(form->PageFileName(), b);
+
+  // With the root selected Remove removes nothing; with a file it removes
+  // that file from the project and leaves the disk alone.
+  form->ProjectDisplay->SetSelected(form->ProjectDisplay->Items()->GetFirstNode());
+  TreeMenuPick(form, 2);
+  EXPECT_EQ(form->Project()->Count(), 3);
+  form->ProjectDisplay->SetSelected(TreeNode(form->ProjectDisplay, "a.htm"));
+  TreeMenuPick(form, 2);
+  EXPECT_EQ(TreeLines(form->ProjectDisplay), (std::vector<std::string>{"add.PJT", "  c.htm [x]", "  b.html [x]"}));
+  EXPECT_TRUE(Exists(a));
+  EXPECT_TRUE(form->ProjectModified());
+  ClickCommand(form, form->SavePrjAct);
+  const std::vector<PrjEntry> stored = ReadPrj(file);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].name, c);
+  EXPECT_EQ(stored[1].name, b);
+  EXPECT_TRUE(stored[1].open);
+  EXPECT_EQ(Slurp(file).find("FILE.2."), std::string::npos) << "no keys left of the removed file";
+}
+
+TEST(ProjectCommands, SaveProjectAsCancelledChangesNothingAndConfirmedMovesTheProject) {
+  Scratch scratch;
+  scratch.Write("a.htm", "<html><body><p>Page A</p></body></html>");
+  const std::string file = scratch.Project() + "first.PJT";
+  WritePrj(file, {{"a.htm", true, true}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->OpenProject(file);
+  const std::string before = Slurp(file);
+  {
+    FileDialogScript files({""});
+    ClickCommand(form, form->SaveProjectAs);
+    EXPECT_TRUE(files.Done());
+  }
+  EXPECT_EQ(form->Project()->GetFileName(), file);
+  EXPECT_EQ(Slurp(file), before);
+  EXPECT_EQ(form->RecentPrjMenu->Items()->Count(), 1);
+
+  // Saved one folder down: the page is listed relative to the new place.
+  fs::create_directories(scratch.Project() + "copies");
+  const std::string moved = scratch.Project() + "copies/second.PJT";
+  {
+    FileDialogScript files({moved});
+    ClickCommand(form, form->SaveProjectAs);
+  }
+  EXPECT_EQ(form->Project()->GetFileName(), moved);
+  EXPECT_NE(Slurp(moved).find("FILE.0.Name=..\\a.htm"), std::string::npos) << Slurp(moved);
+  EXPECT_EQ(ReadPrj(moved)[0].name, scratch.Project() + "a.htm");
+  EXPECT_EQ(TreeLines(form->ProjectDisplay), (std::vector<std::string>{"second.PJT", "  a.htm [x]"}));
+  ASSERT_EQ(form->RecentPrjMenu->Items()->Count(), 2);
+  EXPECT_EQ(form->RecentPrjMenu->Items()->Items(0)->Caption(), moved);
+  EXPECT_EQ(form->RecentPrjMenu->Items()->Items(1)->Caption(), file);
+}
+
+TEST(ProjectCommands, AProjectWithoutAnOpenPageLeavesTheEditorAsCloseDoes) {
+  Scratch scratch;
+  scratch.Write("a.htm", "<html><body><p>Page A</p></body></html>");
+  scratch.Write("b.htm", "<html><body><p>Page B</p></body></html>");
+  const std::string withPage = scratch.Project() + "with.PJT";
+  const std::string without = scratch.Project() + "without.PJT";
+  WritePrj(withPage, {{"a.htm", true, true}});
+  WritePrj(without, {{"b.htm", true, false}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->OpenProject(withPage);
+  ASSERT_NE(EditorText(form).find("Page A"), std::string::npos);
+  ClickCommand(form, form->CloseAct);
+  const std::string afterClose = EditorText(form);
+  EXPECT_EQ(afterClose.find("Page A"), std::string::npos);
+  form->OpenProject(withPage);
+  {
+    FileDialogScript files({without});
+    ClickCommand(form, form->OpenPrjAct);
+  }
+  EXPECT_EQ(form->Project()->GetFileName(), without);
+  EXPECT_EQ(EditorText(form), afterClose);
+  EXPECT_EQ(form->PageFileName(), "");
+  EXPECT_FALSE(form->Modified());
+}
