@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "MainWindowRig.h"
+#include "ProjectRig.h"
 #include "controls/LumGlowButton.h"
 #include "controls/LumMenus.h"
 #include "controls/ToolPanels.h"
@@ -25,77 +26,6 @@ using namespace idetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Panel slides run on a clock that moves on sleeps.
-struct PrjClock {
-  PrjClock() : clock(std::make_shared<rtl::ManualClock>(1000000)) {
-    clock->SetSleepAdvances(true);
-    rtl::InstallClock(clock);
-  }
-  ~PrjClock() { rtl::InstallClock(nullptr); }
-  std::shared_ptr<rtl::ManualClock> clock;
-};
-
-struct PrjEntry {
-  std::string name;  // as stored: relative to the project file
-  bool active;
-  bool open;
-};
-
-// A project file as the project's own writer makes it.
-void WritePrj(const std::string& file, const std::vector<PrjEntry>& entries) {
-  core::Tprjmanager prj;
-  prj.SetFileName(file);
-  for (const PrjEntry& e : entries) {
-    prj.AddFile(core::ResolveStoredPath(e.name, rtl::ExtractFilePath(file)));
-    prj.Item(prj.Count() - 1)->SetActive(e.active);
-    prj.Item(prj.Count() - 1)->SetOpen(e.open);
-  }
-  rtl::TMemIniFile ini(file);
-  prj.SaveToIni(ini);
-  ini.UpdateFile();
-}
-
-// A project file read back by the project's own reader.
-std::vector<PrjEntry> ReadPrj(const std::string& file) {
-  core::Tprjmanager prj;
-  prj.SetFileName(file);
-  rtl::TMemIniFile ini(file);
-  prj.LoadFromIni(ini);
-  std::vector<PrjEntry> out;
-  for (Integer i = 0; i < prj.Count(); ++i)
-    out.push_back({prj.Item(i)->Name(), prj.Item(i)->Active(), prj.Item(i)->Open()});
-  return out;
-}
-
-// The pointer goes back where it was once a click is over: a drag test
-// later in the program starts from the pointer's place.
-struct CursorKept {
-  CursorKept() : at(QCursor::pos()) {}
-  ~CursorKept() { QCursor::setPos(at); }
-  QPoint at;
-};
-
-controls::TLumGlowButton* PrjButton(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
-  for (Integer i = 0; i < form->ComponentCount(); ++i)
-    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); b && b->Action() == action) return b;
-  return nullptr;
-}
-
-// A click on the ribbon's button for the action (the File page shows).
-void ClickCommand(ide::Tfrm_Main* form, vcl::TAction* action) {
-  form->psHtmlEditActionList1->UpdateActions();
-  Pump();
-  controls::TLumGlowButton* b = PrjButton(form, action);
-  ASSERT_NE(b, nullptr) << action->Name();
-  const QPoint at(b->Width() / 2, 8);
-  CursorKept kept;
-  QTest::mouseMove(b->Widget(), at);
-  QTest::mousePress(b->Widget(), Qt::LeftButton, {}, at);
-  QTest::mouseRelease(b->Widget(), Qt::LeftButton, {}, at);
-  Pump();
-  form->psHtmlEditActionList1->UpdateActions();
-}
 
 // The tree as text: "root", then "  name [x]" or "  name [ ]" per file.
 std::vector<std::string> TreeLines(support::TWexCheckTree* tree) {
@@ -111,7 +41,7 @@ std::vector<std::string> TreeLines(support::TWexCheckTree* tree) {
   return out;
 }
 
-vcl::TTreeNode* TreeNode(support::TWexCheckTree* tree, const std::string& text) {
+vcl::TTreeNode* ProjectNode(support::TWexCheckTree* tree, const std::string& text) {
   for (vcl::TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext())
     if (n->Text() == text) return n;
   return nullptr;
@@ -129,39 +59,12 @@ void ClickCheckBox(support::TWexCheckTree* tree, vcl::TTreeNode* node) {
   node->MakeVisible();
   tree->Update();
   const vcl::TRect r = node->DisplayRect(true);
-  const QPoint at(r.Left - 16 + 8 + 2, r.Top + r.Height() / 2 + 2);
+  // The box spans the 16 pixels left of the label; the frame adds 2.
+  const QPoint at(r.Left - 8 + 2, r.Top + r.Height() / 2 + 2);
   CursorKept kept;
   QTest::mousePress(tree->Widget(), Qt::LeftButton, {}, at);
   QTest::mouseRelease(tree->Widget(), Qt::LeftButton, {}, at);
   Pump();
-}
-
-// Runs open (which pops a menu up and returns once it is closed) and types
-// keys into the menu while it is up; true when a menu showed.
-bool PickFromMenu(const std::function<void()>& open, std::vector<Qt::Key> keys, const char* grab = nullptr) {
-  bool shown = false;
-  QTimer poll;
-  poll.setInterval(0);
-  int turns = 0;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* w = QApplication::activePopupWidget();
-    if (!w) {
-      if (++turns > 500) poll.stop();
-      return;
-    }
-    poll.stop();
-    shown = true;
-    if (grab) w->grab().toImage().save(QString(TOLVANE_BUILD_DIR "/") + grab);
-    for (Qt::Key k : keys)
-      if (QWidget* top = QApplication::activePopupWidget()) QTest::keyClick(top, k);
-    while (QWidget* top = QApplication::activePopupWidget()) top->close();
-  });
-  poll.start();
-  open();
-  for (int i = 0; i < 5 && poll.isActive(); ++i) QApplication::processEvents();
-  poll.stop();
-  Pump();
-  return shown;
 }
 
 // The tree's menu from the keyboard (Shift+F10) on the selected node, its
@@ -172,11 +75,11 @@ void TreeMenuPick(ide::Tfrm_Main* form, int downs) {
   form->psHtmlEditActionList1->UpdateActions();
   form->ProjectDisplay->SetFocus();
   Pump();
-  EXPECT_TRUE(PickFromMenu([&] { QTest::keyClick(form->ProjectDisplay->Widget(), Qt::Key_F10, Qt::ShiftModifier); },
-                           keys));
+  EXPECT_TRUE(PickFromMenu(
+      [&] { QTest::keyClick(form->ProjectDisplay->Widget(), Qt::Key_F10, Qt::ShiftModifier); }, keys));
 }
 
-std::string EditorText(ide::Tfrm_Main* form) { return form->HTMLEdit->SaveToString(true, true); }
+std::string PrjEditorText(ide::Tfrm_Main* form) { return form->HTMLEdit->SaveToString(true, true); }
 
 }  // namespace
 
@@ -264,7 +167,7 @@ TEST(ProjectCommands, NewProjectCopiesTheTemplatePagesAndOpensIndex) {
     const std::string index = Slurp(scratch.Project() + "index.htm");
     EXPECT_EQ(index, *row.ownIndex ? std::string(row.ownIndex) : Slurp(shipped + "index.htm"));
     EXPECT_EQ(form->PageFileName(), scratch.Project() + "index.htm");
-    EXPECT_NE(EditorText(form).find(*row.ownIndex ? "Mine" : "firmware"), std::string::npos) << EditorText(form);
+    EXPECT_NE(PrjEditorText(form).find(*row.ownIndex ? "Mine" : "firmware"), std::string::npos) << PrjEditorText(form);
     EXPECT_FALSE(form->ProjectModified());
     ASSERT_GE(form->RecentPrjMenu->Items()->Count(), 1);
     EXPECT_EQ(form->RecentPrjMenu->Items()->Items(0)->Caption(), file);
@@ -296,16 +199,16 @@ TEST(ProjectCommands, OpenedFromTheRibbonTheTreeMirrorsTheFileAndItsChecksReachT
   for (Integer i = 0; i < root->Count(); ++i) EXPECT_EQ(root->Item(i)->Data(), form->Project()->Item(i));
   // The page marked open is the one opened.
   EXPECT_EQ(form->PageFileName(), scratch.Project() + "sub/b.htm");
-  EXPECT_NE(EditorText(form).find("Page B"), std::string::npos);
+  EXPECT_NE(PrjEditorText(form).find("Page B"), std::string::npos);
   EXPECT_EQ(form->RecentPrjMenu->Items()->Items(0)->Caption(), file);
 
   // A click on a box sets the file's flag and makes the project one to
   // save; the tree's root follows its children.
-  ClickCheckBox(form->ProjectDisplay, TreeNode(form->ProjectDisplay, "a.htm"));
+  ClickCheckBox(form->ProjectDisplay, ProjectNode(form->ProjectDisplay, "a.htm"));
   EXPECT_FALSE(form->Project()->Item(0)->Active());
   EXPECT_TRUE(form->ProjectModified());
   EXPECT_EQ(static_cast<support::TWexCheckState>(root->StateIndex()), support::csPartiallyChecked);
-  ClickCheckBox(form->ProjectDisplay, TreeNode(form->ProjectDisplay, "pic.png"));
+  ClickCheckBox(form->ProjectDisplay, ProjectNode(form->ProjectDisplay, "pic.png"));
   EXPECT_TRUE(form->Project()->Item(1)->Active());
 
   // Closing asks; Yes writes the flags.
@@ -328,7 +231,7 @@ TEST(ProjectCommands, OpenedFromTheRibbonTheTreeMirrorsTheFileAndItsChecksReachT
 
   // No answers: the close keeps nothing unsaved behind a Cancel.
   form->OpenProject(file);
-  ClickCheckBox(form->ProjectDisplay, TreeNode(form->ProjectDisplay, "b.htm"));
+  ClickCheckBox(form->ProjectDisplay, ProjectNode(form->ProjectDisplay, "b.htm"));
   {
     DialogScript answers({"Cancel"});
     ClickCommand(form, form->CloseAct);
@@ -401,7 +304,7 @@ TEST(ProjectCommands, AddRemoveAndADoubleClickInTheTree) {
   EXPECT_EQ(form->Project()->Count(), 3) << "Cancel adds nothing";
 
   // A double click on a file's name opens it.
-  vcl::TTreeNode* node = TreeNode(form->ProjectDisplay, "b.html");
+  vcl::TTreeNode* node = ProjectNode(form->ProjectDisplay, "b.html");
   ASSERT_NE(node, nullptr);
   node->MakeVisible();
   const vcl::TRect r = node->DisplayRect(true);
@@ -414,7 +317,7 @@ TEST(ProjectCommands, AddRemoveAndADoubleClickInTheTree) {
   form->ProjectDisplay->SetSelected(form->ProjectDisplay->Items()->GetFirstNode());
   TreeMenuPick(form, 2);
   EXPECT_EQ(form->Project()->Count(), 3);
-  form->ProjectDisplay->SetSelected(TreeNode(form->ProjectDisplay, "a.htm"));
+  form->ProjectDisplay->SetSelected(ProjectNode(form->ProjectDisplay, "a.htm"));
   TreeMenuPick(form, 2);
   EXPECT_EQ(TreeLines(form->ProjectDisplay), (std::vector<std::string>{"add.PJT", "  c.htm [x]", "  b.html [x]"}));
   EXPECT_TRUE(Exists(a));
@@ -473,9 +376,9 @@ TEST(ProjectCommands, AProjectWithoutAnOpenPageLeavesTheEditorAsCloseDoes) {
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
   form->OpenProject(withPage);
-  ASSERT_NE(EditorText(form).find("Page A"), std::string::npos);
+  ASSERT_NE(PrjEditorText(form).find("Page A"), std::string::npos);
   ClickCommand(form, form->CloseAct);
-  const std::string afterClose = EditorText(form);
+  const std::string afterClose = PrjEditorText(form);
   EXPECT_EQ(afterClose.find("Page A"), std::string::npos);
   form->OpenProject(withPage);
   {
@@ -483,7 +386,7 @@ TEST(ProjectCommands, AProjectWithoutAnOpenPageLeavesTheEditorAsCloseDoes) {
     ClickCommand(form, form->OpenPrjAct);
   }
   EXPECT_EQ(form->Project()->GetFileName(), without);
-  EXPECT_EQ(EditorText(form), afterClose);
+  EXPECT_EQ(PrjEditorText(form), afterClose);
   EXPECT_EQ(form->PageFileName(), "");
   EXPECT_FALSE(form->Modified());
 }
