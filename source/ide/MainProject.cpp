@@ -98,6 +98,8 @@ void Tfrm_Main::CloseProject() {
   projectSaveFailed_ = false;
   ForgetPage();
   RefreshProjectTree();
+  // The views go out of sight at once: there is no page to show.
+  psHtmlEditActionList1Update();
 }
 
 void Tfrm_Main::LoadProject(const AnsiString& fileName) {
