@@ -228,6 +228,7 @@ void Tfrm_Main::BuildComponents() {
   BindFormatCommands();
   BindHelp();
   BindProjectCommands();
+  BindPrintCommands();
   BindEditorEvents();
 }
 

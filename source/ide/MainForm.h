@@ -455,6 +455,9 @@ class Tfrm_Main : public vcl::TForm {
   void wb_BrowserBeforeNavigate2(vcl::TObject* Sender, const AnsiString& url, bool& cancel);
   void FindInPreview();
   void PrintPreviewPage(TPreviewPrint kind);
+  // Print and Print Setup (MainPrintCommands.cpp).
+  void mmi_PrintClick(vcl::TObject* Sender);
+  void PrintSetupActExecute(vcl::TObject* Sender);
 
   // --- project commands and the project tree (MainProject.cpp) ---
   // The tree's menu: Add and Remove.
@@ -615,6 +618,7 @@ class Tfrm_Main : public vcl::TForm {
   void BindFormatCommands();
   void BindHelp();
   void BindProjectCommands();
+  void BindPrintCommands();
   // No page any more: the editor empty, nothing to save.
   void ForgetPage();
   AnsiString templateFolder_;
