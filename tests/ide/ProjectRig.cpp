@@ -50,7 +50,9 @@ CursorKept::~CursorKept() { QCursor::setPos(at); }
 
 controls::TLumGlowButton* CommandButton(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
   for (Integer i = 0; i < form->ComponentCount(); ++i)
-    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); b && b->Action() == action) return b;
+    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i));
+        b && b->Action() == action && b->Showing())
+      return b;
   return nullptr;
 }
 
@@ -59,6 +61,7 @@ void ClickCommand(ide::Tfrm_Main* form, vcl::TAction* action) {
   Pump();
   controls::TLumGlowButton* b = CommandButton(form, action);
   ASSERT_NE(b, nullptr) << action->Name();
+  ASSERT_TRUE(action->Enabled()) << action->Name();
   const QPoint at(b->Width() / 2, 8);
   CursorKept kept;
   QTest::mouseMove(b->Widget(), at);

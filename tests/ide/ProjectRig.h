@@ -43,7 +43,7 @@ struct CursorKept {
   QPoint at;
 };
 
-// The ribbon's button bound to the action.
+// The ribbon's button bound to the action, as shown.
 controls::TLumGlowButton* CommandButton(ide::Tfrm_Main* form, vcl::TBasicAction* action);
 // A click on the upper part of that button (the File page shows).
 void ClickCommand(ide::Tfrm_Main* form, vcl::TAction* action);
