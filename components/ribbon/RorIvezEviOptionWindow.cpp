@@ -50,6 +50,8 @@ vcl::TRect ScreenRectOf(const vcl::TControl* Control, const vcl::TRect& R) {
   return vcl::Bounds(tl.X, tl.Y, R.Width(), R.Height());
 }
 
+}  // namespace
+
 // The right edge of the monitor nearest to P.
 int MonitorRightAt(vcl::TPoint P) {
   const std::vector<vcl::TScreenArea> areas = vcl::ScreenAreas();
@@ -64,8 +66,6 @@ int MonitorRightAt(vcl::TPoint P) {
   }
   return best < 0 ? vcl::PrimaryWorkArea().Right : areas[static_cast<size_t>(best)].Bounds.Right;
 }
-
-}  // namespace
 
 // --- TOptionSelectorWindow ---
 

@@ -17,6 +17,10 @@ namespace ribbon {
 
 class TRorIvezEviSeparator;
 
+// The right edge of the screen area nearest to P (the primary work area's
+// when there is none): where an option window or selector must turn back.
+int MonitorRightAt(vcl::TPoint P);
+
 // What the option window needs of a toolbar customiser: the text of its
 // entry and the operation that lets the user customise the toolbar. The
 // toolbar holds one only when it is given one from outside.

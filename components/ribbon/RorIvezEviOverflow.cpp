@@ -22,21 +22,6 @@ bool OverflowSeparator(const vcl::TControl* Control) {
   return dynamic_cast<const TRorIvezEviSeparator*>(Control) != nullptr;
 }
 
-// The right edge of the monitor nearest to P.
-int OverflowMonitorRight(vcl::TPoint P) {
-  const std::vector<vcl::TScreenArea> areas = vcl::ScreenAreas();
-  int best = -1;
-  long bestDistance = 0;
-  for (size_t i = 0; i < areas.size(); ++i) {
-    const vcl::TRect& b = areas[i].Bounds;
-    const long dx = P.X < b.Left ? b.Left - P.X : (P.X >= b.Right ? P.X - b.Right + 1 : 0);
-    const long dy = P.Y < b.Top ? b.Top - P.Y : (P.Y >= b.Bottom ? P.Y - b.Bottom + 1 : 0);
-    const long d = dx * dx + dy * dy;
-    if (best < 0 || d < bestDistance) best = static_cast<int>(i), bestDistance = d;
-  }
-  return best < 0 ? vcl::PrimaryWorkArea().Right : areas[static_cast<size_t>(best)].Bounds.Right;
-}
-
 }  // namespace
 
 bool TLumCustomToolBar::OverflowDocked() const {
@@ -384,11 +369,11 @@ void TLumCustomToolBar::ShowOptionSelector() {
   if (state_ != tsFloating) {
     const vcl::TRect work = WorkAreaAt(at);
     if (at.Y + h + 2 > work.Bottom) at.Y = work.Bottom - h - 2;
-    if (at.X + w > OverflowMonitorRight(at)) {
+    if (at.X + w > MonitorRightAt(at)) {
       if (position_ == daRight)
         at.X = ClientToScreen({0, 0}).X - w;
       else
-        at.X = OverflowMonitorRight(at) - w;
+        at.X = MonitorRightAt(at) - w;
     }
   }
   optionWindow_->ShowAt(at);
