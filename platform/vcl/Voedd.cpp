@@ -118,15 +118,10 @@ std::map<TWinControl*, TRegistration>& DropRegistry() {
   return r;
 }
 
+// The mouse keys as the class library reports them, with the Alt key that
+// drag feedback also reads.
 Integer KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  Integer k = 0;
-  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
-  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
-  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
-  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
-  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
-  if (mods & Qt::AltModifier) k |= kDragAltKey;
-  return k;
+  return MouseKeysOf(buttons, mods) | ((mods & Qt::AltModifier) ? kDragAltKey : 0);
 }
 
 Integer EffectsOf(Qt::DropActions actions) {

@@ -1,6 +1,7 @@
 #include "MainWindowRig.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +143,22 @@ FileDialogScript::FileDialogScript(std::vector<std::string> answers) : answers_(
 }
 
 FileDialogScript::~FileDialogScript() { delete static_cast<QTimer*>(timer_); }
+
+ModalAnswer::ModalAnswer(std::function<void(QDialog*)> answer) : answer_(std::move(answer)) {
+  auto* timer = new QTimer();
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [this, timer] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || done_) return;
+    done_ = true;
+    timer->stop();
+    answer_(dialog);
+  });
+  timer->start();
+  timer_ = timer;
+}
+
+ModalAnswer::~ModalAnswer() { delete static_cast<QTimer*>(timer_); }
 
 QImage Grab(vcl::TWinControl* control) {
   Pump();

@@ -10,6 +10,8 @@
 #include "ide/MainForm.h"
 #include "vcl/Forms.h"
 
+class QDialog;
+
 namespace idetest {
 
 using rtl::AnsiString;
@@ -101,6 +103,22 @@ class FileDialogScript {
  private:
   std::vector<std::string> answers_;
   size_t next_ = 0;
+  void* timer_ = nullptr;  // a QTimer
+};
+
+// Runs answer on the next modal Qt dialog once it is up (answer accepts or
+// rejects it); Done tells whether it came.
+class ModalAnswer {
+ public:
+  explicit ModalAnswer(std::function<void(QDialog*)> answer);
+  ~ModalAnswer();
+  ModalAnswer(const ModalAnswer&) = delete;
+  ModalAnswer& operator=(const ModalAnswer&) = delete;
+  bool Done() const { return done_; }
+
+ private:
+  std::function<void(QDialog*)> answer_;
+  bool done_ = false;
   void* timer_ = nullptr;  // a QTimer
 };
 

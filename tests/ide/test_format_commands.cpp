@@ -28,29 +28,6 @@ using namespace idetest;
 
 namespace {
 
-// Answers the next modal Qt dialog with answer (which accepts or rejects
-// it) once it is up; Done tells whether it came.
-class ModalAnswer {
- public:
-  explicit ModalAnswer(std::function<void(QDialog*)> answer) : answer_(std::move(answer)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || done_) return;
-      done_ = true;
-      timer_.stop();
-      answer_(dialog);
-    });
-    timer_.start();
-  }
-  bool Done() const { return done_; }
-
- private:
-  std::function<void(QDialog*)> answer_;
-  QTimer timer_;
-  bool done_ = false;
-};
-
 // The colour dialog answered with a colour, or cancelled (invalid colour).
 std::function<void(QDialog*)> PickColor(QColor color) {
   return [color](QDialog* d) {

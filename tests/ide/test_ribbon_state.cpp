@@ -31,28 +31,6 @@ RibbonView Look(ide::Tfrm_Main* form) {
           page("HTMLPage")->Enabled(), page("ToolsPage")->Enabled()};
 }
 
-// Runs answer on the next modal Qt dialog once it is up.
-class AnswerNextModal {
- public:
-  explicit AnswerNextModal(std::function<void(QDialog*)> answer) : answer_(std::move(answer)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || done_) return;
-      done_ = true;
-      timer_.stop();
-      answer_(dialog);
-    });
-    timer_.start();
-  }
-  bool Done() const { return done_; }
-
- private:
-  std::function<void(QDialog*)> answer_;
-  QTimer timer_;
-  bool done_ = false;
-};
-
 void ClickTab(ide::Tfrm_Main* form, int index) {
   const vcl::TRect r = form->mainpager->GetTabRect(index);
   Click(form->mainpager, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
@@ -201,7 +179,7 @@ TEST(RibbonState, TheFontGroupsOptionButtonOpensTheFontDialog) {
   for (int i = 0; i < 5; ++i) PressKey(form->HTMLEdit, Qt::Key_Right);
   for (int i = 0; i < 5; ++i) PressKey(form->HTMLEdit, Qt::Key_Right, Qt::ShiftModifier);
   {
-    AnswerNextModal answer([](QDialog* d) {
+    ModalAnswer answer([](QDialog* d) {
       auto* size = d->findChild<QComboBox*>("FontSize");
       ASSERT_NE(size, nullptr) << "the font dialog";
       size->setCurrentText("20");
