@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
@@ -225,16 +226,21 @@ TEST(DeviceCommands, SelectTheModuleThenUploadTheImageJustBuilt) {
   ASSERT_TRUE(Exists(image));
 
   std::string proposed, title, filter;
-  QTimer watch;
-  watch.setInterval(2);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      proposed = form->OpenDialog->FileName();
-      title = d->windowTitle().toStdString();
-      filter = form->OpenDialog->Filter();
+  // Read as the dialog shows, before any timer can answer it.
+  struct ShowWatch : QObject {
+    std::function<void(QFileDialog*)> seen;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show)
+        if (auto* d = qobject_cast<QFileDialog*>(o)) seen(d);
+      return false;
     }
-  });
-  watch.start();
+  } watch;
+  watch.seen = [&](QFileDialog* d) {
+    proposed = form->OpenDialog->FileName();
+    title = d->windowTitle().toStdString();
+    filter = form->OpenDialog->Filter();
+  };
+  qApp->installEventFilter(&watch);
   {
     FileDialogScript accept({image});
     DialogScript boxes({"OK"});
@@ -242,7 +248,7 @@ TEST(DeviceCommands, SelectTheModuleThenUploadTheImageJustBuilt) {
     EXPECT_TRUE(PumpUntil([&] { return boxes.Done(); }));
     EXPECT_EQ(boxes.Asked(), std::vector<std::string>{"Data uploaded"});
   }
-  watch.stop();
+  qApp->removeEventFilter(&watch);
   EXPECT_EQ(proposed, image);
   EXPECT_EQ(title, "Select file to upload");
   EXPECT_EQ(filter, "*.cds|*.cds");
