@@ -8,6 +8,7 @@
 #include "grid/GridComponent.h"
 #include "grid/GridSpin.h"
 #include "rtl/Convert.h"
+#include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
 namespace grid {
@@ -52,6 +53,7 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
   if (ResizerPress(x, y)) return;
   lookupText_.clear();
   pressedButton_ = {-1, -1};
+  if (MousePress(shift, x, y)) return;
   if (at.X < 0 || at.Y < 0) {
     if (editorActive_) HideCellEditor();
     TBaseGrid::MouseDown(vcl::mbLeft, shift, x, y);
@@ -190,6 +192,14 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
 }
 
 void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) {
+  // The right button's release belongs to an enhanced move that shows its
+  // drag cursor.
+  if (button == vcl::mbRight && (GridState() == vcl::gsColMoving || GridState() == vcl::gsRowMoving) &&
+      vcl::Screen && vcl::Screen->Cursor() == vcl::crDrag)
+    return;
+  if (MouseRelease(button, x, y)) return;
+  const bool sizedOrMoved = colSized_ || rowSized_ || movedInPress_;
+  colSized_ = rowSized_ = movedInPress_ = false;
   if (button == vcl::mbLeft && resizing_) {
     TBaseGrid::MouseUp(button, shift, x, y);
     ResizerRelease();
@@ -230,7 +240,8 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
     }
   }
   TBaseGrid::MouseUp(button, shift, x, y);
-  if (button != vcl::mbLeft) return;
+  userSizing_ = false;
+  if (button != vcl::mbLeft || sizedOrMoved) return;
   const vcl::TGridCoord at = MouseCoord(x, y);
   if (at.X > 0 && at.Y >= FixedRows() && grouping_->AutoSelectGroup) SelectNodeGroup(at.Y);
   if (at.X < FixedCols() || at.Y < 0) return;

@@ -504,6 +504,12 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
     }
     return;
   }
+  if (message.Msg == vcl::WM_CANCELMODE) CancelMouseAction();
+  if (message.Msg == vcl::CM_MOUSELEAVE) {
+    TBaseGrid::Dispatch(message);
+    MouseLeft();
+    return;
+  }
   if (message.Msg == vcl::WM_SETFOCUS) {
     FocusGained(message);
     return;
@@ -1433,6 +1439,11 @@ void TVadOdizadEzev::EditingDone(Integer col, Integer row) {
 }
 
 void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
+  // Escape drops a sizing or a move the mouse is making.
+  if (key == vcl::VK_ESCAPE && CancelMouseAction()) {
+    key = 0;
+    return;
+  }
   if (ClipboardKey(key, shift)) return;
   if (EditorMode() && editorActive_ && activeControl_ == nullptr) {
     if (key == vcl::VK_ESCAPE) {

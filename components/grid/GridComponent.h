@@ -42,6 +42,7 @@ namespace dropdown {
 class THTMLPictureCache;
 }
 namespace vcl {
+class THintWindow;
 class TImageList;
 class TPopupMenu;
 class TScrollBar;
@@ -270,7 +271,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   vcl::TBitmap* RowIndicator() const { return rowIndicator_.get(); }
   void SetRowIndicator(const vcl::TBitmap* value);
   bool SizeWithForm = false;
-  bool IntegralHeight = false;
+  bool IntegralHeight = false;  // SetIntegralHeight applies it
 
   // ===== current cell =====
   Integer CurrentRow() const { return Row(); }
@@ -627,6 +628,49 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer AIdx)> OnRadioMouseUp;
   std::function<void(vcl::TObject* Sender, Integer ACol, bool& Allow)> OnColumnSize;
   std::function<void(vcl::TObject* Sender, Integer ACol)> OnEndColumnSize;
+
+  // ===== mouse tracking, sizing and moving (GridMouse.cpp) =====
+  // What the pointer is over (the cursor it gets): none, the fixed row of a
+  // column select, the fixed column of a row select, the corner of select
+  // all, the handle of the selection resizer.
+  enum TMouseZone { mzNone = 0, mzColSelect = 1, mzRowSelect = 2, mzSelectAll = 3, mzResizeHandle = 5 };
+  TMouseZone MouseZone() const { return mouseZone_; }
+  // Whether a fixed cell takes the hover look under the pointer.
+  bool IsHoverFixedCell(Integer col, Integer row) const;
+  TCellCoord HoveredFixedCell() const { return {hoverFixedCol_, hoverFixedRow_}; }
+  // Stores the value and applies the bounds again, so that the height
+  // becomes a whole number of rows.
+  void SetIntegralHeight(bool value);
+  // A move of the enhanced column and row moving: through the grid's own
+  // moved handling (widths or heights, strings, per-column data), then
+  // the controls shown in cells follow to their new cells.
+  void MoveColumnAndControls(Integer fromIndex, Integer toIndex);
+  void MoveRowAndControls(Integer fromIndex, Integer toIndex);
+  // The live size readout ("cw=" / "rh=" and the size in bold) while a
+  // column or row is sized with HintShowSizing; null before the first.
+  vcl::THintWindow* SizeReadout() const { return sizeReadout_; }
+  // The translucent picture of the moved column or row (ShowCells); null
+  // while none is moved.
+  vcl::TCustomControl* MovePicture() const { return movePicture_; }
+  // The column or row being moved (-1: none) and where the arrows point.
+  Integer MoveIndex() const { return moveSource_; }
+  Integer MoveTarget() const { return moveTarget_; }
+  // Where the sizing line is drawn now (-1: none), in client coordinates:
+  // x for columns, y for rows.
+  Integer SizingLinePos() const { return sizingLine_; }
+  // Ends a sizing or a move without applying it (Escape, a cancelled
+  // capture); false when none ran.
+  bool CancelMouseAction();
+  std::function<void(vcl::TObject* Sender, Integer ARow, bool& Allow)> OnRowSize;
+  std::function<void(vcl::TObject* Sender, Integer ARow)> OnEndRowSize;
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ColumnSize)> OnColumnSizing;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer RowSize)> OnRowSizing;
+  std::function<void(vcl::TObject* Sender, Integer ACol, bool& Allow)> OnColumnMove;
+  std::function<void(vcl::TObject* Sender, Integer ACol, bool& Allow)> OnColumnMoving;
+  std::function<void(vcl::TObject* Sender, Integer ARow, bool& Allow)> OnRowMove;
+  std::function<void(vcl::TObject* Sender, Integer ARow, bool& Allow)> OnRowMoving;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& Anchor)> OnAnchorEnter;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& Anchor)> OnAnchorExit;
 
   // ===== links and form controls =====
   // Web and mail links only ("http://", "https://", "mailto:"); any other
@@ -1405,6 +1449,64 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool RowKey(Word key, vcl::TShiftState shift);
   void RowsRemovedFromView(Integer savedRow, Integer savedTop);
   std::unique_ptr<TCellControlHost> controlHost_;
+  // Mouse tracking (GridMouse.cpp).
+  void CalcSizingState(Integer x, Integer y, vcl::TGridState& state, Integer& index, Integer& sizingPos,
+                       Integer& sizingOfs) override;
+  void ColumnMoved(Integer fromIndex, Integer toIndex) override;
+  void RowMoved(Integer fromIndex, Integer toIndex) override;
+  void RowHeightsChanged() override;
+  // The press's part: sizing reference, fixed sizing start, header drag
+  // selection and move source; true when the press is done.
+  bool MousePress(vcl::TShiftState shift, Integer x, Integer y);
+  // The release's part before the rest of the release; true when done.
+  bool MouseRelease(vcl::TMouseButton button, Integer x, Integer y);
+  void MouseTrack(vcl::TShiftState shift, Integer x, Integer y);
+  void MouseLeft();
+  void TrackMove(Integer x, Integer y, vcl::TGridCoord at);
+  void EndMove(bool apply, Integer x, Integer y);
+  void ShowMovePicture(bool column);
+  void HideMoveMarkers();
+  void DrawSizingLine(Integer pos, bool column);
+  void ShowSizeReadout(bool column, Integer size, vcl::TGridCoord cell);
+  void HideSizeReadout();
+  void ScaleOthers(bool columns, Integer index, Integer pressSize);
+  // The controls shown in cells put on their cells after a move.
+  void PlaceMovedControls();
+  TMouseZone mouseZone_ = mzNone;
+  Integer dragAnchor_ = -1;        // the row or column a header drag selection began on
+  bool dragAnchorRows_ = false;
+  Integer fixedSizeZone_ = -1;     // the fixed column whose right edge is under the pointer
+  bool fixedSizeZoneActive_ = false;
+  bool fixedSizing_ = false;
+  Integer fixedRowZone_ = -1;
+  bool fixedRowZoneActive_ = false;
+  bool fixedRowSizing_ = false;
+  Integer sizingLine_ = -1;        // where the exclusive-or line is drawn
+  bool sizingLineColumn_ = true;
+  Integer sizingCol_ = -1;         // the column (row) whose border is dragged
+  Integer sizingRow_ = -1;
+  Integer sizingWidth_ = 0;        // its size at the press
+  Integer sizingHeight_ = 0;
+  Integer sizingOffset_ = 0;       // pointer minus the border at the press
+  bool userSizing_ = false;
+  bool colSized_ = false;          // this press sized or moved something
+  bool rowSized_ = false;
+  bool movedInPress_ = false;
+  Integer moveSource_ = -1;
+  Integer moveTarget_ = -1;
+  vcl::TPoint moveCellOffset_{};   // the pointer inside the pressed cell
+  vcl::TPoint mousePress_{-1, -1};
+  bool movePressed_ = false;
+  bool movingAllowed_ = true;
+  vcl::TGridRect trackSelection_{};
+  Integer listViewHoverCol_ = -1;
+  Integer listViewHoverRow_ = -1;
+  bool keepFixedHighlighted_ = false;
+  bool rowSelectScrolledUp_ = false;
+  bool cursorSet_ = false;
+  AnsiString hoverAnchor_;
+  vcl::THintWindow* sizeReadout_ = nullptr;  // owned as a component of the grid
+  vcl::TCustomControl* movePicture_ = nullptr;  // likewise, while a move shows it
   // The clicks (GridClicks.cpp).
   void ClickPress(vcl::TShiftState shift, Integer x, Integer y);
   void ClickDouble(vcl::TShiftState shift, Integer x, Integer y);

@@ -343,18 +343,7 @@ bool TVadOdizadEzev::OleDragStart(Integer x, Integer y) {
   return true;
 }
 
-void TVadOdizadEzev::MouseMove(vcl::TShiftState shift, Integer x, Integer y) {
-  if (dragPending_ && shift.Contains(vcl::ssLeft) && dragDropSettings_->OleDropSource &&
-      GridState() != vcl::gsColSizing) {
-    const vcl::TRect handle = SelectionResizerHandle();
-    const bool onHandle = !handle.IsEmpty() && x >= handle.Left && x < handle.Right && y >= handle.Top && y < handle.Bottom;
-    const vcl::TGridCoord at = MouseCoord(x, y);
-    if (!onHandle && at.X >= 0 && at.Y >= 0 && (std::abs(x - pressPoint_.X) > 3 || std::abs(y - pressPoint_.Y) > 3)) {
-      if (OleDragStart(x, y)) return;
-    }
-  }
-  TBaseGrid::MouseMove(shift, x, y);
-}
+void TVadOdizadEzev::MouseMove(vcl::TShiftState shift, Integer x, Integer y) { MouseTrack(shift, x, y); }
 
 bool TVadOdizadEzev::OleDragPendingRelease() {
   if (!dragPending_) return false;

@@ -52,6 +52,18 @@ void TVadOdizadEzev::StretchFromSettings() {
 void TVadOdizadEzev::ColWidthsChanged() {
   if (stretchDone_ && !stretching_ && columnSize_->Stretch()) StretchFromSettings();
   TBaseGrid::ColWidthsChanged();
+  // The end of a border the user dragged: the other columns scaled with
+  // it (AllColumnSize), then the end and update events.
+  if (!userSizing_ || sizingCol_ < 0 || sizingCol_ >= ColCount() || GridState() != vcl::gsColSizing) return;
+  colSized_ = true;
+  if (mouseActions_->AllColumnSize && sizingWidth_ > 0) ScaleOthers(true, sizingCol_, sizingWidth_);
+  const Integer col = sizingCol_;
+  if (OnEndColumnSize) OnEndColumnSize(this, col);
+  Integer width = ColWidths(col);
+  if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+  userSizing_ = false;
+  if (width != ColWidths(col)) SetColWidths(col, width);
+  sizingCol_ = sizingRow_ = -1;
 }
 
 void TVadOdizadEzev::SizeChanged(Integer oldColCount, Integer oldRowCount) {

@@ -925,7 +925,7 @@ void TCustomGrid::KeyPress(WideChar& key) {
 // ===== mouse =====
 
 void TCustomGrid::CalcSizingState(Integer x, Integer y, TGridState& state, Integer& index, Integer& sizingPos,
-                                  Integer& sizingOfs) const {
+                                  Integer& sizingOfs) {
   state = gsNormal;
   index = -1;
   Integer fixedWidth = 0, fixedHeight = 0;

@@ -173,9 +173,9 @@ class TCustomGrid : public TCustomControl {
   void MoveRow(Integer fromIndex, Integer toIndex);
 
   // The sizing or moving a mouse position at (x, y) would start, the index
-  // of the column or row, and where its edge is.
-  void CalcSizingState(Integer x, Integer y, TGridState& state, Integer& index, Integer& sizingPos,
-                       Integer& sizingOfs) const;
+  // of the column or row, and where its edge is; a descendant may refuse.
+  virtual void CalcSizingState(Integer x, Integer y, TGridState& state, Integer& index, Integer& sizingPos,
+                               Integer& sizingOfs);
 
   void Dispatch(TMessage& message) override;
 

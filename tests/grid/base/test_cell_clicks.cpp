@@ -255,7 +255,17 @@ TEST(CellClicks, DoubleClickOnAHeaderBorderSizesTheColumn) {
   const vcl::TRect h2b = g.Cell(2, 0);
   g.DoubleClick(h2b.Left + 1, h2b.Top + 10);
   EXPECT_EQ(g.grid->ColWidths(1), 4 + narrow.cx + 4);
-  EXPECT_EQ(sized, (std::vector<std::string>{"size 2", "end 2", "size 1", "end 1"}));
+  // OnColumnSize is also asked by the sizing decision wherever the mouse
+  // is in the header row; each double click asked it for the column it
+  // sized just before ending that column's sizing.
+  std::vector<std::string> ends;
+  for (size_t i = 0; i < sized.size(); ++i) {
+    if (sized[i].rfind("end ", 0) != 0) continue;
+    ends.push_back(sized[i]);
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(sized[i - 1], "size " + sized[i].substr(4));
+  }
+  EXPECT_EQ(ends, (std::vector<std::string>{"end 2", "end 1"}));
   // Refused: no change.
   allow = false;
   g.grid->SetColWidths(2, 50);

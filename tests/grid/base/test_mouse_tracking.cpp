@@ -1,0 +1,727 @@
+// The pointer over a shown grid through real Qt mouse input: column and
+// row sizing with the exclusive-or line and the size readout, fixed
+// column sizing, proportional sizing, the sizing vetoes, enhanced column
+// and row moves with their events and vetoes, header hover, whole rows
+// and columns dragged over the headers, the zone cursors, links under the
+// pointer and Escape dropping a sizing or a move.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "grid/GridComponent.h"
+#include "vcl/Forms.h"
+
+using namespace grid;
+
+namespace {
+
+struct MouseGrid {
+  vcl::TForm* form = nullptr;
+  TVadOdizadEzev* grid = nullptr;
+  std::vector<std::string> log;
+
+  explicit MouseGrid(const std::function<void(TVadOdizadEzev*)>& setup = nullptr) {
+    form = new vcl::TForm(vcl::Application, 0);
+    form->SetBounds(0, 0, 700, 450);
+    grid = new TVadOdizadEzev(form);
+    grid->SetColCount(5);
+    grid->SetRowCount(10);
+    grid->SetDefaultColWidth(64);
+    auto o = grid->Options();
+    o.Include(vcl::goColSizing);
+    o.Include(vcl::goRowSizing);
+    grid->SetOptions(o);
+    for (Integer c = 0; c < 5; ++c)
+      for (Integer r = 0; r < 10; ++r) grid->SetCells(c, r, "c" + std::to_string(c) + "r" + std::to_string(r));
+    if (setup) setup(grid);
+    grid->SetBounds(10, 10, 420, 300);
+    grid->SetParent(form);
+    form->Show();
+    vcl::Application->ProcessMessages();
+  }
+  ~MouseGrid() {
+    QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    if (vcl::Screen) vcl::Screen->SetCursor(vcl::crDefault);
+    vcl::Free(form);
+  }
+  QWidget* W() { return grid->Widget(); }
+  // Client coordinates to the widget's (the border lies outside the
+  // client area).
+  QPoint P(Integer x, Integer y) {
+    const vcl::TPoint s = grid->ClientToScreen({x, y});
+    return W()->mapFromGlobal(QPoint(s.X, s.Y));
+  }
+  void Press(Integer x, Integer y, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::mousePress(W(), Qt::LeftButton, m, P(x, y));
+    vcl::Application->ProcessMessages();
+  }
+  void Move(Integer x, Integer y) {
+    QTest::mouseMove(W(), P(x, y));
+    vcl::Application->ProcessMessages();
+  }
+  void Release(Integer x, Integer y) {
+    QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, P(x, y));
+    vcl::Application->ProcessMessages();
+  }
+  void Drag(Integer x0, Integer y0, Integer x1, Integer y1) {
+    Move(x0, y0);
+    Press(x0, y0);
+    Move((x0 + x1) / 2, (y0 + y1) / 2);
+    Move(x1, y1);
+    Release(x1, y1);
+  }
+  QImage Grab() {
+    vcl::Application->ProcessMessages();
+    return W()->grab().toImage();
+  }
+  QRgb Pixel(const QImage& img, Integer x, Integer y) {
+    const QPoint p = P(x, y);
+    return img.pixel(p.x(), p.y()) & 0xFFFFFF;
+  }
+  // The right edge of a column in client coordinates.
+  Integer RightOf(Integer col) { return grid->CellRect(col, 0).Right; }
+  Integer BottomOf(Integer row) { return grid->CellRect(0, row).Bottom; }
+};
+
+std::string RowTexts(TVadOdizadEzev* g, Integer row) {
+  std::string out;
+  for (Integer c = 0; c < g->ColCount(); ++c) out += (c ? " " : "") + g->Cells(c, row);
+  return out;
+}
+
+std::string ColTexts(TVadOdizadEzev* g, Integer col) {
+  std::string out;
+  for (Integer r = 0; r < g->RowCount(); ++r) out += (r ? " " : "") + g->Cells(col, r);
+  return out;
+}
+
+// Each channel within tolerance.
+bool Near(QRgb a, QRgb b, int tolerance) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+std::string Png(const char* name) { return std::string(TOLVANE_BUILD_DIR) + "/" + name; }
+
+}  // namespace
+
+TEST(GridMouseSizing, ColumnBorderDragsWithTheirEvents) {
+  struct Case {
+    const char* name;
+    Integer dx;           // how far the border is dragged
+    bool allColumns;      // MouseActions.AllColumnSize
+    Integer updateTo;     // what OnUpdateColumnSize answers (-1: leaves it)
+    bool beyondGrid;      // released right of the grid
+    std::vector<Integer> widths;
+    Integer endEvents;
+  };
+  const std::vector<Case> cases = {
+      {"wider", 36, false, -1, false, {64, 100, 64, 64, 64}, 1},
+      {"narrower", -24, false, -1, false, {64, 40, 64, 64, 64}, 1},
+      {"update event changes it", 36, false, 77, false, {64, 77, 64, 64, 64}, 1},
+      {"all columns scale", 64, true, -1, false, {64, 128, 128, 128, 128}, 1},
+      {"released beyond the grid", 36, false, -1, true, {64, 64, 64, 64, 64}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f;
+    TVadOdizadEzev* g = f.grid;
+    g->MouseActions()->AllColumnSize = c.allColumns;
+    std::vector<Integer> sizing;
+    Integer ends = 0, updates = 0;
+    g->OnColumnSizing = [&](vcl::TObject* s, Integer col, Integer size) {
+      EXPECT_EQ(s, g);
+      EXPECT_EQ(col, 1);
+      sizing.push_back(size);
+    };
+    g->OnEndColumnSize = [&](vcl::TObject*, Integer col) {
+      EXPECT_EQ(col, 1);
+      ++ends;
+    };
+    g->OnUpdateColumnSize = [&](vcl::TObject*, Integer col, Integer& w) {
+      EXPECT_EQ(col, 1);
+      EXPECT_EQ(w, 64 + c.dx);
+      ++updates;
+      if (c.updateTo >= 0) w = c.updateTo;
+    };
+    const Integer edge = f.RightOf(1);
+    const Integer y = 10;
+    f.Move(edge - 1, y);
+    f.Press(edge - 1, y);
+    f.Move(edge - 1 + c.dx / 2, y);
+    f.Move(edge - 1 + c.dx, y);
+    EXPECT_EQ(g->GridState(), vcl::gsColSizing);
+    // The event reports where the border is now.
+    ASSERT_FALSE(sizing.empty());
+    EXPECT_EQ(sizing.back(), edge + c.dx);
+    f.Release(c.beyondGrid ? g->Width() + 20 : edge - 1 + c.dx, y);
+    EXPECT_EQ(g->GridState(), vcl::gsNormal);
+    std::vector<Integer> widths;
+    for (Integer col = 0; col < 5; ++col) widths.push_back(g->ColWidths(col));
+    EXPECT_EQ(widths, c.widths);
+    EXPECT_EQ(ends, c.endEvents);
+    EXPECT_EQ(updates, c.endEvents);
+    EXPECT_EQ(g->SizingLinePos(), -1);
+  }
+}
+
+TEST(GridMouseSizing, TheXorLineFollowsThePointerAndGoesAway) {
+  MouseGrid f;
+  TVadOdizadEzev* g = f.grid;
+  const Integer edge = f.RightOf(2);
+  const Integer yData = g->CellRect(2, 6).Top + 3;
+  const QImage before = f.Grab();
+  f.Move(edge, 8);
+  f.Press(edge, 8);
+  f.Move(edge + 15, 8);
+  f.Move(edge + 30, 8);
+  const Integer line = g->SizingLinePos();
+  EXPECT_EQ(line, edge + 30 + (f.RightOf(2) - edge));
+  const QImage during = f.Grab();
+  during.save(QString::fromStdString(Png("grid-mouse-sizing-line.png")));
+  // Along the line, dotted: every other pixel is the inverse of what was
+  // there; beside it nothing changed.
+  Integer inverted = 0, untouched = 0;
+  for (Integer y = yData; y < yData + 10; ++y) {
+    if (f.Pixel(during, line, y) == (~f.Pixel(before, line, y) & 0xFFFFFF)) ++inverted;
+    if (f.Pixel(during, line, y) == f.Pixel(before, line, y)) ++untouched;
+    EXPECT_EQ(f.Pixel(during, line + 2, y), f.Pixel(before, line + 2, y));
+  }
+  EXPECT_GE(inverted, 4);
+  EXPECT_GE(untouched, 4);
+  // Moving on draws it anew: the old place is as it was.
+  f.Move(edge + 20, 8);
+  const QImage moved = f.Grab();
+  for (Integer y = yData; y < yData + 10; ++y) EXPECT_EQ(f.Pixel(moved, line, y), f.Pixel(before, line, y));
+  f.Release(edge + 20, 8);
+  EXPECT_EQ(g->ColWidths(2), 84);
+}
+
+TEST(GridMouseSizing, TheReadoutShowsTheSizeInBoldAtTheSizingCell) {
+  MouseGrid f([](TVadOdizadEzev* g) { g->HintShowSizing = true; });
+  TVadOdizadEzev* g = f.grid;
+  // Column 2 to 85 pixels.
+  const Integer edge = f.RightOf(2);
+  f.Move(edge, 8);
+  f.Press(edge, 8);
+  f.Move(edge + 10, 8);
+  f.Move(edge + 21, 8);
+  vcl::THintWindow* readout = g->SizeReadout();
+  ASSERT_NE(readout, nullptr);
+  EXPECT_TRUE(readout->Showing());
+  const vcl::TRect cell = g->CellRect(2, 0);
+  const vcl::TPoint at = g->ClientToScreen({cell.Left, cell.Top});
+  EXPECT_EQ(readout->Left(), at.X);
+  EXPECT_EQ(readout->Top(), at.Y);
+  QImage shown = readout->Widget()->grab().toImage();
+  shown.save(QString::fromStdString(Png("grid-mouse-readout-cw85.png")));
+  // The readout against the same text drawn plain: the bold number is
+  // wider, the face is the hint colour.
+  vcl::TBitmap plain;
+  plain.SetSize(200, 30);
+  vcl::TCanvas* pc = plain.Canvas();
+  pc->Font()->Assign(vcl::Screen->HintFont());
+  const Integer plainWidth = pc->TextWidth("cw=85");
+  EXPECT_GT(readout->Width(), plainWidth + 4);
+  const QRgb face = shown.pixel(shown.width() - 3, shown.height() / 2) & 0xFFFFFF;
+  EXPECT_EQ(face, 0xFFFFE1u);  // clInfoBk
+  Integer ink = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 2; x < shown.width() - 2; ++x)
+      if (qGray(shown.pixel(x, y)) < 80) ++ink;
+  EXPECT_GT(ink, 20);
+  f.Release(edge + 21, 8);
+  EXPECT_EQ(g->ColWidths(2), 85);
+  EXPECT_FALSE(readout->Showing());
+
+  // Rows read "rh=".
+  const Integer bottom = f.BottomOf(3);
+  f.Move(10, bottom);
+  f.Press(10, bottom);
+  f.Move(10, bottom + 6);
+  f.Move(10, bottom + 12);
+  EXPECT_TRUE(readout->Showing());
+  shown = readout->Widget()->grab().toImage();
+  shown.save(QString::fromStdString(Png("grid-mouse-readout-rh.png")));
+  f.Release(10, bottom + 12);
+  EXPECT_EQ(g->RowHeights(3), g->DefaultRowHeight() + 12);
+}
+
+TEST(GridMouseSizing, RowBordersWithEventsAndAllRowSize) {
+  struct Case {
+    const char* name;
+    bool allRows;
+    Integer dy;
+    Integer row2, row5;
+  };
+  const std::vector<Case> cases = {
+      {"one row", false, 10, 32, 22},
+      {"all rows scale", true, 11, 33, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f;
+    TVadOdizadEzev* g = f.grid;
+    g->MouseActions()->AllRowSize = c.allRows;
+    std::vector<std::pair<Integer, Integer>> sizing;
+    std::vector<Integer> ends;
+    g->OnRowSizing = [&](vcl::TObject*, Integer row, Integer size) { sizing.emplace_back(row, size); };
+    g->OnEndRowSize = [&](vcl::TObject*, Integer row) { ends.push_back(row); };
+    const Integer bottom = f.BottomOf(2);
+    f.Drag(20, bottom - 1, 20, bottom - 1 + c.dy);
+    EXPECT_EQ(g->RowHeights(2), c.row2);
+    EXPECT_EQ(g->RowHeights(5), c.row5);
+    EXPECT_EQ(g->RowHeights(0), 22);  // the fixed row keeps its height
+    ASSERT_FALSE(sizing.empty());
+    EXPECT_EQ(sizing.back(), std::make_pair(Integer{2}, bottom + c.dy));
+    EXPECT_EQ(ends, std::vector<Integer>{2});
+  }
+}
+
+TEST(GridMouseSizing, OnColumnSizeAndOnRowSizeRefuse) {
+  MouseGrid f;
+  TVadOdizadEzev* g = f.grid;
+  std::vector<Integer> askedCols, askedRows;
+  g->OnColumnSize = [&](vcl::TObject*, Integer col, bool& allow) {
+    askedCols.push_back(col);
+    allow = col != 1;
+  };
+  g->OnRowSize = [&](vcl::TObject*, Integer row, bool& allow) {
+    askedRows.push_back(row);
+    allow = row != 3;
+  };
+  // Asked on every position in the header row, not only on borders.
+  f.Move(g->CellRect(3, 0).Left + 30, 8);
+  EXPECT_FALSE(askedCols.empty());
+  EXPECT_EQ(askedCols.back(), 3);
+  const Integer e1 = f.RightOf(1), e2 = f.RightOf(2);
+  f.Drag(e1, 8, e1 + 30, 8);
+  EXPECT_EQ(g->ColWidths(1), 64);
+  f.Drag(e2, 8, e2 + 30, 8);
+  EXPECT_EQ(g->ColWidths(2), 94);
+  const Integer b3 = f.BottomOf(3), b4 = f.BottomOf(4);
+  f.Drag(20, b3, 20, b3 + 10);
+  EXPECT_EQ(g->RowHeights(3), 22);
+  f.Drag(20, b4, 20, b4 + 10);
+  EXPECT_EQ(g->RowHeights(4), 32);
+  EXPECT_FALSE(askedRows.empty());
+}
+
+TEST(GridMouseSizing, FixedColumnAndRowEdgesWithSizeFixedColAndRow) {
+  struct Case {
+    const char* name;
+    bool sizeFixed;
+    Integer width;  // column 0 afterwards
+  };
+  for (const Case& c : std::vector<Case>{{"armed", true, 100}, {"zone found but not active", false, 64}}) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f([&](TVadOdizadEzev* g) {
+      g->MouseActions()->SizeFixedCol = c.sizeFixed;
+      g->MouseActions()->SizeFixedRow = c.sizeFixed;
+      g->HintShowSizing = true;
+    });
+    TVadOdizadEzev* g = f.grid;
+    std::vector<std::pair<Integer, Integer>> sizing;
+    std::vector<Integer> ends, updates;
+    g->OnColumnSizing = [&](vcl::TObject*, Integer col, Integer size) { sizing.emplace_back(col, size); };
+    g->OnEndColumnSize = [&](vcl::TObject*, Integer col) { ends.push_back(col); };
+    g->OnUpdateColumnSize = [&](vcl::TObject*, Integer col, Integer& w) { updates.push_back(col * 1000 + w); };
+    const Integer y = g->CellRect(1, 5).Top + 5;
+    // Within 2 pixels of the edge of column 0, in a data row.
+    f.Move(65, y);
+    EXPECT_EQ(g->vcl::TControl::Cursor(), c.sizeFixed ? vcl::crHSplit : vcl::crDefault);
+    f.Press(65, y);
+    f.Move(80, y);
+    const QImage during = f.Grab();
+    if (c.sizeFixed) {
+      EXPECT_EQ(g->SizingLinePos(), 80);
+      EXPECT_TRUE(g->SizeReadout() != nullptr && g->SizeReadout()->Showing());
+      during.save(QString::fromStdString(Png("grid-mouse-fixed-sizing.png")));
+    }
+    f.Move(100, y);
+    f.Release(100, y);
+    EXPECT_EQ(g->ColWidths(0), c.width);
+    if (c.sizeFixed) {
+      EXPECT_EQ(sizing.back(), std::make_pair(Integer{0}, Integer{100}));
+      EXPECT_EQ(ends, std::vector<Integer>{0});
+      EXPECT_EQ(updates, std::vector<Integer>{100});
+      // The fixed row's bottom edge likewise.
+      f.Move(150, 22);
+      EXPECT_EQ(g->vcl::TControl::Cursor(), vcl::crVSplit);
+      f.Press(150, 22);
+      f.Move(150, 30);
+      f.Move(150, 40);
+      f.Release(150, 40);
+      EXPECT_EQ(g->RowHeights(0), 40);
+    } else {
+      EXPECT_TRUE(ends.empty());
+    }
+  }
+}
+
+TEST(GridMouseSizing, EscapeDropsASizing) {
+  MouseGrid f;
+  TVadOdizadEzev* g = f.grid;
+  g->SetFocus();
+  Integer ends = 0;
+  g->OnEndColumnSize = [&](vcl::TObject*, Integer) { ++ends; };
+  const QImage before = f.Grab();
+  const Integer edge = f.RightOf(1);
+  f.Move(edge, 8);
+  f.Press(edge, 8);
+  f.Move(edge + 40, 8);
+  EXPECT_EQ(g->GridState(), vcl::gsColSizing);
+  QTest::keyClick(f.W(), Qt::Key_Escape);
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(g->GridState(), vcl::gsNormal);
+  EXPECT_EQ(g->SizingLinePos(), -1);
+  f.Move(edge + 50, 8);
+  f.Release(edge + 50, 8);
+  EXPECT_EQ(g->ColWidths(1), 64);
+  EXPECT_EQ(ends, 0);
+  const QImage after = f.Grab();
+  const Integer y = g->CellRect(1, 5).Top + 4;
+  for (Integer x = edge + 35; x < edge + 45; ++x) EXPECT_EQ(f.Pixel(after, x, y), f.Pixel(before, x, y));
+}
+
+TEST(GridMouseMoving, ColumnMovesWithButtonArrowsAndEvents) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    auto o = g->Options();
+    o.Include(vcl::goColMoving);
+    g->SetOptions(o);
+    g->DragDropSettings()->ShowCells = false;
+  });
+  TVadOdizadEzev* g = f.grid;
+  g->SetColWidths(1, 90);
+  g->SortSettings()->Column = 3;
+  std::vector<std::string> log;
+  g->OnColumnMove = [&](vcl::TObject*, Integer col, bool& allow) {
+    if (log.empty() || log.back() != "move " + std::to_string(col)) log.push_back("move " + std::to_string(col));
+    EXPECT_TRUE(allow);
+  };
+  g->OnColumnMoving = [&](vcl::TObject*, Integer col, bool& allow) {
+    log.push_back("moving " + std::to_string(col));
+    EXPECT_TRUE(allow);
+  };
+  g->OnColumnMoved = [&](vcl::TObject* s, Integer from, Integer to) {
+    EXPECT_EQ(s, g);
+    log.push_back("moved " + std::to_string(from) + ">" + std::to_string(to));
+    // The width has travelled with the column by now.
+    EXPECT_EQ(g->ColWidths(3), 90);
+  };
+  const vcl::TRect head = g->CellRect(1, 0);
+  const Integer y = head.Top + 8;
+  f.Move(head.Left + 20, y);
+  f.Press(head.Left + 20, y);
+  EXPECT_EQ(g->GridState(), vcl::gsColMoving);
+  const Integer target = g->CellRect(3, 0).Left + 20;
+  f.Move(head.Left + 40, y);
+  f.Move(target, y);
+  EXPECT_EQ(g->MoveIndex(), 1);
+  EXPECT_EQ(g->MoveTarget(), 3);
+  // The floating header button with the column's caption and width, the
+  // arrows past the target column (moving right), the drag cursor.
+  auto* button = dynamic_cast<TPopupButton*>(g->EditorControl(ecPopupButton));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->Visible());
+  EXPECT_EQ(button->Text(), "c1r0");
+  EXPECT_EQ(button->Width(), 90);
+  TArrowWindow* up = g->DropArrow(TArrowWindow::adUp);
+  TArrowWindow* down = g->DropArrow(TArrowWindow::adDown);
+  EXPECT_TRUE(up->Visible());
+  EXPECT_TRUE(down->Visible());
+  const vcl::TRect r3 = g->CellRect(3, 0);
+  const vcl::TPoint tl = g->ClientToScreen({r3.Left, r3.Top});
+  const vcl::TPoint br = g->ClientToScreen({r3.Right, r3.Bottom});
+  EXPECT_EQ(up->Left(), tl.X - 5 + 64);
+  EXPECT_EQ(up->Top(), br.Y);
+  EXPECT_EQ(down->Left(), tl.X - 5 + 64);
+  EXPECT_EQ(down->Top(), tl.Y - 8);
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDrag);
+  f.Release(target, y);
+  EXPECT_FALSE(button->Visible());
+  EXPECT_FALSE(up->Visible());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+  EXPECT_EQ(log.front(), "move 1");
+  EXPECT_EQ(log.back(), "moved 1>3");
+  EXPECT_NE(std::find(log.begin(), log.end(), "moving 3"), log.end());
+  EXPECT_EQ(RowTexts(g, 1), "c0r1 c2r1 c3r1 c1r1 c4r1");
+  EXPECT_EQ(g->ColWidths(1), 64);
+  EXPECT_EQ(g->ColWidths(3), 90);
+  // The sorted column passed by the move moved one place left.
+  EXPECT_EQ(g->SortSettings()->Column, 2);
+  EXPECT_EQ(g->ColumnOrder()->AsText(), "0,2,3,1,4");
+}
+
+TEST(GridMouseMoving, VetoesAndEscapeLeaveTheColumnsAsTheyWere) {
+  struct Case {
+    const char* name;
+    bool refuseMove, refuseMoving, escape;
+  };
+  const std::vector<Case> cases = {
+      {"OnColumnMove refuses", true, false, false},
+      {"OnColumnMoving refuses: no-drop cursor", false, true, false},
+      {"Escape", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f([](TVadOdizadEzev* g) {
+      auto o = g->Options();
+      o.Include(vcl::goColMoving);
+      g->SetOptions(o);
+    });
+    TVadOdizadEzev* g = f.grid;
+    g->SetFocus();
+    Integer moved = 0;
+    g->OnColumnMove = [&](vcl::TObject*, Integer, bool& allow) { allow = !c.refuseMove; };
+    g->OnColumnMoving = [&](vcl::TObject*, Integer, bool& allow) { allow = !c.refuseMoving; };
+    g->OnColumnMoved = [&](vcl::TObject*, Integer, Integer) { ++moved; };
+    const vcl::TRect head = g->CellRect(1, 0);
+    const Integer y = head.Top + 8, target = g->CellRect(3, 0).Left + 10;
+    f.Move(head.Left + 20, y);
+    f.Press(head.Left + 20, y);
+    f.Move(head.Left + 40, y);
+    f.Move(target, y);
+    if (c.refuseMove) EXPECT_EQ(g->GridState(), vcl::gsNormal);
+    if (c.refuseMoving) EXPECT_EQ(vcl::Screen->Cursor(), vcl::crNoDrop);
+    if (c.escape) {
+      QTest::keyClick(f.W(), Qt::Key_Escape);
+      vcl::Application->ProcessMessages();
+      EXPECT_EQ(g->GridState(), vcl::gsNormal);
+    }
+    f.Release(target, y);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(RowTexts(g, 2), "c0r2 c1r2 c2r2 c3r2 c4r2");
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+    EXPECT_FALSE(g->DropArrow(TArrowWindow::adUp)->Visible());
+  }
+}
+
+TEST(GridMouseMoving, ThePictureOfTheMovedColumnFloatsTranslucent) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    auto o = g->Options();
+    o.Include(vcl::goColMoving);
+    g->SetOptions(o);
+  });
+  TVadOdizadEzev* g = f.grid;
+  const vcl::TRect head = g->CellRect(2, 0);
+  const Integer y = head.Top + 8;
+  f.Move(head.Left + 10, y);
+  f.Press(head.Left + 10, y);
+  f.Move(head.Left + 30, y);
+  f.Move(head.Left + 50, y + 3);
+  vcl::TCustomControl* picture = g->MovePicture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->Visible());
+  EXPECT_EQ(picture->Width(), 65);  // the column and its grid line
+  const vcl::TPoint at = g->ClientToScreen({head.Left + 50 - 10, y + 3 - 8});
+  EXPECT_EQ(picture->Left(), at.X);
+  EXPECT_EQ(picture->Top(), at.Y);
+  EXPECT_NEAR(picture->Widget()->window()->windowOpacity(), 192.0 / 255.0, 0.01);
+  // The button stays hidden while the picture shows the cells.
+  EXPECT_FALSE(g->EditorControl(ecPopupButton)->Visible());
+  const QImage img = picture->Widget()->grab().toImage();
+  img.save(QString::fromStdString(Png("grid-mouse-move-picture.png")));
+  // Its pixels are the column's: the header's text is in it.
+  Integer ink = 0;
+  for (int yy = 0; yy < 20; ++yy)
+    for (int xx = 0; xx < img.width(); ++xx)
+      if (qGray(img.pixel(xx, yy)) < 90) ++ink;
+  EXPECT_GT(ink, 10);
+  f.Release(g->CellRect(4, 0).Left + 5, y);
+  EXPECT_EQ(g->MovePicture(), nullptr);
+  EXPECT_EQ(RowTexts(g, 0), "c0r0 c1r0 c3r0 c4r0 c2r0");
+}
+
+TEST(GridMouseMoving, RowMovesCarryTheirHeightsBeforeOnRowMoved) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    auto o = g->Options();
+    o.Include(vcl::goRowMoving);
+    g->SetOptions(o);
+    g->DragDropSettings()->ShowCells = false;
+  });
+  TVadOdizadEzev* g = f.grid;
+  g->SetRowHeights(2, 30);
+  std::vector<std::string> log;
+  g->OnRowMove = [&](vcl::TObject*, Integer row, bool&) {
+    if (log.empty() || log.back() != "move " + std::to_string(row)) log.push_back("move " + std::to_string(row));
+  };
+  g->OnRowMoving = [&](vcl::TObject*, Integer row, bool&) { log.push_back("moving " + std::to_string(row)); };
+  g->OnRowMoved = [&](vcl::TObject*, Integer from, Integer to) {
+    log.push_back("moved " + std::to_string(from) + ">" + std::to_string(to));
+    EXPECT_EQ(g->RowHeights(5), 30);
+  };
+  const vcl::TRect head = g->CellRect(0, 2);
+  f.Move(20, head.Top + 8);
+  f.Press(20, head.Top + 8);
+  f.Move(20, head.Top + 20);
+  const Integer target = g->CellRect(0, 5).Top + 6;
+  f.Move(20, target);
+  TArrowWindow* right = g->DropArrow(TArrowWindow::adRight);
+  TArrowWindow* left = g->DropArrow(TArrowWindow::adLeft);
+  EXPECT_TRUE(right->Visible());
+  EXPECT_TRUE(left->Visible());
+  const vcl::TRect r5 = g->CellRect(0, 5);
+  const vcl::TPoint tl = g->ClientToScreen({r5.Left, r5.Top});
+  EXPECT_EQ(right->Left(), tl.X - 10);
+  EXPECT_EQ(right->Top(), tl.Y - 5 + g->RowHeights(5));
+  auto* button = dynamic_cast<TPopupButton*>(g->EditorControl(ecPopupButton));
+  EXPECT_EQ(button->Text(), "c0r2");
+  EXPECT_EQ(button->Height(), 30);
+  f.Release(20, target);
+  EXPECT_EQ(log.front(), "move 2");
+  EXPECT_EQ(log.back(), "moved 2>5");
+  EXPECT_EQ(ColTexts(g, 1), "c1r0 c1r1 c1r3 c1r4 c1r5 c1r2 c1r6 c1r7 c1r8 c1r9");
+  EXPECT_EQ(g->RowHeights(2), 22);
+}
+
+TEST(GridMouseHover, FixedCellsTakeTheHoverLookByHoverFixedCells) {
+  struct Case {
+    THoverFixedCells mode;
+    bool header, rowHeader;
+  };
+  const std::vector<Case> cases = {
+      {hfNone, false, false}, {hfAll, true, true}, {hfFixedRows, true, false}, {hfFixedColumns, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    MouseGrid f([&](TVadOdizadEzev* g) {
+      g->HoverFixedCells = c.mode;
+      // A hover look nobody can miss.
+      g->ControlLook()->SetFixedGradient(fgHoverFrom, 0x80FFFF);
+      g->ControlLook()->SetFixedGradient(fgHoverTo, 0x00C0FF);
+    });
+    TVadOdizadEzev* g = f.grid;
+    const vcl::TRect h = g->CellRect(2, 0), rh = g->CellRect(0, 4);
+    const QImage before = f.Grab();
+    f.Move(h.Left + 20, h.Top + 5);
+    EXPECT_EQ(g->HoveredFixedCell() == (TCellCoord{2, 0}), c.header);
+    const QImage hovered = f.Grab();
+    if (c.mode == hfAll) hovered.save(QString::fromStdString(Png("grid-mouse-hover-header.png")));
+    // The bottom of the hovered header is in the hover gradient's end.
+    EXPECT_EQ(f.Pixel(hovered, h.Left + 3, h.Bottom - 3) != f.Pixel(before, h.Left + 3, h.Bottom - 3), c.header);
+    if (c.header) EXPECT_TRUE(Near(f.Pixel(hovered, h.Left + 3, h.Bottom - 3), 0xFFC000u, 16));
+    f.Move(rh.Left + 20, rh.Top + 5);
+    EXPECT_EQ(g->HoveredFixedCell() == (TCellCoord{0, 4}), c.rowHeader);
+    // Leaving the header puts its look back.
+    const QImage after = f.Grab();
+    EXPECT_EQ(f.Pixel(after, h.Left + 3, h.Bottom - 3), f.Pixel(before, h.Left + 3, h.Bottom - 3));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(f.W(), &leave);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(g->HoveredFixedCell(), (TCellCoord{-1, -1}));
+  }
+}
+
+TEST(GridMouseSelect, DraggingOverTheHeadersSelectsWholeRowsAndColumns) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    g->MouseActions()->RowSelect = true;
+    g->MouseActions()->ColSelect = true;
+    g->MouseActions()->AllSelect = true;
+  });
+  TVadOdizadEzev* g = f.grid;
+  std::vector<vcl::TGridRect> changes;
+  g->OnSelectionChanged = [&](vcl::TObject*, Integer l, Integer t, Integer r, Integer b) {
+    changes.push_back({l, t, r, b});
+  };
+  // Rows 2 to 5 over the fixed column, with its arrow cursor.
+  const Integer x = 30;
+  f.Move(x, g->CellRect(0, 2).Top + 5);
+  EXPECT_EQ(g->MouseZone(), TVadOdizadEzev::mzRowSelect);
+  EXPECT_EQ(g->vcl::TControl::Cursor(), 8010);
+  f.Press(x, g->CellRect(0, 2).Top + 5);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 2, 4, 2}));
+  f.Move(x, g->CellRect(0, 3).Top + 5);
+  f.Move(x, g->CellRect(0, 5).Top + 5);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 2, 4, 5}));
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back(), (vcl::TGridRect{1, 2, 4, 5}));
+  // Upwards past the anchor.
+  f.Move(x, g->CellRect(0, 1).Top + 5);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 1, 4, 2}));
+  f.Release(x, g->CellRect(0, 1).Top + 5);
+  const QImage rows = f.Grab();
+  rows.save(QString::fromStdString(Png("grid-mouse-row-select.png")));
+
+  // Columns 2 to 3 over the fixed row, with the down arrow.
+  const Integer y = 8;
+  f.Move(g->CellRect(2, 0).Left + 20, y);
+  EXPECT_EQ(g->MouseZone(), TVadOdizadEzev::mzColSelect);
+  EXPECT_EQ(g->vcl::TControl::Cursor(), 8011);
+  f.Press(g->CellRect(2, 0).Left + 20, y);
+  f.Move(g->CellRect(3, 0).Left + 20, y);
+  f.Release(g->CellRect(3, 0).Left + 20, y);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{2, 1, 3, 9}));
+
+  // The corner selects everything, under the cross.
+  f.Move(20, 8);
+  EXPECT_EQ(g->MouseZone(), TVadOdizadEzev::mzSelectAll);
+  EXPECT_EQ(g->vcl::TControl::Cursor(), 8012);
+  f.Press(20, 8);
+  f.Release(20, 8);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 1, 4, 9}));
+  // Off the headers the grid's own cursor comes back.
+  f.Move(g->CellRect(2, 4).Left + 20, g->CellRect(2, 4).Top + 5);
+  EXPECT_EQ(g->MouseZone(), TVadOdizadEzev::mzNone);
+  EXPECT_EQ(g->vcl::TControl::Cursor(), vcl::crDefault);
+}
+
+TEST(GridMouseSelect, RowSelectDragScrollsAtTheBottomEdge) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    g->MouseActions()->RowSelect = true;
+    g->SetRowCount(40);
+  });
+  TVadOdizadEzev* g = f.grid;
+  // Whole rows only, so that no row lies half under the bottom edge.
+  const Integer pitch = g->CellRect(0, 2).Top - g->CellRect(0, 1).Top;
+  g->SetBounds(10, 10, 420, g->CellRect(0, 1).Top + 12 * pitch + (g->Height() - g->ClientHeight()));
+  vcl::Application->ProcessMessages();
+  const Integer x = 30;
+  f.Move(x, g->CellRect(0, 3).Top + 5);
+  f.Press(x, g->CellRect(0, 3).Top + 5);
+  EXPECT_EQ(g->TopRow(), 1);
+  // Only within 4 pixels of the bottom.
+  f.Move(x, g->Height() - 12);
+  EXPECT_EQ(g->TopRow(), 1);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 3, 4, 12}));
+  f.Move(x, g->Height() - 3);
+  f.Move(x, g->Height() - 2);
+  EXPECT_EQ(g->TopRow(), 3);
+  f.Release(x, g->Height() - 2);
+}
+
+TEST(GridMouseLinks, AnchorsUnderThePointerFireEnterAndExit) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    g->SetCells(2, 3, "<a href=\"go\">link text</a>");
+    g->SetCells(3, 3, "see http://example.invalid/");
+    g->URLShow = true;
+  });
+  TVadOdizadEzev* g = f.grid;
+  std::vector<std::string> log;
+  g->OnAnchorEnter = [&](vcl::TObject*, Integer row, Integer col, const AnsiString& a) {
+    log.push_back("enter " + std::to_string(col) + "," + std::to_string(row) + " " + a);
+  };
+  g->OnAnchorExit = [&](vcl::TObject*, Integer row, Integer col, const AnsiString& a) {
+    log.push_back("exit " + std::to_string(col) + "," + std::to_string(row) + " [" + a + "]");
+  };
+  const vcl::TRect r = g->CellRect(2, 3);
+  f.Move(r.Left + 8, r.Top + 8);
+  EXPECT_EQ(g->vcl::TControl::Cursor(), TVadOdizadEzev::LinkCursor());
+  f.Move(r.Left + 10, r.Top + 8);  // the same link: no second enter
+  f.Move(r.Left + 8, r.Top + 20 < r.Bottom ? r.Bottom - 1 : r.Bottom - 1);
+  const vcl::TRect u = g->CellRect(3, 3);
+  f.Move(u.Left + 10, u.Top + 8);
+  EXPECT_EQ(g->vcl::TControl::Cursor(), TVadOdizadEzev::LinkCursor());
+  f.Move(g->CellRect(1, 6).Left + 5, g->CellRect(1, 6).Top + 5);
+  EXPECT_EQ(g->vcl::TControl::Cursor(), vcl::crDefault);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "enter 2,3 go");
+  EXPECT_EQ(log[1].substr(0, 4), "exit");
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("enter", 0) == 0; }), 1);
+}
