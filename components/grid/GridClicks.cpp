@@ -26,20 +26,24 @@ AnsiString RatingText(double value) {
 }  // namespace
 
 void TVadOdizadEzev::MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) {
+  if (!shift.Contains(vcl::ssDouble) && MouseDownBefore(button, shift, x, y)) return;
   if (button == vcl::mbRight) {
     TBaseGrid::MouseDown(button, shift, x, y);
     const vcl::TGridCoord c = MouseCoord(x, y);
     if (c.X >= 0 && c.Y >= 0 && OnRightClickCell) OnRightClickCell(this, c.Y, c.X);
+    MouseDownAfter(button, x, y);
     return;
   }
   if (button != vcl::mbLeft) {
     TBaseGrid::MouseDown(button, shift, x, y);
     return;
   }
-  if (shift.Contains(vcl::ssDouble))
+  if (shift.Contains(vcl::ssDouble)) {
     ClickDouble(shift, x, y);
-  else
+  } else {
     ClickPress(shift, x, y);
+    MouseDownAfter(button, x, y);
+  }
 }
 
 void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
@@ -206,6 +210,8 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
     return;
   }
   if (button == vcl::mbLeft && OleDragPendingRelease()) return;
+  if (button == vcl::mbLeft && fixedPressed_) SetHoveredFixedCell(hoverFixedCol_, hoverFixedRow_, false);
+  if (button == vcl::mbLeft && DisjunctCellRelease(shift, x, y)) return;
   if (button == vcl::mbLeft) FilterMouseUp(x, y);
   if (button == vcl::mbLeft && pressedHtmlButton_.X >= 0) {
     const TCellCoord pressed = pressedHtmlButton_;

@@ -671,6 +671,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, Integer ARow, bool& Allow)> OnRowMoving;
   std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& Anchor)> OnAnchorEnter;
   std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& Anchor)> OnAnchorExit;
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, vcl::TPopupMenu*& AMenu,
+                     bool& KeepFixedCellHighlighted)>
+      OnFixedDropDownClick;
 
   // ===== links and form controls =====
   // Web and mail links only ("http://", "https://", "mailto:"); any other
@@ -1461,6 +1464,11 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The release's part before the rest of the release; true when done.
   bool MouseRelease(vcl::TMouseButton button, Integer x, Integer y);
   void MouseTrack(vcl::TShiftState shift, Integer x, Integer y);
+  // Before the press: true when it is done (the header drop-down button).
+  bool MouseDownBefore(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y);
+  void MouseDownAfter(vcl::TMouseButton button, Integer x, Integer y);
+  // The release's disjunct cell marks; true when OnSelectCell refused.
+  bool DisjunctCellRelease(vcl::TShiftState shift, Integer x, Integer y);
   void MouseLeft();
   void TrackMove(Integer x, Integer y, vcl::TGridCoord at);
   void EndMove(bool apply, Integer x, Integer y);

@@ -17,6 +17,7 @@
 #include "grid/GridFooter.h"
 #include "grid/model/GridUtils.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/Pictures.h"
 #include "vcl/WinApi.h"
 
@@ -289,6 +290,113 @@ void TVadOdizadEzev::HideSizeReadout() {
   if (sizeReadout_ != nullptr && sizeReadout_->Showing()) sizeReadout_->ReleaseHandle();
 }
 
+
+// ===== around the press: range-select editing, the header drop-down
+// button, the pressed look and fixed cells edited by a click =====
+
+bool TVadOdizadEzev::MouseDownBefore(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) {
+  const vcl::TGridCoord at = MouseCoord(x, y);
+  if (button == vcl::mbLeft && mouseActions_->RangeSelectAndEdit && !mouseActions_->EditOnDblClickOnly() &&
+      at.X >= 0 && at.Y >= 0) {
+    if (at.X == Col() && at.Y == Row() && !Options().Contains(vcl::goEditing) &&
+        IsCellEditable(RealColIndex(at.X), at.Y)) {
+      auto options = Options();
+      options.Include(vcl::goEditing);
+      SetOptions(options);
+      return false;  // the press goes on and the editor opens after it
+    }
+    if ((at.X != Col() || at.Y != Row()) && shift.Contains(vcl::ssShift) && Options().Contains(vcl::goEditing)) {
+      auto options = Options();
+      options.Exclude(vcl::goEditing);
+      SetOptions(options);
+    }
+  }
+  if (button != vcl::mbLeft || at.X < 0 || at.Y < 0) return false;
+  const vcl::TRect cell = CellRect(at.X, at.Y);
+  if (x > cell.Right - 16 && IsHoverFixedCell(at.X, at.Y) && controlLook_->FixedDropDownButton) {
+    if (fixedDropDownMenu_ != nullptr || OnFixedDropDownClick) {
+      vcl::TPopupMenu* menu = fixedDropDownMenu_;
+      if (menu != nullptr) menu->SetTag(at.X);
+      bool keep = false;
+      if (OnFixedDropDownClick) OnFixedDropDownClick(this, at.X, at.Y, menu, keep);
+      if (menu != nullptr) {
+        SetHoveredFixedCell(at.X, at.Y, false);
+        keepFixedHighlighted_ = true;
+        const vcl::TPoint p = ClientToScreen({cell.Right - 16, cell.Bottom});
+        menu->Popup(p.X, p.Y);
+        keepFixedHighlighted_ = false;
+        SetHoveredFixedCell(-1, -1, false);
+      }
+      keepFixedHighlighted_ = keep;
+      return true;
+    }
+  }
+  // The pressed look of the last fixed row's hovering cell.
+  if (FixedRows() > 0 && at.Y == FixedRows() - 1 && IsHoverFixedCell(at.X, at.Y) &&
+      FixedGradientColor(fgDownFrom) != clNone)
+    SetHoveredFixedCell(at.X, at.Y, true);
+  return false;
+}
+
+void TVadOdizadEzev::MouseDownAfter(vcl::TMouseButton button, Integer x, Integer y) {
+  const vcl::TGridCoord at = MouseCoord(x, y);
+  if (at.X < 0 || at.Y < 0) return;
+  if (button == vcl::mbLeft && mouseActions_->RangeSelectAndEdit && !mouseActions_->EditOnDblClickOnly() &&
+      Options().Contains(vcl::goEditing) && at.X == Col() && at.Y == Row() && !editorActive_ &&
+      at.X >= FixedCols() && at.Y >= FixedRows())
+    ShowCellEditor();
+  const bool inRows = at.Y < FixedRows(), inCols = at.X < FixedCols();
+  if (!inRows && !inCols) return;
+  const TGridFixedCellEdit rows = mouseActions_->FixedRowsEdit, cols = mouseActions_->FixedColsEdit;
+  const vcl::TRect r = CellRect(at.X, at.Y);
+  const bool inside = x > r.Left + BorderMargin && x < r.Right - BorderMargin && y > r.Top + BorderMargin &&
+                      y < r.Bottom - BorderMargin;
+  if (button == vcl::mbLeft && ((rows == fceLeftClick && inRows) || (cols == fceLeftClick && inCols))) {
+    // Near a border that can be dragged the press sizes rather than edits.
+    const bool sizing = (rows == fceLeftClick && inRows) ? Options().Contains(vcl::goColSizing)
+                                                          : Options().Contains(vcl::goRowSizing);
+    if (!sizing || inside) EditFixedCell(at.X, at.Y);
+  } else if (button == vcl::mbRight && ((rows == fceRightClick && inRows) || (cols == fceRightClick && inCols))) {
+    EditFixedCell(at.X, at.Y);
+  }
+}
+
+bool TVadOdizadEzev::DisjunctCellRelease(vcl::TShiftState shift, Integer x, Integer y) {
+  const vcl::TGridCoord at = MouseCoord(x, y);
+  if (!mouseActions_->DisjunctCellSelect() || at.X < 0 || at.Y < 0) return false;
+  const TCellCoord base = Model().BaseCell(RealColIndex(at.X), at.Y);
+  const bool fixed = base.X < FixedCols() || base.Y < FixedRows() || IsFixed(base.X, base.Y);
+  const bool ctrl = shift.Contains(vcl::ssCtrl);
+  if (!fixed) {
+    bool canSelect = true;
+    if (OnSelectCell) OnSelectCell(this, base.X, base.Y, canSelect);
+    if (!canSelect) return true;
+    if (!shift.Contains(vcl::ssShift)) {
+      if (ctrl) {
+        selectionMarks_.SetCellMark(base.X, base.Y, !selectionMarks_.CellMarked(base.X, base.Y));
+      } else {
+        for (Cardinal packed : selectionMarks_.MarkedCells())
+          InvalidateCellRect(DisplColIndex(static_cast<Integer>(packed & 0xFFFF)), static_cast<Integer>(packed >> 16));
+        selectionMarks_.ClearCellMarks();
+        selectionMarks_.SetCellMark(base.X, base.Y, true);
+      }
+    }
+  } else if (!ctrl) {
+    selectionMarks_.ClearCellMarks();
+    Invalidate();
+  }
+  const vcl::TGridRect sel = Selection();
+  if (sel.Right > sel.Left || sel.Bottom > sel.Top) {
+    for (Integer r = sel.Top; r <= sel.Bottom; ++r)
+      for (Integer c = sel.Left; c <= sel.Right; ++c)
+        if (!(RealColIndex(c) == base.X && r == base.Y)) selectionMarks_.SetCellMark(RealColIndex(c), r, true);
+    for (Cardinal packed : selectionMarks_.MarkedCells())
+      InvalidateCellRect(DisplColIndex(static_cast<Integer>(packed & 0xFFFF)), static_cast<Integer>(packed >> 16));
+  }
+  InvalidateCellRect(at.X, at.Y);
+  return false;
+}
+
 // ===== the press =====
 
 bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
@@ -299,6 +407,10 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
   dragAnchor_ = -1;
   rowSelectScrolledUp_ = false;
   trackSelection_ = Selection();
+  if (mouseActions_->DisjunctCellSelect() && !shift.Contains(vcl::ssCtrl) && !selectionMarks_.MarkedCells().empty()) {
+    selectionMarks_.ClearCellMarks();
+    Invalidate();
+  }
   const vcl::TGridCoord at = MouseCoord(x, y);
   // The column (row) whose border the press takes, as the class library
   // decides it, with its size now for the proportional sizing.
@@ -366,7 +478,6 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
       return true;
     }
   }
-  (void)shift;
   return false;
 }
 

@@ -17,6 +17,7 @@
 
 #include "grid/GridComponent.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 using namespace grid;
 
@@ -724,4 +725,129 @@ TEST(GridMouseLinks, AnchorsUnderThePointerFireEnterAndExit) {
   EXPECT_EQ(log[0], "enter 2,3 go");
   EXPECT_EQ(log[1].substr(0, 4), "exit");
   EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("enter", 0) == 0; }), 1);
+}
+
+namespace {
+
+// A menu that records where it would pop up instead of running its loop.
+class RecordingMenu : public vcl::TPopupMenu {
+ public:
+  using vcl::TPopupMenu::TPopupMenu;
+  void Popup(Integer x, Integer y) override { shown.push_back({x, y}); }
+  std::vector<vcl::TPoint> shown;
+};
+
+}  // namespace
+
+TEST(GridMousePress, TheHeaderDropDownButtonPopsTheMenuUnderTheCell) {
+  struct Case {
+    const char* name;
+    bool withMenu, withEvent, dropMenu;
+    bool popped, pressEnds;
+  };
+  const std::vector<Case> cases = {
+      {"menu", true, false, false, true, true},
+      {"event takes the menu away", true, true, true, false, true},
+      {"neither: a normal press", false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f([](TVadOdizadEzev* g) {
+      g->HoverFixedCells = hfAll;
+      g->ControlLook()->FixedDropDownButton = true;
+    });
+    TVadOdizadEzev* g = f.grid;
+    auto* menu = new RecordingMenu(f.form);
+    if (c.withMenu) g->SetFixedDropDownMenu(menu);
+    std::vector<std::string> events;
+    if (c.withEvent)
+      g->OnFixedDropDownClick = [&](vcl::TObject*, Integer col, Integer row, vcl::TPopupMenu*& m, bool& keep) {
+        events.push_back(std::to_string(col) + "," + std::to_string(row));
+        EXPECT_EQ(m, menu);
+        EXPECT_FALSE(keep);
+        if (c.dropMenu) m = nullptr;
+      };
+    Integer clicks = 0;
+    g->OnClickCell = [&](vcl::TObject*, Integer, Integer) { ++clicks; };
+    const vcl::TRect h = g->CellRect(3, 0);
+    f.Move(h.Right - 8, h.Top + 8);
+    f.Press(h.Right - 8, h.Top + 8);
+    f.Release(h.Right - 8, h.Top + 8);
+    if (c.popped) {
+      ASSERT_EQ(menu->shown.size(), 1u);
+      const vcl::TPoint at = g->ClientToScreen({h.Right - 16, h.Bottom});
+      EXPECT_EQ(menu->shown[0].X, at.X);
+      EXPECT_EQ(menu->shown[0].Y, at.Y);
+      EXPECT_EQ(menu->Tag(), 3);
+    } else {
+      EXPECT_TRUE(menu->shown.empty());
+    }
+    if (c.withEvent) EXPECT_EQ(events, std::vector<std::string>{"3,0"});
+    EXPECT_EQ(clicks, c.pressEnds ? 0 : 1);
+  }
+}
+
+TEST(GridMousePress, FixedCellsEditedByALeftClickAwayFromTheBorders) {
+  struct Case {
+    const char* name;
+    Integer dx;  // from the header cell's left edge
+    bool edits;
+  };
+  for (const Case& c : std::vector<Case>{{"inside", 30, true}, {"in the border band", 2, false}}) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f([](TVadOdizadEzev* g) { g->MouseActions()->FixedRowsEdit = fceLeftClick; });
+    TVadOdizadEzev* g = f.grid;
+    g->OnCanEditCell = [](vcl::TObject*, Integer, Integer, bool& canEdit) { canEdit = false; };
+    const vcl::TRect h = g->CellRect(2, 0);
+    f.Move(h.Left + c.dx, h.Top + 10);
+    f.Press(h.Left + c.dx, h.Top + 10);
+    f.Release(h.Left + c.dx, h.Top + 10);
+    vcl::TWinControl* edit = g->EditorControl(ecTransEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Visible(), c.edits);
+    if (c.edits) EXPECT_EQ(edit->Left(), h.Left + 1);
+  }
+}
+
+TEST(GridMouseRelease, DisjunctCellMarksWithCtrlToggling) {
+  MouseGrid f([](TVadOdizadEzev* g) { g->MouseActions()->SetDisjunctCellSelect(true); });
+  TVadOdizadEzev* g = f.grid;
+  const TSelectionMarks& marks = g->SelectionMarks();
+  auto click = [&](Integer col, Integer row, Qt::KeyboardModifiers m) {
+    const vcl::TRect r = g->CellRect(col, row);
+    QTest::mouseClick(f.W(), Qt::LeftButton, m, f.P(r.Left + 10, r.Top + 8));
+    vcl::Application->ProcessMessages();
+  };
+  click(2, 3, Qt::NoModifier);
+  EXPECT_TRUE(marks.CellMarked(2, 3));
+  click(3, 5, Qt::ControlModifier);
+  EXPECT_TRUE(marks.CellMarked(2, 3));
+  EXPECT_TRUE(marks.CellMarked(3, 5));
+  // A second Ctrl-click takes the mark off again.
+  click(3, 5, Qt::ControlModifier);
+  EXPECT_FALSE(marks.CellMarked(3, 5));
+  EXPECT_TRUE(marks.CellMarked(2, 3));
+  // Without Ctrl the marks start over; OnSelectCell may refuse.
+  g->OnSelectCell = [](vcl::TObject*, Integer col, Integer, bool& can) { can = col != 4; };
+  click(1, 1, Qt::NoModifier);
+  EXPECT_EQ(marks.MarkedCells().size(), 1u);
+  EXPECT_TRUE(marks.CellMarked(1, 1));
+  click(4, 2, Qt::ControlModifier);
+  EXPECT_FALSE(marks.CellMarked(4, 2));
+}
+
+TEST(GridMousePress, RangeSelectAndEditOpensTheEditorOnTheCurrentCell) {
+  MouseGrid f([](TVadOdizadEzev* g) { g->MouseActions()->RangeSelectAndEdit = true; });
+  TVadOdizadEzev* g = f.grid;
+  const vcl::TRect r = g->CellRect(2, 2);
+  QTest::mouseClick(f.W(), Qt::LeftButton, Qt::NoModifier, f.P(r.Left + 10, r.Top + 8));
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_FALSE(g->EditorMode());
+  // The second press on the current cell (away from the first, so that
+  // it is no double click) edits it.
+  f.Press(r.Left + 30, r.Top + 8);
+  f.Release(r.Left + 30, r.Top + 8);
+  EXPECT_TRUE(g->Options().Contains(vcl::goEditing));
+  EXPECT_TRUE(g->EditorMode());
 }
