@@ -694,7 +694,25 @@ TEST(GridMouseSelect, RowSelectDragScrollsAtTheBottomEdge) {
   f.Move(x, g->Height() - 3);
   f.Move(x, g->Height() - 2);
   EXPECT_EQ(g->TopRow(), 3);
-  f.Release(x, g->Height() - 2);
+  // Up again only over the fixed row, and the selection reaches back.
+  f.Move(x, g->CellRect(0, 4).Top + 5);
+  EXPECT_EQ(g->TopRow(), 3);
+  f.Move(x, 10);
+  f.Move(x, 12);
+  EXPECT_EQ(g->TopRow(), 1);
+  f.Move(x, g->CellRect(0, 1).Top + 5);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 1, 4, 3}));
+  f.Release(x, g->CellRect(0, 1).Top + 5);
+}
+
+TEST(GridMouseSizing, IntegralHeightMakesTheHeightWholeRows) {
+  MouseGrid f;
+  TVadOdizadEzev* g = f.grid;
+  ASSERT_EQ(g->Height(), 300);
+  g->SetIntegralHeight(true);
+  // 300 less the 2 border pixels leaves 12 over 13 rows of 22: 300 + 2 - 12.
+  EXPECT_EQ(g->Height(), 290);
+  EXPECT_TRUE(g->IntegralHeight);
 }
 
 TEST(GridMouseLinks, AnchorsUnderThePointerFireEnterAndExit) {
