@@ -401,6 +401,9 @@ bool TVadOdizadEzev::DisjunctCellRelease(vcl::TShiftState shift, Integer x, Inte
 
 bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
   RegisterZoneCursors();
+  // A header kept highlighted after its drop-down menu lets go at the
+  // next press.
+  keepFixedHighlighted_ = false;
   mousePress_ = {x, y};
   colSized_ = rowSized_ = movedInPress_ = false;
   moveSource_ = moveTarget_ = -1;

@@ -17,6 +17,7 @@
 
 #include "grid/GridComponent.h"
 #include "vcl/Forms.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
 
 using namespace grid;
@@ -402,6 +403,16 @@ TEST(GridMouseMoving, ColumnMovesWithButtonArrowsAndEvents) {
   TVadOdizadEzev* g = f.grid;
   g->SetColWidths(1, 90);
   g->SortSettings()->Column = 3;
+  g->SortSettings()->IndexShow = true;
+  g->SortIndexes()->AddSortColumn(3, false);
+  g->SortIndexes()->AddSortColumn(1, true);
+  // A control shown in a cell of the moved column and one it passes.
+  auto* inCell = new vcl::TPanel(f.form);
+  inCell->SetParent(g);
+  auto* passed = new vcl::TPanel(f.form);
+  passed->SetParent(g);
+  g->CellControls()->Add({1, 4, inCell});
+  g->CellControls()->Add({2, 5, passed});
   std::vector<std::string> log;
   g->OnColumnMove = [&](vcl::TObject*, Integer col, bool& allow) {
     if (log.empty() || log.back() != "move " + std::to_string(col)) log.push_back("move " + std::to_string(col));
@@ -458,7 +469,20 @@ TEST(GridMouseMoving, ColumnMovesWithButtonArrowsAndEvents) {
   EXPECT_EQ(g->ColWidths(3), 90);
   // The sorted column passed by the move moved one place left.
   EXPECT_EQ(g->SortSettings()->Column, 2);
+  // The sort index keeps its directions with the columns.
+  EXPECT_EQ(g->SortIndexes()->SortColumnAt(0), 2);
+  EXPECT_FALSE(g->SortIndexes()->SortAscendingAt(0));
+  EXPECT_EQ(g->SortIndexes()->SortColumnAt(1), 3);
+  EXPECT_TRUE(g->SortIndexes()->SortAscendingAt(1));
   EXPECT_EQ(g->ColumnOrder()->AsText(), "0,2,3,1,4");
+  // The cell controls follow to their new cells and are put on them.
+  EXPECT_EQ(g->CellControls()->Items(0).Col, 3);
+  EXPECT_EQ(g->CellControls()->Items(1).Col, 1);
+  const vcl::TRect c34 = g->CellRect(3, 4);
+  EXPECT_EQ(inCell->Left(), c34.Left);
+  EXPECT_EQ(inCell->Top(), c34.Top);
+  EXPECT_EQ(inCell->Width(), 90);
+  EXPECT_EQ(passed->Left(), g->CellRect(1, 5).Left);
 }
 
 TEST(GridMouseMoving, VetoesAndEscapeLeaveTheColumnsAsTheyWere) {
