@@ -127,6 +127,17 @@ void RegisterZoneCursors() {
   RegisterCursor(crSelectCross, kThickCross, {16, 16});
 }
 
+// An arrow of a move put with its top-left at a screen point, sized to
+// its arrow.
+void PlaceMoveArrow(TArrowWindow* arrow, vcl::TPoint at) {
+  Integer w = 0, h = 0;
+  for (const vcl::TPoint& p : TArrowWindow::ArrowPoints(arrow->Direction())) {
+    w = std::max(w, p.X + 1);
+    h = std::max(h, p.Y + 1);
+  }
+  arrow->SetBounds(at.X, at.Y, w, h);
+}
+
 Integer RoundHalfEven(double v) { return static_cast<Integer>(std::nearbyint(v)); }
 
 bool InsideRect(const vcl::TRect& r, Integer x, Integer y) {
@@ -800,8 +811,8 @@ void TVadOdizadEzev::TrackMove(Integer x, Integer y, vcl::TGridCoord at) {
       const vcl::TPoint tl = ClientToScreen({r.Left, r.Top});
       const vcl::TPoint br = ClientToScreen({r.Right, r.Bottom});
       const Integer shift = t < moveSource_ ? 0 : ColWidths(t);
-      up->SetBounds(tl.X - 5 + shift, br.Y, up->Width(), up->Height());
-      down->SetBounds(tl.X - 5 + shift, tl.Y - 8, down->Width(), down->Height());
+      PlaceMoveArrow(up, {tl.X - 5 + shift, br.Y});
+      PlaceMoveArrow(down, {tl.X - 5 + shift, tl.Y - 8});
     }
     if (up) up->SetVisible(shown);
     if (down) down->SetVisible(shown);
@@ -821,8 +832,8 @@ void TVadOdizadEzev::TrackMove(Integer x, Integer y, vcl::TGridCoord at) {
         const vcl::TPoint tl = ClientToScreen({r.Left, r.Top});
         const vcl::TPoint br = ClientToScreen({r.Right, r.Bottom});
         const Integer shift = t < moveSource_ ? 0 : RowHeights(t);
-        right->SetBounds(tl.X - 10, tl.Y - 5 + shift, right->Width(), right->Height());
-        left->SetBounds(br.X, tl.Y - 5 + shift, left->Width(), left->Height());
+        PlaceMoveArrow(right, {tl.X - 10, tl.Y - 5 + shift});
+        PlaceMoveArrow(left, {br.X, tl.Y - 5 + shift});
       }
       if (right) right->SetVisible(shown);
       if (left) left->SetVisible(shown);

@@ -445,10 +445,23 @@ TEST(GridMouseMoving, ColumnMovesWithButtonArrowsAndEvents) {
   EXPECT_TRUE(button->Visible());
   EXPECT_EQ(button->Text(), "c1r0");
   EXPECT_EQ(button->Width(), 90);
+  // The button draws the caption on the look's header gradient.
+  const QImage face = button->Widget()->grab().toImage();
+  face.save(QString::fromStdString(Png("grid-mouse-move-button.png")));
+  Integer ink = 0;
+  for (int yy = 0; yy < face.height(); ++yy)
+    for (int xx = 0; xx < face.width(); ++xx)
+      if (qGray(face.pixel(xx, yy)) < 90) ++ink;
+  EXPECT_GT(ink, 10);
   TArrowWindow* up = g->DropArrow(TArrowWindow::adUp);
   TArrowWindow* down = g->DropArrow(TArrowWindow::adDown);
   EXPECT_TRUE(up->Visible());
   EXPECT_TRUE(down->Visible());
+  // The arrows are sized to their shapes (the up arrow 11 x 10).
+  EXPECT_EQ(up->Width(), 11);
+  EXPECT_EQ(up->Height(), 10);
+  const QImage arrow = up->Widget()->grab().toImage();
+  arrow.save(QString::fromStdString(Png("grid-mouse-move-arrow-up.png")));
   const vcl::TRect r3 = g->CellRect(3, 0);
   const vcl::TPoint tl = g->ClientToScreen({r3.Left, r3.Top});
   const vcl::TPoint br = g->ClientToScreen({r3.Right, r3.Bottom});
