@@ -151,10 +151,14 @@ void TLumCustomToolBar::RemoveToolBarControl(vcl::TControl* Control) {
 }
 
 void TLumCustomToolBar::ButtonHotChanged(TLumCustomToolBarButton* Button, bool Hot) {
-  if (Hot)
+  if (Hot) {
+    // One hot button: the one lit before goes dark.
+    TLumCustomToolBarButton* previous = hotButton_;
     hotButton_ = Button;
-  else if (hotButton_ == Button)
+    if (previous && previous != Button && previous->Hot()) previous->SetHot(false);
+  } else if (hotButton_ == Button) {
     hotButton_ = nullptr;
+  }
 }
 
 void TLumCustomToolBar::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
@@ -171,7 +175,7 @@ void TLumCustomToolBar::Notification(vcl::TComponent* AComponent, vcl::TOperatio
 }
 
 void TLumCustomToolBar::Dispatch(vcl::TMessage& Message) {
-  if (MenuBarMessage(Message)) return;
+  if (MenuBarMessage(Message) || MenuBarKeyMessage(Message)) return;
   if (Message.Msg == vcl::WM_ERASEBKGND) {
     Message.Result = 1;  // the painting covers everything
     return;

@@ -210,7 +210,7 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   virtual void ButtonHotChanged(TLumCustomToolBarButton* Button, bool Hot);
   TLumCustomToolBarButton* HotButton() const { return hotButton_; }
   // A menu loop runs (a button then keeps its highlight when left).
-  virtual bool MenuTracking() const { return false; }
+  virtual bool MenuTracking() const;
   // The toolbar shows a menu of its own now.
   virtual bool MenuShowing() const;
   // Drops the button's menu (its own drop-down menu, or the sub-items of
@@ -277,6 +277,25 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   vcl::TPopupMenu* TemporaryMenu() const;
   TLumCustomToolBarButton* DroppedButton() const;
   TLumCustomToolBarButton* LastTrackedButton() const;
+  // The keyboard menu loop: tracking starts with a button (its menu
+  // drops) or without one (the first menu button lights up); the loop
+  // handles the application's messages until tracking is cancelled.
+  virtual void StartMenuTracking(TLumCustomToolBarButton* Button);
+  virtual void CancelMenuTracking();
+  virtual void RunMenuLoop(TLumCustomToolBarButton* Button);
+  // Presses the button as the mouse would (ByMouseEvent) or for a key;
+  // while a popup of the bar is open, it closes first and the press comes
+  // after the drop's message.
+  virtual void ClickToolButton(TLumCustomToolBarButton* Button, bool ByMouseEvent);
+  bool InMenuLoop() const;
+  // The menu buttons the keyboard walks: visible and enabled, and not
+  // taken off by overflow on a docked toolbar.
+  std::vector<TLumCustomToolBarButton*> EligibleMenuButtons() const;
+  // Lights the Index-th eligible menu button (-1: none).
+  void SetHotMenuButton(int Index);
+  // The button a key press is waiting to resume the loop with, and the
+  // 1 ms timer that does it.
+  TLumCustomToolBarButton* KeyClickButton() const;
 
   rtl::AnsiString Version() const { return VersionText(kToolBarVersionNumber); }
   void SetVersion(const rtl::AnsiString&) {}
@@ -452,6 +471,12 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // Gives lent items back before the toolbar or the menu goes.
   void MenuBarComponentGone(vcl::TComponent* AComponent);
   void EndMenuBar();
+  friend struct TMenuBarTracker;
+  // The keyboard's messages of the menu bar: true when answered.
+  bool MenuBarKeyMessage(vcl::TMessage& Message);
+  void KeyClickTick();
+  // Posts the press (and release) that clicks Button.
+  void PostButtonClick(TLumCustomToolBarButton* Button, bool ByMouseEvent);
   void PaintCaptionBand(vcl::TCanvas* C);
   void PaintBackground(vcl::TCanvas* C);
   void PaintDragGrip(vcl::TCanvas* C);

@@ -346,6 +346,7 @@ class OwnerDrawMenuBar : public QMenuBar {
 void Connect(QAction* action, TMenuItem* item) {
   Cardinal command = item->Command();
   QObject::connect(action, &QAction::triggered, action, [command] {
+    NotifyMenuCommand(command);
     if (TMenuItem* it = MenuItemByCommand(command)) Guarded(it, [it] { it->Click(); });
   });
 }
@@ -454,7 +455,7 @@ void SetMenuAnimation(bool on) {
 void ExecOwnerDrawPopup(TPopupMenu* menu, Integer x, Integer y) {
   OwnerDrawMenu popup(menu, menu->Items(), nullptr);
   Fill(&popup, menu, menu->Items());
-  popup.exec(QPoint(x, y));
+  ExecMenuLoop(&popup, QPoint(x, y));
 }
 
 QMenuBar* MakeMenuBar(QMenuBar* existing, TMainMenu* menu, QWidget* frame, TCustomForm* form) {

@@ -354,7 +354,7 @@ void TPopupMenu::Popup(Integer x, Integer y) {
   }
   QMenu menu;
   FillQtMenu(&menu, Items());
-  menu.exec(QPoint(x, y));
+  ExecMenuLoop(&menu, QPoint(x, y));
 }
 
 void FillQtMenu(QMenu* menu, TMenuItem* item) {
@@ -369,6 +369,7 @@ void FillQtMenu(QMenu* menu, TMenuItem* item) {
     if (c->Count() > 0) {
       QMenu* sub = menu->addMenu(text);
       sub->setEnabled(c->Enabled());
+      sub->menuAction()->setData(QVariant::fromValue<qulonglong>(c->Command()));
       FillQtMenu(sub, c);
       continue;
     }
@@ -384,7 +385,11 @@ void FillQtMenu(QMenu* menu, TMenuItem* item) {
       f.setBold(true);
       a->setFont(f);
     }
-    QObject::connect(a, &QAction::triggered, a, [c] { Guarded(c, [c] { c->Click(); }); });
+    a->setData(QVariant::fromValue<qulonglong>(c->Command()));
+    QObject::connect(a, &QAction::triggered, a, [c] {
+      NotifyMenuCommand(c->Command());
+      Guarded(c, [c] { c->Click(); });
+    });
   }
 }
 

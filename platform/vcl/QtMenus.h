@@ -4,7 +4,9 @@
 // library's own sources.
 #include "vcl/Menus.h"
 
+class QMenu;
 class QMenuBar;
+class QPoint;
 class QWidget;
 
 namespace vcl {
@@ -20,6 +22,12 @@ TRect MenuItemScreenRect(const TMenuItem* item);
 
 // Shows an owner-drawn pop-up menu at a screen point until it closes.
 void ExecOwnerDrawPopup(TPopupMenu* menu, Integer x, Integer y);
+
+// Runs a pop-up menu's loop at the point, telling the message filters
+// what it highlights and when it ends (AppMessageFilter.h).
+void ExecMenuLoop(QMenu* menu, const QPoint& at);
+// WM_COMMAND to the message filters before the chosen item runs.
+void NotifyMenuCommand(Cardinal command);
 
 // The form's menu bar for its main menu: an owner-drawn bar for an
 // owner-drawn menu, a plain one otherwise (an existing bar of the other kind

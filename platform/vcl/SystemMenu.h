@@ -15,6 +15,9 @@ class TCustomForm;
 inline constexpr WPARAM SC_SIZE = 0xF000;
 inline constexpr WPARAM SC_MOVE = 0xF010;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+// F10, Alt, or Alt with a character (in LParam) asking for the window's
+// menu.
+inline constexpr WPARAM SC_KEYMENU = 0xF100;
 
 // Shows the form's window menu at Screen: Restore, Move, Size, Minimize,
 // Maximize and Close as its state and border icons allow. Answers the
