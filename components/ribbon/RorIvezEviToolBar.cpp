@@ -152,10 +152,11 @@ void TLumCustomToolBar::RemoveToolBarControl(vcl::TControl* Control) {
 
 void TLumCustomToolBar::ButtonHotChanged(TLumCustomToolBarButton* Button, bool Hot) {
   if (Hot) {
-    // One hot button: the one lit before goes dark.
+    // While the menu bar tracks, one button is lit: the one lit before
+    // goes dark.
     TLumCustomToolBarButton* previous = hotButton_;
     hotButton_ = Button;
-    if (previous && previous != Button && previous->Hot()) previous->SetHot(false);
+    if (MenuTracking() && previous && previous != Button && previous->Hot()) previous->SetHot(false);
   } else if (hotButton_ == Button) {
     hotButton_ = nullptr;
   }
