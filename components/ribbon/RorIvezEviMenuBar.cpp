@@ -4,6 +4,8 @@
 // opens, and the private message posted after each drop that gives the
 // borrowed items back and lets the button up.
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "controls/LumMenus.h"
@@ -55,6 +57,14 @@ struct TMenuBarState {
   TLumCustomToolBarButton* startHot = nullptr;
   // The button to light once its drop is over (the loop goes on).
   TLumCustomToolBarButton* hotAfterDrop = nullptr;
+  // The drawing handlers the lent items had: the temporary popup hooks its
+  // own onto them, which must not outlive it.
+  struct TItemHandlers {
+    vcl::TMenuMeasureItemEvent measure;
+    vcl::TMenuDrawItemEvent draw;
+    vcl::TAdvancedMenuDrawItemEvent advancedDraw;
+  };
+  std::map<vcl::TMenuItem*, TItemHandlers> lentHandlers;
 };
 
 namespace {
@@ -320,6 +330,15 @@ bool TLumCustomToolBar::TrackButtonMenu(TLumCustomToolBarButton* Button) {
       if (auto* lum = dynamic_cast<controls::TLumMainMenu*>(parentMenu)) temp->SetDisabledImages(lum->DisabledImages());
     }
     temp->Items()->SetHelpContext(item->HelpContext());
+    m.lentHandlers.clear();
+    std::function<void(vcl::TMenuItem*)> keep = [&](vcl::TMenuItem* parent) {
+      for (int i = 0; i < parent->Count(); ++i) {
+        vcl::TMenuItem* sub = parent->Items(i);
+        m.lentHandlers[sub] = {sub->OnMeasureItem, sub->OnDrawItem, sub->OnAdvancedDrawItem};
+        keep(sub);
+      }
+    };
+    keep(item);
     temp->SetOwnerDraw(true);
     for (int i = item->Count() - 1; i >= 0; --i) {
       vcl::TMenuItem* sub = item->Items(i);
@@ -396,6 +415,22 @@ void TLumCustomToolBar::ReturnBorrowedItems() {
     root->Remove(sub);
     item->Insert(0, sub);
   }
+  // Home again with the handlers they had, found by walking what came back
+  // (an item freed while lent is simply not met).
+  std::function<void(vcl::TMenuItem*)> restore = [&](vcl::TMenuItem* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      vcl::TMenuItem* sub = parent->Items(i);
+      auto kept = menuBar_->lentHandlers.find(sub);
+      if (kept != menuBar_->lentHandlers.end()) {
+        sub->OnMeasureItem = kept->second.measure;
+        sub->OnDrawItem = kept->second.draw;
+        sub->OnAdvancedDrawItem = kept->second.advancedDraw;
+      }
+      restore(sub);
+    }
+  };
+  restore(item);
+  menuBar_->lentHandlers.clear();
   if (menuBar_->showing) {
     // Its loop is still running: it is freed when the loop returns.
     RemoveComponent(temp);
@@ -457,6 +492,7 @@ void TLumCustomToolBar::MenuBarComponentGone(vcl::TComponent* AComponent) {
     // back: its lent sub-items go with it, as they would have from it, and
     // the popup that shows them closes.
     m.borrowedItem = nullptr;
+    m.lentHandlers.clear();
     controls::TLumPopupMenu* temp = m.tempMenu;
     m.tempMenu = nullptr;
     if (temp) {

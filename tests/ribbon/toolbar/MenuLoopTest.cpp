@@ -193,6 +193,12 @@ TEST(RibbonMenuLoop, DownDropsAndArrowsMoveBetweenMenus) {
   EXPECT_EQ(MenuBarRig::Captions(rig.file), (std::vector<std::string>{"&New", "&Open", "&Save"}));
   EXPECT_EQ(MenuBarRig::Captions(rig.edit), (std::vector<std::string>{"Cu&t", "&Copy"}));
   EXPECT_EQ(rig.ran, (std::vector<std::string>{"&File", "&Edit", "&File"}));
+  // Lent twice, they come back without the freed popups' drawing hooks.
+  for (vcl::TMenuItem* parent : {rig.file, rig.edit})
+    for (int i = 0; i < parent->Count(); ++i) {
+      EXPECT_FALSE(parent->Items(i)->OnMeasureItem) << parent->Items(i)->Caption();
+      EXPECT_FALSE(parent->Items(i)->OnAdvancedDrawItem) << parent->Items(i)->Caption();
+    }
   ASSERT_FALSE(popupGrab.isNull());
   popupGrab.save(TOLVANE_BUILD_DIR "/ribbon_menu_loop_popup.png");
 }
