@@ -443,6 +443,7 @@ void TLumCustomToolBar::CollectCandidates() {
 void TLumCustomToolBar::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
   vcl::TCustomControl::MouseDown(Button, Shift, X, Y);
   if (dragging_) return;
+  if (Button == vcl::mbLeft && MDIMouseDown(X, Y)) return;
   if (Button == vcl::mbLeft && RibbonOptionMouseDown(X, Y)) return;
   auto startDrag = [&] {
     dragStart_ = {X, Y};
@@ -479,6 +480,7 @@ void TLumCustomToolBar::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     DragMove(X, Y);
     return;
   }
+  MDIMouseMove(X, Y);
   if (state_ == tsFloating) {
     const bool closeHot = showClose_ && FloatingCloseRect().Contains({X, Y});
     const bool optionHot = showOptionIndicator_ && FloatingOptionRect().Contains({X, Y});
@@ -508,6 +510,7 @@ void TLumCustomToolBar::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     if (Button == vcl::mbLeft) EndDrag();
     return;
   }
+  if (Button == vcl::mbLeft && MDIMouseUp(X, Y)) return;
   if (optionDown_) {
     optionDown_ = false;
     Invalidate();
@@ -521,6 +524,7 @@ void TLumCustomToolBar::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
 
 bool TLumCustomToolBar::FloatingMessage(vcl::TMessage& Message) {
   if (Message.Msg == vcl::CM_MOUSELEAVE) {
+    MDIMouseLeave();
     if (closeHot_ || optionHot_) {
       closeHot_ = optionHot_ = false;
       Invalidate();

@@ -37,6 +37,7 @@ TLumCustomToolBar::TLumCustomToolBar(vcl::TComponent* AOwner) : vcl::TCustomCont
 }
 
 TLumCustomToolBar::~TLumCustomToolBar() {
+  ReleaseMDIForm();
   EndMenuBar();
   if (persistence_->Enabled() && !floatingSaved_ && !ComponentState().Contains(vcl::csDesigning)) {
     floatingSaved_ = true;
@@ -167,6 +168,7 @@ void TLumCustomToolBar::Notification(vcl::TComponent* AComponent, vcl::TOperatio
   if (Operation != vcl::opRemove) return;
   if (AComponent == toolBarStyler_) toolBarStyler_ = nullptr;
   MenuBarComponentGone(AComponent);
+  MDIFormGone(AComponent);
   DockPanelGone(AComponent);
   OptionNotification(AComponent);
   if (Destroying()) return;

@@ -93,6 +93,17 @@ class TOptionSelectorWindow;
 class TControlSelectorPanel;
 class TRIEToolBarCustomizer;
 
+// A form with MDI children tells its menu bar which child is active (none:
+// null). The class library has no MDI children of its own; a form that
+// has them implements this.
+class IMDIChildForm {
+ public:
+  virtual vcl::TCustomForm* ActiveMDIChild() const = 0;
+
+ protected:
+  virtual ~IMDIChildForm() = default;
+};
+
 class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerClient {
  public:
   explicit TLumCustomToolBar(vcl::TComponent* AOwner);
@@ -296,6 +307,16 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // The button a key press is waiting to resume the loop with, and the
   // 1 ms timer that does it.
   TLumCustomToolBarButton* KeyClickButton() const;
+  // With AutoMDIButtons, a maximised MDI child's minimise, restore and
+  // close buttons sit at the bar's end.
+  bool AutoMDIButtons() const { return autoMDIButtons_; }
+  void SetAutoMDIButtons(bool Value);
+  // The three buttons: 0 close, 1 restore, 2 minimise. Their rectangles (close, restore, minimise); empty while
+  // they do not show.
+  vcl::TRect MDIButtonRect(int Which) const;
+  bool MDIButtonsShowing() const;
+  bool MDIButtonHot(int Which) const;
+  bool MDIButtonPressed(int Which) const;
 
   rtl::AnsiString Version() const { return VersionText(kToolBarVersionNumber); }
   void SetVersion(const rtl::AnsiString&) {}
@@ -477,6 +498,21 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   void KeyClickTick();
   // Posts the press (and release) that clicks Button.
   void PostButtonClick(TLumCustomToolBarButton* Button, bool ByMouseEvent);
+  // The MDI buttons (RorIvezEviMDIButtons.cpp).
+  bool autoMDIButtons_ = false;
+  int mdiHot_ = -1, mdiDown_ = -1;
+  void PaintMDIButtons(vcl::TCanvas* C);
+  bool MDIMouseDown(int X, int Y);
+  void MDIMouseMove(int X, int Y);
+  bool MDIMouseUp(int X, int Y);
+  void MDIMouseLeave();
+  // The form whose window messages the toolbar watches, and the hook.
+  vcl::TCustomForm* mdiForm_ = nullptr;
+  int mdiHook_ = 0;
+  void ReleaseMDIForm();
+  void MDIFormGone(vcl::TComponent* AComponent);
+  vcl::TCustomForm* MDIHostForm() const;
+  vcl::TCustomForm* MaximizedMDIChild() const;
   void PaintCaptionBand(vcl::TCanvas* C);
   void PaintBackground(vcl::TCanvas* C);
   void PaintDragGrip(vcl::TCanvas* C);

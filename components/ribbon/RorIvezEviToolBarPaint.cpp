@@ -104,6 +104,7 @@ void TLumCustomToolBar::Paint() {
         c->Rectangle(0, 0, Width(), Height());
     }
   }
+  PaintMDIButtons(c);
 }
 
 void TLumCustomToolBar::PaintCaptionBand(vcl::TCanvas* c) {
