@@ -220,12 +220,15 @@ void TLumCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
 
 void TLumCustomQuickAccessToolBar::BeginUpdate() {
   if (!Visible()) return;
-  ++updateCount_;
+  // The window stops drawing until the last update ends, so that a batch
+  // of changes shows at once.
+  if (updateCount_++ == 0 && HandleAllocated()) Perform(vcl::WM_SETREDRAW, 0, 0);
 }
 
 void TLumCustomQuickAccessToolBar::EndUpdate() {
   if (!Visible() || updateCount_ == 0) return;
   if (--updateCount_ > 0) return;
+  if (HandleAllocated()) Perform(vcl::WM_SETREDRAW, 1, 0);
   Invalidate();
   UpdateLayout();
 }

@@ -122,8 +122,10 @@ struct QuickBarRig {
     ASSERT_EQ(pager->GetQATRect().Width(), Width);
   }
   // Count buttons of Width pixels, left to right, named b0, b1, ...
+  // (Names and places go on from the items made before.)
   void AddButtons(int Count, int Width) {
-    for (int i = 0; i < Count; ++i) {
+    for (int n = 0; n < Count; ++n) {
+      const int i = static_cast<int>(items.size());
       auto* b = new TLumCustomToolBarButton(form);
       b->SetAutoSize(false);
       b->SetName("b" + std::to_string(i));
@@ -241,6 +243,44 @@ TEST(RibbonQuickAccessToolBar, OverflowAndBackAsThePagerWidens) {
                                           : static_cast<vcl::TControl*>(rig.qat->CustomizeButton());
     EXPECT_EQ(place->BoundsRect(), (vcl::TRect{rig.qat->Width() - 26, 3, rig.qat->Width() - 12, 24})) << c.area;
   }
+}
+
+// An update batch: the window stops drawing and no item is placed until
+// the last EndUpdate, which places what changed meanwhile and draws again;
+// a hidden toolbar counts nothing.
+TEST(RibbonQuickAccessToolBar, UpdatesHoldLayoutAndDrawing) {
+  QuickBarRig rig;
+  rig.SetArea(500);
+  rig.AddButtons(2, 22);
+  QWidget* w = rig.qat->Widget();
+  ASSERT_TRUE(w->updatesEnabled());
+  rig.qat->BeginUpdate();
+  rig.qat->BeginUpdate();
+  EXPECT_FALSE(w->updatesEnabled());
+  rig.AddButtons(2, 22);
+  rig.qat->UpdateLayout();
+  // Listed and measured, but not placed yet: they stay where they were put.
+  EXPECT_EQ(rig.Names(rig.qat->VisibleItems()), rig.ItemNames(0, 4));
+  EXPECT_EQ(rig.items[2]->Left(), 60);
+  EXPECT_EQ(rig.items[3]->Left(), 90);
+  rig.qat->EndUpdate();
+  EXPECT_FALSE(w->updatesEnabled()) << "one update still open";
+  EXPECT_EQ(rig.items[3]->Left(), 90);
+  rig.qat->EndUpdate();
+  EXPECT_TRUE(w->updatesEnabled());
+  EXPECT_EQ(rig.Names(rig.qat->VisibleItems()), rig.ItemNames(0, 4));
+  EXPECT_EQ(rig.qat->Width(), 14 + 4 * 22 + 12 + 16);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rig.items[size_t(i)]->Left(), 14 + 22 * i);
+  // An end too many changes nothing.
+  rig.qat->EndUpdate();
+  EXPECT_TRUE(w->updatesEnabled());
+  // Hidden, a batch is not counted: the next change lays out at once.
+  rig.qat->SetVisible(false);
+  rig.qat->BeginUpdate();
+  EXPECT_TRUE(w->updatesEnabled());
+  rig.qat->SetVisible(true);
+  rig.AddButtons(1, 22);
+  EXPECT_EQ(rig.qat->VisibleItems().size(), 5u);
 }
 
 TEST(RibbonQuickAccessToolBar, OverflowOpensTheSelectorWindow) {
