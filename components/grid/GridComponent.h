@@ -1504,6 +1504,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   Integer moveTarget_ = -1;
   vcl::TPoint moveCellOffset_{};   // the pointer inside the pressed cell
   vcl::TPoint mousePress_{-1, -1};
+  Integer pressLeftCol_ = -1;      // LeftCol at the press, for KeepHorizScroll
   bool movePressed_ = false;
   bool movingAllowed_ = true;
   vcl::TGridRect trackSelection_{};

@@ -416,6 +416,7 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
   // next press.
   keepFixedHighlighted_ = false;
   mousePress_ = {x, y};
+  pressLeftCol_ = LeftCol();
   colSized_ = rowSized_ = movedInPress_ = false;
   moveSource_ = moveTarget_ = -1;
   dragAnchor_ = -1;
@@ -686,12 +687,13 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
     trackSelection_ = Selection();
   }
 
-  const Integer keptLeft = LeftCol();
   TBaseGrid::MouseMove(shift, x, y);
-  if (navigation_->KeepHorizScroll && pressed && GridState() != vcl::gsColMoving && LeftCol() != keptLeft) {
+  if (navigation_->KeepHorizScroll && pressed && GridState() != vcl::gsColMoving && pressLeftCol_ >= 0 &&
+      LeftCol() != pressLeftCol_) {
     BeginUpdateQuiet();
-    SetLeftCol(keptLeft);
+    SetLeftCol(pressLeftCol_);
     EndUpdate();
+    Invalidate();
   }
 
   // The class library's sizing: the line follows the pointer.

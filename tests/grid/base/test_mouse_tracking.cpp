@@ -906,3 +906,25 @@ TEST(GridMousePress, RangeSelectAndEditOpensTheEditorOnTheCurrentCell) {
   EXPECT_TRUE(g->Options().Contains(vcl::goEditing));
   EXPECT_TRUE(g->EditorMode());
 }
+
+TEST(GridMouseSelect, KeepHorizScrollHoldsTheColumnsWhileSelecting) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    MouseGrid f([&](TVadOdizadEzev* g) {
+      g->SetColCount(12);
+      g->Navigation()->KeepHorizScroll = keep;
+    });
+    TVadOdizadEzev* g = f.grid;
+    const Integer lastShown = g->LeftCol() + g->VisibleColCount() - 1;
+    const vcl::TRect from = g->CellRect(2, 3);
+    f.Move(from.Left + 10, from.Top + 8);
+    f.Press(from.Left + 10, from.Top + 8);
+    // Dragged onto the half-shown column at the right: the class library
+    // scrolls it in, unless the columns are held.
+    const vcl::TRect edge = g->CellRect(lastShown + 1, 3);
+    f.Move(edge.Left + 5, from.Top + 8);
+    f.Move(edge.Left + 8, from.Top + 8);
+    EXPECT_EQ(g->LeftCol() == 1, keep);
+    f.Release(edge.Left + 8, from.Top + 8);
+  }
+}
