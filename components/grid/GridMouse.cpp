@@ -96,7 +96,7 @@ const char* const kThickCross[] = {
 };
 
 template <size_t N>
-void RegisterCursor(vcl::TCursor id, const char* const (&rows)[N], vcl::TPoint hotSpot) {
+void RegisterZoneCursor(vcl::TCursor id, const char* const (&rows)[N], vcl::TPoint hotSpot) {
   constexpr int size = 32;
   std::string xpm = "/* XPM */\nstatic char* c[] = {\n\"32 32 3 1\",\n\". c None\",\n\"# c #000000\",\n\"o c #FFFFFF\",\n";
   for (int y = 0; y < size; ++y) {
@@ -122,9 +122,9 @@ void RegisterZoneCursors() {
   static bool registered = false;
   if (registered || vcl::Screen == nullptr) return;
   registered = true;
-  RegisterCursor(crRowSelectArrow, kRightArrow, {26, 16});
-  RegisterCursor(crColSelectArrow, kDownArrow, {13, 26});
-  RegisterCursor(crSelectCross, kThickCross, {16, 16});
+  RegisterZoneCursor(crRowSelectArrow, kRightArrow, {26, 16});
+  RegisterZoneCursor(crColSelectArrow, kDownArrow, {13, 26});
+  RegisterZoneCursor(crSelectCross, kThickCross, {16, 16});
 }
 
 // An arrow of a move put with its top-left at a screen point, sized to
@@ -138,9 +138,9 @@ void PlaceMoveArrow(TArrowWindow* arrow, vcl::TPoint at) {
   arrow->SetBounds(at.X, at.Y, w, h);
 }
 
-Integer RoundHalfEven(double v) { return static_cast<Integer>(std::nearbyint(v)); }
+Integer RoundSizeHalfEven(double v) { return static_cast<Integer>(std::nearbyint(v)); }
 
-bool InsideRect(const vcl::TRect& r, Integer x, Integer y) {
+bool PointInMouseRect(const vcl::TRect& r, Integer x, Integer y) {
   return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
 }
 
@@ -601,7 +601,7 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
   // A drag of the cells out of the grid.
   if (dragPending_ && pressed && dragDropSettings_->OleDropSource && GridState() != vcl::gsColSizing) {
     const vcl::TRect handle = SelectionResizerHandle();
-    const bool onHandle = !handle.IsEmpty() && InsideRect(handle, x, y);
+    const bool onHandle = !handle.IsEmpty() && PointInMouseRect(handle, x, y);
     if (!onHandle && at.X >= 0 && at.Y >= 0 && (std::abs(x - pressPoint_.X) > 3 || std::abs(y - pressPoint_.Y) > 3)) {
       if (OleDragStart(x, y)) return;
     }
@@ -617,7 +617,7 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
   // Zones and their cursors.
   mouseZone_ = mzNone;
   const vcl::TRect handle = SelectionResizerHandle();
-  if (!handle.IsEmpty() && InsideRect(handle, x, y)) mouseZone_ = mzResizeHandle;
+  if (!handle.IsEmpty() && PointInMouseRect(handle, x, y)) mouseZone_ = mzResizeHandle;
   bool onBorder = false;
   if (at.X >= 0 && at.Y >= 0) {
     const vcl::TRect r = CellRect(at.X, at.Y);
@@ -1052,10 +1052,10 @@ void TVadOdizadEzev::ScaleOthers(bool columns, Integer index, Integer pressSize)
   userSizing_ = false;
   if (columns) {
     for (Integer c = FixedCols(); c < ColCount(); ++c)
-      if (c != index) SetColWidths(c, RoundHalfEven(ColWidths(c) * factor));
+      if (c != index) SetColWidths(c, RoundSizeHalfEven(ColWidths(c) * factor));
   } else {
     for (Integer r = FixedRows(); r < RowCount(); ++r)
-      if (r != index) SetRowHeights(r, RoundHalfEven(RowHeights(r) * factor));
+      if (r != index) SetRowHeights(r, RoundSizeHalfEven(RowHeights(r) * factor));
   }
   userSizing_ = kept;
 }
@@ -1125,7 +1125,7 @@ void TVadOdizadEzev::RowMoved(Integer fromIndex, Integer toIndex) {
 namespace {
 
 // Where an index lands when the line at from moves to to.
-Integer Renumbered(Integer index, Integer from, Integer to) {
+Integer RenumberedAfterMove(Integer index, Integer from, Integer to) {
   if (index == from) return to;
   if (to < from && index >= to && index < from) return index + 1;
   if (to > from && index > from && index <= to) return index - 1;
@@ -1158,7 +1158,7 @@ void TVadOdizadEzev::MoveColumnAndControls(Integer fromIndex, Integer toIndex) {
   ColumnMoved(fromIndex, toIndex);
   for (Integer i = 0; i < cellControls_->Count(); ++i) {
     TControlEntry& e = cellControls_->Items(i);
-    e.Col = Renumbered(e.Col, fromIndex, toIndex);
+    e.Col = RenumberedAfterMove(e.Col, fromIndex, toIndex);
   }
   PlaceMovedControls();
   Invalidate();
@@ -1175,7 +1175,7 @@ void TVadOdizadEzev::MoveRowAndControls(Integer fromIndex, Integer toIndex) {
   RowMoved(fromIndex, toIndex);
   for (Integer i = 0; i < cellControls_->Count(); ++i) {
     TControlEntry& e = cellControls_->Items(i);
-    e.Row = Renumbered(e.Row, fromIndex, toIndex);
+    e.Row = RenumberedAfterMove(e.Row, fromIndex, toIndex);
   }
   PlaceMovedControls();
   Invalidate();
