@@ -1376,6 +1376,7 @@ void TpsStyleStack::RestoreState(Integer aSlot) {
 
 const TpsCSSAttributeList* TpsStyleStack::ApplyToCanvas() {
   const TpsCSSAttributeList* cascade = GetAttributes();
+  if (FCanvas) FCanvas->ResetFont();
   if (cascade && FCanvas) cascade->ApplyAll(FCanvas, this);
   return cascade;
 }

@@ -73,6 +73,10 @@ class TpsStyleCanvas {
   virtual Integer GetFontPixelsPerInch() const = 0;
   // The height of the character "x" in the current font.
   virtual Integer GetXHeight() const = 0;
+  // Back to the base font before a cascade is applied: a cascade sets only
+  // the font properties it holds, and what it leaves out must not come
+  // from whatever was drawn or measured before.
+  virtual void ResetFont() {}
 
  protected:
   ~TpsStyleCanvas() = default;

@@ -332,6 +332,16 @@ void TpsAbstractCanvas::SetFontBold(bool aBold) {
   GetFont()->SetStyle(s);
 }
 
+void TpsAbstractCanvas::ResetFont() {
+  static const vcl::TFont base;
+  vcl::TFont* font = GetFont();
+  if (!font) return;
+  font->SetName(base.Name());
+  font->SetHeight(base.Height());
+  font->SetStyle(base.Style());
+  font->SetColor(base.Color());
+}
+
 bool TpsAbstractCanvas::GetFontItalic() const { return GetFont()->Style().Contains(vcl::fsItalic); }
 void TpsAbstractCanvas::SetFontItalic(bool aItalic) {
   vcl::TFontStyles s = GetFont()->Style();

@@ -126,6 +126,9 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   void SetFontName(const AnsiString& aName) override;
   bool GetFontBold() const override;
   void SetFontBold(bool aBold) override;
+  // The class library's default font in its name, height, style and
+  // colour; the pixels per inch stay (the printer's while printing).
+  void ResetFont() override;
   bool GetFontItalic() const override;
   void SetFontItalic(bool aItalic) override;
   TColor GetFontColor() const override;

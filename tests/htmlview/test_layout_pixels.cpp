@@ -1,0 +1,219 @@
+// Golden pictures: the golden layout pages, and the first screen of two
+// pages of the Apache manual, laid out and painted with real fonts (the
+// Liberation and DejaVu files the tests carry) on Qt's offscreen platform.
+// Each picture must equal tests/data/htmlview/pixels/x.png within the
+// tolerance below; a mismatch, or a missing golden, writes x.png.new beside
+// it (the README there says how to take one over).
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "RealFontPage.h"
+
+namespace {
+
+using namespace htmlview;
+using namespace htmlview::testing;
+namespace fs = std::filesystem;
+
+// A pixel differs when one of its channels is more than kChannelTolerance
+// away from the golden's; a picture matches when no more than
+// kDifferingPerMille of its pixels differ. Glyph edges are where a
+// rasteriser of another version moves a level or two; a moved word or a
+// lost block changes far more.
+constexpr int kChannelTolerance = 48;
+constexpr int kDifferingPerMille = 3;
+
+const fs::path kPixels = fs::path(TOLVANE_TEST_DATA) / "htmlview" / "pixels";
+
+struct Difference {
+  long long Pixels = 0;
+  long long Total = 0;
+  bool SizeDiffers = false;
+};
+
+Difference Compare(const QImage& aActual, const QImage& aGolden) {
+  Difference d;
+  d.Total = static_cast<long long>(aActual.width()) * aActual.height();
+  if (aActual.size() != aGolden.size()) {
+    d.SizeDiffers = true;
+    return d;
+  }
+  const QImage a = aActual.convertToFormat(QImage::Format_RGB32);
+  const QImage g = aGolden.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < a.height(); ++y) {
+    const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const QRgb* rg = reinterpret_cast<const QRgb*>(g.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      const bool differs = std::abs(qRed(ra[x]) - qRed(rg[x])) > kChannelTolerance ||
+                           std::abs(qGreen(ra[x]) - qGreen(rg[x])) > kChannelTolerance ||
+                           std::abs(qBlue(ra[x]) - qBlue(rg[x])) > kChannelTolerance;
+      d.Pixels += differs;
+    }
+  }
+  return d;
+}
+
+// Compares the painted page with its golden; writes x.png.new on a
+// mismatch and removes a stale one on a match.
+void ExpectGolden(RealFontPage& aPage, const std::string& aName) {
+  const QImage actual = aPage.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
+  const fs::path golden = kPixels / (aName + ".png");
+  const std::string fresh = golden.string() + ".new";
+  QImage expected;
+  if (!fs::exists(golden) || !expected.load(QString::fromStdString(golden.string()), "PNG")) {
+    actual.save(QString::fromStdString(fresh), "PNG");
+    ADD_FAILURE() << aName << ": no golden picture (written to " << fresh << ")";
+    return;
+  }
+  const Difference d = Compare(actual, expected);
+  if (d.SizeDiffers || d.Pixels * 1000 > d.Total * kDifferingPerMille) {
+    actual.save(QString::fromStdString(fresh), "PNG");
+    ADD_FAILURE() << aName << ": " << (d.SizeDiffers ? "size differs" : std::to_string(d.Pixels) + " of " +
+                                                                              std::to_string(d.Total) +
+                                                                              " pixels differ")
+                  << " (written to " << fresh << ")";
+  } else {
+    fs::remove(fresh);
+  }
+}
+
+class LayoutPixels : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(LoadCarriedFonts()) << "the font files under " << kCarriedFonts; }
+};
+
+TEST_F(LayoutPixels, GoldenPagesInRealFonts) {
+  const fs::path folder = fs::path(TOLVANE_TEST_DATA) / "htmlview" / "layout";
+  bool any = false;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".html") continue;
+    const fs::path html = entry.path();
+    const std::string name = html.stem().string();
+    SCOPED_TRACE(name);
+    any = true;
+    RealFontPage page(400, 300);
+    fs::path options = html;
+    options.replace_extension(".options");
+    if (fs::exists(options)) {
+      std::istringstream in(ReadFileText(options));
+      std::string key;
+      Integer value;
+      while (in >> key >> value) page.Host.Options[key] = value;
+    }
+    fs::path css = html;
+    css.replace_extension(".css");
+    const std::string text = ReadFileText(html);
+    page.LoadPictures(text, folder);
+    page.Load(text, fs::exists(css) ? ReadFileText(css) : std::string());
+    page.Paint();
+    ExpectGolden(page, name);
+  }
+  EXPECT_TRUE(any);
+}
+
+// The manual's own style sheet, as the page links it.
+TEST_F(LayoutPixels, FirstScreenOfApacheManualPages) {
+  if (!fs::exists(kApacheManual)) GTEST_SKIP() << "apache2-doc is not installed";
+  const std::string css = ReadFileText(kApacheManual.parent_path() / "style" / "css" / "manual.css");
+  ASSERT_FALSE(css.empty());
+  struct Case {
+    const char* Page;
+    const char* Golden;
+  } cases[] = {
+      {"developer/modguide.html", "apache-modguide"},
+      {"mod/mod_alias.html", "apache-mod_alias"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Page);
+    const fs::path file = kApacheManual / c.Page;
+    const std::string text = ReadFileText(file);
+    ASSERT_FALSE(text.empty());
+    RealFontPage page(800, 600);
+    page.LoadPictures(text, file.parent_path());
+    page.Load(text, css);
+    page.Paint();
+    ExpectGolden(page, c.Golden);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace htmlview;
+using namespace htmlview::testing;
+
+// The rightmost dark pixel in the rows of a line, or -1.
+int InkRight(const QImage& aImage, TpsTextNode* aLine) {
+  int right = -1;
+  const Integer top = aLine->GetAbsoluteTop();
+  for (int y = top; y < top + aLine->Height && y < aImage.height(); ++y)
+    for (int x = 0; x < aImage.width(); ++x)
+      if (qGray(aImage.pixel(x, y)) < 160) right = std::max(right, x);
+  return right;
+}
+
+// The right edge of a line's last item, in page coordinates.
+Integer MeasuredRight(TpsTextNode* aLine) {
+  Integer right = 0;
+  for (Integer i = 0; i < aLine->Items().Count(); ++i) {
+    const TpsLineItem& item = aLine->Items().GetItem(i);
+    right = std::max(right, aLine->GetAbsoluteLeft() + item.X + item.Width);
+  }
+  return right;
+}
+
+std::vector<TpsTextNode*> PageLines(TpsWindow* aRoot) {
+  std::vector<TpsTextNode*> lines;
+  for (TpsWindow* w = FollowingTextNode(aRoot); w; w = FollowingTextNode(w)) lines.push_back(static_cast<TpsTextNode*>(w));
+  return lines;
+}
+
+// A cascade sets only the font properties it holds: the rest must not come
+// from the line measured or painted before (a block in a big font, a bold
+// run that has just closed), whatever the surface held. The line is
+// measured as it is alone on a page, and painted as it was measured.
+TEST_F(LayoutPixels, TextIsPaintedInTheFontItWasMeasuredIn) {
+  struct Case {
+    const char* Name;
+    const char* Html;
+    const char* Css;
+    size_t Line;
+    const char* Alone;  // the line's paragraph by itself
+    Integer Skip;       // items before the run the paragraph by itself holds
+  } cases[] = {
+      {"a plain line before a block in a big font", "<p>MMMMMMMMMM</p><div class=\"big\"><p>x</p></div>",
+       ".big { font-size: 30px; }", 0, "<p>MMMMMMMMMM</p>", 0},
+      {"a plain line after a block in a big italic font", "<div class=\"big\"><p>x</p></div><p>ritritritrit</p>",
+       ".big { font-size: 30px; font-style: italic; }", 1, "<p>ritritritrit</p>", 0},
+      {"regular text after a bold run", "<p class=\"t\"><b>x</b>ritritritritritritrit</p>",
+       ".t { font-size: 30px; } b { font-weight: bold; }", 0, "<p class=\"t\">ritritritritritritrit</p>", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RealFontPage alone(600, 120);
+    alone.Load(std::string("<html><body>") + c.Alone + "</body></html>", c.Css);
+    const Integer aloneWidth = MeasuredRight(PageLines(alone.Body).at(0));
+    RealFontPage page(600, 120);
+    page.Load(std::string("<html><body>") + c.Html + "</body></html>", c.Css);
+    const std::vector<TpsTextNode*> lines = PageLines(page.Body);
+    ASSERT_GT(lines.size(), c.Line);
+    TpsTextNode* line = lines[c.Line];
+    const Integer measured = MeasuredRight(line);
+    EXPECT_EQ(measured - line->GetAbsoluteLeft() - line->Items().GetItem(c.Skip).X, aloneWidth);
+    // Twice: the second paint starts with the surface in the font the
+    // first one ended with.
+    for (int round = 0; round < 2; ++round) {
+      page.Paint();
+      const int ink = InkRight(page.Bitmap.Pixels(), line);
+      EXPECT_LE(ink, measured + 1) << "round " << round;
+      EXPECT_GE(ink, measured - 4) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
