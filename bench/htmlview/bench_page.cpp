@@ -1,0 +1,116 @@
+// A real page with real fonts: the Apache manual's module guide
+// (developer/modguide.html, its style sheet given) parsed, laid out at 800
+// pixels and its first 800 x 600 painted on a bitmap, then laid out again
+// at another width; beside QTextDocument doing the same on the same HTML
+// and style sheet in the same run (setHtml, layout at that width,
+// drawContents of that rectangle).
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
+#include "htmlview/RealFontPage.h"
+
+namespace {
+
+using htmlview::testing::kApacheManual;
+using htmlview::testing::ReadFileText;
+using htmlview::testing::RealFontPage;
+
+struct ManualPage {
+  std::string Html;
+  std::string Css;
+  bool Ok() const { return !Html.empty() && !Css.empty(); }
+};
+
+const ManualPage& ModuleGuide() {
+  static const ManualPage page{ReadFileText(kApacheManual / "developer" / "modguide.html"),
+                               ReadFileText(kApacheManual.parent_path() / "style" / "css" / "manual.css")};
+  return page;
+}
+
+bool Ready(benchmark::State& state) {
+  if (!ModuleGuide().Ok()) {
+    state.SkipWithError("apache2-doc is not installed");
+    return false;
+  }
+  if (!htmlview::testing::LoadCarriedFonts()) {
+    state.SkipWithError("the carried font files are missing");
+    return false;
+  }
+  return true;
+}
+
+void BM_ViewParseLayoutPaintModuleGuide(benchmark::State& state) {
+  if (!Ready(state)) return;
+  htmlview::Integer height = 0;
+  for (auto _ : state) {
+    RealFontPage page(800, 600);
+    height = page.Load(ModuleGuide().Html, ModuleGuide().Css)->Height;
+    page.Paint();
+    benchmark::DoNotOptimize(height);
+  }
+  state.counters["height"] = height;
+}
+BENCHMARK(BM_ViewParseLayoutPaintModuleGuide)->Unit(benchmark::kMillisecond);
+
+// Laid out once; each round lays the content out again at 640 or 800.
+void BM_ViewRelayoutModuleGuideAtNewWidth(benchmark::State& state) {
+  if (!Ready(state)) return;
+  RealFontPage page(800, 600);
+  page.Load(ModuleGuide().Html, ModuleGuide().Css);
+  htmlview::Integer width = 800, height = 0;
+  for (auto _ : state) {
+    width = width == 800 ? 640 : 800;
+    height = page.Relayout(width)->Height;
+    benchmark::DoNotOptimize(height);
+  }
+  state.counters["height"] = height;
+}
+BENCHMARK(BM_ViewRelayoutModuleGuideAtNewWidth)->Unit(benchmark::kMillisecond);
+
+QString QtText(const std::string& aText) {
+  return QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size()));
+}
+
+void BM_QTextDocumentParseLayoutPaintModuleGuide(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const QString html = QtText(ModuleGuide().Html), css = QtText(ModuleGuide().Css);
+  QImage target(800, 600, QImage::Format_RGB32);
+  double height = 0;
+  for (auto _ : state) {
+    QTextDocument document;
+    document.setDefaultStyleSheet(css);
+    document.setHtml(html);
+    document.setTextWidth(800);
+    height = document.documentLayout()->documentSize().height();
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    document.drawContents(&painter, QRectF(0, 0, 800, 600));
+    painter.end();
+    benchmark::DoNotOptimize(height);
+  }
+  state.counters["height"] = height;
+}
+BENCHMARK(BM_QTextDocumentParseLayoutPaintModuleGuide)->Unit(benchmark::kMillisecond);
+
+void BM_QTextDocumentRelayoutModuleGuideAtNewWidth(benchmark::State& state) {
+  if (!Ready(state)) return;
+  QTextDocument document;
+  document.setDefaultStyleSheet(QtText(ModuleGuide().Css));
+  document.setHtml(QtText(ModuleGuide().Html));
+  document.setTextWidth(800);
+  double width = 800, height = document.documentLayout()->documentSize().height();
+  for (auto _ : state) {
+    width = width == 800 ? 640 : 800;
+    document.setTextWidth(width);
+    height = document.documentLayout()->documentSize().height();
+    benchmark::DoNotOptimize(height);
+  }
+  state.counters["height"] = height;
+}
+BENCHMARK(BM_QTextDocumentRelayoutModuleGuideAtNewWidth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
