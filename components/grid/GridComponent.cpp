@@ -1,4 +1,5 @@
 #include "grid/GridComponent.h"
+#include "grid/GridControlEditors.h"
 #include "grid/GridCombo.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
@@ -94,8 +95,8 @@ std::vector<TEditorFactory>& EditorFactories() {
     t[static_cast<int>(ecUnitEditBtn)] = Make<dropdown::TVoeUnitEditBtn>;
     t[static_cast<int>(ecButton)] = Make<vcl::TButton>;
     t[static_cast<int>(ecPopupButton)] = Make<TPopupButton>;
-    t[static_cast<int>(ecControlEdit)] = Make<vcl::TEdit>;
-    t[static_cast<int>(ecControlCombo)] = Make<dropdown::TVOEComboBox>;
+    t[static_cast<int>(ecControlEdit)] = Make<TControlEdit>;
+    t[static_cast<int>(ecControlCombo)] = Make<TControlCombo>;
     return t;
   }();
   return table;
@@ -1752,6 +1753,12 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   if (pressed == 'A' && shift.Contains(vcl::ssCtrl) &&
       (Options().Contains(vcl::goRowSelect) || Options().Contains(vcl::goRangeSelect)))
     KeySelectAll();
+  // A cell whose form controls are not taken for mini-HTML (lower-case
+  // tags, or EnableHTML off) still has them edited one after another.
+  if ((pressed == vcl::VK_RETURN || pressed == vcl::VK_F2) && !EditorMode() && HasControlTag(GetCurrentCellRawText())) {
+    StartEditCell(Col(), Row());
+    FocusNextCellControl(Col(), Row(), AnsiString());
+  }
   const vcl::TGridRect after = Selection();
   if (after.Left != before.Left || after.Top != before.Top || after.Right != before.Right ||
       after.Bottom != before.Bottom)

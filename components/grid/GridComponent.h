@@ -686,6 +686,31 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& CtrlID,
                      const AnsiString& CtrlType, const AnsiString& CtrlVal)>
       OnControlClick;
+  // The editor of one EDIT, PASSWORD, MASK or COMBO control of a cell (aCol
+  // real, aDisplayCol as shown), over the control's rectangle r; other
+  // types get none.
+  void OpenCellControlEditor(const AnsiString& cellText, const AnsiString& ctrlType, Integer aRow, Integer aCol,
+                             Integer aDisplayCol, vcl::TRect r, const AnsiString& ctrlValue, const AnsiString& ctrlID);
+  // Writes the open control editor's text into its control's VALUE and
+  // hides the editor; nothing when none is open.
+  void CloseCellControlEditor();
+  // The editor of the cell's next control after ctrlID (from the first
+  // when empty) that takes typing; the grid takes the focus when none.
+  void FocusNextCellControl(Integer aCol, Integer aRow, const AnsiString& ctrlID);
+  void ControlComboSelect(vcl::TObject* Sender);
+  // Enter or Tab typed in a control editor.
+  void ControlEditorKey(WideChar key);
+  bool CellControlEditorOpen() const { return controlEditor_.Open; }
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& CtrlID,
+                     const AnsiString& CtrlType, const AnsiString& CtrlVal)>
+      OnControlEditDone;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& CtrlID,
+                     const AnsiString& CtrlType, const AnsiString& CtrlVal, rtl::TStringList* Values, bool& Edit,
+                     Integer& DropCount)>
+      OnControlComboList;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, Integer ItemIndex, const AnsiString& CtrlID,
+                     const AnsiString& CtrlValue)>
+      OnControlComboSelect;
 
   // ===== controls in cells =====
   // The state of check boxes, radio groups and buttons, cell buttons and
@@ -944,6 +969,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool OleDropTargetRegistered() const { return oleRegistered_; }
   // The selection when the last drag out of this grid began.
   vcl::TGridRect DragSourceRect() const { return dragSourceRect_; }
+  // The translucent picture of the dragged cells that follows the pointer
+  // while a drag out of the grid runs with ShowCells; null otherwise.
+  vcl::TCustomForm* DragPictureWindow() const { return dragPicture_; }
   std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& Data, bool& Allow)> OnOleDrag;
   std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol)> OnOleDragStart;
   std::function<void(vcl::TObject* Sender, Integer OLEEffect)> OnOleDragStop;
@@ -1324,6 +1352,11 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool OleDragStart(Integer x, Integer y);
   // The release of a press that started no drag; true when there was one.
   bool OleDragPendingRelease();
+  // The picture of the visible part of the selection, shown at the screen
+  // point; FreeDragPicture takes it away.
+  void ShowDragPicture(vcl::TPoint screen);
+  void FreeDragPicture();
+  vcl::TCustomForm* dragPicture_ = nullptr;  // a component of the grid
   std::shared_ptr<TGridDropTarget> oleTarget_;
   bool oleRegistered_ = false;
   std::unique_ptr<vcl::TTimer> dragScrollTimer_;
@@ -1524,6 +1557,16 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The link, anchor or form control under a press; true when it acted.
   bool ClickLink(Integer col, Integer row, Integer realCol, Integer x, Integer y);
   TCellCoord pressedHtmlButton_{-1, -1};
+  // The open editor of a cell's form control: its cell (real column, row),
+  // the control's ID and type.
+  struct {
+    Integer Col = -1, Row = -1;
+    AnsiString Id, Type;
+    bool Open = false;
+  } controlEditor_;
+  // The text rectangle of a cell's mini-HTML, as clicks and control
+  // editors measure it.
+  vcl::TRect HtmlControlBounds(Integer col, Integer row);
   TCellCoord fixedEditCell_{-1, -1};
   bool spinUp_ = false;
   bool spinDown_ = false;

@@ -8,8 +8,12 @@
 
 #include "grid/GridComponent.h"
 #include "grid/GridObjects.h"
+#include "grid/draw/GridDraw.h"
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"
+#include "vcl/NoActivateForm.h"
+#include "vcl/Pictures.h"
+#include "vcl/Progress.h"
 #include "vcl/WinApi.h"
 
 namespace grid {
@@ -51,7 +55,7 @@ void TGridDropTarget::DragLeft() {
   if (grid_) grid_->HideOleMarkers(true, true, true, false);
 }
 
-void TGridDropSource::DragEnded() {}
+void TGridDropSource::DragEnded() { grid_->FreeDragPicture(); }
 
 void TGridDropSource::EffectChanged(Integer effect) {
   if (effect == vcl::DROPEFFECT_COPY || effect == vcl::DROPEFFECT_MOVE) lastEffect_ = effect;
@@ -271,11 +275,85 @@ void TVadOdizadEzev::OleDragMoved(vcl::TPoint pt, bool& allow, vcl::TDropFormats
 }
 
 void TVadOdizadEzev::OleDragPolled() {
-  if (dragDropSettings_->ShowCells) return;  // the cells' picture is not drawn
+  const vcl::TPoint p = vcl::GetCursorPos();
+  if (dragDropSettings_->ShowCells) {
+    if (dragPicture_) dragPicture_->SetBounds(p.X + 4, p.Y + 4, dragPicture_->Width(), dragPicture_->Height());
+    return;
+  }
   vcl::TWinControl* button = EditorControl(ecPopupButton);
   if (!button || !button->Visible()) return;
-  const vcl::TPoint p = vcl::GetCursorPos();
   button->SetBounds(p.X, p.Y - button->Height(), button->Width(), button->Height());
+}
+
+namespace {
+
+// The window of a drag picture: frameless, above the other windows, never
+// taking the activation from the window the drag started in, its client
+// area the picture.
+class TDragPictureForm : public vcl::TNoActivateForm {
+ public:
+  explicit TDragPictureForm(vcl::TComponent* owner) : vcl::TNoActivateForm(owner) {
+    picture = new vcl::TImage(this);
+    picture->SetParent(this);
+    picture->SetAlign(vcl::alClient);
+  }
+  vcl::TImage* picture;
+};
+
+// How opaque the dragged cells show: enough to read them, enough to see
+// what lies under them.
+constexpr Byte DragPictureAlpha = 192;
+
+}  // namespace
+
+void TVadOdizadEzev::ShowDragPicture(vcl::TPoint screen) {
+  if (dragPicture_) return;
+  const vcl::TGridRect sel = Selection();
+  const Integer top = std::max(TopRow(), sel.Top);
+  const Integer bottom = std::min(sel.Bottom, TopRow() + VisibleRowCount() - 1);
+  const Integer left = std::max(LeftCol(), sel.Left);
+  const Integer right = std::min(sel.Right, LeftCol() + VisibleColCount() - 1);
+  if (top > bottom || left > right) return;
+  vcl::TRect first = CellRect(left, top), last = CellRect(right, bottom);
+  if (last.Left < first.Left) std::swap(first, last);
+  if (first.IsEmpty() || last.IsEmpty()) return;
+  // The grid as it shows, but without the highlight of the selection.
+  const Integer width = Width(), height = Height();
+  vcl::TBitmap whole(width, height);
+  const bool shown = ShowSelection();
+  SetShowSelection(false);
+  PaintTo(whole.Canvas(), 0, 0);
+  SetShowSelection(shown);
+  // Cell rectangles are in the client area, which starts past the border.
+  const vcl::TRect& border = NonClientInsets();
+  const Integer w = last.Right - first.Left + 1, h = last.Bottom - first.Top + 1;
+  auto bitmap = std::make_unique<vcl::TBitmap>(w, h);
+  bitmap->Canvas()->CopyRect(vcl::Rect(0, 0, w, h), whole.Canvas(),
+                             vcl::Rect(first.Left + border.Left, first.Top + border.Top,
+                                       first.Left + border.Left + w, first.Top + border.Top + h));
+  vcl::TCanvas* c = bitmap->Canvas();
+  c->Pen()->SetColor(GridFixedLineColor());
+  if (left == 0 && FixedCols() > 0 && Options().Contains(vcl::goFixedVertLine)) {
+    c->MoveTo(0, 0);
+    c->LineTo(0, h);
+  }
+  if (top == 0 && FixedRows() > 0 && Options().Contains(vcl::goFixedHorzLine)) {
+    c->MoveTo(0, 0);
+    c->LineTo(w, 0);
+  }
+  auto* form = new TDragPictureForm(this);
+  form->picture->Picture()->Assign(bitmap.get());
+  form->SetBounds(screen.X, screen.Y, w, h);
+  form->SetWindowExStyle(form->WindowExStyle() | vcl::WS_EX_TOPMOST);
+  form->SetVisible(true);
+  CallSetLayeredWindowAttributes(form->Handle(), 0, DragPictureAlpha, vcl::LWA_ALPHA);
+  dragPicture_ = form;
+}
+
+void TVadOdizadEzev::FreeDragPicture() {
+  vcl::TCustomForm* form = dragPicture_;
+  dragPicture_ = nullptr;
+  vcl::Free(form);
 }
 
 bool TVadOdizadEzev::OleDragStart(Integer x, Integer y) {
@@ -294,6 +372,13 @@ bool TVadOdizadEzev::OleDragStart(Integer x, Integer y) {
   auto source = std::make_shared<TGridDropSource>(this);
   if (OnOleDragStart) OnOleDragStart(this, aRow, aCol);
   TDragDropSettings& dd = *dragDropSettings_;
+  if (dd.ShowCells) ShowDragPicture(ClientToScreen({x, y}));
+  // However the drag ends (dropped, cancelled, or by an exception in a
+  // handler), the picture goes with it.
+  struct PictureGuard {
+    TVadOdizadEzev* grid;
+    ~PictureGuard() { grid->FreeDragPicture(); }
+  } pictureGuard{this};
   const vcl::TGridCoord pressed = MouseCoord(pressPoint_.X, pressPoint_.Y);
   const Integer okEffects = vcl::DROPEFFECT_COPY | vcl::DROPEFFECT_MOVE;
   Integer effect = vcl::DROPEFFECT_NONE;

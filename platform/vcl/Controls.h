@@ -413,6 +413,9 @@ class TWinControl : public TControl {
   void Invalidate() override;
   void Update() override;
   void Dispatch(TMessage& message) override;
+  // Paints the whole window, border included, onto the canvas with its
+  // top-left at (x, y), as it would show now; nothing without a window.
+  void PaintTo(TCanvas* canvas, Integer x, Integer y);
 
   // --- the non-client area ---
   // A control that paints itself may claim a border by shrinking the

@@ -2,10 +2,14 @@
 // from other programs (text, rich text, links, files to import) with their
 // events and vetoes, cells and header columns dragged between two grids by
 // real presses and moves, the markers and the scrolling of the feedback,
-// and rows moved within one grid.
+// rows moved within one grid, and the translucent picture of the dragged
+// cells.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <QImage>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -469,4 +473,116 @@ TEST(GridDragDrop, RowsDraggedWithinTheGridMove) {
     EXPECT_EQ(grid_test::ColumnTexts(a, 1, 1, 7), c.order) << c.name;
     for (Integer r = 1; r < 8; ++r) EXPECT_EQ(a->Cells(2, r), "v" + a->Cells(1, r).substr(1)) << c.name << " " << r;
   }
+}
+
+TEST(GridDragDrop, DraggedCellsShowATranslucentPictureThatFollowsThePointer) {
+  // The picture holds the visible part of the selection, exactly as the
+  // grid paints those cells but without the selection's highlight.
+  struct Case {
+    const char* name;
+    vcl::TGridRect selection;
+    Integer pressCol, pressRow;
+    vcl::TGridRect pictured;  // the cells the picture must show
+    bool escape;
+  } cases[] = {
+      {"a block", {1, 1, 2, 2}, 1, 1, {1, 1, 2, 2}, false},
+      {"rows below the view are left out", {1, 3, 3, 30}, 2, 3, {1, 3, 3, -1}, false},
+      {"cancelled by Escape", {2, 2, 3, 2}, 2, 2, {2, 2, 3, 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDragGrids g;
+    TVadOdizadEzev* a = g.a;
+    a->SetRowCount(40);
+    a->SetSelectionColor(vcl::RGB(0, 0, 160));
+    for (Integer r = 1; r < 40; ++r)
+      for (Integer col = 1; col < 5; ++col) a->Model().SetDisplayCell(col, r, "c" + std::to_string(col) + "r" + std::to_string(r));
+    a->Model().SetColors(1, 1, vcl::RGB(255, 200, 0));
+    a->Model().SetColors(2, 3, vcl::RGB(0, 200, 120));
+    a->SetSelection(c.selection);
+    a->SetTopRow(1);
+    vcl::TGridRect want = c.pictured;
+    if (want.Bottom < 0) want.Bottom = a->TopRow() + a->VisibleRowCount() - 1;
+
+    struct Seen {
+      bool shown = false;
+      QImage picture, grid;
+      vcl::TPoint at, pointer;
+      double opacity = 0;
+      bool onTop = false;
+    };
+    std::vector<Seen> seen;
+    g.b->OnOleDragOver = [&](vcl::TObject*, Integer, Integer, bool&) {
+      Seen s;
+      vcl::TCustomForm* pic = a->DragPictureWindow();
+      s.shown = pic && pic->Visible();
+      if (s.shown) {
+        s.picture = pic->Widget()->grab().toImage();
+        s.at = {pic->Left(), pic->Top()};
+        s.opacity = pic->WindowWidget()->windowOpacity();
+        s.onTop = (pic->WindowWidget()->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+      }
+      s.pointer = vcl::GetCursorPos();
+      // The grid's own pixels of the same cells, the highlight off.
+      a->SetShowSelection(false);
+      s.grid = a->Widget()->grab().toImage();
+      a->SetShowSelection(true);
+      seen.push_back(s);
+    };
+    const vcl::TPoint p1 = TDragGrids::Screen(g.b, 2, 2), p2 = TDragGrids::Screen(g.b, 3, 4);
+    // Entering the grid gives no feedback; every move over it does.
+    std::vector<vcl::TDragStep> steps{{p1}, {p1}, {p2}};
+    steps.push_back(c.escape ? vcl::TDragStep{p2, vcl::MK_LBUTTON, true}
+                             : vcl::TDragStep{p2, vcl::MK_LBUTTON | vcl::MK_CONTROL});
+    if (!c.escape) steps.push_back({p2, vcl::MK_CONTROL});
+    TDragGrids::DragFrom(a, c.pressCol, c.pressRow, steps);
+
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_NE(seen[0].pointer, seen[1].pointer);
+    const vcl::TRect first = a->CellRect(want.Left, want.Top), last = a->CellRect(want.Right, want.Bottom);
+    const int w = last.Right - first.Left + 1, h = last.Bottom - first.Top + 1;
+    const vcl::TRect& border = a->NonClientInsets();
+    for (const Seen& s : seen) {
+      ASSERT_TRUE(s.shown);
+      EXPECT_EQ(s.picture.width(), w);
+      EXPECT_EQ(s.picture.height(), h);
+      // Polled before every feedback: its corner 4 pixels past the pointer.
+      EXPECT_EQ(s.at, (vcl::TPoint{s.pointer.X + 4, s.pointer.Y + 4}));
+      EXPECT_NEAR(s.opacity, 192.0 / 255.0, 1e-6);
+      EXPECT_TRUE(s.onTop);
+      int differ = 0, highlighted = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const QRgb pic = s.picture.pixel(x, y);
+          if (pic != s.grid.pixel(first.Left + border.Left + x, first.Top + border.Top + y)) ++differ;
+          if (qRed(pic) == 0 && qGreen(pic) == 0 && qBlue(pic) == 160) ++highlighted;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_EQ(highlighted, 0);
+    }
+    // The cells' own colours are in it.
+    const QImage& pic = seen.front().picture;
+    const vcl::TRect coloured = a->CellRect(c.selection.Left, c.selection.Top);
+    const QRgb inside = pic.pixel(coloured.Left - first.Left + 3, coloured.Bottom - first.Top - 3);
+    if (c.selection.Top == 1) EXPECT_EQ(inside, qRgb(255, 200, 0));
+    if (c.selection.Top == 3) EXPECT_EQ(inside, qRgb(255, 255, 255));
+    if (std::string(c.name) == "a block") pic.save(QString(TOLVANE_BUILD_DIR "/grid-drag-picture.png"));
+    // Dropped or cancelled, the picture is gone with the drag.
+    EXPECT_EQ(a->DragPictureWindow(), nullptr);
+    const std::string corner = "c" + std::to_string(c.selection.Left) + "r" + std::to_string(c.selection.Top);
+    EXPECT_EQ(g.b->Cells(3, 4), c.escape ? "" : corner);
+    EXPECT_EQ(a->Cells(c.selection.Left, c.selection.Top), corner) << "Ctrl copies";
+  }
+
+  // Without ShowCells no picture is made.
+  TDragGrids g;
+  g.a->DragDropSettings()->ShowCells = false;
+  g.a->Model().SetDisplayCell(1, 1, "x");
+  g.a->SetSelection({1, 1, 1, 1});
+  bool pictured = false;
+  g.b->OnOleDragOver = [&](vcl::TObject*, Integer, Integer, bool&) { pictured = g.a->DragPictureWindow() != nullptr; };
+  const vcl::TPoint p = TDragGrids::Screen(g.b, 2, 2);
+  TDragGrids::DragFrom(g.a, 1, 1, {{p}, {p}, {p, 0}});
+  EXPECT_FALSE(pictured);
+  EXPECT_EQ(g.b->Cells(2, 2), "x");
 }
