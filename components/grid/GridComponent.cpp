@@ -1755,7 +1755,10 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     KeySelectAll();
   // A cell whose form controls are not taken for mini-HTML (lower-case
   // tags, or EnableHTML off) still has them edited one after another.
-  if ((pressed == vcl::VK_RETURN || pressed == vcl::VK_F2) && !EditorMode() && HasControlTag(GetCurrentCellRawText())) {
+  if ((pressed == vcl::VK_RETURN || pressed == vcl::VK_F2) && HasControlTag(GetCurrentCellRawText())) {
+    // The controls are edited, not the tags: an editor the key opened on
+    // the text gives way to the control's.
+    if (EditorMode()) HideCellEditor();
     StartEditCell(Col(), Row());
     FocusNextCellControl(Col(), Row(), AnsiString());
   }

@@ -1557,6 +1557,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The link, anchor or form control under a press; true when it acted.
   bool ClickLink(Integer col, Integer row, Integer realCol, Integer x, Integer y);
   TCellCoord pressedHtmlButton_{-1, -1};
+  vcl::TPoint pressedHtmlButtonAt_{-1, -1};  // where it was pressed (client)
   // The open editor of a cell's form control: its cell (real column, row),
   // the control's ID and type.
   struct {

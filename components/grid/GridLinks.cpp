@@ -66,6 +66,7 @@ bool TVadOdizadEzev::ClickLink(Integer col, Integer row, Integer realCol, Intege
     AnsiString value = hit.ControlValue;
     if (kind == "BUTTON") {
       pressedHtmlButton_ = {realCol, row};
+      pressedHtmlButtonAt_ = {x, y};
     } else if (kind == "CHECK") {
       value = rtl::UpperCase(value) == "TRUE" ? "FALSE" : "TRUE";
       SetControlValue(text, hit.ControlId, value);

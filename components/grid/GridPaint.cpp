@@ -505,6 +505,13 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       options.PictureCache = pictureCache_.get();
       options.Images = gridImages_;
       options.SelectedText = state.Contains(gdSelected) && !fixed && ShowSelection();
+      // A form button of the cell held down by the mouse looks pressed:
+      // the renderer draws the button under the press point so.
+      options.ButtonDown = pressedHtmlButton_.X == RealColIndex(col) && pressedHtmlButton_.Y == row;
+      if (options.ButtonDown) {
+        options.PointX = pressedHtmlButtonAt_.X;
+        options.PointY = pressedHtmlButtonAt_.Y;
+      }
       dropdown::THtmlTextResult result;
       dropdown::DrawHTMLText(canvas, plan.Shown, rt, options, result);
       if (indicator && indicatorDrawn) {

@@ -244,11 +244,21 @@ TEST(CellFormControls, CheckRadioAndButtonActWhereThePointerHitsThem) {
 
   // A BUTTON shows pressed from the press to the release.
   clock->Advance(1000);
-  const vcl::TPoint button = Middle(LocateControl(g.grid, 1, 2, "go").rect);
+  const vcl::TRect face = LocateControl(g.grid, 1, 2, "go").rect;
+  const vcl::TPoint button = Middle(face);
+  auto buttonPixels = [&] {
+    g.grid->Invalidate();
+    return g.grid->Widget()->grab().toImage().copy(face.Left, face.Top, face.Width(), face.Height());
+  };
+  const QImage up = buttonPixels();
   QTest::mousePress(g.grid->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(button.X, button.Y));
   EXPECT_EQ(g.grid->PressedHtmlButton(), (TCellCoord{1, 2}));
+  const QImage down = buttonPixels();
   QTest::mouseRelease(g.grid->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(button.X, button.Y));
   EXPECT_EQ(g.grid->PressedHtmlButton(), (TCellCoord{-1, -1}));
+  EXPECT_NE(down, up) << "the pressed face";
+  down.scaled(down.width() * 3, down.height() * 3).save(TOLVANE_BUILD_DIR "/grid-cell-button-pressed.png");
+  EXPECT_EQ(buttonPixels(), up) << "released again";
 }
 
 TEST(CellFormControls, RefusedControlsAndTextBesideThemChangeNothing) {
@@ -441,5 +451,54 @@ TEST(CellFormControls, PasswordMaskAndTheTabThatAdvancesTheCell) {
     vcl::Application->ProcessMessages();
     EXPECT_FALSE(edit->Visible());
     EXPECT_NE(g.grid->Row() * 100 + g.grid->Col(), row * 100 + 1);
+  }
+}
+
+TEST(CellFormControls, EnterAndF2OpenTheFirstControlOfACellNotTakenForHtml) {
+  // Text that holds CONTROL tags but is not painted as mini-HTML (the tags
+  // in lower case, or EnableHTML off) still has its controls edited from
+  // the keyboard, the first that takes typing first.
+  struct Case {
+    const char* name;
+    const char* text;
+    bool html;
+    bool editing;
+    Qt::Key key;
+  } cases[] = {
+      {"lower-case tags, Enter",
+       "<control type=\"CHECK\" id=\"c\" value=\"TRUE\" width=\"15\"> <control type=\"EDIT\" id=\"e\" value=\"v1\" "
+       "width=\"60\">",
+       true, true, Qt::Key_Return},
+      {"EnableHTML off, F2",
+       "<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"v1\" WIDTH=\"60\"> <CONTROL TYPE=\"BUTTON\" ID=\"b\" VALUE=\"x\" "
+       "WIDTH=\"30\">",
+       false, false, Qt::Key_F2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormGrid g;
+    auto options = g.grid->Options();
+    if (!c.editing) options.Exclude(vcl::goEditing);
+    g.grid->SetOptions(options);
+    g.grid->EnableHTML = c.html;
+    g.grid->SetCells(1, 3, c.text);
+    g.grid->SetCol(1);
+    g.grid->SetRow(3);
+    g.grid->SetFocus();
+    auto* edit = dynamic_cast<TControlEdit*>(g.grid->EditorControl(ecControlEdit));
+    QTest::keyClick(g.grid->Widget(), c.key);
+    vcl::Application->ProcessMessages();
+    ASSERT_TRUE(g.grid->CellControlEditorOpen());
+    EXPECT_FALSE(g.grid->EditorMode()) << "no editor on the tags themselves";
+    EXPECT_TRUE(edit->Visible());
+    EXPECT_EQ(edit->Text(), "v1");
+    QTest::keyClicks(edit->Widget(), "2");
+    // No control after it takes typing: Tab gives the grid the focus.
+    QTest::keyClick(edit->Widget(), Qt::Key_Tab);
+    vcl::Application->ProcessMessages();
+    EXPECT_FALSE(g.grid->CellControlEditorOpen());
+    EXPECT_TRUE(g.grid->Focused());
+    EXPECT_EQ(g.events, std::vector<std::string>{"done 1,3 e EDIT v12"});
+    EXPECT_EQ(LocateControl(g.grid, 1, 3, "e").value, "v12");
   }
 }
