@@ -3,6 +3,7 @@
 #include "grid/GridCombo.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
+#include "grid/GridUni.h"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "grid/model/HtmlText.h"
 #include "grid/model/GridUtils.h"
 #include "rtl/DateTime.h"
+#include "rtl/CodePages.h"
 #include "rtl/Convert.h"
 #include "rtl/Format.h"
 #include "rtl/Locale.h"
@@ -85,14 +87,14 @@ std::vector<TEditorFactory>& EditorFactories() {
     t[static_cast<int>(ecCombo)] = Make<TGridCombo>;
     t[static_cast<int>(ecSpin)] = Make<TGridSpin>;
     t[static_cast<int>(ecTransEdit)] = Make<vcl::TEdit>;
-    t[static_cast<int>(ecUniEdit)] = Make<dropdown::TVoeUniEdit>;
-    t[static_cast<int>(ecUniMemo)] = Make<dropdown::TVoeUniMemo>;
-    t[static_cast<int>(ecUniEditBtn)] = Make<dropdown::TVoeUniEditBtn>;
+    t[static_cast<int>(ecUniEdit)] = Make<TGridUniEdit>;
+    t[static_cast<int>(ecUniMemo)] = Make<TGridUniMemo>;
+    t[static_cast<int>(ecUniEditBtn)] = Make<TGridUniEditBtn>;
     t[static_cast<int>(ecUniCombo)] = Make<dropdown::TVOEUniComboBox>;
     t[static_cast<int>(ecDatePicker)] = Make<TGridDatePicker>;
     t[static_cast<int>(ecCheckBox)] = Make<vcl::TCheckBox>;
     t[static_cast<int>(ecEditBtn)] = Make<TGridEditBtn>;
-    t[static_cast<int>(ecUnitEditBtn)] = Make<dropdown::TVoeUnitEditBtn>;
+    t[static_cast<int>(ecUnitEditBtn)] = Make<TGridUnitEditBtn>;
     t[static_cast<int>(ecButton)] = Make<vcl::TButton>;
     t[static_cast<int>(ecPopupButton)] = Make<TPopupButton>;
     t[static_cast<int>(ecControlEdit)] = Make<TControlEdit>;
@@ -168,6 +170,21 @@ class GridValidationHost : public TValidationHost {
     }
   }
   TCellCoord CurrentCell() override { return {grid_->Col(), grid_->Row()}; }
+  WideString EditCellWideText(Integer col, Integer row) override {
+    if (col < 0 || row < 0 || col >= grid_->ColCount() || row >= grid_->RowCount()) return {};
+    const TCellCoord base = grid_->Model().BaseCell(col, row);
+    return grid_->GetWideCellText(base.X, base.Y);
+  }
+  void CellValidateWideEvent(Integer col, Integer row, WideString& value, bool& valid) override {
+    if (grid_->OnCellValidateWide) grid_->OnCellValidateWide(grid_, col, row, value, valid);
+  }
+  void StoreWideCell(Integer col, Integer row, const WideString& value) override {
+    const TCellCoord base = grid_->Model().BaseCell(col, row);
+    grid_->SetWideCellText(col, row, value);
+    if (base.X != col || base.Y != row) grid_->SetWideCellText(base.X, base.Y, value);
+    grid_->InvalidateCell(col, row);
+  }
+  bool ShowModifiedEnabled() override { return grid_->showModified_->Enabled; }
 
  private:
   TVadOdizadEzev* grid_;
@@ -429,6 +446,10 @@ void TVadOdizadEzev::Loaded() {
   Model().SetLargestRowCount(std::max(Model().LargestRowCount(), RowCount()));
   gridLoaded_ = true;
   if (AutoThemeAdapt) AdaptToTheme();
+  // Columns sized to their contents when loaded get less padding than
+  // when AutoSize is switched on later.
+  if (autoSize_) AutoSizeColumns(false, 4);
+  AutoSizing.Limits.MinColWidth = 10;
   RememberColumnSizes();
   if (columnSize_->Save) LoadColumnSizes();
   auto options = Options();
@@ -1230,7 +1251,26 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
       break;
     case evComboEditable:
     case evComboList:
-      if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(control)) {
+      if (auto* uni = dynamic_cast<dropdown::TVOEUniComboBox*>(control)) {
+        // The wide combo shows the cell's wide text; a list selects the
+        // item equal to it, and without one the first item.
+        const bool list = route.Variant == evComboList;
+        uni->SetStyle(list ? vcl::csDropDownList : vcl::csDropDown);
+        WideString wide = GetWideCellText(RealColIndex(col), row);
+        if (OnGetEditWideText) OnGetEditWideText(this, RealColIndex(col), row, wide);
+        if (list) {
+          const Integer count = uni->Items()->GetCount();
+          Integer index = count > 0 ? 0 : -1;
+          for (Integer i = 0; i < count; ++i)
+            if (rtl::WideSameText(uni->Items()->Get(i), wide)) {
+              index = i;
+              break;
+            }
+          uni->SetItemIndex(index);
+        } else {
+          uni->SetText(wide);
+        }
+      } else if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(control)) {
         const bool list = route.Variant == evComboList;
         combo->SetStyle(list ? vcl::csDropDownList : vcl::csDropDown);
         combo->SetMaxLength(MaxComboLength);
@@ -1266,7 +1306,16 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
       }
       break;
     default:
-      if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(control)) {
+      if (IsWideEditorControl(*route.Control)) {
+        // The wide editors get the cell's wide text, which the owner may
+        // change.
+        WideString wide = GetWideCellText(RealColIndex(col), row);
+        if (OnGetEditWideText) OnGetEditWideText(this, RealColIndex(col), row, wide);
+        dropdown::SetWideText(control, wide);
+      } else if (auto* unit = dynamic_cast<TGridUnitEditBtn*>(control)) {
+        unit->SetMaxLength(GetEditLimit());
+        unit->LoadCellText(text);
+      } else if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(control)) {
         edit->SetMaxLength(maxEditLength_);
         edit->SetText(text);
       } else {
@@ -1283,6 +1332,11 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   activeControl_ = control;
   validation_->SetPending(true);
   if (control->CanFocus()) control->SetFocus();
+  if (auto* memo = dynamic_cast<TGridUniMemo*>(control); memo != nullptr && !memo->Text().empty()) memo->SelectAll();
+}
+
+bool TVadOdizadEzev::IsWideEditorControl(TGridEditorControl kind) {
+  return kind == ecUniEdit || kind == ecUniMemo || kind == ecUniEditBtn || kind == ecUniCombo;
 }
 
 void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
@@ -1295,6 +1349,8 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
   const TEditorRoute route = EditorRoute(editorType_);
   const TCellCoord base = Model().BaseCell(col, row);
   const Integer realCol = RealColIndex(base.X);
+  bool wideCommit = false;
+  WideString wideValue;
   switch (route.Variant) {
     case evSpinInteger:
       if (auto* spin = dynamic_cast<dropdown::TVoeSpinEdit*>(control)) Model().SetIntegerCells(realCol, base.Y, spin->Value());
@@ -1315,8 +1371,24 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
       if (auto* picker = dynamic_cast<vcl::TDateTimePicker*>(control)) SetEditText(base.X, base.Y, picker->Text());
       break;
     default:
-      // Check boxes and buttons write nothing back.
-      if (route.Control != ecCheckBox && route.Control != ecButton) SetEditText(base.X, base.Y, control->Text());
+      if (route.Control && IsWideEditorControl(*route.Control)) {
+        // Wide values go into the cell in the wide encoding, after the
+        // owner has seen them.
+        WideString wide = dropdown::GetWideText(control);
+        if (OnSetEditWideText) OnSetEditWideText(this, realCol, base.Y, wide);
+        SetWideCellText(realCol, base.Y, wide);
+        wideValue = wide;
+        wideCommit = true;
+        // Until the next cell loads, the editor holds a blank rather than
+        // the text of a cell it no longer edits.
+        auto* uni = dynamic_cast<dropdown::TVOEUniComboBox*>(control);
+        if (uni == nullptr || uni->Style() == vcl::csDropDown) dropdown::SetWideText(control, u" ");
+      } else if (auto* unit = dynamic_cast<TGridUnitEditBtn*>(control)) {
+        SetEditText(base.X, base.Y, unit->Text() + unit->UnitID());
+      } else if (route.Control != ecCheckBox && route.Control != ecButton) {
+        // Check boxes and buttons write nothing back.
+        SetEditText(base.X, base.Y, control->Text());
+      }
       break;
   }
   control->SetVisible(false);
@@ -1324,7 +1396,7 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
   editorActive_ = false;
   InvalidateCell(col, row);
   // A refused value has put the editor back on the cell.
-  if (!CellValidate(Model().GetDisplayCell(base.X, base.Y))) return;
+  if (wideCommit ? !CellValidateWide(wideValue) : !CellValidate(Model().GetDisplayCell(base.X, base.Y))) return;
   if (CanFocus()) SetFocus();
   EditingDone(col, row);
 }
@@ -1381,6 +1453,16 @@ void TVadOdizadEzev::SetCurrentCellText(const AnsiString& value) {
   InvalidateCell(Col(), Row());
 }
 
+void TVadOdizadEzev::WideEllipsClick() {
+  if (!OnWideEllipsClick) return;
+  auto* editor = dynamic_cast<TGridUniEditBtn*>(EditorControl(ecUniEditBtn));
+  if (editor == nullptr) return;
+  const WideString before = editor->Text();
+  WideString s = before;
+  OnWideEllipsClick(this, Col(), Row(), s);
+  if (s != before) editor->SetText(s);
+}
+
 AnsiString TVadOdizadEzev::EllipsClick(const AnsiString& value) {
   AnsiString s = value;
   if (OnEllipsClick) OnEllipsClick(this, RealColIndex(Col()), Row(), s);
@@ -1401,6 +1483,18 @@ bool TVadOdizadEzev::CellValidate(const AnsiString& value) {
   const bool valid = validation_->CellValidate(value);
   editStartText_ = validation_->StartText();
   return valid;
+}
+
+bool TVadOdizadEzev::CellValidateWide(const WideString& value) {
+  const bool valid = validation_->CellValidateWide(value);
+  editStartText_ = validation_->StartText();
+  return valid;
+}
+
+WideString TVadOdizadEzev::GetWideCellText(Integer col, Integer row) { return Model().GetCellWideText(col, row); }
+
+void TVadOdizadEzev::SetWideCellText(Integer col, Integer row, const WideString& value) {
+  Model().SetWideCellText(col, row, value);
 }
 
 void TVadOdizadEzev::CellEdited(Integer col, Integer row) {
@@ -1707,8 +1801,19 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   const bool keepHoriz = vertical && Options().Contains(vcl::goRowSelect) && LeftCol() != FixedCols() &&
                          navigation_->KeepHorizScroll;
   const Integer startLeft = LeftCol();
-  TBaseGrid::KeyDown(key, shift);
-  if (keepHoriz && LeftCol() != startLeft) SetLeftCol(startLeft);
+  // Scrolling to the current column and back would show twice: the view
+  // is repainted once, at the columns the user had.
+  if (keepHoriz) BeginUpdate();
+  try {
+    TBaseGrid::KeyDown(key, shift);
+  } catch (...) {
+    if (keepHoriz) EndUpdate();
+    throw;
+  }
+  if (keepHoriz) {
+    if (LeftCol() != startLeft) SetLeftCol(startLeft);
+    EndUpdate();
+  }
   // The disjunct marks follow the moving keys and Space.
   const Integer currentRow = mouseActions_->RowSelectPersistent ? Model().RealRowIndex(Row()) : Row();
   if (pressed >= vcl::VK_PRIOR && pressed <= vcl::VK_DOWN) {
@@ -1750,6 +1855,9 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
       }
     }
   }
+  // Enter and F2 that got this far make the current cell the next edit's:
+  // its text is the start the edit is compared with.
+  if (pressed == vcl::VK_RETURN || pressed == vcl::VK_F2) StartEditCell(Col(), Row());
   if (pressed == 'A' && shift.Contains(vcl::ssCtrl) &&
       (Options().Contains(vcl::goRowSelect) || Options().Contains(vcl::goRangeSelect)))
     KeySelectAll();
@@ -2180,6 +2288,12 @@ void TVadOdizadEzev::KeyOnCellControl(Word key) {
         }
         if (OnCheckBoxClick) OnCheckBoxClick(this, col, base.Y, CheckBoxChecked(col, base.Y));
       }
+    } else if (type == ctRadio && (canAct || controlLook_->RadioAlwaysActive)) {
+      // Space steps the group to its next option, from the last back to
+      // the first.
+      CellControlState().AdvanceRadioChoice(col, base.Y, true);
+      const Integer chosen = g->CellIndex >= 0 ? g->CellIndex : g->CellVar.value_or(-1);
+      if (OnRadioClick) OnRadioClick(this, col, base.Y, chosen);
     } else if (type == ctRadioButton && (canAct || controlLook_->RadioAlwaysActive)) {
       SelectColumnRadioButton(col, base.Y);
       if (OnRadioButtonClick) OnRadioButtonClick(this, col, base.Y);

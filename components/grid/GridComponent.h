@@ -133,6 +133,9 @@ using TAutoAdvanceEvent = std::function<void(vcl::TObject* Sender, Integer OldRo
                                              Integer& NewCol, bool& Allow)>;
 using TCellValidateEvent =
     std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, AnsiString& Value, bool& Valid)>;
+using TCellValidateWideEvent =
+    std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, WideString& Value, bool& Valid)>;
+using TEditWideTextEvent = std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, WideString& Value)>;
 using TCellsChangedEvent = std::function<void(vcl::TObject* Sender, const vcl::TRect& R)>;
 using TCellChangingEvent =
     std::function<void(vcl::TObject* Sender, Integer OldRow, Integer OldCol, Integer NewRow, Integer NewCol, bool& Allow)>;
@@ -428,6 +431,11 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow)> OnRadioButtonClick;
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow)> OnButtonClick;
   TCellValidateEvent OnCellValidate;
+  TCellValidateWideEvent OnCellValidateWide;
+  // The wide editors' text: handed out when they open, taken back when
+  // they close.
+  TEditWideTextEvent OnGetEditWideText;
+  TEditWideTextEvent OnSetEditWideText;
   // The combo editor's item changes (by key or wheel).
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const AnsiString& ASelection)>
       OnComboChange;
@@ -780,6 +788,13 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // handler's replacement) put back and the editor reopened on the cell.
   // True when the value stays or nothing awaited validation.
   virtual bool CellValidate(const AnsiString& value);
+  // The same for the wide editors: OnCellValidateWide, the value stored
+  // in the wide encoding.
+  virtual bool CellValidateWide(const WideString& value);
+  // A cell's display text as a wide string; a wide value stored in the
+  // wide encoding as the raw text of (real column, row).
+  WideString GetWideCellText(Integer col, Integer row);
+  void SetWideCellText(Integer col, Integer row, const WideString& value);
   // A cell's value was accepted; its column's footer is recalculated once
   // footers exist.
   virtual void CellEdited(Integer col, Integer row);
@@ -856,7 +871,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // What the editor adapters ask of the grid: whether Tab ends an edit
   // with validation (goTabs, or a validation handler), the current cell's
   // stored text, storing a text there, and the editor shown again.
-  bool TabNeedsValidation() const { return Options().Contains(vcl::goTabs) || static_cast<bool>(OnCellValidate); }
+  bool TabNeedsValidation() const {
+    return Options().Contains(vcl::goTabs) || static_cast<bool>(OnCellValidate) ||
+           static_cast<bool>(OnCellValidateWide);
+  }
   AnsiString GetCurrentCellRawText();
   void SetCurrentCellText(const AnsiString& value);
   // An editor's text handed to the class library's edit text of the
@@ -865,6 +883,16 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // OnEllipsClick for the current cell (real column); the text it leaves.
   AnsiString EllipsClick(const AnsiString& value);
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, AnsiString& S)> OnEllipsClick;
+  // The wide edit-with-button editor's button: OnWideEllipsClick with the
+  // editor's text, which takes the text back when the handler changed it.
+  void WideEllipsClick();
+  // The kinds whose editors hold wide text (edited, written back and
+  // validated as such).
+  static bool IsWideEditorControl(TGridEditorControl kind);
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, WideString& S)> OnWideEllipsClick;
+  // A wide editor's text as it left the editor.
+  void SetWideEditorValue(const WideString& value) { wideEditorValue_ = value; }
+  const WideString& WideEditorValue() const { return wideEditorValue_; }
   void ShowCellEditor();
   // The grid's own in-place editor for the ten text types.
   TLumInplaceEdit* LumInplaceEditor() const;
@@ -1579,6 +1607,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   TEditorType editorType_ = edNormal;
   bool editorActive_ = false;
   AnsiString editStartText_;
+  WideString wideEditorValue_;
   vcl::TWinControl* activeControl_ = nullptr;
   AnsiString lookupText_;
   TLookupExpiry lookupExpiry_;

@@ -121,4 +121,14 @@ bool DecideTargetEditable(const TEditTargetInput& input) {
   return !input.EditOnDblClickOnly;
 }
 
+TUnitText SplitUnitText(const AnsiString& text, char decimalSeparator, char thousandSeparator) {
+  TUnitText out;
+  for (const char c : text) {
+    const bool number =
+        (c >= '0' && c <= '9') || c == '-' || c == decimalSeparator || c == thousandSeparator;
+    (number ? out.Number : out.Unit) += c;
+  }
+  return out;
+}
+
 }  // namespace grid

@@ -114,4 +114,13 @@ struct TEditTargetInput {
 };
 bool DecideTargetEditable(const TEditTargetInput& input);
 
+// A unit editor's cell text taken apart: each character in turn goes to
+// the number when it is a digit, '-' or one of the locale's two number
+// separators, to the unit otherwise ("1.5 m/s": "1.5" and " m/s").
+struct TUnitText {
+  AnsiString Number;
+  AnsiString Unit;
+};
+TUnitText SplitUnitText(const AnsiString& text, char decimalSeparator, char thousandSeparator);
+
 }  // namespace grid

@@ -6,6 +6,7 @@ void TEditValidation::StartEditCell(Integer col, Integer row) {
   editCol_ = col;
   editRow_ = row;
   startText_ = host_->EditCellText(col, row);
+  wideStartText_ = host_->EditCellWideText(col, row);
 }
 
 bool TEditValidation::CellValidate(const AnsiString& value) {
@@ -83,6 +84,59 @@ bool TEditValidation::CellValidate(const AnsiString& value) {
     host_->ReopenEditor(editCol_, row);
   }
   startText_ = host_->EditCellText(editCol_, row);
+  wideStartText_ = host_->EditCellWideText(editCol_, row);
+  return valid;
+}
+
+bool TEditValidation::CellValidateWide(const WideString& value) {
+  if (!pending_ || validating_) {
+    outcome_ = TValidationOutcome::voNothing;
+    return true;
+  }
+  pending_ = false;
+  validating_ = true;
+  struct TCycleEnd {
+    TEditValidation* self;
+    ~TCycleEnd() {
+      const TCellCoord current = self->host_->CurrentCell();
+      self->StartEditCell(current.X, current.Y);
+      self->validating_ = false;
+    }
+  } end{this};
+
+  bool valid = true;
+  const Integer col = host_->RealColumn(editCol_);
+  const Integer row = editRow_;
+  if (value == wideStartText_) {
+    outcome_ = TValidationOutcome::voUnchanged;
+    return true;
+  }
+  host_->CellEdited(col, row);
+  WideString v = value;
+  host_->CellValidateWideEvent(col, row, v, valid);
+
+  // As with narrow text, only a cell that ends up changed marks the grid
+  // (and, with modified rows shown, its row) modified.
+  const WideString stored = valid ? v : (v != value ? v : wideStartText_);
+  if (stored != wideStartText_) {
+    host_->SetGridModified();
+    if (host_->ShowModifiedEnabled() && host_->FixedCols() > 0) host_->MarkRowModified(row);
+  }
+  if (valid) host_->CellsChanged(col, row);
+
+  if (valid) {
+    host_->StoreWideCell(col, row, v);
+    outcome_ = TValidationOutcome::voStored;
+  } else {
+    host_->CloseEditor();
+    host_->StoreWideCell(col, row, stored);
+    outcome_ = v != value ? TValidationOutcome::voReplaced : TValidationOutcome::voRestored;
+    validating_ = false;
+    pending_ = true;
+    host_->ReopenEditor(editCol_, row);
+  }
+  startText_ = host_->EditCellText(editCol_, row);
+  wideStartText_ = host_->EditCellWideText(editCol_, row);
   return valid;
 }
 

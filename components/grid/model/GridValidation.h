@@ -5,6 +5,7 @@
 // the editor reopened). The grid answers through TValidationHost.
 #include "grid/model/GridTypes.h"
 #include "grid/model/GridUndo.h"
+#include "grid/model/GridUtils.h"
 
 namespace grid {
 
@@ -38,6 +39,21 @@ class TValidationHost {
   virtual void ReopenEditor(Integer col, Integer row) = 0;
   // The current cell, for the next edit's start.
   virtual TCellCoord CurrentCell() = 0;
+
+  // Wide cells. The text of a cell as a wide string (cells without the
+  // wide encoding decoded as they stand).
+  virtual WideString EditCellWideText(Integer col, Integer row) { return DecodeWideText(EditCellText(col, row)); }
+  // OnCellValidateWide with the real column.
+  virtual void CellValidateWideEvent(Integer col, Integer row, WideString& value, bool& valid) {
+    (void)col, (void)row, (void)value, (void)valid;
+  }
+  // Stores a wide value in its encoding (and in the base cell of a merged
+  // area the cell is covered by).
+  virtual void StoreWideCell(Integer col, Integer row, const WideString& value) {
+    StoreCell(col, row, EncodeWideText(value));
+  }
+  // Wide edits mark their row only while modified rows are shown.
+  virtual bool ShowModifiedEnabled() { return true; }
 };
 
 enum class TValidationOutcome {
@@ -69,6 +85,12 @@ class TEditValidation {
   // The end of an edit with the editor's text. True when the value stays
   // (or nothing was pending); a refusal reopens the editor on the cell.
   bool CellValidate(const AnsiString& value);
+  // The same cycle for a wide value: compared with the wide start text,
+  // CellEdited as soon as it differs, OnCellValidateWide, no checker, no
+  // change record, Enter advance left alone and the value stored in the
+  // wide encoding.
+  bool CellValidateWide(const WideString& value);
+  const WideString& WideStartText() const { return wideStartText_; }
 
  private:
   TValidationHost* host_;
@@ -76,6 +98,7 @@ class TEditValidation {
   Integer editRow_ = -1;
   AnsiString startText_;
   AnsiString endText_;
+  WideString wideStartText_;
   bool pending_ = false;
   bool validating_ = false;
   TValidationOutcome outcome_ = TValidationOutcome::voNothing;

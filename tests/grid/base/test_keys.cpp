@@ -630,3 +630,68 @@ TEST(GridKeys, EscapePutsBackTheEditStartText) {
   EXPECT_EQ(g.grid->Cells(2, 3), "before");
   EXPECT_EQ(presses, 2);
 }
+
+TEST(GridKeys, SpaceStepsARadioGroupToItsNextOption) {
+  // Three options; Space moves on and wraps from the last to the first.
+  struct Case {
+    bool editing, radioAlways, refuse;
+    std::vector<Integer> chosen;
+  };
+  const Case cases[] = {
+      {true, false, false, {1, 2, 0, 1}},
+      {false, true, false, {1, 2, 0, 1}},
+      {true, true, true, {1, 2, 0, 1}},
+      // Neither editing nor always active: Space does nothing.
+      {false, false, false, {}},
+      {true, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    TKeyGrid g;
+    rtl::TStringList options;
+    options.Add("Low");
+    options.Add("Mid");
+    options.Add("High");
+    g.grid->SetColWidths(2, 200);
+    TCellGraphic& group = g.grid->CellControlState().AddRadioGroup(2, 3, options, true, 0);
+    auto gridOptions = g.grid->Options();
+    if (c.editing) gridOptions.Include(vcl::goEditing);
+    g.grid->SetOptions(gridOptions);
+    g.grid->ControlLook()->RadioAlwaysActive = c.radioAlways;
+    if (c.refuse) g.grid->OnCanEditCell = [](vcl::TObject*, Integer, Integer, bool& can) { can = false; };
+    std::vector<Integer> chosen;
+    g.grid->OnRadioClick = [&](vcl::TObject* sender, Integer col, Integer row, Integer index) {
+      EXPECT_EQ(sender, g.grid);
+      EXPECT_EQ(col, 2);
+      EXPECT_EQ(row, 3);
+      chosen.push_back(index);
+    };
+    g.grid->SetCol(2);
+    g.grid->SetRow(3);
+    for (int i = 0; i < 4; ++i) g.Key(vcl::VK_SPACE);
+    const std::string label = std::to_string(c.editing) + std::to_string(c.radioAlways) + std::to_string(c.refuse);
+    EXPECT_EQ(chosen, c.chosen) << label;
+    EXPECT_EQ(group.CellIndex, c.chosen.empty() ? 0 : 1) << label;
+    EXPECT_EQ(g.grid->Row(), 3) << label;
+  }
+}
+
+TEST(GridKeys, KeepHorizScrollMovesUnderTheUpdateLock) {
+  // The columns scrolled to the current one and back are never shown: the
+  // view changes only inside the lock, which is released afterwards.
+  TKeyGrid g;
+  g.grid->SetColCount(20);
+  g.grid->Navigation()->KeepHorizScroll = true;
+  auto options = g.grid->Options();
+  options.Include(vcl::goRowSelect);
+  g.grid->SetOptions(options);
+  g.grid->SetCol(1);
+  g.grid->SetRow(10);
+  g.grid->SetLeftCol(8);
+  std::vector<std::pair<Integer, Integer>> changes;
+  g.grid->OnTopLeftChanged = [&](vcl::TObject*) { changes.emplace_back(g.grid->LeftCol(), g.grid->UpdateCount()); };
+  g.Key(vcl::VK_DOWN);
+  EXPECT_EQ(g.grid->LeftCol(), 8);
+  EXPECT_EQ(g.grid->UpdateCount(), 0);
+  ASSERT_FALSE(changes.empty());
+  for (const auto& [left, locks] : changes) EXPECT_GT(locks, 0) << "left " << left;
+}

@@ -177,3 +177,26 @@ TEST(EditTarget, OwnerDirectEditAndDoubleClickOnly) {
     EXPECT_EQ(DecideTargetEditable({c.canEdit, c.directEdit, c.editor, c.dblClickOnly}), c.editable)
         << c.canEdit << c.directEdit << static_cast<int>(c.editor) << c.dblClickOnly;
 }
+
+TEST(GridEditing, UnitEditorTextTakenApart) {
+  struct Case {
+    const char* text;
+    char decimal, thousand;
+    const char* number;
+    const char* unit;
+  } cases[] = {
+      {"1.5 m/s", '.', ',', "1.5", " m/s"},
+      {"-3", '.', ',', "-3", ""},
+      {"1,234.5kg", '.', ',', "1,234.5", "kg"},
+      // Under a ',' locale the full stop is part of the unit.
+      {"2,5 s.", ',', '.', "2,5.", " s"},
+      {"21 \xc2\xb0""C", '.', ',', "21", " \xc2\xb0""C"},
+      {"", '.', ',', "", ""},
+      {"max", '.', ',', "", "max"},
+  };
+  for (const Case& c : cases) {
+    const TUnitText split = SplitUnitText(c.text, c.decimal, c.thousand);
+    EXPECT_EQ(split.Number, c.number) << c.text;
+    EXPECT_EQ(split.Unit, c.unit) << c.text;
+  }
+}

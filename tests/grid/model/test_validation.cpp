@@ -10,6 +10,7 @@
 #include "grid/model/GridModel.h"
 #include "grid/model/GridUndo.h"
 #include "grid/model/GridValidation.h"
+#include "rtl/CodePages.h"
 
 using namespace grid;
 
@@ -63,6 +64,18 @@ struct ValidationGrid : TValidationHost {
     current = {col, row};
   }
   TCellCoord CurrentCell() override { return current; }
+
+  bool showModified = true;
+  std::function<void(Integer, Integer, WideString&, bool&)> onValidateWide;
+  void CellValidateWideEvent(Integer col, Integer row, WideString& value, bool& valid) override {
+    log.push_back("validate wide " + rtl::WideToUtf8(value));
+    if (onValidateWide) onValidateWide(col, row, value, valid);
+  }
+  void StoreWideCell(Integer col, Integer row, const WideString& value) override {
+    log.push_back("store wide " + rtl::WideToUtf8(value));
+    model.SetWideCellText(col, row, value);
+  }
+  bool ShowModifiedEnabled() override { return showModified; }
 
   // An edit of the current cell: its start remembered, the editor open.
   void Edit(Integer col, Integer row) {
@@ -392,4 +405,144 @@ TEST(GridEditValidation, RecordsReplayBackToTheStartGrid) {
     for (Integer r = 0; r < 30; ++r)
       for (Integer c = 0; c < 4; ++c) EXPECT_EQ(g.model.GetRawCell(c, r), start[r][c]) << c << "," << r;
   }
+}
+
+TEST(GridEditValidation, ThePathsOfTheWideCycle) {
+  // Wide cells hold their text in the grid's wide encoding; the cycle
+  // compares, hands out and stores wide strings.
+  const WideString start = u"\u00e9t\u00e9 \U0001F600";
+  const WideString typed = u"\u0416\u0416";
+  struct Case {
+    const char* name;
+    WideString typed;
+    // "" accepts, "refuse" refuses as is, "fix:X" accepts X, any other
+    // text refuses with that replacement.
+    std::string handler;
+    bool showModified;
+    bool answer;
+    WideString cell;
+    TValidationOutcome outcome;
+    bool modified;
+    bool rowMarked;
+    std::vector<std::string> log;
+  };
+  const std::string s8 = rtl::WideToUtf8(start), t8 = rtl::WideToUtf8(typed);
+  const Case cases[] = {
+      {"unchanged", start, "", true, true, start, TValidationOutcome::voUnchanged, false, false, {}},
+      {"changed and valid",
+       typed,
+       "",
+       true,
+       true,
+       typed,
+       TValidationOutcome::voStored,
+       true,
+       true,
+       {"edited", "validate wide " + t8, "changed", "store wide " + t8}},
+      {"rows not shown as modified",
+       typed,
+       "",
+       false,
+       true,
+       typed,
+       TValidationOutcome::voStored,
+       true,
+       false,
+       {"edited", "validate wide " + t8, "changed", "store wide " + t8}},
+      {"refused as is",
+       typed,
+       "refuse",
+       true,
+       false,
+       start,
+       TValidationOutcome::voRestored,
+       false,
+       false,
+       {"edited", "validate wide " + t8, "close", "store wide " + s8, "reopen 1,1"}},
+      {"refused with a replacement",
+       typed,
+       "0",
+       true,
+       false,
+       u"0",
+       TValidationOutcome::voReplaced,
+       true,
+       true,
+       {"edited", "validate wide " + t8, "close", "store wide 0", "reopen 1,1"}},
+      {"handler correction kept",
+       typed,
+       "fix:\xc3\xbc",
+       true,
+       true,
+       u"\u00fc",
+       TValidationOutcome::voStored,
+       true,
+       true,
+       {"edited", "validate wide " + t8, "changed", "store wide \xc3\xbc"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ValidationGrid g;
+    TUndoRedoRecords records;
+    g.records = &records;
+    g.showModified = k.showModified;
+    g.model.SetWideCellText(1, 1, start);
+    g.onValidateWide = [&](Integer col, Integer row, WideString& value, bool& valid) {
+      EXPECT_EQ(col, 1);
+      EXPECT_EQ(row, 1);
+      if (k.handler.empty()) return;
+      if (k.handler.rfind("fix:", 0) == 0) {
+        value = rtl::Utf8ToWide(k.handler.substr(4));
+        return;
+      }
+      valid = false;
+      if (k.handler != "refuse") value = rtl::Utf8ToWide(k.handler);
+    };
+    g.Edit(1, 1);
+    EXPECT_EQ(g.cycle.WideStartText(), start);
+    EXPECT_EQ(g.cycle.CellValidateWide(k.typed), k.answer);
+    EXPECT_EQ(g.log, k.log);
+    EXPECT_EQ(g.model.GetCellWideText(1, 1), k.cell);
+    EXPECT_EQ(g.cycle.LastOutcome(), k.outcome);
+    EXPECT_EQ(g.modified, k.modified);
+    EXPECT_EQ(g.modifiedRows, k.rowMarked ? std::vector<Integer>{1} : std::vector<Integer>{});
+    // No change records and Enter advance untouched; a refusal leaves the
+    // editor pending on a cell whose text is the next start.
+    EXPECT_EQ(records.Count(), 0);
+    EXPECT_TRUE(g.advance);
+    EXPECT_FALSE(g.cycle.Validating());
+    EXPECT_EQ(g.cycle.Pending(), !k.answer);
+    EXPECT_EQ(g.cycle.WideStartText(), k.cell);
+  }
+}
+
+TEST(GridEditValidation, TheWideCycleBlocksReentryAndSurvivesARaisingHandler) {
+  ValidationGrid g;
+  g.model.SetWideCellText(1, 2, u"a");
+  // Nothing pending: True, nothing asked.
+  g.cycle.StartEditCell(1, 2);
+  EXPECT_TRUE(g.cycle.CellValidateWide(u"b"));
+  EXPECT_TRUE(g.log.empty());
+  int rounds = 0;
+  g.onValidateWide = [&](Integer, Integer, WideString&, bool& valid) {
+    ++rounds;
+    g.cycle.SetPending(true);
+    EXPECT_TRUE(g.cycle.CellValidateWide(u"c"));
+    valid = false;
+  };
+  g.Edit(1, 2);
+  EXPECT_FALSE(g.cycle.CellValidateWide(u"b"));
+  EXPECT_EQ(rounds, 1);
+  EXPECT_EQ(g.model.GetCellWideText(1, 2), u"a");
+
+  // A raising handler: the cell keeps its text, the cycle can run again.
+  g.onValidateWide = [](Integer, Integer, WideString&, bool&) { throw std::runtime_error("handler"); };
+  g.Edit(1, 2);
+  EXPECT_THROW(g.cycle.CellValidateWide(u"x"), std::runtime_error);
+  EXPECT_FALSE(g.cycle.Validating());
+  EXPECT_EQ(g.model.GetCellWideText(1, 2), u"a");
+  g.onValidateWide = nullptr;
+  g.Edit(1, 2);
+  EXPECT_TRUE(g.cycle.CellValidateWide(u"y"));
+  EXPECT_EQ(g.model.GetCellWideText(1, 2), u"y");
 }
