@@ -116,6 +116,17 @@ bool HasGridEditorFactory(TGridEditorControl kind) {
 
 vcl::TCursor TVadOdizadEzev::LinkCursor() { return linkCursor; }
 
+namespace {
+
+// Marks a move of the current cell the grid makes itself.
+struct TGridMoving {
+  Integer& count;
+  explicit TGridMoving(Integer& c) : count(c) { ++count; }
+  ~TGridMoving() { --count; }
+};
+
+}  // namespace
+
 // The validation cycle's questions answered by the grid.
 class GridValidationHost : public TValidationHost {
  public:
@@ -157,8 +168,11 @@ class GridValidationHost : public TValidationHost {
   }
   void ReopenEditor(Integer col, Integer row) override {
     grid_->editorActive_ = false;
-    grid_->SetCol(col);
-    grid_->SetRow(row);
+    {
+      const TGridMoving moving(grid_->gridMoving_);
+      grid_->SetCol(col);
+      grid_->SetRow(row);
+    }
     grid_->ShowEditor();
     // The refusal explained at the editor.
     if (!grid_->InvalidEntryTitle.empty() || !grid_->InvalidEntryText.empty()) {
@@ -1469,6 +1483,49 @@ AnsiString TVadOdizadEzev::EllipsClick(const AnsiString& value) {
   return s;
 }
 
+void TVadOdizadEzev::CellChanging(Integer newCol, Integer newRow, bool& allow) {
+  if (newRow != Row() && OnRowChanging) OnRowChanging(this, Row(), newRow, allow);
+  if (newCol != Col() && OnColChanging) OnColChanging(this, Col(), newCol, allow);
+  if ((newCol != Col() || newRow != Row()) && !advanceMoving_ && OnCellChanging)
+    OnCellChanging(this, Row(), Col(), newRow, newCol, allow);
+}
+
+bool TVadOdizadEzev::SelectCell(Integer col, Integer row) {
+  if (internalMove_ || advanceMoving_ || gridMoving_ > 0 || Parent() == nullptr)
+    return TBaseGrid::SelectCell(col, row);
+  const vcl::TInplaceEdit* inplace = InplaceEditor();
+  const bool inplaceFocused = inplace != nullptr && inplace->Focused();
+  bool allow = true;
+  bool moves = false;
+  if (!validation_->Pending() || inplaceFocused) {
+    CellChanging(col, row, allow);
+    if (IsFixed(col, row)) return false;
+    moves = allow && TBaseGrid::SelectCell(col, row);
+  } else {
+    // An editor control left its edit pending: the value is validated
+    // before the current cell may leave it.
+    const AnsiString raw = GetCurrentCellRawText();
+    bool valid = true;
+    {
+      const TGridMoving moving(gridMoving_);
+      valid = GetTextKind(raw, EnableHTML) == TTextKind::tkWide ? CellValidateWide(wideEditorValue_)
+                                                                : CellValidate(raw);
+    }
+    CellChanging(col, row, allow);
+    moves = valid && allow && TBaseGrid::SelectCell(col, row);
+  }
+  if (!moves) return false;
+  if (!ComponentState().Contains(vcl::csLoading) && row != lastReportedRow_) {
+    if (OnRowUpdate) OnRowUpdate(this, lastReportedRow_, row);
+    lastReportedRow_ = row;
+  }
+  if (col >= 0 && row >= 0 && col < ColCount() && row < RowCount()) {
+    const TCellCoord base = Model().BaseCell(col, row);
+    editStartText_ = Model().GetDisplayCell(base.X, base.Y);
+  }
+  return true;
+}
+
 void TVadOdizadEzev::ShowCellEditor() {
   if (HasCellControl(Col(), Row())) return;
   ShowEditor();
@@ -2155,6 +2212,7 @@ void TVadOdizadEzev::TabAdvance(bool backward) {
   TabHost host(this);
   const TTabAdvance plan = PlanTabAdvance(host, {Col(), Row()}, options);
   if (plan.Moved) {
+    const TGridMoving moving(gridMoving_);
     if (plan.Target.X >= 0 && plan.Target.X < ColCount()) SetCol(plan.Target.X);
     if (plan.Target.Y >= 0 && plan.Target.Y < RowCount()) SetRow(plan.Target.Y);
   }

@@ -782,6 +782,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // ===== validation and change notification =====
   // Remembers the cell the next edit belongs to and its text.
   virtual void StartEditCell(Integer col, Integer row);
+  // The current cell is about to move: OnRowChanging, OnColChanging and
+  // OnCellChanging for what changes (the advance after Enter fires the
+  // last itself).
+  virtual void CellChanging(Integer newCol, Integer newRow, bool& allow);
   // The end of an edit with the editor's text: the checker's correction,
   // OnCellValidate, then the value stored (with modified marks, the change
   // record and OnCellsChanged), or after a refusal the start text (or the
@@ -1133,6 +1137,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // the type's own control (and False) for the others, nothing for edNone
   // or a cell with a control of its own.
   bool CanEditShow() const override;
+  // A move of the current cell: the owner's changing events (and, when an
+  // editor control left an edit pending, its validation) decide; the row
+  // change is reported and the target's text becomes the edit-start text.
+  bool SelectCell(Integer col, Integer row) override;
   vcl::TInplaceEdit* CreateEditor() override;
   AnsiString GetEditText(Integer col, Integer row) override;
   // Enter and Escape end a text edit (Enter writes back and moves on as
@@ -1506,6 +1514,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool fixedPressed_ = false;
   bool overFixedDropDown_ = false;
   bool advanceMoving_ = false;
+  // Moves the grid makes itself (Tab, an editor reopened on its cell):
+  // their questions were asked before.
+  Integer gridMoving_ = 0;
   Integer lastReportedRow_ = -1;
   bool StartCellEdit();
   // Insert and Delete on the rows (AllowInsertRow, AllowDeleteRow); true

@@ -107,12 +107,16 @@ TEST(GridKeys, SkipFixedCellsJumpsOverOwnerFixedCells) {
     // class library, also once.
     EXPECT_EQ(g.keyEvents, 1) << c.col << "," << c.row << " key " << c.key;
   }
-  // Switched off, the arrows step onto the cells the owner calls fixed.
+  // Switched off, the arrows do not jump: a cell the owner calls fixed
+  // refuses to become current, so the step ends where it began.
   g.grid->Navigation()->SkipFixedCells = false;
   g.grid->SetCol(1);
   g.grid->SetRow(1);
   g.Key(vcl::VK_RIGHT);
-  EXPECT_EQ(g.grid->Col(), 2);
+  EXPECT_EQ(g.grid->Col(), 1);
+  g.grid->SetRow(4);
+  g.Key(vcl::VK_DOWN);
+  EXPECT_EQ(g.grid->Row(), 4);
 }
 
 // Home and End: to the first and last data row with heFirstLastRow (the

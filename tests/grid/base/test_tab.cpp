@@ -88,12 +88,13 @@ TEST(GridTab, PassesOverRefusedCellsBothWays) {
 TEST(GridTab, RunningOutOfARowAsksTheThreeEventsWithOneFlag) {
   for (bool allow : {true, false}) {
     TTabFixture f;
-    f.allowMoves = allow;
     // Row 2 has nothing to edit right of column 2.
     f.grid->OnCanEditCell = [](vcl::TObject*, Integer row, Integer col, bool& canEdit) {
       canEdit = row != 2 || col <= 2;
     };
+    // Placed before the handler refuses: setting Row asks it too.
     f.At(2, 2);
+    f.allowMoves = allow;
     f.events.clear();
     f.grid->TabAdvance(false);
     if (allow) {
