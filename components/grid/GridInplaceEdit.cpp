@@ -1,5 +1,6 @@
 #include "grid/GridInplaceEdit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "grid/GridComponent.h"
@@ -42,6 +43,16 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
       case vcl::WM_PASTE:
         Paste();
         return;
+      case vcl::WM_KEYDOWN:
+        if (LeaveKey(m)) return;
+        vcl::TInplaceEdit::Dispatch(m);
+        // A row left by Up or Down becomes the one selected.
+        if (rowLeave_ && grid_->MouseActions()->DisjunctRowSelect()) {
+          grid_->ClearRowMarks();
+          grid_->SetRowMarked(grid_->Row(), true);
+        }
+        rowLeave_ = false;
+        return;
       case vcl::WM_KEYUP:
         vcl::TInplaceEdit::Dispatch(m);
         Complete();
@@ -51,6 +62,85 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
     }
   }
   vcl::TInplaceEdit::Dispatch(m);
+}
+
+bool TLumInplaceEdit::ValidateText(bool store) {
+  const AnsiString text = Text();
+  if (store) grid_->SetCurrentCellText(text);
+  const bool valid = grid_->CellValidate(text);
+  const AnsiString validated = grid_->Validation().EndText();
+  if (valid) {
+    if (validated != Text()) {
+      ExpectLoad(validated);
+      SetText(validated);
+    }
+    return true;
+  }
+  // The refusal reopened the editor on the cell; it shows the value the
+  // user may correct.
+  if (validated != Text()) {
+    ExpectLoad(validated);
+    SetText(validated);
+  }
+  if (grid_->Navigation()->EditSelectAll) {
+    SelectAll();
+  } else {
+    SetSelStart(static_cast<Integer>(rtl::Utf8ToWide(validated).size()));
+    SetSelLength(0);
+  }
+  Invalidate();
+  return false;
+}
+
+bool TLumInplaceEdit::LeaveKey(vcl::TMessage& m) {
+  const auto key = static_cast<vcl::Word>(m.WParam);
+  const bool ctrl = vcl::GetKeyState(vcl::VK_CONTROL) < 0;
+  const bool shift = vcl::GetKeyState(vcl::VK_SHIFT) < 0;
+  rowLeave_ = false;
+  const TNavigation* nav = grid_->Navigation();
+  const bool multiLine = grid_->WordWrap() || grid_->Multilinecells;
+  if (key == vcl::VK_RETURN && ctrl && !(nav->AllowCtrlEnter && multiLine)) {
+    m.Result = 1;
+    return true;
+  }
+  const WideString wide = rtl::Utf8ToWide(Text());
+  const auto length = static_cast<Integer>(wide.size());
+  const Integer caret = std::min(SelStart(), length);
+  if (key == vcl::VK_TAB && grid_->TabNeedsValidation()) {
+    m.Result = 1;
+    if (!ValidateText(false)) return true;
+    grid_->HideCellEditor();
+    if (grid_->Options().Contains(vcl::goTabs))
+      grid_->TabAdvance(shift);
+    else if (grid_->HandleAllocated())
+      vcl::PostMessage(grid_->Handle(), vcl::WM_KEYDOWN, vcl::VK_TAB, 0);
+    return true;
+  }
+  if (nav->CursorWalkEditor && shift && SelLength() == 0 &&
+      ((key == vcl::VK_LEFT && caret == 0) || (key == vcl::VK_RIGHT && caret == length))) {
+    m.Result = 1;
+    if (!ValidateText(true)) return true;
+    grid_->HideCellEditor();
+    if (grid_->CanFocus()) grid_->SetFocus();
+    return true;
+  }
+  if (key == vcl::VK_UP || key == vcl::VK_DOWN) {
+    // The caret's line against the line the text ends on.
+    Integer caretLine = 0, lastLine = 0;
+    for (Integer i = 0; i < length; ++i)
+      if (wide[static_cast<size_t>(i)] == u'\n') {
+        ++lastLine;
+        if (i < caret) ++caretLine;
+      }
+    if ((key == vcl::VK_UP && caretLine == 0) || (key == vcl::VK_DOWN && caretLine == lastLine)) {
+      if (!ValidateText(true)) {
+        m.Result = 1;
+        return true;
+      }
+      rowLeave_ = true;
+    }
+  }
+  return false;
 }
 
 void TLumInplaceEdit::TypedChar(vcl::TMessage& m) {
@@ -152,6 +242,23 @@ void TLumInplaceEdit::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     autoComplete_ = false;
   else if (key != vcl::VK_RETURN && key != vcl::VK_UP && key != vcl::VK_DOWN)
     autoComplete_ = true;
+  if (key == vcl::VK_UP || key == vcl::VK_DOWN) {
+    // Between the lines of a multi-line text the arrows move the caret;
+    // only the first and last line hand them to the grid.
+    const WideString wide = rtl::Utf8ToWide(Text());
+    const Integer caret = std::min<Integer>(SelStart(), static_cast<Integer>(wide.size()));
+    Integer caretLine = 0, lastLine = 0;
+    for (size_t i = 0; i < wide.size(); ++i)
+      if (wide[i] == u'\n') {
+        ++lastLine;
+        if (static_cast<Integer>(i) < caret) ++caretLine;
+      }
+    if ((key == vcl::VK_UP && caretLine > 0) || (key == vcl::VK_DOWN && caretLine < lastLine)) {
+      vcl::TCustomMaskEdit::KeyDown(key, shift);
+      key = 0;
+      return;
+    }
+  }
   vcl::TInplaceEdit::KeyDown(key, shift);
 }
 

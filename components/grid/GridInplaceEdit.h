@@ -37,6 +37,15 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
 
  private:
   void TypedChar(vcl::TMessage& message);
+  // The keys that end an edit or leave the cell with the text validated
+  // first (Tab, the walk out with Shift+Left and Shift+Right, Up and Down
+  // past the first and last line) and Ctrl+Enter where no line may break.
+  // True when the key was dealt with here.
+  bool LeaveKey(vcl::TMessage& message);
+  // The text validated (stored in the cell first when asked). A refusal
+  // leaves the editor open showing the refused value, all of it selected
+  // or the caret after it.
+  bool ValidateText(bool store);
   void Paste();
   void Complete();
   // The selection in bytes of the UTF-8 text.
@@ -45,6 +54,8 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
 
   TVadOdizadEzev* grid_ = nullptr;
   bool autoComplete_ = true;
+  // Up or Down validated on the first or last line: the key leaves the row.
+  bool rowLeave_ = false;
   bool loading_ = false;
   AnsiString loadText_;
 };

@@ -226,3 +226,110 @@ TEST(GridInplaceEdit, PasswordCellsShowThePasswordCharacter) {
   edit = g.Open(edPassword, "x");
   EXPECT_EQ(edit->PasswordChar(), '#');
 }
+
+namespace {
+
+// A key as the keyboard sends it to the focused editor, with modifiers.
+void SendKey(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods);
+  QApplication::sendEvent(target, &release);
+  vcl::Application->ProcessMessages();
+}
+
+}  // namespace
+
+TEST(GridInplaceEdit, LeaveKeysValidateFirst) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool tabs, walk, refuse;
+    // The cell afterwards, where the current cell is, whether the editor
+    // is still open (-1: the class library's choice when the current cell
+    // moves) and how often OnCellValidate was asked.
+    const char* cell;
+    Integer col, row;
+    int open;
+    int validated;
+  };
+  const Case cases[] = {
+      {"down", Qt::Key_Down, Qt::NoModifier, false, false, false, "ab", 1, 3, -1, 1},
+      {"up", Qt::Key_Up, Qt::NoModifier, false, false, false, "ab", 1, 1, -1, 1},
+      {"down refused", Qt::Key_Down, Qt::NoModifier, false, false, true, "a", 1, 2, 1, 1},
+      {"tab", Qt::Key_Tab, Qt::NoModifier, true, false, false, "ab", 2, 2, 0, 1},
+      {"tab refused", Qt::Key_Tab, Qt::NoModifier, true, false, true, "a", 1, 2, 1, 1},
+      {"walk out right", Qt::Key_Right, Qt::ShiftModifier, false, true, false, "ab", 1, 2, 0, 1},
+      {"walk refused", Qt::Key_Right, Qt::ShiftModifier, false, true, true, "a", 1, 2, 1, 1},
+      // Without CursorWalkEditor Shift+Right only selects.
+      {"no walk", Qt::Key_Right, Qt::ShiftModifier, false, false, false, "ab", 1, 2, 1, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TEditorGrid g;
+    g.grid->SetRowCount(4);
+    auto options = g.grid->Options();
+    if (k.tabs) options.Include(vcl::goTabs);
+    g.grid->SetOptions(options);
+    g.grid->Navigation()->CursorWalkEditor = k.walk;
+    int validated = 0;
+    g.grid->OnCellValidate = [&](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool& valid) {
+      ++validated;
+      EXPECT_EQ(col, 1);
+      EXPECT_EQ(row, 2);
+      EXPECT_EQ(value, "ab");
+      valid = !k.refuse;
+    };
+    g.grid->SetCol(1);
+    g.grid->SetRow(2);
+    g.grid->SetCells(1, 2, "a");
+    g.grid->Perform(vcl::WM_KEYDOWN, vcl::VK_F2, 0);
+    TLumInplaceEdit* edit = g.grid->LumInplaceEditor();
+    ASSERT_NE(edit, nullptr);
+    edit->SetSelStart(1);
+    edit->SetSelLength(0);
+    TEditorGrid::Type(edit, "b");
+    SendKey(edit->Widget(), k.key, k.mods);
+    EXPECT_EQ(validated, k.validated);
+    EXPECT_EQ(g.grid->Col(), k.col);
+    EXPECT_EQ(g.grid->Row(), k.row);
+    if (k.open >= 0) EXPECT_EQ(g.grid->EditorMode() && edit->Visible(), k.open == 1);
+    if (k.refuse) {
+      // The editor shows the refused value to be corrected; the cell and
+      // the next comparison keep the text from before the edit.
+      EXPECT_EQ(edit->Text(), "ab");
+      EXPECT_EQ(g.grid->Validation().StartText(), "a");
+      EXPECT_TRUE(g.grid->Validation().Pending());
+      g.grid->Perform(vcl::WM_KEYDOWN, vcl::VK_ESCAPE, 0);
+    }
+    EXPECT_EQ(g.grid->Cells(1, 2), k.cell);
+  }
+}
+
+TEST(GridInplaceEdit, UpAndDownInsideAMultiLineTextStayInTheEditor) {
+  TEditorGrid g;
+  g.grid->Multilinecells = true;
+  g.grid->SetRowCount(4);
+  int validated = 0;
+  g.grid->OnCellValidate = [&](vcl::TObject*, Integer, Integer, AnsiString&, bool&) { ++validated; };
+  g.grid->SetCol(1);
+  g.grid->SetRow(2);
+  g.grid->SetCells(1, 2, "one\ntwo");
+  g.grid->Perform(vcl::WM_KEYDOWN, vcl::VK_F2, 0);
+  TLumInplaceEdit* edit = g.grid->LumInplaceEditor();
+  ASSERT_NE(edit, nullptr);
+  // On the second line Up moves within the text.
+  ASSERT_EQ(edit->Text(), "one\ntwo");
+  edit->SetSelStart(5);
+  edit->SetSelLength(0);
+  SendKey(edit->Widget(), Qt::Key_Up);
+  EXPECT_EQ(validated, 0);
+  EXPECT_EQ(g.grid->Row(), 2);
+  EXPECT_TRUE(g.grid->EditorMode());
+  // On the first line it leaves with the text validated.
+  edit->SetSelStart(1);
+  edit->SetSelLength(0);
+  SendKey(edit->Widget(), Qt::Key_Up);
+  EXPECT_EQ(g.grid->Row(), 1);
+}
