@@ -351,7 +351,7 @@ void TVadOdizadEzev::RadioGroupClick(Integer col, Integer row, Integer y, Intege
 void TVadOdizadEzev::EditFixedCell(Integer col, Integer row) {
   auto* edit = dynamic_cast<vcl::TEdit*>(EditorControl(ecTransEdit));
   if (edit == nullptr) return;
-  if (fixedEditCell_.X >= 0) CloseFixedCellEditor(true);
+  if (fixedEditCell_.X >= 0 && !CloseFixedCellEditor(true)) return;
   bool canEdit = false;
   CheckCanEdit(RealColIndex(col), row, canEdit);
   if (canEdit) return;
@@ -360,7 +360,10 @@ void TVadOdizadEzev::EditFixedCell(Integer col, Integer row) {
   edit->SetParent(this);
   edit->SetBounds(r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2);
   edit->SetText(Cells(col, row));
-  edit->OnExit = [this](vcl::TObject*) { CloseFixedCellEditor(true); };
+  edit->OnExit = [this, edit](vcl::TObject*) {
+    // A refused text keeps the editor and its focus.
+    if (!CloseFixedCellEditor(true) && edit->CanFocus()) edit->SetFocus();
+  };
   edit->OnKeyDown = [this](vcl::TObject*, Word& key, vcl::TShiftState) {
     if (key == vcl::VK_RETURN || key == vcl::VK_ESCAPE) {
       CloseFixedCellEditor(key == vcl::VK_RETURN);
@@ -372,15 +375,27 @@ void TVadOdizadEzev::EditFixedCell(Integer col, Integer row) {
   if (edit->CanFocus()) edit->SetFocus();
 }
 
-void TVadOdizadEzev::CloseFixedCellEditor(bool store) {
+bool TVadOdizadEzev::CloseFixedCellEditor(bool store) {
   auto* edit = dynamic_cast<vcl::TEdit*>(EditorControl(ecTransEdit));
-  if (edit == nullptr || fixedEditCell_.X < 0) return;
+  if (edit == nullptr || fixedEditCell_.X < 0) return true;
   const TCellCoord cell = fixedEditCell_;
+  if (store) {
+    AnsiString text = edit->Text();
+    bool valid = true;
+    if (OnCellValidate) OnCellValidate(this, RealColIndex(cell.X), cell.Y, text, valid);
+    if (!valid) {
+      // The owner's replacement, if any, is what the user corrects.
+      if (text != edit->Text()) edit->SetText(text);
+      return false;
+    }
+    if (OnEditingDone) OnEditingDone(this);
+    SetCells(RealColIndex(cell.X), cell.Y, text);
+  }
   fixedEditCell_ = {-1, -1};
-  if (store) SetCells(RealColIndex(cell.X), cell.Y, edit->Text());
   edit->OnExit = nullptr;
   edit->Hide();
   InvalidateCell(cell.X, cell.Y);
+  return true;
 }
 
 }  // namespace grid

@@ -619,8 +619,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // A click at (x, y) inside a radio group's cell (col a real column).
   void RadioGroupClick(Integer col, Integer row, Integer y, Integer x);
   // Opens the fixed-cell editor over a fixed cell when CheckCanEdit leaves
-  // its flag False for it; Enter or leaving it stores the text, Escape
-  // drops it.
+  // its flag False for it (after finishing one still open; a refusal
+  // there opens nothing). Enter or leaving it finishes the edit through
+  // OnCellValidate: accepted, OnEditingDone and the text stored; refused,
+  // the editor stays with the focus. Escape drops the text.
   void EditFixedCell(Integer col, Integer row);
   // The cell button pressed with the mouse ((-1, -1): none).
   TCellCoord PressedCellButton() const { return pressedButton_; }
@@ -1591,7 +1593,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The clicks (GridClicks.cpp).
   void ClickPress(vcl::TShiftState shift, Integer x, Integer y);
   void ClickDouble(vcl::TShiftState shift, Integer x, Integer y);
-  void CloseFixedCellEditor(bool store);
+  // False when the owner refused the text (the editor stays open).
+  bool CloseFixedCellEditor(bool store);
   TCellCoord pressedButton_{-1, -1};
   // The link, anchor or form control under a press; true when it acted.
   bool ClickLink(Integer col, Integer row, Integer realCol, Integer x, Integer y);

@@ -328,3 +328,51 @@ TEST(CellClicks, OnCanClickCellFalseEndsThePress) {
   g.Click(g.Cell(3, 3).Left + 5, g.Cell(3, 3).Top + 5);
   EXPECT_EQ(g.grid->Row(), 1);
 }
+
+TEST(CellClicks, AFixedCellEditEndsThroughValidation) {
+  struct Case {
+    const char* verdict;  // "", "refuse" or a replacement refused with it
+    const char* cell;
+    bool stays;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"", "Typed", false, {"validate 2,0 Typed", "editing done"}},
+      {"refuse", "Head", true, {"validate 2,0 Typed"}},
+      {"Fixed", "Head", true, {"validate 2,0 Typed"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.verdict);
+    ClickGrid g;
+    g.grid->MouseActions()->FixedRowsEdit = fceDblClick;
+    g.grid->Model().SetRawCell(2, 0, "Head");
+    std::vector<std::string> events;
+    const std::string verdict = k.verdict;
+    g.grid->OnCellValidate = [&](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool& valid) {
+      events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);
+      if (verdict.empty()) return;
+      valid = false;
+      if (verdict != "refuse") value = verdict;
+    };
+    g.grid->OnEditingDone = [&](vcl::TObject*) { events.push_back("editing done"); };
+    const vcl::TRect h = g.Cell(2, 0);
+    g.DoubleClick(h.Left + 30, h.Top + 10);
+    auto* edit = dynamic_cast<vcl::TEdit*>(g.grid->EditorControl(ecTransEdit));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->Visible());
+    edit->SetText("Typed");
+    edit->Perform(vcl::WM_KEYDOWN, vcl::VK_RETURN, 0);
+    EXPECT_EQ(events, k.events);
+    EXPECT_EQ(g.grid->Cells(2, 0), k.cell);
+    EXPECT_EQ(edit->Visible(), k.stays);
+    if (k.stays) {
+      // The replacement (or the refused text) waits to be corrected; a new
+      // fixed-cell edit elsewhere first tries to finish this one, and the
+      // refusal keeps it.
+      EXPECT_EQ(edit->Text(), verdict == "refuse" ? "Typed" : k.verdict);
+      const vcl::TRect other = g.Cell(3, 0);
+      g.DoubleClick(other.Left + 10, other.Top + 10);
+      EXPECT_EQ(edit->Left(), h.Left + 1);
+    }
+  }
+}
