@@ -34,14 +34,20 @@ void TLumInplaceEdit::SetByteSelection(const AnsiString& text, Integer start, In
 }
 
 void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
-  if (grid_ != nullptr) {
+  // While the grid goes (focus leaves the editor as it is torn down) the
+  // grid is no longer there to ask.
+  if (grid_ != nullptr && !Destroying()) {
     switch (m.Msg) {
       case vcl::WM_CHAR:
         TypedChar(m);
         if (m.Result != 0) return;
+        typedChar_ = m.WParam >= 32;
         break;
       case vcl::WM_PASTE:
         Paste();
+        return;
+      case vcl::WM_KILLFOCUS:
+        FocusLeft(m);
         return;
       case vcl::WM_KEYDOWN:
         if (LeaveKey(m)) return;
@@ -56,12 +62,40 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
       case vcl::WM_KEYUP:
         vcl::TInplaceEdit::Dispatch(m);
         Complete();
+        AdvanceWhenFull();
         return;
       default:
         break;
     }
   }
   vcl::TInplaceEdit::Dispatch(m);
+}
+
+void TLumInplaceEdit::AdvanceWhenFull() {
+  const bool typed = typedChar_;
+  typedChar_ = false;
+  if (!typed || !grid_->Navigation()->AdvanceAuto || grid_->MaxEditLength() <= 0 || !grid_->EditorMode()) return;
+  const auto length = static_cast<Integer>(rtl::Utf8ToWide(Text()).size());
+  if (length != grid_->MaxEditLength() || SelLength() != 0 || SelStart() != length) return;
+  // The field is full: the edit ends as Enter ends it, validated, and the
+  // current cell moves on.
+  grid_->Perform(vcl::WM_KEYDOWN, vcl::VK_RETURN, 0);
+}
+
+void TLumInplaceEdit::FocusLeft(vcl::TMessage& m) {
+  // The typed text joins the lookup items for the next completion.
+  if (grid_->LookupHistory) {
+    const AnsiString text = Text();
+    rtl::TStrings* items = grid_->LookupItems();
+    if (!text.empty() && items->IndexOf(text) < 0) items->Add(text);
+  }
+  vcl::TInplaceEdit::Dispatch(m);
+  // Focus going to the grid (its own keys and clicks) keeps the edit; focus
+  // going anywhere else ends it, validated: a refused value is dropped
+  // and the cell keeps the text it had.
+  if (grid_->Focused() || !grid_->EditorMode()) return;
+  grid_->HideCellEditor();
+  if (grid_->EditorMode()) grid_->HideCellEditor();
 }
 
 bool TLumInplaceEdit::ValidateText(bool store) {

@@ -46,6 +46,12 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   // leaves the editor open showing the refused value, all of it selected
   // or the caret after it.
   bool ValidateText(bool store);
+  // The focus went away: to the grid the edit goes on, elsewhere it ends
+  // with its text validated.
+  void FocusLeft(vcl::TMessage& message);
+  // With AdvanceAuto, a character that fills the field to MaxEditLength
+  // (caret at the end) ends the edit as Enter does.
+  void AdvanceWhenFull();
   void Paste();
   void Complete();
   // The selection in bytes of the UTF-8 text.
@@ -56,6 +62,8 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   bool autoComplete_ = true;
   // Up or Down validated on the first or last line: the key leaves the row.
   bool rowLeave_ = false;
+  // The last character message typed a character (for AdvanceAuto).
+  bool typedChar_ = false;
   bool loading_ = false;
   AnsiString loadText_;
 };

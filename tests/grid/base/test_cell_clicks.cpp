@@ -360,6 +360,8 @@ TEST(CellClicks, AFixedCellEditEndsThroughValidation) {
     auto* edit = dynamic_cast<vcl::TEdit*>(g.grid->EditorControl(ecTransEdit));
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->Visible());
+    // Only what finishing the fixed-cell edit reports counts here.
+    events.clear();
     edit->SetText("Typed");
     edit->Perform(vcl::WM_KEYDOWN, vcl::VK_RETURN, 0);
     EXPECT_EQ(events, k.events);

@@ -13,6 +13,7 @@
 #include "vcl/Clipbrd.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "vcl/StdCtrls.h"
 
 using namespace grid;
 
@@ -332,4 +333,65 @@ TEST(GridInplaceEdit, UpAndDownInsideAMultiLineTextStayInTheEditor) {
   edit->SetSelLength(0);
   SendKey(edit->Widget(), Qt::Key_Up);
   EXPECT_EQ(g.grid->Row(), 1);
+}
+
+TEST(GridInplaceEdit, FocusLeavingTheGridEndsTheEditValidated) {
+  for (bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse);
+    TEditorGrid g;
+    auto* other = new vcl::TEdit(g.form);
+    other->SetParent(g.form);
+    other->SetBounds(10, 250, 100, 24);
+    g.grid->LookupHistory = true;
+    std::vector<std::string> events;
+    g.grid->OnCellValidate = [&](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool& valid) {
+      events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);
+      valid = !refuse;
+    };
+    g.grid->OnEditingDone = [&](vcl::TObject*) { events.push_back("editing done"); };
+    TLumInplaceEdit* edit = g.Open(edNormal, "a");
+    TEditorGrid::Type(edit, "b");
+    events.clear();
+    other->SetFocus();
+    vcl::Application->ProcessMessages();
+    EXPECT_FALSE(g.grid->EditorMode() && edit->Visible());
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ(g.grid->Cells(1, 1), refuse ? "a" : "ab");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "validate 1,1 ab");
+    EXPECT_EQ(events.back(), "editing done");
+    // The typed text is remembered for completion.
+    EXPECT_GE(g.grid->LookupItems()->IndexOf("ab"), 0);
+  }
+}
+
+TEST(GridInplaceEdit, AdvanceAutoMovesOnWhenTheFieldIsFull) {
+  struct Case {
+    bool advanceAuto;
+    const char* typed;
+    // The cell and the current cell afterwards.
+    const char* cell;
+    Integer col;
+  };
+  const Case cases[] = {
+      {true, "12", "12", 1},
+      {true, "123", "123", 2},
+      {false, "123", "123", 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.typed) + (k.advanceAuto ? " auto" : ""));
+    TEditorGrid g;
+    g.grid->SetMaxEditLength(3);
+    g.grid->Navigation()->AdvanceAuto = k.advanceAuto;
+    g.grid->Navigation()->AdvanceOnEnter = true;
+    g.grid->Navigation()->SetAdvanceDirection(adLeftRight);
+    std::vector<std::string> validated;
+    g.grid->OnCellValidate = [&](vcl::TObject*, Integer, Integer, AnsiString& value, bool&) { validated.push_back(value); };
+    TLumInplaceEdit* edit = g.Open(edNormal, "");
+    TEditorGrid::Type(edit, k.typed);
+    EXPECT_EQ(g.grid->Cells(1, 1), k.cell);
+    EXPECT_EQ(g.grid->Col(), k.col);
+    EXPECT_EQ(g.grid->Row(), 1);
+    EXPECT_EQ(validated, k.col == 2 ? std::vector<std::string>{k.cell} : std::vector<std::string>{});
+  }
 }
