@@ -217,3 +217,40 @@ TEST_F(LayoutPixels, TextIsPaintedInTheFontItWasMeasuredIn) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace htmlview;
+using namespace htmlview::testing;
+
+TpsImageNode* FirstImageNodeIn(TpsWindow* aWindow) {
+  if (auto* image = dynamic_cast<TpsImageNode*>(aWindow)) return image;
+  for (TpsWindow* c : aWindow->ChildList())
+    if (TpsImageNode* i = FirstImageNodeIn(c)) return i;
+  return nullptr;
+}
+
+// The missing-picture word of a placeholder narrower than the word stays
+// inside the frame: the image's margins beside it stay white, the frame's
+// inside shows part of the word.
+TEST_F(LayoutPixels, APlaceholderKeepsItsWordInsideItsFrame) {
+  RealFontPage page(200, 40);
+  page.Load("<html><body><p>ab <img src=\"missing.png\" width=\"20\" height=\"14\"> cd</p></body></html>",
+            "img { margin-left: 6px; margin-right: 6px; }");
+  page.Paint();
+  TpsImageNode* image = FirstImageNodeIn(page.Body);
+  ASSERT_TRUE(image);
+  const TpsRect c = image->GetContentRect();
+  const QImage& pixels = page.Bitmap.Pixels();
+  const auto darkIn = [&](Integer aLeft, Integer aRight) {
+    int n = 0;
+    for (Integer y = c.Top + 1; y < c.Bottom; ++y)
+      for (Integer x = aLeft; x <= aRight; ++x) n += qGray(pixels.pixel(x, y)) < 160;
+    return n;
+  };
+  EXPECT_EQ(darkIn(c.Left - 6, c.Left - 1), 0);
+  EXPECT_EQ(darkIn(c.Right + 1, c.Right + 6), 0);
+  EXPECT_GT(darkIn(c.Left + 1, c.Right - 1), 0);
+}
+
+}  // namespace
