@@ -254,3 +254,61 @@ TEST_F(LayoutPixels, APlaceholderKeepsItsWordInsideItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace htmlview;
+using namespace htmlview::testing;
+
+// In real, proportional fonts the characters' boxes (where the caret
+// stands and what a click hits) are where their glyphs are painted: every
+// character's ink lies in its box, the gaps the blanks leave stay white,
+// nothing lies past the last box, and a click left or right of a box's
+// centre hits that character, before or after it.
+TEST_F(LayoutPixels, CharacterBoxesHoldTheirGlyphs) {
+  RealFontPage page(400, 60);
+  page.Load("<html><body><p>il <b>WWm</b> imi</p></body></html>",
+            "p { font-size: 24px; } b { font-weight: bold; }");
+  page.Paint();
+  TpsTextNode* line = static_cast<TpsTextNode*>(FollowingTextNode(page.Body));
+  ASSERT_TRUE(line);
+  const QImage& pixels = page.Bitmap.Pixels();
+  const Integer ax = line->GetAbsoluteLeft(), top = line->GetAbsoluteTop();
+  const auto inkIn = [&](Integer aLeft, Integer aRight) {
+    int n = 0;
+    for (Integer y = top; y < top + line->Height; ++y)
+      for (Integer x = std::max<Integer>(aLeft, 0); x <= aRight && x < pixels.width(); ++x)
+        n += qGray(pixels.pixel(x, y)) < 128;
+    return n;
+  };
+  std::string hits;
+  Integer boxesRight = -1;
+  for (Integer i = 0; i < line->Items().Count(); ++i) {
+    const TpsLineItem& item = line->Items().GetItem(i);
+    if (item.Kind != loText || !item.Element || item.Element->Kind != htmldoc::ceChar) continue;
+    const char ch = static_cast<char>(item.Element->Char);
+    SCOPED_TRACE(std::string(1, ch));
+    const Integer left = ax + item.X, right = ax + item.X + item.Width - 1;
+    EXPECT_GT(inkIn(left + 1, right - 1), 0);
+    // A blank's gap, less a pixel of anti-aliased edge on either side.
+    if (boxesRight >= 0 && left - boxesRight > 3) {
+      EXPECT_EQ(inkIn(boxesRight + 2, left - 2), 0);
+    }
+    boxesRight = std::max(boxesRight, right);
+    const Integer centre = item.X + item.Width / 2;
+    htmldoc::TpsChunkElement* e = nullptr;
+    bool before = false;
+    ASSERT_TRUE(line->HitTestCharacter(centre - 1, e, before));
+    EXPECT_EQ(e, item.Element);
+    EXPECT_TRUE(before);
+    ASSERT_TRUE(line->HitTestCharacter(centre, e, before));
+    EXPECT_EQ(e, item.Element);
+    EXPECT_FALSE(before);
+    hits += ch;
+  }
+  EXPECT_EQ(hits, "ilWWmimi");
+  // Nothing painted past the last box.
+  EXPECT_EQ(inkIn(boxesRight + 2, pixels.width() - 1), 0);
+}
+
+}  // namespace
