@@ -283,21 +283,34 @@ TEST(ImageEditing, ARefusedResizeChangesNothing) {
   EXPECT_FALSE(page.Image()->Resizing);
 }
 
-TEST(ImageEditing, ReadOnlyNeverResizes) {
-  ImagePage page;
-  page.Host.Options["ReadOnly"] = 1;
-  page.Open(kInlineImage);
-  page.Press(page.Centre());
-  page.Release(page.Centre());
-  const TpsRect c = page.Image()->GetContentRect();
-  page.Press({c.Right - 3, c.Bottom - 3});
-  page.Move({200, 100}, true);
-  page.Release({200, 100});
-  EXPECT_FALSE(page.Image()->Resizing);
-  EXPECT_EQ(page.Html(), "<p>ab <img src=\"red\" width=\"40\" height=\"30\" /> cd</p>");
-  EXPECT_EQ(page.Host.CallCount("SaveUndoSnapshot"), 0);
+TEST(ImageEditing, ReadOnlySelectsButNeverResizesOrDrags) {
+  // A click selects the image; a press on the handle or on the picture
+  // followed by a move and a release changes nothing.
+  struct Case {
+    const char* Name;
+    bool OnHandle;
+  } cases[] = {{"a drag from the resize handle", true}, {"a drag from the picture", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ImagePage page;
+    page.Host.Options["ReadOnly"] = 1;
+    page.Open(kInlineImage);
+    page.Press(page.Centre());
+    page.Release(page.Centre());
+    EXPECT_TRUE(page.Image()->Selected);
+    EXPECT_FALSE(page.Image()->ResizeAllowed);
+    EXPECT_FALSE(page.Image()->DragAllowed);
+    const TpsRect r = page.Image()->GetContentRect();
+    const TpsPoint from = c.OnHandle ? TpsPoint{r.Right - 3, r.Bottom - 3} : page.Centre();
+    page.Press(from);
+    page.Move({200, 100}, true);
+    EXPECT_FALSE(page.Image()->Resizing);
+    EXPECT_FALSE(page.Image()->Dragging);
+    page.Release({200, 100});
+    EXPECT_EQ(page.Html(), "<p>ab <img src=\"red\" width=\"40\" height=\"30\" /> cd</p>");
+    EXPECT_EQ(page.Host.CallCount("SaveUndoSnapshot"), 0);
+  }
 }
-
 }  // namespace
 
 namespace {
