@@ -208,6 +208,10 @@ void DrawCompositedCaption(vcl::TWinControl* Control, vcl::TCanvas*, const rtl::
     memory.SetPixelFormat(vcl::TPixelFormat::pf32bit);
     memory.SetSize(w, h);
     vcl::TCanvas* mdc = memory.Canvas();
+    // The desktop's bitmap starts transparent, so the glass behind shows
+    // through; this desktop composes nothing, so the strip starts from
+    // what the window shows there.
+    vcl::BitBlt(mdc, 0, 0, w, h, window.get(), Rect.Left, Rect.Top, vcl::SRCCOPY);
     vcl::LOGFONT logFont;
     vcl::HFONT font = nullptr;
     if (ux.GetThemeSysFont && ux.GetThemeSysFont(theme, 801, &logFont) == vcl::S_OK) {

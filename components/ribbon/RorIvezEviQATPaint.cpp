@@ -34,7 +34,11 @@ void TLumCustomQuickAccessToolBar::Paint() {
   vcl::TCanvas* c = Canvas();
   const vcl::TRect inner = InnerRect();
   if (onGlass_ && !belowRibbon_) {
-    DrawCompositedCaption(Pager(), c, "", inner, inner, 0, true, ClientRect(), vcl::clNone);
+    // On the toolbar's own window, the strip over all of it and the frame
+    // around the buttons' inner rectangle: the frame is drawn in the
+    // strip's coordinates, so a strip of the inner rectangle alone would
+    // cut it off.
+    DrawCompositedCaption(this, c, "", ClientRect(), inner, 0, true, inner, vcl::clNone);
     return;
   }
   if (belowRibbon_) {

@@ -18,9 +18,4 @@ HRESULT DwmIsCompositionEnabled(bool* enabled) {
 
 void SetDesktopCompositionEnabled(bool enabled) { compositionOn.store(enabled); }
 
-HRESULT DrawThemeTextEx(HTHEME, TCanvas*, Integer, Integer, const char16_t*, Integer, Cardinal, TRect*,
-                        const DTTOPTS*) {
-  return E_NOTIMPL;
-}
-
 }  // namespace vcl

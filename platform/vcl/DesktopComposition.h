@@ -1,8 +1,10 @@
 #pragma once
 // The desktop window manager's composition query ("dwmapi") and the theme
 // service's composited text call. This desktop composes no glass: the query
-// answers off unless a test turns it on, and the composited text call is
-// not implemented.
+// answers off unless a test turns it on. While it answers on, the theme
+// class "CompositedWindow::Window" opens and the composited text call draws
+// the text with a white glow (UxTheme.cpp); while off, the class does not
+// open and the call answers E_NOTIMPL.
 #include "vcl/UxTheme.h"
 
 namespace vcl {
@@ -35,7 +37,9 @@ inline constexpr Cardinal DTT_GLOWSIZE = 0x800;
 inline constexpr Cardinal DTT_COMPOSITED = 0x2000;
 
 // uxtheme's DrawThemeTextEx: glowing text on glass, which needs
-// composition; answers E_NOTIMPL and draws nothing.
+// composition (E_NOTIMPL, nothing drawn, without it); DTT_TEXTCOLOR and
+// DTT_GLOWSIZE are honoured, and the text flags' alignment, single line
+// and end ellipsis.
 HRESULT DrawThemeTextEx(HTHEME theme, TCanvas* dc, Integer part, Integer state, const char16_t* text, Integer count,
                         Cardinal flags, TRect* rect, const DTTOPTS* options);
 

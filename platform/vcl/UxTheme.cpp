@@ -14,6 +14,7 @@
 #include "rtl/CodePages.h"
 #include "rtl/Strings.h"
 #include "vcl/Gdi.h"
+#include "vcl/DesktopComposition.h"
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/QtHost.h"
@@ -23,7 +24,7 @@ namespace vcl {
 
 // What an open theme handle stands for.
 struct TThemeData {
-  enum Class { Button, ComboBox, Spin, Header, Progress, Status } cls;
+  enum Class { Button, ComboBox, Spin, Header, Progress, Status, CompositedWindow } cls;
   HWND window = 0;
 };
 
@@ -43,6 +44,9 @@ constexpr ThemeClassInfo kClasses[] = {
     {TThemeData::Header, "header", 1, {3, 0, 0, 0, 0}},
     {TThemeData::Progress, "progress", 4, {1, 1, 1, 1, 0}},
     {TThemeData::Status, "status", 3, {1, 1, 1, 0, 0}},
+    // The window frame drawn into the client area on a composing desktop:
+    // it paints no parts; its text is the glowing caption text.
+    {TThemeData::CompositedWindow, "CompositedWindow::Window", 1, {1, 0, 0, 0, 0}},
 };
 
 const ThemeClassInfo& InfoOf(TThemeData::Class cls) { return kClasses[static_cast<int>(cls)]; }
@@ -207,6 +211,7 @@ void PaintStyled(QPainter& p, TThemeData::Class cls, Integer part, Integer state
       }
       break;
     }
+    case TThemeData::CompositedWindow: break;
     case TThemeData::Status: {
       if (part == SP_GRIPPER) {
         QStyleOptionSizeGrip opt;
@@ -295,7 +300,13 @@ HTHEME OpenThemeData(HWND wnd, const char16_t* classList) {
     size_t end = list.find(';', start);
     if (end == AnsiString::npos) end = list.size();
     AnsiString name = rtl::Trim(list.substr(start, end - start));
-    if (const ThemeClassInfo* info = ClassByName(name.c_str())) {
+    const ThemeClassInfo* info = ClassByName(name.c_str());
+    // The composited window exists only while the desktop composes.
+    bool composing = false;
+    if (info && info->cls == TThemeData::CompositedWindow &&
+        (DwmIsCompositionEnabled(&composing) != S_OK || !composing))
+      info = nullptr;
+    if (info) {
       auto* theme = new TThemeData{info->cls, wnd};
       ThemeStore().open.insert(theme);
       if (wnd) ThemeStore().windowThemes[wnd] = theme;
@@ -441,7 +452,101 @@ HRESULT GetThemeFilename(HTHEME, Integer, Integer, Integer, char16_t*, Integer) 
 HBRUSH GetThemeSysColorBrush(HTHEME, Integer) { return nullptr; }
 bool GetThemeSysBool(HTHEME, Integer) { return false; }
 Integer GetThemeSysSize(HTHEME, Integer) { return 0; }
-HRESULT GetThemeSysFont(HTHEME, Integer, LOGFONT*) { return E_NOTIMPL; }
+HRESULT GetThemeSysFont(HTHEME theme, Integer fontId, LOGFONT* font) {
+  // The caption font of the desktop's visual style; the other system
+  // fonts no caller asks for.
+  constexpr Integer TMT_CAPTIONFONT = 801;
+  if (!IsOpen(theme)) return E_HANDLE;
+  if (!font) return E_POINTER;
+  if (fontId != TMT_CAPTIONFONT) return E_NOTIMPL;
+  *font = LOGFONT{};
+  font->lfHeight = -12;
+  font->lfWeight = FW_NORMAL;
+  font->lfPitchAndFamily = VARIABLE_PITCH;
+  font->lfFaceName = "Segoe UI";
+  return S_OK;
+}
+
+namespace {
+
+// The alpha of img spread over radius pixels (two box passes).
+QImage SpreadAlpha(const QImage& img, int radius) {
+  const int w = img.width(), h = img.height();
+  std::vector<int> a(static_cast<size_t>(w * h)), t(a.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) a[size_t(y * w + x)] = qAlpha(img.pixel(x, y));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int sum = 0, n = 0;
+        for (int dx = -radius; dx <= radius; ++dx)
+          if (x + dx >= 0 && x + dx < w) sum += a[size_t(y * w + x + dx)], ++n;
+        t[size_t(y * w + x)] = sum / n;
+      }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int sum = 0, n = 0;
+        for (int dy = -radius; dy <= radius; ++dy)
+          if (y + dy >= 0 && y + dy < h) sum += t[size_t((y + dy) * w + x)], ++n;
+        a[size_t(y * w + x)] = sum / n;
+      }
+  }
+  QImage out(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // The halo is denser than the blur alone, as the desktop draws it.
+      const int alpha = std::min(255, a[size_t(y * w + x)] * 3);
+      out.setPixel(x, y, qRgba(255, 255, 255, alpha));
+    }
+  return out;
+}
+
+}  // namespace
+
+HRESULT DrawThemeTextEx(HTHEME theme, TCanvas* dc, Integer, Integer, const char16_t* text, Integer count,
+                        Cardinal flags, TRect* rect, const DTTOPTS* options) {
+  bool composing = false;
+  if (DwmIsCompositionEnabled(&composing) != S_OK || !composing) return E_NOTIMPL;
+  if (!IsOpen(theme)) return E_HANDLE;
+  if (!dc || !text || !rect) return E_POINTER;
+  const QRect r(rect->Left, rect->Top, rect->Width(), rect->Height());
+  if (r.isEmpty()) return S_OK;
+  QString s = QString::fromUtf16(text, count < 0 ? -1 : count);
+  (void)dc->Pixels(rect->Left, rect->Top);  // binds the canvas's surface
+  TCanvasSurface* surface = dc->Surface();
+  if (!surface || !surface->image) return E_FAIL;
+  const QFont font = ToQFont(*dc->Font());
+  const QFontMetrics metrics(font);
+  if (flags & DT_END_ELLIPSIS) s = metrics.elidedText(s, Qt::ElideRight, r.width());
+  int align = Qt::AlignTop;
+  if (flags & DT_CENTER) align = Qt::AlignHCenter;
+  else if (flags & DT_RIGHT) align = Qt::AlignRight;
+  else align = Qt::AlignLeft;
+  // Without single-line, vertical centring does not apply (as the
+  // desktop's text drawing has it).
+  if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER)) align |= Qt::AlignVCenter;
+  else if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM)) align |= Qt::AlignBottom;
+  else align |= Qt::AlignTop;
+  const TColor colour = options && (options->dwFlags & DTT_TEXTCOLOR) ? options->crText : dc->Font()->Color();
+  const int glow = options && (options->dwFlags & DTT_GLOWSIZE) ? options->iGlowSize : 0;
+  // The glyphs' shape, then a white halo of a quarter of the glow size
+  // around it, then the text itself.
+  QImage shape(r.size(), QImage::Format_ARGB32);
+  shape.fill(Qt::transparent);
+  {
+    QPainter p(&shape);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(QPoint(0, 0), r.size()), align, s);
+  }
+  SurfacePainter p(*surface);
+  if (glow > 0) p->drawImage(r.topLeft(), SpreadAlpha(shape, std::max(1, glow / 4)));
+  p->setFont(font);
+  p->setPen(ToQColor(colour));
+  p->drawText(r, align, s);
+  if (surface->drawn) surface->drawn();
+  return S_OK;
+}
 HRESULT GetThemeSysString(HTHEME, Integer, char16_t*, Integer) { return E_NOTIMPL; }
 HRESULT GetThemeSysInt(HTHEME, Integer, Integer*) { return E_NOTIMPL; }
 HRESULT EnableThemeDialogTexture(HWND, Cardinal) { return E_NOTIMPL; }

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "controls/LumGDIP.h"
 #include "ribbon/RorIvezEviContainer.h"
 #include "ribbon/RorIvezEviDraw.h"
+#include "ribbon/LumTBXPVS.h"
 #include "rtl/Streams.h"
+#include "vcl/DesktopComposition.h"
 #include "vcl/Forms.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/ImgList.h"
@@ -194,6 +197,58 @@ TEST(RibbonGlass, GlassTextDrawsNothingWithoutTheLibrarysCall) {
   if (after) {
     EXPECT_EQ(after->Pixels(30, 10), was);
   }
+}
+
+// With composition reported on, the caption strip is drawn: the glow band
+// fading in downwards, the quick access frame's outline, and the caption
+// text in black inside a white halo, all through one block copy onto the
+// window; the theme's caption font is Segoe UI.
+TEST(RibbonGlass, CompositedCaptionWithCompositionOn) {
+  auto form = std::make_unique<vcl::TForm>(nullptr);
+  form->SetBounds(0, 0, 240, 80);
+  form->SetColor(vcl::RGB(40, 60, 120));
+  form->Show();
+  vcl::Application->ProcessMessages();
+  vcl::SetDesktopCompositionEnabled(true);
+  const controls::TThemeLibraryEntries& ux = ribbon::UxThemeEntries();
+  ASSERT_TRUE(ux.OpenThemeData && ux.GetThemeSysFont);
+  const vcl::HTHEME theme = ux.OpenThemeData(form->Handle(), u"CompositedWindow::Window");
+  ASSERT_NE(theme, nullptr);
+  vcl::LOGFONT font;
+  EXPECT_EQ(ux.GetThemeSysFont(theme, 801, &font), vcl::S_OK);
+  EXPECT_EQ(font.lfFaceName, "Segoe UI");
+  ux.CloseThemeData(theme);
+  const vcl::TRect strip{0, 0, 240, 30};
+  ribbon::DrawCompositedCaption(form.get(), nullptr, "Tolvane", strip, vcl::TRect{}, 0, true, vcl::TRect{120, 4, 220, 24},
+                                RGB(255, 255, 0));
+  vcl::SetDesktopCompositionEnabled(false);
+  std::unique_ptr<vcl::TCanvas> dc = vcl::GetDC(form->Handle());
+  ASSERT_TRUE(dc);
+  int dark = 0, white = 0;
+  for (int y = 6; y < 24; ++y)
+    for (int x = 4; x < 60; ++x) {
+      const TColor c = dc->Pixels(x, y);
+      dark += vcl::GetRValue(c) < 60 && vcl::GetGValue(c) < 60 && vcl::GetBValue(c) < 60;
+      white += vcl::GetRValue(c) > 200 && vcl::GetGValue(c) > 200 && vcl::GetBValue(c) > 200;
+    }
+  EXPECT_GT(dark, 20) << "the caption's glyphs";
+  EXPECT_GT(white, dark) << "a halo wider than the glyphs";
+  // The glow band over what the window showed (the glass of this
+  // desktop): yellow, faint at the top, half strength at the bottom.
+  const TColor top = dc->Pixels(200, 1), bottom = dc->Pixels(200, 29);
+  EXPECT_NEAR(vcl::GetRValue(top), 40 + (255 - 40) * 8 / 255, 4);
+  EXPECT_NEAR(vcl::GetBValue(top), 120, 4);
+  EXPECT_NEAR(vcl::GetRValue(bottom), 40 + (255 - 40) / 2, 6);
+  EXPECT_NEAR(vcl::GetGValue(bottom), 60 + (255 - 60) / 2, 6);
+  EXPECT_LT(vcl::GetBValue(bottom), vcl::GetRValue(bottom));
+  // The quick access frame's top edge, grey over the glow, and nothing
+  // inside it.
+  const TColor edge = dc->Pixels(150, 4), inside = dc->Pixels(150, 10);
+  EXPECT_GT(vcl::GetBValue(edge), vcl::GetBValue(inside));
+  // Below the strip the window is untouched.
+  EXPECT_EQ(dc->Pixels(100, 50), RGB(40, 60, 120));
+  const QImage grab = form->Widget()->grab().toImage();
+  grab.copy(0, 0, 240, 40).scaled(720, 120).save(TOLVANE_BUILD_DIR "/ribbon_glass_caption.png");
 }
 
 // A 16 x 16 picture: a red square on a lime ground, so the bottom-left

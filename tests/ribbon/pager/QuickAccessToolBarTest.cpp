@@ -652,6 +652,46 @@ TEST(RibbonQuickAccessToolBar, GlassOnlyWithCompositionReportedOn) {
 // The toolbar in the caption bar with its customize button, overflowing
 // with the selector window open, and in the band below the ribbon, in one
 // gallery picture; the band's colours checked where they must show.
+// On glass in the caption bar, with composition on while it paints: the
+// strip is the composited caption over the toolbar's own window (the
+// frame's outline, no band of its own), and its buttons draw over it.
+TEST(RibbonQuickAccessToolBar, CaptionStripOnGlass) {
+  QuickBarRig rig;
+  vcl::SetDesktopCompositionEnabled(true);
+  vcl::Free(rig.qat);
+  rig.qat = new TLumQuickAccessToolBar(rig.form);
+  rig.qat->SetParent(rig.pager);
+  ASSERT_TRUE(rig.qat->OnGlass());
+  rig.qat->SetShowCustomizeOption(true);
+  rig.AddButtons(2, 22);
+  const QImage glass = rig.Grab(rig.qat);
+  vcl::SetDesktopCompositionEnabled(false);
+  glass.scaled(glass.width() * 3, glass.height() * 3).save(TOLVANE_BUILD_DIR "/ribbon_qat_caption_glass.png");
+  // The frame's grey outline runs along the top and bottom of the inner
+  // rectangle, and nothing grey lies between them.
+  const vcl::TRect inner = rig.qat->InnerRect();
+  auto greyish = [](QRgb c) {
+    return std::abs(qRed(c) - qGreen(c)) < 24 && std::abs(qGreen(c) - qBlue(c)) < 24 && qRed(c) < 200 && qRed(c) > 60;
+  };
+  int top = 0, bottom = 0, middle = 0;
+  const int midY = (inner.Top + inner.Bottom) / 2;
+  for (int x = inner.Left + 14; x < inner.Right - 12; ++x) {
+    top += greyish(glass.pixel(x, inner.Top));
+    bottom += greyish(glass.pixel(x, inner.Bottom)) || greyish(glass.pixel(x, inner.Bottom - 1));
+    middle += greyish(glass.pixel(x, midY));
+  }
+  const int span = inner.Width() - 26;
+  EXPECT_GT(top, span * 3 / 4);
+  EXPECT_GT(bottom, span * 3 / 4);
+  EXPECT_EQ(middle, 0);
+  // The buttons still paint: the customize glyph is there both times.
+  const vcl::TRect customize = rig.qat->CustomizeButton()->BoundsRect();
+  int dark = 0;
+  for (int y = customize.Top; y < customize.Bottom; ++y)
+    for (int x = customize.Left; x < customize.Right; ++x) dark += qRed(glass.pixel(x, y)) < 60;
+  EXPECT_GT(dark, 3);
+}
+
 TEST(RibbonQuickAccessToolBar, Gallery) {
   QuickBarRig rig;
   rig.qat->SetShowCustomizeOption(true);
