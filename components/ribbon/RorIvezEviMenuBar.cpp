@@ -291,11 +291,16 @@ vcl::TPoint TLumCustomToolBar::MenuPopupPoint(TLumCustomToolBarButton* Button, v
     case daBottom: {
       p = Button->ClientToScreen({0, Button->ClientHeight()});
       if (rightToLeft) p.X += Button->Width();
+      // Measured on a top bar; a bottom bar estimates a menu row per item.
       int sum = 0;
-      for (vcl::TMenuItem* item : items) {
-        int w = 10, h = 10;
-        item->MeasureItem(c, w, h);
-        sum += h;
+      if (Position() == daBottom) {
+        sum = static_cast<int>(items.size()) * vcl::GetSystemMetrics(vcl::SM_CYMENU);
+      } else {
+        for (vcl::TMenuItem* item : items) {
+          int w = 10, h = 10;
+          item->MeasureItem(c, w, h);
+          sum += h;
+        }
       }
       const vcl::TRect monitor = MenuBarMonitorAt(p);
       if (monitor.Height() < sum + p.Y + 10) p.Y -= Button->Height() + sum + 4;

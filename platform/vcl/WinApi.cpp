@@ -275,6 +275,8 @@ Integer GetSystemMetrics(Integer index) {
     case SM_CYBORDER: return 1;
     case SM_CXEDGE:
     case SM_CYEDGE: return 2;
+    // A menu bar's row, as a menu-bar button is high (MenuButtonSize).
+    case SM_CYMENU: return 19;
     default: return 0;
   }
 }

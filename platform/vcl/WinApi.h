@@ -156,6 +156,7 @@ inline constexpr Integer SM_CXBORDER = 5;
 inline constexpr Integer SM_CYBORDER = 6;
 inline constexpr Integer SM_CXEDGE = 45;
 inline constexpr Integer SM_CYEDGE = 46;
+inline constexpr Integer SM_CYMENU = 15;
 Integer GetSystemMetrics(Integer index);
 
 // Sets the cursor of the control now answering WM_SETCURSOR (a handler that

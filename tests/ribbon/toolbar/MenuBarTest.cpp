@@ -177,6 +177,12 @@ TEST(RibbonMenuBar, PopupPointByPositionAndScreenEdges) {
   const vcl::TPoint p = rig.bar->MenuPopupPoint(edit, popup);
   EXPECT_EQ(p.Y, low.Y - (edit->Height() + sum + 4));
   EXPECT_EQ(p.X, screen.Right - widest - 52);
+  // A bottom bar estimates a menu row (19 pixels) per item instead.
+  rig.bar->SetOrientation(daBottom);
+  rig.Pump();
+  const vcl::TPoint lowBottom = edit->ClientToScreen({0, edit->ClientHeight()});
+  EXPECT_EQ(rig.bar->MenuPopupPoint(edit, popup).Y, lowBottom.Y - (edit->Height() + 2 * 19 + 4));
+  rig.bar->SetOrientation(daTop);
   // Vertical bars open beside the button.
   rig.form->SetBounds(40, 40, 500, 300);
   rig.bar->SetOrientation(daLeft);
