@@ -229,6 +229,8 @@ TRect TBaseGrid::CellRect(Integer col, Integer row) const {
   }
   if (p != nullptr && p->Control != nullptr) return AbsoluteCellRect(col, row);
   const TRect r = vcl::TStringGrid::CellRect(col, row);
+  // A cell out of view has no rectangle, not one at the client's origin.
+  if (r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0) return r;
   return {r.Left, r.Top, r.Left + ColWidths(col), r.Top + RowHeights(row)};
 }
 

@@ -546,6 +546,10 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
     MouseLeft();
     return;
   }
+  if (message.Msg == vcl::WM_VSCROLL || message.Msg == vcl::WM_HSCROLL) {
+    ScrollMessage(message);
+    return;
+  }
   if (message.Msg == vcl::WM_SETFOCUS) {
     FocusGained(message);
     return;
@@ -592,6 +596,8 @@ void TVadOdizadEzev::Resize() {
   GridResized();
   TBaseGrid::Resize();
   ShowAlwaysScrollBars();
+  UpdateHorzProportionalScroll();
+  UpdateVertProportionalScroll();
 }
 
 void TVadOdizadEzev::SetBounds(Integer left, Integer top, Integer width, Integer height) {
@@ -606,20 +612,6 @@ void TVadOdizadEzev::SetBounds(Integer left, Integer top, Integer width, Integer
     height = height + b - rest;
   }
   TBaseGrid::SetBounds(left, top, width, height);
-}
-
-void TVadOdizadEzev::ShowAlwaysScrollBars(bool hide) {
-  // The class library grid shows a bar exactly while its content does not
-  // fit, so a bar asked for always stays only as the style allows it.
-  if (ScrollBarAlways == saNone && !hide) return;
-  auto bars = ScrollBars();
-  const bool wantVert = ScrollBarAlways == saVert || ScrollBarAlways == saBoth;
-  const bool wantHorz = ScrollBarAlways == saHorz || ScrollBarAlways == saBoth;
-  if (ScrollBarAlways == saNone) return;
-  const bool vert = wantVert || bars == vcl::ssVertical || bars == vcl::ssBoth;
-  const bool horz = wantHorz || bars == vcl::ssHorizontal || bars == vcl::ssBoth;
-  const auto style = vert && horz ? vcl::ssBoth : vert ? vcl::ssVertical : horz ? vcl::ssHorizontal : vcl::ssNone;
-  if (style != bars) SetScrollBars(style);
 }
 
 void TVadOdizadEzev::ChangeScale(Integer m, Integer d) {
@@ -2417,10 +2409,10 @@ void TVadOdizadEzev::Assign(const vcl::TPersistent* source) {
   for (Integer c = 0; c < ColCount(); ++c) SetColWidths(c, s->ColWidths(c));
   columnHeaders_->Assign(*s->columnHeaders_);
   for (Integer r = 0; r < RowCount(); ++r) SetRowHeights(r, s->RowHeights(r));
-  ScrollProportional = s->ScrollProportional;
+  SetScrollProportional(s->ScrollProportional());
   ScrollSynch = s->ScrollSynch;
   ScrollHints = s->ScrollHints;
-  ScrollBarAlways = s->ScrollBarAlways;
+  SetScrollBarAlways(s->ScrollBarAlways());
   SetScrollBars(s->ScrollBars());
   ScrollColor = s->ScrollColor;
   ScrollType = s->ScrollType;

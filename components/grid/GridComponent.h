@@ -360,9 +360,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool EditorRequested = false;
 
   // ===== scrolling =====
-  TScrollBarAlways ScrollBarAlways = saNone;
   TColor ScrollColor = clNone;
-  bool ScrollProportional = false;
   bool ScrollSynch = false;
   TScrollType ScrollType = ssNormal;
   Integer ScrollWidth = 17;
@@ -982,6 +980,30 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, vcl::TGridRect OrigSelection, vcl::TGridRect NewSelection)>
       OnSelectionResized;
 
+  // ===== scroll bars =====
+  // Bars that stay shown, disabled while every cell fits.
+  TScrollBarAlways ScrollBarAlways() const { return scrollBarAlways_; }
+  void SetScrollBarAlways(TScrollBarAlways value);
+  // Thumbs as long as the shown part of the grid is of the whole.
+  bool ScrollProportional() const { return scrollProportional_; }
+  void SetScrollProportional(bool value);
+  // The thumb sizes from the column widths (row heights) and the grid's
+  // size; run after sizes change and after the first paint.
+  void UpdateHorzProportionalScroll();
+  void UpdateVertProportionalScroll();
+  // The row (column) a thumb at pos 0..127 brings to the top (left).
+  Integer ScrollTargetRow(Integer pos) const;
+  Integer ScrollTargetCol(Integer pos) const;
+  // The window that shows, while a thumb is dragged with ScrollHints, the
+  // row or column it points at; null until the first hint.
+  vcl::THintWindow* ScrollHintWindow() const { return scrollHintWindow_; }
+  bool ScrollHintShown() const { return scrollHintShown_; }
+  // Controls shown in cells follow the view: placed over their cells in
+  // view, hidden outside it.
+  void PlaceCellControls();
+  // For a column hint ARow carries the column.
+  std::function<void(vcl::TObject* Sender, Integer ARow, AnsiString& hintstr)> OnScrollHint;
+
   // ===== drag scrolling =====
   // With DragScrollOptions.Active, a drag of the class library over the
   // grid's margins scrolls it: first after InitialDelay, then every
@@ -1436,6 +1458,18 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   vcl::TPopupMenu* fixedDropDownMenu_ = nullptr;
   std::unique_ptr<vcl::TBitmap> rowIndicator_;
   std::unique_ptr<TSearchFooter> searchFooter_;
+  // Scrolling.
+  void ScrollMessage(vcl::TMessage& message);
+  void ShowScrollHint(bool vertical, Integer index);
+  void HideScrollHint();
+  void TopLeftChanged() override;
+  // A shown search footer covers the last rows: they scroll clear of it.
+  Integer CoveredBottom() const override;
+  vcl::THintWindow* scrollHintWindow_ = nullptr;  // owned as a component of the grid
+  bool scrollHintShown_ = false;
+  TScrollBarAlways scrollBarAlways_ = saNone;
+  bool scrollProportional_ = false;
+  bool firstPaintDone_ = false;
   std::unique_ptr<TFloatingFooter> floatingFooter_;
   TFooterPanel* footerPanel_ = nullptr;  // owned as a component of the grid
   std::unique_ptr<TFooterTotals> footerTotals_;

@@ -1062,6 +1062,8 @@ void TVadOdizadEzev::ScaleOthers(bool columns, Integer index, Integer pressSize)
 
 void TVadOdizadEzev::RowHeightsChanged() {
   TBaseGrid::RowHeightsChanged();
+  UpdateVertProportionalScroll();
+  PlaceCellControls();
   if (!userSizing_ || sizingRow_ < 0 || GridState() != vcl::gsRowSizing) return;
   rowSized_ = true;
   if (mouseActions_->AllRowSize && sizingHeight_ > 0) ScaleOthers(false, sizingRow_, sizingHeight_);

@@ -620,6 +620,11 @@ void TVadOdizadEzev::Paint() {
     canvas->Brush()->SetStyle(vcl::bsSolid);
   }
   canvas->Pen()->SetColor(clBlack);
+  // The row heights are final once painted.
+  if (!TabStop() && !firstPaintDone_) {
+    firstPaintDone_ = true;
+    UpdateVertProportionalScroll();
+  }
 }
 
 void TVadOdizadEzev::ApplyCellFont(Integer col, Integer displCol, vcl::TBrush* brush, vcl::TFont* font,

@@ -263,6 +263,7 @@ void TVadOdizadEzev::UpdateSearchPanel() {
   box->SetBounds(sf->ShowHighLight ? 425 : 330, 8, box->Width(), sf->ShowMatchCase ? 18 : 0);
   p->SetHeight(sf->Visible ? 32 : 0);
   p->Invalidate();
+  UpdateScrollBars();
   if (sf->Visible) ScrollLastRowClear();
 }
 

@@ -52,6 +52,8 @@ void TVadOdizadEzev::StretchFromSettings() {
 void TVadOdizadEzev::ColWidthsChanged() {
   if (stretchDone_ && !stretching_ && columnSize_->Stretch()) StretchFromSettings();
   TBaseGrid::ColWidthsChanged();
+  UpdateHorzProportionalScroll();
+  PlaceCellControls();
   // The end of a border the user dragged: the other columns scaled with
   // it (AllColumnSize), then the end and update events.
   if (!userSizing_ || sizingCol_ < 0 || sizingCol_ >= ColCount() || GridState() != vcl::gsColSizing) return;
@@ -71,6 +73,8 @@ void TVadOdizadEzev::SizeChanged(Integer oldColCount, Integer oldRowCount) {
       !ComponentState().Contains(vcl::csReading) && columnSize_ && columnSize_->Stretch())
     StretchFromSettings();
   TBaseGrid::SizeChanged(oldColCount, oldRowCount);
+  UpdateHorzProportionalScroll();
+  UpdateVertProportionalScroll();
 }
 
 void TVadOdizadEzev::GridResized() {

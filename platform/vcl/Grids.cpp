@@ -20,6 +20,15 @@ constexpr Integer BorderSize = 2;
 // How near a column's or row's edge the mouse starts sizing it.
 constexpr Integer SizingMargin = 3;
 
+// A window's numbers on a Qt bar: its value runs over the positions, its
+// page step sizes the thumb (a small fixed thumb without a page).
+void ApplyScrollBarNumbers(QScrollBar* bar, const TCustomGrid::TScrollBarNumbers& n, Integer pos) {
+  const Integer last = std::max(n.Max - std::max(n.Page - 1, 0), 0);
+  bar->setRange(0, last);
+  bar->setPageStep(n.Page > 0 ? n.Page : 8);
+  bar->setValue(std::clamp(pos, 0, last));
+}
+
 }  // namespace
 
 // ===== TInplaceEdit =====
@@ -375,7 +384,7 @@ Integer TCustomGrid::MaxLeftCol() const {
 
 Integer TCustomGrid::MaxTopRow() const {
   if (fixedRows_ >= rowCount_) return fixedRows_;
-  Integer room = ClientRect().Height();
+  Integer room = ClientRect().Height() - std::max(CoveredBottom(), 0);
   for (Integer r = 0; r < fixedRows_; ++r) room -= RowHeights(r) + gridLineWidth_;
   Integer r = rowCount_ - 1;
   room -= RowHeights(r);
@@ -565,12 +574,40 @@ void TCustomGrid::ModifyScrollBar(bool vertical, Integer code, Integer position)
 
 // ===== scroll bars =====
 
-bool TCustomGrid::VertBarShown() const {
-  return (scrollBars_ == ssVertical || scrollBars_ == ssBoth) && vertShown_;
+bool TCustomGrid::VertBarShown() const { return vertShown_; }
+
+bool TCustomGrid::HorzBarShown() const { return horzShown_; }
+
+bool TCustomGrid::ScrollBarEnabled(bool vertical) const {
+  if (!ScrollBarShown(vertical)) return false;
+  return vertical ? MaxTopRow() > fixedRows_ : MaxLeftCol() > fixedCols_;
 }
 
-bool TCustomGrid::HorzBarShown() const {
-  return (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) && horzShown_;
+TCustomGrid::TScrollBarNumbers TCustomGrid::ScrollBarNumbers(bool vertical) const {
+  TScrollBarNumbers n = vertical ? vertNumbers_ : horzNumbers_;
+  n.Pos = ScrollPosition(vertical);
+  if (QScrollBar* bar = vertical ? vertBar_ : horzBar_) n.Pos = bar->value();
+  return n;
+}
+
+void TCustomGrid::SetScrollBarNumbers(bool vertical, Integer max, Integer page, Integer pos) {
+  TScrollBarNumbers& n = vertical ? vertNumbers_ : horzNumbers_;
+  n.Max = std::max(max, 0);
+  n.Page = std::clamp(page, 0, n.Max + 1);
+  n.Pos = pos;
+  QScrollBar* bar = vertical ? vertBar_ : horzBar_;
+  if (!bar) return;
+  const bool updating = scrollBarsUpdating_;
+  scrollBarsUpdating_ = true;
+  ApplyScrollBarNumbers(bar, n, pos);
+  scrollBarsUpdating_ = updating;
+}
+
+void TCustomGrid::KeepScrollBar(bool vertical, bool keep) {
+  bool& kept = vertical ? vertKept_ : horzKept_;
+  if (kept == keep) return;
+  kept = keep;
+  UpdateScrollBars();
 }
 
 void TCustomGrid::EnsureScrollBars() {
@@ -579,8 +616,7 @@ void TCustomGrid::EnsureScrollBars() {
   vertBar_ = new QScrollBar(Qt::Vertical, w);
   horzBar_ = new QScrollBar(Qt::Horizontal, w);
   for (QScrollBar* bar : {vertBar_, horzBar_}) {
-    bar->setRange(0, ScrollRange);
-    bar->setPageStep(8);
+    ApplyScrollBarNumbers(bar, bar == vertBar_ ? vertNumbers_ : horzNumbers_, 0);
     bar->setFocusPolicy(Qt::NoFocus);
     bar->hide();
     const bool vertical = bar == vertBar_;
@@ -606,24 +642,43 @@ void TCustomGrid::EnsureScrollBars() {
     QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, bar, msg] {
       Guarded(this, [&] {
         Perform(msg, MakeWParam(static_cast<Word>(SB_THUMBPOSITION), static_cast<Word>(bar->sliderPosition())), 0);
+        // The drag is over: what the thumb showed meanwhile may go.
+        Perform(msg, MakeWParam(static_cast<Word>(SB_ENDSCROLL), 0), 0);
       });
     });
   }
 }
 
 void TCustomGrid::UpdateScrollBars() {
-  if (scrollBarsUpdating_) return;
+  if (scrollBarsUpdating_) {
+    // Asked again from within (a kept bar changed as the client area did):
+    // the running update goes round once more.
+    scrollBarsAgain_ = true;
+    return;
+  }
+  for (int round = 0; round < 3; ++round) {
+    scrollBarsAgain_ = false;
+    UpdateScrollBarsOnce();
+    if (!scrollBarsAgain_) break;
+  }
+}
+
+void TCustomGrid::UpdateScrollBarsOnce() {
   scrollBarsUpdating_ = true;
-  const bool vertWanted = (scrollBars_ == ssVertical || scrollBars_ == ssBoth) && MaxTopRow() > fixedRows_;
-  const bool horzWanted = (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) && MaxLeftCol() > fixedCols_;
+  const bool vertWanted =
+      ((scrollBars_ == ssVertical || scrollBars_ == ssBoth) && MaxTopRow() > fixedRows_) || vertKept_;
+  const bool horzWanted =
+      ((scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) && MaxLeftCol() > fixedCols_) || horzKept_;
   const bool changed = vertWanted != vertShown_ || horzWanted != horzShown_;
   vertShown_ = vertWanted;
   horzShown_ = horzWanted;
   if (changed && HandleAllocated()) UpdateNonClientArea();
   EnsureScrollBars();
   if (vertBar_) {
-    vertBar_->setValue(ScrollPosition(true));
-    horzBar_->setValue(ScrollPosition(false));
+    ApplyScrollBarNumbers(vertBar_, vertNumbers_, ScrollPosition(true));
+    ApplyScrollBarNumbers(horzBar_, horzNumbers_, ScrollPosition(false));
+    vertBar_->setEnabled(ScrollBarEnabled(true));
+    horzBar_->setEnabled(ScrollBarEnabled(false));
     PlaceScrollBars();
   }
   scrollBarsUpdating_ = false;

@@ -151,6 +151,19 @@ class TCustomGrid : public TCustomControl {
   Integer VisibleRowCount() const;
   // The cell's rectangle in client coordinates; empty when it is not shown.
   TRect CellRect(Integer col, Integer row) const;
+  // A bar's numbers as a window keeps them: positions 0 .. Max - Page + 1.
+  // The grid sets Max 127 and Page 0; a descendant may give the thumb a
+  // page (and grow Max with it, so that the positions stay 0..127). They
+  // hold until the descendant sets them again.
+  struct TScrollBarNumbers {
+    Integer Max = 127;
+    Integer Page = 0;
+    Integer Pos = 0;
+  };
+  TScrollBarNumbers ScrollBarNumbers(bool vertical) const;
+  // Whether a scroll bar shows, and takes input.
+  bool ScrollBarShown(bool vertical) const { return vertical ? VertBarShown() : HorzBarShown(); }
+  bool ScrollBarEnabled(bool vertical) const;
   // The cell at a client point; (-1, -1) outside the cells.
   TGridCoord MouseCoord(Integer x, Integer y) const;
   void MouseToCell(Integer x, Integer y, Integer& col, Integer& row) const;
@@ -237,12 +250,21 @@ class TCustomGrid : public TCustomControl {
   void MoveCurrent(Integer col, Integer row, bool moveAnchor, bool show);
   // Scrolls so that the cell is shown whole.
   void ClampInView(Integer col, Integer row);
+  // Pixels at the bottom of the client area that something of the
+  // descendant's covers (a panel over the last rows): the rows scroll on
+  // until the last one is clear of them.
+  virtual Integer CoveredBottom() const { return 0; }
   // The largest LeftCol (TopRow) that still fills the client area.
   Integer MaxLeftCol() const;
   Integer MaxTopRow() const;
   // The scroll position 0..127 of the current LeftCol and TopRow.
   Integer ScrollPosition(bool vertical) const;
   void UpdateScrollBars();
+  // Sets a bar's numbers (ScrollBarNumbers).
+  void SetScrollBarNumbers(bool vertical, Integer max, Integer page, Integer pos);
+  // A kept bar shows, whatever ScrollBars says, also while every cell fits;
+  // it is then disabled.
+  void KeepScrollBar(bool vertical, bool keep);
   // The canvas state is the control's own after each call.
   void DrawGridLines(const TRect& r, bool fixed);
 
@@ -257,6 +279,7 @@ class TCustomGrid : public TCustomControl {
   Integer ColumnLeft(Integer col) const;
   Integer RowTop(Integer row) const;
   void EnsureScrollBars();
+  void UpdateScrollBarsOnce();
   void PlaceScrollBars();
   bool VertBarShown() const;
   bool HorzBarShown() const;
@@ -288,10 +311,15 @@ class TCustomGrid : public TCustomControl {
   Integer moveIndex_ = -1;
   Integer movePos_ = -1;
   bool scrollBarsUpdating_ = false;
+  bool scrollBarsAgain_ = false;
   QScrollBar* vertBar_ = nullptr;  // children of the grid's widget (Qt deletes them with it)
   QScrollBar* horzBar_ = nullptr;
   bool vertShown_ = false;
   bool horzShown_ = false;
+  bool vertKept_ = false;
+  bool horzKept_ = false;
+  TScrollBarNumbers vertNumbers_;
+  TScrollBarNumbers horzNumbers_;
 };
 
 class TDrawGrid : public TCustomGrid {

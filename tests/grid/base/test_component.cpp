@@ -460,7 +460,7 @@ TEST(GridComponent, AssignCopiesSettingsCountsWidthsAndCells) {
   a->Navigation()->AdvanceOnEnter = true;
   a->MouseActions()->ColSelect = true;
   a->InvalidEntryTitle = "Bad";
-  a->ScrollBarAlways = saVert;
+  a->SetScrollBarAlways(saVert);
   a->SetActiveCellShow(true);
   b->Assign(a);
   EXPECT_EQ(b->ColCount(), 4);
@@ -473,7 +473,7 @@ TEST(GridComponent, AssignCopiesSettingsCountsWidthsAndCells) {
   EXPECT_TRUE(b->Navigation()->AdvanceOnEnter);
   EXPECT_TRUE(b->MouseActions()->ColSelect);
   EXPECT_EQ(b->InvalidEntryTitle, "Bad");
-  EXPECT_EQ(b->ScrollBarAlways, saVert);
+  EXPECT_EQ(b->ScrollBarAlways(), saVert);
   EXPECT_TRUE(b->ActiveCellShow());
   // From anything else: nothing.
   vcl::TFont font;
