@@ -62,6 +62,7 @@ void TVadOdizadEzev::ApplyLook(TGridLook value) {
         searchFooter_->Color = clBtnFace;
         searchFooter_->ColorTo = clBtnFace;
       }
+      UpdateSearchPanel();
       if (c.SecondGradientFrom) controlLook_->SetFixedGradient(fgFrom, *c.SecondGradientFrom);
       if (c.SecondGradientTo) controlLook_->SetFixedGradient(fgTo, *c.SecondGradientTo);
       if (c.Hover)
@@ -122,6 +123,8 @@ void TVadOdizadEzev::ApplyComponentStyle(controls::REZORuvar style) {
   if (s.FooterColor) searchFooter_->Color = *s.FooterColor;
   if (s.FooterColorTo) searchFooter_->ColorTo = *s.FooterColorTo;
   if (s.FooterToFromMirror) searchFooter_->ColorTo = fixedGradient_[static_cast<int>(fgMirrorTo)];
+  // A shown footer takes its new colours at once.
+  if (s.FooterColor || s.FooterColorTo || s.FooterToFromMirror) UpdateSearchPanel();
   if (s.Hover)
     for (int i = 0; i < 5; ++i) {
       if (i == 4 && s.HoverBorderGridOnly)
@@ -171,12 +174,15 @@ void TVadOdizadEzev::ApplyThemeColors(Integer scheme) {
   controlLook_->SetFixedGradient(fgTo, t.GradientTo);
   searchFooter_->Color = t.FooterColor;
   searchFooter_->ColorTo = t.FooterColorTo;
+  UpdateSearchPanel();
 }
 
 void TVadOdizadEzev::AdaptToTheme() { ApplyThemeColors(GetThemeColorScheme()); }
 
 void TVadOdizadEzev::SetAutoThemeAdapt(bool value) {
   AutoThemeAdapt = value;
+  // The footer's buttons follow the theme with the grid.
+  searchFooter_->SetAutoThemeAdapt(value);
   if (!value) return;
   AdaptToTheme();
   Invalidate();

@@ -8,6 +8,7 @@
 
 #include "controls/LumStyleIF.h"
 #include "grid/GridComponent.h"
+#include "grid/GridSearch.h"
 #include "vcl/Forms.h"
 #include "vcl/QtHost.h"
 #include "vcl/UxTheme.h"
@@ -227,5 +228,45 @@ TEST(GridLooks, AutoThemeAdaptFollowsTheThemeService) {
   EXPECT_EQ(f.grid->FixedGradientColor(fgMirrorTo), 0xF4F2F1);
   vcl::SetThemeActive(false);
   EXPECT_EQ(f.grid->GetThemeColorScheme(), 4);
+  vcl::SetThemeActive(true);
+}
+
+TEST(GridLooks, AShownSearchFooterTakesTheThemeColoursAtOnce) {
+  vcl::SetExportHidden("kernel32", "GetLocaleInfoEx", true);
+  char16_t file[255] = {}, colour[255] = {}, size[255] = {};
+  vcl::GetCurrentThemeName(file, 255, colour, 255, size, 255);
+  const WideString savedName = colour;
+  {
+    TLookForm f;
+    TVadOdizadEzev* g = f.grid;
+    g->SearchFooter()->Visible = true;
+    g->UpdateSearchPanel();
+    vcl::SetThemeColorSchemeName(u"HomeStead");
+    g->SetAutoThemeAdapt(true);
+    EXPECT_TRUE(g->SearchFooter()->AutoThemeAdapt());
+    ASSERT_NE(g->SearchPanel(), nullptr);
+    EXPECT_EQ(g->SearchPanel()->Color(), 0xCFF0EA);
+    // A theme change reaches the shown footer, not only the settings.
+    vcl::SetThemeColorSchemeName(u"Metallic");
+    vcl::SetThemeActive(false);
+    vcl::SetThemeActive(true);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(g->SearchPanel()->Color(), 0xECE2E1);
+    EXPECT_EQ(g->SearchPanel()->ColorTo, 0xB39698);
+    // A component style's footer colours as well.
+    controls::StyleAwareOf(g)->SetComponentStyle(controls::tsOffice2003Olive);
+    EXPECT_EQ(g->SearchPanel()->Color(), 0xCFF0EA);
+    const QImage img = f.Grab("grid-look-footer-olive.png");
+    const Integer top = g->SearchPanel()->Top();
+    // The panel's top is drawn in the footer colour (a gradient downwards).
+    const TColor near = Rgb(img, 200, top + 3);
+    EXPECT_NEAR(static_cast<int>(vcl::GetRValue(near)), 0xEA, 6);
+    EXPECT_NEAR(static_cast<int>(vcl::GetGValue(near)), 0xF0, 6);
+    EXPECT_NEAR(static_cast<int>(vcl::GetBValue(near)), 0xCF, 12);
+    g->SetAutoThemeAdapt(false);
+    EXPECT_FALSE(g->SearchFooter()->AutoThemeAdapt());
+  }
+  vcl::SetExportHidden("kernel32", "GetLocaleInfoEx", false);
+  vcl::SetThemeColorSchemeName(savedName);
   vcl::SetThemeActive(true);
 }
