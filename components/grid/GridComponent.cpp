@@ -588,6 +588,10 @@ void TVadOdizadEzev::WindowCreated() {
   // The XP look stays on only while visual styles are in use.
   isWinXP_ = isWinXP_ && vcl::IsThemeActive();
   if (columnSize_->Save) LoadColumnSizes();
+  // The client area is the window's only now (a border, the bars): a
+  // column stretched before fills it again, as the size message of a new
+  // window would have it.
+  if (columnSize_->Stretch()) StretchFromSettings();
   PlaceFloatingFooter();
   PlaceSearchPanel();
 }

@@ -988,11 +988,16 @@ void TWinControl::BoundsChanged() {
   if (!HandleAllocated()) return;
   PlaceWidget();
   if (host_->surface) {
+    const QSize before = host_->buffer.size();
     host_->SizeBuffer(Width(), Height());
     if (CalcNonClientInsets()) {
       if (windowCanvas_) windowCanvas_->Refresh();
       for (TControl* c : controls_)
         if (auto* child = dynamic_cast<TWinControl*>(c)) child->PlaceWidget();
+    } else if (windowCanvas_ && host_->buffer.size() != before) {
+      // The canvas clips to the client area it was made for: a window of
+      // another size with the same border needs the new one.
+      windowCanvas_->Refresh();
     }
   }
   for (TControl* c : controls_)

@@ -5,7 +5,9 @@
 // and the events arrive with the parameters the dialogs read.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <string>
@@ -301,4 +303,86 @@ TEST(GridProgramForms, SimulatorSetup) {
   EXPECT_FALSE(f.grid->IsRowModified(2));
   EXPECT_EQ(f.grid->RowHeights(4), 22);
   f.Grab("grid-form-simulator.png");
+}
+
+// The four grids as the dialogs set them up before filling them: emptied
+// and their rows sized to the text, a look each (the plain one following
+// the desktop theme), the value column stretched over the rest of the
+// width and kept so when the dialog is resized; then one edit each by the
+// keyboard, and a grab.
+TEST(GridProgramForms, LooksStretchAndResizingAsTheDialogsSetThemUp) {
+  struct Case {
+    const char* png;
+    TGridLook look;
+    bool themed;
+    Integer cols, fixedCols, valueCol;
+  };
+  const Case cases[] = {
+      {"grid-form-look-parameters.png", glXP, false, 2, 0, 1},
+      {"grid-form-look-settings.png", glStandard, true, 2, 1, 1},
+      {"grid-form-look-devices.png", glListView, false, 4, 1, 1},
+      {"grid-form-look-simulator.png", glXP, false, 3, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.png);
+    TDialogForm f(c.cols, 6, 380, 200);
+    f.grid->SetFixedCols(c.fixedCols);
+    f.grid->SetLook(c.look);
+    f.grid->SetAutoThemeAdapt(c.themed);
+    f.grid->ColumnSize()->StretchColumn = c.valueCol;
+    f.grid->ColumnSize()->SetStretch(true);
+    f.EditingOn();
+    // Old contents go before the dialog fills the grid.
+    f.grid->SetCells(c.valueCol, 3, "stale");
+    f.grid->Clear();
+    EXPECT_EQ(f.grid->Cells(c.valueCol, 3), "");
+    for (Integer col = 0; col < c.cols; ++col) f.grid->SetCells(col, 0, "Head " + std::to_string(col));
+    for (Integer r = 1; r < 6; ++r)
+      for (Integer col = 0; col < c.cols; ++col) f.grid->SetCells(col, r, std::to_string(r * 10 + col));
+    f.grid->SetCells(c.valueCol, 2, "two\nlines");
+    f.grid->AutoSizeRows(false, 4);
+    EXPECT_GT(f.grid->RowHeights(2), f.grid->RowHeights(1)) << "the two-line row is higher";
+    f.Show();
+    const auto othersWidth = [&] {
+      Integer sum = 0;
+      for (Integer col = 0; col < c.cols; ++col)
+        if (col != c.valueCol) sum += f.grid->ColWidths(col);
+      return sum;
+    };
+    EXPECT_EQ(f.grid->ColWidths(c.valueCol), f.grid->ClientWidth() - othersWidth() - 1);
+    // The dialog made wider: the value column takes the new room.
+    f.form->SetBounds(0, 0, 480, 220);
+    f.grid->SetBounds(0, 0, 460, 200);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(f.grid->ColWidths(c.valueCol), f.grid->ClientWidth() - othersWidth() - 1);
+    // One edit: typed into the value cell, Enter writes it.
+    f.grid->SetCol(c.valueCol);
+    f.grid->SetRow(4);
+    for (char ch : std::string("77")) {
+      QWidget* target = f.grid->EditorMode() ? f.grid->InplaceEditor()->Widget() : f.grid->Widget();
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+      QApplication::sendEvent(target, &press);
+    }
+    ASSERT_TRUE(f.grid->EditorMode());
+    f.Key(vcl::VK_RETURN);
+    EXPECT_EQ(f.grid->Cells(c.valueCol, 4), "77");
+    f.grid->SetRow(1);
+    vcl::Application->ProcessMessages();
+    f.grid->Invalidate();
+    vcl::Application->ProcessMessages();
+    const QImage img = f.grid->Widget()->grab().toImage();
+    img.save(QString(TOLVANE_BUILD_DIR "/") + c.png);
+    // Painted over the whole new width: the line under the first row runs
+    // on where the dialog was narrower before.
+    const int border = (f.grid->Width() - f.grid->ClientWidth()) / 2;
+    const vcl::TRect first = f.grid->CellRect(c.cols - 1, 1);
+    bool line = false;
+    for (int y = first.Top + border; y <= first.Bottom + border + 1; ++y)
+      line = line || (img.pixel(440, y) & 0xFFFFFF) != 0xFFFFFFu;
+    EXPECT_TRUE(line);
+    // The header row: the XP look's gradient, flat in the plain look.
+    const QRgb top = img.pixel(f.grid->ColWidths(0) + 20, 2), bottom = img.pixel(f.grid->ColWidths(0) + 20, 18);
+    if (c.look == glXP) EXPECT_NE(top, bottom);
+    if (c.look == glStandard) EXPECT_EQ(top, bottom);
+  }
 }
