@@ -1,5 +1,6 @@
 #include "grid/GridComponent.h"
 #include "grid/GridControlEditors.h"
+#include "grid/GridFooter.h"
 #include "grid/GridCombo.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
@@ -559,6 +560,8 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
     return;
   }
   TBaseGrid::Dispatch(message);
+  // The floating footer's strip is painted in the grid's colour.
+  if (message.Msg == vcl::CM_COLORCHANGED && footerPanel_ != nullptr) footerPanel_->Invalidate();
   // Typed characters reach a grid that looks rows up or does not edit.
   if (message.Msg == vcl::WM_GETDLGCODE && (navigation_->AutoGotoWhenSorted || !Options().Contains(vcl::goEditing)))
     message.Result |= vcl::DLGC_WANTCHARS;

@@ -4,6 +4,7 @@
 
 #include "dropdown/LumDropDown.h"
 #include "grid/GridComponent.h"
+#include "grid/GridFooter.h"
 #include "grid/model/GridLooks.h"
 #include "vcl/UxTheme.h"
 
@@ -72,6 +73,7 @@ void TVadOdizadEzev::ApplyLook(TGridLook value) {
     }
   }
   Invalidate();
+  if (!loading && footerPanel_ != nullptr) footerPanel_->Invalidate();
 }
 
 void TVadOdizadEzev::SetEditorsStyle(controls::REZORuvar style) {

@@ -285,3 +285,18 @@ TEST(GridFooter, StripStaysWhileRowsScroll) {
   EXPECT_EQ(qGreen(fill), 0xFF);
   EXPECT_EQ(qBlue(fill), 0xC0);
 }
+
+TEST(GridFooter, TheStripRepaintsWhenTheGridColourChanges) {
+  FooterForm f;
+  f.Totals();
+  TVadOdizadEzev* g = f.grid;
+  f.Grab("grid-footer-colour-before.png");
+  TFooterPanel* panel = g->FooterPanel();
+  const int y = panel->Top() + panel->Height() / 2;
+  // Only the grid's colour changes; nothing else asks the strip to paint.
+  g->SetColor(0xFFE0E0);
+  vcl::Application->ProcessMessages();
+  const QImage img = g->Widget()->grab().toImage();
+  img.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR "/grid-footer-colour-after.png")));
+  EXPECT_EQ(img.pixel(panel->ClientWidth() - 3, y) & 0xFFFFFF, 0xE0E0FFu) << "the strip beyond the columns in the new colour";
+}
