@@ -552,6 +552,13 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
     return;
   }
   if (message.Msg == vcl::WM_SETFOCUS) {
+    if (editLinkFocus_) {
+      // The focus coming back after a link's edit does not open editors
+      // again; the form still learns which control has the focus.
+      editLinkFocus_ = false;
+      TBaseGrid::Dispatch(message);
+      return;
+    }
     FocusGained(message);
     return;
   }
@@ -716,6 +723,14 @@ void TVadOdizadEzev::Notification(vcl::TComponent* component, vcl::TOperation op
   if (operation == vcl::TOperation::opRemove) {
     if (component == gridImages_) gridImages_ = nullptr;
     if (component == cellChecker_) cellChecker_ = nullptr;
+    if (component == cellEditLink_) {
+      // Its control goes with it.
+      if (editorType_ == edCustom && editorActive_) {
+        activeControl_ = nullptr;
+        editorActive_ = false;
+      }
+      cellEditLink_ = nullptr;
+    }
     if (component == fixedDropDownMenu_) fixedDropDownMenu_ = nullptr;
   }
   TBaseGrid::Notification(component, operation);
@@ -1228,6 +1243,17 @@ bool TVadOdizadEzev::StartCellEdit() {
 }
 
 void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
+  if (editorType_ == edCustom) {
+    if (cellEditLink_ == nullptr) {
+      editorActive_ = false;
+      return;
+    }
+    validation_->SetPending(true);
+    cellEditLink_->OpenEdit(this, RealColIndex(col), row);
+    activeControl_ = cellEditLink_ != nullptr ? cellEditLink_->EditorControl() : nullptr;
+    return;
+  }
+  linkAdvance_ = true;
   const TEditorRoute route = EditorRoute(editorType_);
   vcl::TWinControl* control = route.Control ? EditorControl(*route.Control) : nullptr;
   if (control == nullptr) {
@@ -1235,6 +1261,7 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
     editorActive_ = false;
     return;
   }
+  GetEditorProp(RealColIndex(col), row, cellEditLink_);
   const AnsiString text = GetEditText(col, row);
   switch (route.Variant) {
     case evSpinInteger:
@@ -1353,6 +1380,10 @@ bool TVadOdizadEzev::IsWideEditorControl(TGridEditorControl kind) {
 }
 
 void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
+  if (editorType_ == edCustom) {
+    CommitLinkEditor(col, row);
+    return;
+  }
   vcl::TWinControl* control = activeControl_;
   if (control == nullptr) return;
   // Hiding the control moves the focus; the grid must not treat that as
@@ -1414,12 +1445,55 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
   EditingDone(col, row);
 }
 
+void TVadOdizadEzev::CommitLinkEditor(Integer col, Integer row) {
+  activeControl_ = nullptr;
+  TEditLink* link = cellEditLink_;
+  if (link == nullptr) {
+    editorActive_ = false;
+    return;
+  }
+  const TCommittingFlag committing(committing_);
+  const TCellCoord base = Model().BaseCell(col, row);
+  SetEditorCellText(RealColIndex(base.X), base.Y, link->ReadEditorValue());
+  if (link->EditStyle != esPopup) link->ShowEditorControl(false);
+  editorActive_ = false;
+  link->EditExit();
+  editLinkFocus_ = true;
+  InvalidateCell(col, row);
+  if (!CellValidate(Model().GetDisplayCell(base.X, base.Y))) return;
+  EditingDone(col, row);
+}
+
+void TVadOdizadEzev::EndLinkEdit(const AnsiString& value) {
+  SetCurrentCellText(value);
+  HideCellEditor();
+}
+
+void TVadOdizadEzev::ClosedLinkPopup(TEditLink* link) {
+  // After an edit that is already over only the form goes (the link hides
+  // it).
+  if (link != cellEditLink_ || !editorActive_ || editorType_ != edCustom) return;
+  CommitCellEditor(Col(), Row());
+}
+
+void TVadOdizadEzev::SetCellEditLink(TEditLink* value) {
+  if (cellEditLink_ == value) return;
+  // The notice is shared both ways: kept while the link still edits here.
+  if (cellEditLink_ != nullptr && cellEditLink_->Grid() != this) RemoveFreeNotification(cellEditLink_);
+  cellEditLink_ = value;
+  if (value != nullptr) FreeNotification(value);
+}
+
+void TVadOdizadEzev::GetEditorProp(Integer col, Integer row, TEditLink* link) {
+  if (OnGetEditorProp) OnGetEditorProp(this, col, row, link);
+}
+
 void TVadOdizadEzev::HideCellEditor() {
   if (!editorActive_) return;
   const TCommittingFlag committing(committing_);
   const bool inplace = EditorMode();
   HideEditor();
-  if (activeControl_ != nullptr) {
+  if (activeControl_ != nullptr || (editorType_ == edCustom && cellEditLink_ != nullptr)) {
     CommitCellEditor(Col(), Row());
   } else if (inplace) {
     // The class library's editor writes the text into the cell as it is
@@ -1537,6 +1611,7 @@ void TVadOdizadEzev::StartEditCell(Integer col, Integer row) {
 
 bool TVadOdizadEzev::CellValidate(const AnsiString& value) {
   const bool valid = validation_->CellValidate(value);
+  if (!valid) linkAdvance_ = false;
   editStartText_ = validation_->StartText();
   return valid;
 }

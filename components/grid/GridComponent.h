@@ -21,6 +21,7 @@
 #include "grid/GridRichEdit.h"
 #include "grid/GridUndoRedo.h"
 #include "grid/GridDragDrop.h"
+#include "grid/GridEditLink.h"
 #include "grid/GridFilter.h"
 #include "grid/model/Grouping.h"
 #include "grid/model/RowNodes.h"
@@ -914,11 +915,25 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // Ends the edit in progress: the class library's editor goes, a control
   // is committed.
   void HideCellEditor();
+  // The edCustom branch of CommitCellEditor.
+  void CommitLinkEditor(Integer col, Integer row);
   // Puts the edit-start text back into the current cell.
   virtual void RestoreCellText();
   // Fires OnEditingDone, clears the editor-active flag and posts the
   // edit-done message; its arrival fires OnEditCellDone.
   void EditingDone(Integer col, Integer row);
+  // The program's own editor for edCustom cells; set in OnGetEditorType
+  // or OnGetEditorProp before the edit starts. The grid only refers to it.
+  TEditLink* CellEditLink() const { return cellEditLink_; }
+  void SetCellEditLink(TEditLink* value);
+  // Before an editor control is filled (ACol a real column).
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, TEditLink* AEditLink)> OnGetEditorProp;
+  virtual void GetEditorProp(Integer col, Integer row, TEditLink* link);
+  // A link's edit ends: its value goes into the current cell.
+  void EndLinkEdit(const AnsiString& value);
+  // A link's pop-up lost activation while the link did not move the focus
+  // itself: the edit ends with the value the link holds.
+  void ClosedLinkPopup(TEditLink* link);
   // The grid's private "GridEditDone" message (WParam column, LParam row).
   static constexpr Cardinal GridEditDoneMessage = vcl::WM_APP + 0x0ED;
 
@@ -1649,6 +1664,13 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool spinDown_ = false;
   bool editorHandover_ = false;
   bool committing_ = false;
+  friend class TEditLink;
+  TEditLink* cellEditLink_ = nullptr;
+  // Cleared by a refused value; the link's key handling reads it.
+  bool linkAdvance_ = true;
+  // Set as a link's edit ends; the grid's focus steps skip the next focus
+  // the grid gets, and that clears it.
+  bool editLinkFocus_ = false;
   // The focus messages, inherited handling included (GridFocus.cpp).
   void FocusGained(vcl::TMessage& message);
   void FocusLost(vcl::TMessage& message);
