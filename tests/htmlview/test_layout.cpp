@@ -205,10 +205,58 @@ TEST(TextLayout, ASurrogatePairIsOneCharacter) {
 TEST(BlockLayout, TopLevelCharactersAreDroppedAndInlinePairsInTheBodyFlowAsLines) {
   LayoutPage page(400, 300);
   page.Load("<html><body>stray<b>bold</b><p>para</p></body></html>");
-  // A line ends only before list and table tags: the paragraph's tags
-  // that follow the inline run are passed over like other tags.
-  EXPECT_EQ(LineTexts(page.Body), (std::vector<std::string>{"boldpara"}));
-  EXPECT_EQ(page.Body->ChildCount(), 1);
+  // The inline run is a line of the body's; the paragraph after it is a
+  // block of its own, its tags never taken into that line.
+  EXPECT_EQ(LineTexts(page.Body), (std::vector<std::string>{"bold", "para"}));
+  ASSERT_EQ(page.Body->ChildCount(), 2);
+  EXPECT_EQ(ClassName(page.Body->Child(0)), "line");
+  EXPECT_EQ(ClassName(page.Body->Child(1)), "p");
+  EXPECT_EQ(page.Body->Child(1)->GetAbsoluteRect().Top, page.Body->Child(0)->GetAbsoluteRect().Bottom + 1);
+}
+
+// The flow as class names, each line with its text: "line:a p(line:b)".
+std::string Outline(TpsWindow* aNode) {
+  std::string s;
+  for (TpsWindow* c : aNode->ChildList()) {
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (!s.empty()) s += " ";
+    if (auto* line = dynamic_cast<TpsTextNode*>(c)) {
+      s += "line:" + LineText(line);
+    } else {
+      s += ClassName(c) + "(" + Outline(c) + ")";
+    }
+  }
+  return s;
+}
+
+TEST(BlockLayout, NoLineRunsIntoABlockAndAPreIsABlockOfLines) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    const char* Flow;
+  } cases[] = {
+      {"an inline run before each block tag", "<b>a</b><h2>b</h2><i>c</i><div>d</div><b>e</b><blockquote>f</blockquote>",
+       "line:a h(line:b) line:c div(line:d) line:e quote(line:f)"},
+      {"a block nested in a paragraph's text", "<p>a<div>b</div>c</p>", "p(line:a div(line:b) line:c)"},
+      {"list and table tags as before", "<p>a<ul><li>b</li></ul>c</p>", "p(line:a list(li(line:b)) line:c)"},
+      {"a stray closing block tag is passed over", "<p>a</div>b</p>", "p(line:ab)"},
+      {"a pre first on the page", "<pre>code line</pre><p>para</p>", "line:code line p(line:para)"},
+      {"a pre between paragraphs", "<p>a</p><pre>x y</pre><p>b</p>", "p(line:a) line:x y p(line:b)"},
+      {"text before and after a pre in one block", "<div>a <pre>b</pre> c</div>", "div(line:a  line:b  line:c)"},
+      {"breaks inside a pre", "<pre>a<br>b</pre>", "line:a| line:b"},
+      {"the closing inline tag after a pre stays on its line", "<b>a<pre>b</pre></b><p>c</p>",
+       "line:a line:b p(line:c)"},
+      {"a pre's name in capitals, with attributes", "<PRE class=\"x\">a</PRE><p>b</p>", "line:a p(line:b)"},
+      {"an empty pre shows nothing", "<p>a</p><pre></pre><p>b</p>", "p(line:a) line: p(line:b)"},
+      {"other kept elements stay inline", "<p>a <code>b</code> <font>c</font></p>", "p(line:a b c)"},
+      {"a name that only starts with pre", "<p>a<prefix>b</prefix>c</p>", "p(line:abc)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(400, 300);
+    page.Load(std::string("<html><body>") + c.Body + "</body></html>");
+    EXPECT_EQ(Outline(page.Body), c.Flow);
+  }
 }
 
 TEST(BlockLayout, BoxMetricsPlaceChildrenInsideMarginBorderAndPadding) {

@@ -43,6 +43,19 @@ AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsC
   return packed;
 }
 
+AnsiString WithoutEditingPosition(const AnsiString& aContent, const AnsiString& aComment) {
+  if (aComment.empty()) return aContent;
+  const AnsiString lower = rtl::LowerCase(aContent);
+  const AnsiString comment = rtl::LowerCase(aComment);
+  AnsiString out;
+  size_t from = 0;
+  for (size_t at = lower.find(comment); at != AnsiString::npos; at = lower.find(comment, from)) {
+    out += aContent.substr(from, at - from);
+    from = at + comment.size();
+  }
+  return out + aContent.substr(from);
+}
+
 void MarkShownContent(TpsDataChunk* aChunk, const std::vector<bool>& aShown) {
   if (!aChunk) return;
   size_t index = 0;
@@ -452,9 +465,16 @@ void TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   // An element shown as its own content (pre, code, font and the like) is
   // written with what stands there now, so a user's typing is saved;
   // content an application shows as something else is its to rebuild.
-  if (aOpen->Tag->HasAttribute(kContentShown) && tag.GetContent() == stored &&
-      aOpen->Tag->GetAttribute(kContentShown) != ShownContent(aChunk, aOpen, aClose))
-    tag.SetContent(rtl::WideToUtf8(aEncoding.Decode(inner)));
+  if (tag.GetContent() == stored) {
+    if (aOpen->Tag->HasAttribute(kContentShown) &&
+        aOpen->Tag->GetAttribute(kContentShown) != ShownContent(aChunk, aOpen, aClose))
+      tag.SetContent(rtl::WideToUtf8(aEncoding.Decode(inner)));
+    else
+      // The content as the page had it may hold the editing position the
+      // page was saved with; the cursor has its own place now, written
+      // where it stands, so the old one must not come back beside it.
+      tag.SetContent(WithoutEditingPosition(stored, CodeGenerator.EditingPositionComment));
+  }
   const auto out = [&](const AnsiString& aText) { aOut += Encoded(aEncoding, rtl::Utf8ToWide(aText)); };
   if (tag.GetTagType() != htmldoc::ttOpening || alone) {
     out(tag.GetText());

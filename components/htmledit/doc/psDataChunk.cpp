@@ -8,6 +8,7 @@
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "rtl/Format.h"
+#include "rtl/Strings.h"
 
 namespace htmldoc {
 
@@ -514,6 +515,19 @@ bool TpsDataChunk::IsTableTag(const TpsChunkElement* e) { return IsTagElement(e)
 bool TpsDataChunk::IsCustomTag(const TpsChunkElement* e) { return TagCodeOf(e) == TAG_CUST; }
 bool TpsDataChunk::IsCustomOpenTag(const TpsChunkElement* e) { return IsTag(e, TAG_CUST, ttOpening); }
 bool TpsDataChunk::IsCustomCloseTag(const TpsChunkElement* e) { return IsTag(e, TAG_CUST, ttClosing); }
+
+bool TpsDataChunk::IsPreTag(const TpsChunkElement* e) {
+  if (!IsCustomTag(e)) return false;
+  // Both tags of the pair carry the opening tag's source.
+  const AnsiString& source = e->Tag->CustomSource;
+  size_t at = 0;
+  if (at < source.size() && source[at] == '<') ++at;
+  if (at < source.size() && source[at] == '/') ++at;
+  if (source.size() < at + 3 || rtl::CompareText(source.substr(at, 3), "pre") != 0) return false;
+  if (source.size() == at + 3) return true;
+  const char next = source[at + 3];
+  return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' || next == '/';
+}
 
 bool TpsDataChunk::IsFirstCharacter(const TpsChunkElement* e) {
   if (!e) return false;

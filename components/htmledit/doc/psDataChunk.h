@@ -475,6 +475,10 @@ class TpsDataChunk {
   static bool IsCustomTag(const TpsChunkElement* e);
   static bool IsCustomOpenTag(const TpsChunkElement* e);
   static bool IsCustomCloseTag(const TpsChunkElement* e);
+  // A custom tag (either of the pair) that stands for a "pre": the one
+  // element kept without a tag code of its own that is a block of lines, so
+  // the cursor keeps inside it and its text starts and ends a line.
+  static bool IsPreTag(const TpsChunkElement* e);
   static bool IsFirstCharacter(const TpsChunkElement* e);
   static bool IsLastCharacter(const TpsChunkElement* e);
   // The element's tag code (its tag's cached code); TAG_UNKNOWN for others.

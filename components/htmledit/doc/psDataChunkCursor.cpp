@@ -59,9 +59,10 @@ void TpsDataChunk::MoveCursorToStart() {
       break;
     }
   }
+  // A pre is a block of its own: the cursor stays inside it.
   for (Byte code : {TAG_A, TAG_CUST}) {
     TpsChunkElement* open = FindTag(code, ttOpening, cursor, false);
-    if (open) MoveElementBefore(cursor, open);
+    if (open && !IsPreTag(open)) MoveElementBefore(cursor, open);
   }
 }
 
@@ -73,6 +74,16 @@ void TpsDataChunk::MoveCursorToEnd() {
   if (TpsChunkElement* lineBreak = FindTagOfCode(TAG_BR, nullptr, false)) {
     MoveCursor(lineBreak, false);
     return;
+  }
+  // A line that ends a pre (its closing tag with the closing inline tags
+  // and blanks after it) ends before that tag, inside the pre.
+  for (TpsChunkElement* e = FLast; e; e = e->Prev) {
+    if (IsCustomCloseTag(e) && IsPreTag(e)) {
+      if (e->Prev && e->Prev->Kind == ceCursor) return;
+      MoveCursor(e, false);
+      return;
+    }
+    if (!(e->Kind == ceCursor || IsSpaceOrTab(e) || IsInlineCloseTag(e))) break;
   }
   if (FLast->Kind != ceCursor) MoveCursor(FLast, true);
 }
@@ -132,7 +143,10 @@ bool TpsDataChunk::MoveCursorWordRight(bool& aMoved) {
 
 namespace {
 
-bool IsWrapperStep(const TpsChunkElement* e) { return e && (TpsDataChunk::IsCustomTag(e) || e->Kind == ceNode); }
+// A pre's tags are a block's: the cursor is never moved out over them.
+bool IsWrapperStep(const TpsChunkElement* e) {
+  return e && ((TpsDataChunk::IsCustomTag(e) && !TpsDataChunk::IsPreTag(e)) || e->Kind == ceNode);
+}
 
 }  // namespace
 

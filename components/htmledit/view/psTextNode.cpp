@@ -39,14 +39,20 @@ void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
   aStack.PushSeparator();
 }
 
+// No line runs into a block: the block's node takes its tags from the next
+// line on. Of the closing tags only a list's and an item's end a line, so
+// that text after a nested list starts a line of its own.
 bool EndsLineBefore(const TpsChunkElement* e) {
   const Byte code = TpsDataChunk::TagCodeOf(e);
   const Byte type = e->Tag->GetTagType();
-  if (type == htmldoc::ttOpening)
-    return code == htmldoc::TAG_UL || code == htmldoc::TAG_OL || code == htmldoc::TAG_LI ||
-           code == htmldoc::TAG_TABLE;
+  if (type == htmldoc::ttOpening) return htmldoc::IsBlockCode(code);
   if (type == htmldoc::ttClosing) return code == htmldoc::TAG_UL || code == htmldoc::TAG_OL || code == htmldoc::TAG_LI;
   return false;
+}
+
+// A pre that holds nothing at all (not even the cursor) shows nothing.
+bool IsEmptyPrePair(const TpsChunkElement* aOpen) {
+  return aOpen->Next && TpsDataChunk::IsCustomCloseTag(aOpen->Next) && TpsDataChunk::IsPreTag(aOpen->Next);
 }
 
 }  // namespace
@@ -391,6 +397,30 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       const Byte type = e->Tag->GetTagType();
       if (EndsLineBefore(e) && !(aPassFirst && e == aChunk.First())) {
         lastTaken = e->Prev;
+        ended = true;
+        break;
+      }
+      if (TpsDataChunk::IsCustomOpenTag(e) && TpsDataChunk::IsPreTag(e) && !IsEmptyPrePair(e) &&
+          (FItems.Count() > 0 || wordStart) && !(aPassFirst && e == aChunk.First())) {
+        lastTaken = e->Prev;
+        ended = true;
+        break;
+      }
+      if (TpsDataChunk::IsCustomCloseTag(e) && TpsDataChunk::IsPreTag(e) && !(e->Prev && TpsDataChunk::IsCustomOpenTag(e->Prev))) {
+        // The pre's last line ends with it, taking the closing inline tags
+        // and blanks that follow, so that none of them makes a line alone.
+        lastTaken = e;
+        if (commit())
+          for (TpsChunkElement* n = e->Next; n; n = n->Next) {
+            if (n->Kind == htmldoc::ceTag && htmldoc::IsInlineCode(TpsDataChunk::TagCodeOf(n)) &&
+                n->Tag->GetTagType() == htmldoc::ttClosing) {
+              StyleStack->EndLevel();
+              StyleStack->ApplyToCanvas();
+            } else if (!(n->Kind == htmldoc::ceChar && TpsDataChunk::IsSpaceOrTab(n))) {
+              break;
+            }
+            lastTaken = n;
+          }
         ended = true;
         break;
       }

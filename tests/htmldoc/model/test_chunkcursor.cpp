@@ -217,6 +217,60 @@ TEST(ChunkCursor, Moves) {
   });
 }
 
+// "<@cust>" pairs stand for the sources given in order (opening tags;
+// a closing tag takes its partner's): a "pre" is a block the cursor keeps
+// inside, any other kept element is still stepped over.
+TEST(ChunkCursor, APreKeepsTheCursorInside) {
+  struct PreCase {
+    const char* Name;
+    const char* Before;
+    std::vector<const char*> Sources;
+    void (*Operation)(TpsDataChunk&);
+    const char* After;
+  };
+  const auto start = [](TpsDataChunk& c) { c.MoveCursorToStart(); };
+  const auto end = [](TpsDataChunk& c) { c.MoveCursorToEnd(); };
+  const auto back = [](TpsDataChunk& c) { c.MoveCursorBackOverCustomTags(); };
+  const auto forward = [](TpsDataChunk& c) { c.MoveCursorForwardOverCustomTags(); };
+  const PreCase cases[] = {
+      {"start of a pre's line", "<@cust>ab|</@cust>", {"<pre>"}, start, "<@cust>|ab</@cust>"},
+      {"start of a pre with attributes", "<@cust>ab|</@cust>", {"<PRE class=\"x\">"}, start, "<@cust>|ab</@cust>"},
+      {"start of another kept element's line", "<@cust>ab|</@cust>", {"<code>"}, start, "|<@cust>ab</@cust>"},
+      {"a name that only starts with pre", "<@cust>ab|</@cust>", {"<prefix>"}, start, "|<@cust>ab</@cust>"},
+      {"end of a pre's line", "<@cust>|ab</@cust>", {"<pre>"}, end, "<@cust>ab|</@cust>"},
+      {"end over closing inline tags and blanks after the pre", "<b><@cust>|ab</@cust></b> ", {"<pre>"}, end,
+       "<b><@cust>ab|</@cust></b> "},
+      {"end of a pre's line that ends in a break", "<@cust>|a<br />", {"<pre>"}, end, "<@cust>a|<br />"},
+      {"end of another kept element's line", "<@cust>|ab</@cust>", {"<code>"}, end, "<@cust>ab</@cust>|"},
+      {"end with text after the pre", "<@cust>|a</@cust>b", {"<pre>"}, end, "<@cust>a</@cust>b|"},
+      {"back stops at a pre", "x<@cust>|y</@cust>", {"<pre>"}, back, "x<@cust>|y</@cust>"},
+      {"back over a kept element inside a pre", "<@cust><@cust>|y</@cust></@cust>", {"<pre>", "<font>"}, back,
+       "<@cust>|<@cust>y</@cust></@cust>"},
+      {"forward stops at a pre", "<@cust>y|</@cust>z", {"<pre>"}, forward, "<@cust>y|</@cust>z"},
+      {"forward over a kept element", "<@cust>y|</@cust>z", {"<code>"}, forward, "<@cust>y</@cust>|z"},
+  };
+  for (const PreCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto chunk = ReadFixture(c.Before);
+    std::vector<TpsChunkElement*> open;
+    size_t next = 0;
+    for (TpsChunkElement* e = chunk->First(); e; e = e->Next) {
+      if (TpsDataChunk::IsCustomOpenTag(e)) {
+        ASSERT_LT(next, c.Sources.size());
+        e->Tag->CustomSource = c.Sources[next++];
+        open.push_back(e);
+      } else if (TpsDataChunk::IsCustomCloseTag(e)) {
+        ASSERT_FALSE(open.empty());
+        e->Tag->CustomSource = open.back()->Tag->CustomSource;
+        open.pop_back();
+      }
+    }
+    c.Operation(*chunk);
+    EXPECT_NO_THROW(chunk->Check());
+    EXPECT_EQ(DumpFixture(*chunk), c.After);
+  }
+}
+
 TEST(ChunkCursor, QueriesAtTheCursor) {
   RunCases({
       {"adjacent characters", "a \t<b>|</b> b",

@@ -261,11 +261,11 @@ TEST(EditorTyping, TextTypedInsideKeptElementsIsSaved) {
     const char* Undone;
   };
   const Case cases[] = {
-      {"<pre>li<!-- EDITING POSITION -->ne</pre>", "<pre>liTYPEDne</pre>", "<pre>li<!-- EDITING POSITION -->ne</pre>"},
+      {"<pre>li<!-- EDITING POSITION -->ne</pre>", "<pre>liTYPEDne</pre>", "<pre>line</pre>"},
       {"<p>a <code>co<!-- EDITING POSITION -->de</code> b</p>", "<p>a <code>coTYPEDde</code> b</p>",
-       "<p>a <code>co<!-- EDITING POSITION -->de</code> b</p>"},
+       "<p>a <code>code</code> b</p>"},
       {"<p>a <font color=\"red\">re<!-- EDITING POSITION -->d</font> b</p>", "<p>a <font color=\"red\">reTYPEDd</font> b</p>",
-       "<p>a <font color=\"red\">re<!-- EDITING POSITION -->d</font> b</p>"},
+       "<p>a <font color=\"red\">red</font> b</p>"},
       {"<p>plain te<!-- EDITING POSITION -->xt</p>", "<p>plain teTYPEDxt</p>", "<p>plain text</p>"},
   };
   for (const Case& c : cases) {
@@ -274,7 +274,8 @@ TEST(EditorTyping, TextTypedInsideKeptElementsIsSaved) {
     f.Editor->InsertText("TYPED", false);
     EXPECT_EQ(f.Body(), c.Want) << c.Page;
     // Undo takes the typing back out of the element too: an element as it
-    // was loaded is written as the page had it.
+    // was loaded is written as the page had it, less the editing position
+    // it was loaded with (positions are not saved here).
     f.Editor->Undo();
     EXPECT_EQ(f.Body(), c.Undone) << c.Page;
   }

@@ -1,0 +1,169 @@
+// Pages with "pre" elements in the real editor: a pre is a block of lines
+// of its own, so the paragraph after it is never drawn on its last line;
+// the caret reaches it by keys and clicks and stays inside it, what is
+// typed lands in it, and a saved page holds one editing position only.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CaretNotation.h"
+#include "EditorFixture.h"
+#include "QtInput.h"
+#include "htmledit/view/psCaret.h"
+#include "htmledit/view/psTextNode.h"
+
+using namespace htmledittest;
+
+namespace {
+
+using KeyList = std::vector<std::pair<int, Qt::KeyboardModifiers>>;
+
+void LoadPrePage(EditorOnForm& f, const std::string& aPage) {
+  f.Editor->CodeGenerator.SaveLastEditingPosition = true;
+  f.Editor->LoadFromString(WithCaret(aPage), true, false);
+  FocusEditor(f);
+}
+
+size_t Count(const std::string& aText, const std::string& aWhat) {
+  size_t n = 0;
+  for (size_t at = aText.find(aWhat); at != std::string::npos; at = aText.find(aWhat, at + 1)) ++n;
+  return n;
+}
+
+std::string LineTextOf(htmlview::TpsTextNode* aLine) {
+  std::string s;
+  for (const htmldoc::TpsChunkElement* e = aLine->GetLineChunk()->First(); e; e = e->Next)
+    if (e->Kind == htmldoc::ceChar) s += static_cast<char>(e->Char);
+  return s;
+}
+
+TEST(EditorPre, KeysAndTypingInPrePages) {
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+  struct Case {
+    const char* Name;
+    const char* Before;
+    KeyList Keys;
+    const char* After;  // "X" typed after the keys
+  };
+  const Case cases[] = {
+      {"typing", "<pre>co|de</pre><p>para</p>", {}, "<pre>coX|de</pre><p>para</p>"},
+      {"shift+enter breaks the line inside", "<pre>co|de</pre><p>para</p>", {{Qt::Key_Return, shift}},
+       "<pre>co<br />X|de</pre><p>para</p>"},
+      {"enter splits nothing inside it", "<pre>co|de</pre><p>para</p>", {{Qt::Key_Return, none}},
+       "<pre>coX|de</pre><p>para</p>"},
+      {"down to the paragraph after it", "<pre>co|de</pre><p>para</p>", {{Qt::Key_Down, none}},
+       "<pre>code</pre><p>paX|ra</p>"},
+      {"up from the paragraph into it", "<pre>code</pre><p>|para</p>", {{Qt::Key_Up, none}},
+       "<pre>X|code</pre><p>para</p>"},
+      {"left from the paragraph to its end", "<pre>code</pre><p>|para</p>", {{Qt::Key_Left, none}},
+       "<pre>codeX|</pre><p>para</p>"},
+      {"right from a paragraph to its start", "<p>te|xt</p><pre>code</pre><p>tail</p>",
+       {{Qt::Key_End, none}, {Qt::Key_Right, none}}, "<p>text</p><pre>X|code</pre><p>tail</p>"},
+      {"down into it at the end of the page", "<p>pa|ra</p><pre>code</pre>", {{Qt::Key_Down, none}},
+       "<p>para</p><pre>coX|de</pre>"},
+      {"home and end stay inside", "<pre>co|de</pre>", {{Qt::Key_End, none}}, "<pre>codeX|</pre>"},
+      {"home", "<pre>co|de</pre>", {{Qt::Key_Home, none}}, "<pre>X|code</pre>"},
+      {"inside a div", "<div><pre>a|b</pre></div><p>c</p>", {}, "<div><pre>aX|b</pre></div><p>c</p>"},
+      {"delete at its end joins the next paragraph into it", "<pre>code|</pre><p>para</p>",
+       {{Qt::Key_Delete, none}}, "<pre>codeX|para</pre>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    LoadPrePage(f, c.Before);
+    for (const auto& [key, mods] : c.Keys) QtKey(f, key, mods);
+    QtTyped(f, "X");
+    const std::string body = f.Body();
+    EXPECT_EQ(ShowCaret(body), c.After);
+    EXPECT_EQ(Count(body, EditingPositionComment()), 1u);
+  }
+}
+
+TEST(EditorPre, APageStartingWithAPreShowsItsLinesAndOneCaretInsideIt) {
+  EditorOnForm f(400, 200);
+  f.Editor->LoadFromString("<pre>code line</pre><p>para</p>", true, false);
+  FocusEditor(f);
+  const std::vector<htmlview::TpsTextNode*> lines = KeyTestLines(f.Editor);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(LineTextOf(lines[0]), "code line");
+  EXPECT_EQ(LineTextOf(lines[1]), "para");
+  const htmldoc::TpsRect pre = lines[0]->GetAbsoluteRect();
+  const htmldoc::TpsRect para = lines[1]->GetAbsoluteRect();
+  EXPECT_GT(para.Top, pre.Bottom);
+
+  // The caret stands before the pre's first letter, and typing goes there.
+  const htmlview::TpsCaret* caret = f.Editor->GetCaret();
+  ASSERT_TRUE(caret->GetVisible());
+  EXPECT_EQ(caret->GetDocX(), pre.Left + lines[0]->Items().GetItem(0).X);
+  EXPECT_EQ(caret->GetDocY(), pre.Top + lines[0]->Items().GetItem(0).Y);
+
+  // On screen: the pre's text and the paragraph's are two bands of ink.
+  const QImage image = Grab(f.Editor);
+  image.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/htmledit_pre_page.png"));
+  std::vector<int> inkRows;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) {
+        inkRows.push_back(y);
+        break;
+      }
+  ASSERT_FALSE(inkRows.empty());
+  int bands = 1;
+  for (size_t i = 1; i < inkRows.size(); ++i)
+    if (inkRows[i] > inkRows[i - 1] + 1) ++bands;
+  EXPECT_EQ(bands, 2);
+
+  QtTyped(f, "X");
+  EXPECT_EQ(f.Body(), "<pre>Xcode line</pre><p>para</p>");
+}
+
+TEST(EditorPre, AClickOnThePreLinePutsTheCaretInsideIt) {
+  struct Case {
+    const char* Name;
+    int Item;        // the text item clicked, -1: left of the line
+    const char* After;
+  };
+  const Case cases[] = {
+      {"left of the first letter", 0, "<pre>X|code</pre><p>para</p>"},
+      {"on the last letter's left half", 3, "<pre>codX|e</pre><p>para</p>"},
+      {"in the margin left of the line", -1, "<pre>X|code</pre><p>para</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    LoadPrePage(f, "<pre>code</pre><p>pa|ra</p>");
+    const std::vector<htmlview::TpsTextNode*> lines = KeyTestLines(f.Editor);
+    ASSERT_EQ(lines.size(), 2u);
+    htmldoc::TpsPoint at = LeftOfItem(lines[0], c.Item < 0 ? 0 : c.Item);
+    if (c.Item < 0) at.X = lines[0]->GetAbsoluteRect().Left - 5;
+    QtClick(f, at);
+    QtTyped(f, "X");
+    EXPECT_EQ(ShowCaret(f.Body()), c.After);
+  }
+}
+
+TEST(EditorPre, ASavedPageHoldsOneEditingPositionAndLoadsWithOneCursor) {
+  EditorOnForm f;
+  LoadPrePage(f, "<pre>co|de</pre><p>para</p>");
+  QtKey(f, Qt::Key_Down);
+  // The pre is untouched and written as the page had it, but without the
+  // position it was loaded with: the caret is in the paragraph now.
+  const std::string saved = f.Editor->SaveToString(true, true);
+  EXPECT_EQ(Count(saved, EditingPositionComment()), 1u) << saved;
+  EXPECT_NE(saved.find("<pre>code</pre>"), std::string::npos) << saved;
+
+  EditorOnForm again;
+  again.Editor->CodeGenerator.SaveLastEditingPosition = true;
+  again.Editor->LoadFromString(saved, true, false);
+  FocusEditor(again);
+  int cursors = 0;
+  for (htmlview::TpsTextNode* line : KeyTestLines(again.Editor))
+    if (line->GetLineChunk()->HasCursor()) ++cursors;
+  EXPECT_EQ(cursors, 1);
+  QtTyped(again, "X");
+  EXPECT_EQ(ShowCaret(again.Body()), "<pre>code</pre><p>paX|ra</p>");
+}
+
+}  // namespace
