@@ -317,9 +317,10 @@ void TpsTextSelection::SelectRangeByIDs(uint32_t aStartID, uint32_t aEndID) {
   };
   const TpsSelectionRange start = owner(aStartID);
   const TpsSelectionRange end = owner(aEndID);
-  // An id no text line holds (a character of the head's title, say)
-  // selects nothing.
-  const TpsSelectionRange range{start.StartNode, start.StartElementID, end.StartNode, end.StartElementID};
+  // An id no node holds (a character of the head's title, say) selects
+  // nothing; a block's own tag is a position of that block.
+  const TpsSelectionRange range{start.StartNode,  start.StartElementID, end.StartNode,
+                                end.StartElementID, start.StartBlock,   end.StartBlock};
   if (!IsSelectionRangeValid(range)) {
     Clear(true);
     return;

@@ -14,12 +14,6 @@
 
 namespace htmlview {
 
-// What 160, 170 and 175 fill in: a node and one of its elements.
-struct TpsNodeElement {
-  TpsWindow* Node = nullptr;
-  uint32_t ElementId = 0;
-};
-
 // The canvas of the paint under way. PaintRect has no canvas parameter, and
 // a block asked by a child to paint its background must draw where the
 // child draws; outside a paint it is the editor's screen surface.

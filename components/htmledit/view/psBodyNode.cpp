@@ -158,9 +158,10 @@ void TpsBodyNode::HandleMessage(TpsMessage& m) {
       }
       case psmQueryFirstElement:
       case psmQueryLastElement:
-        if (auto* range = static_cast<TpsNodeElement*>(m.Data)) {
-          range->Node = this;
-          range->ElementId = OpeningTag ? OpeningTag->Id : 0;
+        // The body's last element is its closing tag, as a div's is.
+        if (auto* range = static_cast<TpsSelectionRange*>(m.Data)) {
+          const TpsChunkElement* e = m.Id == psmQueryFirstElement ? OpeningTag : ClosingTag;
+          SetRangeHalf(*range, m.Id == psmQueryFirstElement, this, e ? e->Id : 0);
         }
         m.MarkHandled(this);
         return;

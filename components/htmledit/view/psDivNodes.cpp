@@ -203,19 +203,17 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
   switch (m.Id) {
     case psmQueryFirstElement:
     case psmQueryLastElement:
-      if (auto* r = static_cast<TpsNodeElement*>(m.Data)) {
-        r->Node = this;
+      if (auto* r = static_cast<TpsSelectionRange*>(m.Data)) {
         const TpsChunkElement* e = m.Id == psmQueryFirstElement ? OpeningTag : ClosingTag;
-        r->ElementId = e ? e->Id : 0;
+        SetRangeHalf(*r, m.Id == psmQueryFirstElement, this, e ? e->Id : 0);
       }
       m.MarkHandled(this);
       return;
     case psmQueryElementOwner:
       if ((OpeningTag && OpeningTag->Id == m.ElementId) || (ClosingTag && ClosingTag->Id == m.ElementId)) {
-        if (auto* r = static_cast<TpsNodeElement*>(m.Data)) {
-          r->Node = this;
-          r->ElementId = m.ElementId;
-        }
+        if (auto* r = static_cast<TpsSelectionRange*>(m.Data)) SetRangeHalf(*r, true, this, m.ElementId);
+        m.Answer = this;
+        m.Result = true;
         m.MarkHandled(this);
       }
       return;

@@ -17,6 +17,13 @@ TpsDocumentNode* RangeEndNode(const TpsSelectionRange& r) {
   return r.EndNode ? static_cast<TpsDocumentNode*>(r.EndNode) : r.EndBlock;
 }
 
+void SetRangeHalf(TpsSelectionRange& r, bool aStart, TpsDocumentNode* aNode, uint32_t aElementId) {
+  auto* line = dynamic_cast<TpsTextNode*>(aNode);
+  (aStart ? r.StartNode : r.EndNode) = line;
+  (aStart ? r.StartBlock : r.EndBlock) = line ? nullptr : aNode;
+  (aStart ? r.StartElementID : r.EndElementID) = aElementId;
+}
+
 bool IsSelectionRangeValid(const TpsSelectionRange& r) {
   return RangeStartNode(r) && r.StartElementID != 0 && RangeEndNode(r) && r.EndElementID != 0;
 }

@@ -44,6 +44,11 @@ bool IsSelectionRangeValid(const TpsSelectionRange& aRange);
 // The node a half names: its text node, else its block.
 TpsDocumentNode* RangeStartNode(const TpsSelectionRange& aRange);
 TpsDocumentNode* RangeEndNode(const TpsSelectionRange& aRange);
+// Fills one half with a node and one of its elements: a text node goes in
+// the half's node, any other node (a block naming its own tag) in its
+// block, the other field of the half cleared. The first and last element
+// queries and the element owner query are answered so, whoever answers.
+void SetRangeHalf(TpsSelectionRange& aRange, bool aStart, TpsDocumentNode* aNode, uint32_t aElementId);
 
 // The editor's text selection as the view reaches it. The selection
 // object belongs to the editor component; the view only asks it to forget

@@ -1153,25 +1153,14 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
     case psmQueryFirstElement:
     case psmQueryLastElement:
       if (chunk && !chunk->IsEmpty() && m.Data) {
-        auto& range = *static_cast<TpsSelectionRange*>(m.Data);
         TpsChunkElement* e = m.Id == psmQueryFirstElement ? chunk->First() : chunk->Last();
-        if (m.Id == psmQueryFirstElement) {
-          range.StartNode = this;
-          range.StartElementID = e->Id;
-        } else {
-          range.EndNode = this;
-          range.EndElementID = e->Id;
-        }
+        SetRangeHalf(*static_cast<TpsSelectionRange*>(m.Data), m.Id == psmQueryFirstElement, this, e->Id);
         m.MarkHandled(this);
       }
       return true;
     case psmQueryElementOwner:
       if (chunk && chunk->FindElementById(m.ElementId)) {
-        if (m.Data) {
-          auto& range = *static_cast<TpsSelectionRange*>(m.Data);
-          range.StartNode = this;
-          range.StartElementID = m.ElementId;
-        }
+        if (m.Data) SetRangeHalf(*static_cast<TpsSelectionRange*>(m.Data), true, this, m.ElementId);
         m.Answer = this;
         m.Result = true;
         m.MarkHandled(this);

@@ -286,6 +286,35 @@ TEST(EditorSelection, RangesByIdsSelectAllAndReadingTheMarksBack) {
   EXPECT_FALSE(selection->Active());
 }
 
+// An end given by a block's own tag (the element-owner query answered by
+// the block) selects from or to that block's edge.
+TEST(EditorSelection, RangesByIdsFromABlocksOwnTag) {
+  EditorOnForm f;
+  f.Editor->LoadFromString("<p>abc</p><ul><li>de</li><li>fg</li></ul><p>hi</p>", true, false);
+  std::vector<htmlview::TpsTextNode*> lines = Lines(f.Editor);
+  ASSERT_EQ(lines.size(), 4u);
+  auto* list = static_cast<htmlview::TpsBlockNode*>(f.Editor->RootWindow()->Child(1));
+  auto* secondItem = static_cast<htmlview::TpsBlockNode*>(list->Child(1));
+  htmledit::TpsTextSelection* selection = f.Editor->Selection();
+  struct Case {
+    const char* Name;
+    uint32_t Start, End;
+    const char* Marks;
+  } cases[] = {
+      {"from the list's opening tag to a letter", list->OpeningTag->Id, lines[2]->GetLineChunk()->First()->Id,
+       "abcDEFghi"},
+      {"from a letter to the second item's closing tag", lines[0]->GetLineChunk()->Last()->Id,
+       secondItem->ClosingTag->Id, "abCDEFGhi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    selection->SelectRangeByIDs(c.Start, c.End);
+    EXPECT_TRUE(selection->Active());
+    EXPECT_EQ(Marks(f.Editor), c.Marks);
+    EXPECT_EQ(htmlview::RangeStartNode(selection->Range()) == list, c.Start == list->OpeningTag->Id);
+  }
+}
+
 // The characters of the page's body in document order, with their ids.
 struct PageText {
   std::u16string Text;
