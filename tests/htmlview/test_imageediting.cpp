@@ -445,7 +445,7 @@ namespace {
 
 // Link hints: the area over a link's characters on each line, built with
 // what the editor's FireQueryLinkHint leaves, shown after the hint pause
-// over the link.
+// over the link; a line that only continues a link hints it as well.
 TEST(LinkHints, ALineHintsTheLinksThatOpenOnIt) {
   struct Case {
     const char* Name;
@@ -453,10 +453,11 @@ TEST(LinkHints, ALineHintsTheLinksThatOpenOnIt) {
     const char* Text;
     std::vector<std::string> Areas;  // per line: "left,top,right,bottom text"
   } cases[] = {
-      // The line that holds the link's opening tag hints it; the next
-      // line, holding only its end, has none.
-      {"the href over the link's characters to the line's end", false, nullptr, {"24,0,71,12 t.html", ""}},
-      {"a text of the handler's", false, "Go there", {"24,0,71,12 Go there", ""}},
+      // The line that holds the link's opening tag hints it to its end;
+      // the next line, holding only the link's end, hints it up to there.
+      {"the href over the link's characters to the line's end", false, nullptr,
+       {"24,0,71,12 t.html", "0,0,31,12 t.html"}},
+      {"a text of the handler's", false, "Go there", {"24,0,71,12 Go there", "0,0,31,12 Go there"}},
       {"the handler refuses", true, nullptr, {"", ""}},
   };
   for (const Case& c : cases) {
@@ -491,6 +492,47 @@ TEST(LinkHints, ALineHintsTheLinksThatOpenOnIt) {
     page.Clock->Advance(200);
     vcl::Application->FireDueTimers();
     EXPECT_EQ(page.Host.CallCount(std::string("CreateHintWindow 130,205 ") + (c.Text ? c.Text : "t.html")), 1);
+  }
+}
+
+// Every hint area of a line, left to right: "left,right text".
+std::string LineHintAreas(TpsTextNode* aLine) {
+  std::vector<const TpsHintTriggerArea*> seen;
+  std::string out;
+  for (Integer x = 0; x < aLine->Width; ++x)
+    for (Integer y = 0; y < aLine->Height; ++y) {
+      TpsHintTriggerArea* area = aLine->FindHintArea({x, y});
+      if (!area || std::find(seen.begin(), seen.end(), area) != seen.end()) continue;
+      seen.push_back(area);
+      const TpsRect r = static_cast<TpsRectangularHintTriggerArea*>(area)->AreaRect;
+      if (!out.empty()) out += "; ";
+      out += std::to_string(r.Left) + "," + std::to_string(r.Right) + " " + area->HintText;
+    }
+  return out;
+}
+
+TEST(LinkHints, LinesThatContinueALinkHintItUpToItsEnd) {
+  struct Case {
+    const char* Name;
+    const char* Paragraph;
+    std::vector<std::string> Areas;  // per line
+  } cases[] = {
+      // Twelve characters a line; words of four take 32 pixels, a gap 8.
+      {"a link over three lines", "<a href=\"u\">aaaa bbbb cccc dddd eeee ffff</a> z",
+       {"0,71 u", "0,71 u", "0,71 u"}},
+      {"a continued link and one opening after it", "<a href=\"u\">aaaa bbbb cccc</a> <a href=\"v\">dd</a>",
+       {"0,71 u", "0,31 u; 40,55 v"}},
+      {"a line after the link's end", "<a href=\"u\">aaaa</a> bbbb cccc dddd", {"0,31 u", ""}},
+      {"inline tags inside the link across the break", "<a href=\"u\">aaaa <b>bbbb cccc</b> dddd</a>",
+       {"0,71 u", "0,71 u"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KeyPage page(100, 100);
+    page.Open(std::string("<html><body><p>") + c.Paragraph + "|</p></body></html>");
+    std::vector<std::string> areas;
+    for (TpsTextNode* line : TextLines(page.Body)) areas.push_back(LineHintAreas(line));
+    EXPECT_EQ(areas, c.Areas);
   }
 }
 

@@ -205,45 +205,74 @@ namespace {
 // A hint area over each link the line holds: the items of the elements
 // from its opening tag to its partner (or the line's end), with the text
 // and settings the editor's FireQueryLinkHint leaves, unless it refuses.
+// The hint area of one link on a line: the items of the elements from
+// aFrom up to the link's closing tag (or the line's end).
+void AddLinkHint(TpsTextNode& aLine, IpsEditorHost* aEditor, TpsChunkElement* aLinkTag, TpsChunkElement* aFrom) {
+  const TpsLineObjects& items = aLine.Items();
+  std::vector<const TpsChunkElement*> inside;
+  std::vector<const htmldoc::TpsEmbeddedNode*> nodes;
+  Integer depth = 0;
+  for (TpsChunkElement* e = aFrom; e; e = e->Next) {
+    if (TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_A) {
+      if (e->Tag->GetTagType() == htmldoc::ttOpening) ++depth;
+      if (e->Tag->GetTagType() == htmldoc::ttClosing && depth-- == 0) break;
+    }
+    if (e->Kind == htmldoc::ceNode) nodes.push_back(e->Node);
+    inside.push_back(e);
+  }
+  TpsRect area{0, 0, -1, -1};
+  bool any = false;
+  for (Integer i = 0; i < items.Count(); ++i) {
+    const TpsLineItem& item = items.GetItem(i);
+    const bool covered =
+        item.Kind == loText ? std::find(inside.begin(), inside.end(), item.Element) != inside.end()
+                            : item.Node && std::find(nodes.begin(), nodes.end(),
+                                                     static_cast<const htmldoc::TpsEmbeddedNode*>(item.Node)) !=
+                                               nodes.end();
+    if (!covered) continue;
+    const TpsRect r{item.X, item.Y, item.X + item.Width - 1, item.Y + item.Height - 1};
+    area = any ? htmldoc::RectUnion(area, r) : r;
+    any = true;
+  }
+  if (!any) return;
+  auto settings = std::make_unique<TpsHintSettings>();
+  bool canShow = true;
+  AnsiString text = aLinkTag->Tag->GetAttribute("href");
+  if (aEditor) aEditor->QueryLinkHint(aLinkTag->Tag, canShow, text, *settings);
+  if (canShow) aLine.AddHintArea(std::make_unique<TpsRectangularHintTriggerArea>(&aLine, area, std::move(settings), text));
+}
+
+// The link a line starts inside of: opened on an earlier line of the same
+// run of lines and not closed before this one; nil when none.
+TpsChunkElement* LinkOpenBefore(TpsTextNode& aLine) {
+  Integer closed = 0;
+  TpsWindow* parent = aLine.GetParent();
+  if (!parent) return nullptr;
+  const Integer index = parent->IndexOfChild(&aLine);
+  for (Integer i = index - 1; i >= 0; --i) {
+    auto* line = dynamic_cast<TpsTextNode*>(parent->Child(i));
+    if (!line) {
+      // A floated wrapper stands among the lines; a block ends the run.
+      if (parent->Child(i)->WindowFlags.GetFlag(wfFloating)) continue;
+      return nullptr;
+    }
+    TpsDataChunk* chunk = line->GetLineChunk();
+    for (TpsChunkElement* e = chunk ? chunk->Last() : nullptr; e; e = e->Prev) {
+      if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;
+      if (e->Tag->GetTagType() == htmldoc::ttClosing) ++closed;
+      if (e->Tag->GetTagType() == htmldoc::ttOpening && closed-- == 0) return e;
+    }
+  }
+  return nullptr;
+}
+
 void BuildLinkHints(TpsTextNode& aLine, IpsEditorHost* aEditor) {
   TpsDataChunk* chunk = aLine.GetLineChunk();
-  const TpsLineObjects& items = aLine.Items();
-  for (TpsChunkElement* open = chunk->First(); open; open = open->Next) {
-    if (TpsDataChunk::TagCodeOf(open) != htmldoc::TAG_A || open->Tag->GetTagType() != htmldoc::ttOpening) continue;
-    // The elements the link encloses on this line.
-    std::vector<const TpsChunkElement*> inside;
-    std::vector<const htmldoc::TpsEmbeddedNode*> nodes;
-    Integer depth = 0;
-    for (TpsChunkElement* e = open->Next; e; e = e->Next) {
-      if (TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_A) {
-        if (e->Tag->GetTagType() == htmldoc::ttOpening) ++depth;
-        if (e->Tag->GetTagType() == htmldoc::ttClosing && depth-- == 0) break;
-      }
-      if (e->Kind == htmldoc::ceNode) nodes.push_back(e->Node);
-      inside.push_back(e);
-    }
-    TpsRect area{0, 0, -1, -1};
-    bool any = false;
-    for (Integer i = 0; i < items.Count(); ++i) {
-      const TpsLineItem& item = items.GetItem(i);
-      const bool covered =
-          item.Kind == loText ? std::find(inside.begin(), inside.end(), item.Element) != inside.end()
-                              : item.Node && std::find(nodes.begin(), nodes.end(),
-                                                       static_cast<const htmldoc::TpsEmbeddedNode*>(item.Node)) !=
-                                                 nodes.end();
-      if (!covered) continue;
-      const TpsRect r{item.X, item.Y, item.X + item.Width - 1, item.Y + item.Height - 1};
-      area = any ? htmldoc::RectUnion(area, r) : r;
-      any = true;
-    }
-    if (!any) continue;
-    auto settings = std::make_unique<TpsHintSettings>();
-    bool canShow = true;
-    AnsiString text = open->Tag->GetAttribute("href");
-    if (aEditor) aEditor->QueryLinkHint(open->Tag, canShow, text, *settings);
-    if (canShow)
-      aLine.AddHintArea(std::make_unique<TpsRectangularHintTriggerArea>(&aLine, area, std::move(settings), text));
-  }
+  // A link that wrapped from an earlier line hints on this one too.
+  if (TpsChunkElement* open = LinkOpenBefore(aLine)) AddLinkHint(aLine, aEditor, open, chunk->First());
+  for (TpsChunkElement* open = chunk->First(); open; open = open->Next)
+    if (TpsDataChunk::TagCodeOf(open) == htmldoc::TAG_A && open->Tag->GetTagType() == htmldoc::ttOpening)
+      AddLinkHint(aLine, aEditor, open, open->Next);
 }
 
 }  // namespace
