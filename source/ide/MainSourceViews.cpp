@@ -141,7 +141,12 @@ void Tfrm_Main::SyncSourceToEditor() {
     HTMLEdit->LoadStyleSheetFromString(webExt_->Parser()->PageToEditor(css), true);
     ReloadBodyKeepingHead(HTMLEdit->SaveToString(false, true), true);
   } else if (page == ts_Body) {
-    const AnsiString body = AddBodyDiv(webExt_->LoadPage(BodyMemoSrc->Lines()->SaveToString()));
+    AnsiString body = AddBodyDiv(webExt_->LoadPage(BodyMemoSrc->Lines()->SaveToString()));
+    // The body went out of its markers to the view; text without a "<p>"
+    // comes back without them, and module tags straight in the body are
+    // refused where inside the markers they were taken.
+    if (body.find(core::kBodyStartMarker) == AnsiString::npos)
+      body = AnsiString(core::kBodyStartMarker) + body + core::kBodyEndMarker;
     ReloadBodyKeepingHead(body, true);
   } else if (page == ts_HTML) {
     const AnsiString text = AddBodyDiv(webExt_->LoadPage(HTMLMemoSrc->Lines()->SaveToString()));

@@ -39,7 +39,9 @@ const Case kCases[] = {
     {"line length 10 breaks at the first blank past it", "<p>one two three four five six</p>", 2, 10,
      "<p>\r\n  one two three\r\n  four five\r\n  six\r\n</p>\r\n\r\n"},
     {"leading blanks after a line break are dropped", "<p>\r\n     text</p>", 2, 80,
-     "<p>\r\n  \r\n  text\r\n</p>\r\n\r\n"},
+     "<p>\r\n  text\r\n</p>\r\n\r\n"},
+    {"line ends on a blank line are dropped, after text kept", "<p>a\r\n\r\n\n  b\nc</p>", 2, 80,
+     "<p>\r\n  a\r\n  b\nc\r\n</p>\r\n\r\n"},
     {"unbalanced closing block goes below level 0", "</div><p>x</p>", 2, 80,
      "</div>\r\n<p>\r\nx\r\n</p>"},
     {"a < without > copies the rest", "<p>a <b c", 2, 80, "<p>\r\n  a <b c"},
@@ -66,6 +68,19 @@ TEST(Beautifier, OnlyWhitespaceChanges) {
   const char* inputs[] = {"<html><body><div><table><tr><td>a b c</td></tr></table></div><p>x  y</p></body></html>",
                           "text   with\tblanks<p>and <i>more</i></p></p></p><div>", "<", ">", "<<>>"};
   for (const char* input : inputs) EXPECT_EQ(StripBlanks(Beautified(input, 3, 5)), StripBlanks(input)) << input;
+}
+
+// Beautified text beautified again stays as it is: a page's body goes out
+// to the body view and comes back, and kept content holds the line ends
+// and indentation of the first pass.
+TEST(Beautifier, BeautifiedTextStaysAsItIs) {
+  const char* inputs[] = {"<div><form action=\"x\">\n<p>IP: a b</p>\n<p>c</p>\n</form></div>",
+                          "<p>one two three four five six</p><ul><li>a<ul><li>b</li></ul></li></ul>",
+                          "<div><pre>  a\r\n    b</pre><p>x</p></div>"};
+  for (const char* input : inputs) {
+    const AnsiString once = Beautified(input, 2, 12);
+    EXPECT_EQ(Beautified(once, 2, 12), once) << input;
+  }
 }
 
 TEST(Beautifier, LineLengthCountsCharactersNotBytes) {

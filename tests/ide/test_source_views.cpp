@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include "MainWindowRig.h"
 #include "memo/LumMemo.h"
@@ -157,4 +160,119 @@ TEST(SourceViews, FiveWindowsMadeAndFreed) {
     ClickTab(window.form, window.form->ts_Body);
     ClickTab(window.form, window.form->ts_HTMLEdit);
   }
+}
+
+// The body alone, out to "BODY" and back into the editor by the tabs, as a
+// user switches views without typing: the editor's body and whole page keep
+// their bytes, the view shows the same text again, nothing is asked and
+// nothing is marked modified. The module's pages (module tags shown as
+// pictures and written back from them), among them pages with no "<p>",
+// which come back inside the body's markers as they went out, and a page
+// with a pre whose breaks must stay.
+TEST(SourceViews, TheBodyAloneGoesOutToItsViewAndBackKeepingItsBytes) {
+  // The code editor holds lines of text with tabs expanded: what the page
+  // wrote otherwise inside a kept element or a module comment comes back
+  // as the view holds it, once; from then on the bytes stay.
+  const std::map<std::string, std::string> changedOnce = {
+      {"keys.htm", "the form (kept as the page wrote it) has LF line ends; the view's lines end in CR LF"},
+      {"mixed.htm", "a tab inside a module comment is expanded, and READ<tab>ID becomes READ ID"},
+      {"other.htm", "a tab and a lone LF inside module comments become spaces and CR LF"},
+  };
+  const std::filesystem::path root(TOLVANE_SOURCE_DIR);
+  std::vector<std::filesystem::path> pages;
+  for (const auto& dir : {root / "tests/data/core/pages", root / "resources/sample"})
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().extension() == ".htm") pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  ASSERT_GE(pages.size(), 8u);
+  pages.emplace_back();  // the pre page
+  for (const auto& path : pages) {
+    const std::string name = path.empty() ? "pre.htm" : path.filename().string();
+    SCOPED_TRACE(name);
+    Scratch scratch;
+    const std::string bytes =
+        path.empty() ? "<html><head><title>Pre</title></head><body><p>before</p>"
+                       "<pre>  two\r\n    lines &lt;kept&gt;</pre><p>after <!--(PIN 4)--></p></body></html>"
+                     : Slurp(path.string());
+    const std::string file = scratch.Write(name, bytes);
+    if (!path.empty() && path.parent_path().filename() == "sample")
+      for (const char* other : {"logo.png", "style.css"}) scratch.Write(other, Slurp((path.parent_path() / other).string()));
+    WindowGuard window;
+    ide::Tfrm_Main* form = window.form;
+    form->Project()->SetFileName(scratch.Project() + "round.PJT");
+    form->OpenPage(file);
+    DialogScript unexpected({"OK", "OK", "OK"});
+    const std::string body = form->HTMLEdit->SaveToString(false, true);
+    const std::string whole = form->HTMLEdit->SaveToString(true, true);
+    ASSERT_FALSE(body.empty());
+
+    ClickTab(form, form->ts_Body);
+    const std::string shown = ViewText(form->BodyMemoSrc);
+    EXPECT_EQ(shown.find("<!--(") != std::string::npos, bytes.find("<!--(") != std::string::npos)
+        << "module tags in page form: " << shown;
+    ClickTab(form, form->ts_HTMLEdit);
+    const std::string bodyAfter = form->HTMLEdit->SaveToString(false, true);
+    const std::string wholeAfter = form->HTMLEdit->SaveToString(true, true);
+    if (changedOnce.count(name)) {
+      EXPECT_NE(bodyAfter, body) << "no longer changed: take it off the list";
+    } else {
+      EXPECT_EQ(bodyAfter, body);
+      EXPECT_EQ(wholeAfter, whole);
+    }
+    // Once more: view and editor keep their bytes.
+    ClickTab(form, form->ts_Body);
+    const std::string shownAgain = ViewText(form->BodyMemoSrc);
+    if (!changedOnce.count(name)) EXPECT_EQ(shownAgain, shown);
+    ClickTab(form, form->ts_HTMLEdit);
+    EXPECT_EQ(form->HTMLEdit->SaveToString(false, true), bodyAfter);
+    EXPECT_EQ(form->HTMLEdit->SaveToString(true, true), wholeAfter);
+    ClickTab(form, form->ts_Body);
+    EXPECT_EQ(ViewText(form->BodyMemoSrc), shownAgain);
+    ClickTab(form, form->ts_HTMLEdit);
+
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(unexpected.Asked(), std::vector<std::string>{});
+    if (path.empty()) EXPECT_NE(body.find("<pre>  two\r\n    lines &lt;kept&gt;</pre>"), std::string::npos) << body;
+  }
+}
+
+// Text typed into "BODY" reaches the editor, and the view shows the typed
+// text when it is entered again.
+TEST(SourceViews, TextTypedIntoTheBodyViewComesBackAsTyped) {
+  Scratch scratch;
+  const std::string sample = std::string(TOLVANE_SOURCE_DIR) + "/resources/sample/";
+  for (const char* name : {"index.htm", "logo.png", "style.css"}) scratch.Write(name, Slurp(sample + name));
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "sample.PJT");
+  form->OpenPage(scratch.Project() + "index.htm");
+  DialogScript unexpected({"OK", "OK", "OK"});
+  ClickTab(form, form->ts_Body);
+  const std::string before = ViewText(form->BodyMemoSrc);
+  Integer line = -1;
+  size_t column = 0;
+  for (Integer i = 0; i < form->BodyMemoSrc->Lines()->Count() && line < 0; ++i) {
+    column = (*form->BodyMemoSrc->Lines())[i].find("Address");
+    if (column != std::string::npos) line = i;
+  }
+  ASSERT_GE(line, 0) << before;
+  form->re_body->SetCaretLine(line);
+  PressKey(form->re_body, Qt::Key_Home);
+  for (size_t i = 0; i < column + 7; ++i) PressKey(form->re_body, Qt::Key_Right);
+  TypeText(form->re_body, " typed");
+  const std::string typed = ViewText(form->BodyMemoSrc);
+  ASSERT_NE(typed.find("Address typed <!--(READ IP)-->"), std::string::npos) << typed;
+  EXPECT_TRUE(form->Modified());
+  ClickTab(form, form->ts_HTMLEdit);
+  EXPECT_NE(form->HTMLEdit->SaveToString(false, false).find("Address typed "), std::string::npos);
+  // Shown again re-indented (the typed line is longer than a line), the
+  // same text otherwise.
+  ClickTab(form, form->ts_Body);
+  const auto withoutBlanks = [](std::string aText) {
+    aText.erase(std::remove_if(aText.begin(), aText.end(), [](char c) { return c == ' ' || c == '\r' || c == '\n'; }),
+                aText.end());
+    return aText;
+  };
+  EXPECT_EQ(withoutBlanks(ViewText(form->BodyMemoSrc)), withoutBlanks(typed));
+  EXPECT_EQ(unexpected.Asked(), std::vector<std::string>{});
 }

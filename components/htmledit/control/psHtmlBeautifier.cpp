@@ -108,8 +108,10 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
       }
       continue;
     }
-    if (c == ' ' && FLineBlank) {
-      // dropped
+    if ((c == ' ' || c == '\r' || c == '\n') && FLineBlank) {
+      // Dropped, line ends too: they would add a blank line every time
+      // text that was written indented is indented again (the verbatim
+      // content of a kept element goes out to the body view and back).
     } else if (FLineBlank) {
       IndentationStep();
       Append(&c, 1);
