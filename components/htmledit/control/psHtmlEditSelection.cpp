@@ -144,6 +144,25 @@ void TpsTextSelection::SetAnchor(const TpsSelectionRange& aPosition) {
   FSelecting = true;
   FExtendSuspended = false;
   FAnchor = aPosition;
+  NoteAnchorLines();
+}
+
+void TpsTextSelection::NoteAnchorLines() {
+  FAnchorStartWindow = FAnchor.StartNode ? FAnchor.StartNode->WindowId : 0;
+  FAnchorEndWindow = FAnchor.EndNode ? FAnchor.EndNode->WindowId : 0;
+}
+
+void TpsTextSelection::RefindAnchorLines() {
+  htmlview::TpsWindowManager* manager = FEditor->WindowManager();
+  const auto live = [manager](TpsWindow* aNode, Integer aId) {
+    return !aNode || (manager && manager->IsLiveWindowId(aId));
+  };
+  if (live(FAnchor.StartNode, FAnchorStartWindow) && live(FAnchor.EndNode, FAnchorEndWindow)) return;
+  if (manager)
+    FAnchor = htmlview::FindPositionAgain(*manager, FAnchor);
+  else
+    htmlview::ClearSelectionRange(FAnchor);
+  NoteAnchorLines();
 }
 
 void TpsTextSelection::ClearAnchor() {
@@ -209,6 +228,13 @@ TpsSelectionRange NeighbourAcrossLines(TpsWindow* aRoot, htmlview::TpsTextNode* 
 
 void TpsTextSelection::ExtendTo(const TpsSelectionRange& aPosition) {
   if (!IsPositionValid(aPosition)) return;
+  RefindAnchorLines();
+  if (!FAnchor.StartNode && !FAnchor.EndNode) {
+    // Nothing of the anchor stands any more: selecting starts here.
+    FAnchor = aPosition;
+    NoteAnchorLines();
+    return;
+  }
   FExtendSuspended = false;
   if (aPosition.StartElementID == FCurrent.StartElementID && aPosition.EndElementID == FCurrent.EndElementID) return;
   FCurrent = aPosition;

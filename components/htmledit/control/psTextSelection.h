@@ -69,6 +69,11 @@ class TpsTextSelection final : public htmlview::IpsTextSelection {
   // them leaves behind: whether both still stand.
   void NoteRangeLines();
   bool RangeLinesLive() const;
+  // The anchor's lines likewise: a relayout between the press and the
+  // drag (a click that changed the page) frees them, and the anchor is
+  // found again by its elements.
+  void NoteAnchorLines();
+  void RefindAnchorLines();
 
   TpsHTMLEditBase* FEditor;
   bool FActive = false;
@@ -78,6 +83,8 @@ class TpsTextSelection final : public htmlview::IpsTextSelection {
   Integer FRangeStartWindow = 0;
   Integer FRangeEndWindow = 0;
   htmlview::TpsSelectionRange FAnchor;
+  Integer FAnchorStartWindow = 0;
+  Integer FAnchorEndWindow = 0;
   htmlview::TpsSelectionRange FCurrent;
 };
 

@@ -928,6 +928,25 @@ void TpsTextNode::KeyTab(TpsMessage& m, bool aBackward) {
 
 // --- Kind 1: the mouse ---
 
+TpsSelectionRange FindPositionAgain(TpsWindowManager& aManager, const TpsSelectionRange& aPosition) {
+  const auto owner = [&aManager](uint32_t aId) -> TpsTextNode* {
+    if (aId == 0) return nullptr;
+    TpsSelectionRange found;
+    TpsMessage ask(mrCommand, psmQueryElementOwner, nullptr);
+    ask.AutoFree = false;
+    ask.ElementId = aId;
+    ask.Data = &found;
+    aManager.BroadcastMessage(ask);
+    return found.StartNode;
+  };
+  TpsSelectionRange again;
+  again.StartNode = owner(aPosition.StartElementID);
+  again.StartElementID = again.StartNode ? aPosition.StartElementID : 0;
+  again.EndNode = owner(aPosition.EndElementID);
+  again.EndElementID = again.EndNode ? aPosition.EndElementID : 0;
+  return again;
+}
+
 void TpsTextNode::HandleMouse(TpsMessage& m) {
   IpsEditorHost* editor = Editor;
   if (!editor || !FLineChunk) return;
@@ -948,12 +967,17 @@ void TpsTextNode::HandleMouse(TpsMessage& m) {
         TpsSelectionRange shiftAnchor;
         if (extend && !selection->Selecting())
           if (auto* line = dynamic_cast<TpsTextNode*>(holder)) shiftAnchor = line->CaretPosition();
+        const Integer holderId = holder ? holder->WindowId : 0;
         if (PlaceCursorAtX(m.X)) {
           if (holder && holder != this) {
             TpsMessagePtr drop = TpsMessage::Create(mrCommand, psmRemoveCursor, holder);
             PostMessage(std::move(drop), true);
           }
           if (!manager || !manager->IsLiveWindowId(id)) return;
+          // Taking the cursor away may have laid the holder's line out
+          // again: the caret place it had is found by its elements.
+          if ((shiftAnchor.StartNode || shiftAnchor.EndNode) && !manager->IsLiveWindowId(holderId))
+            shiftAnchor = FindPositionAgain(*manager, shiftAnchor);
           editor->LeaveImageMode();
           FPreferredColumn = -1;
           TakeFocusAndCaret(true);

@@ -161,4 +161,9 @@ class TpsTextNode : public TpsDocumentNode {
   TpsClickTracker Clicks;
 };
 
+// A caret place whose lines were laid out again since it was taken: the
+// lines that hold its elements now, found by the element-owner query (an
+// element that went leaves its half empty).
+TpsSelectionRange FindPositionAgain(TpsWindowManager& aManager, const TpsSelectionRange& aPosition);
+
 }  // namespace htmlview
