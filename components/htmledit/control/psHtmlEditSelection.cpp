@@ -408,6 +408,10 @@ void TpsTextSelection::GetTopNodes(TpsWindow*& aFirst, TpsWindow*& aLast) {
 
 bool TpsTextSelection::LiesWithin(TpsWindow* aWindow) {
   RTL_ASSERT_MSG(aWindow && FActive, "Assertion failure");
+  // An edit may have laid the range's lines out again: its marks tell
+  // where it is now.
+  if (!RangeLinesLive()) UpdateFromMarks(true);
+  if (!FActive) return false;
   const auto within = [aWindow](TpsWindow* aNode) { return aNode && (aNode == aWindow || aWindow->IsAncestorOf(aNode)); };
   return within(htmlview::RangeStartNode(FRange)) && within(htmlview::RangeEndNode(FRange));
 }
