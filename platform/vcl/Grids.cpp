@@ -632,7 +632,9 @@ void TCustomGrid::EnsureScrollBars() {
           case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
           case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
           case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+          // The wheel over a bar moves its thumb without a drag: a position
+          // to go to, not one to track.
+          case QAbstractSlider::SliderMove: code = bar->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION; break;
           default: break;
         }
         if (code >= 0)

@@ -260,6 +260,21 @@ TEST(GridScroll, VerticalProportionalThumbAfterTheFirstPaint) {
   vcl::Free(form);
 }
 
+TEST(GridScroll, TheWheelOverABarScrollsWithoutAHint) {
+  ScrollRig rig(3, 100, 300, 200);
+  rig.grid->ScrollHints = shVertical;
+  QScrollBar* bar = rig.Bar(Qt::Vertical);
+  ASSERT_NE(bar, nullptr);
+  const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+  QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(bar, &wheel);
+  vcl::Application->ProcessMessages();
+  EXPECT_GT(rig.grid->TopRow(), 1) << "the view follows the thumb";
+  EXPECT_EQ(bar->value(), rig.grid->ScrollBarNumbers(true).Pos);
+  EXPECT_TRUE(rig.grid->ScrollHintWindow() == nullptr || !rig.grid->ScrollHintWindow()->Showing());
+}
+
 TEST(GridScroll, ScrollBarAlwaysKeepsBarsShownAndDisabledWhileTheCellsFit) {
   ScrollRig rig(3, 4, 300, 200);
   QScrollBar* vert = rig.Bar(Qt::Vertical);
