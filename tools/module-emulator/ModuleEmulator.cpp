@@ -323,6 +323,10 @@ void TModuleEmulator::Reply(bool isCommandReply, const AnsiString& host, Word po
   {
     std::lock_guard<std::mutex> g(sendLock_);
     if (stopping_) return;
+    if (isCommandReply && f.CommandRepliesBeforeSilence >= 0) {
+      if (commandReplies_ >= f.CommandRepliesBeforeSilence) return;
+      ++commandReplies_;
+    }
     outgoing_.push_back(o);
     if (f.DuplicateReplies) outgoing_.push_back(o);
   }

@@ -38,6 +38,9 @@ using rtl::Word;
 // Ways to misbehave; they can be changed while the emulator runs.
 struct TEmulatorFaults {
   bool Silent = false;             // answer nothing at all (commands are still recorded)
+  // Answer this many commands, then fall silent for commands (-1: no
+  // limit): a module that takes the connect query and then stops.
+  int CommandRepliesBeforeSilence = -1;
   int ReplyDelayMs = 0;            // every answer leaves this much later
   bool DuplicateReplies = false;   // every answer is sent twice
   AnsiString ReplyFromIP;          // answer commands from this address instead of our own
@@ -157,6 +160,7 @@ class TModuleEmulator {
   std::map<AnsiString, AnsiString> values_;   // by query key
   std::map<AnsiString, AnsiString> pending_;  // by query key
   int resets_ = 0;
+  int commandReplies_ = 0;  // under sendLock_
   TEmulatorFaults faults_;
 
   // Answers leave through one sender thread so that a delay never holds up

@@ -33,6 +33,7 @@ const char kUsage[] =
     "  --set KEY=VALUE    initial value of a setting, by its query key (repeatable)\n"
     "faults:\n"
     "  --silent           answer no command and no discovery request\n"
+    "  --silent-after N   answer the first N commands, then no more\n"
     "  --delay MS         send every answer MS milliseconds late\n"
     "  --duplicate        send every answer twice\n"
     "  --reply-from A     answer commands from loopback address A instead of --ip\n"
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
       o.Values.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
     } else if (a == "--silent") {
       o.Faults.Silent = true;
+    } else if (a == "--silent-after") {
+      o.Faults.CommandRepliesBeforeSilence = Count(a, next());
     } else if (a == "--delay") {
       o.Faults.ReplyDelayMs = Count(a, next());
     } else if (a == "--duplicate") {

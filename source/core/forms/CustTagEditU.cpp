@@ -108,6 +108,17 @@ TfrmCustTagEdit::TfrmCustTagEdit(TComponent* owner) : TForm(owner, 0) {
     ParamsTableHasComboBox(s, c, r, has);
   };
   ParamsTable->OnEditingDone = [this](TObject* s) { ParamsTableEditingDone(s); };
+  ParamsTable->OnControlComboList = [this](TObject* s, Integer r, Integer c, const AnsiString& id,
+                                           const AnsiString& type, const AnsiString& value, rtl::TStringList* values,
+                                           bool& edit, Integer& dropCount) {
+    ParamsTableControlComboList(s, r, c, id, type, value, values, edit, dropCount);
+  };
+  // A value changed through a form control inside it is kept as a typed
+  // one is; otherwise "Ok" would build the tag from the old value.
+  ParamsTable->OnControlEditDone = [this](TObject* s, Integer r, Integer c, const AnsiString&, const AnsiString&,
+                                          const AnsiString&) { ParamsTableEditChange(s, c, r, ParamsTable->Cells(c, r)); };
+  ParamsTable->OnControlClick = [this](TObject* s, Integer r, Integer c, const AnsiString&, const AnsiString&,
+                                       const AnsiString&) { ParamsTableEditChange(s, c, r, ParamsTable->Cells(c, r)); };
 
   OkButt = new TButton(this);
   OkButt->SetName("OkButt");
@@ -275,6 +286,19 @@ void TfrmCustTagEdit::ParamsTableEditChange(TObject*, Integer, Integer ARow, con
       p->Value = Value;
       break;
   }
+}
+
+void TfrmCustTagEdit::ParamsTableControlComboList(TObject*, Integer ARow, Integer, const AnsiString&,
+                                                  const AnsiString&, const AnsiString&, rtl::TStringList* Values,
+                                                  bool& Edit, Integer&) {
+  const TcustomTagParam* p = ParamOfRow(ARow);
+  if (p == nullptr || Values == nullptr || p->Kind != tpkText || p->List.empty()) return;
+  // Sorted like the value's own drop-down; the user may still type.
+  rtl::TStringList proposals;
+  proposals.SetSorted(true);
+  proposals.SetText(p->List);
+  Values->Assign(proposals);
+  Edit = true;
 }
 
 void TfrmCustTagEdit::ParamsTableEditingDone(TObject*) {

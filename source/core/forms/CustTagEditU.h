@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ZelWebCmdU.h"
+#include "rtl/StringList.h"
 #include "grid/model/GridTypes.h"
 #include "vcl/Forms.h"
 
@@ -47,6 +48,11 @@ class TfrmCustTagEdit : public vcl::TForm {
   void ParamsTableGetEditorType(vcl::TObject* Sender, Integer ACol, Integer ARow, grid::TEditorType& AEditor);
   void ParamsTableEditingDone(vcl::TObject* Sender);
   void ParamsTableHasComboBox(vcl::TObject* Sender, Integer ACol, Integer ARow, bool& HasComboBox);
+  // A COMBO form control written into a value offers the parameter's
+  // proposals, as the value's own drop-down does.
+  void ParamsTableControlComboList(vcl::TObject* Sender, Integer ARow, Integer ACol, const AnsiString& CtrlID,
+                                   const AnsiString& CtrlType, const AnsiString& CtrlVal, rtl::TStringList* Values,
+                                   bool& Edit, Integer& DropCount);
 
  private:
   // The parameter a shown grid row stands for (rows of hidden parameters

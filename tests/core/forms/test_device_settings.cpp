@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 
+#include "../programmer/FastClock.h"
 #include "FormsTestSupport.h"
 #include "ModuleEmulator.h"
 #include "core/VormekProgrammerU.h"
@@ -360,6 +362,52 @@ TEST(DeviceSettings, SilentModule) {
   EXPECT_TRUE(module->WaitForReceived(1, 1000, "command"));
   for (const auto& d : module->Received())
     if (d.Channel == "command") EXPECT_EQ(d.Text, "AT*TFTP?");
+}
+
+// A module that answers the connect step and then falls silent: the read
+// gives up at the first setting nobody answers, says so, and the dialog
+// never opens; nothing tells of success, and nothing is written to the
+// module. Its waits run on a clock ten times faster than real time, so a
+// reply on loopback still lands within one wait.
+TEST(DeviceSettings, ModuleSilentAfterTheConnectStep) {
+  programmer_test::ScopedFastClock fast(10);
+  emulator::TEmulatorFaults faults;
+  faults.CommandRepliesBeforeSilence = 1;
+  auto module = Module("127.0.0.7", "4", faults);
+  TProgrammer p;
+  TBoxRecorder boxes;
+  auto opened = std::make_shared<bool>(false);
+  auto finished = std::make_shared<bool>(false);
+  GuardAgainstOpening(opened, finished);
+  AnsiString raised;
+  try {
+    ShowDeviceSettings(&p.programmer, AddressOf(*module), 1);
+  } catch (const rtl::Exception& e) {
+    raised = e.Message();
+  }
+  *finished = true;
+  Pump();
+  EXPECT_EQ(raised, "") << "the module was found";
+  EXPECT_FALSE(*opened);
+  EXPECT_EQ(FrmDeviceConfig, nullptr);
+  EXPECT_EQ(boxes.Texts(), std::vector<AnsiString>{"Settings could not be retrieved"});
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].Type, vcl::mtError);
+  EXPECT_EQ(boxes.beeps, std::vector<rtl::Cardinal>{16});
+  // The connect query was answered; after it only queries went out, and
+  // they stopped at the first setting that got no answer.
+  std::vector<AnsiString> commands;
+  for (const auto& d : module->Received())
+    if (d.Channel == "command") commands.push_back(d.Text);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.front(), "AT*TFTP?");
+  std::set<AnsiString> asked;
+  for (size_t i = 1; i < commands.size(); ++i) {
+    EXPECT_EQ(commands[i].back(), '?') << commands[i];
+    asked.insert(commands[i]);
+  }
+  EXPECT_LE(asked.size(), 2u) << "the hardware type and the first setting, no more";
+  EXPECT_EQ(module->ResetCount(), 0);
 }
 
 TEST(DeviceSettings, UploadProgressThroughTheAdapter) {

@@ -15,8 +15,10 @@
 #include "core/VormekWebParserU.h"
 #include "core/forms/CoreFormsU.h"
 #include "core/forms/CustTagEditU.h"
+#include "dropdown/HtmlText.h"
 #include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
+#include "grid/GridControlEditors.h"
 #include "grid/GridSpin.h"
 #include "vcl/StdCtrls.h"
 
@@ -324,4 +326,78 @@ TEST(TagDialog, EditFindsNamesWithoutRegardToCaseAndCancelKeepsTheLines) {
   EXPECT_EQ(parser.EditorToPage(tag), "<!--(READ VER)-->");
   EXPECT_EQ(lines.Strings(0), "Key=\"VER\"");
   EXPECT_TRUE(SimulatorFindsWhole(tag));
+}
+
+// A value that holds a COMBO form control: a click on the control opens
+// its list with the parameter's proposals (sorted, free typing allowed),
+// or an empty list for a parameter without proposals; the chosen entry is
+// written into the control and is the value the dialog hands back.
+TEST(TagDialog, AComboControlInAValueOffersTheParameterProposals) {
+  TInstalledDialog installed;
+  TcustomTagParams params;
+  params.Syntax = "MODE m";
+  params.Description = "A value with a form control in it";
+  TcustomTagParam mode;
+  mode.Name = "Mode";
+  mode.Kind = tpkText;
+  mode.Description = "How the pin is driven";
+  mode.List = "slow\r\nfast\r\nauto";
+  mode.Value = "<CONTROL TYPE=\"COMBO\" ID=\"m\" VALUE=\"fast\" WIDTH=\"100\">";
+  TcustomTagParam note = mode;
+  note.Name = "Note";
+  note.List.clear();
+  note.Value = "<CONTROL TYPE=\"COMBO\" ID=\"n\" VALUE=\"x\" WIDTH=\"100\">";
+  params.Params = {mode, note};
+
+  struct Seen {
+    std::vector<AnsiString> items;
+    vcl::TComboBoxStyle style = vcl::csSimple;
+    AnsiString text;
+  };
+  std::vector<Seen> seen;
+  WhenDialogOpens([&](TDialogUser& u) {
+    grid::TVadOdizadEzev* g = u.grid();
+    auto* combo = dynamic_cast<grid::TControlCombo*>(g->EditorControl(grid::ecControlCombo));
+    ASSERT_NE(combo, nullptr);
+    for (Integer row : {1, 2}) {
+      // Where the renderer lays the control out in the value cell.
+      vcl::TRect bounds = g->CellRect(2, row);
+      bounds.Left += 3;
+      bounds.Top += 3;
+      g->Canvas()->Font()->Assign(g->Font());
+      dropdown::THtmlTextOptions options;
+      options.HitTestOnly = true;
+      dropdown::THtmlTextResult hit;
+      hit.ControlId = row == 1 ? "m" : "n";
+      dropdown::DrawHTMLText(g->Canvas(), g->Cells(2, row), bounds, options, hit);
+      ASSERT_FALSE(hit.ControlRect.IsEmpty());
+      const vcl::TRect& border = g->NonClientInsets();
+      QTest::mouseClick(g->Widget(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint((hit.ControlRect.Left + hit.ControlRect.Right) / 2 + border.Left,
+                               (hit.ControlRect.Top + hit.ControlRect.Bottom) / 2 + border.Top));
+      Pump();
+      ASSERT_TRUE(g->CellControlEditorOpen());
+      Seen s;
+      for (Integer i = 0; i < combo->Items()->Count(); ++i) s.items.push_back(combo->Items()->Strings(i));
+      s.style = combo->Style();
+      s.text = combo->Text();
+      seen.push_back(s);
+      combo->SetDroppedDown(false);
+      if (row == 1) GrabForm(u.form, "coreforms-tag-dialog-control-combo.png");
+      if (row == 1) KeyTo(combo, Qt::Key_Down);
+      KeyTo(combo, Qt::Key_Tab);
+      Pump();
+      EXPECT_FALSE(g->CellControlEditorOpen());
+    }
+    u.Ok();
+  });
+  ASSERT_TRUE(ShowTagDialog()("Edit Tag MODE", params));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].items, (std::vector<AnsiString>{"auto", "fast", "slow"}));
+  EXPECT_EQ(seen[0].style, vcl::csDropDown);
+  EXPECT_EQ(seen[0].text, "fast");
+  EXPECT_EQ(seen[1].items, std::vector<AnsiString>{});
+  EXPECT_EQ(seen[1].text, "x");
+  EXPECT_NE(params.Params[0].Value.find("VALUE=\"slow\""), std::string::npos) << params.Params[0].Value;
+  EXPECT_NE(params.Params[1].Value.find("VALUE=\"x\""), std::string::npos) << params.Params[1].Value;
 }

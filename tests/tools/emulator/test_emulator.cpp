@@ -242,6 +242,18 @@ TEST(ModuleEmulator, FaultSwitches) {
     EXPECT_EQ(got[before].fromIP, "127.0.0.9");
     EXPECT_EQ(got[before].text, "ID=EMU-2");
   }
+  {  // a module that answers a few commands and then falls silent
+    TModuleEmulator quiet(Options("127.0.0.3"));
+    TEmulatorFaults f;
+    f.CommandRepliesBeforeSilence = 2;
+    quiet.SetFaults(f);
+    quiet.Start();
+    EXPECT_EQ(peer.Ask(quiet, "AT*ID?"), "ID=EMU-3");
+    EXPECT_EQ(peer.Ask(quiet, "AT*ID?"), "ID=EMU-3");
+    EXPECT_EQ(peer.Ask(quiet, "AT*ID?"), "");
+    EXPECT_EQ(peer.Ask(quiet, "AT*TFTP?"), "");
+    EXPECT_EQ(quiet.Received().size(), 4u) << "still recorded";
+  }
   {  // a reset applied without an answer
     TEmulatorFaults f;
     f.NoResetReply = true;
