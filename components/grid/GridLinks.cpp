@@ -93,6 +93,8 @@ bool TVadOdizadEzev::ClickLink(Integer col, Integer row, Integer realCol, Intege
   TCellCoord target;
   if (ParseCellReference(std::string_view(upper).substr(cellAt + 7), target) && target.Y < RowCount() &&
       target.X < ColCount()) {
+    // A cell out of view comes to the middle of it.
+    ScrollToCell(target.X, target.Y);
     SetRow(target.Y);
     SetCol(target.X);
   }

@@ -113,9 +113,12 @@ TEST(CellLinks, AnchorsOpenJumpOrAreHandled) {
   handle = true;
   EXPECT_EQ(anchors.size(), 3u);
   EXPECT_EQ(anchors[0], "1,1 http://module.local");
+  ASSERT_LE(g.grid->TopRow() + g.grid->VisibleRowCount(), 12) << "row 12 starts out of view";
   g.ClickCell(1, 3);
   EXPECT_EQ(g.grid->Row(), 12);
   EXPECT_EQ(g.grid->Col(), 3);
+  EXPECT_EQ(g.grid->TopRow(), 12 - g.grid->VisibleRowCount() / 2) << "centred";
+  g.grid->SetTopRow(1);
   g.ClickCell(1, 4);
   EXPECT_EQ(g.grid->Row(), 12);
   EXPECT_EQ(g.grid->Col(), 3);
