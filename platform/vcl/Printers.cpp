@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -287,6 +288,19 @@ struct TPrinter::TTarget {
   double WidthMm = 0, HeightMm = 0;
   Integer Dpi = 0;
   QPrinterInfo Info;
+  // As chosen in a print dialog: a printer's paper (0 x 0: its default),
+  // the orientation of either target, the copies of a printer.
+  double PaperWidthMm = 0, PaperHeightMm = 0;
+  bool Landscape = false;
+  Integer Copies = 1;
+
+  // A printer aimed at this target, its page set up.
+  void SetUp(QPrinter& aPrinter) const {
+    if (PaperWidthMm > 0 && PaperHeightMm > 0)
+      aPrinter.setPageSize(QPageSize(QSizeF(PaperWidthMm, PaperHeightMm), QPageSize::Millimeter));
+    aPrinter.setPageOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    aPrinter.setCopyCount(Copies);
+  }
 };
 
 // The paged device and the painter on it for one document.
@@ -297,13 +311,15 @@ class TPrinter::TDevice {
       auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(aTarget.FileName));
       writer->setResolution(aTarget.Dpi);
       writer->setPageLayout(QPageLayout(QPageSize(QSizeF(aTarget.WidthMm, aTarget.HeightMm), QPageSize::Millimeter),
-                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+                                        aTarget.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
       writer->setTitle(QString::fromStdString(aTitle));
       writer->setCreator(QStringLiteral("Tolvane"));
       Device = std::move(writer);
       FileName = aTarget.FileName;
     } else {
       auto printer = std::make_unique<QPrinter>(aTarget.Info, QPrinter::HighResolution);
+      aTarget.SetUp(*printer);
       printer->setDocName(QString::fromStdString(aTitle));
       Printer = printer.get();
       Device = std::move(printer);
@@ -363,6 +379,49 @@ AnsiString TPrinter::TargetName() const {
   return FTarget->Info.printerName().toStdString();
 }
 
+TPrinter::TSetup TPrinter::Setup() const {
+  TSetup setup;
+  if (!FTarget) return setup;
+  setup.Landscape = FTarget->Landscape;
+  if (FTarget->Kind == TTarget::Pdf) {
+    setup.FileName = FTarget->FileName;
+    setup.PaperWidthMm = FTarget->WidthMm;
+    setup.PaperHeightMm = FTarget->HeightMm;
+  } else {
+    setup.PrinterName = FTarget->Info.printerName().toStdString();
+    setup.PaperWidthMm = FTarget->PaperWidthMm;
+    setup.PaperHeightMm = FTarget->PaperHeightMm;
+    setup.Copies = FTarget->Copies;
+  }
+  return setup;
+}
+
+void TPrinter::SetSetup(const TSetup& aSetup) {
+  CheckNotPrinting();
+  auto target = std::make_unique<TTarget>();
+  target->Landscape = aSetup.Landscape;
+  if (!aSetup.FileName.empty()) {
+    // A file has no paper of its own: A4 unless one was chosen.
+    const bool paper = aSetup.PaperWidthMm > 0 && aSetup.PaperHeightMm > 0;
+    target->Kind = TTarget::Pdf;
+    target->FileName = aSetup.FileName;
+    target->WidthMm = paper ? aSetup.PaperWidthMm : 210;
+    target->HeightMm = paper ? aSetup.PaperHeightMm : 297;
+    target->Dpi = 300;
+  } else {
+    const QPrinterInfo info = aSetup.PrinterName.empty()
+                                  ? QPrinterInfo()
+                                  : QPrinterInfo::printerInfo(QString::fromStdString(aSetup.PrinterName));
+    if (info.isNull()) throw EPrinter("Printer selected is not valid");
+    target->Info = info;
+    target->PaperWidthMm = aSetup.PaperWidthMm;
+    target->PaperHeightMm = aSetup.PaperHeightMm;
+    target->Copies = std::max<Integer>(1, aSetup.Copies);
+  }
+  FTarget = std::move(target);
+  ReadMetrics();
+}
+
 void TPrinter::ReadMetrics() {
   FPageWidth = FPageHeight = FXPixelsPerInch = FYPixelsPerInch = 0;
   if (FTarget && FTarget->Kind == TTarget::Pdf) {
@@ -374,6 +433,7 @@ void TPrinter::ReadMetrics() {
     FYPixelsPerInch = device.Device->logicalDpiY();
   } else if (FTarget) {
     QPrinter printer(FTarget->Info, QPrinter::HighResolution);
+    FTarget->SetUp(printer);
     FPageWidth = printer.width();
     FPageHeight = printer.height();
     FXPixelsPerInch = printer.logicalDpiX();

@@ -31,6 +31,22 @@ class TPrinter {
   void SetPdfTarget(const AnsiString& aFileName, double aWidthMm, double aHeightMm, Integer aDpi);
   void SetNoTarget();
   bool HasTarget() const;
+  // What a print dialog shows and chooses: a printer by its name, or a PDF
+  // file (at 300 pixels per inch) when FileName is set; the paper as it
+  // stands upright (0 x 0: the printer's own), its orientation and the
+  // number of copies. The setup of no target is an empty one.
+  struct TSetup {
+    AnsiString PrinterName;
+    AnsiString FileName;
+    double PaperWidthMm = 0;
+    double PaperHeightMm = 0;
+    bool Landscape = false;
+    Integer Copies = 1;
+  };
+  TSetup Setup() const;
+  // EPrinter "Printer selected is not valid" for a printer the system does
+  // not know or a setup naming neither printer nor file.
+  void SetSetup(const TSetup& aSetup);
   // The printer's name, the PDF file's name, or "".
   AnsiString TargetName() const;
 

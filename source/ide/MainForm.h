@@ -51,6 +51,7 @@ class TPicture;
 class TFontDialog;
 class TColorDialog;
 class TFindDialog;
+class TPrintDialog;
 class TApplicationEvents;
 }  // namespace vcl
 namespace memo {
@@ -456,6 +457,7 @@ class Tfrm_Main : public vcl::TForm {
   void FindInPreview();
   void PrintPreviewPage(TPreviewPrint kind);
   // Print and Print Setup (MainPrintCommands.cpp).
+  vcl::TPrintDialog* PrintDialog1 = nullptr;
   void mmi_PrintClick(vcl::TObject* Sender);
   void PrintSetupActExecute(vcl::TObject* Sender);
 

@@ -68,14 +68,13 @@ class PreviewCommandsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PreviewCommandsTest, PrintCommandsFollowThePageAndPrintTheNewRun) {
-  // Enabled with a named project and the views shown; Print only where it
-  // prints the preview.
+  // Enabled with a named project and the views shown.
   form_->psHtmlEditActionList1->UpdateActions();
   for (vcl::TAction* a : {form_->PrintAct, form_->printpreviewAct, form_->PrintSetupAct})
     EXPECT_FALSE(a->Enabled()) << a->Name() << " without a project";
   OpenSample();
   form_->psHtmlEditActionList1->UpdateActions();
-  EXPECT_FALSE(form_->PrintAct->Enabled()) << "on Visual";
+  EXPECT_TRUE(form_->PrintAct->Enabled()) << "on Visual";
   EXPECT_TRUE(form_->printpreviewAct->Enabled());
   EXPECT_TRUE(form_->PrintSetupAct->Enabled());
 
