@@ -368,6 +368,10 @@ void TpsHTMLEditBase::SelectCurrentBlock() {
 void TpsHTMLEditBase::PlaceCaret(const TpsRect& aRect, bool aScroll) {
   htmlview::TpsBodyNode* root = RootWindow();
   if (!FCaret || !root) return;
+  // Whoever follows the caret (the window's ribbon and status bar) hears
+  // of every move at the next pending-update pass, when a selection the
+  // move extends is in place too.
+  NotifyCursorMoved();
   // The lines give the caret in root coordinates, which the caret keeps; a
   // page outside the memo style stands off the client's corner, so the
   // view compares it in document coordinates.
