@@ -516,6 +516,12 @@ class Tfrm_Main : public vcl::TForm {
   void CreateLink1Click(vcl::TObject* Sender);
   void OpenURLinbrowser1Click(vcl::TObject* Sender);
   void mi_CreateImageLinkClick(vcl::TObject* Sender);
+  // "Delete Link": the link around the selected picture goes.
+  void mi_DeleteImageLinkClick(vcl::TObject* Sender);
+  // The ribbon's "Make link" / "Delete link": whichever of the two image
+  // menu entries is enabled.
+  void MakeImageLinkActExecute(vcl::TObject* Sender);
+  void ImageLinkItemsFollowSelection();
   void mi_AlternativeTextClick(vcl::TObject* Sender);
   // The sources of the document's images, tag pictures left out, each once.
   std::vector<AnsiString> DocumentGraphicSources();

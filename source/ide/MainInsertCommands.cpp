@@ -77,7 +77,15 @@ void Tfrm_Main::BindInsertCommands() {
     vcl::TMenuItem* m = imageItems->Items(k);
     if (m->Name() == "mi_AlternativeText") m->OnClick = [this](vcl::TObject* s) { mi_AlternativeTextClick(s); };
     if (m->Name() == "mi_CreateImageLink") m->OnClick = [this](vcl::TObject* s) { mi_CreateImageLinkClick(s); };
+    if (m->Name() == "mi_DeleteImageLink") m->OnClick = [this](vcl::TObject* s) { mi_DeleteImageLinkClick(s); };
   }
+  // The ribbon's link button is the image menu's link entry that applies:
+  // the selection handler enables one of the two for the picture.
+  MakeImageLinkAct->OnExecute = [this](vcl::TObject* s) { MakeImageLinkActExecute(s); };
+  MakeImageLinkAct->OnUpdate = [this](vcl::TObject*) {
+    MakeImageLinkAct->SetEnabled(OrdinaryImageSelected() && HTMLEdit->Showing());
+    MakeImageLinkAct->SetCaption(mi_CreateImageLink->Enabled() ? "Make link" : "Delete link");
+  };
   const auto bind = [](vcl::TAction* a, std::function<void(vcl::TObject*)> run, std::function<bool()> enabled) {
     a->OnExecute = std::move(run);
     if (enabled) a->OnUpdate = [a, enabled = std::move(enabled)](vcl::TObject*) { a->SetEnabled(enabled()); };
@@ -182,6 +190,28 @@ void Tfrm_Main::mi_CreateImageLinkClick(vcl::TObject*) {
   add("name", d->LinkName);
   tag += ">";
   HTMLEdit->CreateImageLink(tag);
+  ImageLinkItemsFollowSelection();
+}
+
+void Tfrm_Main::ImageLinkItemsFollowSelection() {
+  // The picture stays selected after its link changed: the two entries
+  // must not keep offering what it had before.
+  htmledit::TpsImage* image = HTMLEdit->SelectedImage();
+  const bool linked = image && image->LinkTag;
+  mi_CreateImageLink->SetEnabled(!linked);
+  mi_DeleteImageLink->SetEnabled(linked);
+}
+
+void Tfrm_Main::mi_DeleteImageLinkClick(vcl::TObject*) {
+  HTMLEdit->DeleteImageLink();
+  ImageLinkItemsFollowSelection();
+}
+
+void Tfrm_Main::MakeImageLinkActExecute(vcl::TObject* sender) {
+  if (mi_CreateImageLink->Enabled())
+    mi_CreateImageLinkClick(sender);
+  else
+    mi_DeleteImageLinkClick(sender);
 }
 
 void Tfrm_Main::mi_AlternativeTextClick(vcl::TObject*) {
