@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <cstring>
 
+#include "DeviceRig.h"
 #include "MainWindowRig.h"
+#include "ProjectRig.h"
+#include "ide/CommandForms.h"
+#include "ide/CreateLinkOrAnchorDlg.h"
 #include "htmledit/control/psBlockContext.h"
 #include "htmledit/control/psObjectSelection.h"
 #include "htmledit/view/psEditorHost.h"
@@ -149,55 +156,116 @@ TEST(Commands, TheCombosWrapTheSelectionAndQuoteTheirValues) {
   EXPECT_TRUE(form->Modified());
 }
 
-TEST(Commands, EnabledStateOfTheCommandsInEachStateOfTheWindow) {
-  Scratch scratch;
+namespace {
+
+// The window's states, in the order the walk reaches them.
+enum State { NoProject, ProjectNoPage, InTable, TextSelected, InLink, Html, Image, TagPicture, Visual, CodeSelection,
+             kStates };
+const char* const kStateNames[] = {"no project",          "project without page", "caret in a table",
+                                   "text selected",       "caret in a link",      "page on HTML",
+                                   "image selected",      "tag picture selected", "page on Visual",
+                                   "text selected in the HTML view"};
+
+// Every command of the window with its enabled state in each state, in
+// the order of State: 'x' enabled, '.' disabled, 'd' enabled exactly when
+// a module is selected.
+struct EnabledRow {
+  const char* action;
+  const char* enabled;
+};
+//  none, project, table, selected, link, HTML, image, tag picture, Visual, code selection
+const EnabledRow kEnabledRows[] = {
+    {"NewAct", ".xxxxxxxxx"},
+    {"OpenAct", ".xxxxxxxxx"},
+    {"SaveAct", ".xxxxxxxxx"},
+    {"SaveAsACt", ".xxxxxxxxx"},
+    {"CloseAct", ".xxxxxxxxx"},
+    {"NewPrjAct", "xxxxxxxxxx"},
+    {"OpenPrjAct", "xxxxxxxxxx"},
+    {"SavePrjAct", ".xxxxxxxxx"},  // the project file is on disk
+    {"SaveProjectAs", ".xxxxxxxxx"},
+    {"AddPrjAct", ".xxxxxxxxx"},
+    {"RemoveAct", ".........."},  // no node of the tree selected
+    {"PrintAct", "..xxxxxxxx"},
+    {"printpreviewAct", "..xxxxxxxx"},
+    {"PrintSetupAct", "..xxxxxxxx"},
+    {"ExitAct", "xxxxxxxxxx"},
+    {"FontColorAct", "..xxx.xxx."},
+    {"BkgColorAct", "..xxx.xxx."},
+    {"RemoveSpanAct", "xxxxxxxxxx"},
+    {"RestoreSizeAct", "......x..."},
+    {"DeleteImageAct", "......x..."},
+    {"AlignImgLeft", "......x..."},
+    {"AlignImgMiddleAct", "......x..."},
+    {"AlignImageRightAct", "......x..."},
+    {"MakeImageLinkAct", "......x..."},
+    {"SpellCheckAct", "xxxxxxxxxx"},
+    {"SpellCheckOptsAct", "xxxxxxxxxx"},
+    {"WordCntAct", "xxxxxxxxxx"},
+    {"GraphicsAct", "xxxxxxxxxx"},
+    {"btnHyperlinkAct", "..xxx.xxx."},
+    {"ImageAct", "xxxxxx..xx"},
+    {"TableAct", "xxxxxxxxxx"},
+    {"DeleteTableAct", "..xxx....."},
+    {"ImportTextAct", "xxxxxxxxxx"},
+    {"ImportWOlinebreaks", "xxxxxxxxxx"},
+    {"UploadAct", "dddddddddd"},
+    {"CDFSAct", ".xxxxxxxxx"},
+    {"ChangeDevice", "xxxxxxxxxx"},
+    {"SettingsAct", "dddddddddd"},
+    {"EdtZelExt", ".......x.."},
+    {"btnHyperlink", "...x......"},
+    {"RemoveLinkAct", "....xx...."},  // on HTML the editor's caret still stands in the link
+    {"RevealTagsAct", "xxxxxxxxxx"},
+    {"EditCut1", ".........x"},
+    {"EditCopy1", ".........x"},
+    {"EditPaste1", ".....x...x"},
+    {"UndoAction", ".........x"},  // typed into the HTML view
+    {"RedoAct", ".........."},
+    {"NextTab", "xxxxxxxxxx"},  // "Visual" is the page control's page even while hidden
+    {"SearchFind", "xxxxxxxxxx"},
+    {"ProjectManagerAct", "xxxxxxxxxx"},
+    {"InsertAction", "xxxxxxxxxx"},
+    {"SimulateAct", "xxxxxxxxxx"},
+    {"SimErrors", "xxxxxxxxxx"},
+    {"ShowHelp", "xxxxxxxxxx"},
+    {"KeywordHelp", "..xxxxxxxx"},
+    {"AboutAct", "xxxxxxxxxx"},
+    {"ac_Copy", "...x..xx.."},
+    {"ac_Paste", "..xxx...x."},
+};
+
+// Walks the window through every state from a fresh start and checks each
+// command in each; with module, a module on loopback is selected first.
+void WalkTheStates(Scratch& scratch, bool module) {
+  SCOPED_TRACE(module ? "a module selected" : "no module selected");
   const std::string page = scratch.Write(
       "states.htm",
-      "<html><body><table border=\"1\"><tr><td><p>cell</p></td></tr></table>"
+      "<html><body><table border=\"1\"><tr><td><p>cell <a href=\"other.htm\">link</a></p></td></tr></table>"
       "<p><img src=\"missing.png\" width=\"60\" height=\"40\"></p><p><!--(PIN 1)--></p></body></html>");
+  WritePrj(scratch.Project() + "states.PJT", {});
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
+  std::unique_ptr<emulator::TModuleEmulator> emulated;
+  if (module) {
+    const rtl::Word listen = FreeUdpPort();
+    emulated = StartModule("127.0.0.6", "States", 0, listen);
+    DiscoverOnLoopback(form, emulated->AnnouncePort(), listen);
+    SelectTheOnlyModule(form);
+    ASSERT_FALSE(form->ActiveDevice().Address.empty());
+    form->mainpager->SetActivePageIndex(0);
+  }
 
-  enum State { NoProject, ProjectNoPage, Visual, Html, Image, TagPicture, InTable, kStates };
-  const char* stateNames[] = {"no project", "project without page", "page on Visual", "page on HTML",
-                              "image selected", "tag picture selected", "caret in a table"};
-  struct Row {
-    const char* action;
-    bool enabled[kStates];
-  };
-  // NoProject, ProjectNoPage, Visual, Html, Image, TagPicture, InTable
-  const Row rows[] = {
-      {"NewAct", {false, true, true, true, true, true, true}},
-      {"SaveAct", {false, true, true, true, true, true, true}},
-      {"ExitAct", {true, true, true, true, true, true, true}},
-      {"RemoveSpanAct", {true, true, true, true, true, true, true}},
-      {"RevealTagsAct", {true, true, true, true, true, true, true}},
-      {"EditPaste1", {false, false, false, true, false, false, false}},
-      {"EditCopy1", {false, false, false, false, false, false, false}},  // no selection in a code editor
-      {"UndoAction", {false, false, false, false, false, false, false}},
-      {"NextTab", {true, true, true, true, true, true, true}},
-      {"ac_Copy", {false, false, false, false, true, true, false}},
-      {"RestoreSizeAct", {false, false, false, false, true, false, false}},
-      {"DeleteImageAct", {false, false, false, false, true, false, false}},
-      {"AlignImgMiddleAct", {false, false, false, false, true, false, false}},
-      {"EdtZelExt", {false, false, false, false, false, true, false}},
-      {"DeleteTableAct", {false, false, false, false, false, false, true}},
-      {"WordCntAct", {true, true, true, true, true, true, true}},
-      {"SpellCheckAct", {true, true, true, true, true, true, true}},
-      {"ImportTextAct", {true, true, true, true, true, true, true}},
-      {"RemoveLinkAct", {false, false, false, false, false, false, false}},  // no link at the caret
-      {"ProjectManagerAct", {true, true, true, true, true, true, true}},
-      {"InsertAction", {true, true, true, true, true, true, true}},
-      {"SimulateAct", {true, true, true, true, true, true, true}},
-      {"SimErrors", {true, true, true, true, true, true, true}},
-  };
   const auto check = [&](State state) {
     form->psHtmlEditActionList1->UpdateActions();
     Pump();
-    for (const Row& row : rows) {
+    for (const EnabledRow& row : kEnabledRows) {
       auto* action = dynamic_cast<vcl::TCustomAction*>(form->FindComponent(row.action));
       ASSERT_NE(action, nullptr) << row.action;
-      EXPECT_EQ(action->Enabled(), row.enabled[state]) << row.action << " with " << stateNames[state];
+      ASSERT_EQ(std::strlen(row.enabled), static_cast<size_t>(kStates)) << row.action;
+      const char cell = row.enabled[state];
+      const bool expected = cell == 'd' ? module : cell == 'x';
+      EXPECT_EQ(action->Enabled(), expected) << row.action << " with " << kStateNames[state];
     }
   };
 
@@ -208,6 +276,14 @@ TEST(Commands, EnabledStateOfTheCommandsInEachStateOfTheWindow) {
   // A page opens with the caret at its start, in the table's cell.
   ASSERT_TRUE(form->HTMLEdit->IsCursorInTable());
   check(InTable);
+  form->HTMLEdit->SetFocus();
+  for (int i = 0; i < 3; ++i) PressKey(form->HTMLEdit, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_TRUE(form->HTMLEdit->HasTextSelection());
+  check(TextSelected);
+  PressKey(form->HTMLEdit, Qt::Key_Home);
+  for (int i = 0; i < 7; ++i) PressKey(form->HTMLEdit, Qt::Key_Right);
+  ASSERT_FALSE(form->HTMLEdit->HasTextSelection());
+  check(InLink);
   ShowSheet(form, form->ts_HTML);
   check(Html);
   ShowSheet(form, form->ts_HTMLEdit);
@@ -231,13 +307,77 @@ TEST(Commands, EnabledStateOfTheCommandsInEachStateOfTheWindow) {
   ASSERT_EQ(form->HTMLEdit->SelectedImage(), nullptr);
   check(Visual);
 
-  // The image commands act on the selected picture.
+  // Typed into the HTML view, then part of it selected.
+  ShowSheet(form, form->ts_HTML);
+  form->re_HTML->SetFocus();
+  PressKey(form->re_HTML, Qt::Key_End);
+  TypeText(form->re_HTML, " ");
+  PressKey(form->re_HTML, Qt::Key_Home, Qt::ShiftModifier);
+  ASSERT_TRUE(form->re_HTML->HasSelection());
+  check(CodeSelection);
+
+  if (!module) return;
+  // The image commands act on the selected picture; the link button is
+  // whichever of the image menu's link entries applies.
+  ShowSheet(form, form->ts_HTMLEdit);
   Click(form->HTMLEdit, box.Left + 20, imageTop + 15);
   ASSERT_NE(form->HTMLEdit->SelectedImage(), nullptr);
   form->RestoreSizeAct->Execute();
   EXPECT_EQ(Body(form).find("width=\"60\""), std::string::npos) << Body(form);
+  form->psHtmlEditActionList1->UpdateActions();
+  EXPECT_EQ(form->MakeImageLinkAct->Caption(), "Make link");
   form->DeleteImageAct->Execute();
   EXPECT_EQ(Body(form).find("missing.png"), std::string::npos) << Body(form);
+}
+
+}  // namespace
+
+TEST(Commands, EnabledStateOfEveryCommandInEachStateOfTheWindowWithAndWithoutAModule) {
+  Scratch scratch;
+  WalkTheStates(scratch, false);
+  WalkTheStates(scratch, true);
+}
+
+TEST(Commands, MakeLinkLinksTheSelectedPictureOrTakesItsLinkAway) {
+  Scratch scratch;
+  const std::string page = scratch.Write(
+      "pictures.htm", "<html><body><p><img src=\"missing.png\" width=\"60\" height=\"40\"></p></body></html>");
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  ide::CreateCommandForms();
+  form->Project()->SetFileName(scratch.Project() + "pictures.PJT");
+  form->OpenPage(page);
+  form->psHtmlEditActionList1->UpdateActions();
+  Pump();
+  const vcl::TRect box = InkBox(form->HTMLEdit, Grab(form->HTMLEdit));
+  Click(form->HTMLEdit, box.Left + 20, box.Top + 15);
+  ASSERT_NE(form->HTMLEdit->SelectedImage(), nullptr);
+  form->psHtmlEditActionList1->UpdateActions();
+  ASSERT_TRUE(form->MakeImageLinkAct->Enabled());
+  EXPECT_EQ(form->MakeImageLinkAct->Caption(), "Make link");
+
+  // "Make link": the link dialog, its address around the picture.
+  bool asked = false;
+  WhenModuleDialogShown<ide::Tfrm_CreateLinkOrAnchor>([&](ide::Tfrm_CreateLinkOrAnchor* d) {
+    asked = true;
+    d->ed_URL->SetText("http://example.test/a?b=1&c=\"2\"");
+    QTest::mouseClick(d->btnOk->Widget(), Qt::LeftButton);
+  });
+  form->MakeImageLinkAct->Execute();
+  Pump();
+  ASSERT_TRUE(asked) << "no dialog came up";
+  EXPECT_NE(Body(form).find("<a href=\"http://example.test/a?b=1&amp;c=&quot;2&quot;\""), std::string::npos)
+      << Body(form);
+  ASSERT_NE(form->HTMLEdit->SelectedImage(), nullptr) << "the picture stays selected";
+  form->psHtmlEditActionList1->UpdateActions();
+  EXPECT_EQ(form->MakeImageLinkAct->Caption(), "Delete link");
+
+  // "Delete link": the link goes, the picture stays.
+  form->MakeImageLinkAct->Execute();
+  EXPECT_EQ(Body(form).find("<a "), std::string::npos) << Body(form);
+  EXPECT_NE(Body(form).find("missing.png"), std::string::npos) << Body(form);
+  form->psHtmlEditActionList1->UpdateActions();
+  EXPECT_EQ(form->MakeImageLinkAct->Caption(), "Make link");
 }
 
 namespace {

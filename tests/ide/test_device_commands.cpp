@@ -23,6 +23,7 @@
 #include <memory>
 #include <thread>
 
+#include "DeviceRig.h"
 #include "MainWindowRig.h"
 #include "ModuleEmulator.h"
 #include "controls/LumGlowButton.h"
@@ -37,117 +38,6 @@
 using namespace idetest;
 using emulator::TModuleEmulator;
 
-namespace {
-
-// A port nobody holds at the moment, for the window's discovery listener.
-rtl::Word FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
-  rtl::Word port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
-std::unique_ptr<TModuleEmulator> StartModule(const std::string& ip, const std::string& name, rtl::Word announcePort,
-                                             rtl::Word receivePort) {
-  emulator::TEmulatorOptions o;
-  o.IP = ip;
-  o.Name = name;
-  o.AnnouncePort = announcePort;
-  o.ReceivePort = receivePort;
-  o.Values = {{"IP", ip}, {"DHCP", "0"}, {"UDP", "6666"}};
-  auto m = std::make_unique<TModuleEmulator>(o);
-  m->Start();
-  return m;
-}
-
-// The window's discovery asks on the loopback broadcast address and listens
-// on a port of its own, as a settings file would say.
-void DiscoverOnLoopback(ide::Tfrm_Main* form, rtl::Word announcePort, rtl::Word listen) {
-  core::TvormekDevList& list = form->CdfsDevice()->DevList();
-  list.SetListenPort(listen);
-  list.SetRcvAnnouncePort(listen);
-  list.SetAnnounceAddress("127.255.255.255");
-  list.SetAnnouncePort(announcePort);
-  // The module link's answers come back to a port the system picks.
-  form->CdfsDevice()->GetProgrammer().Connection().SetLocalPort(0);
-}
-
-// Presses the ribbon button of the action on the "Target" page with the
-// mouse; a modal dialog it opens is answered by the scripts running.
-void PressRibbonButton(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
-  form->mainpager->SetActivePageIndex(4);
-  Pump();
-  controls::TLumGlowButton* button = nullptr;
-  for (Integer i = 0; i < form->ComponentCount() && !button; ++i)
-    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); b && b->Action() == action) button = b;
-  ASSERT_NE(button, nullptr);
-  ASSERT_TRUE(button->Visible());
-  QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(button->Width() / 2, button->Height() / 2));
-  Pump();
-}
-
-// Pumps the loop until pred holds or ms of real time pass.
-bool PumpUntil(const std::function<bool()>& pred, int ms = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-template <class T>
-T* ShownModuleDialog() {
-  for (Integer i = vcl::Screen->FormCount() - 1; i >= 0; --i)
-    if (auto* f = dynamic_cast<T*>(vcl::Screen->Forms(i)); f && f->Visible()) return f;
-  return nullptr;
-}
-
-// Runs fn once a shown form of class T exists (tried every 20 ms for a
-// while), from inside the modal loop that shows it.
-template <class T>
-void WhenModuleDialogShown(std::function<void(T*)> fn, int triesLeft = 250) {
-  QTimer::singleShot(20, [fn, triesLeft] {
-    if (T* f = ShownModuleDialog<T>()) {
-      fn(f);
-      return;
-    }
-    if (triesLeft > 0)
-      WhenModuleDialogShown<T>(fn, triesLeft - 1);
-    else
-      ADD_FAILURE() << "the dialog never opened";
-  });
-}
-
-void RefreshTargetActions(ide::Tfrm_Main* form) {
-  form->psHtmlEditActionList1->UpdateActions();
-  Pump();
-}
-
-// Selects the one module that answers; when none answers the dialog is
-// cancelled, so that its preset address (not on this machine) is never
-// taken.
-void SelectTheOnlyModule(ide::Tfrm_Main* form) {
-  WhenModuleDialogShown<core::TFrmDeviceSel>([](core::TFrmDeviceSel* d) {
-    const bool found = PumpUntil([&] { return !d->DeviceList->Cells(0, 0).empty(); });
-    EXPECT_TRUE(found) << "no module answered";
-    QTest::mouseClick((found ? d->Button1 : d->Button2)->Widget(), Qt::LeftButton);
-  });
-  PressRibbonButton(form, form->ChangeDevice);
-  RefreshTargetActions(form);
-}
-
-
-}  // namespace
 
 TEST(DeviceCommands, SelectTheModuleThenUploadTheImageJustBuilt) {
   if (!Exists(std::string(TOLVANE_BUILD_DIR) + "/bin/tamblet")) GTEST_SKIP() << "the image builder is not built";
