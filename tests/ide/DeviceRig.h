@@ -3,6 +3,8 @@
 // discovery on ports of the test's own, the ribbon's target buttons
 // pressed with the mouse, the module dialogs answered from inside their
 // modal loops.
+#include <gtest/gtest.h>
+
 #include <QTimer>
 #include <functional>
 #include <memory>
