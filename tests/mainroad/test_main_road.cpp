@@ -269,6 +269,9 @@ TEST(MainRoad, FromTheRecentListToTheUploadedImage) {
 }
 
 int main(int argc, char** argv) {
+  // The road is walked on the X display xvfb-run provides, whatever
+  // platform the other test programs are told to use.
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
   // The engine's switches must be in place before the application exists,
   // as the program sets them.
   web::PrepareWebEngineStartUp();
