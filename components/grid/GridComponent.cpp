@@ -3,6 +3,7 @@
 #include "grid/GridFooter.h"
 #include "grid/GridCombo.h"
 #include "grid/GridEditBtn.h"
+#include "grid/GridPushEditors.h"
 #include "grid/GridSpin.h"
 #include "grid/GridUni.h"
 
@@ -93,10 +94,10 @@ std::vector<TEditorFactory>& EditorFactories() {
     t[static_cast<int>(ecUniEditBtn)] = Make<TGridUniEditBtn>;
     t[static_cast<int>(ecUniCombo)] = Make<dropdown::TVOEUniComboBox>;
     t[static_cast<int>(ecDatePicker)] = Make<TGridDatePicker>;
-    t[static_cast<int>(ecCheckBox)] = Make<vcl::TCheckBox>;
+    t[static_cast<int>(ecCheckBox)] = Make<TGridCheckBox>;
     t[static_cast<int>(ecEditBtn)] = Make<TGridEditBtn>;
     t[static_cast<int>(ecUnitEditBtn)] = Make<TGridUnitEditBtn>;
-    t[static_cast<int>(ecButton)] = Make<vcl::TButton>;
+    t[static_cast<int>(ecButton)] = Make<TGridButton>;
     t[static_cast<int>(ecPopupButton)] = Make<TPopupButton>;
     t[static_cast<int>(ecControlEdit)] = Make<TControlEdit>;
     t[static_cast<int>(ecControlCombo)] = Make<TControlCombo>;
@@ -1538,6 +1539,18 @@ void TVadOdizadEzev::SetCurrentCellText(const AnsiString& value) {
   const TCellCoord base = Model().BaseCell(Col(), Row());
   Model().SetDisplayCell(base.X, base.Y, value);
   InvalidateCell(Col(), Row());
+}
+
+void TVadOdizadEzev::DropEditorControl() {
+  vcl::TWinControl* control = activeControl_;
+  editorActive_ = false;
+  activeControl_ = nullptr;
+  validation_->SetPending(false);
+  if (control != nullptr) {
+    control->SetVisible(false);
+    control->SetEnabled(false);
+  }
+  if (CanFocus()) SetFocus();
 }
 
 void TVadOdizadEzev::WideEllipsClick() {

@@ -891,6 +891,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The wide edit-with-button editor's button: OnWideEllipsClick with the
   // editor's text, which takes the text back when the handler changed it.
   void WideEllipsClick();
+  // The editor control goes without writing anything back or reporting
+  // the end of the edit (the button editor's arrows and Escape); the grid
+  // takes the focus.
+  void DropEditorControl();
   // The kinds whose editors hold wide text (edited, written back and
   // validated as such).
   static bool IsWideEditorControl(TGridEditorControl kind);
