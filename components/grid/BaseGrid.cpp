@@ -63,7 +63,7 @@ class TBaseGrid::ModelLink : public TGridModel {
 
 // The string grid's cells are the model's stored texts; the object slot of
 // a cell holds its properties.
-class TBaseGrid::StoreLink : public vcl::TStringGridStore {
+class TBaseGrid::StoreLink final : public vcl::TStringGridStore {
  public:
   explicit StoreLink(TGridModel* model) : model_(model) {}
   AnsiString GetCell(Integer col, Integer row) const override { return model_->GetRawCell(col, row); }

@@ -184,7 +184,7 @@ class TCustomizeOption : public TOptionSelectorPanel {
   TRIEToolBarCustomizer* Customizer() const { return customizer_; }
   void SetCustomizer(TRIEToolBarCustomizer* Value) { customizer_ = Value; }
   const rtl::AnsiString& Text() const { return text_; }
-  void SetText(const rtl::AnsiString& Value) { text_ = Value; }
+  void SetText(const rtl::AnsiString& Value) override { text_ = Value; }
   // Height 25, the text's width plus both margins and 12.
   void Fit();
   vcl::TRect ItemRect() const;

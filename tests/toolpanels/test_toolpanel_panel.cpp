@@ -35,13 +35,6 @@ TColor PanelGradientAt(int top, int bottom, TColor from, TColor to, int steps, i
   return c;
 }
 
-// Opens and pins the project manager (left strip), 150 wide beside it.
-void PinProjectManager(Rig& rig) {
-  rig.form->ct->OpenPanel(rig.form->ProjectManagerTab);
-  rig.form->ProjectManagerTab->SetLocked(true);
-  rig.Pump();
-}
-
 }  // namespace
 
 TEST(ToolPanelCaption, ColoursButtonsAndGripInPixels) {

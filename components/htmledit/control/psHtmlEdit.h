@@ -290,7 +290,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void RequestRelayout(uint32_t aElementID);
   void RequestRepaint() override;
   void RequestSmartTagAnalysis() override;
-  void ProcessPendingUpdates();
+  void ProcessPendingUpdates() override;
   // aFull: the view is rebuilt from aChunk (taken over) or a copy of the
   // document; else the root lays its content out again in place.
   void Relayout(bool aFull, bool aDocumentChanged, std::unique_ptr<TpsDataChunk> aChunk = nullptr);
@@ -421,7 +421,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // --- Selection and view geometry ---
   TpsTextSelection* Selection() const { return FSelection.get(); }
   bool HasTextSelection();
-  void ClearSelection();
+  void ClearSelection() override;
   // A 210 to the focused line: the word at the caret.
   void SelectWordAtCursor();
   // Marks exactly aRange (first and last selected element) and repaints.
@@ -459,10 +459,10 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void SetScrollRanges(Integer aHorizontal, Integer aVertical);
   void SyncScrollPosition();
   void ScrollTo(Integer aPosition);
-  void ScrollToTop();
-  void ScrollToBottom();
-  bool ScrollPageUp();
-  bool ScrollPageDown();
+  void ScrollToTop() override;
+  void ScrollToBottom() override;
+  bool ScrollPageUp() override;
+  bool ScrollPageDown() override;
   void ScrollNodeIntoView(htmlview::TpsWindow* aNode);
   void ScrollNodeToCentre(htmlview::TpsWindow* aNode);
   void UpdateHoverCursor(const vcl::TPoint& aClientPoint);
@@ -597,33 +597,33 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   TpsMouseScrollManager* MouseScrollManager() const { return FMouseScrollManager.get(); }
 
   // --- View host: what the text lines' editing asks of the editor ---
-  bool AllowMultipleEmptyBlocks() { return EditingOptions.AllowMultipleEmptyBlocks; }
-  void SaveUndoSnapshot() { SaveUndoState(); }
-  void SelectAll();
+  bool AllowMultipleEmptyBlocks() override { return EditingOptions.AllowMultipleEmptyBlocks; }
+  void SaveUndoSnapshot() override { SaveUndoState(); }
+  void SelectAll() override;
   // A 190 to the focused node.
-  void SelectCurrentBlock();
-  void InsertText(const WideString& aText) { InsertWideText(aText, false); }
+  void SelectCurrentBlock() override;
+  void InsertText(const WideString& aText) override { InsertWideText(aText, false); }
   // aKind: 0 ordered, 1 unordered, 2 the kind of the list around the caret.
-  void IncreaseListIndent(Integer aKind);
-  void DecreaseListIndent();
-  void RequestRelayout() { RequestRelayout(0); }
+  void IncreaseListIndent(Integer aKind) override;
+  void DecreaseListIndent() override;
+  void RequestRelayout() override { RequestRelayout(0); }
   void LeaveImageMode() override { UnselectImage(); }
   // Root coordinates (as the lines give it); with aScroll the view follows.
-  void PlaceCaret(const TpsRect& aRect, bool aScroll);
-  TpsPoint ScrollOrigin();
+  void PlaceCaret(const TpsRect& aRect, bool aScroll) override;
+  TpsPoint ScrollOrigin() override;
   void MergeBlocks(const AnsiString& aFirstClass, bool aFirstEmpty, const AnsiString& aSecondClass, bool aSecondEmpty,
-                   AnsiString& ioMergedClass) {
+                   AnsiString& ioMergedClass) override {
     DoMergeBlocks(aFirstClass, aSecondClass, aFirstEmpty, aSecondEmpty, ioMergedClass);
   }
   // True when a handler ran and left oHandled set.
-  bool TextDoubleClicked() {
+  bool TextDoubleClicked() override {
     if (!OnTextDoubleClicked) return false;
     bool handled = true;
     DoTextDoubleClicked(handled);
     return handled;
   }
-  void TextClicked() { DoTextClicked(); }
-  vcl::TCursor LinkHoverCursor() { return FLinkHoverCursor; }
+  void TextClicked() override { DoTextClicked(); }
+  vcl::TCursor LinkHoverCursor() override { return FLinkHoverCursor; }
 
 
   // The 100 ms tick: repaints what was invalidated meanwhile when the

@@ -906,7 +906,7 @@ void TpsImageNode::MoveFloatToPoint(const TpsPoint& p) {
   if (!inCell) lineChunk->PrependMarker(4);
   lineChunk->PrependMarker(3);
   const uint32_t id = ImageElement->Id;
-  const auto post = [manager](TpsWindow* aTarget, Integer aId, Integer a = 0, Integer b = 0, Integer c = 0) {
+  const auto post = [](TpsWindow* aTarget, Integer aId, Integer a = 0, Integer b = 0, Integer c = 0) {
     TpsMessagePtr m = TpsMessage::Create(mrCommand, aId, aTarget);
     m->SetParam(1, a);
     m->SetParam(2, b);

@@ -133,7 +133,7 @@ extern TFrmDeviceConfig* FrmDeviceConfig;
 void ShowDeviceSettings(TDeviceClient* programmer, const AnsiString& address, rtl::Byte kind);
 
 // A TMoxProgressDialog as core's IProgressDialog (not owned).
-class TProgressDialogAdapter : public IProgressDialog {
+class TProgressDialogAdapter final : public IProgressDialog {
  public:
   explicit TProgressDialogAdapter(support::TMoxProgressDialog* dialog) : dialog_(dialog) {}
   void SetCaption(const AnsiString& caption) override;

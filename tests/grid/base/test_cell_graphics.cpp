@@ -66,8 +66,6 @@ struct GraphicsGrid {
   }
 };
 
-QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b); }
-
 // The bounding box of the pixels of a colour inside an area.
 struct Box {
   int left = -1, top = -1, right = -1, bottom = -1;
