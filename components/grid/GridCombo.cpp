@@ -86,10 +86,7 @@ void TGridCombo::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
       return;
     }
     if (grid_->Options().Contains(vcl::goTabs)) {
-      const bool backward = vcl::GetKeyState(vcl::VK_SHIFT) < 0;
-      grid_->HideCellEditor();
-      if (grid_->CanFocus()) grid_->SetFocus();
-      grid_->TabAdvance(backward);
+      grid_->TabOutOfEditor();
       key = 0;
       return;
     }

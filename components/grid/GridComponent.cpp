@@ -2278,6 +2278,13 @@ void TVadOdizadEzev::KeyUp(vcl::Word& key, vcl::TShiftState shift) {
     ShowCellEditor();
 }
 
+void TVadOdizadEzev::TabOutOfEditor() {
+  const bool backward = vcl::GetKeyState(vcl::VK_SHIFT) < 0;
+  HideCellEditor();
+  if (CanFocus()) SetFocus();
+  TabAdvance(backward);
+}
+
 void TVadOdizadEzev::TabAdvance(bool backward) {
   if (OnKeyDown) {
     Word key = vcl::VK_TAB;

@@ -524,6 +524,14 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // parent's next control (TabToNextAtEnd). OnKeyDown sees the Tab first
   // and may take it. When no cell passes, the current cell stays.
   void TabAdvance(bool backward);
+  // A cell editor of the adapter kind hands Tab (Shift+Tab) on: it hides,
+  // the grid takes the focus and moves on as after Tab.
+  void TabOutOfEditor();
+  // Enter, Escape, and Tab while goTabs moves the grid by Tab: the keys an
+  // adapter editor keeps from the dialog's own navigation.
+  bool EditorKeepsDialogKey(vcl::WPARAM key) const {
+    return key == vcl::VK_RETURN || key == vcl::VK_ESCAPE || (key == vcl::VK_TAB && Options().Contains(vcl::goTabs));
+  }
   // A cell editor hands back a key that leaves it: the edit ends (without
   // validation), Down on the last data row appends a row with
   // AppendOnArrowDown, Tab and the arrow keys go through the grid's key

@@ -149,10 +149,7 @@ void TGridEditBtn::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   }
   if (key == vcl::VK_TAB && grid_->TabNeedsValidation()) {
     if (grid_->Options().Contains(vcl::goTabs)) {
-      const bool backward = vcl::GetKeyState(vcl::VK_SHIFT) < 0;
-      grid_->HideCellEditor();
-      if (grid_->CanFocus()) grid_->SetFocus();
-      grid_->TabAdvance(backward);
+      grid_->TabOutOfEditor();
       key = 0;
       return;
     }

@@ -140,10 +140,7 @@ void TGridSpin::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     }
     SetText(grid_->GetCurrentCellRawText());
     if (key == vcl::VK_TAB && grid_->Options().Contains(vcl::goTabs)) {
-      const bool backward = vcl::GetKeyState(vcl::VK_SHIFT) < 0;
-      grid_->HideCellEditor();
-      if (grid_->CanFocus()) grid_->SetFocus();
-      grid_->TabAdvance(backward);
+      grid_->TabOutOfEditor();
       key = 0;
       return;
     }
@@ -188,8 +185,7 @@ void TGridSpin::Dispatch(vcl::TMessage& m) {
   }
   if (m.Msg == vcl::CM_WANTSPECIALKEY) {
     dropdown::TVoeSpinEdit::Dispatch(m);
-    if (m.WParam == vcl::VK_RETURN || m.WParam == vcl::VK_ESCAPE ||
-        (m.WParam == vcl::VK_TAB && grid_->Options().Contains(vcl::goTabs)))
+    if (grid_->EditorKeepsDialogKey(m.WParam))
       m.Result = 1;
     return;
   }

@@ -40,10 +40,7 @@ void TGridWideEditor<Base>::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     }
     if (StoresBeforeValidating()) this->SetText(grid_->GetWideCellText(col, row));
     if (key == vcl::VK_TAB && grid_->Options().Contains(vcl::goTabs)) {
-      const bool backward = vcl::GetKeyState(vcl::VK_SHIFT) < 0;
-      grid_->HideCellEditor();
-      if (grid_->CanFocus()) grid_->SetFocus();
-      grid_->TabAdvance(backward);
+      grid_->TabOutOfEditor();
       key = 0;
       return;
     }
@@ -73,8 +70,7 @@ void TGridWideEditor<Base>::Dispatch(vcl::TMessage& m) {
       break;
     case vcl::CM_WANTSPECIALKEY:
       Base::Dispatch(m);
-      if (m.WParam == vcl::VK_RETURN || m.WParam == vcl::VK_ESCAPE ||
-          (m.WParam == vcl::VK_TAB && grid_->Options().Contains(vcl::goTabs)))
+      if (grid_->EditorKeepsDialogKey(m.WParam))
         m.Result = 1;
       return;
     case vcl::WM_SETFOCUS:
@@ -159,10 +155,7 @@ void TGridUnitEditBtn::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
       return;
     }
     if (key == vcl::VK_TAB && grid_->Options().Contains(vcl::goTabs)) {
-      const bool backward = vcl::GetKeyState(vcl::VK_SHIFT) < 0;
-      grid_->HideCellEditor();
-      if (grid_->CanFocus()) grid_->SetFocus();
-      grid_->TabAdvance(backward);
+      grid_->TabOutOfEditor();
       key = 0;
       return;
     }
@@ -185,8 +178,7 @@ void TGridUnitEditBtn::Dispatch(vcl::TMessage& m) {
   }
   if (m.Msg == vcl::CM_WANTSPECIALKEY) {
     dropdown::TVoeUnitEditBtn::Dispatch(m);
-    if (m.WParam == vcl::VK_RETURN || m.WParam == vcl::VK_ESCAPE ||
-        (m.WParam == vcl::VK_TAB && grid_->Options().Contains(vcl::goTabs)))
+    if (grid_->EditorKeepsDialogKey(m.WParam))
       m.Result = 1;
     return;
   }

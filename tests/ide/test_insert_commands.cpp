@@ -26,6 +26,7 @@
 #include "vcl/ListBox.h"
 #include "vcl/Printers.h"
 #include "vcl/StdCtrls.h"
+#include "../testkit/CommandOutput.h"
 
 using namespace idetest;
 
@@ -310,17 +311,6 @@ namespace {
 
 bool HavePdfText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 
-std::string ToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 // The left edge (points) of the first word box pdftotext reports, -1
 // without one.
 double FirstWordLeft(const std::string& bbox) {
@@ -367,14 +357,14 @@ TEST(InsertCommands, PrintPreviewClosePrintsNothingAndPrintUsesNoMargins) {
     EXPECT_TRUE(previewed);
     EXPECT_EQ(Exists(pdf), std::string(button) == "btnPrint") << button;
   }
-  const std::string noMargins = ToolOutput("pdftotext -bbox '" + pdf + "' -");
+  const std::string noMargins = testkit::CommandOutput("pdftotext -bbox '" + pdf + "' -");
   EXPECT_NE(noMargins.find(">Preview<"), std::string::npos) << noMargins;
   EXPECT_NE(noMargins.find(">alpha<"), std::string::npos);
 
   // The editor's print with 100-pixel margins starts further right.
   std::filesystem::remove(pdf);
   w.form->HTMLEdit->Print({100, 100, 100, 100});
-  const std::string margins = ToolOutput("pdftotext -bbox '" + pdf + "' -");
+  const std::string margins = testkit::CommandOutput("pdftotext -bbox '" + pdf + "' -");
   ASSERT_GE(FirstWordLeft(noMargins), 0);
   EXPECT_LT(FirstWordLeft(noMargins), FirstWordLeft(margins));
 }

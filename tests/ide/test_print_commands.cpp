@@ -19,28 +19,18 @@
 #include "MainWindowRig.h"
 #include "ProjectRig.h"
 #include "vcl/Printers.h"
+#include "../testkit/CommandOutput.h"
 
 using namespace idetest;
 
 namespace {
-
-std::string PrintToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 // The box (points) of a word pdftotext finds on the first page.
 struct WordBox {
   double left = -1, top = -1;
 };
 WordBox BoxOfWord(const std::string& pdf, const std::string& word) {
-  const std::string bbox = PrintToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
+  const std::string bbox = testkit::CommandOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
   const std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + word + "</word>");
   std::smatch m;
   if (!std::regex_search(bbox, m, re)) return {};
@@ -96,10 +86,10 @@ TEST(PrintCommands, PrintAsksThePrintDialogAndPrintsThePageWithMargins) {
     ASSERT_TRUE(answer.Done()) << "no dialog came up";
   }
   ASSERT_TRUE(Exists(pdf));
-  EXPECT_NE(PrintToolOutput("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
+  EXPECT_NE(testkit::CommandOutput("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
   EXPECT_EQ(vcl::Printer()->XPixelsPerInch(), 300);
   const WordBox margins = BoxOfWord(pdf, "Printed");
-  ASSERT_GE(margins.left, 0) << PrintToolOutput("pdftotext '" + pdf + "' -");
+  ASSERT_GE(margins.left, 0) << testkit::CommandOutput("pdftotext '" + pdf + "' -");
 
   // The same page without margins: 100 pixels at 300 per inch are 24
   // points to the left and up.
@@ -110,5 +100,5 @@ TEST(PrintCommands, PrintAsksThePrintDialogAndPrintsThePageWithMargins) {
   ASSERT_GE(none.left, 0);
   EXPECT_NEAR(margins.left - none.left, 24, 0.5);
   EXPECT_NEAR(margins.top - none.top, 24, 0.5);
-  PrintToolOutput("pdftoppm -r 50 -f 1 -l 1 -png '" + pdf + "' '" + std::string(TOLVANE_BUILD_DIR) + "/ide_print_page'");
+  testkit::CommandOutput("pdftoppm -r 50 -f 1 -l 1 -png '" + pdf + "' '" + std::string(TOLVANE_BUILD_DIR) + "/ide_print_page'");
 }

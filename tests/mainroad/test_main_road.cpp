@@ -40,22 +40,12 @@
 #include "vcl/TreeView.h"
 #include "web/HelpWindow.h"
 #include "web/WebBrowser.h"
+#include "../testkit/CommandOutput.h"
 
 using namespace idetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 // The emulator program as `make run` starts it, stopped by its process id.
 class EmulatorProcess {
@@ -221,7 +211,7 @@ TEST(MainRoad, FromTheRecentListToTheUploadedImage) {
     ASSERT_TRUE(Exists(image)) << "step: create image";
     EXPECT_NE(Slurp(sample + "index.htm").find("Typed on the main road."), std::string::npos) << "the page saved";
     const std::string listed =
-        Output("'" + std::string(TOLVANE_BUILD_DIR) + "/bin/tamblet' --list '" + image + "' 2>&1");
+        testkit::CommandOutput("'" + std::string(TOLVANE_BUILD_DIR) + "/bin/tamblet' --list '" + image + "' 2>&1");
     for (const char* file : {"index.htm", "style.css", "logo.png"})
       EXPECT_NE(listed.find(file), std::string::npos) << file << " in the image: " << listed;
     EXPECT_EQ(listed.find("draft.htm"), std::string::npos) << "an inactive file is left out: " << listed;

@@ -15,6 +15,7 @@
 #include "CaretNotation.h"
 #include "EditorFixture.h"
 #include "vcl/Printers.h"
+#include "../../testkit/CommandOutput.h"
 
 using namespace htmledittest;
 
@@ -22,17 +23,6 @@ namespace {
 
 bool HaveTool(const char* aName) {
   return std::system((std::string("command -v ") + aName + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunTool(const std::string& aCommand) {
-  std::string out;
-  if (FILE* pipe = popen(aCommand.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
 }
 
 // The process's printer aimed at a PDF file of a temporary folder for the
@@ -105,7 +95,7 @@ TEST(Printer, TargetsAndErrors) {
   EXPECT_FALSE(printer.Printing());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
   if (HaveTool("pdfinfo")) {
-    const std::string info = RunTool("pdfinfo '" + file + "'");
+    const std::string info = testkit::CommandOutput("pdfinfo '" + file + "'");
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\\n"))) << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Title\\n"))) << info;
   }
@@ -140,14 +130,14 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   EXPECT_EQ(Grab(f.Editor), grabBefore);
   EXPECT_FALSE(f.Editor->Printing());
 
-  const std::string info = RunTool("pdfinfo -f 1 -l 9 '" + pdf.File + "'");
+  const std::string info = testkit::CommandOutput("pdfinfo -f 1 -l 9 '" + pdf.File + "'");
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\n"))) << info;
   for (int page = 1; page <= 3; ++page)
     EXPECT_TRUE(std::regex_search(info, std::regex("Page\\s+" + std::to_string(page) + " size:\\s+595 x 842 pts \\(A4\\)")))
         << info;
 
   // Every line's words, in order, as text.
-  const std::string text = RunTool("pdftotext -layout '" + pdf.File + "' -");
+  const std::string text = testkit::CommandOutput("pdftotext -layout '" + pdf.File + "' -");
   std::vector<int> numbers;
   const std::regex line("Line (\\d{3}) alpha beta gamma delta");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
@@ -155,7 +145,7 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   ASSERT_EQ(numbers.size(), static_cast<size_t>(kLines)) << text.substr(0, 2000);
   for (int i = 0; i < kLines; ++i) EXPECT_EQ(numbers[static_cast<size_t>(i)], i + 1);
   // The third page holds the end, the first the start.
-  const std::string page3 = RunTool("pdftotext -f 3 -l 3 '" + pdf.File + "' -");
+  const std::string page3 = testkit::CommandOutput("pdftotext -f 3 -l 3 '" + pdf.File + "' -");
   EXPECT_NE(page3.find("Line 120"), std::string::npos);
   EXPECT_EQ(page3.find("Line 001"), std::string::npos);
 
@@ -163,7 +153,7 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   // the printer's): ink inside the margins of 100 printer pixels, none in
   // them and no page frame.
   const std::string png = QDir(pdf.Dir.path()).filePath("page").toStdString();
-  RunTool("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf.File + "' '" + png + "'");
+  testkit::CommandOutput("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf.File + "' '" + png + "'");
   QImage page(QString::fromStdString(png + "-1.png"));
   ASSERT_FALSE(page.isNull());
   EXPECT_EQ(page.width(), 827);

@@ -20,6 +20,7 @@
 
 #include "vcl/PrintDialog.h"
 #include "vcl/Printers.h"
+#include "../../testkit/CommandOutput.h"
 
 namespace {
 
@@ -46,17 +47,6 @@ void PdgPressOk(QDialog* d) {
   QPushButton* ok = box->button(QDialogButtonBox::Ok);
   ASSERT_NE(ok, nullptr);
   QTest::mouseClick(ok, Qt::LeftButton);
-}
-
-std::string PdgToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
 }
 
 struct PdgFreshPrinter {
@@ -117,13 +107,13 @@ TEST(PrintDialog, OpensOnTheSetupAndTheTypedChoicePrints) {
   vcl::Printer()->Canvas()->TextOut(300, 300, "Chosen target");
   vcl::Printer()->EndDoc();
   EXPECT_FALSE(QFile::exists(QString::fromStdString(first)));
-  const std::string info = PdgToolOutput("pdfinfo '" + chosen + "' 2>&1");
+  const std::string info = testkit::CommandOutput("pdfinfo '" + chosen + "' 2>&1");
   if (info.find("Pages:") == std::string::npos) GTEST_SKIP() << "poppler-utils (pdfinfo) not installed";
   const QString sizeLine = QString::fromStdString(info).section("Page size:", 1).section('\n', 0, 0).simplified();
   const double w = sizeLine.section(' ', 0, 0).toDouble(), h = sizeLine.section(' ', 2, 2).toDouble();
   EXPECT_NEAR(w, 842, 1) << info;
   EXPECT_NEAR(h, 595, 1) << info;
-  EXPECT_NE(PdgToolOutput("pdftotext '" + chosen + "' -").find("Chosen target"), std::string::npos);
+  EXPECT_NE(testkit::CommandOutput("pdftotext '" + chosen + "' -").find("Chosen target"), std::string::npos);
 }
 
 TEST(PrintDialog, CancelLeavesThePrinterAsItWas) {
