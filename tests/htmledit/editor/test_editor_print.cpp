@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <regex>
@@ -180,6 +181,13 @@ TEST(EditorPrint, WithoutAPrinterPrintRaisesThePrinterErrorAndTheScreenStays) {
   // grabs compare the page alone.
   f.Editor->SmartTags.Enabled = false;
   f.Editor->LoadFromString(NumberedLines(30), true, false);
+  // The editor's 100 ms tick repaints the lines a load invalidated over
+  // their first picture; the grab before is taken once that has run, so the
+  // two grabs differ only by what the failed print did.
+  for (int i = 0; i < 3; ++i) {
+    QTest::qWait(120);
+    vcl::Application->ProcessMessages();
+  }
   const std::string before = f.Editor->SaveToString(true, true);
   const QImage grabBefore = Grab(f.Editor);
   try {
