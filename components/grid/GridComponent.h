@@ -1097,6 +1097,22 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   virtual void PaintTreeLines(TCanvas* canvas, Integer row, TRect r);
   // The border lines OnGetCellBorder and OnGetCellBorderProp ask for.
   virtual void PaintCellBorders(TCanvas* canvas, Integer col, Integer row, const TRect& r);
+  // The background picture or gradient in the client area no cell covers
+  // (beside the last column, below the last row).
+  void PaintOuterBackground();
+  // The background picture placed at its Left, Top over r, or tiled from
+  // r's top-left corner, on the grid's canvas.
+  void PaintBackgroundPicture(const TRect& r);
+  void TileBackgroundPicture(const TRect& r);
+  // The same under one cell's text; the tiles continue the pattern from
+  // the cells before (col and row displayed indexes).
+  void PaintCellBackgroundPicture(TCanvas* canvas, const TRect& r);
+  void TileCellBackgroundPicture(TCanvas* canvas, const TRect& r, Integer col, Integer row);
+  // The cell's slice of the one gradient across the whole control.
+  void PaintCellBackgroundGradient(TCanvas* canvas, const TRect& r);
+  // A new cell's properties start as the cell looks, but without a brush of
+  // their own where bands or a gradient are to show through.
+  void GetCellDefaults(Integer col, Integer row, vcl::TFont* font, vcl::TBrush* brush, TCellStyle& style) override;
   // Draws the sort indicator of a header cell centred on x, y: the
   // column's index-sort mark with IndexShow, else the direction's glyph or
   // 3-D outline triangle.
@@ -1490,6 +1506,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   void ShowScrollHint(bool vertical, Integer index);
   void HideScrollHint();
   void TopLeftChanged() override;
+  // The cells a placed background picture lies over (Left -1 when none).
+  vcl::TGridRect BackgroundPictureCells();
+  bool BackgroundGradientShown() const;
+  vcl::TGridCoord backgroundTopLeft_{-1, -1};  // LeftCol, TopRow at the last top-left change
   // A shown search footer covers the last rows: they scroll clear of it.
   Integer CoveredBottom() const override;
   vcl::THintWindow* scrollHintWindow_ = nullptr;  // owned as a component of the grid

@@ -441,6 +441,38 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
   in.VAlign = style.VAlignment;
   const TCellTextPlan plan = PlanCellText(in);
 
+  // The background picture and the gradient lie under the text; a cell
+  // with a brush of its own, or one showing as selected, keeps its fill.
+  {
+    const Integer lw = GridLineWidth();
+    TRect under = r;
+    if (fixed) {
+      under.Left += lw;
+      under.Top += lw;
+    }
+    const TBackGround& bg = *backGround_;
+    const TBackGroundCells cells = bg.Cells();
+    const bool covered = cells == bcAll || (cells == bcFixed) == fixed;
+    const bool hasProps = Model().HasCellProperties(RealColIndex(col), row);
+    const TCellProperties* props = hasProps ? &Model().CellProperties(RealColIndex(col), row) : nullptr;
+    const bool ownBrush = props != nullptr && props->BrushColor() != clNone;
+    if (!bg.Bitmap()->Empty() && !ownBrush && covered && !(ShowSelection() && state.Contains(gdSelected))) {
+      const TRect area{under.Left - lw + 1, under.Top - lw + 1, under.Right, under.Bottom};
+      if (bg.Display() == bdTile)
+        TileCellBackgroundPicture(canvas, area, col, row);
+      else
+        PaintCellBackgroundPicture(canvas, area);
+    }
+    const TCellType type = props != nullptr && props->Graphic() != nullptr ? props->Graphic()->CellType : ctNone;
+    const bool shownSelected =
+        (state.Contains(gdSelected) && !state.Contains(gdFocused)) ||
+        (state.Contains(gdFocused) && Options().Contains(vcl::goDrawFocusSelected));
+    if ((bg.Display() == bdGradientHorz || bg.Display() == bdGradientVert) &&
+        (!ownBrush || IsControlCellType(type)) && covered && !(ShowSelection() && shownSelected)) {
+      PaintCellBackgroundGradient(canvas, {under.Left - 1, under.Top - lw, under.Right, under.Bottom + lw - 1});
+    }
+  }
+
   // The frame round the selection, drawn piece by piece by the cells on
   // its edges.
   const vcl::TGridRect sel = Selection();
@@ -620,6 +652,7 @@ void TVadOdizadEzev::Paint() {
     canvas->Brush()->SetStyle(vcl::bsSolid);
   }
   canvas->Pen()->SetColor(clBlack);
+  if (!backGround_->Bitmap()->Empty() || backGround_->ColorTo() != clNone) PaintOuterBackground();
   // The row heights are final once painted.
   if (!TabStop() && !firstPaintDone_) {
     firstPaintDone_ = true;

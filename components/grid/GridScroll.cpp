@@ -190,16 +190,27 @@ void TVadOdizadEzev::UpdateVertProportionalScroll() {
 // ===== the top-left cell =====
 
 void TVadOdizadEzev::TopLeftChanged() {
+  // A placed picture stays where it is while the cells move under it: the
+  // cells it lay over and the ones it lies over now are painted again.
+  const vcl::TGridRect pictureNow = BackgroundPictureCells();
+  vcl::TGridRect pictureBefore = pictureNow;
+  if (pictureNow.Left >= 0 && backgroundTopLeft_.X >= 0) {
+    const Integer dx = backgroundTopLeft_.X - LeftCol(), dy = backgroundTopLeft_.Y - TopRow();
+    pictureBefore = {pictureNow.Left + dx, pictureNow.Top + dy, pictureNow.Right + dx, pictureNow.Bottom + dy};
+  }
   TBaseGrid::TopLeftChanged();
   const vcl::TGridRect sel = Selection();
   if (selectionRectangle_ && sel.Bottom > sel.Top) Invalidate();
-  if ((backGround_->Display() == bdGradientHorz || backGround_->Display() == bdGradientVert) &&
-      backGround_->ColorTo() != clNone)
-    Invalidate();
+  if (!(pictureBefore == pictureNow)) {
+    RepaintGridRect(pictureBefore);
+    RepaintGridRect(pictureNow);
+  }
+  if (BackgroundGradientShown()) Invalidate();
   // An editor control of its own stays where its cell was: the edit ends.
   if (editorActive_ && editorType_ != edNormal) HideCellEditor();
   if (footerPanel_ != nullptr) footerPanel_->Invalidate();
   PlaceCellControls();
+  backgroundTopLeft_ = {LeftCol(), TopRow()};
 }
 
 void TVadOdizadEzev::PlaceCellControls() {
