@@ -287,7 +287,7 @@ TVadOdizadEzev::TVadOdizadEzev(vcl::TComponent* owner) : TBaseGrid(owner), selec
   Model().SetFixedRowHeight(DefaultRowHeight());
   fixedGradient_[static_cast<int>(fgFrom)] = 0xFFFFFF;
   fixedGradient_[static_cast<int>(fgTo)] = vcl::ColorToRGB(clBtnFace);
-  ScrollWidth = vcl::GetSystemMetrics(vcl::SM_CXVSCROLL);
+  scrollWidth_ = vcl::GetSystemMetrics(vcl::SM_CXVSCROLL);
 
   rtl::OSVERSIONINFO version;
   version.dwOSVersionInfoSize = sizeof(version);
@@ -598,6 +598,10 @@ void TVadOdizadEzev::WindowCreated() {
   vcl::SetTimer(Handle(), GridTimerId, 500);
   // The XP look stays on only while visual styles are in use.
   isWinXP_ = isWinXP_ && vcl::IsThemeActive();
+  if (scrollType_ != ssNormal) {
+    InitFlatScrollBars();
+    UpdateFlatScrollBars();
+  }
   if (columnSize_->Save) LoadColumnSizes();
   // The client area is the window's only now (a border, the bars): a
   // column stretched before fills it again, as the size message of a new
@@ -2516,9 +2520,9 @@ void TVadOdizadEzev::Assign(const vcl::TPersistent* source) {
   ScrollHints = s->ScrollHints;
   SetScrollBarAlways(s->ScrollBarAlways());
   SetScrollBars(s->ScrollBars());
-  ScrollColor = s->ScrollColor;
-  ScrollType = s->ScrollType;
-  ScrollWidth = s->ScrollWidth;
+  SetScrollColor(s->ScrollColor());
+  SetScrollType(s->ScrollType());
+  SetScrollWidth(s->ScrollWidth());
   AssignCells(s);
 }
 

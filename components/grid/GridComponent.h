@@ -6,6 +6,7 @@
 // grids on one form may be freed in any order), and asks its owner
 // everything through overridable operations, each firing one event.
 #include <bitset>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -361,10 +362,24 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool EditorRequested = false;
 
   // ===== scrolling =====
-  TColor ScrollColor = clNone;
+  // Flat scroll bars: style, background colour (clNone leaves the
+  // system's) and size of both bars, through comctl32's flat-bar calls.
+  TColor ScrollColor() const { return scrollColor_; }
+  void SetScrollColor(TColor value);
+  TScrollType ScrollType() const { return scrollType_; }
+  void SetScrollType(TScrollType value);
+  Integer ScrollWidth() const { return scrollWidth_; }
+  void SetScrollWidth(Integer value);
+  bool FlatScrollBarsActive() const { return flatScrollActive_; }
+  void InitFlatScrollBars();
+  void DoneFlatScrollBars();
+  void UpdateFlatScrollBars();
+  void SyncFlatVertScroll();
+  void SyncFlatHorzScroll();
+  // Bar: SB_HORZ or SB_VERT; only a bar ScrollBars includes.
+  void ShowFlatScrollBar(Integer bar, bool show);
+  void SetFlatScrollProp(Cardinal index, intptr_t value);
   bool ScrollSynch = false;
-  TScrollType ScrollType = ssNormal;
-  Integer ScrollWidth = 17;
   TScrollHintType ScrollHints = shNone;
   bool EnableWheel = true;
   TIntelliPan IntelliPan = ipVertical;
@@ -1510,6 +1525,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   vcl::TGridRect BackgroundPictureCells();
   bool BackgroundGradientShown() const;
   vcl::TGridCoord backgroundTopLeft_{-1, -1};  // LeftCol, TopRow at the last top-left change
+  TColor scrollColor_ = clNone;
+  TScrollType scrollType_ = ssNormal;
+  Integer scrollWidth_ = 17;
+  bool flatScrollActive_ = false;  // on only after InitFlatScrollBars found the library call
   // A shown search footer covers the last rows: they scroll clear of it.
   Integer CoveredBottom() const override;
   vcl::THintWindow* scrollHintWindow_ = nullptr;  // owned as a component of the grid

@@ -97,6 +97,13 @@ void TVadOdizadEzev::ScrollMessage(vcl::TMessage& message) {
     if (FixedCols() == 0 && target >= Col() && editorActive_) HideCellEditor();
     TBaseGrid::Dispatch(message);
   }
+  if (vertical) {
+    SyncFlatVertScroll();
+    SyncFlatHorzScroll();
+  } else {
+    SyncFlatHorzScroll();
+    SyncFlatVertScroll();
+  }
   if (IsCheckBoxCell(Col(), Row())) HideEditor();
   if (!vertical && footerPanel_ != nullptr) footerPanel_->Invalidate();
 }
@@ -125,6 +132,8 @@ void TVadOdizadEzev::SetScrollProportional(bool value) {
     UpdateHorzProportionalScroll();
     UpdateVertProportionalScroll();
   } else {
+    // Flat bars kept on only for the proportional thumbs go with them.
+    if (flatScrollActive_ && scrollType_ == ssNormal) DoneFlatScrollBars();
     // Back to the small thumb of the 0..127 positions.
     for (bool vertical : {false, true}) SetScrollBarNumbers(vertical, 127, 0, ScrollBarNumbers(vertical).Pos);
   }
@@ -153,6 +162,7 @@ void TVadOdizadEzev::UpdateHorzProportionalScroll() {
   if (Width() < totalW)
     pos = static_cast<Integer>(std::trunc(static_cast<double>(leftW) / (totalW - Width()) * 128.0));
   SetScrollBarNumbers(false, max, page, pos);
+  SyncFlatHorzScroll();
   // A bar nobody asked to keep goes while the columns fit.
   const bool kept = scrollBarAlways_ == saHorz || scrollBarAlways_ == saBoth;
   const bool inStyle = ScrollBars() == vcl::ssHorizontal || ScrollBars() == vcl::ssBoth;
@@ -185,6 +195,7 @@ void TVadOdizadEzev::UpdateVertProportionalScroll() {
                           ? static_cast<Integer>(std::trunc(static_cast<double>(topH) / (totalH - Height()) * 128.0))
                           : 127;
   SetScrollBarNumbers(true, max, page, pos);
+  SyncFlatVertScroll();
 }
 
 // ===== the top-left cell =====
@@ -208,6 +219,8 @@ void TVadOdizadEzev::TopLeftChanged() {
   if (BackgroundGradientShown()) Invalidate();
   // An editor control of its own stays where its cell was: the edit ends.
   if (editorActive_ && editorType_ != edNormal) HideCellEditor();
+  SyncFlatVertScroll();
+  SyncFlatHorzScroll();
   if (footerPanel_ != nullptr) footerPanel_->Invalidate();
   PlaceCellControls();
   backgroundTopLeft_ = {LeftCol(), TopRow()};

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rtl/CodePages.h"
+#include "vcl/FlatScrollBars.h"
 #include "vcl/Forms.h"
 #include "vcl/Gdi.h"
 #include "vcl/QtHost.h"
@@ -15,7 +16,6 @@ namespace {
 
 // Scroll bars run over these positions whatever the number of cells.
 constexpr Integer ScrollRange = 127;
-constexpr Integer ScrollBarSize = 17;
 constexpr Integer BorderSize = 2;
 // How near a column's or row's edge the mouse starts sizing it.
 constexpr Integer SizingMargin = 3;
@@ -613,8 +613,11 @@ void TCustomGrid::KeepScrollBar(bool vertical, bool keep) {
 void TCustomGrid::EnsureScrollBars() {
   if (vertBar_ || !HandleAllocated()) return;
   QWidget* w = Widget();
-  vertBar_ = new QScrollBar(Qt::Vertical, w);
-  horzBar_ = new QScrollBar(Qt::Horizontal, w);
+  vertBar_ = NewFlatCapableScrollBar(true, w);
+  horzBar_ = NewFlatCapableScrollBar(false, w);
+  const TFlatScrollBarLook flat = FlatScrollBarLook(Handle());
+  SetFlatLook(vertBar_, flat);
+  SetFlatLook(horzBar_, flat);
   for (QScrollBar* bar : {vertBar_, horzBar_}) {
     ApplyScrollBarNumbers(bar, bar == vertBar_ ? vertNumbers_ : horzNumbers_, 0);
     bar->setFocusPolicy(Qt::NoFocus);
@@ -689,10 +692,11 @@ void TCustomGrid::UpdateScrollBarsOnce() {
 void TCustomGrid::PlaceScrollBars() {
   if (!vertBar_) return;
   const TRect& in = NonClientInsets();
-  const Integer right = Width() - in.Right + (VertBarShown() ? ScrollBarSize : 0);
-  const Integer bottom = Height() - in.Bottom + (HorzBarShown() ? ScrollBarSize : 0);
-  vertBar_->setGeometry(right - ScrollBarSize, in.Top, ScrollBarSize, bottom - in.Top - (HorzBarShown() ? ScrollBarSize : 0));
-  horzBar_->setGeometry(in.Left, bottom - ScrollBarSize, right - in.Left - (VertBarShown() ? ScrollBarSize : 0), ScrollBarSize);
+  const Integer vw = vertBarSize_, hh = horzBarSize_;
+  const Integer right = Width() - in.Right + (VertBarShown() ? vw : 0);
+  const Integer bottom = Height() - in.Bottom + (HorzBarShown() ? hh : 0);
+  vertBar_->setGeometry(right - vw, in.Top, vw, bottom - in.Top - (HorzBarShown() ? hh : 0));
+  horzBar_->setGeometry(in.Left, bottom - hh, right - in.Left - (VertBarShown() ? vw : 0), hh);
   vertBar_->setVisible(VertBarShown());
   horzBar_->setVisible(HorzBarShown());
 }
@@ -712,8 +716,8 @@ void TCustomGrid::Dispatch(TMessage& m) {
       TCustomControl::Dispatch(m);
       auto* r = reinterpret_cast<TRect*>(m.LParam);
       if (borderStyle_ == TGridBorderStyle::bsSingle) InflateRect(*r, -BorderSize, -BorderSize);
-      if (VertBarShown()) r->Right -= ScrollBarSize;
-      if (HorzBarShown()) r->Bottom -= ScrollBarSize;
+      if (VertBarShown()) r->Right -= vertBarSize_;
+      if (HorzBarShown()) r->Bottom -= horzBarSize_;
       return;
     }
     case WM_VSCROLL:
@@ -726,10 +730,23 @@ void TCustomGrid::Dispatch(TMessage& m) {
       PlaceScrollBars();
       return;
     case WM_DESTROY:
-      // Qt deletes the bars with the window.
+      // Qt deletes the bars with the window; flat bars end with it.
       vertBar_ = horzBar_ = nullptr;
+      if (FlatScrollBarLook(Handle()).Active) UninitializeFlatSB(Handle());
       TCustomControl::Dispatch(m);
       return;
+    case CM_FLATSCROLLBARCHANGED: {
+      // Flat bars keep their own sizes while they are on.
+      const TFlatScrollBarLook flat = FlatScrollBarLook(Handle());
+      vertBarSize_ = flat.Active ? flat.VertWidth : GetSystemMetrics(SM_CXVSCROLL);
+      horzBarSize_ = flat.Active ? flat.HorzHeight : GetSystemMetrics(SM_CYHSCROLL);
+      if (!vertBar_) return;
+      SetFlatLook(vertBar_, flat);
+      SetFlatLook(horzBar_, flat);
+      UpdateNonClientArea();
+      PlaceScrollBars();
+      return;
+    }
     case WM_CREATE:
       TCustomControl::Dispatch(m);
       // The bars are children of the window: made with it.

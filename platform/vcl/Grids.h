@@ -320,6 +320,8 @@ class TCustomGrid : public TCustomControl {
   bool horzKept_ = false;
   TScrollBarNumbers vertNumbers_;
   TScrollBarNumbers horzNumbers_;
+  Integer vertBarSize_ = 17;  // width of the vertical bar
+  Integer horzBarSize_ = 17;  // height of the horizontal bar
 };
 
 class TDrawGrid : public TCustomGrid {

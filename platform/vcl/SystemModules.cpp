@@ -15,6 +15,7 @@
 #include "vcl/QtHost.h"
 #include "vcl/UxTheme.h"
 #include "vcl/DesktopComposition.h"
+#include "vcl/FlatScrollBars.h"
 #include "vcl/Regions.h"
 #include "vcl/WinApi.h"
 
@@ -100,6 +101,16 @@ std::vector<Module> MakeModules() {
                          {"DrawThemeTextEx", Address(&DrawThemeTextEx)},
                      }});
   modules.push_back({"dwmapi", 0x10400000, false, {{"DwmIsCompositionEnabled", Address(&DwmIsCompositionEnabled)}}});
+  modules.push_back({"comctl32",
+                     0x10500000,
+                     true,
+                     {{"InitializeFlatSB", Address(&InitializeFlatSB)},
+                      {"UninitializeFlatSB", Address(&UninitializeFlatSB)},
+                      {"FlatSB_SetScrollProp", Address(&FlatSB_SetScrollProp)},
+                      {"FlatSB_GetScrollProp", Address(&FlatSB_GetScrollProp)},
+                      {"FlatSB_SetScrollInfo", Address(&FlatSB_SetScrollInfo)},
+                      {"FlatSB_GetScrollInfo", Address(&FlatSB_GetScrollInfo)},
+                      {"FlatSB_ShowScrollBar", Address(&FlatSB_ShowScrollBar)}}});
   return modules;
 }
 

@@ -53,7 +53,7 @@ TEST(GridComponent, ConstructionGivesThePublishedStart) {
   EXPECT_EQ(grid->HintColor, clInfoBk);
   EXPECT_EQ(grid->InvalidEntryIcon, ieWarning);
   EXPECT_EQ(grid->PasswordChar, '*');
-  EXPECT_EQ(grid->ScrollWidth, vcl::GetSystemMetrics(vcl::SM_CXVSCROLL));
+  EXPECT_EQ(grid->ScrollWidth(), vcl::GetSystemMetrics(vcl::SM_CXVSCROLL));
   EXPECT_EQ(grid->FixedGradientColor(fgFrom), TColor(0xFFFFFF));
   EXPECT_EQ(grid->FixedGradientColor(fgTo), vcl::ColorToRGB(clBtnFace));
   EXPECT_EQ(grid->FixedGradientColor(fgMirrorFrom), clNone);

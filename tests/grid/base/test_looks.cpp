@@ -51,7 +51,7 @@ struct TLookForm {
   }
 };
 
-TColor Rgb(const QImage& img, int x, int y) {
+TColor LookRgb(const QImage& img, int x, int y) {
   const QRgb p = img.pixel(x, y);
   return vcl::RGB(static_cast<Byte>(qRed(p)), static_cast<Byte>(qGreen(p)), static_cast<Byte>(qBlue(p)));
 }
@@ -155,8 +155,8 @@ TEST(GridLooks, EveryLookAndStyleGrabbed) {
     ASSERT_FALSE(img.isNull());
     // The fixed row's fill: flat for the plain looks, a gradient (lighter
     // at the top) for the others.
-    const TColor top = Rgb(img, 100, 3);
-    const TColor bottom = Rgb(img, 100, 20);
+    const TColor top = LookRgb(img, 100, 3);
+    const TColor bottom = LookRgb(img, 100, 20);
     if (i <= 2)
       EXPECT_EQ(top, bottom) << looks[i];
     else if (i != 5)
@@ -174,7 +174,7 @@ TEST(GridLooks, EveryLookAndStyleGrabbed) {
   // Office 2003 blue paints its blue fixed cells.
   controls::StyleAwareOf(g)->SetComponentStyle(controls::tsOffice2003Blue);
   const QImage blue = f.Grab("grid-style-office2003blue.png");
-  const TColor top = Rgb(blue, 100, 12);
+  const TColor top = LookRgb(blue, 100, 12);
   EXPECT_GT(vcl::GetBValue(top), vcl::GetRValue(top));
 }
 
@@ -259,7 +259,7 @@ TEST(GridLooks, AShownSearchFooterTakesTheThemeColoursAtOnce) {
     const QImage img = f.Grab("grid-look-footer-olive.png");
     const Integer top = g->SearchPanel()->Top();
     // The panel's top is drawn in the footer colour (a gradient downwards).
-    const TColor near = Rgb(img, 200, top + 3);
+    const TColor near = LookRgb(img, 200, top + 3);
     EXPECT_NEAR(static_cast<int>(vcl::GetRValue(near)), 0xEA, 6);
     EXPECT_NEAR(static_cast<int>(vcl::GetGValue(near)), 0xF0, 6);
     EXPECT_NEAR(static_cast<int>(vcl::GetBValue(near)), 0xCF, 12);
