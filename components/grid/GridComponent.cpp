@@ -614,6 +614,8 @@ void TVadOdizadEzev::WindowCreated() {
 void TVadOdizadEzev::Resize() {
   GridResized();
   TBaseGrid::Resize();
+  // The gradient spans the whole control: every slice changes with its size.
+  if (BackgroundGradientShown()) Invalidate();
   ShowAlwaysScrollBars();
   UpdateHorzProportionalScroll();
   UpdateVertProportionalScroll();

@@ -170,6 +170,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   TBands* Bands() const { return bands_.get(); }
   TGrouping* Grouping() const { return grouping_.get(); }
   TBackGround* BackGround() const { return backGround_.get(); }
+  // Copies the settings and the picture of another background; repaints.
+  void SetBackGround(const TBackGround* value) { backGround_->Assign(value); }
   TGridProgressAppearance* ProgressAppearance() const { return progressAppearance_.get(); }
   TFilter* Filter() const { return filter_.get(); }
   TBalloonSettings* Balloon() const { return balloon_.get(); }

@@ -364,3 +364,26 @@ TEST(GridBackground, BandsUnderSelectionFixedCellsAndOwnColours) {
     EXPECT_EQ(BgPixel(img, r.Left + 4, r.Top + 4), e.colour);
   }
 }
+
+TEST(GridBackground, AssigningABackgroundCopiesItAndResizingKeepsOneGradient) {
+  BackgroundFixture f(3, 3, 200, 100);
+  TVadOdizadEzev* g = f.grid;
+  TBackGround settings;
+  settings.SetColor(0x000000);
+  settings.SetColorTo(0xFF00FF);
+  settings.SetDisplay(bdGradientHorz);
+  g->SetBackGround(&settings);
+  // A copy: later changes to the source stay out of the grid.
+  settings.SetDisplay(bdTile);
+  EXPECT_EQ(g->BackGround()->Display(), bdGradientHorz);
+  EXPECT_EQ(g->BackGround()->ColorTo(), TColor{0xFF00FF});
+  auto check = [&](const QImage& img) {
+    const TRect in = BgCellInside(g, 1, 1);
+    for (Integer x = in.Left; x < in.Right; ++x)
+      ASSERT_TRUE(NearBlend(BgPixel(img, x, in.Top + 3), 0x000000, 0xFF00FF, x, g->Width(), 4)) << x;
+  };
+  check(f.Grab("grid-background-assigned.png"));
+  // Wider: the same cells take their slices of the wider gradient.
+  g->SetBounds(0, 0, 320, 100);
+  check(f.Grab("grid-background-assigned-wider.png"));
+}
