@@ -368,10 +368,11 @@ void TVadOdizadEzev::CreateEditors() {
     c->SetBorderStyle(vcl::bsNone);
     c->SetButtonCaption("...");
   }
-  for (auto*& bar : scrollBarControls_) {
-    bar = new vcl::TScrollBar(this);
-    bar->SetVisible(false);
-  }
+  // The first bar is the live one of scroll-bar cells, the second only
+  // lends its picture to their painting.
+  scrollBarControls_[0] = CreateCellScrollBar(this);
+  scrollBarControls_[1] = new vcl::TScrollBar(this);
+  for (auto* bar : scrollBarControls_) bar->SetVisible(false);
 }
 
 TVadOdizadEzev::~TVadOdizadEzev() {
@@ -543,6 +544,9 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
     return;
   }
   if (message.Msg == vcl::WM_CANCELMODE) CancelMouseAction();
+  // A cursor someone else gave the grid ends the hot select mode that
+  // showed the grid's own.
+  if (message.Msg == vcl::CM_CURSORCHANGED && !ownCursorChange_) mouseZone_ = mzNone;
   if (message.Msg == vcl::CM_MOUSELEAVE) {
     TBaseGrid::Dispatch(message);
     MouseLeft();
@@ -1585,6 +1589,10 @@ void TVadOdizadEzev::CellChanging(Integer newCol, Integer newRow, bool& allow) {
 bool TVadOdizadEzev::SelectCell(Integer col, Integer row) {
   if (internalMove_ || advanceMoving_ || gridMoving_ > 0 || Parent() == nullptr)
     return TBaseGrid::SelectCell(col, row);
+  if (!SelectCellClearOfFooters(row)) return false;
+  if (SelectCellInMergedBlock(col, row)) return false;
+  const Integer oldCol = Col(), oldRow = Row();
+  const vcl::TGridRect oldSelection = Selection();
   const vcl::TInplaceEdit* inplace = InplaceEditor();
   const bool inplaceFocused = inplace != nullptr && inplace->Focused();
   bool allow = true;
@@ -1607,6 +1615,7 @@ bool TVadOdizadEzev::SelectCell(Integer col, Integer row) {
     moves = valid && allow && TBaseGrid::SelectCell(col, row);
   }
   if (!moves) return false;
+  RepaintAfterSelectCell(oldCol, oldRow, oldSelection, col, row);
   if (!ComponentState().Contains(vcl::csLoading) && row != lastReportedRow_) {
     if (OnRowUpdate) OnRowUpdate(this, lastReportedRow_, row);
     lastReportedRow_ = row;

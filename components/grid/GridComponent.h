@@ -1047,6 +1047,13 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   void PlaceCellControls();
   // For a column hint ARow carries the column.
   std::function<void(vcl::TObject* Sender, Integer ARow, AnsiString& hintstr)> OnScrollHint;
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer ScrollPosition, Integer ScrollMin,
+                     Integer ScrollMax)>
+      OnScrollCell;
+  // The scroll bar that the pointer brings into a scroll-bar cell, and the
+  // cell (real column) it serves; (-1, -1) while it serves none.
+  vcl::TScrollBar* CellScrollBar() const { return scrollBarControls_[0]; }
+  vcl::TGridCoord CellScrollBarCell() const { return cellScrollCell_; }
 
   // ===== drag scrolling =====
   // With DragScrollOptions.Active, a drag of the class library over the
@@ -1520,6 +1527,27 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::unique_ptr<TSearchFooter> searchFooter_;
   // Scrolling.
   void ScrollMessage(vcl::TMessage& message);
+  // The in-cell scroll bar: its messages, its place under the pointer and
+  // after a scroll or size change, its picture in the cells and the range
+  // that follows a cell's text.
+  static vcl::TScrollBar* CreateCellScrollBar(TVadOdizadEzev* grid);
+  bool CellScrollMessage(vcl::TMessage& message);
+  void TrackCellScrollBar(vcl::TGridCoord at);
+  void PlaceCellScrollBar();
+  Integer PaintCellScrollBar(TCanvas* canvas, Integer col, Integer row, TRect& rc);
+  void CellTextChanged(Integer col, Integer row) override;
+  // An adapter editor's control follows its cell when sizes change.
+  void PlaceOpenEditorControl();
+  // The moves of the current cell: rows kept clear of the footers (false
+  // for the footer's own row), a covered cell of a merged block handing
+  // the focus to its base cell (true when it did), and the repaints after.
+  bool SelectCellClearOfFooters(Integer row);
+  bool SelectCellInMergedBlock(Integer col, Integer row);
+  void RepaintAfterSelectCell(Integer oldCol, Integer oldRow, const vcl::TGridRect& oldSelection, Integer col,
+                              Integer row);
+  vcl::TGridCoord cellScrollCell_{-1, -1};
+  Integer cellTextShift_ = 0;
+  bool ownCursorChange_ = false;
   void ShowScrollHint(bool vertical, Integer index);
   void HideScrollHint();
   void TopLeftChanged() override;

@@ -30,6 +30,15 @@ constexpr Integer FixedEdgeMargin = 3;
 // A header press this near a border sizes rather than selects.
 constexpr Integer BorderMargin = 4;
 
+// Marks the cursor changes in its scope as the grid's own.
+struct TOwnCursorScope {
+  explicit TOwnCursorScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TOwnCursorScope() { flag_ = false; }
+  TOwnCursorScope(const TOwnCursorScope&) = delete;
+  TOwnCursorScope& operator=(const TOwnCursorScope&) = delete;
+  bool& flag_;
+};
+
 // The zone cursors, registered under the grid's own ids.
 constexpr vcl::TCursor crRowSelectArrow = 8010;
 constexpr vcl::TCursor crColSelectArrow = 8011;
@@ -514,6 +523,7 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
   }
   if (GridState() == vcl::gsSelecting && selectionRectangle_) trackSelection_ = Selection();
   const vcl::TGridCoord at = MouseCoord(x, y);
+  TrackCellScrollBar(at);
 
   // Hover looks of the fixed cells.
   if (HoverFixedCells != hfNone && !keepFixedHighlighted_) {
@@ -687,7 +697,11 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
     trackSelection_ = Selection();
   }
 
-  TBaseGrid::MouseMove(shift, x, y);
+  // The class library's own cursor over the borders is the grid's too.
+  {
+    const TOwnCursorScope own(ownCursorChange_);
+    TBaseGrid::MouseMove(shift, x, y);
+  }
   if (navigation_->KeepHorizScroll && pressed && GridState() != vcl::gsColMoving && pressLeftCol_ >= 0 &&
       LeftCol() != pressLeftCol_) {
     BeginUpdateQuiet();
@@ -712,6 +726,7 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
   // over a border, or the grid's own.
   const vcl::TCursor shown = vcl::TControl::Cursor();
   if (GridState() == vcl::gsNormal && !fixedSizing_ && !fixedRowSizing_) {
+    const TOwnCursorScope own(ownCursorChange_);
     if (fixedSizeZoneActive_)
       vcl::TControl::SetCursor(vcl::crHSplit);
     else if (fixedRowZoneActive_)
@@ -1063,13 +1078,16 @@ void TVadOdizadEzev::ScaleOthers(bool columns, Integer index, Integer pressSize)
 void TVadOdizadEzev::RowHeightsChanged() {
   TBaseGrid::RowHeightsChanged();
   UpdateVertProportionalScroll();
+  if (userSizing_ && sizingRow_ >= 0 && GridState() == vcl::gsRowSizing) {
+    rowSized_ = true;
+    if (mouseActions_->AllRowSize && sizingHeight_ > 0) ScaleOthers(false, sizingRow_, sizingHeight_);
+    userSizing_ = false;
+    if (OnEndRowSize) OnEndRowSize(this, sizingRow_);
+    sizingCol_ = sizingRow_ = -1;
+  }
+  // Controls standing on cells follow the new heights.
+  PlaceOpenEditorControl();
   PlaceCellControls();
-  if (!userSizing_ || sizingRow_ < 0 || GridState() != vcl::gsRowSizing) return;
-  rowSized_ = true;
-  if (mouseActions_->AllRowSize && sizingHeight_ > 0) ScaleOthers(false, sizingRow_, sizingHeight_);
-  userSizing_ = false;
-  if (OnEndRowSize) OnEndRowSize(this, sizingRow_);
-  sizingCol_ = sizingRow_ = -1;
 }
 
 void TVadOdizadEzev::ColumnMoved(Integer fromIndex, Integer toIndex) {

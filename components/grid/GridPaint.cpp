@@ -172,6 +172,9 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
                                       Integer row) {
   SetCtl3D(!flat_);
   TRect rc = r;
+  // A scroll-bar cell shows its bar at the right edge and its text moved
+  // up by the bar's position.
+  cellTextShift_ = PaintCellScrollBar(canvas, col, row, rc);
   TCellStyle style;
   TGridDrawState resolved = state;
   ResolveCellStyle(col, row, resolved, false, false, true, canvas->Brush(), canvas->Font(), style);
@@ -294,7 +297,18 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   // Graphics that stand for the text (data check boxes, progress bars,
   // radio groups, ratings) leave it out.
   const TCellGraphicLayout graphic = GetCellGraphicLayout(RealColIndex(col), row);
-  if (graphic.DrawText) PaintCellText(canvas, col, row, resolved, rc, style);
+  if (graphic.DrawText) {
+    if (cellTextShift_ != 0) {
+      // The text scrolled up stays within its cell.
+      const Integer saved = canvas->SaveDC();
+      canvas->IntersectClipRect(rc);
+      PaintCellText(canvas, col, row, resolved, rc, style);
+      canvas->RestoreDC(saved);
+    } else {
+      PaintCellText(canvas, col, row, resolved, rc, style);
+    }
+  }
+  cellTextShift_ = 0;
 
   rc.Right = keptRight;
   canvas->Brush()->SetColor(keptBrush);
@@ -514,6 +528,7 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
   rt.Left += GridTextMargin;
   rt.Right -= GridTextMargin;
   rt.Top += GridTextMargin;
+  rt.Top -= cellTextShift_;
 
   const TSortSettings& sort = *sortSettings_;
   const bool sortColumn = col == sort.Column || sortIndexes_->FindSortColumn(col) >= 0;

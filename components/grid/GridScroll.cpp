@@ -66,6 +66,7 @@ void TVadOdizadEzev::ScrollMessage(vcl::TMessage& message) {
     TBaseGrid::Dispatch(message);
     return;
   }
+  if (vertical && CellScrollMessage(message)) return;
   const bool hints = vertical ? ScrollHints == shVertical || ScrollHints == shBoth
                               : ScrollHints == shHorizontal || ScrollHints == shBoth;
   const Integer target = vertical ? ScrollTargetRow(pos) : ScrollTargetCol(pos);
@@ -227,6 +228,7 @@ void TVadOdizadEzev::TopLeftChanged() {
 }
 
 void TVadOdizadEzev::PlaceCellControls() {
+  PlaceCellScrollBar();
   for (Integer i = 0; i < cellControls_->Count(); ++i) {
     TControlEntry& e = cellControls_->Items(i);
     if (e.Control == nullptr) continue;

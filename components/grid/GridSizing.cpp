@@ -53,6 +53,9 @@ void TVadOdizadEzev::ColWidthsChanged() {
   if (stretchDone_ && !stretching_ && columnSize_->Stretch()) StretchFromSettings();
   TBaseGrid::ColWidthsChanged();
   UpdateHorzProportionalScroll();
+  // Controls standing on cells follow the new widths, also when the
+  // events below size again.
+  PlaceOpenEditorControl();
   PlaceCellControls();
   // The end of a border the user dragged: the other columns scaled with
   // it (AllColumnSize), then the end and update events.

@@ -53,6 +53,8 @@ class TScrollBar : public TWinControl {
  protected:
   QWidget* CreateWidget() override;
   void InitWidget() override;
+  // The native bar draws itself and takes its own clicks.
+  bool HasSurface() const override { return false; }
   virtual void Change();
   virtual void Scroll(TScrollCode code, Integer& pos);
 
