@@ -91,10 +91,13 @@ bool TVadOdizadEzev::CellScrollMessage(vcl::TMessage& message) {
 void TVadOdizadEzev::TrackCellScrollBar(vcl::TGridCoord at) {
   vcl::TScrollBar* bar = CellScrollBar();
   if (bar == nullptr || at.X < 0 || at.Y < 0 || at.X >= ColCount() || at.Y >= RowCount()) return;
-  bar->SetVisible(false);
-  cellScrollCell_ = {-1, -1};
   const Integer real = RealColIndex(at.X);
   const TCellGraphic* g = ScrollBarGraphic(CellControlState(), real, at.Y);
+  // Moves within the served cell keep its bar shown, so that it does not
+  // flicker; it only takes the cell's numbers again.
+  const bool same = g != nullptr && bar->Visible() && cellScrollCell_.X == real && cellScrollCell_.Y == at.Y;
+  if (!same) bar->SetVisible(false);
+  cellScrollCell_ = {-1, -1};
   if (g == nullptr) return;
   const vcl::TRect r = CellRect(at.X, at.Y);
   const Integer line = GridLineWidth();
@@ -103,7 +106,7 @@ void TVadOdizadEzev::TrackCellScrollBar(vcl::TGridCoord at) {
   bar->SetParams(g->CellIndex, 0, std::max(g->CellErrFrom, 0));
   bar->SetPageSize(g->CellAngle);
   cellScrollCell_ = {real, at.Y};
-  if (g->CellAngle < g->CellErrFrom) bar->SetVisible(true);
+  bar->SetVisible(g->CellAngle < g->CellErrFrom);
 }
 
 void TVadOdizadEzev::PlaceCellScrollBar() {
