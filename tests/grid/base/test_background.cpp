@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "grid/GridComponent.h"
@@ -386,4 +387,41 @@ TEST(GridBackground, AssigningABackgroundCopiesItAndResizingKeepsOneGradient) {
   // Wider: the same cells take their slices of the wider gradient.
   g->SetBounds(0, 0, 320, 100);
   check(f.Grab("grid-background-assigned-wider.png"));
+}
+
+TEST(GridBackground, BandColoursRepaintOnlyWhileTheBandsShow) {
+  BackgroundFixture f(3, 4, 200, 100);
+  TVadOdizadEzev* g = f.grid;
+  f.Grab("grid-background-bands-off.png");
+  int originDraws = 0;
+  g->OnDrawCell = [&](vcl::TObject*, Integer col, Integer row, const vcl::TRect&, vcl::TGridDrawState) {
+    if (col == 0 && row == 0) ++originDraws;
+  };
+  auto repaints = [&] {
+    originDraws = 0;
+    vcl::Application->ProcessMessages();
+    return originDraws;
+  };
+  repaints();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int repaints;
+  };
+  TBands* b = g->Bands();
+  const Step steps[] = {
+      {"colour while off", [&] { b->SetPrimaryColor(0x80FF80); }, 0},
+      {"length while off", [&] { b->SetSecondaryLength(2); }, 0},
+      {"switched on", [&] { b->SetActive(true); }, 1},
+      {"colour while on", [&] { b->SetSecondaryColor(0xFF8080); }, 1},
+      {"length while on", [&] { b->SetPrimaryLength(3); }, 1},
+      {"switched off", [&] { b->SetActive(false); }, 1},
+      {"switched off again", [&] { b->SetActive(false); }, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    EXPECT_EQ(repaints(), s.repaints);
+  }
+  EXPECT_EQ(b->TotalLength(), 5);
 }

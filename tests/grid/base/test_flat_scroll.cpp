@@ -224,3 +224,29 @@ TEST(GridFlatScroll, AMissingLibraryCallLeavesTheStandardBars) {
   EXPECT_TRUE(g->FlatScrollBarsActive());
   EXPECT_EQ(g->ClientWidth(), FlatW - 30);
 }
+
+TEST(GridFlatScroll, BothBarsTakeTheWidthAndTheColour) {
+  FlatFixture f([](TVadOdizadEzev* g) {
+    g->SetScrollBars(vcl::ssBoth);
+    g->SetColCount(12);
+  });
+  TVadOdizadEzev* g = f.grid;
+  g->SetScrollWidth(22);
+  g->SetScrollColor(0x40C040);
+  g->SetScrollType(ssFlat);
+  EXPECT_EQ(g->ClientWidth(), FlatW - 22);
+  EXPECT_EQ(g->ClientHeight(), FlatH - 22);
+  QScrollBar* horz = nullptr;
+  for (QScrollBar* bar : g->Widget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->orientation() == Qt::Horizontal && (horz == nullptr || bar->y() > horz->y())) horz = bar;
+  ASSERT_NE(horz, nullptr);
+  EXPECT_EQ(horz->height(), 22);
+  EXPECT_EQ(horz->geometry().bottom(), FlatH - 1);
+  // The bars meet without overlapping.
+  EXPECT_EQ(horz->geometry().right(), FlatW - 22 - 1);
+  const QImage img = f.Grab("grid-scroll-flat-both.png");
+  const QRect track = FlatPart(horz, QStyle::SC_ScrollBarAddPage);
+  ASSERT_TRUE(track.isValid());
+  EXPECT_EQ(FlatPixel(img, track.center()), TColor{0x40C040});
+  EXPECT_EQ(FlatPixel(img, FlatPart(f.VertBar(), QStyle::SC_ScrollBarAddPage).center()), TColor{0x40C040});
+}
