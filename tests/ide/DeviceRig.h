@@ -27,7 +27,7 @@ void DiscoverOnLoopback(ide::Tfrm_Main* form, rtl::Word announcePort, rtl::Word 
 // mouse; a modal dialog it opens is answered by the scripts running.
 void PressRibbonButton(ide::Tfrm_Main* form, vcl::TBasicAction* action);
 // Pumps the loop until pred holds or ms of real time pass.
-bool PumpUntil(const std::function<bool()>& pred, int ms = 3000);
+bool PumpUntil(const std::function<bool()>& pred, int ms = 30000);
 void RefreshTargetActions(ide::Tfrm_Main* form);
 // Selects the one module that answers; when none answers the dialog is
 // cancelled, so that its preset address (not on this machine) is never

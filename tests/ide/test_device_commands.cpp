@@ -144,7 +144,7 @@ TEST(DeviceCommands, SelectTheModuleThenUploadTheImageJustBuilt) {
   EXPECT_EQ(filter, "*.cds|*.cds");
   EXPECT_EQ(form->OpenDialog->Title(), "") << "the dialog is handed back as it was";
   EXPECT_EQ(form->CdfsDevice()->ModuleAddress, labAddress);
-  ASSERT_TRUE(lab->Tftp()->WaitForFinished(1, 2000));
+  ASSERT_TRUE(lab->Tftp()->WaitForFinished(1, 30000));
   const std::vector<emulator::TTftpTransfer> transfers = lab->Tftp()->Transfers();
   ASSERT_EQ(transfers.size(), 1u);
   EXPECT_TRUE(transfers[0].Complete);

@@ -648,7 +648,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void ToggleInlineTag(const AnsiString& aTagName);
   // Nothing for nullptr; aDocPoint in document coordinates.
   void PopupMenuAt(const TpsPoint& aDocPoint, vcl::TPopupMenu* aMenu);
-  void PopupImageMenu(const TpsPoint& aDocPoint) { PopupMenuAt(aDocPoint, FImagePopupMenu); }
+  void PopupImageMenu(const TpsPoint& aDocPoint) override { PopupMenuAt(aDocPoint, FImagePopupMenu); }
   // The view asks for the link menu at a client point.
   void PopupLinkMenu(const TpsPoint& aClientPoint) override {
     PopupMenuAt(ClientToDocument(aClientPoint), FLinkPopupMenu);

@@ -6,6 +6,11 @@
 // nothing escapes but the editor's own refusal and the page as saved then
 // loads again, as the source views load it, without a loading error.
 // Either way a plain page loads and saves after it.
+//
+// The editor's smart-tag thread is let settle after every input: the
+// process ends by exit() with the editor alive, and a scan still running
+// then would read tables that exit() is destroying (and an input's
+// coverage would depend on how far the thread got).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +21,7 @@
 #include "htmledit/control/psClipboard.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/doc/psGlobals.h"
+#include "../editor/EditorSmartTags.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -43,9 +49,11 @@ struct World {
                                             const htmldoc::AnsiString&) { ++Errors; };
     Editor->Loaded();
     Form->Show();
+    Idle = std::make_unique<htmledittest::SmartTagIdle>(Editor);
   }
   vcl::TForm* Form;
   htmledit::TpsHTMLEdit* Editor;
+  std::unique_ptr<htmledittest::SmartTagIdle> Idle;
   int Errors = 0;
 };
 
@@ -108,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception& x) {
     Fail(x.what(), text, "");
   }
+  if (!world.Idle->Settle()) Fail("the smart-tag thread did not settle", text, "");
   return 0;
 }
