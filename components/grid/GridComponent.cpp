@@ -241,6 +241,11 @@ TVadOdizadEzev::TVadOdizadEzev(vcl::TComponent* owner) : TBaseGrid(owner), selec
   validation_ = std::make_unique<TEditValidation>(validationHost_.get());
   richMeasure_ = new TLumRichEdit(this);
   richMeasure_->SetVisible(false);
+  richEditor_ = new TLumRichEdit(this);
+  richEditor_->SetVisible(false);
+  richEditor_->OnSelectionChange = [this](vcl::TObject* sender) {
+    if (OnRichEditSelectionChange) OnRichEditSelectionChange(sender);
+  };
   filterDropDownValues_ = std::make_unique<TIntList>(-1, -1);
   fixedFont_ = std::make_unique<vcl::TFont>();
   fixedFont_->SetName("Tahoma");
@@ -1266,6 +1271,11 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   }
   linkAdvance_ = true;
   const TEditorRoute route = EditorRoute(editorType_);
+  if (route.RichEditor) {
+    GetEditorProp(RealColIndex(col), row, cellEditLink_);
+    OpenRichCellEditor(col, row);
+    return;
+  }
   vcl::TWinControl* control = route.Control ? EditorControl(*route.Control) : nullptr;
   if (control == nullptr) {
     // No control stands for this type yet: the edit ends at once.
@@ -1426,7 +1436,10 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
       if (auto* picker = dynamic_cast<vcl::TDateTimePicker*>(control)) SetEditText(base.X, base.Y, picker->Text());
       break;
     default:
-      if (route.Control && IsWideEditorControl(*route.Control)) {
+      if (route.RichEditor) {
+        // An unedited cell keeps its own bytes; only a change is written.
+        if (richEditor_->ContentChanged()) SetEditText(base.X, base.Y, SaveRichEditToText(richEditor_));
+      } else if (route.Control && IsWideEditorControl(*route.Control)) {
         // Wide values go into the cell in the wide encoding, after the
         // owner has seen them.
         WideString wide = dropdown::GetWideText(control);

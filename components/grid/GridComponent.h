@@ -1146,6 +1146,16 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   virtual void PaintRichText(Integer col, Integer row, const TRect& r, TCanvas* canvas);
   // The hidden rich-text control that measures and draws rich cells.
   TLumRichEdit* RichMeasure() const { return richMeasure_; }
+  // The rich-text control that edits cells of editor type edRichEdit.
+  TLumRichEdit* RichEditor() const { return richEditor_; }
+  // A cell's display text into a rich-text control (parsed as rich text;
+  // other text shows as it stands), and a control's content as rich text.
+  void LoadCellToRichEdit(Integer col, Integer row, vcl::TRichEdit* edit);
+  AnsiString SaveRichEditToText(vcl::TRichEdit* edit);
+  // Set while the focus that follows a link's edit is still to come.
+  bool EditLinkFocusPending() const { return editLinkFocus_; }
+  // The rich-text editor's caret or selection moved (Sender: the editor).
+  std::function<void(vcl::TObject* Sender)> OnRichEditSelectionChange;
   // The fixed cell under the mouse (-1, -1: none) and whether it is pressed;
   // mouse tracking keeps them.
   void SetHoveredFixedCell(Integer col, Integer row, bool pressed);
@@ -1602,6 +1612,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::unique_ptr<rtl::TStringList> columnHeaders_;
   std::unique_ptr<dropdown::THTMLPictureCache> pictureCache_;
   TLumRichEdit* richMeasure_ = nullptr;
+  TLumRichEdit* richEditor_ = nullptr;
+  // Shows the rich-text editor on a cell (GridRichEdit.cpp).
+  void OpenRichCellEditor(Integer col, Integer row);
   std::unique_ptr<TIntList> filterDropDownValues_;
   std::unique_ptr<vcl::TFont> fixedFont_;
   std::unique_ptr<vcl::TFont> activeCellFont_;

@@ -1,6 +1,7 @@
 #pragma once
-// The grid's rich-text control: one hidden instance measures and draws the
-// rich text of cells for the grid that owns it.
+// The grid's rich-text controls: a hidden instance measures and draws the
+// rich text of cells, a second one edits cells of the rich-text editor
+// type in place.
 #include "rtl/Exceptions.h"
 #include "vcl/RichEdit.h"
 
@@ -26,11 +27,29 @@ class TLumRichEdit : public vcl::TRichEdit {
   // and keeps what it asks for in ReqWidth and ReqHeight.
   vcl::TSize RequestResize(vcl::TCanvas* canvas, Integer width);
   TVadOdizadEzev* Grid() const { return grid_; }
+  // Makes the window afresh before the grid shows the editor.
+  void RecreateEditorWindow();
+  // While locked, the editor does not grow the row (the grid loads a
+  // cell's text between the two).
+  void LockResize() { resizeLock_ = true; }
+  void UnlockResize() { resizeLock_ = false; }
+  bool ResizeLocked() const { return resizeLock_; }
+
+ protected:
+  // The editor instance grows the current row to what its text asks for.
+  void Change() override;
+  // Focus going to the grid ends the edit.
+  void Dispatch(vcl::TMessage& message) override;
+  // Up and Down leave for the grid's next or previous row in grids whose
+  // cells hold one line.
+  void KeyDown(vcl::Word& key, vcl::TShiftState shift) override;
 
  private:
+  bool IsEditor() const;
   TVadOdizadEzev* grid_ = nullptr;
   Integer reqWidth_ = 0;
   Integer reqHeight_ = 0;
+  bool resizeLock_ = false;
 };
 
 }  // namespace grid

@@ -29,12 +29,24 @@ void TRichEdit::LoadRichText(const AnsiString& rtf) {
     run.Text = rtf;
     document_.Runs.push_back(run);
   }
+  loadedRuns_ = document_.Runs;
+  anchor_ = caret_ = 0;
+  column_.reset();
+  typingStyle_.reset();
+  modified_ = false;
   Invalidate();
+  PlaceCaret();
 }
 
 void TRichEdit::Clear() {
   document_ = {};
+  loadedRuns_.clear();
+  anchor_ = caret_ = 0;
+  column_.reset();
+  typingStyle_.reset();
+  modified_ = false;
   Invalidate();
+  PlaceCaret();
 }
 
 void TRichEdit::SetWordWrap(bool v) {
@@ -86,6 +98,7 @@ std::vector<TRichEdit::TLine> TRichEdit::Layout(TCanvas* canvas, Integer width) 
   const bool wrap = wordWrap_ && width > 0;
 
   std::vector<TLine> lines(1);
+  size_t runStart = 0;
   auto finishMetrics = [&](TLine& line) {
     if (line.Height == 0) {
       canvas->Font()->Assign(&base);
@@ -94,7 +107,7 @@ std::vector<TRichEdit::TLine> TRichEdit::Layout(TCanvas* canvas, Integer width) 
       line.Ascent = m.Ascent;
     }
   };
-  auto place = [&](size_t run, const AnsiString& text, bool breakable) {
+  auto place = [&](size_t run, const AnsiString& text, bool breakable, size_t start, size_t length) {
     ApplyRunFont(canvas, base, run);
     const TTextMetrics m = canvas->GetTextMetrics();
     TLine* line = &lines.back();
@@ -108,11 +121,10 @@ std::vector<TRichEdit::TLine> TRichEdit::Layout(TCanvas* canvas, Integer width) 
       finishMetrics(*line);
       lines.emplace_back();
       line = &lines.back();
+      line->Start = start;
       if (text == "\t") w = tabWidth;
     }
-    // Blanks that end a wrapped line take no room on the next.
-    if (text == " " && wrap && line->Pieces.empty() && lines.size() > 1) return;
-    line->Pieces.push_back({text == "\t" ? AnsiString() : text, run, line->Width, w});
+    line->Pieces.push_back({text == "\t" ? AnsiString() : text, run, line->Width, w, start, length});
     line->Width += w;
     line->Height = std::max(line->Height, m.Height);
     line->Ascent = std::max(line->Ascent, m.Ascent);
@@ -134,15 +146,16 @@ std::vector<TRichEdit::TLine> TRichEdit::Layout(TCanvas* canvas, Integer width) 
           lines.back().Ascent = m.Ascent;
         }
         lines.emplace_back();
+        lines.back().Start = runStart + pos;
         continue;
       }
       if (c == '\t') {
-        place(i, "\t", true);
+        place(i, "\t", true, runStart + pos, 1);
         ++pos;
         continue;
       }
       if (c == ' ') {
-        place(i, " ", false);
+        place(i, " ", false, runStart + pos, 1);
         ++pos;
         continue;
       }
@@ -154,9 +167,10 @@ std::vector<TRichEdit::TLine> TRichEdit::Layout(TCanvas* canvas, Integer width) 
       const TLine& line = lines.back();
       const bool joined = !line.Pieces.empty() && !line.Pieces.back().Text.empty() &&
                           line.Pieces.back().Text.back() != ' ';
-      place(i, text.substr(pos, end - pos), !joined);
+      place(i, text.substr(pos, end - pos), !joined, runStart + pos, end - pos);
       pos = end;
     }
+    runStart += text.size();
   }
   finishMetrics(lines.back());
   canvas->Font()->Assign(&kept);
@@ -165,12 +179,17 @@ std::vector<TRichEdit::TLine> TRichEdit::Layout(TCanvas* canvas, Integer width) 
 
 Integer TRichEdit::DrawTo(TCanvas* canvas, const TRect& r) {
   if (document_.Runs.empty()) return 0;
-  const std::vector<TLine> lines = Layout(canvas, r.Right - r.Left);
+  return DrawLines(canvas, r, Layout(canvas, r.Right - r.Left), 0, 0);
+}
+
+Integer TRichEdit::DrawLines(TCanvas* canvas, const TRect& r, const std::vector<TLine>& lines, size_t selFrom,
+                             size_t selTo) {
   TFont base;
   base.Assign(Font());
   TFont kept;
   kept.Assign(canvas->Font());
   const TBrushStyle keptBrush = canvas->Brush()->Style();
+  const TColor keptColor = canvas->Brush()->Color();
   canvas->Brush()->SetStyle(bsClear);
   const Integer saved = canvas->SaveDC();
   canvas->IntersectClipRect(r);
@@ -178,15 +197,33 @@ Integer TRichEdit::DrawTo(TCanvas* canvas, const TRect& r) {
   for (const TLine& line : lines) {
     if (y >= r.Bottom) break;
     for (const TPiece& piece : line.Pieces) {
-      if (piece.Text.empty()) continue;
+      const size_t from = std::max(selFrom, piece.Start);
+      const size_t to = std::min(selTo, piece.Start + piece.Length);
       ApplyRunFont(canvas, base, piece.Run);
+      if (from < to) {
+        // The selected part of the piece on the highlight.
+        const Integer x0 = piece.Text.empty() ? 0 : canvas->TextWidth(piece.Text.substr(0, from - piece.Start));
+        const Integer x1 = piece.Text.empty() ? piece.Width : canvas->TextWidth(piece.Text.substr(0, to - piece.Start));
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(clHighlight);
+        canvas->FillRect({r.Left + piece.X + x0, y, r.Left + piece.X + x1, y + line.Height});
+        canvas->Brush()->SetStyle(bsClear);
+      }
+      if (piece.Text.empty()) continue;
       const TTextMetrics m = canvas->GetTextMetrics();
-      canvas->TextOut(r.Left + piece.X, y + line.Ascent - m.Ascent, piece.Text);
+      const Integer top = y + line.Ascent - m.Ascent;
+      canvas->TextOut(r.Left + piece.X, top, piece.Text);
+      if (from < to) {
+        const Integer x0 = canvas->TextWidth(piece.Text.substr(0, from - piece.Start));
+        canvas->Font()->SetColor(clHighlightText);
+        canvas->TextOut(r.Left + piece.X + x0, top, piece.Text.substr(from - piece.Start, to - from));
+      }
     }
     y += line.Height;
   }
   canvas->RestoreDC(saved);
   canvas->Brush()->SetStyle(keptBrush);
+  canvas->Brush()->SetColor(keptColor);
   canvas->Font()->Assign(&kept);
   return y - r.Top;
 }
@@ -211,7 +248,8 @@ void TRichEdit::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(ClientRect());
-  DrawTo(canvas, ClientRect());
+  const TRect r = FormatRect();
+  DrawLines(canvas, r, Layout(canvas, r.Right - r.Left), std::min(anchor_, caret_), std::max(anchor_, caret_));
 }
 
 }  // namespace vcl

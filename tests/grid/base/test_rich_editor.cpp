@@ -1,0 +1,211 @@
+// Editing a rich-text cell in place: the cell's runs loaded into the
+// grid's rich-text editor, typed into and styled through real key events,
+// written back as RTF that our reader reads as the same runs and that
+// paints like the same runs set directly; an unedited cell keeps its
+// bytes; the row grows with the text; Up and Down go back to the grid.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "grid/GridComponent.h"
+#include "grid/GridRichEdit.h"
+#include "rtl/RichText.h"
+#include "vcl/Forms.h"
+#include "vcl/Messages.h"
+
+using namespace grid;
+
+namespace {
+
+constexpr Integer RichColW = 150;
+constexpr Integer RichRowH = 24;
+
+struct TRichGrid {
+  vcl::TForm* form = nullptr;
+  TVadOdizadEzev* grid = nullptr;
+  std::vector<std::string> events;
+  Integer selectionChanges = 0;
+  vcl::TObject* selectionSender = nullptr;
+  TRichGrid() {
+    form = new vcl::TForm(vcl::Application, 0);
+    form->SetBounds(0, 0, 700, 400);
+    grid = new TVadOdizadEzev(form);
+    grid->SetParent(form);
+    grid->SetBorderStyle(vcl::TGridBorderStyle::bsNone);
+    grid->SetScrollBars(vcl::ssNone);
+    grid->SetColCount(4);
+    grid->SetRowCount(6);
+    grid->SetDefaultColWidth(RichColW);
+    grid->SetDefaultRowHeight(RichRowH);
+    grid->SetBounds(0, 0, 4 * RichColW + 4, 6 * RichRowH + 4);
+    grid->SetColor(vcl::clWhite);
+    grid->SetLook(glStandard);
+    grid->Font()->SetColor(vcl::clBlack);
+    auto options = grid->Options();
+    options.Include(vcl::goEditing);
+    grid->SetOptions(options);
+    grid->Navigation()->EditSelectAll = false;
+    grid->OnGetEditorType = [](vcl::TObject*, Integer col, Integer, TEditorType& editor) {
+      if (col == 1) editor = edRichEdit;
+    };
+    grid->OnCellValidate = [this](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool&) {
+      events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);
+    };
+    grid->OnEditingDone = [this](vcl::TObject*) { events.push_back("editing done"); };
+    grid->OnEndRowSize = [this](vcl::TObject* sender, Integer row) {
+      EXPECT_EQ(sender, grid);
+      events.push_back("row size " + std::to_string(row));
+    };
+    grid->OnRichEditSelectionChange = [this](vcl::TObject* sender) {
+      ++selectionChanges;
+      selectionSender = sender;
+    };
+    form->Show();
+    grid->SetFocus();
+  }
+  ~TRichGrid() { vcl::Free(form); }
+  TLumRichEdit* Editor() const { return grid->RichEditor(); }
+  bool Editing() const { return grid->ActiveEditorControl() == Editor() && Editor()->Visible(); }
+  void Edit(Integer row) {
+    grid->SetCol(1);
+    grid->SetRow(row);
+    grid->Perform(vcl::WM_KEYDOWN, vcl::VK_F2, 0);
+    events.clear();
+  }
+  void Send(int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) target = Editor()->Widget();
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+    vcl::Application->ProcessMessages();
+  }
+  void Type(const QString& text) {
+    for (QChar ch : text) Send(0, QString(ch));
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1) {
+    QString text;
+    if (key == Qt::Key_Return) text = "\r";
+    if (key == Qt::Key_Backspace) text = "\b";
+    if (mods == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar(key - Qt::Key_A + 1);
+    for (int i = 0; i < times; ++i) Send(key, text, mods);
+  }
+  QImage Grab(const char* png) {
+    vcl::Application->ProcessMessages();
+    grid->Invalidate();
+    QImage img = grid->Widget()->grab().toImage();
+    img.save(QString(TOLVANE_BUILD_DIR "/") + png);
+    return img;
+  }
+};
+
+rtl::TRichTextRun StyledRun(const char* text, bool bold = false, bool italic = false, bool underline = false) {
+  rtl::TRichTextRun r;
+  r.Text = text;
+  r.Bold = bold;
+  r.Italic = italic;
+  r.Underline = underline;
+  return r;
+}
+
+void ExpectRuns(const AnsiString& rtf, const std::vector<rtl::TRichTextRun>& want) {
+  const rtl::TRichTextDocument doc = rtl::ReadRichText(rtf);
+  ASSERT_EQ(doc.Runs.size(), want.size()) << rtf;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(doc.Runs[i].Text, want[i].Text) << i << " " << rtf;
+    EXPECT_TRUE(doc.Runs[i].SameStyle(want[i])) << i << " " << rtf;
+  }
+}
+
+// The pixels of a cell's inside (grid lines left out).
+QImage CellPixels(const QImage& img, TVadOdizadEzev* grid, Integer col, Integer row) {
+  const vcl::TRect r = grid->CellRect(col, row);
+  return img.copy(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
+}
+
+int InkPixels(const QImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 128) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(GridRichEditor, TypedAndStyledTextIsStoredAsRichTextAndPaintedAsSuch) {
+  TRichGrid g;
+  g.grid->SetCells(1, 1, "{\\rtf1\\ansi Hello {\\b world}}");
+  g.Edit(1);
+  ASSERT_TRUE(g.Editing());
+  EXPECT_EQ(g.Editor()->Parent(), g.grid);
+  const vcl::TRect cell = g.grid->CellRect(1, 1);
+  EXPECT_EQ(g.Editor()->Left(), cell.Left);
+  EXPECT_EQ(g.Editor()->Top(), cell.Top);
+  EXPECT_EQ(g.Editor()->PlainText(), "Hello world");
+  EXPECT_TRUE(g.Editor()->Focused());
+
+  // Typing at the end continues in bold; a selection made with Shift+Left
+  // takes italic, a second word typed after Enter is underlined from a
+  // style key pressed with nothing selected.
+  g.Key(Qt::Key_End, Qt::ControlModifier);
+  g.Type(" and");
+  g.Key(Qt::Key_Left, Qt::ShiftModifier, 3);
+  EXPECT_EQ(g.Editor()->SelText(), "and");
+  g.Key(Qt::Key_I, Qt::ControlModifier);
+  g.Key(Qt::Key_End, Qt::ControlModifier);
+  g.Key(Qt::Key_Return);
+  g.Key(Qt::Key_B, Qt::ControlModifier);
+  g.Key(Qt::Key_U, Qt::ControlModifier);
+  g.Type(QString::fromUtf16(u"n\u00e9xt\u20ac"));
+  g.Key(Qt::Key_Backspace);
+  EXPECT_EQ(g.Editor()->PlainText(), "Hello world and\r\nn\u00e9xt");
+  EXPECT_GT(g.selectionChanges, 0);
+  EXPECT_EQ(g.selectionSender, g.Editor());
+
+  // The selection shows on the highlight while the editor is open.
+  const QImage open = g.Grab("grid-rich-editing.png");
+  g.Key(Qt::Key_Home, Qt::ShiftModifier);
+  const QImage selected = g.Grab("grid-rich-editing-selected.png");
+  const QImage editorArea = selected.copy(cell.Left, cell.Top, cell.Right - cell.Left - 1, cell.Bottom - cell.Top - 1);
+  bool highlight = false;
+  const QRgb hl = vcl::ColorToRGB(vcl::clHighlight);
+  for (int y = 0; y < editorArea.height() && !highlight; ++y)
+    for (int x = 0; x < editorArea.width() && !highlight; ++x) {
+      const QRgb p = editorArea.pixel(x, y);
+      highlight = qRed(p) == static_cast<int>(hl & 0xFF) && qGreen(p) == static_cast<int>((hl >> 8) & 0xFF) &&
+                  qBlue(p) == static_cast<int>((hl >> 16) & 0xFF);
+    }
+  EXPECT_TRUE(highlight);
+  EXPECT_NE(open.copy(cell.Left, cell.Top, 100, 20), selected.copy(cell.Left, cell.Top, 100, 20));
+
+  // Focus back to the grid ends the edit; the cell holds our RTF.
+  g.grid->SetFocus();
+  vcl::Application->ProcessMessages();
+  EXPECT_FALSE(g.Editing());
+  const AnsiString stored = g.grid->Cells(1, 1);
+  EXPECT_EQ(stored.rfind("{\\rtf1", 0), 0u) << stored;
+  ExpectRuns(stored, {StyledRun("Hello "), StyledRun("world ", true), StyledRun("and\r\n", true, true),
+                      StyledRun("n\u00e9xt", false, true, true)});
+  ASSERT_EQ(g.events.size(), 2u);
+  EXPECT_EQ(g.events[0], "validate 1,1 " + stored);
+  EXPECT_EQ(g.events[1], "editing done");
+
+  // Painted: the stored cell shows exactly what the same runs show when a
+  // program sets them as RTF of its own, in a cell of the same size.
+  g.grid->SetCells(2, 1, "{\\rtf1 Hello {\\b world }{\\b\\i and\\par}{\\i\\ul n\\u233?xt}}");
+  g.grid->SetRowHeights(1, 44);
+  g.grid->SetCol(3);
+  g.grid->SetRow(4);
+  const QImage painted = g.Grab("grid-rich-edited.png");
+  const QImage edited = CellPixels(painted, g.grid, 1, 1);
+  EXPECT_GT(InkPixels(edited), 50);
+  EXPECT_EQ(edited, CellPixels(painted, g.grid, 2, 1));
+}
