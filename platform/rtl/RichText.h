@@ -49,7 +49,7 @@ AnsiString RichTextToPlainText(std::string_view rtf);
 
 // Writes runs as RTF that ReadRichText gives back run for run: each run is
 // a group with its own formatting, characters outside printable ASCII go
-// out as \uN with a "?" fallback, "\r\n" (or a lone CR or LF) as \par and
+// out as \uN with a "?" fallback (a lone CR or LF too), "\r\n" as \par and
 // tabs as \tab. Bytes that are not UTF-8 are written as U+FFFD. fontName
 // goes into the font table (none when empty).
 AnsiString WriteRichText(const TRichTextDocument& doc, std::string_view fontName = {});

@@ -62,8 +62,10 @@ void AppendText(AnsiString& out, std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     const char c = text[pos];
-    if (c == '\r' || c == '\n') {
-      pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+    // A lone CR or LF (a cell's own line break, or \'0a read from RTF)
+    // stays what it is; only the pair is a paragraph end.
+    if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+      pos += 2;
       out += "\\par\r\n";
       continue;
     }

@@ -209,3 +209,163 @@ TEST(GridRichEditor, TypedAndStyledTextIsStoredAsRichTextAndPaintedAsSuch) {
   EXPECT_GT(InkPixels(edited), 50);
   EXPECT_EQ(edited, CellPixels(painted, g.grid, 2, 1));
 }
+
+TEST(GridRichEditor, UneditedCellsKeepTheirBytesAndMalformedOnesShowAsText) {
+  struct Case {
+    const char* cell;
+    const char* shown;
+  } cases[] = {
+      // Formatting our writer would put differently.
+      {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Same {\\i bytes}\\par}", "Same bytes\r\n"},
+      {"just plain text", "just plain text"},
+      // Broken rich text: unbalanced groups, a bad hex escape, a \u out of
+      // range, text after the end, nothing but the start.
+      {"{\\rtf1 {\\b unclosed", "unclosed"},
+      {"{\\rtf1 a\\'zzb\\u99999999999?c}} after", "azzbc"},
+      {"{\\", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cell);
+    TRichGrid g;
+    // Up and Down leave the editor for the grid.
+    g.grid->SetWordWrap(false);
+    g.grid->SetCells(1, 2, k.cell);
+    g.Edit(2);
+    ASSERT_TRUE(g.Editing());
+    EXPECT_EQ(g.Editor()->PlainText(), k.shown);
+    // Moving about and styling a character on and off again changes
+    // nothing.
+    g.Key(Qt::Key_Right, Qt::NoModifier, 2);
+    g.Key(Qt::Key_Right, Qt::ShiftModifier);
+    g.Key(Qt::Key_B, Qt::ControlModifier);
+    g.Key(Qt::Key_B, Qt::ControlModifier);
+    g.Key(Qt::Key_Down);
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(g.grid->Row(), 3);
+    EXPECT_EQ(g.grid->Cells(1, 2), k.cell);
+    // Nothing changed, so nothing is validated.
+    EXPECT_EQ(g.events, (std::vector<std::string>{"editing done"}));
+
+    // A real edit stores well-formed RTF of what was shown.
+    g.Edit(2);
+    g.Key(Qt::Key_Home, Qt::ControlModifier);
+    g.Type("x");
+    g.Key(Qt::Key_Up);
+    EXPECT_EQ(g.grid->Row(), 1);
+    const AnsiString stored = g.grid->Cells(1, 2);
+    EXPECT_EQ(stored.rfind("{\\rtf1", 0), 0u) << stored;
+    EXPECT_EQ(rtl::RichTextToPlainText(stored), std::string("x") + k.shown);
+  }
+}
+
+TEST(GridRichEditor, TheRowGrowsWithTheTextWhileTyping) {
+  TRichGrid g;
+  g.grid->SizeWhileTyping()->Height = true;
+  g.grid->SetRowHeights(1, 20);
+  g.Edit(1);
+  ASSERT_TRUE(g.Editing());
+  g.Type("one");
+  const Integer one = g.Editor()->ReqHeight();
+  ASSERT_LE(one + 5, 20);
+  EXPECT_EQ(g.grid->RowHeights(1), 20);
+  EXPECT_TRUE(g.events.empty());
+
+  // A second line asks for more than the row has.
+  g.Key(Qt::Key_Return);
+  g.Type("two");
+  const Integer two = g.Editor()->ReqHeight();
+  EXPECT_GT(two, one);
+  EXPECT_EQ(g.grid->RowHeights(1), two + 10);
+  EXPECT_EQ(g.Editor()->Height(), two + 9);
+  EXPECT_EQ(g.events, (std::vector<std::string>{"row size 1"}));
+
+  // Smaller requests never shrink it; the same height again grows nothing.
+  g.Key(Qt::Key_Backspace, Qt::NoModifier, 4);
+  EXPECT_EQ(g.Editor()->PlainText(), "one");
+  EXPECT_EQ(g.grid->RowHeights(1), two + 10);
+  g.Key(Qt::Key_Return);
+  g.Type("two");
+  EXPECT_EQ(g.events.size(), 1u);
+  g.Key(Qt::Key_Return);
+  g.Type("three");
+  const Integer three = g.Editor()->ReqHeight();
+  EXPECT_EQ(g.grid->RowHeights(1), three + 10);
+  EXPECT_EQ(g.events, (std::vector<std::string>{"row size 1", "row size 1"}));
+  // Every line shows inside the grown editor.
+  const QImage img = g.Grab("grid-rich-grown.png");
+  const vcl::TRect cell = g.grid->CellRect(1, 1);
+  EXPECT_GT(InkPixels(img.copy(cell.Left, cell.Top + 2 + 2 * (three / 3), 60, three / 3)), 10);
+
+  // Text loaded under the lock grows nothing.
+  g.events.clear();
+  g.Editor()->LockResize();
+  g.Editor()->InsertText("\r\nfour\r\nfive");
+  g.Editor()->UnlockResize();
+  EXPECT_EQ(g.grid->RowHeights(1), three + 10);
+  EXPECT_TRUE(g.events.empty());
+}
+
+TEST(GridRichEditor, NoGrowthPastTheGridsBottomOrWithoutTheSetting) {
+  for (bool setting : {true, false}) {
+    SCOPED_TRACE(setting);
+    TRichGrid g;
+    g.grid->SizeWhileTyping()->Height = setting;
+    g.grid->SetRowHeights(1, 20);
+    if (setting) {
+      // Room for the row as it is, not for a second line.
+      const vcl::TRect cell = g.grid->CellRect(1, 1);
+      g.grid->SetHeight(cell.Top + 22);
+    }
+    g.Edit(1);
+    g.Type("one");
+    g.Key(Qt::Key_Return);
+    g.Type("two");
+    EXPECT_EQ(g.grid->RowHeights(1), 20);
+    EXPECT_TRUE(g.events.empty());
+  }
+}
+
+TEST(GridRichEditor, UpAndDownLeaveForTheGridOnlyInSingleLineGrids) {
+  struct Case {
+    bool wordWrap;
+    bool multiLine;
+    int key;
+    bool leaves;
+    Integer row;
+  } cases[] = {
+      {false, false, Qt::Key_Down, true, 3},
+      {false, false, Qt::Key_Up, true, 1},
+      {true, false, Qt::Key_Down, false, 2},
+      {false, true, Qt::Key_Up, false, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.wordWrap * 2 + k.multiLine);
+    TRichGrid g;
+    g.grid->SetWordWrap(k.wordWrap);
+    g.grid->Multilinecells = k.multiLine;
+    g.grid->SetCells(1, 2, "{\\rtf1 abc\\par abc}");
+    g.Edit(2);
+    ASSERT_TRUE(g.Editing());
+    // After the first character of the line either key can leave.
+    if (k.key == Qt::Key_Up) {
+      g.Key(Qt::Key_End, Qt::ControlModifier);
+      g.Key(Qt::Key_Home);
+    }
+    g.Key(Qt::Key_Right);
+    const Integer before = g.Editor()->CaretPos();
+    if (k.leaves) {
+      g.Type("!");
+      g.Key(k.key);
+      EXPECT_FALSE(g.Editing());
+      EXPECT_EQ(g.grid->Row(), k.row);
+      EXPECT_EQ(rtl::RichTextToPlainText(g.grid->Cells(1, 2)),
+                k.key == Qt::Key_Down ? "a!bc\r\nabc" : "abc\r\na!bc");
+    } else {
+      g.Key(k.key);
+      EXPECT_TRUE(g.Editing());
+      EXPECT_EQ(g.grid->Row(), 2);
+      // One line further, the same column.
+      EXPECT_EQ(g.Editor()->CaretPos(), k.key == Qt::Key_Down ? before + 5 : before - 5);
+    }
+  }
+}

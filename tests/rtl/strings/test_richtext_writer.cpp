@@ -95,19 +95,19 @@ TEST(RichTextWriter, HandPickedRunsComeBackFromTheReader) {
   }
 }
 
-TEST(RichTextWriter, MalformedUtf8AndLoneLineEndsAreWrittenSoundly) {
+TEST(RichTextWriter, MalformedUtf8IsReplacedAndLoneLineEndsKept) {
   TRichTextDocument doc;
   doc.Runs = {MakeRun("a\xff" "b\xc3"), MakeRun("c\rd\ne", true)};
   const std::string rtf = WriteRichText(doc);
   EXPECT_TRUE(AllPrintableAscii(rtf)) << rtf;
-  ExpectSameRuns(ReadRichText(rtf).Runs, {MakeRun("a\uFFFDb\uFFFD"), MakeRun("c\r\nd\r\ne", true)}, rtf);
+  ExpectSameRuns(ReadRichText(rtf).Runs, {MakeRun("a\uFFFDb\uFFFD"), MakeRun("c\rd\ne", true)}, rtf);
   // A font name cannot break out of the font table.
-  EXPECT_EQ(ReadRichText(WriteRichText(doc, "Evil}{\\b x;")).PlainText(), "a\uFFFDb\uFFFDc\r\nd\r\ne");
+  EXPECT_EQ(ReadRichText(WriteRichText(doc, "Evil}{\\b x;")).PlainText(), "a\uFFFDb\uFFFDc\rd\ne");
 }
 
 TEST(RichTextWriter, RandomRunsSurviveTheRoundTrip) {
   std::mt19937 rng(20261212);
-  const std::vector<std::string> pieces = {"a", "Z", " ", "  ", "\\", "{", "}", "\t", "\r\n", "?", ";",
+  const std::vector<std::string> pieces = {"a", "Z", " ", "  ", "\\", "{", "}", "\t", "\r\n", "\r", "\n", "?", ";",
                                            "\u00e9", "\u20ac", "\u0416", "\uFFFF", "\U0001F680", "\x01", "\x1f",
                                            "\\par", "{\\b}", "0", "-"};
   const std::vector<int64_t> colors = {-1, 0, 0xFFFFFF, 0x123456, 0x0000FF};
