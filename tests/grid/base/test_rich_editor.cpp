@@ -369,3 +369,75 @@ TEST(GridRichEditor, UpAndDownLeaveForTheGridOnlyInSingleLineGrids) {
     }
   }
 }
+
+TEST(GridRichEditor, CaretStepsOverWholeCharactersAndLineEnds) {
+  TRichGrid g;
+  g.grid->SetCells(1, 1, "{\\rtf1 ab \\u233?\\u8364?\\par cd ef}");
+  g.Edit(1);
+  ASSERT_TRUE(g.Editing());
+  const AnsiString start = "ab \u00e9\u20ac\r\ncd ef";
+  ASSERT_EQ(g.Editor()->PlainText(), start);
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* text;  // typed after the key, when set
+    Integer caret;
+    const char* plain;
+  } steps[] = {
+      // Right steps over the two-byte and three-byte characters and over
+      // the line end as one step each.
+      {Qt::Key_Right, Qt::NoModifier, nullptr, 1, nullptr},
+      {Qt::Key_Right, Qt::ControlModifier, nullptr, 3, nullptr},
+      {Qt::Key_Right, Qt::NoModifier, nullptr, 5, nullptr},
+      {Qt::Key_Right, Qt::NoModifier, nullptr, 8, nullptr},
+      {Qt::Key_Right, Qt::NoModifier, nullptr, 10, nullptr},
+      // Backspace takes the line end whole, then the euro sign whole.
+      {Qt::Key_Backspace, Qt::NoModifier, nullptr, 8, "ab \u00e9\u20accd ef"},
+      {Qt::Key_Backspace, Qt::NoModifier, nullptr, 5, "ab \u00e9cd ef"},
+      // A character outside the BMP arrives as two UTF-16 halves.
+      {0, Qt::NoModifier, "\U0001F600", 9, "ab \u00e9\U0001F600cd ef"},
+      {Qt::Key_Left, Qt::NoModifier, nullptr, 5, nullptr},
+      {Qt::Key_Delete, Qt::NoModifier, nullptr, 5, "ab \u00e9cd ef"},
+      // Ctrl+Left to the word's start, Shift+End selects to the line end.
+      {Qt::Key_Left, Qt::ControlModifier, nullptr, 3, nullptr},
+      {Qt::Key_End, Qt::ShiftModifier, nullptr, 10, nullptr},
+      {0, Qt::NoModifier, "X", 4, "ab X"},
+      {Qt::Key_A, Qt::ControlModifier, nullptr, 4, nullptr},
+      {Qt::Key_Delete, Qt::NoModifier, nullptr, 0, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.caret);
+    if (s.key != 0) g.Key(s.key, s.mods);
+    if (s.text != nullptr) g.Type(QString::fromUtf8(s.text));
+    EXPECT_EQ(g.Editor()->CaretPos(), s.caret);
+    if (s.plain != nullptr) EXPECT_EQ(g.Editor()->PlainText(), s.plain);
+  }
+  EXPECT_EQ(g.Editor()->SelLength(), 0);
+}
+
+TEST(GridRichEditor, AClickPlacesTheCaretAndADragSelects) {
+  TRichGrid g;
+  g.grid->SetCells(1, 1, "{\\rtf1 one two}");
+  g.Edit(1);
+  ASSERT_TRUE(g.Editing());
+  TLumRichEdit* edit = g.Editor();
+  // The x of the boundary after "one" and after "one t", measured as the
+  // editor lays its text out.
+  edit->SetSelection(3, 3);
+  const Integer afterOne = edit->CaretRect().Left;
+  edit->SetSelection(5, 5);
+  const Integer afterT = edit->CaretRect().Left;
+  const Integer y = edit->CaretRect().Top + 3;
+  edit->SetSelection(0, 0);
+  edit->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, vcl::MakeLParam(afterOne + 1, y));
+  EXPECT_EQ(edit->CaretPos(), 3);
+  edit->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, vcl::MakeLParam(afterT, y));
+  edit->Perform(vcl::WM_LBUTTONUP, 0, vcl::MakeLParam(afterT, y));
+  EXPECT_EQ(edit->SelStart(), 3);
+  EXPECT_EQ(edit->SelText(), " t");
+  // Past the end of the text: the end.
+  edit->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, vcl::MakeLParam(edit->Width() - 3, y));
+  edit->Perform(vcl::WM_LBUTTONUP, 0, vcl::MakeLParam(edit->Width() - 3, y));
+  EXPECT_EQ(edit->CaretPos(), 7);
+  EXPECT_EQ(edit->SelLength(), 0);
+}
