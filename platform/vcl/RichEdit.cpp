@@ -31,6 +31,7 @@ void TRichEdit::LoadRichText(const AnsiString& rtf) {
   }
   loadedRuns_ = document_.Runs;
   anchor_ = caret_ = 0;
+  scrollY_ = 0;
   column_.reset();
   typingStyle_.reset();
   modified_ = false;
@@ -42,6 +43,7 @@ void TRichEdit::Clear() {
   document_ = {};
   loadedRuns_.clear();
   anchor_ = caret_ = 0;
+  scrollY_ = 0;
   column_.reset();
   typingStyle_.reset();
   modified_ = false;
@@ -183,7 +185,7 @@ Integer TRichEdit::DrawTo(TCanvas* canvas, const TRect& r) {
 }
 
 Integer TRichEdit::DrawLines(TCanvas* canvas, const TRect& r, const std::vector<TLine>& lines, size_t selFrom,
-                             size_t selTo) {
+                             size_t selTo, Integer yOffset) {
   TFont base;
   base.Assign(Font());
   TFont kept;
@@ -193,9 +195,13 @@ Integer TRichEdit::DrawLines(TCanvas* canvas, const TRect& r, const std::vector<
   canvas->Brush()->SetStyle(bsClear);
   const Integer saved = canvas->SaveDC();
   canvas->IntersectClipRect(r);
-  Integer y = r.Top;
+  Integer y = r.Top - yOffset;
   for (const TLine& line : lines) {
     if (y >= r.Bottom) break;
+    if (y + line.Height <= r.Top) {
+      y += line.Height;
+      continue;
+    }
     for (const TPiece& piece : line.Pieces) {
       const size_t from = std::max(selFrom, piece.Start);
       const size_t to = std::min(selTo, piece.Start + piece.Length);
@@ -225,7 +231,7 @@ Integer TRichEdit::DrawLines(TCanvas* canvas, const TRect& r, const std::vector<
   canvas->Brush()->SetStyle(keptBrush);
   canvas->Brush()->SetColor(keptColor);
   canvas->Font()->Assign(&kept);
-  return y - r.Top;
+  return y - (r.Top - yOffset);
 }
 
 Integer TRichEdit::FormatRange(TCanvas* canvas, const TRect& twips, Integer dpiX, Integer dpiY) {
@@ -249,7 +255,8 @@ void TRichEdit::Paint() {
   canvas->Brush()->SetColor(Color());
   canvas->FillRect(ClientRect());
   const TRect r = FormatRect();
-  DrawLines(canvas, r, Layout(canvas, r.Right - r.Left), std::min(anchor_, caret_), std::max(anchor_, caret_));
+  DrawLines(canvas, r, Layout(canvas, r.Right - r.Left), std::min(anchor_, caret_), std::max(anchor_, caret_),
+            scrollY_);
 }
 
 }  // namespace vcl

@@ -115,8 +115,9 @@ class TRichEdit : public TCustomControl {
   };
   void ApplyRunFont(TCanvas* canvas, const TFont& base, size_t run) const;
   std::vector<TLine> Layout(TCanvas* canvas, Integer width);
+  // Lines from yOffset pixels down the text on, drawn into r.
   Integer DrawLines(TCanvas* canvas, const TRect& r, const std::vector<TLine>& lines, size_t selFrom,
-                    size_t selTo);
+                    size_t selTo, Integer yOffset = 0);
 
   // Editing helpers (RichEditEditing.cpp).
   size_t TextSize() const;
@@ -134,6 +135,8 @@ class TRichEdit : public TCustomControl {
   void Edited();
   void SelectionMoved();
   void PlaceCaret();
+  // Scrolls the text so that the caret's line shows in the format rectangle.
+  void ScrollToCaret();
 
   rtl::TRichTextDocument document_;
   std::vector<rtl::TRichTextRun> loadedRuns_;
@@ -147,6 +150,8 @@ class TRichEdit : public TCustomControl {
   bool modified_ = false;
   TRect formatRect_{};
   char16_t pendingHigh_ = 0;
+  // How far the text is scrolled up inside the format rectangle.
+  Integer scrollY_ = 0;
 };
 
 }  // namespace vcl

@@ -254,6 +254,7 @@ void TRichEdit::Edited() {
 }
 
 void TRichEdit::SelectionMoved() {
+  ScrollToCaret();
   Invalidate();
   PlaceCaret();
   if (OnSelectionChange) OnSelectionChange(this);
@@ -321,10 +322,29 @@ TRect TRichEdit::CaretRect() {
   const TRect r = FormatRect();
   const std::vector<TLine> lines = EditLayout();
   const size_t index = LineOf(lines, caret_);
-  Integer y = r.Top;
+  Integer y = r.Top - scrollY_;
   for (size_t i = 0; i < index; ++i) y += lines[i].Height;
   const Integer x = r.Left + XOf(Canvas(), lines[index], caret_);
   return {x, y, x + 1, y + lines[index].Height};
+}
+
+void TRichEdit::ScrollToCaret() {
+  if (!HandleAllocated()) return;
+  const TRect r = FormatRect();
+  const std::vector<TLine> lines = EditLayout();
+  const size_t index = LineOf(lines, caret_);
+  Integer top = 0;
+  for (size_t i = 0; i < index; ++i) top += lines[i].Height;
+  const Integer bottom = top + lines[index].Height;
+  const Integer height = r.Bottom - r.Top;
+  Integer scroll = scrollY_;
+  if (bottom - scroll > height) scroll = bottom - height;
+  if (top < scroll) scroll = top;
+  scroll = std::max<Integer>(scroll, 0);
+  if (scroll != scrollY_) {
+    scrollY_ = scroll;
+    Invalidate();
+  }
 }
 
 void TRichEdit::PlaceCaret() {
@@ -491,14 +511,14 @@ void TRichEdit::MouseDown(TMouseButton button, TShiftState shift, Integer x, Int
   if (button != mbLeft) return;
   if (CanFocus() && !Focused()) SetFocus();
   const TRect r = FormatRect();
-  MoveCaret(OffsetAt(Canvas(), EditLayout(), x - r.Left, y - r.Top), shift.Contains(ssShift));
+  MoveCaret(OffsetAt(Canvas(), EditLayout(), x - r.Left, y - r.Top + scrollY_), shift.Contains(ssShift));
 }
 
 void TRichEdit::MouseMove(TShiftState shift, Integer x, Integer y) {
   TCustomControl::MouseMove(shift, x, y);
   if (!shift.Contains(ssLeft)) return;
   const TRect r = FormatRect();
-  const size_t o = OffsetAt(Canvas(), EditLayout(), x - r.Left, y - r.Top);
+  const size_t o = OffsetAt(Canvas(), EditLayout(), x - r.Left, y - r.Top + scrollY_);
   if (o != caret_) MoveCaret(o, true);
 }
 

@@ -169,9 +169,16 @@ TEST(GridRichEditor, TypedAndStyledTextIsStoredAsRichTextAndPaintedAsSuch) {
   EXPECT_EQ(g.Editor()->PlainText(), "Hello world and\r\nn\u00e9xt");
   EXPECT_GT(g.selectionChanges, 0);
   EXPECT_EQ(g.selectionSender, g.Editor());
+  // The row holds one line: the text scrolls so the caret's line shows.
+  const vcl::TRect format = g.Editor()->FormatRect();
+  EXPECT_GE(g.Editor()->CaretRect().Top, format.Top);
+  EXPECT_LE(g.Editor()->CaretRect().Bottom, format.Bottom);
 
   // The selection shows on the highlight while the editor is open.
   const QImage open = g.Grab("grid-rich-editing.png");
+  g.Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(g.Editor()->CaretRect().Top, format.Top);
+  g.Key(Qt::Key_End, Qt::ControlModifier);
   g.Key(Qt::Key_Home, Qt::ShiftModifier);
   const QImage selected = g.Grab("grid-rich-editing-selected.png");
   const QImage editorArea = selected.copy(cell.Left, cell.Top, cell.Right - cell.Left - 1, cell.Bottom - cell.Top - 1);
