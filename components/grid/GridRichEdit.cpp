@@ -6,7 +6,7 @@
 
 namespace grid {
 
-TLumRichEdit::TLumRichEdit(vcl::TComponent* owner) : vcl::TRichEdit(owner) {
+TLumRichEdit::TLumRichEdit(vcl::TComponent* owner) : vcl::TRichEdit(owner), owner_(owner) {
   grid_ = dynamic_cast<TVadOdizadEzev*>(owner);
   if (grid_ == nullptr) throw EInvalidCast("Invalid class typecast");
 }
@@ -42,7 +42,9 @@ void TLumRichEdit::Change() {
 }
 
 void TLumRichEdit::Dispatch(vcl::TMessage& message) {
-  if (message.Msg == vcl::WM_KILLFOCUS) {
+  // While the grid goes (focus leaves the editor as it is torn down) the
+  // grid is no longer there to ask.
+  if (message.Msg == vcl::WM_KILLFOCUS && !Destroying() && !owner_->Destroying()) {
     // After a link's edit the grid takes the focus back without its focus
     // steps; nothing here may end an edit then.
     if (grid_->EditLinkFocusPending()) return;

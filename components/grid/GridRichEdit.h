@@ -47,6 +47,8 @@ class TLumRichEdit : public vcl::TRichEdit {
  private:
   bool IsEditor() const;
   TVadOdizadEzev* grid_ = nullptr;
+  // The grid as the component it also is, asked while it is torn down.
+  vcl::TComponent* owner_ = nullptr;
   Integer reqWidth_ = 0;
   Integer reqHeight_ = 0;
   bool resizeLock_ = false;
