@@ -378,6 +378,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   void UpdateFlatScrollBars();
   void SyncFlatVertScroll();
   void SyncFlatHorzScroll();
+  void SyncFlatScroll(bool aVertical);
   // Bar: SB_HORZ or SB_VERT; only a bar ScrollBars includes.
   void ShowFlatScrollBar(Integer bar, bool show);
   void SetFlatScrollProp(Cardinal index, intptr_t value);

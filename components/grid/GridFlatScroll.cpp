@@ -108,13 +108,18 @@ void TVadOdizadEzev::UpdateFlatScrollBars() {
   if (colsOver) SyncFlatHorzScroll();
 }
 
-void TVadOdizadEzev::SyncFlatVertScroll() {
+void TVadOdizadEzev::SyncFlatVertScroll() { SyncFlatScroll(true); }
+
+void TVadOdizadEzev::SyncFlatHorzScroll() { SyncFlatScroll(false); }
+
+void TVadOdizadEzev::SyncFlatScroll(bool aVertical) {
   const vcl::TScrollStyle bars = ScrollBars();
-  if (!flatScrollActive_ || !(bars == vcl::ssVertical || bars == vcl::ssBoth)) return;
+  const bool shown = bars == vcl::ssBoth || bars == (aVertical ? vcl::ssVertical : vcl::ssHorizontal);
+  if (!flatScrollActive_ || !shown) return;
   auto* set = FlatScrollCall<decltype(vcl::FlatSB_SetScrollInfo)>("FlatSB_SetScrollInfo");
   if (set == nullptr) return;
   // The window's own numbers, handed over unchanged.
-  const TScrollBarNumbers n = ScrollBarNumbers(true);
+  const TScrollBarNumbers n = ScrollBarNumbers(aVertical);
   vcl::SCROLLINFO info;
   info.fMask = vcl::SIF_ALL;
   info.nMin = 0;
@@ -122,23 +127,7 @@ void TVadOdizadEzev::SyncFlatVertScroll() {
   info.nPage = static_cast<Cardinal>(n.Page);
   info.nPos = n.Pos;
   info.nTrackPos = n.Pos;
-  set(Handle(), vcl::SB_VERT, &info, true);
-}
-
-void TVadOdizadEzev::SyncFlatHorzScroll() {
-  const vcl::TScrollStyle bars = ScrollBars();
-  if (!flatScrollActive_ || !(bars == vcl::ssHorizontal || bars == vcl::ssBoth)) return;
-  auto* set = FlatScrollCall<decltype(vcl::FlatSB_SetScrollInfo)>("FlatSB_SetScrollInfo");
-  if (set == nullptr) return;
-  const TScrollBarNumbers n = ScrollBarNumbers(false);
-  vcl::SCROLLINFO info;
-  info.fMask = vcl::SIF_ALL;
-  info.nMin = 0;
-  info.nMax = n.Max;
-  info.nPage = static_cast<Cardinal>(n.Page);
-  info.nPos = n.Pos;
-  info.nTrackPos = n.Pos;
-  set(Handle(), vcl::SB_HORZ, &info, true);
+  set(Handle(), aVertical ? vcl::SB_VERT : vcl::SB_HORZ, &info, true);
 }
 
 }  // namespace grid
