@@ -2,6 +2,7 @@
 #include "grid/GridControlEditors.h"
 #include "grid/GridFooter.h"
 #include "grid/GridCombo.h"
+#include "grid/GridDropDowns.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridPushEditors.h"
 #include "grid/GridSpin.h"
@@ -87,6 +88,14 @@ std::vector<TEditorFactory>& EditorFactories() {
   static std::vector<TEditorFactory> table = [] {
     std::vector<TEditorFactory> t(GridEditorControlCount);
     t[static_cast<int>(ecCombo)] = Make<TGridCombo>;
+    t[static_cast<int>(ecTrackbarDropDown)] = Make<TGridTrackbarDropDown>;
+    t[static_cast<int>(ecMemoDropDown)] = Make<TGridMemoDropDown>;
+    t[static_cast<int>(ecCalculatorDropDown)] = Make<TGridCalculatorDropDown>;
+    t[static_cast<int>(ecTimePickerDropDown)] = Make<TGridTimepickerDropDown>;
+    t[static_cast<int>(ecDetailDropDown)] = Make<TGridDetailPickerDropDown>;
+    t[static_cast<int>(ecGridDropDown)] = Make<TGridGridDropDown>;
+    t[static_cast<int>(ecColorDropDown)] = Make<TGridColorDropDown>;
+    t[static_cast<int>(ecImageDropDown)] = Make<TGridImageDropDown>;
     t[static_cast<int>(ecSpin)] = Make<TGridSpin>;
     t[static_cast<int>(ecTransEdit)] = Make<vcl::TEdit>;
     t[static_cast<int>(ecUniEdit)] = Make<TGridUniEdit>;
@@ -94,6 +103,7 @@ std::vector<TEditorFactory>& EditorFactories() {
     t[static_cast<int>(ecUniEditBtn)] = Make<TGridUniEditBtn>;
     t[static_cast<int>(ecUniCombo)] = Make<dropdown::TVOEUniComboBox>;
     t[static_cast<int>(ecDatePicker)] = Make<TGridDatePicker>;
+    t[static_cast<int>(ecDateTimePicker)] = Make<TGridDateTimePicker>;
     t[static_cast<int>(ecCheckBox)] = Make<TGridCheckBox>;
     t[static_cast<int>(ecEditBtn)] = Make<TGridEditBtn>;
     t[static_cast<int>(ecUnitEditBtn)] = Make<TGridUnitEditBtn>;
@@ -339,7 +349,9 @@ void TVadOdizadEzev::CreateEditors() {
     if (auto* c = EditorControl(kind)) c->SetEnabled(false);
   };
   for (auto kind : {ecCombo, ecSpin, ecUniEdit, ecUniMemo, ecUniEditBtn, ecUniCombo, ecCheckBox, ecEditBtn,
-                    ecUnitEditBtn, ecButton, ecPopupButton, ecDatePicker, ecDateTimePicker})
+                    ecUnitEditBtn, ecButton, ecPopupButton, ecDatePicker, ecDateTimePicker, ecTrackbarDropDown,
+                    ecMemoDropDown, ecCalculatorDropDown, ecTimePickerDropDown, ecDetailDropDown, ecGridDropDown,
+                    ecColorDropDown, ecImageDropDown})
     disable(kind);
   if (auto* picker = dynamic_cast<vcl::TDateTimePicker*>(EditorControl(ecDatePicker))) {
     picker->OnChange = [this](vcl::TObject* s) { DatePickerChanged(static_cast<vcl::TDateTimePicker*>(s)); };
@@ -1282,6 +1294,7 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
     editorActive_ = false;
     return;
   }
+  if (OpenDropDownEditor(col, row, *route.Control, control)) return;
   GetEditorProp(RealColIndex(col), row, cellEditLink_);
   const AnsiString text = GetEditText(col, row);
   switch (route.Variant) {
@@ -1436,6 +1449,7 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
       if (auto* picker = dynamic_cast<vcl::TDateTimePicker*>(control)) SetEditText(base.X, base.Y, picker->Text());
       break;
     default:
+      if (route.Control && WriteDropDownEditor(*route.Control, control, realCol, base.Y)) break;
       if (route.RichEditor) {
         // An unedited cell keeps its own bytes; only a change is written.
         if (richEditor_->ContentChanged()) SetEditText(base.X, base.Y, SaveRichEditToText(richEditor_));

@@ -151,6 +151,11 @@ using TAutoInsertColEvent = std::function<void(vcl::TObject* Sender, Integer ACo
 using TDateTimeChangeEvent =
     std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, rtl::TDateTime ADateTime)>;
 using TDatePickerEvent = std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol)>;
+using TDropDownButtonClickEvent =
+    std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer ButtonIndex)>;
+using TColorSelectedEvent =
+    std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, vcl::TColor& Color, AnsiString& Value)>;
+using TImageSelectedEvent = std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer& Index)>;
 
 class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
  public:
@@ -924,6 +929,22 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The kinds whose editors hold wide text (edited, written back and
   // validated as such).
   static bool IsWideEditorControl(TGridEditorControl kind);
+  // ===== the drop-down and date-and-time editors (GridDropDowns.cpp) =====
+  // Places, loads, shows and focuses the editor of a drop-down kind or of
+  // the joined date-and-time picker; false for every other kind.
+  bool OpenDropDownEditor(Integer col, Integer row, TGridEditorControl kind, vcl::TWinControl* control);
+  // Writes such an editor's value into the cell (real column); false for
+  // every other kind.
+  bool WriteDropDownEditor(TGridEditorControl kind, vcl::TWinControl* control, Integer realCol, Integer row);
+  // Escape in those editors: the edit ends and the cell keeps what it had
+  // (no value of the editor is written back).
+  void AbandonCellEditor();
+  // The date and time the date-and-time editor was opened on.
+  rtl::TDateTime LoadedDateTime() const { return loadedDateTime_; }
+  TDropDownButtonClickEvent OnDropDownHeaderButtonClick;
+  TDropDownButtonClickEvent OnDropDownFooterButtonClick;
+  TColorSelectedEvent OnColorSelected;
+  TImageSelectedEvent OnImageSelected;
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, WideString& S)> OnWideEllipsClick;
   // A wide editor's text as it left the editor.
   void SetWideEditorValue(const WideString& value) { wideEditorValue_ = value; }
@@ -1809,6 +1830,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool newComCtrls_ = false;
   Integer wheelLines_ = 3;
   controls::REZORuvar componentStyle_ = controls::tsWindowsXP;
+  // Set while Escape ends a drop-down or date-and-time edit.
+  bool abandonEdit_ = false;
+  rtl::TDateTime loadedDateTime_ = 0;
 };
 
 }  // namespace grid

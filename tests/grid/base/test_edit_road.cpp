@@ -13,6 +13,7 @@
 #include "dropdown/VoeCombo.h"
 #include "dropdown/VoeSpin.h"
 #include "grid/GridComponent.h"
+#include "grid/GridDropDowns.h"
 #include "rtl/DateTime.h"
 #include "rtl/Locale.h"
 #include "vcl/DateTimePicker.h"
@@ -213,16 +214,25 @@ TEST(GridEditRoad, EdNoneAndCellsTheOwnerRefusesOpenNothing) {
   g.Key(vcl::VK_F2);
   EXPECT_FALSE(g.grid->EditorActive());
   EXPECT_FALSE(g.grid->EditorMode());
-  // A kind whose control has no factory yet ends the edit at once.
   g.grid->OnGetEditorType = [](vcl::TObject*, Integer, Integer, TEditorType& editor) {
     editor = edCalculatorDropDown;
   };
-  ASSERT_FALSE(HasGridEditorFactory(ecCalculatorDropDown));
-  g.At(1, 3);
-  g.Key(vcl::VK_F2);
-  EXPECT_FALSE(g.grid->EditorActive());
-  EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
-  EXPECT_TRUE(g.events.empty());
+  // A grid made while a kind has no control ends such an edit at once.
+  struct TRestore {
+    ~TRestore() {
+      RegisterGridEditorFactory(ecCalculatorDropDown, [](TVadOdizadEzev* grid) {
+        return new TGridCalculatorDropDown(grid);
+      });
+    }
+  } restore;
+  RegisterGridEditorFactory(ecCalculatorDropDown, nullptr);
+  TSettingsGrid bare;
+  bare.grid->OnGetEditorType = g.grid->OnGetEditorType;
+  bare.At(1, 3);
+  bare.Key(vcl::VK_F2);
+  EXPECT_FALSE(bare.grid->EditorActive());
+  EXPECT_EQ(bare.grid->ActiveEditorControl(), nullptr);
+  EXPECT_TRUE(bare.events.empty());
 }
 
 // A control editor hands back the key that leaves it: the edit ends with

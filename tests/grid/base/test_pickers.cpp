@@ -10,6 +10,7 @@
 
 #include "dropdown/PictureContainer.h"
 #include "grid/GridComponent.h"
+#include "grid/GridDropDowns.h"
 #include "grid/GridPickers.h"
 #include "rtl/DateTime.h"
 #include "rtl/Locale.h"
@@ -226,18 +227,14 @@ TEST(GridPickers, CloseUpFiresAndDirectDateCloseTakesThePickerAway) {
   }
 }
 
-// The joined date-and-time picker comes from the drop-down library; any
-// class-library picker in its place is wired the same way.
+// The joined date-and-time picker comes from the drop-down library and is
+// wired as the grid's date-and-time editor.
 TEST(GridPickers, TheDateTimePickerReportsItsValue) {
-  struct Restore {
-    ~Restore() { RegisterGridEditorFactory(ecDateTimePicker, nullptr); }
-  } restore;
-  const bool hadFactory = HasGridEditorFactory(ecDateTimePicker);
-  ASSERT_FALSE(hadFactory);
-  RegisterGridEditorFactory(ecDateTimePicker, [](TVadOdizadEzev* g) { return new vcl::TDateTimePicker(g); });
+  ASSERT_TRUE(HasGridEditorFactory(ecDateTimePicker));
   TFixture f;
-  auto* picker = dynamic_cast<vcl::TDateTimePicker*>(f.grid->EditorControl(ecDateTimePicker));
+  auto* picker = dynamic_cast<TGridDateTimePicker*>(f.grid->EditorControl(ecDateTimePicker));
   ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->Grid(), f.grid);
   EXPECT_FALSE(picker->Enabled());
   EXPECT_EQ(picker->Parent(), nullptr);
   f.grid->SetCol(4);
@@ -253,8 +250,10 @@ TEST(GridPickers, TheDateTimePickerReportsItsValue) {
   };
   const rtl::TDateTime when = rtl::EncodeDateTime(2025, 12, 31, 23, 59, 58, 0);
   picker->SetDateTime(when);
-  ASSERT_EQ(values.size(), 1u);
-  EXPECT_DOUBLE_EQ(values[0], when);
+  // The joined picker tells its date part and its time part apart; the
+  // last report carries the whole value.
+  ASSERT_FALSE(values.empty());
+  EXPECT_DOUBLE_EQ(values.back(), when);
   EXPECT_FALSE(editChanged);
   f.form->Show();
   EXPECT_EQ(picker->Parent(), f.grid);

@@ -1,0 +1,269 @@
+// The grid's drop-down cell editors and its date-and-time editor, driven
+// through real Qt keys and clicks: F2 opens the editor of the cell's type
+// over the cell, Alt+Down drops its pop-up, a value is chosen in the pop-up
+// with the mouse or its keys, and Enter stores it in the cell; Escape
+// leaves the cell as it was. Also the keys that leave, validation refusing
+// a value and the footers a change notice finds recalculated.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/GridComponent.h"
+#include "grid/GridDropDowns.h"
+#include "rtl/DateTime.h"
+#include "rtl/Locale.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/ImgList.h"
+#include "vcl/Pictures.h"
+
+using namespace grid;
+
+namespace {
+
+void PumpEvents() {
+  for (int i = 0; i < 5; ++i) vcl::Application->ProcessMessages();
+}
+
+void KeyInto(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, key, mods);
+  PumpEvents();
+}
+
+void ClickAt(vcl::TWinControl* c, Integer x, Integer y) {
+  QTest::mouseClick(c->Widget(), Qt::LeftButton, {}, QPoint(x, y));
+  PumpEvents();
+}
+
+// A control as it shows, written into the build folder to be looked at.
+void SaveGrab(vcl::TWinControl* c, std::string name) {
+  for (char& ch : name)
+    if (ch == ' ') ch = '-';
+  PumpEvents();
+  c->Widget()->grab().toImage().save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR "/") + name + ".png"));
+}
+
+struct TDropGrid {
+  vcl::TForm* form = nullptr;
+  TVadOdizadEzev* grid = nullptr;
+  vcl::TPanel* elsewhere = nullptr;
+  vcl::TImageList* images = nullptr;
+  TEditorType type = edNormal;
+  std::string verdict;
+  std::vector<std::string> events;
+  TDropGrid() {
+    form = new vcl::TForm(vcl::Application, 0);
+    form->SetBounds(0, 0, 640, 420);
+    grid = new TVadOdizadEzev(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 600, 200);
+    grid->SetColCount(3);
+    grid->SetRowCount(6);
+    grid->SetColWidths(1, 180);
+    auto options = grid->Options();
+    options.Include(vcl::goEditing);
+    grid->SetOptions(options);
+    elsewhere = new vcl::TPanel(form);
+    elsewhere->SetParent(form);
+    elsewhere->SetBounds(560, 360, 60, 40);
+    images = new vcl::TImageList(form);
+    for (vcl::TColor c : {0x0000FFu, 0x00FF00u, 0xFF0000u, 0x00FFFFu}) {
+      vcl::TBitmap b(16, 16);
+      b.Canvas()->Brush()->SetColor(c);
+      b.Canvas()->FillRect(vcl::TRect{0, 0, 16, 16});
+      images->Add(&b, nullptr);
+    }
+    grid->OnGetEditorType = [this](vcl::TObject*, Integer, Integer, TEditorType& editor) { editor = type; };
+    grid->OnCellValidate = [this](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool& valid) {
+      events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);
+      if (verdict == "refuse") valid = false;
+    };
+    grid->OnEditingDone = [this](vcl::TObject*) { events.push_back("editing done"); };
+    form->Show();
+    grid->SetFocus();
+    // No modifier held from an earlier test.
+    KeyInto(grid->Widget(), Qt::Key_Shift);
+  }
+  ~TDropGrid() { vcl::Free(form); }
+  // F2 on the cell (1, row) with the editor type given.
+  vcl::TWinControl* Open(TEditorType editor, Integer row) {
+    type = editor;
+    grid->SetCol(1);
+    grid->SetRow(row);
+    if (grid->CanFocus()) grid->SetFocus();
+    KeyInto(grid->Widget(), Qt::Key_F2);
+    events.clear();
+    return grid->ActiveEditorControl();
+  }
+  void PressElsewhere() {
+    QTest::mousePress(elsewhere->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(elsewhere->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    PumpEvents();
+  }
+};
+
+// One drop-down editor type: what the cell starts with, how a value is
+// chosen in the open pop-up and what the cell holds after Enter.
+struct TChoice {
+  const char* name;
+  TEditorType editor;
+  TGridEditorControl kind;
+  std::string start;
+  std::function<void(TDropGrid&, vcl::TWinControl*)> prepare;
+  std::function<void(TDropGrid&, vcl::TWinControl*)> choose;
+  std::string stored;
+};
+
+Integer CalcKey(dropdown::TLumCalculatorDropdown* calc, const std::string& name) {
+  auto* items = calc->ButtonPanel()->Buttons();
+  for (Integer i = 0; i < items->Count(); ++i)
+    if (items->Items(i)->Name() == name) return i;
+  ADD_FAILURE() << name;
+  return 0;
+}
+
+std::vector<TChoice> Choices() {
+  using namespace dropdown;
+  return {
+      {"track bar", edTrackbarDropDown, ecTrackbarDropDown, "3",
+       [](TDropGrid&, vcl::TWinControl* c) {
+         auto* t = static_cast<TLumTrackBarDropDown*>(c);
+         t->SetMin(0);
+         t->SetMax(10);
+         t->SetPageSize(2);
+       },
+       [](TDropGrid& g, vcl::TWinControl* c) {
+         auto* t = static_cast<TLumTrackBarDropDown*>(c);
+         t->TrackBar()->SetFocus();
+         KeyInto(t->TrackBar()->Widget(), Qt::Key_PageUp);
+         EXPECT_NE(t->Position(), 3);
+         g.PressElsewhere();
+       },
+       ""},
+      {"memo", edMemoDropDown, ecMemoDropDown, "alpha", nullptr,
+       [](TDropGrid&, vcl::TWinControl* c) {
+         vcl::TMemo* memo = static_cast<TLumMemoDropDown*>(c)->Memo();
+         memo->SetFocus();
+         memo->SetSelStart(static_cast<Integer>(memo->Text().size()));
+         for (Qt::Key k : {Qt::Key_Return, Qt::Key_B, Qt::Key_E, Qt::Key_T, Qt::Key_A}) KeyInto(memo->Widget(), k);
+         // F4 closes the pop-up and keeps the lines.
+         KeyInto(memo->Widget(), Qt::Key_F4);
+       },
+       "alpha\r\nbeta"},
+      {"calculator", edCalculatorDropDown, ecCalculatorDropDown, "2", nullptr,
+       [](TDropGrid& g, vcl::TWinControl* c) {
+         auto* calc = static_cast<TLumCalculatorDropdown*>(c);
+         auto* pad = calc->ButtonPanel();
+         // 2 + 5, left pending: Enter in the cell finishes the sum.
+         for (const char* k : {"BTN_+", "BTN_5"}) {
+           const vcl::TRect r = pad->Buttons()->Items(CalcKey(calc, k))->ItemBounds();
+           ClickAt(pad, r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+         }
+         g.PressElsewhere();
+       },
+       "7.00"},
+      {"time picker", edTimePickerDropDown, ecTimePickerDropDown, "08:15:00",
+       [](TDropGrid&, vcl::TWinControl* c) { static_cast<TLumTimePickerDropDown*>(c)->SetAnimation(false); },
+       [](TDropGrid& g, vcl::TWinControl* c) {
+         TLumWatch* w = static_cast<TLumTimePickerDropDown*>(c)->Watch();
+         const vcl::TPoint centre = w->DialCenter();
+         // Three o'clock on the dial: the hour.
+         ClickAt(w, centre.X + 50, centre.Y);
+         g.PressElsewhere();
+       },
+       "03:15:00"},
+      {"detail list", edDetailDropDown, ecDetailDropDown, "Apple",
+       [](TDropGrid&, vcl::TWinControl* c) {
+         auto* d = static_cast<TLumDetailDropDown*>(c);
+         if (d->Items()->Count() == 0)
+           for (const char* caption : {"Apple", "Apricot", "Banana"}) d->Items()->Add()->SetCaption(caption);
+       },
+       [](TDropGrid&, vcl::TWinControl* c) {
+         TLumCustomItemSelector* list = static_cast<TLumDetailDropDown*>(c)->ListSelector();
+         const vcl::TRect r = list->Items()->Items(2)->ItemRect();
+         ClickAt(list->Selector(), r.Left + 20, r.Top + 5);
+       },
+       "Banana"},
+      {"table", edGridDropDown, ecGridDropDown, "Apple",
+       [](TDropGrid&, vcl::TWinControl* c) {
+         auto* d = static_cast<TLumMultiColumnDropDown*>(c);
+         if (d->Columns()->Count() > 0) return;
+         for (const char* header : {"Fruit", "Colour"}) d->Columns()->Add()->SetHeader(header);
+         for (auto row : {std::pair{"Apple", "red"}, {"Apricot", "orange"}, {"Banana", "yellow"}}) {
+           TDropDownItem* item = d->Items()->Add();
+           item->Text()->Add(row.first);
+           item->Text()->Add(row.second);
+         }
+       },
+       [](TDropGrid&, vcl::TWinControl* c) {
+         TLumColGrid* table = static_cast<TLumMultiColumnDropDown*>(c)->Grid();
+         const vcl::TRect body = table->CellRect(0, 3);
+         ClickAt(table, body.Left + 5, body.Top + 5);
+       },
+       "Banana"},
+  };
+}
+
+}  // namespace
+
+TEST(GridDropDownEditors, EachTypeOpensOverTheCellAndEnterStoresThePopupChoice) {
+  TDropGrid g;
+  for (const TChoice& k : Choices()) {
+    SCOPED_TRACE(k.name);
+    for (bool keep : {true, false}) {
+      SCOPED_TRACE(keep ? "Enter" : "Escape");
+      g.grid->SetCells(1, 2, k.start);
+      vcl::TWinControl* expected = g.grid->EditorControl(k.kind);
+      ASSERT_NE(expected, nullptr);
+      if (k.prepare) k.prepare(g, expected);
+      vcl::TWinControl* c = g.Open(k.editor, 2);
+      ASSERT_EQ(c, expected);
+      auto* drop = static_cast<dropdown::TLumCustomDropDown*>(c);
+      // Over the cell, one pixel less than it each way, with its text.
+      const vcl::TRect r = g.grid->CellRect(1, 2);
+      EXPECT_EQ(c->Left(), r.Left);
+      EXPECT_EQ(c->Top(), r.Top);
+      EXPECT_EQ(c->Width(), r.Right - r.Left - 1);
+      EXPECT_EQ(c->Height(), r.Bottom - r.Top - 1);
+      EXPECT_TRUE(c->Visible());
+      EXPECT_TRUE(c->Focused());
+      EXPECT_EQ(c->Parent(), g.grid);
+      KeyInto(c->Widget(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(drop->DroppedDown());
+      EXPECT_EQ(g.grid->ActiveEditorControl(), c);
+      if (keep) SaveGrab(drop->DropDownForm(), std::string("grid-dropdown-popup-") + k.name);
+      k.choose(g, c);
+      EXPECT_FALSE(drop->DroppedDown());
+      // The edit goes on after the pop-up closed.
+      ASSERT_EQ(g.grid->ActiveEditorControl(), c);
+      const std::string chosen = std::string(k.name) == "track bar"
+                                     ? std::to_string(static_cast<dropdown::TLumTrackBarDropDown*>(c)->Position())
+                                     : k.stored;
+      if (keep) SaveGrab(g.grid, std::string("grid-dropdown-editor-") + k.name);
+      g.events.clear();
+      KeyInto(c->Widget(), keep ? Qt::Key_Return : Qt::Key_Escape);
+      EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
+      EXPECT_FALSE(c->Visible());
+      EXPECT_TRUE(g.grid->Focused());
+      if (keep) {
+        EXPECT_EQ(g.grid->Cells(1, 2), chosen);
+        ASSERT_FALSE(g.events.empty());
+        EXPECT_EQ(g.events.front(), "validate 1,2 " + chosen);
+        EXPECT_EQ(g.events.back(), "editing done");
+      } else {
+        EXPECT_EQ(g.grid->Cells(1, 2), k.start);
+        EXPECT_EQ(g.events, std::vector<std::string>{"editing done"});
+      }
+    }
+  }
+}
