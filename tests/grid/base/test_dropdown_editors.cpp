@@ -267,3 +267,103 @@ TEST(GridDropDownEditors, EachTypeOpensOverTheCellAndEnterStoresThePopupChoice) 
     }
   }
 }
+
+// The colour editor opens on the cell's colour (a shape cell's shape
+// colour) and writes the picked colour into it, its caption as the text,
+// through OnColorSelected; the image editor opens on an image cell's index
+// and writes the picked one back through OnImageSelected. Escape leaves
+// colour, shape and image as they were.
+TEST(GridDropDownEditors, ColourAndImagePickersWriteIntoTheCellsLooks) {
+  TDropGrid g;
+  auto* colours = static_cast<dropdown::TLumColorPickerDropDown*>(g.grid->EditorControl(ecColorDropDown));
+  colours->AddNamedColors();
+  g.grid->SetGridImages(g.images);
+  auto graphic = [&](Integer row, TCellType type, Integer index) {
+    auto gr = std::make_unique<TCellGraphic>();
+    gr->CellType = type;
+    gr->CellIndex = index;
+    g.grid->Model().SetCellGraphic(1, row, std::move(gr));
+  };
+  graphic(3, ctShape, 0x0000FF);
+  graphic(4, ctImageList, 1);
+  g.grid->Model().SetColors(1, 2, 0x008000);
+  const vcl::TColor shapeFill = g.grid->Model().Colors(1, 3);
+  std::vector<std::string> told;
+  g.grid->OnColorSelected = [&](vcl::TObject* sender, Integer col, Integer row, vcl::TColor& color,
+                                AnsiString& value) {
+    EXPECT_EQ(sender, g.grid);
+    told.push_back("colour " + std::to_string(col) + "," + std::to_string(row) + " " + std::to_string(color) + " " +
+                   value);
+  };
+  g.grid->OnImageSelected = [&](vcl::TObject*, Integer col, Integer row, Integer& index) {
+    told.push_back("image " + std::to_string(col) + "," + std::to_string(row) + " " + std::to_string(index));
+  };
+  // Picks the list entry at index in the open pop-up of a list picker.
+  auto pick = [&](dropdown::TLumCustomDropDown* drop, dropdown::TLumCustomItemSelector* list, Integer index) {
+    KeyInto(drop->Widget(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(drop->DroppedDown());
+    const vcl::TRect r = list->Items()->Items(index)->ItemRect();
+    ClickAt(list->Selector(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    EXPECT_FALSE(drop->DroppedDown());
+  };
+  struct Case {
+    Integer row;
+    bool keep;
+  };
+  for (const Case& k : {Case{2, false}, Case{2, true}, Case{3, false}, Case{3, true}}) {
+    SCOPED_TRACE(std::to_string(k.row) + (k.keep ? " Enter" : " Escape"));
+    const vcl::TColor before = k.row == 3 ? g.grid->CellControlState().GetCellShapeColor(1, 3)
+                                          : g.grid->Model().Colors(1, 2);
+    ASSERT_EQ(g.Open(edColorPickerDropDown, k.row), colours);
+    EXPECT_EQ(colours->SelectedColor(), before);
+    told.clear();
+    pick(colours, colours->ListSelector(), 4);
+    EXPECT_EQ(colours->SelectedColor(), vcl::TColor(0x800000));
+    const std::string caption = colours->GetText();
+    EXPECT_FALSE(caption.empty());
+    if (k.keep) SaveGrab(g.grid, "grid-dropdown-editor-colour");
+    KeyInto(colours->Widget(), k.keep ? Qt::Key_Return : Qt::Key_Escape);
+    EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
+    const vcl::TColor after = k.row == 3 ? g.grid->CellControlState().GetCellShapeColor(1, 3)
+                                         : g.grid->Model().Colors(1, 2);
+    if (k.keep) {
+      EXPECT_EQ(after, vcl::TColor(0x800000));
+      EXPECT_EQ(g.grid->Cells(1, k.row), caption);
+      EXPECT_EQ(told, std::vector<std::string>{"colour 1," + std::to_string(k.row) + " " +
+                                               std::to_string(0x800000) + " " + caption});
+    } else {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(g.grid->Cells(1, k.row), "");
+      EXPECT_TRUE(told.empty());
+    }
+  }
+  // A shape cell keeps its own fill colour.
+  EXPECT_EQ(g.grid->Model().Colors(1, 3), shapeFill);
+  SaveGrab(g.grid, "grid-dropdown-colours-stored");
+
+  auto* pictures = static_cast<dropdown::TLumImagePickerDropDown*>(g.grid->EditorControl(ecImageDropDown));
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "image Enter" : "image Escape");
+    ASSERT_EQ(g.Open(edImagePickerDropDown, 4), pictures);
+    EXPECT_EQ(pictures->Items()->Count(), 4);
+    EXPECT_EQ(pictures->GetSelectedImageIndex(), 1);
+    told.clear();
+    pick(pictures, pictures->ListSelector(), 3);
+    EXPECT_EQ(pictures->GetSelectedImageIndex(), 3);
+    KeyInto(pictures->Widget(), keep ? Qt::Key_Return : Qt::Key_Escape);
+    EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
+    Integer index = -1;
+    ASSERT_TRUE(g.grid->CellControlState().GetCellImageIndex(1, 4, index));
+    EXPECT_EQ(index, keep ? 3 : 1);
+    EXPECT_EQ(told, keep ? std::vector<std::string>{"image 1,4 3"} : std::vector<std::string>{});
+  }
+  // A data-image cell holding no number opens no editor.
+  graphic(5, ctDataImage, 0);
+  g.grid->SetCells(1, 5, "two");
+  g.type = edImagePickerDropDown;
+  g.grid->SetRow(5);
+  EXPECT_THROW(g.grid->ShowCellEditor(), ELumGridError);
+  EXPECT_FALSE(g.grid->EditorActive());
+  EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
+  EXPECT_FALSE(pictures->Visible());
+}

@@ -300,3 +300,18 @@ TEST(GridFooter, TheStripRepaintsWhenTheGridColourChanges) {
   img.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR "/grid-footer-colour-after.png")));
   EXPECT_EQ(img.pixel(panel->ClientWidth() - 3, y) & 0xFFFFFF, 0xE0E0FFu) << "the strip beyond the columns in the new colour";
 }
+
+// A change notice finds the totals already recalculated: a handler that
+// reads the footer sees the sum without the rows just cleared or removed.
+TEST(GridFooter, TheChangeNoticeSeesTheNewTotals) {
+  FooterForm f;
+  f.Totals();
+  TVadOdizadEzev* g = f.grid;
+  ASSERT_EQ(g->Cells(1, f.Footer()), "210.00");
+  std::vector<std::string> seen;
+  g->OnCellsChanged = [&](vcl::TObject*, const vcl::TRect&) { seen.push_back(g->Cells(1, f.Footer())); };
+  g->ClearRows(20, 1);          // 210 - 20
+  g->RemoveRows(1, 1);          // - 1
+  g->ClearRect(1, 2, 1, 3);     // - 3 - 4 (the rows moved up by one)
+  EXPECT_EQ(seen, (std::vector<std::string>{"190.00", "189.00", "182.00"}));
+}
