@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -366,4 +367,116 @@ TEST(GridDropDownEditors, ColourAndImagePickersWriteIntoTheCellsLooks) {
   EXPECT_FALSE(g.grid->EditorActive());
   EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
   EXPECT_FALSE(pictures->Visible());
+}
+
+namespace {
+
+rtl::TFormatSettings UsDates() {
+  rtl::TFormatSettings s = rtl::FormatSettings();
+  s.DateSeparator = '/';
+  s.TimeSeparator = ':';
+  s.ShortDateFormat = "M/d/yyyy";
+  s.ShortTimeFormat = "h:nn AMPM";
+  s.LongTimeFormat = "h:nn:ss AMPM";
+  return s;
+}
+
+// The picker's date field, where its keys are typed.
+QWidget* Field(vcl::TWinControl* picker) {
+  auto* field = picker->Widget()->findChild<QDateTimeEdit*>("field");
+  return field != nullptr ? field : picker->Widget();
+}
+
+}  // namespace
+
+// The date-and-time editor opens on the cell's date and time, at least as
+// high as the cell; a date stepped with the arrow key goes back into the
+// cell with its time on Enter and on Tab, Escape keeps the cell's text, an
+// empty cell opens at the present moment and stays empty on Escape, and an
+// unchecked picker empties the cell.
+TEST(GridDropDownEditors, DateAndTimeEditorKeepsTheDateWithItsTime) {
+  rtl::TFormatSettingsScope locale(UsDates());
+  TDropGrid g;
+  auto* picker = dynamic_cast<TGridDateTimePicker*>(g.grid->EditorControl(ecDateTimePicker));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->Grid(), g.grid);
+  const AnsiString start = "3/14/2026 9:26 AM";
+  const rtl::TDateTime loaded = rtl::EncodeDateTime(2026, 3, 14, 9, 26, 0, 0);
+  auto format = [](rtl::TDateTime v) { return rtl::FormatDateTime("M/d/yyyy h:nn AMPM", v); };
+
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Integer col;  // the current column afterwards
+    bool stored;
+  };
+  for (const Case& k : {Case{"Enter", Qt::Key_Return, 1, true}, Case{"Escape", Qt::Key_Escape, 1, false},
+                        Case{"Tab", Qt::Key_Tab, 2, true}}) {
+    SCOPED_TRACE(k.name);
+    auto options = g.grid->Options();
+    if (k.key == Qt::Key_Tab)
+      options.Include(vcl::goTabs);
+    else
+      options.Exclude(vcl::goTabs);
+    g.grid->SetOptions(options);
+    g.grid->SetCells(1, 2, start);
+    ASSERT_EQ(g.Open(edDateTimeEdit, 2), picker);
+    EXPECT_EQ(picker->Parent(), g.grid);
+    const vcl::TRect r = g.grid->CellRect(1, 2);
+    EXPECT_EQ(picker->Left(), r.Left);
+    EXPECT_EQ(picker->Top(), r.Top);
+    EXPECT_EQ(picker->Width(), r.Right - r.Left - 1);
+    EXPECT_GE(picker->Height(), r.Bottom - r.Top - 1);
+    EXPECT_EQ(picker->Kind(), dropdown::dkDateTime);
+    EXPECT_NEAR(picker->DateTime(), loaded, 1e-9);
+    EXPECT_NEAR(g.grid->LoadedDateTime(), loaded, 1e-9);
+    // The arrow key steps the date part under the caret.
+    KeyInto(Field(picker), Qt::Key_Up);
+    const rtl::TDateTime stepped = picker->DateTime();
+    EXPECT_GT(std::fabs(stepped - loaded), 0.5);
+    EXPECT_NEAR(std::fmod(stepped, 1.0), std::fmod(loaded, 1.0), 1e-9);
+    EXPECT_EQ(g.grid->ActiveEditorControl(), picker);
+    if (k.key == Qt::Key_Return) SaveGrab(g.grid, "grid-dropdown-editor-date-time");
+    g.events.clear();
+    KeyInto(Field(picker), k.key);
+    EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(g.grid->Col(), k.col);
+    EXPECT_EQ(g.grid->Cells(1, 2), k.stored ? format(stepped) : start);
+    if (k.stored) {
+      EXPECT_EQ(g.events.front(), "validate 1,2 " + format(stepped));
+    } else {
+      EXPECT_NEAR(picker->DateTime(), loaded, 1e-9);
+      EXPECT_EQ(g.events, std::vector<std::string>{"editing done"});
+    }
+  }
+
+  // An empty cell opens at the present moment; Escape keeps it empty.
+  g.grid->SetCells(1, 3, "");
+  ASSERT_EQ(g.Open(edDateTimeEdit, 3), picker);
+  EXPECT_NEAR(picker->DateTime(), rtl::Now(), 2.0 / 1440);
+  KeyInto(Field(picker), Qt::Key_Escape);
+  EXPECT_EQ(g.grid->Cells(1, 3), "");
+  // Unchecked, the picker stands for no date: the cell is emptied.
+  g.grid->SetCells(1, 4, start);
+  ASSERT_EQ(g.Open(edDateTimeEdit, 4), picker);
+  picker->SetShowCheckbox(true);
+  picker->SetChecked(false);
+  KeyInto(Field(picker), Qt::Key_Return);
+  EXPECT_EQ(g.grid->Cells(1, 4), "");
+  // The next edit opens checked again, on its cell's value.
+  g.grid->SetCells(1, 5, start);
+  ASSERT_EQ(g.Open(edDateTimeEdit, 5), picker);
+  EXPECT_TRUE(picker->Checked());
+  picker->SetShowCheckbox(false);
+  // Without goTabs and validation Tab is the form's: the edit goes on.
+  auto options = g.grid->Options();
+  options.Exclude(vcl::goTabs);
+  g.grid->SetOptions(options);
+  g.grid->OnCellValidate = nullptr;
+  KeyInto(Field(picker), Qt::Key_Tab);
+  EXPECT_EQ(g.grid->ActiveEditorControl(), picker);
+  EXPECT_TRUE(g.grid->EditorActive());
+  KeyInto(Field(picker), Qt::Key_Escape);
+  EXPECT_EQ(g.grid->Cells(1, 5), start);
 }
