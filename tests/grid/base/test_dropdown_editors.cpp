@@ -480,3 +480,98 @@ TEST(GridDropDownEditors, DateAndTimeEditorKeepsTheDateWithItsTime) {
   KeyInto(Field(picker), Qt::Key_Escape);
   EXPECT_EQ(g.grid->Cells(1, 5), start);
 }
+
+// The keys that leave a drop-down editor, on the memo editor as the
+// family's example: Enter, Up and Down write and validate and move as the
+// grid does; a refused value stays, all of it selected; PageUp ends the
+// edit where it is; End and Alt+Down keep the editor; Tab with goTabs moves
+// on; Escape writes nothing. Typed characters reach the grid's OnKeyPress
+// and edits its OnEditChange.
+TEST(GridDropDownEditors, LeaveKeysOfTheDropDownFamily) {
+  TDropGrid g;
+  auto* memo = dynamic_cast<TGridMemoDropDown*>(g.grid->EditorControl(ecMemoDropDown));
+  ASSERT_NE(memo, nullptr);
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* verdict;
+    const char* cell;
+    Integer col, row;
+    bool open;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"enter", Qt::Key_Return, Qt::NoModifier, "", "note", 1, 2, false, {"validate 1,2 note", "editing done"}},
+      {"enter refused", Qt::Key_Return, Qt::NoModifier, "refuse", "old", 1, 2, true, {"validate 1,2 note"}},
+      {"down", Qt::Key_Down, Qt::NoModifier, "", "note", 1, 3, false, {"validate 1,2 note", "editing done"}},
+      {"up", Qt::Key_Up, Qt::NoModifier, "", "note", 1, 1, false, {"validate 1,2 note", "editing done"}},
+      {"page up", Qt::Key_PageUp, Qt::NoModifier, "", "note", 1, 2, false, {"editing done"}},
+      {"end stays", Qt::Key_End, Qt::NoModifier, "", "old", 1, 2, true, {}},
+      {"tab", Qt::Key_Tab, Qt::NoModifier, "", "note", 2, 2, false, {"validate 1,2 note", "editing done"}},
+      {"escape", Qt::Key_Escape, Qt::NoModifier, "", "old", 1, 2, false, {"editing done"}},
+  };
+  auto options = g.grid->Options();
+  options.Include(vcl::goTabs);
+  g.grid->SetOptions(options);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    g.grid->SetCells(1, 2, "old");
+    g.verdict = k.verdict;
+    ASSERT_EQ(g.Open(edMemoDropDown, 2), memo);
+    memo->SetText("note");
+    g.events.clear();
+    KeyInto(memo->Widget(), k.key, k.mods);
+    EXPECT_EQ(g.grid->Cells(1, 2), k.cell);
+    EXPECT_EQ(g.grid->Col(), k.col);
+    EXPECT_EQ(g.grid->Row(), k.row);
+    EXPECT_EQ(g.grid->ActiveEditorControl() == memo, k.open);
+    EXPECT_EQ(g.events, k.events);
+    if (std::string(k.name) == "enter refused") {
+      EXPECT_EQ(memo->Text(), "note");
+      EXPECT_EQ(memo->SelStart(), 0);
+      EXPECT_EQ(memo->SelLength(), 4);
+    }
+    if (g.grid->ActiveEditorControl() == memo) {
+      g.verdict.clear();
+      KeyInto(memo->Widget(), Qt::Key_Escape);
+    }
+  }
+  // Alt+Down opens the pop-up: no value is written, no cell moves.
+  g.grid->SetCells(1, 2, "old");
+  ASSERT_EQ(g.Open(edMemoDropDown, 2), memo);
+  KeyInto(memo->Widget(), Qt::Key_Down, Qt::AltModifier);
+  EXPECT_TRUE(memo->DroppedDown());
+  EXPECT_EQ(g.grid->Row(), 2);
+  EXPECT_EQ(g.grid->ActiveEditorControl(), memo);
+  KeyInto(memo->Memo()->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(memo->DroppedDown());
+  KeyInto(memo->Widget(), Qt::Key_Escape);
+
+  // With AdvanceOnEnter and AdvanceAutoEdit Enter opens the next cell's
+  // editor; the grid hears typed keys and edits.
+  g.grid->Navigation()->AdvanceOnEnter = true;
+  g.grid->Navigation()->AdvanceAutoEdit = true;
+  g.grid->Navigation()->SetAdvanceDirection(adTopBottom);
+  g.grid->SetCells(1, 3, "next");
+  std::vector<std::string> heard;
+  g.grid->OnKeyPress = [&](vcl::TObject* sender, vcl::WideChar& key) {
+    if (sender == memo) heard.push_back(std::string("key ") + static_cast<char>(key));
+  };
+  g.grid->OnEditChange = [&](vcl::TObject* sender, Integer col, Integer row, const AnsiString& value) {
+    EXPECT_EQ(sender, g.grid);
+    heard.push_back("change " + std::to_string(col) + "," + std::to_string(row) + " " + value);
+  };
+  ASSERT_EQ(g.Open(edMemoDropDown, 2), memo);
+  memo->SetSelStart(0);
+  memo->SetSelLength(static_cast<Integer>(memo->Text().size()));
+  KeyInto(memo->Widget(), Qt::Key_Z);
+  EXPECT_EQ(heard.front(), "key z");
+  EXPECT_EQ(heard.back(), "change 1,2 z");
+  KeyInto(memo->Widget(), Qt::Key_Return);
+  EXPECT_EQ(g.grid->Cells(1, 2), "z");
+  EXPECT_EQ(g.grid->Row(), 3);
+  EXPECT_EQ(g.grid->ActiveEditorControl(), memo);
+  EXPECT_EQ(memo->MemoValue(), "next");
+  KeyInto(memo->Widget(), Qt::Key_Escape);
+}
