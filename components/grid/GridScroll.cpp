@@ -8,6 +8,7 @@
 #include "grid/GridComponent.h"
 #include "grid/GridFooter.h"
 #include "grid/GridSearch.h"
+#include "rtl/Convert.h"
 #include "vcl/Forms.h"
 #include "vcl/WinApi.h"
 
