@@ -575,3 +575,53 @@ TEST(GridDropDownEditors, LeaveKeysOfTheDropDownFamily) {
   EXPECT_EQ(memo->MemoValue(), "next");
   KeyInto(memo->Widget(), Qt::Key_Escape);
 }
+
+// Every drop-down editor belongs to a grid: another owner fails with the
+// invalid type cast error; the date-and-time editor takes any owner. An
+// editor about to show asks OnGetEditorProp for its real cell, drops its
+// pop-up at once with DirectComboDrop, and a button of its pop-up's header
+// or footer reaches the grid's event with the current cell.
+TEST(GridDropDownEditors, OwnersEditorPropsDirectDropAndPopupButtons) {
+  TDropGrid g;
+  std::vector<std::function<void(vcl::TComponent*)>> makers = {
+      [](vcl::TComponent* o) { delete new TGridTrackbarDropDown(o); },
+      [](vcl::TComponent* o) { delete new TGridMemoDropDown(o); },
+      [](vcl::TComponent* o) { delete new TGridCalculatorDropDown(o); },
+      [](vcl::TComponent* o) { delete new TGridTimepickerDropDown(o); },
+      [](vcl::TComponent* o) { delete new TGridDetailPickerDropDown(o); },
+      [](vcl::TComponent* o) { delete new TGridGridDropDown(o); },
+      [](vcl::TComponent* o) { delete new TGridColorDropDown(o); },
+      [](vcl::TComponent* o) { delete new TGridImageDropDown(o); },
+  };
+  for (const auto& make : makers) EXPECT_THROW(make(g.form), EInvalidCast);
+  auto* loose = new TGridDateTimePicker(g.form);
+  EXPECT_EQ(loose->Grid(), nullptr);
+  delete loose;
+
+  std::vector<std::string> told;
+  g.grid->OnGetEditorProp = [&](vcl::TObject*, Integer col, Integer row, TEditLink*) {
+    told.push_back("prop " + std::to_string(col) + "," + std::to_string(row));
+  };
+  auto button = [&](const char* where) {
+    return [&told, where](vcl::TObject* sender, Integer col, Integer row, Integer index) {
+      told.push_back(std::string(where) + " " + std::to_string(col) + "," + std::to_string(row) + " " +
+                     std::to_string(index));
+    };
+  };
+  g.grid->OnDropDownHeaderButtonClick = button("header");
+  g.grid->OnDropDownFooterButtonClick = button("footer");
+  g.grid->MouseActions()->DirectComboDrop = true;
+  g.grid->SetCells(1, 3, "4");
+  auto* track = static_cast<dropdown::TLumTrackBarDropDown*>(g.Open(edTrackbarDropDown, 3));
+  ASSERT_EQ(track, g.grid->EditorControl(ecTrackbarDropDown));
+  EXPECT_EQ(track->Position(), 4);
+  EXPECT_TRUE(track->DroppedDown());
+  track->HeaderButtonClick(1);
+  track->FooterButtonClick(0);
+  EXPECT_EQ(told, (std::vector<std::string>{"prop 1,3", "header 1,3 1", "footer 1,3 0"}));
+  KeyInto(track->TrackBar()->Widget(), Qt::Key_Escape);
+  EXPECT_FALSE(track->DroppedDown());
+  KeyInto(track->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(g.grid->Cells(1, 3), "4");
+}
