@@ -249,8 +249,10 @@ bool TVadOdizadEzev::OpenDropDownEditor(Integer col, Integer row, TGridEditorCon
   } else {
     auto* drop = dynamic_cast<dropdown::TLumCustomDropDown*>(control);
     if (drop == nullptr) return false;
-    GetEditorProp(realCol, base.Y, cellEditLink_);
+    drop->DropDownHeader()->Assign(controlLook_->DropDownHeader());
+    drop->DropDownFooter()->Assign(controlLook_->DropDownFooter());
     drop->SetComponentStyle(componentStyle_);
+    GetEditorProp(realCol, base.Y, cellEditLink_);
     drop->OnDropDownHeaderButtonClick = [this](vcl::TObject*, Integer index) {
       if (OnDropDownHeaderButtonClick) OnDropDownHeaderButtonClick(this, Col(), Row(), index);
     };

@@ -292,7 +292,10 @@ void TPrintSettings::Assign(const vcl::TPersistent* source) {
 
 // ===== TControlLook =====
 
-TControlLook::TControlLook(vcl::TCustomGrid* grid) : grid_(grid) {
+TControlLook::TControlLook(vcl::TCustomGrid* grid)
+    : grid_(grid),
+      dropDownHeader_(std::make_unique<dropdown::THeaderAppearance>(grid)),
+      dropDownFooter_(std::make_unique<dropdown::TFooterAppearance>(grid)) {
   for (auto& g : glyphs_) g = std::make_unique<vcl::TBitmap>();
   for (auto& c : fixedGradient_) c = clNone;
 }
@@ -346,6 +349,8 @@ void TControlLook::Assign(const vcl::TPersistent* source) {
   for (int i = 0; i < FixedGradientSlotCount; ++i) fixedGradient_[i] = s->fixedGradient_[i];
   dropDownAlwaysVisible_ = s->dropDownAlwaysVisible_;
   spinButtonsAlwaysVisible_ = s->spinButtonsAlwaysVisible_;
+  dropDownHeader_->Assign(s->dropDownHeader_.get());
+  dropDownFooter_->Assign(s->dropDownFooter_.get());
 }
 
 #undef GRID_COPY

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "dropdown/LumDropDownAppearance.h"
 #include "grid/model/GridAdvance.h"
 #include "grid/model/GridLists.h"
 #include "grid/model/GridTypes.h"
@@ -363,6 +364,12 @@ class TControlLook : public vcl::TPersistent {
   bool RadioAlwaysActive = false;
   TColor ProgressBorderColor = clGray;
   bool FixedDropDownButton = false;
+  // The look of a drop-down editor's pop-up header and footer; each edit
+  // copies them into the editor it shows.
+  dropdown::THeaderAppearance* DropDownHeader() const { return dropDownHeader_.get(); }
+  void SetDropDownHeader(const dropdown::THeaderAppearance* value) { dropDownHeader_->Assign(value); }
+  dropdown::TFooterAppearance* DropDownFooter() const { return dropDownFooter_.get(); }
+  void SetDropDownFooter(const dropdown::TFooterAppearance* value) { dropDownFooter_->Assign(value); }
 
   // These store and repaint the grid.
   TColor Color() const { return color_; }
@@ -436,6 +443,8 @@ class TControlLook : public vcl::TPersistent {
   bool progressXP_ = false;
   std::unique_ptr<vcl::TBitmap> glyphs_[4];
   TColor fixedGradient_[FixedGradientSlotCount];
+  std::unique_ptr<dropdown::THeaderAppearance> dropDownHeader_;
+  std::unique_ptr<dropdown::TFooterAppearance> dropDownFooter_;
 };
 
 }  // namespace grid

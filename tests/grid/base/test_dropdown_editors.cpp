@@ -580,7 +580,8 @@ TEST(GridDropDownEditors, LeaveKeysOfTheDropDownFamily) {
 // invalid type cast error; the date-and-time editor takes any owner. An
 // editor about to show asks OnGetEditorProp for its real cell, drops its
 // pop-up at once with DirectComboDrop, and a button of its pop-up's header
-// or footer reaches the grid's event with the current cell.
+// or footer reaches the grid's event with the current cell. The pop-up's
+// header and footer take the grid's ControlLook.
 TEST(GridDropDownEditors, OwnersEditorPropsDirectDropAndPopupButtons) {
   TDropGrid g;
   std::vector<std::function<void(vcl::TComponent*)>> makers = {
@@ -611,11 +612,25 @@ TEST(GridDropDownEditors, OwnersEditorPropsDirectDropAndPopupButtons) {
   g.grid->OnDropDownHeaderButtonClick = button("header");
   g.grid->OnDropDownFooterButtonClick = button("footer");
   g.grid->MouseActions()->DirectComboDrop = true;
+  // The grid's header and footer looks go to the editor shown.
+  g.grid->ControlLook()->DropDownHeader()->SetCaption("Level");
+  g.grid->ControlLook()->DropDownHeader()->SetVisible(true);
+  g.grid->ControlLook()->DropDownFooter()->SetCaption("0 to 10");
+  g.grid->ControlLook()->DropDownFooter()->SetVisible(true);
   g.grid->SetCells(1, 3, "4");
   auto* track = static_cast<dropdown::TLumTrackBarDropDown*>(g.Open(edTrackbarDropDown, 3));
   ASSERT_EQ(track, g.grid->EditorControl(ecTrackbarDropDown));
   EXPECT_EQ(track->Position(), 4);
   EXPECT_TRUE(track->DroppedDown());
+  EXPECT_EQ(track->DropDownHeader()->Caption(), "Level");
+  EXPECT_TRUE(track->DropDownHeader()->Visible());
+  EXPECT_EQ(track->DropDownFooter()->Caption(), "0 to 10");
+  EXPECT_TRUE(track->DropDownFooter()->Visible());
+  SaveGrab(track->DropDownForm(), "grid-dropdown-popup-header-footer");
+  TControlLook copy(g.grid);
+  copy.Assign(g.grid->ControlLook());
+  EXPECT_EQ(copy.DropDownHeader()->Caption(), "Level");
+  EXPECT_EQ(copy.DropDownFooter()->Caption(), "0 to 10");
   track->HeaderButtonClick(1);
   track->FooterButtonClick(0);
   EXPECT_EQ(told, (std::vector<std::string>{"prop 1,3", "header 1,3 1", "footer 1,3 0"}));
