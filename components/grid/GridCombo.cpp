@@ -80,17 +80,9 @@ void TGridCombo::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
       return;
     }
   }
-  if (key == vcl::VK_TAB) {
-    if (grid_->TabNeedsValidation() && !Commit(false)) {
-      key = 0;
-      return;
-    }
-    if (grid_->Options().Contains(vcl::goTabs)) {
-      grid_->TabOutOfEditor();
-      key = 0;
-      return;
-    }
-    if (grid_->HandleAllocated()) vcl::PostMessage(grid_->Handle(), vcl::WM_KEYDOWN, vcl::VK_TAB, 0);
+  if (key == vcl::VK_TAB && grid_->HandOnEditorTab([this] { return Commit(false); })) {
+    key = 0;
+    return;
   }
   if (list) {
     grid_->HideCellEditor();

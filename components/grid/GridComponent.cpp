@@ -2327,6 +2327,16 @@ void TVadOdizadEzev::TabOutOfEditor() {
   TabAdvance(backward);
 }
 
+bool TVadOdizadEzev::HandOnEditorTab(const std::function<bool()>& aCommit) {
+  if (TabNeedsValidation() && !aCommit()) return true;
+  if (Options().Contains(vcl::goTabs)) {
+    TabOutOfEditor();
+    return true;
+  }
+  if (HandleAllocated()) vcl::PostMessage(Handle(), vcl::WM_KEYDOWN, vcl::VK_TAB, 0);
+  return false;
+}
+
 void TVadOdizadEzev::TabAdvance(bool backward) {
   if (OnKeyDown) {
     Word key = vcl::VK_TAB;

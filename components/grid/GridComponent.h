@@ -550,6 +550,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // A cell editor of the adapter kind hands Tab (Shift+Tab) on: it hides,
   // the grid takes the focus and moves on as after Tab.
   void TabOutOfEditor();
+  // Tab pressed in a drop-down editor: validated through aCommit where the
+  // grid asks for it, then handed on by goTabs or to the grid's window.
+  // True when the key ends in the editor.
+  bool HandOnEditorTab(const std::function<bool()>& aCommit);
   // Enter, Escape, and Tab while goTabs moves the grid by Tab: the keys an
   // adapter editor keeps from the dialog's own navigation.
   bool EditorKeepsDialogKey(vcl::WPARAM key) const {

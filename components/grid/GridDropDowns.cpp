@@ -77,17 +77,9 @@ void TGridDropDownAdapter<Base>::KeyDown(vcl::Word& key, vcl::TShiftState shift)
     }
     SetEditorText(grid_->GetCurrentCellRawText());
   }
-  if (key == vcl::VK_TAB) {
-    if (grid_->TabNeedsValidation() && !Commit(false)) {
-      key = 0;
-      return;
-    }
-    if (grid_->Options().Contains(vcl::goTabs)) {
-      grid_->TabOutOfEditor();
-      key = 0;
-      return;
-    }
-    if (grid_->HandleAllocated()) vcl::PostMessage(grid_->Handle(), vcl::WM_KEYDOWN, vcl::VK_TAB, 0);
+  if (key == vcl::VK_TAB && grid_->HandOnEditorTab([this] { return Commit(false); })) {
+    key = 0;
+    return;
   }
   if (open) {
     grid_->HideCellEditor();
