@@ -1,13 +1,17 @@
 // What the grid's form tests send and read alike: a left-button click as
-// the class library's press and release messages, and a column's texts
-// as a list.
+// the class library's press and release messages, a key through Qt to
+// the focused widget, and a column's texts as a list.
 #pragma once
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <string>
 #include <vector>
 
 #include "rtl/Types.h"
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "vcl/Grids.h"
 #include "vcl/Messages.h"
 
@@ -26,6 +30,20 @@ inline void Release(vcl::TControl* c, Integer x, Integer y) { c->Perform(vcl::WM
 inline void Click(vcl::TControl* c, Integer x, Integer y) {
   Press(c, x, y);
   Release(c, x, y);
+}
+
+// A key pressed and released through Qt where the focus is (at the
+// fallback's widget while no widget has it), then the class library's
+// queue run.
+inline void SendKey(vcl::TWinControl* fallback, int key, const QString& text,
+                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr) target = fallback->Widget();
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(target, &release);
+  vcl::Application->ProcessMessages();
 }
 
 // The texts of a column from row `from` through row `to` (-1: the last row).

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GridTestInput.h"
 #include "grid/GridComponent.h"
 #include "grid/GridRichEdit.h"
 #include "rtl/RichText.h"
@@ -79,13 +80,7 @@ struct TRichGrid {
     events.clear();
   }
   void Send(int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    if (target == nullptr) target = Editor()->Widget();
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(target, &release);
-    vcl::Application->ProcessMessages();
+    grid_test::SendKey(Editor(), key, text, mods);
   }
   void Type(const QString& text) {
     for (QChar ch : text) Send(0, QString(ch));

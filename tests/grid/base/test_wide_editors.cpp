@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GridTestInput.h"
 #include "grid/GridComponent.h"
 #include "grid/GridUni.h"
 #include "grid/model/GridEnvironment.h"
@@ -81,13 +82,7 @@ struct TWideGrid {
     return opened;
   }
   void Send(int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    if (target == nullptr) target = Editor()->Widget();
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(target, &release);
-    vcl::Application->ProcessMessages();
+    grid_test::SendKey(Editor(), key, text, mods);
   }
   void Type(const QString& text) {
     for (QChar ch : text) Send(0, QString(ch));
