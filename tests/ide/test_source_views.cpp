@@ -13,6 +13,7 @@
 #include "memo/LumMemoSource.h"
 #include "rtl/Strings.h"
 #include "vcl/ListView.h"
+#include "../testkit/ModulePages.h"
 
 using namespace idetest;
 
@@ -131,10 +132,16 @@ TEST(SourceViews, ATagTypedInTheHtmlViewShowsAsAPictureAndTheSheetRestylesTheVis
   EXPECT_EQ(unexpected.Asked(), std::vector<std::string>{});
 }
 
-TEST(SourceViews, TheWindowOnTheSamplePage) {
-  Scratch scratch;
+// The sample's index page with its picture and style sheet, in the
+// scratch project folder.
+static void CopySampleIndex(const Scratch& scratch) {
   const std::string sample = std::string(TOLVANE_SOURCE_DIR) + "/resources/sample/";
   for (const char* name : {"index.htm", "logo.png", "style.css"}) scratch.Write(name, Slurp(sample + name));
+}
+
+TEST(SourceViews, TheWindowOnTheSamplePage) {
+  Scratch scratch;
+  CopySampleIndex(scratch);
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
   form->Project()->SetFileName(scratch.Project() + "sample.PJT");
@@ -179,11 +186,7 @@ TEST(SourceViews, TheBodyAloneGoesOutToItsViewAndBackKeepingItsBytes) {
       {"other.htm", "a tab and a lone LF inside module comments become spaces and CR LF"},
   };
   const std::filesystem::path root(TOLVANE_SOURCE_DIR);
-  std::vector<std::filesystem::path> pages;
-  for (const auto& dir : {root / "tests/data/core/pages", root / "resources/sample"})
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == ".htm") pages.push_back(entry.path());
-  std::sort(pages.begin(), pages.end());
+  std::vector<std::filesystem::path> pages = testkit::ModulePages(root);
   ASSERT_GE(pages.size(), 8u);
   pages.emplace_back();  // the pre page
   for (const auto& path : pages) {
@@ -240,8 +243,7 @@ TEST(SourceViews, TheBodyAloneGoesOutToItsViewAndBackKeepingItsBytes) {
 // text when it is entered again.
 TEST(SourceViews, TextTypedIntoTheBodyViewComesBackAsTyped) {
   Scratch scratch;
-  const std::string sample = std::string(TOLVANE_SOURCE_DIR) + "/resources/sample/";
-  for (const char* name : {"index.htm", "logo.png", "style.css"}) scratch.Write(name, Slurp(sample + name));
+  CopySampleIndex(scratch);
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
   form->Project()->SetFileName(scratch.Project() + "sample.PJT");

@@ -16,6 +16,7 @@
 #include "EditorFixture.h"
 #include "core/ZelWebExtU.h"
 #include "rtl/Convert.h"
+#include "../../testkit/ModulePages.h"
 
 using namespace htmledittest;
 
@@ -119,11 +120,7 @@ struct ModulePageEditor {
 
 TEST(EditorModulePages, TagsComeBackCanonicalInOrderWithTheWordsAndTheSavedPageKeepsItsBytes) {
   const std::filesystem::path root(TOLVANE_SOURCE_DIR);
-  std::vector<std::filesystem::path> pages;
-  for (const auto& dir : {root / "tests/data/core/pages", root / "resources/sample"})
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == ".htm") pages.push_back(entry.path());
-  std::sort(pages.begin(), pages.end());
+  std::vector<std::filesystem::path> pages = testkit::ModulePages(root);
   ASSERT_GE(pages.size(), 8u);
   int tagsSeen = 0;
   for (const auto& path : pages) {
