@@ -19,6 +19,7 @@
 #include "vcl/Forms.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
+#include "vcl/Pictures.h"
 
 using namespace grid;
 

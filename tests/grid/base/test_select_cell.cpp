@@ -72,7 +72,7 @@ struct MoveGrid {
   }
 };
 
-std::string Png(const char* name) { return std::string(TOLVANE_BUILD_DIR) + "/" + name; }
+std::string SelectCellPng(const char* name) { return std::string(TOLVANE_BUILD_DIR) + "/" + name; }
 
 }  // namespace
 
@@ -165,7 +165,7 @@ TEST(GridSelectCell, ARowReachingUnderTheFooterScrollsClearOfIt) {
   }
   EXPECT_TRUE(scrolled);
   const QImage img = f.Grab();
-  img.save(QString::fromStdString(Png("grid-select-above-footer.png")));
+  img.save(QString::fromStdString(SelectCellPng("grid-select-above-footer.png")));
 }
 
 TEST(GridSelectCell, TheActiveRowColourFollowsTheCurrentRow) {
@@ -178,7 +178,7 @@ TEST(GridSelectCell, TheActiveRowColourFollowsTheCurrentRow) {
   f.Key(Qt::Key_Down);
   f.Key(Qt::Key_Down);
   const QImage img = f.Grab();
-  img.save(QString::fromStdString(Png("grid-select-active-row.png")));
+  img.save(QString::fromStdString(SelectCellPng("grid-select-active-row.png")));
   // A cell of the old rows beside the moved column, and one of the new row.
   auto inside = [&](Integer col, Integer row) {
     const vcl::TRect r = f.grid->CellRect(col, row);
