@@ -93,6 +93,10 @@ class TEditValidation {
   const WideString& WideStartText() const { return wideStartText_; }
 
  private:
+  // The one cycle behind both, for narrow or wide text.
+  template <class TCycleText>
+  bool RunCycle(const typename TCycleText::Text& value);
+
   TValidationHost* host_;
   Integer editCol_ = -1;
   Integer editRow_ = -1;
