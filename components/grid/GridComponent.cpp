@@ -1553,7 +1553,13 @@ vcl::TInplaceEdit* TVadOdizadEzev::CreateEditor() { return new TLumInplaceEdit(t
 AnsiString TVadOdizadEzev::GetEditText(Integer col, Integer row) {
   const AnsiString text = TBaseGrid::GetEditText(col, row);
   // The in-place editor loads this text next; that is no edit change.
-  if (auto* edit = LumInplaceEditor()) edit->ExpectLoad(text);
+  if (auto* edit = LumInplaceEditor()) {
+    TAlignment hAlign = taLeftJustify;
+    TVAlignment vAlign = vtaTop;
+    ResolveCellAlignment(col, row, hAlign, vAlign);
+    edit->PrepareLoad(hAlign == taRightJustify);
+    edit->ExpectLoad(text);
+  }
   return text;
 }
 

@@ -806,6 +806,15 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   virtual void SelectAllHook(vcl::TGridRect& r) {}
   // Ctrl+A's rectangle before it is applied; descendants may change it.
   virtual void KeySelectAllHook(vcl::TGridRect& r) {}
+  // What the in-place text editor tells a descendant while it edits: each
+  // key-down message before it is handled, each key on the editor's key
+  // path, whether the text starts a formula ("=") and where the caret
+  // stands (text, pixel position in the editor, index; -1 when the edit
+  // ended). They do nothing here.
+  virtual void EditKeyMessageHook(vcl::TMessage& message) {}
+  virtual void EditKeyDownHook(vcl::Word& key, vcl::TShiftState shift) {}
+  virtual void EditFormulaHook(bool formula) {}
+  virtual void EditCaretChanged(const AnsiString& text, vcl::TPoint caret, Integer index) {}
   // The handle of the selection resizer: the 6 x 6 corner of the
   // selection's bottom-right cell; empty without SelectionResizer and
   // SelectionRectangle.

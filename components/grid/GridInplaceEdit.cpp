@@ -49,7 +49,13 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
       case vcl::WM_KILLFOCUS:
         FocusLeft(m);
         return;
+      case vcl::WM_SIZE:
+        vcl::TInplaceEdit::Dispatch(m);
+        ApplyFormatRect();
+        return;
       case vcl::WM_KEYDOWN:
+        grid_->EditKeyMessageHook(m);
+        keyDownCaret_ = SelStart();
         if (LeaveKey(m)) return;
         vcl::TInplaceEdit::Dispatch(m);
         // A row left by Up or Down becomes the one selected.
@@ -60,9 +66,13 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
         rowLeave_ = false;
         return;
       case vcl::WM_KEYUP:
+        walked_ = false;
         vcl::TInplaceEdit::Dispatch(m);
+        if (walked_ || !grid_->EditorMode()) return;
         Complete();
+        SizeToText();
         AdvanceWhenFull();
+        if (grid_->EditorMode()) TellCaret();
         return;
       default:
         break;
@@ -89,7 +99,9 @@ void TLumInplaceEdit::FocusLeft(vcl::TMessage& m) {
     rtl::TStrings* items = grid_->LookupItems();
     if (!text.empty() && items->IndexOf(text) < 0) items->Add(text);
   }
+  grid_->EditFormulaHook(false);
   vcl::TInplaceEdit::Dispatch(m);
+  grid_->EditCaretChanged(Text(), {-1, -1}, -1);
   // Focus going to the grid (its own keys and clicks) keeps the edit; focus
   // going anywhere else ends it, validated: a refused value is dropped
   // and the cell keeps the text it had.
@@ -99,12 +111,12 @@ void TLumInplaceEdit::FocusLeft(vcl::TMessage& m) {
 }
 
 bool TLumInplaceEdit::ValidateText(bool store) {
-  const AnsiString text = Text();
+  const AnsiString text = CellText();
   if (store) grid_->SetCurrentCellText(text);
   const bool valid = grid_->CellValidate(text);
   const AnsiString validated = grid_->Validation().EndText();
   if (valid) {
-    if (validated != Text()) {
+    if (validated != CellText()) {
       ExpectLoad(validated);
       SetText(validated);
     }
@@ -112,7 +124,7 @@ bool TLumInplaceEdit::ValidateText(bool store) {
   }
   // The refusal reopened the editor on the cell; it shows the value the
   // user may correct.
-  if (validated != Text()) {
+  if (validated != CellText()) {
     ExpectLoad(validated);
     SetText(validated);
   }
@@ -261,14 +273,25 @@ void TLumInplaceEdit::Complete() {
   SetByteSelection(c.Text, c.SelStart, c.SelLength);
 }
 
+AnsiString TLumInplaceEdit::CellText() const {
+  AnsiString text = Text();
+  if (!lineFeedsOnly_) return text;
+  for (size_t at = text.find("\r\n"); at != AnsiString::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
 void TLumInplaceEdit::Change() {
   vcl::TInplaceEdit::Change();
   if (grid_ == nullptr) return;
   if (loading_) {
     loading_ = false;
-    if (Text() == loadText_) return;
+    if (CellText() == loadText_) return;
   }
-  if (grid_->OnEditChange) grid_->OnEditChange(grid_, grid_->Col(), grid_->Row(), Text());
+  // The multi-line field writes its lines with CR LF; a cell whose lines
+  // end in line feeds alone keeps them.
+  const AnsiString text = CellText();
+  if (text != Text() && grid_->EditorMode()) grid_->SetCurrentEditText(text);
+  if (grid_->OnEditChange) grid_->OnEditChange(grid_, grid_->Col(), grid_->Row(), text);
 }
 
 void TLumInplaceEdit::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
@@ -276,6 +299,20 @@ void TLumInplaceEdit::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     autoComplete_ = false;
   else if (key != vcl::VK_RETURN && key != vcl::VK_UP && key != vcl::VK_DOWN)
     autoComplete_ = true;
+  if (key == vcl::VK_RETURN && shift.Contains(vcl::ssCtrl) && MultiLineWindow()) {
+    // Reached only where Ctrl+Enter may break a line (the others were
+    // swallowed on the way in): the line break goes into the text and the
+    // edit goes on.
+    const WideString wide = rtl::Utf8ToWide(Text());
+    const auto start = static_cast<size_t>(std::min<Integer>(SelStart(), static_cast<Integer>(wide.size())));
+    const size_t end = std::min(wide.size(), start + static_cast<size_t>(std::max<Integer>(SelLength(), 0)));
+    SetText(rtl::WideToUtf8(wide.substr(0, start) + u"\r\n" + wide.substr(end)));
+    SetSelStart(static_cast<Integer>(start) + 2);
+    SetSelLength(0);
+    GrowRowForLineBreak();
+    key = 0;
+    return;
+  }
   if (key == vcl::VK_UP || key == vcl::VK_DOWN) {
     // Between the lines of a multi-line text the arrows move the caret;
     // only the first and last line hand them to the grid.
@@ -293,7 +330,177 @@ void TLumInplaceEdit::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
       return;
     }
   }
+  grid_->EditKeyDownHook(key, shift);
+  if (key == 0) return;
   vcl::TInplaceEdit::KeyDown(key, shift);
+}
+
+void TLumInplaceEdit::SetVAlign(bool value) {
+  if (value == vAlign_) return;
+  vAlign_ = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TLumInplaceEdit::SetWordWrap(bool value) {
+  if (value == WordWrap()) return;
+  vcl::TInplaceEdit::SetWordWrap(value);
+  if (HandleAllocated()) RecreateWnd();
+}
+
+bool TLumInplaceEdit::MultiLineWindow() const {
+  if (grid_ == nullptr || grid_->CurrentEditorType() == edPassword) return false;
+  return WordWrap() || grid_->Multilinecells;
+}
+
+void TLumInplaceEdit::CreateParams(TCreateParams& params) {
+  vcl::TInplaceEdit::CreateParams(params);
+  if (grid_ != nullptr) vcl::TInplaceEdit::SetWordWrap(grid_->WordWrap());
+  if (vAlign_) params.Style |= vcl::ES_RIGHT;
+  if (MultiLineWindow()) {
+    params.Style |= vcl::ES_MULTILINE;
+    if (WordWrap()) params.Style &= ~vcl::ES_AUTOHSCROLL;
+  } else {
+    params.Style &= ~vcl::ES_MULTILINE;
+  }
+  autoComplete_ = true;
+}
+
+void TLumInplaceEdit::PrepareLoad(bool rightAligned) {
+  if (grid_ == nullptr) return;
+  vAlign_ = rightAligned;
+  vcl::TInplaceEdit::SetWordWrap(grid_->WordWrap());
+  // The window is made again only when its styles no longer match: the
+  // alignment, the wrap or one line against many (a password type).
+  if (!HandleAllocated()) return;
+  const Cardinal style = WindowStyle();
+  const bool madeRight = (style & vcl::ES_RIGHT) != 0;
+  const bool madeMulti = (style & vcl::ES_MULTILINE) != 0;
+  const bool madeWrap = madeMulti && (style & vcl::ES_AUTOHSCROLL) == 0;
+  if (madeRight != vAlign_ || madeMulti != MultiLineWindow() || madeWrap != (MultiLineWindow() && WordWrap())) {
+    RecreateWnd();
+    ApplyFormatRect();
+  }
+}
+
+void TLumInplaceEdit::ApplyFormatRect() {
+  if (!HandleAllocated()) return;
+  if (!MultiLineWindow()) {
+    if (formatRectSet_) Perform(vcl::EM_SETRECTNP, 0, 0);
+    formatRectSet_ = false;
+    return;
+  }
+  // The lines start where the cell's own lines are painted, so that a row
+  // sized for its lines shows them all in the editor too.
+  const vcl::TRect client = ClientRect();
+  const vcl::TRect format{1, 0, client.Right - 1, client.Bottom};
+  Perform(vcl::EM_SETRECTNP, 0, reinterpret_cast<vcl::LPARAM>(&format));
+  formatRectSet_ = true;
+}
+
+void TLumInplaceEdit::KeyUp(vcl::Word& key, vcl::TShiftState shift) {
+  if (grid_ != nullptr && !Destroying() && WalkOut(key, shift)) {
+    walked_ = true;
+    key = 0;
+    return;
+  }
+  vcl::TInplaceEdit::KeyUp(key, shift);
+}
+
+bool TLumInplaceEdit::WalkOut(vcl::Word key, vcl::TShiftState shift) {
+  TNavigation* nav = grid_->Navigation();
+  if ((key != vcl::VK_LEFT && key != vcl::VK_RIGHT) || !nav->CursorWalkEditor || shift.Contains(vcl::ssShift) ||
+      SelLength() != 0 || !grid_->EditorMode())
+    return false;
+  const bool left = key == vcl::VK_LEFT;
+  const auto length = static_cast<Integer>(rtl::Utf8ToWide(Text()).size());
+  if (left ? (keyDownCaret_ != 0 || SelStart() != 0) : length != keyDownCaret_) return false;
+  const Integer col = grid_->Col();
+  const Integer row = grid_->Row();
+  const Integer lastData = grid_->ColCount() - grid_->FixedRightCols() - 1;
+  Integer next = -1;
+  if (left)
+    next = col - 1;
+  else if (col < lastData)
+    next = col + grid_->Model().CellSpan(grid_->RealColIndex(col), row).X + 1;
+  if (next >= grid_->FixedCols() && next <= lastData && grid_->HasCellControl(next, row)) {
+    // A check box, radio or button beside the text takes the current cell
+    // without an editor of its own: its keys work on it at once.
+    if (!ValidateText(true)) return true;
+    grid_->HideCellEditor();
+    grid_->SetCol(next);
+    return true;
+  }
+  if (!ValidateText(true)) return true;
+  grid_->HideCellEditor();
+  if (grid_->EditorMode()) return true;
+  // The walk follows the row, whatever way Enter advances.
+  const TAdvanceDirection direction = nav->AdvanceDirection();
+  nav->SetAdvanceDirection(adLeftRight);
+  try {
+    grid_->AdvanceAfterEnter(col, row, false, !left, false, true);
+  } catch (...) {
+    nav->SetAdvanceDirection(direction);
+    throw;
+  }
+  nav->SetAdvanceDirection(direction);
+  if (nav->CursorWalkAlwaysEdit && (grid_->Col() != col || grid_->Row() != row) &&
+      grid_->IsCellEditable(grid_->RealColIndex(grid_->Col()), grid_->Row()))
+    grid_->ShowCellEditor();
+  return true;
+}
+
+void TLumInplaceEdit::GrowRowForLineBreak() {
+  if (!grid_->SizeWhileTyping()->Height || !grid_->Multilinecells) return;
+  const Integer row = grid_->Row();
+  const AnsiString text = Text();
+  const auto lines = static_cast<Integer>(std::count(text.begin(), text.end(), '\n')) + 1;
+  // The lines as the cell paints them and as this field shows them, with
+  // the grid's text margin and the field's border.
+  vcl::TCanvas* canvas = grid_->Canvas();
+  canvas->Font()->Assign(grid_->Font());
+  Integer lineHeight = canvas->TextHeight("gh");
+  canvas->Font()->Assign(Font());
+  lineHeight = std::max<Integer>({1, lineHeight, canvas->TextHeight("gh")});
+  const Integer margin = 2 * grid_->XYOffsetY + std::max<Integer>(0, Height() - ClientHeight());
+  const Integer shown = std::max<Integer>(0, grid_->RowHeights(row) - margin) / lineHeight;
+  if (lines <= shown)
+    grid_->AutoSizeRow(row, 0);
+  else
+    grid_->SetRowHeights(row, lines * lineHeight + margin);
+  FitToCell();
+  if (grid_->OnEndRowSize) grid_->OnEndRowSize(grid_, row);
+}
+
+void TLumInplaceEdit::FitToCell() {
+  const vcl::TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  if (r.IsEmpty()) return;
+  if (r.Left != Left() || r.Top != Top() || r.Width() != Width() || r.Height() != Height())
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TLumInplaceEdit::SizeToText() {
+  const TSizeWhileTyping* sizing = grid_->SizeWhileTyping();
+  if (sizing->Width) {
+    grid_->AutoSizeCol(grid_->Col(), 0);
+    FitToCell();
+  }
+  if (sizing->Height && grid_->WordWrap()) {
+    const Integer row = grid_->Row();
+    grid_->AutoSizeRow(row, 0);
+    FitToCell();
+    if (grid_->OnEndRowSize) grid_->OnEndRowSize(grid_, row);
+  }
+}
+
+void TLumInplaceEdit::TellCaret() {
+  const AnsiString text = Text();
+  const Integer caret = SelStart();
+  if (caret > 0) {
+    const vcl::LRESULT at = Perform(vcl::EM_POSFROMCHAR, static_cast<vcl::WPARAM>(caret - 1), 0);
+    const vcl::TPoint point{static_cast<int16_t>(at & 0xFFFF), static_cast<int16_t>((at >> 16) & 0xFFFF)};
+    grid_->EditCaretChanged(text, point, caret);
+  }
+  grid_->EditFormulaHook(!text.empty() && text.front() == '=');
 }
 
 }  // namespace grid

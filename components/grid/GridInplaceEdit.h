@@ -27,13 +27,32 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   void ExpectLoad(const AnsiString& text) {
     loading_ = true;
     loadText_ = text;
+    lineFeedsOnly_ = text.find('\n') != AnsiString::npos && text.find('\r') == AnsiString::npos;
   }
+  // The text with the line ends of the cell it was loaded from.
+  AnsiString CellText() const;
+  // The text stands right-aligned in the field; a change makes the window
+  // again.
+  bool VAlign() const { return vAlign_; }
+  void SetVAlign(bool value);
+  // Multi-line editing with word wrap; a change makes the window again.
+  void SetWordWrap(bool value);
+  // Before each load: the alignment of the cell (right or not) and the
+  // grid's word wrap; the window is made again when its styles change.
+  void PrepareLoad(bool rightAligned);
 
  protected:
   void KeyDown(vcl::Word& key, vcl::TShiftState shift) override;
   // The grid's OnEditChange for every change the user or the program
   // makes, not for the grid's own loading.
   void Change() override;
+  // The grid's word wrap, right alignment and, for passwords, one line;
+  // a wrapped field scrolls no longer sideways.
+  void CreateParams(TCreateParams& params) override;
+  // Lines break in the field where the grid's cells show them: with word
+  // wrap or multi-line cells, never for a password.
+  bool MultiLineWindow() const override;
+  void KeyUp(vcl::Word& key, vcl::TShiftState shift) override;
 
  private:
   void TypedChar(vcl::TMessage& message);
@@ -54,6 +73,24 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   void AdvanceWhenFull();
   void Paste();
   void Complete();
+  // Left at the text's start or Right at its end, with nothing selected and
+  // CursorWalkEditor: the edit ends validated and the neighbour cell
+  // becomes current (a cell control takes the focus as it is; with
+  // CursorWalkAlwaysEdit the neighbour opens its editor). True when the
+  // key was taken.
+  bool WalkOut(vcl::Word key, vcl::TShiftState shift);
+  // A line break typed with Ctrl or Shift: the row takes the new line.
+  void GrowRowForLineBreak();
+  // SizeWhileTyping after each key: the column to the text's width, the
+  // wrapped row to its height.
+  void SizeToText();
+  // The field covers the current cell again after its row or column was
+  // sized.
+  void FitToCell();
+  // A multi-line field lays its lines out from the client area's top.
+  void ApplyFormatRect();
+  // The caret's place and the formula state for the grid's hooks.
+  void TellCaret();
   // The selection in bytes of the UTF-8 text.
   void ByteSelection(const AnsiString& text, Integer& start, Integer& length);
   void SetByteSelection(const AnsiString& text, Integer start, Integer length);
@@ -66,6 +103,13 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   bool typedChar_ = false;
   bool loading_ = false;
   AnsiString loadText_;
+  bool vAlign_ = false;
+  bool lineFeedsOnly_ = false;
+  bool formatRectSet_ = false;
+  // The caret when the last key went down (for the walk to the right).
+  Integer keyDownCaret_ = 0;
+  // The last key-up ended the edit by walking out.
+  bool walked_ = false;
 };
 
 }  // namespace grid

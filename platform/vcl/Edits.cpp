@@ -2,6 +2,7 @@
 // descendant, behind one set of text, selection and clipboard calls.
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include "rtl/CodePages.h"
 #include "rtl/Strings.h"
@@ -68,6 +70,12 @@ class LineField : public QLineEdit {
 class TextField : public QPlainTextEdit {
  public:
   explicit TextField(TControl* control) : control_(control) {}
+  // The formatting rectangle: the text is laid out inside these margins of
+  // the client area and nowhere else; without one the field's own margin.
+  void SetFormatMargins(bool set, int left, int top, int right, int bottom) {
+    document()->setDocumentMargin(set ? 0 : 4);
+    setViewportMargins(left, top, right, bottom);
+  }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override {
@@ -216,12 +224,37 @@ void TCustomEdit::ApplyParams() {
     p->setHorizontalScrollBarPolicy(style & WS_HSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     p->setVerticalScrollBarPolicy(style & WS_VSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     p->setLineWrapMode(style & ES_AUTOHSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    // Laying the document out again is no edit of its text.
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    QTextOption option = p->document()->defaultTextOption();
+    option.setAlignment(style & ES_RIGHT ? Qt::AlignRight : style & ES_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+    p->document()->setDefaultTextOption(option);
+    ApplyMargins();
+    syncing_ = wasSyncing;
   }
 }
 
 void TCustomEdit::ApplyMargins() {
   auto* e = Line(Widget());
-  if (!e) return;
+  if (!e) {
+    auto* field = dynamic_cast<TextField*>(Widget());
+    if (field == nullptr) return;
+    if (!hasFormatRect_) {
+      const bool wasSyncing = syncing_;
+      syncing_ = true;
+      field->SetFormatMargins(false, 0, 0, 0, 0);
+      syncing_ = wasSyncing;
+      return;
+    }
+    const TRect c = ClientRect();
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    field->SetFormatMargins(true, std::max(0, formatRect_.Left), std::max(0, formatRect_.Top),
+                            std::max(0, c.Right - formatRect_.Right), std::max(0, c.Bottom - formatRect_.Bottom));
+    syncing_ = wasSyncing;
+    return;
+  }
   if (!hasFormatRect_) {
     e->setTextMargins(0, 0, 0, 0);
     return;
@@ -449,6 +482,34 @@ void TCustomEdit::Dispatch(TMessage& m) {
       if (auto* p = reinterpret_cast<Cardinal*>(m.WParam)) *p = static_cast<Cardinal>(CharacterCount(w, from));
       if (auto* p = reinterpret_cast<Cardinal*>(m.LParam)) *p = static_cast<Cardinal>(CharacterCount(w, to));
       m.Result = MakeLParam(static_cast<Word>(CharacterCount(w, from)), static_cast<Word>(CharacterCount(w, to)));
+      return;
+    }
+    case EM_POSFROMCHAR: {
+      // The client point where a character's cell starts (the caret's
+      // place before it); -1 for an index outside the text.
+      m.Result = static_cast<LRESULT>(-1);
+      if (!HandleAllocated()) return;
+      const auto index = static_cast<int>(static_cast<intptr_t>(m.WParam));
+      QPoint at;
+      if (auto* e = Line(Widget())) {
+        const QString shown = e->displayText();
+        if (index < 0 || index > shown.size()) return;
+        const int caret = e->cursorPosition();
+        const QRect cr = e->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QFontMetrics fm(e->font());
+        const int shift = index >= caret ? fm.horizontalAdvance(shown.mid(caret, index - caret))
+                                         : -fm.horizontalAdvance(shown.mid(index, caret - index));
+        at = QPoint(cr.center().x() + shift, cr.top());
+      } else if (auto* p = Plain(Widget())) {
+        if (index < 0 || index > p->document()->characterCount() - 1) return;
+        QTextCursor c(p->document());
+        c.setPosition(index);
+        at = p->cursorRect(c).topLeft() + p->viewport()->pos();
+      } else {
+        return;
+      }
+      const TPoint offset = WidgetClientOffset();
+      m.Result = MakeLParam(static_cast<Word>(at.x() - offset.X), static_cast<Word>(at.y() - offset.Y));
       return;
     }
     case EM_SETREADONLY:

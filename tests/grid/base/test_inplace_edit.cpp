@@ -321,7 +321,7 @@ TEST(GridInplaceEdit, UpAndDownInsideAMultiLineTextStayInTheEditor) {
   TLumInplaceEdit* edit = g.grid->LumInplaceEditor();
   ASSERT_NE(edit, nullptr);
   // On the second line Up moves within the text.
-  ASSERT_EQ(edit->Text(), "one\ntwo");
+  ASSERT_EQ(edit->CellText(), "one\ntwo");
   edit->SetSelStart(5);
   edit->SetSelLength(0);
   SendKey(edit->Widget(), Qt::Key_Up);
