@@ -22,7 +22,26 @@ class TGridDatePicker : public vcl::TDateTimePicker {
   // The grid that owns the picker (null when another component does).
   TVadOdizadEzev* Grid() const { return grid_; }
 
+  // The picker set from a cell's text: the time of a time picker, else
+  // the date; a text that is neither gives the current date and time.
+  void LoadCellText(const AnsiString& text);
+  void Dispatch(vcl::TMessage& message) override;
+
+ protected:
+  // Tab, Enter, Escape, PageUp, PageDown and End leave the cell (Enter and
+  // Tab validated first, Escape with the cell's value back); the other
+  // keys, Up and Down among them, step the date under the caret. With the
+  // calendar down the keys are the calendar's.
+  void KeyDown(vcl::Word& key, vcl::TShiftState shift) override;
+  // The grid's OnKeyPress hears typed keys first.
+  void KeyPress(vcl::WideChar& key) override;
+  // Leaving the picker ends the edit.
+  void DoExit() override;
+
  private:
+  // Writes the picker's text into the cell and validates it; a refusal
+  // shows the grid's validated value and keeps the edit.
+  bool StoreAndValidate();
   TVadOdizadEzev* grid_;
 };
 
