@@ -1,4 +1,6 @@
 #include "grid/GridComponent.h"
+#include "grid/GridHints.h"
+#include "grid/model/GridEnvironment.h"
 #include "grid/GridControlEditors.h"
 #include "grid/GridFooter.h"
 #include "grid/GridCombo.h"
@@ -286,6 +288,7 @@ TVadOdizadEzev::TVadOdizadEzev(vcl::TComponent* owner) : TBaseGrid(owner), selec
   filter_ = std::make_unique<TFilter>();
   SetAutoSize(false);
   balloon_ = std::make_unique<TBalloonSettings>();
+  balloon_->OnEnableChange = [this](vcl::TObject*) { BalloonSwitch(); };
   showModified_ = std::make_unique<TShowModified>();
   // The marks are drawn in the first column.
   showModified_->OnChange = [this](vcl::TObject*) { Invalidate(); };
@@ -312,7 +315,10 @@ TVadOdizadEzev::TVadOdizadEzev(vcl::TComponent* owner) : TBaseGrid(owner), selec
   isVista_ = controls::IsWindowsVistaOrLater();
   newComCtrls_ = (FileVersionMS("COMCTL32.DLL") >> 16) > 5;
   Cardinal lines = 3;
-  if (vcl::SystemParametersInfo(vcl::SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) wheelLines_ = static_cast<Integer>(lines);
+  if (const PlatformFacts* facts = CurrentPlatformFacts())
+    wheelLines_ = facts->WheelScrollLines();
+  else if (vcl::SystemParametersInfo(vcl::SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+    wheelLines_ = static_cast<Integer>(lines);
 
   columnOrder_ = std::make_unique<TIntList>();
   spareGraphic_ = std::make_unique<TCellGraphic>();
@@ -469,6 +475,7 @@ void TVadOdizadEzev::DatePickerDroppedDown(vcl::TDateTimePicker* picker) {
 
 void TVadOdizadEzev::Loaded() {
   TBaseGrid::Loaded();
+  if (balloon_->Enable()) SetUpBalloon();
   restoreCursor_ = cursor_;
   WriteColumnHeaders();
   WriteRowHeaders();
@@ -507,6 +514,7 @@ void TVadOdizadEzev::Loaded() {
 }
 
 void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
+  if (HintMessage(message) || PanMessage(message) || WheelMessage(message)) return;
   // The numeric keypad's decimal key (key data bit 22) types the locale's
   // decimal separator.
   if (message.Msg == vcl::WM_CHAR && ExcelStyleDecimalSeparator && message.WParam == '.' &&

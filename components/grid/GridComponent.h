@@ -36,6 +36,8 @@
 #include "grid/model/SelectionMarks.h"
 #include "grid/model/GridValidation.h"
 #include "vcl/Messages.h"
+#include "vcl/ToolTipBalloon.h"
+#include "vcl/ExtCtrls.h"
 
 namespace controls {
 class TLumHintInfo;
@@ -488,6 +490,67 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   TDatePickerEvent OnDatePickerCloseUp;
   TDatePickerEvent OnDatePickerDropDown;
 
+  // ===== hints, balloons, wheel, pan and zoom (GridHints.cpp, GridWheel.cpp) =====
+  // Over a link of an HTML cell with AnchorHint: the link's hint may change.
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, AnsiString& Anchor)> OnAnchorHint;
+  // A cell's balloon: its title, text and icon (0 none, 1 info, 2 warning,
+  // 3 error) may change.
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, AnsiString& ATitle, AnsiString& AText,
+                     Integer& AIcon)>
+      OnCellBalloon;
+  // Cell hints are made up when asked, without a Hint text of the grid.
+  bool HintsOnRequest() const override { return true; }
+  // The cell whose hint or balloon is up or being waited for; (-1, -1) for
+  // none.
+  vcl::TGridCoord HintCell() const { return hintCell_; }
+  vcl::TGridCoord BalloonCell() const { return balloonCell_; }
+  // The balloon window while balloons are on; null otherwise.
+  vcl::TBalloonTip* BalloonTip() const { return balloonTip_; }
+  bool BalloonShowing() const;
+  // The title, text and icon of the balloon of the cell under a client
+  // point (false outside the cells); sets the balloon cell.
+  bool BalloonText(vcl::TPoint at, AnsiString& title, AnsiString& text, Integer& icon);
+  // Sum of the zoom steps, within -10 .. 10.
+  Integer ZoomTotal() const { return zoomTotal_; }
+  // Changes every column width and row height by delta pixels, refused
+  // when the sum of steps would leave -10 .. 10.
+  bool Zoom(Integer delta);
+  bool PanActive() const { return pan_.Active; }
+  static constexpr uintptr_t PanTimerId = 999;
+
+ private:
+  void CellHintShow(vcl::THintInfo& info);
+  // Hints and balloons of another cell than the pointer's go.
+  void WithdrawHints(Integer x, Integer y);
+  bool HintMessage(vcl::TMessage& message);
+  void BalloonSwitch();
+  void SetUpBalloon();
+  void TearDownBalloon();
+  void BalloonTick();
+  void RestartBalloonWait();
+  bool WheelMessage(vcl::TMessage& message);
+  bool PanMessage(vcl::TMessage& message);
+  void PanTick();
+  void EndPan();
+  void DrawPanGlyph();
+  vcl::TGridCoord hintCell_{-1, -1};
+  vcl::TGridCoord balloonCell_{-1, -1};
+  vcl::TBalloonTip* balloonTip_ = nullptr;  // owned as a component of the grid
+  vcl::TTimer* balloonTimer_ = nullptr;     // likewise
+  bool balloonShownOnce_ = false;
+  vcl::TPoint balloonPointer_{-1, -1};
+  Integer zoomTotal_ = 0;
+  struct PanState {
+    bool Active = false;
+    bool Dragged = false;  // the pointer left the dead zone since the press
+    vcl::TPoint Origin;
+    vcl::TPoint Pointer;  // the last client point the mouse reported
+    vcl::TCursor Kept = vcl::crDefault;
+    bool KeptShowHint = false;
+    Integer CursorId = 0;
+  } pan_;
+
+ public:
   // ===== the operations that ask the events =====
   virtual void CanEditCell(Integer col, Integer row, bool& canEdit);
   virtual void GridHint(Integer col, Integer row, AnsiString& hint, WideString& wideHint);

@@ -14,6 +14,7 @@
 
 #include "dropdown/HtmlText.h"
 #include "grid/GridComponent.h"
+#include "grid/GridHints.h"
 #include "grid/GridFooter.h"
 #include "grid/model/GridUtils.h"
 #include "vcl/Forms.h"
@@ -153,46 +154,6 @@ bool PointInMouseRect(const vcl::TRect& r, Integer x, Integer y) {
   return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
 }
 
-// The readout: a hint window that draws its text as mini-HTML, so that the
-// size shows in bold.
-class TSizeReadout : public vcl::THintWindow {
- public:
-  using vcl::THintWindow::THintWindow;
-  vcl::TRect CalcHintRect(Integer maxWidth, const AnsiString& hint) override {
-    vcl::TCanvas* c = Canvas();
-    c->Font()->Assign(vcl::Screen->HintFont());
-    dropdown::THtmlTextOptions o;
-    o.MeasureOnly = true;
-    dropdown::THtmlTextResult res;
-    dropdown::DrawHTMLText(c, hint, {0, 0, maxWidth, 65535}, o, res);
-    return {0, 0, res.ContentWidth + 8, res.ContentHeight + 4};
-  }
-  const AnsiString& Text() const { return text_; }
-  void ActivateHint(const vcl::TRect& rect, const AnsiString& hint) override {
-    text_ = hint;
-    vcl::THintWindow::ActivateHint(rect, hint);
-    Invalidate();
-  }
-
- protected:
-  void Paint() override {
-    vcl::TCanvas* c = Canvas();
-    c->Brush()->SetColor(Color());
-    c->FillRect(ClientRect());
-    c->Font()->Assign(vcl::Screen->HintFont());
-    c->Brush()->SetStyle(vcl::bsClear);
-    dropdown::THtmlTextOptions o;
-    dropdown::THtmlTextResult res;
-    const vcl::TRect r = ClientRect();
-    dropdown::DrawHTMLText(c, text_, {r.Left + 3, r.Top + 1, r.Right - 1, r.Bottom}, o, res);
-    c->Brush()->SetStyle(vcl::bsSolid);
-    c->Pen()->SetColor(vcl::clBlack);
-    c->FrameRect(r);
-  }
-
- private:
-  AnsiString text_;
-};
 
 // The picture of a moved column or row: a bare, translucent pop-up that
 // floats with the pointer.
@@ -295,7 +256,7 @@ void TVadOdizadEzev::DrawSizingLine(Integer pos, bool column) {
 
 void TVadOdizadEzev::ShowSizeReadout(bool column, Integer size, vcl::TGridCoord cell) {
   if (sizeReadout_ == nullptr) {
-    sizeReadout_ = new TSizeReadout(this);
+    sizeReadout_ = new THTMLHintWindow(this);
   }
   const AnsiString text = AnsiString(column ? "cw=<b>" : "rh=<b>") + std::to_string(size) + "</b>";
   sizeReadout_->SetColor(HintColor);
@@ -508,6 +469,7 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
 // ===== the move =====
 
 void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
+  WithdrawHints(x, y);
   if (ComponentState().Contains(vcl::csDesigning)) {
     TBaseGrid::MouseMove(shift, x, y);
     return;

@@ -666,6 +666,8 @@ void TVadOdizadEzev::Paint() {
     canvas->Rectangle(CellRect(Col(), Row()));
     canvas->Brush()->SetStyle(vcl::bsSolid);
   }
+  // The pan's glyph at the middle-button press, over the cells.
+  if (pan_.Active) DrawPanGlyph();
   canvas->Pen()->SetColor(clBlack);
   if (!backGround_->Bitmap()->Empty() || backGround_->ColorTo() != clNone) PaintOuterBackground();
   // The row heights are final once painted.

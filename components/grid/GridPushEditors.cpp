@@ -13,7 +13,23 @@ TGridCheckBox::TGridCheckBox(vcl::TComponent* owner) : vcl::TCheckBox(owner) {
   if (grid_ == nullptr) throw EInvalidCast("Invalid class typecast");
 }
 
+void TGridCheckBox::Toggle() {
+  switch (State()) {
+    case vcl::cbUnchecked: SetState(vcl::cbChecked); break;
+    case vcl::cbChecked: SetState(AllowGrayed() ? vcl::cbGrayed : vcl::cbUnchecked); break;
+    default: SetState(vcl::cbUnchecked); break;
+  }
+}
+
+void TGridCheckBox::Dispatch(vcl::TMessage& message) {
+  if (message.Msg == vcl::WM_LBUTTONDOWN || message.Msg == vcl::WM_LBUTTONDBLCLK) Toggle();
+  vcl::TCheckBox::Dispatch(message);
+  if (message.Msg == vcl::WM_LBUTTONUP || (message.Msg == vcl::WM_KEYUP && message.WParam == vcl::VK_SPACE))
+    CancelPress();
+}
+
 void TGridCheckBox::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
+  if (key == vcl::VK_SPACE) Toggle();
   const bool leaves = key == vcl::VK_RETURN || key == vcl::VK_PRIOR || key == vcl::VK_NEXT || key == vcl::VK_END ||
                       (key >= vcl::VK_LEFT && key <= vcl::VK_DOWN);
   if (!leaves) {

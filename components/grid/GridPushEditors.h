@@ -14,6 +14,11 @@ class TGridCheckBox : public vcl::TCheckBox {
   // cast error.
   explicit TGridCheckBox(vcl::TComponent* owner);
   TVadOdizadEzev* Grid() const { return grid_; }
+  // Unchecked, checked, then grayed when AllowGrayed, and round again.
+  void Toggle();
+  // The press toggles the box at once; the box's own toggle on release
+  // is held back, so that one click turns it once.
+  void Dispatch(vcl::TMessage& message) override;
 
  protected:
   void KeyDown(vcl::Word& key, vcl::TShiftState shift) override;

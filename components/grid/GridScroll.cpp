@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "grid/GridComponent.h"
+#include "grid/GridHints.h"
 #include "grid/GridFooter.h"
 #include "grid/GridSearch.h"
 #include "rtl/Convert.h"
@@ -45,7 +46,7 @@ Integer TVadOdizadEzev::CoveredBottom() const {
 void TVadOdizadEzev::ShowScrollHint(bool vertical, Integer index) {
   AnsiString text = (vertical ? "Row : " : "Col : ") + rtl::IntToStr(index);
   if (OnScrollHint) OnScrollHint(this, index, text);
-  if (scrollHintWindow_ == nullptr) scrollHintWindow_ = new vcl::THintWindow(this);
+  if (scrollHintWindow_ == nullptr) scrollHintWindow_ = new THTMLHintWindow(this);
   vcl::TRect r = scrollHintWindow_->CalcHintRect(ScrollHintMaxWidth, text);
   const vcl::TPoint at = vcl::GetCursorPos();
   vcl::OffsetRect(r, at.X + 10, at.Y);

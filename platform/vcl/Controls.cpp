@@ -542,6 +542,15 @@ void TControl::Dispatch(TMessage& m) {
         m.Result = parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam);
       return;
     }
+    case CM_MOUSEWHEEL: {
+      // A child asks its parents first: handled here, or by a parent.
+      TWMMouseWheel w(m);
+      if (DoMouseWheel(KeysToShiftState(w.Keys), w.WheelDelta, {w.XPos, w.YPos}))
+        m.Result = 1;
+      else if (parent_)
+        m.Result = parent_->Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
+      return;
+    }
     case CM_MOUSEENTER:
       if (OnMouseEnter) OnMouseEnter(this);
       return;

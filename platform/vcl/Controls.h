@@ -210,6 +210,9 @@ class TControl : public TComponent {
   const AnsiString& Hint() const { return hint_; }
   void SetHint(const AnsiString& h);
   bool ShowHint() const { return showHint_; }
+  // A control that makes up its hints when asked (CM_HINTSHOW) takes the
+  // hint wait even without a Hint text of its own.
+  virtual bool HintsOnRequest() const { return false; }
   void SetShowHint(bool v);
   bool ParentShowHint() const { return parentShowHint_; }
   void SetParentShowHint(bool v);

@@ -895,8 +895,10 @@ void TApplication::SetHint(const AnsiString& h) {
 
 void TApplication::HintMouseMessage(TControl* control, TPoint clientPos) {
   TControl* target = control;
-  while (target && target->Hint().empty()) target = target->Parent();
-  SetHint(target ? GetLongHint(target->Hint()) : AnsiString());
+  while (target && target->Hint().empty() && !target->HintsOnRequest()) target = target->Parent();
+  TControl* withText = target;
+  while (withText && withText->Hint().empty()) withText = withText->Parent();
+  SetHint(withText ? GetLongHint(withText->Hint()) : AnsiString());
   if (!showHint_ || !target || !target->ShowHint()) target = nullptr;
   hintCursor_ = control->ClientToScreen(clientPos);
   if (target == hintControl_) return;

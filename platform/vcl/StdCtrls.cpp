@@ -1,6 +1,7 @@
 #include "vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -156,6 +157,10 @@ TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
   // Clicks come from the widget (CN_COMMAND), not from the mouse messages.
   controlStyle_.Exclude(csClickEvents).Exclude(csCaptureMouse);
   tabStop_ = true;
+}
+
+void TButtonControl::CancelPress() {
+  if (auto* b = HandleAllocated() ? qobject_cast<QAbstractButton*>(Widget()) : nullptr) b->setDown(false);
 }
 
 TButton::TButton(TComponent* owner) : TButtonControl(owner) { TControl::SetBounds(0, 0, 75, 25); }

@@ -58,6 +58,9 @@ class TLabel : public TCustomLabel {
 class TButtonControl : public TWinControl {
  public:
   explicit TButtonControl(TComponent* owner);
+  // The button comes up without clicking: the release or Space key-up in
+  // progress does not click it.
+  void CancelPress();
 };
 
 class TButton : public TButtonControl {

@@ -40,7 +40,10 @@ TSize TBalloonTip::BodySize() {
 }
 
 void TBalloonTip::ShowAt(TControl* control) {
-  const TPoint anchor = control->ClientToScreen({10, control->Height()});
+  ShowAtPoint(control->ClientToScreen({10, control->Height()}));
+}
+
+void TBalloonTip::ShowAtPoint(TPoint anchor) {
   const TSize body = BodySize();
   tail_ = anchor;
   // The window starts at the tail's point; the body hangs below it.
@@ -54,7 +57,7 @@ void TBalloonTip::Paint() {
   c->Brush()->SetColor(clWindow);
   c->FillRect(Rect(0, 0, w, h));
   c->Brush()->SetColor(Color());
-  c->Pen()->SetColor(clInfoText);
+  c->Pen()->SetColor(TextColor);
   c->RoundRect(0, TailHeight, w, h, 10, 10);
   // The tail from the body up to the point.
   c->Polygon({{10, 0}, {10, TailHeight + 1}, {22, TailHeight + 1}});
@@ -99,13 +102,13 @@ void TBalloonTip::Paint() {
     TFontStyles bold;
     bold.Include(fsBold);
     c->Font()->SetStyle(bold);
-    c->Font()->SetColor(clInfoText);
+    c->Font()->SetColor(TextColor);
     c->TextOut(x, y, Title);
     headHeight = std::max(headHeight, c->TextHeight(Title));
   }
   if (!Text.empty()) {
     c->SetFont(Font());
-    c->Font()->SetColor(clInfoText);
+    c->Font()->SetColor(TextColor);
     TRect r = Rect(BalloonMargin, y + headHeight + (headHeight > 0 ? 4 : 0), w - BalloonMargin, h - BalloonMargin);
     c->DrawText(Text, r, DT_WORDBREAK | DT_NOPREFIX);
   }

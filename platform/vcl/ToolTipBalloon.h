@@ -19,6 +19,9 @@ class TBalloonTip : public THintWindow {
   // The balloon with its tail at the control's bottom edge, 10 pixels in
   // from its left (screen coordinates), the body below the tail.
   void ShowAt(TControl* control);
+  // The balloon with its tail at a screen point, the body below it.
+  void ShowAtPoint(TPoint anchor);
+  TColor TextColor = clInfoText;
   void HideTip() { ReleaseHandle(); }
   // The tail's point in screen coordinates while shown.
   TPoint TailPoint() const { return tail_; }

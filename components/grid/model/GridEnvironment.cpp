@@ -28,6 +28,14 @@ const LocaleSettings& CurrentLocale() { return installedLocale ? *installedLocal
 
 void SetCurrentLocale(const LocaleSettings* settings) { installedLocale = settings; }
 
+namespace {
+const PlatformFacts* installedFacts = nullptr;
+}  // namespace
+
+const PlatformFacts* CurrentPlatformFacts() { return installedFacts; }
+
+void SetCurrentPlatformFacts(const PlatformFacts* facts) { installedFacts = facts; }
+
 ScopedLocale::ScopedLocale(const LocaleSettings& settings) : previous_(installedLocale) {
   installedLocale = &settings;
 }

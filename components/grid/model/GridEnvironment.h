@@ -142,4 +142,9 @@ class FixedPlatformFacts : public PlatformFacts {
   Integer WheelScrollLines() const override { return WheelLines; }
 };
 
+// The facts a grid made now reads: null while none is installed (the grid
+// then asks the system); the installer keeps them alive while installed.
+const PlatformFacts* CurrentPlatformFacts();
+void SetCurrentPlatformFacts(const PlatformFacts* facts);
+
 }  // namespace grid

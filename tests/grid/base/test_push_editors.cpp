@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <string>
@@ -122,4 +123,41 @@ TEST(GridPushEditors, AnOwnerOtherThanAGridIsRefused) {
   EXPECT_THROW(TGridCheckBox{form}, EInvalidCast);
   EXPECT_THROW(TGridButton{form}, EInvalidCast);
   vcl::Free(form);
+}
+
+TEST(GridPushEditors, OneClickOrOneSpaceTurnsTheCheckBoxEditorOnce) {
+  TPushGrid g;
+  auto* box = dynamic_cast<TGridCheckBox*>(g.Open(edCheckBox, 3));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->Visible());
+  const bool start = box->Checked();
+  int clicks = 0;
+  box->OnClick = [&](vcl::TObject*) { ++clicks; };
+  // The press turns it at once; the release leaves it.
+  QWidget* w = box->Widget();
+  const QPointF at(6, box->Height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(box->Checked(), !start);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(box->Checked(), !start);
+  EXPECT_EQ(clicks, 1);
+  // Space: once on the way down, nothing more on the way up.
+  g.Key(w, Qt::Key_Space);
+  EXPECT_EQ(box->Checked(), start);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(box->Visible());
+  EXPECT_TRUE(g.grid->EditorActive());
+  // With AllowGrayed the turn passes through grayed.
+  box->SetAllowGrayed(true);
+  box->SetState(vcl::cbChecked);
+  box->Toggle();
+  EXPECT_EQ(box->State(), vcl::cbGrayed);
+  box->Toggle();
+  EXPECT_EQ(box->State(), vcl::cbUnchecked);
 }
