@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "grid/GridComponent.h"
+#include "grid/GridHints.h"
 #include "vcl/Forms.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
@@ -218,6 +219,8 @@ TEST(GridMouseSizing, TheReadoutShowsTheSizeInBoldAtTheSizingCell) {
   f.Move(edge + 21, 8);
   vcl::THintWindow* readout = g->SizeReadout();
   ASSERT_NE(readout, nullptr);
+  // The grid's own HTML hint window, which draws the number in bold.
+  EXPECT_NE(dynamic_cast<THTMLHintWindow*>(readout), nullptr);
   EXPECT_TRUE(readout->Showing());
   const vcl::TRect cell = g->CellRect(2, 0);
   const vcl::TPoint at = g->ClientToScreen({cell.Left, cell.Top});

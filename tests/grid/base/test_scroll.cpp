@@ -15,6 +15,7 @@
 #include <string>
 
 #include "grid/GridComponent.h"
+#include "grid/GridHints.h"
 #include "grid/GridSearch.h"
 #include "vcl/Forms.h"
 #include "vcl/QtHost.h"
@@ -163,6 +164,7 @@ TEST(GridScroll, OnScrollHintRewritesTheHintInTheHintColour) {
   vcl::THintWindow* hint = rig.grid->ScrollHintWindow();
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Caption(), "Item " + std::to_string(last));
+  EXPECT_NE(dynamic_cast<THTMLHintWindow*>(hint), nullptr);
   vcl::Application->ProcessMessages();
   const QImage img = hint->Widget()->grab().toImage();
   img.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/grid-scroll-hint.png"));
