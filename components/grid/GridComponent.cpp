@@ -1013,7 +1013,8 @@ void TVadOdizadEzev::CheckCanEdit(Integer col, Integer row, bool& canEdit) {
   const TCellCoord base = Model().BaseCell(col, row);
   if (Model().HasCellProperties(base.X, base.Y) && canEdit) {
     canEdit = !Model().CellProperties(base.X, base.Y).ReadOnly;
-    if (!Options().Contains(vcl::goEditing) && !EditorRequested && !mouseActions_->RangeSelectAndEdit)
+    if (!Options().Contains(vcl::goEditing) && !EditorRequested && !mouseActions_->RangeSelectAndEdit &&
+        !askingSwitchedOff_)
       canEdit = false;
   }
   CanEditCell(base.X, base.Y, canEdit);
@@ -1121,10 +1122,13 @@ void TVadOdizadEzev::ResolveCellAlignment(Integer col, Integer row, TAlignment& 
 // ===== navigation =====
 
 bool TVadOdizadEzev::IsCellEditable(Integer col, Integer row) {
-  if (!Options().Contains(vcl::goEditing) && !mouseActions_->RangeSelectAndEdit && !EditorRequested) return false;
+  if (!EditingWanted() && !mouseActions_->RangeSelectAndEdit && !EditorRequested) return false;
   const TCellCoord base = Model().BaseCell(col, row);
   bool canEdit = true;
+  const bool wasAsking = askingSwitchedOff_;
+  askingSwitchedOff_ = editingSwitchedOff_;
   CheckCanEdit(base.X, base.Y, canEdit);
+  askingSwitchedOff_ = wasAsking;
   bool fixed = false;
   IsFixedCell(DisplColIndex(base.X), base.Y, fixed);
   return canEdit && !fixed;
@@ -1191,7 +1195,7 @@ class TabHost : public TTabAdvanceHost {
   bool IsBaseCell(TCellCoord cell) const override { return grid_->Model().IsBaseCellAt(cell.X, cell.Y); }
   TCellCoord BaseCell(TCellCoord cell) const override { return grid_->Model().BaseCell(cell.X, cell.Y); }
   bool IsTabStop(TCellCoord cell) override {
-    if (grid_->Options().Contains(vcl::goEditing)) return CanEdit(cell);
+    if (grid_->EditingWanted()) return CanEdit(cell);
     return !grid_->IsFixedForNavigation(cell.X, cell.Y);
   }
   bool CanEdit(TCellCoord cell) override { return grid_->IsCellEditable(grid_->RealColIndex(cell.X), cell.Y); }
@@ -1628,14 +1632,28 @@ void TVadOdizadEzev::CellChanging(Integer newCol, Integer newRow, bool& allow) {
 }
 
 bool TVadOdizadEzev::SelectCell(Integer col, Integer row) {
-  if (internalMove_ || advanceMoving_ || gridMoving_ > 0 || Parent() == nullptr)
-    return TBaseGrid::SelectCell(col, row);
+  if (internalMove_ || advanceMoving_ || gridMoving_ > 0 || Parent() == nullptr) {
+    if (!TBaseGrid::SelectCell(col, row)) return false;
+    // The grid's own moves go to cells it found editable; editing it had
+    // switched off for the cell left comes back for them.
+    if (editingSwitchedOff_ && Parent() != nullptr && !HasCellControl(col, row) &&
+        SelectCellTargetEditable(col, row, false)) {
+      editingSwitchedOff_ = false;
+      SwitchEditing(true);
+    }
+    return true;
+  }
   if (!SelectCellClearOfFooters(row)) return false;
   if (SelectCellInMergedBlock(col, row)) return false;
   const Integer oldCol = Col(), oldRow = Row();
   const vcl::TGridRect oldSelection = Selection();
   const vcl::TInplaceEdit* inplace = InplaceEditor();
   const bool inplaceFocused = inplace != nullptr && inplace->Focused();
+  // Editing follows the target; it is switched only once the move is
+  // made, so a refused move leaves the grid as it was.
+  const bool switches = col != 0 || !HasNodes() || Options().Contains(vcl::goRowSelect);
+  const bool control = switches && HasCellControl(col, row);
+  const bool canEdit = switches && SelectCellTargetEditable(col, row, control);
   bool allow = true;
   bool moves = false;
   if (!validation_->Pending() || inplaceFocused) {
@@ -1656,6 +1674,7 @@ bool TVadOdizadEzev::SelectCell(Integer col, Integer row) {
     moves = valid && allow && TBaseGrid::SelectCell(col, row);
   }
   if (!moves) return false;
+  if (switches) SelectCellSwitchEditing(col, row, control, canEdit);
   RepaintAfterSelectCell(oldCol, oldRow, oldSelection, col, row);
   if (!ComponentState().Contains(vcl::csLoading) && row != lastReportedRow_) {
     if (OnRowUpdate) OnRowUpdate(this, lastReportedRow_, row);
@@ -2366,7 +2385,7 @@ void TVadOdizadEzev::TabAdvance(bool backward) {
   TTabOptions options;
   options.Backward = backward;
   options.Direction = navigation_->TabAdvanceDirection;
-  options.Editing = Options().Contains(vcl::goEditing);
+  options.Editing = EditingWanted();
   options.AdvanceInsert = navigation_->AdvanceInsert();
   options.TabToNextAtEnd = navigation_->TabToNextAtEnd;
   TabHost host(this);

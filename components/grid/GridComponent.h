@@ -645,6 +645,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   TEditorType CurrentEditorType() const { return editorType_; }
   // An edit of any type is in progress.
   bool EditorActive() const { return editorActive_; }
+  // goEditing, or off only because the current cell may not be edited.
+  bool EditingWanted() const { return Options().Contains(vcl::goEditing) || editingSwitchedOff_; }
+  // A change of goEditing by the program ends the grid's own switch-off.
+  void SetOptions(const vcl::TGridOptions& value) override;
   // The shown editor control of a non-text edit, or null.
   vcl::TWinControl* ActiveEditorControl() const { return activeControl_; }
   // The cell's display text when the edit started.
@@ -1653,6 +1657,17 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool SelectCellInMergedBlock(Integer col, Integer row);
   void RepaintAfterSelectCell(Integer oldCol, Integer oldRow, const vcl::TGridRect& oldSelection, Integer col,
                               Integer row);
+  // Whether the target of a move may be edited, and the switch of
+  // goEditing that follows it once the move is made.
+  bool SelectCellTargetEditable(Integer col, Integer row, bool control);
+  void SelectCellSwitchEditing(Integer col, Integer row, bool control, bool canEdit);
+  // goEditing was switched off by a move onto a cell that may not be
+  // edited, not by the program; a move onto an editable cell switches it
+  // back on. Any change of goEditing from outside forgets it.
+  bool editingSwitchedOff_ = false;
+  bool switchingEditing_ = false;
+  bool askingSwitchedOff_ = false;
+  void SwitchEditing(bool on);
   vcl::TGridCoord cellScrollCell_{-1, -1};
   Integer cellTextShift_ = 0;
   bool ownCursorChange_ = false;

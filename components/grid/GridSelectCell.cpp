@@ -1,6 +1,7 @@
 // The parts of a move of the current cell that look past the cell itself:
-// the rows under the footers, the cells inside a merged block and what has
-// to be painted again once the move is made.
+// the rows under the footers, the cells inside a merged block, editing
+// switched on and off for the cell the move goes to, and what has to be
+// painted again once the move is made.
 #include <algorithm>
 
 #include "grid/GridComponent.h"
@@ -47,6 +48,82 @@ bool TVadOdizadEzev::SelectCellInMergedBlock(Integer col, Integer row) {
   const bool combo = controlLook_->DropDownAlwaysVisible() && HasComboBox(RealColIndex(col), row);
   if ((mouseActions_->DirectEdit || combo) && Col() == base.X && Row() == base.Y) ShowEditor();
   return true;
+}
+
+void TVadOdizadEzev::SetOptions(const vcl::TGridOptions& value) {
+  if (!switchingEditing_ && value.Contains(vcl::goEditing) != Options().Contains(vcl::goEditing))
+    editingSwitchedOff_ = false;
+  TBaseGrid::SetOptions(value);
+}
+
+void TVadOdizadEzev::SwitchEditing(bool on) {
+  auto options = Options();
+  if (on)
+    options.Include(vcl::goEditing);
+  else
+    options.Exclude(vcl::goEditing);
+  const bool was = switchingEditing_;
+  switchingEditing_ = true;
+  SetOptions(options);
+  switchingEditing_ = was;
+}
+
+bool TVadOdizadEzev::SelectCellTargetEditable(Integer col, Integer row, bool control) {
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return false;
+  const bool editing = Options().Contains(vcl::goEditing);
+  const Integer real = RealColIndex(col);
+  // While the grid itself has editing off, a cell with properties is
+  // asked as if editing were on: otherwise it could never come back.
+  const bool wasAsking = askingSwitchedOff_;
+  askingSwitchedOff_ = editingSwitchedOff_;
+  // A program that switched editing off keeps it off: the owner's
+  // OnCanEditCell may refuse a cell here but never grant one.
+  bool canEdit = control || editing || editingSwitchedOff_;
+  if (!canEdit) return false;
+  CheckCanEdit(real, row, canEdit);
+  askingSwitchedOff_ = wasAsking;
+  if (control) return canEdit;
+  if (canEdit && mouseActions_->DirectEdit) {
+    TEditorType type = DefaultEditor;
+    const TCellCoord base = Model().BaseCell(real, row);
+    GetCellEditorType(base.X, base.Y, type);
+    if (type == edNone) canEdit = false;
+  }
+  if (mouseActions_->EditOnDblClickOnly()) canEdit = false;
+  return canEdit;
+}
+
+void TVadOdizadEzev::SelectCellSwitchEditing(Integer col, Integer row, bool control, bool canEdit) {
+  const bool editing = Options().Contains(vcl::goEditing);
+  if (control) {
+    // The cell's own control answers clicks only with editing on; a
+    // program that switched editing off keeps it off, since CheckCanEdit
+    // refuses controls then.
+    if (!editingSwitchedOff_)
+      editingSwitchedOff_ = !canEdit && (editing || mouseActions_->RangeSelectAndEdit);
+    if (!editing && !Options().Contains(vcl::goRowSelect) && canEdit) SwitchEditing(true);
+    return;
+  }
+  // An edit still open on the cell being left is ended before editing
+  // switches: it was validated when the move was decided, and this
+  // writes it back to its own cell.
+  const bool pending = validation_->Pending();
+  if (pending) HideCellEditor();
+  if (canEdit) {
+    editingSwitchedOff_ = false;
+    if (!editing) {
+      if (!pending) StartEditCell(col, row);
+      if (mouseActions_->RangeSelectAndEdit && Options().Contains(vcl::goRowSelect)) {
+        auto options = Options();
+        options.Exclude(vcl::goRowSelect);
+        SetOptions(options);
+      }
+      SwitchEditing(true);
+    }
+  } else if (editing) {
+    editingSwitchedOff_ = true;
+    SwitchEditing(false);
+  }
 }
 
 void TVadOdizadEzev::RepaintAfterSelectCell(Integer oldCol, Integer oldRow, const vcl::TGridRect& oldSelection,
