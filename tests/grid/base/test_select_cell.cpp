@@ -1,8 +1,9 @@
 // Moves of the current cell by real keys on a shown grid: a covered cell
 // of a merged block hands the focus to the block's base cell (and opens
 // its editor with DirectEdit), the footer's own row is never current, a
-// row reaching under a footer scrolls clear of it, and the active row's
-// colour leaves the old row once the current cell moved on.
+// row reaching under a footer scrolls clear of it, the active row's
+// colour leaves the old row once the current cell moved on, and editing
+// follows the cells that may be edited without overriding the program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "grid/GridComponent.h"
 #include "grid/GridFooter.h"
@@ -54,6 +56,12 @@ struct MoveGrid {
   QWidget* W() { return grid->Widget(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QTest::keyClick(W(), key, m);
+    vcl::Application->ProcessMessages();
+  }
+  // A key to whatever has the focus: the grid or its open editor.
+  void KeyToFocus(Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target != nullptr ? target : W(), key);
     vcl::Application->ProcessMessages();
   }
   void At(Integer col, Integer row) {
@@ -187,4 +195,196 @@ TEST(GridSelectCell, TheActiveRowColourFollowsTheCurrentRow) {
   EXPECT_EQ(inside(3, 4), yellow);
   EXPECT_NE(inside(3, 2), yellow);
   EXPECT_NE(inside(3, 3), yellow);
+}
+
+namespace {
+
+void Editing(TVadOdizadEzev* grid, bool on) {
+  auto o = grid->Options();
+  if (on)
+    o.Include(vcl::goEditing);
+  else
+    o.Exclude(vcl::goEditing);
+  grid->SetOptions(o);
+}
+
+}  // namespace
+
+// The owner refuses column 2: the move onto it switches editing off, the
+// move on to column 3 (or back to 1) switches it on again, and F2 opens
+// the editor exactly where editing is on.
+TEST(GridSelectCell, EditingFollowsTheCellsTheOwnerAllows) {
+  MoveGrid f;
+  Editing(f.grid, true);
+  f.grid->OnCanEditCell = [](vcl::TObject*, Integer, Integer col, bool& can) { can = can && col != 2; };
+  f.At(1, 1);
+  struct Step {
+    Qt::Key key;
+    Integer col;
+    bool editing;
+  };
+  const Step steps[] = {{Qt::Key_Right, 2, false}, {Qt::Key_Right, 3, true}, {Qt::Key_Left, 2, false},
+                        {Qt::Key_Left, 1, true},   {Qt::Key_Right, 2, false}, {Qt::Key_Down, 2, false},
+                        {Qt::Key_Right, 3, true}};
+  Integer row = 1;
+  for (const Step& s : steps) {
+    if (s.key == Qt::Key_Down) ++row;
+    f.Key(s.key);
+    const std::string label = "to " + std::to_string(s.col) + "," + std::to_string(row);
+    ASSERT_EQ(f.Current(), (vcl::TGridCoord{s.col, row})) << label;
+    EXPECT_EQ(f.grid->Options().Contains(vcl::goEditing), s.editing) << label;
+    f.Key(Qt::Key_F2);
+    EXPECT_EQ(f.grid->EditorMode(), s.editing) << label;
+    if (f.grid->EditorMode()) f.KeyToFocus(Qt::Key_Escape);
+    EXPECT_FALSE(f.grid->EditorMode()) << label;
+  }
+}
+
+// Editing the program itself switched off stays off, on cells the owner
+// allows and on cells with properties; switched off while the grid had it
+// off for a refused cell, it stays off as well.
+TEST(GridSelectCell, TheProgramsOwnSwitchOffStays) {
+  for (bool fromRefusedCell : {false, true}) {
+    SCOPED_TRACE(fromRefusedCell ? "switched off on a refused cell" : "switched off on an editable cell");
+    MoveGrid f;
+    Editing(f.grid, true);
+    f.grid->OnCanEditCell = [](vcl::TObject*, Integer, Integer col, bool& can) { can = col != 2; };
+    f.grid->Model().CellProperties(3, 1).SetBrushColor(0x00FF00);
+    f.At(fromRefusedCell ? 2 : 1, 1);
+    if (fromRefusedCell) {
+      // The grid's own switch-off, then the program's: the program wins
+      // once it turns editing on and off again.
+      ASSERT_FALSE(f.grid->Options().Contains(vcl::goEditing));
+      Editing(f.grid, true);
+    }
+    Editing(f.grid, false);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+      f.Key(key);
+      EXPECT_FALSE(f.grid->Options().Contains(vcl::goEditing)) << f.grid->Col();
+      f.Key(Qt::Key_F2);
+      EXPECT_FALSE(f.grid->EditorMode()) << f.grid->Col();
+    }
+  }
+}
+
+// A read-only cell switches editing off; a cell with properties that may
+// be edited brings it back, although editing was off when it was asked.
+TEST(GridSelectCell, EditingComesBackForACellWithProperties) {
+  MoveGrid f;
+  Editing(f.grid, true);
+  f.grid->Model().CellProperties(2, 1).ReadOnly = true;
+  f.grid->Model().CellProperties(3, 1).SetBrushColor(0x00FF00);
+  f.At(1, 1);
+  f.Key(Qt::Key_Right);
+  EXPECT_FALSE(f.grid->Options().Contains(vcl::goEditing));
+  f.Key(Qt::Key_Right);
+  ASSERT_EQ(f.Current(), (vcl::TGridCoord{3, 1}));
+  EXPECT_TRUE(f.grid->Options().Contains(vcl::goEditing));
+  f.Key(Qt::Key_F2);
+  ASSERT_TRUE(f.grid->EditorMode());
+  ASSERT_NE(f.grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(f.grid->InplaceEditor()->Text(), "c3r1");
+}
+
+// A refused move switches nothing: editing stays as the current cell
+// wants it.
+TEST(GridSelectCell, ARefusedMoveKeepsEditing) {
+  MoveGrid f;
+  Editing(f.grid, true);
+  f.grid->OnCanEditCell = [](vcl::TObject*, Integer, Integer col, bool& can) { can = col != 2; };
+  f.grid->OnCellChanging = [](vcl::TObject*, Integer, Integer, Integer, Integer newCol, bool& allow) {
+    allow = newCol != 2;
+  };
+  f.At(1, 1);
+  f.Key(Qt::Key_Right);
+  EXPECT_EQ(f.Current(), (vcl::TGridCoord{1, 1}));
+  EXPECT_TRUE(f.grid->Options().Contains(vcl::goEditing));
+  f.Key(Qt::Key_F2);
+  EXPECT_TRUE(f.grid->EditorMode());
+}
+
+// Tab from a refused cell the arrows reached still passes over refused
+// cells, and editing is on again where it lands.
+TEST(GridSelectCell, TabFromARefusedCellLandsWithEditingOn) {
+  MoveGrid f;
+  auto o = f.grid->Options();
+  o.Include(vcl::goEditing);
+  o.Include(vcl::goTabs);
+  f.grid->SetOptions(o);
+  f.grid->Navigation()->AdvanceAutoEdit = false;
+  f.grid->OnCanEditCell = [](vcl::TObject*, Integer, Integer col, bool& can) { can = col != 2 && col != 3; };
+  f.At(1, 1);
+  f.Key(Qt::Key_Right);
+  ASSERT_FALSE(f.grid->Options().Contains(vcl::goEditing));
+  f.Key(Qt::Key_Tab);
+  EXPECT_EQ(f.Current(), (vcl::TGridCoord{4, 1}));
+  EXPECT_TRUE(f.grid->Options().Contains(vcl::goEditing));
+  f.Key(Qt::Key_F2);
+  EXPECT_TRUE(f.grid->EditorMode());
+}
+
+// An edit open in the text editor when the arrows leave for a cell that
+// may not be edited is validated and kept in its own cell before editing
+// goes off; a refused value keeps the current cell where it was.
+TEST(GridSelectCell, AnOpenEditIsValidatedBeforeEditingGoesOff) {
+  for (bool valid : {true, false}) {
+    SCOPED_TRACE(valid ? "valid" : "refused");
+    MoveGrid f;
+    Editing(f.grid, true);
+    f.grid->OnCanEditCell = [](vcl::TObject*, Integer row, Integer, bool& can) { can = row != 2; };
+    std::vector<std::string> validated;
+    f.grid->OnCellValidate = [&](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool& ok) {
+      validated.push_back(std::to_string(col) + "," + std::to_string(row) + " " + value);
+      ok = valid;
+    };
+    f.At(1, 1);
+    f.Key(Qt::Key_F2);
+    ASSERT_TRUE(f.grid->EditorMode());
+    // F2 selects the text; the typed word replaces it.
+    QTest::keyClicks(QApplication::focusWidget(), "new");
+    f.KeyToFocus(Qt::Key_Down);
+    EXPECT_EQ(validated, (std::vector<std::string>{"1,1 new"}));
+    if (valid) {
+      EXPECT_EQ(f.Current(), (vcl::TGridCoord{1, 2}));
+      EXPECT_EQ(f.grid->Cells(1, 1), "new");
+      EXPECT_FALSE(f.grid->Options().Contains(vcl::goEditing));
+      EXPECT_FALSE(f.grid->EditorMode());
+    } else {
+      EXPECT_EQ(f.Current(), (vcl::TGridCoord{1, 1}));
+      EXPECT_TRUE(f.grid->Options().Contains(vcl::goEditing));
+    }
+  }
+}
+
+// A spin editor's value, still open when a click picks a cell that may not
+// be edited, is validated once, written to its own cell, and the editor
+// closes as editing goes off.
+TEST(GridSelectCell, AClickAwayFromAnOpenSpinEditorKeepsItsValue) {
+  MoveGrid f;
+  Editing(f.grid, true);
+  f.grid->OnGetEditorType = [](vcl::TObject*, Integer, Integer, TEditorType& editor) { editor = edSpinEdit; };
+  f.grid->OnCanEditCell = [](vcl::TObject*, Integer, Integer col, bool& can) { can = col != 3; };
+  std::vector<std::string> validated;
+  f.grid->OnCellValidate = [&](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool&) {
+    validated.push_back(std::to_string(col) + "," + std::to_string(row) + " " + value);
+  };
+  f.grid->SetCells(1, 1, "5");
+  f.At(1, 1);
+  f.Key(Qt::Key_F2);
+  vcl::TWinControl* spin = f.grid->ActiveEditorControl();
+  ASSERT_NE(spin, nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), "7");
+  vcl::Application->ProcessMessages();
+  ASSERT_EQ(f.grid->ActiveEditorControl(), spin);
+  ASSERT_EQ(spin->Text(), "7");
+  const vcl::TRect r = f.grid->CellRect(3, 2);
+  const vcl::TPoint s = f.grid->ClientToScreen({r.Left + 10, r.Top + 5});
+  QTest::mouseClick(f.W(), Qt::LeftButton, Qt::NoModifier, f.W()->mapFromGlobal(QPoint(s.X, s.Y)));
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(f.Current(), (vcl::TGridCoord{3, 2}));
+  EXPECT_EQ(f.grid->Cells(1, 1), "7");
+  EXPECT_EQ(validated, (std::vector<std::string>{"1,1 7"}));
+  EXPECT_EQ(f.grid->ActiveEditorControl(), nullptr);
+  EXPECT_FALSE(spin->Visible());
+  EXPECT_FALSE(f.grid->Options().Contains(vcl::goEditing));
 }
