@@ -864,15 +864,6 @@ void TVadOdizadEzev::SetRowHeaders(const rtl::TStrings* value) {
   WriteRowHeaders();
 }
 
-AnsiString TVadOdizadEzev::Version() const {
-  // 5.0.6.0, high byte first.
-  constexpr Cardinal number = 0x05000600;
-  return rtl::IntToStr(static_cast<Integer>(number >> 24)) + "." +
-         rtl::IntToStr(static_cast<Integer>((number >> 16) & 0xFF)) + "." +
-         rtl::IntToStr(static_cast<Integer>((number >> 8) & 0xFF)) + "." +
-         rtl::IntToStr(static_cast<Integer>(number & 0xFF));
-}
-
 void TVadOdizadEzev::MarkTextInCells(bool wholeGrid, bool matchCase, const AnsiString& text) {
   const TMarkRange range = wholeGrid ? TMarkRange{0, 0, ColCount() - 1, RowCount() - 1}
                                      : TMarkRange{FixedCols(), FixedRows(), ColCount() - FixedRightCols() - 1,

@@ -219,6 +219,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   }
   // The grid's version as four numbers joined by ".".
   AnsiString Version() const;
+  // The version packed in four bytes, major first: 5.0.6.0 is 0x05000600.
+  static Cardinal GetVersionNumber();
+  // The four numbers, a blank and the release month ("5.0.6.0 Apr, 2010").
+  static AnsiString GetVersionString();
   // Wraps each occurrence of text in the cells (the whole grid, or the
   // normal cells) in "hi" tags; UnmarkTextInCells gives the marked cells
   // back as they were.

@@ -20,6 +20,7 @@
 #include "vcl/Forms.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
+#include "vcl/Messages.h"
 #include "vcl/Pictures.h"
 
 using namespace grid;
@@ -505,12 +506,14 @@ TEST(GridMouseMoving, ColumnMovesWithButtonArrowsAndEvents) {
 TEST(GridMouseMoving, VetoesAndEscapeLeaveTheColumnsAsTheyWere) {
   struct Case {
     const char* name;
-    bool refuseMove, refuseMoving, escape;
+    bool refuseMove, refuseMoving, escape, cancelMode;
   };
   const std::vector<Case> cases = {
-      {"OnColumnMove refuses", true, false, false},
-      {"OnColumnMoving refuses: no-drop cursor", false, true, false},
-      {"Escape", false, false, true},
+      {"OnColumnMove refuses", true, false, false, false},
+      {"OnColumnMoving refuses: no-drop cursor", false, true, false, false},
+      {"Escape", false, false, true, false},
+      // The window system takes the mouse away (a dialog opens) mid-move.
+      {"WM_CANCELMODE", false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -537,6 +540,22 @@ TEST(GridMouseMoving, VetoesAndEscapeLeaveTheColumnsAsTheyWere) {
       QTest::keyClick(f.W(), Qt::Key_Escape);
       vcl::Application->ProcessMessages();
       EXPECT_EQ(g->GridState(), vcl::gsNormal);
+    }
+    if (c.cancelMode) {
+      auto* button = g->EditorControl(ecPopupButton);
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDrag);
+      EXPECT_NE(g->MovePicture(), nullptr);
+      g->Perform(vcl::WM_CANCELMODE, 0, 0);
+      EXPECT_EQ(g->GridState(), vcl::gsNormal);
+      EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+      EXPECT_EQ(g->MovePicture(), nullptr);
+      EXPECT_FALSE(button->Visible());
+      EXPECT_FALSE(button->Enabled());
+      // The pointer going on over the header drags nothing any more.
+      f.Move(target + 20, y);
+      EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+      EXPECT_FALSE(g->DropArrow(TArrowWindow::adUp)->Visible());
     }
     f.Release(target, y);
     EXPECT_EQ(moved, 0);
