@@ -301,6 +301,17 @@ Integer TCustomGrid::RowTop(Integer row) const {
   return y;
 }
 
+void TCustomGrid::SetBiDiMode(TBiDiMode value) {
+  if (value == biDiMode_) return;
+  biDiMode_ = value;
+  if (editor_ && editorMode_) editor_->Move(CellRect(current_.X, current_.Y));
+  Invalidate();
+}
+
+Integer TCustomGrid::LayoutX(Integer x) const {
+  return UseRightToLeftAlignment() ? ClientRect().Width() - 1 - x : x;
+}
+
 TRect TCustomGrid::CellRect(Integer col, Integer row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return {};
   // Scrolled away to the left or above: not shown.
@@ -309,12 +320,14 @@ TRect TCustomGrid::CellRect(Integer col, Integer row) const {
   const Integer y = RowTop(row);
   const TRect client = ClientRect();
   if (x >= client.Width() || y >= client.Height()) return {};
+  if (UseRightToLeftAlignment()) return {client.Width() - x - ColWidths(col), y, client.Width() - x, y + RowHeights(row)};
   return {x, y, x + ColWidths(col), y + RowHeights(row)};
 }
 
 TGridCoord TCustomGrid::MouseCoord(Integer x, Integer y) const {
   TGridCoord cell{-1, -1};
-  if (x < 0 || y < 0) return cell;
+  if (x < 0 || y < 0 || x >= ClientRect().Width()) return cell;
+  x = LayoutX(x);
   auto find = [&](Integer pos, Integer fixed, Integer first, Integer count, bool columns) {
     Integer edge = 0;
     for (Integer i = 0; i < fixed; ++i) {
@@ -771,6 +784,12 @@ void TCustomGrid::DrawGridLines(const TRect& r, bool fixed) {
   c->Brush()->SetColor(fixed ? clBlack : clSilver);
   const bool vert = options_.Contains(fixed ? goFixedVertLine : goVertLine);
   const bool horz = options_.Contains(fixed ? goFixedHorzLine : goHorzLine);
+  if (UseRightToLeftAlignment()) {
+    // The line after a column lies on its left.
+    if (vert) c->FillRect({r.Left - gridLineWidth_, r.Top, r.Left, r.Bottom + gridLineWidth_});
+    if (horz) c->FillRect({r.Left - gridLineWidth_, r.Bottom, r.Right, r.Bottom + gridLineWidth_});
+    return;
+  }
   if (vert) c->FillRect({r.Right, r.Top, r.Right + gridLineWidth_, r.Bottom + gridLineWidth_});
   if (horz) c->FillRect({r.Left, r.Bottom, r.Right + gridLineWidth_, r.Bottom + gridLineWidth_});
 }
@@ -1000,6 +1019,7 @@ void TCustomGrid::KeyPress(WideChar& key) {
 
 void TCustomGrid::CalcSizingState(Integer x, Integer y, TGridState& state, Integer& index, Integer& sizingPos,
                                   Integer& sizingOfs) {
+  x = LayoutX(x);
   state = gsNormal;
   index = -1;
   Integer fixedWidth = 0, fixedHeight = 0;
@@ -1080,7 +1100,7 @@ void TCustomGrid::MouseMove(TShiftState shift, Integer x, Integer y) {
     }
     case gsColSizing:
     case gsRowSizing:
-      sizingPos_ = (state_ == gsColSizing ? x : y) + sizingOfs_;
+      sizingPos_ = (state_ == gsColSizing ? LayoutX(x) : y) + sizingOfs_;
       break;
     case gsColMoving:
     case gsRowMoving: {

@@ -18,6 +18,7 @@
 #include "rtl/StringList.h"
 #include "vcl/Controls.h"
 #include "vcl/Mask.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 class QScrollBar;
@@ -132,6 +133,12 @@ class TCustomGrid : public TCustomControl {
   virtual void SetScrollBars(TScrollStyle value);
   TGridBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TGridBorderStyle value);
+  // Right to left, the columns run from the right edge leftwards: cell
+  // rectangles, the cell under a point, sizing and painting are mirrored
+  // inside the client width.
+  TBiDiMode BiDiMode() const { return biDiMode_; }
+  void SetBiDiMode(TBiDiMode value);
+  bool UseRightToLeftAlignment() const { return biDiMode_ == bdRightToLeft; }
 
   // --- current cell, selection and scroll position ---
   Integer Col() const { return current_.X; }
@@ -294,6 +301,9 @@ class TCustomGrid : public TCustomControl {
   std::vector<Integer> colWidths_;
   std::vector<Integer> rowHeights_;
   Integer gridLineWidth_ = 1;
+  TBiDiMode biDiMode_ = bdLeftToRight;
+  // A client x as it would lie in the left-to-right layout.
+  Integer LayoutX(Integer x) const;
   bool defaultDrawing_ = true;
   TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
   TColor fixedColor_ = clBtnFace;

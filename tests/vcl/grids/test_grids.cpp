@@ -365,3 +365,75 @@ TEST_F(GridTest, ScrollBarsStandBesideTheCellsAndScrollThem) {
   EXPECT_FALSE(vertical->isVisible());
   EXPECT_EQ(grid->ClientWidth(), 300);
 }
+
+// Right to left the columns start at the right edge: rectangles, the cell
+// under a point, a click, column sizing and the painted cells and lines
+// are mirrored inside the client width.
+TEST_F(GridTest, RightToLeftMirrorsTheColumns) {
+  grid->SetColCount(4);
+  grid->SetRowCount(4);
+  grid->SetDefaultColWidth(60);
+  grid->SetDefaultRowHeight(24);
+  grid->SetFixedColor(0x00C0C0);
+  grid->SetColor(clWhite);
+  grid->SetCells(1, 1, "Cell");
+  grid->SetBiDiMode(bdRightToLeft);
+  ASSERT_EQ(grid->ClientWidth(), 300);
+  const struct {
+    Integer col, row;
+    TRect rect;
+  } rects[] = {{0, 0, {240, 0, 300, 24}}, {1, 1, {179, 25, 239, 49}}, {3, 2, {57, 50, 117, 74}}};
+  for (const auto& k : rects) {
+    const TRect r = grid->CellRect(k.col, k.row);
+    EXPECT_EQ((std::vector<Integer>{r.Left, r.Top, r.Right, r.Bottom}),
+              (std::vector<Integer>{k.rect.Left, k.rect.Top, k.rect.Right, k.rect.Bottom}))
+        << k.col << "," << k.row;
+  }
+  // The grid line left of a column belongs to it, as the one on its right
+  // does left to right.
+  const struct {
+    Integer x, y, col, row;
+  } points[] = {{299, 5, 0, 0}, {240, 5, 0, 0}, {239, 30, 0, 1}, {238, 30, 1, 1}, {178, 30, 1, 1},
+                {177, 30, 2, 1}, {57, 60, 3, 2}, {20, 60, -1, -1}, {300, 5, -1, -1}};
+  for (const auto& p : points) {
+    const TGridCoord c = grid->MouseCoord(p.x, p.y);
+    EXPECT_EQ(c.X, p.col) << p.x << "," << p.y;
+    EXPECT_EQ(c.Y, p.row) << p.x << "," << p.y;
+  }
+  Click(Centre(2, 2).X, Centre(2, 2).Y);
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 2);
+  Click(20, 60);  // no cell there
+  EXPECT_EQ(grid->Col(), 2);
+
+  // Column 1 ends at its left edge; dragging it leftwards widens it.
+  grid->SetOptions(grid->Options() | TGridOptions{goColSizing});
+  TGridState state;
+  Integer index = 0, pos = 0, ofs = 0;
+  grid->CalcSizingState(178, 10, state, index, pos, ofs);
+  EXPECT_EQ(state, gsColSizing);
+  EXPECT_EQ(index, 1);
+  grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({178, 10}));
+  EXPECT_EQ(grid->GridState(), gsColSizing);
+  grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam({148, 10}));
+  grid->Perform(WM_LBUTTONUP, 0, PointToLParam({148, 10}));
+  EXPECT_EQ(grid->ColWidths(1), 90);
+  grid->SetColWidths(1, 60);
+
+  grid->SetSelection({1, 1, 2, 2});
+  form->Show();
+  grid->SetFocus();
+  Application->ProcessMessages();
+  const QImage img = grid->Widget()->grab().toImage();
+  img.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/vcl-string-grid-rtl.png"));
+  EXPECT_EQ(Pixel(img, 270, 5), 0x00C0C0u);                  // the fixed corner, at the right
+  EXPECT_EQ(Pixel(img, 30, 5), clWhite);                     // nothing left of the last column
+  EXPECT_EQ(Pixel(img, 150, 40), ColorToRGB(clHighlight));  // (2, 1): selected, not current
+  EXPECT_EQ(Pixel(img, 178, 40), clSilver);                  // the line after column 1, on its left
+  EXPECT_EQ(Pixel(img, 117, 90), clSilver);                  // and after column 3
+  bool text = false;
+  for (int x = 181; x < 238 && !text; ++x)
+    for (int y = 27; y < 45 && !text; ++y)
+      text = Pixel(img, x, y) != clWhite && Pixel(img, x, y) != ColorToRGB(clHighlight);
+  EXPECT_TRUE(text) << "the current cell's text is drawn in its mirrored place";
+}
