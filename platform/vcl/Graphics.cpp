@@ -210,6 +210,7 @@ class QtFontCache {
     TFontPitch pitch = fpDefault;
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
+    TGlyphReach reach;
   };
   static const Entry& For(const TFont& f) {
     thread_local QtFontCache cache;
@@ -233,6 +234,11 @@ class QtFontCache {
     e->pitch = f.Pitch();
     e->font = ToQFont(f);
     e->metrics = std::make_unique<QFontMetrics>(e->font);
+    const QFontMetricsF exact(e->font);
+    // A hair's tolerance, so an ascent that is a whole row in the font's
+    // units does not gain a row from the float's last bits.
+    e->reach.Above = std::max<Integer>(e->metrics->ascent(), static_cast<Integer>(std::ceil(exact.ascent() - 1e-3)));
+    e->reach.Below = std::max<Integer>(e->metrics->descent(), static_cast<Integer>(std::ceil(exact.descent() - 1e-3)));
     if (entries_.size() == kEntries) entries_.pop_back();
     entries_.insert(entries_.begin(), std::move(e));
     return *entries_.front();
@@ -568,6 +574,8 @@ TTextMetrics TCanvas::GetTextMetrics() {
   tm.VariablePitch = !QFontInfo(qf).fixedPitch();
   return tm;
 }
+
+TGlyphReach TCanvas::GetGlyphReach() { return QtFontCache::For(font_).reach; }
 
 TColor TCanvas::Pixels(Integer x, Integer y) {
   RequiredState();

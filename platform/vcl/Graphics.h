@@ -199,6 +199,15 @@ class TBrush : public TGraphicsObject {
   TBrushStyle style_ = bsSolid;
 };
 
+// How many rows the glyphs of a font can cover above and below the
+// baseline: its ascent and descent rounded up, so never less than the
+// cell's. The cell rounds them to the nearest row, and an antialiased
+// ascender or descender then covers a row outside the cell.
+struct TGlyphReach {
+  Integer Above = 0;
+  Integer Below = 0;
+};
+
 struct TTextMetrics {
   Integer Height = 0;  // Ascent + Descent
   Integer Ascent = 0;
@@ -311,6 +320,7 @@ class TCanvas : public TPersistent {
   Integer TextWidth(const AnsiString& text) { return TextExtent(text).cx; }
   Integer TextHeight(const AnsiString& text) { return TextExtent(text).cy; }
   virtual TTextMetrics GetTextMetrics();
+  virtual TGlyphReach GetGlyphReach();
   // CLR_INVALID outside the surface.
   virtual TColor Pixels(Integer x, Integer y);
   virtual void SetPixels(Integer x, Integer y, TColor color);

@@ -126,6 +126,8 @@ void TFakeMetricsCanvas::DrawBox(Integer left, Integer top) {
 }
 
 TTextMetrics TFakeMetricsCanvas::GetTextMetrics() { return metrics_.TextMetrics(); }
+// The boxes fill the cell exactly.
+TGlyphReach TFakeMetricsCanvas::GetGlyphReach() { return {metrics_.Ascent, metrics_.Descent}; }
 
 void TFakeMetricsCanvas::DrawBoxes(Integer x, Integer y, const AnsiString& text) {
   TBrush saved;
@@ -235,6 +237,7 @@ void TRecordingCanvas::AlphaBlendFrom(const TRect& d, TCanvas*, const TRect& s, 
   Add("AlphaBlend", {d.Left, d.Top, d.Right, d.Bottom, s.Left, s.Top, s.Right, s.Bottom, alpha});
 }
 TTextMetrics TRecordingCanvas::GetTextMetrics() { return metrics_.TextMetrics(); }
+TGlyphReach TRecordingCanvas::GetGlyphReach() { return {metrics_.Ascent, metrics_.Descent}; }
 TColor TRecordingCanvas::Pixels(Integer, Integer) { return CLR_INVALID; }
 void TRecordingCanvas::SetPixels(Integer x, Integer y, TColor color) {
   Add("SetPixels", {x, y, static_cast<Integer>(color)});

@@ -47,6 +47,7 @@ class TFakeMetricsCanvas : public TCanvas {
   // Width: characters times the advance; height: ascent plus descent.
   TSize TextExtent(const AnsiString& text) override;
   TTextMetrics GetTextMetrics() override;
+  TGlyphReach GetGlyphReach() override;
   // The cell on the brush (unless clear), then per visible character a box
   // of the font colour: advance - 1 wide, ascent high, from the cell's top.
   void TextOut(Integer x, Integer y, const AnsiString& text) override;
@@ -113,6 +114,7 @@ class TRecordingCanvas : public TCanvas {
   void TextRect(const TRect& r, Integer x, Integer y, const AnsiString& text) override;
   TSize TextExtent(const AnsiString& text) override;
   TTextMetrics GetTextMetrics() override;
+  TGlyphReach GetGlyphReach() override;
   // "TextOutW(x,y) 'text'" with the text as UTF-8; measured as the
   // fake-metrics canvas measures it.
   void TextOutW(Integer x, Integer y, const WideString& text) override;

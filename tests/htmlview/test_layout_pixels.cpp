@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "RealFontPage.h"
 
@@ -81,34 +82,40 @@ void ExpectGolden(RealFontPage& aPage, const std::string& aName) {
   }
 }
 
+const fs::path kLayoutPages = fs::path(TOLVANE_TEST_DATA) / "htmlview" / "layout";
+
+// A golden layout page with its style sheet, options and pictures.
+void LoadLayoutPage(RealFontPage& aPage, const fs::path& aHtml) {
+  fs::path options = aHtml;
+  options.replace_extension(".options");
+  if (fs::exists(options)) {
+    std::istringstream in(ReadFileText(options));
+    std::string key;
+    Integer value;
+    while (in >> key >> value) aPage.Host.Options[key] = value;
+  }
+  fs::path css = aHtml;
+  css.replace_extension(".css");
+  const std::string text = ReadFileText(aHtml);
+  aPage.LoadPictures(text, aHtml.parent_path());
+  aPage.Load(text, fs::exists(css) ? ReadFileText(css) : std::string());
+}
+
 class LayoutPixels : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(LoadCarriedFonts()) << "the font files under " << kCarriedFonts; }
 };
 
 TEST_F(LayoutPixels, GoldenPagesInRealFonts) {
-  const fs::path folder = fs::path(TOLVANE_TEST_DATA) / "htmlview" / "layout";
   bool any = false;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : fs::directory_iterator(kLayoutPages)) {
     if (entry.path().extension() != ".html") continue;
     const fs::path html = entry.path();
     const std::string name = html.stem().string();
     SCOPED_TRACE(name);
     any = true;
     RealFontPage page(400, 300);
-    fs::path options = html;
-    options.replace_extension(".options");
-    if (fs::exists(options)) {
-      std::istringstream in(ReadFileText(options));
-      std::string key;
-      Integer value;
-      while (in >> key >> value) page.Host.Options[key] = value;
-    }
-    fs::path css = html;
-    css.replace_extension(".css");
-    const std::string text = ReadFileText(html);
-    page.LoadPictures(text, folder);
-    page.Load(text, fs::exists(css) ? ReadFileText(css) : std::string());
+    LoadLayoutPage(page, html);
     page.Paint();
     ExpectGolden(page, name);
   }
@@ -309,6 +316,63 @@ TEST_F(LayoutPixels, CharacterBoxesHoldTheirGlyphs) {
   EXPECT_EQ(hits, "ilWWmimi");
   // Nothing painted past the last box.
   EXPECT_EQ(inkIn(boxesRight + 2, pixels.width() - 1), 0);
+}
+
+// Each line of each golden page, invalidated alone and repainted by the
+// window manager as the editor's tick repaints it, over the page's full
+// paint: the picture stays as it was, pixel for pixel. A glyph reaching
+// past what its line clears (a descender below the line's rows, the hook
+// of a "j" left of it, a list number) would be drawn over itself and
+// come out darker.
+TEST_F(LayoutPixels, ALineRepaintedAloneLeavesThePageAsItWas) {
+  // Pages where a line's block overlaps other nodes, so a repaint of the
+  // line alone clears what those painted; with the reason.
+  const std::set<std::string> overlapping = {
+      // A row longer than the first row places its first cells by the
+      // first row's widths: the cell of "b" spans the row and lies under
+      // "c" and "d".
+      "raggedtables",
+  };
+  bool any = false;
+  for (const auto& entry : fs::directory_iterator(kLayoutPages)) {
+    if (entry.path().extension() != ".html") continue;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    bool anyDiffers = false;
+    any = true;
+    RealFontPage page(400, 300);
+    LoadLayoutPage(page, entry.path());
+    page.Paint();
+    const QImage full = page.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
+    page.Manager.OnGetDC = [&page] { return page.Bitmap.Canvas(); };
+    const std::vector<TpsTextNode*> lines = PageLines(page.Body);
+    ASSERT_FALSE(lines.empty());
+    int repainted = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i]->GetAbsoluteTop() >= 300) break;
+      page.Manager.InvalidateWindow(lines[i], false);
+      page.Manager.PaintInvalidatedWindows();
+      ++repainted;
+      const QImage now = page.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
+      int differing = 0, firstX = -1, firstY = -1;
+      for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+          if (now.pixel(x, y) != full.pixel(x, y) && differing++ == 0) {
+            firstX = x;
+            firstY = y;
+          }
+      anyDiffers = anyDiffers || differing > 0;
+      if (overlapping.count(name)) continue;
+      EXPECT_EQ(differing, 0) << "line " << i << " at " << lines[i]->GetAbsoluteLeft() << ","
+                              << lines[i]->GetAbsoluteTop() << ", first at " << firstX << "," << firstY << ": "
+                              << (firstX < 0 ? 0 : qGray(now.pixel(firstX, firstY))) << " instead of "
+                              << (firstX < 0 ? 0 : qGray(full.pixel(firstX, firstY)));
+      if (differing > 0) break;
+    }
+    EXPECT_GT(repainted, 0);
+    EXPECT_EQ(anyDiffers, overlapping.count(name) > 0) << "listed as overlapping: " << overlapping.count(name);
+  }
+  EXPECT_TRUE(any);
 }
 
 }  // namespace

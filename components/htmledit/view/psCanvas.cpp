@@ -123,6 +123,13 @@ void TpsAbstractCanvas::PopClipRect() {
   }
 }
 
+bool TpsAbstractCanvas::GetClipRect(TpsRect& aRect) const {
+  if (FClipRegions.empty()) return false;
+  const TpsRect& d = FClipRegions.back();
+  aRect = {d.Left + FViewport.Left, d.Top + FViewport.Top, d.Right + FViewport.Left, d.Bottom + FViewport.Top};
+  return true;
+}
+
 // --- Text ---
 
 void TpsAbstractCanvas::SetCharacterExtra(Integer aExtra) {
@@ -132,6 +139,10 @@ void TpsAbstractCanvas::SetCharacterExtra(Integer aExtra) {
 }
 
 Integer TpsAbstractCanvas::GetFontDescent() const { return GetCanvas()->GetTextMetrics().Descent; }
+vcl::TGlyphReach TpsAbstractCanvas::GetGlyphReach() const { return GetCanvas()->GetGlyphReach(); }
+Integer TpsAbstractCanvas::GetCellOffset() const {
+  return GetCanvas()->GetGlyphReach().Above - GetCanvas()->GetTextMetrics().Ascent;
+}
 
 vcl::TSize TpsAbstractCanvas::GetTextExtent(const AnsiString& aText) const {
   vcl::TSize size{0, 0};

@@ -73,12 +73,20 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   void PushClipRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom);
   void PopClipRect();
   Integer ClipDepth() const { return static_cast<Integer>(FClipRegions.size()); }
+  // The innermost clip rectangle in document coordinates; false when
+  // nothing is clipped.
+  bool GetClipRect(TpsRect& aRect) const;
 
   // --- Text ---
   // Tells the device only when the value differs from the last one given.
   void SetCharacterExtra(Integer aExtra);
   Integer GetCharacterExtra() const { return FCharacterExtra; }
   Integer GetFontDescent() const;
+  // The rows the font's glyphs reach above and below the baseline, which
+  // a text line makes room for, and how far below the top of that reach
+  // the cell TextOutW draws in starts.
+  vcl::TGlyphReach GetGlyphReach() const;
+  Integer GetCellOffset() const;
   vcl::TSize GetTextExtent(const AnsiString& aText) const;
   // One 16-bit unit; a zero size when the device cannot measure it.
   vcl::TSize GetCharExtent(WideChar aChar) const;

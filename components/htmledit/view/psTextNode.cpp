@@ -531,11 +531,15 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     } else {
       size = canvas->GetCharExtent(TransformCharacter(e->Char, transform));
     }
+    // The line makes room for every row the glyphs can cover, so a
+    // repaint of the line alone covers all it drew before.
+    const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+    size.cy = reach.Above + reach.Below;
     Integer offsetY = 0;
     if (StyleStack->GetPosition() == 1) offsetY = StyleStack->GetRelativeTopOffset();
     maxOffset = std::max(maxOffset, std::abs(offsetY));
     const bool first = wordStart == nullptr;
-    FItems.AddTextItem(0, 0, e, offsetY, 0, canvas->GetFontDescent(), first, size.cy, size.cx);
+    FItems.AddTextItem(0, 0, e, offsetY, 0, reach.Below, first, size.cy, size.cx);
     FItemSpacing.push_back(letterSpacing);
     if (first) {
       wordStart = e;
@@ -590,7 +594,8 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   if (!FHasText) {
     StyleStack->RestoreState(1);
     StyleStack->ApplyToCanvas();
-    const Integer textHeight = canvas->GetCharExtent(u' ').cy;
+    const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+    const Integer textHeight = reach.Above + reach.Below;
     Height = std::max(Height, textHeight);
     Integer x = 0;
     const Integer rest = Width - FLeftFloatWidth - FRightFloatWidth - FImagesWidth;
@@ -806,6 +811,25 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
   if (ordered) x -= 3;
   else y += 2;
   if (x >= GetRoot()->GetAbsoluteLeft()) {
+    // The marker stands left of the line, outside what the line clears
+    // for itself: when the line is repainted alone, the block under the
+    // marker clears its rows first, or the antialiased edges of the number
+    // would be drawn over themselves and come out darker. A pixel either
+    // side holds what overhangs the advances.
+    const Integer clearLeft = x - 1, clearRight = x + markerWidth;
+    for (TpsWindow* w = Parent; w; w = w->GetParent()) {
+      auto* under = dynamic_cast<TpsBlockNode*>(w);
+      if (!under) continue;
+      const Integer left = under->GetAbsoluteLeft(), top = under->GetAbsoluteTop();
+      if (clearLeft < left + under->MarginLeft + under->BorderLeft ||
+          clearRight > left + under->Width - 1 - under->MarginRight - under->BorderRight)
+        continue;
+      TpsPaintCanvasScope clearing(&aCanvas);
+      under->PaintRect(clearLeft - left, GetAbsoluteTop() - top, clearRight - left,
+                       GetAbsoluteTop() + Height - 1 - top);
+      FMarkerArea = {clearLeft, GetAbsoluteTop(), clearRight, GetAbsoluteTop() + Height - 1};
+      break;
+    }
     if (ordered) {
       aCanvas.GetBrush()->SetStyle(vcl::bsClear);
       aCanvas.TextOutW(x, y, marker);
@@ -894,7 +918,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     }
     if (selected) aCanvas.SetFontColor(vcl::clWhite);
     aCanvas.GetBrush()->SetStyle(vcl::bsClear);
-    aCanvas.TextOutW(ax + a.X, ay + a.Y, text);
+    aCanvas.TextOutW(ax + a.X, ay + a.Y + aCanvas.GetCellOffset(), text);
     const TColor lineColor = aCanvas.GetFontColor();
     const auto decorate = [&](Integer aLeft, Integer aRight, TColor aColor) {
       if (decoration == 0 || aRight < aLeft) return;
@@ -981,9 +1005,31 @@ void PaintSmartTagMarks(TpsAbstractCanvas& aCanvas, TpsTextNode& aLine) {
 
 }  // namespace
 
+void TpsTextNode::GetRepaintedAreas(std::vector<TpsRect>& aAreas) {
+  if (FPaintedArea.Left <= FPaintedArea.Right && FPaintedArea.Top <= FPaintedArea.Bottom)
+    aAreas.push_back(FPaintedArea);
+  if (FMarkerArea.Left <= FMarkerArea.Right) aAreas.push_back(FMarkerArea);
+}
+
 void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   TpsPaintCanvasScope scope(&aCanvas);
-  if (auto* parent = dynamic_cast<TpsWindow*>(Parent)) parent->PaintRect(Left, Top, Left + Width - 1, Top + Height - 1);
+  // The line draws only over what it clears first: its box, and inside a
+  // block's padding box a pixel either side for glyphs that overhang
+  // their advances (the hook of a "j", an italic's slant). Repainted
+  // alone, it then covers everything it drew before instead of drawing
+  // antialiased edges over themselves.
+  TpsRect area{Left, Top, Left + Width - 1, Top + Height - 1};
+  if (auto* block = dynamic_cast<TpsBlockNode*>(Parent)) {
+    area.Left = std::max(Left - 1, block->MarginLeft + block->BorderLeft);
+    area.Right = std::min(Left + Width, block->Width - 1 - block->MarginRight - block->BorderRight);
+  }
+  if (Parent) Parent->PaintRect(area.Left, area.Top, area.Right, area.Bottom);
+  const Integer px = Parent ? Parent->GetAbsoluteLeft() : 0, py = Parent ? Parent->GetAbsoluteTop() : 0;
+  TpsRect clip{area.Left + px, area.Top + py, area.Right + px, area.Bottom + py};
+  TpsRect outer;
+  if (aCanvas.GetClipRect(outer))
+    clip = {std::max(clip.Left, outer.Left), std::max(clip.Top, outer.Top), std::min(clip.Right, outer.Right),
+            std::min(clip.Bottom, outer.Bottom)};
   StyleStack->RestoreState(1);
   // The stack sets fonts on the surface painted on; measuring stays with
   // the editor's.
@@ -994,7 +1040,19 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   } styleCanvas{*StyleStack, StyleStack->Canvas()};
   StyleStack->SetCanvas(&aCanvas);
   StyleStack->ApplyToCanvas();
+  // The marker stands outside the line and clears its own place.
+  FMarkerArea = {0, 0, -1, -1};
   PaintListMarker(aCanvas);
+  FPaintedArea = clip;
+  if (clip.Left > clip.Right || clip.Top > clip.Bottom) {
+    StyleStack->RestoreState(1);
+    return;
+  }
+  aCanvas.PushClipRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+  struct ClipScope {
+    TpsAbstractCanvas& Canvas;
+    ~ClipScope() { Canvas.PopClipRect(); }
+  } clipScope{aCanvas};
   PaintWords(aCanvas);
   if (Editor && Editor->SmartTagsActive()) PaintSmartTagMarks(aCanvas, *this);
   StyleStack->RestoreState(1);

@@ -39,6 +39,8 @@ class TpsTextNode : public TpsDocumentNode {
 
   void HandleMessage(TpsMessage& aMessage) override;
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
+  // The place it clears and draws in, and its list marker's.
+  void GetRepaintedAreas(std::vector<TpsRect>& aAreas) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   uint32_t GetFirstElementId() override;
   std::unique_ptr<htmldoc::TpsDataChunk> CopyChunk() override;
@@ -150,6 +152,10 @@ class TpsTextNode : public TpsDocumentNode {
   htmldoc::TpsDockedAdultNodeList FDockedFloats;
   Integer FPreferredColumn = -1;
   TpsRect FEmptyLineCaret{-1, -1, -1, -1};
+  // Where the last paint cleared and drew, in document coordinates; the
+  // marker's is empty when the line shows none.
+  TpsRect FPaintedArea{0, 0, -1, -1};
+  TpsRect FMarkerArea{0, 0, -1, -1};
   Integer FPlainSpaceWidth = 0;
   TpsFinalizedDockedAdultNodes* FFinalized = nullptr;
   Integer FTextTransform = 0;

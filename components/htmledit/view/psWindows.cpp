@@ -121,6 +121,8 @@ void TpsWindow::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   }
 }
 
+void TpsWindow::GetRepaintedAreas(std::vector<TpsRect>& aAreas) { aAreas.push_back(GetAbsoluteRect()); }
+
 // --- Tree ---
 
 TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
@@ -765,13 +767,43 @@ void TpsWindowManager::PaintInvalidatedWindows() {
     BeginDraw();
     FBeforePaintHandlers.Notify(this);
   }
+  // A full paint draws the labels over the tree; a window repainted alone
+  // covered the labels over it, which are drawn again over what it made
+  // anew and there only, since a label tints what lies beneath it.
+  const auto repaintLabelsOver = [this](TpsWindow* aWindow) {
+    if (FStickyWindows.empty()) return;
+    std::vector<TpsRect> areas;
+    aWindow->GetRepaintedAreas(areas);
+    TpsRect outer;
+    const bool clipped = FCanvas->GetClipRect(outer);
+    for (TpsRect area : areas) {
+      if (clipped)
+        area = {std::max(area.Left, outer.Left), std::max(area.Top, outer.Top), std::min(area.Right, outer.Right),
+                std::min(area.Bottom, outer.Bottom)};
+      if (area.Left > area.Right || area.Top > area.Bottom) continue;
+      FCanvas->PushClipRect(area.Left, area.Top, area.Right, area.Bottom);
+      struct ClipScope {
+        TpsAbstractCanvas& Canvas;
+        ~ClipScope() { Canvas.PopClipRect(); }
+      } clipScope{*FCanvas};
+      for (size_t i = 0; i < FStickyWindows.size(); ++i) {
+        const TpsRect r = FStickyWindows[i]->GetAbsoluteRect();
+        if (r.Left <= area.Right && area.Left <= r.Right && r.Top <= area.Bottom && area.Top <= r.Bottom)
+          FStickyWindows[i]->Paint(*FCanvas, true);
+      }
+    }
+  };
   while (!FInvalidated.empty()) {
     TpsWindow* w = FInvalidated.front();
     FInvalidated.erase(FInvalidated.begin());
     w->Paint(*FCanvas, true);
+    repaintLabelsOver(w);
   }
   if (FRoot)
-    for (TpsWindow* f : TpsWindowList(FRoot->FloatingWindows())) f->Paint(*FCanvas, true);
+    for (TpsWindow* f : TpsWindowList(FRoot->FloatingWindows())) {
+      f->Paint(*FCanvas, true);
+      repaintLabelsOver(f);
+    }
   if (outermost) {
     FAfterPaintHandlers.Notify(this);
     EndDraw();

@@ -69,6 +69,10 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // The base paints the children that meet the viewport.
   virtual void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren);
   virtual void PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {}
+  // Where the last Paint made everything anew, in document coordinates:
+  // the labels over those places are drawn again after a repaint of this
+  // window alone. The base: its rectangle.
+  virtual void GetRepaintedAreas(std::vector<TpsRect>& aAreas);
 
   // --- Tree ---
   // Takes the child over; a floating child of the root is listed among its

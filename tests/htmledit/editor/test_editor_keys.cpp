@@ -402,8 +402,10 @@ TEST(EditorMouse, DraggingPastTheEdgeScrollsEvery50MillisecondsAndTheSelectionFo
     vcl::Application->ProcessMessages();
   };
   EditorOnForm f(400, 200);
-  std::string page = "<p>|Line 00 alpha</p>";
-  for (int i = 1; i < 40; ++i) page += "<p>Line " + std::to_string(10 + i) + " alpha</p>";
+  // Paragraphs without margins: the pointer below the editor stands over
+  // a line whatever height the font gives the lines.
+  std::string page = "<p style=\"margin: 0\">|Line 00 alpha</p>";
+  for (int i = 1; i < 40; ++i) page += "<p style=\"margin: 0\">Line " + std::to_string(10 + i) + " alpha</p>";
   LoadKeyPage(f, page);
   htmledit::TpsMouseScrollManager* manager = f.Editor->MouseScrollManager();
   const rtl::Integer height = f.Editor->Height();
