@@ -298,6 +298,52 @@ TEST(BlockLayout, BodyPlacementByPageStyle) {
   }
 }
 
+// In the print preview (page 400 high, printable rows 100 to 299 of each
+// page): a block that would cross out of its page starts at the top of the
+// next page's printable rows; one taller than those 200 rows moves once and
+// stays, and layout goes on below it.
+TEST(BlockLayout, PreviewMovesABlockToTheNextPageOnceAndATallOneStays) {
+  struct Case {
+    const char* Name;
+    int TallLines;
+    std::vector<Integer> Tops, Heights;
+  } cases[] = {
+      // 13 pixels a line, "one" on rows 100 to 112.
+      {"all three on the first page", 13, {100, 113, 282}, {13, 169, 13}},
+      {"the last one would cross, it moves", 14, {100, 113, 500}, {13, 182, 13}},
+      // Ending on row 307, the block moves to rows 500 to 694; "after"
+      // would then end on row 707 and moves on too.
+      {"the block would cross, it moves", 15, {100, 500, 900}, {13, 195, 13}},
+      {"taller than a page, moves once and stays", 20, {100, 500, 900}, {13, 260, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(600, 400);
+    page.Host.Options["IsPrintPreview"] = 1;
+    page.Host.Options["PageWidth"] = 500;
+    page.Host.Options["PageHeight"] = 400;
+    std::string tall = "<p>";
+    for (int i = 1; i <= c.TallLines; ++i) tall += (i > 1 ? "<br>l" : "l") + std::to_string(i);
+    tall += "</p>";
+    ASSERT_NO_THROW(page.Load("<html><body><p>one</p>" + tall + "<p>after</p></body></html>",
+                              "p { margin-top: 0; margin-bottom: 0; }"));
+    ASSERT_EQ(page.Body->ChildCount(), 3);
+    std::vector<Integer> tops, heights;
+    for (Integer i = 0; i < 3; ++i) {
+      tops.push_back(page.Body->Child(i)->GetAbsoluteTop());
+      heights.push_back(page.Body->Child(i)->Height);
+    }
+    EXPECT_EQ(tops, c.Tops);
+    EXPECT_EQ(heights, c.Heights);
+    // Every line of the tall block is there once, in order ("|" a line's
+    // closing "br").
+    const std::vector<std::string> lines = LineTexts(page.Body);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(c.TallLines + 2));
+    EXPECT_EQ(lines[1], "l1|");
+    EXPECT_EQ(lines[static_cast<size_t>(c.TallLines)], "l" + std::to_string(c.TallLines));
+  }
+}
+
 TEST(BlockLayout, ContentNoNodeTakesFailsTheLayout) {
   LayoutPage page(200, 300);
   EXPECT_NO_THROW(page.Load("<html><body><p>a</p></body></html>"));

@@ -48,6 +48,30 @@ TEST(LayoutPaint, BackgroundsFloatsAndSelection) {
   EXPECT_NE(PixelAt(page, 170, 10), yellow);
 }
 
+// A background colour the model keeps as text but cannot read (rgba())
+// is no background of its own, on a block and on a run of text alike:
+// what lies beneath shows through instead of black.
+TEST(LayoutPaint, AColourTheModelCannotReadIsNoBackground) {
+  LayoutPage page(200, 100);
+  page.Load("<html><body><div class=\"g\"><p class=\"u\">ab <span class=\"u\">cd</span></p>"
+            "<p class=\"w\">ef</p></div></body></html>",
+            ".g { background-color: #00FF00; } .u { background-color: rgba(10, 20, 30, 0.5); }"
+            " .w { background-color: #0000FF; }");
+  PaintPage(page);
+  const vcl::TColor green = vcl::RGB(0, 255, 0), blue = vcl::RGB(0, 0, 255);
+  TpsWindow* unreadable = page.Body->Child(0)->Child(0);
+  TpsWindow* readable = page.Body->Child(0)->Child(1);
+  const Integer y1 = unreadable->GetAbsoluteTop() + 5, y2 = readable->GetAbsoluteTop() + 5;
+  // Beside the text and in the gaps between glyph boxes: the div's green.
+  EXPECT_EQ(PixelAt(page, 100, y1), green);
+  EXPECT_EQ(PixelAt(page, 7, y1), green);
+  EXPECT_EQ(PixelAt(page, 31, y1), green);
+  EXPECT_EQ(PixelAt(page, 2, y1), vcl::clBlack);
+  // A colour the model reads still paints.
+  EXPECT_EQ(PixelAt(page, 100, y2), blue);
+  EXPECT_EQ(PixelAt(page, 7, y2), blue);
+}
+
 }  // namespace
 
 namespace {
