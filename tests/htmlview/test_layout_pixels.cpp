@@ -375,4 +375,48 @@ TEST_F(LayoutPixels, ALineRepaintedAloneLeavesThePageAsItWas) {
   EXPECT_TRUE(any);
 }
 
+// The rows a font's glyphs can reach, which a text line makes room for:
+// the ink of letters with ascenders and descenders lies within them in
+// each carried face, plain and bold, at every size from 6 to 48 pixels,
+// while the rounded cell (ascent and descent) is one row short at many.
+TEST_F(LayoutPixels, LettersLieWithinTheRowsTheirFontReaches) {
+  const WideString letters = u"lhbdfkpgjyqLHBJQ";
+  int cellShort = 0;
+  for (const char* face : {"Times New Roman", "Arial", "Courier New", "Verdana"})
+    for (bool bold : {false, true})
+      for (Integer px = 6; px <= 48; ++px) {
+        SCOPED_TRACE(std::string(face) + (bold ? " bold " : " ") + std::to_string(px));
+        vcl::TBitmap bitmap(400, 120);
+        vcl::TCanvas* canvas = bitmap.Canvas();
+        canvas->Brush()->SetColor(vcl::clWhite);
+        canvas->FillRect(vcl::TRect{0, 0, 400, 120});
+        canvas->Font()->SetName(face);
+        canvas->Font()->SetHeight(-px);
+        canvas->Font()->SetStyle(bold ? vcl::TFontStyles{vcl::fsBold} : vcl::TFontStyles{});
+        canvas->Font()->SetColor(vcl::clBlack);
+        canvas->Brush()->SetStyle(vcl::bsClear);
+        const vcl::TTextMetrics cell = canvas->GetTextMetrics();
+        const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+        EXPECT_GE(reach.Above, cell.Ascent);
+        EXPECT_GE(reach.Below, cell.Descent);
+        const Integer top = 20;
+        canvas->TextOutW(10, top, letters);
+        const QImage ink = bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
+        int first = -1, last = -1;
+        for (int y = 0; y < ink.height(); ++y)
+          for (int x = 0; x < ink.width(); ++x)
+            if (qGray(ink.pixel(x, y)) < 255) {
+              if (first < 0) first = y;
+              last = y;
+            }
+        ASSERT_GE(first, 0);
+        const Integer baseline = top + cell.Ascent;
+        EXPECT_GE(first, baseline - reach.Above);
+        EXPECT_LE(last, baseline + reach.Below - 1);
+        if (first < top || last > top + cell.Ascent + cell.Descent - 1) ++cellShort;
+      }
+  // The case the reach is there for.
+  EXPECT_GT(cellShort, 0);
+}
+
 }  // namespace
