@@ -534,21 +534,15 @@ void TControl::Dispatch(TMessage& m) {
       MouseMove(KeysToShiftState(mm.Keys), mm.XPos, mm.YPos);
       return;
     }
-    case WM_MOUSEWHEEL: {
-      TWMMouseWheel w(m);
-      if (DoMouseWheel(KeysToShiftState(w.Keys), w.WheelDelta, {w.XPos, w.YPos}))
-        m.Result = 1;
-      else if (parent_)
-        m.Result = parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam);
-      return;
-    }
+    case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL: {
-      // A child asks its parents first: handled here, or by a parent.
+      // Handled here or passed up as it came: the CM_ form is a child
+      // asking its parents first.
       TWMMouseWheel w(m);
       if (DoMouseWheel(KeysToShiftState(w.Keys), w.WheelDelta, {w.XPos, w.YPos}))
         m.Result = 1;
       else if (parent_)
-        m.Result = parent_->Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
+        m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
       return;
     }
     case CM_MOUSEENTER:
