@@ -284,13 +284,24 @@ void TBaseGrid::DrawSelectionBoxOf(const TRect& cell, Integer col) {
     part = 2;
   else if (left < col && col < right)
     part = 3;
-  TRect r = cell;
+  // Right to left the box is worked out on the cell mirrored back inside
+  // the client, where it is one pixel wider and taller, and mirrored again;
+  // its left end then shows at the right.
+  const bool mirrored = UseRightToLeftAlignment();
+  const Integer w = ClientWidth();
+  TRect r = mirrored ? TRect{w - cell.Right, cell.Top, w - cell.Left, cell.Bottom} : cell;
   if (!Options().Contains(vcl::goHorzLine)) r.Bottom += 1;
   if (!Options().Contains(vcl::goVertLine)) r.Right += 1;
   if (HasCustomBorders()) {
     r.Left += 1;
     r.Right -= 1;
     r.Bottom -= 1;
+  }
+  if (mirrored) {
+    r.Right += 1;
+    r.Bottom += 1;
+    r = {w - r.Right, r.Top, w - r.Left, r.Bottom};
+    if (part == 1 || part == 2) part = 3 - part;
   }
   const bool focusedLook = Focused() || Options().Contains(vcl::goDrawFocusSelected);
   const BoxColours& c = SelectionLooks[focusedLook ? selectionLook_ : 0];
@@ -328,11 +339,16 @@ void TBaseGrid::DrawCell(Integer col, Integer row, const TRect& cellRect, TGridD
   // A block reaching under the fixed cells must not paint over them.
   const Integer fixedWidth = col < FixedCols() ? 0 : model_->ColumnsWidth(0, FixedCols());
   const Integer fixedHeight = row < FixedRows() ? 0 : model_->RowsHeight(0, FixedRows());
-  const bool clip = (col >= FixedCols() && FixedCols() > 0 && r.Left < fixedWidth) ||
+  // Right to left the fixed columns stand at the right edge.
+  const bool mirrored = UseRightToLeftAlignment();
+  const bool underFixedCols =
+      mirrored ? r.Right > ClientWidth() - fixedWidth : r.Left < fixedWidth;
+  const bool clip = (col >= FixedCols() && FixedCols() > 0 && underFixedCols) ||
                     (row >= FixedRows() && FixedRows() > 0 && r.Top < fixedHeight);
   if (clip) {
     canvas->SaveDC();
-    canvas->IntersectClipRect({fixedWidth, fixedHeight, ClientWidth(), ClientHeight()});
+    canvas->IntersectClipRect(mirrored ? TRect{0, fixedHeight, ClientWidth() - fixedWidth, ClientHeight()}
+                                       : TRect{fixedWidth, fixedHeight, ClientWidth(), ClientHeight()});
   }
   canvas->Pen()->SetWidth(1);
   canvas->Font()->Assign(Font());
@@ -378,8 +394,12 @@ void TBaseGrid::DrawCell(Integer col, Integer row, const TRect& cellRect, TGridD
     canvas->LineTo(r.Right - c + 1, r.Bottom - c);
   }
   if (lines && Options().Contains(fixed ? vcl::goFixedVertLine : vcl::goVertLine)) {
-    canvas->MoveTo(r.Right - c, r.Bottom - c);
-    canvas->LineTo(r.Right - c, r.Top - c);
+    // Right to left the line after the column lies at its left: the point
+    // one pixel right of the right line, mirrored inside the client, lands
+    // on the pixel that mirrors the left-to-right line.
+    const Integer x = UseRightToLeftAlignment() ? ClientWidth() - ((ClientWidth() - r.Left) - c + 1) : r.Right - c;
+    canvas->MoveTo(x, r.Bottom - c);
+    canvas->LineTo(x, r.Top - c);
   }
   canvas->Pen()->SetWidth(1);
 
@@ -416,7 +436,8 @@ void TBaseGrid::MoveToBaseCell() {
 void TBaseGrid::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   const Integer col = Col(), row = Row();
   bool footerPage = false;
-  switch (key) {
+  // The merged-cell steps follow the columns, whichever way they run.
+  switch (ColumnStepKey(key)) {
     case vcl::VK_NEXT:
       if (model_->FooterRowShown() && RowCount() > 1 && VisibleRowCount() + TopRow() - FixedRows() + 1 == RowCount()) {
         MoveCurrent(col, RowCount() - 2, true, false);

@@ -1922,10 +1922,11 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     }
   }
   // On a node row shown as one merged line (a group header) Right opens
-  // the node and Left closes it; the key then moves on as usual.
+  // the node and Left closes it (the other way round right to left); the
+  // key then moves on as usual.
   if ((key == vcl::VK_LEFT || key == vcl::VK_RIGHT) && IsNode(Row()) &&
       Model().IsMergedCell(RealColIndex(Col()), Row())) {
-    if (key == vcl::VK_RIGHT)
+    if (ColumnStepKey(key) == vcl::VK_RIGHT)
       ExpandNode(RealRowIndex(Row()));
     else
       ContractNode(RealRowIndex(Row()));
@@ -1937,8 +1938,10 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
       VisibleColCount() < ColCount()) {
     const bool ctrl = shift.Contains(vcl::ssCtrl);
     if (navigation_->LeftRightRowSelect ? ctrl : true) {
-      if (key == vcl::VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-      if (key == vcl::VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+      // Right to left the arrow brings in the columns on its side too.
+      const Word step = ColumnStepKey(key);
+      if (step == vcl::VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (step == vcl::VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
       if (!navigation_->LeftRightRowSelect) {
         Word copy = key;
         if (OnKeyDown) OnKeyDown(this, copy, shift);
@@ -1950,8 +1953,8 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   // Arrows jump over cells that count as fixed; when none beyond them
   // may be reached the current cell stays. The key is the grid's then.
   if (navigation_->SkipFixedCells && key >= vcl::VK_LEFT && key <= vcl::VK_DOWN) {
-    // The class library has no right-to-left controls, so Left is left.
-    const Word k = key;
+    // Right to left, Left walks on to the next columns.
+    const Word k = ColumnStepKey(key);
     const Integer col = Col(), row = Row();
     Integer dc = 0, dr = 0, bound = 0;
     bool applies = false;

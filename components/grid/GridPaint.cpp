@@ -453,6 +453,8 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
   in.EnhTextSize = EnhTextSize;
   in.HAlign = style.Alignment;
   in.VAlign = style.VAlignment;
+  in.RightToLeft = UseRightToLeftReading();
+  in.Mirrored = UseRightToLeftAlignment();
   const TCellTextPlan plan = PlanCellText(in);
 
   // The background picture and the gradient lie under the text; a cell
@@ -519,7 +521,19 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
     canvas->Pen()->SetWidth(1);
   }
 
-  TRect rt = r;
+  // Right to left the cell is the mirror image of its left-to-right self:
+  // the text's room is worked out on the cell mirrored back inside the
+  // client and mirrored again where it is drawn.
+  const bool mirrored = UseRightToLeftAlignment();
+  const Integer clientWidth = ClientWidth();
+  auto shown = [mirrored, clientWidth](const TRect& a) {
+    if (!mirrored) return a;
+    const TTextRect m = MirrorTextRect({a.Left, a.Top, a.Right, a.Bottom}, clientWidth);
+    return TRect{m.Left, m.Top, m.Right, m.Bottom};
+  };
+  // A mark centred on x; its mirror is centred on the mirrored pixel.
+  auto shownX = [mirrored, clientWidth](Integer x) { return mirrored ? clientWidth - 1 - x : x; };
+  TRect rt = shown(r);
   if (fixed) {
     rt.Left += GridLineWidth();
     rt.Top += GridLineWidth();
@@ -560,12 +574,12 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
         options.PointY = pressedHtmlButtonAt_.Y;
       }
       dropdown::THtmlTextResult result;
-      dropdown::DrawHTMLText(canvas, plan.Shown, rt, options, result);
+      dropdown::DrawHTMLText(canvas, plan.Shown, shown(rt), options, result);
       if (indicator && indicatorDrawn) {
         const Integer y = style.VAlignment == vtaTop      ? rt.Top + 8
                           : style.VAlignment == vtaCenter ? rt.Top + (rt.Bottom - rt.Top) / 2
                                                           : rt.Bottom - 8;
-        PaintSortIndicator(canvas, col, rt.Right + 2, y);
+        PaintSortIndicator(canvas, col, shownX(rt.Right + 2), y);
       }
       break;
     }
@@ -573,16 +587,16 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       canvas->Pen()->SetColor(canvas->Brush()->Color());
       if (!(state.Contains(gdSelected) && !state.Contains(gdFocused) && selectionColor_ == clNone)) {
         canvas->Brush()->SetStyle(vcl::bsSolid);
-        canvas->FillRect(rt);
+        canvas->FillRect(shown(rt));
       }
       canvas->Brush()->SetStyle(vcl::bsClear);
-      PaintRichText(col, row, rt, canvas);
+      PaintRichText(col, row, shown(rt), canvas);
       canvas->Brush()->SetStyle(vcl::bsSolid);
       canvas->Font()->SetColor(clBlack);
       break;
     }
     default: {
-      const AnsiString shown =
+      const AnsiString text =
           plan.Kind == TTextKind::tkWide ? rtl::WideToUtf8(DecodeWideText(plan.Shown)) : plan.Shown;
       const Cardinal flags = plan.Flags;
       TTextLayoutInput layout;
@@ -593,9 +607,9 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       layout.SortIndicator = indicator;
       layout.SortIndicatorDrawn = indicatorDrawn;
       layout.SortSpace = row == 0 && sort.Show && sortColumn ? 14 : 0;
-      layout.TextWidth = canvas->TextWidth(shown);
+      layout.TextWidth = canvas->TextWidth(text);
       const TTextLayout placed = PlanPlainTextLayout(layout);
-      TRect box{placed.Text.Left, placed.Text.Top, placed.Text.Right, placed.Text.Bottom};
+      TRect box = shown({placed.Text.Left, placed.Text.Top, placed.Text.Right, placed.Text.Bottom});
       const vcl::TFontStyles oldStyle = canvas->Font()->Style();
       const TColor oldColor = canvas->Font()->Color();
       if (plan.Link) {
@@ -604,12 +618,12 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
         canvas->Font()->SetStyle(underlined);
         canvas->Font()->SetColor(linkColor);
       }
-      if (!shown.empty()) canvas->DrawText(shown, box, flags);
+      if (!text.empty()) canvas->DrawText(text, box, flags);
       if (plan.Link) {
         canvas->Font()->SetStyle(oldStyle);
         canvas->Font()->SetColor(oldColor);
       }
-      if (placed.Indicator) PaintSortIndicator(canvas, col, placed.IndicatorX, placed.IndicatorY);
+      if (placed.Indicator) PaintSortIndicator(canvas, col, shownX(placed.IndicatorX), placed.IndicatorY);
       break;
     }
   }

@@ -190,6 +190,8 @@ Integer TCanvas::DrawText(const AnsiString& text, TRect& r, Cardinal format) {
     IntersectClipRect(r);
   }
   TPoint savedPos = penPos_;
+  const Cardinal savedTextFlags = textFlags_;
+  if (format & DT_RTLREADING) textFlags_ |= ETO_RTLREADING;
   for (const Line& l : lines) {
     Integer w = layout.Width(l.text);
     Integer x = r.Left;
@@ -221,6 +223,7 @@ Integer TCanvas::DrawText(const AnsiString& text, TRect& r, Cardinal format) {
     y += layout.LineHeight();
   }
   penPos_ = savedPos;
+  textFlags_ = savedTextFlags;
   if (clip) RestoreDC(-1);
   return result;
 }

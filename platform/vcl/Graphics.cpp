@@ -530,7 +530,11 @@ void TCanvas::TextOut(Integer x, Integer y, const AnsiString& text) {
     if (brush_.Style() != bsClear) p->fillRect(QRect(0, 0, width, m.height()), ToQColor(brush_.Color()));
     p->setFont(qf);
     p->setPen(ToQColor(font_.Color()));
-    p->drawText(QPoint(0, m.ascent()), s);
+    if (textFlags_ & ETO_RTLREADING)
+      p->drawText(QRect(0, 0, width, m.height()),
+                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceRightToLeft, s);
+    else
+      p->drawText(QPoint(0, m.ascent()), s);
   }
   penPos_ = {x + width, y};
   Changed();

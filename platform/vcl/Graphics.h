@@ -260,6 +260,8 @@ inline constexpr Cardinal DT_NOPREFIX = 0x800;
 inline constexpr Cardinal DT_EDITCONTROL = 0x2000;
 inline constexpr Cardinal DT_HIDEPREFIX = 0x100000;
 inline constexpr Cardinal DT_END_ELLIPSIS = 0x8000;
+// Every line read right to left (TextOut's ETO_RTLREADING).
+inline constexpr Cardinal DT_RTLREADING = 0x20000;
 
 enum class TFillStyle { fsSurface, fsBorder };
 using enum TFillStyle;
@@ -442,6 +444,10 @@ class TCanvas : public TPersistent {
 // ExtTextOut options, as TCanvas::TextFlags keeps them.
 inline constexpr Cardinal ETO_OPAQUE = 0x0002;
 inline constexpr Cardinal ETO_CLIPPED = 0x0004;
+// TextOut lays its text out in right-to-left reading order: the text's
+// own runs keep their direction, the neutral characters between and
+// around them follow the right-to-left paragraph.
+inline constexpr Cardinal ETO_RTLREADING = 0x0080;
 
 // The characters of UTF-16 text as TextOutW places them: each entry is the
 // index of a character's first unit and its length (2 for a surrogate

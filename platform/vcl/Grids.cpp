@@ -924,7 +924,7 @@ void TCustomGrid::KeyDown(Word& key, TShiftState shift) {
   Integer col = current_.X, row = current_.Y;
   const Integer page = std::max(VisibleRowCount(), 1);
   bool move = true;
-  switch (key) {
+  switch (ColumnStepKey(key)) {
     case VK_UP: --row; break;
     case VK_DOWN: ++row; break;
     case VK_LEFT:

@@ -139,6 +139,14 @@ class TCustomGrid : public TCustomControl {
   TBiDiMode BiDiMode() const { return biDiMode_; }
   void SetBiDiMode(TBiDiMode value);
   bool UseRightToLeftAlignment() const { return biDiMode_ == bdRightToLeft; }
+  bool UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight; }
+  // An arrow key as it steps through the columns: right to left the
+  // columns run the other way, so Left goes on to the next column and
+  // Right back to the one before.
+  Word ColumnStepKey(Word key) const {
+    if (!UseRightToLeftAlignment()) return key;
+    return key == VK_LEFT ? VK_RIGHT : key == VK_RIGHT ? VK_LEFT : key;
+  }
 
   // --- current cell, selection and scroll position ---
   Integer Col() const { return current_.X; }

@@ -35,7 +35,12 @@ TCellTextPlan PlanCellText(const TCellTextInput& in) {
     plan.Kind = GetTextKind(plan.Shown, in.EnableHTML);
   }
   if (in.Password) plan.Shown = Masked(plan.Shown);
-  const Cardinal aligned = HorizontalFlag(in.HAlign) | VerticalFlag(in.VAlign);
+  // A mirrored cell shows its left at the right: the alignment turns with it.
+  const TAlignment shownAlign = !in.Mirrored            ? in.HAlign
+                                : in.HAlign == taLeftJustify ? taRightJustify
+                                : in.HAlign == taRightJustify ? taLeftJustify
+                                                              : in.HAlign;
+  const Cardinal aligned = HorizontalFlag(shownAlign) | VerticalFlag(in.VAlign);
   switch (plan.Kind) {
     case TTextKind::tkHTML:
     case TTextKind::tkRTF:
@@ -66,6 +71,10 @@ TCellTextPlan PlanCellText(const TCellTextInput& in) {
   plan.Flags = flags | drawtext::ExpandTabs | drawtext::NoPrefix | wrap | aligned |
                (in.RightToLeft ? drawtext::RtlReading : 0);
   return plan;
+}
+
+TTextRect MirrorTextRect(const TTextRect& r, Integer clientWidth) {
+  return {clientWidth - r.Right, r.Top, clientWidth - r.Left, r.Bottom};
 }
 
 TTextLayout PlanPlainTextLayout(const TTextLayoutInput& in) {

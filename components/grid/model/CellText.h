@@ -39,7 +39,12 @@ struct TCellTextInput {
   bool EnhTextSize = false;
   TAlignment HAlign = taLeftJustify;
   TVAlignment VAlign = vtaTop;
+  // The control reads right to left: lines are laid out in that order.
   bool RightToLeft = false;
+  // The control's layout runs right to left: the cell is drawn as the
+  // mirror image of its left-to-right self, so left-justified text sits
+  // at the cell's right and right-justified text at its left.
+  bool Mirrored = false;
 };
 
 struct TCellTextPlan {
@@ -64,6 +69,11 @@ struct TTextRect {
   Integer Bottom = 0;
   constexpr bool operator==(const TTextRect&) const = default;
 };
+
+// A rectangle laid out left to right, as it shows in a layout mirrored
+// inside a client of the given width (and back again): pixel column x
+// becomes clientWidth - 1 - x.
+TTextRect MirrorTextRect(const TTextRect& r, Integer clientWidth);
 
 struct TTextLayoutInput {
   // The cell's content rectangle once the margins and the graphic's room

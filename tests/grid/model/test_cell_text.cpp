@@ -65,11 +65,31 @@ TEST(CellText, DrawingFlags) {
       {"centred at the bottom, right to left",
        {.Text = "x", .HAlign = taCenter, .VAlign = vtaBottom, .RightToLeft = true},
        dt::EditControl | dt::WordBreak | base | dt::Center | dt::Bottom | dt::RtlReading},
+      // A mirrored layout shows a left-justified cell's text at its right
+      // and the other way round; centred text stays centred.
+      {"left, mirrored and read right to left",
+       {.Text = "x", .WordWrap = false, .RightToLeft = true, .Mirrored = true},
+       dt::SingleLine | base | dt::Right | dt::RtlReading},
+      {"right, mirrored", {.Text = "x", .WordWrap = false, .HAlign = taRightJustify, .Mirrored = true},
+       dt::SingleLine | base | dt::Left},
+      {"centred, mirrored", {.Text = "x", .HAlign = taCenter, .RightToLeft = true, .Mirrored = true},
+       dt::EditControl | dt::WordBreak | base | dt::Center | dt::RtlReading},
+      {"wide text, mirrored", {.Text = "|\\0041", .WordWrap = false, .Mirrored = true},
+       dt::Right | dt::NoPrefix | dt::EndEllipsis | dt::SingleLine},
       {"wide text", {.Text = "|\\0041", .WordWrap = false, .HAlign = taRightJustify},
        dt::Right | dt::NoPrefix | dt::EndEllipsis | dt::SingleLine},
       {"html", {.Text = "<i>x</i>"}, 0},
   };
   for (const auto& k : cases) EXPECT_EQ(PlanCellText(k.in).Flags, k.flags) << k.name;
+}
+
+// Pixel column x shows at width - 1 - x: a rectangle's edges swap and
+// mirroring twice gives it back.
+TEST(CellText, MirrorTextRect) {
+  const TTextRect cell{10, 3, 110, 27};
+  EXPECT_EQ(MirrorTextRect(cell, 300), (TTextRect{190, 3, 290, 27}));
+  EXPECT_EQ(MirrorTextRect(MirrorTextRect(cell, 300), 300), cell);
+  EXPECT_EQ(MirrorTextRect({0, 0, 300, 5}, 300), (TTextRect{0, 0, 300, 5}));
 }
 
 // Where plain text and the sort indicator go in a header cell from

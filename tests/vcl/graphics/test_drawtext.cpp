@@ -148,6 +148,38 @@ TEST(DrawText, RealFontDrawsInTheRectangleCalcRectGave) {
   EXPECT_GT(ink.Bottom, r.Bottom - line);
 }
 
+// Right-to-left reading changes the line's base direction only: the
+// letters keep their order, the full stop after them moves to their left,
+// the line covers the same pixels and keeps its alignment, and the canvas
+// reads left to right again afterwards.
+TEST(DrawText, RealFontRightToLeftReading) {
+  auto inkHeight = [](TBitmap* b, Integer x) {
+    Integer top = -1, bottom = -1;
+    for (Integer y = 0; y < b->Height(); ++y)
+      if (b->Canvas()->Pixels(x, y) != clWhite) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    return top < 0 ? 0 : bottom - top + 1;
+  };
+  for (const Cardinal align : {DT_LEFT, DT_RIGHT}) {
+    SCOPED_TRACE(align == DT_LEFT ? "left" : "right");
+    auto ltr = Page();
+    auto rtl = Page();
+    TRect r = Rect(10, 10, 190, 40);
+    ltr->Canvas()->DrawText("HHH.", r, DT_SINGLELINE | align);
+    rtl->Canvas()->DrawText("HHH.", r, DT_SINGLELINE | align | DT_RTLREADING);
+    const TRect a = Ink(ltr.get()), b = Ink(rtl.get());
+    EXPECT_NEAR(b.Left, a.Left, 2);
+    EXPECT_NEAR(b.Right, a.Right, 2);
+    EXPECT_EQ(b.Top, a.Top);
+    EXPECT_LT(inkHeight(rtl.get(), b.Left), 4);        // the stop
+    EXPECT_GT(inkHeight(rtl.get(), b.Right - 1), 6);   // an H
+    EXPECT_GT(inkHeight(ltr.get(), a.Left), 6);
+    EXPECT_EQ(rtl->Canvas()->TextFlags() & ETO_RTLREADING, 0u);
+  }
+}
+
 TEST(DrawText, RealFontEllipsisAndVerticalCentring) {
   {
     SCOPED_TRACE("end ellipsis keeps the text inside a narrow rectangle");

@@ -368,7 +368,7 @@ TEST_F(GridTest, ScrollBarsStandBesideTheCellsAndScrollThem) {
 
 // Right to left the columns start at the right edge: rectangles, the cell
 // under a point, a click, column sizing and the painted cells and lines
-// are mirrored inside the client width.
+// are mirrored inside the client width, and Left and Right swap.
 TEST_F(GridTest, RightToLeftMirrorsTheColumns) {
   grid->SetColCount(4);
   grid->SetRowCount(4);
@@ -405,6 +405,19 @@ TEST_F(GridTest, RightToLeftMirrorsTheColumns) {
   EXPECT_EQ(grid->Row(), 2);
   Click(20, 60);  // no cell there
   EXPECT_EQ(grid->Col(), 2);
+  // The arrows move as the columns run on screen: Left to the next column.
+  Key(VK_LEFT);
+  EXPECT_EQ(grid->Col(), 3);
+  Key(VK_LEFT);  // the last column
+  EXPECT_EQ(grid->Col(), 3);
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid->Col(), 1);
+  Key(VK_RIGHT);  // the first column after the fixed one
+  EXPECT_EQ(grid->Col(), 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(grid->Row(), 3);
+  Click(Centre(2, 2).X, Centre(2, 2).Y);
 
   // Column 1 ends at its left edge; dragging it leftwards widens it.
   grid->SetOptions(grid->Options() | TGridOptions{goColSizing});

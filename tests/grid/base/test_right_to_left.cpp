@@ -1,0 +1,333 @@
+// A right-to-left grid: its columns run from the right edge, the arrow
+// keys follow what the user sees (Left goes on to the next column), cells
+// are drawn as the mirror image of their left-to-right selves (grid lines
+// on the cell's left, left-justified text at its right, the selection box
+// one pixel wider and taller) and their lines read right to left.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include "GridTestInput.h"
+#include "grid/GridComponent.h"
+#include "vcl/Forms.h"
+
+using namespace grid;
+using grid_test::SendKey;
+
+namespace {
+
+constexpr Integer RtlColW = 80, RtlRowH = 24, RtlCols = 4, RtlRows = 4;
+
+struct RtlGrid {
+  vcl::TForm* form = nullptr;
+  TVadOdizadEzev* grid = nullptr;
+
+  explicit RtlGrid(vcl::TBiDiMode mode = vcl::bdRightToLeft) {
+    form = new vcl::TForm(vcl::Application, 0);
+    form->SetBounds(0, 0, 500, 300);
+    grid = new TVadOdizadEzev(form);
+    grid->SetParent(form);
+    grid->SetBorderStyle(vcl::TGridBorderStyle::bsNone);
+    grid->SetScrollBars(vcl::ssNone);
+    grid->SetColCount(RtlCols);
+    grid->SetRowCount(RtlRows);
+    grid->SetDefaultColWidth(RtlColW);
+    grid->SetDefaultRowHeight(RtlRowH);
+    grid->SetFixedRowHeight(RtlRowH);
+    // Four pixels more than the columns: an empty strip beyond the last.
+    grid->SetBounds(0, 0, RtlCols * RtlColW + 4, RtlRows * RtlRowH + 4);
+    grid->SetColor(clWhite);
+    grid->SetFixedColor(0xE0E0E0);
+    grid->SetLook(glStandard);
+    grid->Font()->SetColor(clBlack);
+    grid->FixedFont()->SetColor(clBlack);
+    grid->SetBiDiMode(mode);
+  }
+  ~RtlGrid() { vcl::Free(form); }
+
+  void Focus() {
+    form->Show();
+    grid->SetFocus();
+    vcl::Application->ProcessMessages();
+  }
+
+  QImage Grab(const char* png) {
+    form->Show();
+    vcl::Application->ProcessMessages();
+    grid->Invalidate();
+    QImage img = grid->Widget()->grab().toImage();
+    img.save(QString(TOLVANE_BUILD_DIR "/") + png);
+    return img;
+  }
+};
+
+TColor RtlPixel(const QImage& img, int x, int y) {
+  const QRgb p = img.pixel(x, y);
+  return vcl::RGB(static_cast<Byte>(qRed(p)), static_cast<Byte>(qGreen(p)), static_cast<Byte>(qBlue(p)));
+}
+
+bool RtlInk(QRgb p) { return qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128; }
+
+// The first and last pixel column of a rectangle holding ink, -1 for none.
+std::pair<int, int> InkColumns(const QImage& img, const vcl::TRect& r) {
+  int first = -1, last = -1;
+  for (int x = r.Left; x < r.Right; ++x)
+    for (int y = r.Top; y < r.Bottom; ++y)
+      if (RtlInk(img.pixel(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// How many rows of a pixel column hold ink.
+int InkHeight(const QImage& img, int x, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int y = top; y < bottom; ++y)
+    if (RtlInk(img.pixel(x, y))) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+}  // namespace
+
+// Real key presses on a focused grid: right to left, Left steps on to the
+// next column (the cell on its left), Right back; Up and Down are as ever.
+// Left to right the same presses go the other way.
+TEST(GridRightToLeft, LeftAndRightFollowTheColumnsOnScreen) {
+  struct Case {
+    vcl::TBiDiMode mode;
+    int key;
+    Integer col, row;
+  } cases[] = {
+      {vcl::bdRightToLeft, Qt::Key_Left, 3, 2},  {vcl::bdRightToLeft, Qt::Key_Right, 1, 2},
+      {vcl::bdRightToLeft, Qt::Key_Up, 2, 1},    {vcl::bdRightToLeft, Qt::Key_Down, 2, 3},
+      {vcl::bdLeftToRight, Qt::Key_Left, 1, 2},  {vcl::bdLeftToRight, Qt::Key_Right, 3, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << k.key << (k.mode == vcl::bdRightToLeft ? " rtl" : " ltr"));
+    RtlGrid g(k.mode);
+    g.Focus();
+    g.grid->SetCol(2);
+    g.grid->SetRow(2);
+    SendKey(g.grid, k.key, QString());
+    EXPECT_EQ(g.grid->Col(), k.col);
+    EXPECT_EQ(g.grid->Row(), k.row);
+  }
+  // The ends hold: Left on the last column and Right on the first data
+  // column go nowhere; the cell reached by Left is the one drawn left of
+  // the start.
+  RtlGrid g;
+  g.Focus();
+  g.grid->SetCol(3);
+  g.grid->SetRow(1);
+  SendKey(g.grid, Qt::Key_Left, QString());
+  EXPECT_EQ(g.grid->Col(), 3);
+  g.grid->SetCol(1);
+  SendKey(g.grid, Qt::Key_Right, QString());
+  EXPECT_EQ(g.grid->Col(), 1);
+  SendKey(g.grid, Qt::Key_Left, QString());
+  ASSERT_EQ(g.grid->Col(), 2);
+  EXPECT_LT(g.grid->CellRect(2, 1).Right, g.grid->CellRect(1, 1).Left + 1);
+}
+
+// Skipping the cells the owner calls fixed walks the way the arrow points
+// on screen; with nothing to reach beyond them the cell stays.
+TEST(GridRightToLeft, SkippedFixedCellsFollowTheArrowOnScreen) {
+  RtlGrid g;
+  g.grid->SetColCount(6);
+  g.grid->OnIsFixedCell = [](vcl::TObject*, Integer, Integer col, bool& fixed) { fixed = col == 2 || col == 3; };
+  g.Focus();
+  struct Step {
+    Integer from;
+    int key;
+    Integer to;
+  } steps[] = {{1, Qt::Key_Left, 4}, {4, Qt::Key_Right, 1}, {4, Qt::Key_Left, 5}, {5, Qt::Key_Right, 4}};
+  for (const Step& s : steps) {
+    g.grid->SetCol(s.from);
+    g.grid->SetRow(1);
+    SendKey(g.grid, s.key, QString());
+    EXPECT_EQ(g.grid->Col(), s.to) << s.from << " key " << s.key;
+  }
+  // Columns 2 to 5 fixed: Left from column 1 finds nothing and stays.
+  g.grid->OnIsFixedCell = [](vcl::TObject*, Integer, Integer col, bool& fixed) { fixed = col >= 2; };
+  g.grid->SetCol(1);
+  SendKey(g.grid, Qt::Key_Left, QString());
+  EXPECT_EQ(g.grid->Col(), 1);
+}
+
+// With row selection and LeftRightRowSelect off, the plain arrows scroll the
+// columns: right to left, Left brings in the columns beyond the left edge.
+TEST(GridRightToLeft, RowSelectArrowsScrollTowardsTheArrow) {
+  RtlGrid g;
+  g.grid->SetColCount(12);
+  g.grid->SetOptions(g.grid->Options() | vcl::TGridOptions{vcl::goRowSelect});
+  g.grid->Navigation()->LeftRightRowSelect = false;
+  g.Focus();
+  ASSERT_LT(g.grid->VisibleColCount(), 12);
+  g.grid->SetRow(2);
+  const Integer left = g.grid->LeftCol();
+  SendKey(g.grid, Qt::Key_Left, QString());
+  EXPECT_EQ(g.grid->LeftCol(), left + 1);
+  SendKey(g.grid, Qt::Key_Right, QString());
+  EXPECT_EQ(g.grid->LeftCol(), left);
+  EXPECT_EQ(g.grid->Row(), 2);
+}
+
+// Grid lines right to left: the line after each column lies on the
+// column's leftmost pixel, as the mirror of its rightmost pixel left to
+// right; the bottom line spans the cell; nothing is drawn on its right.
+TEST(GridRightToLeft, GridLinesLieOnTheCellsLeft) {
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdLeftToRight}) {
+    const bool rtl = mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    RtlGrid g(mode);
+    g.grid->HideFocusRect = true;
+    g.grid->SetGridLineColor(0x0000C0);
+    g.grid->SetGridFixedLineColor(0x00C000);
+    const QImage img = g.Grab(rtl ? "grid-rtl-lines.png" : "grid-ltr-lines.png");
+    ASSERT_EQ(g.grid->ClientWidth(), RtlCols * RtlColW + 4);
+    const struct {
+      Integer col, row;
+      TColor line;
+    } cells[] = {{2, 2, 0x0000C0}, {3, 1, 0x0000C0}, {0, 2, 0x00C000}, {2, 0, 0x00C000}};
+    for (const auto& c : cells) {
+      const vcl::TRect r = g.grid->CellRect(c.col, c.row);
+      SCOPED_TRACE(::testing::Message() << c.col << "," << c.row);
+      // Where the columns start: at the right edge right to left.
+      EXPECT_EQ(r.Left, rtl ? g.grid->ClientWidth() - (c.col + 1) * RtlColW : c.col * RtlColW);
+      const int mid = r.Top + RtlRowH / 2;
+      const int lineX = rtl ? r.Left : r.Right - 1;
+      const int innerX = rtl ? r.Right - 1 : r.Left;
+      EXPECT_EQ(RtlPixel(img, lineX, mid), c.line);
+      EXPECT_NE(RtlPixel(img, lineX + (rtl ? 1 : -1), mid), c.line);
+      if (!(rtl ? c.col == 0 : false)) EXPECT_NE(RtlPixel(img, innerX, mid), c.line);
+      // The bottom line covers the cell's pixel columns, its line corner
+      // included.
+      EXPECT_EQ(RtlPixel(img, r.Left, r.Bottom - 1), c.line);
+      EXPECT_EQ(RtlPixel(img, r.Right - 2, r.Bottom - 1), c.line);
+    }
+  }
+}
+
+// Left-justified text ends at the cell's right margin and right-justified
+// text starts at its left one; centred text stays in the middle; left to
+// right the same cells show the other way round.
+TEST(GridRightToLeft, TextAlignmentIsMirrored) {
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdLeftToRight}) {
+    const bool rtl = mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    RtlGrid g(mode);
+    g.grid->SetWordWrap(false);
+    g.grid->HideFocusRect = true;
+    g.grid->SetCells(1, 1, "Left");
+    g.grid->SetCells(1, 2, "Right");
+    g.grid->SetCells(2, 1, "Mid");
+    g.grid->OnGetAlignment = [](vcl::TObject*, Integer row, Integer col, TAlignment& h, TVAlignment&) {
+      if (col == 1 && row == 2) h = taRightJustify;
+      if (col == 2) h = taCenter;
+    };
+    const QImage img = g.Grab(rtl ? "grid-rtl-align.png" : "grid-ltr-align.png");
+    auto inkOf = [&](Integer col, Integer row) {
+      const vcl::TRect r = g.grid->CellRect(col, row);
+      // Inside the grid lines.
+      return std::make_pair(r, InkColumns(img, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}));
+    };
+    // Content inset by the line width (1), then the text margin of 2.
+    const auto [leftCell, leftInk] = inkOf(1, 1);
+    const auto [rightCell, rightInk] = inkOf(1, 2);
+    ASSERT_GE(leftInk.first, 0);
+    ASSERT_GE(rightInk.first, 0);
+    const int startEdge = leftCell.Left + 3, endEdge = leftCell.Right - 3;
+    if (rtl) {
+      EXPECT_GE(leftInk.second, endEdge - 3);
+      EXPECT_LT(leftInk.second, endEdge);
+      EXPECT_GT(leftInk.first, leftCell.Left + RtlColW / 3);
+      EXPECT_GE(rightInk.first, startEdge);
+      EXPECT_LE(rightInk.first, startEdge + 2);
+      EXPECT_LT(rightInk.second, rightCell.Right - RtlColW / 3);
+    } else {
+      EXPECT_GE(leftInk.first, startEdge);
+      EXPECT_LE(leftInk.first, startEdge + 2);
+      EXPECT_GE(rightInk.second, rightCell.Right - 6);
+      EXPECT_LT(rightInk.second, rightCell.Right - 3);
+    }
+    const auto [midCell, midInk] = inkOf(2, 1);
+    const int centre = (midCell.Left + midCell.Right) / 2;
+    EXPECT_LT(std::abs((midInk.first + midInk.second) / 2 - centre), 4);
+  }
+}
+
+// The line reads right to left: the full stop after a word shows on the
+// word's left, where it ends in right-to-left reading; left to right it
+// stays on the right. Only the base direction changes: the letters of the
+// word keep their own order.
+TEST(GridRightToLeft, CellTextReadsRightToLeft) {
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdRightToLeftReadingOnly, vcl::bdLeftToRight}) {
+    const bool reads = mode != vcl::bdLeftToRight;
+    SCOPED_TRACE(static_cast<int>(mode));
+    RtlGrid g(mode);
+    g.grid->SetWordWrap(false);
+    g.grid->HideFocusRect = true;
+    g.grid->SetCells(1, 1, "HHH.");
+    const QImage img = g.Grab(mode == vcl::bdRightToLeft ? "grid-rtl-reading.png" : nullptr);
+    const vcl::TRect r = g.grid->CellRect(1, 1);
+    const auto ink = InkColumns(img, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1});
+    ASSERT_GE(ink.first, 0);
+    // A letter H is as tall as a capital; the stop a dot at the baseline.
+    const int leftHeight = InkHeight(img, ink.first, r.Top + 1, r.Bottom - 1);
+    const int rightHeight = InkHeight(img, ink.second, r.Top + 1, r.Bottom - 1);
+    if (reads) {
+      EXPECT_LT(leftHeight, 4);
+      EXPECT_GT(rightHeight, 5);
+    } else {
+      EXPECT_GT(leftHeight, 5);
+      EXPECT_LT(rightHeight, 4);
+    }
+  }
+}
+
+// The selection box right to left is one pixel wider and one taller than
+// the cell's box left to right, and its ends face outwards: the
+// selection's last column, drawn leftmost, closes the box on its left,
+// with the outer line one pixel beyond the cell.
+TEST(GridRightToLeft, SelectionBoxIsOnePixelWiderAndTaller) {
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdLeftToRight}) {
+    const bool rtl = mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    RtlGrid g(mode);
+    g.grid->SetSelectionLook(1);
+    // Without horizontal lines the box's bottom edge lies on the cell's
+    // last row left to right and on the row below it right to left.
+    vcl::TGridOptions options = g.grid->Options() | vcl::TGridOptions{vcl::goRangeSelect, vcl::goDrawFocusSelected};
+    options.Exclude(vcl::goHorzLine);
+    g.grid->SetOptions(options);
+    // Anchored on the last column, the current cell on column 2.
+    g.grid->SetSelection({3, 3, 2, 3});
+    ASSERT_EQ(g.grid->Col(), 2);
+    const QImage img = g.Grab(rtl ? "grid-rtl-selection-box.png" : "grid-ltr-selection-box.png");
+    const TColor outer = 0xFDDE99;
+    const vcl::TRect last = g.grid->CellRect(3, 3);
+    const int mid = last.Top + RtlRowH / 2;
+    if (rtl) {
+      // The strip left of the last column and the row below the last row
+      // are the grid's colour but where the box reaches.
+      EXPECT_EQ(RtlPixel(img, last.Left - 1, mid), outer);
+      EXPECT_EQ(RtlPixel(img, last.Left - 2, mid), clWhite);
+      EXPECT_EQ(last.Bottom, RtlRows * RtlRowH);
+      EXPECT_EQ(RtlPixel(img, last.Left + 20, last.Bottom), outer);
+      EXPECT_EQ(RtlPixel(img, last.Left + 20, last.Bottom + 1), clWhite);
+      // Its right side opens towards the rest of the selection.
+      EXPECT_NE(RtlPixel(img, last.Right - 2, mid), outer);
+    } else {
+      EXPECT_EQ(RtlPixel(img, last.Right, mid), clWhite);
+      EXPECT_EQ(RtlPixel(img, last.Right - 2, mid), outer);
+      EXPECT_EQ(RtlPixel(img, last.Left + 20, last.Bottom), clWhite);
+      EXPECT_EQ(RtlPixel(img, last.Left + 20, last.Bottom - 1), outer);
+    }
+  }
+}
