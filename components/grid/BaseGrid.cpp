@@ -405,7 +405,11 @@ void TBaseGrid::DrawCell(Integer col, Integer row, const TRect& cellRect, TGridD
 
   TRect content = r;
   if (fixed) {
-    content.Right -= 1;
+    // The pixel given up is the line's: at the left right to left.
+    if (mirrored)
+      content.Left += 1;
+    else
+      content.Right -= 1;
     content.Bottom -= 2;
   } else {
     content = {r.Left + gridLineWidth_, r.Top + gridLineWidth_, r.Right - gridLineWidth_, r.Bottom - gridLineWidth_};

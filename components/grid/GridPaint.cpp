@@ -280,16 +280,23 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
     vcl::TBitmap indicator;
     indicator.Assign(rowIndicator_.get());
     indicator.SetTransparent(true);
-    canvas->Draw(rc.Left + 2, y, &indicator);
     indicatorShift = rowIndicator_->Width() + 2;
-    rc.Left += indicatorShift;
+    // At the cell's start: its right edge right to left.
+    if (UseRightToLeftAlignment()) {
+      canvas->Draw(rc.Right - indicatorShift, y, &indicator);
+      rc.Right -= indicatorShift;
+    } else {
+      canvas->Draw(rc.Left + 2, y, &indicator);
+      rc.Left += indicatorShift;
+    }
   }
 
-  // The modified row's mark.
+  // The modified row's mark, at the cell's end (its left right to left).
   if (plan.ModifiedMark != clNone) {
     canvas->Pen()->SetColor(plan.ModifiedMark);
     canvas->Brush()->SetColor(plan.ModifiedMark);
-    canvas->Rectangle({rc.Right - 4, rc.Top, rc.Right, rc.Bottom});
+    canvas->Rectangle(UseRightToLeftAlignment() ? TRect{rc.Left, rc.Top, rc.Left + 4, rc.Bottom}
+                                                : TRect{rc.Right - 4, rc.Top, rc.Right, rc.Bottom});
     canvas->Brush()->SetColor(keptBrush);
   }
 
@@ -316,22 +323,28 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   canvas->Brush()->SetStyle(vcl::bsSolid);
   rc = {rc.Left - 1, rc.Top - 1, rc.Right + 1, rc.Bottom + 1};
 
-  // The fixed cells' edges of the look.
+  // The fixed cells' edges of the look. Right to left the soft and raised
+  // lines are worked out on the cell mirrored back inside the client and
+  // each pixel mirrored again, so the light falls from the right.
   const bool fixedHorz = Options().Contains(vcl::goFixedHorzLine);
   const bool fixedVert = Options().Contains(vcl::goFixedVertLine);
-  auto line = [canvas](TColor color, Integer x0, Integer y0, Integer x1, Integer y1) {
+  const bool mirrored = UseRightToLeftAlignment();
+  const Integer clientWidth = ClientWidth();
+  auto px = [mirrored, clientWidth](Integer x) { return mirrored ? clientWidth - 1 - x : x; };
+  const TRect edges = mirrored ? TRect{clientWidth - rc.Right, rc.Top, clientWidth - rc.Left, rc.Bottom} : rc;
+  auto line = [canvas, &px](TColor color, Integer x0, Integer y0, Integer x1, Integer y1) {
     canvas->Pen()->SetColor(color);
     canvas->Pen()->SetWidth(1);
-    canvas->MoveTo(x0, y0);
-    canvas->LineTo(x1, y1);
+    canvas->MoveTo(px(x0), y0);
+    canvas->LineTo(px(x1), y1);
   };
   const TColor dimmed = DimColor(vcl::ColorToRGB(FixedColor()));
   auto ruzLines = [&](const TRect& e) {
     line(dimmed, e.Left, e.Bottom - 1, e.Right - 1, e.Bottom - 1);
     canvas->Pen()->SetColor(clWhite);
-    canvas->MoveTo(e.Right, e.Top + 1);
-    canvas->LineTo(e.Left + 1, e.Top + 1);
-    canvas->LineTo(e.Left + 1, e.Bottom - 1);
+    canvas->MoveTo(px(e.Right), e.Top + 1);
+    canvas->LineTo(px(e.Left + 1), e.Top + 1);
+    canvas->LineTo(px(e.Left + 1), e.Bottom - 1);
   };
   switch (plan.Edges) {
     case TFixedEdges::feClassic: {
@@ -347,12 +360,12 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
       break;
     }
     case TFixedEdges::feRUZ: {
-      const TRect e{rc.Left, rc.Top, rc.Right, rc.Bottom + 1};
+      const TRect e{edges.Left, edges.Top, edges.Right, edges.Bottom + 1};
       if (fixedHorz) ruzLines(e);
       break;
     }
     case TFixedEdges::feSoft: {
-      const TRect e{rc.Left, rc.Top, rc.Right + 1, rc.Bottom + 1};
+      const TRect e{edges.Left, edges.Top, edges.Right + 1, edges.Bottom + 1};
       if (fixedHorz) ruzLines(e);
       if (fixedVert) {
         line(dimmed, e.Right - 2, e.Top, e.Right - 2, e.Bottom - 1);
@@ -366,7 +379,10 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   canvas->Pen()->SetWidth(1);
 
   PaintCellBorders(canvas, col, row, rc);
-  rc.Left -= indicatorShift;
+  if (UseRightToLeftAlignment())
+    rc.Right += indicatorShift;
+  else
+    rc.Left -= indicatorShift;
   // Tree lines beside the node levels of column 0, under a node's glyph.
   if (col == 0 && HasNodes() && row >= FixedRows() && cellNode_->ShowTree()) {
     PaintTreeLines(canvas, row, rc);
@@ -489,41 +505,9 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
     }
   }
 
-  // The frame round the selection, drawn piece by piece by the cells on
-  // its edges.
-  const vcl::TGridRect sel = Selection();
-  if (selectionRectangle_ && !fixed && col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom) {
-    const Integer lw = GridLineWidth();
-    canvas->Pen()->SetColor(clBlack);
-    canvas->Pen()->SetWidth(2);
-    const bool rightCol = col == sel.Right;
-    if (col == sel.Left) {
-      canvas->MoveTo(r.Left - lw + 1, r.Bottom);
-      canvas->LineTo(r.Left - lw + 1, r.Top - lw);
-    }
-    if (rightCol) {
-      canvas->MoveTo(r.Right - 1, r.Bottom);
-      canvas->LineTo(r.Right - 1, r.Top - lw);
-    }
-    if (row == sel.Top) {
-      canvas->MoveTo(r.Left - lw, r.Top - lw + 1);
-      canvas->LineTo(rightCol ? r.Right - 1 : r.Right, r.Top - lw + 1);
-    }
-    if (row == sel.Bottom) {
-      canvas->MoveTo(r.Left - lw, r.Bottom);
-      canvas->LineTo(rightCol ? r.Right - 1 : r.Right, r.Bottom);
-    }
-    if (selectionResizer_ && rightCol && row == sel.Bottom) {
-      canvas->Brush()->SetColor(clBlack);
-      canvas->Pen()->SetWidth(1);
-      canvas->Rectangle({r.Right - 4, r.Bottom - 4, r.Right, r.Bottom});
-    }
-    canvas->Pen()->SetWidth(1);
-  }
-
   // Right to left the cell is the mirror image of its left-to-right self:
-  // the text's room is worked out on the cell mirrored back inside the
-  // client and mirrored again where it is drawn.
+  // the selection frame and the text's room are worked out on the cell
+  // mirrored back inside the client and mirrored again where drawn.
   const bool mirrored = UseRightToLeftAlignment();
   const Integer clientWidth = ClientWidth();
   auto shown = [mirrored, clientWidth](const TRect& a) {
@@ -533,6 +517,33 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
   };
   // A mark centred on x; its mirror is centred on the mirrored pixel.
   auto shownX = [mirrored, clientWidth](Integer x) { return mirrored ? clientWidth - 1 - x : x; };
+
+  // The frame round the selection, drawn piece by piece by the cells on
+  // its edges; right to left it is worked out on the mirrored cell too, its
+  // two-pixel lines mirrored about their middle.
+  const vcl::TGridRect sel = Selection();
+  if (selectionRectangle_ && !fixed && col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom) {
+    const Integer lw = GridLineWidth();
+    const TRect m = shown(r);
+    auto line = [&](Integer x0, Integer y0, Integer x1, Integer y1) {
+      canvas->MoveTo(mirrored ? clientWidth - x0 : x0, y0);
+      canvas->LineTo(mirrored ? clientWidth - x1 : x1, y1);
+    };
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Pen()->SetWidth(2);
+    const bool rightCol = col == sel.Right;
+    if (col == sel.Left) line(m.Left - lw + 1, m.Bottom, m.Left - lw + 1, m.Top - lw);
+    if (rightCol) line(m.Right - 1, m.Bottom, m.Right - 1, m.Top - lw);
+    if (row == sel.Top) line(m.Left - lw, m.Top - lw + 1, rightCol ? m.Right - 1 : m.Right, m.Top - lw + 1);
+    if (row == sel.Bottom) line(m.Left - lw, m.Bottom, rightCol ? m.Right - 1 : m.Right, m.Bottom);
+    if (selectionResizer_ && rightCol && row == sel.Bottom) {
+      canvas->Brush()->SetColor(clBlack);
+      canvas->Pen()->SetWidth(1);
+      canvas->Rectangle(shown({m.Right - 4, m.Bottom - 4, m.Right, m.Bottom}));
+    }
+    canvas->Pen()->SetWidth(1);
+  }
+
   TRect rt = shown(r);
   if (fixed) {
     rt.Left += GridLineWidth();

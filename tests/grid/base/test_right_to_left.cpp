@@ -331,3 +331,68 @@ TEST(GridRightToLeft, SelectionBoxIsOnePixelWiderAndTaller) {
     }
   }
 }
+
+// What a cell draws at one side sits at the other right to left: the
+// highlight of a fixed cell's look at its right edge and the grid line at
+// its left, the modified row's mark at the left of column 0, and the frame
+// round the selection on the selection's outer edges.
+TEST(GridRightToLeft, LookEdgesMarksAndSelectionFrameAreMirrored) {
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdLeftToRight}) {
+    const bool rtl = mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    RtlGrid g(mode);
+    g.grid->HideFocusRect = true;
+    g.grid->SetLook(glXP);
+    g.grid->SetFixedGradientColor(fgMirrorFrom, clNone);
+    g.grid->SetFixedGradientColor(fgMirrorTo, clNone);
+    g.grid->SetFixedGradientColor(fgFrom, 0x908070);
+    g.grid->SetFixedGradientColor(fgTo, 0x908070);
+    g.grid->SetGridFixedLineColor(0x00C000);
+    g.grid->ShowModified()->Enabled = true;
+    g.grid->ShowModified()->SetColor(0x0000FF);
+    g.grid->RowModified()->Add(2);
+    g.grid->SetSelectionColor(clWhite);
+    g.grid->SetSelectionRectangle(true);
+    g.grid->SetSelection({1, 2, 2, 3});
+    const QImage img = g.Grab(rtl ? "grid-rtl-edges.png" : "grid-ltr-edges.png");
+
+    // The header of column 2: white highlight on the start side, the fixed
+    // line on the end side, the look's fill between.
+    const vcl::TRect h = g.grid->CellRect(2, 0);
+    const int hy = h.Top + RtlRowH / 2;
+    const int start = rtl ? h.Right - 1 : h.Left, end = rtl ? h.Left : h.Right - 1;
+    EXPECT_EQ(RtlPixel(img, start, hy), clWhite);
+    EXPECT_EQ(RtlPixel(img, end, hy), 0x00C000u);
+    EXPECT_EQ(RtlPixel(img, (h.Left + h.Right) / 2, hy), 0x908070u);
+
+    // The mark: four pixels at the end of column 0's cell, inside its line.
+    const vcl::TRect m = g.grid->CellRect(0, 2);
+    const int my = m.Top + RtlRowH / 2;
+    int marked = 0, firstMarked = -1;
+    for (int x = m.Left; x < m.Right; ++x)
+      if (RtlPixel(img, x, my) == 0x0000FFu) {
+        if (firstMarked < 0) firstMarked = x;
+        ++marked;
+      }
+    EXPECT_EQ(marked, 4);
+    if (rtl)
+      EXPECT_LT(firstMarked, m.Left + 4);
+    else
+      EXPECT_GT(firstMarked, m.Right - 8);
+
+    // The selection frame: two black pixel columns at the selection's outer
+    // edges on screen, none where its two columns meet.
+    auto black = [&](int x, int y) { return RtlInk(img.pixel(x, y)) && qRed(img.pixel(x, y)) < 40; };
+    const vcl::TRect a = g.grid->CellRect(1, 2), b = g.grid->CellRect(2, 2);
+    const int outerLeft = std::min(a.Left, b.Left), outerRight = std::max(a.Right, b.Right);
+    const int meet = rtl ? a.Left : a.Right;
+    const int y = a.Top + RtlRowH / 2;
+    int leftCount = 0, rightCount = 0, meetCount = 0;
+    for (int x = outerLeft - 2; x < outerLeft + 4; ++x) leftCount += black(x, y) ? 1 : 0;
+    for (int x = outerRight - 4; x < outerRight + 2; ++x) rightCount += black(x, y) ? 1 : 0;
+    for (int x = meet - 4; x < meet + 4; ++x) meetCount += black(x, y) ? 1 : 0;
+    EXPECT_EQ(leftCount, 2);
+    EXPECT_EQ(rightCount, 2);
+    EXPECT_EQ(meetCount, 0);
+  }
+}
