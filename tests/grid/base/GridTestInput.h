@@ -1,10 +1,15 @@
 // What the grid's form tests send and read alike: a left-button click as
 // the class library's press and release messages, a key through Qt to
-// the focused widget, and a column's texts as a list.
+// the focused widget, a column's texts as a list, and where a scroll
+// bar's style puts the bar's parts.
 #pragma once
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRect>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -52,6 +57,22 @@ inline Texts ColumnTexts(const vcl::TStringGrid* g, Integer col, Integer from = 
   Texts out;
   for (Integer r = from; r <= to; ++r) out.push_back(g->Cells(col, r));
   return out;
+}
+
+// A part of a scroll bar (line buttons, thumb, track, groove) in the bar's
+// own coordinates, laid out by its style from the bar's present numbers.
+inline QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
 }  // namespace grid_test

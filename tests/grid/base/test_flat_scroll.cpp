@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 #include <string>
 
+#include "GridTestInput.h"
 #include "grid/GridComponent.h"
 #include "vcl/FlatScrollBars.h"
 #include "vcl/Forms.h"
@@ -66,17 +66,7 @@ struct FlatFixture {
 
 // A part of the bar in the grid's coordinates, as the bar's style lays it out.
 QRect FlatPart(QScrollBar* bar, QStyle::SubControl part) {
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.singleStep = bar->singleStep();
-  opt.pageStep = bar->pageStep();
-  opt.subControls = QStyle::SC_All;
-  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).translated(bar->pos());
+  return grid_test::ScrollBarPart(bar, part).translated(bar->pos());
 }
 
 TColor FlatPixel(const QImage& img, QPoint p) {

@@ -10,10 +10,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <string>
 
+#include "GridTestInput.h"
 #include "grid/GridComponent.h"
 #include "grid/GridHints.h"
 #include "grid/GridSearch.h"
@@ -70,19 +70,8 @@ struct ScrollRig {
   }
   // The thumb's and the track's lengths as the style lays them out.
   static std::pair<int, int> ThumbAndTrack(QScrollBar* bar) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.subControls = QStyle::SC_All;
-    QStyle* st = bar->style();
-    const QRect thumb = st->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-    const QRect groove = st->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+    const QRect thumb = grid_test::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    const QRect groove = grid_test::ScrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     return bar->orientation() == Qt::Horizontal ? std::pair{thumb.width(), groove.width()}
                                                 : std::pair{thumb.height(), groove.height()};
   }
