@@ -214,6 +214,11 @@ TRect TBaseGrid::AbsoluteCellRect(Integer col, Integer row) const {
     r.Top -= scrolled;
     r.Bottom -= scrolled;
   }
+  // Right to left the columns run from the client's right edge.
+  if (UseRightToLeftAlignment()) {
+    const Integer w = ClientWidth();
+    return {w - r.Right, r.Top, w - r.Left, r.Bottom};
+  }
   return r;
 }
 
@@ -225,6 +230,8 @@ TRect TBaseGrid::CellRect(Integer col, Integer row) const {
     const TCellCoord span = model_->CellSpan(base.X, base.Y);
     const TRect a = AbsoluteCellRect(base.X, base.Y);
     const TRect b = AbsoluteCellRect(std::min(base.X + span.X, ColCount() - 1), std::min(base.Y + span.Y, RowCount() - 1));
+    // Right to left the block's last column is its leftmost.
+    if (UseRightToLeftAlignment()) return {b.Left, a.Top, a.Right, b.Bottom};
     return {a.Left, a.Top, b.Right, b.Bottom};
   }
   if (p != nullptr && p->Control != nullptr) return AbsoluteCellRect(col, row);

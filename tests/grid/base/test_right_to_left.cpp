@@ -396,3 +396,27 @@ TEST(GridRightToLeft, LookEdgesMarksAndSelectionFrameAreMirrored) {
     EXPECT_EQ(meetCount, 0);
   }
 }
+
+// A merged block right to left covers its columns leftwards from its base
+// cell: one rectangle, one left-justified text at its right end, no line
+// between its columns.
+TEST(GridRightToLeft, MergedBlocksSpanLeftwards) {
+  RtlGrid g;
+  g.grid->HideFocusRect = true;
+  g.grid->SetWordWrap(false);
+  g.grid->MergeCells(1, 2, 2, 1);
+  g.grid->SetCells(1, 2, "Block");
+  const vcl::TRect base = g.grid->CellRect(1, 2);
+  const vcl::TRect second = g.grid->vcl::TStringGrid::CellRect(2, 2);
+  const vcl::TRect first = g.grid->vcl::TStringGrid::CellRect(1, 2);
+  EXPECT_EQ(base, vcl::Rect(second.Left, first.Top, first.Right, first.Bottom));
+  EXPECT_EQ(g.grid->CellRect(2, 2), base);
+  const QImage img = g.Grab("grid-rtl-merged.png");
+  const auto ink = InkColumns(img, {base.Left + 1, base.Top + 1, base.Right - 1, base.Bottom - 1});
+  ASSERT_GE(ink.first, 0);
+  EXPECT_GE(ink.second, base.Right - 7);
+  EXPECT_LT(ink.second, base.Right - 3);
+  // The pixel where the two columns meet is the block's fill.
+  EXPECT_EQ(RtlPixel(img, first.Left, base.Top + 4), clWhite);
+  EXPECT_NE(RtlPixel(img, base.Left, base.Top + 4), clWhite);  // the block's own line
+}
