@@ -461,6 +461,19 @@ void TCustomGrid::MoveCurrent(Integer col, Integer row, bool moveAnchor, bool sh
   if (wasEditing || options_.Contains(goAlwaysShowEditor)) ShowEditor();
 }
 
+bool TCustomGrid::FocusAnyCell(Integer col, Integer row) {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return false;
+  if (col >= fixedCols_ && row >= fixedRows_) {
+    MoveCurrent(col, row, true, true);
+    return current_.X == col && current_.Y == row;
+  }
+  if ((col != current_.X || row != current_.Y) && !SelectCell(col, row)) return false;
+  if (EditorMode()) HideEditor();
+  SetCurrent({col, row}, true);
+  ClampInView(col, row);
+  return true;
+}
+
 void TCustomGrid::SetCol(Integer value) { MoveCurrent(value, current_.Y, true, true); }
 void TCustomGrid::SetRow(Integer value) { MoveCurrent(current_.X, value, true, true); }
 

@@ -263,6 +263,11 @@ class TCustomGrid : public TCustomControl {
   // selection shrinks to it, else it stretches from the anchor.
   void FocusCell(Integer col, Integer row, bool moveAnchor);
   void MoveCurrent(Integer col, Integer row, bool moveAnchor, bool show);
+  // Makes any cell of the grid current, a fixed one too (the keys and the
+  // mouse only ever reach the others), unless SelectCell refuses; the
+  // selection shrinks to it and no editor is shown on a fixed cell. False
+  // when the cell lies outside the grid or was refused.
+  bool FocusAnyCell(Integer col, Integer row);
   // Scrolls so that the cell is shown whole.
   void ClampInView(Integer col, Integer row);
   // Pixels at the bottom of the client area that something of the

@@ -450,3 +450,84 @@ TEST_F(GridTest, RightToLeftMirrorsTheColumns) {
       text = Pixel(img, x, y) != clWhite && Pixel(img, x, y) != ColorToRGB(clHighlight);
   EXPECT_TRUE(text) << "the current cell's text is drawn in its mirrored place";
 }
+
+namespace {
+
+// A grid that may make a fixed cell current, as a grid editing its fixed
+// cells does.
+class AnyCellGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+  using TCustomGrid::FocusAnyCell;
+};
+
+}  // namespace
+
+TEST_F(GridTest, AFixedCellBecomesCurrentOnlyWhenAskedFor) {
+  auto* g = new AnyCellGrid(form);
+  g->SetParent(form);
+  g->SetBounds(0, 0, 300, 200);
+  g->SetOptions(g->Options() | TGridOptions{goEditing});
+  g->SetCol(2);
+  g->SetRow(3);
+  g->SetSelection({2, 2, 3, 3});
+  // The ordinary setters still refuse fixed cells.
+  g->SetCol(0);
+  g->SetRow(0);
+  EXPECT_EQ(g->Col(), 3);
+  EXPECT_EQ(g->Row(), 3);
+
+  std::vector<std::pair<Integer, Integer>> asked;
+  bool refuse = false;
+  g->OnSelectCell = [&](TObject*, Integer c, Integer r, bool& can) {
+    asked.emplace_back(c, r);
+    if (refuse) can = false;
+  };
+  g->Perform(WM_KEYDOWN, VK_F2, 0);
+  ASSERT_TRUE(g->EditorMode());
+
+  struct Case {
+    Integer col, row;
+    bool refused;
+    bool moved;
+  };
+  const Case cases[] = {
+      {-1, 2, false, false},  // outside the grid
+      {5, 0, false, false},
+      {0, 2, true, false},    // SelectCell says no
+      {0, 2, false, true},    // the fixed column's cell of row 2
+      {3, 0, false, true},    // the fixed row's cell of column 3
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.col) + "," + std::to_string(k.row));
+    refuse = k.refused;
+    const TGridCoord before{g->Col(), g->Row()};
+    asked.clear();
+    EXPECT_EQ(g->FocusAnyCell(k.col, k.row), k.moved);
+    if (k.moved) {
+      EXPECT_EQ(g->Col(), k.col);
+      EXPECT_EQ(g->Row(), k.row);
+      const TGridRect only{k.col, k.row, k.col, k.row};
+      EXPECT_EQ(g->Selection().Left, only.Left);
+      EXPECT_EQ(g->Selection().Top, only.Top);
+      EXPECT_EQ(g->Selection().Right, only.Right);
+      EXPECT_EQ(g->Selection().Bottom, only.Bottom);
+      // The editor went and no editor opens on a fixed cell.
+      EXPECT_FALSE(g->EditorMode());
+    } else {
+      EXPECT_EQ(g->Col(), before.X);
+      EXPECT_EQ(g->Row(), before.Y);
+    }
+    const bool inside = k.col >= 0 && k.col < g->ColCount() && k.row >= 0 && k.row < g->RowCount();
+    EXPECT_EQ(asked.size(), inside ? 1u : 0u);
+  }
+  refuse = false;
+  // From a fixed cell the keys lead back into the data cells.
+  g->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(g->Col(), 3);
+  EXPECT_EQ(g->Row(), 1);
+  // A data cell goes the ordinary way.
+  EXPECT_TRUE(g->FocusAnyCell(2, 2));
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_EQ(g->Row(), 2);
+}
