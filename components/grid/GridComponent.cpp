@@ -9,6 +9,7 @@
 #include "grid/GridPushEditors.h"
 #include "grid/GridSpin.h"
 #include "grid/GridUni.h"
+#include "grid/GridUniCombo.h"
 
 #include <algorithm>
 
@@ -103,7 +104,7 @@ std::vector<TEditorFactory>& EditorFactories() {
     t[static_cast<int>(ecUniEdit)] = Make<TGridUniEdit>;
     t[static_cast<int>(ecUniMemo)] = Make<TGridUniMemo>;
     t[static_cast<int>(ecUniEditBtn)] = Make<TGridUniEditBtn>;
-    t[static_cast<int>(ecUniCombo)] = Make<dropdown::TVOEUniComboBox>;
+    t[static_cast<int>(ecUniCombo)] = Make<TGridUniCombo>;
     t[static_cast<int>(ecDatePicker)] = Make<TGridDatePicker>;
     t[static_cast<int>(ecDateTimePicker)] = Make<TGridDateTimePicker>;
     t[static_cast<int>(ecCheckBox)] = Make<TGridCheckBox>;
@@ -1410,6 +1411,7 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   validation_->SetPending(true);
   if (control->CanFocus()) control->SetFocus();
   if (auto* memo = dynamic_cast<TGridUniMemo*>(control); memo != nullptr && !memo->Text().empty()) memo->SelectAll();
+  if (auto* uni = dynamic_cast<TGridUniCombo*>(control)) uni->ShownOnCell();
 }
 
 bool TVadOdizadEzev::IsWideEditorControl(TGridEditorControl kind) {
@@ -1460,8 +1462,13 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
         // Wide values go into the cell in the wide encoding, after the
         // owner has seen them.
         WideString wide = dropdown::GetWideText(control);
-        if (OnSetEditWideText) OnSetEditWideText(this, realCol, base.Y, wide);
-        SetWideCellText(realCol, base.Y, wide);
+        // An abandoned edit writes nothing: the cell keeps what it had.
+        if (abandonEdit_) {
+          wide = GetWideCellText(realCol, base.Y);
+        } else {
+          if (OnSetEditWideText) OnSetEditWideText(this, realCol, base.Y, wide);
+          SetWideCellText(realCol, base.Y, wide);
+        }
         wideValue = wide;
         wideCommit = true;
         // Until the next cell loads, the editor holds a blank rather than

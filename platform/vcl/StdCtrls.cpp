@@ -428,6 +428,9 @@ void TCustomComboBox::InitWidget() {
   c->setEditable(style_ == csDropDown || style_ == csSimple);
   if (c->lineEdit()) {
     c->setInsertPolicy(QComboBox::NoInsert);
+    // The desktop's combo box completes nothing by itself: what is typed
+    // stays as typed unless the owner completes it.
+    c->setCompleter(nullptr);
     Host()->Watch(c->lineEdit());
   }
   c->setMaxVisibleItems(dropDownCount_);
