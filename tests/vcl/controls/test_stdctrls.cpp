@@ -116,6 +116,17 @@ TEST_F(StdCtrlsTest, ComboBoxListChoosesItemsAndEditableOneTakesText) {
   EXPECT_EQ(edit->Text(), "b");
   EXPECT_EQ(edit->ItemIndex(), 1);
   EXPECT_EQ(changes, 1);
+  // Typing completes nothing by itself, here nor after a change of style.
+  edit->Items()->Add("alpha");
+  edit->SetText("");
+  QTest::keyClicks(qc->lineEdit(), "al");
+  EXPECT_EQ(edit->Text(), "al");
+  edit->SetStyle(csDropDownList);
+  edit->SetStyle(csDropDown);
+  edit->SetText("");
+  QTest::keyClicks(qc->lineEdit(), "A");
+  EXPECT_EQ(edit->Text(), "A");
+  EXPECT_EQ(qc->lineEdit()->selectedText(), "");
 }
 
 TEST_F(StdCtrlsTest, LabelSizesItselfThroughItsCanvas) {
