@@ -384,8 +384,17 @@ bool TVadOdizadEzev::CloseFixedCellEditor(bool store) {
     bool valid = true;
     if (OnCellValidate) OnCellValidate(this, RealColIndex(cell.X), cell.Y, text, valid);
     if (!valid) {
-      // The owner's replacement, if any, is what the user corrects.
+      // The owner's replacement, if any, is what the user corrects, on the
+      // fixed cell made current meanwhile.
       if (text != edit->Text()) edit->SetText(text);
+      // The grid's own move: its cell rules keep the user off fixed cells,
+      // not the grid.
+      struct TFixedCellMove {
+        Integer& count;
+        explicit TFixedCellMove(Integer& c) : count(c) { ++count; }
+        ~TFixedCellMove() { --count; }
+      } moving(gridMoving_);
+      FocusAnyCell(cell.X, cell.Y);
       return false;
     }
     if (OnEditingDone) OnEditingDone(this);

@@ -988,6 +988,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // column, then the cell's text.
   virtual void SetEditorCellText(Integer col, Integer row, const AnsiString& value);
   const TEditValidation& Validation() const { return *validation_; }
+  // The edit's value was validated on its way out: nothing is pending.
+  void DropPendingValidation() { validation_->SetPending(false); }
   // What the editor adapters ask of the grid: whether Tab ends an edit
   // with validation (goTabs, or a validation handler), the current cell's
   // stored text, storing a text there, and the editor shown again.

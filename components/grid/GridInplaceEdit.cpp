@@ -49,6 +49,19 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
       case vcl::WM_KILLFOCUS:
         FocusLeft(m);
         return;
+      case vcl::WM_SYSKEYDOWN:
+        // Alt+Backspace is the edit's undo: while it is held the focus may
+        // go elsewhere without ending the edit.
+        if (m.WParam == vcl::VK_BACK) undoKeyHeld_ = true;
+        break;
+      case vcl::WM_SYSKEYUP:
+        undoKeyHeld_ = false;
+        break;
+      case vcl::WM_SETFOCUS:
+        // Keys let go while the focus was elsewhere never came here: coming
+        // back, nothing is held.
+        undoKeyHeld_ = false;
+        break;
       case vcl::WM_SIZE:
         vcl::TInplaceEdit::Dispatch(m);
         ApplyFormatRect();
@@ -66,6 +79,8 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
         rowLeave_ = false;
         return;
       case vcl::WM_KEYUP:
+        // Alt let go before Backspace: the undo key is released all the same.
+        if (m.WParam == vcl::VK_BACK) undoKeyHeld_ = false;
         walked_ = false;
         vcl::TInplaceEdit::Dispatch(m);
         if (walked_ || !grid_->EditorMode()) return;
@@ -105,7 +120,7 @@ void TLumInplaceEdit::FocusLeft(vcl::TMessage& m) {
   // Focus going to the grid (its own keys and clicks) keeps the edit; focus
   // going anywhere else ends it, validated: a refused value is dropped
   // and the cell keeps the text it had.
-  if (grid_->Focused() || !grid_->EditorMode()) return;
+  if (undoKeyHeld_ || grid_->Focused() || !grid_->EditorMode()) return;
   grid_->HideCellEditor();
   if (grid_->EditorMode()) grid_->HideCellEditor();
 }
@@ -169,6 +184,15 @@ bool TLumInplaceEdit::LeaveKey(vcl::TMessage& m) {
     grid_->HideCellEditor();
     if (grid_->CanFocus()) grid_->SetFocus();
     return true;
+  }
+  if (key == vcl::VK_RETURN && !ctrl && !nav->LineFeedOnEnter) {
+    // Enter ends the edit validated; a refusal keeps the editor on the
+    // cell with the value to correct.
+    if (!ValidateText(false)) {
+      m.Result = 1;
+      return true;
+    }
+    return false;
   }
   if (key == vcl::VK_UP || key == vcl::VK_DOWN) {
     // The caret's line against the line the text ends on.
@@ -299,6 +323,11 @@ void TLumInplaceEdit::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     autoComplete_ = false;
   else if (key != vcl::VK_RETURN && key != vcl::VK_UP && key != vcl::VK_DOWN)
     autoComplete_ = true;
+  // Where Enter may not break lines in a multi-line cell it ends the edit,
+  // and the value it validated on the way in is no longer pending.
+  if (key == vcl::VK_RETURN && !shift.Contains(vcl::ssCtrl) && !grid_->Navigation()->LineFeedOnEnter &&
+      !grid_->Navigation()->AllowCtrlEnter && (grid_->WordWrap() || grid_->Multilinecells))
+    grid_->DropPendingValidation();
   if (key == vcl::VK_RETURN && shift.Contains(vcl::ssCtrl) && MultiLineWindow()) {
     // Reached only where Ctrl+Enter may break a line (the others were
     // swallowed on the way in): the line break goes into the text and the

@@ -21,6 +21,7 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   // Whether the next key-up may complete from the lookup items (not after
   // Backspace or Delete).
   bool AutoCompleteAllowed() const { return autoComplete_; }
+  bool UndoKeyHeld() const { return undoKeyHeld_; }
   void Dispatch(vcl::TMessage& message) override;
   // The grid is about to load this text into the editor: that change is
   // not reported through OnEditChange.
@@ -110,6 +111,8 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   Integer keyDownCaret_ = 0;
   // The last key-up ended the edit by walking out.
   bool walked_ = false;
+  // Alt+Backspace down (between its system key-down and key-up).
+  bool undoKeyHeld_ = false;
 };
 
 }  // namespace grid
