@@ -109,7 +109,7 @@ struct TUniComboGrid {
   }
 };
 
-QString Q(const WideString& w) { return QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size())); }
+QString ToQString(const WideString& w) { return QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size())); }
 
 }  // namespace
 
@@ -153,7 +153,7 @@ TEST(GridUniComboEditor, TypingCompletesFromTheItems) {
     g.grid->LookupCaseSensitive = k.caseSensitive;
     g.Edit(1);
     g.ClearText();
-    g.Type(Q(k.typed));
+    g.Type(ToQString(k.typed));
     EXPECT_EQ(g.combo->GetText(), k.text);
     EXPECT_EQ(g.combo->ItemIndex(), k.itemIndex);
     Integer start = 0, length = 0;
@@ -218,7 +218,7 @@ TEST(GridUniComboEditor, LeaveKeysOfBothKinds) {
     g.Edit(2, k.editor);
     if (k.editor == edUniComboEdit) {
       g.ClearText();
-      g.Type(Q(typed));
+      g.Type(ToQString(typed));
     } else {
       // The list shows the cell's item (Blau), the user picks another.
       EXPECT_EQ(g.combo->ItemIndex(), 2);
