@@ -323,9 +323,10 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   canvas->Brush()->SetStyle(vcl::bsSolid);
   rc = {rc.Left - 1, rc.Top - 1, rc.Right + 1, rc.Bottom + 1};
 
-  // The fixed cells' edges of the look. Right to left the soft and raised
-  // lines are worked out on the cell mirrored back inside the client and
-  // each pixel mirrored again, so the light falls from the right.
+  // The fixed cells' edges of the look. Right to left the soft lines and
+  // the highlight are worked out on the cell mirrored back inside the
+  // client and each pixel mirrored again, so the light falls from the
+  // right; the classic raised edges keep their light at the left and top.
   const bool fixedHorz = Options().Contains(vcl::goFixedHorzLine);
   const bool fixedVert = Options().Contains(vcl::goFixedVertLine);
   const bool mirrored = UseRightToLeftAlignment();

@@ -420,3 +420,62 @@ TEST(GridRightToLeft, MergedBlocksSpanLeftwards) {
   EXPECT_EQ(RtlPixel(img, first.Left, base.Top + 4), clWhite);
   EXPECT_NE(RtlPixel(img, base.Left, base.Top + 4), clWhite);  // the block's own line
 }
+
+// The sort indicator keeps its place beside the header text in the
+// mirrored cell: 10 pixels after left-justified text (its left right to
+// left), 10 before right-justified text, 8 from the cell's start (its right
+// edge) when centred.
+TEST(GridRightToLeft, SortIndicatorSitsBesideTheMirroredText) {
+  RtlGrid g;
+  g.grid->SetFixedColor(clWhite);
+  g.grid->FixedFont()->SetColor(clBlue);
+  g.grid->SetCells(1, 0, "Name");
+  g.grid->Model().CellProperties(1, 0).FontColor = clBlue;
+  g.grid->SortSettings()->Show = true;
+  g.grid->SortSettings()->Row = 0;
+  g.grid->SortSettings()->Column = 1;
+  const Integer textWidth = [&] {
+    g.grid->Canvas()->Font()->Assign(g.grid->FixedFont());
+    return g.grid->Canvas()->TextWidth("Name");
+  }();
+  auto gray = [](QRgb p) { return (p & 0xFFFFFF) == 0x808080; };
+  const vcl::TRect cell = g.grid->CellRect(1, 0);
+  const Integer w = g.grid->ClientWidth();
+  ASSERT_EQ(cell.Left, w - 2 * RtlColW);
+  // Left to right the content runs from one line width in (81) to 159;
+  // pixel x shows at w - 1 - x.
+  const Integer left = RtlColW + 1, right = 2 * RtlColW - 1;
+  const struct {
+    TAlignment align;
+    Integer apex;  // the column of the triangle's apex, left to right
+  } cases[] = {{taLeftJustify, left + textWidth + 10}, {taRightJustify, right - textWidth - 10}, {taCenter, left + 8}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.align));
+    g.grid->Model().CellProperties(1, 0).Alignment = k.align;
+    const QImage img = g.Grab(k.align == taLeftJustify ? "grid-rtl-sort-left.png" : "grid-rtl-sort.png");
+    int first = -1, last = -1;
+    for (int x = cell.Left + 2; x < cell.Right - 2; ++x)
+      for (int y = 2; y < RtlRowH - 2; ++y)
+        if (gray(img.pixel(x, y))) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    ASSERT_GE(last, 0);
+    // The glyph itself is drawn as ever, its apex on the mirrored column.
+    EXPECT_EQ(last, w - 1 - k.apex);
+    EXPECT_EQ(first, last - 3);
+    // Left-justified text now ends at the cell's right margin: the
+    // indicator lies left of it.
+    if (k.align == taLeftJustify) {
+      int blueFirst = -1;
+      for (int x = cell.Left + 1; x < cell.Right - 1 && blueFirst < 0; ++x)
+        for (int y = 1; y < RtlRowH - 2; ++y)
+          if (qBlue(img.pixel(x, y)) > 200 && qRed(img.pixel(x, y)) < 80) {
+            blueFirst = x;
+            break;
+          }
+      EXPECT_GT(blueFirst, last);
+    }
+  }
+}
