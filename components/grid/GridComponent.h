@@ -1270,6 +1270,12 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // Whether the mouse is over the drop-down part of the hovered fixed cell
   // (FixedDropDownButton); mouse tracking keeps it.
   void SetOverFixedDropDown(bool over);
+  // Whether x lies on the drop-down part of a fixed cell with rectangle
+  // cell: its right 15 pixels beyond the part's line, its left ones right
+  // to left.
+  bool OverFixedDropDownPart(const vcl::TRect& cell, Integer x) const {
+    return UseRightToLeftAlignment() ? x >= cell.Left && x < cell.Left + 15 : x > cell.Right - 16;
+  }
   // The cell's base cell holds a check box, radio, button or another
   // control of its own.
   bool HasCellControl(Integer col, Integer row);

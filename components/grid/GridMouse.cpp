@@ -294,7 +294,7 @@ bool TVadOdizadEzev::MouseDownBefore(vcl::TMouseButton button, vcl::TShiftState 
   }
   if (button != vcl::mbLeft || at.X < 0 || at.Y < 0) return false;
   const vcl::TRect cell = CellRect(at.X, at.Y);
-  if (x > cell.Right - 16 && IsHoverFixedCell(at.X, at.Y) && controlLook_->FixedDropDownButton) {
+  if (OverFixedDropDownPart(cell, x) && IsHoverFixedCell(at.X, at.Y) && controlLook_->FixedDropDownButton) {
     if (fixedDropDownMenu_ != nullptr || OnFixedDropDownClick) {
       vcl::TPopupMenu* menu = fixedDropDownMenu_;
       if (menu != nullptr) menu->SetTag(at.X);
@@ -303,7 +303,9 @@ bool TVadOdizadEzev::MouseDownBefore(vcl::TMouseButton button, vcl::TShiftState 
       if (menu != nullptr) {
         SetHoveredFixedCell(at.X, at.Y, false);
         keepFixedHighlighted_ = true;
-        const vcl::TPoint p = ClientToScreen({cell.Right - 16, cell.Bottom});
+        // Under the part, from its left edge.
+        const vcl::TPoint p =
+            ClientToScreen({UseRightToLeftAlignment() ? cell.Left : cell.Right - 16, cell.Bottom});
         menu->Popup(p.X, p.Y);
         keepFixedHighlighted_ = false;
         SetHoveredFixedCell(-1, -1, false);
@@ -493,7 +495,7 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
     SetHoveredFixedCell(over ? at.X : -1, over ? at.Y : -1, fixedPressed_);
     if (over && controlLook_->FixedDropDownButton) {
       const vcl::TRect r = CellRect(at.X, at.Y);
-      SetOverFixedDropDown(x > r.Right - 16);
+      SetOverFixedDropDown(OverFixedDropDownPart(r, x));
     } else {
       SetOverFixedDropDown(false);
     }

@@ -243,8 +243,15 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
         // goes where the mouse is, the hover set to the other part.
         const TLookFill& hover = in.HoverSet;
         const TLookFill& pressed = in.PressedSet;
-        const TRect part{fill.Right - 16, fill.Top, fill.Right, fill.Bottom};
-        const TRect rest{fill.Left, fill.Top, fill.Right - 16, fill.Bottom};
+        // Right to left the part is at the cell's left, its line and
+        // triangle on the mirrored pixels.
+        const bool mirrored = UseRightToLeftAlignment();
+        const TRect part = mirrored ? TRect{fill.Left, fill.Top, fill.Left + 16, fill.Bottom}
+                                    : TRect{fill.Right - 16, fill.Top, fill.Right, fill.Bottom};
+        const TRect rest = mirrored ? TRect{fill.Left + 16, fill.Top, fill.Right, fill.Bottom}
+                                    : TRect{fill.Left, fill.Top, fill.Right - 16, fill.Bottom};
+        const Integer lineX = mirrored ? fill.Left + 15 : fill.Right - 16;
+        const Integer arrowX = mirrored ? fill.Left + 7 : fill.Right - 8;
         auto paint = [&](const TRect& area, const TLookFill& set) {
           DrawCellBackground(canvas, area, set.From, set.To, set.MirrorFrom, set.MirrorTo, true, set.Border, false,
                              true);
@@ -257,10 +264,13 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
         }
         canvas->Pen()->SetColor(plan.FixedFill == TFixedFillKind::ffPressed ? pressed.Border : hover.Border);
         canvas->Pen()->SetWidth(1);
-        canvas->MoveTo(fill.Right - 16, fill.Top);
-        canvas->LineTo(fill.Right - 16, fill.Bottom);
-        DrawDropTriangle(canvas, fill.Right - 8, fill.Top + 8, clBlack);
-        rc.Right -= 16;
+        canvas->MoveTo(lineX, fill.Top);
+        canvas->LineTo(lineX, fill.Bottom);
+        DrawDropTriangle(canvas, arrowX, fill.Top + 8, clBlack);
+        if (mirrored)
+          rc.Left += 16;
+        else
+          rc.Right -= 16;
       } else {
         DrawCellBackground(canvas, fill, f.From, f.To, f.MirrorFrom, f.MirrorTo, true, f.Border, false, true);
       }

@@ -479,3 +479,48 @@ TEST(GridRightToLeft, SortIndicatorSitsBesideTheMirroredText) {
     }
   }
 }
+
+// A hovered header's drop-down part sits at the cell's left right to left:
+// its line and triangle on the pixels mirroring their left-to-right places,
+// and a press there, not at the cell's right, is the part's.
+TEST(GridRightToLeft, HeaderDropDownPartSitsAtTheCellsLeft) {
+  RtlGrid g;
+  g.grid->SetLook(glXP);
+  for (TFixedGradientSlot slot : {fgHoverMirrorFrom, fgHoverMirrorTo, fgDownMirrorFrom, fgDownMirrorTo})
+    g.grid->SetFixedGradientColor(slot, clNone);
+  const TColor hover = 0xF0E0C0, hoverBorder = 0x0000FF;
+  g.grid->SetFixedGradientColor(fgHoverFrom, hover);
+  g.grid->SetFixedGradientColor(fgHoverTo, hover);
+  g.grid->SetFixedGradientColor(fgHoverBorder, hoverBorder);
+  g.grid->HoverFixedCells = hfAll;
+  g.grid->ControlLook()->FixedDropDownButton = true;
+  int dropDowns = 0, clicks = 0;
+  g.grid->OnFixedDropDownClick = [&](vcl::TObject*, Integer, Integer, vcl::TPopupMenu*&, bool&) { ++dropDowns; };
+  g.grid->OnClickCell = [&](vcl::TObject*, Integer, Integer) { ++clicks; };
+  g.Focus();
+  const vcl::TRect h = g.grid->CellRect(2, 0);
+  g.grid->Perform(vcl::WM_MOUSEMOVE, 0, vcl::MakeLParam(h.Left + 8, h.Top + 8));
+  const QImage img = g.Grab("grid-rtl-fixed-dropdown.png");
+  // Left to right the line lies 17 pixels from the cell's right edge and
+  // the triangle is centred 9 from it.
+  EXPECT_EQ(RtlPixel(img, h.Left + 16, 12), hoverBorder);
+  EXPECT_NE(RtlPixel(img, h.Right - 17, 12), hoverBorder);
+  EXPECT_EQ(RtlPixel(img, h.Left + 40, 12), hover);
+  int first = -1, last = -1;
+  for (int x = h.Left + 1; x < h.Left + 16; ++x)
+    for (int y = 2; y < RtlRowH - 2; ++y)
+      if (RtlInk(img.pixel(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  ASSERT_GE(first, 0);
+  EXPECT_EQ((first + last) / 2, h.Left + 8);
+
+  grid_test::Click(g.grid, h.Left + 8, h.Top + 8);
+  EXPECT_EQ(dropDowns, 1);
+  EXPECT_EQ(clicks, 0);
+  g.grid->Perform(vcl::WM_MOUSEMOVE, 0, vcl::MakeLParam(h.Right - 8, h.Top + 8));
+  grid_test::Click(g.grid, h.Right - 8, h.Top + 8);
+  EXPECT_EQ(dropDowns, 1);
+}
