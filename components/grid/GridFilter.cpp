@@ -51,13 +51,14 @@ void TDropList::Dispatch(vcl::TMessage& message) {
   vcl::TListBox::Dispatch(message);
 }
 
-void PaintFilterGlyph(vcl::TCanvas* canvas, vcl::TBitmap* glyph, TColor background, const vcl::TRect& cell) {
+void PaintFilterGlyph(vcl::TCanvas* canvas, vcl::TBitmap* glyph, TColor background, const vcl::TRect& cell,
+                      bool atLeft) {
+  const Integer left = atLeft ? cell.Left : cell.Right - 16;
   if (glyph == nullptr || glyph->Width() == 0 || glyph->Height() == 0) {
-    DrawResourceBitmap(canvas, background, {cell.Right - 16, cell.Top, cell.Right, cell.Bottom}, "VOEFILT");
+    DrawResourceBitmap(canvas, background, {left, cell.Top, left + 16, cell.Bottom}, "VOEFILT");
     return;
   }
-  DrawTransparentBitmap(canvas, glyph, background,
-                        {cell.Right - 16, cell.Top, cell.Right - 16 + glyph->Width(), cell.Top + glyph->Height()});
+  DrawTransparentBitmap(canvas, glyph, background, {left, cell.Top, left + glyph->Width(), cell.Top + glyph->Height()});
 }
 
 // ===== the grid's side =====
@@ -181,7 +182,10 @@ void TVadOdizadEzev::FilterMouseUp(Integer x, Integer y) {
     return;
   }
   const vcl::TRect cell = CellRect(at.X, at.Y);
-  const bool onGlyph = x > cell.Right - 16 && x < cell.Right - 3 && y < cell.Top + 19;
+  // The glyph is at the cell's left right to left.
+  const bool mirrored = UseRightToLeftAlignment();
+  const bool onGlyph = (mirrored ? x > cell.Left + 2 && x < cell.Left + 15 : x > cell.Right - 16 && x < cell.Right - 3) &&
+                       y < cell.Top + 19;
   if (!onGlyph || !GetColumnFilter(at.X)) {
     hide();
     return;
@@ -211,13 +215,17 @@ void TVadOdizadEzev::FilterMouseUp(Integer x, Integer y) {
     height = items->Count() * list->ItemHeight() + 2 * vcl::GetSystemMetrics(vcl::SM_CYEDGE);
     width = 2 * vcl::GetSystemMetrics(vcl::SM_CXEDGE) + contentWidth;
   }
-  Integer left = cell.Right - 16;
+  // Under the glyph: from its left edge, or right to left ending at its
+  // right edge; a list that would leave the grid keeps to the cell's
+  // other edge.
+  Integer left = mirrored ? cell.Left + 16 - width : cell.Right - 16;
   const Integer top = cell.Top + 16;
   if (filterDropDown_->ColumnWidth) {
     left = cell.Left;
     width = cell.Right - cell.Left;
   }
-  if (left + width > Width()) left = cell.Right - width;
+  if (mirrored && left < 0) left = cell.Left;
+  if (left + width > Width()) left = mirrored ? Width() - width : cell.Right - width;
   if (left < 0) left = 0;
   list->SetParent(this);
   list->SetBounds(left, top, width, height);

@@ -31,9 +31,10 @@ class TDropList : public vcl::TListBox {
   void Choose();
 };
 
-// The filter glyph at the right of a header cell: the owner's glyph (drawn
-// transparently at its own size) or, when it is empty, our "VOEFILT" on the
-// background colour.
-void PaintFilterGlyph(vcl::TCanvas* canvas, vcl::TBitmap* glyph, TColor background, const vcl::TRect& cell);
+// The filter glyph at the right of a header cell (its left when atLeft, as
+// right to left): the owner's glyph (drawn transparently at its own size)
+// or, when it is empty, our "VOEFILT" on the background colour.
+void PaintFilterGlyph(vcl::TCanvas* canvas, vcl::TBitmap* glyph, TColor background, const vcl::TRect& cell,
+                      bool atLeft = false);
 
 }  // namespace grid

@@ -407,7 +407,7 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   // The filter glyph of a column that offers a value list.
   if (row == FilterDropDownRow() && row < FixedRows() && (FilterDropDownAuto || OnGetColumnFilter) &&
       GetColumnFilter(RealColIndex(col))) {
-    PaintFilterGlyph(canvas, filterDropDown_->Glyph(), FixedColor(), rc);
+    PaintFilterGlyph(canvas, filterDropDown_->Glyph(), FixedColor(), rc, UseRightToLeftAlignment());
     canvas->Brush()->SetColor(keptBrush);
   }
 

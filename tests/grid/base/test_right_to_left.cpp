@@ -10,6 +10,7 @@
 
 #include "GridTestInput.h"
 #include "grid/GridComponent.h"
+#include "grid/GridFilter.h"
 #include "vcl/Forms.h"
 
 using namespace grid;
@@ -523,4 +524,36 @@ TEST(GridRightToLeft, HeaderDropDownPartSitsAtTheCellsLeft) {
   g.grid->Perform(vcl::WM_MOUSEMOVE, 0, vcl::MakeLParam(h.Right - 8, h.Top + 8));
   grid_test::Click(g.grid, h.Right - 8, h.Top + 8);
   EXPECT_EQ(dropDowns, 1);
+}
+
+// A header's filter button sits at the cell's left right to left: drawn
+// there, opened by a press there (not at the cell's right), its list hanging
+// below it and ending at the button's right edge.
+TEST(GridRightToLeft, FilterButtonSitsAtTheHeadersLeft) {
+  RtlGrid g;
+  g.grid->SetFixedColor(0x00FFFF);
+  const char* cities[] = {"City", "Oslo", "Bern", "Lima"};
+  for (Integer r = 0; r < RtlRows; ++r) g.grid->SetCells(1, r, cities[r]);
+  g.grid->FilterDropDownAuto = true;
+  g.grid->SetFilterDropDownRow(0);
+  g.Focus();
+  const vcl::TRect h = g.grid->CellRect(1, 0);
+  const QImage img = g.Grab("grid-rtl-filter.png");
+  // The button's picture covers pixels of the left 16; the header's text
+  // keeps to the right.
+  int button = 0;
+  for (int x = h.Left + 1; x < h.Left + 16; ++x)
+    for (int y = h.Top + 2; y < h.Top + 16; ++y) button += RtlPixel(img, x, y) != 0x00FFFFu ? 1 : 0;
+  EXPECT_GT(button, 10);
+
+  grid_test::Click(g.grid, h.Right - 8, h.Top + 5);
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(g.grid->FilterOpenColumn(), -1);
+  grid_test::Click(g.grid, h.Left + 8, h.Top + 5);
+  vcl::Application->ProcessMessages();
+  ASSERT_EQ(g.grid->FilterOpenColumn(), 1);
+  TDropList* list = g.grid->FilterList();
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->Top(), h.Top + 16);
+  EXPECT_EQ(list->Left() + list->Width(), h.Left + 16);
 }
