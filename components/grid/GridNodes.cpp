@@ -239,6 +239,8 @@ void NodeGlyphOffsets(const TCellNode& node, Integer& right, Integer& left) {
 
 bool TVadOdizadEzev::IsNodeClick(Integer row, Integer x) {
   if (!mouseActions_->PreciseNodeClick) return true;
+  // Right to left the outline is the mirror image of its left-to-right self.
+  if (UseRightToLeftAlignment()) x = ClientWidth() - 1 - x;
   const Integer level = GetNodeLevel(row);
   const Integer indent = cellNode_->NodeIndent();
   Integer right = 0, left = 0;
@@ -281,15 +283,24 @@ bool TVadOdizadEzev::NodeClickPress(Integer row, vcl::TShiftState shift, Integer
   return true;
 }
 
-void TVadOdizadEzev::PaintNodeGlyph(TCanvas* canvas, const TRect& r, Integer row, TGridDrawState state) {
+void TVadOdizadEzev::PaintNodeGlyph(TCanvas* canvas, const TRect& cell, Integer row, TGridDrawState state) {
+  // Right to left the glyph is worked out on the cell mirrored back inside
+  // the client, and every pixel and rectangle mirrored again where drawn
+  // (pictures keep their own orientation).
+  const bool mirrored = UseRightToLeftAlignment();
+  const Integer clientWidth = ClientWidth();
+  auto shown = [mirrored, clientWidth](const TRect& a) {
+    return mirrored ? TRect{clientWidth - a.Right, a.Top, clientWidth - a.Left, a.Bottom} : a;
+  };
+  const TRect r = shown(cell);
   const TCellNode& node = *cellNode_;
   const Integer indent = node.NodeIndent();
   const Integer l = GetNodeIndent(row);
   const Integer mid = r.Top + (r.Bottom - r.Top) / 2;
   const bool collapsed = GetNodeState(row);
-  auto line = [canvas](Integer ax, Integer ay, Integer bx, Integer by) {
-    canvas->MoveTo(ax, ay);
-    canvas->LineTo(bx, by);
+  auto line = [canvas, mirrored, clientWidth](Integer ax, Integer ay, Integer bx, Integer by) {
+    canvas->MoveTo(mirrored ? clientWidth - 1 - ax : ax, ay);
+    canvas->LineTo(mirrored ? clientWidth - 1 - bx : bx, by);
   };
   if (node.ShowTree() && row >= FixedRows()) {
     canvas->Pen()->SetColor(node.TreeColor());
@@ -305,7 +316,7 @@ void TVadOdizadEzev::PaintNodeGlyph(TCanvas* canvas, const TRect& r, Integer row
   if (state.Contains(vcl::gdSelected) && ShowSelection()) background = selectionColor_;
   if (node.NodeType() == cn3D) {
     canvas->Brush()->SetColor(node.Color);
-    canvas->FillRect({left, r.Top, r.Right, r.Bottom});
+    canvas->FillRect(shown({left, r.Top, r.Right, r.Bottom}));
     canvas->Pen()->SetColor(clWhite);
     line(left, r.Bottom - 1, left, r.Top);
     line(left, r.Top, r.Right - 1, r.Top);
@@ -315,18 +326,19 @@ void TVadOdizadEzev::PaintNodeGlyph(TCanvas* canvas, const TRect& r, Integer row
   }
   switch (node.NodeType()) {
     case cnLeaf:
-      DrawResourceBitmap(canvas, background, {left, mid - 6, left + 12, mid + 6},
+      DrawResourceBitmap(canvas, background, shown({left, mid - 6, left + 12, mid + 6}),
                          collapsed ? "VOELEAFCLOSE" : "VOELEAFOPEN");
       return;
     case cnXP:
-      DrawResourceBitmap(canvas, background, {left + 4, mid - 5, left + 14, mid + 5}, collapsed ? "XPNODEC" : "XPNODEO");
+      DrawResourceBitmap(canvas, background, shown({left + 4, mid - 5, left + 14, mid + 5}),
+                         collapsed ? "XPNODEC" : "XPNODEO");
       return;
     case cnGlyph: {
       vcl::TBitmap* glyph = collapsed ? node.ContractGlyph() : node.ExpandGlyph();
       if (node.ContractGlyph()->Width() > 0 && node.ExpandGlyph()->Width() > 0) {
         const Integer h = glyph->Height();
         DrawTransparentBitmap(canvas, glyph, background,
-                              {left, mid - h / 2, left + glyph->Width(), mid - h / 2 + h});
+                              shown({left, mid - h / 2, left + glyph->Width(), mid - h / 2 + h}));
         return;
       }
       break;
@@ -336,12 +348,12 @@ void TVadOdizadEzev::PaintNodeGlyph(TCanvas* canvas, const TRect& r, Integer row
   // The 8 x 8 box.
   const TRect box{left + 4, mid - 4, left + 12, mid + 4};
   canvas->Brush()->SetColor(node.Color);
-  canvas->FillRect(box);
+  canvas->FillRect(shown(box));
   if (node.NodeType() == cnFlat) {
     canvas->Pen()->SetColor(node.NodeColor);
     canvas->Pen()->SetWidth(1);
     canvas->Brush()->SetStyle(vcl::bsClear);
-    canvas->Rectangle(box.Left - 1, box.Top - 1, box.Right + 1, box.Bottom + 1);
+    canvas->Rectangle(shown({box.Left - 1, box.Top - 1, box.Right + 1, box.Bottom + 1}));
     canvas->Brush()->SetStyle(vcl::bsSolid);
     line(box.Left + 1, box.Top + 3, box.Left + 6, box.Top + 3);
     if (collapsed) line(box.Left + 3, box.Top + 1, box.Left + 3, box.Top + 6);

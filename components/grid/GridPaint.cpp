@@ -437,12 +437,17 @@ void TVadOdizadEzev::PaintTreeLines(TCanvas* canvas, Integer row, TRect rc) {
   const Integer nextLevel = hasNext ? levelOf(row + 1) : 0;
   canvas->Pen()->SetColor(cellNode_->TreeColor());
   canvas->Pen()->SetWidth(1);
+  // Right to left the lines are worked out on the cell mirrored back
+  // inside the client and each pixel mirrored again.
+  const bool mirrored = UseRightToLeftAlignment();
+  const Integer clientWidth = ClientWidth();
+  if (mirrored) rc = {clientWidth - rc.Right, rc.Top, clientWidth - rc.Left, rc.Bottom};
   rc.Left = level * indent;
   const Integer x0 = rc.Left + indent / 2 - indent + 2;
   const Integer mid = rc.Top + (rc.Bottom - rc.Top) / 2;
-  auto line = [canvas](Integer ax, Integer ay, Integer bx, Integer by) {
-    canvas->MoveTo(ax, ay);
-    canvas->LineTo(bx, by);
+  auto line = [canvas, mirrored, clientWidth](Integer ax, Integer ay, Integer bx, Integer by) {
+    canvas->MoveTo(mirrored ? clientWidth - 1 - ax : ax, ay);
+    canvas->LineTo(mirrored ? clientWidth - 1 - bx : bx, by);
   };
   if (level > 0) line(x0, mid, cellNode_->ShowTreeFull() ? rc.Right : rc.Left + 4, mid);
   if (!IsNode(row)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <memory>
 #include <QWidget>
 
 #include "GridTestInput.h"
@@ -93,6 +94,13 @@ int InkHeight(const QImage& img, int x, int top, int bottom) {
     }
   return first < 0 ? 0 : last - first + 1;
 }
+
+// A grid that reports node rows, so that its tree lines show.
+class RtlNodeGrid : public TVadOdizadEzev {
+ public:
+  using TVadOdizadEzev::TVadOdizadEzev;
+  bool HasNodes() override { return true; }
+};
 
 }  // namespace
 
@@ -556,4 +564,89 @@ TEST(GridRightToLeft, FilterButtonSitsAtTheHeadersLeft) {
   EXPECT_TRUE(list->Visible());
   EXPECT_EQ(list->Top(), h.Top + 16);
   EXPECT_EQ(list->Left() + list->Width(), h.Left + 16);
+}
+
+// Column 0 of an outline, now at the right, is the exact mirror image of
+// its left-to-right self, tree lines, node box and grid lines alike; a
+// click on the mirrored node box opens or closes the node, one where the
+// box is left to right does nothing.
+TEST(GridRightToLeft, OutlineColumnIsMirrored) {
+  struct Outline {
+    vcl::TForm* form = nullptr;
+    RtlNodeGrid* grid = nullptr;
+    explicit Outline(vcl::TBiDiMode mode) {
+      form = new vcl::TForm(vcl::Application, 0);
+      form->SetBounds(0, 0, 500, 300);
+      grid = new RtlNodeGrid(form);
+      grid->SetParent(form);
+      grid->SetBorderStyle(vcl::TGridBorderStyle::bsNone);
+      grid->SetScrollBars(vcl::ssNone);
+      grid->SetColCount(3);
+      grid->SetRowCount(5);
+      grid->SetDefaultColWidth(RtlColW);
+      grid->SetDefaultRowHeight(RtlRowH);
+      grid->SetFixedRowHeight(RtlRowH);
+      grid->SetBounds(0, 0, 3 * RtlColW + 4, 5 * RtlRowH + 4);
+      grid->SetColor(clWhite);
+      grid->SetLook(glStandard);
+      grid->SetFixedColor(clWhite);
+      grid->SetBiDiMode(mode);
+      grid->HideFocusRect = true;
+      grid->CellNode()->SetNodeType(cnFlat);
+      grid->CellNode()->SetTreeColor(0x0000FF);
+      grid->CellNode()->SetShowTreeFull(false);
+      // Row 1 a node, rows 2 and 3 its children (level 1), row 4 level 0.
+      grid->Model().CellProperties(0, 1).SetGraphic(std::make_unique<TCellGraphic>());
+      grid->Model().CellProperties(0, 1).Graphic()->CellType = ctNode;
+      grid->Model().CellProperties(0, 2).NodeLevel = 1;
+      grid->Model().CellProperties(0, 3).NodeLevel = 1;
+      grid->SetRow(1);
+      grid->SetCol(1);
+      form->Show();
+      vcl::Application->ProcessMessages();
+    }
+    ~Outline() { vcl::Free(form); }
+    QImage Grab(const char* png) {
+      grid->Invalidate();
+      const QImage img = grid->Widget()->grab().toImage();
+      if (png != nullptr) img.save(QString(TOLVANE_BUILD_DIR "/") + png);
+      return img;
+    }
+  };
+  Outline ltr(vcl::bdLeftToRight), rtl(vcl::bdRightToLeft);
+  const QImage a = ltr.Grab(nullptr), b = rtl.Grab("grid-rtl-outline.png");
+  const int w = rtl.grid->ClientWidth();
+  ASSERT_EQ(ltr.grid->ClientWidth(), w);
+  int differing = 0, drawn = 0;
+  for (int y = RtlRowH; y < 5 * RtlRowH; ++y)
+    for (int x = 0; x < RtlColW; ++x) {
+      differing += a.pixel(x, y) != b.pixel(w - 1 - x, y) ? 1 : 0;
+      drawn += (a.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 100);  // lines and the box are there to compare
+  // The tree line as the outline test has it left to right: row 2's line at
+  // x 8 down the row.
+  EXPECT_EQ(RtlPixel(b, w - 1 - 8, 60), 0x0000FFu);
+
+  // The node box of row 1: where column 0 is not white on that row, left to
+  // right, clear of the grid line.
+  int boxFirst = -1, boxLast = -1;
+  for (int x = 0; x < RtlColW - 2; ++x)
+    if ((a.pixel(x, RtlRowH + RtlRowH / 2) & 0xFFFFFF) != 0xFFFFFF) {
+      if (boxFirst < 0) boxFirst = x;
+      boxLast = x;
+    }
+  ASSERT_GE(boxFirst, 0);
+  const int boxX = (boxFirst + boxLast) / 2, boxY = RtlRowH + RtlRowH / 2;
+  const bool before = rtl.grid->GetNodeState(1);
+  grid_test::Click(rtl.grid, boxX, boxY);  // column 2 right to left
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(rtl.grid->GetNodeState(1), before);
+  grid_test::Click(rtl.grid, w - 1 - boxX, boxY);
+  vcl::Application->ProcessMessages();
+  EXPECT_NE(rtl.grid->GetNodeState(1), before);
+  grid_test::Click(ltr.grid, boxX, boxY);
+  vcl::Application->ProcessMessages();
+  EXPECT_NE(ltr.grid->GetNodeState(1), before);
 }
