@@ -650,3 +650,33 @@ TEST(GridRightToLeft, OutlineColumnIsMirrored) {
   vcl::Application->ProcessMessages();
   EXPECT_NE(ltr.grid->GetNodeState(1), before);
 }
+
+// Without text a right-to-left grid is the exact mirror image of the same
+// grid left to right, in every look: fixed cells, their fills, highlights
+// and soft lines, grid lines, the active row and the empty strip.
+TEST(GridRightToLeft, ATextlessGridIsTheMirrorImageInEveryLook) {
+  for (const TGridLook look : {glStandard, glSoft, glRUZ, glXP, glVista, glWin7, glOffice2007}) {
+    SCOPED_TRACE(static_cast<int>(look));
+    QImage images[2];
+    for (int i = 0; i < 2; ++i) {
+      RtlGrid g(i == 0 ? vcl::bdLeftToRight : vcl::bdRightToLeft);
+      g.grid->HideFocusRect = true;
+      g.grid->SetLook(look);
+      g.grid->SetFixedColor(0xC8D0D8);
+      g.grid->SetActiveRowShow(true);
+      g.grid->SetActiveRowColor(0xE0F0F0);
+      g.grid->SetRow(2);
+      images[i] = g.Grab(i == 1 && look == glSoft ? "grid-rtl-soft.png" : nullptr);
+    }
+    const QImage& a = images[0];
+    const QImage& b = images[1];
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(a.width() - 1 - x, y)) {
+          if (differing++ == 0) firstX = x, firstY = y;
+        }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+  }
+}
