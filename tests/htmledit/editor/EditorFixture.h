@@ -7,6 +7,8 @@
 #include <string>
 
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psWindows.h"
+#include "vcl/Caret.h"
 #include "vcl/Forms.h"
 
 namespace htmledittest {
@@ -45,10 +47,14 @@ struct EditorOnForm {
 };
 
 // The control's window as it shows now (every pending paint done), its
-// border and scroll bar included.
+// border and scroll bar included, without the caret: it blinks on its own
+// clock, so two grabs a blink apart on a slow machine would differ by it.
 inline QImage GrabWindow(vcl::TWinControl* aControl) {
   vcl::Application->ProcessMessages();
-  return aControl->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const bool hidden = vcl::HideCaret(0);
+  QImage image = aControl->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (hidden) vcl::ShowCaret(0);
+  return image;
 }
 
 // Its client area alone, in client coordinates.
@@ -62,6 +68,39 @@ inline QImage Grab(vcl::TWinControl* aControl) {
 inline vcl::TColor PixelAt(const QImage& aImage, int x, int y) {
   const QRgb p = aImage.pixel(x, y);
   return vcl::RGB(static_cast<rtl::Byte>(qRed(p)), static_cast<rtl::Byte>(qGreen(p)), static_cast<rtl::Byte>(qBlue(p)));
+}
+
+// A key as the key table sends it: a focused message, run through the
+// editor's own queue (which holds the document lock, as the smart-tag
+// thread walks the view whenever the lock is free), then the pending
+// updates.
+inline void ViewKey(TpsHTMLEdit* aEditor, Integer aId, Integer aShift = 0) {
+  auto m = htmlview::TpsMessage::Create(htmlview::mrFocused, aId);
+  m->Shift = aShift;
+  aEditor->WindowManager()->PostMessage(std::move(m));
+  aEditor->ProcessMessages();
+  aEditor->ProcessPendingUpdates();
+}
+
+// A mouse button message at a document point, as the mouse handlers send
+// it: button 0 is the left one, 1 the right one.
+inline void ViewMouse(TpsHTMLEdit* aEditor, Integer aId, Integer aX, Integer aY, Integer aButton = 0) {
+  auto m = htmlview::TpsMessage::Create(htmlview::mrPositional, aId);
+  m->X = aX;
+  m->Y = aY;
+  auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
+  buttons->SetMouseButton(aButton);
+  m->SetButtons(std::move(buttons));
+  m->Shift = aButton == 0 ? htmlview::ssLeftBit : htmlview::ssRightBit;
+  aEditor->WindowManager()->PostMessage(std::move(m));
+  aEditor->ProcessMessages();
+  aEditor->ProcessPendingUpdates();
+}
+
+// A left click: the button pressed and released at one point.
+inline void ViewClick(TpsHTMLEdit* aEditor, Integer aX, Integer aY) {
+  ViewMouse(aEditor, htmlview::psmMouseDown, aX, aY);
+  ViewMouse(aEditor, htmlview::psmMouseUp, aX, aY);
 }
 
 }  // namespace htmledittest

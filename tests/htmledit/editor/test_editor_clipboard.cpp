@@ -26,15 +26,6 @@ struct ClipboardScope {
   htmledit::TpsMemoryClipboard Memory;
 };
 
-// A key as the key table sends it, then the pending updates.
-void SelectionKey(TpsHTMLEdit* aEditor, Integer aId, Integer aShift = 0) {
-  auto m = htmlview::TpsMessage::Create(htmlview::mrFocused, aId);
-  m->Shift = aShift;
-  aEditor->WindowManager()->PostMessage(std::move(m));
-  aEditor->ProcessMessages();
-  aEditor->ProcessPendingUpdates();
-}
-
 // A page loaded with a selection: the caret put before aFind's first
 // letter (found from the document start), then Shift+Right over it, so a
 // selection may run across blocks ("\n" in aFind stands for a block boundary).
@@ -43,8 +34,8 @@ void LoadAndSelect(EditorOnForm& f, const std::string& aHtml, const std::string&
   f.Editor->LoadFromString(aHtml, true, false);
   ASSERT_TRUE(f.Editor->FindText(aFind.substr(0, 1), false, true, true)) << aFind;
   // The caret stands after the letter found: one step back, then select.
-  SelectionKey(f.Editor, htmlview::psmKeyLeft);
-  for (size_t i = 0; i < aFind.size(); ++i) SelectionKey(f.Editor, htmlview::psmKeyRight, htmlview::ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyLeft);
+  for (size_t i = 0; i < aFind.size(); ++i) ViewKey(f.Editor, htmlview::psmKeyRight, htmlview::ssShiftBit);
   ASSERT_TRUE(f.Editor->HasTextSelection());
 }
 

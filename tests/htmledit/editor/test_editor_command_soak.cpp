@@ -33,14 +33,6 @@ namespace {
 // all reaches the loaded page.
 constexpr Integer kCommandSoakUndoLimit = 45;
 
-void CommandSoakKey(TpsHTMLEdit& aEditor, Integer aId, Integer aShift = 0) {
-  auto m = htmlview::TpsMessage::Create(htmlview::mrFocused, aId);
-  m->Shift = aShift;
-  aEditor.WindowManager()->PostMessage(std::move(m));
-  aEditor.ProcessMessages();
-  aEditor.ProcessPendingUpdates();
-}
-
 using CommandSoakStep = std::function<void(TpsHTMLEdit&, std::mt19937&)>;
 
 struct CommandSoakOp {
@@ -58,19 +50,19 @@ const Integer kCommandSoakMoves[] = {
 std::vector<CommandSoakOp> CommandSoakOps() {
   return {
       {"move", [](TpsHTMLEdit& e, std::mt19937& r) {
-         CommandSoakKey(e, kCommandSoakMoves[r() % std::size(kCommandSoakMoves)]);
+         ViewKey(&e, kCommandSoakMoves[r() % std::size(kCommandSoakMoves)]);
        }},
       {"move twice", [](TpsHTMLEdit& e, std::mt19937& r) {
-         CommandSoakKey(e, kCommandSoakMoves[r() % std::size(kCommandSoakMoves)]);
-         CommandSoakKey(e, kCommandSoakMoves[r() % 8]);
+         ViewKey(&e, kCommandSoakMoves[r() % std::size(kCommandSoakMoves)]);
+         ViewKey(&e, kCommandSoakMoves[r() % 8]);
        }},
       {"select", [](TpsHTMLEdit& e, std::mt19937& r) {
          const Integer id = r() % 2 ? htmlview::psmKeyRight : htmlview::psmKeyLeft;
          const int count = 1 + static_cast<int>(r() % 12);
-         for (int i = 0; i < count; ++i) CommandSoakKey(e, id, htmlview::ssShiftBit);
+         for (int i = 0; i < count; ++i) ViewKey(&e, id, htmlview::ssShiftBit);
        }},
       {"select lines", [](TpsHTMLEdit& e, std::mt19937& r) {
-         CommandSoakKey(e, r() % 2 ? htmlview::psmKeyDown : htmlview::psmKeyEnd, htmlview::ssShiftBit);
+         ViewKey(&e, r() % 2 ? htmlview::psmKeyDown : htmlview::psmKeyEnd, htmlview::ssShiftBit);
        }},
       {"type", [](TpsHTMLEdit& e, std::mt19937& r) { e.InsertText(r() % 2 ? "word" : " x\xC3\xA9", false); }},
       {"insert html", [](TpsHTMLEdit& e, std::mt19937& r) {
@@ -78,10 +70,10 @@ std::vector<CommandSoakOp> CommandSoakOps() {
                                               "<a href=\"l.html\">link</a>", "<img src=\"i.png\" width=\"20\" height=\"10\" />"};
          e.InsertHTML(pieces[r() % std::size(pieces)], false);
        }},
-      {"enter", [](TpsHTMLEdit& e, std::mt19937&) { CommandSoakKey(e, htmlview::psmKeyEnter); }},
-      {"line break", [](TpsHTMLEdit& e, std::mt19937&) { CommandSoakKey(e, htmlview::psmShiftEnter); }},
-      {"backspace", [](TpsHTMLEdit& e, std::mt19937&) { CommandSoakKey(e, htmlview::psmKeyBackspace); }},
-      {"delete", [](TpsHTMLEdit& e, std::mt19937&) { CommandSoakKey(e, htmlview::psmKeyDelete); }},
+      {"enter", [](TpsHTMLEdit& e, std::mt19937&) { ViewKey(&e, htmlview::psmKeyEnter); }},
+      {"line break", [](TpsHTMLEdit& e, std::mt19937&) { ViewKey(&e, htmlview::psmShiftEnter); }},
+      {"backspace", [](TpsHTMLEdit& e, std::mt19937&) { ViewKey(&e, htmlview::psmKeyBackspace); }},
+      {"delete", [](TpsHTMLEdit& e, std::mt19937&) { ViewKey(&e, htmlview::psmKeyDelete); }},
       {"span at the caret", [](TpsHTMLEdit& e, std::mt19937& r) { e.InsertSpanAtCursor(r() % 2 ? "<b>" : "<i>"); }},
       {"remove span at the caret", [](TpsHTMLEdit& e, std::mt19937& r) { e.RemoveSpanAtCursor(0, r() % 2, false); }},
       {"remove inline tags", [](TpsHTMLEdit& e, std::mt19937&) { e.RemoveInlineTags(); }},

@@ -241,17 +241,7 @@ void ContextClickImage(TpsHTMLEdit* aEditor, const std::string& aSrc) {
   htmlview::TpsImageNode* node = ContextImageNode(aEditor->RootWindow(), aSrc);
   ASSERT_NE(node, nullptr) << aSrc;
   const htmldoc::TpsRect r = node->GetAbsoluteRect();
-  for (Integer id : {htmlview::psmMouseDown, htmlview::psmMouseUp}) {
-    auto m = htmlview::TpsMessage::Create(htmlview::mrPositional, id);
-    m->X = (r.Left + r.Right) / 2;
-    m->Y = (r.Top + r.Bottom) / 2;
-    auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-    buttons->SetMouseButton(0);
-    m->SetButtons(std::move(buttons));
-    m->Shift = htmlview::ssLeftBit;
-    aEditor->WindowManager()->PostAndProcess(std::move(m));
-    aEditor->ProcessPendingUpdates();
-  }
+  ViewClick(aEditor, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 TEST(EditorContext, ImageLinksMadeAndTakenAwayEachOneStep) {

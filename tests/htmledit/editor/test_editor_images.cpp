@@ -182,27 +182,11 @@ TEST(EditorImages, InsertImageAtTheCaretWithItsCustomTagAndUndo) {
 
 namespace {
 
-// The left button pressed and released at a document point, as the mouse
-// handlers send it.
-void ClickAt(TpsHTMLEdit* aEditor, Integer aX, Integer aY) {
-  for (Integer id : {htmlview::psmMouseDown, htmlview::psmMouseUp}) {
-    auto m = htmlview::TpsMessage::Create(htmlview::mrPositional, id);
-    m->X = aX;
-    m->Y = aY;
-    auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-    buttons->SetMouseButton(0);
-    m->SetButtons(std::move(buttons));
-    m->Shift = htmlview::ssLeftBit;
-    aEditor->WindowManager()->PostAndProcess(std::move(m));
-    aEditor->ProcessPendingUpdates();
-  }
-}
-
 void ClickImage(TpsHTMLEdit* aEditor, const std::string& aSrc) {
   htmlview::TpsImageNode* node = ImageNodeOf(aEditor, aSrc);
   ASSERT_NE(node, nullptr) << aSrc;
   const htmldoc::TpsRect r = node->GetAbsoluteRect();
-  ClickAt(aEditor, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  ViewClick(aEditor, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 struct ImageEvents {
@@ -284,7 +268,7 @@ TEST(EditorImageSelection, ARefusedClickATextClickAndSelectingAgainAfterARelayou
   events.Log.clear();
   htmlview::TpsWindow* root = f.Editor->RootWindow();
   const htmldoc::TpsRect page = root->GetAbsoluteRect();
-  ClickAt(f.Editor, page.Left + 20, ImageNodeOf(f.Editor, "a.png")->GetAbsoluteRect().Bottom + 12);
+  ViewClick(f.Editor, page.Left + 20, ImageNodeOf(f.Editor, "a.png")->GetAbsoluteRect().Bottom + 12);
   EXPECT_EQ(events.Log, (std::vector<std::string>{"unselected present"}));
   EXPECT_FALSE(f.Editor->IsImageSelected());
   EXPECT_EQ(f.Editor->EditMode(), htmlview::emText);

@@ -25,29 +25,6 @@ namespace {
 
 using htmlview::ssShiftBit;
 
-// A key as the key table sends it (focused, with its shift state), then
-// the pending updates.
-void Key(TpsHTMLEdit* aEditor, Integer aId, Integer aShift = 0) {
-  auto m = htmlview::TpsMessage::Create(htmlview::mrFocused, aId);
-  m->Shift = aShift;
-  aEditor->WindowManager()->PostMessage(std::move(m));
-  aEditor->ProcessMessages();
-  aEditor->ProcessPendingUpdates();
-}
-
-// The left button at a document point, as the mouse handlers send it.
-void Mouse(TpsHTMLEdit* aEditor, Integer aId, Integer aX, Integer aY) {
-  auto m = htmlview::TpsMessage::Create(htmlview::mrPositional, aId);
-  m->X = aX;
-  m->Y = aY;
-  auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-  buttons->SetMouseButton(0);
-  m->SetButtons(std::move(buttons));
-  m->Shift = htmlview::ssLeftBit;
-  aEditor->WindowManager()->PostAndProcess(std::move(m));
-  aEditor->ProcessPendingUpdates();
-}
-
 std::string Selected(TpsHTMLEdit* aEditor) {
   AnsiString text;
   aEditor->GetSelectedText(text);
@@ -77,28 +54,28 @@ TEST(EditorSelection, ShiftArrowsSelectOneCharacterEachWayAndAcrossBlocks) {
   f.Editor->LoadFromString("<p>abc<!-- EDITING POSITION -->def</p><p>ghi</p>", true, false);
   EXPECT_FALSE(f.Editor->HasTextSelection());
   // From the caret between c and d: Shift+Right selects d alone.
-  Key(f.Editor, htmlview::psmKeyRight, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyRight, ssShiftBit);
   EXPECT_TRUE(f.Editor->HasTextSelection());
   EXPECT_EQ(Selected(f.Editor), "d");
   EXPECT_EQ(Marks(f.Editor), "abcDefghi");
   // Back over it: nothing; once more: c alone.
-  Key(f.Editor, htmlview::psmKeyLeft, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyLeft, ssShiftBit);
   EXPECT_EQ(Selected(f.Editor), "");
-  Key(f.Editor, htmlview::psmKeyLeft, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyLeft, ssShiftBit);
   EXPECT_EQ(Selected(f.Editor), "c");
   EXPECT_EQ(Marks(f.Editor), "abCdefghi");
   // Shift+End from the anchor runs to the line's end; Shift+Right then
   // crosses into the next block and on.
-  Key(f.Editor, htmlview::psmKeyRight, ssShiftBit);
-  Key(f.Editor, htmlview::psmKeyEnd, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyRight, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyEnd, ssShiftBit);
   EXPECT_EQ(Selected(f.Editor), "def");
-  Key(f.Editor, htmlview::psmKeyRight, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyRight, ssShiftBit);
   EXPECT_EQ(Selected(f.Editor), "def");
-  Key(f.Editor, htmlview::psmKeyRight, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyRight, ssShiftBit);
   EXPECT_EQ(Selected(f.Editor), "defg");
   EXPECT_EQ(Marks(f.Editor), "abcDEFGhi");
   // A move without Shift drops the selection and every mark.
-  Key(f.Editor, htmlview::psmKeyRight);
+  ViewKey(f.Editor, htmlview::psmKeyRight);
   EXPECT_FALSE(f.Editor->HasTextSelection());
   EXPECT_EQ(Marks(f.Editor), "abcdefghi");
 }
@@ -124,7 +101,7 @@ TEST(EditorSelection, TheCurrentBlockWholeWithItsTagsAndNothingLeftMarkedAfterwa
   EXPECT_EQ(MarkedElements(f.Editor), "<p>two</p>");
   EXPECT_EQ(Selected(f.Editor), "two");
   // A move without Shift clears it, the block's tags included.
-  Key(f.Editor, htmlview::psmKeyLeft);
+  ViewKey(f.Editor, htmlview::psmKeyLeft);
   EXPECT_FALSE(f.Editor->HasTextSelection());
   EXPECT_EQ(MarkedElements(f.Editor), "");
   // Typing over a block selected whole replaces it.
@@ -139,8 +116,8 @@ TEST(EditorSelection, TypingReplacesTheMarkedRangeAndUndoBringsItBack) {
   EditorOnForm f;
   f.Editor->LoadFromString("<p>one<!-- EDITING POSITION --> two</p><p>three four</p><p>five</p>", true, false);
   const std::string before = f.Body();
-  for (int i = 0; i < 4; ++i) Key(f.Editor, htmlview::psmKeyRight, ssShiftBit);
-  Key(f.Editor, htmlview::psmKeyDown, ssShiftBit);
+  for (int i = 0; i < 4; ++i) ViewKey(f.Editor, htmlview::psmKeyRight, ssShiftBit);
+  ViewKey(f.Editor, htmlview::psmKeyDown, ssShiftBit);
   const std::string selected = Selected(f.Editor);
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected.substr(0, 4), " two");
@@ -205,15 +182,15 @@ TEST(EditorSelection, ADragWithTheMouseSelectsFromThePressToThePointer) {
   const htmldoc::TpsRect second = lines[1]->GetAbsoluteRect();
   // Pressed just left of the first character, dragged into the middle of
   // the second line and released there.
-  Mouse(f.Editor, htmlview::psmMouseDown, first.Left + 1, (first.Top + first.Bottom) / 2);
-  Mouse(f.Editor, htmlview::psmMouseMove, (second.Left + second.Right) / 4, (second.Top + second.Bottom) / 2);
-  Mouse(f.Editor, htmlview::psmMouseUp, (second.Left + second.Right) / 4, (second.Top + second.Bottom) / 2);
+  ViewMouse(f.Editor, htmlview::psmMouseDown, first.Left + 1, (first.Top + first.Bottom) / 2);
+  ViewMouse(f.Editor, htmlview::psmMouseMove, (second.Left + second.Right) / 4, (second.Top + second.Bottom) / 2);
+  ViewMouse(f.Editor, htmlview::psmMouseUp, (second.Left + second.Right) / 4, (second.Top + second.Bottom) / 2);
   const std::string text = Selected(f.Editor);
   ASSERT_GT(text.size(), std::string("first line of text").size()) << text;
   EXPECT_EQ(text.substr(0, 18), "first line of text");
   EXPECT_EQ(std::string("second line").find(text.substr(18)), 0u) << text;
   // Dragging back over the press leaves less selected, never stale marks.
-  Mouse(f.Editor, htmlview::psmMouseDown, first.Right - 2, (first.Top + first.Bottom) / 2);
+  ViewMouse(f.Editor, htmlview::psmMouseDown, first.Right - 2, (first.Top + first.Bottom) / 2);
   EXPECT_FALSE(f.Editor->HasTextSelection());
   EXPECT_EQ(Marks(f.Editor), "first line of textsecond line");
 }
@@ -232,22 +209,26 @@ TEST(EditorSelection, DraggingBackwardsSelectsFromThePointerToThePress) {
   // after the pointer's caret to the one before the press's, the blank
   // before "g" included.
   const auto leftOf = [&](Integer aItem) { return line.Left + items.GetItem(aItem).X + 1; };
-  Mouse(f.Editor, htmlview::psmMouseDown, leftOf(9), y);
-  Mouse(f.Editor, htmlview::psmMouseMove, leftOf(5), y);
+  ViewMouse(f.Editor, htmlview::psmMouseDown, leftOf(9), y);
+  ViewMouse(f.Editor, htmlview::psmMouseMove, leftOf(5), y);
   EXPECT_EQ(Selected(f.Editor), "beta ");
   EXPECT_EQ(Marks(f.Editor), "alpha BETA gamma");
   // On past the start and back to the press: nothing stays marked.
-  Mouse(f.Editor, htmlview::psmMouseMove, line.Left + 1, y);
+  ViewMouse(f.Editor, htmlview::psmMouseMove, line.Left + 1, y);
   EXPECT_EQ(Selected(f.Editor), "alpha beta ");
   EXPECT_EQ(Marks(f.Editor), "ALPHA BETA gamma");
-  Mouse(f.Editor, htmlview::psmMouseMove, leftOf(9), y);
-  Mouse(f.Editor, htmlview::psmMouseUp, leftOf(9), y);
+  ViewMouse(f.Editor, htmlview::psmMouseMove, leftOf(9), y);
+  ViewMouse(f.Editor, htmlview::psmMouseUp, leftOf(9), y);
   EXPECT_EQ(Selected(f.Editor), "");
 }
 
 TEST(EditorSelection, RangesByIdsSelectAllAndReadingTheMarksBack) {
   EditorOnForm f;
   f.Editor->LoadFromString("<p>abc</p><ul><li>de</li><li>fg</li></ul><p>hi</p>", true, false);
+  // The selection object is driven directly here, not through the
+  // editor's operations that take the document lock themselves, so the
+  // test holds it: the smart-tag thread walks the view whenever it is free.
+  htmldoc::TpsDocumentLockGuard hold(f.Editor->DocumentLock());
   std::vector<htmlview::TpsTextNode*> lines = Lines(f.Editor);
   ASSERT_EQ(lines.size(), 4u);
   htmldoc::TpsDataChunk* second = lines[1]->GetLineChunk();
@@ -291,6 +272,10 @@ TEST(EditorSelection, RangesByIdsSelectAllAndReadingTheMarksBack) {
 TEST(EditorSelection, RangesByIdsFromABlocksOwnTag) {
   EditorOnForm f;
   f.Editor->LoadFromString("<p>abc</p><ul><li>de</li><li>fg</li></ul><p>hi</p>", true, false);
+  // The selection object is driven directly here, not through the
+  // editor's operations that take the document lock themselves, so the
+  // test holds it: the smart-tag thread walks the view whenever it is free.
+  htmldoc::TpsDocumentLockGuard hold(f.Editor->DocumentLock());
   std::vector<htmlview::TpsTextNode*> lines = Lines(f.Editor);
   ASSERT_EQ(lines.size(), 4u);
   auto* list = static_cast<htmlview::TpsBlockNode*>(f.Editor->RootWindow()->Child(1));

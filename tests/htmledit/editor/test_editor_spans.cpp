@@ -21,11 +21,7 @@ void LoadWithCaret(EditorOnForm& f, const std::string& aPage) {
 
 void ShiftRight(TpsHTMLEdit* aEditor, int aTimes) {
   for (int i = 0; i < aTimes; ++i) {
-    auto m = htmlview::TpsMessage::Create(htmlview::mrFocused, htmlview::psmKeyRight);
-    m->Shift = htmlview::ssShiftBit;
-    aEditor->WindowManager()->PostMessage(std::move(m));
-    aEditor->ProcessMessages();
-    aEditor->ProcessPendingUpdates();
+    ViewKey(aEditor, htmlview::psmKeyRight, htmlview::ssShiftBit);
   }
 }
 

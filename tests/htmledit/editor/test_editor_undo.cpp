@@ -18,14 +18,6 @@ using namespace htmledittest;
 
 namespace {
 
-// A key as the key table sends it: a focused message, processed, then the
-// pending updates.
-void SendKey(TpsHTMLEdit* aEditor, Integer aId) {
-  aEditor->WindowManager()->PostMessage(htmlview::TpsMessage::Create(htmlview::mrFocused, aId));
-  aEditor->ProcessMessages();
-  aEditor->ProcessPendingUpdates();
-}
-
 // The page each snapshot on the list stands for.
 std::set<std::string> SnapshotPages(EditorOnForm& f) {
   std::set<std::string> pages;
@@ -76,7 +68,7 @@ TEST(EditorUndo, ReadOnlyBlocksEditsUndoAndRedo) {
   f.Editor->InsertHTML("<b>y</b>", false);
   f.Editor->InsertText("typed", false);
   for (Integer key : {htmlview::psmKeyEnter, htmlview::psmShiftEnter, htmlview::psmKeyBackspace, htmlview::psmKeyDelete})
-    SendKey(f.Editor, key);
+    ViewKey(f.Editor, key);
   f.Editor->Undo();
   EXPECT_EQ(f.Body(), edited);
   EXPECT_EQ(f.Editor->UndoList().Count(), snapshots);
@@ -100,7 +92,7 @@ TEST(EditorUndo, ARaisingMergeHandlerLeavesThePageAsItWas) {
     ++asked;
     throw htmldoc::EpsHtmlEditException("no merging");
   };
-  EXPECT_THROW(SendKey(f.Editor, htmlview::psmKeyDelete), htmldoc::EpsHtmlEditException);
+  EXPECT_THROW(ViewKey(f.Editor, htmlview::psmKeyDelete), htmldoc::EpsHtmlEditException);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(f.Body(), before);
   EXPECT_EQ(f.Editor->WindowManager()->QueuedCount(), 0);
@@ -150,9 +142,9 @@ TEST(EditorUndo, RandomEditsUndoAndRedoAsAWhole) {
           case 1: f.Editor->InsertHTML("<b>h" + std::to_string(i) + "</b>", false); break;
           case 2: f.Editor->InsertHTML("<p>p" + std::to_string(i) + "</p><p>q</p>", false); break;
           case 3: f.Editor->InsertHTML("<i>whole</i>", true); break;
-          case 4: SendKey(f.Editor, htmlview::psmKeyEnter); break;
-          case 5: SendKey(f.Editor, htmlview::psmShiftEnter); break;
-          default: SendKey(f.Editor, htmlview::psmKeyBackspace); break;
+          case 4: ViewKey(f.Editor, htmlview::psmKeyEnter); break;
+          case 5: ViewKey(f.Editor, htmlview::psmShiftEnter); break;
+          default: ViewKey(f.Editor, htmlview::psmKeyBackspace); break;
         }
         last = f.Body();
       }
