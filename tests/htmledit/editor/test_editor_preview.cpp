@@ -87,7 +87,7 @@ TEST(EditorPreview, PagesStandAtTheirPlacesAtEveryZoomWithTheScrollRangesOfThePa
     QImage top = Grab(p);
     const vcl::TColor workspace = PixelAt(top, 2, 2);
     ASSERT_NE(workspace, vcl::clWhite);
-    top.save(QDir::current().filePath(QString("editor_preview_zoom%1.png").arg(zoom)));
+    top.save(QString(TOLVANE_BUILD_DIR) + QString("/editor_preview_zoom%1.png").arg(zoom));
     // Only the first page meets the view's 300 rows.
     EXPECT_EQ(p->RenderedPageCount(), 1);
     for (Integer i = 0; i < 3; ++i) {

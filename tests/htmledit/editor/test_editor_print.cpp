@@ -159,7 +159,7 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   ASSERT_FALSE(page.isNull());
   EXPECT_EQ(page.width(), 827);
   EXPECT_EQ(page.height(), 1170);
-  page.save(QDir::current().filePath("editor_print_page1.png"));
+  page.save(QString(TOLVANE_BUILD_DIR) + "/editor_print_page1.png");
   const auto inkIn = [&](int x0, int y0, int x1, int y1) {
     int ink = 0;
     for (int y = y0; y < y1; ++y)
