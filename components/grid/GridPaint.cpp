@@ -411,8 +411,13 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
     canvas->Brush()->SetColor(keptBrush);
   }
 
+  // The owner's rectangle keeps clear of the cell's line: at its left right
+  // to left.
   if (OnDrawCell)
-    OnDrawCell(this, col, row, {rc.Left + 1, rc.Top + 1, rc.Right - GridLineWidth(), rc.Bottom - GridLineWidth()},
+    OnDrawCell(this, col, row,
+               UseRightToLeftAlignment()
+                   ? TRect{rc.Left + GridLineWidth(), rc.Top + 1, rc.Right - 1, rc.Bottom - GridLineWidth()}
+                   : TRect{rc.Left + 1, rc.Top + 1, rc.Right - GridLineWidth(), rc.Bottom - GridLineWidth()},
                state);
   if (OnCustomCellDraw) OnCustomCellDraw(this, canvas, col, row, state, rc, false);
 
@@ -422,7 +427,11 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   if (!HideFocusRect && self.X == current.X && self.Y == current.Y && Focused() &&
       !Options().Contains(vcl::goRowSelect) && Row() >= FixedRows() && Col() >= FixedCols()) {
     const Integer grow = GridLineWidth() - 1;
-    const TRect focus{rc.Left - grow, rc.Top - grow, rc.Right + grow - 1, rc.Bottom + grow - 1};
+    // The pixel column given up at the right is the line's; right to left
+    // the line is at the left.
+    const TRect focus = UseRightToLeftAlignment()
+                            ? TRect{rc.Left - grow + 1, rc.Top - grow, rc.Right + grow, rc.Bottom + grow - 1}
+                            : TRect{rc.Left - grow, rc.Top - grow, rc.Right + grow - 1, rc.Bottom + grow - 1};
     canvas->DrawFocusRect(focus);
   }
 }

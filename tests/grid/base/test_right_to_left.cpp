@@ -680,3 +680,44 @@ TEST(GridRightToLeft, ATextlessGridIsTheMirrorImageInEveryLook) {
     EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
   }
 }
+
+// The focus frame of the current cell and the rectangle handed to
+// OnDrawCell keep clear of the cell's grid line, which right to left lies
+// at the cell's left: both are the mirror images of their left-to-right
+// selves.
+TEST(GridRightToLeft, FocusFrameAndOwnerRectangleAreMirrored) {
+  vcl::TRect owner[2];
+  int frameLeft[2], frameRight[2];
+  Integer clientWidth = 0;
+  for (int i = 0; i < 2; ++i) {
+    RtlGrid g(i == 0 ? vcl::bdLeftToRight : vcl::bdRightToLeft);
+    g.grid->SetGridLineWidth(2);
+    g.grid->SetSelectionColor(clWhite);
+    g.grid->OnDrawCell = [&](vcl::TObject*, Integer col, Integer row, const vcl::TRect& r, vcl::TGridDrawState) {
+      if (col == 2 && row == 2) owner[i] = r;
+    };
+    g.Focus();
+    g.grid->SetCol(2);
+    g.grid->SetRow(2);
+    const QImage img = g.Grab(i == 1 ? "grid-rtl-focus.png" : nullptr);
+    clientWidth = g.grid->ClientWidth();
+    const vcl::TRect cell = g.grid->CellRect(2, 2);
+    // The frame's dots: dark pixels on the cell's middle row near its sides.
+    frameLeft[i] = frameRight[i] = -1;
+    const int y = cell.Top + RtlRowH / 2;
+    for (int x = cell.Left - 3; x < cell.Right + 3; ++x)
+      for (int dy = 0; dy < 2; ++dy)
+        if (RtlInk(img.pixel(x, y + dy))) {
+          if (frameLeft[i] < 0) frameLeft[i] = x;
+          frameRight[i] = x;
+        }
+    ASSERT_GE(frameLeft[i], 0);
+  }
+  auto mirror = [&](int x) { return static_cast<int>(clientWidth) - 1 - x; };
+  EXPECT_EQ(frameLeft[1], mirror(frameRight[0]));
+  EXPECT_EQ(frameRight[1], mirror(frameLeft[0]));
+  EXPECT_EQ(owner[1].Left, clientWidth - owner[0].Right);
+  EXPECT_EQ(owner[1].Right, clientWidth - owner[0].Left);
+  EXPECT_EQ(owner[1].Top, owner[0].Top);
+  EXPECT_EQ(owner[1].Bottom, owner[0].Bottom);
+}
