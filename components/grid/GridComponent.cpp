@@ -2243,7 +2243,11 @@ TRect TVadOdizadEzev::SelectionResizerHandle() const {
   TRect r = CellRect(sel.Right, sel.Bottom);
   if (r.IsEmpty()) return {};
   r.Top = r.Bottom - 6;
-  r.Left = r.Right - 6;
+  // Its square is drawn in the cell's bottom-left corner right to left.
+  if (UseRightToLeftAlignment())
+    r.Right = r.Left + 6;
+  else
+    r.Left = r.Right - 6;
   return r;
 }
 

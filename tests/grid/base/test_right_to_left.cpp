@@ -721,3 +721,31 @@ TEST(GridRightToLeft, FocusFrameAndOwnerRectangleAreMirrored) {
   EXPECT_EQ(owner[1].Top, owner[0].Top);
   EXPECT_EQ(owner[1].Bottom, owner[0].Bottom);
 }
+
+// The selection resizer right to left: its square is drawn in the bottom
+// left corner of the selection's last cell and its handle is there too, so
+// a press on the square starts resizing and one at the cell's bottom right
+// does not.
+TEST(GridRightToLeft, SelectionResizerSitsAtTheBottomLeft) {
+  RtlGrid g;
+  g.grid->HideFocusRect = true;
+  g.grid->SetSelectionColor(clWhite);
+  g.grid->SetSelectionRectangle(true);
+  g.grid->SetSelectionResizer(true);
+  g.grid->SetSelection({1, 1, 2, 2});
+  const vcl::TRect cell = g.grid->CellRect(2, 2);
+  EXPECT_EQ(g.grid->SelectionResizerHandle(), (vcl::TRect{cell.Left, cell.Bottom - 6, cell.Left + 6, cell.Bottom}));
+  const QImage img = g.Grab("grid-rtl-resizer.png");
+  int square = 0;
+  for (int y = cell.Bottom - 6; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Left + 6; ++x) square += RtlInk(img.pixel(x, y)) ? 1 : 0;
+  EXPECT_GE(square, 16);
+  grid_test::Press(g.grid, cell.Right - 3, cell.Bottom - 3);
+  EXPECT_FALSE(g.grid->SelectionResizing());
+  grid_test::Release(g.grid, cell.Right - 3, cell.Bottom - 3);
+  g.grid->SetSelection({1, 1, 2, 2});
+  grid_test::Press(g.grid, cell.Left + 2, cell.Bottom - 3);
+  EXPECT_TRUE(g.grid->SelectionResizing());
+  grid_test::Release(g.grid, cell.Left + 2, cell.Bottom - 3);
+  EXPECT_FALSE(g.grid->SelectionResizing());
+}
