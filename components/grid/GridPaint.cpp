@@ -336,7 +336,7 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   // The fixed cells' edges of the look. Right to left the soft lines and
   // the highlight are worked out on the cell mirrored back inside the
   // client and each pixel mirrored again, so the light falls from the
-  // right; the classic raised edges keep their light at the left and top.
+  // right.
   const bool fixedHorz = Options().Contains(vcl::goFixedHorzLine);
   const bool fixedVert = Options().Contains(vcl::goFixedVertLine);
   const bool mirrored = UseRightToLeftAlignment();
@@ -359,15 +359,32 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   };
   switch (plan.Edges) {
     case TFixedEdges::feClassic: {
-      TRect e{rc.Left + 1, rc.Top + 1, rc.Right, rc.Bottom + 1};
-      TRect inner = e;
-      canvas->DrawEdge(inner, vcl::BDR_RAISEDINNER, vcl::BF_LEFT | vcl::BF_TOP);
-      inner = e;
-      canvas->DrawEdge(inner, vcl::EDGE_RAISED, vcl::BF_RIGHT | vcl::BF_BOTTOM);
+      const TRect e{edges.Left + 1, edges.Top + 1, edges.Right, edges.Bottom + 1};
+      if (mirrored) {
+        // A raised edge lit from the top right: the class library's edges
+        // are lit from the top left only, so its rings are drawn here, each
+        // strip mirrored.
+        auto strip = [&](const TRect& a, TColor color) {
+          canvas->Brush()->SetColor(color);
+          canvas->FillRect({clientWidth - a.Right, a.Top, clientWidth - a.Left, a.Bottom});
+        };
+        strip({e.Left, e.Top, e.Left + 1, e.Bottom - 1}, vcl::clBtnHighlight);
+        strip({e.Left, e.Top, e.Right - 1, e.Top + 1}, vcl::clBtnHighlight);
+        strip({e.Right - 1, e.Top, e.Right, e.Bottom}, vcl::cl3DDkShadow);
+        strip({e.Left, e.Bottom - 1, e.Right, e.Bottom}, vcl::cl3DDkShadow);
+        strip({e.Right - 2, e.Top, e.Right - 1, e.Bottom - 1}, vcl::clBtnShadow);
+        strip({e.Left, e.Bottom - 2, e.Right - 1, e.Bottom - 1}, vcl::clBtnShadow);
+        canvas->Brush()->SetColor(keptBrush);
+      } else {
+        TRect inner = e;
+        canvas->DrawEdge(inner, vcl::BDR_RAISEDINNER, vcl::BF_LEFT | vcl::BF_TOP);
+        inner = e;
+        canvas->DrawEdge(inner, vcl::EDGE_RAISED, vcl::BF_RIGHT | vcl::BF_BOTTOM);
+      }
       canvas->Pen()->SetColor(clBlack);
-      canvas->MoveTo(e.Right - 1, e.Top);
-      canvas->LineTo(e.Right - 1, e.Bottom - 1);
-      canvas->LineTo(e.Left - 1, e.Bottom - 1);
+      canvas->MoveTo(px(e.Right - 1), e.Top);
+      canvas->LineTo(px(e.Right - 1), e.Bottom - 1);
+      canvas->LineTo(px(e.Left - 1), e.Bottom - 1);
       break;
     }
     case TFixedEdges::feRUZ: {

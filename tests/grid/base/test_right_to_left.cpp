@@ -655,7 +655,7 @@ TEST(GridRightToLeft, OutlineColumnIsMirrored) {
 // grid left to right, in every look: fixed cells, their fills, highlights
 // and soft lines, grid lines, the active row and the empty strip.
 TEST(GridRightToLeft, ATextlessGridIsTheMirrorImageInEveryLook) {
-  for (const TGridLook look : {glStandard, glSoft, glRUZ, glXP, glVista, glWin7, glOffice2007}) {
+  for (const TGridLook look : {glStandard, glSoft, glClassic, glRUZ, glXP, glVista, glWin7, glOffice2007}) {
     SCOPED_TRACE(static_cast<int>(look));
     QImage images[2];
     for (int i = 0; i < 2; ++i) {
@@ -666,7 +666,9 @@ TEST(GridRightToLeft, ATextlessGridIsTheMirrorImageInEveryLook) {
       g.grid->SetActiveRowShow(true);
       g.grid->SetActiveRowColor(0xE0F0F0);
       g.grid->SetRow(2);
-      images[i] = g.Grab(i == 1 && look == glSoft ? "grid-rtl-soft.png" : nullptr);
+      images[i] = g.Grab(i == 1 && look == glSoft      ? "grid-rtl-soft.png"
+                         : i == 1 && look == glClassic ? "grid-rtl-classic.png"
+                                                       : nullptr);
     }
     const QImage& a = images[0];
     const QImage& b = images[1];
