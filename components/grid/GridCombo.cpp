@@ -11,6 +11,25 @@
 
 namespace grid {
 
+Integer WheelStepIndex(Integer index, Integer count, bool towards) {
+  if (towards) return index + 1 < count ? index + 1 : index;
+  return index > 0 ? index - 1 : index;
+}
+
+Integer DroppedWidthForItems(Integer width, Integer count, Integer dropDownCount,
+                             const std::function<Integer(Integer)>& itemWidth) {
+  const bool scrolls = count > dropDownCount;
+  for (Integer i = 0; i < count; ++i) {
+    const Integer w = itemWidth(i);
+    if (scrolls) {
+      if (w > width - 25) width = w + 25;
+    } else if (w > width - 5) {
+      width = w + 8;
+    }
+  }
+  return width;
+}
+
 TGridCombo::TGridCombo(vcl::TComponent* owner) : dropdown::TVOEComboBox(owner) {
   grid_ = dynamic_cast<TVadOdizadEzev*>(owner);
   if (grid_ == nullptr) throw EInvalidCast("Invalid class typecast");
@@ -136,16 +155,8 @@ void TGridCombo::DoLookup() {
 
 void TGridCombo::SizeDropDownToItems() {
   vcl::TCanvas* canvas = grid_->Canvas();
-  Integer width = Width();
-  const bool scrolls = Items()->Count() > DropDownCount();
-  for (Integer i = 0; i < Items()->Count(); ++i) {
-    const Integer w = canvas->TextWidth(Items()->Strings(i));
-    if (scrolls) {
-      if (w > width - 25) width = w + 25;
-    } else if (w > width - 5) {
-      width = w + 8;
-    }
-  }
+  const Integer width = DroppedWidthForItems(Width(), Items()->Count(), DropDownCount(),
+                                             [&](Integer i) { return canvas->TextWidth(Items()->Strings(i)); });
   Perform(vcl::CB_SETDROPPEDWIDTH, static_cast<vcl::WPARAM>(width), 0);
 }
 
@@ -162,13 +173,8 @@ void TGridCombo::KeyPress(vcl::WideChar& key) {
 void TGridCombo::Dispatch(vcl::TMessage& m) {
   if (m.Msg == vcl::WM_MOUSEWHEEL) {
     // A turn towards the user goes to the next item, away to the previous.
-    const bool towards = static_cast<int32_t>(m.WParam) < 0;
-    const Integer index = ItemIndex();
-    if (towards) {
-      if (index + 1 < Items()->Count()) SetItemIndex(index + 1);
-    } else if (index > 0) {
-      SetItemIndex(index - 1);
-    }
+    const Integer stepped = WheelStepIndex(ItemIndex(), Items()->Count(), static_cast<int32_t>(m.WParam) < 0);
+    if (stepped != ItemIndex()) SetItemIndex(stepped);
     if (ItemIndex() >= 0) {
       const AnsiString item = Items()->Strings(ItemIndex());
       if (grid_->OnEditChange) grid_->OnEditChange(grid_, grid_->Col(), grid_->Row(), item);

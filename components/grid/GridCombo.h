@@ -3,11 +3,23 @@
 // library's combo bound to the grid that owns it, with the family's key
 // protocol, completion against its items and the grid's lookup items, the
 // mouse wheel, the lookup history and the item-change events.
+#include <functional>
+
 #include "dropdown/VoeCombo.h"
 
 namespace grid {
 
 class TVadOdizadEzev;
+
+// Shared by the 8-bit and the wide combo editors.
+// The item a wheel turn reaches from index among count items: a turn
+// towards the user the next one, away the previous one; the ends hold.
+Integer WheelStepIndex(Integer index, Integer count, bool towards);
+// The dropped list's width for count items measured by itemWidth, from the
+// combo's own width, with room for the list's scroll bar when more items
+// than dropDownCount show.
+Integer DroppedWidthForItems(Integer width, Integer count, Integer dropDownCount,
+                             const std::function<Integer(Integer)>& itemWidth);
 
 class TGridCombo : public dropdown::TVOEComboBox {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
 #include "grid/GridOptions.h"
 #include "rtl/CodePages.h"
@@ -96,16 +97,8 @@ void TGridUniCombo::DoLookup() {
 
 void TGridUniCombo::SizeDropDownToItems() {
   vcl::TCanvas* canvas = grid_->Canvas();
-  Integer width = Width();
-  const bool scrolls = Items()->GetCount() > DropDownCount();
-  for (Integer i = 0; i < Items()->GetCount(); ++i) {
-    const Integer w = canvas->TextWidth(rtl::ToAnsi(Items()->Get(i)));
-    if (scrolls) {
-      if (w > width - 25) width = w + 25;
-    } else if (w > width - 5) {
-      width = w + 8;
-    }
-  }
+  const Integer width = DroppedWidthForItems(Width(), Items()->GetCount(), DropDownCount(),
+                                             [&](Integer i) { return canvas->TextWidth(rtl::ToAnsi(Items()->Get(i))); });
   Perform(vcl::CB_SETDROPPEDWIDTH, static_cast<vcl::WPARAM>(width), 0);
 }
 
@@ -139,15 +132,8 @@ void TGridUniCombo::KeyPress(vcl::WideChar& key) {
 void TGridUniCombo::Dispatch(vcl::TMessage& m) {
   switch (m.Msg) {
     case vcl::WM_MOUSEWHEEL: {
-      // A turn towards the user goes to the next item, away to the
-      // previous one.
-      const bool towards = static_cast<int32_t>(m.WParam) < 0;
-      const Integer index = ItemIndex();
-      if (towards) {
-        if (index + 1 < Items()->GetCount()) SetItemIndex(index + 1);
-      } else if (index > 0) {
-        SetItemIndex(index - 1);
-      }
+      const Integer stepped = WheelStepIndex(ItemIndex(), Items()->GetCount(), static_cast<int32_t>(m.WParam) < 0);
+      if (stepped != ItemIndex()) SetItemIndex(stepped);
       if (ItemIndex() >= 0 && grid_->OnEditChange)
         grid_->OnEditChange(grid_, grid_->Col(), grid_->Row(), rtl::ToAnsi(Items()->Get(ItemIndex())));
       ItemChanged();
