@@ -395,6 +395,32 @@ void TpsBlockNode::EndTransaction() {
   }
 }
 
+bool TpsBlockNode::ContinueTextDragInNearestLine(TpsMessage& m) {
+  if (m.Kind != mrPositional || m.IsHandled() || (m.Id != psmMouseMove && m.Id != psmMouseUp)) return false;
+  const bool left = m.Buttons ? m.Buttons->Left : (m.Shift & ssLeftBit) != 0;
+  IpsTextSelection* selection = Editor ? Editor->TextSelection() : nullptr;
+  // Only while a press in the text has set an anchor that moves extend:
+  // hover moves and a release after the drag has ended stay here.
+  if (!left || !selection || !selection->Selecting() || selection->ExtendSuspended()) return false;
+  // The whole page's lines: a block's bottom margin lies nearer the next
+  // block's first line than its own last one.
+  const TpsPoint absolute = LocalToAbsolute(m.GetPos());
+  auto* root = dynamic_cast<TpsDocumentNode*>(GetRoot());
+  TpsWindow* line = root ? root->TextNodeClosestTo(absolute.X, absolute.Y) : nullptr;
+  TpsWindowManager* manager = GetWindowManager();
+  if (!line || !manager) return false;
+  // Handled at once, so that the selection has followed the pointer when
+  // the editor's move handler returns.
+  TpsMessagePtr copy = m.Clone(line);
+  copy->SetPos(line->AbsoluteToLocal(absolute));
+  copy->AutoFree = false;
+  // Taken before the line runs it: following the pointer may lay this
+  // block out again.
+  m.MarkHandled(this);
+  manager->PostAndProcess(*copy);
+  return true;
+}
+
 void TpsBlockNode::HandleMessage(TpsMessage& m) {
   const bool root = IsRoot();
   // While a transaction runs, what the root would need to redo it is kept;

@@ -115,6 +115,11 @@ class TpsBlockNode : public TpsDocumentNode {
   // node's colour (or its parent's when it has none).
   void PaintBackground(TpsAbstractCanvas& aCanvas, const TpsRect& aLocal);
   TpsAbstractCanvas* PaintCanvas() const;
+  // A left-button move or release of a text drag whose pointer lies over
+  // this block and no line of it (a margin, the padding, a gap between
+  // blocks) goes on in the page's line closest to the pointer; true when
+  // it was passed on.
+  bool ContinueTextDragInNearestLine(TpsMessage& aMessage);
 
  private:
   // The source whose cache use the node holds.

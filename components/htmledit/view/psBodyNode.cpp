@@ -170,6 +170,7 @@ void TpsBodyNode::HandleMessage(TpsMessage& m) {
     }
   }
   TpsBlockNode::HandleMessage(m);
+  ContinueTextDragInNearestLine(m);
 }
 
 }  // namespace htmlview

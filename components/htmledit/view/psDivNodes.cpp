@@ -184,6 +184,7 @@ void TpsDivNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
 void TpsDivNode::HandleMessage(TpsMessage& m) {
   TpsBlockNode::HandleMessage(m);
   if (m.IsHandled()) return;
+  if (ContinueTextDragInNearestLine(m)) return;
   if (m.Kind == mrPositional && m.Id == psmMouseDown && m.Buttons && m.Buttons->Left) {
     const TpsPoint absolute = LocalToAbsolute(m.GetPos());
     TpsWindow* line = NearestTextNodeByY(absolute.Y);

@@ -288,6 +288,26 @@ TpsWindow* TpsDocumentNode::NearestTextNodeAtPoint(Integer aX, Integer aY) {
   return best;
 }
 
+TpsWindow* TpsDocumentNode::TextNodeClosestTo(Integer aX, Integer aY) {
+  std::vector<TpsWindow*> nodes;
+  CollectTextNodes(nodes);
+  const auto outside = [](Integer v, Integer low, Integer high) {
+    return v < low ? low - v : v > high ? v - high : 0;
+  };
+  TpsWindow* best = nullptr;
+  Integer bestY = 0, bestX = 0;
+  for (TpsWindow* w : nodes) {
+    const Integer dy = outside(aY, w->GetAbsoluteTop(), w->GetAbsoluteBottom());
+    const Integer dx = outside(aX, w->GetAbsoluteLeft(), w->GetAbsoluteRight());
+    if (!best || dy < bestY || (dy == bestY && dx < bestX)) {
+      best = w;
+      bestY = dy;
+      bestX = dx;
+    }
+  }
+  return best;
+}
+
 TpsWindow* TpsDocumentNode::BlockNodeAt(Integer aX, Integer aY) {
   // Coordinates relative to each parent; right and bottom edges excluded.
   TpsWindow* found = nullptr;

@@ -94,6 +94,10 @@ class TpsDocumentNode : public TpsWindow {
   TpsWindow* NearestTextNodeByY(Integer aY);
   TpsWindow* NearestTextNodeAtPoint(Integer aX, Integer aY);
   TpsWindow* BlockNodeAt(Integer aX, Integer aY);
+  // The text line closest to a point off the glyphs: the vertical
+  // distance to the line's band decides (none inside it), then the
+  // horizontal one to its extent; the first in document order on ties.
+  TpsWindow* TextNodeClosestTo(Integer aX, Integer aY);
   vcl::TPoint DocumentToScreen(const TpsPoint& aPoint);
   void GetEnclosingTable(htmldoc::TpsChunkElement*& aStart, htmldoc::TpsChunkElement*& aEnd);
   std::unique_ptr<htmldoc::TpsTableDataAccess> GetTableAccess();

@@ -330,6 +330,9 @@ void TpsTableRowNode::HandleMessage(TpsMessage& m) {
     TpsWindow::HandleMessage(m);
   else
     TpsDivNode::HandleMessage(m);
+  // A text drag passing over a column edge goes on in the text; only a
+  // press on the edge drags the column.
+  if (overArea && !Drag.Dragging && ContinueTextDragInNearestLine(m)) return;
   if (m.Kind != mrPositional || (m.IsHandled() && !overArea && !Drag.Dragging)) return;
   const TpsPoint point = LocalToAbsolute({m.X, m.Y});
   const bool readOnly = Editor && Editor->ReadOnly();
