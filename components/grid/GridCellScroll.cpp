@@ -154,7 +154,7 @@ void TVadOdizadEzev::CellTextChanged(Integer col, Integer row) {
 void TVadOdizadEzev::PlaceOpenEditorControl() {
   if (!editorActive_ || editorType_ == edNormal || activeControl_ == nullptr) return;
   const TEditorRoute route = EditorRoute(editorType_);
-  const vcl::TRect r = CellRect(Col(), Row());
+  const vcl::TRect r = EditorCellRect();
   const TEditorBounds b = PlaceEditor(route.Placement, {r.Left, r.Top, r.Right, r.Bottom}, XYOffsetX, XYOffsetY, false,
                                       activeControl_->Height());
   activeControl_->SetBounds(b.Left, b.Top, b.Width, b.Height);

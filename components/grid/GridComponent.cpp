@@ -1401,7 +1401,7 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
       }
       break;
   }
-  const vcl::TRect r = CellRect(Col(), Row());
+  const vcl::TRect r = EditorCellRect();
   const TEditorBounds b =
       PlaceEditor(route.Placement, {r.Left, r.Top, r.Right, r.Bottom}, XYOffsetX, XYOffsetY, false, control->Height());
   control->SetBounds(b.Left, b.Top, b.Width, b.Height);
@@ -1412,6 +1412,12 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   if (control->CanFocus()) control->SetFocus();
   if (auto* memo = dynamic_cast<TGridUniMemo*>(control); memo != nullptr && !memo->Text().empty()) memo->SelectAll();
   if (auto* uni = dynamic_cast<TGridUniCombo*>(control)) uni->ShownOnCell();
+}
+
+vcl::TRect TVadOdizadEzev::EditorCellRect() const {
+  vcl::TRect r = CellRect(Col(), Row());
+  if (UseRightToLeftAlignment() && !r.IsEmpty()) ++r.Left;
+  return r;
 }
 
 bool TVadOdizadEzev::IsWideEditorControl(TGridEditorControl kind) {

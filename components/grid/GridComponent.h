@@ -1046,6 +1046,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // type on the cell. A type whose control kind has no factory shows
   // nothing and ends the edit.
   virtual void OpenCellEditor(Integer col, Integer row);
+  // The current cell's rectangle as the editor controls take it: right to
+  // left its left edge, the cell's grid line, is left out.
+  vcl::TRect EditorCellRect() const;
   // Writes the shown control's value into the cell by editor type, hides
   // and disables the control and reports the end of the edit.
   virtual void CommitCellEditor(Integer col, Integer row);

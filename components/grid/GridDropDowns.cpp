@@ -220,7 +220,7 @@ bool ReadDateTime(const rtl::AnsiString& text, rtl::TDateTime& value) {
 }  // namespace
 
 bool TVadOdizadEzev::OpenDropDownEditor(Integer col, Integer row, TGridEditorControl kind, vcl::TWinControl* control) {
-  const vcl::TRect r = CellRect(Col(), Row());
+  const vcl::TRect r = EditorCellRect();
   const Integer w = r.Right - r.Left - 1, h = r.Bottom - r.Top - 1;
   const TCellCoord base = Model().BaseCell(col, row);
   const Integer realCol = RealColIndex(base.X);

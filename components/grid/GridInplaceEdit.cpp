@@ -501,10 +501,25 @@ void TLumInplaceEdit::GrowRowForLineBreak() {
 }
 
 void TLumInplaceEdit::FitToCell() {
-  const vcl::TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
+  if (grid_ == nullptr || placing_) return;
+  vcl::TRect r = grid_->CellRect(grid_->Col(), grid_->Row());
   if (r.IsEmpty()) return;
-  if (r.Left != Left() || r.Top != Top() || r.Width() != Width() || r.Height() != Height())
-    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  // Right to left the cell's grid line is its leftmost pixel: the field
+  // starts one pixel further right and keeps clear of it.
+  if (grid_->UseRightToLeftAlignment()) {
+    ++r.Left;
+    ++r.Right;
+  }
+  const Integer w = r.Right - r.Left - 1, h = r.Bottom - r.Top - 1;
+  if (r.Left == Left() && r.Top == Top() && w == Width() && h == Height()) return;
+  placing_ = true;
+  SetBounds(r.Left, r.Top, w, h);
+  placing_ = false;
+}
+
+void TLumInplaceEdit::BoundsChanged() {
+  vcl::TInplaceEdit::BoundsChanged();
+  FitToCell();
 }
 
 void TLumInplaceEdit::SizeToText() {

@@ -54,6 +54,9 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   // wrap or multi-line cells, never for a password.
   bool MultiLineWindow() const override;
   void KeyUp(vcl::Word& key, vcl::TShiftState shift) override;
+  // Wherever the field is put, it covers the current cell (a merged block
+  // whole) inside the cell's grid lines.
+  void BoundsChanged() override;
 
  private:
   void TypedChar(vcl::TMessage& message);
@@ -107,6 +110,7 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   bool vAlign_ = false;
   bool lineFeedsOnly_ = false;
   bool formatRectSet_ = false;
+  bool placing_ = false;
   // The caret when the last key went down (for the walk to the right).
   Integer keyDownCaret_ = 0;
   // The last key-up ended the edit by walking out.

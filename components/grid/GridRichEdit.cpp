@@ -86,7 +86,7 @@ void TVadOdizadEzev::OpenRichCellEditor(Integer col, Integer row) {
   TLumRichEdit* edit = richEditor_;
   edit->RecreateEditorWindow();
   edit->SetParent(this);
-  const vcl::TRect r = CellRect(Col(), Row());
+  const vcl::TRect r = EditorCellRect();
   const TEditorBounds b = PlaceEditor(EditorRoute(edRichEdit).Placement, {r.Left, r.Top, r.Right, r.Bottom}, 0, 0,
                                       false, edit->Height());
   edit->SetBounds(b.Left, b.Top, b.Width, b.Height);

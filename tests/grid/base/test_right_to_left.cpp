@@ -751,3 +751,87 @@ TEST(GridRightToLeft, SelectionResizerSitsAtTheBottomLeft) {
   grid_test::Release(g.grid, cell.Left + 2, cell.Bottom - 3);
   EXPECT_FALSE(g.grid->SelectionResizing());
 }
+
+// The in-place editor opened with F2 keeps clear of the cell's grid line:
+// right to left it starts one pixel right of the cell (the line stays in
+// view on the cell's left), left to right it ends one pixel short of it; a
+// merged block gets the field across the whole block.
+TEST(GridRightToLeft, InplaceEditorKeepsClearOfTheGridLine) {
+  struct Case {
+    vcl::TBiDiMode mode;
+    bool merged;
+    const char* png;
+  } cases[] = {{vcl::bdRightToLeft, false, "grid-rtl-editor.png"},
+               {vcl::bdRightToLeft, true, "grid-rtl-editor-merged.png"},
+               {vcl::bdLeftToRight, false, "grid-ltr-editor.png"}};
+  for (const Case& c : cases) {
+    const bool rtl = c.mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(c.png);
+    RtlGrid g(c.mode);
+    auto options = g.grid->Options();
+    options.Include(vcl::goEditing);
+    g.grid->SetOptions(options);
+    g.grid->SetGridLineColor(0x0000C0);
+    if (c.merged) g.grid->MergeCells(1, 2, 2, 1);
+    g.grid->SetCells(1, 2, "abc");
+    g.Focus();
+    g.grid->SetCol(1);
+    g.grid->SetRow(2);
+    SendKey(g.grid, Qt::Key_F2, QString());
+    ASSERT_TRUE(g.grid->EditorMode());
+    vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->Visible());
+    const vcl::TRect r = g.grid->CellRect(1, 2);
+    EXPECT_EQ(r.Width(), c.merged ? 2 * RtlColW : RtlColW);
+    EXPECT_EQ(edit->Left(), rtl ? r.Left + 1 : r.Left);
+    EXPECT_EQ(edit->Top(), r.Top);
+    EXPECT_EQ(edit->Width(), r.Width() - 1);
+    EXPECT_EQ(edit->Height(), r.Height() - 1);
+    // On screen the line beside the field is still drawn.
+    const QImage img = g.Grab(c.png);
+    const int mid = r.Top + RtlRowH / 2;
+    const int lineX = rtl ? r.Left : r.Right - 1;
+    EXPECT_EQ(RtlPixel(img, lineX, mid), TColor(0x0000C0));
+    EXPECT_EQ(RtlPixel(img, lineX, r.Bottom - 1), TColor(0x0000C0));
+  }
+}
+
+// The grid's own editor controls over a right-to-left cell start one pixel
+// right of it, clear of the grid line on its left, and are one pixel
+// narrower; left to right they start on the cell's left edge.
+TEST(GridRightToLeft, EditorControlsStartRightOfTheGridLine) {
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdLeftToRight}) {
+    const bool rtl = mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    struct Case {
+      Integer row;
+      TEditorType type;
+      TGridEditorControl kind;
+    } cases[] = {{1, edSpinEdit, ecSpin}, {2, edEditBtn, ecEditBtn}, {3, edDateTimeEdit, ecDateTimePicker}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.row);
+      RtlGrid g(mode);
+      auto options = g.grid->Options();
+      options.Include(vcl::goEditing);
+      g.grid->SetOptions(options);
+      g.grid->SetGridLineColor(0x0000C0);
+      g.grid->SetCells(2, c.row, c.type == edDateTimeEdit ? "" : "12");
+      g.grid->OnGetEditorType = [&c](vcl::TObject*, Integer, Integer, TEditorType& editor) { editor = c.type; };
+      g.Focus();
+      g.grid->SetCol(2);
+      g.grid->SetRow(c.row);
+      SendKey(g.grid, Qt::Key_F2, QString());
+      vcl::TWinControl* control = g.grid->ActiveEditorControl();
+      ASSERT_NE(control, nullptr);
+      ASSERT_EQ(control, g.grid->EditorControl(c.kind));
+      ASSERT_TRUE(control->Visible());
+      const vcl::TRect r = g.grid->CellRect(2, c.row);
+      const Integer left = rtl ? r.Left + 1 : r.Left;
+      EXPECT_EQ(control->Left(), left);
+      EXPECT_EQ(control->Width(), r.Right - left - 1);
+      const QImage img = g.Grab(rtl ? "grid-rtl-editor-control.png" : "grid-ltr-editor-control.png");
+      if (rtl) EXPECT_EQ(RtlPixel(img, r.Left, r.Top + 2), TColor(0x0000C0));
+    }
+  }
+}
