@@ -3,6 +3,7 @@
 #include "grid/model/GridEnvironment.h"
 #include "grid/GridControlEditors.h"
 #include "grid/GridFooter.h"
+#include "grid/GridSearch.h"
 #include "grid/GridCombo.h"
 #include "grid/GridDropDowns.h"
 #include "grid/GridEditBtn.h"
@@ -663,6 +664,14 @@ void TVadOdizadEzev::SetBounds(Integer left, Integer top, Integer width, Integer
     height = height + b - rest;
   }
   TBaseGrid::SetBounds(left, top, width, height);
+}
+
+void TVadOdizadEzev::SetBiDiMode(vcl::TBiDiMode value) {
+  if (value == BiDiMode()) return;
+  TBaseGrid::SetBiDiMode(value);
+  if (searchPanel_ != nullptr) searchPanel_->LayOutControls();
+  if (footerPanel_ != nullptr) footerPanel_->Invalidate();
+  PlaceOpenEditorControl();
 }
 
 void TVadOdizadEzev::ChangeScale(Integer m, Integer d) {

@@ -1314,6 +1314,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The next Invalidate only clears this flag.
   void SkipNextRepaint() { skipRepaint_ = true; }
   void SetBounds(Integer left, Integer top, Integer width, Integer height) override;
+  // The panels and an open editor control follow the new direction.
+  void SetBiDiMode(vcl::TBiDiMode value) override;
   // Shows, enables and disables the scroll bars ScrollBarAlways asks for;
   // with hide, a bar whose content fits goes away when none is asked for.
   void ShowAlwaysScrollBars(bool hide = false);

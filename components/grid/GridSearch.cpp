@@ -1,5 +1,7 @@
 #include "grid/GridSearch.h"
 
+#include <algorithm>
+
 #include "dropdown/LumDropDownDraw.h"
 #include "grid/GridComponent.h"
 #include "vcl/Graphics.h"
@@ -64,6 +66,7 @@ TLumGridButton* PanelButton(TSearchPanel* panel, Integer left, Integer top, Inte
   auto* b = new TLumGridButton(panel);
   b->SetParent(panel);
   b->SetBounds(left, top, width, height);
+  panel->PlaceControl(b, left);
   b->SetParentFont(true);
   return b;
 }
@@ -105,6 +108,7 @@ TSearchPanel::TSearchPanel(vcl::TComponent* owner, TVadOdizadEzev* grid) : vcl::
   edit_ = new TRetEdit(this);
   edit_->SetParent(this);
   edit_->SetBounds(25, 6, 110, 21);
+  PlaceControl(edit_, 25);
   edit_->OnChange = [this](vcl::TObject*) { EditChanged(); };
   edit_->OnReturn = [this](vcl::TObject*) {
     if (OnForwardClick) OnForwardClick(this);
@@ -144,7 +148,26 @@ TSearchPanel::TSearchPanel(vcl::TComponent* owner, TVadOdizadEzev* grid) : vcl::
   matchCase_ = new TLumCheckBox(this);
   matchCase_->SetParent(this);
   matchCase_->SetBounds(425, 8, 98, 18);
+  PlaceControl(matchCase_, 425);
   matchCase_->SetTransparent(true);
+}
+
+void TSearchPanel::PlaceControl(vcl::TControl* control, Integer left) {
+  auto at = std::find_if(places_.begin(), places_.end(), [control](const auto& p) { return p.first == control; });
+  if (at == places_.end())
+    places_.emplace_back(control, left);
+  else
+    at->second = left;
+  control->SetLeft(grid_->UseRightToLeftAlignment() ? ClientWidth() - control->Width() - left : left);
+}
+
+void TSearchPanel::LayOutControls() {
+  for (const auto& [control, left] : places_) PlaceControl(control, left);
+}
+
+void TSearchPanel::Resize() {
+  vcl::TCustomPanel::Resize();
+  LayOutControls();
 }
 
 void TSearchPanel::EditChanged() {
@@ -260,7 +283,9 @@ void TVadOdizadEzev::UpdateSearchPanel() {
   }
   TLumCheckBox* box = p->MatchCaseBox();
   box->SetVisible(sf->ShowMatchCase);
-  box->SetBounds(sf->ShowHighLight ? 425 : 330, 8, box->Width(), sf->ShowMatchCase ? 18 : 0);
+  box->SetBounds(box->Left(), 8, box->Width(), sf->ShowMatchCase ? 18 : 0);
+  p->PlaceControl(box, sf->ShowHighLight ? 425 : 330);
+  p->LayOutControls();
   p->SetHeight(sf->Visible ? 32 : 0);
   p->Invalidate();
   UpdateScrollBars();

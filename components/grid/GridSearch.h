@@ -2,6 +2,9 @@
 // The search footer: a 32-pixel bar at the grid's bottom with the search
 // field, find-next, find-previous and highlight buttons, a match-case box
 // and a close button. The grid answers its events (GridSearch.cpp).
+#include <utility>
+#include <vector>
+
 #include "grid/GridButton.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
@@ -40,12 +43,21 @@ class TSearchPanel : public vcl::TCustomPanel {
   vcl::TNotifyEvent OnHighlightClick;
   // The buttons enabled exactly when the field holds text; OnEditChange.
   void EditChanged();
+  // Puts a control `left` pixels from the panel's reading start: its left
+  // edge left to right, its right edge when the grid is right to left.
+  void PlaceControl(vcl::TControl* control, Integer left);
+  // Places every control again, after a resize or a change of the grid's
+  // direction.
+  void LayOutControls();
 
  protected:
   void Paint() override;
+  void Resize() override;
 
  private:
   TVadOdizadEzev* grid_;
+  // Each control's left edge as laid out left to right.
+  std::vector<std::pair<vcl::TControl*, Integer>> places_;
   TRetEdit* edit_;
   TLumGridButton* next_;
   TLumGridButton* prev_;

@@ -137,7 +137,7 @@ class TCustomGrid : public TCustomControl {
   // rectangles, the cell under a point, sizing and painting are mirrored
   // inside the client width.
   TBiDiMode BiDiMode() const { return biDiMode_; }
-  void SetBiDiMode(TBiDiMode value);
+  virtual void SetBiDiMode(TBiDiMode value);
   bool UseRightToLeftAlignment() const { return biDiMode_ == bdRightToLeft; }
   bool UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight; }
   // An arrow key as it steps through the columns: right to left the

@@ -281,3 +281,64 @@ TEST(GridSearchFooter, PanelPixelsThemedAndClassic) {
   EXPECT_EQ(f.grid->TopRow(), 1);
   EXPECT_TRUE(f.grid->LastRowClearOfSearchFooter());
 }
+
+// Right to left the panel's controls are laid out from its right edge: each
+// one's right edge lies where its left edge would lie left to right. They
+// stay there when the grid is resized, a click at the mirrored place finds
+// the control, and back left to right they return to their places.
+TEST(GridSearchFooter, RightToLeftLaysTheControlsOutFromTheRight) {
+  SearchForm f;
+  TSearchPanel* p = f.Panel();
+  struct Place {
+    vcl::TControl* control;
+    Integer left;
+  } places[] = {{p->Edit(), 25},           {p->FindNextButton(), 140}, {p->FindPrevButton(), 235},
+                {p->CloseButton(), 5},     {p->HighlightButton(), 330}, {p->MatchCaseBox(), 425}};
+  auto check = [&](bool rtl) {
+    const Integer w = p->ClientWidth();
+    for (const Place& c : places) {
+      SCOPED_TRACE(c.left);
+      const Integer left = rtl ? w - c.control->Width() - c.left : c.left;
+      EXPECT_EQ(c.control->Left(), left);
+      // Qt finds a windowed control where the user sees it.
+      if (auto* win = dynamic_cast<vcl::TWinControl*>(c.control)) {
+        QWidget* hit =
+            p->Widget()->childAt(left + c.control->Width() / 2, c.control->Top() + c.control->Height() / 2);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == win->Widget() || win->Widget()->isAncestorOf(hit));
+      }
+    }
+  };
+  f.grid->SetBiDiMode(vcl::bdRightToLeft);
+  vcl::Application->ProcessMessages();
+  ASSERT_EQ(p->ClientWidth(), f.grid->ClientWidth());
+  check(true);
+  const QImage img = f.grid->Widget()->grab().toImage();
+  img.save(QString(TOLVANE_BUILD_DIR "/grid-search-footer-rtl.png"));
+  f.grid->SetBounds(0, 0, 500, 280);
+  vcl::Application->ProcessMessages();
+  check(true);
+  // Hiding the highlight button moves the match-case box into its place,
+  // counted from the right.
+  f.grid->SearchFooter()->ShowHighLight = false;
+  f.grid->UpdateSearchPanel();
+  EXPECT_EQ(p->MatchCaseBox()->Left(), p->ClientWidth() - p->MatchCaseBox()->Width() - 330);
+  f.grid->SearchFooter()->ShowHighLight = true;
+  f.grid->UpdateSearchPanel();
+  f.grid->SetBiDiMode(vcl::bdLeftToRight);
+  vcl::Application->ProcessMessages();
+  check(false);
+  // A real click at the close button's mirrored place closes the footer.
+  f.grid->SetBiDiMode(vcl::bdRightToLeft);
+  vcl::Application->ProcessMessages();
+  TLumGridButton* close = p->CloseButton();
+  const QPoint at(close->Left() + 7, close->Top() + 7);
+  EXPECT_GT(at.x(), p->ClientWidth() - 20);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), QPointF(p->Widget()->mapToGlobal(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p->Widget(), &e);
+  }
+  vcl::Application->ProcessMessages();
+  EXPECT_FALSE(f.grid->SearchFooter()->Visible);
+}
