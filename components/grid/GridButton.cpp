@@ -6,6 +6,7 @@
 #include "rtl/Convert.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "vcl/Grids.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
@@ -112,6 +113,26 @@ void TLumGridButton::SetGlyphDisabled(const vcl::TBitmap* v) { glyphDisabled_->A
 void TLumGridButton::SetLayout(TButtonLayout v) {
   if (layout_ == v) return;
   layout_ = v;
+  Invalidate();
+}
+
+vcl::TBiDiMode TLumGridButton::BiDiMode() const {
+  if (!parentBiDiMode_) return biDiMode_;
+  for (vcl::TWinControl* p = Parent(); p != nullptr; p = p->Parent())
+    if (auto* grid = dynamic_cast<vcl::TCustomGrid*>(p)) return grid->BiDiMode();
+  return vcl::bdLeftToRight;
+}
+
+void TLumGridButton::SetBiDiMode(vcl::TBiDiMode v) {
+  parentBiDiMode_ = false;
+  if (biDiMode_ == v) return;
+  biDiMode_ = v;
+  Invalidate();
+}
+
+void TLumGridButton::SetParentBiDiMode(bool v) {
+  if (parentBiDiMode_ == v) return;
+  parentBiDiMode_ = v;
   Invalidate();
 }
 
@@ -448,7 +469,13 @@ TLumGridButton::TContentLayout TLumGridButton::LayoutContent(const vcl::TRect& c
     canvas->DrawText(Caption(), r, vcl::DT_CALCRECT | vcl::DT_SINGLELINE);
     textSize = {r.Width(), r.Height()};
   }
-  const TButtonLayout layout = layout_;
+  TButtonLayout layout = layout_;
+  if (UseRightToLeftReading()) {
+    if (layout == blGlyphLeft)
+      layout = blGlyphRight;
+    else if (layout == blGlyphRight)
+      layout = blGlyphLeft;
+  }
   const vcl::TPoint clientSize{client.Width(), client.Height()};
   vcl::TPoint glyphPos, textPos;
   const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;

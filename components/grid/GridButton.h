@@ -9,6 +9,7 @@
 #include "grid/model/GridTypes.h"
 #include "vcl/ActnList.h"
 #include "vcl/Controls.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 namespace vcl {
@@ -75,6 +76,15 @@ class TLumGridButton : public vcl::TGraphicControl {
   vcl::TBitmap* ShadowGlyph() const { return shadow_.get(); }
   TButtonLayout Layout() const { return layout_; }
   void SetLayout(TButtonLayout v);
+  // With ParentBiDiMode (the default) the direction is that of the nearest
+  // grid among the parents, left to right without one. Reading right to
+  // left puts a left glyph on the caption's right and a right one on its
+  // left.
+  vcl::TBiDiMode BiDiMode() const;
+  void SetBiDiMode(vcl::TBiDiMode v);
+  bool ParentBiDiMode() const { return parentBiDiMode_; }
+  void SetParentBiDiMode(bool v);
+  bool UseRightToLeftReading() const { return BiDiMode() != vcl::bdLeftToRight; }
   // -1 centres; values below -1 are refused.
   Integer Margin() const { return margin_; }
   void SetMargin(Integer v);
@@ -147,6 +157,8 @@ class TLumGridButton : public vcl::TGraphicControl {
   vcl::TBitmap* ChosenGlyph();
   bool showCaption_ = true;
   std::unique_ptr<vcl::TBitmap> glyph_, glyphHot_, glyphDown_, glyphDisabled_, shadow_;
+  vcl::TBiDiMode biDiMode_ = vcl::bdLeftToRight;
+  bool parentBiDiMode_ = true;
   TButtonLayout layout_ = blGlyphLeft;
   Integer margin_ = -1;
   Integer spacing_ = 4;

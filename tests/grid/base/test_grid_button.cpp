@@ -17,6 +17,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/ActnList.h"
 #include "vcl/Forms.h"
+#include "vcl/Grids.h"
 #include "vcl/Menus.h"
 #include "vcl/Pictures.h"
 #include "vcl/QtHost.h"
@@ -459,4 +460,72 @@ TEST(GridCheckBox, PixelsThemedClassicAndTransparent) {
   vcl::SetThemeActive(false);
   f.Grab("grid-checkboxes-classic.png");
   vcl::SetThemeActive(true);
+}
+
+// Reading right to left puts the glyph of a left layout on the caption's
+// right and that of a right layout on its left, on screen; a glyph above
+// the caption stays where it is.
+TEST(GridButton, RightToLeftReadingSwapsTheGlyphSides) {
+  struct Case {
+    TButtonLayout layout;
+    vcl::TBiDiMode mode;
+    bool glyphRight;
+  } cases[] = {{blGlyphLeft, vcl::bdLeftToRight, false},         {blGlyphLeft, vcl::bdRightToLeft, true},
+               {blGlyphLeft, vcl::bdRightToLeftReadingOnly, true}, {blGlyphRight, vcl::bdRightToLeftNoAlign, false},
+               {blGlyphRight, vcl::bdLeftToRight, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.layout) << " " << static_cast<int>(c.mode));
+    ButtonForm f;
+    TLumGridButton* b = f.Button(5);
+    b->SetGlyph(Glyph(0xFF0000).get());
+    b->SetCaption("Find");
+    b->Font()->SetColor(clBlack);
+    b->SetMargin(2);
+    b->SetLayout(c.layout);
+    b->SetBiDiMode(c.mode);
+    EXPECT_FALSE(b->ParentBiDiMode());
+    const QImage img = f.Grab("grid-button-rtl.png");
+    int glyphFirst = -1, inkFirst = -1, inkLast = -1;
+    for (int x = 5; x < 95; ++x)
+      for (int y = 6; y < 27; ++y) {
+        const TColor p = Rgb(img, x, y);
+        if (p == TColor(0xFF0000) && glyphFirst < 0) glyphFirst = x;
+        const QRgb q = img.pixel(x, y);
+        if (qRed(q) < 90 && qGreen(q) < 90 && qBlue(q) < 90) {
+          if (inkFirst < 0) inkFirst = x;
+          inkLast = x;
+        }
+      }
+    ASSERT_GE(glyphFirst, 0);
+    ASSERT_GE(inkFirst, 0);
+    // The glyph's square starts 4 pixels into the 16-pixel glyph, which
+    // sits 2 pixels (the margin) from the content, itself 2 pixels inside
+    // the button's edge.
+    EXPECT_EQ(glyphFirst, c.glyphRight ? 5 + 90 - 2 - 2 - 16 + 4 : 5 + 2 + 2 + 4);
+    if (c.glyphRight)
+      EXPECT_LT(inkLast, glyphFirst);
+    else
+      EXPECT_GT(inkFirst, glyphFirst + 8);
+  }
+  // Above the caption the glyph keeps its place; without a direction of
+  // its own the button reads as the grid it sits in.
+  ButtonForm f;
+  TLumGridButton* b = f.Button(5);
+  b->SetGlyph(Glyph(0xFF0000).get());
+  b->SetCaption("Find");
+  b->SetLayout(blGlyphTop);
+  const auto ltr = b->LayoutContent({0, 0, 90, 23}, {0, 0});
+  b->SetBiDiMode(vcl::bdRightToLeft);
+  const auto rtl = b->LayoutContent({0, 0, 90, 23}, {0, 0});
+  EXPECT_EQ(rtl.GlyphPos.X, ltr.GlyphPos.X);
+  EXPECT_EQ(rtl.TextBounds.Left, ltr.TextBounds.Left);
+  b->SetParentBiDiMode(true);
+  EXPECT_FALSE(b->UseRightToLeftReading());
+  auto* grid = new vcl::TStringGrid(f.form);
+  grid->SetParent(f.form);
+  grid->SetBiDiMode(vcl::bdRightToLeft);
+  b->SetParent(grid);
+  EXPECT_TRUE(b->UseRightToLeftReading());
+  grid->SetBiDiMode(vcl::bdLeftToRight);
+  EXPECT_FALSE(b->UseRightToLeftReading());
 }
