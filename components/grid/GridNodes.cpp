@@ -239,12 +239,17 @@ void NodeGlyphOffsets(const TCellNode& node, Integer& right, Integer& left) {
 
 bool TVadOdizadEzev::IsNodeClick(Integer row, Integer x) {
   if (!mouseActions_->PreciseNodeClick) return true;
-  // Right to left the outline is the mirror image of its left-to-right self.
-  if (UseRightToLeftAlignment()) x = ClientWidth() - 1 - x;
   const Integer level = GetNodeLevel(row);
   const Integer indent = cellNode_->NodeIndent();
   Integer right = 0, left = 0;
   NodeGlyphOffsets(*cellNode_, right, left);
+  if (UseRightToLeftAlignment()) {
+    // Counted from the client's right edge, where the outline starts: from
+    // the glyph's far side out to the level's outer edge (the two border
+    // pixels of a framed grid included).
+    const Integer edge = ClientWidth() + 2;
+    return edge - 2 - level * indent - right <= x && x < edge - (level - 1) * indent;
+  }
   return left + (level - 1) * indent < x && x < right + level * indent;
 }
 

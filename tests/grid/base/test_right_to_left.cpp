@@ -835,3 +835,61 @@ TEST(GridRightToLeft, EditorControlsStartRightOfTheGridLine) {
     }
   }
 }
+
+// With precise node clicks a right-to-left grid takes a click on a node from
+// the glyph's far side out to the level's outer edge, counted from the
+// client's right edge; a real click there opens or closes the node.
+TEST(GridRightToLeft, NodeClickAreaIsCountedFromTheRightEdge) {
+  RtlNodeGrid* grid = nullptr;
+  auto* form = new vcl::TForm(vcl::Application, 0);
+  form->SetBounds(0, 0, 500, 300);
+  grid = new RtlNodeGrid(form);
+  grid->SetParent(form);
+  grid->SetScrollBars(vcl::ssNone);
+  grid->SetColCount(3);
+  grid->SetRowCount(5);
+  grid->SetDefaultColWidth(RtlColW);
+  grid->SetDefaultRowHeight(RtlRowH);
+  grid->SetBounds(0, 0, 3 * RtlColW + 6, 5 * RtlRowH + 6);
+  grid->SetBiDiMode(vcl::bdRightToLeft);
+  grid->MouseActions()->PreciseNodeClick = true;
+  grid->CellNode()->SetNodeType(cnFlat);
+  for (Integer row : {1, 2}) {
+    grid->Model().CellProperties(0, row).SetGraphic(std::make_unique<TCellGraphic>());
+    grid->Model().CellProperties(0, row).Graphic()->CellType = ctNode;
+    grid->Model().CellProperties(0, row).NodeLevel = row;  // levels 1 and 2
+  }
+  form->Show();
+  vcl::Application->ProcessMessages();
+  const Integer w = grid->ClientWidth();
+  const Integer indent = grid->CellNode()->NodeIndent();
+  ASSERT_EQ(indent, 12);
+  const struct {
+    Integer row, x;
+    bool node;
+  } cases[] = {
+      // Level 1: the glyph's far side 4 pixels beyond one indent.
+      {1, w - 16, true}, {1, w - 17, false}, {1, w - 1, true}, {1, w - 8, true},
+      // Level 2: one indent further in, and the first level's strip is not
+      // its own.
+      {2, w - 28, true}, {2, w - 29, false}, {2, w - 11, true}, {2, w - 10, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.row << " at " << c.x);
+    EXPECT_EQ(grid->IsNodeClick(c.row, c.x), c.node);
+  }
+  // Left to right the same levels count from the left edge.
+  grid->SetBiDiMode(vcl::bdLeftToRight);
+  EXPECT_TRUE(grid->IsNodeClick(1, 10));
+  EXPECT_FALSE(grid->IsNodeClick(1, w - 8));
+  grid->SetBiDiMode(vcl::bdRightToLeft);
+  // Real clicks: beside the area nothing happens, inside it the node turns.
+  const Integer y = grid->CellRect(0, 1).Top + RtlRowH / 2;
+  const bool before = grid->GetNodeState(1);
+  grid_test::Click(grid, w - 17, y);
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(grid->GetNodeState(1), before);
+  grid_test::Click(grid, w - 10, y);
+  vcl::Application->ProcessMessages();
+  EXPECT_NE(grid->GetNodeState(1), before);
+  vcl::Free(form);
+}
