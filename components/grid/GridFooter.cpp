@@ -29,6 +29,8 @@ Integer TFooterPanel::DataWidth() const {
 }
 
 Integer TFooterPanel::ColumnAt(Integer x) const {
+  // Right to left the columns run from the right edge, under the grid's.
+  if (grid_->UseRightToLeftAlignment()) x = ClientWidth() - 1 - x;
   Integer right = 0;
   for (Integer c = 0; c < grid_->FixedCols(); ++c) {
     right += grid_->ColWidths(c);
@@ -58,19 +60,31 @@ void TFooterPanel::Paint() {
   }
   if (f->BorderColor != clNone) {
     canvas->Pen()->SetColor(f->BorderColor);
-    canvas->MoveTo(0, 0);
-    canvas->LineTo(width, 0);
+    const bool fromRight = f->FooterStyle == fsFixedLastRow && grid_->UseRightToLeftAlignment();
+    const Integer from = fromRight ? ClientWidth() - width : 0;
+    canvas->MoveTo(from, 0);
+    canvas->LineTo(from + width, 0);
   }
 }
 
 void TFooterPanel::PaintLastRow(vcl::TCanvas* canvas, Integer width) {
   const TFloatingFooter* f = grid_->FloatingFooter();
   const Integer h = ClientHeight();
+  // Right to left the row lies under the grid's mirrored columns: the area
+  // is right-aligned and every column, its lines included, is the mirror
+  // image of its left-to-right self.
+  const bool mirrored = grid_->UseRightToLeftAlignment();
+  const Integer cw = ClientWidth();
+  auto placed = [mirrored, cw](Integer left, Integer right) {
+    return mirrored ? vcl::TRect{cw - right, 0, cw - left, 0} : vcl::TRect{left, 0, right, 0};
+  };
+  auto px = [mirrored, cw](Integer x) { return mirrored ? cw - 1 - x : x; };
   canvas->Brush()->SetStyle(vcl::bsSolid);
+  const vcl::TRect area = placed(0, width), rest = placed(width, std::max(width, cw));
   canvas->Brush()->SetColor(f->Color);
-  canvas->FillRect({0, 0, width, h});
+  canvas->FillRect({area.Left, 0, area.Right, h});
   canvas->Brush()->SetColor(grid_->Color());
-  canvas->FillRect({width, 0, ClientWidth(), h});
+  canvas->FillRect({rest.Left, 0, rest.Right, h});
   const Integer row = grid_->RowCount() - 1;
   if (row < 0) return;
   const vcl::TGridOptions& options = grid_->Options();
@@ -86,24 +100,26 @@ void TFooterPanel::PaintLastRow(vcl::TCanvas* canvas, Integer width) {
     const Integer w = grid_->ColWidths(c);
     if (whiteLeft) {
       canvas->Pen()->SetColor(clWhite);
-      canvas->MoveTo(x, 0);
-      canvas->LineTo(x, h);
+      canvas->MoveTo(px(x), 0);
+      canvas->LineTo(px(x), h);
     }
     if (options.Contains(vcl::goFixedHorzLine)) {
       canvas->Pen()->SetColor(grid_->GridLineColor());
-      canvas->MoveTo(x, 0);
-      canvas->LineTo(x + w, 0);
+      const vcl::TRect top = placed(x, x + w);
+      canvas->MoveTo(top.Left, 0);
+      canvas->LineTo(top.Right, 0);
     }
     if (options.Contains(vcl::goFixedVertLine)) {
       canvas->Pen()->SetColor(c >= grid_->FixedCols() && look != glVista ? TColor(0x808080) : grid_->GridLineColor());
-      canvas->MoveTo(x + w - 1, 0);
-      canvas->LineTo(x + w - 1, h);
+      canvas->MoveTo(px(x + w - 1), 0);
+      canvas->LineTo(px(x + w - 1), h);
     }
     if (!model.IsCoveredCell(c, row)) {
       Integer cellWidth = w;
       const TCellCoord span = model.CellSpan(c, row);
       for (Integer k = 1; k <= span.X && c + k < grid_->ColCount(); ++k) cellWidth += grid_->ColWidths(c + k);
-      const vcl::TRect r{x, 1, x + cellWidth - 1, h};
+      const vcl::TRect cell = placed(x, x + cellWidth - 1);
+      const vcl::TRect r{cell.Left, 1, cell.Right, h};
       vcl::TBrush brush;
       vcl::TFont font;
       brush.SetColor(clNone);

@@ -315,3 +315,73 @@ TEST(GridFooter, TheChangeNoticeSeesTheNewTotals) {
   g->ClearRect(1, 2, 1, 3);     // - 3 - 4 (the rows moved up by one)
   EXPECT_EQ(seen, (std::vector<std::string>{"190.00", "189.00", "182.00"}));
 }
+
+// Right to left the last-row footer lies under the grid's mirrored columns:
+// its colour fills the columns' width from the right edge and the grid's
+// colour the rest, each column's cell is the mirror image of its
+// left-to-right place (the total inside it), the border line runs over the
+// columns and a click finds the column drawn under the mouse.
+TEST(GridFooter, RightToLeftTheLastRowRunsFromTheRightEdge) {
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdLeftToRight}) {
+    const bool rtl = mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(rtl ? "rtl" : "ltr");
+    FooterForm f;
+    TVadOdizadEzev* g = f.grid;
+    g->Model().CellProperties(1, f.Footer()).CalcType = static_cast<Byte>(fcSum);
+    g->FloatingFooter()->SetVisible(true);
+    g->SetBiDiMode(mode);
+    g->FloatingFooter()->SetColor(0xC0FFC0);
+    g->FloatingFooter()->SetBorderColor(0x0000FF);
+    TFooterPanel* panel = g->FooterPanel();
+    auto grab = [&](const char* png) {
+      vcl::Application->ProcessMessages();
+      panel->Invalidate();
+      QImage img = panel->Widget()->grab().toImage();
+      img.save(QString(TOLVANE_BUILD_DIR "/") + png);
+      return img;
+    };
+    const Integer w = panel->ClientWidth(), h = panel->ClientHeight();
+    ASSERT_EQ(w, g->ClientWidth());
+    ASSERT_GT(w, 4 * 70 + 10);
+    auto at = [&](int x) { return rtl ? w - 1 - x : x; };
+    // The owner paints the cells (here nothing): the footer's colour over
+    // the columns, the grid's beyond them, and the owner gets the mirrored
+    // rectangles.
+    std::vector<std::pair<Integer, vcl::TRect>> rects;
+    g->OnFooterPaint = [&](vcl::TObject*, Integer col, vcl::TCanvas*, vcl::TRect r) { rects.emplace_back(col, r); };
+    const QImage own = grab(rtl ? "grid-footer-rtl-own.png" : "grid-footer-ltr-own.png");
+    EXPECT_EQ(own.pixel(at(30), h / 2), qRgb(0xC0, 0xFF, 0xC0));
+    EXPECT_EQ(own.pixel(at(170), h / 2), qRgb(0xC0, 0xFF, 0xC0));
+    EXPECT_EQ(own.pixel(at(4 * 70 + 5), h / 2), qRgb(0xFF, 0xFF, 0xFF));
+    // The border line over the columns only.
+    EXPECT_EQ(own.pixel(at(5), 0), qRgb(0xFF, 0, 0));
+    EXPECT_EQ(own.pixel(at(4 * 70 - 5), 0), qRgb(0xFF, 0, 0));
+    EXPECT_NE(own.pixel(at(4 * 70 + 5), 0), qRgb(0xFF, 0, 0));
+    ASSERT_FALSE(rects.empty());
+    for (const auto& [col, r] : rects) {
+      if (col != 1) continue;
+      EXPECT_EQ(r.Left, rtl ? w - 139 : 70);
+      EXPECT_EQ(r.Right, rtl ? w - 70 : 139);
+    }
+    g->OnFooterPaint = nullptr;
+    // The sum's ink lies inside column 1's place on screen.
+    const QImage img = grab(rtl ? "grid-footer-rtl.png" : "grid-footer-ltr.png");
+    EXPECT_EQ(g->Cells(1, f.Footer()), "210.00");
+    int first = -1, last = -1;
+    for (int x = 0; x < w; ++x)
+      for (int y = 3; y < h - 2; ++y)
+        if (qGreen(img.pixel(x, y)) < 0x80 && qRed(img.pixel(x, y)) < 0x80) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    ASSERT_GE(first, 0);
+    EXPECT_GE(first, rtl ? w - 140 : 70);
+    EXPECT_LT(last, rtl ? w - 70 : 140);
+    std::vector<Integer> clicked;
+    g->OnClickCell = [&](vcl::TObject*, Integer, Integer col) { clicked.push_back(col); };
+    grid_test::Click(panel, at(100), 5);
+    grid_test::Click(panel, at(10), 5);
+    grid_test::Click(panel, at(4 * 70 + 5), 5);
+    EXPECT_EQ(clicked, (std::vector<Integer>{1, 0, -1}));
+  }
+}
