@@ -387,6 +387,38 @@ void TVadOdizadEzev::PaintCellGraphic(TCanvas* canvas, const TRect& cell, Intege
       }
       d.Left = std::max(left, r.Left + 1);
       d.Right = d.Left + w;
+      // Right to left the box drawn is the mirror image of its left-to-right
+      // self, which is its mirror inside the cell: the place is worked out
+      // for the box as each look draws it in the rectangle.
+      if (UseRightToLeftAlignment()) {
+        TControlStyle look = controlLook_->ControlStyle();
+        if (look == csTheme && !vcl::IsThemeActive()) look = csClassic;
+        const Integer k = controlLook_->CheckSize();
+        Integer boxLeft = d.Left, boxWidth = d.Width();
+        if (type == ctRadioButton || look == csMelbrook) {
+          boxWidth = d.Width();
+        } else if (look == csClassic || look == csFlat) {
+          // The class library's frame control draws a square of at most
+          // 13 pixels at the left of the k box.
+          boxLeft = d.Left + (d.Width() - k) / 2;
+          boxWidth = std::min<Integer>(k, 13);
+        } else if (look == csWinXP || look == csRUZ) {
+          boxWidth = ResourceBitmapWidth(look == csWinXP ? "VOECHK05" : "VOECHK01");
+        } else if (look == csGlyph) {
+          const vcl::TBitmap* glyph = controlLook_->CheckedGlyph();
+          boxWidth = glyph != nullptr && !glyph->Empty() ? glyph->Width() : d.Width();
+        } else {
+          boxWidth = k;
+        }
+        const Integer mirroredLeft = cell.Left + cell.Right - boxLeft - boxWidth;
+        if (type != ctRadioButton && (look == csClassic || look == csFlat)) {
+          d.Left = mirroredLeft;
+          d.Right = mirroredLeft + k;
+        } else {
+          d.Right = mirroredLeft + d.Width();
+          d.Left = mirroredLeft;
+        }
+      }
       if (type == ctRadioButton) {
         d.Left += 2;
         d.Right = d.Left + controlLook_->RadioSize();

@@ -142,7 +142,14 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
   CheckCanEdit(rc, r, canAct);
   const bool checkKind = controls.IsCheckBoxCell(c, r) || type == ctRadioButton;
   const bool rowCheck = c == 0 && mouseActions_->HotmailRowSelect();
-  if (checkKind && (canAct || controlLook_->CheckAlwaysActive || rowCheck) && controls.IsCheckBoxHit(rc, r, x, y)) {
+  // Right to left the box is drawn mirrored inside its cell: the press is
+  // measured on the cell's left-to-right self.
+  Integer checkX = x;
+  if (UseRightToLeftAlignment()) {
+    const vcl::TRect cr = CellRect(c, r);
+    checkX = cr.Left + cr.Right - 1 - x;
+  }
+  if (checkKind && (canAct || controlLook_->CheckAlwaysActive || rowCheck) && controls.IsCheckBoxHit(rc, r, checkX, y)) {
     if (editorActive_) HideCellEditor();
     if (CanFocus()) SetFocus();
     bool acted;

@@ -479,12 +479,24 @@ void DrawTransparentBitmap(TCanvas* canvas, vcl::TBitmap* bitmap, TColor backgro
 
 void RegisterGridResources();  // generated from resources/grid
 
-void DrawResourceBitmap(TCanvas* canvas, TColor backgroundColor, const TRect& r, const AnsiString& name) {
+namespace {
+void LoadGridResource(vcl::TBitmap& bitmap, const AnsiString& name) {
   static std::once_flag once;
   std::call_once(once, RegisterGridResources);
-  vcl::TBitmap bitmap;
   bitmap.LoadFromResourceName(vcl::HInstance, name);
+}
+}  // namespace
+
+void DrawResourceBitmap(TCanvas* canvas, TColor backgroundColor, const TRect& r, const AnsiString& name) {
+  vcl::TBitmap bitmap;
+  LoadGridResource(bitmap, name);
   DrawTransparentBitmap(canvas, &bitmap, backgroundColor, r);
+}
+
+Integer ResourceBitmapWidth(const AnsiString& name) {
+  vcl::TBitmap bitmap;
+  LoadGridResource(bitmap, name);
+  return bitmap.Width();
 }
 
 void DrawErrorUnderline(vcl::TControl*, TCanvas* canvas, const AnsiString& text, const TRect& r,

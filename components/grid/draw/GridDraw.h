@@ -89,6 +89,8 @@ void DrawTransparentBitmap(TCanvas* canvas, vcl::TBitmap* bitmap, TColor backgro
 // "VOELEAFOPEN", "VOELEAFCLOSE", "XPNODEO" and "XPNODEC". A name no library
 // registered raises EResNotFound.
 void DrawResourceBitmap(TCanvas* canvas, TColor backgroundColor, const TRect& r, const AnsiString& name);
+// The width of that bitmap (0 when there is none).
+Integer ResourceBitmapWidth(const AnsiString& name);
 // A red zig-zag under count characters of text from first (0-based),
 // positions measured in the canvas's font.
 void DrawErrorUnderline(vcl::TControl* owner, TCanvas* canvas, const AnsiString& text, const TRect& r,

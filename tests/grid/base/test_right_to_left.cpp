@@ -12,6 +12,7 @@
 #include "GridTestInput.h"
 #include "grid/GridComponent.h"
 #include "grid/GridFilter.h"
+#include "grid/draw/GridDraw.h"
 #include "vcl/Forms.h"
 
 using namespace grid;
@@ -892,4 +893,60 @@ TEST(GridRightToLeft, NodeClickAreaIsCountedFromTheRightEdge) {
   vcl::Application->ProcessMessages();
   EXPECT_NE(grid->GetNodeState(1), before);
   vcl::Free(form);
+}
+
+// A check box in a right-to-left cell is drawn where the mirror image of
+// its left-to-right place lies, in the classic look and in a bitmap look,
+// and a press there, not at its left-to-right place, toggles it.
+TEST(GridRightToLeft, CheckBoxSitsAtTheMirroredPlace) {
+  for (const TControlStyle style : {csClassic, csWinXP}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    RtlGrid ltr(vcl::bdLeftToRight), rtl;
+    std::pair<int, int> ink[2];
+    int i = 0;
+    for (RtlGrid* g : {&ltr, &rtl}) {
+      auto options = g->grid->Options();
+      options.Include(vcl::goEditing);
+      g->grid->SetOptions(options);
+      g->grid->HideFocusRect = true;
+      g->grid->ControlLook()->SetControlStyle(style);
+      g->grid->MouseActions()->PreciseCheckBoxCheck = true;
+      g->grid->CellControlState().CreateCellGraphic(2, 2).CellType = ctCheckBox;
+      const QImage img = g->Grab(g == &rtl ? "grid-rtl-checkbox.png" : "grid-ltr-checkbox.png");
+      const vcl::TRect c = g->grid->CellRect(2, 2);
+      // Anything but the white ground, inside the cell's grid lines.
+      int first = -1, last = -1;
+      for (int x = c.Left + 1; x < c.Right - 1; ++x)
+        for (int y = c.Top; y < c.Bottom - 1; ++y)
+          if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+            if (first < 0) first = x;
+            last = x;
+            break;
+          }
+      ink[i++] = {first, last};
+    }
+    ASSERT_GE(ink[0].first, 0);
+    const Integer w = rtl.grid->ClientWidth();
+    // The square (13 pixels classic, the bitmap's width otherwise) lies on
+    // the pixels mirroring its left-to-right ones; it is drawn the usual
+    // way round, so its light edge stays on its right.
+    const int side = style == csClassic ? 13 : ResourceBitmapWidth("VOECHK05");
+    const int ltrLeft = ltr.grid->CellRect(2, 2).Left + 2;  // inside the cell's margin
+    const int inset = ink[0].first - ltrLeft;                // a bitmap's clear columns
+    EXPECT_LT(ink[0].second - ink[0].first, side);
+    EXPECT_EQ(ink[1].first, w - ltrLeft - side + inset);
+    EXPECT_EQ(ink[1].second - ink[1].first, ink[0].second - ink[0].first);
+    // A press at the left-to-right place does nothing right to left; one on
+    // the drawn box toggles it.
+    const int y = rtl.grid->CellRect(2, 2).Top + 8;
+    const int ltrX = (ink[0].first + ink[0].second) / 2 - 2 * RtlColW + (w - 3 * RtlColW);
+    const vcl::TRect rc = rtl.grid->CellRect(2, 2);
+    const int unmirrored = rc.Left + (ltrX - ltr.grid->CellRect(2, 2).Left);
+    grid_test::Click(rtl.grid, unmirrored, y);
+    EXPECT_FALSE(rtl.grid->Model().CellGraphic(2, 2)->CellBoolean);
+    grid_test::Click(rtl.grid, (ink[1].first + ink[1].second) / 2, y);
+    EXPECT_TRUE(rtl.grid->Model().CellGraphic(2, 2)->CellBoolean);
+    grid_test::Click(ltr.grid, (ink[0].first + ink[0].second) / 2, y);
+    EXPECT_TRUE(ltr.grid->Model().CellGraphic(2, 2)->CellBoolean);
+  }
 }
