@@ -865,11 +865,16 @@ void TVadOdizadEzev::PaintRichText(Integer col, Integer row, const TRect& r, TCa
 
 void TVadOdizadEzev::PaintSortIndicator(TCanvas* canvas, Integer col, Integer x, Integer y) {
   const TSortSettings& sort = *sortSettings_;
-  auto drawGlyph = [canvas](const vcl::TBitmap* glyph, Integer gx, Integer gy) {
+  // Right to left x is the mirrored apex: a glyph or the index number,
+  // placed gx pixels from it left to right, covers the pixels mirroring its
+  // left-to-right ones, so it starts its own width earlier.
+  const bool mirrored = UseRightToLeftAlignment();
+  auto placeX = [mirrored, x](Integer offset, Integer width) { return mirrored ? x - offset - width + 1 : x + offset; };
+  auto drawGlyph = [canvas, &placeX, x](const vcl::TBitmap* glyph, Integer gx, Integer gy) {
     vcl::TBitmap copy;
     copy.Assign(glyph);
     copy.SetTransparent(true);
-    canvas->Draw(gx, gy, &copy);
+    canvas->Draw(placeX(gx - x, glyph->Width()), gy, &copy);
   };
   const Integer position = sortIndexes_->FindSortColumn(col);
   if (sort.IndexShow && position >= 0) {
@@ -895,7 +900,8 @@ void TVadOdizadEzev::PaintSortIndicator(TCanvas* canvas, Integer col, Integer x,
     canvas->Font()->SetSize(6);
     canvas->Font()->SetStyle({});
     canvas->Brush()->SetStyle(vcl::bsClear);
-    canvas->TextOut(x - 2, descending ? y - 4 : y - 2, rtl::IntToStr(position + 1));
+    const AnsiString number = rtl::IntToStr(position + 1);
+    canvas->TextOut(placeX(-2, canvas->TextWidth(number)), descending ? y - 4 : y - 2, number);
     canvas->Brush()->SetStyle(vcl::bsSolid);
     canvas->Font()->Assign(&kept);
     return;

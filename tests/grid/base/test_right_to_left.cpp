@@ -950,3 +950,47 @@ TEST(GridRightToLeft, CheckBoxSitsAtTheMirroredPlace) {
     EXPECT_TRUE(ltr.grid->Model().CellGraphic(2, 2)->CellBoolean);
   }
 }
+
+// The owner's sort glyphs, right to left, take the pixel columns that
+// mirror their left-to-right ones, whatever their width.
+TEST(GridRightToLeft, SortGlyphsCoverTheMirroredPixels) {
+  for (const int width : {9, 16}) {
+    SCOPED_TRACE(width);
+    vcl::TBitmap glyph;
+    glyph.SetSize(width, 9);
+    glyph.Canvas()->Brush()->SetColor(0xFF00FF);
+    glyph.Canvas()->FillRect({0, 0, width, 9});
+    glyph.Canvas()->Brush()->SetColor(0x00C000);
+    glyph.Canvas()->FillRect({1, 1, width - 3, 8});  // off centre on purpose
+    std::pair<int, int> ink[2];
+    int i = 0;
+    RtlGrid ltr(vcl::bdLeftToRight), rtl;
+    for (RtlGrid* g : {&ltr, &rtl}) {
+      g->grid->SetFixedColor(clWhite);
+      g->grid->SetCells(1, 0, "Name");
+      g->grid->SortSettings()->Show = true;
+      g->grid->SortSettings()->Row = 0;
+      g->grid->SortSettings()->Column = 1;
+      g->grid->SortSettings()->SetUpGlyph(&glyph);
+      g->grid->SortSettings()->SetDownGlyph(&glyph);
+      const QImage img = g->Grab(g == &rtl ? "grid-rtl-sort-glyph.png" : "grid-ltr-sort-glyph.png");
+      int first = -1, last = -1;
+      for (int x = 0; x < img.width(); ++x)
+        for (int y = 1; y < RtlRowH - 1; ++y)
+          if (RtlPixel(img, x, y) == TColor(0x00C000)) {
+            if (first < 0) first = x;
+            last = x;
+            break;
+          }
+      ink[i++] = {first, last};
+    }
+    ASSERT_GE(ink[0].first, 0);
+    EXPECT_EQ(ink[0].second - ink[0].first, width - 5);
+    // The glyph is drawn the usual way round: its pixel columns (one clear
+    // column before the square, three after) mirror the left-to-right ones.
+    const int w = rtl.grid->ClientWidth();
+    const int ltrFirst = ink[0].first - 1, ltrLast = ink[0].second + 3;
+    EXPECT_EQ(ink[1].first - 1, w - 1 - ltrLast);
+    EXPECT_EQ(ink[1].second + 3, w - 1 - ltrFirst);
+  }
+}
