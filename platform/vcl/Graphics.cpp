@@ -211,14 +211,17 @@ class QtFontCache {
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
     TGlyphReach reach;
+    bool reachInkMeasured = false;  // the letters' ink is measured on first use
   };
-  static const Entry& For(const TFont& f) {
+  static const Entry& For(const TFont& f) { return ForUpdate(f); }
+  // The same entry, for filling in what is measured on first use.
+  static Entry& ForUpdate(const TFont& f) {
     thread_local QtFontCache cache;
     return cache.Find(f);
   }
 
  private:
-  const Entry& Find(const TFont& f) {
+  Entry& Find(const TFont& f) {
     for (size_t i = 0; i < entries_.size(); ++i) {
       const Entry& e = *entries_[i];
       if (e.height == f.Height() && e.style == f.Style() && e.pitch == f.Pitch() && e.name == f.Name()) {
@@ -579,7 +582,27 @@ TTextMetrics TCanvas::GetTextMetrics() {
   return tm;
 }
 
-TGlyphReach TCanvas::GetGlyphReach() { return QtFontCache::For(font_).reach; }
+TGlyphReach TCanvas::GetGlyphReach() {
+  QtFontCache::Entry& cached = QtFontCache::ForUpdate(font_);
+  if (!cached.reachInkMeasured) {
+    cached.reachInkMeasured = true;
+    // The ink of the letters that reach farthest: accented capitals rise
+    // above the font's ascent once hinted (the ring of an "Å" at 12 pixels
+    // in Liberation Sans lies a row above it), and cedillas and ogoneks
+    // hang below the plain descenders. Measured only for the callers that
+    // ask, and built here rather than kept in a static: other threads
+    // measure with caches of their own.
+    QString letters;
+    for (char16_t c = 0x21; c < 0x7F; ++c) letters += QChar(c);
+    for (char16_t c = 0xC0; c <= 0x17F; ++c)
+      if (c != 0xD7 && c != 0xF7) letters += QChar(c);
+    const QRectF ink = QFontMetricsF(cached.font).tightBoundingRect(letters);
+    const auto rows = [](double aExtent) { return static_cast<Integer>(std::ceil(aExtent - 1e-3)); };
+    cached.reach.Above = std::max(cached.reach.Above, rows(-ink.top()));
+    cached.reach.Below = std::max(cached.reach.Below, rows(ink.bottom()));
+  }
+  return cached.reach;
+}
 
 TColor TCanvas::Pixels(Integer x, Integer y) {
   RequiredState();

@@ -201,8 +201,10 @@ class TBrush : public TGraphicsObject {
 
 // How many rows the glyphs of a font can cover above and below the
 // baseline: its ascent and descent rounded up, so never less than the
-// cell's. The cell rounds them to the nearest row, and an antialiased
-// ascender or descender then covers a row outside the cell.
+// cell's, or as far as the ink of its Latin letters reaches when that is
+// farther. The cell rounds them to the nearest row, and an antialiased
+// ascender or descender then covers a row outside the cell; the marks of
+// accented capitals can rise above even the exact ascent.
 struct TGlyphReach {
   Integer Above = 0;
   Integer Below = 0;

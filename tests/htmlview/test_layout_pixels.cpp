@@ -376,11 +376,12 @@ TEST_F(LayoutPixels, ALineRepaintedAloneLeavesThePageAsItWas) {
 }
 
 // The rows a font's glyphs can reach, which a text line makes room for:
-// the ink of letters with ascenders and descenders lies within them in
-// each carried face, plain and bold, at every size from 6 to 48 pixels,
-// while the rounded cell (ascent and descent) is one row short at many.
+// the ink of letters with ascenders and descenders, and of capitals with
+// marks above and below, lies within them in each carried face, plain and
+// bold, at every size from 6 to 48 pixels, while the rounded cell (ascent
+// and descent) is one row short at many.
 TEST_F(LayoutPixels, LettersLieWithinTheRowsTheirFontReaches) {
-  const WideString letters = u"lhbdfkpgjyqLHBJQ";
+  const WideString letters = u"lhbdfkpgjyqLHBJQ\u00C9\u00C5\u00CA\u00D6\u00C7\u0104\u017B\u0160";
   int cellShort = 0;
   for (const char* face : {"Times New Roman", "Arial", "Courier New", "Verdana"})
     for (bool bold : {false, true})
