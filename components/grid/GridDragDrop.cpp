@@ -314,9 +314,14 @@ void TVadOdizadEzev::ShowDragPicture(vcl::TPoint screen) {
   const Integer left = std::max(LeftCol(), sel.Left);
   const Integer right = std::min(sel.Right, LeftCol() + VisibleColCount() - 1);
   if (top > bottom || left > right) return;
-  vcl::TRect first = CellRect(left, top), last = CellRect(right, bottom);
-  if (last.Left < first.Left) std::swap(first, last);
+  const vcl::TRect first = CellRect(left, top), last = CellRect(right, bottom);
   if (first.IsEmpty() || last.IsEmpty()) return;
+  // Right to left the last column lies left of the first; the picture is
+  // the area both corners span, whichever way the columns run. (Swapping
+  // the two rectangles whole would pair the bottom row's top with the top
+  // row's bottom and leave a block of several rows without height.)
+  const vcl::TRect area = vcl::Rect(std::min(first.Left, last.Left), first.Top, std::max(first.Right, last.Right),
+                                    last.Bottom);
   // The grid as it shows, but without the highlight of the selection.
   const Integer width = Width(), height = Height();
   vcl::TBitmap whole(width, height);
@@ -326,11 +331,11 @@ void TVadOdizadEzev::ShowDragPicture(vcl::TPoint screen) {
   SetShowSelection(shown);
   // Cell rectangles are in the client area, which starts past the border.
   const vcl::TRect& border = NonClientInsets();
-  const Integer w = last.Right - first.Left + 1, h = last.Bottom - first.Top + 1;
+  const Integer w = area.Right - area.Left + 1, h = area.Bottom - area.Top + 1;
   auto bitmap = std::make_unique<vcl::TBitmap>(w, h);
   bitmap->Canvas()->CopyRect(vcl::Rect(0, 0, w, h), whole.Canvas(),
-                             vcl::Rect(first.Left + border.Left, first.Top + border.Top,
-                                       first.Left + border.Left + w, first.Top + border.Top + h));
+                             vcl::Rect(area.Left + border.Left, area.Top + border.Top,
+                                       area.Left + border.Left + w, area.Top + border.Top + h));
   vcl::TCanvas* c = bitmap->Canvas();
   c->Pen()->SetColor(GridFixedLineColor());
   if (left == 0 && FixedCols() > 0 && Options().Contains(vcl::goFixedVertLine)) {

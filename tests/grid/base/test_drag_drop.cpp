@@ -484,16 +484,20 @@ TEST(GridDragDrop, DraggedCellsShowATranslucentPictureThatFollowsThePointer) {
     Integer pressCol, pressRow;
     vcl::TGridRect pictured;  // the cells the picture must show
     bool escape;
+    bool rightToLeft = false;
   } cases[] = {
       {"a block", {1, 1, 2, 2}, 1, 1, {1, 1, 2, 2}, false},
       {"rows below the view are left out", {1, 3, 3, 30}, 2, 3, {1, 3, 3, -1}, false},
       {"cancelled by Escape", {2, 2, 3, 2}, 2, 2, {2, 2, 3, 2}, true},
+      // The last column lies left of the first.
+      {"a block right to left", {1, 1, 2, 3}, 1, 1, {1, 1, 2, 3}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TDragGrids g;
     TVadOdizadEzev* a = g.a;
     a->SetRowCount(40);
+    if (c.rightToLeft) a->SetBiDiMode(vcl::bdRightToLeft);
     a->SetSelectionColor(vcl::RGB(0, 0, 160));
     for (Integer r = 1; r < 40; ++r)
       for (Integer col = 1; col < 5; ++col) a->Model().SetDisplayCell(col, r, "c" + std::to_string(col) + "r" + std::to_string(r));
@@ -539,8 +543,12 @@ TEST(GridDragDrop, DraggedCellsShowATranslucentPictureThatFollowsThePointer) {
 
     ASSERT_GE(seen.size(), 2u);
     EXPECT_NE(seen[0].pointer, seen[1].pointer);
-    const vcl::TRect first = a->CellRect(want.Left, want.Top), last = a->CellRect(want.Right, want.Bottom);
-    const int w = last.Right - first.Left + 1, h = last.Bottom - first.Top + 1;
+    const vcl::TRect topLeft = a->CellRect(want.Left, want.Top), bottomRight = a->CellRect(want.Right, want.Bottom);
+    // On the screen, whichever way the columns run.
+    const vcl::TRect first = vcl::Rect(std::min(topLeft.Left, bottomRight.Left), topLeft.Top,
+                                       std::max(topLeft.Right, bottomRight.Right), bottomRight.Bottom);
+    if (c.rightToLeft) EXPECT_LT(bottomRight.Left, topLeft.Left);
+    const int w = first.Right - first.Left + 1, h = first.Bottom - first.Top + 1;
     const vcl::TRect& border = a->NonClientInsets();
     for (const Seen& s : seen) {
       ASSERT_TRUE(s.shown);
@@ -567,6 +575,7 @@ TEST(GridDragDrop, DraggedCellsShowATranslucentPictureThatFollowsThePointer) {
     if (c.selection.Top == 1) EXPECT_EQ(inside, qRgb(255, 200, 0));
     if (c.selection.Top == 3) EXPECT_EQ(inside, qRgb(255, 255, 255));
     if (std::string(c.name) == "a block") pic.save(QString(TOLVANE_BUILD_DIR "/grid-drag-picture.png"));
+    if (c.rightToLeft) pic.save(QString(TOLVANE_BUILD_DIR "/grid-drag-picture-rtl.png"));
     // Dropped or cancelled, the picture is gone with the drag.
     EXPECT_EQ(a->DragPictureWindow(), nullptr);
     const std::string corner = "c" + std::to_string(c.selection.Left) + "r" + std::to_string(c.selection.Top);
