@@ -176,6 +176,7 @@ void TCustomGrid::SetFixedRows(Integer value) {
 void TCustomGrid::SetDefaultColWidth(Integer value) {
   defaultColWidth_ = value;
   for (Integer c = 0; c < colCount_; ++c) StoreColWidth(c, value);
+  EditorFollowsCell();
   ColWidthsChanged();
   UpdateScrollBars();
   Invalidate();
@@ -184,6 +185,7 @@ void TCustomGrid::SetDefaultColWidth(Integer value) {
 void TCustomGrid::SetDefaultRowHeight(Integer value) {
   defaultRowHeight_ = value;
   for (Integer r = 0; r < rowCount_; ++r) StoreRowHeight(r, value);
+  EditorFollowsCell();
   RowHeightsChanged();
   UpdateScrollBars();
   Invalidate();
@@ -196,6 +198,7 @@ Integer TCustomGrid::ColWidths(Integer col) const {
 void TCustomGrid::SetColWidths(Integer col, Integer width) {
   if (col < 0 || col >= colCount_) throw EInvalidGridOperation("Grid index out of range");
   StoreColWidth(col, width);
+  EditorFollowsCell();
   ColWidthsChanged();
   UpdateScrollBars();
   Invalidate();
@@ -208,6 +211,7 @@ Integer TCustomGrid::RowHeights(Integer row) const {
 void TCustomGrid::SetRowHeights(Integer row, Integer height) {
   if (row < 0 || row >= rowCount_) throw EInvalidGridOperation("Grid index out of range");
   StoreRowHeight(row, height);
+  EditorFollowsCell();
   RowHeightsChanged();
   UpdateScrollBars();
   Invalidate();
@@ -503,18 +507,21 @@ void TCustomGrid::ClampInView(Integer col, Integer row) {
   ScrollTo(tl.X, tl.Y);
 }
 
+void TCustomGrid::EditorFollowsCell() {
+  if (!EditorMode() || !editor_) return;
+  const TRect r = CellRect(current_.X, current_.Y);
+  if (r.IsEmpty())
+    editor_->Hide();
+  else
+    editor_->Move(r);
+}
+
 void TCustomGrid::ScrollTo(Integer leftCol, Integer topRow) {
   leftCol = std::clamp(leftCol, fixedCols_, std::max(MaxLeftCol(), fixedCols_));
   topRow = std::clamp(topRow, fixedRows_, std::max(MaxTopRow(), fixedRows_));
   if (leftCol == topLeft_.X && topRow == topLeft_.Y) return;
   topLeft_ = {leftCol, topRow};
-  if (EditorMode() && editor_) {
-    const TRect r = CellRect(current_.X, current_.Y);
-    if (r.IsEmpty())
-      editor_->Hide();
-    else
-      editor_->Move(r);
-  }
+  EditorFollowsCell();
   UpdateScrollBars();
   Invalidate();
   TopLeftChanged();

@@ -295,6 +295,9 @@ class TCustomGrid : public TCustomControl {
   void SetCurrent(TGridCoord cell, bool moveAnchor);
   void ModifyScrollBar(bool vertical, Integer code, Integer position);
   void ScrollTo(Integer leftCol, Integer topRow);
+  // An open editor moves onto the current cell's rectangle after the cell
+  // moved or changed size, and hides while the cell is out of view.
+  void EditorFollowsCell();
   // x of a column's left edge and y of a row's top in the client area.
   Integer ColumnLeft(Integer col) const;
   Integer RowTop(Integer row) const;

@@ -5,6 +5,8 @@
 // one pixel wider and taller) and their lines read right to left.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QImage>
 #include <memory>
 #include <QWidget>
@@ -795,6 +797,49 @@ TEST(GridRightToLeft, InplaceEditorKeepsClearOfTheGridLine) {
     const int lineX = rtl ? r.Left : r.Right - 1;
     EXPECT_EQ(RtlPixel(img, lineX, mid), TColor(0x0000C0));
     EXPECT_EQ(RtlPixel(img, lineX, r.Bottom - 1), TColor(0x0000C0));
+  }
+}
+
+// An open field keeps to its cell when columns and rows change size under
+// it, in both directions: the cell grows, or moves as a column before it
+// or a row above it grows.
+TEST(GridRightToLeft, TheOpenFieldFollowsItsCellAsSizesChange) {
+  struct Change {
+    const char* Name;
+    std::function<void(TVadOdizadEzev*)> Apply;
+  } changes[] = {
+      {"its column widened", [](TVadOdizadEzev* g) { g->SetColWidths(2, RtlColW + 30); }},
+      {"a column before it widened", [](TVadOdizadEzev* g) { g->SetColWidths(1, RtlColW + 20); }},
+      {"a row above it raised", [](TVadOdizadEzev* g) { g->SetRowHeights(1, RtlRowH + 12); }},
+      {"its row raised", [](TVadOdizadEzev* g) { g->SetRowHeights(2, RtlRowH + 8); }},
+  };
+  for (const vcl::TBiDiMode mode : {vcl::bdRightToLeft, vcl::bdLeftToRight}) {
+    const bool rtl = mode == vcl::bdRightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    RtlGrid g(mode);
+    auto options = g.grid->Options();
+    options.Include(vcl::goEditing);
+    g.grid->SetOptions(options);
+    g.grid->SetCells(2, 2, "abc");
+    g.Focus();
+    g.grid->SetCol(2);
+    g.grid->SetRow(2);
+    SendKey(g.grid, Qt::Key_F2, QString());
+    ASSERT_TRUE(g.grid->EditorMode());
+    vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
+    ASSERT_NE(edit, nullptr);
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.Name);
+      const vcl::TRect before = g.grid->CellRect(2, 2);
+      c.Apply(g.grid);
+      const vcl::TRect r = g.grid->CellRect(2, 2);
+      EXPECT_NE(r, before);
+      EXPECT_TRUE(g.grid->EditorMode());
+      EXPECT_EQ(edit->Left(), rtl ? r.Left + 1 : r.Left);
+      EXPECT_EQ(edit->Top(), r.Top);
+      EXPECT_EQ(edit->Width(), r.Width() - 1);
+      EXPECT_EQ(edit->Height(), r.Height() - 1);
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 // in-place editor, and the painted cells.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
@@ -312,6 +314,35 @@ TEST_F(GridTest, TheInplaceEditorEditsTheCurrentCell) {
   grid->SetOptions(grid->Options() - TGridOptions{goEditing});
   Key(VK_F2);
   EXPECT_FALSE(grid->EditorMode());
+}
+
+TEST_F(GridTest, TheOpenEditorFollowsItsCellWhenSizesChange) {
+  grid->SetOptions(grid->Options() | TGridOptions{goEditing});
+  grid->SetCol(2);
+  grid->SetRow(2);
+  Key(VK_F2);
+  ASSERT_TRUE(grid->EditorMode());
+  TInplaceEdit* editor = grid->InplaceEditor();
+  struct Case {
+    const char* Name;
+    std::function<void()> Change;
+    bool InView;
+  } cases[] = {
+      {"its column widened", [&] { grid->SetColWidths(2, 90); }, true},
+      {"a column before it widened", [&] { grid->SetColWidths(1, 70); }, true},
+      {"a row above it raised", [&] { grid->SetRowHeights(1, 40); }, true},
+      {"every row lowered", [&] { grid->SetDefaultRowHeight(18); }, true},
+      {"every column narrowed", [&] { grid->SetDefaultColWidth(40); }, true},
+      {"pushed out of view", [&] { grid->SetColWidths(1, 2000); }, false},
+      {"back in view", [&] { grid->SetColWidths(1, 40); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Change();
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(editor->Visible(), c.InView);
+    if (c.InView) EXPECT_EQ(editor->BoundsRect(), grid->CellRect(2, 2));
+  }
 }
 
 TEST_F(GridTest, PaintsFixedSelectedAndNormalCells) {
