@@ -278,4 +278,6 @@ Cardinal RunProgram(const TProcessOptions& options, AnsiString* stdOut, AnsiStri
   return p.ExitCode();
 }
 
+Cardinal CurrentProcessId() { return static_cast<Cardinal>(::getpid()); }
+
 }  // namespace rtl

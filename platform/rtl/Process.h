@@ -65,4 +65,7 @@ class TProcess {
 Cardinal RunProgram(const TProcessOptions& options, AnsiString* stdOut = nullptr,
                     AnsiString* stdErr = nullptr);
 
+// This process's own id, unique among the processes running now.
+Cardinal CurrentProcessId();
+
 }  // namespace rtl

@@ -61,7 +61,8 @@ void TcdfsData::SetStagingFolder(const AnsiString& folder) {
 
 AnsiString TcdfsData::BuilderOutputPath() {
   const AnsiString program = rtl::ChangeFileExt(rtl::ExtractFileName(rtl::ProgramFileName()), "");
-  return rtl::TempFolder() + "Zel" + rtl::PathDelim + program + rtl::PathDelim + "image.cds";
+  return rtl::TempFolder() + "Zel" + rtl::PathDelim + program + rtl::PathDelim +
+         std::to_string(rtl::CurrentProcessId()) + rtl::PathDelim + "image.cds";
 }
 
 bool TcdfsData::Build(const Tprjmanager& project, const AnsiString& imageFile) {
@@ -81,6 +82,12 @@ bool TcdfsData::RunBuilder(const AnsiString& imageFile) {
   lastError_.clear();
   const AnsiString output = BuilderOutputPath();
   rtl::ForceDirectories(rtl::ExtractFilePath(output));
+  // The process's own output folder goes with its output, however the run
+  // ends (a folder still holding something stays).
+  struct RemoveWhenDone {
+    AnsiString Folder;
+    ~RemoveWhenDone() { rtl::RemoveDir(Folder); }
+  } removeWhenDone{rtl::ExcludeTrailingPathDelimiter(rtl::ExtractFilePath(output))};
   // Left over from an earlier run, it must not pass for this run's output.
   rtl::DeleteFile(output);
   const AnsiString imageFolder = rtl::ExtractFilePath(imageFile);

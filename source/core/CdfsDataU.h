@@ -44,7 +44,9 @@ class TcdfsData {
   // is added when missing).
   void SetStagingFolder(const AnsiString& folder);
   // Where the builder writes before the move: the system's temporary folder,
-  // "Zel", the program's name without extension, "image.cds".
+  // "Zel", the program's name without extension, this process's id,
+  // "image.cds". The id keeps two copies of one program that build at the
+  // same moment from clearing or taking each other's output.
   static AnsiString BuilderOutputPath();
   // Why the last RunBuilder failed; empty after a success.
   const AnsiString& LastError() const { return lastError_; }

@@ -1,16 +1,25 @@
 // The main of the main window's tests: offscreen Qt, the application
 // object, the window libraries started as the program starts them, and
 // unhandled exceptions turned into test failures (the window puts its own
-// handler in place while it lives).
+// handler in place while it lives). Each test program has a temporary
+// folder of its own: the program keeps its image staging and preview
+// folders under the system's one, and the shards of this suite run side
+// by side.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "ide/StartUp.h"
 #include "vcl/Forms.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* base = std::getenv("TMPDIR");
+  std::string temp = std::string(base && *base ? base : "/tmp") + "/ide-tests-XXXXXX";
+  if (!mkdtemp(temp.data())) return 2;
+  setenv("TMPDIR", temp.c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
   vcl::InitApplication();
@@ -18,5 +27,8 @@ int main(int argc, char** argv) {
     ADD_FAILURE() << "unhandled exception in an event handler: " << e.Message();
   };
   ide::StartUpLibraries();
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(temp, ignored);
+  return result;
 }

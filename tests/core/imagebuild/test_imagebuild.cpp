@@ -10,6 +10,7 @@
 #include "../TestSupport.h"
 #include "TambletImage.h"
 #include "core/CdfsDataU.h"
+#include "rtl/Process.h"
 #include "core/PrjManagerU.h"
 #include "rtl/Files.h"
 
@@ -72,7 +73,8 @@ TEST_F(ImageBuildTest, DefaultsAndBuilderOutputPath) {
   EXPECT_EQ(build.BuilderPath(), rtl::ProgramFolder() + "tamblet");
   EXPECT_TRUE(rtl::FileExists(build.BuilderPath()));
   EXPECT_EQ(build.StagingFolder(), (root_ / "tmp").string() + "/__Tolvane/IDE/__tmp__/");
-  EXPECT_EQ(TcdfsData::BuilderOutputPath(), (root_ / "tmp").string() + "/Zel/core_imagebuild_tests/image.cds");
+  EXPECT_EQ(TcdfsData::BuilderOutputPath(), (root_ / "tmp").string() + "/Zel/core_imagebuild_tests/" +
+                                                std::to_string(rtl::CurrentProcessId()) + "/image.cds");
   build.SetStagingFolder("/some/folder");
   EXPECT_EQ(build.StagingFolder(), "/some/folder/");
 }
@@ -105,6 +107,26 @@ TEST_F(ImageBuildTest, BuildStagesActiveFilesFlatAndRunsTheBuilder) {
   for (int i = 0; i < prj.Count(); ++i) prj.Item(i)->SetActive(false);
   ASSERT_TRUE(build.Build(prj, image.string())) << build.LastError();
   EXPECT_EQ(ImageListing(image), std::vector<std::string>{});
+}
+
+// Two copies of one program building at the same moment: each writes under
+// its own process id, so neither clears nor takes the other's output, and a
+// build leaves no folder of its own behind.
+TEST_F(ImageBuildTest, AnotherCopysOutputIsLeftAlone) {
+  const fs::path programFolder = root_ / "tmp" / "Zel" / "core_imagebuild_tests";
+  const fs::path other = programFolder / "1" / "image.cds";  // process 1 is never this test
+  WriteFile(other, "the other copy's image, still being written");
+  WriteFile(root_ / "site" / "index.htm", "<html>x</html>");
+  Tprjmanager prj;
+  prj.SetFileName((root_ / "site" / "site.PJT").string());
+  prj.AddFile((root_ / "site" / "index.htm").string());
+  TcdfsData build;
+  build.SetStagingFolder((root_ / "staging").string());
+  const fs::path image = root_ / "site.cds";
+  ASSERT_TRUE(build.Build(prj, image.string())) << build.LastError();
+  EXPECT_EQ(ImageListing(image), std::vector<std::string>{"index.htm 14"});
+  EXPECT_EQ(Slurp(other), "the other copy's image, still being written");
+  EXPECT_FALSE(fs::exists(fs::path(TcdfsData::BuilderOutputPath()).parent_path()));
 }
 
 TEST_F(ImageBuildTest, StagingFolderIsClearedButKeepsItsSubfolders) {
