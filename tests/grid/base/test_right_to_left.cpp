@@ -755,6 +755,33 @@ TEST(GridRightToLeft, SelectionResizerSitsAtTheBottomLeft) {
   EXPECT_FALSE(g.grid->SelectionResizing());
 }
 
+namespace {
+
+// Opens the in-place field on a cell by F2, as the user would, with the
+// cell holding some text.
+vcl::TInplaceEdit* OpenFieldOn(RtlGrid& g, Integer col, Integer row) {
+  auto options = g.grid->Options();
+  options.Include(vcl::goEditing);
+  g.grid->SetOptions(options);
+  g.grid->SetCells(col, row, "abc");
+  g.Focus();
+  g.grid->SetCol(col);
+  g.grid->SetRow(row);
+  SendKey(g.grid, Qt::Key_F2, QString());
+  return g.grid->EditorMode() ? g.grid->InplaceEditor() : nullptr;
+}
+
+// The field covers the cell r less its right and bottom line; right to
+// left it starts one pixel right, clear of the line on the cell's left.
+void ExpectFieldInside(const vcl::TInplaceEdit* edit, const vcl::TRect& r, bool rtl) {
+  EXPECT_EQ(edit->Left(), rtl ? r.Left + 1 : r.Left);
+  EXPECT_EQ(edit->Top(), r.Top);
+  EXPECT_EQ(edit->Width(), r.Width() - 1);
+  EXPECT_EQ(edit->Height(), r.Height() - 1);
+}
+
+}  // namespace
+
 // The in-place editor opened with F2 keeps clear of the cell's grid line:
 // right to left it starts one pixel right of the cell (the line stays in
 // view on the cell's left), left to right it ends one pixel short of it; a
@@ -771,26 +798,14 @@ TEST(GridRightToLeft, InplaceEditorKeepsClearOfTheGridLine) {
     const bool rtl = c.mode == vcl::bdRightToLeft;
     SCOPED_TRACE(c.png);
     RtlGrid g(c.mode);
-    auto options = g.grid->Options();
-    options.Include(vcl::goEditing);
-    g.grid->SetOptions(options);
     g.grid->SetGridLineColor(0x0000C0);
     if (c.merged) g.grid->MergeCells(1, 2, 2, 1);
-    g.grid->SetCells(1, 2, "abc");
-    g.Focus();
-    g.grid->SetCol(1);
-    g.grid->SetRow(2);
-    SendKey(g.grid, Qt::Key_F2, QString());
-    ASSERT_TRUE(g.grid->EditorMode());
-    vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
+    vcl::TInplaceEdit* edit = OpenFieldOn(g, 1, 2);
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->Visible());
     const vcl::TRect r = g.grid->CellRect(1, 2);
     EXPECT_EQ(r.Width(), c.merged ? 2 * RtlColW : RtlColW);
-    EXPECT_EQ(edit->Left(), rtl ? r.Left + 1 : r.Left);
-    EXPECT_EQ(edit->Top(), r.Top);
-    EXPECT_EQ(edit->Width(), r.Width() - 1);
-    EXPECT_EQ(edit->Height(), r.Height() - 1);
+    ExpectFieldInside(edit, r, rtl);
     // On screen the line beside the field is still drawn.
     const QImage img = g.Grab(c.png);
     const int mid = r.Top + RtlRowH / 2;
@@ -817,16 +832,7 @@ TEST(GridRightToLeft, TheOpenFieldFollowsItsCellAsSizesChange) {
     const bool rtl = mode == vcl::bdRightToLeft;
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
     RtlGrid g(mode);
-    auto options = g.grid->Options();
-    options.Include(vcl::goEditing);
-    g.grid->SetOptions(options);
-    g.grid->SetCells(2, 2, "abc");
-    g.Focus();
-    g.grid->SetCol(2);
-    g.grid->SetRow(2);
-    SendKey(g.grid, Qt::Key_F2, QString());
-    ASSERT_TRUE(g.grid->EditorMode());
-    vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
+    vcl::TInplaceEdit* edit = OpenFieldOn(g, 2, 2);
     ASSERT_NE(edit, nullptr);
     for (const Change& c : changes) {
       SCOPED_TRACE(c.Name);
@@ -835,10 +841,7 @@ TEST(GridRightToLeft, TheOpenFieldFollowsItsCellAsSizesChange) {
       const vcl::TRect r = g.grid->CellRect(2, 2);
       EXPECT_NE(r, before);
       EXPECT_TRUE(g.grid->EditorMode());
-      EXPECT_EQ(edit->Left(), rtl ? r.Left + 1 : r.Left);
-      EXPECT_EQ(edit->Top(), r.Top);
-      EXPECT_EQ(edit->Width(), r.Width() - 1);
-      EXPECT_EQ(edit->Height(), r.Height() - 1);
+      ExpectFieldInside(edit, r, rtl);
     }
   }
 }
