@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ViewFixture.h"
+#include "../testkit/ApacheManual.h"
 #include "htmledit/doc/psHtmlParser.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psDivNodes.h"
@@ -20,8 +21,9 @@
 
 namespace htmlview::testing {
 
-// The English Apache manual (apache2-doc): real pages for the corpus runs.
-inline const std::filesystem::path kApacheManual = "/usr/share/doc/apache2-doc/manual/en";
+// The English Apache manual as apache2-doc installs it: real pages for the
+// corpus runs.
+inline const std::filesystem::path kApacheManual = testkit::kInstalledApacheManual / "en";
 
 inline std::unique_ptr<htmldoc::TpsDataChunk> ParsePage(const std::string& aHtml,
                                                         const htmldoc::TpsHtmlTagEventsRef& aEvents) {

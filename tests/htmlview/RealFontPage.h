@@ -12,11 +12,13 @@
 #include <string>
 
 #include "LayoutFixture.h"
+#include "../testkit/ApacheManual.h"
 #include "vcl/Pictures.h"
 
 namespace htmlview::testing {
 
 inline const std::filesystem::path kCarriedFonts = std::filesystem::path(TOLVANE_TEST_DATA) / "htmlview" / "fonts";
+using testkit::kCarriedApacheManual;
 
 // Loads every font file carried with the tests; false when one is missing
 // or Qt refuses it.

@@ -1,9 +1,11 @@
 // Golden pictures: the golden layout pages, and the first screen of two
-// pages of the Apache manual, laid out and painted with real fonts (the
-// Liberation and DejaVu files the tests carry) on Qt's offscreen platform.
-// Each picture must equal tests/data/htmlview/pixels/x.png within the
-// tolerance below; a mismatch, or a missing golden, writes x.png.new beside
-// it (the README there says how to take one over).
+// pages of the Apache manual (the copy under tests/data/apache-manual, so
+// that no installed release decides the picture), laid out and painted with
+// real fonts (the Liberation and DejaVu files the tests carry) on Qt's
+// offscreen platform. Each picture must equal
+// tests/data/htmlview/pixels/x.png within the tolerance below; a mismatch,
+// or a missing golden, writes x.png.new into the build folder's
+// htmlview-pixels (the README beside the goldens says how to take one over).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -29,6 +31,9 @@ constexpr int kChannelTolerance = 48;
 constexpr int kDifferingPerMille = 3;
 
 const fs::path kPixels = fs::path(TOLVANE_TEST_DATA) / "htmlview" / "pixels";
+// Where a picture that differs is written: the build folder, never the
+// source tree.
+const fs::path kFreshPixels = fs::path(TOLVANE_BUILD_DIR) / "htmlview-pixels";
 
 struct Difference {
   long long Pixels = 0;
@@ -63,7 +68,8 @@ Difference Compare(const QImage& aActual, const QImage& aGolden) {
 void ExpectGolden(RealFontPage& aPage, const std::string& aName) {
   const QImage actual = aPage.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
   const fs::path golden = kPixels / (aName + ".png");
-  const std::string fresh = golden.string() + ".new";
+  fs::create_directories(kFreshPixels);
+  const std::string fresh = (kFreshPixels / (aName + ".png.new")).string();
   QImage expected;
   if (!fs::exists(golden) || !expected.load(QString::fromStdString(golden.string()), "PNG")) {
     actual.save(QString::fromStdString(fresh), "PNG");
@@ -124,9 +130,9 @@ TEST_F(LayoutPixels, GoldenPagesInRealFonts) {
 
 // The manual's own style sheet, as the page links it.
 TEST_F(LayoutPixels, FirstScreenOfApacheManualPages) {
-  if (!fs::exists(kApacheManual)) GTEST_SKIP() << "apache2-doc is not installed";
-  const std::string css = ReadFileText(kApacheManual.parent_path() / "style" / "css" / "manual.css");
-  ASSERT_FALSE(css.empty());
+  const fs::path manual = kCarriedApacheManual / "en";
+  const std::string css = ReadFileText(kCarriedApacheManual / "style" / "css" / "manual.css");
+  ASSERT_FALSE(css.empty()) << "the style sheet under " << kCarriedApacheManual;
   struct Case {
     const char* Page;
     const char* Golden;
@@ -136,7 +142,7 @@ TEST_F(LayoutPixels, FirstScreenOfApacheManualPages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Page);
-    const fs::path file = kApacheManual / c.Page;
+    const fs::path file = manual / c.Page;
     const std::string text = ReadFileText(file);
     ASSERT_FALSE(text.empty());
     RealFontPage page(800, 600);

@@ -1,7 +1,8 @@
-// Every page of the Apache manual (Debian's apache2-doc) that holds a
-// table laid out by the body on the fake-metrics canvas: nothing raised,
-// every row inside its table and every cell inside its row, the widening
-// passes bounded.
+// Every page of the Apache manual (Debian's apache2-doc, whatever release
+// is installed) that holds a table laid out by the body on the
+// fake-metrics canvas: nothing raised, at least one table laid out, every
+// row inside its table and every cell inside its row, the widening passes
+// bounded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,8 +39,8 @@ void CheckTables(TpsWindow* w, Integer& aTables) {
 }
 
 TEST(TableNodesCorpus, ApacheManualPagesWithTables) {
-  if (!fs::exists(kApacheManual)) GTEST_SKIP() << "apache2-doc is not installed";
-  Integer pages = 0, tables = 0;
+  ASSERT_TRUE(fs::is_directory(kApacheManual)) << testkit::ApacheManualMissing();
+  Integer pages = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kApacheManual)) {
     if (entry.path().extension() != ".html") continue;
     std::ifstream in(entry.path(), std::ios::binary);
@@ -49,11 +50,12 @@ TEST(TableNodesCorpus, ApacheManualPagesWithTables) {
     SCOPED_TRACE(entry.path().string());
     htmlview::testing::LayoutPage page(800, 600);
     ASSERT_NO_THROW(page.Load(text.str()));
+    Integer tables = 0;
     CheckTables(page.Body, tables);
+    EXPECT_GT(tables, 0);
     ++pages;
   }
-  EXPECT_GT(pages, 100);
-  EXPECT_GT(tables, pages);
+  EXPECT_GT(pages, 0) << "no page of " << kApacheManual << " holds a table";
 }
 
 }  // namespace

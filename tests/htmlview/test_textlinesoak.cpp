@@ -184,7 +184,7 @@ TEST(TextLineSoak, RandomEditsKeepTheDocumentWhole) {
 // the checks after every step are what this run holds them to.
 TEST(TextLineSoakCorpus, RandomEditsKeepTheManualWhole) {
   const std::vector<fs::path> pages = ManualPages();
-  if (pages.empty()) GTEST_SKIP() << "the Apache manual is not installed";
+  ASSERT_FALSE(pages.empty()) << testkit::ApacheManualMissing();
   Soak(pages, 20261211 + static_cast<uint32_t>(GoldenPages().size()));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "../../testkit/ApacheManual.h"
 #include "EditorFixture.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psCaret.h"
@@ -140,8 +141,8 @@ TEST(EditorPaint, ARaisingPaintGivesTheCentredErrorScreenForGood) {
 }
 
 TEST(EditorPaint, AManualPageForAPerson) {
-  const std::string path = "/usr/share/doc/apache2-doc/manual/en/bind.html";
-  if (!rtl::FileExists(path)) GTEST_SKIP() << "apache2-doc is not installed";
+  const std::string path = (testkit::kCarriedApacheManual / "en" / "bind.html").string();
+  ASSERT_TRUE(rtl::FileExists(path)) << path;
   EditorOnForm f(700, 520);
   rtl::TFileStream file(path, rtl::fmOpenRead);
   rtl::TMemoryStream bytes;

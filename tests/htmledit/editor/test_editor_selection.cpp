@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../testkit/ApacheManual.h"
 #include "EditorFixture.h"
 #include "htmledit/control/psTextSelection.h"
 #include "htmledit/view/psBodyNode.h"
@@ -318,8 +319,8 @@ PageText BodyText(TpsHTMLEdit* aEditor) {
 }
 
 TEST(EditorSelection, FindTextOverAManualPageFindsWhatAPlainSearchFinds) {
-  const std::string path = "/usr/share/doc/apache2-doc/manual/en/bind.html";
-  if (!rtl::FileExists(path)) GTEST_SKIP() << "apache2-doc is not installed";
+  const std::string path = (testkit::kCarriedApacheManual / "en" / "bind.html").string();
+  ASSERT_TRUE(rtl::FileExists(path)) << path;
   EditorOnForm f(700, 500);
   rtl::TFileStream file(path, rtl::fmOpenRead);
   rtl::TMemoryStream bytes;

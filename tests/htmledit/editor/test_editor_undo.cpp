@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "../../testkit/ApacheManual.h"
 #include "EditorFixture.h"
 #include "htmledit/control/psUndo.h"
 #include "htmledit/view/psMessages.h"
@@ -121,9 +122,11 @@ TEST(EditorUndo, RandomEditsUndoAndRedoAsAWhole) {
       "<h1>Title</h1><p>First paragraph with <b>bold</b> text.<!-- EDITING POSITION --></p><ul><li>one</li>"
       "<li>two</li></ul><p>Last one.</p>"};
   const std::filesystem::path sample = std::filesystem::path(TOLVANE_SOURCE_DIR) / "resources/sample/index.htm";
-  if (std::filesystem::exists(sample)) pages.push_back(ReadPageBytes(sample));
-  const std::filesystem::path manual = "/usr/share/doc/apache2-doc/manual/en/bind.html";
-  if (std::filesystem::exists(manual)) pages.push_back(ReadPageBytes(manual));
+  const std::filesystem::path manual = testkit::kCarriedApacheManual / "en" / "bind.html";
+  for (const auto& path : {sample, manual}) {
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    pages.push_back(ReadPageBytes(path));
+  }
   for (size_t p = 0; p < pages.size(); ++p) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       EditorOnForm f(500, 400);
