@@ -1,7 +1,9 @@
 #pragma once
 // The Apache HTTP Server manual as Debian's apache2-doc installs it: real
 // pages (English, other languages, the Korean ones in EUC-KR) and style
-// sheets for the code editor's tests and benchmarks.
+// sheets for the code editor's corpus tests and benchmarks, whatever
+// release is installed. A test that holds a page to something written down
+// reads the copy under tests/data (testkit/ApacheManual.h) instead.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/ApacheManual.h"
+
 namespace memotest {
 
 inline const char* const kManualRoot = "/usr/share/doc/apache2-doc/manual";
+
+// What a corpus test says when the manual is missing.
+inline std::string ManualMissing() { return testkit::ApacheManualMissing(); }
 
 // The whole file as bytes; "" when it cannot be opened.
 inline std::string Slurp(const std::filesystem::path& p) {

@@ -66,7 +66,7 @@ struct ViewPair {
 
 TEST(MemoConsistency, ColoursFromAnyPathEqualOnePassFromTheTop) {
   auto files = memotest::ManualFiles();
-  if (files.empty()) GTEST_SKIP() << "the manual is not installed";
+  ASSERT_FALSE(files.empty()) << memotest::ManualMissing();
   // The sanitizer flavours take every tenth page; the normal build all.
   size_t stride = 1;
 #if defined(__SANITIZE_ADDRESS__)
@@ -81,10 +81,11 @@ TEST(MemoConsistency, ColoursFromAnyPathEqualOnePassFromTheTop) {
   TLumCustomMemo* m = views.moved.memo;
   std::mt19937 rng(22);
   auto pick = [&](Integer n) { return n <= 0 ? 0 : static_cast<Integer>(rng() % static_cast<unsigned>(n)); };
-  size_t compared = 0;
+  size_t compared = 0, pages = 0;
   for (size_t f = 0; f < files.size(); f += stride) {
     m->TextStore()->LoadFromString(memotest::Slurp(files[f]));
     if (m->TextStore()->Count() < 20) continue;
+    ++pages;
     std::string steps;
     for (int step = 0; step < 6; ++step) {
       Integer count = m->TextStore()->Count();
@@ -142,7 +143,9 @@ TEST(MemoConsistency, ColoursFromAnyPathEqualOnePassFromTheTop) {
       ++compared;
     }
   }
-  EXPECT_GT(compared, 3000u / stride);
+  // Six steps on every page of twenty lines or more.
+  EXPECT_GT(pages, 0u);
+  EXPECT_EQ(compared, 6 * pages);
 }
 
 }  // namespace

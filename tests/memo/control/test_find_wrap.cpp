@@ -213,7 +213,7 @@ TEST(MemoWrap, ThreeWordsAtMarginTen) {
 
 TEST(MemoWrapCorpus, EveryManualPageWrapsAndUnwrapsToItsLines) {
   const auto files = ManualFiles();
-  if (files.empty()) GTEST_SKIP() << "the Apache manual is not installed";
+  ASSERT_FALSE(files.empty()) << ManualMissing();
   FindWrapMemo f(457, 300);
   TLumCustomMemo* m = f.memo;
   m->SetScrollBars(vcl::ssNone);
@@ -250,8 +250,8 @@ TEST(MemoWrapCorpus, EveryManualPageWrapsAndUnwrapsToItsLines) {
     m->TextStore()->Check();
     ++pages;
   }
-  EXPECT_GT(pages, 100u);
-  EXPECT_GT(continuations, 10000u);
+  EXPECT_EQ(pages, files.size());
+  EXPECT_GT(continuations, 0u);
 }
 
 TEST(MemoWrap, TheCaretKeepsItsCharacterAcrossAResize) {

@@ -107,9 +107,9 @@ struct MainWindowViews {
 }  // namespace
 
 TEST(MemoMainWindow, ThreeViewsOnTheirSourcesWithOneStyler) {
-  const std::string html = Slurp(std::string(kManualRoot) + "/en/urlmapping.html");
-  const std::string css = Slurp(std::string(kManualRoot) + "/style/css/manual.css");
-  if (html.empty() || css.empty()) GTEST_SKIP() << "the Apache manual is not installed";
+  const std::string html = Slurp(testkit::kCarriedApacheManual / "en" / "urlmapping.html");
+  const std::string css = Slurp(testkit::kCarriedApacheManual / "style" / "css" / "manual.css");
+  ASSERT_FALSE(html.empty() || css.empty()) << "the pages under " << testkit::kCarriedApacheManual;
   size_t bodyAt = html.find("<body");
   size_t bodyEnd = html.find("</body>");
   ASSERT_NE(bodyAt, std::string::npos);

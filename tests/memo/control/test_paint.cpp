@@ -230,9 +230,11 @@ TEST(MemoPaint, NothingIsDrawnWhileTheStoreIsUpdated) {
   EXPECT_GT(newGlyphs(Grab(f.memo)), 0);
 }
 
+// A page of the Apache manual carried with the tests (the tokenizer's
+// golden), so that the lines these tests name hold whatever is installed.
+const std::string kDebuggingPage = std::string(TOLVANE_TEST_DATA) + "/memo/golden/debugging.html";
+
 TEST(MemoPaint, ARealPageUnderTheMainWindowsStyler) {
-  auto files = memotest::ManualFiles(true);
-  if (files.empty()) GTEST_SKIP() << "the manual is not installed";
   MemoOnForm f(640, 420);
   auto* styler = new TLumHTMLMemoStyler(f.form);
   styler->CommentStyle()->TextColor = vcl::clTeal;
@@ -244,7 +246,8 @@ TEST(MemoPaint, ARealPageUnderTheMainWindowsStyler) {
   font.SetHeight(-13);
   f.memo->SetFont(&font);
   f.memo->SetRightMarginColor(14869218);
-  std::string page = memotest::Slurp(std::string(memotest::kManualRoot) + "/en/developer/debugging.html");
+  const std::string page = memotest::Slurp(kDebuggingPage);
+  ASSERT_FALSE(page.empty()) << kDebuggingPage;
   f.memo->TextStore()->LoadFromString(page);
   f.memo->SetSelection({4, 10}, {20, 11});
   QImage img = Grab(f.memo);
@@ -260,9 +263,8 @@ TEST(MemoPaint, ARealPageUnderTheMainWindowsStyler) {
 // An edit above the view changes the colours below it at once: a memo
 // scrolled about and edited paints as one given the final text afresh.
 TEST(MemoPaint, ColoursBelowAnEditFollowItWhereverTheViewWent) {
-  auto files = memotest::ManualFiles(true);
-  if (files.empty()) GTEST_SKIP() << "the manual is not installed";
-  std::string page = memotest::Slurp(std::string(memotest::kManualRoot) + "/en/developer/debugging.html");
+  const std::string page = memotest::Slurp(kDebuggingPage);
+  ASSERT_FALSE(page.empty()) << kDebuggingPage;
   auto setUp = [](MemoOnForm& f, TLumHTMLMemoStyler* styler) {
     f.memo->SetHiddenCaret(true);
     f.memo->SetSyntaxStyles(styler);

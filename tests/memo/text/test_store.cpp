@@ -350,8 +350,8 @@ TEST(LineStore, CheckFindsBrokenInvariants) {
 // from the documented changes: CR LF breaks, a final CR LF, TABs as blanks.
 TEST(LineStore, ManualRoundTrip) {
   auto files = ManualFiles();
-  ASSERT_FALSE(files.empty()) << kManualRoot << " is missing: install Debian's apache2-doc package";
-  size_t checked = 0, withTabs = 0, nonUtf8 = 0;
+  ASSERT_FALSE(files.empty()) << ManualMissing();
+  size_t checked = 0, withTabs = 0, filesWithTabs = 0;
   for (const auto& f : files) {
     std::string bytes = Slurp(f);
     std::string expected;
@@ -365,6 +365,7 @@ TEST(LineStore, ManualRoundTrip) {
 
     std::string expanded = expected;
     if (ExpandTabs(expanded, 4)) ++withTabs;
+    if (bytes.find('\t') != std::string::npos) ++filesWithTabs;
     TLumMemoStrings store;
     FakeEditor editor(store);
     store.LoadFromString(bytes);
@@ -375,13 +376,11 @@ TEST(LineStore, ManualRoundTrip) {
       for (Integer i = 0; i < store.Count(); ++i) chars += store.LineLength(i);
       EXPECT_LT(chars, static_cast<Integer>(expanded.size())) << f;
     }
-    if (f.string().find("euc-kr") != std::string::npos || f.string().find("/ko/") != std::string::npos)
-      ++nonUtf8;
     ++checked;
   }
-  EXPECT_GT(checked, 800u);
-  EXPECT_GT(withTabs, 0u);
-  EXPECT_GT(nonUtf8, 0u);
+  // Every file, and the tabs of exactly those that hold one expanded.
+  EXPECT_EQ(checked, files.size());
+  EXPECT_EQ(withTabs, filesWithTabs);
 }
 
 }  // namespace

@@ -270,7 +270,8 @@ TEST(Tokenizer, AnEditInvalidatesTheCachesBelowIt) {
 }
 
 // Every golden file's runs per line against its table; a mismatch writes
-// the table as it is now beside it (.runs.new) for a person to compare.
+// the table as it is now into the build folder (memo-golden/x.runs.new)
+// for a person to compare, never beside the golden.
 TEST(Tokenizer, GoldenRunTablesOfManualPages) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(TOLVANE_SOURCE_DIR) / "tests/data/memo/golden";
@@ -295,8 +296,9 @@ TEST(Tokenizer, GoldenRunTablesOfManualPages) {
     golden += ".runs";
     std::string expected = memotest::Slurp(golden);
     if (table != expected) {
-      fs::path fresh = golden;
-      fresh += ".new";
+      const fs::path folder = fs::path(TOLVANE_BUILD_DIR) / "memo-golden";
+      fs::create_directories(folder);
+      const fs::path fresh = folder / (golden.filename().string() + ".new");
       std::ofstream(fresh, std::ios::binary) << table;
       ADD_FAILURE() << golden << " differs; the present table is in " << fresh;
     }
@@ -309,13 +311,13 @@ TEST(Tokenizer, GoldenRunTablesOfManualPages) {
 // one pass from line 0 gives, also after edits anywhere.
 TEST(Tokenizer, ColoursAreTheSameFromAnyFirstLineOverTheManual) {
   auto files = memotest::ManualFiles();
-  if (files.empty()) GTEST_SKIP() << "the manual is not installed";
+  ASSERT_FALSE(files.empty()) << memotest::ManualMissing();
   TStylerDefs d = MainWindowDefs();
   TLineTokenizer t;
   t.SetDefs(&d, false, true);
   std::mt19937 rng(21);
   const char* const snippets[] = {"<!--", "-->", "\"", "'", "x // y", "<!-- a --> <!--", "plain"};
-  size_t checked = 0;
+  size_t checked = 0, pages = 0;
   // The sanitizer flavours take every tenth page; the normal build all.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   const size_t stride = 10;
@@ -332,6 +334,7 @@ TEST(Tokenizer, ColoursAreTheSameFromAnyFirstLineOverTheManual) {
     TLumMemoStrings store;
     store.LoadFromString(memotest::Slurp(files[f]));
     if (store.Count() < 2) continue;
+    ++pages;
     int rounds = f % 7 == 0 ? 3 : 1;
     for (int round = 0; round < rounds; ++round) {
       if (round > 0) {
@@ -366,5 +369,7 @@ TEST(Tokenizer, ColoursAreTheSameFromAnyFirstLineOverTheManual) {
       }
     }
   }
-  EXPECT_GT(checked, 10000u / stride);
+  // Each page of two lines or more compared at least six screens.
+  EXPECT_GE(checked, 6 * pages);
+  EXPECT_GT(pages, 0u);
 }
