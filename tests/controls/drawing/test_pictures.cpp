@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "../../core/TestSupport.h"
@@ -245,7 +247,18 @@ TEST(GdipPicture, DrawingNeverRaises) {
   EXPECT_EQ(sheet->Canvas()->Pixels(5, 5), vcl::clWhite);
 }
 
+// The files of a folder whose names end in the extension, as the
+// reference script's patterns find them.
+int FilesEnding(const std::string& folder, const std::string& extension) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() == extension;
+  return n;
+}
+
 TEST(GdipPicture, RealFilesReadAsPythonsImagingLibraryReadsThem) {
+  const std::string apache = "/usr/share/doc/apache2-doc/manual/images", qt = "/usr/share/qt6/doc/global/template/images";
+  ASSERT_TRUE(std::filesystem::is_directory(apache)) << apache << " is missing: install Debian's apache2-doc";
+  ASSERT_TRUE(std::filesystem::is_directory(qt)) << qt << " is missing: install Debian's qt6-base-dev";
   core_test::ScratchFolder scratch("controls-pictures");
   rtl::TProcessOptions options;
   options.Program = "/usr/bin/python3";
@@ -281,11 +294,20 @@ TEST(GdipPicture, RealFilesReadAsPythonsImagingLibraryReadsThem) {
     picture.SaveToStream(saved);
     EXPECT_TRUE(Bytes(saved) == FileBytes(path)) << path;
   }
-  EXPECT_GE(seen["PNG"], 30);
-  EXPECT_GE(seen["GIF"], 10);
-  EXPECT_EQ(seen["ICO"], 1);
-  EXPECT_GE(seen["JPEG"], 2);
-  EXPECT_EQ(seen["BMP"], 18);
+  // Every file of the installed releases was read, whatever their number,
+  // and three bitmaps were written from each of the first four PNG and two
+  // GIF files; a release without one of the kinds would test nothing.
+  const int pngs = FilesEnding(apache, ".png"), gifs = FilesEnding(apache, ".gif"), icos = FilesEnding(apache, ".ico"),
+            jpegs = FilesEnding(qt, ".jpg");
+  EXPECT_GT(pngs, 0);
+  EXPECT_GT(gifs, 0);
+  EXPECT_GT(icos, 0);
+  EXPECT_GT(jpegs, 0);
+  EXPECT_EQ(seen["PNG"], pngs);
+  EXPECT_EQ(seen["GIF"], gifs);
+  EXPECT_EQ(seen["ICO"], icos);
+  EXPECT_EQ(seen["JPEG"], jpegs);
+  EXPECT_EQ(seen["BMP"], 3 * (std::min(pngs, 4) + std::min(gifs, 2)));
 }
 
 TEST(OfficeHint, AssignCopiesEveryFieldFromAnotherHintOnly) {

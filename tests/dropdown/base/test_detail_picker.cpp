@@ -9,11 +9,14 @@
 
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../../core/TestSupport.h"
 #include "DropdownTestSupport.h"
 #include "dropdown/LumDetailDropDown.h"
 #include "vcl/ImgList.h"
@@ -186,7 +189,7 @@ TEST(DetailPicker, EntriesOnPixels) {
 TEST(DetailPicker, CompletionOverTheAmericanWordList) {
   const char* list = "/usr/share/dict/american-english";
   std::ifstream in(list);
-  if (!in) GTEST_SKIP() << list << " is not installed";
+  ASSERT_TRUE(in) << list << " is missing: install Debian's wamerican";
   std::vector<std::string> words;
   for (std::string w; words.size() < 2000 && std::getline(in, w);) words.push_back(w);
   const std::string script =
@@ -200,9 +203,10 @@ TEST(DetailPicker, CompletionOverTheAmericanWordList) {
       "    seen.add(p)\n"
       "    i=next(i for i,x in enumerate(words) if x.upper().startswith(p.upper()))\n"
       "    print(p+'\\t'+str(i)+'\\t'+p+words[i][len(p):])\n";
-  const std::string path = std::string(TOLVANE_BUILD_DIR) + "/detail_reference.py";
+  core_test::ScratchFolder scratch("detail-reference");
+  const std::string path = (scratch.Path() / "reference.py").string();
   std::ofstream(path) << script;
-  FILE* pipe = popen(("python3 " + path + " " + list).c_str(), "r");
+  FILE* pipe = popen(("/usr/bin/python3 '" + path + "' " + list).c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::vector<std::tuple<std::string, int, std::string>> expected;
   char line[4096];
@@ -213,7 +217,9 @@ TEST(DetailPicker, CompletionOverTheAmericanWordList) {
     expected.emplace_back(s.substr(0, a), std::stoi(s.substr(a + 1, b - a - 1)), s.substr(b + 1));
   }
   ASSERT_EQ(pclose(pipe), 0);
-  ASSERT_GT(expected.size(), 3000u);
+  // Each word of the list is a prefix of its own.
+  ASSERT_FALSE(words.empty());
+  ASSERT_GE(expected.size(), words.size());
   DetailRig rig(words);
   int wrong = 0;
   for (const auto& [prefix, index, text] : expected) {
@@ -224,18 +230,30 @@ TEST(DetailPicker, CompletionOverTheAmericanWordList) {
     }
   }
   EXPECT_EQ(wrong, 0) << "of " << expected.size();
-  // Enter is case-sensitive: "aaa" is no caption, "AAA" is.
+  // Enter is case-sensitive: a capitalised word of the list is a caption,
+  // its lower-case spelling (when the list lacks it) is none.
+  std::string upper, lower;
+  for (const std::string& w : words) {
+    std::string l = w;
+    for (char& ch : l) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (l != w && std::find(words.begin(), words.end(), l) == words.end()) {
+      upper = w;
+      lower = l;
+      break;
+    }
+  }
+  ASSERT_FALSE(upper.empty()) << "the list's first words hold no capitalised word";
   rig.drop->SetFocus();
   Pump();
   rig.drop->SetItemIndex(-1);
-  rig.drop->SetTextDirect("aaa");
+  rig.drop->SetTextDirect(lower);
   rig.drop->SetItemIndex(-1);
   Key(rig.drop, Qt::Key_Return, Qt::NoModifier, "\r");
-  EXPECT_EQ(rig.drop->ItemIndex(), -1);
-  rig.drop->SetTextDirect("AAA");
+  EXPECT_EQ(rig.drop->ItemIndex(), -1) << lower;
+  rig.drop->SetTextDirect(upper);
   rig.drop->SetItemIndex(-1);
   Key(rig.drop, Qt::Key_Return, Qt::NoModifier, "\r");
-  EXPECT_EQ(rig.drop->ItemIndex(), rig.drop->Items()->IndexOfCaption("AAA"));
+  EXPECT_EQ(rig.drop->ItemIndex(), rig.drop->Items()->IndexOfCaption(upper)) << upper;
   EXPECT_GE(rig.drop->ItemIndex(), 0);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../core/TestSupport.h"
 #include "DropdownTestSupport.h"
 #include "dropdown/LumMultiColumnDropDown.h"
 #include "vcl/WinApi.h"
@@ -247,7 +248,7 @@ TEST(MultiColumn, TheTablesHeaderAndLinesOnPixels) {
 TEST(MultiColumn, CompletionOverTheAmericanWordList) {
   const char* list = "/usr/share/dict/american-english";
   std::ifstream in(list);
-  if (!in) GTEST_SKIP() << list << " is not installed";
+  ASSERT_TRUE(in) << list << " is missing: install Debian's wamerican";
   std::vector<std::string> words;
   for (std::string w; words.size() < 2000 && std::getline(in, w);) words.push_back(w);
   const std::string script =
@@ -261,9 +262,10 @@ TEST(MultiColumn, CompletionOverTheAmericanWordList) {
       "    seen.add(p)\n"
       "    i=next(i for i,x in enumerate(words) if x.upper().startswith(p.upper()))\n"
       "    print(p+'\\t'+str(i)+'\\t'+p+words[i][len(p):])\n";
-  const std::string path = std::string(TOLVANE_BUILD_DIR) + "/multicolumn_reference.py";
+  core_test::ScratchFolder scratch("multicolumn-reference");
+  const std::string path = (scratch.Path() / "reference.py").string();
   std::ofstream(path) << script;
-  FILE* pipe = popen(("python3 " + path + " " + list).c_str(), "r");
+  FILE* pipe = popen(("/usr/bin/python3 '" + path + "' " + list).c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::vector<std::tuple<std::string, int, std::string>> expected;
   char line[4096];
@@ -274,7 +276,9 @@ TEST(MultiColumn, CompletionOverTheAmericanWordList) {
     expected.emplace_back(s.substr(0, a), std::stoi(s.substr(a + 1, b - a - 1)), s.substr(b + 1));
   }
   ASSERT_EQ(pclose(pipe), 0);
-  ASSERT_GT(expected.size(), 3000u);
+  // Each word of the list is a prefix of its own.
+  ASSERT_FALSE(words.empty());
+  ASSERT_GE(expected.size(), words.size());
 
   MultiRig rig({}, 1);
   std::vector<std::vector<std::string>> rows;

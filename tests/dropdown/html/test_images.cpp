@@ -256,7 +256,7 @@ TRect InkBounds(vcl::TCanvas* c, const TRect& area) {
 }
 
 TEST(HtmlTextRotation, RotatedRunsTurnAboutTheirOriginAndTheFontComesBackAfterTheClosingTag) {
-  ASSERT_GE(QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0);
+  ASSERT_GE(QFontDatabase::addApplicationFont(TOLVANE_TEST_DATA "/htmlview/fonts/DejaVuSans.ttf"), 0);
   struct Case {
     const char* name;
     const char* html;

@@ -1,5 +1,5 @@
-// A cell drawn with real fonts (DejaVu, loaded by the test so no machine's
-// own fonts decide the pixels) on the offscreen platform: bold, coloured,
+// A cell drawn with real fonts (DejaVu, loaded by the test from the files
+// carried in the test data so no machine's own fonts decide the pixels) on the offscreen platform: bold, coloured,
 // underlined-link, shadowed, highlighted and error-marked runs, a list image
 // and embedded check box and button. Writes html_text_gallery.png into the
 // build folder for a person to look at.
@@ -31,8 +31,8 @@ int Count(vcl::TCanvas* canvas, const vcl::TRect& r, TColor c, int tolerance = 4
 }
 
 TEST(HtmlTextPixels, ACellWithEveryKindOfRunDrawsWhereItWasMeasured) {
-  ASSERT_GE(QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0);
-  ASSERT_GE(QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), 0);
+  ASSERT_GE(QFontDatabase::addApplicationFont(TOLVANE_TEST_DATA "/htmlview/fonts/DejaVuSans.ttf"), 0);
+  ASSERT_GE(QFontDatabase::addApplicationFont(TOLVANE_TEST_DATA "/dropdown/fonts/DejaVuSans-Bold.ttf"), 0);
   vcl::TImageList images(nullptr);
   images.SetWidth(16);
   images.SetHeight(16);

@@ -3,6 +3,7 @@
 // checked by their meaning; a gallery for people to look at.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -56,6 +57,9 @@ int Count(const QImage& img, QRect r, TColor colour, int tolerance) {
 }
 
 TEST(WatchPixels, EachTickMarkStyleWithTheAMPMBox) {
+  // The faces' figures in the font carried with the tests, not whichever
+  // DejaVu the machine has.
+  ASSERT_GE(QFontDatabase::addApplicationFont(TOLVANE_TEST_DATA "/htmlview/fonts/DejaVuSans.ttf"), 0);
   TForm* form = MakeForm(4 * 190 + 10, 200 + 190);
   form->SetColor(0xE0E0E0);
   const TTickMarks marks[] = {tmAll, tmHours, tmQuartHours, tmNone};

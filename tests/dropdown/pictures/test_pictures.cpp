@@ -1,9 +1,11 @@
 // The renderer's pictures on files no one here wrote: the GIF and PNG
-// images of the Apache HTTP Server manual (Debian's apache2-doc), JPEG and
-// bitmap copies of them and a three-frame animation saved by Python's PIL;
-// their sizes and pixels as PIL reads them. Then the locations a cell may
-// name that must not be read (a FIFO, a folder, an oversized file), the
-// decoding errors, the cache and the container.
+// images of the Apache HTTP Server manual as the installed apache2-doc
+// holds them, JPEG and bitmap copies of them and a three-frame animation
+// saved by Python's PIL; their sizes and pixels as PIL reads them, whatever
+// pictures the release carries. Then, on the few manual pictures copied
+// into the test data, the locations a cell may name that must not be read
+// (a FIFO, a folder, an oversized file), the decoding errors, the cache
+// and the container.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kManualImages = "/usr/share/doc/apache2-doc/manual/images";
+// Copies of a few of them, whose sizes the tests may know.
+const std::string kCopies = std::string(TOLVANE_TEST_DATA) + "/dropdown/pictures";
 
 struct PictureFile {
   std::string path;
@@ -107,7 +111,21 @@ std::vector<Byte> ReadBytes(const std::string& path) {
   return std::vector<Byte>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The GIF and PNG files of a folder, counted by their names.
+std::pair<int, int> GifsAndPngs(const std::string& folder) {
+  int gifs = 0, pngs = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string ext = e.path().extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    gifs += ext == ".gif";
+    pngs += ext == ".png";
+  }
+  return {gifs, pngs};
+}
+
 TEST(HtmlPictureFiles, RealGifPngJpegAndBitmapFilesLoadWithTheirSizes) {
+  ASSERT_TRUE(fs::is_directory(kManualImages))
+      << kManualImages << " is missing: install Debian's apache2-doc, whose pictures this test reads";
   Fixtures& fx = Fixtures::Get();
   ASSERT_EQ(fx.Status(), 0u) << fx.Error();
   int gif = 0, png = 0, jpg = 0, bmp = 0;
@@ -143,10 +161,15 @@ TEST(HtmlPictureFiles, RealGifPngJpegAndBitmapFilesLoadWithTheirSizes) {
     // The natural size in hundredths of millimetres at 96 pixels per inch.
     EXPECT_EQ(picture.HimetricWidth(), (picture.Width() * 2540 + 48) / 96);
   }
-  EXPECT_EQ(gif, 16);
-  EXPECT_EQ(png, 33);
-  EXPECT_EQ(jpg, 49);
-  EXPECT_EQ(bmp, 49);
+  // Every picture of the release went through, each with a JPEG and a
+  // bitmap copy; a release without either kind would test nothing.
+  const auto [gifs, pngs] = GifsAndPngs(kManualImages);
+  EXPECT_GT(gifs, 0);
+  EXPECT_GT(pngs, 0);
+  EXPECT_EQ(gif, gifs);
+  EXPECT_EQ(png, pngs);
+  EXPECT_EQ(jpg, gifs + pngs);
+  EXPECT_EQ(bmp, gifs + pngs);
 }
 
 // Draws the picture at the canvas's top-left corner on a field of
@@ -245,11 +268,8 @@ bool EndsInTime(F load) {
 TEST(HtmlPictureFiles, LocationsThatAreNoRegularSmallFileGiveEmptyPicturesWithoutWaiting) {
   Fixtures& fx = Fixtures::Get();
   ASSERT_EQ(fx.Status(), 0u) << fx.Error();
-  std::string png = std::string(kManualImages) + "/feather.png";
-  Integer pngWidth = 0;
-  for (const PictureFile& f : fx.Pictures())
-    if (f.path == png) pngWidth = f.width;
-  ASSERT_GT(pngWidth, 0);
+  std::string png = kCopies + "/feather.png";
+  const Integer pngWidth = 496;
   std::vector<Byte> bytes = ReadBytes(png);
   ASSERT_FALSE(bytes.empty());
   std::string fifo = fx.Folder() + "/cell.fifo";
@@ -297,7 +317,7 @@ TEST(HtmlPictureFiles, LocationsThatAreNoRegularSmallFileGiveEmptyPicturesWithou
 }
 
 TEST(HtmlPicture, LoadingFromStreamsRaisesForWhatNoReaderDecodes) {
-  std::vector<Byte> png = ReadBytes(std::string(kManualImages) + "/down.gif");
+  std::vector<Byte> png = ReadBytes(kCopies + "/down.gif");
   ASSERT_FALSE(png.empty());
   std::vector<Byte> truncated(png.begin(), png.begin() + 20);
   struct Case {
@@ -343,7 +363,7 @@ TEST(HtmlPicture, LoadingFromStreamsRaisesForWhatNoReaderDecodes) {
 }
 
 TEST(HtmlPicture, AssignCopiesOnlyAnotherHtmlPictureAndResourcesLoadByName) {
-  std::vector<Byte> gif = ReadBytes(std::string(kManualImages) + "/feather.gif");
+  std::vector<Byte> gif = ReadBytes(kCopies + "/feather.gif");
   static std::vector<Byte> resource;
   resource = gif;
   static const vcl::TResourceEntry entries[] = {{"HTMLPICTURETEST", resource.data(), resource.size()}};
@@ -431,7 +451,7 @@ TEST(HtmlPictureCache, FindsPicturesByTheExactTextOfTheirLocation) {
 }
 
 TEST(PictureContainer, FindsItemsByNameWithoutCaseAndCopiesItsItems) {
-  std::vector<Byte> gif = ReadBytes(std::string(kManualImages) + "/up.gif");
+  std::vector<Byte> gif = ReadBytes(kCopies + "/up.gif");
   rtl::TMemoryStream stream;
   stream.WriteBuffer(gif.data(), static_cast<Integer>(gif.size()));
   THTMLPicture loaded;
