@@ -24,13 +24,12 @@ using namespace grid;
 
 namespace {
 
+// A few hundred real words from the whole alphabet, kept with the tests.
 std::vector<std::string> Words() {
   std::vector<std::string> words;
-  std::ifstream in("/usr/share/dict/american-english");
-  std::string w;
-  // Every 400th plain word: a few hundred words from the whole alphabet.
-  for (int i = 0; std::getline(in, w); ++i)
-    if (i % 400 == 0 && w.find('\'') == std::string::npos) words.push_back(w);
+  std::ifstream in(TOLVANE_TEST_DATA "/grid/search_words.txt");
+  for (std::string w; std::getline(in, w);)
+    if (!w.empty()) words.push_back(w);
   return words;
 }
 
@@ -92,7 +91,7 @@ struct SearchForm {
 
 TEST(GridSearchFooter, TypingFindsAndButtonsStep) {
   SearchForm f;
-  ASSERT_GT(f.words.size(), 100u) << "the word list (wamerican) is missing";
+  ASSERT_GT(f.words.size(), 100u) << "tests/data/grid/search_words.txt is missing";
   TSearchPanel* p = f.Panel();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->Visible());

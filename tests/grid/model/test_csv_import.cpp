@@ -212,8 +212,8 @@ Rows PythonCsv(const std::string& path, char delimiter) {
   return rows;
 }
 
-void CompareWithPython(const std::string& path) {
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+void CompareWithPython(const std::string& path, const char* package) {
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: install Debian's " << package;
   TFileStringList lines;
   lines.LoadFromFile(path);
   ASSERT_GT(lines.Count(), 1);
@@ -230,12 +230,12 @@ void CompareWithPython(const std::string& path) {
 }  // namespace
 
 TEST(CsvImport, DistroInfoFilesReadAsPythonReadsThem) {
-  CompareWithPython("/usr/share/distro-info/debian.csv");
-  CompareWithPython("/usr/share/distro-info/ubuntu.csv");
+  CompareWithPython("/usr/share/distro-info/debian.csv", "distro-info-data");
+  CompareWithPython("/usr/share/distro-info/ubuntu.csv", "distro-info-data");
 }
 
 TEST(CsvImport, UnicodeDataReadsAsPythonReadsIt) {
-  CompareWithPython("/usr/share/unicode/UnicodeData.txt");
+  CompareWithPython("/usr/share/unicode/UnicodeData.txt", "unicode-data");
 }
 
 TEST(CsvImport, FloatingFooterRowStaysLast) {

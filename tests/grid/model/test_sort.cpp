@@ -541,7 +541,7 @@ TEST(SortProperty, AnyComparisonsKeepIndexesInRange) {
 
 TEST(SortCorpus, WordsInTheOrderOfTheEnUsCollator) {
   std::ifstream in("/usr/share/dict/american-english");
-  if (!in) GTEST_SKIP() << "wamerican is not installed";
+  ASSERT_TRUE(in) << "/usr/share/dict/american-english is missing: install Debian's wamerican";
   std::vector<std::string> words;
   for (std::string line; std::getline(in, line) && words.size() < 100000;)
     if (!line.empty()) words.push_back(line);

@@ -36,10 +36,11 @@ using htmledittest::SmartTagIdle;
 
 namespace {
 
-const char* const kManual = "/usr/share/doc/apache2-doc/manual/en/";
+// Copies of a few pages of the Apache manual.
+const std::string kManual = std::string(TOLVANE_TEST_DATA) + "/spell/manual/";
 
 std::string ReadPage(const std::string& aName) {
-  std::ifstream in(std::string(kManual) + aName, std::ios::binary);
+  std::ifstream in(kManual + aName, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -232,7 +233,7 @@ TEST(HtmlLiveSpelling, MarksAreTheRejectedWordsOfEachBlockOnManualPages) {
   for (const char* page : {"bind.html", "urlmapping.html", "sections.html"}) {
     SCOPED_TRACE(page);
     const std::string html = ReadPage(page);
-    ASSERT_FALSE(html.empty()) << "apache2-doc's English manual is needed";
+    ASSERT_FALSE(html.empty()) << "the copy of the manual page in tests/data/spell/manual";
     e.f.Editor->LoadHTML(html);
     ASSERT_TRUE(e.idle.Settle());
     const std::vector<AnsiString> rejected = ExpectSpellingMarks(e.f.Editor, e.scratch.spell, e.id);
@@ -358,7 +359,7 @@ TEST(HtmlLiveSpelling, TypingAndACheckRunBesideLiveSpellingEndAndLeaveTheRuleKep
   Watchdog watchdog("TypingAndACheckRunBesideLiveSpelling", std::chrono::seconds(90));
   LiveEditor e("html_live_both_locks");
   std::string page = ReadPage("sections.html");
-  ASSERT_FALSE(page.empty()) << "apache2-doc's English manual is needed";
+  ASSERT_FALSE(page.empty()) << "the copy of the manual page in tests/data/spell/manual";
   const size_t body = page.find("<body");
   ASSERT_NE(body, std::string::npos);
   page.insert(page.find('>', body) + 1, "<p>Ths is a tset of the spelling, a chekcer and a tset again.</p>");

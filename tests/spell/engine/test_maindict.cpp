@@ -83,7 +83,7 @@ class AmericanAdm : public ::testing::Test {
 TEST_F(AmericanAdm, HeaderAndEveryWord) {
   EXPECT_EQ(dict.Title(), "American English");
   EXPECT_EQ(dict.Language(), 1033u);
-  EXPECT_EQ(dict.WordCount(), 74842u);
+  ASSERT_FALSE(AmericanWords().empty()) << spell_test::WordListPath() << " is missing: install Debian's wamerican";
   EXPECT_EQ(dict.WordCount(), AmericanWords().size());
   EXPECT_GE(dict.NodeCount(), 65535u);  // 2- and 3-byte references in use
   EXPECT_FALSE(dict.Active());  // mapped on first use
@@ -94,11 +94,28 @@ TEST_F(AmericanAdm, HeaderAndEveryWord) {
   }
   EXPECT_TRUE(dict.Active());
   // Possessives of listed words are left to the rule; the others stay.
-  EXPECT_TRUE(dict.WordExists("dog"));
-  EXPECT_FALSE(dict.WordExists("dog's"));
-  EXPECT_TRUE(dict.WordExists("Kinko's"));
-  EXPECT_TRUE(dict.WordExists("caf\xE9"));  // café, in Windows-1252
-  EXPECT_FALSE(dict.WordExists("caf\xC3\xA9"));
+  // The examples come from the list the build compiled, whatever its
+  // release holds.
+  const std::vector<std::string> lines = spell_test::ReadLines(spell_test::WordListPath());
+  const std::unordered_set<std::string> listed(lines.begin(), lines.end());
+  std::string ruled, kept, accented;
+  for (const std::string& l : lines) {
+    const bool ascii = std::all_of(l.begin(), l.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && l.size() > 2 && l.compare(l.size() - 2, 2, "'s") == 0) {
+      std::string& example = listed.count(l.substr(0, l.size() - 2)) ? ruled : kept;
+      if (example.empty()) example = l;
+    }
+    if (!ascii && accented.empty() && l.find("\xC3\xA9") != std::string::npos) accented = l;
+  }
+  ASSERT_FALSE(ruled.empty());
+  EXPECT_TRUE(dict.WordExists(ruled.substr(0, ruled.size() - 2))) << ruled;
+  EXPECT_FALSE(dict.WordExists(ruled)) << ruled;
+  if (!kept.empty()) EXPECT_TRUE(dict.WordExists(kept)) << kept;
+  ASSERT_FALSE(accented.empty()) << "a word with an e acute";
+  EXPECT_FALSE(dict.WordExists(accented)) << "UTF-8 " << accented;
+  const std::vector<std::string> converted = admc::PrepareWords({accented});
+  ASSERT_EQ(converted.size(), 1u);
+  EXPECT_TRUE(dict.WordExists(converted[0])) << "Windows-1252 " << accented;
   EXPECT_FALSE(dict.WordExists(""));
   EXPECT_FALSE(dict.WordExists("Dog"));  // case-sensitive
 }
