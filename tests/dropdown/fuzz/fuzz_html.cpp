@@ -28,7 +28,7 @@ struct World {
     container = std::make_unique<dropdown::TPictureContainer>(nullptr);
     dropdown::TPictureItem* item = container->Items()->Add();
     item->SetName("pic");
-    item->Picture()->LoadFromFile(TOLVANE_TEST_DATA "/dropdown/pictures/down.gif");
+    item->Picture()->LoadFromFile(TOLVANE_TEST_DATA "/apache-manual/images/down.gif");
   }
   std::unique_ptr<vcl::TImageList> images;
   std::unique_ptr<dropdown::TPictureContainer> container;

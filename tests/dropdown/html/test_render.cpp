@@ -282,7 +282,7 @@ TEST(HtmlTextHitTest, ThePointFindsAnchorsAndControls) {
 }
 
 TEST(HtmlTextDraw, PicturesComeFromTheContainerByNameAndTheCacheByLocation) {
-  std::string gif = std::string(TOLVANE_TEST_DATA) + "/dropdown/pictures/down.gif";  // 11 by 11
+  std::string gif = std::string(TOLVANE_TEST_DATA) + "/apache-manual/images/down.gif";  // 11 by 11
   TPictureContainer container(nullptr);
   TPictureItem* item = container.Items()->Add();
   item->SetName("Arrow");

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 const char* const kManualImages = "/usr/share/doc/apache2-doc/manual/images";
 // Copies of a few of them, whose sizes the tests may know.
-const std::string kCopies = std::string(TOLVANE_TEST_DATA) + "/dropdown/pictures";
+const std::string kCopies = std::string(TOLVANE_TEST_DATA) + "/apache-manual/images";
 
 struct PictureFile {
   std::string path;

@@ -47,7 +47,7 @@ std::string JoinedLines(htmledit::TpsHTMLEditBase* aEditor) {
 }
 
 std::string ReadManualPageForCount(const std::string& aName) {
-  std::ifstream in(std::string(TOLVANE_TEST_DATA) + "/spell/manual/" + aName, std::ios::binary);
+  std::ifstream in(std::string(TOLVANE_TEST_DATA) + "/apache-manual/en/" + aName, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -134,7 +134,7 @@ TEST(HtmlEditParser, CountsAsTheComponentCountsTheJoinedLines) {
   for (const char* page : {"bind.html", "urlmapping.html", "sections.html"}) {
     SCOPED_TRACE(page);
     const std::string html = ReadManualPageForCount(page);
-    ASSERT_FALSE(html.empty()) << "the copy of the manual page in tests/data/spell/manual";
+    ASSERT_FALSE(html.empty()) << "the copy of the manual page in tests/data/apache-manual/en";
     f.Editor->LoadHTML(html);
     const Integer words = CountHtmlEditWords(&s.spell, f.Editor);
     EXPECT_GT(words, 300);

@@ -37,7 +37,7 @@ using htmledittest::SmartTagIdle;
 namespace {
 
 // Copies of a few pages of the Apache manual.
-const std::string kManual = std::string(TOLVANE_TEST_DATA) + "/spell/manual/";
+const std::string kManual = std::string(TOLVANE_TEST_DATA) + "/apache-manual/en/";
 
 std::string ReadPage(const std::string& aName) {
   std::ifstream in(kManual + aName, std::ios::binary);
@@ -233,7 +233,7 @@ TEST(HtmlLiveSpelling, MarksAreTheRejectedWordsOfEachBlockOnManualPages) {
   for (const char* page : {"bind.html", "urlmapping.html", "sections.html"}) {
     SCOPED_TRACE(page);
     const std::string html = ReadPage(page);
-    ASSERT_FALSE(html.empty()) << "the copy of the manual page in tests/data/spell/manual";
+    ASSERT_FALSE(html.empty()) << "the copy of the manual page in tests/data/apache-manual/en";
     e.f.Editor->LoadHTML(html);
     ASSERT_TRUE(e.idle.Settle());
     const std::vector<AnsiString> rejected = ExpectSpellingMarks(e.f.Editor, e.scratch.spell, e.id);
@@ -359,7 +359,7 @@ TEST(HtmlLiveSpelling, TypingAndACheckRunBesideLiveSpellingEndAndLeaveTheRuleKep
   Watchdog watchdog("TypingAndACheckRunBesideLiveSpelling", std::chrono::seconds(90));
   LiveEditor e("html_live_both_locks");
   std::string page = ReadPage("sections.html");
-  ASSERT_FALSE(page.empty()) << "the copy of the manual page in tests/data/spell/manual";
+  ASSERT_FALSE(page.empty()) << "the copy of the manual page in tests/data/apache-manual/en";
   const size_t body = page.find("<body");
   ASSERT_NE(body, std::string::npos);
   page.insert(page.find('>', body) + 1, "<p>Ths is a tset of the spelling, a chekcer and a tset again.</p>");
