@@ -4,9 +4,12 @@
 // a page can be mistaken for the exchange's own separators).
 #include <string>
 
+#include "../../testkit/ApacheManual.h"
+
 namespace corpus {
 
 inline constexpr const char* kApacheManual = "/usr/share/doc/apache2-doc/manual";
+using testkit::ApacheManualMissing;
 
 inline std::string Hex(const std::string& aText) {
   static const char kDigits[] = "0123456789abcdef";

@@ -6,10 +6,14 @@
 // own rules call for are named there; any other fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../support/StyleSheetLoader.h"
 #include "htmledit/doc/psCssParser.h"
@@ -23,31 +27,45 @@ using namespace htmldoc;
 
 namespace {
 
-const char* const kCorpus[] = {
-    "/usr/share/javascript/bootstrap4/css/bootstrap.css",
-    "/usr/share/javascript/bootstrap4/css/bootstrap-grid.css",
-    "/usr/share/javascript/bootstrap4/css/bootstrap-reboot.css",
-    "/usr/share/javascript/bootstrap4/css/bootstrap.min.css",
-    "/usr/share/javascript/bootstrap5/css/bootstrap.css",
-    "/usr/share/javascript/bootstrap5/css/bootstrap.min.css",
-    "/usr/share/javascript/jquery-ui-themes/base/jquery-ui.css",
-    "/usr/share/javascript/jquery-ui-themes/base/theme.css",
-    "/usr/share/javascript/highlight.js/styles/default.css",
-    "/usr/share/javascript/highlight.js/styles/github.css",
-    "/usr/share/javascript/highlight.js/styles/monokai-sublime.css",
-    "/usr/share/javascript/highlight.js/styles/atelier-cave-dark.css",
-    "/usr/share/javascript/highlight.js/styles/brown-paper.css",
-    "/usr/share/javascript/normalize.css/normalize.css",
-    "/usr/share/sphinx_rtd_theme/static/css/theme.css",
-    "/usr/share/sphinx_rtd_theme/static/css/badge_only.css",
-    "/usr/share/fonts-font-awesome/css/font-awesome.css",
+// Each sheet with the Debian package that installs it.
+struct Sheet {
+  const char* Path;
+  const char* Package;
 };
 
-std::string WorkFolder() {
-  const std::string folder = std::string(TOLVANE_BIN_DIR) + "/htmldoc-css-corpus";
-  rtl::ForceDirectories(folder);
-  return folder;
-}
+const Sheet kCorpusSheets[] = {
+    {"/usr/share/javascript/bootstrap4/css/bootstrap.css", "libjs-bootstrap4"},
+    {"/usr/share/javascript/bootstrap4/css/bootstrap-grid.css", "libjs-bootstrap4"},
+    {"/usr/share/javascript/bootstrap4/css/bootstrap-reboot.css", "libjs-bootstrap4"},
+    {"/usr/share/javascript/bootstrap4/css/bootstrap.min.css", "libjs-bootstrap4"},
+    {"/usr/share/javascript/bootstrap5/css/bootstrap.css", "libjs-bootstrap5"},
+    {"/usr/share/javascript/bootstrap5/css/bootstrap.min.css", "libjs-bootstrap5"},
+    {"/usr/share/javascript/jquery-ui-themes/base/jquery-ui.css", "libjs-jquery-ui-theme-base"},
+    {"/usr/share/javascript/jquery-ui-themes/base/theme.css", "libjs-jquery-ui-theme-base"},
+    {"/usr/share/javascript/highlight.js/styles/default.css", "libjs-highlight.js"},
+    {"/usr/share/javascript/highlight.js/styles/github.css", "libjs-highlight.js"},
+    {"/usr/share/javascript/highlight.js/styles/monokai-sublime.css", "libjs-highlight.js"},
+    {"/usr/share/javascript/highlight.js/styles/atelier-cave-dark.css", "libjs-highlight.js"},
+    {"/usr/share/javascript/highlight.js/styles/brown-paper.css", "libjs-highlight.js"},
+    {"/usr/share/javascript/normalize.css/normalize.css", "node-normalize.css"},
+    {"/usr/share/sphinx_rtd_theme/static/css/theme.css", "sphinx-rtd-theme-common"},
+    {"/usr/share/sphinx_rtd_theme/static/css/badge_only.css", "sphinx-rtd-theme-common"},
+    {"/usr/share/fonts-font-awesome/css/font-awesome.css", "fonts-font-awesome"},
+};
+
+// A folder of this process's own under the temporary folder, removed when
+// the test ends.
+struct WorkFolder {
+  WorkFolder()
+      : Path((std::filesystem::temp_directory_path() / ("htmldoc-css-corpus-" + std::to_string(::getpid()))).string()) {
+    rtl::ForceDirectories(Path);
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+  const std::string Path;
+};
 
 std::string SafeName(const std::string& aPath) {
   std::string name;
@@ -56,11 +74,13 @@ std::string SafeName(const std::string& aPath) {
 }
 
 void RequireCorpus() {
-  for (const char* file : kCorpus)
-    ASSERT_TRUE(rtl::FileExists(file)) << file << " is missing: run scripts/install-deps";
+  for (const Sheet& sheet : kCorpusSheets)
+    ASSERT_TRUE(rtl::FileExists(sheet.Path))
+        << sheet.Path << " is missing: install Debian's " << sheet.Package << " package (scripts/install-deps)";
 }
 
-// Runs the comparison; fails for every difference it cannot name.
+// Runs the comparison; fails for every difference it cannot name, and for
+// a sheet of which nothing compared alike.
 void Judge(const char* aMode, const std::string& aList) {
   rtl::TProcessOptions options;
   options.Program = "/usr/bin/python3";  // Debian's, which has tinycss2
@@ -70,20 +90,24 @@ void Judge(const char* aMode, const std::string& aList) {
   const auto exitCode = rtl::RunProgram(options, &out, &err);
   ASSERT_EQ(exitCode, 0u) << "css_compare.py failed: " << err;
   std::map<std::string, int> explained;
+  std::set<std::string> comparedAlike;
   size_t same = 0, from = 0;
   while (from < out.size()) {
     size_t end = out.find('\n', from);
     if (end == std::string::npos) end = out.size();
     const std::string line = out.substr(from, end - from);
     from = end + 1;
-    if (line.rfind("SAME ", 0) == 0)
-      same += std::stoul(line.substr(line.rfind(' ') + 1));
-    else if (line.rfind("EXPLAINED ", 0) == 0)
+    if (line.rfind("SAME ", 0) == 0) {
+      const size_t count = std::stoul(line.substr(line.rfind(' ') + 1));
+      same += count;
+      if (count > 0) comparedAlike.insert(line.substr(5, line.rfind(' ') - 5));
+    } else if (line.rfind("EXPLAINED ", 0) == 0)
       ++explained[line.substr(10)];
     else if (!line.empty())
       ADD_FAILURE() << line;
   }
-  EXPECT_GT(same, 1000u) << "the corpus compared almost nothing";
+  for (const Sheet& sheet : kCorpusSheets)
+    EXPECT_EQ(comparedAlike.count(sheet.Path), 1u) << sheet.Path << ": nothing compared alike";
   std::cout << aMode << ": " << same << " items alike\n";
   for (const auto& [reason, count] : explained) std::cout << "  " << count << " differ: " << reason << "\n";
 }
@@ -92,9 +116,11 @@ void Judge(const char* aMode, const std::string& aList) {
 
 TEST(CssCorpus, ReaderAgreesWithTinycss2) {
   RequireCorpus();
-  const std::string folder = WorkFolder();
+  const WorkFolder work;
+  const std::string& folder = work.Path;
   std::string list;
-  for (const char* file : kCorpus) {
+  for (const Sheet& corpusSheet : kCorpusSheets) {
+    const char* file = corpusSheet.Path;
     std::string dump;
     ParseCss(
         rtl::ReadStoredText(rtl::ReadFileBytes(file)),
@@ -112,9 +138,11 @@ TEST(CssCorpus, ReaderAgreesWithTinycss2) {
 
 TEST(CssCorpus, WriteBackKeepsTheData) {
   RequireCorpus();
-  const std::string folder = WorkFolder();
+  const WorkFolder work;
+  const std::string& folder = work.Path;
   std::string list;
-  for (const char* file : kCorpus) {
+  for (const Sheet& corpusSheet : kCorpusSheets) {
+    const char* file = corpusSheet.Path;
     TpsStyleSheet sheet;
     htmldoc::testing::LoadCss(sheet, rtl::ReadStoredText(rtl::ReadFileBytes(file)), cssErrorAll);
     const AnsiString written = sheet.GetAsString();

@@ -301,6 +301,7 @@ std::vector<std::string> Items(const TpsDataChunk& aChunk) {
 TEST(ParserCorpus, PagesWrittenBackReadTheSame) {
   if (!CorporaInstalled()) return;
   const auto pages = AllPages();
+  ASSERT_FALSE(pages.empty());
   const auto folder = std::filesystem::temp_directory_path() / ("parser-roundtrip-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   // html5-parser judges every page (see kJudgeEvery), written and as it came.
@@ -331,7 +332,8 @@ TEST(ParserCorpus, PagesWrittenBackReadTheSame) {
     std::ofstream(copies.back(), std::ios::binary) << written;
   }
   std::cout << same << " of " << pages.size() << " pages read the same after a write\n";
-  EXPECT_GT(same, 1000u);
+  EXPECT_EQ(same, pages.size());
+  EXPECT_FALSE(originals.empty());
 
   // The trees html5-parser builds; the written copies are UTF-8 with a
   // byte-order mark, the originals in the charset their meta names.
@@ -406,7 +408,7 @@ TEST(ParserCorpus, PagesWrittenBackReadTheSame) {
   std::cout << alike << " of " << originals.size() << " written pages give html5-parser the original's tree\n"
             << "  " << tabs << " differ: a tab in body text stands for no-break spaces\n"
             << "  " << bare << " differ: an empty attribute is left out, one without a value written with its name as value\n";
-  EXPECT_GT(alike, 1000u / kJudgeEvery);
+  EXPECT_EQ(alike + tabs + bare, originals.size());
   std::filesystem::remove_all(folder);
 }
 
@@ -463,12 +465,20 @@ TEST(ParserCorpus, CharsetCopiesGiveTheOriginal) {
   std::cout << compared << " charset copies compared\n";
   EXPECT_GT(compared, 0u);
 
-  // The Korean pages are EUC-KR: they give the text iconv decodes.
+  // The Korean pages in EUC-KR give the text iconv decodes. The manual has
+  // long shipped them so; a page of a release that has them in UTF-8 is
+  // made EUC-KR by iconv first.
   size_t korean = 0;
   for (const auto& path : Pages("ko")) {
-    const std::string original = ReadBytes(path);
-    if (original.find("charset=EUC-KR") == std::string::npos) continue;
+    std::string original = ReadBytes(path);
     bool held = false;
+    if (original.find("charset=EUC-KR") == std::string::npos) {
+      if (original.find("charset=UTF-8") == std::string::npos && original.find("charset=utf-8") == std::string::npos)
+        continue;
+      original = Iconv(original, "UTF-8", "EUC-KR", held);
+      if (!held) continue;
+      original = std::regex_replace(original, meta, "charset=EUC-KR", std::regex_constants::format_first_only);
+    }
     const std::string utf8 = Iconv(original, "EUC-KR", "UTF-8", held);
     ASSERT_TRUE(held) << path;
     Integer codePage = 0, utf8CodePage = 0;
@@ -485,6 +495,7 @@ TEST(ParserCorpus, CharsetCopiesGiveTheOriginal) {
 TEST(ParserCorpus, ElementsAsPythonsHtmlParserReadsThem) {
   if (!CorporaInstalled()) return;
   const auto pages = AllPages();
+  ASSERT_FALSE(pages.empty());
   // Python reads the pages while we do.
   auto python = std::async(std::launch::async, [&pages] { return PythonItems("elements", pages); });
   std::vector<std::vector<std::string>> ours;
@@ -511,5 +522,5 @@ TEST(ParserCorpus, ElementsAsPythonsHtmlParserReadsThem) {
   }
   std::cout << pages.size() << " pages, " << same << " read as html.parser reads them (" << refused
             << " refused)\n";
-  EXPECT_GT(same, 1000u);
+  EXPECT_EQ(same, pages.size());
 }

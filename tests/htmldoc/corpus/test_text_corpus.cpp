@@ -6,11 +6,14 @@
 // rules call for are listed below; any other fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "htmledit/doc/psDataChunk.h"
 #include "rtl/CodePages.h"
@@ -24,6 +27,18 @@ namespace {
 
 const char* const kTextCorpusRoot = corpus::kApacheManual;
 const char* const kTextCorpusFolders[] = {"en", "ru"};
+
+// The pages textruns.py reads under aFolder: each holds at least one run
+// of text (its title, if nothing else).
+size_t PagesUnder(const std::string& aFolder) {
+  size_t pages = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(aFolder)) {
+    const std::string name = entry.path().filename().string();
+    const size_t at = name.find(".html");
+    pages += entry.is_regular_file() && at != std::string::npos && (at + 5 == name.size() || name[at + 5] == '.');
+  }
+  return pages;
+}
 
 std::string Script() { return std::string(TOLVANE_SOURCE_DIR) + "/tests/htmldoc/corpus/textruns.py"; }
 
@@ -96,11 +111,16 @@ const KnownTextDifference kKnownTextDifferences[] = {
 }  // namespace
 
 TEST(TextCorpus, EntitiesAndWriterAgreeWithPythonsHtmlModule) {
-  ASSERT_TRUE(rtl::DirectoryExists(kTextCorpusRoot)) << kTextCorpusRoot << " is missing: run scripts/install-deps";
+  ASSERT_TRUE(rtl::DirectoryExists(kTextCorpusRoot)) << corpus::ApacheManualMissing();
   std::vector<std::string> arguments = {Script(), "runs"};
-  for (const char* folder : kTextCorpusFolders) arguments.push_back(std::string(kTextCorpusRoot) + "/" + folder);
+  size_t pages = 0;
+  for (const char* folder : kTextCorpusFolders) {
+    arguments.push_back(std::string(kTextCorpusRoot) + "/" + folder);
+    pages += PagesUnder(arguments.back());
+  }
+  ASSERT_GT(pages, 0u) << kTextCorpusRoot << " holds no pages";
   const std::vector<std::string> records = Lines(arguments);
-  ASSERT_GT(records.size(), 10000u) << "the corpus gave too few text runs";
+  ASSERT_GE(records.size(), pages) << "the corpus gave fewer text runs than it has pages";
 
   std::map<std::string, int> explained;
   size_t same = 0;
@@ -135,9 +155,13 @@ TEST(TextCorpus, EntitiesAndWriterAgreeWithPythonsHtmlModule) {
   for (const auto& [rule, count] : explained) std::cout << count << " differ: " << rule << "\n";
 
   // Written and read back by html.unescape: the same characters.
-  const std::string path = std::string(TOLVANE_BIN_DIR) + "/htmldoc-text-runs.hex";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("htmldoc-text-runs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "runs.hex").string();
   rtl::WriteFileAtomically(path, written);
   const std::vector<std::string> unescaped = Lines({Script(), "unescape", path});
+  std::filesystem::remove_all(folder);
   ASSERT_EQ(unescaped.size(), characters.size());
   size_t mismatches = 0;
   for (size_t i = 0; i < characters.size(); ++i) {
