@@ -89,7 +89,7 @@ TEST(DictionariesDialogForm, LayoutsOfBothForms) {
   EXPECT_EQ(n->EditLabel->Caption(), "&Enter the new custom dictionary name:");
   n->Show();
   Pump();
-  n->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_new_dictionary_dialog.png");
+  n->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_new_dictionary_dialog.png");
 }
 
 TEST(DictionariesDialog, NewRenameAndDelete) {
@@ -105,7 +105,7 @@ TEST(DictionariesDialog, NewRenameAndDelete) {
   EXPECT_EQ(d->CustomDictionaries->Selected()->Caption(), "work.adu");
   EXPECT_TRUE(d->DeleteButton->Enabled());
   EXPECT_TRUE(d->EditButton->Enabled());
-  d->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_dictionaries_dialog.png");
+  d->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_dictionaries_dialog.png");
   // A name already listed only selects its row.
   d->CustomDictionaries->SetSelected(nullptr);
   run.New("work.adu");

@@ -122,7 +122,7 @@ TEST(EditDialog, AddedWordsFillOnceAndFollowTheEdit) {
   EXPECT_FALSE(f->HelpButton->Visible());
   EXPECT_EQ(ListItems(f->IgnoreList), (Strings{"apple", "mango", "Zebra"}));
   EXPECT_FALSE(f->AddIgnoreButton->Enabled());
-  f->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_edit_dialog.png");
+  f->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_edit_dialog.png");
 
   // An auto-correct word cannot be added; an added word selects its row.
   f->IgnoreEdit->SetFocus();
@@ -169,7 +169,7 @@ TEST(EditDialog, AutoCorrectPairsChangeInPlace) {
   EXPECT_EQ(f->ReplaceEdit->Text(), "teh");
   EXPECT_EQ(f->WithEdit->Text(), "the");
   EXPECT_TRUE(f->DeleteAutoCorrectButton->Enabled());
-  f->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_edit_dialog_pairs.png");
+  f->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_edit_dialog_pairs.png");
   // Editing With changes the stored replacement at once.
   f->WithEdit->SetFocus();
   QTest::keyClick(f->WithEdit->Widget(), Qt::Key_End);
@@ -360,7 +360,7 @@ TEST(ListView, ReportRowsSelectCheckAndSort) {
   EXPECT_TRUE(view->Items()->Item(1)->Checked());
   EXPECT_EQ(events, (Strings{"+fig", "-fig", "+pear", "-pear", "+fig"}));
   EXPECT_EQ(checks, (Strings{"Apple on", "fig on"}));
-  form->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/list_view.png");
+  form->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/list_view.png");
   // Renaming keeps the rows sorted and the selection on its row.
   view->Items()->Item(1)->SetCaption("zucchini");
   EXPECT_EQ(view->Items()->Item(2)->Caption(), "zucchini");

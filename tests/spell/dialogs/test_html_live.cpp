@@ -330,7 +330,7 @@ TEST(HtmlLiveSpelling, ARejectedWordIsUnderlinedRedOnTheScreen) {
   ASSERT_TRUE(e.idle.Settle());
   ASSERT_EQ(ExpectSpellingMarks(e.f.Editor, e.scratch.spell, e.id), (std::vector<AnsiString>{"sentense"}));
   const QImage image = htmledittest::Grab(e.f.Editor);
-  image.save(QString::fromStdString(std::string(TOLVANE_BIN_DIR) + "/spell_live_underline.png"));
+  image.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/spell_live_underline.png"));
   // The word's place on the screen, from the editor's own search.
   ASSERT_TRUE(e.f.Editor->FindText("sentense", false, true, true));
   htmldoc::TpsRect word{0, 0, 0, 0};

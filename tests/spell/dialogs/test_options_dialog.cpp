@@ -104,7 +104,7 @@ TEST(OptionsDialog, TheDefaultsShowFiveBoxesAndTheBoxesChangeTheOptions) {
   const auto american = std::find(files.begin(), files.end(), "American.adm");
   ASSERT_NE(american, files.end());
   const Integer americanRow = static_cast<Integer>(american - files.begin());
-  f->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_options_dialog.png");
+  f->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_options_dialog.png");
 
   // Checking the browse row runs the folder browser and leaves it unchecked.
   ClickBox(f->MainDictionaries, rows->Count() - 1);

@@ -161,7 +161,7 @@ TEST(SpellDialogForm, AttachingSetsTextsAndShowsButtonsByTheirCommands) {
   SetSpellHelpHook(nullptr);
   EXPECT_EQ(helpFile, "spell.hlp");
   EXPECT_EQ(helpContext, 12);
-  form->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_dialog_no_options.png");
+  form->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_dialog_no_options.png");
 }
 
 TEST(SpellDialogRun, SuggestionsFillTheListAndChangeWritesTheChosenOne) {
@@ -181,7 +181,7 @@ TEST(SpellDialogRun, SuggestionsFillTheListAndChangeWritesTheChosenOne) {
   EXPECT_TRUE(d->AddButton->Enabled());  // the default active custom dictionary
   EXPECT_TRUE(d->AutoCorrectButton->Enabled());
   EXPECT_FALSE(d->UndoButton->Enabled());
-  d->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_dialog.png");
+  d->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_dialog.png");
 
   // A click on a suggestion copies it; a double click on the word copies
   // the word back.
@@ -216,7 +216,7 @@ TEST(SpellDialogRun, AWordWithoutSuggestionsWaitsForTyping) {
   EXPECT_FALSE(d->ChangeAllButton->Enabled());
   EXPECT_FALSE(d->AutoCorrectButton->Enabled());
   EXPECT_TRUE(d->IgnoreButton->Enabled());
-  d->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_dialog_no_suggestions.png");
+  d->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_dialog_no_suggestions.png");
   d->ReplaceWithEdit->SetFocus();
   Type(d->ReplaceWithEdit, "quiz");
   EXPECT_EQ(d->ReplaceWithEdit->Text(), "quiz");
@@ -247,7 +247,7 @@ TEST(SpellDialogRun, ARepeatedWordOffersItsSingleWordAndChangeLeavesOne) {
                           Expect{d->UndoButton, false}, Expect{d->ReplaceWithEdit, false},
                           Expect{d->SuggestionsListbox, false}})
     EXPECT_EQ(e.c->Enabled(), e.enabled) << e.c->Name();
-  d->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_dialog_repeated.png");
+  d->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_dialog_repeated.png");
   run.Press(d->ChangeButton);
   EXPECT_EQ(run.text, "I saw the cat.");
   EXPECT_FALSE(run.spell().Checking());
@@ -348,6 +348,6 @@ TEST(SpellDialogRun, UIFontsGoToTextAndControlsOnlyWhenUsed) {
   EXPECT_EQ(d->NotFoundEdit->Font()->Name(), "DejaVu Sans");
   EXPECT_EQ(d->ChangeButton->Font()->Height(), -12);
   EXPECT_EQ(d->NotFoundText->Font()->Name(), "DejaVu Serif");
-  d->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/spell_dialog_ui_fonts.png");
+  d->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/spell_dialog_ui_fonts.png");
   run.Press(d->CancelButton);
 }

@@ -130,7 +130,7 @@ TEST(ThesaurusDialog, LookUpGoBackAndReplace) {
     }
     ClickRow(d->WordList, cheerful);
     if (d->ReplaceEdit->Text() != "cheerful" || !d->ReplaceButton->Enabled()) failure = "cheerful not offered";
-    d->SaveWindowImage(std::string(TOLVANE_BIN_DIR) + "/thesaurus_dialog.png");
+    d->SaveWindowImage(std::string(TOLVANE_BUILD_DIR) + "/thesaurus_dialog.png");
     Click(d->ReplaceButton);
   });
   const AnsiString chosen = thes.LookupWord("happy");
