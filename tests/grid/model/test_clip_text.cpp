@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "grid/model/ClipText.h"
 
 using namespace grid;
@@ -71,8 +72,8 @@ ClipCells ClipSplitSeparated(const std::string& output) {
 // last file (cells joined by unit and record separators) as text. The
 // answers are joined by group separators.
 std::vector<std::string> ClipPythonPeer(const std::vector<std::string>& texts, const ClipCells& cells) {
-  const std::string dir = TOLVANE_BIN_DIR;
-  const std::string script = dir + "/grid_clip_peer.py";
+  const grid_test::ScratchFolder dir("grid-clip-peer");
+  const std::string script = dir / "grid_clip_peer.py";
   std::ofstream(script) << "import csv,io,sys\n"
                            "out=sys.stdout.buffer\n"
                            "for name in sys.argv[1:-1]:\n"
@@ -87,7 +88,7 @@ std::vector<std::string> ClipPythonPeer(const std::vector<std::string>& texts, c
                            "out.write(s.getvalue().encode('utf-8'))\n";
   std::string command = "python3 '" + script + "'";
   for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string name = dir + "/grid_clip_peer" + std::to_string(i) + ".txt";
+    const std::string name = dir / ("grid_clip_peer" + std::to_string(i) + ".txt");
     std::ofstream(name, std::ios::binary) << texts[i];
     command += " '" + name + "'";
   }
@@ -96,7 +97,7 @@ std::vector<std::string> ClipPythonPeer(const std::vector<std::string>& texts, c
     for (size_t i = 0; i < row.size(); ++i) joined += (i ? "\x1f" : "") + row[i];
     joined += '\x1e';
   }
-  const std::string cellsName = dir + "/grid_clip_peer_cells.txt";
+  const std::string cellsName = dir / "grid_clip_peer_cells.txt";
   std::ofstream(cellsName, std::ios::binary) << joined;
   command += " '" + cellsName + "'";
   const std::string output = ClipReadPipe(command);

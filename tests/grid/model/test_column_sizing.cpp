@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ScratchFolder.h"
 #include "grid/model/ColumnSizing.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Registry.h"
@@ -22,15 +23,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-struct ScratchFolder {
-  std::filesystem::path path;
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gridsizes-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path); }
-};
 
 }  // namespace
 
@@ -72,7 +64,7 @@ TEST(ColumnStretch, SynchronisedWithTheGridsWidth) {
 }
 
 TEST(ColumnSizeStore, IniFileRoundTrip) {
-  ScratchFolder dir;
+  grid_test::ScratchFolder dir("gridsizes");
   const std::string ini = (dir.path / "widths.ini").string();
   SaveColumnWidths(TColumnSizeStore::csIniFile, ini, "Widths", {64, 120, 80});
   EXPECT_EQ(ReadFile(ini), "[Widths]\r\nCol0=64\r\nCol1=120\r\nCol2=80\r\n");
@@ -102,7 +94,7 @@ TEST(ColumnSizeStore, IniFileRoundTrip) {
 }
 
 TEST(ColumnSizeStore, RegistryStandInRoundTrip) {
-  ScratchFolder dir;
+  grid_test::ScratchFolder dir("gridsizes");
   const std::string file = (dir.path / "registry.ini").string();
   rtl::SetRegistryFile(file);
   SaveColumnWidths(TColumnSizeStore::csRegistry, "Software\\Tolvane\\Test", "Grid", {64, 120, 80});

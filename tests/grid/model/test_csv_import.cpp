@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScratchFolder.h"
 #include "grid/model/CsvImport.h"
 #include "grid/model/GridModel.h"
 #include "rtl/Exceptions.h"
@@ -181,7 +182,8 @@ Rows PythonCsv(const std::string& path, char delimiter) {
       "out=sys.stdout.buffer\n"
       "for row in csv.reader(f,delimiter=sys.argv[2]):\n"
       "  out.write('\\x1f'.join(row).encode('utf-8')+b'\\x1e')\n";
-  const std::string scriptPath = std::string(TOLVANE_BIN_DIR) + "/grid_csv_peer.py";
+  const grid_test::ScratchFolder scratch("grid-csv-peer");
+  const std::string scriptPath = scratch / "grid_csv_peer.py";
   std::ofstream(scriptPath) << script;
   const std::string command = "python3 '" + scriptPath + "' '" + path + "' '" + std::string(1, delimiter) + "'";
   FILE* pipe = popen(command.c_str(), "r");
