@@ -1,0 +1,138 @@
+#include "RealWindowRig.h"
+
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QWidget>
+#include <filesystem>
+
+#include "ProjectRig.h"
+#include "controls/LumGlowButton.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "ribbon/RorIvezEviPager.h"
+
+namespace fs = std::filesystem;
+
+namespace idetest {
+
+void ProgramPump() {
+  Pump();
+  vcl::Application->Idle();
+}
+
+std::string FlatBody(const std::string& html) {
+  const size_t open = html.find("<body"), close = html.find("</body>");
+  const size_t start = open == std::string::npos ? 0 : html.find('>', open) + 1;
+  const std::string body = html.substr(start, close == std::string::npos ? std::string::npos : close - start);
+  std::string flat;
+  for (char c : body) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (blank && (flat.empty() || flat.back() == ' ')) continue;
+    flat += blank ? ' ' : c;
+  }
+  if (!flat.empty() && flat.back() == ' ') flat.pop_back();
+  return flat;
+}
+
+RealWindow::RealWindow()
+    : input_(ProgramPump), screens_(std::string(TOLVANE_BUILD_DIR) + "/screens", {}, ProgramPump) {
+  if (!input_.Ready()) return;
+  // The screen's whole work area, as a user sizes the window to work in.
+  vcl::TCustomForm* form = window_.form;
+  QWidget* window = form->Widget()->window();
+  window->showMaximized();
+  const QRect area = window->screen()->availableGeometry();
+  // Maximized by the window manager (the frame's title bar aside).
+  input_.WaitFor([&] { return window->width() == area.width() && window->height() > area.height() * 9 / 10; }, 10000);
+  EXPECT_TRUE(input_.WaitActive(window)) << "the window manager did not place and activate the window";
+}
+
+RealWindow::~RealWindow() {
+  // A message box the test did not expect would hold the window: none
+  // should be left.
+  window_.Free();
+}
+
+std::string RealWindow::OpenSample(const std::string& page) {
+  const std::string sample = scratch_.Root() + "sample/";
+  fs::copy(std::string(TOLVANE_SOURCE_DIR) + "/resources/sample", sample, fs::copy_options::recursive);
+  Form()->OpenProject(sample + "sample.PJT");
+  Form()->OpenPage(sample + page);
+  input_.Settle();
+  return sample + page;
+}
+
+std::string RealWindow::OpenPage(const std::string& name, const std::string& html) {
+  const std::string page = scratch_.Write(name, html);
+  Form()->Project()->SetFileName(scratch_.Project() + "real.PJT");
+  Form()->OpenPage(page);
+  input_.Settle();
+  return page;
+}
+
+QRect RealWindow::TextRectInEditor(const std::string& text, int nth) {
+  htmledit::TpsHTMLEdit* editor = Form()->HTMLEdit;
+  bool found = editor->FindText(text, false, true, true);
+  for (int i = 1; i < nth && found; ++i) found = editor->FindText(text, true, true, true);
+  htmldoc::TpsRect r{-1, -1, -1, -1};
+  if (found) editor->GetSelectionRect(r);
+  // What the look-up marked goes: the user's input sets caret and selection.
+  editor->ClearSelection();
+  input_.Settle();
+  if (!found || r.Left < 0) return QRect();
+  const vcl::TRect& insets = editor->NonClientInsets();
+  return QRect(QPoint(r.Left + insets.Left, r.Top + insets.Top),
+               QPoint(r.Right - 1 + insets.Left, r.Bottom - 1 + insets.Top));
+}
+
+QPoint RealWindow::TextInEditor(const std::string& text, int nth) {
+  const QRect r = TextRectInEditor(text, nth);
+  return r.isNull() ? QPoint(-1, -1) : r.center();
+}
+
+void RealWindow::DoubleClickText(const std::string& text, int nth) {
+  const QPoint at = TextInEditor(text, nth);
+  ASSERT_GE(at.x(), 0) << "\"" << text << "\" is not on the page";
+  input_.DoubleClick(Form()->HTMLEdit->Widget(), at);
+}
+
+void RealWindow::ClickText(const std::string& text, bool atEnd, int nth) {
+  const QRect r = TextRectInEditor(text, nth);
+  ASSERT_FALSE(r.isNull()) << "\"" << text << "\" is not on the page";
+  // Just inside the first or last character, on the side of the edge: the
+  // caret goes to the nearer edge of a character.
+  input_.Click(Form()->HTMLEdit->Widget(), QPoint(atEnd ? r.right() - 1 : r.left() + 1, r.center().y()));
+}
+
+void RealWindow::ShowRibbonPage(int index) {
+  ribbon::TRorIvezEviPager* pager = Form()->mainpager;
+  if (pager->GetActivePageIndex() == index) return;
+  const vcl::TRect r = pager->GetTabRect(index);
+  ASSERT_LT(r.Left, r.Right) << "the ribbon page " << index << " has no tab";
+  input_.Click(pager->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  ASSERT_EQ(pager->GetActivePageIndex(), index) << "the tab's click did not show the ribbon page";
+}
+
+void RealWindow::ClickCommand(vcl::TBasicAction* action) {
+  ribbon::TRorIvezEviPager* pager = Form()->mainpager;
+  controls::TLumGlowButton* button = nullptr;
+  int page = -1;
+  for (rtl::Integer i = 0; i < Form()->ComponentCount() && !button; ++i) {
+    auto* b = dynamic_cast<controls::TLumGlowButton*>(Form()->Components(i));
+    if (!b || b->Action() != action) continue;
+    for (vcl::TWinControl* p = b->Parent(); p; p = p->Parent())
+      for (int k = 0; k < pager->PageCount(); ++k)
+        if (pager->GetPageByIndex(k) == p && pager->GetPageByIndex(k)->TabVisible()) {
+          button = b;
+          page = k;
+        }
+  }
+  ASSERT_NE(button, nullptr) << action->Name() << " has no button on a ribbon page";
+  ShowRibbonPage(page);
+  ASSERT_TRUE(button->Showing()) << action->Name();
+  ASSERT_TRUE(button->Enabled()) << action->Name() << " is disabled";
+  // The upper part: a large button's lower part may drop its menu.
+  input_.Click(button->Widget(), QPoint(button->Width() / 2, std::min(button->Height() / 2, 12)));
+}
+
+}  // namespace idetest

@@ -1,0 +1,73 @@
+#pragma once
+// The program's main window on the X display the test runs on
+// (tests/testkit/on-x-display), driven by the X server's own pointer and key
+// events (testkit::RealInput) as a user drives it, with a grab of the whole
+// screen after each step in build/screens/<Suite>-<Test>-NN-<step>.png.
+// The window is the main window tests' (MainWindowRig): a scratch settings
+// folder and project folder, message boxes answered by DialogScript.
+#include <QPoint>
+#include <QRect>
+#include <string>
+
+#include "MainWindowRig.h"
+#include "../testkit/RealInput.h"
+
+namespace idetest {
+
+// The loop as the program runs it between two inputs: Qt's events, the
+// class library's messages, then the idle-time updates (the commands'
+// enabled and checked states).
+void ProgramPump();
+
+// A page's body with runs of white space (the beautifier's line breaks and
+// indents) folded to one space, and none just inside the body's tags.
+std::string FlatBody(const std::string& html);
+
+class RealWindow {
+ public:
+  // The window shown, placed by the window manager over the screen, active.
+  RealWindow();
+  ~RealWindow();
+  RealWindow(const RealWindow&) = delete;
+  RealWindow& operator=(const RealWindow&) = delete;
+
+  ide::Tfrm_Main* Form() const { return window_.form; }
+  testkit::RealInput& Input() { return input_; }
+  Scratch& Folders() { return scratch_; }
+  // Empty when the display is fit for the test.
+  const std::string& Problem() const { return input_.Problem(); }
+  std::string Shot(const std::string& step) { return screens_.Shot(step); }
+
+  // The sample project copied into the scratch folder and opened as the
+  // program opens a project, with page in the visual editor; its path.
+  std::string OpenSample(const std::string& page = "index.htm");
+  // A page of a scratch project, written and opened; its path.
+  std::string OpenPage(const std::string& name, const std::string& html);
+
+  // Where the nth match of text lies on the visual editor's page (from its
+  // start), in the editor's own coordinates, scrolled into view; null when
+  // it is not there. The caret and selection the look-up sets are cleared.
+  QRect TextRectInEditor(const std::string& text, int nth = 1);
+  // The centre of the nth match of text on the visual editor's page (from
+  // its start), in the editor's own coordinates, scrolled into view; the
+  // caret and selection are left as they were. (-1, -1) when it is not there.
+  QPoint TextInEditor(const std::string& text, int nth = 1);
+  // A double click on a word of the page, as the user selects it.
+  void DoubleClickText(const std::string& text, int nth = 1);
+  // A click into the page: on the text's start, or at its end.
+  void ClickText(const std::string& text, bool atEnd = false, int nth = 1);
+
+  // A click on the tab of the ribbon page that holds the command's button,
+  // then on the button.
+  void ClickCommand(vcl::TBasicAction* action);
+  // A click on a ribbon page's tab.
+  void ShowRibbonPage(int index);
+
+ private:
+  Scratch scratch_;
+  testkit::RealInput input_;
+  WindowGuard window_;
+  testkit::Screens screens_;
+};
+
+}  // namespace idetest

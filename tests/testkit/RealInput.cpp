@@ -1,0 +1,520 @@
+#include "RealInput.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xproto.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyleHints>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+// Xlib's headers come last: its macros clash with names in Qt's.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+// Nor may they reach the code below.
+#undef None
+#undef KeyPress
+#undef KeyRelease
+#undef Bool
+#undef Status
+
+namespace fs = std::filesystem;
+
+namespace testkit {
+
+namespace {
+
+constexpr unsigned long kNoSymbol = 0;
+
+// The X key symbol of a Qt key; 0 for one this table does not know.
+unsigned long SymOfQtKey(int key) {
+  struct Pair {
+    int qt;
+    unsigned long sym;
+  };
+  static const Pair pairs[] = {
+      {Qt::Key_Escape, XK_Escape},       {Qt::Key_Tab, XK_Tab},
+      {Qt::Key_Backtab, XK_ISO_Left_Tab}, {Qt::Key_Backspace, XK_BackSpace},
+      {Qt::Key_Return, XK_Return},       {Qt::Key_Enter, XK_KP_Enter},
+      {Qt::Key_Insert, XK_Insert},       {Qt::Key_Delete, XK_Delete},
+      {Qt::Key_Pause, XK_Pause},         {Qt::Key_Home, XK_Home},
+      {Qt::Key_End, XK_End},             {Qt::Key_Left, XK_Left},
+      {Qt::Key_Up, XK_Up},               {Qt::Key_Right, XK_Right},
+      {Qt::Key_Down, XK_Down},           {Qt::Key_PageUp, XK_Prior},
+      {Qt::Key_PageDown, XK_Next},       {Qt::Key_Shift, XK_Shift_L},
+      {Qt::Key_Control, XK_Control_L},   {Qt::Key_Meta, XK_Super_L},
+      {Qt::Key_Alt, XK_Alt_L},           {Qt::Key_CapsLock, XK_Caps_Lock},
+      {Qt::Key_Menu, XK_Menu},           {Qt::Key_Space, XK_space},
+  };
+  for (const Pair& p : pairs)
+    if (p.qt == key) return p.sym;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return XK_F1 + (key - Qt::Key_F1);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return XK_a + (key - Qt::Key_A);
+  if (key >= 0x20 && key <= 0x7e) return static_cast<unsigned long>(key);
+  return kNoSymbol;
+}
+
+// The key symbol of a Unicode character: Latin-1's are their own code,
+// the rest the Unicode range's.
+unsigned long SymOfChar(char32_t c) {
+  if (c == '\n') return XK_Return;
+  if (c == '\t') return XK_Tab;
+  if ((c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0xff)) return c;
+  return 0x01000000u | c;
+}
+
+// Counts what comes through Qt's X event reading: the marker property's
+// changes, and button and key presses and releases (core or XInput 2).
+class MarkerFilter : public QAbstractNativeEventFilter {
+ public:
+  unsigned long window = 0;
+  unsigned long atom = 0;
+  int inputOpcode = -1;
+  int pointer = -1;   // the master devices
+  int keyboard = -1;
+  long seen = 0;
+  long buttons = 0;
+  long keys = 0;
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+      case XCB_PROPERTY_NOTIFY: {
+        auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        if (change->window == window && change->atom == atom) ++seen;
+        break;
+      }
+      case XCB_BUTTON_PRESS:
+      case XCB_BUTTON_RELEASE:
+        if (reinterpret_cast<xcb_button_press_event_t*>(event)->detail <= 3) ++buttons;
+        break;
+      case XCB_KEY_PRESS:
+      case XCB_KEY_RELEASE: ++keys; break;
+      case XCB_GE_GENERIC: {
+        auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+        if (generic->extension != inputOpcode) break;
+        // The master devices' events only: the program is told of the
+        // slave device's too, and they may come before the master's.
+        const uint16_t device = *reinterpret_cast<const uint16_t*>(reinterpret_cast<const char*>(event) + 10);
+        if ((generic->event_type == XI_KeyPress || generic->event_type == XI_KeyRelease) && device == keyboard)
+          ++keys;
+        if ((generic->event_type == XI_ButtonPress || generic->event_type == XI_ButtonRelease) && device == pointer) {
+          // The button number follows the common device event fields.
+          const uint32_t detail = *reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(event) + 16);
+          if (detail <= 3) ++buttons;
+        }
+        break;
+      }
+      default: break;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+struct RealInput::X {
+  Display* display = nullptr;
+  QWindow marker;
+  MarkerFilter filter;
+  long sent = 0;
+  // The button and key events sent that the program must get.
+  long buttons = 0;
+  long keys = 0;
+  int spareKeycode = 0;
+  ~X() {
+    QCoreApplication::instance()->removeNativeEventFilter(&filter);
+    if (display) XCloseDisplay(display);
+  }
+};
+
+RealInput::RealInput(std::function<void()> pump) : pump_(std::move(pump)) {
+  if (QGuiApplication::platformName() != "xcb") {
+    problem_ = "Qt runs on \"" + QGuiApplication::platformName().toStdString() +
+               "\", not on X11: run the test through tests/testkit/on-x-display";
+    return;
+  }
+  x_ = std::make_unique<X>();
+  x_->display = XOpenDisplay(nullptr);
+  if (!x_->display) {
+    problem_ = "no X display";
+    return;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(x_->display, &event, &error, &major, &minor)) {
+    problem_ = "the X server has no XTest extension";
+    return;
+  }
+  // The window manager announces itself on the root window; before it does,
+  // a window shown would be placed and focused by nobody.
+  const Atom check = XInternAtom(x_->display, "_NET_SUPPORTING_WM_CHECK", False);
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got = XGetWindowProperty(x_->display, DefaultRootWindow(x_->display), check, 0, 1, False, XA_WINDOW,
+                                       &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    if (got == Success && items == 1) break;
+    if (waited.elapsed() > 20000) {
+      problem_ = "no window manager runs on the display";
+      return;
+    }
+    QThread::msleep(20);
+  }
+  // The marker: a property of a window of the program's own, changed on this
+  // connection after the input, so its notice reaches Qt after the input's
+  // events.
+  x_->marker.create();
+  x_->filter.window = static_cast<unsigned long>(x_->marker.winId());
+  x_->filter.atom = XInternAtom(x_->display, "_TOLVANE_TEST_MARKER", False);
+  int opcode = 0;
+  if (XQueryExtension(x_->display, "XInputExtension", &opcode, &event, &error)) {
+    x_->filter.inputOpcode = opcode;
+    int count = 0;
+    if (XIDeviceInfo* devices = XIQueryDevice(x_->display, XIAllMasterDevices, &count)) {
+      for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XIMasterPointer) x_->filter.pointer = devices[i].deviceid;
+        if (devices[i].use == XIMasterKeyboard) x_->filter.keyboard = devices[i].deviceid;
+      }
+      XIFreeDeviceInfo(devices);
+    }
+  }
+  QCoreApplication::instance()->installNativeEventFilter(&x_->filter);
+  // A key code with no symbols, for characters the keyboard map lacks.
+  int minCode = 0, maxCode = 0, perCode = 0;
+  XDisplayKeycodes(x_->display, &minCode, &maxCode);
+  ::KeySym* map = XGetKeyboardMapping(x_->display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+  for (int code = maxCode; code >= minCode && map; --code) {
+    bool empty = true;
+    for (int i = 0; i < perCode; ++i)
+      if (map[(code - minCode) * perCode + i] != kNoSymbol) empty = false;
+    if (empty) {
+      x_->spareKeycode = code;
+      break;
+    }
+  }
+  if (map) XFree(map);
+  Settle();
+}
+
+RealInput::~RealInput() = default;
+
+void RealInput::PumpOnce() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (pump_) pump_();
+}
+
+void RealInput::Settle() {
+  if (!Ready()) return;
+  const long mark = ++x_->sent;
+  XChangeProperty(x_->display, x_->filter.window, x_->filter.atom, XA_INTEGER, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&mark), 1);
+  XSync(x_->display, False);
+  QElapsedTimer waited;
+  waited.start();
+  while (x_->filter.seen < mark && waited.elapsed() < 10000) {
+    PumpOnce();
+    if (x_->filter.seen < mark) QThread::usleep(500);
+  }
+  EXPECT_GE(x_->filter.seen, mark) << "the input did not come back through the loop in 10 s";
+  // The window manager takes a press on a window first (a click focuses and
+  // raises) and hands it on to the program later than the marker comes:
+  // the buttons and keys sent to the program are waited for one by one.
+  while ((x_->filter.buttons < x_->buttons || x_->filter.keys < x_->keys) && waited.elapsed() < 10000) {
+    PumpOnce();
+    QThread::usleep(500);
+  }
+  EXPECT_GE(x_->filter.buttons, x_->buttons) << "a button press or release did not reach the program";
+  EXPECT_GE(x_->filter.keys, x_->keys) << "a key press or release did not reach the program";
+  // Counted once: a miss is reported once.
+  x_->buttons = x_->filter.buttons = std::min(x_->buttons, x_->filter.buttons);
+  x_->keys = x_->filter.keys = std::min(x_->keys, x_->filter.keys);
+  // What the events set off (posted events, the program's own messages)
+  // runs before the next step.
+  for (int i = 0; i < 3; ++i) PumpOnce();
+}
+
+void RealInput::Wait(int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < ms) {
+    PumpOnce();
+    QThread::msleep(5);
+  }
+}
+
+bool RealInput::WaitFor(const std::function<bool()>& pred, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    PumpOnce();
+    if (pred()) return true;
+    if (waited.elapsed() > ms) return false;
+    QThread::msleep(5);
+  }
+}
+
+bool RealInput::WaitActive(QWidget* widget, int ms) {
+  QWidget* window = widget->window();
+  window->raise();
+  window->activateWindow();
+  // Placed: the server has the window where Qt thinks it is, at the size Qt
+  // thinks it has, and it stays there a while (the window manager's moves
+  // and resizes are over).
+  QPoint place(-1, -1);
+  QSize size;
+  QElapsedTimer still;
+  still.start();
+  const bool placed = WaitFor(
+      [&] {
+        if (!window->isVisible() || !window->isActiveWindow()) return false;
+        const QPoint now = OnScreen(window, QPoint(0, 0));
+        if (now != window->mapToGlobal(QPoint(0, 0)) || now != place || window->size() != size) {
+          place = now;
+          size = window->size();
+          still.restart();
+          return false;
+        }
+        return still.elapsed() >= 200;
+      },
+      ms);
+  Settle();
+  return placed;
+}
+
+QPoint RealInput::OnScreen(const QWidget* widget, QPoint local) const {
+  if (!Ready()) return widget->mapToGlobal(local);
+  // The server's own idea of where the window lies, which is where the
+  // pointer lands; Qt's copy follows the window manager's moves later.
+  const QWidget* window = widget->window();
+  const QPoint inWindow = widget->mapTo(window, local);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(x_->display, static_cast<Window>(window->winId()), DefaultRootWindow(x_->display),
+                        inWindow.x(), inWindow.y(), &x, &y, &child);
+  return QPoint(x, y);
+}
+
+QPoint RealInput::Centre(const QWidget* widget) { return widget->rect().center(); }
+
+void RealInput::MoveTo(QPoint screen) {
+  if (!Ready()) return;
+  pointer_ = screen;
+  XTestFakeMotionEvent(x_->display, -1, screen.x(), screen.y(), CurrentTime);
+  Settle();
+}
+
+void RealInput::Button(Qt::MouseButton button, bool down) {
+  unsigned int number = 1;
+  if (button == Qt::MiddleButton) number = 2;
+  if (button == Qt::RightButton) number = 3;
+  XTestFakeButtonEvent(x_->display, number, down ? True : False, CurrentTime);
+  // A button on one of the program's windows must reach it; one on the
+  // window manager's frame or the bare screen goes elsewhere.
+  if (QGuiApplication::topLevelAt(pointer_)) ++x_->buttons;
+}
+
+void RealInput::AwayFromLastPress(QPoint at) {
+  // Qt takes a press near the last one within the interval for the second
+  // half of a double click.
+  const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  const qint64 since = QDateTime::currentMSecsSinceEpoch() - lastPressMs_;
+  if ((at - lastPress_).manhattanLength() < 32 && since <= interval) Wait(static_cast<int>(interval - since) + 50);
+}
+
+void RealInput::ClickAt(QPoint screen, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  if (!Ready()) return;
+  AwayFromLastPress(screen);
+  MoveTo(screen);
+  Modifiers(modifiers, true);
+  Button(button, true);
+  Settle();
+  Button(button, false);
+  Modifiers(modifiers, false);
+  Settle();
+  lastPress_ = screen;
+  lastPressMs_ = QDateTime::currentMSecsSinceEpoch();
+}
+
+void RealInput::DoubleClickAt(QPoint screen) {
+  if (!Ready()) return;
+  AwayFromLastPress(screen);
+  MoveTo(screen);
+  for (int i = 0; i < 2; ++i) {
+    Button(Qt::LeftButton, true);
+    Button(Qt::LeftButton, false);
+  }
+  Settle();
+  lastPress_ = screen;
+  lastPressMs_ = QDateTime::currentMSecsSinceEpoch();
+}
+
+void RealInput::DragAt(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
+  if (!Ready()) return;
+  AwayFromLastPress(from);
+  MoveTo(from);
+  Modifiers(modifiers, true);
+  Button(button, true);
+  Settle();
+  const int steps = 8;
+  for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * i / steps);
+  Button(button, false);
+  Modifiers(modifiers, false);
+  Settle();
+  lastPress_ = QPoint(-1000, -1000);
+}
+
+void RealInput::Wheel(const QWidget* widget, QPoint local, int notches) {
+  if (!Ready()) return;
+  MoveTo(OnScreen(widget, local));
+  const unsigned int button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(x_->display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x_->display, button, False, CurrentTime);
+  }
+  Settle();
+}
+
+void RealInput::SendKeySym(unsigned long sym, bool down) {
+  const KeyCode code = XKeysymToKeycode(x_->display, sym);
+  EXPECT_NE(code, 0) << "no key for the symbol " << sym;
+  if (!code) return;
+  XTestFakeKeyEvent(x_->display, code, down ? True : False, CurrentTime);
+  if (QGuiApplication::focusWindow()) ++x_->keys;
+}
+
+void RealInput::Modifiers(Qt::KeyboardModifiers modifiers, bool down) {
+  const std::pair<Qt::KeyboardModifier, unsigned long> keys[] = {{Qt::ControlModifier, XK_Control_L},
+                                                                 {Qt::ShiftModifier, XK_Shift_L},
+                                                                 {Qt::AltModifier, XK_Alt_L},
+                                                                 {Qt::MetaModifier, XK_Super_L}};
+  for (const auto& [modifier, sym] : keys)
+    if (modifiers.testFlag(modifier)) SendKeySym(sym, down);
+}
+
+void RealInput::KeyDown(int qtKey) {
+  if (!Ready()) return;
+  const unsigned long sym = SymOfQtKey(qtKey);
+  EXPECT_NE(sym, kNoSymbol) << "no X key for the Qt key " << qtKey;
+  SendKeySym(sym, true);
+  Settle();
+}
+
+void RealInput::KeyUp(int qtKey) {
+  if (!Ready()) return;
+  SendKeySym(SymOfQtKey(qtKey), false);
+  Settle();
+}
+
+void RealInput::Key(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (!Ready()) return;
+  const unsigned long sym = SymOfQtKey(qtKey);
+  EXPECT_NE(sym, kNoSymbol) << "no X key for the Qt key " << qtKey;
+  Modifiers(modifiers, true);
+  SendKeySym(sym, true);
+  SendKeySym(sym, false);
+  Modifiers(modifiers, false);
+  Settle();
+}
+
+void RealInput::TypeSym(unsigned long sym) {
+  KeyCode code = XKeysymToKeycode(x_->display, sym);
+  bool shifted = false;
+  if (code) {
+    if (XkbKeycodeToKeysym(x_->display, code, 0, 0) == sym) {
+      shifted = false;
+    } else if (XkbKeycodeToKeysym(x_->display, code, 0, 1) == sym) {
+      shifted = true;
+    } else {
+      code = 0;
+    }
+  }
+  if (!code) {
+    // The spare key carries the symbol for this press; Qt reads the new map
+    // before the key comes.
+    EXPECT_NE(x_->spareKeycode, 0) << "no spare key for the symbol " << sym;
+    if (!x_->spareKeycode) return;
+    ::KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(x_->display, x_->spareKeycode, 2, syms, 1);
+    Settle();
+    code = static_cast<KeyCode>(x_->spareKeycode);
+  }
+  if (shifted) SendKeySym(XK_Shift_L, true);
+  XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+  XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
+  if (QGuiApplication::focusWindow()) x_->keys += 2;
+  if (shifted) SendKeySym(XK_Shift_L, false);
+  if (code == x_->spareKeycode) {
+    Settle();
+    ::KeySym none[2] = {kNoSymbol, kNoSymbol};
+    XChangeKeyboardMapping(x_->display, x_->spareKeycode, 2, none, 1);
+  }
+}
+
+void RealInput::Type(const std::string& text) {
+  if (!Ready()) return;
+  const std::u32string chars = QString::fromStdString(text).toStdU32String();
+  for (char32_t c : chars) TypeSym(SymOfChar(c));
+  Settle();
+}
+
+Screens::Screens(std::string folder, std::string name, std::function<void()> pump)
+    : folder_(std::move(folder)), name_(std::move(name)), pump_(std::move(pump)) {
+  if (name_.empty()) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    name_ = test ? std::string(test->test_suite_name()) + "-" + test->name() : "screen";
+    for (char& c : name_)
+      if (c == '/') c = '-';
+  }
+  if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+  fs::create_directories(folder_);
+  const std::string prefix = name_ + "-";
+  for (const auto& e : fs::directory_iterator(folder_)) {
+    const std::string file = e.path().filename().string();
+    // Only this name's numbered files: "<name>-NN-...".
+    if (file.rfind(prefix, 0) == 0 && file.size() > prefix.size() + 2 && isdigit(file[prefix.size()]) &&
+        isdigit(file[prefix.size() + 1]) && file[prefix.size() + 2] == '-')
+      fs::remove(e.path());
+  }
+}
+
+std::string Screens::Shot(const std::string& step) {
+  // The step's changes are painted first.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 60) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (pump_) pump_();
+    QThread::msleep(5);
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", ++count_);
+  const std::string file = folder_ + name_ + "-" + number + "-" + step + ".png";
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  const bool saved = !screen.isNull() && screen.save(QString::fromStdString(file));
+  EXPECT_TRUE(saved) << file;
+  last_ = saved ? file : std::string();
+  return last_;
+}
+
+}  // namespace testkit

@@ -1,0 +1,117 @@
+#pragma once
+// Real input for tests of a Qt program's windows on an X display (the
+// display tests/testkit/on-x-display starts: Xvfb with openbox): pointer and
+// key events made by the X server itself through its XTest extension, so
+// they reach the program as a user's do, through the window manager's
+// placing and focus, the server's pointer grabs and Qt's X11 event reading.
+// Every call returns once what it sent has come back through Qt's event
+// loop (a marker property change sent after the input is seen by the
+// program); Screens grabs the whole screen after a step.
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace testkit {
+
+class RealInput {
+ public:
+  // pump runs the program's own loop once (Qt's events and whatever the
+  // program runs on top of them, such as its idle-time updates); without
+  // one, Qt's events only.
+  explicit RealInput(std::function<void()> pump = {});
+  ~RealInput();
+  RealInput(const RealInput&) = delete;
+  RealInput& operator=(const RealInput&) = delete;
+
+  // Empty when the display, XTest and a window manager are there; else what
+  // is missing.
+  const std::string& Problem() const { return problem_; }
+  bool Ready() const { return problem_.empty(); }
+
+  // A widget's point (its own coordinates) on the screen, as the X server
+  // places its window.
+  QPoint OnScreen(const QWidget* widget, QPoint local) const;
+  // The centre of a widget.
+  static QPoint Centre(const QWidget* widget);
+
+  // The pointer.
+  void MoveTo(QPoint screen);
+  void Move(const QWidget* widget, QPoint local) { MoveTo(OnScreen(widget, local)); }
+  // Presses and releases a button with modifier keys held. Two clicks in a
+  // row on one place are kept apart by the double-click interval, so they
+  // stay two single clicks.
+  void ClickAt(QPoint screen, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
+  void Click(const QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = {}) {
+    ClickAt(OnScreen(widget, local), button, modifiers);
+  }
+  void Click(const QWidget* widget) { Click(widget, Centre(widget)); }
+  void DoubleClickAt(QPoint screen);
+  void DoubleClick(const QWidget* widget, QPoint local) { DoubleClickAt(OnScreen(widget, local)); }
+  // Press at from, move there in steps, release at to.
+  void DragAt(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton);
+  void Drag(const QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+    DragAt(OnScreen(widget, from), OnScreen(widget, to), modifiers);
+  }
+  // A turn of the wheel by notches (positive: away from the user).
+  void Wheel(const QWidget* widget, QPoint local, int notches);
+
+  // The keyboard: a key (a Qt::Key) pressed and released with modifiers
+  // held, to whatever window has the focus.
+  void Key(int qtKey, Qt::KeyboardModifiers modifiers = {});
+  void KeyDown(int qtKey);
+  void KeyUp(int qtKey);
+  // Text typed character by character (UTF-8); a character the keyboard
+  // map lacks is put on a spare key for the moment.
+  void Type(const std::string& text);
+
+  // Waits until everything sent so far has come back through the loop.
+  void Settle();
+  // Runs the loop for a while (a timer's or an animation's time).
+  void Wait(int ms);
+  // The loop runs until pred holds or ms pass; true when it held.
+  bool WaitFor(const std::function<bool()>& pred, int ms = 5000);
+  // The widget's window is shown and active, and the window manager has
+  // done placing it: the server has it where Qt has it, for a while.
+  bool WaitActive(QWidget* widget, int ms = 10000);
+
+ private:
+  struct X;
+  std::unique_ptr<X> x_;
+  std::function<void()> pump_;
+  std::string problem_;
+  QPoint pointer_{-1, -1};
+  QPoint lastPress_{-1, -1};
+  qint64 lastPressMs_ = 0;
+
+  void PumpOnce();
+  void Modifiers(Qt::KeyboardModifiers modifiers, bool down);
+  void Button(Qt::MouseButton button, bool down);
+  void SendKeySym(unsigned long sym, bool down);
+  void TypeSym(unsigned long sym);
+  void AwayFromLastPress(QPoint at);
+};
+
+// Grabs of the whole screen, saved as <folder>/<name>-NN-<step>.png in the
+// order taken; the files of an earlier run of the same name go at the start.
+class Screens {
+ public:
+  // Without a name, the running GoogleTest test's ("Suite-Test").
+  explicit Screens(std::string folder, std::string name = {}, std::function<void()> pump = {});
+  // The file written (empty when the grab failed).
+  std::string Shot(const std::string& step);
+  const std::string& Last() const { return last_; }
+
+ private:
+  std::string folder_;
+  std::string name_;
+  std::function<void()> pump_;
+  int count_ = 0;
+  std::string last_;
+};
+
+}  // namespace testkit
