@@ -115,7 +115,10 @@ std::string RunWithEvents(Child& aChild) {
 class XServer : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xclip")) return;
+    if (!OnPath("Xvfb") || !OnPath("xclip")) {
+      missing = "Xvfb or xclip is missing: install Debian's xvfb and xclip packages (scripts/install-deps)";
+      return;
+    }
     for (int display = 60 + getpid() % 200;; ++display) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
       const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
@@ -127,6 +130,7 @@ class XServer : public ::testing::Environment {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (!std::filesystem::exists(socket)) {
         End(server);
+        missing = "Xvfb did not start on display :" + std::to_string(display);
         return;
       }
       // Another program's server took the display first: ours has ended.
@@ -144,6 +148,7 @@ class XServer : public ::testing::Environment {
   void TearDown() override { End(server); }
 
   static inline bool running = false;
+  static inline std::string missing;  // why it is not running
   Child server;
 };
 
@@ -152,7 +157,7 @@ const auto* const gServer = ::testing::AddGlobalTestEnvironment(new XServer);
 class X11Clipboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XServer::running) GTEST_SKIP() << "Xvfb or xclip is missing: run scripts/install-deps";
+    ASSERT_TRUE(XServer::running) << XServer::missing;
     SetClipboardBackend(&desktop);
   }
   void TearDown() override { SetClipboardBackend(nullptr); }

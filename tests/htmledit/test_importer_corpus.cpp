@@ -51,7 +51,8 @@ TEST(HtmlImporterCorpus, ApacheManualBalancedWithItsWords) {
     list << entry.path().string() << '\t' << target.string() << '\n';
   }
   list.close();
-  EXPECT_GT(pages, 100);
+  // Whatever the release: every page it has.
+  ASSERT_GT(pages, 0) << "no page under " << kManual;
 
   rtl::TProcessOptions options;
   options.Program = "python3";

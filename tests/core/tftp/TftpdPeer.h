@@ -63,6 +63,8 @@ struct TftpdOptions {
 class Tftpd {
  public:
   explicit Tftpd(TftpdOptions o = {}) : options_(std::move(o)) {
+    if (::access(kTftpd, X_OK) != 0)
+      throw std::runtime_error(std::string(kTftpd) + " is missing: install Debian's tftpd-hpa package (scripts/install-deps)");
     std::filesystem::permissions(root_, std::filesystem::perms::all);
     for (int attempt = 0; attempt < 5 && !process_; ++attempt) {
       port_ = FreeUdpPort(options_.IP);

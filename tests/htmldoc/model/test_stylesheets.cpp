@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../support/StyleSheetLoader.h"
 #include "htmledit/doc/psStyleSheets.h"
@@ -659,18 +662,31 @@ struct RecordingSink final : TpsStyleSheetSink {
 };
 
 // The readers' CSS reaches the parser through a sink that also sees the
-// text's line ends through the error position.
-std::string WriteTemp(const std::string& aName, const std::string& aBytes) {
-  const std::string path = std::string(TOLVANE_BIN_DIR) + "/" + aName;
-  rtl::WriteFileAtomically(path, aBytes);
-  return path;
-}
+// text's line ends through the error position. The files lie in a
+// temporary folder of this process's own, removed at the end.
+struct ScratchFolder {
+  ScratchFolder()
+      : Path((std::filesystem::temp_directory_path() / ("htmldoc-stylesheets-" + std::to_string(::getpid()))).string()) {
+    std::filesystem::create_directories(Path);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+  std::string Write(const std::string& aName, const std::string& aBytes) const {
+    const std::string path = Path + "/" + aName;
+    rtl::WriteFileAtomically(path, aBytes);
+    return path;
+  }
+  const std::string Path;
+};
 
 }  // namespace
 
 TEST(TagStyles, StyleSheetFiles) {
+  const ScratchFolder scratch;
   RecordingSink sink;
-  const std::string path = WriteTemp("htmldoc-two-lines.css", "p { color: red }\nb { x: y; bad");
+  const std::string path = scratch.Write("htmldoc-two-lines.css", "p { color: red }\nb { x: y; bad");
   ApplyStyleSheetFile(path, sink, cssErrorAll);
   EXPECT_EQ(sink.calls, (std::vector<std::string>{"p|color|red", "b|x|y"}));
 
@@ -681,7 +697,7 @@ TEST(TagStyles, StyleSheetFiles) {
     }
     void AddAtRule(const AnsiString&) override {}
   } failing;
-  const std::string crlf = WriteTemp("htmldoc-crlf.css", "p { a: 1 }\r\nq { bad: 1 }\r\n");
+  const std::string crlf = scratch.Write("htmldoc-crlf.css", "p { a: 1 }\r\nq { bad: 1 }\r\n");
   try {
     ApplyStyleSheetFile(crlf, failing, cssErrorAll);
     ADD_FAILURE();
@@ -692,17 +708,17 @@ TEST(TagStyles, StyleSheetFiles) {
 
   // Latin-1 text is read as windows-1252.
   RecordingSink latin;
-  ApplyStyleSheetFile(WriteTemp("htmldoc-latin.css", "p { font-family: \"Caf\xE9\" }"), latin, cssErrorAll);
+  ApplyStyleSheetFile(scratch.Write("htmldoc-latin.css", "p { font-family: \"Caf\xE9\" }"), latin, cssErrorAll);
   EXPECT_EQ(latin.calls, (std::vector<std::string>{"p|font-family|\"Caf\xC3\xA9\""}));
 
   TpsStyleSheet sheet;
   SheetSink sheetSink(sheet);
   const Integer before = sheet.GetCount();
   try {
-    ApplyStyleSheetFile(std::string(TOLVANE_BIN_DIR) + "/no-such.css", sheetSink, cssErrorAll);
+    ApplyStyleSheetFile(scratch.Path + "/no-such.css", sheetSink, cssErrorAll);
     ADD_FAILURE();
   } catch (const rtl::EInOutError& e) {
-    EXPECT_EQ(e.Message(), "Stylesheet file not found " + std::string(TOLVANE_BIN_DIR) + "/no-such.css");
+    EXPECT_EQ(e.Message(), "Stylesheet file not found " + scratch.Path + "/no-such.css");
   }
   EXPECT_EQ(sheet.GetCount(), before);
 }

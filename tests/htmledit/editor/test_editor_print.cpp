@@ -110,8 +110,8 @@ TEST(Printer, TargetsAndErrors) {
 }
 
 TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
-  if (!HaveTool("pdfinfo") || !HaveTool("pdftotext") || !HaveTool("pdftoppm"))
-    GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdftoppm) not installed";
+  ASSERT_TRUE(HaveTool("pdfinfo") && HaveTool("pdftotext") && HaveTool("pdftoppm"))
+      << "pdfinfo, pdftotext or pdftoppm is missing: install Debian's poppler-utils package (scripts/install-deps)";
   PdfPrinter pdf;
   EditorOnForm f;
   f.Editor->SmartTags.Enabled = false;

@@ -13,6 +13,7 @@
 // goes below the line here) and words wider than MaxWordWidth.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 
 #include <cstdio>
@@ -42,6 +43,14 @@ std::filesystem::path ScratchFolder() {
       std::filesystem::temp_directory_path() / ("tolvane-browser-oracle-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+// The browser finds the font by name among the machine's fonts. Its
+// advance is Courier New's by design in every release of the package, so
+// only a missing package would move the lines.
+void RequireTheFont() {
+  ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Mono")))
+      << "the font Liberation Mono is missing: install Debian's fonts-liberation package (scripts/install-deps)";
 }
 
 struct Report {
@@ -133,6 +142,7 @@ std::string Words(std::mt19937& aRandom, int aCount) {
 }
 
 TEST(BrowserOracle, LineStartsAndFloatsAgreeWithARealBrowser) {
+  RequireTheFont();
   const std::filesystem::path folder = ScratchFolder();
   QImage picture(96, 57, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
@@ -221,6 +231,7 @@ void CollectCells(TpsWindow* aNode, std::vector<std::vector<TpsTableCellNode*>>&
 }
 
 TEST(BrowserOracle, TableWidthsAndCellEdgesAgreeWithARealBrowser) {
+  RequireTheFont();
   // Browser padding beyond ours: all-pixel columns are their width plus 2
   // pixels here, whatever the table's padding (the browser adds the padding
   // on both sides), so those tables differ by 2 x padding - 2 per column,

@@ -187,9 +187,11 @@ TEST(Files, CopyRenameMove) {
 TEST(Files, MoveAcrossFileSystemsCopiesAndDeletes) {
   // Needs two writable folders on different devices; separate mounts such
   // as the build folder, the temporary folder and /dev/shm usually are.
+  // (The build folder itself, not build/bin beside the programs.)
   std::vector<std::unique_ptr<rtl_test::TempDir>> dirs;
   std::vector<dev_t> devices;
-  for (const char* root : {TOLVANE_BIN_DIR, "/dev/shm", "/var/tmp", "/tmp"}) {
+  for (const std::string root : {std::string(TOLVANE_BIN_DIR) + "/..", std::string("/dev/shm"),
+                                 std::string("/var/tmp"), std::string("/tmp")}) {
     auto d = std::make_unique<rtl_test::TempDir>(root);
     struct stat st;
     if (!d->Valid() || ::stat(d->Path().c_str(), &st) != 0) continue;

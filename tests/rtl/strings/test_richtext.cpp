@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "../../testkit/ApacheManual.h"
 #include "rtl/RichText.h"
 
 using rtl::ReadRichText;
@@ -154,7 +155,9 @@ std::string Normalised(const std::string& text) {
 // ours agree character for character. unrtf shows a hyperlink's target instead of its
 // text, so the field instructions are taken out before both read the file.
 TEST(RichText, PlainTextAgreesWithUnrtfOnTheApacheManual) {
-  const std::string manual = "/usr/share/doc/apache2-doc/manual";
+  // Pages in five languages, carried with the tests so that the set holds
+  // whatever release of apache2-doc is installed; the peers judge them.
+  const std::string manual = testkit::kCarriedApacheManual.string();
   const char* pages[] = {"en/bind.html", "en/dso.html", "de/bind.html", "fr/dso.html", "ja/bind.html", "ko/dso.html"};
   // One folder per process: the build flavours may run this test at once.
   const std::filesystem::path dir =
