@@ -128,6 +128,10 @@ void Tfrm_Main::BindCommands() {
   SetLinkEditMode(false);
   btnHyperlink->OnExecute = [this](vcl::TObject* s) { btnHyperlinkoldClick(s); };
   HTMLEdit->OnTextClicked = [this](htmldoc::TObjectPtr) { HTMLEditTextClicked(this); };
+  HTMLEdit->OnQueryLinkHint = [this](htmldoc::TObjectPtr, const htmldoc::TpsHtmlTag& link, bool& canShow,
+                                     AnsiString& hint, htmlview::TpsHintSettings& settings) {
+    HtmlEditQueryLinkHint(link, canShow, hint, settings);
+  };
 
   bind(SpellCheckAct, [this](vcl::TObject* s) { mi_SpellingClick(s); }, always);
   bind(SpellCheckOptsAct, [this](vcl::TObject* s) { mi_SpellCheckOptionsClick(s); }, always);
@@ -377,15 +381,17 @@ bool Tfrm_Main::OpenLinkInBrowser(const AnsiString& href) {
 }
 
 void Tfrm_Main::HTMLEditTextClicked(vcl::TObject*) {
-  // The click has moved the caret; the editor's view of the caret's block
-  // is brought up to date before its link is read.
-  HTMLEdit->NotifyCursorMoved();
-  HTMLEdit->ProcessPendingUpdates();
-  htmldoc::TpsMarkupTag* link = CaretLinkTag();
-  if (!link) return;
+  // A click is for placing the caret and editing: only Ctrl+click on the
+  // link's own text follows it, as the link's hint says. A plain click
+  // anywhere in a block holding a link used to leave the page (and with
+  // it, after an unasked save prompt, the user's edits).
+  const htmldoc::TpsMarkupTag* link = HTMLEdit->TextClickLink();
+  if (!link || !HTMLEdit->TextClickShift().Contains(vcl::ssCtrl)) return;
   const AnsiString href = link->GetAttribute("href");
   const AnsiString file = LinkFileName(href);
-  if (!file.empty() && rtl::FileExists(file)) {
+  // Only a page opens in the editor; a link to a picture or a style sheet
+  // goes on to the rules below like any other address.
+  if (!file.empty() && IsHtmlName(file) && rtl::FileExists(file)) {
     if (ConfirmSavePage()) OpenPage(file);
     return;
   }
@@ -400,6 +406,11 @@ void Tfrm_Main::HTMLEditTextClicked(vcl::TObject*) {
     ShowPage(ts_MetaTags);
   else
     OpenLinkInBrowser(href);
+}
+
+void Tfrm_Main::HtmlEditQueryLinkHint(const htmldoc::TpsHtmlTag& link, bool&, AnsiString& hint,
+                                      htmlview::TpsHintSettings&) {
+  hint = link.GetAttribute("href") + "\r\nCTRL + click to follow";
 }
 
 void Tfrm_Main::mi_OpenURLClick(vcl::TObject*) {

@@ -395,10 +395,15 @@ class Tfrm_Main : public vcl::TForm {
   void cbStylestoolbarChange(vcl::TObject* Sender);
   void cb_FontPickertoolbarChange(vcl::TObject* Sender);
   void cb_FontSizeToolBarChange(vcl::TObject* Sender);
-  // Links: the "a" tag of the caret's block (null: none), a click on a
-  // link's text, the link menu's entries, the removal of the link.
+  // Links: the "a" tag of the caret's block (null: none), a Ctrl+click on
+  // a link's text, its hint, the link menu's entries, the removal of the
+  // link.
   htmldoc::TpsMarkupTag* CaretLinkTag();
+  // Follows the link under a Ctrl+click.
   void HTMLEditTextClicked(vcl::TObject* Sender);
+  // A link's hint: its href, a line break and "CTRL + click to follow".
+  void HtmlEditQueryLinkHint(const htmldoc::TpsHtmlTag& link, bool& canShow, AnsiString& hint,
+                             htmlview::TpsHintSettings& settings);
   void mi_OpenURLClick(vcl::TObject* Sender);
   void mi_OpenDocumentClick(vcl::TObject* Sender);
   void RemoveLinkActExecute(vcl::TObject* Sender);

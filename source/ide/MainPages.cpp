@@ -121,6 +121,11 @@ void Tfrm_Main::LoadEditorText(const AnsiString& text, bool keepStyleSheet) {
 }
 
 void Tfrm_Main::OpenPage(const AnsiString& fileName) {
+  // Only a page goes into the editor. Taking another file's name for the
+  // page shown would save nothing any more (Save writes pages only), count
+  // no edit as a change and let the next page throw the typing away: the
+  // page open now stays open, under its own name and with its own state.
+  if (!IsHtmlName(fileName)) return;
   // A page that cannot be read is reported, and the page open now stays
   // open under its own name, so that no Save writes it over the file.
   AnsiString bytes;
@@ -137,15 +142,12 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   ResetStyleSheet();
   PageControl->SetActivePage(ts_HTMLEdit);
   AnsiString text = rtl::ReadStoredText(bytes);
-  const bool html = IsHtmlName(fileName);
   bool failed = false;
   try {
-    if (html) {
-      text = AddBodyDiv(webExt_->LoadPage(text));
-      LoadEditorText(text, false);
-      ApplyPageMetaTags();
-      SetContentTypeMeta();
-    }
+    text = AddBodyDiv(webExt_->LoadPage(text));
+    LoadEditorText(text, false);
+    ApplyPageMetaTags();
+    SetContentTypeMeta();
     SetModified(false);
     docHistory_->Add(fileName);
   } catch (const rtl::Exception&) {
@@ -158,7 +160,7 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   if (loadingError_) ShowHtmlSource(text);
   if (core::TprjfileCollectionItem* item = prjManager_->FindFile(fileName)) item->SetOpen(true);
   SetModified(false);
-  if (html) RefillStyleCombo();
+  RefillStyleCombo();
   psHtmlEditActionList1Update();
 }
 

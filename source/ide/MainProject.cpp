@@ -234,10 +234,13 @@ void Tfrm_Main::RemoveActExecute(vcl::TObject*) {
 }
 
 void Tfrm_Main::ProjectDisplayDblClick(vcl::TObject*) {
-  if (!ConfirmSavePage()) return;
   vcl::TTreeNode* node = ProjectDisplay->GetSelected();
   if (!node || !node->Data()) return;
-  OpenPage(static_cast<core::TprjfileCollectionItem*>(node->Data())->Name());
+  const AnsiString file = static_cast<core::TprjfileCollectionItem*>(node->Data())->Name();
+  // A picture or a style sheet is no page: the page open now stays open,
+  // and nothing needs saving first.
+  if (!IsHtmlName(file) || !ConfirmSavePage()) return;
+  OpenPage(file);
 }
 
 void Tfrm_Main::ProjectDisplayStateChange(vcl::TObject*, vcl::TTreeNode* node, support::TWexCheckState state) {

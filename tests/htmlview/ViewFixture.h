@@ -301,7 +301,15 @@ class FakeHost : public IpsEditorHost {
     Calls.push_back("OnTextDoubleClicked");
     return Option("DoubleClickHandled") != 0;
   }
-  void TextClicked() override { Calls.push_back("OnTextClicked"); }
+  void TextClicked(const htmldoc::TpsHtmlTag* aLinkTag, Integer aShift) override {
+    Calls.push_back("OnTextClicked");
+    ClickedLink = aLinkTag ? aLinkTag->GetAttribute("href") : "(none)";
+    ClickShift = aShift;
+  }
+  // The link's href under the last text click ("(none)": no link), and its
+  // shift bits.
+  AnsiString ClickedLink;
+  Integer ClickShift = 0;
   void PopupLinkMenu(const TpsPoint& p) override {
     Calls.push_back("PopupLinkMenu " + std::to_string(p.X) + "," + std::to_string(p.Y));
   }

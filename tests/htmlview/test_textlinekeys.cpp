@@ -381,6 +381,42 @@ TEST(TextLineMouse, DoubleAndTripleClicks) {
   EXPECT_EQ(page.Selected(), "");
 }
 
+// A click tells the editor which link's text lies under the pointer, if
+// any, and the keys held: the host decides whether that follows the link.
+TEST(TextLineMouse, AClickNamesTheLinkUnderThePointer) {
+  KeyPage page;
+  page.Open("<html><body><p>|go <a href=\"x.html\">there</a> now</p></body></html>");
+  TpsTextNode* line = TextLines(page.Body)[0];
+  const std::string empty = "(none)";
+  struct Row {
+    Integer index;  // the character clicked
+    Integer shift;
+    std::string link;
+  };
+  // Items: "g", "o", then "there" from 2 to 6, "now" from 7 (blanks are
+  // no items of their own).
+  for (const Row& row : {Row{2, ssCtrlBit, "x.html"}, Row{6, 0, "x.html"}, Row{0, ssCtrlBit, empty},
+                         Row{7, ssCtrlBit, empty}, Row{1, ssCtrlBit, empty}}) {
+    SCOPED_TRACE(row.index);
+    page.Host.Forget();
+    const TpsPoint p = At(line, row.index);
+    page.Click(p.X, p.Y, row.shift);
+    EXPECT_EQ(page.Host.CallCount("OnTextClicked"), 1);
+    EXPECT_EQ(page.Host.ClickedLink, row.link);
+    EXPECT_EQ(page.Host.ClickShift & ssCtrlBit, row.shift);
+  }
+  // Right of the line's last character no text lies under the pointer,
+  // though the caret goes to the line's end: no link, even when the line
+  // ends with one.
+  page.Open("<html><body><p>|go <a href=\"x.html\">there</a></p></body></html>");
+  line = TextLines(page.Body)[0];
+  const TpsLineItem& last = line->Items().GetItem(line->Items().Count() - 1);
+  page.Host.Forget();
+  page.Click(line->GetAbsoluteLeft() + last.X + last.Width + 4, line->GetAbsoluteTop() + 5, ssCtrlBit);
+  EXPECT_EQ(page.Host.CallCount("OnTextClicked"), 1);
+  EXPECT_EQ(page.Host.ClickedLink, empty);
+}
+
 TEST(TextLineMouse, RightClickOnALinkShowsTheLinkMenu) {
   KeyPage page;
   page.Open("<html><body><p>|go <a href=\"x.html\">there</a> now</p></body></html>");

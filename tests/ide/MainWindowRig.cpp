@@ -198,10 +198,10 @@ void PressKey(vcl::TWinControl* control, int qtKey, int qtModifiers) {
   Pump();
 }
 
-void Click(vcl::TWinControl* control, int x, int y) {
+void Click(vcl::TWinControl* control, int x, int y, vcl::WPARAM keys) {
   const vcl::LPARAM at = vcl::MakeLParam(static_cast<vcl::Word>(x), static_cast<vcl::Word>(y));
-  control->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, at);
-  control->Perform(vcl::WM_LBUTTONUP, 0, at);
+  control->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON | keys, at);
+  control->Perform(vcl::WM_LBUTTONUP, keys, at);
   Pump();
 }
 

@@ -133,7 +133,8 @@ vcl::TRect InkBox(htmledit::TpsHTMLEdit* editor, const QImage& image);
 // releases through the class library's messages at client points.
 void TypeText(vcl::TWinControl* control, const std::string& text);
 void PressKey(vcl::TWinControl* control, int qtKey, int qtModifiers = 0);
-void Click(vcl::TWinControl* control, int x, int y);
+// keys: MK_CONTROL or MK_SHIFT held during the click.
+void Click(vcl::TWinControl* control, int x, int y, vcl::WPARAM keys = 0);
 void DoubleClick(vcl::TWinControl* control, int x, int y);
 
 }  // namespace idetest

@@ -404,7 +404,7 @@ std::vector<std::pair<int, int>> TextRows(htmledit::TpsHTMLEdit* editor) {
 
 }  // namespace
 
-TEST(Commands, ClickedLinksShowViewsOpenPagesBesideThePageAndOnlyWebAddresses) {
+TEST(Commands, CtrlClickedLinksShowViewsOpenPagesBesideThePageAndOnlyWebAddresses) {
   Scratch scratch;
   scratch.Write("other.htm", "<html><body><p>the other page</p></body></html>");
   const std::string page = scratch.Write(
@@ -451,9 +451,26 @@ TEST(Commands, ClickedLinksShowViewsOpenPagesBesideThePageAndOnlyWebAddresses) {
     SCOPED_TRACE(row.href);
     if (form->PageControl->ActivePage() != form->ts_HTMLEdit) ShowSheet(form, form->ts_HTMLEdit);
     opened.clear();
+    const int y = (rows[i].first + rows[i].second) / 2;
+    // A plain click on the link, and a Ctrl+click right of its text, only
+    // place the caret: the page stays, with the edit typed there.
     {
       DialogScript script({"OK"});
-      Click(form->HTMLEdit, box.Left + 8, (rows[i].first + rows[i].second) / 2);
+      Click(form->HTMLEdit, box.Left + 8, y);
+      TypeText(form->HTMLEdit, "E");
+      ASSERT_TRUE(form->Modified());
+      Click(form->HTMLEdit, box.Right + 20, y, vcl::MK_CONTROL);
+      Pump();
+      EXPECT_TRUE(script.Asked().empty()) << script.Asked()[0];
+      EXPECT_EQ(form->PageControl->ActivePage(), form->ts_HTMLEdit);
+      EXPECT_TRUE(opened.empty());
+      EXPECT_EQ(rtl::ExtractFileName(form->PageFileName()), "links.htm");
+      form->HTMLEdit->Undo();
+      form->SetModified(false);
+    }
+    {
+      DialogScript script({"OK"});
+      Click(form->HTMLEdit, box.Left + 8, y, vcl::MK_CONTROL);
       Pump();
       EXPECT_EQ(script.Asked().size(), row.refused ? 1u : 0u);
       if (row.refused && !script.Asked().empty()) EXPECT_NE(script.Asked()[0].find(row.href), std::string::npos);

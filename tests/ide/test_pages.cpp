@@ -231,18 +231,23 @@ TEST(Pages, MendsUnreadablePagesFailedWritesAndFilesThatAreNoPages) {
   }
 
   // A style sheet or a picture in a folder named like a page is no page:
-  // not read into the editor, never written.
+  // opening it leaves the page open as it was (its name, its typing and its
+  // modified state), and the file is never written.
   form->OpenPage(good);
   for (const char* name : {"htmlsite/a.css", "htmlsite/logo.png"}) {
     const std::string bytes = std::string("body { color: red; } /* ") + name + " */";
     const std::string file = scratch.Write(name, bytes);
-    form->OpenPage(file);
-    EXPECT_EQ(form->PageFileName(), file);
-    EXPECT_NE(form->HTMLEdit->SaveToString(false, true).find("Good page"), std::string::npos) << name;
     TypeText(form->HTMLEdit, "W");
-    EXPECT_FALSE(form->Modified()) << "never shown as modified";
+    ASSERT_TRUE(form->Modified()) << name;
+    form->OpenPage(file);
+    EXPECT_EQ(form->PageFileName(), good) << name;
+    EXPECT_TRUE(form->Modified()) << name;
+    EXPECT_EQ(form->StatusBar->Panels()->Items(1)->Text(), "good.htm") << name;
+    EXPECT_NE(form->HTMLEdit->SaveToString(false, true).find("Good page"), std::string::npos) << name;
+    TypeText(form->HTMLEdit, "V");
     PressKey(form->HTMLEdit, Qt::Key_S, Qt::ControlModifier);
-    form->SavePage();
+    EXPECT_FALSE(form->Modified()) << name;
+    EXPECT_NE(Body(Slurp(good)).find("WV"), std::string::npos) << Body(Slurp(good));
     EXPECT_EQ(Slurp(file), bytes) << name;
   }
 }

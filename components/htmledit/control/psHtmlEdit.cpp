@@ -294,6 +294,11 @@ void TpsHTMLEditBase::DoMergeBlocks(const AnsiString& aFirstClass, const AnsiStr
 void TpsHTMLEditBase::DoTextClicked() {
   if (OnTextClicked) OnTextClicked(this);
 }
+
+void TpsHTMLEditBase::DoQueryLinkHint(const htmldoc::TpsHtmlTag& aLinkTag, bool& oCanShow, AnsiString& ioHintText,
+                                      htmlview::TpsHintSettings& ioSettings) {
+  if (OnQueryLinkHint) OnQueryLinkHint(this, aLinkTag, oCanShow, ioHintText, ioSettings);
+}
 void TpsHTMLEditBase::DoTextDoubleClicked(bool& oHandled) {
   if (OnTextDoubleClicked) OnTextDoubleClicked(this, oHandled);
 }

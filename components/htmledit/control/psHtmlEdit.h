@@ -117,6 +117,11 @@ using TSplitBlockEvent = std::function<void(TObjectPtr iSender, const AnsiString
 using TOnTextDoubleClickedEvent = std::function<void(TObjectPtr iSender, bool& oHandled)>;
 using TSaveTagEvent = std::function<void(TObjectPtr iSender, TpsMarkupTag& ioTag, bool& oDelete)>;
 using TLoadExternalStylesheet = std::function<void(TObjectPtr iSender, const TpsMarkupTag& ioLinkTag)>;
+// Before a link's hint is shown: oCanShow starts true, ioHintText as the
+// link's href, ioSettings as a new hint's.
+using TpsQueryLinkHintEvent = std::function<void(TObjectPtr iSender, const htmldoc::TpsHtmlTag& iLinkTag,
+                                                 bool& oCanShow, AnsiString& ioHintText,
+                                                 htmlview::TpsHintSettings& ioSettings)>;
 // The image events: the image is the application's handle on the picture
 // (valid while the handler runs, even when the handler's change rebuilds
 // the view).
@@ -222,6 +227,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   htmldoc::TNotifyEvent OnTextClicked;
   TOnTextDoubleClickedEvent OnTextDoubleClicked;
   TSaveTagEvent OnSaveTag;
+  TpsQueryLinkHintEvent OnQueryLinkHint;
   TLoadExternalStylesheet OnLoadExternalStylesheet;
   TImageMouseEnter OnImageMouseEnter;
   htmldoc::TNotifyEvent OnImageMouseLeave;
@@ -239,6 +245,15 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
     DoMergeBlocks(aFirstClass, aSecondClass, aFirstEmpty, aSecondEmpty, ioMergedClass);
   }
   void FireTextClicked() { DoTextClicked(); }
+  void FireQueryLinkHint(const htmldoc::TpsHtmlTag& aLinkTag, bool& oCanShow, AnsiString& ioHintText,
+                         htmlview::TpsHintSettings& ioSettings) {
+    DoQueryLinkHint(aLinkTag, oCanShow, ioHintText, ioSettings);
+  }
+  // The last text click, for OnTextClicked: the link whose text lay under
+  // the pointer (null: none; a copy of its opening tag) and the keys and
+  // buttons held.
+  const TpsMarkupTag* TextClickLink() const { return FTextClickLink.get(); }
+  vcl::TShiftState TextClickShift() const { return FTextClickShift; }
   void FireSaveTag(TpsMarkupTag& ioTag, bool& oDelete) { DoSaveTag(ioTag, oDelete); }
   void FireLoadExternalStylesheet(const TpsMarkupTag& aLinkTag) { DoLoadExternalStylesheet(aLinkTag); }
 
@@ -622,7 +637,11 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
     DoTextDoubleClicked(handled);
     return handled;
   }
-  void TextClicked() override { DoTextClicked(); }
+  void TextClicked(const htmldoc::TpsHtmlTag* aLinkTag, Integer aShift) override;
+  void QueryLinkHint(htmldoc::TpsHtmlTag* aLinkTag, bool& ioCanShow, AnsiString& ioHintText,
+                     htmlview::TpsHintSettings& ioSettings) override {
+    if (aLinkTag) DoQueryLinkHint(*aLinkTag, ioCanShow, ioHintText, ioSettings);
+  }
   vcl::TCursor LinkHoverCursor() override { return FLinkHoverCursor; }
 
 
@@ -705,6 +724,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   virtual void DoMergeBlocks(const AnsiString& aFirstClass, const AnsiString& aSecondClass, bool aFirstEmpty,
                              bool aSecondEmpty, AnsiString& ioMergedClass);
   virtual void DoTextClicked();
+  virtual void DoQueryLinkHint(const htmldoc::TpsHtmlTag& aLinkTag, bool& oCanShow, AnsiString& ioHintText,
+                               htmlview::TpsHintSettings& ioSettings);
   virtual void DoTextDoubleClicked(bool& oHandled);
   virtual void DoSaveTag(TpsMarkupTag& ioTag, bool& oDelete);
   virtual void DoLoadExternalStylesheet(const TpsMarkupTag& aLinkTag);
@@ -820,6 +841,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   std::unique_ptr<TpsMouseScrollManager> FMouseScrollManager;
   vcl::TCursor FSavedCursor = vcl::crIBeam;
   vcl::TCursor FLinkHoverCursor = vcl::crIBeam;
+  std::unique_ptr<TpsMarkupTag> FTextClickLink;
+  vcl::TShiftState FTextClickShift;
   vcl::TBorderStyle FBorderStyle = vcl::bsSingle;
   vcl::TPopupMenu* FLinkPopupMenu = nullptr;   // owned by the form
   vcl::TPopupMenu* FTablePopupMenu = nullptr;  // owned by the form

@@ -31,6 +31,18 @@ Integer KeyShiftBits(vcl::TShiftState aShift) {
   return bits;
 }
 
+vcl::TShiftState ShiftStateOf(Integer aBits) {
+  vcl::TShiftState shift;
+  if (aBits & htmlview::ssShiftBit) shift.Include(vcl::ssShift);
+  if (aBits & htmlview::ssAltBit) shift.Include(vcl::ssAlt);
+  if (aBits & htmlview::ssCtrlBit) shift.Include(vcl::ssCtrl);
+  if (aBits & htmlview::ssLeftBit) shift.Include(vcl::ssLeft);
+  if (aBits & htmlview::ssRightBit) shift.Include(vcl::ssRight);
+  if (aBits & htmlview::ssMiddleBit) shift.Include(vcl::ssMiddle);
+  if (aBits & htmlview::ssDoubleBit) shift.Include(vcl::ssDouble);
+  return shift;
+}
+
 TKeyShortCut KeyShortCutOf(rtl::Word aKey, vcl::TShiftState aShift) {
   TKeyShortCut s = static_cast<TKeyShortCut>(aKey & 0xFF);
   if (aShift.Contains(vcl::ssShift)) s |= kscShift;
@@ -151,6 +163,14 @@ void TpsHTMLEditBase::WMChar(vcl::TMessage& aMessage) {
 }
 
 // --- Mouse ---
+
+void TpsHTMLEditBase::TextClicked(const htmldoc::TpsHtmlTag* aLinkTag, Integer aShift) {
+  // Kept until the next click: a handler may look at them later in its
+  // own update round.
+  FTextClickLink = aLinkTag ? std::make_unique<TpsMarkupTag>(*aLinkTag) : nullptr;
+  FTextClickShift = ShiftStateOf(aShift);
+  DoTextClicked();
+}
 
 void TpsHTMLEditBase::MouseDown(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) {
   vcl::TScrollingWinControl::MouseDown(aButton, aShift, aX, aY);

@@ -374,7 +374,40 @@ void TpsHTMLEditBase::ImportText(const AnsiString& aText, bool aOnePerLine) {
   AnsiString html;
   TpsPlaintextImporter::Import(aText, aOnePerLine, html);
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
-  LoadFromString(html, true, true);
+  if (!FDocument || !RootWindow()) {
+    // No page yet: the text is the first one.
+    LoadFromString(html, true, true);
+    ProcessPendingUpdates();
+    return;
+  }
+  if (FReadOnly) return;
+  // The text replaces the page's body as one edit the user can take back:
+  // a load would have emptied the undo list (and the head with the title
+  // and meta tags, which no undo step holds) and counted as no change.
+  // Text of blanks and line ends alone shows nothing: an empty paragraph,
+  // not one of non-breaking spaces.
+  AnsiString imported = "<p></p>";
+  if (aText.find_first_not_of(" \t\r\n") != AnsiString::npos) TpsHtmlImporter().Import(html, true, imported);
+  TpsCharacterEncoding encoding(Charset);
+  std::unique_ptr<TpsDataChunk> parsed = ParseString(imported, encoding);
+  // The body as a load finds it, from a page of the text alone.
+  std::unique_ptr<TpsDataChunk> body =
+      htmldoc::TpsDocument(std::move(parsed), FStyleSheet.get(), FDocumentEvents, encoding).ExtractBody();
+  PrepareLoadedList(*body);
+  if (!body->First()) body = ParseString("<p></p>", encoding);
+  FCommandSnapshotCount = -1;
+  SaveUndoState();
+  FCommandSnapshotCount = FUndoList.Count();
+  RequestImages();
+  Relayout(true, true, std::move(body));
+  FCommandSnapshotCount = -1;
+  // The caret to the first text line, as after a load.
+  TpsMessage place(htmlview::mrCommand, htmlview::psmPlaceInitialCursor, nullptr);
+  place.AutoFree = false;
+  FWindowManager->BroadcastMessage(place);
+  ProcessMessages();
+  UpdateCaretPosition();
+  NotifyCursorMoved();
   ProcessPendingUpdates();
 }
 

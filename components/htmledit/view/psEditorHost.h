@@ -224,8 +224,9 @@ class IpsEditorHost {
                            bool aSecondEmpty, AnsiString& ioMergedClass) {}
   // OnTextDoubleClicked; true when a handler ran and left oHandled set.
   virtual bool TextDoubleClicked() { return false; }
-  // OnTextClicked.
-  virtual void TextClicked() {}
+  // OnTextClicked: aLinkTag is the link whose text lies under the pointer
+  // (null: none), aShift the click's shift bits (ssCtrlBit...).
+  virtual void TextClicked(const htmldoc::TpsHtmlTag* aLinkTag, Integer aShift) {}
   // The link menu at a point of the client.
   virtual void PopupLinkMenu(const TpsPoint& aClientPoint) {}
   // The cursor over a link.

@@ -226,6 +226,22 @@ bool TpsTextNode::IsLinkAtX(Integer aX) {
   return same && copy->FindEnclosingTag(htmldoc::TAG_A, htmldoc::ttOpening, same, false);
 }
 
+std::unique_ptr<htmldoc::TpsHtmlTag> TpsTextNode::LinkTagUnder(Integer aX) {
+  TpsChunkElement* element = nullptr;
+  for (Integer i = 0; i < FItems.Count() && !element; ++i) {
+    const TpsLineItem& item = FItems.GetItem(i);
+    if (item.Kind == loText && item.Element && aX >= item.X && aX < item.X + item.Width) element = item.Element;
+  }
+  if (!element) return nullptr;
+  // The link may open in an earlier line of the block: the block's list
+  // tells.
+  auto* block = dynamic_cast<TpsDocumentNode*>(GetParent());
+  std::unique_ptr<TpsDataChunk> copy = block ? block->GetChunk(true) : nullptr;
+  TpsChunkElement* same = copy ? copy->FindElementById(element->Id) : nullptr;
+  TpsChunkElement* open = same ? copy->FindEnclosingTag(htmldoc::TAG_A, htmldoc::ttOpening, same, false) : nullptr;
+  return open ? htmldoc::TpsHtmlTag::CreateCopy(*open->Tag) : nullptr;
+}
+
 bool TpsTextNode::PlaceCursorAtX(Integer aX) {
   if (!FLineChunk) return false;
   TpsDataChunk& chunk = *FLineChunk;
@@ -1029,7 +1045,7 @@ void TpsTextNode::HandleMouse(TpsMessage& m) {
           const TpsPoint scroll = editor->ScrollOrigin();
           editor->PopupLinkMenu({p.X - scroll.X, p.Y - scroll.Y});
         } else {
-          editor->TextClicked();
+          editor->TextClicked(LinkTagUnder(m.X).get(), m.Shift);
         }
       }
       m.MarkHandled(this);

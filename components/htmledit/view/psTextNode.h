@@ -80,6 +80,10 @@ class TpsTextNode : public TpsDocumentNode {
   htmldoc::TpsChunkElement* FindCharacterAtX(Integer aX, bool aStrict);
   // The character at aX (strictly) lies inside a link.
   bool IsLinkAtX(Integer aX);
+  // A copy of the opening "a" tag around the character drawn at aX (aX
+  // within its item, relative to the line); null when no character is
+  // drawn there or it lies in no link.
+  std::unique_ptr<htmldoc::TpsHtmlTag> LinkTagUnder(Integer aX);
   Integer PreferredColumn() const { return FPreferredColumn; }
 
  private:

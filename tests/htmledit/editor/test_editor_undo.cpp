@@ -167,3 +167,56 @@ TEST(EditorUndo, RandomEditsUndoAndRedoAsAWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorUndo, ImportedTextReplacesTheBodyAsOneStepAndKeepsTheHead) {
+  EditorOnForm f;
+  f.Editor->LoadFromString(
+      "<html><head><title>Kept title</title><meta name=\"author\" content=\"me\"></head>"
+      "<body><p>old <b>words</b><!-- EDITING POSITION --></p><p>second</p></body></html>",
+      true, false);
+  f.Editor->InsertText("x", false);
+  const std::string typed = f.Body();
+  Integer changes = 0;
+  f.Editor->OnDocumentChanged = [&changes](htmldoc::TObjectPtr) { ++changes; };
+  struct Row {
+    bool onePerLine;
+    const char* body;
+  };
+  for (const Row& row : {Row{true, "<p>first &lt;line&gt;</p><p>next &amp; last</p><p>after blank</p>"},
+                         Row{false, "<p>first &lt;line&gt; next &amp; last</p><p>after blank</p>"}}) {
+    SCOPED_TRACE(row.onePerLine);
+    changes = 0;
+    f.Editor->ImportText("first <line>\r\nnext & last\n\nafter blank\n", row.onePerLine);
+    EXPECT_EQ(f.Body(), row.body);
+    EXPECT_EQ(changes, 1) << "the page changed, once";
+    EXPECT_EQ(f.Editor->Title(), "Kept title");
+    EXPECT_EQ(f.Editor->MetaTags().GetContentByName("author"), "me");
+    // One step takes the whole import back, the typing before it stays.
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), typed);
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), row.body);
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), typed);
+  }
+  // The caret stands at the start of the new text.
+  f.Editor->ImportText("first\nsecond", true);
+  f.Editor->InsertText("^", false);
+  EXPECT_EQ(f.Body(), "<p>^first</p><p>second</p>");
+  f.Editor->Undo();
+  EXPECT_EQ(f.Body(), typed);
+  // Read-only: nothing is imported.
+  f.Editor->SetReadOnly(true);
+  f.Editor->ImportText("refused", true);
+  EXPECT_EQ(f.Body(), typed);
+  // Blank text leaves an empty paragraph, still one step.
+  f.Editor->SetReadOnly(false);
+  f.Editor->ImportText("  \n", true);
+  EXPECT_EQ(f.Body(), "<p>&nbsp;</p>") << "as the editor writes an empty paragraph";
+  f.Editor->Undo();
+  EXPECT_EQ(f.Body(), typed);
+}
+
+}  // namespace
