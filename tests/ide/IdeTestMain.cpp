@@ -4,7 +4,10 @@
 // handler in place while it lives). Each test program has a temporary
 // folder of its own: the program keeps its image staging and preview
 // folders under the system's one, and the shards of this suite run side
-// by side.
+// by side. The application-data folder points into it too for the whole
+// run: the window's settings and the debug log's dump at its end never
+// reach the user's folder, even from a form freed outside a test's own
+// scratch folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +23,9 @@ int main(int argc, char** argv) {
   std::string temp = std::string(base && *base ? base : "/tmp") + "/ide-tests-XXXXXX";
   if (!mkdtemp(temp.data())) return 2;
   setenv("TMPDIR", temp.c_str(), 1);
+  const std::string config = temp + "/config";
+  std::filesystem::create_directories(config);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
   vcl::InitApplication();

@@ -1,5 +1,7 @@
 #include "MainWindowRig.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -34,9 +36,11 @@ Scratch::Scratch() {
     oldConfig_ = old;
   }
   setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
+  ++live_;
 }
 
 Scratch::~Scratch() {
+  --live_;
   if (hadConfig_)
     setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
   else
@@ -80,6 +84,7 @@ void Pump() {
 }
 
 ide::Tfrm_Main* OpenWindow() {
+  EXPECT_TRUE(Scratch::Live()) << "the window opened without a scratch settings folder";
   auto* form = new ide::Tfrm_Main(vcl::Application);
   form->AfterConstruction();
   form->Show();

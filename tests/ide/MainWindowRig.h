@@ -34,8 +34,12 @@ class Scratch {
   std::string SettingsFile() const;
   std::string DebugFile() const;
   std::string Write(const std::string& name, const std::string& bytes) const;
+  // Whether one lives now: the window reads and writes its settings (and
+  // the debug log's dump) only in a scratch folder, never the user's.
+  static bool Live() { return live_ > 0; }
 
  private:
+  static inline int live_ = 0;
   std::string root_;
   std::string oldConfig_;
   bool hadConfig_ = false;
@@ -50,7 +54,9 @@ std::vector<std::string> ListTree(const std::string& folder);
 void Pump();
 
 // The window as the application would make it, but not the application's
-// main form (closing it ends no loop), shown.
+// main form (closing it ends no loop), shown. A Scratch must live around
+// it: a test that forgets one fails instead of touching the user's
+// settings folder.
 ide::Tfrm_Main* OpenWindow();
 // Frees it.
 void CloseAndFree(ide::Tfrm_Main*& form);

@@ -248,6 +248,7 @@ TEST(HelpBinding, AMissingHelpFileIsNamedInAMessage) {
 
 TEST(HelpBinding, TheShippedIndexCoversEveryCommandAndTagKeyword) {
   RecordingHelp recording;
+  Scratch scratch;
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
   // The window binds the index in the program data folder.

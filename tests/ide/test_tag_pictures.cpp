@@ -114,6 +114,7 @@ TEST(TagPictures, ThePin1PictureOnFixedMetricsAndOnARealFont) {
 }
 
 TEST(TagPictures, PaletteAndComboHoldExactlyTheVisibleKinds) {
+  Scratch scratch;
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
   core::TwebServerTagList* tags = form->WebExt()->TagList();
