@@ -20,6 +20,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Sets an environment variable for a scope and puts back what it was (the
+// run may have pointed XDG_CONFIG_HOME away from the real home folder).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      ::setenv(name_, old_.c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // Restores the system's answers after a test replaced them.
 struct HookReset {
   ~HookReset() {
@@ -110,25 +135,22 @@ TEST(SpellUtil, PathMacroFallbacks) {
 }
 
 TEST(SpellUtil, SystemSpecialFolders) {
-  const char* home = std::getenv("HOME");
-  ::setenv("XDG_CONFIG_HOME", "/tmp/spell-config-home", 1);
-  EXPECT_EQ(GetSpecialFolder(CSIDL_APPDATA), "/tmp/spell-config-home");
-  ::setenv("XDG_DOCUMENTS_DIR", "/tmp/spell-docs/", 1);
-  EXPECT_EQ(GetSpecialFolder(CSIDL_PERSONAL), "/tmp/spell-docs");
-  ::unsetenv("XDG_DOCUMENTS_DIR");
-  ::unsetenv("XDG_CONFIG_HOME");
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", "/tmp/spell-config-home");
+    EXPECT_EQ(GetSpecialFolder(CSIDL_APPDATA), "/tmp/spell-config-home");
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", "/tmp/spell-docs/");
+    EXPECT_EQ(GetSpecialFolder(CSIDL_PERSONAL), "/tmp/spell-docs");
+  }
   EXPECT_EQ(GetSpecialFolder(12345), "");
   EXPECT_FALSE(GetLoginUserName().empty());
-  (void)home;
 }
 
 TEST(SpellUtil, DocumentsFolderFromTheUserDirsFile) {
   core_test::ScratchFolder dir("spell-docs");
   core_test::WriteFile(dir.Path() / "user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
-  ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+  ScopedEnv config("XDG_CONFIG_HOME", dir.Path().string());
   const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
   EXPECT_EQ(rtl::DocumentsFolder(), home + "/Papers/");
-  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(SpellUtil, CanCreateFileNeverTouchesAnExistingFile) {
