@@ -17,8 +17,6 @@ namespace memo {
 
 namespace {
 
-constexpr vcl::Cardinal kRunFlags = vcl::DT_EDITCONTROL | vcl::DT_NOPREFIX | vcl::DT_NOCLIP | vcl::DT_SINGLELINE;
-
 vcl::TFontStyles StylesOf(uint8_t bits) {
   vcl::TFontStyles s;
   if (bits & 1) s.Include(vcl::fsBold);
@@ -146,16 +144,18 @@ class TLumCustomMemo::TRowPainter : public ILinePainter {
     c_->Brush()->SetStyle(vcl::bsClear);
     c_->Font()->SetColor(fore);
     c_->Font()->SetStyle(StylesOf(style));
+    // Every glyph starts at its cell, whatever its style or the font's own
+    // fractional advance: the caret, the selection and the mouse count in
+    // cells, and a run drawn at the font's advances would end short of
+    // where the next run's cell begins.
+    AnsiString shown;
     if (IsAscii(text) && text.find('\0') == std::string_view::npos) {
-      c_->DrawText(AnsiString(text), r, kRunFlags);
+      shown.assign(text);
     } else {
-      // Every glyph starts at its cell, whatever font supplies it.
       TCharLine chars(text);
-      for (Integer i = 0; i < chars.Length(); ++i) {
-        TRect cell{r.Left + i * m_.charWidth_, 0, r.Left + (i + 1) * m_.charWidth_, m_.lineHeight_};
-        c_->DrawText(CharShown(chars.At(i)), cell, kRunFlags);
-      }
+      for (Integer i = 0; i < chars.Length(); ++i) shown += CharShown(chars.At(i));
     }
+    c_->TextOutDx(r.Left, r.Top, shown, std::vector<Integer>(static_cast<size_t>(len), m_.charWidth_));
     c_->Brush()->SetStyle(vcl::bsSolid);
     x_ += len * m_.charWidth_;
   }

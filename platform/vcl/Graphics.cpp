@@ -3,7 +3,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QLineF>
+#include <QPen>
 #include <QPolygon>
+#include <QRawFont>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -210,6 +214,10 @@ class QtFontCache {
     TFontPitch pitch = fpDefault;
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
+    // The face's own glyphs, for text placed glyph by glyph; loaded on
+    // first use.
+    QRawFont raw;
+    bool rawLoaded = false;
     TGlyphReach reach;
     bool reachInkMeasured = false;  // the letters' ink is measured on first use
   };
@@ -538,6 +546,85 @@ void TCanvas::TextOut(Integer x, Integer y, const AnsiString& text) {
                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceRightToLeft, s);
     else
       p->drawText(QPoint(0, m.ascent()), s);
+  }
+  penPos_ = {x + width, y};
+  Changed();
+}
+
+void TCanvas::TextOutDx(Integer x, Integer y, const AnsiString& text, const std::vector<Integer>& dx) {
+  RequiredState();
+  Changing();
+  QtFontCache::Entry& cached = QtFontCache::ForUpdate(font_);
+  if (!cached.rawLoaded) {
+    cached.raw = QRawFont::fromFont(cached.font);
+    cached.rawLoaded = true;
+  }
+  const QFontMetrics& m = *cached.metrics;
+  const QString s = QString::fromStdString(text);
+  struct Placed {
+    qsizetype at, length;
+    int left;
+  };
+  std::vector<Placed> chars;
+  int width = 0;
+  for (qsizetype i = 0; i < s.size();) {
+    const qsizetype length = s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+    chars.push_back({i, length, width});
+    const size_t k = chars.size() - 1;
+    width += k < dx.size() ? dx[k] : m.horizontalAdvance(s.mid(i, length));
+    i += length;
+  }
+  {
+    SurfacePainter p(*surface_);
+    p->translate(x, y);
+    if (font_.Orientation() != 0) p->rotate(-font_.Orientation() / 10.0);
+    if (brush_.Style() != bsClear) p->fillRect(QRect(0, 0, width, m.height()), ToQColor(brush_.Color()));
+    const QColor colour = ToQColor(font_.Color());
+    const int baseline = m.ascent();
+    // The face's glyphs go out as one run at their places; a character the
+    // face lacks is drawn alone, where the desktop's fallback finds it.
+    QFont alone = cached.font;
+    alone.setUnderline(false);
+    alone.setStrikeOut(false);
+    p->setFont(alone);
+    p->setPen(colour);
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (const Placed& c : chars) {
+      const QString one = s.mid(c.at, c.length);
+      const char32_t code = c.length == 2 ? QChar::surrogateToUcs4(s[c.at], s[c.at + 1]) : s[c.at].unicode();
+      if (code == U' ') continue;
+      if (cached.raw.isValid() && cached.raw.supportsCharacter(code)) {
+        const QList<quint32> g = cached.raw.glyphIndexesForString(one);
+        if (g.size() == 1 && g[0] != 0) {
+          indexes.append(g[0]);
+          positions.append(QPointF(c.left, baseline));
+          continue;
+        }
+      }
+      p->drawText(QPoint(c.left, baseline), one);
+    }
+    if (!indexes.isEmpty()) {
+      QGlyphRun run;
+      run.setRawFont(cached.raw);
+      run.setGlyphIndexes(indexes);
+      run.setPositions(positions);
+      p->drawGlyphRun(QPointF(0, 0), run);
+    }
+    // The lines lie where Qt puts them under its own text: the underline
+    // a whole pixel below its offset but within the descent, the stroke a
+    // third of the ascent up.
+    if (font_.Style().Contains(fsUnderline) || font_.Style().Contains(fsStrikeOut)) {
+      const QFontMetricsF f(cached.font);
+      p->setPen(QPen(colour, f.lineWidth(), Qt::SolidLine, Qt::FlatCap));
+      if (font_.Style().Contains(fsUnderline)) {
+        double at = std::ceil(f.underlinePos()) + 0.5;
+        if (f.underlinePos() <= f.descent()) at = std::min(at, f.descent() - 0.5);
+        p->drawLine(QLineF(0, baseline + at, width, baseline + at));
+      }
+      if (font_.Style().Contains(fsStrikeOut))
+        p->drawLine(QLineF(0, baseline - f.ascent() / 3, width, baseline - f.ascent() / 3));
+    }
   }
   penPos_ = {x + width, y};
   Changed();

@@ -301,6 +301,15 @@ class TCanvas : public TPersistent {
   // brush is clear.
   virtual void TextRect(const TRect& r, Integer x, Integer y, const AnsiString& text);
   virtual TSize TextExtent(const AnsiString& text);
+  // Text whose characters stand where the caller puts them, as ExtTextOut
+  // with its advance list places them: character i (a code point of the
+  // UTF-8 text) starts at x plus dx[0] + .. + dx[i - 1], whatever the
+  // font's own advances are; characters without an entry take their own
+  // advance. A grid of cells stays a grid whatever the font's fractions or
+  // style. The cell is filled on the brush colour unless the brush is
+  // clear, underline and strike-out run the whole width, and the pen
+  // position moves to the end.
+  virtual void TextOutDx(Integer x, Integer y, const AnsiString& text, const std::vector<Integer>& dx);
   // UTF-16 text. Every character (a surrogate pair is one) stands at the
   // integer advance measured for it alone, plus the character extra, with
   // no kerning or ligatures between characters, so the text covers exactly

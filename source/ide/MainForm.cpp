@@ -1,5 +1,8 @@
 #include "ide/MainForm.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "controls/LumGlowButton.h"
 #include "controls/LumMenus.h"
 #include "controls/ToolPanels.h"
@@ -159,6 +162,7 @@ void Tfrm_Main::BuildComponents() {
 
   HTMLStyler = new memo::TLumHTMLMemoStyler(this);
   HTMLStyler->SetName("HTMLStyler");
+  SetUpHTMLStyler();
   BuildSourceView(ts_Body, re_body, BodyMemoSrc, "re_body", "BodyMemoSrc");
   BuildSourceView(ts_HTML, re_HTML, HTMLMemoSrc, "re_HTML", "HTMLMemoSrc");
   BuildSourceView(ts_Stylesheet, re_stylesheet, stylememoSrc, "re_stylesheet", "stylememoSrc");
@@ -230,6 +234,39 @@ void Tfrm_Main::BuildComponents() {
   BindProjectCommands();
   BindPrintCommands();
   BindEditorEvents();
+}
+
+// The styler as the form stores it. Its element styles are handed over as
+// one collection, as reading them from a form does: the defaults go, and
+// the styler keeps these when the form has loaded (a form storing none
+// would leave it without any).
+void Tfrm_Main::SetUpHTMLStyler() {
+  HTMLStyler->CommentStyle()->TextColor = vcl::clTeal;
+  HTMLStyler->CommentStyle()->BkColor = vcl::clWhite;
+  HTMLStyler->CommentStyle()->Style = {vcl::fsBold};
+  memo::TElementStyles* defaults = HTMLStyler->AllStyles();
+  memo::TElementStyles stored(nullptr);
+  const vcl::TColor colours[] = {vcl::clNavy, vcl::clOlive, vcl::clRed, vcl::clPurple, vcl::clBlue, vcl::clTeal};
+  for (Integer i = 0; i < defaults->Count() && i < 6; ++i) {
+    memo::TElementStyle* e = stored.Add();
+    e->Assign(defaults->Items(i));
+    std::vector<AnsiString> keys;
+    for (Integer k = 0; k < e->KeyWords()->Count(); ++k) keys.push_back(rtl::LowerCase(e->KeyWords()->Get(k)));
+    std::sort(keys.begin(), keys.end());
+    e->KeyWords()->Clear();
+    for (const AnsiString& k : keys) e->KeyWords()->Add(k);
+    e->Font()->SetName("Arial");
+    e->Font()->SetHeight(-11);
+    e->Font()->SetColor(colours[i]);
+    e->SetBGColor(vcl::clWhite);
+  }
+  memo::TElementStyle* plain = stored.Add();
+  plain->SetStyleType(memo::stBracket);
+  plain->Font()->SetName("Courier New");
+  plain->Font()->SetHeight(-11);
+  plain->Font()->SetColor(vcl::clBlack);
+  plain->SetBGColor(vcl::clWhite);
+  HTMLStyler->SetAllStyles(stored);
 }
 
 void Tfrm_Main::BuildSourceView(vcl::TTabSheet* sheet, memo::TLumMemo*& memo, memo::TLumMemoSource*& source,

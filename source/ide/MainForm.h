@@ -585,6 +585,7 @@ class Tfrm_Main : public vcl::TForm {
 
  private:
   void BuildComponents();
+  void SetUpHTMLStyler();
   void BuildSourceView(vcl::TTabSheet* sheet, memo::TLumMemo*& memo, memo::TLumMemoSource*& source,
                        const char* memoName, const char* sourceName);
   void BuildActions();

@@ -314,7 +314,9 @@ TEST(MemoFolding, InputAroundCollapsedRegions) {
         if (x >= caretX - 2 && x <= caretX + 2) continue;
         const QRgb p = shot.pixel(x, y);
         if (qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60) ++dark;
-        if (qRed(p) == 0x80 && qGreen(p) == 0x80 && qBlue(p) == 0x80) ++gray;
+        // Gray ink: the colour itself or its smoothed edges (black text's
+        // edges reach below 0x80).
+        if (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 0x80 && qRed(p) < 0xC0) ++gray;
       }
     EXPECT_GT(gray, 10);
     EXPECT_EQ(dark, 0);

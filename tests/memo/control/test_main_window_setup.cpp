@@ -3,12 +3,16 @@
 // pages of the Apache manual in and out through the sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "../../testkit/SourceViewShots.h"
 #include "../MemoCorpus.h"
 #include "MemoTestSupport.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSettings.h"
 #include "memo/LumMemoSource.h"
 #include "memo/LumMemoStyler.h"
+#include "rtl/Strings.h"
 
 using namespace memotest;
 
@@ -29,6 +33,36 @@ std::string Normalised(const std::string& page) {
   return out;
 }
 
+// The styler as the main window's form stores it: comments teal and bold,
+// the three keyword groups in lower case and sorted, the items in Arial
+// -11 on white, and a seventh bracket item without brackets. Handed over as
+// one collection, as reading a form does, so loading keeps it.
+void SetUpAsTheForm(TLumHTMLMemoStyler* styler) {
+  styler->CommentStyle()->TextColor = vcl::clTeal;
+  styler->CommentStyle()->BkColor = vcl::clWhite;
+  styler->CommentStyle()->Style = {vcl::fsBold};
+  TElementStyles stored(nullptr);
+  const vcl::TColor colours[] = {vcl::clNavy, vcl::clOlive, vcl::clRed, vcl::clPurple, vcl::clBlue, vcl::clTeal};
+  for (Integer i = 0; i < 6; ++i) {
+    TElementStyle* e = stored.Add();
+    e->Assign(styler->AllStyles()->Items(i));
+    std::vector<AnsiString> keys;
+    for (Integer k = 0; k < e->KeyWords()->Count(); ++k) keys.push_back(rtl::LowerCase(e->KeyWords()->Get(k)));
+    std::sort(keys.begin(), keys.end());
+    e->KeyWords()->Clear();
+    for (const AnsiString& k : keys) e->KeyWords()->Add(k);
+    e->Font()->SetName("Arial");
+    e->Font()->SetHeight(-11);
+    e->Font()->SetColor(colours[i]);
+    e->SetBGColor(vcl::clWhite);
+  }
+  TElementStyle* plain = stored.Add();
+  plain->SetStyleType(stBracket);
+  plain->Font()->SetHeight(-11);
+  plain->SetBGColor(vcl::clWhite);
+  styler->SetAllStyles(stored);
+}
+
 struct MainWindowViews {
   MainWindowViews() {
     form = new vcl::TForm(vcl::Application, 0);
@@ -36,6 +70,7 @@ struct MainWindowViews {
     form->SetClientHeight(260);
     form->BeginLoad();
     styler = new TLumHTMLMemoStyler(form);
+    SetUpAsTheForm(styler);
     const char* names[] = {"BodyMemoSrc", "HTMLMemoSrc", "stylememoSrc"};
     for (int i = 0; i < 3; ++i) {
       sources[i] = new TLumMemoSource(form);
@@ -143,6 +178,44 @@ TEST(MemoMainWindow, ThreeViewsOnTheirSourcesWithOneStyler) {
 
   QImage views = w.form->WindowWidget()->grab().toImage();
   SaveShot(views, "memo_main_window_views.png");
+
+  // Every token class in its colour, read from the views' pixels: the
+  // loaded form kept its seven element styles.
+  ASSERT_EQ(w.styler->AllStyles()->Count(), 7);
+  for (TLumMemo* m : w.memos) m->SetHiddenCaret(true);  // the caret's bar is no token's ink
+  struct Token {
+    int view;
+    const char* find;  // where the token is
+    int skip, length;  // the token's characters within it
+    vcl::TColor colour;
+  };
+  const Token tokens[] = {
+      {0, "<body id=", 1, 4, vcl::clNavy},          // a tag name
+      {0, "<body id=", 6, 2, vcl::clOlive},         // a table keyword
+      {0, "<a href=", 1, 1, vcl::clRed},            // a link keyword
+      {0, "\"manual-page\"", 1, 11, vcl::clBlue},  // a value in double quotes
+      {0, "<body id=", 0, 1, vcl::clTeal},          // a symbol
+      {0, "\"><div", 2, 1, vcl::clTeal},            // a symbol
+      {1, "<!-- edited -->", 5, 6, vcl::clTeal},    // a comment
+  };
+  for (const Token& t : tokens) {
+    SCOPED_TRACE(t.find);
+    TLumMemo* m = w.memos[t.view];
+    testkit::TTextAt at = testkit::FindInView(m, t.find);
+    ASSERT_GE(at.Line, 0);
+    ASSERT_LT(at.Line - m->TopLine(), m->GetVisibleExtent(1));
+    at.Column += t.skip;
+    const QImage shot = Grab(m);
+    EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 3 * t.length);
+    EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clBlack), 0);
+  }
+  // Every character of every visible row stands in its cell: a run drawn
+  // at the font's own advances ended short of the next run's cell.
+  for (int i = 0; i < 3; ++i) {
+    const QImage shot = Grab(w.memos[i]);
+    for (int line = w.memos[i]->TopLine(); line < w.memos[i]->TopLine() + w.memos[i]->GetVisibleExtent(1); ++line)
+      EXPECT_EQ(testkit::PixelsOutOfCell(shot, w.memos[i], line), 0) << "view " << i << " line " << line;
+  }
 
   // The styler removed: every view shows plain colours, as a memo without
   // any styler shows the same text.

@@ -232,3 +232,54 @@ TEST(DrawText, FakeMetricsLayoutInPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bitmap's pixels as a row-major list, for whole-picture comparisons.
+std::vector<TColor> PixelsOf(TBitmap* b) {
+  std::vector<TColor> out;
+  for (Integer y = 0; y < b->Height(); ++y)
+    for (Integer x = 0; x < b->Width(); ++x) out.push_back(b->Canvas()->Pixels(x, y));
+  return out;
+}
+
+}  // namespace
+
+// Characters placed by an advance list stand exactly where each would
+// stand drawn alone at its place, whatever the font's own (fractional)
+// advance; characters past the list take their own advance; an underline
+// runs unbroken under the whole width.
+TEST(DrawText, RealFontTextOutDxPlacesEveryCharacter) {
+  for (const char* face : {"FixedSys", "Arial"}) {
+    SCOPED_TRACE(face);
+    auto placed = Page();
+    auto alone = Page();
+    for (TBitmap* b : {placed.get(), alone.get()}) {
+      b->Canvas()->Font()->SetName(face);
+      b->Canvas()->Font()->SetStyle({fsBold});
+    }
+    const AnsiString text = "logo.png W";
+    const std::vector<Integer> dx(text.size() - 1, 11);  // the last character has none
+    placed->Canvas()->TextOutDx(7, 20, text, dx);
+    for (size_t i = 0; i < text.size(); ++i)
+      alone->Canvas()->TextOut(7 + 11 * static_cast<Integer>(i), 20, AnsiString(1, text[i]));
+    EXPECT_EQ(PixelsOf(placed.get()), PixelsOf(alone.get()));
+    const Integer own = placed->Canvas()->TextWidth("W");
+    EXPECT_EQ(placed->Canvas()->PenPos().X, 7 + 11 * static_cast<Integer>(dx.size()) + own);
+
+    auto underlined = Page();
+    TCanvas* c = underlined->Canvas();
+    c->Font()->SetName(face);
+    c->Font()->SetStyle({fsUnderline});
+    c->TextOutDx(7, 20, "a b", {13, 13, 13});
+    int fullRows = 0;
+    for (Integer y = 20; y < 20 + c->GetTextMetrics().Height; ++y) {
+      bool full = true;
+      for (Integer x = 7; x < 7 + 39 && full; ++x) full = c->Pixels(x, y) != clWhite;
+      fullRows += full ? 1 : 0;
+    }
+    EXPECT_GE(fullRows, 1) << "the line runs under the blank and between the cells";
+    EXPECT_EQ(Ink(underlined.get()).Left, 7);
+    EXPECT_EQ(Ink(underlined.get()).Right, 7 + 39);
+  }
+}
