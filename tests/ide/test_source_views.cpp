@@ -10,10 +10,13 @@
 
 #include "MainWindowRig.h"
 #include "memo/LumMemo.h"
+#include "memo/LumMemoSettings.h"
 #include "memo/LumMemoSource.h"
+#include "memo/LumMemoStyler.h"
 #include "rtl/Strings.h"
 #include "vcl/ListView.h"
 #include "../testkit/ModulePages.h"
+#include "../testkit/SourceViewShots.h"
 
 using namespace idetest;
 
@@ -156,6 +159,115 @@ TEST(SourceViews, TheWindowOnTheSamplePage) {
     EXPECT_GT(image.width(), 800);
   }
   EXPECT_FALSE(form->Modified());
+}
+
+// The three source views of the sample page as the window shows them:
+// every token class in the main window's styler's colour, read from the
+// grab's pixels inside known tokens, and every character of every shown
+// row in the cell the caret and the mouse give it (no blank inside
+// "logo.png" or before "32" where the file has none).
+TEST(SourceViews, TheSamplePageInItsColoursWithEveryCharacterInItsCell) {
+  Scratch scratch;
+  CopySampleIndex(scratch);
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "sample.PJT");
+  form->SetBounds(0, 0, 1100, 760);
+  form->OpenPage(scratch.Project() + "index.htm");
+
+  // The styler as the form gives it, on the three views and their sources.
+  memo::TLumHTMLMemoStyler* styler = form->HTMLStyler;
+  EXPECT_EQ(styler->CommentStyle()->TextColor, vcl::clTeal);
+  EXPECT_EQ(styler->CommentStyle()->BkColor, vcl::clWhite);
+  EXPECT_TRUE(styler->CommentStyle()->Style == vcl::TFontStyles{vcl::fsBold});
+  ASSERT_EQ(styler->AllStyles()->Count(), 7);
+  const struct {
+    const char* info;
+    memo::TStyleType type;
+    vcl::TColor colour;
+    const char* font;
+    Integer keywords;
+  } items[] = {{"HTML Standard Default", memo::stKeyword, vcl::clNavy, "Arial", 107},
+               {"HTML Table Keywords", memo::stKeyword, vcl::clOlive, "Arial", 10},
+               {"HTML Link Keywords", memo::stKeyword, vcl::clRed, "Arial", 2},
+               {"Simple Bracket", memo::stBracket, vcl::clPurple, "Arial", 0},
+               {"Double Bracket", memo::stBracket, vcl::clBlue, "Arial", 0},
+               {"Symbols Delimiters", memo::stSymbol, vcl::clTeal, "Arial", 0},
+               {"", memo::stBracket, vcl::clBlack, "Courier New", 0}};
+  for (Integer i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    memo::TElementStyle* e = styler->AllStyles()->Items(i);
+    EXPECT_EQ(e->Info(), items[i].info);
+    EXPECT_EQ(e->StyleType(), items[i].type);
+    EXPECT_EQ(e->Font()->Color(), items[i].colour);
+    EXPECT_EQ(e->Font()->Name(), items[i].font);
+    EXPECT_EQ(e->Font()->Height(), -11);
+    EXPECT_EQ(e->BGColor(), vcl::clWhite);
+    ASSERT_EQ(e->KeyWords()->Count(), items[i].keywords);
+    for (Integer k = 0; k < e->KeyWords()->Count(); ++k) {
+      EXPECT_EQ(e->KeyWords()->Get(k), rtl::LowerCase(e->KeyWords()->Get(k)));
+      if (k > 0) EXPECT_LT(e->KeyWords()->Get(k - 1), e->KeyWords()->Get(k));
+    }
+  }
+  EXPECT_EQ(styler->AllStyles()->Items(3)->BracketStart(), '\'');
+  EXPECT_EQ(styler->AllStyles()->Items(4)->BracketEnd(), '"');
+  EXPECT_EQ(styler->AllStyles()->Items(6)->BracketStart(), 0);
+  for (memo::TLumMemoSource* source : {form->BodyMemoSrc, form->HTMLMemoSrc, form->stylememoSrc})
+    EXPECT_EQ(source->SyntaxStyler(), styler);
+  for (memo::TLumMemo* m : {form->re_body, form->re_HTML, form->re_stylesheet})
+    EXPECT_EQ(m->SyntaxStyles(), styler);
+
+  struct Token {
+    const char* find;  // where the token is
+    int skip, length;  // the token's characters within it
+    vcl::TColor colour;
+  };
+  struct View {
+    vcl::TTabSheet* sheet;
+    memo::TLumMemo* memo;
+    const char* name;
+    std::vector<Token> tokens;
+  };
+  const std::vector<Token> page = {
+      {"<img src=", 1, 3, vcl::clNavy},              // a tag name
+      {"\"logo.png\"", 1, 8, vcl::clBlue},          // a value in double quotes
+      {"<!--(READ ID)-->", 4, 11, vcl::clTeal},     // a comment
+      {"<img src=", 0, 1, vcl::clTeal},              // a symbol
+      {" width=", 1, 5, vcl::clOlive},               // a table keyword
+  };
+  std::vector<Token> whole = page;
+  whole.push_back({"<title>", 1, 5, vcl::clNavy});
+  whole.push_back({" href=", 1, 4, vcl::clRed});  // a link keyword
+  const std::vector<View> views = {
+      {form->ts_Body, form->re_body, "body", page},
+      {form->ts_HTML, form->re_HTML, "html", whole},
+      {form->ts_Stylesheet, form->re_stylesheet, "stylesheet", {{".header", 0, 1, vcl::clTeal}}},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    ClickTab(form, v.sheet);
+    v.memo->SetHiddenCaret(true);  // the caret's bar is no token's ink
+    Pump();
+    const QImage shot = Grab(v.memo);
+    shot.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/ide_source_view_" + v.name + ".png"));
+    for (const Token& t : v.tokens) {
+      SCOPED_TRACE(t.find);
+      testkit::TTextAt at = testkit::FindInView(v.memo, t.find);
+      ASSERT_GE(at.Line, 0) << ViewText(v.sheet == form->ts_Body ? form->BodyMemoSrc : form->HTMLMemoSrc);
+      v.memo->SetTopLine(std::max(0, at.Line - 2));
+      v.memo->SetLeftCol(std::max(0, at.Column - 4));
+      Pump();
+      at.Column += t.skip;
+      const QImage token = Grab(v.memo);
+      EXPECT_GE(testkit::PixelsOfColour(token, v.memo, at, t.length, t.colour), 3 * t.length);
+      EXPECT_EQ(testkit::PixelsOfColour(token, v.memo, at, t.length, vcl::clBlack), 0);
+    }
+    v.memo->SetTopLine(0);
+    v.memo->SetLeftCol(0);
+    const QImage rows = Grab(v.memo);
+    for (Integer line = 0; line < std::min(v.memo->TextStore()->Count(), v.memo->GetVisibleExtent(1)); ++line)
+      EXPECT_EQ(testkit::PixelsOutOfCell(rows, v.memo, line), 0) << "line " << line;
+  }
 }
 
 TEST(SourceViews, FiveWindowsMadeAndFreed) {
