@@ -138,6 +138,9 @@ inline int PixelsOutOfCell(const QImage& grab, memo::TLumCustomMemo* m, int line
     }
   }
   const int right = std::min(width, (column - m->LeftCol()) * cw);
+  // The right margin's line is laid over the text; its two columns are no
+  // glyph's.
+  const int margin = m->RightMargin() > 0 && m->ShowRightMargin() ? (m->RightMargin() - m->LeftCol()) * cw : -10;
   QImage drawn(width, m->LineHeight(), QImage::Format_RGB32);
   for (int y = 0; y < m->LineHeight(); ++y)
     for (int x = 0; x < width; ++x) {
@@ -148,7 +151,7 @@ inline int PixelsOutOfCell(const QImage& grab, memo::TLumCustomMemo* m, int line
   int off = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < right; ++x) {
-      if (y >= rowsOf[static_cast<size_t>(x)]) continue;
+      if (y >= rowsOf[static_cast<size_t>(x)] || x == margin || x == margin + 1) continue;
       const QRgb a = grab.pixel(text.Left + x, cell.Top + y), b = drawn.pixel(x, y);
       const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
       if (d > 24) ++off;
