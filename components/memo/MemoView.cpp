@@ -81,12 +81,17 @@ void TLumCustomMemo::SetGutterHeight() { gutter_->Height = TextRect().Height(); 
 
 void TLumCustomMemo::MakeCaretVisible() {
   bool changed = false;
-  if (caretX_ < leftCol_) {
+  // A view squeezed until it shows no whole column (or row), as a panel
+  // sliding over it leaves it for a moment, has nowhere to show the caret:
+  // scrolling towards it would leave the view scrolled when its size comes
+  // back.
+  const bool columns = GetVisibleExtent(0) > 0, rows = GetVisibleExtent(1) > 0;
+  if (columns && caretX_ < leftCol_) {
     leftCol_ = std::max(0, caretX_ - 2);
     changed = true;
   }
   Integer lastColumn = GetVisibleExtent(2);
-  if (caretX_ > lastColumn) {
+  if (columns && caretX_ > lastColumn) {
     if (!HasHorz(scrollBars_) && scrollMode_ == smStrict) {
       SetCaretX(lastColumn);
     } else {
@@ -94,12 +99,12 @@ void TLumCustomMemo::MakeCaretVisible() {
       changed = true;
     }
   }
-  if (caretY_ < topLine_) {
+  if (rows && caretY_ < topLine_) {
     topLine_ = caretY_;
     changed = true;
   }
   Integer lastLine = GetVisibleExtent(3);
-  if (caretY_ > lastLine) {
+  if (rows && caretY_ > lastLine) {
     if (!HasVert(scrollBars_) && scrollMode_ == smStrict) {
       SetCaretLine(lastLine);
     } else {
@@ -107,21 +112,37 @@ void TLumCustomMemo::MakeCaretVisible() {
       changed = true;
     }
   }
-  if (changed) Invalidate();
+  if (!changed) return;
+  // The thumbs go with the view (their change handlers keep it within what
+  // the bars reach); a resize or an edit comes here after the bars were
+  // laid out.
+  if (HasHorz(scrollBars_) && hScroll_->Visible() && hScroll_->Position() != leftCol_) hScroll_->SetPosition(leftCol_);
+  const Integer row = RealToVisible(topLine_);
+  if (HasVert(scrollBars_) && vScroll_->Visible() && vScroll_->Position() != row) vScroll_->SetPosition(row);
+  Invalidate();
 }
 
 void TLumCustomMemo::ScrollBy(vcl::TScrollBarKind kind, Integer delta) {
+  // A bar's thumb reaches its maximum less a page: the view stops where
+  // the last line stands at its bottom, as dragging the thumb leaves it,
+  // and the thumb follows the view.
+  auto lastStart = [](vcl::TScrollBar* bar) {
+    return bar->PageSize() > 0 ? std::max(bar->Max() - bar->PageSize() + 1, 0) : bar->Max();
+  };
   if (kind == vcl::sbVertical) {
     Integer row = RealToVisible(topLine_) + delta;
-    row = std::max(0, std::min(row, vScroll_->Max()));
+    row = std::max(0, std::min(row, lastStart(vScroll_)));
     Integer newTop = VisibleToReal(row);
     if (newTop == topLine_) return;
     InvalidateTokenStates(std::min(topLine_, newTop), std::max(topLine_, newTop));
     topLine_ = newTop;
+    // The bar's change handler reports the new first line.
+    if (vScroll_->Visible()) vScroll_->SetPosition(row);
   } else {
     Integer newLeft = std::max(0, std::min(leftCol_ + delta, hScroll_->Max()));
     if (newLeft == leftCol_) return;
     leftCol_ = newLeft;
+    if (hScroll_->Visible()) hScroll_->SetPosition(newLeft);
   }
   Invalidate();
   ShowCaretAt(leftCol_ <= caretX_);

@@ -401,3 +401,83 @@ TEST(MemoInput, DroppedFilesLoadUnlessTheHandlerTakesThem) {
   EXPECT_STREQ(name, "qu");
   EXPECT_EQ(vcl::DragQueryFile(&two, 2, name, sizeof name), 0u);
 }
+
+// With both scroll bars, as the main window's views have them: the pages
+// stop where the last line stands at the bottom of the view, and the bars
+// show the first visible line and column after every key.
+TEST(MemoInput, PagesStopAtTheLastLineAndTheBarsFollow) {
+  InputMemo f;
+  f.memo->SetScrollBars(vcl::ssBoth);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 45; ++i) lines.push_back("line " + std::to_string(i) + std::string(i == 7 ? 120 : 10, 'x'));
+  memotest::SetText(f.memo, lines);
+  f.memo->SetCaret(0, 0);
+  vcl::Application->ProcessMessages();
+  vcl::TScrollBar* v = f.memo->VertScrollBar();
+  vcl::TScrollBar* h = f.memo->HorzScrollBar();
+  ASSERT_TRUE(v->Visible());
+  ASSERT_TRUE(h->Visible());
+  const Integer rows = f.memo->GetVisibleExtent(1);
+  const Integer lastTop = 45 - rows;
+  for (int i = 0; i < 6; ++i) {
+    f.Key(Qt::Key_PageDown);
+    SCOPED_TRACE(i);
+    EXPECT_LE(f.memo->TopLine(), lastTop);
+    EXPECT_EQ(v->Position(), f.memo->TopLine());
+  }
+  EXPECT_EQ(f.memo->TopLine(), lastTop);
+  EXPECT_EQ(f.memo->CaretY(), 44);
+  EXPECT_EQ(f.memo->GetVisibleExtent(3), 44) << "the last line at the bottom, no blank page";
+  f.Key(Qt::Key_PageUp);
+  EXPECT_EQ(v->Position(), f.memo->TopLine());
+  // Sideways: the bar follows the caret's column, and back to column 0.
+  f.memo->SetCaret(0, 7);
+  f.Key(Qt::Key_End);
+  EXPECT_GT(f.memo->LeftCol(), 0);
+  EXPECT_EQ(h->Position(), f.memo->LeftCol());
+  f.Key(Qt::Key_Home);
+  EXPECT_EQ(f.memo->LeftCol(), 0);
+  EXPECT_EQ(h->Position(), 0);
+}
+
+// A side panel sliding over the view squeezes it to a few pixels and gives
+// it its width back: with the caret in view at every width it could show,
+// the view is not left scrolled sideways or down.
+TEST(MemoInput, SqueezedToNothingAndBackTheViewStaysWhereItWas) {
+  InputMemo f;
+  f.memo->SetScrollBars(vcl::ssBoth);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 45; ++i) lines.push_back("line " + std::to_string(i) + std::string(60, 'x'));
+  memotest::SetText(f.memo, lines);
+  f.memo->SetCaret(0, 0);
+  vcl::Application->ProcessMessages();
+  const Integer width = f.memo->Width(), height = f.memo->Height();
+  for (Integer w : {200, 90, 40, 12, 3, 0, 3, 40, 200, width}) {
+    f.memo->SetBounds(f.memo->Left(), f.memo->Top(), w, height);
+    vcl::Application->ProcessMessages();
+    if (f.memo->HorzScrollBar()->Visible()) EXPECT_EQ(f.memo->HorzScrollBar()->Position(), f.memo->LeftCol()) << w;
+  }
+  EXPECT_EQ(f.memo->LeftCol(), 0);
+  EXPECT_EQ(f.memo->TopLine(), 0);
+  EXPECT_EQ(f.memo->HorzScrollBar()->Position(), 0);
+  for (Integer h : {60, 20, 2, 0, 20, height}) {
+    f.memo->SetBounds(f.memo->Left(), f.memo->Top(), width, h);
+    vcl::Application->ProcessMessages();
+  }
+  EXPECT_EQ(f.memo->LeftCol(), 0);
+  EXPECT_EQ(f.memo->TopLine(), 0);
+  EXPECT_EQ(f.memo->VertScrollBar()->Position(), 0);
+
+  // With the caret far along a line a narrower view scrolls to it, and the
+  // thumb goes with the view at every width.
+  f.memo->SetCaret(50, 3);
+  for (Integer w : {200, 90, 40, 90, 200, width}) {
+    f.memo->SetBounds(f.memo->Left(), f.memo->Top(), w, height);
+    vcl::Application->ProcessMessages();
+    if (w >= 200) {
+      EXPECT_LE(f.memo->LeftCol(), 50) << w;
+      EXPECT_GE(f.memo->GetVisibleExtent(2), 50) << w;
+    }
+    if (f.memo->HorzScrollBar()->Visible()) EXPECT_EQ(f.memo->HorzScrollBar()->Position(), f.memo->LeftCol()) << w;
+  }
+}
