@@ -1,0 +1,162 @@
+// The source views driven as a user drives them: a click on the "BODY"
+// tab, a click into the text, page keys down to the end and back, the
+// side panel slid out over the view and back; after each step the grab
+// shows the tokens in the styler's colours with every character in its
+// cell, and the scroll bars' thumbs where the view is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RealWindowRig.h"
+#include "controls/ToolPanels.h"
+#include "memo/LumMemo.h"
+#include "memo/LumMemoSource.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ScrollBars.h"
+#include "../testkit/SourceViewShots.h"
+
+using namespace idetest;
+
+namespace {
+
+QImage GrabOf(vcl::TWinControl* c) { return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// What the view shows now agrees with its bars and its grab.
+void ExpectViewInOrder(memo::TLumMemo* m, const char* step) {
+  SCOPED_TRACE(step);
+  if (m->VertScrollBar()->Visible()) EXPECT_EQ(m->VertScrollBar()->Position(), m->TopLine());
+  if (m->HorzScrollBar()->Visible()) EXPECT_EQ(m->HorzScrollBar()->Position(), m->LeftCol());
+  const bool hidden = m->HiddenCaret();
+  m->SetHiddenCaret(true);  // the caret's bar is no glyph
+  const QImage shot = GrabOf(m);
+  m->SetHiddenCaret(hidden);
+  const Integer rows = m->GetVisibleExtent(1);
+  for (Integer line = m->TopLine(); line < std::min(m->TextStore()->Count(), m->TopLine() + rows); ++line)
+    EXPECT_EQ(testkit::PixelsOutOfCell(shot, m, line), 0) << "line " << line;
+}
+
+}  // namespace
+
+TEST(RealSourceViews, PagesTheSidePanelAndTheColoursOfTheBodyView) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample("index.htm");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  memo::TLumMemo* m = form->re_body;
+
+  const vcl::TRect tab = form->PageControl->TabRect(form->ts_Body->TabIndex());
+  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ASSERT_EQ(form->PageControl->ActivePage(), form->ts_Body);
+  w.Shot("body");
+
+  // The tokens in their colours, the caret's bar kept out of the grab.
+  m->SetHiddenCaret(true);
+  const QImage shot = GrabOf(m);
+  const struct {
+    const char* find;
+    int skip, length;
+    vcl::TColor colour;
+  } tokens[] = {{"<img src=", 1, 3, vcl::clNavy},
+                {"\"logo.png\"", 1, 8, vcl::clBlue},
+                {"<!--(READ ID)-->", 4, 11, vcl::clTeal},
+                {"<img src=", 0, 1, vcl::clTeal},
+                {" width=", 1, 5, vcl::clOlive}};
+  for (const auto& t : tokens) {
+    SCOPED_TRACE(t.find);
+    testkit::TTextAt at = testkit::FindInView(m, t.find);
+    ASSERT_GE(at.Line, 0);
+    at.Column += t.skip;
+    EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 3 * t.length);
+    EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clBlack), 0);
+  }
+  m->SetHiddenCaret(false);
+  ExpectViewInOrder(m, "shown");
+
+  // A click into the text, then pages down past the end: the last line
+  // stops at the bottom of the view.
+  const vcl::TRect cell = m->CellRect(2, 1);
+  input.Click(m->Widget(), QPoint(cell.Left + 1, (cell.Top + cell.Bottom) / 2));
+  const Integer lines = m->TextStore()->Count(), rows = m->GetVisibleExtent(1);
+  ASSERT_GT(lines, rows) << "the sample's body is longer than the view";
+  for (int i = 0; i < (lines / rows) + 3; ++i) input.Key(Qt::Key_PageDown);
+  w.Shot("paged-down");
+  EXPECT_EQ(m->TopLine(), lines - rows);
+  EXPECT_EQ(m->GetVisibleExtent(3), lines - 1);
+  EXPECT_EQ(m->CaretY(), lines - 1);
+  ExpectViewInOrder(m, "paged down");
+  input.Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(m->TopLine(), 0);
+  ExpectViewInOrder(m, "back at the top");
+
+  // The side panel slid out over the view by a click on its tab, and back
+  // in when the pointer has left it for the text.
+  controls::TLumToolPanelTab* strip = form->ct;
+  controls::TLumToolPanel* panel = form->ProjectManagerTab;
+  ASSERT_NE(strip, nullptr);
+  QPoint onTab(-1, -1);
+  for (int y = 0; y < strip->Height() && onTab.x() < 0; y += 2)
+    if (strip->TabAtPos(strip->Width() / 2, y) >= 0) onTab = QPoint(strip->Width() / 2, y + 6);
+  ASSERT_GE(onTab.x(), 0) << "the left strip shows a tab";
+  ASSERT_EQ(strip->TabAtPos(onTab.x(), onTab.y()), strip->PanelIndex(panel));
+  const Integer leftBefore = m->LeftCol(), topBefore = m->TopLine();
+  input.Click(strip->Widget(), onTab);
+  // Out: the panel stands beside the strip over the view; in: behind it.
+  const auto out = [&] { return panel->Showing() && panel->Left() + panel->Width() > strip->Left() + strip->Width(); };
+  EXPECT_TRUE(input.WaitFor(out));
+  w.Shot("panel-out");
+  input.Move(m->Widget(), QPoint(m->Width() - 60, m->Height() / 2));
+  EXPECT_TRUE(input.WaitFor([&] { return !out(); }, 10000));
+  input.Settle();
+  w.Shot("panel-back");
+  EXPECT_EQ(m->LeftCol(), leftBefore);
+  EXPECT_EQ(m->TopLine(), topBefore);
+  ExpectViewInOrder(m, "after the panel");
+}
+
+// The whole page's first line is wider than the view: End scrolls to its
+// end, Home back to column 0, and the horizontal thumb goes with the view
+// each time, also after the side panel has slid out over it and back.
+TEST(RealSourceViews, TheHorizontalThumbGoesWithTheHtmlView) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample("index.htm");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  memo::TLumMemo* m = form->re_HTML;
+  const vcl::TRect tab = form->PageControl->TabRect(form->ts_HTML->TabIndex());
+  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ASSERT_EQ(form->PageControl->ActivePage(), form->ts_HTML);
+  ASSERT_TRUE(m->HorzScrollBar()->Visible()) << "a line wider than the view";
+  const vcl::TRect cell = m->CellRect(3, 0);
+  input.Click(m->Widget(), QPoint(cell.Left + 1, (cell.Top + cell.Bottom) / 2));
+  w.Shot("html");
+  ExpectViewInOrder(m, "shown");
+
+  input.Key(Qt::Key_End);
+  w.Shot("end");
+  EXPECT_GT(m->LeftCol(), 0);
+  ExpectViewInOrder(m, "at the end of the line");
+  input.Key(Qt::Key_Home);
+  w.Shot("home");
+  EXPECT_EQ(m->LeftCol(), 0);
+  ExpectViewInOrder(m, "back at its start");
+
+  controls::TLumToolPanelTab* strip = form->ct;
+  controls::TLumToolPanel* panel = form->ProjectManagerTab;
+  QPoint onTab(-1, -1);
+  for (int y = 0; y < strip->Height() && onTab.x() < 0; y += 2)
+    if (strip->TabAtPos(strip->Width() / 2, y) >= 0) onTab = QPoint(strip->Width() / 2, y + 6);
+  ASSERT_GE(onTab.x(), 0);
+  const auto out = [&] { return panel->Showing() && panel->Left() + panel->Width() > strip->Left() + strip->Width(); };
+  input.Click(strip->Widget(), onTab);
+  EXPECT_TRUE(input.WaitFor(out));
+  w.Shot("panel-out");
+  input.Move(m->Widget(), QPoint(m->Width() - 60, m->Height() / 2));
+  EXPECT_TRUE(input.WaitFor([&] { return !out(); }, 10000));
+  input.Settle();
+  w.Shot("panel-back");
+  EXPECT_EQ(m->LeftCol(), 0);
+  EXPECT_EQ(m->HorzScrollBar()->Position(), 0);
+  ExpectViewInOrder(m, "after the panel");
+}
