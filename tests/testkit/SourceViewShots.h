@@ -111,6 +111,15 @@ inline int PixelsOutOfCell(const QImage& grab, memo::TLumCustomMemo* m, int line
   c->Brush()->SetColor(m->BkColor());
   c->FillRect({0, 0, width, m->LineHeight()});
   c->Font()->Assign(m->Font());
+  // The selection's characters in its colours (shown while the view has
+  // the focus or keeps it shown).
+  memo::TMemoPos from = m->SelStart(), to = m->SelEnd();
+  if (to.Y < from.Y || (to.Y == from.Y && to.X < from.X)) std::swap(from, to);
+  const bool selection = m->HasSelection() && (!m->HideSelection() || m->Focused());
+  const auto selected = [&](int col) {
+    if (!selection || line < from.Y || line > to.Y) return false;
+    return (line > from.Y || col >= from.X) && (line < to.Y || col < to.X);
+  };
   // Qt underlines each character alone over its own advance; a run's
   // line is compared only down to the baseline.
   const int baseline = c->GetTextMetrics().Ascent;
@@ -130,7 +139,9 @@ inline int PixelsOutOfCell(const QImage& grab, memo::TLumCustomMemo* m, int line
       if (x + cw <= 0 || x >= width) continue;
       if (run.Look.Style & 12)
         for (int k = std::max(x, 0); k < std::min(x + cw, width); ++k) rowsOf[static_cast<size_t>(k)] = baseline + 1;
-      c->Brush()->SetColor(run.Look.BkColor);
+      const bool sel = selected(column);
+      c->Font()->SetColor(sel ? m->SelColor() : run.Look.TextColor);
+      c->Brush()->SetColor(sel ? m->SelBkColor() : run.Look.BkColor);
       c->FillRect({x, 0, x + cw, m->LineHeight()});
       c->Brush()->SetStyle(vcl::bsClear);
       c->TextOut(x, 0, std::string(chars.At(i)));

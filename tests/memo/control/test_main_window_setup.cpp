@@ -217,6 +217,33 @@ TEST(MemoMainWindow, ThreeViewsOnTheirSourcesWithOneStyler) {
       EXPECT_EQ(testkit::PixelsOutOfCell(shot, w.memos[i], line), 0) << "view " << i << " line " << line;
   }
 
+  // A selection covers exactly the cells of its characters, whose glyphs
+  // stand in them in the selection's colours; hit-testing the middle of a
+  // glyph's cell finds that character.
+  {
+    TLumMemo* m = w.memos[0];
+    testkit::TTextAt at = testkit::FindInView(m, "\"manual-page\"");
+    ASSERT_GE(at.Line, 0);
+    m->SetSelection({at.Column + 1, at.Line}, {at.Column + 12, at.Line});
+    const QImage shot = Grab(m);
+    const vcl::TRect first = m->CellRect(at.Column + 1 - m->LeftCol(), at.Line - m->TopLine());
+    const vcl::TRect after = m->CellRect(at.Column + 12 - m->LeftCol(), at.Line - m->TopLine());
+    const int y = first.Top + 1;
+    int left = -1, right = -1;
+    for (int x = 0; x < shot.width(); ++x)
+      if (PixelAt(shot, x, y) == vcl::clNavy) {
+        if (left < 0) left = x;
+        right = x + 1;
+      }
+    EXPECT_EQ(left, first.Left);
+    EXPECT_EQ(right, after.Left);
+    EXPECT_EQ(testkit::PixelsOutOfCell(shot, m, at.Line), 0) << "the selected glyphs in their cells";
+    const TMemoPos hit = m->ClientToLine((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    EXPECT_EQ(hit.X, at.Column + 1);
+    EXPECT_EQ(hit.Y, at.Line);
+    m->SetSelection({0, 0}, {0, 0});
+  }
+
   // The styler removed: every view shows plain colours, as a memo without
   // any styler shows the same text.
   QImage coloured = Grab(w.memos[1]);
