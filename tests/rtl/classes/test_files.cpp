@@ -190,7 +190,7 @@ TEST(Files, MoveAcrossFileSystemsCopiesAndDeletes) {
   // (The build folder itself, not build/bin beside the programs.)
   std::vector<std::unique_ptr<rtl_test::TempDir>> dirs;
   std::vector<dev_t> devices;
-  for (const std::string root : {std::string(TOLVANE_BIN_DIR) + "/..", std::string("/dev/shm"),
+  for (const std::string& root : {std::string(TOLVANE_BIN_DIR) + "/..", std::string("/dev/shm"),
                                  std::string("/var/tmp"), std::string("/tmp")}) {
     auto d = std::make_unique<rtl_test::TempDir>(root);
     struct stat st;
