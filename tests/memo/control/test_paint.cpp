@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../MemoCorpus.h"
+#include "../../testkit/SourceViewShots.h"
 #include "MemoTestSupport.h"
 #include "memo/LumMemoSettings.h"
 #include "memo/LumMemoStyler.h"
@@ -258,6 +259,27 @@ TEST(MemoPaint, ARealPageUnderTheMainWindowsStyler) {
   for (int x = row.Left; x < row.Left + 200 && !teal; ++x)
     for (int y = row.Top; y < row.Bottom && !teal; ++y) teal = PixelAt(img, x, y) == vcl::clTeal;
   EXPECT_TRUE(teal);
+
+  // Every token class in its colour, and every glyph in its cell.
+  f.memo->SetHiddenCaret(true);
+  img = Grab(f.memo);
+  const struct {
+    const char* find;
+    int skip, length;
+    vcl::TColor colour;
+  } tokens[] = {{"<title>", 1, 5, vcl::clNavy},       {"<body id=", 6, 2, vcl::clOlive},
+                {"<link href=", 6, 4, vcl::clRed},     {"\"stylesheet\"", 1, 10, vcl::clBlue},
+                {"<body id=", 0, 1, vcl::clTeal},      {"This file is generated", 0, 4, vcl::clTeal}};
+  for (const auto& t : tokens) {
+    SCOPED_TRACE(t.find);
+    testkit::TTextAt at = testkit::FindInView(f.memo, t.find);
+    ASSERT_GE(at.Line, 0);
+    at.Column += t.skip;
+    EXPECT_GE(testkit::PixelsOfColour(img, f.memo, at, t.length, t.colour), 3 * t.length);
+    EXPECT_EQ(testkit::PixelsOfColour(img, f.memo, at, t.length, vcl::clBlack), 0);
+  }
+  for (Integer line = 0; line < f.memo->GetVisibleExtent(1); ++line)
+    EXPECT_EQ(testkit::PixelsOutOfCell(img, f.memo, line), 0) << "line " << line;
 }
 
 // An edit above the view changes the colours below it at once: a memo
