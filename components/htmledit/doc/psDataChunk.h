@@ -576,6 +576,8 @@ class TpsDataChunk {
                 uint32_t& aEndId) const;
 
   // --- The first tag pair of a code (psDocument.cpp) --------------------------
+  // The first opening tag of the code and the first closing tag after it.
+  bool FindTagPair(Byte aTagCode, TpsChunkElement*& aOpen, TpsChunkElement*& aClose) const;
   bool HasTagPair(Byte aTagCode) const;
   AnsiString GetTagPairText(Byte aTagCode) const;
   bool SetTagPairText(Byte aTagCode, const AnsiString& aText);
@@ -590,8 +592,6 @@ class TpsDataChunk {
   // Characters as the background analysis reads them: UTF-8 (the system
   // code page), a non-breaking space as a space.
   static AnsiString ToSystemCharacters(WideString aText);
-  // The first opening tag of the code and the first closing tag after it.
-  bool FindTagPair(Byte aTagCode, TpsChunkElement*& aOpen, TpsChunkElement*& aClose) const;
 
   TpsChunkElement* FFirst = nullptr;
   TpsChunkElement* FLast = nullptr;

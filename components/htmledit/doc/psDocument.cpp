@@ -9,6 +9,13 @@ namespace htmldoc {
 
 namespace {
 
+// Whether aFirst comes before aSecond in the list.
+bool Precedes(const TpsChunkElement* aFirst, const TpsChunkElement* aSecond) {
+  for (const TpsChunkElement* e = aFirst ? aFirst->Next : nullptr; e; e = e->Next)
+    if (e == aSecond) return true;
+  return false;
+}
+
 const TpsCharacterEncoding& Utf8Encoding() {
   static const TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
   return encoding;
@@ -151,6 +158,20 @@ void TpsDocument::BuildSkeleton() {
     if (!c.FindTagOfCode(TAG_HEAD, nullptr, true)) {
       TpsChunkElement* body = c.FindTag(TAG_BODY, ttOpening, nullptr, true);
       c.InsertTag(MakeTag("</head>"), c.InsertTag(MakeTag("<head>"), body, false), true);
+    } else {
+      // A head is legal without either of its tags; the head's parts are
+      // written between the two, so both must be there.
+      TpsChunkElement* headOpen = c.FindTag(TAG_HEAD, ttOpening, nullptr, true);
+      TpsChunkElement* headClose = c.FindTag(TAG_HEAD, ttClosing, nullptr, true);
+      TpsChunkElement* body = c.FindTag(TAG_BODY, ttOpening, nullptr, true);
+      if (!headClose) {
+        if (Precedes(headOpen, body))
+          c.InsertTag(MakeTag("</head>"), body, false);
+        else
+          c.InsertTag(MakeTag("</head>"), headOpen, true);
+      } else if (!headOpen) {
+        c.InsertTag(MakeTag("<head>"), headClose, false);
+      }
     }
     const bool htmlOpen = c.FindTag(TAG_HTML, ttOpening, nullptr, true) != nullptr;
     const bool htmlClose = c.FindTag(TAG_HTML, ttClosing, nullptr, true) != nullptr;
@@ -166,8 +187,9 @@ void TpsDocument::BuildSkeleton() {
 void TpsDocument::ReplaceTags(Byte aTagCode, const TpsMarkupTagList& aList) {
   TpsDataChunk& c = *FChunk;
   for (TpsChunkElement* e = c.First(); e;) {
-    const bool remove = TpsDataChunk::TagCodeOf(e) == aTagCode && e->Tag->GetTagType() != ttClosing;
-    e = remove ? c.RemoveAndNext(e, true) : e->Next;
+    TpsChunkElement* next = e->Next;
+    if (TpsDataChunk::TagCodeOf(e) == aTagCode && e->Tag->GetTagType() != ttClosing) DeleteElements(e, e);
+    e = next;
   }
   TpsChunkElement* target = c.FindTag(TAG_HEAD, ttOpening, nullptr, true);
   for (Integer i = 0; i < aList.Count(); ++i) {
@@ -182,10 +204,35 @@ void TpsDocument::ReplaceTags(Byte aTagCode, const TpsMarkupTagList& aList) {
 void TpsDocument::SetMetaTags(const TpsMarkupTagList& aList) { ReplaceTags(TAG_META, aList); }
 void TpsDocument::SetLinkTags(const TpsMarkupTagList& aList) { ReplaceTags(TAG_LINK, aList); }
 
+void TpsDocument::DeleteElements(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
+  // The ends of the body's place are found once and written from at every
+  // save: an end that goes moves to the element outside the range.
+  for (TpsChunkElement* e = aFirst; e; e = e->Next) {
+    if (e == FBeforeBody) FBeforeBody = aFirst->Prev;
+    if (e == FAfterBody) FAfterBody = aLast->Next;
+    if (e == aLast) break;
+  }
+  FChunk->DeleteRange(aFirst, aLast);
+}
+
+bool TpsDocument::RemoveTagPair(Byte aTagCode) {
+  TpsChunkElement *open, *close;
+  if (!FChunk->FindTagPair(aTagCode, open, close)) return false;
+  DeleteElements(open, close);
+  return true;
+}
+
+bool TpsDocument::ClearTagPair(Byte aTagCode) {
+  TpsChunkElement *open, *close;
+  if (!FChunk->FindTagPair(aTagCode, open, close)) return false;
+  if (open->Next != close) DeleteElements(open->Next, close->Prev);
+  return true;
+}
+
 void TpsDocument::SetTitle(const AnsiString& aTitle) {
   if (aTitle.empty() && !KeepEmptyTitle) {
-    FChunk->RemoveTagPair(TAG_TITLE);
-  } else if (FChunk->HasTagPair(TAG_TITLE)) {
+    RemoveTagPair(TAG_TITLE);
+  } else if (ClearTagPair(TAG_TITLE)) {
     FChunk->SetTagPairText(TAG_TITLE, aTitle);
   } else {
     FChunk->InsertTagPairWithText(FEvents, TAG_TITLE, true, FChunk->FindTag(TAG_HEAD, ttOpening, nullptr, true),
@@ -195,10 +242,10 @@ void TpsDocument::SetTitle(const AnsiString& aTitle) {
 
 void TpsDocument::SetStyleSheetText(const AnsiString& aText) {
   if (aText.empty()) {
-    FChunk->RemoveTagPair(TAG_STYLE);
+    RemoveTagPair(TAG_STYLE);
     return;
   }
-  if (FChunk->HasTagPair(TAG_STYLE)) {
+  if (ClearTagPair(TAG_STYLE)) {
     FChunk->SetTagPairElement(TAG_STYLE, NewIgnoreElement(std::make_unique<TpsStringIgnoreElement>(aText)));
     return;
   }

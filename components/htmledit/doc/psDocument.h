@@ -60,6 +60,11 @@ class TpsDocument {
  private:
   void BuildSkeleton();
   void ReplaceTags(Byte aTagCode, const TpsMarkupTagList& aList);
+  // Deletes aFirst through aLast, keeping the body's place.
+  void DeleteElements(TpsChunkElement* aFirst, TpsChunkElement* aLast);
+  bool RemoveTagPair(Byte aTagCode);
+  // Empties the first pair of the code; false when there is none.
+  bool ClearTagPair(Byte aTagCode);
   std::unique_ptr<TpsHtmlTag> MakeTag(const AnsiString& aText) const {
     return TpsHtmlTag::CreateFromText(FEvents, aText);
   }

@@ -286,7 +286,12 @@ void TpsHtmlParser::ParseTag() {
       BodyTag(text);
       break;
     case psHtml:
-      AddTag(TpsHtmlTag::CreateFromText(nullptr, text));
+      // A meta or link tag between the head and the body belongs to the
+      // head, as a browser reads it.
+      if (name == "meta" || name == "link")
+        HeadTag(text, tag);
+      else
+        AddTag(TpsHtmlTag::CreateFromText(nullptr, text));
       break;
     case psHead:
       HeadTag(text, tag);

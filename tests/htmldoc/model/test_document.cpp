@@ -50,7 +50,11 @@ TEST(DocumentSkeleton, BuiltFromWhatIsThere) {
        "<html><head><title>t</title></head><body>x</body></html>", "</head>", "</html>"},
       // mended: a missing "</html>" is added, so the head is not written again
       {"<html><head></head><body>x</body>", "<html><head></head><body>x</body></html>", "</head>", "</html>"},
-      {"</head><body>x</body></html>", "<html></head><body>x</body></html>", "</head>", "</html>"},
+      // mended: a head without either of its tags gets the missing one
+      {"</head><body>x</body></html>", "<html><head></head><body>x</body></html>", "</head>", "</html>"},
+      {"<html><head><meta name=\"a\" /><body>x</body></html>",
+       "<html><head><meta name=\"a\" /></head><body>x</body></html>", "</head>", "</html>"},
+      {"<html><head><body>x</body></html>", "<html><head></head><body>x</body></html>", "</head>", "</html>"},
       // mended: the body's end goes before the trailing "</html>"
       {"<html><body>x</html>", "<html><head></head><body>x</body></html>", "</head>", "</html>"},
       // a body that begins or ends the whole list: that side names nothing
@@ -141,6 +145,50 @@ TEST(DocumentHead, TitleStyleSheetAndTags) {
             "<meta name=\"d\" content=\"4\" /></head><body></body></html>");
   EXPECT_NO_THROW(document->Chunk().Check());
   document->ResetStyleContext();
+}
+
+// The head's parts are written anew at every save; nothing of the page
+// may be lost or land after the body, wherever the page put them.
+TEST(DocumentHead, RewrittenHeadKeepsTheBodysPlace) {
+  struct Case {
+    const char* fixture;
+    const char* before;  // the HTML before the body after the head is rewritten
+  };
+  const Case cases[] = {
+      // a head without its closing tag takes the style sheet and the title
+      {"<html><head><body><p>x</p></body></html>",
+       "<html><head><meta name=\"m\" content=\"1\" /><title>T</title><style type=\"text/css\">p { }</style></head>"},
+      // a meta tag between the head and the body was the element before it
+      {"<html><head></head><meta name=\"old\" /><body><p>x</p></body></html>",
+       "<html><head><meta name=\"m\" content=\"1\" /><title>T</title><style type=\"text/css\">p { }</style></head>"},
+      {"<html><head></head><link rel=\"x\" /><body><p>x</p></body></html>",
+       "<html><head><meta name=\"m\" content=\"1\" /><title>T</title><style type=\"text/css\">p { }</style></head>"},
+      // a style element there goes when the sheet is not written
+      {"<html><head><title>o</title></head><style>{s:b { \\}}</style><body><p>x</p></body></html>",
+       "<html><head><meta name=\"m\" content=\"1\" /><title>T</title><style type=\"text/css\">p { }</style></head>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TpsStyleSheet sheet;
+    auto document = Document(c.fixture, sheet);
+    auto body = document->ExtractBody();
+    TpsMarkupTagList metas(true);
+    metas.AddText("<meta name=\"m\" content=\"1\" />");
+    TpsMarkupTagList none(true);
+    // Twice, as two saves do: the second frees what the first made, and
+    // writes the same.
+    for (int save = 0; save < 2; ++save) {
+      document->SetTitle("T");
+      document->SetStyleSheetText("");
+      document->SetStyleSheetText("p { }");
+      document->SetMetaTags(metas);
+      document->SetLinkTags(none);
+      EXPECT_EQ(Text(document->GetHtmlBeforeBody(Utf8())), c.before);
+      EXPECT_EQ(Text(document->GetHtmlAfterBody(Utf8())), "</html>");
+      EXPECT_NO_THROW(document->Chunk().Check());
+    }
+    EXPECT_EQ(DumpFixture(*body), "<body><p>x</p></body>");
+  }
 }
 
 TEST(DocumentHead, TagPairs) {

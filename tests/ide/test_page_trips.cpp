@@ -1,0 +1,85 @@
+// A page's trip through the editor: opened and saved through the main
+// window's own commands, nothing crashes and nothing of the page is lost;
+// files that are no pages, and project files that are no projects, are
+// refused with a message and never written over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MainWindowRig.h"
+
+using namespace idetest;
+
+namespace {
+
+// The page saved, without the style element (the editor's sheet).
+std::string WithoutStyle(std::string page) {
+  const size_t open = page.find("<style");
+  const size_t close = page.find("</style>");
+  if (open != std::string::npos && close != std::string::npos) page.erase(open, close + 8 - open);
+  return page;
+}
+
+struct Trip {
+  std::string saved;               // the file as written back
+  std::vector<std::string> asked;  // message boxes shown meanwhile
+};
+
+// Opens the page through the main window and writes it back to its file.
+Trip OpenAndSave(const std::string& html, bool beautify = false, bool styleSheet = true) {
+  Scratch scratch;
+  const std::string page = scratch.Write("trip.htm", html);
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "trip.PJT");
+  form->HTMLEdit->CodeGenerator.BeautifyCode = beautify;
+  form->HTMLEdit->CodeGenerator.GenerateStylesheet = styleSheet;
+  DialogScript boxes({"OK", "OK"});
+  form->OpenPage(page);
+  Pump();
+  form->WritePage(page);
+  return {Slurp(page), boxes.Asked()};
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A head may lack its closing tag; tags may stand between the head and the
+// body. The head's parts come back inside the head, before the body.
+TEST(PageTrips, HeadWithoutClosingTagOrWithTagsAfterItIsWrittenWhole) {
+  const char* pages[] = {
+      "<html><head><title>Pins</title><body><p>x</p></body></html>",
+      "<html><head><title>Pins</title><meta name=\"readonly\" content=\"false\"><body><p>x</p></body></html>",
+      "<html><head><title>Pins</title></head><meta name=\"revealtags\" content=\"false\"><body><p>x</p></body></html>",
+      "<html><head><title>Pins</title></head><link rel=\"help\" href=\"h.htm\"><body><p>x</p></body></html>",
+  };
+  for (const char* html : pages) {
+    for (bool styleSheet : {true, false}) {
+      SCOPED_TRACE(std::string(html) + (styleSheet ? " with" : " without") + " the style sheet");
+      const Trip trip = OpenAndSave(html, false, styleSheet);
+      EXPECT_EQ(trip.asked, std::vector<std::string>{});
+      const std::string saved = trip.saved;
+      const size_t headEnd = saved.find("</head>");
+      const size_t body = saved.find("<body>");
+      ASSERT_NE(headEnd, std::string::npos) << saved;
+      ASSERT_NE(body, std::string::npos) << saved;
+      EXPECT_LT(headEnd, body);
+      EXPECT_LT(saved.find("<title>Pins</title>"), headEnd) << WithoutStyle(saved);
+      EXPECT_LT(saved.find("charset=utf-8"), headEnd) << WithoutStyle(saved);
+      if (std::string(html).find("readonly") != std::string::npos) EXPECT_LT(saved.find("readonly"), headEnd);
+      if (std::string(html).find("revealtags") != std::string::npos) EXPECT_LT(saved.find("revealtags"), headEnd);
+      if (std::string(html).find("h.htm") != std::string::npos) EXPECT_LT(saved.find("h.htm"), headEnd);
+      EXPECT_EQ(Count(saved, "<style"), styleSheet ? 1u : 0u);
+      EXPECT_NE(saved.find("<p>x</p>"), std::string::npos);
+      EXPECT_LT(saved.find("</body>"), saved.find("</html>"));
+      EXPECT_EQ(Count(saved, "<head>"), 1u);
+      EXPECT_EQ(Count(saved, "</html>"), 1u);
+    }
+  }
+}
