@@ -83,3 +83,29 @@ TEST(PageTrips, HeadWithoutClosingTagOrWithTagsAfterItIsWrittenWhole) {
     }
   }
 }
+
+// An HTML 4.01 page as editors of its time wrote it: upper-case tags,
+// unquoted values, line breaks without a slash, paragraphs and items left
+// open. It loads without a word and keeps its text.
+TEST(PageTrips, Html4PageWithOpenElementsLoads) {
+  const std::string html =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+      "<HTML><HEAD><TITLE>Old page</TITLE></HEAD>\n<BODY BGCOLOR=white>\n"
+      "<H1 ALIGN=center>Pins</H1>\n"
+      "<P>Two spaces and a<br>line break.</P>\n"
+      "<P>One paragraph<P>and the next\n"
+      "<UL><LI>first<LI>second</UL>\n"
+      "<TABLE BORDER=1><TR><TD>a<TD>b<TR><TD>c<TD>d</TABLE>\n"
+      "</BODY></HTML>\n";
+  for (bool beautify : {false, true}) {
+    const Trip trip = OpenAndSave(html, beautify);
+    EXPECT_EQ(trip.asked, std::vector<std::string>{}) << beautify;
+    for (const char* kept : {"<title>Old page</title>", "line break.", "and the next", "second"})
+      EXPECT_NE(trip.saved.find(kept), std::string::npos) << kept << "\n" << WithoutStyle(trip.saved);
+    EXPECT_NE(trip.saved.find("a<br />"), std::string::npos) << WithoutStyle(trip.saved);
+    EXPECT_EQ(Count(trip.saved, "<li>"), 2u);
+    EXPECT_EQ(Count(trip.saved, "</li>"), 2u);
+    EXPECT_EQ(Count(trip.saved, "<tr>"), 2u);
+    EXPECT_EQ(Count(trip.saved, "</td>"), 4u);
+  }
+}

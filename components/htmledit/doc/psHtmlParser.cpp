@@ -172,6 +172,7 @@ std::unique_ptr<TpsDataChunk> TpsHtmlParser::Parse(rtl::TStream& aSource, TpsCha
     }
   } cleanup{*this};
   if (aCheckSyntax) FChecker = std::make_unique<TpsHtmlSyntaxChecker>();
+  FOpenElements.clear();
   FChunk = std::make_unique<TpsDataChunk>();
   for (unsigned passes = 1; !FScanner->AtEnd(); ++passes) {
     if (FScanner->At(0) == '%') {
@@ -187,6 +188,14 @@ std::unique_ptr<TpsDataChunk> TpsHtmlParser::Parse(rtl::TStream& aSource, TpsCha
       ParseText();
     }
     if (passes % 101 == 0 && OnAbortPoll && OnAbortPoll(this)) return nullptr;
+  }
+  // What the page left open ends with it (the body's own end is the
+  // skeleton's to add).
+  if (FChecker) {
+    size_t keep = 0;
+    for (size_t i = 0; i < FOpenElements.size(); ++i)
+      if (FOpenElements[i].Code == TAG_BODY) keep = i + 1;
+    CloseOpenElements(keep);
   }
   return std::move(FChunk);
 }
@@ -347,10 +356,113 @@ void TpsHtmlParser::BodyTag(AnsiString aText) {
     tag->CustomContent = data.Content;
     tag->CustomAsWritten = data.AsWritten;
   }
-  if (FChecker && !FChecker->CheckTag(tag->GetTagType(), code)) Fail(kInvalidTag, true);
+  if (FChecker && !RepairBodyTag(*tag)) return;
+  // The page's end closes all that is open; it is the skeleton's, as in
+  // the page's html part.
+  if (FChecker && code != TAG_HTML && !FChecker->CheckTag(tag->GetTagType(), code)) Fail(kInvalidTag, true);
   TpsHtmlTag* added = tag.get();
   AddTag(std::move(tag));
   if (code == TAG_IMG && OnImageTagAdded) OnImageTagAdded(this, *added);
+}
+
+namespace {
+
+bool IsHeadingCode(Byte aCode) { return aCode >= TAG_H1 && aCode <= TAG_H6; }
+
+// Where a search for an open element ends: the cell, table or replaced
+// element it stands in, and the body.
+bool IsScopeCode(Byte aCode) {
+  return aCode == TAG_TABLE || aCode == TAG_TD || aCode == TAG_TH || aCode == TAG_CUST || aCode == TAG_DRV ||
+         aCode == TAG_BODY;
+}
+
+}  // namespace
+
+void TpsHtmlParser::CloseOpenElements(size_t aKeep) {
+  while (FOpenElements.size() > aKeep) {
+    const OpenElement open = FOpenElements.back();
+    FOpenElements.pop_back();
+    auto closing = TpsHtmlTag::CreateFromText(TagEvents, "</" + open.Name + ">");
+    if (!FChecker->CheckTag(ttClosing, open.Code)) Fail(kInvalidTag, true);
+    FChunk->AddTag(std::move(closing));
+  }
+}
+
+bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
+  const Byte code = aTag.GetTagCode();
+  // The index of the innermost open element of a code in scope, or -1.
+  // A table's rows and cells are looked for up to their table only.
+  const auto openInScope = [this](auto aMatches, bool aTableScope) -> long {
+    for (size_t i = FOpenElements.size(); i-- > 0;) {
+      const Byte open = FOpenElements[i].Code;
+      if (aMatches(open)) return static_cast<long>(i);
+      if (aTableScope ? (open == TAG_TABLE || open == TAG_CUST || open == TAG_DRV || open == TAG_BODY)
+                      : IsScopeCode(open))
+        return -1;
+    }
+    return -1;
+  };
+  const auto closeThrough = [this](long aIndex) {
+    if (aIndex >= 0) CloseOpenElements(static_cast<size_t>(aIndex));
+  };
+  // A line break is void: "<br>" and even "</br>" are one.
+  if (code == TAG_BR) {
+    aTag.SetTagType(ttEmpty);
+    return true;
+  }
+  if (code == TAG_HTML) {
+    CloseOpenElements(0);
+    return true;
+  }
+  if (aTag.GetTagType() == ttOpening) {
+    // A paragraph ends where the next one starts. Other blocks inside a
+    // paragraph are left where the page put them: the editor writes its
+    // own tables and lists there.
+    if (code == TAG_P) {
+      for (size_t i = FOpenElements.size(); i-- > 0;) {
+        if (FOpenElements[i].Code == TAG_P) {
+          CloseOpenElements(i);
+          break;
+        }
+        if (!IsInlineCode(FOpenElements[i].Code)) break;
+      }
+    }
+    if (IsHeadingCode(code) && !FOpenElements.empty() && IsHeadingCode(FOpenElements.back().Code))
+      CloseOpenElements(FOpenElements.size() - 1);
+    if (code == TAG_LI) {
+      // The previous item ends, unless a list or a block of its own stands
+      // between.
+      for (size_t i = FOpenElements.size(); i-- > 0;) {
+        const Byte open = FOpenElements[i].Code;
+        if (open == TAG_LI) {
+          CloseOpenElements(i);
+          break;
+        }
+        if (IsScopeCode(open) || open == TAG_UL || open == TAG_OL || open == TAG_BLOCKQUOTE || IsHeadingCode(open))
+          break;
+      }
+    }
+    if (code == TAG_TD || code == TAG_TH)
+      closeThrough(openInScope([](Byte c) { return c == TAG_TD || c == TAG_TH; }, true));
+    if (code == TAG_TR) closeThrough(openInScope([](Byte c) { return c == TAG_TR; }, true));
+    if (code == TAG_A) closeThrough(openInScope([](Byte c) { return c == TAG_A; }, false));
+    FOpenElements.push_back({code, aTag.GetName()});
+    return true;
+  }
+  if (aTag.GetTagType() != ttClosing) return true;
+  long open = -1;
+  if (code == TAG_CUST || code == TAG_DRV || code == TAG_BODY) {
+    for (size_t i = FOpenElements.size(); i-- > 0 && open < 0;)
+      if (FOpenElements[i].Code == code) open = static_cast<long>(i);
+  } else {
+    const bool row = code == TAG_TR || code == TAG_TABLE;
+    open = openInScope([code](Byte c) { return c == code; }, row);
+  }
+  // A closing tag of nothing open is dropped, as a browser drops it.
+  if (open < 0) return false;
+  CloseOpenElements(static_cast<size_t>(open) + 1);
+  FOpenElements.pop_back();
+  return true;
 }
 
 void TpsHtmlParser::CustomTag(const AnsiString& aText) {

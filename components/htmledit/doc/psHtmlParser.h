@@ -106,6 +106,11 @@ class TpsHtmlParser {
   void AddComment(const AnsiString& aText, bool aInBody);
   void AddRawContent(const AnsiString& aName);
   void AddTag(std::unique_ptr<TpsHtmlTag> aTag);
+  // A checked parse builds the body's tags as a browser does, so that
+  // every page a browser loads passes the check: false when the tag is to
+  // be dropped (a closing tag of nothing open).
+  bool RepairBodyTag(TpsHtmlTag& aTag);
+  void CloseOpenElements(size_t aKeep);
   [[noreturn]] void Fail(const char* aReason, bool aSyntax) const;
   void IndexClosingTags();
 
@@ -124,6 +129,12 @@ class TpsHtmlParser {
   // For each closing-tag name of the page, where its last closing tag
   // starts; a custom tag with none after it has no content to look for.
   std::vector<std::pair<AnsiString, size_t>> FLastClosingTag;
+  // The body's elements open in a checked parse, innermost last.
+  struct OpenElement {
+    Byte Code;
+    AnsiString Name;
+  };
+  std::vector<OpenElement> FOpenElements;
 };
 
 class TpsMarkupParser {

@@ -199,6 +199,46 @@ TEST(HtmlParser, Errors) {
   EXPECT_NE(result.find("near \"" + std::string(48, 'a') + "<b\"."), std::string::npos) << result;
 }
 
+// A checked parse builds the body's tags as a browser does: void line
+// breaks, the ends a browser implies, closing tags of nothing open dropped
+// and what is left open closed; the check then passes.
+TEST(HtmlParser, CheckedPagesAreBuiltAsABrowserBuildsThem) {
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a line break without its slash", "<body><p>a<br>b</p></body>", "<body><p>a<br />b</p></body>"},
+      {"upper case, as HTML 4 pages write it", "<BODY><P>a<BR>b</P></BODY>", "<body><p>a<br />b</p></body>"},
+      {"a closing line break is one", "<body><p>a</br>b</p></body>", "<body><p>a<br />b</p></body>"},
+      {"a paragraph ends at the next", "<body><p>a<p>b</body>", "<body><p>a</p><p>b</p></body>"},
+      {"... through its open inline tags", "<body><p><b>a<p>b</p></body>", "<body><p><b>a</b></p><p>b</p></body>"},
+      {"list items", "<body><ul><li>a<li>b</ul></body>", "<body><ul><li>a</li><li>b</li></ul></body>"},
+      {"nested lists", "<body><ul><li>a<ul><li>b</ul><li>c</ul></body>",
+       "<body><ul><li>a<ul><li>b</li></ul></li><li>c</li></ul></body>"},
+      {"cells and rows", "<body><table><tr><td>a<td>b<tr><th>c</table></body>",
+       "<body><table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table></body>"},
+      {"a heading in a heading", "<body><h1>a<h2>b</h2></body>", "<body><h1>a</h1><h2>b</h2></body>"},
+      {"a link in a link", "<body><p><a href=\"x\">a<a href=\"y\">b</a></p></body>",
+       "<body><p><a href=\"x\">a</a><a href=\"y\">b</a></p></body>"},
+      {"crossed inline tags", "<body><p><b>x</p></b></body>", "<body><p><b>x</b></p></body>"},
+      {"a closing tag of nothing open", "<body><p>a</p></p></i></body>", "<body><p>a</p></body>"},
+      {"the page's end closes what is open", "<body><p><i>a", "<body><p><i>a</i></p>"},
+      {"... and so does the html end", "<body><p><i>a</html>", "<body><p><i>a</i></p></body></html>"},
+      {"a replaced element's end closes what it opened", "<body><p>a<center><p>b</center>c</p></body>",
+       "<body><p>a<@cust><p>b</p></@cust>c</p></body>"},
+      {"blocks inside a paragraph stay", "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>",
+       "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>"},
+  };
+  const auto inner = [](TpsHtmlParser& p) {
+    p.OnParseCustomTag = [](TObjectPtr, TpsMarkupTag& aTag, AnsiString& aText) { aText = aTag.GetContent(); };
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParsePage(c.page, true, inner), c.expected) << c.name;
+  // Unchecked (HTML handed in as text), the tags stay as they were given.
+  EXPECT_EQ(ParsePage("<body><p>a<p>b</body>", false), "<body><p>a<p>b</body>");
+}
+
 TEST(HtmlParser, RunTimeVariables) {
   const auto answer = [](const std::string& aValue, std::vector<std::string>* aAsked = nullptr) {
     return [aValue, aAsked](TpsHtmlParser& p) {
