@@ -658,6 +658,9 @@ class Tfrm_Main : public vcl::TForm {
   core::TZelWebExt* webExt_ = nullptr;
   bool modified_ = false;
   bool loadingError_ = false;
+  // The editor's last load of a text failed: it holds an empty paragraph
+  // in the page's place, which must never be written over the page.
+  bool pageLoadFailed_ = false;
   AnsiString pageDir_;
   controls::TLumGlowButton* hoveredGlow_ = nullptr;
   // The last project save did not reach the disk.

@@ -17,8 +17,21 @@ namespace ide {
 
 namespace {
 
-// The file's bytes up to its first zero byte; false with the system's
-// reason when the file cannot be read.
+// Whether a file can be a page at all. A page stops at its first zero
+// byte, but what stands before it is text: no control character other
+// than white space and escape, and something of a page ("<") when a zero
+// byte follows. Pictures, archives and programs fail at their first bytes.
+bool IsText(const std::string& bytes, size_t zero) {
+  const size_t end = zero == std::string::npos ? bytes.size() : zero;
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B) return false;
+  }
+  return zero == std::string::npos || bytes.find('<') < zero;
+}
+
+// The file's bytes up to its first zero byte; false with the reason when
+// the file cannot be read or is no text.
 bool ReadPageBytes(const AnsiString& fileName, AnsiString& text, AnsiString& reason) {
   errno = 0;
   std::ifstream in(fileName, std::ios::binary);
@@ -32,6 +45,10 @@ bool ReadPageBytes(const AnsiString& fileName, AnsiString& text, AnsiString& rea
     return false;
   }
   const size_t zero = bytes.find('\0');
+  if (!IsText(bytes, zero)) {
+    reason = "it is not a text file";
+    return false;
+  }
   if (zero != std::string::npos) bytes.resize(zero);
   text = std::move(bytes);
   return true;
@@ -111,9 +128,11 @@ void Tfrm_Main::LoadEditorText(const AnsiString& text, bool keepStyleSheet) {
   // tells the editor's parser so, over any charset the page's meta tags
   // name.
   ++fillingViews_;
+  pageLoadFailed_ = false;
   try {
     HTMLEdit->LoadFromString("\xEF\xBB\xBF" + text, keepStyleSheet, false);
   } catch (...) {
+    pageLoadFailed_ = true;
     --fillingViews_;
     throw;
   }
@@ -166,6 +185,14 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
 
 void Tfrm_Main::WritePage(const AnsiString& fileName) {
   SyncSourceToEditor();
+  // What the editor holds after a failed load is its empty paragraph, not
+  // the page: the file keeps its text until the page loads (mended in the
+  // HTML view).
+  if (pageLoadFailed_) {
+    vcl::MessageBeep(vcl::MB_ICONHAND);
+    vcl::MessageDlg(fileName + " was not saved: its text did not load as a page.", vcl::mtError, {vcl::mbOK}, 0);
+    return;
+  }
   const AnsiString html = HTMLEdit->SaveToString(true, true);
   const AnsiString page = webExt_->SavePage(html);
   // A temporary file beside the page takes its place only once it is
@@ -197,6 +224,7 @@ void Tfrm_Main::SavePageAs() {
 
 void Tfrm_Main::NewDocument() {
   ResetStyleSheet();
+  pageLoadFailed_ = false;
   ++fillingViews_;
   HTMLEdit->LoadHTML("<p></p>");
   --fillingViews_;
@@ -234,6 +262,7 @@ bool Tfrm_Main::SelectPageFile(AnsiString& fileName) {
 }
 
 void Tfrm_Main::HtmlEditDocumentLoadingError(vcl::TObject*, const AnsiString&, const AnsiString& message) {
+  pageLoadFailed_ = true;
   if (loadingError_) return;
   vcl::MessageBeep(vcl::MB_ICONWARNING);
   vcl::MessageDlg("Document loading error " + webExt_->SavePage(message), vcl::mtWarning, {vcl::mbOK}, 0);

@@ -78,6 +78,7 @@ void Tfrm_Main::ForgetPage() {
   // Nothing of the page stays in the editor once it belongs to no file:
   // an edit there could never be saved.
   ResetStyleSheet();
+  pageLoadFailed_ = false;
   ++fillingViews_;
   try {
     HTMLEdit->LoadHTML("<p></p>");

@@ -109,3 +109,59 @@ TEST(PageTrips, Html4PageWithOpenElementsLoads) {
     EXPECT_EQ(Count(trip.saved, "</td>"), 4u);
   }
 }
+
+// A picture renamed as a page is refused when opened, naming it; a page
+// whose text the editor cannot load is never written over with the empty
+// paragraph the editor holds in its place, until it is mended.
+TEST(PageTrips, FilesThatAreNoPagesAreRefusedAndNeverWrittenOver) {
+  Scratch scratch;
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "refuse.PJT");
+  form->HTMLEdit->CodeGenerator.BeautifyCode = false;
+  const std::string good = scratch.Write("good.htm", "<html><body><p>Good page</p></body></html>");
+  form->OpenPage(good);
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33);
+  const std::string jpeg("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01", 14);
+  const std::string zip("PK\x03\x04\x14\0\0\0\x08\0", 10);
+  for (const std::string& bytes : {png, jpeg, zip}) {
+    const std::string file = scratch.Write("picture.htm", bytes);
+    {
+      DialogScript script({"OK"});
+      form->OpenPage(file);
+      Pump();
+      ASSERT_EQ(script.Asked().size(), 1u);
+      EXPECT_EQ(script.Asked()[0], "Cannot read " + file + ": it is not a text file");
+    }
+    EXPECT_EQ(form->PageFileName(), good);
+    EXPECT_NE(form->HTMLEdit->SaveToString(false, true).find("Good page"), std::string::npos);
+    form->SavePage();
+    EXPECT_EQ(Slurp(file), bytes);
+  }
+
+  // A text the editor cannot load: reported, shown in the HTML view, and
+  // not saved over.
+  const std::string broken = "<html><body><p>Kept text</p><b";
+  const std::string file = scratch.Write("broken.htm", broken);
+  {
+    DialogScript script({"OK", "OK"});
+    form->OpenPage(file);
+    Pump();
+    ASSERT_GE(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0].rfind("Document loading error ", 0), 0u) << script.Asked()[0];
+    EXPECT_EQ(form->PageFileName(), file);
+    EXPECT_EQ(form->PageControl->ActivePage(), form->ts_HTML);
+  }
+  {
+    DialogScript script({"OK", "OK"});
+    form->SavePage();
+    Pump();
+    ASSERT_FALSE(script.Asked().empty());
+    EXPECT_EQ(script.Asked().back(), file + " was not saved: its text did not load as a page.");
+  }
+  EXPECT_EQ(Slurp(file), broken);
+  // Mended in the HTML view, it is saved.
+  form->HTMLMemoSrc->Lines()->SetText("<html><body><p>Kept text</p></body></html>");
+  form->SavePage();
+  EXPECT_NE(Slurp(file).find("<p>Kept text</p>"), std::string::npos) << Slurp(file);
+}
