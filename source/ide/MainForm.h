@@ -116,6 +116,10 @@ inline constexpr char kTagImagePrefix[] =
 bool IsHtmlName(const AnsiString& fileName);
 // "<BODY></BODY>" (any case) becomes "<BODY> <DIV> </DIV> </BODY>".
 AnsiString AddBodyDiv(const AnsiString& text);
+// Whether the bytes can be a text file at all: no control character
+// other than white space and escape before the first zero byte (at
+// zero, npos for none), and something of markup before a zero byte.
+bool IsTextFile(const std::string& bytes, size_t zero);
 // The prefix and the command text with every byte outside A-Z, a-z, 0-9
 // and "-" written as "_" and two upper-case hex digits.
 AnsiString EscapeTagText(const AnsiString& text);
@@ -485,6 +489,12 @@ class Tfrm_Main : public vcl::TForm {
   void SetProjectFile(const AnsiString& fileName);
   void LoadProject(const AnsiString& fileName);
   void OpenProject(const AnsiString& fileName);
+  // Empty when the file is a project file; else why it is not.
+  AnsiString ProjectFileFault(const AnsiString& fileName) const;
+  // Whether a project's file lies in its project's folder (or below).
+  bool InProjectFolder(const AnsiString& fileName) const;
+  // InProjectFolder, or false after telling the user why not.
+  bool IsOpenablePage(const AnsiString& fileName);
   void CloseProject();
   void CopyTemplateFiles();
   void RefreshProjectTree();

@@ -17,19 +17,6 @@ namespace ide {
 
 namespace {
 
-// Whether a file can be a page at all. A page stops at its first zero
-// byte, but what stands before it is text: no control character other
-// than white space and escape, and something of a page ("<") when a zero
-// byte follows. Pictures, archives and programs fail at their first bytes.
-bool IsText(const std::string& bytes, size_t zero) {
-  const size_t end = zero == std::string::npos ? bytes.size() : zero;
-  for (size_t i = 0; i < end; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B) return false;
-  }
-  return zero == std::string::npos || bytes.find('<') < zero;
-}
-
 // The file's bytes up to its first zero byte; false with the reason when
 // the file cannot be read or is no text.
 bool ReadPageBytes(const AnsiString& fileName, AnsiString& text, AnsiString& reason) {
@@ -45,7 +32,7 @@ bool ReadPageBytes(const AnsiString& fileName, AnsiString& text, AnsiString& rea
     return false;
   }
   const size_t zero = bytes.find('\0');
-  if (!IsText(bytes, zero)) {
+  if (!IsTextFile(bytes, zero)) {
     reason = "it is not a text file";
     return false;
   }
@@ -55,6 +42,17 @@ bool ReadPageBytes(const AnsiString& fileName, AnsiString& text, AnsiString& rea
 }
 
 }  // namespace
+
+// A page stops at its first zero byte, but what stands before it is text;
+// pictures, archives and programs fail at their first bytes.
+bool IsTextFile(const std::string& bytes, size_t zero) {
+  const size_t end = zero == std::string::npos ? bytes.size() : zero;
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B) return false;
+  }
+  return zero == std::string::npos || bytes.find('<') < zero;
+}
 
 bool IsHtmlName(const AnsiString& fileName) {
   return rtl::LowerCase(rtl::ExtractFileExt(fileName)).find("htm") != AnsiString::npos;

@@ -2,13 +2,22 @@
 // template pages, opening, saving and closing a project (its file carries
 // the simulated module's values too), adding and removing files, and the
 // tree whose check boxes set the files' active flags.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "controls/LumMenus.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "ide/MainForm.h"
+#include "rtl/Convert.h"
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "support/WexCheckTree.h"
+#include "vcl/Dialogs.h"
 #include "vcl/Menus.h"
+#include "vcl/WinApi.h"
 
 namespace ide {
 
@@ -93,6 +102,18 @@ void Tfrm_Main::ForgetPage() {
   ShowStatus(4, "");
 }
 
+bool Tfrm_Main::IsOpenablePage(const AnsiString& fileName) {
+  // A page is written back where it was read: one the project names
+  // outside its folder (a hand-edited or foreign project file) could be
+  // any file of the user's.
+  if (InProjectFolder(fileName)) return true;
+  vcl::MessageBeep(vcl::MB_ICONHAND);
+  vcl::MessageDlg(fileName + " lies outside the project's folder " + prjManager_->GetProjectDir() +
+                      " and is not opened.",
+                  vcl::mtError, {vcl::mbOK}, 0);
+  return false;
+}
+
 void Tfrm_Main::CloseProject() {
   prjManager_->Clear();
   projectFlagsChanged_ = false;
@@ -116,13 +137,48 @@ void Tfrm_Main::LoadProject(const AnsiString& fileName) {
   RefreshProjectTree();
   for (Integer i = 0; i < prjManager_->Count(); ++i)
     if (core::TprjfileCollectionItem* item = prjManager_->Item(i); item->Open()) {
-      OpenPage(item->Name());
+      if (IsOpenablePage(item->Name())) OpenPage(item->Name());
       break;
     }
   SetModified(false);
 }
 
+AnsiString Tfrm_Main::ProjectFileFault(const AnsiString& fileName) const {
+  errno = 0;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in || rtl::DirectoryExists(fileName)) return std::strerror(errno != 0 ? errno : EISDIR);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::strerror(errno != 0 ? errno : EIO);
+  // Every project file the program writes names its number of files.
+  if (IsTextFile(bytes, bytes.find('\0')) && bytes.find('\0') == std::string::npos) {
+    rtl::TMemIniFile ini(fileName);
+    Integer count = 0;
+    if (ini.ValueExists("PROJECT", "NUM.FILES") && rtl::TryStrToInt(ini.ReadString("PROJECT", "NUM.FILES", ""), count) &&
+        count >= 0)
+      return AnsiString();
+  }
+  return "it is not a project file";
+}
+
+bool Tfrm_Main::InProjectFolder(const AnsiString& fileName) const {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(prjManager_->GetProjectDir()).lexically_normal();
+  const fs::path file = fs::path(fileName).lexically_normal();
+  auto f = folder.begin();
+  auto p = file.begin();
+  for (; f != folder.end() && !f->empty(); ++f, ++p)
+    if (p == file.end() || *f != *p) return false;
+  return p != file.end();
+}
+
 void Tfrm_Main::OpenProject(const AnsiString& fileName) {
+  // A file that is no project changes nothing: the open project, its page
+  // and the recent list stay as they are.
+  if (const AnsiString fault = ProjectFileFault(fileName); !fault.empty()) {
+    vcl::MessageBeep(vcl::MB_ICONHAND);
+    vcl::MessageDlg("Cannot open project " + fileName + ": " + fault, vcl::mtError, {vcl::mbOK}, 0);
+    return;
+  }
   LoadProject(fileName);
   AddRecentProject(prjManager_->GetFileName());
 }
@@ -240,7 +296,7 @@ void Tfrm_Main::ProjectDisplayDblClick(vcl::TObject*) {
   const AnsiString file = static_cast<core::TprjfileCollectionItem*>(node->Data())->Name();
   // A picture or a style sheet is no page: the page open now stays open,
   // and nothing needs saving first.
-  if (!IsHtmlName(file) || !ConfirmSavePage()) return;
+  if (!IsHtmlName(file) || !IsOpenablePage(file) || !ConfirmSavePage()) return;
   OpenPage(file);
 }
 

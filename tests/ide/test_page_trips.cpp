@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "MainWindowRig.h"
+#include "ProjectRig.h"
+#include "ide/RecentItems.h"
+#include "support/WexCheckTree.h"
+#include "vcl/Menus.h"
 
 using namespace idetest;
 
@@ -164,4 +168,93 @@ TEST(PageTrips, FilesThatAreNoPagesAreRefusedAndNeverWrittenOver) {
   form->HTMLMemoSrc->Lines()->SetText("<html><body><p>Kept text</p></body></html>");
   form->SavePage();
   EXPECT_NE(Slurp(file).find("<p>Kept text</p>"), std::string::npos) << Slurp(file);
+}
+
+// A project file that is no project (random bytes, a picture, a text
+// without the project's keys) is refused with a message and changes
+// nothing: the open project, its page and the recent list stay.
+TEST(PageTrips, FilesThatAreNoProjectsAreRefused) {
+  Scratch scratch;
+  const std::string page = scratch.Write("a.htm", "<html><body><p>Page A</p></body></html>");
+  const std::string project = scratch.Project() + "site.PJT";
+  WritePrj(project, {{"a.htm", true, true}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->OpenProject(project);
+  ASSERT_EQ(form->PageFileName(), page);
+  const auto recent = [form] {
+    std::vector<std::string> names;
+    for (Integer i = 0; i < form->RecentPrjMenu->Items()->Count(); ++i)
+      names.push_back(ide::RecentItemFileName(form->RecentPrjMenu->Items()->Items(i)));
+    return names;
+  };
+  const std::vector<std::string> recentBefore = recent();
+  std::string noise;
+  for (int i = 0; i < 300; ++i) noise += static_cast<char>((i * 7919 + 13) % 256);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } foreign[] = {
+      {"noise.PJT", noise, "it is not a project file"},
+      {"picture.PJT", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is not a project file"},
+      {"notes.PJT", "[NOTES]\r\nA=1\r\n", "it is not a project file"},
+      {"count.PJT", "[PROJECT]\r\nNUM.FILES=many\r\n", "it is not a project file"},
+  };
+  for (const auto& row : foreign) {
+    SCOPED_TRACE(row.name);
+    const std::string file = scratch.Write(row.name, row.bytes);
+    DialogScript script({"OK"});
+    form->OpenProject(file);
+    Pump();
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0], "Cannot open project " + file + ": " + row.reason);
+    EXPECT_EQ(form->Project()->GetFileName(), project);
+    EXPECT_EQ(form->PageFileName(), page);
+    EXPECT_EQ(recent(), recentBefore);
+    EXPECT_EQ(Slurp(file), row.bytes);
+  }
+  // A project file that is gone: the same.
+  {
+    DialogScript script({"OK"});
+    form->OpenProject(scratch.Project() + "gone.PJT");
+    Pump();
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0], "Cannot open project " + scratch.Project() + "gone.PJT: No such file or directory");
+    EXPECT_EQ(form->Project()->GetFileName(), project);
+  }
+}
+
+// A project whose entries leave its folder never opens them as the page,
+// neither when loaded nor by a double click in the tree, and a save
+// writes nothing there.
+TEST(PageTrips, ProjectEntriesOutsideTheProjectFolderAreNotOpened) {
+  Scratch scratch;
+  const std::string outside = scratch.Write(scratch.Root() + "outside/victim.htm", "<html><body><p>Not mine</p></body></html>");
+  const std::string project = scratch.Project() + "escape.PJT";
+  WritePrj(project, {{"..\\outside\\victim.htm", true, true}, {"../../../../etc/passwd", true, false}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  {
+    DialogScript script({"OK"});
+    form->OpenProject(project);
+    Pump();
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_NE(script.Asked()[0].find("lies outside the project's folder"), std::string::npos) << script.Asked()[0];
+  }
+  EXPECT_EQ(form->Project()->GetFileName(), project);
+  EXPECT_EQ(form->PageFileName(), "");
+  ASSERT_EQ(form->Project()->Count(), 2);
+  // A double click on the entry: refused the same way.
+  for (Integer i = 0; i < 2; ++i) {
+    vcl::TTreeNode* root = form->ProjectDisplay->Items()->GetFirstNode();
+    ASSERT_NE(root, nullptr);
+    form->ProjectDisplay->SetSelected(root->Item(i));
+    DialogScript script({"OK"});
+    form->ProjectDisplayDblClick(form->ProjectDisplay);
+    Pump();
+    EXPECT_EQ(form->PageFileName(), "");
+  }
+  form->SavePage();
+  EXPECT_EQ(Slurp(outside), "<html><body><p>Not mine</p></body></html>");
 }
