@@ -311,9 +311,13 @@ void Tfrm_Main::Loaded() {
 void Tfrm_Main::FormCreate(vcl::TObject*) {
   prjManager_ = new core::Tprjmanager();
   InitModuleTools();
+  // Enter breaks the line, Shift+Enter starts a new block (paragraph or
+  // list item). Enter's binding matches Enter alone: one that ignored
+  // Shift would win over Shift+Enter's too, and leave no key to start a
+  // block with.
   HTMLEdit->AddKeyCommand(htmlview::psmKeyEnter, {static_cast<htmledit::TKeyShortCut>(htmledit::kscShift | vcl::VK_RETURN)},
                           true, false);
-  HTMLEdit->AddKeyCommand(htmlview::psmShiftEnter, {static_cast<htmledit::TKeyShortCut>(vcl::VK_RETURN)}, true, true);
+  HTMLEdit->AddKeyCommand(htmlview::psmShiftEnter, {static_cast<htmledit::TKeyShortCut>(vcl::VK_RETURN)}, true, false);
   Cb_ribbonFontPicker->Items()->Assign(*vcl::Screen->Fonts());
   HTMLEdit->AddSmartTagHandler(new htmledit::TpsSmartTagCreateLinkHandler(
       true, 0xFF0000,

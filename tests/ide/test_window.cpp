@@ -34,30 +34,42 @@ TEST(MainWindow, ViewsPanelsAndStatusBarAsDesigned) {
   EXPECT_EQ(form->StatusBar->Panels()->Items(4)->Text(), "");
 }
 
-TEST(MainWindow, EnterAndShiftEnterBothBreakTheLine) {
+// Before: Enter's binding ignored Shift and so won over Shift+Enter's:
+// both keys broke the line, and no new paragraph or list item could be
+// started from the keyboard.
+TEST(MainWindow, EnterBreaksTheLineShiftEnterStartsABlockAndEnterEndsAList) {
   Scratch scratch;
-  const std::string page = scratch.Write("keys.htm", "<html><body><p>ab</p></body></html>");
+  const std::string page = scratch.Write("keys.htm", "<html><body><p>ab</p><ul><li>one</li></ul></body></html>");
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
   htmledit::TpsKeyCmdTable& table = form->HTMLEdit->KeyCmdTable();
   EXPECT_EQ(table.Find(vcl::VK_RETURN), htmlview::psmShiftEnter);
-  EXPECT_EQ(table.Find(htmledit::kscShift | vcl::VK_RETURN), htmlview::psmShiftEnter);
+  EXPECT_EQ(table.Find(htmledit::kscShift | vcl::VK_RETURN), htmlview::psmKeyEnter);
   form->HTMLEdit->CodeGenerator.BeautifyCode = false;
   form->Project()->SetFileName(scratch.Project() + "keys.PJT");
   form->OpenPage(page);
+  form->HTMLEdit->SetFocus();
   PressKey(form->HTMLEdit, Qt::Key_End);
   PressKey(form->HTMLEdit, Qt::Key_Return);
   TypeText(form->HTMLEdit, "cd");
   PressKey(form->HTMLEdit, Qt::Key_Return, Qt::ShiftModifier);
   TypeText(form->HTMLEdit, "ef");
-  const std::string body = form->HTMLEdit->SaveToString(false, false);
-  size_t paragraphs = 0;
-  for (size_t at = body.find("<p"); at != std::string::npos; at = body.find("<p", at + 1)) ++paragraphs;
-  EXPECT_EQ(paragraphs, 1u) << body;
-  size_t breaks = 0;
-  for (size_t at = body.find("<br"); at != std::string::npos; at = body.find("<br", at + 1)) ++breaks;
-  EXPECT_EQ(breaks, 2u) << body;
+  // Into the list: Shift+Enter adds an item, Enter in the empty one ends
+  // the list with a paragraph after it.
+  PressKey(form->HTMLEdit, Qt::Key_Down);
+  PressKey(form->HTMLEdit, Qt::Key_End);
+  PressKey(form->HTMLEdit, Qt::Key_Return, Qt::ShiftModifier);
+  TypeText(form->HTMLEdit, "two");
+  PressKey(form->HTMLEdit, Qt::Key_Return, Qt::ShiftModifier);
+  PressKey(form->HTMLEdit, Qt::Key_Return);
+  TypeText(form->HTMLEdit, "after");
   EXPECT_TRUE(form->Modified());
+  // The paragraph after the list stands after the page's closing marker
+  // in the editor; the saved page has it at the end of its body.
+  form->SavePage();
+  EXPECT_NE(Slurp(page).find("<body><p>ab<br />cd</p><p>ef</p><ul><li>one</li><li>two</li></ul><p>after</p></body>"),
+            std::string::npos)
+      << Slurp(page);
 }
 
 TEST(MainWindow, TheSimulatorFrameSitsInSimTabAndItsRefreshRerunsOnlyAShownPreview) {

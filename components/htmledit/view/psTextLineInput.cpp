@@ -493,11 +493,25 @@ bool TpsTextNode::HandleKey(TpsMessage& m) {
       editor->RequestSmartTagAnalysis();
       KeyEnter(m);
       break;
-    case psmShiftEnter:
+    case psmShiftEnter: {
       if (editor->ReadOnly()) break;
+      // In an empty list item a line break would only make the item two
+      // blank lines: the item leaves the list, as Enter does there, so a
+      // list can be ended whichever of the two keys gives the line break.
+      TpsWindow* block = GetParent();
+      if (block && TpsDocumentNode::IsListItemNode(block)) {
+        BlockCopy copy = CopyOfBlock(block);
+        if (copy.Cursor && !HasNonBlank(*copy.Chunk) &&
+            !copy.Chunk->FindEnclosingTag(htmldoc::TAG_CUST, htmldoc::ttOpening, copy.Cursor, false)) {
+          editor->SaveUndoSnapshot();
+          PostMessage(TpsMessage::Create(mrCommand, psmKeyEnter, block), true);
+          break;
+        }
+      }
       editor->SaveUndoSnapshot();
       RunTransaction(BuildLineBreakTransaction(false));
       break;
+    }
     case psmKeyTab:
     case psmKeyShiftTab:
       KeyTab(m, m.Id == psmKeyShiftTab);

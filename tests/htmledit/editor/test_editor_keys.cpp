@@ -14,6 +14,7 @@
 
 #include "CaretNotation.h"
 #include "EditorFixture.h"
+#include "rtl/Strings.h"
 #include "QtInput.h"
 #include "htmledit/control/psKeyCmdTable.h"
 #include "htmledit/control/psMouseScrollManager.h"
@@ -251,14 +252,39 @@ TEST(EditorKeys, BoldShortcutOffChangesNothing) {
   EXPECT_EQ(ShownBody(f), "<p>ab<i>|x</i>cd</p>");
 }
 
-TEST(EditorKeys, AfterTheMainWindowsBindingsEnterAndShiftEnterBreakTheLine) {
-  for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+// The main window's bindings: Enter breaks the line, Shift+Enter starts a
+// new block; in an empty list item either key takes the item out of the
+// list (a line break there would only make the item two blank lines).
+TEST(EditorKeys, AfterTheMainWindowsBindingsEnterBreaksTheLineAndShiftEnterStartsABlock) {
+  struct Row {
+    const char* before;
+    Qt::KeyboardModifiers mods;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"<p>ab|cd</p>", Qt::NoModifier, "<p>ab<br />|cd</p>"},
+      {"<p>ab|cd</p>", Qt::ShiftModifier, "<p>ab</p><p>|cd</p>"},
+      {"<ul><li>one|</li></ul>", Qt::NoModifier, "<ul><li>one<br />|</li></ul>"},
+      {"<ul><li>one|</li></ul>", Qt::ShiftModifier, "<ul><li>one</li><li>|&nbsp;</li></ul>"},
+      {"<ul><li>one</li><li>|</li></ul>", Qt::NoModifier, "<ul><li>one</li></ul><p>|&nbsp;</p>"},
+      {"<ul><li>one</li><li>|</li></ul>", Qt::ShiftModifier, "<ul><li>one</li></ul><p>|&nbsp;</p>"},
+      {"<ul><li>one</li><li>|</li><li>three</li></ul>", Qt::NoModifier,
+       "<ul><li>one</li></ul><p>|&nbsp;</p><ul><li>three</li></ul>"},
+  };
+  // An empty block is written with a non-breaking space once it has been
+  // laid out again.
+  const auto shown = [](EditorOnForm& f) { return rtl::StringReplace(ShownBody(f), "&nbsp;", "", {rtl::TReplaceFlag::rfReplaceAll}); };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.before) + (row.mods ? " Shift+Enter" : " Enter"));
     EditorOnForm f;
     f.Editor->AddKeyCommand(htmlview::psmKeyEnter, {kShift | 0x0D}, true, false);
-    f.Editor->AddKeyCommand(htmlview::psmShiftEnter, {0x0D}, true, true);
-    LoadKeyPage(f, "<p>ab|cd</p>");
-    QtKey(f, Qt::Key_Return, mods);
-    EXPECT_EQ(ShownBody(f), "<p>ab<br />|cd</p>");
+    f.Editor->AddKeyCommand(htmlview::psmShiftEnter, {0x0D}, true, false);
+    LoadKeyPage(f, row.before);
+    QtKey(f, Qt::Key_Return, row.mods);
+    EXPECT_EQ(ShownBody(f), row.after);
+    // One undo step gives the page back.
+    f.Editor->Undo();
+    EXPECT_EQ(shown(f), row.before);
   }
 }
 
