@@ -45,6 +45,9 @@ bool TFontDialog::Execute() {
   auto* family = new QFontComboBox(&dialog);
   family->setObjectName("FontName");
   family->setCurrentFont(QFont(QString::fromStdString(SubstituteFontName(font_->Name()))));
+  // The family shown for the font's name may be a substitute of another
+  // name: confirmed untouched, the font keeps the name it came with.
+  const QString shownFamily = family->currentFont().family();
   auto* size = new QComboBox(&dialog);
   size->setObjectName("FontSize");
   size->setEditable(true);
@@ -97,7 +100,7 @@ bool TFontDialog::Execute() {
   const bool confirmed = dialog.exec() == QDialog::Accepted;
   if (OnClose) OnClose(this);
   if (!confirmed) return false;
-  font_->SetName(family->currentFont().family().toStdString());
+  if (family->currentFont().family() != shownFamily) font_->SetName(family->currentFont().family().toStdString());
   bool sizeOk = false;
   const int points = size->currentText().trimmed().toInt(&sizeOk);
   // A size that is no positive number leaves the size as it was.

@@ -1,6 +1,7 @@
 #pragma once
 // The font dialog: family, size, bold, italic, underline, strike-out and
-// colour of Font, modal; the choice lands in Font when confirmed.
+// colour of Font, modal; the choice lands in Font when confirmed. A family
+// left as shown keeps Font's name (the screen may show a substitute).
 #include <memory>
 #include <vector>
 

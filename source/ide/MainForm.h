@@ -362,8 +362,8 @@ class Tfrm_Main : public vcl::TForm {
   vcl::TFindDialog* FindDialog1 = nullptr;
   void btn_FontColorClick(vcl::TObject* Sender);
   void BkgColorActExecute(vcl::TObject* Sender);
-  // The font dialog preset with the styles at the caret; the choice goes
-  // to the selection, else to the caret.
+  // The font dialog preset with the font in effect at the caret; what the
+  // user changed in it goes to the selection, else to the caret.
   void ChooseFont();
   // Shows the find dialog (on the preview page the browser's own find).
   void SearchFindFindDialogFind(vcl::TObject* Sender);

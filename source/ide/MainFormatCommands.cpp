@@ -5,9 +5,12 @@
 #include "htmledit/control/psBlockContext.h"
 #include "ide/MainForm.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "htmledit/doc/psTagStyles.h"
 #include "memo/LumMemo.h"
+#include "rtl/Strings.h"
 #include "vcl/ColorDialog.h"
 #include "vcl/FindDialog.h"
 #include "vcl/FontDialog.h"
@@ -67,14 +70,73 @@ void Tfrm_Main::BkgColorActExecute(vcl::TObject*) {
   }
 }
 
+namespace {
+
+// The first family of a CSS font list ("Arial, Helvetica, sans-serif"),
+// without quotes.
+AnsiString FirstFontFamily(const AnsiString& list) {
+  AnsiString family = rtl::Trim(list.substr(0, list.find(',')));
+  if (family.size() >= 2 && (family.front() == '"' || family.front() == '\'') && family.back() == family.front())
+    family = family.substr(1, family.size() - 2);
+  return family;
+}
+
+// A CSS size in the dialog's points: points as they are, pixels at 96 per
+// inch; 0 for another unit or none.
+Integer FontSizePoints(const htmldoc::TpsFontSizeValue& size) {
+  constexpr rtl::Byte kPoints = 1, kPixels = 6;
+  if (size.Value <= 0) return 0;
+  if (size.Unit == kPoints) return static_cast<Integer>(std::lround(size.Value));
+  if (size.Unit == kPixels) return static_cast<Integer>(std::lround(size.Value * 72 / 96));
+  return 0;
+}
+
+}  // namespace
+
 void Tfrm_Main::ChooseFont() {
-  FontDialog->Font()->SetStyle(HTMLEdit->GetFontStyleFlags());
+  // The dialog starts from the font in effect at the caret (the page's
+  // own font with a selection), and only what the user changes in it is
+  // applied: confirming it untouched changes nothing.
+  AnsiString family;
+  htmldoc::TpsFontSizeValue size;
+  HTMLEdit->GetCursorFontFamily(family);
+  HTMLEdit->GetCursorFontSize(size);
+  const htmldoc::TpsMarkupTag body("<body>");
+  if (family.empty()) family = htmldoc::GetTagFontFamily(body, *HTMLEdit->StyleSheet());
+  if (FontSizePoints(size) == 0) size = htmldoc::GetTagFontSize(body, *HTMLEdit->StyleSheet());
+  vcl::TFont preset;
+  if (!FirstFontFamily(family).empty()) preset.SetName(FirstFontFamily(family));
+  if (FontSizePoints(size) > 0) preset.SetSize(FontSizePoints(size));
+  preset.SetColor(vcl::clBlack);
+  preset.SetStyle(HTMLEdit->GetFontStyleFlags());
+  FontDialog->SetFont(&preset);
   if (!FontDialog->Execute()) return;
-  const vcl::TFont& font = *FontDialog->Font();
-  if (HTMLEdit->HasTextSelection())
-    HTMLEdit->SetSelectionFont(font.Name(), font.Size(), font.Color(), font.Style(), "");
-  else
-    HTMLEdit->SetCursorFont(font.Name(), font.Size(), font.Color(), font.Style(), "");
+  const vcl::TFont& chosen = *FontDialog->Font();
+
+  AnsiString declarations;
+  const auto declare = [&declarations](const AnsiString& text) {
+    declarations += (declarations.empty() ? "" : ";") + text;
+  };
+  if (rtl::CompareText(chosen.Name(), preset.Name()) != 0) declare("font-family:" + chosen.Name());
+  if (chosen.Size() != preset.Size()) declare("font-size:" + std::to_string(chosen.Size()) + "pt");
+  if (vcl::ColorToRGB(chosen.Color()) != vcl::ColorToRGB(preset.Color()))
+    declare("color:" + CssColorText(chosen.Color()));
+  if (chosen.Style().Contains(vcl::fsStrikeOut) && !preset.Style().Contains(vcl::fsStrikeOut))
+    declare("text-decoration:line-through");
+  if (!declarations.empty()) {
+    const AnsiString span = "<span style=\"" + HtmlAttributeText(declarations) + "\">";
+    if (HTMLEdit->HasTextSelection())
+      HTMLEdit->AddSpanToSelection(span);
+    else
+      HTMLEdit->InsertSpanAtCursor(span);
+  }
+  // Bold, italic and underline are the editor's tags: each one ticked or
+  // cleared in the dialog is put on or taken off.
+  const std::pair<vcl::TFontStyle, const char*> tags[] = {
+      {vcl::fsBold, "b"}, {vcl::fsItalic, "i"}, {vcl::fsUnderline, "u"}};
+  for (const auto& [style, tag] : tags)
+    if (chosen.Style().Contains(style) != preset.Style().Contains(style)) HTMLEdit->ToggleInlineTag(tag);
+  FocusEditorOnVisual();
 }
 
 void Tfrm_Main::SearchFindFindDialogFind(vcl::TObject*) {

@@ -158,64 +158,108 @@ TEST(FormatCommands, BackgroundReplacesTheSelectionsSpansAndWithoutOneColoursThe
   EXPECT_FALSE(form->FontColorAct->Enabled());
 }
 
-TEST(FormatCommands, TheFontDialogPresetsAndAppliesTheFont) {
+// The dialog opens with the font in effect at the caret and changes only
+// what the user changed. Before: it opened with the dialog's own 8 points
+// whatever the page had, and OK wrote every value it showed (family, size,
+// colour) around the selection.
+TEST(FormatCommands, TheFontDialogShowsTheFontAtTheCaretAndAppliesOnlyWhatChanged) {
+  struct Seen {
+    std::string family;
+    int size = 0;
+    bool bold = false, italic = false, underline = false;
+    std::string color;
+  };
+  struct Row {
+    const char* name;
+    const char* body;   // the page's paragraph, "words" selected or the caret before it
+    bool select;
+    Seen expected;      // what the dialog shows
+    std::function<void(QDialog*)> change;
+    const char* after;  // the saved paragraph ("" unchanged)
+  };
+  const auto none = [](QDialog*) {};
+  const auto click = [](const char* box) {
+    return [box](QDialog* d) { QTest::mouseClick(d->findChild<QCheckBox*>(box), Qt::LeftButton); };
+  };
+  const auto size = [](const char* points) {
+    return [points](QDialog* d) { d->findChild<QComboBox*>("FontSize")->setCurrentText(points); };
+  };
+  const Seen plain{"Arial", 10, false, false, false, "Black"};
+  const Row rows[] = {
+      {"untouched", "<p>some words here</p>", true, plain, none, ""},
+      {"size only", "<p>some words here</p>", true, plain, size("14"),
+       "<p>some <span style=\"font-size:14pt\">words</span> here</p>"},
+      {"bold only", "<p>some words here</p>", true, plain, click("Bold"), "<p>some <b>words</b> here</p>"},
+      {"colour only", "<p>some words here</p>", true, plain,
+       [](QDialog* d) {
+         auto* color = d->findChild<QComboBox*>("FontColor");
+         color->setCurrentIndex(color->findText("Red"));
+       },
+       "<p>some <span style=\"color:#ff0000\">words</span> here</p>"},
+      {"family only", "<p>some words here</p>", true, plain,
+       [](QDialog* d) { d->findChild<QFontComboBox*>("FontName")->setCurrentFont(QFont("DejaVu Serif")); },
+       "<p>some <span style=\"font-family:DejaVu Serif\">words</span> here</p>"},
+      {"bold taken off", "<p>some <b>words</b> here</p>", true, {"Arial", 10, true, false, false, "Black"},
+       click("Bold"), "<p>some words here</p>"},
+      {"caret in a sized span", "<p>some <span style=\"font-size:18pt\">words</span> here</p>", false,
+       {"Arial", 18, false, false, false, "Black"}, none, ""},
+      {"caret in pixels and a family", "<p>some <span style=\"font-family:'Courier New', monospace;font-size:16px\">"
+       "words</span> here</p>", false, {"Courier New", 12, false, false, false, "Black"}, none, ""},
+      {"caret in italic", "<p>some <i>words</i> here</p>", false, {"Arial", 10, false, true, false, "Black"}, none,
+       ""},
+  };
   Scratch scratch;
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
-  OpenWordsPage(scratch, form, true);
-  std::string presetFamily;
-  bool boldPreset = true;
-  {
-    ModalAnswer answer([&](QDialog* d) {
-      boldPreset = d->findChild<QCheckBox*>("Bold")->isChecked();
-      auto* family = d->findChild<QFontComboBox*>("FontName");
-      family->setCurrentFont(QFont("DejaVu Sans"));
-      presetFamily = family->currentFont().family().toStdString();
-      d->findChild<QComboBox*>("FontSize")->setCurrentText("14");
-      QTest::mouseClick(d->findChild<QCheckBox*>("Bold"), Qt::LeftButton);
-      QTest::mouseClick(d->findChild<QCheckBox*>("Italic"), Qt::LeftButton);
-      auto* color = d->findChild<QComboBox*>("FontColor");
-      color->setCurrentIndex(color->findText("Red"));
-      d->accept();
-    });
-    form->ChooseFont();
-    ASSERT_TRUE(answer.Done());
+  form->Project()->SetFileName(scratch.Project() + "font.PJT");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string page = scratch.Write("font.htm", std::string("<html><body>") + row.body + "</body></html>");
+    form->OpenPage(page);
+    form->HTMLEdit->CodeGenerator.BeautifyCode = false;
+    form->HTMLEdit->SetFocus();
+    Pump();
+    PressKey(form->HTMLEdit, Qt::Key_Home);
+    for (int i = 0; i < 6; ++i) PressKey(form->HTMLEdit, Qt::Key_Right);
+    if (row.select) {
+      PressKey(form->HTMLEdit, Qt::Key_Left);
+      for (int i = 0; i < 5; ++i) PressKey(form->HTMLEdit, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    const std::string before = FormatBody(form);
+    const Integer steps = form->HTMLEdit->UndoList().Count();
+    Seen seen;
+    {
+      ModalAnswer answer([&](QDialog* d) {
+        seen.family = d->findChild<QFontComboBox*>("FontName")->currentFont().family().toStdString();
+        seen.size = d->findChild<QComboBox*>("FontSize")->currentText().toInt();
+        seen.bold = d->findChild<QCheckBox*>("Bold")->isChecked();
+        seen.italic = d->findChild<QCheckBox*>("Italic")->isChecked();
+        seen.underline = d->findChild<QCheckBox*>("Underline")->isChecked();
+        seen.color = d->findChild<QComboBox*>("FontColor")->currentText().toStdString();
+        row.change(d);
+        d->accept();
+      });
+      form->ChooseFont();
+      ASSERT_TRUE(answer.Done());
+    }
+    // The family as the dialog shows it: the screen's font for the name.
+    EXPECT_EQ(seen.family, QFont(QString::fromStdString(vcl::SubstituteFontName(row.expected.family)))
+                               .family()
+                               .toStdString());
+    EXPECT_EQ(seen.size, row.expected.size);
+    EXPECT_EQ(seen.bold, row.expected.bold);
+    EXPECT_EQ(seen.italic, row.expected.italic);
+    EXPECT_EQ(seen.underline, row.expected.underline);
+    EXPECT_EQ(seen.color, row.expected.color);
+    if (!*row.after) {
+      EXPECT_EQ(FormatBody(form), before);
+      EXPECT_EQ(form->HTMLEdit->UndoList().Count(), steps) << "no undo step";
+      EXPECT_FALSE(form->Modified());
+    } else {
+      EXPECT_NE(FormatBody(form).find(row.after), std::string::npos) << FormatBody(form);
+      EXPECT_TRUE(form->Modified());
+    }
   }
-  EXPECT_FALSE(boldPreset) << "no bold around the caret";
-  const vcl::TFont& font = *form->FontDialog->Font();
-  EXPECT_EQ(font.Name(), presetFamily);
-  EXPECT_EQ(font.Size(), 14);
-  EXPECT_TRUE(font.Style().Contains(vcl::fsBold));
-  EXPECT_TRUE(font.Style().Contains(vcl::fsItalic));
-  EXPECT_FALSE(font.Style().Contains(vcl::fsUnderline));
-  EXPECT_EQ(font.Color(), vcl::RGB(255, 0, 0));
-  const std::string span = "<span style=\"" +
-                           htmledit::TpsHTMLEditBase::FontDeclarations(presetFamily, 14, vcl::RGB(255, 0, 0),
-                                                                       {vcl::fsBold, vcl::fsItalic}, "") +
-                           "\">words</span>";
-  EXPECT_NE(FormatBody(form).find(span), std::string::npos) << FormatBody(form);
-
-  // Inside bold text: the dialog comes up with Bold ticked, and a Cancel
-  // changes neither the page nor the dialog's font.
-  form->OpenPage(scratch.Write("bold.htm", "<html><body><p><b>heavy</b> text</p></body></html>"));
-  form->HTMLEdit->SetFocus();
-  Pump();
-  PressKey(form->HTMLEdit, Qt::Key_Home);
-  PressKey(form->HTMLEdit, Qt::Key_Right);
-  PressKey(form->HTMLEdit, Qt::Key_Right);
-  const std::string before = FormatBody(form);
-  {
-    ModalAnswer answer([&](QDialog* d) {
-      boldPreset = d->findChild<QCheckBox*>("Bold")->isChecked();
-      d->findChild<QComboBox*>("FontSize")->setCurrentText("30");
-      d->reject();
-    });
-    form->ChooseFont();
-    ASSERT_TRUE(answer.Done());
-  }
-  EXPECT_TRUE(boldPreset);
-  EXPECT_EQ(FormatBody(form), before);
-  EXPECT_EQ(form->FontDialog->Font()->Size(), 14);
 }
 
 TEST(FormatCommands, FindInEachViewAndAMissThatBeepsAndSaysSo) {
