@@ -211,7 +211,11 @@ bool TOpenDialog::Execute() {
     dlg.setDirectory(current.absolutePath());
   if (!fileName_.empty()) dlg.selectFile(current.fileName());
   if (!title_.empty()) dlg.setWindowTitle(QString::fromStdString(title_));
-  if (!defaultExt_.empty()) dlg.setDefaultSuffix(QString::fromStdString(defaultExt_));
+  // The extension alone: "html", ".html" and "*.html" all name it (a
+  // pattern would otherwise be added to the name as it stands).
+  const AnsiString suffix = defaultExt_.substr(defaultExt_.find_last_of('.') + 1);
+  if (!suffix.empty() && suffix.find_first_of("*?") == AnsiString::npos)
+    dlg.setDefaultSuffix(QString::fromStdString(suffix));
   if (OnShow) OnShow(this);
   bool ok = dlg.exec() == QDialog::Accepted;
   if (OnClose) OnClose(this);

@@ -99,7 +99,9 @@ class TOpenDialog : public TComponent {
   void SetFilterIndex(Integer v) { filterIndex_ = v; }
   const AnsiString& InitialDir() const { return initialDir_; }
   void SetInitialDir(const AnsiString& v) { initialDir_ = v; }
-  // Added (without its dot) to a chosen name that has no extension.
+  // Added (without its dot) to a chosen name that has no extension; what
+  // follows the last dot counts ("html", ".html" and "*.html" alike), a
+  // pattern such as "*.*" adds nothing.
   const AnsiString& DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const AnsiString& v) { defaultExt_ = v; }
   const AnsiString& Title() const { return title_; }

@@ -405,9 +405,9 @@ void TPrinter::SetSetup(const TSetup& aSetup) {
     const bool paper = aSetup.PaperWidthMm > 0 && aSetup.PaperHeightMm > 0;
     target->Kind = TTarget::Pdf;
     target->FileName = aSetup.FileName;
-    target->WidthMm = paper ? aSetup.PaperWidthMm : 210;
-    target->HeightMm = paper ? aSetup.PaperHeightMm : 297;
-    target->Dpi = 300;
+    target->WidthMm = paper ? aSetup.PaperWidthMm : kFilePaperWidthMm;
+    target->HeightMm = paper ? aSetup.PaperHeightMm : kFilePaperHeightMm;
+    target->Dpi = kFilePixelsPerInch;
   } else {
     const QPrinterInfo info = aSetup.PrinterName.empty()
                                   ? QPrinterInfo()

@@ -15,6 +15,13 @@ namespace vcl {
 using rtl::Exception;
 RTL_DECLARE_EXCEPTION(EPrinter, Exception);
 
+// The paper a print to a file gets when none is chosen (A4) and the
+// file's resolution: what the print dialog offers a system without a
+// printer.
+inline constexpr double kFilePaperWidthMm = 210;
+inline constexpr double kFilePaperHeightMm = 297;
+inline constexpr Integer kFilePixelsPerInch = 300;
+
 class TPrinter {
  public:
   // The system's default printer when there is one, else none.

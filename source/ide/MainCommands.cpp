@@ -325,8 +325,14 @@ void Tfrm_Main::UpdateFontControls() {
 }
 
 void Tfrm_Main::ShowTableCell() {
-  if (htmledit::TpsTable* table = HTMLEdit->GetCurrentTable())
+  if (htmledit::TpsTable* table = HTMLEdit->GetCurrentTable()) {
     ShowStatus(2, "(" + std::to_string(table->GetCurrentColumn()) + "," + std::to_string(table->GetCurrentRow()) + ")");
+    tableCellShown_ = true;
+  } else if (tableCellShown_) {
+    // Out of the table the cell goes; the panel's other texts (a picture's
+    // size) are not the caret's to clear.
+    ShowStatus(2, "");
+  }
 }
 
 void Tfrm_Main::HTMLEditCursorMoved() {

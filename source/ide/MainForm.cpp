@@ -411,7 +411,11 @@ void Tfrm_Main::SimulatorRefresh(vcl::TObject*) {
   if (PageControl->ActivePage() == ts_InternetExplorer) RunPreview();
 }
 
-void Tfrm_Main::ShowStatus(Integer panel, const AnsiString& text) { StatusBar->Panels()->Items(panel)->SetText(text); }
+void Tfrm_Main::ShowStatus(Integer panel, const AnsiString& text) {
+  StatusBar->Panels()->Items(panel)->SetText(text);
+  // Whatever is written there last is no table cell any more.
+  if (panel == 2) tableCellShown_ = false;
+}
 
 void Tfrm_Main::btnQuitClick(vcl::TObject*) { Close(); }
 

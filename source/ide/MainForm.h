@@ -72,6 +72,7 @@ enum class TWexCheckState : rtl::Byte;
 }  // namespace support
 namespace core {
 class TvormekCmdItem;
+class TzelWebCmd;
 class TFrmVormekDevSetup;
 class TProgressDialogAdapter;
 }  // namespace core
@@ -326,7 +327,9 @@ class Tfrm_Main : public vcl::TForm {
   // --- module tags as pictures ---
   AnsiString BuildTagImageSource(const AnsiString& tagText);
   AnsiString TagImageHtml(const AnsiString& tagText);
-  void InsertDeviceTag(core::TvormekCmdItem* tagType);
+  // The tag type's insert dialog, its tag put in at the caret (nothing
+  // while a tag picture is selected).
+  void InsertDeviceTag(core::TzelWebCmd* tagType);
   void InsertZelBtnClick(vcl::TObject* Sender);
   void CustomHTMLInsert(vcl::TObject* Sender);
   void EdtZelExtExecute(vcl::TObject* Sender);
@@ -677,6 +680,8 @@ class Tfrm_Main : public vcl::TForm {
   bool projectSaveFailed_ = false;
   // A source view is being filled by the window, not typed in.
   int fillingViews_ = 0;
+  // Status panel 2 shows the caret's table cell.
+  bool tableCellShown_ = false;
 };
 
 }  // namespace ide

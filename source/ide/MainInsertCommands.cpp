@@ -128,7 +128,10 @@ void Tfrm_Main::InsertPicture1Click(vcl::TObject*) {
                         dialog->PictureHeight(), true, dialog->AltText());
   // A picture named by a full path joins the project, so it goes into the
   // module's image.
-  if (path[0] == '/') prjManager_->AddFile(inProject);
+  if (path[0] == '/') {
+    prjManager_->AddFile(inProject);
+    RefreshProjectTree();
+  }
 }
 
 void Tfrm_Main::Create1Click(vcl::TObject*) {

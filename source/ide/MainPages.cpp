@@ -216,6 +216,7 @@ void Tfrm_Main::SavePageAs() {
   // The project follows the page only once the page is written.
   WritePage(chosen);
   if (item) item->SetName(chosen);
+  RefreshProjectTree();
   ShowStatus(0, DocumentTitle());
   ShowStatus(1, rtl::ExtractFileName(chosen));
 }
@@ -237,7 +238,10 @@ void Tfrm_Main::NewPage() {
   if (!ConfirmSavePage()) return;
   SaveDialog->SetFilter("HTML|*.html|Text file|*.txt");
   SaveDialog->SetDefaultExt("*.html");
-  SaveDialog->SetFileName("*.htm");
+  // No name proposed: a pattern in the name box would list other files
+  // than the filter does, and a name typed without an extension gets
+  // ".html".
+  SaveDialog->SetFileName("");
   if (!SaveDialog->Execute()) return;
   const AnsiString chosen = SaveDialog->FileName();
   NewDocument();
@@ -246,6 +250,7 @@ void Tfrm_Main::NewPage() {
   ShowStatus(0, DocumentTitle());
   ShowStatus(1, rtl::ExtractFileName(chosen));
   prjManager_->AddFile(chosen);
+  RefreshProjectTree();
   RefillStyleCombo();
   psHtmlEditActionList1Update();
 }

@@ -156,6 +156,9 @@ void Tfrm_Main::BindEditorEvents() {
     const AnsiString file = ProgramDataFolder() + link.GetAttribute("href");
     if (rtl::FileExists(file)) HTMLEdit->LoadStyleSheetFromFile(file, false);
   };
+  // The Commands group's Insert: the tag chosen in the combo beside it.
+  if (auto* insert = dynamic_cast<vcl::TControl*>(FindComponent("InsertZelBtn")))
+    insert->OnClick = [this](vcl::TObject* s) { InsertZelBtnClick(s); };
   HTMLEdit->OnDocumentChanged = [this](TObjectPtr) {
     UpdateLinkControls();
     UpdateBlockControls();
@@ -309,8 +312,10 @@ void Tfrm_Main::EditDeviceTagMessage() {
   image->SetSrc(BuildTagImageSource(newText));
 }
 
-void Tfrm_Main::InsertDeviceTag(core::TvormekCmdItem* tagType) {
-  if (!tagType || EdtZelExt->Enabled()) return;
+void Tfrm_Main::InsertDeviceTag(core::TzelWebCmd* tagType) {
+  // Asked of the editor itself: the command's enabled state follows the
+  // selection only at the next update round.
+  if (!tagType || SelectedImageIsDeviceTag()) return;
   AnsiString text;
   if (tagType->InsertTag(*webExt_->Parser(), text)) HTMLEdit->InsertHTML(text, false);
 }
@@ -318,7 +323,9 @@ void Tfrm_Main::InsertDeviceTag(core::TvormekCmdItem* tagType) {
 void Tfrm_Main::InsertZelBtnClick(vcl::TObject*) {
   const Integer index = ZelExtCB->ItemIndex();
   if (index < 0) return;
-  InsertDeviceTag(static_cast<core::TvormekCmdItem*>(ZelExtCB->Items()->Objects(index)));
+  // The combo holds the tag list's commands, as the palette does.
+  InsertDeviceTag(static_cast<core::TzelWebCmd*>(ZelExtCB->Items()->Objects(index)));
+  FocusEditorOnVisual();
 }
 
 void Tfrm_Main::CustomHTMLInsert(vcl::TObject* sender) {

@@ -20,16 +20,16 @@ using namespace idetest;
 
 namespace {
 
-std::string Body(ide::Tfrm_Main* form) { return form->HTMLEdit->SaveToString(false, false); }
+std::string KeptBody(ide::Tfrm_Main* form) { return form->HTMLEdit->SaveToString(false, false); }
 
-vcl::TTreeNode* TreeNode(support::TWexCheckTree* tree, const std::string& text) {
+vcl::TTreeNode* KeptTreeNode(support::TWexCheckTree* tree, const std::string& text) {
   for (vcl::TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext())
     if (n->Text() == text) return n;
   return nullptr;
 }
 
-void DoubleClickNode(ide::Tfrm_Main* form, const std::string& text) {
-  vcl::TTreeNode* node = TreeNode(form->ProjectDisplay, text);
+void KeptDoubleClickNode(ide::Tfrm_Main* form, const std::string& text) {
+  vcl::TTreeNode* node = KeptTreeNode(form->ProjectDisplay, text);
   ASSERT_NE(node, nullptr) << text;
   node->MakeVisible();
   form->ProjectDisplay->Update();
@@ -38,9 +38,9 @@ void DoubleClickNode(ide::Tfrm_Main* form, const std::string& text) {
 }
 
 // Every text line of the view, in document order.
-void TextLines(htmlview::TpsWindow* window, std::vector<htmlview::TpsTextNode*>& lines) {
+void KeptTextLines(htmlview::TpsWindow* window, std::vector<htmlview::TpsTextNode*>& lines) {
   if (auto* line = dynamic_cast<htmlview::TpsTextNode*>(window)) lines.push_back(line);
-  for (htmlview::TpsWindow* child : window->ChildList()) TextLines(child, lines);
+  for (htmlview::TpsWindow* child : window->ChildList()) KeptTextLines(child, lines);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ TEST(WorkKept, ADoubleClickOnAFileThatIsNoPageLeavesThePageAsItWas) {
   for (const char* name : {"logo.png", "style.css"}) {
     SCOPED_TRACE(name);
     DialogScript script({"Cancel"});
-    DoubleClickNode(form, name);
+    KeptDoubleClickNode(form, name);
     EXPECT_TRUE(script.Asked().empty()) << "nothing to save before: no page is left";
     EXPECT_EQ(form->PageFileName(), page);
     EXPECT_TRUE(form->Modified());
@@ -89,14 +89,14 @@ TEST(WorkKept, ADoubleClickOnAFileThatIsNoPageLeavesThePageAsItWas) {
   TypeText(form->HTMLEdit, "D");
   {
     DialogScript script({"Cancel"});
-    DoubleClickNode(form, "other.htm");
+    KeptDoubleClickNode(form, "other.htm");
     ASSERT_EQ(script.Asked().size(), 1u);
     EXPECT_EQ(script.Asked()[0], "Save changes to file " + page);
   }
   EXPECT_EQ(form->PageFileName(), page);
   {
     DialogScript script({"Yes"});
-    DoubleClickNode(form, "other.htm");
+    KeptDoubleClickNode(form, "other.htm");
   }
   EXPECT_EQ(form->PageFileName(), other);
   EXPECT_NE(Slurp(page).find("ABBCDIndex page"), std::string::npos) << Slurp(page);
@@ -115,7 +115,7 @@ TEST(WorkKept, ALinkHintsItsAddressAndCtrlClickOnly) {
   form->Project()->SetFileName(scratch.Project() + "link.PJT");
   form->OpenPage(page);
   std::vector<htmlview::TpsTextNode*> lines;
-  TextLines(form->HTMLEdit->RootWindow(), lines);
+  KeptTextLines(form->HTMLEdit->RootWindow(), lines);
   ASSERT_EQ(lines.size(), 1u);
   htmlview::TpsTextNode* line = lines[0];
   ASSERT_EQ(line->HintAreaCount(), 1);
@@ -145,7 +145,7 @@ TEST(WorkKept, ALinkHintsItsAddressAndCtrlClickOnly) {
   }
   EXPECT_EQ(form->PageFileName(), page);
   EXPECT_TRUE(form->Modified());
-  EXPECT_NE(Body(form).find("Q"), std::string::npos);
+  EXPECT_NE(KeptBody(form).find("Q"), std::string::npos);
   EXPECT_TRUE(opened.empty());
   // Ctrl+click follows it, asking first for the edit.
   {
@@ -171,21 +171,21 @@ TEST(WorkKept, ImportTextIsOneStepUndoTakesBack) {
   form->HTMLEdit->CodeGenerator.BeautifyCode = false;
   TypeText(form->HTMLEdit, "typed ");
   form->SetModified(false);
-  const std::string before = Body(form);
+  const std::string before = KeptBody(form);
   {
     FileDialogScript files({text});
     form->ImportTextAct->Execute();
     EXPECT_TRUE(files.Done());
   }
-  EXPECT_EQ(Body(form), "<p>imported one</p><p>imported two</p>");
+  EXPECT_EQ(KeptBody(form), "<p>imported one</p><p>imported two</p>");
   EXPECT_TRUE(form->Modified());
   EXPECT_EQ(form->HTMLEdit->Title(), "Import here");
   form->psHtmlEditActionList1->UpdateActions();
   ASSERT_TRUE(form->ac_Undo->Enabled());
   form->ac_Undo->Execute();
-  EXPECT_EQ(Body(form), before);
+  EXPECT_EQ(KeptBody(form), before);
   form->psHtmlEditActionList1->UpdateActions();
   ASSERT_TRUE(form->ac_Redo->Enabled());
   form->ac_Redo->Execute();
-  EXPECT_EQ(Body(form), "<p>imported one</p><p>imported two</p>");
+  EXPECT_EQ(KeptBody(form), "<p>imported one</p><p>imported two</p>");
 }

@@ -166,8 +166,7 @@ void TpsHTMLEditBase::LoadDefaultDocument() {
 void TpsHTMLEditBase::ClearDocument() { LoadFromString("<p></p>", true, true); }
 
 void TpsHTMLEditBase::FreeDocument() {
-  FEditMode = htmlview::emText;
-  FImageUnselectMessage.reset();
+  DropImageSelection();
   if (FWindowManager) {
     FWindowManager->ClearQueue();
     FWindowManager->SetRootWindow(nullptr);
@@ -381,10 +380,15 @@ void TpsHTMLEditBase::PlaceCaret(const TpsRect& aRect, bool aScroll) {
   // page outside the memo style stands off the client's corner, so the
   // view compares it in document coordinates.
   FCaret->SetBounds(aRect.Left, aRect.Top, aRect.Right - aRect.Left + 1, aRect.Bottom - aRect.Top + 1);
-  if (!aScroll) return;
+  if (aScroll) ScrollCaretIntoView();
+}
+
+void TpsHTMLEditBase::ScrollCaretIntoView() {
+  htmlview::TpsBodyNode* root = RootWindow();
+  if (!FCaret || !root || FEditMode != htmlview::emText) return;
   const TpsRect view = GetViewRect();
-  const Integer top = aRect.Top + root->Top;
-  const Integer bottom = aRect.Bottom + root->Top;
+  const Integer top = FCaret->GetY() + root->Top;
+  const Integer bottom = top + FCaret->GetHeight() - 1;
   if (bottom > view.Bottom) {
     ScrollTo(VertScrollBar().Position() + bottom - view.Bottom);
   } else if (top < view.Top) {
@@ -424,6 +428,11 @@ void TpsHTMLEditBase::RequestSmartTagAnalysis() { FPendingUpdates.SetFlag(puSmar
 
 void TpsHTMLEditBase::ProcessPendingUpdates() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  if (FPendingUpdates.GetFlag(puImageUnselected)) {
+    FPendingUpdates.SetFlag(puImageUnselected, false);
+    // Unless another picture took the selection meanwhile.
+    if (!FSelectedImage) DoImageUnselected();
+  }
   if (FPendingUpdates.GetFlag(puCursorMoved)) {
     FPendingUpdates.SetFlag(puCursorMoved, false);
     RefreshCursorContext();
@@ -459,6 +468,9 @@ void TpsHTMLEditBase::ProcessPendingUpdates() {
   }
   if (FPendingUpdates.GetFlag(puDocumentChanged) && !FSuppressedUpdates.GetFlag(suLayoutRunning)) {
     FPendingUpdates.SetFlag(puDocumentChanged, false);
+    // The user sees what the edit did where it did it: typing that wraps
+    // past the last visible line, an undo or a redo far away.
+    ScrollCaretIntoView();
     UpdateHoverCursor(FLastMousePoint);
     RefreshCursorContext();
     FStateSaved = false;
@@ -486,8 +498,8 @@ void TpsHTMLEditBase::ProcessPendingUpdates() {
 }
 
 void TpsHTMLEditBase::RebuildViewTree() {
-  // The node a kept 260 names goes with the tree.
-  FImageUnselectMessage.reset();
+  // A selected picture goes with the tree (an undo, a redo, a relayout).
+  DropImageSelection();
   FSelection = std::make_unique<TpsTextSelection>(this);
   FWindowManager->ClearQueue();
   FWindowManager->SetRootWindow(nullptr);

@@ -86,6 +86,9 @@ constexpr Integer puRelayout = 4;
 constexpr Integer puRepaint = 5;
 constexpr Integer puSmartTagAnalysis = 6;
 constexpr Integer puReselect = 7;
+// The selected picture's node went in a relayout: the host hears of the
+// unselection once the view is whole again.
+constexpr Integer puImageUnselected = 8;
 // Suppressed updates: an image drag, and the body's layout (which holds
 // back the document-changed step).
 constexpr Integer suImageDragging = 0;
@@ -625,6 +628,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void LeaveImageMode() override { UnselectImage(); }
   // Root coordinates (as the lines give it); with aScroll the view follows.
   void PlaceCaret(const TpsRect& aRect, bool aScroll) override;
+  // The view scrolls just enough to show the caret (text mode only).
+  void ScrollCaretIntoView();
   TpsPoint ScrollOrigin() override;
   void MergeBlocks(const AnsiString& aFirstClass, bool aFirstEmpty, const AnsiString& aSecondClass, bool aSecondEmpty,
                    AnsiString& ioMergedClass) override {
@@ -785,6 +790,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
                       std::unique_ptr<TpsDataChunk>& oBody);
   void FreeDocument();
   void RebuildViewTree();
+  // Before the view tree goes: a selected picture is unselected with its
+  // event, the editor back in text mode.
+  void DropImageSelection();
   void InstallRoot();
   std::unique_ptr<htmldoc::TpsHtmlParser> MakeParser(bool aForStream);
   void RecoverFromFailedCommand(const std::exception_ptr& aError);

@@ -154,7 +154,19 @@ void TpsImageRecycler::ReleaseImage(std::unique_ptr<TpsImage>& aImage) {
 bool TpsHTMLEditBase::IsImageSelected() { return FSelectedImage != nullptr; }
 
 void TpsHTMLEditBase::ImageDestroyed(TpsSelectableObject* aObject) {
-  if (aObject && aObject == FSelectedImage) FSelectedImage = nullptr;
+  if (!aObject || aObject != FSelectedImage) return;
+  // The picture's node went while it was selected (the page restyled or
+  // laid out again in place): the selection ends with it, the kept
+  // unselect message names the node that went, and the host is told at
+  // the next pending-update pass, when the view is whole again.
+  const bool silent = FSelectedImage->Silent;
+  FSelectedImage = nullptr;
+  FImageUnselectMessage.reset();
+  if (FEditMode == htmlview::emImage) {
+    FEditMode = htmlview::emText;
+    if (FCaret && Focused() && !FPaintFailed && !FDestroying) FCaret->SetVisible(true);
+  }
+  if (!silent && !FDestroying) FPendingUpdates.SetFlag(puImageUnselected, true);
 }
 
 void TpsHTMLEditBase::SelectImageByID(uint32_t aElementID) {
@@ -309,6 +321,23 @@ void TpsHTMLEditBase::HandleImageUnselect(htmlview::TpsImageObject* aObject) {
     FWindowManager->PostMessage(std::move(unselect));
     ProcessMessages();
   }
+}
+
+void TpsHTMLEditBase::DropImageSelection() {
+  // The kept unselect message names a node of the tree that goes.
+  FImageUnselectMessage.reset();
+  TpsImage* image = FSelectedImage;
+  const bool imageMode = FEditMode == htmlview::emImage;
+  FEditMode = htmlview::emText;
+  if (imageMode && FCaret && Focused() && !FPaintFailed) FCaret->SetVisible(true);
+  if (!image) return;
+  // The host hears of it as of any other unselection (its status bar and
+  // commands show the picture's state until then).
+  FSelectedImage = nullptr;
+  // A component going away tells its host nothing more.
+  if (image->Silent || FDestroying) return;
+  TpsImageEventScope scope(ImageRecycler(), FImageEventDepth);
+  DoImageUnselected();
 }
 
 void TpsHTMLEditBase::SetEditMode(Byte aMode) {

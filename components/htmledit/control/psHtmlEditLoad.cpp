@@ -283,7 +283,11 @@ void TpsDocumentLoader::Run() {
     } endPaint{Editor, dc};
     PrepareLoadedList(*body);
     Editor.RootWindow()->LayoutChunk(*body);
+    // A new page starts at its top: the surface's origin and the caret
+    // follow the bar, or the page would be drawn where the last page was
+    // scrolled to.
     Editor.VertScrollBar().SetPosition(0);
+    Editor.SyncScrollPosition();
     if (body->First()) rtl::AssertionFailed("TpsHTMLEditBase.LoadFromStream: Loading error!", __FILE__, __LINE__);
     Editor.ProcessMessages();
     if (hasCursor) {

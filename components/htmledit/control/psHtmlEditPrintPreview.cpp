@@ -20,6 +20,24 @@ constexpr Integer kPageGap = 10;
 
 Integer RoundToEven(double aValue) { return static_cast<Integer>(std::nearbyint(aValue)); }
 
+// The page the preview lays out for: the printer's, or without one the
+// page a print to a file gets, which is what the print dialog offers then
+// (a preview of nothing would show no page at all).
+struct TPreviewPaper {
+  vcl::TSize Page;
+  Integer PixelsPerInch;
+};
+
+TPreviewPaper PreviewPaper() {
+  vcl::TPrinter* printer = vcl::Printer();
+  if (printer->XPixelsPerInch() > 0 && printer->PageWidth() > 0 && printer->PageHeight() > 0)
+    return {{printer->PageWidth(), printer->PageHeight()}, printer->XPixelsPerInch()};
+  constexpr double kMmPerInch = 25.4;
+  const double dots = static_cast<double>(vcl::kFilePixelsPerInch) / kMmPerInch;
+  return {{RoundToEven(vcl::kFilePaperWidthMm * dots), RoundToEven(vcl::kFilePaperHeightMm * dots)},
+          vcl::kFilePixelsPerInch};
+}
+
 }  // namespace
 
 TpsPrintPreview::TpsPrintPreview(vcl::TComponent* aOwner) : TpsHTMLEditBase(aOwner) {
@@ -41,17 +59,15 @@ TpsPrintPreview::TpsPrintPreview(vcl::TComponent* aOwner) : TpsHTMLEditBase(aOwn
 
 TpsPrintPreview::~TpsPrintPreview() { SetEditor(nullptr); }
 
-Integer TpsPrintPreview::PrinterPixelsPerInch() { return vcl::Printer()->XPixelsPerInch(); }
+Integer TpsPrintPreview::PrinterPixelsPerInch() { return PreviewPaper().PixelsPerInch; }
 
 void TpsPrintPreview::DoCreate() {
   TpsHTMLEditBase::DoCreate();
   FPrinting = true;
   FPrintMargins = {100, 100, 100, 100};
-  vcl::TPrinter* printer = vcl::Printer();
-  FPageSize = {printer->PageWidth(), printer->PageHeight()};
+  FPageSize = PreviewPaper().Page;
   FSurface.reset();
   FPreviewPageSize = {0, 0};
-  // Without a printer there is no page to scale: the workspace alone.
   if (FPrintScale > 0 && FPageSize.cx > 0 && FPageSize.cy > 0) {
     FPreviewPageSize = {RoundToEven(FPageSize.cx / FPrintScale), RoundToEven(FPageSize.cy / FPrintScale)};
     FSurface = std::make_unique<htmlview::TpsPrintPreviewCanvas>(FPageSize, FPreviewPageSize, FPrinterPixelsPerInch,

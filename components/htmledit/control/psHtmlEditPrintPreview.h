@@ -5,8 +5,9 @@
 // picture on the workspace colour, the pages stacked with 10-pixel gaps.
 // It takes no input: keys, clicks and images do nothing.
 //
-// Without a printer (0 pixels per inch or an empty page) it makes no
-// preview surface and shows the workspace alone, with no pages.
+// Without a printer (0 pixels per inch or an empty page) it lays the page
+// out for the paper a print to a file gets (A4 at 300 pixels per inch),
+// which the print dialog offers when the system has no printer.
 #include <memory>
 
 #include "htmledit/control/psHtmlEdit.h"
@@ -29,7 +30,8 @@ class TpsPrintPreview : public TpsHTMLEditBase {
   double GetZoomFactor() const { return FZoomFactor; }
   void SetZoomFactor(double aZoomFactor);
 
-  // The class library printer's horizontal resolution; 0 without one.
+  // The class library printer's horizontal resolution, or the file
+  // paper's without a printer.
   static Integer PrinterPixelsPerInch();
   // The printer's page shown at the screen's resolution (zoom 1), and as
   // zoomed; 0 x 0 without a preview surface.

@@ -3,6 +3,8 @@
 // style texts share one rule, size and alternative text.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <set>
 
@@ -283,6 +285,54 @@ TEST(EditorImageSelection, ARefusedClickATextClickAndSelectingAgainAfterARelayou
   EXPECT_EQ(f.Editor->SelectedImage()->GetSrc(), "a.png");
   EXPECT_TRUE(ImageNodeOf(f.Editor, "a.png")->Selected);
   EXPECT_EQ(f.Body().find("width"), std::string::npos) << f.Body();
+}
+
+// Before: an undo, a redo or a load took the selected picture's node away
+// without OnImageUnselected, and the host went on showing its state.
+TEST(EditorImageSelection, UndoRedoAndALoadUnselectThePictureWithItsEvent) {
+  const std::string page = "<p>ab<img src=\"a.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>";
+  struct Row {
+    const char* name;
+    std::function<void(TpsHTMLEdit*)> run;
+  };
+  const Row rows[] = {
+      {"undo", [](TpsHTMLEdit* e) { e->Undo(); }},
+      {"redo",
+       [](TpsHTMLEdit* e) {
+         e->Undo();
+         e->Redo();
+       }},
+      {"load", [](TpsHTMLEdit* e) { e->LoadFromString("<p>another page</p>", true, false); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadFromString(page, true, false);
+    // An edit to take back, then the picture selected.
+    f.Editor->InsertHTML("<b>x</b>", false);
+    ImageEvents events(f.Editor);
+    ClickImage(f.Editor, "a.png");
+    ASSERT_TRUE(f.Editor->IsImageSelected());
+    if (std::string(row.name) == "redo") {
+      f.Editor->Undo();
+      ClickImage(f.Editor, "a.png");
+      ASSERT_TRUE(f.Editor->IsImageSelected());
+      events.Log.clear();
+      f.Editor->Redo();
+    } else {
+      events.Log.clear();
+      row.run(f.Editor);
+    }
+    EXPECT_EQ(events.Log, (std::vector<std::string>{"unselected present"}));
+    EXPECT_FALSE(f.Editor->IsImageSelected());
+    EXPECT_EQ(f.Editor->EditMode(), htmlview::emText);
+    // A click on the picture selects it again.
+    if (ImageNodeOf(f.Editor, "a.png")) {
+      events.Log.clear();
+      ClickImage(f.Editor, "a.png");
+      EXPECT_TRUE(f.Editor->IsImageSelected());
+    }
+  }
 }
 
 TEST(EditorImageSelection, AnInsertedImageWithItsCustomTagIsSelectedAndDeletedWithIt) {

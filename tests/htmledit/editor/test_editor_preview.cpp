@@ -174,18 +174,36 @@ TEST(EditorPreview, TheTextIsOnThePagesAndInputAndANilEditorChangeNothing) {
   EXPECT_EQ(p->GetEditor(), nullptr);
 }
 
-TEST(EditorPreview, WithoutAPrinterOnlyTheWorkspaceShows) {
+// Before: without a printer the preview showed its workspace alone, no
+// page at any zoom. The print dialog offers a file then, so the page shown
+// is the one a print to a file gets: A4 at 300 pixels per inch.
+TEST(EditorPreview, WithoutAPrinterThePageOfAPrintToAFileShows) {
   PreviewScope s(false);
   TpsPrintPreview* p = s.Preview;
-  EXPECT_EQ(TpsPrintPreview::PrinterPixelsPerInch(), 0);
-  EXPECT_EQ(p->PreviewSurface(), nullptr);
-  EXPECT_EQ(p->PreviewPageCount(), 0);
-  p->SetZoomFactor(2.0);
-  const QImage g = Grab(p);
-  EXPECT_EQ(p->RenderedPageCount(), 0);
-  const vcl::TColor workspace = PixelAt(g, 0, 0);
-  for (int y = 0; y < g.height(); y += 7)
-    for (int x = 0; x < g.width(); x += 7) ASSERT_EQ(PixelAt(g, x, y), workspace) << x << "," << y;
+  EXPECT_EQ(TpsPrintPreview::PrinterPixelsPerInch(), 300);
+  ASSERT_NE(p->PreviewSurface(), nullptr);
+  // As on the A4 file printer of the other tests, give or take the pixel
+  // the file writer rounds away.
+  EXPECT_NEAR(p->PreviewPageSize().cx, 793, 1);
+  EXPECT_NEAR(p->PreviewPageSize().cy, 1123, 1);
+  EXPECT_EQ(p->PreviewPageCount(), 3);
+  for (double zoom : {0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(zoom);
+    p->SetZoomFactor(zoom);
+    const QImage g = Grab(p);
+    EXPECT_GE(p->RenderedPageCount(), 1);
+    // The first page's white paper at its place, text on it.
+    const vcl::TColor workspace = PixelAt(g, 2, 2);
+    EXPECT_EQ(PixelAt(g, 10 + 20, 10 + 5), vcl::clWhite);
+    EXPECT_NE(workspace, vcl::clWhite);
+    bool ink = false;
+    for (int y = 10; y < std::min(g.height(), 10 + Rounded(1123 * zoom)) && !ink; ++y)
+      for (int x = 10; x < std::min(g.width(), 10 + Rounded(793 * zoom)) && !ink; ++x) {
+        const vcl::TColor c = PixelAt(g, x, y);
+        ink = c != vcl::clWhite && c != workspace;
+      }
+    EXPECT_TRUE(ink) << "the page's text is drawn";
+  }
 }
 
 }  // namespace
