@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 
@@ -10,6 +18,7 @@
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "vcl/StdCtrls.h"
 
 namespace fs = std::filesystem;
 
@@ -113,26 +122,84 @@ void RealWindow::ShowRibbonPage(int index) {
   ASSERT_EQ(pager->GetActivePageIndex(), index) << "the tab's click did not show the ribbon page";
 }
 
+void RealWindow::ShowRibbonPageOf(vcl::TControl* control) {
+  ribbon::TRorIvezEviPager* pager = Form()->mainpager;
+  for (vcl::TWinControl* p = control->Parent(); p; p = p->Parent())
+    for (int k = 0; k < pager->PageCount(); ++k)
+      if (pager->GetPageByIndex(k) == p) {
+        ShowRibbonPage(k);
+        return;
+      }
+  ADD_FAILURE() << control->Name() << " is on no ribbon page";
+}
+
 void RealWindow::ClickCommand(vcl::TBasicAction* action) {
   ribbon::TRorIvezEviPager* pager = Form()->mainpager;
   controls::TLumGlowButton* button = nullptr;
-  int page = -1;
   for (rtl::Integer i = 0; i < Form()->ComponentCount() && !button; ++i) {
     auto* b = dynamic_cast<controls::TLumGlowButton*>(Form()->Components(i));
     if (!b || b->Action() != action) continue;
-    for (vcl::TWinControl* p = b->Parent(); p; p = p->Parent())
+    for (vcl::TWinControl* p = b->Parent(); p && !button; p = p->Parent())
       for (int k = 0; k < pager->PageCount(); ++k)
-        if (pager->GetPageByIndex(k) == p && pager->GetPageByIndex(k)->TabVisible()) {
-          button = b;
-          page = k;
-        }
+        if (pager->GetPageByIndex(k) == p && pager->GetPageByIndex(k)->TabVisible()) button = b;
   }
   ASSERT_NE(button, nullptr) << action->Name() << " has no button on a ribbon page";
-  ShowRibbonPage(page);
+  ShowRibbonPageOf(button);
   ASSERT_TRUE(button->Showing()) << action->Name();
   ASSERT_TRUE(button->Enabled()) << action->Name() << " is disabled";
   // The upper part: a large button's lower part may drop its menu.
   input_.Click(button->Widget(), QPoint(button->Width() / 2, std::min(button->Height() / 2, 12)));
+}
+
+void RealWindow::PickFromCombo(vcl::TComboBox* combo, const std::string& item) {
+  ShowRibbonPageOf(combo);
+  auto* box = qobject_cast<QComboBox*>(combo->Widget());
+  ASSERT_NE(box, nullptr);
+  const int index = box->findText(QString::fromStdString(item));
+  ASSERT_GE(index, 0) << "\"" << item << "\" is not in " << combo->Name();
+  // The arrow, then the entry by keys in the list that drops.
+  input_.Click(box, QPoint(box->width() - 8, box->height() / 2));
+  ASSERT_TRUE(input_.WaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+      << combo->Name() << " dropped no list";
+  input_.Key(Qt::Key_Home);
+  for (int i = 0; i < index; ++i) input_.Key(Qt::Key_Down);
+  input_.Key(Qt::Key_Return);
+  EXPECT_TRUE(input_.WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+}
+
+void RealWindow::ClickColorCommand(vcl::TBasicAction* action, const std::string& html) {
+  // The colour dialog is modal: it is answered from a timer inside its own
+  // loop, by the same real input.
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    if (!dialog || answered) return;
+    answered = true;
+    poll.stop();
+    input_.WaitActive(dialog);
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+      if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget())) edit = e;
+    QPushButton* ok = nullptr;
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) ok = buttons->button(QDialogButtonBox::Ok);
+    if (!edit || !ok) {
+      ADD_FAILURE() << "the colour dialog has no HTML field or OK button";
+      dialog->reject();
+      return;
+    }
+    input_.Click(edit);
+    input_.Key(Qt::Key_A, Qt::ControlModifier);
+    input_.Type(html);
+    input_.Key(Qt::Key_Tab);
+    screens_.Shot("colour-dialog");
+    input_.Click(ok);
+  });
+  poll.start();
+  ClickCommand(action);
+  input_.WaitFor([&] { return answered && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(answered) << "no colour dialog came up";
 }
 
 }  // namespace idetest

@@ -12,6 +12,10 @@
 #include "MainWindowRig.h"
 #include "../testkit/RealInput.h"
 
+namespace vcl {
+class TComboBox;
+}
+
 namespace idetest {
 
 // The loop as the program runs it between two inputs: Qt's events, the
@@ -62,6 +66,14 @@ class RealWindow {
   void ClickCommand(vcl::TBasicAction* action);
   // A click on a ribbon page's tab.
   void ShowRibbonPage(int index);
+  // The tab of the ribbon page that holds the control, clicked.
+  void ShowRibbonPageOf(vcl::TControl* control);
+  // An entry of a ribbon combo box chosen from its list: a click on its
+  // arrow, the entry reached by keys, Return.
+  void PickFromCombo(vcl::TComboBox* combo, const std::string& item);
+  // A command that asks for a colour in Qt's colour dialog: the dialog
+  // answered by typing the colour's HTML form ("#rrggbb") and clicking OK.
+  void ClickColorCommand(vcl::TBasicAction* action, const std::string& html);
 
  private:
   Scratch scratch_;

@@ -492,9 +492,10 @@ Screens::Screens(std::string folder, std::string name, std::function<void()> pum
   for (const auto& e : fs::directory_iterator(folder_)) {
     const std::string file = e.path().filename().string();
     // Only this name's numbered files: "<name>-NN-...".
-    if (file.rfind(prefix, 0) == 0 && file.size() > prefix.size() + 2 && isdigit(file[prefix.size()]) &&
-        isdigit(file[prefix.size() + 1]) && file[prefix.size() + 2] == '-')
-      fs::remove(e.path());
+    if (file.rfind(prefix, 0) != 0) continue;
+    size_t digits = prefix.size();
+    while (digits < file.size() && isdigit(static_cast<unsigned char>(file[digits]))) ++digits;
+    if (digits >= prefix.size() + 2 && digits < file.size() && file[digits] == '-') fs::remove(e.path());
   }
 }
 
@@ -509,7 +510,10 @@ std::string Screens::Shot(const std::string& step) {
   }
   char number[16];
   std::snprintf(number, sizeof number, "%02d", ++count_);
-  const std::string file = folder_ + name_ + "-" + number + "-" + step + ".png";
+  std::string label = step;
+  for (char& c : label)
+    if (c == ' ' || c == '/' || c == '\\') c = '-';
+  const std::string file = folder_ + name_ + "-" + number + "-" + label + ".png";
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   const bool saved = !screen.isNull() && screen.save(QString::fromStdString(file));
   EXPECT_TRUE(saved) << file;

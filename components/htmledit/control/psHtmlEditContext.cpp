@@ -1,10 +1,8 @@
 // The caret's formatting context: the block, custom tag, table and nested
 // blocks around it, and the editor's queries that read them.
 #include "htmledit/control/psBlockContext.h"
-#include "htmledit/control/psCommonAttributes.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psSpanLists.h"
-#include "htmledit/control/psTextSelection.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psBodyNode.h"
@@ -293,22 +291,8 @@ void TpsHTMLEditBase::GetCursorFontSize(htmldoc::TpsFontSizeValue& aSize) {
 void TpsHTMLEditBase::ForEachCommonAttribute(const TpsCommonAttributeCallback& aCallback, TObjectPtr aList) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!aCallback || !HasTextSelection() || !RootWindow()) return;
-  TpsWindow* first = nullptr;
-  TpsWindow* last = nullptr;
-  FSelection->GetTopNodes(first, last);
-  TpsCommonAttributeFinder finder;
-  for (TpsWindow* node = first; node; node = node->NextSibling()) {
-    std::vector<AnsiString> texts;
-    if (auto* doc = dynamic_cast<htmlview::TpsDocumentNode*>(node)) {
-      std::unique_ptr<TpsDataChunk> copy = doc->GetChunk(true);
-      for (TpsChunkElement* e = copy->First(); e; e = e->Next)
-        if (TpsDataChunk::IsInlineOpenTag(e)) texts.push_back(e->Tag->GetText());
-    }
-    finder.AddList(texts);
-    if (node == last) break;
-  }
-  Integer index = 0;
-  for (const AnsiString& text : finder.Common()) aCallback(aList, index++, text);
+  const TpsSpansAroundSelectionList spans(this);
+  for (Integer i = 0; i < spans.GetCount(); ++i) aCallback(aList, i, spans.GetSpanText(i));
 }
 
 }  // namespace htmledit

@@ -107,15 +107,37 @@ TpsSpansAroundSelectionList::TpsSpansAroundSelectionList(TpsHTMLEditBase* aEdito
   htmlview::TpsWindow* first = nullptr;
   htmlview::TpsWindow* last = nullptr;
   selection->GetTopNodes(first, last);
+  // The tags that enclose every selected character, not every tag of the
+  // selected nodes: a top-level node may be a wrapper of the whole page,
+  // and a tag elsewhere in it would make the format look applied to a
+  // selection it does not touch (a second Bold would then take it off
+  // where there is none, and do nothing). One walk per node keeps the
+  // inline tags open at each element; the list of a run of selected
+  // characters under the same tags goes to the finder once.
   TpsCommonAttributeFinder finder;
   for (htmlview::TpsWindow* node = first; node; node = node->NextSibling()) {
-    std::vector<AnsiString> texts;
     if (auto* doc = dynamic_cast<htmlview::TpsDocumentNode*>(node)) {
       std::unique_ptr<htmldoc::TpsDataChunk> copy = doc->GetChunk(true);
-      for (TpsChunkElement* e = copy->First(); e; e = e->Next)
-        if (htmldoc::TpsDataChunk::IsInlineOpenTag(e)) texts.push_back(e->Tag->GetText());
+      std::vector<TpsChunkElement*> open;
+      bool added = false;
+      for (TpsChunkElement* e = copy->First(); e; e = e->Next) {
+        if (htmldoc::TpsDataChunk::IsBlockTag(e)) {
+          open.clear();
+          added = false;
+        } else if (htmldoc::TpsDataChunk::IsInlineOpenTag(e)) {
+          open.push_back(e);
+          added = false;
+        } else if (htmldoc::TpsDataChunk::IsInlineCloseTag(e)) {
+          if (!open.empty()) open.pop_back();
+          added = false;
+        } else if (e->Selected && (e->Kind == htmldoc::ceChar || e->Kind == htmldoc::ceNode) && !added) {
+          std::vector<AnsiString> texts;
+          for (auto it = open.rbegin(); it != open.rend(); ++it) texts.push_back((*it)->Tag->GetText());
+          finder.AddList(texts);
+          added = true;
+        }
+      }
     }
-    finder.AddList(texts);
     if (node == last) break;
   }
   for (const AnsiString& text : finder.Common()) Add(std::make_unique<TpsMarkupTag>(text), 0);

@@ -65,8 +65,8 @@ class TpsSpansAroundCursorList : public TpsSpanList {
   void RemoveSpan(rtl::Integer aIndex, bool aEndAtCursor, bool aWithPair) override;
 };
 
-// The inline tags common to every selected top-level node (no element of
-// their own); a removal frees the selection of that tag.
+// The inline tags over every selected character, innermost first (no
+// element of their own); a removal frees the selection of that tag.
 class TpsSpansAroundSelectionList : public TpsSpanList {
  public:
   explicit TpsSpansAroundSelectionList(TpsHTMLEditBase* aEditor);

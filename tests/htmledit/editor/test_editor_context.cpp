@@ -208,10 +208,12 @@ TEST(EditorContext, CommonAttributesOfTheSelectedBlocks) {
   };
   f.Editor->ForEachCommonAttribute(collect, &tag);
   EXPECT_TRUE(seen.empty());  // no selection
+  // "b" and "c": the italic is over both; the second block's bold is not
+  // over "c", so it is not common.
   PressKey(f.Editor, htmlview::psmKeyRight, 3, true);
   ASSERT_TRUE(f.Editor->HasTextSelection());
   f.Editor->ForEachCommonAttribute(collect, &tag);
-  EXPECT_EQ(seen, (std::vector<std::string>{"<b>", "<i>"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"<i>"}));
   seen.clear();
   PressKey(f.Editor, htmlview::psmKeyRight, 4, true);
   f.Editor->ForEachCommonAttribute(collect, &tag);

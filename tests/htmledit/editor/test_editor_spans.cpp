@@ -82,4 +82,39 @@ TEST(EditorSpans, ASelectionOverABoldItalicAndABoldParagraphHoldsOnlyTheBold) {
   EXPECT_EQ(ShowCaret(f.Body()), "<p><b><i>a</i></b><i>b</i></p><p>c<b>|d</b></p>");
 }
 
+// The selection's spans are the tags over every selected character: a tag
+// elsewhere in the page or the paragraph is none of them. With every tag
+// of the selected nodes, a second Bold on another word found the first
+// word's bold, took the word for bold already and did nothing.
+TEST(EditorSpans, TheSelectionsSpansAreTheTagsOverEverySelectedCharacter) {
+  struct Row {
+    const char* page;  // the caret where the selection starts
+    int length;        // characters selected to the right
+    const char* spans; // innermost first, joined
+  };
+  const Row rows[] = {
+      {"<p><b>one</b></p><p>|two</p>", 3, ""},
+      {"<p><b>one</b> |two</p>", 3, ""},
+      {"<p>|one <b>two</b></p>", 3, ""},
+      {"<div><p><b>one</b></p><p>|two</p></div>", 3, ""},
+      {"<p><b>o|ne</b> two</p>", 2, "<b>"},
+      {"<p><i><b>|one</b> two</i></p>", 7, "<i>"},
+      {"<p><b>o|ne</b>two</p>", 4, ""},
+      {"<p><b><i>o|ne</i></b></p><p><b>two</b></p>", 5, "<b>"},
+      {"<p><span class=\"x\"><u>|one</u></span></p>", 3, "<u><span class=\"x\">"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.page);
+    EditorOnForm f;
+    LoadWithCaret(f, row.page);
+    ShiftRight(f.Editor, row.length);
+    ASSERT_TRUE(f.Editor->HasTextSelection());
+    htmledit::TpsSpanList* spans = f.Editor->GetSpansAroundSelection();
+    std::string joined;
+    for (rtl::Integer i = 0; i < spans->GetCount(); ++i) joined += spans->GetSpanText(i);
+    EXPECT_EQ(joined, row.spans);
+    EXPECT_EQ(f.Editor->GetFontStyleFlags().Contains(vcl::fsBold), joined.find("<b>") != std::string::npos);
+  }
+}
+
 }  // namespace
