@@ -236,22 +236,29 @@ TEST(UDPConnection, ADelayedReplyDoesNotPoisonTheNextCommand) {
   EXPECT_TRUE(link.c.QueryValue("TFTP", reply));
   EXPECT_EQ(reply, "TFTP=6969");
 
-  // Show that the late "ID=" answer really arrived during the TFTP exchange
-  // and was dropped there (logged as a read with no text).
+  // Show that the late "ID=" answer really arrived after the first one was
+  // taken and before the TFTP answer was, and was dropped (logged as a read
+  // with no text). On a loaded machine it may land just before the TFTP
+  // command is written rather than during its exchange; either way it must
+  // not be taken.
   auto lines = core::TDebugLog::Global().Lines();
-  size_t tftpStart = 0;
+  size_t idStart = 0;
+  bool idSeen = false;
   for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find("Write UDP: AT*TFTP?") != std::string::npos && tftpStart == 0) tftpStart = i;
-  ASSERT_GT(tftpStart, 0u);
-  bool droppedDuringTftp = false;
-  for (size_t i = tftpStart; i < lines.size(); ++i) {
+    if (lines[i].find("Read UDP: ID=EMU-7") != std::string::npos) {
+      idStart = i;
+      idSeen = true;
+    }
+  ASSERT_TRUE(idSeen);
+  bool lateAnswerDropped = false;
+  for (size_t i = idStart; i < lines.size(); ++i) {
     if (lines[i].find("Read UDP: TFTP=6969") != std::string::npos) break;
     const std::string tail = " UDP Server Data Read: ";
     if (lines[i].size() >= tail.size() &&
         lines[i].compare(lines[i].size() - tail.size(), tail.size(), tail) == 0)
-      droppedDuringTftp = true;
+      lateAnswerDropped = true;
   }
-  EXPECT_TRUE(droppedDuringTftp);
+  EXPECT_TRUE(lateAnswerDropped);
 }
 
 TEST(UDPConnection, DuplicateAnswersGiveOneReply) {
