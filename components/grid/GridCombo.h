@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dropdown/VoeCombo.h"
+#include "grid/model/GridTypes.h"
 
 namespace grid {
 

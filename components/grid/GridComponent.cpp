@@ -1321,8 +1321,10 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
           spin->SetValue(rtl::StrToIntDef(text, 0));
         } else if (route.Variant == evSpinFloat) {
           spin->SetSpinType(dropdown::sptFloat);
+          // The cell may show thousand separators, the locale's decimal
+          // separator or a currency sign; the number is what it holds.
           double value = 0;
-          spin->SetFloatValue(rtl::TryStrToFloat(text, value) ? value : 0.0);
+          spin->SetFloatValue(rtl::TryStrToFloat(ExtractNumberText(text), value) ? value : 0.0);
         } else if (route.Variant == evSpinTime) {
           spin->SetSpinType(dropdown::sptTime);
           spin->SetText(text);

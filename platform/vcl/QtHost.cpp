@@ -458,6 +458,115 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
   return host_->surface;
 }
 
+namespace {
+
+// A key going down in a control, once taken from the queue: the form's
+// menu and action shortcuts, the control's own WM_KEYDOWN, then the form's
+// dialog keys (Tab, Enter, Escape, arrows) unless the control asks for the
+// key, and F1 as help. True when something took the key; a key nobody took
+// goes on as typed characters.
+bool RouteKeyDown(TWinControl* c, Word vk, LPARAM kd, bool alt, TShiftState shift) {
+  const bool surface = c->Host() != nullptr && c->Host()->surface;
+  TCustomForm* form = GetParentForm(c);
+  bool shortcut = false;
+  Guarded(c, [&] { shortcut = form && vk && form->IsShortCut(vk, shift); });
+  if (shortcut) return true;
+  TMessage m{static_cast<Cardinal>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), vk, kd, 0};
+  Guarded(c, [&] { c->WindowProc(m); });
+  bool consumed = m.Result != 0;
+  if (!consumed && form && (vk == VK_MENU || vk == VK_F10)) {
+    // The system keys that open a window's menu reach the form as dialog
+    // keys too (a ribbon shows its key tips on them).
+    LRESULT r = 0;
+    Guarded(form, [&] { r = form->Perform(CM_DIALOGKEY, vk, kd); });
+    consumed = r != 0;
+  }
+  if (!consumed && form && IsDialogKey(vk)) {
+    LRESULT code = 0;
+    // A control that asks for the special key gets it as an ordinary one.
+    Guarded(c, [&] {
+      if (c->Perform(CM_WANTSPECIALKEY, vk, kd) != 0)
+        code = DLGC_WANTALLKEYS;
+      else
+        code = c->Perform(WM_GETDLGCODE, vk);
+    });
+    bool wants = (code & DLGC_WANTALLKEYS) || (vk == VK_TAB && (code & DLGC_WANTTAB)) ||
+                 ((vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) && (code & DLGC_WANTARROWS));
+    // A native widget uses its own arrow keys.
+    bool arrow = vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE;
+    if (!wants && !(arrow && !surface)) {
+      LRESULT r = 0;
+      Guarded(form, [&] { r = form->Perform(CM_DIALOGKEY, vk, kd); });
+      consumed = r != 0;
+    }
+  }
+  if (!consumed && form && vk == VK_F1 && !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    // F1 the control left alone asks for help, through the form.
+    Guarded(form, [&] { form->Perform(WM_HELP, 0, 0); });
+    consumed = true;
+  }
+  return consumed;
+}
+
+// A typed character for a control: its WM_CHAR (or WM_SYSCHAR with Alt),
+// whose handler may take, drop or change it; with Alt a character nobody
+// took presses the control whose caption marks it. The message as it came
+// back: Result set when taken, WParam the character that goes on.
+TMessage RouteChar(TWinControl* c, char16_t ch, LPARAM kd, bool alt) {
+  TMessage cm{static_cast<Cardinal>(alt ? WM_SYSCHAR : WM_CHAR), ch, kd, 0};
+  Guarded(c, [&] { c->WindowProc(cm); });
+  if (cm.Result == 0 && alt) {
+    if (TCustomForm* form = GetParentForm(c)) {
+      LRESULT r = 0;
+      Guarded(form, [&] { r = form->Perform(CM_DIALOGCHAR, cm.WParam, kd); });
+      cm.Result = r;
+    }
+  }
+  return cm;
+}
+
+}  // namespace
+
+void DeliverQueuedKey(TWinControl* c, TMessage& m) {
+  const Word vk = static_cast<Word>(m.WParam);
+  switch (m.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      TShiftState shift;
+      if (GetKeyState(VK_SHIFT) < 0) shift.Include(ssShift);
+      if (GetKeyState(VK_CONTROL) < 0) shift.Include(ssCtrl);
+      if (m.Msg == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0) shift.Include(ssAlt);
+      m.Result = RouteKeyDown(c, vk, m.LParam, m.Msg == WM_SYSKEYDOWN, shift) ? 1 : 0;
+      return;
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+      const TMessage cm = RouteChar(c, static_cast<char16_t>(m.WParam), m.LParam, m.Msg == WM_SYSCHAR);
+      m.Result = cm.Result;
+      TWinControlHost* host = c->HandleAllocated() ? c->Host() : nullptr;
+      if (cm.Result != 0 || cm.WParam == 0 || host == nullptr || host->surface || !host->widget) return;
+      // A native field takes the character as it takes one from the
+      // keyboard: into its text at the caret, through its own key handling
+      // (the part of it that has the focus: the line edit of a spin box or
+      // of a combo box).
+      QWidget* target = host->widget;
+      QWidget* focus = QApplication::focusWidget();
+      if (focus && (focus == target || target->isAncestorOf(focus))) target = focus;
+      else if (target->focusProxy()) target = target->focusProxy();
+      const QString text(QChar(static_cast<char16_t>(cm.WParam)));
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+      gInjecting = true;
+      QCoreApplication::sendEvent(target, &press);
+      QCoreApplication::sendEvent(target, &release);
+      gInjecting = false;
+      m.Result = press.isAccepted() ? 1 : 0;
+      return;
+    }
+    default: Guarded(c, [&] { c->WindowProc(m); }); return;
+  }
+}
+
 bool ControlEventFilter::Key(QObject* watched, QKeyEvent* e, bool down) {
   if (gInjecting) return false;
   {
@@ -487,62 +596,15 @@ bool ControlEventFilter::Key(QObject* watched, QKeyEvent* e, bool down) {
     taken.pt = GetCursorPos();
     CallGetMessageHooks(taken);
   }
-  bool consumed = false;
   if (!down) {
     TMessage m{static_cast<Cardinal>(alt ? WM_SYSKEYUP : WM_KEYUP), vk, kd, 0};
     Guarded(c, [&] { c->WindowProc(m); });
     return host_->surface || m.Result != 0;
   }
-  TCustomForm* form = GetParentForm(c);
-  // Menu and action shortcuts come before the control sees the key.
-  bool shortcut = false;
-  Guarded(c, [&] { shortcut = form && vk && form->IsShortCut(vk, ShiftOf(e->modifiers())); });
-  if (shortcut) return true;
-  TMessage m{static_cast<Cardinal>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), vk, kd, 0};
-  Guarded(c, [&] { c->WindowProc(m); });
-  consumed = m.Result != 0;
-  if (!consumed && form && (vk == VK_MENU || vk == VK_F10)) {
-    // The system keys that open a window's menu reach the form as dialog
-    // keys too (a ribbon shows its key tips on them).
-    LRESULT r = 0;
-    Guarded(form, [&] { r = form->Perform(CM_DIALOGKEY, vk, kd); });
-    consumed = r != 0;
-  }
-  if (!consumed && form && IsDialogKey(vk)) {
-    LRESULT code = 0;
-    // A control that asks for the special key gets it as an ordinary one.
-    Guarded(c, [&] {
-      if (c->Perform(CM_WANTSPECIALKEY, vk, kd) != 0)
-        code = DLGC_WANTALLKEYS;
-      else
-        code = c->Perform(WM_GETDLGCODE, vk);
-    });
-    bool wants = (code & DLGC_WANTALLKEYS) || (vk == VK_TAB && (code & DLGC_WANTTAB)) ||
-                 ((vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) && (code & DLGC_WANTARROWS));
-    // A native widget uses its own arrow keys.
-    bool arrow = vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE;
-    if (!wants && !(arrow && !host_->surface)) {
-      LRESULT r = 0;
-      Guarded(form, [&] { r = form->Perform(CM_DIALOGKEY, vk, kd); });
-      consumed = r != 0;
-    }
-  }
-  if (!consumed && form && vk == VK_F1 && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-    // F1 the control left alone asks for help, through the form.
-    Guarded(form, [&] { form->Perform(WM_HELP, 0, 0); });
-    consumed = true;
-  }
-  if (consumed) return true;
-  QString text = e->text();
-  for (QChar ch : text) {
-    TMessage cm{static_cast<Cardinal>(alt ? WM_SYSCHAR : WM_CHAR), ch.unicode(), kd, 0};
-    Guarded(c, [&] { c->WindowProc(cm); });
-    if (cm.Result == 0 && alt && form) {
-      // Alt with a letter presses the control whose caption marks it.
-      LRESULT r = 0;
-      Guarded(form, [&] { r = form->Perform(CM_DIALOGCHAR, cm.WParam, kd); });
-      cm.Result = r;
-    }
+  if (RouteKeyDown(c, vk, kd, alt, ShiftOf(e->modifiers()))) return true;
+  bool consumed = false;
+  for (QChar ch : e->text()) {
+    const TMessage cm = RouteChar(c, ch.unicode(), kd, alt);
     if (cm.Result != 0) {
       consumed = true;
     } else if (cm.WParam != ch.unicode() && !host_->surface) {

@@ -115,6 +115,14 @@ class ControlEventFilter : public QObject {
   bool pressedInClient_ = false;  // a button went down in the client area and is still held
 };
 
+// A key message taken from the queue (posted to the window) goes the way a
+// key from the keyboard goes: WM_KEYDOWN and WM_SYSKEYDOWN through the
+// form's shortcuts and dialog keys (Tab moves on, Enter reaches the default
+// button), WM_CHAR and WM_SYSCHAR to the control's handlers and then, when
+// none took it, into a native field as typed text. Other messages go to
+// the window procedure. Sets the message's result.
+void DeliverQueuedKey(TWinControl* c, TMessage& m);
+
 // Records the modifiers of an input event as the keyboard state GetKeyState
 // reports (the desktop's state as of the last input message).
 void SetInputModifiers(Qt::KeyboardModifiers mods);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -359,6 +360,14 @@ class ComboWidget : public QComboBox {
     });
     QComboBox::showPopup();
   }
+  void focusInEvent(QFocusEvent* e) override {
+    QComboBox::focusInEvent(e);
+    // As the desktop's combo box does, its field comes with the whole text
+    // selected, so what is typed replaces it; coming back to the window or
+    // from its own list keeps the selection the user left.
+    if (lineEdit() && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+      lineEdit()->selectAll();
+  }
   void hidePopup() override {
     bool wasShown = view()->isVisible();
     QComboBox::hidePopup();
@@ -425,7 +434,12 @@ void TCustomComboBox::Dispatch(TMessage& m) {
 
 void TCustomComboBox::InitWidget() {
   auto* c = static_cast<QComboBox*>(Widget());
-  c->setEditable(style_ == csDropDown || style_ == csSimple);
+  const bool editable = style_ == csDropDown || style_ == csSimple;
+  // The field a list style drops is deleted later, and a deleted field
+  // whose focus stands for the box's clears the box's focus: the box
+  // would lose the keyboard just after it got it.
+  if (!editable && c->lineEdit()) c->lineEdit()->setFocusProxy(nullptr);
+  c->setEditable(editable);
   if (c->lineEdit()) {
     c->setInsertPolicy(QComboBox::NoInsert);
     // The desktop's combo box completes nothing by itself: what is typed

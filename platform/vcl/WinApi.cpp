@@ -143,7 +143,16 @@ bool DispatchQueuedMessages() {
       MessageStore().posted.pop_front();
     }
     any = true;
-    Deliver(p.wnd, p.msg);
+    switch (p.msg.Msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        // Keys from the queue are keys: they take the keyboard's way.
+        if (TWinControl* c = Lookup(p.wnd)) DeliverQueuedKey(c, p.msg);
+        break;
+      default: Deliver(p.wnd, p.msg); break;
+    }
   }
   return any;
 }

@@ -58,6 +58,11 @@ struct TComboGrid {
                        text);
     };
     form->Show();
+    // The form is the active window, as a user's is: the editor's field
+    // gets its focus (and the desktop's select-all of it) when it opens,
+    // never later while keys are typed.
+    form->Widget()->activateWindow();
+    QApplication::processEvents();
     grid->SetFocus();
   }
   ~TComboGrid() { vcl::Free(form); }

@@ -3,6 +3,8 @@
 // jump over cells the owner calls fixed and stay when nothing lies beyond.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -584,6 +586,42 @@ TEST(GridKeys, TypedCharactersOnControlsOnDemandAndClipboard) {
     g.grid->SetCol(2);
     g.grid->Perform(vcl::WM_CHAR, 'x', 0);
     EXPECT_TRUE(g.grid->EditorMode());
+    ASSERT_NE(g.grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(g.grid->InplaceEditor()->Text(), "x");
+  }
+  // A cell whose editor is a control (spin, float spin, combo, edit with a
+  // button): the character that opens the editor is its text, replacing
+  // the cell's, once the posted character has been handled.
+  struct ControlCase {
+    TEditorType editor;
+    const char* cell;
+    vcl::WPARAM typed;
+    const char* shown;
+  } controls[] = {
+      {edSpinEdit, "10", '7', "7"},
+      {edFloatSpinEdit, "2.50", '6', "6"},
+      {edComboEdit, "old", 'n', "n"},
+      {edEditBtn, "old", 'n', "n"},
+  };
+  for (const ControlCase& c : controls) {
+    TKeyGrid g;
+    auto options = g.grid->Options();
+    options.Include(vcl::goEditing);
+    g.grid->SetOptions(options);
+    g.grid->OnGetEditorType = [&](vcl::TObject*, Integer, Integer, TEditorType& e) { e = c.editor; };
+    g.grid->SetCells(2, 3, c.cell);
+    g.grid->SetCol(2);
+    g.grid->SetRow(3);
+    // The form is the active window: the editor gets the focus it gets
+    // from a user's typing.
+    g.form->Widget()->activateWindow();
+    QApplication::processEvents();
+    g.grid->SetFocus();
+    g.grid->Perform(vcl::WM_CHAR, c.typed, 0);
+    vcl::Application->ProcessMessages();
+    vcl::TWinControl* editor = g.grid->ActiveEditorControl();
+    ASSERT_NE(editor, nullptr) << static_cast<int>(c.editor);
+    EXPECT_EQ(editor->Text(), c.shown) << static_cast<int>(c.editor);
   }
   // With EditOnDblClickOnly typing takes editing on where the owner allows.
   for (const bool refused : {false, true}) {

@@ -1,0 +1,174 @@
+// Every kind of cell editor that takes typed text, driven by keys through
+// Qt to the focused widget as the keyboard drives it: the character that
+// opens the editor is its first character, Escape leaves the cell as it
+// was, Enter and Tab write what was typed, the arrows move the caret or
+// step the value, Ctrl+A selects the editor's text, every change reaches
+// the cell while typing, and the events fire as often as they should.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GridTestInput.h"
+#include "grid/GridCombo.h"
+#include "grid/GridComponent.h"
+#include "grid/GridSpin.h"
+#include "vcl/Forms.h"
+#include "rtl/CodePages.h"
+#include "vcl/Messages.h"
+
+using namespace grid;
+using grid_test::SendKey;
+
+namespace {
+
+struct TKindGrid {
+  vcl::TForm* form = nullptr;
+  TVadOdizadEzev* grid = nullptr;
+  TEditorType kind = edNormal;
+  std::map<std::string, int> events;
+  TKindGrid(TEditorType k, const AnsiString& start, bool tabs = false) : kind(k) {
+    form = new vcl::TForm(vcl::Application, 0);
+    form->SetBounds(0, 0, 600, 300);
+    grid = new TVadOdizadEzev(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 580, 260);
+    grid->SetColCount(4);
+    grid->SetRowCount(4);
+    grid->SetDefaultColWidth(120);
+    auto options = grid->Options();
+    options.Include(vcl::goEditing);
+    if (tabs) options.Include(vcl::goTabs);
+    grid->SetOptions(options);
+    grid->SetCells(1, 1, start);
+    grid->SetCells(2, 1, "next");
+    auto* combo = dynamic_cast<TGridCombo*>(grid->EditorControl(ecCombo));
+    combo->Items()->Clear();
+    for (const char* item : {"Apple", "High", "Low"}) combo->Items()->Add(item);
+    grid->OnGetEditorType = [this](vcl::TObject*, Integer col, Integer, TEditorType& e) {
+      if (col != 1) return;
+      e = kind;
+      auto* spin = dynamic_cast<TGridSpin*>(grid->EditorControl(ecSpin));
+      spin->SetMaxValue(1000000);
+      spin->SetMaxFloatValue(1000000);
+    };
+    grid->OnEditChange = [this](vcl::TObject*, Integer, Integer, const AnsiString&) { ++events["EditChange"]; };
+    grid->OnCellValidate = [this](vcl::TObject*, Integer, Integer, AnsiString&, bool&) { ++events["CellValidate"]; };
+    grid->OnCellValidateWide = [this](vcl::TObject*, Integer, Integer, WideString&, bool&) {
+      ++events["CellValidate"];
+    };
+    grid->OnEditingDone = [this](vcl::TObject*) { ++events["EditingDone"]; };
+    grid->OnComboChange = [this](vcl::TObject*, Integer, Integer, Integer, const AnsiString&) {
+      ++events["ComboChange"];
+    };
+    form->Show();
+    // The keys go where the focus is, as the keyboard's do: the form is
+    // the active window.
+    form->Widget()->activateWindow();
+    QApplication::processEvents();
+    grid->SetFocus();
+    grid->SetCol(1);
+    grid->SetRow(1);
+    vcl::Application->ProcessMessages();
+  }
+  ~TKindGrid() { vcl::Free(form); }
+  void Type(const std::string& text) {
+    for (char ch : text) SendKey(grid, ch >= 'a' && ch <= 'z' ? Qt::Key_A + (ch - 'a') : ch, QString(QChar(ch)));
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QString text = key == Qt::Key_Return ? "\r" : key == Qt::Key_Tab ? "\t" : key == Qt::Key_Escape ? "\x1b" : "";
+    SendKey(grid, key, text, mods);
+  }
+  // The in-place editor or one of the grid's editor controls is open.
+  bool Editing() const { return grid->EditorMode() || grid->ActiveEditorControl() != nullptr; }
+  // The cell's text; a wide editor's value is read back from the wide
+  // encoding it is stored in.
+  AnsiString CellText() { return rtl::WideToUtf8(grid->GetWideCellText(1, 1)); }
+  AnsiString EditorText() const {
+    if (vcl::TWinControl* c = grid->ActiveEditorControl()) return c->Text();
+    return grid->InplaceEditor() ? grid->InplaceEditor()->Text() : AnsiString();
+  }
+};
+
+struct KindCase {
+  TEditorType kind;
+  const char* name;
+  const char* start;  // the cell's text before the edit
+  const char* typed;  // typed on the idle cell
+  const char* shown;  // the editor's text after typing
+  const char* stored; // the cell after Enter
+};
+
+const KindCase kKinds[] = {
+    {edNormal, "edNormal", "old", "55", "55", "55"},
+    {edNumeric, "edNumeric", "10", "42", "42", "42"},
+    {edSpinEdit, "edSpinEdit", "10", "7", "7", "7"},
+    {edSpinEdit, "edSpinEdit two digits", "10", "55", "55", "55"},
+    {edFloatSpinEdit, "edFloatSpinEdit", "1.50", "2.25", "2.25", "2.25"},
+    {edComboEdit, "edComboEdit", "old", "abc", "abc", "abc"},
+    {edComboList, "edComboList", "Apple", "l", "Low", "Low"},
+    {edEditBtn, "edEditBtn", "old", "xy", "xy", "xy"},
+    {edNumericEditBtn, "edNumericEditBtn", "1", "42", "42", "42"},
+    {edFloatEditBtn, "edFloatEditBtn", "1", "4.5", "4.5", "4.5"},
+    // The wide editors open with the caret after the text (no
+    // EditSelectAll): what is typed is added to it.
+    {edUniEdit, "edUniEdit", "old", "ab", "oldab", "oldab"},
+    // The one with a button selects its text on entry (AutoSelect).
+    {edUniEditBtn, "edUniEditBtn", "old", "ab", "ab", "ab"},
+};
+
+}  // namespace
+
+TEST(GridEditorKinds, TypedTextOpensTheEditorAndEnterStoresIt) {
+  for (const KindCase& c : kKinds) {
+    TKindGrid g(c.kind, c.start);
+    g.Type(c.typed);
+    ASSERT_TRUE(g.Editing()) << c.name;
+    EXPECT_EQ(g.EditorText(), c.shown) << c.name;
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.Editing()) << c.name;
+    EXPECT_EQ(g.CellText(), c.stored) << c.name;
+    EXPECT_EQ(g.events["CellValidate"], 1) << c.name;
+    EXPECT_EQ(g.events["EditingDone"], 1) << c.name;
+  }
+}
+
+TEST(GridEditorKinds, EscapeLeavesTheCellAsItWas) {
+  for (const KindCase& c : kKinds) {
+    TKindGrid g(c.kind, c.start);
+    g.Type(c.typed);
+    ASSERT_TRUE(g.Editing()) << c.name;
+    g.Key(Qt::Key_Escape);
+    EXPECT_FALSE(g.Editing()) << c.name;
+    EXPECT_EQ(g.CellText(), c.start) << c.name;
+    EXPECT_EQ(g.events["CellValidate"], 0) << c.name;
+  }
+}
+
+TEST(GridEditorKinds, TabStoresAndMovesToTheNextCell) {
+  for (const KindCase& c : kKinds) {
+    TKindGrid g(c.kind, c.start, true);
+    g.Type(c.typed);
+    ASSERT_TRUE(g.Editing()) << c.name;
+    g.Key(Qt::Key_Tab);
+    EXPECT_EQ(g.CellText(), c.stored) << c.name;
+    EXPECT_EQ(g.grid->Col(), 2) << c.name;
+    EXPECT_EQ(g.grid->Row(), 1) << c.name;
+    EXPECT_EQ(g.grid->Cells(2, 1), "next") << c.name;
+    EXPECT_EQ(g.events["CellValidate"], 1) << c.name;
+  }
+}
+
+TEST(GridEditorKinds, FloatSpinReadsTheNumberTheCellShows) {
+  // Thousand separators and the locale's decimal separator: the number is
+  // what the cell holds, and Enter writes it back in the float format.
+  TKindGrid g(edFloatSpinEdit, "1,234.5");
+  g.Key(Qt::Key_F2);
+  ASSERT_TRUE(g.Editing());
+  auto* spin = dynamic_cast<TGridSpin*>(g.grid->ActiveEditorControl());
+  ASSERT_NE(spin, nullptr);
+  EXPECT_DOUBLE_EQ(spin->FloatValue(), 1234.5);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.CellText(), "1234.50");
+}
