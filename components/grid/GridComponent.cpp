@@ -13,6 +13,7 @@
 #include "grid/GridUniCombo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/LumHintInfo.h"
 #include "dropdown/PictureContainer.h"
@@ -122,8 +123,8 @@ std::vector<TEditorFactory>& EditorFactories() {
 
 }  // namespace
 
-void RegisterGridEditorFactory(TGridEditorControl kind, TEditorFactory factory) {
-  EditorFactories()[static_cast<int>(kind)] = std::move(factory);
+TEditorFactory RegisterGridEditorFactory(TGridEditorControl kind, TEditorFactory factory) {
+  return std::exchange(EditorFactories()[static_cast<int>(kind)], std::move(factory));
 }
 
 bool HasGridEditorFactory(TGridEditorControl kind) {

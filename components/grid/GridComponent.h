@@ -96,8 +96,9 @@ using TEditorFactory = std::function<vcl::TWinControl*(TVadOdizadEzev* grid)>;
 // The table every grid makes its editors from. It starts with the base
 // controls of the drop-down library; a later registration for a kind
 // replaces the earlier one (the cell editor adapters take their places).
-// Kinds without a factory get no control.
-void RegisterGridEditorFactory(TGridEditorControl kind, TEditorFactory factory);
+// Kinds without a factory get no control. Answers the factory it replaced,
+// so that whoever swaps one in for a while can put the earlier one back.
+TEditorFactory RegisterGridEditorFactory(TGridEditorControl kind, TEditorFactory factory);
 bool HasGridEditorFactory(TGridEditorControl kind);
 
 // Event types (the parameter order is each event's own).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rtl/Types.h"
+#include "../../testkit/KeyChord.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Grids.h"
@@ -44,10 +45,7 @@ inline void SendKey(vcl::TWinControl* fallback, int key, const QString& text,
                     Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QWidget* target = QApplication::focusWidget();
   if (target == nullptr) target = fallback->Widget();
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-  QApplication::sendEvent(target, &release);
+  testkit::SendKeyChord(target, key, mods, text);
   vcl::Application->ProcessMessages();
 }
 

@@ -93,18 +93,19 @@ TEST(GridComponent, ConstructionGivesThePublishedStart) {
 }
 
 TEST(GridComponent, ALaterFactoryTakesItsKindsPlace) {
-  struct Restore {
-    ~Restore() {
-      RegisterGridEditorFactory(ecButton, [](TVadOdizadEzev* g) { return new vcl::TButton(g); });
-    }
-  } restore;
   int made = 0;
-  RegisterGridEditorFactory(ecButton, [&](TVadOdizadEzev* g) {
+  // The grid's own factory goes back however the test ends: the tests after
+  // this one in the process make grids too.
+  struct Restore {
+    TEditorFactory earlier;
+    ~Restore() { RegisterGridEditorFactory(ecButton, std::move(earlier)); }
+  } restore{RegisterGridEditorFactory(ecButton, [&](TVadOdizadEzev* g) {
     ++made;
     auto* edit = new vcl::TEdit(g);
     edit->SetName("replacement");
     return edit;
-  });
+  })};
+  ASSERT_TRUE(restore.earlier);
   TForm* form = MakeForm();
   auto* grid = new TVadOdizadEzev(form);
   EXPECT_EQ(made, 1);

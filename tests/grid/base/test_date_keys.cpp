@@ -18,6 +18,7 @@
 #include "rtl/Locale.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "../../testkit/KeyChord.h"
 
 using namespace grid;
 
@@ -71,10 +72,7 @@ struct TDateKeyGrid {
   static void Key(vcl::TWinControl* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* w = target->Widget();
     if (auto* field = w->findChild<QWidget*>("field")) w = field;
-    QKeyEvent press(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
-    QApplication::sendEvent(w, &release);
+    testkit::SendKeyChord(w, key, mods);
     vcl::Application->ProcessMessages();
   }
 };

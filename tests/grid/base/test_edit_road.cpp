@@ -219,13 +219,9 @@ TEST(GridEditRoad, EdNoneAndCellsTheOwnerRefusesOpenNothing) {
   };
   // A grid made while a kind has no control ends such an edit at once.
   struct TRestore {
-    ~TRestore() {
-      RegisterGridEditorFactory(ecCalculatorDropDown, [](TVadOdizadEzev* grid) {
-        return new TGridCalculatorDropDown(grid);
-      });
-    }
-  } restore;
-  RegisterGridEditorFactory(ecCalculatorDropDown, nullptr);
+    TEditorFactory earlier;
+    ~TRestore() { RegisterGridEditorFactory(ecCalculatorDropDown, std::move(earlier)); }
+  } restore{RegisterGridEditorFactory(ecCalculatorDropDown, nullptr)};
   TSettingsGrid bare;
   bare.grid->OnGetEditorType = g.grid->OnGetEditorType;
   bare.At(1, 3);

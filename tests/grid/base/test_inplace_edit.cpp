@@ -14,6 +14,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
 #include "vcl/StdCtrls.h"
+#include "../../testkit/KeyChord.h"
 
 using namespace grid;
 
@@ -232,10 +233,7 @@ namespace {
 
 // A key as the keyboard sends it to the focused editor, with modifiers.
 void SendKey(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QKeyEvent press(QEvent::KeyPress, key, mods);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, mods);
-  QApplication::sendEvent(target, &release);
+  testkit::SendKeyChord(target, key, mods);
   vcl::Application->ProcessMessages();
 }
 

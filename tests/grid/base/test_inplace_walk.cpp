@@ -19,6 +19,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
 #include "vcl/StdCtrls.h"
+#include "../../testkit/KeyChord.h"
 
 using namespace grid;
 
@@ -98,10 +99,7 @@ struct TWalkGrid {
 
   static void Key(TLumInplaceEdit* edit, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                   const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(edit->Widget(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(edit->Widget(), &release);
+    testkit::SendKeyChord(edit->Widget(), key, mods, text);
     vcl::Application->ProcessMessages();
   }
 

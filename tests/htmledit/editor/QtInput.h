@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "../../testkit/KeyChord.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psTextNode.h"
 #include "htmledit/view/psTextWalk.h"
@@ -42,10 +43,7 @@ inline QString KeyText(int aKey, Qt::KeyboardModifiers aMods) {
 
 inline void QtKey(EditorOnForm& f, int aKey, Qt::KeyboardModifiers aMods = Qt::NoModifier) {
   const QString text = KeyText(aKey, aMods);
-  QKeyEvent press(QEvent::KeyPress, aKey, aMods, text);
-  QCoreApplication::sendEvent(f.Editor->Widget(), &press);
-  QKeyEvent release(QEvent::KeyRelease, aKey, aMods, text);
-  QCoreApplication::sendEvent(f.Editor->Widget(), &release);
+  testkit::SendKeyChord(f.Editor->Widget(), aKey, aMods, text);
   vcl::Application->ProcessMessages();
 }
 

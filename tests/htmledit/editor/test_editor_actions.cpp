@@ -12,6 +12,7 @@
 
 #include "CaretNotation.h"
 #include "EditorFixture.h"
+#include "../../testkit/KeyChord.h"
 #include "htmledit/control/psClipboard.h"
 #include "htmledit/control/psHtmlEditActions.h"
 #include "htmledit/view/psMessages.h"
@@ -370,10 +371,7 @@ TEST(EditorActions, OrderedListPressedTwiceMakesAndRemovesTheList) {
 // --- Through a key: the form's shortcut on an action ---
 
 void SendKey(EditorOnForm& f, int aKey, Qt::KeyboardModifiers aMods, const QString& aText) {
-  QKeyEvent press(QEvent::KeyPress, aKey, aMods, aText);
-  QCoreApplication::sendEvent(f.Editor->Widget(), &press);
-  QKeyEvent release(QEvent::KeyRelease, aKey, aMods, aText);
-  QCoreApplication::sendEvent(f.Editor->Widget(), &release);
+  testkit::SendKeyChord(f.Editor->Widget(), aKey, aMods, aText);
   vcl::Application->ProcessMessages();
 }
 
