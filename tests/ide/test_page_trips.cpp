@@ -258,3 +258,28 @@ TEST(PageTrips, ProjectEntriesOutsideTheProjectFolderAreNotOpened) {
   form->SavePage();
   EXPECT_EQ(Slurp(outside), "<html><body><p>Not mine</p></body></html>");
 }
+
+// Empty values the page gives stay: alt="" marks a decorative picture.
+TEST(PageTrips, EmptyAltTextIsKept) {
+  for (bool beautify : {false, true}) {
+    const Trip trip = OpenAndSave(
+        "<html><body><p><img src=\"x.png\" alt=\"\"> Module <img src=\"y.png\" alt=\"Logo\"></p></body></html>", beautify);
+    EXPECT_NE(trip.saved.find("<img src=\"x.png\" alt=\"\" />"), std::string::npos) << WithoutStyle(trip.saved);
+    EXPECT_NE(trip.saved.find("<img src=\"y.png\" alt=\"Logo\" />"), std::string::npos);
+  }
+}
+
+// An element that holds nothing but an id is what in-page links name: it
+// stays, as an empty link with a name does.
+TEST(PageTrips, ElementsHoldingOnlyAnIdAreKept) {
+  const std::string html =
+      "<html><body><p><a href=\"#term-x\">to x</a> <a href=\"#scope\">to scope</a></p>"
+      "<dl><dt><a id=\"term-x\"></a>Term</dt><dd>d</dd></dl>"
+      "<p><span id=\"scope\"></span>Scoped <a name=\"old\"></a>text</p><h1><a id=\"top\"></a>Head</h1></body></html>";
+  for (bool beautify : {false, true}) {
+    const Trip trip = OpenAndSave(html, beautify);
+    for (const char* kept : {"<a id=\"term-x\"></a>", "<span id=\"scope\"></span>", "<a name=\"old\"></a>",
+                             "<a id=\"top\"></a>"})
+      EXPECT_NE(trip.saved.find(kept), std::string::npos) << kept << "\n" << WithoutStyle(trip.saved);
+  }
+}

@@ -572,12 +572,12 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
       e = next;
     }
   }
-  // An inline pair with nothing in it (a named anchor aside) is what the
-  // next load's lines tidy away: written, the page would not load back to
-  // the same bytes. The caret, when it is not written, holds nothing.
+  // An inline pair with nothing in it (a link's target aside: an id or a
+  // named link) is what the next load's lines tidy away: written, the page
+  // would not load back to the same bytes. The caret, when it is not written, holds nothing.
   if (cursorText.empty()) aChunk.RemoveElementOfKind(htmldoc::ceCursor);
   aChunk.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove, TpsChunkElement*) {
-    if (TpsDataChunk::TagCodeOf(aOpen) == htmldoc::TAG_A && aOpen->Tag->HasAttribute("name")) aRemove = false;
+    if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
   });
   // 4. and 5. The head.
   aBodyStart = -1;

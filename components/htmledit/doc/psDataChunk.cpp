@@ -529,6 +529,11 @@ bool TpsDataChunk::IsPreTag(const TpsChunkElement* e) {
   return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' || next == '/';
 }
 
+bool TpsDataChunk::IsLinkTarget(const TpsChunkElement* e) {
+  if (!IsInlineOpenTag(e)) return false;
+  return e->Tag->HasAttribute("id") || (TagCodeOf(e) == TAG_A && e->Tag->HasAttribute("name"));
+}
+
 bool TpsDataChunk::IsFirstCharacter(const TpsChunkElement* e) {
   if (!e) return false;
   for (const TpsChunkElement* p = e->Prev; p; p = p->Prev)

@@ -479,6 +479,9 @@ class TpsDataChunk {
   // element kept without a tag code of its own that is a block of lines, so
   // the cursor keeps inside it and its text starts and ends a line.
   static bool IsPreTag(const TpsChunkElement* e);
+  // An inline opening tag an in-page link can name: one with an id, or a
+  // link with a name. Such a pair stays when it encloses nothing.
+  static bool IsLinkTarget(const TpsChunkElement* e);
   static bool IsFirstCharacter(const TpsChunkElement* e);
   static bool IsLastCharacter(const TpsChunkElement* e);
   // The element's tag code (its tag's cached code); TAG_UNKNOWN for others.

@@ -366,7 +366,10 @@ bool TpsDataChunk::RemoveBlankInlineTagPairs(const TpsCanRemoveEvent& aOnCanRemo
 }
 
 bool TpsDataChunk::RemoveInlineTagPairsWithoutText() {
-  return RemoveInlinePairs(*this, IsBlankOrImage, IsImageTag, true, nullptr);
+  return RemoveInlinePairs(*this, IsBlankOrImage, IsImageTag, true,
+                           [](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove, TpsChunkElement*) {
+                             if (IsLinkTarget(aOpen)) aRemove = false;
+                           });
 }
 
 void TpsDataChunk::PutNbspIntoEmptyBlocks() {

@@ -321,13 +321,15 @@ void TpsHtmlParser::HeadTag(const AnsiString& aText, const TpsMarkupTag& aTag) {
 }
 
 void TpsHtmlParser::BodyTag(AnsiString aText) {
+  // The hooks see the tag with every value the page gave, empty ones too
+  // (alt="" marks a picture that says nothing, which no alt does not).
   if (OnParseTag) {
-    TpsMarkupTag tag(aText, false, true, false);
+    TpsMarkupTag tag(aText, false, false, false);
     OnParseTag(this, tag);
     aText = tag.GetText();
   }
   if (OnParseImageTag && TpsStrings::LowerCase(aText).find("img") != AnsiString::npos) {
-    TpsMarkupTag tag(aText, false, true, false);
+    TpsMarkupTag tag(aText, false, false, false);
     if (tag.GetName() == "img") {
       OnParseImageTag(this, tag);
       aText = tag.GetText();

@@ -79,10 +79,11 @@ void TpsDocumentNode::CleanUpChunk() {
   TpsDataChunk& chunk = *EditChunk;
   if (!chunk.HasCursor()) return;
   FocusScope focus(chunk, chunk.FocusCursorBlock());
-  // An anchor (a link with a name) stays even when it encloses nothing.
+  // A link's target (an id, a link with a name) stays even when it
+  // encloses nothing.
   const TpsDataChunk::TpsCanRemoveEvent keepAnchors = [](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove,
                                                          TpsChunkElement*) {
-    if (TpsDataChunk::TagCodeOf(aOpen) == htmldoc::TAG_A && aOpen->Tag->HasAttribute("name")) aRemove = false;
+    if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
   };
   for (;;) {
     bool changed = chunk.RemoveLeadingBlanks();

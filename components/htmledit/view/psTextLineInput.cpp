@@ -412,10 +412,10 @@ void TpsTextNode::HandleMessage(TpsMessage& m) {
   // come from the user's own edits, on the user's thread, in an undo step.
   if (m.Kind == mrCommand && IsSmartTagTraffic(m.Id)) return;
   if (FLineChunk) {
-    // Inline pairs emptied by the edit go, a named anchor stays.
+    // Inline pairs emptied by the edit go, a link's target stays.
     const bool removed = FLineChunk->RemoveEmptyInlineTagPairs(
         [](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove, TpsChunkElement*) {
-          if (TpsDataChunk::TagCodeOf(aOpen) == htmldoc::TAG_A && aOpen->Tag->HasAttribute("name")) aRemove = false;
+          if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
         });
     if (removed) PostMessage(TpsMessage::CreateToRoot(mrCommand, psmDocumentChanged, true), false);
   }
