@@ -51,6 +51,8 @@ const Case kCases[] = {
     // Mended: verbatim content is copied unchanged up to its closing tag.
     {"pre keeps its indentation and breaks", "<div><pre>  a\r\n    b   c</pre></div>", 2, 4,
      "<div>\r\n  <pre>  a\r\n    b   c</pre>\r\n</div>\r\n\r\n"},
+    {"a pre's closing tag follows its last line end unindented", "<div><pre>a\r\n</PRE></div>", 2, 4,
+     "<div>\r\n  <pre>a\r\n</PRE>\r\n</div>\r\n\r\n"},
     {"script is not re-flowed", "<script>return\r\n  x; // a b c d e f</script>", 2, 5,
      "<script>return\r\n  x; // a b c d e f</script>"},
     {"closing tag found ignoring ASCII case", "<STYLE>p {  }</style ><p>x</p>", 2, 80,

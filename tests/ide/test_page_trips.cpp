@@ -283,3 +283,23 @@ TEST(PageTrips, ElementsHoldingOnlyAnIdAreKept) {
       EXPECT_NE(trip.saved.find(kept), std::string::npos) << kept << "\n" << WithoutStyle(trip.saved);
   }
 }
+
+// A pre's text comes back byte for byte: line breaks between inline
+// elements, an empty span before highlighted code, line ends of either
+// kind, and no indentation before its closing tag.
+TEST(PageTrips, PreformattedTextComesBackByteForByte) {
+  const std::string pres[] = {
+      "<pre><span></span><span class=\"k\">Package</span>: x\n<span class=\"k\">Description</span>:"
+      "<span class=\"w\"> </span>y\n   z\n</pre>",
+      "<pre class=\"literal\"><b>Line one</b>\r\n<i>Line two</i>\r\n</pre>",
+      "<pre>\n  <code>int x;\n  int y;</code>\n</pre>",
+  };
+  for (const std::string& pre : pres) {
+    for (bool beautify : {false, true}) {
+      SCOPED_TRACE(pre + (beautify ? " beautified" : ""));
+      const Trip trip = OpenAndSave("<html><body><div class=\"highlight\">" + pre + "</div><p>after</p></body></html>",
+                                    beautify);
+      EXPECT_NE(trip.saved.find(pre), std::string::npos) << WithoutStyle(trip.saved);
+    }
+  }
+}

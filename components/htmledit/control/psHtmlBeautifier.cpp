@@ -104,7 +104,15 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
           break;
         }
         Append(aHtml.data() + pos, end - pos);
-        pos = end;
+        // The closing tag follows the content as it stands: indented, it
+        // would add blanks (or a line) to the element's text.
+        const size_t closeEnd = aHtml.find('>', end);
+        if (closeEnd == AnsiString::npos) {
+          Append(aHtml.data() + end, n - end);
+          break;
+        }
+        Append(aHtml.data() + end, closeEnd + 1 - end);
+        pos = closeEnd + 1;
       }
       continue;
     }

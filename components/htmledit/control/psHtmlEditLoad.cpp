@@ -32,10 +32,19 @@ namespace {
 // into it.
 constexpr const char* kContentShown = "content-shown";
 
-AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+AnsiString ShownContent(const TpsDataChunk&, TpsChunkElement* aOpen, TpsChunkElement* aClose) {
   if (!aClose || aOpen->Next == aClose) return AnsiString();
   static const TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
-  const AnsiString html = rtl::WideToUtf8(aChunk.GetHtmlText(aOpen->Next, aClose->Prev, AnsiString(), false, utf8));
+  // Inline pairs that enclose nothing ("<span></span>" before highlighted
+  // code) are what the lines tidy away as they are laid out: that is no
+  // change of the content, so they count neither way.
+  TpsDataChunk copy;
+  for (TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
+    copy.AddElement(htmldoc::CloneElement(e, false));
+  copy.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aPair, bool& aRemove, TpsChunkElement*) {
+    if (TpsDataChunk::IsLinkTarget(aPair)) aRemove = false;
+  });
+  const AnsiString html = rtl::WideToUtf8(copy.GetHtmlText(nullptr, nullptr, AnsiString(), false, utf8));
   AnsiString packed;
   packed.reserve(html.size());
   for (char c : html)
