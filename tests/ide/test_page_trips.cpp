@@ -4,6 +4,7 @@
 // refused with a message and never written over.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,5 +302,44 @@ TEST(PageTrips, PreformattedTextComesBackByteForByte) {
                                     beautify);
       EXPECT_NE(trip.saved.find(pre), std::string::npos) << WithoutStyle(trip.saved);
     }
+  }
+}
+
+// The blank beside a picture or a module tag is the page's text: commands
+// that tidy the blocks they change (alignment, lists, colours) keep it.
+TEST(PageTrips, BlanksBesideModuleTagsAndPicturesSurviveBlockCommands) {
+  const std::string sample = Slurp(std::string(TOLVANE_SOURCE_DIR) + "/resources/sample/index.htm");
+  ASSERT_FALSE(sample.empty());
+  struct Row {
+    const char* name;
+    bool selectAll;
+    std::function<void(htmledit::TpsHTMLEdit*)> command;
+  };
+  const Row rows[] = {
+      {"centred", false, [](htmledit::TpsHTMLEdit* e) { e->SetAlignment(2); }},
+      {"a list", false, [](htmledit::TpsHTMLEdit* e) { e->CreateList(false); }},
+      {"all centred", true, [](htmledit::TpsHTMLEdit* e) { e->SetAlignment(2); }},
+      {"all a list", true, [](htmledit::TpsHTMLEdit* e) { e->CreateList(true); }},
+      {"all coloured", true,
+       [](htmledit::TpsHTMLEdit* e) { e->SetCursorColors(htmldoc::TColor(0x0000FF), htmldoc::TColor(0xFFFFFF)); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Scratch scratch;
+    const std::string page = scratch.Write("index.htm", sample);
+    WindowGuard window;
+    ide::Tfrm_Main* form = window.form;
+    form->Project()->SetFileName(scratch.Project() + "sample.PJT");
+    form->HTMLEdit->CodeGenerator.BeautifyCode = false;
+    form->OpenPage(page);
+    Pump();
+    if (row.selectAll) form->HTMLEdit->SelectAll();
+    row.command(form->HTMLEdit);
+    Pump();
+    form->WritePage(page);
+    const std::string saved = Slurp(page);
+    for (const char* kept : {"height=\"32\" /> Module <!--(READ ID)-->", "temperature <!--(READ TEMPC0)--> &deg;C",
+                             "Address <!--(READ IP)-->, firmware <!--(READ VER)-->", "<!--(PIN 5 ANALOG)--> V"})
+      EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << WithoutStyle(saved).substr(0, 2000);
   }
 }

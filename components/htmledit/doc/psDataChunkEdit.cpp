@@ -261,13 +261,25 @@ void TpsDataChunk::TrimBlanks(bool aIncludeNbsp) {
   while (FLast && blank(FLast)) RemoveElement(FLast, true);
 }
 
+namespace {
+
+// What shows between two blanks as a character does: a picture, a module
+// tag (shown as its picture or value) or an embedded node. The blank
+// before "<img /> Module" or "temperature <!--(READ TEMPC0)-->" is the
+// page's text, not a leading blank or the second of a run.
+bool ShowsAsCharacter(const TpsChunkElement* e) {
+  return e->Kind == ceChar || e->Kind == ceNode || TpsDataChunk::IsImageTag(e) || TpsDataChunk::IsCustomTag(e);
+}
+
+}  // namespace
+
 bool TpsDataChunk::RemoveLeadingBlanks() {
   bool removed = false;
   for (TpsChunkElement* e = FFirst; e;) {
     if (IsSpaceOrTab(e)) {
       e = RemoveAndNext(e, true);
       removed = true;
-    } else if (e->Kind == ceChar) {
+    } else if (ShowsAsCharacter(e)) {
       break;
     } else {
       e = e->Next;
@@ -286,7 +298,7 @@ bool TpsDataChunk::CollapseBlanks() {
         removed = true;
       }
       pending = e;
-    } else if (e->Kind == ceChar) {
+    } else if (ShowsAsCharacter(e)) {
       pending = nullptr;
     }
   }
