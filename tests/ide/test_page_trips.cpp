@@ -343,3 +343,26 @@ TEST(PageTrips, BlanksBesideModuleTagsAndPicturesSurviveBlockCommands) {
       EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << WithoutStyle(saved).substr(0, 2000);
   }
 }
+
+// The page's own DOCTYPE comes back in front of it, so a browser shows the
+// saved page in the mode it showed the original in; a page without one
+// gets none (the code generator's option stays for those).
+TEST(PageTrips, TheDoctypeIsKept) {
+  const char* doctypes[] = {
+      "<!DOCTYPE html>",
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">",
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">",
+  };
+  for (const char* doctype : doctypes) {
+    for (bool beautify : {false, true}) {
+      SCOPED_TRACE(doctype);
+      const Trip trip =
+          OpenAndSave(std::string(doctype) + "\n<html><head><title>D</title></head><body><p>x</p></body></html>", beautify);
+      EXPECT_EQ(trip.saved.rfind(std::string(doctype) + "\r\n<html>", 0), 0u) << trip.saved.substr(0, 200);
+      EXPECT_EQ(Count(trip.saved, "<!DOCTYPE"), 1u);
+    }
+  }
+  const Trip none = OpenAndSave("<html><head><title>D</title></head><body><p>x</p></body></html>");
+  EXPECT_EQ(none.saved.find("<!DOCTYPE"), std::string::npos);
+  EXPECT_EQ(none.saved.rfind("<html>", 0), 0u);
+}

@@ -877,6 +877,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   std::unique_ptr<htmldoc::TpsMetaTagList> FMetaTags;
   std::unique_ptr<htmldoc::TpsMarkupTagList> FLinkTags;
   AnsiString FTitle;
+  // The loaded page's document type declaration as it stood, or empty.
+  AnsiString FDocType;
   TpsUndoList FUndoList{50};
   bool FStateSaved = false;
   Byte FEditMode = htmlview::emText;

@@ -102,6 +102,7 @@ std::unique_ptr<htmldoc::TpsHtmlParser> TpsHTMLEditBase::MakeParser(bool aForStr
     DoParseDocumentRuntimeVariable(aName, aReplace);
   };
   parser->OnTitle = [this](TObjectPtr, const AnsiString& aTitle) { FTitle = aTitle; };
+  parser->OnDocType = [this](TObjectPtr, const AnsiString& aDocType) { FDocType = aDocType; };
   parser->OnAbortPoll = [](TObjectPtr) { return false; };
   parser->OnImageTagAdded = [this](TObjectPtr, htmldoc::TpsHtmlTag& aTag) {
     FImageCache->AddImage(aTag.GetAttribute("src"), nullptr, &aTag);
@@ -154,28 +155,11 @@ bool IsLooseBlank(const TpsChunkElement* e) {
          (e->Char == ' ' || e->Char == '\t' || e->Char == '\r' || e->Char == '\n');
 }
 
-// The loaded list made ready for layout: a blank between a blank and an
-// empty tag goes, a blank before a table goes when one follows the table,
-// and a non-breaking space that is a block's only content goes.
-void PrepareLoadedList(TpsDataChunk& aChunk) {
-  for (TpsChunkElement* e = aChunk.First(); e;) {
-    TpsChunkElement* next = e->Next;
-    if (IsBlankElement(e) && IsBlankElement(e->Prev) && IsEmptyTag(next)) aChunk.RemoveElement(e, true);
-    e = next;
-  }
-  TpsChunkElement* from = aChunk.First();
-  while (from) {
-    TpsChunkElement* table = aChunk.FindTag(htmldoc::TAG_TABLE, htmldoc::ttOpening, from, true);
-    if (!table) break;
-    TpsChunkElement* close = aChunk.FindPartnerTag(table, nullptr);
-    if (!close) break;
-    if (IsBlankElement(table->Prev) && IsBlankElement(close->Next)) aChunk.RemoveElement(table->Prev, true);
-    from = close->Next;
-  }
-  aChunk.RemoveNbspFromEmptyBlocks();
-  // White space next to a block boundary shows nothing; they are what
-  // the beautifier's line breaks and indentation read back as, so dropping
-  // them keeps a saved page the same through the next load and save.
+// White space next to a block boundary shows nothing; they are what the
+// beautifier's line breaks and indentation read back as, so dropping them
+// when a page is read and before it is written keeps a saved page the same
+// through the next load and save.
+void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk) {
   for (TpsChunkElement* e = aChunk.First(); e;) {
     if (!IsLooseBlank(e)) {
       e = e->Next;
@@ -195,6 +179,28 @@ void PrepareLoadedList(TpsDataChunk& aChunk) {
     }
     e = after;
   }
+}
+
+// The loaded list made ready for layout: a blank between a blank and an
+// empty tag goes, a blank before a table goes when one follows the table,
+// and a non-breaking space that is a block's only content goes.
+void PrepareLoadedList(TpsDataChunk& aChunk) {
+  for (TpsChunkElement* e = aChunk.First(); e;) {
+    TpsChunkElement* next = e->Next;
+    if (IsBlankElement(e) && IsBlankElement(e->Prev) && IsEmptyTag(next)) aChunk.RemoveElement(e, true);
+    e = next;
+  }
+  TpsChunkElement* from = aChunk.First();
+  while (from) {
+    TpsChunkElement* table = aChunk.FindTag(htmldoc::TAG_TABLE, htmldoc::ttOpening, from, true);
+    if (!table) break;
+    TpsChunkElement* close = aChunk.FindPartnerTag(table, nullptr);
+    if (!close) break;
+    if (IsBlankElement(table->Prev) && IsBlankElement(close->Next)) aChunk.RemoveElement(table->Prev, true);
+    from = close->Next;
+  }
+  aChunk.RemoveNbspFromEmptyBlocks();
+  DropBlanksAtBlockBoundaries(aChunk);
 }
 
 }  // namespace
@@ -245,6 +251,7 @@ void TpsDocumentLoader::Run() {
     ~Loading() { E.FLoadingDocument = Old; }
   } loading(Editor);
   Editor.FTitle.clear();
+  Editor.FDocType.clear();
   Editor.FMetaTags->Clear();
   Editor.FLinkTags->Clear();
   TpsCharacterEncoding encoding(Editor.Charset);
@@ -588,6 +595,9 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
   aChunk.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove, TpsChunkElement*) {
     if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
   });
+  // So are blanks at a block's edge (after a picture that ends a block,
+  // say): they show nothing, and the next load drops them.
+  DropBlanksAtBlockBoundaries(aChunk);
   // 4. and 5. The head.
   aBodyStart = -1;
   aBodyEnd = -1;
@@ -605,7 +615,11 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
     }
     FDocument->SetMetaTags(*FMetaTags);
     FDocument->SetLinkTags(*FLinkTags);
-    if (!CodeGenerator.DocType.empty()) writePiece(rtl::Utf8ToWide("<!DOCTYPE " + CodeGenerator.DocType + ">\r\n"));
+    // The page's own declaration; the option's for a page without one.
+    if (!FDocType.empty())
+      writePiece(rtl::Utf8ToWide(FDocType + "\r\n"));
+    else if (!CodeGenerator.DocType.empty())
+      writePiece(rtl::Utf8ToWide("<!DOCTYPE " + CodeGenerator.DocType + ">\r\n"));
     writePiece(FDocument->GetHtmlBeforeBody(encoding));
   }
   // 6. and 7.

@@ -158,6 +158,7 @@ std::unique_ptr<TpsDataChunk> TpsHtmlParser::Parse(rtl::TStream& aSource, TpsCha
                                                    bool aCheckSyntax) {
   FCursorPlaced = false;
   FPercentFailed = false;
+  FDocTypeSeen = false;
   FStates.Clear();
   FPendingCustom = {};
   FOpenCustom.clear();
@@ -267,7 +268,13 @@ void TpsHtmlParser::ParseTag() {
     return;
   }
   if (text.compare(0, 2, "<!") == 0 || text.compare(0, 2, "<?") == 0) {
-    if (StartsWithNoCase(text, "<!doctype")) return;
+    if (StartsWithNoCase(text, "<!doctype")) {
+      // Not part of the node list; the page's own is written back in front
+      // of it, so a browser shows the page in the mode it was made for.
+      if (OnDocType && !FDocTypeSeen) OnDocType(this, text);
+      FDocTypeSeen = true;
+      return;
+    }
     if (current != psTitle) FChunk->AddIgnoreElement(std::make_unique<TpsTagIgnoreElement>(text));
     return;
   }
@@ -417,10 +424,13 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
     return true;
   }
   if (aTag.GetTagType() == ttOpening) {
-    // A paragraph ends where the next one starts. Other blocks inside a
-    // paragraph are left where the page put them: the editor writes its
-    // own tables and lists there.
-    if (code == TAG_P) {
+    // A paragraph ends where the next one, a heading, a list, a division
+    // or a quote starts, as in a browser; a table ends it only in a page
+    // with a DOCTYPE (a browser's quirks mode keeps the table inside, and
+    // so do the editor's own pages, which have none).
+    const bool endsParagraph = code == TAG_P || IsHeadingCode(code) || code == TAG_DIV || code == TAG_BLOCKQUOTE ||
+                               code == TAG_UL || code == TAG_OL || (code == TAG_TABLE && FDocTypeSeen);
+    if (endsParagraph) {
       for (size_t i = FOpenElements.size(); i-- > 0;) {
         if (FOpenElements[i].Code == TAG_P) {
           CloseOpenElements(i);

@@ -83,6 +83,8 @@ class TpsHtmlParser {
   TpsMarkupTagEvent OnLinkTag;
   TParseDocumentRuntimeVariableEvent OnParseDocumentRuntimeVariable;
   TpsTitleEvent OnTitle;
+  // The page's document type declaration as written, the first one only.
+  TpsTitleEvent OnDocType;
   TpsAbortPollEvent OnAbortPoll;
   TpsImageTagAddedEvent OnImageTagAdded;
 
@@ -121,6 +123,7 @@ class TpsHtmlParser {
   AnsiString FEditingPositionComment;
   bool FCursorPlaced = false;
   bool FPercentFailed = false;
+  bool FDocTypeSeen = false;
   // The custom tag whose "@cust" pair is still to come, and those whose
   // pair is open, innermost last: each pair gets its own tag's data, also
   // when custom tags nest through their replacements.

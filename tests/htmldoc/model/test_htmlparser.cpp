@@ -228,8 +228,12 @@ TEST(HtmlParser, CheckedPagesAreBuiltAsABrowserBuildsThem) {
       {"... and so does the html end", "<body><p><i>a</html>", "<body><p><i>a</i></p></body></html>"},
       {"a replaced element's end closes what it opened", "<body><p>a<center><p>b</center>c</p></body>",
        "<body><p>a<@cust><p>b</p></@cust>c</p></body>"},
-      {"blocks inside a paragraph stay", "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>",
+      {"a heading, list or division ends a paragraph", "<body><p>a<h2>b</h2><p>c<ul><li>d</ul><p><i>e<div>f</div></body>",
+       "<body><p>a</p><h2>b</h2><p>c</p><ul><li>d</li></ul><p><i>e</i></p><div>f</div></body>"},
+      {"a table inside a paragraph stays without a DOCTYPE", "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>",
        "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>"},
+      {"... and ends it with one", "<!DOCTYPE html><body><p>a<table><tr><td>x</td></tr></table>b</p></body>",
+       "<body><p>a</p><table><tr><td>x</td></tr></table>b</body>"},
   };
   const auto inner = [](TpsHtmlParser& p) {
     p.OnParseCustomTag = [](TObjectPtr, TpsMarkupTag& aTag, AnsiString& aText) { aText = aTag.GetContent(); };
