@@ -978,7 +978,7 @@ void TWinControl::DestroyHandle() {
   if (!host_) return;
   host_->dying = true;
   UnregisterWindow(host_->handle);
-  host_.reset();
+  DisposeHost(std::move(host_));
 }
 
 void TWinControl::PlaceWidget() {

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -31,6 +32,27 @@ TWinControlHost::~TWinControlHost() {
     widget = nullptr;
     delete w;
   }
+}
+
+void DisposeHost(std::unique_ptr<TWinControlHost> host) {
+  if (!host) return;
+  host->dying = true;
+  if (!host->filter || !host->filter->Dispatching()) return;
+  if (host->widget) host->widget->hide();
+  // Looked at again from the loop until the event (and any loop nested in
+  // its handling) is over.
+  TWinControlHost* parked = host.release();
+  struct Later {
+    static void Free(TWinControlHost* h) {
+      QTimer::singleShot(0, [h] {
+        if (h->filter && h->filter->Dispatching())
+          Free(h);
+        else
+          delete h;
+      });
+    }
+  };
+  Later::Free(parked);
 }
 
 void TWinControlHost::SizeBuffer(int width, int height) {
@@ -647,6 +669,15 @@ bool ControlEventFilter::InputMethod(QObject* watched, QInputMethodEvent* e) {
 }
 
 bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
+  return Filter(watched, event);
+}
+
+bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
   if (host_->dying || !host_->control) return false;
   TWinControl* c = host_->control;
   switch (event->type()) {

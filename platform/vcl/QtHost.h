@@ -86,6 +86,15 @@ struct TWinControlHost {
   void Watch(QObject* object);
 };
 
+// Frees a host whose window goes (the control recreates or loses its
+// window). A host whose filter is handing one of its widget's events on
+// (a click on a panel's pin that recreates the panel's window, a button
+// that frees its form) goes once that event is over: the filter reads the
+// host after the control has handled the message, and Qt must not lose a
+// widget inside its own event. Until then the widget is hidden and the
+// host takes no messages.
+void DisposeHost(std::unique_ptr<TWinControlHost> host);
+
 // The widget of a control that paints itself: Qt's paint event only copies
 // the back buffer to the screen, after a WM_PAINT when it was marked dirty.
 class SurfaceWidget : public QWidget {
@@ -105,13 +114,17 @@ class ControlEventFilter : public QObject {
  public:
   ControlEventFilter(TWinControlHost* host, QObject* parent) : QObject(parent), host_(host) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // An event of the widget is being handed on (nested ones counted).
+  bool Dispatching() const { return depth_ > 0; }
 
  private:
   bool Mouse(QObject* watched, QMouseEvent* e);
   bool Key(QObject* watched, QKeyEvent* e, bool down);
   bool InputMethod(QObject* watched, QInputMethodEvent* e);
   QPoint ToClient(QObject* watched, QPointF pos) const;
+  bool Filter(QObject* watched, QEvent* event);
   TWinControlHost* host_;  // owns the widget this filter belongs to
+  int depth_ = 0;
   bool pressedInClient_ = false;  // a button went down in the client area and is still held
 };
 

@@ -16,7 +16,9 @@
 
 #include "ProjectRig.h"
 #include "controls/LumGlowButton.h"
+#include "controls/ToolPanels.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "ide/CategoryButtons.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/StdCtrls.h"
 
@@ -108,9 +110,10 @@ void RealWindow::DoubleClickText(const std::string& text, int nth) {
 void RealWindow::ClickText(const std::string& text, bool atEnd, int nth) {
   const QRect r = TextRectInEditor(text, nth);
   ASSERT_FALSE(r.isNull()) << "\"" << text << "\" is not on the page";
-  // Just inside the first or last character, on the side of the edge: the
-  // caret goes to the nearer edge of a character.
-  input_.Click(Form()->HTMLEdit->Widget(), QPoint(atEnd ? r.right() - 1 : r.left() + 1, r.center().y()));
+  // On the text's first pixel, or on the first one past its end: the caret
+  // goes to the nearer edge of a character, and a narrow last letter ("l")
+  // has its middle a pixel or two from the end.
+  input_.Click(Form()->HTMLEdit->Widget(), QPoint(atEnd ? r.right() + 1 : r.left(), r.center().y()));
 }
 
 void RealWindow::ShowRibbonPage(int index) {
@@ -149,6 +152,87 @@ void RealWindow::ClickCommand(vcl::TBasicAction* action) {
   ASSERT_TRUE(button->Enabled()) << action->Name() << " is disabled";
   // The upper part: a large button's lower part may drop its menu.
   input_.Click(button->Widget(), QPoint(button->Width() / 2, std::min(button->Height() / 2, 12)));
+}
+
+void RealWindow::OpenToolPanel(controls::TLumToolPanel* panel) {
+  controls::TLumToolPanelTab* strip = Form()->ct;
+  const rtl::Integer index = strip->PanelIndex(panel);
+  bool clicked = false;
+  for (const auto& span : strip->TabSpans())
+    if (span.Item == index) {
+      // A strip at the side runs its tabs from top to bottom.
+      input_.Click(strip->Widget(), QPoint(strip->Width() / 2, span.Start + span.Length / 2 + 2));
+      clicked = true;
+    }
+  ASSERT_TRUE(clicked) << panel->Name() << " has no tab";
+  // Slid out: shown, and no longer moving.
+  QRect last;
+  int still = 0;
+  const bool out = input_.WaitFor(
+      [&] {
+        if (!panel->Showing()) return false;
+        const QRect now(input_.OnScreen(panel->Widget(), QPoint(0, 0)), panel->Widget()->size());
+        still = now == last ? still + 1 : 0;
+        last = now;
+        return still >= 10;
+      },
+      10000);
+  ASSERT_TRUE(out) << panel->Name() << " did not slide out";
+}
+
+void RealWindow::PinToolPanel(controls::TLumToolPanel* panel) {
+  if (!panel->Showing()) OpenToolPanel(panel);
+  if (panel->Locked()) return;
+  const vcl::TRect r = panel->LockRect();
+  input_.Click(panel->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  ASSERT_TRUE(input_.WaitFor([&] { return panel->Locked(); })) << panel->Name() << " was not pinned";
+  // The page gives the pinned panel room.
+  QRect last;
+  int still = 0;
+  htmledit::TpsHTMLEdit* editor = Form()->HTMLEdit;
+  input_.WaitFor([&] {
+    const QRect now(input_.OnScreen(editor->Widget(), QPoint(0, 0)), editor->Widget()->size());
+    still = now == last ? still + 1 : 0;
+    last = now;
+    return still >= 10;
+  });
+}
+
+void RealWindow::ClickPaletteItem(const std::string& caption) {
+  ide::TCategoryButtons* palette = Form()->InsertHTMLpanel;
+  if (!palette->Showing() || !Form()->insertPanel->Locked()) PinToolPanel(Form()->insertPanel);
+  for (rtl::Integer c = 0; c < palette->CategoryCount(); ++c)
+    for (size_t i = 0; i < palette->Category(c).Items.size(); ++i)
+      if (palette->Category(c).Items[i].Caption == caption) {
+        const vcl::TRect r = palette->ItemRect(c, static_cast<rtl::Integer>(i));
+        input_.Click(palette->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        return;
+      }
+  ADD_FAILURE() << "the palette has no \"" << caption << "\"";
+}
+
+bool RealWindow::AnswerModalForm(const std::string& formName, const std::function<void()>& action,
+                                 const std::function<void(vcl::TCustomForm*)>& answer) {
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (answered) return;
+    for (rtl::Integer i = 0; i < vcl::Screen->FormCount(); ++i) {
+      vcl::TCustomForm* form = vcl::Screen->Forms(i);
+      if (form->Name() != formName || !form->Visible() || QApplication::activeModalWidget() != form->Widget()->window())
+        continue;
+      answered = true;
+      poll.stop();
+      input_.WaitActive(form->Widget());
+      answer(form);
+      return;
+    }
+  });
+  poll.start();
+  action();
+  input_.WaitFor([&] { return answered && !QApplication::activeModalWidget(); });
+  return answered;
 }
 
 void RealWindow::PickFromCombo(vcl::TComboBox* combo, const std::string& item) {

@@ -7,6 +7,7 @@
 // folder and project folder, message boxes answered by DialogScript.
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <string>
 
 #include "MainWindowRig.h"
@@ -14,6 +15,9 @@
 
 namespace vcl {
 class TComboBox;
+}
+namespace controls {
+class TLumToolPanel;
 }
 
 namespace idetest {
@@ -68,6 +72,18 @@ class RealWindow {
   void ShowRibbonPage(int index);
   // The tab of the ribbon page that holds the control, clicked.
   void ShowRibbonPageOf(vcl::TControl* control);
+  // A side panel of the window slid out by a click on its tab.
+  void OpenToolPanel(controls::TLumToolPanel* panel);
+  // The panel opened and pinned beside the page by its caption's pin.
+  void PinToolPanel(controls::TLumToolPanel* panel);
+  // A click on the Insert panel's palette button of that caption (the panel
+  // opened and pinned first, so it covers no part of the page).
+  void ClickPaletteItem(const std::string& caption);
+  // Runs action (which opens the program's modal form of that name) and
+  // answers the form with answer, run inside the form's own loop once it
+  // is up and active; false when no such form came.
+  bool AnswerModalForm(const std::string& formName, const std::function<void()>& action,
+                       const std::function<void(vcl::TCustomForm*)>& answer);
   // An entry of a ribbon combo box chosen from its list: a click on its
   // arrow, the entry reached by keys, Return.
   void PickFromCombo(vcl::TComboBox* combo, const std::string& item);

@@ -3,6 +3,7 @@
 // and owner.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -148,6 +149,30 @@ TEST_F(PlumbingTest, StyleBitsRecreationAndStyleChanges) {
   child->onMessage = nullptr;
   rec->Update();
   EXPECT_EQ(rec->Canvas()->Pixels(1, 1), clWhite);
+}
+
+// A click whose handler makes the control's window anew (a panel's pin):
+// the old window goes once Qt is done with the click, not under it, and the
+// next click reaches the new window. Under ASan a window freed inside its
+// own event shows.
+TEST_F(PlumbingTest, AClickThatRecreatesItsOwnWindow) {
+  HWND before = rec->Handle();
+  QWidget* oldWidget = rec->Widget();
+  QPointer<QWidget> watchOld(oldWidget);
+  int downs = 0;
+  rec->onMessage = [&](TMessage& m) {
+    if (m.Msg != WM_LBUTTONDOWN) return;
+    if (++downs == 1) rec->RecreateWnd();
+  };
+  QTest::mouseClick(oldWidget, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(downs, 1);
+  EXPECT_FALSE(IsWindow(before));
+  EXPECT_NE(rec->Widget(), oldWidget);
+  Pump();
+  EXPECT_TRUE(watchOld.isNull()) << "the old window is gone once the click is over";
+  QTest::mouseClick(rec->Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(downs, 2);
+  rec->onMessage = nullptr;
 }
 
 TEST_F(PlumbingTest, HitTestsAndMouseActivation) {
