@@ -4,15 +4,18 @@
 #include <xcb/xproto.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -138,6 +141,13 @@ struct RealInput::X {
   long buttons = 0;
   long keys = 0;
   int spareKeycode = 0;
+  // A modal window left up while an input waits for the loop: the input's
+  // own event opened it and nobody answers it, so the loop would run
+  // until the test runner's time ends.
+  int settling = 0;
+  QTimer watchdog;
+  QPointer<QWidget> modal;
+  QElapsedTimer modalUp;
   ~X() {
     QCoreApplication::instance()->removeNativeEventFilter(&filter);
     if (display) XCloseDisplay(display);
@@ -187,6 +197,21 @@ RealInput::RealInput(std::function<void()> pump) : pump_(std::move(pump)) {
   x_->marker.create();
   x_->filter.window = static_cast<unsigned long>(x_->marker.winId());
   x_->filter.atom = XInternAtom(x_->display, "_TOLVANE_TEST_MARKER", False);
+  x_->watchdog.setInterval(1000);
+  QObject::connect(&x_->watchdog, &QTimer::timeout, [x = x_.get()] {
+    QWidget* up = x->settling > 0 ? QApplication::activeModalWidget() : nullptr;
+    if (up != x->modal) {
+      x->modal = up;
+      x->modalUp.start();
+      return;
+    }
+    if (!up || x->modalUp.elapsed() < 60000) return;
+    ADD_FAILURE() << "the modal window \"" << up->windowTitle().toStdString()
+                  << "\" that an input opened stayed up a minute with nobody to answer it; closed";
+    x->modalUp.start();
+    up->close();
+  });
+  x_->watchdog.start();
   int opcode = 0;
   if (XQueryExtension(x_->display, "XInputExtension", &opcode, &event, &error)) {
     x_->filter.inputOpcode = opcode;
@@ -226,6 +251,11 @@ void RealInput::PumpOnce() {
 
 void RealInput::Settle() {
   if (!Ready()) return;
+  ++x_->settling;
+  struct Leave {
+    int& settling;
+    ~Leave() { --settling; }
+  } leave{x_->settling};
   const long mark = ++x_->sent;
   XChangeProperty(x_->display, x_->filter.window, x_->filter.atom, XA_INTEGER, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&mark), 1);

@@ -69,7 +69,10 @@ class RealInput {
   // map lacks is put on a spare key for the moment.
   void Type(const std::string& text);
 
-  // Waits until everything sent so far has come back through the loop.
+  // Waits until everything sent so far has come back through the loop. A
+  // modal window the input opened and nobody answers fails the test and is
+  // closed after a minute, rather than holding the loop until the test
+  // runner's time ends.
   void Settle();
   // Runs the loop for a while (a timer's or an animation's time).
   void Wait(int ms);
