@@ -128,7 +128,13 @@ TEST(RealSourceViews, TheHorizontalThumbGoesWithTheHtmlView) {
   input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
   ASSERT_EQ(form->PageControl->ActivePage(), form->ts_HTML);
   ASSERT_TRUE(m->HorzScrollBar()->Visible()) << "a line wider than the view";
-  const vcl::TRect cell = m->CellRect(3, 0);
+  // The caret goes on the longest line the view shows, so End has to scroll.
+  Integer longest = 0;
+  const Integer shown = std::min(m->TextStore()->Count() - m->TopLine(), m->GetVisibleExtent(1));
+  for (Integer row = 1; row < shown; ++row)
+    if (m->TextStore()->Strings(m->TopLine() + row).size() > m->TextStore()->Strings(m->TopLine() + longest).size())
+      longest = row;
+  const vcl::TRect cell = m->CellRect(3, longest);
   input.Click(m->Widget(), QPoint(cell.Left + 1, (cell.Top + cell.Bottom) / 2));
   w.Shot("html");
   ExpectViewInOrder(m, "shown");
