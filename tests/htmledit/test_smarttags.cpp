@@ -322,15 +322,17 @@ TEST(SmartTagWords, SeparatorsSplitWords) {
   analysis.Prepare();
   std::vector<AnsiString> words;
   for (Integer i = 0; i < analysis.GetWordCount(); ++i) words.push_back(analysis.GetWord(i));
-  const std::vector<AnsiString> expected = {"it", "s", "a", "quote", "x", "y", "z", "a", "b", "c", "d", "e", "f",
-                                            "g",  "h", "i", "j",     "k", "l", "m", "n", "caf\xc3\xa9", "s",
+  // An apostrophe between two letters is part of the word, a typographic
+  // one too; quotes around a word are not.
+  const std::vector<AnsiString> expected = {"it's", "a", "quote", "x", "y", "z", "a", "b", "c", "d", "e", "f",
+                                            "g",  "h", "i", "j",     "k", "l", "m", "n", "caf\xc3\xa9\xe2\x80\x99s",
                                             "one", "two"};
   EXPECT_EQ(words, expected);
   // The second line's text: nbsp as a blank, the trailing blank of its "br".
   EXPECT_EQ(analysis.NodeText(1), u"caf\u00e9\u2019s one two ");
-  EXPECT_EQ(analysis.Words().GetStringIndex(21), 1);
-  EXPECT_EQ(analysis.Words().GetFirstChar(21), 1);
-  EXPECT_EQ(analysis.Words().GetLastChar(21), 4);
+  EXPECT_EQ(analysis.Words().GetStringIndex(20), 1);
+  EXPECT_EQ(analysis.Words().GetFirstChar(20), 1);
+  EXPECT_EQ(analysis.Words().GetLastChar(20), 6);
   EXPECT_EQ(analysis.GetWord(99), "");
   EXPECT_EQ(analysis.GetWord(-1), "");
   // Leading blanks of a line are not its text; the hash is the sum of the lines' CRCs.

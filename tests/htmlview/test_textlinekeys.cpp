@@ -536,7 +536,8 @@ TEST(TextLineMouse, SmartTagsOnARealLine) {
   TpsMessage& collect = *collect_;
   line->HandleMessage(collect);
   EXPECT_TRUE(collect.Result);
-  EXPECT_EQ(rtl::WideToUtf8(collect.WideText), "see www.example.org now ");
+  // The closing "br" is a position of its own that ends a word.
+  EXPECT_EQ(collect.WideText, u"see www.example.org now\uFFFC");
   EXPECT_EQ(collect.ElementId, line->GetLineChunk()->GetCharacterIdsCrc());
 
   TpsMessagePtr mark_ = Direct(line, psmSetSmartTag);

@@ -50,8 +50,10 @@ bool NextUrl(const WideString& aText, size_t aFrom, size_t& aFirst, size_t& aEnd
       }
     }
     if (!bestLength) continue;
-    size_t end = aText.find(u' ', best);  // one past the address
-    if (end == WideString::npos) end = size;
+    // One past the address: a blank ends it, and so does a picture, a line
+    // break or another object standing in the text.
+    size_t end = best;
+    while (end < size && aText[end] != u' ' && aText[end] != htmldoc::kWordBreakChar) ++end;
     // Brackets of each kind in the address, kept as it shrinks.
     long parens = 0, brackets = 0;
     for (size_t i = best; i < end; ++i) {

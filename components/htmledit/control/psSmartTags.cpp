@@ -115,8 +115,29 @@ const TSeparatorTable kSeparatorTable;
 bool IsSmartTagSeparator(char16_t c) {
   if (c > 255)
     return c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201C || c == 0x201D || c == 0x201E ||
-           c == 0x2039 || c == 0x203A;
+           c == 0x2039 || c == 0x203A || c == htmldoc::kWordBreakChar;
   return kSeparatorTable.Flags[c];
+}
+
+namespace {
+
+// A letter as far as the apostrophe rule asks: the ASCII letters, and from
+// U+00C0 on whatever is no separator (the signs for times and division
+// aside).
+bool IsApostropheNeighbour(char16_t c) {
+  if (c < 128) return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
+  return !IsSmartTagSeparator(c) && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+}  // namespace
+
+bool IsSmartTagWordChar(const std::u16string& aText, size_t aIndex) {
+  if (aIndex >= aText.size()) return false;
+  const char16_t c = aText[aIndex];
+  if (!IsSmartTagSeparator(c)) return true;
+  return (c == u'\'' || c == 0x2019) && aIndex > 0 && aIndex + 1 < aText.size() &&
+         IsApostropheNeighbour(aText[aIndex - 1]) && IsApostropheNeighbour(aText[aIndex + 1]);
 }
 
 TpsSmartTagAnalysisBlock::TpsSmartTagAnalysisBlock(TpsSmartTagThread* aThread, IpsSmartTagNode* aNode)
@@ -156,12 +177,12 @@ void TpsSmartTagAnalysisBlock::Prepare() {
     const WideString& text = FNodeTexts[entry].Text;
     size_t i = 0;
     while (i < text.size()) {
-      if (IsSmartTagSeparator(text[i])) {
+      if (!IsSmartTagWordChar(text, i)) {
         ++i;
         continue;
       }
       const size_t first = i;
-      while (i < text.size() && !IsSmartTagSeparator(text[i])) ++i;
+      while (i < text.size() && IsSmartTagWordChar(text, i)) ++i;
       FWords.Add(static_cast<Integer>(entry), static_cast<Integer>(first + 1), static_cast<Integer>(i));
     }
   }

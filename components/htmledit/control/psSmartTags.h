@@ -173,8 +173,13 @@ class TpsSmartTagHandlerList {
   bool FOwns;
 };
 
-// Whether a 16-bit character separates words.
+// Whether a 16-bit character separates words. An object standing in a
+// line's text (htmldoc::kWordBreakChar) does.
 bool IsSmartTagSeparator(char16_t aChar);
+// Whether position aIndex of aText belongs to a word: a character other
+// than a separator, or an apostrophe (' or U+2019) between two letters,
+// so that "isn't" and "Ann's" are one word each.
+bool IsSmartTagWordChar(const std::u16string& aText, size_t aIndex);
 
 class TpsSmartTagAnalysisBlock {
  public:

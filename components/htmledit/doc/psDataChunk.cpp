@@ -516,6 +516,23 @@ bool TpsDataChunk::IsCustomTag(const TpsChunkElement* e) { return TagCodeOf(e) =
 bool TpsDataChunk::IsCustomOpenTag(const TpsChunkElement* e) { return IsTag(e, TAG_CUST, ttOpening); }
 bool TpsDataChunk::IsCustomCloseTag(const TpsChunkElement* e) { return IsTag(e, TAG_CUST, ttClosing); }
 
+bool TpsDataChunk::EndsWord(const TpsChunkElement* e) {
+  if (!e) return false;
+  switch (e->Kind) {
+    case ceChar:
+    case ceCursor:
+    case ceMarker:
+      return false;
+    case ceNode:
+    case ceIgnore:
+      return true;
+    case ceTag:
+      return !(IsInlineCode(e->Tag->GetTagCode()) &&
+               (e->Tag->GetTagType() == ttOpening || e->Tag->GetTagType() == ttClosing));
+  }
+  return true;
+}
+
 bool TpsDataChunk::IsPreTag(const TpsChunkElement* e) {
   if (!IsCustomTag(e)) return false;
   // Both tags of the pair carry the opening tag's source.

@@ -99,6 +99,10 @@ class TpsTagIgnoreElement final : public TpsStringIgnoreElement {
 
 // --- Elements --------------------------------------------------------------------
 
+// What an element that ends a word (TpsDataChunk::EndsWord) reads as where
+// a text of positions is built: U+FFFC, the object replacement character.
+constexpr WideChar kWordBreakChar = 0xFFFC;
+
 enum TpsChunkElementKind : Byte { ceTag, ceChar, ceCursor, ceNode, ceMarker, ceIgnore };
 using TpsChunkElementKinds = rtl::TSet<TpsChunkElementKind>;
 
@@ -482,6 +486,12 @@ class TpsDataChunk {
   // An inline opening tag an in-page link can name: one with an id, or a
   // link with a name. Such a pair stays when it encloses nothing.
   static bool IsLinkTarget(const TpsChunkElement* e);
+  // An element that stands between words: a picture (an image, a module
+  // tag's picture), a line break, a block or table tag, a custom tag, an
+  // embedded node, a comment or any other item kept verbatim. An inline
+  // formatting tag does not (a bold part of a word is part of the word),
+  // nor do the cursor and markers, which are no content.
+  static bool EndsWord(const TpsChunkElement* e);
   static bool IsFirstCharacter(const TpsChunkElement* e);
   static bool IsLastCharacter(const TpsChunkElement* e);
   // The element's tag code (its tag's cached code); TAG_UNKNOWN for others.
@@ -571,6 +581,17 @@ class TpsDataChunk {
   // character do not count (the spell checker's walk counts so).
   Integer CountCharacters(bool aSkipLeadingBlanks, bool aStopAtCursor) const;
   TpsChunkElement* GetCharacterByIndex(Integer aIndex, bool aSkipLeadingBlanks) const;
+  // The text as words are read from it: the characters and, each as one
+  // position, the elements that end a word (EndsWord), under the same
+  // counting rules. Whoever splits words counts so, so that no word is
+  // read, marked or replaced across a picture, a line break or a block
+  // boundary.
+  Integer CountTextPositions(bool aSkipLeadingBlanks, bool aStopAtCursor) const;
+  TpsChunkElement* GetTextPositionByIndex(Integer aIndex, bool aSkipLeadingBlanks) const;
+  // The character a position reads as: its own, or kWordBreakChar.
+  static WideChar TextPositionChar(const TpsChunkElement* e) {
+    return e->Kind == ceChar ? e->Char : kWordBreakChar;
+  }
   Integer GetCursorOffset() const;
   Integer GetCharacterCountAfterCursor(bool aCountBlanks) const;
   // From the cursor; every occurrence is found (after a mismatch the search

@@ -352,13 +352,15 @@ uint32_t TpsDataChunk::GetCharacterIdsCrc() const {
 
 namespace {
 
-// Visits the characters counted under the leading-blanks rule.
+// Visits the characters counted under the leading-blanks rule (with
+// aWordBreaks also the elements that end a word).
 template <typename Visit>
-void ForCountedCharacters(TpsChunkElement* aFirst, bool aSkipLeadingBlanks, bool aStopAtCursor, Visit aVisit) {
+void ForCountedCharacters(TpsChunkElement* aFirst, bool aSkipLeadingBlanks, bool aStopAtCursor, Visit aVisit,
+                          bool aWordBreaks = false) {
   bool leading = aSkipLeadingBlanks;
   for (TpsChunkElement* e = aFirst; e; e = e->Next) {
     if (aStopAtCursor && e->Kind == ceCursor) return;
-    if (e->Kind != ceChar) continue;
+    if (e->Kind != ceChar && !(aWordBreaks && TpsDataChunk::EndsWord(e))) continue;
     if (leading && TpsDataChunk::IsSpaceOrTab(e)) continue;
     leading = false;
     if (!aVisit(e)) return;
@@ -384,6 +386,32 @@ TpsChunkElement* TpsDataChunk::GetCharacterByIndex(Integer aIndex, bool aSkipLea
     if (index++ == aIndex) found = e;
     return found == nullptr;
   });
+  return found;
+}
+
+Integer TpsDataChunk::CountTextPositions(bool aSkipLeadingBlanks, bool aStopAtCursor) const {
+  Integer count = 0;
+  ForCountedCharacters(
+      FFirst, aSkipLeadingBlanks, aStopAtCursor,
+      [&](TpsChunkElement*) {
+        ++count;
+        return true;
+      },
+      true);
+  return count;
+}
+
+TpsChunkElement* TpsDataChunk::GetTextPositionByIndex(Integer aIndex, bool aSkipLeadingBlanks) const {
+  TpsChunkElement* found = nullptr;
+  Integer index = 0;
+  if (aIndex < 0) return nullptr;
+  ForCountedCharacters(
+      FFirst, aSkipLeadingBlanks, false,
+      [&](TpsChunkElement* e) {
+        if (index++ == aIndex) found = e;
+        return found == nullptr;
+      },
+      true);
   return found;
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 constexpr WideChar kEditNoBreakSpace = 0x00A0;
 
-bool IsEditWordChar(WideChar aChar) { return htmldoc::GetCharClass(aChar) == 2; }
+// An object standing in a line's text (kWordBreakChar) ends a word.
+bool IsEditWordChar(WideChar aChar) { return aChar != htmldoc::kWordBreakChar && htmldoc::GetCharClass(aChar) == 2; }
 
 // 530 and 550 open every transaction, 560, 960 and 540 close most.
 void OpenTransaction(TpsMessageQueueList& aQueue, bool aToRoot) {

@@ -347,8 +347,11 @@ void TpsTextNode::SelectWordAtCursor() {
         cursorLine = static_cast<Integer>(texts.size());
         cursorIndex = static_cast<Integer>(chars.size());
       }
-      if (e->Kind != htmldoc::ceChar) continue;
-      text.Text += e->Char;
+      // A picture, a line break or another object ends the word: it stands
+      // in the line as a separator, so that a word picked up (for the
+      // thesaurus, by a double click) never takes one in.
+      if (e->Kind != htmldoc::ceChar && !TpsDataChunk::EndsWord(e)) continue;
+      text.Text += TpsDataChunk::TextPositionChar(e);
       chars.push_back(e);
     }
     texts.push_back(std::move(text));
@@ -365,6 +368,21 @@ void TpsTextNode::SelectWordAtCursor() {
 }
 
 namespace {
+
+// The elements behind the positions of a line's analysed text: its
+// characters and the elements that end a word (each read as
+// kWordBreakChar, so that no word runs across a picture or a line break),
+// blanks at the line's start left out.
+std::vector<TpsChunkElement*> SmartTagPositions(TpsDataChunk& aChunk) {
+  std::vector<TpsChunkElement*> shown;
+  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (e->Kind != htmldoc::ceChar && !TpsDataChunk::EndsWord(e)) continue;
+    if (shown.empty() && e->Kind == htmldoc::ceChar && (e->Char == u' ' || e->Char == u'\t' || e->Char == 0xA0))
+      continue;
+    shown.push_back(e);
+  }
+  return shown;
+}
 
 bool IsSmartTagTraffic(Integer aId) {
   switch (aId) {
@@ -1234,13 +1252,10 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
     case psmCollectSmartTagText: {
       if (!chunk) return true;
       WideString text;
-      for (TpsChunkElement* e = chunk->First(); e; e = e->Next) {
-        if (e->Kind != htmldoc::ceChar) continue;
-        // Blanks at the line's start are not part of the analysed text.
-        if (text.empty() && (e->Char == u' ' || e->Char == u'\t' || e->Char == 0xA0)) continue;
-        text += e->Char == 0xA0 ? u' ' : e->Char;
+      for (TpsChunkElement* e : SmartTagPositions(*chunk)) {
+        const WideChar c = TpsDataChunk::TextPositionChar(e);
+        text += c == 0xA0 ? u' ' : c;
       }
-      if (IsBreak(chunk->Last())) text += u' ';
       m.WideText = text;
       m.ElementId = chunk->GetCharacterIdsCrc();
       m.Result = true;
@@ -1248,10 +1263,7 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
     }
     case psmSetSmartTag: {
       if (!chunk) return true;
-      std::vector<TpsChunkElement*> shown;
-      for (TpsChunkElement* e = chunk->First(); e; e = e->Next)
-        if (e->Kind == htmldoc::ceChar && !(shown.empty() && (e->Char == u' ' || e->Char == u'\t' || e->Char == 0xA0)))
-          shown.push_back(e);
+      const std::vector<TpsChunkElement*> shown = SmartTagPositions(*chunk);
       const Integer first = m.GetParam(1), last = m.GetParam(2);
       if (first < 1 || last > static_cast<Integer>(shown.size()) || first > last) return true;
       TpsChunkElement* a = shown[static_cast<size_t>(first - 1)];

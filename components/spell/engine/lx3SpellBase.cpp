@@ -702,15 +702,35 @@ bool TLexaSpell3Base::IsKnownPossessive(const AnsiString& word) {
   return ToEngineText(word, w) && IsKnownPossessiveEngine(w);
 }
 
+std::vector<std::string> TLexaSpell3Base::AcceptedFormsEngine(const std::string& w) {
+  std::vector<std::string> forms;
+  const auto add = [&forms](std::string f) {
+    if (std::find(forms.begin(), forms.end(), f) == forms.end()) forms.push_back(std::move(f));
+  };
+  // A typographic apostrophe stands for the plain one the lists hold.
+  std::string plain = w;
+  std::replace(plain.begin(), plain.end(), '\x92', '\'');
+  for (const std::string& v : {w, plain}) {
+    add(v);
+    add(ApplyCaseRuleEngine(v));
+    // A word in capitals is any case form of itself where capitals are
+    // allowed: "TEXAS" is "Texas" as "HOUSE" is "house".
+    const bool capitalsAllowed = AllowedCases == cmInitialCapsOrUpcase || AllowedCases == cmAnyCase;
+    const bool hasCased = std::any_of(v.begin(), v.end(), [](char c) { return EngineIsCasedLetter(c); });
+    if (capitalsAllowed && hasCased && v.size() > 1 && EngineUpperCase(v) == v)
+      add(v.substr(0, 1) + EngineLowerCase(std::string_view(v).substr(1)));
+  }
+  return forms;
+}
+
 bool TLexaSpell3Base::WordAcceptable(const AnsiString& word) {
   Lock lock(mutex_);
   config_->EnsureLoaded();
   std::string w;
   const bool held = ToEngineText(word, w);
-  if (held && InAnyDictionaryEngine(w)) return !(UseExcludeWords && IsExcludedEngine(w));
   if (held) {
-    const std::string variant = ApplyCaseRuleEngine(w);
-    if (InAnyDictionaryEngine(variant)) return !(UseExcludeWords && IsExcludedEngine(variant));
+    for (const std::string& form : AcceptedFormsEngine(w))
+      if (InAnyDictionaryEngine(form)) return !(UseExcludeWords && IsExcludedEngine(form));
     if (englishPresent_ && IsKnownPossessiveEngine(w)) return true;
   }
   double number = 0;

@@ -361,6 +361,10 @@ class TLexaSpell3Base : public TLexaConfigHost {
   bool IsExcludedEngine(const std::string& w);
   bool IsKnownPossessiveEngine(const std::string& w);
   std::string ApplyCaseRuleEngine(const std::string& w);
+  // The forms a word is looked up in, in order: itself, its case rule's
+  // variant, for a word in capitals its capitalised form, and the same
+  // with a typographic apostrophe as a plain one.
+  std::vector<std::string> AcceptedFormsEngine(const std::string& w);
   void RebuildFolders();
   AnsiString JoinFolder(const AnsiString& folder, const AnsiString& name);
 

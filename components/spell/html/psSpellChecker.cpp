@@ -1,6 +1,8 @@
 #include "spell/html/psSpellChecker.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlEditSmartTagHost.h"
@@ -88,10 +90,13 @@ htmldoc::TpsDataChunk* TpsHtmlEditControlParser::Chunk() const {
   return chunk;
 }
 
-Integer TpsHtmlEditControlParser::CharacterCount() const { return Chunk()->CountCharacters(true, false); }
+// The walk reads a line's text positions: its characters and, as a blank,
+// each picture, line break or other object, so that a word never runs
+// across one and a replacement never takes one away.
+Integer TpsHtmlEditControlParser::CharacterCount() const { return Chunk()->CountTextPositions(true, false); }
 
 bool TpsHtmlEditControlParser::HasCharacterAt(Integer aIndex) const {
-  return Chunk()->GetCharacterByIndex(aIndex, true) != nullptr;
+  return Chunk()->GetTextPositionByIndex(aIndex, true) != nullptr;
 }
 
 htmlview::TpsWindow* TpsHtmlEditControlParser::FirstNode() const {
@@ -102,8 +107,9 @@ htmlview::TpsWindow* TpsHtmlEditControlParser::FirstNode() const {
 char TpsHtmlEditControlParser::GetChar() {
   Revalidate();
   if (FState != 1) return ' ';
-  const htmldoc::TpsChunkElement* e = FNode ? Chunk()->GetCharacterByIndex(FIndex, true) : nullptr;
+  const htmldoc::TpsChunkElement* e = FNode ? Chunk()->GetTextPositionByIndex(FIndex, true) : nullptr;
   if (!e) return static_cast<char>(0x91);
+  if (e->Kind != htmldoc::ceChar) return ' ';
   // A half of a surrogate pair is no character 1252 holds: a blank.
   const char16_t c = e->Char;
   return c >= 0xD800 && c <= 0xDFFF ? ' ' : EngineCharOf(c);
@@ -223,19 +229,101 @@ void TpsHtmlEditControlParser::SelectPreviousWord(Integer length) {
   }
   FPendingLength = length;
   htmldoc::TpsDataChunk* chunk = Chunk();
-  const htmldoc::TpsChunkElement* first = chunk->GetCharacterByIndex(FIndex - length, true);
-  const htmldoc::TpsChunkElement* last = chunk->GetCharacterByIndex(FIndex - 1, true);
-  RTL_ASSERT(first);
-  RTL_ASSERT(last);
+  const htmldoc::TpsChunkElement* first = chunk->GetTextPositionByIndex(FIndex - length, true);
+  const htmldoc::TpsChunkElement* last = chunk->GetTextPositionByIndex(FIndex - 1, true);
+  RTL_ASSERT(first && first->Kind == htmldoc::ceChar);
+  RTL_ASSERT(last && last->Kind == htmldoc::ceChar);
   auto* line = static_cast<htmlview::TpsTextNode*>(FNode);
   FEditor->SetSelectionRange({line, first->Id, line, last->Id});
   FIndex -= length;
   FState = 1;
 }
 
-void TpsHtmlEditControlParser::ReplaceWord(const std::string& word, Integer) {
+htmlview::TpsTextNode* TpsHtmlEditControlParser::LineHolding(uint32_t aElementId) const {
+  for (htmlview::TpsWindow* w = FirstNode(); w; w = htmlview::FollowingTextNode(w)) {
+    auto* line = dynamic_cast<htmlview::TpsTextNode*>(w);
+    if (line && line->GetLineChunk() && line->GetLineChunk()->FindElementById(aElementId)) return line;
+  }
+  return nullptr;
+}
+
+void TpsHtmlEditControlParser::SelectElements(uint32_t aFirstId, uint32_t aLastId) {
+  htmlview::TpsTextNode* first = LineHolding(aFirstId);
+  htmlview::TpsTextNode* last = LineHolding(aLastId);
+  RTL_ASSERT(first && last);
+  FEditor->SetSelectionRange({first, aFirstId, last, aLastId});
+}
+
+Integer TpsHtmlEditControlParser::ReplaceAroundTags(const rtl::WideString& aText) {
+  if (FPendingLength <= 0 || aText.empty()) return -1;
+  htmldoc::TpsDataChunk* chunk = Chunk();
+  htmldoc::TpsChunkElement* first = chunk->GetTextPositionByIndex(FIndex, true);
+  htmldoc::TpsChunkElement* last = chunk->GetTextPositionByIndex(FIndex + FPendingLength - 1, true);
+  if (!first || !last) return -1;
+  // The word's characters, and for each whether a tag stands between it
+  // and the one before.
+  std::vector<htmldoc::TpsChunkElement*> chars;
+  std::vector<bool> afterTag;
+  bool tagSeen = false, anyTag = false;
+  for (htmldoc::TpsChunkElement* e = first;; e = e->Next) {
+    if (e->Kind == htmldoc::ceChar) {
+      chars.push_back(e);
+      afterTag.push_back(tagSeen);
+      tagSeen = false;
+    } else if (e->Kind == htmldoc::ceTag) {
+      tagSeen = anyTag = true;
+    }
+    if (e == last) break;
+  }
+  if (!anyTag) return -1;
+  // Only what differs is typed over: the characters the word and its
+  // replacement share at both ends stay where they are, with the tags
+  // between them.
+  const size_t oldSize = chars.size(), newSize = aText.size();
+  size_t prefix = 0;
+  while (prefix < oldSize && prefix < newSize && chars[prefix]->Char == aText[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < oldSize - prefix && suffix < newSize - prefix &&
+         chars[oldSize - 1 - suffix]->Char == aText[newSize - 1 - suffix])
+    ++suffix;
+  // At least one character is typed over one character: the caret follows
+  // typed text, and the walk goes on from there.
+  while (prefix + suffix >= oldSize || prefix + suffix >= newSize) {
+    if (prefix > 0)
+      --prefix;
+    else
+      --suffix;
+  }
+  const size_t from = prefix, to = oldSize - suffix;  // old characters [from, to)
+  const rtl::WideString middle = aText.substr(prefix, newSize - suffix - prefix);
+  // The runs between tags, the last first, so that the first run's typing
+  // leaves the caret where the walk goes on.
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (size_t k = from; k < to; ++k)
+    if (k == from || afterTag[k])
+      runs.push_back({k, k});
+    else
+      runs.back().second = k;
+  std::vector<std::pair<uint32_t, uint32_t>> ids;
+  for (auto& [a, b] : runs) ids.push_back({chars[a]->Id, chars[b]->Id});
+  for (size_t r = ids.size(); r-- > 1;) {
+    SelectElements(ids[r].first, ids[r].second);
+    FEditor->DeleteSelection();
+  }
+  SelectElements(ids[0].first, ids[0].second);
   FEditor->MoveCursorToSelectionStart();
-  FEditor->InsertText(FromEngineText(word), false);
+  FEditor->InsertText(rtl::WideToUtf8(middle), false);
+  return static_cast<Integer>(suffix);
+}
+
+void TpsHtmlEditControlParser::ReplaceWord(const std::string& word, Integer) {
+  Revalidate();
+  const AnsiString text = FromEngineText(word);
+  const Integer rest = ReplaceAroundTags(rtl::Utf8ToWide(text));
+  if (rest < 0) {
+    FEditor->MoveCursorToSelectionStart();
+    FEditor->InsertText(text, false);
+  }
   FEditor->RestartSmartTagAnalysis();
   // The typed text may have laid the line out anew: go on from the caret.
   SetNode(FEditor->WindowManager()->FocusedNode());
@@ -247,8 +335,8 @@ void TpsHtmlEditControlParser::ReplaceWord(const std::string& word, Integer) {
   }
   FNodeNumber = w ? number : -1;
   htmldoc::TpsDataChunk* chunk = Chunk();
-  const Integer before = chunk->CountCharacters(true, true);
-  const Integer all = chunk->CountCharacters(true, false);
+  const Integer before = chunk->CountTextPositions(true, true) + std::max<Integer>(rest, 0);
+  const Integer all = chunk->CountTextPositions(true, false);
   RTL_ASSERT(before <= all);
   FIndex = before;
   FState = before == all ? 2 : 1;

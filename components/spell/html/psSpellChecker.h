@@ -28,6 +28,7 @@ class TpsDataChunk;
 
 namespace htmlview {
 class TpsWindow;
+class TpsTextNode;
 }  // namespace htmlview
 
 namespace spell {
@@ -97,6 +98,13 @@ class TpsHtmlEditControlParser : public TControlParser {
   Integer CharacterCount() const;
   bool HasCharacterAt(Integer aIndex) const;
   htmlview::TpsWindow* FirstNode() const;
+  htmlview::TpsTextNode* LineHolding(uint32_t aElementId) const;
+  void SelectElements(uint32_t aFirstId, uint32_t aLastId);
+  // A selected word with formatting tags inside it: only the characters
+  // that differ are typed over, run by run between the tags, which stay.
+  // Answers how many of the word's characters follow the caret then, -1
+  // when the word holds no tag (the caller types over the selection).
+  Integer ReplaceAroundTags(const rtl::WideString& aText);
 
   htmledit::TpsHTMLEditBase* FEditor = nullptr;
   htmlview::TpsWindow* FNode = nullptr;

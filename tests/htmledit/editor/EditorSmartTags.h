@@ -56,15 +56,15 @@ class SmartTagIdle {
 
 // One block as the scheduling thread reads it: its lines' shown text
 // joined (blanks at a line's start left out, a no-break space as a blank,
-// one blank for a closing "br"), and for each position the id of the
-// handler whose mark covers it (0: none) and the mark id.
+// U+FFFC for each picture, line break or other object that ends a word),
+// and for each position the id of the handler whose mark covers it (0:
+// none) and the mark id.
 struct BlockMarks {
   htmlview::TpsWindow* Block = nullptr;
   rtl::WideString Text;
   std::vector<rtl::Integer> Handler;
   std::vector<rtl::Integer> MarkId;
-  // The line and the chunk element behind each position (nullptr for a
-  // "br" blank).
+  // The line and the chunk element behind each position.
   std::vector<htmlview::TpsTextNode*> Line;
   std::vector<htmldoc::TpsChunkElement*> Element;
 };
@@ -87,7 +87,18 @@ inline void CollectBlockMarks(htmlview::TpsWindow* aNode, htmlview::TpsWindow* a
       htmldoc::TpsDataChunk& chunk = *line->GetLineChunk();
       bool started = false;
       for (htmldoc::TpsChunkElement* e = chunk.First(); e; e = e->Next) {
-        if (e->Kind != htmldoc::ceChar) continue;
+        // A picture, a line break or another object is one position, read
+        // as the object replacement character.
+        if (e->Kind != htmldoc::ceChar && !htmldoc::TpsDataChunk::EndsWord(e)) continue;
+        if (e->Kind != htmldoc::ceChar) {
+          started = true;
+          b.Text += u'\uFFFC';
+          b.Handler.push_back(0);
+          b.MarkId.push_back(0);
+          b.Line.push_back(line);
+          b.Element.push_back(e);
+          continue;
+        }
         if (!started && (e->Char == u' ' || e->Char == u'\t' || e->Char == 0xA0)) continue;
         started = true;
         b.Text += e->Char == 0xA0 ? u' ' : e->Char;
@@ -96,13 +107,6 @@ inline void CollectBlockMarks(htmlview::TpsWindow* aNode, htmlview::TpsWindow* a
         b.MarkId.push_back(marked ? e->SmartTag.MarkId : 0);
         b.Line.push_back(line);
         b.Element.push_back(e);
-      }
-      if (chunk.Last() && htmldoc::TpsDataChunk::TagCodeOf(chunk.Last()) == htmldoc::TAG_BR) {
-        b.Text += u' ';
-        b.Handler.push_back(0);
-        b.MarkId.push_back(0);
-        b.Line.push_back(line);
-        b.Element.push_back(nullptr);
       }
     }
     aOut.push_back(std::move(b));

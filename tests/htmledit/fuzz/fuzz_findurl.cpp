@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     if (a < 1 || b < a || b > static_cast<Integer>(lineText.size())) Fail("a word outside its line");
     if (entry < previousEntry || (entry == previousEntry && a <= previousLast + 1)) Fail("words out of order or joined");
     for (Integer k = a; k <= b; ++k)
-      if (IsSmartTagSeparator(lineText[static_cast<size_t>(k - 1)])) Fail("a separator inside a word");
-    if ((a > 1 && !IsSmartTagSeparator(lineText[static_cast<size_t>(a - 2)])) ||
-        (b < static_cast<Integer>(lineText.size()) && !IsSmartTagSeparator(lineText[static_cast<size_t>(b)])))
+      if (!IsSmartTagWordChar(lineText, static_cast<size_t>(k - 1))) Fail("a separator inside a word");
+    if ((a > 1 && IsSmartTagWordChar(lineText, static_cast<size_t>(a - 2))) ||
+        (b < static_cast<Integer>(lineText.size()) && IsSmartTagWordChar(lineText, static_cast<size_t>(b))))
       Fail("a word that is not maximal");
     if (block.GetWideWord(w) != lineText.substr(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1)))
       Fail("a word's text");
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   size_t inWords = 0, nonSeparators = 0;
   for (Integer w = 0; w < block.GetWordCount(); ++w) inWords += static_cast<size_t>(words.GetLastChar(w) - words.GetFirstChar(w) + 1);
   for (Integer e = 0; e < block.NodeTextCount(); ++e)
-    for (char16_t c : block.NodeText(e)) nonSeparators += !IsSmartTagSeparator(c);
+    for (size_t k = 0; k < block.NodeText(e).size(); ++k) nonSeparators += IsSmartTagWordChar(block.NodeText(e), k);
   if (inWords != nonSeparators) Fail("characters outside every word");
   if (block.GetWord(block.GetWordCount()) != "" || block.GetWord(-1) != "") Fail("a word outside the list");
 

@@ -46,11 +46,21 @@ std::string ReadPage(const std::string& aName) {
   return s.str();
 }
 
-// The separators of the editor's word split, written out here.
+// The separators of the editor's word split, written out here; U+FFFC
+// stands for a picture or another object.
 bool SeparatesWords(char16_t c) {
   static const std::u16string ascii = u"<>()[]{}\"',;.:-_!?#/\\ \t";
-  static const std::u16string quotes = u"\u2018\u2019\u201A\u201C\u201D\u201E\u2039\u203A";
+  static const std::u16string quotes = u"\u2018\u2019\u201A\u201C\u201D\u201E\u2039\u203A\uFFFC";
   return ascii.find(c) != std::u16string::npos || quotes.find(c) != std::u16string::npos;
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// An apostrophe between two letters belongs to the word ("isn't").
+bool InWord(const std::u16string& t, size_t i) {
+  if (!SeparatesWords(t[i])) return true;
+  return (t[i] == u'\'' || t[i] == u'\u2019') && i > 0 && i + 1 < t.size() && IsAsciiLetter(t[i - 1]) &&
+         IsAsciiLetter(t[i + 1]);
 }
 
 struct Word {
@@ -63,12 +73,12 @@ std::vector<Word> SplitWords(const BlockMarks& b) {
   std::vector<Word> words;
   size_t i = 0;
   while (i < b.Text.size()) {
-    if (SeparatesWords(b.Text[i])) {
+    if (!InWord(b.Text, i)) {
       ++i;
       continue;
     }
     size_t j = i;
-    while (j + 1 < b.Text.size() && !SeparatesWords(b.Text[j + 1]) && b.Line[j + 1] == b.Line[i]) ++j;
+    while (j + 1 < b.Text.size() && InWord(b.Text, j + 1) && b.Line[j + 1] == b.Line[i]) ++j;
     words.push_back({i, j, rtl::WideToUtf8(b.Text.substr(i, j - i + 1))});
     i = j + 1;
   }
