@@ -77,6 +77,16 @@ vcl::TComboBox* MakeRibbonCombo(Tfrm_Main* form, const char* name) {
 Tfrm_Main::Tfrm_Main(vcl::TComponent* owner) : vcl::TForm(owner) {
   BuildComponents();
   spell_ = new spell::TLexaSpell3(this);
+  // The user's own dictionaries (custom words, learnt replacements) live in
+  // the folder of the settings file, made on first use; the program's
+  // folder holds the main dictionary and may not be writable. A custom
+  // dictionary an older release kept beside the program is copied over
+  // the first time it is opened.
+  const AnsiString userFolder = rtl::ExcludeTrailingPathDelimiter(rtl::ExtractFilePath(GetSettingsFileName()));
+  spell_->ConfigDictionaryDir().Clear();
+  spell_->ConfigDictionaryDir().Add(userFolder);
+  spell_->ConfigDictionaryDir().Add("%AppDir%");
+  spell_->SuggestionsLearningDict = userFolder + "/%UserName%_sp.adl";
   docHistory_ = std::make_unique<rtl::TStringList>();
   vormekSettings_ = std::make_unique<core::TVormeksettings>();
   OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };

@@ -202,7 +202,7 @@ const rtl::TStrings& TLexaSpell3Base::GetMSWordCustomDictionaries() {
         break;
       }
       if (path.empty()) break;
-      if (!IsPathName(path)) path = GetSpecialFolder(CSIDL_APPDATA) + "\\Microsoft\\Proof\\" + path;
+      if (!IsPathName(path)) path = GetSpecialFolder(CSIDL_APPDATA) + "/Microsoft/Proof/" + path;
       if (rtl::FileExists(NativeFileName(path))) msWordCache_.Add(path);
     }
   }
@@ -349,7 +349,25 @@ void TLexaSpell3Base::ConfigurationChanged(bool reload) {
 AnsiString TLexaSpell3Base::JoinFolder(const AnsiString& folder, const AnsiString& name) {
   AnsiString f = folder;
   if (!f.empty() && (f.back() == '\\' || f.back() == '/')) f.pop_back();
-  return ExpandPath(f + "\\" + name);
+  return ExpandPath(f + "/" + name);
+}
+
+AnsiString TLexaSpell3Base::AdoptUserDictionary(const AnsiString& path) {
+  if (folders_.Count() == 0 || rtl::FileExists(NativeFileName(path))) return path;
+  const AnsiString userFolder = rtl::ExcludeTrailingPathDelimiter(NativeFileName(ExpandPath(folders_[0])));
+  const AnsiString native = NativeFileName(path);
+  if (rtl::ExcludeTrailingPathDelimiter(rtl::ExtractFileDir(native)) != userFolder) return path;
+  const AnsiString name = rtl::ExtractFileName(native);
+  for (Integer i = 1; i < folders_.Count(); ++i) {
+    const AnsiString found = NativeFileName(JoinFolder(folders_[i], name));
+    if (!rtl::FileExists(found)) continue;
+    ForceFolder(userFolder);
+    // Copied once: from now on the user's folder has it, and the old file
+    // (beside the program, where an older release kept it) is never
+    // written. A folder that takes no copy leaves the old file in use.
+    return rtl::CopyFile(found, native, true) ? path : JoinFolder(folders_[i], name);
+  }
+  return path;
 }
 
 std::unique_ptr<TMainDictionary> TLexaSpell3Base::OpenMainDictionary(const AnsiString& name) {
@@ -371,19 +389,17 @@ std::unique_ptr<TCustomDictionary> TLexaSpell3Base::OpenCustomDictionary(const A
   TCustomDictionary* supplied = nullptr;
   if (OnCreateCustomDictionary) OnCreateCustomDictionary(this, supplied);
   std::unique_ptr<TCustomDictionary> d(supplied ? supplied : new TCustomDictionary());
+  // A user's dictionary lives in the first dictionary folder (the user's
+  // own): made there on first use, and one found only in another folder is
+  // copied there once.
   AnsiString path;
   if (IsPathName(name)) {
-    path = ExpandPath(name);
-    ForceFolder(rtl::ExtractFileDir(NativeFileName(path)));
-  } else {
-    for (Integer i = 0; i < folders_.Count() && path.empty(); ++i) {
-      ForceFolder(ExpandPath(folders_[i]));
-      const AnsiString candidate = JoinFolder(folders_[i], name);
-      if (rtl::FileExists(NativeFileName(candidate))) path = candidate;
-    }
-    if (path.empty() && folders_.Count() > 0) path = JoinFolder(folders_[0], name);
+    path = AdoptUserDictionary(ExpandPath(name));
+  } else if (folders_.Count() > 0) {
+    path = AdoptUserDictionary(JoinFolder(folders_[0], name));
   }
   if (path.empty()) return nullptr;
+  ForceFolder(rtl::ExtractFileDir(NativeFileName(path)));
   // Open copies of the same file write their changes first, so this one
   // reads the current contents.
   for (auto& c : customs_)

@@ -365,12 +365,17 @@ class TLexaSpell3Base : public TLexaConfigHost {
   // variant, for a word in capitals its capitalised form, and the same
   // with a typographic apostrophe as a plain one.
   std::vector<std::string> AcceptedFormsEngine(const std::string& w);
+  // path itself, unless it names a file of the first dictionary folder
+  // that is not there yet but is found under its name in a later folder:
+  // then that file is copied to path first (or used where it is when the
+  // copy fails).
+  AnsiString AdoptUserDictionary(const AnsiString& path);
   void RebuildFolders();
   AnsiString JoinFolder(const AnsiString& folder, const AnsiString& name);
 
   TConfigStorage configStorage_ = csRegistry;
   AnsiString configID_ = "%UserName%";
-  AnsiString configFilename_ = "%AppDir%\\Spell.cfg";
+  AnsiString configFilename_ = "%AppDir%/Spell.cfg";
   AnsiString configRegistryKey_ = "Software\\Vovavovuz Software\\%AppName%";
   rtl::TStringList configDictionaryDir_, configDefaultMain_, configDefaultCustom_;
   AnsiString configDefaultActiveCustom_ = "%ConfigID%.adu";
@@ -430,7 +435,7 @@ class TLexaSpell3Base : public TLexaConfigHost {
  public:
   AnsiString MappingDictionaryName;
   bool SuggestionsLearning = true;
-  AnsiString SuggestionsLearningDict = "%AppDir%\\%UserName%_sp.adl";
+  AnsiString SuggestionsLearningDict = "%AppDir%/%UserName%_sp.adl";
   bool KeepDictionariesActive = false;
 };
 

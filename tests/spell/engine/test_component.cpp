@@ -41,10 +41,10 @@ class ComponentTest : public ::testing::Test {
 TEST_F(ComponentTest, FirstRunFindsTheMainDictionaryBesideTheProgram) {
   EXPECT_TRUE(spell.WordAcceptable("house"));
   ASSERT_EQ(spell.MainDictionaryCount(), 1);
-  EXPECT_EQ(spell.MainDictionary(0)->FileName(), rtl::ExcludeTrailingPathDelimiter(rtl::ProgramFolder()) + "\\American.adm");
+  EXPECT_EQ(spell.MainDictionary(0)->FileName(), rtl::ExcludeTrailingPathDelimiter(rtl::ProgramFolder()) + "/American.adm");
   EXPECT_EQ(spell.GetPrimaryLanguage(), 1033);
   ASSERT_NE(spell.ActiveCustomDictionary(), nullptr);
-  EXPECT_EQ(spell.ActiveCustomDictionary()->Filename(), dir.Path().string() + "\\ann.adu");
+  EXPECT_EQ(spell.ActiveCustomDictionary()->Filename(), dir.Path().string() + "/ann.adu");
   EXPECT_FALSE(spell.WordAcceptable("hosue"));
 }
 
@@ -110,9 +110,70 @@ TEST_F(ComponentTest, CaseRules) {
     spell.AllowedCases = c.rule;
     EXPECT_EQ(spell.ApplyCaseRule(c.word), c.variant) << c.word;
   }
+  // A word in capitals passes when any case form of it is listed ("Texas"
+  // as "house"), where the rule allows capitals at all.
+  const struct {
+    TCaseModification rule;
+    const char* word;
+    bool accepted;
+  } acceptance[] = {
+      {cmNone, "TEXAS", false},        {cmInitialCaps, "TEXAS", false},     {cmInitialCapsOrUpcase, "TEXAS", true},
+      {cmAnyCase, "TEXAS", true},      {cmInitialCapsOrUpcase, "HOUSE", true}, {cmInitialCapsOrUpcase, "TeXAS", false},
+      {cmInitialCapsOrUpcase, "texas", false}, {cmInitialCapsOrUpcase, "HOSUE", false}, {cmAnyCase, "tEXAS", false},
+  };
+  for (const auto& c : acceptance) {
+    spell.AllowedCases = c.rule;
+    EXPECT_EQ(spell.WordAcceptable(c.word), c.accepted) << c.word << " under rule " << static_cast<int>(c.rule);
+  }
   spell.AllowedCases = cmCustom;
   spell.OnCaseModification = [](void*, AnsiString& w) { w = "custom"; };
   EXPECT_EQ(spell.ApplyCaseRule("Word"), "custom");
+}
+
+TEST_F(ComponentTest, UserDictionariesMoveIntoTheFirstFolderOnce) {
+  // An older release kept the user's custom and learning dictionaries in a
+  // later folder (beside the program); the first folder (the user's) does
+  // not exist yet.
+  core_test::ScratchFolder old("spell-old-folder");
+  const std::string user = (dir.Path() / "settings").string();
+  for (const char* name : {"ann.adu", "ann_sp.adl"}) {
+    TCustomDictionary d;
+    d.SetFilename((old.Path() / name).string());
+    d.SetLoaded(true);
+    d.AddIgnore("frobnitz");
+    ASSERT_TRUE(d.Save());
+  }
+  const std::string oldBytes = core_test::Slurp(old.Path() / "ann.adu");
+  const auto configure = [&](TLexaSpell3Base& s) {
+    s.SetConfigStorage(csNone);
+    s.ConfigDictionaryDir().Clear();
+    s.ConfigDictionaryDir().Add(user);
+    s.ConfigDictionaryDir().Add(old.Path().string());
+    s.ConfigDictionaryDir().Add("%AppDir%");
+    s.SuggestionsLearningDict = user + "/%UserName%_sp.adl";
+  };
+  {
+    TLexaSpell3Base first;
+    configure(first);
+    EXPECT_TRUE(first.WordAcceptable("frobnitz"));
+    ASSERT_NE(first.ActiveCustomDictionary(), nullptr);
+    EXPECT_EQ(first.ActiveCustomDictionary()->Filename(), user + "/ann.adu");
+    EXPECT_EQ(core_test::Slurp(user + "/ann.adu"), oldBytes);
+    EXPECT_TRUE(std::filesystem::exists(user + "/ann_sp.adl"));
+    // Words added now go to the user's copy; the old file stays as it was.
+    ASSERT_TRUE(first.ActiveCustomDictionary()->AddIgnore("quuxly"));
+    ASSERT_TRUE(first.ActiveCustomDictionary()->Save());
+    EXPECT_EQ(core_test::Slurp(old.Path() / "ann.adu"), oldBytes);
+  }
+  // Once copied, the old file is not read again.
+  std::filesystem::remove(old.Path() / "ann.adu");
+  TLexaSpell3Base again;
+  configure(again);
+  EXPECT_TRUE(again.WordAcceptable("quuxly"));
+  EXPECT_TRUE(again.WordAcceptable("frobnitz"));
+  EXPECT_FALSE(std::filesystem::exists(old.Path() / "ann.adu"));
+  // No name built holds a backslash.
+  EXPECT_EQ(again.ActiveCustomDictionary()->Filename().find('\\'), std::string::npos);
 }
 
 TEST_F(ComponentTest, PrimaryByHitsAndFrenchElision) {
@@ -301,7 +362,7 @@ TEST_F(ComponentTest, WordProcessorDictionariesFromTheRegistry) {
     reg.WriteString("4", "");
     reg.WriteString("5", (dir.Path() / "late.dic").string());
   }
-  const std::string proof = dir.Path().string() + "\\Microsoft\\Proof\\CUSTOM.DIC";
+  const std::string proof = dir.Path().string() + "/Microsoft/Proof/CUSTOM.DIC";
   // An empty list is read again at the next request.
   const rtl::TStrings& found = spell.GetMSWordCustomDictionaries();
   ASSERT_EQ(found.Count(), 2);
