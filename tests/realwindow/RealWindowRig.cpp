@@ -48,6 +48,16 @@ std::string FlatBody(const std::string& html) {
 RealWindow::RealWindow()
     : input_(ProgramPump), screens_(std::string(TOLVANE_BUILD_DIR) + "/screens", {}, ProgramPump) {
   if (!input_.Ready()) return;
+  ShowMaximized();
+}
+
+void RealWindow::Restart() {
+  window_.Free();
+  window_.form = OpenWindow();
+  if (input_.Ready()) ShowMaximized();
+}
+
+void RealWindow::ShowMaximized() {
   // The screen's whole work area, as a user sizes the window to work in.
   vcl::TCustomForm* form = window_.form;
   QWidget* window = form->Widget()->window();

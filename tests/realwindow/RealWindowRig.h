@@ -40,6 +40,9 @@ class RealWindow {
   RealWindow& operator=(const RealWindow&) = delete;
 
   ide::Tfrm_Main* Form() const { return window_.form; }
+  // The program closed and started again on the same settings and project
+  // folders: the window freed, a new one shown as the constructor shows it.
+  void Restart();
   testkit::RealInput& Input() { return input_; }
   Scratch& Folders() { return scratch_; }
   // Empty when the display is fit for the test.
@@ -96,6 +99,7 @@ class RealWindow {
   testkit::RealInput input_;
   WindowGuard window_;
   testkit::Screens screens_;
+  void ShowMaximized();
 };
 
 }  // namespace idetest

@@ -106,6 +106,11 @@ struct TSeparatorTable {
   bool Flags[256] = {};
   TSeparatorTable() {
     for (char c : std::string_view("<>()[]{}\"',;.:-_!?#/\\ \t")) Flags[static_cast<unsigned char>(c)] = true;
+    // The Latin-1 signs the spell checker's own reading also takes for no
+    // letters (degree, section, copyright, registered, guillemets, middle
+    // dot, acute, soft hyphen, currency, halves and three quarters): "25\u00B0C"
+    // is no word in either.
+    for (unsigned char c : std::string_view("\xA4\xA7\xA9\xAB\xAD\xAE\xB0\xB4\xB7\xBB\xBD\xBE")) Flags[c] = true;
   }
 };
 const TSeparatorTable kSeparatorTable;

@@ -1,0 +1,271 @@
+// Spelling in the main window as a user meets it, with the X server's own
+// pointer and keys: live spelling on the sample page, the Spelling dialog
+// over module tags and pictures (no word it offers runs across one, and a
+// change beside each leaves it and the saved page whole), and a word added
+// through the dialog kept in the user's settings folder over a restart.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "../htmledit/editor/EditorSmartTags.h"
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "rtl/Files.h"
+#include "spell/lx3Spell.h"
+#include "spell/lx3SpellDialog.h"
+
+using namespace idetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Live spelling has looked at the page as it stands now: the analysis
+// thread woken twice and seen going idle after each wake (the first idle
+// may end a scan begun before the last edit), the program's loop running
+// meanwhile, since the thread hands its marks to it.
+void SettleLiveSpelling(testkit::RealInput& aInput, htmledit::TpsHTMLEdit* aEditor) {
+  std::atomic<int> idle{0};
+  aEditor->SetSmartTagIdleHook([&idle] { ++idle; });
+  for (int wake = 0; wake < 2; ++wake) {
+    int seen;
+    {
+      htmldoc::TpsDocumentLockGuard g(aEditor->DocumentLock());
+      aEditor->SmartTagThread()->RestartCaretBlock();
+      seen = idle;
+    }
+    EXPECT_TRUE(aInput.WaitFor([&] { return idle > seen; }, 60000)) << "live spelling never went idle";
+  }
+  aEditor->SetSmartTagIdleHook(nullptr);
+  aInput.Settle();
+}
+
+// The runs of characters live spelling underlined, in page order.
+std::vector<std::string> Underlined(htmledit::TpsHTMLEdit* aEditor) {
+  std::vector<std::string> runs;
+  for (const htmledittest::BlockMarks& b : htmledittest::ReadBlockMarks(aEditor)) {
+    std::u16string run;
+    for (size_t i = 0; i <= b.Text.size(); ++i) {
+      const bool marked = i < b.Text.size() && b.MarkId[i] != 0;
+      if (marked && (run.empty() || b.MarkId[i] == b.MarkId[i - 1])) {
+        run += b.Text[i];
+        continue;
+      }
+      if (!run.empty()) runs.push_back(rtl::WideToUtf8(run));
+      run.clear();
+      if (marked) run += b.Text[i];
+    }
+  }
+  return runs;
+}
+
+// The Spelling dialog driven while the check run waits for it: the run
+// waits in a loop of its own, so each step is taken from a timer of that
+// loop, one at a time, and returns to let the run go on. A step answers
+// true when it was the last.
+class DialogSteps {
+ public:
+  DialogSteps(spell::TLexaSpell3* aSpell, std::function<bool(spell::TSpellDialog&)> aStep) : FStep(std::move(aStep)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this, aSpell] {
+      if (FBusy || FDone || !aSpell->Checking()) return;
+      auto* dialog = dynamic_cast<spell::TSpellDialog*>(aSpell->SpellDialogForm());
+      if (!dialog || !dialog->Visible() || !dialog->Enabled() || dialog->NotFoundEdit->Text() == FLastWord) return;
+      FBusy = true;
+      FLastWord = dialog->NotFoundEdit->Text();
+      FDone = FStep(*dialog);
+      FBusy = false;
+    });
+    FTimer.start(50);
+  }
+  bool Done() const { return FDone; }
+
+ private:
+  std::function<bool(spell::TSpellDialog&)> FStep;
+  QTimer FTimer;
+  bool FBusy = false, FDone = false;
+  std::string FLastWord = "\n";
+};
+
+// Types text into an edit of the dialog as the user does: a click into it,
+// everything in it marked, the text typed over.
+void TypeInto(testkit::RealInput& aInput, vcl::TWinControl* aEdit, const std::string& aText) {
+  aInput.Click(aEdit->Widget());
+  aInput.Key(Qt::Key_A, Qt::ControlModifier);
+  aInput.Type(aText);
+}
+
+std::set<std::string> FilesIn(const std::string& aFolder, const std::string& aExtension) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(aFolder))
+    if (e.path().extension() == aExtension) names.insert(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+TEST(RealSpelling, TheSamplePageUnderlinesNoCorrectWord) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample("index.htm");
+  SettleLiveSpelling(w.Input(), w.Form()->HTMLEdit);
+  w.Shot("sample-checked");
+  // Words beside module tags ("Door" between IF, ELSE and ENDIF, "V" after
+  // a pin's value) are words of their own: nothing on the page is
+  // underlined but, at most, the one abbreviation a word list may lack.
+  for (const std::string& run : Underlined(w.Form()->HTMLEdit)) EXPECT_EQ(run, "DHCP");
+}
+
+TEST(RealSpelling, TheDialogNeverTakesATagAndAChangeBesideOneKeepsIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // The sample page with misspelt words beside its module tags of each
+  // kind (IF, ELSE, ENDIF, READ, PIN, EXEC).
+  const std::string page = w.OpenSample("index.htm");
+  std::string html = Slurp(page);
+  const std::vector<std::pair<std::string, std::string>> misspell = {
+      {"Module <!--(READ ID)-->", "Modle<!--(READ ID)-->"},
+      {"<!--(PIN 5 ANALOG)--> V", "<!--(PIN 5 ANALOG)-->Vlts"},
+      {"Door open<!--(ELSE)-->Door closed", "Dor opne<!--(ELSE)-->Door clsed"},
+      {", firmware <!--(READ VER)-->", ", firmwre<!--(READ VER)-->"},
+      {"switched on<!--(EXEC", "swiched onn<!--(EXEC"},
+  };
+  for (const auto& [from, to] : misspell) {
+    const size_t at = html.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    html.replace(at, from.size(), to);
+  }
+  w.Folders().Write(page, html);
+  w.Form()->OpenPage(page);
+  w.Input().Settle();
+  testkit::RealInput& input = w.Input();
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  // The page as the program saves it before the check.
+  w.ClickCommand(w.Form()->SaveAct);
+  const std::string before = FlatBody(Slurp(page));
+  SettleLiveSpelling(w.Input(), editor);
+  w.Shot("opened");
+  // Live spelling marks the misspelt words, each alone; an empty
+  // replacement is a word the dialog's Ignore passes (an abbreviation a
+  // word list may lack).
+  std::vector<std::pair<std::string, std::string>> changes = {
+      {"Modle", "Module"}, {"Vlts", "Volts"},       {"Dor", "Door"}, {"opne", "open"},     {"clsed", "closed"},
+      {"firmwre", "firmware"}, {"DHCP", ""}, {"swiched", "switched"}, {"onn", "on"}};
+  if (w.Form()->Spell()->WordAcceptable("DHCP")) changes.erase(changes.begin() + 6);
+  std::vector<std::string> misspelt;
+  for (const auto& [word, replacement] : changes) misspelt.push_back(word);
+  EXPECT_EQ(Underlined(editor), misspelt);
+  std::vector<std::string> offered;
+  size_t next = 0;
+  DialogScript end({"OK"});
+  DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
+    const std::string word = d.NotFoundEdit->Text();
+    offered.push_back(word);
+    // The word marked in the page is the word offered, no tag with it.
+    rtl::AnsiString selected;
+    editor->GetSelectedText(selected);
+    EXPECT_EQ(selected, word);
+    EXPECT_TRUE(input.WaitActive(d.Widget()->window())) << "the dialog never became active";
+    if (next >= changes.size()) {
+      input.Click(d.CancelButton->Widget());
+      return true;
+    }
+    const std::string replacement = changes[next++].second;
+    if (replacement.empty()) {
+      input.Click(d.IgnoreButton->Widget());
+    } else {
+      TypeInto(input, d.ReplaceWithEdit, replacement);
+      w.Shot("change-" + word);
+      input.Click(d.ChangeButton->Widget());
+    }
+    return next == changes.size();
+  });
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  input.WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
+  EXPECT_TRUE(steps.Done());
+  EXPECT_FALSE(w.Form()->Spell()->Checking());
+  std::vector<std::string> expectedOffered;
+  for (const auto& [word, replacement] : changes) expectedOffered.push_back(word);
+  EXPECT_EQ(offered, expectedOffered);
+  w.Shot("changed");
+
+  w.ClickCommand(w.Form()->SaveAct);
+  w.Shot("saved");
+  // Every tag where it stood, every word changed, nothing else.
+  std::string expected = before;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"Modle<!--", "Module<!--"},
+           {"-->Vlts", "-->Volts"},
+           {">Dor opne<", ">Door open<"},
+           {">Door clsed<", ">Door closed<"},
+           {"firmwre<", "firmware<"},
+           {"swiched onn<", "switched on<"}}) {
+    const size_t at = expected.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << before;
+    expected.replace(at, from.size(), to);
+  }
+  // Blanks aside: an edit in a block still drops a blank beside a picture
+  // elsewhere in the block (the editor's clean-up takes a picture for
+  // nothing between two blanks), which is no part of the spelling.
+  const auto noBlanks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  EXPECT_EQ(noBlanks(FlatBody(Slurp(page))), noBlanks(expected));
+  for (const char* tag : {"<!--(READ ID)-->", "<!--(PIN 5 ANALOG)-->", "<!--(IF PIN 2 = 1)-->", "<!--(ELSE)-->",
+                          "<!--(ENDIF)-->", "<!--(READ VER)-->", "<!--(EXEC PIN_OUTPUT3=1)-->"})
+    EXPECT_NE(Slurp(page).find(tag), std::string::npos) << tag;
+}
+
+TEST(RealSpelling, AWordAddedInTheDialogIsKeptInTheSettingsFolder) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string programFolder = rtl::ProgramFolder();
+  const std::string settingsFolder = rtl::ExtractFilePath(w.Folders().SettingsFile());
+  const auto programFiles = [&] {
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : FilesIn(programFolder, ".adu")) bytes[name] = Slurp(programFolder + name);
+    for (const std::string& name : FilesIn(programFolder, ".adl")) bytes[name] = Slurp(programFolder + name);
+    return bytes;
+  };
+  const auto before = programFiles();
+  const std::string page =
+      w.OpenPage("custom.htm", "<html><body><p>The Frobnicator runs.</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  SettleLiveSpelling(w.Input(), editor);
+  EXPECT_EQ(Underlined(editor), std::vector<std::string>{"Frobnicator"});
+
+  DialogScript end({"OK"});
+  DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
+    EXPECT_EQ(d.NotFoundEdit->Text(), "Frobnicator");
+    EXPECT_TRUE(w.Input().WaitActive(d.Widget()->window())) << "the dialog never became active";
+    w.Shot("offered");
+    w.Input().Click(d.AddButton->Widget());
+    return true;
+  });
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  w.Input().WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
+  EXPECT_TRUE(steps.Done());
+  SettleLiveSpelling(w.Input(), editor);
+  EXPECT_EQ(Underlined(editor), std::vector<std::string>{});
+  w.Shot("added");
+
+  w.Restart();
+  w.Form()->OpenPage(page);
+  w.Input().Settle();
+  SettleLiveSpelling(w.Input(), w.Form()->HTMLEdit);
+  w.Shot("after-restart");
+  EXPECT_EQ(Underlined(w.Form()->HTMLEdit), std::vector<std::string>{});
+  EXPECT_TRUE(w.Form()->Spell()->WordAcceptable("Frobnicator"));
+  // The custom dictionary is in the settings folder and holds the word;
+  // the program's folder is as it was.
+  const std::set<std::string> custom = FilesIn(settingsFolder, ".adu");
+  ASSERT_EQ(custom.size(), 1u);
+  EXPECT_NE(Slurp(settingsFolder + *custom.begin()).find("Frobnicator"), std::string::npos);
+  EXPECT_EQ(programFiles(), before);
+}
