@@ -144,6 +144,10 @@ void TGridSpin::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
       key = 0;
       return;
     }
+    // Without goTabs the Tab belongs to the form, as from the other
+    // editors: posted to the grid, it moves the focus on from there.
+    if (key == vcl::VK_TAB && grid_->HandleAllocated())
+      vcl::PostMessage(grid_->Handle(), vcl::WM_KEYDOWN, vcl::VK_TAB, 0);
     if (key == vcl::VK_RETURN && grid_->Navigation()->AdvanceOnEnter) {
       grid_->HideCellEditor();
       if (grid_->CanFocus()) grid_->SetFocus();

@@ -707,8 +707,20 @@ bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
       if (watched == host_->widget && host_->overlayWidget) host_->UpdateOverlay();
       return false;
     case QEvent::InputMethod: return InputMethod(watched, static_cast<QInputMethodEvent*>(event));
-    case QEvent::KeyPress: return Key(watched, static_cast<QKeyEvent*>(event), true);
-    case QEvent::KeyRelease: return Key(watched, static_cast<QKeyEvent*>(event), false);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      // The desktop hands out posted messages before the next input: a
+      // character posted by the handler of one key (the grid's first
+      // character for the editor it opens) comes before the keys typed
+      // after it, however fast they come.
+      if (!gInjecting && QueuedMessagesWaiting()) {
+        QPointer<QObject> alive(watched);
+        DispatchQueuedMessages();
+        // A message that took the window away took its keys too.
+        if (!alive || host_->dying || !host_->control) return true;
+      }
+      return Key(watched, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+    }
     case QEvent::ShortcutOverride: {
       // Qt asks whether a widget wants a key before its own shortcuts; our
       // shortcuts are routed through the key messages, so keep the key.

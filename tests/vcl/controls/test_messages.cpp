@@ -11,6 +11,7 @@
 #include "rtl/Clock.h"
 #include "rtl/Threads.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/WinApi.h"
 
 using namespace vcl;
@@ -434,3 +435,55 @@ TEST_F(MessagesTest, ParentsHearOfChildrenAndControlsOfFocusChanges) {
 }
 
 }  // namespace
+
+// Keys from the queue are keys: a posted character is typed into a field
+// (after its KeyPress handlers, which may change or drop it), a posted Tab
+// moves the focus on as the form's dialog key, a posted Enter presses the
+// default button, and a character posted by one key's handler comes before
+// the keys typed after it.
+TEST(PostedKeys, GoTheKeyboardsWay) {
+  TForm* form = MakeForm(300, 200);
+  auto* first = new TEdit(form);
+  first->SetParent(form);
+  first->SetBounds(10, 10, 100, 21);
+  auto* second = new TEdit(form);
+  second->SetParent(form);
+  second->SetBounds(10, 40, 100, 21);
+  auto* ok = new TButton(form);
+  ok->SetParent(form);
+  ok->SetBounds(10, 80, 75, 25);
+  ok->SetDefault(true);
+  int clicks = 0, presses = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  first->OnKeyPress = [&](TObject*, WideChar& key) {
+    ++presses;
+    if (key == 'q') key = 0;       // dropped
+    if (key == 'u') key = 'U';     // changed
+  };
+  form->Show();
+  form->Widget()->activateWindow();
+  Pump();
+  first->SetFocus();
+  Pump();
+  for (WPARAM ch : {'a', 'q', 'u', '7'}) PostMessage(first->Handle(), WM_CHAR, ch, 0);
+  Pump();
+  EXPECT_EQ(first->Text(), "aU7");
+  EXPECT_EQ(presses, 4);
+  // A character posted while a key is handled comes before the next key.
+  first->OnKeyPress = [&](TObject*, WideChar& key) {
+    if (key == '1') PostMessage(first->Handle(), WM_CHAR, '2', 0), key = 0;
+  };
+  first->SetText("");
+  QTest::keyClick(first->Widget(), Qt::Key_1, Qt::NoModifier);
+  QTest::keyClick(first->Widget(), Qt::Key_3, Qt::NoModifier);
+  Pump();
+  EXPECT_EQ(first->Text(), "23");
+  // Tab and Enter from the queue.
+  PostMessage(first->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  Pump();
+  EXPECT_EQ(form->ActiveControl(), second);
+  PostMessage(second->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  Free(form);
+}
