@@ -187,7 +187,10 @@ void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk) {
 void PrepareLoadedList(TpsDataChunk& aChunk) {
   for (TpsChunkElement* e = aChunk.First(); e;) {
     TpsChunkElement* next = e->Next;
-    if (IsBlankElement(e) && IsBlankElement(e->Prev) && IsEmptyTag(next)) aChunk.RemoveElement(e, true);
+    // A non-breaking space the page wrote as a reference is its own (before
+    // a line break or a picture, after the beautifier's indentation).
+    if (IsBlankElement(e) && !e->FromEntity && IsBlankElement(e->Prev) && IsEmptyTag(next))
+      aChunk.RemoveElement(e, true);
     e = next;
   }
   TpsChunkElement* from = aChunk.First();

@@ -454,6 +454,11 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
           break;
       }
     }
+    // A row or a cell outside any table is no tag to a browser: its
+    // content stays where it stands.
+    if ((code == TAG_TD || code == TAG_TH || code == TAG_TR) &&
+        openInScope([](Byte c) { return c == TAG_TABLE; }, true) < 0)
+      return false;
     if (code == TAG_TD || code == TAG_TH)
       closeThrough(openInScope([](Byte c) { return c == TAG_TD || c == TAG_TH; }, true));
     if (code == TAG_TR) closeThrough(openInScope([](Byte c) { return c == TAG_TR; }, true));

@@ -219,6 +219,7 @@ TEST(HtmlParser, CheckedPagesAreBuiltAsABrowserBuildsThem) {
        "<body><ul><li>a<ul><li>b</li></ul></li><li>c</li></ul></body>"},
       {"cells and rows", "<body><table><tr><td>a<td>b<tr><th>c</table></body>",
        "<body><table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table></body>"},
+      {"a row or cell outside a table is no tag", "<body><p>a<td>b<tr>c</td></p></body>", "<body><p>abc</p></body>"},
       {"a heading in a heading", "<body><h1>a<h2>b</h2></body>", "<body><h1>a</h1><h2>b</h2></body>"},
       {"a link in a link", "<body><p><a href=\"x\">a<a href=\"y\">b</a></p></body>",
        "<body><p><a href=\"x\">a</a><a href=\"y\">b</a></p></body>"},
