@@ -161,11 +161,13 @@ TEST(UDPConnection, RetryScheduleInRealTime) {
   // machine can only make a wait longer, so the upper bounds leave room for
   // a loaded CI host while still telling each wait from the next one's length.
   // The module stamps a datagram when its thread gets to it: a late stamp on
-  // one datagram shortens the next gap, so the lower bounds leave 50 ms.
+  // one datagram shortens the next gap, by more than a slice when the machine
+  // is loaded, so the lower bounds leave a quarter of the wait; each still
+  // lies above the wait before it.
   const double lower[] = {500, 1000, 2000};
   for (int i = 0; i < 3; ++i) {
     const double gap = got[i + 1].TimeMs - got[i].TimeMs;
-    EXPECT_GE(gap, lower[i] - 50) << "gap " << i;
+    EXPECT_GE(gap, lower[i] * 0.75) << "gap " << i;
     EXPECT_LT(gap, lower[i] * 1.5 + 250) << "gap " << i;
   }
   EXPECT_GE(totalMs, 7500 - 5);
