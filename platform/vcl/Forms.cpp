@@ -26,6 +26,7 @@
 #include "vcl/QtHost.h"
 #include "vcl/QtMenus.h"
 #include "vcl/AppEvnts.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/SystemMenu.h"
 #include "vcl/WinApi.h"
 
@@ -564,6 +565,7 @@ void TCustomForm::Dispatch(TMessage& m) {
         return;
       }
       TWinControl::Dispatch(m);
+      if (m.Result == 0 && (vk == VK_RETURN || vk == VK_ESCAPE)) m.Result = DefaultDialogKey(vk) ? 1 : 0;
       return;
     }
     case WM_CLOSE: Close(); return;
@@ -603,6 +605,44 @@ void TCustomForm::Dispatch(TMessage& m) {
       return;
     default: TWinControl::Dispatch(m);
   }
+}
+
+namespace {
+
+// The form's buttons, in their parents' z-order, depth first.
+void CollectButtons(TWinControl* parent, std::vector<TButton*>& buttons) {
+  for (Integer i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (auto* b = dynamic_cast<TButton*>(c)) buttons.push_back(b);
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && !dynamic_cast<TCustomForm*>(c)) CollectButtons(w, buttons);
+  }
+}
+
+}  // namespace
+
+bool TCustomForm::DefaultDialogKey(Word vk) {
+  // No button took the key as the default or cancel button. A form that
+  // marks none answers the keys as its buttons' modal results say: Enter
+  // presses the button that closes with OK, Escape the one that cancels;
+  // a modal form without such a button closes on Escape as its window's
+  // close button closes it.
+  std::vector<TButton*> buttons;
+  CollectButtons(this, buttons);
+  const bool marked = std::any_of(buttons.begin(), buttons.end(), [vk](TButton* b) {
+    return vk == VK_RETURN ? b->Default() : b->Cancel();
+  });
+  if (marked) return false;
+  const TModalResult wanted = vk == VK_RETURN ? mrOk : mrCancel;
+  for (TButton* b : buttons) {
+    if (b->ModalResult() != wanted || !b->Visible() || !b->Enabled() || !b->CanFocus()) continue;
+    b->Click();
+    return true;
+  }
+  if (vk == VK_ESCAPE && modal_) {
+    Close();
+    return true;
+  }
+  return false;
 }
 
 void TCustomForm::SetMenu(TMainMenu* m) {

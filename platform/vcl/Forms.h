@@ -159,6 +159,8 @@ class TCustomForm : public TWinControl {
   void BeforeDestroy() override;
   void PlaceWindow();
   void ApplyBorderStyle();
+  // Enter or Escape that no control took; true when the form answered it.
+  bool DefaultDialogKey(Word vk);
   void FrameResized(int width, int height);
   // The window manager moved the window (its client corner now at x, y)
   // or changed its state; our own changes come back here as well and say

@@ -106,6 +106,11 @@ rtl::Byte TDeviceManager::GetKind(Integer index) const {
 
 bool TDeviceManager::CanEdit(Integer index) const { return !Cmds().GetCmd(index).SetName.empty(); }
 
+bool TDeviceManager::IsSecret(Integer index) const {
+  const TdeviceCmd cmd = Cmds().GetCmd(index);
+  return IsSecretSetting(cmd.GetName) || IsSecretSetting(cmd.SetName);
+}
+
 AnsiString TDeviceManager::GetDisplayValue(Integer index) {
   const TdeviceCmd cmd = Cmds().GetCmd(index);
   switch (cmd.EditorKind) {
@@ -178,6 +183,11 @@ TFrmDeviceConfig::TFrmDeviceConfig(TComponent* owner) : TForm(owner, 0) {
       mask = "990.990.990.990;1; ";
   };
   SettingsTable->OnGetEditText = [](TObject*, Integer, Integer, AnsiString&) {};
+  // Keys and passwords show masked; the cell's editor shows the value
+  // while the user edits it.
+  SettingsTable->OnIsPasswordCell = [this](TObject*, Integer ARow, Integer ACol, bool& secret) {
+    secret = manager_ && ACol == 1 && ARow >= 1 && ARow - 1 < manager_->Count() && manager_->IsSecret(ARow - 1);
+  };
   SettingsTable->OnGetAlignment = [](TObject*, Integer, Integer ACol, grid::TAlignment&, grid::TVAlignment& v) {
     if (ACol == 0) v = grid::vtaCenter;
   };

@@ -64,6 +64,8 @@ class TDeviceManager {
   // The editor kind; 3 (yes/no) when the group is empty.
   rtl::Byte GetKind(Integer index) const;
   bool CanEdit(Integer index) const;
+  // A key or password: shown masked.
+  bool IsSecret(Integer index) const;
   // The value as the table shows it; a yes/no value that is neither "0"
   // nor "1" shows "No" and becomes "0".
   AnsiString GetDisplayValue(Integer index);

@@ -26,6 +26,9 @@ TFrmDeviceSel::TFrmDeviceSel(TComponent* owner) : TForm(owner, 0) {
   Font()->SetHeight(-11);
   SetClientWidth(400);
   SetClientHeight(250);
+  // The list takes no Enter of its own (it edits nothing): with the form's
+  // key preview the grid hands it on, so Enter presses "Select".
+  SetKeyPreview(true);
 
   DeviceList = new grid::TVadOdizadEzev(this);
   DeviceList->SetName("DeviceList");
@@ -50,6 +53,8 @@ TFrmDeviceSel::TFrmDeviceSel(TComponent* owner) : TForm(owner, 0) {
     const vcl::TGridRect sel = DeviceList->Selection();
     DeviceListSelectionChanged(s, sel.Left, sel.Top, sel.Right, sel.Bottom);
   };
+  // A double click on a found module picks it, as "Select" does.
+  DeviceList->OnDblClickCell = [this](TObject*, Integer row, Integer) { DeviceListDblClick(row); };
 
   SelectKind = new TRadioGroup(this);
   SelectKind->SetName("SelectKind");
@@ -176,6 +181,12 @@ void TFrmDeviceSel::DeviceListSelectionChanged(TObject*, Integer, Integer ATop, 
   const size_t colon = address.find(':');
   IPAddr->SetText(address.substr(0, colon));
   if (colon != AnsiString::npos) PortEdt->SetValue(rtl::StrToIntDef(address.substr(colon + 1), 0));
+}
+
+void TFrmDeviceSel::DeviceListDblClick(Integer row) {
+  if (devices_ == nullptr || row < 0 || row >= devices_->Count() || !Button1->Enabled()) return;
+  DeviceListSelectionChanged(DeviceList, 0, row, 0, row);
+  Button1->Click();
 }
 
 void TFrmDeviceSel::SelectKindClick(TObject*) { IPPanel->SetVisible(SelectKind->ItemIndex() == 0); }

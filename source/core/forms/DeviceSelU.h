@@ -47,6 +47,8 @@ class TFrmDeviceSel : public vcl::TForm {
   // Empties the list, asks the network again and shows the empty list.
   void Refresh();
   void DeviceListSelectionChanged(vcl::TObject* Sender, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+  // A double click on a found module's row: that module, as "Select".
+  void DeviceListDblClick(Integer row);
   void SelectKindClick(vcl::TObject* Sender);
   void IPAddrChange(vcl::TObject* Sender);
 

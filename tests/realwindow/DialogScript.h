@@ -1,0 +1,110 @@
+#pragma once
+// Steps run inside the modal loops of the dialogs a command opens: each
+// step waits until a form of its class is the modal window on top and the
+// window manager has made it active, then acts on it with the X server's
+// own pointer and keys. A step that opens a dialog of its own returns only
+// when that dialog has closed, so the steps for it run inside its call.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../testkit/RealInput.h"
+#include "vcl/Forms.h"
+
+namespace idetest {
+
+// The form whose window is the modal window on top; null when none is.
+inline vcl::TCustomForm* TopModalForm() {
+  QWidget* top = QApplication::activeModalWidget();
+  if (!top) return nullptr;
+  for (rtl::Integer i = 0; i < vcl::Screen->FormCount(); ++i) {
+    vcl::TCustomForm* f = vcl::Screen->Forms(i);
+    if (f->HandleAllocated() && f->Visible() && f->Widget()->window() == top) return f;
+  }
+  return nullptr;
+}
+
+class ModalSteps {
+ public:
+  explicit ModalSteps(testkit::RealInput& input) : input_(input) {}
+  ~ModalSteps() { *alive_ = false; }
+  ModalSteps(const ModalSteps&) = delete;
+  ModalSteps& operator=(const ModalSteps&) = delete;
+
+  // Adds a step for the modal form of class T.
+  template <class T>
+  ModalSteps& On(const std::string& what, std::function<void(T*)> act) {
+    steps_.push_back({what, [](vcl::TCustomForm* f) { return dynamic_cast<T*>(f) != nullptr; },
+                      [act](vcl::TCustomForm* f) { act(static_cast<T*>(f)); }});
+    return *this;
+  }
+  // Starts waiting for the first step; the command that opens the first
+  // dialog runs after this.
+  void Start() { Arm(); }
+  bool Done() const { return next_ >= steps_.size(); }
+  std::string Pending() const { return Done() ? std::string() : steps_[next_].what; }
+
+ private:
+  struct Step {
+    std::string what;
+    std::function<bool(vcl::TCustomForm*)> fits;
+    std::function<void(vcl::TCustomForm*)> act;
+  };
+  testkit::RealInput& input_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  int waited_ = 0;
+  std::vector<vcl::TCustomForm*> acting_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+  void Arm() {
+    std::shared_ptr<bool> alive = alive_;
+    QTimer::singleShot(20, [this, alive] {
+      if (*alive) Poll();
+    });
+  }
+  void Poll() {
+    vcl::TCustomForm* top = TopModalForm();
+    // A form whose step is still acting waits for it to end.
+    const bool busy = std::find(acting_.begin(), acting_.end(), top) != acting_.end();
+    if (Done()) {
+      // A dialog left open after the last step (a step that failed before
+      // closing it) would hold the command for ever.
+      if (top && !busy && ++waited_ > 500) {
+        ADD_FAILURE() << "left open after the last step: " << top->Name();
+        top->SetModalResult(vcl::mrCancel);
+        waited_ = 0;
+      }
+      Arm();
+      return;
+    }
+    if (top && !busy && steps_[next_].fits(top)) {
+      Step& step = steps_[next_++];
+      waited_ = 0;
+      acting_.push_back(top);
+      Arm();  // the steps of a dialog this one opens run inside it
+      if (!input_.WaitActive(top->Widget()->window()))
+        ADD_FAILURE() << step.what << ": the window manager did not activate " << top->Name();
+      step.act(top);
+      acting_.pop_back();
+      return;
+    }
+    if (++waited_ > 1000) {
+      // 20 s without the dialog: close what is up so the command returns.
+      ADD_FAILURE() << "never came: " << steps_[next_].what << " (top: " << (top ? top->Name() : "none") << ")";
+      next_ = steps_.size();
+      waited_ = 0;
+      if (top) top->SetModalResult(vcl::mrCancel);
+    }
+    Arm();
+  }
+};
+
+}  // namespace idetest

@@ -1,0 +1,309 @@
+// The program's dialogs answer the keyboard as dialogs do, through the X
+// server's own keys: Escape closes each one without effect (its Cancel
+// button, or its close when it has none) and Enter runs its default button
+// (or the button that closes it with OK); a found module is picked by Enter
+// and by a double click.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DeviceRig.h"
+#include "DialogScript.h"
+#include "RealWindowRig.h"
+#include "core/forms/DeviceConfigU.h"
+#include "core/forms/DeviceSelU.h"
+#include "grid/GridComponent.h"
+#include "spell/lx3ConfigurationDialog.h"
+#include "spell/lx3CustomDictionariesDialog.h"
+#include "spell/lx3CustomDictionaryEditDialog.h"
+#include "spell/lx3NewCustomDictionaryDialog.h"
+#include "spell/lx3Spell.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Grids.h"
+#include "vcl/ListView.h"
+#include "vcl/StdCtrls.h"
+
+using namespace idetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using spell::TCustomDictionariesDialog;
+using spell::TCustomDictionaryEditDialog;
+using spell::TNewCustomDictionary;
+using spell::TSpellCheckConfigDialog;
+
+// The custom dictionary files of that name under a folder.
+std::vector<std::string> FindFiles(const std::string& folder, const std::string& name) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().filename() == name) found.push_back(it->path().string());
+  return found;
+}
+
+// The centre of a list view row's caption, in the list's coordinates.
+QPoint RowCentre(vcl::TListView* list, rtl::Integer row) {
+  const vcl::TRect r = list->ItemRect(row);
+  return QPoint(list->CaptionLeft() + 8, (r.Top + r.Bottom) / 2);
+}
+
+}  // namespace
+
+// Spell Check Options, Dictionaries, New Custom Dictionary and the
+// dictionary editor, each opened from the one before it as a user does.
+TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  // The dictionaries the dialogs make go into a scratch folder, not the
+  // program's.
+  const std::string dictionaries = w.Folders().Root() + "dictionaries";
+  fs::create_directories(dictionaries);
+  spell::TLexaSpell3* spell = w.Form()->Spell();
+  spell->ConfigDictionaryDir().Clear();
+  spell->ConfigDictionaryDir().Add(dictionaries);
+  spell->DictionaryDirChanged();
+  // The Tools page, which holds the spelling commands, serves a page.
+  w.OpenPage("keys.htm", "<html><body><p>keys</p></body></html>");
+  w.Shot("window");
+
+  bool editorOpened = false;
+  int editorsOpened = 0;
+  ModalSteps steps(input);
+  // In the order the dialogs come up: the dictionaries' step opens the
+  // new-dictionary dialog twice and then the editor, whose steps run
+  // inside its clicks.
+  steps.On<TSpellCheckConfigDialog>("options: Dictionaries, then Escape", [&](TSpellCheckConfigDialog* d) {
+    w.Shot("options");
+    input.Click(d->DictionariesButton->Widget());
+    EXPECT_TRUE(d->Visible()) << "the options stay while the dictionaries close";
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone);
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  steps.On<TCustomDictionariesDialog>("dictionaries: New twice, Edit, Enter", [&](TCustomDictionariesDialog* d) {
+    w.Shot("dictionaries");
+    input.Click(d->NewButton->Widget());
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Escape in the new-dictionary dialog closed only that";
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Click(d->NewButton->Widget());
+    w.Shot("after-new");
+    // The new dictionary's row is selected: Edit.
+    ASSERT_NE(d->CustomDictionaries->Selected(), nullptr);
+    EXPECT_EQ(d->CustomDictionaries->Selected()->Caption(), "keys.adu");
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Click(d->EditButton->Widget());
+    EXPECT_EQ(editorsOpened, 1);
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Escape in the editor closed only that";
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    // A click on another row puts the focus in the list (a click on the
+    // selected row would rename it); Enter there closes the dialog by its
+    // OK button without opening the editor again.
+    for (rtl::Integer r = 0; r < d->CustomDictionaries->Items()->Count(); ++r)
+      if (d->CustomDictionaries->Items()->Item(r)->Caption() != "keys.adu") {
+        input.Click(d->CustomDictionaries->Widget(), RowCentre(d->CustomDictionaries, r));
+        break;
+      }
+    w.Shot("row-clicked");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    EXPECT_EQ(editorsOpened, 1) << "Enter opened the editor again";
+  });
+  steps.On<TNewCustomDictionary>("new dictionary: a name, then Escape", [&](TNewCustomDictionary* d) {
+    w.Shot("new");
+    input.Type("discard");
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  steps.On<TNewCustomDictionary>("new dictionary: a name and Enter", [&](TNewCustomDictionary* d) {
+    input.Type("keys");
+    w.Shot("named");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  steps.On<TCustomDictionaryEditDialog>("editor: a word added by Enter, then Escape", [&](TCustomDictionaryEditDialog* d) {
+    ++editorsOpened;
+    editorOpened = true;
+    w.Shot("editor");
+    input.Click(d->IgnoreEdit->Widget());
+    input.Type("zebraword");
+    // Enter in the word's edit presses Add.
+    input.Key(Qt::Key_Return);
+    w.Shot("word-added");
+    EXPECT_EQ(d->IgnoreList->Items()->IndexOf("zebraword"), 0);
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Enter added the word only";
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  steps.Start();
+  w.ClickCommand(w.Form()->SpellCheckOptsAct);
+  EXPECT_TRUE(steps.Done()) << "pending: " << steps.Pending();
+  EXPECT_TRUE(editorOpened);
+  EXPECT_EQ(TopModalForm(), nullptr);
+  w.Shot("all-closed");
+
+  // Enter in the options: their OK closes them.
+  ModalSteps again(input);
+  again.On<TSpellCheckConfigDialog>("options: Enter", [&](TSpellCheckConfigDialog* d) {
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  again.Start();
+  w.ClickCommand(w.Form()->SpellCheckOptsAct);
+  EXPECT_TRUE(again.Done()) << "pending: " << again.Pending();
+
+  // Only the dictionary named by Enter was made, and it holds the word
+  // added by Enter.
+  EXPECT_TRUE(FindFiles(w.Folders().Root(), "discard.adu").empty());
+  const std::vector<std::string> made = FindFiles(dictionaries, "keys.adu");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NE(Slurp(made[0]).find("zebraword"), std::string::npos) << Slurp(made[0]);
+}
+
+// Select device: Escape cancels, Enter takes the row the user clicked, a
+// double click takes its row at once.
+TEST(DialogKeys, SelectDeviceByEnterAndByDoubleClick) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const rtl::Word listen = FreeUdpPort();
+  auto office = StartModule("127.0.0.2", "Office", 0, listen);
+  auto lab = StartModule("127.0.0.3", "Lab", office->AnnouncePort(), listen);
+  DiscoverOnLoopback(form, office->AnnouncePort(), listen);
+  const std::string officeAddress = "127.0.0.2:" + std::to_string(office->CommandPort());
+  const std::string labAddress = "127.0.0.3:" + std::to_string(lab->CommandPort());
+  // The centre of a module's row, once both answered.
+  auto rowOf = [](core::TFrmDeviceSel* d, const std::string& name) {
+    EXPECT_TRUE(PumpUntil([&] { return d->DeviceList->RowCount() == 2 && !d->DeviceList->Cells(0, 1).empty(); }));
+    const rtl::Integer row = d->DeviceList->Cells(0, 0) == name ? 0 : 1;
+    const vcl::TRect cell = d->DeviceList->CellRect(0, row);
+    return QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  };
+
+  {
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>("Escape", [&](core::TFrmDeviceSel* d) {
+      rowOf(d, "Lab");
+      w.Shot("found");
+      input.Key(Qt::Key_Escape);
+      EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+    });
+    steps.Start();
+    w.ClickCommand(form->ChangeDevice);
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    RefreshTargetActions(form);
+    EXPECT_EQ(form->DeviceSelected->Text(), "No device selected");
+  }
+  {
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>("a click on the lab, then Enter", [&](core::TFrmDeviceSel* d) {
+      input.Click(d->DeviceList->Widget(), rowOf(d, "Lab"));
+      w.Shot("lab-clicked");
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    });
+    steps.Start();
+    w.ClickCommand(form->ChangeDevice);
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    RefreshTargetActions(form);
+    EXPECT_EQ(form->ActiveDevice().Address, labAddress);
+    EXPECT_EQ(form->DeviceSelected->Text(), labAddress);
+  }
+  {
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>("a double click on the office", [&](core::TFrmDeviceSel* d) {
+      input.DoubleClick(d->DeviceList->Widget(), rowOf(d, "Office"));
+      EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    });
+    steps.Start();
+    w.ClickCommand(form->ChangeDevice);
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    RefreshTargetActions(form);
+    EXPECT_EQ(form->ActiveDevice().Address, officeAddress);
+    w.Shot("office-selected");
+  }
+}
+
+// Device Settings: the security key and the passwords show masked, and
+// their value shows while the user edits the cell; Escape ends that edit
+// only, the next Escape closes the dialog.
+TEST(DialogKeys, DeviceSettingsMaskSecretsUntilEdited) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const rtl::Word listen = FreeUdpPort();
+  auto module = StartModule("127.0.0.6", "Porch", 0, listen);
+  DiscoverOnLoopback(form, module->AnnouncePort(), listen);
+  {
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>("Enter on the found module", [&](core::TFrmDeviceSel* d) {
+      EXPECT_TRUE(PumpUntil([&] { return !d->DeviceList->Cells(0, 0).empty(); }));
+      input.Key(Qt::Key_Return);
+    });
+    steps.Start();
+    w.ClickCommand(form->ChangeDevice);
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  }
+  RefreshTargetActions(form);
+  ASSERT_TRUE(form->SettingsAct->Enabled());
+
+  struct Secret {
+    int tab;
+    const char* caption;
+    const char* value;
+    const char* plain;  // a setting of the same tab shown as it is
+  };
+  const Secret secrets[] = {
+      {1, "Security Key", "emulated-wifi-key", "Access Point Name"},
+      {2, "E-mail Password", "emulated-mail-pass", "E-mail Username"},
+      {3, "HTTP Password", "emulated-http-pass", "HTTP Username"},
+  };
+  ModalSteps steps(input);
+  steps.On<core::TFrmDeviceConfig>("the secrets' tabs", [&](core::TFrmDeviceConfig* d) {
+    grid::TVadOdizadEzev* table = d->SettingsTable;
+    auto rowOf = [&](const char* caption) {
+      for (rtl::Integer r = 1; r < table->RowCount(); ++r)
+        if (table->Cells(0, r) == caption) return r;
+      ADD_FAILURE() << "no row " << caption;
+      return rtl::Integer(1);
+    };
+    for (const Secret& s : secrets) {
+      SCOPED_TRACE(s.caption);
+      const vcl::TRect tab = d->settingTabControl->TabRect(s.tab);
+      input.Click(d->settingTabControl->Widget(), QPoint(tab.Left + 8, (tab.Top + tab.Bottom) / 2));
+      ASSERT_EQ(d->settingTabControl->TabIndex(), s.tab);
+      const rtl::Integer row = rowOf(s.caption), plainRow = rowOf(s.plain);
+      EXPECT_EQ(table->Cells(1, row), s.value) << "the value itself is kept";
+      bool masked = false, plainMasked = true;
+      table->IsPasswordCell(1, row, masked);
+      table->IsPasswordCell(1, plainRow, plainMasked);
+      EXPECT_TRUE(masked);
+      EXPECT_FALSE(plainMasked);
+      w.Shot(std::string("masked-tab-") + std::to_string(s.tab));
+      // A click on the cell and F2: the editor shows the value.
+      const vcl::TRect cell = table->CellRect(1, row);
+      input.Click(table->Widget(), QPoint(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
+      input.Key(Qt::Key_F2);
+      vcl::TWinControl* editor =
+          table->ActiveEditorControl() ? table->ActiveEditorControl() : static_cast<vcl::TWinControl*>(table->InplaceEditor());
+      ASSERT_TRUE(table->EditorMode());
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(editor->Text(), s.value);
+      w.Shot(std::string("edited-tab-") + std::to_string(s.tab));
+      input.Key(Qt::Key_Escape);
+      EXPECT_FALSE(table->EditorMode());
+      EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Escape ended the cell's edit only";
+      EXPECT_EQ(table->Cells(1, row), s.value);
+    }
+    input.Key(Qt::Key_Escape);
+    EXPECT_NE(d->ModalResult(), vcl::mrNone);
+  });
+  steps.Start();
+  w.ClickCommand(form->SettingsAct);
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  EXPECT_EQ(core::FrmDeviceConfig, nullptr);
+}
