@@ -12,6 +12,9 @@ TfrmProgress::TfrmProgress(TComponent* owner) : TMoxForm(owner, 0) {
   SetColor(clBtnFace);
   Font()->SetName("MS Sans Serif");
   Font()->SetHeight(-11);
+  // A titled window is a tool window from the start: a window first shown
+  // with its title already set keeps the small frame, as one titled later.
+  SetBorderStyle(bsToolWindow);
   SetBorderIcons({});
   SetCaption("Caption");
   SetClientWidth(316);

@@ -214,6 +214,20 @@ TEST_F(ProgressDialogTest, IntervalZeroStopsTheTimer) {
   dialog->Hide();
 }
 
+TEST_F(ProgressDialogTest, AWindowFirstShownWithATitleHasTheToolWindowFrame) {
+  // As every upload and settings transfer shows it: the title set first.
+  dialog->SetCaption("Uploading project");
+  dialog->SetText("Sending");
+  dialog->Show();
+  TfrmProgress* w = dialog->Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->BorderStyle(), bsToolWindow);
+  EXPECT_EQ(w->WindowStyle() & WS_CAPTION, WS_CAPTION);
+  EXPECT_EQ(w->Caption(), "Uploading project");
+  EXPECT_EQ(w->ClientWidth(), 316);
+  dialog->Hide();
+}
+
 TEST_F(ProgressDialogTest, LayoutOffsetsWithAndWithoutPictureAndTitle) {
   dialog->SetText("Communicating with device");
   dialog->Show();
