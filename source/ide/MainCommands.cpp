@@ -359,6 +359,7 @@ void Tfrm_Main::WordCount1Click(vcl::TObject*) {
 }
 
 void Tfrm_Main::ImportText(bool onePerLine) {
+  PrepareFileDialog(od_ImportTextfile, "", "Text files|*.txt", "", "", "");
   if (od_ImportTextfile->Execute()) HTMLEdit->ImportTextFile(od_ImportTextfile->FileName(), onePerLine);
 }
 

@@ -43,11 +43,8 @@ void Tfrm_Main::ShowSelectedDevice() {
 
 void Tfrm_Main::UploadActExecute(vcl::TObject*) {
   if (!activeDevice_.Address.empty()) cdfsDevice_->ModuleAddress = activeDevice_.Address;
-  OpenDialog->SetFileName(imageFile_);
-  if (!imageFile_.empty()) OpenDialog->SetInitialDir(rtl::ExtractFilePath(imageFile_));
-  OpenDialog->SetTitle("Select file to upload");
-  OpenDialog->SetFilter(AnsiString("*") + ".cds" + "|" + "*" + ".cds");
-  OpenDialog->SetDefaultExt("");
+  PrepareFileDialog(OpenDialog, "Select file to upload", AnsiString("*") + ".cds" + "|" + "*" + ".cds",
+                    imageFile_.empty() ? AnsiString() : rtl::ExtractFilePath(imageFile_), imageFile_, "");
   const bool chosen = OpenDialog->Execute();
   // The dialog serves the page and project commands too: they get it back
   // as they left it.

@@ -23,6 +23,7 @@
 #include "spell/html/psSpellChecker.h"
 #include "spell/lx3Spell.h"
 #include "support/WexCheckTree.h"
+#include "vcl/Dialogs.h"
 #include "vcl/ListBox.h"
 #include "vcl/ListView.h"
 #include "vcl/Menus.h"
@@ -419,6 +420,23 @@ void Tfrm_Main::SetModified(bool value) {
 
 void Tfrm_Main::SimulatorRefresh(vcl::TObject*) {
   if (PageControl->ActivePage() == ts_InternetExplorer) RunPreview();
+}
+
+AnsiString Tfrm_Main::CommandFolder() const {
+  if (prjManager_ && prjManager_->HasFileName()) return prjManager_->GetProjectDir();
+  if (!pageDir_.empty()) return rtl::IncludeTrailingPathDelimiter(pageDir_);
+  return rtl::IncludeTrailingPathDelimiter(rtl::DocumentsFolder());
+}
+
+void Tfrm_Main::PrepareFileDialog(vcl::TOpenDialog* dialog, const AnsiString& title, const AnsiString& filter,
+                                  const AnsiString& folder, const AnsiString& fileName, const AnsiString& defaultExt) {
+  dialog->SetTitle(title);
+  dialog->SetFilter(filter);
+  dialog->SetFilterIndex(1);
+  dialog->SetInitialDir(folder.empty() ? CommandFolder() : folder);
+  dialog->SetFileName(fileName);
+  dialog->SetDefaultExt(defaultExt);
+  dialog->Files()->Clear();
 }
 
 void Tfrm_Main::ShowStatus(Integer panel, const AnsiString& text) {

@@ -609,6 +609,13 @@ class Tfrm_Main : public vcl::TForm {
   void FocusEditorOnVisual();
   void BindEditorEvents();
   void ShowStatus(Integer panel, const AnsiString& text);
+  // The folder a command's file dialog starts in: the project's folder,
+  // else the open page's, else the user's documents folder.
+  AnsiString CommandFolder() const;
+  // Sets every field of a file dialog for one command, so that nothing
+  // another command left in it (a name, a filter, a title) carries over.
+  void PrepareFileDialog(vcl::TOpenDialog* dialog, const AnsiString& title, const AnsiString& filter,
+                         const AnsiString& folder, const AnsiString& fileName, const AnsiString& defaultExt);
   void ShowHtmlSource(const AnsiString& text);
   // Loads text into a source view without it counting as the user's edit.
   void FillSourceView(memo::TLumMemoSource* source, const AnsiString& text);

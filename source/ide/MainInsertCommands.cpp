@@ -104,7 +104,12 @@ void Tfrm_Main::BindInsertCommands() {
 
 void Tfrm_Main::InsertPicture1Click(vcl::TObject*) {
   TfrmInsertPicture* dialog = frmInsertPicture;
-  if (!dialog || dialog->ShowModal() != vcl::mrOk) return;
+  if (!dialog) return;
+  // Browse looks in the project's folder first, with no name left from
+  // the last picture chosen.
+  dialog->OpenPictureDialog->SetInitialDir(CommandFolder());
+  dialog->OpenPictureDialog->SetFileName("");
+  if (dialog->ShowModal() != vcl::mrOk) return;
   const AnsiString path = dialog->PictureFile();
   // "Ok" without a chosen picture inserts nothing.
   if (path.empty()) return;

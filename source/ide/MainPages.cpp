@@ -205,11 +205,8 @@ void Tfrm_Main::SavePage() {
 }
 
 void Tfrm_Main::SavePageAs() {
-  SaveDialog->SetInitialDir(pageDir_);
-  SaveDialog->SetFileName(docHistory_->Count() > 0 ? (*docHistory_)[docHistory_->Count() - 1] : AnsiString());
-  SaveDialog->SetDefaultExt(".html");
-  SaveDialog->SetFilter("HTML Files|*.html;*.htm");
-  SaveDialog->SetFilterIndex(1);
+  PrepareFileDialog(SaveDialog, "", "HTML Files|*.html;*.htm", pageDir_,
+                    docHistory_->Count() > 0 ? (*docHistory_)[docHistory_->Count() - 1] : AnsiString(), ".html");
   if (!SaveDialog->Execute()) return;
   const AnsiString chosen = SaveDialog->FileName();
   core::TprjfileCollectionItem* item = pageFile_.empty() ? nullptr : prjManager_->FindFile(pageFile_);
@@ -236,12 +233,10 @@ void Tfrm_Main::NewDocument() {
 
 void Tfrm_Main::NewPage() {
   if (!ConfirmSavePage()) return;
-  SaveDialog->SetFilter("HTML|*.html|Text file|*.txt");
-  SaveDialog->SetDefaultExt("*.html");
   // No name proposed: a pattern in the name box would list other files
   // than the filter does, and a name typed without an extension gets
   // ".html".
-  SaveDialog->SetFileName("");
+  PrepareFileDialog(SaveDialog, "", "HTML|*.html|Text file|*.txt", "", "", "*.html");
   if (!SaveDialog->Execute()) return;
   const AnsiString chosen = SaveDialog->FileName();
   NewDocument();
@@ -256,9 +251,7 @@ void Tfrm_Main::NewPage() {
 }
 
 bool Tfrm_Main::SelectPageFile(AnsiString& fileName) {
-  OpenDialog->SetInitialDir(prjManager_->GetProjectDir());
-  OpenDialog->SetFilter("HTML Files|*.htm;*.html");
-  OpenDialog->SetFilterIndex(1);
+  PrepareFileDialog(OpenDialog, "", "HTML Files|*.htm;*.html", "", "", "");
   if (!OpenDialog->Execute()) return false;
   fileName = OpenDialog->FileName();
   return true;

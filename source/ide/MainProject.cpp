@@ -63,11 +63,7 @@ void Tfrm_Main::BindProjectCommands() {
 }
 
 bool Tfrm_Main::AskProjectFile(AnsiString& fileName) {
-  SaveDialog->SetInitialDir("");
-  SaveDialog->SetFilter("Project files|*.PJT");
-  SaveDialog->SetFilterIndex(1);
-  SaveDialog->SetFileName(prjManager_->GetFileName());
-  SaveDialog->SetDefaultExt(".PJT");
+  PrepareFileDialog(SaveDialog, "", "Project files|*.PJT", "", prjManager_->GetFileName(), ".PJT");
   if (!SaveDialog->Execute()) return false;
   fileName = SaveDialog->FileName();
   return true;
@@ -238,9 +234,7 @@ void Tfrm_Main::NewPrjActExecute(vcl::TObject*) {
 
 void Tfrm_Main::OpenPrjActExecute(vcl::TObject*) {
   if (!ConfirmSavePage() || !ConfirmSaveProject()) return;
-  OpenDialog->SetTitle("Open Project");
-  OpenDialog->SetFilter("Project Files| *.PJT");
-  OpenDialog->SetFilterIndex(1);
+  PrepareFileDialog(OpenDialog, "Open Project", "Project Files| *.PJT", "", "", "");
   bool chosen = false;
   try {
     chosen = OpenDialog->Execute();
@@ -266,9 +260,8 @@ void Tfrm_Main::CloseActExecute(vcl::TObject*) {
 
 void Tfrm_Main::AddPrjActExecute(vcl::TObject*) {
   const vcl::TOpenOptions both{vcl::ofAllowMultiSelect, vcl::ofFileMustExist};
+  PrepareFileDialog(OpenDialog, "", "HTML Files|*.html;*.htm", "", "", "");
   OpenDialog->SetOptions(OpenDialog->Options() | both);
-  OpenDialog->SetFilter("HTML Files|*.html;*.htm");
-  OpenDialog->SetFilterIndex(1);
   bool chosen = false;
   try {
     chosen = OpenDialog->Execute();

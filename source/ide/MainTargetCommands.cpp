@@ -17,15 +17,14 @@ void Tfrm_Main::BindTargetCommands() {
 }
 
 void Tfrm_Main::CDFSActExecute(vcl::TObject*) {
-  imageFile_ = prjManager_->GetProjectDir() + "Download/data.cds";
-  SaveDialog->SetFileName(imageFile_);
-  SaveDialog->SetInitialDir(rtl::ExtractFilePath(imageFile_));
-  SaveDialog->SetTitle("Save project to a " + AnsiString("CDS") + " file.");
-  SaveDialog->SetDefaultExt("");
-  SaveDialog->SetFilter("");
-  const bool chosen = SaveDialog->Execute();
-  SaveDialog->SetTitle("");
-  if (!chosen) return;
+  const AnsiString folder = prjManager_->GetProjectDir() + "Download/";
+  imageFile_ = folder + "data.cds";
+  // The dialog opens in the image's folder, made now when the project has
+  // none yet, rather than wherever the program was started.
+  rtl::ForceDirectories(folder);
+  PrepareFileDialog(SaveDialog, "Save project to a " + AnsiString("CDS") + " file.", "Module images|*.cds",
+                    folder, imageFile_, "cds");
+  if (!SaveDialog->Execute()) return;
   SaveProject();
   SavePage();
   imageFile_ = SaveDialog->FileName();
