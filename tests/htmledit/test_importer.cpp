@@ -63,6 +63,12 @@ const ImportCase kHtmlCases[] = {
     {"meta in the body dropped, in the head kept",
      "<head><meta name=\"a\"></head><body><meta name=\"b\"><p>x</p></body>", true,
      "<head><meta name=\"a\"></head><body><p>x</p></body>"},
+    // The fuzz input "<*<</meta>": its first byte picks no paragraphs.
+    {"a closing meta is dropped: it closes nothing", "*<</meta>", false, "*&lt;"},
+    {"a closing link is dropped: it closes nothing", "a</link>b", false, "ab"},
+    {"meta and link in the head kept, their closing tags dropped",
+     "<head><meta name=\"a\"></meta><link rel=\"x\"></link></head><body></link><p>x</p></body>", true,
+     "<head><meta name=\"a\"><link rel=\"x\"></head><body><p>x</p></body>"},
     {"br and img are empty and need a paragraph", "<body>a<br>b<img src=\"i.png\"></body>", true,
      "<body><p>a<br />b<img src=\"i.png\" /></p></body>"},
     {"br alone opens a paragraph", "<body><br></body>", true, "<body><p><br /></p></body>"},

@@ -224,6 +224,9 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
     return;
   }
   if (IsEmptyName(name) || Contains(FPassThrough, name)) {
+    // Meta and link have no content: a closing tag of theirs ends nothing
+    // and, copied, would stand in the page closing what was never opened.
+    if (closing && !IsEmptyName(name)) return;
     Append(tag.GetText());
     return;
   }
