@@ -42,12 +42,17 @@ GpStatus Load(rtl::TStream* stream, GpImage** image) {
   QImageReader reader(&buffer, QtReaderFormat(format));
   QImage decoded;
   if (format == TGpImageFormat::Icon) {
-    // The largest of the icon's images.
-    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
+    // The largest of the icon's images. The count is the file's word: each
+    // image has a 16-byte entry after the 6-byte header, so no more can be
+    // there than the file has room for, and an image that fails to read
+    // ends the search (a broken file would fail, and warn, once per image).
+    const int held = static_cast<int>(std::min<qsizetype>((bytes.size() - 6) / 16, 0xFFFF));
+    const int count = std::min(reader.imageCount(), held);
+    for (int i = 0; i < std::max(1, count); ++i) {
       if (i > 0 && !reader.jumpToImage(i)) break;
       QImage candidate = reader.read();
-      if (!candidate.isNull() && (decoded.isNull() || candidate.width() * candidate.height() >
-                                                          decoded.width() * decoded.height()))
+      if (candidate.isNull()) break;
+      if (decoded.isNull() || candidate.width() * candidate.height() > decoded.width() * decoded.height())
         decoded = candidate;
     }
   } else {

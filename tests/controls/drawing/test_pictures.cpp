@@ -442,3 +442,39 @@ TEST(GdipPicture, TheDecodedPictureIsKeptUntilTheBytesChange) {
   EXPECT_EQ(picture.Image()->size(), QSize(picture.Width(), picture.Height())) << "the new bytes' picture";
   EXPECT_NE(picture.Image()->cacheKey(), key);
 }
+
+// An icon's image count is the file's word: a header that claims 65,535
+// images and holds none is refused after one try, and a real icon whose
+// count was raised loads the image it has. Qt's icon reader warns once per
+// image it fails to read, so the warnings count the tries.
+TEST(GdipPicture, AnIconsDeclaredCountIsBoundedByItsFile) {
+  static int warnings = 0;
+  warnings = 0;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {
+    ++warnings;
+  });
+  std::string header("\0\0\1\0\xFF\xFF", 6);
+  const std::vector<vcl::Byte> real = FileBytes(std::string(TOLVANE_TEST_DATA) + "/vcl/picture.ico");
+  std::string raised(real.begin(), real.end());
+  raised[4] = '\xFF';
+  raised[5] = '\xFF';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint32_t width, height;
+  } cases[] = {
+      {"a bare header claiming 65535 images", header, 0, 0},
+      {"one 8 x 6 image under a count of 65535", raised, 8, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    warnings = 0;
+    rtl::TStringStream raw(c.bytes);
+    TGPImage image(&raw);
+    EXPECT_EQ(image.GetRawFormat(), c.width ? kRawFormatIcon : kRawFormatUnknown);
+    EXPECT_EQ(image.GetWidth(), c.width);
+    EXPECT_EQ(image.GetHeight(), c.height);
+    EXPECT_LE(warnings, 2) << "one try, not one per declared image";
+  }
+  qInstallMessageHandler(previous);
+}
