@@ -1,5 +1,6 @@
 #include "core/VormekParamsU.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/IniFiles.h"
+#include "rtl/StringList.h"
 #include "rtl/Strings.h"
 
 namespace core {
@@ -91,7 +93,12 @@ void TvormekParams::LoadFromIni(rtl::TCustomIniFile& ini) {
   SerialFrame = ini.ReadString(kSimSection, "Serial.Frame", "");
 
   ExtraCmds.Clear();
-  const Integer count = ini.ReadInteger(kExtraKeysSection, "Count", 0);
+  // The count is the file's word: every key it holds takes at least one line
+  // of the section besides "Count", so a larger count (a damaged or hostile
+  // file's two thousand million) reads no further than the section goes.
+  rtl::TStringList entries;
+  ini.ReadSection(kExtraKeysSection, entries);
+  const Integer count = std::min(ini.ReadInteger(kExtraKeysSection, "Count", 0), entries.Count() - 1);
   for (Integer i = 0; i < count; ++i) {
     const AnsiString num = rtl::IntToStr(i);
     const AnsiString value = ini.ReadString(kExtraKeysSection, "Value." + num, "");

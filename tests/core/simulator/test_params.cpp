@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "../TestSupport.h"
 #include "SimTestSupport.h"
@@ -172,6 +174,35 @@ TEST(VormekParams, LoadingHandEditedFiles) {
   EXPECT_EQ(p.ExtraCmds.Get(0), "A=1");
   EXPECT_EQ(p.ExtraCmds.Get(1), "=only value");
   EXPECT_EQ(p.ExtraCmds.Get(2), "=");
+}
+
+// A count far beyond the section's lines reads only as many keys as the
+// section has room for, with the missing-entry rule inside that bound.
+TEST(VormekParams, ACountFromTheFileIsBoundedByItsSection) {
+  ScratchFolder scratch("tolvane-sim");
+  const std::string file = (scratch.Path() / "p.PJT").string();
+  struct Case {
+    const char* what;
+    const char* section;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"a count of a hundred thousand", "Count=100000\r\nKey.0=A\r\nValue.0=1\r\n", {"A=1", "="}},
+      {"a count with no keys", "Count=100000\r\n", {}},
+      {"a negative count", "Count=-5\r\nKey.0=A\r\nValue.0=1\r\n", {}},
+      {"a count the section holds", "Count=2\r\nKey.0=A\r\nValue.0=1\r\nKey.1=B\r\nValue.1=2\r\n",
+       {"A=1", "B=2"}},
+      {"the largest count", "Count=2147483647\r\nValue.0=1\r\n", {"=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "[Vormek.Key.value]\r\n" << c.section;
+    TvormekParams p;
+    rtl::TMemIniFile ini(file);
+    p.LoadFromIni(ini);
+    std::vector<std::string> keys;
+    for (int i = 0; i < p.ExtraCmds.Count(); ++i) keys.push_back(p.ExtraCmds.Get(i));
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST(VormekParams, SavingAShorterKeyListLeavesNoStaleKeys) {
