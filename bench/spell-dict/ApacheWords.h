@@ -9,8 +9,10 @@
 
 namespace spell_bench {
 
-inline std::vector<std::string> ApacheManualWords() {
-  const std::filesystem::path root = "/usr/share/doc/apache2-doc/manual/en";
+// root: the installed manual by default, or the few pages tests/data
+// carries, which stay the same from release to release.
+inline std::vector<std::string> ApacheManualWords(
+    const std::filesystem::path& root = "/usr/share/doc/apache2-doc/manual/en") {
   std::vector<std::filesystem::path> pages;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root))
     if (e.is_regular_file() && e.path().extension() == ".html") pages.push_back(e.path());

@@ -3,6 +3,13 @@
 // manual; suggestions per second and the top-one and top-five hit rates on
 // codespell's misspelling pairs (every 10th pair whose correction is one
 // word of the list and whose misspelling is not).
+//
+// Real pages: the component as the program ships it (American.adm) beside
+// Hunspell with Debian's own en_US dictionary, on a fixed set of real page
+// words (the distinct words of the Apache manual pages tests/data
+// carries): the share of words each rejects, the share of the words
+// Hunspell accepts that the component rejects (its false positives against
+// the peer), and words per second, from one run.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 #include <nuspell/dictionary.hxx>
@@ -141,6 +148,73 @@ void BM_Suggest_Hunspell(benchmark::State& state) {
   HitRates(state, [&](const std::string& w) { return h.suggest(w); });
 }
 BENCHMARK(BM_Suggest_Hunspell)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The fixed set: each distinct word of the carried pages once. The pages
+// are proofread, so nearly every word a checker rejects there is a false
+// positive of that checker.
+const std::vector<std::string>& RealPageWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> all = spell_bench::ApacheManualWords(std::string(TOLVANE_SOURCE_DIR) +
+                                                                  "/tests/data/apache-manual/en");
+    std::set<std::string> distinct(all.begin(), all.end());
+    return std::vector<std::string>(distinct.begin(), distinct.end());
+  }();
+  return words;
+}
+
+// The component as the program ships it: American.adm beside the program.
+spell::TLexaSpell3Base& ShippedComponent() {
+  static spell::TLexaSpell3Base s;
+  static const bool ready = [] {
+    s.SetConfigStorage(spell::csNone);
+    s.ConfigDictionaryDir().Clear();
+    s.ConfigDictionaryDir().Add(TOLVANE_BIN_DIR);
+    s.SuggestionsLearning = false;
+    s.SetConfigDefaultActiveCustom("");
+    s.Config().EnsureLoaded();
+    return true;
+  }();
+  (void)ready;
+  return s;
+}
+
+// The peer: Hunspell with Debian's en_US dictionary (hunspell-en-us).
+Hunspell& DebianHunspell() {
+  static Hunspell h("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+  return h;
+}
+
+// One checker over the fixed set: the share of words it rejects
+// ("rejected") and the share of the words the other accepts that it
+// rejects ("rejectedOfOther"), and its words per second.
+template <typename Check, typename Other>
+void RealPageWords(benchmark::State& state, Check check, Other other) {
+  const auto& words = RealPageWords();
+  size_t rejected = 0, otherAccepted = 0, rejectedOfOther = 0;
+  std::vector<bool> verdicts(words.size());
+  for (auto _ : state)
+    for (size_t i = 0; i < words.size(); ++i) verdicts[i] = check(words[i]);
+  for (size_t i = 0; i < words.size(); ++i) {
+    rejected += !verdicts[i];
+    if (other(words[i])) {
+      ++otherAccepted;
+      rejectedOfOther += !verdicts[i];
+    }
+  }
+  state.counters["words"] = static_cast<double>(words.size());
+  state.counters["rejected"] = static_cast<double>(rejected) / static_cast<double>(words.size());
+  state.counters["rejectedOfOther"] = static_cast<double>(rejectedOfOther) / static_cast<double>(otherAccepted);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words.size()));
+}
+
+bool ShippedAccepts(const std::string& w) { return ShippedComponent().WordAcceptable(w); }
+bool PeerAccepts(const std::string& w) { return DebianHunspell().spell(w); }
+
+void BM_RealPageWords_Tolvane(benchmark::State& state) { RealPageWords(state, ShippedAccepts, PeerAccepts); }
+BENCHMARK(BM_RealPageWords_Tolvane)->Unit(benchmark::kMillisecond);
+
+void BM_RealPageWords_Hunspell(benchmark::State& state) { RealPageWords(state, PeerAccepts, ShippedAccepts); }
+BENCHMARK(BM_RealPageWords_Hunspell)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -131,7 +131,7 @@ TEST(RealSpelling, TheDialogNeverTakesATagAndAChangeBesideOneKeepsIt) {
   const std::vector<std::pair<std::string, std::string>> misspell = {
       {"Module <!--(READ ID)-->", "Modle<!--(READ ID)-->"},
       {"<!--(PIN 5 ANALOG)--> V", "<!--(PIN 5 ANALOG)-->Vlts"},
-      {"Door open<!--(ELSE)-->Door closed", "Dor opne<!--(ELSE)-->Door clsed"},
+      {"Door open<!--(ELSE)-->Door closed", "Duor opne<!--(ELSE)-->Door clsed"},
       {", firmware <!--(READ VER)-->", ", firmwre<!--(READ VER)-->"},
       {"switched on<!--(EXEC", "swiched onn<!--(EXEC"},
   };
@@ -154,7 +154,7 @@ TEST(RealSpelling, TheDialogNeverTakesATagAndAChangeBesideOneKeepsIt) {
   // replacement is a word the dialog's Ignore passes (an abbreviation a
   // word list may lack).
   std::vector<std::pair<std::string, std::string>> changes = {
-      {"Modle", "Module"}, {"Vlts", "Volts"},       {"Dor", "Door"}, {"opne", "open"},     {"clsed", "closed"},
+      {"Modle", "Module"}, {"Vlts", "Volts"},       {"Duor", "Door"}, {"opne", "open"},     {"clsed", "closed"},
       {"firmwre", "firmware"}, {"DHCP", ""}, {"swiched", "switched"}, {"onn", "on"}};
   if (w.Form()->Spell()->WordAcceptable("DHCP")) changes.erase(changes.begin() + 6);
   std::vector<std::string> misspelt;
@@ -201,7 +201,7 @@ TEST(RealSpelling, TheDialogNeverTakesATagAndAChangeBesideOneKeepsIt) {
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
            {"Modle<!--", "Module<!--"},
            {"-->Vlts", "-->Volts"},
-           {">Dor opne<", ">Door open<"},
+           {">Duor opne<", ">Door open<"},
            {">Door clsed<", ">Door closed<"},
            {"firmwre<", "firmware<"},
            {"swiched onn<", "switched on<"}}) {

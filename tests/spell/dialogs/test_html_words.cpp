@@ -111,7 +111,7 @@ TEST(HtmlEditWords, EveryReaderReadsTheSameWords) {
        {"one", "two", "three", "four"},
        {}},
       {"table cells", "<table><tr><td>left</td><td>right</td></tr></table>", {"left", "right"}, {}},
-      {"signs", "<p>25&deg;C at &copy;Acme &laquo;hosue&raquo;&sect;</p>", {"25", "C", "at", "Acme", "hosue"},
+      {"signs", "<p>25&deg;C at &copy;house &laquo;hosue&raquo;&sect;</p>", {"25", "C", "at", "house", "hosue"},
        {"hosue"}},
       {"formatting inside a word", "<p>un<b>believ</b>able</p>", {"unbelievable"}, {}},
   };
