@@ -45,7 +45,7 @@ void Tfrm_Main::BindHelp() {
   KeywordHelp->OnExecute = [this](vcl::TObject* sender) { KeywordHelpExecute(sender); };
   KeywordHelp->OnUpdate = [this](vcl::TObject*) {
     vcl::TWinControl* editor = GetActiveEditor();
-    KeywordHelp->SetEnabled(editor && editor->Visible() && prjManager_ && !prjManager_->GetFileName().empty() &&
+    KeywordHelp->SetEnabled(editor && editor->Visible() && prjManager_ && prjManager_->HasFileName() &&
                             !pageFile_.empty());
   };
 }

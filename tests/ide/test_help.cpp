@@ -383,6 +383,23 @@ TEST(HelpF1, TheTagUnderTheCaretInTheHtmlView) {
   }
 }
 
+// "Help for keyword" waits for a project with a file name: an unnamed one
+// answers a made-up name for itself, which must not count.
+TEST(HelpCommands, KeywordHelpWaitsForANamedProject) {
+  Scratch scratch;
+  const std::string page = scratch.Write("k.htm", "<html><body><p>words</p></body></html>");
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->OpenPage(page);
+  ASSERT_FALSE(form->Project()->HasFileName());
+  ASSERT_FALSE(form->Project()->GetFileName().empty());
+  form->KeywordHelp->Update();
+  EXPECT_FALSE(form->KeywordHelp->Enabled()) << "a page open, the project unnamed";
+  form->Project()->SetFileName(scratch.Project() + "k.PJT");
+  form->KeywordHelp->Update();
+  EXPECT_TRUE(form->KeywordHelp->Enabled()) << "a page open, the project named";
+}
+
 TEST(HelpF1, ASelectedTagPictureInVisualGivesItsKeyword) {
   Scratch scratch;
   RecordingHelp recording;
