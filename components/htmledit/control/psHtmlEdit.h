@@ -840,8 +840,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   bool FCentreOnResize = true;
   double FPrintScale = 1.0;
   bool FPrinting = false;
-  TpsRect FPrintMargins{100, 100, 100, 100};
-  vcl::TSize FPageSize{0, 0};
+  TpsRect FPrintMargins{200, 100, 200, 100};
+  vcl::TSize FPageSize{-1, -1};
   // The surface layout and painting use instead of the screen's while
   // printing (not owned).
   htmlview::TpsAbstractCanvas* FPrintSurface = nullptr;

@@ -109,6 +109,16 @@ TEST(Printer, TargetsAndErrors) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
 }
 
+// Before any print: margins of 200, 100, 200, 100 printer pixels and no
+// page size yet.
+TEST(EditorPrint, TheInitialPrintState) {
+  EditorOnForm f;
+  EXPECT_FALSE(f.Editor->Printing());
+  EXPECT_EQ(f.Editor->GetPrintMargins(), (htmledit::TpsRect{200, 100, 200, 100}));
+  EXPECT_EQ(f.Editor->PageSize().cx, -1);
+  EXPECT_EQ(f.Editor->PageSize().cy, -1);
+}
+
 TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   ASSERT_TRUE(HaveTool("pdfinfo") && HaveTool("pdftotext") && HaveTool("pdftoppm"))
       << "pdfinfo, pdftotext or pdftoppm is missing: install Debian's poppler-utils package (scripts/install-deps)";
