@@ -179,7 +179,7 @@ void Tfrm_Main::CreateLink1Click(vcl::TObject*) {
   linkReplacement_ = name;
 }
 
-void Tfrm_Main::OpenURLinbrowser1Click(vcl::TObject*) { vcl::OpenURL(linkUrl_); }
+void Tfrm_Main::OpenURLinbrowser1Click(vcl::TObject*) { OpenLinkInBrowser(linkUrl_); }
 
 void Tfrm_Main::mi_CreateImageLinkClick(vcl::TObject*) {
   htmledit::TpsImage* image = HTMLEdit->SelectedImage();

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "MainWindowRig.h"
+#include "ProjectRig.h"
 #include "htmledit/control/psObjectSelection.h"
 #include "ide/CommandForms.h"
 #include "ide/CreateLinkOrAnchorDlg.h"
@@ -367,4 +368,42 @@ TEST(InsertCommands, PrintPreviewClosePrintsNothingAndPrintUsesNoMargins) {
   const std::string margins = testkit::CommandOutput("pdftotext -bbox '" + pdf + "' -");
   ASSERT_GE(FirstWordLeft(noMargins), 0);
   EXPECT_LT(FirstWordLeft(noMargins), FirstWordLeft(margins));
+}
+
+// The link smart tag's "Open URL in browser" hands the desktop web and mail
+// addresses only, as Ctrl+click and the link menu do; any other text the
+// smart tag took for an address is refused with the same message.
+TEST(InsertCommands, LinkCreatorOpensOnlyWebAndMailAddresses) {
+  Scratch scratch;
+  WindowGuard w;
+  w.form->SetBounds(0, 0, 900, 600);
+  Pump();
+  std::vector<std::string> opened;
+  vcl::SetOpenURLHandler([&opened](const AnsiString& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const struct {
+    const char* url;
+    bool opens;
+  } rows[] = {
+      {"http://example.com/a", true}, {"HTTPS://example.com/b", true}, {"mailto:me@example.org", true},
+      {"news://example.com/group", false}, {"ftp://example.com/f", false}, {"www.example.com", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.url);
+    opened.clear();
+    DialogScript script({"OK"});
+    AnsiString replacement, html = "<a href=\"x\">";
+    std::unique_ptr<htmldoc::TpsMarkupTag> outer;
+    // The second entry of the pop-up, "Open URL in browser".
+    ASSERT_TRUE(PickFromMenu(
+        [&] { w.form->LinkCreatorCallback({10, 10, 60, 24}, row.url, replacement, html, outer); },
+        {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}));
+    EXPECT_EQ(opened, row.opens ? std::vector<std::string>{row.url} : std::vector<std::string>{});
+    ASSERT_EQ(script.Asked().size(), row.opens ? 0u : 1u);
+    if (!row.opens) EXPECT_NE(script.Asked()[0].find(row.url), std::string::npos) << script.Asked()[0];
+    EXPECT_EQ(replacement, "") << "the page's text stays";
+  }
+  vcl::SetOpenURLHandler(nullptr);
 }
