@@ -513,6 +513,7 @@ void TLumCustomToolBar::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
   if (Button == vcl::mbLeft && MDIMouseUp(X, Y)) return;
   if (optionDown_) {
     optionDown_ = false;
+    StartOptionFade(true, -20);
     Invalidate();
   }
   if (closeDown_) {
@@ -525,8 +526,15 @@ void TLumCustomToolBar::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
 bool TLumCustomToolBar::FloatingMessage(vcl::TMessage& Message) {
   if (Message.Msg == vcl::CM_MOUSELEAVE) {
     MDIMouseLeave();
-    if (closeHot_ || optionHot_) {
-      closeHot_ = optionHot_ = false;
+    if (closeHot_) {
+      closeHot_ = false;
+      Invalidate();
+    }
+    // The ribbon option button fades out; a floating toolbar's goes at once.
+    if (optionHot_ && !RibbonOptionRect().IsEmpty())
+      StartOptionFade(false, -20);
+    else if (optionHot_) {
+      optionHot_ = false;
       Invalidate();
     }
     if (!dragging_ && Cursor() == vcl::crSizeAll) SetCursor(savedCursor_);

@@ -22,17 +22,46 @@ void TLumCustomToolBar::PaintRibbonOptionButton(vcl::TCanvas* c) {
   const vcl::TRect r = RibbonOptionRect();
   if (r.IsEmpty()) return;
   const controls::TGlowButtonAppearance* a = CurrentStyler()->GlowButtonAppearance();
-  const bool pressed = optionDown_, hot = optionHot_;
-  if (pressed || hot) {
-    const vcl::TColor from = pressed ? a->ColorDown() : a->ColorHot();
-    const vcl::TColor to = pressed ? a->ColorDownTo() : a->ColorHotTo();
-    const vcl::TColor border = pressed ? a->BorderColorDown() : a->BorderColorHot();
-    if (from != vcl::clNone) DrawStepGradient(c, from, to == vcl::clNone ? from : to, 16, r, false);
-    if (border != vcl::clNone) {
-      c->Brush()->SetStyle(vcl::bsClear);
-      c->Pen()->SetColor(border);
-      c->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-    }
+  const vcl::TColor caption = CurrentStyler()->CaptionAppearance()->CaptionColor();
+  using controls::glow::BlendColor;
+  // The face's colours: upper pair, lower pair, border, gradients.
+  struct Face {
+    vcl::TColor Color, ColorTo, Mirror, MirrorTo, Border;
+    controls::TGDIPGradient Gradient, GradientMirror;
+  };
+  const Face hot{a->ColorHot(),          a->ColorHotTo(),      a->ColorMirrorHot(), a->ColorMirrorHotTo(),
+                 a->BorderColorHot(),    a->GradientHot(),     a->GradientMirrorHot()};
+  const Face down{a->ColorDown(),        a->ColorDownTo(),     a->ColorMirrorDown(), a->ColorMirrorDownTo(),
+                  a->BorderColorDown(),  a->GradientDown(),    a->GradientMirrorDown()};
+  Face face{};
+  bool draw = true;
+  if (optionDown_) {
+    // Pressed: the down look, blended towards the hot one while its fade runs.
+    const int p = OptionFading() && optionPressFade_ ? optionDownPos_ : 100;
+    face = {BlendColor(down.Color, hot.Color, p),       BlendColor(down.ColorTo, hot.ColorTo, p),
+            BlendColor(down.Mirror, hot.Mirror, p),     BlendColor(down.MirrorTo, hot.MirrorTo, p),
+            BlendColor(down.Border, hot.Border, p),     down.Gradient,
+            down.GradientMirror};
+  } else if (optionHot_) {
+    // Hot, fading in from (or out to) the caption band's colour.
+    const int p = optionHotPos_;
+    face = {BlendColor(hot.Color, caption, p),    BlendColor(hot.ColorTo, caption, p),
+            BlendColor(hot.Mirror, caption, p),   BlendColor(hot.MirrorTo, caption, p),
+            BlendColor(hot.Border, caption, p),   hot.Gradient,
+            hot.GradientMirror};
+  } else {
+    draw = false;
+  }
+  if (draw && face.Color != vcl::clNone) {
+    controls::TGPGraphics g(c);
+    const int h2 = r.Height() / 2;
+    controls::glow::DrawGlowHalf(&g, {r.Left, r.Top + h2 - 1, r.Right, r.Bottom}, face.MirrorTo, face.Mirror,
+                                 face.GradientMirror, false);
+    controls::glow::DrawGlowHalf(&g, {r.Left, r.Top, r.Right, r.Bottom - h2}, face.Color, face.ColorTo,
+                                 face.Gradient, true);
+    g.SetSmoothingMode(vcl::SmoothingModeAntiAlias);
+    if (face.Border != vcl::clNone)
+      controls::glow::DrawRoundRectBorder(&g, face.Border, r.Left, r.Top, r.Width() - 1, r.Height() - 1, 3);
   }
   // The pager's pictures serve every group on its pages.
   const auto* page = dynamic_cast<const TLumPage*>(Parent());
@@ -49,6 +78,7 @@ void TLumCustomToolBar::PaintRibbonOptionButton(vcl::TCanvas* c) {
 bool TLumCustomToolBar::RibbonOptionMouseDown(int X, int Y) {
   if (!RibbonOptionRect().Contains({X, Y})) return false;
   optionDown_ = true;
+  StartOptionFade(true, 20);
   Invalidate();
   if (OnOptionClick && Parent()) {
     const vcl::TPoint at{Left() + Width() - 12, Top() + Height() + 1};
@@ -62,9 +92,15 @@ void TLumCustomToolBar::RibbonOptionMouseMove(int X, int Y) {
   const vcl::TRect r = RibbonOptionRect();
   if (r.IsEmpty()) return;
   const bool hot = r.Contains({X, Y});
-  if (hot == optionHot_) return;
-  optionHot_ = hot;
-  Invalidate();
+  // Entering lights the button at once and fades the hot look in; leaving
+  // fades it out, and the hot flag goes when the fade has run down.
+  if (hot && (!optionHot_ || (OptionFading() && !optionPressFade_ && optionStep_ < 0))) {
+    optionHot_ = true;
+    StartOptionFade(false, 20);
+    Invalidate();
+  } else if (!hot && optionHot_ && !(OptionFading() && !optionPressFade_ && optionStep_ < 0)) {
+    StartOptionFade(false, -20);
+  }
 }
 
 }  // namespace ribbon

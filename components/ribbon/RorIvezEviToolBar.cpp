@@ -195,6 +195,8 @@ void TLumCustomToolBar::Dispatch(vcl::TMessage& Message) {
     return;
   }
   vcl::TCustomControl::Dispatch(Message);
+  if (Message.Msg == vcl::CM_MOUSEENTER) HoverEnter();
+  if (Message.Msg == vcl::CM_MOUSELEAVE) HoverLeave();
   if (Message.Msg == vcl::CM_FOCUSCHANGED) GroupFocusChanged(reinterpret_cast<vcl::TControl*>(Message.LParam));
   if (Message.Msg == vcl::WM_KEYDOWN && !MenuTracking()) GroupKeyDown(static_cast<vcl::Word>(Message.WParam));
 }

@@ -22,6 +22,7 @@ class TImageList;
 class TMainMenu;
 class TMenuItem;
 class TPopupMenu;
+class TTimer;
 }  // namespace vcl
 
 namespace ribbon {
@@ -260,6 +261,17 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // Where the selector drops, in screen coordinates.
   vcl::TPoint OptionSelectorPoint() const;
   bool HandleHot() const { return optionHot_; }
+  // The group's hover look (on a page or in a compact window): whether the
+  // pointer is over it, and the fade towards the hot colours (0 .. 100,
+  // a step past either end when it stopped) while it runs every 30 ms.
+  bool Hovered() const { return hover_; }
+  int HoverFade() const { return hoverPos_; }
+  bool HoverFading() const;
+  // The caption option button's own fades: towards its hot look and
+  // towards its pressed look.
+  int OptionHotFade() const { return optionHotPos_; }
+  int OptionPressFade() const { return optionDownPos_; }
+  bool OptionFading() const;
   bool HandlePressed() const { return optionDown_; }
   bool AutoArrangeButtons() const { return autoArrangeButtons_; }
   // Off resets the priority order to the display order.
@@ -593,6 +605,19 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   vcl::TCustomForm* homeForm_ = nullptr;
   bool hideWithForm_ = false;
   bool closeHot_ = false, closeDown_ = false, optionHot_ = false, optionDown_ = false;
+  // Hover fade (RorIvezEviGroupHover).
+  bool HoverApplies() const;
+  void HoverEnter();
+  void HoverLeave();
+  void HoverTick();
+  void StartOptionFade(bool Press, int Step);
+  void OptionTick();
+  bool hover_ = false;
+  int hoverPos_ = 0, hoverStep_ = 0;
+  vcl::TTimer* hoverTimer_ = nullptr;  // owned (a component of the toolbar)
+  int optionHotPos_ = 0, optionDownPos_ = 0, optionStep_ = 0;
+  bool optionPressFade_ = false;
+  vcl::TTimer* optionTimer_ = nullptr;  // owned
   vcl::TCursor savedCursor_ = vcl::crDefault;
   void CollectCandidates();
   void DragMove(int X, int Y);

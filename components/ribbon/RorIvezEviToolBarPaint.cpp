@@ -34,6 +34,18 @@ void ToolBarBand(vcl::TCanvas* c, const vcl::TRect& r, vcl::TColor from, vcl::TC
   }
 }
 
+// The colour a hover look shows: while the fade runs, Hot blended over
+// Normal by the fade's value (a colour missing on one side is the other's);
+// hovered with no fade running, Hot where it is defined.
+vcl::TColor HoverColor(vcl::TColor Normal, vcl::TColor Hot, bool Fading, bool Hovered, int Fade) {
+  if (Fading) {
+    if (Hot == vcl::clNone) return Normal;
+    if (Normal == vcl::clNone) return Hot;
+    return controls::glow::BlendColor(Hot, Normal, Fade);
+  }
+  return Hovered && Hot != vcl::clNone ? Hot : Normal;
+}
+
 }  // namespace
 
 int TLumCustomToolBar::GetShrinkSpace() const {
@@ -85,7 +97,9 @@ void TLumCustomToolBar::Paint() {
   }
   PaintDragGrip(c);
   if (ShowRightHandle() && state_ != tsFloating) PaintRightHandle(c);
-  const vcl::TColor border = s->BorderColor();
+  vcl::TColor border = s->BorderColor();
+  if (HoverApplies() && s->ColorHot()->Color() != vcl::clNone)
+    border = HoverColor(border, s->BorderColorHot(), HoverFading(), hover_, hoverPos_);
   if (border != vcl::clNone && state_ != tsFloating) {
     if (controls::GetGlobalWin7ScenicRibbon()) {
       const int x = Width() - 3;
@@ -111,9 +125,20 @@ void TLumCustomToolBar::PaintCaptionBand(vcl::TCanvas* c) {
   TCustomRorIvezEviStyler* s = CurrentStyler();
   TCaptionAppearance* a = s->CaptionAppearance();
   const vcl::TRect band = GetCaptionRect();
-  ToolBarBand(c, band, a->CaptionColor(), a->CaptionColorTo(), a->CaptionBorderColor());
+  vcl::TColor fill = a->CaptionColor(), fillTo = a->CaptionColorTo(), edge = a->CaptionBorderColor(),
+              textColour = a->CaptionTextColor();
+  // Under the pointer the band fades to its hot colours (a fade needs a
+  // hot fill colour; without one only the finished look changes).
+  if (HoverApplies()) {
+    const bool fading = HoverFading() && a->CaptionColorHot() != vcl::clNone;
+    fill = HoverColor(fill, a->CaptionColorHot(), fading, hover_, hoverPos_);
+    fillTo = HoverColor(fillTo, a->CaptionColorHotTo(), fading, hover_, hoverPos_);
+    edge = HoverColor(edge, a->CaptionBorderColorHot(), fading, hover_, hoverPos_);
+    textColour = HoverColor(textColour, a->CaptionTextColorHot(), fading, hover_, hoverPos_);
+  }
+  ToolBarBand(c, band, fill, fillTo, edge);
   c->Font()->Assign(s->CaptionFont());
-  c->Font()->SetColor(a->CaptionTextColor());
+  c->Font()->SetColor(textColour);
   c->Brush()->SetStyle(vcl::bsClear);
   const rtl::AnsiString text = Caption();
   if (state_ == tsFloating) {
@@ -197,9 +222,19 @@ void TLumCustomToolBar::PaintBackground(vcl::TCanvas* c) {
   ++r.Bottom;
   const bool ribbon = ParentIsRibbon();
   TVistaGradientBackground* g = s->Color();
-  const vcl::TColor base = ribbon ? g->Mirror()->Color() : g->Color();
-  const vcl::TColor baseTo = ribbon ? g->Mirror()->ColorTo() : g->ColorTo();
-  const vcl::TColor mirror = g->Mirror()->ColorMirror(), mirrorTo = g->Mirror()->ColorMirrorTo();
+  vcl::TColor base = ribbon ? g->Mirror()->Color() : g->Color();
+  vcl::TColor baseTo = ribbon ? g->Mirror()->ColorTo() : g->ColorTo();
+  vcl::TColor mirror = g->Mirror()->ColorMirror(), mirrorTo = g->Mirror()->ColorMirrorTo();
+  if (HoverApplies()) {
+    // The hot background, faded in while the pointer is over the group.
+    TVistaGradientBackground* h = s->ColorHot();
+    const vcl::TColor hotBase = ribbon ? h->Mirror()->Color() : h->Color();
+    const bool fading = HoverFading() && hotBase != vcl::clNone;
+    base = HoverColor(base, hotBase, fading, hover_, hoverPos_);
+    baseTo = HoverColor(baseTo, ribbon ? h->Mirror()->ColorTo() : h->ColorTo(), fading, hover_, hoverPos_);
+    mirror = HoverColor(mirror, h->Mirror()->ColorMirror(), fading, hover_, hoverPos_);
+    mirrorTo = HoverColor(mirrorTo, h->Mirror()->ColorMirrorTo(), fading, hover_, hoverPos_);
+  }
   if (baseTo == vcl::clNone) {
     c->Brush()->SetStyle(vcl::bsSolid);
     c->Brush()->SetColor(base);

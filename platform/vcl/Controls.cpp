@@ -397,15 +397,28 @@ void TControl::SetPopupMenu(TPopupMenu* m) {
 }
 
 void TControl::SetAction(TBasicAction* action) {
-  if (RelinkAction(action_, action, this) && action) ActionChange(action);
+  if (RelinkAction(action_, action, this) && action) {
+    linking_ = true;
+    try {
+      ActionChange(action);
+    } catch (...) {
+      linking_ = false;
+      throw;
+    }
+    linking_ = false;
+  }
 }
 
 void TControl::ActionChange(TBasicAction* sender) {
   auto* a = dynamic_cast<TCustomAction*>(sender);
   if (!a) return;
-  SetCaption(a->Caption());
+  // Linking takes the action's caption and hint; later changes of the
+  // action only reach a caption or hint that is still the one it gave.
+  if (linking_ || Caption() == actionCaption_) SetCaption(a->Caption());
+  actionCaption_ = a->Caption();
   SetEnabled(a->Enabled());
-  SetHint(a->Hint());
+  if (linking_ || hint_ == actionHint_) SetHint(a->Hint());
+  actionHint_ = a->Hint();
   SetVisible(a->Visible());
 }
 

@@ -350,6 +350,11 @@ class TControl : public TComponent {
   bool parentColor_ = false;
   TCursor cursor_ = crDefault;
   AnsiString hint_;
+  // The caption and hint the action last gave: a caption or hint of the
+  // control's own (set after linking) is kept when the action changes.
+  AnsiString actionCaption_;
+  AnsiString actionHint_;
+  bool linking_ = false;
   bool showHint_ = false;
   bool parentShowHint_ = true;
   TPopupMenu* popupMenu_ = nullptr;  // owned by its own owner

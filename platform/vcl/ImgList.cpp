@@ -111,10 +111,33 @@ Integer TImageList::AddMasked(TBitmap* image, TColor maskColor) {
   return AddImages(out);
 }
 
-Integer TImageList::AddIcon(TIcon* icon) {
-  if (!icon || icon->Empty()) return -1;
-  QImage scaled = icon->Image()->scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return AddImages(scaled.convertToFormat(QImage::Format_ARGB32));
+Integer TImageList::AddIcon(TIcon* icon) { return AddPicture(icon); }
+
+Integer TImageList::AddPicture(TGraphic* picture) {
+  if (!picture || picture->Empty() || !picture->Image()) return -1;
+  const QImage* image = picture->Image();
+  // A picture already of the list's size goes in pixel for pixel.
+  QImage sized = image->size() == QSize(width_, height_)
+                     ? *image
+                     : image->scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return AddImages(sized.convertToFormat(QImage::Format_ARGB32));
+}
+
+Integer TImageList::AddGreyed(TImageList* from, Integer index) {
+  if (!from || index < 0 || index >= from->Count()) return -1;
+  QImage out = from->images_->list[static_cast<size_t>(index)]
+                   .scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb c = row[x];
+      const int grey = 128 + qGray(c) / 2;
+      // Faint but never gone: a pixel keeps at least a trace of its alpha.
+      row[x] = qRgba(grey, grey, grey, qAlpha(c) == 0 ? 0 : std::max(1, qAlpha(c) * 6 / 10));
+    }
+  }
+  return AddImages(out);
 }
 
 void TImageList::Replace(Integer index, TBitmap* image, TBitmap* mask) {

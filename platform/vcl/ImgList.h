@@ -53,6 +53,13 @@ class TImageList : public TComponent {
   Integer AddMasked(TBitmap* image, TColor maskColor);
   // An icon scaled to the list's size, with its own transparency.
   Integer AddIcon(TIcon* icon);
+  // Any picture (a PNG, an icon, a 32-bit bitmap) scaled to the list's
+  // size with its own alpha, so soft edges stay soft; -1 for an empty one.
+  Integer AddPicture(TGraphic* picture);
+  // Another list's picture (scaled to this list's size) as a disabled
+  // button shows it: the same shape in light greys, fainter; -1 for a
+  // wrong index.
+  Integer AddGreyed(TImageList* from, Integer index);
   // Raise EInvalidOperation "Invalid ImageList Index" for a wrong index.
   void Replace(Integer index, TBitmap* image, TBitmap* mask);
   void Delete(Integer index);

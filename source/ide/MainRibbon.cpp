@@ -10,6 +10,7 @@
 
 #include "controls/LumGlowButton.h"
 #include "controls/LumMenus.h"
+#include "ide/RibbonPictures.h"
 #include "ribbon/RorIvezEviContainer.h"
 #include "ribbon/RorIvezEviOfficeStyler.h"
 #include "ribbon/RorIvezEviPager.h"
@@ -19,6 +20,7 @@
 #include "vcl/ActnList.h"
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 namespace ide {
@@ -37,7 +39,7 @@ constexpr int kGroupHeight = 75;
 constexpr int kRowTop = 1;
 constexpr int kRowHeight = 19;
 constexpr int kLargeHeight = 56;
-constexpr int kLargeTextMargin = 24;
+constexpr int kLargeTextMargin = 12;
 constexpr int kColumnGap = 2;
 constexpr int kRowsPerColumn = 3;
 
@@ -68,7 +70,7 @@ struct Entry {
   const char* Menu = "";
   bool Split = false;
   int Width = 0;
-  int Image = -1;
+  const char* Icon = "";  // the freedesktop icon name of its picture
 };
 
 struct Group {
@@ -89,55 +91,61 @@ const PageDef kPages[] = {
     {"HTMLPage", "&HTML ", "H"}, {"ToolsPage", "&Tools", "T"},   {"TargetPage", "Tar&get", "G"},
 };
 
-Entry L(const char* action, const char* tip, int image) { return {Kind::Large, action, tip, "", "", "", false, 0, image}; }
-Entry S(const char* action, const char* tip, int image) { return {Kind::Small, action, tip, "", "", "", false, 0, image}; }
-Entry G(const char* action, const char* tip, int image) { return {Kind::Glyph, action, tip, "", "", "", false, 0, image}; }
+Entry L(const char* action, const char* tip, const char* icon) {
+  return {Kind::Large, action, tip, "", "", "", false, 0, icon};
+}
+Entry S(const char* action, const char* tip, const char* icon) {
+  return {Kind::Small, action, tip, "", "", "", false, 0, icon};
+}
+Entry G(const char* action, const char* tip, const char* icon) {
+  return {Kind::Glyph, action, tip, "", "", "", false, 0, icon};
+}
 Entry Col() { return {Kind::Column}; }
 Entry End() { return {Kind::End}; }
 
 const std::vector<Group>& Groups() {
   static const std::vector<Group> groups = {
       {0, "FileToolBar", "File",
-       {S("SaveAsACt", "A", 3), S("NewAct", "N", 0), S("OpenAct", "O", 1), Col(), S("SaveAct", "S", 2),
-        S("CloseAct", "C", 4), S("NewPrjAct", "PN", 5), Col(),
-        {Kind::Large, "OpenPrjAct", "PO", "", "", "RecentPrjMenu", true, 0, 6}, Col(), S("SavePrjAct", "PS", 2),
-        S("SaveProjectAs", "PA", 3)}},
-      {0, "PrintToolBar", "Print", {S("PrintSetupAct", "U", 7), S("printpreviewAct", "V", 8), Col(), L("PrintAct", "R", 7)}},
-      {0, "ExitToolBar", "Exit", {L("ExitAct", "X", 9)}},
+       {S("SaveAsACt", "A", "document-save-as"), S("NewAct", "N", "document-new"), S("OpenAct", "O", "document-open"), Col(), S("SaveAct", "S", "document-save"),
+        S("CloseAct", "C", "window-close"), S("NewPrjAct", "PN", "folder-new"), Col(),
+        {Kind::Large, "OpenPrjAct", "PO", "", "", "RecentPrjMenu", true, 0, "folder-open"}, Col(), S("SavePrjAct", "PS", "document-save"),
+        S("SaveProjectAs", "PA", "document-save-as")}},
+      {0, "PrintToolBar", "Print", {S("PrintSetupAct", "U", "printer"), S("printpreviewAct", "V", "document-print-preview"), Col(), L("PrintAct", "R", "document-print")}},
+      {0, "ExitToolBar", "Exit", {L("ExitAct", "X", "system-log-out")}},
       {1, "EditHTML", "Edit",
-       {S("ac_Undo", "Z", 10), S("ac_Redo", "Y", 11), S("ac_Cut", "X", 12), Col(), L("ac_Paste", "V", 13), Col(),
-        S("ac_Copy", "C", 14), S("RemoveSpanAct", "R", 15), S("ac_IncreaseListIndent", "AI", 16), Col(),
-        S("ac_DecreaseListIndent", "AO", 17), Col(),
-        {Kind::Large, "", "T", "ImportTextBtn", "Import Text", "ImportTextMenu", false, 0, 18},
-        {Kind::Large, "TableAct", "B", "EditTableBtn", "Edit Table", "TableMenu", true, 0, 19}}},
+       {S("ac_Undo", "Z", "edit-undo"), S("ac_Redo", "Y", "edit-redo"), S("ac_Cut", "X", "edit-cut"), Col(), L("ac_Paste", "V", "edit-paste"), Col(),
+        S("ac_Copy", "C", "edit-copy"), S("RemoveSpanAct", "R", "edit-clear"), S("ac_IncreaseListIndent", "AI", "format-indent-more"), Col(),
+        S("ac_DecreaseListIndent", "AO", "format-indent-less"), Col(),
+        {Kind::Large, "", "T", "ImportTextBtn", "Import Text", "ImportTextMenu", false, 0, "text-x-generic"},
+        {Kind::Large, "TableAct", "B", "EditTableBtn", "Edit Table", "TableMenu", true, 0, "x-office-spreadsheet"}}},
       {1, "FontSettingsToolBar", "Font",
        {{Kind::Combo, "", "", "Cb_ribbonFontPicker", "", "", false, 130},
-        {Kind::Buttons, "", "", "FontStyleContainer"}, G("ac_Bold", "FB", 20), G("ac_Italic", "FI", 21),
-        G("ac_Underline", "FU", 22), G("ac_StrikeOut", "FS", 23), End(),
-        {Kind::Buttons, "", "", "FontAlignContainer"}, G("ac_AlignLeft", "AL", 24), G("ac_AlignCenter", "AC", 25),
-        G("ac_AlignRight", "AR", 26), End(), Col(), {Kind::Combo, "", "", "CB_RibbonfontSize", "", "", false, 64},
-        S("FontColorAct", "FC", 27), S("BkgColorAct", "FK", 28), Col(),
+        {Kind::Buttons, "", "", "FontStyleContainer"}, G("ac_Bold", "FB", "format-text-bold"), G("ac_Italic", "FI", "format-text-italic"),
+        G("ac_Underline", "FU", "format-text-underline"), G("ac_StrikeOut", "FS", "format-text-strikethrough"), End(),
+        {Kind::Buttons, "", "", "FontAlignContainer"}, G("ac_AlignLeft", "AL", "format-justify-left"), G("ac_AlignCenter", "AC", "format-justify-center"),
+        G("ac_AlignRight", "AR", "format-justify-right"), End(), Col(), {Kind::Combo, "", "", "CB_RibbonfontSize", "", "", false, 64},
+        S("FontColorAct", "FC", "preferences-desktop-font"), S("BkgColorAct", "FK", "preferences-desktop-wallpaper"), Col(),
         {Kind::Combo, "", "", "Cb_RibbonStyle", "", "", false, 110}}},
       {2, "EditSourceToolBar", "Edit",
-       {S("EditCopy1", "C", 14), S("EditCut1", "X", 12), Col(), L("EditPaste1", "V", 13), Col(),
-        S("UndoAction", "Z", 10), S("RedoAct", "Y", 11)}},
+       {S("EditCopy1", "C", "edit-copy"), S("EditCut1", "X", "edit-cut"), Col(), L("EditPaste1", "V", "edit-paste"), Col(),
+        S("UndoAction", "Z", "edit-undo"), S("RedoAct", "Y", "edit-redo")}},
       {3, "ImageToolBar", "Image",
-       {{Kind::Small, "RestoreSizeAct", "O", "", "Restore Original Size", "", false, 0, 29},
-        S("DeleteImageAct", "D", 30), {Kind::Buttons, "", "", "ImageAlignContainer"}, G("AlignImgLeft", "AL", 24),
-        G("AlignImgMiddleAct", "AM", 25), G("AlignImageRightAct", "AR", 26), End(), Col(),
-        S("MakeImageLinkAct", "K", 31), Col(), L("ImageAct", "I", 32)}},
+       {{Kind::Small, "RestoreSizeAct", "O", "", "Restore Original Size", "", false, 0, "view-fullscreen"},
+        S("DeleteImageAct", "D", "edit-delete"), {Kind::Buttons, "", "", "ImageAlignContainer"}, G("AlignImgLeft", "AL", "format-justify-left"),
+        G("AlignImgMiddleAct", "AM", "format-justify-center"), G("AlignImageRightAct", "AR", "format-justify-right"), End(), Col(),
+        S("MakeImageLinkAct", "K", "emblem-symbolic-link"), Col(), L("ImageAct", "I", "image-x-generic")}},
       {3, "TableListsToolBar", "Table/ Lists",
-       {S("ac_UnorderedList", "U", 33), S("ac_OrderedList", "N", 34), Col(), L("TableAct", "T", 19)}},
+       {S("ac_UnorderedList", "U", "format-list-unordered"), S("ac_OrderedList", "N", "format-list-ordered"), Col(), L("TableAct", "T", "x-office-spreadsheet")}},
       {3, "CommandsToolBar", "Commands",
-       {{Kind::Large, "", "G", "InsertZelBtn", "Insert", "", false, 0, 35}, Col(),
+       {{Kind::Large, "", "G", "InsertZelBtn", "Insert", "", false, 0, "list-add"}, Col(),
         {Kind::Combo, "", "", "ZelExtCB", "", "", false, 120},
-        {Kind::Small, "EdtZelExt", "E", "", "Edit Device CMD", "", false, 0, 36}}},
+        {Kind::Small, "EdtZelExt", "E", "", "Edit Device CMD", "", false, 0, "accessories-text-editor"}}},
       {3, "HyperlinkToolBar", "Hyperlink",
        {{Kind::Label, "", "", "LinkLabel", "Link"}, {Kind::Edit, "", "", "ed_LinkHRef", "", "", false, 130}, Col(),
-        S("btnHyperlinkAct", "H", 37), S("btnHyperlink", "M", 31), S("RemoveLinkAct", "R", 38)}},
+        S("btnHyperlinkAct", "H", "bookmark-new"), S("btnHyperlink", "M", "emblem-symbolic-link"), S("RemoveLinkAct", "R", "list-remove")}},
       {4, "DocumentToolBar", "Document",
-       {L("SpellCheckAct", "S", 39), Col(), S("SpellCheckOptsAct", "O", 40), S("WordCntAct", "W", 41),
-        S("GraphicsAct", "G", 42), Col(), L("SearchFind", "F", 43)}},
+       {L("SpellCheckAct", "S", "tools-check-spelling"), Col(), S("SpellCheckOptsAct", "O", "preferences-desktop-locale"), S("WordCntAct", "W", "accessories-calculator"),
+        S("GraphicsAct", "G", "applications-graphics"), Col(), L("SearchFind", "F", "edit-find")}},
       {4, "ViewToolBar", "View",
        {{Kind::Checks, "", "", "ViewContainer"},
         {Kind::Small, "RevealTagsAct"},
@@ -147,42 +155,11 @@ const std::vector<Group>& Groups() {
         {Kind::Small, "SimErrors"},
         End()}},
       {5, "DeviceSelectionToolBar", "Device Selection",
-       {L("ChangeDevice", "D", 44), Col(), {Kind::Label, "", "", "DeviceLabel", "Device"},
+       {L("ChangeDevice", "D", "computer"), Col(), {Kind::Label, "", "", "DeviceLabel", "Device"},
         {Kind::Edit, "", "", "DeviceSelected", "", "", false, 130}}},
-      {5, "TargetToolBar", "Target", {L("UploadAct", "U", 45), L("CDFSAct", "C", 46), L("SettingsAct", "S", 47)}},
+      {5, "TargetToolBar", "Target", {L("UploadAct", "U", "network-transmit"), L("CDFSAct", "C", "drive-harddisk"), L("SettingsAct", "S", "preferences-system")}},
   };
   return groups;
-}
-
-constexpr int kImageCount = 48;
-
-// The ribbon's small pictures: each a framed tile in a colour of its own
-// with a mark that differs by index, on a fuchsia key colour.
-vcl::TImageList* MakeImages(vcl::TForm* Form) {
-  auto* images = new vcl::TImageList(Form);
-  images->SetName("RibbonImages");
-  const vcl::TColor palette[] = {0x2F6FD0, 0x3A9A3A, 0xC05020, 0x8040A0, 0x2090A0, 0xA08020};
-  for (int i = 0; i < kImageCount; ++i) {
-    vcl::TBitmap glyph;
-    glyph.SetSize(16, 16);
-    vcl::TCanvas* c = glyph.Canvas();
-    c->Brush()->SetColor(vcl::clFuchsia);
-    c->FillRect(vcl::TRect{0, 0, 16, 16});
-    const vcl::TColor colour = palette[i % 6];
-    c->Brush()->SetColor(colour);
-    c->Pen()->SetColor(vcl::clBlack);
-    c->Rectangle(1, 1, 15, 15);
-    c->Brush()->SetColor(vcl::clWhite);
-    c->Pen()->SetColor(vcl::clWhite);
-    // The mark: one to eight white dots in a row pattern by index.
-    const int dots = 1 + (i / 6) % 8;
-    for (int d = 0; d < dots; ++d) {
-      const int x = 3 + (d % 4) * 3, y = d < 4 ? 4 : 9;
-      c->FillRect(vcl::TRect{x, y, x + 2, y + 3});
-    }
-    images->AddMasked(&glyph, vcl::clFuchsia);
-  }
-  return images;
 }
 
 // The form's component of that name and kind when the form already made
@@ -259,8 +236,9 @@ void MakeMenus(vcl::TForm* Form, vcl::TActionList* Actions) {
 // the container open at the time).
 class GroupBuilder {
  public:
-  GroupBuilder(vcl::TForm* Form, vcl::TActionList* Actions, vcl::TImageList* Images, TRorIvezEvi* Bar)
-      : form_(Form), actions_(Actions), images_(Images), bar_(Bar) {}
+  GroupBuilder(vcl::TForm* Form, vcl::TActionList* Actions, RibbonPictures* Small, RibbonPictures* Large,
+               TRorIvezEvi* Bar)
+      : form_(Form), actions_(Actions), small_(Small), large_(Large), bar_(Bar) {}
 
   void Add(const Entry& e) {
     switch (e.kind) {
@@ -335,7 +313,9 @@ class GroupBuilder {
   vcl::TControl* Button(const Entry& e, controls::TButtonSizeState State) {
     auto* g = new TLumGlowButton(form_);
     if (e.Name[0]) g->SetName(e.Name);
-    g->SetImages(images_);
+    RibbonPictures* pictures = State == controls::bsLarge ? large_ : small_;
+    g->SetImages(pictures->Images());
+    g->SetDisabledImages(pictures->DisabledImages());
     g->SetLayout(State == controls::bsLarge ? controls::blGlyphTop : controls::blGlyphLeft);
     g->SetAutoSize(true);
     g->SetMinButtonSizeState(controls::bsGlyph);
@@ -344,8 +324,17 @@ class GroupBuilder {
     if (State == controls::bsGlyph) g->SetShowCaption(false);
     if (e.Action[0]) g->SetAction(FindAction(actions_, e.Action));
     if (e.Caption[0]) g->SetCaption(e.Caption);
-    g->SetImageIndex(e.Image);
+    g->SetImageIndex(pictures->Add(e.Icon, g->Caption()));
     g->SetShortCutHint(e.KeyTip);
+    if (State == controls::bsGlyph) {
+      // Its picture alone cannot tell the user what it does: the caption
+      // and the key that does it show when the pointer rests on it.
+      std::string tip = vcl::StripHotkey(g->Caption());
+      if (auto* action = dynamic_cast<vcl::TCustomAction*>(g->Action()); action && action->ShortCut() != 0)
+        tip += " (" + vcl::ShortCutToText(action->ShortCut()) + ")";
+      g->SetHint(tip);
+      g->SetShowHint(true);
+    }
     if (e.Menu[0]) {
       g->SetDropDownMenu(dynamic_cast<vcl::TPopupMenu*>(form_->FindComponent(e.Menu)));
       g->SetDropDownButton(true);
@@ -355,19 +344,16 @@ class GroupBuilder {
     vcl::TSize size{0, 0};
     g->GetSizeForState(State, size);
     g->SetAutoSize(false);
-    // A large button's caption may break between words, never inside
-    // one: the column is at least as wide as the caption on one line.
+    // A large button's caption stays on one line under its picture: the
+    // theme's large pictures leave no room for a second line in the row.
+    // The button lays its text out in its width less the picture's, as
+    // it does beside the picture.
     int width = size.cx;
     if (State == controls::bsLarge) {
       vcl::TBitmap measure;
       measure.Canvas()->Font()->Assign(g->Font());
-      const std::string caption = g->Caption();
-      for (size_t at = 0; at < caption.size();) {
-        size_t end = caption.find(' ', at);
-        if (end == std::string::npos) end = caption.size();
-        width = std::max(width, measure.Canvas()->TextWidth(caption.substr(at, end - at)) + kLargeTextMargin);
-        at = end + 1;
-      }
+      width = std::max(width, measure.Canvas()->TextWidth(vcl::StripHotkey(g->Caption())) + kLargePictureSize +
+                                  kLargeTextMargin);
     }
     g->SetWidth(width);
     g->SetHeight(State == controls::bsLarge ? kLargeHeight : kRowHeight);
@@ -439,7 +425,8 @@ class GroupBuilder {
 
   vcl::TForm* form_;
   vcl::TActionList* actions_;
-  vcl::TImageList* images_;
+  RibbonPictures* small_;
+  RibbonPictures* large_;
   TRorIvezEvi* bar_;
   int x_ = 4;
   int row_ = 0;
@@ -510,7 +497,8 @@ ribbon::TRorIvezEviOfficeStyler* MakeMainRibbonStyler(vcl::TForm* Form) {
 
 TRorIvezEviPager* MainRibbonFixture(vcl::TForm* Form, vcl::TActionList* Actions) {
   const int before = Form->ComponentCount();
-  vcl::TImageList* images = MakeImages(Form);
+  RibbonPictures small(Form, "RibbonImages", kSmallPictureSize);
+  RibbonPictures large(Form, "RibbonLargeImages", kLargePictureSize);
   MakeMenus(Form, Actions);
   ribbon::TRorIvezEviOfficeStyler* styler = MakeMainRibbonStyler(Form);
 
@@ -551,12 +539,12 @@ TRorIvezEviPager* MainRibbonFixture(vcl::TForm* Form, vcl::TActionList* Actions)
     bar->SetCaptionAlignment(vcl::taCenter);
     bar->SetShowRightHandle(false);
     bar->SetShowOptionIndicator(rtl::SameText(g.Caption, "Font"));
-    bar->SetImages(images);
+    bar->SetImages(small.Images());
     // Collapsed, the group shows its caption on its compact button, with a
     // key tip of its own (Q and its place on the page).
     bar->SetCompactCaption(g.Caption);
     bar->SetCompactShortCutHint("Q" + std::to_string(pages[static_cast<size_t>(g.Page)]->ToolBarCount()));
-    GroupBuilder builder(Form, Actions, images, bar);
+    GroupBuilder builder(Form, Actions, &small, &large, bar);
     for (const Entry& e : g.Entries) builder.Add(e);
     bar->SetWidth(builder.Finish());
   }

@@ -1,0 +1,318 @@
+// The main window's ribbon as a user sees and drives it through the X
+// server's own pointer and keys: each command's picture, the tooltips of
+// the buttons that show no caption, and hot looks and tooltips that end
+// when the pointer leaves.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QImage>
+#include <QWidget>
+#include <map>
+#include <set>
+
+#include "RealWindowRig.h"
+#include "controls/LumGlowButton.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "ide/RibbonPictures.h"
+#include "ribbon/RorIvezEviPager.h"
+#include "ribbon/RorIvezEviToolBar.h"
+#include "vcl/ImgList.h"
+
+using namespace idetest;
+
+namespace {
+
+// The button's picture as its image list holds it.
+QImage PictureOf(controls::TLumGlowButton* b, bool disabled = false) {
+  vcl::TImageList* list = disabled ? b->DisabledImages() : b->Images();
+  if (!list || b->ImageIndex() < 0) return {};
+  vcl::TBitmap bitmap;
+  list->GetBitmap(b->ImageIndex(), &bitmap);
+  return bitmap.Image() ? bitmap.Image()->convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+QImage FaceOf(vcl::TWinControl* c) { return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A button's face inside its rounded frame (the corners show the group
+// behind it).
+QImage Inside(const QImage& face) { return face.copy(2, 2, face.width() - 4, face.height() - 4); }
+
+// Where the ribbon holds the button: the page's index.
+int PageOf(ide::Tfrm_Main* form, controls::TLumGlowButton* b) {
+  ribbon::TRorIvezEviPager* pager = form->mainpager;
+  for (vcl::TWinControl* p = b->Parent(); p; p = p->Parent())
+    for (int k = 0; k < pager->PageCount(); ++k)
+      if (pager->GetPageByIndex(k) == p) return k;
+  return -1;
+}
+
+// Where two pictures of one size differ first (empty: nowhere).
+std::string FirstDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y))
+        return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) + " vs " +
+               std::to_string(b.pixel(x, y));
+  return "";
+}
+
+// On one of the ribbon's pages, shown or not.
+bool OnRibbon(controls::TLumGlowButton* b) {
+  for (vcl::TWinControl* p = b->Parent(); p; p = p->Parent())
+    if (dynamic_cast<ribbon::TLumPage*>(p)) return true;
+  return false;
+}
+
+controls::TLumGlowButton* ButtonOf(ide::Tfrm_Main* form, const std::string& actionOrName) {
+  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i) {
+    auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i));
+    if (!b || !OnRibbon(b)) continue;
+    if (b->Name() == actionOrName || (b->Action() && b->Action()->Name() == actionOrName)) return b;
+  }
+  return nullptr;
+}
+
+// The buttons that show their picture without a caption, by action.
+const char* const kIconOnly[] = {"ac_Bold",      "ac_Italic",         "ac_Underline",      "ac_StrikeOut",
+                                 "ac_AlignLeft", "ac_AlignCenter",    "ac_AlignRight",     "AlignImgLeft",
+                                 "AlignImgMiddleAct", "AlignImageRightAct"};
+
+}  // namespace
+
+// Every command's picture is the theme's file for its icon name (read here
+// through Qt, so whatever the installed theme draws), or a drawn one where
+// the theme lacks the name; no two different pictures stand for one
+// command, pictures of different commands differ, and the disabled picture
+// is the same shape without its colours.
+TEST(RealRibbon, EveryCommandHasAPictureOfItsOwn) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  struct Case {
+    const char* Action;
+    const char* Icon;
+    int Size;
+  };
+  const Case cases[] = {
+      {"NewAct", "document-new", 16},           {"OpenAct", "document-open", 16},
+      {"SaveAct", "document-save", 16},         {"ac_Undo", "edit-undo", 16},
+      {"ac_Bold", "format-text-bold", 16},      {"ac_Italic", "format-text-italic", 16},
+      {"ac_Underline", "format-text-underline", 16}, {"ac_StrikeOut", "format-text-strikethrough", 16},
+      {"ac_AlignLeft", "format-justify-left", 16},   {"ac_AlignRight", "format-justify-right", 16},
+      {"PrintAct", "document-print", 24},       {"ac_Paste", "edit-paste", 24},
+      {"SearchFind", "edit-find", 24},
+  };
+  for (const Case& c : cases) {
+    controls::TLumGlowButton* b = ButtonOf(form, c.Action);
+    ASSERT_NE(b, nullptr) << c.Action;
+    const QImage picture = PictureOf(b);
+    ASSERT_EQ(picture.size(), QSize(c.Size, c.Size)) << c.Action;
+    const std::string file = ide::ThemeIconFile(c.Icon, c.Size);
+    ASSERT_FALSE(file.empty()) << c.Icon << " at " << c.Size << " in the " << ide::kRibbonIconTheme << " theme";
+    const QImage theme = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(FirstDifference(picture, theme), "") << c.Action << " shows the theme's " << c.Icon;
+    // Disabled: same shape, greys only, fainter.
+    const QImage grey = PictureOf(b, true);
+    ASSERT_EQ(grey.size(), picture.size()) << c.Action;
+    for (int y = 0; y < grey.height(); ++y)
+      for (int x = 0; x < grey.width(); ++x) {
+        const QRgb g = grey.pixel(x, y), p = picture.pixel(x, y);
+        ASSERT_EQ(qRed(g), qGreen(g)) << c.Action;
+        ASSERT_EQ(qGreen(g), qBlue(g)) << c.Action;
+        ASSERT_EQ(qAlpha(g) > 0, qAlpha(p) > 0) << c.Action << " at " << x << "," << y;
+      }
+  }
+
+  // Across the whole ribbon: one command, one picture; two commands, two
+  // pictures, unless they do the same (copy on both edit pages).
+  std::map<std::string, QImage> byCommand;
+  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i) {
+    auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i));
+    if (!b || !OnRibbon(b)) continue;
+    const QImage picture = PictureOf(b);
+    ASSERT_FALSE(picture.isNull()) << b->Name() << " " << b->Caption() << " has a picture";
+    std::string key = vcl::StripHotkey(b->Caption());
+    if (auto it = byCommand.find(key); it != byCommand.end() && it->second.size() == picture.size())
+      EXPECT_EQ(it->second, picture) << key;
+    byCommand.emplace(key, picture);
+  }
+  std::set<std::pair<std::string, std::string>> same = {{"Copy", "Copy"}};
+  for (auto a = byCommand.begin(); a != byCommand.end(); ++a)
+    for (auto b = std::next(a); b != byCommand.end(); ++b) {
+      const bool sameWork = (a->first.find("Save") == 0 && b->first.find("Save") == 0) ||
+                            (a->first.find("Table") != std::string::npos &&
+                             b->first.find("Table") != std::string::npos) ||
+                            a->first.find("Align") == 0 || a->first.find("Hyperlink") != std::string::npos;
+      if (sameWork || a->second.size() != b->second.size()) continue;
+      EXPECT_NE(a->second, b->second) << "\"" << a->first << "\" and \"" << b->first << "\" look alike";
+    }
+
+  // The icon-only buttons of one row differ from each other on the screen.
+  w.OpenPage("faces.htm", "<html><body><p>alpha</p></body></html>");
+  w.ShowRibbonPage(1);
+  w.Shot("edit-page");
+  std::vector<QImage> faces;
+  for (const char* a : {"ac_Bold", "ac_Italic", "ac_Underline", "ac_StrikeOut", "ac_AlignLeft", "ac_AlignCenter",
+                        "ac_AlignRight"}) {
+    controls::TLumGlowButton* b = ButtonOf(form, a);
+    ASSERT_TRUE(b->Showing()) << a;
+    const QImage face = FaceOf(b);
+    for (const QImage& other : faces) EXPECT_NE(face, other) << a << " looks like another button of its row";
+    faces.push_back(face);
+  }
+}
+
+// Resting on a button that shows no caption brings a tooltip with its
+// caption and shortcut; leaving it for the page ends the tooltip and the
+// hot look, whichever button it was.
+TEST(RealRibbon, IconOnlyButtonsTellWhatTheyDoAndForgetThePointerOnLeaving) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("tips.htm",
+             "<html><body><p>alpha</p><p><img src=\"a.gif\" alt=\"x\" width=\"40\" height=\"30\">omega</p>"
+             "</body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  const std::map<std::string, std::string> expected = {
+      {"ac_Bold", "Bold"}, {"ac_StrikeOut", "Strike Out"}, {"AlignImgMiddleAct", "Align Image Middle"}};
+  // The picture selected by a click on it, for the image commands.
+  const QRect omega = w.TextRectInEditor("omega");
+  ASSERT_FALSE(omega.isNull());
+  input.Click(form->HTMLEdit->Widget(), QPoint(omega.left() - 20, omega.center().y()));
+  input.Settle();
+  ASSERT_TRUE(form->HTMLEdit->IsImageSelected()) << "a click on the picture selects it";
+  bool first = true;
+  for (const char* a : kIconOnly) {
+    controls::TLumGlowButton* b = ButtonOf(form, a);
+    ASSERT_NE(b, nullptr) << a;
+    EXPECT_FALSE(b->ShowCaption()) << a;
+    std::string want = vcl::StripHotkey(b->Caption());
+    if (auto* act = dynamic_cast<vcl::TCustomAction*>(b->Action()); act && act->ShortCut())
+      want += " (" + vcl::ShortCutToText(act->ShortCut()) + ")";
+    if (auto it = expected.find(a); it != expected.end()) EXPECT_EQ(want, it->second);
+    EXPECT_EQ(b->Hint(), want) << a;
+    EXPECT_TRUE(b->ShowHint()) << a;
+    w.ShowRibbonPage(PageOf(form, b));
+    input.Move(form->mainpager->Widget(), QPoint(form->mainpager->Width() - 5, 5));
+    input.Wait(400);
+    const QImage cold = FaceOf(b);
+    input.Move(b->Widget(), QPoint(b->Width() / 2, b->Height() / 2));
+    ASSERT_TRUE(input.WaitFor([] {
+      return vcl::Application->HintWindow() && vcl::Application->HintWindow()->Showing();
+    }, 4000)) << a << ": no tooltip";
+    EXPECT_EQ(vcl::Application->HintWindow()->Caption(), want);
+    EXPECT_NE(Inside(FaceOf(b)), Inside(cold)) << a << " takes its hot look under the pointer";
+    if (first) w.Shot(std::string("tip-") + a);
+    // Off to the page: tooltip and hot look end.
+    input.Move(form->mainpager->Widget(), QPoint(form->mainpager->Width() - 5, 5));
+    EXPECT_TRUE(input.WaitFor([] { return !vcl::Application->HintWindow()->Showing(); }, 2000))
+        << a << ": the tooltip stays after the pointer left";
+    input.Wait(600);  // the hot look's fade
+    EXPECT_EQ(Inside(FaceOf(b)), Inside(cold)) << a << " keeps a hot look after the pointer left";
+    if (first) w.Shot(std::string("left-") + a);
+    first = false;
+  }
+}
+
+namespace {
+
+// The colour of a point of a control as the screen shows it.
+QRgb ScreenPixel(vcl::TWinControl* c, QPoint local) { return FaceOf(c).pixel(local); }
+
+// A point of the group's own face, above its caption band, that none of
+// its controls covers.
+QPoint BareSpot(ribbon::TLumCustomToolBar* bar) {
+  const vcl::TRect band = bar->GetCaptionRect();
+  for (int y = 2; y < band.Top - 2; y += 2)
+    for (int x = bar->Width() - 4; x > 4; x -= 2) {
+      bool covered = false;
+      for (int i = 0; i < bar->ControlCount() && !covered; ++i) {
+        vcl::TControl* c = bar->Controls(i);
+        covered = c->Visible() && x >= c->Left() - 2 && x < c->Left() + c->Width() + 2 && y >= c->Top() - 2 &&
+                  y < c->Top() + c->Height() + 2;
+      }
+      if (!covered) return {x, y};
+    }
+  return {-1, -1};
+}
+
+QRgb Rgb(vcl::TColor c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+// The Font group under the pointer: its caption band fades to the classic
+// look's hot caption colour in 30 ms steps, keeps it while the pointer is
+// on one of its buttons, and fades back once the pointer has left; its
+// option button lights as a glow face and fades its press.
+TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("hover.htm", "<html><body><p>alpha</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  auto* font = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+  ASSERT_NE(font, nullptr);
+  w.ShowRibbonPage(1);
+  const vcl::TRect band = font->GetCaptionRect();
+  const QPoint onBand(band.Left + 4, (band.Top + band.Bottom) / 2);
+  // The classic look: a grey band, a blue-grey one under the pointer.
+  const vcl::TColor normal = 0x808080, hot = 0xD2BDB6;
+  ASSERT_EQ(ScreenPixel(font, onBand), Rgb(normal));
+
+  const QPoint bare = BareSpot(font);
+  ASSERT_GE(bare.x(), 0) << "the group has a bare spot";
+  const qint64 entered = QDateTime::currentMSecsSinceEpoch();
+  input.Move(font->Widget(), bare);
+  EXPECT_TRUE(font->Hovered());
+  ASSERT_TRUE(input.WaitFor([&] { return !font->HoverFading(); }, 2000));
+  // Five steps of 20 per cent, 30 ms apart, and one past the end.
+  EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - entered, 150);
+  EXPECT_GT(font->HoverFade(), 100);
+  input.Settle();
+  w.Shot("hovered-group");
+  EXPECT_EQ(ScreenPixel(font, onBand), Rgb(hot));
+
+  // On one of its buttons the group keeps its look.
+  controls::TLumGlowButton* bold = ButtonOf(form, "ac_Bold");
+  input.Move(bold->Widget(), QPoint(bold->Width() / 2, bold->Height() / 2));
+  input.Wait(300);
+  EXPECT_TRUE(font->Hovered());
+  EXPECT_EQ(ScreenPixel(font, onBand), Rgb(hot));
+
+  // Away to the page: back to grey.
+  input.Move(form->HTMLEdit->Widget(), QPoint(200, 200));
+  EXPECT_FALSE(font->Hovered());
+  ASSERT_TRUE(input.WaitFor([&] { return !font->HoverFading(); }, 2000));
+  EXPECT_LT(font->HoverFade(), 0);
+  input.Settle();
+  w.Shot("left-group");
+  EXPECT_EQ(ScreenPixel(font, onBand), Rgb(normal));
+
+  // The option button: hot as a glow face, then pressed.
+  const vcl::TRect option = font->RibbonOptionRect();
+  ASSERT_FALSE(option.IsEmpty());
+  int clicks = 0;
+  font->OnOptionClick = [&clicks](vcl::TObject*, vcl::TPoint, vcl::TPoint) { ++clicks; };
+  const QPoint onOption((option.Left + option.Right) / 2, option.Top + 3);
+  input.Move(font->Widget(), onOption);
+  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading(); }, 2000));
+  EXPECT_GE(font->OptionHotFade(), 100);
+  input.Settle();
+  w.Shot("option-hot");
+  const QRgb lit = ScreenPixel(font, QPoint(option.Left + 3, option.Top + 3));
+  EXPECT_NE(lit, Rgb(normal)) << "the option button's hot face";
+  EXPECT_NE(lit, Rgb(hot));
+  input.Click(font->Widget(), onOption);
+  EXPECT_EQ(clicks, 1);
+  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading(); }, 2000));
+  EXPECT_LT(font->OptionPressFade(), 0) << "the press faded out after the release";
+  // Leaving: the option button's hot look fades out with the group's.
+  input.Move(form->HTMLEdit->Widget(), QPoint(200, 200));
+  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading() && !font->HoverFading(); }, 2000));
+  EXPECT_FALSE(font->HandleHot());
+  input.Settle();
+  w.Shot("option-left");
+  EXPECT_EQ(ScreenPixel(font, QPoint(option.Left + 3, option.Top + 3)), Rgb(normal));
+  font->OnOptionClick = nullptr;
+}
