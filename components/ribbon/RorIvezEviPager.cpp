@@ -263,9 +263,13 @@ void TRorIvezEviPager::ChangeActivePage(int Index) {
   bool allow = true;
   if (OnChanging) OnChanging(this, activePageIndex_, Index, allow);
   if (!allow) return;
-  // The minimised ribbon's popup shows the old page's twin: it goes first.
-  if (!expanded_) DestroyPopup();
-  if (activePageIndex_ >= 0 && activePageIndex_ < PageCount()) pages_[activePageIndex_]->SetVisible(false);
+  if (activePageIndex_ >= 0 && activePageIndex_ < PageCount()) {
+    // A collapsed group's popup belongs to the old page: it closes with it.
+    pages_[activePageIndex_]->HideToolBarPopups();
+    pages_[activePageIndex_]->SetVisible(false);
+    // The minimised ribbon's popup shows the old page's twin.
+    if (!expanded_) DestroyPopup();
+  }
   activePageIndex_ = Index;
   pages_[Index]->SetVisible(true);
   pages_[Index]->BringToFront();

@@ -222,7 +222,8 @@ void TRorIvezEviPager::HintShow(vcl::TMessage& Message) {
 }
 
 bool TRorIvezEviPager::HandleFormWheel(vcl::TMessage& Message) {
-  if (!enableWheel_ || !Showing()) return false;
+  // A minimised ribbon shows no page to turn.
+  if (!enableWheel_ || !expanded_ || !Showing()) return false;
   const vcl::TPoint p = ScreenToClient(vcl::GetCursorPos());
   if (p.X < 0 || p.Y < 0 || p.X >= ClientWidth() || p.Y >= ClientHeight()) return false;
   if (PagerContainsFocus(this)) return false;

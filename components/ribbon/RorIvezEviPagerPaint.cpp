@@ -175,7 +175,9 @@ void TRorIvezEviPager::DrawTab(vcl::TCanvas* c, int Index) {
     k.Border = MixColors(a->BorderColorHot(), bg->Color(), h);
   };
   if (page->TabEnabled() || !showNonSelectedTabs_) {
-    if (Index == activePageIndex_) {
+    // Minimised with its popup closed the ribbon shows no page: no tab is
+    // drawn as the selected one.
+    if (Index == activePageIndex_ && (expanded_ || IsPopupShowing())) {
       k = TTabLook{a->ColorSelected(),  a->ColorSelectedTo(),  a->ColorMirrorSelected(), a->ColorMirrorSelectedTo(),
                    a->BorderColorSelected(), a->TextColorSelected(), a->HighLightColor(), a->GradientSelected(),
                    a->GradientMirrorSelected()};

@@ -749,6 +749,18 @@ TControl* TWinControl::Controls(Integer index) const {
   return controls_[static_cast<size_t>(index)];
 }
 
+namespace {
+
+// A tool tip or pop-up window (a hint's, a key tip's) stays a window of its
+// own under its parent, which only owns it, as a pop-up window does; any
+// other widget becomes the parent's child.
+void SeatWidget(QWidget* widget, QWidget* parent) {
+  const Qt::WindowType type = widget->windowType();
+  widget->setParent(parent, type == Qt::ToolTip || type == Qt::Popup ? widget->windowFlags() : Qt::WindowFlags{});
+}
+
+}  // namespace
+
 void TWinControl::InsertControl(TControl* control) {
   Perform(CM_CONTROLLISTCHANGING, reinterpret_cast<WPARAM>(control), 1);
   control->parent_ = this;
@@ -757,7 +769,7 @@ void TWinControl::InsertControl(TControl* control) {
     tabList_.push_back(w);
     if (HandleAllocated()) {
       if (w->HandleAllocated()) {
-        w->host_->widget->setParent(host_->widget);
+        SeatWidget(w->host_->widget, host_->widget);
         w->PlaceWidget();
         w->host_->widget->setVisible(w->Visible());
       } else {
@@ -895,7 +907,7 @@ void TWinControl::CreateHandle() {
   host_->overNative = paintOverNative_ && !host_->surface;
   QWidget* w = CreateWidget();
   host_->widget = w;
-  if (parent_) w->setParent(parent_->host_->widget);
+  if (parent_) SeatWidget(w, parent_->host_->widget);
   host_->filter = new ControlEventFilter(host_.get(), w);
   w->installEventFilter(host_->filter);
   w->setMouseTracking(true);
@@ -996,7 +1008,8 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::PlaceWidget() {
   if (!HandleAllocated()) return;
-  TPoint off = parent_ ? parent_->WidgetClientOffset() : TPoint{};
+  // A window of its own (a pop-up under its parent) is placed on the screen.
+  TPoint off = parent_ && !host_->widget->isWindow() ? parent_->WidgetClientOffset() : TPoint{};
   host_->widget->setGeometry(Left() + off.X, Top() + off.Y, Width(), Height());
 }
 

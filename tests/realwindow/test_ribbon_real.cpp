@@ -15,6 +15,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/RibbonPictures.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "ribbon/RorIvezEviPopups.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "vcl/ImgList.h"
 
@@ -315,4 +316,162 @@ TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
   w.Shot("option-left");
   EXPECT_EQ(ScreenPixel(font, QPoint(option.Left + 3, option.Top + 3)), Rgb(normal));
   font->OnOptionClick = nullptr;
+}
+
+// A collapsed group's popup belongs to its page: it closes when the page
+// changes by code, as the window changes pages with the editing mode.
+TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("popup.htm", "<html><body><p>alpha</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  ribbon::TRorIvezEviPager* pager = form->mainpager;
+  auto* font = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+  ASSERT_NE(font, nullptr);
+  QWidget* window = form->Widget()->window();
+  window->showNormal();
+  input.Settle();
+  window->resize(620, 600);
+  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); }, 5000)) << "the Font group collapses at 620";
+  w.ShowRibbonPage(1);
+  const auto popupShown = [&] { return font->CompactWindow() && font->CompactWindow()->Visible(); };
+  const auto open = [&](const char* step) {
+    controls::TLumGlowButton* compact = font->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    ASSERT_TRUE(compact->Showing());
+    input.Click(compact->Widget(), QPoint(compact->Width() / 2, 20));
+    ASSERT_TRUE(input.WaitFor(popupShown, 3000)) << step << ": the popup opens";
+    w.Shot(std::string("popup-") + step);
+  };
+
+  open("for-code");
+  pager->SetActivePageIndex(0);
+  input.Settle();
+  EXPECT_FALSE(popupShown()) << "the page changed by code";
+  w.Shot("page-changed");
+  w.ShowRibbonPage(1);
+
+}
+
+// Minimised by Ctrl+F1, the ribbon shows its tabs only: no tab is drawn as
+// the selected one until a tab's click shows its page in the popup, and the
+// wheel over the tabs turns no page; expanded again, it does.
+TEST(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("mini.htm", "<html><body><p>alpha</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  ribbon::TRorIvezEviPager* pager = form->mainpager;
+  w.ShowRibbonPage(0);
+  const auto away = [&] { input.Move(form->HTMLEdit->Widget(), QPoint(300, 300)); };
+  away();
+  // Whether a tab is drawn with a body of its own: a point of it clear of
+  // its text, a few pixels in from its top-left, against the tab row's
+  // background just left of the tab.
+  const auto drawn = [&](int index) {
+    const vcl::TRect r = pager->GetTabRect(index);
+    const QImage row = FaceOf(pager);
+    const QRgb in = row.pixel(r.Left + 4, r.Top + 4), out = row.pixel(r.Left - 2, r.Top + 4);
+    return std::abs(qRed(in) - qRed(out)) + std::abs(qGreen(in) - qGreen(out)) + std::abs(qBlue(in) - qBlue(out)) > 12;
+  };
+  input.Wait(400);
+  w.Shot("expanded");
+  ASSERT_TRUE(drawn(0)) << "expanded, the File tab is the selected one";
+  EXPECT_FALSE(drawn(4));
+
+  input.Key(Qt::Key_F1, Qt::ControlModifier);
+  ASSERT_TRUE(input.WaitFor([&] { return !pager->IsExpanded(); }, 3000)) << "Ctrl+F1 minimises";
+  away();
+  input.Wait(400);
+  w.Shot("minimised");
+  EXPECT_FALSE(drawn(0)) << "minimised with no popup, the File tab looks like the others";
+  EXPECT_EQ(pager->GetActivePageIndex(), 0);
+  const vcl::TRect tools = pager->GetTabRect(4);
+  input.Wheel(pager->Widget(), QPoint(tools.Left + 4, tools.Top + 4), -1);
+  input.Wait(100);
+  EXPECT_EQ(pager->GetActivePageIndex(), 0) << "the wheel turns no page of a minimised ribbon";
+  EXPECT_FALSE(pager->IsPopupShowing());
+
+  // A click on the Tools tab shows its page in the popup, the tab selected.
+  input.Click(pager->Widget(), QPoint((tools.Left + tools.Right) / 2, (tools.Top + tools.Bottom) / 2));
+  ASSERT_TRUE(input.WaitFor([&] { return pager->IsPopupShowing(); }, 3000));
+  EXPECT_EQ(pager->GetActivePageIndex(), 4);
+  input.Wait(400);
+  w.Shot("popup");
+  EXPECT_TRUE(drawn(4)) << "the popped-up page's tab is selected";
+  EXPECT_FALSE(drawn(0));
+  input.Key(Qt::Key_Escape);
+  ASSERT_TRUE(input.WaitFor([&] { return !pager->IsPopupShowing(); }, 3000));
+  away();
+  input.Wait(400);
+  EXPECT_FALSE(drawn(4)) << "closed again, no tab is selected";
+
+  // Expanded again, the wheel pages.
+  input.Key(Qt::Key_F1, Qt::ControlModifier);
+  ASSERT_TRUE(input.WaitFor([&] { return pager->IsExpanded(); }, 3000));
+  input.Wheel(pager->Widget(), QPoint(tools.Left + 4, tools.Top + 4), 1);
+  EXPECT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() != 4; }, 2000)) << "the wheel pages";
+  w.Shot("expanded-again");
+}
+
+// Alt shows each tab's key tip on the tab's lower edge, under its caption,
+// not over the page; a tab's letter then shows the key tips of that page's
+// buttons beside them, and Escape takes them away.
+TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("tips.htm", "<html><body><p>alpha</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  ribbon::TRorIvezEviPager* pager = form->mainpager;
+  w.ShowRibbonPage(1);
+  input.Move(form->HTMLEdit->Widget(), QPoint(300, 300));
+  input.KeyDown(Qt::Key_Alt);
+  input.KeyUp(Qt::Key_Alt);
+  ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); }, 3000)) << "Alt shows the key tips";
+  input.Settle();
+  w.Shot("alt");
+  int shown = 0;
+  for (int i = 0; i < pager->PageCount(); ++i) {
+    ribbon::TLumPage* page = pager->GetPageByIndex(i);
+    controls::TShortCutHintWindow* tip = page->TabKeyTipWindow();
+    if (!page->TabVisible() || !page->TabEnabled()) continue;
+    ASSERT_NE(tip, nullptr) << page->Caption();
+    ASSERT_TRUE(tip->Showing()) << page->Caption();
+    ++shown;
+    const vcl::TRect r = pager->GetTabRect(i);
+    const QPoint tab = pager->Widget()->mapToGlobal(QPoint(r.Left, r.Top));
+    const QRect at = tip->Widget()->geometry();
+    EXPECT_LE(std::abs(at.center().x() - (tab.x() + (r.Right - r.Left) / 2)), 2) << page->Caption();
+    EXPECT_EQ(at.top(), tab.y() + (r.Bottom - r.Top) - at.height() / 2) << page->Caption() << " on the tab's edge";
+    EXPECT_EQ(tip->Caption(), page->ShortCutHint());
+  }
+  EXPECT_GE(shown, 4);
+
+  // F: the File page, its buttons' key tips beside them.
+  input.Key(Qt::Key_F);
+  ASSERT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() == 0; }, 2000));
+  input.Settle();
+  w.Shot("after-F");
+  int buttons = 0;
+  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i) {
+    auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i));
+    if (!b || !b->Showing() || !b->Enabled() || PageOf(form, b) != 0 || b->ShortCutHint().empty()) continue;
+    controls::TShortCutHintWindow* tip = b->ShortCutHintWindow();
+    ASSERT_NE(tip, nullptr) << b->ShortCutHint();
+    EXPECT_TRUE(tip->Showing()) << b->ShortCutHint();
+    ++buttons;
+    // Within the button's reach: touching it or overlapping it.
+    const QRect button(b->Widget()->mapToGlobal(QPoint(0, 0)), QSize(b->Width(), b->Height()));
+    EXPECT_TRUE(button.adjusted(-tip->Width(), -tip->Height(), tip->Width(), tip->Height())
+                    .contains(tip->Widget()->geometry()))
+        << b->ShortCutHint() << " stands beside its button";
+  }
+  EXPECT_GE(buttons, 5);
+  input.Key(Qt::Key_Escape);
+  input.Key(Qt::Key_Escape);
+  input.Settle();
+  w.Shot("escaped");
 }
