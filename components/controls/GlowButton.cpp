@@ -854,7 +854,9 @@ void TLumCustomGlowButton::KeyPress(vcl::WideChar& Key) {
   vcl::TCustomControl::KeyPress(Key);
   if (Key == u' ' || Key == u'\r') {
     if (vcl::TCustomForm* form = vcl::GetParentForm(this)) form->SetModalResult(modalResult_);
-    if (OnClick) OnClick(this);
+    // OnClick as the class library fires it: a linked action's handler
+    // stands for an OnClick the button was not given.
+    vcl::TCustomControl::Click();
   }
 }
 

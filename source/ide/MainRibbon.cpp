@@ -344,16 +344,28 @@ class GroupBuilder {
     vcl::TSize size{0, 0};
     g->GetSizeForState(State, size);
     g->SetAutoSize(false);
-    // A large button's caption stays on one line under its picture: the
-    // theme's large pictures leave no room for a second line in the row.
-    // The button lays its text out in its width less the picture's, as
-    // it does beside the picture.
+    // A large button's caption may break between words, never inside one;
+    // one with a drop-down arrow under it keeps its caption on one line, as
+    // the arrow leaves no room for a second. The button lays its text out
+    // in its width less the picture's, as it does beside the picture.
     int width = size.cx;
     if (State == controls::bsLarge) {
       vcl::TBitmap measure;
       measure.Canvas()->Font()->Assign(g->Font());
-      width = std::max(width, measure.Canvas()->TextWidth(vcl::StripHotkey(g->Caption())) + kLargePictureSize +
-                                  kLargeTextMargin);
+      const std::string caption = vcl::StripHotkey(g->Caption());
+      const auto fit = [&](const std::string& text) {
+        width = std::max(width, measure.Canvas()->TextWidth(text) + kLargePictureSize + kLargeTextMargin);
+      };
+      if (e.Menu[0]) {
+        fit(caption);
+      } else {
+        for (size_t at = 0; at < caption.size();) {
+          size_t end = caption.find(' ', at);
+          if (end == std::string::npos) end = caption.size();
+          fit(caption.substr(at, end - at));
+          at = end + 1;
+        }
+      }
     }
     g->SetWidth(width);
     g->SetHeight(State == controls::bsLarge ? kLargeHeight : kRowHeight);

@@ -241,6 +241,32 @@ TEST(GlowButtonInput, F4AndAltWithTheAcceleratorOpenTheMenuOrClick) {
   EXPECT_EQ(plainClicks.clicks, 2);
 }
 
+// Space or Enter on a focused button bound to an action runs the action,
+// once per key, as a click does.
+TEST(GlowButtonInput, SpaceAndEnterOnAButtonBoundToAnActionRunIt) {
+  Rig rig;
+  auto* action = new vcl::TAction(rig.form);
+  action->SetCaption("Run");
+  int runs = 0;
+  action->OnExecute = [&runs](vcl::TObject*) { ++runs; };
+  TLumGlowButton* b = rig.Add(20, 20);
+  b->SetAction(action);
+  b->SetFocus();
+  rig.Pump();
+  Key(b, vcl::VK_SPACE, u' ');
+  EXPECT_EQ(runs, 1);
+  Key(b, vcl::VK_RETURN, u'\r');
+  EXPECT_EQ(runs, 2);
+  Key(b, 'A', u'a');
+  EXPECT_EQ(runs, 2);
+  // A handler of the button's own wins over the action's.
+  int own = 0;
+  b->OnClick = [&own](vcl::TObject*) { ++own; };
+  Key(b, vcl::VK_SPACE, u' ');
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(runs, 2);
+}
+
 TEST(GlowButtonInput, TheActionLinkCarriesCheckedGroupAndImage) {
   Rig rig;
   auto* images = new vcl::TImageList(rig.form);

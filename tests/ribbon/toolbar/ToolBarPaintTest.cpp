@@ -141,6 +141,9 @@ TEST(RibbonToolBarPaint, CaptionBandFillFrameAndText) {
   plain->SetCaptionPosition(cpBottom);
   plain->SetCaptionAlignment(vcl::taCenter);
   plain->SetShowRightHandle(false);
+  // Not under the pointer (wherever the offscreen platform put it): the
+  // caption's own colours, not its hover look.
+  plain->Perform(vcl::CM_MOUSELEAVE, 0, 0);
   shot = rig.Grab(plain);
   EXPECT_NE(PaintRig::At(shot, 5, 66), kCaption);
   EXPECT_NE(PaintRig::At(shot, 5, 59), kCaptionBorder);
