@@ -68,6 +68,76 @@ function(tolvane_library name)
   if(A_PUBLIC_DEPS)
     target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS})
   endif()
+  # At the end of the folder, once sources and links added later are known.
+  # (A deferred call reads its arguments when it runs: the name goes in as
+  # text now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _tolvane_header_check [[${name}]])")
+endfunction()
+
+# The header check (target `header_check`, not part of `all`; `make test`
+# and CI build it): every header beside a library's sources compiled on its
+# own, as the only include of a unit, with the library's settings. A unity
+# batch hides a header that leans on what an earlier file of its batch
+# included; this does not, at the price of parsing each header's own
+# includes once (the headers are free of Qt, so that is cheap).
+if(NOT TARGET header_check)
+  add_custom_target(header_check)
+endif()
+# Each header is checked once, with the settings of the library built from
+# its namesake source file (else of the first library built from its
+# folder), in that library's folder, where its packages are known.
+function(_tolvane_header_check name)
+  get_target_property(sources ${name} SOURCES)
+  get_target_property(deps ${name} LINK_LIBRARIES)
+  if(NOT deps)
+    set(deps "")
+  endif()
+  set(dirs "")
+  set(own "")
+  foreach(source IN LISTS sources)
+    get_filename_component(source ${source} ABSOLUTE)
+    get_filename_component(dir ${source} DIRECTORY)
+    get_filename_component(stem ${source} NAME_WE)
+    list(APPEND dirs ${dir})
+    list(APPEND own ${dir}/${stem}.h)
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  get_property(claimed GLOBAL PROPERTY TOLVANE_HEADERS_CHECKED)
+  set(units "")
+  foreach(dir IN LISTS dirs)
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    foreach(header IN LISTS headers)
+      if(header IN_LIST claimed)
+        continue()
+      endif()
+      get_filename_component(stem ${header} NAME_WE)
+      if(NOT header IN_LIST own AND (EXISTS ${dir}/${stem}.cpp))
+        continue()  # the library built from its source file checks it
+      endif()
+      list(APPEND claimed ${header})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
+      string(MAKE_C_IDENTIFIER ${rel} id)
+      set(unit ${CMAKE_BINARY_DIR}/header-check/${id}.cpp)
+      set(text "#include \"${header}\"\n")
+      set(old "")
+      if(EXISTS ${unit})
+        file(READ ${unit} old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${unit} "${text}")
+      endif()
+      list(APPEND units ${unit})
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY TOLVANE_HEADERS_CHECKED "${claimed}")
+  if(NOT units)
+    return()
+  endif()
+  add_library(${name}_header_check OBJECT EXCLUDE_FROM_ALL ${units})
+  set_target_properties(${name}_header_check PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${name}_header_check PRIVATE ${TOLVANE_WARNINGS})
+  target_link_libraries(${name}_header_check PRIVATE ${name} ${deps})
+  add_dependencies(header_check ${name}_header_check)
 endfunction()
 
 # tolvane_test(NAME SOURCES ... DEPS ... [SANITIZE address|thread ...] [LABELS ...]

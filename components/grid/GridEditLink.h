@@ -4,6 +4,7 @@
 // virtual operations below; the base itself does nothing with a value, but
 // hands leaving keys back to the grid, focuses, places and shows the
 // control and runs the pop-up form the control may sit on.
+#include "grid/model/GridTypes.h"
 #include "rtl/Types.h"
 #include "vcl/Components.h"
 #include "vcl/Controls.h"

@@ -3,6 +3,7 @@
 // text as one line in the grid's font. Cell hints with markup show in it,
 // and so do the grid's own size and scroll readouts.
 #include "vcl/Forms.h"
+#include "grid/model/GridTypes.h"
 
 namespace grid {
 

@@ -8,6 +8,7 @@
 #include "grid/GridFooter.h"
 #include "grid/GridSearch.h"
 #include "grid/GridOptions.h"
+#include "vcl/Pictures.h"
 
 namespace grid {
 

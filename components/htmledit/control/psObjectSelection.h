@@ -13,6 +13,10 @@
 
 namespace htmledit {
 
+using rtl::AnsiString;
+using rtl::Byte;
+using rtl::Integer;
+
 class TpsHTMLEditBase;
 
 class TpsSelectableObject {

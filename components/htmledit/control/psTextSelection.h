@@ -13,6 +13,8 @@
 
 namespace htmledit {
 
+using rtl::Integer;
+
 class TpsHTMLEditBase;
 
 class TpsTextSelection final : public htmlview::IpsTextSelection {

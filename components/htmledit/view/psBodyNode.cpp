@@ -160,7 +160,7 @@ void TpsBodyNode::HandleMessage(TpsMessage& m) {
       case psmQueryLastElement:
         // The body's last element is its closing tag, as a div's is.
         if (auto* range = static_cast<TpsSelectionRange*>(m.Data)) {
-          const TpsChunkElement* e = m.Id == psmQueryFirstElement ? OpeningTag : ClosingTag;
+          const htmldoc::TpsChunkElement* e = m.Id == psmQueryFirstElement ? OpeningTag : ClosingTag;
           SetRangeHalf(*range, m.Id == psmQueryFirstElement, this, e ? e->Id : 0);
         }
         m.MarkHandled(this);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QInputMethodEvent>
 #include <QString>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 

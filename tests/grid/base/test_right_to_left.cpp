@@ -16,6 +16,7 @@
 #include "grid/GridFilter.h"
 #include "grid/draw/GridDraw.h"
 #include "vcl/Forms.h"
+#include "vcl/Pictures.h"
 
 using namespace grid;
 using grid_test::SendKey;
