@@ -235,6 +235,9 @@ void Tfrm_Main::BuildComponents() {
     item->SetAction(a);
     EditorMenu->Items()->Add(item);
   }
+  // The editor's context menu: a right click on the page's text (links,
+  // tables and pictures have menus of their own).
+  HTMLEdit->SetPopupMenu(EditorMenu);
   BuildRibbon();
   BindCommands();
   BindInsertCommands();

@@ -29,6 +29,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "rtl/Files.h"
 #include "support/WexCheckTree.h"
+#include "vcl/Menus.h"
 #include "vcl/Printers.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
@@ -82,6 +83,20 @@ std::string WorkLines(int count) {
 }
 
 }  // namespace
+
+// Before: a right click on the page's text showed no menu: the editor's
+// context menu was never given to it.
+TEST(CommandsWork, TheEditorsContextMenuHoldsCutCopyAndPaste) {
+  Scratch scratch;
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  ASSERT_EQ(form->HTMLEdit->PopupMenu(), form->EditorMenu);
+  vcl::TMenuItem* items = form->EditorMenu->Items();
+  ASSERT_EQ(items->Count(), 3);
+  EXPECT_EQ(items->Items(0)->Action(), form->ac_Cut);
+  EXPECT_EQ(items->Items(1)->Action(), form->ac_Copy);
+  EXPECT_EQ(items->Items(2)->Action(), form->ac_Paste);
+}
 
 // Before: the button had no handler; a click did nothing.
 TEST(CommandsWork, TheCommandsGroupsInsertPutsTheChosenTagAtTheCaret) {
