@@ -670,10 +670,14 @@ bool ControlEventFilter::InputMethod(QObject* watched, QInputMethodEvent* e) {
 
 bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
   ++depth_;
+  // The handling may free the widget, and this filter with it (a popup
+  // closed by the key it was sent): count down only on a filter still there.
   struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{depth_};
+    QPointer<ControlEventFilter> self;
+    ~Leave() {
+      if (self) --self->depth_;
+    }
+  } leave{this};
   return Filter(watched, event);
 }
 

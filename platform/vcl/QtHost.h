@@ -49,7 +49,9 @@ struct TWinControlHost {
 
   TWinControl* control;        // the control this host serves (owns the host)
   QPointer<QWidget> widget;    // owned: deleted with the host
-  ControlEventFilter* filter = nullptr;  // child QObject of the widget
+  // Child QObject of the widget: gone with it, also when the widget goes
+  // with a parent while the host is parked.
+  QPointer<ControlEventFilter> filter;
   HWND handle = 0;
   bool surface = false;        // paints through WM_PAINT into buffer
   QImage buffer;               // the retained back buffer of a surface

@@ -15,6 +15,7 @@
 #include "vcl/Menus.h"
 
 using namespace idetest;
+using namespace std::string_literals;
 
 namespace {
 
@@ -126,9 +127,10 @@ TEST(PageTrips, FilesThatAreNoPagesAreRefusedAndNeverWrittenOver) {
   form->HTMLEdit->CodeGenerator.BeautifyCode = false;
   const std::string good = scratch.Write("good.htm", "<html><body><p>Good page</p></body></html>");
   form->OpenPage(good);
-  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33);
-  const std::string jpeg("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01", 14);
-  const std::string zip("PK\x03\x04\x14\0\0\0\x08\0", 10);
+  // The literals' own lengths, zero bytes included.
+  const std::string png = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0"s;
+  const std::string jpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01"s;
+  const std::string zip = "PK\x03\x04\x14\0\0\0\x08\0"s;
   for (const std::string& bytes : {png, jpeg, zip}) {
     const std::string file = scratch.Write("picture.htm", bytes);
     {
