@@ -26,6 +26,7 @@
 #include "ide/PrintPreviewDlg.h"
 #include "vcl/ListBox.h"
 #include "vcl/Printers.h"
+#include "vcl/Shell.h"
 #include "vcl/StdCtrls.h"
 #include "../testkit/CommandOutput.h"
 

@@ -10,7 +10,9 @@
 
 #include "MainWindowRig.h"
 #include "ProjectRig.h"
+#include "controls/LumMenus.h"
 #include "ide/RecentItems.h"
+#include "memo/LumMemoSource.h"
 #include "support/WexCheckTree.h"
 #include "vcl/Menus.h"
 

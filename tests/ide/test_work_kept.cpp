@@ -9,6 +9,7 @@
 
 #include "MainWindowRig.h"
 #include "ProjectRig.h"
+#include "controls/ToolPanels.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psHintAreas.h"
 #include "htmledit/view/psTextNode.h"

@@ -5,6 +5,7 @@
 // cell, and the scroll bars' thumbs where the view is.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <algorithm>
 
 #include "RealWindowRig.h"
