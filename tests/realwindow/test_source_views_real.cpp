@@ -115,7 +115,7 @@ TEST(RealSourceViews, PagesTheSidePanelAndTheColoursOfTheBodyView) {
   ExpectViewInOrder(m, "after the panel");
 }
 
-// The whole page's first line is wider than the view: End scrolls to its
+// The page's longest line shown is wider than the view: End scrolls to its
 // end, Home back to column 0, and the horizontal thumb goes with the view
 // each time, also after the side panel has slid out over it and back.
 TEST(RealSourceViews, TheHorizontalThumbGoesWithTheHtmlView) {
