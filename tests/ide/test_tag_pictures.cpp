@@ -211,3 +211,29 @@ TEST(TagPictures, ValuesWithAmpersandQuotesAndAccentsComeBackAsTheSameTag) {
   form->SavePage();
   EXPECT_NE(Slurp(page).find("<p>" + tags + "</p>"), std::string::npos) << Slurp(page);
 }
+
+// A blank the page gave beside a tag as a non-breaking space goes with
+// the picture when the page is written back; other blanks stay.
+TEST(TagPictures, ANonBreakingSpaceBesideAPictureGoesWithIt) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"<p><!--(PIN 1)-->&nbsp;x</p>", "<p><!--(PIN 1)-->x</p>"},
+      {"<p>x&nbsp;<!--(PIN 1)--></p>", "<p>x<!--(PIN 1)--></p>"},
+      // The one after goes first; the one before then stays.
+      {"<p>a&nbsp;<!--(PIN 1)-->&nbsp;b</p>", "<p>a&nbsp;<!--(PIN 1)-->b</p>"},
+      {"<p>a&nbsp;&nbsp;<!--(PIN 1)--></p>", "<p>a&nbsp;<!--(PIN 1)--></p>"},
+      {"<p>a <!--(PIN 1)--> b</p>", "<p>a <!--(PIN 1)--> b</p>"},
+      {"<p>a&nbsp;b <!--(PIN 1)--></p>", "<p>a&nbsp;b <!--(PIN 1)--></p>"},
+  };
+  Scratch scratch;
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "nbsp.PJT");
+  form->HTMLEdit->CodeGenerator.BeautifyCode = false;
+  for (const auto& [page, saved] : rows) {
+    const std::string file = scratch.Write("nbsp.htm", "<html><body>" + page + "</body></html>");
+    form->OpenPage(file);
+    PressKey(form->HTMLEdit, Qt::Key_S, Qt::ControlModifier);
+    const std::string written = Slurp(file);
+    EXPECT_NE(written.find(saved), std::string::npos) << page << "\n" << written;
+  }
+}

@@ -796,8 +796,16 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void InstallRoot();
   std::unique_ptr<htmldoc::TpsHtmlParser> MakeParser(bool aForStream);
   void RecoverFromFailedCommand(const std::exception_ptr& aError);
-  void WriteCustomPair(TpsDataChunk& aChunk, htmldoc::TpsChunkElement* aOpen, htmldoc::TpsChunkElement* aClose,
-                       const TpsCharacterEncoding& aEncoding, const AnsiString& aCursorText, std::string& aOut);
+  // Answers whether the application's rebuilt tag took in the
+  // non-breaking spaces beside the pair it was offered.
+  bool WriteCustomPair(TpsDataChunk& aChunk, htmldoc::TpsChunkElement* aOpen, htmldoc::TpsChunkElement* aClose,
+                       const TpsCharacterEncoding& aEncoding, const AnsiString& aCursorText, bool aSpaceBefore,
+                       bool aSpaceAfter, std::string& aOut);
+  // The elements from aFrom up to aStop (not included): text as HTML,
+  // custom pairs by their own rule.
+  void WriteWithCustomPairs(TpsDataChunk& aChunk, htmldoc::TpsChunkElement* aFrom, htmldoc::TpsChunkElement* aStop,
+                            const TpsCharacterEncoding& aEncoding, const AnsiString& aCursorText, bool aNumericRefs,
+                            std::string& aOut);
   void RefreshCursorContext();
   void StopSmartTagThread();
   // Command helpers (psHtmlEditCommands.cpp).

@@ -493,21 +493,15 @@ TpsChunkElement* NextCustomOpen(TpsChunkElement* aFrom, TpsChunkElement* aStop) 
 // these same steps, so text a user typed beside a nested pair stays. A
 // tag the page gave without a closing tag is written alone; so is a
 // stored closing tag, which written as "tag, content, closing tag" would
-// double at every save.
-void TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose,
+// double at every save. A non-breaking space right before or after the
+// pair is offered to the application with the inner text: the blank a
+// picture standing for the tag needed in the view is the application's
+// to drop when it writes the tag back.
+bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose,
                                       const TpsCharacterEncoding& aEncoding, const AnsiString& aCursorText,
-                                      std::string& aOut) {
+                                      bool aSpaceBefore, bool aSpaceAfter, std::string& aOut) {
   std::string inner;
-  for (TpsChunkElement* from = aOpen->Next; from && from != aClose;) {
-    TpsChunkElement* nested = NextCustomOpen(from, aClose);
-    TpsChunkElement* last = nested ? nested->Prev : aClose->Prev;
-    if (nested != from && last) inner += Encoded(aEncoding, aChunk.GetHtmlText(from, last, aCursorText, false, aEncoding));
-    if (!nested) break;
-    TpsChunkElement* nestedClose = aChunk.FindPartnerTag(nested, nullptr);
-    RTL_ASSERT_MSG(nestedClose, "Assertion failure");
-    WriteCustomPair(aChunk, nested, nestedClose, aEncoding, aCursorText, inner);
-    from = nestedClose->Next;
-  }
+  WriteWithCustomPairs(aChunk, aOpen->Next, aClose, aEncoding, aCursorText, false, inner);
   TpsMarkupTag tag(aOpen->Tag->CustomSource);
   tag.SetContent(aOpen->Tag->CustomContent);
   bool alone = false;
@@ -517,7 +511,10 @@ void TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   }
   // The application sees the inner text in the program's text.
   const AnsiString stored = tag.GetContent();
-  DoRecreateCustomTag(tag, rtl::WideToUtf8(aEncoding.Decode(inner)));
+  const AnsiString nbsp = "&nbsp;";
+  DoRecreateCustomTag(tag, (aSpaceBefore ? nbsp : AnsiString()) + rtl::WideToUtf8(aEncoding.Decode(inner)) +
+                               (aSpaceAfter ? nbsp : AnsiString()));
+  const bool tookSpaces = tag.GetContent() != stored;
   // An element shown as its own content (pre, code, font and the like) is
   // written with what stands there now, so a user's typing is saved;
   // content an application shows as something else is its to rebuild.
@@ -534,7 +531,7 @@ void TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   const auto out = [&](const AnsiString& aText) { aOut += Encoded(aEncoding, rtl::Utf8ToWide(aText)); };
   if (tag.GetTagType() != htmldoc::ttOpening || alone) {
     out(tag.GetText());
-    return;
+    return tookSpaces;
   }
   out(tag.GetText());
   out(tag.GetContent());
@@ -542,6 +539,41 @@ void TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   closing.ClearAttributes();
   closing.SetTagType(htmldoc::ttClosing);
   out(closing.GetText());
+  return tookSpaces;
+}
+
+namespace {
+
+bool IsNonBreakingSpace(const TpsChunkElement* e) {
+  return TpsDataChunk::IsCharacterElement(e) && e->Char == 0x00A0;
+}
+
+}  // namespace
+
+void TpsHTMLEditBase::WriteWithCustomPairs(TpsDataChunk& aChunk, TpsChunkElement* aFrom, TpsChunkElement* aStop,
+                                           const TpsCharacterEncoding& aEncoding, const AnsiString& aCursorText,
+                                           bool aNumericRefs, std::string& aOut) {
+  const auto text = [&](TpsChunkElement* aFirst, TpsChunkElement* aLast) {
+    aOut += Encoded(aEncoding, aChunk.GetHtmlText(aFirst, aLast, aCursorText, aNumericRefs, aEncoding));
+  };
+  for (TpsChunkElement* from = aFrom; from && from != aStop;) {
+    TpsChunkElement* custom = NextCustomOpen(from, aStop);
+    if (!custom) {
+      if (TpsChunkElement* last = aStop ? aStop->Prev : aChunk.Last()) text(from, last);
+      return;
+    }
+    TpsChunkElement* close = aChunk.FindPartnerTag(custom, aStop);
+    RTL_ASSERT_MSG(close, "Assertion failure");
+    TpsChunkElement* before = custom != from && IsNonBreakingSpace(custom->Prev) ? custom->Prev : nullptr;
+    TpsChunkElement* after = close->Next != aStop && IsNonBreakingSpace(close->Next) ? close->Next : nullptr;
+    std::string pair;
+    const bool tookSpaces = WriteCustomPair(aChunk, custom, close, aEncoding, aCursorText, before != nullptr,
+                                            after != nullptr, pair);
+    TpsChunkElement* textEnd = tookSpaces && before ? before : custom;
+    if (textEnd != from) text(from, textEnd->Prev);
+    aOut += pair;
+    from = tookSpaces && after ? after->Next : close->Next;
+  }
 }
 
 void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, const AnsiString& aCharset,
@@ -639,17 +671,7 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
   }
   // 9. The body text, custom pairs by their own rule.
   std::string body;
-  while (from && from != stop) {
-    TpsChunkElement* custom = NextCustomOpen(from, stop);
-    TpsChunkElement* last = custom ? custom->Prev : (stop ? stop->Prev : aChunk.Last());
-    if (custom != from && last)
-      body += Encoded(encoding, aChunk.GetHtmlText(from, last, cursorText, CodeGenerator.NumericCharRefs, encoding));
-    if (!custom) break;
-    TpsChunkElement* close = aChunk.FindPartnerTag(custom, stop);
-    RTL_ASSERT_MSG(close, "Assertion failure");
-    WriteCustomPair(aChunk, custom, close, encoding, cursorText, body);
-    from = close->Next;
-  }
+  WriteWithCustomPairs(aChunk, from, stop, encoding, cursorText, CodeGenerator.NumericCharRefs, body);
   // 10. to 12.
   if (CodeGenerator.BeautifyCode) {
     AnsiString pretty;
