@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dropdown/VoeEdit.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/Clock.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "dropdown/HtmlText.h"
-#include "grid/model/GridUtils.h"  // Max, Min
 #include "vcl/ImgList.h"
 #include "vcl/Pictures.h"
 
@@ -87,8 +86,8 @@ TColor BlendColor(TColor color1, TColor color2, Integer percent) {
 TColor ScaleColor(TColor color, Integer redPct, Integer greenPct, Integer bluePct) {
   const TColor c = vcl::ColorToRGB(color);
   auto scale = [](Integer component, Integer pct) {
-    if (component == 0) return grid::Max(0, pct);
-    return Nearest(grid::Min(100, pct + 100) / 100.0 * component);
+    if (component == 0) return std::max(0, pct);
+    return Nearest(std::min(100, pct + 100) / 100.0 * component);
   };
   return Rgb(scale(Red(c), redPct), scale(Green(c), greenPct), scale(Blue(c), bluePct));
 }

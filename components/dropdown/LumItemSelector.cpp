@@ -4,7 +4,7 @@
 
 #include "dropdown/LumDropDownDraw.h"
 #include "dropdown/text/HtmlTextRoutines.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"

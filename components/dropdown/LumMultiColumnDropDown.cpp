@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "dropdown/LumDropDownDraw.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/CodePages.h"
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"
@@ -177,7 +177,7 @@ void TLumColGrid::AutoSizeColumn(Integer index) {
       canvas->DrawText(text, m, DT_CALCRECT | DT_SINGLELINE);
       c += m.Right + 6;
     }
-    w = grid::Max(w, c);
+    w = std::max(w, c);
   }
   columns_->Items(index)->SetWidth(w);
   SetColWidths(index, w);

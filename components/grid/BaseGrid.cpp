@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "grid/GridUndoRedo.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "grid/model/GridUtils.h"
 #include "vcl/Messages.h"
 #include "vcl/Regions.h"

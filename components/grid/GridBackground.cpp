@@ -7,7 +7,7 @@
 #include "grid/GridComponent.h"
 #include "grid/GridFooter.h"
 #include "grid/GridSearch.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Pictures.h"
 #include "vcl/Regions.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "grid/GridComponent.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/Convert.h"
 #include "vcl/Gdi.h"
 #include "vcl/Graphics.h"

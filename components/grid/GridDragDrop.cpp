@@ -8,7 +8,7 @@
 
 #include "grid/GridComponent.h"
 #include "grid/GridObjects.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"
 #include "vcl/NoActivateForm.h"

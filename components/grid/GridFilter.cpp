@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "grid/GridComponent.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Pictures.h"
 #include "vcl/WinApi.h"
 

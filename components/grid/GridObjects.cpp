@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dropdown/text/HtmlTextRoutines.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/Exceptions.h"
 #include "rtl/ListErrors.h"
 #include "rtl/SystemInfo.h"

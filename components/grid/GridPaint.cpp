@@ -5,7 +5,7 @@
 
 #include "dropdown/HtmlText.h"
 #include "grid/GridComponent.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "grid/model/CellPaint.h"
 #include "grid/model/CellText.h"
 #include "grid/model/GridUtils.h"

@@ -11,6 +11,7 @@
 #include "vcl/Metafile.h"
 #include "vcl/Pictures.h"
 #include "vcl/TestCanvases.h"
+#include "testkit/BuildOutput.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST(Surfaces, RealFontTextKeepsEachCharacterInItsMeasuredBox) {
       x += advance;
     }
     EXPECT_EQ(whole.Canvas()->TextExtentW(line).cx, x - 10);
-    whole.Pixels().save(QString("htmlview_text_extra_%1.png").arg(extra));
+    whole.Pixels().save(BuildOutputPath(QString("htmlview_text_extra_%1.png").arg(extra)));
     for (Integer y = 0; y < 60; ++y)
       for (Integer px = 0; px < 400; ++px)
         ASSERT_EQ(whole.Canvas()->Pixels(px, y), alone.Canvas()->Pixels(px, y)) << px << "," << y;

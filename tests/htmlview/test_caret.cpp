@@ -14,6 +14,7 @@
 #include "vcl/Forms.h"
 #include "vcl/ScrollingControl.h"
 #include "vcl/WinApi.h"
+#include "testkit/BuildOutput.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(Caret, ShownOnTheScreenAndNotInTheBuffer) {
     caret.SetVisible(true);
     Pump();
     const QImage screen = rig.Control->Widget()->grab().toImage();
-    screen.save("caret_grab.png");
+    screen.save(BuildOutputPath("caret_grab.png"));
     // Inverted white: black on the screen copy, white in the buffer.
     for (int y = 10; y < 25; ++y)
       for (int x = 10; x < 12; ++x) EXPECT_EQ(Pixel(screen, x, y), vcl::clBlack) << x << "," << y;

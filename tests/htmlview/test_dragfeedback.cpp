@@ -10,6 +10,7 @@
 #include "ViewFixture.h"
 #include "htmledit/view/psBlending.h"
 #include "htmledit/view/psDragFeedback.h"
+#include "testkit/BuildOutput.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(DragFeedback, TheFrameDrawsExactlyTheOutline) {
   EXPECT_EQ(htmlview::testing::PixelRows(*buffer, vcl::Rect(1, 2, 9, 8), {{vcl::clWhite, '.'}, {vcl::clBlack, '#'}}),
             "........|.######.|.#....#.|.#....#.|.######.|........");
   EXPECT_EQ(buffer->Canvas()->Pen()->Color(), vcl::clRed);  // the pen is given back
-  buffer->Pixels().save("htmlview_drag_frame.png");
+  buffer->Pixels().save(BuildOutputPath("htmlview_drag_frame.png"));
 }
 
 TEST(DragFeedback, TheResizingBarIsDottedColumns) {

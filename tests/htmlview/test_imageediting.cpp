@@ -8,6 +8,7 @@
 #include "htmledit/view/psPropertyGroups.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "testkit/BuildOutput.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST(ImageEditing, TheFrameAndTheResizeHandleInPixels) {
               : "rrrrrrrc|rccccccc|rcrrrrcc|rcrrrrcc|rcrrrrcc|rcrrrrcc|rccccccc|cccccccc";
     const std::map<vcl::TColor, char> key{{vcl::clRed, 'r'}, {vcl::RGB(0, 255, 255), 'c'}};
     std::string rows = PixelRows(*page.Fake.Bitmap(), vcl::Rect(x0, r.Bottom - 7, x0 + 8, r.Bottom + 1), key);
-    page.Fake.Bitmap()->Pixels().save(right ? "image_handle_right.png" : "image_handle_left.png");
+    page.Fake.Bitmap()->Pixels().save(BuildOutputPath(right ? "image_handle_right.png" : "image_handle_left.png"));
     EXPECT_EQ(rows, expected);
     // The cursor over the handle.
     const TpsRect handle = page.Image()->GetResizeHandleRect();

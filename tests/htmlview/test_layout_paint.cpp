@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
+#include "testkit/BuildOutput.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(LayoutPaint, BackgroundsFloatsAndSelection) {
   for (htmldoc::TpsChunkElement* e = line->GetLineChunk()->First(); e; e = e->Next)
     if (e->Kind == htmldoc::ceChar && (e->Char == u'c' || e->Char == u'd')) e->Selected = true;
   PaintPage(page);
-  page.Fake.Bitmap()->Pixels().save("layout_paint.png");
+  page.Fake.Bitmap()->Pixels().save(BuildOutputPath("layout_paint.png"));
   const vcl::TColor yellow = vcl::RGB(255, 255, 0);
   // The block's background around the text.
   EXPECT_EQ(PixelAt(page, 100, 5), yellow);
@@ -86,7 +87,7 @@ TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
             "</table></body></html>",
             ".c { background-color: #FFFF00; }");
   PaintPage(page);
-  page.Fake.Bitmap()->Pixels().save("table_paint.png");
+  page.Fake.Bitmap()->Pixels().save(BuildOutputPath("table_paint.png"));
   const std::map<vcl::TColor, char> key{{vcl::RGB(0, 255, 0), 'g'}, {vcl::RGB(255, 255, 0), 'y'},
                                         {vcl::clBlack, 'k'}, {vcl::clWhite, '.'}, {vcl::clGray, 'r'}};
   const auto row = [&](Integer y, Integer x0, Integer x1) { return PixelRows(*page.Fake.Bitmap(), {x0, y, x1, y + 1}, key); };
@@ -154,7 +155,7 @@ TEST(LayoutPaint, BackgroundImagesAreTiled) {
       page.Host.Images = &cache;
       page.Load(std::string("<html><body>") + c.Html + "</body></html>", c.Css);
       PaintPage(page);
-      if (c.Rows[0] == 'b') page.Fake.Bitmap()->Pixels().save("background_tiles.png");
+      if (c.Rows[0] == 'b') page.Fake.Bitmap()->Pixels().save(BuildOutputPath("background_tiles.png"));
       EXPECT_EQ(PixelRows(*page.Fake.Bitmap(), c.Area, key), c.Rows);
       TpsImageCacheElement tile;
       ASSERT_TRUE(cache.FindBySource("tile.png", tile));
@@ -202,7 +203,7 @@ TEST(LayoutPaint, BulletsAreShapesInTheirMeasuredBox) {
     ASSERT_TRUE(line);
     const Integer x = line->GetAbsoluteLeft() + line->Items().GetItem(0).X - 8 - 9;
     const Integer y = line->GetAbsoluteTop() + 2;
-    page.Fake.Bitmap()->Pixels().save(QString::fromStdString(std::string("bullet_") + c.Type + ".png"));
+    page.Fake.Bitmap()->Pixels().save(BuildOutputPath(QString::fromStdString(std::string("bullet_") + c.Type + ".png")));
     EXPECT_EQ(PixelRows(*page.Fake.Bitmap(), vcl::Rect(x, y + 3, x + 7, y + 10), kShapeKey), c.Rows);
   }
 }
@@ -219,7 +220,7 @@ TEST(LayoutPaint, SmartTagMarksAreZigZagLinesInTheHandlersColour) {
     if (e->Kind == htmldoc::ceChar && (e->Char == u'c' || e->Char == u'd' || e->Char == u'e'))
       e->SmartTag = {&handler, 7, true};
   PaintPage(page);
-  page.Fake.Bitmap()->Pixels().save("smarttag_marks.png");
+  page.Fake.Bitmap()->Pixels().save(BuildOutputPath("smarttag_marks.png"));
   // "cde" from 24 (the glyphs' last row above), the baseline of the line's
   // first item at 10: two
   // pixels right and two down, then two right and two up, while left of

@@ -18,7 +18,7 @@
 #include "dropdown/LumDropDown.h"
 #include "dropdown/VoeEdit.h"
 #include "controls/LumStyleIF.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/Clock.h"
 #include "vcl/TestCanvases.h"
 #include "vcl/ExtCtrls.h"

@@ -14,7 +14,7 @@
 #include "DropdownTestSupport.h"
 #include "dropdown/LumDropDownDraw.h"
 #include "dropdown/LumItemSelector.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/Exceptions.h"
 #include "vcl/ImgList.h"
 #include "vcl/Pictures.h"

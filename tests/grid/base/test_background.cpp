@@ -11,7 +11,7 @@
 #include <string>
 
 #include "grid/GridComponent.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Forms.h"
 #include "vcl/Pictures.h"
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "grid/GridComponent.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Forms.h"
 #include "vcl/Pictures.h"
 #include "vcl/UxTheme.h"

@@ -9,7 +9,7 @@
 
 #include "grid/GridComponent.h"
 #include "grid/GridRichEdit.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Forms.h"
 #include "vcl/Pictures.h"
 

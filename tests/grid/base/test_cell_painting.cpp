@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "grid/GridComponent.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Forms.h"
 
 using namespace grid;

@@ -9,7 +9,7 @@
 
 #include "grid/GridComponent.h"
 #include "grid/GridObjects.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "rtl/SystemInfo.h"
 #include "vcl/ScrollBars.h"
 #include "vcl/Forms.h"

@@ -14,7 +14,7 @@
 #include "GridTestInput.h"
 #include "grid/GridComponent.h"
 #include "grid/GridFilter.h"
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Forms.h"
 #include "vcl/Pictures.h"
 

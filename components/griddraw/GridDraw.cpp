@@ -1,4 +1,4 @@
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 
 #include <algorithm>
 #include <cmath>

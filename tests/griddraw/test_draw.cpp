@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "grid/draw/GridDraw.h"
+#include "griddraw/GridDraw.h"
 #include "vcl/Pictures.h"
 #include "vcl/Resources.h"
 #include "vcl/TestCanvases.h"

@@ -4,9 +4,9 @@
 // a progress pie, a range indicator, shapes and rating stars, bitmaps with a
 // transparent colour, the wavy error underline, drop-down and spin buttons
 // and a small drop arrow. They keep no state; the grid's painting chooses
-// the routine and its colours. DrawSelectionBox, Max and Min are also the
-// drop-down editors' (their item lists).
-#include "grid/model/GridUtils.h"
+// the routine and its colours. DrawSelectionBox also draws the drop-down
+// editors' item lists.
+#include "grid/model/GridTypes.h"
 #include "vcl/Graphics.h"
 #include "vcl/Types.h"
 #include "vcl/WinApi.h"
