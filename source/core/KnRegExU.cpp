@@ -1,7 +1,10 @@
 #include "core/KnRegExU.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "rtl/StringList.h"
 #include "rtl/Strings.h"
@@ -317,7 +320,20 @@ class TPatternCompiler {
 // position `end` that only a tag end matches.
 class TMatcher {
  public:
-  TMatcher(const char* text, size_t end) : t_(text), end_(end) {}
+  // The text is read through fold (upper case when the pattern ignores
+  // case) and as if it ended in CR LF, so "$" also matches at its end; no
+  // copy of it is made, so a search from a late position costs only what
+  // it reads.
+  TMatcher(const char* text, size_t size, const unsigned char* fold)
+      : t_(text), size_(size), end_(size + 2), fold_(fold) {}
+
+  size_t End() const { return end_; }
+  char At(size_t i) const {
+    return i < size_ ? static_cast<char>(fold_[static_cast<unsigned char>(t_[i])]) : (i == size_ ? kCR : kLF);
+  }
+  // The furthest position an attempt looked at since the last reset.
+  size_t Furthest() const { return furthest_; }
+  void ResetFurthest(size_t i) { furthest_ = i; }
 
   static constexpr size_t kFail = static_cast<size_t>(-1);
 
@@ -377,7 +393,8 @@ class TMatcher {
 
   size_t MatchNode(const TKnNode* node, size_t i) const {
     if (i >= end_) return node->Kind == TKnNodeKind::nkTagEnd ? i : kFail;
-    const char c = t_[i];
+    if (i > furthest_) furthest_ = i;
+    const char c = At(i);
     switch (node->Kind) {
       case TKnNodeKind::nkStart:
       case TKnNodeKind::nkTagStart:
@@ -394,7 +411,9 @@ class TMatcher {
       case TKnNodeKind::nkBOL:
         return i == 0 ? i : kFail;
       case TKnNodeKind::nkEOL:
-        return c == kCR && i + 1 < end_ && t_[i + 1] == kLF ? i : kFail;
+        if (c != kCR || i + 1 >= end_) return kFail;
+        if (i + 1 > furthest_) furthest_ = i + 1;
+        return At(i + 1) == kLF ? i : kFail;
       case TKnNodeKind::nkGroup:
         return MatchList(node->Group, i);
       case TKnNodeKind::nkOptional: {
@@ -409,8 +428,23 @@ class TMatcher {
   }
 
   const char* t_;
+  size_t size_;
   size_t end_;
+  const unsigned char* fold_;
+  mutable size_t furthest_ = 0;
 };
+
+struct TFoldTables {
+  std::array<unsigned char, 256> same{};
+  std::array<unsigned char, 256> upper{};
+  TFoldTables() {
+    for (unsigned c = 0; c < 256; ++c) {
+      same[c] = static_cast<unsigned char>(c);
+      upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+  }
+};
+const TFoldTables kFold;
 
 // The characters one node can consume at a match's start, into set. False
 // when the node may match without consuming, or offers an alternative.
@@ -540,27 +574,28 @@ TKnStreamRegEx::~TKnStreamRegEx() { heap_.FreeList(pattern_); }
 void TKnStreamRegEx::Compile(const AnsiString& pattern) {
   heap_.FreeList(pattern_);
   pattern_ = nullptr;
+  ++generation_;
   TPatternCompiler compiler(heap_, pattern, ignoreCase_);
   pattern_ = compiler.Compile();
   firstSet_.fill(0);
   firstKnown_ = !pattern_->Alternative && pattern_->Next && FirstCharacters(pattern_->Next, firstSet_);
 }
 
-bool TKnStreamRegEx::FindMatch(const AnsiString& text, TKnMatchPos& pos) const {
+bool TKnStreamRegEx::FindMatch(const AnsiString& text, TKnMatchPos& pos) const { return FindMatch(text, 0, pos); }
+
+bool TKnStreamRegEx::FindMatch(const AnsiString& text, size_t from, TKnMatchPos& pos, size_t* rescanFrom) const {
   pos.LineNumber = 1;
   pos.MatchLength = 0;
   if (!pattern_) return false;
-  // The copy ends in CR LF, so "$" also matches at the text's end.
-  AnsiString buf = ignoreCase_ ? rtl::UpperCase(text) : text;
-  buf.push_back(kCR);
-  buf.push_back(kLF);
-  const size_t end = buf.size();
-  TMatcher matcher(buf.data(), end);
+  const unsigned char* fold = ignoreCase_ ? kFold.upper.data() : kFold.same.data();
+  TMatcher matcher(text.data(), text.size(), fold);
+  const size_t end = matcher.End();
   const auto canStart = [this](char c) {
     const auto u = static_cast<unsigned char>(c);
     return (firstSet_[u >> 6] >> (u & 63)) & 1u;
   };
-  // A single possible first character is found with memchr.
+  // A single possible first character that case folding cannot reach
+  // otherwise is found with memchr in the text itself.
   int single = -1;
   if (firstKnown_) {
     int count = 0;
@@ -570,21 +605,53 @@ bool TKnStreamRegEx::FindMatch(const AnsiString& text, TKnMatchPos& pos) const {
         ++count;
       }
     if (count != 1) single = -1;
+    if (single >= 0 && ignoreCase_ && single >= 'A' && single <= 'Z') single = -1;
   }
-  for (size_t s = 0; s < end; ++s) {
+  // The failed starts whose attempts looked furthest, leftmost first, each
+  // looking further than the one before: the one a change of the text at
+  // the match would first concern.
+  std::vector<std::pair<size_t, size_t>> reaching;
+  size_t head = 0;
+  for (size_t s = from; s < end; ++s) {
     if (single >= 0) {
-      const void* hit = std::memchr(buf.data() + s, single, end - s);
-      if (!hit) break;
-      s = static_cast<size_t>(static_cast<const char*>(hit) - buf.data());
-    } else if (firstKnown_ && !canStart(buf[s])) {
+      const void* hit = s < text.size() ? std::memchr(text.data() + s, single, text.size() - s) : nullptr;
+      if (!hit) {
+        // Only the CR LF after the text is left.
+        while (s < end && matcher.At(s) != static_cast<char>(single)) ++s;
+        if (s >= end) break;
+      } else {
+        s = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+      }
+    } else if (firstKnown_ && !canStart(matcher.At(s))) {
       continue;
     }
+    matcher.ResetFurthest(s);
     const size_t e = matcher.MatchList(pattern_, s);
     if (e != TMatcher::kFail) {
       pos.FirstIndex = static_cast<Cardinal>(s + 1);
       pos.LastIndex = static_cast<Cardinal>(e);
       pos.MatchLength = static_cast<Cardinal>(e - s);
+      if (rescanFrom) {
+        *rescanFrom = s;
+        for (size_t k = head; k < reaching.size(); ++k)
+          if (reaching[k].second >= s) {
+            *rescanFrom = reaching[k].first;
+            break;
+          }
+      }
       return true;
+    }
+    if (rescanFrom) {
+      // Starts that looked no further than here cannot concern a later
+      // match; a start that looked no further than an earlier one is
+      // covered by it.
+      while (head < reaching.size() && reaching[head].second <= s) ++head;
+      if (head == reaching.size()) {
+        reaching.clear();
+        head = 0;
+      }
+      if (reaching.size() == head || matcher.Furthest() > reaching.back().second)
+        reaching.emplace_back(s, matcher.Furthest());
     }
   }
   return false;
@@ -603,15 +670,24 @@ void TKnRegEx::SetMatchPattern(const rtl::TStrings& lines) { matchPattern_->Assi
 void TKnRegEx::SetSelAvoidPattern(const rtl::TStrings& lines) { selAvoidPattern_->Assign(lines); }
 void TKnRegEx::SetReplacePattern(const rtl::TStrings& lines) { replacePattern_->Assign(lines); }
 
-bool TKnRegEx::FindMatch(const AnsiString& text, TKnMatchPos& pos) {
+bool TKnRegEx::FindMatch(const AnsiString& text, TKnMatchPos& pos) { return FindMatch(text, 0, pos); }
+
+bool TKnRegEx::FindMatch(const AnsiString& text, size_t from, TKnMatchPos& pos, size_t* rescanFrom) {
   pos.LineNumber = 1;
   pos.MatchLength = 0;
   AnsiString pattern;
   for (Integer i = 0; i < matchPattern_->Count(); ++i) pattern += rtl::Trim(matchPattern_->Get(i));
   if (pattern.empty()) throw EKnRegExError(knErrNoPatterns);
-  engine_->SetIgnoreCase(ignoreCase_);
-  engine_->Compile(pattern);
-  return engine_->FindMatch(text, pos);
+  // The engine may have been given another pattern through Engine().
+  if (compiledGeneration_ == 0 || engine_->Generation() != compiledGeneration_ || pattern != compiledPattern_ ||
+      ignoreCase_ != compiledIgnoreCase_) {
+    engine_->SetIgnoreCase(ignoreCase_);
+    engine_->Compile(pattern);
+    compiledPattern_ = pattern;
+    compiledIgnoreCase_ = ignoreCase_;
+    compiledGeneration_ = engine_->Generation();
+  }
+  return engine_->FindMatch(text, from, pos, rescanFrom);
 }
 
 }  // namespace core

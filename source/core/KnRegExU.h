@@ -182,17 +182,28 @@ class TKnStreamRegEx {
   void Compile(const AnsiString& pattern);
   // The compiled list (its start node); nil before the first Compile.
   const TKnNode* Pattern() const { return pattern_; }
+  // Counts the Compile calls: tells a holder whether the pattern it
+  // compiled is still the one in place.
+  size_t Generation() const { return generation_; }
 
   // Searches text for the leftmost match of the compiled pattern. Sets
   // LineNumber to 1 and MatchLength to 0 first; on success fills pos and
   // answers True; a failed search leaves FirstIndex and LastIndex as they were.
   bool FindMatch(const AnsiString& text, TKnMatchPos& pos) const;
+  // The same from the 0-based position from on ("^" still matches only at
+  // the text's start). A caller that replaces the match and searches on
+  // gets in rescanFrom where the next search must start for the result to
+  // be that of a search from the start of the changed text: the match's
+  // start, or an earlier start whose failed attempt read as far as the
+  // match.
+  bool FindMatch(const AnsiString& text, size_t from, TKnMatchPos& pos, size_t* rescanFrom = nullptr) const;
 
   TKnNodeHeap& NodeHeap() { return heap_; }
 
  private:
   TKnNodeHeap heap_;
   TKnNode* pattern_ = nullptr;
+  size_t generation_ = 0;
   bool ignoreCase_ = false;
   // The characters at which a match of the compiled pattern can start, when
   // its first node must consume one (firstKnown_); lets the search pass
@@ -253,6 +264,9 @@ class TKnRegEx : public TKnComponent {
   // TKnStreamRegEx::FindMatch). Raises EKnRegExError for a bad pattern and
   // error 297 when the pattern is empty.
   bool FindMatch(const AnsiString& text, TKnMatchPos& pos);
+  // From a position on, as TKnStreamRegEx::FindMatch; the pattern is
+  // compiled again only when its text or IgnoreCase changed.
+  bool FindMatch(const AnsiString& text, size_t from, TKnMatchPos& pos, size_t* rescanFrom = nullptr);
 
   // The engine object, owned by the component.
   TKnStreamRegEx& Engine() { return *engine_; }
@@ -290,6 +304,10 @@ class TKnRegEx : public TKnComponent {
   std::unique_ptr<rtl::TStringList> selAvoidPattern_;
   std::unique_ptr<rtl::TStringList> replacePattern_;
   bool ignoreCase_ = false;
+  // What the engine holds compiled.
+  AnsiString compiledPattern_;
+  bool compiledIgnoreCase_ = false;
+  size_t compiledGeneration_ = 0;
   bool avoid_ = false;
   bool lineNumbers_ = false;
   TKnOutputOptions outputOptions_{};

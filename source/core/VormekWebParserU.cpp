@@ -256,12 +256,41 @@ AnsiString TVormekWebParser::PageToEditor(const AnsiString& page) {
   AnsiString text = HideLineBreaks(page);
   for (Integer type = 0; type < kTagKindCount; ++type) {
     SetPattern(*pageRegEx_, kTagSyntaxPatterns[static_cast<size_t>(type)]);
+    // Each tag replaced is the leftmost one of the text as changed so far.
+    // The text before the search position is copied out once rather than
+    // moved at each tag, and the search goes on where the change can
+    // matter, so that a page of thousands of tags costs what it is long.
+    AnsiString done;
+    size_t copied = 0;  // text before this is in done
+    size_t from = 0;
     for (;;) {
       TKnMatchPos pos;
-      if (!pageRegEx_->FindMatch(text, pos) || pos.MatchLength == 0) break;
+      size_t rescan = 0;
+      if (!pageRegEx_->FindMatch(text, from, pos, &rescan) || pos.MatchLength == 0) break;
       const size_t first = pos.FirstIndex - 1;
+      const size_t after = first + pos.MatchLength;
       const AnsiString tag = ReadTag(type, RestoreLineBreaks(text.substr(first, pos.MatchLength)));
-      text.replace(first, pos.MatchLength, tag);
+      if (rescan >= first) {
+        // No earlier start read this far: the search goes on after the
+        // tag (the editor's own tags are no page tags).
+        done.append(text, copied, first - copied);
+        done += tag;
+        copied = from = after;
+      } else {
+        // A tag inside another tag's text: the outer one may match once
+        // the inner one is replaced, so the search starts again there.
+        from = done.size() + (rescan - copied);
+        done.append(text, copied, first - copied);
+        done += tag;
+        done.append(text, after, AnsiString::npos);
+        text.swap(done);
+        done.clear();
+        copied = 0;
+      }
+    }
+    if (copied > 0) {
+      done.append(text, copied, AnsiString::npos);
+      text.swap(done);
     }
   }
   return RestoreLineBreaks(text);

@@ -188,6 +188,31 @@ TEST(PageReaders, TextBetweenTagsComesOutUnchanged) {
   EXPECT_EQ(BackToPage(parser, editor), page);
 }
 
+// A tag written inside another tag's text: the outer tag's search reads
+// into the inner one, so once the inner one is replaced the search looks
+// there again, and the page reads as a search from the text's start after
+// each replacement reads it: the inner tag takes the outer one's end, the
+// outer one is left as text. Tags before, between and after read as usual.
+TEST(PageReaders, TagInsideAnotherTagReadsAsFromTheStart) {
+  TVormekWebParser parser;
+  const AnsiString nested = "<!--(READ A " + parser.PageToEditor("<!--(READ B)-->)-->");
+  ASSERT_NE(nested.find("KEY=\"B)--&gt;\""), AnsiString::npos) << nested;
+  const AnsiString pin = parser.PageToEditor("<!--(PIN 3)-->");
+  const AnsiString read = parser.PageToEditor("<!--(READ C)-->");
+  const struct {
+    AnsiString page, editor;
+  } cases[] = {
+      {"<!--(READ A <!--(READ B)-->)-->", nested},
+      {"x <!--(READ C)--> y <!--(READ A <!--(READ B)-->)--> z <!--(READ C)-->", "x " + read + " y " + nested + " z " + read},
+      {"<!--(PIN 3)--><!--(READ A <!--(READ B)-->)-->\n<!--(READ A <!--(READ B)-->)-->\n<!--(PIN 3)-->",
+       pin + nested + "\n" + nested + "\n" + pin},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(parser.PageToEditor(c.page), c.editor);
+  }
+}
+
 // ---------------------------------------------------------------------------
 TEST(InternalTag, HasItsFixedForm) {
   TVormekWebParser parser;

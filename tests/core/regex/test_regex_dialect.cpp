@@ -588,4 +588,70 @@ TEST(KnRegExComponent, EverySearchCompilesAgain) {
 }
 
 }  // namespace
+// Searches from a position on, as a caller replacing matches one after
+// the other does, and where such a caller must search again: an earlier
+// start whose failed attempt read into the match may match once the match
+// is replaced.
+TEST(KnRegExDialect, SearchFromAPositionTellsWhereAReplacementMatters) {
+  const char* const kRead = R"~(<\!--\(READ ([^!])*\)-->)~";
+  const struct {
+    const char* pattern;
+    bool ignoreCase;
+    std::string text;
+    size_t from;
+    bool found;
+    Cardinal first;    // 1-based
+    size_t rescan;     // 0-based
+  } cases[] = {
+      {kRead, true, "<!--(READ B)--> <!--(READ C)-->", 0, true, 1, 0},
+      {kRead, true, "<!--(READ B)--> <!--(READ C)-->", 1, true, 17, 16},
+      {kRead, true, "<!--(READ B)--> <!--(READ C)-->", 17, false, 0, 0},
+      // The attempt at the PIN tag stops at its "P": no concern of the match.
+      {kRead, true, "<!--(PIN 3)--> <!--(READ B)-->", 0, true, 16, 15},
+      // The attempt at the outer tag read up to the inner one's "!".
+      {kRead, true, "<!--(READ A <!--(READ B)-->)-->", 0, true, 13, 0},
+      {kRead, true, "<!--(read b)-->", 0, true, 1, 0},
+      {kRead, false, "<!--(read b)-->", 0, false, 0, 0},
+      // "$" still matches at the text's end, "^" only at its start.
+      {"b$", false, "ab", 1, true, 2, 1},
+      {"^b", false, "ab", 1, false, 0, 0},
+      {"a", false, "ab", 2, false, 0, 0},
+      {"a", false, "ab", 5, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " in «" + c.text + "» from " + std::to_string(c.from));
+    TKnRegEx re;
+    re.SetIgnoreCase(c.ignoreCase);
+    re.MatchPattern()->Add(c.pattern);
+    TKnMatchPos pos;
+    size_t rescan = 99;
+    ASSERT_EQ(re.FindMatch(c.text, c.from, pos, &rescan), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(pos.FirstIndex, c.first);
+    EXPECT_EQ(rescan, c.rescan);
+  }
+}
+
+// A pattern changed between searches, or compiled into the engine behind
+// the component's back, is the one searched with.
+TEST(KnRegExDialect, ComponentSearchesWithThePatternInPlace) {
+  TKnRegEx re;
+  TKnMatchPos pos;
+  re.MatchPattern()->Add("b");
+  ASSERT_TRUE(re.FindMatch("abc", pos));
+  EXPECT_EQ(pos.FirstIndex, 2u);
+  re.MatchPattern()->Clear();
+  re.MatchPattern()->Add("c");
+  ASSERT_TRUE(re.FindMatch("abc", pos));
+  EXPECT_EQ(pos.FirstIndex, 3u);
+  re.Engine().Compile("a");
+  ASSERT_TRUE(re.FindMatch("abc", pos));
+  EXPECT_EQ(pos.FirstIndex, 3u);
+  re.SetIgnoreCase(true);
+  re.MatchPattern()->Clear();
+  re.MatchPattern()->Add("B");
+  ASSERT_TRUE(re.FindMatch("abc", pos));
+  EXPECT_EQ(pos.FirstIndex, 2u);
+}
+
 }  // namespace core

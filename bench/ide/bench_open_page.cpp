@@ -1,0 +1,257 @@
+// Generated pages of 0.5, 1, 2 and 4 MB (text, tables, module tags and
+// pictures) and the 3 MB page of 11,197 paragraphs that each carry a module
+// tag, each opened through the main window's OpenPage, the window built off
+// screen as the program builds it. Each page opens in a child process of
+// its own, so that the peak memory reported is that page's; the child then
+// lets the window settle and measures the processor time the whole process
+// (every thread) takes over the next seconds while nobody does anything.
+//
+//   bench_open_page                  every page, one table
+//   bench_open_page --idle=SECONDS   a shorter or longer idle watch (10)
+//   bench_open_page --only=NAME      one page (e.g. tagged-3MB)
+//   bench_open_page --child=NAME     (the child's own run)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ide/MainForm.h"
+#include "ide/StartUp.h"
+#include "vcl/Forms.h"
+
+namespace {
+
+struct PageKind {
+  const char* name;
+  size_t bytes;
+  bool tagged;  // one module tag per paragraph and nothing else
+};
+
+const PageKind kPages[] = {
+    {"mixed-0.5MB", 512 * 1024, false}, {"mixed-1MB", 1024 * 1024, false}, {"mixed-2MB", 2 * 1024 * 1024, false},
+    {"mixed-4MB", 4 * 1024 * 1024, false}, {"tagged-3MB", 3 * 1000 * 1000, true},
+};
+
+const char* const kWords[] = {"module", "reading",  "sensor",   "temperature", "value", "the",    "page",
+                              "shows",  "network",  "address",  "and",         "every", "minute", "input",
+                              "output", "relay",    "switches", "when",        "a",     "limit",  "passes"};
+
+std::string Sentence(unsigned& seed, int words) {
+  std::string out;
+  for (int i = 0; i < words; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    if (i) out += ' ';
+    out += kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)];
+  }
+  return out;
+}
+
+// A 16 x 16 picture, 24 bits a pixel.
+std::string SmallBitmap() {
+  const int w = 16, h = 16, row = w * 3, size = 54 + row * h;
+  std::string b(size, '\0');
+  auto put32 = [&](int at, unsigned v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, row * h);
+  for (int i = 54; i < size; ++i) b[i] = char((i * 7) & 0xFF);
+  return b;
+}
+
+std::string MakePage(const PageKind& kind) {
+  std::string page =
+      "<html><head><title>Big page</title></head><body>\n<h1>Readings</h1>\n";
+  unsigned seed = 7;
+  int block = 0;
+  // The tagged page: 11,197 paragraphs of about 268 bytes each make 3 MB.
+  const size_t paragraphBytes = kind.tagged ? kind.bytes / 11197 : 0;
+  while (page.size() < kind.bytes) {
+    ++block;
+    if (kind.tagged) {
+      std::string p = "<p>Reading " + std::to_string(block) + ": <!--(READ TEMPC" + std::to_string(block % 4) + ")--> ";
+      while (p.size() + 5 < paragraphBytes) p += Sentence(seed, 1) + ' ';
+      page += p + "</p>\n";
+      continue;
+    }
+    if (block % 25 == 1) page += "<h2>" + Sentence(seed, 4) + "</h2>\n";
+    page += "<p>" + Sentence(seed, 20) + " <b>" + Sentence(seed, 3) + "</b> <!--(READ TEMPC" +
+            std::to_string(block % 4) + ")--> &deg;C " + Sentence(seed, 12) + "</p>\n";
+    if (block % 10 == 0) {
+      page += "<table border=\"1\">\n";
+      for (int r = 0; r < 4; ++r) {
+        page += "<tr>";
+        for (int c = 0; c < 3; ++c) page += "<td>" + Sentence(seed, 2) + " <!--(PIN " + std::to_string(c) + ")--></td>";
+        page += "</tr>\n";
+      }
+      page += "</table>\n";
+    }
+    if (block % 15 == 0) page += "<p><img src=\"pic.bmp\" width=\"16\" height=\"16\" alt=\"pic\"> " + Sentence(seed, 5) + "</p>\n";
+  }
+  return page + "</body></html>\n";
+}
+
+long PeakKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor ticks per thread (name -> ticks), to name a busy one.
+std::map<std::string, long> ThreadTicks() {
+  std::map<std::string, long> out;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return out;
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t open = all.find('('), close = all.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string name = all.substr(open + 1, close - open - 1) + "#" + e->d_name;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::atol(field.c_str());
+      if (i == 15) stime = std::atol(field.c_str());
+    }
+    out[name] = utime + stime;
+  }
+  closedir(dir);
+  return out;
+}
+
+void RunLoopFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+int RunChild(const PageKind& kind, int idleSeconds) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char folder[] = "/tmp/bench-open-page-XXXXXX";
+  if (!mkdtemp(folder)) return 2;
+  const std::string root = folder;
+  std::filesystem::create_directories(root + "/config");
+  std::filesystem::create_directories(root + "/project");
+  setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+  setenv("TMPDIR", root.c_str(), 1);
+  const std::string file = root + "/project/page.htm";
+  std::ofstream(file, std::ios::binary) << MakePage(kind);
+  std::ofstream(root + "/project/pic.bmp", std::ios::binary) << SmallBitmap();
+  const auto fileBytes = std::filesystem::file_size(file);
+
+  vcl::InitApplication();
+  ide::StartUpLibraries();
+  auto* form = new ide::Tfrm_Main(vcl::Application);
+  form->AfterConstruction();
+  form->Show();
+  form->Project()->SetFileName(root + "/project/big.PJT");
+  RunLoopFor(200);
+  const long baseKiB = PeakKiB();
+
+  QElapsedTimer clock;
+  const double cpu0 = ProcessCpuSeconds();
+  clock.start();
+  form->OpenPage(file);
+  // Shown: what waits once the call is back (layout, paint) is part of it.
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents();
+    vcl::Application->ProcessMessages();
+  }
+  const double openSeconds = clock.nsecsElapsed() / 1e9;
+  const double openCpu = ProcessCpuSeconds() - cpu0;
+  const long peakKiB = PeakKiB();
+
+  RunLoopFor(1000);  // settles
+  const auto ticks0 = ThreadTicks();
+  const double idle0 = ProcessCpuSeconds();
+  RunLoopFor(idleSeconds * 1000);
+  const double idleCpu = ProcessCpuSeconds() - idle0;
+  const auto ticks1 = ThreadTicks();
+  std::string busiest = "-";
+  long most = 0;
+  for (const auto& [name, t] : ticks1) {
+    const auto before = ticks0.find(name);
+    const long d = t - (before == ticks0.end() ? 0 : before->second);
+    if (d > most) most = d, busiest = name;
+  }
+  std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%%  %s\n", kind.name, fileBytes / 1048576.0, openSeconds,
+              openCpu, baseKiB / 1024.0, peakKiB / 1024.0, 100.0 * idleCpu / idleSeconds, most ? busiest.c_str() : "-");
+  std::fflush(stdout);
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+  // Left to the process's end: the window's teardown is not measured.
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int idleSeconds = 10;
+  std::string only, child;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--idle=", 7) == 0) idleSeconds = std::max(1, std::atoi(argv[i] + 7));
+    else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
+    else if (std::strncmp(argv[i], "--child=", 8) == 0) child = argv[i] + 8;
+    else {
+      std::fprintf(stderr, "usage: %s [--idle=SECONDS] [--only=NAME]\n", argv[0]);
+      return 2;
+    }
+  }
+  for (const PageKind& kind : kPages)
+    if (child == kind.name) return RunChild(kind, idleSeconds);
+  if (!child.empty()) return 2;
+  double load[3] = {};
+  getloadavg(load, 3);
+  std::printf("Pages opened through the main window's OpenPage (load average %.2f %.2f %.2f, %ld processors)\n", load[0],
+              load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("%-12s %8s %9s %9s %9s %9s %8s  %s\n", "page", "MB", "open s", "cpu s", "base MB", "peak MB", "idle",
+              "busiest thread while idle");
+  for (const PageKind& kind : kPages) {
+    if (!only.empty() && only != kind.name) continue;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const std::string a = std::string("--child=") + kind.name, b = "--idle=" + std::to_string(idleSeconds);
+      execl("/proc/self/exe", argv[0], a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      std::printf("%-12s failed (status %d)\n", kind.name, status);
+  }
+  return 0;
+}
