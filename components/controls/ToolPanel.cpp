@@ -82,7 +82,17 @@ void TLumToolPanel::CaptionOrImageChanged() {
 
 void TLumToolPanel::SetOpenWidth(Integer v) {
   openWidth_ = v;
-  if (strip_) strip_->PanelChanged(this);
+  if (!strip_) return;
+  strip_->PanelChanged(this);
+  // A pinned panel stands at its open width: a new one takes effect at
+  // once, not at the next pinning.
+  if (locked_ && Visible() && !Floating() && !docked_) {
+    if (IsVerticalStrip(strip_->Position())) {
+      if (Width() != v) SetWidth(v);
+    } else if (Height() != v) {
+      SetHeight(v);
+    }
+  }
 }
 
 void TLumToolPanel::SetBackground(vcl::TBitmap* v) {

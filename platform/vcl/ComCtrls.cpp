@@ -395,6 +395,7 @@ void TStatusBar::Paint() {
 }  // namespace vcl
 
 #include "vcl/ActnList.h"
+#include "vcl/Gdi.h"
 #include "vcl/ImgList.h"
 
 namespace vcl {
@@ -489,12 +490,15 @@ void TToolButton::Paint() {
     return;
   }
   bool sunk = pressed_ || down_;
+  TToolBar* bar = ToolBar();
   if (sunk || (hot_ && Enabled())) {
     TRect frame = r;
     Frame3D(c, frame, ColorToRGB(sunk ? clBtnShadow : clBtnHighlight), ColorToRGB(sunk ? clBtnHighlight : clBtnShadow), 1);
+  } else if (bar && !bar->Flat()) {
+    TRect frame = r;
+    c->DrawEdge(frame, EDGE_RAISED, BF_RECT);
   }
   Integer offset = sunk ? 1 : 0;
-  TToolBar* bar = ToolBar();
   TImageList* images = bar ? bar->Images() : nullptr;
   Integer textTop = 0;
   if (images && imageIndex_ >= 0 && imageIndex_ < images->Count()) {
@@ -533,6 +537,11 @@ void TToolBar::SetShowCaptions(bool v) {
   showCaptions_ = v;
   Realign();
   Invalidate();
+}
+
+void TToolBar::SetFlat(bool v) {
+  flat_ = v;
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->Invalidate();
 }
 
 void TToolBar::SetButtonWidth(Integer v) {

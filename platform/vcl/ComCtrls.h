@@ -235,6 +235,10 @@ class TToolBar : public TCustomControl {
   void SetImages(TImageList* images);
   bool ShowCaptions() const { return showCaptions_; }
   void SetShowCaptions(bool v);
+  // Flat: a button shows its frame only under the pointer or pressed;
+  // otherwise every button stands raised in its frame.
+  bool Flat() const { return flat_; }
+  void SetFlat(bool v);
   Integer ButtonWidth() const { return buttonWidth_; }
   void SetButtonWidth(Integer v);
   Integer ButtonHeight() const { return buttonHeight_; }
@@ -251,6 +255,7 @@ class TToolBar : public TCustomControl {
  private:
   TImageList* images_ = nullptr;  // owned by its own owner
   bool showCaptions_ = false;
+  bool flat_ = true;
   Integer buttonWidth_ = 23;
   Integer buttonHeight_ = 22;
 };

@@ -611,6 +611,16 @@ bool TCustomGrid::VertBarShown() const { return vertShown_; }
 
 bool TCustomGrid::HorzBarShown() const { return horzShown_; }
 
+Integer TCustomGrid::WidthForAllColumns() const {
+  const Integer border = borderStyle_ == TGridBorderStyle::bsSingle ? 2 * BorderSize : 0;
+  Integer columns = 0;
+  for (Integer c = 0; c < ColCount(); ++c) columns += ColWidths(c) + gridLineWidth_;
+  Integer rows = 0;
+  for (Integer r = 0; r < RowCount(); ++r) rows += RowHeights(r) + gridLineWidth_;
+  const bool vertical = (scrollBars_ == ssVertical || scrollBars_ == ssBoth) && rows > Height() - border;
+  return border + columns + (vertical || vertKept_ ? vertBarSize_ : 0);
+}
+
 bool TCustomGrid::ScrollBarEnabled(bool vertical) const {
   if (!ScrollBarShown(vertical)) return false;
   return vertical ? MaxTopRow() > fixedRows_ : MaxLeftCol() > fixedCols_;

@@ -178,6 +178,10 @@ class TCustomGrid : public TCustomControl {
   TScrollBarNumbers ScrollBarNumbers(bool vertical) const;
   // Whether a scroll bar shows, and takes input.
   bool ScrollBarShown(bool vertical) const { return vertical ? VertBarShown() : HorzBarShown(); }
+  // The width at which every column shows whole with no horizontal bar:
+  // the border, each column with its line, and the vertical bar when the
+  // rows do not fit the height.
+  Integer WidthForAllColumns() const;
   bool ScrollBarEnabled(bool vertical) const;
   // The cell at a client point; (-1, -1) outside the cells.
   TGridCoord MouseCoord(Integer x, Integer y) const;

@@ -353,10 +353,14 @@ void Tfrm_Main::InitModuleTools() {
   core::IdeviceSimulatorControl* control = core::CreateSimulatorControl(this, *webExt_);
   SimulatorSetup = dynamic_cast<core::TFrmVormekDevSetup*>(control);
   if (control) {
-    if (SimulatorSetup) SimulatorSetup->SetName("SimulatorSetup");
+    if (SimulatorSetup) {
+      SimulatorSetup->SetName("SimulatorSetup");
+      SimulatorSetup->OnColumnsFitted = [this](vcl::TObject*) { FitSimulatePanel(); };
+    }
     control->SetParentControl(SimTab);
     control->SetOnRefresh([this](vcl::TObject* sender) { SimulatorRefresh(sender); });
   }
+  FitSimulatePanel();
   core::TwebServerTagList* tags = webExt_->TagList();
   const Integer category = InsertHTMLpanel->AddCategory("");
   for (Integer i = 0; i < tags->Count(); ++i) {
@@ -400,6 +404,7 @@ void Tfrm_Main::FormDestroy(vcl::TObject*) {
   prjManager_ = nullptr;
   // The frame shows the web extension's simulator and lets go of it when
   // freed: it goes first.
+  if (SimulatorSetup) SimulatorSetup->OnColumnsFitted = nullptr;
   vcl::Free(SimulatorSetup);
   SimulatorSetup = nullptr;
   delete cdfsDevice_;
@@ -419,6 +424,15 @@ void Tfrm_Main::SetModified(bool value) {
   if (!IsHtmlName(pageFile_)) return;
   modified_ = value;
   ShowStatus(4, value ? "Modified" : "");
+}
+
+void Tfrm_Main::FitSimulatePanel() {
+  if (!SimulatorSetup) return;
+  // The panel opens wide enough to show every simulated value whole; a
+  // wider width the user gave it stays.
+  const Integer chrome = std::max<Integer>(SimTab->Width() - SimulatorSetup->Width(), 0);
+  const Integer wanted = SimulatorSetup->WidthForAllValues() + chrome;
+  if (SimTab->OpenWidth() < wanted) SimTab->SetOpenWidth(wanted);
 }
 
 void Tfrm_Main::SimulatorRefresh(vcl::TObject*) {

@@ -47,6 +47,7 @@ void Tfrm_Main::LoadSettings() {
   for (controls::TLumToolPanelTab* bar : {ct, RightBar, bottomBar}) bar->Persist()->AutoLoad = true;
   ct->LoadPanelLayout();
   for (controls::TLumToolPanelTab* bar : {ct, RightBar, bottomBar}) bar->Persist()->AutoLoad = false;
+  FitSimulatePanel();
   vormekSettings_->AssignToList(devices);
 }
 

@@ -64,6 +64,8 @@ TFrmVormekDevSetup::TFrmVormekDevSetup(TComponent* owner, TvormekWebSimulator* s
   ToolBar1->SetAlign(alBottom);
   ToolBar1->SetShowCaptions(true);
   ToolBar1->SetButtonWidth(60);
+  // The bar's one button stands in its frame, so it reads as a button.
+  ToolBar1->SetFlat(false);
   Refresh = new TToolButton(this);
   Refresh->SetName("Refresh");
   Refresh->SetParent(ToolBar1);
@@ -79,8 +81,6 @@ TFrmVormekDevSetup::TFrmVormekDevSetup(TComponent* owner, TvormekWebSimulator* s
   GeneralSettings->SetColWidths(0, 80);
   GeneralSettings->SetColWidths(1, 160);
   GeneralSettings->SetHeight(kGeneralRows * 19 + 4);
-  // The values take what the titles leave of the panel's width.
-  GeneralSettings->ColumnSize()->SetStretch(true);
   for (Integer r = 0; r < kGeneralRows; ++r) GeneralSettings->SetCells(0, r, kGeneralTitles[r]);
   GeneralSettings->OnCanEditCell = [this](TObject* s, Integer r, Integer c, bool& can) {
     PinSettingsCanEditCell(s, r, c, can);
@@ -155,6 +155,8 @@ TFrmVormekDevSetup::TFrmVormekDevSetup(TComponent* owner, TvormekWebSimulator* s
   canvas->Font()->Assign(PinSettings->Font());
   PinSettings->SetColWidths(0, canvas->TextWidth("PIN    "));
   PinSettings->SetColWidths(1, canvas->TextWidth("HIGH/LOW    "));
+  pinLeadWidths_[0] = PinSettings->ColWidths(0);
+  pinLeadWidths_[1] = PinSettings->ColWidths(1);
 
   if (simulator_) {
     simulator_->SetSimulatorControl(this);
@@ -212,6 +214,29 @@ void TFrmVormekDevSetup::RefreshGrids() {
     KeyGrid->SetCells(0, i + 1, rtl::Trim(values.ExtraCmds.Names(i)));
     KeyGrid->SetCells(1, i + 1, values.ExtraCmds.ValueFromIndex(i));
   }
+  FitColumns();
+}
+
+void TFrmVormekDevSetup::FitColumns() {
+  // Every column as wide as its widest text, the title included, so that no
+  // address or mask shows cut; the pin grid's first two keep at least the
+  // widths the frame was made with.
+  for (grid::TVadOdizadEzev* g : {GeneralSettings, PinSettings, KeyGrid})
+    for (Integer c = 0; c < g->ColCount(); ++c) g->AutoSizeCol(c, 0);
+  for (Integer c = 0; c < 2; ++c)
+    if (PinSettings->ColWidths(c) < pinLeadWidths_[c]) PinSettings->SetColWidths(c, pinLeadWidths_[c]);
+  // An empty key grid still leaves room to type a key and its value.
+  const Integer room = KeyGrid->Canvas()->TextWidth("Return Value    ");
+  for (Integer c = 0; c < KeyGrid->ColCount(); ++c)
+    if (KeyGrid->ColWidths(c) < room) KeyGrid->SetColWidths(c, room);
+  if (OnColumnsFitted) OnColumnsFitted(this);
+}
+
+Integer TFrmVormekDevSetup::WidthForAllValues() const {
+  Integer widest = 0;
+  for (grid::TVadOdizadEzev* g : {GeneralSettings, PinSettings, KeyGrid})
+    widest = std::max(widest, g->WidthForAllColumns());
+  return widest + (Width() - ClientWidth());
 }
 
 void TFrmVormekDevSetup::PinSettingsCanEditCell(TObject* Sender, Integer ARow, Integer ACol, bool& CanEdit) {
@@ -295,6 +320,7 @@ void TFrmVormekDevSetup::KeyGridEditingDone(TObject*) {
     const AnsiString key = KeyGrid->Cells(0, r);
     if (!key.empty()) keys.AddKey(key, KeyGrid->Cells(1, r));
   }
+  FitColumns();
 }
 
 TFrmVormekDevSetup* CreateSimulatorFrame(TComponent* owner, TZelWebExt& webExt) {

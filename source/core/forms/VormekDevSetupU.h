@@ -46,6 +46,13 @@ class TFrmVormekDevSetup : public vcl::TFrame, public IdeviceSimulatorControl {
 
   // Shows the values in the three grids.
   void RefreshGrids();
+  // Sizes the grids' columns to their texts.
+  void FitColumns();
+  // The frame's width at which every grid shows all its columns whole.
+  Integer WidthForAllValues() const;
+  // After the columns were sized again (new values, a key the user typed):
+  // the frame's host may give it the width they now need.
+  vcl::TNotifyEvent OnColumnsFitted;
   void RefreshClick(vcl::TObject* Sender);
 
   TvormekParams& Values() { return simulator_->Params(); }
@@ -73,6 +80,8 @@ class TFrmVormekDevSetup : public vcl::TFrame, public IdeviceSimulatorControl {
   AnsiString stateTexts_;
   AnsiString lockedTexts_;
   AnsiString directionTexts_;
+  // The least widths of the pin grid's number and state columns.
+  Integer pinLeadWidths_[2] = {0, 0};
 };
 
 // Makes the setup frame for the web extension's simulator (the module's

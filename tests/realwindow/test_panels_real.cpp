@@ -1,0 +1,112 @@
+// The Simulate panel as the user opens it beside the page: every value and
+// title shows whole in its column, no grid scrolls sideways, and the
+// Refresh button stands in its frame. A key typed into the key grid widens
+// its column; a longer value loaded with a project widens the panel.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include "RealWindowRig.h"
+#include "controls/ToolPanels.h"
+#include "core/forms/VormekDevSetupU.h"
+#include "grid/GridComponent.h"
+#include "rtl/IniFiles.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Pictures.h"
+
+using namespace idetest;
+
+namespace {
+
+// Every cell whose text is wider than its column allows (the text measured
+// in the font the grid paints it with, and a pixel of room on each side),
+// as "column,row: text".
+std::vector<std::string> CutCells(grid::TVadOdizadEzev* g) {
+  vcl::TBitmap plain, fixed;
+  plain.Canvas()->Font()->Assign(g->Font());
+  fixed.Canvas()->Font()->Assign(g->FixedFont());
+  std::vector<std::string> cut;
+  for (rtl::Integer c = 0; c < g->ColCount(); ++c)
+    for (rtl::Integer r = 0; r < g->RowCount(); ++r) {
+      const rtl::AnsiString text = g->Cells(c, r);
+      if (text.empty()) continue;
+      const bool isFixed = c < g->FixedCols() || r < g->FixedRows();
+      const rtl::Integer width = (isFixed ? fixed : plain).Canvas()->TextWidth(text) + 2;
+      if (width > g->ColWidths(c))
+        cut.push_back(std::to_string(c) + "," + std::to_string(r) + ": " + text + " (" + std::to_string(width) + " in " +
+                      std::to_string(g->ColWidths(c)) + ")");
+    }
+  return cut;
+}
+
+// Every grid of the frame shows all its columns: each text whole, no
+// horizontal bar, the last column's right edge inside the grid.
+void ExpectWhole(core::TFrmVormekDevSetup* frame, const std::string& when) {
+  SCOPED_TRACE(when);
+  for (grid::TVadOdizadEzev* g : {frame->GeneralSettings, frame->PinSettings, frame->KeyGrid}) {
+    SCOPED_TRACE(g->Name());
+    EXPECT_EQ(CutCells(g), std::vector<std::string>{});
+    EXPECT_FALSE(g->ScrollBarShown(false)) << "a horizontal bar";
+    const vcl::TRect last = g->CellRect(g->ColCount() - 1, 0);
+    EXPECT_LE(last.Right, g->ClientWidth());
+  }
+}
+
+}  // namespace
+
+TEST(SimulatePanel, ShowsItsValuesWholeWithFramedRefresh) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  ASSERT_NE(frame, nullptr);
+  w.OpenPage("sim.htm", "<html><body><p>sim</p></body></html>");
+  w.PinToolPanel(form->SimTab);
+  w.Input().Wait(200);
+  w.Shot("pinned");
+  EXPECT_EQ(frame->GeneralSettings->Cells(1, 0), "192.168.100.100");
+  EXPECT_EQ(frame->GeneralSettings->Cells(1, 2), "255.255.255.0");
+  ExpectWhole(frame, "as opened");
+
+  // The Refresh button's frame: its left edge light, its right edge dark,
+  // both unlike the bar's face.
+  vcl::TToolButton* refresh = frame->Refresh;
+  const QImage bar = frame->ToolBar1->Widget()->grab().toImage();
+  const int mid = refresh->Top() + refresh->Height() / 2;
+  const QRgb face = bar.pixel(refresh->Left() + refresh->Width() / 2, refresh->Top() + 2);
+  EXPECT_NE(bar.pixel(refresh->Left(), mid), face) << "no left edge";
+  EXPECT_NE(bar.pixel(refresh->Left() + refresh->Width() - 1, mid), face) << "no right edge";
+  EXPECT_NE(bar.pixel(refresh->Left(), mid), bar.pixel(refresh->Left() + refresh->Width() - 1, mid))
+      << "the edges are not lit from the top left";
+
+  // A long key and value typed into the key grid: the columns grow to them.
+  grid::TVadOdizadEzev* keys = frame->KeyGrid;
+  const vcl::TRect keyCell = keys->CellRect(0, 1);
+  w.Input().Click(keys->Widget(), QPoint(keyCell.Left + 5, (keyCell.Top + keyCell.Bottom) / 2));
+  w.Input().Type("OUTSIDE_TEMPERATURE_SENSOR");
+  w.Input().Key(Qt::Key_Return);
+  w.Input().Wait(300);
+  w.Shot("key-typed");
+  EXPECT_EQ(keys->Cells(0, 1), "OUTSIDE_TEMPERATURE_SENSOR");
+  ExpectWhole(frame, "after the key");
+
+  // A project whose simulated module answers a long serial frame and a
+  // long key, read as opening the project reads it: the panel widens so
+  // that they show whole without a sideways bar.
+  const rtl::Integer before = form->SimTab->OpenWidth();
+  const std::string frameText = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+  const std::string project = w.Folders().Write(
+      "long/long.PJT", "[SIM.SECTION]\nSerial.Frame=" + frameText +
+                           "\n[Vormek.Key.value]\nCount=1\nKey.0=PORCH_LIGHT_LEVEL\nValue.0=dim after sunset, bright at dawn\n");
+  {
+    rtl::TMemIniFile ini(project);
+    frame->LoadFromIni(ini);
+  }
+  w.Input().Wait(300);
+  w.Shot("long-values");
+  EXPECT_EQ(frame->GeneralSettings->Cells(1, 6), frameText);
+  EXPECT_EQ(keys->Cells(1, 1), "dim after sunset, bright at dawn");
+  EXPECT_GT(form->SimTab->OpenWidth(), before);
+  ExpectWhole(frame, "after the project");
+}
