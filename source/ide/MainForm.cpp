@@ -118,7 +118,7 @@ void Tfrm_Main::BuildComponents() {
   StatusBar->SetName("StatusBar");
   StatusBar->SetParent(this);
   StatusBar->SetAlign(vcl::alBottom);
-  const Integer widths[] = {220, 220, 180, 40, 80};
+  const Integer widths[] = {220, 220, 180, kImagePanelWidth, 80};
   for (Integer w : widths) StatusBar->Panels()->Add()->SetWidth(w);
 
   // The bars dock themselves at their edges; the page control takes the rest.

@@ -609,6 +609,11 @@ class Tfrm_Main : public vcl::TForm {
   void FocusEditorOnVisual();
   void BindEditorEvents();
   void ShowStatus(Integer panel, const AnsiString& text);
+  // The status bar's panel for the outcome of the last image build, and
+  // its width while it shows nothing longer.
+  static constexpr Integer kImagePanel = 3;
+  static constexpr Integer kImagePanelWidth = 40;
+  void ShowImageOutcome(const AnsiString& text);
   // The folder a command's file dialog starts in: the project's folder,
   // else the open page's, else the user's documents folder.
   AnsiString CommandFolder() const;

@@ -2,9 +2,14 @@
 // project's active files built into the module image the user names.
 #include "ide/MainForm.h"
 
+#include <algorithm>
+
 #include "core/CdfsDataU.h"
 #include "core/CommandLineExecU.h"
+#include "rtl/Convert.h"
 #include "rtl/Files.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Graphics.h"
 #include "vcl/Dialogs.h"
 
 namespace ide {
@@ -36,12 +41,38 @@ bool Tfrm_Main::BuildImage() {
   if (!imageBuilder_.empty()) data.SetBuilderPath(imageBuilder_);
   data.SetStagingFolder(core::GetIdeTempFolder() + "prj_files/tmp/");
   if (imageFile_.empty()) return false;
-  if (data.Build(*prjManager_, imageFile_)) return true;
+  // The status bar tells the last build's outcome; a build that raised
+  // (a staging folder that could not be cleared) leaves no earlier
+  // success standing there.
+  ShowImageOutcome("Building image " + imageFile_ + "...");
+  bool built = false;
+  try {
+    built = data.Build(*prjManager_, imageFile_);
+  } catch (...) {
+    ShowImageOutcome("Image not built: " + imageFile_);
+    throw;
+  }
+  if (built) {
+    ShowImageOutcome("Image built: " + imageFile_ + " (" + rtl::IntToStr(rtl::FileSize(imageFile_)) + " bytes)");
+    return true;
+  }
   // The previous image stays as it was; the user learns why there is no
   // new one.
   const AnsiString reason = data.LastError().empty() ? AnsiString("no image was written") : data.LastError();
+  ShowImageOutcome("Image not built: " + imageFile_);
   vcl::MessageDlg("The image " + imageFile_ + " could not be built: " + reason, vcl::mtError, {vcl::mbOK}, 0);
   return false;
+}
+
+void Tfrm_Main::ShowImageOutcome(const AnsiString& text) {
+  // The panel no other command writes, as wide as the text, so that the
+  // path shows whole.
+  vcl::TStatusPanel* panel = StatusBar->Panels()->Items(kImagePanel);
+  vcl::TCanvas* canvas = StatusBar->Canvas();
+  canvas->Font()->Assign(StatusBar->Font());
+  panel->SetWidth(std::max<Integer>(kImagePanelWidth, canvas->TextWidth(text) + 16));
+  ShowStatus(kImagePanel, text);
+  StatusBar->Update();
 }
 
 }  // namespace ide
