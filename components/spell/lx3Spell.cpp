@@ -5,6 +5,7 @@
 #include "spell/lx3CustomDictionaryEditDialog.h"
 #include "spell/lx3SpellDialog.h"
 #include "spell/lx3WinAPIParser.h"
+#include "rtl/Files.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/ListBox.h"
@@ -116,6 +117,15 @@ void TLexaSpell3::DoShowAddDictionaryDir(void* owner) {
   request.Title = GetString(lsDlgBrowseForMainTitle);
   request.FileSystemOnly = true;
   request.EditBox = true;
+  // The browser starts where the dictionaries are kept (the first of the
+  // dictionary folders that exists), not wherever the program was started.
+  for (Integer i = 0; i < ConfigDictionaryDir().Count(); ++i) {
+    const AnsiString dir = ExpandPath(ConfigDictionaryDir()[i]);
+    if (!dir.empty() && rtl::DirectoryExists(dir)) {
+      request.StartFolder = dir;
+      break;
+    }
+  }
   AnsiString folder;
   if (!ChooseFolder(request, folder)) return;
   // A sorted list without duplicates; its change reloads the dictionary

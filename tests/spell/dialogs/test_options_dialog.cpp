@@ -166,11 +166,19 @@ TEST(OptionsDialog, AFolderChosenFromTheBrowseRowAddsItsDictionaries) {
   EXPECT_EQ(requests[0].Owner, f.get());
   EXPECT_TRUE(requests[0].FileSystemOnly);
   EXPECT_TRUE(requests[0].EditBox);
+  // It starts in the dictionaries' folder.
+  EXPECT_EQ(requests[0].StartFolder, s.dir.Path().string());
   const Strings before = files();
   EXPECT_EQ(std::count(before.begin(), before.end(), "Extra.adm"), 0);
   EXPECT_EQ(s.spell.Config().GetNewPaths().Count(), 0);
   answer = true;
   ClickBox(f->MainDictionaries, f->MainDictionaries->Items()->Count() - 1);
+  // A dictionary folder that is gone is passed over for the next one.
+  answer = false;
+  s.spell.ConfigDictionaryDir().Insert(0, (s.dir.Path() / "gone").string());
+  ClickBox(f->MainDictionaries, f->MainDictionaries->Items()->Count() - 1);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].StartFolder, s.dir.Path().string());
   vcl::SetFolderChooserHook(nullptr);
   EXPECT_EQ(s.spell.Config().GetNewPaths().IndexOf(extra.Path().string()), 0);
   const Strings now = files();
