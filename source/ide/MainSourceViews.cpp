@@ -138,7 +138,9 @@ void Tfrm_Main::SyncSourceToEditor() {
   if (page == ts_Stylesheet) {
     const AnsiString css = stylememoSrc->Lines()->SaveToString();
     if (rtl::Trim(css).empty()) return;
-    HTMLEdit->LoadStyleSheetFromString(webExt_->Parser()->PageToEditor(css), true);
+    // The whole sheet as the user left it: what changed is the user's and
+    // goes into the page; what stayed keeps its origin.
+    HTMLEdit->LoadStyleSheetFromString(webExt_->Parser()->PageToEditor(css), true, htmldoc::soUser);
     ReloadBodyKeepingHead(HTMLEdit->SaveToString(false, true), true);
   } else if (page == ts_Body) {
     AnsiString body = AddBodyDiv(webExt_->LoadPage(BodyMemoSrc->Lines()->SaveToString()));

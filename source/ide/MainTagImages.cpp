@@ -154,7 +154,7 @@ void Tfrm_Main::BindEditorEvents() {
   HTMLEdit->OnLoadExternalStylesheet = [this](TObjectPtr, const htmldoc::TpsMarkupTag& link) {
     // A page's external sheet is looked for among the shipped files.
     const AnsiString file = ProgramDataFolder() + link.GetAttribute("href");
-    if (rtl::FileExists(file)) HTMLEdit->LoadStyleSheetFromFile(file, false);
+    if (rtl::FileExists(file)) HTMLEdit->LoadStyleSheetFromFile(file, false, htmldoc::soLinked);
   };
   // The Commands group's Insert: the tag chosen in the combo beside it.
   if (auto* insert = dynamic_cast<vcl::TControl*>(FindComponent("InsertZelBtn")))

@@ -14,13 +14,18 @@ where COUNT is how many items the original has:
   alts       each picture's source and alternative text ("-" for none)
   pres       the text of each pre, byte for byte
   text       the body's visible text, white space collapsed
+  styles     the selectors and at-rules of the page's style elements, read
+             by tinycss2 (Debian's python3-tinycss2): the editor's own
+             style sheet must not grow into a saved page
 The editor's documented canonical forms are no difference: the module's
 comment tags (comments are not compared), the content-type meta and the
-head's style element (the body alone is compared for structure).
+way the style element's rules are written (the body alone is compared for
+structure).
 """
 import re
 import sys
 
+import tinycss2
 from html5_parser import parse
 
 HIDDEN = {"script", "style", "template"}
@@ -128,6 +133,20 @@ def visible_text(body):
     return text_of(body, True).replace("\xa0", " ").split()
 
 
+def styles(root):
+    out = set()
+    for e in root.iter():
+        if local(e.tag) != "style":
+            continue
+        for rule in tinycss2.parse_stylesheet(e.text or "", skip_comments=True, skip_whitespace=True):
+            if rule.type == "qualified-rule":
+                for selector in tinycss2.serialize(rule.prelude).split(","):
+                    out.add(" ".join(selector.split()).lower())
+            elif rule.type == "at-rule":
+                out.add("@%s %s" % (rule.lower_at_keyword, " ".join(tinycss2.serialize(rule.prelude).split())))
+    return sorted(out)
+
+
 def first_difference(a, b):
     for i, (x, y) in enumerate(zip(a, b)):
         if x != y:
@@ -147,6 +166,7 @@ def aspects(data):
         ("alts", alts(root)),
         ("pres", pres(root)),
         ("text", visible_text(body)),
+        ("styles", styles(root)),
     ]
 
 

@@ -4,7 +4,9 @@
 // refused with a message and never written over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "controls/LumMenus.h"
 #include "ide/RecentItems.h"
 #include "memo/LumMemoSource.h"
+#include "rtl/Strings.h"
 #include "support/WexCheckTree.h"
 #include "vcl/Menus.h"
 
@@ -34,8 +37,10 @@ struct Trip {
   std::vector<std::string> asked;  // message boxes shown meanwhile
 };
 
-// Opens the page through the main window and writes it back to its file.
-Trip OpenAndSave(const std::string& html, bool beautify = false, bool styleSheet = true) {
+// Opens the page through the main window, runs aEdit on the window (when
+// given) and writes the page back to its file.
+Trip OpenAndSave(const std::string& html, bool beautify = false, bool styleSheet = true,
+                 const std::function<void(ide::Tfrm_Main*)>& aEdit = nullptr) {
   Scratch scratch;
   const std::string page = scratch.Write("trip.htm", html);
   WindowGuard window;
@@ -46,6 +51,10 @@ Trip OpenAndSave(const std::string& html, bool beautify = false, bool styleSheet
   DialogScript boxes({"OK", "OK"});
   form->OpenPage(page);
   Pump();
+  if (aEdit) {
+    aEdit(form);
+    Pump();
+  }
   form->WritePage(page);
   return {Slurp(page), boxes.Asked()};
 }
@@ -70,7 +79,10 @@ TEST(PageTrips, HeadWithoutClosingTagOrWithTagsAfterItIsWrittenWhole) {
   for (const char* html : pages) {
     for (bool styleSheet : {true, false}) {
       SCOPED_TRACE(std::string(html) + (styleSheet ? " with" : " without") + " the style sheet");
-      const Trip trip = OpenAndSave(html, false, styleSheet);
+      // A change of the user's is what the style element holds.
+      const Trip trip = OpenAndSave(html, false, styleSheet, [](ide::Tfrm_Main* form) {
+        form->HTMLEdit->SetStyleAttribute("p", "color", "red");
+      });
       EXPECT_EQ(trip.asked, std::vector<std::string>{});
       const std::string saved = trip.saved;
       const size_t headEnd = saved.find("</head>");
@@ -369,4 +381,147 @@ TEST(PageTrips, TheDoctypeIsKept) {
   const Trip none = OpenAndSave("<html><head><title>D</title></head><body><p>x</p></body></html>");
   EXPECT_EQ(none.saved.find("<!DOCTYPE"), std::string::npos);
   EXPECT_EQ(none.saved.rfind("<html>", 0), 0u);
+}
+
+
+namespace {
+
+// The text between the page's style tags; empty when it has none.
+std::string StyleElementText(const std::string& page) {
+  const size_t open = page.find("<style");
+  if (open == std::string::npos) return {};
+  const size_t start = page.find('>', open) + 1;
+  return page.substr(start, page.find("</style>", start) - start);
+}
+
+// A page as a reader compares it: white space between tags gone, and the
+// editor's documented canonical forms (empty tags closed by "/>", module
+// tags with blanks round their operators, the content-type meta tag, the
+// head's elements in the order the editor writes them) made alike. With
+// aAllBlanks every run of white space counts as one blank, and none
+// beside a tag (the beautifier breaks and indents lines).
+std::string Comparable(std::string page, bool aAllBlanks) {
+  page = std::regex_replace(page, std::regex("<meta[^>]*content-type[^>]*>", std::regex::icase), "");
+  page = std::regex_replace(page, std::regex("\\s*/>"), ">");
+  std::string out;
+  size_t from = 0;
+  const std::regex module("<!--\\((.*?)\\)-->");
+  for (std::sregex_iterator it(page.begin(), page.end(), module), end; it != end; ++it) {
+    out += page.substr(from, it->position() - from);
+    std::string inner = (*it)[1];
+    inner.erase(std::remove(inner.begin(), inner.end(), ' '), inner.end());
+    out += "<!--(" + inner + ")-->";
+    from = it->position() + it->length();
+  }
+  page = out + page.substr(from);
+  if (aAllBlanks) {
+    page = std::regex_replace(page, std::regex("\\s+"), " ");
+    page = std::regex_replace(page, std::regex(" ?(<[^>]*>) ?"), "$1");
+  }
+  page = std::regex_replace(page, std::regex(">\\s+<"), "><");
+  page = std::regex_replace(page, std::regex("^\\s+|\\s+$"), "");
+  // The head's elements as a sorted list: the editor writes links and
+  // meta tags first.
+  const size_t head = page.find("<head>");
+  const size_t headEnd = page.find("</head>");
+  if (head != std::string::npos && headEnd != std::string::npos) {
+    std::vector<std::string> parts;
+    const std::string inner = page.substr(head + 6, headEnd - head - 6);
+    const std::regex element("<title>[^<]*</title>|<[^>]*>");
+    for (std::sregex_iterator it(inner.begin(), inner.end(), element), end; it != end; ++it)
+      parts.push_back(it->str());
+    std::sort(parts.begin(), parts.end());
+    std::string sorted;
+    for (const std::string& part : parts) sorted += part;
+    page = page.substr(0, head + 6) + sorted + page.substr(headEnd);
+  }
+  return page;
+}
+
+}  // namespace
+
+// The sample page, opened and saved without an edit, comes back as it was
+// but for white space and the editor's canonical forms: the editor's own
+// style sheet (built-in rules, the program's Stylesheet.css) styles only
+// its view and is not written into the page.
+TEST(PageTrips, TheSampleComesBackWithoutTheEditorsStyleSheet) {
+  const std::string sample = Slurp(std::string(TOLVANE_SOURCE_DIR) + "/resources/sample/index.htm");
+  ASSERT_FALSE(sample.empty());
+  for (bool beautify : {false, true}) {
+    SCOPED_TRACE(beautify ? "beautified" : "as written");
+    const Trip trip = OpenAndSave(sample, beautify);
+    EXPECT_EQ(trip.asked, std::vector<std::string>{});
+    EXPECT_EQ(trip.saved.find("<style"), std::string::npos) << trip.saved;
+    EXPECT_EQ(Comparable(trip.saved, beautify), Comparable(sample, beautify));
+    std::cout << "[ sizes    ] sample index.htm" << (beautify ? " beautified: " : ": ") << sample.size() << " -> "
+              << trip.saved.size() << " bytes\n";
+    // The beautifier's line breaks and indentation are the user's choice
+    // of layout; without them the page does not grow.
+    if (!beautify) EXPECT_LT(trip.saved.size() * 10, sample.size() * 11);
+  }
+}
+
+// A page's style element holds what the page had and what the user
+// changed: through a style command, the "Stylesheet" view or an inline
+// style. The editor's defaults, the program's sheet and a linked sheet are
+// never written.
+TEST(PageTrips, ThePageKeepsItsOwnStylesAndTheUsersChangesOnly) {
+  const std::string plain = "<html><head><title>S</title></head><body><p class=\"note\">x</p></body></html>";
+  struct Row {
+    const char* name;
+    std::string html;
+    std::function<void(ide::Tfrm_Main*)> edit;
+    std::vector<std::string> written;  // in the style element, in order
+  };
+  const auto clickTab = [](ide::Tfrm_Main* form, vcl::TTabSheet* sheet) {
+    const vcl::TRect r = form->PageControl->TabRect(sheet->TabIndex());
+    Click(form->PageControl, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ASSERT_EQ(form->PageControl->ActivePage(), sheet);
+  };
+  const Row rows[] = {
+      {"no style element", plain, nullptr, {}},
+      {"an empty style element",
+       "<html><head><title>S</title><style type=\"text/css\"></style></head><body><p>x</p></body></html>", nullptr, {}},
+      {"a linked sheet (the program's own)",
+       "<html><head><link rel=\"stylesheet\" href=\"Stylesheet.css\"></head><body><p class=\"alarm\">x</p></body></html>",
+       nullptr,
+       {}},
+      {"the page's own rules",
+       "<html><head><style>p { margin-bottom: 10px; color: navy } .pins { width: 88px }</style></head>"
+       "<body><p>x</p></body></html>",
+       nullptr,
+       {"p { margin-bottom:10px;color:navy; }", ".pins { width:88px; }"}},
+      {"a style command", plain, [](ide::Tfrm_Main* form) { form->HTMLEdit->SetStyleAttribute(".note", "color", "red"); },
+       {".note { color:red; }"}},
+      {"the Stylesheet view", plain,
+       [&clickTab](ide::Tfrm_Main* form) {
+         clickTab(form, form->ts_Stylesheet);
+         std::string css = form->stylememoSrc->Lines()->SaveToString();
+         // The program's sheet sets h1's size; the user changes it.
+         const size_t at = css.find("font-size:18pt", css.find("\nh1"));
+         ASSERT_NE(at, std::string::npos) << css;
+         css.replace(at, 14, "font-size:30pt");
+         form->stylememoSrc->Lines()->SetText(css + "\r\n.big { color: #FF00FF; }");
+         clickTab(form, form->ts_HTMLEdit);
+       },
+       {"h1 { font-size:30pt; }", ".big { color:fuchsia; }"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Trip trip = OpenAndSave(row.html, false, true, row.edit);
+    EXPECT_EQ(trip.asked, std::vector<std::string>{});
+    const std::string style = StyleElementText(trip.saved);
+    std::string expected;
+    for (const std::string& rule : row.written) expected += (expected.empty() ? "" : "\r\n") + rule;
+    EXPECT_EQ(style, expected) << trip.saved;
+    EXPECT_EQ(Count(trip.saved, "<style"), row.written.empty() ? 0u : 1u) << trip.saved;
+  }
+  // An inline style a format command makes is the element's own.
+  const Trip coloured = OpenAndSave(plain, false, true, [](ide::Tfrm_Main* form) {
+    form->HTMLEdit->SelectAll();
+    form->HTMLEdit->SetSelectionColors(htmldoc::TColor(0x0000FF), htmldoc::clNone);
+  });
+  EXPECT_EQ(coloured.saved.find("<style"), std::string::npos) << coloured.saved;
+  EXPECT_NE(coloured.saved.find("style=\""), std::string::npos) << coloured.saved;
+  EXPECT_NE(rtl::LowerCase(coloured.saved).find("red"), std::string::npos) << coloured.saved;
 }

@@ -3,8 +3,9 @@
 // module's sample page) opened and saved through the main window's own
 // commands, then read by an independent HTML5 tree builder beside their
 // originals (realpages.py): the same DOCTYPE, body elements, ids, alt
-// texts, pre texts and visible text; and a second trip writes the same
-// bytes as the first.
+// texts, pre texts and visible text, and no style rule more or less than
+// the page had (the editor's own sheet stays out); and a second trip
+// writes the same bytes as the first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,7 +48,7 @@ void SaveThroughTheWindow(const Scratch& aScratch, const std::string& aFile) {
 
 }  // namespace
 
-TEST(RealPagesCorpus, SavedPagesKeepStructureIdsAltsPresTextAndDoctype) {
+TEST(RealPagesCorpus, SavedPagesKeepStructureIdsAltsPresTextDoctypeAndStyles) {
   Scratch scratch;
   std::vector<std::string> arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/ide/realpages.py"};
   std::string sample = "sample/index.htm";
@@ -81,7 +82,8 @@ TEST(RealPagesCorpus, SavedPagesKeepStructureIdsAltsPresTextAndDoctype) {
   options.Arguments = arguments;
   options.CaptureOutput = true;
   rtl::AnsiString out, err;
-  ASSERT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "realpages.py failed (python3-html5-parser): " << err;
+  ASSERT_EQ(rtl::RunProgram(options, &out, &err), 0u)
+      << "realpages.py failed (python3-html5-parser, python3-tinycss2): " << err;
   std::map<std::string, std::pair<long, long>> totals;  // aspect: items compared, pages differing
   std::istringstream lines(out);
   std::string page;

@@ -267,9 +267,17 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   bool IsLoaded() const { return FIsLoaded; }
 
   // --- Style sheet ---
+  // Every declaration read carries its origin (htmldoc::soBuiltIn ...
+  // soUser): only the page's own (soPage) and the user's (soUser) are
+  // written into a saved page. CSS an application loads is its own
+  // (soApplication) unless it says otherwise. Read as soUser with a reset,
+  // a text is the whole sheet as the user edited it: what the user left as
+  // it was keeps the origin it had.
   void ResetStyleSheet();
-  void LoadStyleSheetFromString(const AnsiString& aCss, bool aReset);
-  void LoadStyleSheetFromFile(const AnsiString& aFileName, bool aReset);
+  void LoadStyleSheetFromString(const AnsiString& aCss, bool aReset, Byte aOrigin = htmldoc::soApplication);
+  void LoadStyleSheetFromFile(const AnsiString& aFileName, bool aReset, Byte aOrigin = htmldoc::soApplication);
+  // A declaration the user (or the application on the user's behalf)
+  // sets: soUser, unless a load is reading its text.
   void SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName, const AnsiString& aValue);
   Integer GetInternalStyleID(const AnsiString& aStyleText) override;
   void RestyleDocument();
@@ -918,6 +926,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   bool FInPaint = false;
   bool FInWMPaint = false;
   bool FLoadingStyleSheet = false;
+  // The origin of the declarations SetStyleAttribute takes now.
+  Byte FStyleOrigin = htmldoc::soUser;
   bool FLoadingDocument = false;
   bool FSettingScrollRanges = false;
   bool FFiringDocumentChanged = false;

@@ -279,7 +279,7 @@ void TpsDocumentLoader::Run() {
       const bool old = Editor.FLoadingStyleSheet;
       Editor.FLoadingStyleSheet = true;
       try {
-        Editor.LoadStyleSheetFromString(css, true);
+        Editor.LoadStyleSheetFromString(css, true, htmldoc::soPage);
       } catch (...) {
         Editor.FLoadingStyleSheet = old;
         throw;
@@ -644,7 +644,10 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
     FDocument->SetTitle(FTitle);
     if (CodeGenerator.GenerateStylesheet) {
       FStyleSheet->Beautify = CodeGenerator.BeautifyCode;
-      FDocument->SetStyleSheetText(FStyleSheet->GetAsString());
+      // The page's own rules and the user's changes; what only styles the
+      // editor's view (its defaults, the application's and the linked
+      // sheets) stays out of the page.
+      FDocument->SetStyleSheetText(FStyleSheet->GetPageAsString());
     } else {
       FDocument->SetStyleSheetText(AnsiString());
     }

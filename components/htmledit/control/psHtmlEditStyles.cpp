@@ -22,15 +22,16 @@ namespace {
 // SetStyleAttribute, at-rules into the sheet as they stand.
 class TpsEditorStyleSink final : public htmldoc::TpsStyleSheetSink {
  public:
-  explicit TpsEditorStyleSink(TpsHTMLEditBase& aEditor) : FEditor(aEditor) {}
+  TpsEditorStyleSink(TpsHTMLEditBase& aEditor, Byte aOrigin) : FEditor(aEditor), FOrigin(aOrigin) {}
   void SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName,
                          const AnsiString& aValue) override {
     FEditor.SetStyleAttribute(aStyleName, aAttributeName, aValue);
   }
-  void AddAtRule(const AnsiString& aText) override { FEditor.StyleSheet()->AddAtRule(aText); }
+  void AddAtRule(const AnsiString& aText) override { FEditor.StyleSheet()->AddAtRule(aText, FOrigin); }
 
  private:
   TpsHTMLEditBase& FEditor;
+  Byte FOrigin;
 };
 
 // Declarations a rule keeps outside the known properties, in a fixed
@@ -42,16 +43,17 @@ std::vector<std::pair<AnsiString, AnsiString>> SortedUnknown(const htmldoc::TpsS
 }
 
 // Sets aFlag for the life of the scope and puts back what it was.
+template <typename T>
 class TpsFlagScope {
  public:
-  TpsFlagScope(bool& aFlag, bool aValue) : FFlag(aFlag), FOld(aFlag) { aFlag = aValue; }
+  TpsFlagScope(T& aFlag, T aValue) : FFlag(aFlag), FOld(aFlag) { aFlag = aValue; }
   ~TpsFlagScope() { FFlag = FOld; }
   TpsFlagScope(const TpsFlagScope&) = delete;
   TpsFlagScope& operator=(const TpsFlagScope&) = delete;
 
  private:
-  bool& FFlag;
-  bool FOld;
+  T& FFlag;
+  T FOld;
 };
 
 }  // namespace
@@ -91,26 +93,32 @@ void TpsHTMLEditBase::ResetStyleSheet() {
   size_t size = 0;
   if (!vcl::FindResourceData("PS_HTMLEDIT_DEFAULT_STYLES", &data, &size))
     vcl::ResourceNotFound("PS_HTMLEDIT_DEFAULT_STYLES");
-  LoadStyleSheetFromString(AnsiString(reinterpret_cast<const char*>(data), size), false);
+  LoadStyleSheetFromString(AnsiString(reinterpret_cast<const char*>(data), size), false, htmldoc::soBuiltIn);
 }
 
-void TpsHTMLEditBase::LoadStyleSheetFromString(const AnsiString& aCss, bool aReset) {
+void TpsHTMLEditBase::LoadStyleSheetFromString(const AnsiString& aCss, bool aReset, Byte aOrigin) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   {
-    TpsFlagScope loading(FLoadingStyleSheet, true);
+    TpsFlagScope<bool> loading(FLoadingStyleSheet, true);
+    // The user's edit of the whole sheet: compared with the sheet before.
+    std::unique_ptr<htmldoc::TpsStyleSheet> before =
+        aReset && aOrigin == htmldoc::soUser ? FStyleSheet->Clone() : nullptr;
     if (aReset) ResetStyleSheet();
-    TpsEditorStyleSink sink(*this);
+    TpsFlagScope<Byte> origin(FStyleOrigin, aOrigin);
+    TpsEditorStyleSink sink(*this, aOrigin);
     htmldoc::ApplyStyleSheetText(aCss, sink, htmldoc::cssErrorAll);
+    if (before) FStyleSheet->KeepOrigins(*before, aOrigin);
   }
   RestyleDocument();
 }
 
-void TpsHTMLEditBase::LoadStyleSheetFromFile(const AnsiString& aFileName, bool aReset) {
+void TpsHTMLEditBase::LoadStyleSheetFromFile(const AnsiString& aFileName, bool aReset, Byte aOrigin) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   {
-    TpsFlagScope loading(FLoadingStyleSheet, true);
+    TpsFlagScope<bool> loading(FLoadingStyleSheet, true);
     if (aReset) ResetStyleSheet();
-    TpsEditorStyleSink sink(*this);
+    TpsFlagScope<Byte> origin(FStyleOrigin, aOrigin);
+    TpsEditorStyleSink sink(*this, aOrigin);
     htmldoc::ApplyStyleSheetFile(aFileName, sink, htmldoc::cssErrorAll);
   }
   RestyleDocument();
@@ -128,7 +136,8 @@ void TpsHTMLEditBase::SetStyleAttribute(const AnsiString& aStyleName, const Ansi
       name, aAttributeName, aValue, isClass,
       [this](TObjectPtr, const AnsiString& aStyle, const AnsiString& aAttribute, bool& ioDelete) {
         DoUnknownStyleAttribute(aStyle, aAttribute, ioDelete);
-      });
+      },
+      FStyleOrigin);
 }
 
 // A rule counts as the text's only when its unknown declarations are the

@@ -887,6 +887,7 @@ std::unique_ptr<TpsStyle> TpsStyle::Clone() const {
   copy->FOutput = FOutput;
   copy->FAttributes = TpsCSSAttributeList::CreateCopy(*FAttributes);
   copy->FUnknown = FUnknown;
+  copy->FUnknownOrigins = FUnknownOrigins;
   copy->LineBreaks = LineBreaks;
   copy->MultiLine = MultiLine;
   copy->BraceOnOwnLine = BraceOnOwnLine;
@@ -894,7 +895,7 @@ std::unique_ptr<TpsStyle> TpsStyle::Clone() const {
   return copy;
 }
 
-void TpsStyle::SetDeclarations(const AnsiString& aText) {
+void TpsStyle::SetDeclarations(const AnsiString& aText, Byte aOrigin) {
   for (const AnsiString& piece : SplitCssTopLevel(aText, ';')) {
     const size_t colon = FindCssTopLevel(piece, ':');
     if (colon == AnsiString::npos) continue;
@@ -902,9 +903,9 @@ void TpsStyle::SetDeclarations(const AnsiString& aText) {
     const AnsiString name = TrimCssWhitespace(piece.substr(0, colon));
     const AnsiString value = TrimCssWhitespace(piece.substr(colon + 1));
     try {
-      SetAttributeAsString(name, value);
+      SetAttributeAsString(name, value, aOrigin);
     } catch (const EpsHtmlEditCssParserUnknownAttributeException&) {
-      AddUnknownDeclaration(name, value);
+      AddUnknownDeclaration(name, value, aOrigin);
     }
   }
 }
@@ -947,7 +948,7 @@ bool IsBorderColorWord(const AnsiString& aWord) {
 
 }  // namespace
 
-void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& aValue) {
+void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& aValue, Byte aOrigin) {
   const Integer id = TpsCSSAttributeIdList::IndexOf(aName);
   if (id < 0)
     throw EpsHtmlEditCssParserUnknownAttributeException(
@@ -963,6 +964,7 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
       std::unique_ptr<TpsCSSAttribute> attribute = CreateCssAttribute(aId, aText);
       if (!attribute) throw invalid();
       attribute->Important = important;
+      attribute->Origin = aOrigin;
       FAttributes->SetAttribute(*attribute);
     };
     switch (id) {
@@ -1000,7 +1002,7 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
             } else {
               // A word the model cannot place ("var(--width)"): the
               // declaration is kept whole, as one it does not know.
-              AddUnknownDeclaration(aName, aValue);
+              AddUnknownDeclaration(aName, aValue, aOrigin);
               return;
             }
           }
@@ -1036,15 +1038,32 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
   }
 }
 
-void TpsStyle::AddUnknownDeclaration(const AnsiString& aName, const AnsiString& aValue) {
+void TpsStyle::AddUnknownDeclaration(const AnsiString& aName, const AnsiString& aValue, Byte aOrigin) {
   const AnsiString name = rtl::LowerCase(aName);
   auto it = std::find_if(FUnknown.begin(), FUnknown.end(), [&](const auto& d) { return d.first == name; });
+  const size_t at = static_cast<size_t>(it - FUnknown.begin());
   if (aValue.empty()) {
-    if (it != FUnknown.end()) FUnknown.erase(it);
+    if (it != FUnknown.end()) {
+      FUnknown.erase(it);
+      FUnknownOrigins.erase(FUnknownOrigins.begin() + static_cast<std::ptrdiff_t>(at));
+    }
   } else if (it != FUnknown.end()) {
     it->second = aValue;
+    FUnknownOrigins[at] = aOrigin;
   } else {
     FUnknown.emplace_back(name, aValue);
+    FUnknownOrigins.push_back(aOrigin);
+  }
+}
+
+void TpsStyle::KeepPageDeclarations() {
+  for (Integer id = 0; id < FAttributes->SlotCount(); ++id)
+    if (const TpsCSSAttribute* attribute = FAttributes->GetAttribute(id); attribute && !IsPageOrigin(attribute->Origin))
+      FAttributes->DeleteAttribute(id);
+  for (size_t i = FUnknown.size(); i-- > 0;) {
+    if (IsPageOrigin(FUnknownOrigins[i])) continue;
+    FUnknown.erase(FUnknown.begin() + static_cast<std::ptrdiff_t>(i));
+    FUnknownOrigins.erase(FUnknownOrigins.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
@@ -1193,15 +1212,15 @@ TpsStyle* TpsStyleSheet::GetStyle(Integer aId) const {
 
 void TpsStyleSheet::SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName,
                                       const AnsiString& aValue, bool aIsClass,
-                                      const TUnknownStyleAttributeEvent& aOnUnknownAttribute) {
+                                      const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin) {
   TpsStyle* style = GetStyle(AddStyle(aStyleName, aIsClass, {}, true));
   try {
-    style->SetAttributeAsString(aAttributeName, aValue);
+    style->SetAttributeAsString(aAttributeName, aValue, aOrigin);
   } catch (const EpsHtmlEditCssParserUnknownAttributeException&) {
     if (!aOnUnknownAttribute) throw;
     bool remove = false;
     aOnUnknownAttribute(this, aStyleName, aAttributeName, remove);
-    if (!remove) style->AddUnknownDeclaration(aAttributeName, aValue);
+    if (!remove) style->AddUnknownDeclaration(aAttributeName, aValue, aOrigin);
   }
 }
 
@@ -1250,10 +1269,11 @@ AnsiString WritableAtRule(const AnsiString& aText) {
 
 }  // namespace
 
-AnsiString TpsStyleSheet::GetAsString() {
+AnsiString TpsStyleSheet::GetText(bool aPageOnly) {
   AnsiString text;
-  for (const AnsiString& rule : FAtRules)
-    if (IsLeadingAtRule(rule)) text += WritableAtRule(rule) + "\r\n";
+  const auto written = [&](size_t aAtRule) { return !aPageOnly || IsPageOrigin(FAtRuleOrigins[aAtRule]); };
+  for (size_t i = 0; i < FAtRules.size(); ++i)
+    if (IsLeadingAtRule(FAtRules[i]) && written(i)) text += WritableAtRule(FAtRules[i]) + "\r\n";
   // Rules are separated by line ends; one that writes nothing leaves no
   // empty line, so the text read and written again is the same.
   bool first = true;
@@ -1261,19 +1281,65 @@ AnsiString TpsStyleSheet::GetAsString() {
     TpsStyle& style = *FStyles[i];
     if (!style.Output()) continue;
     style.LineBreaks = style.MultiLine = style.BraceOnOwnLine = style.Indent = Beautify;
-    const AnsiString rule = style.GetAsString();
+    AnsiString rule;
+    if (aPageOnly) {
+      std::unique_ptr<TpsStyle> own = style.Clone();
+      own->KeepPageDeclarations();
+      rule = own->GetAsString();
+    } else {
+      rule = style.GetAsString();
+    }
     if (rule.empty()) continue;
     if (!first) text += "\r\n";
     text += rule;
     first = false;
   }
-  for (const AnsiString& rule : FAtRules) {
-    if (IsLeadingAtRule(rule)) continue;
+  for (size_t i = 0; i < FAtRules.size(); ++i) {
+    const AnsiString& rule = FAtRules[i];
+    if (IsLeadingAtRule(rule) || !written(i)) continue;
     if (!text.empty() && text.compare(text.size() - std::min<size_t>(2, text.size()), 2, "\r\n") != 0)
       text += "\r\n";
     text += WritableAtRule(rule);
   }
   return text;
+}
+
+std::unique_ptr<TpsStyleSheet> TpsStyleSheet::Clone() const {
+  auto copy = std::make_unique<TpsStyleSheet>();
+  copy->FStyles.clear();
+  copy->FIndex = FIndex;
+  for (const auto& style : FStyles) copy->FStyles.push_back(style->Clone());
+  copy->FAtRules = FAtRules;
+  copy->FAtRuleOrigins = FAtRuleOrigins;
+  copy->FInternalEmptyId = FInternalEmptyId;
+  copy->Beautify = Beautify;
+  return copy;
+}
+
+void TpsStyleSheet::KeepOrigins(const TpsStyleSheet& aBefore, Byte aOrigin) {
+  for (const auto& style : FStyles) {
+    const TpsStyle* before = aBefore.FindStyle(style->GetSelector());
+    if (!before) continue;
+    TpsCSSAttributeList& attributes = style->Attributes();
+    for (Integer id = 0; id < attributes.SlotCount(); ++id) {
+      TpsCSSAttribute* attribute = attributes.GetAttribute(id);
+      const TpsCSSAttribute* old = before->Attributes().GetAttribute(id);
+      if (attribute && old && attribute->Origin == aOrigin && attribute->Equals(*old)) attribute->Origin = old->Origin;
+    }
+    const auto& oldUnknown = before->UnknownDeclarations();
+    for (size_t i = 0; i < style->FUnknown.size(); ++i) {
+      if (style->FUnknownOrigins[i] != aOrigin) continue;
+      auto it = std::find(oldUnknown.begin(), oldUnknown.end(), style->FUnknown[i]);
+      if (it != oldUnknown.end()) style->FUnknownOrigins[i] = before->UnknownOrigin(static_cast<size_t>(it - oldUnknown.begin()));
+    }
+  }
+  for (size_t i = 0; i < FAtRules.size(); ++i) {
+    if (FAtRuleOrigins[i] != aOrigin) continue;
+    const AnsiString rule = WritableAtRule(FAtRules[i]);
+    auto it = std::find_if(aBefore.FAtRules.begin(), aBefore.FAtRules.end(),
+                           [&](const AnsiString& aOld) { return WritableAtRule(aOld) == rule; });
+    if (it != aBefore.FAtRules.end()) FAtRuleOrigins[i] = aBefore.FAtRuleOrigins[static_cast<size_t>(it - aBefore.FAtRules.begin())];
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -56,6 +56,13 @@ class TpsCSSAttributeIdList {
 // The drawing surface as the style code sees it: the view's surface
 // implements it; tests use a fake with fixed metrics.
 
+// Where a declaration came from. A page holds what its own style element
+// gave and what the user changed since; the built-in rules, the
+// application's default sheets and the sheets a page links to style the
+// editor's view only and are never written into the page.
+constexpr Byte soBuiltIn = 0, soApplication = 1, soLinked = 2, soPage = 3, soUser = 4;
+inline bool IsPageOrigin(Byte aOrigin) { return aOrigin == soPage || aOrigin == soUser; }
+
 class TpsStyleCanvas {
  public:
   virtual AnsiString GetFontName() const = 0;
@@ -129,6 +136,7 @@ class TpsCSSAttribute {
   virtual void Assign(const TpsCSSAttribute& aSource) {
     FId = aSource.FId;
     Important = aSource.Important;
+    Origin = aSource.Origin;
   }
   virtual bool Equals(const TpsCSSAttribute& aOther) const = 0;
   // Equals as if aOther served this attribute's property (four sides of
@@ -139,6 +147,8 @@ class TpsCSSAttribute {
   // The declaration's "!important", left out of the value and written
   // back after it.
   bool Important = false;
+  // soBuiltIn ... soUser: whose declaration set the value.
+  Byte Origin = soUser;
 
  protected:
   TpsCSSAttribute(const TpsCSSAttribute&) = default;
@@ -511,13 +521,17 @@ class TpsStyle {
 
   // Splits at ";" and ":" outside quotes and parentheses; unknown
   // properties are kept as unknown declarations.
-  void SetDeclarations(const AnsiString& aText);
+  void SetDeclarations(const AnsiString& aText, Byte aOrigin = soUser);
   // Raises EpsHtmlEditCssParserUnknownAttributeException for an unknown
   // name and EpsHtmlEditCssParserInvalidAttributeValueException for a value
-  // it cannot take.
-  void SetAttributeAsString(const AnsiString& aName, const AnsiString& aValue);
+  // it cannot take. What it sets carries aOrigin.
+  void SetAttributeAsString(const AnsiString& aName, const AnsiString& aValue, Byte aOrigin = soUser);
   // The name lower-cased; an empty value removes the entry.
-  void AddUnknownDeclaration(const AnsiString& aName, const AnsiString& aValue);
+  void AddUnknownDeclaration(const AnsiString& aName, const AnsiString& aValue, Byte aOrigin = soUser);
+  // The origin of the unknown declaration at aIndex.
+  Byte UnknownOrigin(size_t aIndex) const { return FUnknownOrigins[aIndex]; }
+  // Drops every declaration whose origin is not the page's.
+  void KeepPageDeclarations();
   bool HasSameAttributes(const TpsStyle& aStyle) const {
     return FAttributes->SameAs(*aStyle.FAttributes);
   }
@@ -564,6 +578,9 @@ class TpsStyle {
   bool FIsClass = false;
   std::unique_ptr<TpsCSSAttributeList> FAttributes;
   std::vector<std::pair<AnsiString, AnsiString>> FUnknown;
+  std::vector<Byte> FUnknownOrigins;  // one per unknown declaration
+
+  friend class TpsStyleSheet;
 };
 
 AnsiString DeclarationsFontFamily(const AnsiString& aDeclarations);
@@ -599,7 +616,7 @@ class TpsStyleSheet {
 
   void SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName,
                          const AnsiString& aValue, bool aIsClass,
-                         const TUnknownStyleAttributeEvent& aOnUnknownAttribute);
+                         const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin = soUser);
   bool StyleHasAttribute(Integer aId, Integer aAttributeId) const;
   AnsiString GetFontFamily(const AnsiString& aSelector) const;
   TpsFontSizeValue GetFontSize(const AnsiString& aSelector) const;
@@ -608,12 +625,26 @@ class TpsStyleSheet {
 
   // At-rules ("@media ... { ... }", "@import ...;") kept verbatim in the
   // order read.
-  void AddAtRule(const AnsiString& aText) { FAtRules.push_back(aText); }
+  void AddAtRule(const AnsiString& aText, Byte aOrigin = soUser) {
+    FAtRules.push_back(aText);
+    FAtRuleOrigins.push_back(aOrigin);
+  }
   const std::vector<AnsiString>& AtRules() const { return FAtRules; }
 
   // @charset, @import and @namespace first, then the rules, then the other
-  // at-rules.
-  AnsiString GetAsString();
+  // at-rules: the whole sheet the editor's view is laid out with.
+  AnsiString GetAsString() { return GetText(false); }
+  // The same of the page's own declarations alone (IsPageOrigin): what a
+  // saved page's style element holds.
+  AnsiString GetPageAsString() { return GetText(true); }
+
+  // A copy of every rule, declaration and at-rule with its origin.
+  std::unique_ptr<TpsStyleSheet> Clone() const;
+  // After a text was read again as aOrigin (the whole sheet as the user
+  // edited it): each declaration and at-rule of aOrigin that aBefore held
+  // the same, under the same selector, takes back the origin it had
+  // there. What the user left as it was stays what it was.
+  void KeepOrigins(const TpsStyleSheet& aBefore, Byte aOrigin);
 
   TNotifyEvent OnDestroy;
   bool Beautify = false;
@@ -621,7 +652,10 @@ class TpsStyleSheet {
  private:
   std::vector<std::unique_ptr<TpsStyle>> FStyles;
   std::map<AnsiString, Integer> FIndex;  // lower-cased selector
+  AnsiString GetText(bool aPageOnly);
+
   std::vector<AnsiString> FAtRules;
+  std::vector<Byte> FAtRuleOrigins;  // one per at-rule
   Integer FInternalEmptyId = -1;
 };
 

@@ -305,6 +305,54 @@ TEST(StyleSheet, WrittenTextReadsBackTheSame) {
   EXPECT_EQ(again.GetAsString(), written);
 }
 
+// One sheet styles the editor's view; each declaration remembers where it
+// came from, and a page is written with its own and the user's alone.
+TEST(StyleSheet, OriginsDecideWhatThePageHolds) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet, "body { width: 500px; color: black } p { margin-bottom: 10px } img { margin: 5px }", cssErrorAll,
+          soBuiltIn);
+  LoadCss(sheet, "@media print { p { color: gray } } .header { font-weight: bold } td { padding: 2px }",
+          cssErrorAll, soApplication);
+  LoadCss(sheet, "table { border-collapse: collapse; zoom: 1 }", cssErrorAll, soLinked);
+  LoadCss(sheet, "@import url(\"own.css\"); p { margin-bottom: 10px; color: navy } .pins { width: 88px; hyphens: auto }",
+          cssErrorAll, soPage);
+  sheet.SetStyleAttribute("td", "color", "red", false, nullptr, soUser);
+  sheet.SetStyleAttribute("header", "font-weight", "normal", true, nullptr, soUser);
+  const std::string whole = sheet.GetAsString();
+  for (const char* all : {"width:500px", "margin:5px", "@media print", "border-collapse:collapse", "zoom:1"})
+    EXPECT_NE(whole.find(all), std::string::npos) << all << "\n" << whole;
+  // A page declaration equal to the built-in one is the page's all the
+  // same; the user's change to an application rule is the user's.
+  EXPECT_EQ(sheet.GetPageAsString(),
+            "@import url(\"own.css\");\r\n"
+            "p { margin-bottom:10px;color:navy; }\r\n"
+            ".header { font-weight:normal; }\r\n"
+            "td { color:red; }\r\n"
+            ".pins { width:88px;hyphens:auto; }");
+  TpsStyleSheet empty;
+  LoadCss(empty, "body { width: 500px } @font-face { font-family: x }", cssErrorAll, soBuiltIn);
+  EXPECT_EQ(empty.GetPageAsString(), "");
+
+  // The whole sheet read again as the user's: what the user left as it was
+  // keeps its origin, a changed or new declaration is the user's.
+  std::unique_ptr<TpsStyleSheet> before = sheet.Clone();
+  EXPECT_EQ(before->GetAsString(), whole);
+  EXPECT_EQ(before->GetPageAsString(), sheet.GetPageAsString());
+  std::string edited = whole;
+  edited.replace(edited.find("width:500px"), 11, "width:400px");
+  TpsStyleSheet again;
+  LoadCss(again, edited + "\r\nem { color: green }", cssErrorAll, soUser);
+  again.KeepOrigins(*before, soUser);
+  EXPECT_EQ(again.GetPageAsString(),
+            "@import url(\"own.css\");\r\n"
+            "body { width:400px; }\r\n"
+            "p { margin-bottom:10px;color:navy; }\r\n"
+            ".header { font-weight:normal; }\r\n"
+            "td { color:red; }\r\n"
+            ".pins { width:88px;hyphens:auto; }\r\n"
+            "em { color:green; }");
+}
+
 TEST(StyleSheet, ErrorModesThroughTheSink) {
   TpsStyleSheet sheet;
   SheetSink sink(sheet);

@@ -24,17 +24,21 @@ class SheetSink final : public TpsStyleSheetSink {
                             [this](TObjectPtr, const AnsiString&, const AnsiString&, bool& ioDelete) {
                               ++UnknownAttributes;
                               ioDelete = DropUnknown;
-                            });
+                            },
+                            Origin);
   }
-  void AddAtRule(const AnsiString& aText) override { Sheet.AddAtRule(aText); }
+  void AddAtRule(const AnsiString& aText) override { Sheet.AddAtRule(aText, Origin); }
 
   TpsStyleSheet& Sheet;
+  Byte Origin = soUser;
   bool DropUnknown = false;
   int UnknownAttributes = 0;
 };
 
-inline void LoadCss(TpsStyleSheet& aSheet, const AnsiString& aCss, Integer aErrorMode = cssErrorAll) {
+inline void LoadCss(TpsStyleSheet& aSheet, const AnsiString& aCss, Integer aErrorMode = cssErrorAll,
+                    Byte aOrigin = soUser) {
   SheetSink sink(aSheet);
+  sink.Origin = aOrigin;
   ApplyStyleSheetText(aCss, sink, aErrorMode);
 }
 
