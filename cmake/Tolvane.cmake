@@ -323,7 +323,7 @@ function(tolvane_test name)
   endif()
 endfunction()
 
-# tolvane_fuzz(NAME SOURCES ... DEPS ... [SECONDS n] [CORPUS dir])
+# tolvane_fuzz(NAME SOURCES ... DEPS ... [SECONDS n] [CORPUS dir ...])
 #   A libFuzzer target, built only in the "address" flavour, run by CTest for
 #   a bounded time from a fixed seed: a slower machine runs a prefix of the
 #   same inputs, so what passed here cannot fail there by luck of the draw.
@@ -335,7 +335,7 @@ endfunction()
 set(TOLVANE_FUZZ_SEED 20261210 CACHE STRING "libFuzzer seed of the bounded fuzz runs")
 set(TOLVANE_FUZZ_BUDGET 150 CACHE STRING "CPU seconds shared by all bounded fuzz runs")
 function(tolvane_fuzz name)
-  cmake_parse_arguments(A "" "SECONDS;CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SECONDS" "SOURCES;DEPS;CORPUS" ${ARGN})
   if(NOT TOLVANE_SANITIZER STREQUAL "address")
     return()
   endif()
@@ -345,6 +345,7 @@ function(tolvane_fuzz name)
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   add_dependencies(san_tests ${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)  # testkit/FuzzScratch.h
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})

@@ -1,6 +1,7 @@
 #include "vcl/Jpeg.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 namespace vcl {
@@ -32,6 +34,16 @@ void ErrorExit(j_common_ptr info) {
 void SilentMessage(j_common_ptr) {}
 
 [[noreturn]] void Raise(int code) { throw EJPEG(rtl::Format("JPEG error #%d", code)); }
+
+// A picture the image readers' allocation limit (Qt's, in megabytes; 0 for
+// none) would refuse is refused here too, before a byte of it is decoded:
+// a header of a few hundred bytes can claim gigabytes of pixels.
+bool BeyondAllocationLimit(unsigned width, unsigned height) {
+  const int limitMb = QImageReader::allocationLimit();
+  if (limitMb <= 0) return false;
+  const unsigned long long bytes = 4ull * width * height;  // the 32-bit image it becomes
+  return bytes > static_cast<unsigned long long>(limitMb) * 1024 * 1024;
+}
 
 struct DecodeResult {
   int error = 0;  // libjpeg message number, 0 when decoding went well
@@ -74,6 +86,11 @@ DecodeResult Decode(const std::vector<Byte>& data, int scaleDenom, bool grayscal
     info.dct_method = JDCT_ISLOW;
   }
   jpeg_calc_output_dimensions(&info);
+  if (BeyondAllocationLimit(info.output_width, info.output_height)) {
+    result.error = JERR_IMAGE_TOO_BIG;
+    jpeg_destroy_decompress(&info);
+    return result;
+  }
   result.width = static_cast<int>(info.output_width);
   result.height = static_cast<int>(info.output_height);
   result.components = info.output_components;

@@ -17,11 +17,12 @@
 #include "grid/model/SpreadsheetImport.h"
 #include "grid/xls/FreeXlSource.h"
 #include "rtl/Exceptions.h"
+#include "testkit/FuzzScratch.h"
 
 using namespace grid;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/gridxls-fuzz-" + std::to_string(::getpid()) + ".xls";
+  static const std::string path = (fuzzkit::ScratchFolder("gridxls-fuzz") / "input.xls").string();
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -1,30 +1,15 @@
 #pragma once
-// A scratch folder for one fuzzer process, removed when it exits.
-#include <stdlib.h>
-
+// The spell targets' scratch folder and their way of shaping a file from
+// the input.
+#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
+
+#include "testkit/FuzzScratch.h"
 
 namespace spell_fuzz {
 
-inline const std::filesystem::path& ScratchFolder() {
-  static const std::filesystem::path folder = [] {
-    // A memory file system where there is one: the saves flush to disk.
-    std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                      : std::filesystem::temp_directory_path();
-    std::string tmpl = (base / "spell-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ScratchFolder(), ec);
-    });
-    return std::filesystem::path(tmpl);
-  }();
-  return folder;
-}
+inline const std::filesystem::path& ScratchFolder() { return fuzzkit::ScratchFolder("spell-fuzz"); }
 
 // The first byte chooses how the rest becomes a file: the rest as it is,
 // or a valid file with the rest applied as (position, xor) patches, or

@@ -2,8 +2,10 @@
 // a stated error, scaled and grey decoding, and broken data.
 #include <gtest/gtest.h>
 
+#include <QImageReader>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 extern "C" {
 #include <jpeglib.h>
@@ -187,6 +189,61 @@ TEST(Jpeg, BrokenDataRaises) {
     EXPECT_TRUE(d.Empty());
   }
   EXPECT_THROW(j.SetWidth(3), EInvalidGraphicOperation);
+}
+
+// A header of a few hundred bytes can claim any size. One beyond what the
+// image readers may allocate (Qt's allocation limit, which the other
+// formats go through) is refused as the file is read, before a pixel is
+// decoded; within it, or with the limit off, the size is taken.
+TEST(Jpeg, AHeaderClaimingMoreThanTheReadersMayAllocateIsRefused) {
+  auto source = Sample(16, 16);
+  TJPEGImage j;
+  j.Assign(source.get());
+  const std::vector<Byte> good = Encoded(j);
+  auto claiming = [&good](unsigned width, unsigned height) {
+    std::vector<Byte> bytes = good;
+    for (size_t at = 2; at + 9 <= bytes.size(); at += 2 + (bytes[at + 2] << 8 | bytes[at + 3]))
+      if (bytes[at + 1] == 0xC0) {  // the start of frame: height, then width
+        bytes[at + 5] = static_cast<Byte>(height >> 8);
+        bytes[at + 6] = static_cast<Byte>(height);
+        bytes[at + 7] = static_cast<Byte>(width >> 8);
+        bytes[at + 8] = static_cast<Byte>(width);
+        return bytes;
+      }
+    ADD_FAILURE() << "no start of frame";
+    return bytes;
+  };
+  const int limit = QImageReader::allocationLimit();
+  struct Case {
+    unsigned width, height;
+    int limitMb;
+    bool refused;
+  };
+  const Case cases[] = {
+      {40000, 40000, 256, true},   // 6.4 GB of pixels
+      {60000, 1200, 256, true},    // 288 MB
+      {2000, 2000, 256, false},    // 16 MB
+      {4000, 4000, 16, true},      // the same limit, set lower
+      {40000, 40000, 0, false},    // no limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " limit " + std::to_string(c.limitMb));
+    QImageReader::setAllocationLimit(c.limitMb);
+    rtl::TMemoryStream m;
+    const std::vector<Byte> bytes = claiming(c.width, c.height);
+    m.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    m.SetPosition(0);
+    TJPEGImage d;
+    if (c.refused) {
+      EXPECT_THROW(d.LoadFromStream(m), EJPEG);
+      EXPECT_TRUE(d.Empty());
+    } else {
+      d.LoadFromStream(m);
+      EXPECT_EQ(d.Width(), static_cast<Integer>(c.width));
+      EXPECT_EQ(d.Height(), static_cast<Integer>(c.height));
+    }
+  }
+  QImageReader::setAllocationLimit(limit);
 }
 
 TEST(Jpeg, DrawsOnACanvas) {

@@ -1,0 +1,89 @@
+// Any bytes as a project file, read as the main window reads one: the file
+// list, the simulated module's values (pins, serial frame, extra keys) and
+// the discovery settings kept in the same kind of INI file. What is read and
+// written back must read back equal: a second write gives the same text as
+// the first, and the file lists agree entry for entry.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/PrjManagerU.h"
+#include "core/VormekParamsU.h"
+#include "core/VormekSettingsU.h"
+#include "rtl/IniFiles.h"
+#include "rtl/StringList.h"
+#include "testkit/FuzzScratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One folder per process, under the temporary folder, removed at exit. The
+// path lives on the heap so that the exit handler never reads a destroyed
+// static.
+const fs::path& Scratch() { return fuzzkit::ScratchFolder("project-fuzz"); }
+
+struct Project {
+  core::Tprjmanager files;
+  core::TvormekParams params;
+  core::TVormeksettings settings;
+
+  void Read(rtl::TCustomIniFile& ini, const std::string& fileName) {
+    files.SetFileName(fileName);
+    files.LoadFromIni(ini);
+    params.LoadFromIni(ini);
+    settings.ReadFromIni(ini);
+  }
+  // The text of a fresh file holding what was read.
+  std::string Written(const std::string& fileName) {
+    rtl::TMemIniFile ini(fileName + ".missing");
+    files.SaveToIni(ini);
+    params.SaveToIni(ini);
+    settings.WriteToIni(ini);
+    rtl::TStringList lines;
+    ini.GetStrings(lines);
+    return lines.Text();
+  }
+};
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string file = (Scratch() / "site" / "project.PJT").string();
+  fs::create_directories(Scratch() / "site");
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+  Project first;
+  {
+    rtl::TMemIniFile ini(file);
+    first.Read(ini, file);
+  }
+  const std::string once = first.Written(file);
+
+  Project second;
+  {
+    rtl::TMemIniFile ini(file + ".missing");
+    rtl::TStringList lines;
+    lines.SetText(once);
+    ini.SetStrings(lines);
+    second.Read(ini, file);
+  }
+  Require(second.Written(file) == once);
+  Require(second.files.Count() == first.files.Count());
+  for (rtl::Integer i = 0; i < first.files.Count(); ++i) {
+    const core::TprjfileCollectionItem* a = first.files.Item(i);
+    const core::TprjfileCollectionItem* b = second.files.Item(i);
+    Require(a->Name() == b->Name() && a->Active() == b->Active() && a->Open() == b->Open());
+  }
+  return 0;
+}
