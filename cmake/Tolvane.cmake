@@ -403,8 +403,10 @@ function(tolvane_fuzz_tests)
     get_target_property(weight ${name} TOLVANE_FUZZ_WEIGHT)
     get_target_property(args ${name} TOLVANE_FUZZ_ARGS)
     math(EXPR seconds "${TOLVANE_FUZZ_BUDGET} * ${weight} / ${total}")
-    if(seconds LESS 5)
-      set(seconds 5)
+    # A short floor keeps the sum near the budget with forty-odd targets;
+    # each target's committed seeds let even a short run start deep.
+    if(seconds LESS 3)
+      set(seconds 3)
     endif()
     add_test(NAME ${name} COMMAND ${name} -seed=${TOLVANE_FUZZ_SEED} -max_total_time=${seconds}
              -rss_limit_mb=2048 ${args})

@@ -55,6 +55,11 @@ rtl::Integer TDebugLog::Count() const {
   return lines_.Count();
 }
 
+void TDebugLog::Clear() {
+  std::lock_guard<std::mutex> guard(lock_);
+  lines_.Clear();
+}
+
 bool TDebugLog::KeepFullLog() const {
   std::lock_guard<std::mutex> guard(lock_);
   return keepFullLog_;

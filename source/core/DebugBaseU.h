@@ -46,6 +46,8 @@ class TDebugLog {
   // A copy of the lines, taken under the lock.
   std::vector<AnsiString> Lines() const;
   rtl::Integer Count() const;
+  // Forgets every line; the switches stay as they are.
+  void Clear();
 
   // Both switches only ever go from off to on.
   bool KeepFullLog() const;

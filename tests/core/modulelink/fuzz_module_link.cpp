@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/DebugBaseU.h"
 #include "core/DevListU.h"
 #include "core/VormekConnectionU.h"
 
@@ -34,5 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (eq != std::string::npos && core::IsSecretSetting(core::CommandKey(text.substr(0, eq))) &&
       masked != text.substr(0, eq + 1) + "********")
     std::abort();
+  // The announcement is logged; the log keeps up to some hundred lines, so
+  // an input that left its line there would read to the fuzzer as a leak
+  // risk and switch the per-input leak check off.
+  core::TDebugLog::Global().Clear();
   return 0;
 }
