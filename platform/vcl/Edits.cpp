@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTextOption>
+#include <cstring>
+#include <vector>
 
 #include "rtl/CodePages.h"
 #include "rtl/Strings.h"
@@ -405,6 +407,42 @@ Integer UnitIndex(const WideString& w, Integer characters) {
   return i;
 }
 
+// The text's lines as the edit messages count them: each line's first
+// character and its length in characters; a line break (CR LF, or a lone
+// LF or CR) counts as the characters it has and belongs to no line. A
+// line the field wraps stays one line.
+struct TEditLine {
+  Integer Start;
+  Integer Length;
+};
+std::vector<TEditLine> EditLines(const WideString& w) {
+  std::vector<TEditLine> lines;
+  Integer start = 0, chars = 0;
+  const auto n = static_cast<Integer>(w.size());
+  for (Integer i = 0; i < n; ++i) {
+    const bool low = w[i] >= 0xDC00 && w[i] < 0xE000 && i > 0 && w[i - 1] >= 0xD800 && w[i - 1] < 0xDC00;
+    if (low) continue;
+    if (w[i] == '\r' || w[i] == '\n') {
+      lines.push_back({start, chars - start});
+      const bool crlf = w[i] == '\r' && i + 1 < n && w[i + 1] == '\n';
+      chars += crlf ? 2 : 1;
+      if (crlf) ++i;
+      start = chars;
+      continue;
+    }
+    ++chars;
+  }
+  lines.push_back({start, chars - start});
+  return lines;
+}
+// The line holding a character; past the end, the last line.
+Integer LineOfCharacter(const std::vector<TEditLine>& lines, Integer index) {
+  Integer line = 0;
+  for (Integer i = 0; i < static_cast<Integer>(lines.size()); ++i)
+    if (lines[static_cast<size_t>(i)].Start <= index) line = i;
+  return line;
+}
+
 }  // namespace
 
 void TCustomEdit::Dispatch(TMessage& m) {
@@ -484,6 +522,68 @@ void TCustomEdit::Dispatch(TMessage& m) {
       m.Result = MakeLParam(static_cast<Word>(CharacterCount(w, from)), static_cast<Word>(CharacterCount(w, to)));
       return;
     }
+    case EM_GETLINECOUNT:
+      m.Result = static_cast<LRESULT>(EditLines(rtl::ToWide(text_)).size());
+      return;
+    case EM_LINEINDEX: {
+      // -1: the line of the caret.
+      const WideString w = rtl::ToWide(text_);
+      const auto lines = EditLines(w);
+      auto line = static_cast<Integer>(static_cast<intptr_t>(m.WParam));
+      if (line < 0) line = LineOfCharacter(lines, CharacterCount(w, SelStart()));
+      m.Result = line < static_cast<Integer>(lines.size()) ? lines[static_cast<size_t>(line)].Start
+                                                           : static_cast<LRESULT>(-1);
+      return;
+    }
+    case EM_LINEFROMCHAR: {
+      // -1: the line of the selection's start.
+      const WideString w = rtl::ToWide(text_);
+      auto index = static_cast<Integer>(static_cast<intptr_t>(m.WParam));
+      if (index < 0) index = CharacterCount(w, SelStart());
+      m.Result = LineOfCharacter(EditLines(w), index);
+      return;
+    }
+    case EM_GETLINE: {
+      // The line's bytes (UTF-8, whole characters only) into the buffer
+      // whose first Word gives its size; no NUL is added. The answer is
+      // the number of bytes copied.
+      m.Result = 0;
+      auto* buffer = reinterpret_cast<char*>(m.LParam);
+      if (!buffer) return;
+      Word size = 0;
+      std::memcpy(&size, buffer, sizeof size);
+      const WideString w = rtl::ToWide(text_);
+      const auto lines = EditLines(w);
+      const auto line = static_cast<size_t>(m.WParam);
+      if (line >= lines.size()) return;
+      const Integer from = UnitIndex(w, lines[line].Start);
+      const Integer to = UnitIndex(w, lines[line].Start + lines[line].Length);
+      const std::string bytes = rtl::ToAnsi(w.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+      size_t n = std::min<size_t>(size, bytes.size());
+      while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
+      std::memcpy(buffer, bytes.data(), n);
+      m.Result = static_cast<LRESULT>(n);
+      return;
+    }
+    case EM_REPLACESEL: {
+      // The selection (or nothing, at the caret) becomes the NUL-ended
+      // UTF-8 text; the caret stands after it. The field makes the change,
+      // so OnChange fires as for typing; a read-only edit takes it too.
+      const char* with = reinterpret_cast<const char*>(m.LParam);
+      if (!with) return;
+      const QString text = QString::fromUtf8(with);
+      if (auto* e = Line(Widget())) {
+        e->insert(text);
+      } else if (auto* p = Plain(Widget())) {
+        QString plain = text;
+        plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QTextCursor c = p->textCursor();
+        c.insertText(plain);
+        p->setTextCursor(c);
+      }
+      return;
+    }
     case EM_POSFROMCHAR: {
       // The client point where a character's cell starts (the caret's
       // place before it); -1 for an index outside the text.
@@ -501,9 +601,12 @@ void TCustomEdit::Dispatch(TMessage& m) {
                                          : -fm.horizontalAdvance(shown.mid(index, caret - index));
         at = QPoint(cr.center().x() + shift, cr.top());
       } else if (auto* p = Plain(Widget())) {
-        if (index < 0 || index > p->document()->characterCount() - 1) return;
+        // The index counts characters with a line break as two, the field
+        // UTF-16 units with a line break as one.
+        const WideString w = rtl::ToWide(text_);
+        if (index < 0 || index > CharacterCount(w, static_cast<Integer>(w.size()))) return;
         QTextCursor c(p->document());
-        c.setPosition(index);
+        c.setPosition(std::min(ToFieldPos(p, UnitIndex(w, index)), p->document()->characterCount() - 1));
         at = p->cursorRect(c).topLeft() + p->viewport()->pos();
       } else {
         return;

@@ -1,6 +1,8 @@
-// The edit-control text cursor against a small edit control written here
-// that answers the edit-control messages as the desktop's does (characters
-// counted as characters, lines joined by CR LF).
+// The edit-control text cursor over the class library's own edit and
+// memo, which answer the edit-control messages as the desktop's do
+// (characters counted as characters, lines joined by CR LF); a small
+// control written here stands in only for a rich edit, which the class
+// library has none of.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,7 +10,6 @@
 #include <QMenu>
 #include <QTimer>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,145 +21,53 @@
 #include "spell/engine/lx3Text.h"
 #include "spell/lx3WinAPIParser.h"
 #include "vcl/Controls.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/MemoTrackBar.h"
 #include "vcl/Messages.h"
+#include "vcl/StdCtrls.h"
 
 using namespace vcl;
 using spell::TWinAPIControlParser;
 
 namespace {
 
-// Characters of a UTF-8 text, each as its bytes.
-std::vector<std::string> Chars(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < s.size();) {
-    int32_t cp = 0;
-    const size_t n = spell::DecodeUtf8Char(s, i, cp);
-    out.push_back(s.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
-class FakeEdit : public TWinControl {
+// A control that answers as a rich edit does to EM_EXGETSEL and to
+// nothing else the cursor reads.
+class RichEditAnswering : public TWinControl {
  public:
   using TWinControl::TWinControl;
-  std::string text;  // UTF-8, lines joined by "\r\n"
-  Integer selStart = 0, selEnd = 0, firstVisible = 0;
-  bool answersRichEdit = false;
-
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (;;) {
-      const size_t at = text.find("\r\n", from);
-      lines.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-      if (at == std::string::npos) return lines;
-      from = at + 2;
-    }
-  }
-  Integer LineIndex(Integer line) const {
-    const auto lines = Lines();
-    if (line < 0 || line >= static_cast<Integer>(lines.size())) return -1;
-    Integer index = 0;
-    for (Integer i = 0; i < line; ++i) index += static_cast<Integer>(Chars(lines[static_cast<size_t>(i)]).size()) + 2;
-    return index;
-  }
-  Integer LineFromChar(Integer index) const {
-    const auto lines = Lines();
-    for (Integer i = static_cast<Integer>(lines.size()) - 1; i >= 0; --i)
-      if (LineIndex(i) <= index) return i;
-    return 0;
-  }
-
   void WndProc(TMessage& m) override {
-    switch (m.Msg) {
-      case EM_GETLINECOUNT:
-        m.Result = static_cast<LRESULT>(Lines().size());
-        return;
-      case EM_LINEINDEX:
-        m.Result = LineIndex(static_cast<Integer>(m.WParam));
-        return;
-      case EM_LINEFROMCHAR:
-        m.Result = LineFromChar(static_cast<Integer>(m.WParam));
-        return;
-      case EM_GETLINE: {
-        const auto lines = Lines();
-        const auto line = static_cast<size_t>(m.WParam);
-        auto* buffer = reinterpret_cast<char*>(m.LParam);
-        Word size = 0;
-        std::memcpy(&size, buffer, sizeof size);
-        const std::string l = line < lines.size() ? lines[line] : std::string();
-        const size_t n = std::min<size_t>(size, l.size());
-        std::memcpy(buffer, l.data(), n);
-        m.Result = static_cast<LRESULT>(n);
-        return;
-      }
-      case EM_SETSEL:
-        selStart = static_cast<Integer>(m.WParam);
-        selEnd = static_cast<Integer>(m.LParam);
-        return;
-      case EM_GETSEL:
-        *reinterpret_cast<Cardinal*>(m.WParam) = static_cast<Cardinal>(selStart);
-        *reinterpret_cast<Cardinal*>(m.LParam) = static_cast<Cardinal>(selEnd);
-        return;
-      case EM_REPLACESEL: {
-        auto chars = Chars(text);
-        std::string out;
-        for (Integer i = 0; i < selStart && i < static_cast<Integer>(chars.size()); ++i) out += chars[static_cast<size_t>(i)];
-        const std::string with = reinterpret_cast<const char*>(m.LParam);
-        out += with;
-        for (size_t i = static_cast<size_t>(selEnd); i < chars.size(); ++i) out += chars[i];
-        text = out;
-        selStart = selEnd = selStart + static_cast<Integer>(Chars(with).size());
-        return;
-      }
-      case EM_POSFROMCHAR: {
-        const Integer line = LineFromChar(static_cast<Integer>(m.WParam));
-        const Integer column = static_cast<Integer>(m.WParam) - LineIndex(line);
-        m.Result = MakeLParam(static_cast<Word>(column * 8), static_cast<Word>((line - firstVisible) * 16));
-        return;
-      }
-      case EM_GETFIRSTVISIBLELINE:
-        m.Result = firstVisible;
-        return;
-      case EM_LINESCROLL:
-        firstVisible = std::max<Integer>(0, firstVisible + static_cast<Integer>(m.LParam));
-        return;
-      case EM_SCROLLCARET:
-        return;
-      case EM_EXGETSEL:
-        if (answersRichEdit) {
-          reinterpret_cast<TCharRange*>(m.LParam)->cpMin = selStart;
-          reinterpret_cast<TCharRange*>(m.LParam)->cpMax = selEnd;
-          return;
-        }
-        break;
-      default:
-        break;
+    if (m.Msg == EM_EXGETSEL) {
+      reinterpret_cast<TCharRange*>(m.LParam)->cpMin = 0;
+      reinterpret_cast<TCharRange*>(m.LParam)->cpMax = 0;
+      return;
     }
     TWinControl::WndProc(m);
   }
 };
 
-class RichEdit20Fake : public FakeEdit {
- public:
-  using FakeEdit::FakeEdit;
-  AnsiString ClassName() const { return "RichEdit20Fake"; }
-};
-
+// A shown form with a memo (or an edit) holding the text.
+template <typename Edit = TMemo>
 struct Fixture {
   TForm* form = new TForm(Application, 0);
-  FakeEdit* edit = nullptr;
+  Edit* edit = nullptr;
   explicit Fixture(const std::string& text) {
     form->SetBounds(10, 10, 300, 200);
-    edit = new FakeEdit(form);
+    edit = new Edit(form);
     edit->SetParent(form);
     edit->SetBounds(5, 6, 200, 100);
-    edit->text = text;
+    edit->SetText(text);
+    form->Show();
   }
   ~Fixture() { vcl::Free(form); }
 };
+
+std::pair<Integer, Integer> Selection(TCustomEdit* edit) {
+  Cardinal start = 0, end = 0;
+  edit->Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {static_cast<Integer>(start), static_cast<Integer>(end)};
+}
 
 std::vector<std::string> Words(TWinAPIControlParser& p, spell::TMainParsingEngine& e) {
   std::vector<std::string> words;
@@ -173,7 +82,7 @@ std::vector<std::string> Words(TWinAPIControlParser& p, spell::TMainParsingEngin
 }  // namespace
 
 TEST(WinApiParser, LinesEndWithCrLf) {
-  Fixture f("ab\r\ncd");
+  Fixture<> f("ab\r\ncd");
   TWinAPIControlParser p;
   p.Initialize(f.edit);
   EXPECT_EQ(p.GetControl(), f.edit);
@@ -201,7 +110,7 @@ TEST(WinApiParser, LinesEndWithCrLf) {
 }
 
 TEST(WinApiParser, CheckReplaceAndEndMark) {
-  Fixture f("teh cat\r\n\xCE\xB1 sat teh");
+  Fixture<> f("teh cat\r\n\xCE\xB1 sat teh");
   TWinAPIControlParser p;
   p.Initialize(f.edit);
   spell::TMainParsingEngine e;
@@ -216,11 +125,10 @@ TEST(WinApiParser, CheckReplaceAndEndMark) {
     words.push_back(w);
   }
   EXPECT_EQ(words, (std::vector<std::string>{"teh", "cat", "sat", "teh"}));
-  EXPECT_EQ(f.edit->text, "the cat\r\n\xCE\xB1 sat the");  // the Greek letter stays
+  EXPECT_EQ(f.edit->Text(), "the cat\r\n\xCE\xB1 sat the");  // the Greek letter stays
 
   // A selection: "cat sat" across the line break.
-  f.edit->selStart = 4;
-  f.edit->selEnd = 15;  // after "sat"
+  f.edit->Perform(EM_SETSEL, 4, 15);  // after "sat"
   Integer sx, sy, ex, ey;
   p.GetSelectionPosition(sx, sy, ex, ey);
   EXPECT_EQ(sx, 4);
@@ -236,11 +144,11 @@ TEST(WinApiParser, CheckReplaceAndEndMark) {
 
 TEST(WinApiParser, AContainerIsCheckedThroughItsEditChild) {
   TForm* form = new TForm(Application, 0);
-  auto* container = new TWinControl(form);
+  auto* container = new TPanel(form);
   container->SetParent(form);
-  auto* edit = new FakeEdit(form);
+  auto* edit = new TEdit(form);
   edit->SetParent(container);
-  edit->text = "inner words";
+  edit->SetText("inner words");
   TWinAPIControlParser p;
   p.Initialize(container);
   EXPECT_EQ(p.Handle(), edit->Handle());
@@ -252,13 +160,16 @@ TEST(WinApiParser, AContainerIsCheckedThroughItsEditChild) {
 
 TEST(WinApiParser, ControlKinds) {
   TForm* form = new TForm(Application, 0);
-  auto* plain = new FakeEdit(form);
-  plain->SetParent(form);
-  auto* answering = new FakeEdit(form);
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  auto* memo = new TMemo(form);
+  memo->SetParent(form);
+  auto* answering = new RichEditAnswering(form);
   answering->SetParent(form);
-  answering->answersRichEdit = true;
   TWinAPIControlParser p;
-  p.Initialize(plain);
+  p.Initialize(edit);
+  EXPECT_EQ(p.ControlKind(), 0);
+  p.Initialize(memo);
   EXPECT_EQ(p.ControlKind(), 0);
   p.Initialize(answering);
   EXPECT_EQ(p.ControlKind(), 1);
@@ -266,7 +177,7 @@ TEST(WinApiParser, ControlKinds) {
 }
 
 TEST(WinApiParser, ScreenRectangles) {
-  Fixture f("one two\r\nthree");
+  Fixture<> f("one two\r\nthree");
   TWinAPIControlParser p;
   p.Initialize(f.edit);
   const spell::TParserRect control = p.GetControlScreenRect();
@@ -274,15 +185,21 @@ TEST(WinApiParser, ScreenRectangles) {
   EXPECT_EQ(control.Bottom - control.Top, 100);
   p.SetPosition(7, 0, 0);
   p.SelectPreviousWord(3);  // "two"
-  EXPECT_EQ(f.edit->selStart, 4);
-  EXPECT_EQ(f.edit->selEnd, 7);
+  EXPECT_EQ(Selection(f.edit), std::make_pair(4, 7));
+  // Where the memo itself draws the word, on the screen.
+  const auto at = [&](Integer i) {
+    const LRESULT r = f.edit->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(i));
+    return f.edit->ClientToScreen(TPoint{static_cast<int16_t>(LoWord(r)), static_cast<int16_t>(HiWord(r))});
+  };
   const spell::TParserRect word = p.GetWordScreenRect();
-  EXPECT_EQ(word.Left - control.Left, 32);
-  EXPECT_EQ(word.Right - word.Left, 24);
-  EXPECT_GE(word.Bottom - word.Top, 16);  // down to the next line's top
+  EXPECT_EQ(word.Left, at(4).X);
+  EXPECT_EQ(word.Top, at(4).Y);
+  EXPECT_EQ(word.Right, at(7).X);
+  EXPECT_GT(word.Right - word.Left, 10);
+  EXPECT_GT(word.Left - control.Left, word.Right - word.Left) << "\"one \" is wider than \"two\"";
+  EXPECT_GE(word.Bottom, at(9).Y) << "down to the next line's top";
   p.CenterSelection();
-  EXPECT_EQ(f.edit->selStart, 4);  // the selection comes back
-  EXPECT_EQ(f.edit->selEnd, 7);
+  EXPECT_EQ(Selection(f.edit), std::make_pair(4, 7));  // the selection comes back
 }
 
 namespace {
@@ -303,7 +220,7 @@ struct WindowSpell {
 }  // namespace
 
 TEST(SpellWindows, CheckAnEditControl) {
-  Fixture f("teh cat sat");
+  Fixture<TEdit> f("teh cat sat");
   WindowSpell w;
   w.spell.EndMessage = spell::emNever;
   w.spell.OnPromptWord = [&](void*, const AnsiString& word, bool) {
@@ -311,9 +228,22 @@ TEST(SpellWindows, CheckAnEditControl) {
     w.spell.ChangeCurrent("the");
   };
   w.spell.CheckWinControl(f.edit, 2);
-  EXPECT_EQ(f.edit->text, "the cat sat");
+  EXPECT_EQ(f.edit->Text(), "the cat sat");
   EXPECT_FALSE(w.spell.Checking());
   EXPECT_EQ(w.spell.WordCountEditControl(f.edit, 2), 3);
+}
+
+TEST(SpellWindows, WordsOfAnEditAndAMemoAreCounted) {
+  WindowSpell w;
+  const std::pair<std::string, Integer> rows[] = {
+      {"one two three", 3}, {"", 0}, {"  ", 0}, {"one\r\ntwo three\r\n\r\nfour", 4}};
+  for (const auto& [text, words] : rows) {
+    Fixture<TEdit> edit(text);
+    Fixture<TMemo> memo(text);
+    if (text.find('\n') == std::string::npos)
+      EXPECT_EQ(w.spell.WordCountEditControl(edit.edit, 2), words) << text;
+    EXPECT_EQ(w.spell.WordCountEditControl(memo.edit, 2), words) << text;
+  }
 }
 
 TEST(SpellWindows, PopupAsAClassLibraryMenu) {

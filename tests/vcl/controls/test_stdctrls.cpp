@@ -8,10 +8,15 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cstring>
+#include <string>
+
 #include "TestSupport.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
+#include "vcl/MemoTrackBar.h"
+#include "vcl/Messages.h"
 #include "vcl/Spin.h"
 #include "vcl/StdCtrls.h"
 
@@ -423,3 +428,103 @@ TEST_F(StdCtrlsTest, NativeControlsShowTheirColourAndFontColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line read as a text cursor reads it: the buffer's first Word is its size.
+std::string GetLine(TCustomEdit* edit, Integer line, Word size = 200) {
+  char buffer[256] = {};
+  std::memcpy(buffer, &size, sizeof size);
+  const LRESULT n = edit->Perform(EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer));
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+std::pair<Cardinal, Cardinal> Selection(TCustomEdit* edit) {
+  Cardinal start = 0, end = 0;
+  edit->Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+}  // namespace
+
+// The edit messages a text cursor walks a field with: characters counted
+// as characters, a line break as its two characters CR LF.
+TEST_F(StdCtrlsTest, EditsAnswerTheLineMessagesOfATextCursor) {
+  auto* edit = Add<TEdit>(10, 10, 200, 24);
+  auto* memo = Add<TMemo>(10, 50, 200, 120);
+  edit->SetText("one two three");
+  memo->SetText("ab\r\n\xCE\xB1" "c d\r\n");
+  struct Row {
+    TCustomEdit* edit;
+    Integer lines;
+    std::vector<Integer> starts;        // EM_LINEINDEX of each line, then of the line after the last
+    std::vector<std::string> texts;     // EM_GETLINE of each line
+    std::vector<std::pair<Integer, Integer>> lineOf;  // character -> EM_LINEFROMCHAR
+  };
+  const Row rows[] = {
+      {edit, 1, {0, -1}, {"one two three"}, {{0, 0}, {8, 0}, {13, 0}, {40, 0}}},
+      {memo, 3, {0, 4, 10, -1}, {"ab", "\xCE\xB1" "c d", ""}, {{1, 0}, {3, 0}, {4, 1}, {9, 1}, {10, 2}, {99, 2}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.edit->ClassName());
+    EXPECT_EQ(row.edit->Perform(EM_GETLINECOUNT), row.lines);
+    for (size_t i = 0; i < row.starts.size(); ++i)
+      EXPECT_EQ(row.edit->Perform(EM_LINEINDEX, i), row.starts[i]) << i;
+    for (size_t i = 0; i < row.texts.size(); ++i) EXPECT_EQ(GetLine(row.edit, static_cast<Integer>(i)), row.texts[i]);
+    EXPECT_EQ(GetLine(row.edit, row.lines), "") << "no such line";
+    for (auto [character, line] : row.lineOf)
+      EXPECT_EQ(row.edit->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(character)), line) << character;
+  }
+  // A buffer too small for the whole line gets whole characters only.
+  EXPECT_EQ(GetLine(memo, 1, 3), "\xCE\xB1" "c");
+  EXPECT_EQ(GetLine(memo, 1, 1), "");
+  EXPECT_EQ(GetLine(edit, 0, 3), "one");
+  // -1: the caret's line.
+  memo->Perform(EM_SETSEL, 6, 6);
+  EXPECT_EQ(memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(-1)), 4);
+  EXPECT_EQ(memo->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 1);
+  // A later line starts lower in the memo; a character further along a
+  // line stands further right.
+  const auto point = [](TCustomEdit* e, Integer i) { return e->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(i)); };
+  EXPECT_GT(HiWord(point(memo, 4)), HiWord(point(memo, 0)));
+  EXPECT_EQ(LoWord(point(memo, 4)), LoWord(point(memo, 0)));
+  EXPECT_GT(LoWord(point(memo, 6)), LoWord(point(memo, 4)));
+  EXPECT_GT(LoWord(point(edit, 4)), LoWord(point(edit, 0)));
+  EXPECT_EQ(point(memo, 40), static_cast<LRESULT>(-1));
+}
+
+TEST_F(StdCtrlsTest, ReplacingTheSelectionOfAnEditOrAMemo) {
+  auto* edit = Add<TEdit>(10, 10, 200, 24);
+  auto* memo = Add<TMemo>(10, 50, 200, 120);
+  edit->SetText("one two three");
+  memo->SetText("ab\r\n\xCE\xB1" "c d");
+  int changes = 0;
+  edit->OnChange = [&](TObject*) { ++changes; };
+  struct Row {
+    TCustomEdit* edit;
+    Integer from, to;
+    const char* with;
+    std::string text;
+    Cardinal caret;
+  };
+  const Row rows[] = {
+      {edit, 4, 7, "2", "one 2 three", 5},
+      {edit, 0, 0, "\xCE\xB1 ", "\xCE\xB1 one 2 three", 2},
+      // Across a line break, and a new one typed in.
+      {memo, 1, 5, "x\r\ny", "ax\r\nyc d", 5},
+      {memo, 6, 7, "", "ax\r\nycd", 6},
+  };
+  for (const Row& row : rows) {
+    row.edit->Perform(EM_SETSEL, static_cast<WPARAM>(row.from), row.to);
+    row.edit->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(row.with));
+    EXPECT_EQ(row.edit->Text(), row.text) << row.with;
+    EXPECT_EQ(Selection(row.edit), std::make_pair(row.caret, row.caret)) << row.with;
+  }
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  // A read-only edit takes it too: the program, not the user, writes.
+  edit->SetReadOnly(true);
+  edit->Perform(EM_SETSEL, 0, -1);
+  edit->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("all"));
+  EXPECT_EQ(edit->Text(), "all");
+}
