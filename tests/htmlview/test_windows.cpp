@@ -718,7 +718,12 @@ TEST(AutoScroll, ScrollsEveryFiftyMillisecondsWhileTheLeftButtonIsHeld) {
     clock->Advance(50);
     vcl::Application->FireDueTimers();
     EXPECT_EQ(deltas.back(), 5);
-    // With Ctrl as well nothing scrolls.
+    // With Ctrl or the right button as well nothing scrolls; the mark of
+    // a double click is neither key nor button.
+    m.MouseMove({vcl::TShiftStateItem::ssLeft, vcl::TShiftStateItem::ssRight}, 10, -10);
+    EXPECT_FALSE(m.IsScrolling());
+    m.MouseMove({vcl::TShiftStateItem::ssLeft, vcl::TShiftStateItem::ssDouble}, 10, -10);
+    EXPECT_TRUE(m.IsScrolling());
     m.MouseMove({vcl::TShiftStateItem::ssLeft, vcl::TShiftStateItem::ssCtrl}, 10, -10);
     EXPECT_FALSE(m.IsScrolling());
     m.MouseMove({vcl::TShiftStateItem::ssLeft}, 10, -10);

@@ -1,5 +1,4 @@
 #include "htmledit/control/psHtmlEdit.h"
-#include "htmledit/control/psMouseScrollManager.h"
 
 #include "htmledit/control/psObjectSelection.h"
 #include "htmledit/control/psHtmlEditSmartTagHost.h"
@@ -47,7 +46,7 @@ TpsHTMLEditBase::TpsHTMLEditBase(vcl::TComponent* aOwner)
   EnsureHtmlEditResources();
   FVertBar = std::make_unique<htmlview::TpsVCLScrollBar>(htmlview::sbkVertical, &VertScrollBar(), this);
   FMouseScrollManager = std::make_unique<TpsMouseScrollManager>(this);
-  FMouseScrollManager->OnScroll = [this](Integer aDelta) { AutoScrollTick(aDelta); };
+  FMouseScrollManager->OnScroll = [this](TpsMouseScrollManager*, Integer aDelta) { AutoScrollTick(aDelta); };
   // While the user-interface thread waits for the smart-tag thread, what is
   // already invalidated keeps being painted.
   FDocumentLock.OnLock = [this](htmldoc::TpsDocumentAccess*) {

@@ -52,6 +52,7 @@ class TpsScrollCanvas;
 class TpsSmartTagView;
 class TpsVCLScrollBar;
 class TpsWindowManager;
+class TpsMouseScrollManager;
 }  // namespace htmlview
 
 namespace htmledit {
@@ -66,6 +67,7 @@ using htmldoc::TpsMarkupTag;
 using htmldoc::TpsPoint;
 using htmldoc::TpsRect;
 using htmldoc::WideString;
+using htmlview::TpsMouseScrollManager;
 using htmlview::TpsSelectionRange;
 
 class TpsTextSelection;
@@ -77,7 +79,6 @@ class TpsImage;
 class TpsSelectableObject;
 class TpsHtmlEditSmartTagHost;
 class TpsImageRecycler;
-class TpsMouseScrollManager;
 
 // The indices of the editor's pending-update flags.
 constexpr Integer puDocumentChanged = 0;

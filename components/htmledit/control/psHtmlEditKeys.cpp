@@ -5,7 +5,7 @@
 // messages in document coordinates, with the popup menus a right click
 // the view left alone shows, and the wheel.
 #include "htmledit/control/psHtmlEdit.h"
-#include "htmledit/control/psMouseScrollManager.h"
+#include "htmledit/view/psHints.h"
 #include "htmledit/control/psSpanLists.h"
 #include "htmledit/view/psMessages.h"
 #include "htmledit/view/psWindows.h"
@@ -233,7 +233,7 @@ void TpsHTMLEditBase::MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY)
   ProcessMessages();
   UpdateHoverCursor(FLastMousePoint);
   ProcessPendingUpdates();
-  FMouseScrollManager->MouseMove(FLastShift, aX, aY);
+  FMouseScrollManager->MouseMove(aShift, aX, aY);
 }
 
 bool TpsHTMLEditBase::DoMouseWheel(vcl::TShiftState aShift, Integer aWheelDelta, vcl::TPoint aMousePos) {

@@ -71,7 +71,12 @@ void TpsMouseScrollManager::MouseDown(Integer aX, Integer aY) {
 void TpsMouseScrollManager::MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY) {
   LastX = aX;
   LastY = aY;
-  if (aShift != vcl::TShiftState{vcl::TShiftStateItem::ssLeft}) {
+  // The left button alone: no key, no other button (what else a shift
+  // state may carry, a double click's mark say, does not count).
+  const bool leftAlone = aShift.Contains(vcl::ssLeft) && !aShift.Contains(vcl::ssRight) &&
+                         !aShift.Contains(vcl::ssMiddle) && !aShift.Contains(vcl::ssShift) &&
+                         !aShift.Contains(vcl::ssCtrl) && !aShift.Contains(vcl::ssAlt);
+  if (!leftAlone) {
     SetScrolling(false, 0);
     return;
   }

@@ -17,7 +17,7 @@
 #include "rtl/Strings.h"
 #include "QtInput.h"
 #include "htmledit/control/psKeyCmdTable.h"
-#include "htmledit/control/psMouseScrollManager.h"
+#include "htmledit/view/psHints.h"
 #include "rtl/Clock.h"
 #include "htmledit/doc/psGlobals.h"
 #include "htmledit/view/psBodyNode.h"
@@ -433,7 +433,7 @@ TEST(EditorMouse, DraggingPastTheEdgeScrollsEvery50MillisecondsAndTheSelectionFo
   std::string page = "<p style=\"margin: 0\">|Line 00 alpha</p>";
   for (int i = 1; i < 40; ++i) page += "<p style=\"margin: 0\">Line " + std::to_string(10 + i) + " alpha</p>";
   LoadKeyPage(f, page);
-  htmledit::TpsMouseScrollManager* manager = f.Editor->MouseScrollManager();
+  htmlview::TpsMouseScrollManager* manager = f.Editor->MouseScrollManager();
   const rtl::Integer height = f.Editor->Height();
   std::vector<htmlview::TpsTextNode*> lines = KeyTestLines(f.Editor);
   QtMouse(f, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, LeftOfItem(lines[0], 2));
