@@ -445,6 +445,16 @@ void TLumCustomDropDown::Dispatch(TMessage& m) {
     return;
   }
   if (EntryMessage(m)) return;
+  if (m.Msg == WM_LBUTTONDOWN && HoldPressInSelection(m)) return;
+  if (m.Msg == WM_LBUTTONUP && deferredClick_) {
+    // The held press ends as a plain click: the caret where the pointer
+    // is, nothing selected.
+    deferredClick_ = false;
+    const auto at = static_cast<WPARAM>(LoWord(static_cast<uintptr_t>(Perform(EM_CHARFROMPOS, 0, m.LParam))));
+    Perform(EM_SETSEL, at, static_cast<LPARAM>(at));
+    TCustomMaskEdit::Dispatch(m);
+    return;
+  }
   if (m.Msg == WM_CUT) {
     // Only an edit the user may type in gives text away.
     if (editorEnabled_ && !ReadOnly()) TCustomMaskEdit::Dispatch(m);
@@ -482,6 +492,21 @@ void TLumCustomDropDown::Dispatch(TMessage& m) {
   if (key == VK_DELETE && EntryDelete(m)) return;
   TCustomMaskEdit::Dispatch(m);
   CloseOrOpenByKey(key);
+}
+
+// A left press inside the selection of a focused edit goes neither to the
+// field nor to the mouse events: a press there would start a drag of the
+// selected text or drop the selection before the user has let go.
+bool TLumCustomDropDown::HoldPressInSelection(TMessage& m) {
+  if (Designing() || !editorEnabled_ || !Focused()) return false;
+  Cardinal start = 0, end = 0;
+  Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start == end) return false;
+  const Cardinal at = LoWord(static_cast<uintptr_t>(Perform(EM_CHARFROMPOS, 0, m.LParam)));
+  if (at < start || at > end) return false;
+  deferredClick_ = true;
+  WithholdFromWidget();
+  return true;
 }
 
 void TLumCustomDropDown::KeyDown(Word& key, TShiftState shift) {

@@ -222,6 +222,7 @@ class TLumCustomDropDown : public vcl::TCustomMaskEdit, public TDropDownHost, pu
   bool DoMouseWheelUp(vcl::TShiftState shift, vcl::TPoint mousePos) override;
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, vcl::Integer x, vcl::Integer y) override;
   void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, vcl::Integer x, vcl::Integer y) override;
+  bool HoldPressInSelection(vcl::TMessage& m);
   // The press on the button or the non-editable edit.
   void ToggleFromClick();
   // Alt+Up and Alt+Down: close an open pop-up, else open it.

@@ -857,6 +857,10 @@ void TWinControl::SetParentCtl3D(bool v) {
   Invalidate();
 }
 
+void TWinControl::WithholdFromWidget() {
+  if (host_) host_->withheld = true;
+}
+
 void TWinControl::SetPaintOverNative(bool v) {
   paintOverNative_ = v;
   if (host_) {

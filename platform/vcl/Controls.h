@@ -510,6 +510,10 @@ class TWinControl : public TControl {
   bool PaintOverNative() const { return paintOverNative_; }
   // The canvas of that drawing; it draws only during that WM_PAINT.
   TCanvas* OverlayCanvas();
+  // Called while a control over a native widget handles a mouse message:
+  // the widget does not see the event behind it, as a window procedure
+  // that leaves the message out of its default handling.
+  void WithholdFromWidget();
   void BoundsChanged() override;
   void CreateSurfaceCanvas();
   // Deletes the widget; no messages arrive after this.

@@ -584,6 +584,25 @@ void TCustomEdit::Dispatch(TMessage& m) {
       }
       return;
     }
+    case EM_CHARFROMPOS: {
+      // The character nearest the client point (the caret's place a click
+      // there would give) in the low word, its line in the high word.
+      m.Result = 0;
+      if (!HandleAllocated()) return;
+      const TPoint offset = WidgetClientOffset();
+      const QPoint at(GET_X_LPARAM(m.LParam) + offset.X, GET_Y_LPARAM(m.LParam) + offset.Y);
+      const WideString w = rtl::ToWide(text_);
+      Integer index = 0;
+      if (auto* e = Line(Widget())) {
+        index = CharacterCount(w, e->cursorPositionAt(at));
+      } else if (auto* p = Plain(Widget())) {
+        const QTextCursor c = p->cursorForPosition(p->viewport()->mapFrom(p, at));
+        index = CharacterCount(w, FromFieldPos(p, c.position()));
+      }
+      const Integer line = LineOfCharacter(EditLines(w), index);
+      m.Result = MakeLParam(static_cast<Word>(index), static_cast<Word>(line));
+      return;
+    }
     case EM_POSFROMCHAR: {
       // The client point where a character's cell starts (the caret's
       // place before it); -1 for an index outside the text.

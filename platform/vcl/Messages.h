@@ -203,6 +203,7 @@ inline constexpr Cardinal EM_GETLINE = 0x00C4;       // line; lParam: buffer who
 inline constexpr Cardinal EM_LINEFROMCHAR = 0x00C9;
 inline constexpr Cardinal EM_GETFIRSTVISIBLELINE = 0x00CE;
 inline constexpr Cardinal EM_POSFROMCHAR = 0x00D6;   // index -> MakeLParam(x, y), -1 when none
+inline constexpr Cardinal EM_CHARFROMPOS = 0x00D7;   // lParam: client point -> MakeLParam(character, line)
 // Rich-edit messages.
 inline constexpr Cardinal EM_EXGETSEL = WM_USER + 52;  // 1076; lParam: TCharRange*
 // A character range of a rich-edit selection.

@@ -476,8 +476,13 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
       });
     if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return true;
   }
+  // (A control freed while it handles the message leaves its host parked
+  // until the event is over.)
+  host_->withheld = false;
   Guarded(c, [&] { c->WindowProc(m); });
-  return host_->surface;
+  const bool withheld = host_->withheld;
+  host_->withheld = false;
+  return host_->surface || withheld;
 }
 
 namespace {

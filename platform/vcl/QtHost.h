@@ -69,6 +69,9 @@ struct TWinControlHost {
   TControl* hoverGraphic = nullptr;
   TControl* captureGraphic = nullptr;
   TWindowScrollBar scrollBars[2];  // indexed by SB_HORZ, SB_VERT
+  // The control kept the mouse event being handed on from its native
+  // widget (TWinControl::WithholdFromWidget).
+  bool withheld = false;
 
   // Sizes the buffer to the widget; a new size means a full repaint.
   void SizeBuffer(int width, int height);

@@ -462,3 +462,62 @@ TEST(DropDownEntryEdit, ModifiedMovesOnlyThroughAnEditableWritableEdit) {
 
 }  // namespace
 }  // namespace dropdown
+
+namespace dropdown {
+namespace {
+
+// The middle of a character of the field, in its widget's coordinates.
+QPoint CharacterMiddle(TLumCustomDropDown* drop, int index) {
+  const auto at = [&](int i) {
+    const LRESULT r = drop->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(i));
+    return TPoint{static_cast<int16_t>(LoWord(static_cast<uintptr_t>(r))), static_cast<int16_t>(HiWord(static_cast<uintptr_t>(r)))};
+  };
+  const TPoint from = at(index), to = at(index + 1);
+  const TPoint screen = drop->ClientToScreen({(from.X + to.X) / 2, from.Y + 4});
+  return drop->Widget()->mapFromGlobal(QPoint(screen.X, screen.Y));
+}
+
+}  // namespace
+
+// A press inside the selection of the focused field waits for the release,
+// which then puts the caret where the pointer is; elsewhere a press goes
+// to the field at once.
+TEST(DropDownEntryEdit, APressInsideTheSelectionIsHeldUntilTheRelease) {
+  struct Row {
+    const char* name;
+    int press, release;
+    bool held;
+    int selStartAfterPress, selLengthAfterPress;
+    int caretAfterRelease;
+  };
+  const Row rows[] = {
+      {"inside", 8, 8, true, 6, 5, 8},
+      {"inside, let go further on", 7, 9, true, 6, 5, 9},
+      {"outside", 2, 2, false, 2, 0, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditEntryRig rig;
+    TLumCustomDropDown* d = rig.drop;
+    d->SetAutoSelect(false);
+    d->SetText("hello world");
+    d->SetFocus();
+    Pump();
+    d->SetSelStart(6);
+    d->SetSelLength(5);
+    int downs = 0;
+    d->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; };
+    QTest::mousePress(d->Widget(), Qt::LeftButton, {}, CharacterMiddle(d, row.press));
+    EXPECT_EQ(d->DeferredClickInSelection(), row.held);
+    EXPECT_EQ(d->SelStart(), row.selStartAfterPress);
+    EXPECT_EQ(d->SelLength(), row.selLengthAfterPress);
+    EXPECT_EQ(downs, row.held ? 0 : 1);
+    QTest::mouseRelease(d->Widget(), Qt::LeftButton, {}, CharacterMiddle(d, row.release));
+    EXPECT_FALSE(d->DeferredClickInSelection());
+    EXPECT_EQ(d->SelStart(), row.caretAfterRelease);
+    EXPECT_EQ(d->SelLength(), 0);
+    EXPECT_EQ(d->Text(), "hello world");
+  }
+}
+
+}  // namespace dropdown

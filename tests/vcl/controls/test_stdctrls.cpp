@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "TestSupport.h"
 #include "vcl/ComCtrls.h"
@@ -491,6 +492,13 @@ TEST_F(StdCtrlsTest, EditsAnswerTheLineMessagesOfATextCursor) {
   EXPECT_GT(LoWord(point(memo, 6)), LoWord(point(memo, 4)));
   EXPECT_GT(LoWord(point(edit, 4)), LoWord(point(edit, 0)));
   EXPECT_EQ(point(memo, 40), static_cast<LRESULT>(-1));
+  // And back: the character at a character's place, with its line.
+  for (auto [e, i, line] : {std::tuple<TCustomEdit*, int, int>{memo, 0, 0}, {memo, 6, 1}, {memo, 1, 0}, {edit, 4, 0}, {edit, 9, 0}}) {
+    const LRESULT at = point(e, i);
+    const LRESULT hit = e->Perform(EM_CHARFROMPOS, 0, MakeLParam(LoWord(at) + 1, HiWord(at) + 2));
+    EXPECT_EQ(LoWord(hit), i) << e->ClassName();
+    EXPECT_EQ(HiWord(hit), line) << e->ClassName();
+  }
 }
 
 TEST_F(StdCtrlsTest, ReplacingTheSelectionOfAnEditOrAMemo) {
