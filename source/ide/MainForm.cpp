@@ -123,6 +123,8 @@ void Tfrm_Main::BuildComponents() {
 
   // The bars dock themselves at their edges; the page control takes the rest.
   ct = MakeBar(this, "ct", controls::ppLeft);
+  // The left strip's panels stand at its edge at once.
+  ct->SetSlideSpeed(controls::ssInstant);
   RightBar = MakeBar(this, "RightBar", controls::ppRight);
   bottomBar = MakeBar(this, "bottomBar", controls::ppBottom);
   ProjectManagerTab = MakeToolPanel(this, ct, "ProjectManagerTab", "Project Manager");
@@ -134,6 +136,12 @@ void Tfrm_Main::BuildComponents() {
   ProjectDisplay->SetName("ProjectDisplay");
   ProjectDisplay->SetParent(ProjectManagerTab);
   ProjectDisplay->SetAlign(vcl::alClient);
+  // The file chosen stays outlined while the focus is elsewhere; Tab
+  // passes the tree by.
+  ProjectDisplay->SetAutoExpand(true);
+  ProjectDisplay->SetHideSelection(false);
+  ProjectDisplay->SetIndent(19);
+  ProjectDisplay->SetTabStop(false);
   InsertHTMLpanel = new TCategoryButtons(this);
   InsertHTMLpanel->SetName("InsertHTMLpanel");
   InsertHTMLpanel->SetParent(insertPanel);

@@ -390,3 +390,64 @@ TEST(ProjectCommands, AProjectWithoutAnOpenPageLeavesTheEditorAsCloseDoes) {
   EXPECT_EQ(form->PageFileName(), "");
   EXPECT_FALSE(form->Modified());
 }
+
+// The form's own settings of the project tree and its strip: the file
+// chosen stays outlined while the focus is elsewhere, and the strip's
+// panels stand at their edge at once instead of sliding in.
+TEST(ProjectCommands, TheSelectedFileStaysOutlinedAndThePanelsOpenAtOnce) {
+  Scratch scratch;
+  PrjClock time;
+  scratch.Write("index.htm", "<html><body><p>Home</p></body></html>");
+  scratch.Write("draft.htm", "<html><body></body></html>");
+  const std::string file = scratch.Project() + "outline.PJT";
+  WritePrj(file, {{"index.htm", true, true}, {"draft.htm", false, false}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  support::TWexCheckTree* tree = form->ProjectDisplay;
+  EXPECT_FALSE(tree->TabStop());
+  EXPECT_EQ(tree->Indent(), 19);
+
+  // Opened by its tab: already at the strip's inner edge when anything
+  // else next runs (a slide would let the queue run between its steps).
+  controls::TLumToolPanel* panel = form->ProjectManagerTab;
+  panel->SetLocked(false);
+  if (form->ct->OpenIndex() >= 0) form->ct->SlidePanelIn(form->ct->Panels()->Items(form->ct->OpenIndex())->Panel);
+  Pump();
+  ASSERT_EQ(form->ct->OpenIndex(), -1);
+  vcl::Integer leftWhenQueueRan = -1000;
+  form->ct->OnTabSlideOut = [&](vcl::TObject*, vcl::Integer, controls::TLumToolPanel*) {
+    QTimer::singleShot(0, [&] { leftWhenQueueRan = form->ProjectManagerTab->Left(); });
+  };
+  form->ct->OpenTab(form->ct->PanelIndex(panel));
+  Pump();
+  form->ct->OnTabSlideOut = nullptr;
+  EXPECT_EQ(leftWhenQueueRan, form->ct->TabWidth());
+  EXPECT_EQ(panel->Left(), form->ct->TabWidth());
+
+  ShowProjectTree(form);
+  form->OpenProject(file);
+  vcl::TTreeNode* draft = ProjectNode(tree, "draft.htm");
+  ASSERT_NE(draft, nullptr);
+  ASSERT_TRUE(tree->CanFocus());
+  tree->SetFocus();
+  tree->SetSelected(draft);
+  Pump();
+  // The focus goes to the page; the tree keeps an outline of its file.
+  ASSERT_TRUE(form->HTMLEdit->CanFocus());
+  form->HTMLEdit->SetFocus();
+  Pump();
+  ASSERT_FALSE(tree->Focused());
+  const QImage image = Grab(tree);
+  image.save(QString(TOLVANE_BUILD_DIR "/ide_project_tree_unfocused.png"));
+  const vcl::TRect r = draft->DisplayRect(true);
+  const vcl::TColor shadow = vcl::ColorToRGB(vcl::clBtnShadow);
+  const auto at = [&](int x, int y) { return vcl::TColor(image.pixel(x + 2, y + 2) & 0xFFFFFF); };
+  const auto rgb = [](vcl::TColor c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+  int outlined = 0;
+  for (int x = r.Left; x < r.Right; ++x) outlined += at(x, r.Top) == rgb(shadow) && at(x, r.Bottom - 1) == rgb(shadow);
+  EXPECT_GE(outlined, r.Right - r.Left - 2) << "top and bottom edges";
+  EXPECT_EQ(at(r.Left, r.Top + r.Height() / 2), rgb(shadow)) << "left edge";
+  // The other file is not outlined.
+  const vcl::TRect other = ProjectNode(tree, "index.htm")->DisplayRect(true);
+  EXPECT_NE(at(other.Left, other.Top + other.Height() / 2), rgb(shadow));
+}
