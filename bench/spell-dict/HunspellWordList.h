@@ -1,5 +1,5 @@
 #pragma once
-// The word list American.adm is compiled from (Debian's american-english),
+// The word list American.adm is compiled from (Debian's american-english-large),
 // written as a Hunspell dictionary in a scratch folder, so that a benchmark
 // sets Hunspell beside the component on the same words in the same run.
 #include <stdlib.h>
@@ -27,7 +27,7 @@ struct HunspellWordList {
     std::string tmpl = (std::filesystem::temp_directory_path() / "spell-bench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     folder = tmpl;
-    std::ifstream in("/usr/share/dict/american-english", std::ios::binary);
+    std::ifstream in("/usr/share/dict/american-english-large", std::ios::binary);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     const auto words = admc::PrepareWords(lines);

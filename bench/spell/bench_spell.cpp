@@ -10,6 +10,12 @@
 // carries): the share of words each rejects, the share of the words
 // Hunspell accepts that the component rejects (its false positives against
 // the peer), and words per second, from one run.
+//
+// The main dictionary: the time to open American.adm and answer the first
+// look-up, beside the time Hunspell takes to load Debian's en_US; and for
+// each of Debian's American lists (wamerican, -large, -huge, those
+// installed) compiled the same way, its size, its open time and the
+// component's false positives with it on the same real page words.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 #include <nuspell/dictionary.hxx>
@@ -24,6 +30,7 @@
 
 #include "ApacheWords.h"
 #include "HunspellWordList.h"
+#include "spell/engine/lx3MainDictionary.h"
 #include "spell/engine/lx3SpellBase.h"
 #include "spell/engine/lx3StringParser.h"
 #include "spell/engine/lx3Text.h"
@@ -215,6 +222,79 @@ BENCHMARK(BM_RealPageWords_Tolvane)->Unit(benchmark::kMillisecond);
 
 void BM_RealPageWords_Hunspell(benchmark::State& state) { RealPageWords(state, PeerAccepts, ShippedAccepts); }
 BENCHMARK(BM_RealPageWords_Hunspell)->Unit(benchmark::kMillisecond);
+
+// Open and first look-up: the mapping is made on the first word.
+double OpenAndFirstLookUp(benchmark::State& state, const std::string& file) {
+  for (auto _ : state) {
+    spell::TMainDictionary d;
+    d.Open(file);
+    benchmark::DoNotOptimize(d.WordExists("the"));
+  }
+  return static_cast<double>(std::filesystem::file_size(file));
+}
+
+void BM_DictionaryLoad_Tolvane(benchmark::State& state) {
+  state.counters["bytes"] = OpenAndFirstLookUp(state, std::string(TOLVANE_BIN_DIR) + "/American.adm");
+}
+BENCHMARK(BM_DictionaryLoad_Tolvane)->Unit(benchmark::kMicrosecond);
+
+void BM_DictionaryLoad_Hunspell(benchmark::State& state) {
+  for (auto _ : state) {
+    Hunspell h("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+    benchmark::DoNotOptimize(h.spell("the"));
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("/usr/share/hunspell/en_US.dic") +
+                                                std::filesystem::file_size("/usr/share/hunspell/en_US.aff"));
+}
+BENCHMARK(BM_DictionaryLoad_Hunspell)->Unit(benchmark::kMicrosecond);
+
+// One of Debian's lists compiled into a scratch folder as American.adm, and
+// a component that finds it there.
+struct CompiledList {
+  std::filesystem::path folder;
+  std::string adm;
+  spell::TLexaSpell3Base component;
+  explicit CompiledList(const std::string& list) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "spell-bench-list-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    folder = tmpl;
+    adm = (folder / "American.adm").string();
+    std::ifstream in(list, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::ofstream(adm, std::ios::binary) << admc::Compile(admc::PrepareWords(lines), admc::Options{});
+    component.SetConfigStorage(spell::csNone);
+    component.ConfigDictionaryDir().Clear();
+    component.ConfigDictionaryDir().Add(folder.string());
+    component.SuggestionsLearning = false;
+    component.SetConfigDefaultActiveCustom("");
+    component.Config().EnsureLoaded();
+  }
+  ~CompiledList() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+void BM_WordList(benchmark::State& state, const char* list) {
+  if (!std::filesystem::exists(list)) {
+    state.SkipWithError("the list is not installed");
+    return;
+  }
+  CompiledList c(list);
+  state.counters["bytes"] = OpenAndFirstLookUp(state, c.adm);
+  const auto& words = RealPageWords();
+  size_t peerAccepted = 0, rejected = 0;
+  for (const std::string& w : words)
+    if (PeerAccepts(w)) {
+      ++peerAccepted;
+      rejected += !c.component.WordAcceptable(w);
+    }
+  state.counters["rejectedOfOther"] = static_cast<double>(rejected) / static_cast<double>(peerAccepted);
+}
+BENCHMARK_CAPTURE(BM_WordList, wamerican, "/usr/share/dict/american-english")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WordList, wamerican_large, "/usr/share/dict/american-english-large")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WordList, wamerican_huge, "/usr/share/dict/american-english-huge")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "../htmledit/editor/EditorSmartTags.h"
 #include "RealWindowRig.h"
@@ -112,13 +114,26 @@ std::set<std::string> FilesIn(const std::string& aFolder, const std::string& aEx
 TEST(RealSpelling, TheSamplePageUnderlinesNoCorrectWord) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  w.OpenSample("index.htm");
+  const std::string page = w.OpenSample("index.htm");
   SettleLiveSpelling(w.Input(), w.Form()->HTMLEdit);
   w.Shot("sample-checked");
   // Words beside module tags ("Door" between IF, ELSE and ENDIF, "V" after
-  // a pin's value) are words of their own: nothing on the page is
-  // underlined but, at most, the one abbreviation a word list may lack.
-  for (const std::string& run : Underlined(w.Form()->HTMLEdit)) EXPECT_EQ(run, "DHCP");
+  // a pin's value) are words of their own and every word of the page is in
+  // the dictionary, but for the abbreviation "DHCP": no word list holds it,
+  // and words in capitals are checked unless the user asks otherwise (the
+  // first-run options leave "ignore words in upper case" off).
+  spell::TLexaSpell3* spell = w.Form()->Spell();
+  ASSERT_FALSE(spell->Config().GetOptions() & spell::SpellOption(spell::soUpcase));
+  const std::vector<std::string> abbreviations =
+      spell->WordAcceptable("DHCP") ? std::vector<std::string>{} : std::vector<std::string>{"DHCP"};
+  EXPECT_EQ(Underlined(w.Form()->HTMLEdit), abbreviations);
+  // With the option on, nothing on the page is underlined.
+  spell->Config().SetOptions(spell->Config().GetOptions() | spell::SpellOption(spell::soUpcase));
+  w.Form()->OpenPage(page);
+  w.Input().Settle();
+  SettleLiveSpelling(w.Input(), w.Form()->HTMLEdit);
+  w.Shot("sample-checked-capitals-ignored");
+  EXPECT_EQ(Underlined(w.Form()->HTMLEdit), std::vector<std::string>{});
 }
 
 TEST(RealSpelling, TheDialogNeverTakesATagAndAChangeBesideOneKeepsIt) {

@@ -15,7 +15,7 @@
 
 namespace spell_test {
 
-inline const char* WordListPath() { return "/usr/share/dict/american-english"; }
+inline const char* WordListPath() { return "/usr/share/dict/american-english-large"; }
 inline std::string AmericanAdmPath() { return std::string(TOLVANE_BIN_DIR) + "/American.adm"; }
 
 // The lines of a text file.

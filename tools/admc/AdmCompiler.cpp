@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "rtl/CodePages.h"
@@ -218,6 +219,36 @@ std::string Compile(const std::vector<std::string>& words, const Options& option
   out += pool;
   out += firstLetters;
   for (uint32_t n : wordsByFirstByte) Put32(out, n);
+
+  if (!options.usageLists.empty()) {
+    std::unordered_map<std::string, unsigned> level;
+    for (const auto& list : options.usageLists)
+      for (const std::string& w : list) {
+        unsigned& l = level[w];
+        if (l < 3) ++l;
+      }
+    // The node a word ends at, found again by walking the folded trie.
+    std::string levels((nodeCount + 3) / 4, '\0');
+    for (const std::string& w : words) {
+      const auto found = level.find(w);
+      if (found == level.end()) continue;
+      uint32_t at = 0;
+      size_t i = 0;
+      while (i < w.size()) {
+        for (uint32_t child : nodes[at].children)
+          if (nodes[child].letter == static_cast<unsigned char>(w[i])) {
+            at = child;
+            break;
+          }
+        i += 1 + nodes[at].extra.size();
+      }
+      const uint32_t index = nodes[at].index;
+      levels[index / 4] = static_cast<char>(levels[index / 4] | found->second << (2 * (index % 4)));
+    }
+    out.append(kUsageTag, sizeof kUsageTag);
+    Put32(out, nodeCount);
+    out += levels;
+  }
 
   if (stats) {
     stats->words = static_cast<uint32_t>(words.size());

@@ -20,7 +20,17 @@ struct Options {
   uint32_t language = 1033;                 // Windows language identifier
   // The line after the banner's NUL: where the words came from.
   std::string sourceNote;
+  // Lists of words in wider use (as PrepareWords gives them), wider lists
+  // first: a word's use level is the number of these lists that hold it
+  // (at most 3). With any list given, the file carries the levels after
+  // its last table, where the spell checker ranks suggestions by them.
+  std::vector<std::vector<std::string>> usageLists;
 };
+
+// The section the word use levels take after the file's last table: this
+// tag, the node count (32-bit), then two bits per node index (node i in
+// bits 2 (i mod 4) of byte i div 4), the level of the word ending there.
+inline constexpr char kUsageTag[8] = {'W', 'o', 'r', 'd', 'U', 's', 'e', '1'};
 
 struct Statistics {
   uint32_t words = 0;

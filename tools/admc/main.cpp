@@ -1,7 +1,8 @@
 // admc: compiles a word list (UTF-8, one word a line) into a main dictionary.
-//   admc [--title TEXT] [--language LCID] [--package NAME] [--note TEXT] WORDLIST OUTPUT
+//   admc [--title TEXT] [--language LCID] [--package NAME] [--note TEXT] [--usage LIST]... WORDLIST OUTPUT
 // --package names the Debian package that ships the list, for the message
-// when it is missing.
+// when it is missing. Each --usage names a list of words in wider use, the
+// wider lists first; the file then carries each word's use level.
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,7 +17,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: admc [--title TEXT] [--language LCID] [--package NAME] [--note TEXT] WORDLIST OUTPUT\n";
+  std::cerr << "usage: admc [--title TEXT] [--language LCID] [--package NAME] [--note TEXT] [--usage LIST]... "
+               "WORDLIST OUTPUT\n";
   return 2;
 }
 
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   admc::Options options;
   std::string package;
   std::vector<std::string> files;
+  std::vector<std::string> usageFiles;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
       else if (arg == "--language") options.language = static_cast<uint32_t>(std::stoul(value()));
       else if (arg == "--package") package = value();
       else if (arg == "--note") options.sourceNote = value();
+      else if (arg == "--usage") usageFiles.push_back(value());
       else if (arg.rfind("--", 0) == 0) return Usage();
       else files.push_back(arg);
     } catch (const std::exception&) {
@@ -47,19 +51,34 @@ int main(int argc, char** argv) {
   const std::string& input = files[0];
   const std::string& output = files[1];
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    std::cerr << "admc: cannot read the word list " << input << ": " << std::strerror(errno);
-    if (!package.empty()) std::cerr << " (install the Debian package " << package << ")";
-    std::cerr << "\n";
-    return 1;
-  }
+  auto readLines = [](const std::string& file, const std::string& package, std::vector<std::string>& lines) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::cerr << "admc: cannot read the word list " << file << ": " << std::strerror(errno);
+      if (!package.empty()) std::cerr << " (install the Debian package " << package << ")";
+      std::cerr << "\n";
+      return false;
+    }
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return true;
+  };
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (!readLines(input, package, lines)) return 1;
+  std::vector<std::vector<std::string>> usageLines(usageFiles.size());
+  for (size_t i = 0; i < usageFiles.size(); ++i)
+    if (!readLines(usageFiles[i], "", usageLines[i])) return 1;
   if (options.sourceNote.empty()) options.sourceNote = "Word list: " + input;
   try {
     admc::Statistics stats;
     const std::vector<std::string> words = admc::PrepareWords(lines);
+    for (size_t i = 0; i < usageFiles.size(); ++i) {
+      try {
+        options.usageLists.push_back(admc::PrepareWords(usageLines[i]));
+      } catch (const admc::CompileError& e) {
+        std::cerr << "admc: " << usageFiles[i] << ": " << e.what() << "\n";
+        return 1;
+      }
+    }
     const std::string bytes = admc::Compile(words, options, &stats);
     rtl::WriteFileAtomically(output, bytes);
     std::cout << "admc: " << output << ": " << stats.words << " words, " << stats.nodes << " nodes, "

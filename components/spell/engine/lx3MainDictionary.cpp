@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "rtl/CodePages.h"
 #include "rtl/StringList.h"
@@ -28,6 +30,9 @@ static_assert(sizeof(kMainBannerText) - 1 == 123, "123 characters");
 constexpr uint32_t kLeaf = 0xFFFFF;
 constexpr uint64_t kMaxWalkLetters = TMainDictionary::WalkBufferSize - 1;
 constexpr Integer kMaxCandidates = 500;
+// The optional section after the last table: this tag, the node count and
+// two bits per node index, the use level of the word ending there.
+constexpr char kUsageTag[8] = {'W', 'o', 'r', 'd', 'U', 's', 'e', '1'};
 
 uint32_t Read32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -124,6 +129,7 @@ void TMainDictionary::SetActive(bool value) {
     if (fd_ >= 0) ::close(fd_);
     base_ = nullptr;
     pool_ = nullptr;
+    usage_ = nullptr;
     mappedSize_ = 0;
     poolLength_ = 0;
     fd_ = -1;
@@ -166,6 +172,13 @@ void TMainDictionary::SetActive(bool value) {
   poolLength_ = n;
   pool_ = base_ + e + 4;
   std::memcpy(firstLetters_.data(), pool_ + n, firstLetters_.size());
+  // Use levels after the last table: taken only when they are whole.
+  const uint64_t tail = e + 4 + n + 3072;
+  const uint64_t levelBytes = (static_cast<uint64_t>(nodeCount_) + 3) / 4;
+  if (size >= tail + sizeof kUsageTag + 4 + levelBytes &&
+      std::memcmp(base_ + tail, kUsageTag, sizeof kUsageTag) == 0 &&
+      Read32(base_ + tail + sizeof kUsageTag) == nodeCount_)
+    usage_ = base_ + tail + sizeof kUsageTag + 4;
 }
 
 bool TMainDictionary::GetNode(uint64_t index, Node& node) const {
@@ -229,7 +242,20 @@ bool TMainDictionary::WordExists(std::string_view word) {
 }
 
 bool TMainDictionary::Lookup(std::string_view word, Integer& matched) {
+  uint64_t node = kNoNode;
+  return FindWord(word, matched, node);
+}
+
+Integer TMainDictionary::WordUse(std::string_view word) {
+  Integer matched = 0;
+  uint64_t node = kNoNode;
+  if (!FindWord(word, matched, node) || !usage_ || node >= nodeCount_) return 0;
+  return (usage_[node / 4] >> (2 * (node % 4))) & 3;
+}
+
+bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t& node) {
   matched = 0;
+  node = kNoNode;
   if (!active_) SetActive(true);
   if (!active_ || word.empty()) return false;
   const unsigned char* entry = firstLetters_.data() + 8 * static_cast<unsigned char>(word[0]);
@@ -245,16 +271,18 @@ bool TMainDictionary::Lookup(std::string_view word, Integer& matched) {
   while (i < word.size()) {
     Node chosen;
     bool found = false;
-    uint64_t position = 0;
+    uint64_t position = 0, chosenIndex = 0;
     for (uint32_t j = 0; j < children.count && !found; ++j) {
-      uint64_t index = 0;
-      if (!NthChild(children, position, j, index) || !GetNode(index, chosen)) return false;
+      if (!NthChild(children, position, j, chosenIndex) || !GetNode(chosenIndex, chosen)) return false;
       found = chosen.Letter() == static_cast<unsigned char>(word[i]);
     }
     if (!found) return false;
     ++matched;
     ++i;
-    if (i == word.size()) return chosen.WordEnd();
+    if (i == word.size()) {
+      node = chosenIndex;
+      return chosen.WordEnd();
+    }
     for (uint32_t k = 0; k < chosen.extraCount; ++k) {
       if (i >= word.size() || chosen.extra[k] != static_cast<unsigned char>(word[i])) return false;
       ++matched;
@@ -342,6 +370,106 @@ void TMainDictionary::FindPhoneticCandidates(std::string_view word, const TPhone
   lastWalkVisits_ = nodeCount_ - visitBudget_;
   candidates_ = nullptr;
   map_ = nullptr;
+}
+
+// The walk keeps one row of the edit table per letter of the path: row d
+// holds the edits between the path's first d letters and each prefix of
+// the word, so a node costs one row per letter it carries.
+struct TMainDictionary::NearWalk {
+  std::string target;  // the word in lower case
+  Integer maxEdits = 0;
+  rtl::TStrings* list = nullptr;
+  Integer limit = 0;
+  std::string path;        // the letters from the first one down, as stored
+  std::string lowerPath;   // the same in lower case
+  std::vector<std::vector<int>> rows;
+  bool full = false;
+
+  // Adds the row for the path's last letter; false when no word below can
+  // come within maxEdits.
+  bool Extend() {
+    const size_t d = lowerPath.size();
+    const size_t m = target.size();
+    if (rows.size() <= d) rows.resize(d + 1);
+    std::vector<int>& row = rows[d];
+    const std::vector<int>& up = rows[d - 1];
+    row.assign(m + 1, 0);
+    row[0] = static_cast<int>(d);
+    int best = row[0];
+    const char c = lowerPath[d - 1];
+    for (size_t j = 1; j <= m; ++j) {
+      int v = std::min({up[j] + 1, row[j - 1] + 1, up[j - 1] + (target[j - 1] == c ? 0 : 1)});
+      if (d >= 2 && j >= 2 && c == target[j - 2] && lowerPath[d - 2] == target[j - 1])
+        v = std::min(v, rows[d - 2][j - 2] + 1);
+      row[j] = v;
+      best = std::min(best, v);
+    }
+    return best <= maxEdits;
+  }
+};
+
+void TMainDictionary::WalkNear(NearWalk& walk, uint64_t index, size_t depth) {
+  if (walk.full || visitBudget_ == 0 || depth >= kMaxWalkLetters) return;
+  --visitBudget_;
+  Node node;
+  if (!GetNode(index, node)) return;
+  auto push = [&walk](char letter) {
+    walk.path += letter;
+    walk.lowerPath += EngineLowerChar(letter);
+    return walk.Extend();
+  };
+  auto cut = [&walk](size_t length) {
+    walk.path.resize(length);
+    walk.lowerPath.resize(length);
+  };
+  if (!push(static_cast<char>(node.Letter()))) return cut(depth);
+  if (node.WordEnd() && walk.rows[depth + 1][walk.target.size()] <= walk.maxEdits) {
+    bool held = false;
+    for (Integer i = 0; i < walk.list->Count() && !held; ++i) held = walk.list->Get(i) == walk.path;
+    if (!held) walk.list->Add(walk.path);
+    if (walk.list->Count() >= walk.limit) {
+      walk.full = true;
+      return cut(depth);
+    }
+  }
+  for (uint32_t k = 0; k < node.extraCount; ++k)
+    if (depth + 2 + k > kMaxWalkLetters || !push(static_cast<char>(node.extra[k]))) return cut(depth);
+  const size_t next = depth + 1 + node.extraCount;
+  Children children;
+  if (ChildrenOf(node, children)) {
+    uint64_t refPosition = 0;
+    for (uint32_t j = 0; j < children.count && !walk.full; ++j) {
+      uint64_t child = 0;
+      if (!NthChild(children, refPosition, j, child)) break;
+      WalkNear(walk, child, next);
+    }
+  }
+  cut(depth);
+}
+
+void TMainDictionary::FindNearWords(std::string_view word, Integer maxEdits, rtl::TStrings& list, Integer limit) {
+  lastWalkVisits_ = 0;
+  if (word.empty() || maxEdits < 0 || list.Count() >= limit || word.size() > kMaxWalkLetters) return;
+  if (!active_) SetActive(true);
+  Node root;
+  if (!active_ || !GetNode(0, root)) return;
+  Children children;
+  if (!ChildrenOf(root, children)) return;
+  NearWalk walk;
+  walk.target = EngineLowerCase(word);
+  walk.maxEdits = maxEdits;
+  walk.list = &list;
+  walk.limit = limit;
+  walk.rows.resize(1);
+  for (size_t j = 0; j <= walk.target.size(); ++j) walk.rows[0].push_back(static_cast<int>(j));
+  visitBudget_ = nodeCount_;
+  uint64_t position = 0;
+  for (uint32_t j = 0; j < children.count && !walk.full; ++j) {
+    uint64_t child = 0;
+    if (!NthChild(children, position, j, child)) break;
+    WalkNear(walk, child, 0);
+  }
+  lastWalkVisits_ = nodeCount_ - visitBudget_;
 }
 
 bool TMainDictionary::EnumerateAll(const std::function<void(std::string_view word)>& visit) {

@@ -3,7 +3,8 @@
 // mapped read-only into memory and searched in place. The format is the
 // one tools/admc writes: a 1024-byte header block, title, language and
 // counts, nine arrays of nodes (class k carries k extra letters), a pool of
-// child references and a first-letter table.
+// child references and a first-letter table; a file may go on with the use
+// level of each word (two bits per node), which suggestions rank by.
 //
 // Everything read from the mapping is checked before it is followed: node
 // indices against the node count, pool positions against the pool, so a
@@ -45,8 +46,20 @@ class TMainDictionary {
 
   bool WordExists(std::string_view word);
   bool Lookup(std::string_view word, Integer& matched);
+  // How widely the word is used, 0 to 3, when the file says (its compiler
+  // was given lists of words in wider use); 0 for a word the file does not
+  // hold or does not rate. Suggestions in wider use rank first.
+  Integer WordUse(std::string_view word);
+  bool HasWordUse() const { return usage_ != nullptr; }
   // Appends the words whose phonetic key equals word's (see the walk).
   void FindPhoneticCandidates(std::string_view word, const TPhoneticsMap& map, rtl::TStrings& list);
+  // Appends the words at most maxEdits edits from word (a letter inserted,
+  // deleted or replaced, two neighbours swapped; letters compared without
+  // regard to case) that list does not hold yet, in trie order, until list
+  // holds limit entries. The walk leaves a branch as soon as no word below
+  // it can come that close, and visits at most as many nodes as the file
+  // holds.
+  void FindNearWords(std::string_view word, Integer maxEdits, rtl::TStrings& list, Integer limit);
   void CountHit() { ++hitCount_; }
 
   const AnsiString& FileName() const { return fileName_; }
@@ -87,9 +100,15 @@ class TMainDictionary {
   bool ChildrenOf(const Node& node, Children& children) const;
   // The i-th child (0-based) of a child set, reading refs in order.
   bool NthChild(const Children& children, uint64_t& position, uint32_t i, uint64_t& index) const;
+  // Lookup's walk; node is the index of the node the word ends at, or
+  // kNoNode for a word of one letter (it ends in the first-letter table).
+  bool FindWord(std::string_view word, Integer& matched, uint64_t& node);
+  static constexpr uint64_t kNoNode = ~uint64_t{0};
   bool WalkPrefix(std::string_view prefix, uint64_t& last, size_t& letterAt);
   void EnumerateWords(uint64_t index, size_t position, const std::function<Visit(std::string_view)>& visit);
   Visit VisitCandidate(std::string_view word);
+  struct NearWalk;
+  void WalkNear(NearWalk& walk, uint64_t index, size_t depth);
 
   // Phonetic-walk state, valid during FindPhoneticCandidates.
   std::string walkBuffer_;
@@ -110,6 +129,7 @@ class TMainDictionary {
   uint64_t mappedSize_ = 0;
   uint64_t poolLength_ = 0;
   const unsigned char* pool_ = nullptr;
+  const unsigned char* usage_ = nullptr;  // the use levels, when the file has them
   std::array<unsigned char, 2048> firstLetters_{};
   std::array<uint64_t, 10> classOffsets_{};
   std::array<uint64_t, 10> classFirst_{};

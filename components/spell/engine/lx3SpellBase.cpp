@@ -21,6 +21,13 @@ namespace {
 // Only the primary language (the low 10 bits) says whether a dictionary is
 // English or French.
 constexpr Integer PrimaryLanguageOf(Cardinal lcid) { return static_cast<Integer>(lcid & 0x3FF); }
+// Suggestions reach two edits beyond the near misses' one, and take at
+// most so many such words.
+constexpr Integer kNearWordEdits = 2;
+constexpr Integer kNearWordLimit = 300;
+// Tenths of an edit a suggestion loses per level of use it lacks (0 to 3);
+// every score stays above the learnt word's 0.
+constexpr Integer kUseWeight = 4;
 }  // namespace
 
 TLexaSpell3Base::TLexaSpell3Base()
@@ -524,8 +531,12 @@ void TLexaSpell3Base::GetSuggestions(const AnsiString& word, Integer max, rtl::T
     }
   } deliver{entries, list};
   rtl::TStringList work;
-  generator_->GenerateWithCaseVariants(w, max < 0 ? -1 : max, [this](const std::string& c) { return IsSuggestionWord(c); }, &work);
+  // Every near miss is collected and the cut made after ranking: a cut
+  // while generating keeps the candidates found first, and in a large word
+  // list those are seldom the likeliest.
+  generator_->GenerateWithCaseVariants(w, -1, [this](const std::string& c) { return IsSuggestionWord(c); }, &work);
   const Integer nearMisses = work.Count();
+  Integer phoneticEnd = nearMisses;
   if (PhoneticSuggestions && !mains_.empty()) {
     const auto language = static_cast<Integer>(mains_.front()->Language());
     if (phonetics_->Language() != language) {
@@ -538,11 +549,25 @@ void TLexaSpell3Base::GetSuggestions(const AnsiString& word, Integer max, rtl::T
       if (OnAdjustPhoneticsMap) OnAdjustPhoneticsMap(this);
       mains_.front()->FindPhoneticCandidates(w, *phonetics_, work);
     }
+    phoneticEnd = work.Count();
+    // Words two edits away (a letter left out and another doubled, say)
+    // are neither near misses nor always alike in sound; the primary
+    // dictionary's trie gives them within the distance the phonetic
+    // candidates may have.
+    const Integer reach = std::min<Integer>(kNearWordEdits, static_cast<Integer>(w.size()) / std::max<Integer>(1, phonetics_->Divisor()));
+    if (reach >= 2) mains_.front()->FindNearWords(w, reach, work, work.Count() + kNearWordLimit);
   }
   for (Integer i = 0; i < work.Count(); ++i) {
-    const Integer score = WordDistance(w, work[i]);
-    if (i >= nearMisses && !phonetics_->DistanceAcceptable(w, score)) continue;
-    entries.push_back({work[i], score});
+    if (i >= nearMisses && i < phoneticEnd && !phonetics_->DistanceAcceptable(w, WordDistance(w, work[i]))) continue;
+    if (i >= phoneticEnd) {
+      bool held = false;
+      for (const Entry& e : entries) held = held || EngineSameText(e.word, work[i]);
+      if (held) continue;
+    }
+    // A word in wider use is the likelier one of two about as near.
+    Integer use = 0;
+    for (auto& m : mains_) use = std::max({use, m->WordUse(work[i]), m->WordUse(EngineLowerCase(work[i]))});
+    entries.push_back({work[i], SuggestionDistance(w, work[i]) + kUseWeight * (3 - use)});
   }
   if (learning_) {
     std::string learnt;
@@ -555,9 +580,8 @@ void TLexaSpell3Base::GetSuggestions(const AnsiString& word, Integer max, rtl::T
     }
     for (Entry& e : entries) e.score = learning_->IsIgnored(e.word) ? 2 * e.score - 1 : 2 * e.score;
   }
-  for (size_t i = 0; i + 1 < entries.size(); ++i)
-    for (size_t j = i + 1; j < entries.size(); ++j)
-      if (entries[j].score < entries[i].score) std::swap(entries[i], entries[j]);
+  // Equal scores keep the order they were found in: near misses first.
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score < b.score; });
   if (max >= 0 && entries.size() > static_cast<size_t>(max)) entries.resize(static_cast<size_t>(max));
 }
 

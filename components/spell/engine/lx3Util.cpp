@@ -10,10 +10,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <mutex>
 
 #include "rtl/Exceptions.h"
 #include "rtl/Files.h"
+#include "spell/engine/lx3Text.h"
 
 namespace spell {
 
@@ -230,6 +233,54 @@ Integer WordDistance(std::string_view a, std::string_view b) {
     }
   }
   return d;
+}
+
+namespace {
+
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+}  // namespace
+
+Integer SuggestionDistance(std::string_view word, std::string_view suggestion) {
+  const size_t m = word.size();
+  const size_t n = suggestion.size();
+  if (m >= 255 || n >= 255) return 10 * static_cast<Integer>(std::max(m, n));
+  const std::string a = EngineLowerCase(word), b = EngineLowerCase(suggestion);
+  constexpr int kEdit = 10, kSwap = 5, kDouble = 4, kVowel = 8, kMove = 10, kRepeat = 10;
+  std::vector<int> t((m + 1) * (n + 1));
+  auto cell = [&](size_t i, size_t j) -> int& { return t[i * (n + 1) + j]; };
+  // A letter the word has twice where the suggestion has it once, or the
+  // other way round.
+  auto doubled = [](const std::string& s, size_t i) {
+    return (i > 0 && s[i] == s[i - 1]) || (i + 1 < s.size() && s[i] == s[i + 1]);
+  };
+  cell(0, 0) = 0;
+  for (size_t i = 1; i <= m; ++i) cell(i, 0) = cell(i - 1, 0) + (doubled(a, i - 1) ? kDouble : kEdit);
+  for (size_t j = 1; j <= n; ++j) cell(0, j) = cell(0, j - 1) + (doubled(b, j - 1) ? kDouble : kEdit);
+  for (size_t i = 1; i <= m; ++i)
+    for (size_t j = 1; j <= n; ++j) {
+      const char x = a[i - 1], y = b[j - 1];
+      int replace = 0;
+      if (x != y) replace = IsVowel(x) && IsVowel(y) ? kVowel : kEdit;
+      int v = cell(i - 1, j - 1) + replace;
+      v = std::min(v, cell(i - 1, j) + (doubled(a, i - 1) ? kDouble : kEdit));
+      v = std::min(v, cell(i, j - 1) + (doubled(b, j - 1) ? kDouble : kEdit));
+      if (i >= 2 && j >= 2 && x == b[j - 2] && a[i - 2] == y && x != y) v = std::min(v, cell(i - 2, j - 2) + kSwap);
+      // A letter moved past two others, either way.
+      if (i >= 3 && j >= 3 && a.compare(i - 3, 3, b, j - 3, 3) != 0 &&
+          ((a[i - 3] == y && a[i - 2] == b[j - 3] && x == b[j - 2]) ||
+           (x == b[j - 3] && a[i - 3] == b[j - 2] && a[i - 2] == y)))
+        v = std::min(v, cell(i - 3, j - 3) + kMove);
+      // Two letters that repeat the two before them, left out or added.
+      if (i >= 4 && a.compare(i - 2, 2, a, i - 4, 2) == 0) v = std::min(v, cell(i - 2, j) + kRepeat);
+      if (j >= 4 && b.compare(j - 2, 2, b, j - 4, 2) == 0) v = std::min(v, cell(i, j - 2) + kRepeat);
+      cell(i, j) = v;
+    }
+  // Case costs one tenth: a suggestion whose capitals differ from the word's.
+  size_t capitalsA = 0, capitalsB = 0;
+  for (size_t i = 0; i < m; ++i) capitalsA += word[i] != a[i];
+  for (size_t j = 0; j < n; ++j) capitalsB += suggestion[j] != b[j];
+  return cell(m, n) + (capitalsA != capitalsB || (m && n && (word[0] != a[0]) != (suggestion[0] != b[0])) ? 1 : 0);
 }
 
 // ---- custom dictionary hashing ----

@@ -79,6 +79,12 @@ void ForceFolder(const AnsiString& folder);
 // Edit distance with a discount for aligned transpositions; words of 255
 // bytes or more give the longer length.
 Integer WordDistance(std::string_view a, std::string_view b);
+// How far a suggestion lies from the word typed, in tenths of an edit, for
+// ranking: the edits of WordDistance weighted by how people misspell. Two
+// neighbours swapped, a letter doubled or undoubled and one vowel for
+// another cost less than any other letter; letters are compared without
+// regard to case, and capitals other than the word's cost one tenth.
+Integer SuggestionDistance(std::string_view word, std::string_view suggestion);
 
 // The custom dictionary's hash over size slots (size >= 2), 0 .. size - 1.
 Integer WordHash(std::string_view word, Integer size);

@@ -54,7 +54,7 @@ TEST(HunspellDifferential, EveryDisagreementHasARule) {
   ASSERT_TRUE(std::filesystem::is_directory(kManual)) << kManual << " is missing: install Debian's apache2-doc";
   ASSERT_TRUE(std::filesystem::is_regular_file(kAffix)) << kAffix << " is missing: install Debian's hunspell-en-us";
   ASSERT_FALSE(spell_test::AmericanWords().empty())
-      << spell_test::WordListPath() << " is missing: install Debian's wamerican";
+      << spell_test::WordListPath() << " is missing: install Debian's wamerican-large";
   core_test::ScratchFolder dir("spell-differential");
   WriteHunspellFiles(dir.Path() / "en.aff", dir.Path() / "en.dic");
   Hunspell hunspell((dir.Path() / "en.aff").c_str(), (dir.Path() / "en.dic").c_str());

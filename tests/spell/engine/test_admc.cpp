@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ uint32_t Get32(const std::string& b, size_t at) {
 // another, the first letters and the root carry no extra letters, children
 // come in byte order, every other node took as many letters as it could
 // (at most 8, never one that ends a word), and the words spelled out are
-// the list's, in order.
-void CheckStructure(const std::string& b, const std::vector<std::string>& words) {
+// the list's, in order. With levels, the file ends in the use levels and
+// each word's node carries its level (0 for a word levels lacks).
+void CheckStructure(const std::string& b, const std::vector<std::string>& words,
+                    const std::map<std::string, unsigned>* levels = nullptr) {
   const size_t titleLength = static_cast<unsigned char>(b.at(1024));
   size_t at = 1025 + 2 * (titleLength + 1);
   at += 4;  // language
@@ -67,7 +70,17 @@ void CheckStructure(const std::string& b, const std::vector<std::string>& words)
   const uint32_t poolLength = Get32(b, at);
   const size_t pool = at + 4;
   const size_t firstTable = pool + poolLength;
-  ASSERT_EQ(b.size(), firstTable + 2048 + 1024);
+  const size_t tablesEnd = firstTable + 2048 + 1024;
+  if (!levels) {
+    ASSERT_EQ(b.size(), tablesEnd);
+  } else {
+    ASSERT_EQ(b.size(), tablesEnd + 8 + 4 + (nodeCount + 3) / 4);
+    EXPECT_EQ(b.substr(tablesEnd, 8), "WordUse1");
+    EXPECT_EQ(Get32(b, tablesEnd + 8), nodeCount);
+  }
+  auto levelOf = [&](uint32_t index) {
+    return (static_cast<unsigned char>(b.at(tablesEnd + 12 + index / 4)) >> (2 * (index % 4))) & 3u;
+  };
   const bool wide = nodeCount >= 65535;
 
   struct Node {
@@ -144,7 +157,13 @@ void CheckStructure(const std::string& b, const std::vector<std::string>& words)
     std::string word = prefix;
     if (index != 0) {
       word += static_cast<char>(n.letter);
-      if (n.end) spelled.push_back(word);
+      if (n.end) {
+        spelled.push_back(word);
+        if (levels) {
+          const auto it = levels->find(word);
+          ASSERT_EQ(levelOf(index), it == levels->end() ? 0u : it->second) << word;
+        }
+      }
       word += n.extra;
     }
     for (size_t i = 1; i < n.children.size(); ++i)
@@ -171,9 +190,60 @@ TEST(AdmCompiler, TheFileFollowsTheRules) {
   EXPECT_FALSE(stats.threeByteReferences);
   EXPECT_GT(stats.classCounts[8], 0u);
   ASSERT_NO_FATAL_FAILURE(CheckStructure(bytes, small));
-  // The dictionary every build makes: 2- and 3-byte references.
+  // The dictionary every build makes: 2- and 3-byte references, and the
+  // use level of each word: one for each smaller Debian list that holds it.
+  std::map<std::string, unsigned> levels;
+  for (const char* list : {"/usr/share/dict/american-english", "/usr/share/dict/american-english-small"})
+    for (const std::string& w : admc::PrepareWords(spell_test::ReadLines(list))) ++levels[w];
+  ASSERT_EQ(levels["the"], 2u) << "install Debian's wamerican and wamerican-small";
   const std::string american = core_test::Slurp(spell_test::AmericanAdmPath());
-  ASSERT_NO_FATAL_FAILURE(CheckStructure(american, spell_test::AmericanWords()));
+  ASSERT_NO_FATAL_FAILURE(CheckStructure(american, spell_test::AmericanWords(), &levels));
+}
+
+// Use levels: one per list that holds the word, at most 3, and 0 for a
+// word no list holds; the reader rates no word of one letter (it ends in
+// the first-letter table, not at a node) and takes the levels only when
+// the section is whole and its node count is the file's.
+TEST(AdmCompiler, UseLevelsFollowTheTrieAndTheReaderTakesThemWhole) {
+  const std::vector<std::string> words =
+      admc::PrepareWords({"a", "bat", "batch", "bath", "bathe", "cat", "catalogue", "dog", "zebra"});
+  admc::Options options;
+  options.usageLists = {admc::PrepareWords({"a", "bat", "bath", "cat", "dog", "unlisted"}),
+                        admc::PrepareWords({"bath", "cat", "dog"}), admc::PrepareWords({"dog"}),
+                        admc::PrepareWords({"dog"})};
+  const std::string bytes = admc::Compile(words, options);
+  const std::map<std::string, unsigned> levels = {{"a", 1}, {"bat", 1}, {"bath", 2}, {"cat", 2}, {"dog", 3}};
+  ASSERT_NO_FATAL_FAILURE(CheckStructure(bytes, words, &levels));
+  core_test::ScratchFolder dir("spell-admc-levels");
+  const std::string file = (dir.Path() / "levels.adm").string();
+  core_test::WriteFile(file, bytes);
+  struct Case {
+    std::string word;
+    Integer level;
+  } cases[] = {{"bat", 1}, {"bath", 2}, {"cat", 2}, {"dog", 3}, {"batch", 0}, {"catalogue", 0}, {"zebra", 0},
+               {"a", 0},    // one letter: no node to carry it
+               {"bathx", 0}, {"Dog", 0}};  // not in the file
+  {
+    TMainDictionary d;
+    d.Open(file);
+    for (const Case& c : cases) EXPECT_EQ(d.WordUse(c.word), c.level) << c.word;
+    EXPECT_TRUE(d.HasWordUse());
+  }
+  // Without the section, cut short, or with another node count: no levels,
+  // and the words are still found.
+  const size_t section = bytes.size() - 12 - (bytes.size() - bytes.rfind("WordUse1") - 12);
+  std::string otherCount = bytes;
+  otherCount[section + 8] = static_cast<char>(otherCount[section + 8] + 1);
+  for (const std::string& damaged : {bytes.substr(0, section), bytes.substr(0, bytes.size() - 1), otherCount}) {
+    core_test::WriteFile(file, damaged);
+    TMainDictionary d;
+    d.Open(file);
+    EXPECT_TRUE(d.WordExists("dog"));
+    EXPECT_FALSE(d.HasWordUse());
+    EXPECT_EQ(d.WordUse("dog"), 0);
+  }
+  // Without usage lists the file ends at its last table.
+  EXPECT_EQ(admc::Compile(words, admc::Options{}), bytes.substr(0, section));
 }
 
 TEST(AdmCompiler, WordsAreReadAsTheToolTakesThem) {
@@ -299,7 +369,26 @@ TEST(AdmCompiler, TheProgram) {
   for (const char* w : {"alpha", "beta", "caf\xE9"}) EXPECT_TRUE(d.WordExists(w)) << w;
   EXPECT_FALSE(d.WordExists("beta's"));
 
+  // Lists of words in wider use give the levels; a missing one stops it,
+  // naming the file, and writes nothing.
+  const std::string common = (dir.Path() / "common.txt").string(), everyday = (dir.Path() / "everyday.txt").string();
+  core_test::WriteFile(common, "alpha\nbeta\nzeta\n");
+  core_test::WriteFile(everyday, "beta\n");
+  const std::string leveled = (dir.Path() / "leveled.adm").string();
+  AdmcRun noUsage = RunAdmc("--usage " + (dir.Path() / "none.txt").string() + " " + list + " " + leveled);
+  EXPECT_EQ(noUsage.status, 1);
+  EXPECT_NE(noUsage.output.find("none.txt"), std::string::npos) << noUsage.output;
+  EXPECT_FALSE(std::filesystem::exists(leveled));
+  AdmcRun usage = RunAdmc("--usage " + common + " --usage " + everyday + " " + list + " " + leveled);
+  EXPECT_EQ(usage.status, 0) << usage.output;
+  TMainDictionary l;
+  l.Open(leveled);
+  EXPECT_EQ(l.WordUse("alpha"), 1);
+  EXPECT_EQ(l.WordUse("beta"), 2);
+  EXPECT_EQ(l.WordUse("caf\xE9"), 0);
+
   // Usage errors.
   EXPECT_EQ(RunAdmc(list).status, 2);
   EXPECT_EQ(RunAdmc("--colour red " + list + " " + out).status, 2);
+  EXPECT_EQ(RunAdmc(list + " " + out + " --usage").status, 2);
 }

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "AdmCompiler.h"
 #include "SpellTestSupport.h"
 #include "rtl/Files.h"
 #include "rtl/Registry.h"
@@ -213,6 +216,47 @@ TEST_F(ComponentTest, CommonMisspellingsHaveTheirWordInTheTopFive) {
     ++pairs;
   }
   EXPECT_GT(pairs, 50u);
+}
+
+// What people often get wrong ranks first: two letters swapped, a letter
+// doubled or undoubled, a vowel for a vowel, a letter moved, and of words
+// about as near, the one in wider use; words two edits away are found.
+TEST_F(ComponentTest, TheLikeliestWordComesFirst) {
+  struct Case {
+    const char* typed;
+    const char* first;
+  } cases[] = {
+      {"hte", "the"},           {"recieve", "receive"},   {"beleive", "believe"},  {"thier", "their"},
+      {"untill", "until"},      {"occurence", "occurrence"}, {"asscii", "ASCII"},  {"Teh", "The"},
+      {"seperate", "separate"}, {"definately", "definitely"}, {"goverment", "government"},
+      {"speling", "spelling"},  {"wroking", "working"},   {"acheive", "achieve"},
+      {"abolustely", "absolutely"}, {"akumulator", "accumulator"},  // two edits away
+  };
+  for (const Case& c : cases) {
+    rtl::TStringList list;
+    spell.GetSuggestions(c.typed, 5, list);
+    ASSERT_GT(list.Count(), 0) << c.typed;
+    EXPECT_EQ(list[0], c.first) << c.typed << ": " << list.CommaText();
+  }
+}
+
+// Of three words one letter away, the one more lists of wider use hold
+// comes first; a dictionary that carries no levels keeps the order the
+// words were found in.
+TEST_F(ComponentTest, WordsInWiderUseRankFirst) {
+  const std::vector<std::string> words = admc::PrepareWords({"cat", "cot", "cut"});
+  admc::Options options;
+  options.usageLists = {admc::PrepareWords({"cot", "cut"}), admc::PrepareWords({"cut"})};
+  core_test::WriteFile(dir.Path() / "Leveled.adm", admc::Compile(words, options));
+  core_test::WriteFile(dir.Path() / "Plain.adm", admc::Compile(words, admc::Options{}));
+  for (const auto& [file, expected] : {std::pair<std::string, std::string>{"Leveled.adm", "cut,cot,cat"},
+                                       {"Plain.adm", "cat,cot,cut"}}) {
+    spell.Config().GetMainDictionaries().Clear();
+    spell.Config().GetMainDictionaries().Add(file);
+    rtl::TStringList list;
+    spell.GetSuggestions("cxt", 5, list);
+    EXPECT_EQ(list.CommaText(), expected) << file;
+  }
 }
 
 TEST_F(ComponentTest, RankingRules) {

@@ -83,7 +83,7 @@ class AmericanAdm : public ::testing::Test {
 TEST_F(AmericanAdm, HeaderAndEveryWord) {
   EXPECT_EQ(dict.Title(), "American English");
   EXPECT_EQ(dict.Language(), 1033u);
-  ASSERT_FALSE(AmericanWords().empty()) << spell_test::WordListPath() << " is missing: install Debian's wamerican";
+  ASSERT_FALSE(AmericanWords().empty()) << spell_test::WordListPath() << " is missing: install Debian's wamerican-large";
   EXPECT_EQ(dict.WordCount(), AmericanWords().size());
   EXPECT_GE(dict.NodeCount(), 65535u);  // 2- and 3-byte references in use
   EXPECT_FALSE(dict.Active());  // mapped on first use
@@ -200,6 +200,65 @@ TEST_F(AmericanAdm, PhoneticCandidatesEqualAScanOfTheList) {
   const auto nite = Candidates(dict, english, "nite");
   EXPECT_NE(std::find(nite.begin(), nite.end(), "night"), nite.end());
   EXPECT_TRUE(Candidates(dict, english, "a").empty());  // key shorter than 2
+}
+
+// Edits between a and b (insertions, deletions, replacements, swaps of
+// neighbours, no letter edited twice), letters compared without case.
+int Edits(const std::string& a0, const std::string& b0) {
+  const std::string a = EngineLowerCase(a0), b = EngineLowerCase(b0);
+  std::vector<std::vector<int>> t(a.size() + 1, std::vector<int>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) t[i][0] = static_cast<int>(i);
+  for (size_t j = 0; j <= b.size(); ++j) t[0][j] = static_cast<int>(j);
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      t[i][j] = std::min({t[i - 1][j] + 1, t[i][j - 1] + 1, t[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) t[i][j] = std::min(t[i][j], t[i - 2][j - 2] + 1);
+    }
+  return t[a.size()][b.size()];
+}
+
+// The walk for words a few edits away gives exactly the list's words
+// within reach, in byte order (the trie's), each once, and leaves out what
+// the list already holds; it stops at the limit and never visits more
+// nodes than the file has.
+TEST_F(AmericanAdm, NearWordsEqualAScanOfTheList) {
+  const auto& words = AmericanWords();
+  const std::vector<std::string> typed = {"tounge", "rember", "abolustely", "akumulator", "Wich", "TEH", "x", "qqqqqq",
+                                          "allpications", "acchiev", "seperate", "definately"};
+  for (const std::string& t : typed)
+    for (Integer reach : {1, 2}) {
+      std::vector<std::string> expected;
+      for (const std::string& w : words) {
+        const size_t shorter = std::min(w.size(), t.size()), longer = std::max(w.size(), t.size());
+        if (longer - shorter <= static_cast<size_t>(reach) && Edits(t, w) <= reach) expected.push_back(w);
+      }
+      rtl::TStringList list;
+      dict.FindNearWords(t, reach, list, 100000);
+      std::vector<std::string> got;
+      for (Integer i = 0; i < list.Count(); ++i) got.push_back(list[i]);
+      EXPECT_EQ(got, expected) << t << " within " << reach;
+      EXPECT_LE(dict.LastWalkVisits(), dict.NodeCount());
+    }
+  rtl::TStringList list;
+  dict.FindNearWords("tounge", 2, list, 100000);
+  EXPECT_GE(list.IndexOf("tongue"), 0);
+  EXPECT_GE(list.IndexOf("lounge"), 0);
+  // A held word is not added again; the limit counts what the list holds.
+  const Integer all = list.Count();
+  ASSERT_GT(all, 6);
+  rtl::TStringList some;
+  some.Add("tongue");
+  some.Add("elsewhere");
+  dict.FindNearWords("tounge", 2, some, 5);
+  EXPECT_EQ(some.Count(), 5);
+  EXPECT_EQ(some.IndexOf("tongue"), 0);
+  EXPECT_EQ(some[2], list[0] == "tongue" ? list[1] : list[0]);
+  // Nothing for an empty word, a negative reach or a full list.
+  some.Clear();
+  dict.FindNearWords("", 2, some, 10);
+  dict.FindNearWords("tounge", -1, some, 10);
+  dict.FindNearWords("tounge", 2, some, 0);
+  EXPECT_EQ(some.Count(), 0);
 }
 
 TEST(MainDictionary, SmallListWithTwoByteReferences) {

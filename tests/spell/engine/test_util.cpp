@@ -77,6 +77,27 @@ TEST(SpellUtil, WordDistanceTable) {
   for (const Case& c : cases) EXPECT_EQ(WordDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
 }
 
+// Tenths of an edit by kind: what people often do costs less.
+TEST(SpellUtil, SuggestionDistanceWeighsTheKindOfEdit) {
+  struct Case {
+    std::string word, suggestion;
+    Integer distance;
+  } cases[] = {
+      {"cat", "cut", 8},   {"cat", "cot", 8},    // one vowel for another
+      {"cat", "cab", 10},  {"cat", "cats", 10},  {"cats", "cat", 10},  // any other letter
+      {"hte", "the", 5},   {"recieve", "receive", 5},                   // neighbours swapped
+      {"ocurrence", "occurrence", 4}, {"untill", "until", 4},            // a letter doubled or undoubled
+      {"tounge", "tongue", 10}, {"tongue", "tounge", 10},                // a letter moved past two
+      {"rember", "remember", 10}, {"rememember", "remember", 10},        // two letters repeated
+      {"asscii", "ASCII", 5},  // undoubled, and capitals the word lacks
+      {"paris", "Paris", 1}, {"Paris", "paris", 1}, {"nasa", "NASA", 1},   // case alone
+      {"same", "same", 0},   {"", "abc", 30},     {"kitten", "sitting", 28},  // k-s, e-i, +g
+  };
+  for (const Case& c : cases) EXPECT_EQ(SuggestionDistance(c.word, c.suggestion), c.distance) << c.word << " / " << c.suggestion;
+  const std::string a(255, 'a'), b(300, 'b');
+  EXPECT_EQ(SuggestionDistance(a, b), 3000);  // long words: ten times the longer length
+}
+
 TEST(SpellUtil, WordDistanceOfLongWordsIsTheLongerLength) {
   const std::string a(255, 'a'), b(300, 'b'), c(254, 'a');
   EXPECT_EQ(WordDistance(a, a), 255);  // whatever the content
