@@ -202,19 +202,29 @@ TEST_F(AmericanAdm, PhoneticCandidatesEqualAScanOfTheList) {
   EXPECT_TRUE(Candidates(dict, english, "a").empty());  // key shorter than 2
 }
 
-// Edits between a and b (insertions, deletions, replacements, swaps of
-// neighbours, no letter edited twice), letters compared without case.
-int Edits(const std::string& a0, const std::string& b0) {
-  const std::string a = EngineLowerCase(a0), b = EngineLowerCase(b0);
-  std::vector<std::vector<int>> t(a.size() + 1, std::vector<int>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) t[i][0] = static_cast<int>(i);
-  for (size_t j = 0; j <= b.size(); ++j) t[0][j] = static_cast<int>(j);
-  for (size_t i = 1; i <= a.size(); ++i)
+// Edits between a and b, both in lower case (insertions, deletions,
+// replacements, swaps of neighbours, no letter edited twice); beyond
+// limit, some number above it.
+int Edits(const std::string& a, const std::string& b, int limit) {
+  static std::vector<int> t;
+  const size_t w = b.size() + 1;
+  t.assign((a.size() + 1) * w, 0);
+  for (size_t i = 0; i <= a.size(); ++i) t[i * w] = static_cast<int>(i);
+  for (size_t j = 0; j <= b.size(); ++j) t[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= a.size(); ++i) {
+    int best = t[i * w];
     for (size_t j = 1; j <= b.size(); ++j) {
-      t[i][j] = std::min({t[i - 1][j] + 1, t[i][j - 1] + 1, t[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) t[i][j] = std::min(t[i][j], t[i - 2][j - 2] + 1);
+      int v = std::min({t[(i - 1) * w + j] + 1, t[i * w + j - 1] + 1, t[(i - 1) * w + j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) v = std::min(v, t[(i - 2) * w + j - 2] + 1);
+      t[i * w + j] = v;
+      best = std::min(best, v);
     }
-  return t[a.size()][b.size()];
+    // A swap reaches back two rows, so two rows past the limit end it.
+    if (best > limit && (i < 2 || *std::min_element(t.begin() + static_cast<std::ptrdiff_t>((i - 1) * w),
+                                                    t.begin() + static_cast<std::ptrdiff_t>(i * w)) > limit))
+      return limit + 1;
+  }
+  return t[a.size() * w + b.size()];
 }
 
 // The walk for words a few edits away gives exactly the list's words
@@ -223,14 +233,18 @@ int Edits(const std::string& a0, const std::string& b0) {
 // nodes than the file has.
 TEST_F(AmericanAdm, NearWordsEqualAScanOfTheList) {
   const auto& words = AmericanWords();
+  std::vector<std::string> lowered;
+  for (const std::string& w : words) lowered.push_back(EngineLowerCase(w));
   const std::vector<std::string> typed = {"tounge", "rember", "abolustely", "akumulator", "Wich", "TEH", "x", "qqqqqq",
                                           "allpications", "acchiev", "seperate", "definately"};
   for (const std::string& t : typed)
     for (Integer reach : {1, 2}) {
       std::vector<std::string> expected;
-      for (const std::string& w : words) {
+      const std::string lower = EngineLowerCase(t);
+      for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = lowered[i];
         const size_t shorter = std::min(w.size(), t.size()), longer = std::max(w.size(), t.size());
-        if (longer - shorter <= static_cast<size_t>(reach) && Edits(t, w) <= reach) expected.push_back(w);
+        if (longer - shorter <= static_cast<size_t>(reach) && Edits(lower, w, reach) <= reach) expected.push_back(words[i]);
       }
       rtl::TStringList list;
       dict.FindNearWords(t, reach, list, 100000);
