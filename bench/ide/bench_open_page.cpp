@@ -197,7 +197,16 @@ int RunChild(const PageKind& kind, int idleSeconds) {
   RunLoopFor(1000);  // settles
   const auto ticks0 = ThreadTicks();
   const double idle0 = ProcessCpuSeconds();
-  RunLoopFor(idleSeconds * 1000);
+  // Second by second too: a burst at the start tells another story than a
+  // steady load.
+  std::string perSecond;
+  double last = idle0;
+  for (int s = 0; s < idleSeconds; ++s) {
+    RunLoopFor(1000);
+    const double now = ProcessCpuSeconds();
+    perSecond += " " + std::to_string(static_cast<int>(100.0 * (now - last) + 0.5));
+    last = now;
+  }
   const double idleCpu = ProcessCpuSeconds() - idle0;
   const auto ticks1 = ThreadTicks();
   std::string busiest = "-";
@@ -207,8 +216,9 @@ int RunChild(const PageKind& kind, int idleSeconds) {
     const long d = t - (before == ticks0.end() ? 0 : before->second);
     if (d > most) most = d, busiest = name;
   }
-  std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%%  %s\n", kind.name, fileBytes / 1048576.0, openSeconds,
-              openCpu, baseKiB / 1024.0, peakKiB / 1024.0, 100.0 * idleCpu / idleSeconds, most ? busiest.c_str() : "-");
+  std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%%  %-24s %s\n", kind.name, fileBytes / 1048576.0,
+              openSeconds, openCpu, baseKiB / 1024.0, peakKiB / 1024.0, 100.0 * idleCpu / idleSeconds,
+              most ? busiest.c_str() : "-", perSecond.c_str());
   std::fflush(stdout);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
@@ -237,8 +247,8 @@ int main(int argc, char** argv) {
   getloadavg(load, 3);
   std::printf("Pages opened through the main window's OpenPage (load average %.2f %.2f %.2f, %ld processors)\n", load[0],
               load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("%-12s %8s %9s %9s %9s %9s %8s  %s\n", "page", "MB", "open s", "cpu s", "base MB", "peak MB", "idle",
-              "busiest thread while idle");
+  std::printf("%-12s %8s %9s %9s %9s %9s %8s  %-24s %s\n", "page", "MB", "open s", "cpu s", "base MB", "peak MB",
+              "idle", "busiest thread idle", "idle % second by second");
   for (const PageKind& kind : kPages) {
     if (!only.empty() && only != kind.name) continue;
     std::fflush(stdout);

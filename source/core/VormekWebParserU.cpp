@@ -382,13 +382,20 @@ bool TVormekWebParser::KeyPatternFound(const AnsiString& pattern, const AnsiStri
 }
 
 Integer TVormekWebParser::KeyClass(const AnsiString& key) {
+  if (const auto known = keyClasses_.find(key); known != keyClasses_.end()) return known->second;
+  Integer found = kKeyClassCatchAll;
   const auto& variants = KeyClassVariants();
   for (Integer index : kKeyClassSearchOrder) {
     if (index == kKeyClassCatchAll) break;  // matches every key, the empty one too
     for (const auto& pattern : variants[static_cast<size_t>(index)])
-      if (KeyPatternFound(pattern, key)) return index;
+      if (KeyPatternFound(pattern, key)) {
+        found = index;
+        break;
+      }
+    if (found != kKeyClassCatchAll) break;
   }
-  return kKeyClassCatchAll;
+  keyClasses_.emplace(key, found);
+  return found;
 }
 
 void TVormekWebParser::ClassifyKey(Integer type, TzelVarList& attributes) {

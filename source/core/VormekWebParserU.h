@@ -9,6 +9,7 @@
 //   AnsiString back = parser.EditorToPage(tag);      // one internal tag -> comment
 //   core::TzelVarList attrs = parser.ParseTag(tag);  // attrs.Value("type") ...
 #include <memory>
+#include <unordered_map>
 
 #include "core/VormekCmdU.h"
 #include "core/ZelWebCmdU.h"
@@ -68,6 +69,9 @@ class TVormekWebParser : public TzelwebParser {
 
   std::unique_ptr<TKnRegEx> pageRegEx_;
   std::unique_ptr<TKnRegEx> keyRegEx_;
+  // The classes of the keys met so far: a page reads the same few keys in
+  // thousands of tags, and each class costs up to some hundred searches.
+  std::unordered_map<AnsiString, Integer> keyClasses_;
 };
 
 }  // namespace core

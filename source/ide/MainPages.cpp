@@ -158,6 +158,10 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   pageDir_ = rtl::ExtractFilePath(fileName);
   ResetStyleSheet();
   PageControl->SetActivePage(ts_HTMLEdit);
+  // The editor takes its final size before the page goes in: shown only
+  // afterwards, it would lay the whole page out a second time (and hold
+  // two copies of it meanwhile).
+  ShowPageControlForPage();
   AnsiString text = rtl::ReadStoredText(bytes);
   bool failed = false;
   try {

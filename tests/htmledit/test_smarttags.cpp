@@ -68,6 +68,7 @@ class Block final : public IpsSmartTagNode {
  public:
   bool IsSmartTagBlock() override {
     if (raise) throw rtl::Exception("broken block");
+    ++visits;
     return true;
   }
   Integer SmartTagChildCount() override { return static_cast<Integer>(children.size()); }
@@ -89,6 +90,7 @@ class Block final : public IpsSmartTagNode {
   std::vector<std::unique_ptr<Line>> lines;
   std::vector<std::unique_ptr<Block>> blocks;
   std::atomic<bool> raise{false};
+  std::atomic<int> visits{0};  // times a scan came by
 };
 
 class Editor final : public IpsSmartTagEditor {
@@ -110,6 +112,7 @@ class Editor final : public IpsSmartTagEditor {
   IpsSmartTagNode* SmartTagRoot() override {
     // Called with the document mutex held at the start of every scan.
     scanGeneration = generation.load();
+    ++scans;
     return &root;
   }
   IpsSmartTagNode* CaretBlock() override { return caretBlock; }
@@ -153,6 +156,7 @@ class Editor final : public IpsSmartTagEditor {
   std::vector<AnsiString> calls;
   bool fragmentAtCaret = true;
   std::atomic<int> generation{1};
+  std::atomic<int> scans{0};
   int scanGeneration = 0;  // under the document mutex
   std::mutex idleLock;
   std::condition_variable idleChanged;
@@ -634,4 +638,61 @@ TEST(SmartTagThreads, RaisingScanLeavesTheLockFreeAndPaintingOn) {
   editor.lock.Lock();  // the user-interface thread gets the document at once
   EXPECT_FALSE(editor.lock.YieldEvent().IsSet());
   editor.lock.Unlock();
+}
+
+// The user-interface thread takes the document after every block the
+// analysis delivers, as painting the marks does: each scan cut short goes
+// on from the block it stopped at, so the page's first block is read about
+// once however often that happens, not once per scan, and the page ends
+// marked as one run on one thread marks it.
+TEST(SmartTagThreads, ScanCutShortGoesOnFromTheBlockItStoppedAt) {
+  Editor editor;
+  std::atomic<Integer> lockedAfter{0};  // the deliveries the taker has answered
+  // Each block waits a little for the taker to have taken the document
+  // after the block before it.
+  struct Waiting : WordHandler {
+    Waiting(::Editor& aEditor, std::atomic<Integer>& aLocked) : WordHandler("flag"), editor(aEditor), locked(aLocked) {}
+    void AnalyzeBlock(TpsSmartTagAnalysisBlock& aBlock) override {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+      while (locked.load() < editor.thread->BlocksDelivered.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      WordHandler::AnalyzeBlock(aBlock);
+    }
+    ::Editor& editor;
+    std::atomic<Integer>& locked;
+  };
+  auto* handler = new Waiting(editor, lockedAfter);
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  constexpr int kBlocks = 60;
+  editor.Edit([&] {
+    for (int b = 0; b < kBlocks; ++b)
+      editor.root.AddBlock()->AddLine(u"line " + std::u16string(b % 3 ? u"plain" : u"flag") + u" text");
+  });
+  std::atomic<bool> done{false};
+  std::thread taker([&] {
+    while (!done) {
+      const Integer delivered = editor.thread->BlocksDelivered.load();
+      if (delivered == lockedAfter.load()) {
+        std::this_thread::yield();
+        continue;
+      }
+      editor.lock.Lock();
+      editor.lock.Unlock();
+      lockedAfter = delivered;
+    }
+  });
+  editor.Start();
+  const bool idle = editor.WaitIdle();
+  done = true;
+  taker.join();
+  ASSERT_TRUE(idle);
+  ExpectMarksAsOnOneThread(editor);
+  ASSERT_GE(editor.scans.load(), 4) << "the scan was seldom cut short";
+  // Read again only when a scan stopped right at it.
+  EXPECT_LE(editor.root.blocks.front()->visits.load(), 2);
+  int visits = 0;
+  for (const auto& block : editor.root.blocks) visits += block->visits.load();
+  // Each scan that goes on reads the block it stopped at once more.
+  EXPECT_LE(visits, kBlocks + editor.scans.load());
 }

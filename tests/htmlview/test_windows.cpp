@@ -406,6 +406,36 @@ TEST(Windows, DestructionUnregistersAndFreesWhatTheWindowOwns) {
   EXPECT_EQ(t.Manager.LiveWindowCount(), 0);
 }
 
+// Windows wait for paint in the order they were invalidated; one validated
+// or freed meanwhile is not painted, nor one that lies wholly outside what
+// the surface shows (a full paint passes over it too; the scroll that
+// brings it in paints it).
+TEST(Windows, InvalidatedWindowsPaintInOrderWhereTheySurfaceShows) {
+  Tree t;
+  vcl::TRecordingCanvas dc;
+  t.Host.DC = &dc;
+  LogWindow* a = t.Add(t.Root, "a", 0, 0, 100, 20);
+  LogWindow* b = t.Add(t.Root, "b", 0, 20, 100, 20);
+  LogWindow* c = t.Add(t.Root, "c", 0, 40, 100, 20);
+  LogWindow* freed = t.Add(t.Root, "freed", 0, 60, 100, 20);
+  LogWindow* hidden = t.Add(t.Root, "hidden", 0, 500, 100, 100);
+  for (LogWindow* w : {c, hidden, freed, a, b, c}) t.Manager.InvalidateWindow(w, false);
+  EXPECT_EQ(t.Manager.Invalidated().size(), 5u);
+  t.Manager.ValidateWindow(b);
+  t.Root->FreeChild(freed);
+  EXPECT_TRUE(t.Manager.IsInvalidated(hidden));
+  EXPECT_FALSE(t.Manager.IsInvalidated(b));
+  t.Manager.PaintInvalidatedWindows();
+  EXPECT_EQ(t.Log, (MessageLog{"c:paint", "a:paint"}));
+  EXPECT_TRUE(t.Manager.Invalidated().empty());
+  // Once painted, a window waits again when invalidated again.
+  t.Log.clear();
+  t.Manager.InvalidateWindow(b, false);
+  t.Manager.InvalidateWindow(a, false);
+  t.Manager.PaintInvalidatedWindows();
+  EXPECT_EQ(t.Log, (MessageLog{"b:paint", "a:paint"}));
+}
+
 TEST(Windows, InvalidatedWindowsPaintOnce) {
   Tree t;
   vcl::TRecordingCanvas dc;

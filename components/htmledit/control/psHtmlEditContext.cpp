@@ -30,8 +30,8 @@ std::unique_ptr<TpsDataChunk> CaretBlockCopy(TpsHTMLEditBase& aEditor) {
 AnsiString NodeOpeningTagText(TpsWindow* aNode) {
   auto* doc = dynamic_cast<htmlview::TpsDocumentNode*>(aNode);
   if (!doc) return AnsiString();
-  std::unique_ptr<TpsDataChunk> copy = doc->GetChunk(true);
-  TpsChunkElement* first = copy->First();
+  std::unique_ptr<TpsDataChunk> keep;
+  const TpsChunkElement* first = doc->FirstChunkElement(keep);
   return first && first->Kind == htmldoc::ceTag ? first->Tag->GetText() : AnsiString();
 }
 

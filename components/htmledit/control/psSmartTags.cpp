@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "rtl/CodePages.h"
 #include "rtl/Exceptions.h"
@@ -348,6 +350,7 @@ void TpsSmartTagThread::MoveHandler(Integer aId, Integer aNewIndex, bool aRestar
 void TpsSmartTagThread::RestartAll() {
   TpsDocumentLockGuard lock(FEditor->DocumentLock());
   FAnalysed.Clear(true);
+  FResumePath.clear();
   FWake.SetEvent();
 }
 
@@ -358,6 +361,9 @@ void TpsSmartTagThread::RestartCaretBlock() {
     snapshot.Collect();
     FAnalysed.Remove(snapshot.Hash());
   }
+  // An edit may lie before where the last scan stopped: the next scan
+  // starts from the top.
+  FResumePath.clear();
   FWake.SetEvent();
 }
 
@@ -419,14 +425,32 @@ bool TpsSmartTagThread::AnalyseBlock(IpsSmartTagNode* aNode) {
   return true;
 }
 
-bool TpsSmartTagThread::ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot, bool& aDelivered) {
+bool TpsSmartTagThread::ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot, bool& aDelivered,
+                                 std::vector<Integer>& aPath, const std::vector<Integer>* aResume) {
   if (!aNode->IsSmartTagBlock()) return false;
-  if (aNode != aRoot && AnalyseBlock(aNode)) aDelivered = true;
-  if (Interrupted()) return true;
+  const size_t depth = aPath.size();
+  // On the way to the resume point a node is an ancestor of it (read
+  // before it, so passed over) or the point itself (read again: its
+  // analysis may have been the one cut short).
+  const bool onTheWay = aResume && depth < aResume->size();
+  if (aNode != aRoot && !onTheWay) {
+    if (Interrupted()) {
+      FResumePath = aPath;
+      return true;
+    }
+    if (AnalyseBlock(aNode)) aDelivered = true;
+  }
+  if (Interrupted()) {
+    FResumePath = onTheWay ? *aResume : aPath;
+    return true;
+  }
   const Integer count = aNode->SmartTagChildCount();
-  for (Integer i = 0; i < count; ++i) {
-    if (Interrupted()) return true;
-    if (ScanNode(aNode->SmartTagChild(i), aRoot, aDelivered)) return true;
+  const Integer first = onTheWay ? (*aResume)[depth] : 0;
+  for (Integer i = std::max<Integer>(first, 0); i < count; ++i) {
+    aPath.push_back(i);
+    const bool stop = ScanNode(aNode->SmartTagChild(i), aRoot, aDelivered, aPath, onTheWay && i == first ? aResume : nullptr);
+    aPath.pop_back();
+    if (stop) return true;
   }
   return false;
 }
@@ -435,8 +459,19 @@ bool TpsSmartTagThread::ScanDocument() {
   IpsSmartTagNode* root = FEditor->SmartTagRoot();
   if (!root) return false;
   bool delivered = false;
-  const bool interrupted = ScanNode(root, root, delivered);
-  if (delivered && !interrupted) FEditor->MarksChanged();
+  std::vector<Integer> path;
+  // A scan cut short goes on from the block it stopped at, unless an edit
+  // came meanwhile (RestartCaretBlock and RestartAll, under the lock the
+  // edit holds, start the next scan from the top).
+  const std::vector<Integer> resume = std::exchange(FResumePath, {});
+  const bool interrupted = ScanNode(root, root, delivered, path, resume.empty() ? nullptr : &resume);
+  // Marks delivered by a scan cut short count when the scan that goes on
+  // from it ends.
+  if (delivered) FMarksPending = true;
+  if (FMarksPending && !interrupted) {
+    FMarksPending = false;
+    FEditor->MarksChanged();
+  }
   return interrupted;
 }
 

@@ -292,13 +292,23 @@ class TpsSmartTagThread : public rtl::TThread {
 
  private:
   bool ScanDocument();
-  bool ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot, bool& aDelivered);
+  // aPath: the child indices from the root to aNode. aResume, when given,
+  // is the path to start at: nodes before it in document order are passed
+  // over without being read.
+  bool ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot, bool& aDelivered, std::vector<Integer>& aPath,
+                const std::vector<Integer>* aResume);
   bool AnalyseBlock(IpsSmartTagNode* aNode);
   bool Interrupted();
 
   IpsSmartTagEditor* FEditor;
   TpsSmartTagHandlerList FHandlers{true};
   htmldoc::TpsSortedLongWordList FAnalysed{true, true, 50, 8};
+  // Where the last scan was interrupted (the path of the block it was at),
+  // empty when it ran to the end: the user-interface thread takes the
+  // document between any two blocks, and a scan started again from the top
+  // each time would read the page's first blocks once per block read.
+  std::vector<Integer> FResumePath;
+  bool FMarksPending = false;
   std::atomic<Integer> FNextMarkId{1};
   std::atomic<bool> FStartedFlag{false};
   htmldoc::TpsEvent FWake{false}, FStop{true};

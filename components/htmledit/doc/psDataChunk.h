@@ -355,7 +355,8 @@ class TpsDataChunk {
   // The handler is not owned. nil ends are the list's ends.
   void SetSmartTag(TpsChunkElement* aFirst, TpsChunkElement* aLast, bool aMarked, Integer aId,
                    IpsSmartTagHandler* aHandler);
-  void ClearSmartTagsExcept(Integer aId);
+  // Whether any mark went.
+  bool ClearSmartTagsExcept(Integer aId);
   bool HasSmartTagBetween(TpsChunkElement* aFirst, TpsChunkElement* aLast) const;
   bool HasSmartTag() const { return HasSmartTagBetween(nullptr, nullptr); }
   bool HasSmartTagBeforeCursor() const;

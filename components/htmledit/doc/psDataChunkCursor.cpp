@@ -522,9 +522,14 @@ void TpsDataChunk::SetSmartTag(TpsChunkElement* aFirst, TpsChunkElement* aLast, 
   }
 }
 
-void TpsDataChunk::ClearSmartTagsExcept(Integer aId) {
+bool TpsDataChunk::ClearSmartTagsExcept(Integer aId) {
+  bool cleared = false;
   for (TpsChunkElement* e = FFirst; e; e = e->Next)
-    if (e->Kind == ceChar && e->SmartTag.Marked && e->SmartTag.MarkId != aId) InitSmartTagMark(e->SmartTag);
+    if (e->Kind == ceChar && e->SmartTag.Marked && e->SmartTag.MarkId != aId) {
+      InitSmartTagMark(e->SmartTag);
+      cleared = true;
+    }
+  return cleared;
 }
 
 bool TpsDataChunk::HasSmartTagBetween(TpsChunkElement* aFirst, TpsChunkElement* aLast) const {

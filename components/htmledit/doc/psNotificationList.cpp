@@ -1,22 +1,40 @@
 #include "htmledit/doc/psNotificationList.h"
 
+#include <algorithm>
+
 namespace htmldoc {
 
 void TpsNotificationEventHandlerList::Add(const void* aSubscriber, TNotifyEvent aHandler) {
   Subscriptions.push_back({aSubscriber, std::move(aHandler)});
+  Places.emplace(aSubscriber, Subscriptions.size() - 1);
 }
 
 Integer TpsNotificationEventHandlerList::IndexOf(const void* aSubscriber) const {
-  for (size_t i = 0; i < Subscriptions.size(); ++i)
-    if (Subscriptions[i].Subscriber == aSubscriber) return static_cast<Integer>(i);
-  return -1;
+  const auto [first, last] = Places.equal_range(aSubscriber);
+  if (first == last) return -1;
+  size_t index = first->second;
+  for (auto it = first; it != last; ++it) index = std::min(index, it->second);
+  return static_cast<Integer>(index);
 }
 
 void TpsNotificationEventHandlerList::Remove(const void* aSubscriber) {
-  const Integer index = IndexOf(aSubscriber);
-  if (index < 0) return;
-  if (static_cast<size_t>(index) != Subscriptions.size() - 1)
+  const auto [first, last] = Places.equal_range(aSubscriber);
+  if (first == last) return;
+  auto lowest = first;
+  for (auto it = first; it != last; ++it)
+    if (it->second < lowest->second) lowest = it;
+  const size_t index = lowest->second;
+  Places.erase(lowest);
+  const size_t back = Subscriptions.size() - 1;
+  if (index != back) {
+    const auto [f, l] = Places.equal_range(Subscriptions.back().Subscriber);
+    for (auto it = f; it != l; ++it)
+      if (it->second == back) {
+        it->second = index;
+        break;
+      }
     Subscriptions[index] = std::move(Subscriptions.back());
+  }
   Subscriptions.pop_back();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // One object telling several subscribers that something changed.
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "htmledit/doc/psGlobals.h"
@@ -29,6 +31,9 @@ class TpsNotificationEventHandlerList {
     TNotifyEvent Handler;
   };
   std::vector<Subscription> Subscriptions;
+  // Each subscriber's places in Subscriptions: every text line's style
+  // subscribes, and a page's lines leave one after another.
+  std::unordered_multimap<const void*, size_t> Places;
 };
 
 }  // namespace htmldoc

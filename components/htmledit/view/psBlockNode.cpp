@@ -71,6 +71,13 @@ std::unique_ptr<TpsDataChunk> TpsBlockNode::SplitBlockChunk(TpsDataChunk& aChunk
   return content;
 }
 
+const htmldoc::TpsChunkElement* TpsBlockNode::FirstChunkElement(std::unique_ptr<TpsDataChunk>& aKeep) {
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return EditChunk->First();
+  PrepareChunk();
+  if (LeadingPart && LeadingPart->First()) return LeadingPart->First();
+  return TpsDocumentNode::FirstChunkElement(aKeep);
+}
+
 std::unique_ptr<TpsDataChunk> TpsBlockNode::GetChunk(bool aAsCopy) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return std::move(EditChunk);
   PrepareChunk();

@@ -43,6 +43,7 @@ class TpsBlockNode : public TpsDocumentNode {
   // Node-local coordinates, clipped to the padding box.
   void PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override;
   void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) override;
   std::unique_ptr<htmldoc::TpsDataChunk> CopyChunk() override;
 

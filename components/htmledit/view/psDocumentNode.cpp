@@ -64,6 +64,18 @@ std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::GetChunk(bool aAsCopy) {
   return chunk;
 }
 
+const htmldoc::TpsChunkElement* TpsDocumentNode::FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) {
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return EditChunk->First();
+  // As GetChunk joins the children's lists: the first of the first that
+  // has one.
+  for (TpsWindow* w : ChildList()) {
+    if (w->WindowFlags.GetFlag(wfFloating)) continue;
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(w))
+      if (const htmldoc::TpsChunkElement* first = node->FirstChunkElement(aKeep)) return first;
+  }
+  return nullptr;
+}
+
 void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   if (!htmldoc::TpsDataChunk::IsTagElement(aElement)) return;
   htmldoc::TpsHtmlTag& tag = *aElement->Tag;

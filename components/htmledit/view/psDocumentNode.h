@@ -49,6 +49,11 @@ class TpsDocumentNode : public TpsWindow {
   virtual void ChildHeightChanged(TpsWindow* aChild, Integer aDelta);
   virtual void MoveVertically(Integer aDelta) { Top += aDelta; }
   virtual uint32_t GetFirstElementId();
+  // The first element of what GetChunk(true) gives, found without copying
+  // what follows it (the caret's context asks for the opening tags of the
+  // blocks around it, and a page may be one block). A node that has to
+  // copy to answer keeps the copy in aKeep.
+  virtual const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep);
   // Nothing in the base.
   virtual void MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) {}
   virtual std::unique_ptr<htmldoc::TpsDataChunk> CopyChunk();
@@ -159,6 +164,10 @@ class TpsSkinNode : public TpsDocumentNode {
   // The only child; a consistency check that there is exactly one.
   TpsDocumentNode* GetImageNode();
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
+    aKeep = GetChunk(true);
+    return aKeep ? aKeep->First() : nullptr;
+  }
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
   // Posts 250 to the image node with Result = aValue and processes it.
   void SetImageSelected(bool aValue);

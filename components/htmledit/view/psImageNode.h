@@ -31,6 +31,10 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   void HandleMessage(TpsMessage& aMessage) override;
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
+    aKeep = GetChunk(true);
+    return aKeep ? aKeep->First() : nullptr;
+  }
   // Lays out the element set by SetSourceElement; aChunk is not read.
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
   bool GetImageAlignment(Byte& aAlignment) override {

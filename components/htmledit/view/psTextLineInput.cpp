@@ -1274,8 +1274,10 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
       return true;
     }
     case psmClearSmartTags:
-      if (chunk) chunk->ClearSmartTagsExcept(m.Value);
-      if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
+      // A line without marks to clear looks the same: the analysis clears
+      // every line of a block it reads, the page's every line after a load.
+      if (chunk && chunk->ClearSmartTagsExcept(m.Value))
+        if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
       return true;
     case psmGetSmartTagText:
       if (chunk) m.Text += chunk->GetSmartTagText(m.Value);

@@ -42,6 +42,10 @@ class TpsTextNode : public TpsDocumentNode {
   // The place it clears and draws in, and its list marker's.
   void GetRepaintedAreas(std::vector<TpsRect>& aAreas) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
+    aKeep = GetChunk(true);
+    return aKeep ? aKeep->First() : nullptr;
+  }
   uint32_t GetFirstElementId() override;
   std::unique_ptr<htmldoc::TpsDataChunk> CopyChunk() override;
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;

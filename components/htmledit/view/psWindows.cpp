@@ -551,8 +551,7 @@ void TpsWindowManager::RegisterWindow(TpsWindow* w) { FWindowIds.Add(w->WindowId
 void TpsWindowManager::UnregisterWindow(TpsWindow* w) {
   FWindowIds.Remove(w->WindowId);
   FreeStickyWindowsOf(w);
-  auto it = std::find(FInvalidated.begin(), FInvalidated.end(), w);
-  if (it != FInvalidated.end()) FInvalidated.erase(it);
+  DropInvalidated(w);
   RemoveCatchAreas(w, -1);
   if (FFocusedNode == w) FFocusedNode = nullptr;
   if (FCapturedNode == w) FCapturedNode = nullptr;
@@ -737,17 +736,23 @@ TpsWindow* TpsWindowManager::WindowAtPoint(const TpsPoint& p, Integer& aAreaId) 
 void TpsWindowManager::InvalidateWindow(TpsWindow* w, bool aOnlyIfVisible) {
   if (FPaintingDisabled || !w || IsInvalidated(w)) return;
   if (aOnlyIfVisible && (!FCanvas || !w->IsVisibleOn(*FCanvas))) return;
-  FInvalidated.push_back(w);
+  FInvalidated.insert(w);
+  FInvalidatedOrder.push_back(w);
 }
 
-void TpsWindowManager::ValidateWindow(TpsWindow* w) {
-  auto it = std::find(FInvalidated.begin(), FInvalidated.end(), w);
-  if (it != FInvalidated.end()) FInvalidated.erase(it);
+void TpsWindowManager::ValidateWindow(TpsWindow* w) { DropInvalidated(w); }
+
+void TpsWindowManager::DropInvalidated(const TpsWindow* w) {
+  if (!FInvalidated.erase(w)) return;
+  // The order keeps the window's entry until the next paint; windows
+  // dropped in numbers without one (a page freed) are swept out of it.
+  if (FInvalidatedOrder.size() > 2 * FInvalidated.size() + 64) {
+    std::unordered_set<const TpsWindow*> kept;
+    std::erase_if(FInvalidatedOrder, [&](TpsWindow* x) { return !FInvalidated.count(x) || !kept.insert(x).second; });
+  }
 }
 
-bool TpsWindowManager::IsInvalidated(const TpsWindow* w) const {
-  return std::find(FInvalidated.begin(), FInvalidated.end(), w) != FInvalidated.end();
-}
+bool TpsWindowManager::IsInvalidated(const TpsWindow* w) const { return FInvalidated.count(w) != 0; }
 
 namespace {
 // Raises the nesting for a scope, also when painting raises.
@@ -793,12 +798,30 @@ void TpsWindowManager::PaintInvalidatedWindows() {
       }
     }
   };
-  while (!FInvalidated.empty()) {
-    TpsWindow* w = FInvalidated.front();
-    FInvalidated.erase(FInvalidated.begin());
-    w->Paint(*FCanvas, true);
-    repaintLabelsOver(w);
+  // A window wholly outside what the surface shows is passed over, as a
+  // full paint passes over it: it is drawn when it is scrolled to.
+  while (!FInvalidatedOrder.empty()) {
+    TpsWindowList batch;
+    batch.swap(FInvalidatedOrder);
+    size_t next = 0;
+    // A paint that raises leaves the windows after it waiting.
+    struct Requeue {
+      TpsWindowList& Batch;
+      size_t& Next;
+      TpsWindowList& Order;
+      ~Requeue() {
+        if (Next < Batch.size()) Order.insert(Order.begin(), Batch.begin() + static_cast<std::ptrdiff_t>(Next), Batch.end());
+      }
+    } requeue{batch, next, FInvalidatedOrder};
+    while (next < batch.size()) {
+      TpsWindow* w = batch[next++];
+      if (!FInvalidated.erase(w)) continue;
+      if (!w->IsVisibleOn(*FCanvas)) continue;
+      w->Paint(*FCanvas, true);
+      repaintLabelsOver(w);
+    }
   }
+  FInvalidated.clear();
   if (FRoot)
     for (TpsWindow* f : TpsWindowList(FRoot->FloatingWindows())) {
       f->Paint(*FCanvas, true);

@@ -15,6 +15,7 @@
 // as itself when it is told that it loses the focus.
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "htmledit/doc/psContainers.h"
@@ -281,7 +282,7 @@ class TpsWindowManager {
   void InvalidateWindow(TpsWindow* aWindow, bool aOnlyIfVisible);
   void ValidateWindow(TpsWindow* aWindow);
   bool IsInvalidated(const TpsWindow* aWindow) const;
-  const TpsWindowList& Invalidated() const { return FInvalidated; }
+  const std::unordered_set<const TpsWindow*>& Invalidated() const { return FInvalidated; }
   void PaintInvalidatedWindows();
   void PaintAll();
   // For good: the manager never paints again.
@@ -332,7 +333,12 @@ class TpsWindowManager {
   void FreeRetiredTimers();
 
   TpsAbstractCanvas* FCanvas;
-  TpsWindowList FInvalidated;
+  // The windows waiting for paint, and the order they came in (which may
+  // still name windows validated or freed since: only members of the set
+  // are painted). A page's every line can wait at once.
+  std::unordered_set<const TpsWindow*> FInvalidated;
+  TpsWindowList FInvalidatedOrder;
+  void DropInvalidated(const TpsWindow* aWindow);
   Integer FPaintNesting = 0;
   bool FPaintingDisabled = false;
   htmldoc::TpsNotificationEventHandlerList FBeforePaintHandlers;

@@ -63,6 +63,33 @@ TEST(EditorContext, TheBlockFollowsTheCaretMovedByKeys) {
   EXPECT_EQ(f.Editor->GetBlocksAroundCursor()->GetTag(0)->GetText(), "<h1>");
 }
 
+// The blocks around the caret, innermost first, each by its opening tag:
+// nested blocks, a block that starts with text before its inner blocks,
+// and blocks that hold the rest of a long page after the caret.
+TEST(EditorContext, BlocksAroundTheCaretNameTheirOpeningTags) {
+  std::string longTail;
+  for (int i = 0; i < 200; ++i) longTail += "<p>more text " + std::to_string(i) + "</p>";
+  const struct {
+    std::string page;
+    std::vector<std::string> tags;
+  } cases[] = {
+      {"<div><blockquote><ul><li><p>a|b</p></li></ul></blockquote></div>",
+       {"<p>", "<li>", "<ul>", "<blockquote>", "<div>"}},
+      {"<div>lead text<p>a|b</p></div>", {"<p>", "<div>"}},
+      {"<div id=\"all\"><h2>x|y</h2>" + longTail + "</div>", {"<h2>", "<div>"}},
+      {"<blockquote><div>c|d</div>" + longTail + "</blockquote>", {"<div>", "<blockquote>"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page.substr(0, 80));
+    EditorOnForm f;
+    LoadContextPage(f, c.page);
+    const htmledit::TpsBlocksAroundCursorList* blocks = f.Editor->GetBlocksAroundCursor();
+    std::vector<std::string> tags;
+    for (Integer i = 0; i < blocks->GetCount(); ++i) tags.push_back(blocks->GetTag(i)->GetText());
+    EXPECT_EQ(tags, c.tags);
+  }
+}
+
 TEST(EditorContext, SetClassChangesTheCaretBlockInOneStep) {
   EditorOnForm f;
   LoadContextPage(f, "<p class=\"intro\">a|b</p><p>cd</p>");
