@@ -258,6 +258,9 @@ bool Tfrm_Main::SelectPageFile(AnsiString& fileName) {
   PrepareFileDialog(OpenDialog, "", "HTML Files|*.htm;*.html", "", "", "");
   if (!OpenDialog->Execute()) return false;
   fileName = OpenDialog->FileName();
+  // The window is drawn again where the dialog stood before a long page
+  // holds the loop: the closed dialog is not left on it meanwhile.
+  Repaint();
   return true;
 }
 
