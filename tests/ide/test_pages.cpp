@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <sys/resource.h>
 
+#include <QImage>
+
 #include "MainWindowRig.h"
 #include "htmledit/control/psSmartTags.h"
 #include "rtl/Files.h"
+#include "vcl/Caret.h"
 
 using namespace idetest;
 
@@ -290,4 +293,36 @@ TEST(Pages, SaveAsMovesTheProjectEntryOnlyOnceThePageIsWritten) {
   EXPECT_EQ(form->Project()->FindFile(page), nullptr);
   EXPECT_NE(form->Project()->FindFile(second), nullptr);
   EXPECT_EQ(form->StatusBar->Panels()->Items(1)->Text(), "second.htm");
+}
+
+// A double click selects the word under it and puts the caret at the
+// word's end, not where the click was; the view then shows what a repaint
+// of the whole window shows.
+TEST(Pages, ADoubleClickedWordHasTheCaretAtItsEnd) {
+  Scratch scratch;
+  const std::string page =
+      scratch.Write("word.htm", "<html><body><p>one two three <!--(PIN 1)--> four</p><p>second</p></body></html>");
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "word.PJT");
+  form->OpenPage(page);
+  const vcl::TRect box = InkBox(form->HTMLEdit, Grab(form->HTMLEdit));
+  ASSERT_GT(box.Right, box.Left);
+  // Inside "two", left of its middle.
+  DoubleClick(form->HTMLEdit, box.Left + 40, box.Top + 6);
+  Pump();
+  AnsiString text;
+  form->HTMLEdit->GetSelectedText(text);
+  EXPECT_EQ(text, "two");
+  htmledit::TpsRect selection{};
+  form->HTMLEdit->GetSelectionRect(selection);
+  const htmledit::TpsPoint end = form->HTMLEdit->DocumentToClient({selection.Right, selection.Top});
+  vcl::TPoint caret{};
+  ASSERT_TRUE(vcl::GetCaretPos(caret));
+  EXPECT_GE(caret.X, end.X - 1) << "the caret stands at the word's end";
+  EXPECT_LE(caret.X, end.X + 2);
+  const QImage shown = Grab(form->HTMLEdit);
+  form->HTMLEdit->Invalidate();
+  const QImage whole = Grab(form->HTMLEdit);
+  EXPECT_EQ(shown, whole);
 }

@@ -365,6 +365,10 @@ void TpsTextNode::SelectWordAtCursor() {
   range.EndNode = lines[static_cast<size_t>(end.Line)];
   range.EndElementID = elements[static_cast<size_t>(end.Line)][static_cast<size_t>(end.Index)]->Id;
   Editor->TextSelection()->SetRange(range);
+  // The caret goes to the word's end, as after a drag over it: left where
+  // the click put it, it would blink inside the selection.
+  if (range.EndNode != this) PostMessage(TpsMessage::Create(mrCommand, psmRemoveCursor, this), true);
+  PostMessage(TpsMessage::Create(mrCommand, psmCursorToSelectionEnd, range.EndNode), true);
 }
 
 namespace {
