@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include "MainWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psSmartTags.h"
 #include "rtl/Files.h"
 #include "vcl/Caret.h"

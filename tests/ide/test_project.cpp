@@ -21,6 +21,7 @@
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "support/WexCheckTree.h"
+#include "vcl/Graphics.h"
 
 using namespace idetest;
 namespace fs = std::filesystem;

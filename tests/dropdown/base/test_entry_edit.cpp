@@ -6,6 +6,7 @@
 // the reformatting holds back.
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "dropdown/LumDropDown.h"
 #include "rtl/Locale.h"
 #include "vcl/Clipbrd.h"
+#include "vcl/Messages.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/WinApi.h"
 
