@@ -26,6 +26,13 @@ AnsiString RatingText(double value) {
 }  // namespace
 
 void TVadOdizadEzev::MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) {
+  // An editor the press opens is loaded from its cell, not typed in.
+  struct TPressFlag {
+    bool& flag;
+    bool old;
+    explicit TPressFlag(bool& f) : flag(f), old(f) { flag = true; }
+    ~TPressFlag() { flag = old; }
+  } pressing(inheritedMouseDown_);
   if (!shift.Contains(vcl::ssDouble) && MouseDownBefore(button, shift, x, y)) return;
   if (button == vcl::mbRight) {
     TBaseGrid::MouseDown(button, shift, x, y);

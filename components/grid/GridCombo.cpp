@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "grid/GridComponent.h"
+#include "grid/GridOptions.h"
 #include "grid/model/InplaceRules.h"
 #include "rtl/CodePages.h"
 #include "vcl/ComboEditSel.h"
@@ -41,10 +42,34 @@ bool TGridCombo::ListMode() const { return Style() == vcl::csDropDownList || Dro
 void TGridCombo::ItemChanged() {
   const Integer col = grid_->RealColIndex(grid_->Col()), row = grid_->Row();
   const Integer index = ItemIndex();
-  if (grid_->OnComboChange) grid_->OnComboChange(grid_, col, row, index, Text());
+  const bool item = index >= 0 && index < Items()->Count();
+  const AnsiString selection = item ? Items()->Strings(index) : Text();
+  if (grid_->OnComboChange) grid_->OnComboChange(grid_, col, row, index, selection);
   if (grid_->OnComboObjectChange)
-    grid_->OnComboObjectChange(grid_, col, row, index, Text(),
-                               index >= 0 && index < Items()->Count() ? Items()->Objects(index) : nullptr);
+    grid_->OnComboObjectChange(grid_, col, row, index, selection, item ? Items()->Objects(index) : nullptr);
+}
+
+void TGridCombo::ShownOnCell() {
+  const TGridLook look = grid_->Look();
+  const bool flat = look == glSoft || look == glRUZ || look == glXP || look == glListView || look == glVista ||
+                    look == glWin7 || look == glOffice2007;
+  SetFlat(flat);
+  SetEtched(flat);
+  // The cell's colour, as the cell is painted.
+  vcl::TBrush brush;
+  vcl::TFont font;
+  TGridDrawState state;
+  TCellStyle style;
+  grid_->ResolveCellStyle(grid_->Col(), grid_->Row(), state, false, false, true, &brush, &font, style);
+  SetColor(brush.Color());
+  if (grid_->Navigation()->AutoComboDropSize)
+    SizeDropDownToItems();
+  else if (DropWidth() > 0)
+    Perform(vcl::CB_SETDROPPEDWIDTH, static_cast<vcl::WPARAM>(DropWidth()), 0);
+}
+
+void TGridCombo::DropIfAsked() {
+  if (grid_->MouseActions()->DirectComboDrop || grid_->ControlLook()->DropDownAlwaysVisible()) SetDroppedDown(true);
 }
 
 bool TGridCombo::Commit(bool selectAllOnRefusal) {

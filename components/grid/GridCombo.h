@@ -36,6 +36,18 @@ class TGridCombo : public dropdown::TVOEComboBox {
   bool AutoCompleteAllowed() const { return autoComplete_; }
   // Fired when Enter is typed.
   vcl::TNotifyEvent OnReturnKey;
+  // OnComboChange and OnComboObjectChange for the item now selected (the
+  // combo's text when none is).
+  void ItemChanged();
+  // The first item was selected for a cell that matches none: the
+  // combo's change handler runs as for a choice.
+  void ForcedFirstItem() { Change(); }
+  // The look the grid gives the combo when it shows it on a cell: flat
+  // and etched for the modern looks, the cell's colour, the dropped
+  // list's width.
+  void ShownOnCell();
+  // Opens the list when the grid asks combos to open at once.
+  void DropIfAsked();
   void Dispatch(vcl::TMessage& message) override;
 
  protected:
@@ -50,7 +62,6 @@ class TGridCombo : public dropdown::TVOEComboBox {
   // Writes the text into the cell and validates it; false when refused
   // (the text is then the validated value).
   bool Commit(bool selectAllOnRefusal);
-  void ItemChanged();
   TVadOdizadEzev* grid_ = nullptr;
   bool autoComplete_ = true;
 };

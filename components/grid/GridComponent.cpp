@@ -48,14 +48,15 @@ namespace grid {
 
 namespace {
 
-// Holds the grid's committing flag for one write-back, also when the
-// validation handlers raise.
-class TCommittingFlag {
+// Holds one of the grid's flags (committing, loading an editor) for a
+// stretch of work, also when the handlers it runs raise.
+class TScopedFlag {
  public:
-  explicit TCommittingFlag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~TCommittingFlag() { flag_ = old_; }
-  TCommittingFlag(const TCommittingFlag&) = delete;
-  TCommittingFlag& operator=(const TCommittingFlag&) = delete;
+  explicit TScopedFlag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+  ~TScopedFlag() { Release(); }
+  void Release() { flag_ = old_; }
+  TScopedFlag(const TScopedFlag&) = delete;
+  TScopedFlag& operator=(const TScopedFlag&) = delete;
 
  private:
   bool& flag_;
@@ -569,6 +570,10 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
       options.Exclude(vcl::goEditing);
       SetOptions(options);
     }
+    return;
+  }
+  if (message.Msg == vcl::WM_COMMAND) {
+    EditorCommand(message);
     return;
   }
   if (message.Msg == vcl::WM_CANCELMODE) CancelMouseAction();
@@ -1275,6 +1280,7 @@ bool TVadOdizadEzev::StartCellEdit() {
     StartEditCell(base.X, base.Y);
     editorType_ = in.Editor;
     editorActive_ = true;
+    editorShown_ = true;
   }
   if (decision.Start == esInplaceEditor) {
     validation_->SetPending(true);
@@ -1311,6 +1317,10 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   if (OpenDropDownEditor(col, row, *route.Control, control)) return;
   GetEditorProp(RealColIndex(col), row, cellEditLink_);
   const AnsiString text = GetEditText(col, row);
+  // A list combo on a cell that matches none of its items shows the first.
+  bool firstItemForced = false;
+  // The cell's own text going into the editor is no change of the user's.
+  TScopedFlag loading(loadingEditor_);
   switch (route.Variant) {
     case evSpinInteger:
     case evSpinFloat:
@@ -1366,13 +1376,14 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
         combo->SetMaxLength(MaxComboLength);
         if (list) {
           const AnsiString shown = Model().GetDisplayCell(col, row);
-          Integer index = 0;
+          Integer index = -1;
           for (Integer i = 0; i < combo->Items()->Count(); ++i)
             if (rtl::SameText(combo->Items()->Strings(i), shown)) {
               index = i;
               break;
             }
-          combo->SetItemIndex(combo->Items()->Count() > 0 ? index : -1);
+          firstItemForced = index < 0 && combo->Items()->Count() > 0;
+          combo->SetItemIndex(firstItemForced ? 0 : index);
         } else {
           combo->SetText(text);
         }
@@ -1420,10 +1431,101 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   control->SetEnabled(true);
   control->SetVisible(true);
   activeControl_ = control;
+  editorShown_ = true;
+  loading.Release();
   validation_->SetPending(true);
+  if (auto* narrow = dynamic_cast<TGridCombo*>(control)) {
+    // The first item stands for a value the list lacks: the combo's
+    // change handler runs as for a choice.
+    if (firstItemForced) narrow->ForcedFirstItem();
+    narrow->ShownOnCell();
+  }
   if (control->CanFocus()) control->SetFocus();
   if (auto* memo = dynamic_cast<TGridUniMemo*>(control); memo != nullptr && !memo->Text().empty()) memo->SelectAll();
   if (auto* uni = dynamic_cast<TGridUniCombo*>(control)) uni->ShownOnCell();
+  if (auto* narrow = dynamic_cast<TGridCombo*>(control)) {
+    narrow->DropIfAsked();
+    if (firstItemForced) narrow->ItemChanged();
+  }
+}
+
+void TVadOdizadEzev::EditorCommand(vcl::TMessage& message) {
+  const Word code = vcl::HiWord(static_cast<Cardinal>(message.WParam));
+  const auto sender = static_cast<vcl::HWND>(message.LParam);
+  const bool fromChild = sender != 0 && sender != Handle();
+  // The control that reported hears it back first and acts on it (an
+  // edit's OnChange, a combo's OnSelect), then the grid.
+  if (fromChild) TBaseGrid::Dispatch(message);
+  if (code == vcl::EN_CHANGE) {
+    if (editorShown_) EditorTextChanged();
+    return;
+  }
+  auto* combo = EditorControl(ecCombo);
+  if (fromChild && combo != nullptr && combo->HandleAllocated() && sender == combo->Handle())
+    ComboEditorCommand(code);
+}
+
+void TVadOdizadEzev::EditorTextChanged() {
+  // Every change reaches the cell while the user types, as the in-place
+  // editor's does: the spin and edit-button editors write what they show.
+  // Loading the editor with the cell's text, a press the class library
+  // is handling, or an editor no longer open writes nothing.
+  if (inheritedMouseDown_ || loadingEditor_ || !editorActive_) return;
+  vcl::TWinControl* control = nullptr;
+  switch (editorType_) {
+    case edNormal:
+    case edNumeric:
+    case edPositiveNumeric:
+    case edFloat:
+    case edCapital:
+    case edMixedCase:
+    case edPassword:
+    case edLowerCase:
+    case edUpperCase: {
+      TLumInplaceEdit* edit = LumInplaceEditor();
+      if (edit == nullptr || !EditorMode()) return;
+      // The in-place editor has already written its change; what it holds
+      // is written only when the cell still differs.
+      const AnsiString text = edit->CellText();
+      if (text != GetCurrentCellRawText()) {
+        const Integer col = Col(), row = Row();
+        edit->Perform(vcl::WM_SETREDRAW, 0, 0);
+        SetEditText(col, row, text);
+        edit->Perform(vcl::WM_SETREDRAW, 1, 0);
+      }
+      return;
+    }
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit: control = EditorControl(ecSpin); break;
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn: control = EditorControl(ecEditBtn); break;
+    default: return;
+  }
+  if (control == nullptr || control != activeControl_) return;
+  SetEditText(Col(), Row(), control->Text());
+}
+
+void TVadOdizadEzev::ComboEditorCommand(Word code) {
+  auto* combo = dynamic_cast<TGridCombo*>(EditorControl(ecCombo));
+  if (combo == nullptr) return;
+  if (code == vcl::CBN_SELCHANGE || code == vcl::CBN_EDITCHANGE) {
+    if (combo != activeControl_) return;
+    combo->ItemChanged();
+    if (code == vcl::CBN_EDITCHANGE && OnComboChange) OnComboChange(this, Col(), Row(), -1, combo->Text());
+    return;
+  }
+  if (code != vcl::CBN_CLOSEUP) return;
+  if (mouseActions_->DirectComboClose && combo == activeControl_) {
+    // The chosen item is the cell's value and the edit ends with it.
+    const Integer index = combo->ItemIndex();
+    if (index >= 0 && index < combo->Items()->Count()) combo->SetText(combo->Items()->Strings(index));
+    HideCellEditor();
+    if (CanFocus()) SetFocus();
+  }
+  if (OnComboCloseUp) OnComboCloseUp(this, Row(), RealColIndex(Col()));
 }
 
 vcl::TRect TVadOdizadEzev::EditorCellRect() const {
@@ -1445,7 +1547,7 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
   if (control == nullptr) return;
   // Hiding the control moves the focus; the grid must not treat that as
   // the user leaving it while the value is on its way into the cell.
-  const TCommittingFlag committing(committing_);
+  const TScopedFlag committing(committing_);
   activeControl_ = nullptr;
   const TEditorRoute route = EditorRoute(editorType_);
   const TCellCoord base = Model().BaseCell(col, row);
@@ -1518,7 +1620,7 @@ void TVadOdizadEzev::CommitLinkEditor(Integer col, Integer row) {
     editorActive_ = false;
     return;
   }
-  const TCommittingFlag committing(committing_);
+  const TScopedFlag committing(committing_);
   const TCellCoord base = Model().BaseCell(col, row);
   SetEditorCellText(RealColIndex(base.X), base.Y, link->ReadEditorValue());
   if (link->EditStyle != esPopup) link->ShowEditorControl(false);
@@ -1556,7 +1658,7 @@ void TVadOdizadEzev::GetEditorProp(Integer col, Integer row, TEditLink* link) {
 
 void TVadOdizadEzev::HideCellEditor() {
   if (!editorActive_) return;
-  const TCommittingFlag committing(committing_);
+  const TScopedFlag committing(committing_);
   const bool inplace = EditorMode();
   HideEditor();
   if (activeControl_ != nullptr || (editorType_ == edCustom && cellEditLink_ != nullptr)) {
@@ -1769,6 +1871,8 @@ void TVadOdizadEzev::EditingDone(Integer col, Integer row) {
 }
 
 void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
+  // An editor a key opens keeps its own caret.
+  caretRequest_ = false;
   // Escape drops a sizing or a move the mouse is making.
   if (key == vcl::VK_ESCAPE && CancelMouseAction()) {
     key = 0;

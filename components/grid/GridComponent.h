@@ -471,6 +471,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer AItemIndex, const AnsiString& ASelection,
                      void* AObject)>
       OnComboObjectChange;
+  // The combo editor's list closed.
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol)> OnComboCloseUp;
   // The spin editor's clicks: AValue its value after the step, UpDown the
   // direction.
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer AValue, bool UpDown)> OnSpinClick;
@@ -656,6 +658,15 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   void SetOptions(const vcl::TGridOptions& value) override;
   // The shown editor control of a non-text edit, or null.
   vcl::TWinControl* ActiveEditorControl() const { return activeControl_; }
+  // The press point of the click that opened the editor, when the caret is
+  // to go there (MouseActions.CaretPositioning); the request is then
+  // cleared.
+  bool TakeCaretRequest(vcl::TPoint& press) {
+    if (!caretRequest_) return false;
+    caretRequest_ = false;
+    press = mousePress_;
+    return true;
+  }
   // The cell's display text when the edit started.
   const AnsiString& EditStartText() const { return editStartText_; }
 
@@ -1942,6 +1953,18 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // Set while Escape ends a drop-down or date-and-time edit.
   bool abandonEdit_ = false;
   rtl::TDateTime loadedDateTime_ = 0;
+  // What the editors report to the grid (WM_COMMAND, GridComponent.cpp):
+  // an editor has been shown once; the class library's mouse press is
+  // running; an opening editor is being loaded with the cell's text.
+  void EditorCommand(vcl::TMessage& message);
+  void EditorTextChanged();
+  void ComboEditorCommand(Word code);
+  // Set by a click with MouseActions.CaretPositioning: the editor the
+  // click opens puts its caret at the press point (client coordinates).
+  bool caretRequest_ = false;
+  bool editorShown_ = false;
+  bool inheritedMouseDown_ = false;
+  bool loadingEditor_ = false;
 };
 
 }  // namespace grid

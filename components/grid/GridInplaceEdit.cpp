@@ -57,11 +57,24 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
       case vcl::WM_SYSKEYUP:
         undoKeyHeld_ = false;
         break;
-      case vcl::WM_SETFOCUS:
+      case vcl::WM_SETFOCUS: {
         // Keys let go while the focus was elsewhere never came here: coming
         // back, nothing is held.
         undoKeyHeld_ = false;
-        break;
+        vcl::TInplaceEdit::Dispatch(m);
+        // A click that opened the editor puts the caret where it was.
+        vcl::TPoint press;
+        if (grid_->TakeCaretRequest(press)) {
+          const vcl::TPoint at = ScreenToClient(grid_->ClientToScreen(press));
+          if (at.X >= 0 && at.Y >= 0 && at.X < ClientWidth() && at.Y < ClientHeight()) {
+            const auto index = static_cast<Integer>(
+                vcl::LoWord(static_cast<Cardinal>(Perform(vcl::EM_CHARFROMPOS, 0, vcl::MakeLParam(at.X, at.Y)))));
+            SetSelStart(index);
+            SetSelLength(0);
+          }
+        }
+        return;
+      }
       case vcl::WM_SIZE:
         vcl::TInplaceEdit::Dispatch(m);
         ApplyFormatRect();

@@ -388,6 +388,7 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
   // next press.
   keepFixedHighlighted_ = false;
   mousePress_ = {x, y};
+  caretRequest_ = mouseActions_->CaretPositioning;
   pressLeftCol_ = LeftCol();
   colSized_ = rowSized_ = movedInPress_ = false;
   moveSource_ = moveTarget_ = -1;

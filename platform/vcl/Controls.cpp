@@ -1424,6 +1424,16 @@ void TWinControl::Dispatch(TMessage& m) {
         if (m.WParam != 0) Invalidate();
       }
       return;
+    case WM_COMMAND:
+      if (m.LParam != 0 && HandleAllocated() && static_cast<HWND>(m.LParam) != Handle()) {
+        if (TWinControl* child = FindControl(static_cast<HWND>(m.LParam))) {
+          ++child->commandsHandedBack_;
+          m.Result = child->Perform(CN_COMMAND, m.WParam, m.LParam);
+          return;
+        }
+      }
+      TControl::Dispatch(m);
+      return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
       // Children with a use for the key (default and cancel buttons,
@@ -1538,6 +1548,26 @@ bool TWinControl::DoKeyPress(TMessage& m) {
   bool zeroed = m.WParam != 0 && key == 0;
   m.WParam = key;
   return zeroed;
+}
+
+void TWinControl::NotifyParent(Word code, bool posted) {
+  const WPARAM wParam = MakeWParam(0, code);
+  const HWND own = HandleAllocated() ? Handle() : 0;
+  TWinControl* parent = Parent();
+  const bool toParent = own != 0 && parent != nullptr && parent->HandleAllocated();
+  if (posted) {
+    if (toParent)
+      PostMessage(parent->Handle(), WM_COMMAND, wParam, static_cast<LPARAM>(own));
+    else if (own != 0)
+      PostMessage(own, CN_COMMAND, wParam, static_cast<LPARAM>(own));
+    return;
+  }
+  if (toParent) {
+    const Cardinal before = commandsHandedBack_;
+    parent->Perform(WM_COMMAND, wParam, static_cast<LPARAM>(own));
+    if (commandsHandedBack_ != before) return;
+  }
+  Perform(CN_COMMAND, wParam, static_cast<LPARAM>(own));
 }
 
 void TWinControl::CreateSurfaceCanvas() { windowCanvas_ = std::make_unique<TControlCanvas>(this); }

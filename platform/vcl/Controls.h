@@ -420,6 +420,9 @@ class TWinControl : public TControl {
   void SetEnabled(bool v) override;
   void Invalidate() override;
   void Update() override;
+  // Besides the window's own messages: WM_COMMAND from a child control
+  // (LParam its handle) is handed back to that child as CN_COMMAND, so a
+  // parent sees what its native children report before they act on it.
   void Dispatch(TMessage& message) override;
   // Paints the whole window, border included, onto the canvas with its
   // top-left at (x, y), as it would show now; nothing without a window.
@@ -521,6 +524,14 @@ class TWinControl : public TControl {
   // Moves the widget to the control's bounds (children follow their parent).
   virtual void PlaceWidget();
   void Loaded() override;
+  // Reports a notification (EN_CHANGE, CBN_SELCHANGE, ...) as a native
+  // control does: WM_COMMAND with the code in the high word and this
+  // control's handle goes to the parent window, which hands it back as
+  // CN_COMMAND; without a parent window, or when the parent keeps the
+  // message to itself, the control gets CN_COMMAND directly. Posted: the
+  // notification waits in the message queue behind the event that caused
+  // it, and is dropped when either window is gone by then.
+  void NotifyParent(Word code, bool posted = false);
 
   bool tabStop_ = false;
   // A native control whose Color is the colour of its text field.
@@ -551,6 +562,8 @@ class TWinControl : public TControl {
   bool parentCtl3D_ = true;
   bool paintOverNative_ = false;
   std::unique_ptr<TControlCanvas> overlayCanvas_;
+  // Counts the CN_COMMANDs a parent handed back (see NotifyParent).
+  Cardinal commandsHandedBack_ = 0;
 };
 
 // A canvas that draws on a control: a windowed control's own back buffer,

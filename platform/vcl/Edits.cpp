@@ -156,7 +156,7 @@ void TCustomEdit::CreateParams(TCreateParams& params) {
 void TCustomEdit::TextEdited(const AnsiString& text) {
   text_ = text;
   modified_ = true;
-  Change();
+  NotifyParent(EN_CHANGE);
 }
 
 QWidget* TCustomEdit::CreateWidget() {
@@ -283,7 +283,12 @@ void TCustomEdit::SetText(const AnsiString& s) {
     syncing_ = false;
   }
   Perform(CM_TEXTCHANGED);
-  Change();
+  // A field's text set from outside is a change its parent hears of, as
+  // one typed is.
+  if (HandleAllocated())
+    NotifyParent(EN_CHANGE);
+  else
+    Change();
 }
 
 void TCustomEdit::Change() {
@@ -463,6 +468,9 @@ void TCustomEdit::Dispatch(TMessage& m) {
       if (auto* e = Line(Widget())) e->undo(); else Plain(Widget())->undo();
       return;
     case CM_TEXTCHANGED: return;
+    case CN_COMMAND:
+      if (HiWord(static_cast<Cardinal>(m.WParam)) == EN_CHANGE) Change();
+      return;
     case WM_CREATE:
       CreateWnd();
       return;

@@ -94,7 +94,12 @@ void TInplaceEdit::KeyPress(WideChar& key) {
 
 void TInplaceEdit::Dispatch(TMessage& m) {
   if (m.Msg == WM_GETDLGCODE) {
-    m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+    // Enter and Escape end the edit in the grid; Tab steps through the
+    // cells only when the grid says so, and otherwise goes on to the
+    // form's next control as from any field (WParam: the key asked about).
+    const bool tabs = grid_ != nullptr && grid_->Options().Contains(goTabs);
+    m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (tabs ? DLGC_WANTTAB : 0);
+    if (m.WParam != VK_TAB || tabs) m.Result |= DLGC_WANTALLKEYS;
     return;
   }
   TCustomMaskEdit::Dispatch(m);

@@ -22,9 +22,6 @@ inline constexpr Cardinal IPM_SETRANGE = WM_USER + 103;    // WParam: field; LPa
 inline constexpr Cardinal IPM_SETFOCUS = WM_USER + 104;    // WParam: field
 inline constexpr Cardinal IPM_ISBLANK = WM_USER + 105;
 
-inline constexpr Word EN_SETFOCUS = 0x0100;
-inline constexpr Word EN_KILLFOCUS = 0x0200;
-inline constexpr Word EN_CHANGE = 0x0300;
 inline constexpr Integer IPN_FIELDCHANGED = -860;
 
 // IPN_FIELDCHANGED's record; the receiver may change iValue (-1: blank).

@@ -123,6 +123,10 @@ inline constexpr Cardinal EM_GETRECT = 0x00B2;
 inline constexpr Cardinal EM_SETRECT = 0x00B3;
 inline constexpr Cardinal EM_SETRECTNP = 0x00B4;
 inline constexpr Cardinal EM_SETREADONLY = 0x00CF;
+// Edit notifications (WM_COMMAND's high word).
+inline constexpr Word EN_SETFOCUS = 0x0100;
+inline constexpr Word EN_KILLFOCUS = 0x0200;
+inline constexpr Word EN_CHANGE = 0x0300;
 // Combo box messages and notifications.
 inline constexpr Cardinal CB_GETCOUNT = 0x0146;
 inline constexpr Cardinal CB_GETCURSEL = 0x0147;
@@ -131,6 +135,7 @@ inline constexpr Cardinal CB_GETDROPPEDSTATE = 0x0157;
 inline constexpr Cardinal CB_GETDROPPEDWIDTH = 0x015F;
 inline constexpr Cardinal CB_SETDROPPEDWIDTH = 0x0160;
 inline constexpr Word CBN_SELCHANGE = 1;
+inline constexpr Word CBN_EDITCHANGE = 5;
 inline constexpr Word CBN_DROPDOWN = 7;
 inline constexpr Word CBN_CLOSEUP = 8;
 inline constexpr Cardinal WM_KEYDOWN = 0x0100;

@@ -354,10 +354,7 @@ class ComboWidget : public QComboBox {
  public:
   explicit ComboWidget(TCustomComboBox* control) : control_(control) {}
   void showPopup() override {
-    Guarded(control_, [&] {
-      control_->Perform(CN_COMMAND, MakeWParam(0, CBN_DROPDOWN));
-      if (control_->OnDropDown) control_->OnDropDown(control_);
-    });
+    Guarded(control_, [&] { control_->NotifyParent(CBN_DROPDOWN); });
     QComboBox::showPopup();
   }
   void focusInEvent(QFocusEvent* e) override {
@@ -367,19 +364,33 @@ class ComboWidget : public QComboBox {
     // from its own list keeps the selection the user left.
     if (lineEdit() && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
       lineEdit()->selectAll();
+    // A list looks up the letters typed since it got the focus, not those
+    // typed into it a moment before it lost it.
+    if (!lineEdit() && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+      view()->keyboardSearch(QString());
   }
   void hidePopup() override {
     bool wasShown = view()->isVisible();
     QComboBox::hidePopup();
     if (!wasShown) return;
-    Guarded(control_, [&] {
-      control_->Perform(CN_COMMAND, MakeWParam(0, CBN_CLOSEUP));
-      if (control_->OnCloseUp) control_->OnCloseUp(control_);
+    // The list closes before the item chosen in it becomes the box's
+    // selection; the close-up is told after that, as the desktop's box
+    // tells it with the chosen item already selected.
+    Guarded(control_, [&] { control_->NotifyParent(CBN_CLOSEUP, true); });
+  }
+  // The field's text typed by the user (not set by the program, nor taken
+  // from a chosen item) is reported as CBN_EDITCHANGE.
+  void WatchField() {
+    QObject::disconnect(fieldEdited_);
+    if (lineEdit() == nullptr) return;
+    fieldEdited_ = QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) {
+      Guarded(control_, [&] { control_->NotifyParent(CBN_EDITCHANGE); });
     });
   }
 
  private:
   TCustomComboBox* control_;  // owns the widget's host
+  QMetaObject::Connection fieldEdited_;
 };
 
 QWidget* TCustomComboBox::CreateWidget() {
@@ -389,7 +400,7 @@ QWidget* TCustomComboBox::CreateWidget() {
     Guarded(this, [&] {
       itemIndex_ = index;
       text_ = index >= 0 && index < items_.Count() ? items_[index] : AnsiString();
-      Perform(CN_COMMAND, MakeWParam(0, CBN_SELCHANGE));
+      NotifyParent(CBN_SELCHANGE);
     });
   });
   QObject::connect(c, &QComboBox::editTextChanged, c, [this](const QString& t) {
@@ -410,9 +421,18 @@ QWidget* TCustomComboBox::CreateWidget() {
 void TCustomComboBox::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case CN_COMMAND:
-      if (HiWord(static_cast<Cardinal>(m.WParam)) == CBN_SELCHANGE) {
-        Click();
-        Select();
+      switch (HiWord(static_cast<Cardinal>(m.WParam))) {
+        case CBN_SELCHANGE:
+          Click();
+          Select();
+          break;
+        case CBN_DROPDOWN:
+          if (OnDropDown) OnDropDown(this);
+          break;
+        case CBN_CLOSEUP:
+          if (OnCloseUp) OnCloseUp(this);
+          break;
+        default: break;
       }
       return;
     case CB_GETDROPPEDSTATE: m.Result = DroppedDown() ? 1 : 0; return;
@@ -447,6 +467,7 @@ void TCustomComboBox::InitWidget() {
     c->setCompleter(nullptr);
     Host()->Watch(c->lineEdit());
   }
+  if (auto* combo = dynamic_cast<ComboWidget*>(c)) combo->WatchField();
   c->setMaxVisibleItems(dropDownCount_);
   if (droppedWidth_ > 0) c->view()->setMinimumWidth(droppedWidth_);
   SyncWidget();

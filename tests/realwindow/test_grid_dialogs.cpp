@@ -7,17 +7,22 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 #include "RealWindowRig.h"
+#include "core/VormekParamsU.h"
 #include "core/forms/CustTagEditU.h"
+#include "core/forms/VormekDevSetupU.h"
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "controls/ToolPanels.h"
 #include "ide/CategoryButtons.h"
+#include "rtl/IniFiles.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
+using rtl::AnsiString;
 
 namespace {
 
@@ -78,6 +83,15 @@ rtl::AnsiString EditorText(grid::TVadOdizadEzev* grid) {
   if (vcl::TWinControl* c = grid->ActiveEditorControl()) return c->Text();
   if (grid->EditorMode() && grid->InplaceEditor()) return grid->InplaceEditor()->Text();
   return "(no editor)";
+}
+
+// A click in the middle of the part of a grid's cell that shows.
+void ClickCell(RealWindow& w, grid::TVadOdizadEzev* grid, rtl::Integer col, rtl::Integer row) {
+  vcl::TRect r = grid->CellRect(col, row);
+  ASSERT_FALSE(r.IsEmpty()) << col << "," << row;
+  r.Right = std::min(r.Right, grid->ClientWidth());
+  r.Bottom = std::min(r.Bottom, grid->ClientHeight());
+  w.Input().Click(grid->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
 }
 
 }  // namespace
@@ -173,4 +187,91 @@ TEST(RealDialogs, TagDialogTakesTypedKeyAndTextAndShiftTabGoesBack) {
   w.ClickCommand(w.Form()->SaveAct);
   const std::string body = FlatBody(Slurp(page));
   EXPECT_NE(body.find("<!--(IF MyKey = on 1)-->"), std::string::npos) << body;
+}
+
+// The simulator's setup frame in its side panel: the volts (a float spin),
+// a pin's state and lock (lists), the serial frame and a key with its
+// value (text cells) typed with real keys; the cells, the simulated values
+// and the saved project hold what was typed, and Tab goes on from a grid
+// to the next one.
+TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenSample();
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.PinToolPanel(form->SimTab);
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  ASSERT_NE(frame, nullptr);
+  w.Shot("frame");
+
+  // Pin 1's volts: a float spin opened by the first typed key.
+  grid::TVadOdizadEzev* pins = frame->PinSettings;
+  ClickCell(w, pins, 2, 1);
+  input.Type("2.5");
+  EXPECT_EQ(EditorText(pins), "2.5");
+  // Each change is stored while the editor is open.
+  EXPECT_DOUBLE_EQ(frame->Values().GetPin(1).Volts, 2.5);
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(2, 1), "2.50");
+  w.Shot("volts");
+  // Pin 2's state and lock, reached with the arrow keys in the narrow
+  // panel: a letter picks the list's item.
+  input.Key(Qt::Key_Down);
+  input.Key(Qt::Key_Left);
+  ASSERT_EQ(pins->Col(), 1);
+  ASSERT_EQ(pins->Row(), 2);
+  input.Type("h");
+  EXPECT_EQ(EditorText(pins), "High");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(1, 2), "High");
+  input.Key(Qt::Key_Right);
+  input.Key(Qt::Key_Right);
+  ASSERT_EQ(pins->Col(), 3);
+  ASSERT_EQ(pins->Row(), 2);
+  ASSERT_EQ(pins->ActiveEditorControl(), nullptr);
+  w.Shot("locked");
+  input.Type("t");
+  EXPECT_EQ(EditorText(pins), "True");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(3, 2), "True");
+  EXPECT_EQ(frame->Values().GetPin(2).State, 1);
+  EXPECT_TRUE(frame->Values().GetPin(2).Locked);
+
+  // The serial frame: a text cell; Ctrl+A selects what was typed first,
+  // and what is typed next replaces it. Tab then leaves the grid for the
+  // next one.
+  grid::TVadOdizadEzev* general = frame->GeneralSettings;
+  ClickCell(w, general, 1, 6);
+  input.Type("xy");
+  input.Key(Qt::Key_A, Qt::ControlModifier);
+  input.Type("AB 12");
+  EXPECT_EQ(EditorText(general), "AB 12");
+  input.Key(Qt::Key_Tab);
+  EXPECT_EQ(general->Cells(1, 6), "AB 12");
+  EXPECT_EQ(frame->Values().SerialFrame, "AB 12");
+  EXPECT_EQ(form->ActiveControl(), pins) << (form->ActiveControl() ? form->ActiveControl()->Name() : "none");
+  w.Shot("tabbed");
+
+  // A key and its value, the value reached with Right.
+  grid::TVadOdizadEzev* keys = frame->KeyGrid;
+  ClickCell(w, keys, 0, 1);
+  input.Type("MYKEY");
+  input.Key(Qt::Key_Return);
+  input.Key(Qt::Key_Right);
+  input.Type("42");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(keys->Cells(0, 1), "MYKEY");
+  EXPECT_EQ(keys->Cells(1, 1), "42");
+  w.Shot("keys");
+
+  form->SaveProject();
+  rtl::TMemIniFile ini(form->Project()->GetFileName());
+  const AnsiString section = core::kSimSection;
+  EXPECT_EQ(ini.ReadString(section, "PIN.VOLTS.1", ""), "2.5");
+  EXPECT_EQ(ini.ReadInteger(section, "PIN.STATUS.2", -1), 1);
+  EXPECT_TRUE(ini.ReadBool(section, "PIN.LOCKED.2", false));
+  EXPECT_EQ(ini.ReadString(section, "Serial.Frame", ""), "AB 12");
+  EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Key.0", ""), "MYKEY");
+  EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Value.0", ""), "42");
 }

@@ -62,6 +62,9 @@ struct TKindGrid {
     grid->OnComboChange = [this](vcl::TObject*, Integer, Integer, Integer, const AnsiString&) {
       ++events["ComboChange"];
     };
+    grid->OnComboObjectChange = [this](vcl::TObject*, Integer, Integer, Integer, const AnsiString&, void*) {
+      ++events["ComboObjectChange"];
+    };
     form->Show();
     // The keys go where the focus is, as the keyboard's do: the form is
     // the active window.
@@ -171,4 +174,106 @@ TEST(GridEditorKinds, FloatSpinReadsTheNumberTheCellShows) {
   EXPECT_DOUBLE_EQ(spin->FloatValue(), 1234.5);
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.CellText(), "1234.50");
+}
+
+namespace {
+
+struct LiveCase {
+  TEditorType kind;
+  const char* name;
+  const char* start;
+  const char* typed;  // typed after F2 and Ctrl+A
+  // The cell while the editor is still open: the editors that store every
+  // change hold the typed text, the combos and wide editors the start.
+  const char* cellWhileOpen;
+  const char* stored;  // the cell after Enter
+  int editChanges;  // OnEditChange while typing
+  int comboChanges;  // OnComboChange while typing
+};
+
+const LiveCase kLive[] = {
+    {edNormal, "edNormal", "old", "47", "47", "47", 2, 0},
+    {edNumeric, "edNumeric", "10", "47", "47", "47", 2, 0},
+    {edSpinEdit, "edSpinEdit", "10", "47", "47", "47", 2, 0},
+    {edFloatSpinEdit, "edFloatSpinEdit", "1.50", "4.7", "4.7", "4.70", 3, 0},
+    {edEditBtn, "edEditBtn", "old", "47", "47", "47", 2, 0},
+    {edNumericEditBtn, "edNumericEditBtn", "1", "47", "47", "47", 2, 0},
+    {edFloatEditBtn, "edFloatEditBtn", "1", "4.7", "4.7", "4.7", 3, 0},
+    // Each typed character of the editable combo is reported twice (the
+    // field's change with its item, and the typed text alone).
+    {edComboEdit, "edComboEdit", "old", "ab", "old", "ab", 2, 4},
+    {edUniEdit, "edUniEdit", "old", "ab", "old", "ab", 0, 0},
+    {edUniEditBtn, "edUniEditBtn", "old", "ab", "old", "ab", 0, 0},
+};
+
+}  // namespace
+
+TEST(GridEditorKinds, CtrlASelectsTheTextAndEveryChangeReachesTheCell) {
+  for (const LiveCase& c : kLive) {
+    TKindGrid g(c.kind, c.start);
+    g.Key(Qt::Key_F2);
+    ASSERT_TRUE(g.Editing()) << c.name;
+    g.events.clear();
+    g.Key(Qt::Key_A, Qt::ControlModifier);
+    g.Type(c.typed);
+    EXPECT_EQ(g.EditorText(), c.typed) << c.name;
+    EXPECT_EQ(g.CellText(), c.cellWhileOpen) << c.name;
+    EXPECT_EQ(g.events["EditChange"], c.editChanges) << c.name;
+    EXPECT_EQ(g.events["ComboChange"], c.comboChanges) << c.name;
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.Editing()) << c.name;
+    EXPECT_EQ(g.CellText(), c.stored) << c.name;
+    EXPECT_EQ(g.events["CellValidate"], 1) << c.name;
+  }
+}
+
+TEST(GridEditorKinds, CaretPositioningPutsTheCaretAtTheClickedCharacter) {
+  // Where the fourth character of the cell's text starts, measured in an
+  // editor opened by key, then the editor closed again.
+  TKindGrid g(edNormal, "abcdefgh");
+  g.Key(Qt::Key_F2);
+  ASSERT_TRUE(g.grid->EditorMode());
+  vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
+  const auto at3 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 3, 0));
+  const auto at4 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 4, 0));
+  const vcl::TPoint onD = g.grid->ScreenToClient(edit->ClientToScreen(
+      {static_cast<Integer>((3 * vcl::LoWord(at3) + vcl::LoWord(at4)) / 4), edit->ClientHeight() / 2}));
+  g.Key(Qt::Key_Escape);
+  ASSERT_FALSE(g.grid->EditorMode());
+  struct Case {
+    const char* name;
+    bool positioning;
+    bool byKey;  // a key after the click opens the next editor
+    Integer selStart, selLength;
+  };
+  const Case cases[] = {
+      // Before the character clicked on (the fourth, d, in its left quarter).
+      {"on", true, false, 3, 0},
+      // The editor selects all of its text, as without a click.
+      {"off", false, false, 0, 8},
+      // A click that opened nothing leaves no request for the editor a key
+      // opens next.
+      {"key after click", true, true, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.grid->MouseActions()->CaretPositioning = c.positioning;
+    // A double click opens the editor, as a user does; a single click
+    // only makes the cell current.
+    g.grid->SetCol(2);
+    grid_test::Click(g.grid, onD.X, onD.Y);
+    vcl::Application->ProcessMessages();
+    ASSERT_FALSE(g.grid->EditorMode());
+    if (c.byKey) {
+      g.Key(Qt::Key_F2);
+    } else {
+      g.grid->Perform(vcl::WM_LBUTTONDBLCLK, vcl::MK_LBUTTON, vcl::MakeLParam(onD.X, onD.Y));
+      grid_test::Release(g.grid, onD.X, onD.Y);
+      vcl::Application->ProcessMessages();
+    }
+    ASSERT_TRUE(g.grid->EditorMode());
+    EXPECT_EQ(g.grid->InplaceEditor()->SelStart(), c.selStart);
+    EXPECT_EQ(g.grid->InplaceEditor()->SelLength(), c.selLength);
+    g.Key(Qt::Key_Escape);
+  }
 }

@@ -3,7 +3,9 @@
 // and the width of the dropped list.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -12,6 +14,7 @@
 
 #include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
+#include "grid/GridOptions.h"
 #include "vcl/ComboEditSel.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
@@ -52,6 +55,15 @@ struct TComboGrid {
       if (verdict == "refuse") valid = false;
     };
     grid->OnEditingDone = [this](vcl::TObject*) { events.push_back("editing done"); };
+    grid->OnComboObjectChange = [this](vcl::TObject*, Integer col, Integer row, Integer index, const AnsiString& text,
+                                       void*) {
+      events.push_back("object " + std::to_string(col) + "," + std::to_string(row) + " " + std::to_string(index) +
+                       " " + text);
+    };
+    grid->OnComboCloseUp = [this](vcl::TObject* sender, Integer row, Integer col) {
+      EXPECT_EQ(sender, grid);
+      events.push_back("closeup " + std::to_string(row) + "," + std::to_string(col));
+    };
     grid->OnComboChange = [this](vcl::TObject* sender, Integer col, Integer row, Integer index, const AnsiString& text) {
       EXPECT_EQ(sender, grid);
       events.push_back("combo " + std::to_string(col) + "," + std::to_string(row) + " " + std::to_string(index) + " " +
@@ -93,6 +105,18 @@ struct TComboGrid {
   void ClearText() {
     combo->SetText("");
     vcl::SetComboEditSel(combo, 0, 0);
+  }
+  // Drops the list and chooses an item in it with the keyboard, as a user
+  // does; the close-up that follows is told through the message queue.
+  void ChooseFromList(Integer index) {
+    auto* qc = static_cast<QComboBox*>(combo->Widget());
+    if (!combo->DroppedDown()) combo->SetDroppedDown(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(qc->view()->isVisible());
+    qc->view()->setCurrentIndex(qc->view()->model()->index(index, 0));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(qc->view(), &press);
+    vcl::Application->ProcessMessages();
   }
 };
 
@@ -233,7 +257,9 @@ TEST(GridComboEditor, WheelHistoryAndDropWidth) {
   EXPECT_EQ(g.combo->ItemIndex(), 2);
   g.combo->Perform(vcl::WM_MOUSEWHEEL, static_cast<vcl::WPARAM>(120u << 16), 0);
   EXPECT_EQ(g.combo->ItemIndex(), 1);
-  EXPECT_EQ(g.events.back(), "combo 1,1 1 medium");
+  ASSERT_GE(g.events.size(), 2u);
+  EXPECT_EQ(g.events[g.events.size() - 2], "combo 1,1 1 medium");
+  EXPECT_EQ(g.events.back(), "object 1,1 1 medium");
   g.combo->SetItemIndex(0);
   g.events.clear();
   g.combo->Perform(vcl::WM_MOUSEWHEEL, static_cast<vcl::WPARAM>(120u << 16), 0);
@@ -264,6 +290,102 @@ TEST(GridComboEditor, WheelHistoryAndDropWidth) {
   g.combo->SizeDropDownToItems();
   EXPECT_EQ(g.combo->Perform(vcl::CB_GETDROPPEDWIDTH, 0, 0), wide + 25);
   g.Key(vcl::VK_ESCAPE);
+}
+
+TEST(GridComboEditor, ChoiceFromTheListForcedFirstItemAndCloseUp) {
+  TComboGrid g;
+  // An item chosen from the dropped list: the item's change events, then
+  // the close-up; the editor stays open and the cell is written when it
+  // closes.
+  g.Edit(1, edComboList);
+  g.ChooseFromList(2);
+  EXPECT_EQ(g.events, (std::vector<std::string>{"combo 1,1 2 high", "object 1,1 2 high", "closeup 1,1"}));
+  EXPECT_EQ(g.grid->ActiveEditorControl(), g.combo);
+  g.Key(vcl::VK_RETURN);
+  EXPECT_EQ(g.grid->Cells(1, 1), "high");
+
+  // With DirectComboClose the close-up ends the edit with the chosen item.
+  g.grid->MouseActions()->DirectComboClose = true;
+  g.Edit(2, edComboEdit);
+  g.ChooseFromList(0);
+  EXPECT_EQ(g.events, (std::vector<std::string>{"combo 1,2 0 low", "object 1,2 0 low", "validate 1,2 low",
+                                                "editing done", "closeup 2,1"}));
+  EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(g.grid->Cells(1, 2), "low");
+  g.grid->MouseActions()->DirectComboClose = false;
+
+  // A list cell whose text is no item shows the first, and says so once.
+  g.grid->SetCells(1, 3, "unknown");
+  g.type = edComboList;
+  g.grid->SetCol(1);
+  g.grid->SetRow(3);
+  g.events.clear();
+  g.grid->Perform(vcl::WM_KEYDOWN, vcl::VK_F2, 0);
+  EXPECT_EQ(g.combo->Text(), "low");
+  EXPECT_EQ(g.events, (std::vector<std::string>{"combo 1,3 0 low", "object 1,3 0 low"}));
+  g.Key(vcl::VK_ESCAPE);
+  // An item that matches (ignoring case) forces nothing; nor does an
+  // empty list.
+  g.grid->SetCells(1, 3, "HIGH");
+  g.Edit(3, edComboList);
+  EXPECT_EQ(g.combo->ItemIndex(), 2);
+  g.Key(vcl::VK_ESCAPE);
+  g.items.clear();
+  g.grid->SetCells(1, 3, "unknown");
+  g.events.clear();
+  g.grid->Perform(vcl::WM_KEYDOWN, vcl::VK_F2, 0);
+  EXPECT_TRUE(g.events.empty()) << g.events.front();
+  g.Key(vcl::VK_ESCAPE);
+}
+
+TEST(GridComboEditor, ShownWithTheGridsLookAndDropSettings) {
+  struct Case {
+    const char* name;
+    TGridLook look;
+    bool flat;
+    bool autoSize;
+    Integer dropWidth;
+    bool directDrop;
+    bool alwaysVisible;
+  };
+  const Case cases[] = {
+      {"office look, plain", glOffice2007, true, false, 0, false, false},
+      {"classic look, drop width", glClassic, false, false, 300, false, false},
+      {"auto size wins over drop width", glXP, true, true, 300, false, false},
+      {"direct drop", glStandard, false, false, 0, true, false},
+      {"drop-down always visible", glWin7, true, false, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TComboGrid g;
+    g.items = {"a", std::string(40, 'W')};
+    g.grid->SetLook(c.look);
+    g.grid->Navigation()->AutoComboDropSize = c.autoSize;
+    g.combo->SetDropWidth(c.dropWidth);
+    g.combo->Perform(vcl::CB_SETDROPPEDWIDTH, 0, 0);
+    g.grid->MouseActions()->DirectComboDrop = c.directDrop;
+    g.grid->ControlLook()->SetDropDownAlwaysVisible(c.alwaysVisible);
+    g.grid->OnGetCellColor = [](vcl::TObject*, Integer row, Integer col, TGridDrawState, vcl::TBrush* brush,
+                                vcl::TFont*) {
+      if (col == 1 && row == 1) brush->SetColor(0x00CCFFCC);
+    };
+    g.Edit(1);
+    EXPECT_EQ(g.combo->Flat(), c.flat);
+    EXPECT_EQ(g.combo->Etched(), c.flat);
+    EXPECT_EQ(g.combo->Color(), 0x00CCFFCC);
+    g.grid->Canvas()->Font()->Assign(g.grid->Font());
+    const Integer wide = g.grid->Canvas()->TextWidth(std::string(40, 'W')) + 8;
+    const Integer dropped = g.combo->Perform(vcl::CB_GETDROPPEDWIDTH, 0, 0);
+    if (c.autoSize)
+      EXPECT_EQ(dropped, std::max(wide, g.combo->Width()));
+    else if (c.dropWidth > 0)
+      EXPECT_EQ(dropped, c.dropWidth);
+    else
+      EXPECT_EQ(dropped, g.combo->Width());
+    EXPECT_EQ(g.combo->DroppedDown(), c.directDrop || c.alwaysVisible);
+    if (g.combo->DroppedDown()) g.combo->SetDroppedDown(false);
+    g.Key(vcl::VK_ESCAPE);
+  }
 }
 
 TEST(GridComboEditor, BelongsToAGrid) {

@@ -168,7 +168,9 @@ TEST(GridEditBtnEditor, LeaveKeys) {
   };
   const std::vector<Case> cases = {
       {"enter", vcl::VK_RETURN, "", "typed", 3, false, {"validate 1,2 typed", "editing done"}},
-      {"enter refused", vcl::VK_RETURN, "refuse", "start", 2, true, {"validate 1,2 typed"}},
+      // The editor stays open with the refused text, which the cell
+      // follows while the editor is open; Escape brings back the start.
+      {"enter refused", vcl::VK_RETURN, "refuse", "typed", 2, true, {"validate 1,2 typed"}},
       {"escape", vcl::VK_ESCAPE, "", "start", 2, false, {"editing done"}},
       {"down", vcl::VK_DOWN, "", "typed", 3, false, {"validate 1,2 typed", "editing done"}},
       {"up", vcl::VK_UP, "", "typed", 1, false, {"validate 1,2 typed", "editing done"}},
@@ -190,6 +192,7 @@ TEST(GridEditBtnEditor, LeaveKeys) {
       EXPECT_EQ(g.edit->SelLength(), 5);
       g.verdict.clear();
       g.Key(vcl::VK_ESCAPE);
+      EXPECT_EQ(g.grid->Cells(1, 2), "start");
     }
   }
 }

@@ -2,11 +2,13 @@
 // sample form for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -535,4 +537,92 @@ TEST_F(StdCtrlsTest, ReplacingTheSelectionOfAnEditOrAMemo) {
   edit->Perform(EM_SETSEL, 0, -1);
   edit->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("all"));
   EXPECT_EQ(edit->Text(), "all");
+}
+
+namespace {
+
+// A panel that hears its children's notifications (WM_COMMAND) and, when
+// told to, keeps them to itself.
+class NoticePanel : public TPanel {
+ public:
+  using TPanel::TPanel;
+  std::vector<std::pair<Word, TWinControl*>> heard;
+  bool keep = false;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_COMMAND) {
+      heard.emplace_back(HiWord(static_cast<Cardinal>(m.WParam)), FindControl(static_cast<HWND>(m.LParam)));
+      if (keep) return;
+    }
+    TPanel::Dispatch(m);
+  }
+};
+
+}  // namespace
+
+TEST_F(StdCtrlsTest, NativeControlsTellTheirParentWhatHappenedBeforeActingOnIt) {
+  auto* panel = Add<NoticePanel>(0, 0, 300, 200);
+  auto* edit = Add<TEdit>(10, 10, 120, 21, panel);
+  auto* combo = Add<TComboBox>(10, 40, 120, 21, panel);
+  combo->Items()->SetCommaText("Low,High");
+  Pump();
+  std::vector<std::string> log;
+  edit->OnChange = [&](TObject*) {
+    log.push_back("edit change after " + std::to_string(panel->heard.size()) + " heard");
+  };
+  combo->OnChange = [&](TObject*) { log.push_back("combo change " + combo->Text()); };
+  combo->OnSelect = [&](TObject*) { log.push_back("combo select " + combo->Text()); };
+  combo->OnCloseUp = [&](TObject*) { log.push_back("combo closeup"); };
+
+  // Typed and set text alike: EN_CHANGE reaches the parent first, and the
+  // edit's OnChange follows once.
+  QTest::keyClicks(edit->Widget(), "ab");
+  edit->SetText("xyz");
+  using Heard = std::vector<std::pair<Word, TWinControl*>>;
+  EXPECT_EQ(panel->heard, (Heard{{EN_CHANGE, edit}, {EN_CHANGE, edit}, {EN_CHANGE, edit}}));
+  EXPECT_EQ(log, (std::vector<std::string>{"edit change after 1 heard", "edit change after 2 heard",
+                                           "edit change after 3 heard"}));
+
+  // The combo's field typed: CBN_EDITCHANGE; set in code: no notice (nor
+  // OnChange).
+  panel->heard.clear();
+  log.clear();
+  auto* qc = static_cast<QComboBox*>(combo->Widget());
+  QTest::keyClicks(qc->lineEdit(), "L");
+  combo->SetText("High");
+  EXPECT_EQ(panel->heard, (Heard{{CBN_EDITCHANGE, combo}}));
+  EXPECT_EQ(log, (std::vector<std::string>{"combo change L"}));
+
+  // An item chosen from the dropped list: CBN_DROPDOWN, CBN_SELCHANGE with
+  // the item already the box's, then CBN_CLOSEUP behind it.
+  panel->heard.clear();
+  log.clear();
+  combo->SetDroppedDown(true);
+  Pump();
+  QAbstractItemView* view = qc->view();
+  ASSERT_TRUE(view->isVisible());
+  view->setCurrentIndex(view->model()->index(0, 0));
+  QTest::keyClick(view, Qt::Key_Return);
+  Pump();
+  EXPECT_EQ(panel->heard, (Heard{{CBN_DROPDOWN, combo}, {CBN_SELCHANGE, combo}, {CBN_CLOSEUP, combo}}));
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "combo closeup");
+  EXPECT_NE(std::find(log.begin(), log.end(), "combo select Low"), log.end());
+
+  // A parent that keeps the notice to itself still leaves the control its
+  // own change.
+  panel->keep = true;
+  panel->heard.clear();
+  log.clear();
+  QTest::keyClicks(edit->Widget(), "!");
+  EXPECT_EQ(panel->heard, (Heard{{EN_CHANGE, edit}}));
+  EXPECT_EQ(log, (std::vector<std::string>{"edit change after 1 heard"}));
+
+  // Without a parent window the control hears itself.
+  auto* lone = new TEdit(form);
+  int loneChanges = 0;
+  lone->OnChange = [&](TObject*) { ++loneChanges; };
+  lone->SetText("a");
+  EXPECT_EQ(loneChanges, 1);
+  Free(lone);
 }
