@@ -226,6 +226,10 @@ class GridValidationHost : public TValidationHost {
 
 TVadOdizadEzev::TVadOdizadEzev(vcl::TComponent* owner) : TBaseGrid(owner), selectionMarks_(Model().Marks()) {
   for (auto& c : fixedGradient_) c = clNone;
+  // Every value an import or a stream brings passes the owner first.
+  Model().OnLoadCell = [this](Integer col, Integer row, AnsiString& value) {
+    if (OnLoadCell) OnLoadCell(this, col, row, value);
+  };
 
   rowIndicator_ = std::make_unique<vcl::TBitmap>();
   searchFooter_ = std::make_unique<TSearchFooter>();
@@ -1398,11 +1402,20 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
         picker->SetKind(route.Variant == evTime ? vcl::dtkTime : vcl::dtkDate);
         picker->SetDateMode(route.Variant == evDateUpDown ? vcl::dmUpDown : vcl::dmComboBox);
         rtl::TDateTime value = 0;
-        if (route.Variant == evTime ? rtl::TryStrToTime(text, value) : rtl::TryStrToDate(text, value)) {
-          if (route.Variant == evTime)
-            picker->SetTime(value);
-          else
-            picker->SetDate(value);
+        if (route.Variant == evTime) {
+          if (rtl::TryStrToTime(text, value)) picker->SetTime(value);
+        } else {
+          // The owner may read the text itself; an empty text or one that
+          // reads as no date gives today.
+          value = rtl::Now();
+          if (!text.empty()) {
+            if (OnCustomStrToDate) {
+              OnCustomStrToDate(this, text, value);
+            } else if (!rtl::TryStrToDate(text, value)) {
+              value = rtl::Now();
+            }
+          }
+          picker->SetDate(value);
         }
       }
       break;

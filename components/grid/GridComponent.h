@@ -431,6 +431,16 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   TGridWideHintEvent OnGridWideHint;
   TOfficeHintEvent OnOfficeHint;
   TGridColorEvent OnGetCellColor;
+  // A cell's gradient: its brush colour, the colour it runs to, the mirror
+  // half's two colours and the direction, all of which the owner may
+  // change (ACol the real column).
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer ACol, TColor& Color, TColor& ColorTo,
+                     TColor& ColorMirror, TColor& ColorMirrorTo, TCellGradientDirection& GD)>
+      OnGetCellGradient;
+  // Declared for owners that draw their cells themselves; the grid
+  // itself never asks it.
+  std::function<void(vcl::TObject* Sender, vcl::TCanvas* Canvas, Integer ACol, Integer ARow, vcl::TSize& ASize)>
+      OnCustomCellSize;
   TGridColorEvent OnGetCellPrintColor;
   TGridBorderEvent OnGetCellBorder;
   TGridBorderEvent OnGetCellPrintBorder;
@@ -844,6 +854,13 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // the other controls drawn in cells, and the access to cell graphics,
   // answered with this grid's events and settings.
   TCellControlHost& CellControlState();
+  // The size a printout or preview at the given scale gives the cell's
+  // graphic (the grid itself never asks it).
+  virtual void GetCellGraphicSizeScaled(Integer ACol, Integer ARow, Integer& W, Integer& H, double Scale) {
+    const TExtent e = CellControlState().GetCellGraphicSizeScaled(ACol, ARow, Scale, XYOffsetY);
+    W = e.Width;
+    H = e.Height;
+  }
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, double& NewRate, bool& Allow)> OnRatingChange;
 
   // ===== selection =====
@@ -1043,6 +1060,15 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   TDropDownButtonClickEvent OnDropDownFooterButtonClick;
   TColorSelectedEvent OnColorSelected;
   TImageSelectedEvent OnImageSelected;
+  // Hooks for descendants (no operation of the grid calls them): they tell
+  // the colour or the image now chosen in the drop-down editor.
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, TColor AColor, const AnsiString& AText)>
+      OnColorSelect;
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, Integer AIndex)> OnImageSelect;
+  virtual void ColorSelect();
+  virtual void ImageSelect();
+  // The date editor's text read as a date, when the owner reads it itself.
+  std::function<void(vcl::TObject* Sender, const AnsiString& Value, TDateTime& ADate)> OnCustomStrToDate;
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, WideString& S)> OnWideEllipsClick;
   // A wide editor's text as it left the editor.
   void SetWideEditorValue(const WideString& value) { wideEditorValue_ = value; }
@@ -1142,6 +1168,24 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, const WideString& Value)>
       OnClipboardAfterPasteWideCell;
   std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, AnsiString& Value)> OnSaveCell;
+  // Every value an import or a cell stream brings, before it is stored;
+  // the owner may change it.
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer ARow, AnsiString& Value)> OnLoadCell;
+  // Declared for owners that calculate their groups' summaries
+  // themselves; the grid itself never fires it.
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer FromRow, Integer ToRow, double& Res)> OnGroupCalc;
+  // Printing: declared for owners that print the grid themselves; the
+  // grid itself never fires them.
+  std::function<void(vcl::TObject* Sender, vcl::TCanvas* Canvas, Integer PageNr, Integer PageXSize, Integer PageYSize)>
+      OnPrintPage;
+  std::function<void(vcl::TObject* Sender, vcl::TCanvas* Canvas, Integer PageNr, Integer PageXSize, Integer PageYSize)>
+      OnPrintPageDone;
+  std::function<void(vcl::TObject* Sender, Integer NrOfPages, Integer& FromPage, Integer& ToPage)> OnPrintStart;
+  vcl::TNotifyEvent OnPrintCancel;
+  std::function<void(vcl::TObject* Sender, double& ScaleFactor, bool& Allow)> OnFitToPage;
+  std::function<void(vcl::TObject* Sender, Integer ARow, bool& NewPage)> OnPrintNewPage;
+  std::function<void(vcl::TObject* Sender, Integer ACol, Integer& Width)> OnPrintSetColumnWidth;
+  std::function<void(vcl::TObject* Sender, Integer ARow, Integer& Height)> OnPrintSetRowHeight;
   std::function<void(vcl::TObject* Sender, vcl::TGridRect OrigSelection, vcl::TGridRect NewSelection)>
       OnSelectionResize;
   std::function<void(vcl::TObject* Sender, vcl::TGridRect OrigSelection, vcl::TGridRect NewSelection)>

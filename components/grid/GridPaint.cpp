@@ -125,6 +125,13 @@ void TVadOdizadEzev::ResolveCellStyle(Integer col, Integer row, TGridDrawState& 
     state.Include(gdFixed);
     state.Exclude(gdSelected);
   }
+  // The owner may give any cell a gradient of its own.
+  if (OnGetCellGradient) {
+    TColor color = brush->Color();
+    OnGetCellGradient(this, row, RealColIndex(col), color, style.ColorTo, style.MirrorColor, style.MirrorColorTo,
+                      direction);
+    brush->SetColor(color);
+  }
   if (print)
     GetCellPrintColor(col, row, state, brush, font);
   else

@@ -194,6 +194,96 @@ TExtent TCellControlHost::GetCellGraphicSize(Integer col, Integer row) {
   return e;
 }
 
+TExtent TCellControlHost::GetCellGraphicSizeScaled(Integer col, Integer row, double scale, Integer textMarginY) {
+  TExtent e;
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  if (g == nullptr) return e;
+  const bool hasText = !model_.GetDisplayCell(col, row).empty();
+  const bool beside = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText;
+  const TPixelRect c = CellRect(model_.DisplColIndex(col), row);
+  switch (g->CellType) {
+    case ctBitmap:
+      e = ObjectSize(*g, false);
+      break;
+    case ctIcon:
+      e = ObjectSize(*g, true);
+      break;
+    case ctImageList: {
+      const TExtent s = HasGridImages() ? GridImageSize() : TExtent{};
+      if (beside || !hasText) e.Width = s.Width;
+      e.Height = s.Height;
+      break;
+    }
+    case ctDataImage:
+      e = HasGridImages() ? GridImageSize() : TExtent{};
+      break;
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox:
+      e = {CheckSize, CheckSize};
+      break;
+    case ctRadioButton:
+      e = {RadioSize, RadioSize};
+      break;
+    case ctNode:
+    case ctProgressPie:
+      e = {20, 20};
+      break;
+    case ctRadio: {
+      const auto* options = static_cast<const rtl::TStrings*>(g->CellBitmap());
+      const Integer count = options != nullptr ? options->Count() : 0;
+      const Integer lineHeight = TextExtent("gh").Height;
+      if (g->CellBoolean) {
+        for (Integer i = 0; i < count; ++i) e.Width += TextExtent(options->Get(i)).Width + 12;
+        e.Height = lineHeight;
+      } else {
+        Integer widest = 0;
+        for (Integer i = 0; i < count; ++i) widest = std::max(widest, TextExtent(options->Get(i)).Width);
+        e.Width = std::max(widest + 12, 12);
+        e.Height = lineHeight * count;
+      }
+      break;
+    }
+    case ctImages: {
+      const auto* list = static_cast<const TIntList*>(g->CellBitmap());
+      const Integer count = list != nullptr ? list->Count() : 0;
+      const TExtent s = HasGridImages() ? GridImageSize() : TExtent{};
+      e = g->CellBoolean ? TExtent{count * s.Width, s.Height} : TExtent{s.Width, count * s.Height};
+      break;
+    }
+    case ctPicture:
+    case ctFilePicture: {
+      const TExtent picture = ObjectSize(*g, false);
+      const TExtent s = g->PictureSize(c.Right - c.Left, c.Bottom - c.Top, picture.Width, picture.Height);
+      const double by = scale > 0 ? scale : 1.0;
+      e = {static_cast<Integer>(std::lround(s.Width / by)), static_cast<Integer>(std::lround(s.Height / by))};
+      break;
+    }
+    case ctProgress:
+    case ctXPProgress:
+      e = {c.Right - c.Left, c.Bottom - c.Top};
+      break;
+    case ctShape: {
+      const Integer side = c.Bottom - c.Top - 2 * textMarginY;
+      e = {side, side};
+      break;
+    }
+    case ctButton:
+    case ctBitButton: {
+      const auto size = static_cast<Cardinal>(g->CellIndex);
+      e = {static_cast<Integer>(size & 0xFFFF), static_cast<Integer>(size >> 16)};
+      break;
+    }
+    case ctInterface:
+      e = InterfaceSize(*g);
+      break;
+    default:
+      break;
+  }
+  return e;
+}
+
 // ===== control state =====
 
 TCellGraphic* TCellControlHost::BaseGraphic(Integer col, Integer row) {

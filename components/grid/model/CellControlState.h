@@ -96,6 +96,10 @@ class TCellControlHost {
   intptr_t GetCellGraphicKey(Integer col, Integer row);
   // The room a graphic takes in its cell, by kind and alignment.
   TExtent GetCellGraphicSize(Integer col, Integer row);
+  // The size a printout or preview gives a graphic: full sizes whatever
+  // the alignment, pictures divided by scale, bars and shapes by the
+  // cell's own size (textMarginY: the text's vertical margin).
+  TExtent GetCellGraphicSizeScaled(Integer col, Integer row, double scale, Integer textMarginY);
 
   // ===== control state =====
   // realRow counts hidden rows; the result says whether the cell has a
