@@ -5,6 +5,7 @@
 // and by a double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "DeviceRig.h"
@@ -306,4 +307,94 @@ TEST(DialogKeys, DeviceSettingsMaskSecretsUntilEdited) {
   w.ClickCommand(form->SettingsAct);
   EXPECT_TRUE(steps.Done()) << steps.Pending();
   EXPECT_EQ(core::FrmDeviceConfig, nullptr);
+}
+
+// The device settings typed with real keys: a text setting and a yes/no
+// list take exactly what was typed, Tab goes from the table to the next
+// control, and "Update Device" sends the typed values of its tab to the
+// module.
+TEST(DialogKeys, DeviceSettingsTakeTypedValuesAndSendThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const rtl::Word listen = FreeUdpPort();
+  auto module = StartModule("127.0.0.7", "Shed", 0, listen);
+  DiscoverOnLoopback(form, module->AnnouncePort(), listen);
+  {
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>("Enter on the found module", [&](core::TFrmDeviceSel* d) {
+      EXPECT_TRUE(PumpUntil([&] { return !d->DeviceList->Cells(0, 0).empty(); }));
+      input.Key(Qt::Key_Return);
+    });
+    steps.Start();
+    w.ClickCommand(form->ChangeDevice);
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  }
+  RefreshTargetActions(form);
+  ASSERT_TRUE(form->SettingsAct->Enabled());
+
+  DialogScript boxes({"OK", "OK"});
+  ModalSteps steps(input);
+  steps.On<core::TFrmDeviceConfig>("typed settings", [&](core::TFrmDeviceConfig* d) {
+    grid::TVadOdizadEzev* table = d->SettingsTable;
+    auto rowOf = [&](const char* caption) {
+      for (rtl::Integer r = 1; r < table->RowCount(); ++r)
+        if (table->Cells(0, r) == caption) return r;
+      ADD_FAILURE() << "no row " << caption;
+      return rtl::Integer(1);
+    };
+    auto clickCell = [&](rtl::Integer row) {
+      const vcl::TRect cell = table->CellRect(1, row);
+      input.Click(table->Widget(), QPoint(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
+    };
+    auto showTab = [&](int index) {
+      const vcl::TRect tab = d->settingTabControl->TabRect(index);
+      input.Click(d->settingTabControl->Widget(), QPoint(tab.Left + 8, (tab.Top + tab.Bottom) / 2));
+      ASSERT_EQ(d->settingTabControl->TabIndex(), index);
+    };
+    // DHCP, a yes/no list: its first letter picks the item.
+    const rtl::Integer dhcp = rowOf("DHCP");
+    clickCell(dhcp);
+    input.Type("y");
+    vcl::TWinControl* editor = table->ActiveEditorControl();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Text(), "Yes");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(table->Cells(1, dhcp), "Yes");
+    w.Shot("dhcp");
+    input.Click(d->SetSettings->Widget());
+    EXPECT_TRUE(PumpUntil([&] { return boxes.Asked().size() == 1; }));
+    // The module's ID, a text cell: the typed text replaces it; Tab stores
+    // it and goes on to the next control.
+    showTab(4);
+    const rtl::Integer id = rowOf("ID");
+    clickCell(id);
+    input.Type("Shed 7");
+    ASSERT_TRUE(table->EditorMode());
+    EXPECT_EQ(table->InplaceEditor()->Text(), "Shed 7");
+    input.Key(Qt::Key_Tab);
+    EXPECT_FALSE(table->EditorMode());
+    EXPECT_EQ(table->Cells(1, id), "Shed 7");
+    EXPECT_EQ(d->ActiveControl(), d->SetSettings) << (d->ActiveControl() ? d->ActiveControl()->Name() : "none");
+    w.Shot("id");
+    input.Click(d->SetSettings->Widget());
+    EXPECT_TRUE(PumpUntil([&] { return boxes.Done(); }));
+    input.Key(Qt::Key_Escape);
+  });
+  steps.Start();
+  w.ClickCommand(form->SettingsAct);
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  // A changed addressing tab restarts the module at its address; the other
+  // tab is read back and verified.
+  EXPECT_EQ(boxes.Asked(),
+            (std::vector<std::string>{"Settings sent. The module restarts at its new address; select it again.",
+                                      "Settings updated"}));
+  // What the module was told, as the command protocol carries it.
+  std::vector<std::string> sets;
+  for (const auto& d : module->Received())
+    if (d.Channel == "command" && d.Text.find('=') != std::string::npos) sets.push_back(d.Text);
+  EXPECT_NE(std::find(sets.begin(), sets.end(), "AT*ID=Shed 7"), sets.end());
+  EXPECT_NE(std::find(sets.begin(), sets.end(), "AT*DHCP=1"), sets.end());
+  EXPECT_EQ(module->Value("ID"), "Shed 7");
 }
