@@ -353,18 +353,6 @@ TEST(DialogKeys, DeviceSettingsTakeTypedValuesAndSendThem) {
       input.Click(d->settingTabControl->Widget(), QPoint(tab.Left + 8, (tab.Top + tab.Bottom) / 2));
       ASSERT_EQ(d->settingTabControl->TabIndex(), index);
     };
-    // DHCP, a yes/no list: its first letter picks the item.
-    const rtl::Integer dhcp = rowOf("DHCP");
-    clickCell(dhcp);
-    input.Type("y");
-    vcl::TWinControl* editor = table->ActiveEditorControl();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->Text(), "Yes");
-    input.Key(Qt::Key_Return);
-    EXPECT_EQ(table->Cells(1, dhcp), "Yes");
-    w.Shot("dhcp");
-    input.Click(d->SetSettings->Widget());
-    EXPECT_TRUE(PumpUntil([&] { return boxes.Asked().size() == 1; }));
     // The module's ID, a text cell: the typed text replaces it; Tab stores
     // it and goes on to the next control.
     showTab(4);
@@ -379,17 +367,30 @@ TEST(DialogKeys, DeviceSettingsTakeTypedValuesAndSendThem) {
     EXPECT_EQ(d->ActiveControl(), d->SetSettings) << (d->ActiveControl() ? d->ActiveControl()->Name() : "none");
     w.Shot("id");
     input.Click(d->SetSettings->Widget());
+    EXPECT_TRUE(PumpUntil([&] { return boxes.Asked().size() == 1; }));
+    showTab(0);
+    // DHCP, a yes/no list: its first letter picks the item.
+    const rtl::Integer dhcp = rowOf("DHCP");
+    clickCell(dhcp);
+    input.Type("y");
+    vcl::TWinControl* editor = table->ActiveEditorControl();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Text(), "Yes");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(table->Cells(1, dhcp), "Yes");
+    w.Shot("dhcp");
+    input.Click(d->SetSettings->Widget());
     EXPECT_TRUE(PumpUntil([&] { return boxes.Done(); }));
     input.Key(Qt::Key_Escape);
   });
   steps.Start();
   w.ClickCommand(form->SettingsAct);
   EXPECT_TRUE(steps.Done()) << steps.Pending();
-  // A changed addressing tab restarts the module at its address; the other
-  // tab is read back and verified.
+  // The misc tab is read back and verified; a changed addressing tab
+  // restarts the module at its address.
   EXPECT_EQ(boxes.Asked(),
-            (std::vector<std::string>{"Settings sent. The module restarts at its new address; select it again.",
-                                      "Settings updated"}));
+            (std::vector<std::string>{"Settings updated",
+                                      "Settings sent. The module restarts at its new address; select it again."}));
   // What the module was told, as the command protocol carries it.
   std::vector<std::string> sets;
   for (const auto& d : module->Received())
