@@ -339,6 +339,12 @@ void TStringList::InsertItem(Integer index, const AnsiString& s, void* object) {
   Changed();
 }
 
+void TStringList::InsertItem(Integer index, AnsiString&& s, void* object) {
+  Changing();
+  items_.insert(items_.begin() + index, Item{std::move(s), object});
+  Changed();
+}
+
 void TStringList::Insert(Integer index, const AnsiString& s) {
   if (sorted_) throw EStringListError("Operation not allowed on sorted list");
   if (index < 0 || index > Count()) IndexError(index);

@@ -7,6 +7,7 @@
 // unless OwnsObjects is set, in which case the caller registers how to free
 // it (SetObjectDeleter); integers are stored as objects through IntToObject /
 // ObjectToInt, as tag codes and line numbers are.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -197,6 +198,10 @@ class TStringList : public TStrings {
   void SetUpdateState(bool updating) override;
   // Inserts without the sorted-list check; index already validated.
   void InsertItem(Integer index, const AnsiString& s, void* object);
+  void InsertItem(Integer index, AnsiString&& s, void* object);
+  // Room for count lines without regrowing (a loader that knows how many
+  // lines are coming).
+  void ReserveItems(Integer count) { items_.reserve(static_cast<size_t>(std::max<Integer>(count, 0))); }
   void Changing();
   void Changed();
   // The line and the object at index without a copy; index already

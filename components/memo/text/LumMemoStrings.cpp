@@ -1,6 +1,10 @@
 #include "memo/text/LumMemoStrings.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 #include "memo/text/MemoChars.h"
@@ -49,18 +53,63 @@ TLineChanges TLineJournal::Take() {
 
 // -------------------------------------------------------------- splitting
 
+namespace {
+
+// Calls f with every line of text (a string_view into it), breaking at CR LF,
+// CR and LF; a final break makes no empty last line. Breaks are found with
+// memchr, and the next LF is remembered across lines so a text of lone CRs
+// is not rescanned for one.
+template <class F>
+void ForEachLine(std::string_view text, F&& f) {
+  if (text.empty()) return;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* lf = static_cast<const char*>(std::memchr(p, '\n', text.size()));
+  while (p < end) {
+    if (lf && lf < p) lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = lf ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+    if (cr) {
+      f(std::string_view(p, static_cast<size_t>(cr - p)));
+      p = cr + 1 == lf ? lf + 1 : cr + 1;
+    } else {
+      f(std::string_view(p, static_cast<size_t>(stop - p)));
+      p = stop + 1;
+    }
+  }
+}
+
+// How many bytes of text equal c, eight at a time: a byte of x is zero
+// exactly when adding 0x7F to its low seven bits leaves its top bit clear
+// and its own top bit is clear too.
+size_t CountByte(std::string_view text, char c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t count = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const uint64_t x = w ^ pattern;
+    count += static_cast<size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+  }
+  for (; i < n; ++i) count += p[i] == c;
+  return count;
+}
+
+// The number of lines ForEachLine gives for an LF, CR LF or CR text, as a
+// hint for reserving room (a text mixing lone CRs with LFs has more).
+size_t LineCountHint(std::string_view text) {
+  const size_t lfs = CountByte(text, '\n');
+  return (lfs > 0 ? lfs : CountByte(text, '\r')) + 1;
+}
+
+}  // namespace
+
 std::vector<AnsiString> SplitLines(const AnsiString& text) {
   std::vector<AnsiString> lines;
-  size_t start = 0;
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(text, start, i - start);
-    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.emplace_back(text, start, n - start);
+  ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -91,9 +140,15 @@ const AnsiString& TLumMemoStrings::Line(Integer index) const {
 }
 
 TLineProp* TLumMemoStrings::NewLineProp(void* data) {
-  lineProps_.push_back(std::make_unique<TLineProp>());
-  lineProps_.back()->Data = data;
-  return lineProps_.back().get();
+  if (linePropBlocks_.empty() || linePropBlocks_.back().Used == linePropBlocks_.back().Size) {
+    const Integer size = std::clamp<Integer>(linePropCount_, 16, 4096);
+    linePropBlocks_.push_back({std::make_unique<TLineProp[]>(static_cast<size_t>(size)), size, 0});
+  }
+  TLinePropBlock& block = linePropBlocks_.back();
+  TLineProp* prop = &block.Items[static_cast<size_t>(block.Used++)];
+  ++linePropCount_;
+  prop->Data = data;
+  return prop;
 }
 
 void TLumMemoStrings::RebuildLengths() {
@@ -173,7 +228,8 @@ void TLumMemoStrings::ApplyChanges(const TLineChanges& changes) {
 }
 
 void TLumMemoStrings::ClearRaw() {
-  lineProps_.clear();
+  linePropBlocks_.clear();
+  linePropCount_ = 0;
   lineLengths_.Clear();
   TokenStatesStale(0);
   TStringList::Clear();
@@ -184,11 +240,10 @@ void TLumMemoStrings::ClearRaw() {
 // --- loading and saving
 
 void TLumMemoStrings::LoadText(const AnsiString& bytes) {
-  std::vector<AnsiString> lines = SplitLines(bytes);
   if (!Attached()) {
     rtl::TUpdateScope<rtl::TStrings> update(*this);
     ClearRaw();
-    for (AnsiString& line : lines) AddObject(line, nullptr);
+    ForEachLine(bytes, [this](std::string_view line) { AddObject(AnsiString(line), nullptr); });
     journal_.Drop();
     return;
   }
@@ -201,13 +256,17 @@ void TLumMemoStrings::LoadText(const AnsiString& bytes) {
     memo_->StoreAfterClear();
     Integer tab = memo_->StoreTabSize();
     Integer longest = 0;
-    for (AnsiString& line : lines) {
+    const auto hint = static_cast<Integer>(LineCountHint(bytes));
+    ReserveItems(Count() + hint);
+    lineLengths_.SetCapacity(lineLengths_.Count() + hint);
+    ForEachLine(bytes, [&](std::string_view piece) {
+      AnsiString line(piece);
       ExpandTabs(line, tab);
       Integer len = CharLength(line);
       longest = std::max(longest, len);
       lineLengths_.Add(len);
-      InsertItem(Count(), line, NewLineProp(nullptr));
-    }
+      InsertItem(Count(), std::move(line), NewLineProp(nullptr));
+    });
     journal_.Drop();
     OnChange = std::move(onChange);
     memo_->StoreEndLoad(longest);
@@ -443,7 +502,7 @@ TLineProp* TLumMemoStrings::CreateLineProp(Integer index) {
 
 void TLumMemoStrings::ReplaceLines(const rtl::TStrings& list) {
   std::unordered_set<const TLineProp*> mine;
-  for (auto& p : lineProps_) mine.insert(p.get());
+  ForEachLineProp([&mine](const TLineProp* p) { mine.insert(p); });
   {
     rtl::TUpdateScope<rtl::TStrings> update(*this);
     lineLengths_.Clear();
@@ -472,7 +531,7 @@ void TLumMemoStrings::Check() const {
   RTL_ASSERT_MSG(lineLengths_.Count() == Count(), "one length per line");
   RTL_ASSERT_MSG(updateDepth_ >= 0, "update depth not negative");
   std::unordered_set<const TLineProp*> mine;
-  for (auto& p : lineProps_) mine.insert(p.get());
+  ForEachLineProp([&mine](const TLineProp* p) { mine.insert(p); });
   std::unordered_set<const void*> used;
   for (Integer i = 0; i < Count(); ++i) {
     RTL_ASSERT_MSG(lineLengths_.Items(i) == CharLength(ItemText(i)), "line length in characters");

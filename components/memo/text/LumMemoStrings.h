@@ -173,7 +173,7 @@ class TLumMemoStrings : public rtl::TStringList {
   const TIntList& LineLengths() const { return lineLengths_; }
   // Records the store made (alive until Clear), including those of lines
   // deleted since.
-  Integer LinePropCount() const { return static_cast<Integer>(lineProps_.size()); }
+  Integer LinePropCount() const { return linePropCount_; }
   TLineJournal& Journal() { return journal_; }
   // Cached line-start token states of this line and below may predate an
   // edit above them (an edit marks every line after it); the tokenizer
@@ -254,7 +254,21 @@ class TLumMemoStrings : public rtl::TStringList {
   ILumMemoEditor* memo_ = nullptr;  // the editor showing the lines; not owned
   Integer updateDepth_ = 0;
   bool deleting_ = false;
-  std::vector<std::unique_ptr<TLineProp>> lineProps_;
+  // Every record the store made, in blocks: a load of many lines makes a
+  // few dozen allocations for its records instead of one per line. Blocks
+  // grow with the store and are all freed by Clear.
+  struct TLinePropBlock {
+    std::unique_ptr<TLineProp[]> Items;
+    Integer Size = 0;
+    Integer Used = 0;
+  };
+  std::vector<TLinePropBlock> linePropBlocks_;
+  Integer linePropCount_ = 0;
+  template <class F>
+  void ForEachLineProp(F&& f) const {
+    for (const TLinePropBlock& b : linePropBlocks_)
+      for (Integer i = 0; i < b.Used; ++i) f(&b.Items[static_cast<size_t>(i)]);
+  }
   TIntList lineLengths_;
   TLineJournal journal_;
   Integer tokenStatesStaleFrom_ = 0;

@@ -35,6 +35,9 @@ const LoadCase kLoadCases[] = {
     {"mixed breaks", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n", false},
     {"CR CR LF is two breaks", "a\r\r\nb", {"a", "", "b"}, {"a", "", "b"}, "a\r\n\r\nb\r\n", false},
     {"LF LF, final CR", "x\n\ny\r", {"x", "", "y"}, {"x", "", "y"}, "x\r\n\r\ny\r\n", false},
+    {"lone CRs before an LF", "a\rb\rc\r\nd\ne", {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"},
+     "a\r\nb\r\nc\r\nd\r\ne\r\n", false},
+    {"a break first", "\rab\n", {"", "ab"}, {"", "ab"}, "\r\nab\r\n", false},
     {"no final break", "a", {"a"}, {"a"}, "a\r\n", false},
     {"empty text", "", {}, {}, "", false},
     {"one break", "\r\n", {""}, {""}, "\r\n", false},
@@ -183,6 +186,27 @@ TEST(LineStore, ObjectsLiveInTheLineRecords) {
   store.Check();
   EXPECT_EQ(LinesOf(store), (Lines{"one", "two"}));
   EXPECT_EQ(store.GetObject(0), &a);
+}
+
+// A long text gets one record of its own per line, and each keeps its
+// flags while the text grows past the first records made.
+TEST(LineStore, EveryLineOfALongTextHasItsOwnRecord) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  TLumMemoStrings store;
+  FakeEditor editor(store);
+  store.LoadFromString(text);
+  store.Check();
+  ASSERT_EQ(store.Count(), 10000);
+  EXPECT_EQ(store.LinePropCount(), 10000);
+  store.GetLineProp(9999)->Breakpoint = true;
+  store.Insert(0, "new");
+  TLineProp* fresh = store.CreateLineProp(0);
+  store.Check();
+  EXPECT_EQ(store.LinePropCount(), 10001);
+  EXPECT_TRUE(store.GetLineProp(10000)->Breakpoint);
+  EXPECT_FALSE(fresh->Breakpoint);
+  EXPECT_FALSE(store.GetLineProp(9999)->Breakpoint);
 }
 
 TEST(LineStore, RecordsOutliveTheirLinesUntilClear) {
