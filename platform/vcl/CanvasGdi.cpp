@@ -294,15 +294,27 @@ class PixelRows {
   }
   void Set(int x, int y, QRgb rgb) {
     if (wide_) {
-      reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = 0xFF000000 | rgb;
+      Row(y)[x] = 0xFF000000 | rgb;
     } else {
       image_.setPixel(x, y, 0xFF000000 | rgb);
     }
   }
 
  private:
+  // The writable row, asked of the image once per row rather than once
+  // per pixel (each ask checks whether the image must detach).
+  QRgb* Row(int y) {
+    if (y != rowY_) {
+      row_ = reinterpret_cast<QRgb*>(image_.scanLine(y));
+      rowY_ = y;
+    }
+    return row_;
+  }
+
   QImage& image_;
   bool wide_;
+  int rowY_ = -1;
+  QRgb* row_ = nullptr;
 };
 
 template <typename Fn>

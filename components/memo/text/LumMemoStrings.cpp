@@ -1,7 +1,6 @@
 #include "memo/text/LumMemoStrings.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -81,7 +80,8 @@ void ForEachLine(std::string_view text, F&& f) {
 
 // How many bytes of text equal c, eight at a time: a byte of x is zero
 // exactly when adding 0x7F to its low seven bits leaves its top bit clear
-// and its own top bit is clear too.
+// and its own top bit is clear too; the multiply adds up the eight 0/1
+// bytes (no popcount instruction on the base x86-64 target).
 size_t CountByte(std::string_view text, char c) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
@@ -92,7 +92,8 @@ size_t CountByte(std::string_view text, char c) {
     uint64_t w;
     std::memcpy(&w, p + i, 8);
     const uint64_t x = w ^ pattern;
-    count += static_cast<size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+    const uint64_t zeros = (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
+    count += static_cast<size_t>((zeros * 0x0101010101010101ull) >> 56);
   }
   for (; i < n; ++i) count += p[i] == c;
   return count;
