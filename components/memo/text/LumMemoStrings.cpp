@@ -1,6 +1,7 @@
 #include "memo/text/LumMemoStrings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -57,13 +58,25 @@ namespace {
 // Calls f with every line of text (a string_view into it), breaking at CR LF,
 // CR and LF; a final break makes no empty last line. Breaks are found with
 // memchr, and the next LF is remembered across lines so a text of lone CRs
-// is not rescanned for one.
+// is not rescanned for one. A caller that knows the text has no CR outside
+// a CR LF pair says so (loneCRs false) and the lines are found by their LFs
+// alone.
 template <class F>
-void ForEachLine(std::string_view text, F&& f) {
+void ForEachLine(std::string_view text, bool loneCRs, F&& f) {
   if (text.empty()) return;
   const char* p = text.data();
   const char* const end = p + text.size();
   const char* lf = static_cast<const char*>(std::memchr(p, '\n', text.size()));
+  if (!loneCRs) {
+    while (lf) {
+      const char* last = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+      f(std::string_view(p, static_cast<size_t>(last - p)));
+      p = lf + 1;
+      lf = p < end ? static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))) : nullptr;
+    }
+    if (p < end) f(std::string_view(p, static_cast<size_t>(end - p)));
+    return;
+  }
   while (p < end) {
     if (lf && lf < p) lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     const char* stop = lf ? lf : end;
@@ -73,44 +86,65 @@ void ForEachLine(std::string_view text, F&& f) {
       p = cr + 1 == lf ? lf + 1 : cr + 1;
     } else {
       f(std::string_view(p, static_cast<size_t>(stop - p)));
-      p = stop + 1;
+      if (!lf) return;
+      p = lf + 1;
     }
   }
 }
 
-// How many bytes of text equal c, eight at a time: a byte of x is zero
-// exactly when adding 0x7F to its low seven bits leaves its top bit clear
-// and its own top bit is clear too; the multiply adds up the eight 0/1
-// bytes (no popcount instruction on the base x86-64 target).
-size_t CountByte(std::string_view text, char c) {
+// The line breaks of a text: LFs, CRs, and CR LF pairs among them.
+struct TBreakCounts {
+  size_t LFs = 0;
+  size_t CRs = 0;
+  size_t Pairs = 0;
+  bool LoneCRs() const { return CRs > Pairs; }
+  // Exactly the number of lines ForEachLine gives, or one more.
+  size_t LinesHint() const { return LFs + CRs - Pairs + 1; }
+};
+
+// Counted eight bytes at a time: a byte of x is zero exactly when adding
+// 0x7F to its low seven bits leaves its top bit clear and its own top bit
+// is clear too. The multiply adds up the marks (there is no popcount
+// instruction on the base x86-64 target); a CR LF pair is a CR mark with an
+// LF mark one byte above it (bytes are read little-end first).
+TBreakCounts CountBreaks(std::string_view text) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const auto zeroMarks = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  const auto sum = [](uint64_t marks) { return static_cast<size_t>(((marks >> 7) * kOnes) >> 56); };
+  TBreakCounts c;
   const char* p = text.data();
   const size_t n = text.size();
-  size_t count = 0, i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    const uint64_t x = w ^ pattern;
-    const uint64_t zeros = (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
-    count += static_cast<size_t>((zeros * 0x0101010101010101ull) >> 56);
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    bool crBefore = false;  // the last byte of the previous word was a CR
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const uint64_t lf = zeroMarks(w ^ (kOnes * '\n'));
+      const uint64_t cr = zeroMarks(w ^ (kOnes * '\r'));
+      c.LFs += sum(lf);
+      c.CRs += sum(cr);
+      c.Pairs += sum((cr << 8) & lf) + (crBefore && (lf & 0x80));
+      crBefore = (cr >> 63) != 0;
+    }
   }
-  for (; i < n; ++i) count += p[i] == c;
-  return count;
-}
-
-// The number of lines ForEachLine gives for an LF, CR LF or CR text, as a
-// hint for reserving room (a text mixing lone CRs with LFs has more).
-size_t LineCountHint(std::string_view text) {
-  const size_t lfs = CountByte(text, '\n');
-  return (lfs > 0 ? lfs : CountByte(text, '\r')) + 1;
+  for (; i < n; ++i) {
+    if (p[i] == '\n') {
+      ++c.LFs;
+      if (i > 0 && p[i - 1] == '\r') ++c.Pairs;
+    } else if (p[i] == '\r') {
+      ++c.CRs;
+    }
+  }
+  return c;
 }
 
 }  // namespace
 
 std::vector<AnsiString> SplitLines(const AnsiString& text) {
   std::vector<AnsiString> lines;
-  ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+  ForEachLine(text, true, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -244,7 +278,7 @@ void TLumMemoStrings::LoadText(const AnsiString& bytes) {
   if (!Attached()) {
     rtl::TUpdateScope<rtl::TStrings> update(*this);
     ClearRaw();
-    ForEachLine(bytes, [this](std::string_view line) { AddObject(AnsiString(line), nullptr); });
+    ForEachLine(bytes, true, [this](std::string_view line) { AddObject(AnsiString(line), nullptr); });
     journal_.Drop();
     return;
   }
@@ -257,10 +291,11 @@ void TLumMemoStrings::LoadText(const AnsiString& bytes) {
     memo_->StoreAfterClear();
     Integer tab = memo_->StoreTabSize();
     Integer longest = 0;
-    const auto hint = static_cast<Integer>(LineCountHint(bytes));
+    const TBreakCounts breaks = CountBreaks(bytes);
+    const auto hint = static_cast<Integer>(breaks.LinesHint());
     ReserveItems(Count() + hint);
     lineLengths_.SetCapacity(lineLengths_.Count() + hint);
-    ForEachLine(bytes, [&](std::string_view piece) {
+    ForEachLine(bytes, breaks.LoneCRs(), [&](std::string_view piece) {
       AnsiString line(piece);
       ExpandTabs(line, tab);
       Integer len = CharLength(line);
