@@ -119,7 +119,10 @@ void TpsLineObjects::Clear() {
 }
 
 void TpsLineObjects::Trim() {
+  // A laid-out line keeps no room to grow: a page holds one item per
+  // character.
   FItems.resize(static_cast<size_t>(FCount));
+  FItems.shrink_to_fit();
   FCapacity = FCount;
 }
 

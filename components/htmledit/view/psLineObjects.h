@@ -18,17 +18,19 @@ class TpsSkinNode;
 constexpr Byte loText = 0;
 constexpr Byte loObject = 1;
 
+// One per character of a laid-out line: the fields are ordered to leave no
+// padding between them.
 struct TpsLineItem {
-  Byte Kind = loText;
   Integer X = -1;
   Integer Y = -1;
   Integer Width = 0;
   Integer Height = 0;
   // Text items.
-  bool WordStart = false;
   Integer Descent = 0;
   Integer OffsetX = 0;
   Integer OffsetY = 0;
+  Byte Kind = loText;
+  bool WordStart = false;
   htmldoc::TpsChunkElement* Element = nullptr;
   // Object items.
   TpsSkinNode* Node = nullptr;
