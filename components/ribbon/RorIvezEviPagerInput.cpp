@@ -254,6 +254,10 @@ void TRorIvezEviPager::HookForm() {
                                                           (m.WParam & 0xFFF0) == vcl::SC_MINIMIZE);
     if (m.Msg == vcl::WM_SIZE || m.Msg == vcl::WM_LBUTTONDOWN || m.Msg == vcl::WM_MOVING || sysSize)
       HideKeyTips(true);
+    // A collapsed group's popup hangs under its button, which the new size
+    // or place moves or hides.
+    if (m.Msg == vcl::WM_SIZE || m.Msg == vcl::WM_MOVING || sysSize)
+      if (TLumPage* page = ActivePage()) page->HideToolBarPopups();
   });
 }
 

@@ -1164,6 +1164,14 @@ void TWinControl::SetFocus() {
   // An inactive window gets no focus event; the form still learns which
   // control is its active one.
   if (form && form->ActiveControl() != this && form != this) form->SetFocusedControl(this);
+  // While the program is in front, the focus given to a control of another
+  // of its windows brings that window forward, as on Windows: the window
+  // the focus leaves (a pop-up) hears its deactivation. Under a modal
+  // window only the modal window itself may come forward.
+  QWidget* top = host_->widget->window();
+  QWidget* active = QApplication::activeWindow();
+  QWidget* modal = QApplication::activeModalWidget();
+  if (active && active != top && top->isVisible() && (!modal || modal == top)) top->activateWindow();
 }
 
 Integer TWinControl::TabOrder() const {

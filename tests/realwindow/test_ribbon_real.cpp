@@ -352,6 +352,19 @@ TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
   w.Shot("page-changed");
   w.ShowRibbonPage(1);
 
+  // Escape, with the focus where the click left it.
+  open("for-escape");
+  input.Key(Qt::Key_Escape);
+  EXPECT_TRUE(input.WaitFor([&] { return !popupShown(); }, 3000)) << "Escape closes the popup";
+  input.Settle();
+  w.Shot("escaped");
+
+  // The window made narrower under the open popup.
+  open("for-shrink");
+  window->resize(560, 600);
+  EXPECT_TRUE(input.WaitFor([&] { return !popupShown(); }, 3000)) << "the window shrank under the popup";
+  input.Settle();
+  w.Shot("shrunk");
 }
 
 // Minimised by Ctrl+F1, the ribbon shows its tabs only: no tab is drawn as
