@@ -2,8 +2,11 @@
 // the hand-over to the page when the group's size changes.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "controls/LumGlowButton.h"
+#include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviRecords.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Exceptions.h"
@@ -37,6 +40,23 @@ void TLumCustomToolBar::Resize() {
 
 void TLumCustomToolBar::Loaded() {
   vcl::TCustomControl::Loaded();
+  // The list in position order: each child goes after the last one it does
+  // not precede (by Left; on a page, equal Lefts by Top).
+  const bool onPage = dynamic_cast<TLumPage*>(Parent()) != nullptr;
+  const auto precedes = [&](const vcl::TControl* A, const vcl::TControl* B) {
+    if (!Horizontal()) return A->Top() < B->Top();
+    return A->Left() < B->Left() || (onPage && A->Left() == B->Left() && A->Top() < B->Top());
+  };
+  std::vector<vcl::TControl*> ordered;
+  for (int i = 0; i < ControlCount(); ++i) {
+    vcl::TControl* c = Controls(i);
+    if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
+    auto at = ordered.end();
+    while (at != ordered.begin() && precedes(c, *(at - 1))) --at;
+    ordered.insert(at, c);
+  }
+  if (ordered.size() == controls_.size()) controls_ = ordered;
+  PositionControls(true);
   groupLoaded_ = true;
   CheckMenuButtons();
   if (persistence_->Enabled() && !ComponentState().Contains(vcl::csDesigning)) {
@@ -46,6 +66,46 @@ void TLumCustomToolBar::Loaded() {
       // An unreadable store leaves the toolbar where it was streamed.
     }
   }
+  auto* page = dynamic_cast<TLumPage*>(Parent());
+  if (page && page->OwnerPager() && !ComponentState().Contains(vcl::csDesigning)) ComputeKeyTipRows();
+}
+
+void TLumCustomToolBar::ComputeKeyTipRows() {
+  for (int& row : keyTipRows_) row = -100;
+  int found = 0;
+  for (vcl::TControl* c : controls_) {
+    if (found == 3) break;
+    if (!c->Visible() || c->Top() < 0) continue;
+    bool known = false;
+    for (int i = 0; i < found && !known; ++i) known = std::abs(c->Top() - keyTipRows_[i]) <= 4;
+    if (!known) keyTipRows_[found++] = c->Top();
+  }
+  int* r = keyTipRows_;
+  if (r[1] > 0 && r[1] < r[0]) std::swap(r[0], r[1]);
+  if (r[1] > 0 && r[2] > 0 && r[2] < r[1]) std::swap(r[1], r[2]);
+}
+
+void TLumCustomToolBar::GlowLargeHeight(vcl::TObject* Sender, int& Height) const {
+  auto* g = dynamic_cast<TLumCustomGlowButton*>(Sender);
+  if (!g || g->ButtonSizeState() != controls::bsLarge) return;
+  if (autoPositionControls_ || (collapsed_ && savedAutoPosition_)) Height = this->Height() - CaptionHeight() - 5;
+}
+
+void TLumCustomToolBar::GlowKeyTipPosition(vcl::TObject* Sender, controls::TShortCutHintPos& Position) const {
+  auto* c = dynamic_cast<vcl::TControl*>(Sender);
+  if (!c || Position != controls::shpAuto) return;
+  const bool threeRows = keyTipRows_[2] != -100;
+  const auto inRow = [&](int Index) {
+    return keyTipRows_[Index] != -100 && std::abs(c->Top() - keyTipRows_[Index]) <= 4;
+  };
+  if (c->Height() >= Height() - CaptionHeight() - 15)
+    Position = controls::shpBottom;
+  else if (inRow(0))
+    Position = threeRows ? controls::shpTopLeft : controls::shpAboveTopLeft;
+  else if (inRow(1))
+    Position = threeRows ? controls::shpLeft : controls::shpBelowBottomLeft;
+  else
+    Position = controls::shpBottomLeft;
 }
 
 void TLumCustomToolBar::PostCompactHide() {

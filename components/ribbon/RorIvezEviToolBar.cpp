@@ -133,6 +133,11 @@ void TLumCustomToolBar::AddToolBarControl(vcl::TControl* Control) {
     glow->OnInternalKeyDown = [this](vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift) {
       GlowButtonKeyDown(Sender, Key, Shift);
     };
+    if (ParentIsRibbon() && !ComponentState().Contains(vcl::csDesigning)) {
+      glow->OnInternalSize = [this](vcl::TObject* Sender, int&, int& Height) { GlowLargeHeight(Sender, Height); };
+      glow->OnShortCutHintPos = [this](vcl::TObject* Sender, controls::TButtonSizeState,
+                                       controls::TShortCutHintPos& Position) { GlowKeyTipPosition(Sender, Position); };
+    }
   }
   const int at = InsertionIndex(Control);
   controls_.erase(std::remove(controls_.begin(), controls_.end(), Control), controls_.end());
@@ -142,6 +147,12 @@ void TLumCustomToolBar::AddToolBarControl(vcl::TControl* Control) {
 }
 
 void TLumCustomToolBar::RemoveToolBarControl(vcl::TControl* Control) {
+  // The group's answers go with the group: the button's next toolbar
+  // gives its own.
+  if (auto* glow = dynamic_cast<controls::TLumCustomGlowButton*>(Control)) {
+    glow->OnInternalSize = nullptr;
+    glow->OnShortCutHintPos = nullptr;
+  }
   if (auto* t = dynamic_cast<TLumCustomToolBarControl*>(Control))
     if (t->RorIvezEvi() == this) t->AttachToolBar(nullptr);
   controls_.erase(std::remove(controls_.begin(), controls_.end(), Control), controls_.end());

@@ -358,6 +358,15 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   void DropDownCompactWindow();
   TCompactWindow* CompactWindow() const { return compactWindow_; }
   TLumCustomToolBar* Clone() const { return clone_; }
+  // The tops of the group's first three rows of controls (-100: none),
+  // read once the group is loaded on a page of a pager; they place the
+  // key tips of buttons that leave the place to the group.
+  int KeyTipRow(int Index) const { return Index >= 0 && Index < 3 ? keyTipRows_[Index] : -100; }
+  void ComputeKeyTipRows();
+  // The group's answers to its glow buttons: a large button's height, and
+  // the place of a key tip the button leaves to the group (shpAuto).
+  void GlowLargeHeight(vcl::TObject* Sender, int& Height) const;
+  void GlowKeyTipPosition(vcl::TObject* Sender, controls::TShortCutHintPos& Position) const;
   controls::TLumGlowButton* CompactButton() const { return compactButton_; }
   const rtl::AnsiString& CompactCaption() const { return compactCaption_; }
   void SetCompactCaption(const rtl::AnsiString& Value) { compactCaption_ = Value; }
@@ -569,6 +578,7 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   bool groupLoaded_ = false;
   bool cloneReduced_ = false;
   bool keyTips_ = false;
+  int keyTipRows_[3] = {-100, -100, -100};
   // The focus came to the group itself: its first control takes it.
   void GroupFocusChanged(vcl::TControl* Focused);
   // A key on the group itself (a page's group, one in the minimised

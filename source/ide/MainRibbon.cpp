@@ -326,6 +326,8 @@ class GroupBuilder {
     if (e.Caption[0]) g->SetCaption(e.Caption);
     g->SetImageIndex(pictures->Add(e.Icon, g->Caption()));
     g->SetShortCutHint(e.KeyTip);
+    // Its group knows its rows: the key tip goes where it covers no other.
+    g->SetShortCutHintPos(controls::shpAuto);
     if (State == controls::bsGlyph) {
       // Its picture alone cannot tell the user what it does: the caption
       // and the key that does it show when the pointer rests on it.

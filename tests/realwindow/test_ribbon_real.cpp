@@ -17,6 +17,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
 #include "ribbon/RorIvezEviToolBar.h"
+#include "rtl/Strings.h"
 #include "vcl/ImgList.h"
 
 using namespace idetest;
@@ -431,7 +432,7 @@ TEST(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
 
 // Alt shows each tab's key tip on the tab's lower edge, under its caption,
 // not over the page; a tab's letter then shows the key tips of that page's
-// buttons beside them, and Escape takes them away.
+// buttons in their places, none over another, and a click ends them.
 TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -463,28 +464,62 @@ TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
   }
   EXPECT_GE(shown, 4);
 
-  // F: the File page, its buttons' key tips beside them.
-  input.Key(Qt::Key_F);
-  ASSERT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() == 0; }, 2000));
-  input.Settle();
-  w.Shot("after-F");
-  int buttons = 0;
-  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i) {
-    auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i));
-    if (!b || !b->Showing() || !b->Enabled() || PageOf(form, b) != 0 || b->ShortCutHint().empty()) continue;
-    controls::TShortCutHintWindow* tip = b->ShortCutHintWindow();
-    ASSERT_NE(tip, nullptr) << b->ShortCutHint();
-    EXPECT_TRUE(tip->Showing()) << b->ShortCutHint();
-    ++buttons;
-    // Within the button's reach: touching it or overlapping it.
-    const QRect button(b->Widget()->mapToGlobal(QPoint(0, 0)), QSize(b->Width(), b->Height()));
-    EXPECT_TRUE(button.adjusted(-tip->Width(), -tip->Height(), tip->Width(), tip->Height())
-                    .contains(tip->Widget()->geometry()))
-        << b->ShortCutHint() << " stands beside its button";
+  // Each tab's letter: that page, its buttons' key tips in their places.
+  // A tall button carries its tip centred on its lower edge; the others
+  // carry theirs 6 pixels in from their left edge, over their row's own
+  // strip, so that no tip covers another.
+  std::vector<std::pair<int, std::string>> tabs;
+  for (int i = 0; i < pager->PageCount(); ++i)
+    if (pager->GetPageByIndex(i)->TabVisible() && pager->GetPageByIndex(i)->TabEnabled())
+      tabs.emplace_back(i, pager->GetPageByIndex(i)->ShortCutHint());
+  bool firstTab = true;
+  for (const auto& [index, letter] : tabs) {
+    if (!firstTab) {
+      input.KeyDown(Qt::Key_Alt);
+      input.KeyUp(Qt::Key_Alt);
+      ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); }, 3000)) << letter;
+    }
+    firstTab = false;
+    input.Type(rtl::LowerCase(letter));
+    ASSERT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() == index; }, 2000)) << letter;
+    input.Settle();
+    w.Shot("after-" + letter);
+    std::vector<std::pair<std::string, QRect>> tips;
+    for (rtl::Integer i = 0; i < form->ComponentCount(); ++i) {
+      auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i));
+      if (!b || !b->Showing() || !b->Enabled() || PageOf(form, b) != index || b->ShortCutHint().empty()) continue;
+      controls::TShortCutHintWindow* tip = b->ShortCutHintWindow();
+      ASSERT_NE(tip, nullptr) << b->ShortCutHint();
+      EXPECT_TRUE(tip->Showing()) << b->ShortCutHint();
+      const QRect at = tip->Widget()->geometry();
+      const QRect button(b->Widget()->mapToGlobal(QPoint(0, 0)), QSize(b->Width(), b->Height()));
+      // A button of a row of buttons (a container) keeps its tip over its
+      // top edge; the group places the others.
+      auto* group = dynamic_cast<ribbon::TLumCustomToolBar*>(b->Parent());
+      if (!group) {
+        EXPECT_LE(std::abs(at.center().x() - button.center().x()), 1) << b->ShortCutHint() << " centred";
+        EXPECT_EQ(at.top(), button.top() - at.height() / 2) << b->ShortCutHint() << " on the upper edge";
+      } else if (b->Height() >= group->Height() - group->CaptionHeight() - 15) {
+        EXPECT_LE(std::abs(at.center().x() - button.center().x()), 1) << b->ShortCutHint() << " centred";
+        EXPECT_EQ(at.top(), button.bottom() + 1 - at.height() / 2) << b->ShortCutHint() << " on the lower edge";
+      } else {
+        EXPECT_EQ(at.left(), button.left() + 6) << b->ShortCutHint() << " 6 pixels in";
+      }
+      EXPECT_TRUE(button.adjusted(0, -at.height(), 0, at.height()).intersects(at))
+          << b->ShortCutHint() << " stands on or against its button";
+      for (const auto& [other, where] : tips)
+        EXPECT_FALSE(where.intersects(at)) << b->ShortCutHint() << " covers " << other << " at " << at.x() << ","
+                                           << at.y() << " " << at.width() << "x" << at.height();
+      tips.emplace_back(b->ShortCutHint(), at);
+    }
+    EXPECT_GE(tips.size(), 2u) << letter;
+    // A click on the page ends them (Escape is the window's own key: it
+    // moves the focus on).
+    input.Click(form->HTMLEdit->Widget(), QPoint(300, 300));
+    ASSERT_TRUE(input.WaitFor(
+        [&] { return !pager->KeyTipMode() && !pager->GetPageByIndex(index)->ToolBarKeyTipsShowing(); }, 2000))
+        << letter;
   }
-  EXPECT_GE(buttons, 5);
-  input.Key(Qt::Key_Escape);
-  input.Key(Qt::Key_Escape);
   input.Settle();
-  w.Shot("escaped");
+  w.Shot("ended");
 }
