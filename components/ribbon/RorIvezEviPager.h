@@ -274,6 +274,10 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   vcl::TRect GetHelpButtonRect() const;
   // None unless Index names a page whose tab is visible.
   vcl::TRect GetTabRect(int Index) const;
+  // The tab's rectangle clipped to the tab strip; none when no part of it
+  // lies on the strip.
+  vcl::TRect GetVisibleTabRect(int Index) const;
+  vcl::TRect GetVisibleTabRect(const TLumPage* Page) const;
   int TabAtPos(int X, int Y) const;
   int TabGroupOfPage(int Index) const;
   vcl::TRect GetTabGroupRect(int Group, bool& LeftEdge, bool& RightEdge) const;
@@ -364,6 +368,8 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   // None unless the caption shows with buttons: from the minimise button's
   // left to the close button's right.
   vcl::TRect GetCaptionButtonsRect();
+  // Where the caption buttons begin (the minimise button's left edge).
+  int CaptionButtonsLeft() const;
   controls::TLumGlowButton* CloseButton() const { return closeButton_; }
   controls::TLumGlowButton* MinimizeButton() const { return minButton_; }
   controls::TLumGlowButton* MaximizeButton() const { return maxButton_; }
@@ -442,6 +448,8 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
 
   // --- input ---
   int HotTab() const { return hotTab_; }
+  // The pointer left the hot tab unseen (its fade found it gone).
+  void ForgetHotTab() { hotTab_ = -1; }
   int PressedTab() const { return pressedTab_; }
   bool EnableWheel() const { return enableWheel_; }
   void SetEnableWheel(bool Value) { enableWheel_ = Value; }

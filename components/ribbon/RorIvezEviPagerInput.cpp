@@ -28,15 +28,47 @@ void TLumPage::StartFade(int Step, int Mode) {
 }
 
 void TLumPage::FadeTick() {
-  int& amount = fadeMode_ == 1 ? selectedFade_ : hotFade_;
-  amount = std::clamp(amount + fadeStep_, 0, 100);
-  if (pager_) pager_->Invalidate();
-  if ((fadeStep_ > 0 && amount < 100) || (fadeStep_ < 0 && amount > 0)) return;
-  // The fade is over: its timer goes (the last thing this tick does).
-  fadeMode_ = 2;
-  vcl::TTimer* done = fadeTimer_;
-  fadeTimer_ = nullptr;
-  delete done;
+  const auto endFade = [this] {
+    fadeMode_ = 2;
+    vcl::TTimer* done = fadeTimer_;
+    fadeTimer_ = nullptr;
+    delete done;  // the last thing this tick does with the timer
+  };
+  if (fadeMode_ == 1) {
+    selectedFade_ += fadeStep_;
+    if ((fadeStep_ > 0 && selectedFade_ > 100) || (fadeStep_ < 0 && selectedFade_ < 0)) {
+      selectedFade_ = 0;
+      endFade();
+      return;
+    }
+    if (pager_) pager_->InvalidateTab(-1);
+    return;
+  }
+  if (fadeMode_ != 0) return;
+  hotFade_ += fadeStep_;
+  if (fadeStep_ > 0 && hotFade_ > 100) {
+    hotFade_ = 120;
+    selectedFade_ = 0;
+    // Lit through: the timer watches for the pointer leaving the tab
+    // unseen (faster than a move over the pager shows), then fades out.
+    if (!pager_) return;
+    const vcl::TRect tab = pager_->GetVisibleTabRect(this);
+    const vcl::TPoint p = pager_->ScreenToClient(vcl::GetCursorPos());
+    const bool inside = tab.Left != -1 && p.X >= tab.Left && p.X < tab.Right && p.Y >= tab.Top && p.Y < tab.Bottom;
+    if (!inside) {
+      fadeStep_ = -20;
+      if (pager_->HotTab() >= 0 && pager_->GetPageByIndex(pager_->HotTab()) == this) pager_->ForgetHotTab();
+    }
+    return;
+  }
+  if (fadeStep_ < 0 && hotFade_ < 0) {
+    hotFade_ = -20;
+    selectedFade_ = 0;
+    endFade();
+    if (pager_) pager_->InvalidateTab(-1);
+    return;
+  }
+  if (pager_) pager_->InvalidateTab(-1);
 }
 
 // --- mouse ---

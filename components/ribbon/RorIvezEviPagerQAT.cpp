@@ -9,11 +9,9 @@
 
 namespace ribbon {
 
-namespace {
 // The caption buttons stand 2 apart, 16 wide, the close button 2 inside
 // the page margin: the minimise button's left edge.
-int CaptionButtonsLeftAt(int PagerWidth) { return PagerWidth - RibbonPageMargin() - 3 * (16 + 2); }
-}  // namespace
+int TRorIvezEviPager::CaptionButtonsLeft() const { return Width() - RibbonPageMargin() - 3 * (16 + 2); }
 
 void TRorIvezEviPager::QATControlChange(vcl::TControl* Control, bool Inserted) {
   if (Inserted) {
@@ -46,7 +44,7 @@ vcl::TRect TRorIvezEviPager::GetQATRect() const {
   if (!caption_.Visible()) return none;
   const vcl::TRect c = GetCaptionRect();
   int m = caption_.MinWidth();
-  if (!captionButtons_.Empty()) m += Width() - CaptionButtonsLeftAt(Width()) + 2;
+  if (!captionButtons_.Empty()) m += Width() - CaptionButtonsLeft() + 2;
   const int w = std::min(Width(), m);
   const int x = controls::GetGlobalWin7ScenicRibbon() ? 5 : tabSettings_.StartMargin() - 6;
   vcl::TRect r{x, c.Bottom - (caption_.Height() - 2), Width() - w, c.Bottom};

@@ -113,25 +113,68 @@ vcl::TRect TRorIvezEviPager::GetTabGroupRect(int Group, bool& LeftEdge, bool& Ri
   const TTabGroupItem* item = tabGroups_.Items(Group);
   const int start = item->TabIndexStart(), end = item->TabIndexEnd();
   if (start < 0 || end < 0 || end < start || end >= PageCount()) return none;
+  const bool qatShown = qat_ && qatControl_ && qatControl_->Visible();
   vcl::TRect r = none;
   bool any = false;
-  for (int i = start; i <= end; ++i) {
-    const vcl::TRect t = GetTabRect(i);
-    if (t.Left == -1) continue;
-    if (!any) {
-      r = t;
-      LeftEdge = RightEdge = true;
-      any = true;
+  // A group from the first tab on makes way for a quick access toolbar.
+  if (start > 0 || !qatShown)
+    for (int i = start; i <= end; ++i) {
+      const vcl::TRect t = GetTabRect(i);
+      if (t.Left == -1) continue;
+      if (!any) {
+        r = t;
+        LeftEdge = RightEdge = true;
+        any = true;
+      }
+      r.Right = t.Right;
     }
-    r.Right = t.Right;
-  }
   if (!any) return none;
   r.Top = caption_.Visible() ? GetCaptionRect().Top : -1;
   if (tabSettings_.Spacing() > 2) {
     r.Left -= tabSettings_.Spacing() / 2;
     r.Right += tabSettings_.Spacing() / 2;
   }
+  // The caption buttons end the group's caption area, or hide it whole.
+  if (caption_.Visible() && !captionButtons_.Empty()) {
+    const int buttons = CaptionButtonsLeft();
+    if (buttons < r.Right && buttons < r.Left) {
+      LeftEdge = RightEdge = false;
+      return none;
+    }
+    if (buttons >= r.Left && buttons < r.Right) {
+      r.Right = buttons - 1;
+      RightEdge = false;
+    }
+  }
+  // The quick access toolbar beside the tabs: a group starting left of
+  // its right end has no caption area (at run time a group from the third
+  // tab on keeps its own).
+  if (qatShown && !qat_->BelowRibbon()) {
+    const int qatRight = qatControl_->Left() + qatControl_->Width();
+    const bool designing = ComponentState().Contains(vcl::csDesigning);
+    if (r.Left < qatRight && (designing || start <= 1)) {
+      LeftEdge = RightEdge = false;
+      return none;
+    }
+  }
   return r;
+}
+
+vcl::TRect TRorIvezEviPager::GetVisibleTabRect(int Index) const {
+  const vcl::TRect none{-1, -1, -1, -1};
+  vcl::TRect r = GetTabRect(Index);
+  if (r.Left == -1) return none;
+  const vcl::TRect strip = GetTabsRect();
+  if (r.Right <= strip.Left || r.Left >= strip.Right) return none;
+  r.Left = std::max(r.Left, strip.Left);
+  r.Right = std::min(r.Right, strip.Right);
+  return r;
+}
+
+vcl::TRect TRorIvezEviPager::GetVisibleTabRect(const TLumPage* Page) const {
+  for (int i = 0; i < PageCount(); ++i)
+    if (pages_[i] == Page) return GetVisibleTabRect(i);
+  return vcl::TRect{-1, -1, -1, -1};
 }
 
 int TRorIvezEviPager::TabGroupAtPos(int X, int Y) const {
@@ -142,6 +185,18 @@ int TRorIvezEviPager::TabGroupAtPos(int X, int Y) const {
   }
   return -1;
 }
+
+namespace {
+
+// Characters, not bytes: a UTF-8 continuation byte starts none.
+int CharacterCount(const rtl::AnsiString& Text) {
+  int n = 0;
+  for (const unsigned char ch : Text)
+    if ((ch & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+}  // namespace
 
 int TRorIvezEviPager::MeasureTab(int Index, int& ContentWidth) {
   ContentWidth = 0;
@@ -166,7 +221,7 @@ int TRorIvezEviPager::MeasureTab(int Index, int& ContentWidth) {
     vcl::TRect m{0, 0, 1000, 100};
     c->DrawText(text, m, vcl::DT_CALCRECT | vcl::DT_SINGLELINE);
     textWidth = m.Width();
-    length = std::max(5, static_cast<int>(page->Caption().empty() ? page->WideCaption().size() : text.size()));
+    length = std::max(5, CharacterCount(text));
   }
   c->Font()->Assign(&saved);
   const int allowance = antiAlias_ == controls::aaNone ? 2 : length + std::max(0, font->Size() - 8);

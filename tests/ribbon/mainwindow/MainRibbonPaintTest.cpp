@@ -6,6 +6,8 @@
 // fade frames at 30 ms ticks.
 #include <gtest/gtest.h>
 
+#include <QCursor>
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -105,6 +107,7 @@ TEST(MainRibbonPaint, HotTabFadeFrames) {
   const vcl::TRect r = rig.pager->GetTabRect(tab);
   const QRect cell(r.Left, r.Top, r.Width(), r.Height());
   const QImage idle = Grab(rig.pager).copy(cell);
+  QCursor::setPos(rig.pager->Widget()->mapToGlobal(QPoint(r.Left + 5, r.Top + 5)));
   QTest::mouseMove(rig.pager->Widget(), QPoint(r.Left + 5, r.Top + 5));
   rig.Pump();
   std::vector<QImage> frames{idle};
@@ -113,9 +116,11 @@ TEST(MainRibbonPaint, HotTabFadeFrames) {
     ASSERT_EQ(rig.pager->GetPageByIndex(tab)->HotFade(), amount);
     frames.push_back(Grab(rig.pager).copy(cell));
   }
-  // Past the end the timer is gone and the frame stays.
+  // Past the end, with the pointer still on the tab, the amount holds at
+  // 120 and the frame stays.
   rig.Advance(30);
-  EXPECT_EQ(rig.pager->GetPageByIndex(tab)->FadeTimer(), nullptr);
+  EXPECT_EQ(rig.pager->GetPageByIndex(tab)->HotFade(), 120);
+  EXPECT_EQ(Grab(rig.pager).copy(cell), frames.back());
   const QImage& hot = frames.back();
   // A point of the body clear of the caption.
   const QPoint p(cell.width() - 5, 9);

@@ -235,28 +235,52 @@ TEST(RibbonPagerInput, TabHints) {
 
 TEST(RibbonPagerInput, HotFadeInTwentySteps) {
   InputRig rig;
+  const auto pointAt = [&](vcl::TPoint p) { QCursor::setPos(rig.pager->Widget()->mapToGlobal(QPoint(p.X, p.Y))); };
   const vcl::TPoint p = rig.TabCentre(2);
+  pointAt(p);
   rig.Move(p.X, p.Y);
   EXPECT_EQ(rig.pager->HotTab(), 2);
   ASSERT_NE(rig.pages[2]->FadeTimer(), nullptr);
   EXPECT_EQ(rig.pages[2]->FadeTimer()->Interval(), static_cast<vcl::Cardinal>(controls::GlowFadeInterval));
-  for (int expected : {20, 40, 60, 80, 100}) {
+  for (int expected : {20, 40, 60, 80, 100, 120, 120}) {
     rig.Advance(30);
     EXPECT_EQ(rig.pages[2]->HotFade(), expected);
   }
-  // The fade is over: its timer is gone.
-  EXPECT_EQ(rig.pages[2]->FadeTimer(), nullptr);
-  EXPECT_EQ(rig.pages[2]->FadeMode(), 2);
+  // Lit through, with the pointer still on the tab: the timer watches on.
+  EXPECT_NE(rig.pages[2]->FadeTimer(), nullptr);
+  EXPECT_EQ(rig.pages[2]->FadeMode(), 0);
   // Onto the next tab: the first fades out while the second fades in.
   const vcl::TPoint q = rig.TabCentre(3);
+  pointAt(q);
   rig.Move(q.X, q.Y);
   rig.Advance(30);
-  EXPECT_EQ(rig.pages[2]->HotFade(), 80);
+  EXPECT_EQ(rig.pages[2]->HotFade(), 100);
   EXPECT_EQ(rig.pages[3]->HotFade(), 20);
   for (int i = 0; i < 4; ++i) rig.Advance(30);
-  EXPECT_EQ(rig.pages[2]->HotFade(), 0);
+  EXPECT_EQ(rig.pages[2]->HotFade(), 20);
   EXPECT_EQ(rig.pages[3]->HotFade(), 100);
+  rig.Advance(30);
+  rig.Advance(30);
+  // Out: the timer is gone.
+  EXPECT_EQ(rig.pages[2]->HotFade(), -20);
   EXPECT_EQ(rig.pages[2]->FadeTimer(), nullptr);
+  EXPECT_EQ(rig.pages[2]->FadeMode(), 2);
+  EXPECT_EQ(rig.pages[3]->HotFade(), 120);
+
+  // The tab leaves the pointer with no move the pager sees (the tab
+  // before it grows and pushes it away): the lit tab finds the pointer
+  // gone on its next tick and fades out by itself.
+  rig.pages[2]->SetCaption("A caption long enough to push the next tab away");
+  ASSERT_NE(rig.pager->TabAtPos(q.X, q.Y), 3);
+  rig.Advance(30);
+  EXPECT_EQ(rig.pager->HotTab(), -1);
+  EXPECT_EQ(rig.pages[3]->HotFade(), 120);
+  for (int expected : {100, 80, 60, 40, 20, 0, -20}) {
+    rig.Advance(30);
+    EXPECT_EQ(rig.pages[3]->HotFade(), expected);
+  }
+  EXPECT_EQ(rig.pages[3]->FadeTimer(), nullptr);
+  EXPECT_EQ(rig.pages[3]->FadeMode(), 2);
 }
 
 }  // namespace

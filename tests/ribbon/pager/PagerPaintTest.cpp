@@ -163,6 +163,8 @@ TEST(RibbonPagerPaint, TabStates) {
   rig.pager->SetShowNonSelectedTabs(true);
   rig.pages[3]->SetTabEnabled(false);
   const vcl::TRect hot = rig.pager->GetTabRect(2);
+  // The pointer rests on the tab: lit through, the tab stays lit.
+  QCursor::setPos(rig.pager->Widget()->mapToGlobal(QPoint(hot.Left + 5, hot.Top + 5)));
   rig.pager->Perform(vcl::WM_MOUSEMOVE, 0,
                      vcl::MakeLParam(static_cast<vcl::Word>(hot.Left + 5), static_cast<vcl::Word>(hot.Top + 5)));
   for (int i = 0; i < 6; ++i) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ribbon/RorIvezEviPager.h"
+#include "ribbon/RorIvezEviQATLink.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/TestCanvases.h"
@@ -218,3 +220,140 @@ TEST(RibbonTabLayout, PageSettingsReachTheStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Characters, not bytes, give a caption its anti-alias allowance: a
+// caption and its plain-letter twin of as many characters measure alike,
+// whether it is 8-bit (UTF-8) or wide (with a character beyond the first
+// plane, two UTF-16 units).
+TEST(RibbonTabLayout, MeasureTabCountsCharacters) {
+  TabRig rig({"&Andern", "&\xC3\x84ndern", "Grxxe", "Gr\xC3\xB6\xC3\x9F" "e", "", ""});
+  rig.pages[4]->SetWideCaption(u"Editxx");
+  rig.pages[5]->SetWideCaption(u"Edit\U0001F600x");
+  int plain = 0, other = 0;
+  for (const auto& [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {2, 3}, {4, 5}}) {
+    EXPECT_EQ(rig.pager->MeasureTab(b, other), rig.pager->MeasureTab(a, plain)) << a;
+    EXPECT_EQ(other, plain) << a;
+  }
+  // "Größe" is five characters in seven bytes: the allowance is 5.
+  rig.pager->MeasureTab(3, other);
+  EXPECT_EQ(other, 5 + 5 * 8);
+}
+
+// The visible part of a tab is the part on the strip; a tab wholly off
+// the strip, or hidden, has none.
+TEST(RibbonTabLayout, VisibleTabRectIsClippedToTheStrip) {
+  TabRig rig({"AAAAA", "BBBBB", "CCCCC"});
+  const vcl::TRect strip = rig.pager->GetTabsRect();
+  const vcl::TRect none{-1, -1, -1, -1};
+  const int w = rig.pager->TabWidth(0);
+  struct Case {
+    int left;
+    vcl::TRect visible;
+  } const cases[] = {
+      {strip.Left + 10, {strip.Left + 10, strip.Top, strip.Left + 10 + w, strip.Bottom}},
+      {strip.Left - 10, {strip.Left, strip.Top, strip.Left - 10 + w, strip.Bottom}},
+      {strip.Right - 10, {strip.Right - 10, strip.Top, strip.Right, strip.Bottom}},
+      {strip.Left - w, none},
+      {strip.Right, none},
+  };
+  for (const Case& c : cases) {
+    rig.pages[1]->TabLeft = c.left;
+    EXPECT_EQ(rig.pager->GetVisibleTabRect(1), c.visible) << c.left - strip.Left;
+    EXPECT_EQ(rig.pager->GetVisibleTabRect(rig.pages[1]), c.visible) << c.left - strip.Left;
+  }
+  rig.pages[2]->SetTabVisible(false);
+  EXPECT_EQ(rig.pager->GetVisibleTabRect(2), none);
+  EXPECT_EQ(rig.pager->GetVisibleTabRect(7), none);
+  EXPECT_EQ(rig.pager->GetVisibleTabRect(static_cast<TLumPage*>(nullptr)), none);
+}
+
+// Just enough of a quick access toolbar for the pager to take it.
+class BesideTheTabs : public vcl::TCustomControl, public IQuickAccessToolBar {
+ public:
+  explicit BesideTheTabs(vcl::TComponent* AOwner) : vcl::TCustomControl(AOwner) {}
+  vcl::TControl* QATControl() override { return this; }
+  bool BelowRibbon() const override { return below; }
+  void SetBelowRibbon(bool Value) override { below = Value; }
+  void ShowButtonKeyTips() override {}
+  void HideButtonKeyTips() override {}
+  bool MatchKeyTip(const rtl::AnsiString&, int&) override { return false; }
+  void PagerStylerChanged(int) override {}
+  void PlaceInPager() override {}
+  bool below = false;
+};
+
+// A tab group's caption area gives way to the caption buttons (cut at
+// their left edge, or none when it lies wholly past it) and to a quick
+// access toolbar beside the tabs (none for a group from the first or
+// second tab that starts left of the toolbar's end; a group from the
+// first tab makes no area at all while the toolbar shows, even below the
+// ribbon).
+TEST(RibbonTabLayout, TabGroupsGiveWayToCaptionButtonsAndTheQuickAccessToolBar) {
+  TabRig rig({"AAAAA", "BBBBB", "CCCCC", "DDDDD"});
+  const vcl::TRect none{-1, -1, -1, -1};
+  TTabGroupItem* g = rig.pager->TabGroups()->Add();
+  bool left = false, right = false;
+  const auto group = [&](int start, int end) {
+    g->SetTabIndexStart(start);
+    g->SetTabIndexEnd(end);
+    return rig.pager->GetTabGroupRect(0, left, right);
+  };
+
+  // The caption buttons.
+  rig.pager->PageCaption()->SetVisible(true);
+  const int buttons = rig.pager->CaptionButtonsLeft();
+  ASSERT_EQ(buttons, rig.pager->Width() - 4 - 3 * 18);
+  const int w = rig.pager->TabWidth(0);
+  rig.pages[0]->TabLeft = buttons - 3 * w;
+  rig.pages[1]->TabLeft = buttons - 2 * w;
+  rig.pages[2]->TabLeft = buttons - w / 2;
+  rig.pages[3]->TabLeft = buttons + 10;
+  vcl::TRect r = group(0, 1);
+  EXPECT_EQ(r.Right, buttons - 2 * w + w + 2) << "clear of the buttons";
+  EXPECT_TRUE(right);
+  r = group(1, 2);
+  EXPECT_EQ(r.Left, buttons - 2 * w - 2);
+  EXPECT_EQ(r.Right, buttons - 1) << "cut at the buttons";
+  EXPECT_TRUE(left);
+  EXPECT_FALSE(right);
+  EXPECT_EQ(group(3, 3), none) << "past the buttons";
+  EXPECT_FALSE(left);
+  EXPECT_FALSE(right);
+  rig.pager->SetCaptionButtons({});
+  EXPECT_NE(group(3, 3), none) << "no buttons, nothing to give way to";
+  rig.pager->PageCaption()->SetVisible(false);
+  rig.pager->ArrangeTabs();
+
+  // The quick access toolbar beside the tabs, ending over the second tab.
+  auto* qat = new BesideTheTabs(rig.form);
+  qat->SetParent(rig.pager);
+  const int b = rig.pager->GetTabRect(1).Left;
+  qat->SetBounds(0, 0, b + 10, 20);
+  ASSERT_EQ(rig.pager->QuickAccessToolBar(), qat);
+  struct Case {
+    int start, end;
+    bool shown, below, area;
+  } const cases[] = {
+      {0, 1, true, false, false},  // from the first tab: none while shown,
+      {0, 1, true, true, false},   // wherever it shows
+      {0, 1, false, false, true},
+      {1, 2, true, false, false},  // starts left of the toolbar's end
+      {2, 3, true, false, true},   // from the third tab on: its own
+      {1, 2, true, true, true},    {1, 2, false, false, true},
+  };
+  for (const Case& c : cases) {
+    qat->SetVisible(c.shown);
+    qat->below = c.below;
+    EXPECT_EQ(group(c.start, c.end) != none, c.area) << c.start << "-" << c.end << " shown " << c.shown << " below "
+                                                      << c.below;
+  }
+  qat->SetVisible(true);
+  qat->below = false;
+  qat->SetBounds(0, 0, b - 10, 20);
+  EXPECT_NE(group(1, 2), none) << "right of the toolbar's end";
+}
+
+}  // namespace
+
