@@ -123,12 +123,17 @@ TRorIvezEviPager::TRorIvezEviPager(vcl::TComponent* AOwner) : vcl::TCustomContro
   style.Include(vcl::csAcceptsControls);
   SetControlStyle(style);
   SetAlign(vcl::alTop);
-  // A pager without a styler of its own looks like Office 2007 Luna.
-  auto* office = new TRorIvezEviOfficeStyler(this);
-  office->SetName("InternalStyler");
-  office->SetStyle(bsOffice2007Luna);
-  internalStyler_ = office;
+  internalStyler_ = new TCustomRorIvezEviStyler(this);
+  internalStyler_->SetName("InternalStyler");
   internalStyler_->RegisterControl(this);
+  currentStyler_ = internalStyler_;
+  // Until a styler is assigned the pager looks like Office 2007 Luna; one
+  // assigned and cleared again leaves the plain internal styler in force.
+  auto* office = new TRorIvezEviOfficeStyler(this);
+  office->SetStyle(bsOffice2007Luna);
+  officeStyler_ = office;
+  officeStyler_->RegisterControl(this);
+  currentStyler_ = officeStyler_;
   caption_.OnChange = [this](vcl::TObject*) {
     UpdatePages();
     UpdateCaptionButtons(true);
@@ -168,6 +173,10 @@ TRorIvezEviPager::~TRorIvezEviPager() {
   keyTipFocus_ = nullptr;
   // The own styler goes first, while this control is still whole for it
   // to leave.
+  currentStyler_ = toolBarStyler_;
+  officeStyler_->UnregisterControl(this);
+  delete officeStyler_;
+  officeStyler_ = nullptr;
   internalStyler_->UnregisterControl(this);
   delete internalStyler_;
   internalStyler_ = nullptr;
@@ -316,17 +325,12 @@ void TRorIvezEviPager::MovePage(int FromIndex, int ToIndex) {
   TLumPage* moved = pages_[FromIndex];
   pages_.erase(pages_.begin() + FromIndex);
   pages_.insert(pages_.begin() + ToIndex, moved);
-  ArrangeTabs();
-  if (!active) return;
-  // The same page stays active under its new index; OnChanging and
-  // OnChange see the move.
-  const int now = PageIndexOf(active);
-  if (now != activePageIndex_) {
-    bool allow = true;
-    if (OnChanging) OnChanging(this, activePageIndex_, now, allow);
-    activePageIndex_ = now;
-    if (OnChange) OnChange(this);
-  }
+  // The page active before is activated again under its new index, with
+  // OnChanging and OnChange; a handler that refuses leaves the index as it
+  // was.
+  if (active) SetActivePage(active);
+  UpdateTabScrollButtons();
+  ShiftTabs(0, PageCount() - 1);
   Invalidate();
 }
 
@@ -399,6 +403,7 @@ void TRorIvezEviPager::SetToolBarStyler(TCustomRorIvezEviStyler* Value) {
     toolBarStyler_->RemoveFreeNotification(this);
   }
   toolBarStyler_ = Value;
+  currentStyler_ = Value ? Value : internalStyler_;
   if (Value) {
     Value->FreeNotification(this);
     Value->RegisterControl(this);
@@ -427,7 +432,12 @@ void TRorIvezEviPager::SetParent(vcl::TWinControl* AParent) {
 void TRorIvezEviPager::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
   vcl::TCustomControl::Notification(AComponent, Operation);
   if (Operation != vcl::opRemove) return;
-  if (AComponent == toolBarStyler_) toolBarStyler_ = nullptr;
+  if (AComponent == toolBarStyler_) {
+    // The assigned styler went: the plain internal one is in force.
+    toolBarStyler_ = nullptr;
+    currentStyler_ = internalStyler_;
+    if (!Destroying()) Invalidate();
+  }
   if (AComponent == keyTipFocus_) keyTipFocus_ = nullptr;
   if (AComponent == popup_) popup_ = nullptr;
   if (AComponent == hookedForm_) {

@@ -436,8 +436,11 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   void AdjustForQATVisibility();
 
   // --- styler ---
+  // The plain styler in force once an assigned styler is cleared.
   TCustomRorIvezEviStyler* InternalStyler() const { return internalStyler_; }
-  TCustomRorIvezEviStyler* CurrentStyler() const { return toolBarStyler_ ? toolBarStyler_ : internalStyler_; }
+  // The Luna office styler a pager draws with until a styler is assigned.
+  TCustomRorIvezEviStyler* OfficeStyler() const { return officeStyler_; }
+  TCustomRorIvezEviStyler* CurrentStyler() const { return currentStyler_; }
   TStylerClientKind StylerClientKind() const override { return TStylerClientKind::sckPager; }
   void StylerChanged(int Code) override;
   TCustomRorIvezEviStyler* ToolBarStyler() const override { return toolBarStyler_; }
@@ -519,6 +522,8 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   std::vector<TLumPage*> pages_;
   int activePageIndex_ = -1;
   TCustomRorIvezEviStyler* internalStyler_ = nullptr;
+  TCustomRorIvezEviStyler* officeStyler_ = nullptr;
+  TCustomRorIvezEviStyler* currentStyler_ = nullptr;
   TCustomRorIvezEviStyler* toolBarStyler_ = nullptr;
   TLumPageCaption caption_;
   TRIETabSettings tabSettings_;

@@ -35,7 +35,7 @@ struct OfficeRibbonRig {
   TLumPage* page = nullptr;
   TRorIvezEvi* bar = nullptr;
   controls::TLumGlowButton* glow = nullptr;
-  OfficeRibbonRig() {
+  explicit OfficeRibbonRig(bool assignStyler = true) {
     QCursor::setPos(2, 2);
     form = new vcl::TForm(vcl::Application, 0);
     form->SetClientWidth(400);
@@ -48,7 +48,7 @@ struct OfficeRibbonRig {
     pager->PageCaption()->SetVisible(false);
     pager->TabSettings()->SetHeight(34);
     pager->SetShowHelpButton(false);
-    pager->SetToolBarStyler(styler);
+    if (assignStyler) pager->SetToolBarStyler(styler);
     for (const char* c : {"&File", "&Edit"}) {
       auto* p = new TLumPage(form);
       p->SetCaption(c);
@@ -148,15 +148,14 @@ TEST(RibbonOfficeStylerPaint, PageAndToolBarInFourLooks) {
 
 namespace {
 
-// A pager without a styler of its own draws with its internal office
-// styler in the Luna look; the styler's notifier window does not count
-// among its pages.
+// A pager never given a styler draws with its internal office styler in
+// the Luna look; the styler's notifier window does not count among its
+// pages.
 TEST(RibbonOfficeStylerPaint, PagerWithoutAStylerLooksLikeLuna) {
-  OfficeRibbonRig rig;
-  rig.pager->SetToolBarStyler(nullptr);
+  OfficeRibbonRig rig(false);
   auto* own = dynamic_cast<TRorIvezEviOfficeStyler*>(rig.pager->CurrentStyler());
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(own, rig.pager->InternalStyler());
+  EXPECT_EQ(own, rig.pager->OfficeStyler());
   EXPECT_EQ(own->Style(), bsOffice2007Luna);
   EXPECT_EQ(own->Color()->Color(), 0xEDD8C7u);
   EXPECT_EQ(rig.pager->PageCount(), 2);
@@ -165,6 +164,27 @@ TEST(RibbonOfficeStylerPaint, PagerWithoutAStylerLooksLikeLuna) {
   const vcl::TRect r = rig.page->BoundsRect();
   EXPECT_EQ(OfficeRibbonRig::At(shot, r.Left, r.Top + 40), own->PageAppearance()->BorderColor());
   EXPECT_EQ(OfficeRibbonRig::At(shot, r.Right - 30, r.Top + 22), own->PageAppearance()->ColorMirror());
+}
+
+// A styler assigned and cleared again (or freed) leaves the plain internal
+// styler in force, not the Luna one the pager started with; the toolbars
+// on its pages follow.
+TEST(RibbonOfficeStylerPaint, ClearingTheStylerFallsBackToThePlainOne) {
+  for (const bool freed : {false, true}) {
+    OfficeRibbonRig rig;
+    ASSERT_EQ(rig.pager->CurrentStyler(), rig.styler);
+    if (freed)
+      vcl::Free(rig.styler);
+    else
+      rig.pager->SetToolBarStyler(nullptr);
+    TCustomRorIvezEviStyler* now = rig.pager->CurrentStyler();
+    EXPECT_EQ(now, rig.pager->InternalStyler()) << freed;
+    EXPECT_EQ(now->Name(), "InternalStyler") << freed;
+    EXPECT_EQ(dynamic_cast<TRorIvezEviOfficeStyler*>(now), nullptr) << freed;
+    EXPECT_NE(now, rig.pager->OfficeStyler()) << freed;
+    if (!freed) EXPECT_EQ(rig.bar->CurrentStyler(), now);
+    rig.Grab(rig.pager);  // paints with it
+  }
 }
 
 }  // namespace

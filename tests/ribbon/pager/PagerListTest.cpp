@@ -88,7 +88,8 @@ TEST(RibbonPagerList, MainWindowGeometry) {
   EXPECT_TRUE(fresh.TabStop());
   EXPECT_FALSE(fresh.ShowHint());
   EXPECT_EQ(fresh.GetActivePageIndex(), -1);
-  EXPECT_EQ(fresh.CurrentStyler()->Name(), "InternalStyler");
+  EXPECT_EQ(fresh.CurrentStyler(), fresh.OfficeStyler());
+  EXPECT_EQ(fresh.InternalStyler()->Name(), "InternalStyler");
   EXPECT_EQ(fresh.Version(), "3.5.4.8");
 }
 
@@ -155,6 +156,29 @@ TEST(RibbonPagerList, ProtocolTable) {
     EXPECT_EQ(rig.changes, row.changes) << row.what;
     EXPECT_TRUE(rig.OnlyActiveShown()) << row.what;
   }
+}
+
+// Moving the active page asks OnChanging for its new index; a refusal
+// stops the move there: the list has its new order, the active index its
+// old value, and OnChange stays silent.
+TEST(RibbonPagerList, RefusedMoveStops) {
+  PagerRig rig(3);
+  rig.pager->SetActivePageIndex(1);
+  rig.Reset();
+  rig.refuse = true;
+  rig.pager->MovePage(1, 2);
+  EXPECT_EQ(rig.Order(), "ACB");
+  EXPECT_EQ(rig.changing, (std::vector<std::pair<int, int>>{{1, 2}}));
+  EXPECT_EQ(rig.changes, 0);
+  EXPECT_EQ(rig.pager->GetActivePageIndex(), 1);
+  // Allowed, a move takes the active page (C now) along.
+  rig.refuse = false;
+  rig.Reset();
+  rig.pager->MovePage(2, 1);
+  EXPECT_EQ(rig.Order(), "ABC");
+  EXPECT_EQ(rig.pager->GetActivePageIndex(), 2);
+  EXPECT_EQ(rig.pager->ActivePage(), rig.pages[2]);
+  EXPECT_EQ(rig.changes, 1);
 }
 
 TEST(RibbonPagerList, ReadingPastTheEndAndInvalidParents) {

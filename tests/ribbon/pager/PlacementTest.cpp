@@ -65,10 +65,11 @@ TEST(RibbonPlacement, ToolBarIndexClampedWithTabOrder) {
 TEST(RibbonPlacement, ParentStylerCases) {
   PlacementRig rig;
   TRorIvezEvi* bar = rig.bars[0];
-  // On a pager's page: the pager's styler (its own while none is assigned).
+  // On a pager's page: the pager's styler (its Luna one while none was
+  // assigned).
   EXPECT_TRUE(bar->ParentStyler());
   EXPECT_EQ(bar->CurrentStyler(), rig.pager->CurrentStyler());
-  EXPECT_EQ(bar->CurrentStyler(), rig.pager->InternalStyler());
+  EXPECT_EQ(bar->CurrentStyler(), rig.pager->OfficeStyler());
   // The pager takes a styler: every toolbar on its pages follows.
   auto* office = new TCustomRorIvezEviStyler(rig.form);
   auto* other = new TCustomRorIvezEviStyler(rig.form);
