@@ -274,6 +274,14 @@ void TRorIvezEviPager::DrawTab(vcl::TCanvas* c, int Index) {
   vcl::TRect content{L + CurrentMargin(grouped, true), T, R - 2, B};
   const int saved = c->SaveDC();
   c->IntersectClipRect(content);
+  // The tab's image first: a disabled pager draws its disabled list, or
+  // its list in the disabled look.
+  if ((images_ || disabledImages_) && page->ImageIndex() >= 0)
+    if (vcl::TImageList* list = Enabled() ? images_ : (disabledImages_ ? disabledImages_ : images_)) {
+      list->Draw(c, content.Left, T + (B - T - list->Height()) / 2, page->ImageIndex(),
+                 Enabled() || disabledImages_ != nullptr);
+      content.Left += list->Width() + 2;
+    }
   vcl::TRect out;
   DrawGPWrapText(c, 0, vcl::TRect{content.Left, T, content.Left + page->NaturalWidth + 1000, B}, page->Caption(), page->WideCaption(),
                  c->Font(), page->Enabled(), true, antiAlias_, out);

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ribbon/RorIvezEviDraw.h"
@@ -18,6 +19,8 @@
 #include "rtl/Clock.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
@@ -255,6 +258,54 @@ TEST(RibbonPagerPaint, TabGroupBandAndEdges) {
   EXPECT_NE(PaintRig::At(shot, g.Left, area.Top + 20), kGroupBorder);
   // Outside the group: no band.
   EXPECT_NE(PaintRig::At(shot, g.Left - 10, 12), kBand);
+}
+
+// A tab's image stands at the start of its content, vertically centred,
+// before the caption: from the pager's list, from its disabled list when
+// the pager is disabled, or from its list in the disabled look when it has
+// no disabled list.
+TEST(RibbonPagerPaint, TabImages) {
+  PaintRig rig;
+  const auto solid = [](TColor colour) {
+    auto b = std::make_unique<vcl::TBitmap>();
+    b->SetSize(16, 16);
+    b->Canvas()->Brush()->SetColor(colour);
+    b->Canvas()->FillRect(vcl::TRect{0, 0, 16, 16});
+    return b;
+  };
+  constexpr TColor kBlue = RGB(0, 0, 255), kGreen = RGB(0, 160, 0);
+  vcl::TImageList images(nullptr), disabled(nullptr);
+  for (auto [list, colour] : {std::pair{&images, kBlue}, std::pair{&disabled, kGreen}}) {
+    list->SetWidth(16);
+    list->SetHeight(16);
+    list->Add(solid(colour).get(), nullptr);
+  }
+  rig.pager->SetImages(&images);
+  rig.pages[2]->SetImageIndex(0);
+  const auto imageCentre = [&] {
+    const vcl::TRect r = rig.pager->GetTabRect(2);
+    return QPoint(r.Left + rig.pager->TabSettings()->LeftMargin() + 8, r.Top + (r.Bottom - r.Top) / 2);
+  };
+  QImage shot = rig.Grab(rig.pager);
+  EXPECT_EQ(PaintRig::At(shot, imageCentre().x(), imageCentre().y()), kBlue);
+  EXPECT_NE(PaintRig::At(shot, imageCentre().x() + 10, imageCentre().y()), kBlue) << "16 wide";
+  // The pager disabled: the list in the disabled look, then the disabled
+  // list.
+  rig.pager->SetEnabled(false);
+  shot = rig.Grab(rig.pager);
+  const TColor grey = PaintRig::At(shot, imageCentre().x(), imageCentre().y());
+  EXPECT_NE(grey, kBlue);
+  EXPECT_NE(grey, kRow);
+  rig.pager->SetDisabledImages(&disabled);
+  shot = rig.Grab(rig.pager);
+  EXPECT_EQ(PaintRig::At(shot, imageCentre().x(), imageCentre().y()), kGreen);
+  // No image for the tab: nothing there.
+  rig.pager->SetEnabled(true);
+  rig.pages[2]->SetImageIndex(-1);
+  shot = rig.Grab(rig.pager);
+  EXPECT_NE(PaintRig::At(shot, imageCentre().x(), imageCentre().y()), kBlue);
+  rig.pager->SetImages(nullptr);
+  rig.pager->SetDisabledImages(nullptr);
 }
 
 }  // namespace
