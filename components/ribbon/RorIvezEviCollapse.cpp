@@ -77,6 +77,11 @@ void TLumCustomToolBar::SetCollapsed(bool Value) {
     clone_->SetMenu(Menu());
     clone_->SetShowHint(ShowHint());
     clone_->Font()->Assign(Font());
+    // The clone's own pictures are those in force here.
+    clone_->SetOptionPicture(OptionPictureInForce());
+    clone_->SetOptionDisabledPicture(OptionDisabledPictureInForce());
+    clone_->SetParentOptionPicture(false);
+    clone_->OnOptionClick = OnOptionClick;
     clone_->SetBounds(0, 0, Width(), Height());
     clone_->SetShowCaption(ShowCaption());
     SetShowCaption(false);
@@ -91,6 +96,13 @@ void TLumCustomToolBar::SetCollapsed(bool Value) {
     SetWidth(45);
     compactButton_ = new controls::TLumGlowButton(this);
     compactButton_->SetFocusType(controls::TFocusType::ftNone);
+    // Its picture: CompactPicture, else the list's image.
+    if (!compactPicture_->Empty()) {
+      compactButton_->SetPicture(compactPicture_.get());
+    } else if (images_ && compactImageIndex_ >= 0) {
+      compactButton_->SetImages(images_);
+      compactButton_->SetImageIndex(compactImageIndex_);
+    }
     compactButton_->SetCaption(compactCaption_);
     compactButton_->SetLayout(controls::blGlyphTop);
     compactButton_->SetDropDownButton(true);

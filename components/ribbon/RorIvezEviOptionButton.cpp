@@ -63,12 +63,9 @@ void TLumCustomToolBar::PaintRibbonOptionButton(vcl::TCanvas* c) {
     if (face.Border != vcl::clNone)
       controls::glow::DrawRoundRectBorder(&g, face.Border, r.Left, r.Top, r.Width() - 1, r.Height() - 1, 3);
   }
-  // The pager's pictures serve every group on its pages.
-  const auto* page = dynamic_cast<const TLumPage*>(Parent());
-  const TRorIvezEviPager* pager = page ? page->OwnerPager() : nullptr;
-  if (!pager) return;
-  controls::TGDIPPicture* picture =
-      Enabled() || pager->OptionDisabledPicture()->Empty() ? pager->OptionPicture() : pager->OptionDisabledPicture();
+  controls::TGDIPPicture* enabled = OptionPictureInForce();
+  controls::TGDIPPicture* disabled = OptionDisabledPictureInForce();
+  controls::TGDIPPicture* picture = Enabled() || disabled->Empty() ? enabled : disabled;
   if (picture->Empty()) return;
   const int x = r.Left + std::max(0, (r.Width() - picture->Width()) / 2);
   const int y = r.Top + std::max(0, (r.Height() - picture->Height()) / 2);
@@ -103,4 +100,43 @@ void TLumCustomToolBar::RibbonOptionMouseMove(int X, int Y) {
   }
 }
 
+void TLumCustomToolBar::InitPictures() {
+  compactPicture_ = std::make_unique<controls::TGDIPPicture>();
+  optionPicture_ = std::make_unique<controls::TGDIPPicture>();
+  optionDisabledPicture_ = std::make_unique<controls::TGDIPPicture>();
+  optionPicture_->OnChange = [this](vcl::TObject*) { Invalidate(); };
+  optionDisabledPicture_->OnChange = [this](vcl::TObject*) { Invalidate(); };
+  compactPicture_->OnChange = [this](vcl::TObject*) {
+    if (collapsed_ && compactButton_) compactButton_->SetPicture(compactPicture_.get());
+    Invalidate();
+  };
+}
+
+void TLumCustomToolBar::SetParentOptionPicture(bool Value) {
+  parentOptionPicture_ = Value;
+  Invalidate();
+}
+
+namespace {
+
+// The pager whose pictures a group on one of its pages takes.
+const TRorIvezEviPager* OptionPicturePager(const TLumCustomToolBar* Bar) {
+  if (!Bar->ParentOptionPicture()) return nullptr;
+  const auto* page = dynamic_cast<const TLumPage*>(Bar->Parent());
+  return page ? page->OwnerPager() : nullptr;
+}
+
+}  // namespace
+
+controls::TGDIPPicture* TLumCustomToolBar::OptionPictureInForce() const {
+  const TRorIvezEviPager* pager = OptionPicturePager(this);
+  return pager ? pager->OptionPicture() : optionPicture_.get();
+}
+
+controls::TGDIPPicture* TLumCustomToolBar::OptionDisabledPictureInForce() const {
+  const TRorIvezEviPager* pager = OptionPicturePager(this);
+  return pager ? pager->OptionDisabledPicture() : optionDisabledPicture_.get();
+}
+
 }  // namespace ribbon
+

@@ -32,6 +32,7 @@ TLumCustomToolBar::TLumCustomToolBar(vcl::TComponent* AOwner) : vcl::TCustomCont
   internalStyler_ = new TCustomRorIvezEviStyler(this);
   internalStyler_->SetName("InternalStyler");
   internalStyler_->RegisterControl(this);
+  InitPictures();
   persistence_ = new TPersistence(this);
   persistence_->SetSection("UnDockedRorIvezEvis");
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/GDIPicture.h"
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviStyler.h"
 #include "vcl/Controls.h"
@@ -372,6 +373,23 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   void SetCompactCaption(const rtl::AnsiString& Value) { compactCaption_ = Value; }
   const rtl::AnsiString& CompactShortCutHint() const { return compactShortCutHint_; }
   void SetCompactShortCutHint(const rtl::AnsiString& Value) { compactShortCutHint_ = Value; }
+  // The collapsed group's button shows CompactPicture, else the image
+  // CompactImageIndex of Images (-1: none).
+  controls::TGDIPPicture* CompactPicture() const { return compactPicture_.get(); }
+  void SetCompactPicture(const controls::TGDIPPicture* Value) { compactPicture_->Assign(Value); }
+  int CompactImageIndex() const { return compactImageIndex_; }
+  void SetCompactImageIndex(int Value) { compactImageIndex_ = Value; }
+  // The caption option button's pictures: the pager's while
+  // ParentOptionPicture holds on a page of a pager, else these.
+  controls::TGDIPPicture* OptionPicture() const { return optionPicture_.get(); }
+  void SetOptionPicture(const controls::TGDIPPicture* Value) { optionPicture_->Assign(Value); }
+  controls::TGDIPPicture* OptionDisabledPicture() const { return optionDisabledPicture_.get(); }
+  void SetOptionDisabledPicture(const controls::TGDIPPicture* Value) { optionDisabledPicture_->Assign(Value); }
+  bool ParentOptionPicture() const { return parentOptionPicture_; }
+  void SetParentOptionPicture(bool Value);
+  // The option pictures in force (the pager's or the group's own).
+  controls::TGDIPPicture* OptionPictureInForce() const;
+  controls::TGDIPPicture* OptionDisabledPictureInForce() const;
   // Raised while collapsing or expanding.
   bool Busy() const { return busy_; }
   // A toolbar never collapses before this is set (at the end of loading,
@@ -572,6 +590,10 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   TLumCustomToolBar* clone_ = nullptr;
   controls::TLumGlowButton* compactButton_ = nullptr;
   rtl::AnsiString compactCaption_, compactShortCutHint_;
+  std::unique_ptr<controls::TGDIPPicture> compactPicture_, optionPicture_, optionDisabledPicture_;
+  int compactImageIndex_ = -1;
+  bool parentOptionPicture_ = true;
+  void InitPictures();
   bool savedAutoPosition_ = true, savedAutoSize_ = true;
   bool collapsed_ = false;
   bool busy_ = false;

@@ -561,6 +561,12 @@ TRorIvezEviPager* MainRibbonFixture(vcl::TForm* Form, vcl::TActionList* Actions)
     GroupBuilder builder(Form, Actions, &small, &large, bar);
     for (const Entry& e : g.Entries) builder.Add(e);
     bar->SetWidth(builder.Finish());
+    // Collapsed, its button shows the picture of the group's first command.
+    for (const Entry& e : g.Entries)
+      if (e.Icon[0]) {
+        bar->SetCompactImageIndex(small.Add(e.Icon, g.Caption));
+        break;
+      }
   }
 
   auto* sizes = dynamic_cast<vcl::TComboBox*>(Form->FindComponent("CB_RibbonfontSize"));

@@ -336,6 +336,11 @@ TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
   window->resize(620, 600);
   ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); }, 5000)) << "the Font group collapses at 620";
   w.ShowRibbonPage(1);
+  // Collapsed, the group's button shows the picture of its first command.
+  ASSERT_NE(font->CompactButton(), nullptr);
+  EXPECT_GE(font->CompactImageIndex(), 0);
+  EXPECT_EQ(font->CompactButton()->Images(), font->Images());
+  EXPECT_EQ(font->CompactButton()->ImageIndex(), font->CompactImageIndex());
   const auto popupShown = [&] { return font->CompactWindow() && font->CompactWindow()->Visible(); };
   const auto open = [&](const char* step) {
     controls::TLumGlowButton* compact = font->CompactButton();

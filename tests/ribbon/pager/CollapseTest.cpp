@@ -7,11 +7,15 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 
 #include "controls/LumGlowButton.h"
+#include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
+#include "controls/GDIPicture.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
 #include "rtl/Clock.h"
@@ -272,4 +276,101 @@ TEST(RibbonCollapse, FormFillsWorkArea) {
   EXPECT_TRUE(FormFillsWorkArea(rig.form));
 }
 
+// A picture of one colour, as a bitmap file (its bottom-left pixel, the
+// colour a bitmap file leaves out, white).
+std::unique_ptr<controls::TGDIPPicture> SolidPicture(vcl::TColor Colour, int Size) {
+  vcl::TBitmap bitmap;
+  bitmap.SetSize(Size, Size);
+  bitmap.Canvas()->Brush()->SetColor(Colour);
+  bitmap.Canvas()->FillRect(vcl::TRect{0, 0, Size, Size});
+  bitmap.Canvas()->SetPixels(0, Size - 1, vcl::clWhite);
+  auto picture = std::make_unique<controls::TGDIPPicture>();
+  picture->Assign(&bitmap);
+  return picture;
+}
+
+// The collapsed group's button shows CompactPicture, else the image
+// CompactImageIndex of the group's list, else nothing; a CompactPicture
+// given while collapsed reaches the button at once.
+TEST(RibbonCollapse, CompactButtonPictures) {
+  CollapseRig rig;
+  vcl::TImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  vcl::TBitmap one;
+  one.SetSize(16, 16);
+  images.Add(&one, nullptr);
+  images.Add(&one, nullptr);
+  auto red = SolidPicture(vcl::clRed, 12);
+  struct Case {
+    const char* name;
+    bool picture;
+    int index;
+  } const cases[] = {{"NoPicture", false, -1}, {"ListImage", false, 1}, {"OwnPicture", true, 1}};
+  for (const Case& c : cases) {
+    TRorIvezEvi* group = rig.Group(c.name, {"Bold", "Italic"});
+    group->SetImages(&images);
+    group->SetCompactImageIndex(c.index);
+    if (c.picture) group->SetCompactPicture(red.get());
+    group->SetCollapsed(true);
+    TLumGlowButton* button = group->CompactButton();
+    ASSERT_NE(button, nullptr) << c.name;
+    EXPECT_EQ(button->Picture()->Empty(), !c.picture) << c.name;
+    if (c.picture) EXPECT_EQ(button->Picture()->Width(), 12) << c.name;
+    const bool listImage = !c.picture && c.index >= 0;
+    EXPECT_EQ(button->Images(), listImage ? &images : nullptr) << c.name;
+    if (listImage) EXPECT_EQ(button->ImageIndex(), c.index) << c.name;
+    group->SetCollapsed(false);
+  }
+  TRorIvezEvi* late = rig.Group("Late", {"Bold", "Italic"});
+  late->SetCollapsed(true);
+  ASSERT_TRUE(late->CompactButton()->Picture()->Empty());
+  late->SetCompactPicture(red.get());
+  EXPECT_FALSE(late->CompactButton()->Picture()->Empty());
+  late->SetCollapsed(false);
+}
+
+// The option button's pictures: the pager's while ParentOptionPicture
+// holds on a page, else the group's own (its disabled one for a disabled
+// group that has one); the clone of a collapsed group takes those in force
+// as its own.
+TEST(RibbonCollapse, OptionPictures) {
+  CollapseRig rig;
+  TRorIvezEvi* group = rig.Group("Font", {"Bold", "Italic"});
+  group->SetShowCaption(true);
+  group->SetCaptionPosition(cpBottom);
+  group->SetShowRightHandle(false);
+  group->SetShowOptionIndicator(true);
+  auto red = SolidPicture(vcl::clRed, 8), green = SolidPicture(vcl::RGB(0, 160, 0), 8);
+  group->SetOptionPicture(red.get());
+  group->SetOptionDisabledPicture(green.get());
+  EXPECT_TRUE(group->ParentOptionPicture());
+  EXPECT_EQ(group->OptionPictureInForce(), rig.pager->OptionPicture());
+  EXPECT_EQ(group->OptionDisabledPictureInForce(), rig.pager->OptionDisabledPicture());
+  const auto centre = [&] {
+    const vcl::TRect r = group->RibbonOptionRect();
+    const QImage shot = group->Widget()->grab().toImage();
+    const QRgb p = shot.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    return vcl::RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  ASSERT_FALSE(group->RibbonOptionRect().IsEmpty());
+  EXPECT_NE(centre(), vcl::clRed) << "the pager's picture";
+  group->SetParentOptionPicture(false);
+  EXPECT_EQ(group->OptionPictureInForce(), group->OptionPicture());
+  EXPECT_EQ(centre(), vcl::clRed);
+  group->SetEnabled(false);
+  EXPECT_EQ(centre(), vcl::RGB(0, 160, 0));
+  group->SetEnabled(true);
+  // Collapsed: the clone's own pictures are those in force, for good.
+  group->SetParentOptionPicture(true);
+  group->SetCollapsed(true);
+  TLumCustomToolBar* clone = group->Clone();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_FALSE(clone->ParentOptionPicture());
+  EXPECT_EQ(clone->OptionPicture()->Width(), rig.pager->OptionPicture()->Width());
+  EXPECT_FALSE(clone->OptionPicture()->Empty());
+  group->SetCollapsed(false);
+}
+
 }  // namespace
+
