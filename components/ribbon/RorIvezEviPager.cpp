@@ -9,6 +9,7 @@
 #include "ribbon/RorIvezEviOfficeStyler.h"
 #include "rtl/Exceptions.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/ImgList.h"
 
 namespace ribbon {
 
@@ -161,6 +162,7 @@ TRorIvezEviPager::~TRorIvezEviPager() {
   } catch (const rtl::Exception&) {
   }
   RemoveKeyHook();
+  RemoveMDIHook();
   if (TMinimizedRibbonWindow* window = popup_) {
     for (TLumPage* p : pages_)
       if (p->Twin() && p->Twin()->Parent() == window) p->DestroyTwin();
@@ -444,6 +446,11 @@ void TRorIvezEviPager::Notification(vcl::TComponent* AComponent, vcl::TOperation
     hookedForm_ = nullptr;
     formHook_ = 0;
   }
+  if (AComponent == mdiForm_) {
+    // The form takes its hooks with it.
+    mdiForm_ = nullptr;
+    mdiHook_ = 0;
+  }
 }
 
 void TRorIvezEviPager::Resize() {
@@ -452,6 +459,7 @@ void TRorIvezEviPager::Resize() {
   FitTabs();
   ResetTabScroll();
   UpdateCaptionButtons(false);
+  UpdateMDIButtons(false);
   if (helpButton_) UpdateHelpButton();
   PlaceQAT();
 }

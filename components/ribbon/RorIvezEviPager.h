@@ -322,6 +322,18 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   void SetShowHelpButton(bool Value);
   bool AutoMDIButtons() const { return autoMDIButtons_; }
   void SetAutoMDIButtons(bool Value);
+  // The buttons of a maximised MDI child at the end of the tab row
+  // (RorIvezEviPagerMDI.cpp): none unless AutoMDIButtons and a child of
+  // the form is maximised.
+  vcl::TRect GetMDIButtonsRect() const;
+  void UpdateMDIButtons(bool Rebuild);
+  // Each paint: whether the form's active MDI child is maximised now.
+  void CheckMDIButtons();
+  bool MDIButtonsShown() const { return mdiShown_; }
+  // 0 minimise, 1 restore, 2 close; none before first shown.
+  controls::TLumGlowButton* MDIButton(int Which) const {
+    return Which >= 0 && Which < 3 ? mdiButtons_[Which] : nullptr;
+  }
   TTabGroups* TabGroups() { return &tabGroups_; }
   TLumPageCaption* PageCaption() { return &caption_; }
   TRIETabSettings* TabSettings() { return &tabSettings_; }
@@ -533,6 +545,14 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   vcl::TImageList* disabledImages_ = nullptr;
   bool showHelpButton_ = true;
   bool autoMDIButtons_ = false;
+  controls::TLumGlowButton* mdiButtons_[3] = {nullptr, nullptr, nullptr};
+  std::unique_ptr<vcl::TImageList> mdiGlyphs_;
+  bool mdiShown_ = false;
+  vcl::TCustomForm* mdiForm_ = nullptr;
+  int mdiHook_ = 0;
+  vcl::TCustomForm* ActiveMDIChild() const;
+  void RemoveMDIHook();
+  void MDIButtonClick(int Which);
   TTabGroups tabGroups_{nullptr};
   int spacing_ = 4;
   int marginLeft_ = 4, marginRight_ = 4, groupMarginLeft_ = 4, groupMarginRight_ = 4;

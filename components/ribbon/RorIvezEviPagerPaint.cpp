@@ -59,6 +59,7 @@ void TRorIvezEviPager::Paint() {
     DrawCaption(c);
   }
   DrawTabArea(c);
+  CheckMDIButtons();
   // The shadow under the active page.
   TLumPage* page = ActivePage();
   TCustomRorIvezEviStyler* s = CurrentStyler();

@@ -25,6 +25,11 @@ void TRorIvezEviPager::Loaded() {
   ResetTabScroll();
   InstallKeyHook();
   LoadPersistence();
+  // A streamed True takes hold now.
+  if (autoMDIButtons_) {
+    autoMDIButtons_ = false;
+    SetAutoMDIButtons(true);
+  }
 }
 
 void TRorIvezEviPager::SetAntiAlias(controls::TAntiAlias Value) {
@@ -39,11 +44,6 @@ void TRorIvezEviPager::SetImages(vcl::TImageList* Value) {
 
 void TRorIvezEviPager::SetDisabledImages(vcl::TImageList* Value) {
   disabledImages_ = Value;
-  Invalidate();
-}
-
-void TRorIvezEviPager::SetAutoMDIButtons(bool Value) {
-  autoMDIButtons_ = Value;
   Invalidate();
 }
 
