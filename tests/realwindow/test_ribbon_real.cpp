@@ -241,7 +241,54 @@ QPoint BareSpot(ribbon::TLumCustomToolBar* bar) {
 
 QRgb Rgb(vcl::TColor c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+// Whether a tab is drawn with a body of its own: a point of it clear of
+// its text, a few pixels in from its top-left, against the tab row's
+// background just left of the tab.
+bool TabDrawn(ribbon::TRorIvezEviPager* pager, int index) {
+  const vcl::TRect r = pager->GetTabRect(index);
+  const QImage row = FaceOf(pager);
+  const QRgb in = row.pixel(r.Left + 4, r.Top + 4), out = row.pixel(r.Left - 2, r.Top + 4);
+  return std::abs(qRed(in) - qRed(out)) + std::abs(qGreen(in) - qGreen(out)) + std::abs(qBlue(in) - qBlue(out)) > 12;
+}
+
 }  // namespace
+
+// Every page of the ribbon as it shows once its tab is clicked and the
+// pointer has gone: its tab alone drawn as the selected one, every group
+// of it with the classic look's grey caption band.
+TEST(RealRibbon, EachPageAsItShows) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("pages.htm", "<html><body><p>alpha</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  ribbon::TRorIvezEviPager* pager = form->mainpager;
+  int pages = 0;
+  for (int i = 0; i < pager->PageCount(); ++i) {
+    ribbon::TLumPage* page = pager->GetPageByIndex(i);
+    if (!page->TabVisible()) continue;
+    w.ShowRibbonPage(i);
+    input.Move(form->HTMLEdit->Widget(), QPoint(300, 300));
+    ASSERT_TRUE(input.WaitFor([&] { return !page->FadeTimer(); }, 3000)) << page->Caption();
+    input.Settle();
+    w.Shot("page-" + rtl::Trim(vcl::StripHotkey(page->Caption())));
+    ++pages;
+    for (int j = 0; j < pager->PageCount(); ++j)
+      if (pager->GetPageByIndex(j)->TabVisible())
+        EXPECT_EQ(TabDrawn(pager, j), i == j) << page->Caption() << ": tab " << j;
+    int groups = 0;
+    for (int k = 0; k < page->ToolBarCount(); ++k) {
+      ribbon::TLumCustomToolBar* bar = page->ToolBars(k);
+      if (!bar->Visible() || bar->IsCollapsed()) continue;
+      const vcl::TRect band = bar->GetCaptionRect();
+      EXPECT_EQ(ScreenPixel(bar, QPoint(band.Left + 4, (band.Top + band.Bottom) / 2)), Rgb(0x808080))
+          << page->Caption() << ": " << bar->Caption();
+      ++groups;
+    }
+    EXPECT_GE(groups, 1) << page->Caption();
+  }
+  EXPECT_EQ(pages, 5);
+}
 
 // The Font group under the pointer: its caption band fades to the classic
 // look's hot caption colour in 30 ms steps, keeps it while the pointer is
@@ -386,15 +433,7 @@ TEST(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
   w.ShowRibbonPage(0);
   const auto away = [&] { input.Move(form->HTMLEdit->Widget(), QPoint(300, 300)); };
   away();
-  // Whether a tab is drawn with a body of its own: a point of it clear of
-  // its text, a few pixels in from its top-left, against the tab row's
-  // background just left of the tab.
-  const auto drawn = [&](int index) {
-    const vcl::TRect r = pager->GetTabRect(index);
-    const QImage row = FaceOf(pager);
-    const QRgb in = row.pixel(r.Left + 4, r.Top + 4), out = row.pixel(r.Left - 2, r.Top + 4);
-    return std::abs(qRed(in) - qRed(out)) + std::abs(qGreen(in) - qGreen(out)) + std::abs(qBlue(in) - qBlue(out)) > 12;
-  };
+  const auto drawn = [&](int index) { return TabDrawn(pager, index); };
   input.Wait(400);
   w.Shot("expanded");
   ASSERT_TRUE(drawn(0)) << "expanded, the File tab is the selected one";
