@@ -67,9 +67,12 @@ TLumCustomToolBar::~TLumCustomToolBar() {
 
 void TLumCustomToolBar::SetImages(vcl::TImageList* Value) {
   if (Value == images_) return;
-  // The toolbar grows or shrinks across by the change of image size.
-  const int oldW = images_ ? images_->Width() : 0, oldH = images_ ? images_->Height() : 0;
+  // The toolbar grows or shrinks across by the change of image size. The
+  // old list's size is the one it had when it came: a list being freed
+  // (its removal notice) is asked nothing.
+  const int oldW = images_ ? imagesSize_.cx : 0, oldH = images_ ? imagesSize_.cy : 0;
   const int newW = Value ? Value->Width() : 0, newH = Value ? Value->Height() : 0;
+  imagesSize_ = {newW, newH};
   if (Horizontal())
     SetHeight(Height() + newH - oldH);
   else

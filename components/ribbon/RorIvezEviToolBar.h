@@ -518,6 +518,7 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   TCustomRorIvezEviStyler* internalStyler_ = nullptr;
   TCustomRorIvezEviStyler* toolBarStyler_ = nullptr;
   vcl::TImageList* images_ = nullptr;
+  vcl::TSize imagesSize_{0, 0};
   vcl::TImageList* disabledImages_ = nullptr;
   vcl::TMainMenu* menu_ = nullptr;
   // The menu bar's state, made with the first popup and freed with the
