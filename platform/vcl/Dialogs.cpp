@@ -2,6 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
+#include <algorithm>
 
 #include "rtl/Strings.h"
 #include "vcl/StdCtrls.h"
@@ -216,6 +219,16 @@ bool TOpenDialog::Execute() {
   const AnsiString suffix = defaultExt_.substr(defaultExt_.find_last_of('.') + 1);
   if (!suffix.empty() && suffix.find_first_of("*?") == AnsiString::npos)
     dlg.setDefaultSuffix(QString::fromStdString(suffix));
+  // The details view shows each column whole: size, kind and date as wide
+  // as their texts, the name taking the rest; the dialog opens wide
+  // enough for a name beside them.
+  if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  dlg.resize(std::max(dlg.width(), 780), std::max(dlg.height(), 460));
   if (OnShow) OnShow(this);
   bool ok = dlg.exec() == QDialog::Accepted;
   if (OnClose) OnClose(this);

@@ -1171,11 +1171,21 @@ void TScreen::SetCursors(TCursor id, HCURSOR cursor) {
     CursorIds()[id] = cursor;
 }
 
+AnsiString FontFamilyName(const AnsiString& listed) {
+  const size_t open = listed.rfind(" [");
+  if (open == AnsiString::npos || open == 0 || listed.empty() || listed.back() != ']') return listed;
+  return listed.substr(0, open);
+}
+
 rtl::TStrings* TScreen::Fonts() {
   if (!fonts_) {
     fonts_ = std::make_unique<rtl::TStringList>();
-    for (const QString& f : QFontDatabase::families()) fonts_->Add(f.toStdString());
+    // Face names as a page or a font names them: a family that several
+    // foundries make is listed by the desktop once per foundry ("C059
+    // [urw]"), a name no font look-up knows. Each family comes once.
     fonts_->SetSorted(true);
+    fonts_->SetDuplicates(rtl::dupIgnore);
+    for (const QString& f : QFontDatabase::families()) fonts_->Add(FontFamilyName(f.toStdString()));
   }
   return fonts_.get();
 }

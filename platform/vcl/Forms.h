@@ -387,6 +387,10 @@ class TApplication : public TComponent {
 using HCURSOR = uintptr_t;
 HCURSOR LoadCursorFromFile(const AnsiString& fileName, TPoint hotSpot);
 
+// A family name as the desktop lists it, without the foundry it adds when
+// several make the family: "C059 [urw]" is "C059".
+AnsiString FontFamilyName(const AnsiString& listed);
+
 class TScreen : public TComponent {
  public:
   explicit TScreen(TComponent* owner);
@@ -404,7 +408,8 @@ class TScreen : public TComponent {
   // own (positive) ids from an image with its hot spot.
   HCURSOR Cursors(TCursor id) const;
   void SetCursors(TCursor id, HCURSOR cursor);
-  // Installed font families, sorted.
+  // Installed font families, sorted, each once and by its own name (no
+  // foundry).
   rtl::TStrings* Fonts();
   Integer PixelsPerInch() const { return 96; }
   Integer Width() const;

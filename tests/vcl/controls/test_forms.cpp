@@ -163,6 +163,28 @@ TEST(Forms, PositionCentresOnTheWorkArea) {
   Free(form);
 }
 
+// The desktop names a family several foundries make once per foundry;
+// the screen's list names it as a page does, once.
+TEST(Screen, FontFamiliesWithoutTheirFoundries) {
+  const struct {
+    const char* listed;
+    const char* family;
+  } cases[] = {
+      {"C059 [urw]", "C059"},
+      {"Nimbus Sans Narrow [URW]", "Nimbus Sans Narrow"},
+      {"DejaVu Sans", "DejaVu Sans"},
+      {"[urw]", "[urw]"},                    // no family before it
+      {"Odd [name] Sans", "Odd [name] Sans"},  // not at the end
+      {"Open [bracket", "Open [bracket"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FontFamilyName(c.listed), c.family) << c.listed;
+  rtl::TStrings* fonts = Screen->Fonts();
+  for (Integer i = 0; i < fonts->Count(); ++i) {
+    EXPECT_EQ(FontFamilyName(fonts->Strings(i)), fonts->Strings(i));
+    if (i > 0) EXPECT_NE(fonts->Strings(i - 1), fonts->Strings(i));
+  }
+}
+
 TEST(Timers, FireOnTheManualClockWithoutSleeping) {
   auto clock = std::make_shared<rtl::ManualClock>(1000);
   rtl::ScopedClock scoped(clock);
