@@ -14,6 +14,10 @@
 #include "core/forms/DeviceConfigU.h"
 #include "core/forms/DeviceSelU.h"
 #include "grid/GridComponent.h"
+#include "ide/CommandForms.h"
+#include "ribbon/RorIvezEviPager.h"
+#include "controls/LumGlowButton.h"
+#include "vcl/ComCtrls.h"
 #include "spell/lx3ConfigurationDialog.h"
 #include "spell/lx3CustomDictionariesDialog.h"
 #include "spell/lx3CustomDictionaryEditDialog.h"
@@ -398,4 +402,86 @@ TEST(DialogKeys, DeviceSettingsTakeTypedValuesAndSendThem) {
   EXPECT_NE(std::find(sets.begin(), sets.end(), "AT*ID=Shed 7"), sets.end());
   EXPECT_NE(std::find(sets.begin(), sets.end(), "AT*DHCP=1"), sets.end());
   EXPECT_EQ(module->Value("ID"), "Shed 7");
+}
+
+namespace {
+
+// Whether the action has a button on a ribbon page (ClickCommand needs
+// one); commands of the menus only are run as their item runs them.
+bool HasRibbonButton(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
+  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); b && b->Action() == action) return true;
+  return false;
+}
+
+std::string PageModified(ide::Tfrm_Main* form) { return form->StatusBar->Panels()->Items(4)->Text(); }
+
+}  // namespace
+
+// The main window's own dialogs: Escape closes each without effect on the
+// page, Enter runs its default button (OK, Insert, Close) as a click on it
+// does.
+TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.OpenSample();
+  ASSERT_EQ(PageModified(form), "");
+  struct Row {
+    const char* dialog;
+    vcl::TBasicAction* action;
+    vcl::TModalResult escapeResult;  // the About box's one button is its OK and its Cancel
+    bool enter;                      // Enter is tried (Print Preview's would print)
+    vcl::TModalResult enterResult;  // what Enter closes it with
+    bool enterChangesPage;
+  };
+  const Row rows[] = {
+      {"Insert Picture", form->ImageAct, vcl::mrCancel, true, vcl::mrOk, false},  // no picture chosen: nothing inserted
+      {"Insert Table", form->TableAct, vcl::mrCancel, true, vcl::mrOk, true},
+      {"Insert Anchor", form->btnHyperlinkAct, vcl::mrCancel, true, vcl::mrOk, true},
+      {"Document Graphics", form->GraphicsAct, vcl::mrCancel, true, vcl::mrCancel, false},
+      {"About", form->AboutAct, vcl::mrOk, true, vcl::mrOk, false},
+      {"Print Preview", form->printpreviewAct, vcl::mrCancel, false, vcl::mrNone, false},
+  };
+  auto open = [&](vcl::TBasicAction* action) {
+    if (HasRibbonButton(form, action))
+      w.ClickCommand(action);
+    else
+      action->Execute();
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dialog);
+    {
+      ModalSteps steps(input);
+      steps.On<vcl::TCustomForm>("Escape", [&](vcl::TCustomForm* d) {
+        w.Shot(std::string(row.dialog) + "-open");
+        input.Key(Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), row.escapeResult) << d->Name();
+      });
+      steps.Start();
+      open(row.action);
+      EXPECT_TRUE(steps.Done()) << steps.Pending();
+    }
+    ProgramPump();
+    EXPECT_EQ(PageModified(form), "") << "Escape changed the page";
+    if (!row.enter) continue;
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>("Enter", [&](vcl::TCustomForm* d) {
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(d->ModalResult(), row.enterResult) << d->Name();
+    });
+    steps.Start();
+    open(row.action);
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    ProgramPump();
+    EXPECT_EQ(PageModified(form), row.enterChangesPage ? "Modified" : "");
+    if (row.enterChangesPage) {
+      // Back to the page as it was, for the next row.
+      form->HTMLEdit->Undo();
+      ProgramPump();
+      form->SetModified(false);
+    }
+  }
 }
