@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QStyleHints>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -221,7 +223,8 @@ uint64_t NextWindowTimerDue() {
 // ------------------------------------------------------------- input state
 
 namespace {
-std::atomic<Cardinal> gDoubleClickTime{500};
+// 0 until set: the desktop's interval, the one Qt's own widgets use.
+std::atomic<Cardinal> gDoubleClickTime{0};
 std::function<void(Cardinal)>& BeepHandler() {
   static std::function<void(Cardinal)> h;
   return h;
@@ -230,7 +233,15 @@ std::function<void(Cardinal)>& BeepHandler() {
 QWidget* gCursorTarget = nullptr;
 }  // namespace
 
-Cardinal GetDoubleClickTime() { return gDoubleClickTime; }
+Cardinal GetDoubleClickTime() {
+  if (const Cardinal set = gDoubleClickTime) return set;
+  // Two clicks the desktop takes for two single ones (Qt's widgets, the
+  // test rigs' pointer) must not make a double click here; the style hint
+  // is read on the GUI thread only.
+  if (qGuiApp && QThread::currentThread() == qGuiApp->thread())
+    return static_cast<Cardinal>(std::max(1, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+  return 500;
+}
 void SetDoubleClickTime(Cardinal ms) { gDoubleClickTime = ms; }
 
 namespace {

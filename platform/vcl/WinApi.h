@@ -43,8 +43,9 @@ bool KillTimer(HWND wnd, uintptr_t id);
 bool FireWindowTimers(uint64_t now);
 uint64_t NextWindowTimerDue();
 
-// Milliseconds between two clicks that make a double click (500 unless set);
-// measured on the clock service.
+// Milliseconds between two clicks that make a double click: the desktop's
+// interval (Qt's style hint; 500 off the GUI thread or before the
+// application) unless set; measured on the clock service.
 Cardinal GetDoubleClickTime();
 void SetDoubleClickTime(Cardinal ms);
 
