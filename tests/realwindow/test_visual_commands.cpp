@@ -1,0 +1,701 @@
+// The visual editor's commands through the real window, as a user gives
+// them with the X server's pointer and keys: what each did shows in the
+// page the program saves, in its modified flag, its status bar and its
+// project tree, with a grab of the screen after each step
+// (build/screens/VisualCommands-*.png). Each test names the fault it
+// guards against; the in-process twins are in tests/ide and
+// tests/htmledit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DialogScript.h"
+#include "ProjectRig.h"
+#include "RealWindowRig.h"
+#include "controls/LumGlowButton.h"
+#include "core/forms/CustTagEditU.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psCaret.h"
+#include "ide/CommandForms.h"
+#include "ide/HelpFile.h"
+#include "ide/InsertPictureDlg.h"
+#include "ribbon/RorIvezEviToolBar.h"
+#include "rtl/Files.h"
+#include "support/WexCheckTree.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "web/HelpPort.h"
+
+using namespace idetest;
+
+namespace {
+
+std::string SavedBody(const std::string& page) { return FlatBody(Slurp(page)); }
+
+// A page whose live spelling is off (its own meta tag): a right click on
+// a word marked as misspelt brings the spelling's menu instead of the
+// editor's, and the marks would only blur the grabs.
+std::string QuietPage(const std::string& body) {
+  return "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>" + body + "</body></html>";
+}
+
+// Runs act once a modal window (a menu, a Qt dialog or a class library
+// form shown modally) is up and active, inside the loop that shows it;
+// act answers it with real input. A window that never comes leaves Done
+// false; the waits inside have time-outs of their own.
+class WhenModal {
+ public:
+  WhenModal(RealWindow& w, std::function<void(QWidget*)> act) : act_(std::move(act)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &w] {
+      QWidget* up = QApplication::activePopupWidget();
+      const bool popup = up != nullptr;
+      if (!up) up = QApplication::activeModalWidget();
+      if (!up || done_) return;
+      done_ = true;
+      timer_.stop();
+      if (popup)
+        w.Input().WaitFor([up] { return up->isVisible(); });
+      else
+        w.Input().WaitActive(up);
+      act_(up);
+    });
+    timer_.start();
+  }
+  bool Done() const { return done_; }
+
+ private:
+  std::function<void(QWidget*)> act_;
+  QTimer timer_;
+  bool done_ = false;
+};
+
+// A menu's entry chosen by keys (0 the first), once the menu has taken the
+// keyboard.
+void ChooseMenuEntry(RealWindow& w, QWidget* popup, int index) {
+  ASSERT_NE(qobject_cast<QMenu*>(popup), nullptr) << "no menu came up";
+  w.Input().Wait(300);
+  for (int i = 0; i <= index; ++i) w.Input().Key(Qt::Key_Down);
+  w.Input().Key(Qt::Key_Return);
+}
+
+// A Qt file dialog answered as a user answers it: the name typed over the
+// one it proposes, then Return.
+void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name) {
+  auto* dialog = qobject_cast<QFileDialog*>(up);
+  ASSERT_NE(dialog, nullptr) << "no file dialog came up";
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (!edit) {
+    ADD_FAILURE() << "the file dialog has no name field";
+    dialog->reject();
+    return;
+  }
+  w.Input().Click(edit);
+  w.Input().Key(Qt::Key_A, Qt::ControlModifier);
+  w.Input().Type(name);
+  w.Shot("file-dialog");
+  w.Input().Key(Qt::Key_Return);
+}
+
+// A point of a class-library control's client area on the screen.
+QPoint OnScreen(vcl::TControl* control, int x, int y) {
+  const vcl::TPoint p = control->ClientToScreen({x, y});
+  return QPoint(p.X, p.Y);
+}
+
+vcl::TTreeNode* TreeNodeNamed(ide::Tfrm_Main* form, const std::string& text) {
+  for (vcl::TTreeNode* n = form->ProjectDisplay->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (n->Text() == text) return n;
+  return nullptr;
+}
+
+// The files the project tree shows, in its order.
+std::vector<std::string> TreeNames(ide::Tfrm_Main* form) {
+  std::vector<std::string> names;
+  for (vcl::TTreeNode* n = form->ProjectDisplay->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (n->Level() == 1) names.push_back(n->Text());
+  return names;
+}
+
+void ShowProjectManager(RealWindow& w) {
+  w.Form()->ct->OpenPanel(w.Form()->ProjectManagerTab);
+  w.Form()->ProjectManagerTab->SetLocked(true);
+  w.Input().Settle();
+}
+
+// The hint the editor shows (its text), or "" when none shows.
+std::string ShownEditorHint(ide::Tfrm_Main* form) {
+  for (rtl::Integer i = 0; i < form->HTMLEdit->ComponentCount(); ++i)
+    if (auto* hint = dynamic_cast<vcl::THintWindow*>(form->HTMLEdit->Components(i)); hint && hint->Visible())
+      return hint->Caption();
+  return "";
+}
+
+void SaveByKeys(RealWindow& w) { w.Input().Key(Qt::Key_S, Qt::ControlModifier); }
+
+std::string StatusText(ide::Tfrm_Main* form, int panel) { return form->StatusBar->Panels()->Items(panel)->Text(); }
+
+// The ribbon button bound to an action, on a page that shows.
+controls::TLumGlowButton* ButtonOf(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
+  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); b && b->Action() == action)
+      return b;
+  return nullptr;
+}
+
+// The caret lies within the editor's client area.
+::testing::AssertionResult CaretShown(ide::Tfrm_Main* form) {
+  htmlview::TpsCaret* caret = form->HTMLEdit->GetCaret();
+  const int top = caret->GetClientPos().Y;
+  const int bottom = top + caret->GetHeight();
+  if (top >= 0 && bottom <= form->HTMLEdit->ClientHeight()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "caret at " << top << ".." << bottom << " of "
+                                       << form->HTMLEdit->ClientHeight();
+}
+
+std::string Lines(int count) {
+  std::string body;
+  for (int i = 0; i < count; ++i) body += "<p>line " + std::to_string(i) + "</p>";
+  return QuietPage(body);
+}
+
+}  // namespace
+
+// Fault: a double click on a picture or a style sheet in the Project
+// Manager took the page's name away, so typing was never marked modified
+// and Save wrote nothing.
+TEST(VisualCommands, ADoubleClickOnAPictureInTheTreeLeavesThePageAsItWas) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenSample("index.htm");
+  ide::Tfrm_Main* form = w.Form();
+  ShowProjectManager(w);
+  w.ClickText("Last serial frame", true);
+  w.Input().Type("A");
+  ASSERT_TRUE(form->Modified());
+  w.Shot("typed");
+  for (const char* name : {"logo.png", "style.css"}) {
+    SCOPED_TRACE(name);
+    vcl::TTreeNode* node = TreeNodeNamed(form, name);
+    ASSERT_NE(node, nullptr);
+    const vcl::TRect r = node->DisplayRect(true);
+    DialogScript script({"Cancel"});
+    w.Input().DoubleClickAt(OnScreen(form->ProjectDisplay, r.Left + 6, (r.Top + r.Bottom) / 2));
+    w.Shot(std::string("double-clicked-") + name);
+    EXPECT_TRUE(script.Asked().empty());
+    EXPECT_EQ(form->PageFileName(), page);
+    EXPECT_EQ(StatusText(form, 1), "index.htm");
+    EXPECT_TRUE(form->Modified());
+  }
+  // Typing goes on counting, and Ctrl+S writes it.
+  w.ClickText("Last serial frame", true);
+  w.Input().Type("B");
+  SaveByKeys(w);
+  w.Shot("saved");
+  EXPECT_FALSE(form->Modified());
+  EXPECT_NE(SavedBody(page).find("Last serial frameBA"), std::string::npos) << SavedBody(page);
+}
+
+// Fault: a plain click anywhere in a block holding a link followed the
+// link, with an unasked save prompt whose "No" threw the edits away.
+TEST(VisualCommands, OnlyCtrlClickOnTheLinkFollowsItAndItsHintSaysSo) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.Folders().Write("other.htm", "<html><body><p>the other page</p></body></html>");
+  const std::string page = w.OpenPage(
+      "links.htm", "<html><body><p>plain words, then <a href=\"other.htm\">the other page</a> to follow</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  // The pointer resting on the link: its hint.
+  const QPoint link = w.TextInEditor("other");
+  ASSERT_GE(link.x(), 0);
+  w.Input().Move(editor->Widget(), link);
+  EXPECT_TRUE(w.Input().WaitFor([form] { return !ShownEditorHint(form).empty(); }, 5000));
+  w.Shot("hint");
+  EXPECT_EQ(ShownEditorHint(form), "other.htm\r\nCTRL + click to follow");
+  // Plain clicks on the link and beside it edit the page.
+  {
+    DialogScript script({"No"});
+    w.Input().Click(editor->Widget(), link);
+    w.Input().Type("X");
+    w.ClickText("plain");
+    w.Input().Type("Y");
+    w.Shot("clicked-and-typed");
+    EXPECT_TRUE(script.Asked().empty());
+  }
+  EXPECT_EQ(form->PageFileName(), page);
+  EXPECT_TRUE(form->Modified());
+  // Ctrl+click on the link follows it, asking about the edits first.
+  {
+    DialogScript script({"Yes"});
+    const QPoint onLink = w.TextInEditor("page");
+    ASSERT_GE(onLink.x(), 0);
+    w.Input().Click(editor->Widget(), onLink, Qt::LeftButton, Qt::ControlModifier);
+    w.Shot("ctrl-clicked");
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0], "Save changes to file " + page);
+  }
+  EXPECT_EQ(rtl::ExtractFileName(form->PageFileName()), "other.htm");
+  const std::string saved = SavedBody(page);
+  EXPECT_NE(saved.find("Yplain"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("X"), std::string::npos) << saved;
+}
+
+// Fault: Import Text replaced the page with no way back (Undo greyed out).
+TEST(VisualCommands, ImportTextIsOneStepTheUndoButtonTakesBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("import.htm", "<html><body><p>my own words</p></body></html>");
+  const std::string text = w.Folders().Write("import.txt", "imported first\nimported second\n");
+  ide::Tfrm_Main* form = w.Form();
+  w.ClickText("words", true);
+  w.Shot("opened");
+  auto* button = dynamic_cast<controls::TLumGlowButton*>(form->FindComponent("ImportTextBtn"));
+  ASSERT_NE(button, nullptr);
+  w.ShowRibbonPage(1);
+  {
+    // The button's menu: its first entry, "With linebreaks"; then the file.
+    FileDialogScript files({text});
+    WhenModal menu(w, [&w](QWidget* popup) { ChooseMenuEntry(w, popup, 0); });
+    w.Input().Click(button->Widget(), QPoint(button->Width() / 2, button->Height() - 6));
+    w.Input().Settle();
+    EXPECT_TRUE(menu.Done());
+    EXPECT_TRUE(files.Done());
+  }
+  w.Shot("imported");
+  const auto shown = [form] { return form->HTMLEdit->SaveToString(false, false); };
+  EXPECT_NE(shown().find("imported second"), std::string::npos) << shown();
+  EXPECT_EQ(shown().find("my own words"), std::string::npos) << shown();
+  EXPECT_TRUE(form->Modified());
+  ProgramPump();
+  ASSERT_TRUE(form->ac_Undo->Enabled()) << "Undo is offered";
+  w.ClickCommand(form->ac_Undo);
+  w.Shot("undone");
+  EXPECT_NE(shown().find("my own words"), std::string::npos) << shown();
+  EXPECT_EQ(shown().find("imported"), std::string::npos) << shown();
+  SaveByKeys(w);
+  EXPECT_EQ(SavedBody(page), "<p> my own words </p>");
+}
+
+// The window's commands, each given once on a fresh page as a user gives
+// it (shortcut keys, ribbon buttons, the Insert panel's palette) in one window: the page is marked modified, and Ctrl+S
+// saves exactly what the command did. Before: Ctrl+B, Ctrl+I and Ctrl+U
+// changed nothing, Shift+Enter broke the line as Enter did, and Enter in
+// an empty list item only made the item two blank lines.
+TEST(VisualCommands, EachCommandOfTheWindowShowsInTheSavedPage) {
+  enum class Where { Word, After };
+  struct Row {
+    const char* name;
+    const char* body;  // the page's body
+    const char* at;    // the word double-clicked, or the caret put after it
+    Where where;
+    std::function<void(RealWindow&)> command;
+    const char* saved;  // the saved body, white space folded
+  };
+  const auto key = [](int k, Qt::KeyboardModifiers m = {}) {
+    return [k, m](RealWindow& w) { w.Input().Key(k, m); };
+  };
+  const auto button = [](auto action) {
+    return [action](RealWindow& w) { w.ClickCommand(w.Form()->*action); };
+  };
+  const char* words = "<p>one two three</p>";
+  const char* list = "<ul><li>one</li><li>two</li></ul><p>three</p>";
+  const Row rows[] = {
+      {"Ctrl+B", words, "two", Where::Word, key(Qt::Key_B, Qt::ControlModifier), "<p> one <b>two</b> three </p>"},
+      {"Ctrl+I", words, "two", Where::Word, key(Qt::Key_I, Qt::ControlModifier), "<p> one <i>two</i> three </p>"},
+      {"Ctrl+U", words, "two", Where::Word, key(Qt::Key_U, Qt::ControlModifier), "<p> one <u>two</u> three </p>"},
+      {"Ctrl+B then typing", words, "two", Where::After,
+       [](RealWindow& w) {
+         w.Input().Key(Qt::Key_B, Qt::ControlModifier);
+         w.Input().Type("X");
+       },
+       "<p> one two<b>X</b> three </p>"},
+      {"Bold button", words, "two", Where::Word, button(&ide::Tfrm_Main::ac_Bold), "<p> one <b>two</b> three </p>"},
+      {"Italic button", words, "two", Where::Word, button(&ide::Tfrm_Main::ac_Italic), "<p> one <i>two</i> three </p>"},
+      {"Underline button", words, "two", Where::Word, button(&ide::Tfrm_Main::ac_Underline),
+       "<p> one <u>two</u> three </p>"},
+      {"Align Center button", words, "two", Where::After, button(&ide::Tfrm_Main::ac_AlignCenter),
+       "<p style=\"text-align:center;\"> one two three </p>"},
+      {"Ctrl+X", words, "two", Where::Word, key(Qt::Key_X, Qt::ControlModifier), "<p> one three </p>"},
+      {"Ctrl+C and Ctrl+V", words, "two", Where::Word,
+       [](RealWindow& w) {
+         w.Input().Key(Qt::Key_C, Qt::ControlModifier);
+         w.ClickText("three", true);
+         w.Input().Key(Qt::Key_V, Qt::ControlModifier);
+       },
+       "<p> one two threetwo </p>"},
+      {"typed over", words, "two", Where::Word, [](RealWindow& w) { w.Input().Type("four"); },
+       "<p> one four three </p>"},
+      {"Ctrl+Z after typing", words, "two", Where::After,
+       [](RealWindow& w) {
+         w.Input().Type("XY");
+         w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+         w.Input().Type("Z");
+       },
+       "<p> one twoZ three </p>"},
+      {"Enter", words, "two", Where::After, key(Qt::Key_Return), "<p> one two<br /> three </p>"},
+      {"Shift+Enter", words, "two", Where::After, key(Qt::Key_Return, Qt::ShiftModifier),
+       "<p> one two </p> <p> three </p>"},
+      {"Shift+Enter in a list", list, "two", Where::After,
+       [](RealWindow& w) {
+         w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+         w.Input().Type("new");
+       },
+       "<ul> <li> one </li> <li> two </li> <li> new </li> </ul> <p> three </p>"},
+      {"Enter in an empty list item", list, "two", Where::After,
+       [](RealWindow& w) {
+         w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+         w.Input().Key(Qt::Key_Return);
+         w.Input().Type("out");
+       },
+       "<ul> <li> one </li> <li> two </li> </ul> <p> out </p> <p> three </p>"},
+      {"palette Else", words, "two", Where::After, [](RealWindow& w) { w.ClickPaletteItem("Else"); },
+       "<p> one two<!--(ELSE)--> three </p>"},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string slug = row.name;
+    for (char& c : slug)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    // A row that failed may leave its page modified: its edits go.
+    std::string page;
+    {
+      DialogScript script({"No"});
+      page = w.OpenPage("cmd" + std::to_string(++n) + ".htm", QuietPage(row.body));
+    }
+    ASSERT_EQ(form->PageFileName(), page);
+    if (row.where == Where::Word)
+      w.DoubleClickText(row.at);
+    else
+      w.ClickText(row.at, true);
+    ASSERT_FALSE(form->Modified());
+    if (row.where == Where::After) EXPECT_FALSE(form->HTMLEdit->HasTextSelection()) << "a click set the caret";
+    w.Shot(slug + "-before");
+    row.command(w);
+    w.Shot(slug + "-after");
+    EXPECT_TRUE(form->Modified()) << "the command changed the page";
+    EXPECT_EQ(StatusText(form, 4), "Modified");
+    SaveByKeys(w);
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(StatusText(form, 4), "");
+    EXPECT_EQ(SavedBody(page), row.saved);
+  }
+}
+
+// Fault: the Commands group's Insert did nothing with the tag chosen in
+// its box.
+TEST(VisualCommands, TheCommandsGroupsInsertOpensTheTagsDialogAndPutsItAtTheCaret) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string page = w.OpenPage("tag.htm", QuietPage("<p>before after</p>"));
+  w.ClickText("before", true);
+  w.PickFromCombo(form->ZelExtCB, "PIN X");
+  w.Shot("chosen");
+  auto* insert = dynamic_cast<controls::TLumGlowButton*>(form->FindComponent("InsertZelBtn"));
+  ASSERT_NE(insert, nullptr);
+  ASSERT_TRUE(insert->Enabled());
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.Input().Click(insert->Widget(), QPoint(insert->Width() / 2, 12)); },
+      [&](vcl::TCustomForm* dialog) {
+        w.Shot("dialog");
+        w.Input().Click(dynamic_cast<core::TfrmCustTagEdit*>(dialog)->OkButt->Widget());
+      });
+  ASSERT_TRUE(answered) << "no tag dialog came up";
+  w.Shot("inserted");
+  EXPECT_TRUE(form->Modified());
+  SaveByKeys(w);
+  EXPECT_EQ(SavedBody(page), "<p> before<!--(PIN 1)--> after </p>");
+}
+
+namespace {
+
+// Notes the help topics the window asks for in place of the help window.
+class RecordingHelpViewer : public web::THelpViewer {
+ public:
+  explicit RecordingHelpViewer(std::vector<std::string>* shown) : shown_(shown) {}
+  bool ShowTopic(const rtl::AnsiString& topicFile) override {
+    shown_->push_back(topicFile);
+    return rtl::FileExists(topicFile);
+  }
+  bool WindowShowing() const override { return false; }
+  void CloseWindow() override {}
+
+ private:
+  std::vector<std::string>* shown_;
+};
+
+}  // namespace
+
+// Fault: the help on Close said it closed the page; it closes the project.
+TEST(VisualCommands, F1OverCloseShowsHelpThatSaysItClosesTheProjectAsItDoes) {
+  std::vector<std::string> shown;
+  web::SetHelpViewerFactory([&shown] { return std::make_unique<RecordingHelpViewer>(&shown); });
+  ide::UnloadHelpViewer();
+  struct Restore {
+    ~Restore() {
+      ide::UnloadHelpViewer();
+      web::SetHelpViewerFactory(nullptr);
+    }
+  } restore;
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenSample("index.htm");
+  controls::TLumGlowButton* close = ButtonOf(form, form->CloseAct);
+  ASSERT_NE(close, nullptr);
+  w.ShowRibbonPageOf(close);
+  w.Input().Move(close->Widget(), QPoint(close->Width() / 2, 12));
+  w.Input().Key(Qt::Key_F1);
+  w.Shot("f1-over-close");
+  ASSERT_FALSE(shown.empty()) << "F1 showed no topic";
+  const std::string topic = Slurp(shown.back());
+  EXPECT_NE(topic.find("<li><b>Close</b>: closes the project"), std::string::npos) << shown.back();
+  EXPECT_EQ(topic.find("<b>Close</b>: the page"), std::string::npos);
+  // The command does what the help says.
+  w.Input().Click(close->Widget(), QPoint(close->Width() / 2, 12));
+  w.Shot("closed");
+  EXPECT_FALSE(form->Project()->HasFileName());
+  EXPECT_EQ(form->PageFileName(), "");
+  EXPECT_TRUE(TreeNames(form).empty());
+}
+
+// Fault: the Font dialog (the Font group's dialog launcher) opened with 8
+// points and bold, italic and underline ticked whatever the page had, and
+// OK applied all of it.
+TEST(VisualCommands, TheFontDialogShowsTheFontAtTheCaretAndOkAppliesOnlyTheTick) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string page =
+      w.OpenPage("font.htm", QuietPage("<p>some <span style=\"font-size:18pt\">big words</span> here</p>"));
+  auto* group = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+  ASSERT_NE(group, nullptr);
+  w.ClickText("big", true);
+  w.ShowRibbonPageOf(group);
+  const vcl::TRect launcher = group->RibbonOptionRect();
+  ASSERT_FALSE(launcher.IsEmpty()) << "the Font group shows no dialog launcher";
+  struct {
+    int size = 0;
+    bool bold = true, italic = true, underline = true;
+  } seen;
+  WhenModal dialog(w, [&](QWidget* up) {
+    auto* d = qobject_cast<QDialog*>(up);
+    ASSERT_NE(d, nullptr);
+    seen.size = d->findChild<QComboBox*>("FontSize")->currentText().toInt();
+    seen.bold = d->findChild<QCheckBox*>("Bold")->isChecked();
+    seen.italic = d->findChild<QCheckBox*>("Italic")->isChecked();
+    seen.underline = d->findChild<QCheckBox*>("Underline")->isChecked();
+    w.Shot("dialog");
+    // Italic ticked by its mnemonic, the dialog confirmed by Return.
+    // (A mnemonic clicks the box after a short press animation.)
+    w.Input().Key(Qt::Key_I, Qt::AltModifier);
+    auto* italic = d->findChild<QCheckBox*>("Italic");
+    EXPECT_TRUE(w.Input().WaitFor([italic] { return italic->isChecked(); }, 3000));
+    w.Shot("italic-ticked");
+    w.Input().Key(Qt::Key_Return);
+  });
+  w.Input().Click(group->Widget(), QPoint((launcher.Left + launcher.Right) / 2, (launcher.Top + launcher.Bottom) / 2));
+  w.Input().Settle();
+  ASSERT_TRUE(dialog.Done()) << "no Font dialog came up";
+  EXPECT_EQ(seen.size, 18);
+  EXPECT_FALSE(seen.bold);
+  EXPECT_FALSE(seen.italic);
+  EXPECT_FALSE(seen.underline);
+  w.Input().Type("X");
+  w.Shot("typed");
+  SaveByKeys(w);
+  EXPECT_EQ(SavedBody(page), "<p> some <span style=\"font-size:18pt\">big<i>X</i> words</span> here </p>");
+}
+
+// Fault: the project tree missed pages made by New and Save As (a renamed
+// one kept its old name) and pictures brought in by Insert Picture; a new
+// page's name typed without an extension became "name.*.html".
+TEST(VisualCommands, TheProjectTreeFollowsNewSaveAsAndInsertPicture) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string folder = w.Folders().Project();
+  w.Folders().Write("first.htm", QuietPage("<p>first</p>"));
+  WritePrj(folder + "tree.PJT", {{"first.htm", true, true}});
+  form->OpenProject(folder + "tree.PJT");
+  w.Input().Settle();
+  w.PinToolPanel(form->ProjectManagerTab);
+  ASSERT_EQ(TreeNames(form), (std::vector<std::string>{"first.htm"}));
+  w.Shot("opened");
+  // New: the name typed without an extension.
+  {
+    WhenModal files(w, [&w](QWidget* up) { TypeIntoFileDialog(w, up, "fresh"); });
+    w.ClickCommand(form->NewAct);
+    w.Input().Settle();
+    EXPECT_TRUE(files.Done()) << "New asked for no name";
+  }
+  w.Shot("new");
+  EXPECT_EQ(form->PageFileName(), folder + "fresh.html");
+  EXPECT_EQ(TreeNames(form), (std::vector<std::string>{"first.htm", "fresh.html"}));
+  // Save As: the tree's entry takes the new name.
+  {
+    WhenModal files(w, [&w](QWidget* up) { TypeIntoFileDialog(w, up, "renamed.htm"); });
+    w.ClickCommand(form->SaveAsACt);
+    w.Input().Settle();
+    EXPECT_TRUE(files.Done()) << "Save As asked for no name";
+  }
+  w.Shot("saved-as");
+  EXPECT_TRUE(Exists(folder + "renamed.htm"));
+  EXPECT_EQ(TreeNames(form), (std::vector<std::string>{"first.htm", "renamed.htm"}));
+  // Insert Picture: a picture from outside the project joins it.
+  std::filesystem::create_directories(w.Folders().Root() + "pictures");
+  const std::string outside = w.Folders().Root() + "pictures/pic.png";
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString(outside)));
+  ide::CreateCommandForms();
+  w.Input().Click(form->HTMLEdit->Widget(), QPoint(40, 20));
+  {
+    ModalSteps steps(w.Input());
+    steps.On<ide::TfrmInsertPicture>("Insert Picture", [&](ide::TfrmInsertPicture* d) {
+      WhenModal files(w, [&](QWidget* up) { TypeIntoFileDialog(w, up, outside); });
+      w.Input().Click(d->Button1->Widget());
+      w.Input().Settle();
+      EXPECT_TRUE(files.Done()) << "the picture's file dialog did not come";
+      w.Shot("picture-chosen");
+      w.Input().Click(d->btnOk->Widget());
+    });
+    steps.Start();
+    w.ClickCommand(form->ImageAct);
+    w.Input().Settle();
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  }
+  w.Shot("picture-inserted");
+  EXPECT_EQ(TreeNames(form), (std::vector<std::string>{"first.htm", "renamed.htm", "pic.png"}));
+}
+
+// Fault: an undo, a redo or a load ended a picture's selection without the
+// editor saying so, so the window kept the picture's state: the Edit
+// command of a selected module tag's picture stayed on.
+TEST(VisualCommands, UndoRedoAndLoadingEndThePicturesSelectionInTheWindow) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string page = w.OpenPage("pic.htm", QuietPage("<p>ab<!--(PIN 1)-->cd</p>"));
+  struct Row {
+    const char* name;
+    std::function<void()> prepare;  // what gives the command something to do
+    std::function<void()> run;
+  };
+  const auto typed = [&w] {
+    w.ClickText("cd", true);
+    w.Input().Type("x");
+  };
+  const Row rows[] = {
+      {"load", [] {},
+       [&w, form, page] {
+         DialogScript script({"No"});
+         form->OpenPage(page);
+         w.Input().Settle();
+       }},
+      {"undo", typed, [&w] { w.Input().Key(Qt::Key_Z, Qt::ControlModifier); }},
+      {"redo",
+       [&w, typed] {
+         typed();
+         w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+       },
+       [&w] { w.Input().Key(Qt::Key_Y, Qt::ControlModifier); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.prepare();
+    // The tag's picture stands right of "ab", on its line.
+    const QRect ab = w.TextRectInEditor("ab");
+    ASSERT_FALSE(ab.isNull());
+    w.Input().Click(form->HTMLEdit->Widget(), QPoint(ab.right() + 8, ab.center().y()));
+    ProgramPump();
+    w.Shot(std::string(row.name) + "-selected");
+    ASSERT_TRUE(form->HTMLEdit->IsImageSelected()) << "the click selected the picture";
+    ASSERT_TRUE(form->EdtZelExt->Enabled());
+    row.run();
+    ProgramPump();
+    w.Shot(std::string(row.name) + "-after");
+    EXPECT_FALSE(form->HTMLEdit->IsImageSelected());
+    EXPECT_FALSE(form->EdtZelExt->Enabled()) << "the tag's Edit command stayed on";
+    EXPECT_EQ(StatusText(form, 2), "");
+  }
+}
+
+// Fault: typing or a redo on the last line left the caret below the view;
+// a page opened after one scrolled down started scrolled down; the status
+// bar's table cell stayed once the caret had left the table.
+TEST(VisualCommands, TheViewFollowsTheCaretAPageOpensAtItsTopAndTheCellFollowsTheCaret) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("long.htm", Lines(60));
+  w.ClickText("line 0", true);
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  ASSERT_GT(form->HTMLEdit->VertScrollBar().Position(), 0);
+  for (int i = 0; i < 6; ++i) {
+    w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+    w.Input().Type("typed");
+    EXPECT_TRUE(CaretShown(form)) << "after new line " << i;
+  }
+  w.Shot("typed-at-the-end");
+  // Undo all, to the top, redo: the view goes where the redo put the caret.
+  for (int i = 0; i < 40 && form->HTMLEdit->CanUndo(); ++i) w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Input().Key(Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(form->HTMLEdit->VertScrollBar().Position(), 0);
+  w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+  w.Shot("redone");
+  EXPECT_TRUE(CaretShown(form));
+  EXPECT_GT(form->HTMLEdit->VertScrollBar().Position(), 0);
+  // Another page, opened while this one stands scrolled to its end.
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  {
+    DialogScript script({"No"});
+    w.OpenPage("cells.htm",
+               QuietPage("<p>before</p><table><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</td></tr></table>"
+                         "<p>after</p>"));
+  }
+  w.Shot("other-page");
+  EXPECT_EQ(form->HTMLEdit->VertScrollBar().Position(), 0);
+  EXPECT_EQ(form->HTMLEdit->DocumentToClient({0, 0}).Y, 0) << "drawn from its top";
+  // The table cell in the status bar follows clicks and arrow keys.
+  struct Step {
+    const char* name;
+    std::function<void()> move;
+    const char* cell;
+  };
+  const Step steps[] = {
+      {"click in b1", [&w] { w.ClickText("b1", true); }, "(1,0)"},
+      {"Right into a2", [&w] { w.Input().Key(Qt::Key_Right); }, "(0,1)"},
+      {"click on after", [&w] { w.ClickText("after"); }, ""},
+      {"click in a2", [&w] { w.ClickText("a2"); }, "(0,1)"},
+      {"Left back to b1", [&w] { w.Input().Key(Qt::Key_Left); }, "(1,0)"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.move();
+    ProgramPump();
+    w.Shot(step.name);
+    EXPECT_EQ(StatusText(form, 2), step.cell);
+  }
+}
