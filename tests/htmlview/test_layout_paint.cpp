@@ -81,6 +81,44 @@ using namespace htmlview;
 using namespace htmlview::testing;
 
 // Written to table_paint.png in the build folder.
+// Each side of a block's border is painted in its own style and colour, or
+// not at all when it has none; "!important" decides between rules.
+TEST(LayoutPaint, BorderSidesInTheirOwnStylesAndColours) {
+  const vcl::TColor yellow = vcl::RGB(255, 255, 0), red = vcl::RGB(255, 0, 0), blue = vcl::RGB(0, 0, 255),
+                    black = vcl::clBlack;
+  struct Case {
+    const char* css;
+    vcl::TColor top, right, bottom, left;  // yellow: the background, no border
+  };
+  const Case cases[] = {
+      {".b { border-bottom: 4px solid #FF0000 }", yellow, yellow, red, yellow},
+      {".b { border-left: 4px solid black; border-right: none }", yellow, yellow, yellow, black},
+      {".b { border-left: 4px solid #FF0000; border-right: 4px solid #0000FF }", yellow, blue, yellow, red},
+      {".b { border: 4px solid #0000FF; border-top-style: none; border-left-color: #FF0000 }", yellow, blue, blue,
+       red},
+      {".b { border: 4px solid #0000FF !important; border-bottom-color: #FF0000 }", blue, blue, blue, blue},
+      {"div { border-bottom: 4px solid #FF0000 !important } .b { border-bottom: 4px solid #0000FF }", yellow,
+       yellow, red, yellow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.css);
+    LayoutPage page(60, 80);
+    page.Load("<html><body><div class=\"b\">ab</div></body></html>",
+              std::string(".b { margin: 2px; padding: 6px; background-color: #FFFF00 } ") + c.css);
+    PaintPage(page);
+    auto* div = dynamic_cast<TpsDocumentNode*>(page.Body->Child(0));
+    ASSERT_TRUE(div);
+    const TpsRect r = div->GetAbsoluteRect();
+    const Integer left = r.Left + div->MarginLeft + 1, right = r.Right - div->MarginRight - 1;
+    const Integer top = r.Top + div->MarginTop + 1, bottom = r.Bottom - div->MarginBottom - 1;
+    const Integer midX = (left + right) / 2, midY = (top + bottom) / 2;
+    EXPECT_EQ(PixelAt(page, midX, top), c.top);
+    EXPECT_EQ(PixelAt(page, right, midY), c.right);
+    EXPECT_EQ(PixelAt(page, midX, bottom), c.bottom);
+    EXPECT_EQ(PixelAt(page, left, midY), c.left);
+  }
+}
+
 TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
   LayoutPage page(200, 60);
   page.Load("<html><body><table bgcolor=\"#00FF00\" cellspacing=\"4\"><tr><td>ab</td><td class=\"c\">cd</td></tr>"

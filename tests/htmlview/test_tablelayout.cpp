@@ -237,6 +237,10 @@ TEST(TableLayout, VirtualBorders) {
     NodePtr node = NewWindow<TpsDocumentNode>(nullptr);
     node->BorderStyle = c.style;
     node->BorderColor = 0x123456;
+    for (int i = 0; i < 4; ++i) {
+      node->BorderSides.Styles[i] = c.style;
+      node->BorderSides.Colors[i] = 0x123456;
+    }
     std::tie(node->BorderLeft, node->BorderTop, node->BorderRight, node->BorderBottom) =
         std::tuple(c.borders.l, c.borders.t, c.borders.r, c.borders.b);
     node->Padding = {3, 3, 3, 3};
@@ -246,6 +250,14 @@ TEST(TableLayout, VirtualBorders) {
     EXPECT_EQ(node->BorderStyle, c.expectedStyle);
     EXPECT_EQ(node->BorderColor, c.expectedColor);
     if (c.expectedColor == 0x808080) EXPECT_EQ(Insets(*node), (Box{c.expected.l + 3, c.expected.t + 3, c.expected.r + 3, c.expected.b + 3}));
+    // A side the page draws keeps its own style and colour; the others
+    // take the virtual ones.
+    const Integer widths[4] = {c.borders.l, c.borders.t, c.borders.r, c.borders.b};
+    for (int i = 0; i < 4; ++i) {
+      const bool own = !c.enabled || (widths[i] != 0 && c.style != 1);
+      EXPECT_EQ(node->BorderSides.Styles[i], own ? c.style : 3) << i;
+      EXPECT_EQ(node->BorderSides.Colors[i], own ? 0x123456u : 0x808080u) << i;
+    }
   }
   // The option's style maps one on to the CSS styles (none 1 .. outset 9).
   options.Enabled = true;

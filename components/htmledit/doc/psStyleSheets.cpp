@@ -25,7 +25,8 @@ const char* const kPropertyNames[CSS_ATTRIBUTE_COUNT] = {
     "font-weight", "text-decoration", "text-align", "text-transform", "letter-spacing",
     "word-spacing", "line-height", "width", "height", "color", "list-style-type", "float",
     "clear", "valign", "background-image", "text-transform", "position", "top", "bottom", "left",
-    "right"};
+    "right", "border-top-style", "border-right-style", "border-bottom-style", "border-left-style",
+    "border-top-color", "border-right-color", "border-bottom-color", "border-left-color"};
 
 // Rounds halves to even; a value that is not finite, or beyond the range of
 // an Integer, never reaches the conversion.
@@ -334,8 +335,8 @@ TpsCSSTextDecorationAttribute::TpsCSSTextDecorationAttribute(const AnsiString& a
     : TpsCSSIntegerAttribute(CSS_TEXT_DECORATION, aText, kTextDecoration) {}
 TpsCSSTextTransformAttribute::TpsCSSTextTransformAttribute(const AnsiString& aText)
     : TpsCSSIntegerAttribute(CSS_TEXT_TRANSFORM, aText, kTextTransform) {}
-TpsCSSBorderStyleAttribute::TpsCSSBorderStyleAttribute(const AnsiString& aText)
-    : TpsCSSIntegerAttribute(CSS_BORDER_STYLE, aText, kBorderStyle) {}
+TpsCSSBorderStyleAttribute::TpsCSSBorderStyleAttribute(const AnsiString& aText, Integer aId)
+    : TpsCSSIntegerAttribute(aId, aText, kBorderStyle) {}
 TpsCSSBorderCollapseAttribute::TpsCSSBorderCollapseAttribute(const AnsiString& aText)
     : TpsCSSIntegerAttribute(CSS_BORDER_COLLAPSE, aText, kBorderCollapse) {}
 TpsCSSListStyleTypeAttribute::TpsCSSListStyleTypeAttribute(const AnsiString& aText)
@@ -680,7 +681,8 @@ TpsCSSRightAttribute::TpsCSSRightAttribute(const AnsiString& aText)
 std::unique_ptr<TpsCSSAttribute> CreateCssAttribute(Integer aId, const AnsiString& aValue) {
   switch (aId) {
     case CSS_BACKGROUND_COLOR:
-    case CSS_BORDER_COLOR:
+    case CSS_BORDER_TOP_COLOR: case CSS_BORDER_RIGHT_COLOR: case CSS_BORDER_BOTTOM_COLOR:
+    case CSS_BORDER_LEFT_COLOR:
       return std::make_unique<TpsCSSAbstractColorAttribute>(aId, aValue);
     case CSS_COLOR: return std::make_unique<TpsCSSColorAttribute>(aValue);
     case CSS_MARGIN_TOP: case CSS_MARGIN_BOTTOM: case CSS_MARGIN_LEFT: case CSS_MARGIN_RIGHT:
@@ -689,7 +691,9 @@ std::unique_ptr<TpsCSSAttribute> CreateCssAttribute(Integer aId, const AnsiStrin
     case CSS_PADDING_LEFT: case CSS_PADDING_RIGHT: case CSS_LETTER_SPACING:
     case CSS_WORD_SPACING: case CSS_WIDTH: case CSS_HEIGHT: case CSS_VALIGN:
       return std::make_unique<TpsCSSLengthAttribute>(aId, aValue);
-    case CSS_BORDER_STYLE: return std::make_unique<TpsCSSBorderStyleAttribute>(aValue);
+    case CSS_BORDER_TOP_STYLE: case CSS_BORDER_RIGHT_STYLE: case CSS_BORDER_BOTTOM_STYLE:
+    case CSS_BORDER_LEFT_STYLE:
+      return std::make_unique<TpsCSSBorderStyleAttribute>(aValue, aId);
     case CSS_BORDER_COLLAPSE: return std::make_unique<TpsCSSBorderCollapseAttribute>(aValue);
     case CSS_FONT_FAMILY: return std::make_unique<TpsCSSFontFamilyAttribute>(aValue);
     case CSS_FONT_SIZE: return std::make_unique<TpsCSSFontSizeAttribute>(aValue);
@@ -745,9 +749,18 @@ void TpsCSSAttributeList::DeleteAttribute(Integer aId) {
   if (aId >= 0 && static_cast<size_t>(aId) < FSlots.size()) FSlots[aId].reset();
 }
 
-void TpsCSSAttributeList::MergeFrom(const TpsCSSAttributeList& aOther) {
-  for (const auto& attribute : aOther.FSlots)
-    if (attribute) SetAttribute(*attribute);
+void TpsCSSAttributeList::MergeFrom(const TpsCSSAttributeList& aOther, bool aCascade) {
+  for (const auto& attribute : aOther.FSlots) {
+    if (!attribute) continue;
+    const TpsCSSAttribute* mine = aCascade ? GetAttribute(attribute->Id()) : nullptr;
+    if (mine && mine->Important && !attribute->Important) continue;
+    SetAttribute(*attribute);
+  }
+}
+
+void TpsCSSAttributeList::ClearImportant() {
+  for (const auto& attribute : FSlots)
+    if (attribute) attribute->Important = false;
 }
 
 void TpsCSSAttributeList::RemoveEqual(const TpsCSSAttributeList& aOther) {
@@ -805,9 +818,10 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
     if (aAttribute.Important) text += " !important";
     text += ';';
   };
-  // Four equal sides are written as one shorthand; the border widths as
-  // "border-width", since a "border" declaration would also reset the
-  // style and colour in a browser.
+  // Four equal sides are written as one shorthand; the border's widths,
+  // styles and colours each as their own ("border-width", "border-style",
+  // "border-color"), since a "border" declaration would reset the other
+  // two in a browser.
   struct Shorthand {
     const char* Name;
     Integer Top, Right, Bottom, Left;
@@ -816,7 +830,11 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
       {"margin", CSS_MARGIN_TOP, CSS_MARGIN_RIGHT, CSS_MARGIN_BOTTOM, CSS_MARGIN_LEFT},
       {"padding", CSS_PADDING_TOP, CSS_PADDING_RIGHT, CSS_PADDING_BOTTOM, CSS_PADDING_LEFT},
       {"border-width", CSS_BORDER_TOP_WIDTH, CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_BOTTOM_WIDTH,
-       CSS_BORDER_LEFT_WIDTH}};
+       CSS_BORDER_LEFT_WIDTH},
+      {"border-style", CSS_BORDER_TOP_STYLE, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_BOTTOM_STYLE,
+       CSS_BORDER_LEFT_STYLE},
+      {"border-color", CSS_BORDER_TOP_COLOR, CSS_BORDER_RIGHT_COLOR, CSS_BORDER_BOTTOM_COLOR,
+       CSS_BORDER_LEFT_COLOR}};
   std::vector<bool> written(FSlots.size(), false);
   for (const auto& s : kShorthands) {
     const TpsCSSAttribute* top = GetAttribute(s.Top);
@@ -963,6 +981,10 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
     const auto set = [&](Integer aId, const AnsiString& aText) {
       std::unique_ptr<TpsCSSAttribute> attribute = CreateCssAttribute(aId, aText);
       if (!attribute) throw invalid();
+      // A later declaration of the rule does not replace an earlier
+      // "!important" one unless it is important too.
+      const TpsCSSAttribute* earlier = FAttributes->GetAttribute(aId);
+      if (earlier && earlier->Important && !important) return;
       attribute->Important = important;
       attribute->Origin = aOrigin;
       FAttributes->SetAttribute(*attribute);
@@ -970,13 +992,20 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
     switch (id) {
       case CSS_MARGIN:
       case CSS_PADDING:
-      case CSS_BORDER_WIDTH: {
-        static const Integer kSides[3][4] = {
+      case CSS_BORDER_WIDTH:
+      case CSS_BORDER_STYLE:
+      case CSS_BORDER_COLOR: {
+        static const Integer kSides[5][4] = {
             {CSS_MARGIN_TOP, CSS_MARGIN_RIGHT, CSS_MARGIN_BOTTOM, CSS_MARGIN_LEFT},
             {CSS_PADDING_TOP, CSS_PADDING_RIGHT, CSS_PADDING_BOTTOM, CSS_PADDING_LEFT},
-            {CSS_BORDER_TOP_WIDTH, CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_BOTTOM_WIDTH,
-             CSS_BORDER_LEFT_WIDTH}};
-        const Integer* sides = kSides[id == CSS_MARGIN ? 0 : id == CSS_PADDING ? 1 : 2];
+            {CSS_BORDER_TOP_WIDTH, CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_BOTTOM_WIDTH, CSS_BORDER_LEFT_WIDTH},
+            {CSS_BORDER_TOP_STYLE, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_BOTTOM_STYLE, CSS_BORDER_LEFT_STYLE},
+            {CSS_BORDER_TOP_COLOR, CSS_BORDER_RIGHT_COLOR, CSS_BORDER_BOTTOM_COLOR, CSS_BORDER_LEFT_COLOR}};
+        const Integer* sides = kSides[id == CSS_MARGIN        ? 0
+                                      : id == CSS_PADDING     ? 1
+                                      : id == CSS_BORDER_WIDTH ? 2
+                                      : id == CSS_BORDER_STYLE ? 3
+                                                               : 4];
         const std::vector<AnsiString> values = ExpandBoxSides(SplitCssWords(value));
         if (values.size() != 4) throw invalid();
         for (int i = 0; i < 4; ++i) set(sides[i], values[i]);
@@ -1007,21 +1036,28 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
             }
           }
         }
-        if (!width.empty()) {
-          switch (id) {
-            case CSS_BORDER:
-              for (Integer side : {CSS_BORDER_TOP_WIDTH, CSS_BORDER_BOTTOM_WIDTH,
-                                   CSS_BORDER_LEFT_WIDTH, CSS_BORDER_RIGHT_WIDTH})
-                set(side, width);
-              break;
-            case CSS_BORDER_LEFT: set(CSS_BORDER_LEFT_WIDTH, width); break;
-            case CSS_BORDER_TOP: set(CSS_BORDER_TOP_WIDTH, width); break;
-            case CSS_BORDER_RIGHT: set(CSS_BORDER_RIGHT_WIDTH, width); break;
-            default: set(CSS_BORDER_BOTTOM_WIDTH, width); break;
-          }
+        // Width, style and colour of the sides the shorthand names: all
+        // four for "border", one for "border-left" and its kind.
+        struct Side {
+          Integer Width, Style, Color;
+        };
+        static const Side kTop{CSS_BORDER_TOP_WIDTH, CSS_BORDER_TOP_STYLE, CSS_BORDER_TOP_COLOR},
+            kRight{CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_RIGHT_COLOR},
+            kBottom{CSS_BORDER_BOTTOM_WIDTH, CSS_BORDER_BOTTOM_STYLE, CSS_BORDER_BOTTOM_COLOR},
+            kLeft{CSS_BORDER_LEFT_WIDTH, CSS_BORDER_LEFT_STYLE, CSS_BORDER_LEFT_COLOR};
+        std::vector<Side> sides;
+        switch (id) {
+          case CSS_BORDER: sides = {kTop, kRight, kBottom, kLeft}; break;
+          case CSS_BORDER_LEFT: sides = {kLeft}; break;
+          case CSS_BORDER_TOP: sides = {kTop}; break;
+          case CSS_BORDER_RIGHT: sides = {kRight}; break;
+          default: sides = {kBottom}; break;
         }
-        if (!style.empty()) set(CSS_BORDER_STYLE, style);
-        if (!color.empty()) set(CSS_BORDER_COLOR, color);
+        for (const Side& side : sides) {
+          if (!width.empty()) set(side.Width, width);
+          if (!style.empty()) set(side.Style, style);
+          if (!color.empty()) set(side.Color, color);
+        }
         return;
       }
       case CSS_FONT_SIZE:
@@ -1364,26 +1400,36 @@ void TpsStyleContextTree::Invalidate() {
   FNodeCount = 0;
 }
 
-std::unique_ptr<TpsStyleContextTree::Node> TpsStyleContextTree::MakeNode(const Node* aParent, Integer aStyleId) {
+std::unique_ptr<TpsStyleContextTree::Node> TpsStyleContextTree::MakeNode(const Node* aParent, Integer aStyleId,
+                                                                         bool aNewLevel) {
   auto node = std::make_unique<Node>();
   node->StyleId = aStyleId;
   node->Attributes = aParent ? TpsCSSAttributeList::CreateCopy(*aParent->Attributes)
                              : std::make_unique<TpsCSSAttributeList>(true);
+  if (aNewLevel) node->Attributes->ClearImportant();
   if (const TpsStyle* style = FStyleSheet ? FStyleSheet->GetStyle(aStyleId) : nullptr)
-    node->Attributes->MergeFrom(style->Attributes());
+    node->Attributes->MergeFrom(style->Attributes(), true);
   ++FNodeCount;
   return node;
 }
 
 const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<Integer>& aIds) {
-  if (aIds.empty()) return nullptr;
-  auto& root = FRoots[aIds[0]];
-  if (!root) root = MakeNode(nullptr, aIds[0]);
+  size_t first = 0;
+  while (first < aIds.size() && aIds[first] < 0) ++first;
+  if (first == aIds.size()) return nullptr;
+  auto& root = FRoots[aIds[first]];
+  if (!root) root = MakeNode(nullptr, aIds[first], false);
   Node* node = root.get();
-  for (size_t i = 1; i < aIds.size(); ++i) {
-    auto& child = node->Children[aIds[i]];
-    if (!child) child = MakeNode(node, aIds[i]);
+  bool newLevel = false;
+  for (size_t i = first + 1; i < aIds.size(); ++i) {
+    if (aIds[i] < 0) {
+      newLevel = newLevel || aIds[i] == -1;
+      continue;
+    }
+    auto& child = node->Children[{aIds[i], newLevel}];
+    if (!child) child = MakeNode(node, aIds[i], newLevel);
     node = child.get();
+    newLevel = false;
   }
   return node->Attributes.get();
 }
@@ -1401,10 +1447,11 @@ TpsStyleStack::~TpsStyleStack() {
 }
 
 std::vector<Integer> TpsStyleStack::StyleIds() const {
+  // The level markers stay: they tell the cascade where inheritance starts.
   std::vector<Integer> ids;
   ids.reserve(FCount);
   for (Integer i = 0; i < FCount; ++i)
-    if (Item(i) >= 0) ids.push_back(Item(i));
+    if (Item(i) >= 0 || Item(i) == -1) ids.push_back(Item(i));
   return ids;
 }
 

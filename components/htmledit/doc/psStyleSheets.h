@@ -24,7 +24,9 @@ namespace htmldoc {
 
 // ---------------------------------------------------------------------------
 // Property ids: positions in the process-wide id list. "text-transform"
-// stands twice; a name look-up always gives the first (30).
+// stands twice; a name look-up always gives the first (30). Like
+// "margin", "border-style" and "border-color" are shorthands: each side
+// keeps its own style and colour (48 to 55), as a browser draws them.
 
 constexpr Integer CSS_BACKGROUND_COLOR = 0, CSS_MARGIN = 1, CSS_MARGIN_TOP = 2,
                   CSS_MARGIN_BOTTOM = 3, CSS_MARGIN_LEFT = 4, CSS_MARGIN_RIGHT = 5, CSS_BORDER = 6,
@@ -40,8 +42,11 @@ constexpr Integer CSS_BACKGROUND_COLOR = 0, CSS_MARGIN = 1, CSS_MARGIN_TOP = 2,
                   CSS_LINE_HEIGHT = 33, CSS_WIDTH = 34, CSS_HEIGHT = 35, CSS_COLOR = 36,
                   CSS_LIST_STYLE_TYPE = 37, CSS_FLOAT = 38, CSS_CLEAR = 39, CSS_VALIGN = 40,
                   CSS_BACKGROUND_IMAGE = 41, CSS_TEXT_TRANSFORM_2 = 42, CSS_POSITION = 43,
-                  CSS_TOP = 44, CSS_BOTTOM = 45, CSS_LEFT = 46, CSS_RIGHT = 47;
-constexpr Integer CSS_ATTRIBUTE_COUNT = 48;
+                  CSS_TOP = 44, CSS_BOTTOM = 45, CSS_LEFT = 46, CSS_RIGHT = 47,
+                  CSS_BORDER_TOP_STYLE = 48, CSS_BORDER_RIGHT_STYLE = 49, CSS_BORDER_BOTTOM_STYLE = 50,
+                  CSS_BORDER_LEFT_STYLE = 51, CSS_BORDER_TOP_COLOR = 52, CSS_BORDER_RIGHT_COLOR = 53,
+                  CSS_BORDER_BOTTOM_COLOR = 54, CSS_BORDER_LEFT_COLOR = 55;
+constexpr Integer CSS_ATTRIBUTE_COUNT = 56;
 
 class TpsCSSAttributeIdList {
  public:
@@ -234,12 +239,20 @@ class TpsCSSIntegerAttribute : public TpsCSSAttribute {
 
 PS_CSS_KEYWORD_ATTRIBUTE(TpsCSSTextDecorationAttribute);   // 0 none, 1 line-through, 2 underline
 PS_CSS_KEYWORD_ATTRIBUTE(TpsCSSTextTransformAttribute);    // 0 none, 1 upper, 2 lower, 3 capitalize
-PS_CSS_KEYWORD_ATTRIBUTE(TpsCSSBorderStyleAttribute);      // 1 none ... 9 outset
 PS_CSS_KEYWORD_ATTRIBUTE(TpsCSSBorderCollapseAttribute);   // 1 collapse, 2 separate
 PS_CSS_KEYWORD_ATTRIBUTE(TpsCSSListStyleTypeAttribute);    // 0 unknown, 1 disc ... 8 upper-alpha
 PS_CSS_KEYWORD_ATTRIBUTE(TpsCSSFloatAttribute);            // 1 left, 2 right, 3 none
 PS_CSS_KEYWORD_ATTRIBUTE(TpsCSSClearAttribute);            // 0 none, 1 left, 2 right, 3 both
 #undef PS_CSS_KEYWORD_ATTRIBUTE
+
+// One side's border style: 1 none ... 9 outset.
+class TpsCSSBorderStyleAttribute final : public TpsCSSIntegerAttribute {
+ public:
+  explicit TpsCSSBorderStyleAttribute(const AnsiString& aText, Integer aId = CSS_BORDER_TOP_STYLE);
+  std::unique_ptr<TpsCSSAttribute> Clone() const override {
+    return std::make_unique<TpsCSSBorderStyleAttribute>(*this);
+  }
+};
 
 // 1 left, 2 center, 3 right, 4 justify.
 class TpsCSSTextAlignAttribute final : public TpsCSSIntegerAttribute {
@@ -467,7 +480,12 @@ class TpsCSSAttributeList {
   // empty slot; the caller keeps aAttribute.
   void SetAttribute(const TpsCSSAttribute& aAttribute);
   void DeleteAttribute(Integer aId);
-  void MergeFrom(const TpsCSSAttributeList& aOther);
+  // aOther's attributes in place of these; with aCascade a declaration
+  // marked "!important" here stands against one of aOther's that is not.
+  void MergeFrom(const TpsCSSAttributeList& aOther, bool aCascade = false);
+  // Every attribute's "!important" dropped: values a nested element
+  // inherits carry no priority against its own declarations.
+  void ClearImportant();
   void RemoveEqual(const TpsCSSAttributeList& aOther);
   bool SameAs(const TpsCSSAttributeList& aOther) const;
   void ApplyAll(TpsStyleCanvas* aCanvas, TpsStyleStack* aStyleStack) const;
@@ -678,6 +696,8 @@ class TpsStyleContextTree {
   }
   void Unsubscribe(const void* aSubscriber) { FSubscribers.Remove(aSubscriber); }
   // Owned by the tree, valid until the next Invalidate; nullptr for no ids.
+  // A -1 among the ids opens a nesting level: what stands before it is
+  // inherited, so its "!important" no longer holds against what follows.
   const TpsCSSAttributeList* GetAttributes(const std::vector<Integer>& aIds);
 
   // Nodes made since the last Invalidate (for tests and benchmarks).
@@ -687,9 +707,10 @@ class TpsStyleContextTree {
   struct Node {
     Integer StyleId;
     std::unique_ptr<TpsCSSAttributeList> Attributes;
-    std::map<Integer, std::unique_ptr<Node>> Children;
+    // By style id, and whether the style opens a nesting level.
+    std::map<std::pair<Integer, bool>, std::unique_ptr<Node>> Children;
   };
-  std::unique_ptr<Node> MakeNode(const Node* aParent, Integer aStyleId);
+  std::unique_ptr<Node> MakeNode(const Node* aParent, Integer aStyleId, bool aNewLevel);
 
   std::map<Integer, std::unique_ptr<Node>> FRoots;
   TpsStyleSheet* FStyleSheet = nullptr;  // not owned

@@ -314,8 +314,8 @@ void TpsBlockNode::PaintRect(Integer aLeft, Integer aTop, Integer aRight, Intege
 void TpsBlockNode::PaintBorder(TpsAbstractCanvas& aCanvas) {
   if (BorderStyle == 1) return;
   const TpsRect box = GetAbsoluteRect();
-  aCanvas.DrawBoxBorder(box, TpsRect{MarginLeft, MarginTop, MarginRight, MarginBottom}, BorderStyle, Color,
-                        BorderColor, TpsRect{BorderLeft, BorderTop, BorderRight, BorderBottom});
+  aCanvas.DrawBoxSides(box, TpsRect{MarginLeft, MarginTop, MarginRight, MarginBottom}, BorderSides, Color,
+                       TpsRect{BorderLeft, BorderTop, BorderRight, BorderBottom});
 }
 
 void TpsBlockNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {

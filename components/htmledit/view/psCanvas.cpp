@@ -255,6 +255,16 @@ void TpsAbstractCanvas::FillRect(const TpsRect& r) { FillBounds(r.Left, r.Top, r
 
 void TpsAbstractCanvas::DrawBoxBorder(const TpsRect& aBox, const TpsRect& aOffsets, Integer aBorderStyle,
                                       TColor aFillColor, TColor aBorderColor, const TpsRect& aWidths) {
+  TpsBorderSides sides;
+  for (int i = 0; i < 4; ++i) {
+    sides.Styles[i] = aBorderStyle;
+    sides.Colors[i] = aBorderColor;
+  }
+  DrawBoxSides(aBox, aOffsets, sides, aFillColor, aWidths);
+}
+
+void TpsAbstractCanvas::DrawBoxSides(const TpsRect& aBox, const TpsRect& aOffsets, const TpsBorderSides& aSides,
+                                     TColor aFillColor, const TpsRect& aWidths) {
   if (aWidths.Left + aWidths.Top + aWidths.Right + aWidths.Bottom <= 0) return;
   vcl::TPen* pen = GetPen();
   vcl::TBrush* brush = GetBrush();
@@ -262,12 +272,7 @@ void TpsAbstractCanvas::DrawBoxBorder(const TpsRect& aBox, const TpsRect& aOffse
   const vcl::TPenStyle savedPenStyle = pen->Style();
   const TColor savedBrushColor = brush->Color();
   const vcl::TBrushStyle savedBrushStyle = brush->Style();
-  // Solid, double and groove sides are filled bands: in the border colour,
-  // since a fill in the block's background never shows (and a block
-  // without one would pass its "no colour" value).
-  const bool filled = aBorderStyle == 4 || aBorderStyle == 5 || aBorderStyle == 6;
-  pen->SetColor(aBorderColor);
-  brush->SetColor(filled ? aBorderColor : aFillColor);
+  enum { kLeft, kTop, kRight, kBottom };
 
   const Integer outerLeft = aBox.Left + aOffsets.Left;
   const Integer innerLeft = outerLeft + aWidths.Left - 1;
@@ -278,7 +283,15 @@ void TpsAbstractCanvas::DrawBoxBorder(const TpsRect& aBox, const TpsRect& aOffse
   const Integer outerBottom = aBox.Bottom - aOffsets.Bottom;
   const Integer innerBottom = outerBottom - aWidths.Bottom + 1;
 
-  auto segment = [&](Integer l, Integer t, Integer r, Integer b) {
+  auto segment = [&](int aSide, Integer l, Integer t, Integer r, Integer b) {
+    const Integer style = aSides.Styles[aSide];
+    if (style == 1) return;
+    // Solid, double and groove sides are filled bands: in the border
+    // colour, since a fill in the block's background never shows (and a
+    // block without one would pass its "no colour" value).
+    const bool filled = style == 4 || style == 5 || style == 6;
+    pen->SetColor(aSides.Colors[aSide]);
+    brush->SetColor(filled ? aSides.Colors[aSide] : aFillColor);
     if (filled) {
       brush->SetStyle(vcl::bsSolid);
       FillBounds(l, t, r, b);
@@ -299,14 +312,14 @@ void TpsAbstractCanvas::DrawBoxBorder(const TpsRect& aBox, const TpsRect& aOffse
     }
   };
 
-  if (aWidths.Top > 0) segment(innerLeft, outerTop, innerRight, innerTop);
-  if (aWidths.Bottom > 0) segment(innerLeft, innerBottom, innerRight, outerBottom);
-  if (aWidths.Left > 0) segment(outerLeft, innerTop, innerLeft, innerBottom);
-  if (aWidths.Right > 0) segment(innerRight, innerTop, outerRight, innerBottom);
-  if (aWidths.Left > 0 && aWidths.Top > 0) segment(outerLeft, outerTop, innerLeft, innerTop);
-  if (aWidths.Right > 0 && aWidths.Top > 0) segment(innerRight, outerTop, outerRight, innerTop);
-  if (aWidths.Left > 0 && aWidths.Bottom > 0) segment(outerLeft, innerBottom, innerLeft, outerBottom);
-  if (aWidths.Right > 0 && aWidths.Bottom > 0) segment(innerRight, innerBottom, outerRight, outerBottom);
+  if (aWidths.Top > 0) segment(kTop, innerLeft, outerTop, innerRight, innerTop);
+  if (aWidths.Bottom > 0) segment(kBottom, innerLeft, innerBottom, innerRight, outerBottom);
+  if (aWidths.Left > 0) segment(kLeft, outerLeft, innerTop, innerLeft, innerBottom);
+  if (aWidths.Right > 0) segment(kRight, innerRight, innerTop, outerRight, innerBottom);
+  if (aWidths.Left > 0 && aWidths.Top > 0) segment(kTop, outerLeft, outerTop, innerLeft, innerTop);
+  if (aWidths.Right > 0 && aWidths.Top > 0) segment(kTop, innerRight, outerTop, outerRight, innerTop);
+  if (aWidths.Left > 0 && aWidths.Bottom > 0) segment(kBottom, outerLeft, innerBottom, innerLeft, outerBottom);
+  if (aWidths.Right > 0 && aWidths.Bottom > 0) segment(kBottom, innerRight, innerBottom, outerRight, outerBottom);
 
   pen->SetColor(savedPenColor);
   pen->SetStyle(savedPenStyle);

@@ -125,6 +125,11 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   // border colour; the others are drawn as dotted one-pixel lines.
   void DrawBoxBorder(const TpsRect& aBox, const TpsRect& aOffsets, Integer aBorderStyle, TColor aFillColor,
                      TColor aBorderColor, const TpsRect& aWidths);
+  // The same with each side in its own style and colour (left, top,
+  // right, bottom); a corner takes the style and colour of the top or
+  // bottom side beside it.
+  void DrawBoxSides(const TpsRect& aBox, const TpsRect& aOffsets, const TpsBorderSides& aSides, TColor aFillColor,
+                    const TpsRect& aWidths);
   // A black one-pixel frame just outside the rectangle and a two-pixel
   // shadow along its right and bottom sides.
   void DrawDocumentFrame(const TpsRect& aRect);

@@ -107,13 +107,31 @@ void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding
     Padding.Left = length(htmldoc::CSS_PADDING_LEFT);
     Padding.Right = length(htmldoc::CSS_PADDING_RIGHT);
   }
-  BorderColor = css && css->HasAttribute(htmldoc::CSS_BORDER_COLOR) ? css->GetColor(htmldoc::CSS_BORDER_COLOR) : 0;
-  BorderStyle = css && css->HasAttribute(htmldoc::CSS_BORDER_STYLE) ? css->GetEnumValue(htmldoc::CSS_BORDER_STYLE) : 1;
-  if (aBorders && BorderStyle != 1) {
-    BorderTop = length(htmldoc::CSS_BORDER_TOP_WIDTH);
-    BorderBottom = length(htmldoc::CSS_BORDER_BOTTOM_WIDTH);
-    BorderLeft = length(htmldoc::CSS_BORDER_LEFT_WIDTH);
-    BorderRight = length(htmldoc::CSS_BORDER_RIGHT_WIDTH);
+  // Each side by its own style and colour; a side without a style has no
+  // border, whatever its width says, as in a browser.
+  struct Side {
+    Integer Style, Color, Width;
+    Integer* Pixels;
+  };
+  const Side sides[4] = {
+      {htmldoc::CSS_BORDER_LEFT_STYLE, htmldoc::CSS_BORDER_LEFT_COLOR, htmldoc::CSS_BORDER_LEFT_WIDTH, &BorderLeft},
+      {htmldoc::CSS_BORDER_TOP_STYLE, htmldoc::CSS_BORDER_TOP_COLOR, htmldoc::CSS_BORDER_TOP_WIDTH, &BorderTop},
+      {htmldoc::CSS_BORDER_RIGHT_STYLE, htmldoc::CSS_BORDER_RIGHT_COLOR, htmldoc::CSS_BORDER_RIGHT_WIDTH, &BorderRight},
+      {htmldoc::CSS_BORDER_BOTTOM_STYLE, htmldoc::CSS_BORDER_BOTTOM_COLOR, htmldoc::CSS_BORDER_BOTTOM_WIDTH,
+       &BorderBottom}};
+  BorderStyle = 1;
+  BorderColor = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Side& side = sides[i];
+    BorderSides.Styles[i] = css && css->HasAttribute(side.Style) ? css->GetEnumValue(side.Style) : 1;
+    BorderSides.Colors[i] = css && css->HasAttribute(side.Color) ? css->GetColor(side.Color) : 0;
+    if (aBorders) *side.Pixels = BorderSides.Styles[i] != 1 ? length(side.Width) : 0;
+  }
+  for (int i : {1, 2, 3, 0}) {
+    if (BorderSides.Styles[i] == 1) continue;
+    BorderStyle = BorderSides.Styles[i];
+    BorderColor = BorderSides.Colors[i];
+    break;
   }
   InsetLeft = MarginLeft + BorderLeft + Padding.Left;
   InsetTop = MarginTop + BorderTop + Padding.Top;

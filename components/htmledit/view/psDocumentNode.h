@@ -125,8 +125,12 @@ class TpsDocumentNode : public TpsWindow {
   Integer MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
   Integer BorderLeft = 0, BorderTop = 0, BorderRight = 0, BorderBottom = 0;
   TpsRect Padding{0, 0, 0, 0};
+  // The style and colour of the first side (top, right, bottom, left)
+  // that has a border style; 1 (none) when no side has one.
   TColor BorderColor = 0;
   Integer BorderStyle = 1;
+  // Each side's own (left, top, right, bottom).
+  TpsBorderSides BorderSides;
   Integer InsetLeft = 0, InsetTop = 0, InsetRight = 0, InsetBottom = 0;
   TpsRect BoundsRect{-1, -1, -1, -1};
 

@@ -125,10 +125,17 @@ void ApplyVirtualBorders(TpsDocumentNode& aNode, const TpsVirtualBorders& aOptio
   bool anyZero = false;
   for (Integer* w : widths) anyZero = anyZero || *w == 0;
   if (aNode.BorderStyle != 1 && !anyZero) return;
-  for (Integer* w : widths)
-    if (*w == 0) *w = 1;
+  // Sides without a border of their own get the virtual one; a side the
+  // page draws keeps its style and colour.
+  const Integer style = static_cast<Integer>(aOptions.Style) + 1;
+  for (int i = 0; i < 4; ++i) {
+    if (*widths[i] != 0 && aNode.BorderSides.Styles[i] != 1) continue;
+    *widths[i] = 1;
+    aNode.BorderSides.Styles[i] = style;
+    aNode.BorderSides.Colors[i] = aOptions.Color;
+  }
   aNode.BorderColor = aOptions.Color;
-  aNode.BorderStyle = static_cast<Integer>(aOptions.Style) + 1;
+  aNode.BorderStyle = style;
   RecomputeInsets(aNode);
 }
 

@@ -24,6 +24,13 @@ using rtl::Cardinal;
 using rtl::WideChar;
 using vcl::TColor;
 
+// Each side of a box border: its CSS border-style value (1 none ... 9
+// outset) and its colour, in the order left, top, right, bottom.
+struct TpsBorderSides {
+  Integer Styles[4] = {1, 1, 1, 1};
+  TColor Colors[4] = {0, 0, 0, 0};
+};
+
 class TpsAbstractCanvas;
 class TpsScrollCanvas;
 class TpsWindow;

@@ -22,7 +22,9 @@ TEST(CssAttributeIds, NamesAndLookUp) {
   EXPECT_EQ(TpsCSSAttributeIdList::IndexOf("BORDER-TOP-WIDTH"), CSS_BORDER_TOP_WIDTH);
   EXPECT_EQ(TpsCSSAttributeIdList::GetName(42), "text-transform");
   EXPECT_EQ(TpsCSSAttributeIdList::GetName(47), "right");
-  EXPECT_EQ(TpsCSSAttributeIdList::GetName(48), "");
+  EXPECT_EQ(TpsCSSAttributeIdList::GetName(48), "border-top-style");
+  EXPECT_EQ(TpsCSSAttributeIdList::GetName(55), "border-left-color");
+  EXPECT_EQ(TpsCSSAttributeIdList::GetName(56), "");
   EXPECT_EQ(TpsCSSAttributeIdList::GetName(-1), "");
   for (Integer id = 0; id < CSS_ATTRIBUTE_COUNT; ++id) {
     if (id != 42) {
@@ -123,7 +125,7 @@ TEST(CssAttributes, ReadAndWriteBack) {
       {"width", "", "0px"},
       {"text-align", "middle", "middle"},  // kept (was "left")
       {"text-align", "CENTER", "center"},
-      {"border-style", "wavy", "wavy"},          // kept (was "solid")
+      {"border-left-style", "wavy", "wavy"},     // kept (was "solid")
       {"list-style-type", "none", "none"},       // kept (was "unknown")
       {"list-style-type", "square", "square"},
       {"text-decoration", "overline", "overline"},  // kept (was "none")
@@ -192,7 +194,7 @@ TEST(CssAttributes, TypedReadingsStayAsComputed) {
     return static_cast<TpsCSSIntegerAttribute&>(*Make(property, text)).Value();
   };
   EXPECT_EQ(keyword("text-align", "middle"), 1);
-  EXPECT_EQ(keyword("border-style", "wavy"), 4);
+  EXPECT_EQ(keyword("border-top-style", "wavy"), 4);
   EXPECT_EQ(keyword("list-style-type", "none"), 0);
   EXPECT_EQ(keyword("float", "inherit"), 3);
 
@@ -339,10 +341,17 @@ TEST(CssAttributeList, TextWithShorthandsAndFlags) {
        "margin-top:2px;margin-bottom:2px;margin-left:2px;"},
       {{{"padding-top", "0"}, {"padding-bottom", "0"}, {"padding-left", "0"}, {"padding-right", "0"}},
        "padding:0;"},
-      // kept: equal border widths are "border-width" (was "border")
+      // kept: equal border widths are "border-width" (was "border"), equal
+      // styles and colours "border-style" and "border-color"
       {{{"border-top-width", "1px"}, {"border-bottom-width", "1px"}, {"border-left-width", "1px"},
-        {"border-right-width", "1px"}, {"border-style", "solid"}},
+        {"border-right-width", "1px"}, {"border-top-style", "solid"}, {"border-right-style", "solid"},
+        {"border-bottom-style", "solid"}, {"border-left-style", "solid"}},
        "border-width:1px;border-style:solid;"},
+      // sides: one side's style and colour are its own
+      {{{"border-bottom-width", "1px"}, {"border-bottom-style", "solid"}, {"border-bottom-color", "#eee"},
+        {"border-top-color", "red"}, {"border-right-color", "red"}, {"border-left-color", "red"}},
+       "border-bottom-width:1px;border-bottom-style:solid;border-top-color:red;border-right-color:red;"
+       "border-bottom-color:#eeeeee;border-left-color:red;"},
       {{{"margin-top", "1px"}, {"margin-bottom", "1px"}, {"margin-left", "1px"}, {"margin-right", "1PX"}},
        "margin:1px;"},
   };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "htmledit/doc/psTagParser.h"
 #include "htmledit/doc/psTagStyles.h"
 #include "rtl/Files.h"
+#include "rtl/Process.h"
 
 using namespace htmldoc;
 using htmldoc::testing::FakeStyleCanvas;
@@ -105,35 +107,54 @@ TEST(Style, BoxShorthands) {
   }
 }
 
+// Each side keeps its own width, style and colour, as a browser draws
+// them; "!important" stays with each.
 TEST(Style, BorderShorthands) {
   struct Case {
     const char* declarations;
     const char* widths;  // top right bottom left
-    const char* borderStyle;
-    const char* color;
+    const char* styles;
+    const char* colors;
   };
   const Case cases[] = {
-      {"border: 2px ridge #ff0000", "2px 2px 2px 2px", "ridge", "red"},
-      {"border: thin solid", "thin thin thin thin", "solid", "-"},  // kept (was widths 0)
-      {"border-width: 3px; border: solid red", "3px 3px 3px 3px", "solid", "red"},  // widths left alone
-      {"border: none", "- - - -", "none", "-"},
-      {"border: 0", "0 0 0 0", "-", "-"},
-      {"border: 1px solid rgba(0, 0, 0, 0.125)", "1px 1px 1px 1px", "solid",
-       "rgba(0, 0, 0, 0.125)"},  // kept
-      {"border-top: 3px dotted", "3px - - -", "dotted", "-"},
-      {"border-left: 1em double blue", "- - - 1em", "double", "blue"},
-      {"border: 1px solid red !important", "1px! 1px! 1px! 1px!", "solid!", "red!"},
-      {"border: inherit", "inherit inherit inherit inherit", "inherit", "inherit"},
-      {"border: 2px wavy", "- - - -", "-", "-"},  // kept whole, see below
+      {"border: 2px ridge #ff0000", "2px 2px 2px 2px", "ridge ridge ridge ridge", "red red red red"},
+      {"border: thin solid", "thin thin thin thin", "solid solid solid solid", "- - - -"},  // kept (was widths 0)
+      {"border-width: 3px; border: solid red", "3px 3px 3px 3px", "solid solid solid solid",
+       "red red red red"},  // widths left alone
+      {"border: none", "- - - -", "none none none none", "- - - -"},
+      {"border: 0", "0 0 0 0", "- - - -", "- - - -"},
+      {"border: 1px solid rgba(0,0,0,0.125)", "1px 1px 1px 1px", "solid solid solid solid",
+       "rgba(0,0,0,0.125) rgba(0,0,0,0.125) rgba(0,0,0,0.125) rgba(0,0,0,0.125)"},  // kept
+      {"border-top: 3px dotted", "3px - - -", "dotted - - -", "- - - -"},
+      {"border-left: 1em double blue", "- - - 1em", "- - - double", "- - - blue"},
+      {"border: 1px solid red !important", "1px! 1px! 1px! 1px!", "solid! solid! solid! solid!", "red! red! red! red!"},
+      {"border: inherit", "inherit inherit inherit inherit", "inherit inherit inherit inherit",
+       "inherit inherit inherit inherit"},
+      {"border: 2px wavy", "- - - -", "- - - -", "- - - -"},  // kept whole, see below
+      // sides: one side's border is that side's alone
+      {"border-bottom: 1px solid #eee", "- - 1px -", "- - solid -", "- - #eeeeee -"},
+      {"border-left: 1px solid black; border-right: none", "- - - 1px", "- none - solid", "- - - black"},
+      {"border-left: 2px solid red; border-right: 1px solid #ddd", "- 1px - 2px", "- solid - solid",
+       "- #dddddd - red"},
+      {"border-style: solid dashed; border-color: red green blue", "- - - -", "solid dashed solid dashed",
+       "red green blue green"},
+      {"border: 1px solid; border-top-style: none; border-left-color: navy", "1px 1px 1px 1px",
+       "none solid solid solid", "- - - navy"},
+  };
+  const auto sides = [](const TpsStyle& aStyle, Integer aTop, Integer aRight, Integer aBottom, Integer aLeft) {
+    return Text(aStyle, aTop) + " " + Text(aStyle, aRight) + " " + Text(aStyle, aBottom) + " " + Text(aStyle, aLeft);
   };
   for (const auto& c : cases) {
     TpsStyle style(-1, c.declarations);
-    const std::string widths = Text(style, CSS_BORDER_TOP_WIDTH) + " " + Text(style, CSS_BORDER_RIGHT_WIDTH) +
-                               " " + Text(style, CSS_BORDER_BOTTOM_WIDTH) + " " +
-                               Text(style, CSS_BORDER_LEFT_WIDTH);
-    EXPECT_EQ(widths, c.widths) << c.declarations;
-    EXPECT_EQ(Text(style, CSS_BORDER_STYLE), c.borderStyle) << c.declarations;
-    EXPECT_EQ(Text(style, CSS_BORDER_COLOR), c.color) << c.declarations;
+    EXPECT_EQ(sides(style, CSS_BORDER_TOP_WIDTH, CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_BOTTOM_WIDTH, CSS_BORDER_LEFT_WIDTH),
+              c.widths)
+        << c.declarations;
+    EXPECT_EQ(sides(style, CSS_BORDER_TOP_STYLE, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_BOTTOM_STYLE, CSS_BORDER_LEFT_STYLE),
+              c.styles)
+        << c.declarations;
+    EXPECT_EQ(sides(style, CSS_BORDER_TOP_COLOR, CSS_BORDER_RIGHT_COLOR, CSS_BORDER_BOTTOM_COLOR, CSS_BORDER_LEFT_COLOR),
+              c.colors)
+        << c.declarations;
   }
   // A word that is no width, style or colour keeps the declaration whole.
   TpsStyle unplaced(-1, "border: 1px var(--style) red; border-top: 2px wavy");
@@ -141,6 +162,41 @@ TEST(Style, BorderShorthands) {
   // Typed widths stay as computed: "thin" reads as 0 pixels.
   TpsStyle thin(-1, "border: thin solid");
   EXPECT_EQ(thin.Attributes().GetLengthInPixels(CSS_BORDER_TOP_WIDTH), 0);
+}
+
+// What the model writes back is read by an independent CSS reader as the
+// declarations it was given: each border side with its own width, style
+// and colour, and an "!important" declaration against a later plain one
+// (border_sides.py, tinycss2).
+TEST(Style, WrittenBordersAndPrioritiesReadAsGiven) {
+  const char* const declarations[] = {
+      "border-bottom: 1px solid #eee",
+      "border-left: 1px solid black; border-right: none",
+      "border-left: 2px solid red; border-right: 1px solid #ddd",
+      "border: 1px solid; border-top-style: none; border-left-color: navy",
+      "border-style: solid dashed; border-color: red green blue",
+      "border: 2px solid red !important; border-left: 1px dotted blue",
+      "color: red !important; color: blue",
+      "color: red; color: blue !important; color: green",
+  };
+  rtl::TProcessOptions options;
+  options.Program = "/usr/bin/python3";  // tinycss2 comes with Debian's own Python
+  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/htmldoc/model/border_sides.py"};
+  std::vector<std::string> written;
+  for (const char* text : declarations) {
+    written.push_back(TpsStyle(-1, text).GetAttributesAsString());
+    options.Arguments.push_back(text);
+    options.Arguments.push_back(written.back());
+  }
+  options.CaptureOutput = true;
+  AnsiString out, err;
+  ASSERT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "border_sides.py failed (python3-tinycss2): " << err;
+  std::istringstream lines(out);
+  for (size_t i = 0; i < std::size(declarations); ++i) {
+    std::string given, back;
+    ASSERT_TRUE(std::getline(lines, given) && std::getline(lines, back)) << out;
+    EXPECT_EQ(back, given) << declarations[i] << "\nwritten as " << written[i];
+  }
 }
 
 TEST(Style, WrittenForms) {
@@ -410,6 +466,54 @@ TEST(ContextTree, CascadeReuseAndRebuild) {
   EXPECT_EQ(tree.GetAttributes({body, p, span})->GetColor(CSS_COLOR), 0x00008000u);
   EXPECT_EQ(tree.NodeCount(), 3);
   tree.Unsubscribe(&notified);
+}
+
+// "!important" wins over a later plain declaration among the rules of one
+// element (tag, class, inline style), not over what a nested element
+// declares itself: an inherited value carries no priority.
+TEST(ContextTree, ImportantHoldsWithinOneElement) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet,
+          "p { color: red !important; border-bottom: 2px solid navy !important } "
+          ".x { color: blue; border-bottom: 1px dotted gray } span { color: green } "
+          ".y { color: purple !important }");
+  const Integer p = sheet.IndexOfStyle("p"), x = sheet.IndexOfStyle(".x"), span = sheet.IndexOfStyle("span"),
+                y = sheet.IndexOfStyle(".y");
+  TpsStyleContextTree tree(&sheet);
+  struct Case {
+    const char* name;
+    std::vector<Integer> ids;
+    TColor color;
+  };
+  const Case cases[] = {
+      {"p then .x on one element", {-1, p, x}, 0x000000FFu},
+      {"a nested span's own colour", {-1, p, x, -1, span}, 0x00008000u},
+      {"a nested element without one inherits", {-1, p, x, -1, y, -1}, 0x00800080u},
+      {"important against important: the later", {-1, p, y}, 0x00800080u},
+      {"no level marks: one element", {p, x, span}, 0x000000FFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TpsCSSAttributeList* cascade = tree.GetAttributes(c.ids);
+    ASSERT_NE(cascade, nullptr);
+    EXPECT_EQ(cascade->GetColor(CSS_COLOR), c.color);
+  }
+  const TpsCSSAttributeList* cascade = tree.GetAttributes({-1, p, x});
+  EXPECT_EQ(cascade->GetColor(CSS_BORDER_BOTTOM_COLOR), 0x00800000u);
+  EXPECT_EQ(cascade->GetEnumValue(CSS_BORDER_BOTTOM_STYLE), 4);
+  EXPECT_EQ(cascade->GetLengthInPixels(CSS_BORDER_BOTTOM_WIDTH), 2);
+  // The style stack marks the levels itself.
+  TpsStyleStack stack(&tree);
+  stack.BeginLevel();
+  stack.PushStyle(p);
+  stack.PushStyle(x);
+  stack.PushSeparator();
+  EXPECT_EQ(stack.GetColor(CSS_COLOR), 0x000000FFu);
+  stack.BeginLevel();
+  stack.PushStyle(span);
+  EXPECT_EQ(stack.GetColor(CSS_COLOR), 0x00008000u);
+  stack.EndLevel();
+  EXPECT_EQ(stack.GetColor(CSS_COLOR), 0x000000FFu);
 }
 
 TEST(ContextTree, SheetAndTreeLifetimes) {
