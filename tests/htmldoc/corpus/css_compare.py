@@ -11,7 +11,8 @@ with what tinycss2 (a CSS parser that follows the CSS syntax standard) reads.
   css_compare.py writeback LIST
       LIST lines: CSS-FILE <tab> WRITTEN-FILE (what our sheet wrote back).
       Both are read by tinycss2; per selector the declarations (shorthands
-      expanded on both sides, later ones winning) must be the same values,
+      expanded on both sides, later ones winning unless an earlier one is
+      "!important") must be the same values,
       and the at-rules the same texts.
 
 Output lines: "SAME file count", "EXPLAINED reason" and "UNEXPLAINED file
@@ -211,7 +212,7 @@ def is_color_word(w):
 def expand(name, tokens, important):
     """The editor's shorthands, read the way its style sheet reads them."""
     name = name.lower()
-    if name in ("margin", "padding", "border-width"):
+    if name in ("margin", "padding", "border-width", "border-style", "border-color"):
         ws = words(tokens)
         if not 1 <= len(ws) <= 4:
             return [(name, ws, important)]
@@ -221,7 +222,7 @@ def expand(name, tokens, important):
             ws = [ws[0], ws[1], ws[0], ws[1]]
         elif len(ws) == 3:
             ws = [ws[0], ws[1], ws[2], ws[1]]
-        fmt = "border-%s-width" if name == "border-width" else name + "-%s"
+        fmt = "border-%s-" + name[len("border-"):] if name.startswith("border-") else name + "-%s"
         return [(fmt % side, w, important) for side, w in zip(SIDES, ws)]
     if name in ("border", "border-top", "border-right", "border-bottom", "border-left"):
         ws = words(tokens)
@@ -239,14 +240,12 @@ def expand(name, tokens, important):
                 else:
                     # The style sheet keeps such a declaration whole.
                     return [(name, tokens, important)]
+        # Each side named keeps its own width, style and colour.
         sides = SIDES if name == "border" else (name.split("-")[1],)
         result = []
-        if width is not None:
-            result += [("border-%s-width" % side, width, important) for side in sides]
-        if style is not None:
-            result.append(("border-style", style, important))
-        if color is not None:
-            result.append(("border-color", color, important))
+        for part, value in (("width", width), ("style", style), ("color", color)):
+            if value is not None:
+                result += [("border-%s-%s" % (side, part), value, important) for side in sides]
         return result
     return [(name, tokens, important)]
 
@@ -266,7 +265,12 @@ def sheet_of(css):
                 continue
             for name, tokens, important in expand(decl.name, decl.value, decl.important):
                 for selector in selectors:
-                    rules.setdefault(selector, {})[name] = (value_tokens(tokens), important)
+                    declarations = rules.setdefault(selector, {})
+                    # An "!important" declaration stands against a later
+                    # plain one, as in a browser's cascade.
+                    if name in declarations and declarations[name][1] and not important:
+                        continue
+                    declarations[name] = (value_tokens(tokens), important)
     return rules, at_rules
 
 
