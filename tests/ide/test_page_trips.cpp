@@ -525,3 +525,34 @@ TEST(PageTrips, ThePageKeepsItsOwnStylesAndTheUsersChangesOnly) {
   EXPECT_NE(coloured.saved.find("style=\""), std::string::npos) << coloured.saved;
   EXPECT_NE(rtl::LowerCase(coloured.saved).find("red"), std::string::npos) << coloured.saved;
 }
+
+
+// A list item outside any list loads as a browser loads it: its text shows
+// and the page comes back as it was written. Pictures and module tags load
+// in any of the places a page puts them.
+TEST(PageTrips, ItemsOutsideListsAndPicturesAnywhereLoad) {
+  const char* bodies[] = {
+      "<li>one</li><li>two</li>",
+      "<li>one<li>two",
+      "<p>before</p><li>one <b>bold</b></li><p>after</p>",
+      "<table><tr><td><li>in a cell</li></td></tr></table>",
+      "<ul><li>in a list</li></ul><li>after the list</li>",
+      "<ul><img src=\"a.png\" /><li>x</li></ul>",
+      "<table><!--(IF PIN 2 = 1)--><tr><td>x</td></tr><!--(ENDIF)--></table>",
+      "<table><tr><td>x</td><img src=\"a.png\" /></tr></table>",
+      "<dl><dt><img src=\"a.png\"></dt><dd><!--(READ ID)--></dd></dl>",
+      "<h1><img src=\"a.png\" /> <!--(READ ID)--></h1>",
+      "<font size=\"2\"><img src=\"a.png\"><!--(READ ID)--></font>",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string html = std::string("<html><body>") + body + "</body></html>";
+    std::string shown;
+    const Trip trip = OpenAndSave(html, false, true,
+                                  [&shown](ide::Tfrm_Main* form) { shown = form->HTMLEdit->SaveToString(false, false); });
+    EXPECT_EQ(trip.asked, std::vector<std::string>{});
+    EXPECT_NE(trip.saved.find(std::string("<body>") + body + "</body>"), std::string::npos) << trip.saved;
+    for (const char* text : {"one", "two", "in a cell", "after the list", "bold"})
+      if (std::string(body).find(text) != std::string::npos) EXPECT_NE(shown.find(text), std::string::npos) << shown;
+  }
+}

@@ -350,6 +350,14 @@ void TpsHtmlParser::BodyTag(AnsiString aText) {
     return;
   }
   if (code == TAG_IMG && tag->GetTagType() != ttEmpty) tag->SetTagType(ttEmpty);
+  // An item outside any list is an element of its own to a browser, shown
+  // where it stands. The editor's lists hold their items; a stray one is
+  // kept as the page wrote it, its content shown and editable.
+  if (FChecker && code == TAG_LI && tag->GetTagType() == ttOpening && !ListOpenInScope()) {
+    tag.reset();
+    CustomTag(aText);
+    return;
+  }
   if (code == TAG_CUST) {
     CustomData data;
     if (tag->GetTagType() == ttClosing) {
@@ -386,6 +394,15 @@ bool IsScopeCode(Byte aCode) {
 }
 
 }  // namespace
+
+bool TpsHtmlParser::ListOpenInScope() const {
+  for (size_t i = FOpenElements.size(); i-- > 0;) {
+    const Byte open = FOpenElements[i].Code;
+    if (open == TAG_UL || open == TAG_OL) return true;
+    if (IsScopeCode(open)) return false;
+  }
+  return false;
+}
 
 void TpsHtmlParser::CloseOpenElements(size_t aKeep) {
   while (FOpenElements.size() > aKeep) {

@@ -112,6 +112,9 @@ class TpsHtmlParser {
   // every page a browser loads passes the check: false when the tag is to
   // be dropped (a closing tag of nothing open).
   bool RepairBodyTag(TpsHtmlTag& aTag);
+  // A list open where an item would go (up to the cell, table, replaced
+  // element or body the item stands in).
+  bool ListOpenInScope() const;
   void CloseOpenElements(size_t aKeep);
   [[noreturn]] void Fail(const char* aReason, bool aSyntax) const;
   void IndexClosingTags();
