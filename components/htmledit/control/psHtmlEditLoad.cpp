@@ -155,6 +155,15 @@ bool IsLooseBlank(const TpsChunkElement* e) {
          (e->Char == ' ' || e->Char == '\t' || e->Char == '\r' || e->Char == '\n');
 }
 
+// A block boundary: a block's tag, or a custom pair that stands for a list
+// item outside any list (a block to a browser and to the beautifier, which
+// breaks the line before it).
+bool IsBlockBoundary(const TpsChunkElement* e) {
+  if (TpsDataChunk::IsBlockTag(e)) return true;
+  if (!TpsDataChunk::IsTagElement(e) || TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_CUST) return false;
+  return TpsMarkupTag(e->Tag->CustomSource).GetName() == "li";
+}
+
 // White space next to a block boundary shows nothing; they are what the
 // beautifier's line breaks and indentation read back as, so dropping them
 // when a page is read and before it is written keeps a saved page the same
@@ -168,8 +177,8 @@ void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk) {
     TpsChunkElement* last = e;
     while (IsLooseBlank(last->Next)) last = last->Next;
     TpsChunkElement* after = last->Next;
-    const bool blockBefore = !e->Prev || TpsDataChunk::IsBlockTag(e->Prev);
-    const bool blockAfter = !after || TpsDataChunk::IsBlockTag(after);
+    const bool blockBefore = !e->Prev || IsBlockBoundary(e->Prev);
+    const bool blockAfter = !after || IsBlockBoundary(after);
     if (blockBefore || blockAfter) {
       for (TpsChunkElement* x = e; x != after;) {
         TpsChunkElement* next = x->Next;
