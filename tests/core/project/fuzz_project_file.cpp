@@ -1,10 +1,11 @@
 // Any bytes as a project file, read as the main window reads one: the file
 // list, the simulated module's values (pins, serial frame, extra keys) and
 // the discovery settings kept in the same kind of INI file. What is read and
-// written back must read back equal: a second write gives the same text as
-// the first, and the file lists agree entry for entry.
+// written back must read back equal: the file list entry for entry at once,
+// the whole text once the INI form has settled blanks around values.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,15 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string once = first.Written(file);
 
-  Project second;
-  {
+  // The INI form trims blanks and control characters around a value, and a
+  // simulated key holding "=" splits there: the first write settles those,
+  // so from the second write on, what is written reads back unchanged.
+  const auto reread = [&file](const std::string& text, Project& into) {
     rtl::TMemIniFile ini(file + ".missing");
     rtl::TStringList lines;
-    lines.SetText(once);
+    lines.SetText(text);
     ini.SetStrings(lines);
-    second.Read(ini, file);
+    into.Read(ini, file);
+    return into.Written(file);
+  };
+  Project second, third;
+  const std::string twice = reread(once, second);
+  if (const std::string thrice = reread(twice, third); thrice != twice) {
+    std::fprintf(stderr, "written:\n%s\nread back and written again:\n%s\n", twice.c_str(), thrice.c_str());
+    std::abort();
   }
-  Require(second.Written(file) == once);
   Require(second.files.Count() == first.files.Count());
   for (rtl::Integer i = 0; i < first.files.Count(); ++i) {
     const core::TprjfileCollectionItem* a = first.files.Item(i);

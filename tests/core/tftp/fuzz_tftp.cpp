@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/DebugBaseU.h"
 #include "core/TrivialFTPU.h"
 #include "net/TftpClientBase.h"
 #include "rtl/Streams.h"
@@ -202,5 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto bound = std::chrono::milliseconds((server.replies + 2) * (core::TIdTrivialFTP::kMaxRetransmits + 1) *
                                                static_cast<int>(kTimeoutMs) * 2 + 3000);
   if (took > bound) Fail("the transfer outlasted its time-outs");
+  // The client logs its transfer; a line left in the log would read to the
+  // fuzzer as a leak risk and switch the per-input leak check off.
+  core::TDebugLog::Global().Clear();
   return 0;
 }

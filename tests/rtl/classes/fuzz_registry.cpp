@@ -57,8 +57,16 @@ void Walk(const std::string& key, int depth, std::vector<Value>& values, std::ve
   if (depth >= kMaxDepth) return;
   rtl::TStringList subKeys;
   reg.GetKeyNames(subKeys);
-  for (rtl::Integer i = 0; i < subKeys.Count(); ++i)
-    Walk(key.empty() ? std::string(subKeys[i]) : key + "\\" + std::string(subKeys[i]), depth + 1, values, keys);
+  for (rtl::Integer i = 0; i < subKeys.Count(); ++i) {
+    // A section name with delimiters of its own ("a/b", "\\\\") names a key
+    // that the walk reaches by its parts already.
+    const std::string sub = subKeys[i];
+    if (sub.empty() || sub.find_first_of("\\/") != std::string::npos) continue;
+    const std::string path = key.empty() ? sub : key + "\\" + sub;
+    bool seen = false;
+    for (const std::string& k : keys) seen = seen || rtl::SameText(k, path);
+    if (!seen) Walk(path, depth + 1, values, keys);
+  }
 }
 
 void Read(const std::string& file, std::vector<Value>& values, std::vector<std::string>& keys) {
