@@ -50,17 +50,13 @@ void TGridCombo::ItemChanged() {
 }
 
 void TGridCombo::ShownOnCell() {
-  const TGridLook look = grid_->Look();
-  const bool flat = look == glSoft || look == glRUZ || look == glXP || look == glListView || look == glVista ||
-                    look == glWin7 || look == glOffice2007;
+  const bool flat = grid_->ComboEditorsFlat();
   SetFlat(flat);
   SetEtched(flat);
   // The cell's colour, as the cell is painted.
   vcl::TBrush brush;
   vcl::TFont font;
-  TGridDrawState state;
-  TCellStyle style;
-  grid_->ResolveCellStyle(grid_->Col(), grid_->Row(), state, false, false, true, &brush, &font, style);
+  grid_->CurrentCellPaint(brush, font);
   SetColor(brush.Color());
   if (grid_->Navigation()->AutoComboDropSize)
     SizeDropDownToItems();

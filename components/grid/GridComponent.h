@@ -1264,6 +1264,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // selection colours).
   void ResolveCellStyle(Integer col, Integer row, TGridDrawState& state, bool print, bool applySelection,
                         bool mapColumn, vcl::TBrush* brush, vcl::TFont* font, TCellStyle& style) override;
+  // How a combo editor stands on the current cell: flat and etched under
+  // the modern looks, in the brush and font the cell is painted with.
+  bool ComboEditorsFlat() const;
+  void CurrentCellPaint(vcl::TBrush& brush, vcl::TFont& font);
   // The look's fill of a fixed cell, the modified mark, the text, the
   // fixed-cell edges, OnDrawCell, OnCustomCellDraw and the focus rectangle.
   void PaintCellContent(TCanvas* canvas, Integer col, TGridDrawState state, const TRect& r, Integer row) override;

@@ -58,6 +58,18 @@ bool TVadOdizadEzev::IsNode(Integer row) {
   return g != nullptr && g->CellType == ctNode;
 }
 
+bool TVadOdizadEzev::ComboEditorsFlat() const {
+  const TGridLook look = Look();
+  return look == glSoft || look == glRUZ || look == glXP || look == glListView || look == glVista ||
+         look == glWin7 || look == glOffice2007;
+}
+
+void TVadOdizadEzev::CurrentCellPaint(vcl::TBrush& brush, vcl::TFont& font) {
+  TGridDrawState state;
+  TCellStyle style;
+  ResolveCellStyle(Col(), Row(), state, false, false, true, &brush, &font, style);
+}
+
 void TVadOdizadEzev::ResolveCellStyle(Integer col, Integer row, TGridDrawState& state, bool print,
                                       bool applySelection, bool mapColumn, vcl::TBrush* brush, vcl::TFont* font,
                                       TCellStyle& style) {
