@@ -372,6 +372,9 @@ TEST(DialogKeys, DeviceSettingsTakeTypedValuesAndSendThem) {
     w.Shot("id");
     input.Click(d->SetSettings->Widget());
     EXPECT_TRUE(PumpUntil([&] { return boxes.Asked().size() == 1; }));
+    // The answered box hands the keyboard back to the dialog only once the
+    // desktop has activated it again: a key before that reaches no window.
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
     showTab(0);
     // DHCP, a yes/no list: its first letter picks the item.
     const rtl::Integer dhcp = rowOf("DHCP");
@@ -385,6 +388,7 @@ TEST(DialogKeys, DeviceSettingsTakeTypedValuesAndSendThem) {
     w.Shot("dhcp");
     input.Click(d->SetSettings->Widget());
     EXPECT_TRUE(PumpUntil([&] { return boxes.Done(); }));
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
     input.Key(Qt::Key_Escape);
   });
   steps.Start();
