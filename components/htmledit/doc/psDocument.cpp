@@ -135,6 +135,11 @@ void TpsDocument::BuildSkeleton() {
       FChunk->AddTag(MakeTag(text));
   } else {
     TpsDataChunk& c = *FChunk;
+    // "<head/>" opens a head to a browser, as it does any element that is
+    // not void: the skeleton's tags are paired below, never left empty.
+    for (TpsChunkElement* e = c.First(); e; e = e->Next)
+      for (const Byte code : {TAG_HTML, TAG_HEAD, TAG_BODY})
+        if (TpsDataChunk::IsTag(e, code, ttEmpty)) e->Tag->SetTagType(ttOpening);
     TpsChunkElement* bodyOpen = c.FindTag(TAG_BODY, ttOpening, nullptr, true);
     TpsChunkElement* bodyClose = c.FindTag(TAG_BODY, ttClosing, nullptr, false);
     if (!bodyOpen && !bodyClose) {

@@ -521,7 +521,7 @@ bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent, const Tps
     const TpsNodeClassEntry* chosen = nullptr;
     for (size_t i = 0; i < kNodeClassCount && !chosen; ++i) {
       const TpsNodeClassEntry* e = aFactory.Entry(static_cast<TpsNodeClass>(i));
-      if (e && e->Accepts(aChunk)) chosen = e;
+      if (e && e->Accepts(aChunk) && (!e->Fits || e->Fits(aParent))) chosen = e;
     }
     if (!chosen) return false;
     htmldoc::TpsChunkElement* first = aChunk.First();

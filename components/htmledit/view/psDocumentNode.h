@@ -197,6 +197,9 @@ constexpr size_t kNodeClassCount = 11;
 struct TpsNodeClassEntry {
   std::function<bool(htmldoc::TpsDataChunk& aChunk)> Accepts;
   std::function<TpsWindowPtr(TpsWindow* aParent)> Create;
+  // Where a node of the class can stand (empty: under any parent). A node
+  // placed elsewhere would lean on a parent it does not have.
+  std::function<bool(const TpsWindow* aParent)> Fits;
 };
 
 // One slot per node class, filled by the layers that build them.

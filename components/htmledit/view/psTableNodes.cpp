@@ -471,9 +471,12 @@ void RegisterTableNodeClasses() {
     factory.Register(TpsNodeClass::Table, {code(htmldoc::TAG_TABLE), [](TpsWindow* p) -> TpsWindowPtr {
                                              return NewWindow<TpsTableNode>(p);
                                            }});
-    factory.Register(TpsNodeClass::TableRow, {code(htmldoc::TAG_TR), [](TpsWindow* p) -> TpsWindowPtr {
-                                                return NewWindow<TpsTableRowNode>(p);
-                                              }});
+    // A row lays itself out by its table's columns: a stray one (a page
+    // read without the syntax check, a row inside a cell) is not made a row.
+    factory.Register(TpsNodeClass::TableRow,
+                     {code(htmldoc::TAG_TR),
+                      [](TpsWindow* p) -> TpsWindowPtr { return NewWindow<TpsTableRowNode>(p); },
+                      [](const TpsWindow* p) { return dynamic_cast<const TpsTableNode*>(p) != nullptr; }});
     factory.Register(TpsNodeClass::TableDataCell, {code(htmldoc::TAG_TD), [](TpsWindow* p) -> TpsWindowPtr {
                                                      return NewWindow<TpsTableDataNode>(p);
                                                    }});

@@ -158,6 +158,10 @@ TEST(DocumentHead, RewrittenHeadKeepsTheBodysPlace) {
       // a head without its closing tag takes the style sheet and the title
       {"<html><head><body><p>x</p></body></html>",
        "<html><head><meta name=\"m\" content=\"1\" /><title>T</title><style type=\"text/css\">p { }</style></head>"},
+      // "<head/>" opens the head as a browser reads it (it leaked the page's
+      // elements before)
+      {"<html><head/><title>o</title><body><p>x</p></body></html>",
+       "<html><head><meta name=\"m\" content=\"1\" /><title>T</title><style type=\"text/css\">p { }</style></head>"},
       // a meta tag between the head and the body was the element before it
       {"<html><head></head><meta name=\"old\" /><body><p>x</p></body></html>",
        "<html><head><meta name=\"m\" content=\"1\" /><title>T</title><style type=\"text/css\">p { }</style></head>"},
