@@ -21,6 +21,7 @@
 #include "rtl/Clock.h"
 #include "vcl/Forms.h"
 #include "vcl/PopupWindow.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ struct CollapseRig {
     form->SetBounds(20, 20, 800, 300);
     form->SetClientWidth(600);
     pager = new TRorIvezEviPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     page = new TLumPage(form);
     page->SetCaption("&Edit");
     page->SetParent(pager);

@@ -11,6 +11,7 @@
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ struct GroupRig {
     form->SetClientWidth(800);
     form->SetClientHeight(300);
     pager = new TRorIvezEviPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     page = new TLumPage(form);
     page->SetCaption("&Home");
     page->SetParent(pager);

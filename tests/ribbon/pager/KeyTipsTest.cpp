@@ -24,6 +24,7 @@
 #include "vcl/MessageHooks.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/WinApi.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ struct KeyTipRig {
     edit->SetParent(form);
     edit->SetBounds(10, 200, 100, 20);
     pager = new KeyTipPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     for (auto [caption, tip] : tabs) {
       auto* p = new TLumPage(form);

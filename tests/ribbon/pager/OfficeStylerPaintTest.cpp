@@ -14,6 +14,7 @@
 #include "ribbon/RorIvezEviOfficeStyler.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ struct OfficeRibbonRig {
     styler = new TRorIvezEviOfficeStyler(form);
     styler->SetStyle(bsOffice2003Classic);
     pager = new TRorIvezEviPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     if (assignStyler) pager->SetToolBarStyler(styler);
     for (const char* c : {"&File", "&Edit"}) {

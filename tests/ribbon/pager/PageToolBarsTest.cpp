@@ -12,6 +12,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -55,10 +56,7 @@ struct PageRig {
     form->SetClientWidth(978);
     form->SetClientHeight(300);
     pager = new TRorIvezEviPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     page = new TLumPage(form);
     page->SetCaption("&Edit");
     page->SetParent(pager);
@@ -162,10 +160,7 @@ TEST(RibbonPageToolBars, LoadedOrdersByLeftAndFits) {
   form->SetClientHeight(300);
   form->BeginLoad();
   auto* pager = new TRorIvezEviPager(form);
-  pager->SetParent(form);
-  pager->SetHeight(120);
-  pager->PageCaption()->SetVisible(false);
-  pager->TabSettings()->SetHeight(34);
+  ribbon_test::PlaceAsInTheMainWindow(pager, form);
   auto* page = new TLumPage(form);
   page->SetParent(pager);
   std::map<int, TRorIvezEvi*> byLeft;

@@ -21,6 +21,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/TestCanvases.h"
 #include "vcl/WinApi.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ struct InputRig {
     before->SetParent(form);
     before->SetBounds(10, 200, 100, 20);
     pager = new InputPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     for (const char* c : {"&File", "&Edit", "&HTML", "Tar&get"}) {
       auto* p = new TLumPage(form);

@@ -9,6 +9,7 @@
 
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ struct PagerRig {
     form->SetClientWidth(978);
     form->SetClientHeight(300);
     pager = new TRorIvezEviPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     for (int i = 0; i < count; ++i) {
       auto* p = new TLumPage(form);
       p->SetName(std::string(1, static_cast<char>('A' + i)));

@@ -13,6 +13,7 @@
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ struct MDIPagerRig {
     };
     form->child->SetWindowState(vcl::wsMaximized);
     pager = new TRorIvezEviPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     auto* page = new TLumPage(form);
     page->SetCaption("&Home");

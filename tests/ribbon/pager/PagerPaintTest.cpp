@@ -22,6 +22,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
 #include "vcl/StdCtrls.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ struct PaintRig {
     form->SetClientWidth(978);
     form->SetClientHeight(200);
     pager = new PaintPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     TCustomRorIvezEviStyler* s = pager->CurrentStyler();
     TVistaPageBackground* p = s->PageAppearance();

@@ -12,6 +12,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
 #include "vcl/RegisteredMessages.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -127,10 +128,7 @@ TEST(RibbonPagerParts, HelpButton) {
   form->SetClientWidth(978);
   form->SetClientHeight(200);
   auto* pager = new PartsPager(form);
-  pager->SetParent(form);
-  pager->SetHeight(120);
-  pager->PageCaption()->SetVisible(false);
-  pager->TabSettings()->SetHeight(34);
+  ribbon_test::PlaceAsInTheMainWindow(pager, form);
   auto* page = new TLumPage(form);
   page->SetCaption("&File");
   page->SetParent(pager);

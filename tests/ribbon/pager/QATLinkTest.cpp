@@ -11,6 +11,7 @@
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ struct QATRig {
     form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(20, 20, 1000, 300);
     pager = new TRorIvezEviPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     auto* page = new TLumPage(form);
     page->SetCaption("&Home");
     page->SetParent(pager);

@@ -12,6 +12,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
 #include "vcl/TestCanvases.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -121,10 +122,7 @@ TEST(RibbonScroll, PagerScrollsSqueezedTabs) {
   form->SetClientWidth(64 + 100 + 4);  // a 100-pixel strip
   form->SetClientHeight(200);
   auto* pager = new ScrollPager(form);
-  pager->SetParent(form);
-  pager->SetHeight(120);
-  pager->PageCaption()->SetVisible(false);
-  pager->TabSettings()->SetHeight(34);
+  ribbon_test::PlaceAsInTheMainWindow(pager, form);
   pager->SetShowHelpButton(false);
   for (const char* c : {"AAAAA", "BBBBB", "CCCCC", "DDDDD", "EEEEE", "FFFFF"}) {
     auto* p = new TLumPage(form);

@@ -13,6 +13,7 @@
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/TestCanvases.h"
+#include "MainWindowPager.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ struct TabRig {
     form->SetClientWidth(width);
     form->SetClientHeight(200);
     pager = new MeasuredPager(form);
-    pager->SetParent(form);
-    pager->SetHeight(120);
-    pager->PageCaption()->SetVisible(false);
-    pager->TabSettings()->SetHeight(34);
+    ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->CurrentStyler()->TabAppearance()->Font()->SetSize(8);
     for (const char* c : captions) {
       auto* p = new TLumPage(form);
