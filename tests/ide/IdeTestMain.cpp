@@ -15,26 +15,18 @@
 #include <string>
 
 #include "ide/StartUp.h"
-#include "vcl/Forms.h"
+#include "../testkit/TestMain.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const char* base = std::getenv("TMPDIR");
-  std::string temp = std::string(base && *base ? base : "/tmp") + "/ide-tests-XXXXXX";
-  if (!mkdtemp(temp.data())) return 2;
-  setenv("TMPDIR", temp.c_str(), 1);
-  const std::string config = temp + "/config";
+  testkit::OwnTempFolder temp("ide-tests");
+  if (!temp.Made()) return 2;
+  const std::string config = temp.Path() + "/config";
   std::filesystem::create_directories(config);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-  vcl::InitApplication();
-  vcl::Application->OnException = [](vcl::TObject*, rtl::Exception& e) {
-    ADD_FAILURE() << "unhandled exception in an event handler: " << e.Message();
-  };
+  testkit::StartApplicationFailingOnUnhandledExceptions();
   ide::StartUpLibraries();
-  const int result = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(temp, ignored);
-  return result;
+  return RUN_ALL_TESTS();
 }
