@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "griddraw/GridDraw.h"
 #include "vcl/Pictures.h"
 #include "vcl/Resources.h"
 #include "vcl/TestCanvases.h"
+#include "../testkit/PixelCases.h"
 
 using namespace grid;
 using vcl::TFakeMetricsCanvas;
@@ -18,27 +20,15 @@ namespace {
 
 constexpr TColor White = 0xFFFFFF;
 
-struct Px {
-  Integer x, y;
-  TColor color;
-};
-
-struct PixelCase {
-  const char* name;
-  std::function<void(TCanvas*)> draw;
-  std::vector<Px> expect;
-};
+using testkit::PixelCase;
 
 void CheckPixelCases(const std::vector<PixelCase>& cases, Integer w = 120, Integer h = 40) {
-  for (const PixelCase& k : cases) {
-    SCOPED_TRACE(k.name);
-    TFakeMetricsCanvas canvas(w, h);
-    canvas.Pen()->SetColor(0);
-    canvas.Brush()->SetColor(White);
-    k.draw(&canvas);
-    for (const Px& p : k.expect)
-      EXPECT_EQ(canvas.Pixels(p.x, p.y), p.color) << "at " << p.x << "," << p.y << " of " << k.name;
-  }
+  testkit::CheckPixelCases(cases, [&] {
+    auto canvas = std::make_unique<TFakeMetricsCanvas>(w, h);
+    canvas->Pen()->SetColor(0);
+    canvas->Brush()->SetColor(White);
+    return canvas;
+  });
 }
 
 // Distinct colours for the selection box's parts.

@@ -6,21 +6,14 @@
 #include "vcl/Gdi.h"
 #include "vcl/Pictures.h"
 #include "vcl/Regions.h"
+#include "../../testkit/PixelCases.h"
 
 namespace {
 
 using namespace vcl;
 
-struct Px {
-  Integer x, y;
-  TColor color;
-};
-
-struct PixelCase {
-  const char* name;
-  std::function<void(TCanvas*)> draw;
-  std::vector<Px> expect;
-};
+using testkit::PixelCase;
+using testkit::Px;
 
 // A white 20 by 20 bitmap, black pen, red brush.
 std::unique_ptr<TBitmap> Blank(Integer w = 20, Integer h = 20) {
@@ -32,15 +25,8 @@ std::unique_ptr<TBitmap> Blank(Integer w = 20, Integer h = 20) {
 
 // Draws each case on a fresh blank bitmap and checks the listed pixels.
 void CheckPixelCases(const std::vector<PixelCase>& cases) {
-  for (const PixelCase& k : cases) {
-    SCOPED_TRACE(k.name);
-    auto bmp = Blank();
-    k.draw(bmp->Canvas());
-    // Clipping left selected would hide pixels from reading too.
-    bmp->Canvas()->SelectClipRegion(nullptr);
-    for (const Px& p : k.expect)
-      EXPECT_EQ(bmp->Canvas()->Pixels(p.x, p.y), p.color) << "at " << p.x << "," << p.y;
-  }
+  // Clipping left selected would hide pixels from reading too.
+  testkit::CheckPixelCases(cases, [] { return Blank(); }, [](TCanvas* c) { c->SelectClipRegion(nullptr); });
 }
 
 TEST(GdiRules, PixelTable) {
