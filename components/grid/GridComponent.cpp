@@ -1484,30 +1484,23 @@ void TVadOdizadEzev::EditorTextChanged() {
   // Loading the editor with the cell's text, a press the class library
   // is handling, or an editor no longer open writes nothing.
   if (inheritedMouseDown_ || loadingEditor_ || !editorActive_) return;
+  // The valid-characters editor stores only when the edit ends.
+  if (IsTextEditorType(editorType_)) {
+    TLumInplaceEdit* edit = LumInplaceEditor();
+    if (editorType_ == edValidChars || edit == nullptr || !EditorMode()) return;
+    // The in-place editor has already written its change; what it holds
+    // is written only when the cell still differs.
+    const AnsiString text = edit->CellText();
+    if (text != GetCurrentCellRawText()) {
+      const Integer col = Col(), row = Row();
+      edit->Perform(vcl::WM_SETREDRAW, 0, 0);
+      SetEditText(col, row, text);
+      edit->Perform(vcl::WM_SETREDRAW, 1, 0);
+    }
+    return;
+  }
   vcl::TWinControl* control = nullptr;
   switch (editorType_) {
-    case edNormal:
-    case edNumeric:
-    case edPositiveNumeric:
-    case edFloat:
-    case edCapital:
-    case edMixedCase:
-    case edPassword:
-    case edLowerCase:
-    case edUpperCase: {
-      TLumInplaceEdit* edit = LumInplaceEditor();
-      if (edit == nullptr || !EditorMode()) return;
-      // The in-place editor has already written its change; what it holds
-      // is written only when the cell still differs.
-      const AnsiString text = edit->CellText();
-      if (text != GetCurrentCellRawText()) {
-        const Integer col = Col(), row = Row();
-        edit->Perform(vcl::WM_SETREDRAW, 0, 0);
-        SetEditText(col, row, text);
-        edit->Perform(vcl::WM_SETREDRAW, 1, 0);
-      }
-      return;
-    }
     case edSpinEdit:
     case edFloatSpinEdit:
     case edTimeSpinEdit:

@@ -90,6 +90,23 @@ intptr_t TCellControlHost::GetCellGraphicKey(Integer col, Integer row) {
   }
 }
 
+TExtent TCellControlHost::RadioGroupExtent(const TCellGraphic& g, Integer rowFloor) {
+  TExtent e;
+  const auto* options = static_cast<const rtl::TStrings*>(g.CellBitmap());
+  const Integer count = options != nullptr ? options->Count() : 0;
+  const Integer lineHeight = TextExtent("gh").Height;
+  if (g.CellBoolean) {
+    for (Integer i = 0; i < count; ++i) e.Width += TextExtent(options->Get(i)).Width + 12;
+    e.Height = lineHeight;
+  } else {
+    Integer widest = 0;
+    for (Integer i = 0; i < count; ++i) widest = std::max(widest, TextExtent(options->Get(i)).Width);
+    e.Width = std::max(widest + 12, 12);
+    e.Height = std::max(rowFloor, lineHeight) * count;
+  }
+  return e;
+}
+
 TExtent TCellControlHost::GetCellGraphicSize(Integer col, Integer row) {
   TExtent e;
   const TCellGraphic* g = GetCellGraphic(col, row);
@@ -127,21 +144,9 @@ TExtent TCellControlHost::GetCellGraphicSize(Integer col, Integer row) {
     case ctRadioButton:
       e = {RadioSize, RadioSize};
       break;
-    case ctRadio: {
-      const auto* options = static_cast<const rtl::TStrings*>(g->CellBitmap());
-      const Integer count = options != nullptr ? options->Count() : 0;
-      const Integer lineHeight = TextExtent("gh").Height;
-      if (g->CellBoolean) {
-        for (Integer i = 0; i < count; ++i) e.Width += TextExtent(options->Get(i)).Width + 12;
-        e.Height = lineHeight;
-      } else {
-        Integer widest = 0;
-        for (Integer i = 0; i < count; ++i) widest = std::max(widest, TextExtent(options->Get(i)).Width);
-        e.Width = std::max(widest + 12, 12);
-        e.Height = std::max<Integer>(16, lineHeight) * count;
-      }
+    case ctRadio:
+      e = RadioGroupExtent(*g, 16);
       break;
-    }
     case ctImages: {
       const auto* list = static_cast<const TIntList*>(g->CellBitmap());
       const Integer count = list != nullptr ? list->Count() : 0;
@@ -230,21 +235,9 @@ TExtent TCellControlHost::GetCellGraphicSizeScaled(Integer col, Integer row, dou
     case ctProgressPie:
       e = {20, 20};
       break;
-    case ctRadio: {
-      const auto* options = static_cast<const rtl::TStrings*>(g->CellBitmap());
-      const Integer count = options != nullptr ? options->Count() : 0;
-      const Integer lineHeight = TextExtent("gh").Height;
-      if (g->CellBoolean) {
-        for (Integer i = 0; i < count; ++i) e.Width += TextExtent(options->Get(i)).Width + 12;
-        e.Height = lineHeight;
-      } else {
-        Integer widest = 0;
-        for (Integer i = 0; i < count; ++i) widest = std::max(widest, TextExtent(options->Get(i)).Width);
-        e.Width = std::max(widest + 12, 12);
-        e.Height = lineHeight * count;
-      }
+    case ctRadio:
+      e = RadioGroupExtent(*g, 0);
       break;
-    }
     case ctImages: {
       const auto* list = static_cast<const TIntList*>(g->CellBitmap());
       const Integer count = list != nullptr ? list->Count() : 0;

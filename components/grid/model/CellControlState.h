@@ -160,6 +160,10 @@ class TCellControlHost {
   TCellGraphic* BaseGraphic(Integer col, Integer row);
   TCellGraphic* TypedGraphic(Integer col, Integer row, TCellType type);
   bool Editable(Integer col, Integer row, bool alwaysActive, bool fromUser);
+  // A radio group's options side by side (CellBoolean) or stacked, each
+  // stacked row at least rowFloor high: the screen keeps a row the height
+  // of its radio, a printout the text's own height.
+  TExtent RadioGroupExtent(const TCellGraphic& g, Integer rowFloor);
 
   TGridModel& model_;
   TCellGraphic rowCheck_;
