@@ -608,6 +608,11 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
     FocusLost(message);
     return;
   }
+  if (message.Msg == vcl::WM_NCPAINT) {
+    TBaseGrid::Dispatch(message);
+    PaintControlFrame();
+    return;
+  }
   TBaseGrid::Dispatch(message);
   // The floating footer's strip is painted in the grid's colour.
   if (message.Msg == vcl::CM_COLORCHANGED && footerPanel_ != nullptr) footerPanel_->Invalidate();
@@ -674,6 +679,7 @@ void TVadOdizadEzev::SetBounds(Integer left, Integer top, Integer width, Integer
     height = height + b - rest;
   }
   TBaseGrid::SetBounds(left, top, width, height);
+  if (Parent() != nullptr && Parent()->HandleAllocated()) PaintControlFrame();
 }
 
 void TVadOdizadEzev::SetBiDiMode(vcl::TBiDiMode value) {
@@ -794,7 +800,8 @@ void TVadOdizadEzev::Notification(vcl::TComponent* component, vcl::TOperation op
 
 void TVadOdizadEzev::SetFlat(bool value) {
   flat_ = value;
-  if (!ComponentState().Contains(vcl::csLoading)) Invalidate();
+  // The border changes with it: the look's rings or the plain edge.
+  if (!ComponentState().Contains(vcl::csLoading)) UpdateNonClientArea();
 }
 
 void TVadOdizadEzev::SetOfficeHint(const controls::TLumHintInfo* value) { officeHint_->Assign(value); }

@@ -1400,6 +1400,12 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
  protected:
   // The cells, then the frame of the cell being edited.
   void Paint() override;
+  // The looks that draw their own border give a single-border grid two
+  // rings over the class library's sunken edge: the inner one in the
+  // look's frame colour, the outer one in the parent's colour. Drawn after
+  // the default border, after a move or resize, and when an update lock
+  // ends; nothing while updates are locked.
+  void PaintControlFrame();
   void Loaded() override;
   void Resize() override;
   void Dispatch(vcl::TMessage& message) override;

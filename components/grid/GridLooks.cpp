@@ -72,7 +72,8 @@ void TVadOdizadEzev::ApplyLook(TGridLook value) {
         for (int i = 0; i < 4; ++i) controlLook_->SetFixedGradient(DownSlots[i], (*c.Down)[i]);
     }
   }
-  Invalidate();
+  // Some looks draw their own border.
+  UpdateNonClientArea();
   if (!loading && footerPanel_ != nullptr) footerPanel_->Invalidate();
 }
 

@@ -736,6 +736,28 @@ void TVadOdizadEzev::PaintCellBorders(TCanvas* canvas, Integer col, Integer row,
   canvas->Pen()->Assign(&saved);
 }
 
+void TVadOdizadEzev::PaintControlFrame() {
+  if (updateCount_ > 0 || !HandleAllocated() || Flat() || BorderStyle() != vcl::TGridBorderStyle::bsSingle) return;
+  switch (look_) {
+    case glSoft:
+    case glRUZ:
+    case glXP:
+    case glListView:
+    case glVista:
+    case glWin7:
+    case glOffice2007: break;
+    default: return;
+  }
+  const Integer w = Width(), h = Height();
+  if (w < 4 || h < 4) return;
+  vcl::TWindowCanvas canvas(this, vcl::TWindowCanvas::TArea::Window);
+  canvas.Brush()->SetStyle(vcl::bsSolid);
+  canvas.Brush()->SetColor(vcl::IsThemeActive() ? TColor(0x00B99D7F) : TColor(0x00808080));
+  canvas.FrameRect(vcl::Rect(1, 1, w - 1, h - 1));
+  canvas.Brush()->SetColor(Parent() != nullptr ? Parent()->Color() : Color());
+  canvas.FrameRect(vcl::Rect(0, 0, w, h));
+}
+
 void TVadOdizadEzev::Paint() {
   // Under the update lock the last picture stays until EndUpdate.
   if (updateCount_ > 0) return;

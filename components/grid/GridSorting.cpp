@@ -199,6 +199,7 @@ void TVadOdizadEzev::EndUpdate() {
   if (updateCount_ == 0 && !Destroying()) {
     Perform(vcl::WM_SETREDRAW, 1, 0);
     Invalidate();
+    PaintControlFrame();
   }
 }
 

@@ -270,3 +270,101 @@ TEST(GridLooks, AShownSearchFooterTakesTheThemeColoursAtOnce) {
   vcl::SetThemeColorSchemeName(savedName);
   vcl::SetThemeActive(true);
 }
+
+namespace {
+
+// The two outer pixel rings of a grabbed grid, read half way down its
+// left and right edges and half way along its top and bottom edges.
+struct TRings {
+  TColor outer[4];
+  TColor inner[4];
+};
+
+TRings ReadRings(const QImage& img) {
+  const int w = img.width(), h = img.height();
+  return {{LookRgb(img, 0, h / 2), LookRgb(img, w - 1, h / 2), LookRgb(img, w / 2, 0), LookRgb(img, w / 2, h - 1)},
+          {LookRgb(img, 1, h / 2), LookRgb(img, w - 2, h / 2), LookRgb(img, w / 2, 1), LookRgb(img, w / 2, h - 2)}};
+}
+
+}  // namespace
+
+TEST(GridLooks, TheLooksWithAFrameRingTheirBorder) {
+  const bool wasThemed = vcl::IsThemeActive();
+  constexpr TColor formColour = 0x00336699;
+  constexpr TColor themedRing = 0x00B99D7F, plainRing = 0x00808080;
+  TLookForm f;
+  TVadOdizadEzev* g = f.grid;
+  f.form->SetColor(formColour);
+  struct Case {
+    TGridLook look;
+    const char* name;
+    bool ringed;
+  };
+  const Case looks[] = {
+      {glStandard, "standard", false}, {glSoft, "soft", true},   {glClassic, "classic", false},
+      {glRUZ, "ruz", true},            {glXP, "xp", true},       {glListView, "listview", true},
+      {glVista, "vista", true},        {glWin7, "win7", true},   {glOffice2007, "office2007", true},
+      {glCustom, "custom", false},
+  };
+  for (bool themed : {true, false}) {
+    vcl::SetThemeActive(themed);
+    for (const Case& c : looks) {
+      SCOPED_TRACE(std::string(c.name) + (themed ? " themed" : " plain"));
+      g->SetLook(c.look);
+      const TRings rings = ReadRings(f.Grab(std::string("grid-frame-") + c.name + (themed ? "-themed" : "") + ".png"));
+      for (int side = 0; side < 4; ++side) {
+        SCOPED_TRACE(side);
+        if (c.ringed) {
+          EXPECT_EQ(rings.outer[side], formColour);
+          EXPECT_EQ(rings.inner[side], themed ? themedRing : plainRing);
+        } else {
+          // The class library's own sunken edge.
+          EXPECT_NE(rings.outer[side], formColour);
+          EXPECT_NE(rings.inner[side], themedRing);
+        }
+      }
+    }
+  }
+  vcl::SetThemeActive(true);
+  g->SetLook(glXP);
+  struct Plain {
+    const char* name;
+    bool flat;
+    vcl::TGridBorderStyle border;
+  };
+  // Flat, or no border at all: nothing of the rings.
+  for (const Plain& p : {Plain{"flat", true, vcl::TGridBorderStyle::bsSingle},
+                         Plain{"borderless", false, vcl::TGridBorderStyle::bsNone}}) {
+    SCOPED_TRACE(p.name);
+    g->SetFlat(p.flat);
+    g->SetBorderStyle(p.border);
+    const TRings rings = ReadRings(f.Grab(std::string("grid-frame-xp-") + p.name + ".png"));
+    for (int side = 0; side < 4; ++side) {
+      EXPECT_NE(rings.outer[side], formColour) << side;
+      EXPECT_NE(rings.inner[side], themedRing) << side;
+    }
+    g->SetFlat(false);
+    g->SetBorderStyle(vcl::TGridBorderStyle::bsSingle);
+  }
+  // Resized, the rings follow the new edges.
+  g->SetBounds(0, 0, 240, 100);
+  {
+    const QImage img = f.Grab("grid-frame-xp-resized.png");
+    ASSERT_EQ(img.width(), 240);
+    const TRings rings = ReadRings(img);
+    for (int side = 0; side < 4; ++side) {
+      EXPECT_EQ(rings.outer[side], formColour) << side;
+      EXPECT_EQ(rings.inner[side], themedRing) << side;
+    }
+  }
+  // Under an update lock the border stays as it was drawn; the lock's end
+  // draws the rings of the look chosen meanwhile.
+  g->SetLook(glStandard);
+  f.Grab("grid-frame-standard-before-lock.png");
+  g->BeginUpdate();
+  g->SetLook(glVista);
+  EXPECT_NE(ReadRings(f.Grab("grid-frame-vista-locked.png")).inner[0], themedRing);
+  g->EndUpdate();
+  EXPECT_EQ(ReadRings(f.Grab("grid-frame-vista-unlocked.png")).inner[0], themedRing);
+  vcl::SetThemeActive(wasThemed);
+}
