@@ -5,8 +5,11 @@
 // and by a double click.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "DeviceRig.h"
 #include "DialogScript.h"
@@ -14,18 +17,22 @@
 #include "core/forms/DeviceConfigU.h"
 #include "core/forms/DeviceSelU.h"
 #include "grid/GridComponent.h"
+#include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "controls/LumGlowButton.h"
-#include "vcl/ComCtrls.h"
 #include "spell/lx3ConfigurationDialog.h"
 #include "spell/lx3CustomDictionariesDialog.h"
 #include "spell/lx3CustomDictionaryEditDialog.h"
 #include "spell/lx3NewCustomDictionaryDialog.h"
 #include "spell/lx3Spell.h"
+#include "spell/lx3SpellDialog.h"
+#include "spell/lx3Thesaurus.h"
+#include "spell/lx3ThesaurusDialog.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Grids.h"
 #include "vcl/ListView.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
@@ -56,7 +63,8 @@ QPoint RowCentre(vcl::TListView* list, rtl::Integer row) {
 }  // namespace
 
 // Spell Check Options, Dictionaries, New Custom Dictionary and the
-// dictionary editor, each opened from the one before it as a user does.
+// dictionary editor, each opened from the one before it as a user does;
+// then the spelling dialog of a check and the thesaurus dialog.
 TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -159,6 +167,41 @@ TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
   w.ClickCommand(w.Form()->SpellCheckOptsAct);
   EXPECT_TRUE(again.Done()) << "pending: " << again.Pending();
 
+  // The spelling dialog of a check run, which waits for it outside any
+  // modal loop: Escape presses its Cancel, which ends the run.
+  bool escaped = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
+    if (escaped || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
+    escaped = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    // The dialogs above left only the scratch dictionaries: every word is
+    // unknown.
+    EXPECT_EQ(d->NotFoundEdit->Text(), "keys");
+    w.Shot("spelling");
+    input.Key(Qt::Key_Escape);
+  });
+  poll.start();
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  EXPECT_TRUE(input.WaitFor([&] { return escaped && !spell->Checking(); }, 20000));
+  EXPECT_EQ(w.Form()->StatusBar->Panels()->Items(4)->Text(), "") << "Escape changed the page";
+
+  // The thesaurus dialog: Escape presses its Close, and the look-up gives
+  // no replacement.
+  spell::TThesaurus3 thesaurus(vcl::Application);
+  ModalSteps thesaurusSteps(input);
+  thesaurusSteps.On<spell::TThesDialog>("thesaurus: Escape", [&](spell::TThesDialog* d) {
+    w.Shot("thesaurus");
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  thesaurusSteps.Start();
+  EXPECT_EQ(thesaurus.LookupWord("happy"), "");
+  EXPECT_TRUE(thesaurusSteps.Done()) << thesaurusSteps.Pending();
+
   // Only the dictionary named by Enter was made, and it holds the word
   // added by Enter.
   EXPECT_TRUE(FindFiles(w.Folders().Root(), "discard.adu").empty());
@@ -232,6 +275,40 @@ TEST(DialogKeys, SelectDeviceByEnterAndByDoubleClick) {
   }
 }
 
+namespace {
+
+// An emulated module on a loopback address, found by the window's
+// discovery and picked in Select device by Enter: the target of the
+// device commands from then on.
+std::unique_ptr<emulator::TModuleEmulator> SelectModuleByEnter(RealWindow& w, const std::string& ip,
+                                                               const std::string& name) {
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const rtl::Word listen = FreeUdpPort();
+  auto module = StartModule(ip, name, 0, listen);
+  DiscoverOnLoopback(form, module->AnnouncePort(), listen);
+  ModalSteps steps(input);
+  steps.On<core::TFrmDeviceSel>("Enter on the found module", [&](core::TFrmDeviceSel* d) {
+    EXPECT_TRUE(PumpUntil([&] { return !d->DeviceList->Cells(0, 0).empty(); }));
+    input.Key(Qt::Key_Return);
+  });
+  steps.Start();
+  w.ClickCommand(form->ChangeDevice);
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  RefreshTargetActions(form);
+  return module;
+}
+
+// The settings table's row of a setting's caption.
+rtl::Integer SettingRow(grid::TVadOdizadEzev* table, const char* caption) {
+  for (rtl::Integer r = 1; r < table->RowCount(); ++r)
+    if (table->Cells(0, r) == caption) return r;
+  ADD_FAILURE() << "no row " << caption;
+  return 1;
+}
+
+}  // namespace
+
 // Device Settings: the security key and the passwords show masked, and
 // their value shows while the user edits the cell; Escape ends that edit
 // only, the next Escape closes the dialog.
@@ -240,20 +317,7 @@ TEST(DialogKeys, DeviceSettingsMaskSecretsUntilEdited) {
   ASSERT_EQ(w.Problem(), "");
   testkit::RealInput& input = w.Input();
   ide::Tfrm_Main* form = w.Form();
-  const rtl::Word listen = FreeUdpPort();
-  auto module = StartModule("127.0.0.6", "Porch", 0, listen);
-  DiscoverOnLoopback(form, module->AnnouncePort(), listen);
-  {
-    ModalSteps steps(input);
-    steps.On<core::TFrmDeviceSel>("Enter on the found module", [&](core::TFrmDeviceSel* d) {
-      EXPECT_TRUE(PumpUntil([&] { return !d->DeviceList->Cells(0, 0).empty(); }));
-      input.Key(Qt::Key_Return);
-    });
-    steps.Start();
-    w.ClickCommand(form->ChangeDevice);
-    EXPECT_TRUE(steps.Done()) << steps.Pending();
-  }
-  RefreshTargetActions(form);
+  auto module = SelectModuleByEnter(w, "127.0.0.6", "Porch");
   ASSERT_TRUE(form->SettingsAct->Enabled());
 
   struct Secret {
@@ -270,12 +334,7 @@ TEST(DialogKeys, DeviceSettingsMaskSecretsUntilEdited) {
   ModalSteps steps(input);
   steps.On<core::TFrmDeviceConfig>("the secrets' tabs", [&](core::TFrmDeviceConfig* d) {
     grid::TVadOdizadEzev* table = d->SettingsTable;
-    auto rowOf = [&](const char* caption) {
-      for (rtl::Integer r = 1; r < table->RowCount(); ++r)
-        if (table->Cells(0, r) == caption) return r;
-      ADD_FAILURE() << "no row " << caption;
-      return rtl::Integer(1);
-    };
+    auto rowOf = [&](const char* caption) { return SettingRow(table, caption); };
     for (const Secret& s : secrets) {
       SCOPED_TRACE(s.caption);
       const vcl::TRect tab = d->settingTabControl->TabRect(s.tab);
@@ -322,32 +381,14 @@ TEST(DialogKeys, DeviceSettingsTakeTypedValuesAndSendThem) {
   ASSERT_EQ(w.Problem(), "");
   testkit::RealInput& input = w.Input();
   ide::Tfrm_Main* form = w.Form();
-  const rtl::Word listen = FreeUdpPort();
-  auto module = StartModule("127.0.0.7", "Shed", 0, listen);
-  DiscoverOnLoopback(form, module->AnnouncePort(), listen);
-  {
-    ModalSteps steps(input);
-    steps.On<core::TFrmDeviceSel>("Enter on the found module", [&](core::TFrmDeviceSel* d) {
-      EXPECT_TRUE(PumpUntil([&] { return !d->DeviceList->Cells(0, 0).empty(); }));
-      input.Key(Qt::Key_Return);
-    });
-    steps.Start();
-    w.ClickCommand(form->ChangeDevice);
-    EXPECT_TRUE(steps.Done()) << steps.Pending();
-  }
-  RefreshTargetActions(form);
+  auto module = SelectModuleByEnter(w, "127.0.0.7", "Shed");
   ASSERT_TRUE(form->SettingsAct->Enabled());
 
   DialogScript boxes({"OK", "OK"});
   ModalSteps steps(input);
   steps.On<core::TFrmDeviceConfig>("typed settings", [&](core::TFrmDeviceConfig* d) {
     grid::TVadOdizadEzev* table = d->SettingsTable;
-    auto rowOf = [&](const char* caption) {
-      for (rtl::Integer r = 1; r < table->RowCount(); ++r)
-        if (table->Cells(0, r) == caption) return r;
-      ADD_FAILURE() << "no row " << caption;
-      return rtl::Integer(1);
-    };
+    auto rowOf = [&](const char* caption) { return SettingRow(table, caption); };
     auto clickCell = [&](rtl::Integer row) {
       const vcl::TRect cell = table->CellRect(1, row);
       input.Click(table->Widget(), QPoint(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
@@ -422,9 +463,10 @@ std::string PageModified(ide::Tfrm_Main* form) { return form->StatusBar->Panels(
 
 }  // namespace
 
-// The main window's own dialogs: Escape closes each without effect on the
-// page, Enter runs its default button (OK, Insert, Close) as a click on it
-// does.
+// The main window's own dialogs and the tag dialogs: Escape closes each
+// without effect on the page, Enter runs its default button (OK, Insert,
+// Close) as a click on it does. The tag dialogs have no default button:
+// their "Ok" checks the values first.
 TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -432,31 +474,71 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
   ide::Tfrm_Main* form = w.Form();
   ide::CreateCommandForms();
   w.OpenSample();
+  // The palette pinned beside the page: no sliding panel covers the page's
+  // left edge, where the logo stands.
+  w.PinToolPanel(form->insertPanel);
   ASSERT_EQ(PageModified(form), "");
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  const auto open = [&](vcl::TBasicAction* action) {
+    return [&w, form, action] {
+      if (HasRibbonButton(form, action))
+        w.ClickCommand(action);
+      else
+        action->Execute();
+    };
+  };
+  const auto menuItem = [form](const char* name) {
+    return [form, name] {
+      auto* item = dynamic_cast<vcl::TMenuItem*>(form->FindComponent(name));
+      ASSERT_NE(item, nullptr) << name;
+      item->Click();
+    };
+  };
+  // The header's logo stands left of "Module", its tag picture right of it;
+  // the tag dialogs come last, since the edited tag stays chosen.
+  const QRect module = w.TextRectInEditor("Module");
+  ASSERT_FALSE(module.isNull());
+  const auto clickLogo = [&] {
+    input.Click(editor->Widget(), QPoint(module.left() - 20, module.center().y()));
+    ASSERT_NE(editor->SelectedImage(), nullptr) << "the logo is not selected";
+    EXPECT_FALSE(form->SelectedImageIsDeviceTag());
+  };
+  const auto tagPicture = [&] {
+    // A click in the text first lets go of the logo the rows before chose.
+    input.Click(editor->Widget(), QPoint(module.left() + 2, module.center().y()));
+    input.DoubleClick(editor->Widget(), QPoint(module.right() + 16, module.center().y()));
+  };
   struct Row {
     const char* dialog;
-    vcl::TBasicAction* action;
+    std::function<void()> open;
     vcl::TModalResult escapeResult;  // the About box's one button is its OK and its Cancel
     bool enter;                      // Enter is tried (Print Preview's would print)
-    vcl::TModalResult enterResult;  // what Enter closes it with
+    vcl::TModalResult enterResult;   // what Enter closes it with
     bool enterChangesPage;
   };
   const Row rows[] = {
-      {"Insert Picture", form->ImageAct, vcl::mrCancel, true, vcl::mrOk, false},  // no picture chosen: nothing inserted
-      {"Insert Table", form->TableAct, vcl::mrCancel, true, vcl::mrOk, true},
-      {"Insert Anchor", form->btnHyperlinkAct, vcl::mrCancel, true, vcl::mrOk, true},
-      {"Document Graphics", form->GraphicsAct, vcl::mrCancel, true, vcl::mrCancel, false},
-      {"About", form->AboutAct, vcl::mrOk, true, vcl::mrOk, false},
-      {"Print Preview", form->printpreviewAct, vcl::mrCancel, false, vcl::mrNone, false},
-  };
-  auto open = [&](vcl::TBasicAction* action) {
-    if (HasRibbonButton(form, action))
-      w.ClickCommand(action);
-    else
-      action->Execute();
+      {"Insert Picture", open(form->ImageAct), vcl::mrCancel, true, vcl::mrOk, false},  // no picture chosen: nothing inserted
+      {"Insert Table", open(form->TableAct), vcl::mrCancel, true, vcl::mrOk, true},
+      {"Insert Anchor", open(form->btnHyperlinkAct), vcl::mrCancel, true, vcl::mrOk, true},
+      {"Document Graphics", open(form->GraphicsAct), vcl::mrCancel, true, vcl::mrCancel, false},
+      {"About", open(form->AboutAct), vcl::mrOk, true, vcl::mrOk, false},
+      {"Print Preview", open(form->printpreviewAct), vcl::mrCancel, false, vcl::mrNone, false},
+      // The link smart tag's entry, with no address found: OK adds nothing.
+      {"Create Link",
+       [&] {
+         // The user's click that opens it lands in the page first.
+         w.ClickText("Door closed");
+         form->CreateLink1->Click();
+       }, vcl::mrCancel, true, vcl::mrOk, false},
+      {"Image Alt Text", [&] { clickLogo(); menuItem("mi_AlternativeText")(); }, vcl::mrCancel, true, vcl::mrOk,
+       false},
+      {"Make Link", [&] { clickLogo(); open(form->MakeImageLinkAct)(); }, vcl::mrCancel, true, vcl::mrOk, true},
+      {"Insert Tag", [&] { w.ClickPaletteItem("If key=n"); }, vcl::mrCancel, false, vcl::mrNone, false},
+      {"Edit Tag", tagPicture, vcl::mrCancel, false, vcl::mrNone, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.dialog);
+    const std::string before = FlatBody(editor->SaveToString(false, false));
     {
       ModalSteps steps(input);
       steps.On<vcl::TCustomForm>("Escape", [&](vcl::TCustomForm* d) {
@@ -465,11 +547,14 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
         EXPECT_EQ(d->ModalResult(), row.escapeResult) << d->Name();
       });
       steps.Start();
-      open(row.action);
+      row.open();
+      // A dialog a posted message opens comes after the click returned.
+      input.WaitFor([&] { return steps.Done(); });
       EXPECT_TRUE(steps.Done()) << steps.Pending();
     }
     ProgramPump();
     EXPECT_EQ(PageModified(form), "") << "Escape changed the page";
+    EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before);
     if (!row.enter) continue;
     ModalSteps steps(input);
     steps.On<vcl::TCustomForm>("Enter", [&](vcl::TCustomForm* d) {
@@ -477,15 +562,17 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
       EXPECT_EQ(d->ModalResult(), row.enterResult) << d->Name();
     });
     steps.Start();
-    open(row.action);
+    row.open();
+    input.WaitFor([&] { return steps.Done(); });
     EXPECT_TRUE(steps.Done()) << steps.Pending();
     ProgramPump();
     EXPECT_EQ(PageModified(form), row.enterChangesPage ? "Modified" : "");
     if (row.enterChangesPage) {
       // Back to the page as it was, for the next row.
-      form->HTMLEdit->Undo();
+      editor->Undo();
       ProgramPump();
       form->SetModified(false);
+      EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before);
     }
   }
 }
