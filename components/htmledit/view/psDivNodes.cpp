@@ -4,6 +4,7 @@
 
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psHints.h"
 #include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psTextNode.h"
 
@@ -136,13 +137,24 @@ void TpsDivNode::BuildContent(TpsDataChunk& aContent) {
   BuildViewNodes(aContent, this);
 }
 
+AnsiString TpsDivNode::LabelCaption() {
+  AnsiString caption = GetBlockTag()->GetName();
+  for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return caption;
+}
+
+void TpsDivNode::ReserveLabelRoom(const TpsRect& aRoom) {
+  InsetLeft = std::max(InsetLeft, aRoom.Left);
+  InsetTop = std::max(InsetTop, aRoom.Top);
+  InsetRight = std::max(InsetRight, aRoom.Right);
+  InsetBottom = std::max(InsetBottom, aRoom.Bottom);
+}
+
 void TpsDivNode::AddRevealTagsLabel() {
   TpsWindowManager* manager = GetWindowManager();
   if (!manager || !OpeningTag) return;
   manager->FreeStickyWindowsOf(this);
-  AnsiString caption = GetBlockTag()->GetName();
-  for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto label = NewWindow<TpsStickyWindow>(this, LabelColorForDepth(GetDepth()), caption);
+  auto label = NewWindow<TpsStickyWindow>(this, LabelColorForDepth(GetDepth()), LabelCaption());
   label->SetBoundsRect(GetRectInRoot());
   manager->AddStickyWindow(std::move(label));
 }
@@ -159,6 +171,10 @@ void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
   StyleStack->SaveState(1);
   LoadBackgroundImage();
   LoadBoxMetrics(true, true, true);
+  const bool labelled = Editor && Editor->RevealTags() && OpeningTag;
+  if (labelled)
+    if (TpsAbstractCanvas* canvas = Editor->ScreenCanvas())
+      ReserveLabelRoom(TpsStickyWindow::LabelRoom(*canvas, LabelCaption()));
   LoadBackgroundColor();
   if (!WindowFlags.GetFlag(wfContentTakenOut)) {
     Integer left = 0, top = 0, width = 0;
@@ -168,7 +184,7 @@ void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
     ClearFloats();
   }
   BuildChildren(*content);
-  if (Editor && Editor->RevealTags()) AddRevealTagsLabel();
+  if (labelled) AddRevealTagsLabel();
   SaveStyleEndState();
   WindowFlags.SetFlag(wfBeingLaidOut, false);
   if (!content->IsEmpty()) throw EpsHtmlEditException("TpsDivNode.LayoutChunk: div could not be layouted!");

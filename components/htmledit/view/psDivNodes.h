@@ -32,6 +32,10 @@ class TpsDivNode : public TpsBlockNode {
   virtual void InspectContent(htmldoc::TpsDataChunk& aContent) {}
   // What follows the block in the parent's list.
   virtual void InspectFollowing(htmldoc::TpsDataChunk& aRest) {}
+  // In the reveal-tags mode, after the box metrics: the insets widened to
+  // the label's room (TpsStickyWindow::LabelRoom), so that no label hides
+  // the block's content or the label of a block inside it.
+  virtual void ReserveLabelRoom(const TpsRect& aRoom);
 
   // The list starts (after blanks and kept-verbatim elements) with an
   // opening tag of that code.
@@ -45,6 +49,8 @@ class TpsDivNode : public TpsBlockNode {
   // next page when it would cross a page boundary.
   void BuildChildren(htmldoc::TpsDataChunk& aContent);
   void AddRevealTagsLabel();
+  // The tag name in upper case.
+  AnsiString LabelCaption();
   void BuildContent(htmldoc::TpsDataChunk& aContent);
   bool LiesOnOnePage();
 };

@@ -14,14 +14,28 @@ TpsStickyWindow::TpsStickyWindow(TpsWindow* aOwner, TColor aLabelColor, AnsiStri
   Owner = aOwner;
 }
 
-void TpsStickyWindow::Paint(TpsAbstractCanvas& c, bool aPaintChildren) {
-  TpsWindow::Paint(c, aPaintChildren);
+vcl::TSize TpsStickyWindow::CaptionExtent(TpsAbstractCanvas& c, const AnsiString& aCaption) {
   vcl::TFont* font = c.GetFont();
   font->SetSize(8);
   font->SetName("Verdana");
   font->SetColor(vcl::clBlack);
   font->SetStyle({vcl::fsBold});
-  const vcl::TSize caption = c.GetTextExtent(Caption);
+  return c.GetTextExtent(aCaption);
+}
+
+TpsRect TpsStickyWindow::LabelRoom(TpsAbstractCanvas& c, const AnsiString& aCaption) {
+  vcl::TFont saved;
+  saved.Assign(c.GetFont());
+  const vcl::TSize caption = CaptionExtent(c, aCaption);
+  c.GetFont()->Assign(&saved);
+  // The caption is written from the label's top row, its tinted box ends
+  // on row caption.cy: what the block holds starts on the row below.
+  return {1, caption.cy + 1, 1, 1};
+}
+
+void TpsStickyWindow::Paint(TpsAbstractCanvas& c, bool aPaintChildren) {
+  TpsWindow::Paint(c, aPaintChildren);
+  const vcl::TSize caption = CaptionExtent(c, Caption);
   LabelRect = {1, 1, caption.cx + 2, caption.cy};
   const TpsRect r = GetAbsoluteRect();
   c.GetPen()->SetColor(BorderColor);

@@ -22,6 +22,14 @@ class TpsStickyWindow : public TpsWindow {
   // AddStickyWindow.
   TpsStickyWindow(TpsWindow* aOwner, TColor aLabelColor, AnsiString aCaption);
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
+  // The caption's size in the label's font; the canvas is left in that
+  // font, as the paint leaves it.
+  static vcl::TSize CaptionExtent(TpsAbstractCanvas& aCanvas, const AnsiString& aCaption);
+  // The rows and columns a block keeps free at its edges so that neither
+  // its label's caption box nor its outline lies over what it holds: the
+  // caption's height at the top, one pixel on the other sides. The
+  // canvas keeps its font.
+  static TpsRect LabelRoom(TpsAbstractCanvas& aCanvas, const AnsiString& aCaption);
 
   AnsiString Caption;
   TColor LabelColor;

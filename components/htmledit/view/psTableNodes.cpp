@@ -222,6 +222,8 @@ void TpsTableRowNode::LoadBoxMetrics(bool, bool, bool) {
   RecomputeInsets(*this);
 }
 
+void TpsTableRowNode::ReserveLabelRoom(const TpsRect& aRoom) { InsetTop = std::max(InsetTop, aRoom.Top); }
+
 Integer TpsTableRowNode::GetLaidOutCellCount() const {
   Integer cells = 0;
   for (TpsWindow* c : ChildList()) cells += dynamic_cast<TpsTableCellNode*>(c) ? 1 : 0;

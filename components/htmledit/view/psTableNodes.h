@@ -68,6 +68,9 @@ class TpsTableRowNode : public TpsDivNode {
   // While dragging, the bar; after a drag, the transaction is queued.
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
+  // Only the top: the cells fill the row from side to side, and their own
+  // outlines lie on the row's.
+  void ReserveLabelRoom(const TpsRect& aRoom) override;
   void GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) override;
   void UpdateHeight() override;
   void InspectContent(htmldoc::TpsDataChunk& aContent) override;
