@@ -300,8 +300,10 @@ TEST(BlockLayout, BodyPlacementByPageStyle) {
 
 // In the print preview (page 400 high, printable rows 100 to 299 of each
 // page): a block that would cross out of its page starts at the top of the
-// next page's printable rows; one taller than those 200 rows moves once and
-// stays, and layout goes on below it.
+// next page's printable rows; one taller than those 200 rows fits on no
+// page and stays where it starts, and the block after it goes to the next
+// printable rows (of the same page when it starts in a page's upper
+// margin).
 TEST(BlockLayout, PreviewMovesABlockToTheNextPageOnceAndATallOneStays) {
   struct Case {
     const char* Name;
@@ -314,7 +316,10 @@ TEST(BlockLayout, PreviewMovesABlockToTheNextPageOnceAndATallOneStays) {
       // Ending on row 307, the block moves to rows 500 to 694; "after"
       // would then end on row 707 and moves on too.
       {"the block would cross, it moves", 15, {100, 500, 900}, {13, 195, 13}},
-      {"taller than a page, moves once and stays", 20, {100, 500, 900}, {13, 260, 13}},
+      // Rows 113 to 372: "after" starts in the bottom margin.
+      {"taller than a page, it stays", 20, {100, 113, 500}, {13, 260, 13}},
+      // Rows 113 to 424: "after" starts in the next page's upper margin.
+      {"taller than a page into the next one's margin", 24, {100, 113, 500}, {13, 312, 13}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -342,6 +347,31 @@ TEST(BlockLayout, PreviewMovesABlockToTheNextPageOnceAndATallOneStays) {
     EXPECT_EQ(lines[1], "l1|");
     EXPECT_EQ(lines[static_cast<size_t>(c.TallLines)], "l" + std::to_string(c.TallLines));
   }
+}
+
+// A block holding blocks, taller than a page (a page whose whole body is
+// wrapped in one element): it stays on the first page, and its own blocks
+// go over the pages one by one, none crossing out of its page. Before, it
+// moved to the second page and the first printed empty.
+TEST(BlockLayout, PreviewKeepsATallBlockOfBlocksOnItsPageAndBreaksBetweenItsBlocks) {
+  LayoutPage page(600, 400);
+  page.Host.Options["IsPrintPreview"] = 1;
+  page.Host.Options["PageWidth"] = 500;
+  page.Host.Options["PageHeight"] = 400;
+  std::string body = "<div>";
+  for (int i = 1; i <= 30; ++i) body += "<p>l" + std::to_string(i) + "</p>";
+  ASSERT_NO_THROW(page.Load("<html><body>" + body + "</div><p>after</p></body></html>",
+                            "p { margin-top: 0; margin-bottom: 0; }"));
+  ASSERT_EQ(page.Body->ChildCount(), 2);
+  TpsWindow* wrapper = page.Body->Child(0);
+  EXPECT_EQ(wrapper->GetAbsoluteTop(), 100);
+  ASSERT_EQ(wrapper->ChildCount(), 30);
+  // Fifteen lines of 13 rows fill rows 100 to 294 of the first page; the
+  // sixteenth would cross and opens the second page's printable rows.
+  std::vector<Integer> tops;
+  for (Integer i : {0, 14, 15, 29}) tops.push_back(wrapper->Child(i)->GetAbsoluteTop());
+  EXPECT_EQ(tops, (std::vector<Integer>{100, 282, 500, 682}));
+  EXPECT_EQ(page.Body->Child(1)->GetAbsoluteTop(), 900) << "after the wrapper's last row, 694";
 }
 
 TEST(BlockLayout, ContentNoNodeTakesFailsTheLayout) {

@@ -30,10 +30,14 @@
 #include "controls/LumGlowButton.h"
 #include "core/forms/CustTagEditU.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/control/psHtmlEditPrintPreview.h"
 #include "htmledit/view/psCaret.h"
 #include "ide/CommandForms.h"
 #include "ide/HelpFile.h"
 #include "ide/InsertPictureDlg.h"
+#include "ide/PrintPreviewDlg.h"
+#include "htmledit/view/psCanvas.h"
+#include "htmledit/control/psHtmlEditPrintPreview.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Files.h"
 #include "support/WexCheckTree.h"
@@ -698,4 +702,91 @@ TEST(VisualCommands, TheViewFollowsTheCaretAPageOpensAtItsTopAndTheCellFollowsTh
     w.Shot(step.name);
     EXPECT_EQ(StatusText(form, 2), step.cell);
   }
+}
+
+namespace {
+
+// The printed lines a grab shows in the printable part of the preview's
+// page (0 the first) as it stands scrolled: runs of pixel rows holding
+// print, each run one line of text.
+int PrintedLinesOnPage(const QImage& screen, testkit::RealInput& input, htmledit::TpsPrintPreview* view, int page) {
+  const vcl::TSize zoomed = view->ZoomedPageSize();
+  const htmlview::TpsPrintPreviewCanvas* surface = view->PreviewSurface();
+  // The printout's margins, 100 printer pixels, and a few more rows for
+  // the frame drawn round them and its shadow.
+  const int margin = 100 * zoomed.cx / surface->PageSize.cx + 4;
+  const QRect paper(10 - view->HorzScrollBar().Position(),
+                    page * zoomed.cy + (page + 1) * 10 - view->VertScrollBar().Position(), zoomed.cx, zoomed.cy);
+  const QRect shown = paper.adjusted(margin, margin, -margin, -margin) &
+                      QRect(0, 0, view->ClientWidth(), view->ClientHeight());
+  const QRect area(input.OnScreen(view->Widget(), shown.topLeft()), shown.size());
+  int lines = 0;
+  bool inLine = false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int dark = 0;
+    for (int x = area.left(); x <= area.right(); ++x) dark += screen.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+    // The frame's side closing the body below its last line is no print.
+    const bool ink = dark > 0 && dark < area.width() / 2;
+    if (ink && !inLine) ++lines;
+    inLine = ink;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Fault: the preview showed the paper and its margins with no print on
+// it: the page's body, wrapped whole in one block, was moved to the second
+// page for being taller than one, and the first printed empty.
+TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  // The command forms, made as the program makes them at start-up.
+  ide::CreateCommandForms();
+  ASSERT_NE(ide::frm_PrintPreview, nullptr);
+  w.OpenPage("print.htm", Lines(60));
+  struct Seen {
+    int rendered = 0;
+    int firstPage = 0, secondPage = 0;
+  } at100, at25;
+  WhenModal preview(w, [&](QWidget*) {
+    htmledit::TpsPrintPreview* view = ide::frm_PrintPreview->he_PrintPreview;
+    // Closed however the looking ends.
+    struct CloseAfter {
+      RealWindow& w;
+      ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
+    } closeAfter{w};
+    const auto look = [&](const std::string& step, Seen& seen) {
+      w.Input().Settle();
+      const QImage screen(QString::fromStdString(w.Shot(step)));
+      ASSERT_FALSE(screen.isNull());
+      seen.rendered = view->RenderedPageCount();
+      seen.firstPage = PrintedLinesOnPage(screen, w.Input(), view, 0);
+      seen.secondPage = PrintedLinesOnPage(screen, w.Input(), view, 1);
+    };
+    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }, 10000));
+    look("100", at100);
+    // 25%, chosen from the zoom box by keys, shows both pages whole.
+    auto* zoom = qobject_cast<QComboBox*>(ide::frm_PrintPreview->cb_Zoom->Widget());
+    ASSERT_NE(zoom, nullptr);
+    w.Input().Click(zoom);
+    w.Input().WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+    w.Input().Key(Qt::Key_Home);
+    for (int i = 0; i < 6; ++i) w.Input().Key(Qt::Key_Down);
+    w.Input().Key(Qt::Key_Return);
+    EXPECT_TRUE(w.Input().WaitFor([zoom] { return zoom->currentText() == "25%"; }));
+    look("25", at25);
+  });
+  w.ClickCommand(form->printpreviewAct);
+  w.Input().Settle();
+  ASSERT_TRUE(preview.Done()) << "no preview window came up";
+  // At 100% the window shows the first page's top, some twenty lines.
+  EXPECT_GE(at100.rendered, 1);
+  EXPECT_GT(at100.firstPage, 15);
+  EXPECT_EQ(at100.secondPage, 0);
+  // At 25% both pages show, and the page's sixty lines are on them once.
+  EXPECT_EQ(at25.rendered, 2);
+  EXPECT_GT(at25.secondPage, 0) << "the lines the first page has no room for";
+  EXPECT_EQ(at25.firstPage + at25.secondPage, 60);
 }

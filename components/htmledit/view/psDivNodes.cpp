@@ -109,8 +109,18 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
   BuildContent(aContent);
   UpdateHeight();
   if (!preview || LiesOnOnePage()) return;
-  // Once: a block still not on one page is taller than a page's printable
-  // height and stays on the page it now starts.
+  const Integer h = Editor->PageHeight();
+  const TpsRect margins = Editor->PrintMargins();
+  const Integer absoluteTop = GetAbsoluteTop();
+  const Integer inPage = ((absoluteTop % h) + h) % h;
+  const bool topOnAPage = inPage >= margins.Top && inPage < h - margins.Bottom;
+  // A block taller than a page's printable rows fits on no page: moved, it
+  // would only leave the rows above it blank (a page whose body is wrapped
+  // in one block would print an empty first page). Where it starts on a
+  // page it stays, its own blocks having been put on their pages already.
+  if (topOnAPage && Height > h - margins.Top - margins.Bottom) return;
+  // Once: the block starts on the next page's printable rows, and stays
+  // there whether it fits or not.
   TpsWindow* root = GetRoot();
   for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
     if (OwnsFloat(f)) root->FreeChild(f);
@@ -118,10 +128,10 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
   aContent.Clear();
   std::unique_ptr<TpsDataChunk> again = saved->Clone(false);
   aContent.InsertChunk(*again, nullptr, true);
-  const Integer h = Editor->PageHeight();
-  const Integer absoluteTop = GetAbsoluteTop();
-  const Integer p = absoluteTop / h;
-  Top += (p + 1) * h + Editor->PrintMargins().Top - absoluteTop;
+  // A top in a page's upper margin goes down to that page's printable
+  // rows, not to the next page's.
+  const Integer p = (absoluteTop - inPage) / h + (inPage < margins.Top ? 0 : 1);
+  Top += p * h + margins.Top - absoluteTop;
   InspectContent(aContent);
   BuildContent(aContent);
   UpdateHeight();
