@@ -190,6 +190,17 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
     return;
   }
 
+  // A cell whose editor a single press opens: DirectEdit, or a combo cell
+  // that always shows its drop-down button. Editing switched off only
+  // because the current cell may not be edited counts as on: the move onto
+  // this cell decides. An edit open elsewhere ends with that move, as on
+  // any press (taking the focus from its editor first would leave it
+  // half-open on the way).
+  const bool dataCell = c >= FixedCols() && r >= FixedRows();
+  const bool dropDown = dataCell && controlLook_->DropDownAlwaysVisible() && HasComboBox(rc, r);
+  const bool onDemand = mouseActions_->EditOnDblClickOnly() && dropDown;
+  const bool direct = dataCell && (canAct || EditingWanted() || onDemand) && (mouseActions_->DirectEdit || dropDown);
+
   // A cell fixed for navigation only reports its click.
   if (IsFixedForNavigation(rc, r) && !(r < FixedRows() || c < FixedCols())) {
     if (OnClickCell) OnClickCell(this, r, c);
@@ -197,6 +208,8 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
   }
   TBaseGrid::MouseDown(vcl::mbLeft, shift, x, y);
   if (OnClickCell) OnClickCell(this, r, c);
+  // Near a column border the press may size the column instead.
+  if (direct && x > cell.Left + 3 && x < cell.Right - 3 && !HasCellControl(c, r)) DirectEditPress(c, r, onDemand);
   // The always-visible spin buttons step the editor the press opened.
   if (spinUp_ || spinDown_) {
     if (!editorActive_) ShowCellEditor();
@@ -207,6 +220,29 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
         spin->StepDown(false);
     }
   }
+}
+
+void TVadOdizadEzev::DirectEditPress(Integer col, Integer row, bool onDemand) {
+  if (onDemand && !Options().Contains(vcl::goEditing)) {
+    SwitchEditing(true);
+    if (CanFocus()) SetFocus();
+  }
+  // The class library's press moved the current cell unless the move was
+  // refused; asked again, a refusal still stands and opens nothing.
+  if (Col() != col || Row() != row) {
+    bool allow = true;
+    CellChanging(col, row, allow);
+    if (!allow) return;
+    FocusCell(col, row, true);
+    if (Col() != col || Row() != row) return;
+  }
+  // The move onto the cell decided whether it may be edited (its editor
+  // type edNone included).
+  bool canEdit = Options().Contains(vcl::goEditing) || mouseActions_->RangeSelectAndEdit;
+  CheckCanEdit(RealColIndex(col), row, canEdit);
+  if (!canEdit || editorActive_) return;
+  StartEditCell(col, row);
+  ShowCellEditor();
 }
 
 void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) {

@@ -1932,6 +1932,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The clicks (GridClicks.cpp).
   void ClickPress(vcl::TShiftState shift, Integer x, Integer y);
   void ClickDouble(vcl::TShiftState shift, Integer x, Integer y);
+  // After the class library's press on (col, row): opens the cell's editor
+  // at once (DirectEdit, or an always-shown drop-down; onDemand: one that
+  // EditOnDblClickOnly would otherwise open only on a double click).
+  void DirectEditPress(Integer col, Integer row, bool onDemand);
   // False when the owner refused the text (the editor stays open).
   bool CloseFixedCellEditor(bool store);
   TCellCoord pressedButton_{-1, -1};

@@ -277,3 +277,126 @@ TEST(GridEditorKinds, CaretPositioningPutsTheCaretAtTheClickedCharacter) {
     g.Key(Qt::Key_Escape);
   }
 }
+
+TEST(GridEditorKinds, ASingleClickWithDirectEditOpensTheCellsEditor) {
+  struct Case {
+    const char* name;
+    TEditorType kind;
+    bool directEdit, dropDownAlwaysVisible, refuse, refuseMove, onDemand;
+    Integer dx;  // the press's offset from the cell's left edge (-dx: from the right)
+    bool fromEdit;  // the cell the click leaves has an edit open
+    bool opens;
+    const char* shown;  // the editor's text when one opens
+  };
+  const Case cases[] = {
+      {"text editor", edNormal, true, false, false, false, false, 30, false, true, "old"},
+      {"without DirectEdit only the current cell moves", edNormal, false, false, false, false, false, 30, false,
+       false, ""},
+      {"spin editor", edSpinEdit, true, false, false, false, false, 30, false, true, "10"},
+      {"float spin editor", edFloatSpinEdit, true, false, false, false, false, 30, false, true, "1.5"},
+      {"list combo", edComboList, true, false, false, false, false, 30, false, true, "Apple"},
+      {"editable combo", edComboEdit, true, false, false, false, false, 30, false, true, "old"},
+      {"edit with button", edEditBtn, true, false, false, false, false, 30, false, true, "old"},
+      {"wide editor", edUniEdit, true, false, false, false, false, 30, false, true, "old"},
+      // The combo that always shows its button opens on a click anyway,
+      // also where only a double click edits.
+      {"always-visible drop-down", edComboList, false, true, false, false, false, 30, false, true, "Apple"},
+      {"always-visible drop-down, double click only", edComboList, false, true, false, false, true, 30, false, true,
+       "Apple"},
+      {"double click only", edNormal, true, false, false, false, true, 30, false, false, ""},
+      {"edNone opens nothing", edNone, true, false, false, false, false, 30, false, false, ""},
+      {"OnCanEditCell refuses", edNormal, true, false, true, false, false, 30, false, false, ""},
+      {"OnCellChanging refuses the move", edNormal, true, false, false, true, false, 30, false, false, ""},
+      // Within 3 pixels of a side edge the press belongs to the border.
+      {"at the left border", edNormal, true, false, false, false, false, 2, false, false, ""},
+      {"at the right border", edNormal, true, false, false, false, false, -2, false, false, ""},
+      // The edit open in the cell left ends and keeps its text.
+      {"from an open edit", edNormal, true, false, false, false, false, 30, true, true, "old"},
+      {"from an open edit into a spin", edSpinEdit, true, false, false, false, false, 30, true, true, "10"},
+  };
+  const std::map<TEditorType, const char*> starts = {{edSpinEdit, "10"}, {edFloatSpinEdit, "1.50"},
+                                                      {edComboList, "Apple"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = starts.find(c.kind);
+    TKindGrid g(c.kind, start != starts.end() ? start->second : "old");
+    g.grid->MouseActions()->DirectEdit = c.directEdit;
+    g.grid->ControlLook()->SetDropDownAlwaysVisible(c.dropDownAlwaysVisible);
+    g.grid->MouseActions()->SetEditOnDblClickOnly(c.onDemand);
+    g.grid->OnCanEditCell = [&](vcl::TObject*, Integer, Integer col, bool& can) { can = can && !(c.refuse && col == 1); };
+    int changing = 0;
+    g.grid->OnCellChanging = [&](vcl::TObject*, Integer, Integer, Integer, Integer newCol, bool& allow) {
+      ++changing;
+      if (c.refuseMove && newCol == 1) allow = false;
+    };
+    g.grid->SetCol(2);
+    if (c.fromEdit) {
+      g.Key(Qt::Key_F2);
+      ASSERT_TRUE(g.Editing());
+      g.Key(Qt::Key_A, Qt::ControlModifier);
+      g.Type("typed");
+    }
+    changing = 0;
+    const vcl::TRect cell = g.grid->CellRect(1, 1);
+    const Integer x = c.dx >= 0 ? cell.Left + c.dx : cell.Right + c.dx;
+    grid_test::Click(g.grid, x, (cell.Top + cell.Bottom) / 2);
+    vcl::Application->ProcessMessages();
+    if (c.fromEdit) EXPECT_EQ(g.grid->Cells(2, 1), "typed");
+    EXPECT_EQ(g.Editing(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(g.grid->Col(), 1);
+      EXPECT_EQ(g.EditorText(), c.shown);
+      // The move is asked once, by the class library's press.
+      EXPECT_EQ(changing, 1);
+      // What is typed goes into the editor the click opened.
+      if (c.kind == edNormal) {
+        g.Type("x");
+        g.Key(Qt::Key_Return);
+        EXPECT_EQ(g.CellText(), "x");
+        // The cell left keeps what was typed there.
+        if (c.fromEdit) EXPECT_EQ(g.grid->Cells(2, 1), "typed");
+      }
+    } else {
+      EXPECT_EQ(g.CellText(), start != starts.end() ? start->second : "old");
+    }
+    if (c.refuseMove) EXPECT_EQ(g.grid->Col(), 2);
+  }
+}
+
+TEST(GridEditorKinds, DirectEditWithCaretPositioningTypesAtTheClickedCharacter) {
+  TKindGrid g(edNormal, "abcdefgh");
+  // Where the fourth character starts, measured in an editor opened by key.
+  g.Key(Qt::Key_F2);
+  ASSERT_TRUE(g.grid->EditorMode());
+  vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
+  const auto at3 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 3, 0));
+  const auto at4 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 4, 0));
+  const vcl::TPoint onD = g.grid->ScreenToClient(edit->ClientToScreen(
+      {static_cast<Integer>((3 * vcl::LoWord(at3) + vcl::LoWord(at4)) / 4), edit->ClientHeight() / 2}));
+  g.Key(Qt::Key_Escape);
+  ASSERT_FALSE(g.grid->EditorMode());
+  g.grid->MouseActions()->DirectEdit = true;
+  struct Case {
+    const char* name;
+    bool positioning;
+    const char* stored;  // after "X" typed and Enter
+  };
+  const Case cases[] = {
+      {"caret at the click", true, "abcXdefgh"},
+      // The editor selects its text on entry: the typed key replaces it.
+      {"text selected", false, "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.grid->SetCells(1, 1, "abcdefgh");
+    g.grid->MouseActions()->CaretPositioning = c.positioning;
+    g.grid->SetCol(2);
+    grid_test::Click(g.grid, onD.X, onD.Y);
+    vcl::Application->ProcessMessages();
+    ASSERT_TRUE(g.grid->EditorMode());
+    g.Type("X");
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.grid->EditorMode());
+    EXPECT_EQ(g.CellText(), c.stored);
+  }
+}
