@@ -157,6 +157,9 @@ void TGridEditBtn::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   }
   if (key == vcl::VK_ESCAPE) SetText(grid_->EditStartText());
   grid_->EditorLeaveKey(key, shift);
+  // Handed over: the key ends here, or the grid would take it a second
+  // time (Down two rows on, Escape on to the form).
+  key = 0;
 }
 
 void TGridEditBtn::KeyUp(vcl::Word& key, vcl::TShiftState shift) {

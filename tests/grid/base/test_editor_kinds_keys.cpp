@@ -6,6 +6,7 @@
 // the cell while typing, and the events fire as often as they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -161,6 +162,90 @@ TEST(GridEditorKinds, TabStoresAndMovesToTheNextCell) {
     EXPECT_EQ(g.grid->Cells(2, 1), "next") << c.name;
     EXPECT_EQ(g.events["CellValidate"], 1) << c.name;
   }
+}
+
+namespace {
+
+struct ArrowCase {
+  TEditorType kind;
+  const char* name;
+  const char* start;
+  const char* typed;
+  // "x" (a digit, 9, in the numeric editors) typed after Left: the caret
+  // moved back one character.
+  const char* afterLeft;
+  const char* stored;  // the cell after Up or Down
+  // The in-place editor goes along to the next row (the class library's
+  // editor mode stays on); the editor controls close.
+  bool followsTheRow;
+};
+
+const ArrowCase kArrows[] = {
+    {edNormal, "edNormal", "old", "55", "5x5", "5x5", true},
+    {edNumeric, "edNumeric", "10", "42", "4x2", "4x2", true},
+    {edSpinEdit, "edSpinEdit", "10", "77", "7x7", "7x7", false},
+    {edFloatSpinEdit, "edFloatSpinEdit", "1.50", "2.5", "2.x5", "2.x5", false},
+    {edComboEdit, "edComboEdit", "old", "abc", "abxc", "abxc", false},
+    {edEditBtn, "edEditBtn", "old", "xy", "xxy", "xxy", false},
+    {edNumericEditBtn, "edNumericEditBtn", "1", "42", "4x2", "4x2", false},
+    {edFloatEditBtn, "edFloatEditBtn", "1", "4.5", "4.x5", "4.x5", false},
+    {edUniEdit, "edUniEdit", "old", "ab", "oldaxb", "oldaxb", false},
+    {edUniEditBtn, "edUniEditBtn", "old", "ab", "axb", "axb", false},
+};
+
+}  // namespace
+
+TEST(GridEditorKinds, LeftAndRightMoveTheCaretUpAndDownStoreAndMoveTheRow) {
+  for (const ArrowCase& c : kArrows) {
+    SCOPED_TRACE(c.name);
+    // The numeric editors refuse a letter: a digit shows where the caret is.
+    const bool digits = c.kind == edNumeric || c.kind == edNumericEditBtn || c.kind == edFloatEditBtn ||
+                        c.kind == edSpinEdit || c.kind == edFloatSpinEdit;
+    std::string expected = c.afterLeft, stored = c.stored;
+    if (digits) {
+      std::replace(expected.begin(), expected.end(), 'x', '9');
+      std::replace(stored.begin(), stored.end(), 'x', '9');
+    }
+    for (int key : {Qt::Key_Down, Qt::Key_Up}) {
+      SCOPED_TRACE(key == Qt::Key_Down ? "down" : "up");
+      TKindGrid g(c.kind, c.start);
+      g.grid->SetCells(1, 2, c.start);
+      if (key == Qt::Key_Up) g.grid->SetRow(2);
+      const Integer row = g.grid->Row();
+      g.Type(c.typed);
+      g.Key(Qt::Key_Left);
+      g.Type(digits ? "9" : "x");
+      ASSERT_TRUE(g.Editing());
+      EXPECT_EQ(g.EditorText(), expected);
+      g.Key(Qt::Key_Right);
+      EXPECT_TRUE(g.Editing());
+      g.Key(key);
+      EXPECT_EQ(g.Editing(), c.followsTheRow);
+      EXPECT_EQ(g.grid->Row(), key == Qt::Key_Down ? row + 1 : row - 1);
+      EXPECT_EQ(g.grid->Col(), 1);
+      EXPECT_EQ(rtl::WideToUtf8(g.grid->GetWideCellText(1, row)), stored);
+      EXPECT_EQ(g.events["CellValidate"], 1);
+      // An editor control's edit is over; the in-place editor's lasts
+      // until it loses the focus.
+      if (!c.followsTheRow) EXPECT_EQ(g.events["EditingDone"], 1);
+    }
+  }
+}
+
+TEST(GridEditorKinds, InAListComboUpAndDownChooseAndLeftAndRightLeave) {
+  TKindGrid g(edComboList, "Apple");
+  g.Type("l");
+  ASSERT_EQ(g.EditorText(), "Low");
+  g.Key(Qt::Key_Up);
+  EXPECT_TRUE(g.Editing());
+  EXPECT_EQ(g.EditorText(), "High");
+  EXPECT_EQ(g.grid->Row(), 1);
+  g.Key(Qt::Key_Right);
+  EXPECT_FALSE(g.Editing());
+  EXPECT_EQ(g.grid->Col(), 2);
+  EXPECT_EQ(g.CellText(), "High");
+  EXPECT_EQ(g.events["CellValidate"], 1);
+  EXPECT_EQ(g.events["EditingDone"], 1);
 }
 
 TEST(GridEditorKinds, FloatSpinReadsTheNumberTheCellShows) {
