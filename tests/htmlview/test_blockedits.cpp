@@ -479,9 +479,9 @@ TEST(BlockEdits, ImageDroppedOnABlock) {
        "</body>",
        -1, true,
        "<body><p>ab|</p><table><tr><td>"
-       "<div style=\"margin:0px;padding:0px;border-width:0px;text-align:center;\">"
+       "<div style=\"border:0px;margin:0px;padding:0px;text-align:center;\">"
        "<img src=\"x.png\" width=\"10\" height=\"10\"></div>"
-       "<div style=\"margin:0px;padding:0px;border-width:0px;\">cd</div></td></tr></table></body>"},
+       "<div style=\"border:0px;margin:0px;padding:0px;\">cd</div></td></tr></table></body>"},
   };
   for (const DropCase& c : cases) {
     SCOPED_TRACE(c.Name);

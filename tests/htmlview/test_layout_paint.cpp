@@ -99,6 +99,15 @@ TEST(LayoutPaint, BorderSidesInTheirOwnStylesAndColours) {
       {".b { border: 4px solid #0000FF !important; border-bottom-color: #FF0000 }", blue, blue, blue, blue},
       {"div { border-bottom: 4px solid #FF0000 !important } .b { border-bottom: 4px solid #0000FF }", yellow,
        yellow, red, yellow},
+      // A border without a colour of its own is drawn in the text's colour,
+      // the element's own or inherited, whatever an earlier rule gave it.
+      {".b { color: #0000FF; border: 4px solid }", blue, blue, blue, blue},
+      {".b { color: #FF0000; border-right: 4px solid #0000FF; border-left: 4px solid }", yellow, blue, yellow, red},
+      {"div { border: 4px solid #FF0000 } .b { color: #0000FF; border-left: 4px solid }", red, red, red, blue},
+      {".b { border-color: #FF0000; color: #0000FF; border: 4px solid }", blue, blue, blue, blue},
+      {"body { color: #0000FF } .b { border-top: 4px solid }", blue, yellow, yellow, yellow},
+      {".b { color: #0000FF; border: 4px solid currentColor }", blue, blue, blue, blue},
+      {".b { border-style: solid; border-width: 4px }", black, black, black, black},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.css);

@@ -805,9 +805,9 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
   AnsiString text;
   bool first = true;
   const bool indent = Indent && (aDeclarationCount < 0 ? Count() : aDeclarationCount) > 1;
-  const auto write = [&](const char* aName, const TpsCSSAttribute& aAttribute) {
+  const auto writeValue = [&](const char* aName, const AnsiString& aValue, bool aImportant) {
     // A value that writes as nothing would read back as another value.
-    const AnsiString value = WritableText(aAttribute.GetAsString());
+    const AnsiString value = WritableText(aValue);
     if (value.empty()) return;
     if (!first && LineBreaks) text += "\r\n";
     if (indent) text += "  ";
@@ -815,9 +815,65 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
     text += aName;
     text += ':';
     text += value;
-    if (aAttribute.Important) text += " !important";
+    if (aImportant) text += " !important";
     text += ';';
   };
+  const auto write = [&](const char* aName, const TpsCSSAttribute& aAttribute) {
+    writeValue(aName, aAttribute.GetAsString(), aAttribute.Important);
+  };
+  std::vector<bool> written(FSlots.size(), false);
+  // A colour a border shorthand left out goes back into that shorthand:
+  // written as "currentcolor" it would be text the page never had, and
+  // left out of longhands it would let another rule's colour through.
+  struct BorderSide {
+    const char* Name;
+    Integer Width, Style, Color;
+  };
+  static const BorderSide kBorderSides[] = {
+      {"border-top", CSS_BORDER_TOP_WIDTH, CSS_BORDER_TOP_STYLE, CSS_BORDER_TOP_COLOR},
+      {"border-right", CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_RIGHT_COLOR},
+      {"border-bottom", CSS_BORDER_BOTTOM_WIDTH, CSS_BORDER_BOTTOM_STYLE, CSS_BORDER_BOTTOM_COLOR},
+      {"border-left", CSS_BORDER_LEFT_WIDTH, CSS_BORDER_LEFT_STYLE, CSS_BORDER_LEFT_COLOR}};
+  // The shorthand's words for one side (width, style, colour as present),
+  // when its colour was implied and its parts share one priority.
+  const auto impliedSide = [&](const BorderSide& aSide, AnsiString& aWords, bool& aImportant) {
+    const TpsCSSAttribute* color = GetAttribute(aSide.Color);
+    if (!color || !color->Implied) return false;
+    aWords.clear();
+    aImportant = color->Important;
+    for (Integer id : {aSide.Width, aSide.Style}) {
+      const TpsCSSAttribute* part = GetAttribute(id);
+      if (!part) continue;
+      if (part->Important != aImportant || part->Implied) return false;
+      const AnsiString value = WritableText(part->GetAsString());
+      if (value.empty()) return false;
+      aWords += (aWords.empty() ? "" : " ") + value;
+    }
+    // "border:" with no words would not be read at all.
+    return !aWords.empty();
+  };
+  {
+    AnsiString words[4];
+    bool important[4] = {};
+    bool ok[4] = {};
+    bool same = true;
+    for (int i = 0; i < 4; ++i) {
+      ok[i] = impliedSide(kBorderSides[i], words[i], important[i]);
+      same = same && ok[i] && words[i] == words[0] && important[i] == important[0];
+    }
+    // Four equal sides: one "border", as long as each side holds the same
+    // parts (a side without a width must not get one from the shorthand).
+    for (int i = 1; same && i < 4; ++i)
+      same = (GetAttribute(kBorderSides[i].Width) != nullptr) == (GetAttribute(kBorderSides[0].Width) != nullptr) &&
+             (GetAttribute(kBorderSides[i].Style) != nullptr) == (GetAttribute(kBorderSides[0].Style) != nullptr);
+    for (int i = 0; i < 4; ++i) {
+      if (!ok[i] || (same && i > 0)) continue;
+      writeValue(same ? "border" : kBorderSides[i].Name, words[i], important[i]);
+      for (int j = same ? 0 : i; j <= (same ? 3 : i); ++j)
+        for (Integer id : {kBorderSides[j].Width, kBorderSides[j].Style, kBorderSides[j].Color})
+          if (GetAttribute(id)) written[id] = true;
+    }
+  }
   // Four equal sides are written as one shorthand; the border's widths,
   // styles and colours each as their own ("border-width", "border-style",
   // "border-color"), since a "border" declaration would reset the other
@@ -835,10 +891,10 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
        CSS_BORDER_LEFT_STYLE},
       {"border-color", CSS_BORDER_TOP_COLOR, CSS_BORDER_RIGHT_COLOR, CSS_BORDER_BOTTOM_COLOR,
        CSS_BORDER_LEFT_COLOR}};
-  std::vector<bool> written(FSlots.size(), false);
   for (const auto& s : kShorthands) {
     const TpsCSSAttribute* top = GetAttribute(s.Top);
     bool same = top != nullptr;
+    for (Integer side : {s.Top, s.Right, s.Bottom, s.Left}) same = same && !written[side];
     for (Integer side : {s.Right, s.Bottom, s.Left}) {
       const TpsCSSAttribute* other = GetAttribute(side);
       same = same && other && top->SameValue(*other);
@@ -978,7 +1034,7 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
   try {
     AnsiString value = aValue;
     const bool important = StripImportant(value);
-    const auto set = [&](Integer aId, const AnsiString& aText) {
+    const auto set = [&](Integer aId, const AnsiString& aText, bool aImplied = false) {
       std::unique_ptr<TpsCSSAttribute> attribute = CreateCssAttribute(aId, aText);
       if (!attribute) throw invalid();
       // A later declaration of the rule does not replace an earlier
@@ -987,6 +1043,7 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
       if (earlier && earlier->Important && !important) return;
       attribute->Important = important;
       attribute->Origin = aOrigin;
+      attribute->Implied = aImplied;
       FAttributes->SetAttribute(*attribute);
     };
     switch (id) {
@@ -1053,10 +1110,16 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
           case CSS_BORDER_RIGHT: sides = {kRight}; break;
           default: sides = {kBottom}; break;
         }
+        if (words.empty()) throw invalid();
+        // A border drawn without a colour of its own takes the element's
+        // text colour, whatever an earlier declaration gave it.
         for (const Side& side : sides) {
           if (!width.empty()) set(side.Width, width);
           if (!style.empty()) set(side.Style, style);
-          if (!color.empty()) set(side.Color, color);
+          if (!color.empty())
+            set(side.Color, color);
+          else
+            set(side.Color, "currentcolor", true);
         }
         return;
       }

@@ -142,6 +142,7 @@ class TpsCSSAttribute {
     FId = aSource.FId;
     Important = aSource.Important;
     Origin = aSource.Origin;
+    Implied = aSource.Implied;
   }
   virtual bool Equals(const TpsCSSAttribute& aOther) const = 0;
   // Equals as if aOther served this attribute's property (four sides of
@@ -154,6 +155,10 @@ class TpsCSSAttribute {
   bool Important = false;
   // soBuiltIn ... soUser: whose declaration set the value.
   Byte Origin = soUser;
+  // Set by a shorthand that did not name it ("border: 1px solid" gives
+  // each side the colour "currentcolor"): written back by leaving it out
+  // of that shorthand again.
+  bool Implied = false;
 
  protected:
   TpsCSSAttribute(const TpsCSSAttribute&) = default;

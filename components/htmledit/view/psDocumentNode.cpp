@@ -119,12 +119,22 @@ void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding
       {htmldoc::CSS_BORDER_RIGHT_STYLE, htmldoc::CSS_BORDER_RIGHT_COLOR, htmldoc::CSS_BORDER_RIGHT_WIDTH, &BorderRight},
       {htmldoc::CSS_BORDER_BOTTOM_STYLE, htmldoc::CSS_BORDER_BOTTOM_COLOR, htmldoc::CSS_BORDER_BOTTOM_WIDTH,
        &BorderBottom}};
+  // A side without a colour of its own ("border: 1px solid") is drawn in
+  // the element's text colour.
+  TColor textColor = css && css->HasAttribute(htmldoc::CSS_COLOR) ? css->GetColor(htmldoc::CSS_COLOR) : 0;
+  if (textColor == vcl::clNone) textColor = 0;
+  const auto sideColor = [&](Integer aId) {
+    const auto* color = css ? dynamic_cast<const htmldoc::TpsCSSAbstractColorAttribute*>(css->GetAttribute(aId))
+                            : nullptr;
+    if (!color || rtl::SameText(color->KeptText(), "currentcolor")) return textColor;
+    return color->Color();
+  };
   BorderStyle = 1;
   BorderColor = 0;
   for (int i = 0; i < 4; ++i) {
     const Side& side = sides[i];
     BorderSides.Styles[i] = css && css->HasAttribute(side.Style) ? css->GetEnumValue(side.Style) : 1;
-    BorderSides.Colors[i] = css && css->HasAttribute(side.Color) ? css->GetColor(side.Color) : 0;
+    BorderSides.Colors[i] = sideColor(side.Color);
     if (aBorders) *side.Pixels = BorderSides.Styles[i] != 1 ? length(side.Width) : 0;
   }
   for (int i : {1, 2, 3, 0}) {

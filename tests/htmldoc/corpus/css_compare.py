@@ -240,6 +240,9 @@ def expand(name, tokens, important):
                 else:
                     # The style sheet keeps such a declaration whole.
                     return [(name, tokens, important)]
+        # A colour left out is the text's, as in a browser.
+        if color is None:
+            color = tinycss2.parse_component_value_list("currentcolor")
         # Each side named keeps its own width, style and colour.
         sides = SIDES if name == "border" else (name.split("-")[1],)
         result = []

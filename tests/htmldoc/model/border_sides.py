@@ -11,6 +11,8 @@ values, ...) are expanded into the sides they set; among the declarations
 of one property an "!important" one wins over the others, and otherwise
 the last one does. A property no declaration sets is "-"; colours are
 written as rgba() of their computed parts, so "#eee" and "#eeeeee" agree.
+A part a border shorthand leaves out is set to its initial value ("medium",
+"none", "currentcolor"), as a browser sets it.
 """
 import sys
 
@@ -69,6 +71,10 @@ def longhands(name, tokens):
     out = {}
     if name == "border" or name in ("border-" + s for s in SIDES):
         sides = SIDES if name == "border" else (name[len("border-"):],)
+        # What the shorthand leaves out takes its initial value.
+        for side in sides:
+            out.update({"border-%s-width" % side: "medium", "border-%s-style" % side: "none",
+                        "border-%s-color" % side: "currentcolor"})
         for token in tokens:
             part = kind(token)
             for side in sides:

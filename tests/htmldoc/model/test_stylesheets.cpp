@@ -32,7 +32,7 @@ namespace {
 std::string Text(const TpsStyle& aStyle, Integer aId) {
   const TpsCSSAttribute* attribute = aStyle.Attributes().GetAttribute(aId);
   if (!attribute) return "-";
-  return attribute->GetAsString() + (attribute->Important ? "!" : "");
+  return attribute->GetAsString() + (attribute->Important ? "!" : "") + (attribute->Implied ? "~" : "");
 }
 
 }  // namespace
@@ -114,18 +114,28 @@ TEST(Style, BorderShorthands) {
     const char* declarations;
     const char* widths;  // top right bottom left
     const char* styles;
-    const char* colors;
+    const char* colors;  // "~": the shorthand left the colour out
   };
   const Case cases[] = {
       {"border: 2px ridge #ff0000", "2px 2px 2px 2px", "ridge ridge ridge ridge", "red red red red"},
-      {"border: thin solid", "thin thin thin thin", "solid solid solid solid", "- - - -"},  // kept (was widths 0)
+      {"border: thin solid", "thin thin thin thin", "solid solid solid solid",
+       "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},  // kept (was widths 0)
       {"border-width: 3px; border: solid red", "3px 3px 3px 3px", "solid solid solid solid",
        "red red red red"},  // widths left alone
-      {"border: none", "- - - -", "none none none none", "- - - -"},
-      {"border: 0", "0 0 0 0", "- - - -", "- - - -"},
+      {"border: none", "- - - -", "none none none none", "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
+      {"border: 0", "0 0 0 0", "- - - -", "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
+      // A shorthand without a colour takes the text's, whatever was before.
+      {"border-color: red; border: 1px solid", "1px 1px 1px 1px", "solid solid solid solid",
+       "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
+      {"border: 1px solid; border-color: red", "1px 1px 1px 1px", "solid solid solid solid", "red red red red"},
+      {"border: 1px solid currentColor", "1px 1px 1px 1px", "solid solid solid solid",
+       "currentcolor currentcolor currentcolor currentcolor"},
+      {"border-color: red !important; border: 1px solid", "1px 1px 1px 1px", "solid solid solid solid",
+       "red! red! red! red!"},
+      {"border-left: 1px dashed !important", "- - - 1px!", "- - - dashed!", "- - - currentcolor!~"},
       {"border: 1px solid rgba(0,0,0,0.125)", "1px 1px 1px 1px", "solid solid solid solid",
        "rgba(0,0,0,0.125) rgba(0,0,0,0.125) rgba(0,0,0,0.125) rgba(0,0,0,0.125)"},  // kept
-      {"border-top: 3px dotted", "3px - - -", "dotted - - -", "- - - -"},
+      {"border-top: 3px dotted", "3px - - -", "dotted - - -", "currentcolor~ - - -"},
       {"border-left: 1em double blue", "- - - 1em", "- - - double", "- - - blue"},
       {"border: 1px solid red !important", "1px! 1px! 1px! 1px!", "solid! solid! solid! solid!", "red! red! red! red!"},
       {"border: inherit", "inherit inherit inherit inherit", "inherit inherit inherit inherit",
@@ -133,13 +143,13 @@ TEST(Style, BorderShorthands) {
       {"border: 2px wavy", "- - - -", "- - - -", "- - - -"},  // kept whole, see below
       // sides: one side's border is that side's alone
       {"border-bottom: 1px solid #eee", "- - 1px -", "- - solid -", "- - #eeeeee -"},
-      {"border-left: 1px solid black; border-right: none", "- - - 1px", "- none - solid", "- - - black"},
+      {"border-left: 1px solid black; border-right: none", "- - - 1px", "- none - solid", "- currentcolor~ - black"},
       {"border-left: 2px solid red; border-right: 1px solid #ddd", "- 1px - 2px", "- solid - solid",
        "- #dddddd - red"},
       {"border-style: solid dashed; border-color: red green blue", "- - - -", "solid dashed solid dashed",
        "red green blue green"},
       {"border: 1px solid; border-top-style: none; border-left-color: navy", "1px 1px 1px 1px",
-       "none solid solid solid", "- - - navy"},
+       "none solid solid solid", "currentcolor~ currentcolor~ currentcolor~ navy"},
   };
   const auto sides = [](const TpsStyle& aStyle, Integer aTop, Integer aRight, Integer aBottom, Integer aLeft) {
     return Text(aStyle, aTop) + " " + Text(aStyle, aRight) + " " + Text(aStyle, aBottom) + " " + Text(aStyle, aLeft);
@@ -178,6 +188,14 @@ TEST(Style, WrittenBordersAndPrioritiesReadAsGiven) {
       "border: 2px solid red !important; border-left: 1px dotted blue",
       "color: red !important; color: blue",
       "color: red; color: blue !important; color: green",
+      // A border without a colour of its own: the text's, not an earlier one.
+      "border: 1px solid",
+      "border-color: red; border: 1px solid",
+      "border-color: red; border-bottom: 2px dashed",
+      "border: 1px solid; border-left-color: red",
+      "border: 1px solid !important; border-color: red",
+      "border-right: none; border-top: 1px solid green",
+      "border: 0",
   };
   rtl::TProcessOptions options;
   options.Program = "/usr/bin/python3";  // tinycss2 comes with Debian's own Python
@@ -196,7 +214,20 @@ TEST(Style, WrittenBordersAndPrioritiesReadAsGiven) {
     std::string given, back;
     ASSERT_TRUE(std::getline(lines, given) && std::getline(lines, back)) << out;
     EXPECT_EQ(back, given) << declarations[i] << "\nwritten as " << written[i];
+    // Nothing the page did not say: a colour the shorthand left out stays out.
+    EXPECT_EQ(written[i].find("currentcolor"), std::string::npos) << declarations[i] << "\nwritten as " << written[i];
   }
+  // The shorthand comes back as the page wrote it.
+  const std::pair<const char*, const char*> forms[] = {
+      {"border: 1px solid", "border:1px solid;"},
+      {"border-color: red; border: 1px solid", "border:1px solid;"},
+      {"border-bottom: 2px dashed", "border-bottom:2px dashed;"},
+      {"border: none", "border:none;"},
+      {"border: 1px solid; border-left-color: red",
+       "border-top:1px solid;border-right:1px solid;border-bottom:1px solid;border-left-width:1px;border-left-style:solid;"
+       "border-left-color:red;"},
+  };
+  for (const auto& [given, expected] : forms) EXPECT_EQ(TpsStyle(-1, given).GetAttributesAsString(), expected) << given;
 }
 
 TEST(Style, WrittenForms) {
