@@ -4,6 +4,8 @@
 // refused with a message and never written over.
 #include <gtest/gtest.h>
 
+#include <QtCore/qnamespace.h>
+
 #include <algorithm>
 #include <functional>
 #include <regex>
@@ -554,5 +556,35 @@ TEST(PageTrips, ItemsOutsideListsAndPicturesAnywhereLoad) {
     EXPECT_NE(trip.saved.find(std::string("<body>") + body + "</body>"), std::string::npos) << trip.saved;
     for (const char* text : {"one", "two", "in a cell", "after the list", "bold"})
       if (std::string(body).find(text) != std::string::npos) EXPECT_NE(shown.find(text), std::string::npos) << shown;
+  }
+}
+
+// A block the page left empty has no height in a browser; the editor's
+// non-breaking space would give it a line and push what follows down. It
+// comes back empty; a block the page filled with a non-breaking space
+// keeps it, and an empty paragraph the user makes gets one, as before.
+TEST(PageTrips, BlocksThePageLeftEmptyStayEmpty) {
+  const std::string html =
+      "<html><body><div class=\"clearer\"></div><p>x</p><div class=\"c\"> </div><p>&nbsp;</p>"
+      "<table><tr><td></td><td>y</td></tr></table></body></html>";
+  for (bool beautify : {false, true}) {
+    SCOPED_TRACE(beautify ? "beautified" : "as written");
+    const Trip plain = OpenAndSave(html, beautify);
+    const std::string body = WithoutStyle(plain.saved);
+    // One non-breaking space: the page's own.
+    EXPECT_EQ(Count(body, "&nbsp;"), 1u) << body;
+    if (!beautify) {
+      for (const char* kept : {"<div class=\"clearer\"></div>", "<div class=\"c\"></div>", "<p>&nbsp;</p>", "<td></td>"})
+        EXPECT_NE(body.find(kept), std::string::npos) << kept << "\n" << body;
+    }
+    // Shift+Enter after "x" makes a new, empty paragraph.
+    const Trip edited = OpenAndSave(html, beautify, true, [](ide::Tfrm_Main* form) {
+      form->HTMLEdit->SetFocus();
+      PressKey(form->HTMLEdit, Qt::Key_Home, Qt::ControlModifier);
+      PressKey(form->HTMLEdit, Qt::Key_Down);
+      PressKey(form->HTMLEdit, Qt::Key_End);
+      PressKey(form->HTMLEdit, Qt::Key_Return, Qt::ShiftModifier);
+    });
+    EXPECT_EQ(Count(WithoutStyle(edited.saved), "&nbsp;"), 2u) << WithoutStyle(edited.saved);
   }
 }

@@ -5,9 +5,14 @@
 // originals (realpages.py): the same DOCTYPE, body elements, ids, alt
 // texts, pre texts and visible text, and no style rule more or less than
 // the page had (the editor's own sheet stays out); and a second trip
-// writes the same bytes as the first.
+// writes the same bytes as the first. A real browser engine (Qt's, through
+// browser_layout_oracle) lays each page out before and after its trip:
+// every element of the body stands in the same box, within a pixel.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,6 +51,52 @@ void SaveThroughTheWindow(const Scratch& aScratch, const std::string& aFile) {
   EXPECT_EQ(unexpected.Asked(), std::vector<std::string>{}) << aFile;
 }
 
+// The browser engine is not built for the sanitizers.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kBrowserBuilt = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kBrowserBuilt = false;
+#else
+constexpr bool kBrowserBuilt = true;
+#endif
+#else
+constexpr bool kBrowserBuilt = true;
+#endif
+
+struct Box {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+};
+// Per page laid out, each body element's box by its path.
+using Boxes = std::vector<std::map<std::string, Box>>;
+
+// Lays out (page, base) pairs in one run of the browser engine: each page
+// as if it stood at base, where its style sheets and pictures are.
+Boxes LayOut(const std::vector<std::pair<std::string, std::string>>& aPages) {
+  std::string command = std::string(TOLVANE_BIN_DIR) + "/browser_layout_oracle --boxes 1000 800";
+  for (const auto& [page, base] : aPages) command += " '" + page + "' '" + base + "'";
+  command += " 2>/dev/null";
+  Boxes boxes;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return boxes;
+  std::string text;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << "the browser helper failed";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string kind, path;
+    in >> kind;
+    if (kind == "B") boxes.emplace_back();
+    if (kind != "E" || boxes.empty()) continue;
+    Box box;
+    in >> path >> box.Left >> box.Top >> box.Width >> box.Height;
+    boxes.back()[path] = box;
+  }
+  return boxes;
+}
+
 }  // namespace
 
 TEST(RealPagesCorpus, SavedPagesKeepStructureIdsAltsPresTextDoctypeAndStyles) {
@@ -56,6 +107,7 @@ TEST(RealPagesCorpus, SavedPagesKeepStructureIdsAltsPresTextDoctypeAndStyles) {
   for (const char* name : kRealPages) pages.emplace_back(DataPath(name), name);
   pages.emplace_back(std::string(TOLVANE_SOURCE_DIR) + "/resources/sample/index.htm", sample);
   std::map<std::string, std::string> firstSave;
+  std::vector<std::pair<std::string, std::string>> layouts;  // before and after, each laid out at the original
   for (const auto& [source, name] : pages) {
     SCOPED_TRACE(name);
     const std::string original = Slurp(source);
@@ -75,6 +127,8 @@ TEST(RealPagesCorpus, SavedPagesKeepStructureIdsAltsPresTextDoctypeAndStyles) {
     std::ofstream(std::string(TOLVANE_BUILD_DIR) + "/real-pages/" + flat, std::ios::binary) << firstSave[name];
     arguments.push_back(source);
     arguments.push_back(copy);
+    layouts.emplace_back(source, source);
+    layouts.emplace_back(copy, source);
     std::cout << "[ sizes    ] " << name << ": " << original.size() << " -> " << firstSave[name].size() << " bytes\n";
   }
   rtl::TProcessOptions options;
@@ -108,4 +162,46 @@ TEST(RealPagesCorpus, SavedPagesKeepStructureIdsAltsPresTextDoctypeAndStyles) {
   for (const auto& [aspect, total] : totals)
     std::cout << "[ figures  ] " << aspect << ": " << total.first << " compared over " << pagesRead << " pages, "
               << total.second << " pages differ\n";
+
+  if (!kBrowserBuilt) {
+    std::cout << "[ layout   ] no browser engine in a sanitizer build: the layouts are compared in the normal one\n";
+    return;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const Boxes boxes = LayOut(layouts);
+  ASSERT_EQ(boxes.size(), layouts.size()) << "the browser laid out fewer pages than it was given";
+  long elements = 0, moved = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const auto& before = boxes[2 * i];
+    const auto& after = boxes[2 * i + 1];
+    EXPECT_GT(before.size(), 1u) << pages[i].second << ": the browser found no body";
+    std::string detail;
+    int shown = 0;
+    for (const auto& [path, box] : before) {
+      ++elements;
+      const auto it = after.find(path);
+      const bool same = it != after.end() && std::fabs(it->second.Left - box.Left) <= 1 &&
+                        std::fabs(it->second.Top - box.Top) <= 1 && std::fabs(it->second.Width - box.Width) <= 1 &&
+                        std::fabs(it->second.Height - box.Height) <= 1;
+      if (same) continue;
+      ++moved;
+      if (shown++ < 5) {
+        std::ostringstream line;
+        line << "\n  " << path << ": " << box.Left << "," << box.Top << " " << box.Width << "x" << box.Height;
+        if (it == after.end())
+          line << " -> missing";
+        else
+          line << " -> " << it->second.Left << "," << it->second.Top << " " << it->second.Width << "x"
+               << it->second.Height;
+        detail += line.str();
+      }
+    }
+    for (const auto& [path, box] : after)
+      if (!before.count(path) && shown++ < 5) detail += "\n  " + path + ": new after the trip";
+    EXPECT_TRUE(detail.empty()) << pages[i].second << ": elements placed elsewhere after the trip (" << moved
+                                << " so far):" << detail;
+  }
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::cout << "[ layout   ] " << elements << " elements over " << pages.size() << " pages, " << moved
+            << " placed elsewhere after the trip; the browser took " << seconds << " s\n";
 }

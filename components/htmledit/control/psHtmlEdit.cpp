@@ -162,7 +162,14 @@ void TpsHTMLEditBase::LoadDefaultDocument() {
   }
 }
 
-void TpsHTMLEditBase::ClearDocument() { LoadFromString("<p></p>", true, true); }
+void TpsHTMLEditBase::ClearDocument() {
+  FLoadingOwnText = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FLoadingOwnText};
+  LoadFromString("<p></p>", true, true);
+}
 
 void TpsHTMLEditBase::FreeDocument() {
   DropImageSelection();

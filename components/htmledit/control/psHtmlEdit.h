@@ -923,6 +923,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
 
   bool FIsLoaded = false;
   bool FDocumentLoaded = false;
+  // A load of the editor's own text (its empty page, imported plain text):
+  // its empty blocks are the editor's, written with a non-breaking space.
+  bool FLoadingOwnText = false;
   bool FDestroying = false;
   bool FInPaint = false;
   bool FInWMPaint = false;

@@ -192,8 +192,9 @@ void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk) {
 
 // The loaded list made ready for layout: a blank between a blank and an
 // empty tag goes, a blank before a table goes when one follows the table,
-// and a non-breaking space that is a block's only content goes.
-void PrepareLoadedList(TpsDataChunk& aChunk) {
+// and a non-breaking space that is a block's only content goes. With
+// aFromPage, a block that holds nothing is marked to be written back so.
+void PrepareLoadedList(TpsDataChunk& aChunk, bool aFromPage) {
   for (TpsChunkElement* e = aChunk.First(); e;) {
     TpsChunkElement* next = e->Next;
     // A non-breaking space the page wrote as a reference is its own (before
@@ -211,6 +212,7 @@ void PrepareLoadedList(TpsDataChunk& aChunk) {
     if (IsBlankElement(table->Prev) && IsBlankElement(close->Next)) aChunk.RemoveElement(table->Prev, true);
     from = close->Next;
   }
+  if (aFromPage) aChunk.KeepEmptyBlocks();
   aChunk.RemoveNbspFromEmptyBlocks();
   DropBlanksAtBlockBoundaries(aChunk);
 }
@@ -223,8 +225,8 @@ void PrepareLoadedList(TpsDataChunk& aChunk) {
 // that fails the empty paragraph too cannot make it recurse.
 class TpsDocumentLoader {
  public:
-  TpsDocumentLoader(TpsHTMLEditBase& aEditor, AnsiString aText, bool aKeepStyleSheet)
-      : Editor(aEditor), Text(std::move(aText)), KeepStyleSheet(aKeepStyleSheet) {}
+  TpsDocumentLoader(TpsHTMLEditBase& aEditor, AnsiString aText, bool aKeepStyleSheet, bool aFromPage)
+      : Editor(aEditor), Text(std::move(aText)), KeepStyleSheet(aKeepStyleSheet), FromPage(aFromPage) {}
 
   void Execute();
 
@@ -234,6 +236,7 @@ class TpsDocumentLoader {
   TpsHTMLEditBase& Editor;
   AnsiString Text;
   bool KeepStyleSheet;
+  bool FromPage;  // False for the editor's own text
 };
 
 void TpsDocumentLoader::Execute() {
@@ -244,7 +247,7 @@ void TpsDocumentLoader::Execute() {
     const AnsiString message = e.Message();
     // The empty paragraph is loaded once: when it fails as well, the first
     // failure is still reported and the second propagates.
-    TpsDocumentLoader empty(Editor, "<p></p>", true);
+    TpsDocumentLoader empty(Editor, "<p></p>", true, false);
     try {
       empty.Run();
     } catch (const rtl::Exception&) {
@@ -309,7 +312,7 @@ void TpsDocumentLoader::Run() {
         E.ReleaseDC(DC);
       }
     } endPaint{Editor, dc};
-    PrepareLoadedList(*body);
+    PrepareLoadedList(*body, FromPage);
     Editor.RootWindow()->LayoutChunk(*body);
     // A new page starts at its top: the surface's origin and the caret
     // follow the bar, or the page would be drawn where the last page was
@@ -383,9 +386,13 @@ void TpsHTMLEditBase::LoadFromStream(rtl::TStream& aStream, bool aKeepStyleSheet
     importer.Import(text, true, imported);
     text = std::move(imported);
   }
-  if (OnlySpacesAndTabs(text)) text = "<p></p>";
+  bool fromPage = !FLoadingOwnText;
+  if (OnlySpacesAndTabs(text)) {
+    text = "<p></p>";
+    fromPage = false;
+  }
   FWindowManager->ClearQueue();
-  TpsDocumentLoader(*this, std::move(text), aKeepStyleSheet).Execute();
+  TpsDocumentLoader(*this, std::move(text), aKeepStyleSheet, fromPage).Execute();
   // A load is no edit and fires no caret event, but the caret now stands
   // in another page: a context made for the old one would answer for it.
   if (FCurrentBlock) RefreshCursorContext();
@@ -408,6 +415,11 @@ void TpsHTMLEditBase::ImportText(const AnsiString& aText, bool aOnePerLine) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!FDocument || !RootWindow()) {
     // No page yet: the text is the first one.
+    FLoadingOwnText = true;
+    struct Reset {
+      bool& Flag;
+      ~Reset() { Flag = false; }
+    } reset{FLoadingOwnText};
     LoadFromString(html, true, true);
     ProcessPendingUpdates();
     return;
@@ -425,7 +437,7 @@ void TpsHTMLEditBase::ImportText(const AnsiString& aText, bool aOnePerLine) {
   // The body as a load finds it, from a page of the text alone.
   std::unique_ptr<TpsDataChunk> body =
       htmldoc::TpsDocument(std::move(parsed), FStyleSheet.get(), FDocumentEvents, encoding).ExtractBody();
-  PrepareLoadedList(*body);
+  PrepareLoadedList(*body, false);
   if (!body->First()) body = ParseString("<p></p>", encoding);
   FCommandSnapshotCount = -1;
   SaveUndoState();

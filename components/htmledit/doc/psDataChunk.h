@@ -451,8 +451,13 @@ class TpsDataChunk {
   bool RemoveEmptyInlineTagPairs(const TpsCanRemoveEvent& aOnCanRemove);
   bool RemoveBlankInlineTagPairs(const TpsCanRemoveEvent& aOnCanRemove);
   bool RemoveInlineTagPairsWithoutText();
+  // Passes over the blocks KeepEmptyBlocks marked.
   void PutNbspIntoEmptyBlocks();
   void RemoveNbspFromEmptyBlocks();
+  // Marks each block that holds nothing but blanks (KeptEmpty): read from a
+  // page, it was written without the non-breaking space, and a browser
+  // gives it no height; written with one, it would push what follows down.
+  void KeepEmptyBlocks();
 
   // --- Element tests (False for nullptr) --------------------------------------
   static bool IsTagElement(const TpsChunkElement* e) { return e && e->Kind == ceTag; }

@@ -386,10 +386,23 @@ bool TpsDataChunk::RemoveInlineTagPairsWithoutText() {
 
 void TpsDataChunk::PutNbspIntoEmptyBlocks() {
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
-    if (!IsBlockOpenTag(e)) continue;
+    if (!IsBlockOpenTag(e) || e->Tag->KeptEmpty) continue;
     TpsChunkElement* after = e->Next;
     while (after && (IsBlank(after) || after->Kind == ceCursor)) after = after->Next;
     if (IsBlockCloseTag(after)) InsertCharacter(NbspChar(), after, false);
+  }
+}
+
+void TpsDataChunk::KeepEmptyBlocks() {
+  // A non-breaking space is content here: the page wrote it.
+  const auto passed = [](const TpsChunkElement* e) {
+    return e->Kind == ceCursor || (IsBlank(e) && !(IsCharacterElement(e) && e->Char == NbspChar()));
+  };
+  for (TpsChunkElement* e = FFirst; e; e = e->Next) {
+    if (!IsBlockOpenTag(e)) continue;
+    TpsChunkElement* after = e->Next;
+    while (after && passed(after)) after = after->Next;
+    if (IsBlockCloseTag(after)) e->Tag->KeptEmpty = true;
   }
 }
 

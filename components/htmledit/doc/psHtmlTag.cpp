@@ -32,6 +32,7 @@ TpsHtmlTag::TpsHtmlTag(const TpsHtmlTag& aSource)
       CustomSource(aSource.CustomSource),
       CustomContent(aSource.CustomContent),
       CustomAsWritten(aSource.CustomAsWritten),
+      KeptEmpty(aSource.KeptEmpty),
       FEvents(aSource.FEvents),
       FTagCode(aSource.FTagCode),
       FTagStyleId(aSource.FTagStyleId),

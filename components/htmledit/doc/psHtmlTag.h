@@ -85,6 +85,9 @@ class TpsHtmlTag : public TpsMarkupTag {
   AnsiString CustomSource;
   AnsiString CustomContent;
   bool CustomAsWritten = true;
+  // A block the page left empty: it is written back empty, without the
+  // non-breaking space an empty block of the editor's gets.
+  bool KeptEmpty = false;
 
  protected:
   void NameChanged(const AnsiString& aName) override;

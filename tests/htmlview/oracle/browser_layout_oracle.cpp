@@ -6,14 +6,25 @@
 //   F ID K X Y        its K-th image, relative to the block's top left
 //   T ID WIDTH        a table's width
 //   C ID R C L R      cell (R, C)'s left and right edges, from the table's left
+//
+// browser_layout_oracle --boxes WIDTH HEIGHT PAGE BASE [PAGE BASE ...]
+// lays each PAGE out in turn, in one engine, as if it were the file BASE
+// (so its style sheets and pictures are found beside BASE), and prints
+//   B INDEX           the PAGE that follows, counted from 0
+//   E PATH L T W H    each element of the body, the body itself first: its
+//                     path of tag names, each with its place among the
+//                     siblings of its name ("BODY/DIV0/P2"), and its box
 // Runs on Qt's offscreen platform; a test tool only.
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -59,11 +70,70 @@ const char kReport[] = R"js(
 })()
 )js";
 
+const char kBoxes[] = R"js(
+(function () {
+  var out = [];
+  function walk(el, path) {
+    var b = el.getBoundingClientRect();
+    out.push('E ' + path + ' ' + b.left.toFixed(1) + ' ' + b.top.toFixed(1) + ' ' + b.width.toFixed(1) + ' ' +
+             b.height.toFixed(1));
+    var seen = {};
+    for (var c = el.firstElementChild; c; c = c.nextElementSibling) {
+      var n = seen[c.tagName] || 0;
+      seen[c.tagName] = n + 1;
+      walk(c, path + '/' + c.tagName + n);
+    }
+  }
+  if (document.body) walk(document.body, 'BODY');
+  return out.join('\n');
+})()
+)js";
+
+// The pages one after the other in one engine: starting it costs more than
+// laying out a page.
+int ReportBoxes(QApplication& aApp, QWebEngineView& aView, int aCount, char** aPages) {
+  int next = 0, status = 0;
+  std::function<void()> loadNext = [&] {
+    if (next == aCount) {
+      aApp.exit(status);
+      return;
+    }
+    QFile file(QString::fromLocal8Bit(aPages[2 * next]));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "browser_layout_oracle: cannot read %s\n", aPages[2 * next]);
+      aApp.exit(1);
+      return;
+    }
+    aView.setContent(file.readAll(), QStringLiteral("text/html"),
+                     QUrl::fromLocalFile(QString::fromLocal8Bit(aPages[2 * next + 1])));
+  };
+  QObject::connect(&aView, &QWebEngineView::loadFinished, [&](bool ok) {
+    if (!ok) {
+      std::fprintf(stderr, "browser_layout_oracle: %s did not load\n", aPages[2 * next]);
+      status = 1;
+    }
+    aView.page()->runJavaScript(QString::fromUtf8(kBoxes), [&](const QVariant& result) {
+      std::printf("B %d\n%s\n", next, result.toString().toUtf8().constData());
+      ++next;
+      loadNext();
+    });
+  });
+  QTimer::singleShot(0, loadNext);
+  QTimer::singleShot(180000, [&] {
+    std::fprintf(stderr, "browser_layout_oracle: no layout of page %d after 180 s\n", next);
+    aApp.exit(1);
+  });
+  return aApp.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: browser_layout_oracle WIDTH HEIGHT FILE\n");
+  const bool boxes = argc > 1 && std::strcmp(argv[1], "--boxes") == 0;
+  if (boxes ? argc < 6 || (argc - 4) % 2 != 0 : argc != 4) {
+    std::fprintf(stderr,
+                 "usage: browser_layout_oracle WIDTH HEIGHT FILE\n"
+                 "       browser_layout_oracle --boxes WIDTH HEIGHT PAGE BASE [PAGE BASE ...]\n");
     return 2;
   }
   // The engine refuses to start as root with its sandbox on.
@@ -73,8 +143,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QWebEngineView view;
-  view.resize(std::atoi(argv[1]), std::atoi(argv[2]));
+  view.resize(std::atoi(argv[boxes ? 2 : 1]), std::atoi(argv[boxes ? 3 : 2]));
   view.show();
+  if (boxes) return ReportBoxes(app, view, (argc - 4) / 2, argv + 4);
   int status = 1;
   QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) {
     if (!ok) {
