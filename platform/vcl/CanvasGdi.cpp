@@ -264,6 +264,30 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic) {
   Changed();
 }
 
+void TCanvas::TileDraw(const TRect& r, Integer originX, Integer originY, TGraphic* graphic) {
+  if (!graphic || graphic->Empty() || r.IsEmpty()) return;
+  RequiredState();
+  Changing();
+  graphic->DrawTiled(this, r, originX, originY);
+  Changed();
+}
+
+void TCanvas::TileDrawEach(const TRect& r, Integer originX, Integer originY, TGraphic* graphic) {
+  if (!graphic || graphic->Empty() || r.IsEmpty()) return;
+  const Integer w = graphic->Width(), h = graphic->Height();
+  if (w <= 0 || h <= 0) return;
+  const Integer level = SaveDC();
+  try {
+    IntersectClipRect(r);
+    for (Integer y = FirstTile(r.Top, originY, h); y < r.Bottom; y += h)
+      for (Integer x = FirstTile(r.Left, originX, w); x < r.Right; x += w) Draw(x, y, graphic);
+  } catch (...) {
+    RestoreDC(level);
+    throw;
+  }
+  RestoreDC(level);
+}
+
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect) {
   BlitFrom(dest, source, sourceRect, copyMode_);
 }

@@ -377,6 +377,13 @@ class TCanvas : public TPersistent {
   // raster operation (SRCCOPY unless set) that CopyRect applies.
   virtual void Draw(Integer x, Integer y, TGraphic* graphic);
   virtual void StretchDraw(const TRect& r, TGraphic* graphic);
+  // Covers r with copies of the graphic at its own size, laid on a grid
+  // through (originX, originY) in both directions; nothing outside r.
+  // Canvases that draw pictures their own way lay the copies with
+  // TileDrawEach.
+  virtual void TileDraw(const TRect& r, Integer originX, Integer originY, TGraphic* graphic);
+  // TileDraw as a Draw per copy inside an intersected clip.
+  void TileDrawEach(const TRect& r, Integer originX, Integer originY, TGraphic* graphic);
   void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
   // Copies source's rectangle (stretched to dest) combining source,
   // destination and brush by the raster operation; with a transparent

@@ -37,6 +37,9 @@ class TMetafile : public TGraphic {
   // nothing is drawn outside r. Draw (and so TCanvas::StretchDraw) plays.
   void Play(TCanvas* canvas, const TRect& r);
   void Draw(TCanvas* canvas, const TRect& r) override { Play(canvas, r); }
+  void DrawTiled(TCanvas* canvas, const TRect& r, Integer originX, Integer originY) override {
+    canvas->TileDrawEach(r, originX, originY, this);
+  }
 
   // Metafiles are made by drawing, not read: both raise
   // EInvalidGraphicOperation "Metafiles cannot be loaded or saved".
@@ -104,6 +107,9 @@ class TMetafileCanvas : public TCanvas {
   void ExcludeClipRect(const TRect& r) override;
   void SelectClipRegion(const TRegion* region) override;
   void StretchDraw(const TRect& r, TGraphic* graphic) override;
+  void TileDraw(const TRect& r, Integer originX, Integer originY, TGraphic* graphic) override {
+    TileDrawEach(r, originX, originY, graphic);
+  }
   void BlitFrom(const TRect& dest, TCanvas* source, const TRect& sourceRect, Cardinal rop,
                 TColor transparent = clNone) override;
   void BrushCopy(const TRect& dest, TBitmap* source, const TRect& sourceRect, TColor transparent) override;

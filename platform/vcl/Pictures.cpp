@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstring>
 
 #include "rtl/Files.h"
@@ -109,6 +110,50 @@ void TGraphic::Draw(TCanvas* canvas, const TRect& r) {
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->drawImage(target, Opaque(*image));
   }
+}
+
+void TGraphic::DrawTiled(TCanvas* canvas, const TRect& r, Integer originX, Integer originY) {
+  const QImage* image = Image();
+  if (!image || image->isNull() || r.IsEmpty() || !canvas->Surface()) return;
+  TColor key = transparent_ ? DrawTransparentColor() : clNone;
+  QImage tile;
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (key != clNone) {
+    tile = Keyed(*image, key);
+  } else if (transparent_ && image->hasAlphaChannel()) {
+    tile = *image;
+  } else {
+    tile = Opaque(*image);
+    mode = QPainter::CompositionMode_Source;
+  }
+  // Each drawImage has a fixed cost near that of a few thousand pixels, so
+  // a small picture is first repeated into a pattern of about kSide pixels
+  // a side (no wider than r needs): the pattern's pixels are the copies'
+  // own, so drawing it lays the same pixels as drawing each copy.
+  constexpr int kSide = 256;
+  const int w = tile.width(), h = tile.height();
+  const int across = std::clamp(kSide / w, 1, r.Width() / w + 2);
+  const int down = std::clamp(kSide / h, 1, r.Height() / h + 2);
+  // An indexed picture keeps its colours in a table a copied row lacks.
+  if ((across > 1 || down > 1) && tile.colorCount() == 0 && tile.depth() % 8 == 0) {
+    QImage pattern(w * across, h * down, tile.format());
+    const qsizetype rowBytes = static_cast<qsizetype>(w) * tile.depth() / 8;
+    for (int y = 0; y < h; ++y) {
+      const uchar* from = tile.constScanLine(y);
+      uchar* to = pattern.scanLine(y);
+      for (int i = 0; i < across; ++i) std::memcpy(to + i * rowBytes, from, static_cast<size_t>(rowBytes));
+    }
+    const qsizetype patternRow = static_cast<qsizetype>(pattern.width()) * tile.depth() / 8;
+    for (int y = h; y < pattern.height(); ++y)
+      std::memcpy(pattern.scanLine(y), pattern.constScanLine(y % h), static_cast<size_t>(patternRow));
+    tile = std::move(pattern);
+  }
+  const int stepX = tile.width(), stepY = tile.height();
+  SurfacePainter p(*canvas->Surface());
+  p->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
+  p->setCompositionMode(mode);
+  for (int y = FirstTile(r.Top, originY, h); y < r.Bottom; y += stepY)
+    for (int x = FirstTile(r.Left, originX, w); x < r.Right; x += stepX) p->drawImage(QRect(x, y, stepX, stepY), tile);
 }
 
 // --- TBitmap ---

@@ -44,6 +44,9 @@ class TGraphic : public TPersistent {
   // Draws the picture stretched to r on canvas (TCanvas::Draw and
   // StretchDraw call it).
   virtual void Draw(TCanvas* canvas, const TRect& r);
+  // Copies at the picture's size over r, on a grid through (originX,
+  // originY), clipped to r (TCanvas::TileDraw calls it).
+  virtual void DrawTiled(TCanvas* canvas, const TRect& r, Integer originX, Integer originY);
   // The pixels drawn, or null while empty.
   virtual const QImage* Image() = 0;
   // The colour left out when transparent (clNone: the image's own alpha).

@@ -184,6 +184,9 @@ class TPrinterCanvas : public TCanvas {
     if (!graphic || graphic->Empty()) return;
     if (const QImage* image = graphic->Image()) p.drawImage(QRectOf(r), *image);
   }
+  void TileDraw(const TRect& r, Integer originX, Integer originY, TGraphic* graphic) override {
+    TileDrawEach(r, originX, originY, graphic);
+  }
   void BlitFrom(const TRect& dest, TCanvas* source, const TRect& sourceRect, Cardinal, TColor transparent) override {
     QPainter& p = Begin();
     if (!source || !source->Surface() || !source->Surface()->image) return;

@@ -58,6 +58,13 @@ class SurfacePainter {
   QPainter painter_;
 };
 
+// The start of the copy of a grid of cells of aSize through aOrigin that
+// holds aFrom (at or before it on either side of the origin).
+inline int FirstTile(int aFrom, int aOrigin, int aSize) {
+  const int d = aFrom - aOrigin;
+  return aOrigin + (d >= 0 ? d / aSize : -((-d + aSize - 1) / aSize)) * aSize;
+}
+
 // The composition of a pen mode, or nothing for modes drawn as plain copies.
 std::optional<QPainter::CompositionMode> PenModeComposition(TPenMode mode);
 

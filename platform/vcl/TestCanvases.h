@@ -139,6 +139,10 @@ class TRecordingCanvas : public TCanvas {
   void SelectClipRegion(const TRegion* region) override;
   void Draw(Integer x, Integer y, TGraphic* graphic) override;
   void StretchDraw(const TRect& r, TGraphic* graphic) override;
+  // Recorded as the Draw of each copy inside SaveDC and IntersectClipRect.
+  void TileDraw(const TRect& r, Integer originX, Integer originY, TGraphic* graphic) override {
+    TileDrawEach(r, originX, originY, graphic);
+  }
   void BlitFrom(const TRect& dest, TCanvas* source, const TRect& sourceRect, Cardinal rop,
                 TColor transparent = clNone) override;
   void BrushCopy(const TRect& dest, TBitmap* source, const TRect& sourceRect, TColor transparent) override;

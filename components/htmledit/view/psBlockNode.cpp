@@ -269,10 +269,14 @@ void TpsBlockNode::PaintTiles(TpsAbstractCanvas& aCanvas, vcl::TGraphic* aGraphi
     const Integer d = aFrom - aOrigin;
     return aOrigin + (d >= 0 ? d / aSize : -((-d + aSize - 1) / aSize)) * aSize;
   };
+  // The copies that start in the visible part, whole, inside the clip.
+  const TpsRect covered{std::max(aClip.Left, firstTile(left, aOriginX, gw)),
+                        std::max(aClip.Top, firstTile(top, aOriginY, gh)),
+                        std::min(aClip.Right, firstTile(right, aOriginX, gw) + gw - 1),
+                        std::min(aClip.Bottom, firstTile(bottom, aOriginY, gh) + gh - 1)};
   aCanvas.PushClipRect(aClip.Left, aClip.Top, aClip.Right, aClip.Bottom);
   try {
-    for (Integer y = firstTile(top, aOriginY, gh); y <= bottom; y += gh)
-      for (Integer x = firstTile(left, aOriginX, gw); x <= right; x += gw) aCanvas.Draw(x, y, aGraphic);
+    aCanvas.TileDraw(covered, aOriginX, aOriginY, aGraphic);
   } catch (...) {
     aCanvas.PopClipRect();
     throw;

@@ -181,6 +181,12 @@ void TpsAbstractCanvas::StretchDraw(const TpsRect& aRect, vcl::TGraphic* aGraphi
   GetCanvas()->StretchDraw(ToExclusive(d), aGraphic);
 }
 
+void TpsAbstractCanvas::TileDraw(const TpsRect& aRect, Integer aOriginX, Integer aOriginY, vcl::TGraphic* aGraphic) {
+  const TpsRect d{aRect.Left - FViewport.Left, aRect.Top - FViewport.Top, aRect.Right - FViewport.Left,
+                  aRect.Bottom - FViewport.Top};
+  GetCanvas()->TileDraw(ToExclusive(d), aOriginX - FViewport.Left, aOriginY - FViewport.Top, aGraphic);
+}
+
 std::unique_ptr<vcl::TBitmap> TpsAbstractCanvas::CopyToBitmap(const TpsRect& aRect) const {
   const Integer w = htmldoc::RectWidth(aRect), h = htmldoc::RectHeight(aRect);
   if (w <= 0 || h <= 0) return nullptr;

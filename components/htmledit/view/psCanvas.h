@@ -97,6 +97,9 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   // --- Pictures and copies ---
   void Draw(Integer aX, Integer aY, vcl::TGraphic* aGraphic);
   void StretchDraw(const TpsRect& aRect, vcl::TGraphic* aGraphic);
+  // aRect covered with copies of aGraphic at its size on a grid through
+  // (aOriginX, aOriginY); nothing outside aRect.
+  void TileDraw(const TpsRect& aRect, Integer aOriginX, Integer aOriginY, vcl::TGraphic* aGraphic);
   // A new bitmap holding the pixels under the rectangle; nullptr when it
   // cannot be made.
   std::unique_ptr<vcl::TBitmap> CopyToBitmap(const TpsRect& aRect) const;
