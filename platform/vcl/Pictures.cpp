@@ -223,7 +223,9 @@ void TBitmap::Reformat(Integer w, Integer h, TPixelFormat f) {
   QImage next;
   if (w > 0 && h > 0) {
     next = QImage(w, h, fmt);
-    next.fill(QColor(255, 255, 255, 255));
+    // Opaque white is every byte 0xFF in each of the three formats; a byte
+    // fill runs several times faster than the painter's 3-byte stores.
+    if (!next.isNull()) std::memset(next.bits(), 0xFF, static_cast<size_t>(next.sizeInBytes()));
     if (!image_->isNull()) {
       QImage old = image_->format() == fmt ? *image_ : image_->convertToFormat(fmt);
       int rows = std::min(h, old.height());

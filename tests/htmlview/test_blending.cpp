@@ -85,6 +85,47 @@ TEST(Blending, TintedCopyOfWhiteWithBlackAt60PercentIsGrey102) {
   EXPECT_EQ(tinted->Canvas()->Pixels(4, 3), vcl::RGB(102, 102, 102));
 }
 
+// Noise, so every byte of a row takes a different path through the blend.
+std::unique_ptr<vcl::TBitmap> Noise24(Integer w, Integer h, unsigned seed) {
+  auto b = Create24BitBitmap(nullptr, w, h);
+  for (Integer y = 0; y < h; ++y) {
+    auto* row = static_cast<uint8_t*>(b->ScanLine(y));
+    for (Integer i = 0; i < w * 3; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      row[i] = static_cast<uint8_t>(seed >> 16);
+    }
+  }
+  return b;
+}
+
+TEST(Blending, EveryByteOfWideAndNarrowRowsFollowsTheFormula) {
+  // Rows are worked in blocks: widths whose rows end inside a block, on
+  // its edge and before the first one, at every percent.
+  for (Integer w : {1, 5, 16, 37, 64}) {
+    auto base = Noise24(w, 3, 1), overlay = Noise24(w + 2, 4, 2);
+    for (Integer percent = 0; percent <= 100; ++percent) {
+      SCOPED_TRACE(::testing::Message() << "width " << w << ", " << percent << " %");
+      auto blended = BlendBitmaps(base.get(), overlay.get(), percent);
+      const vcl::TColor colour = vcl::RGB(201, 7, 144);  // stored 144, 7, 201
+      auto tinted = TintedCopy(base.get(), colour, percent);
+      ASSERT_TRUE(blended && tinted);
+      const int colourBytes[3] = {144, 7, 201};
+      int wrong = 0;
+      for (Integer y = 0; y < 3; ++y) {
+        const auto* b = static_cast<const uint8_t*>(base->ScanLine(y));
+        const auto* o = static_cast<const uint8_t*>(overlay->ScanLine(y));
+        const auto* r = static_cast<const uint8_t*>(blended->ScanLine(y));
+        const auto* t = static_cast<const uint8_t*>(tinted->ScanLine(y));
+        for (Integer i = 0; i < w * 3; ++i) {
+          wrong += r[i] != (100 - percent) * b[i] / 100 + percent * o[i] / 100;
+          wrong += t[i] != (100 - percent) * b[i] / 100 + percent * colourBytes[i % 3] / 100;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 // QPainter's constant-opacity composition of the same pictures.
 QImage PainterBlend(const QImage& target, const QImage& source, QRect where, int alpha) {
   QImage out = target.convertToFormat(QImage::Format_RGB32);

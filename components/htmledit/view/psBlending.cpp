@@ -1,6 +1,9 @@
 #include "htmledit/view/psBlending.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <mutex>
 
 #include "rtl/SystemInfo.h"
@@ -38,36 +41,98 @@ std::unique_ptr<vcl::TBitmap> GraphicToBitmap(vcl::TGraphic* aGraphic, Integer a
   }
 }
 
+namespace {
+
+// A byte's share v * k / 100, the fraction dropped, as a multiply-high:
+// with m = ceil(k * 65536 / 100) the rounding adds less than 255 / 65536 to
+// a quotient whose fraction is at most 0.99, so (v * m) >> 16 is exact for
+// every byte and k up to 99. A share of 100 is the byte itself.
+struct TShare {
+  explicit TShare(unsigned k) : Whole(k >= 100), Factor(Whole ? 0 : static_cast<uint16_t>((k * 65536 + 99) / 100)) {}
+  uint8_t Of(unsigned v) const { return Whole ? static_cast<uint8_t>(v) : static_cast<uint8_t>(v * Factor >> 16); }
+  bool Whole;
+  uint16_t Factor;
+};
+
+#if defined(__SSE2__)
+// Sixteen bytes, each taken at its share.
+inline __m128i ShareBytes(__m128i aBytes, const TShare& aShare, __m128i aFactor) {
+  if (aShare.Whole) return aBytes;
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(aBytes, zero), aFactor),
+                          _mm_mulhi_epu16(_mm_unpackhi_epi8(aBytes, zero), aFactor));
+}
+
+inline __m128i FactorLanes(const TShare& aShare) { return _mm_set1_epi16(static_cast<short>(aShare.Factor)); }
+#endif
+
+// aCount bytes: aBase's share plus aOverlay's share, sixteen bytes at a
+// time; each byte is what it would be on its own.
+void BlendRow(const uint8_t* aBase, const uint8_t* aOverlay, uint8_t* aResult, Integer aCount, const TShare& aKeep,
+              const TShare& aPercent) {
+  Integer i = 0;
+#if defined(__SSE2__)
+  const __m128i keep = FactorLanes(aKeep), percent = FactorLanes(aPercent);
+  for (; i + 16 <= aCount; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aBase + i));
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aOverlay + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(aResult + i),
+                     _mm_add_epi8(ShareBytes(b, aKeep, keep), ShareBytes(o, aPercent, percent)));
+  }
+#endif
+  for (; i < aCount; ++i) aResult[i] = static_cast<uint8_t>(aKeep.Of(aBase[i]) + aPercent.Of(aOverlay[i]));
+}
+
+// aCount bytes of 24-bit pixels: aBase's share plus a colour's share
+// (aColorShare: blue, green, red, already weighed).
+void TintRow(const uint8_t* aBase, uint8_t* aResult, Integer aCount, const TShare& aKeep,
+             const uint8_t aColorShare[3]) {
+  Integer i = 0;
+#if defined(__SSE2__)
+  // Three vectors hold the colour from byte 0, 16 and 32: 48 bytes is the
+  // first length both the pixel and the vector divide.
+  alignas(16) uint8_t pattern[48];
+  for (int k = 0; k < 48; ++k) pattern[k] = aColorShare[k % 3];
+  const __m128i colour[3] = {_mm_load_si128(reinterpret_cast<const __m128i*>(pattern)),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16)),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32))};
+  const __m128i keep = FactorLanes(aKeep);
+  for (int phase = 0; i + 16 <= aCount; i += 16, phase = phase == 2 ? 0 : phase + 1) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aBase + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(aResult + i), _mm_add_epi8(ShareBytes(b, aKeep, keep), colour[phase]));
+  }
+#endif
+  for (; i < aCount; ++i) aResult[i] = static_cast<uint8_t>(aKeep.Of(aBase[i]) + aColorShare[i % 3]);
+}
+
+}  // namespace
+
 std::unique_ptr<vcl::TBitmap> BlendBitmaps(vcl::TBitmap* aBase, vcl::TBitmap* aOverlay, Integer aPercent) {
   auto result = Create24BitBitmap(aBase, -1, -1);
   if (!result) return nullptr;
   const Integer w = aBase->Width(), h = aBase->Height();
-  // Each product, truncated, depends on one byte only: two tables of 256
-  // turn every channel into two look-ups and an addition.
-  const Integer keep = 100 - aPercent;
-  uint8_t baseShare[256], overlayShare[256];
-  for (Integer v = 0; v < 256; ++v) {
-    baseShare[v] = static_cast<uint8_t>(keep * v / 100);
-    overlayShare[v] = static_cast<uint8_t>(aPercent * v / 100);
-  }
-  for (Integer y = 0; y < h; ++y) {
-    const auto* b = static_cast<const uint8_t*>(aBase->ScanLine(y));
-    const auto* o = static_cast<const uint8_t*>(aOverlay->ScanLine(y));
-    auto* r = static_cast<uint8_t*>(result->ScanLine(y));
-    for (Integer i = 0; i < w * 3; ++i) r[i] = static_cast<uint8_t>(baseShare[b[i]] + overlayShare[o[i]]);
-  }
+  const TShare keep(static_cast<unsigned>(100 - aPercent)), percent(static_cast<unsigned>(aPercent));
+  for (Integer y = 0; y < h; ++y)
+    BlendRow(static_cast<const uint8_t*>(aBase->ScanLine(y)), static_cast<const uint8_t*>(aOverlay->ScanLine(y)),
+             static_cast<uint8_t*>(result->ScanLine(y)), w * 3, keep, percent);
   return result;
 }
 
 std::unique_ptr<vcl::TBitmap> TintedCopy(vcl::TGraphic* aGraphic, TColor aColor, Integer aPercent) {
   auto picture = GraphicToBitmap(aGraphic, -1, -1);
   if (!picture) return nullptr;
-  auto plain = Create24BitBitmap(aGraphic, -1, -1);
-  if (!plain) return nullptr;
-  plain->Canvas()->Brush()->SetColor(aColor);
-  plain->Canvas()->Brush()->SetStyle(vcl::bsSolid);
-  plain->Canvas()->FillRect(vcl::Rect(0, 0, plain->Width(), plain->Height()));
-  return BlendBitmaps(picture.get(), plain.get(), aPercent);
+  // The colour as a plain bitmap of it would give it: its RGB through the
+  // system colours, stored blue, green, red.
+  const TColor rgb = vcl::ColorToRGB(aColor);
+  const TShare keep(static_cast<unsigned>(100 - aPercent)), percent(static_cast<unsigned>(aPercent));
+  const uint8_t colour[3] = {percent.Of(vcl::GetBValue(rgb)), percent.Of(vcl::GetGValue(rgb)),
+                             percent.Of(vcl::GetRValue(rgb))};
+  const Integer w = picture->Width(), h = picture->Height();
+  for (Integer y = 0; y < h; ++y) {
+    auto* row = static_cast<uint8_t*>(picture->ScanLine(y));
+    TintRow(row, row, w * 3, keep, colour);
+  }
+  return picture;
 }
 
 namespace {

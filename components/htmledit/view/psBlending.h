@@ -22,10 +22,10 @@ std::unique_ptr<vcl::TBitmap> Create24BitBitmap(vcl::TGraphic* aGraphic, Integer
 std::unique_ptr<vcl::TBitmap> GraphicToBitmap(vcl::TGraphic* aGraphic, Integer aWidth, Integer aHeight);
 // A 24-bit bitmap of aBase's size: per channel (100 - P) * b / 100 +
 // P * o / 100, each product divided with the fraction dropped. Both inputs
-// are 24-bit, aOverlay at least as large as aBase.
+// are 24-bit, aOverlay at least as large as aBase; aPercent is 0 to 100.
 std::unique_ptr<vcl::TBitmap> BlendBitmaps(vcl::TBitmap* aBase, vcl::TBitmap* aOverlay, Integer aPercent);
-// The graphic blended with a plain area of aColor, aPercent the colour's
-// weight.
+// The graphic blended with a plain area of aColor, aPercent (0 to 100)
+// the colour's weight.
 std::unique_ptr<vcl::TBitmap> TintedCopy(vcl::TGraphic* aGraphic, TColor aColor, Integer aPercent);
 // The graphic drawn onto aTarget at (aX, aY) scaled to aWidth by aHeight
 // with the constant opacity aAlpha (0 transparent, 255 opaque). Draws
