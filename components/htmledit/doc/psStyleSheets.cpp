@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "htmledit/doc/psCssParser.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -121,10 +123,16 @@ bool IsCssWideKeyword(const AnsiString& aKeyword) {
 // Property ids
 
 Integer TpsCSSAttributeIdList::IndexOf(const AnsiString& aName) {
-  const AnsiString name = rtl::LowerCase(aName);
-  for (Integer i = 0; i < CSS_ATTRIBUTE_COUNT; ++i)
-    if (name == kPropertyNames[i]) return i;
-  return -1;
+  // Every declaration of a sheet asks: a hashed table built once instead of
+  // a walk over the names.
+  static const std::unordered_map<std::string_view, Integer> ids = [] {
+    std::unordered_map<std::string_view, Integer> table;
+    for (Integer i = 0; i < CSS_ATTRIBUTE_COUNT; ++i) table.emplace(kPropertyNames[i], i);  // the first name stays
+    return table;
+  }();
+  const bool lower = std::none_of(aName.begin(), aName.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const auto found = lower ? ids.find(aName) : ids.find(rtl::LowerCase(aName));
+  return found == ids.end() ? -1 : found->second;
 }
 
 AnsiString TpsCSSAttributeIdList::GetName(Integer aId) {
@@ -1313,13 +1321,22 @@ void TpsStyleSheet::SetStyleAttribute(const AnsiString& aStyleName, const AnsiSt
                                       const AnsiString& aValue, bool aIsClass,
                                       const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin) {
   TpsStyle* style = GetStyle(AddStyle(aStyleName, aIsClass, {}, true));
+  const auto unknown = [&]() {
+    bool remove = false;
+    aOnUnknownAttribute(this, aStyleName, aAttributeName, remove);
+    if (!remove) style->AddUnknownDeclaration(aAttributeName, aValue, aOrigin);
+  };
+  // Real sheets are full of names this program does not know (vendor
+  // prefixes, newer properties): asked first, they cost no exception.
+  if (aOnUnknownAttribute && TpsCSSAttributeIdList::IndexOf(aAttributeName) < 0) {
+    unknown();
+    return;
+  }
   try {
     style->SetAttributeAsString(aAttributeName, aValue, aOrigin);
   } catch (const EpsHtmlEditCssParserUnknownAttributeException&) {
     if (!aOnUnknownAttribute) throw;
-    bool remove = false;
-    aOnUnknownAttribute(this, aStyleName, aAttributeName, remove);
-    if (!remove) style->AddUnknownDeclaration(aAttributeName, aValue, aOrigin);
+    unknown();
   }
 }
 
