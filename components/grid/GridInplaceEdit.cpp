@@ -62,9 +62,20 @@ void TLumInplaceEdit::Dispatch(vcl::TMessage& m) {
         // back, nothing is held.
         undoKeyHeld_ = false;
         vcl::TInplaceEdit::Dispatch(m);
-        // A click that opened the editor puts the caret where it was.
+        // Where the caret starts: on a mask's first place, else after the
+        // text unless all of it is selected; a click that opened the
+        // editor puts it where the click was.
         vcl::TPoint press;
-        if (grid_->TakeCaretRequest(press)) {
+        const bool placing = grid_->TakeCaretRequest(press);
+        const TNavigation* nav = grid_->Navigation();
+        if (!EditMask().empty() && nav->ImproveMaskSel && !placing) {
+          SetSelStart(0);
+          SetSelLength(1);
+        } else if (!nav->EditSelectAll) {
+          SetSelStart(static_cast<Integer>(rtl::Utf8ToWide(Text()).size()));
+          SetSelLength(0);
+        }
+        if (placing) {
           const vcl::TPoint at = ScreenToClient(grid_->ClientToScreen(press));
           if (at.X >= 0 && at.Y >= 0 && at.X < ClientWidth() && at.Y < ClientHeight()) {
             const auto index = static_cast<Integer>(

@@ -1040,12 +1040,12 @@ void TCustomGrid::KeyPress(WideChar& key) {
   TCustomControl::KeyPress(key);
   if (key == 0 || !options_.Contains(goEditing) || EditorMode() || key < 32) return;
   ShowEditor();
-  if (EditorMode() && editor_) {
-    // The typed character starts the text.
-    AnsiString text;
-    rtl::AppendUtf8(text, key);
-    editor_->SetText(text);
-    editor_->SetSelStart(1);
+  if (EditorMode() && editor_ && editor_->HandleAllocated()) {
+    // The typed character goes to the editor as a typed key goes, through
+    // its own character handling (a case or number rule sees it too), into
+    // the text as the editor left it on entry: all selected, or the caret
+    // at the end.
+    PostMessage(editor_->Handle(), WM_CHAR, static_cast<WPARAM>(key), 0);
     key = 0;
   }
 }

@@ -281,9 +281,8 @@ TEST(GridEditRoad, KeysHandedBackByAnEditor) {
   EXPECT_EQ(g.grid->Col(), 1);
 }
 
-// A typed character opens the cell's editor with it: the text editor
-// starts with the character, an editor control receives it after it
-// shows. The keypad's decimal key types the locale's separator with
+// A typed character opens the cell's editor with it: each editor, the
+// text editor as well as the editor controls, receives it after it shows. The keypad's decimal key types the locale's separator with
 // ExcelStyleDecimalSeparator; the main '.' key stays '.'.
 TEST(GridEditRoad, ATypedCharacterOpensTheEditor) {
   rtl::TFormatSettings comma = rtl::FormatSettings();
@@ -293,6 +292,7 @@ TEST(GridEditRoad, ATypedCharacterOpensTheEditor) {
   g.At(1, 1);
   g.grid->Perform(vcl::WM_CHAR, 'x', 0);
   ASSERT_TRUE(g.grid->EditorMode());
+  vcl::Application->ProcessMessages();
   EXPECT_EQ(g.grid->InplaceEditor()->Text(), "x");
   g.Key(vcl::VK_ESCAPE);
 
@@ -318,6 +318,7 @@ TEST(GridEditRoad, ATypedCharacterOpensTheEditor) {
     g.At(1, 1);
     g.grid->Perform(vcl::WM_CHAR, '.', c.keyData);
     ASSERT_TRUE(g.grid->EditorMode());
+    vcl::Application->ProcessMessages();
     EXPECT_EQ(g.grid->InplaceEditor()->Text(), c.text) << c.excel << " " << c.keyData;
     g.Key(vcl::VK_ESCAPE);
   }

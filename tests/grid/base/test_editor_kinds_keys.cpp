@@ -15,6 +15,7 @@
 #include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
 #include "grid/GridSpin.h"
+#include "grid/GridUniCombo.h"
 #include "vcl/Forms.h"
 #include "rtl/CodePages.h"
 #include "vcl/Messages.h"
@@ -47,6 +48,9 @@ struct TKindGrid {
     auto* combo = dynamic_cast<TGridCombo*>(grid->EditorControl(ecCombo));
     combo->Items()->Clear();
     for (const char* item : {"Apple", "High", "Low"}) combo->Items()->Add(item);
+    auto* wide = dynamic_cast<TGridUniCombo*>(grid->EditorControl(ecUniCombo));
+    wide->Items()->Clear();
+    for (const char16_t* item : {u"Apple", u"High", u"Low"}) wide->Items()->Add(item);
     grid->OnGetEditorType = [this](vcl::TObject*, Integer col, Integer, TEditorType& e) {
       if (col != 1) return;
       e = kind;
@@ -102,6 +106,9 @@ struct KindCase {
   const char* typed;  // typed on the idle cell
   const char* shown;  // the editor's text after typing
   const char* stored; // the cell after Enter
+  // OnCellValidate(Wide) on Enter or Tab: the wide combos store without
+  // it (their value is validated when the current cell moves away).
+  int validations = 1;
 };
 
 const KindCase kKinds[] = {
@@ -120,6 +127,18 @@ const KindCase kKinds[] = {
     {edUniEdit, "edUniEdit", "old", "ab", "oldab", "oldab"},
     // The one with a button selects its text on entry (AutoSelect).
     {edUniEditBtn, "edUniEditBtn", "old", "ab", "ab", "ab"},
+    {edPositiveNumeric, "edPositiveNumeric", "10", "42", "42", "42"},
+    {edFloat, "edFloat", "1", "4.5", "4.5", "4.5"},
+    {edCapital, "edCapital", "old", "ab", "AB", "AB"},
+    {edMixedCase, "edMixedCase", "old", "ab cd", "Ab Cd", "Ab Cd"},
+    {edPassword, "edPassword", "old", "ab", "ab", "ab"},
+    {edLowerCase, "edLowerCase", "old", "ab", "ab", "ab"},
+    {edUpperCase, "edUpperCase", "old", "ab", "AB", "AB"},
+    {edTimeSpinEdit, "edTimeSpinEdit", "10:00:00", "11:30:00", "11:30:00", "11:30:00"},
+    {edDateSpinEdit, "edDateSpinEdit", "1/1/2020", "2/3/2021", "2/3/2021", "2/3/2021"},
+    {edUnitEditBtn, "edUnitEditBtn", "1", "42", "42", "42"},
+    {edUniComboEdit, "edUniComboEdit", "old", "ab", "ab", "ab", 0},
+    {edUniComboList, "edUniComboList", "Apple", "l", "Low", "Low", 0},
 };
 
 }  // namespace
@@ -133,7 +152,7 @@ TEST(GridEditorKinds, TypedTextOpensTheEditorAndEnterStoresIt) {
     g.Key(Qt::Key_Return);
     EXPECT_FALSE(g.Editing()) << c.name;
     EXPECT_EQ(g.CellText(), c.stored) << c.name;
-    EXPECT_EQ(g.events["CellValidate"], 1) << c.name;
+    EXPECT_EQ(g.events["CellValidate"], c.validations) << c.name;
     EXPECT_EQ(g.events["EditingDone"], 1) << c.name;
   }
 }
@@ -160,7 +179,7 @@ TEST(GridEditorKinds, TabStoresAndMovesToTheNextCell) {
     EXPECT_EQ(g.grid->Col(), 2) << c.name;
     EXPECT_EQ(g.grid->Row(), 1) << c.name;
     EXPECT_EQ(g.grid->Cells(2, 1), "next") << c.name;
-    EXPECT_EQ(g.events["CellValidate"], 1) << c.name;
+    EXPECT_EQ(g.events["CellValidate"], c.validations) << c.name;
   }
 }
 
@@ -483,5 +502,29 @@ TEST(GridEditorKinds, DirectEditWithCaretPositioningTypesAtTheClickedCharacter) 
     g.Key(Qt::Key_Return);
     EXPECT_FALSE(g.grid->EditorMode());
     EXPECT_EQ(g.CellText(), c.stored);
+  }
+}
+
+TEST(GridEditorKinds, TheStartCharacterGoesWhereTheEditorPutsTheCaretOnEntry) {
+  struct Case {
+    const char* name;
+    bool selectAll;
+    const char* shown;
+  };
+  const Case cases[] = {
+      // All selected on entry: the character replaces the text.
+      {"text selected", true, "5"},
+      // Otherwise the caret is at the end and the character follows the text.
+      {"caret at the end", false, "old5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindGrid g(edNormal, "old");
+    g.grid->Navigation()->EditSelectAll = c.selectAll;
+    g.Type("5");
+    ASSERT_TRUE(g.grid->EditorMode());
+    EXPECT_EQ(g.EditorText(), c.shown);
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.CellText(), c.shown);
   }
 }

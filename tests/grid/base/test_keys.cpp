@@ -587,6 +587,7 @@ TEST(GridKeys, TypedCharactersOnControlsOnDemandAndClipboard) {
     g.grid->Perform(vcl::WM_CHAR, 'x', 0);
     EXPECT_TRUE(g.grid->EditorMode());
     ASSERT_NE(g.grid->InplaceEditor(), nullptr);
+    vcl::Application->ProcessMessages();
     EXPECT_EQ(g.grid->InplaceEditor()->Text(), "x");
   }
   // A cell whose editor is a control (spin, float spin, combo, edit with a

@@ -301,10 +301,12 @@ TEST_F(GridTest, TheInplaceEditorEditsTheCurrentCell) {
   EXPECT_FALSE(grid->EditorMode());
   EXPECT_FALSE(editor->Visible());
 
-  // A typed character starts the edit with itself.
+  // A typed character starts the edit with itself: it reaches the editor
+  // the way a key does, through the queue.
   WideChar ch = 'x';
   grid->Perform(WM_CHAR, ch, 0);
   ASSERT_TRUE(grid->EditorMode());
+  Application->ProcessMessages();
   EXPECT_EQ(editor->Text(), "x");
   EXPECT_EQ(grid->Cells(2, 2), "x");
   Key(VK_ESCAPE);
