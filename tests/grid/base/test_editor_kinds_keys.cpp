@@ -45,6 +45,7 @@ struct TKindGrid {
     grid->SetOptions(options);
     grid->SetCells(1, 1, start);
     grid->SetCells(2, 1, "next");
+    grid->ValidChars = "abc";
     auto* combo = dynamic_cast<TGridCombo*>(grid->EditorControl(ecCombo));
     combo->Items()->Clear();
     for (const char* item : {"Apple", "High", "Low"}) combo->Items()->Add(item);
@@ -109,6 +110,7 @@ struct KindCase {
   // OnCellValidate(Wide) on Enter or Tab: the wide combos store without
   // it (their value is validated when the current cell moves away).
   int validations = 1;
+  const char* storedByEnter = nullptr;  // when Enter stores other than Tab
 };
 
 const KindCase kKinds[] = {
@@ -139,6 +141,13 @@ const KindCase kKinds[] = {
     {edUnitEditBtn, "edUnitEditBtn", "1", "42", "42", "42"},
     {edUniComboEdit, "edUniComboEdit", "old", "ab", "ab", "ab", 0},
     {edUniComboList, "edUniComboList", "Apple", "l", "Low", "Low", 0},
+    {edValidChars, "edValidChars", "old", "a1b", "ab", "ab"},
+    {edMemoDropDown, "edMemoDropDown", "old", "ab", "ab", "ab"},
+    // Enter completes the calculation first: the result in the
+    // calculator's own format.
+    {edCalculatorDropDown, "edCalculatorDropDown", "1", "42", "42", "42", 1, "42.00"},
+    {edDetailDropDown, "edDetailDropDown", "old", "ab", "ab", "ab"},
+    {edGridDropDown, "edGridDropDown", "old", "ab", "ab", "ab"},
 };
 
 }  // namespace
@@ -151,7 +160,7 @@ TEST(GridEditorKinds, TypedTextOpensTheEditorAndEnterStoresIt) {
     EXPECT_EQ(g.EditorText(), c.shown) << c.name;
     g.Key(Qt::Key_Return);
     EXPECT_FALSE(g.Editing()) << c.name;
-    EXPECT_EQ(g.CellText(), c.stored) << c.name;
+    EXPECT_EQ(g.CellText(), c.storedByEnter != nullptr ? c.storedByEnter : c.stored) << c.name;
     EXPECT_EQ(g.events["CellValidate"], c.validations) << c.name;
     EXPECT_EQ(g.events["EditingDone"], 1) << c.name;
   }
