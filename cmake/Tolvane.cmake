@@ -329,8 +329,8 @@ endfunction()
 #   same inputs, so what passed here cannot fail there by luck of the draw.
 #   TOLVANE_FUZZ_SEED picks another sequence for a longer hunt by hand.
 #   The runs share one budget, TOLVANE_FUZZ_BUDGET seconds of CPU in all:
-#   SECONDS is a target's weight in it (its run length if the weights added
-#   up to the budget), so a new target takes its time from the others
+#   each run has a floor of 3 s, and SECONDS is a target's weight in what
+#   the floors leave, so a new target takes its time from the others
 #   instead of lengthening CI.
 set(TOLVANE_FUZZ_SEED 20261210 CACHE STRING "libFuzzer seed of the bounded fuzz runs")
 set(TOLVANE_FUZZ_BUDGET 150 CACHE STRING "CPU seconds shared by all bounded fuzz runs")
@@ -394,20 +394,31 @@ function(tolvane_fuzz_tests)
   foreach(name IN LISTS targets)
     _tolvane_fuzz_coverage(${name})
   endforeach()
+  # Every target gets a short floor first (its committed seeds let even a
+  # short run start deep); what the floors leave of the budget is shared by
+  # weight. Shares are cut from the running sum, so rounding loses nothing
+  # and the runs add up to the budget however many targets there are.
+  set(floor 3)
   set(total 0)
+  set(count 0)
   foreach(name IN LISTS targets)
     get_target_property(weight ${name} TOLVANE_FUZZ_WEIGHT)
     math(EXPR total "${total} + ${weight}")
+    math(EXPR count "${count} + 1")
   endforeach()
+  math(EXPR spare "${TOLVANE_FUZZ_BUDGET} - ${floor} * ${count}")
+  if(spare LESS 0)
+    set(spare 0)
+  endif()
+  set(running 0)
+  set(given 0)
   foreach(name IN LISTS targets)
     get_target_property(weight ${name} TOLVANE_FUZZ_WEIGHT)
     get_target_property(args ${name} TOLVANE_FUZZ_ARGS)
-    math(EXPR seconds "${TOLVANE_FUZZ_BUDGET} * ${weight} / ${total}")
-    # A short floor keeps the sum near the budget with forty-odd targets;
-    # each target's committed seeds let even a short run start deep.
-    if(seconds LESS 3)
-      set(seconds 3)
-    endif()
+    math(EXPR running "${running} + ${spare} * ${weight}")
+    math(EXPR upto "${running} / ${total}")
+    math(EXPR seconds "${floor} + ${upto} - ${given}")
+    set(given ${upto})
     add_test(NAME ${name} COMMAND ${name} -seed=${TOLVANE_FUZZ_SEED} -max_total_time=${seconds}
              -rss_limit_mb=2048 ${args})
     set_tests_properties(${name} PROPERTIES LABELS "sanitize;fuzz" TIMEOUT 600)

@@ -1,12 +1,11 @@
 // The recent-projects list: the general list over a menu item's sub-items,
 // and the window's use of it on RecentPrjMenu.
-#include <algorithm>
+#include <vector>
 
 #include "controls/LumMenus.h"
+#include "core/RecentProjectsU.h"
 #include "ide/MainForm.h"
 #include "ide/RecentItems.h"
-#include "rtl/Convert.h"
-#include "rtl/IniFiles.h"
 #include "rtl/Strings.h"
 
 namespace ide {
@@ -67,23 +66,18 @@ void AddRecentItem(vcl::TMenuItem* parent, const AnsiString& fileName, Integer f
 }
 
 void SaveRecentItems(vcl::TMenuItem* parent, const AnsiString& section, rtl::TCustomIniFile& ini, Integer first) {
-  // Keys of a longer list saved before would be left behind otherwise.
-  ini.EraseSection(section);
-  const Integer count = std::max<Integer>(0, parent->Count() - first);
-  ini.WriteInteger(section, "ITEM-COUNT", count);
-  for (Integer n = 0; n < count; ++n)
-    ini.WriteString(section, "ITEM-" + rtl::IntToStr(n), RecentItemFileName(parent->Items(first + n)));
+  std::vector<AnsiString> names;
+  for (Integer i = first; i < parent->Count(); ++i) names.push_back(RecentItemFileName(parent->Items(i)));
+  core::WriteRecentProjects(ini, section, names);
 }
 
 void LoadRecentItems(vcl::TMenuItem* parent, const AnsiString& section, rtl::TCustomIniFile& ini, Integer first,
                      controls::TLumPopupMenu* menu, const vcl::TNotifyEvent& onClick) {
+  const std::vector<AnsiString> names = core::ReadRecentProjects(ini, section);
   if (menu) menu->BeginUpdate();
   try {
-    const Integer count = ini.ReadInteger(section, "ITEM-COUNT", parent->Count());
-    for (Integer n = count - 1; n >= 0; --n) {
-      const AnsiString name = ini.ReadString(section, "ITEM-" + rtl::IntToStr(n), "");
-      if (!name.empty()) AddRecentItem(parent, name, first, onClick);
-    }
+    // Oldest first, so the newest ends on top.
+    for (auto name = names.rbegin(); name != names.rend(); ++name) AddRecentItem(parent, *name, first, onClick);
   } catch (...) {
     if (menu) menu->EndUpdate();
     throw;

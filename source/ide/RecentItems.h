@@ -7,6 +7,7 @@
 // stands: an "&" in the path is shown, not taken as a mnemonic, and the
 // path handed back for reopening is the real one (letter case and all).
 // Two paths that differ only in letter case still count as one entry.
+#include "core/RecentProjectsU.h"
 #include "rtl/Types.h"
 #include "vcl/Menus.h"
 
@@ -19,7 +20,7 @@ class TLumPopupMenu;
 
 namespace ide {
 
-inline constexpr rtl::Integer kRecentItemLimit = 10;
+inline constexpr rtl::Integer kRecentItemLimit = core::kRecentProjectLimit;
 
 // A menu entry that stands for a file.
 class TRecentItem : public vcl::TMenuItem {
@@ -45,11 +46,11 @@ rtl::AnsiString RecentItemFileName(const vcl::TMenuItem* item);
 // list is full.
 void AddRecentItem(vcl::TMenuItem* parent, const rtl::AnsiString& fileName, rtl::Integer first,
                    const vcl::TNotifyEvent& onClick);
-// "ITEM-COUNT" and "ITEM-" + n (n from 0, newest first) in section.
+// The entries from first on, as core::WriteRecentProjects keeps them.
 void SaveRecentItems(vcl::TMenuItem* parent, const rtl::AnsiString& section, rtl::TCustomIniFile& ini,
                      rtl::Integer first);
-// Reads the section back oldest first, so the newest ends on top again;
-// the menu (when given) does not redraw meanwhile. Empty names are skipped.
+// Adds what core::ReadRecentProjects reads from the section, so that the
+// newest ends on top; the menu (when given) does not redraw meanwhile.
 void LoadRecentItems(vcl::TMenuItem* parent, const rtl::AnsiString& section, rtl::TCustomIniFile& ini,
                      rtl::Integer first, controls::TLumPopupMenu* menu, const vcl::TNotifyEvent& onClick);
 
