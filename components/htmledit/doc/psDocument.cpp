@@ -146,19 +146,27 @@ void TpsDocument::BuildSkeleton() {
       // The whole content becomes the body.
       c.PrependTag(MakeTag("<body>"));
       c.AddTag(MakeTag("</body>"));
-    } else if (!bodyClose) {
-      // Only the missing half: the end before a trailing "</html>".
-      TpsChunkElement* last = c.Last();
-      if (TpsDataChunk::IsTag(last, TAG_HTML, ttClosing))
-        c.InsertTag(MakeTag("</body>"), last, false);
-      else
-        c.AddTag(MakeTag("</body>"));
-    } else if (!bodyOpen) {
-      // The start after the head when there is one.
-      if (TpsChunkElement* headClose = c.FindTag(TAG_HEAD, ttClosing, nullptr, true))
-        c.InsertTag(MakeTag("<body>"), headClose, true);
-      else
-        c.PrependTag(MakeTag("<body>"));
+    } else {
+      if (!bodyOpen) {
+        // The start after the head when there is one.
+        if (TpsChunkElement* headClose = c.FindTag(TAG_HEAD, ttClosing, nullptr, true)) {
+          bodyOpen = c.InsertTag(MakeTag("<body>"), headClose, true);
+        } else {
+          c.PrependTag(MakeTag("<body>"));
+          bodyOpen = c.First();
+        }
+      }
+      // A "</body>" before the body's start ends nothing: a browser reads
+      // the body on to the page's end. Taken as the end, it made the body a
+      // range running backwards, whose extraction lost the elements past it.
+      if (!bodyClose || !Precedes(bodyOpen, bodyClose)) {
+        // The end before a trailing "</html>".
+        TpsChunkElement* last = c.Last();
+        if (TpsDataChunk::IsTag(last, TAG_HTML, ttClosing))
+          c.InsertTag(MakeTag("</body>"), last, false);
+        else
+          c.AddTag(MakeTag("</body>"));
+      }
     }
     if (!c.FindTagOfCode(TAG_HEAD, nullptr, true)) {
       TpsChunkElement* body = c.FindTag(TAG_BODY, ttOpening, nullptr, true);

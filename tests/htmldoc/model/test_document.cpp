@@ -57,6 +57,15 @@ TEST(DocumentSkeleton, BuiltFromWhatIsThere) {
       {"<html><head><body>x</body></html>", "<html><head></head><body>x</body></html>", "</head>", "</html>"},
       // mended: the body's end goes before the trailing "</html>"
       {"<html><body>x</html>", "<html><head></head><body>x</body></html>", "</head>", "</html>"},
+      // mended: a "</body>" before the body's start ends nothing; the body
+      // gets its end (the page's elements leaked before)
+      {"<head></body><body>", "<html><head></body></head><body></body></html>", "</head>", "</html>"},
+      {"<html><head><li></body></head><li>", "<html><head><li></body></head><body><li></body></html>", "</head>",
+       "</html>"},
+      {"<?xml version=\"1.0\"?><!DOCTYPE html><html><head></body><ul><li>x</ol><body></p><ul></html>",
+       "<?xml version=\"1.0\" ?=\"?\"><!doctype html=\"html\"><html><head></body><ul><li>x</ol></head><body></p><ul>"
+       "</body></html>",
+       "</head>", "</html>"},
       // a body that begins or ends the whole list: that side names nothing
       {"<body>x</body><html><head></head></html>", "<body>x</body><html><head></head></html>", "nil", "<html>"},
       {"<html><head></head></html><body>x</body>", "<html><head></head></html><body>x</body>", "</html>", "nil"},
@@ -69,6 +78,12 @@ TEST(DocumentSkeleton, BuiltFromWhatIsThere) {
     auto shown = [](const TpsChunkElement* e) { return e ? e->Tag->GetText() : AnsiString("nil"); };
     EXPECT_EQ(shown(document->BeforeBody()), c.before);
     EXPECT_EQ(shown(document->AfterBody()), c.after);
+    // The body comes out whole and leaves a whole list behind.
+    auto body = document->ExtractBody();
+    EXPECT_EQ(TpsDataChunk::TagCodeOf(body->First()), TAG_BODY);
+    EXPECT_EQ(TpsDataChunk::TagCodeOf(body->Last()), TAG_BODY);
+    EXPECT_NO_THROW(body->Check());
+    EXPECT_NO_THROW(document->Chunk().Check());
   }
 }
 
