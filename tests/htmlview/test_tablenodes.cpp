@@ -109,6 +109,9 @@ TEST(TableNodes, Layouts) {
        "table 0,0,599,25\n"
        "  row 0,0,599,12\n    cell 0,0,299,12\n    cell 300,0,599,12\n"
        "  row 0,13,599,25\n    cell 0,13,299,25\n    cell 300,13,599,25\n    cell 400,13,599,25\n"},
+      {"a stray closing tag in a cell hides no cell of the row (it asserted)",
+       "<table cellspacing=\"0\"><tr><td></li>a</td><td>b</td></tr></table>", "",
+       "table 0,0,599,12\n  row 0,0,599,12\n    cell 0,0,299,12\n    cell 300,0,599,12\n"},
       {"a first row without cells: every row divides itself",
        "<table cellspacing=\"0\"><tr></tr><tr><td>a</td><td>b</td></tr></table>", "",
        "table 0,0,599,25\n  row 0,0,599,12\n  row 0,13,599,25\n    cell 0,13,299,25\n    cell 300,13,599,25\n"},

@@ -2,6 +2,7 @@
 // partners, blocks around and beside an element, enclosing lists, tables
 // and links.
 #include <algorithm>
+#include <iterator>
 
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -345,16 +346,23 @@ bool TpsDataChunk::BlockHasContent(TpsChunkElement* aElement) {
 }
 
 Integer TpsDataChunk::CountBlockTags(const std::vector<Byte>& aTagCodes, Integer aLevel) const {
-  Integer count = 0, depth = 0;
+  // The depth is that of the blocks the layout makes: a closing tag ends
+  // the innermost open block of its code (and any left open inside it); one
+  // that closes no open block ends nothing. Counted naively, a stray
+  // "</li>" in a cell hid the row's next cell, and the row then laid out
+  // more cells than it had counted.
+  Integer count = 0;
+  std::vector<Byte> open;
   for (const TpsChunkElement* e = FFirst; e; e = e->Next) {
     if (IsBlockOpenTag(e)) {
       const Byte code = e->Tag->GetTagCode();
-      if ((aLevel == -1 || depth == aLevel) &&
+      if ((aLevel == -1 || static_cast<Integer>(open.size()) == aLevel) &&
           std::find(aTagCodes.begin(), aTagCodes.end(), code) != aTagCodes.end())
         ++count;
-      ++depth;
+      open.push_back(code);
     } else if (IsBlockCloseTag(e)) {
-      --depth;
+      const auto closed = std::find(open.rbegin(), open.rend(), e->Tag->GetTagCode());
+      if (closed != open.rend()) open.erase(std::prev(closed.base()), open.end());
     }
   }
   return count;

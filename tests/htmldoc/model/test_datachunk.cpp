@@ -561,6 +561,11 @@ TEST(ChunkBlocks, Navigation) {
   auto row = ReadFixture("<tr><td>a</td><th>b<table><tr><td>c</td></tr></table></th></tr>");
   EXPECT_EQ(row->CountBlockTags({TAG_TD, TAG_TH}, 1), 2);
   EXPECT_EQ(row->CountBlockTags({TAG_TD, TAG_TH}, -1), 3);
+  // A closing tag that closes no open block ends nothing; one that does
+  // ends what was left open inside its block too.
+  EXPECT_EQ(ReadFixture("<td></li></td><td></td>")->CountBlockTags({TAG_TD, TAG_TH}, 0), 2);
+  EXPECT_EQ(ReadFixture("<td><p>a</td><th>b</th>")->CountBlockTags({TAG_TD, TAG_TH}, 0), 2);
+  EXPECT_EQ(ReadFixture("<td><td></td></td><td></td>")->CountBlockTags({TAG_TD, TAG_TH}, 0), 2);
   EXPECT_EQ(ReadFixture(" <p>x</p>")->GetLeadingBlockTagCode(), TAG_P);
   EXPECT_EQ(ReadFixture("~\u00a0<p>x</p>")->GetLeadingBlockTagCode(), TAG_UNKNOWN);
   EXPECT_EQ(ReadFixture("{c:<!---->}<ul>")->GetLeadingBlockTagCode(), TAG_UL);
