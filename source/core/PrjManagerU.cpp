@@ -170,7 +170,13 @@ void Tprjmanager::LoadFromIni(rtl::TCustomIniFile& ini) {
   for (rtl::Integer i : NamedEntries(ini, count)) {
     const bool active = ini.ReadBool(kFilesSection, FileKey(i, "ACTIVE"), false);
     const AnsiString stored = ini.ReadString(kFilesSection, FileKey(i, "Name"), "");
-    if (stored.empty()) continue;
+    // A control character names no file anyone made (a NUL would cut the
+    // path), and the INI form drops those a folded ".." brings to the name's
+    // start, so the project saved would list another file.
+    if (stored.empty() || std::any_of(stored.begin(), stored.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        }))
+      continue;
     TprjfileCollectionItem* item = files_.Add();
     item->SetNameAndActive(ResolveStoredPath(stored, base), active);
     item->SetOpen(ini.ReadBool(kFilesSection, FileKey(i, "OPEN"), false));

@@ -88,11 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "written:\n%s\nread back and written again:\n%s\n", twice.c_str(), thrice.c_str());
     std::abort();
   }
-  Require(second.files.Count() == first.files.Count());
-  for (rtl::Integer i = 0; i < first.files.Count(); ++i) {
-    const core::TprjfileCollectionItem* a = first.files.Item(i);
-    const core::TprjfileCollectionItem* b = second.files.Item(i);
-    Require(a->Name() == b->Name() && a->Active() == b->Active() && a->Open() == b->Open());
+  const auto listed = [](const Project& p) {
+    std::string s;
+    for (rtl::Integer i = 0; i < p.files.Count(); ++i) {
+      const core::TprjfileCollectionItem* item = p.files.Item(i);
+      s += item->Name() + (item->Active() ? " active" : "") + (item->Open() ? " open" : "") + "\n";
+    }
+    return s;
+  };
+  if (listed(first) != listed(second)) {
+    std::fprintf(stderr, "file list read:\n%s\nread back:\n%s\nwritten:\n%s\n", listed(first).c_str(),
+                 listed(second).c_str(), once.c_str());
+    std::abort();
   }
   return 0;
 }

@@ -312,6 +312,19 @@ TEST_F(ProjectTest, EntriesAreFoundByTheirExactNumber) {
   ExpectItems(prj, {{site_ + "/zero.htm", false, false}});
 }
 
+TEST_F(ProjectTest, NamesHoldingControlCharactersAreSkipped) {
+  // Found by the fuzzer: "a\..\" folded away left "\x01" at the name's
+  // start, which the INI form trims when the saved project is read again.
+  const std::string pjt = site_ + "/controls.PJT";
+  WriteFile(pjt, std::string("[PROJECT]\r\nNUM.FILES=4\r\n[FILES]\r\n"
+                             "FILE.0.Name=a\\..\\\x01S\\b.htm\r\n"
+                             "FILE.1.Name=tab\there.htm\r\n") +
+                     "FILE.2.Name=nul" + std::string(1, '\0') + "cut.htm\r\n" + "FILE.3.Name=kept.htm\r\n");
+  Tprjmanager prj;
+  Load(prj, pjt);
+  ExpectItems(prj, {{site_ + "/kept.htm", false, false}});
+}
+
 TEST_F(ProjectTest, RelativeProjectFileName) {
   const std::string cwd = rtl::GetCurrentDir();
   ASSERT_TRUE(rtl::SetCurrentDir(site_));
