@@ -119,7 +119,11 @@ std::unique_ptr<vcl::TBitmap> BlendBitmaps(vcl::TBitmap* aBase, vcl::TBitmap* aO
 }
 
 std::unique_ptr<vcl::TBitmap> TintedCopy(vcl::TGraphic* aGraphic, TColor aColor, Integer aPercent) {
-  auto picture = GraphicToBitmap(aGraphic, -1, -1);
+  // An opaque 24-bit bitmap drawn on white is itself: its rows are read
+  // straight, without a copy through the painter.
+  auto* bitmap = dynamic_cast<vcl::TBitmap*>(aGraphic);
+  const bool direct = bitmap && !bitmap->Transparent() && bitmap->PixelFormat() == vcl::pf24bit;
+  auto picture = direct ? Create24BitBitmap(aGraphic, -1, -1) : GraphicToBitmap(aGraphic, -1, -1);
   if (!picture) return nullptr;
   // The colour as a plain bitmap of it would give it: its RGB through the
   // system colours, stored blue, green, red.
@@ -130,7 +134,7 @@ std::unique_ptr<vcl::TBitmap> TintedCopy(vcl::TGraphic* aGraphic, TColor aColor,
   const Integer w = picture->Width(), h = picture->Height();
   for (Integer y = 0; y < h; ++y) {
     auto* row = static_cast<uint8_t*>(picture->ScanLine(y));
-    TintRow(row, row, w * 3, keep, colour);
+    TintRow(direct ? static_cast<const uint8_t*>(bitmap->ScanLine(y)) : row, row, w * 3, keep, colour);
   }
   return picture;
 }
