@@ -64,6 +64,13 @@ void TGridCombo::ShownOnCell() {
     Perform(vcl::CB_SETDROPPEDWIDTH, static_cast<vcl::WPARAM>(DropWidth()), 0);
 }
 
+void TGridCombo::PlaceCaretAtClick() {
+  vcl::TPoint press;
+  if (Style() == vcl::csDropDownList || !grid_->TakeCaretRequest(press)) return;
+  const Integer at = vcl::ComboCharAtScreen(this, grid_->ClientToScreen(press));
+  if (at >= 0) vcl::SetComboEditSel(this, at, 0);
+}
+
 void TGridCombo::DropIfAsked() {
   if (grid_->MouseActions()->DirectComboDrop || grid_->ControlLook()->DropDownAlwaysVisible()) SetDroppedDown(true);
 }

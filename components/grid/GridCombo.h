@@ -46,6 +46,9 @@ class TGridCombo : public dropdown::TVOEComboBox {
   // and etched for the modern looks, the cell's colour, the dropped
   // list's width.
   void ShownOnCell();
+  // A click that opened the editor (MouseActions.CaretPositioning) puts the
+  // caret where it was, once the field has taken the focus.
+  void PlaceCaretAtClick();
   // Opens the list when the grid asks combos to open at once.
   void DropIfAsked();
   void Dispatch(vcl::TMessage& message) override;

@@ -1464,6 +1464,7 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   if (auto* memo = dynamic_cast<TGridUniMemo*>(control); memo != nullptr && !memo->Text().empty()) memo->SelectAll();
   if (auto* uni = dynamic_cast<TGridUniCombo*>(control)) uni->ShownOnCell();
   if (auto* narrow = dynamic_cast<TGridCombo*>(control)) {
+    narrow->PlaceCaretAtClick();
     narrow->DropIfAsked();
     if (firstItemForced) narrow->ItemChanged();
   }

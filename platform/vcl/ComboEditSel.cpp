@@ -36,4 +36,12 @@ void SetComboEditSel(TCustomComboBox* combo, Integer start, Integer length) {
     edit->setCursorPosition(start);
 }
 
+Integer ComboCharAtScreen(TCustomComboBox* combo, TPoint screen) {
+  QLineEdit* edit = ComboEdit(combo);
+  if (edit == nullptr) return -1;
+  const QPoint at = edit->mapFromGlobal(QPoint(screen.X, screen.Y));
+  if (!edit->rect().contains(at)) return -1;
+  return edit->cursorPositionAt(at);
+}
+
 }  // namespace vcl

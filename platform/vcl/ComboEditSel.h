@@ -9,5 +9,8 @@ namespace vcl {
 bool GetComboEditSel(TCustomComboBox* combo, Integer& start, Integer& length);
 // Selects length characters from start; length 0 places the caret.
 void SetComboEditSel(TCustomComboBox* combo, Integer start, Integer length);
+// The caret place nearest to a point of the screen inside the edit field
+// (EM_CHARFROMPOS on the field); -1 outside it or without one.
+Integer ComboCharAtScreen(TCustomComboBox* combo, TPoint screen);
 
 }  // namespace vcl

@@ -6,6 +6,9 @@
 // the cell while typing, and the events fire as often as they should.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -255,7 +258,9 @@ TEST(GridEditorKinds, LeftAndRightMoveTheCaretUpAndDownStoreAndMoveTheRow) {
       EXPECT_EQ(g.events["CellValidate"], 1);
       // An editor control's edit is over; the in-place editor's lasts
       // until it loses the focus.
-      if (!c.followsTheRow) EXPECT_EQ(g.events["EditingDone"], 1);
+      if (!c.followsTheRow) {
+        EXPECT_EQ(g.events["EditingDone"], 1);
+      }
     }
   }
 }
@@ -454,7 +459,9 @@ TEST(GridEditorKinds, ASingleClickWithDirectEditOpensTheCellsEditor) {
     const Integer x = c.dx >= 0 ? cell.Left + c.dx : cell.Right + c.dx;
     grid_test::Click(g.grid, x, (cell.Top + cell.Bottom) / 2);
     vcl::Application->ProcessMessages();
-    if (c.fromEdit) EXPECT_EQ(g.grid->Cells(2, 1), "typed");
+    if (c.fromEdit) {
+      EXPECT_EQ(g.grid->Cells(2, 1), "typed");
+    }
     EXPECT_EQ(g.Editing(), c.opens);
     if (c.opens) {
       EXPECT_EQ(g.grid->Col(), 1);
@@ -467,12 +474,16 @@ TEST(GridEditorKinds, ASingleClickWithDirectEditOpensTheCellsEditor) {
         g.Key(Qt::Key_Return);
         EXPECT_EQ(g.CellText(), "x");
         // The cell left keeps what was typed there.
-        if (c.fromEdit) EXPECT_EQ(g.grid->Cells(2, 1), "typed");
+        if (c.fromEdit) {
+          EXPECT_EQ(g.grid->Cells(2, 1), "typed");
+        }
       }
     } else {
       EXPECT_EQ(g.CellText(), start != starts.end() ? start->second : "old");
     }
-    if (c.refuseMove) EXPECT_EQ(g.grid->Col(), 2);
+    if (c.refuseMove) {
+      EXPECT_EQ(g.grid->Col(), 2);
+    }
   }
 }
 
@@ -535,5 +546,45 @@ TEST(GridEditorKinds, TheStartCharacterGoesWhereTheEditorPutsTheCaretOnEntry) {
     EXPECT_EQ(g.EditorText(), c.shown);
     g.Key(Qt::Key_Return);
     EXPECT_EQ(g.CellText(), c.shown);
+  }
+}
+
+TEST(GridEditorKinds, AClickThatOpensAnEditableComboPutsItsCaretAtTheClickedCharacter) {
+  TKindGrid g(edComboEdit, "abcdefgh");
+  // Just right of where the fourth character starts in the combo's field,
+  // measured in a combo opened by key.
+  g.Key(Qt::Key_F2);
+  auto* combo = dynamic_cast<TGridCombo*>(g.grid->ActiveEditorControl());
+  ASSERT_NE(combo, nullptr);
+  QLineEdit* field = qobject_cast<QComboBox*>(combo->Widget())->lineEdit();
+  ASSERT_NE(field, nullptr);
+  field->setCursorPosition(3);
+  const QPoint screen = field->mapToGlobal(QPoint(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() + 1, field->height() / 2));
+  const vcl::TPoint onD = g.grid->ScreenToClient({screen.x(), screen.y()});
+  g.Key(Qt::Key_Escape);
+  ASSERT_FALSE(g.Editing());
+  g.grid->MouseActions()->DirectEdit = true;
+  struct Case {
+    const char* name;
+    bool positioning;
+    const char* stored;  // after "X" typed and Enter
+  };
+  const Case cases[] = {
+      {"caret at the click", true, "abcXdefgh"},
+      // The combo selects its text on entry: the typed key replaces it.
+      {"text selected", false, "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.grid->SetCells(1, 1, "abcdefgh");
+    g.grid->MouseActions()->CaretPositioning = c.positioning;
+    g.grid->SetCol(2);
+    grid_test::Click(g.grid, onD.X, onD.Y);
+    vcl::Application->ProcessMessages();
+    ASSERT_EQ(g.grid->ActiveEditorControl(), combo);
+    g.Type("X");
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(g.CellText(), c.stored);
   }
 }
