@@ -55,10 +55,14 @@ TEST(RealGrid, ASingleClickWithDirectEditTypesAtTheClickedCharacter) {
   grid->SetCells(1, 2, "12345");
   form->Show();
   // The window manager gives a window the test opened the focus on a
-  // click, as it does a user's.
-  input.WaitFor([&] { return form->Widget()->window()->isVisible(); });
+  // click, as it does a user's: once it has mapped and placed it, so that
+  // the click lands on it.
+  QWidget* window = form->Widget()->window();
+  ASSERT_TRUE(input.WaitFor([&] {
+    return window->isVisible() && input.OnScreen(window, QPoint(0, 0)) == window->mapToGlobal(QPoint(0, 0));
+  }));
   input.Click(form->Widget(), QPoint(form->ClientWidth() - 6, form->ClientHeight() - 6));
-  ASSERT_TRUE(input.WaitActive(form->Widget()->window()));
+  ASSERT_TRUE(input.WaitActive(window));
   grid->SetFocus();
   grid->SetCol(1);
   grid->SetRow(1);
