@@ -97,10 +97,10 @@ class LineWindow : public TpsWindow {
   std::vector<Integer> Marks() {
     std::vector<Integer> marks;
     for (TpsChunkElement* e : Visible())
-      marks.push_back(e->SmartTag.Marked ? static_cast<TpsSmartTagHandler*>(e->SmartTag.Handler)->Id() : 0);
+      marks.push_back(e->SmartTag().Marked ? static_cast<TpsSmartTagHandler*>(e->SmartTag().Handler)->Id() : 0);
     return marks;
   }
-  Integer MarkIdAt(Integer aIndex) { return Visible()[static_cast<size_t>(aIndex)]->SmartTag.MarkId; }
+  Integer MarkIdAt(Integer aIndex) { return Visible()[static_cast<size_t>(aIndex)]->SmartTag().MarkId; }
 
   htmldoc::TpsDataChunk chunk;
   std::map<Integer, TpsSmartTagDataRef> data;

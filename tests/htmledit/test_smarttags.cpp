@@ -40,7 +40,7 @@ class Line final : public IpsSmartTagNode {
     std::vector<TpsChunkElement*> chars = Visible();
     if (aMark.First < 1 || aMark.Last > static_cast<Integer>(chars.size()) || aMark.First > aMark.Last) return;
     for (Integer i = aMark.First; i <= aMark.Last; ++i)
-      if (chars[i - 1]->SmartTag.Marked) return;
+      if (chars[i - 1]->SmartTag().Marked) return;
     chunk.SetSmartTag(chars[aMark.First - 1], chars[aMark.Last - 1], true, aMark.MarkId, aMark.Handler);
   }
 
@@ -52,7 +52,7 @@ class Line final : public IpsSmartTagNode {
     std::vector<std::pair<Integer, bool>> marks;
     Integer previous = 0;
     for (TpsChunkElement* e : Visible()) {
-      const auto& m = e->SmartTag;
+      const htmldoc::TpsSmartTagMark m = e->SmartTag();
       const Integer handler = m.Marked ? static_cast<TpsSmartTagHandler*>(m.Handler)->Id() : 0;
       marks.push_back({handler, m.Marked && m.MarkId != previous});
       previous = m.Marked ? m.MarkId : 0;

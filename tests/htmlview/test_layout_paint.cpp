@@ -265,7 +265,7 @@ TEST(LayoutPaint, SmartTagMarksAreZigZagLinesInTheHandlersColour) {
   ASSERT_TRUE(line);
   for (htmldoc::TpsChunkElement* e = line->GetLineChunk()->First(); e; e = e->Next)
     if (e->Kind == htmldoc::ceChar && (e->Char == u'c' || e->Char == u'd' || e->Char == u'e'))
-      e->SmartTag = {&handler, 7, true};
+      e->SetSmartTag({&handler, 7, true});
   PaintPage(page);
   page.Fake.Bitmap()->Pixels().save(BuildOutputPath("smarttag_marks.png"));
   // "cde" from 24 (the glyphs' last row above), the baseline of the line's

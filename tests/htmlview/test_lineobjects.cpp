@@ -208,8 +208,7 @@ std::vector<std::tuple<Integer, Integer, Integer>> Fragments(const std::u16strin
   Chars chars(aText);
   for (size_t i = 0; i < aMarks.size(); ++i) {
     if (aMarks[i] == '.') continue;
-    chars.Elements[i]->SmartTag.Marked = true;
-    chars.Elements[i]->SmartTag.MarkId = aMarks[i] - '0';
+    chars.Elements[i]->SetSmartTag({nullptr, aMarks[i] - '0', true});
   }
   TpsLineObjects lines(false);
   chars.AddTo(lines);

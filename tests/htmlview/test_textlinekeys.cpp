@@ -567,7 +567,7 @@ TEST(TextLineMouse, SmartTagsOnARealLine) {
 
   // The right click on the fragment.
   const Integer x = line->GetAbsoluteLeft() + line->Items().GetItem(6).X + 2;
-  ASSERT_TRUE(line->Items().GetItem(6).Element->SmartTag.Marked);  // the dot after www
+  ASSERT_TRUE(line->Items().GetItem(6).Element->SmartTag().Marked);  // the dot after www
   page.Mouse(psmMouseDown, x, line->GetAbsoluteTop() + 5, 1);
   EXPECT_EQ(page.Host.CallCount("SmartTagClicked www.example.org"), 1);
   // Cleared but for another id.

@@ -154,17 +154,18 @@ void TpsHTMLEditBase::SmartTagClicked(const AnsiString& aText, const TpsRect& aR
   const htmldoc::TpsChunkElement* marked = nullptr;
   for (bool backward : {false, true}) {
     const htmldoc::TpsChunkElement* e = chunk->GetCharacterNextToCursor(backward, false);
-    if (!e || !htmldoc::HasSmartTagMark(e->SmartTag)) continue;
+    if (!e || !htmldoc::HasSmartTagMark(e->SmartTag())) continue;
     if (!marked) marked = e;
-    if (chunk->GetSmartTagText(e->SmartTag.MarkId) == aText) {
+    if (chunk->GetSmartTagText(e->SmartTag().MarkId) == aText) {
       marked = e;
       break;
     }
   }
   if (!marked) return;
-  auto* handler = static_cast<TpsSmartTagHandler*>(marked->SmartTag.Handler);
+  const htmldoc::TpsSmartTagMark mark = marked->SmartTag();
+  auto* handler = static_cast<TpsSmartTagHandler*>(mark.Handler);
   if (!handler) return;
-  const Integer markId = marked->SmartTag.MarkId;
+  const Integer markId = mark.MarkId;
   FSmartTagThread->SmartTagClicked(handler->Id(), markId, nullptr, aText,
                                    {aRect.Left, aRect.Top, aRect.Right, aRect.Bottom}, {aPoint.X, aPoint.Y});
 }

@@ -3,7 +3,12 @@
 // routines.
 #include "htmledit/doc/psDataChunk.h"
 
+#include <memory>
+#include <mutex>
+#include <new>
+#include <cstddef>
 #include <unordered_set>
+#include <vector>
 
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
@@ -16,7 +21,112 @@ namespace {
 
 std::atomic<uint32_t> gNextElementId{1};
 
+// Slot 0 means no handler. The table is zero pages until handlers use it;
+// readers on any thread see a slot filled before any character names it.
+constexpr size_t kSmartTagSlots = 65536;
+std::atomic<IpsSmartTagHandler*> gSmartTagHandlers[kSmartTagSlots];
+std::mutex gSmartTagSlotsLock;
+std::vector<uint16_t> gFreeSmartTagSlots;
+size_t gSmartTagSlotsUsed = 1;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PS_ELEMENT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PS_ELEMENT_POOL 0
+#endif
+#endif
+#ifndef PS_ELEMENT_POOL
+#define PS_ELEMENT_POOL 1
+#endif
+
+#if PS_ELEMENT_POOL
+// Elements come from blocks of their own: a page holds one per character,
+// and the allocator's header and rounding would add half again to each.
+// Freed elements are kept for the next ones; the blocks live as long as
+// the process. (Under AddressSanitizer each element is its own allocation,
+// so a use after free is still found.)
+class TpsElementPool {
+ public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (!FFree) Refill();
+    TpsChunkElement* e = FFree;
+    FFree = e->Next;
+    return e;
+  }
+  void Give(TpsChunkElement* aElement) {
+    std::lock_guard<std::mutex> lock(FLock);
+    aElement->Next = FFree;
+    FFree = aElement;
+  }
+
+ private:
+  static constexpr size_t kBlockElements = 4096;
+  struct alignas(TpsChunkElement) Slot {
+    std::byte Bytes[sizeof(TpsChunkElement)];
+  };
+
+  void Refill() {
+    FBlocks.push_back(std::make_unique<Slot[]>(kBlockElements));
+    Slot* block = FBlocks.back().get();
+    for (size_t i = kBlockElements; i-- > 0;) {
+      auto* e = reinterpret_cast<TpsChunkElement*>(&block[i]);
+      e->Next = FFree;
+      FFree = e;
+    }
+  }
+
+  std::mutex FLock;
+  TpsChunkElement* FFree = nullptr;
+  std::vector<std::unique_ptr<Slot[]>> FBlocks;
+};
+
+TpsElementPool& ElementPool() {
+  static TpsElementPool* pool = new TpsElementPool;  // never freed: elements may outlive static teardown
+  return *pool;
+}
+#endif
+
 }  // namespace
+
+IpsSmartTagHandler::IpsSmartTagHandler() {
+  std::lock_guard<std::mutex> lock(gSmartTagSlotsLock);
+  if (!gFreeSmartTagSlots.empty()) {
+    FSmartTagSlot = gFreeSmartTagSlots.back();
+    gFreeSmartTagSlots.pop_back();
+  } else {
+    if (gSmartTagSlotsUsed >= kSmartTagSlots) throw EpsHtmlEditException("Too many smart-tag handlers");
+    FSmartTagSlot = static_cast<uint16_t>(gSmartTagSlotsUsed++);
+  }
+  gSmartTagHandlers[FSmartTagSlot].store(this, std::memory_order_release);
+}
+
+IpsSmartTagHandler::~IpsSmartTagHandler() {
+  std::lock_guard<std::mutex> lock(gSmartTagSlotsLock);
+  gSmartTagHandlers[FSmartTagSlot].store(nullptr, std::memory_order_release);
+  gFreeSmartTagSlots.push_back(FSmartTagSlot);
+}
+
+IpsSmartTagHandler* SmartTagHandlerInSlot(uint16_t aSlot) {
+  return gSmartTagHandlers[aSlot].load(std::memory_order_acquire);
+}
+
+TpsSmartTagMark TpsChunkElement::SmartTag() const {
+  TpsSmartTagMark mark;
+  if (Kind != ceChar) return mark;
+  mark.Marked = SmartTagMarked;
+  mark.MarkId = SmartTagMarkId;
+  mark.Handler = SmartTagSlot ? SmartTagHandlerInSlot(SmartTagSlot) : nullptr;
+  return mark;
+}
+
+void TpsChunkElement::SetSmartTag(const TpsSmartTagMark& aMark) {
+  if (Kind != ceChar) return;
+  SmartTagMarked = aMark.Marked;
+  SmartTagMarkId = aMark.MarkId;
+  SmartTagSlot = aMark.Handler ? aMark.Handler->SmartTagSlot() : 0;
+}
 
 uint32_t NextElementId() { return gNextElementId.fetch_add(1, std::memory_order_relaxed); }
 
@@ -29,7 +139,11 @@ void InitSmartTagMark(TpsSmartTagMark& aMark) {
 bool HasSmartTagMark(const TpsSmartTagMark& aMark) { return aMark.Marked && aMark.MarkId > 0; }
 
 TpsChunkElement* NewElement(uint32_t aId) {
+#if PS_ELEMENT_POOL
+  auto* element = new (ElementPool().Take()) TpsChunkElement;
+#else
   auto* element = new TpsChunkElement;
+#endif
   element->Id = aId == 0 ? NextElementId() : aId;
   element->Char = 0;
   return element;
@@ -86,7 +200,9 @@ TpsChunkElement* CloneElement(const TpsChunkElement* aElement, bool aNewId) {
       break;
     case ceChar:
       copy->Char = aElement->Char;
-      copy->SmartTag = aElement->SmartTag;
+      copy->SmartTagMarkId = aElement->SmartTagMarkId;
+      copy->SmartTagMarked = aElement->SmartTagMarked;
+      copy->SmartTagSlot = aElement->SmartTagSlot;
       copy->Placeholder = aElement->Placeholder;
       copy->FromEntity = aElement->FromEntity;
       break;
@@ -111,7 +227,12 @@ void FreeElement(TpsChunkElement* aElement) {
     delete aElement->Tag;
   else if (aElement->Kind == ceIgnore)
     delete aElement->Content;
+#if PS_ELEMENT_POOL
+  aElement->~TpsChunkElement();
+  ElementPool().Give(aElement);
+#else
   delete aElement;
+#endif
 }
 
 bool IsInlineCode(Byte aTagCode) { return aTagCode < 12; }

@@ -44,10 +44,25 @@ class TpsEmbeddedNode {
 
 // The smart-tag handler that marked a character; the smart-tag framework's
 // handlers derive from it and its handler list keeps them alive.
+// Each living handler holds a slot number, which is what a marked character
+// keeps instead of a pointer: a character carries its mark inside its own
+// payload cell, so a page of millions of characters pays nothing for it.
 class IpsSmartTagHandler {
+ public:
+  uint16_t SmartTagSlot() const { return FSmartTagSlot; }
+
  protected:
-  ~IpsSmartTagHandler() = default;
+  IpsSmartTagHandler();
+  IpsSmartTagHandler(const IpsSmartTagHandler&) : IpsSmartTagHandler() {}
+  IpsSmartTagHandler& operator=(const IpsSmartTagHandler&) { return *this; }
+  ~IpsSmartTagHandler();
+
+ private:
+  uint16_t FSmartTagSlot;
 };
+
+// The living handler in that slot; nullptr for slot 0 and for a free slot.
+IpsSmartTagHandler* SmartTagHandlerInSlot(uint16_t aSlot);
 
 struct TpsSmartTagMark {
   IpsSmartTagHandler* Handler = nullptr;  // not owned
@@ -113,26 +128,38 @@ using TpsChunkElementKinds = rtl::TSet<TpsChunkElementKind>;
 struct TpsChunkElement {
   uint32_t Id = 0;
   TpsChunkElementKind Kind = ceChar;
-  bool Selected = false;
-  bool Placeholder = false;
-  bool FromEntity = false;
+  bool Selected : 1 = false;
+  bool Placeholder : 1 = false;
+  bool FromEntity : 1 = false;
+  // A character's smart-tag mark: the flag and the handler's slot here,
+  // the mark's id beside the character in the payload cell.
+  bool SmartTagMarked : 1 = false;
+  uint16_t SmartTagSlot = 0;
   TpsChunkElement* Prev = nullptr;
   TpsChunkElement* Next = nullptr;
   union {
     TpsHtmlTag* Tag;
-    WideChar Char;
+    struct {
+      WideChar Char;
+      Integer SmartTagMarkId;
+    };
     Integer MarkerNo;
     TpsEmbeddedNode* Node;
     TpsIgnoreElement* Content;
   };
-  TpsSmartTagMark SmartTag;
 
   TpsChunkElement() : Tag(nullptr) {}
+
+  // Empty for anything but a character.
+  TpsSmartTagMark SmartTag() const;
+  // Marks a character; ignored on other kinds.
+  void SetSmartTag(const TpsSmartTagMark& aMark);
+  void ClearSmartTag() { SetSmartTag(TpsSmartTagMark{}); }
 };
 
-// Ids and flags, two links, the payload cell and the smart-tag mark: a
-// field added here costs every element of every undo copy.
-static_assert(sizeof(TpsChunkElement) <= 48, "a node-list element has grown");
+// Id, kind and flags, two links and the payload cell: a field added here
+// costs every character of the page and of every undo copy.
+static_assert(sizeof(TpsChunkElement) <= 32, "a node-list element has grown");
 
 using PpsChunkElement = TpsChunkElement*;
 

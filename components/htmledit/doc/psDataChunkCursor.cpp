@@ -514,9 +514,11 @@ void TpsDataChunk::SetSmartTag(TpsChunkElement* aFirst, TpsChunkElement* aLast, 
   TpsChunkElement* last = aLast ? aLast : FLast;
   for (TpsChunkElement* e = aFirst ? aFirst : FFirst; e; e = e->Next) {
     if (e->Kind == ceChar) {
-      e->SmartTag.Marked = aMarked;
-      e->SmartTag.MarkId = aId;
-      e->SmartTag.Handler = aHandler;
+      TpsSmartTagMark mark;
+      mark.Marked = aMarked;
+      mark.MarkId = aId;
+      mark.Handler = aHandler;
+      e->SetSmartTag(mark);
     }
     if (e == last) break;
   }
@@ -525,8 +527,8 @@ void TpsDataChunk::SetSmartTag(TpsChunkElement* aFirst, TpsChunkElement* aLast, 
 bool TpsDataChunk::ClearSmartTagsExcept(Integer aId) {
   bool cleared = false;
   for (TpsChunkElement* e = FFirst; e; e = e->Next)
-    if (e->Kind == ceChar && e->SmartTag.Marked && e->SmartTag.MarkId != aId) {
-      InitSmartTagMark(e->SmartTag);
+    if (e->Kind == ceChar && e->SmartTagMarked && e->SmartTagMarkId != aId) {
+      e->ClearSmartTag();
       cleared = true;
     }
   return cleared;
@@ -535,7 +537,7 @@ bool TpsDataChunk::ClearSmartTagsExcept(Integer aId) {
 bool TpsDataChunk::HasSmartTagBetween(TpsChunkElement* aFirst, TpsChunkElement* aLast) const {
   TpsChunkElement* last = aLast ? aLast : FLast;
   for (TpsChunkElement* e = aFirst ? aFirst : FFirst; e; e = e->Next) {
-    if (e->Kind == ceChar && e->SmartTag.Marked) return true;
+    if (e->Kind == ceChar && e->SmartTagMarked) return true;
     if (e == last) break;
   }
   return false;
@@ -543,11 +545,11 @@ bool TpsDataChunk::HasSmartTagBetween(TpsChunkElement* aFirst, TpsChunkElement* 
 
 bool TpsDataChunk::HasSmartTagBeforeCursor() const {
   TpsChunkElement* before = GetCharacterNextToCursor(true, false);
-  return before && HasSmartTagMark(before->SmartTag);
+  return before && HasSmartTagMark(before->SmartTag());
 }
 
 bool TpsDataChunk::GetSmartTagIdsAtCursor(Integer& aBeforeId, Integer& aAfterId) const {
-  const auto idOf = [](const TpsChunkElement* c) { return c && c->SmartTag.Marked ? c->SmartTag.MarkId : 0; };
+  const auto idOf = [](const TpsChunkElement* c) { return c && c->Kind == ceChar && c->SmartTagMarked ? c->SmartTagMarkId : 0; };
   aBeforeId = idOf(GetCharacterNextToCursor(true, false));
   aAfterId = idOf(GetCharacterNextToCursor(false, false));
   return aBeforeId != 0 || aAfterId != 0;
@@ -556,15 +558,15 @@ bool TpsDataChunk::GetSmartTagIdsAtCursor(Integer& aBeforeId, Integer& aAfterId)
 AnsiString TpsDataChunk::GetSmartTagText(Integer aId) const {
   WideString text;
   for (const TpsChunkElement* e = FFirst; e; e = e->Next)
-    if (e->Kind == ceChar && HasSmartTagMark(e->SmartTag) && e->SmartTag.MarkId == aId) text += e->Char;
+    if (e->Kind == ceChar && HasSmartTagMark(e->SmartTag()) && e->SmartTagMarkId == aId) text += e->Char;
   return ToSystemCharacters(std::move(text));
 }
 
 bool TpsDataChunk::FindSmartTagRange(Integer aId, TpsChunkElement*& aFirst, TpsChunkElement*& aLast) const {
   aFirst = aLast = nullptr;
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
-    if (e->Kind != ceChar || !e->SmartTag.Marked) continue;
-    if (e->SmartTag.MarkId == aId) {
+    if (e->Kind != ceChar || !e->SmartTagMarked) continue;
+    if (e->SmartTagMarkId == aId) {
       if (!aFirst) aFirst = e;
       aLast = e;
     } else if (aFirst) {

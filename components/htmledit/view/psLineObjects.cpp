@@ -1,6 +1,8 @@
 #include "htmledit/view/psLineObjects.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "htmledit/view/psDocumentNode.h"
 
@@ -35,9 +37,12 @@ void TpsLineObjects::AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElemen
                                  Integer aWidth) {
   TpsLineItem& item = Append(loText, aX, aY, aHeight, aWidth);
   item.Element = aElement;
-  item.OffsetY = aOffsetY;
-  item.OffsetX = aOffsetX;
-  item.Descent = aDescent;
+  const auto small = [](Integer aValue) {
+    return static_cast<int16_t>(std::clamp<Integer>(aValue, INT16_MIN, INT16_MAX));
+  };
+  item.OffsetY = small(aOffsetY);
+  item.OffsetX = small(aOffsetX);
+  item.Descent = small(aDescent);
   item.WordStart = aWordStart;
 }
 
@@ -139,7 +144,7 @@ Integer TpsLineObjects::MaxDescent() const {
   Integer m = 0;
   for (Integer i = 0; i < FCount; ++i) {
     const TpsLineItem& it = FItems[static_cast<size_t>(i)];
-    if (it.Kind == loText) m = std::max(m, it.Descent);
+    if (it.Kind == loText) m = std::max<Integer>(m, it.Descent);
   }
   return m;
 }
@@ -221,9 +226,9 @@ TpsSmartTagFragments::TpsSmartTagFragments(TpsLineObjects& aLines) {
   for (Integer i = 0; i < aLines.Count(); ++i) {
     const TpsLineItem& it = aLines.GetItem(i);
     if (it.Kind != loText) continue;
-    const bool marked = it.Element && htmldoc::HasSmartTagMark(it.Element->SmartTag);
+    const htmldoc::TpsSmartTagMark mark = it.Element ? it.Element->SmartTag() : htmldoc::TpsSmartTagMark{};
+    const bool marked = htmldoc::HasSmartTagMark(mark);
     if (marked) {
-      const htmldoc::TpsSmartTagMark& mark = it.Element->SmartTag;
       if (!current.Mark.Marked) {
         current.Mark = mark;
       } else if (current.Mark.MarkId != mark.MarkId) {

@@ -5,6 +5,7 @@
 // tests, the caret, selection rectangles, underlines and smart-tag marks
 // all read it. TpsSmartTagFragments turns the marked characters into the
 // rectangles to underline.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,23 +19,27 @@ class TpsSkinNode;
 constexpr Byte loText = 0;
 constexpr Byte loObject = 1;
 
-// One per character of a laid-out line: the fields are ordered to leave no
-// padding between them.
+// One per character of a laid-out line, so a big page holds millions: the
+// glyph's own measures are small numbers (a font's descent, a raised or
+// shifted glyph's offset) and a text item never has a node, nor an object
+// item an element.
 struct TpsLineItem {
   Integer X = -1;
   Integer Y = -1;
   Integer Width = 0;
   Integer Height = 0;
   // Text items.
-  Integer Descent = 0;
-  Integer OffsetX = 0;
-  Integer OffsetY = 0;
+  int16_t Descent = 0;
+  int16_t OffsetX = 0;
+  int16_t OffsetY = 0;
   Byte Kind = loText;
   bool WordStart = false;
-  htmldoc::TpsChunkElement* Element = nullptr;
-  // Object items.
-  TpsSkinNode* Node = nullptr;
+  union {
+    htmldoc::TpsChunkElement* Element = nullptr;  // text items
+    TpsSkinNode* Node;                            // object items
+  };
 };
+static_assert(sizeof(TpsLineItem) <= 32, "a line item has grown");
 
 class TpsLineObjects {
  public:

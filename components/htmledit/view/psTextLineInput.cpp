@@ -846,7 +846,7 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
       return;
     case DeleteCharacter: {
       TpsChunkElement* before = copy.Cursor->Prev;
-      if (before && (TpsDataChunk::IsBlank(before) || htmldoc::HasSmartTagMark(before->SmartTag)))
+      if (before && (TpsDataChunk::IsBlank(before) || htmldoc::HasSmartTagMark(before->SmartTag())))
         editor->RequestSmartTagAnalysis();
       break;
     }

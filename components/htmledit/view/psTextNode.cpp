@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "htmledit/control/psSmartTags.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -972,19 +973,21 @@ void PaintSmartTagMarks(TpsAbstractCanvas& aCanvas, TpsTextNode& aLine) {
   if (!first) return;
   const Integer ax = aLine.GetAbsoluteLeft(), ay = aLine.GetAbsoluteTop();
   const Integer baseline = std::min(first->Y + first->Height - first->Descent, aLine.Height - 3) + ay;
-  const auto markOf = [](const TpsLineItem& aItem) -> const htmldoc::TpsSmartTagMark* {
-    if (aItem.Kind != loText || !aItem.Element || !htmldoc::HasSmartTagMark(aItem.Element->SmartTag)) return nullptr;
-    return &aItem.Element->SmartTag;
+  const auto markOf = [](const TpsLineItem& aItem) -> std::optional<htmldoc::TpsSmartTagMark> {
+    if (aItem.Kind != loText || !aItem.Element) return std::nullopt;
+    htmldoc::TpsSmartTagMark mark = aItem.Element->SmartTag();
+    if (!htmldoc::HasSmartTagMark(mark)) return std::nullopt;
+    return mark;
   };
   for (Integer i = 0; i < items.Count();) {
-    const htmldoc::TpsSmartTagMark* mark = markOf(items.GetItem(i));
+    const std::optional<htmldoc::TpsSmartTagMark> mark = markOf(items.GetItem(i));
     if (!mark) {
       ++i;
       continue;
     }
     Integer j = i;
     while (j + 1 < items.Count()) {
-      const htmldoc::TpsSmartTagMark* next = markOf(items.GetItem(j + 1));
+      const std::optional<htmldoc::TpsSmartTagMark> next = markOf(items.GetItem(j + 1));
       if (!next || next->MarkId != mark->MarkId) break;
       ++j;
     }

@@ -569,8 +569,8 @@ TEST(ChunkSmartTags, MarksOnCharacters) {
   chunk->SetSmartTag(At(*chunk, "b"), At(*chunk, "d"), true, 3, &handler);
   chunk->SetSmartTag(At(*chunk, "e"), At(*chunk, "e"), true, 5, &handler);
   chunk->Check();
-  EXPECT_EQ(At(*chunk, "c")->SmartTag.Handler, &handler);
-  EXPECT_FALSE(At(*chunk, "<b>")->SmartTag.Marked);  // tags carry no mark
+  EXPECT_EQ(At(*chunk, "c")->SmartTag().Handler, &handler);
+  EXPECT_FALSE(At(*chunk, "<b>")->SmartTag().Marked);  // tags carry no mark
   EXPECT_TRUE(chunk->HasSmartTag());
   EXPECT_TRUE(chunk->HasSmartTagBetween(nullptr, At(*chunk, "b")));
   EXPECT_FALSE(chunk->HasSmartTagBetween(At(*chunk, "f"), nullptr));
@@ -596,9 +596,9 @@ TEST(ChunkSmartTags, MarksOnCharacters) {
 
   chunk->ClearSmartTagsExcept(3);
   EXPECT_EQ(chunk->GetSmartTagText(3), "bcd");
-  EXPECT_FALSE(At(*chunk, "e")->SmartTag.Marked);
-  EXPECT_EQ(At(*chunk, "e")->SmartTag.MarkId, 0);
-  EXPECT_EQ(At(*chunk, "e")->SmartTag.Handler, nullptr);
+  EXPECT_FALSE(At(*chunk, "e")->SmartTag().Marked);
+  EXPECT_EQ(At(*chunk, "e")->SmartTag().MarkId, 0);
+  EXPECT_EQ(At(*chunk, "e")->SmartTag().Handler, nullptr);
   chunk->SetSmartTag(nullptr, nullptr, false, 0, nullptr);
   EXPECT_FALSE(chunk->HasSmartTag());
 

@@ -57,8 +57,7 @@ TEST(ChunkElements, IdsCopiesAndFreeing) {
   FreeElement(nullptr);
 
   auto chunk = ReadFixture("<p>a#{c:x}@M3@|</p>");
-  chunk->First()->Next->SmartTag.Marked = true;
-  chunk->First()->Next->SmartTag.MarkId = 9;
+  chunk->First()->Next->SetSmartTag({nullptr, 9, true});
   chunk->First()->Next->Placeholder = true;
   auto copy = chunk->Clone(false);
   EXPECT_NO_THROW(copy->Check());
@@ -72,7 +71,7 @@ TEST(ChunkElements, IdsCopiesAndFreeing) {
       EXPECT_EQ(a->Node, b->Node);
     }
   }
-  EXPECT_TRUE(HasSmartTagMark(copy->First()->Next->SmartTag));
+  EXPECT_TRUE(HasSmartTagMark(copy->First()->Next->SmartTag()));
   TpsChunkElement* renewed = CloneElement(chunk->First(), true);
   EXPECT_NE(renewed->Id, chunk->First()->Id);
   FreeElement(renewed);

@@ -102,9 +102,9 @@ inline void CollectBlockMarks(htmlview::TpsWindow* aNode, htmlview::TpsWindow* a
         if (!started && (e->Char == u' ' || e->Char == u'\t' || e->Char == 0xA0)) continue;
         started = true;
         b.Text += e->Char == 0xA0 ? u' ' : e->Char;
-        const bool marked = htmldoc::HasSmartTagMark(e->SmartTag);
-        b.Handler.push_back(marked ? static_cast<htmledit::TpsSmartTagHandler*>(e->SmartTag.Handler)->Id() : 0);
-        b.MarkId.push_back(marked ? e->SmartTag.MarkId : 0);
+        const bool marked = htmldoc::HasSmartTagMark(e->SmartTag());
+        b.Handler.push_back(marked ? static_cast<htmledit::TpsSmartTagHandler*>(e->SmartTag().Handler)->Id() : 0);
+        b.MarkId.push_back(marked ? e->SmartTag().MarkId : 0);
         b.Line.push_back(line);
         b.Element.push_back(e);
       }
