@@ -571,6 +571,10 @@ class Tfrm_Main : public vcl::TForm {
   void ShowSelectedDevice();
   vcl::TEdit* DeviceSelected = nullptr;
   support::TMoxProgressDialog* MoxProgressDialog1 = nullptr;
+  // Shown while a page loads into the editor once the load has taken
+  // longer than kPageProgressDelayMs, closed when it ends.
+  support::TMoxProgressDialog* PageProgress = nullptr;
+  static constexpr uint64_t kPageProgressDelayMs = 1000;
 
   // Where the shipped files are read ("Stylesheet.css", "Placeholder.bmp").
   static AnsiString ProgramDataFolder();
@@ -694,6 +698,10 @@ class Tfrm_Main : public vcl::TForm {
   bool projectSaveFailed_ = false;
   // A source view is being filled by the window, not typed in.
   int fillingViews_ = 0;
+  // When the page load under way started (the clock's milliseconds); 0
+  // when none is.
+  uint64_t pageLoadStartedMs_ = 0;
+  void PageLoadProgress(Integer percent);
   // Status panel 2 shows the caret's table cell.
   bool tableCellShown_ = false;
 };

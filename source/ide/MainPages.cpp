@@ -1,4 +1,5 @@
 // Page open and save, the two save prompts, and the project's save.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -6,6 +7,8 @@
 
 #include "htmledit/control/psSmartTags.h"
 #include "ide/MainForm.h"
+#include "support/MoxProgressDialog.h"
+#include "rtl/Clock.h"
 #include "rtl/CodePages.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Files.h"
@@ -121,12 +124,41 @@ void Tfrm_Main::SetContentTypeMeta() {
   HTMLEdit->GenerateCodeToString(none, "utf-8", true, bodyStart, bodyEnd, false, false);
 }
 
+void Tfrm_Main::PageLoadProgress(Integer percent) {
+  if (pageLoadStartedMs_ == 0 || !PageProgress) return;
+  if (!PageProgress->Window()) {
+    // A load that ends within the delay shows nothing.
+    if (rtl::GetTickCount64() - pageLoadStartedMs_ < kPageProgressDelayMs) return;
+    PageProgress->SetCaption("Opening page");
+    PageProgress->SetText(rtl::ExtractFileName(pageFile_));
+    PageProgress->SetPosition(percent);
+    PageProgress->Show();
+    // The loop is held until the page is in: the dialog is drawn now, and
+    // the window under it where the dialog does not cover it.
+    Repaint();
+  }
+  // Drawn again at once.
+  PageProgress->SetPosition(percent);
+}
+
 void Tfrm_Main::LoadEditorText(const AnsiString& text, bool keepStyleSheet) {
   // The text is the page as stored text already (UTF-8); a byte-order mark
   // tells the editor's parser so, over any charset the page's meta tags
   // name.
   ++fillingViews_;
   pageLoadFailed_ = false;
+  // An open has started the clock already, before the page was read.
+  const bool timed = pageLoadStartedMs_ == 0;
+  if (timed) pageLoadStartedMs_ = std::max<uint64_t>(1, rtl::GetTickCount64());
+  struct EndProgress {
+    Tfrm_Main& F;
+    bool Timed;
+    ~EndProgress() {
+      if (!Timed) return;
+      F.pageLoadStartedMs_ = 0;
+      if (F.PageProgress && F.PageProgress->Window()) F.PageProgress->Hide();
+    }
+  } endProgress{*this, timed};
   try {
     HTMLEdit->LoadFromString("\xEF\xBB\xBF" + text, keepStyleSheet, false);
   } catch (...) {
@@ -143,6 +175,9 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   // no edit as a change and let the next page throw the typing away: the
   // page open now stays open, under its own name and with its own state.
   if (!IsHtmlName(fileName)) return;
+  // Reading the file and its module tags counts towards the second after
+  // which the load shows its progress.
+  const uint64_t started = std::max<uint64_t>(1, rtl::GetTickCount64());
   // A page that cannot be read is reported, and the page open now stays
   // open under its own name, so that no Save writes it over the file.
   AnsiString bytes;
@@ -166,7 +201,17 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   bool failed = false;
   try {
     text = AddBodyDiv(webExt_->LoadPage(text));
-    LoadEditorText(text, false);
+    {
+      struct OpenTimer {
+        Tfrm_Main& F;
+        ~OpenTimer() {
+          F.pageLoadStartedMs_ = 0;
+          if (F.PageProgress && F.PageProgress->Window()) F.PageProgress->Hide();
+        }
+      } timer{*this};
+      pageLoadStartedMs_ = started;
+      LoadEditorText(text, false);
+    }
     ApplyPageMetaTags();
     SetContentTypeMeta();
     SetModified(false);

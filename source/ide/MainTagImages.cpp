@@ -10,6 +10,7 @@
 #include "htmledit/control/psObjectSelection.h"
 #include "ide/CategoryButtons.h"
 #include "ide/MainForm.h"
+#include "support/MoxProgressDialog.h"
 #include "rtl/Convert.h"
 #include "rtl/Files.h"
 #include "rtl/Strings.h"
@@ -148,6 +149,10 @@ void Tfrm_Main::BindEditorEvents() {
   };
   HTMLEdit->OnPasteFromClipboard = [this](TObjectPtr, bool& handled) { HtmlEditPasteFromClipboard(handled); };
   HTMLEdit->OnSaveTag = [](TObjectPtr, htmldoc::TpsMarkupTag&, bool& remove) { remove = false; };
+  PageProgress = new support::TMoxProgressDialog(this);
+  PageProgress->SetName("PageProgress");
+  PageProgress->SetShowCancel(false);
+  HTMLEdit->OnLoadProgress = [this](TObjectPtr, Integer percent) { PageLoadProgress(percent); };
   HTMLEdit->OnDocumentLoadingError = [this](TObjectPtr, const AnsiString& className, const AnsiString& message) {
     HtmlEditDocumentLoadingError(this, className, message);
   };

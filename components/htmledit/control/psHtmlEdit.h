@@ -110,6 +110,12 @@ using TRequestResizedGraphicEvent = std::function<void(TObjectPtr iSender, const
 using TDocumentLoadingErrorEvent = std::function<void(TObjectPtr iSender, const AnsiString& iExceptionClassName,
                                                       const AnsiString& iExceptionMessage)>;
 using TDocumentChangeEvent = std::function<void(TObjectPtr Sender, htmldoc::TpsDocumentChange Change)>;
+// How far a page load has come, 0 to 100: reading the text, then laying
+// the page out.
+using TLoadProgressEvent = std::function<void(TObjectPtr Sender, Integer Percent)>;
+// The part of a load's progress that reading the text stands for; laying
+// the page out takes the rest (about so on big pages).
+constexpr Integer kLoadReadShare = 40;
 using TPasteFromClipboardEvent = std::function<void(TObjectPtr iSender, bool& oHandled)>;
 using TCanPasteFromClipboardEvent = std::function<void(TObjectPtr iSender, bool& oCanPaste)>;
 using TMergeBlocksEvent =
@@ -220,6 +226,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   TRequestImageEvent OnRequestImage;
   TRequestResizedGraphicEvent OnRequestResizedGraphic;
   TDocumentLoadingErrorEvent OnDocumentLoadingError;
+  TLoadProgressEvent OnLoadProgress;
   htmldoc::TNotifyEvent OnDocumentChanged;
   TDocumentChangeEvent OnDocumentChange;
   htmldoc::TNotifyEvent OnCursorMoved;
@@ -482,6 +489,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void UpdateScrollRanges() override;
   virtual Integer GetDocumentHeight();
   Integer GetMinDocumentHeight() override;
+  void LayoutProgress(Integer aDone, Integer aTotal) override;
   // -1 leaves a bar alone.
   void SetScrollRanges(Integer aHorizontal, Integer aVertical);
   void SyncScrollPosition();
@@ -728,6 +736,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   virtual void DoRequestResizedGraphic(const AnsiString& aSource, Integer aWidth, Integer aHeight,
                                        vcl::TGraphic*& oGraphic);
   virtual void DoDocumentLoadingError(const AnsiString& aClassName, const AnsiString& aMessage);
+  // Only a load reports; the percentage never goes back within one.
+  void DoLoadProgress(Integer aPercent);
   virtual void DoDocumentChanged();
   virtual void DoDocumentChange(htmldoc::TpsDocumentChange aChange);
   virtual void DoCursorMoved();
@@ -933,6 +943,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // The origin of the declarations SetStyleAttribute takes now.
   Byte FStyleOrigin = htmldoc::soUser;
   bool FLoadingDocument = false;
+  Integer FLoadPercent = -1;
   bool FSettingScrollRanges = false;
   bool FFiringDocumentChanged = false;
   bool FFiringDocumentChange = false;

@@ -1,6 +1,8 @@
 // Pages in and out: HTML text (normalised by the importer on request)
 // through the parser into a new document and view tree, and the document
 // back into HTML text in the output charset.
+#include <algorithm>
+
 #include "htmledit/control/psHtmlBeautifier.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlImporter.h"
@@ -103,12 +105,25 @@ std::unique_ptr<htmldoc::TpsHtmlParser> TpsHTMLEditBase::MakeParser(bool aForStr
   };
   parser->OnTitle = [this](TObjectPtr, const AnsiString& aTitle) { FTitle = aTitle; };
   parser->OnDocType = [this](TObjectPtr, const AnsiString& aDocType) { FDocType = aDocType; };
-  parser->OnAbortPoll = [](TObjectPtr) { return false; };
+  parser->OnAbortPoll = [this, reader = parser.get()](TObjectPtr) {
+    size_t read = 0, total = 0;
+    reader->GetProgress(read, total);
+    if (total > 0) DoLoadProgress(static_cast<Integer>(kLoadReadShare * double(read) / double(total)));
+    return false;
+  };
   parser->OnImageTagAdded = [this](TObjectPtr, htmldoc::TpsHtmlTag& aTag) {
     FImageCache->AddImage(aTag.GetAttribute("src"), nullptr, &aTag);
   };
   parser->TabStops = EditingOptions.TabStops < 1 ? 1 : EditingOptions.TabStops;
   return parser;
+}
+
+void TpsHTMLEditBase::DoLoadProgress(Integer aPercent) {
+  if (!FLoadingDocument || !OnLoadProgress) return;
+  aPercent = std::clamp<Integer>(aPercent, 0, 100);
+  if (aPercent <= FLoadPercent) return;
+  FLoadPercent = aPercent;
+  OnLoadProgress(this, aPercent);
 }
 
 std::unique_ptr<TpsDataChunk> TpsHTMLEditBase::ParseStream(rtl::TStream& aStream, TpsCharacterEncoding& aEncoding) {
@@ -262,7 +277,10 @@ void TpsDocumentLoader::Run() {
   struct Loading {
     TpsHTMLEditBase& E;
     bool Old;
-    explicit Loading(TpsHTMLEditBase& aE) : E(aE), Old(aE.FLoadingDocument) { aE.FLoadingDocument = true; }
+    explicit Loading(TpsHTMLEditBase& aE) : E(aE), Old(aE.FLoadingDocument) {
+      aE.FLoadingDocument = true;
+      aE.FLoadPercent = -1;
+    }
     ~Loading() { E.FLoadingDocument = Old; }
   } loading(Editor);
   Editor.FTitle.clear();

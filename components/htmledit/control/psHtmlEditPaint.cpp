@@ -4,6 +4,7 @@
 // resizing, focus, and the timer that repaints what the smart-tag threads
 // changed.
 #include <cmath>
+#include <cstdint>
 
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psTextSelection.h"
@@ -180,6 +181,10 @@ void TpsHTMLEditBase::TimerTick() {
 }
 
 // --- Heights and scroll ranges ---
+
+void TpsHTMLEditBase::LayoutProgress(Integer aDone, Integer aTotal) {
+  if (aTotal > 0) DoLoadProgress(kLoadReadShare + static_cast<Integer>((100 - kLoadReadShare) * int64_t(aDone) / aTotal));
+}
 
 Integer TpsHTMLEditBase::GetMinDocumentHeight() {
   const Integer height = vcl::TControl::ClientHeight();

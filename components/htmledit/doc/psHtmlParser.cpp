@@ -154,6 +154,13 @@ void TpsHtmlParser::Fail(const char* aReason, bool aSyntax) const {
   throw EpsHtmlEditParserError(Message(aReason, FScanner->Context()));
 }
 
+void TpsHtmlParser::GetProgress(size_t& aRead, size_t& aTotal) const {
+  aRead = aTotal = 0;
+  if (!FScanner) return;
+  aTotal = FScanner->Source().size();
+  aRead = std::min(FScanner->SourcePosition(), aTotal);
+}
+
 std::unique_ptr<TpsDataChunk> TpsHtmlParser::Parse(rtl::TStream& aSource, TpsCharacterEncoding& aEncoding,
                                                    bool aCheckSyntax) {
   FCursorPlaced = false;

@@ -73,6 +73,9 @@ class TpsHtmlParser {
   // EpsHtmlEditParserSyntaxError (with aCheckSyntax) for a page it cannot
   // read.
   std::unique_ptr<TpsDataChunk> Parse(rtl::TStream& aSource, TpsCharacterEncoding& aEncoding, bool aCheckSyntax);
+  // While Parse runs (from OnAbortPoll): how much of the page's text has
+  // been read, aRead of aTotal; both 0 before the text is known.
+  void GetProgress(size_t& aRead, size_t& aTotal) const;
 
   // Copied into every tag the parser makes.
   TpsHtmlTagEventsRef TagEvents;

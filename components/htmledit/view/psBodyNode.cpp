@@ -1,6 +1,8 @@
 #include "htmledit/view/psBodyNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "htmledit/view/psCanvas.h"
@@ -73,7 +75,20 @@ void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
   LoadBackgroundColor();
   if (Color == kNoBackground) Color = vcl::clWhite;
   content->RemoveTopLevelCharacters();
-  BuildViewNodes(*content, this);
+  // A page just read has its elements' ids in reading order, so the id at
+  // the front of what is left tells how far the layout has come without a
+  // count of the list (after edits the figure is only rougher).
+  const uint32_t firstId = content->IsEmpty() ? 0 : content->First()->Id;
+  const uint32_t lastId = content->IsEmpty() ? 0 : content->Last()->Id;
+  const Integer total = lastId > firstId ? static_cast<Integer>(std::min<uint32_t>(lastId - firstId, 1u << 30)) : 0;
+  Integer done = 0;
+  BuildViewNodes(*content, this, [&](const htmldoc::TpsDataChunk& aLeft) {
+    if (total == 0) return;
+    const uint32_t at = aLeft.IsEmpty() ? lastId : aLeft.First()->Id;
+    if (at < firstId || at > lastId) return;
+    done = std::max(done, static_cast<Integer>(at - firstId));
+    Editor->LayoutProgress(done, total);
+  });
   UpdateHeight();
   if (Height < Editor->GetMinDocumentHeight()) Height = Editor->GetMinDocumentHeight();
   Editor->UpdateScrollRanges();

@@ -527,6 +527,12 @@ TpsNodeFactory& NodeFactory() {
 }
 
 bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent, const TpsNodeFactory& aFactory) {
+  return BuildViewNodes(aChunk, aParent, {}, aFactory);
+}
+
+bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent,
+                    const std::function<void(const htmldoc::TpsDataChunk&)>& aAfterNode,
+                    const TpsNodeFactory& aFactory) {
   while (!aChunk.IsEmpty()) {
     const TpsNodeClassEntry* chosen = nullptr;
     for (size_t i = 0; i < kNodeClassCount && !chosen; ++i) {
@@ -540,6 +546,7 @@ bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent, const Tps
     if (auto* documentNode = dynamic_cast<TpsDocumentNode*>(node)) documentNode->LayoutChunk(aChunk);
     // A node that took nothing would be offered the same elements for ever.
     if (aChunk.First() == first && first->Id == firstId) return false;
+    if (aAfterNode) aAfterNode(aChunk);
   }
   return true;
 }

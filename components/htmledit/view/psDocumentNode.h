@@ -221,5 +221,9 @@ TpsNodeFactory& NodeFactory();
 // them, which would never end).
 bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent,
                     const TpsNodeFactory& aFactory = NodeFactory());
+// The same, calling aAfterNode after each node built with what is left.
+bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent,
+                    const std::function<void(const htmldoc::TpsDataChunk&)>& aAfterNode,
+                    const TpsNodeFactory& aFactory = NodeFactory());
 
 }  // namespace htmlview

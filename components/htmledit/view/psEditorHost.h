@@ -144,6 +144,9 @@ class IpsEditorHost {
   // through the same layout gets no frame.
   virtual bool FramesPrintPage() { return true; }
   virtual Integer GetMinDocumentHeight() { return 0; }
+  // How far the body's layout has come, aDone of aTotal, after each block
+  // it built: a long layout can show its progress.
+  virtual void LayoutProgress(Integer aDone, Integer aTotal) {}
   // The editor's layout-running flag, set while the root lays out.
   virtual void SetLayoutRunning(bool aRunning) {}
   virtual bool RevealTags() { return false; }
