@@ -696,3 +696,105 @@ TEST(SmartTagThreads, ScanCutShortGoesOnFromTheBlockItStoppedAt) {
   // Each scan that goes on reads the block it stopped at once more.
   EXPECT_LE(visits, kBlocks + editor.scans.load());
 }
+
+namespace {
+
+// Marks "flag", taking aMs of the clock over each block, as a real
+// dictionary takes over a long paragraph.
+struct TakingHandler : WordHandler {
+  explicit TakingHandler(int aMs) : WordHandler("flag"), ms(aMs) {}
+  void AnalyzeBlock(TpsSmartTagAnalysisBlock& aBlock) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    WordHandler::AnalyzeBlock(aBlock);
+  }
+  int ms;
+};
+
+// Waits for the thread's aCount-th rest (a minute at most).
+struct RestWatch {
+  explicit RestWatch(Editor& aEditor) {
+    aEditor.thread->OnRest = [this] {
+      std::lock_guard<std::mutex> g(lock);
+      ++rests;
+      changed.notify_all();
+    };
+  }
+  bool WaitFor(int aCount) {
+    std::unique_lock<std::mutex> g(lock);
+    return changed.wait_for(g, std::chrono::seconds(60), [&] { return rests >= aCount; });
+  }
+  std::mutex lock;
+  std::condition_variable changed;
+  int rests = 0;
+};
+
+bool LineMarked(Editor& aEditor, Line* aLine) {
+  htmldoc::TpsDocumentLockGuard g(aEditor.lock);
+  for (const auto& [handler, starts] : aLine->Marks())
+    if (handler != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// A pass longer than its full-speed share goes on in slices with rests
+// between them: the marks found so far are shown at each rest, and the page
+// ends marked as one run on one thread marks it.
+TEST(SmartTagThreads, ALongPassReadsInSlicesAndShowsItsMarksAtEachRest) {
+  Editor editor;
+  editor.thread->SetPacing(20, 5, 20);
+  RestWatch watch(editor);
+  auto* handler = new TakingHandler(2);
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  constexpr int kBlocks = 40;
+  editor.Edit([&] {
+    for (int b = 0; b < kBlocks; ++b)
+      editor.root.AddBlock()->AddLine(u"line " + std::u16string(b % 2 ? u"plain" : u"flag") + u" text");
+  });
+  editor.Start();
+  ASSERT_TRUE(editor.WaitIdle());
+  // Each block once (the check below reads them all once more).
+  EXPECT_EQ(handler->passes.load(), kBlocks);
+  ExpectMarksAsOnOneThread(editor);
+  // 80 ms of work: 20 at full speed, the rest in slices of about 5.
+  EXPECT_GE(editor.thread->Rests.load(), 5);
+  // Shown at the rests, not only at the end.
+  EXPECT_GT(editor.marksChanged.load(), 1);
+}
+
+// While a pass rests, an edit is read at once: the edited block first,
+// wherever it stands, without waiting for the pass to come to it; a page
+// that rests long does no work meanwhile.
+TEST(SmartTagThreads, AnEditedBlockIsReadFirstWhileThePassRests) {
+  Editor editor;
+  // One block a slice, then a rest longer than any test.
+  editor.thread->SetPacing(0, 1, 600000);
+  RestWatch watch(editor);
+  auto* handler = new TakingHandler(2);
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  constexpr int kBlocks = 30;
+  editor.Edit([&] {
+    for (int b = 0; b < kBlocks; ++b) editor.root.AddBlock()->AddLine(u"line plain text");
+  });
+  editor.Start();
+  ASSERT_TRUE(watch.WaitFor(1));
+  const int passesAtRest = handler->passes.load();
+  EXPECT_LT(passesAtRest, kBlocks / 2);
+  Block* last = editor.root.blocks.back().get();
+  Line* line = last->lines.front().get();
+  EXPECT_FALSE(LineMarked(editor, line));
+  editor.Edit([&] {
+    line->chunk.Clear();
+    for (char16_t c : std::u16string(u"line flag text")) line->chunk.AddCharacter(c);
+    editor.caretBlock = last;
+    editor.thread->RestartCaretBlock();
+  });
+  ASSERT_TRUE(watch.WaitFor(2));
+  EXPECT_TRUE(LineMarked(editor, line));
+  // The edited block and at most a slice's worth of the pass.
+  EXPECT_LE(handler->passes.load(), passesAtRest + 3);
+  EXPECT_LT(handler->passes.load(), kBlocks / 2);
+  EXPECT_EQ(editor.thread->Rests.load(), 2);
+}

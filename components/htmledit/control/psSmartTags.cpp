@@ -1,12 +1,14 @@
 #include "htmledit/control/psSmartTags.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "rtl/CodePages.h"
 #include "rtl/Exceptions.h"
+#include "rtl/SyncObjs.h"
 
 namespace htmledit {
 
@@ -351,6 +353,7 @@ void TpsSmartTagThread::RestartAll() {
   TpsDocumentLockGuard lock(FEditor->DocumentLock());
   FAnalysed.Clear(true);
   FResumePath.clear();
+  FFullSpeedLeft = FFullSpeed;
   FWake.SetEvent();
 }
 
@@ -362,8 +365,9 @@ void TpsSmartTagThread::RestartCaretBlock() {
     FAnalysed.Remove(snapshot.Hash());
   }
   // An edit may lie before where the last scan stopped: the next scan
-  // starts from the top.
+  // starts from the top, after the caret's block.
   FResumePath.clear();
+  FCaretBlockFirst = true;
   FWake.SetEvent();
 }
 
@@ -395,8 +399,19 @@ void TpsSmartTagThread::SmartTagClicked(Integer aHandlerId, Integer aMarkId, Tps
   rtl::Synchronize([&] { handler->SmartTagClicked(info, aClickPoint, aFragmentRect); });
 }
 
+void TpsSmartTagThread::SetPacing(int aFullSpeedMs, int aSliceMs, rtl::Cardinal aRestMs) {
+  FFullSpeed = FFullSpeedLeft = std::chrono::milliseconds(aFullSpeedMs);
+  FSlice = std::chrono::milliseconds(aSliceMs);
+  FRestMs = aRestMs;
+}
+
+bool TpsSmartTagThread::SliceUsed() const {
+  const auto used = std::chrono::steady_clock::now() - FSliceStart;
+  return FFullSpeedLeft > std::chrono::steady_clock::duration::zero() ? used >= FFullSpeedLeft : used >= FSlice;
+}
+
 bool TpsSmartTagThread::Interrupted() {
-  return FEditor->DocumentLock().YieldEvent().IsSet() || FStop.IsSet();
+  return FEditor->DocumentLock().YieldEvent().IsSet() || FStop.IsSet() || SliceUsed();
 }
 
 bool TpsSmartTagThread::AnalyseBlock(IpsSmartTagNode* aNode) {
@@ -459,16 +474,26 @@ bool TpsSmartTagThread::ScanDocument() {
   IpsSmartTagNode* root = FEditor->SmartTagRoot();
   if (!root) return false;
   bool delivered = false;
+  FSliceStart = std::chrono::steady_clock::now();
+  const auto forUser = [this] { return FEditor->DocumentLock().YieldEvent().IsSet() || FStop.IsSet(); };
+  if (FCaretBlockFirst) {
+    IpsSmartTagNode* caret = FEditor->CaretBlock();
+    if (caret && caret->IsSmartTagBlock() && AnalyseBlock(caret)) delivered = true;
+    if (!forUser()) FCaretBlockFirst = false;
+  }
   std::vector<Integer> path;
   // A scan cut short goes on from the block it stopped at, unless an edit
   // came meanwhile (RestartCaretBlock and RestartAll, under the lock the
   // edit holds, start the next scan from the top).
   const std::vector<Integer> resume = std::exchange(FResumePath, {});
   const bool interrupted = ScanNode(root, root, delivered, path, resume.empty() ? nullptr : &resume);
-  // Marks delivered by a scan cut short count when the scan that goes on
-  // from it ends.
+  const auto used = std::chrono::steady_clock::now() - FSliceStart;
+  FFullSpeedLeft = std::max(FFullSpeedLeft - used, std::chrono::steady_clock::duration::zero());
+  FResting = interrupted && !forUser();
+  // Marks delivered by a scan the user cut short count when the scan that
+  // goes on from it ends; a pass that rests shows what it has found so far.
   if (delivered) FMarksPending = true;
-  if (FMarksPending && !interrupted) {
+  if (FMarksPending && (!interrupted || FResting)) {
     FMarksPending = false;
     FEditor->MarksChanged();
   }
@@ -501,7 +526,15 @@ void TpsSmartTagThread::Execute() {
       FEditor->SetPainting(true);
       mutex.Release();
       if (interrupted) {
-        std::this_thread::yield();
+        if (FResting) {
+          // An edit (the wake) or the end cuts the rest short.
+          Rests.fetch_add(1);
+          if (OnRest) OnRest();
+          rtl::THandleObject* handles[] = {FWake.Handle(), FStop.Handle()};
+          rtl::WaitForMultiple(handles, false, FRestMs);
+        } else {
+          std::this_thread::yield();
+        }
         continue;
       }
       if (OnIdle) OnIdle();

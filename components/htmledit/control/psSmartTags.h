@@ -10,6 +10,7 @@
 // No window code: view nodes and the editor are reached through the two
 // interfaces below, so the threads run under ThreadSanitizer as they are.
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <functional>
 #include <memory>
@@ -281,6 +282,22 @@ class TpsSmartTagThread : public rtl::TThread {
   Integer LastClickedMarkId() const { return FLastClickedMarkId; }
   bool HasStarted() const { return FStartedFlag.load(); }
 
+  // A pass over a new tree (a page just loaded) reads at full speed for
+  // kFullSpeedMs, which covers what the window shows first; after that it
+  // reads in slices of kSliceMs with kRestMs between them, so that a big
+  // page's pass leaves an idle window's processor idle. A block the user
+  // edits is read first, whatever the pass is doing.
+  static constexpr int kFullSpeedMs = 300;
+  static constexpr int kSliceMs = 5;
+  static constexpr rtl::Cardinal kRestMs = 750;
+
+  // Tests: other pacing than the above; before Start.
+  void SetPacing(int aFullSpeedMs, int aSliceMs, rtl::Cardinal aRestMs);
+  // Tests: called by the scheduling thread each time a pass begins a rest
+  // (the mutex released); counts them.
+  std::function<void()> OnRest;
+  std::atomic<Integer> Rests{0};
+
   // Tests: called by the scheduling thread each time it has nothing more
   // to do and is about to sleep (the mutex released).
   std::function<void()> OnIdle;
@@ -299,6 +316,8 @@ class TpsSmartTagThread : public rtl::TThread {
                 const std::vector<Integer>* aResume);
   bool AnalyseBlock(IpsSmartTagNode* aNode);
   bool Interrupted();
+  // The slice this scan may take is used up.
+  bool SliceUsed() const;
 
   IpsSmartTagEditor* FEditor;
   TpsSmartTagHandlerList FHandlers{true};
@@ -309,6 +328,14 @@ class TpsSmartTagThread : public rtl::TThread {
   // each time would read the page's first blocks once per block read.
   std::vector<Integer> FResumePath;
   bool FMarksPending = false;
+  std::chrono::steady_clock::time_point FSliceStart;
+  std::chrono::steady_clock::duration FFullSpeed = std::chrono::milliseconds(kFullSpeedMs);
+  std::chrono::steady_clock::duration FSlice = std::chrono::milliseconds(kSliceMs);
+  rtl::Cardinal FRestMs = kRestMs;
+  std::chrono::steady_clock::duration FFullSpeedLeft = FFullSpeed;
+  // The last scan stopped because its slice was used, not for the user.
+  bool FResting = false;
+  bool FCaretBlockFirst = false;
   std::atomic<Integer> FNextMarkId{1};
   std::atomic<bool> FStartedFlag{false};
   htmldoc::TpsEvent FWake{false}, FStop{true};

@@ -1,6 +1,7 @@
 #include "htmledit/doc/psContainers.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "rtl/Exceptions.h"
@@ -155,29 +156,33 @@ TpsSortedLongWordList::TpsSortedLongWordList(bool aAscending, bool aUnique, Inte
       FUnique(aUnique),
       InitialCapacity(aCapacity) {}
 
+// The items stay in order, so a place is found by halving: a list of the
+// blocks a page's spell pass has read holds tens of thousands.
 void TpsSortedLongWordList::Add(uint32_t aValue) {
+  const auto begin = Items.begin(), end = Items.begin() + FCount;
+  // After the equal items already there.
+  const auto place = FAscending ? std::upper_bound(begin, end, aValue)
+                                : std::upper_bound(begin, end, aValue, std::greater<uint32_t>());
+  if (FUnique && place != begin && *(place - 1) == aValue) return;
+  const Integer at = static_cast<Integer>(place - begin);
   if (FCount == Capacity()) Items.resize(Items.size() + FGrowBy);
-  Integer at = FCount;
-  for (Integer i = 0; i < FCount; ++i) {
-    const uint32_t item = Items[i];
-    if (FUnique && item == aValue) return;
-    if (FAscending ? item > aValue : item < aValue) {
-      at = i;
-      break;
-    }
-  }
   std::move_backward(Items.begin() + at, Items.begin() + FCount, Items.begin() + FCount + 1);
   Items[at] = aValue;
   ++FCount;
 }
 
 void TpsSortedLongWordList::Remove(uint32_t aValue) {
-  auto end = std::remove(Items.begin(), Items.begin() + FCount, aValue);
-  FCount = static_cast<Integer>(end - Items.begin());
+  const auto begin = Items.begin(), end = Items.begin() + FCount;
+  const auto range = FAscending ? std::equal_range(begin, end, aValue)
+                                : std::equal_range(begin, end, aValue, std::greater<uint32_t>());
+  std::move(range.second, end, range.first);
+  FCount -= static_cast<Integer>(range.second - range.first);
 }
 
 bool TpsSortedLongWordList::Contains(uint32_t aValue) const {
-  return std::find(Items.begin(), Items.begin() + FCount, aValue) != Items.begin() + FCount;
+  const auto begin = Items.begin(), end = Items.begin() + FCount;
+  return FAscending ? std::binary_search(begin, end, aValue)
+                    : std::binary_search(begin, end, aValue, std::greater<uint32_t>());
 }
 
 uint32_t TpsSortedLongWordList::GetItem(Integer aIndex) const {
