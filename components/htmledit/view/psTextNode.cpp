@@ -592,6 +592,9 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   for (TpsChunkElement* c = FLineChunk->First(); c; c = c->Next)
     if (TpsDataChunk::IsNonBlankCharacter(c)) FHasText = true;
   PlaceLineItems(aChunk.IsEmpty());
+  // The spacing is laid out with the items and read only while they are
+  // placed: kept, it would cost every character of the page a second time.
+  std::vector<Integer>().swap(FItemSpacing);
   if (!FHasText) {
     StyleStack->RestoreState(1);
     StyleStack->ApplyToCanvas();
