@@ -26,6 +26,7 @@ struct InstalledFilter {
 std::vector<InstalledFilter> gFilters;
 HHOOK gNextFilter = 0x7F000001;
 int gMenuDepth = 0;
+Cardinal gMenuLoops = 0;
 // Raised while a replaced key goes to its window: filters saw it already.
 bool gReplacing = false;
 
@@ -200,6 +201,8 @@ int InstalledMessageFilters() { return static_cast<int>(gFilters.size()); }
 
 bool MenuLoopRunning() { return gMenuDepth > 0; }
 
+Cardinal MenuLoopCount() { return gMenuLoops; }
+
 void PostMenuKey(HWND MenuWindow, Word Key) {
   QMenu* menu = nullptr;
   if (MenuWindow) {
@@ -233,6 +236,7 @@ void ExecMenuLoop(QMenu* menu, const QPoint& at) {
     Offer(MSGF_MENU, msg);
   });
   ++gMenuDepth;
+  ++gMenuLoops;
   QMetaObject::invokeMethod(
       menu,
       [menu] {

@@ -19,6 +19,7 @@
 #include "vcl/MessageHooks.h"
 #include "vcl/ShellDrop.h"
 #include "vcl/QtCanvas.h"
+#include "vcl/QtMenus.h"
 #include "vcl/WinApi.h"
 
 namespace vcl {
@@ -426,6 +427,7 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
   } else if (press) {
     pressedInClient_ = true;
   }
+  if (press && e->button() == Qt::RightButton) menuLoopsAtRightPress_ = MenuLoopCount();
   if (e->type() == QEvent::MouseButtonRelease && e->buttons() == Qt::NoButton) pressedInClient_ = false;
   Integer keys = MouseKeysOf(e->buttons(), e->modifiers());
   TMessage m{0, static_cast<WPARAM>(keys), PointToLParam({p.x(), p.y()}), 0};
@@ -769,6 +771,11 @@ bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
     }
     case QEvent::ContextMenu: {
       auto* cm = static_cast<QContextMenuEvent*>(event);
+      // The desktop asks for a context menu when the right button comes
+      // up; this platform asks right after the press. A press whose
+      // handler ran a menu of its own (the menu took the release) has been
+      // answered: asking again would show a second menu after the first.
+      if (cm->reason() == QContextMenuEvent::Mouse && MenuLoopCount() != menuLoopsAtRightPress_) return true;
       LPARAM pos = cm->reason() == QContextMenuEvent::Keyboard ? MakeLParam(0xFFFF, 0xFFFF)
                                                                : PointToLParam({cm->globalPos().x(), cm->globalPos().y()});
       LRESULT r = 0;

@@ -26,6 +26,8 @@ void ExecOwnerDrawPopup(TPopupMenu* menu, Integer x, Integer y);
 // Runs a pop-up menu's loop at the point, telling the message filters
 // what it highlights and when it ends (AppMessageFilter.h).
 void ExecMenuLoop(QMenu* menu, const QPoint& at);
+// How many pop-up menu loops have begun so far.
+Cardinal MenuLoopCount();
 // WM_COMMAND to the message filters before the chosen item runs.
 void NotifyMenuCommand(Cardinal command);
 

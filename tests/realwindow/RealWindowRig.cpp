@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +21,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CategoryButtons.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "vcl/Caret.h"
 #include "vcl/StdCtrls.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +31,42 @@ namespace idetest {
 void ProgramPump() {
   Pump();
   vcl::Application->Idle();
+}
+
+QImage RealWindow::EditorOnScreen() {
+  QWidget* editor = Form()->HTMLEdit->Widget();
+  const QPoint at = input_.OnScreen(editor, QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, at.x(), at.y(), editor->width(), editor->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+void ExpectShownAsRepainted(RealWindow& w, const std::string& step) {
+  SCOPED_TRACE(step);
+  w.Shot(step);
+  const bool hidden = vcl::HideCaret(0);
+  w.Input().Settle();
+  const QImage shown = w.EditorOnScreen();
+  w.Form()->HTMLEdit->Invalidate();
+  w.Input().Settle();
+  const QImage repainted = w.EditorOnScreen();
+  if (hidden) vcl::ShowCaret(0);
+  ASSERT_EQ(shown.size(), repainted.size());
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) != repainted.pixel(x, y) && differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+  EXPECT_EQ(differing, 0) << "pixels differ from a full repaint, the first at " << firstX << "," << firstY;
+  if (differing > 0) {
+    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/screens/" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + step;
+    shown.save(QString::fromStdString(base + "-shown.png"));
+    repainted.save(QString::fromStdString(base + "-repainted.png"));
+  }
 }
 
 std::string FlatBody(const std::string& html) {

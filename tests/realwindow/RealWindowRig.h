@@ -5,6 +5,7 @@
 // screen after each step in build/screens/<Suite>-<Test>-NN-<step>.png.
 // The window is the main window tests' (MainWindowRig): a scratch settings
 // folder and project folder, message boxes answered by DialogScript.
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <functional>
@@ -48,6 +49,8 @@ class RealWindow {
   // Empty when the display is fit for the test.
   const std::string& Problem() const { return input_.Problem(); }
   std::string Shot(const std::string& step) { return screens_.Shot(step); }
+  // The visual editor as the X server shows it.
+  QImage EditorOnScreen();
 
   // The sample project copied into the scratch folder and opened as the
   // program opens a project, with page in the visual editor; its path.
@@ -101,5 +104,11 @@ class RealWindow {
   testkit::Screens screens_;
   void ShowMaximized();
 };
+
+// The editor on the screen as the last step left it, then repainted whole:
+// the two pictures are the same. The caret is hidden for both (it blinks
+// on its own clock); on a difference both pictures go to build/screens.
+// A grab of the screen is taken first, as a step's.
+void ExpectShownAsRepainted(RealWindow& w, const std::string& step);
 
 }  // namespace idetest

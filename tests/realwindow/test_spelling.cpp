@@ -5,6 +5,8 @@
 // through the dialog kept in the user's settings folder over a restart.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "rtl/Files.h"
 #include "spell/lx3Spell.h"
 #include "spell/lx3SpellDialog.h"
+#include "vcl/Graphics.h"
 
 using namespace idetest;
 namespace fs = std::filesystem;
@@ -283,4 +286,132 @@ TEST(RealSpelling, AWordAddedInTheDialogIsKeptInTheSettingsFolder) {
   ASSERT_EQ(custom.size(), 1u);
   EXPECT_NE(Slurp(settingsFolder + *custom.begin()).find("Frobnicator"), std::string::npos);
   EXPECT_EQ(programFiles(), before);
+}
+
+namespace {
+
+// The right-click menus that open until none is left, in order (each one's
+// entries), the first answered by a click on its entry choose (any later
+// one is closed and counted).
+struct RightClickMenus {
+  std::vector<std::vector<std::string>> Seen;
+};
+
+RightClickMenus RightClickAndChoose(RealWindow& w, QPoint at, const std::string& choose) {
+  RightClickMenus menus;
+  QWidget* last = nullptr;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up || up == last) return;
+    last = up;
+    w.Input().WaitFor([up] { return up->isVisible(); });
+    auto* menu = qobject_cast<QMenu*>(up);
+    if (!menu) {
+      up->close();
+      return;
+    }
+    std::vector<std::string> entries;
+    for (QAction* a : menu->actions()) entries.push_back(a->text().toStdString());
+    menus.Seen.push_back(entries);
+    w.Shot("menu-" + std::to_string(menus.Seen.size()));
+    if (menus.Seen.size() == 1)
+      for (QAction* a : menu->actions())
+        if (a->text().toStdString() == choose) {
+          w.Input().Click(menu, menu->actionGeometry(a).center());
+          return;
+        }
+    menu->close();
+  });
+  poll.start();
+  w.Input().Click(w.Form()->HTMLEdit->Widget(), at, Qt::RightButton);
+  w.Input().WaitFor([&] { return !menus.Seen.empty() && !QApplication::activePopupWidget(); });
+  // A second menu comes, if at all, once the first one's loop has ended.
+  w.Input().Wait(200);
+  w.Input().Settle();
+  return menus;
+}
+
+// No pixel of the editor on the screen has the colour a selection is
+// drawn in.
+int SelectionPixels(RealWindow& w) {
+  const vcl::TColor highlight = vcl::ColorToRGB(w.Form()->HTMLEdit->HighlightColor());
+  const QRgb mark = qRgb(highlight & 0xFF, (highlight >> 8) & 0xFF, (highlight >> 16) & 0xFF);
+  const QImage shown = w.EditorOnScreen();
+  int count = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) count += shown.pixel(x, y) == mark ? 1 : 0;
+  return count;
+}
+
+const char kUndoPage[] =
+    "<html><body><p>The quick brwn fox jumps over the lazy dog.</p><p>Second line here.</p></body></html>";
+
+}  // namespace
+
+// A misspelt word replaced from the spelling's menu (a right click on it,
+// a click on a suggestion), then Ctrl+Z: the word is back, nothing is
+// drawn as selected (the editor holds no selection), and the screen shows
+// what a full repaint shows. A right click opens one menu: the spelling's
+// on a marked word, the editor's elsewhere, never the editor's after the
+// spelling's.
+TEST(RealSpelling, AChangeFromTheMenuUndoneLeavesNoSelectionDrawn) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("undo.htm", kUndoPage);
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  SettleLiveSpelling(w.Input(), editor);
+  ASSERT_EQ(Underlined(editor), std::vector<std::string>{"brwn"});
+
+  const RightClickMenus plain = RightClickAndChoose(w, w.TextInEditor("Second"), "");
+  ASSERT_EQ(plain.Seen.size(), 1u) << "a right click opened more than one menu";
+  EXPECT_NE(std::find(plain.Seen[0].begin(), plain.Seen[0].end(), "Paste"), plain.Seen[0].end());
+
+  const RightClickMenus spelling = RightClickAndChoose(w, w.TextInEditor("brwn"), "brown");
+  ASSERT_EQ(spelling.Seen.size(), 1u) << "the editor's menu followed the spelling's";
+  ASSERT_NE(std::find(spelling.Seen[0].begin(), spelling.Seen[0].end(), "brown"), spelling.Seen[0].end());
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_NE(Slurp(page).find("quick brown fox"), std::string::npos);
+  ExpectShownAsRepainted(w, "changed");
+
+  w.ClickText("Second");
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Input().Settle();
+  EXPECT_FALSE(editor->HasTextSelection());
+  EXPECT_EQ(SelectionPixels(w), 0) << "the undone word is drawn as selected";
+  ExpectShownAsRepainted(w, "undone");
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_NE(Slurp(page).find("quick brwn fox"), std::string::npos);
+}
+
+// The same through the Spelling dialog's Change: the check marks each
+// word it offers, and the undo step is taken with it marked.
+TEST(RealSpelling, AChangeFromTheDialogUndoneLeavesNoSelectionDrawn) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("undo.htm", kUndoPage);
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  DialogScript end({"OK"});
+  DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
+    EXPECT_EQ(d.NotFoundEdit->Text(), "brwn");
+    EXPECT_TRUE(w.Input().WaitActive(d.Widget()->window())) << "the dialog never became active";
+    TypeInto(w.Input(), d.ReplaceWithEdit, "brown");
+    w.Input().Click(d.ChangeButton->Widget());
+    return true;
+  });
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  w.Input().WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
+  ASSERT_TRUE(steps.Done());
+  w.Input().Settle();
+  ExpectShownAsRepainted(w, "changed");
+
+  w.ClickText("Second");
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Input().Settle();
+  EXPECT_FALSE(editor->HasTextSelection());
+  EXPECT_EQ(SelectionPixels(w), 0) << "the undone word is drawn as selected";
+  ExpectShownAsRepainted(w, "undone");
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_NE(Slurp(page).find("quick brwn fox"), std::string::npos);
 }

@@ -4,60 +4,15 @@
 // page is left as an earlier paint drew it.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
-#include <QString>
 #include <string>
 
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
-#include "vcl/Caret.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
 
 namespace {
-
-// The editor as the X server shows it.
-QImage EditorOnScreen(RealWindow& w) {
-  QWidget* editor = w.Form()->HTMLEdit->Widget();
-  const QPoint at = w.Input().OnScreen(editor, QPoint(0, 0));
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(0, at.x(), at.y(), editor->width(), editor->height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-// The editor on the screen as the step left it, then repainted whole: the
-// two pictures are the same. The caret is hidden for both (it blinks on
-// its own clock); on a difference both pictures go to build/screens.
-void ExpectShownAsRepainted(RealWindow& w, const std::string& step) {
-  SCOPED_TRACE(step);
-  w.Shot(step);
-  const bool hidden = vcl::HideCaret(0);
-  w.Input().Settle();
-  const QImage shown = EditorOnScreen(w);
-  w.Form()->HTMLEdit->Invalidate();
-  w.Input().Settle();
-  const QImage repainted = EditorOnScreen(w);
-  if (hidden) vcl::ShowCaret(0);
-  ASSERT_EQ(shown.size(), repainted.size());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x)
-      if (shown.pixel(x, y) != repainted.pixel(x, y) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  EXPECT_EQ(differing, 0) << "pixels differ from a full repaint, the first at " << firstX << "," << firstY;
-  if (differing > 0) {
-    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/screens/" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + step;
-    shown.save(QString::fromStdString(base + "-shown.png"));
-    repainted.save(QString::fromStdString(base + "-repainted.png"));
-  }
-}
 
 // The View page's "Show Tags" check box, clicked.
 void ClickShowTags(RealWindow& w) {

@@ -556,6 +556,11 @@ void TpsHTMLEditBase::Relayout(bool aFull, bool aDocumentChanged, std::unique_pt
   } else {
     std::unique_ptr<TpsDataChunk> chunk = std::move(aChunk);
     if (!chunk) chunk = RootWindow()->GetChunk(true);
+    // The selection was forgotten above. A list from elsewhere (an undo
+    // step taken while the word a spelling change replaced was selected)
+    // carries the marks of its own time: kept, they would be drawn as a
+    // selection nobody holds, away from the caret.
+    for (htmldoc::TpsChunkElement* e = chunk->First(); e; e = e->Next) e->Selected = false;
     RebuildViewTree();
     {
       TpsLayoutPaintScope paint(*this);

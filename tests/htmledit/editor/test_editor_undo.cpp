@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <set>
@@ -217,6 +218,60 @@ TEST(EditorUndo, ImportedTextReplacesTheBodyAsOneStepAndKeepsTheHead) {
   EXPECT_EQ(f.Body(), "<p>&nbsp;</p>") << "as the editor writes an empty paragraph";
   f.Editor->Undo();
   EXPECT_EQ(f.Body(), typed);
+}
+
+}  // namespace
+
+namespace {
+
+// No element of the page is marked selected.
+bool NothingMarked(TpsHTMLEdit* aEditor) {
+  std::unique_ptr<htmldoc::TpsDataChunk> page = aEditor->RootWindow()->GetChunk(true);
+  return !page->HasSelection();
+}
+
+// A word selected, then replaced by typing (the spelling's change does the
+// same), then undone and redone: the page the step brings back shows no
+// selection, for the editor holds none, and looks as the same page freshly
+// loaded. The undo step was taken while the word was selected.
+TEST(EditorUndo, AnUndoneReplacementIsNotLeftDrawnAsSelected) {
+  struct Row {
+    const char* Name;
+    std::function<void(TpsHTMLEdit*)> Select;
+  } rows[] = {
+      {"found", [](TpsHTMLEdit* e) { ASSERT_TRUE(e->FindText("brwn", false, true, true)); }},
+      {"word at the caret",
+       [](TpsHTMLEdit* e) {
+         ASSERT_TRUE(e->FindText("brwn", false, true, true));
+         e->MoveCursorToSelectionStart();
+         e->ClearSelection();
+         e->SelectWordAtCursor();
+       }},
+      {"everything", [](TpsHTMLEdit* e) { e->SelectAll(); }},
+  };
+  const std::string page = "<p>The quick brwn fox</p><p>jumps over</p>";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f(400, 200);
+    f.Editor->LoadFromString(page, true, false);
+    const QImage loaded = Grab(f.Editor);
+    const std::string before = f.Body();
+    row.Select(f.Editor);
+    ASSERT_TRUE(f.Editor->HasTextSelection());
+    f.Editor->InsertText("brown", false);
+    const std::string after = f.Body();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(f.Editor->UndoList().Item(0)->HasSelection()) << "the step was taken with the word marked";
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), before);
+    EXPECT_FALSE(f.Editor->HasTextSelection());
+    EXPECT_TRUE(NothingMarked(f.Editor));
+    EXPECT_TRUE(Grab(f.Editor) == loaded) << "the undone page is drawn otherwise than the page loaded";
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), after);
+    EXPECT_FALSE(f.Editor->HasTextSelection());
+    EXPECT_TRUE(NothingMarked(f.Editor));
+  }
 }
 
 }  // namespace
