@@ -63,3 +63,40 @@ TEST(VisualPaint, ShowTagsLabelsKeepOffTheTextAndRepaintAsAWhole) {
   EXPECT_EQ(w.TextRectInEditor("Head A"), plainHead);
   ExpectShownAsRepainted(w, "tags-hidden");
 }
+
+// A font or size from the ribbon's combos put on one double-clicked word
+// of a paragraph that holds module tags, with Show Tags off and on: the
+// screen shows what a full repaint shows after each step (the word alone
+// in the new font, the tags' pictures and the other words as they were),
+// and the saved page has the span around that word only.
+TEST(VisualPaint, AFontOnOneWordBesideModuleTagsPaintsAsAFullRepaint) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string body =
+      "<p>Pin five <!--(PIN 5 ANALOG)--> reads volts <!--(READ ID)--> and more words here</p>"
+      "<p>Door <!--(IF PIN 2 = 1)-->open<!--(ELSE)-->closed<!--(ENDIF)--> state words</p>";
+  for (int reveal = 0; reveal < 2; ++reveal) {
+    const std::string tags = reveal ? "-tags" : "";
+    const std::string page =
+        w.OpenPage("font" + std::to_string(reveal) + ".htm",
+                   "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>" + body + "</body></html>");
+    if (reveal) ClickShowTags(w);
+    w.DoubleClickText("reads");
+    ExpectShownAsRepainted(w, "selected" + tags);
+    w.PickFromCombo(w.Form()->Cb_ribbonFontPicker, "DejaVu Serif");
+    ExpectShownAsRepainted(w, "font" + tags);
+    w.DoubleClickText("state");
+    w.PickFromCombo(w.Form()->Cb_ribbonFontPicker, "DejaVu Sans Mono");
+    ExpectShownAsRepainted(w, "font-after-tags" + tags);
+    w.DoubleClickText("words");
+    w.PickFromCombo(w.Form()->CB_RibbonfontSize, "14pt");
+    ExpectShownAsRepainted(w, "size" + tags);
+    if (reveal) ClickShowTags(w);
+    w.ClickCommand(w.Form()->SaveAct);
+    const std::string saved = FlatBody(Slurp(page));
+    EXPECT_NE(saved.find("<span style=\"font-family:DejaVu Serif\">reads</span> volts"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<span style=\"font-family:DejaVu Sans Mono\">state</span>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<span style=\"font-size:14pt\">words</span>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<!--(PIN 5 ANALOG)-->"), std::string::npos) << saved;
+  }
+}
