@@ -1,5 +1,7 @@
 // Golden layouts: every page under tests/data/htmlview/layout laid out on
-// the fake-metrics canvas, its geometry table compared with x.layout.
+// the fake-metrics canvas, its geometry table compared with x.layout. A
+// layout that differs is written beside the build as x.layout.new, for a
+// reader to compare or to copy over the golden once it is right.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 
 // Pages whose layout is known to be wrong, with the reason; none now.
 const std::set<std::string> kKnownFailures = {};
+
+const fs::path kFreshLayouts = fs::path(TOLVANE_BUILD_DIR) / "htmlview-layouts";
 
 std::string ReadText(const fs::path& aPath) {
   std::ifstream in(aPath, std::ios::binary);
@@ -64,12 +68,15 @@ TEST(LayoutGolden, EveryPageMatchesItsLayout) {
     fs::path expectedPath = html;
     expectedPath.replace_extension(".layout");
     const std::string expected = fs::exists(expectedPath) ? ReadText(expectedPath) : std::string();
+    const fs::path fresh = kFreshLayouts / (name + ".layout.new");
     if (actual != expected) {
-      std::ofstream(expectedPath.string() + ".new", std::ios::binary) << actual;
-      if (!kKnownFailures.count(name)) ADD_FAILURE() << name << ": layout differs (written to .layout.new)\n" << actual;
+      fs::create_directories(kFreshLayouts);
+      std::ofstream(fresh, std::ios::binary) << actual;
+      if (!kKnownFailures.count(name)) ADD_FAILURE() << name << ": layout differs (written to " << fresh << ")\n" << actual;
     } else {
       EXPECT_FALSE(kKnownFailures.count(name)) << name << " is listed as a known failure but passes";
-      fs::remove(expectedPath.string() + ".new");
+      std::error_code ignored;
+      fs::remove(fresh, ignored);
     }
   }
   EXPECT_GT(pages, 0);

@@ -438,7 +438,9 @@ TEST(PageCorpus, ConvertsThereAndBack) {
       EXPECT_EQ(parser.PageToEditor(editor), editor);
       const AnsiString back = BackToPage(parser, editor);
       if (back != v.expected && std::string(v.name) == "as stored") {
-        std::ofstream(path.string() + ".new", std::ios::binary) << back;
+        const std::filesystem::path fresh = std::filesystem::path(TOLVANE_BUILD_DIR) / "page-conversion";
+        std::filesystem::create_directories(fresh);
+        std::ofstream(fresh / (path.filename().string() + ".new"), std::ios::binary) << back;
       }
       EXPECT_EQ(back, v.expected);
       // Converting twice equals converting once.
