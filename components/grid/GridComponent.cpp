@@ -399,6 +399,12 @@ void TVadOdizadEzev::CreateEditors() {
     c->SetBorderStyle(vcl::bsNone);
     c->SetButtonCaption("...");
   }
+  // A cell's track bar takes typed numbers as well as the mouse: with the
+  // drop-down's own read-only edit the character that opens it, and every
+  // key but Enter and Escape, would go nowhere.
+  if (auto* c = dynamic_cast<dropdown::TLumCustomDropDown*>(EditorControl(ecTrackbarDropDown))) c->SetEditorEnabled(true);
+  if (auto* c = dynamic_cast<dropdown::TLumCustomDropDown*>(EditorControl(ecCalculatorDropDown)))
+    c->SetEditorEnabled(true);
   // The first bar is the live one of scroll-bar cells, the second only
   // lends its picture to their painting.
   scrollBarControls_[0] = CreateCellScrollBar(this);

@@ -255,6 +255,17 @@ bool TMaskEngine::TypeChar(rtl::AnsiString& editText, rtl::Integer& caret, char3
   if (positions_.empty() || caret < 0 || caret >= Length()) return false;
   Text32 e = Decode(editText);
   e.resize(positions_.size(), blank_);
+  // A filled run moves the caret past the literals after it, so a user who
+  // types the separator as well ("11:30" into a time) types one the caret
+  // has already passed: it is taken there, not carried to the next one.
+  if (!Accepts(NextEditable(caret), ch)) {
+    for (rtl::Integer back = caret - 1; back >= 0 && IsLiteral(back); --back) {
+      if (positions_[static_cast<size_t>(back)].literal == ch) {
+        editText = Encode(e);
+        return true;
+      }
+    }
+  }
   // A literal typed where one comes next (at the caret or after the rest
   // of this run) jumps past it.
   rtl::Integer lit = caret;

@@ -78,7 +78,9 @@ class TMaskEngine {
   rtl::Integer PrevEditable(rtl::Integer pos) const;
 
   // Typing ch with the caret at caret: a literal typed where it comes next
-  // jumps past it; otherwise the character goes into the next editable
+  // jumps past it, and one typed just after the literals the caret has
+  // stepped over, when it is one of them, is taken and leaves the caret
+  // where it is; otherwise the character goes into the next editable
   // position when it fits there and the caret moves past it and past the
   // literals after it. False (nothing changed) when it does not fit.
   bool TypeChar(rtl::AnsiString& editText, rtl::Integer& caret, char32_t ch) const;

@@ -94,6 +94,12 @@ TEST(MaskEngine, TypingMovesTheCaretOverLiterals) {
       {"!90:00:00;1; ", "00:00:00", 0, "1x2", "12:00:00", 3},       // "x" refused, the caret stays
       {"!90:00:00;1; ", "00:00:00", 0, "9:30", "90:30:00", 6},      // ":" where the literal comes next
       {"!90:00:00;1; ", "00:00:00", 1, ":", "00:00:00", 3},
+      // The separator typed after a full field is the one the caret has
+      // just stepped over, not the next one.
+      {"!90:00:00;1; ", "00:00:00", 0, "11:30", "11:30:00", 6},
+      {"!90:00:00;1; ", "00:00:00", 0, "11:30:45", "11:30:45", 8},
+      {"!90:00:00;1; ", "00:00:00", 0, "11::30", "11:30:00", 6},  // a second one is taken too
+      {"(000) 000;1;_", "", 0, "555) 123", "(555) 123", 9},        // each literal of a run
       {"!90:00:00;1; ", "12:34:56", 8, "\b\b", "12:34:  ", 6},       // Backspace blanks behind the caret
       {"!90:00:00;1; ", "12:34:56", 6, "\b", "12:3 :56", 4},          // and steps over the literal
       {"000-000;0;_", "", 0, "123456", "123-456", 7},

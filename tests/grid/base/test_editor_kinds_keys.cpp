@@ -151,6 +151,8 @@ const KindCase kKinds[] = {
     {edCalculatorDropDown, "edCalculatorDropDown", "1", "42", "42", "42", 1, "42.00"},
     {edDetailDropDown, "edDetailDropDown", "old", "ab", "ab", "ab"},
     {edGridDropDown, "edGridDropDown", "old", "ab", "ab", "ab"},
+    {edTrackbarDropDown, "edTrackbarDropDown", "3", "7", "7", "7"},
+    {edTimePickerDropDown, "edTimePickerDropDown", "10:00:00", "11:30", "11:30:00", "11:30:00"},
 };
 
 }  // namespace
