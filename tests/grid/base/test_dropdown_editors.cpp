@@ -146,7 +146,9 @@ std::vector<TChoice> Choices() {
        [](TDropGrid& g, vcl::TWinControl* c) {
          auto* t = static_cast<TLumTrackBarDropDown*>(c);
          t->TrackBar()->SetFocus();
-         KeyInto(t->TrackBar()->Widget(), Qt::Key_PageUp);
+         // Not Page Up: with the pop-up open that key leaves the cell, as
+         // it does from the closed editor.
+         KeyInto(t->TrackBar()->Widget(), Qt::Key_Right);
          EXPECT_NE(t->Position(), 3);
          g.PressElsewhere();
        },
