@@ -427,7 +427,10 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
   } else if (press) {
     pressedInClient_ = true;
   }
-  if (press && e->button() == Qt::RightButton) menuLoopsAtRightPress_ = MenuLoopCount();
+  if (press && e->button() == Qt::RightButton) {
+    rightPressAwaitsMenu_ = true;
+    menuLoopsAtRightPress_ = MenuLoopCount();
+  }
   if (e->type() == QEvent::MouseButtonRelease && e->buttons() == Qt::NoButton) pressedInClient_ = false;
   Integer keys = MouseKeysOf(e->buttons(), e->modifiers());
   TMessage m{0, static_cast<WPARAM>(keys), PointToLParam({p.x(), p.y()}), 0};
@@ -775,7 +778,12 @@ bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
       // up; this platform asks right after the press. A press whose
       // handler ran a menu of its own (the menu took the release) has been
       // answered: asking again would show a second menu after the first.
-      if (cm->reason() == QContextMenuEvent::Mouse && MenuLoopCount() != menuLoopsAtRightPress_) return true;
+      // Only the request that follows such a press is dropped: one sent
+      // with no press before it stands on its own.
+      const bool afterRightPress = rightPressAwaitsMenu_;
+      rightPressAwaitsMenu_ = false;
+      if (cm->reason() == QContextMenuEvent::Mouse && afterRightPress && MenuLoopCount() != menuLoopsAtRightPress_)
+        return true;
       LPARAM pos = cm->reason() == QContextMenuEvent::Keyboard ? MakeLParam(0xFFFF, 0xFFFF)
                                                                : PointToLParam({cm->globalPos().x(), cm->globalPos().y()});
       LRESULT r = 0;

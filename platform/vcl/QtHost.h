@@ -131,6 +131,7 @@ class ControlEventFilter : public QObject {
   TWinControlHost* host_;  // owns the widget this filter belongs to
   int depth_ = 0;
   bool pressedInClient_ = false;  // a button went down in the client area and is still held
+  bool rightPressAwaitsMenu_ = false;   // a right press came and its context-menu request has not
   Cardinal menuLoopsAtRightPress_ = 0;  // MenuLoopCount when the right button last went down
 };
 
