@@ -344,10 +344,27 @@ bool TMenu::IsShortCut(Word key, TShiftState shift) {
   return true;
 }
 
+namespace {
+
+// The commands behind the items brought up to date, as idle time would:
+// the click that opens a menu may just have changed what they can do (a
+// right click that sets the caret ends the selection Cut and Copy need),
+// and no idle time has come since.
+void UpdateItemActions(TMenuItem* parent) {
+  for (Integer i = 0; i < parent->Count(); ++i) {
+    TMenuItem* item = parent->Items(i);
+    if (auto* a = dynamic_cast<TCustomAction*>(item->Action())) a->Update();
+    UpdateItemActions(item);
+  }
+}
+
+}  // namespace
+
 void TPopupMenu::Popup(Integer x, Integer y) {
   popupPoint_ = Point(x, y);
   if (OnPopup) OnPopup(this);
   InitApplication();
+  UpdateItemActions(Items());
   if (OwnerDraw()) {
     ExecOwnerDrawPopup(this, x, y);
     return;

@@ -7,6 +7,7 @@
 // tests/htmledit.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,8 +16,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -97,6 +100,63 @@ void ChooseMenuEntry(RealWindow& w, QWidget* popup, int index) {
   w.Input().Wait(300);
   for (int i = 0; i <= index; ++i) w.Input().Key(Qt::Key_Down);
   w.Input().Key(Qt::Key_Return);
+}
+
+// A menu's entry of that text chosen by keys, once the menu has taken the
+// keyboard; it must be offered (not greyed).
+void ChooseMenuEntry(RealWindow& w, QWidget* popup, const QString& text) {
+  auto* menu = qobject_cast<QMenu*>(popup);
+  ASSERT_NE(menu, nullptr) << "no menu came up";
+  QAction* wanted = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text().remove('&') == text) wanted = a;
+  ASSERT_NE(wanted, nullptr) << text.toStdString() << " is not in the menu";
+  if (!wanted->isEnabled()) {
+    ADD_FAILURE() << text.toStdString() << " is greyed";
+    w.Input().Key(Qt::Key_Escape);
+    return;
+  }
+  w.Input().Wait(300);
+  for (int i = 0; i < menu->actions().size() && menu->activeAction() != wanted; ++i) w.Input().Key(Qt::Key_Down);
+  EXPECT_EQ(menu->activeAction(), wanted);
+  w.Input().Key(Qt::Key_Return);
+}
+
+// A right click on the page at a point of the editor, and the context
+// menu's entry of that text chosen by keys. The entries named greyed are
+// greyed, the others offered. A second menu after the chosen one (the
+// click's menu shown twice) is a failure, and closed.
+void ChooseFromContextMenu(RealWindow& w, QPoint at, const char* entry, const std::vector<QString>& greyed = {}) {
+  bool shown = false;
+  int later = 0;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up) return;
+    if (shown) {
+      ++later;
+      up->close();
+      return;
+    }
+    shown = true;
+    QPointer<QWidget> popup(up);
+    w.Input().WaitFor([popup] { return popup && popup->isVisible(); });
+    w.Shot(std::string("menu-") + entry);
+    if (auto* m = qobject_cast<QMenu*>(up))
+      for (QAction* a : m->actions()) {
+        const QString text = a->text().remove('&');
+        const bool offered = std::find(greyed.begin(), greyed.end(), text) == greyed.end();
+        EXPECT_EQ(a->isEnabled(), offered) << text.toStdString() << (offered ? " is greyed" : " is offered");
+      }
+    ChooseMenuEntry(w, up, entry);
+    w.Input().WaitFor([popup] { return !popup || !popup->isVisible(); });
+  });
+  watch.start();
+  w.Input().Click(w.Form()->HTMLEdit->Widget(), at, Qt::RightButton);
+  w.Input().Settle();
+  EXPECT_TRUE(shown) << "no context menu came up";
+  EXPECT_EQ(later, 0) << "another menu came up after the one chosen from";
 }
 
 // A Qt file dialog answered as a user answers it: the name typed over the
@@ -298,10 +358,13 @@ TEST(VisualCommands, ImportTextIsOneStepTheUndoButtonTakesBack) {
 }
 
 // The window's commands, each given once on a fresh page as a user gives
-// it (shortcut keys, ribbon buttons, the Insert panel's palette) in one window: the page is marked modified, and Ctrl+S
+// it (shortcut keys, ribbon buttons, the Insert panel's palette, the
+// context menu) in one window: the page is marked modified, and Ctrl+S
 // saves exactly what the command did. Before: Ctrl+B, Ctrl+I and Ctrl+U
-// changed nothing, Shift+Enter broke the line as Enter did, and Enter in
-// an empty list item only made the item two blank lines.
+// changed nothing, Shift+Enter broke the line as Enter did, Enter in an
+// empty list item only made the item two blank lines, and a right click on
+// a selected word dropped the selection, so the context menu's Cut and
+// Copy were greyed.
 TEST(VisualCommands, EachCommandOfTheWindowShowsInTheSavedPage) {
   enum class Where { Word, After };
   struct Row {
@@ -371,6 +434,35 @@ TEST(VisualCommands, EachCommandOfTheWindowShowsInTheSavedPage) {
        "<ul> <li> one </li> <li> two </li> </ul> <p> out </p> <p> three </p>"},
       {"palette Else", words, "two", Where::After, [](RealWindow& w) { w.ClickPaletteItem("Else"); },
        "<p> one two<!--(ELSE)--> three </p>"},
+      // The context menu, on a word selected by a double click: a right
+      // click on the selection keeps it for the menu's Cut and Copy.
+      {"context menu Cut", words, "one", Where::After,
+       [](RealWindow& w) {
+         const QPoint two = w.TextInEditor("two");
+         w.Input().DoubleClick(w.Form()->HTMLEdit->Widget(), two);
+         ChooseFromContextMenu(w, two, "Cut");
+       },
+       "<p> one three </p>"},
+      {"context menu Copy then Paste", words, "one", Where::After,
+       [](RealWindow& w) {
+         const QPoint two = w.TextInEditor("two");
+         const QRect three = w.TextRectInEditor("three");
+         w.Input().DoubleClick(w.Form()->HTMLEdit->Widget(), two);
+         ChooseFromContextMenu(w, two, "Copy");
+         // Beside the selection: the caret goes there, the selection goes.
+         ChooseFromContextMenu(w, QPoint(three.right() + 1, three.center().y()), "Paste", {"Cut", "Copy"});
+       },
+       "<p> one two threetwo </p>"},
+      {"context menu Paste over a selection", words, "one", Where::After,
+       [](RealWindow& w) {
+         const QPoint one = w.TextInEditor("one");
+         const QPoint three = w.TextInEditor("three");
+         w.Input().DoubleClick(w.Form()->HTMLEdit->Widget(), one);
+         w.Input().Key(Qt::Key_C, Qt::ControlModifier);
+         w.Input().DoubleClick(w.Form()->HTMLEdit->Widget(), three);
+         ChooseFromContextMenu(w, three, "Paste");
+       },
+       "<p> one two one </p>"},
   };
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");

@@ -69,6 +69,21 @@ void TpsHTMLEditBase::Dispatch(vcl::TMessage& aMessage) {
     case vcl::WM_GETDLGCODE:
       aMessage.Result = WantReturns ? 0x87 : 0x83;
       return;
+    case vcl::WM_CONTEXTMENU: {
+      // A right click is the mouse handlers' to answer: MouseDown shows the
+      // menu, or none when a view node took the click (a link's menu comes
+      // with the release). The menu request the click also brings would
+      // show the control's menu where none belongs, or a second time.
+      // Asked for from the keyboard, the control's menu shows.
+      const bool fromKeyboard =
+          vcl::GET_X_LPARAM(aMessage.LParam) == -1 && vcl::GET_Y_LPARAM(aMessage.LParam) == -1;
+      if (!fromKeyboard) {
+        aMessage.Result = 1;
+        return;
+      }
+      vcl::TScrollingWinControl::Dispatch(aMessage);
+      return;
+    }
     case vcl::WM_SETFOCUS: {
       vcl::TScrollingWinControl::Dispatch(aMessage);
       htmldoc::TpsDocumentLockGuard lock(FDocumentLock);

@@ -242,6 +242,14 @@ std::unique_ptr<htmldoc::TpsHtmlTag> TpsTextNode::LinkTagUnder(Integer aX) {
   return open ? htmldoc::TpsHtmlTag::CreateCopy(*open->Tag) : nullptr;
 }
 
+bool TpsTextNode::IsSelectedAtX(Integer aX) const {
+  for (Integer i = 0; i < FItems.Count(); ++i) {
+    const TpsLineItem& item = FItems.GetItem(i);
+    if (item.Kind == loText && item.Element && aX >= item.X && aX < item.X + item.Width) return item.Element->Selected;
+  }
+  return false;
+}
+
 bool TpsTextNode::PlaceCursorAtX(Integer aX) {
   if (!FLineChunk) return false;
   TpsDataChunk& chunk = *FLineChunk;
@@ -1052,8 +1060,14 @@ void TpsTextNode::HandleMouse(TpsMessage& m) {
         m.MarkHandled(this);
       } else if (right) {
         editor->LeaveImageMode();
-        PlaceCursorAtX(m.X);
-        TakeFocusAndCaret(false);
+        // A right click on the selection keeps it and the caret, for the
+        // menu's Cut and Copy; elsewhere it sets the caret as a left click
+        // does, and the selection goes.
+        if (!(selection->Active() && IsSelectedAtX(m.X))) {
+          if (selection->Active() || selection->Selecting()) editor->ClearSelection();
+          PlaceCursorAtX(m.X);
+          TakeFocusAndCaret(false);
+        }
         if (editor->SmartTagsActive()) {
           TpsSmartTagFragments fragments(FItems);
           for (Integer i = 0; i < fragments.Count(); ++i) {

@@ -88,6 +88,8 @@ class TpsTextNode : public TpsDocumentNode {
   // within its item, relative to the line); null when no character is
   // drawn there or it lies in no link.
   std::unique_ptr<htmldoc::TpsHtmlTag> LinkTagUnder(Integer aX);
+  // The character drawn at aX (within its item) is selected.
+  bool IsSelectedAtX(Integer aX) const;
   Integer PreferredColumn() const { return FPreferredColumn; }
 
  private:
