@@ -22,6 +22,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "controls/LumGlowButton.h"
 #include "spell/lx3ConfigurationDialog.h"
+#include "support/MoxProgressDialog.h"
 #include "spell/lx3CustomDictionariesDialog.h"
 #include "spell/lx3CustomDictionaryEditDialog.h"
 #include "spell/lx3NewCustomDictionaryDialog.h"
@@ -311,7 +312,8 @@ rtl::Integer SettingRow(grid::TVadOdizadEzev* table, const char* caption) {
 
 // Device Settings: the security key and the passwords show masked, and
 // their value shows while the user edits the cell; Escape ends that edit
-// only, the next Escape closes the dialog.
+// only, the next Escape closes the dialog. Escape in the progress dialog of
+// a slow read cancels the read.
 TEST(DialogKeys, DeviceSettingsMaskSecretsUntilEdited) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -369,6 +371,32 @@ TEST(DialogKeys, DeviceSettingsMaskSecretsUntilEdited) {
   steps.Start();
   w.ClickCommand(form->SettingsAct);
   EXPECT_TRUE(steps.Done()) << steps.Pending();
+  EXPECT_EQ(core::FrmDeviceConfig, nullptr);
+
+  // A module slow to answer: the progress dialog of the read answers
+  // Escape with its Cancel, the read stops and the settings never open.
+  emulator::TEmulatorFaults slow;
+  slow.ReplyDelayMs = 400;
+  module->SetFaults(slow);
+  DialogScript failed({"OK"});
+  bool escaped = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    support::TfrmProgress* progress =
+        core::FrmDeviceConfig ? core::FrmDeviceConfig->MoxProgressDialog1->Window() : nullptr;
+    if (escaped || !progress || !progress->Visible()) return;
+    escaped = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(progress->Widget()->window()));
+    w.Shot("progress");
+    input.Key(Qt::Key_Escape);
+  });
+  poll.start();
+  w.ClickCommand(form->SettingsAct);
+  EXPECT_TRUE(input.WaitFor([&] { return failed.Done(); }));
+  EXPECT_TRUE(escaped);
+  EXPECT_EQ(failed.Asked(), std::vector<std::string>{"Settings could not be retrieved"});
   EXPECT_EQ(core::FrmDeviceConfig, nullptr);
 }
 
