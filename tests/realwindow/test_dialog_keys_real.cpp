@@ -5,6 +5,8 @@
 // and by a double click.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -494,7 +496,8 @@ std::string PageModified(ide::Tfrm_Main* form) { return form->StatusBar->Panels(
 // The main window's own dialogs and the tag dialogs: Escape closes each
 // without effect on the page, Enter runs its default button (OK, Insert,
 // Close) as a click on it does. The tag dialogs have no default button:
-// their "Ok" checks the values first.
+// their "Ok" checks the values first. The file, colour and print dialogs
+// are Qt's own: Escape rejects them.
 TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -602,5 +605,38 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
       form->SetModified(false);
       EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before);
     }
+  }
+
+  // The dialogs the class library takes from Qt (files, colours, printing):
+  // Escape rejects each, and the page stays as it was.
+  struct QtRow {
+    const char* dialog;
+    vcl::TBasicAction* action;
+  };
+  const QtRow qtRows[] = {{"Open", form->OpenAct}, {"Background Colour", form->BkgColorAct}, {"Print", form->PrintAct}};
+  // The caret in the header's text, off the tag picture edited last.
+  input.Click(editor->Widget(), QPoint(module.left() + 2, module.center().y()));
+  for (const QtRow& row : qtRows) {
+    SCOPED_TRACE(row.dialog);
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    bool escaped = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (escaped || !d) return;
+      escaped = true;
+      poll.stop();
+      EXPECT_TRUE(input.WaitActive(d));
+      w.Shot(std::string(row.dialog) + "-open");
+      input.Key(Qt::Key_Escape);
+      EXPECT_EQ(d->result(), QDialog::Rejected);
+    });
+    poll.start();
+    open(row.action)();
+    EXPECT_TRUE(input.WaitFor([&] { return escaped && !QApplication::activeModalWidget(); }));
+    ProgramPump();
+    EXPECT_EQ(PageModified(form), "") << "Escape changed the page";
+    EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before);
   }
 }
