@@ -29,6 +29,10 @@ class TPopupMenu;
 class TBasicAction;
 struct TWinControlHost;
 
+// Which of a control's two scroll bars.
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+using enum TScrollBarKind;
+
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
 enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };

@@ -695,7 +695,7 @@ bool TCustomForm::SaveWindowImage(const AnsiString& fileName) {
 
 // ---------------------------------------------------------------- TFrame
 
-TFrame::TFrame(TComponent* owner) : TWinControl(owner) {
+TFrame::TFrame(TComponent* owner) : TScrollingWinControl(owner) {
   SetParentColor(true);
   SetColor(clBtnFace);
   SetParentColor(true);
@@ -707,6 +707,23 @@ TFrame::TFrame(TComponent* owner) : TWinControl(owner) {
 void TFrame::AfterConstruction() {
   if (Loading()) EndLoad();
 }
+
+void TFrame::AdjustClientRect(TRect& rect) const {
+  const TControlScrollBar& h = HorzScrollBar();
+  const TControlScrollBar& v = VertScrollBar();
+  const Integer width = std::max<Integer>(rect.Right - rect.Left, h.Visible() ? h.Range() : 0);
+  const Integer height = std::max<Integer>(rect.Bottom - rect.Top, v.Visible() ? v.Range() : 0);
+  rect = Bounds(rect.Left - h.Position(), rect.Top - v.Position(), width, height);
+}
+
+void TFrame::Resize() {
+  // The bars follow the new page first: a position past the new end comes
+  // back before the controls are laid out again.
+  TScrollingWinControl::Resize();
+  Realign();
+}
+
+void TFrame::ScrollBarChanged(TScrollBarKind) { Realign(); }
 
 // ---------------------------------------------------------- TApplication
 

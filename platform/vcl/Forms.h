@@ -8,6 +8,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/StringList.h"
 #include "vcl/Controls.h"
+#include "vcl/ScrollingControl.h"
 
 class QWidget;
 class QMenuBar;
@@ -200,11 +201,18 @@ class TForm : public TCustomForm {
 };
 
 // A container of controls designed as a unit and placed on forms or panels;
-// it owns its components.
-class TFrame : public TWinControl {
+// it owns its components. Its aligned controls lay out over at least the
+// ranges of its scroll bars: a frame narrower than the range shows one bar
+// that moves all of them together.
+class TFrame : public TScrollingWinControl {
  public:
   explicit TFrame(TComponent* owner);
   void AfterConstruction() override;
+  void AdjustClientRect(TRect& rect) const override;
+
+ protected:
+  void Resize() override;
+  void ScrollBarChanged(TScrollBarKind kind) override;
 };
 
 // What CM_HINTSHOW hands a control (LParam points to it) before its hint

@@ -11,8 +11,6 @@
 
 namespace vcl {
 
-enum class TScrollBarKind { sbHorizontal, sbVertical };
-using enum TScrollBarKind;
 enum class TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 using enum TScrollCode;
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;

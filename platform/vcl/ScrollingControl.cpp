@@ -22,12 +22,14 @@ Integer TControlScrollBar::MaxPosition() const { return std::max<Integer>(range_
 void TControlScrollBar::SetPosition(Integer value) {
   position_ = std::clamp<Integer>(value, 0, MaxPosition());
   Update();
+  control_->ScrollBarChanged(kind_);
 }
 
 void TControlScrollBar::SetRange(Integer value) {
   range_ = std::max<Integer>(value, 0);
   position_ = std::clamp<Integer>(position_, 0, MaxPosition());
   Update();
+  control_->ScrollBarChanged(kind_);
 }
 
 void TControlScrollBar::SetVisible(bool value) {

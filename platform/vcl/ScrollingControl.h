@@ -7,7 +7,6 @@
 // which move the bar's position (the thumb's drag only with Tracking) before
 // a subclass sees them.
 #include "vcl/Controls.h"
-#include "vcl/ScrollBars.h"  // TScrollBarKind
 
 namespace vcl {
 
@@ -61,13 +60,20 @@ class TScrollingWinControl : public TCustomControl {
 
   TControlScrollBar& HorzScrollBar() { return horz_; }
   TControlScrollBar& VertScrollBar() { return vert_; }
+  const TControlScrollBar& HorzScrollBar() const { return horz_; }
+  const TControlScrollBar& VertScrollBar() const { return vert_; }
 
   void Dispatch(TMessage& message) override;
 
  protected:
   void Resize() override;
+  // A bar's range or position was set (by the program or the user's
+  // scrolling); the bar already shows it.
+  virtual void ScrollBarChanged(TScrollBarKind kind) {}
 
  private:
+  friend class TControlScrollBar;
+
   TControlScrollBar horz_;
   TControlScrollBar vert_;
 };

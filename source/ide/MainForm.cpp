@@ -363,7 +363,7 @@ void Tfrm_Main::InitModuleTools() {
   if (control) {
     if (SimulatorSetup) {
       SimulatorSetup->SetName("SimulatorSetup");
-      SimulatorSetup->OnColumnsFitted = [this](vcl::TObject*) { FitSimulatePanel(); };
+      SimulatorSetup->OnColumnsFitted = [this](vcl::TObject*) { FitSimulatePanel(false); };
     }
     control->SetParentControl(SimTab);
     control->SetOnRefresh([this](vcl::TObject* sender) { SimulatorRefresh(sender); });
@@ -434,12 +434,18 @@ void Tfrm_Main::SetModified(bool value) {
   ShowStatus(4, value ? "Modified" : "");
 }
 
-void Tfrm_Main::FitSimulatePanel() {
+void Tfrm_Main::FitSimulatePanel(bool always) {
   if (!SimulatorSetup) return;
   // The panel opens wide enough to show every simulated value whole; a
-  // wider width the user gave it stays.
+  // wider width the user gave it stays. A narrower one stays too (the
+  // frame then scrolls its grids together) until the values need more
+  // room than they did: a preview that changes nothing keeps it.
+  const Integer need = SimulatorSetup->WidthForAllValues();
+  const bool grew = need > simulateNeed_;
+  simulateNeed_ = need;
+  if (!always && !grew) return;
   const Integer chrome = std::max<Integer>(SimTab->Width() - SimulatorSetup->Width(), 0);
-  const Integer wanted = SimulatorSetup->WidthForAllValues() + chrome;
+  const Integer wanted = need + chrome;
   if (SimTab->OpenWidth() < wanted) SimTab->SetOpenWidth(wanted);
 }
 

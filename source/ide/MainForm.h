@@ -621,8 +621,11 @@ class Tfrm_Main : public vcl::TForm {
   // The folder a command's file dialog starts in: the project's folder,
   // else the open page's, else the user's documents folder.
   AnsiString CommandFolder() const;
-  // The Simulate panel opens at least as wide as its values need.
-  void FitSimulatePanel();
+  // The Simulate panel opens at least as wide as its values need; after a
+  // refit (always false) only when they need more than before.
+  void FitSimulatePanel(bool always = true);
+  // What the simulated values needed at the last fit.
+  Integer simulateNeed_ = 0;
   // Sets every field of a file dialog for one command, so that nothing
   // another command left in it (a name, a filter, a title) carries over.
   void PrepareFileDialog(vcl::TOpenDialog* dialog, const AnsiString& title, const AnsiString& filter,

@@ -1,10 +1,14 @@
 // The Simulate panel as the user opens it beside the page: every value and
 // title shows whole in its column, no grid scrolls sideways, and the
 // Refresh button stands in its frame. A key typed into the key grid widens
-// its column; a longer value loaded with a project widens the panel.
+// its column; a longer value loaded with a project widens the panel. Narrowed
+// by hand, the panel shows one bar that scrolls its grids together.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 #include "RealWindowRig.h"
@@ -51,6 +55,29 @@ void ExpectWhole(core::TFrmVormekDevSetup* frame, const std::string& when) {
     const vcl::TRect last = g->CellRect(g->ColCount() - 1, 0);
     EXPECT_LE(last.Right, g->ClientWidth());
   }
+}
+
+// The horizontal scroll bars showing inside a control.
+std::vector<QScrollBar*> SidewaysBars(vcl::TWinControl* c) {
+  std::vector<QScrollBar*> bars;
+  for (QScrollBar* b : c->Widget()->findChildren<QScrollBar*>())
+    if (b->orientation() == Qt::Horizontal && b->isVisible()) bars.push_back(b);
+  return bars;
+}
+
+// Where a scroll bar's thumb stands, in the bar's coordinates.
+QRect ThumbRect(QScrollBar* bar) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.upsideDown = bar->invertedAppearance();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
 }
 
 }  // namespace
@@ -109,4 +136,47 @@ TEST(SimulatePanel, ShowsItsValuesWholeWithFramedRefresh) {
   EXPECT_EQ(keys->Cells(1, 1), "dim after sunset, bright at dawn");
   EXPECT_GT(form->SimTab->OpenWidth(), before);
   ExpectWhole(frame, "after the project");
+  EXPECT_EQ(SidewaysBars(form->SimTab), std::vector<QScrollBar*>{});
+
+  // The panel narrowed by hand, its edge dragged with the pointer: the
+  // grids keep the width their columns need and the frame shows one bar
+  // under them all, no bar of their own.
+  controls::TLumToolPanel* panel = form->SimTab;
+  const rtl::Integer wide = panel->Width();
+  const int edgeY = panel->Height() / 2;
+  w.Input().Drag(panel->Widget(), QPoint(wide - 1, edgeY), QPoint(wide - 1 - wide / 2, edgeY));
+  w.Input().Wait(200);
+  w.Shot("narrowed");
+  ASSERT_LT(panel->Width(), wide * 3 / 4) << "the drag did not narrow the panel";
+  EXPECT_EQ(panel->OpenWidth(), panel->Width());
+  const std::vector<QScrollBar*> bars = SidewaysBars(panel);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0]->parentWidget(), frame->Widget()) << "the bar is not the frame's";
+  for (grid::TVadOdizadEzev* g : {frame->GeneralSettings, frame->PinSettings, frame->KeyGrid}) {
+    SCOPED_TRACE(g->Name());
+    EXPECT_GT(g->Width(), frame->ClientWidth());
+    EXPECT_EQ(g->Left(), 0);
+  }
+  ExpectWhole(frame, "narrowed");
+
+  // The bar's thumb dragged to its end: the three grids move together, the
+  // last columns' right edges meet the frame's.
+  const QRect thumb = ThumbRect(bars[0]);
+  w.Input().Drag(bars[0], thumb.center(), QPoint(bars[0]->width() + 20, thumb.center().y()));
+  w.Input().Wait(200);
+  w.Shot("scrolled");
+  EXPECT_EQ(bars[0]->value(), bars[0]->maximum()) << "the thumb is not at the bar's end";
+  for (grid::TVadOdizadEzev* g : {frame->GeneralSettings, frame->PinSettings, frame->KeyGrid}) {
+    SCOPED_TRACE(g->Name());
+    EXPECT_LT(g->Left(), 0);
+    EXPECT_EQ(g->Left(), frame->KeyGrid->Left()) << "the grids do not move together";
+    EXPECT_EQ(g->Left() + g->Width(), frame->ClientWidth());
+  }
+
+  // A preview redisplays the same values: the width the user gave stays.
+  frame->RefreshGrids();
+  w.Input().Wait(100);
+  EXPECT_EQ(panel->Width(), panel->OpenWidth());
+  EXPECT_LT(panel->Width(), wide * 3 / 4) << "a refit undid the user's width";
+  EXPECT_EQ(SidewaysBars(panel).size(), 1u);
 }

@@ -32,6 +32,8 @@ grid::TVadOdizadEzev* MakeGrid(TFrmVormekDevSetup* frame, const char* name, TAli
   auto options = g->Options();
   options.Include(goEditing);
   g->SetOptions(options);
+  // Sideways the frame scrolls all three grids with one bar of its own.
+  g->SetScrollBars(vcl::ssVertical);
   return g;
 }
 
@@ -229,15 +231,20 @@ void TFrmVormekDevSetup::FitColumns() {
   const Integer room = KeyGrid->Canvas()->TextWidth("Return Value    ");
   for (Integer c = 0; c < KeyGrid->ColCount(); ++c)
     if (KeyGrid->ColWidths(c) < room) KeyGrid->SetColWidths(c, room);
+  // Narrower than that, the frame shows its bar and the grids keep their
+  // width.
+  HorzScrollBar().SetRange(WidestGrid());
   if (OnColumnsFitted) OnColumnsFitted(this);
 }
 
-Integer TFrmVormekDevSetup::WidthForAllValues() const {
+Integer TFrmVormekDevSetup::WidestGrid() const {
   Integer widest = 0;
   for (grid::TVadOdizadEzev* g : {GeneralSettings, PinSettings, KeyGrid})
     widest = std::max(widest, g->WidthForAllColumns());
-  return widest + (Width() - ClientWidth());
+  return widest;
 }
+
+Integer TFrmVormekDevSetup::WidthForAllValues() const { return WidestGrid() + (Width() - ClientWidth()); }
 
 void TFrmVormekDevSetup::PinSettingsCanEditCell(TObject* Sender, Integer ARow, Integer ACol, bool& CanEdit) {
   CanEdit = ACol != 0;

@@ -80,6 +80,8 @@ class TFrmVormekDevSetup : public vcl::TFrame, public IdeviceSimulatorControl {
   AnsiString stateTexts_;
   AnsiString lockedTexts_;
   AnsiString directionTexts_;
+  // The width at which each grid shows all its columns.
+  Integer WidestGrid() const;
   // The least widths of the pin grid's number and state columns.
   Integer pinLeadWidths_[2] = {0, 0};
 };
