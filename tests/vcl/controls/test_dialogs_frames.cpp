@@ -1,5 +1,5 @@
-// File dialogs, frames docked into panels, the form's key preview and the
-// cursor a control asks for.
+// File dialogs, frames docked into panels and scrolling what they hold, the
+// form's key preview and the cursor a control asks for.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -103,6 +103,63 @@ TEST(Frames, DockIntoAPanelAndFillIt) {
   QTest::mouseClick(frame->refresh->Widget(), Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
   Free(form);  // frees the frame with its button
+}
+
+// A frame narrower than its horizontal range lays its aligned controls out
+// at the range's width and shows one bar that moves them all; as wide as the
+// range or wider, it shows no bar and they fill it.
+TEST(Frames, ARangeWiderThanTheFrameScrollsItsAlignedControlsTogether) {
+  TForm* form = MakeForm(400, 300);
+  auto* frame = Create<SetupFrame>(form);
+  frame->SetParent(form);
+  auto* top = new TPanel(frame);
+  top->SetAlign(alTop);
+  top->SetHeight(40);
+  top->SetParent(frame);
+  auto* rest = new TPanel(frame);
+  rest->SetAlign(alClient);
+  rest->SetParent(frame);
+  form->Show();
+  Pump();
+  const auto horizontalBar = [&] { return frame->Host()->scrollBars[SB_HORZ].shown; };
+  struct Case {
+    const char* what;
+    Integer range, position;
+    bool bar;
+    Integer left, width;  // of both aligned controls
+  };
+  const Case cases[] = {
+      {"no range", 0, 0, false, 0, 400},
+      {"a range the frame holds", 300, 0, false, 0, 400},
+      {"wider than the frame", 700, 0, true, 0, 700},
+      {"scrolled", 700, 120, true, -120, 700},
+      {"past the end: the last page", 700, 5000, true, -300, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame->HorzScrollBar().SetRange(c.range);
+    frame->HorzScrollBar().SetPosition(c.position);
+    Pump();
+    EXPECT_EQ(horizontalBar(), c.bar);
+    for (TControl* control : {static_cast<TControl*>(top), static_cast<TControl*>(rest)}) {
+      EXPECT_EQ(control->Left(), c.left);
+      EXPECT_EQ(control->Width(), c.width);
+    }
+    // The bar takes its height from the client: the client-aligned panel
+    // ends above it.
+    EXPECT_EQ(rest->Top() + rest->Height(), frame->ClientHeight());
+  }
+  // The user's scrolling moves them as the program's does.
+  frame->Perform(WM_HSCROLL, MakeWParam(SB_PAGEUP, 0), 0);
+  EXPECT_EQ(top->Left(), 0);
+  EXPECT_EQ(rest->Left(), 0);
+  // Widened past the range, the frame drops its bar and the controls fill it.
+  form->SetClientWidth(800);
+  Pump();
+  EXPECT_FALSE(horizontalBar());
+  EXPECT_EQ(top->Width(), 800);
+  EXPECT_EQ(rest->Left(), 0);
+  Free(form);
 }
 
 TEST(Keyboard, KeyPreviewSeesKeysFirstAndAZeroedKeyStopsThere) {
