@@ -439,14 +439,19 @@ void Tfrm_Main::FitSimulatePanel(bool always) {
   // The panel opens wide enough to show every simulated value whole; a
   // wider width the user gave it stays. A narrower one stays too (the
   // frame then scrolls its grids together) until the values need more
-  // room than they did: a preview that changes nothing keeps it.
+  // room than they did: a preview that changes nothing keeps it. Only a
+  // width the user set counts as given: one this fit set is fitted again,
+  // since the panel's own border may not have been laid out when it was
+  // measured (a fit while the panel opens).
   const Integer need = SimulatorSetup->WidthForAllValues();
   const bool grew = need > simulateNeed_;
   simulateNeed_ = need;
-  if (!always && !grew) return;
+  const bool userSized = simulateFitWidth_ != 0 && SimTab->OpenWidth() != simulateFitWidth_;
+  if (!always && !grew && userSized) return;
   const Integer chrome = std::max<Integer>(SimTab->Width() - SimulatorSetup->Width(), 0);
   const Integer wanted = need + chrome;
   if (SimTab->OpenWidth() < wanted) SimTab->SetOpenWidth(wanted);
+  simulateFitWidth_ = SimTab->OpenWidth();
 }
 
 void Tfrm_Main::SimulatorRefresh(vcl::TObject*) {

@@ -624,8 +624,10 @@ class Tfrm_Main : public vcl::TForm {
   // The Simulate panel opens at least as wide as its values need; after a
   // refit (always false) only when they need more than before.
   void FitSimulatePanel(bool always = true);
-  // What the simulated values needed at the last fit.
+  // What the simulated values needed at the last fit, and the width the
+  // fit left the panel at (another width is the user's).
   Integer simulateNeed_ = 0;
+  Integer simulateFitWidth_ = 0;
   // Sets every field of a file dialog for one command, so that nothing
   // another command left in it (a name, a filter, a title) carries over.
   void PrepareFileDialog(vcl::TOpenDialog* dialog, const AnsiString& title, const AnsiString& filter,

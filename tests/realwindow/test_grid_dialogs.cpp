@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "GridCellClick.h"
 #include "RealWindowRig.h"
 #include "core/VormekParamsU.h"
 #include "core/forms/CustTagEditU.h"
@@ -83,15 +84,6 @@ rtl::AnsiString EditorText(grid::TVadOdizadEzev* grid) {
   if (vcl::TWinControl* c = grid->ActiveEditorControl()) return c->Text();
   if (grid->EditorMode() && grid->InplaceEditor()) return grid->InplaceEditor()->Text();
   return "(no editor)";
-}
-
-// A click in the middle of the part of a grid's cell that shows.
-void ClickCell(RealWindow& w, grid::TVadOdizadEzev* grid, rtl::Integer col, rtl::Integer row) {
-  vcl::TRect r = grid->CellRect(col, row);
-  ASSERT_FALSE(r.IsEmpty()) << col << "," << row;
-  r.Right = std::min(r.Right, grid->ClientWidth());
-  r.Bottom = std::min(r.Bottom, grid->ClientHeight());
-  w.Input().Click(grid->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
 }
 
 }  // namespace
@@ -207,7 +199,7 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
 
   // Pin 1's volts: a float spin opened by the first typed key.
   grid::TVadOdizadEzev* pins = frame->PinSettings;
-  ClickCell(w, pins, 2, 1);
+  ClickGridCell(w, pins, 2, 1);
   input.Type("2.5");
   EXPECT_EQ(EditorText(pins), "2.5");
   // Each change is stored while the editor is open.
@@ -242,7 +234,7 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
   // and what is typed next replaces it. Tab then leaves the grid for the
   // next one.
   grid::TVadOdizadEzev* general = frame->GeneralSettings;
-  ClickCell(w, general, 1, 6);
+  ClickGridCell(w, general, 1, 6);
   input.Type("xy");
   input.Key(Qt::Key_A, Qt::ControlModifier);
   input.Type("AB 12");
@@ -253,9 +245,11 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
   EXPECT_EQ(form->ActiveControl(), pins) << (form->ActiveControl() ? form->ActiveControl()->Name() : "none");
   w.Shot("tabbed");
 
-  // A key and its value, the value reached with Right.
+  // A key and its value, the key grid reached with Tab as well, the value
+  // with Right.
   grid::TVadOdizadEzev* keys = frame->KeyGrid;
-  ClickCell(w, keys, 0, 1);
+  TabIntoGridsFirstCell(w, keys);
+  if (HasFatalFailure()) return;
   input.Type("MYKEY");
   input.Key(Qt::Key_Return);
   input.Key(Qt::Key_Right);

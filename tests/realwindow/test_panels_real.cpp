@@ -11,6 +11,7 @@
 #include <QStyleOptionSlider>
 #include <QWidget>
 
+#include "GridCellClick.h"
 #include "RealWindowRig.h"
 #include "controls/ToolPanels.h"
 #include "core/forms/VormekDevSetupU.h"
@@ -109,8 +110,9 @@ TEST(SimulatePanel, ShowsItsValuesWholeWithFramedRefresh) {
 
   // A long key and value typed into the key grid: the columns grow to them.
   grid::TVadOdizadEzev* keys = frame->KeyGrid;
-  const vcl::TRect keyCell = keys->CellRect(0, 1);
-  w.Input().Click(keys->Widget(), QPoint(keyCell.Left + 5, (keyCell.Top + keyCell.Bottom) / 2));
+  ClickGridCell(w, frame->PinSettings, 2, 1);
+  TabIntoGridsFirstCell(w, keys);
+  if (HasFatalFailure()) return;
   w.Input().Type("OUTSIDE_TEMPERATURE_SENSOR");
   w.Input().Key(Qt::Key_Return);
   w.Input().Wait(300);

@@ -1,0 +1,58 @@
+#pragma once
+// A click on a grid's cell as a user makes it: on the cell once it shows
+// and has stopped moving. A panel's grids are laid out again after each
+// value typed into them (their columns fit their texts), and on a loaded
+// machine that lay-out can come after the next step has measured the cell;
+// a click then lands beside it and the keys after it go elsewhere.
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QWidget>
+#include <algorithm>
+
+#include "RealWindowRig.h"
+#include "grid/GridComponent.h"
+
+namespace idetest {
+
+inline void ClickGridCell(RealWindow& w, grid::TVadOdizadEzev* grid, rtl::Integer col, rtl::Integer row) {
+  auto where = [&] {
+    vcl::TRect r = grid->CellRect(col, row);
+    r.Right = std::min(r.Right, grid->ClientWidth());
+    r.Bottom = std::min(r.Bottom, grid->ClientHeight());
+    const QPoint origin = grid->Widget()->mapToGlobal(QPoint(0, 0));
+    return vcl::TRect{r.Left + origin.x(), r.Top + origin.y(), r.Right + origin.x(), r.Bottom + origin.y()};
+  };
+  vcl::TRect last{};
+  const bool still = w.Input().WaitFor(
+      [&] {
+        const vcl::TRect now = where();
+        const bool same = !now.IsEmpty() && now.Left == last.Left && now.Top == last.Top && now.Right == last.Right &&
+                          now.Bottom == last.Bottom;
+        last = now;
+        if (!same) w.Input().Wait(50);
+        return same;
+      },
+      5000);
+  ASSERT_TRUE(still) << "cell " << col << "," << row << " did not show or kept moving: at " << last.Left << ","
+                     << last.Top << "-" << last.Right << "," << last.Bottom << " in a grid of " << grid->ClientWidth()
+                     << "x" << grid->ClientHeight() << ", top row " << grid->TopRow() << ", rows "
+                     << grid->RowCount() << "; its parent " << grid->Parent()->Width() << "x"
+                     << grid->Parent()->Height() << ", grid at " << grid->Top() << " high " << grid->Height();
+  w.Input().ClickAt(QPoint((last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2));
+  EXPECT_TRUE(w.Input().WaitFor([&] { return grid->Col() == col && grid->Row() == row; }, 3000))
+      << "the click did not make " << col << "," << row << " the current cell";
+}
+
+// Tab from the control before it into the grid, then Ctrl+Home to its first
+// cell: how a user reaches a grid whose first row stands behind a scroll bar
+// on a short screen, where no click reaches it.
+inline void TabIntoGridsFirstCell(RealWindow& w, grid::TVadOdizadEzev* grid) {
+  w.Input().Key(Qt::Key_Tab);
+  ASSERT_TRUE(w.Input().WaitFor([&] { return grid->Focused(); }, 3000)) << grid->Name() << " did not take the focus";
+  w.Input().Key(Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(grid->Col(), grid->FixedCols());
+  ASSERT_EQ(grid->Row(), grid->FixedRows());
+}
+
+}  // namespace idetest
