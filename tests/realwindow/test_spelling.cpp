@@ -345,6 +345,20 @@ int SelectionPixels(RealWindow& w) {
   return count;
 }
 
+// Ctrl+Z after the change, with the caret in another line: the word is
+// back in the saved page, the editor holds no selection and draws none,
+// and the screen shows what a full repaint shows.
+void ExpectUndoneWithNoSelectionDrawn(RealWindow& w, const std::string& page) {
+  w.ClickText("Second");
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Input().Settle();
+  EXPECT_FALSE(w.Form()->HTMLEdit->HasTextSelection());
+  EXPECT_EQ(SelectionPixels(w), 0) << "the undone word is drawn as selected";
+  ExpectShownAsRepainted(w, "undone");
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_NE(Slurp(page).find("quick brwn fox"), std::string::npos);
+}
+
 const char kUndoPage[] =
     "<html><body><p>The quick brwn fox jumps over the lazy dog.</p><p>Second line here.</p></body></html>";
 
@@ -375,14 +389,7 @@ TEST(RealSpelling, AChangeFromTheMenuUndoneLeavesNoSelectionDrawn) {
   EXPECT_NE(Slurp(page).find("quick brown fox"), std::string::npos);
   ExpectShownAsRepainted(w, "changed");
 
-  w.ClickText("Second");
-  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
-  w.Input().Settle();
-  EXPECT_FALSE(editor->HasTextSelection());
-  EXPECT_EQ(SelectionPixels(w), 0) << "the undone word is drawn as selected";
-  ExpectShownAsRepainted(w, "undone");
-  w.ClickCommand(w.Form()->SaveAct);
-  EXPECT_NE(Slurp(page).find("quick brwn fox"), std::string::npos);
+  ExpectUndoneWithNoSelectionDrawn(w, page);
 }
 
 // The same through the Spelling dialog's Change: the check marks each
@@ -391,7 +398,6 @@ TEST(RealSpelling, AChangeFromTheDialogUndoneLeavesNoSelectionDrawn) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string page = w.OpenPage("undo.htm", kUndoPage);
-  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
   DialogScript end({"OK"});
   DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
     EXPECT_EQ(d.NotFoundEdit->Text(), "brwn");
@@ -406,12 +412,5 @@ TEST(RealSpelling, AChangeFromTheDialogUndoneLeavesNoSelectionDrawn) {
   w.Input().Settle();
   ExpectShownAsRepainted(w, "changed");
 
-  w.ClickText("Second");
-  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
-  w.Input().Settle();
-  EXPECT_FALSE(editor->HasTextSelection());
-  EXPECT_EQ(SelectionPixels(w), 0) << "the undone word is drawn as selected";
-  ExpectShownAsRepainted(w, "undone");
-  w.ClickCommand(w.Form()->SaveAct);
-  EXPECT_NE(Slurp(page).find("quick brwn fox"), std::string::npos);
+  ExpectUndoneWithNoSelectionDrawn(w, page);
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -489,6 +490,40 @@ TEST(GridEditorKinds, ASingleClickWithDirectEditOpensTheCellsEditor) {
   }
 }
 
+namespace {
+
+// A single click with DirectEdit at `at` (just right of where the fourth
+// character of "abcdefgh" starts), "X" typed and Enter: with
+// CaretPositioning the X lands at the click; without, the editor selects its
+// text on entry and the X replaces it. `opened` tells the right editor came.
+void ExpectDirectEditClickTypesWhereTheCaretIs(TKindGrid& g, vcl::TPoint at, const std::function<bool()>& opened) {
+  g.grid->MouseActions()->DirectEdit = true;
+  struct Case {
+    const char* name;
+    bool positioning;
+    const char* stored;  // after "X" typed and Enter
+  };
+  const Case cases[] = {
+      {"caret at the click", true, "abcXdefgh"},
+      {"text selected", false, "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.grid->SetCells(1, 1, "abcdefgh");
+    g.grid->MouseActions()->CaretPositioning = c.positioning;
+    g.grid->SetCol(2);
+    grid_test::Click(g.grid, at.X, at.Y);
+    vcl::Application->ProcessMessages();
+    ASSERT_TRUE(opened());
+    g.Type("X");
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(g.CellText(), c.stored);
+  }
+}
+
+}  // namespace
+
 TEST(GridEditorKinds, DirectEditWithCaretPositioningTypesAtTheClickedCharacter) {
   TKindGrid g(edNormal, "abcdefgh");
   // Where the fourth character starts, measured in an editor opened by key.
@@ -501,30 +536,7 @@ TEST(GridEditorKinds, DirectEditWithCaretPositioningTypesAtTheClickedCharacter) 
       {static_cast<Integer>((3 * vcl::LoWord(at3) + vcl::LoWord(at4)) / 4), edit->ClientHeight() / 2}));
   g.Key(Qt::Key_Escape);
   ASSERT_FALSE(g.grid->EditorMode());
-  g.grid->MouseActions()->DirectEdit = true;
-  struct Case {
-    const char* name;
-    bool positioning;
-    const char* stored;  // after "X" typed and Enter
-  };
-  const Case cases[] = {
-      {"caret at the click", true, "abcXdefgh"},
-      // The editor selects its text on entry: the typed key replaces it.
-      {"text selected", false, "X"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    g.grid->SetCells(1, 1, "abcdefgh");
-    g.grid->MouseActions()->CaretPositioning = c.positioning;
-    g.grid->SetCol(2);
-    grid_test::Click(g.grid, onD.X, onD.Y);
-    vcl::Application->ProcessMessages();
-    ASSERT_TRUE(g.grid->EditorMode());
-    g.Type("X");
-    g.Key(Qt::Key_Return);
-    EXPECT_FALSE(g.grid->EditorMode());
-    EXPECT_EQ(g.CellText(), c.stored);
-  }
+  ExpectDirectEditClickTypesWhereTheCaretIs(g, onD, [&] { return g.grid->EditorMode(); });
 }
 
 TEST(GridEditorKinds, TheStartCharacterGoesWhereTheEditorPutsTheCaretOnEntry) {
@@ -565,28 +577,5 @@ TEST(GridEditorKinds, AClickThatOpensAnEditableComboPutsItsCaretAtTheClickedChar
   const vcl::TPoint onD = g.grid->ScreenToClient({screen.x(), screen.y()});
   g.Key(Qt::Key_Escape);
   ASSERT_FALSE(g.Editing());
-  g.grid->MouseActions()->DirectEdit = true;
-  struct Case {
-    const char* name;
-    bool positioning;
-    const char* stored;  // after "X" typed and Enter
-  };
-  const Case cases[] = {
-      {"caret at the click", true, "abcXdefgh"},
-      // The combo selects its text on entry: the typed key replaces it.
-      {"text selected", false, "X"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    g.grid->SetCells(1, 1, "abcdefgh");
-    g.grid->MouseActions()->CaretPositioning = c.positioning;
-    g.grid->SetCol(2);
-    grid_test::Click(g.grid, onD.X, onD.Y);
-    vcl::Application->ProcessMessages();
-    ASSERT_EQ(g.grid->ActiveEditorControl(), combo);
-    g.Type("X");
-    g.Key(Qt::Key_Return);
-    EXPECT_FALSE(g.Editing());
-    EXPECT_EQ(g.CellText(), c.stored);
-  }
+  ExpectDirectEditClickTypesWhereTheCaretIs(g, onD, [&] { return g.grid->ActiveEditorControl() == combo; });
 }
