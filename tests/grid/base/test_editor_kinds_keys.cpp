@@ -348,18 +348,28 @@ TEST(GridEditorKinds, CtrlASelectsTheTextAndEveryChangeReachesTheCell) {
   }
 }
 
-TEST(GridEditorKinds, CaretPositioningPutsTheCaretAtTheClickedCharacter) {
-  // Where the fourth character of the cell's text starts, measured in an
-  // editor opened by key, then the editor closed again.
-  TKindGrid g(edNormal, "abcdefgh");
+namespace {
+
+// Just right of where the fourth character of the cell's text starts, in
+// grid coordinates, measured in a text editor opened by key and closed again.
+vcl::TPoint JustRightOfTheFourthCharacter(TKindGrid& g) {
   g.Key(Qt::Key_F2);
-  ASSERT_TRUE(g.grid->EditorMode());
+  EXPECT_TRUE(g.grid->EditorMode());
   vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
+  if (!edit) return {};
   const auto at3 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 3, 0));
   const auto at4 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 4, 0));
-  const vcl::TPoint onD = g.grid->ScreenToClient(edit->ClientToScreen(
+  const vcl::TPoint point = g.grid->ScreenToClient(edit->ClientToScreen(
       {static_cast<Integer>((3 * vcl::LoWord(at3) + vcl::LoWord(at4)) / 4), edit->ClientHeight() / 2}));
   g.Key(Qt::Key_Escape);
+  return point;
+}
+
+}  // namespace
+
+TEST(GridEditorKinds, CaretPositioningPutsTheCaretAtTheClickedCharacter) {
+  TKindGrid g(edNormal, "abcdefgh");
+  const vcl::TPoint onD = JustRightOfTheFourthCharacter(g);
   ASSERT_FALSE(g.grid->EditorMode());
   struct Case {
     const char* name;
@@ -526,15 +536,7 @@ void ExpectDirectEditClickTypesWhereTheCaretIs(TKindGrid& g, vcl::TPoint at, con
 
 TEST(GridEditorKinds, DirectEditWithCaretPositioningTypesAtTheClickedCharacter) {
   TKindGrid g(edNormal, "abcdefgh");
-  // Where the fourth character starts, measured in an editor opened by key.
-  g.Key(Qt::Key_F2);
-  ASSERT_TRUE(g.grid->EditorMode());
-  vcl::TInplaceEdit* edit = g.grid->InplaceEditor();
-  const auto at3 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 3, 0));
-  const auto at4 = static_cast<uint32_t>(edit->Perform(vcl::EM_POSFROMCHAR, 4, 0));
-  const vcl::TPoint onD = g.grid->ScreenToClient(edit->ClientToScreen(
-      {static_cast<Integer>((3 * vcl::LoWord(at3) + vcl::LoWord(at4)) / 4), edit->ClientHeight() / 2}));
-  g.Key(Qt::Key_Escape);
+  const vcl::TPoint onD = JustRightOfTheFourthCharacter(g);
   ASSERT_FALSE(g.grid->EditorMode());
   ExpectDirectEditClickTypesWhereTheCaretIs(g, onD, [&] { return g.grid->EditorMode(); });
 }
