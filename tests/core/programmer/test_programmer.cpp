@@ -23,8 +23,20 @@ namespace {
 
 // Waits run this many times faster than real time. Modest, so that a reply
 // from the emulator under a sanitizer on a loaded machine still comes well
-// within the first wait and no command goes out twice by accident.
+// within the first wait and no command goes out twice by accident; gentler
+// still under the thread sanitizer, which slows every step of both sides
+// several times over (on two processors a reply came after the wait).
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSpeedUp = 2;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr int kSpeedUp = 2;
+#else
 constexpr int kSpeedUp = 5;
+#endif
+#else
+constexpr int kSpeedUp = 5;
+#endif
 
 emulator::TEmulatorOptions Module(const std::string& ip, const std::string& hardwareType) {
   emulator::TEmulatorOptions o;
