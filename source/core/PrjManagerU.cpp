@@ -193,8 +193,12 @@ void Tprjmanager::SaveToIni(rtl::TCustomIniFile& ini) {
   for (rtl::Integer i = 0; i < files_.Count(); ++i) {
     const TprjfileCollectionItem* item = files_.GetItem(i);
     AnsiString stored = item->Name();
-    if (!HasDrivePart(stored))
+    if (!HasDrivePart(stored)) {
       stored = rtl::NativeToStoredPath(rtl::ExtractRelativePath(base, ResolveProjectPath(stored, base)));
+      // The project's own folder is relative to itself by no text at all,
+      // and an empty name is skipped on load: name it so it comes back.
+      if (stored.empty()) stored = ".";
+    }
     ini.WriteString(kFilesSection, FileKey(i, "Name"), stored);
     ini.WriteBool(kFilesSection, FileKey(i, "ACTIVE"), item->Active());
     ini.WriteBool(kFilesSection, FileKey(i, "OPEN"), item->Open());

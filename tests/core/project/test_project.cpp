@@ -325,6 +325,35 @@ TEST_F(ProjectTest, NamesHoldingControlCharactersAreSkipped) {
   ExpectItems(prj, {{site_ + "/kept.htm", false, false}});
 }
 
+TEST_F(ProjectTest, EntriesNamingAFolderSurviveASave) {
+  // Found by the fuzzer: an entry naming the project's own folder was
+  // written with an empty name, which the next load skips, so a save lost it.
+  const std::string pjt = site_ + "/folders.PJT";
+  const std::string web = (root_ / "web").string();
+  struct Case {
+    const char* stored;
+    std::string name;
+  } cases[] = {
+      {".", site_ + "/"},
+      {"sub\\..", site_ + "/"},
+      {".\\", site_ + "/"},
+      {"..", web + "/"},
+      {"pages\\", site_ + "/pages"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteFile(pjt, std::string("[PROJECT]\r\nNUM.FILES=2\r\n[FILES]\r\nFILE.0.Name=") + c.stored +
+                       "\r\nFILE.0.ACTIVE=1\r\nFILE.1.Name=kept.htm\r\n");
+    Tprjmanager prj;
+    Load(prj, pjt);
+    ExpectItems(prj, {{c.name, true, false}, {site_ + "/kept.htm", false, false}});
+    Save(prj, pjt);
+    Tprjmanager again;
+    Load(again, pjt);
+    ExpectItems(again, {{c.name, true, false}, {site_ + "/kept.htm", false, false}});
+  }
+}
+
 TEST_F(ProjectTest, RelativeProjectFileName) {
   const std::string cwd = rtl::GetCurrentDir();
   ASSERT_TRUE(rtl::SetCurrentDir(site_));
