@@ -202,8 +202,11 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
     if (!closing) {
       if (IsBodyLevelBlock(name) && StructureOpen("html") && !StructureOpen("body")) {
         // The body the page left out, kept open like one it wrote.
+        // Like a body the page wrote, it never stands inside a block (a
+        // title the page left open, say).
         if (StructureOpen("head")) ProcessTagText("</head>");
         CloseAllInlines();
+        CloseAllBlocks();
         Append("<body>");
         FStructureStack.push_back("body");
       } else if (name == "script" && FBlockStack.empty() && FInlineStack.empty() && !StructureOpen("head") && !StructureOpen("body")) {
