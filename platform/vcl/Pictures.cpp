@@ -59,6 +59,17 @@ QImage Keyed(const QImage& image, TColor key) {
   return out;
 }
 
+// Whether the info header after the file header is one a bitmap file holds
+// (core, info, OS/2 2.x, version 4, version 5) and lies within the file. The
+// decoder underneath reads a header of any other size as the old core one,
+// so a damaged file would load as a picture of some other size.
+bool HasKnownInfoHeader(const std::vector<Byte>& bytes) {
+  if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  const uint32_t size = bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) | (static_cast<uint32_t>(bytes[17]) << 24);
+  if (size != 12 && size != 40 && size != 64 && size != 108 && size != 124) return false;
+  return 14 + size <= bytes.size();
+}
+
 }  // namespace
 
 // --- TGraphic ---
@@ -329,8 +340,7 @@ void TBitmap::Assign(const TPersistent* source) {
 void TBitmap::LoadFromStream(rtl::TStream& stream) {
   std::vector<Byte> bytes = ReadRest(stream);
   QImage image;
-  if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M' ||
-      !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"))
+  if (!HasKnownInfoHeader(bytes) || !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"))
     throw EInvalidGraphic("Bitmap image is not valid");
   pixelFormat_ = image.hasAlphaChannel() ? pf32bit : pf24bit;
   *image_ = image.convertToFormat(QtFormat(pixelFormat_));

@@ -2,8 +2,10 @@
 // small files made for these tests.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "rtl/Files.h"
 #include "vcl/Jpeg.h"
@@ -109,16 +111,75 @@ TEST(Bitmap, SaveAndLoadRoundTrip) {
   }
 }
 
-TEST(Bitmap, NotABitmap) {
-  rtl::TStringStream s("GIF89a and more");
-  TBitmap b;
-  try {
-    b.LoadFromStream(s);
-    FAIL() << "no exception";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), "Bitmap image is not valid");
+// A 2 x 3 bitmap file of 24-bit pixels whose info header says it is
+// aSize bytes long; the core header (12) has 16-bit fields.
+std::string BitmapFile(uint32_t aSize, uint32_t aLaidOut) {
+  std::string v(14 + aLaidOut + 3 * 8, '\0');
+  const auto put = [&v](size_t at, uint32_t x, int bytes) {
+    for (int i = 0; i < bytes; ++i) v[at + i] = static_cast<char>((x >> (8 * i)) & 0xFF);
+  };
+  v[0] = 'B';
+  v[1] = 'M';
+  put(2, static_cast<uint32_t>(v.size()), 4);
+  put(10, 14 + aLaidOut, 4);
+  put(14, aSize, 4);
+  if (aLaidOut == 12) {
+    put(18, 2, 2), put(20, 3, 2), put(22, 1, 2), put(24, 24, 2);
+  } else {
+    put(18, 2, 4), put(22, 3, 4), put(26, 1, 2), put(28, 24, 2);
   }
-  EXPECT_TRUE(b.Empty());
+  return v;
+}
+
+TEST(Bitmap, ReadsTheHeadersBitmapFilesHold) {
+  for (uint32_t size : {12u, 40u, 64u, 108u, 124u}) {
+    SCOPED_TRACE(size);
+    rtl::TStringStream s(BitmapFile(size, size));
+    TBitmap b;
+    b.LoadFromStream(s);
+    EXPECT_EQ(b.Width(), 2);
+    EXPECT_EQ(b.Height(), 3);
+  }
+}
+
+TEST(Bitmap, NotABitmap) {
+  // Found by the fuzzer: a header size no bitmap file has was read as the
+  // core header's 16-bit fields, and the damaged file loaded at another size.
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"another format", "GIF89a and more"},
+      {"a header size no file has",
+       std::string("\x42\x4d\xc6\x00\x00\x24\x00\x00\x00\x04\x00\x00\x01\x00"
+                   "\x06\x00\x00\x08\x00\x06\x20\x00\x01\x00\x01\x00\x00\x00"
+                   "\x16\x00\x00\x00\x28\x01\x00\x00\x01\x00\x00\x00\x08\x00"
+                   "\x00\x00\x09\x00\x00\x00\x01\x00\x20\x00\x00\x00\x00\x00"
+                   "\xd8\x03\x42\x4d\xc6\x00\x00\x24\x00\x00\x00\xff\x38\x00"
+                   "\xfa\xff\x28\x00\x00\x00\x08\x00\x00\x00\xfd\xff\xff\xe2"
+                   "\xe3\xe4\xe5\x00\x01\x00\x36\x00\x28\x00\x00\x00\x08\x00"
+                   "\x00\x00\xfd\x02\xff\xe6\xe7\xe8\xe9\xea\xf2\x00\x20\x00"
+                   "\x00\x00\x00\x00\xd8\x03\x42\x4d\xc6\x00\x00\x24\x00\x00"
+                   "\x00\xff\x37\x00\xfa\xff\x28\x00\x00\x00\x08\x00\x00\x00"
+                   "\xfd\xff\xff\xff\xff\xff\x00\x80\x00\xff\x00\x00\x00\x28"
+                   "\xff\xff\xff\xff\x27\x10\x00\x00\x00\x00\x00\x00\x00",
+                   167)},
+      {"a header of 56 bytes", BitmapFile(56, 56)},
+      {"a header longer than the file", BitmapFile(124, 40).substr(0, 14 + 60)},
+      {"the file header alone", BitmapFile(40, 40).substr(0, 14)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rtl::TStringStream s(c.bytes);
+    TBitmap b;
+    try {
+      b.LoadFromStream(s);
+      ADD_FAILURE() << "no exception";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), "Bitmap image is not valid");
+    }
+    EXPECT_TRUE(b.Empty());
+  }
 }
 
 TEST(Bitmap, AssignCopies) {
