@@ -1,5 +1,6 @@
 // The spell-checker component beside Hunspell and nuspell on the same word
-// list: WordAcceptable and a counting walk with spelling over the Apache
+// list: WordAcceptable (with the number of the manual's words on which it
+// and Hunspell disagree) and a counting walk with spelling over the Apache
 // manual; suggestions per second and the top-one and top-five hit rates on
 // codespell's misspelling pairs (every 10th pair whose correction is one
 // word of the list and whose misspelling is not).
@@ -77,11 +78,24 @@ Data& D() {
 }
 const bool kDataReady = (D(), true);
 
+// The words of the manual on which the component and Hunspell, both with
+// the same word list, give different verdicts: a speed-up must leave it
+// as it was.
+size_t WordListDisagreements() {
+  Hunspell h(D().aff.c_str(), D().dic.c_str());
+  auto& s = *D().component;
+  size_t disagreements = 0;
+  for (const auto& w : D().words) disagreements += s.WordAcceptable(w) != h.spell(w);
+  return disagreements;
+}
+
 void BM_WordAcceptable_Tolvane(benchmark::State& state) {
   auto& s = *D().component;
   for (auto _ : state)
     for (const auto& w : D().words) benchmark::DoNotOptimize(s.WordAcceptable(w));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
+  state.counters["words"] = static_cast<double>(D().words.size());
+  state.counters["disagreements"] = static_cast<double>(WordListDisagreements());
 }
 BENCHMARK(BM_WordAcceptable_Tolvane)->Unit(benchmark::kMillisecond);
 

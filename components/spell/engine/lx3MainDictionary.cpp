@@ -27,7 +27,6 @@ constexpr char kMainBannerText[] =
     "\r\n";
 static_assert(sizeof(kMainBannerText) - 1 == 123, "123 characters");
 
-constexpr uint32_t kLeaf = 0xFFFFF;
 constexpr uint64_t kMaxWalkLetters = TMainDictionary::WalkBufferSize - 1;
 constexpr Integer kMaxCandidates = 500;
 // The optional section after the last table: this tag, the node count and
@@ -129,6 +128,8 @@ void TMainDictionary::SetActive(bool value) {
     if (fd_ >= 0) ::close(fd_);
     base_ = nullptr;
     pool_ = nullptr;
+    secondRows_.fill(0);
+    secondLetters_.clear();
     usage_ = nullptr;
     mappedSize_ = 0;
     poolLength_ = 0;
@@ -172,6 +173,7 @@ void TMainDictionary::SetActive(bool value) {
   poolLength_ = n;
   pool_ = base_ + e + 4;
   std::memcpy(firstLetters_.data(), pool_ + n, firstLetters_.size());
+  BuildSecondLetters();
   // Use levels after the last table: taken only when they are whole.
   const uint64_t tail = e + 4 + n + 3072;
   const uint64_t levelBytes = (static_cast<uint64_t>(nodeCount_) + 3) / 4;
@@ -183,9 +185,8 @@ void TMainDictionary::SetActive(bool value) {
 
 bool TMainDictionary::GetNode(uint64_t index, Node& node) const {
   if (index >= nodeCount_) return false;
-  size_t k = 8;
-  while (k > 0 && index < classFirst_[k]) --k;
-  const uint64_t at = classOffsets_[k] + (index - classFirst_[k]) * (4 + k);
+  size_t k = 0;
+  const uint64_t at = NodeAt(index, k);
   if (at + 4 + k > classOffsets_[9]) return false;
   node.value = Read32(base_ + at);
   node.extra = base_ + at + 4;
@@ -208,21 +209,6 @@ bool TMainDictionary::ReadChildRef(uint64_t& position, uint64_t& index) const {
     if (position + 3 > poolLength_) return false;
     index = static_cast<uint64_t>(b0) << 16 | static_cast<uint64_t>(pool_[position + 1]) << 8 | pool_[position + 2];
     position += 3;
-  }
-  return true;
-}
-
-bool TMainDictionary::ChildrenOf(const Node& node, Children& children) const {
-  children = Children{};
-  const uint32_t c = node.ChildCount();
-  const uint32_t field = node.ChildField();
-  if (c == 1) {
-    children = {1, true, field};
-  } else if (c >= 2) {
-    children = {c, false, field};
-  } else if (field != kLeaf) {
-    if (field >= poolLength_) return false;
-    children = {pool_[field], false, static_cast<uint64_t>(field) + 1};
   }
   return true;
 }
@@ -253,6 +239,32 @@ Integer TMainDictionary::WordUse(std::string_view word) {
   return (usage_[node / 4] >> (2 * (node % 4))) & 3;
 }
 
+void TMainDictionary::BuildSecondLetters() {
+  secondRows_.fill(0);
+  secondLetters_.assign(256, 0);  // row 0 stands for "scan the children"
+  std::array<uint32_t, 256> row{};
+  for (size_t first = 0; first < 256; ++first) {
+    const unsigned char* entry = firstLetters_.data() + 8 * first;
+    if (entry[1] == 0) continue;
+    const Children children{entry[1], entry[1] == 1, Read32(entry + 4)};
+    row.fill(0);
+    bool whole = true;
+    uint64_t position = 0;
+    for (uint32_t j = 0; j < children.count && whole; ++j) {
+      uint64_t index = 0;
+      Node child;
+      whole = NthChild(children, position, j, index) && GetNode(index, child);
+      // The first child with a letter is the one a scan would take.
+      if (whole && row[child.Letter()] == 0) row[child.Letter()] = static_cast<uint32_t>(index + 1);
+    }
+    // A child that cannot be read ends a scan that meets it with False:
+    // such a letter keeps its scan.
+    if (!whole) continue;
+    secondRows_[first] = static_cast<uint16_t>(secondLetters_.size() / 256);
+    secondLetters_.insert(secondLetters_.end(), row.begin(), row.end());
+  }
+}
+
 bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t& node) {
   matched = 0;
   node = kNoNode;
@@ -266,29 +278,78 @@ bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t
   }
   if (entry[1] == 0) return false;
   matched = 1;
-  Children children{entry[1], entry[1] == 1, Read32(entry + 4)};
+  // The look-up every checked word makes. The second letter is found in
+  // the table made at activation; below it the child scan reads only a
+  // child's letter (its node's first byte) until one matches, and child
+  // references are read in the file's one width without a call each.
+  const bool narrowRefs = nodeCount_ < 65535;
+  const uint64_t nodesEnd = classOffsets_[9];
+  uint32_t count = entry[1];
+  bool direct = count == 1;
+  uint64_t at = Read32(entry + 4);  // a node index when direct, else a pool position
+  const uint16_t secondRow = secondRows_[static_cast<unsigned char>(word[0])];
   size_t i = 1;
   while (i < word.size()) {
-    Node chosen;
+    const auto letter = static_cast<unsigned char>(word[i]);
+    uint64_t chosenIndex = 0, chosenAt = 0;
+    size_t extraCount = 0;
     bool found = false;
-    uint64_t position = 0, chosenIndex = 0;
-    for (uint32_t j = 0; j < children.count && !found; ++j) {
-      if (!NthChild(children, position, j, chosenIndex) || !GetNode(chosenIndex, chosen)) return false;
-      found = chosen.Letter() == static_cast<unsigned char>(word[i]);
+    if (i == 1 && secondRow != 0) {
+      const uint32_t held = secondLetters_[256 * size_t{secondRow} + letter];
+      if (held == 0) return false;
+      found = true;
+      chosenIndex = held - 1;
+      chosenAt = NodeAt(chosenIndex, extraCount);
+    }
+    uint64_t position = at;
+    for (uint32_t j = 0; j < count && !found; ++j) {
+      uint64_t index = at;
+      if (!direct) {
+        if (position >= poolLength_) return false;
+        const unsigned char b0 = pool_[position];
+        if (narrowRefs || b0 >= 0x80) {
+          if (position + 2 > poolLength_) return false;
+          index = narrowRefs ? (b0 | static_cast<uint64_t>(pool_[position + 1]) << 8)
+                             : (static_cast<uint64_t>(b0 - 0x80) << 8 | pool_[position + 1]);
+          position += 2;
+        } else {
+          if (position + 3 > poolLength_) return false;
+          index = static_cast<uint64_t>(b0) << 16 | static_cast<uint64_t>(pool_[position + 1]) << 8 |
+                  pool_[position + 2];
+          position += 3;
+        }
+      }
+      if (index >= nodeCount_) return false;
+      size_t k = 0;
+      const uint64_t nodeAt = NodeAt(index, k);
+      if (nodeAt + 4 + k > nodesEnd) return false;
+      if (base_[nodeAt] == letter) {
+        found = true;
+        chosenIndex = index;
+        chosenAt = nodeAt;
+        extraCount = k;
+      }
     }
     if (!found) return false;
     ++matched;
     ++i;
+    Node chosen;
+    chosen.value = Read32(base_ + chosenAt);
     if (i == word.size()) {
       node = chosenIndex;
       return chosen.WordEnd();
     }
-    for (uint32_t k = 0; k < chosen.extraCount; ++k) {
-      if (i >= word.size() || chosen.extra[k] != static_cast<unsigned char>(word[i])) return false;
+    const unsigned char* extra = base_ + chosenAt + 4;
+    for (size_t e = 0; e < extraCount; ++e) {
+      if (i >= word.size() || extra[e] != static_cast<unsigned char>(word[i])) return false;
       ++matched;
       ++i;
     }
+    Children children;
     if (!ChildrenOf(chosen, children) || children.count == 0) return false;
+    count = children.count;
+    direct = children.direct;
+    at = children.at;
   }
   return false;
 }

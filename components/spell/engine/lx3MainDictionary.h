@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "spell/engine/lx3Types.h"
 
@@ -95,15 +96,43 @@ class TMainDictionary {
   };
   enum class Visit { Continue, Stop };
 
+  // Where node index's record starts in the mapping, and its class k (the
+  // extra letters it carries); index must be below the node count.
+  uint64_t NodeAt(uint64_t index, size_t& k) const {
+    // The class is the last one whose first index is at most index; the
+    // firsts never decrease, so it is the number of them (past the first)
+    // that are, counted without a branch per class.
+    k = size_t{index >= classFirst_[1]} + size_t{index >= classFirst_[2]} + size_t{index >= classFirst_[3]} +
+        size_t{index >= classFirst_[4]} + size_t{index >= classFirst_[5]} + size_t{index >= classFirst_[6]} +
+        size_t{index >= classFirst_[7]} + size_t{index >= classFirst_[8]};
+    return classOffsets_[k] + (index - classFirst_[k]) * (4 + k);
+  }
   bool GetNode(uint64_t index, Node& node) const;
   bool ReadChildRef(uint64_t& position, uint64_t& index) const;
-  bool ChildrenOf(const Node& node, Children& children) const;
+  bool ChildrenOf(const Node& node, Children& children) const {
+    children = Children{};
+    const uint32_t c = node.ChildCount();
+    const uint32_t field = node.ChildField();
+    if (c == 1) {
+      children = {1, true, field};
+    } else if (c >= 2) {
+      children = {c, false, field};
+    } else if (field != kLeaf) {
+      if (field >= poolLength_) return false;
+      children = {pool_[field], false, static_cast<uint64_t>(field) + 1};
+    }
+    return true;
+  }
   // The i-th child (0-based) of a child set, reading refs in order.
   bool NthChild(const Children& children, uint64_t& position, uint32_t i, uint64_t& index) const;
   // Lookup's walk; node is the index of the node the word ends at, or
   // kNoNode for a word of one letter (it ends in the first-letter table).
   bool FindWord(std::string_view word, Integer& matched, uint64_t& node);
+  // Fills the second-letter table from the mapping (see secondRows_).
+  void BuildSecondLetters();
   static constexpr uint64_t kNoNode = ~uint64_t{0};
+  // A node's child field when it has no children.
+  static constexpr uint32_t kLeaf = 0xFFFFF;
   bool WalkPrefix(std::string_view prefix, uint64_t& last, size_t& letterAt);
   void EnumerateWords(uint64_t index, size_t position, const std::function<Visit(std::string_view)>& visit);
   Visit VisitCandidate(std::string_view word);
@@ -131,6 +160,14 @@ class TMainDictionary {
   const unsigned char* pool_ = nullptr;
   const unsigned char* usage_ = nullptr;  // the use levels, when the file has them
   std::array<unsigned char, 2048> firstLetters_{};
+  // The children of each first letter's node by their letter, made at
+  // activation so a look-up does not scan the widest level of the trie:
+  // row secondRows_[first] of secondLetters_ (256 entries a row) holds,
+  // for each letter, the node index of the first child carrying it plus 1,
+  // or 0. Row 0 is none: a first letter with a child the file cannot give
+  // keeps the scan.
+  std::array<uint16_t, 256> secondRows_{};
+  std::vector<uint32_t> secondLetters_;
   std::array<uint64_t, 10> classOffsets_{};
   std::array<uint64_t, 10> classFirst_{};
   std::array<uint32_t, 9> classCounts_{};

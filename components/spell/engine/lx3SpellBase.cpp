@@ -1,6 +1,7 @@
 #include "spell/engine/lx3SpellBase.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 #include "rtl/CodePages.h"
@@ -673,7 +674,7 @@ AnsiString TLexaSpell3Base::ApplyCaseRule(const AnsiString& word) {
   return FromEngineText(ApplyCaseRuleEngine(w));
 }
 
-bool TLexaSpell3Base::InMainDictionariesEngine(const std::string& w, bool countHit) {
+bool TLexaSpell3Base::InMainDictionariesEngine(std::string_view w, bool countHit) {
   for (auto& m : mains_)
     if (m->WordExists(w)) {
       if (countHit) m->CountHit();
@@ -682,7 +683,7 @@ bool TLexaSpell3Base::InMainDictionariesEngine(const std::string& w, bool countH
   return false;
 }
 
-bool TLexaSpell3Base::InAnyDictionaryEngine(const std::string& w) {
+bool TLexaSpell3Base::InAnyDictionaryEngine(std::string_view w) {
   if (InMainDictionariesEngine(w, true)) return true;
   if (activeCustom_ && activeCustom_->IsIgnored(w)) return true;
   for (auto& c : customs_)
@@ -692,7 +693,7 @@ bool TLexaSpell3Base::InAnyDictionaryEngine(const std::string& w) {
   return internal_->IsIgnored(w);
 }
 
-bool TLexaSpell3Base::IsExcludedEngine(const std::string& w) {
+bool TLexaSpell3Base::IsExcludedEngine(std::string_view w) {
   if (activeCustom_ && activeCustom_->IsExcluded(w)) return true;
   for (auto& c : customs_)
     if (c->IsExcluded(w)) return true;
@@ -742,42 +743,102 @@ bool TLexaSpell3Base::IsKnownPossessive(const AnsiString& word) {
   return ToEngineText(word, w) && IsKnownPossessiveEngine(w);
 }
 
-std::vector<std::string> TLexaSpell3Base::AcceptedFormsEngine(const std::string& w) {
-  std::vector<std::string> forms;
-  const auto add = [&forms](std::string f) {
-    if (std::find(forms.begin(), forms.end(), f) == forms.end()) forms.push_back(std::move(f));
+void TLexaSpell3Base::CaseRuleFormEngine(std::string_view w, std::string& out) {
+  const auto lowerAll = [&out] {
+    for (char& c : out) c = EngineLowerChar(c);
   };
-  // A typographic apostrophe stands for the plain one the lists hold.
-  std::string plain = w;
-  std::replace(plain.begin(), plain.end(), '\x92', '\'');
-  for (const std::string& v : {w, plain}) {
-    add(v);
-    add(ApplyCaseRuleEngine(v));
+  out.assign(w);
+  if (w.empty()) return;
+  switch (AllowedCases) {
+    case cmNone:
+      return;
+    case cmInitialCaps:
+      out[0] = EngineLowerChar(out[0]);
+      return;
+    case cmInitialCapsOrUpcase:
+      if (std::all_of(w.begin(), w.end(), [](char c) { return EngineUpperChar(c) == c; }))
+        lowerAll();
+      else
+        out[0] = EngineLowerChar(out[0]);
+      return;
+    case cmAnyCase:
+      lowerAll();
+      return;
+    case cmCustom:
+      out = ApplyCaseRuleEngine(std::string(w));
+      return;
+  }
+}
+
+TLexaSpell3Base::FormVerdict TLexaSpell3Base::FirstListedFormEngine(std::string_view w) {
+  // At most three forms of the word and three of its plain-apostrophe
+  // spelling. The word itself is looked up where it stands; a made form is
+  // built in the next free buffer and kept only when new.
+  std::array<std::string, 6> buffers;
+  std::array<std::string_view, 6> tried;
+  size_t count = 0;
+  FormVerdict verdict = FormVerdict::Unlisted;
+  const auto decides = [&](std::string_view form) {
+    for (size_t i = 0; i < count; ++i)
+      if (tried[i] == form) return false;
+    tried[count++] = form;
+    if (!InAnyDictionaryEngine(form)) return false;
+    verdict = UseExcludeWords && IsExcludedEngine(form) ? FormVerdict::Excluded : FormVerdict::Accepted;
+    return true;
+  };
+  const bool capitalsAllowed = AllowedCases == cmInitialCapsOrUpcase || AllowedCases == cmAnyCase;
+  const auto formsOf = [&](std::string_view v) {
+    if (decides(v)) return true;
+    std::string& ruled = buffers[count];
+    CaseRuleFormEngine(v, ruled);
+    if (decides(ruled)) return true;
     // A word in capitals is any case form of itself where capitals are
     // allowed: "TEXAS" is "Texas" as "HOUSE" is "house".
-    const bool capitalsAllowed = AllowedCases == cmInitialCapsOrUpcase || AllowedCases == cmAnyCase;
-    const bool hasCased = std::any_of(v.begin(), v.end(), [](char c) { return EngineIsCasedLetter(c); });
-    if (capitalsAllowed && hasCased && v.size() > 1 && EngineUpperCase(v) == v)
-      add(v.substr(0, 1) + EngineLowerCase(std::string_view(v).substr(1)));
-  }
-  return forms;
+    if (capitalsAllowed && v.size() > 1 && std::any_of(v.begin(), v.end(), EngineIsCasedLetter) &&
+        std::all_of(v.begin(), v.end(), [](char c) { return EngineUpperChar(c) == c; })) {
+      std::string& capitalised = buffers[count];
+      capitalised.assign(v);
+      for (size_t i = 1; i < capitalised.size(); ++i) capitalised[i] = EngineLowerChar(capitalised[i]);
+      if (decides(capitalised)) return true;
+    }
+    return false;
+  };
+  if (formsOf(w)) return verdict;
+  // A typographic apostrophe stands for the plain one the lists hold. A
+  // word without one has no other forms (a custom case rule is asked again,
+  // as it may answer differently).
+  if (w.find('\x92') == std::string_view::npos && AllowedCases != cmCustom) return verdict;
+  std::string plain(w);
+  std::replace(plain.begin(), plain.end(), '\x92', '\'');
+  formsOf(plain);
+  return verdict;
 }
 
 bool TLexaSpell3Base::WordAcceptable(const AnsiString& word) {
   Lock lock(mutex_);
   config_->EnsureLoaded();
-  std::string w;
-  const bool held = ToEngineText(word, w);
+  // Plain ASCII is its own engine text: looked up where it stands.
+  std::string converted;
+  std::string_view w;
+  bool held = std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (held)
+    w = word;
+  else if ((held = ToEngineText(word, converted)))
+    w = converted;
   if (held) {
-    for (const std::string& form : AcceptedFormsEngine(w))
-      if (InAnyDictionaryEngine(form)) return !(UseExcludeWords && IsExcludedEngine(form));
-    if (englishPresent_ && IsKnownPossessiveEngine(w)) return true;
+    const FormVerdict verdict = FirstListedFormEngine(w);
+    if (verdict != FormVerdict::Unlisted) return verdict == FormVerdict::Accepted;
+    if (englishPresent_ && IsKnownPossessiveEngine(std::string(w))) return true;
   }
   double number = 0;
   if (rtl::TryStrToFloat(word, number)) return true;
-  std::u16string wide = rtl::Utf8ToWide(word);
-  if (wide.size() == 1 || (wide.size() == 2 && wide[0] >= 0xD800 && wide[0] < 0xDC00)) return true;
-  return held && IsIgnoredByFilters(w, currentParser_);
+  // One character: a UTF-8 character is at most four bytes, and every
+  // further byte adds at least one UTF-16 unit.
+  if (word.size() <= 4) {
+    std::u16string wide = rtl::Utf8ToWide(word);
+    if (wide.size() == 1 || (wide.size() == 2 && wide[0] >= 0xD800 && wide[0] < 0xDC00)) return true;
+  }
+  return held && IsIgnoredByFilters(std::string(w), currentParser_);
 }
 
 bool TLexaSpell3Base::FindAutoCorrection(const AnsiString& word, AnsiString& replacement) {

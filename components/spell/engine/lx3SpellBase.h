@@ -356,15 +356,22 @@ class TLexaSpell3Base : public TLexaConfigHost {
   friend class TConfigurationDialogCtrl;
 
  private:
-  bool InMainDictionariesEngine(const std::string& w, bool countHit);
-  bool InAnyDictionaryEngine(const std::string& w);
-  bool IsExcludedEngine(const std::string& w);
+  bool InMainDictionariesEngine(std::string_view w, bool countHit);
+  bool InAnyDictionaryEngine(std::string_view w);
+  bool IsExcludedEngine(std::string_view w);
   bool IsKnownPossessiveEngine(const std::string& w);
   std::string ApplyCaseRuleEngine(const std::string& w);
-  // The forms a word is looked up in, in order: itself, its case rule's
+  // The case rule's variant of w written into out (w itself when the rule
+  // leaves it), without a string made per call for the built-in rules.
+  void CaseRuleFormEngine(std::string_view w, std::string& out);
+  enum class FormVerdict { Unlisted, Accepted, Excluded };
+  // Looks a word up in its forms, in order: itself, its case rule's
   // variant, for a word in capitals its capitalised form, and the same
-  // with a typographic apostrophe as a plain one.
-  std::vector<std::string> AcceptedFormsEngine(const std::string& w);
+  // with a typographic apostrophe as a plain one. The first form listed
+  // decides (accepted, or excluded when exclusions apply to it); a form
+  // equal to an earlier one is not looked up again, and forms after the
+  // deciding one are not made.
+  FormVerdict FirstListedFormEngine(std::string_view w);
   // path itself, unless it names a file of the first dictionary folder
   // that is not there yet but is found under its name in a later folder:
   // then that file is copied to path first (or used where it is when the

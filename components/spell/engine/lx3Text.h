@@ -8,6 +8,7 @@
 // Czech, Polish and Russian dictionaries are out of reach: their letters
 // live in code pages 1250 and 1251. Their rule and letter tables are built
 // as given, but no word held in 1252 ever meets them.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,13 +23,35 @@ inline constexpr Integer EngineCodePage = 1252;
 
 // Case mapping of Windows-1252: ASCII letters, the Latin-1 letters (0xC0 to
 // 0xDE but 0xD7 against 0xE0 to 0xFE but 0xF7) and Š, Œ, Ž, Ÿ. Bytes with no
-// partner (ß, µ, digits, signs) map to themselves.
-char EngineLowerChar(char c);
-char EngineUpperChar(char c);
+// partner (ß, µ, digits, signs) map to themselves. The tables are built at
+// compile time and the mapping is inline: every look-up folds a word's case
+// at least once, so a call per letter would be felt.
+struct EngineCaseTables {
+  std::array<unsigned char, 256> lower{};
+  std::array<unsigned char, 256> upper{};
+  constexpr EngineCaseTables() {
+    for (int i = 0; i < 256; ++i) lower[i] = upper[i] = static_cast<unsigned char>(i);
+    auto pair = [this](int up, int low) {
+      lower[up] = static_cast<unsigned char>(low);
+      upper[low] = static_cast<unsigned char>(up);
+    };
+    for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
+    for (int c = 0xC0; c <= 0xDE; ++c)
+      if (c != 0xD7) pair(c, c + 0x20);
+    pair(0x8A, 0x9A);  // Š š
+    pair(0x8C, 0x9C);  // Œ œ
+    pair(0x8E, 0x9E);  // Ž ž
+    pair(0x9F, 0xFF);  // Ÿ ÿ
+  }
+};
+inline constexpr EngineCaseTables kEngineCase{};
+
+inline char EngineLowerChar(char c) { return static_cast<char>(kEngineCase.lower[static_cast<unsigned char>(c)]); }
+inline char EngineUpperChar(char c) { return static_cast<char>(kEngineCase.upper[static_cast<unsigned char>(c)]); }
 std::string EngineLowerCase(std::string_view s);
 std::string EngineUpperCase(std::string_view s);
 // True when the byte has a case partner (a letter that changes case).
-bool EngineIsCasedLetter(char c);
+inline bool EngineIsCasedLetter(char c) { return EngineLowerChar(c) != EngineUpperChar(c); }
 // Comparison without regard to case, through the table above.
 bool EngineSameText(std::string_view a, std::string_view b);
 
