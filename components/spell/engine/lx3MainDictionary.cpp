@@ -345,11 +345,16 @@ bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t
       ++matched;
       ++i;
     }
-    Children children;
-    if (!ChildrenOf(chosen, children) || children.count == 0) return false;
-    count = children.count;
-    direct = children.direct;
-    at = children.at;
+    // The chosen node's children, as ChildrenOf reads them.
+    count = chosen.ChildCount();
+    direct = count == 1;
+    at = chosen.ChildField();
+    if (count == 0) {
+      if (at == kLeaf || at >= poolLength_) return false;
+      count = pool_[at];
+      ++at;
+      if (count == 0) return false;
+    }
   }
   return false;
 }

@@ -771,19 +771,25 @@ void TLexaSpell3Base::CaseRuleFormEngine(std::string_view w, std::string& out) {
 }
 
 TLexaSpell3Base::FormVerdict TLexaSpell3Base::FirstListedFormEngine(std::string_view w) {
+  const auto verdictOf = [this](std::string_view form) {
+    return UseExcludeWords && IsExcludedEngine(form) ? FormVerdict::Excluded : FormVerdict::Accepted;
+  };
+  // Most words are listed as they stand: no other form is made for them.
+  if (InAnyDictionaryEngine(w)) return verdictOf(w);
   // At most three forms of the word and three of its plain-apostrophe
-  // spelling. The word itself is looked up where it stands; a made form is
-  // built in the next free buffer and kept only when new.
+  // spelling. A made form is built in the next free buffer and kept only
+  // when new.
   std::array<std::string, 6> buffers;
   std::array<std::string_view, 6> tried;
-  size_t count = 0;
+  tried[0] = w;
+  size_t count = 1;
   FormVerdict verdict = FormVerdict::Unlisted;
   const auto decides = [&](std::string_view form) {
     for (size_t i = 0; i < count; ++i)
       if (tried[i] == form) return false;
     tried[count++] = form;
     if (!InAnyDictionaryEngine(form)) return false;
-    verdict = UseExcludeWords && IsExcludedEngine(form) ? FormVerdict::Excluded : FormVerdict::Accepted;
+    verdict = verdictOf(form);
     return true;
   };
   const bool capitalsAllowed = AllowedCases == cmInitialCapsOrUpcase || AllowedCases == cmAnyCase;
