@@ -42,6 +42,31 @@ QImage RealWindow::EditorOnScreen() {
       .convertToFormat(QImage::Format_RGB32);
 }
 
+namespace {
+
+// Two pictures of the editor are the same, pixel for pixel; on a
+// difference both go to build/screens, named after the step.
+void ExpectSamePicture(const QImage& shown, const QImage& other, const std::string& step, const char* otherName) {
+  ASSERT_EQ(shown.size(), other.size());
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) != other.pixel(x, y) && differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+  EXPECT_EQ(differing, 0) << "pixels differ from the " << otherName << " picture, the first at " << firstX << ","
+                          << firstY;
+  if (differing > 0) {
+    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/screens/" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + step;
+    shown.save(QString::fromStdString(base + "-shown.png"));
+    other.save(QString::fromStdString(base + "-" + otherName + ".png"));
+  }
+}
+
+}  // namespace
+
 void ExpectShownAsRepainted(RealWindow& w, const std::string& step) {
   SCOPED_TRACE(step);
   w.Shot(step);
@@ -52,21 +77,42 @@ void ExpectShownAsRepainted(RealWindow& w, const std::string& step) {
   w.Input().Settle();
   const QImage repainted = w.EditorOnScreen();
   if (hidden) vcl::ShowCaret(0);
-  ASSERT_EQ(shown.size(), repainted.size());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x)
-      if (shown.pixel(x, y) != repainted.pixel(x, y) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  EXPECT_EQ(differing, 0) << "pixels differ from a full repaint, the first at " << firstX << "," << firstY;
-  if (differing > 0) {
-    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/screens/" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + step;
-    shown.save(QString::fromStdString(base + "-shown.png"));
-    repainted.save(QString::fromStdString(base + "-repainted.png"));
+  ExpectSamePicture(shown, repainted, step, "repainted");
+}
+
+QImage EditorWithoutCaret(RealWindow& w) {
+  const bool hidden = vcl::HideCaret(0);
+  w.Input().Settle();
+  QImage shown = w.EditorOnScreen();
+  if (hidden) vcl::ShowCaret(0);
+  return shown;
+}
+
+QImage ExpectShownAsLaidOutAfresh(RealWindow& w, const std::string& step) {
+  SCOPED_TRACE(step);
+  w.Shot(step);
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  const QImage shown = EditorWithoutCaret(w);
+  // The selection lives in the view tree the layout replaces: it is found
+  // again by its text at the place it had.
+  rtl::AnsiString selected;
+  htmldoc::TpsRect place{-1, -1, -1, -1};
+  if (editor->HasTextSelection()) {
+    editor->GetSelectedText(selected);
+    editor->GetSelectionRect(place);
   }
+  editor->Relayout(true, false);
+  if (!selected.empty()) {
+    bool found = editor->FindText(selected, false, true, true);
+    for (htmldoc::TpsRect r{}; found; found = editor->FindText(selected, true, true, true)) {
+      editor->GetSelectionRect(r);
+      if (r.Left == place.Left && r.Top == place.Top && r.Right == place.Right && r.Bottom == place.Bottom) break;
+    }
+    EXPECT_TRUE(found) << "the selection \"" << selected << "\" is not where it was after a fresh layout";
+  }
+  const QImage fresh = EditorWithoutCaret(w);
+  ExpectSamePicture(shown, fresh, step, "laid-out-afresh");
+  return shown;
 }
 
 std::string FlatBody(const std::string& html) {

@@ -111,4 +111,16 @@ class RealWindow {
 // A grab of the screen is taken first, as a step's.
 void ExpectShownAsRepainted(RealWindow& w, const std::string& step);
 
+// The visual editor as the screen shows it, the caret hidden (it blinks
+// on its own clock).
+QImage EditorWithoutCaret(RealWindow& w);
+
+// The editor on the screen as the last step left it, then the page laid
+// out again from its document (a new view tree, as reopening the page
+// gives, the selection found again where it was): the two pictures are the
+// same, caret hidden. A layout an edit left stale shows here, where a
+// repaint of the same view would draw the same stale lines again. Answers
+// the picture as shown. A grab of the screen is taken first, as a step's.
+QImage ExpectShownAsLaidOutAfresh(RealWindow& w, const std::string& step);
+
 }  // namespace idetest

@@ -4,10 +4,28 @@
 // page is left as an earlier paint drew it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRect>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psWindows.h"
+#include "ribbon/RorIvezEviToolBar.h"
+#include "rtl/Process.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
@@ -24,6 +42,180 @@ void ClickShowTags(RealWindow& w) {
   w.ShowRibbonPageOf(check);
   w.Input().Click(check->Widget(), QPoint(8, check->Height() / 2));
   w.Input().Settle();
+}
+
+// What the Font dialog is to change; empty or false leaves a row as the
+// dialog shows it.
+struct FontChange {
+  std::string family;
+  std::string size;
+  bool bold = false, italic = false, underline = false;
+  std::string color;  // as the dialog's colour list names it
+};
+
+// A combo box's list dropped by a click on its arrow, the entry reached by
+// typing its name into the list, Return.
+void ChooseInDialogCombo(RealWindow& w, QComboBox* box, const std::string& entry) {
+  w.Input().Click(box, QPoint(box->width() - 8, box->height() / 2));
+  ASSERT_TRUE(w.Input().WaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+      << box->objectName().toStdString() << " dropped no list";
+  w.Input().Type(entry);
+  w.Input().Key(Qt::Key_Return);
+  EXPECT_TRUE(w.Input().WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_EQ(box->currentText().toStdString(), entry);
+}
+
+// The Font group's option button clicked, and the dialog it opens answered
+// with the pointer and keys: each row the change names set, then OK.
+void ChangeInFontDialog(RealWindow& w, const FontChange& change) {
+  auto* group = dynamic_cast<ribbon::TLumCustomToolBar*>(w.Form()->FindComponent("FontSettingsToolBar"));
+  ASSERT_NE(group, nullptr);
+  w.ShowRibbonPageOf(group);
+  const vcl::TRect launcher = group->RibbonOptionRect();
+  ASSERT_FALSE(launcher.IsEmpty()) << "the Font group shows no option button";
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || answered) return;
+    answered = true;
+    poll.stop();
+    w.Input().WaitActive(dialog);
+    // The option button opens the dialog on its press; the user lets go.
+    w.Input().Release();
+    if (!change.family.empty()) ChooseInDialogCombo(w, dialog->findChild<QFontComboBox*>("FontName"), change.family);
+    if (!change.size.empty()) {
+      auto* size = dialog->findChild<QComboBox*>("FontSize");
+      w.Input().Click(size, QPoint(10, size->height() / 2));
+      w.Input().Key(Qt::Key_A, Qt::ControlModifier);
+      w.Input().Type(change.size);
+      w.Input().Key(Qt::Key_Tab);
+    }
+    const std::pair<bool, const char*> ticks[] = {
+        {change.bold, "Bold"}, {change.italic, "Italic"}, {change.underline, "Underline"}};
+    for (const auto& [tick, name] : ticks) {
+      if (!tick) continue;
+      auto* box = dialog->findChild<QCheckBox*>(name);
+      const bool was = box->isChecked();
+      w.Input().Click(box, QPoint(8, box->height() / 2));
+      EXPECT_NE(box->isChecked(), was) << name;
+    }
+    if (!change.color.empty()) ChooseInDialogCombo(w, dialog->findChild<QComboBox*>("FontColor"), change.color);
+    w.Shot("font-dialog");
+    w.Input().Click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+  });
+  poll.start();
+  w.Input().Click(group->Widget(), QPoint((launcher.Left + launcher.Right) / 2, (launcher.Top + launcher.Bottom) / 2));
+  ASSERT_TRUE(w.Input().WaitFor([&] { return answered && !QApplication::activeModalWidget(); }))
+      << "no Font dialog came up, or it stayed";
+  w.Input().Settle();
+}
+
+// Where the text lies on the page, the band of its line (from the line's
+// first text to its last) and the line's last text, in the editor's
+// coordinates, taken before and after a change.
+struct ChangePlace {
+  QRect changed, band, lineEnd;
+};
+
+ChangePlace PlaceOf(RealWindow& w, const std::string& changed, const std::string& lineStart,
+                    const std::string& lineEnd) {
+  ChangePlace p;
+  p.changed = w.TextRectInEditor(changed);
+  p.lineEnd = w.TextRectInEditor(lineEnd);
+  p.band = p.changed.united(p.lineEnd).united(w.TextRectInEditor(lineStart));
+  EXPECT_FALSE(p.changed.isNull() || p.lineEnd.isNull()) << changed << " / " << lineEnd;
+  return p;
+}
+
+// Outside the changed text the editor shows what it showed before: every
+// row above and below its line as it was; on the line, what lies left of
+// the text as it was, and what follows it up to the line's end moved along
+// by the text's change of width, and the rest of the row as it was.
+void ExpectUnchangedBeside(const QImage& before, const QImage& after, const ChangePlace& was,
+                           const ChangePlace& is, const std::string& step) {
+  SCOPED_TRACE(step);
+  ASSERT_EQ(before.size(), after.size());
+  // Slanted letters reach a pixel or two past their box.
+  constexpr int kOverhang = 3;
+  const int top = std::min(was.band.top(), is.band.top()) - 1;
+  const int bottom = std::max(was.band.bottom(), is.band.bottom()) + 1;
+  const int left = std::min(was.changed.left(), is.changed.left()) - kOverhang;
+  const int dx = is.changed.right() - was.changed.right();
+  const int followFrom = is.changed.right() + kOverhang, followTo = is.lineEnd.right() + kOverhang;
+  const int restFrom = std::max(was.lineEnd.right(), is.lineEnd.right()) + kOverhang;
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) {
+      int from = x;
+      if (y >= top && y <= bottom) {
+        if (x >= followFrom && x <= followTo)
+          from = x - dx;
+        else if (x >= left && x < restFrom)
+          continue;
+      }
+      if (from >= 0 && from < before.width() && after.pixel(x, y) != before.pixel(from, y) && differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+    }
+  EXPECT_EQ(differing, 0) << "pixels away from the changed text differ from before, the first at " << firstX << ","
+                          << firstY;
+  if (differing > 0) {
+    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/screens/" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + step;
+    before.save(QString::fromStdString(base + "-before.png"));
+    after.save(QString::fromStdString(base + "-after.png"));
+  }
+}
+
+std::string Unhex(const std::string& hex) {
+  std::string text;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return text;
+}
+
+// Each text of a page's body, as a browser's parser reads the page
+// (html5-parser, through the corpus script), with the inline elements
+// around it ("b", "span style=\"...\""), sorted; one list per page.
+using TextFormats = std::vector<std::pair<std::string, std::vector<std::string>>>;
+std::map<std::string, TextFormats> ReadBackFormats(const std::vector<std::string>& pages) {
+  rtl::TProcessOptions options;
+  // html5-parser comes with Debian's own Python.
+  options.Program = "/usr/bin/python3";
+  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/htmldoc/corpus/pageelements.py", "tree"};
+  options.Arguments.insert(options.Arguments.end(), pages.begin(), pages.end());
+  options.CaptureOutput = true;
+  rtl::AnsiString out, err;
+  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "pageelements.py (python3-html5-parser): " << err;
+  std::map<std::string, TextFormats> read;
+  TextFormats* page = nullptr;
+  std::vector<std::string> open;  // the element at each depth
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("P\t", 0) == 0) {
+      page = &read[Unhex(line.substr(2))];
+      continue;
+    }
+    const std::string item = Unhex(line);
+    const size_t blank = item.find(' ');
+    const size_t depth = std::stoul(item.substr(0, blank));
+    const std::string rest = item.substr(blank + 1);
+    if (rest.rfind("element ", 0) == 0) {
+      open.resize(depth);
+      open.push_back(rest.substr(8));
+    } else if (rest.rfind("text ", 0) == 0 && page) {
+      std::vector<std::string> around;
+      for (size_t d = 0; d < depth && d < open.size(); ++d) {
+        const std::string name = open[d].substr(0, open[d].find(' '));
+        if (name == "span" || name == "b" || name == "i" || name == "u") around.push_back(open[d]);
+      }
+      std::sort(around.begin(), around.end());
+      page->emplace_back(rest.substr(5), around);
+    }
+  }
+  return read;
 }
 
 }  // namespace
@@ -98,5 +290,143 @@ TEST(VisualPaint, AFontOnOneWordBesideModuleTagsPaintsAsAFullRepaint) {
     EXPECT_NE(saved.find("<span style=\"font-family:DejaVu Sans Mono\">state</span>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<span style=\"font-size:14pt\">words</span>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<!--(PIN 5 ANALOG)-->"), std::string::npos) << saved;
+  }
+}
+
+// The Font dialog, opened by the Font group's option button, applied to a
+// double-clicked word, to a selection of two words across a bold tag's
+// end, and at the caret (what is typed next), with Show Tags off and on:
+// after each change and each undo the screen shows what the page laid out
+// afresh shows, nothing away from the changed text moved or was redrawn
+// in another font, and the saved page, read back by a browser's parser,
+// has the change on the changed text alone.
+TEST(VisualPaint, TheFontDialogsChangesPaintAsAFreshLayoutAndStayOnTheirText) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  const std::string body =
+      "<p><span style=\"font-size:18pt\">Pin</span> five <!--(PIN 5 ANALOG)--> reads <!--(READ ID)--> volts here"
+      "<br>second line of words</p>"
+      "<p><span style=\"font-size:18pt\">Door</span> <b>strong</b> plain <!--(IF PIN 2 = 1)-->open<!--(ENDIF)--> state</p>"
+      "<p>Last paragraph</p>";
+  enum class On { Word, TwoWords, Caret };
+  struct Row {
+    const char* name;
+    On on;
+    bool tagsToo;  // run again with Show Tags on
+    FontChange change;
+    std::vector<std::string> added;  // the elements the change puts around its text
+  };
+  const std::string serif = "span style=\"font-family:DejaVu Serif\"";
+  // The changes: family, size, bold, italic, underline, colour.
+  const Row rows[] = {
+      {"family", On::Word, false, {"DejaVu Serif", "", false, false, false, ""}, {serif}},
+      {"size", On::Word, false, {"", "8", false, false, false, ""}, {"span style=\"font-size:8pt\""}},
+      {"bold", On::Word, false, {"", "", true, false, false, ""}, {"b"}},
+      {"italic", On::Word, false, {"", "", false, true, false, ""}, {"i"}},
+      {"underline", On::Word, false, {"", "", false, false, true, ""}, {"u"}},
+      {"colour", On::Word, false, {"", "", false, false, false, "Red"}, {"span style=\"color:#ff0000\""}},
+      {"several",
+       On::Word,
+       true,
+       {"DejaVu Serif", "14", true, true, false, "Navy"},
+       {"b", "i", "span style=\"font-family:DejaVu Serif;font-size:14pt;color:#000080\""}},
+      {"two-words", On::TwoWords, true, {"DejaVu Serif", "", false, true, false, ""}, {"i", serif}},
+      {"caret", On::Caret, true, {"DejaVu Serif", "", true, false, false, ""}, {"b", serif}},
+  };
+  // Each row's saved page, the page before the change, the row and the
+  // texts it changed.
+  struct Saved {
+    std::string page, original;
+    const Row* row;
+    std::vector<std::string> texts;
+  };
+  std::vector<Saved> saved;
+  for (int reveal = 0; reveal < 2; ++reveal) {
+    const std::string tags = reveal ? "-tags" : "";
+    const std::string page = w.OpenPage("dialog" + std::to_string(reveal) + ".htm",
+                                        "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>" +
+                                            body + "</body></html>");
+    if (reveal) ClickShowTags(w);
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    const std::string original = FlatBody(Slurp(page));
+    const std::string originalCopy = w.Folders().Write("original" + tags + ".htm", Slurp(page));
+    for (const Row& row : rows) {
+      if (reveal && !row.tagsToo) continue;
+      SCOPED_TRACE(row.name + tags);
+      const std::string step = std::string(row.name) + tags;
+      std::string changed, lineStart, lineEnd;
+      if (row.on == On::Word) {
+        changed = "reads", lineStart = "Pin", lineEnd = "here";
+      } else if (row.on == On::TwoWords) {
+        changed = "strong plain", lineStart = "Door", lineEnd = "state";
+      } else {
+        changed = "five", lineStart = "Pin", lineEnd = "here";
+      }
+      ChangePlace was = PlaceOf(w, changed, lineStart, lineEnd);
+      if (row.on == On::Word) {
+        w.DoubleClickText(changed);
+      } else if (row.on == On::TwoWords) {
+        // From the start of the bold word to the end of the plain one.
+        const QRect plain = w.TextRectInEditor("plain");
+        w.ClickText("strong");
+        w.Input().Click(editor->Widget(), QPoint(plain.right() + 1, plain.center().y()), Qt::LeftButton,
+                        Qt::ShiftModifier);
+      } else {
+        w.ClickText("five", true);
+        // What the caret's change applies to starts where the caret is.
+        was.changed.setLeft(was.changed.right() + 1);
+      }
+      ASSERT_EQ(editor->HasTextSelection(), row.on != On::Caret);
+      const QImage before = EditorWithoutCaret(w);
+      ChangeInFontDialog(w, row.change);
+      QImage after = ExpectShownAsLaidOutAfresh(w, step);
+      if (row.on == On::Caret) {
+        w.Input().Type("X");
+        after = ExpectShownAsLaidOutAfresh(w, step + "-typed");
+        changed = "X";
+      }
+      ChangePlace is = PlaceOf(w, changed, lineStart, lineEnd);
+      if (row.on == On::Caret) is.changed.setLeft(was.changed.left());
+      ExpectUnchangedBeside(before, after, was, is, step);
+      w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+      saved.push_back({w.Folders().Write(step + ".htm", Slurp(page)), originalCopy, &row,
+                       row.on == On::TwoWords ? std::vector<std::string>{"strong", "plain"}
+                                              : std::vector<std::string>{changed}});
+      // Each undo step back to the page as it was.
+      for (int undo = 1; undo <= 6 && editor->CanUndo(); ++undo) {
+        w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+        ExpectShownAsLaidOutAfresh(w, step + "-undo" + std::to_string(undo));
+      }
+      w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+      EXPECT_EQ(FlatBody(Slurp(page)), original) << "undo did not take the change back";
+    }
+    if (reveal) ClickShowTags(w);
+  }
+  // The saved pages as a browser reads them: each changed text has the
+  // original's elements and the change's around it, every other text only
+  // the original's.
+  std::vector<std::string> pages;
+  for (const Saved& one : saved)
+    for (const std::string& p : {one.page, one.original})
+      if (std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(p);
+  const std::map<std::string, TextFormats> read = ReadBackFormats(pages);
+  for (const auto& [page, original, row, texts] : saved) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(read.count(page) && read.count(original));
+    TextFormats want = read.at(original);
+    ASSERT_GE(want.size(), 8u) << "the original page read back holds too few texts";
+    if (row->on == On::Caret) {
+      // "fiveX": the typed letter follows the word, in the change alone.
+      const auto five = std::find_if(want.begin(), want.end(), [](const auto& t) { return t.first == "five"; });
+      ASSERT_NE(five, want.end());
+      want.insert(five + 1, {"X", {}});
+    }
+    for (auto& [text, around] : want)
+      if (std::find(texts.begin(), texts.end(), text) != texts.end()) {
+        around.insert(around.end(), row->added.begin(), row->added.end());
+        std::sort(around.begin(), around.end());
+      }
+    EXPECT_EQ(read.at(page), want);
   }
 }

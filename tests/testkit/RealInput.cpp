@@ -355,6 +355,8 @@ void RealInput::MoveTo(QPoint screen) {
 }
 
 void RealInput::Button(Qt::MouseButton button, bool down) {
+  if (!down && !held_.testFlag(button)) return;
+  held_.setFlag(button, down);
   unsigned int number = 1;
   if (button == Qt::MiddleButton) number = 2;
   if (button == Qt::RightButton) number = 3;
@@ -370,6 +372,12 @@ void RealInput::AwayFromLastPress(QPoint at) {
   const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
   const qint64 since = QDateTime::currentMSecsSinceEpoch() - lastPressMs_;
   if ((at - lastPress_).manhattanLength() < 32 && since <= interval) Wait(static_cast<int>(interval - since) + 50);
+}
+
+void RealInput::Release(Qt::MouseButton button) {
+  if (!Ready() || !held_.testFlag(button)) return;
+  Button(button, false);
+  Settle();
 }
 
 void RealInput::ClickAt(QPoint screen, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {

@@ -57,6 +57,11 @@ class RealInput {
   void Drag(const QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
     DragAt(OnScreen(widget, from), OnScreen(widget, to), modifiers);
   }
+  // A button still held by a press whose handling has not ended (a press
+  // that opened a modal window runs that window's loop before the click
+  // lets go), released as the user lets go of it; the click then releases
+  // nothing more. Nothing when the button is up.
+  void Release(Qt::MouseButton button = Qt::LeftButton);
   // A turn of the wheel by notches (positive: away from the user).
   void Wheel(const QWidget* widget, QPoint local, int notches);
 
@@ -90,6 +95,7 @@ class RealInput {
   QPoint pointer_{-1, -1};
   QPoint lastPress_{-1, -1};
   qint64 lastPressMs_ = 0;
+  Qt::MouseButtons held_;
 
   void PumpOnce();
   void Modifiers(Qt::KeyboardModifiers modifiers, bool down);
