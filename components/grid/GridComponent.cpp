@@ -405,6 +405,14 @@ void TVadOdizadEzev::CreateEditors() {
   if (auto* c = dynamic_cast<dropdown::TLumCustomDropDown*>(EditorControl(ecTrackbarDropDown))) c->SetEditorEnabled(true);
   if (auto* c = dynamic_cast<dropdown::TLumCustomDropDown*>(EditorControl(ecCalculatorDropDown)))
     c->SetEditorEnabled(true);
+  // A colour cell offers the sixteen named colours; a choice in either
+  // picker is told to the owner as it is made.
+  if (auto* c = dynamic_cast<dropdown::TLumColorPickerDropDown*>(EditorControl(ecColorDropDown))) {
+    c->AddNamedColors();
+    c->OnSelect = [this](vcl::TObject*) { ColorSelect(); };
+  }
+  if (auto* c = dynamic_cast<dropdown::TLumImagePickerDropDown*>(EditorControl(ecImageDropDown)))
+    c->OnSelect = [this](vcl::TObject*) { ImageSelect(); };
   // The first bar is the live one of scroll-bar cells, the second only
   // lends its picture to their painting.
   scrollBarControls_[0] = CreateCellScrollBar(this);
@@ -452,7 +460,8 @@ void TVadOdizadEzev::FormResized(vcl::TCustomForm* form) {
 }
 
 void TVadOdizadEzev::DatePickerChanged(vcl::TDateTimePicker* picker) {
-  if (!OnEditChange) return;
+  // The cell's own date going into the picker is no change of the user's.
+  if (!OnEditChange || loadingEditor_) return;
   const AnsiString text =
       picker->Kind() == vcl::dtkTime ? rtl::TimeToStr(picker->Time()) : rtl::DateToStr(picker->Date());
   OnEditChange(this, Col(), Row(), text);
@@ -2468,9 +2477,14 @@ void TVadOdizadEzev::KeyPress(vcl::WideChar& key) {
   }
   const bool opensControl = activeControl_ == nullptr;
   TBaseGrid::KeyPress(key);
-  // A character that opened an editor control goes on to it.
+  // A character that opened an editor control goes on to it, except to
+  // the controls that take no typed text: a check box or a button (a
+  // Space would turn or press it), the time picker and the date-and-time
+  // picker.
   if (opensControl && activeControl_ != nullptr && key >= 32 && activeControl_->HandleAllocated()) {
-    vcl::PostMessage(activeControl_->Handle(), vcl::WM_CHAR, static_cast<vcl::WPARAM>(key), 0);
+    if (editorType_ != edCheckBox && editorType_ != edButton && editorType_ != edTimeEdit &&
+        editorType_ != edDateTimeEdit)
+      vcl::PostMessage(activeControl_->Handle(), vcl::WM_CHAR, static_cast<vcl::WPARAM>(key), 0);
     key = 0;
   }
 }

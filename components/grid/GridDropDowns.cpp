@@ -1,6 +1,7 @@
 #include "grid/GridDropDowns.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "grid/GridComponent.h"
 #include "rtl/CodePages.h"
@@ -122,6 +123,17 @@ void TGridDropDownAdapter<Base>::Dispatch(vcl::TMessage& m) {
     // must not reach the grid a second time as the parent's key.
     const bool wasOpen = this->DroppedDown();
     keyTaken_ = false;
+    if (m.Msg == vcl::WM_KEYDOWN && m.WParam == vcl::VK_TAB && !this->EditorEnabled() &&
+        grid_->TabNeedsValidation()) {
+      // A picker that takes no typing (colours, images) passes only Enter
+      // and Escape on to its key handling; the Tab this editor claims for
+      // the grid must still leave the cell.
+      vcl::Word key = vcl::VK_TAB;
+      KeyDown(key, vcl::KeyboardStateToShiftState());
+      m.Result = 1;
+      keyTaken_ = false;
+      return;
+    }
     Base::Dispatch(m);
     if (keyTaken_ || this->DroppedDown() != wasOpen) m.Result = 1;
     keyTaken_ = false;
@@ -252,6 +264,13 @@ bool TVadOdizadEzev::OpenDropDownEditor(Integer col, Integer row, TGridEditorCon
       if (OnDropDownFooterButtonClick) OnDropDownFooterButtonClick(this, Col(), Row(), index);
     };
     const AnsiString text = GetEditText(col, row);
+    // The cell's own value going into the picker is no choice of the
+    // user's.
+    struct TLoading {
+      bool& flag;
+      bool old;
+      ~TLoading() { flag = old; }
+    } loading{loadingEditor_, std::exchange(loadingEditor_, true)};
     switch (kind) {
       case ecTrackbarDropDown:
         static_cast<dropdown::TLumTrackBarDropDown*>(drop)->SetPosition(rtl::StrToIntDef(text, 0));
@@ -388,14 +407,14 @@ void TVadOdizadEzev::AbandonCellEditor() {
 namespace grid {
 
 void TVadOdizadEzev::ColorSelect() {
-  if (!OnColorSelect) return;
+  if (!OnColorSelect || loadingEditor_) return;
   auto* picker = dynamic_cast<dropdown::TLumColorPickerDropDown*>(EditorControl(ecColorDropDown));
   if (picker == nullptr) return;
   OnColorSelect(this, Col(), Row(), picker->SelectedColor(), picker->GetText());
 }
 
 void TVadOdizadEzev::ImageSelect() {
-  if (!OnImageSelect) return;
+  if (!OnImageSelect || loadingEditor_) return;
   auto* picker = dynamic_cast<dropdown::TLumImagePickerDropDown*>(EditorControl(ecImageDropDown));
   if (picker == nullptr) return;
   OnImageSelect(this, Col(), Row(), picker->ItemIndex());

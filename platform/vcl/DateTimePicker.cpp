@@ -243,6 +243,9 @@ QWidget* TDateTimePicker::CreateWidget() {
   auto* edit = new TPickerField(box);
   edit->setObjectName("field");
   layout->addWidget(edit, 1);
+  // The focus the picker takes is its field's: typed digits and the arrow
+  // keys change the date part under the caret.
+  box->setFocusProxy(edit);
   auto* button = new QToolButton(box);
   button->setObjectName("drop");
   button->setArrowType(Qt::DownArrow);

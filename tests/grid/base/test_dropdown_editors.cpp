@@ -279,7 +279,6 @@ TEST(GridDropDownEditors, EachTypeOpensOverTheCellAndEnterStoresThePopupChoice) 
 TEST(GridDropDownEditors, ColourAndImagePickersWriteIntoTheCellsLooks) {
   TDropGrid g;
   auto* colours = static_cast<dropdown::TLumColorPickerDropDown*>(g.grid->EditorControl(ecColorDropDown));
-  colours->AddNamedColors();
   g.grid->SetGridImages(g.images);
   auto graphic = [&](Integer row, TCellType type, Integer index) {
     auto gr = std::make_unique<TCellGraphic>();

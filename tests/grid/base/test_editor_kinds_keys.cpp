@@ -12,17 +12,30 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GridTestInput.h"
+#include "dropdown/LumColorPickerDropDown.h"
+#include "dropdown/LumImagePickerDropDown.h"
+#include "dropdown/VoeUni.h"
 #include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
+#include "grid/GridEditLink.h"
+#include "grid/GridRichEdit.h"
 #include "grid/GridSpin.h"
 #include "grid/GridUniCombo.h"
-#include "vcl/Forms.h"
 #include "rtl/CodePages.h"
+#include "rtl/Convert.h"
+#include "rtl/Locale.h"
+#include "rtl/RichText.h"
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
 #include "vcl/Messages.h"
+#include "vcl/Pictures.h"
+#include "vcl/StdCtrls.h"
 
 using namespace grid;
 using grid_test::SendKey;
@@ -580,4 +593,224 @@ TEST(GridEditorKinds, AClickThatOpensAnEditableComboPutsItsCaretAtTheClickedChar
   g.Key(Qt::Key_Escape);
   ASSERT_FALSE(g.Editing());
   ExpectDirectEditClickTypesWhereTheCaretIs(g, onD, [&] { return g.grid->ActiveEditorControl() == combo; });
+}
+
+namespace {
+
+// Dates and times in one form, whatever the machine's own locale says.
+rtl::TFormatSettings FixedDateFormats() {
+  rtl::TFormatSettings s = rtl::FormatSettings();
+  s.DateSeparator = '/';
+  s.TimeSeparator = ':';
+  s.ShortDateFormat = "M/d/yyyy";
+  s.ShortTimeFormat = "hh:nn";
+  s.LongTimeFormat = "hh:nn:ss";
+  return s;
+}
+
+// A text link: the program's own one-line edit in the cell.
+class TTypedLink : public TEditLink {
+ public:
+  TTypedLink() : TEditLink(nullptr) {}
+  vcl::TEdit* edit = nullptr;
+  vcl::TWinControl* EditorControl() override { return edit; }
+  void BuildEditor(vcl::TWinControl* parent) override {
+    if (edit == nullptr) {
+      edit = new vcl::TEdit(this);
+      edit->OnKeyDown = [this](vcl::TObject* sender, vcl::Word& key, vcl::TShiftState shift) {
+        HandleEditorKey(sender, key, shift);
+      };
+    }
+    edit->SetParent(parent);
+  }
+  void WriteEditorValue(const AnsiString& value) override { edit->SetText(value); }
+  AnsiString ReadEditorValue() override { return edit != nullptr ? edit->Text() : AnsiString(); }
+};
+
+// The grid of the kinds whose editor is no plain text field: a picker,
+// a check box, a button, a memo, rich text, a link of the program's own.
+// Cell (1, 1) holds green as its colour and image 1 of four.
+struct TValueKindGrid : TKindGrid {
+  rtl::TFormatSettingsScope locale{FixedDateFormats()};
+  TTypedLink link;
+  vcl::TImageList* images = nullptr;
+  TValueKindGrid(TEditorType k, const AnsiString& start, bool tabs = false) : TKindGrid(k, start, tabs) {
+    grid->SetCellEditLink(&link);
+    grid->Model().SetColors(1, 1, 0x008000);
+    images = new vcl::TImageList(form);
+    for (vcl::TColor c : {0x0000FFu, 0x00FF00u, 0xFF0000u, 0x00FFFFu}) {
+      vcl::TBitmap b(16, 16);
+      b.Canvas()->Brush()->SetColor(c);
+      b.Canvas()->FillRect(vcl::TRect{0, 0, 16, 16});
+      images->Add(&b, nullptr);
+    }
+    grid->SetGridImages(images);
+    if (k == edImagePickerDropDown) {
+      auto graphic = std::make_unique<TCellGraphic>();
+      graphic->CellType = ctImageList;
+      graphic->CellIndex = 1;
+      grid->Model().SetCellGraphic(1, 1, std::move(graphic));
+    }
+    grid->OnEllipsClick = [this](vcl::TObject*, Integer, Integer, AnsiString& s) {
+      ++events["EllipsClick"];
+      s = "Pressed";
+    };
+    grid->OnColorSelected = [this](vcl::TObject*, Integer, Integer, vcl::TColor&, AnsiString&) {
+      ++events["ColorSelected"];
+    };
+    grid->OnColorSelect = [this](vcl::TObject*, Integer, Integer, vcl::TColor, const AnsiString&) {
+      ++events["ColorSelect"];
+    };
+    grid->OnImageSelected = [this](vcl::TObject*, Integer, Integer, Integer&) { ++events["ImageSelected"]; };
+    grid->OnImageSelect = [this](vcl::TObject*, Integer, Integer, Integer) { ++events["ImageSelect"]; };
+    auto* box = dynamic_cast<vcl::TCheckBox*>(grid->EditorControl(ecCheckBox));
+    box->OnClick = [this](vcl::TObject*) { ++events["CheckBoxClick"]; };
+    auto* button = dynamic_cast<vcl::TButton*>(grid->EditorControl(ecButton));
+    button->OnClick = [this](vcl::TObject*) { ++events["ButtonClick"]; };
+  }
+  ~TValueKindGrid() { grid->SetCellEditLink(nullptr); }
+  // What the open editor holds, read as its kind holds it.
+  AnsiString Shown() const {
+    vcl::TWinControl* c = grid->ActiveEditorControl();
+    if (kind == edRichEdit) return grid->RichEditor()->PlainText();
+    if (auto* box = dynamic_cast<vcl::TCheckBox*>(c)) return box->Checked() ? "checked" : "unchecked";
+    if (auto* colours = dynamic_cast<dropdown::TLumColorPickerDropDown*>(c)) return colours->GetText();
+    if (auto* pictures = dynamic_cast<dropdown::TLumImagePickerDropDown*>(c))
+      return "image " + rtl::IntToStr(pictures->GetSelectedImageIndex());
+    if (kind == edUniMemo) return rtl::WideToUtf8(dropdown::GetWideText(c));
+    return c != nullptr ? c->Text() : AnsiString();
+  }
+  // The cell's value: the text of a rich-text cell without its styles, a
+  // colour cell's colour with its text, an image cell's image.
+  AnsiString Stored() {
+    if (kind == edRichEdit) return rtl::RichTextToPlainText(grid->Cells(1, 1));
+    if (kind == edColorPickerDropDown) return grid->Cells(1, 1) + " " + rtl::IntToHex(grid->Model().Colors(1, 1), 6);
+    if (kind == edImagePickerDropDown) {
+      Integer index = -1;
+      grid->CellControlState().GetCellImageIndex(1, 1, index);
+      return "image " + rtl::IntToStr(index);
+    }
+    return CellText();
+  }
+  // The events that fired, those that did not left out.
+  std::map<std::string, int> Fired() const {
+    std::map<std::string, int> out;
+    for (const auto& [name, count] : events)
+      if (count != 0) out[name] = count;
+    return out;
+  }
+};
+
+using Counts = std::map<std::string, int>;
+
+struct ValueCase {
+  TEditorType kind;
+  const char* name;
+  const char* start;  // the cell's text before the edit
+  const char* typed;  // typed on the idle cell: it opens the editor
+  const char* shown;  // the editor's value then
+  int key;            // a key of the editor's own, 0 for none
+  const char* keyed;  // the editor's value after it
+  // Enter: whether it ends the edit, the cell's value afterwards (the
+  // edit still open: what the cell holds meanwhile) and the events of the
+  // whole edit.
+  bool enterEnds;
+  const char* enterStored;
+  Counts enterEvents;
+  // Escape: whether it ends the edit (the cell always keeps its value).
+  bool escapeEnds;
+  // Tab with goTabs: the column it reaches and the cell's value.
+  Integer tabCol;
+  const char* tabStored;
+};
+
+const ValueCase kValueKinds[] = {
+    // The character goes into the date part under the caret, the month,
+    // and Up steps it.
+    {edDateEdit, "edDateEdit", "1/2/2020", "3", "3/2/2020", Qt::Key_Up, "4/2/2020", true, "4/2/2020",
+     {{"EditChange", 2}, {"CellValidate", 1}, {"EditingDone", 1}}, true, 2, "4/2/2020"},
+    {edDateEditUpDown, "edDateEditUpDown", "1/2/2020", "3", "3/2/2020", Qt::Key_Up, "4/2/2020", true, "4/2/2020",
+     {{"EditChange", 2}, {"CellValidate", 1}, {"EditingDone", 1}}, true, 2, "4/2/2020"},
+    // The time picker drops the character; Up steps the hour.
+    {edTimeEdit, "edTimeEdit", "10:00:00", "3", "10:00:00", Qt::Key_Up, "11:00:00", true, "11:00:00",
+     {{"EditChange", 1}, {"CellValidate", 1}, {"EditingDone", 1}}, true, 2, "11:00:00"},
+    // So does the date-and-time picker; its value goes back with its time.
+    {edDateTimeEdit, "edDateTimeEdit", "1/2/2020 10:30", "3", "1/2/2020", 0, "1/2/2020", true, "1/2/2020 10:30",
+     {{"EditingDone", 1}}, true, 2, "1/2/2020 10:30"},
+    // The memo selects its text: the character replaces it; Enter is a new
+    // line and Tab stores.
+    {edUniMemo, "edUniMemo", "old", "ab", "ab", 0, "ab", false, "old", {}, true, 2, "ab"},
+    // Rich text keeps Enter and Escape; Tab moves the focus on, which ends
+    // the edit, and the current cell stays.
+    {edRichEdit, "edRichEdit", "old", "ab", "ab", 0, "ab", false, "old", {}, false, 1, "ab"},
+    // A check box takes no character: Space turns it once; it writes
+    // nothing into the cell.
+    {edCheckBox, "edCheckBox", "old", "3", "unchecked", Qt::Key_Space, "checked", true, "old",
+     {{"CheckBoxClick", 1}, {"EditingDone", 1}}, false, 1, "old"},
+    // A button takes no character either: Space presses it, and the
+    // caption the owner gives is stored; Enter is the button's own click.
+    {edButton, "edButton", "old", "3", "old", Qt::Key_Space, "Pressed", false, "Pressed",
+     {{"EllipsClick", 1}, {"ButtonClick", 2}}, true, 1, "Pressed"},
+    // The program's own edit keeps its caret after the text it is given:
+    // the characters follow it.
+    {edCustom, "edCustom", "old", "ab", "oldab", 0, "oldab", true, "oldab", {{"CellValidate", 1}, {"EditingDone", 1}},
+     true, 2, "oldab"},
+    // The pickers take no typed text: a letter opens them on the cell's
+    // value, Down steps to the next colour (green, then olive) or image.
+    {edColorPickerDropDown, "edColorPickerDropDown", "Green", "r", "Green", Qt::Key_Down, "Olive", true,
+     "Olive 008080",
+     {{"ColorSelect", 1}, {"ColorSelected", 1}, {"CellValidate", 1}, {"EditingDone", 1}, {"EditChange", 1}}, true, 2,
+     "Olive 008080"},
+    {edImagePickerDropDown, "edImagePickerDropDown", "", "x", "image 1", Qt::Key_Down, "image 2", true, "image 2",
+     {{"ImageSelect", 1}, {"ImageSelected", 1}, {"EditingDone", 1}}, true, 2, "image 2"},
+};
+
+void TypeAndKey(TValueKindGrid& g, const ValueCase& c) {
+  g.Type(c.typed);
+  ASSERT_TRUE(g.Editing());
+  EXPECT_EQ(g.Shown(), c.shown);
+  if (c.key != 0) {
+    g.Key(c.key, Qt::NoModifier);
+    EXPECT_EQ(g.Shown(), c.keyed);
+  }
+}
+
+}  // namespace
+
+TEST(GridEditorKinds, ValueEditorsTakeTheStartCharacterTheirKeysAndEnter) {
+  for (const ValueCase& c : kValueKinds) {
+    SCOPED_TRACE(c.name);
+    TValueKindGrid g(c.kind, c.start);
+    TypeAndKey(g, c);
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.Editing(), !c.enterEnds);
+    EXPECT_EQ(g.Stored(), c.enterStored);
+    EXPECT_EQ(g.Fired(), c.enterEvents);
+  }
+}
+
+TEST(GridEditorKinds, ValueEditorsLeaveTheCellAsItWasOnEscape) {
+  for (const ValueCase& c : kValueKinds) {
+    SCOPED_TRACE(c.name);
+    TValueKindGrid g(c.kind, c.start);
+    const AnsiString before = g.Stored();
+    TypeAndKey(g, c);
+    g.Key(Qt::Key_Escape);
+    EXPECT_EQ(g.Editing(), !c.escapeEnds);
+    EXPECT_EQ(g.Stored(), before);
+    EXPECT_EQ(g.events["CellValidate"], 0);
+  }
+}
+
+TEST(GridEditorKinds, ValueEditorsStoreOnTab) {
+  for (const ValueCase& c : kValueKinds) {
+    SCOPED_TRACE(c.name);
+    TValueKindGrid g(c.kind, c.start, true);
+    TypeAndKey(g, c);
+    g.Key(Qt::Key_Tab);
+    EXPECT_EQ(g.grid->Col(), c.tabCol);
+    EXPECT_EQ(g.grid->Row(), 1);
+    EXPECT_EQ(g.Stored(), c.tabStored);
+    EXPECT_EQ(g.grid->Cells(2, 1), "next");
+  }
 }
