@@ -1,0 +1,108 @@
+// The grid's picker and check-box editors driven by the X server's own
+// keys: a digit typed on an idle date cell goes into the date and the
+// arrows step it, a colour cell steps through the named colours and Tab
+// leaves it for the next cell, and Space turns a check box once, not when
+// it opens it.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "RealWindowRig.h"
+#include "dropdown/LumColorPickerDropDown.h"
+#include "grid/GridComponent.h"
+#include "grid/GridOptions.h"
+#include "rtl/Convert.h"
+#include "rtl/Locale.h"
+#include "vcl/Forms.h"
+#include "vcl/Grids.h"
+#include "vcl/StdCtrls.h"
+
+TEST(RealGrid, DateColourAndCheckBoxCellsTakeTheirKeys) {
+  rtl::TFormatSettings dates = rtl::FormatSettings();
+  dates.DateSeparator = '/';
+  dates.ShortDateFormat = "M/d/yyyy";
+  rtl::TFormatSettingsScope locale(dates);
+  testkit::RealInput input(idetest::ProgramPump);
+  ASSERT_EQ(input.Problem(), "");
+  testkit::Screens screens(std::string(TOLVANE_BUILD_DIR) + "/screens", {}, idetest::ProgramPump);
+  auto* form = new vcl::TForm(vcl::Application, 0);
+  form->SetCaption("Editor kinds");
+  form->SetBounds(80, 80, 480, 320);
+  auto* grid = new grid::TVadOdizadEzev(form);
+  grid->SetParent(form);
+  grid->SetBounds(8, 8, 450, 120);
+  grid->SetColCount(4);
+  grid->SetRowCount(3);
+  grid->SetDefaultColWidth(140);
+  auto options = grid->Options();
+  options.Include(vcl::goEditing);
+  options.Include(vcl::goTabs);
+  grid->SetOptions(options);
+  // Column 1 holds dates, column 2 colours, column 3 a check box.
+  grid->OnGetEditorType = [](vcl::TObject*, rtl::Integer col, rtl::Integer, grid::TEditorType& editor) {
+    editor = col == 1 ? grid::edDateEdit : col == 2 ? grid::edColorPickerDropDown : grid::edCheckBox;
+  };
+  grid->SetCells(1, 1, "1/2/2020");
+  grid->SetCells(2, 1, "Green");
+  grid->Model().SetColors(2, 1, 0x008000);
+  grid->SetCells(3, 1, "Armed");
+  form->Show();
+  QWidget* window = form->Widget()->window();
+  ASSERT_TRUE(input.WaitFor([&] {
+    return window->isVisible() && input.OnScreen(window, QPoint(0, 0)) == window->mapToGlobal(QPoint(0, 0));
+  }));
+  input.Click(form->Widget(), QPoint(form->ClientWidth() - 6, form->ClientHeight() - 6));
+  ASSERT_TRUE(input.WaitActive(window));
+  grid->SetFocus();
+  grid->SetCol(1);
+  grid->SetRow(1);
+  input.Settle();
+  screens.Shot("shown");
+
+  // The digit opens the date editor and becomes the month; Up steps it.
+  input.Type("3");
+  vcl::TWinControl* picker = grid->ActiveEditorControl();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->Text(), "3/2/2020");
+  input.Key(Qt::Key_Up);
+  EXPECT_EQ(picker->Text(), "4/2/2020");
+  screens.Shot("date-typed-and-stepped");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(grid->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(grid->Cells(1, 1), "4/2/2020");
+
+  // The colour cell opens on its colour, among the sixteen named ones;
+  // Down steps to the next, Tab stores it and moves on.
+  grid->SetCol(2);
+  input.Key(Qt::Key_F2);
+  auto* colours = dynamic_cast<dropdown::TLumColorPickerDropDown*>(grid->ActiveEditorControl());
+  ASSERT_NE(colours, nullptr);
+  EXPECT_EQ(colours->Colors()->Count(), 16);
+  EXPECT_EQ(colours->GetText(), "Green");
+  input.Key(Qt::Key_Down);
+  EXPECT_EQ(colours->GetText(), "Olive");
+  screens.Shot("colour-stepped");
+  input.Key(Qt::Key_Tab);
+  EXPECT_EQ(grid->Col(), 3);
+  EXPECT_EQ(grid->Cells(2, 1), "Olive");
+  EXPECT_EQ(rtl::IntToHex(grid->Model().Colors(2, 1), 6), "008080");
+  screens.Shot("colour-stored");
+
+  // Space on the idle check-box cell opens the box and leaves it as it
+  // was; the next Space turns it, once.
+  input.Key(Qt::Key_Space);
+  auto* box = dynamic_cast<vcl::TCheckBox*>(grid->ActiveEditorControl());
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->Checked());
+  screens.Shot("check-box-opened");
+  input.Key(Qt::Key_Space);
+  EXPECT_TRUE(box->Checked());
+  screens.Shot("check-box-turned");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(grid->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(grid->Cells(3, 1), "Armed");
+  vcl::Free(form);
+}
+
