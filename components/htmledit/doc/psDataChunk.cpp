@@ -3,6 +3,9 @@
 // routines.
 #include "htmledit/doc/psDataChunk.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -43,43 +46,121 @@ size_t gSmartTagSlotsUsed = 1;
 #if PS_ELEMENT_POOL
 // Elements come from blocks of their own: a page holds one per character,
 // and the allocator's header and rounding would add half again to each.
-// Freed elements are kept for the next ones; the blocks live as long as
-// the process. (Under AddressSanitizer each element is its own allocation,
-// so a use after free is still found.)
+// The blocks live as long as the process. (Under AddressSanitizer each
+// element is its own allocation, so a use after free is still found.)
+//
+// Free slots are handed out in address order, going on from the last one
+// handed out and wrapping round the blocks (next fit), so that a list made
+// in one go (a page read, an undo copy) lies in ascending addresses and a
+// walk along it reads memory in order, however long the process has been
+// editing. Handing back the last freed slot first instead spreads each
+// new copy over the holes earlier edits left: after a few dozen edits of
+// a long paragraph nearly every step of a walk missed the cache.
 class TpsElementPool {
  public:
   void* Take() {
     std::lock_guard<std::mutex> lock(FLock);
-    if (!FFree) Refill();
-    TpsChunkElement* e = FFree;
-    FFree = e->Next;
-    return e;
+    if (FCursorBlock < FBlocks.size()) {
+      const size_t slot = FBlocks[FCursorBlock].NextFree(FCursorSlot);
+      if (slot != kNone) return TakeSlot(FCursorBlock, slot);
+    }
+    const size_t block = NextBlockWithFreeSlots();
+    return TakeSlot(block, FBlocks[block].NextFree(0));
   }
   void Give(TpsChunkElement* aElement) {
+    const auto address = reinterpret_cast<uintptr_t>(aElement);
+    const uintptr_t base = address & ~(kBlockBytes - 1);
+    const size_t slot = (address - base) / sizeof(Slot);
     std::lock_guard<std::mutex> lock(FLock);
-    aElement->Next = FFree;
-    FFree = aElement;
+    const size_t block = reinterpret_cast<const BlockHeader*>(base)->Index;
+    Block& b = FBlocks[block];
+    b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
+    if (b.FreeCount++ == 0) FHasFree[block / 64] |= uint64_t{1} << (block % 64);
   }
 
  private:
-  static constexpr size_t kBlockElements = 4096;
   struct alignas(TpsChunkElement) Slot {
     std::byte Bytes[sizeof(TpsChunkElement)];
   };
+  // A block's first slot holds its index, found from any element's
+  // address: blocks are aligned to their size.
+  struct BlockHeader {
+    size_t Index;
+  };
+  static constexpr uintptr_t kBlockBytes = 128 * 1024;
+  static constexpr size_t kSlots = kBlockBytes / sizeof(Slot);
+  static constexpr size_t kHeaderSlots = (sizeof(BlockHeader) + sizeof(Slot) - 1) / sizeof(Slot);
+  static constexpr size_t kWords = (kSlots + 63) / 64;
+  static constexpr size_t kNone = SIZE_MAX;
 
-  void Refill() {
-    FBlocks.push_back(std::make_unique<Slot[]>(kBlockElements));
-    Slot* block = FBlocks.back().get();
-    for (size_t i = kBlockElements; i-- > 0;) {
-      auto* e = reinterpret_cast<TpsChunkElement*>(&block[i]);
-      e->Next = FFree;
-      FFree = e;
+  struct Block {
+    Slot* Slots = nullptr;
+    size_t FreeCount = 0;
+    uint64_t Free[kWords] = {};  // a set bit is a free slot
+
+    // The first free slot at or after aFrom; kNone when there is none.
+    size_t NextFree(size_t aFrom) const {
+      if (aFrom >= kSlots) return kNone;
+      size_t word = aFrom / 64;
+      uint64_t bits = Free[word] & (~uint64_t{0} << (aFrom % 64));
+      while (!bits) {
+        if (++word == kWords) return kNone;
+        bits = Free[word];
+      }
+      return word * 64 + static_cast<size_t>(std::countr_zero(bits));
     }
+  };
+
+  void* TakeSlot(size_t aBlock, size_t aSlot) {
+    Block& b = FBlocks[aBlock];
+    b.Free[aSlot / 64] &= ~(uint64_t{1} << (aSlot % 64));
+    if (--b.FreeCount == 0) FHasFree[aBlock / 64] &= ~(uint64_t{1} << (aBlock % 64));
+    FCursorBlock = aBlock;
+    FCursorSlot = aSlot + 1;
+    return &b.Slots[aSlot];
+  }
+
+  // The first block after the cursor's with a free slot, wrapping round to
+  // the cursor's own; a new block when every one is full.
+  size_t NextBlockWithFreeSlots() {
+    const size_t count = FBlocks.size();
+    const size_t from = FCursorBlock + 1 < count ? FCursorBlock + 1 : 0;
+    size_t found = FirstBlockWithFreeSlots(from, count);
+    if (found == kNone) found = FirstBlockWithFreeSlots(0, from);
+    return found != kNone ? found : AddBlock();
+  }
+
+  // The first block in [aFrom, aTo) with a free slot; kNone when none.
+  size_t FirstBlockWithFreeSlots(size_t aFrom, size_t aTo) const {
+    for (size_t block = aFrom; block < aTo; block += 64 - block % 64) {
+      const uint64_t bits = FHasFree[block / 64] >> (block % 64);
+      if (bits) {
+        const size_t found = block + static_cast<size_t>(std::countr_zero(bits));
+        return found < aTo ? found : kNone;
+      }
+    }
+    return kNone;
+  }
+
+  size_t AddBlock() {
+    auto* slots = static_cast<Slot*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
+    if (!slots) throw std::bad_alloc();
+    const size_t index = FBlocks.size();
+    new (slots) BlockHeader{index};
+    Block& b = FBlocks.emplace_back();
+    b.Slots = slots;
+    for (size_t slot = kHeaderSlots; slot < kSlots; ++slot) b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
+    b.FreeCount = kSlots - kHeaderSlots;
+    if (FHasFree.size() * 64 <= index) FHasFree.push_back(0);
+    FHasFree[index / 64] |= uint64_t{1} << (index % 64);
+    return index;
   }
 
   std::mutex FLock;
-  TpsChunkElement* FFree = nullptr;
-  std::vector<std::unique_ptr<Slot[]>> FBlocks;
+  std::vector<Block> FBlocks;
+  std::vector<uint64_t> FHasFree;  // a set bit is a block with a free slot
+  size_t FCursorBlock = SIZE_MAX;
+  size_t FCursorSlot = 0;
 };
 
 TpsElementPool& ElementPool() {

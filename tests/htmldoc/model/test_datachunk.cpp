@@ -121,6 +121,40 @@ TEST(ChunkElements, FirstElementOfAProcessHasIdOne) {
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), AnsiString::npos) << out;
 }
 
+// A copy of a list made after many edits lies in ascending addresses, so
+// that a walk along it reads memory in order; edits that free elements all
+// over a list and make new ones must not scatter the next copy.
+TEST(ChunkElements, ACopyAfterManyEditsLiesInAddressOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "each element is an allocation of its own under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "each element is an allocation of its own under AddressSanitizer";
+#endif
+#endif
+  TpsDataChunk original;
+  for (int i = 0; i < 20000; ++i) original.AddCharacter(static_cast<WideChar>(u'a' + i % 26));
+  const auto ascending = [](const TpsDataChunk& aChunk) {
+    size_t up = 0, steps = 0;
+    for (const TpsChunkElement* e = aChunk.First(); e->Next; e = e->Next, ++steps) up += e->Next > e;
+    return static_cast<double>(up) / static_cast<double>(steps);
+  };
+  for (int edit = 0; edit < 30; ++edit) {
+    auto copy = original.Clone(false);
+    EXPECT_GT(ascending(*copy), 0.99) << "after " << edit << " edits";
+    // Every seventh character goes and a new one comes in its place.
+    int n = 0;
+    for (TpsChunkElement* e = copy->First(); e;) {
+      TpsChunkElement* next = e->Next;
+      if (++n % 7 == 0) {
+        copy->InsertCharacter(u'x', e, true);
+        copy->RemoveElement(e, true);
+      }
+      e = next;
+    }
+  }
+}
+
 // Several threads making elements at once get distinct ids.
 TEST(ChunkElements, IdsAreDistinctAcrossThreads) {
   constexpr int kThreads = 4, kEach = 20000;
