@@ -6,7 +6,10 @@
 // neither a block boundary nor each other; every operation here keeps that
 // so.
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -130,11 +133,14 @@ namespace {
 
 // Closes the pair right before aAt and opens it again right after, with
 // copies of its two tags; a half that is missing (a tag without partner)
-// is made from the other's name.
-void SplitPairAt(TpsDataChunk& aChunk, const TpsChunkElement* aOpen, const TpsChunkElement* aClose,
-                 TpsChunkElement* aAt) {
-  aChunk.InsertBefore(aClose ? CloneElement(aClose, true) : OtherHalfFromName(aOpen, ttClosing), aAt);
-  aChunk.InsertAfter(aOpen ? CloneElement(aOpen, true) : OtherHalfFromName(aClose, ttOpening), aAt);
+// is made from the other's name. Returns the closing and the opening copy.
+std::pair<TpsChunkElement*, TpsChunkElement*> SplitPairAt(TpsDataChunk& aChunk, const TpsChunkElement* aOpen,
+                                                          const TpsChunkElement* aClose, TpsChunkElement* aAt) {
+  TpsChunkElement* close = aClose ? CloneElement(aClose, true) : OtherHalfFromName(aOpen, ttClosing);
+  aChunk.InsertBefore(close, aAt);
+  TpsChunkElement* open = aOpen ? CloneElement(aOpen, true) : OtherHalfFromName(aClose, ttOpening);
+  aChunk.InsertAfter(open, aAt);
+  return {close, open};
 }
 
 }  // namespace
@@ -147,67 +153,84 @@ Integer TpsDataChunk::SplitInlineTagsAt(TpsChunkElement* aElement) {
 
 namespace {
 
-// The two markers of a range, found in one walk (a list may be long).
-void FindMarkerPair(const TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker, TpsChunkElement*& aStart,
-                    TpsChunkElement*& aEnd) {
-  aStart = aEnd = nullptr;
-  for (TpsChunkElement* e = aChunk.First(); e && !(aStart && aEnd); e = e->Next) {
-    if (e->Kind != ceMarker) continue;
-    if (!aStart && e->MarkerNo == aStartMarker) aStart = e;
-    else if (!aEnd && e->MarkerNo == aEndMarker) aEnd = e;
-  }
-}
+// The inline pairs of a marked range, read in the one walk that finds its
+// markers (a list may be long, and every further walk over it costs as
+// much as the edit): the closing tags whose pair opens before the range,
+// innermost first, and each opening tag inside it in order with the
+// closing tag it pairs with, nullptr while the pair crosses the end. Tags
+// pair as FindPartnerTag pairs them, each code on its own.
+struct TpsRangePairs {
+  TpsChunkElement* Start = nullptr;
+  TpsChunkElement* End = nullptr;
+  std::vector<TpsChunkElement*> CrossesStart;
+  std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> Pairs;
+};
 
-// Splits the pairs that cross an edge of the range between aStart and
-// aEnd, innermost first at each edge, so that the split pairs stay nested.
-// One walk pairs the tags of each code as FindPartnerTag pairs them: a
-// closing tag left without opening tag in the range crosses the start, an
-// opening tag left open crosses the end. Splitting one pair creates no
-// other crossing, so all are split after the one walk.
-void SplitCrossingTagsBetween(TpsDataChunk& aChunk, TpsChunkElement* aStart, TpsChunkElement* aEnd) {
-  std::vector<std::vector<std::pair<size_t, TpsChunkElement*>>> open(kInlineCodeCount);
-  std::vector<TpsChunkElement*> crossesStart;
-  size_t position = 0;
-  for (TpsChunkElement* e = aStart->Next; e && e != aEnd; e = e->Next, ++position) {
-    if (TpsDataChunk::IsInlineOpenTag(e)) {
-      open[TpsDataChunk::TagCodeOf(e)].emplace_back(position, e);
-    } else if (TpsDataChunk::IsInlineCloseTag(e)) {
-      auto& sameCode = open[TpsDataChunk::TagCodeOf(e)];
-      if (sameCode.empty())
-        crossesStart.push_back(e);
-      else
-        sameCode.pop_back();
+TpsRangePairs ReadRange(const TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
+  TpsRangePairs range;
+  std::vector<std::vector<size_t>> open(kInlineCodeCount);
+  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (e->Kind == ceMarker) {
+      if (!range.Start) {
+        if (e->MarkerNo == aStartMarker) range.Start = e;
+      } else if (e->MarkerNo == aEndMarker) {
+        range.End = e;
+        break;
+      }
+    } else if (range.Start && e->Kind == ceTag) {
+      if (TpsDataChunk::IsInlineOpenTag(e)) {
+        open[TpsDataChunk::TagCodeOf(e)].push_back(range.Pairs.size());
+        range.Pairs.emplace_back(e, nullptr);
+      } else if (TpsDataChunk::IsInlineCloseTag(e)) {
+        auto& sameCode = open[TpsDataChunk::TagCodeOf(e)];
+        if (sameCode.empty()) {
+          range.CrossesStart.push_back(e);
+        } else {
+          range.Pairs[sameCode.back()].second = e;
+          sameCode.pop_back();
+        }
+      }
     }
   }
+  if (!range.Start || !range.End) throw EpsHtmlEditException("TpsDataChunk: could not find the range's markers!");
+  return range;
+}
+
+// Splits the pairs that cross an edge of the range, innermost first at
+// each edge, so that the split pairs stay nested; splitting one pair
+// creates no other crossing. Afterwards every pair of aRange lies inside
+// the range, the opening tags the split put at its start first.
+void SplitCrossingPairs(TpsDataChunk& aChunk, TpsRangePairs& aRange) {
+  std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> startCopies;
   // The first closing tag is the innermost pair open at the start.
-  for (TpsChunkElement* close : crossesStart) SplitPairAt(aChunk, aChunk.FindPartnerTag(close, nullptr), close, aStart);
-  // The last opening tag is the innermost pair open at the end.
-  std::vector<std::pair<size_t, TpsChunkElement*>> crossesEnd;
-  for (const auto& sameCode : open) crossesEnd.insert(crossesEnd.end(), sameCode.begin(), sameCode.end());
-  std::sort(crossesEnd.begin(), crossesEnd.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& entry : crossesEnd)
-    SplitPairAt(aChunk, entry.second, aChunk.FindPartnerTag(entry.second, nullptr), aEnd);
+  for (TpsChunkElement* close : aRange.CrossesStart)
+    startCopies.emplace_back(SplitPairAt(aChunk, aChunk.FindPartnerTag(close, nullptr), close, aRange.Start).second,
+                             close);
+  // The last opening tag still open is the innermost pair open at the end.
+  for (size_t i = aRange.Pairs.size(); i-- > 0;) {
+    auto& pair = aRange.Pairs[i];
+    if (!pair.second) pair.second = SplitPairAt(aChunk, pair.first, aChunk.FindPartnerTag(pair.first, nullptr), aRange.End).first;
+  }
+  // Each copy went right after the start marker: the last made is outermost.
+  aRange.Pairs.insert(aRange.Pairs.begin(), startCopies.rbegin(), startCopies.rend());
+}
+
+TpsRangePairs PrepareRange(TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
+  TpsRangePairs range = ReadRange(aChunk, aStartMarker, aEndMarker);
+  SplitCrossingPairs(aChunk, range);
+  return range;
 }
 
 }  // namespace
 
 void TpsDataChunk::SplitCrossingTags(Integer aStartMarker, Integer aEndMarker) {
-  TpsChunkElement *start, *end;
-  FindMarkerPair(*this, aStartMarker, aEndMarker, start, end);
-  SplitCrossingTagsBetween(*this, start, end);
+  PrepareRange(*this, aStartMarker, aEndMarker);
 }
 
 // ---------------------------------------------------------------------------
 // Formatting a marked range
 
 namespace {
-
-// The markers of a range whose crossing pairs are split.
-void PrepareRange(TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker, TpsChunkElement*& aStart,
-                  TpsChunkElement*& aEnd) {
-  FindMarkerPair(aChunk, aStartMarker, aEndMarker, aStart, aEnd);
-  SplitCrossingTagsBetween(aChunk, aStart, aEnd);
-}
 
 void InsertPairAround(TpsDataChunk& aChunk, std::unique_ptr<TpsHtmlTag> aOpen, std::unique_ptr<TpsHtmlTag> aClose,
                       TpsChunkElement* aStart, TpsChunkElement* aEnd) {
@@ -219,78 +242,64 @@ void InsertPairAround(TpsDataChunk& aChunk, std::unique_ptr<TpsHtmlTag> aOpen, s
 
 void TpsDataChunk::WrapMarkedRange(const TpsHtmlTagEventsRef& aEvents, Integer aStartMarker, Integer aEndMarker,
                                    const AnsiString& aTagText, const TpsStyleSheet*, const TpsStyleIdEvent&) {
-  TpsChunkElement *start, *end;
-  PrepareRange(*this, aStartMarker, aEndMarker, start, end);
+  const TpsRangePairs range = PrepareRange(*this, aStartMarker, aEndMarker);
   std::unique_ptr<TpsHtmlTag> open, close;
   CreateTagPair(aEvents, aTagText, open, close);
-  InsertPairAround(*this, std::move(open), std::move(close), start, end);
+  InsertPairAround(*this, std::move(open), std::move(close), range.Start, range.End);
 }
 
 void TpsDataChunk::WrapMarkedRangeInCustomTag(Integer aStartMarker, Integer aEndMarker,
                                               const AnsiString& aSourceText, const TpsHtmlTagEventsRef& aEvents) {
-  TpsChunkElement *start, *end;
-  PrepareRange(*this, aStartMarker, aEndMarker, start, end);
+  const TpsRangePairs range = PrepareRange(*this, aStartMarker, aEndMarker);
   std::unique_ptr<TpsHtmlTag> open, close;
   CreateCustomTagPair(aSourceText, aEvents, open, close);
-  InsertPairAround(*this, std::move(open), std::move(close), start, end);
+  InsertPairAround(*this, std::move(open), std::move(close), range.Start, range.End);
 }
 
 void TpsDataChunk::ApplyTagToMarkedRange(const TpsHtmlTagEventsRef& aEvents, Integer aStartMarker,
                                          Integer aEndMarker, const AnsiString& aTagText,
                                          const TpsStyleSheet* aStyleSheet, const TpsStyleIdEvent& aOnStyleId) {
-  TpsChunkElement *start, *end;
-  PrepareRange(*this, aStartMarker, aEndMarker, start, end);
+  TpsRangePairs range = PrepareRange(*this, aStartMarker, aEndMarker);
+  TpsChunkElement* start = range.Start;
+  TpsChunkElement* end = range.End;
   const TpsMarkupTag model(aTagText, false, true, true);
   const Byte modelCode = TagNameToCode(model.GetName());
   const AnsiString modelStyle = model.GetAttribute("style");
 
   // A pair that holds exactly the range, give or take blanks and the
-  // cursor, is part of the range.
-  TpsChunkElement* first = start;
-  TpsChunkElement* last = end;
+  // cursor, is part of the range. The range holds whole pairs now, so such
+  // a pair's closing tag is the first tag after it.
   TpsChunkElement* before = start->Prev;
   while (before && IsBlankOrCursor(before)) before = before->Prev;
   if (IsInlineOpenTag(before)) {
     TpsChunkElement* after = end->Next;
     while (after && IsBlankOrCursor(after)) after = after->Next;
-    if (after && FindPartnerTag(before, nullptr) == after) {
-      first = before;
-      last = after;
-    }
+    if (IsTag(after, TagCodeOf(before), ttClosing)) range.Pairs.insert(range.Pairs.begin(), {before, after});
   }
 
   // Inside the range: declarations the new tag makes go from inner inline
   // styles, and an inner pair equal to the new tag goes.
-  Focus(first, last);
-  for (TpsChunkElement* e = FFirst; e;) {
-    TpsChunkElement* next = e->Next;
-    if (IsInlineOpenTag(e)) {
-      TpsHtmlTag& tag = *e->Tag;
-      if (!modelStyle.empty() && !tag.GetAttribute("style").empty()) {
-        const AnsiString own = DeclarationsOf(tag, aStyleSheet);
-        const AnsiString rest = DeclarationsDifference(modelStyle, own);
-        if (!SameDeclarations(rest, own)) {
-          Integer id = -1;
-          if (!rest.empty() && aOnStyleId) aOnStyleId(&tag, rest, id);
-          if (id != -1)
-            tag.SetStyleAttributeId(id);
-          else if (!rest.empty())
-            tag.SetAttribute("style", rest);
-          else
-            tag.SetStyleAttributeId(-1);
-        }
-      }
-      if (tag.GetTagCode() == modelCode && AttributesWithin(tag, model, aStyleSheet)) {
-        if (TpsChunkElement* partner = FindPartnerTag(e, nullptr)) {
-          if (next == partner) next = partner->Next;
-          RemoveElement(partner, true);
-          RemoveElement(e, true);
-        }
+  for (const auto& [openTag, closeTag] : range.Pairs) {
+    TpsHtmlTag& tag = *openTag->Tag;
+    if (!modelStyle.empty() && !tag.GetAttribute("style").empty()) {
+      const AnsiString own = DeclarationsOf(tag, aStyleSheet);
+      const AnsiString rest = DeclarationsDifference(modelStyle, own);
+      if (!SameDeclarations(rest, own)) {
+        Integer id = -1;
+        if (!rest.empty() && aOnStyleId) aOnStyleId(&tag, rest, id);
+        if (id != -1)
+          tag.SetStyleAttributeId(id);
+        else if (!rest.empty())
+          tag.SetAttribute("style", rest);
+        else
+          tag.SetStyleAttributeId(-1);
       }
     }
-    e = next;
+    if (tag.GetTagCode() == modelCode && AttributesWithin(tag, model, aStyleSheet)) {
+      RemoveElement(closeTag, true);
+      RemoveElement(openTag, true);
+    }
   }
-  Unfocus();
 
   // A neighbouring pair equal to the new tag is extended over the range.
   TpsChunkElement* behind = start->Prev;
@@ -320,32 +329,103 @@ void TpsDataChunk::RemoveTagFromMarkedRange(Integer aStartMarker, Integer aEndMa
   // Texts compared as the tag writer writes them.
   const AnsiString wanted = TpsMarkupTag(aTagText).GetText();
   const auto isWanted = [&wanted](const TpsChunkElement* e) { return GetElementText(e, {}, false) == wanted; };
-  TpsChunkElement *start, *end;
-  FindMarkerPair(*this, aStartMarker, aEndMarker, start, end);
-  for (TpsChunkElement* marker : {start, end}) {
-    for (TpsChunkElement* tag : OpenInlineTags(marker)) {
-      SplitPairAt(*this, tag, FindPartnerTag(tag, nullptr), marker);
-      if (isWanted(tag)) break;
+
+  // One walk from the list's start (a list may be long). Inline pairs nest
+  // and stay within their block, so the tags open at an element are a
+  // stack that a block tag empties. At each marker the tags open there are
+  // split, innermost first up to a wanted one; a wanted pair inside the
+  // range goes. A split pair's closing copy is made once the walk has
+  // reached the closing tag it copies, and is put before its marker then,
+  // in the order the splits were made.
+  struct TpsSplit {
+    TpsChunkElement* Open;
+    TpsChunkElement* Marker;
+    TpsChunkElement* Close = nullptr;
+    bool Dropped = false;  // its pair goes
+  };
+  struct TpsOpenTag {
+    TpsChunkElement* Tag;
+    bool InRange;
+    bool Wanted;
+    size_t StartSplit = SIZE_MAX;
+    size_t EndSplit = SIZE_MAX;
+  };
+  std::vector<TpsSplit> splits;
+  std::vector<TpsOpenTag> open;
+  std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> removed;
+  size_t waiting = 0;  // splits whose closing tag the walk has not reached
+  TpsChunkElement *start = nullptr, *end = nullptr;
+
+  const auto splitAt = [&](TpsChunkElement* aMarker) {
+    const bool atStart = !end;
+    for (size_t i = open.size(); i-- > 0;) {
+      TpsOpenTag& tag = open[i];
+      const bool tagWanted = tag.InRange ? tag.Wanted : isWanted(tag.Tag);
+      TpsChunkElement* copy = CloneElement(tag.Tag, true);
+      InsertAfter(copy, aMarker);
+      splits.push_back(TpsSplit{tag.Tag, aMarker});
+      if (atStart) {
+        // The copy opens the pair inside the range from now on.
+        tag.StartSplit = splits.size() - 1;
+        tag.Tag = copy;
+        tag.InRange = true;
+        tag.Wanted = tagWanted;
+        ++waiting;
+      } else if (tag.InRange && tag.Wanted) {
+        // The pair inside the range, closed by the copy, goes whole.
+        splits.back().Dropped = true;
+        removed.emplace_back(tag.Tag, nullptr);
+      } else {
+        tag.EndSplit = splits.size() - 1;
+        ++waiting;
+      }
+      if (tagWanted) break;
     }
-  }
-  // The wanted pairs that close before the end marker, paired in one walk
-  // as FindPartnerTag pairs them; removing one pair changes the pairing of
-  // no other.
-  std::vector<std::vector<std::pair<TpsChunkElement*, bool>>> open(kInlineCodeCount);
-  std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> pairs;
-  for (TpsChunkElement* e = start->Next; e && e != end; e = e->Next) {
-    if (IsInlineOpenTag(e)) {
-      open[TagCodeOf(e)].emplace_back(e, isWanted(e));
-    } else if (IsInlineCloseTag(e)) {
-      auto& sameCode = open[TagCodeOf(e)];
-      if (sameCode.empty()) continue;
-      if (sameCode.back().second) pairs.emplace_back(sameCode.back().first, e);
-      sameCode.pop_back();
+  };
+
+  for (TpsChunkElement* e = FFirst; e;) {
+    // Copies a split puts after a marker are not walked: the tag they copy
+    // stands for them.
+    TpsChunkElement* next = e->Next;
+    if (e->Kind == ceMarker) {
+      if (!start && e->MarkerNo == aStartMarker) {
+        start = e;
+        splitAt(e);
+      } else if (start && !end && e->MarkerNo == aEndMarker) {
+        end = e;
+        splitAt(e);
+      }
+    } else if (e->Kind == ceTag) {
+      if (IsBlockTag(e)) {
+        // A pair still waiting for its closing tag has none in its block:
+        // its copy is made from its name.
+        if (end) break;
+        open.clear();
+      } else if (IsInlineOpenTag(e)) {
+        const bool inRange = start && !end;
+        open.push_back(TpsOpenTag{e, inRange, inRange && isWanted(e)});
+      } else if (IsInlineCloseTag(e) && !open.empty()) {
+        const TpsOpenTag tag = open.back();
+        open.pop_back();
+        for (size_t split : {tag.StartSplit, tag.EndSplit})
+          if (split != SIZE_MAX) {
+            splits[split].Close = e;
+            --waiting;
+          }
+        if (start && !end && tag.Wanted) removed.emplace_back(tag.Tag, e);
+      }
     }
+    if (end && waiting == 0) break;
+    e = next;
   }
-  for (const auto& pair : pairs) {
-    RemoveElement(pair.first, true);
-    RemoveElement(pair.second, true);
+
+  for (const TpsSplit& split : splits)
+    if (!split.Dropped)
+      InsertBefore(split.Close ? CloneElement(split.Close, true) : OtherHalfFromName(split.Open, ttClosing),
+                   split.Marker);
+  for (const auto& [openTag, closeTag] : removed) {
+    RemoveElement(openTag, true);
+    if (closeTag) RemoveElement(closeTag, true);
   }
 }
 

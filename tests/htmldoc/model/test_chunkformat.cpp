@@ -230,6 +230,15 @@ TEST(ChunkFormat, Remove) {
       {"split up to the tag, not beyond", "<p><b><u><i>a@M1@b@M2@c</i></u></b></p>",
        [](TpsDataChunk& c, Document&) { c.RemoveTagFromMarkedRange(1, 2, "<u>", nullptr); },
        "<p><b><u><i>a</i></u>@M1@<i>b</i>@M2@<u><i>c</i></u></b></p>"},
+      {"a pair crossing both markers", "<p><b>a@M1@b@M2@c</b></p>",
+       [](TpsDataChunk& c, Document&) { c.RemoveTagFromMarkedRange(1, 2, "<b>", nullptr); },
+       "<p><b>a</b>@M1@b@M2@<b>c</b></p>"},
+      {"one pair at each marker inside a pair that stays", "<p><i>a<b>b@M1@c</b>d<b>e@M2@f</b>g</i></p>",
+       [](TpsDataChunk& c, Document&) { c.RemoveTagFromMarkedRange(1, 2, "<b>", nullptr); },
+       "<p><i>a<b>b</b>@M1@cde@M2@<b>f</b>g</i></p>"},
+      {"a range over two blocks", "<p>a<b>b@M1@c</b></p><p><b>d</b>e<b>f@M2@g</b></p>",
+       [](TpsDataChunk& c, Document&) { c.RemoveTagFromMarkedRange(1, 2, "<b>", nullptr); },
+       "<p>a<b>b</b>@M1@c</p><p>def@M2@<b>g</b></p>"},
   });
 }
 
