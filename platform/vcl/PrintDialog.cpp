@@ -14,12 +14,16 @@ bool TPrintDialog::Execute() {
   TPrinter* target = Printer();
   const TPrinter::TSetup setup = target->Setup();
   QPrinter printer(QPrinter::HighResolution);
-  if (!setup.FileName.empty()) {
+  const AnsiString& file = fileName_.empty() ? setup.FileName : fileName_;
+  if (!file.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(setup.FileName));
-  } else if (!setup.PrinterName.empty()) {
-    printer.setPrinterName(QString::fromStdString(setup.PrinterName));
+    printer.setOutputFileName(QString::fromStdString(file));
   }
+  // A printer named after the file keeps the file as the one the dialog
+  // offers should the user print to a file instead; what is read back
+  // below is either the printer or the file, never both.
+  if (setup.FileName.empty() && !setup.PrinterName.empty())
+    printer.setPrinterName(QString::fromStdString(setup.PrinterName));
   if (setup.PaperWidthMm > 0 && setup.PaperHeightMm > 0)
     printer.setPageSize(QPageSize(QSizeF(setup.PaperWidthMm, setup.PaperHeightMm), QPageSize::Millimeter));
   printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);

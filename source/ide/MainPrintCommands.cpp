@@ -4,6 +4,7 @@
 // page with a margin of 100 printer pixels all round. Print Setup prints
 // the preview on every page, through the browser's printer dialog.
 #include "ide/MainForm.h"
+#include "rtl/Files.h"
 #include "vcl/PrintDialog.h"
 
 namespace ide {
@@ -26,6 +27,11 @@ void Tfrm_Main::mmi_PrintClick(vcl::TObject*) {
     PrintPreviewPage(TPreviewPrint::Print);
     return;
   }
+  // A print to a file lands in the project's folder under the page's name
+  // (the project's while the page has none), not in the folder the program
+  // happened to start in.
+  const AnsiString page = !pageFile_.empty() || !prjManager_ ? pageFile_ : prjManager_->GetFileName();
+  PrintDialog1->SetFileName(CommandFolder() + rtl::ChangeFileExt(rtl::ExtractFileName(page), ".pdf"));
   if (PrintDialog1->Execute()) HTMLEdit->Print({100, 100, 100, 100});
 }
 

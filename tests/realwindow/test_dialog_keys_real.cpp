@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "rtl/Files.h"
 #include "controls/LumGlowButton.h"
 #include "spell/lx3ConfigurationDialog.h"
 #include "support/MoxProgressDialog.h"
@@ -504,7 +506,7 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
   testkit::RealInput& input = w.Input();
   ide::Tfrm_Main* form = w.Form();
   ide::CreateCommandForms();
-  w.OpenSample();
+  const std::string sample = w.OpenSample();
   // The palette pinned beside the page: no sliding panel covers the page's
   // left edge, where the logo stands.
   w.PinToolPanel(form->insertPanel);
@@ -609,11 +611,17 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
 
   // The dialogs the class library takes from Qt (files, colours, printing):
   // Escape rejects each, and the page stays as it was.
+  // The print dialog proposes the page's name in the project's folder (a
+  // scratch folder, neither the working nor the home folder) for a print to
+  // a file.
   struct QtRow {
     const char* dialog;
     vcl::TBasicAction* action;
+    std::string printFile;  // "": not the print dialog
   };
-  const QtRow qtRows[] = {{"Open", form->OpenAct}, {"Background Colour", form->BkgColorAct}, {"Print", form->PrintAct}};
+  const QtRow qtRows[] = {{"Open", form->OpenAct, ""},
+                          {"Background Colour", form->BkgColorAct, ""},
+                          {"Print", form->PrintAct, rtl::ExtractFilePath(sample) + "index.pdf"}};
   // The caret in the header's text, off the tag picture edited last.
   input.Click(editor->Widget(), QPoint(module.left() + 2, module.center().y()));
   for (const QtRow& row : qtRows) {
@@ -629,6 +637,14 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
       poll.stop();
       EXPECT_TRUE(input.WaitActive(d));
       w.Shot(std::string(row.dialog) + "-open");
+      if (!row.printFile.empty()) {
+        // Escape still follows when this is not the print dialog.
+        auto* file = d->findChild<QLineEdit*>("filename");
+        EXPECT_NE(file, nullptr) << "not the print dialog";
+        if (file) {
+          EXPECT_EQ(file->text().toStdString(), row.printFile);
+        }
+      }
       input.Key(Qt::Key_Escape);
       EXPECT_EQ(d->result(), QDialog::Rejected);
     });

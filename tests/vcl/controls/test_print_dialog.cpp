@@ -138,6 +138,48 @@ TEST(PrintDialog, CancelLeavesThePrinterAsItWas) {
   EXPECT_NEAR(vcl::Printer()->PageWidth(), 100 / 25.4 * 200, 2);
 }
 
+// The caller's proposed file is what the dialog offers, over the file the
+// printer printed to last and over Qt's own name in the home folder; the
+// paper stays the printer's. Without a proposal the last file stays.
+TEST(PrintDialog, OffersTheProposedFileOverTheLastOne) {
+  QTemporaryDir dir;
+  const std::string last = QDir(dir.path()).filePath("last.pdf").toStdString();
+  const std::string proposed = QDir(dir.path()).filePath("page.pdf").toStdString();
+  struct Row {
+    const char* what;
+    bool printedBefore;  // the printer's target is a file already
+    std::string proposal;
+    std::string offered;
+  };
+  const Row rows[] = {
+      {"a proposal over the last file", true, proposed, proposed},
+      {"a proposal on a fresh printer", false, proposed, proposed},
+      {"no proposal: the last file", true, "", last},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PdgFreshPrinter fresh;
+    if (row.printedBefore) vcl::Printer()->SetPdfTarget(last, 148, 210, 300);  // A5
+    vcl::TPrintDialog dialog(nullptr);
+    dialog.SetFileName(row.proposal);
+    std::string offered;
+    bool confirmed = false;
+    ASSERT_TRUE(PdgAnswer(
+        dialog,
+        [&](QDialog* d) {
+          if (auto* file = d->findChild<QLineEdit*>("filename")) offered = file->text().toStdString();
+          PdgPressOk(d);
+        },
+        confirmed));
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(offered, row.offered);
+    EXPECT_EQ(vcl::Printer()->TargetName(), row.offered);
+    if (row.printedBefore) {
+      EXPECT_NEAR(vcl::Printer()->Setup().PaperWidthMm, 148, 0.5);
+    }
+  }
+}
+
 TEST(PrintDialog, SetupsThePrinterRefuses) {
   PdgFreshPrinter fresh;
   QTemporaryDir dir;
