@@ -126,19 +126,21 @@ void Tfrm_Main::SetContentTypeMeta() {
 
 void Tfrm_Main::PageLoadProgress(Integer percent) {
   if (pageLoadStartedMs_ == 0 || !PageProgress) return;
-  if (!PageProgress->Window()) {
-    // A load that ends within the delay shows nothing.
-    if (rtl::GetTickCount64() - pageLoadStartedMs_ < kPageProgressDelayMs) return;
-    PageProgress->SetCaption("Opening page");
-    PageProgress->SetText(rtl::ExtractFileName(pageFile_));
+  if (PageProgress->Window()) {
+    // Drawn again at once.
     PageProgress->SetPosition(percent);
-    PageProgress->Show();
-    // The loop is held until the page is in: the dialog is drawn now, and
-    // the window under it where the dialog does not cover it.
-    Repaint();
+    return;
   }
-  // Drawn again at once.
+  // A load that ends within the delay shows nothing.
+  if (rtl::GetTickCount64() - pageLoadStartedMs_ < kPageProgressDelayMs) return;
+  PageProgress->SetCaption("Opening page");
+  PageProgress->SetText(rtl::ExtractFileName(pageFile_));
+  // The window opens with the bar where the load stands.
   PageProgress->SetPosition(percent);
+  PageProgress->Show();
+  // The loop is held until the page is in: the dialog is drawn now, and
+  // the window under it where the dialog does not cover it.
+  Repaint();
 }
 
 void Tfrm_Main::LoadEditorText(const AnsiString& text, bool keepStyleSheet) {
