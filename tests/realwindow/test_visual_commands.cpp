@@ -45,6 +45,7 @@
 #include "rtl/Files.h"
 #include "support/WexCheckTree.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/FindDialog.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "web/HelpPort.h"
@@ -688,8 +689,10 @@ TEST(VisualCommands, TheProjectTreeFollowsNewSaveAsAndInsertPicture) {
 
 // Fault: an undo, a redo or a load ended a picture's selection without the
 // editor saying so, so the window kept the picture's state: the Edit
-// command of a selected module tag's picture stayed on.
-TEST(VisualCommands, UndoRedoAndLoadingEndThePicturesSelectionInTheWindow) {
+// command of a selected module tag's picture stayed on. Fault: with the
+// picture chosen, Find found nothing (the page held no caret to search
+// from); the search starts beside the picture and selects the word.
+TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   ide::Tfrm_Main* form = w.Form();
@@ -698,6 +701,7 @@ TEST(VisualCommands, UndoRedoAndLoadingEndThePicturesSelectionInTheWindow) {
     const char* name;
     std::function<void()> prepare;  // what gives the command something to do
     std::function<void()> run;
+    const char* selects = "";  // the text selected afterwards
   };
   const auto typed = [&w] {
     w.ClickText("cd", true);
@@ -717,6 +721,25 @@ TEST(VisualCommands, UndoRedoAndLoadingEndThePicturesSelectionInTheWindow) {
          w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
        },
        [&w] { w.Input().Key(Qt::Key_Y, Qt::ControlModifier); }},
+      {"find", [] {},
+       [&w, form] {
+         w.Input().Key(Qt::Key_F, Qt::ControlModifier);
+         QWidget* find = form->FindDialog1->DialogWidget();
+         ASSERT_NE(find, nullptr) << "Ctrl+F showed no Find dialog";
+         ASSERT_TRUE(w.Input().WaitActive(find));
+         w.Input().Type("cd");
+         w.Shot("find-typed");
+         // Find Next, the dialog's default button.
+         w.Input().Key(Qt::Key_Return);
+         ProgramPump();
+         w.Shot("find-found");
+         // The found word takes the focus back to the page; the dialog,
+         // brought forward again, closes on Escape.
+         ASSERT_TRUE(w.Input().WaitActive(find));
+         w.Input().Key(Qt::Key_Escape);
+         EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
+       },
+       "cd"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -735,6 +758,9 @@ TEST(VisualCommands, UndoRedoAndLoadingEndThePicturesSelectionInTheWindow) {
     EXPECT_FALSE(form->HTMLEdit->IsImageSelected());
     EXPECT_FALSE(form->EdtZelExt->Enabled()) << "the tag's Edit command stayed on";
     EXPECT_EQ(StatusText(form, 2), "");
+    AnsiString selected;
+    form->HTMLEdit->GetSelectedText(selected);
+    EXPECT_EQ(selected, row.selects);
   }
 }
 

@@ -1,6 +1,7 @@
 // The text selection's bookkeeping: the anchor, the range worked out from
 // the anchor and the caret, the order of two positions in the document.
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/control/psObjectSelection.h"
 #include "htmledit/control/psTextSelection.h"
 
 #include <algorithm>
@@ -594,11 +595,22 @@ bool TpsHTMLEditBase::FindText(const AnsiString& aText, bool aFromCursor, bool a
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!RootWindow()) return false;
   ClearSelection();
-  if (!aFromCursor) MoveCursorToDocumentStart();
+  // A selected picture holds the focus and the page no cursor: the search
+  // starts beside the picture (or at the page's start) and a match takes
+  // the editor back to text.
+  const uint32_t picture =
+      FEditMode == htmlview::emImage && FSelectedImage ? FSelectedImage->GetElementID() : 0;
+  if (!aFromCursor && !picture) MoveCursorToDocumentStart();
   if (aText.empty() || !RootWindow()) return false;
   const std::unique_ptr<TpsDataChunk> copy = RootWindow()->GetChunk(true);
+  const WideString text = rtl::Utf8ToWide(aText);
   uint32_t startId = 0, endId = 0;
-  if (!copy->FindText(rtl::Utf8ToWide(aText), aMatchCase, aForward, startId, endId)) return false;
+  const bool found =
+      picture ? copy->FindTextFrom(aFromCursor ? copy->FindElementById(picture) : nullptr, text, aMatchCase, aForward,
+                                   startId, endId)
+              : copy->FindText(text, aMatchCase, aForward, startId, endId);
+  if (!found) return false;
+  if (picture) UnselectImage();
   TextSelection();
   FSelection->SelectRangeByIDs(startId, endId);
   if (!FSelection->Active()) return false;

@@ -631,6 +631,11 @@ class TpsDataChunk {
   // starts again at the character after the failed match's first one).
   bool FindText(const WideString& aText, bool aMatchCase, bool aForward, uint32_t& aStartId,
                 uint32_t& aEndId) const;
+  // The same search from beside aFrom (after it forward, before it
+  // backward); nil aFrom searches from the list's start (end). A page
+  // whose selection is a picture holds no cursor: its search starts here.
+  bool FindTextFrom(const TpsChunkElement* aFrom, const WideString& aText, bool aMatchCase, bool aForward,
+                    uint32_t& aStartId, uint32_t& aEndId) const;
 
   // --- The first tag pair of a code (psDocument.cpp) --------------------------
   // The first opening tag of the code and the first closing tag after it.

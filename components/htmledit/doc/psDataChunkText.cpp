@@ -432,15 +432,22 @@ Integer TpsDataChunk::GetCharacterCountAfterCursor(bool aCountBlanks) const {
 bool TpsDataChunk::FindText(const WideString& aText, bool aMatchCase, bool aForward, uint32_t& aStartId,
                             uint32_t& aEndId) const {
   aStartId = aEndId = 0;
-  TpsChunkElement* cursor = GetCursor();
-  if (aText.empty() || !cursor) return false;
+  const TpsChunkElement* cursor = GetCursor();
+  if (!cursor) return false;
+  return FindTextFrom(cursor, aText, aMatchCase, aForward, aStartId, aEndId);
+}
+
+bool TpsDataChunk::FindTextFrom(const TpsChunkElement* aFrom, const WideString& aText, bool aMatchCase, bool aForward,
+                                uint32_t& aStartId, uint32_t& aEndId) const {
+  aStartId = aEndId = 0;
+  if (aText.empty()) return false;
   const WideString pattern = aMatchCase ? aText : TpsStrings::WideLowerCase(aText);
   const size_t length = pattern.size();
   // The characters of the current match in walking order; after a
   // mismatch the search starts again at the character after the failed
   // match's first one, so no occurrence is missed ("aab" in "aaab").
   std::vector<TpsChunkElement*> matched;
-  TpsChunkElement* e = aForward ? cursor->Next : cursor->Prev;
+  TpsChunkElement* e = aFrom ? (aForward ? aFrom->Next : aFrom->Prev) : (aForward ? First() : Last());
   while (e) {
     if (IsBlockTag(e) || TagCodeOf(e) == TAG_BR) {
       matched.clear();

@@ -258,6 +258,39 @@ TEST(ChunkSearch, FindTextCases) {
   }
 }
 
+// A list without a cursor (a picture is the selection) is searched from
+// beside an element, or from its start or end.
+TEST(ChunkSearch, FindTextFromAnElementOrAnEnd) {
+  auto chunk = ReadFixture("<p>ab<img src=\"p.png\" />AB</p><p>Ab</p>");
+  const TpsChunkElement* picture = chunk->FindTag(TAG_IMG, ttEmpty, nullptr, true);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(chunk->GetCursor(), nullptr);
+  struct Case {
+    const char* from;
+    const TpsChunkElement* element;
+    bool forward;
+    const char* first;  // the match's first letter; "" when none
+  };
+  const Case cases[] = {
+      {"after the picture", picture, true, "A"},     {"before the picture", picture, false, "a"},
+      {"the list's start", nullptr, true, "a"},      {"the list's end", nullptr, false, "A"},
+      {"the last letter", chunk->Last()->Prev, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    uint32_t start = 1, end = 1;
+    const bool found = chunk->FindTextFrom(c.element, u"ab", false, c.forward, start, end);
+    ASSERT_EQ(found, *c.first != 0);
+    if (!found) continue;
+    const TpsChunkElement* first = chunk->FindElementById(chunk->FirstOfIds(start, end));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rtl::WideToUtf8(WideString(1, first->Char)), c.first);
+  }
+  // Without a cursor the plain search finds nothing.
+  uint32_t start = 1, end = 1;
+  EXPECT_FALSE(chunk->FindText(u"ab", false, true, start, end));
+}
+
 // On random lists with inline tags, line breaks and blocks, the search
 // agrees with a plain substring search over each block's text.
 TEST(ChunkSearch, AgreesWithASubstringSearch) {

@@ -562,3 +562,52 @@ TEST(EditorImageMouse, ADragMovesThePictureToTheDropZoneAndUndoPutsItBack) {
 }
 
 }  // namespace
+
+// Before: with a picture selected the page held no cursor and the search
+// found nothing. It starts beside the picture (after it forward, before it
+// backward) or at the page's start; a match ends the picture's selection,
+// and what is typed then replaces the match.
+TEST(EditorImageSelection, FindTextWithAPictureSelectedFindsTheWordAndTypingReplacesIt) {
+  const std::string page = "<p>ab cd<img src=\"a.png\" width=\"40\" height=\"30\" />cd ab</p><p>second line</p>";
+  struct Row {
+    const char* name;
+    const char* word;
+    bool fromCursor, forward;
+    const char* typed;  // the page after typing "X"; "": nothing found
+  };
+  const Row rows[] = {
+      {"forward from the picture", "ab", true, true, "<p>ab cd<img src=\"a.png\" width=\"40\" height=\"30\" />cd X</p>"},
+      {"backward from the picture", "cd", true, false, "<p>ab X<img src=\"a.png\" width=\"40\" height=\"30\" />cd ab</p>"},
+      {"from the page's start", "cd", false, true, "<p>ab X<img src=\"a.png\" width=\"40\" height=\"30\" />cd ab</p>"},
+      {"in the next paragraph", "line", true, true, "<p>second X</p>"},
+      {"absent", "nowhere", true, true, ""},
+      {"absent backward", "line", true, false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadFromString(page, true, false);
+    ImageEvents events(f.Editor);
+    FocusEditor(f);
+    ClickImage(f.Editor, "a.png");
+    ASSERT_TRUE(f.Editor->IsImageSelected());
+    events.Log.clear();
+    const bool found = *row.typed != 0;
+    EXPECT_EQ(f.Editor->FindText(row.word, row.fromCursor, true, row.forward), found);
+    AnsiString selected;
+    f.Editor->GetSelectedText(selected);
+    EXPECT_EQ(selected, found ? row.word : "");
+    if (!found) {
+      // Nothing found: the picture stays chosen.
+      EXPECT_TRUE(f.Editor->IsImageSelected());
+      EXPECT_TRUE(events.Log.empty());
+      continue;
+    }
+    EXPECT_FALSE(f.Editor->IsImageSelected());
+    EXPECT_EQ(f.Editor->EditMode(), htmlview::emText);
+    EXPECT_FALSE(ImageNodeOf(f.Editor, "a.png")->Selected);
+    EXPECT_EQ(events.Log, (std::vector<std::string>{"unselected present"}));
+    QtTyped(f, "X");
+    EXPECT_NE(f.Body().find(row.typed), std::string::npos) << f.Body();
+  }
+}
