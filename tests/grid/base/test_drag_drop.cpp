@@ -547,7 +547,9 @@ TEST(GridDragDrop, DraggedCellsShowATranslucentPictureThatFollowsThePointer) {
     // On the screen, whichever way the columns run.
     const vcl::TRect first = vcl::Rect(std::min(topLeft.Left, bottomRight.Left), topLeft.Top,
                                        std::max(topLeft.Right, bottomRight.Right), bottomRight.Bottom);
-    if (c.rightToLeft) EXPECT_LT(bottomRight.Left, topLeft.Left);
+    if (c.rightToLeft) {
+      EXPECT_LT(bottomRight.Left, topLeft.Left);
+    }
     const int w = first.Right - first.Left + 1, h = first.Bottom - first.Top + 1;
     const vcl::TRect& border = a->NonClientInsets();
     for (const Seen& s : seen) {
@@ -572,8 +574,12 @@ TEST(GridDragDrop, DraggedCellsShowATranslucentPictureThatFollowsThePointer) {
     const QImage& pic = seen.front().picture;
     const vcl::TRect coloured = a->CellRect(c.selection.Left, c.selection.Top);
     const QRgb inside = pic.pixel(coloured.Left - first.Left + 3, coloured.Bottom - first.Top - 3);
-    if (c.selection.Top == 1) EXPECT_EQ(inside, qRgb(255, 200, 0));
-    if (c.selection.Top == 3) EXPECT_EQ(inside, qRgb(255, 255, 255));
+    if (c.selection.Top == 1) {
+      EXPECT_EQ(inside, qRgb(255, 200, 0));
+    }
+    if (c.selection.Top == 3) {
+      EXPECT_EQ(inside, qRgb(255, 255, 255));
+    }
     if (std::string(c.name) == "a block") pic.save(QString(TOLVANE_BUILD_DIR "/grid-drag-picture.png"));
     if (c.rightToLeft) pic.save(QString(TOLVANE_BUILD_DIR "/grid-drag-picture-rtl.png"));
     // Dropped or cancelled, the picture is gone with the drag.

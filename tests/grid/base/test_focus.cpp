@@ -89,7 +89,9 @@ TEST(GridFocus, AlwaysEditOpensTheEditorOnlyForAnEditableCellInView) {
     ASSERT_FALSE(g.grid->EditorMode());
     g.grid->Perform(vcl::WM_SETFOCUS, 0, 0);
     EXPECT_EQ(g.grid->EditorMode(), c.opens);
-    if (c.opens) EXPECT_EQ(g.grid->InplaceEditor()->Text(), "v2");
+    if (c.opens) {
+      EXPECT_EQ(g.grid->InplaceEditor()->Text(), "v2");
+    }
   }
 }
 

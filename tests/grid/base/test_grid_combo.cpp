@@ -230,7 +230,9 @@ TEST(GridComboEditor, LeaveKeys) {
       EXPECT_EQ(start, 0);
       EXPECT_EQ(length, 4);
     }
-    if (std::string(k.name) == "list right") EXPECT_EQ(g.grid->Col(), 2);
+    if (std::string(k.name) == "list right") {
+      EXPECT_EQ(g.grid->Col(), 2);
+    }
     if (g.grid->ActiveEditorControl() == g.combo) {
       g.verdict.clear();
       g.Key(vcl::VK_ESCAPE);

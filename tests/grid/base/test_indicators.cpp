@@ -77,7 +77,9 @@ TEST(GridIndicators, ArrowWindowsAreShapedToTheirArrows) {
     for (const Probe& p : c.probes) {
       EXPECT_EQ(shape.Contains({p.x, p.y}), p.inside) << c.direction << " " << p.x << "," << p.y;
       // The window paints its face in lime wherever it shows.
-      if (p.inside) EXPECT_TRUE(IsLime(painted.pixel(p.x, p.y))) << c.direction << " " << p.x << "," << p.y;
+      if (p.inside) {
+        EXPECT_TRUE(IsLime(painted.pixel(p.x, p.y))) << c.direction << " " << p.x << "," << p.y;
+      }
     }
   }
   EXPECT_TRUE(TArrowWindow::ArrowPoints(4).empty());

@@ -293,7 +293,9 @@ TEST(GridInplaceEdit, LeaveKeysValidateFirst) {
     EXPECT_EQ(validated, k.validated);
     EXPECT_EQ(g.grid->Col(), k.col);
     EXPECT_EQ(g.grid->Row(), k.row);
-    if (k.open >= 0) EXPECT_EQ(g.grid->EditorMode() && edit->Visible(), k.open == 1);
+    if (k.open >= 0) {
+      EXPECT_EQ(g.grid->EditorMode() && edit->Visible(), k.open == 1);
+    }
     if (k.refuse) {
       // The editor shows the refused value to be corrected; the cell and
       // the next comparison keep the text from before the edit.

@@ -287,8 +287,9 @@ TEST(GridInplaceWalk, PlainArrowsAtTheTextsEndsWalkToTheNeighbour) {
       EXPECT_FALSE(g.grid->EditorMode());
     }
     EXPECT_EQ(g.grid->Cells(k.startCol, k.startRow), k.refuse ? "a" : "ab");
-    if (k.open && (k.col != k.startCol || k.row != k.startRow))
+    if (k.open && (k.col != k.startCol || k.row != k.startRow)) {
       EXPECT_EQ(edit->Text(), g.grid->Cells(k.col, k.row));
+    }
   }
 }
 
@@ -389,7 +390,9 @@ TEST(GridInplaceHooks, TheEditorTellsTheCaretAndTheFormulaState) {
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(g.grid->carets[i].index, static_cast<Integer>(i + 1));
     EXPECT_EQ(g.grid->carets[i].text, std::string("=ab").substr(0, i + 1));
-    if (i > 0) EXPECT_GT(g.grid->carets[i].at.X, g.grid->carets[i - 1].at.X);
+    if (i > 0) {
+      EXPECT_GT(g.grid->carets[i].at.X, g.grid->carets[i - 1].at.X);
+    }
   }
   EXPECT_EQ(g.grid->formulas, (std::vector<bool>{true, true, true}));
   // Home: no caret report at position 0, and the text is no formula once

@@ -157,10 +157,11 @@ TEST(GridLooks, EveryLookAndStyleGrabbed) {
     // at the top) for the others.
     const TColor top = LookRgb(img, 100, 3);
     const TColor bottom = LookRgb(img, 100, 20);
-    if (i <= 2)
+    if (i <= 2) {
       EXPECT_EQ(top, bottom) << looks[i];
-    else if (i != 5)
+    } else if (i != 5) {
       EXPECT_NE(top, bottom) << looks[i];
+    }
   }
   const char* styles[] = {"office2003blue", "office2003silver", "office2003olive", "office2003classic",
                           "office2007luna", "office2007obsidian", "windowsxp", "whidbey", "custom",

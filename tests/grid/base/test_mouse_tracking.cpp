@@ -534,8 +534,12 @@ TEST(GridMouseMoving, VetoesAndEscapeLeaveTheColumnsAsTheyWere) {
     f.Press(head.Left + 20, y);
     f.Move(head.Left + 40, y);
     f.Move(target, y);
-    if (c.refuseMove) EXPECT_EQ(g->GridState(), vcl::gsNormal);
-    if (c.refuseMoving) EXPECT_EQ(vcl::Screen->Cursor(), vcl::crNoDrop);
+    if (c.refuseMove) {
+      EXPECT_EQ(g->GridState(), vcl::gsNormal);
+    }
+    if (c.refuseMoving) {
+      EXPECT_EQ(vcl::Screen->Cursor(), vcl::crNoDrop);
+    }
     if (c.escape) {
       QTest::keyClick(f.W(), Qt::Key_Escape);
       vcl::Application->ProcessMessages();
@@ -667,7 +671,9 @@ TEST(GridMouseHover, FixedCellsTakeTheHoverLookByHoverFixedCells) {
     if (c.mode == hfAll) hovered.save(QString::fromStdString(Png("grid-mouse-hover-header.png")));
     // The bottom of the hovered header is in the hover gradient's end.
     EXPECT_EQ(f.Pixel(hovered, h.Left + 3, h.Bottom - 3) != f.Pixel(before, h.Left + 3, h.Bottom - 3), c.header);
-    if (c.header) EXPECT_TRUE(Near(f.Pixel(hovered, h.Left + 3, h.Bottom - 3), 0xFFC000u, 16));
+    if (c.header) {
+      EXPECT_TRUE(Near(f.Pixel(hovered, h.Left + 3, h.Bottom - 3), 0xFFC000u, 16));
+    }
     f.Move(rh.Left + 20, rh.Top + 5);
     EXPECT_EQ(g->HoveredFixedCell() == (TCellCoord{0, 4}), c.rowHeader);
     // Leaving the header puts its look back.
@@ -860,7 +866,9 @@ TEST(GridMousePress, TheHeaderDropDownButtonPopsTheMenuUnderTheCell) {
     } else {
       EXPECT_TRUE(menu->shown.empty());
     }
-    if (c.withEvent) EXPECT_EQ(events, std::vector<std::string>{"3,0"});
+    if (c.withEvent) {
+      EXPECT_EQ(events, std::vector<std::string>{"3,0"});
+    }
     EXPECT_EQ(clicks, c.pressEnds ? 0 : 1);
   }
 }
@@ -883,7 +891,9 @@ TEST(GridMousePress, FixedCellsEditedByALeftClickAwayFromTheBorders) {
     vcl::TWinControl* edit = g->EditorControl(ecTransEdit);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->Visible(), c.edits);
-    if (c.edits) EXPECT_EQ(edit->Left(), h.Left + 1);
+    if (c.edits) {
+      EXPECT_EQ(edit->Left(), h.Left + 1);
+    }
   }
 }
 

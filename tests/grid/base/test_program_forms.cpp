@@ -382,7 +382,11 @@ TEST(GridProgramForms, LooksStretchAndResizingAsTheDialogsSetThemUp) {
     EXPECT_TRUE(line);
     // The header row: the XP look's gradient, flat in the plain look.
     const QRgb top = img.pixel(f.grid->ColWidths(0) + 20, 2), bottom = img.pixel(f.grid->ColWidths(0) + 20, 18);
-    if (c.look == glXP) EXPECT_NE(top, bottom);
-    if (c.look == glStandard) EXPECT_EQ(top, bottom);
+    if (c.look == glXP) {
+      EXPECT_NE(top, bottom);
+    }
+    if (c.look == glStandard) {
+      EXPECT_EQ(top, bottom);
+    }
   }
 }

@@ -412,7 +412,9 @@ TEST(GridRichEditor, CaretStepsOverWholeCharactersAndLineEnds) {
     if (s.key != 0) g.Key(s.key, s.mods);
     if (s.text != nullptr) g.Type(QString::fromUtf8(s.text));
     EXPECT_EQ(g.Editor()->CaretPos(), s.caret);
-    if (s.plain != nullptr) EXPECT_EQ(g.Editor()->PlainText(), s.plain);
+    if (s.plain != nullptr) {
+      EXPECT_EQ(g.Editor()->PlainText(), s.plain);
+    }
   }
   EXPECT_EQ(g.Editor()->SelLength(), 0);
 }

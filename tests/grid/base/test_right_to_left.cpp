@@ -218,7 +218,9 @@ TEST(GridRightToLeft, GridLinesLieOnTheCellsLeft) {
       const int innerX = rtl ? r.Right - 1 : r.Left;
       EXPECT_EQ(RtlPixel(img, lineX, mid), c.line);
       EXPECT_NE(RtlPixel(img, lineX + (rtl ? 1 : -1), mid), c.line);
-      if (!(rtl ? c.col == 0 : false)) EXPECT_NE(RtlPixel(img, innerX, mid), c.line);
+      if (!(rtl ? c.col == 0 : false)) {
+        EXPECT_NE(RtlPixel(img, innerX, mid), c.line);
+      }
       // The bottom line covers the cell's pixel columns, its line corner
       // included.
       EXPECT_EQ(RtlPixel(img, r.Left, r.Bottom - 1), c.line);
@@ -881,7 +883,9 @@ TEST(GridRightToLeft, EditorControlsStartRightOfTheGridLine) {
       EXPECT_EQ(control->Left(), left);
       EXPECT_EQ(control->Width(), r.Right - left - 1);
       const QImage img = g.Grab(rtl ? "grid-rtl-editor-control.png" : "grid-ltr-editor-control.png");
-      if (rtl) EXPECT_EQ(RtlPixel(img, r.Left, r.Top + 2), TColor(0x0000C0));
+      if (rtl) {
+        EXPECT_EQ(RtlPixel(img, r.Left, r.Top + 2), TColor(0x0000C0));
+      }
     }
   }
 }

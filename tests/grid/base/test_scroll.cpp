@@ -106,7 +106,9 @@ TEST(GridScroll, ThumbHintsNameTheRowOrColumnTheThumbBrings) {
     rig.grid->SetFixedCols(c.fixedCols);
     rig.grid->SetFixedRows(c.fixedRows);
     rig.grid->ScrollHints = c.hints;
-    if (c.bar == Qt::Vertical) ASSERT_EQ(rig.grid->VisibleRowCount(), 10);
+    if (c.bar == Qt::Vertical) {
+      ASSERT_EQ(rig.grid->VisibleRowCount(), 10);
+    }
     QScrollBar* bar = rig.Bar(c.bar);
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());

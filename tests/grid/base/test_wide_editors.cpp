@@ -200,8 +200,9 @@ TEST(GridWideEditors, RefusalReplacementAndEscape) {
       EXPECT_EQ(g.grid->Row(), k.key == Qt::Key_Down ? 4 : k.key == Qt::Key_Up ? 2 : 3);
     }
     // Escape asks nobody.
-    if (k.key == Qt::Key_Escape)
+    if (k.key == Qt::Key_Escape) {
       for (const std::string& e : g.events) EXPECT_EQ(e.rfind("validate", 0), std::string::npos) << e;
+    }
   }
 }
 

@@ -205,7 +205,9 @@ TEST(EnterAdvance, AgreesWithAScanInReadingOrder) {
           }
         }
         EXPECT_EQ(a.Moved, found);
-        if (found) EXPECT_EQ(a.Target, expected) << c << "," << r;
+        if (found) {
+          EXPECT_EQ(a.Target, expected) << c << "," << r;
+        }
       }
   }
 }

@@ -59,7 +59,9 @@ void FilterExpectMappings(const TGridModel& m) {
   m.Check();
   for (Integer d = 0; d < m.RowCount(); ++d) {
     const Integer real = m.RealRowIndex(d);
-    if (d > 0) EXPECT_EQ(m.GetRawCell(0, d), std::to_string(real)) << "display row " << d;
+    if (d > 0) {
+      EXPECT_EQ(m.GetRawCell(0, d), std::to_string(real)) << "display row " << d;
+    }
     EXPECT_EQ(m.DisplRowIndex(real), d);
   }
 }

@@ -36,7 +36,9 @@ void RunCharCases(const std::vector<CharCase>& cases, char decimal, char thousan
     in.ThousandSeparator = thousand;
     const TCharRule r = ApplyCharRule(in);
     EXPECT_EQ(r.Verdict, k.verdict) << static_cast<int>(k.editor) << " '" << k.text << "' + " << int(k.ch);
-    if (k.verdict == P) EXPECT_EQ(r.Char, k.shown) << static_cast<int>(k.editor) << " " << int(k.ch);
+    if (k.verdict == P) {
+      EXPECT_EQ(r.Char, k.shown) << static_cast<int>(k.editor) << " " << int(k.ch);
+    }
   }
 }
 

@@ -531,7 +531,9 @@ TEST(SortProperty, AnyComparisonsKeepIndexesInRange) {
     std::multiset<std::string> seen(ids.begin(), ids.end());
     ASSERT_EQ(seen.size(), static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) ASSERT_EQ(seen.count(std::to_string(i)), 1u);
-    if (m.FixedFooters() > 0) EXPECT_EQ(ids.back(), std::to_string(n - 1));
+    if (m.FixedFooters() > 0) {
+      EXPECT_EQ(ids.back(), std::to_string(n - 1));
+    }
     EXPECT_EQ(m.GetRawCell(0, 0), "H0");
     s.UnSort();
     for (int i = 0; i < n; ++i) ASSERT_EQ(m.GetRawCell(0, i + 1), std::to_string(i));

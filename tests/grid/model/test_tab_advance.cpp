@@ -112,7 +112,9 @@ TEST(TabAdvance, TheRowWrapAsksOnceAndARefusalKeepsTheCell) {
     EXPECT_EQ(h.events, std::vector<std::string>{"row change 2,2 -> 1,3"});
     EXPECT_EQ(plan.Moved, allow);
     EXPECT_EQ(plan.Refused, !allow);
-    if (allow) EXPECT_EQ(plan.Target, (TCellCoord{1, 3}));
+    if (allow) {
+      EXPECT_EQ(plan.Target, (TCellCoord{1, 3}));
+    }
   }
   // Asked once, from the start to the cell the walk ends on.
   {

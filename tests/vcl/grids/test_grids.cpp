@@ -343,7 +343,9 @@ TEST_F(GridTest, TheOpenEditorFollowsItsCellWhenSizesChange) {
     c.Change();
     EXPECT_TRUE(grid->EditorMode());
     EXPECT_EQ(editor->Visible(), c.InView);
-    if (c.InView) EXPECT_EQ(editor->BoundsRect(), grid->CellRect(2, 2));
+    if (c.InView) {
+      EXPECT_EQ(editor->BoundsRect(), grid->CellRect(2, 2));
+    }
   }
 }
 
