@@ -321,7 +321,9 @@ class FakeHost : public IpsEditorHost {
   void UpdateCaretPosition() override {
     Calls.push_back("UpdateCaretPosition");
     if (Manager && Manager->Root()) {
-      if (Selection.Root) Selection.UpdateFromMarks();
+      // As the editor's selection: the range is read again only while
+      // there is one (typing with nothing selected reads no marks).
+      if (Selection.Root && Selection.Active()) Selection.UpdateFromMarks();
       TpsMessage update(mrCommand, psmUpdateCaret, nullptr);
       update.AutoFree = false;
       Manager->BroadcastMessage(update);
