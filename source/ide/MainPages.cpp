@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "htmledit/control/psSmartTags.h"
 #include "ide/MainForm.h"
@@ -199,7 +200,9 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   // afterwards, it would lay the whole page out a second time (and hold
   // two copies of it meanwhile).
   ShowPageControlForPage();
-  AnsiString text = rtl::ReadStoredText(bytes);
+  // The file's bytes go once decoded: the page is held as text (kept for
+  // the source view should the load fail) and then as the editor's elements.
+  AnsiString text = rtl::ReadStoredText(std::exchange(bytes, AnsiString()));
   bool failed = false;
   try {
     text = AddBodyDiv(webExt_->LoadPage(text));

@@ -294,7 +294,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
 
   // --- Loading and code generation ---
   void LoadFromStream(rtl::TStream& aStream, bool aKeepStyleSheet, bool aImport);
-  void LoadFromString(const AnsiString& aHtml, bool aKeepStyleSheet, bool aImport);
+  // Taken by value: a caller that hands its text over (std::move, a
+  // temporary) leaves no copy of the page alive through the layout.
+  void LoadFromString(AnsiString aHtml, bool aKeepStyleSheet, bool aImport);
   void ImportText(const AnsiString& aText, bool aOnePerLine);
   void ImportTextFile(const AnsiString& aFileName, bool aOnePerLine);
   void ClearDocument();
@@ -805,6 +807,8 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   friend class TpsHtmlEditSmartTagHost;
   void MakeDocumentEvents();
   void LoadDefaultDocument();
+  // What LoadFromStream and LoadFromString share, once the page is text.
+  void LoadText(AnsiString aText, bool aKeepStyleSheet, bool aImport);
   void CreateDocument(std::unique_ptr<TpsDataChunk> aChunk, const TpsCharacterEncoding& aEncoding,
                       std::unique_ptr<TpsDataChunk>& oBody);
   void FreeDocument();

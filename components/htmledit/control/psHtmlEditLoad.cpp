@@ -290,7 +290,9 @@ void TpsDocumentLoader::Run() {
   TpsCharacterEncoding encoding(Editor.Charset);
   std::unique_ptr<TpsDataChunk> parsed;
   {
-    rtl::TStringStream stream(Text);
+    // The text goes with the stream once parsed: the layout that follows
+    // is the load's high point of memory, and the elements hold the page.
+    rtl::TStringStream stream(std::move(Text));
     parsed = Editor.ParseStream(stream, encoding);
   }
   if (!parsed) parsed = std::make_unique<TpsDataChunk>();
@@ -388,12 +390,15 @@ void TpsHTMLEditBase::CreateDocument(std::unique_ptr<TpsDataChunk> aChunk, const
 }
 
 void TpsHTMLEditBase::LoadFromStream(rtl::TStream& aStream, bool aKeepStyleSheet, bool aImport) {
+  LoadText(ReadWholeStream(aStream), aKeepStyleSheet, aImport);
+}
+
+void TpsHTMLEditBase::LoadText(AnsiString aText, bool aKeepStyleSheet, bool aImport) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
-  AnsiString text = ReadWholeStream(aStream);
   // Blank text is an empty page before the importer could make loose
   // non-breaking spaces of it.
-  if (OnlySpacesAndTabs(text)) text.clear();
-  if (aImport && !text.empty()) {
+  if (OnlySpacesAndTabs(aText)) aText.clear();
+  if (aImport && !aText.empty()) {
     TpsHtmlImporter importer;
     importer.OnUnknownTag = [this](TObjectPtr, TpsMarkupTag& aTag, bool& aKeep) {
       bool supported = false;
@@ -401,16 +406,16 @@ void TpsHTMLEditBase::LoadFromStream(rtl::TStream& aStream, bool aKeepStyleSheet
       aKeep = supported;
     };
     AnsiString imported;
-    importer.Import(text, true, imported);
-    text = std::move(imported);
+    importer.Import(aText, true, imported);
+    aText = std::move(imported);
   }
   bool fromPage = !FLoadingOwnText;
-  if (OnlySpacesAndTabs(text)) {
-    text = "<p></p>";
+  if (OnlySpacesAndTabs(aText)) {
+    aText = "<p></p>";
     fromPage = false;
   }
   FWindowManager->ClearQueue();
-  TpsDocumentLoader(*this, std::move(text), aKeepStyleSheet, fromPage).Execute();
+  TpsDocumentLoader(*this, std::move(aText), aKeepStyleSheet, fromPage).Execute();
   // A load is no edit and fires no caret event, but the caret now stands
   // in another page: a context made for the old one would answer for it.
   if (FCurrentBlock) RefreshCursorContext();
@@ -421,9 +426,8 @@ void TpsHTMLEditBase::LoadFromStream(rtl::TStream& aStream, bool aKeepStyleSheet
   FDocumentLoaded = true;
 }
 
-void TpsHTMLEditBase::LoadFromString(const AnsiString& aHtml, bool aKeepStyleSheet, bool aImport) {
-  rtl::TStringStream stream(aHtml);
-  LoadFromStream(stream, aKeepStyleSheet, aImport);
+void TpsHTMLEditBase::LoadFromString(AnsiString aHtml, bool aKeepStyleSheet, bool aImport) {
+  LoadText(std::move(aHtml), aKeepStyleSheet, aImport);
   ProcessPendingUpdates();
 }
 
