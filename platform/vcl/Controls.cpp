@@ -932,6 +932,9 @@ void TWinControl::CreateHandle() {
     if (!child->HandleAllocated()) child->CreateHandle();
   host_->UpdateOverlay();
   if (parent_) w->setVisible(Visible());
+  // Shown in its window only now: a window that stays hidden keeps the
+  // stand-in until it shows.
+  if (host_->surface) host_->SizeBuffer(Width(), Height());
   Perform(WM_CREATE);
 }
 
@@ -1021,13 +1024,13 @@ void TWinControl::BoundsChanged() {
   if (!HandleAllocated()) return;
   PlaceWidget();
   if (host_->surface) {
-    const QSize before = host_->buffer.size();
+    const QSize before = host_->bufferSize;
     host_->SizeBuffer(Width(), Height());
     if (CalcNonClientInsets()) {
       if (windowCanvas_) windowCanvas_->Refresh();
       for (TControl* c : controls_)
         if (auto* child = dynamic_cast<TWinControl*>(c)) child->PlaceWidget();
-    } else if (windowCanvas_ && host_->buffer.size() != before) {
+    } else if (windowCanvas_ && host_->bufferSize != before) {
       // The canvas clips to the client area it was made for: a window of
       // another size with the same border needs the new one.
       windowCanvas_->Refresh();
@@ -1135,7 +1138,8 @@ void TWinControl::Invalidate() {
 }
 
 void TWinControl::Update() {
-  if (!HandleAllocated()) return;
+  // A hidden window paints when it shows (and makes its buffer then).
+  if (!HandleAllocated() || !host_->Shows()) return;
   host_->PaintBuffer();
   if (host_->widget->isVisible()) host_->widget->repaint();
 }

@@ -57,18 +57,43 @@ void DisposeHost(std::unique_ptr<TWinControlHost> host) {
 }
 
 void TWinControlHost::SizeBuffer(int width, int height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  if (buffer.width() == width && buffer.height() == height) return;
-  buffer = QImage(width, height, QImage::Format_RGB32);
+  bufferSize = QSize(std::max(width, 1), std::max(height, 1));
+  if (!Shows()) {
+    ReleaseBuffer();
+    return;
+  }
+  MakeBuffer();
+}
+
+void TWinControlHost::MakeBuffer() {
+  if (buffer.size() == bufferSize) return;
+  buffer = QImage(bufferSize, QImage::Format_RGB32);
   buffer.fill(ToQColor(control->Color()));
   dirty = true;
   frameDirty = true;
 }
 
+void TWinControlHost::ReleaseBuffer() {
+  // One pixel stands in: canvases bound to the buffer stay valid and draw
+  // nothing while the window is hidden, as a hidden window's would.
+  if (buffer.size() != QSize(1, 1)) {
+    buffer = QImage(1, 1, QImage::Format_RGB32);
+    buffer.fill(ToQColor(control->Color()));
+  }
+  dirty = true;
+  frameDirty = true;
+}
+
+bool TWinControlHost::Shows() const {
+  return !widget || widget->isWindow() || widget->isVisibleTo(widget->window());
+}
+
 void TWinControlHost::PaintBuffer() {
   if (!surface || !(dirty || frameDirty) || painting || dying) return;
-  if (widget) SizeBuffer(std::max(1, control->Width()), std::max(1, control->Height()));
+  // Asked for pixels now (a paint, a grab, Update): a hidden window's
+  // buffer is made for it.
+  if (widget) bufferSize = QSize(std::max(1, control->Width()), std::max(1, control->Height()));
+  MakeBuffer();
   const bool client = dirty;
   const bool frame = frameDirty && control->ncInsets_ != TRect{};
   dirty = false;
@@ -715,6 +740,12 @@ bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
       Guarded(c, [&] { c->WindowProc(m); });
       return host_->surface || m.Result != 0;
     }
+    case QEvent::Hide:
+      // Hidden by its program (itself or a parent: Qt tells each child),
+      // not minimised with its window: the buffer waits for the next show.
+      if (watched == host_->widget && host_->surface && !event->spontaneous() && !host_->painting && !host_->Shows())
+        host_->ReleaseBuffer();
+      return false;
     case QEvent::Resize:
     case QEvent::ChildAdded:
       // The overlay covers the widget and stays above its children.

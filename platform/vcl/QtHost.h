@@ -54,7 +54,12 @@ struct TWinControlHost {
   QPointer<ControlEventFilter> filter;
   HWND handle = 0;
   bool surface = false;        // paints through WM_PAINT into buffer
-  QImage buffer;               // the retained back buffer of a surface
+  // The retained back buffer of a surface. A child window hidden in its
+  // window (itself or a parent, a tab page not on top) holds a one-pixel
+  // stand-in: the buffer is made again, and painted whole, when the window
+  // next paints.
+  QImage buffer;
+  QSize bufferSize{1, 1};      // the size the buffer has, or is to have
   bool dirty = true;           // the buffer needs a WM_PAINT
   bool frameDirty = true;      // the border (if any) needs a WM_NCPAINT
   bool dying = false;          // no more messages: the control is going away
@@ -73,8 +78,18 @@ struct TWinControlHost {
   // widget (TWinControl::WithholdFromWidget).
   bool withheld = false;
 
-  // Sizes the buffer to the widget; a new size means a full repaint.
+  // Sizes the buffer to the widget; a new size means a full repaint. A
+  // window that does not show only notes the size.
   void SizeBuffer(int width, int height);
+  // Makes the buffer at its size when it has another (the stand-in of a
+  // window hidden until now), marked for a full repaint.
+  void MakeBuffer();
+  // Frees the buffer of a window that no longer shows.
+  void ReleaseBuffer();
+  // Whether the widget shows in its window once the window shows: no
+  // parent below the window, nor the widget itself, is hidden. A window
+  // of its own always counts as showing.
+  bool Shows() const;
   // Runs WM_NCPAINT (for a control with a border) and WM_PAINT into the
   // buffer for what is marked dirty.
   void PaintBuffer();

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "vcl/QtCanvas.h"
+#include "vcl/QtHost.h"
 
 using namespace vcl;
 using namespace vcltest;
@@ -92,6 +93,43 @@ TEST_F(PaintingTest, GraphicChildrenPaintIntoTheParentsBufferClippedToTheirBound
   form->Update();
   EXPECT_EQ(ScreenPixel(client, 140, 100), clYellow);
   EXPECT_EQ(ScreenPixel(client, 169, 59), ColorToRGB(clBtnFace));
+}
+
+// A window hidden in its form, by itself or by a parent (a tab page not on
+// top), gives its back buffer up, also across a resize; shown again it
+// paints whole at the size it took meanwhile.
+TEST_F(PaintingTest, HiddenWindowGivesItsBufferUpAndPaintsWholeWhenShown) {
+  for (bool byParent : {false, true}) {
+    SCOPED_TRACE(byParent ? "hidden by its parent" : "hidden itself");
+    auto* holder = new Recorder(form);
+    holder->SetBounds(0, 0, 190, 140);
+    holder->SetParent(form);
+    auto* inner = new Recorder(form);
+    inner->SetBounds(5, 5, 100, 60);
+    inner->SetParent(holder);
+    Pump();
+    inner->Update();
+    ASSERT_EQ(inner->Host()->buffer.size(), QSize(100, 60));
+    TWinControl* hidden = byParent ? static_cast<TWinControl*>(holder) : inner;
+    hidden->SetVisible(false);
+    EXPECT_EQ(inner->Host()->buffer.size(), QSize(1, 1));
+    inner->SetBounds(5, 5, 120, 70);
+    inner->Canvas()->Brush()->SetColor(clBlue);
+    inner->Canvas()->FillRect(Rect(0, 0, 120, 70));  // lands nowhere
+    const int paints = inner->paints;
+    inner->Update();
+    EXPECT_EQ(inner->paints, paints) << "a hidden window is not painted";
+    EXPECT_EQ(inner->Host()->buffer.size(), QSize(1, 1));
+
+    inner->fill = clYellow;
+    hidden->SetVisible(true);
+    Pump();
+    EXPECT_EQ(ScreenPixel(inner->Widget(), 0, 0), clYellow);
+    EXPECT_EQ(ScreenPixel(inner->Widget(), 119, 69), clYellow);
+    EXPECT_EQ(inner->Host()->buffer.size(), QSize(120, 70));
+    Free(inner);
+    Free(holder);
+  }
 }
 
 TEST_F(PaintingTest, DesktopEdgeRules) {
