@@ -128,7 +128,7 @@ void TMainDictionary::SetActive(bool value) {
     if (fd_ >= 0) ::close(fd_);
     base_ = nullptr;
     pool_ = nullptr;
-    secondRows_.fill(0);
+    secondRows_.fill(kRowUnmade);
     secondLetters_.clear();
     usage_ = nullptr;
     mappedSize_ = 0;
@@ -173,7 +173,8 @@ void TMainDictionary::SetActive(bool value) {
   poolLength_ = n;
   pool_ = base_ + e + 4;
   std::memcpy(firstLetters_.data(), pool_ + n, firstLetters_.size());
-  BuildSecondLetters();
+  secondRows_.fill(kRowUnmade);
+  secondLetters_.clear();
   // Use levels after the last table: taken only when they are whole.
   const uint64_t tail = e + 4 + n + 3072;
   const uint64_t levelBytes = (static_cast<uint64_t>(nodeCount_) + 3) / 4;
@@ -239,30 +240,23 @@ Integer TMainDictionary::WordUse(std::string_view word) {
   return (usage_[node / 4] >> (2 * (node % 4))) & 3;
 }
 
-void TMainDictionary::BuildSecondLetters() {
-  secondRows_.fill(0);
-  secondLetters_.assign(256, 0);  // row 0 stands for "scan the children"
+uint16_t TMainDictionary::MakeSecondRow(unsigned char first) {
+  const unsigned char* entry = firstLetters_.data() + 8 * size_t{first};
+  const Children children{entry[1], entry[1] == 1, Read32(entry + 4)};
   std::array<uint32_t, 256> row{};
-  for (size_t first = 0; first < 256; ++first) {
-    const unsigned char* entry = firstLetters_.data() + 8 * first;
-    if (entry[1] == 0) continue;
-    const Children children{entry[1], entry[1] == 1, Read32(entry + 4)};
-    row.fill(0);
-    bool whole = true;
-    uint64_t position = 0;
-    for (uint32_t j = 0; j < children.count && whole; ++j) {
-      uint64_t index = 0;
-      Node child;
-      whole = NthChild(children, position, j, index) && GetNode(index, child);
-      // The first child with a letter is the one a scan would take.
-      if (whole && row[child.Letter()] == 0) row[child.Letter()] = static_cast<uint32_t>(index + 1);
-    }
+  uint64_t position = 0;
+  for (uint32_t j = 0; j < children.count; ++j) {
+    uint64_t index = 0;
+    Node child;
     // A child that cannot be read ends a scan that meets it with False:
     // such a letter keeps its scan.
-    if (!whole) continue;
-    secondRows_[first] = static_cast<uint16_t>(secondLetters_.size() / 256);
-    secondLetters_.insert(secondLetters_.end(), row.begin(), row.end());
+    if (!NthChild(children, position, j, index) || !GetNode(index, child)) return secondRows_[first] = kRowScan;
+    // The first child with a letter is the one a scan would take.
+    if (row[child.Letter()] == 0) row[child.Letter()] = static_cast<uint32_t>(index + 1);
   }
+  secondRows_[first] = static_cast<uint16_t>(kRowFirst + secondLetters_.size() / 256);
+  secondLetters_.insert(secondLetters_.end(), row.begin(), row.end());
+  return secondRows_[first];
 }
 
 bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t& node) {
@@ -279,23 +273,25 @@ bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t
   if (entry[1] == 0) return false;
   matched = 1;
   // The look-up every checked word makes. The second letter is found in
-  // the table made at activation; below it the child scan reads only a
-  // child's letter (its node's first byte) until one matches, and child
-  // references are read in the file's one width without a call each.
+  // the first letter's row of the table (made on the letter's first
+  // look-up); below it the child scan reads only a child's letter (its
+  // node's first byte) until one matches, and child references are read in
+  // the file's one width without a call each.
   const bool narrowRefs = nodeCount_ < 65535;
   const uint64_t nodesEnd = classOffsets_[9];
   uint32_t count = entry[1];
   bool direct = count == 1;
   uint64_t at = Read32(entry + 4);  // a node index when direct, else a pool position
-  const uint16_t secondRow = secondRows_[static_cast<unsigned char>(word[0])];
+  uint16_t secondRow = secondRows_[static_cast<unsigned char>(word[0])];
+  if (secondRow == kRowUnmade) secondRow = MakeSecondRow(static_cast<unsigned char>(word[0]));
   size_t i = 1;
   while (i < word.size()) {
     const auto letter = static_cast<unsigned char>(word[i]);
     uint64_t chosenIndex = 0, chosenAt = 0;
     size_t extraCount = 0;
     bool found = false;
-    if (i == 1 && secondRow != 0) {
-      const uint32_t held = secondLetters_[256 * size_t{secondRow} + letter];
+    if (i == 1 && secondRow != kRowScan) {
+      const uint32_t held = secondLetters_[256 * static_cast<size_t>(secondRow - kRowFirst) + letter];
       if (held == 0) return false;
       found = true;
       chosenIndex = held - 1;

@@ -128,8 +128,9 @@ class TMainDictionary {
   // Lookup's walk; node is the index of the node the word ends at, or
   // kNoNode for a word of one letter (it ends in the first-letter table).
   bool FindWord(std::string_view word, Integer& matched, uint64_t& node);
-  // Fills the second-letter table from the mapping (see secondRows_).
-  void BuildSecondLetters();
+  // Makes first's row of the second-letter table from the mapping (see
+  // secondRows_) and answers its number; first has children.
+  uint16_t MakeSecondRow(unsigned char first);
   static constexpr uint64_t kNoNode = ~uint64_t{0};
   // A node's child field when it has no children.
   static constexpr uint32_t kLeaf = 0xFFFFF;
@@ -160,12 +161,14 @@ class TMainDictionary {
   const unsigned char* pool_ = nullptr;
   const unsigned char* usage_ = nullptr;  // the use levels, when the file has them
   std::array<unsigned char, 2048> firstLetters_{};
-  // The children of each first letter's node by their letter, made at
-  // activation so a look-up does not scan the widest level of the trie:
-  // row secondRows_[first] of secondLetters_ (256 entries a row) holds,
-  // for each letter, the node index of the first child carrying it plus 1,
-  // or 0. Row 0 is none: a first letter with a child the file cannot give
-  // keeps the scan.
+  // The children of each first letter's node by their letter, so a look-up
+  // does not scan the widest level of the trie. A first letter's row is
+  // made on its first look-up after activation: secondRows_[first] is
+  // kRowUnmade until then, kRowScan when a child cannot be read from the
+  // file (the letter keeps its scan), else kRowFirst + r for row r of
+  // secondLetters_ (256 entries a row), which holds, for each letter, the
+  // node index of the first child carrying it plus 1, or 0.
+  static constexpr uint16_t kRowUnmade = 0, kRowScan = 1, kRowFirst = 2;
   std::array<uint16_t, 256> secondRows_{};
   std::vector<uint32_t> secondLetters_;
   std::array<uint64_t, 10> classOffsets_{};
