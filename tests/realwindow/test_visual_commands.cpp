@@ -171,6 +171,10 @@ void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name) {
     dialog->reject();
     return;
   }
+  // A pattern proposed as the name would list other files than the
+  // dialog's filter, and end up in a name typed without an extension.
+  w.Shot("file-dialog-opened");
+  EXPECT_FALSE(edit->text().contains('*') || edit->text().contains('?')) << edit->text().toStdString();
   w.Input().Click(edit);
   w.Input().Key(Qt::Key_A, Qt::ControlModifier);
   w.Input().Type(name);
@@ -260,7 +264,10 @@ TEST(VisualCommands, ADoubleClickOnAPictureInTheTreeLeavesThePageAsItWas) {
     vcl::TTreeNode* node = TreeNodeNamed(form, name);
     ASSERT_NE(node, nullptr);
     const vcl::TRect r = node->DisplayRect(true);
-    DialogScript script({"Cancel"});
+    // None should come; one that comes is answered as a user who gives up
+    // the edits would, so a double click that took the file for the page
+    // goes through and shows in the page's name and state.
+    DialogScript script({"No", "OK"});
     w.Input().DoubleClickAt(OnScreen(form->ProjectDisplay, r.Left + 6, (r.Top + r.Bottom) / 2));
     w.Shot(std::string("double-clicked-") + name);
     EXPECT_TRUE(script.Asked().empty());
@@ -294,11 +301,16 @@ TEST(VisualCommands, OnlyCtrlClickOnTheLinkFollowsItAndItsHintSaysSo) {
   EXPECT_TRUE(w.Input().WaitFor([form] { return !ShownEditorHint(form).empty(); }, 5000));
   w.Shot("hint");
   EXPECT_EQ(ShownEditorHint(form), "other.htm\r\nCTRL + click to follow");
-  // Plain clicks on the link and beside it edit the page.
+  // Plain clicks on the link and beside it edit the page; a Ctrl+click
+  // beside it, in its block, follows nothing.
   {
     DialogScript script({"No"});
     w.Input().Click(editor->Widget(), link);
     w.Input().Type("X");
+    const QPoint beside = w.TextInEditor("words");
+    ASSERT_GE(beside.x(), 0);
+    w.Input().Click(editor->Widget(), beside, Qt::LeftButton, Qt::ControlModifier);
+    w.Shot("ctrl-clicked-beside");
     w.ClickText("plain");
     w.Input().Type("Y");
     w.Shot("clicked-and-typed");
@@ -362,10 +374,10 @@ TEST(VisualCommands, ImportTextIsOneStepTheUndoButtonTakesBack) {
 // it (shortcut keys, ribbon buttons, the Insert panel's palette, the
 // context menu) in one window: the page is marked modified, and Ctrl+S
 // saves exactly what the command did. Before: Ctrl+B, Ctrl+I and Ctrl+U
-// changed nothing, Shift+Enter broke the line as Enter did, Enter in an
-// empty list item only made the item two blank lines, and a right click on
-// a selected word dropped the selection, so the context menu's Cut and
-// Copy were greyed.
+// changed nothing on a page that had the format elsewhere, Shift+Enter
+// broke the line as Enter did, Enter in an empty list item only made the
+// item two blank lines, and a right click on a selected word dropped the
+// selection, so the context menu's Cut and Copy were greyed.
 TEST(VisualCommands, EachCommandOfTheWindowShowsInTheSavedPage) {
   enum class Where { Word, After };
   struct Row {
@@ -384,10 +396,16 @@ TEST(VisualCommands, EachCommandOfTheWindowShowsInTheSavedPage) {
   };
   const char* words = "<p>one two three</p>";
   const char* list = "<ul><li>one</li><li>two</li></ul><p>three</p>";
+  // Each format stands elsewhere on the page, as on most pages: the word
+  // given it is still plain.
+  const char* formatted = "<p><b>bold</b> <i>italic</i> <u>under</u></p><p>one two three</p>";
   const Row rows[] = {
-      {"Ctrl+B", words, "two", Where::Word, key(Qt::Key_B, Qt::ControlModifier), "<p> one <b>two</b> three </p>"},
-      {"Ctrl+I", words, "two", Where::Word, key(Qt::Key_I, Qt::ControlModifier), "<p> one <i>two</i> three </p>"},
-      {"Ctrl+U", words, "two", Where::Word, key(Qt::Key_U, Qt::ControlModifier), "<p> one <u>two</u> three </p>"},
+      {"Ctrl+B", formatted, "two", Where::Word, key(Qt::Key_B, Qt::ControlModifier),
+       "<p> <b>bold</b> <i>italic</i> <u>under</u> </p> <p> one <b>two</b> three </p>"},
+      {"Ctrl+I", formatted, "two", Where::Word, key(Qt::Key_I, Qt::ControlModifier),
+       "<p> <b>bold</b> <i>italic</i> <u>under</u> </p> <p> one <i>two</i> three </p>"},
+      {"Ctrl+U", formatted, "two", Where::Word, key(Qt::Key_U, Qt::ControlModifier),
+       "<p> <b>bold</b> <i>italic</i> <u>under</u> </p> <p> one <u>two</u> three </p>"},
       {"Ctrl+B then typing", words, "two", Where::After,
        [](RealWindow& w) {
          w.Input().Key(Qt::Key_B, Qt::ControlModifier);
@@ -689,7 +707,8 @@ TEST(VisualCommands, TheProjectTreeFollowsNewSaveAsAndInsertPicture) {
 
 // Fault: an undo, a redo or a load ended a picture's selection without the
 // editor saying so, so the window kept the picture's state: the Edit
-// command of a selected module tag's picture stayed on. Fault: with the
+// command of a selected module tag's picture stayed on, and after a load
+// the caret stayed hidden as while the picture was selected. Fault: with the
 // picture chosen, Find found nothing (the page held no caret to search
 // from); the search starts beside the picture and selects the word.
 TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
@@ -702,6 +721,7 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
     std::function<void()> prepare;  // what gives the command something to do
     std::function<void()> run;
     const char* selects = "";  // the text selected afterwards
+    bool caretBack = false;    // the caret is checked to show in the page again
   };
   const auto typed = [&w] {
     w.ClickText("cd", true);
@@ -713,7 +733,8 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
          DialogScript script({"No"});
          form->OpenPage(page);
          w.Input().Settle();
-       }},
+       },
+       "", true},
       {"undo", typed, [&w] { w.Input().Key(Qt::Key_Z, Qt::ControlModifier); }},
       {"redo",
        [&w, typed] {
@@ -761,12 +782,16 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
     AnsiString selected;
     form->HTMLEdit->GetSelectedText(selected);
     EXPECT_EQ(selected, row.selects);
+    if (row.caretBack) {
+      EXPECT_TRUE(form->HTMLEdit->GetCaret()->GetVisible()) << "the caret stayed hidden";
+    }
   }
 }
 
 // Fault: typing or a redo on the last line left the caret below the view;
-// a page opened after one scrolled down started scrolled down; the status
-// bar's table cell stayed once the caret had left the table.
+// a long page opened after one scrolled down was drawn scrolled down,
+// though its scroll bar stood at the top; the status bar's table cell
+// stayed once the caret had left the table.
 TEST(VisualCommands, TheViewFollowsTheCaretAPageOpensAtItsTopAndTheCellFollowsTheCaret) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -789,17 +814,35 @@ TEST(VisualCommands, TheViewFollowsTheCaretAPageOpensAtItsTopAndTheCellFollowsTh
   w.Shot("redone");
   EXPECT_TRUE(CaretShown(form));
   EXPECT_GT(form->HTMLEdit->VertScrollBar().Position(), 0);
-  // Another page, opened while this one stands scrolled to its end.
+  // Another long page, opened while this one stands scrolled to its end.
   w.Input().Key(Qt::Key_End, Qt::ControlModifier);
   {
+    std::string more;
+    for (int i = 0; i < 60; ++i) more += "<p>more " + std::to_string(i) + "</p>";
     DialogScript script({"No"});
     w.OpenPage("cells.htm",
                QuietPage("<p>before</p><table><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</td></tr></table>"
-                         "<p>after</p>"));
+                         "<p>after</p>" +
+                         more));
   }
   w.Shot("other-page");
   EXPECT_EQ(form->HTMLEdit->VertScrollBar().Position(), 0);
-  EXPECT_EQ(form->HTMLEdit->DocumentToClient({0, 0}).Y, 0) << "drawn from its top";
+  EXPECT_EQ(form->HTMLEdit->DocumentToClient({0, 0}).Y, 0);
+  // The screen shows the page from its top: the table's top border runs
+  // across the view between "before" and the first row.
+  {
+    const QImage shown = w.EditorOnScreen();
+    const QRect before = w.TextRectInEditor("before");
+    const QRect a1 = w.TextRectInEditor("a1");
+    ASSERT_FALSE(before.isNull() || a1.isNull());
+    int widest = 0;
+    for (int y = before.bottom() + 1; y < a1.top(); ++y) {
+      int inked = 0;
+      for (int x = 0; x < shown.width(); ++x) inked += shown.pixelColor(x, y).lightness() < 220 ? 1 : 0;
+      widest = std::max(widest, inked);
+    }
+    EXPECT_GT(widest, shown.width() / 4) << "no table border between \"before\" and \"a1\" on the screen";
+  }
   // The table cell in the status bar follows clicks and arrow keys.
   struct Step {
     const char* name;
