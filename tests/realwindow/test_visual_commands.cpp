@@ -65,17 +65,20 @@ std::string QuietPage(const std::string& body) {
 
 // Runs act once a modal window (a menu, a Qt dialog or a class library
 // form shown modally) is up and active, inside the loop that shows it;
-// act answers it with real input. A window that never comes leaves Done
-// false; the waits inside have time-outs of their own.
+// act answers it with real input. The modal window up when it is made (a
+// dialog whose button opens the awaited one) is not the one awaited. A
+// window that never comes leaves Done false; the waits inside have
+// time-outs of their own.
 class WhenModal {
  public:
-  WhenModal(RealWindow& w, std::function<void(QWidget*)> act) : act_(std::move(act)) {
+  WhenModal(RealWindow& w, std::function<void(QWidget*)> act)
+      : act_(std::move(act)), already_(QApplication::activeModalWidget()) {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this, &w] {
       QWidget* up = QApplication::activePopupWidget();
       const bool popup = up != nullptr;
       if (!up) up = QApplication::activeModalWidget();
-      if (!up || done_) return;
+      if (!up || done_ || (!popup && up == already_)) return;
       done_ = true;
       timer_.stop();
       if (popup)
@@ -90,6 +93,7 @@ class WhenModal {
 
  private:
   std::function<void(QWidget*)> act_;
+  QPointer<QWidget> already_;
   QTimer timer_;
   bool done_ = false;
 };
