@@ -508,7 +508,9 @@ TEST(VisualCommands, EachCommandOfTheWindowShowsInTheSavedPage) {
     else
       w.ClickText(row.at, true);
     ASSERT_FALSE(form->Modified());
-    if (row.where == Where::After) EXPECT_FALSE(form->HTMLEdit->HasTextSelection()) << "a click set the caret";
+    if (row.where == Where::After) {
+      EXPECT_FALSE(form->HTMLEdit->HasTextSelection()) << "a click set the caret";
+    }
     w.Shot(slug + "-before");
     row.command(w);
     w.Shot(slug + "-after");
