@@ -22,7 +22,9 @@
 //   string format apply. A family that is neither installed nor in the
 //   font substitution table gives FontFamilyNotFound.
 // - Images decode through Qt's readers; their raw format comes from the
-//   file's signature; metafiles are recognised but not decoded (0 x 0).
+//   file's signature. Metafiles are played by the class library's own
+//   player (MetafilePlayer.h) at the size they are drawn; their size is
+//   the picture's at 96 pixels per inch.
 //
 // Nothing works before GdiplusStartup (GdiplusNotInitialized).
 #include <cstdint>

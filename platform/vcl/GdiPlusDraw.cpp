@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "vcl/GdiPlusObjects.h"
+#include "vcl/MetafilePlayer.h"
 #include "vcl/QtCanvas.h"
 
 namespace vcl {
@@ -220,16 +221,11 @@ void TCanvas::GdipDrawPath(const GpGraphics* g, const GpPath* path, const GpPen*
   Changed();
 }
 
-void TCanvas::GdipDrawImage(const GpGraphics* g, const GpImage* image, const GpRectF& dest, const GpRectF& source,
-                            const GpImageAttributes* attributes) {
-  if (image->pixels.isNull() || dest.Width == 0 || dest.Height == 0) return;
-  RequiredState();
-  Changing();
-  {
-    SurfacePainter p(*Surface());
-    double offset = PrepareVector(*p, g);  // for the clip; images themselves sit on the pixel grid
-    p->translate(-offset, -offset);
-    QImage pixels = image->pixels;
+namespace {
+
+// Pixels stretched from source onto dest, those of the colour key left out.
+void DrawPixels(QPainter& painter, QImage pixels, const GpRectF& dest, const GpRectF& source,
+                const GpImageAttributes* attributes) {
     if (attributes && attributes->keyed) {
       // Pixels whose every channel lies within the key's range vanish.
       auto within = [&](int v, int shift) {
@@ -246,8 +242,28 @@ void TCanvas::GdipDrawImage(const GpGraphics* g, const GpImage* image, const GpR
     }
     QRectF to(dest.X, dest.Y, dest.Width, dest.Height);
     QRectF from(source.X, source.Y, source.Width, source.Height);
-    p->setRenderHint(QPainter::SmoothPixmapTransform, to.size() != from.size());
-    p->drawImage(to, pixels, from);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, to.size() != from.size());
+    painter.drawImage(to, pixels, from);
+}
+
+}  // namespace
+
+void TCanvas::GdipDrawImage(const GpGraphics* g, const GpImage* image, const GpRectF& dest, const GpRectF& source,
+                            const GpImageAttributes* attributes) {
+  const bool play = image->PlaysOnTarget(source, attributes);
+  if ((!play && image->pixels.isNull()) || dest.Width == 0 || dest.Height == 0) return;
+  RequiredState();
+  Changing();
+  {
+    SurfacePainter p(*Surface());
+    double offset = PrepareVector(*p, g);  // for the clip; images themselves sit on the pixel grid
+    p->translate(-offset, -offset);
+    if (play) {
+      // A metafile is played at the size it is drawn, not stretched from pixels.
+      image->metafile->Play(*p, QRectF(dest.X, dest.Y, dest.Width, dest.Height).normalized());
+    } else {
+      DrawPixels(*p, image->pixels, dest, source, attributes);
+    }
   }
   Changed();
 }

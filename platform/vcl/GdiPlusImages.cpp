@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QPainter>
 #include <cstring>
 
 #include "vcl/GdiPlusObjects.h"
+#include "vcl/MetafilePlayer.h"
 
 namespace vcl {
 
@@ -34,7 +36,9 @@ GpStatus Load(rtl::TStream* stream, GpImage** image) {
   auto img = std::make_unique<GpImage>();
   img->format = format;
   if (format == TGpImageFormat::EMF || format == TGpImageFormat::WMF) {
-    *image = img.release();  // recognised, not drawn: 0 x 0
+    img->metafile = TMetafilePlayer::Read(data, static_cast<size_t>(bytes.size()), nullptr);
+    if (!img->metafile) return OutOfMemory;  // broken or oversized, as for other pictures
+    *image = img.release();
     return Ok;
   }
   QBuffer buffer(&bytes);
@@ -65,6 +69,24 @@ GpStatus Load(rtl::TStream* stream, GpImage** image) {
 }
 
 }  // namespace
+
+int32_t GpImage::Width() const { return metafile ? metafile->Width() : pixels.width(); }
+int32_t GpImage::Height() const { return metafile ? metafile->Height() : pixels.height(); }
+
+const QImage& GpImage::Pixels() {
+  if (metafile && pixels.isNull()) {
+    pixels = QImage(metafile->Width(), metafile->Height(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    metafile->Play(painter, QRectF(pixels.rect()));
+  }
+  return pixels;
+}
+
+bool GpImage::PlaysOnTarget(const GpRectF& source, const GpImageAttributes* attributes) const {
+  return metafile && !(attributes && attributes->keyed) && source.X == 0 && source.Y == 0 &&
+         source.Width == REAL(Width()) && source.Height == REAL(Height());
+}
 
 TGpImageFormat GdipFormatOfSignature(const Byte* b, size_t n) {
   if (Starts(b, n, "BM", 2)) return TGpImageFormat::BMP;
@@ -98,20 +120,19 @@ GpStatus GdipGetImageRawFormat(GpImage* image, TGpImageFormat* format) {
 
 GpStatus GdipGetImageWidth(GpImage* image, uint32_t* width) {
   if (!image || !width) return InvalidParameter;
-  *width = static_cast<uint32_t>(image->pixels.width());
+  *width = static_cast<uint32_t>(image->Width());
   return Ok;
 }
 
 GpStatus GdipGetImageHeight(GpImage* image, uint32_t* height) {
   if (!image || !height) return InvalidParameter;
-  *height = static_cast<uint32_t>(image->pixels.height());
+  *height = static_cast<uint32_t>(image->Height());
   return Ok;
 }
 
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int32_t x, int32_t y, ARGB* color) {
-  if (!bitmap || !color || x < 0 || y < 0 || x >= bitmap->pixels.width() || y >= bitmap->pixels.height())
-    return InvalidParameter;
-  *color = ArgbOfPremultiplied(bitmap->pixels.pixel(x, y));  // stored premultiplied
+  if (!bitmap || !color || x < 0 || y < 0 || x >= bitmap->Width() || y >= bitmap->Height()) return InvalidParameter;
+  *color = ArgbOfPremultiplied(bitmap->Pixels().pixel(x, y));  // stored premultiplied
   return Ok;
 }
 
@@ -140,13 +161,13 @@ GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, ColorAdj
 
 GpStatus GdipDrawImageI(GpGraphics* g, GpImage* image, int32_t x, int32_t y) {
   if (!image) return InvalidParameter;
-  return GdipDrawImageRect(g, image, REAL(x), REAL(y), REAL(image->pixels.width()), REAL(image->pixels.height()));
+  return GdipDrawImageRect(g, image, REAL(x), REAL(y), REAL(image->Width()), REAL(image->Height()));
 }
 
 GpStatus GdipDrawImageRect(GpGraphics* g, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
   if (!image) return InvalidParameter;
-  return GdipDrawImageRectRect(g, image, x, y, width, height, 0, 0, REAL(image->pixels.width()),
-                               REAL(image->pixels.height()), UnitPixel, nullptr, nullptr, nullptr);
+  return GdipDrawImageRectRect(g, image, x, y, width, height, 0, 0, REAL(image->Width()), REAL(image->Height()),
+                               UnitPixel, nullptr, nullptr, nullptr);
 }
 
 GpStatus GdipDrawImageRectRect(GpGraphics* g, GpImage* image, REAL dstX, REAL dstY, REAL dstWidth, REAL dstHeight,
@@ -154,14 +175,15 @@ GpStatus GdipDrawImageRectRect(GpGraphics* g, GpImage* image, REAL dstX, REAL ds
                                GpImageAttributes* attributes, void*, void*) {
   if (!g || !image) return InvalidParameter;
   if (srcUnit != UnitPixel) return NotImplemented;
-  if (image->pixels.isNull()) return Ok;  // a metafile: recognised, not drawn
+  const GpRectF source{srcX, srcY, srcWidth, srcHeight};
+  if (!image->PlaysOnTarget(source, attributes)) image->Pixels();  // a metafile's, for a part or a colour key
   g->canvas->GdipDrawImage(g, image, {dstX, dstY, dstWidth, dstHeight}, {srcX, srcY, srcWidth, srcHeight},
                            attributes);
   return Ok;
 }
 
 const QImage* GdipImagePixels(GpImage* image) {
-  return image && !image->pixels.isNull() ? &image->pixels : nullptr;
+  return image && !image->Pixels().isNull() ? &image->pixels : nullptr;
 }
 
 const char* QtReaderFormat(TGpImageFormat f) {

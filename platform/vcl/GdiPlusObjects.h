@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -81,9 +82,22 @@ struct GpStringFormat {
   int32_t hotkeyPrefix = HotkeyPrefixNone;
 };
 
+class TMetafilePlayer;
+
 struct GpImage {
   TGpImageFormat format = TGpImageFormat::Unknown;
-  QImage pixels;  // ARGB32 premultiplied; null for a metafile
+  // ARGB32 premultiplied; a metafile's are played on first need, at its
+  // own size, for what cannot be played straight onto the target.
+  QImage pixels;
+  std::shared_ptr<const TMetafilePlayer> metafile;
+
+  int32_t Width() const;
+  int32_t Height() const;
+  // The pixels, a metafile's played when they are not yet.
+  const QImage& Pixels();
+  // Whether drawing plays the metafile onto the target itself: the whole
+  // picture, no colour key.
+  bool PlaysOnTarget(const GpRectF& source, const GpImageAttributes* attributes) const;
 };
 
 struct GpImageAttributes {

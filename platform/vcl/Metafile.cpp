@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "rtl/CodePages.h"
+#include "vcl/MetafilePlayer.h"
+#include "vcl/QtCanvas.h"
 #include "vcl/Regions.h"
 
 namespace vcl {
@@ -46,6 +48,8 @@ void TMetafile::Assign(const TPersistent* source) {
     width_ = m->width_;
     height_ = m->height_;
     records_ = m->records_;  // records never change once made, so they are shared
+    file_ = m->file_;
+    transparent_ = m->transparent_;
     rendered_.reset();
     Changed();
     return;
@@ -53,7 +57,7 @@ void TMetafile::Assign(const TPersistent* source) {
   TGraphic::Assign(source);
 }
 
-bool TMetafile::Empty() const { return records_.empty(); }
+bool TMetafile::Empty() const { return records_.empty() && !file_; }
 
 void TMetafile::SetWidth(Integer w) {
   if (w == width_) return;
@@ -71,29 +75,55 @@ void TMetafile::SetHeight(Integer h) {
 
 void TMetafile::Clear() {
   records_.clear();
+  file_.reset();
   rendered_.reset();
   Changed();
 }
 
 void TMetafile::TakeRecords(std::vector<std::shared_ptr<TMetafileRecord>> records) {
   records_ = std::move(records);
+  file_.reset();
+  transparent_ = false;
   rendered_.reset();
   Changed();
 }
 
-void TMetafile::LoadFromStream(rtl::TStream&) {
-  throw EInvalidGraphicOperation("Metafiles cannot be loaded or saved");
+void TMetafile::LoadFromStream(rtl::TStream& stream) {
+  const rtl::Int64 size = stream.Size() - stream.Position();
+  std::vector<Byte> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  AnsiString error;
+  std::shared_ptr<const TMetafilePlayer> file = TMetafilePlayer::Read(bytes.data(), bytes.size(), &error);
+  if (!file) throw EInvalidGraphic(error);
+  records_.clear();
+  file_ = std::move(file);
+  width_ = file_->Width();
+  height_ = file_->Height();
+  // A file draws only where its records draw.
+  transparent_ = true;
+  rendered_.reset();
+  Changed();
 }
 
-void TMetafile::SaveToStream(rtl::TStream&) {
-  throw EInvalidGraphicOperation("Metafiles cannot be loaded or saved");
+void TMetafile::SaveToStream(rtl::TStream& stream) {
+  if (!file_) throw EInvalidGraphicOperation("Recorded metafiles cannot be saved");
+  const std::vector<Byte>& bytes = file_->Bytes();
+  stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
 }
 
 const QImage* TMetafile::Image() {
   if (width_ <= 0 || height_ <= 0) return nullptr;
   if (!rendered_) {
-    rendered_ = std::make_unique<TBitmap>(width_, height_);
-    Play(rendered_->Canvas(), Bounds(0, 0, width_, height_));
+    if (file_) {
+      rendered_ = std::make_unique<TBitmap>();
+      rendered_->SetPixelFormat(pf32bit);
+      rendered_->SetSize(width_, height_);
+      rendered_->Pixels().fill(Qt::transparent);
+      rendered_->Canvas()->StretchDraw(Bounds(0, 0, width_, height_), this);
+    } else {
+      rendered_ = std::make_unique<TBitmap>(width_, height_);
+      Play(rendered_->Canvas(), Bounds(0, 0, width_, height_));
+    }
   }
   return &rendered_->Pixels();
 }
@@ -130,6 +160,21 @@ void ApplyState(TCanvas* c, const TMetafileRecord& r, const PlayMapping& m) {
 
 void TMetafile::Play(TCanvas* canvas, const TRect& r) {
   if (!canvas || r.IsEmpty() || width_ <= 0 || height_ <= 0) return;
+  if (file_) {
+    if (canvas->Surface()) {
+      SurfacePainter p(*canvas->Surface());
+      file_->Play(*p, QRectF(r.Left, r.Top, r.Width(), r.Height()));
+    } else if (const QImage* pixels = Image()) {
+      // A canvas without pixels of its own (one that records what it is
+      // given) takes the picture as a bitmap.
+      TBitmap copy;
+      copy.SetPixelFormat(pf32bit);
+      copy.SetImage(*pixels);
+      copy.SetTransparent(true);
+      canvas->StretchDraw(r, &copy);
+    }
+    return;
+  }
   PlayMapping m{r, double(r.Width()) / width_, double(r.Height()) / height_};
   TPen pen;
   TBrush brush;

@@ -1,12 +1,14 @@
 #pragma once
-// Metafiles: pictures kept as the list of drawing calls that made them, and
-// the canvas that records them. A metafile canvas maps its logical
+// Metafiles: pictures kept as the list of drawing calls that made them, or
+// read from a Windows or enhanced metafile file, and the canvas that
+// records them. A metafile canvas maps its logical
 // coordinates to the metafile's device units (one to one, or by the
 // anisotropic window and viewport extents), so a page drawn in printer
 // pixels can be recorded at the size of a preview. Playing a metafile
 // repeats its calls on any canvas, stretched to a rectangle, through that
 // canvas's own primitives: a recording canvas lists them, a bitmap shows
-// their pixels.
+// their pixels. A metafile read from a file plays the file's records on the
+// canvas's pixels (MetafilePlayer.h).
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 namespace vcl {
 
 struct TMetafileRecord;  // one recorded call (Metafile.cpp)
+class TMetafilePlayer;   // a metafile file (MetafilePlayer.h)
 
 class TMetafile : public TGraphic {
  public:
@@ -22,14 +25,15 @@ class TMetafile : public TGraphic {
   ~TMetafile() override;
 
   void Assign(const TPersistent* source) override;
-  // True while nothing has been recorded.
+  // True while nothing has been recorded or read.
   bool Empty() const override;
-  // The picture's size in device units (pixels).
+  // The picture's size in device units (pixels); a file's picture at the
+  // screen's pixels per inch.
   Integer Width() const override { return width_; }
   Integer Height() const override { return height_; }
   void SetWidth(Integer w) override;
   void SetHeight(Integer h) override;
-  // Drops every recorded call.
+  // Drops every recorded call, and the file read.
   void Clear();
   Integer RecordCount() const { return static_cast<Integer>(records_.size()); }
 
@@ -41,12 +45,20 @@ class TMetafile : public TGraphic {
     canvas->TileDrawEach(r, originX, originY, this);
   }
 
-  // Metafiles are made by drawing, not read: both raise
-  // EInvalidGraphicOperation "Metafiles cannot be loaded or saved".
+  // A Windows metafile (placeable or plain) or an enhanced metafile, told
+  // apart by its bytes; it replaces what was recorded. Bytes that are
+  // neither raise EInvalidGraphic "Metafile image is not valid", a picture
+  // larger than the image readers allocate "Metafile image is too large";
+  // the metafile stays as it was then.
   void LoadFromStream(rtl::TStream& stream) override;
+  // Writes the file's bytes as they were read; a recorded metafile raises
+  // EInvalidGraphicOperation "Recorded metafiles cannot be saved".
   void SaveToStream(rtl::TStream& stream) override;
-  // The calls played on a white bitmap of the picture's size.
+  // Recorded calls played on a white bitmap of the picture's size; a file
+  // on a transparent one.
   const QImage* Image() override;
+  // Whether the picture was read from a file.
+  bool FromFile() const { return file_ != nullptr; }
   std::unique_ptr<TGraphic> NewInstance() const override { return std::make_unique<TMetafile>(); }
 
  private:
@@ -56,6 +68,7 @@ class TMetafile : public TGraphic {
   Integer width_ = 0;
   Integer height_ = 0;
   std::vector<std::shared_ptr<TMetafileRecord>> records_;
+  std::shared_ptr<const TMetafilePlayer> file_;
   std::unique_ptr<TBitmap> rendered_;
 };
 

@@ -11,6 +11,7 @@
 #include "rtl/Files.h"
 #include "rtl/Strings.h"
 #include "vcl/Jpeg.h"
+#include "vcl/Metafile.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/Resources.h"
 
@@ -491,6 +492,8 @@ void TPicture::LoadFromFile(const AnsiString& fileName) {
     graphic = std::make_unique<TIcon>();
   } else if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe" || ext == ".jfif") {
     graphic = std::make_unique<TJPEGImage>();
+  } else if (ext == ".wmf" || ext == ".emf") {
+    graphic = std::make_unique<TMetafile>();
   } else {
     throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
   }

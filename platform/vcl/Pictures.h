@@ -200,7 +200,8 @@ class TPicture : public TPersistent {
   Integer Height() const { return graphic_ ? graphic_->Height() : 0; }
 
   // By extension, ignoring case: .bmp, .png, .gif, .ico, .jpg, .jpeg,
-  // .jpe, .jfif. Another extension raises EInvalidGraphic "Unknown picture
+  // .jpe, .jfif, and .wmf and .emf (a TMetafile, which reads either kind
+  // of metafile by its bytes). Another extension raises EInvalidGraphic "Unknown picture
   // file extension (.xyz)"; a file that is not what its extension says
   // raises the graphic class's EInvalidGraphic (the picture stays as it was).
   void LoadFromFile(const AnsiString& fileName);
