@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "../../core/TestSupport.h"
+#include "../../testkit/MetafileBytes.h"
 #include "controls/GDIPicture.h"
 #include "controls/LumGDIP.h"
 #include "controls/LumHintInfo.h"
@@ -377,10 +378,9 @@ std::string PngHeaderOnly(uint32_t w, uint32_t h) {
 
 }  // namespace
 
-// Metafiles are known by their signature but not decoded, and a picture too
-// large to decode, like a broken one, reads 0 x 0; none of them raises or
-// draws.
-TEST(GdipPicture, MetafilesAndOversizedPicturesReadAsNothing) {
+// A metafile whose header describes no picture, like a picture too large
+// to decode or a broken one, reads 0 x 0; none of them raises or draws.
+TEST(GdipPicture, EmptyMetafilesAndOversizedPicturesReadAsNothing) {
   std::string emf(88, '\0');
   emf[0] = 1;  // the header record's type
   emf.replace(40, 4, " EMF");
@@ -391,19 +391,18 @@ TEST(GdipPicture, MetafilesAndOversizedPicturesReadAsNothing) {
   struct Case {
     const char* what;
     std::string bytes;
-    int32_t format;
   } cases[] = {
-      {"enhanced metafile", emf, kRawFormatEMF},
-      {"placeable metafile", placeable, kRawFormatWMF},
-      {"plain metafile", wmf, kRawFormatWMF},
-      // not decoded, so no picture to answer a format either
-      {"PNG of 40000 x 40000", PngHeaderOnly(40000, 40000), kRawFormatUnknown},
+      {"enhanced metafile of no size", emf},
+      {"placeable metafile of no box", placeable},
+      {"plain metafile of no records", wmf},
+      {"PNG of 40000 x 40000", PngHeaderOnly(40000, 40000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rtl::TStringStream raw(c.bytes);
     TGPImage image(&raw);
-    EXPECT_EQ(image.GetRawFormat(), c.format);
+    // not decoded, so no picture to answer a format either
+    EXPECT_EQ(image.GetRawFormat(), kRawFormatUnknown);
     EXPECT_EQ(image.GetWidth(), 0u);
     EXPECT_EQ(image.GetHeight(), 0u);
 
@@ -421,6 +420,61 @@ TEST(GdipPicture, MetafilesAndOversizedPicturesReadAsNothing) {
     rtl::TMemoryStream saved;
     picture.SaveToStream(saved);
     EXPECT_EQ(Bytes(saved), std::vector<vcl::Byte>(c.bytes.begin(), c.bytes.end())) << "the bytes stay as they came";
+  }
+}
+
+// A glow button's or ribbon's picture may be a metafile: it answers the raw
+// format of its kind and the size its header gives, and draws stretched
+// into the rectangle it is given, played at that size (a red box of the
+// picture's 10,10 - 50,30 lands at twice those places), transparent
+// around what its records draw.
+TEST(GdipPicture, MetafilesDrawStretchedIntoTheirRectangle) {
+  testkit::WmfWriter placeable;
+  placeable.Placeable(0, 0, 1440, 960, 1440);
+  placeable.SetWindowExt(1440, 960).CreatePen(5, 0, 0).CreateBrush(0, testkit::ColorRef(255, 0, 0));
+  placeable.Select(0).Select(1).Rectangle(150, 150, 750, 450);
+  testkit::WmfWriter plain;
+  plain.SetWindowExt(96, 64).CreatePen(5, 0, 0).CreateBrush(0, testkit::ColorRef(255, 0, 0));
+  plain.Select(0).Select(1).Rectangle(10, 10, 50, 30);
+  testkit::EmfWriter emf(2540, 1693);
+  emf.CreateBrush(1, 0, testkit::ColorRef(255, 0, 0)).Select(1).Select(0x80000008).Rectangle(10, 10, 50, 30);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int32_t format;
+  } cases[] = {
+      {"placeable metafile", placeable.Bytes(), kRawFormatWMF},
+      {"plain metafile", plain.Bytes(), kRawFormatWMF},
+      {"enhanced metafile", emf.Bytes(), kRawFormatEMF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rtl::TStringStream raw(c.bytes);
+    TGPImage image(&raw);
+    EXPECT_EQ(image.GetRawFormat(), c.format);
+    EXPECT_EQ(image.GetWidth(), 96u);
+    EXPECT_EQ(image.GetHeight(), 64u);
+
+    TGDIPPicture picture;
+    rtl::TStringStream s(c.bytes);
+    picture.LoadFromStream(s);
+    EXPECT_EQ(picture.Width(), 96);
+    EXPECT_EQ(picture.Height(), 64);
+    auto sheet = PictureSheet(200, 140, vcl::clWhite);
+    sheet->Canvas()->StretchDraw(vcl::Rect(4, 4, 196, 132), &picture);
+    auto at = [&](int x, int y) { return sheet->Canvas()->Pixels(x, y); };
+    EXPECT_EQ(at(4 + 20, 4 + 20), vcl::clRed);
+    EXPECT_EQ(at(4 + 99, 4 + 59), vcl::clRed);
+    EXPECT_EQ(at(4 + 60, 4 + 40), vcl::clRed);
+    EXPECT_EQ(at(4 + 18, 4 + 40), vcl::clWhite);
+    EXPECT_EQ(at(4 + 102, 4 + 40), vcl::clWhite);
+    EXPECT_EQ(at(4 + 60, 4 + 62), vcl::clWhite);
+    // Its own pixels, as a list or a hint takes them: transparent round the box.
+    const QImage* pixels = picture.Image();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->size(), QSize(96, 64));
+    EXPECT_EQ(qAlpha(pixels->pixel(2, 2)), 0);
+    EXPECT_EQ(pixels->pixel(30, 20), qRgb(255, 0, 0));
   }
 }
 

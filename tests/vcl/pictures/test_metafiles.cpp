@@ -3,8 +3,7 @@
 // here, their pixels checked where each record must land.
 #include <gtest/gtest.h>
 
-#include <QImageReader>
-#include <chrono>
+#include <QImage>
 #include <cstdio>
 #include <functional>
 #include <memory>
