@@ -2,6 +2,7 @@
 // Windows metafiles (.wmf) and enhanced metafiles (.emf) written record by
 // record, for tests that read and draw them. Each writer appends records;
 // Bytes() gives the whole file with its headers and the closing record.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>

@@ -401,7 +401,8 @@ TEST(Metafile, DamagedFilesDrawWhatIsWholeOrAreRefused) {
     bool loads;
     bool redBox;  // the box before the damage is drawn
   } cases[] = {
-      {"a polygon of 30000 points holding 3", wmfWith([](WmfWriter& w) { w.Poly(0x0324, {{0, 0}, {5, 5}, {0, 5}}, 30000); }), true, true},
+      {"a polygon of 30000 points holding 3",
+       wmfWith([](WmfWriter& w) { w.Poly(0x0324, {{0, 0}, {5, 5}, {0, 5}}, 30000); }), true, true},
       {"a polypolygon counting past its points",
        wmfWith([](WmfWriter& w) { w.Record(0x0538, {2, 500, 500, 1, 1}); }), true, true},
       {"objects out of range", wmfWith([](WmfWriter& w) { w.Select(999).Delete(999).Select(65535); }), true, true},
@@ -423,12 +424,15 @@ TEST(Metafile, DamagedFilesDrawWhatIsWholeOrAreRefused) {
       {"a wmf cut inside a record", cutWmf, true, true},
       {"an emf cut inside a record", cutEmfRecord, true, true},
       {"an emf record larger than the file", hugeEmfRecord, true, false},
-      {"emf points counted past the record", emfWith([](EmfWriter& e) { e.Poly16(86, {{0, 0}, {9, 9}}, 0x40000000); }), true, true},
+      {"emf points counted past the record",
+       emfWith([](EmfWriter& e) { e.Poly16(86, {{0, 0}, {9, 9}}, 0x40000000); }), true, true},
       {"emf polypolygon counts past the points",
        emfWith([](EmfWriter& e) { e.PolyPolygon16({{{0, 0}, {9, 0}, {9, 9}}}, {3, 0xFFFFFFF0u}); }), true, true},
-      {"emf text counted past the record", emfWith([](EmfWriter& e) { e.TextOut(0, 0, u"ab", 0x7FFFFFFF); }), true, true},
+      {"emf text counted past the record",
+       emfWith([](EmfWriter& e) { e.TextOut(0, 0, u"ab", 0x7FFFFFFF); }), true, true},
       {"emf objects out of range",
-       emfWith([](EmfWriter& e) { e.Select(0x7FFFFFFF).Select(0x8000FFFF).Delete(0).CreatePen(0, 0, 1, 0); }), true, true},
+       emfWith([](EmfWriter& e) { e.Select(0x7FFFFFFF).Select(0x8000FFFF).Delete(0).CreatePen(0, 0, 1, 0); }), true,
+       true},
       {"an emf whose header claims more than the file",
        [] {
          std::string b = RedBoxEmf();
