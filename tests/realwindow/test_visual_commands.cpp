@@ -31,6 +31,7 @@
 #include "ProjectRig.h"
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
+#include "controls/ToolPanels.h"
 #include "core/forms/CustTagEditU.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlEditPrintPreview.h"
