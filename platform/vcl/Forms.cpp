@@ -3,15 +3,18 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMoveEvent>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <algorithm>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <atomic>
 #include <map>
 #include <cstdlib>
@@ -457,6 +460,20 @@ void TCustomForm::SetVisible(bool v) {
     if (frame_) frame_->hide();
     DoHide();
   }
+}
+
+bool TCustomForm::WaitOnScreen(Integer aMs) {
+  if (!HandleAllocated() || !Visible()) return false;
+  // What the events handled here run may close and free the form.
+  QPointer<QWidget> window = Widget()->window();
+  const auto onScreen = [&window] { return window && window->windowHandle() && window->windowHandle()->isExposed(); };
+  QElapsedTimer waited;
+  waited.start();
+  while (window && !onScreen() && waited.elapsed() < aMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (window && !onScreen()) QThread::msleep(2);
+  }
+  return onScreen();
 }
 
 TModalResult TCustomForm::ShowModal() {

@@ -109,6 +109,13 @@ class TCustomForm : public TWinControl {
   // the form agrees to close; answers the result. Raises EInvalidOperation
   // "Cannot make a visible window modal" for a form already shown.
   virtual TModalResult ShowModal();
+  // For a form shown by a caller that then holds the loop while it works:
+  // the window system puts a new window up only when its events are
+  // handled, so until then nothing the form paints reaches the screen.
+  // Handles them, and no input, until the form's window is on the screen
+  // or aMs pass; answers whether it is. What those events run may free the
+  // form: a caller that goes on with it checks that it is still there.
+  bool WaitOnScreen(Integer aMs);
   // Asks OnCloseQuery; then OnClose decides (hide by default, free, or
   // nothing). A modal form closing this way answers mrCancel.
   void Close();

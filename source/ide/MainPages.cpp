@@ -139,8 +139,11 @@ void Tfrm_Main::PageLoadProgress(Integer percent) {
   // The window opens with the bar where the load stands.
   PageProgress->SetPosition(percent);
   PageProgress->Show();
-  // The loop is held until the page is in: the dialog is drawn now, and
-  // the window under it where the dialog does not cover it.
+  // The loop is held until the page is in: the window system is given its
+  // turn to put the dialog up (no input is taken meanwhile), else it stays
+  // an empty frame; then it is drawn now, and the window under it where the
+  // dialog does not cover it.
+  if (support::TfrmProgress* shown = PageProgress->Window()) shown->WaitOnScreen(1000);
   Repaint();
 }
 

@@ -6,12 +6,20 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTimer>
+#include <QScreen>
 #include <QTreeView>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "rtl/Clock.h"
+#include "support/MoxProgressDialog.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
@@ -86,4 +94,111 @@ TEST(FontBox, ListsFamiliesByTheirOwnNamesOnce) {
     EXPECT_EQ(name.find(" ["), std::string::npos) << name;
     EXPECT_TRUE(seen.insert(name).second) << "twice: " << name;
   }
+}
+
+namespace {
+
+// Each reading is aStepMs later than the one before: a slow machine's open,
+// the same on any machine.
+class SteppingClock final : public rtl::ClockService {
+ public:
+  explicit SteppingClock(uint64_t aStepMs) : step_(aStepMs) {}
+  // The program's threads read it too.
+  uint64_t MonotonicMs() override { return now_.fetch_add(step_) + step_; }
+  int64_t WallUnixMs() override { return static_cast<int64_t>(now_.load()); }
+  bool RealTime() const override { return true; }
+
+ private:
+  uint64_t step_;
+  std::atomic<uint64_t> now_{1000000};
+};
+
+// The share of the rectangle's pixels that the screen shows as the widget
+// draws itself (each channel within a few steps).
+double ShownAsDrawn(const QImage& screen, const QImage& drawn, QRect onScreen, QPoint inDrawn) {
+  long same = 0, all = 0;
+  for (int y = 0; y < onScreen.height(); ++y)
+    for (int x = 0; x < onScreen.width(); ++x) {
+      const QPoint s = onScreen.topLeft() + QPoint(x, y), d = inDrawn + QPoint(x, y);
+      if (!screen.rect().contains(s) || !drawn.rect().contains(d)) continue;
+      const QRgb a = screen.pixel(s), b = drawn.pixel(d);
+      ++all;
+      same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+              std::abs(qBlue(a) - qBlue(b)) <= 8;
+    }
+  return all ? static_cast<double>(same) / all : 0;
+}
+
+}  // namespace
+
+TEST(PageProgressOnScreen, ALongOpenDrawsItsProgressWhileThePageLoads) {
+  // The window's loop is held while a page loads: the progress dialog must
+  // be on the screen and drawn by then, not only shown to the toolkit.
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  ide::Tfrm_Main* form = w.Form();
+  std::string page = "<html><head><title>Readings</title></head><body>\n";
+  for (int i = 1; i <= 800; ++i)
+    page += "<p>Reading " + std::to_string(i) + ": <!--(READ TEMPC" + std::to_string(i % 4) +
+            ")--> the sensor value passes the limit and the relay switches</p>\n";
+  const std::string file = w.Folders().Write("readings.htm", page + "</body></html>\n");
+
+  support::TMoxProgressDialog* progress = form->PageProgress;
+  ASSERT_NE(progress, nullptr);
+  std::unique_ptr<rtl::ScopedClock> slow;
+  int firstPosition = -1;
+  double barShown = -1, captionShown = -1;
+  QImage whileLoading;
+  const htmledit::TLoadProgressEvent windowsOwn = form->HTMLEdit->OnLoadProgress;
+  form->HTMLEdit->OnLoadProgress = [&](auto aSender, rtl::Integer aPercent) {
+    if (windowsOwn) windowsOwn(aSender, aPercent);
+    support::TfrmProgress* shown = progress->Window();
+    if (!shown || barShown >= 0) return;
+    // The slow clock has done its part: the rest of the open runs on time.
+    slow.reset();
+    const int position = shown->pbProgress->Position();
+    if (firstPosition < 0) firstPosition = position;
+    if (position < firstPosition + 20) return;
+    // Nothing is pumped here: the screen as the held loop leaves it.
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QWidget* dialog = shown->Widget();
+    const QImage drawn = dialog->grab().toImage();
+    const QPoint dialogAt = dialog->mapToGlobal(QPoint(0, 0));
+    QWidget* bar = shown->pbProgress->Widget();
+    const QPoint barIn = bar->mapTo(dialog, QPoint(0, 0));
+    barShown = ShownAsDrawn(screen, drawn, QRect(dialogAt + barIn, bar->size()), barIn);
+    // The label draws on its parent's face.
+    vcl::TLabel* label = shown->Label1;
+    const QPoint labelIn = label->Parent()->Widget()->mapTo(dialog, QPoint(label->Left(), label->Top()));
+    captionShown = ShownAsDrawn(screen, drawn, QRect(dialogAt + labelIn, QSize(label->Width(), label->Height())), labelIn);
+    whileLoading = screen;
+  };
+
+  bool answered = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d || answered) return;
+    answered = true;
+    poll.stop();
+    EXPECT_TRUE(w.Input().WaitActive(d));
+    w.Input().Type(file);
+    w.Shot("file named");
+    // 50 ms a reading from here: the second has gone before the page is in.
+    slow = std::make_unique<rtl::ScopedClock>(std::make_shared<SteppingClock>(50));
+    w.Input().Key(Qt::Key_Return);
+  });
+  poll.start(20);
+  w.ClickCommand(form->OpenAct);
+  slow.reset();
+  form->HTMLEdit->OnLoadProgress = windowsOwn;
+  const std::string pageIn = w.Shot("page in");
+  if (!pageIn.empty() && !whileLoading.isNull())
+    whileLoading.save(QString::fromStdString(pageIn.substr(0, pageIn.size() - 4) + "-while-loading.png"));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(form->PageFileName(), file);
+  EXPECT_GE(barShown, 0.9) << "the progress bar was not drawn on the screen while the page loaded";
+  EXPECT_GE(captionShown, 0.9) << "the page's name was not drawn on the screen while the page loaded";
+  EXPECT_EQ(progress->Window(), nullptr);
 }
