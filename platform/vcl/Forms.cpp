@@ -489,6 +489,10 @@ TModalResult TCustomForm::ShowModal() {
       if (f->frame_) f->frame_->setWindowModality(Qt::NonModal);
     }
   } restore{this};
+  // A form kept and shown again starts where this showing starts, not on
+  // the control the user left the focus on the time before: a button left
+  // focused would take Enter from the default button.
+  showingStart_ = activeControl_;
   SetVisible(true);
   for (;;) {
     Application->HandleMessage();
@@ -508,6 +512,8 @@ TModalResult TCustomForm::ShowModal() {
     }
     TModalResult result = modalResult_;
     SetVisible(false);
+    activeControl_ = showingStart_;
+    showingStart_ = nullptr;
     if (action == caFree) Release();
     return result;
   }
@@ -695,6 +701,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
       if (!Destroying()) RebuildMenuBar();
     }
     if (component == activeControl_) activeControl_ = nullptr;
+    if (component == showingStart_) showingStart_ = nullptr;
   }
 }
 

@@ -194,6 +194,7 @@ class TCustomForm : public TWinControl {
   bool destroyFired_ = false;
   bool placed_ = false;
   TWinControl* activeControl_ = nullptr;  // a control on this form
+  TWinControl* showingStart_ = nullptr;   // activeControl_ as a modal showing began
   TMainMenu* menu_ = nullptr;             // owned by the form's components
   QWidget* frame_ = nullptr;              // top-level window, owned here
   QMenuBar* menuBar_ = nullptr;           // child of frame_

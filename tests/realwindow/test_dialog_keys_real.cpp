@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
+#include "ide/InsertPictureDlg.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "rtl/Files.h"
 #include "controls/LumGlowButton.h"
@@ -655,4 +657,67 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
     EXPECT_EQ(PageModified(form), "") << "Escape changed the page";
     EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before);
   }
+}
+
+// Fault: a dialog the program keeps and shows again came back with the
+// focus where the user had left it the time before. Tabbed to Browse and
+// closed, Insert Picture opened next time on Browse, so Enter opened the
+// file dialog instead of pressing OK. Each showing starts as the first
+// one did.
+TEST(DialogKeys, ReshownDialogStartsAtItsFirstControlSoEnterPressesOk) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.OpenPage("reshown.htm", "<html><body><p>reshown</p></body></html>");
+  w.Shot("window");
+
+  vcl::TWinControl* firstFocus = nullptr;
+  {
+    ModalSteps steps(input);
+    steps.On<ide::TfrmInsertPicture>("Tab to Browse, then Escape", [&](ide::TfrmInsertPicture* d) {
+      firstFocus = d->ActiveControl();
+      w.Shot("first-open");
+      for (int i = 0; i < 8 && d->ActiveControl() != d->Button1; ++i) input.Key(Qt::Key_Tab);
+      w.Shot("on-browse");
+      ASSERT_EQ(d->ActiveControl(), d->Button1);
+      input.Key(Qt::Key_Escape);
+      EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+    });
+    steps.Start();
+    w.ClickCommand(form->ImageAct);
+    input.WaitFor([&] { return steps.Done(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  }
+  ASSERT_NE(firstFocus, nullptr);
+  EXPECT_NE(firstFocus, static_cast<vcl::TWinControl*>(ide::frmInsertPicture->Button1));
+
+  // A file dialog Browse opens would hold Enter's key press for ever.
+  bool browsed = false;
+  QTimer files;
+  files.setInterval(20);
+  QObject::connect(&files, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      browsed = true;
+      w.Shot("file-dialog");
+      d->reject();
+    }
+  });
+  files.start();
+  ModalSteps steps(input);
+  steps.On<ide::TfrmInsertPicture>("Enter", [&](ide::TfrmInsertPicture* d) {
+    w.Shot("second-open");
+    EXPECT_EQ(d->ActiveControl(), firstFocus) << (d->ActiveControl() ? d->ActiveControl()->Name() : "none");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  steps.Start();
+  w.ClickCommand(form->ImageAct);
+  input.WaitFor([&] { return steps.Done(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  ProgramPump();
+  EXPECT_FALSE(browsed) << "Enter pressed Browse";
+  EXPECT_EQ(TopModalForm(), nullptr);
+  w.Shot("closed");
 }
