@@ -31,7 +31,7 @@ bool IsSelectionRangeValid(const TpsSelectionRange& r) {
 // --- The node base ---
 
 TpsDocumentNode::TpsDocumentNode(TpsWindow* aParent, IpsEditorHost* aEditor)
-    : TpsWindow(aParent), Overlaps(std::make_unique<TpsOverlappingWindows>(this)), Editor(aEditor) {
+    : TpsWindow(aParent), Editor(aEditor) {
   if (!Editor && aParent) {
     if (auto* root = dynamic_cast<TpsDocumentNode*>(aParent->GetRoot())) Editor = root->Editor;
   }

@@ -118,7 +118,6 @@ class TpsDocumentNode : public TpsWindow {
   Integer ClassStyleId = -1;
   Integer StyleAttributeId = -1;
   std::unique_ptr<htmldoc::TpsDataChunk> EditChunk;
-  std::unique_ptr<TpsOverlappingWindows> Overlaps;
   vcl::TCursor MouseCursor = vcl::crDefault;
   Integer HeightBeforeEdit = 0;
   std::unique_ptr<htmldoc::TpsStyleStack> StyleStack;

@@ -162,7 +162,7 @@ void TpsTextNode::CollectOverlaps(Extent aFull, bool aExcludeOwn) {
   // beside a float no longer meets it, yet must stay beside it.
   const Integer left = Left, width = Width;
   SetExtent(aFull);
-  Overlaps->Update(aExcludeOwn);
+  FOverlaps.Update(aExcludeOwn);
   Left = left;
   Width = width;
 }
@@ -171,8 +171,8 @@ TpsTextNode::Extent TpsTextNode::FitBesideFloats(Extent aFull) const {
   Extent e = aFull;
   // The overlap rectangles are relative to the line's absolute top-left
   // as it stood at full width; the extent is in the parent's coordinates.
-  for (Integer i = 0; i < Overlaps->Count(); ++i) {
-    const htmldoc::TpsRectangleRecord& r = Overlaps->Get(i);
+  for (Integer i = 0; i < FOverlaps.Count(); ++i) {
+    const htmldoc::TpsRectangleRecord& r = FOverlaps.Get(i);
     const Integer fl = r.X + aFull.Left, fr = r.X + r.Width - 1 + aFull.Left;
     if (fr < e.Left || fl > e.Right) continue;
     if (fl <= e.Left && fr >= e.Right) return {0, -1};
@@ -314,7 +314,7 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
       // Only a float beside the line can leave it no room; lower down it
       // ends. A parent with no width at all leaves none at any height, so
       // the line takes that width rather than walk down for ever.
-      if (full.Right < full.Left || Overlaps->Count() == 0) {
+      if (full.Right < full.Left || FOverlaps.Count() == 0) {
         fitted = full;
       } else {
         moveDown();
@@ -328,7 +328,7 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
     // A line that takes nothing at the full width with no float beside it
     // would take nothing one pixel lower either: its first element is passed
     // over like any other tag.
-    const bool passFirst = fitted.Left == full.Left && fitted.Right == full.Right && Overlaps->Count() == 0;
+    const bool passFirst = fitted.Left == full.Left && fitted.Right == full.Right && FOverlaps.Count() == 0;
     if (!LayoutLine(aChunk, noRoom, passFirst)) {
       UndoLine(aChunk);
       moveDown();

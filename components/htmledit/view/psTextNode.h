@@ -103,7 +103,7 @@ class TpsTextNode : public TpsDocumentNode {
   // The content range of the parent in this node's parent coordinates.
   Extent FullExtent() const;
   void CollectOverlaps(Extent aFull, bool aExcludeOwn);
-  // Narrows aFull beside the floats collected in Overlaps.
+  // Narrows aFull beside the floats collected in FOverlaps.
   Extent FitBesideFloats(Extent aFull) const;
   void SetExtent(Extent aExtent);
   // False when nothing could be put on the line.
@@ -160,6 +160,9 @@ class TpsTextNode : public TpsDocumentNode {
   Integer FRightFloatWidth = 0;
   Integer FImagesWidth = 0;
   htmldoc::TpsDockedAdultNodeList FDockedFloats;
+  // The floats beside this line; only a line wraps around them, so the
+  // other nodes of a page (tens of thousands on a big one) carry none.
+  TpsOverlappingWindows FOverlaps{this};
   Integer FPreferredColumn = -1;
   TpsRect FEmptyLineCaret{-1, -1, -1, -1};
   // Where the last paint cleared and drew, in document coordinates; the
