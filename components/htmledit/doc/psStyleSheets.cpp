@@ -1475,6 +1475,7 @@ void TpsStyleContextTree::SetStyleSheet(TpsStyleSheet* aStyleSheet) {
 }
 
 void TpsStyleContextTree::Invalidate() {
+  ++FGeneration;
   FSubscribers.Notify(this);
   FRoots.clear();
   FNodeCount = 0;
@@ -1518,13 +1519,9 @@ const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<
 // TpsStyleStack
 
 TpsStyleStack::TpsStyleStack(TpsStyleContextTree* aContextTree)
-    : TpsIntStack(16, 8, 5), FContextTree(aContextTree) {
-  if (FContextTree) FContextTree->Subscribe(this, [this](TObjectPtr) { FCascade = nullptr; });
-}
+    : TpsIntStack(16, 8, 5), FContextTree(aContextTree) {}
 
-TpsStyleStack::~TpsStyleStack() {
-  if (FContextTree) FContextTree->Unsubscribe(this);
-}
+TpsStyleStack::~TpsStyleStack() = default;
 
 std::vector<Integer> TpsStyleStack::StyleIds() const {
   // The level markers stay: they tell the cascade where inheritance starts.
@@ -1536,7 +1533,12 @@ std::vector<Integer> TpsStyleStack::StyleIds() const {
 }
 
 const TpsCSSAttributeList* TpsStyleStack::GetAttributes() {
-  if (!FCascade && FContextTree) FCascade = FContextTree->GetAttributes(StyleIds());
+  // The tree's count tells a cascade it dropped, without a subscription
+  // per stack (a big page lays out tens of thousands of nodes).
+  if (FContextTree && (!FCascade || FCascadeGeneration != FContextTree->Generation())) {
+    FCascade = FContextTree->GetAttributes(StyleIds());
+    FCascadeGeneration = FContextTree->Generation();
+  }
   return FCascade;
 }
 

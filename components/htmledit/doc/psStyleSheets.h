@@ -696,6 +696,9 @@ class TpsStyleContextTree {
   TpsStyleSheet* StyleSheet() const { return FStyleSheet; }
   // Tells every subscriber, then drops every node.
   void Invalidate();
+  // Counts the invalidations: a cascade taken at one count is gone at the
+  // next (how a style stack, one per laid-out node, checks its own).
+  uint64_t Generation() const { return FGeneration; }
   void Subscribe(const void* aSubscriber, TNotifyEvent aHandler) {
     FSubscribers.Add(aSubscriber, std::move(aHandler));
   }
@@ -721,6 +724,7 @@ class TpsStyleContextTree {
   TpsStyleSheet* FStyleSheet = nullptr;  // not owned
   TpsNotificationEventHandlerList FSubscribers;
   Integer FNodeCount = 0;
+  uint64_t FGeneration = 0;
 };
 
 // Attributes of one property, one per nesting level, outermost first; the
@@ -772,6 +776,7 @@ class TpsStyleStack : public TpsIntStack {
   TpsStyleCanvas* FCanvas = nullptr;       // not owned
   TpsStyleContextTree* FContextTree;       // not owned
   const TpsCSSAttributeList* FCascade = nullptr;  // owned by the tree
+  uint64_t FCascadeGeneration = 0;                // the tree's count FCascade was taken at
 };
 
 }  // namespace htmldoc

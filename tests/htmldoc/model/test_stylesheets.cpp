@@ -591,7 +591,7 @@ TEST(StyleStack, LevelsMarkersAndSavedStates) {
   EXPECT_EQ(stack.Count(), before);
   EXPECT_FALSE(stack.GetAttributes()->HasAttribute(CSS_FONT_WEIGHT));
 
-  // A notification of the tree drops the cached cascade.
+  // An invalidation of the tree drops the cached cascade.
   sheet.FindStyle("a")->SetAttributeAsString("color", "blue");
   tree.Invalidate();
   EXPECT_EQ(stack.GetColor(CSS_COLOR), 0x00FF0000u);
