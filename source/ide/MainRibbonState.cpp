@@ -11,7 +11,11 @@ bool Tfrm_Main::PageOpenInProject() const {
 
 void Tfrm_Main::ShowPageControlForPage() {
   const bool show = PageOpenInProject();
-  if (PageControl->Visible() != show) PageControl->SetVisible(show);
+  if (PageControl->Visible() == show) return;
+  PageControl->SetVisible(show);
+  // Hidden, its windows gave their buffers up: they paint again now, before
+  // a page load or the spelling thread holds the editor's document.
+  if (show) PageControl->Update();
 }
 
 void Tfrm_Main::FontSettingsToolBarOptionClick(vcl::TObject*, vcl::TPoint, vcl::TPoint) { ChooseFont(); }
