@@ -17,8 +17,8 @@
 namespace vcl {
 
 struct TFindDialog::Ui {
-  // Top-level with no Qt parent, so the window a form tears down never
-  // takes the dialog with it; the pointer notices if Qt frees it anyway.
+  // A window of its own, owned by the window it was opened from; the
+  // pointer notices when that window, torn down, takes the dialog with it.
   QPointer<QDialog> dialog;
   QLineEdit* text = nullptr;
   QCheckBox* matchCase = nullptr;
@@ -33,8 +33,8 @@ TFindDialog::TFindDialog(TComponent* owner) : TCommonDialog(owner), ui_(std::mak
 
 TFindDialog::~TFindDialog() { delete ui_->dialog.data(); }
 
-void TFindDialog::Build() {
-  auto* d = new QDialog();
+void TFindDialog::Build(QWidget* owner) {
+  auto* d = new QDialog(owner);
   ui_->dialog = d;
   d->setWindowTitle("Find");
   d->setModal(false);
@@ -121,7 +121,15 @@ void TFindDialog::ReadOptions() {
 
 bool TFindDialog::Execute() {
   const bool wasShowing = Showing();
-  if (!ui_->dialog) Build();
+  // Owned by the window it is opened from, so the window manager keeps it
+  // over that window while a match found has the focus there: the user
+  // still sees it to search again.
+  QWidget* owner = QApplication::activeWindow();
+  if (owner == ui_->dialog) owner = nullptr;
+  if (!ui_->dialog)
+    Build(owner);
+  else if (!wasShowing && owner && ui_->dialog->parentWidget() != owner)
+    ui_->dialog->setParent(owner, ui_->dialog->windowFlags());
   // What the user typed last stays while the dialog is up.
   if (!wasShowing) ui_->text->setText(QString::fromStdString(findText_));
   ui_->findNext->setEnabled(!ui_->text->text().isEmpty());

@@ -37,7 +37,7 @@ class TFindDialog : public TCommonDialog {
 
  private:
   struct Ui;
-  void Build();
+  void Build(QWidget* owner);
   void ShowOptions();
   void ReadOptions();
   std::unique_ptr<Ui> ui_;

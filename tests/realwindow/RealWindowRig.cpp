@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ProjectRig.h"
@@ -31,6 +32,20 @@ namespace idetest {
 void ProgramPump() {
   Pump();
   vcl::Application->Idle();
+}
+
+double ShownAsDrawn(const QImage& screen, const QImage& drawn, QRect onScreen, QPoint inDrawn) {
+  long same = 0, all = 0;
+  for (int y = 0; y < onScreen.height(); ++y)
+    for (int x = 0; x < onScreen.width(); ++x) {
+      const QPoint s = onScreen.topLeft() + QPoint(x, y), d = inDrawn + QPoint(x, y);
+      if (!screen.rect().contains(s) || !drawn.rect().contains(d)) continue;
+      const QRgb a = screen.pixel(s), b = drawn.pixel(d);
+      ++all;
+      same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+              std::abs(qBlue(a) - qBlue(b)) <= 8;
+    }
+  return all ? static_cast<double>(same) / all : 0;
 }
 
 QImage RealWindow::EditorOnScreen() {

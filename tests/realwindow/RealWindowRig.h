@@ -32,6 +32,11 @@ void ProgramPump();
 // indents) folded to one space, and none just inside the body's tags.
 std::string FlatBody(const std::string& html);
 
+// The share of the rectangle's pixels that the screen shows as the widget
+// draws itself (each channel within a few steps): onScreen on the screen's
+// grab against the same size at inDrawn in the widget's own grab.
+double ShownAsDrawn(const QImage& screen, const QImage& drawn, QRect onScreen, QPoint inDrawn);
+
 class RealWindow {
  public:
   // The window shown, placed by the window manager over the screen, active.

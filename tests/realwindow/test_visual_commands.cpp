@@ -13,10 +13,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -762,7 +764,8 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
          ProgramPump();
          w.Shot("find-found");
          // The found word takes the focus back to the page; the dialog,
-         // brought forward again, closes on Escape.
+         // over the window but not active, takes the focus again to close
+         // on Escape.
          ASSERT_TRUE(w.Input().WaitActive(find));
          w.Input().Key(Qt::Key_Escape);
          EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
@@ -793,6 +796,57 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
       EXPECT_TRUE(form->HTMLEdit->GetCaret()->GetVisible()) << "the caret stayed hidden";
     }
   }
+}
+
+// Fault: a match found put the Find dialog behind the main window (the
+// editor, taking the focus for the selection, raised its window over it),
+// so the user could not see it to search again.
+TEST(VisualCommands, TheFindDialogStaysOverTheWindowWhileTheFoundWordIsSelected) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("find.htm", QuietPage("<p>start Needle one</p><p>then needle two</p>"));
+  w.ClickText("start");
+  w.Input().Key(Qt::Key_F, Qt::ControlModifier);
+  QWidget* find = form->FindDialog1->DialogWidget();
+  ASSERT_NE(find, nullptr) << "Ctrl+F showed no Find dialog";
+  ASSERT_TRUE(w.Input().WaitActive(find));
+  w.Input().Type("needle");
+  w.Shot("typed");
+  // The dialog as the screen shows it, against its own drawing, once the
+  // found word's editor has the window active.
+  const auto shownOnTop = [&](const std::string& step) {
+    EXPECT_TRUE(w.Input().WaitFor([form] { return form->WindowWidget()->isActiveWindow(); }))
+        << "the editor did not take the focus for the found word";
+    w.Input().Settle();
+    w.Input().Wait(300);
+    w.Shot(step);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage drawn = find->grab().toImage();
+    return ShownAsDrawn(screen, drawn, QRect(w.Input().OnScreen(find, QPoint(0, 0)), find->size()), QPoint(0, 0));
+  };
+  AnsiString selected;
+  // Find Next, the dialog's default button.
+  w.Input().Key(Qt::Key_Return);
+  ProgramPump();
+  form->HTMLEdit->GetSelectedText(selected);
+  EXPECT_EQ(selected, "Needle");
+  ASSERT_TRUE(find->isVisible());
+  EXPECT_GE(shownOnTop("first-found"), 0.95) << "the Find dialog is not on the screen after the first match";
+  // Again, as the user does: a click into the dialog's text, Enter.
+  w.Input().Click(find->findChild<QLineEdit*>("FindText"));
+  ASSERT_TRUE(w.Input().WaitFor([find] { return find->isActiveWindow(); })) << "the click missed the Find dialog";
+  w.Input().Key(Qt::Key_Return);
+  ProgramPump();
+  form->HTMLEdit->GetSelectedText(selected);
+  EXPECT_EQ(selected, "needle");
+  EXPECT_GE(shownOnTop("second-found"), 0.95) << "the Find dialog is not on the screen after the second match";
+  // Escape in the dialog closes it.
+  w.Input().Click(find->findChild<QLineEdit*>("FindText"));
+  ASSERT_TRUE(w.Input().WaitFor([find] { return find->isActiveWindow(); })) << "the click missed the Find dialog";
+  w.Input().Key(Qt::Key_Escape);
+  EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
+  w.Shot("closed");
 }
 
 // Fault: typing or a redo on the last line left the caret below the view;
