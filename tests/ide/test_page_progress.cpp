@@ -12,6 +12,7 @@
 
 #include "MainWindowRig.h"
 #include "ProjectRig.h"
+#include "SteppingClock.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Clock.h"
 #include "support/MoxProgressDialog.h"
@@ -20,19 +21,6 @@
 using namespace idetest;
 
 namespace {
-
-// Each reading is aStepMs later than the one before.
-class SteppingClock final : public rtl::ClockService {
- public:
-  explicit SteppingClock(uint64_t aStepMs) : step_(aStepMs) {}
-  uint64_t MonotonicMs() override { return now_.fetch_add(step_) + step_; }
-  int64_t WallUnixMs() override { return static_cast<int64_t>(now_.load()); }
-  bool RealTime() const override { return true; }
-
- private:
-  uint64_t step_;
-  std::atomic<uint64_t> now_{1000000};
-};
 
 std::string PageOfParagraphs(int aCount) {
   std::string page = "<html><head><title>Readings</title></head><body>\n";
@@ -64,20 +52,22 @@ OpenSeen OpenWatched(const std::string& aHtml, int aLastParagraph, std::shared_p
   if (!dialog) return seen;
   dialog->OnShow = [&](vcl::TObject*) { ++seen.shown; };
   dialog->OnClose = [&](vcl::TObject*) { ++seen.closed; };
+  std::unique_ptr<rtl::ScopedClock> slow;
   const htmledit::TLoadProgressEvent windowsOwn = form->HTMLEdit->OnLoadProgress;
   form->HTMLEdit->OnLoadProgress = [&](auto aSender, rtl::Integer aPercent) {
     seen.editorPercents.push_back(aPercent);
     if (windowsOwn) windowsOwn(aSender, aPercent);
     if (support::TfrmProgress* shown = dialog->Window()) {
+      // The slow clock has done its part: the rest of the open, and the
+      // dialog's close, run on time.
+      slow.reset();
       seen.visible = seen.visible || shown->Visible();
       seen.barPositions.push_back(shown->pbProgress->Position());
     }
   };
-  {
-    std::unique_ptr<rtl::ScopedClock> slow;
-    if (aClock) slow = std::make_unique<rtl::ScopedClock>(aClock);
-    form->OpenPage(file);
-  }
+  if (aClock) slow = std::make_unique<rtl::ScopedClock>(aClock);
+  form->OpenPage(file);
+  slow.reset();
   seen.openAfter = dialog->Window() != nullptr;
   seen.pageIn = form->HTMLEdit->SaveToString(false, true).find("Reading " + std::to_string(aLastParagraph) + ":") !=
                 std::string::npos;

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "RealWindowRig.h"
+#include "SteppingClock.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Clock.h"
 #include "support/MoxProgressDialog.h"
@@ -95,25 +96,6 @@ TEST(FontBox, ListsFamiliesByTheirOwnNamesOnce) {
     EXPECT_TRUE(seen.insert(name).second) << "twice: " << name;
   }
 }
-
-namespace {
-
-// Each reading is aStepMs later than the one before: a slow machine's open,
-// the same on any machine.
-class SteppingClock final : public rtl::ClockService {
- public:
-  explicit SteppingClock(uint64_t aStepMs) : step_(aStepMs) {}
-  // The program's threads read it too.
-  uint64_t MonotonicMs() override { return now_.fetch_add(step_) + step_; }
-  int64_t WallUnixMs() override { return static_cast<int64_t>(now_.load()); }
-  bool RealTime() const override { return true; }
-
- private:
-  uint64_t step_;
-  std::atomic<uint64_t> now_{1000000};
-};
-
-}  // namespace
 
 TEST(PageProgressOnScreen, ALongOpenDrawsItsProgressWhileThePageLoads) {
   // The window's loop is held while a page loads: the progress dialog must
