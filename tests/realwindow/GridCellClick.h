@@ -9,9 +9,13 @@
 #include <QPoint>
 #include <QWidget>
 #include <algorithm>
+#include <string>
 
 #include "RealWindowRig.h"
 #include "grid/GridComponent.h"
+#include "grid/GridOptions.h"
+#include "vcl/Forms.h"
+#include "vcl/Grids.h"
 
 namespace idetest {
 
@@ -53,6 +57,28 @@ inline void TabIntoGridsFirstCell(RealWindow& w, grid::TVadOdizadEzev* grid) {
   w.Input().Key(Qt::Key_Home, Qt::ControlModifier);
   ASSERT_EQ(grid->Col(), grid->FixedCols());
   ASSERT_EQ(grid->Row(), grid->FixedRows());
+}
+
+// A grid alone on a form of its own, editing on: what the grid's own window
+// tests drive. The caller shows the form and frees it (the grid's parent).
+inline grid::TVadOdizadEzev* GridOnAFormOfItsOwn(const std::string& caption, vcl::TRect formBounds,
+                                                 vcl::TRect gridBounds, rtl::Integer cols, rtl::Integer rows,
+                                                 rtl::Integer colWidth) {
+  auto* form = new vcl::TForm(vcl::Application, 0);
+  form->SetCaption(caption);
+  form->SetBounds(formBounds.Left, formBounds.Top, formBounds.Right - formBounds.Left,
+                  formBounds.Bottom - formBounds.Top);
+  auto* grid = new grid::TVadOdizadEzev(form);
+  grid->SetParent(form);
+  grid->SetBounds(gridBounds.Left, gridBounds.Top, gridBounds.Right - gridBounds.Left,
+                  gridBounds.Bottom - gridBounds.Top);
+  grid->SetColCount(cols);
+  grid->SetRowCount(rows);
+  grid->SetDefaultColWidth(colWidth);
+  auto options = grid->Options();
+  options.Include(vcl::goEditing);
+  grid->SetOptions(options);
+  return grid;
 }
 
 }  // namespace idetest

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GridCellClick.h"
 #include "RealWindowRig.h"
 #include "grid/GridComponent.h"
 #include "grid/GridOptions.h"
@@ -37,18 +38,8 @@ TEST(RealGrid, ASingleClickWithDirectEditTypesAtTheClickedCharacter) {
   testkit::RealInput input(idetest::ProgramPump);
   ASSERT_EQ(input.Problem(), "");
   testkit::Screens screens(std::string(TOLVANE_BUILD_DIR) + "/screens", {}, idetest::ProgramPump);
-  auto* form = new vcl::TForm(vcl::Application, 0);
-  form->SetCaption("Direct edit");
-  form->SetBounds(80, 80, 420, 180);
-  auto* grid = new grid::TVadOdizadEzev(form);
-  grid->SetParent(form);
-  grid->SetBounds(8, 8, 390, 130);
-  grid->SetColCount(3);
-  grid->SetRowCount(4);
-  grid->SetDefaultColWidth(120);
-  auto options = grid->Options();
-  options.Include(vcl::goEditing);
-  grid->SetOptions(options);
+  grid::TVadOdizadEzev* grid = idetest::GridOnAFormOfItsOwn("Direct edit", {80, 80, 500, 260}, {8, 8, 398, 138}, 3, 4, 120);
+  auto* form = dynamic_cast<vcl::TForm*>(grid->Parent());
   grid->MouseActions()->DirectEdit = true;
   grid->MouseActions()->CaretPositioning = true;
   grid->SetCells(1, 1, "abcdefgh");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "GridCellClick.h"
 #include "RealWindowRig.h"
 #include "dropdown/LumColorPickerDropDown.h"
 #include "grid/GridComponent.h"
@@ -27,17 +28,9 @@ TEST(RealGrid, DateColourAndCheckBoxCellsTakeTheirKeys) {
   testkit::RealInput input(idetest::ProgramPump);
   ASSERT_EQ(input.Problem(), "");
   testkit::Screens screens(std::string(TOLVANE_BUILD_DIR) + "/screens", {}, idetest::ProgramPump);
-  auto* form = new vcl::TForm(vcl::Application, 0);
-  form->SetCaption("Editor kinds");
-  form->SetBounds(80, 80, 480, 320);
-  auto* grid = new grid::TVadOdizadEzev(form);
-  grid->SetParent(form);
-  grid->SetBounds(8, 8, 450, 120);
-  grid->SetColCount(4);
-  grid->SetRowCount(3);
-  grid->SetDefaultColWidth(140);
+  grid::TVadOdizadEzev* grid = idetest::GridOnAFormOfItsOwn("Editor kinds", {80, 80, 560, 400}, {8, 8, 458, 128}, 4, 3, 140);
+  auto* form = dynamic_cast<vcl::TForm*>(grid->Parent());
   auto options = grid->Options();
-  options.Include(vcl::goEditing);
   options.Include(vcl::goTabs);
   grid->SetOptions(options);
   // Column 1 holds dates, column 2 colours, column 3 a check box.
