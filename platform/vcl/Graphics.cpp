@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -220,6 +221,28 @@ class QtFontCache {
     bool rawLoaded = false;
     TGlyphReach reach;
     bool reachInkMeasured = false;  // the letters' ink is measured on first use
+    int cellHeight = 0;             // the metrics' height, asked with every character measured
+    // Each character's advance measured alone, as the one-at-a-time text
+    // calls place it. Kept with the font rather than for the font last
+    // used: a page's runs switch among a few fonts many times, and a page
+    // laid out again (a new width, an edit) measures the same characters
+    // again. The first 256 code points sit in a table (-1: not measured).
+    std::array<int, 256> latin;
+    std::unordered_map<uint32_t, int> others;
+
+    int Advance(const char16_t* units, size_t length) {
+      if (length == 1 && units[0] < latin.size()) {
+        int& a = latin[units[0]];
+        if (a < 0) a = metrics->horizontalAdvance(QString(QChar(units[0])));
+        return a;
+      }
+      const uint32_t key = length == 2 ? 0x10000u + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u) : units[0];
+      auto it = others.find(key);
+      if (it != others.end()) return it->second;
+      const int a = metrics->horizontalAdvance(QString(reinterpret_cast<const QChar*>(units), int(length)));
+      others.emplace(key, a);
+      return a;
+    }
   };
   static const Entry& For(const TFont& f) { return ForUpdate(f); }
   // The same entry, for filling in what is measured on first use.
@@ -245,6 +268,8 @@ class QtFontCache {
     e->pitch = f.Pitch();
     e->font = ToQFont(f);
     e->metrics = std::make_unique<QFontMetrics>(e->font);
+    e->cellHeight = e->metrics->height();
+    e->latin.fill(-1);
     const QFontMetricsF exact(e->font);
     // A hair's tolerance, so an ascent that is a whole row in the font's
     // units does not gain a row from the float's last bits.
@@ -710,79 +735,38 @@ void TCanvas::SetPixels(Integer x, Integer y, TColor color) {
 
 // --- UTF-16 text, one character at a time ---
 
+namespace {
+bool IsSurrogatePair(char16_t aFirst, char16_t aSecond) {
+  return aFirst >= 0xD800 && aFirst <= 0xDBFF && aSecond >= 0xDC00 && aSecond <= 0xDFFF;
+}
+}  // namespace
+
 std::vector<TTextCharacter> SplitTextCharacters(const WideString& text) {
   std::vector<TTextCharacter> chars;
   chars.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
-                      text[i + 1] <= 0xDFFF;
-    const size_t len = pair ? 2 : 1;
+    const size_t len = i + 1 < text.size() && IsSurrogatePair(text[i], text[i + 1]) ? 2 : 1;
     chars.push_back({i, len});
     i += len;
   }
   return chars;
 }
 
-namespace {
-
-// The font last measured on this thread with the advances of its
-// characters: layout measures one character at a time, and building a
-// Qt font and its metrics for every call would cost more than the text.
-class AdvanceCache {
- public:
-  static AdvanceCache& For(const TFont& f) {
-    thread_local AdvanceCache cache;
-    if (!cache.Matches(f)) cache.Load(f);
-    return cache;
-  }
-  const QFont& Font() const { return font_; }
-  const QFontMetrics& Metrics() const { return *metrics_; }
-  int Advance(const char16_t* units, size_t length) {
-    const uint32_t key = length == 2 ? 0x10000u + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u) : units[0];
-    auto it = advances_.find(key);
-    if (it != advances_.end()) return it->second;
-    const int a = metrics_->horizontalAdvance(QString(reinterpret_cast<const QChar*>(units), int(length)));
-    advances_.emplace(key, a);
-    return a;
-  }
-
- private:
-  bool Matches(const TFont& f) const {
-    return metrics_ && f.Name() == name_ && f.Height() == height_ && f.Style() == style_ && f.Pitch() == pitch_;
-  }
-  void Load(const TFont& f) {
-    name_ = f.Name();
-    height_ = f.Height();
-    style_ = f.Style();
-    pitch_ = f.Pitch();
-    font_ = ToQFont(f);
-    metrics_ = std::make_unique<QFontMetrics>(font_);
-    advances_.clear();
-  }
-
-  AnsiString name_;
-  Integer height_ = 0;
-  TFontStyles style_;
-  TFontPitch pitch_ = fpDefault;
-  QFont font_;
-  std::unique_ptr<QFontMetrics> metrics_;
-  std::unordered_map<uint32_t, int> advances_;
-};
-
-}  // namespace
-
 TSize TCanvas::TextExtentW(const WideString& text) {
-  AdvanceCache& cache = AdvanceCache::For(font_);
+  QtFontCache::Entry& cache = QtFontCache::ForUpdate(font_);
   Integer width = 0;
-  for (const TTextCharacter& c : SplitTextCharacters(text))
-    width += cache.Advance(text.data() + c.Index, c.Length) + characterExtra_;
-  return {width, cache.Metrics().height()};
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = i + 1 < text.size() && IsSurrogatePair(text[i], text[i + 1]) ? 2 : 1;
+    width += cache.Advance(text.data() + i, length) + characterExtra_;
+    i += length;
+  }
+  return {width, cache.cellHeight};
 }
 
 void TCanvas::TextOutW(Integer x, Integer y, const WideString& text) {
   RequiredState();
   Changing();
-  AdvanceCache& cache = AdvanceCache::For(font_);
+  QtFontCache::Entry& cache = QtFontCache::ForUpdate(font_);
   const std::vector<TTextCharacter> chars = SplitTextCharacters(text);
   std::vector<int> lefts;
   lefts.reserve(chars.size());
@@ -795,10 +779,10 @@ void TCanvas::TextOutW(Integer x, Integer y, const WideString& text) {
     SurfacePainter p(*surface_);
     p->translate(x, y);
     if (font_.Orientation() != 0) p->rotate(-font_.Orientation() / 10.0);
-    if (brush_.Style() != bsClear) p->fillRect(QRect(0, 0, width, cache.Metrics().height()), ToQColor(brush_.Color()));
-    p->setFont(cache.Font());
+    if (brush_.Style() != bsClear) p->fillRect(QRect(0, 0, width, cache.cellHeight), ToQColor(brush_.Color()));
+    p->setFont(cache.font);
     p->setPen(ToQColor(font_.Color()));
-    const int baseline = cache.Metrics().ascent();
+    const int baseline = cache.metrics->ascent();
     for (size_t i = 0; i < chars.size(); ++i) {
       const char16_t* units = text.data() + chars[i].Index;
       if (chars[i].Length == 1 && (units[0] == u' ' || units[0] == u'\t')) continue;

@@ -2,7 +2,12 @@
 // canvases, and the same rules in pixels on a real font.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QString>
+
+#include "rtl/CodePages.h"
 #include "vcl/Pictures.h"
+#include "vcl/QtCanvas.h"
 #include "vcl/TestCanvases.h"
 
 namespace {
@@ -282,4 +287,69 @@ TEST(DrawText, RealFontTextOutDxPlacesEveryCharacter) {
     EXPECT_EQ(Ink(underlined.get()).Left, 7);
     EXPECT_EQ(Ink(underlined.get()).Right, 7 + 39);
   }
+}
+
+namespace {
+
+struct FontCase {
+  const char* name;
+  Integer height;
+  TFontStyles style;
+  TFontPitch pitch;
+};
+
+// What TextExtentW promises, measured straight through Qt: every character
+// at its own integer advance, the cell's height.
+TSize ExtentMeasuredAlone(const TFont& aFont, const WideString& aText) {
+  const QFontMetrics metrics(ToQFont(aFont));
+  const QString text = QString::fromUtf16(aText.data(), static_cast<qsizetype>(aText.size()));
+  Integer width = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    width += metrics.horizontalAdvance(text.mid(i, length));
+    i += length;
+  }
+  return {width, metrics.height()};
+}
+
+}  // namespace
+
+// The advances are kept per font between calls; every change of face,
+// size (zoom), style or pitch must measure with the new font's advances,
+// also when the page switches back and forth among more fonts than are
+// kept, and characters past the first 256 and surrogate pairs too.
+TEST(DrawText, RealFontTextExtentWMeasuresWithTheFontOfTheCall) {
+  const FontCase fonts[] = {
+      {"Arial", -13, {}, fpDefault},           {"Arial", -13, {fsBold}, fpDefault},
+      {"Arial", -13, {fsItalic}, fpDefault},   {"Arial", -13, {fsBold, fsItalic}, fpDefault},
+      {"Arial", -11, {}, fpDefault},           {"Arial", -16, {}, fpDefault},
+      {"Arial", -20, {}, fpDefault},           {"Arial", 18, {}, fpDefault},
+      {"Courier New", -13, {}, fpDefault},     {"Courier New", -13, {}, fpFixed},
+      {"Times New Roman", -13, {}, fpDefault}, {"Verdana", -13, {fsUnderline}, fpDefault},
+  };
+  const WideString texts[] = {u"Wim MMM iii", u"\u00e9t\u00e9 \u20ac\u03a9\u0416", u"a\U0001D400b"};
+  auto page = Page();
+  TCanvas* c = page->Canvas();
+  for (int pass = 0; pass < 2; ++pass)
+    for (const FontCase& f : fonts) {
+      c->Font()->SetName(f.name);
+      c->Font()->SetHeight(f.height);
+      c->Font()->SetStyle(f.style);
+      c->Font()->SetPitch(f.pitch);
+      for (const WideString& text : texts) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass << ", " << f.name << " " << f.height << " "
+                                        << rtl::WideToUtf8(text));
+        const TSize expected = ExtentMeasuredAlone(*c->Font(), text);
+        const TSize measured = c->TextExtentW(text);
+        EXPECT_EQ(measured.cx, expected.cx);
+        EXPECT_EQ(measured.cy, expected.cy);
+      }
+    }
+  // The table is worth its rows only if the fonts measure apart.
+  c->Font()->SetName("Arial");
+  c->Font()->SetStyle({});
+  c->Font()->SetHeight(-11);
+  const Integer small = c->TextExtentW(u"MMM").cx;
+  c->Font()->SetHeight(-20);
+  EXPECT_GT(c->TextExtentW(u"MMM").cx, small);
 }
