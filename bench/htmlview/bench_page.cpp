@@ -9,8 +9,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include "htmledit/view/psTextNode.h"
 #include "htmlview/RealFontPage.h"
 
 namespace {
@@ -29,6 +32,22 @@ const ManualPage& ModuleGuide() {
   static const ManualPage page{ReadFileText(kApacheManual / "developer" / "modguide.html"),
                                ReadFileText(kApacheManual.parent_path() / "style" / "css" / "manual.css")};
   return page;
+}
+
+// The lines each side laid out, shown beside the times: the two do not
+// break the page alike (fonts, margins), and a side with more lines has
+// more to do.
+int LineCount(const htmlview::TpsWindow* aWindow) {
+  int lines = dynamic_cast<const htmlview::TpsTextNode*>(aWindow) ? 1 : 0;
+  for (htmlview::Integer i = 0; i < aWindow->ChildCount(); ++i) lines += LineCount(aWindow->Child(i));
+  return lines;
+}
+
+int LineCount(const QTextDocument& aDocument) {
+  int lines = 0;
+  for (QTextBlock b = aDocument.begin(); b.isValid(); b = b.next())
+    if (b.layout()) lines += b.layout()->lineCount();
+  return lines;
 }
 
 bool Ready(benchmark::State& state) {
@@ -68,6 +87,7 @@ void BM_ViewRelayoutModuleGuideAtNewWidth(benchmark::State& state) {
     benchmark::DoNotOptimize(height);
   }
   state.counters["height"] = height;
+  state.counters["lines"] = LineCount(page.Body);
 }
 BENCHMARK(BM_ViewRelayoutModuleGuideAtNewWidth)->Unit(benchmark::kMillisecond);
 
@@ -110,6 +130,7 @@ void BM_QTextDocumentRelayoutModuleGuideAtNewWidth(benchmark::State& state) {
     benchmark::DoNotOptimize(height);
   }
   state.counters["height"] = height;
+  state.counters["lines"] = LineCount(document);
 }
 BENCHMARK(BM_QTextDocumentRelayoutModuleGuideAtNewWidth)->Unit(benchmark::kMillisecond);
 
