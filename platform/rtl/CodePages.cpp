@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -404,16 +406,33 @@ void AppendUtf8(std::string& out, char32_t cp) {
 Integer GetACP() { return CP_UTF8; }
 
 WideString Utf8ToWide(std::string_view s) {
-  WideString r;
-  r.reserve(s.size());
+  // Sized once and written in place: pages are mostly ASCII, and a
+  // character appended at a time costs more than its decoding.
+  WideString r(s.size(), u'\0');
+  WideChar* out = r.data();
   size_t i = 0;
   while (i < s.size()) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      *out++ = b;
+      ++i;
+      continue;
+    }
     char32_t cp = 0;
     bool ok;
-    size_t n = DecodeUtf8At(s, i, cp, ok);
-    AppendUtf16(r, ok ? cp : kReplacement);
+    const size_t n = DecodeUtf8At(s, i, cp, ok);
+    if (!ok) cp = kReplacement;
+    // A sequence of n bytes gives at most n units (four bytes, a pair).
+    if (cp < 0x10000) {
+      *out++ = static_cast<WideChar>(cp);
+    } else {
+      cp -= 0x10000;
+      *out++ = static_cast<WideChar>(0xD800 + (cp >> 10));
+      *out++ = static_cast<WideChar>(0xDC00 + (cp & 0x3FF));
+    }
     i += n;
   }
+  r.resize(static_cast<size_t>(out - r.data()));
   return r;
 }
 
@@ -422,6 +441,14 @@ AnsiString WideToUtf8(std::u16string_view s) { return EncodeUtf8(s).bytes; }
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
+    // ASCII eight bytes at a time.
+    while (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
     char32_t cp;
     bool ok;
     i += DecodeUtf8At(s, i, cp, ok);

@@ -79,6 +79,12 @@ AnsiString ScanCharset(const AnsiString& aBytes) {
 // UTF-8 when the bytes are UTF-8 and windows-1252 otherwise. aEncoding
 // ends as the charset used.
 AnsiString DecodePage(AnsiString aBytes, TpsCharacterEncoding& aEncoding) {
+  // Whether the bytes are UTF-8, asked once of a page that may be megabytes.
+  int validUtf8 = -1;
+  const auto isValidUtf8 = [&]() {
+    if (validUtf8 < 0) validUtf8 = rtl::IsValidUtf8(aBytes) ? 1 : 0;
+    return validUtf8 == 1;
+  };
   if (aBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     aBytes.erase(0, 3);
     aEncoding.SetCodePage(rtl::CP_UTF8);
@@ -90,10 +96,10 @@ AnsiString DecodePage(AnsiString aBytes, TpsCharacterEncoding& aEncoding) {
     else if (extra && rtl::IsCodePageSupported(extra))
       aEncoding.SetCodePage(extra);
     else if (!aEncoding.IsKnown())
-      aEncoding.SetCodePage(rtl::IsValidUtf8(aBytes) ? rtl::CP_UTF8 : 1252);
+      aEncoding.SetCodePage(isValidUtf8() ? rtl::CP_UTF8 : 1252);
   }
   const Integer codePage = aEncoding.GetCodePage();
-  if (codePage == rtl::CP_UTF8 && rtl::IsValidUtf8(aBytes)) return aBytes;
+  if (codePage == rtl::CP_UTF8 && isValidUtf8()) return aBytes;
   if (!rtl::IsCodePageSupported(codePage)) return rtl::ReadStoredText(aBytes);
   return rtl::WideToUtf8(aEncoding.Decode(aBytes));
 }
@@ -571,7 +577,7 @@ bool TpsHtmlParser::ReadCustomContent(const AnsiString& aName, AnsiString& aCont
   Integer depth = 0;
   while (!FScanner->AtEnd()) {
     if (!FScanner->AtTagStart()) {
-      read += FScanner->Read();
+      FScanner->AppendTextRun(false, true, read);
       continue;
     }
     AnsiString text;

@@ -1,5 +1,7 @@
 #include "htmledit/doc/psHtmlScanner.h"
 
+#include <algorithm>
+
 #include "htmledit/doc/psTagParser.h"
 #include "htmledit/doc/psTagText.h"
 
@@ -36,14 +38,33 @@ char TpsHtmlScanner::Read() {
   return c;
 }
 
-void TpsHtmlScanner::Consume(size_t aCount) {
-  for (size_t i = 0; i < aCount && !AtEnd(); ++i) Read();
+void TpsHtmlScanner::Advance(size_t aCount, AnsiString* aOut) {
+  const size_t pushed = FPush.size() - FPushPos;
+  if (pushed > 0) {
+    const size_t n = std::min(aCount, pushed);
+    if (aOut) aOut->append(FPush, FPushPos, n);
+    FPushPos += n;
+    FReadCount += n;
+    aCount -= n;
+    if (FPushPos == FPush.size()) {
+      FPush.clear();
+      FPushPos = 0;
+    }
+  }
+  const size_t n = std::min(aCount, FSource.size() - FPos);
+  if (n == 0) return;
+  const std::string_view taken(FSource.data() + FPos, n);
+  if (aOut) aOut->append(taken);
+  FRing.AddText(taken);
+  FPos += n;
+  FReadCount += n;
 }
+
+void TpsHtmlScanner::Consume(size_t aCount) { Advance(aCount, nullptr); }
 
 AnsiString TpsHtmlScanner::Take(size_t aCount) {
   AnsiString text;
-  text.reserve(aCount);
-  for (size_t i = 0; i < aCount && !AtEnd(); ++i) text += Read();
+  Advance(aCount, &text);
   return text;
 }
 
@@ -93,38 +114,57 @@ bool TpsHtmlScanner::ReadTagText(AnsiString& aText) {
     const size_t at = FindTagEnd([this](size_t k) { return At(k); }, false, stoppedAtLt);
     length = at == kNoTagEnd ? kNoTagEnd : at + 1;
   }
+  aText.clear();
   if (length == kNoTagEnd) {
-    aText.clear();
-    while (!AtEnd()) aText += Read();
+    Advance(kNoTagEnd, &aText);
     return false;
   }
-  aText = Take(length);
+  Advance(length, &aText);
   return true;
+}
+
+size_t TpsHtmlScanner::TextRunLength(bool aStopAtPercent, bool aStopAtTag) const {
+  const auto stopsAt = [&](size_t k, int c) {
+    return (aStopAtTag && c == '<' && StartsTag(At(k + 1))) || (aStopAtPercent && c == '%' && k > 0);
+  };
+  // The pushed-back text, then the input itself read in place.
+  const size_t pushed = FPush.size() - FPushPos;
+  for (size_t k = 0; k < pushed; ++k)
+    if (stopsAt(k, static_cast<unsigned char>(FPush[FPushPos + k]))) return k;
+  const char* const text = FSource.data() + FPos;
+  const size_t rest = FSource.size() - FPos;
+  for (size_t i = 0; i < rest; ++i) {
+    const char c = text[i];
+    if (c != '<' && c != '%') continue;
+    if (stopsAt(pushed + i, static_cast<unsigned char>(c))) return pushed + i;
+  }
+  return pushed + rest;
 }
 
 AnsiString TpsHtmlScanner::ReadTextRun(bool aStopAtPercent, bool aStopAtTag) {
   AnsiString run;
-  for (int c; (c = At(0)) >= 0;) {
-    if (aStopAtTag && c == '<' && StartsTag(At(1))) break;
-    if (aStopAtPercent && c == '%' && !run.empty()) break;
-    run += Read();
-  }
+  Advance(TextRunLength(aStopAtPercent, aStopAtTag), &run);
   return run;
 }
 
+void TpsHtmlScanner::AppendTextRun(bool aStopAtPercent, bool aStopAtTag, AnsiString& aText) {
+  Advance(TextRunLength(aStopAtPercent, aStopAtTag), &aText);
+}
+
 AnsiString TpsHtmlScanner::ReadRawContent(const AnsiString& aName) {
-  AnsiString content;
-  for (int c; (c = At(0)) >= 0;) {
-    if (c == '<' && At(1) == '/') {
+  size_t k = 0;
+  for (int c; (c = At(k)) >= 0; ++k) {
+    if (c == '<' && At(k + 1) == '/') {
       size_t i = 0;
-      while (i < aName.size() && AsciiLower(At(2 + i)) == static_cast<unsigned char>(aName[i])) ++i;
+      while (i < aName.size() && AsciiLower(At(k + 2 + i)) == static_cast<unsigned char>(aName[i])) ++i;
       if (i == aName.size()) {
-        const int after = At(2 + i);
+        const int after = At(k + 2 + i);
         if (after < 0 || after == '>' || after == '/' || IsTagTextBlank(after)) break;
       }
     }
-    content += Read();
   }
+  AnsiString content;
+  Advance(k, &content);
   return content;
 }
 

@@ -52,6 +52,8 @@ class TpsHtmlScanner {
   // Up to a "<" that starts a tag (aStopAtTag), a "%" that is not the run's
   // first character (aStopAtPercent), or the end.
   AnsiString ReadTextRun(bool aStopAtPercent, bool aStopAtTag);
+  // The same run appended to aText.
+  void AppendTextRun(bool aStopAtPercent, bool aStopAtTag, AnsiString& aText);
   // The content of a "style" or "script" element: up to its end tag
   // ("</name" then a blank, "/", ">" or the end; ASCII case ignored) or the
   // end of the input. The end tag stays to be read.
@@ -65,6 +67,9 @@ class TpsHtmlScanner {
 
  private:
   size_t Find(std::string_view aPattern, size_t aFrom) const;
+  // Takes up to aCount characters in one step, appended to aOut when given.
+  void Advance(size_t aCount, AnsiString* aOut);
+  size_t TextRunLength(bool aStopAtPercent, bool aStopAtTag) const;
 
   AnsiString FSource;
   size_t FPos = 0;

@@ -516,6 +516,11 @@ void TpsStringRingBuffer::Add(char aChar) {
   }
 }
 
+void TpsStringRingBuffer::AddText(std::string_view aText) {
+  if (aText.size() > static_cast<size_t>(FCapacity)) aText.remove_prefix(aText.size() - FCapacity);
+  for (char c : aText) Add(c);
+}
+
 AnsiString TpsStringRingBuffer::GetText() const {
   if (FStart + FLength - 1 > FCapacity) {
     AnsiString text(FBuffer + FStart - 1, FCapacity - FStart + 1);

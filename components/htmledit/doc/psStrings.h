@@ -8,6 +8,7 @@
 // Positions are 1-based. Mind which helpers answer 0 and which -1 for "not
 // found": each keeps the convention its callers rely on.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "rtl/CodePages.h"
@@ -143,6 +144,8 @@ class TpsStringRingBuffer {
   // The capacity is kept between 1 and 256.
   explicit TpsStringRingBuffer(Integer aCapacity);
   void Add(char aChar);
+  // As Add for each character; only the last ones can stay.
+  void AddText(std::string_view aText);
   // The kept characters, oldest first.
   AnsiString GetText() const;
 
