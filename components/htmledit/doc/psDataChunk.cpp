@@ -3,6 +3,7 @@
 // routines.
 #include "htmledit/doc/psDataChunk.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,25 @@ class TpsElementPool {
  public:
   void* Take() {
     std::lock_guard<std::mutex> lock(FLock);
+    return TakeLocked();
+  }
+  // aCount slots in the order aCount calls of Take would give them, for
+  // one taking of the lock (a page's text is read a run at a time).
+  void TakeMany(size_t aCount, void** aSlots) {
+    std::lock_guard<std::mutex> lock(FLock);
+    for (size_t i = 0; i < aCount; ++i) aSlots[i] = TakeLocked();
+  }
+  void Give(TpsChunkElement* aElement) {
+    std::lock_guard<std::mutex> lock(FLock);
+    GiveLocked(aElement);
+  }
+  void GiveMany(TpsChunkElement* const* aElements, size_t aCount) {
+    std::lock_guard<std::mutex> lock(FLock);
+    for (size_t i = 0; i < aCount; ++i) GiveLocked(aElements[i]);
+  }
+
+ private:
+  void* TakeLocked() {
     if (FCursorBlock < FBlocks.size()) {
       const size_t slot = FBlocks[FCursorBlock].NextFree(FCursorSlot);
       if (slot != kNone) return TakeSlot(FCursorBlock, slot);
@@ -67,18 +87,16 @@ class TpsElementPool {
     const size_t block = NextBlockWithFreeSlots();
     return TakeSlot(block, FBlocks[block].NextFree(0));
   }
-  void Give(TpsChunkElement* aElement) {
+  void GiveLocked(TpsChunkElement* aElement) {
     const auto address = reinterpret_cast<uintptr_t>(aElement);
     const uintptr_t base = address & ~(kBlockBytes - 1);
     const size_t slot = (address - base) / sizeof(Slot);
-    std::lock_guard<std::mutex> lock(FLock);
     const size_t block = reinterpret_cast<const BlockHeader*>(base)->Index;
     Block& b = FBlocks[block];
     b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
     if (b.FreeCount++ == 0) FHasFree[block / 64] |= uint64_t{1} << (block % 64);
   }
 
- private:
   struct alignas(TpsChunkElement) Slot {
     std::byte Bytes[sizeof(TpsChunkElement)];
   };
@@ -230,6 +248,44 @@ TpsChunkElement* NewElement(uint32_t aId) {
   return element;
 }
 
+namespace {
+
+// Characters come and go by the run: a page is read a run of text at a
+// time and freed whole, so the pool's lock and the id counter are taken
+// once per batch of this many elements.
+constexpr size_t kElementBatch = 256;
+
+// aCount elements for aChars, with consecutive ids in order.
+void NewCharacterElements(const WideChar* aChars, size_t aCount, TpsChunkElement** aElements) {
+#if PS_ELEMENT_POOL
+  ElementPool().TakeMany(aCount, reinterpret_cast<void**>(aElements));
+  for (size_t i = 0; i < aCount; ++i) aElements[i] = new (aElements[i]) TpsChunkElement;
+#else
+  for (size_t i = 0; i < aCount; ++i) aElements[i] = new TpsChunkElement;
+#endif
+  const uint32_t first = gNextElementId.fetch_add(static_cast<uint32_t>(aCount), std::memory_order_relaxed);
+  for (size_t i = 0; i < aCount; ++i) {
+    aElements[i]->Id = first + static_cast<uint32_t>(i);
+    aElements[i]->Char = aChars[i];
+  }
+}
+
+// The element's payload freed and its record given back; its slot is the
+// caller's to return to the pool.
+void DestroyElement(TpsChunkElement* aElement) {
+  if (aElement->Kind == ceTag)
+    delete aElement->Tag;
+  else if (aElement->Kind == ceIgnore)
+    delete aElement->Content;
+#if PS_ELEMENT_POOL
+  aElement->~TpsChunkElement();
+#else
+  delete aElement;
+#endif
+}
+
+}  // namespace
+
 TpsChunkElement* NewCharacterElement(WideChar aChar) {
   TpsChunkElement* element = NewElement();
   element->Char = aChar;
@@ -304,15 +360,9 @@ TpsChunkElement* CloneElement(const TpsChunkElement* aElement, bool aNewId) {
 
 void FreeElement(TpsChunkElement* aElement) {
   if (!aElement) return;
-  if (aElement->Kind == ceTag)
-    delete aElement->Tag;
-  else if (aElement->Kind == ceIgnore)
-    delete aElement->Content;
+  DestroyElement(aElement);
 #if PS_ELEMENT_POOL
-  aElement->~TpsChunkElement();
   ElementPool().Give(aElement);
-#else
-  delete aElement;
 #endif
 }
 
@@ -467,10 +517,14 @@ void TpsDataChunk::DetachRange(TpsChunkElement* aFirst, TpsChunkElement* aLast) 
 }
 
 void TpsDataChunk::FreeChain(TpsChunkElement* aElement) {
+  TpsChunkElement* batch[kElementBatch];
   while (aElement) {
-    TpsChunkElement* next = aElement->Next;
-    FreeElement(aElement);
-    aElement = next;
+    size_t count = 0;
+    for (; aElement && count < kElementBatch; aElement = aElement->Next) batch[count++] = aElement;
+    for (size_t i = 0; i < count; ++i) DestroyElement(batch[i]);
+#if PS_ELEMENT_POOL
+    ElementPool().GiveMany(batch, count);
+#endif
   }
 }
 
@@ -565,6 +619,26 @@ void TpsDataChunk::AddCharacter(WideChar aChar, bool aSelected, bool aPlaceholde
   element->Placeholder = aPlaceholder;
   element->FromEntity = aFromEntity;
   AddElement(element);
+}
+
+void TpsDataChunk::AddCharacters(std::u16string_view aChars, bool aFromEntity) {
+  TpsChunkElement* batch[kElementBatch];
+  while (!aChars.empty()) {
+    const size_t count = std::min(aChars.size(), kElementBatch);
+    NewCharacterElements(aChars.data(), count, batch);
+    for (size_t i = 0; i < count; ++i) {
+      TpsChunkElement* element = batch[i];
+      element->FromEntity = aFromEntity;
+      element->Next = nullptr;
+      element->Prev = FLast;
+      if (FLast)
+        FLast->Next = element;
+      else
+        FFirst = element;
+      FLast = element;
+    }
+    aChars.remove_prefix(count);
+  }
 }
 
 void TpsDataChunk::AppendCursor() { AddElement(NewCursorElement()); }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "htmledit/doc/psGeometry.h"
@@ -254,6 +255,8 @@ class TpsDataChunk {
   // --- Typed appends and insertions ----------------------------------------
   void AddTag(std::unique_ptr<TpsHtmlTag> aTag);
   void AddCharacter(WideChar aChar, bool aSelected = false, bool aPlaceholder = false, bool aFromEntity = false);
+  // As AddCharacter for each of aChars in turn.
+  void AddCharacters(std::u16string_view aChars, bool aFromEntity);
   void AppendCursor();
   void AddIgnoreElement(std::unique_ptr<TpsIgnoreElement> aContent);
   void AddMarker(Integer aMarker);

@@ -16,7 +16,7 @@ namespace {
 
 // The walk of AddText: CR dropped, tab and LF are spaces, no two spaces
 // in a row (the previous character starts as a tab, so a leading space
-// stays).
+// stays). The characters are linked a run at a time (Flush ends the walk).
 class TextAppender {
  public:
   explicit TextAppender(TpsDataChunk& aChunk) : FChunk(aChunk) {}
@@ -26,20 +26,27 @@ class TextAppender {
       if (aChar == u'\t' || aChar == u'\n') aChar = u' ';
       if (aChar == u' ' && FPrevious == u' ') return;
     }
-    if (aChar > 0xFFFF) {
-      WideString pair;
-      rtl::AppendUtf16(pair, aChar);
-      FChunk.AddCharacter(pair[0], false, false, aFromEntity);
-      FChunk.AddCharacter(pair[1], false, false, aFromEntity);
-    } else {
-      FChunk.AddCharacter(static_cast<WideChar>(aChar), false, false, aFromEntity);
+    if (aFromEntity != FRunFromEntity) {
+      Flush();
+      FRunFromEntity = aFromEntity;
     }
+    if (aChar > 0xFFFF)
+      rtl::AppendUtf16(FRun, aChar);
+    else
+      FRun += static_cast<WideChar>(aChar);
     FPrevious = aChar;
+  }
+  void Flush() {
+    if (FRun.empty()) return;
+    FChunk.AddCharacters(FRun, FRunFromEntity);
+    FRun.clear();
   }
 
  private:
   TpsDataChunk& FChunk;
   char32_t FPrevious = u'\t';
+  WideString FRun;
+  bool FRunFromEntity = false;
 };
 
 // The characters "&" through ";" stand for, by the entity table (names
@@ -90,6 +97,7 @@ bool PlausibleReference(const WideString& aText, size_t aAmp, size_t aSemi) {
 void TpsDataChunk::AddText(const WideString& aText) {
   TextAppender appender(*this);
   for (WideChar c : aText) appender.Add(c, false);
+  appender.Flush();
 }
 
 void TpsDataChunk::AddTextWithEntities(const WideString& aText) {
@@ -110,6 +118,7 @@ void TpsDataChunk::AddTextWithEntities(const WideString& aText) {
     }
     appender.Add(c, false);
   }
+  appender.Flush();
 }
 
 void TpsDataChunk::InsertTextAt(const WideString& aText, TpsChunkElement* aElement, bool aAfter) {
