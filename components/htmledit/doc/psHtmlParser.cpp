@@ -1,6 +1,7 @@
 #include "htmledit/doc/psHtmlParser.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psHtmlEditHtmlSyntaxChecker.h"
@@ -109,7 +110,7 @@ AnsiString Message(const char* aReason, const AnsiString& aContext) {
 }
 
 // Tabs as the given number of non-breaking spaces.
-AnsiString ExpandTabs(const AnsiString& aRun, Integer aTabStops) {
+AnsiString ExpandTabs(AnsiString aRun, Integer aTabStops) {
   if (aRun.find('\t') == AnsiString::npos) return aRun;
   AnsiString tab;
   for (Integer i = 0; i < std::max<Integer>(aTabStops, 1); ++i) tab += "&nbsp;";
@@ -125,14 +126,13 @@ AnsiString ExpandTabs(const AnsiString& aRun, Integer aTabStops) {
 
 // The name a closing tag's text gives, as the tag parser reads it, or
 // empty when it cannot be told from the bytes alone.
-AnsiString ClosingTagNameAt(const AnsiString& aText, size_t aAt) {
+void ClosingTagNameAt(const AnsiString& aText, size_t aAt, AnsiString& aName) {
   size_t end = aAt + 2;
   const auto endsName = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; };
   while (end < aText.size() && !endsName(aText[end])) ++end;
-  AnsiString name = aText.substr(aAt + 2, end - aAt - 2);
-  for (char& c : name)
+  aName.assign(aText, aAt + 2, end - aAt - 2);
+  for (char& c : aName)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
 }
 
 }  // namespace
@@ -217,13 +217,17 @@ std::unique_ptr<TpsDataChunk> TpsHtmlParser::Parse(rtl::TStream& aSource, TpsCha
 void TpsHtmlParser::IndexClosingTags() {
   FLastClosingTag.clear();
   const AnsiString& text = FScanner->Source();
-  std::vector<std::pair<AnsiString, size_t>> found;
-  for (size_t at = text.find("</"); at != AnsiString::npos; at = text.find("</", at + 1))
-    found.emplace_back(ClosingTagNameAt(text, at), at);
-  // The last one of each name: a stable sort keeps the order of starts.
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < found.size(); ++i)
-    if (i + 1 == found.size() || found[i + 1].first != found[i].first) FLastClosingTag.push_back(found[i]);
+  // The last one of each name; a page names few.
+  std::unordered_map<AnsiString, size_t> last;
+  AnsiString name;
+  for (size_t at = text.find("</"); at != AnsiString::npos; at = text.find("</", at + 1)) {
+    ClosingTagNameAt(text, at, name);
+    const auto [entry, added] = last.try_emplace(name, at);
+    if (!added) entry->second = at;
+  }
+  FLastClosingTag.assign(last.begin(), last.end());
+  std::sort(FLastClosingTag.begin(), FLastClosingTag.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void TpsHtmlParser::ParseText() {
@@ -235,7 +239,7 @@ void TpsHtmlParser::ParseText() {
     return;
   }
   // Tabs stand for spaces only in body text; elsewhere they are white space.
-  if (inBody) run = ExpandTabs(run, TabStops);
+  if (inBody) run = ExpandTabs(std::move(run), TabStops);
   // White space collapses across what left nothing in the list between two
   // runs (a title, a doctype), so that a page written back reads the same.
   const TpsChunkElement* last = FChunk->Last();
@@ -264,7 +268,7 @@ void TpsHtmlParser::AddRawContent(const AnsiString& aName) {
 void TpsHtmlParser::AddTag(std::unique_ptr<TpsHtmlTag> aTag) {
   const bool raw = aTag->GetTagType() == ttOpening &&
                    (aTag->GetName() == "style" || aTag->GetName() == "script");
-  const AnsiString name = aTag->GetName();
+  const AnsiString name = raw ? aTag->GetName() : AnsiString();
   FChunk->AddTag(std::move(aTag));
   if (raw) AddRawContent(name);
 }
@@ -292,13 +296,16 @@ void TpsHtmlParser::ParseTag() {
     return;
   }
 
-  const TpsMarkupTag tag(text, false, true, false);
-  const AnsiString& name = tag.GetName();
+  // Most tags need their name only here; the tag itself is read once, for
+  // the node list.
+  const AnsiString name = TpsMarkupTagParser::ReadName(text);
   TpsParsingState state = current;
   static const std::pair<const char*, TpsParsingState> kParts[] = {
       {"html", psHtml}, {"head", psHead}, {"title", psTitle}, {"body", psBody}};
   for (const auto& [partName, partState] : kParts) {
     if (name != partName) continue;
+    // Whether it opens or closes takes the attributes too ("<body/>" does neither).
+    const TpsMarkupTag tag(text, false, true, false);
     if (tag.GetTagType() == ttOpening) {
       FStates.Push(partState);
       state = partState;
@@ -312,18 +319,18 @@ void TpsHtmlParser::ParseTag() {
   switch (state) {
     case psNone:
     case psBody:
-      BodyTag(text);
+      BodyTag(std::move(text), name);
       break;
     case psHtml:
       // A meta or link tag between the head and the body belongs to the
       // head, as a browser reads it.
       if (name == "meta" || name == "link")
-        HeadTag(text, tag);
+        HeadTag(text, name);
       else
         AddTag(TpsHtmlTag::CreateFromText(nullptr, text));
       break;
     case psHead:
-      HeadTag(text, tag);
+      HeadTag(text, name);
       break;
     case psTitle:
     case psStyle:
@@ -331,37 +338,39 @@ void TpsHtmlParser::ParseTag() {
   }
 }
 
-void TpsHtmlParser::HeadTag(const AnsiString& aText, const TpsMarkupTag& aTag) {
-  if (aTag.GetName() == "meta" || aTag.GetName() == "link") {
-    TpsMarkupTag copy(aTag);
-    const auto& event = aTag.GetName() == "meta" ? OnMetaTag : OnLinkTag;
-    if (event) event(this, copy);
+void TpsHtmlParser::HeadTag(const AnsiString& aText, const AnsiString& aName) {
+  if (aName == "meta" || aName == "link") {
+    const auto& event = aName == "meta" ? OnMetaTag : OnLinkTag;
+    if (event) {
+      TpsMarkupTag tag(aText, false, true, false);
+      event(this, tag);
+    }
   }
   AddTag(TpsHtmlTag::CreateFromText(TagEvents, aText));
 }
 
-void TpsHtmlParser::BodyTag(AnsiString aText) {
+void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
   // The hooks see the tag with every value the page gave, empty ones too
   // (alt="" marks a picture that says nothing, which no alt does not).
   if (OnParseTag) {
     TpsMarkupTag tag(aText, false, false, false);
     OnParseTag(this, tag);
     aText = tag.GetText();
+    aName = TpsMarkupTagParser::ReadName(aText);
   }
-  if (OnParseImageTag && TpsStrings::LowerCase(aText).find("img") != AnsiString::npos) {
+  if (OnParseImageTag && aName == "img" && TpsStrings::LowerCase(aText).find("img") != AnsiString::npos) {
     TpsMarkupTag tag(aText, false, false, false);
-    if (tag.GetName() == "img") {
-      OnParseImageTag(this, tag);
-      aText = tag.GetText();
-    }
+    OnParseImageTag(this, tag);
+    aText = tag.GetText();
+    aName = TpsMarkupTagParser::ReadName(aText);
   }
-  auto tag = TpsHtmlTag::CreateFromText(TagEvents, aText);
-  const Byte code = tag->GetTagCode();
-  if (code == TAG_UNKNOWN) {
-    tag.reset();
+  // A tag the editor has no code for is no tag of the node list.
+  if (TagNameToCode(aName) == TAG_UNKNOWN) {
     CustomTag(aText);
     return;
   }
+  auto tag = TpsHtmlTag::CreateFromText(TagEvents, aText);
+  const Byte code = tag->GetTagCode();
   if (code == TAG_IMG && tag->GetTagType() != ttEmpty) tag->SetTagType(ttEmpty);
   // An item outside any list is an element of its own to a browser, shown
   // where it stands. The editor's lists hold their items; a stray one is
@@ -586,8 +595,8 @@ bool TpsHtmlParser::ReadCustomContent(const AnsiString& aName, AnsiString& aCont
       FScanner->PushBack(read + text);
       return false;
     }
-    const TpsMarkupTag tag(text, false, false, true);
-    if (tag.GetName() == aName) {
+    if (TpsMarkupTagParser::ReadName(text) == aName) {
+      const TpsMarkupTag tag(text, false, false, true);
       if (tag.GetTagType() == ttOpening) {
         ++depth;
       } else if (tag.GetTagType() == ttClosing) {

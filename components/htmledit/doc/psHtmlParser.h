@@ -104,8 +104,9 @@ class TpsHtmlParser {
   void Run();
   void ParseTag();
   void ParseText();
-  void BodyTag(AnsiString aText);
-  void HeadTag(const AnsiString& aText, const TpsMarkupTag& aTag);
+  // aName is the tag's name as the tag parser reads it.
+  void BodyTag(AnsiString aText, AnsiString aName);
+  void HeadTag(const AnsiString& aText, const AnsiString& aName);
   void CustomTag(const AnsiString& aText);
   bool ReadCustomContent(const AnsiString& aName, AnsiString& aContent);
   void AddComment(const AnsiString& aText, bool aInBody);

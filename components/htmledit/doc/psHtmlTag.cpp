@@ -48,9 +48,8 @@ void TpsHtmlTag::NameChanged(const AnsiString& aName) {
 // The markup tag's own operations change "class" and "style" too; the
 // cached ids must follow, or the view would write a stale id back.
 void TpsHtmlTag::ResetFor(const AnsiString& aAttributeName) {
-  const AnsiString name = rtl::LowerCase(aAttributeName);
-  if (name == "class") FClassStyleId = psStyleIdNotAsked;
-  if (name == "style") FStyleAttributeId = psStyleIdNotAsked;
+  if (rtl::SameText(aAttributeName, "class")) FClassStyleId = psStyleIdNotAsked;
+  if (rtl::SameText(aAttributeName, "style")) FStyleAttributeId = psStyleIdNotAsked;
 }
 
 void TpsHtmlTag::AttributeChanged(const AnsiString& aName, const AnsiString& aValue) {

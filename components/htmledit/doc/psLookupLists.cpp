@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "htmledit/doc/psStrings.h"
 #include "rtl/Strings.h"
@@ -20,20 +21,25 @@ constexpr std::array<const char*, 39> kTagNames = {
     "@cust", "@drv", "body", "head",  "html",   "title",  "style", "meta",      "link"};
 
 struct TagNameEntry {
-  AnsiString Name;
+  std::string_view Name;
   Byte Code;
 };
 
-// The names of codes 0 to 38 sorted without regard to ASCII case, for a
-// binary search; code 39 (unknown) has no name.
-const std::vector<TagNameEntry>& TagNameList() {
-  static const std::vector<TagNameEntry> list = [] {
-    std::vector<TagNameEntry> entries;
-    for (size_t code = 0; code < kTagNames.size(); ++code)
-      entries.push_back({kTagNames[code], static_cast<Byte>(code)});
-    std::sort(entries.begin(), entries.end(), [](const TagNameEntry& a, const TagNameEntry& b) {
-      return rtl::CompareText(a.Name, b.Name) < 0;
-    });
+// The longest name of a code ("blockquote").
+constexpr size_t kLongestTagName = 10;
+static_assert(std::all_of(kTagNames.begin(), kTagNames.end(),
+                          [](const char* aName) { return std::string_view(aName).size() <= kLongestTagName; }));
+
+// The names of codes 0 to 38 in byte order, for a binary search; code 39
+// (unknown) has no name. Every name is lower case, so a name asked for is
+// lower-cased (ASCII case is ignored) into a buffer on the stack: tags are
+// looked up once per tag of every page read.
+const std::array<TagNameEntry, kTagNames.size()>& TagNameList() {
+  static const std::array<TagNameEntry, kTagNames.size()> list = [] {
+    std::array<TagNameEntry, kTagNames.size()> entries;
+    for (size_t code = 0; code < kTagNames.size(); ++code) entries[code] = {kTagNames[code], static_cast<Byte>(code)};
+    std::sort(entries.begin(), entries.end(),
+              [](const TagNameEntry& a, const TagNameEntry& b) { return a.Name < b.Name; });
     return entries;
   }();
   return list;
@@ -42,12 +48,17 @@ const std::vector<TagNameEntry>& TagNameList() {
 }  // namespace
 
 Byte TagNameToCode(const AnsiString& aName) {
+  if (aName.empty() || aName.size() > kLongestTagName) return TAG_UNKNOWN;
+  char buffer[kLongestTagName];
+  for (size_t i = 0; i < aName.size(); ++i) {
+    const char c = aName[i];
+    buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view name(buffer, aName.size());
   const auto& list = TagNameList();
-  auto it = std::lower_bound(list.begin(), list.end(), aName,
-                             [](const TagNameEntry& e, const AnsiString& name) {
-                               return rtl::CompareText(e.Name, name) < 0;
-                             });
-  if (it != list.end() && rtl::CompareText(it->Name, aName) == 0) return it->Code;
+  auto it = std::lower_bound(list.begin(), list.end(), name,
+                             [](const TagNameEntry& e, std::string_view n) { return e.Name < n; });
+  if (it != list.end() && it->Name == name) return it->Code;
   return TAG_UNKNOWN;
 }
 

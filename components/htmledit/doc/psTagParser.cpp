@@ -1,5 +1,8 @@
 #include "htmledit/doc/psTagParser.h"
 
+#include <string_view>
+#include <type_traits>
+
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/doc/psTagText.h"
 #include "rtl/CodePages.h"
@@ -9,10 +12,20 @@ namespace htmldoc {
 
 namespace {
 
-bool IsTagBlank(WideChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
-bool IsQuote(WideChar c) { return c == u'"' || c == u'\''; }
+template <class Char>
+using View = std::basic_string_view<Char>;
 
-size_t SkipBlanks(std::u16string_view aText, size_t aAt) {
+template <class Char>
+bool IsTagBlank(Char c) {
+  return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+template <class Char>
+bool IsQuote(Char c) {
+  return c == '"' || c == '\'';
+}
+
+template <class Char>
+size_t SkipBlanks(View<Char> aText, size_t aAt) {
   while (aAt < aText.size() && IsTagBlank(aText[aAt])) ++aAt;
   return aAt;
 }
@@ -25,26 +38,65 @@ AnsiString LowBytes(std::u16string_view aText) {
   return result;
 }
 
-std::u16string_view TrimTrailing(std::u16string_view aText) {
+bool IsAscii(std::string_view aText) {
+  for (char c : aText)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// A tag's text is read in the program's 8-bit text as it stands: every
+// character the reading stops at is ASCII, which UTF-8 never uses inside
+// another character, so each name and value starts and ends where the
+// same reading of the 16-bit text would put it. Taken from the 16-bit
+// text, a name is its low bytes and a value its UTF-8 (bytes that are no
+// UTF-8 became U+FFFD); from the 8-bit text the same comes out of the
+// piece alone.
+AnsiString NameText(std::u16string_view aText) { return LowBytes(aText); }
+AnsiString NameText(std::string_view aText) {
+  return IsAscii(aText) ? AnsiString(aText) : LowBytes(rtl::Utf8ToWide(aText));
+}
+AnsiString ValueText(std::u16string_view aText) { return rtl::WideToUtf8(aText); }
+AnsiString ValueText(std::string_view aText) {
+  return rtl::IsValidUtf8(aText) ? AnsiString(aText) : rtl::WideToUtf8(rtl::Utf8ToWide(aText));
+}
+
+void LowerAsciiInPlace(AnsiString& aText) {
+  for (char& c : aText)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+bool HasAsciiUpper(std::string_view aText) {
+  for (char c : aText)
+    if (c >= 'A' && c <= 'Z') return true;
+  return false;
+}
+
+template <class Char>
+View<Char> TrimTrailing(View<Char> aText) {
   while (!aText.empty() && IsTagBlank(aText.back())) aText.remove_suffix(1);
   return aText;
 }
 
+template <class Char>
+bool IsSlashAlone(View<Char> aText) {
+  return aText.size() == 1 && aText[0] == '/';
+}
+
 // Reads the value after an attribute's "=" at aAt. False when the attribute
 // fails; else the value and the index where the next attribute starts.
-bool ReadValue(std::u16string_view aBody, size_t aAt, bool aQuotedOnly, std::u16string_view& aValue,
-               size_t& aNext) {
+template <class Char>
+bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValue, size_t& aNext) {
   const size_t v = SkipBlanks(aBody, aAt);
   const size_t end = aBody.size();
   if (aQuotedOnly) {
     if (v >= end || !IsQuote(aBody[v])) return false;
     const size_t close = aBody.find(aBody[v], v + 1);
-    if (close == std::u16string_view::npos) return false;
+    if (close == View<Char>::npos) return false;
     aValue = aBody.substr(v + 1, close - v - 1);
     aNext = close + 1;
     return true;
   }
-  if (v >= end || TrimTrailing(aBody.substr(v)) == u"/") {
+  if (v >= end || IsSlashAlone(TrimTrailing(aBody.substr(v)))) {
     // A "/" alone stays for the next step, where it marks an empty tag; a
     // value may begin with "/" all the same ("/index.html").
     aValue = {};
@@ -53,27 +105,25 @@ bool ReadValue(std::u16string_view aBody, size_t aAt, bool aQuotedOnly, std::u16
   }
   if (IsQuote(aBody[v])) {
     const size_t close = aBody.find(aBody[v], v + 1);
-    if (close != std::u16string_view::npos) {
+    if (close != View<Char>::npos) {
       aValue = aBody.substr(v + 1, close - v - 1);
       aNext = close + 1;
       return true;
     }
     // Never closed: up to the last "/" (kept as the empty-tag mark), else
     // to the end.
-    const size_t slash = aBody.rfind(u'/');
-    const size_t stop = (slash != std::u16string_view::npos && slash > v) ? slash : end;
+    const size_t slash = aBody.rfind(Char('/'));
+    const size_t stop = (slash != View<Char>::npos && slash > v) ? slash : end;
     aValue = aBody.substr(v + 1, stop - v - 1);
     aNext = stop;
     return true;
   }
   // Unquoted: it may hold blanks, so its end is found from what follows.
   size_t k = v;
-  while (k < end && aBody[k] != u'=' && !IsQuote(aBody[k])) ++k;
+  while (k < end && aBody[k] != '=' && !IsQuote(aBody[k])) ++k;
   if (k == end) {
     size_t last = end;
-    while (last > v && (aBody[last - 1] == u'\t' || aBody[last - 1] == u' ' ||
-                        aBody[last - 1] == u'/'))
-      --last;
+    while (last > v && (aBody[last - 1] == '\t' || aBody[last - 1] == ' ' || aBody[last - 1] == '/')) --last;
     aValue = TrimTrailing(aBody.substr(v, last - v));
     aNext = last;
     return true;
@@ -91,6 +141,35 @@ bool ReadValue(std::u16string_view aBody, size_t aAt, bool aQuotedOnly, std::u16
   if (aValue.empty()) return false;
   aNext = j;
   return true;
+}
+
+// The text between a tag's "<" and the ">" that ends it; false when there
+// is no "<" or no end.
+template <class Char>
+bool TagBody(View<Char> aText, View<Char>& aBody) {
+  const size_t open = aText.find(Char('<'));
+  if (open == View<Char>::npos) return false;
+  bool stoppedAtLt = false;
+  const size_t length = FindTagEnd(
+      [aText, open](size_t k) {
+        return open + k < aText.size() ? static_cast<int>(static_cast<std::make_unsigned_t<Char>>(aText[open + k]))
+                                       : -1;
+      },
+      false, stoppedAtLt);
+  if (length == kNoTagEnd) return false;
+  aBody = aText.substr(open + 1, length - 1);
+  return true;
+}
+
+// The name as written (a closing tag's with its "/") and where it ends.
+template <class Char>
+AnsiString NameAt(View<Char> aBody, size_t& aEnd) {
+  const size_t end = aBody.size();
+  size_t p = SkipBlanks(aBody, 0);
+  const size_t nameStart = p;
+  while (p < end && !IsTagBlank(aBody[p]) && !(aBody[p] == '/' && p > nameStart)) ++p;
+  aEnd = p;
+  return NameText(aBody.substr(nameStart, p - nameStart));
 }
 
 }  // namespace
@@ -124,24 +203,18 @@ void TpsMarkupTagParser::DoChange() {
   if (OnChange) OnChange(this);
 }
 
-void TpsMarkupTagParser::Parse(const WideString& aText) {
+void TpsMarkupTagParser::Parse(const WideString& aText) { ParseText(std::u16string_view(aText)); }
+
+template <class Char>
+void TpsMarkupTagParser::ParseText(std::basic_string_view<Char> aText) {
   FTagType = ttOpening;
   FName.clear();
-  const size_t open = aText.find(u'<');
-  if (open == WideString::npos) return;
-  bool stoppedAtLt = false;
-  const size_t length = FindTagEnd(
-      [&aText, open](size_t k) { return open + k < aText.size() ? static_cast<int>(aText[open + k]) : -1; }, false,
-      stoppedAtLt);
-  if (length == kNoTagEnd) return;
-  const size_t close = open + length;
-  const std::u16string_view body = std::u16string_view(aText).substr(open + 1, close - open - 1);
+  View<Char> body;
+  if (!TagBody(aText, body)) return;
   const size_t end = body.size();
 
-  size_t p = SkipBlanks(body, 0);
-  const size_t nameStart = p;
-  while (p < end && !IsTagBlank(body[p]) && !(body[p] == u'/' && p > nameStart)) ++p;
-  const AnsiString name = LowBytes(body.substr(nameStart, p - nameStart));
+  size_t p = 0;
+  const AnsiString name = NameAt(body, p);
   if (!name.empty() && name[0] == '/') {
     SetTagType(ttClosing);
     SetName(name.substr(1));
@@ -153,32 +226,49 @@ void TpsMarkupTagParser::Parse(const WideString& aText) {
     p = SkipBlanks(body, p);
     if (p >= end) break;
     const size_t start = p;
-    while (p < end && !IsTagBlank(body[p]) && body[p] != u'=') ++p;
-    std::u16string_view attribute = body.substr(start, p - start);
-    if (attribute == u"/") {
+    while (p < end && !IsTagBlank(body[p]) && body[p] != '=') ++p;
+    View<Char> attribute = body.substr(start, p - start);
+    if (IsSlashAlone(attribute)) {
       SetTagType(ttEmpty);
       break;
     }
     const size_t afterName = SkipBlanks(body, p);
-    if (afterName < end && body[afterName] == u'=') {
-      std::u16string_view value;
+    if (afterName < end && body[afterName] == '=') {
+      View<Char> value;
       size_t next = 0;
       if (!ReadValue(body, afterName + 1, FQuotedValuesOnly, value, next)) break;
-      SetAttribute(NormalName(LowBytes(attribute)), rtl::WideToUtf8(value));
+      SetAttribute(AttributeName(attribute), ValueText(value));
       p = next;
       continue;
     }
     // A bare attribute ("nowrap", "checked") stands for itself. A token that
     // starts with "/" is no name: the attribute list ends there.
-    if (attribute.empty() || attribute[0] == u'/') break;
-    const size_t slash = attribute.find(u'/');
-    if (slash != std::u16string_view::npos) {
+    if (attribute.empty() || attribute[0] == '/') break;
+    const size_t slash = attribute.find(Char('/'));
+    if (slash != View<Char>::npos) {
       // "<input checked/>": the "/" is the empty-tag mark, not part of the name.
       attribute = attribute.substr(0, slash);
       p = start + slash;
     }
-    SetAttribute(NormalName(LowBytes(attribute)), rtl::WideToUtf8(attribute));
+    SetAttribute(AttributeName(attribute), ValueText(attribute));
   }
+}
+
+template <class Char>
+AnsiString TpsMarkupTagParser::AttributeName(std::basic_string_view<Char> aText) const {
+  AnsiString name = NameText(aText);
+  if (FLowerCase) LowerAsciiInPlace(name);
+  return name;
+}
+
+AnsiString TpsMarkupTagParser::ReadName(std::string_view aText) {
+  std::string_view body;
+  if (!TagBody(aText, body)) return {};
+  size_t end = 0;
+  AnsiString name = NameAt(body, end);
+  if (!name.empty() && name[0] == '/') name.erase(0, 1);
+  LowerAsciiInPlace(name);
+  return name;
 }
 
 // ---------------------------------------------------------------------------
@@ -200,7 +290,7 @@ TpsMarkupTag::TpsMarkupTag(const TpsMarkupTag& aSource)
 void TpsMarkupTag::SetText(const AnsiString& aText) {
   FNames.clear();
   FValues.clear();
-  Parse(rtl::Utf8ToWide(aText));
+  ParseText(std::string_view(aText));
   DoChange();
 }
 
@@ -216,19 +306,28 @@ Integer TpsMarkupTag::IndexOfName(const AnsiString& aStoredName) const {
 }
 
 void TpsMarkupTag::SetAttribute(const AnsiString& aName, const AnsiString& aValue) {
-  const AnsiString name = NormalName(aName);
+  // A name already in its normal form (as Parse gives every one) is taken
+  // as it stands.
+  AnsiString lowered;
+  if (FLowerCase && HasAsciiUpper(aName)) lowered = TpsStrings::LowerCase(aName);
+  const AnsiString& name = lowered.empty() ? aName : lowered;
   const Integer index = IndexOfName(name);
   if (index >= 0) FValues[index] = aValue;
   if (!aValue.empty() || !FRemoveEmpty) {
     if (index < 0) {
+      if (FNames.empty()) {
+        FNames.reserve(4);
+        FValues.reserve(4);
+      }
       FNames.push_back(name);
       FValues.push_back(aValue);
     }
     AttributeChanged(name, aValue);
   } else if (index >= 0) {
+    const AnsiString removed = name;
     FNames.erase(FNames.begin() + index);
     FValues.erase(FValues.begin() + index);
-    AttributeRemoved(name);
+    AttributeRemoved(removed);
   }
   DoChange();
 }

@@ -4,6 +4,7 @@
 // parser that reads such text.
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "htmledit/doc/psGlobals.h"
@@ -34,6 +35,9 @@ class TpsMarkupTagParser {
   // SetAttribute.
   void Parse(const WideString& aText);
   void DoChange();
+  // What Parse reads as the name of the tag in aText (the program's 8-bit
+  // text), lower-cased; without reading the attributes.
+  static AnsiString ReadName(std::string_view aText);
 
   bool CaseSensitive() const { return !FLowerCase; }
   bool RemoveEmptyAttributes() const { return FRemoveEmpty; }
@@ -56,6 +60,11 @@ class TpsMarkupTagParser {
   virtual void AttributeRemoved(const AnsiString& aName) {}
 
   AnsiString NormalName(const AnsiString& aName) const;
+  // Parse on 16-bit text, or on the program's 8-bit text as it stands.
+  template <class Char>
+  void ParseText(std::basic_string_view<Char> aText);
+  template <class Char>
+  AnsiString AttributeName(std::basic_string_view<Char> aText) const;
 
   bool FRemoveEmpty;
   bool FLowerCase;
