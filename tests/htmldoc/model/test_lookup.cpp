@@ -31,7 +31,8 @@ TEST(TagCodes, EdgeCases) {
     Byte code;
   };
   const NameCase names[] = {{"TABLE", 24}, {"font", 39}, {"Li", 23}, {"", 39},
-                            {" p", 39},    {"p ", 39},   {"@CUST", 30}, {"h7", 39}};
+                            {" p", 39},    {"p ", 39},   {"@CUST", 30}, {"h7", 39},
+                            {"BlockQuote", 20}, {"blockquotes", 39}};
   for (const auto& c : names) EXPECT_EQ(TagNameToCode(c.name), c.code) << "'" << c.name << "'";
   struct CodeCase {
     Byte code;

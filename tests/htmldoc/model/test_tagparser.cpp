@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "htmledit/doc/psTagParser.h"
+#include "rtl/CodePages.h"
 
 using namespace htmldoc;
 
@@ -104,6 +105,48 @@ TEST(MarkupTag, ParsesNamesTypesAndAttributes) {
     EXPECT_EQ(tag.GetTagType(), c.type) << c.text;
     EXPECT_EQ(AttributesOf(tag), c.attributes) << c.text;
   }
+}
+
+// A tag's text is read as it stands, not as 16-bit text, and the page
+// parser asks for its name alone: both must read what the 16-bit reading
+// reads, beyond ASCII and in bytes that are no UTF-8 too.
+TEST(MarkupTag, TextBeyondAsciiReadsAsItsSixteenBitForm) {
+  struct Case {
+    const char* text;
+    const char* name;
+    Attributes attributes;
+  };
+  const Case cases[] = {
+      // Names keep the low byte of each character; values stay UTF-8.
+      {"<\xC3\xA9t\xC3\xA9 x=1>", "\xE9t\xE9", {{"x", "1"}}},
+      {"<p \xC3\x89L=\xC3\x89>", "p", {{"\xC9l", "\xC3\x89"}}},
+      {"<a title=\"\xE6\x97\xA5\xF0\x9F\x98\x80\" alt='\xC3\xA4'>", "a",
+       {{"title", "\xE6\x97\xA5\xF0\x9F\x98\x80"}, {"alt", "\xC3\xA4"}}},
+      // Bytes that are no UTF-8 read as U+FFFD, next to ASCII or not.
+      {"<a title='\xFF'>", "a", {{"title", "\xEF\xBF\xBD"}}},
+      {"<a title=x\xC3 b=\xC3\xA9>", "a", {{"title", "x\xEF\xBF\xBD"}, {"b", "\xC3\xA9"}}},
+      {"<a \xED\xA0\x80>", "a", {{"\xFD\xFD\xFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}},
+      {"<\xC3>", "\xFD", {}},
+      {"<p title='\xC3\xA9/>", "p", {{"title", "\xC3\xA9"}}},
+      {"<P\xC3\xA9\tA=\"x\">", "p\xE9", {{"a", "x"}}},
+  };
+  for (const auto& c : cases) {
+    for (int flags = 0; flags < 8; ++flags) {
+      const bool caseSensitive = flags & 1, removeEmpty = flags & 2, quotedOnly = flags & 4;
+      const TpsMarkupTag tag(c.text, caseSensitive, removeEmpty, quotedOnly);
+      TpsMarkupTag wide({}, caseSensitive, removeEmpty, quotedOnly);
+      wide.Parse(rtl::Utf8ToWide(c.text));
+      EXPECT_EQ(tag.GetName(), wide.GetName()) << c.text << " " << flags;
+      EXPECT_EQ(tag.GetTagType(), wide.GetTagType()) << c.text << " " << flags;
+      EXPECT_EQ(AttributesOf(tag), AttributesOf(wide)) << c.text << " " << flags;
+    }
+    const TpsMarkupTag tag(c.text);
+    EXPECT_EQ(tag.GetName(), c.name) << c.text;
+    EXPECT_EQ(AttributesOf(tag), c.attributes) << c.text;
+    EXPECT_EQ(TpsMarkupTagParser::ReadName(c.text), c.name) << c.text;
+  }
+  for (const char* text : {"</Td>", "<br/>", "< /x>", "no tag", "<a title='>'", "<", "</>", "<x/y>"})
+    EXPECT_EQ(TpsMarkupTagParser::ReadName(text), TpsMarkupTag(text).GetName()) << text;
 }
 
 TEST(MarkupTag, GetText) {
