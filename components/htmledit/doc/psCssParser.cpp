@@ -1,5 +1,9 @@
 #include "htmledit/doc/psCssParser.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "htmledit/doc/psStrings.h"
 #include "rtl/Format.h"
 
@@ -19,7 +23,24 @@ bool IsCssWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 // A line end ends a quoted string, as CSS's tokenizer has it.
 bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\f'; }
 
-// Walks text once, keeping the line and column of the last character taken:
+// Characters a reader has to look at one by one; a run of any others is
+// copied or passed over whole, which is most of a sheet.
+using TCharSet = std::array<bool, 256>;
+
+constexpr TCharSet MakeCharSet(std::string_view aChars) {
+  TCharSet set{};
+  for (char c : aChars) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+// Inside a rule: what opens a comment, a string, an escape, a nesting or
+// ends a piece.
+constexpr TCharSet kRuleSpecial = MakeCharSet("/\"'\\()[]{};:");
+// Inside an at-rule: the same but ":", which ends nothing there.
+constexpr TCharSet kAtRuleSpecial = MakeCharSet("/\"'\\()[]{};");
+
+// Walks text once. The line and column of the last character taken are
+// counted only when asked for (an error message needs them, nothing else):
 // CR LF, CR and LF each end one line.
 class CssScanner {
  public:
@@ -29,84 +50,62 @@ class CssScanner {
   char Peek(size_t aAhead = 0) const {
     return FPos + aAhead < FText.size() ? FText[FPos + aAhead] : '\0';
   }
-  bool LookingAt(const char* aText) const { return FText.compare(FPos, std::char_traits<char>::length(aText), aText) == 0; }
-  size_t Position() const { return FPos; }
+  bool LookingAt(std::string_view aText) const { return std::string_view(FText).substr(FPos).starts_with(aText); }
 
-  char Take() {
-    const char c = FText[FPos++];
-    if (c == '\r') {
-      ++Line;
-      Column = 0;
-    } else if (c == '\n') {
-      if (FPos < 2 || FText[FPos - 2] != '\r') {
-        ++Line;
-        Column = 0;
-      }
-    } else {
-      ++Column;
-    }
-    return c;
+  char Take() { return FText[FPos++]; }
+  void Skip(size_t aCount) { FPos += aCount; }
+
+  // The characters from here up to the next one of aSpecial (or the end),
+  // taken; how many.
+  size_t TakeRun(const TCharSet& aSpecial, AnsiString& aOut) {
+    const size_t from = FPos;
+    SkipRun(aSpecial);
+    aOut.append(FText, from, FPos - from);
+    return FPos - from;
   }
 
   // After "/*" has been seen: through the closing "*/" or the end.
   void SkipComment() {
-    Take();
-    Take();
-    while (!AtEnd()) {
-      if (Peek() == '*' && Peek(1) == '/') {
-        Take();
-        Take();
-        return;
-      }
-      Take();
-    }
+    const size_t close = FText.find("*/", FPos + 2);
+    FPos = close == AnsiString::npos ? FText.size() : close + 2;
   }
 
   // At a quote: the string through its closing quote, an unescaped line
   // end or the end of the text, appended as written.
   void TakeString(AnsiString& aOut) {
-    const char quote = Take();
-    aOut += quote;
-    while (!AtEnd()) {
-      const char c = Peek();
-      if (c == '\n' || c == '\r') return;
-      aOut += Take();
-      if (c == '\\') {
-        if (!AtEnd()) aOut += Take();
-      } else if (c == quote) {
-        return;
-      }
-    }
+    const size_t from = FPos;
+    SkipString();
+    aOut.append(FText, from, FPos - from);
   }
 
   // At "@": the at-rule's text through its ";" or the "}" that closes its
   // block (nested braces counted), else up to a "}" that closes nothing or
-  // the end of the text.
+  // the end of the text. Everything passed over belongs to the text,
+  // comments and strings too.
   AnsiString TakeAtRule() {
-    AnsiString text;
+    const size_t from = FPos;
     Integer braces = 0;
     Integer parens = 0;
-    while (!AtEnd()) {
+    while (true) {
+      SkipRun(kAtRuleSpecial);
+      if (AtEnd()) break;
       const char c = Peek();
       if (c == '/' && Peek(1) == '*') {
-        const size_t from = FPos;
         SkipComment();
-        text.append(FText, from, FPos - from);
         continue;
       }
       if (c == '"' || c == '\'') {
-        TakeString(text);
+        SkipString();
         continue;
       }
       if (c == '\\') {
-        text += Take();
-        if (!AtEnd()) text += Take();
+        FPos = std::min(FPos + 2, FText.size());
         continue;
       }
       // Inside parentheses or brackets braces and semicolons are plain
       // characters, as in a declaration.
-      if (c == '}' && braces == 0 && parens == 0) return text;
-      text += Take();
+      if (c == '}' && braces == 0 && parens == 0) break;
+      ++FPos;
       if (c == '(' || c == '[') {
         ++parens;
       } else if ((c == ')' || c == ']') && parens > 0) {
@@ -115,26 +114,86 @@ class CssScanner {
       } else if (c == '{') {
         ++braces;
       } else if (c == '}') {
-        if (--braces == 0) return text;
+        if (--braces == 0) break;
       } else if (c == ';' && braces == 0) {
-        return text;
+        break;
       }
     }
-    return text;
+    return FText.substr(from, FPos - from);
   }
 
-  Integer Line = 0;
-  Integer Column = 0;
+  // Where the last character taken stands: the line counted from 0, the
+  // column from 1.
+  void Place(Integer& aLine, Integer& aColumn) {
+    for (; FCounted < FPos; ++FCounted) {
+      const char c = FText[FCounted];
+      if (c == '\r' || (c == '\n' && (FCounted == 0 || FText[FCounted - 1] != '\r'))) {
+        ++FLine;
+        FColumn = 0;
+      } else if (c != '\n') {
+        ++FColumn;
+      }
+    }
+    aLine = FLine;
+    aColumn = FColumn;
+  }
 
  private:
+  void SkipRun(const TCharSet& aSpecial) {
+    const size_t size = FText.size();
+    while (FPos < size && !aSpecial[static_cast<unsigned char>(FText[FPos])]) ++FPos;
+  }
+
+  void SkipString() {
+    const char quote = FText[FPos++];
+    const size_t size = FText.size();
+    while (FPos < size) {
+      const char c = FText[FPos];
+      if (c == '\n' || c == '\r') return;
+      ++FPos;
+      if (c == '\\') {
+        if (FPos < size) ++FPos;
+      } else if (c == quote) {
+        return;
+      }
+    }
+  }
+
   const AnsiString& FText;
   size_t FPos = 0;
+  // Line and column of the text before FCounted.
+  size_t FCounted = 0;
+  Integer FLine = 0;
+  Integer FColumn = 0;
 };
 
-bool IsBlankPiece(const AnsiString& aPiece) {
-  for (char c : aPiece)
+bool IsBlankText(std::string_view aText) {
+  for (char c : aText)
     if (!IsCssWhite(c)) return false;
   return true;
+}
+
+// ApplyDeclaration for a group already split.
+void ApplyToSelectors(const std::vector<AnsiString>& aSelectors, const AnsiString& aProperty,
+                      const AnsiString& aValue, const TpsCssDeclarationHandler& aHandler,
+                      TpsCssParseContext& aContext) {
+  for (const AnsiString& selector : aSelectors) {
+    try {
+      aHandler(selector, aProperty, aValue, aContext.Object);
+    } catch (const EpsHtmlEditCssParserUnknownAttributeException& e) {
+      if (aContext.ErrorMode == cssErrorAll)
+        throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
+    } catch (const EpsHtmlEditCssParserInvalidAttributeValueException& e) {
+      if (aContext.ErrorMode != cssErrorSkipInvalid)
+        throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
+    } catch (const EpsHtmlEditCssParserException&) {
+      throw;
+    } catch (const rtl::Exception& e) {
+      throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
+    } catch (const std::exception& e) {
+      throw EpsHtmlEditCssParserException(rtl::Exception(e.what()), aContext.Line, aContext.Column);
+    }
+  }
 }
 
 }  // namespace
@@ -286,23 +345,7 @@ AnsiString BalanceCss(const AnsiString& aText, bool aCloseBraces) {
 void ApplyDeclaration(const AnsiString& aSelectorGroup, const AnsiString& aProperty,
                       const AnsiString& aValue, const TpsCssDeclarationHandler& aHandler,
                       TpsCssParseContext& aContext) {
-  for (const AnsiString& selector : SplitCssTopLevel(aSelectorGroup, ',')) {
-    try {
-      aHandler(selector, aProperty, aValue, aContext.Object);
-    } catch (const EpsHtmlEditCssParserUnknownAttributeException& e) {
-      if (aContext.ErrorMode == cssErrorAll)
-        throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
-    } catch (const EpsHtmlEditCssParserInvalidAttributeValueException& e) {
-      if (aContext.ErrorMode != cssErrorSkipInvalid)
-        throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
-    } catch (const EpsHtmlEditCssParserException&) {
-      throw;
-    } catch (const rtl::Exception& e) {
-      throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
-    } catch (const std::exception& e) {
-      throw EpsHtmlEditCssParserException(rtl::Exception(e.what()), aContext.Line, aContext.Column);
-    }
-  }
+  ApplyToSelectors(SplitCssTopLevel(aSelectorGroup, ','), aProperty, aValue, aHandler, aContext);
 }
 
 void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler, TObjectPtr aObject,
@@ -315,24 +358,34 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
   CssScanner scan(aText);
   State state = State::Selector;
   AnsiString piece;
-  AnsiString selectorGroup;
+  bool blank = true;  // piece holds white space alone
+  std::vector<AnsiString> selectors;  // of the rule being read, split once
   AnsiString property;
   Integer depth = 0;  // parentheses and brackets
 
   while (!scan.AtEnd()) {
-    if (selectorGroup == "STOP") break;
+    // Between rules (where "<!--", "-->" and at-rules may stand) one
+    // character at a time; elsewhere a run of characters that only go into
+    // the piece at once.
+    if (state != State::Selector || depth != 0 || !blank) {
+      const size_t from = piece.size();
+      if (scan.TakeRun(kRuleSpecial, piece) > 0) {
+        if (blank) blank = IsBlankText(std::string_view(piece).substr(from));
+        continue;
+      }
+    }
     const char c = scan.Peek();
     if (c == '/' && scan.Peek(1) == '*') {
       scan.SkipComment();
       continue;
     }
-    if (state == State::Selector && depth == 0 && IsBlankPiece(piece)) {
+    if (state == State::Selector && depth == 0 && blank) {
       if (scan.LookingAt("<!--")) {
-        for (int i = 0; i < 4; ++i) scan.Take();
+        scan.Skip(4);
         continue;
       }
       if (scan.LookingAt("-->")) {
-        for (int i = 0; i < 3; ++i) scan.Take();
+        scan.Skip(3);
         continue;
       }
       if (c == '@') {
@@ -344,12 +397,14 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
     }
     if (c == '"' || c == '\'') {
       scan.TakeString(piece);
+      blank = false;
       continue;
     }
     scan.Take();
     if (c == '\\') {
       piece += c;
       if (!scan.AtEnd()) piece += scan.Take();
+      blank = false;
       continue;
     }
     if (c == '(' || c == '[') {
@@ -357,13 +412,15 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
     } else if ((c == ')' || c == ']') && depth > 0) {
       --depth;
     } else if (depth == 0) {
-      context.Line = scan.Line;
-      context.Column = scan.Column;
       switch (state) {
         case State::Selector:
           if (c == '{') {
-            selectorGroup = CollapseCssWhitespace(piece);
+            const AnsiString selectorGroup = CollapseCssWhitespace(piece);
             piece.clear();
+            blank = true;
+            // A group of exactly "STOP" ends the sheet.
+            if (selectorGroup == "STOP") return;
+            selectors = SplitCssTopLevel(selectorGroup, ',');
             state = State::Property;
             continue;
           }
@@ -372,11 +429,13 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
           if (c == ':') {
             property = CollapseCssWhitespace(piece);
             piece.clear();
+            blank = true;
             state = State::Value;
             continue;
           }
           if (c == '}') {
             piece.clear();
+            blank = true;
             state = State::Selector;
             continue;
           }
@@ -385,14 +444,17 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
           if (c == ';' || c == '}') {
             const AnsiString value = CollapseCssWhitespace(piece);
             piece.clear();
+            blank = true;
             state = c == ';' ? State::Property : State::Selector;
-            ApplyDeclaration(selectorGroup, property, value, aHandler, context);
+            scan.Place(context.Line, context.Column);
+            ApplyToSelectors(selectors, property, value, aHandler, context);
             continue;
           }
           break;
       }
     }
     piece += c;
+    if (!IsCssWhite(c)) blank = false;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <string_view>
 #include <typeinfo>
@@ -753,6 +754,22 @@ void TpsCSSAttributeList::SetAttribute(const TpsCSSAttribute& aAttribute) {
     FSlots[id] = aAttribute.Clone();
 }
 
+void TpsCSSAttributeList::SetAttribute(std::unique_ptr<TpsCSSAttribute> aAttribute) {
+  const Integer id = aAttribute->Id();
+  if (id < 0) return;
+  if (static_cast<size_t>(id) >= FSlots.size()) {
+    // One allocation for a rule's slots rather than one per larger id.
+    if (FSlots.capacity() < static_cast<size_t>(CSS_ATTRIBUTE_COUNT)) FSlots.reserve(CSS_ATTRIBUTE_COUNT);
+    FSlots.resize(id + 1);
+  }
+  TpsCSSAttribute* slot = FSlots[id].get();
+  // An attribute of the same class takes the value in place, as above.
+  if (slot && typeid(*slot) == typeid(*aAttribute))
+    slot->Assign(*aAttribute);
+  else
+    FSlots[id] = std::move(aAttribute);
+}
+
 void TpsCSSAttributeList::DeleteAttribute(Integer aId) {
   if (aId >= 0 && static_cast<size_t>(aId) < FSlots.size()) FSlots[aId].reset();
 }
@@ -1035,6 +1052,10 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
   if (id < 0)
     throw EpsHtmlEditCssParserUnknownAttributeException(
         rtl::Format("TpsStyle.SetAttributeAsString: Unknown CSS attribute name \"%s\"", {aName}));
+  SetAttributeById(id, aName, aValue, aOrigin);
+}
+
+void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiString& aValue, Byte aOrigin) {
   const auto invalid = [&]() {
     return EpsHtmlEditCssParserInvalidAttributeValueException(
         rtl::Format("TpsStyle.SetAttributeAsString: Invalid CSS attribute value \"%s\"", {aValue}));
@@ -1052,7 +1073,7 @@ void TpsStyle::SetAttributeAsString(const AnsiString& aName, const AnsiString& a
       attribute->Important = important;
       attribute->Origin = aOrigin;
       attribute->Implied = aImplied;
-      FAttributes->SetAttribute(*attribute);
+      FAttributes->SetAttribute(std::move(attribute));
     };
     switch (id) {
       case CSS_MARGIN:
@@ -1287,8 +1308,7 @@ TpsStyleSheet::~TpsStyleSheet() {
 
 Integer TpsStyleSheet::AddStyle(const AnsiString& aName, bool aIsClass, const AnsiString& aDeclarations,
                                 bool aOutput) {
-  const AnsiString selector = aIsClass ? "." + aName : aName;
-  const Integer existing = IndexOfStyle(selector);
+  const Integer existing = IndexOfKey({aIsClass ? "." : "", aName});
   if (existing >= 0) return existing;
   auto style = std::make_unique<TpsStyle>(GetCount(), aDeclarations);
   style->SetName(aName);
@@ -1305,10 +1325,35 @@ Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
   return id;
 }
 
-Integer TpsStyleSheet::IndexOfStyle(const AnsiString& aSelector) const {
-  auto it = FIndex.find(rtl::LowerCase(aSelector));
+namespace {
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+}  // namespace
+
+size_t TpsStyleSheet::SelectorHash::operator()(const SelectorKey& aKey) const {
+  // FNV-1a over the lower-cased characters.
+  uint64_t hash = 14695981039346656037ull;
+  for (std::string_view part : {aKey.Prefix, aKey.Name})
+    for (char c : part) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
+  return static_cast<size_t>(hash);
+}
+
+bool TpsStyleSheet::SelectorEqual::operator()(const SelectorKey& aKey, const AnsiString& aSelector) const {
+  if (aSelector.size() != aKey.Prefix.size() + aKey.Name.size()) return false;
+  size_t i = 0;
+  for (std::string_view part : {aKey.Prefix, aKey.Name})
+    for (char c : part)
+      if (FoldAscii(c) != aSelector[i++]) return false;
+  return true;
+}
+
+Integer TpsStyleSheet::IndexOfKey(const SelectorKey& aKey) const {
+  auto it = FIndex.find(aKey);
   return it == FIndex.end() ? -1 : it->second;
 }
+
+Integer TpsStyleSheet::IndexOfStyle(const AnsiString& aSelector) const { return IndexOfKey({{}, aSelector}); }
 
 TpsStyle* TpsStyleSheet::FindStyle(const AnsiString& aSelector) const { return GetStyle(IndexOfStyle(aSelector)); }
 
@@ -1328,12 +1373,16 @@ void TpsStyleSheet::SetStyleAttribute(const AnsiString& aStyleName, const AnsiSt
   };
   // Real sheets are full of names this program does not know (vendor
   // prefixes, newer properties): asked first, they cost no exception.
-  if (aOnUnknownAttribute && TpsCSSAttributeIdList::IndexOf(aAttributeName) < 0) {
+  const Integer id = TpsCSSAttributeIdList::IndexOf(aAttributeName);
+  if (aOnUnknownAttribute && id < 0) {
     unknown();
     return;
   }
   try {
-    style->SetAttributeAsString(aAttributeName, aValue, aOrigin);
+    if (id >= 0)
+      style->SetAttributeById(id, aAttributeName, aValue, aOrigin);
+    else
+      style->SetAttributeAsString(aAttributeName, aValue, aOrigin);
   } catch (const EpsHtmlEditCssParserUnknownAttributeException&) {
     if (!aOnUnknownAttribute) throw;
     unknown();

@@ -12,6 +12,8 @@
 // colour) stays what the editor's layout uses.
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -484,6 +486,8 @@ class TpsCSSAttributeList {
   // The slot's attribute takes aAttribute's value, or a clone goes into an
   // empty slot; the caller keeps aAttribute.
   void SetAttribute(const TpsCSSAttribute& aAttribute);
+  // The same, the attribute itself going into an empty slot.
+  void SetAttribute(std::unique_ptr<TpsCSSAttribute> aAttribute);
   void DeleteAttribute(Integer aId);
   // aOther's attributes in place of these; with aCascade a declaration
   // marked "!important" here stands against one of aOther's that is not.
@@ -590,6 +594,8 @@ class TpsStyle {
   bool Indent = false;
 
  private:
+  // SetAttributeAsString for a name known to be property aId.
+  void SetAttributeById(Integer aId, const AnsiString& aName, const AnsiString& aValue, Byte aOrigin);
   // With aLayout each is put on its line and indented as the flags say.
   AnsiString UnknownDeclarationsText(bool aLayout) const;
   // Attributes, and unknown declarations that write a name and a value.
@@ -673,8 +679,29 @@ class TpsStyleSheet {
   bool Beautify = false;
 
  private:
+  // A selector as looked up: "." or nothing, then the name; ASCII case
+  // ignored.
+  struct SelectorKey {
+    std::string_view Prefix;
+    std::string_view Name;
+  };
+  // Hashes and compares a lower-cased selector and a key without making a
+  // lower-cased copy of the key: a sheet asks once per declaration.
+  struct SelectorHash {
+    using is_transparent = void;
+    size_t operator()(const AnsiString& aSelector) const { return (*this)(SelectorKey{{}, aSelector}); }
+    size_t operator()(const SelectorKey& aKey) const;
+  };
+  struct SelectorEqual {
+    using is_transparent = void;
+    bool operator()(const AnsiString& a, const AnsiString& b) const { return a == b; }
+    bool operator()(const SelectorKey& aKey, const AnsiString& aSelector) const;
+    bool operator()(const AnsiString& aSelector, const SelectorKey& aKey) const { return (*this)(aKey, aSelector); }
+  };
+  Integer IndexOfKey(const SelectorKey& aKey) const;
+
   std::vector<std::unique_ptr<TpsStyle>> FStyles;
-  std::map<AnsiString, Integer> FIndex;  // lower-cased selector
+  std::unordered_map<AnsiString, Integer, SelectorHash, SelectorEqual> FIndex;  // lower-cased selector
   AnsiString GetText(bool aPageOnly);
 
   std::vector<AnsiString> FAtRules;
