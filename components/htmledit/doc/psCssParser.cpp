@@ -173,25 +173,29 @@ bool IsBlankText(std::string_view aText) {
   return true;
 }
 
-// ApplyDeclaration for a group already split.
+// ApplyDeclaration for a group already split; aPlace puts the place of the
+// declaration into the context when a failure is to carry it.
+template <typename TPlace>
 void ApplyToSelectors(const std::vector<AnsiString>& aSelectors, const AnsiString& aProperty,
                       const AnsiString& aValue, const TpsCssDeclarationHandler& aHandler,
-                      TpsCssParseContext& aContext) {
+                      TpsCssParseContext& aContext, const TPlace& aPlace) {
+  const auto fail = [&](const rtl::Exception& aInner) {
+    aPlace(aContext);
+    return EpsHtmlEditCssParserException(aInner, aContext.Line, aContext.Column);
+  };
   for (const AnsiString& selector : aSelectors) {
     try {
       aHandler(selector, aProperty, aValue, aContext.Object);
     } catch (const EpsHtmlEditCssParserUnknownAttributeException& e) {
-      if (aContext.ErrorMode == cssErrorAll)
-        throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
+      if (aContext.ErrorMode == cssErrorAll) throw fail(e);
     } catch (const EpsHtmlEditCssParserInvalidAttributeValueException& e) {
-      if (aContext.ErrorMode != cssErrorSkipInvalid)
-        throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
+      if (aContext.ErrorMode != cssErrorSkipInvalid) throw fail(e);
     } catch (const EpsHtmlEditCssParserException&) {
       throw;
     } catch (const rtl::Exception& e) {
-      throw EpsHtmlEditCssParserException(e, aContext.Line, aContext.Column);
+      throw fail(e);
     } catch (const std::exception& e) {
-      throw EpsHtmlEditCssParserException(rtl::Exception(e.what()), aContext.Line, aContext.Column);
+      throw fail(rtl::Exception(e.what()));
     }
   }
 }
@@ -199,6 +203,18 @@ void ApplyToSelectors(const std::vector<AnsiString>& aSelectors, const AnsiStrin
 }  // namespace
 
 AnsiString CollapseCssWhitespace(const AnsiString& aText) {
+  // Most pieces need no more than their ends trimmed: no quote, escape,
+  // white space but single spaces inside.
+  size_t first = 0, last = aText.size();
+  while (first < last && IsCssWhite(aText[first])) ++first;
+  while (last > first && IsCssWhite(aText[last - 1])) --last;
+  size_t i = first;
+  for (; i < last; ++i) {
+    const char c = aText[i];
+    if (c == '"' || c == '\'' || c == '\\' || (IsCssWhite(c) && (c != ' ' || aText[i + 1] == ' '))) break;
+  }
+  if (i == last) return aText.substr(first, last - first);
+
   AnsiString result;
   result.reserve(aText.size());
   bool pending = false;
@@ -266,27 +282,31 @@ size_t FindCssTopLevel(const AnsiString& aText, char aSeparator) {
 std::vector<AnsiString> SplitCssTopLevel(const AnsiString& aText, char aSeparator) {
   std::vector<AnsiString> parts;
   if (aText.empty()) return parts;
-  AnsiString piece;
+  // Each piece is the text between two separators, trimmed of spaces.
+  const auto add = [&](size_t aFrom, size_t aTo) {
+    while (aFrom < aTo && aText[aFrom] == ' ') ++aFrom;
+    while (aTo > aFrom && aText[aTo - 1] == ' ') --aTo;
+    parts.emplace_back(aText, aFrom, aTo - aFrom);
+  };
+  size_t start = 0;
   Integer depth = 0;
   char quote = 0;
   for (size_t i = 0; i < aText.size(); ++i) {
     const char c = aText[i];
     if (quote) {
-      piece += c;
       if (c == '\\' && i + 1 < aText.size())
-        piece += aText[++i];
+        ++i;
       else if (c == quote || IsLineEnd(c))
         quote = 0;
       continue;
     }
     if (c == aSeparator && depth == 0) {
-      parts.push_back(TrimSpaces(piece));
-      piece.clear();
+      add(start, i);
+      start = i + 1;
       continue;
     }
-    piece += c;
     if (c == '\\' && i + 1 < aText.size())
-      piece += aText[++i];
+      ++i;
     else if (c == '"' || c == '\'')
       quote = c;
     else if (c == '(' || c == '[')
@@ -294,7 +314,7 @@ std::vector<AnsiString> SplitCssTopLevel(const AnsiString& aText, char aSeparato
     else if ((c == ')' || c == ']') && depth > 0)
       --depth;
   }
-  parts.push_back(TrimSpaces(piece));
+  add(start, aText.size());
   return parts;
 }
 
@@ -345,7 +365,8 @@ AnsiString BalanceCss(const AnsiString& aText, bool aCloseBraces) {
 void ApplyDeclaration(const AnsiString& aSelectorGroup, const AnsiString& aProperty,
                       const AnsiString& aValue, const TpsCssDeclarationHandler& aHandler,
                       TpsCssParseContext& aContext) {
-  ApplyToSelectors(SplitCssTopLevel(aSelectorGroup, ','), aProperty, aValue, aHandler, aContext);
+  ApplyToSelectors(SplitCssTopLevel(aSelectorGroup, ','), aProperty, aValue, aHandler, aContext,
+                   [](TpsCssParseContext&) {});
 }
 
 void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler, TObjectPtr aObject,
@@ -446,8 +467,9 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
             piece.clear();
             blank = true;
             state = c == ';' ? State::Property : State::Selector;
-            scan.Place(context.Line, context.Column);
-            ApplyToSelectors(selectors, property, value, aHandler, context);
+            // The place of the ";" or "}", counted only for a failure.
+            ApplyToSelectors(selectors, property, value, aHandler, context,
+                             [&scan](TpsCssParseContext& aContext) { scan.Place(aContext.Line, aContext.Column); });
             continue;
           }
           break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "htmledit/doc/psStrings.h"
 #include "rtl/Strings.h"
@@ -256,10 +257,14 @@ const std::vector<TColorNameTableEntry>& ColorNameTable() {
 }
 
 TColor ColorNameToColor(const AnsiString& aName) {
-  const AnsiString name = rtl::LowerCase(aName);
-  for (const auto& row : ColorNameTable())
-    if (name == row.Name) return row.Color;
-  return clNone;
+  // Every colour value of a style sheet that is not "#..." asks.
+  static const std::unordered_map<std::string_view, TColor> colors = [] {
+    std::unordered_map<std::string_view, TColor> table;
+    for (const auto& row : ColorNameTable()) table.emplace(row.Name, row.Color);  // the first row stays
+    return table;
+  }();
+  const auto found = colors.find(rtl::LowerCase(aName));
+  return found == colors.end() ? clNone : found->second;
 }
 
 AnsiString ColorToColorName(TColor aColor) {
