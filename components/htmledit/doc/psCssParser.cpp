@@ -215,37 +215,59 @@ AnsiString CollapseCssWhitespace(const AnsiString& aText) {
   }
   if (i == last) return aText.substr(first, last - first);
 
+  // Runs of characters that are neither white space, quotes nor escapes
+  // are copied whole.
   AnsiString result;
   result.reserve(aText.size());
+  const size_t size = aText.size();
   bool pending = false;
   char quote = 0;
-  for (size_t i = 0; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (quote && IsLineEnd(c)) {
-      // A line end ends a string, as the reader saw it; closed here, the
-      // string keeps its end when the line end becomes a space.
-      result += quote;
-      quote = 0;
-    }
+  i = 0;
+  while (i < size) {
     if (quote) {
+      size_t end = i;
+      while (end < size && aText[end] != quote && aText[end] != '\\' && !IsLineEnd(aText[end])) ++end;
+      result.append(aText, i, end - i);
+      i = end;
+      if (i == size) break;
+      const char c = aText[i];
+      if (IsLineEnd(c)) {
+        // A line end ends a string, as the reader saw it; closed here, the
+        // string keeps its end when the line end becomes a space.
+        result += quote;
+        quote = 0;
+        continue;
+      }
       result += c;
-      if (c == '\\' && i + 1 < aText.size())
+      if (c == '\\' && i + 1 < size)
         result += aText[++i];
       else if (c == quote)
         quote = 0;
+      ++i;
       continue;
     }
+    const char c = aText[i];
     if (IsCssWhite(c)) {
       pending = !result.empty();
+      ++i;
       continue;
     }
     if (pending) result += ' ';
     pending = false;
+    size_t end = i;
+    while (end < size && !IsCssWhite(aText[end]) && aText[end] != '"' && aText[end] != '\'' && aText[end] != '\\')
+      ++end;
+    if (end > i) {
+      result.append(aText, i, end - i);
+      i = end;
+      continue;
+    }
     result += c;
-    if (c == '\\' && i + 1 < aText.size())
+    if (c == '\\' && i + 1 < size)
       result += aText[++i];
     else if (c == '"' || c == '\'')
       quote = c;
+    ++i;
   }
   return result;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <string_view>
 #include <typeinfo>
@@ -82,21 +83,26 @@ bool SameAttributeKind(const TpsCSSAttribute& a, const TpsCSSAttribute& b) {
   return a.Id() == b.Id() && a.Important == b.Important && typeid(a) == typeid(b);
 }
 
+bool IsCssWhiteChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // A value's trailing "!important", which the typed readings leave out and
 // the writer puts back.
 bool StripImportant(AnsiString& aValue) {
-  AnsiString text = TrimSpaces(aValue);
-  static const char kWord[] = "important";
-  const size_t word = sizeof kWord - 1;
-  if (text.size() <= word || !rtl::SameText(text.substr(text.size() - word), kWord)) return false;
-  size_t bang = text.size() - word;
+  std::string_view text = aValue;
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  static constexpr std::string_view kWord = "important";
+  if (text.size() <= kWord.size() || !rtl::SameText(text.substr(text.size() - kWord.size()), kWord)) return false;
+  size_t bang = text.size() - kWord.size();
   while (bang > 0 && (text[bang - 1] == ' ' || text[bang - 1] == '\t')) --bang;
   if (bang == 0 || text[bang - 1] != '!') return false;
   // "!important" alone is no value with a priority.
-  const AnsiString value = TrimCssWhitespace(text.substr(0, bang - 1));
+  std::string_view value = text.substr(0, bang - 1);
+  while (!value.empty() && IsCssWhiteChar(value.front())) value.remove_prefix(1);
+  while (!value.empty() && IsCssWhiteChar(value.back())) value.remove_suffix(1);
   if (value.empty()) return false;
-  aValue = value;
+  aValue = AnsiString(value);
   return true;
 }
 
@@ -1306,6 +1312,12 @@ TpsStyleSheet::~TpsStyleSheet() {
   if (handler) handler(this);
 }
 
+namespace {
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+}  // namespace
+
 Integer TpsStyleSheet::AddStyle(const AnsiString& aName, bool aIsClass, const AnsiString& aDeclarations,
                                 bool aOutput) {
   const Integer existing = IndexOfKey({aIsClass ? "." : "", aName});
@@ -1320,31 +1332,77 @@ Integer TpsStyleSheet::AddStyle(const AnsiString& aName, bool aIsClass, const An
 Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
   const Integer id = GetCount();
   aStyle->SetId(id);
-  FIndex.emplace(rtl::LowerCase(aStyle->GetSelector()), id);
+  AnsiString key;
+  key.reserve(aStyle->Name().size() + 1);
+  if (aStyle->IsClass()) key += '.';
+  key += aStyle->Name();
+  for (char& c : key) c = FoldAscii(c);
+  FIndex.emplace(std::move(key), id);
   FStyles.push_back(std::move(aStyle));
   return id;
 }
 
 namespace {
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+// Eight characters at a time with "A" to "Z" lower-cased (FoldAscii on
+// each byte).
+uint64_t FoldAscii8(uint64_t aBytes) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+  const uint64_t low = aBytes & kLow7;
+  const uint64_t atLeastA = low + 0x3F3F3F3F3F3F3F3Full;  // high bit where >= 'A'
+  const uint64_t aboveZ = low + 0x2525252525252525ull;    // high bit where > 'Z'
+  const uint64_t upper = atLeastA & ~aboveZ & ~aBytes & kHigh;
+  return aBytes | (upper >> 2);
+}
+
+uint64_t HashFolded(std::string_view aText) {
+  uint64_t hash = aText.size() * 0x9E3779B97F4A7C15ull;
+  const auto mix = [&](uint64_t aWord) {
+    hash = (hash ^ FoldAscii8(aWord)) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  };
+  size_t i = 0;
+  for (; i + 8 <= aText.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, aText.data() + i, 8);
+    mix(word);
+  }
+  if (i < aText.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, aText.data() + i, aText.size() - i);
+    mix(word);
+  }
+  return hash;
+}
 
 }  // namespace
 
+// A class selector hashes its name apart from the ".", so that a key given
+// as "." and a name and one given as a whole selector meet.
 size_t TpsStyleSheet::SelectorHash::operator()(const SelectorKey& aKey) const {
-  // FNV-1a over the lower-cased characters.
-  uint64_t hash = 14695981039346656037ull;
-  for (std::string_view part : {aKey.Prefix, aKey.Name})
-    for (char c : part) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
-  return static_cast<size_t>(hash);
+  std::string_view name = aKey.Name;
+  bool isClass = !aKey.Prefix.empty();
+  if (!isClass && !name.empty() && name[0] == '.') {
+    isClass = true;
+    name.remove_prefix(1);
+  }
+  return static_cast<size_t>(HashFolded(name) ^ (isClass ? 0x5555555555555555ull : 0));
 }
 
 bool TpsStyleSheet::SelectorEqual::operator()(const SelectorKey& aKey, const AnsiString& aSelector) const {
   if (aSelector.size() != aKey.Prefix.size() + aKey.Name.size()) return false;
+  if (!aKey.Prefix.empty() && aSelector[0] != aKey.Prefix[0]) return false;
+  const char* stored = aSelector.data() + aKey.Prefix.size();
+  const std::string_view name = aKey.Name;
   size_t i = 0;
-  for (std::string_view part : {aKey.Prefix, aKey.Name})
-    for (char c : part)
-      if (FoldAscii(c) != aSelector[i++]) return false;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t mine, theirs;
+    std::memcpy(&mine, name.data() + i, 8);
+    std::memcpy(&theirs, stored + i, 8);
+    if (FoldAscii8(mine) != theirs) return false;
+  }
+  for (; i < name.size(); ++i)
+    if (FoldAscii(name[i]) != stored[i]) return false;
   return true;
 }
 
