@@ -3,6 +3,7 @@
 // style texts, and the four callbacks every tag turns style texts and
 // names into ids and back with.
 #include <algorithm>
+#include <string_view>
 
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psTextSelection.h"
@@ -128,9 +129,9 @@ void TpsHTMLEditBase::SetStyleAttribute(const AnsiString& aStyleName, const Ansi
                                         const AnsiString& aValue) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   RTL_ASSERT_MSG(FStyleSheet, "Assertion failure");
-  AnsiString name = aStyleName;
+  std::string_view name = aStyleName;
   const bool isClass = !name.empty() && name[0] == '.';
-  if (isClass) name.erase(0, 1);
+  if (isClass) name.remove_prefix(1);
   if (name.empty()) throw htmldoc::EpsHtmlEditException("TpsHTMLEditBase.SetStyleAttribute: empty style name!");
   FStyleSheet->SetStyleAttribute(
       name, aAttributeName, aValue, isClass,

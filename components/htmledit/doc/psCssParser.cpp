@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "htmledit/doc/psStrings.h"
@@ -140,8 +141,11 @@ class CssScanner {
 
  private:
   void SkipRun(const TCharSet& aSpecial) {
+    const char* text = FText.data();
     const size_t size = FText.size();
-    while (FPos < size && !aSpecial[static_cast<unsigned char>(FText[FPos])]) ++FPos;
+    size_t pos = FPos;
+    while (pos < size && !aSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+    FPos = pos;
   }
 
   void SkipString() {
@@ -176,7 +180,7 @@ bool IsBlankText(std::string_view aText) {
 // ApplyDeclaration for a group already split; aPlace puts the place of the
 // declaration into the context when a failure is to carry it.
 template <typename TPlace>
-void ApplyToSelectors(const std::vector<AnsiString>& aSelectors, const AnsiString& aProperty,
+void ApplyToSelectors(std::span<const AnsiString> aSelectors, const AnsiString& aProperty,
                       const AnsiString& aValue, const TpsCssDeclarationHandler& aHandler,
                       TpsCssParseContext& aContext, const TPlace& aPlace) {
   const auto fail = [&](const rtl::Exception& aInner) {
@@ -200,24 +204,32 @@ void ApplyToSelectors(const std::vector<AnsiString>& aSelectors, const AnsiStrin
   }
 }
 
-}  // namespace
+// Characters after which CollapseCssWhitespace has more to do than trim
+// the ends: quotes, escapes, white space (a space only when another white
+// character follows).
+constexpr TCharSet kCollapseSpecial = MakeCharSet("\"'\\ \t\n\r\f");
 
-AnsiString CollapseCssWhitespace(const AnsiString& aText) {
-  // Most pieces need no more than their ends trimmed: no quote, escape,
-  // white space but single spaces inside.
+// CollapseCssWhitespace into aOut, whose buffer a reader keeps from piece
+// to piece.
+void CollapseInto(std::string_view aText, AnsiString& aOut) {
+  // Most pieces need no more than their ends trimmed.
   size_t first = 0, last = aText.size();
   while (first < last && IsCssWhite(aText[first])) ++first;
   while (last > first && IsCssWhite(aText[last - 1])) --last;
   size_t i = first;
   for (; i < last; ++i) {
     const char c = aText[i];
-    if (c == '"' || c == '\'' || c == '\\' || (IsCssWhite(c) && (c != ' ' || aText[i + 1] == ' '))) break;
+    if (kCollapseSpecial[static_cast<unsigned char>(c)] && (c != ' ' || IsCssWhite(aText[i + 1]))) break;
   }
-  if (i == last) return aText.substr(first, last - first);
+  if (i == last) {
+    aOut.assign(aText.substr(first, last - first));
+    return;
+  }
 
   // Runs of characters that are neither white space, quotes nor escapes
   // are copied whole.
-  AnsiString result;
+  AnsiString& result = aOut;
+  result.clear();
   result.reserve(aText.size());
   const size_t size = aText.size();
   bool pending = false;
@@ -227,7 +239,7 @@ AnsiString CollapseCssWhitespace(const AnsiString& aText) {
     if (quote) {
       size_t end = i;
       while (end < size && aText[end] != quote && aText[end] != '\\' && !IsLineEnd(aText[end])) ++end;
-      result.append(aText, i, end - i);
+      result.append(aText.substr(i, end - i));
       i = end;
       if (i == size) break;
       const char c = aText[i];
@@ -255,10 +267,9 @@ AnsiString CollapseCssWhitespace(const AnsiString& aText) {
     if (pending) result += ' ';
     pending = false;
     size_t end = i;
-    while (end < size && !IsCssWhite(aText[end]) && aText[end] != '"' && aText[end] != '\'' && aText[end] != '\\')
-      ++end;
+    while (end < size && !kCollapseSpecial[static_cast<unsigned char>(aText[end])]) ++end;
     if (end > i) {
-      result.append(aText, i, end - i);
+      result.append(aText.substr(i, end - i));
       i = end;
       continue;
     }
@@ -269,6 +280,56 @@ AnsiString CollapseCssWhitespace(const AnsiString& aText) {
       quote = c;
     ++i;
   }
+}
+
+// SplitCssTopLevel into the first parts of aParts, which keep their
+// buffers from one rule to the next; the number of parts. The empty text
+// gives none.
+size_t SplitInto(std::string_view aText, char aSeparator, std::vector<AnsiString>& aParts) {
+  size_t count = 0;
+  if (aText.empty()) return count;
+  // Each piece is the text between two separators, trimmed of spaces.
+  const auto add = [&](size_t aFrom, size_t aTo) {
+    while (aFrom < aTo && aText[aFrom] == ' ') ++aFrom;
+    while (aTo > aFrom && aText[aTo - 1] == ' ') --aTo;
+    if (count == aParts.size()) aParts.emplace_back();
+    aParts[count++].assign(aText.substr(aFrom, aTo - aFrom));
+  };
+  size_t start = 0;
+  Integer depth = 0;
+  char quote = 0;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (quote) {
+      if (c == '\\' && i + 1 < aText.size())
+        ++i;
+      else if (c == quote || IsLineEnd(c))
+        quote = 0;
+      continue;
+    }
+    if (c == aSeparator && depth == 0) {
+      add(start, i);
+      start = i + 1;
+      continue;
+    }
+    if (c == '\\' && i + 1 < aText.size())
+      ++i;
+    else if (c == '"' || c == '\'')
+      quote = c;
+    else if (c == '(' || c == '[')
+      ++depth;
+    else if ((c == ')' || c == ']') && depth > 0)
+      --depth;
+  }
+  add(start, aText.size());
+  return count;
+}
+
+}  // namespace
+
+AnsiString CollapseCssWhitespace(const AnsiString& aText) {
+  AnsiString result;
+  CollapseInto(aText, result);
   return result;
 }
 
@@ -303,40 +364,7 @@ size_t FindCssTopLevel(const AnsiString& aText, char aSeparator) {
 
 std::vector<AnsiString> SplitCssTopLevel(const AnsiString& aText, char aSeparator) {
   std::vector<AnsiString> parts;
-  if (aText.empty()) return parts;
-  // Each piece is the text between two separators, trimmed of spaces.
-  const auto add = [&](size_t aFrom, size_t aTo) {
-    while (aFrom < aTo && aText[aFrom] == ' ') ++aFrom;
-    while (aTo > aFrom && aText[aTo - 1] == ' ') --aTo;
-    parts.emplace_back(aText, aFrom, aTo - aFrom);
-  };
-  size_t start = 0;
-  Integer depth = 0;
-  char quote = 0;
-  for (size_t i = 0; i < aText.size(); ++i) {
-    const char c = aText[i];
-    if (quote) {
-      if (c == '\\' && i + 1 < aText.size())
-        ++i;
-      else if (c == quote || IsLineEnd(c))
-        quote = 0;
-      continue;
-    }
-    if (c == aSeparator && depth == 0) {
-      add(start, i);
-      start = i + 1;
-      continue;
-    }
-    if (c == '\\' && i + 1 < aText.size())
-      ++i;
-    else if (c == '"' || c == '\'')
-      quote = c;
-    else if (c == '(' || c == '[')
-      ++depth;
-    else if ((c == ')' || c == ']') && depth > 0)
-      --depth;
-  }
-  add(start, aText.size());
+  SplitInto(aText, aSeparator, parts);
   return parts;
 }
 
@@ -402,8 +430,13 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
   State state = State::Selector;
   AnsiString piece;
   bool blank = true;  // piece holds white space alone
-  std::vector<AnsiString> selectors;  // of the rule being read, split once
+  // The rule's selectors, split once; a piece's text with its white space
+  // collapsed. Their buffers serve the whole sheet.
+  std::vector<AnsiString> selectors;
+  size_t selectorCount = 0;
+  AnsiString selectorGroup;
   AnsiString property;
+  AnsiString value;
   Integer depth = 0;  // parentheses and brackets
 
   while (!scan.AtEnd()) {
@@ -458,19 +491,19 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
       switch (state) {
         case State::Selector:
           if (c == '{') {
-            const AnsiString selectorGroup = CollapseCssWhitespace(piece);
+            CollapseInto(piece, selectorGroup);
             piece.clear();
             blank = true;
             // A group of exactly "STOP" ends the sheet.
             if (selectorGroup == "STOP") return;
-            selectors = SplitCssTopLevel(selectorGroup, ',');
+            selectorCount = SplitInto(selectorGroup, ',', selectors);
             state = State::Property;
             continue;
           }
           break;
         case State::Property:
           if (c == ':') {
-            property = CollapseCssWhitespace(piece);
+            CollapseInto(piece, property);
             piece.clear();
             blank = true;
             state = State::Value;
@@ -485,12 +518,12 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
           break;
         case State::Value:
           if (c == ';' || c == '}') {
-            const AnsiString value = CollapseCssWhitespace(piece);
+            CollapseInto(piece, value);
             piece.clear();
             blank = true;
             state = c == ';' ? State::Property : State::Selector;
             // The place of the ";" or "}", counted only for a failure.
-            ApplyToSelectors(selectors, property, value, aHandler, context,
+            ApplyToSelectors(std::span(selectors.data(), selectorCount), property, value, aHandler, context,
                              [&scan](TpsCssParseContext& aContext) { scan.Place(aContext.Line, aContext.Column); });
             continue;
           }

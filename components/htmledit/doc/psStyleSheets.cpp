@@ -1173,7 +1173,11 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
 }
 
 void TpsStyle::AddUnknownDeclaration(const AnsiString& aName, const AnsiString& aValue, Byte aOrigin) {
-  const AnsiString name = rtl::LowerCase(aName);
+  // Names mostly come lower-cased already.
+  const bool lower = std::none_of(aName.begin(), aName.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  AnsiString lowered;
+  if (!lower) lowered = rtl::LowerCase(aName);
+  const AnsiString& name = lower ? aName : lowered;
   auto it = std::find_if(FUnknown.begin(), FUnknown.end(), [&](const auto& d) { return d.first == name; });
   const size_t at = static_cast<size_t>(it - FUnknown.begin());
   if (aValue.empty()) {
@@ -1329,6 +1333,15 @@ Integer TpsStyleSheet::AddStyle(const AnsiString& aName, bool aIsClass, const An
   return AddStyleObject(std::move(style));
 }
 
+Integer TpsStyleSheet::AddEmptyStyle(std::string_view aName, bool aIsClass) {
+  const Integer existing = IndexOfKey({aIsClass ? "." : "", aName});
+  if (existing >= 0) return existing;
+  auto style = std::make_unique<TpsStyle>(GetCount(), AnsiString());
+  style->SetName(AnsiString(aName));
+  style->SetIsClass(aIsClass);
+  return AddStyleObject(std::move(style));
+}
+
 Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
   const Integer id = GetCount();
   aStyle->SetId(id);
@@ -1420,13 +1433,13 @@ TpsStyle* TpsStyleSheet::GetStyle(Integer aId) const {
   return FStyles[aId].get();
 }
 
-void TpsStyleSheet::SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName,
+void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiString& aAttributeName,
                                       const AnsiString& aValue, bool aIsClass,
                                       const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin) {
-  TpsStyle* style = GetStyle(AddStyle(aStyleName, aIsClass, {}, true));
+  TpsStyle* style = GetStyle(AddEmptyStyle(aStyleName, aIsClass));
   const auto unknown = [&]() {
     bool remove = false;
-    aOnUnknownAttribute(this, aStyleName, aAttributeName, remove);
+    aOnUnknownAttribute(this, AnsiString(aStyleName), aAttributeName, remove);
     if (!remove) style->AddUnknownDeclaration(aAttributeName, aValue, aOrigin);
   };
   // Real sheets are full of names this program does not know (vendor

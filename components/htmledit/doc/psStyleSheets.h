@@ -643,7 +643,9 @@ class TpsStyleSheet {
   Integer GetMaxStyleId() const { return GetCount() - 1; }
   Integer InternalEmptyId() const { return FInternalEmptyId; }
 
-  void SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName,
+  // The style named aStyleName (without a class's ".") is added when the
+  // sheet lacks it.
+  void SetStyleAttribute(std::string_view aStyleName, const AnsiString& aAttributeName,
                          const AnsiString& aValue, bool aIsClass,
                          const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin = soUser);
   bool StyleHasAttribute(Integer aId, Integer aAttributeId) const;
@@ -699,6 +701,8 @@ class TpsStyleSheet {
     bool operator()(const AnsiString& aSelector, const SelectorKey& aKey) const { return (*this)(aKey, aSelector); }
   };
   Integer IndexOfKey(const SelectorKey& aKey) const;
+  // AddStyle of a style without declarations, written out.
+  Integer AddEmptyStyle(std::string_view aName, bool aIsClass);
 
   std::vector<std::unique_ptr<TpsStyle>> FStyles;
   std::unordered_map<AnsiString, Integer, SelectorHash, SelectorEqual> FIndex;  // lower-cased selector

@@ -4,6 +4,8 @@
 // by a leading ".", refuses an empty name, keeps unknown properties as
 // unknown declarations and keeps at-rules; and a drawing surface with fixed
 // metrics.
+#include <string_view>
+
 #include "htmledit/doc/psCssParser.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/doc/psTagStyles.h"
@@ -16,9 +18,9 @@ class SheetSink final : public TpsStyleSheetSink {
 
   void SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName,
                          const AnsiString& aValue) override {
-    AnsiString name = aStyleName;
+    std::string_view name = aStyleName;
     const bool isClass = !name.empty() && name[0] == '.';
-    if (isClass) name.erase(0, 1);
+    if (isClass) name.remove_prefix(1);
     if (name.empty()) throw EpsHtmlEditException("TpsHTMLEditBase.SetStyleAttribute: empty style name!");
     Sheet.SetStyleAttribute(name, aAttributeName, aValue, isClass,
                             [this](TObjectPtr, const AnsiString&, const AnsiString&, bool& ioDelete) {
