@@ -1,13 +1,13 @@
 #include "htmledit/doc/psStyleSheets.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "htmledit/doc/psCssParser.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -129,17 +129,53 @@ bool IsCssWideKeyword(const AnsiString& aKeyword) {
 // ---------------------------------------------------------------------------
 // Property ids
 
+namespace {
+
+// Open addressing over a few characters of a name: a probe or two for a
+// known name and for an unknown one alike.
+class TpsPropertyTable {
+ public:
+  TpsPropertyTable() {
+    FIds.fill(-1);
+    for (Integer i = 0; i < CSS_ATTRIBUTE_COUNT; ++i)
+      if (Find(kPropertyNames[i]) < 0) FIds[FreeSlot(kPropertyNames[i])] = static_cast<int8_t>(i);  // the first name stays
+  }
+
+  Integer Find(std::string_view aName) const {
+    for (size_t slot = Slot(aName);; slot = (slot + 1) % kSize) {
+      const Integer id = FIds[slot];
+      if (id < 0) return -1;
+      if (aName == kPropertyNames[id]) return id;
+    }
+  }
+
+ private:
+  static constexpr size_t kSize = 128;
+
+  static size_t Slot(std::string_view aName) {
+    uint32_t hash = static_cast<uint32_t>(aName.size()) * 0x9E3779B1u;
+    if (!aName.empty())
+      hash ^= static_cast<unsigned char>(aName[0]) * 0x85EBCA6Bu ^ static_cast<unsigned char>(aName.back()) * 0xC2B2AE35u ^
+              static_cast<unsigned char>(aName[aName.size() / 2]) * 0x27D4EB2Fu;
+    return (hash ^ (hash >> 15)) % kSize;
+  }
+
+  size_t FreeSlot(std::string_view aName) const {
+    size_t slot = Slot(aName);
+    while (FIds[slot] >= 0) slot = (slot + 1) % kSize;
+    return slot;
+  }
+
+  std::array<int8_t, kSize> FIds;
+};
+
+}  // namespace
+
 Integer TpsCSSAttributeIdList::IndexOf(const AnsiString& aName) {
-  // Every declaration of a sheet asks: a hashed table built once instead of
-  // a walk over the names.
-  static const std::unordered_map<std::string_view, Integer> ids = [] {
-    std::unordered_map<std::string_view, Integer> table;
-    for (Integer i = 0; i < CSS_ATTRIBUTE_COUNT; ++i) table.emplace(kPropertyNames[i], i);  // the first name stays
-    return table;
-  }();
+  // Every declaration of a sheet asks.
+  static const TpsPropertyTable table;
   const bool lower = std::none_of(aName.begin(), aName.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  const auto found = lower ? ids.find(aName) : ids.find(rtl::LowerCase(aName));
-  return found == ids.end() ? -1 : found->second;
+  return lower ? table.Find(aName) : table.Find(rtl::LowerCase(aName));
 }
 
 AnsiString TpsCSSAttributeIdList::GetName(Integer aId) {
@@ -981,7 +1017,7 @@ void TpsCSSAttributeList::SetTextAlign(Integer aValue) {
 // TpsStyle
 
 TpsStyle::TpsStyle(Integer aId, const AnsiString& aDeclarations)
-    : FId(aId), FAttributes(std::make_unique<TpsCSSAttributeList>(true)) {
+    : FId(aId) {
   SetDeclarations(aDeclarations);
 }
 
@@ -990,7 +1026,7 @@ std::unique_ptr<TpsStyle> TpsStyle::Clone() const {
   copy->FName = FName;
   copy->FIsClass = FIsClass;
   copy->FOutput = FOutput;
-  copy->FAttributes = TpsCSSAttributeList::CreateCopy(*FAttributes);
+  copy->FAttributes = std::move(*TpsCSSAttributeList::CreateCopy(FAttributes));
   copy->FUnknown = FUnknown;
   copy->FUnknownOrigins = FUnknownOrigins;
   copy->LineBreaks = LineBreaks;
@@ -1074,12 +1110,12 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
       if (!attribute) throw invalid();
       // A later declaration of the rule does not replace an earlier
       // "!important" one unless it is important too.
-      const TpsCSSAttribute* earlier = FAttributes->GetAttribute(aId);
+      const TpsCSSAttribute* earlier = FAttributes.GetAttribute(aId);
       if (earlier && earlier->Important && !important) return;
       attribute->Important = important;
       attribute->Origin = aOrigin;
       attribute->Implied = aImplied;
-      FAttributes->SetAttribute(std::move(attribute));
+      FAttributes.SetAttribute(std::move(attribute));
     };
     switch (id) {
       case CSS_MARGIN:
@@ -1195,9 +1231,9 @@ void TpsStyle::AddUnknownDeclaration(const AnsiString& aName, const AnsiString& 
 }
 
 void TpsStyle::KeepPageDeclarations() {
-  for (Integer id = 0; id < FAttributes->SlotCount(); ++id)
-    if (const TpsCSSAttribute* attribute = FAttributes->GetAttribute(id); attribute && !IsPageOrigin(attribute->Origin))
-      FAttributes->DeleteAttribute(id);
+  for (Integer id = 0; id < FAttributes.SlotCount(); ++id)
+    if (const TpsCSSAttribute* attribute = FAttributes.GetAttribute(id); attribute && !IsPageOrigin(attribute->Origin))
+      FAttributes.DeleteAttribute(id);
   for (size_t i = FUnknown.size(); i-- > 0;) {
     if (IsPageOrigin(FUnknownOrigins[i])) continue;
     FUnknown.erase(FUnknown.begin() + static_cast<std::ptrdiff_t>(i));
@@ -1220,7 +1256,7 @@ AnsiString TpsStyle::UnknownDeclarationsText(bool aLayout) const {
 }
 
 Integer TpsStyle::DeclarationCount() const {
-  Integer count = FAttributes->Count();
+  Integer count = FAttributes.Count();
   for (const auto& [name, value] : FUnknown)
     if (!WritableText(name).empty() && !WritableText(value).empty()) ++count;
   return count;
@@ -1230,34 +1266,34 @@ AnsiString TpsStyle::GetAsString() {
   const Integer n = DeclarationCount();
   if (n == 0 || WritableText(GetSelector()).empty()) return {};
   if (n != 1 && MultiLine) {
-    FAttributes->Indent = true;
-    FAttributes->LineBreaks = LineBreaks;
-    AnsiString attributes = FAttributes->GetAsString(n);
+    FAttributes.Indent = true;
+    FAttributes.LineBreaks = LineBreaks;
+    AnsiString attributes = FAttributes.GetAsString(n);
     AnsiString unknown = UnknownDeclarationsText(true);
     // The first declaration starts its own line already.
     if (attributes.empty() && unknown.rfind("\r\n", 0) == 0) unknown.erase(0, 2);
     return WritableText(GetSelector()) + (BraceOnOwnLine ? "\r\n{" : " {") + "\r\n" + attributes + unknown + "\r\n}";
   }
-  FAttributes->Indent = false;
-  FAttributes->LineBreaks = LineBreaks;
-  AnsiString attributes = FAttributes->GetAsString();
+  FAttributes.Indent = false;
+  FAttributes.LineBreaks = LineBreaks;
+  AnsiString attributes = FAttributes.GetAsString();
   AnsiString unknown = UnknownDeclarationsText(true);
   if (attributes.empty() && unknown.rfind("\r\n", 0) == 0) unknown.erase(0, 2);
   return WritableText(GetSelector()) + " { " + attributes + unknown + " }";
 }
 
 AnsiString TpsStyle::GetAttributesAsString() const {
-  return FAttributes->GetAsString() + UnknownDeclarationsText(false);
+  return FAttributes.GetAsString() + UnknownDeclarationsText(false);
 }
 
 AnsiString TpsStyle::GetFontFamily() const {
-  auto* family = dynamic_cast<const TpsCSSStringAttribute*>(FAttributes->GetAttribute(CSS_FONT_FAMILY));
+  auto* family = dynamic_cast<const TpsCSSStringAttribute*>(FAttributes.GetAttribute(CSS_FONT_FAMILY));
   return family ? family->Text() : AnsiString();
 }
 
 TpsFontSizeValue TpsStyle::GetFontSize() const {
   TpsFontSizeValue size;
-  auto* attribute = dynamic_cast<const TpsCSSFontSizeAttribute*>(FAttributes->GetAttribute(CSS_FONT_SIZE));
+  auto* attribute = dynamic_cast<const TpsCSSFontSizeAttribute*>(FAttributes.GetAttribute(CSS_FONT_SIZE));
   if (!attribute) return size;  // 0 px
   switch (attribute->Kind()) {
     case fskLength: {
@@ -1279,7 +1315,7 @@ TpsFontSizeValue TpsStyle::GetFontSize() const {
 }
 
 void TpsStyle::SetAttributeValue(Integer aId, Byte aValue) {
-  if (auto* keyword = dynamic_cast<TpsCSSIntegerAttribute*>(FAttributes->GetAttribute(aId)))
+  if (auto* keyword = dynamic_cast<TpsCSSIntegerAttribute*>(FAttributes.GetAttribute(aId)))
     keyword->SetValue(aValue);
 }
 

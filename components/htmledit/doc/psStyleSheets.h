@@ -479,6 +479,8 @@ class TpsCSSAttributeList {
   static std::unique_ptr<TpsCSSAttributeList> CreateCopy(const TpsCSSAttributeList& aSource);
   TpsCSSAttributeList(const TpsCSSAttributeList&) = delete;
   TpsCSSAttributeList& operator=(const TpsCSSAttributeList&) = delete;
+  TpsCSSAttributeList(TpsCSSAttributeList&&) = default;
+  TpsCSSAttributeList& operator=(TpsCSSAttributeList&&) = default;
 
   // nullptr for an empty slot or an id outside the slots.
   TpsCSSAttribute* GetAttribute(Integer aId) const;
@@ -560,17 +562,17 @@ class TpsStyle {
   // Drops every declaration whose origin is not the page's.
   void KeepPageDeclarations();
   bool HasSameAttributes(const TpsStyle& aStyle) const {
-    return FAttributes->SameAs(*aStyle.FAttributes);
+    return FAttributes.SameAs(aStyle.FAttributes);
   }
-  void RemoveEqualAttributes(const TpsStyle& aStyle) { FAttributes->RemoveEqual(*aStyle.FAttributes); }
+  void RemoveEqualAttributes(const TpsStyle& aStyle) { FAttributes.RemoveEqual(aStyle.FAttributes); }
   AnsiString GetSelector() const { return FIsClass ? "." + FName : FName; }
   AnsiString GetAsString();
   AnsiString GetAttributesAsString() const;
   AnsiString GetFontFamily() const;
   TpsFontSizeValue GetFontSize() const;
   void SetBackgroundColor(const AnsiString& aValue) { SetAttributeAsString("background-color", aValue); }
-  Integer GetTextAlign() const { return FAttributes->GetTextAlign(); }
-  void SetTextAlign(Integer aValue) { FAttributes->SetTextAlign(aValue); }
+  Integer GetTextAlign() const { return FAttributes.GetTextAlign(); }
+  void SetTextAlign(Integer aValue) { FAttributes.SetTextAlign(aValue); }
   // Overwrites the value of the existing keyword attribute of that id.
   void SetAttributeValue(Integer aId, Byte aValue);
 
@@ -583,7 +585,7 @@ class TpsStyle {
   void SetOutput(bool aOutput) { FOutput = aOutput; }
   bool IsClass() const { return FIsClass; }
   void SetIsClass(bool aIsClass) { FIsClass = aIsClass; }
-  TpsCSSAttributeList& Attributes() const { return *FAttributes; }
+  TpsCSSAttributeList& Attributes() const { return FAttributes; }
   const std::vector<std::pair<AnsiString, AnsiString>>& UnknownDeclarations() const {
     return FUnknown;
   }
@@ -605,7 +607,10 @@ class TpsStyle {
   AnsiString FName;
   bool FOutput = true;
   bool FIsClass = false;
-  std::unique_ptr<TpsCSSAttributeList> FAttributes;
+  // Part of the style (one allocation fewer for each of a sheet's
+  // thousands); Attributes() hands it out for changes from a const style
+  // as it always has.
+  mutable TpsCSSAttributeList FAttributes{true};
   std::vector<std::pair<AnsiString, AnsiString>> FUnknown;
   std::vector<Byte> FUnknownOrigins;  // one per unknown declaration
 
