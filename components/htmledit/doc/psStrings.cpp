@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "htmledit/doc/psLookupLists.h"
 #include "rtl/Convert.h"
@@ -218,7 +219,8 @@ AnsiString TrimSpaces(const AnsiString& aText) {
 void DeleteFirstChar(AnsiString& aText) { rtl::Delete(aText, 1, 1); }
 
 Integer HexToInt(const AnsiString& aText) {
-  const AnsiString text = TrimSpaces(aText);
+  std::string_view text = aText;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   uint32_t value = 0;
   for (char c : text) {
     int digit;
@@ -482,23 +484,37 @@ AnsiString ExtractCssUrl(const AnsiString& aValue) {
   return text;
 }
 
-bool ParsePercentage(const AnsiString& aText, double& aValue) {
-  const AnsiString text = TpsStrings::Trim(aText);
-  if (text.empty() || text.back() != '%') return false;
-  double value = 0;
-  if (!TryParseFloat(text.substr(0, text.size() - 1), value) || !(value >= 0)) return false;
-  aValue = value;
-  return true;
+namespace {
+
+// As TpsStrings::Trim trims (control characters and spaces), without a copy.
+std::string_view TrimView(std::string_view aText) {
+  size_t first = 0, last = aText.size();
+  while (first < last && static_cast<uint32_t>(aText[first]) <= 32) ++first;
+  while (last > first && static_cast<uint32_t>(aText[last - 1]) <= 32) --last;
+  return aText.substr(first, last - first);
 }
 
-bool TryParseFloat(const AnsiString& aText, double& aValue) {
+bool TryParseFloatView(std::string_view aText, double& aValue) {
   double value = 0;
   Integer code = 0;
-  rtl::Val(TpsStrings::Trim(aText), value, code);
+  rtl::Val(TrimView(aText), value, code);
   if (code != 0) return false;
   aValue = value;
   return true;
 }
+
+}  // namespace
+
+bool ParsePercentage(const AnsiString& aText, double& aValue) {
+  const std::string_view text = TrimView(aText);
+  if (text.empty() || text.back() != '%') return false;
+  double value = 0;
+  if (!TryParseFloatView(text.substr(0, text.size() - 1), value) || !(value >= 0)) return false;
+  aValue = value;
+  return true;
+}
+
+bool TryParseFloat(const AnsiString& aText, double& aValue) { return TryParseFloatView(aText, aValue); }
 
 // ---------------------------------------------------------------------------
 // TpsStringRingBuffer

@@ -46,14 +46,15 @@ AnsiString Keyword(const AnsiString& aText) { return rtl::LowerCase(TrimCssWhite
 // The text split as a length reads it: spaces removed, upper-cased, the
 // trailing run of letters A to Z is the unit, the rest the number.
 void SplitLengthText(const AnsiString& aText, AnsiString& aNumber, AnsiString& aUnit) {
-  AnsiString text;
+  AnsiString& text = aNumber;
+  text.clear();
   text.reserve(aText.size());
   for (char c : aText)
     if (c != ' ') text += rtl::UpCase(c);
   size_t unitStart = text.size();
   while (unitStart > 0 && text[unitStart - 1] >= 'A' && text[unitStart - 1] <= 'Z') --unitStart;
-  aNumber = text.substr(0, unitStart);
-  aUnit = text.substr(unitStart);
+  aUnit.assign(text, unitStart);
+  text.resize(unitStart);
 }
 
 const char* const kLengthUnits[] = {"EM", "EX", "PX", "IN", "CM", "MM", "PT", "PC"};
@@ -86,8 +87,8 @@ bool SameAttributeKind(const TpsCSSAttribute& a, const TpsCSSAttribute& b) {
 bool IsCssWhiteChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // A value's trailing "!important", which the typed readings leave out and
-// the writer puts back.
-bool StripImportant(AnsiString& aValue) {
+// the writer puts back: true with the value without it in aStripped.
+bool StripImportant(const AnsiString& aValue, AnsiString& aStripped) {
   std::string_view text = aValue;
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return false;
@@ -102,7 +103,7 @@ bool StripImportant(AnsiString& aValue) {
   while (!value.empty() && IsCssWhiteChar(value.front())) value.remove_prefix(1);
   while (!value.empty() && IsCssWhiteChar(value.back())) value.remove_suffix(1);
   if (value.empty()) return false;
-  aValue = AnsiString(value);
+  aStripped = AnsiString(value);
   return true;
 }
 
@@ -1103,8 +1104,9 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
         rtl::Format("TpsStyle.SetAttributeAsString: Invalid CSS attribute value \"%s\"", {aValue}));
   };
   try {
-    AnsiString value = aValue;
-    const bool important = StripImportant(value);
+    AnsiString stripped;
+    const bool important = StripImportant(aValue, stripped);
+    const AnsiString& value = important ? stripped : aValue;
     const auto set = [&](Integer aId, const AnsiString& aText, bool aImplied = false) {
       std::unique_ptr<TpsCSSAttribute> attribute = CreateCssAttribute(aId, aText);
       if (!attribute) throw invalid();
@@ -1410,17 +1412,22 @@ uint64_t HashFolded(std::string_view aText) {
     hash = (hash ^ FoldAscii8(aWord)) * 0xFF51AFD7ED558CCDull;
     hash ^= hash >> 32;
   };
+  const size_t size = aText.size();
   size_t i = 0;
-  for (; i + 8 <= aText.size(); i += 8) {
-    uint64_t word;
+  uint64_t word;
+  for (; i + 8 <= size; i += 8) {
     std::memcpy(&word, aText.data() + i, 8);
     mix(word);
   }
-  if (i < aText.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, aText.data() + i, aText.size() - i);
-    mix(word);
+  if (i == size) return hash;
+  if (size >= 8) {
+    // The last eight characters, some of them mixed in already.
+    std::memcpy(&word, aText.data() + size - 8, 8);
+  } else {
+    word = 0;
+    for (size_t k = 0; k < size; ++k) word |= uint64_t{static_cast<unsigned char>(aText[k])} << (8 * k);
   }
+  mix(word);
   return hash;
 }
 
