@@ -1388,7 +1388,7 @@ Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
   if (aStyle->IsClass()) key += '.';
   key += aStyle->Name();
   for (char& c : key) c = FoldAscii(c);
-  FIndex.emplace(std::move(key), id);
+  IndexStyle(key, id);
   FStyles.push_back(std::move(aStyle));
   return id;
 }
@@ -1433,38 +1433,72 @@ uint64_t HashFolded(std::string_view aText) {
 
 }  // namespace
 
+namespace {
+
 // A class selector hashes its name apart from the ".", so that a key given
 // as "." and a name and one given as a whole selector meet.
-size_t TpsStyleSheet::SelectorHash::operator()(const SelectorKey& aKey) const {
-  std::string_view name = aKey.Name;
-  bool isClass = !aKey.Prefix.empty();
-  if (!isClass && !name.empty() && name[0] == '.') {
+uint32_t HashSelector(std::string_view aPrefix, std::string_view aName) {
+  bool isClass = !aPrefix.empty();
+  if (!isClass && !aName.empty() && aName[0] == '.') {
     isClass = true;
-    name.remove_prefix(1);
+    aName.remove_prefix(1);
   }
-  return static_cast<size_t>(HashFolded(name) ^ (isClass ? 0x5555555555555555ull : 0));
+  const uint64_t hash = HashFolded(aName) ^ (isClass ? 0x5555555555555555ull : 0);
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-bool TpsStyleSheet::SelectorEqual::operator()(const SelectorKey& aKey, const AnsiString& aSelector) const {
-  if (aSelector.size() != aKey.Prefix.size() + aKey.Name.size()) return false;
-  if (!aKey.Prefix.empty() && aSelector[0] != aKey.Prefix[0]) return false;
-  const char* stored = aSelector.data() + aKey.Prefix.size();
-  const std::string_view name = aKey.Name;
+// aPrefix and aName, ASCII case ignored, against a lower-cased selector.
+bool SameSelector(std::string_view aPrefix, std::string_view aName, std::string_view aSelector) {
+  if (aSelector.size() != aPrefix.size() + aName.size()) return false;
+  if (!aPrefix.empty() && aSelector[0] != aPrefix[0]) return false;
+  const char* stored = aSelector.data() + aPrefix.size();
   size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
+  for (; i + 8 <= aName.size(); i += 8) {
     uint64_t mine, theirs;
-    std::memcpy(&mine, name.data() + i, 8);
+    std::memcpy(&mine, aName.data() + i, 8);
     std::memcpy(&theirs, stored + i, 8);
     if (FoldAscii8(mine) != theirs) return false;
   }
-  for (; i < name.size(); ++i)
-    if (FoldAscii(name[i]) != stored[i]) return false;
+  for (; i < aName.size(); ++i)
+    if (FoldAscii(aName[i]) != stored[i]) return false;
   return true;
 }
 
+}  // namespace
+
 Integer TpsStyleSheet::IndexOfKey(const SelectorKey& aKey) const {
-  auto it = FIndex.find(aKey);
-  return it == FIndex.end() ? -1 : it->second;
+  if (FIndexTable.empty()) return -1;
+  const uint32_t hash = HashSelector(aKey.Prefix, aKey.Name);
+  const size_t mask = FIndexTable.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const IndexEntry& entry = FIndexTable[slot];
+    if (entry.Id < 0) return -1;
+    if (entry.Hash == hash &&
+        SameSelector(aKey.Prefix, aKey.Name, std::string_view(FIndexKeys).substr(entry.Offset, entry.Length)))
+      return entry.Id;
+  }
+}
+
+void TpsStyleSheet::IndexStyle(std::string_view aSelector, Integer aId) {
+  if (IndexOfKey({{}, aSelector}) >= 0) return;  // the first style of a selector stays
+  if (static_cast<size_t>(FIndexCount + 1) * 2 > FIndexTable.size()) {
+    std::vector<IndexEntry> old(std::max<size_t>(64, FIndexTable.size() * 2), IndexEntry{0, 0, 0, -1});
+    old.swap(FIndexTable);
+    const size_t mask = FIndexTable.size() - 1;
+    for (const IndexEntry& entry : old) {
+      if (entry.Id < 0) continue;
+      size_t slot = entry.Hash & mask;
+      while (FIndexTable[slot].Id >= 0) slot = (slot + 1) & mask;
+      FIndexTable[slot] = entry;
+    }
+  }
+  const uint32_t hash = HashSelector({}, aSelector);
+  const size_t mask = FIndexTable.size() - 1;
+  size_t slot = hash & mask;
+  while (FIndexTable[slot].Id >= 0) slot = (slot + 1) & mask;
+  FIndexTable[slot] = {hash, static_cast<uint32_t>(FIndexKeys.size()), static_cast<uint32_t>(aSelector.size()), aId};
+  FIndexKeys += aSelector;
+  ++FIndexCount;
 }
 
 Integer TpsStyleSheet::IndexOfStyle(const AnsiString& aSelector) const { return IndexOfKey({{}, aSelector}); }
@@ -1586,7 +1620,9 @@ AnsiString TpsStyleSheet::GetText(bool aPageOnly) {
 std::unique_ptr<TpsStyleSheet> TpsStyleSheet::Clone() const {
   auto copy = std::make_unique<TpsStyleSheet>();
   copy->FStyles.clear();
-  copy->FIndex = FIndex;
+  copy->FIndexTable = FIndexTable;
+  copy->FIndexKeys = FIndexKeys;
+  copy->FIndexCount = FIndexCount;
   for (const auto& style : FStyles) copy->FStyles.push_back(style->Clone());
   copy->FAtRules = FAtRules;
   copy->FAtRuleOrigins = FAtRuleOrigins;

@@ -10,10 +10,10 @@
 // unit, a keyword its class lacks, a colour the reader does not know), and
 // writes that text back, while its typed reading (pixels, keyword number,
 // colour) stays what the editor's layout uses.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -692,25 +692,25 @@ class TpsStyleSheet {
     std::string_view Prefix;
     std::string_view Name;
   };
-  // Hashes and compares a lower-cased selector and a key without making a
-  // lower-cased copy of the key: a sheet asks once per declaration.
-  struct SelectorHash {
-    using is_transparent = void;
-    size_t operator()(const AnsiString& aSelector) const { return (*this)(SelectorKey{{}, aSelector}); }
-    size_t operator()(const SelectorKey& aKey) const;
-  };
-  struct SelectorEqual {
-    using is_transparent = void;
-    bool operator()(const AnsiString& a, const AnsiString& b) const { return a == b; }
-    bool operator()(const SelectorKey& aKey, const AnsiString& aSelector) const;
-    bool operator()(const AnsiString& aSelector, const SelectorKey& aKey) const { return (*this)(aKey, aSelector); }
-  };
   Integer IndexOfKey(const SelectorKey& aKey) const;
   // AddStyle of a style without declarations, written out.
   Integer AddEmptyStyle(std::string_view aName, bool aIsClass);
+  // Enters aId under a lower-cased selector unless the selector is there.
+  void IndexStyle(std::string_view aSelector, Integer aId);
 
   std::vector<std::unique_ptr<TpsStyle>> FStyles;
-  std::unordered_map<AnsiString, Integer, SelectorHash, SelectorEqual> FIndex;  // lower-cased selector
+  // Style ids by lower-cased selector: an open table whose entries point
+  // into one text of all the selectors, so that a sheet of thousands of
+  // rules makes no allocation per rule for its index.
+  struct IndexEntry {
+    uint32_t Hash;
+    uint32_t Offset;  // into FIndexKeys
+    uint32_t Length;
+    Integer Id;  // -1: free
+  };
+  std::vector<IndexEntry> FIndexTable;  // a power of two long, at most half full
+  AnsiString FIndexKeys;
+  Integer FIndexCount = 0;
   AnsiString GetText(bool aPageOnly);
 
   std::vector<AnsiString> FAtRules;
