@@ -67,7 +67,23 @@ class TpsElementPool {
   // one taking of the lock (a page's text is read a run at a time).
   void TakeMany(size_t aCount, void** aSlots) {
     std::lock_guard<std::mutex> lock(FLock);
-    for (size_t i = 0; i < aCount; ++i) aSlots[i] = TakeLocked();
+    for (size_t i = 0; i < aCount;) {
+      aSlots[i++] = TakeLocked();
+      // The free slots right after it in the same word of the map go
+      // with it, as Take would give them next.
+      Block& b = FBlocks[FCursorBlock];
+      const size_t slot = FCursorSlot;
+      if (slot >= kSlots || slot % 64 == 0) continue;
+      const size_t word = slot / 64;
+      const size_t run = std::min<size_t>(std::countr_one(b.Free[word] >> (slot % 64)), aCount - i);
+      if (run == 0) continue;
+      for (size_t k = 0; k < run; ++k) aSlots[i++] = &b.Slots[slot + k];
+      const uint64_t bits = (run == 64 ? ~uint64_t{0} : (uint64_t{1} << run) - 1) << (slot % 64);
+      b.Free[word] &= ~bits;
+      b.FreeCount -= run;
+      if (b.FreeCount == 0) FHasFree[FCursorBlock / 64] &= ~(uint64_t{1} << (FCursorBlock % 64));
+      FCursorSlot = slot + run;
+    }
   }
   void Give(TpsChunkElement* aElement) {
     std::lock_guard<std::mutex> lock(FLock);

@@ -1,6 +1,7 @@
 #include "htmledit/doc/psHtmlParser.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 #include "htmledit/doc/psDataChunk.h"
@@ -28,6 +29,9 @@ AnsiString ReadWholeStream(rtl::TStream& aSource) {
   for (Integer read; (read = aSource.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, read);
   return bytes;
 }
+
+// Names are compared once or more per tag: lengths first.
+bool Is(const AnsiString& aName, std::string_view aWanted) { return std::string_view(aName) == aWanted; }
 
 bool StartsWithNoCase(const AnsiString& aText, std::string_view aPrefix) {
   if (aText.size() < aPrefix.size()) return false;
@@ -267,7 +271,7 @@ void TpsHtmlParser::AddRawContent(const AnsiString& aName) {
 
 void TpsHtmlParser::AddTag(std::unique_ptr<TpsHtmlTag> aTag) {
   const bool raw = aTag->GetTagType() == ttOpening &&
-                   (aTag->GetName() == "style" || aTag->GetName() == "script");
+                   (Is(aTag->GetName(), "style") || Is(aTag->GetName(), "script"));
   const AnsiString name = raw ? aTag->GetName() : AnsiString();
   FChunk->AddTag(std::move(aTag));
   if (raw) AddRawContent(name);
@@ -280,11 +284,11 @@ void TpsHtmlParser::ParseTag() {
   const bool inBody = current == psNone || current == psBody;
 
   // Comments and the verbatim items keep their text as written.
-  if (text.compare(0, 4, "<!--") == 0) {
+  if (std::string_view(text).starts_with("<!--")) {
     if (current != psTitle) AddComment(text, inBody);
     return;
   }
-  if (text.compare(0, 2, "<!") == 0 || text.compare(0, 2, "<?") == 0) {
+  if (std::string_view(text).starts_with("<!") || std::string_view(text).starts_with("<?")) {
     if (StartsWithNoCase(text, "<!doctype")) {
       // Not part of the node list; the page's own is written back in front
       // of it, so a browser shows the page in the mode it was made for.
@@ -300,10 +304,10 @@ void TpsHtmlParser::ParseTag() {
   // the node list.
   const AnsiString name = TpsMarkupTagParser::ReadName(text);
   TpsParsingState state = current;
-  static const std::pair<const char*, TpsParsingState> kParts[] = {
+  static constexpr std::pair<std::string_view, TpsParsingState> kParts[] = {
       {"html", psHtml}, {"head", psHead}, {"title", psTitle}, {"body", psBody}};
   for (const auto& [partName, partState] : kParts) {
-    if (name != partName) continue;
+    if (!Is(name, partName)) continue;
     // Whether it opens or closes takes the attributes too ("<body/>" does neither).
     const TpsMarkupTag tag(text, false, true, false);
     if (tag.GetTagType() == ttOpening) {
@@ -324,7 +328,7 @@ void TpsHtmlParser::ParseTag() {
     case psHtml:
       // A meta or link tag between the head and the body belongs to the
       // head, as a browser reads it.
-      if (name == "meta" || name == "link")
+      if (Is(name, "meta") || Is(name, "link"))
         HeadTag(text, name);
       else
         AddTag(TpsHtmlTag::CreateFromText(nullptr, text));
@@ -339,8 +343,8 @@ void TpsHtmlParser::ParseTag() {
 }
 
 void TpsHtmlParser::HeadTag(const AnsiString& aText, const AnsiString& aName) {
-  if (aName == "meta" || aName == "link") {
-    const auto& event = aName == "meta" ? OnMetaTag : OnLinkTag;
+  if (Is(aName, "meta") || Is(aName, "link")) {
+    const auto& event = Is(aName, "meta") ? OnMetaTag : OnLinkTag;
     if (event) {
       TpsMarkupTag tag(aText, false, true, false);
       event(this, tag);
@@ -358,7 +362,7 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
     aText = tag.GetText();
     aName = TpsMarkupTagParser::ReadName(aText);
   }
-  if (OnParseImageTag && aName == "img" && TpsStrings::LowerCase(aText).find("img") != AnsiString::npos) {
+  if (OnParseImageTag && Is(aName, "img") && TpsStrings::LowerCase(aText).find("img") != AnsiString::npos) {
     TpsMarkupTag tag(aText, false, false, false);
     OnParseImageTag(this, tag);
     aText = tag.GetText();

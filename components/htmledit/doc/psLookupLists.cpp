@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -21,26 +24,48 @@ constexpr std::array<const char*, 39> kTagNames = {
     "blockquote", "ul", "ol", "li",   "table",  "tr",     "td",   "th",         "img",  "br",
     "@cust", "@drv", "body", "head",  "html",   "title",  "style", "meta",      "link"};
 
-struct TagNameEntry {
-  std::string_view Name;
-  Byte Code;
-};
-
 // The longest name of a code ("blockquote").
 constexpr size_t kLongestTagName = 10;
 static_assert(std::all_of(kTagNames.begin(), kTagNames.end(),
                           [](const char* aName) { return std::string_view(aName).size() <= kLongestTagName; }));
 
-// The names of codes 0 to 38 in byte order, for a binary search; code 39
-// (unknown) has no name. Every name is lower case, so a name asked for is
-// lower-cased (ASCII case is ignored) into a buffer on the stack: tags are
-// looked up once per tag of every page read.
+// A name of up to 15 bytes, lower-cased, as two numbers with its length:
+// tags are looked up once per tag of every page read, and numbers compare
+// in one step where names would be compared byte by byte.
+struct TagNameKey {
+  uint64_t Head = 0;
+  uint64_t Tail = 0;
+  auto operator<=>(const TagNameKey&) const = default;
+};
+
+TagNameKey KeyOf(std::string_view aName) {
+  char bytes[16] = {};
+  for (size_t i = 0; i < aName.size(); ++i) {
+    const char c = aName[i];
+    bytes[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  // The length keeps a name apart from the same name with NULs after it.
+  bytes[15] = static_cast<char>(aName.size());
+  TagNameKey key;
+  std::memcpy(&key.Head, bytes, 8);
+  std::memcpy(&key.Tail, bytes + 8, 8);
+  return key;
+}
+
+struct TagNameEntry {
+  TagNameKey Key;
+  Byte Code;
+};
+
+// The keys of codes 0 to 38 in order, for a binary search; code 39
+// (unknown) has no name. ASCII case is ignored.
 const std::array<TagNameEntry, kTagNames.size()>& TagNameList() {
   static const std::array<TagNameEntry, kTagNames.size()> list = [] {
     std::array<TagNameEntry, kTagNames.size()> entries;
-    for (size_t code = 0; code < kTagNames.size(); ++code) entries[code] = {kTagNames[code], static_cast<Byte>(code)};
+    for (size_t code = 0; code < kTagNames.size(); ++code)
+      entries[code] = {KeyOf(kTagNames[code]), static_cast<Byte>(code)};
     std::sort(entries.begin(), entries.end(),
-              [](const TagNameEntry& a, const TagNameEntry& b) { return a.Name < b.Name; });
+              [](const TagNameEntry& a, const TagNameEntry& b) { return a.Key < b.Key; });
     return entries;
   }();
   return list;
@@ -50,16 +75,11 @@ const std::array<TagNameEntry, kTagNames.size()>& TagNameList() {
 
 Byte TagNameToCode(const AnsiString& aName) {
   if (aName.empty() || aName.size() > kLongestTagName) return TAG_UNKNOWN;
-  char buffer[kLongestTagName];
-  for (size_t i = 0; i < aName.size(); ++i) {
-    const char c = aName[i];
-    buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  const std::string_view name(buffer, aName.size());
+  const TagNameKey key = KeyOf(aName);
   const auto& list = TagNameList();
-  auto it = std::lower_bound(list.begin(), list.end(), name,
-                             [](const TagNameEntry& e, std::string_view n) { return e.Name < n; });
-  if (it != list.end() && it->Name == name) return it->Code;
+  auto it = std::lower_bound(list.begin(), list.end(), key,
+                             [](const TagNameEntry& e, const TagNameKey& k) { return e.Key < k; });
+  if (it != list.end() && it->Key == key) return it->Code;
   return TAG_UNKNOWN;
 }
 
