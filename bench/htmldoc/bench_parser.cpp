@@ -1,5 +1,6 @@
 // Pages into node lists: the English pages of the Apache manual (Debian's
-// apache2-doc) read by TpsHtmlParser beside gumbo on the same bytes in the
+// apache2-doc) read by TpsHtmlParser, without and with the syntax check
+// the editor's own loading uses, beside gumbo on the same bytes in the
 // same run, in MB/s each; and pages of many unknown void elements, whose
 // search for a closing tag must stay linear in the page's size.
 #include <benchmark/benchmark.h>
@@ -60,6 +61,25 @@ void BM_ParseManual(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * TotalBytes(pages));
 }
 BENCHMARK(BM_ParseManual)->Unit(benchmark::kMillisecond);
+
+// The same pages read as the editor opens a page: with the syntax check,
+// which builds the body's elements as a browser does (paragraphs, list
+// items and cells closed where a browser closes them), as gumbo's tree
+// construction does.
+void BM_ParseManualChecked(benchmark::State& state) {
+  const auto& pages = ManualPages();
+  for (auto _ : state) {
+    for (const auto& page : pages) {
+      TpsHtmlParser parser("<!-- editing position -->");
+      rtl::TStringStream stream(page);
+      TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(0);
+      auto chunk = parser.Parse(stream, encoding, true);
+      benchmark::DoNotOptimize(chunk.get());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * TotalBytes(pages));
+}
+BENCHMARK(BM_ParseManualChecked)->Unit(benchmark::kMillisecond);
 
 void BM_GumboManual(benchmark::State& state) {
   const auto& pages = ManualPages();
