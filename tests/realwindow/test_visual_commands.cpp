@@ -47,6 +47,7 @@
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Files.h"
 #include "support/WexCheckTree.h"
+#include "vcl/Caret.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/FindDialog.h"
 #include "vcl/Forms.h"
@@ -243,6 +244,49 @@ controls::TLumGlowButton* ButtonOf(ide::Tfrm_Main* form, vcl::TBasicAction* acti
   if (top >= 0 && bottom <= form->HTMLEdit->ClientHeight()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "caret at " << top << ".." << bottom << " of "
                                        << form->HTMLEdit->ClientHeight();
+}
+
+// Where two pictures of the same size differ; empty when they do not.
+QRect Differing(const QImage& a, const QImage& b) {
+  QRect changed;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  return changed;
+}
+
+// The caret as the screen shows it in the visual editor: the editor owns
+// it, it is shown, and the editor's picture with it differs from the one
+// without it in one bar no larger than the caret. It blinks on its own
+// clock, so it is held on for the grab (a step's grab too). A window just
+// closed over the editor may still be repainting there: the pictures
+// count once the editor without the caret looks the same before and after.
+::testing::AssertionResult CaretOnScreen(RealWindow& w, const std::string& step) {
+  const vcl::TCaretState state = vcl::GetCaretState();
+  if (state.Owner != w.Form()->HTMLEdit->Handle()) return ::testing::AssertionFailure() << "the editor has no caret";
+  if (!state.Visible) return ::testing::AssertionFailure() << "the editor's caret is hidden";
+  const rtl::Cardinal blink = vcl::GetCaretBlinkTime();
+  QImage without = EditorWithoutCaret(w), with;
+  QRect changed;
+  for (int tries = 0; tries < 5; ++tries) {
+    vcl::SetCaretBlinkTime(0);
+    w.Input().Settle();
+    if (tries == 0) w.Shot(step);
+    with = w.EditorOnScreen();
+    vcl::SetCaretBlinkTime(blink);
+    const QImage again = EditorWithoutCaret(w);
+    changed = Differing(with, without);
+    const bool steady = again.size() == without.size() && Differing(again, without).isEmpty();
+    without = again;
+    if (steady) break;
+  }
+  if (with.size() != without.size()) return ::testing::AssertionFailure() << "the editor changed its size";
+  if (changed.isEmpty()) return ::testing::AssertionFailure() << "no caret on the screen";
+  const int width = state.Bounds.Right - state.Bounds.Left, height = state.Bounds.Bottom - state.Bounds.Top;
+  if (changed.width() > width || changed.height() > height)
+    return ::testing::AssertionFailure() << "the caret's pixels span " << changed.width() << "x" << changed.height()
+                                         << ", more than its " << width << "x" << height;
+  return ::testing::AssertionSuccess();
 }
 
 std::string Lines(int count) {
@@ -719,7 +763,10 @@ TEST(VisualCommands, TheProjectTreeFollowsNewSaveAsAndInsertPicture) {
 // command of a selected module tag's picture stayed on, and after a load
 // the caret stayed hidden as while the picture was selected. Fault: with the
 // picture chosen, Find found nothing (the page held no caret to search
-// from); the search starts beside the picture and selects the word.
+// from); the search starts beside the picture and selects the word. Fault:
+// after an undo or a redo the caret stayed hidden (the relayout left image
+// mode before the tree it rebuilt could bring the caret back), and the
+// user could not see where typing would go.
 TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -729,8 +776,9 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
     const char* name;
     std::function<void()> prepare;  // what gives the command something to do
     std::function<void()> run;
-    const char* selects = "";  // the text selected afterwards
-    bool caretBack = false;    // the caret is checked to show in the page again
+    const char* selects;  // the text selected afterwards
+    const char* key;      // typed at the caret afterwards
+    const char* typed;    // the paragraph then, as the editor holds it
   };
   const auto typed = [&w] {
     w.ClickText("cd", true);
@@ -743,14 +791,26 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
          form->OpenPage(page);
          w.Input().Settle();
        },
-       "", true},
-      {"undo", typed, [&w] { w.Input().Key(Qt::Key_Z, Qt::ControlModifier); }},
+       "", "L", "<p> Lab<#_zelbe54f7mdl type=\"0\" x=\"1\" />cd </p>"},
+      // Typed keys take a snapshot only while nothing can be undone: an
+      // undo takes back all typing since the last one.
+      {"undo", typed, [&w] { w.Input().Key(Qt::Key_Z, Qt::ControlModifier); }, "", "U",
+       "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />cd </p>"},
       {"redo",
        [&w, typed] {
          typed();
          w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
        },
-       [&w] { w.Input().Key(Qt::Key_Y, Qt::ControlModifier); }},
+       [&w] { w.Input().Key(Qt::Key_Y, Qt::ControlModifier); }, "", "R",
+       "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />cdxR </p>"},
+      {"redo command",
+       [&w, typed] {
+         typed();
+         w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+       },
+       [&w, form] { w.ClickCommand(form->ac_Redo); }, "", "C", "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />cdxCxR </p>"},
+      {"click in the text", [] {}, [&w] { w.ClickText("cd"); }, "", "K",
+       "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />KcdxCxR </p>"},
       {"find", [] {},
        [&w, form] {
          w.Input().Key(Qt::Key_F, Qt::ControlModifier);
@@ -770,7 +830,7 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
          w.Input().Key(Qt::Key_Escape);
          EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
        },
-       "cd"},
+       "cd", "F", "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />KFxCxR </p>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -792,9 +852,22 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
     AnsiString selected;
     form->HTMLEdit->GetSelectedText(selected);
     EXPECT_EQ(selected, row.selects);
-    if (row.caretBack) {
-      EXPECT_TRUE(form->HTMLEdit->GetCaret()->GetVisible()) << "the caret stayed hidden";
-    }
+    // The caret shows again, and typing goes where it stands (over the
+    // selection, where there is one).
+    EXPECT_TRUE(CaretOnScreen(w, std::string(row.name) + "-caret")) << "the caret stayed hidden";
+    const vcl::TRect caret = vcl::GetCaretState().Bounds;
+    w.Input().Type(row.key);
+    w.Shot(std::string(row.name) + "-typed");
+    const std::string body = FlatBody(form->HTMLEdit->SaveToString(false, true));
+    const size_t open = body.find("<p>"), close = body.find("</p>");
+    EXPECT_EQ(open == std::string::npos || close == std::string::npos ? body : body.substr(open, close + 4 - open),
+              row.typed);
+    if (*row.selects) continue;
+    const QRect key = w.TextRectInEditor(row.key);
+    const vcl::TRect& insets = form->HTMLEdit->NonClientInsets();
+    EXPECT_EQ(key.left() - insets.Left, caret.Left) << "the key went elsewhere than the caret";
+    EXPECT_GE(key.top() - insets.Top, caret.Top) << "the key went elsewhere than the caret";
+    EXPECT_LE(key.bottom() - insets.Top, caret.Bottom) << "the key went elsewhere than the caret";
   }
 }
 

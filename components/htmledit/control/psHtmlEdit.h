@@ -816,6 +816,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // Before the view tree goes: a selected picture is unselected with its
   // event, the editor back in text mode.
   void DropImageSelection();
+  // Text mode again after image mode, whichever way image mode ended: the
+  // caret hidden for the picture shows again. Nothing in text mode.
+  void EndImageMode();
   void InstallRoot();
   std::unique_ptr<htmldoc::TpsHtmlParser> MakeParser(bool aForStream);
   void RecoverFromFailedCommand(const std::exception_ptr& aError);

@@ -162,10 +162,7 @@ void TpsHTMLEditBase::ImageDestroyed(TpsSelectableObject* aObject) {
   const bool silent = FSelectedImage->Silent;
   FSelectedImage = nullptr;
   FImageUnselectMessage.reset();
-  if (FEditMode == htmlview::emImage) {
-    FEditMode = htmlview::emText;
-    if (FCaret && Focused() && !FPaintFailed && !FDestroying) FCaret->SetVisible(true);
-  }
+  EndImageMode();
   if (!silent && !FDestroying) FPendingUpdates.SetFlag(puImageUnselected, true);
 }
 
@@ -327,9 +324,7 @@ void TpsHTMLEditBase::DropImageSelection() {
   // The kept unselect message names a node of the tree that goes.
   FImageUnselectMessage.reset();
   TpsImage* image = FSelectedImage;
-  const bool imageMode = FEditMode == htmlview::emImage;
-  FEditMode = htmlview::emText;
-  if (imageMode && FCaret && Focused() && !FPaintFailed) FCaret->SetVisible(true);
+  EndImageMode();
   if (!image) return;
   // The host hears of it as of any other unselection (its status bar and
   // commands show the picture's state until then).
@@ -338,6 +333,12 @@ void TpsHTMLEditBase::DropImageSelection() {
   if (image->Silent || FDestroying) return;
   TpsImageEventScope scope(ImageRecycler(), FImageEventDepth);
   DoImageUnselected();
+}
+
+void TpsHTMLEditBase::EndImageMode() {
+  if (FEditMode != htmlview::emImage) return;
+  FEditMode = htmlview::emText;
+  if (FCaret && Focused() && !FPaintFailed && !FDestroying) FCaret->SetVisible(true);
 }
 
 void TpsHTMLEditBase::SetEditMode(Byte aMode) {

@@ -380,7 +380,6 @@ void DropHeadBlanks(TpsDataChunk& aChunk) {
 void TpsHTMLEditBase::CreateDocument(std::unique_ptr<TpsDataChunk> aChunk, const TpsCharacterEncoding& aEncoding,
                                      std::unique_ptr<TpsDataChunk>& oBody) {
   FreeDocument();
-  FEditMode = htmlview::emText;
   FSelection = std::make_unique<TpsTextSelection>(this);
   if (aChunk) DropHeadBlanks(*aChunk);
   FDocument = std::make_unique<htmldoc::TpsDocument>(std::move(aChunk), FStyleSheet.get(), FDocumentEvents, aEncoding);

@@ -17,6 +17,7 @@
 #include "htmledit/view/psCaret.h"
 #include "htmledit/view/psImageNode.h"
 #include "rtl/Clock.h"
+#include "vcl/Caret.h"
 #include "vcl/Pictures.h"
 
 using namespace htmledittest;
@@ -288,7 +289,9 @@ TEST(EditorImageSelection, ARefusedClickATextClickAndSelectingAgainAfterARelayou
 }
 
 // Before: an undo, a redo or a load took the selected picture's node away
-// without OnImageUnselected, and the host went on showing its state.
+// without OnImageUnselected, and the host went on showing its state; after
+// an undo or a redo the caret stayed hidden as while the picture was
+// selected.
 TEST(EditorImageSelection, UndoRedoAndALoadUnselectThePictureWithItsEvent) {
   const std::string page = "<p>ab<img src=\"a.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>";
   struct Row {
@@ -308,11 +311,13 @@ TEST(EditorImageSelection, UndoRedoAndALoadUnselectThePictureWithItsEvent) {
     SCOPED_TRACE(row.name);
     EditorOnForm f(600, 400);
     f.Editor->LoadFromString(page, true, false);
+    FocusEditor(f);
     // An edit to take back, then the picture selected.
     f.Editor->InsertHTML("<b>x</b>", false);
     ImageEvents events(f.Editor);
     ClickImage(f.Editor, "a.png");
     ASSERT_TRUE(f.Editor->IsImageSelected());
+    ASSERT_FALSE(f.Editor->GetCaret()->GetVisible());
     if (std::string(row.name) == "redo") {
       f.Editor->Undo();
       ClickImage(f.Editor, "a.png");
@@ -326,6 +331,8 @@ TEST(EditorImageSelection, UndoRedoAndALoadUnselectThePictureWithItsEvent) {
     EXPECT_EQ(events.Log, (std::vector<std::string>{"unselected present"}));
     EXPECT_FALSE(f.Editor->IsImageSelected());
     EXPECT_EQ(f.Editor->EditMode(), htmlview::emText);
+    EXPECT_TRUE(f.Editor->GetCaret()->GetVisible()) << "the caret stayed hidden";
+    EXPECT_TRUE(vcl::GetCaretState().Visible);
     // A click on the picture selects it again.
     if (ImageNodeOf(f.Editor, "a.png")) {
       events.Log.clear();
