@@ -1227,6 +1227,12 @@ void TpsStyle::AddUnknownDeclaration(const AnsiString& aName, const AnsiString& 
     it->second = aValue;
     FUnknownOrigins[at] = aOrigin;
   } else {
+    // A rule with one unknown declaration mostly has a few: room for
+    // them at once rather than a new array at each.
+    if (FUnknown.empty()) {
+      FUnknown.reserve(4);
+      FUnknownOrigins.reserve(4);
+    }
     FUnknown.emplace_back(name, aValue);
     FUnknownOrigins.push_back(aOrigin);
   }
@@ -1371,28 +1377,6 @@ Integer TpsStyleSheet::AddStyle(const AnsiString& aName, bool aIsClass, const An
   return AddStyleObject(std::move(style));
 }
 
-Integer TpsStyleSheet::AddEmptyStyle(std::string_view aName, bool aIsClass) {
-  const Integer existing = IndexOfKey({aIsClass ? "." : "", aName});
-  if (existing >= 0) return existing;
-  auto style = std::make_unique<TpsStyle>(GetCount(), AnsiString());
-  style->SetName(AnsiString(aName));
-  style->SetIsClass(aIsClass);
-  return AddStyleObject(std::move(style));
-}
-
-Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
-  const Integer id = GetCount();
-  aStyle->SetId(id);
-  AnsiString key;
-  key.reserve(aStyle->Name().size() + 1);
-  if (aStyle->IsClass()) key += '.';
-  key += aStyle->Name();
-  for (char& c : key) c = FoldAscii(c);
-  IndexStyle(key, id);
-  FStyles.push_back(std::move(aStyle));
-  return id;
-}
-
 namespace {
 
 // Eight characters at a time with "A" to "Z" lower-cased (FoldAscii on
@@ -1466,39 +1450,66 @@ bool SameSelector(std::string_view aPrefix, std::string_view aName, std::string_
 
 }  // namespace
 
+Integer TpsStyleSheet::AddEmptyStyle(std::string_view aName, bool aIsClass) {
+  const SelectorKey key{aIsClass ? "." : "", aName};
+  const uint32_t hash = HashSelector(key.Prefix, key.Name);
+  const Integer existing = IndexOfKey(key, hash);
+  if (existing >= 0) return existing;
+  auto style = std::make_unique<TpsStyle>(GetCount(), AnsiString());
+  style->SetName(AnsiString(aName));
+  style->SetIsClass(aIsClass);
+  return AddIndexedStyle(std::move(style), hash);
+}
+
+Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
+  const uint32_t hash = HashSelector(aStyle->IsClass() ? "." : "", aStyle->Name());
+  return AddIndexedStyle(std::move(aStyle), hash);
+}
+
+Integer TpsStyleSheet::AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_t aHash) {
+  const Integer id = GetCount();
+  aStyle->SetId(id);
+  const SelectorKey key{aStyle->IsClass() ? "." : "", aStyle->Name()};
+  if (IndexOfKey(key, aHash) < 0) {  // the first style of a selector stays
+    if (static_cast<size_t>(FIndexCount + 1) * 2 > FIndexTable.size()) {
+      std::vector<IndexEntry> old(std::max<size_t>(64, FIndexTable.size() * 2), IndexEntry{0, 0, 0, -1});
+      old.swap(FIndexTable);
+      const size_t mask = FIndexTable.size() - 1;
+      for (const IndexEntry& entry : old) {
+        if (entry.Id < 0) continue;
+        size_t slot = entry.Hash & mask;
+        while (FIndexTable[slot].Id >= 0) slot = (slot + 1) & mask;
+        FIndexTable[slot] = entry;
+      }
+    }
+    const size_t mask = FIndexTable.size() - 1;
+    size_t slot = aHash & mask;
+    while (FIndexTable[slot].Id >= 0) slot = (slot + 1) & mask;
+    const size_t offset = FIndexKeys.size();
+    FIndexKeys += key.Prefix;
+    FIndexKeys += key.Name;
+    for (size_t i = offset; i < FIndexKeys.size(); ++i) FIndexKeys[i] = FoldAscii(FIndexKeys[i]);
+    FIndexTable[slot] = {aHash, static_cast<uint32_t>(offset), static_cast<uint32_t>(FIndexKeys.size() - offset), id};
+    ++FIndexCount;
+  }
+  FStyles.push_back(std::move(aStyle));
+  return id;
+}
+
 Integer TpsStyleSheet::IndexOfKey(const SelectorKey& aKey) const {
+  return IndexOfKey(aKey, HashSelector(aKey.Prefix, aKey.Name));
+}
+
+Integer TpsStyleSheet::IndexOfKey(const SelectorKey& aKey, uint32_t aHash) const {
   if (FIndexTable.empty()) return -1;
-  const uint32_t hash = HashSelector(aKey.Prefix, aKey.Name);
   const size_t mask = FIndexTable.size() - 1;
-  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (size_t slot = aHash & mask;; slot = (slot + 1) & mask) {
     const IndexEntry& entry = FIndexTable[slot];
     if (entry.Id < 0) return -1;
-    if (entry.Hash == hash &&
+    if (entry.Hash == aHash &&
         SameSelector(aKey.Prefix, aKey.Name, std::string_view(FIndexKeys).substr(entry.Offset, entry.Length)))
       return entry.Id;
   }
-}
-
-void TpsStyleSheet::IndexStyle(std::string_view aSelector, Integer aId) {
-  if (IndexOfKey({{}, aSelector}) >= 0) return;  // the first style of a selector stays
-  if (static_cast<size_t>(FIndexCount + 1) * 2 > FIndexTable.size()) {
-    std::vector<IndexEntry> old(std::max<size_t>(64, FIndexTable.size() * 2), IndexEntry{0, 0, 0, -1});
-    old.swap(FIndexTable);
-    const size_t mask = FIndexTable.size() - 1;
-    for (const IndexEntry& entry : old) {
-      if (entry.Id < 0) continue;
-      size_t slot = entry.Hash & mask;
-      while (FIndexTable[slot].Id >= 0) slot = (slot + 1) & mask;
-      FIndexTable[slot] = entry;
-    }
-  }
-  const uint32_t hash = HashSelector({}, aSelector);
-  const size_t mask = FIndexTable.size() - 1;
-  size_t slot = hash & mask;
-  while (FIndexTable[slot].Id >= 0) slot = (slot + 1) & mask;
-  FIndexTable[slot] = {hash, static_cast<uint32_t>(FIndexKeys.size()), static_cast<uint32_t>(aSelector.size()), aId};
-  FIndexKeys += aSelector;
-  ++FIndexCount;
 }
 
 Integer TpsStyleSheet::IndexOfStyle(const AnsiString& aSelector) const { return IndexOfKey({{}, aSelector}); }

@@ -693,10 +693,13 @@ class TpsStyleSheet {
     std::string_view Name;
   };
   Integer IndexOfKey(const SelectorKey& aKey) const;
+  // The same for a key hashed already.
+  Integer IndexOfKey(const SelectorKey& aKey, uint32_t aHash) const;
   // AddStyle of a style without declarations, written out.
   Integer AddEmptyStyle(std::string_view aName, bool aIsClass);
-  // Enters aId under a lower-cased selector unless the selector is there.
-  void IndexStyle(std::string_view aSelector, Integer aId);
+  // The style as the sheet's next, entered in the index under its selector
+  // (hashed as aHash) unless the selector is there already.
+  Integer AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_t aHash);
 
   std::vector<std::unique_ptr<TpsStyle>> FStyles;
   // Style ids by lower-cased selector: an open table whose entries point
