@@ -800,11 +800,7 @@ void TpsCSSAttributeList::SetAttribute(const TpsCSSAttribute& aAttribute) {
 void TpsCSSAttributeList::SetAttribute(std::unique_ptr<TpsCSSAttribute> aAttribute) {
   const Integer id = aAttribute->Id();
   if (id < 0) return;
-  if (static_cast<size_t>(id) >= FSlots.size()) {
-    // One allocation for a rule's slots rather than one per larger id.
-    if (FSlots.capacity() < static_cast<size_t>(CSS_ATTRIBUTE_COUNT)) FSlots.reserve(CSS_ATTRIBUTE_COUNT);
-    FSlots.resize(id + 1);
-  }
+  if (static_cast<size_t>(id) >= FSlots.size()) FSlots.resize(id + 1);
   TpsCSSAttribute* slot = FSlots[id].get();
   // An attribute of the same class takes the value in place, as above.
   if (slot && typeid(*slot) == typeid(*aAttribute))
