@@ -20,6 +20,8 @@ TEST(CssAttributeIds, NamesAndLookUp) {
   EXPECT_EQ(TpsCSSAttributeIdList::IndexOf(" color"), -1);
   EXPECT_EQ(TpsCSSAttributeIdList::IndexOf("text-transform"), 30);
   EXPECT_EQ(TpsCSSAttributeIdList::IndexOf("BORDER-TOP-WIDTH"), CSS_BORDER_TOP_WIDTH);
+  for (const char* unknown : {"", "display", "colour", "rolor", "border-top-widths", "-webkit-box-shadow", "margin-"})
+    EXPECT_EQ(TpsCSSAttributeIdList::IndexOf(unknown), -1) << unknown;
   EXPECT_EQ(TpsCSSAttributeIdList::GetName(42), "text-transform");
   EXPECT_EQ(TpsCSSAttributeIdList::GetName(47), "right");
   EXPECT_EQ(TpsCSSAttributeIdList::GetName(48), "border-top-style");

@@ -76,6 +76,43 @@ TEST(CssReader, HandlerCallsPerSelector) {
   for (const auto& c : cases) EXPECT_EQ(Read(c.css).calls, c.calls) << c.css;
 }
 
+// Where markup comments and at-rules are recognized (only where a rule
+// may start), a rule's selectors against the group before it, and input
+// that ends or nests badly.
+TEST(CssReader, BetweenAndInsideRules) {
+  struct Case {
+    const char* css;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"p { a: b }\n  -->\n  q { c: d }", {"p|a|b", "q|c|d"}},
+      {"\t<!--\tp { a: b }", {"p|a|b"}},
+      {"<!--p{a:b}-->q{c:d}", {"p|a|b", "q|c|d"}},
+      {"x<!--y { a: b }", {"x<!--y|a|b"}},
+      {" - p { a: b }", {"- p|a|b"}},
+      {"a@b { c: d }", {"a@b|c|d"}},
+      {"p{a:b}  /* c */ @media x { q { r: s } } t { u: v }", {"p|a|b", "@media x { q { r: s } }", "t|u|v"}},
+      {"@foo bar; p { a: b }", {"@foo bar;", "p|a|b"}},
+      {"@foo { a: b } p {c:d}", {"@foo { a: b }", "p|c|d"}},
+      {"@x", {"@x"}},
+      {"a, b, c { x: y } d { z: w }", {"a|x|y", "b|x|y", "c|x|y", "d|z|w"}},
+      {"P , Q { A : B C }", {"P|A|B C", "Q|A|B C"}},
+      {"p /* { */ { a: b }", {"p|a|b"}},
+      {"p { a :  b  !  important ; }", {"p|a|b ! important"}},
+      {"p { a: b \t\r\n  c }", {"p|a|b c"}},
+      {"p { a: 'x\\\ny' }", {"p|a|'x\\\ny'"}},
+      {"p { a\\: b: c }", {"p|a\\: b|c"}},
+      {"p { a: url(x;y) z }", {"p|a|url(x;y) z"}},
+      {"p { a: b; } ; q { c: d }", {"p|a|b", "; q|c|d"}},
+      {"}}} p { a: b }", {"}}} p|a|b"}},
+      {"p { a: b", {}},
+      {"p { a: b\\", {}},
+      {"p { a: (b; c: d }", {}},
+      {"p { a: \"x\ny\"; b: c }", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Read(c.css).calls, c.calls) << c.css;
+}
+
 TEST(CssReader, AtRulesWithoutAHandlerAreSkipped) {
   std::vector<std::string> calls;
   ParseCss(
@@ -142,6 +179,8 @@ TEST(CssReader, MessagesCarryLineAndColumn) {
       {"p {\r  a: 1;\r  bad: 1;\r}", 2, 9},
       {"p { bad: 1 }", 0, 12},
       {"/* one\ntwo */ p { bad: 1 }", 1, 19},
+      {"/* a\r\r\n\n */ p {\n\r bad: 1 }", 5, 9},
+      {"<!--\r\n-->\rp{x:y;\n\n\nbad:2}", 5, 6},
   };
   for (const auto& c : cases) {
     int handled = 0;
@@ -165,6 +204,11 @@ TEST(CssReader, LexicalHelpers) {
   EXPECT_EQ(SplitCssTopLevel("a,", ','), (std::vector<AnsiString>{"a", ""}));
   EXPECT_EQ(CollapseCssWhitespace("  a \t\r\n b  \"c   d\"  "), "a b \"c   d\"");
   EXPECT_EQ(CollapseCssWhitespace("'x\\'  y'   z"), "'x\\'  y' z");
+  // What ends a text is kept when an escape or an open string holds it.
+  EXPECT_EQ(CollapseCssWhitespace(" a\\ "), "a\\ ");
+  EXPECT_EQ(CollapseCssWhitespace("'ab "), "'ab ");
+  EXPECT_EQ(CollapseCssWhitespace("'x\ny'  z"), "'x' y'  z");
+  EXPECT_EQ(CollapseCssWhitespace("a \\\n b"), "a \\\n b");
   EXPECT_EQ(FindCssTopLevel("a(b:c):d", ':'), 6u);
   EXPECT_EQ(FindCssTopLevel("'a:\nb:c", ':'), 5u);  // a line end ends the string
   EXPECT_EQ(FindCssTopLevel("abc", ':'), AnsiString::npos);

@@ -917,3 +917,49 @@ TEST(TagStyles, DockedNodeList) {
   EXPECT_THROW(list.GetNode(2), rtl::EListError);
   EXPECT_THROW(list.GetNode(-1), rtl::EListError);
 }
+
+// Selectors are found ASCII case ignored and nothing more: a byte beyond
+// ASCII is compared as it stands, whatever its low seven bits; "." and a
+// name, or the whole selector, find the same rule; a sheet of many rules
+// and its copy find each of them.
+TEST(StyleSheet, SelectorLookUpIgnoresAsciiCaseOnly) {
+  TpsStyleSheet sheet;
+  struct Case {
+    const char* asked;
+    const char* found;  // the selector of the rule found; nullptr for none
+  };
+  for (const char* name : {"a", "Heading", "Navigation", "ButtonOutlinePrimary", "\xC1rger", "\xC3\x84rger-Box"})
+    sheet.AddStyle(name, true, "", true);
+  sheet.AddStyle("td", false, "", true);
+  const Case cases[] = {
+      {".A", ".a"},
+      {".HEADING", ".Heading"},
+      {".navigatioN", ".Navigation"},
+      {".buttonoutlineprimary", ".ButtonOutlinePrimary"},
+      {".buttonoutlineprimar", nullptr},
+      {".buttonoutlineprimaryx", nullptr},
+      {"ButtonOutlinePrimary", nullptr},
+      {".\xC1rger", ".\xC1rger"},
+      {".\xE1rger", nullptr},
+      {".\xC3\x84RGER-BOX", ".\xC3\x84rger-Box"},
+      {".\xC3\xA4rger-box", nullptr},
+      {"TD", "td"},
+      {".td", nullptr},
+  };
+  for (const auto& c : cases) {
+    const TpsStyle* style = sheet.FindStyle(c.asked);
+    EXPECT_EQ(style ? style->GetSelector() : "(none)", c.found ? c.found : "(none)") << c.asked;
+  }
+  // A rule named with a "." that is no class has the selector of the class.
+  EXPECT_EQ(sheet.AddStyle(".HEADING", false, "", true), sheet.IndexOfStyle(".heading"));
+
+  for (int i = 0; i < 300; ++i) sheet.AddStyle("Rule" + std::to_string(i), i % 2 == 0, "", true);
+  const std::unique_ptr<TpsStyleSheet> copy = sheet.Clone();
+  for (int i = 0; i < 300; ++i) {
+    const std::string selector = (i % 2 == 0 ? ".RULE" : "rule") + std::to_string(i);
+    const Integer id = sheet.IndexOfStyle(selector);
+    ASSERT_GE(id, 0) << selector;
+    EXPECT_EQ(sheet.GetStyle(id)->Name(), "Rule" + std::to_string(i));
+    EXPECT_EQ(copy->IndexOfStyle(selector), id) << selector;
+  }
+}
