@@ -149,9 +149,31 @@ Str ReplaceIn(View s, View oldPattern, View newPattern, TReplaceFlags flags,
               Str (*upper)(View)) {
   if (oldPattern.empty()) return Str(s);
   const bool all = flags.Contains(TReplaceFlag::rfReplaceAll);
+  const bool ignoreCase = flags.Contains(TReplaceFlag::rfIgnoreCase);
+  const auto unit = [](auto c) { return static_cast<std::make_unsigned_t<typename View::value_type>>(c); };
+  if (ignoreCase && std::all_of(oldPattern.begin(), oldPattern.end(), [&](auto c) { return unit(c) < 0x80; })) {
+    // A pattern of ASCII alone can only meet ASCII, which the case maps
+    // keep apart from every other character, so the text is searched as
+    // it stands instead of through a case-mapped copy of all of it.
+    const auto same = [&](auto a, auto b) { return AsciiUpper(unit(a)) == AsciiUpper(unit(b)); };
+    Str out;
+    size_t from = 0;
+    for (;;) {
+      const auto at = std::search(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), oldPattern.begin(),
+                                  oldPattern.end(), same);
+      if (at == s.end()) break;
+      const size_t index = static_cast<size_t>(at - s.begin());
+      out.append(s.substr(from, index - from));
+      out.append(newPattern);
+      from = index + oldPattern.size();
+      if (!all) break;
+    }
+    out.append(s.substr(from));
+    return out;
+  }
   Str foldedS, foldedP;
   View hay = s, needle = oldPattern;
-  if (flags.Contains(TReplaceFlag::rfIgnoreCase)) {
+  if (ignoreCase) {
     foldedS = upper(s);
     foldedP = upper(oldPattern);
     hay = foldedS;

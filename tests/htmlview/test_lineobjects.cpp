@@ -40,7 +40,7 @@ struct Chars {
         x += 5;
         continue;
       }
-      aLines.AddTextItem(x, 0, e.get(), 0, 0, 3, start, 15, 10);
+      aLines.AddTextItem(x, 0, e.get(), 3, start, 15, 10);
       start = false;
       x += 10;
     }
@@ -51,7 +51,7 @@ struct Chars {
 TEST(LineObjects, TheThirtyThirdItemGrowsTheCapacityByEight) {
   TpsLineObjects lines(false);
   EXPECT_EQ(lines.Capacity(), 32);
-  for (Integer i = 0; i < 32; ++i) lines.AddTextItem(-1, -1, nullptr, 0, 0, 0, false, 1, 1);
+  for (Integer i = 0; i < 32; ++i) lines.AddTextItem(-1, -1, nullptr, 0, false, 1, 1);
   EXPECT_EQ(lines.Capacity(), 32);
   lines.AddObjectItem(-1, -1, nullptr, 1, 1);
   EXPECT_EQ(lines.Capacity(), 40);
@@ -64,16 +64,49 @@ TEST(LineObjects, TheThirtyThirdItemGrowsTheCapacityByEight) {
   EXPECT_EQ(lines.Capacity(), 0);
   EXPECT_EQ(lines.Count(), 0);
   // A cleared list grows again from nothing.
-  lines.AddTextItem(0, 0, nullptr, 0, 0, 0, true, 1, 1);
+  lines.AddTextItem(0, 0, nullptr, 0, true, 1, 1);
   EXPECT_EQ(lines.Capacity(), 8);
   EXPECT_EQ(lines.TextCount(), 1);
 }
 
+// The items keep their measures in narrow fields: a tall or wide picture,
+// a big font's descent and a far offset read back as they were given, and
+// what no field holds is clamped rather than wrapped.
+TEST(LineObjects, MeasuresReadBackAsGivenAndClampBeyondTheirFields) {
+  TpsLineObjects lines(false);
+  lines.AddObjectItem(-70000, 90000, nullptr, 500000, 8000000);
+  lines.AddTextItem(100000, -40000, nullptr, 2000, true, 3000, 2500);
+  lines.AddTextItem(0, 0, nullptr, 5000, false, 1 << 22, 1 << 25);
+  lines.AddObjectItem(0, 0, nullptr, -(1 << 22), -(1 << 25));
+  const TpsLineItem& picture = lines.GetItem(0);
+  EXPECT_EQ(picture.Kind, loObject);
+  EXPECT_EQ(picture.X, -70000);
+  EXPECT_EQ(picture.Y, 90000);
+  EXPECT_EQ(picture.Height, 500000);
+  EXPECT_EQ(picture.Width, 8000000);
+  const TpsLineItem& glyph = lines.GetItem(1);
+  EXPECT_EQ(glyph.Kind, loText);
+  EXPECT_TRUE(glyph.WordStart);
+  EXPECT_EQ(glyph.X, 100000);
+  EXPECT_EQ(glyph.Y, -40000);
+  EXPECT_EQ(glyph.Descent, 2000);
+  EXPECT_EQ(glyph.Height, 3000);
+  EXPECT_EQ(glyph.Width, 2500);
+  const TpsLineItem& big = lines.GetItem(2);
+  EXPECT_FALSE(big.WordStart);
+  EXPECT_EQ(big.Descent, (1 << (TpsLineItem::kDescentBits - 1)) - 1);
+  EXPECT_EQ(big.Height, (1 << (TpsLineItem::kHeightBits - 1)) - 1);
+  EXPECT_EQ(big.Width, (1 << (TpsLineItem::kWidthBits - 1)) - 1);
+  const TpsLineItem& negative = lines.GetItem(3);
+  EXPECT_EQ(negative.Height, -(1 << (TpsLineItem::kHeightBits - 1)));
+  EXPECT_EQ(negative.Width, -(1 << (TpsLineItem::kWidthBits - 1)));
+}
+
 TEST(LineObjects, KindsAreCountedAndFoundByIndex) {
   TpsLineObjects lines(false);
-  lines.AddTextItem(0, 0, nullptr, 0, 0, 0, true, 1, 1);
+  lines.AddTextItem(0, 0, nullptr, 0, true, 1, 1);
   lines.AddObjectItem(1, 0, nullptr, 1, 1);
-  lines.AddTextItem(2, 0, nullptr, 0, 0, 0, false, 1, 1);
+  lines.AddTextItem(2, 0, nullptr, 0, false, 1, 1);
   lines.AddObjectItem(3, 0, nullptr, 1, 1);
   struct Row {
     Byte kind;
@@ -117,7 +150,7 @@ TEST(LineObjects, OwnedObjectItemsAreFreedOnce) {
   {
     TpsLineObjects lines(true);
     lines.AddObjectItem(0, 0, new CountedSkin(&deaths), 10, 10);
-    lines.AddTextItem(10, 0, nullptr, 0, 0, 0, true, 10, 10);
+    lines.AddTextItem(10, 0, nullptr, 0, true, 10, 10);
     lines.AddObjectItem(20, 0, new CountedSkin(&deaths), 10, 10);
     lines.RemoveItem(0);
     EXPECT_EQ(deaths, 1);
@@ -152,11 +185,11 @@ TEST(LineObjects, MeasuresReadFromTheItems) {
   EXPECT_EQ(lines.MaxDescent(), 0);
 
   // x, y, descent, height, width; an object between the two words.
-  lines.AddTextItem(0, 4, nullptr, 0, 0, 3, true, 15, 8);
-  lines.AddTextItem(8, 2, nullptr, 0, 0, 5, false, 20, 7);
+  lines.AddTextItem(0, 4, nullptr, 3, true, 15, 8);
+  lines.AddTextItem(8, 2, nullptr, 5, false, 20, 7);
   lines.AddObjectItem(15, 0, nullptr, 40, 30);
-  lines.AddTextItem(50, 0, nullptr, 0, 0, 3, true, 15, 9);
-  lines.AddTextItem(59, 0, nullptr, 0, 0, 3, false, 15, 9);
+  lines.AddTextItem(50, 0, nullptr, 3, true, 15, 9);
+  lines.AddTextItem(59, 0, nullptr, 3, false, 15, 9);
   EXPECT_EQ(lines.MaxTextHeight(), 20);  // the object's 40 does not count
   EXPECT_EQ(lines.MaxDescent(), 5);
   lines.GetVerticalExtent(top, bottom);
@@ -197,7 +230,7 @@ TEST(LineObjects, StrikeAndBaseline) {
   };
   for (const Row& r : {Row{0, 15, 3, 7, 11}, Row{10, 16, 4, 17, 21}, Row{0, 1, 0, 1, 0}, Row{5, 10, 10, 6, 4}}) {
     TpsLineObjects lines(false);
-    lines.AddTextItem(0, r.y, nullptr, 0, 0, r.descent, true, r.height, 5);
+    lines.AddTextItem(0, r.y, nullptr, r.descent, true, r.height, 5);
     EXPECT_EQ(lines.GetStrikeY(0), r.strike) << r.height << "/" << r.descent;
     EXPECT_EQ(lines.GetBaselineY(0), r.baseline) << r.height << "/" << r.descent;
   }

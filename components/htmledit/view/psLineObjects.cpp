@@ -18,6 +18,16 @@ void TpsLineObjects::Grow(Integer aAdding) {
   FItems.resize(static_cast<size_t>(FCapacity));
 }
 
+namespace {
+
+// A value as a signed bit field of aBits holds it: clamped to its range.
+Integer Fit(Integer aValue, Integer aBits) {
+  const Integer limit = (1 << (aBits - 1)) - 1;
+  return std::clamp(aValue, -limit - 1, limit);
+}
+
+}  // namespace
+
 TpsLineItem& TpsLineObjects::Append(Byte aKind, Integer aX, Integer aY, Integer aHeight, Integer aWidth) {
   Grow(1);
   TpsLineItem& item = FItems[static_cast<size_t>(FCount)];
@@ -25,24 +35,18 @@ TpsLineItem& TpsLineObjects::Append(Byte aKind, Integer aX, Integer aY, Integer 
   item.Kind = aKind;
   item.X = aX;
   item.Y = aY;
-  item.Height = aHeight;
-  item.Width = aWidth;
+  item.Height = Fit(aHeight, TpsLineItem::kHeightBits);
+  item.Width = Fit(aWidth, TpsLineItem::kWidthBits);
   ++FCount;
   ++(aKind == loText ? FTextCount : FObjectCount);
   return item;
 }
 
-void TpsLineObjects::AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElement* aElement, Integer aOffsetY,
-                                 Integer aOffsetX, Integer aDescent, bool aWordStart, Integer aHeight,
-                                 Integer aWidth) {
+void TpsLineObjects::AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElement* aElement, Integer aDescent,
+                                 bool aWordStart, Integer aHeight, Integer aWidth) {
   TpsLineItem& item = Append(loText, aX, aY, aHeight, aWidth);
   item.Element = aElement;
-  const auto small = [](Integer aValue) {
-    return static_cast<int16_t>(std::clamp<Integer>(aValue, INT16_MIN, INT16_MAX));
-  };
-  item.OffsetY = small(aOffsetY);
-  item.OffsetX = small(aOffsetX);
-  item.Descent = small(aDescent);
+  item.Descent = Fit(aDescent, TpsLineItem::kDescentBits);
   item.WordStart = aWordStart;
 }
 

@@ -20,26 +20,30 @@ constexpr Byte loText = 0;
 constexpr Byte loObject = 1;
 
 // One per character of a laid-out line, so a big page holds millions: the
-// glyph's own measures are small numbers (a font's descent, a raised or
-// shifted glyph's offset) and a text item never has a node, nor an object
-// item an element.
+// glyph's own measures are small numbers (a font's descent) and a text item
+// never has a node, nor an object item an element. The measures are kept
+// in bit fields wide enough for any glyph and picture (Append clamps), so
+// that an item takes 24 bytes. A text item's Y holds its raised or lowered
+// offset until the line places it on the baseline.
 struct TpsLineItem {
+  static constexpr Integer kWidthBits = 24;
+  static constexpr Integer kHeightBits = 20;
+  static constexpr Integer kDescentBits = 12;
+
   Integer X = -1;
   Integer Y = -1;
-  Integer Width = 0;
-  Integer Height = 0;
+  Integer Width : kWidthBits = 0;
+  Byte Kind : 1 = loText;
+  bool WordStart : 1 = false;
+  Integer Height : kHeightBits = 0;
   // Text items.
-  int16_t Descent = 0;
-  int16_t OffsetX = 0;
-  int16_t OffsetY = 0;
-  Byte Kind = loText;
-  bool WordStart = false;
+  Integer Descent : kDescentBits = 0;
   union {
     htmldoc::TpsChunkElement* Element = nullptr;  // text items
     TpsSkinNode* Node;                            // object items
   };
 };
-static_assert(sizeof(TpsLineItem) <= 32, "a line item has grown");
+static_assert(sizeof(TpsLineItem) <= 24, "a line item has grown");
 
 class TpsLineObjects {
  public:
@@ -49,8 +53,8 @@ class TpsLineObjects {
   TpsLineObjects(const TpsLineObjects&) = delete;
   TpsLineObjects& operator=(const TpsLineObjects&) = delete;
 
-  void AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElement* aElement, Integer aOffsetY, Integer aOffsetX,
-                   Integer aDescent, bool aWordStart, Integer aHeight, Integer aWidth);
+  void AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElement* aElement, Integer aDescent, bool aWordStart,
+                   Integer aHeight, Integer aWidth);
   void AddObjectItem(Integer aX, Integer aY, TpsSkinNode* aNode, Integer aHeight, Integer aWidth);
 
   TpsLineItem& GetItem(Integer aIndex) { return FItems[static_cast<size_t>(aIndex)]; }

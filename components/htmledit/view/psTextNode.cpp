@@ -420,8 +420,19 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     return ok;
   };
 
+  // What the style gives every character of a run, read at the run's
+  // first character: between two tags neither the cascade nor the
+  // surface's font changes, and reading them per character cost more than
+  // measuring it.
+  struct RunStyle {
+    Integer Transform, LetterSpacing, OffsetY;
+    vcl::TGlyphReach Reach;
+  } run{};
+  bool runKnown = false;
+
   TpsChunkElement* e = aChunk.First();
   for (; e && !ended; e = e->Next) {
+    if (e->Kind != htmldoc::ceChar) runKnown = false;
     if (e->Kind == htmldoc::ceTag) {
       const Byte code = TpsDataChunk::TagCodeOf(e);
       const Byte type = e->Tag->GetTagType();
@@ -520,9 +531,16 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       continue;
     }
     // A character.
-    const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
-    const Integer transform = CascadedEnum(css, htmldoc::CSS_TEXT_TRANSFORM, 0);
-    const Integer letterSpacing = CascadedLength(css, htmldoc::CSS_LETTER_SPACING);
+    if (!runKnown) {
+      const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
+      run.Transform = CascadedEnum(css, htmldoc::CSS_TEXT_TRANSFORM, 0);
+      run.LetterSpacing = CascadedLength(css, htmldoc::CSS_LETTER_SPACING);
+      run.Reach = canvas->GetGlyphReach();
+      run.OffsetY = StyleStack->GetPosition() == 1 ? StyleStack->GetRelativeTopOffset() : 0;
+      runKnown = true;
+    }
+    const Integer transform = run.Transform;
+    const Integer letterSpacing = run.LetterSpacing;
     vcl::TSize size;
     if (IsLowSurrogate(e->Char) && e->Prev && e->Prev->Kind == htmldoc::ceChar && IsHighSurrogate(e->Prev->Char)) {
       // The pair's advance went with its first unit.
@@ -534,13 +552,12 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     }
     // The line makes room for every row the glyphs can cover, so a
     // repaint of the line alone covers all it drew before.
-    const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+    const vcl::TGlyphReach reach = run.Reach;
     size.cy = reach.Above + reach.Below;
-    Integer offsetY = 0;
-    if (StyleStack->GetPosition() == 1) offsetY = StyleStack->GetRelativeTopOffset();
+    const Integer offsetY = run.OffsetY;
     maxOffset = std::max(maxOffset, std::abs(offsetY));
     const bool first = wordStart == nullptr;
-    FItems.AddTextItem(0, 0, e, offsetY, 0, reach.Below, first, size.cy, size.cx);
+    FItems.AddTextItem(0, offsetY, e, reach.Below, first, size.cy, size.cx);
     FItemSpacing.push_back(letterSpacing);
     if (first) {
       wordStart = e;
@@ -644,7 +661,7 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
       continue;
     }
     item.X = x;
-    item.Y = baseline - (item.Height - item.Descent) + item.OffsetY;
+    item.Y = baseline - (item.Height - item.Descent) + item.Y;  // Y held the offset
     x += item.Width;
     if (i + 1 < FItems.Count()) {
       const TpsLineItem& next = FItems.GetItem(i + 1);

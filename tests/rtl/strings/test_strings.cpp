@@ -143,9 +143,16 @@ TEST(Strings, StringReplace) {
       {"abc", "", "x", {F::rfReplaceAll}, "abc"},
       {"abc", "abc", "", {}, ""},
       {"\xC3\xA4x\xC3\x84", "\xC3\x84", "A", {F::rfReplaceAll, F::rfIgnoreCase}, "AxA"},
+      // An ASCII pattern in text of other letters, in UTF-8 and not.
+      {"<b>\xC3\xA4</B>\xC3\x84</b>", "</b>", "|", {F::rfReplaceAll, F::rfIgnoreCase}, "<b>\xC3\xA4|\xC3\x84|"},
+      {"\xFF" "ab\xFF" "AB", "aB", "-", {F::rfReplaceAll, F::rfIgnoreCase}, "\xFF-\xFF-"},
+      {"aAa", "AA", "b", {F::rfReplaceAll, F::rfIgnoreCase}, "ba"},
+      {"xyz", "Z", "!", {F::rfIgnoreCase}, "xy!"},
   };
   for (const auto& c : cases) EXPECT_EQ(StringReplace(c.s, c.from, c.to, c.flags), c.expected) << c.s;
   EXPECT_EQ(StringReplace(u"a.b.c", u".", u"::", {F::rfReplaceAll}), u"a::b::c");
+  EXPECT_EQ(StringReplace(u"\u00e4Ab\u00c4aB", u"ab", u"_", {F::rfReplaceAll, F::rfIgnoreCase}), u"\u00e4_\u00c4_");
+  EXPECT_EQ(StringReplace(u"\u00e4x\u00c4", u"\u00c4", u"A", {F::rfReplaceAll, F::rfIgnoreCase}), u"AxA");
 }
 
 TEST(Strings, QuotingAndSmallHelpers) {
