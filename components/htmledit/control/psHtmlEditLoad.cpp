@@ -176,7 +176,13 @@ bool IsLooseBlank(const TpsChunkElement* e) {
 bool IsBlockBoundary(const TpsChunkElement* e) {
   if (TpsDataChunk::IsBlockTag(e)) return true;
   if (!TpsDataChunk::IsTagElement(e) || TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_CUST) return false;
-  return TpsMarkupTag(e->Tag->CustomSource).GetName() == "li";
+  // A source without the two letters anywhere names no item; a page's
+  // module tags are custom tags beside every blank, and reading each one
+  // whole cost more than the rest of the pass.
+  const AnsiString& source = e->Tag->CustomSource;
+  const auto letters = [](char a, char b) { return (a | 0x20) == 'l' && (b | 0x20) == 'i'; };
+  if (std::adjacent_find(source.begin(), source.end(), letters) == source.end()) return false;
+  return TpsMarkupTag(source).GetName() == "li";
 }
 
 // White space next to a block boundary shows nothing; they are what the

@@ -1,7 +1,9 @@
 #include "htmledit/view/psTextNode.h"
 
+#include <array>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 
 #include "htmledit/control/psSmartTags.h"
@@ -30,6 +32,16 @@ Integer CascadedLength(const htmldoc::TpsCSSAttributeList* aCss, Integer aId) {
 Integer CascadedEnum(const htmldoc::TpsCSSAttributeList* aCss, Integer aId, Integer aDefault) {
   return aCss && aCss->HasAttribute(aId) ? aCss->GetEnumValue(aId) : aDefault;
 }
+
+// The advances of a run's Latin letters, measured once each while a line
+// is laid out: a run between two tags is one font. Stamped with the run, so
+// a new run needs no clearing.
+struct RunAdvances {
+  static constexpr WideChar kCount = 0x250;
+  uint32_t Run = 0;
+  std::array<uint32_t, kCount> Stamps{};
+  std::array<Integer, kCount> Widths{};
+};
 
 // Pushes an inline tag's styles as a level of their own.
 void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
@@ -429,6 +441,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     vcl::TGlyphReach Reach;
   } run{};
   bool runKnown = false;
+  thread_local RunAdvances advances;
 
   TpsChunkElement* e = aChunk.First();
   for (; e && !ended; e = e->Next) {
@@ -538,6 +551,10 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       run.Reach = canvas->GetGlyphReach();
       run.OffsetY = StyleStack->GetPosition() == 1 ? StyleStack->GetRelativeTopOffset() : 0;
       runKnown = true;
+      if (++advances.Run == 0) {
+        advances.Stamps.fill(0);
+        advances.Run = 1;
+      }
     }
     const Integer transform = run.Transform;
     const Integer letterSpacing = run.LetterSpacing;
@@ -548,7 +565,16 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     } else if (IsHighSurrogate(e->Char) && e->Next && e->Next->Kind == htmldoc::ceChar && IsLowSurrogate(e->Next->Char)) {
       size = canvas->GetCanvas()->TextExtentW(WideString{e->Char, e->Next->Char});
     } else {
-      size = canvas->GetCharExtent(TransformCharacter(e->Char, transform));
+      const WideChar shown = TransformCharacter(e->Char, transform);
+      if (shown < RunAdvances::kCount && advances.Stamps[shown] == advances.Run) {
+        size.cx = advances.Widths[shown];
+      } else {
+        size = canvas->GetCharExtent(shown);
+        if (shown < RunAdvances::kCount) {
+          advances.Stamps[shown] = advances.Run;
+          advances.Widths[shown] = size.cx;
+        }
+      }
     }
     // The line makes room for every row the glyphs can cover, so a
     // repaint of the line alone covers all it drew before.
