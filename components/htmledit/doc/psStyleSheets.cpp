@@ -137,6 +137,7 @@ namespace {
 class TpsPropertyTable {
  public:
   TpsPropertyTable() {
+    for (Integer i = 0; i < CSS_ATTRIBUTE_COUNT; ++i) FNames[i] = kPropertyNames[i];
     FIds.fill(-1);
     for (Integer i = 0; i < CSS_ATTRIBUTE_COUNT; ++i)
       if (Find(kPropertyNames[i]) < 0) FIds[FreeSlot(kPropertyNames[i])] = static_cast<int8_t>(i);  // the first name stays
@@ -146,7 +147,7 @@ class TpsPropertyTable {
     for (size_t slot = Slot(aName);; slot = (slot + 1) % kSize) {
       const Integer id = FIds[slot];
       if (id < 0) return -1;
-      if (aName == kPropertyNames[id]) return id;
+      if (aName == FNames[id]) return id;
     }
   }
 
@@ -168,6 +169,7 @@ class TpsPropertyTable {
   }
 
   std::array<int8_t, kSize> FIds;
+  std::array<std::string_view, CSS_ATTRIBUTE_COUNT> FNames;
 };
 
 }  // namespace
