@@ -1052,22 +1052,14 @@ void TpsStyle::SetDeclarations(const AnsiString& aText, Byte aOrigin) {
 
 namespace {
 
-// CSS's one to four values: top, right, bottom, left.
-std::vector<AnsiString> ExpandBoxSides(const std::vector<AnsiString>& aWords) {
-  switch (aWords.size()) {
-    case 0: return {"", "", "", ""};
-    case 1: return {aWords[0], aWords[0], aWords[0], aWords[0]};
-    case 2: return {aWords[0], aWords[1], aWords[0], aWords[1]};
-    case 3: return {aWords[0], aWords[1], aWords[2], aWords[1]};
-    case 4: return aWords;
-    default: return {};
-  }
-}
+// CSS's one to four values as top, right, bottom, left: for each side the
+// word it takes (-1: none, an empty value).
+constexpr int kBoxSideWords[5][4] = {{-1, -1, -1, -1}, {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
 
 std::vector<AnsiString> SplitCssWords(const AnsiString& aText) {
-  std::vector<AnsiString> words;
-  for (AnsiString& word : SplitCssTopLevel(CollapseCssWhitespace(aText), ' '))
-    if (!word.empty()) words.push_back(std::move(word));
+  std::vector<AnsiString> words = SplitCssTopLevel(CollapseCssWhitespace(aText), ' ');
+  words.erase(std::remove_if(words.begin(), words.end(), [](const AnsiString& aWord) { return aWord.empty(); }),
+              words.end());
   return words;
 }
 
@@ -1134,9 +1126,12 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
                                       : id == CSS_BORDER_WIDTH ? 2
                                       : id == CSS_BORDER_STYLE ? 3
                                                                : 4];
-        const std::vector<AnsiString> values = ExpandBoxSides(SplitCssWords(value));
-        if (values.size() != 4) throw invalid();
-        for (int i = 0; i < 4; ++i) set(sides[i], values[i]);
+        const std::vector<AnsiString> words = SplitCssWords(value);
+        if (words.size() > 4) throw invalid();
+        for (int i = 0; i < 4; ++i) {
+          const int word = kBoxSideWords[words.size()][i];
+          set(sides[i], word < 0 ? AnsiString() : words[static_cast<size_t>(word)]);
+        }
         return;
       }
       case CSS_BORDER:
