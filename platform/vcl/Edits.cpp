@@ -19,6 +19,7 @@
 #include "rtl/Strings.h"
 #include "vcl/QtHost.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/WinApi.h"
 
 namespace vcl {
 namespace {
@@ -367,6 +368,11 @@ AnsiString TCustomEdit::SelText() const {
   t.replace(QChar(0x2029), QLatin1String("\r\n"));
   return t.toStdString();
 }
+void TCustomEdit::DoEnter() {
+  if (autoSelect_ && !MultiLineWindow() && HandleAllocated() && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
+  TWinControl::DoEnter();
+}
+
 void TCustomEdit::SelectAll() {
   QWidget* w = Widget();
   if (auto* e = Line(w))

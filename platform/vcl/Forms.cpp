@@ -126,6 +126,7 @@ TCustomForm::~TCustomForm() {
   }
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
   activeControl_ = nullptr;
+  focusedControl_ = nullptr;
   // The controls go first (their widgets live in the frame), then the frame.
   DestroyComponents();
   while (ControlCount() > 0) Free(Controls(ControlCount() - 1));
@@ -401,12 +402,19 @@ void TCustomForm::SetActiveControl(TWinControl* c) {
     return;
   }
   activeControl_ = c;
+  if (!c) focusedControl_ = nullptr;
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* control) {
-  if (control == activeControl_ || Destroying()) return;
-  TWinControl* old = activeControl_;
+  if (Destroying()) return;
+  TWinControl* wasActive = activeControl_;
   activeControl_ = control;
+  if (control == focusedControl_) return;
+  // Before the window first had the focus in this showing, the control
+  // leaving is the one the form was to open on, if the focus goes
+  // elsewhere.
+  TWinControl* old = focusedControl_ ? focusedControl_ : (wasActive != control ? wasActive : nullptr);
+  focusedControl_ = control;
   // The nearest parent both share does not change.
   TWinControl* common = nullptr;
   for (TWinControl* p = control; p; p = p->Parent())
@@ -418,7 +426,7 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
   std::vector<TWinControl*> entering;
   for (TWinControl* p = control; p && p != common && p != this; p = p->Parent()) entering.push_back(p);
   for (auto it = entering.rbegin(); it != entering.rend(); ++it) {
-    if (activeControl_ != control) return;  // a handler moved the focus on
+    if (focusedControl_ != control) return;  // a handler moved the focus on
     (*it)->Perform(CM_ENTER);
   }
   Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
@@ -458,6 +466,8 @@ void TCustomForm::SetVisible(bool v) {
   } else {
     TControl::SetVisible(false);
     if (frame_) frame_->hide();
+    // The next showing enters its control afresh.
+    focusedControl_ = nullptr;
     DoHide();
   }
 }
@@ -701,6 +711,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
       if (!Destroying()) RebuildMenuBar();
     }
     if (component == activeControl_) activeControl_ = nullptr;
+    if (component == focusedControl_) focusedControl_ = nullptr;
     if (component == showingStart_) showingStart_ = nullptr;
   }
 }

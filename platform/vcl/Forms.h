@@ -194,6 +194,10 @@ class TCustomForm : public TWinControl {
   bool destroyFired_ = false;
   bool placed_ = false;
   TWinControl* activeControl_ = nullptr;  // a control on this form
+  // The control the last CM_ENTER reached: none until the focus first
+  // comes to the form in a showing, so that the control a form opens on
+  // hears CM_ENTER as one the user moves to does.
+  TWinControl* focusedControl_ = nullptr;
   TWinControl* showingStart_ = nullptr;   // activeControl_ as a modal showing began
   TMainMenu* menu_ = nullptr;             // owned by the form's components
   QWidget* frame_ = nullptr;              // top-level window, owned here

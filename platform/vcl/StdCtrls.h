@@ -195,6 +195,10 @@ class TCustomEdit : public TWinControl {
   bool HasSurface() const override { return false; }
   TPoint WidgetClientOffset() const override;
   virtual void Change();
+  // A one-line field the keyboard or the program gives the focus to offers
+  // its whole text to be typed over (with AutoSelect); a click places the
+  // caret where it falls instead.
+  void DoEnter() override;
   // ES_AUTOHSCROLL, and ES_READONLY for a read-only edit; the field follows
   // the edit styles it is made with or given later (WM_STYLECHANGED):
   // alignment, scroll bars, wrapping.

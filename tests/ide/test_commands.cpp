@@ -617,6 +617,10 @@ TEST(Commands, MakeHyperlinkTakesTheAddressFromTheLinkEditAndRemoveHyperlinkUndo
   ASSERT_TRUE(edit->CanFocus());
   edit->SetFocus();
   Pump();
+  // Entered from the program, the edit offers its text to be typed over;
+  // the address goes after the "http://" it was given.
+  EXPECT_EQ(edit->SelLength(), 7);
+  PressKey(edit, Qt::Key_End);
   TypeText(edit, "x.htm?a=\"b\"&c");
   PressKey(edit, Qt::Key_Return);
   const std::string body = Body(form);

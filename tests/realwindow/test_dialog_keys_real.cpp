@@ -611,6 +611,28 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
     }
   }
 
+  // A dialog opens with its text field holding the picture's text, all of
+  // it chosen: what is typed replaces it (it used to go after it).
+  {
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>("Type over", [&](vcl::TCustomForm* d) {
+      w.Shot("alt-text-open");
+      input.Type("Our logo");
+      w.Shot("alt-text-typed");
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(d->ModalResult(), vcl::mrOk) << d->Name();
+    });
+    steps.Start();
+    clickLogo();
+    menuItem("mi_AlternativeText")();
+    input.WaitFor([&] { return steps.Done(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  }
+  ProgramPump();
+  const std::string typedOver = FlatBody(editor->SaveToString(false, false));
+  EXPECT_NE(typedOver.find("alt=\"Our logo\""), std::string::npos) << typedOver;
+  form->SetModified(false);
+
   // The dialogs the class library takes from Qt (files, colours, printing):
   // Escape rejects each, and the page stays as it was.
   // The print dialog proposes the page's name in the project's folder (a

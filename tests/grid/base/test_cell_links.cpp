@@ -495,13 +495,15 @@ TEST(CellFormControls, EnterAndF2OpenTheFirstControlOfACellNotTakenForHtml) {
     EXPECT_FALSE(g.grid->EditorMode()) << "no editor on the tags themselves";
     EXPECT_TRUE(edit->Visible());
     EXPECT_EQ(edit->Text(), "v1");
+    // Opened from the keyboard, the editor offers the value to be typed over.
+    EXPECT_EQ(edit->SelLength(), 2);
     QTest::keyClicks(edit->Widget(), "2");
     // No control after it takes typing: Tab gives the grid the focus.
     QTest::keyClick(edit->Widget(), Qt::Key_Tab);
     vcl::Application->ProcessMessages();
     EXPECT_FALSE(g.grid->CellControlEditorOpen());
     EXPECT_TRUE(g.grid->Focused());
-    EXPECT_EQ(g.events, std::vector<std::string>{"done 1,3 e EDIT v12"});
-    EXPECT_EQ(LocateControl(g.grid, 1, 3, "e").value, "v12");
+    EXPECT_EQ(g.events, std::vector<std::string>{"done 1,3 e EDIT 2"});
+    EXPECT_EQ(LocateControl(g.grid, 1, 3, "e").value, "2");
   }
 }

@@ -278,10 +278,11 @@ TEST(EditLink, LeavingKeysGoOnToTheGrid) {
       g.grid->SetOptions(options);
     }
     g.Edit(1, 3);
+    // The link's edit offers the cell's text to be typed over.
     QTest::keyClicks(g.text->edit->Widget(), "x");
     QTest::keyClick(g.text->edit->Widget(), c.key);
     vcl::Application->ProcessMessages();
-    EXPECT_EQ(g.grid->Cells(1, 3), "alpha3x");
+    EXPECT_EQ(g.grid->Cells(1, 3), "x");
     EXPECT_EQ(g.grid->Col(), c.col);
     EXPECT_EQ(g.grid->Row(), c.row);
   }

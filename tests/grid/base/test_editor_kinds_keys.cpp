@@ -141,10 +141,9 @@ const KindCase kKinds[] = {
     {edEditBtn, "edEditBtn", "old", "xy", "xy", "xy"},
     {edNumericEditBtn, "edNumericEditBtn", "1", "42", "42", "42"},
     {edFloatEditBtn, "edFloatEditBtn", "1", "4.5", "4.5", "4.5"},
-    // The wide editors open with the caret after the text (no
-    // EditSelectAll): what is typed is added to it.
-    {edUniEdit, "edUniEdit", "old", "ab", "oldab", "oldab"},
-    // The one with a button selects its text on entry (AutoSelect).
+    // The wide editors select their text on entry (EditSelectAll, through
+    // the edit's AutoSelect): what is typed replaces it.
+    {edUniEdit, "edUniEdit", "old", "ab", "ab", "ab"},
     {edUniEditBtn, "edUniEditBtn", "old", "ab", "ab", "ab"},
     {edPositiveNumeric, "edPositiveNumeric", "10", "42", "42", "42"},
     {edFloat, "edFloat", "1", "4.5", "4.5", "4.5"},
@@ -236,7 +235,7 @@ const ArrowCase kArrows[] = {
     {edEditBtn, "edEditBtn", "old", "xy", "xxy", "xxy", false},
     {edNumericEditBtn, "edNumericEditBtn", "1", "42", "4x2", "4x2", false},
     {edFloatEditBtn, "edFloatEditBtn", "1", "4.5", "4.x5", "4.x5", false},
-    {edUniEdit, "edUniEdit", "old", "ab", "oldaxb", "oldaxb", false},
+    {edUniEdit, "edUniEdit", "old", "ab", "axb", "axb", false},
     {edUniEditBtn, "edUniEditBtn", "old", "ab", "axb", "axb", false},
 };
 
@@ -751,10 +750,10 @@ const ValueCase kValueKinds[] = {
     // caption the owner gives is stored; Enter is the button's own click.
     {edButton, "edButton", "old", "3", "old", Qt::Key_Space, "Pressed", false, "Pressed",
      {{"EllipsClick", 1}, {"ButtonClick", 2}}, true, 1, "Pressed"},
-    // The program's own edit keeps its caret after the text it is given:
-    // the characters follow it.
-    {edCustom, "edCustom", "old", "ab", "oldab", 0, "oldab", true, "oldab", {{"CellValidate", 1}, {"EditingDone", 1}},
-     true, 2, "oldab"},
+    // The program's own edit selects its text as the focus comes
+    // (AutoSelect): the characters replace it.
+    {edCustom, "edCustom", "old", "ab", "ab", 0, "ab", true, "ab", {{"CellValidate", 1}, {"EditingDone", 1}},
+     true, 2, "ab"},
     // The pickers take no typed text: a letter opens them on the cell's
     // value, Down steps to the next colour (green, then olive) or image.
     {edColorPickerDropDown, "edColorPickerDropDown", "Green", "r", "Green", Qt::Key_Down, "Olive", true,

@@ -120,6 +120,34 @@ TEST(ModalForms, TabMovesTheFocusInTabOrder) {
   Free(form);
 }
 
+// The control a dialog opens on is entered as one the user moves to: its
+// OnEnter runs, and an edit offers its text to be typed over. (A dialog
+// kept and shown again is covered through the real window, where the
+// window system gives the focus back as a desktop does.)
+TEST(ModalForms, TheControlADialogOpensOnIsEnteredAsItShows) {
+  auto* form = Create<OkCancelForm>(nullptr);
+  form->SetActiveControl(form->edit);
+  form->edit->SetText("old");
+  std::vector<AnsiString> events;
+  form->edit->OnEnter = [&](TObject*) { events.push_back("enter edit"); };
+  form->edit->OnExit = [&](TObject*) { events.push_back("exit edit"); };
+  form->ok->OnEnter = [&](TObject*) { events.push_back("enter ok"); };
+  Later([form] {
+    // The window system's focus, as a desktop gives a new window.
+    form->Widget()->activateWindow();
+    Pump();
+    EXPECT_TRUE(form->edit->Focused());
+    EXPECT_EQ(form->edit->SelLength(), 3);
+    QTest::keyClicks(form->edit->Widget(), "new");
+    QTest::keyClick(form->edit->Widget(), Qt::Key_Tab);
+    QTest::keyClick(form->ok->Widget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(form->edit->Text(), "new");
+  EXPECT_EQ(events, (std::vector<AnsiString>{"enter edit", "exit edit", "enter ok"}));
+  Free(form);
+}
+
 TEST(Forms, LifecycleEventsAndLoadedBeforeOnCreate) {
   std::vector<AnsiString> events;
   struct Probe : TComponent {

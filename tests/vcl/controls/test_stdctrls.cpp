@@ -626,3 +626,46 @@ TEST_F(StdCtrlsTest, NativeControlsTellTheirParentWhatHappenedBeforeActingOnIt) 
   EXPECT_EQ(loneChanges, 1);
   Free(lone);
 }
+
+namespace {
+
+// Reached from the keyboard or given the focus by the program, a one-line
+// edit offers its whole text to be typed over; a click, a memo or an edit
+// told not to keep the caret where it was.
+TEST_F(StdCtrlsTest, AnEditEnteredWithoutAClickOffersItsWholeTextWhenItAutoSelects) {
+  auto* before = Add<TEdit>(10, 10, 120, 21);
+  struct Case {
+    const char* name;
+    bool memo;
+    bool autoSelect;
+    bool byClick;
+    bool selected;
+  } const cases[] = {
+      {"edit, focus from the program", false, true, false, true},
+      {"edit without AutoSelect", false, false, false, false},
+      {"edit, clicked", false, true, true, false},
+      {"memo", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomEdit* edit = c.memo ? static_cast<TCustomEdit*>(Add<TMemo>(10, 40, 120, 60)) : Add<TEdit>(10, 40, 120, 21);
+    edit->SetAutoSelect(c.autoSelect);
+    edit->SetText("old");
+    edit->SetSelStart(1);
+    before->SetFocus();
+    Pump();
+    ASSERT_TRUE(before->Focused());
+    if (c.byClick)
+      QTest::mouseClick(edit->Widget(), Qt::LeftButton, {}, QPoint(edit->Widget()->width() - 8, 8));
+    else
+      edit->SetFocus();
+    Pump();
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_EQ(edit->SelLength(), c.selected ? 3 : 0);
+    QTest::keyClicks(edit->Widget(), "ab");
+    EXPECT_EQ(edit->Text() == "ab", c.selected) << edit->Text();
+    Free(edit);
+  }
+}
+
+}  // namespace
