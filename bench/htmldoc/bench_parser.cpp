@@ -47,38 +47,26 @@ int64_t TotalBytes(const std::vector<std::string>& aPages) {
   return total;
 }
 
-void BM_ParseManual(benchmark::State& state) {
+// Each page parsed as the benchmark always did (no syntax check), and as
+// the editor opens a page: with the syntax check, which builds the body's
+// elements as a browser does (paragraphs, list items and cells closed
+// where a browser closes them), as gumbo's tree construction does.
+void ParseManual(benchmark::State& state, bool checked) {
   const auto& pages = ManualPages();
   for (auto _ : state) {
     for (const auto& page : pages) {
       TpsHtmlParser parser("<!-- editing position -->");
       rtl::TStringStream stream(page);
       TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(0);
-      auto chunk = parser.Parse(stream, encoding, false);
+      auto chunk = parser.Parse(stream, encoding, checked);
       benchmark::DoNotOptimize(chunk.get());
     }
   }
   state.SetBytesProcessed(state.iterations() * TotalBytes(pages));
 }
+void BM_ParseManual(benchmark::State& state) { ParseManual(state, false); }
 BENCHMARK(BM_ParseManual)->Unit(benchmark::kMillisecond);
-
-// The same pages read as the editor opens a page: with the syntax check,
-// which builds the body's elements as a browser does (paragraphs, list
-// items and cells closed where a browser closes them), as gumbo's tree
-// construction does.
-void BM_ParseManualChecked(benchmark::State& state) {
-  const auto& pages = ManualPages();
-  for (auto _ : state) {
-    for (const auto& page : pages) {
-      TpsHtmlParser parser("<!-- editing position -->");
-      rtl::TStringStream stream(page);
-      TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(0);
-      auto chunk = parser.Parse(stream, encoding, true);
-      benchmark::DoNotOptimize(chunk.get());
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * TotalBytes(pages));
-}
+void BM_ParseManualChecked(benchmark::State& state) { ParseManual(state, true); }
 BENCHMARK(BM_ParseManualChecked)->Unit(benchmark::kMillisecond);
 
 void BM_GumboManual(benchmark::State& state) {

@@ -643,15 +643,8 @@ void TpsDataChunk::AddCharacters(std::u16string_view aChars, bool aFromEntity) {
     const size_t count = std::min(aChars.size(), kElementBatch);
     NewCharacterElements(aChars.data(), count, batch);
     for (size_t i = 0; i < count; ++i) {
-      TpsChunkElement* element = batch[i];
-      element->FromEntity = aFromEntity;
-      element->Next = nullptr;
-      element->Prev = FLast;
-      if (FLast)
-        FLast->Next = element;
-      else
-        FFirst = element;
-      FLast = element;
+      batch[i]->FromEntity = aFromEntity;
+      AddElement(batch[i]);
     }
     aChars.remove_prefix(count);
   }
