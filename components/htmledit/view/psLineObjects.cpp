@@ -12,9 +12,31 @@ TpsLineObjects::TpsLineObjects(bool aOwnsObjects) : FItems(32), FOwnsObjects(aOw
 
 TpsLineObjects::~TpsLineObjects() { Clear(); }
 
+namespace {
+
+// The room a line was laid out in, handed from line to line: a line grows
+// its items in it and keeps only an exact copy (Trim), so a page laid out
+// line by line does not allocate and first touch each line's room as it
+// grows, once more than the items it keeps. The room of a line longer
+// than any a window shows is let go rather than kept for good.
+constexpr size_t kSpareItems = 4096;
+
+std::vector<TpsLineItem>& SpareRoom() {
+  thread_local std::vector<TpsLineItem> spare;
+  return spare;
+}
+
+}  // namespace
+
 void TpsLineObjects::Grow(Integer aAdding) {
   if (FCount + aAdding <= FCapacity) return;
   FCapacity += aAdding < 9 ? 8 : aAdding;
+  std::vector<TpsLineItem>& spare = SpareRoom();
+  if (static_cast<size_t>(FCapacity) > FItems.capacity() && spare.capacity() >= static_cast<size_t>(FCapacity)) {
+    spare.assign(FItems.begin(), FItems.begin() + FCount);
+    FItems.swap(spare);
+    spare.clear();
+  }
   FItems.resize(static_cast<size_t>(FCapacity));
 }
 
@@ -130,8 +152,13 @@ void TpsLineObjects::Clear() {
 void TpsLineObjects::Trim() {
   // A laid-out line keeps no room to grow: a page holds one item per
   // character.
-  FItems.resize(static_cast<size_t>(FCount));
-  FItems.shrink_to_fit();
+  std::vector<TpsLineItem> exact(FItems.begin(), FItems.begin() + FCount);
+  std::vector<TpsLineItem>& spare = SpareRoom();
+  if (FItems.capacity() > spare.capacity() && FItems.capacity() <= kSpareItems) {
+    spare.swap(FItems);
+    spare.clear();
+  }
+  FItems = std::move(exact);
   FCapacity = FCount;
 }
 
