@@ -128,6 +128,39 @@ TEST(LayoutPaint, BorderSidesInTheirOwnStylesAndColours) {
   }
 }
 
+// A border is drawn as wide as its keyword says (thin 1, medium 3, thick
+// 5 pixels), and a shorthand that gives no width draws a medium one,
+// whatever an earlier declaration gave.
+TEST(LayoutPaint, BorderWidthKeywordsAndShorthandResets) {
+  const vcl::TColor blue = vcl::RGB(0, 0, 255);
+  struct Case {
+    const char* css;
+    Integer pixels;  // left border, counted across the middle row
+  };
+  const Case cases[] = {
+      {".b { border: thin solid #0000FF }", 1},
+      {".b { border: medium solid #0000FF }", 3},
+      {".b { border: thick solid #0000FF }", 5},
+      {".b { border-width: 8px; border: solid #0000FF }", 3},
+      {".b { border-width: 8px; border-style: solid; border-left: 2px #0000FF }", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.css);
+    LayoutPage page(60, 80);
+    page.Load("<html><body><div class=\"b\">ab</div></body></html>",
+              std::string(".b { margin: 2px; padding: 6px; background-color: #FFFF00 } ") + c.css);
+    PaintPage(page);
+    auto* div = dynamic_cast<TpsDocumentNode*>(page.Body->Child(0));
+    ASSERT_TRUE(div);
+    const TpsRect r = div->GetAbsoluteRect();
+    const Integer midY = (r.Top + r.Bottom) / 2;
+    Integer pixels = 0;
+    for (Integer x = r.Left + div->MarginLeft; PixelAt(page, x, midY) == blue; ++x) ++pixels;
+    EXPECT_EQ(pixels, c.pixels);
+    EXPECT_EQ(div->BorderLeft, c.pixels);
+  }
+}
+
 TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
   LayoutPage page(200, 60);
   page.Load("<html><body><table bgcolor=\"#00FF00\" cellspacing=\"4\"><tr><td>ab</td><td class=\"c\">cd</td></tr>"

@@ -500,6 +500,11 @@ TpsCSSLengthAttribute::TpsCSSLengthAttribute(Integer aId, const AnsiString& aTex
   if (!number.empty() && TryParseFloat(number, value)) {
     FValue = value;
     FUnit = unit == "IN" ? luIn : luPx;
+  } else if (aId == CSS_BORDER_TOP_WIDTH || aId == CSS_BORDER_RIGHT_WIDTH || aId == CSS_BORDER_BOTTOM_WIDTH ||
+             aId == CSS_BORDER_LEFT_WIDTH) {
+    // The border width keywords, at the sizes every browser draws them.
+    const AnsiString keyword = rtl::LowerCase(FText);
+    FValue = keyword == "thin" ? 1 : keyword == "medium" ? 3 : keyword == "thick" ? 5 : 0;
   }
 }
 
@@ -888,9 +893,10 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
     writeValue(aName, aAttribute.GetAsString(), aAttribute.Important);
   };
   std::vector<bool> written(FSlots.size(), false);
-  // A colour a border shorthand left out goes back into that shorthand:
-  // written as "currentcolor" it would be text the page never had, and
-  // left out of longhands it would let another rule's colour through.
+  // A part a border shorthand left out (its width, style or colour) goes
+  // back into that shorthand: written as "medium", "none" or "currentcolor"
+  // it would be text the page never had, and left out of longhands it
+  // would let another rule's value through.
   struct BorderSide {
     const char* Name;
     Integer Width, Style, Color;
@@ -900,17 +906,22 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
       {"border-right", CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_RIGHT_COLOR},
       {"border-bottom", CSS_BORDER_BOTTOM_WIDTH, CSS_BORDER_BOTTOM_STYLE, CSS_BORDER_BOTTOM_COLOR},
       {"border-left", CSS_BORDER_LEFT_WIDTH, CSS_BORDER_LEFT_STYLE, CSS_BORDER_LEFT_COLOR}};
-  // The shorthand's words for one side (width, style, colour as present),
-  // when its colour was implied and its parts share one priority.
+  // The shorthand's words for one side (its width, style and colour that
+  // were not implied), when a part of it was implied and the three share
+  // one priority.
   const auto impliedSide = [&](const BorderSide& aSide, AnsiString& aWords, bool& aImportant) {
-    const TpsCSSAttribute* color = GetAttribute(aSide.Color);
-    if (!color || !color->Implied) return false;
+    const TpsCSSAttribute* parts[3] = {GetAttribute(aSide.Width), GetAttribute(aSide.Style),
+                                       GetAttribute(aSide.Color)};
+    bool implied = false;
+    for (const TpsCSSAttribute* part : parts) {
+      if (!part || part->Important != parts[0]->Important) return false;
+      implied = implied || part->Implied;
+    }
+    if (!implied) return false;
     aWords.clear();
-    aImportant = color->Important;
-    for (Integer id : {aSide.Width, aSide.Style}) {
-      const TpsCSSAttribute* part = GetAttribute(id);
-      if (!part) continue;
-      if (part->Important != aImportant || part->Implied) return false;
+    aImportant = parts[0]->Important;
+    for (const TpsCSSAttribute* part : parts) {
+      if (part->Implied) continue;
       const AnsiString value = WritableText(part->GetAsString());
       if (value.empty()) return false;
       aWords += (aWords.empty() ? "" : " ") + value;
@@ -927,11 +938,8 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
       ok[i] = impliedSide(kBorderSides[i], words[i], important[i]);
       same = same && ok[i] && words[i] == words[0] && important[i] == important[0];
     }
-    // Four equal sides: one "border", as long as each side holds the same
-    // parts (a side without a width must not get one from the shorthand).
-    for (int i = 1; same && i < 4; ++i)
-      same = (GetAttribute(kBorderSides[i].Width) != nullptr) == (GetAttribute(kBorderSides[0].Width) != nullptr) &&
-             (GetAttribute(kBorderSides[i].Style) != nullptr) == (GetAttribute(kBorderSides[0].Style) != nullptr);
+    // Four equal sides: one "border" (each side holds all three parts, so
+    // equal words are equal borders).
     for (int i = 0; i < 4; ++i) {
       if (!ok[i] || (same && i > 0)) continue;
       writeValue(same ? "border" : kBorderSides[i].Name, words[i], important[i]);
@@ -1177,15 +1185,15 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
           default: sides = {kBottom}; break;
         }
         if (words.empty()) throw invalid();
-        // A border drawn without a colour of its own takes the element's
-        // text colour, whatever an earlier declaration gave it.
+        // What the shorthand leaves out goes back to its initial value
+        // ("border: solid red" is a medium width, whatever an earlier
+        // declaration gave; a border without a colour of its own takes the
+        // element's text colour), marked as implied so that it is written
+        // back as the page had it: within the shorthand.
         for (const Side& side : sides) {
-          if (!width.empty()) set(side.Width, width);
-          if (!style.empty()) set(side.Style, style);
-          if (!color.empty())
-            set(side.Color, color);
-          else
-            set(side.Color, "currentcolor", true);
+          set(side.Width, width.empty() ? AnsiString("medium") : width, width.empty());
+          set(side.Style, style.empty() ? AnsiString("none") : style, style.empty());
+          set(side.Color, color.empty() ? AnsiString("currentcolor") : color, color.empty());
         }
         return;
       }

@@ -240,7 +240,12 @@ def expand(name, tokens, important):
                 else:
                     # The style sheet keeps such a declaration whole.
                     return [(name, tokens, important)]
-        # A colour left out is the text's, as in a browser.
+        # A part left out takes its initial value, as in a browser: a
+        # medium width, no style, the text's colour.
+        if width is None:
+            width = tinycss2.parse_component_value_list("medium")
+        if style is None:
+            style = tinycss2.parse_component_value_list("none")
         if color is None:
             color = tinycss2.parse_component_value_list("currentcolor")
         # Each side named keeps its own width, style and colour.

@@ -120,10 +120,18 @@ TEST(Style, BorderShorthands) {
       {"border: 2px ridge #ff0000", "2px 2px 2px 2px", "ridge ridge ridge ridge", "red red red red"},
       {"border: thin solid", "thin thin thin thin", "solid solid solid solid",
        "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},  // kept (was widths 0)
-      {"border-width: 3px; border: solid red", "3px 3px 3px 3px", "solid solid solid solid",
-       "red red red red"},  // widths left alone
-      {"border: none", "- - - -", "none none none none", "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
-      {"border: 0", "0 0 0 0", "- - - -", "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
+      // What a shorthand leaves out goes back to its initial value (widths
+      // were left alone).
+      {"border-width: 3px; border: solid red", "medium~ medium~ medium~ medium~", "solid solid solid solid",
+       "red red red red"},
+      {"border-style: dashed; border: 2px", "2px 2px 2px 2px", "none~ none~ none~ none~",
+       "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
+      {"border-top-width: 4px; border-top: dotted", "medium~ - - -", "dotted - - -", "currentcolor~ - - -"},
+      {"border: solid; border-left-width: 2px", "medium~ medium~ medium~ 2px", "solid solid solid solid",
+       "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
+      {"border: none", "medium~ medium~ medium~ medium~", "none none none none",
+       "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
+      {"border: 0", "0 0 0 0", "none~ none~ none~ none~", "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
       // A shorthand without a colour takes the text's, whatever was before.
       {"border-color: red; border: 1px solid", "1px 1px 1px 1px", "solid solid solid solid",
        "currentcolor~ currentcolor~ currentcolor~ currentcolor~"},
@@ -143,7 +151,8 @@ TEST(Style, BorderShorthands) {
       {"border: 2px wavy", "- - - -", "- - - -", "- - - -"},  // kept whole, see below
       // sides: one side's border is that side's alone
       {"border-bottom: 1px solid #eee", "- - 1px -", "- - solid -", "- - #eeeeee -"},
-      {"border-left: 1px solid black; border-right: none", "- - - 1px", "- none - solid", "- currentcolor~ - black"},
+      {"border-left: 1px solid black; border-right: none", "- medium~ - 1px", "- none - solid",
+       "- currentcolor~ - black"},
       {"border-left: 2px solid red; border-right: 1px solid #ddd", "- 1px - 2px", "- solid - solid",
        "- #dddddd - red"},
       {"border-style: solid dashed; border-color: red green blue", "- - - -", "solid dashed solid dashed",
@@ -169,9 +178,39 @@ TEST(Style, BorderShorthands) {
   // A word that is no width, style or colour keeps the declaration whole.
   TpsStyle unplaced(-1, "border: 1px var(--style) red; border-top: 2px wavy");
   EXPECT_EQ(unplaced.GetAttributesAsString(), "border:1px var(--style) red;border-top:2px wavy;");
-  // Typed widths stay as computed: "thin" reads as 0 pixels.
-  TpsStyle thin(-1, "border: thin solid");
-  EXPECT_EQ(thin.Attributes().GetLengthInPixels(CSS_BORDER_TOP_WIDTH), 0);
+}
+
+// The width keywords are the sizes a browser draws (they read as 0 pixels
+// before); a width the shorthand leaves out is "medium". What is written
+// back is the declaration as the page had it.
+TEST(Style, BorderWidthKeywordsAndResets) {
+  struct Case {
+    const char* declarations;
+    Integer top, right, bottom, left;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"border: thin solid", 1, 1, 1, 1, "border:thin solid;"},
+      {"border: MEDIUM solid", 3, 3, 3, 3, "border:medium solid;"},
+      {"border-width: thin medium thick", 1, 3, 5, 3, 
+       "border-top-width:thin;border-bottom-width:thick;border-left-width:medium;border-right-width:medium;"},
+      {"border-width: 7px; border: solid red", 3, 3, 3, 3, "border:solid red;"},
+      {"border-style: dashed; border: 2px", 2, 2, 2, 2, "border:2px;"},
+      {"border-width: 1px; border-left: thick dotted", 1, 1, 1, 5, 
+       "border-left:thick dotted;border-top-width:1px;border-bottom-width:1px;border-right-width:1px;"},
+      {"border: solid; border-left-width: 2px", 3, 3, 3, 2,
+       "border-top:solid;border-right:solid;border-bottom:solid;border-left:2px solid;"},
+      {"border: 1px !important; border: solid", 1, 1, 1, 1, "border:1px !important;"},
+  };
+  for (const auto& c : cases) {
+    TpsStyle style(-1, c.declarations);
+    const TpsCSSAttributeList& list = style.Attributes();
+    EXPECT_EQ(list.GetLengthInPixels(CSS_BORDER_TOP_WIDTH), c.top) << c.declarations;
+    EXPECT_EQ(list.GetLengthInPixels(CSS_BORDER_RIGHT_WIDTH), c.right) << c.declarations;
+    EXPECT_EQ(list.GetLengthInPixels(CSS_BORDER_BOTTOM_WIDTH), c.bottom) << c.declarations;
+    EXPECT_EQ(list.GetLengthInPixels(CSS_BORDER_LEFT_WIDTH), c.left) << c.declarations;
+    EXPECT_EQ(style.GetAttributesAsString(), c.written) << c.declarations;
+  }
 }
 
 // What the model writes back is read by an independent CSS reader as the
@@ -196,6 +235,11 @@ TEST(Style, WrittenBordersAndPrioritiesReadAsGiven) {
       "border: 1px solid !important; border-color: red",
       "border-right: none; border-top: 1px solid green",
       "border: 0",
+      // What a shorthand leaves out: its initial value, not an earlier one.
+      "border-width: 3px; border: solid red",
+      "border-style: dashed; border: 2px",
+      "border: solid; border-left-width: 2px",
+      "border: thin solid; border-right: thick",
   };
   rtl::TProcessOptions options;
   options.Program = "/usr/bin/python3";  // tinycss2 comes with Debian's own Python
