@@ -54,8 +54,14 @@ void TpsSmartTagViewNode::SetSmartTag(const htmledit::TpsSmartTagMarkRequest& aM
 }
 
 htmledit::IpsSmartTagNode* TpsSmartTagView::Root() {
-  for (auto it = FNodes.begin(); it != FNodes.end();)
-    it = FManager.IsLiveWindowId(it->first) ? std::next(it) : FNodes.erase(it);
+  // Looked over only when windows were freed since: the pass over a big
+  // page's tens of thousands of stand-ins would otherwise be most of what
+  // each slice of a paced scan costs.
+  if (FManager.FreedWindowCount() != FFreedSeen) {
+    FFreedSeen = FManager.FreedWindowCount();
+    for (auto it = FNodes.begin(); it != FNodes.end();)
+      it = FManager.IsLiveWindowId(it->first) ? std::next(it) : FNodes.erase(it);
+  }
   return NodeFor(FManager.Root());
 }
 

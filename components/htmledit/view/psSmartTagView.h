@@ -23,6 +23,7 @@
 //   with Value (start set once, end moved on); Result set by a line that
 //   has the mark. A line without the mark after a started range sets
 //   Option, which ends the search.
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -75,6 +76,7 @@ class TpsSmartTagView {
   TpsWindowManager& FManager;
   // By window id, which the manager never gives twice.
   std::map<Integer, std::unique_ptr<TpsSmartTagViewNode>> FNodes;
+  uint64_t FFreedSeen = 0;  // the manager's count of freed windows at the last look
 };
 
 // Message 510 to each child of the block: the text marked with aMarkId.

@@ -550,6 +550,7 @@ void TpsWindowManager::RegisterWindow(TpsWindow* w) { FWindowIds.Add(w->WindowId
 
 void TpsWindowManager::UnregisterWindow(TpsWindow* w) {
   FWindowIds.Remove(w->WindowId);
+  ++FFreedWindows;
   FreeStickyWindowsOf(w);
   DropInvalidated(w);
   RemoveCatchAreas(w, -1);

@@ -13,6 +13,7 @@
 // destruction steps (focus leave, hint, capture, owned floating windows,
 // children) while the window is still whole, so a view node still answers
 // as itself when it is told that it loses the focus.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_set>
@@ -309,6 +310,9 @@ class TpsWindowManager {
   Integer NextWindowId() { return ++FIdCounter; }
   bool IsLiveWindowId(Integer aId) const { return FWindowIds.Contains(aId); }
   Integer LiveWindowCount() const { return FWindowIds.Count(); }
+  // How many windows were freed so far: a holder of window ids need look
+  // for dead ones only when it has grown.
+  uint64_t FreedWindowCount() const { return FFreedWindows; }
 
   // --- Hover and hints ---
   // Only when none is set.
@@ -344,6 +348,7 @@ class TpsWindowManager {
   htmldoc::TpsNotificationEventHandlerList FBeforePaintHandlers;
   htmldoc::TpsNotificationEventHandlerList FAfterPaintHandlers;
   htmldoc::TpsSortedIntList FWindowIds{true, true, 100, 256};
+  uint64_t FFreedWindows = 0;
   Integer FIdCounter = 0;
   std::vector<TpsWindowPtr> FStickyWindows;
   TpsMessageQueue FQueue;
