@@ -807,7 +807,9 @@ void TpsCSSAttributeList::SetAttribute(const TpsCSSAttribute& aAttribute) {
 void TpsCSSAttributeList::SetAttribute(std::unique_ptr<TpsCSSAttribute> aAttribute) {
   const Integer id = aAttribute->Id();
   if (id < 0) return;
-  if (static_cast<size_t>(id) >= FSlots.size()) FSlots.resize(id + 1);
+  // Room for every property at once: a rule's declarations come in any
+  // order, and growing slot by slot allocated a list several times.
+  if (static_cast<size_t>(id) >= FSlots.size()) FSlots.resize(std::max<size_t>(id + 1, CSS_ATTRIBUTE_COUNT));
   TpsCSSAttribute* slot = FSlots[id].get();
   // An attribute of the same class takes the value in place, as above.
   if (slot && typeid(*slot) == typeid(*aAttribute))
@@ -1459,7 +1461,7 @@ Integer TpsStyleSheet::AddEmptyStyle(std::string_view aName, bool aIsClass) {
   auto style = std::make_unique<TpsStyle>(GetCount(), AnsiString());
   style->SetName(AnsiString(aName));
   style->SetIsClass(aIsClass);
-  return AddIndexedStyle(std::move(style), hash);
+  return AddIndexedStyle(std::move(style), hash, true);
 }
 
 Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
@@ -1467,11 +1469,11 @@ Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
   return AddIndexedStyle(std::move(aStyle), hash);
 }
 
-Integer TpsStyleSheet::AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_t aHash) {
+Integer TpsStyleSheet::AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_t aHash, bool aNewSelector) {
   const Integer id = GetCount();
   aStyle->SetId(id);
   const SelectorKey key{aStyle->IsClass() ? "." : "", aStyle->Name()};
-  if (IndexOfKey(key, aHash) < 0) {  // the first style of a selector stays
+  if (aNewSelector || IndexOfKey(key, aHash) < 0) {  // the first style of a selector stays
     if (static_cast<size_t>(FIndexCount + 1) * 2 > FIndexTable.size()) {
       std::vector<IndexEntry> old(std::max<size_t>(64, FIndexTable.size() * 2), IndexEntry{0, 0, 0, -1});
       old.swap(FIndexTable);
@@ -1525,7 +1527,13 @@ TpsStyle* TpsStyleSheet::GetStyle(Integer aId) const {
 void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiString& aAttributeName,
                                       const AnsiString& aValue, bool aIsClass,
                                       const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin) {
-  TpsStyle* style = GetStyle(AddEmptyStyle(aStyleName, aIsClass));
+  RecentSelector& recent =
+      FRecentSelectors[(reinterpret_cast<uintptr_t>(aStyleName.data()) >> 3) % FRecentSelectors.size()];
+  TpsStyle* style = recent.Where == aStyleName.data() ? GetStyle(recent.Id) : nullptr;
+  if (!style || style->IsClass() != aIsClass || style->Name() != aStyleName) {
+    recent = {aStyleName.data(), AddEmptyStyle(aStyleName, aIsClass)};
+    style = GetStyle(recent.Id);
+  }
   const auto unknown = [&]() {
     bool remove = false;
     aOnUnknownAttribute(this, AnsiString(aStyleName), aAttributeName, remove);

@@ -10,6 +10,7 @@
 // unit, a keyword its class lacks, a colour the reader does not know), and
 // writes that text back, while its typed reading (pixels, keyword number,
 // colour) stays what the editor's layout uses.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -699,7 +700,8 @@ class TpsStyleSheet {
   Integer AddEmptyStyle(std::string_view aName, bool aIsClass);
   // The style as the sheet's next, entered in the index under its selector
   // (hashed as aHash) unless the selector is there already.
-  Integer AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_t aHash);
+  // aNewSelector: the caller has just looked the selector up and not found it.
+  Integer AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_t aHash, bool aNewSelector = false);
 
   std::vector<std::unique_ptr<TpsStyle>> FStyles;
   // Style ids by lower-cased selector: an open table whose entries point
@@ -714,6 +716,15 @@ class TpsStyleSheet {
   std::vector<IndexEntry> FIndexTable;  // a power of two long, at most half full
   AnsiString FIndexKeys;
   Integer FIndexCount = 0;
+  // A reader hands the same selector texts in for each declaration of a
+  // rule: the ids last found, by where the text lay, spare hashing and
+  // probing the index for each. An entry is a hint only; the style's own
+  // selector is compared before it is used.
+  struct RecentSelector {
+    const char* Where = nullptr;
+    Integer Id = -1;
+  };
+  std::array<RecentSelector, 64> FRecentSelectors{};
   AnsiString GetText(bool aPageOnly);
 
   std::vector<AnsiString> FAtRules;
