@@ -298,7 +298,15 @@ size_t SplitInto(std::string_view aText, char aSeparator, std::vector<AnsiString
   size_t start = 0;
   Integer depth = 0;
   char quote = 0;
+  // Outside strings, runs of characters that neither separate, escape,
+  // quote nor nest are passed over at once.
+  static constexpr TCharSet kSplitSpecial = MakeCharSet(",;\\\"'()[]");
+  const bool skipRuns = kSplitSpecial[static_cast<unsigned char>(aSeparator)];
   for (size_t i = 0; i < aText.size(); ++i) {
+    if (!quote && skipRuns) {
+      while (i < aText.size() && !kSplitSpecial[static_cast<unsigned char>(aText[i])]) ++i;
+      if (i == aText.size()) break;
+    }
     const char c = aText[i];
     if (quote) {
       if (c == '\\' && i + 1 < aText.size())
