@@ -198,7 +198,7 @@ struct TpsNodeClassEntry {
   std::function<TpsWindowPtr(TpsWindow* aParent)> Create;
   // Where a node of the class can stand (empty: under any parent). A node
   // placed elsewhere would lean on a parent it does not have.
-  std::function<bool(const TpsWindow* aParent)> Fits;
+  std::function<bool(const TpsWindow* aParent)> Fits = nullptr;
 };
 
 // One slot per node class, filled by the layers that build them.
