@@ -367,6 +367,9 @@ void TVadOdizadEzev::CreateEditors() {
                     ecMemoDropDown, ecCalculatorDropDown, ecTimePickerDropDown, ecDetailDropDown, ecGridDropDown,
                     ecColorDropDown, ecImageDropDown})
     disable(kind);
+  // The check box covers its cell, caption and all: the cell's own text
+  // beneath must not show through it.
+  if (auto* box = dynamic_cast<vcl::TCheckBox*>(EditorControl(ecCheckBox))) box->SetParentBackground(false);
   if (auto* picker = dynamic_cast<vcl::TDateTimePicker*>(EditorControl(ecDatePicker))) {
     picker->OnChange = [this](vcl::TObject* s) { DatePickerChanged(static_cast<vcl::TDateTimePicker*>(s)); };
     picker->OnCloseUp = [this](vcl::TObject* s) { DatePickerClosedUp(static_cast<vcl::TDateTimePicker*>(s)); };

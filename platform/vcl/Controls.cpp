@@ -1003,7 +1003,29 @@ void TWinControl::ApplyNativeColors() {
   QColor text = ToQColor(Font()->Color());
   for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) pal.setColor(role, text);
   if (nativeField_) pal.setColor(QPalette::Base, ToQColor(Color()));
+  if (nativeSeeThrough_) {
+    const bool own = !ParentBackground();
+    const QPalette::ColorRole fill = w->backgroundRole();
+    if (own) {
+      pal.setColor(fill, ToQColor(Color()));
+    } else if (w->autoFillBackground()) {
+      // Back to the parent's background: the colour it filled with goes.
+      const QWidget* under = w->parentWidget();
+      pal.setColor(fill, (under ? under->palette() : QApplication::palette()).color(fill));
+    }
+    w->setAutoFillBackground(own);
+  }
   w->setPalette(pal);
+}
+
+void TWinControl::SetParentBackground(bool v) {
+  if (v == ParentBackground()) return;
+  if (v)
+    controlStyle_.Include(csParentBackground);
+  else
+    controlStyle_.Exclude(csParentBackground);
+  if (HandleAllocated() && !host_->surface) ApplyNativeColors();
+  Invalidate();
 }
 
 void TWinControl::DestroyHandle() {

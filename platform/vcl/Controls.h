@@ -407,6 +407,14 @@ class TWinControl : public TControl {
   void SetCtl3D(bool v);
   bool ParentCtl3D() const { return parentCtl3D_; }
   void SetParentCtl3D(bool v);
+  // The parent's background shows behind the control rather than its
+  // Color (csParentBackground). The native controls that draw no
+  // background of their own (check boxes, radio buttons) start with it on,
+  // so that they blend with whatever they stand on; off, they fill
+  // themselves with Color. A control with a surface fills itself with
+  // Color unless csOpaque, whatever this says.
+  bool ParentBackground() const { return controlStyle_.Contains(csParentBackground); }
+  void SetParentBackground(bool v);
   // The windowed children in tab order, depth first.
   void GetTabOrderList(std::vector<TWinControl*>& list);
   TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent);
@@ -540,6 +548,9 @@ class TWinControl : public TControl {
   bool tabStop_ = false;
   // A native control whose Color is the colour of its text field.
   bool nativeField_ = false;
+  // A native control that draws no background of its own: behind it the
+  // parent shows, or its Color without ParentBackground.
+  bool nativeSeeThrough_ = false;
   std::unique_ptr<TControlCanvas> windowCanvas_;  // for controls with a surface
 
  private:

@@ -220,7 +220,11 @@ void TButton::Dispatch(TMessage& m) {
   }
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) { TControl::SetBounds(0, 0, 97, 17); }
+TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) {
+  controlStyle_.Include(csParentBackground);
+  nativeSeeThrough_ = true;
+  TControl::SetBounds(0, 0, 97, 17);
+}
 
 QWidget* TCheckBox::CreateWidget() {
   auto* b = new QCheckBox();
@@ -292,7 +296,11 @@ void TCheckBox::Dispatch(TMessage& m) {
   TButtonControl::Dispatch(m);
 }
 
-TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) { TControl::SetBounds(0, 0, 113, 17); }
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
+  controlStyle_.Include(csParentBackground);
+  nativeSeeThrough_ = true;
+  TControl::SetBounds(0, 0, 113, 17);
+}
 
 QWidget* TRadioButton::CreateWidget() {
   auto* b = new QRadioButton();

@@ -2,9 +2,13 @@
 // keys: a digit typed on an idle date cell goes into the date and the
 // arrows step it, a colour cell steps through the named colours and Tab
 // leaves it for the next cell, and Space turns a check box once, not when
-// it opens it.
+// it opens it. The check box covers its cell: the cell's text does not
+// show through its caption.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -89,7 +93,19 @@ TEST(RealGrid, DateColourAndCheckBoxCellsTakeTheirKeys) {
   auto* box = dynamic_cast<vcl::TCheckBox*>(grid->ActiveEditorControl());
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->Checked());
+  input.Settle();
   screens.Shot("check-box-opened");
+  // The box covers its cell: the screen shows it as it draws itself, and
+  // the cell's own text beneath (drawn left of the box's caption) does not
+  // show through.
+  {
+    QWidget* drawn = box->Widget();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_EQ(idetest::ShownAsDrawn(screen, drawn->grab().toImage(),
+                                    QRect(input.OnScreen(drawn, QPoint(0, 0)), drawn->size()), QPoint(0, 0)),
+              1.0)
+        << "the check box is not drawn as it draws itself: the cell shows through";
+  }
   input.Key(Qt::Key_Space);
   EXPECT_TRUE(box->Checked());
   screens.Shot("check-box-turned");

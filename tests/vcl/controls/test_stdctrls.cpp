@@ -11,8 +11,10 @@
 #include <algorithm>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "TestSupport.h"
 #include "vcl/ComCtrls.h"
@@ -428,6 +430,40 @@ TEST_F(StdCtrlsTest, NativeControlsShowTheirColourAndFontColour) {
   check->Font()->SetColor(clBlue);
   EXPECT_EQ(check->Widget()->palette().color(QPalette::WindowText), QColor(Qt::blue));
   EXPECT_EQ(check->Widget()->palette().color(QPalette::Base), w->style()->standardPalette().color(QPalette::Base));
+}
+
+// Check boxes and radio buttons draw no background: on their parent's
+// background by default (a ribbon's or a panel's look shows through), on
+// their own Color once ParentBackground is off (an editor over a grid
+// cell, which must hide the cell's text).
+TEST_F(StdCtrlsTest, CheckBoxesAndRadioButtonsShowTheirParentOrTheirColourBehindThem) {
+  auto* under = Add<Recorder>(0, 0, 300, 100);
+  under->fill = clRed;
+  const std::pair<const char*, std::function<TButtonControl*()>> makes[] = {
+      {"check box", [&] { return Add<TCheckBox>(10, 10, 150, 20, under); }},
+      {"radio button", [&] { return Add<TRadioButton>(10, 40, 150, 20, under); }},
+  };
+  for (const auto& [name, make] : makes) {
+    SCOPED_TRACE(name);
+    TButtonControl* box = make();
+    box->SetCaption("Armed");
+    box->SetColor(clYellow);
+    // A point of the box beside its caption, where only a background shows.
+    const int x = box->Left() + box->Width() - 4, y = box->Top() + 3;
+    Pump();
+    EXPECT_TRUE(box->ParentBackground());
+    EXPECT_EQ(ScreenPixel(under->Widget(), x, y), clRed);
+    box->SetParentBackground(false);
+    Pump();
+    EXPECT_FALSE(box->ParentBackground());
+    EXPECT_EQ(ScreenPixel(under->Widget(), x, y), clYellow);
+    box->SetColor(clAqua);
+    Pump();
+    EXPECT_EQ(ScreenPixel(under->Widget(), x, y), clAqua);
+    box->SetParentBackground(true);
+    Pump();
+    EXPECT_EQ(ScreenPixel(under->Widget(), x, y), clRed);
+  }
 }
 
 }  // namespace
