@@ -72,9 +72,13 @@ TEST(CloseGuard, PromptsAndAnswersDecideWhatIsSavedAndWhetherTheWindowCloses) {
     EXPECT_EQ(!form->Visible(), row.closed);
     EXPECT_EQ(Exists(scratch.SettingsFile()), row.closed) << "settings written at close only";
     EXPECT_EQ(Slurp(page) != kPage, row.pageSaved);
-    if (row.pageSaved) EXPECT_NE(Slurp(page).find("XHello"), std::string::npos) << Slurp(page);
+    if (row.pageSaved) {
+      EXPECT_NE(Slurp(page).find("XHello"), std::string::npos) << Slurp(page);
+    }
     EXPECT_EQ(Exists(project), row.projectSaved);
-    if (row.projectSaved) EXPECT_NE(Slurp(project).find("page.htm"), std::string::npos);
+    if (row.projectSaved) {
+      EXPECT_NE(Slurp(project).find("page.htm"), std::string::npos);
+    }
     if (!row.closed) {
       // Nothing changed: the same question comes back.
       EXPECT_EQ(form->Modified(), row.pageModified);

@@ -473,7 +473,9 @@ TEST(Commands, CtrlClickedLinksShowViewsOpenPagesBesideThePageAndOnlyWebAddresse
       Click(form->HTMLEdit, box.Left + 8, y, vcl::MK_CONTROL);
       Pump();
       EXPECT_EQ(script.Asked().size(), row.refused ? 1u : 0u);
-      if (row.refused && !script.Asked().empty()) EXPECT_NE(script.Asked()[0].find(row.href), std::string::npos);
+      if (row.refused && !script.Asked().empty()) {
+        EXPECT_NE(script.Asked()[0].find(row.href), std::string::npos);
+      }
     }
     EXPECT_EQ(form->PageControl->ActivePage(), row.shown);
     EXPECT_EQ(opened, row.url[0] ? std::vector<std::string>{row.url} : std::vector<std::string>{});

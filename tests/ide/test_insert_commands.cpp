@@ -403,7 +403,9 @@ TEST(InsertCommands, LinkCreatorOpensOnlyWebAndMailAddresses) {
         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}));
     EXPECT_EQ(opened, row.opens ? std::vector<std::string>{row.url} : std::vector<std::string>{});
     ASSERT_EQ(script.Asked().size(), row.opens ? 0u : 1u);
-    if (!row.opens) EXPECT_NE(script.Asked()[0].find(row.url), std::string::npos) << script.Asked()[0];
+    if (!row.opens) {
+      EXPECT_NE(script.Asked()[0].find(row.url), std::string::npos) << script.Asked()[0];
+    }
     EXPECT_EQ(replacement, "") << "the page's text stays";
   }
   vcl::SetOpenURLHandler(nullptr);

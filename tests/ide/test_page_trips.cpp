@@ -94,9 +94,15 @@ TEST(PageTrips, HeadWithoutClosingTagOrWithTagsAfterItIsWrittenWhole) {
       EXPECT_LT(headEnd, body);
       EXPECT_LT(saved.find("<title>Pins</title>"), headEnd) << WithoutStyle(saved);
       EXPECT_LT(saved.find("charset=utf-8"), headEnd) << WithoutStyle(saved);
-      if (std::string(html).find("readonly") != std::string::npos) EXPECT_LT(saved.find("readonly"), headEnd);
-      if (std::string(html).find("revealtags") != std::string::npos) EXPECT_LT(saved.find("revealtags"), headEnd);
-      if (std::string(html).find("h.htm") != std::string::npos) EXPECT_LT(saved.find("h.htm"), headEnd);
+      if (std::string(html).find("readonly") != std::string::npos) {
+        EXPECT_LT(saved.find("readonly"), headEnd);
+      }
+      if (std::string(html).find("revealtags") != std::string::npos) {
+        EXPECT_LT(saved.find("revealtags"), headEnd);
+      }
+      if (std::string(html).find("h.htm") != std::string::npos) {
+        EXPECT_LT(saved.find("h.htm"), headEnd);
+      }
       EXPECT_EQ(Count(saved, "<style"), styleSheet ? 1u : 0u);
       EXPECT_NE(saved.find("<p>x</p>"), std::string::npos);
       EXPECT_LT(saved.find("</body>"), saved.find("</html>"));
@@ -459,7 +465,9 @@ TEST(PageTrips, TheSampleComesBackWithoutTheEditorsStyleSheet) {
               << trip.saved.size() << " bytes\n";
     // The beautifier's line breaks and indentation are the user's choice
     // of layout; without them the page does not grow.
-    if (!beautify) EXPECT_LT(trip.saved.size() * 10, sample.size() * 11);
+    if (!beautify) {
+      EXPECT_LT(trip.saved.size() * 10, sample.size() * 11);
+    }
   }
 }
 
@@ -555,7 +563,9 @@ TEST(PageTrips, ItemsOutsideListsAndPicturesAnywhereLoad) {
     EXPECT_EQ(trip.asked, std::vector<std::string>{});
     EXPECT_NE(trip.saved.find(std::string("<body>") + body + "</body>"), std::string::npos) << trip.saved;
     for (const char* text : {"one", "two", "in a cell", "after the list", "bold"})
-      if (std::string(body).find(text) != std::string::npos) EXPECT_NE(shown.find(text), std::string::npos) << shown;
+      if (std::string(body).find(text) != std::string::npos) {
+        EXPECT_NE(shown.find(text), std::string::npos) << shown;
+      }
   }
 }
 

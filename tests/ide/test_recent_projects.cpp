@@ -84,7 +84,9 @@ TEST(RecentProjects, TheListAsATableOfSteps) {
                          });
       EXPECT_EQ(RecentNames(&parent, first), step.after);
     }
-    if (first == 1) EXPECT_EQ(parent.Items(0)->Caption(), "&Fixed");
+    if (first == 1) {
+      EXPECT_EQ(parent.Items(0)->Caption(), "&Fixed");
+    }
     // Every entry runs the handler with itself; the "&" shows as it stands.
     for (Integer i = first; i < parent.Count(); ++i) parent.Items(i)->Click();
     EXPECT_EQ(clicked, steps.back().after);

@@ -135,8 +135,9 @@ TEST(Ribbon, EveryCommandSitsInTheWindowsListWithItsCaptionShortcutAndHelp) {
     EXPECT_EQ(action->ActionList(), list) << name;
   }
   for (Integer i = 0; i < form->ComponentCount(); ++i)
-    if (auto* button = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); button && button->Action())
+    if (auto* button = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); button && button->Action()) {
       EXPECT_EQ(dynamic_cast<vcl::TContainedAction*>(button->Action())->ActionList(), list) << button->Name();
+    }
 }
 
 TEST(Ribbon, ACommandNobodyCarriesOutCannotRunAndTheRibbonShowsTheVisualEditPage) {

@@ -206,7 +206,9 @@ TEST(SourceViews, TheSamplePageInItsColoursWithEveryCharacterInItsCell) {
     ASSERT_EQ(e->KeyWords()->Count(), items[i].keywords);
     for (Integer k = 0; k < e->KeyWords()->Count(); ++k) {
       EXPECT_EQ(e->KeyWords()->Get(k), rtl::LowerCase(e->KeyWords()->Get(k)));
-      if (k > 0) EXPECT_LT(e->KeyWords()->Get(k - 1), e->KeyWords()->Get(k));
+      if (k > 0) {
+        EXPECT_LT(e->KeyWords()->Get(k - 1), e->KeyWords()->Get(k));
+      }
     }
   }
   EXPECT_EQ(styler->AllStyles()->Items(3)->BracketStart(), '\'');
@@ -337,7 +339,9 @@ TEST(SourceViews, TheBodyAloneGoesOutToItsViewAndBackKeepingItsBytes) {
     // Once more: view and editor keep their bytes.
     ClickTab(form, form->ts_Body);
     const std::string shownAgain = ViewText(form->BodyMemoSrc);
-    if (!changedOnce.count(name)) EXPECT_EQ(shownAgain, shown);
+    if (!changedOnce.count(name)) {
+      EXPECT_EQ(shownAgain, shown);
+    }
     ClickTab(form, form->ts_HTMLEdit);
     EXPECT_EQ(form->HTMLEdit->SaveToString(false, true), bodyAfter);
     EXPECT_EQ(form->HTMLEdit->SaveToString(true, true), wholeAfter);
@@ -347,7 +351,9 @@ TEST(SourceViews, TheBodyAloneGoesOutToItsViewAndBackKeepingItsBytes) {
 
     EXPECT_FALSE(form->Modified());
     EXPECT_EQ(unexpected.Asked(), std::vector<std::string>{});
-    if (path.empty()) EXPECT_NE(body.find("<pre>  two\r\n    lines &lt;kept&gt;</pre>"), std::string::npos) << body;
+    if (path.empty()) {
+      EXPECT_NE(body.find("<pre>  two\r\n    lines &lt;kept&gt;</pre>"), std::string::npos) << body;
+    }
   }
 }
 

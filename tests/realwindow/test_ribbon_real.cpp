@@ -135,8 +135,9 @@ TEST(RealRibbon, EveryCommandHasAPictureOfItsOwn) {
     const QImage picture = PictureOf(b);
     ASSERT_FALSE(picture.isNull()) << b->Name() << " " << b->Caption() << " has a picture";
     std::string key = vcl::StripHotkey(b->Caption());
-    if (auto it = byCommand.find(key); it != byCommand.end() && it->second.size() == picture.size())
+    if (auto it = byCommand.find(key); it != byCommand.end() && it->second.size() == picture.size()) {
       EXPECT_EQ(it->second, picture) << key;
+    }
     byCommand.emplace(key, picture);
   }
   std::set<std::pair<std::string, std::string>> same = {{"Copy", "Copy"}};
@@ -192,7 +193,9 @@ TEST(RealRibbon, IconOnlyButtonsTellWhatTheyDoAndForgetThePointerOnLeaving) {
     std::string want = vcl::StripHotkey(b->Caption());
     if (auto* act = dynamic_cast<vcl::TCustomAction*>(b->Action()); act && act->ShortCut())
       want += " (" + vcl::ShortCutToText(act->ShortCut()) + ")";
-    if (auto it = expected.find(a); it != expected.end()) EXPECT_EQ(want, it->second);
+    if (auto it = expected.find(a); it != expected.end()) {
+      EXPECT_EQ(want, it->second);
+    }
     EXPECT_EQ(b->Hint(), want) << a;
     EXPECT_TRUE(b->ShowHint()) << a;
     w.ShowRibbonPage(PageOf(form, b));
@@ -274,8 +277,9 @@ TEST(RealRibbon, EachPageAsItShows) {
     w.Shot("page-" + rtl::Trim(vcl::StripHotkey(page->Caption())));
     ++pages;
     for (int j = 0; j < pager->PageCount(); ++j)
-      if (pager->GetPageByIndex(j)->TabVisible())
+      if (pager->GetPageByIndex(j)->TabVisible()) {
         EXPECT_EQ(TabDrawn(pager, j), i == j) << page->Caption() << ": tab " << j;
+      }
     int groups = 0;
     for (int k = 0; k < page->ToolBarCount(); ++k) {
       ribbon::TLumCustomToolBar* bar = page->ToolBars(k);

@@ -25,8 +25,12 @@ QImage GrabOf(vcl::TWinControl* c) { return c->Widget()->grab().toImage().conver
 // What the view shows now agrees with its bars and its grab.
 void ExpectViewInOrder(memo::TLumMemo* m, const char* step) {
   SCOPED_TRACE(step);
-  if (m->VertScrollBar()->Visible()) EXPECT_EQ(m->VertScrollBar()->Position(), m->TopLine());
-  if (m->HorzScrollBar()->Visible()) EXPECT_EQ(m->HorzScrollBar()->Position(), m->LeftCol());
+  if (m->VertScrollBar()->Visible()) {
+    EXPECT_EQ(m->VertScrollBar()->Position(), m->TopLine());
+  }
+  if (m->HorzScrollBar()->Visible()) {
+    EXPECT_EQ(m->HorzScrollBar()->Position(), m->LeftCol());
+  }
   const bool hidden = m->HiddenCaret();
   m->SetHiddenCaret(true);  // the caret's bar is no glyph
   const QImage shot = GrabOf(m);

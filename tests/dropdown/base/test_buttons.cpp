@@ -169,7 +169,9 @@ TEST(LumButton, AFooterButtonClosesThePopUpByItsModalResult) {
       // The keyboard closes without OnClick; the mouse fires it after the
       // pop-up is hidden.
       EXPECT_EQ(clicks, keyboard ? 0 : 1);
-      if (!keyboard && c.closes) EXPECT_TRUE(hiddenBeforeClick);
+      if (!keyboard && c.closes) {
+        EXPECT_TRUE(hiddenBeforeClick);
+      }
       delete b;
     }
   }
@@ -291,14 +293,18 @@ TEST(DropDownEditButton, KeepsItsWidthAndOpensOnTheLeftPress) {
     container->Button()->Invalidate();
     TColor usable = darkest();
     EXPECT_TRUE(container->Button()->Enabled());
-    if (!themed) EXPECT_EQ(usable, clBlack);
+    if (!themed) {
+      EXPECT_EQ(usable, clBlack);
+    }
     if (themed) SaveShot(Grab(container), "dropdown_arrow_button_themed.png");
     edit->SetReadOnly(true);
     container->Button()->Invalidate();
     TColor readOnly = darkest();
     EXPECT_FALSE(container->Button()->Enabled());
     EXPECT_GT(sum(readOnly), sum(usable));
-    if (!themed) EXPECT_EQ(readOnly, ColorToRGB(clGrayText));
+    if (!themed) {
+      EXPECT_EQ(readOnly, ColorToRGB(clGrayText));
+    }
     edit->SetReadOnly(false);
     edit->SetEnabled(false);
     container->Button()->Invalidate();

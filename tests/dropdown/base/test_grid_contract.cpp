@@ -180,7 +180,9 @@ TEST(DropDownGridContract, DroppedDownDecidesWhetherArrowsAndEnterBelongToThePop
     // The base's KeyDown closes the pop-up only on Alt+Up/Down; the grid
     // hides the editor (and with it the pop-up) itself.
     EXPECT_EQ(rig.editor->DroppedDown(), c.openAfter);
-    if (c.refuse) EXPECT_EQ(rig.editor->SelLength(), 5);
+    if (c.refuse) {
+      EXPECT_EQ(rig.editor->SelLength(), 5);
+    }
   }
 }
 

@@ -172,7 +172,9 @@ TEST(MemoDropDown, TypingIntoTheEditKeepsTheOtherLinesAndTheWholeFirstLine) {
     rig.elsewhere->SetFocus();
     rig.drop->Perform(CM_EXIT, 0, 0);
     Pump();
-    if (rig.drop->MemoText()->Count() > 1) EXPECT_NE(rig.drop->Text().find("..."), std::string::npos) << c.memo;
+    if (rig.drop->MemoText()->Count() > 1) {
+      EXPECT_NE(rig.drop->Text().find("..."), std::string::npos) << c.memo;
+    }
   }
 }
 

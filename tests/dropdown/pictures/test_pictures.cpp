@@ -312,7 +312,9 @@ TEST(HtmlPictureFiles, LocationsThatAreNoRegularSmallFileGiveEmptyPicturesWithou
     EXPECT_EQ(picture.Empty(), !c.loads);
     EXPECT_EQ(picture.Width(), c.loads ? pngWidth : 0);
     EXPECT_EQ(changes, c.loads ? 1 : 0);
-    if (!c.loads) EXPECT_TRUE(picture.Data().empty());
+    if (!c.loads) {
+      EXPECT_TRUE(picture.Data().empty());
+    }
   }
 }
 

@@ -119,7 +119,9 @@ TEST(FormWindowManager, StateChangesByTheWindowManagerArriveAsSystemCommands) {
     EXPECT_EQ(commands, s.command ? std::vector<WPARAM>{s.command} : std::vector<WPARAM>{});
     EXPECT_EQ(form->WindowState(), s.state);
     for (const Heard& h : form->heard)
-      if (h.msg == WM_SYSCOMMAND) EXPECT_EQ(h.state, s.state) << "the command comes with the state in place";
+      if (h.msg == WM_SYSCOMMAND) {
+        EXPECT_EQ(h.state, s.state) << "the command comes with the state in place";
+      }
   }
   // A maximize reaches the handler with the window's new size in place.
   form->heard.clear();
@@ -132,7 +134,9 @@ TEST(FormWindowManager, StateChangesByTheWindowManagerArriveAsSystemCommands) {
   const QRect placed = form->WindowWidget()->geometry();
   EXPECT_EQ(form->BoundsRect(), Bounds(placed.x(), placed.y(), placed.width(), placed.height()));
   for (const Heard& h : form->heard)
-    if (h.msg == WM_SYSCOMMAND) EXPECT_EQ(h.form.Width(), maximized.width());
+    if (h.msg == WM_SYSCOMMAND) {
+      EXPECT_EQ(h.form.Width(), maximized.width());
+    }
   window->setWindowStates(Qt::WindowNoState);
   Pump();
 

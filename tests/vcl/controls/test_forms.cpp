@@ -209,7 +209,9 @@ TEST(Screen, FontFamiliesWithoutTheirFoundries) {
   rtl::TStrings* fonts = Screen->Fonts();
   for (Integer i = 0; i < fonts->Count(); ++i) {
     EXPECT_EQ(FontFamilyName(fonts->Strings(i)), fonts->Strings(i));
-    if (i > 0) EXPECT_NE(fonts->Strings(i - 1), fonts->Strings(i));
+    if (i > 0) {
+      EXPECT_NE(fonts->Strings(i - 1), fonts->Strings(i));
+    }
   }
 }
 

@@ -134,7 +134,9 @@ TEST(MessageFilters, APopupMenusNotices) {
         selected.push_back(static_cast<Cardinal>(s.msg.wParam & 0xFFFF));
       if (s.msg.message == WM_MENUSELECT && (s.msg.wParam >> 16) == 0xFFFF && s.msg.lParam == 0) closed = true;
       if (s.msg.message == WM_KEYDOWN) keysInMenu = keysInMenu || s.code == MSGF_MENU;
-      if (s.msg.message == WM_COMMAND) EXPECT_EQ(s.msg.wParam, WPARAM(items[1]->Command() & 0xFFFF));
+      if (s.msg.message == WM_COMMAND) {
+        EXPECT_EQ(s.msg.wParam, WPARAM(items[1]->Command() & 0xFFFF));
+      }
     }
     ASSERT_GE(selected.size(), 2u);
     EXPECT_EQ(selected.front(), items[0]->Command() & 0xFFFF);
