@@ -419,9 +419,13 @@ function(tolvane_fuzz_tests)
     math(EXPR upto "${running} / ${total}")
     math(EXPR seconds "${floor} + ${upto} - ${given}")
     set(given ${upto})
-    add_test(NAME ${name} COMMAND ${name} -seed=${TOLVANE_FUZZ_SEED} -max_total_time=${seconds}
-             -rss_limit_mb=2048 ${args})
-    set_tests_properties(${name} PROPERTIES LABELS "sanitize;fuzz" TIMEOUT 600)
+    # Through tests/testkit/run-fuzz, which removes the run's scratch folders
+    # however the fuzzer ends: it stops the run itself after 600 s, and
+    # ctest's own time-out (a kill that leaves no time to clean) comes a
+    # minute later.
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/testkit/run-fuzz 600 $<TARGET_FILE:${name}>
+             -seed=${TOLVANE_FUZZ_SEED} -max_total_time=${seconds} -rss_limit_mb=2048 ${args})
+    set_tests_properties(${name} PROPERTIES LABELS "sanitize;fuzz" TIMEOUT 660)
     if(TOLVANE_WITH_GUI)
       # A target that drives the window layers loads fontconfig through
       # Qt: its caches are left to the end of the process, as in the suites.
