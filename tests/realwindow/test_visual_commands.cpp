@@ -831,6 +831,9 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
          EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
        },
        "cd", "F", "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />KFxCxR </p>"},
+      // The page kept no text cursor once the picture was gone: the caret
+      // stood at a stale place and typing did nothing.
+      {"delete", [] {}, [&w] { w.Input().Key(Qt::Key_Delete); }, "", "D", "<p> UabDKFxCxR </p>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -869,6 +872,16 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
     EXPECT_GE(key.top() - insets.Top, caret.Top) << "the key went elsewhere than the caret";
     EXPECT_LE(key.bottom() - insets.Top, caret.Bottom) << "the key went elsewhere than the caret";
   }
+  // The typing after the deletion took no snapshot of its own: one undo
+  // brings the picture back, and the saved page has its tag again.
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  ProgramPump();
+  w.Shot("delete-undone");
+  const std::string body = FlatBody(form->HTMLEdit->SaveToString(false, true));
+  EXPECT_NE(body.find("<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />KFxCxR </p>"), std::string::npos) << body;
+  SaveByKeys(w);
+  w.Shot("delete-undone-saved");
+  EXPECT_NE(SavedBody(page).find("Uab<!--(PIN 1)-->KFxCxR"), std::string::npos) << SavedBody(page);
 }
 
 // Fault: a match found put the Find dialog behind the main window (the

@@ -136,6 +136,10 @@ void TpsBodyNode::DeleteImageElement(uint32_t aElementId) {
   TpsChunkElement* after = image->Next;
   if (TpsDataChunk::IsCustomOpenTag(before)) chunk.RemoveElement(before, true);
   if (TpsDataChunk::IsCustomCloseTag(after)) chunk.RemoveElement(after, true);
+  // While the picture was selected the page held no text cursor (or one
+  // left where the text was last worked): the user types on where the
+  // picture stood.
+  chunk.MoveCursor(image, false);
   chunk.RemoveElement(image, true);
 }
 

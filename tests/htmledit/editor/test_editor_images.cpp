@@ -255,6 +255,42 @@ TEST(EditorImageSelection, AClickSelectsDeleteTakesTheImageOutAndUndoBringsItBac
   EXPECT_EQ(f.Body(), before);
 }
 
+// Fault: the picture went, but the page kept no text cursor, so the caret
+// stood at a stale place and typing did nothing. The cursor takes the
+// picture's place.
+TEST(EditorImageSelection, TypingAfterDeletingThePictureGoesWhereItStood) {
+  struct Row {
+    const char* name;
+    const char* page;
+    const char* src;
+    const char* typed;  // the body after the picture is deleted and X typed
+  } rows[] = {
+      {"between letters", "<p>ab<img src=\"a.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>", "a.png",
+       "<p>abXcd</p><p>second line</p>"},
+      {"first in the second block",
+       "<p>first</p><p><img src=\"a.png\" width=\"40\" height=\"30\" />cd</p>", "a.png",
+       "<p>first</p><p>Xcd</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadFromString(row.page, true, false);
+    const std::string before = f.Body();
+    FocusEditor(f);
+    ClickImage(f.Editor, row.src);
+    ASSERT_TRUE(f.Editor->IsImageSelected());
+    f.Editor->DeleteSelectedImage();
+    EXPECT_EQ(f.Editor->EditMode(), htmlview::emText);
+    EXPECT_TRUE(f.Editor->GetCaret()->GetVisible()) << "the caret stayed hidden";
+    QtTyped(f, "X");
+    EXPECT_EQ(f.Body(), row.typed);
+    // One undo takes back the typing and the deletion, as typed keys take
+    // no snapshot of their own while something can be undone.
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), before);
+  }
+}
+
 TEST(EditorImageSelection, ARefusedClickATextClickAndSelectingAgainAfterARelayout) {
   EditorOnForm f(600, 400);
   f.Editor->LoadFromString("<p>ab<img src=\"a.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>", true,
