@@ -417,8 +417,9 @@ TEST(BodyEdits, ClassAlignmentAndImageDeletion) {
        "<body><p>x</p><p style=\"text-align:center;\">a|b</p></body>"},
       {"the marked block right-aligned", "<body><p>@M1@x</p><p>a|b</p></body>", {psmSetMarkedBlockAlignment},
        align(3), "<body><p style=\"text-align:right;\">@M1@x</p><p>a|b</p></body>"},
+      // The text cursor goes where the picture stood, so typing goes on there.
       {"an image deleted", "<body><p>a<img src=\"x.png\">b|</p></body>", {psmDeleteImage},
-       element("<img src=\"x.png\">"), "<body><p>ab|</p></body>"},
+       element("<img src=\"x.png\">"), "<body><p>a|b</p></body>"},
   });
 }
 

@@ -169,8 +169,11 @@ TEST_F(DebugLogTest, HeaderShowsProgramDateAndFileVersion) {
   // The program file's date, computed here independently of the log's code.
   struct stat st {};
   ASSERT_EQ(stat("/proc/self/exe", &st), 0);
+  // A date-time holds whole milliseconds: a program written in the last
+  // half millisecond of a second shows the next second.
+  const time_t seconds = st.st_mtim.tv_sec + (st.st_mtim.tv_nsec >= 999'500'000 ? 1 : 0);
   std::tm local{};
-  localtime_r(&st.st_mtime, &local);
+  localtime_r(&seconds, &local);
   char date[32];
   std::strftime(date, sizeof date, "%m/%d/%Y, %H:%M:%S", &local);
 
