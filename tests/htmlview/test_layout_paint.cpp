@@ -21,6 +21,15 @@ vcl::TColor PixelAt(LayoutPage& aPage, Integer aX, Integer aY) {
   return vcl::RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
+// One yellow box with room around it, styled by aCss on top, laid out and
+// painted: the box's node, or null.
+TpsDocumentNode* PaintBorderedBox(LayoutPage& aPage, const std::string& aCss) {
+  aPage.Load("<html><body><div class=\"b\">ab</div></body></html>",
+             ".b { margin: 2px; padding: 6px; background-color: #FFFF00 } " + aCss);
+  PaintPage(aPage);
+  return dynamic_cast<TpsDocumentNode*>(aPage.Body->Child(0));
+}
+
 TEST(LayoutPaint, BackgroundsFloatsAndSelection) {
   LayoutPage page(200, 100);
   page.Load("<html><body><div class=\"y\"><p><img src=\"a\" align=\"right\" width=\"40\" height=\"30\">ab cd</p></div>"
@@ -112,10 +121,7 @@ TEST(LayoutPaint, BorderSidesInTheirOwnStylesAndColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.css);
     LayoutPage page(60, 80);
-    page.Load("<html><body><div class=\"b\">ab</div></body></html>",
-              std::string(".b { margin: 2px; padding: 6px; background-color: #FFFF00 } ") + c.css);
-    PaintPage(page);
-    auto* div = dynamic_cast<TpsDocumentNode*>(page.Body->Child(0));
+    TpsDocumentNode* div = PaintBorderedBox(page, c.css);
     ASSERT_TRUE(div);
     const TpsRect r = div->GetAbsoluteRect();
     const Integer left = r.Left + div->MarginLeft + 1, right = r.Right - div->MarginRight - 1;
@@ -147,10 +153,7 @@ TEST(LayoutPaint, BorderWidthKeywordsAndShorthandResets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.css);
     LayoutPage page(60, 80);
-    page.Load("<html><body><div class=\"b\">ab</div></body></html>",
-              std::string(".b { margin: 2px; padding: 6px; background-color: #FFFF00 } ") + c.css);
-    PaintPage(page);
-    auto* div = dynamic_cast<TpsDocumentNode*>(page.Body->Child(0));
+    TpsDocumentNode* div = PaintBorderedBox(page, c.css);
     ASSERT_TRUE(div);
     const TpsRect r = div->GetAbsoluteRect();
     const Integer midY = (r.Top + r.Bottom) / 2;
