@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "htmledit/doc/psBlockPool.h"
 #include "htmledit/doc/psContainers.h"
 #include "htmledit/doc/psGlobals.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -133,6 +134,7 @@ class TpsCSSAttribute {
  public:
   explicit TpsCSSAttribute(Integer aId) : FId(aId) {}
   virtual ~TpsCSSAttribute() = default;
+  PS_SMALL_BLOCK_ALLOCATED
 
   Integer Id() const { return FId; }
   AnsiString Name() const { return TpsCSSAttributeIdList::GetName(FId); }
@@ -528,7 +530,7 @@ class TpsCSSAttributeList {
  private:
   TpsCSSAttribute& Required(Integer aId) const;
 
-  std::vector<std::unique_ptr<TpsCSSAttribute>> FSlots;
+  std::vector<std::unique_ptr<TpsCSSAttribute>, TpsSmallBlockAllocator<std::unique_ptr<TpsCSSAttribute>>> FSlots;
   bool FOwnsAttributes;
 };
 
@@ -545,6 +547,7 @@ struct TpsFontSizeValue {
 class TpsStyle {
  public:
   TpsStyle(Integer aId, const AnsiString& aDeclarations);
+  PS_SMALL_BLOCK_ALLOCATED
   std::unique_ptr<TpsStyle> Clone() const;
   TpsStyle(const TpsStyle&) = delete;
   TpsStyle& operator=(const TpsStyle&) = delete;
