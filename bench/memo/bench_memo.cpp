@@ -135,6 +135,10 @@ struct Shown {
     e.form->Show();
     e.sci->setLexer(new QsciLexerHTML(e.sci));
     e.sci->show();
+    // QScintilla's window is exposed only once the shown event has been
+    // handled; before that its repaint() paints nothing at all, while the
+    // memo paints every time it is asked.
+    QApplication::processEvents();
   }
 };
 
@@ -150,18 +154,26 @@ void PaintMemo(memo::TLumCustomMemo* m) {
 
 void PaintSci(QsciScintilla* s) { s->viewport()->repaint(); }
 
+// Each side loads and paints once before the clock starts, so no
+// repetition pays for reading the manual or for a first paint's caches.
 void BM_Memo_LoadAndShow(benchmark::State& state) {
   auto* m = ShownBoth().memo;
+  const std::string& text = BigText();
+  m->TextStore()->LoadFromString(text);
+  PaintMemo(m);
   for (auto _ : state) {
-    m->TextStore()->LoadFromString(BigText());
+    m->TextStore()->LoadFromString(text);
     PaintMemo(m);
   }
 }
 
 void BM_Qsci_LoadAndShow(benchmark::State& state) {
   auto* s = ShownBoth().sci;
+  const std::string& text = BigText();
+  s->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  PaintSci(s);
   for (auto _ : state) {
-    s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
+    s->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     PaintSci(s);
   }
 }
@@ -332,8 +344,8 @@ BENCHMARK(BM_Memo_ParameterHintAtCaret)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memo_FindAbsent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qsci_findFirstAbsent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memo_WrapAt80AndBack)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Memo_LoadAndShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Qsci_LoadAndShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Memo_LoadAndShow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Qsci_LoadAndShow)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Memo_Type1000InTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Qsci_Type1000InTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Memo_PageDownThroughTheText)->Unit(benchmark::kMillisecond)->Iterations(1);
