@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -55,96 +58,64 @@ TLineChanges TLineJournal::Take() {
 
 namespace {
 
-// Calls f with every line of text (a string_view into it), breaking at CR LF,
-// CR and LF; a final break makes no empty last line. Breaks are found with
-// memchr, and the next LF is remembered across lines so a text of lone CRs
-// is not rescanned for one. A caller that knows the text has no CR outside
-// a CR LF pair says so (loneCRs false) and the lines are found by their LFs
-// alone.
+// Calls f(line, plain) with every line of text (a string_view into it),
+// breaking at CR LF, CR and LF; a final break makes no empty last line.
+// plain says the line holds no TAB and no byte of 0x80 and above, so the
+// loader can take its byte count as its character count and skip the TAB
+// expansion. The text is read once, sixteen bytes at a time where SSE2 is
+// there: a block without a break, a TAB or a high byte costs a few
+// instructions, and only its breaks are visited one by one.
 template <class F>
-void ForEachLine(std::string_view text, bool loneCRs, F&& f) {
-  if (text.empty()) return;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const char* lf = static_cast<const char*>(std::memchr(p, '\n', text.size()));
-  if (!loneCRs) {
-    while (lf) {
-      const char* last = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
-      f(std::string_view(p, static_cast<size_t>(last - p)));
-      p = lf + 1;
-      lf = p < end ? static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))) : nullptr;
-    }
-    if (p < end) f(std::string_view(p, static_cast<size_t>(end - p)));
-    return;
-  }
-  while (p < end) {
-    if (lf && lf < p) lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = lf ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-    if (cr) {
-      f(std::string_view(p, static_cast<size_t>(cr - p)));
-      p = cr + 1 == lf ? lf + 1 : cr + 1;
-    } else {
-      f(std::string_view(p, static_cast<size_t>(stop - p)));
-      if (!lf) return;
-      p = lf + 1;
-    }
-  }
-}
-
-// The line breaks of a text: LFs, CRs, and CR LF pairs among them.
-struct TBreakCounts {
-  size_t LFs = 0;
-  size_t CRs = 0;
-  size_t Pairs = 0;
-  bool LoneCRs() const { return CRs > Pairs; }
-  // Exactly the number of lines ForEachLine gives, or one more.
-  size_t LinesHint() const { return LFs + CRs - Pairs + 1; }
-};
-
-// Counted eight bytes at a time: a byte of x is zero exactly when adding
-// 0x7F to its low seven bits leaves its top bit clear and its own top bit
-// is clear too. The multiply adds up the marks (there is no popcount
-// instruction on the base x86-64 target); a CR LF pair is a CR mark with an
-// LF mark one byte above it (bytes are read little-end first).
-TBreakCounts CountBreaks(std::string_view text) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  const auto zeroMarks = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  const auto sum = [](uint64_t marks) { return static_cast<size_t>(((marks >> 7) * kOnes) >> 56); };
-  TBreakCounts c;
-  const char* p = text.data();
+void ForEachLine(std::string_view text, F&& f) {
+  const char* const base = text.data();
   const size_t n = text.size();
+  size_t start = 0;  // first byte of the line being read
+  bool plain = true;
+  const auto lineEnd = [&](size_t at) {
+    f(std::string_view(base + start, at - start), plain);
+    start = base[at] == '\r' && at + 1 < n && base[at + 1] == '\n' ? at + 2 : at + 1;
+    plain = true;
+  };
   size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    bool crBefore = false;  // the last byte of the previous word was a CR
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      const uint64_t lf = zeroMarks(w ^ (kOnes * '\n'));
-      const uint64_t cr = zeroMarks(w ^ (kOnes * '\r'));
-      c.LFs += sum(lf);
-      c.CRs += sum(cr);
-      c.Pairs += sum((cr << 8) & lf) + (crBefore && (lf & 0x80));
-      crBefore = (cr >> 63) != 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    // A byte's own top bit is its mark of 0x80 and above.
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, tab), v)));
+    if ((breaks | marks) == 0) continue;
+    while (breaks) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
+      breaks &= breaks - 1;
+      const size_t at = i + bit;
+      if (at < start) continue;  // the LF of a CR LF pair
+      const unsigned from = start > i ? static_cast<unsigned>(start - i) : 0;
+      if (marks & ((1u << bit) - 1) & (~0u << from)) plain = false;
+      lineEnd(at);
     }
+    const unsigned from = start > i ? static_cast<unsigned>(start - i) : 0;
+    if (from < 16 && (marks & (~0u << from))) plain = false;
   }
+#endif
   for (; i < n; ++i) {
-    if (p[i] == '\n') {
-      ++c.LFs;
-      if (i > 0 && p[i - 1] == '\r') ++c.Pairs;
-    } else if (p[i] == '\r') {
-      ++c.CRs;
-    }
+    if (i < start) continue;
+    const auto c = static_cast<unsigned char>(base[i]);
+    if (c == '\n' || c == '\r')
+      lineEnd(i);
+    else if (c == '\t' || c >= 0x80)
+      plain = false;
   }
-  return c;
+  if (start < n) f(std::string_view(base + start, n - start), plain);
 }
 
 }  // namespace
 
 std::vector<AnsiString> SplitLines(const AnsiString& text) {
   std::vector<AnsiString> lines;
-  ForEachLine(text, true, [&lines](std::string_view line) { lines.emplace_back(line); });
+  ForEachLine(text, [&lines](std::string_view line, bool) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -278,7 +249,7 @@ void TLumMemoStrings::LoadText(const AnsiString& bytes) {
   if (!Attached()) {
     rtl::TUpdateScope<rtl::TStrings> update(*this);
     ClearRaw();
-    ForEachLine(bytes, true, [this](std::string_view line) { AddObject(AnsiString(line), nullptr); });
+    ForEachLine(bytes, [this](std::string_view line, bool) { AddObject(AnsiString(line), nullptr); });
     journal_.Drop();
     return;
   }
@@ -291,18 +262,28 @@ void TLumMemoStrings::LoadText(const AnsiString& bytes) {
     memo_->StoreAfterClear();
     Integer tab = memo_->StoreTabSize();
     Integer longest = 0;
-    const TBreakCounts breaks = CountBreaks(bytes);
-    const auto hint = static_cast<Integer>(breaks.LinesHint());
-    ReserveItems(Count() + hint);
-    lineLengths_.SetCapacity(lineLengths_.Count() + hint);
-    ForEachLine(bytes, breaks.LoneCRs(), [&](std::string_view piece) {
-      AnsiString line(piece);
-      ExpandTabs(line, tab);
-      Integer len = CharLength(line);
+    // The lines are found first, so the lists are sized once.
+    struct TSpan {
+      std::string_view Text;
+      bool Plain;
+    };
+    std::vector<TSpan> spans;
+    spans.reserve(bytes.size() / 32 + 16);
+    ForEachLine(bytes, [&spans](std::string_view line, bool plain) { spans.push_back({line, plain}); });
+    const auto count = static_cast<Integer>(spans.size());
+    ReserveItems(Count() + count);
+    lineLengths_.SetCapacity(lineLengths_.Count() + count);
+    for (const TSpan& span : spans) {
+      AnsiString line(span.Text);
+      Integer len = static_cast<Integer>(line.size());
+      if (!span.Plain) {
+        ExpandTabs(line, tab);
+        len = CharLength(line);
+      }
       longest = std::max(longest, len);
       lineLengths_.Add(len);
       InsertItem(Count(), std::move(line), NewLineProp(nullptr));
-    });
+    }
     journal_.Drop();
     OnChange = std::move(onChange);
     memo_->StoreEndLoad(longest);
