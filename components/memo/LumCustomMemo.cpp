@@ -805,8 +805,8 @@ void TLumCustomMemo::ExpandSourceTabs() {
   TLumMemoStrings* store = memoSource_->Lines();
   AnsiString blanks(static_cast<size_t>(std::max(tabSize_, 0)), ' ');
   for (Integer i = 0; i < store->Count(); ++i) {
-    const AnsiString& line = store->Line(i);
-    if (line.find('\t') == AnsiString::npos) continue;
+    const std::string_view line = store->LineView(i);
+    if (line.find('\t') == std::string_view::npos) continue;
     AnsiString expanded;
     for (char c : line)
       if (c == '\t')

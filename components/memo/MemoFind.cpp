@@ -165,7 +165,7 @@ void TLumCustomMemo::WrapText() {
   // after the first is a continuation.
   rtl::TStringList work;
   for (Integer i = 0; i < store->Count(); ++i) {
-    AnsiString line = store->Line(i);
+    AnsiString line(store->LineView(i));
     while (true) {
       TCharLine chars(line);
       if (chars.Length() <= width) break;

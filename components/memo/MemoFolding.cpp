@@ -302,7 +302,7 @@ void TLumCustomMemo::RebuildRegions() {
   const Integer lastLine = count - 1;
 
   for (Integer line = 0; line < count; ++line) {
-    AnsiString text = rtl::UpperCase(rtl::Trim(store->Line(line)));
+    AnsiString text = rtl::UpperCase(rtl::Trim(store->LineView(line)));
     std::vector<AnsiString> tokens;
     if (inComment) {
       size_t close = right.empty() ? AnsiString::npos : text.find(right);

@@ -295,7 +295,7 @@ void TLumCustomMemo::DrawLine(TCanvas* canvas, Integer line, Integer row, TToken
     TTokenState pending = state;
     painter.PaintRun(caption, pending);
   } else {
-    Tokenizer().TokenizeLine(store->Line(line), state, painter);
+    Tokenizer().TokenizeLine(store->LineView(line), state, painter);
   }
   Integer x = painter.X();
 

@@ -142,7 +142,32 @@ TLumMemoStrings::~TLumMemoStrings() {
 
 const AnsiString& TLumMemoStrings::Line(Integer index) const {
   if (index < 0 || index >= Count()) IndexError(index);
+  auto* prop = static_cast<TLineProp*>(ItemObject(index));
+  if (prop && prop->loadedBytes_) return LoadedLine(index, prop);
   return ItemText(index);
+}
+
+std::string_view TLumMemoStrings::LineView(Integer index) const {
+  if (index < 0 || index >= Count()) IndexError(index);
+  auto* prop = static_cast<const TLineProp*>(ItemObject(index));
+  if (prop && prop->loadedBytes_) return {prop->loadedBytes_, static_cast<size_t>(prop->loadedSize_)};
+  return ItemText(index);
+}
+
+// Giving a loaded line its own string changes nothing a reader can see, so
+// a const read may do it; stores are never made const objects.
+const AnsiString& TLumMemoStrings::LoadedLine(Integer index, TLineProp* prop) const {
+  auto* self = const_cast<TLumMemoStrings*>(this);
+  self->SetItemText(index, AnsiString(prop->loadedBytes_, static_cast<size_t>(prop->loadedSize_)));
+  self->ForgetLoadedBytes(prop);
+  return ItemText(index);
+}
+
+void TLumMemoStrings::ForgetLoadedBytes(TLineProp* prop) {
+  if (!prop || !prop->loadedBytes_) return;
+  prop->loadedBytes_ = nullptr;
+  prop->loadedSize_ = 0;
+  if (--loadedLines_ == 0) AnsiString().swap(loaded_);
 }
 
 TLineProp* TLumMemoStrings::NewLineProp(void* data) {
@@ -159,7 +184,7 @@ TLineProp* TLumMemoStrings::NewLineProp(void* data) {
 
 void TLumMemoStrings::RebuildLengths() {
   lineLengths_.Clear();
-  for (Integer i = 0; i < Count(); ++i) lineLengths_.Add(CharLength(ItemText(i)));
+  for (Integer i = 0; i < Count(); ++i) lineLengths_.Add(CharLength(LineView(i)));
 }
 
 // --- raw changes
@@ -167,10 +192,11 @@ void TLumMemoStrings::RebuildLengths() {
 void TLumMemoStrings::PutRaw(Integer index, AnsiString s) {
   if (index < 0 || index >= Count()) IndexError(index);
   Integer len = CharLength(s);
-  if (journal_.Recording()) journal_.Record({TLineChange::TKind::lcPut, index, ItemText(index), s});
+  if (journal_.Recording()) journal_.Record({TLineChange::TKind::lcPut, index, AnsiString(LineView(index)), s});
   Changing();
   TokenStatesStale(index + 1);
   SetItemText(index, std::move(s));
+  ForgetLoadedBytes(static_cast<TLineProp*>(ItemObject(index)));
   lineLengths_.SetItems(index, len);
   Changed();
 }
@@ -186,7 +212,8 @@ void TLumMemoStrings::InsertRaw(Integer index, AnsiString s) {
 
 void TLumMemoStrings::DeleteRaw(Integer index) {
   if (index < 0 || index >= Count()) IndexError(index);
-  if (journal_.Recording()) journal_.Record({TLineChange::TKind::lcDelete, index, ItemText(index), {}});
+  if (journal_.Recording()) journal_.Record({TLineChange::TKind::lcDelete, index, AnsiString(LineView(index)), {}});
+  ForgetLoadedBytes(static_cast<TLineProp*>(ItemObject(index)));
   lineLengths_.Delete(index);
   TokenStatesStale(index);
   TStringList::Delete(index);
@@ -236,6 +263,8 @@ void TLumMemoStrings::ApplyChanges(const TLineChanges& changes) {
 void TLumMemoStrings::ClearRaw() {
   linePropBlocks_.clear();
   linePropCount_ = 0;
+  AnsiString().swap(loaded_);
+  loadedLines_ = 0;
   lineLengths_.Clear();
   TokenStatesStale(0);
   TStringList::Clear();
@@ -245,7 +274,7 @@ void TLumMemoStrings::ClearRaw() {
 
 // --- loading and saving
 
-void TLumMemoStrings::LoadText(const AnsiString& bytes) {
+void TLumMemoStrings::LoadText(AnsiString bytes) {
   if (!Attached()) {
     rtl::TUpdateScope<rtl::TStrings> update(*this);
     ClearRaw();
@@ -262,28 +291,44 @@ void TLumMemoStrings::LoadText(const AnsiString& bytes) {
     memo_->StoreAfterClear();
     Integer tab = memo_->StoreTabSize();
     Integer longest = 0;
+    // A line longer than a string holds in itself stays in the loaded text
+    // until it is read (most lines of a long text never are); a line with
+    // a TAB gets its expanded string now. A sorted list compares its
+    // strings directly, so it gets every one.
+    loaded_ = std::move(bytes);
+    const size_t inPlace = Sorted() ? loaded_.size() + 1 : AnsiString().capacity() + 1;
     // The lines are found first, so the lists are sized once.
     struct TSpan {
       std::string_view Text;
       bool Plain;
     };
     std::vector<TSpan> spans;
-    spans.reserve(bytes.size() / 32 + 16);
-    ForEachLine(bytes, [&spans](std::string_view line, bool plain) { spans.push_back({line, plain}); });
+    spans.reserve(loaded_.size() / 32 + 16);
+    ForEachLine(loaded_, [&spans](std::string_view line, bool plain) { spans.push_back({line, plain}); });
     const auto count = static_cast<Integer>(spans.size());
     ReserveItems(Count() + count);
     lineLengths_.SetCapacity(lineLengths_.Count() + count);
     for (const TSpan& span : spans) {
-      AnsiString line(span.Text);
-      Integer len = static_cast<Integer>(line.size());
-      if (!span.Plain) {
-        ExpandTabs(line, tab);
-        len = CharLength(line);
+      TLineProp* prop = NewLineProp(nullptr);
+      const bool tabs = !span.Plain && span.Text.find('\t') != std::string_view::npos;
+      if (!tabs && span.Text.size() >= inPlace) {
+        const Integer len = span.Plain ? static_cast<Integer>(span.Text.size()) : CharLength(span.Text);
+        longest = std::max(longest, len);
+        lineLengths_.Add(len);
+        prop->loadedBytes_ = span.Text.data();
+        prop->loadedSize_ = static_cast<Integer>(span.Text.size());
+        ++loadedLines_;
+        InsertItem(Count(), AnsiString(), prop);
+        continue;
       }
+      AnsiString line(span.Text);
+      if (tabs) ExpandTabs(line, tab);
+      const Integer len = span.Plain ? static_cast<Integer>(line.size()) : CharLength(line);
       longest = std::max(longest, len);
       lineLengths_.Add(len);
-      InsertItem(Count(), std::move(line), NewLineProp(nullptr));
+      InsertItem(Count(), std::move(line), prop);
     }
+    if (loadedLines_ == 0) AnsiString().swap(loaded_);
     journal_.Drop();
     OnChange = std::move(onChange);
     memo_->StoreEndLoad(longest);
@@ -313,7 +358,7 @@ void TLumMemoStrings::LoadFromStream(rtl::TStream& stream) {
     rtl::Int64 size = std::max<rtl::Int64>(stream.Size() - stream.Position(), 0);
     AnsiString bytes(static_cast<size_t>(size), '\0');
     if (size > 0) stream.ReadBuffer(bytes.data(), static_cast<Integer>(size));
-    LoadText(bytes);
+    LoadText(std::move(bytes));
   } catch (...) {
     if (Attached()) memo_->StoreAbortLoad();
     throw;
@@ -330,7 +375,7 @@ void TLumMemoStrings::LoadFromFile(const AnsiString& fileName) {
       bytes.assign(static_cast<size_t>(std::max<rtl::Int64>(size, 0)), '\0');
       if (size > 0) file.ReadBuffer(bytes.data(), static_cast<Integer>(size));
     }
-    LoadText(bytes);
+    LoadText(std::move(bytes));
   } catch (...) {
     if (Attached()) memo_->StoreAbortLoad();
     throw;
@@ -339,11 +384,11 @@ void TLumMemoStrings::LoadFromFile(const AnsiString& fileName) {
 
 AnsiString TLumMemoStrings::SaveToString() const {
   size_t total = 0;
-  for (Integer i = 0; i < Count(); ++i) total += ItemText(i).size() + 2;
+  for (Integer i = 0; i < Count(); ++i) total += LineView(i).size() + 2;
   AnsiString out;
   out.reserve(total);
   for (Integer i = 0; i < Count(); ++i) {
-    out += ItemText(i);
+    out += LineView(i);
     TLineProp* next = i + 1 < Count() ? static_cast<TLineProp*>(ItemObject(i + 1)) : nullptr;
     if (!(next && next->Continuation)) out += "\r\n";
   }
@@ -358,8 +403,8 @@ void TLumMemoStrings::SaveToFile(const AnsiString& fileName) const {
   {
     rtl::TUpdateScope<rtl::TStrings> update(*self);
     for (Integer i = 0; i < Count(); ++i) {
-      AnsiString trimmed = TrimRightControls(ItemText(i));
-      if (trimmed != ItemText(i)) self->Put(i, trimmed);
+      AnsiString trimmed = TrimRightControls(LineView(i));
+      if (trimmed.size() != LineView(i).size()) self->Put(i, trimmed);
     }
   }
   rtl::WriteFileAtomically(fileName, SaveToString());
@@ -453,7 +498,7 @@ void TLumMemoStrings::Put(Integer index, const AnsiString& s) {
   if (Attached()) memo_->StoreLineChanged(index);
 }
 
-AnsiString TLumMemoStrings::Get(Integer index) const { return Line(index); }
+AnsiString TLumMemoStrings::Get(Integer index) const { return AnsiString(LineView(index)); }
 
 void* TLumMemoStrings::GetObject(Integer index) const {
   TLineProp* prop = GetLineProp(index);
@@ -490,6 +535,8 @@ void TLumMemoStrings::Move(Integer curIndex, Integer newIndex) {
 }
 
 void TLumMemoStrings::CustomSort(const std::function<int(TStringList& list, Integer i, Integer j)>& compare) {
+  // The comparer may read the strings directly.
+  for (Integer i = 0; i < Count(); ++i) Line(i);
   TStringList::CustomSort(compare);
   TokenStatesStale(0);
   RebuildLengths();
@@ -533,6 +580,9 @@ void TLumMemoStrings::ReplaceLines(const rtl::TStrings& list) {
       InsertItem(Count(), s, prop);
     }
   }
+  // Every line now has the string it was given.
+  for (TLinePropBlock& b : linePropBlocks_)
+    for (Integer i = 0; i < b.Used; ++i) ForgetLoadedBytes(&b.Items[static_cast<size_t>(i)]);
   journal_.Drop();
   if (Attached()) memo_->StoreLinesReplaced();
 }
@@ -549,9 +599,19 @@ void TLumMemoStrings::Check() const {
   RTL_ASSERT_MSG(updateDepth_ >= 0, "update depth not negative");
   std::unordered_set<const TLineProp*> mine;
   ForEachLineProp([&mine](const TLineProp* p) { mine.insert(p); });
+  Integer inLoaded = 0;
+  ForEachLineProp([&](const TLineProp* p) {
+    if (!p->loadedBytes_) return;
+    ++inLoaded;
+    RTL_ASSERT_MSG(p->loadedBytes_ >= loaded_.data() && p->loadedBytes_ + p->loadedSize_ <= loaded_.data() + loaded_.size(),
+                   "a line read in place lies in the loaded text");
+  });
+  RTL_ASSERT_MSG(inLoaded == loadedLines_, "loaded lines counted");
   std::unordered_set<const void*> used;
   for (Integer i = 0; i < Count(); ++i) {
-    RTL_ASSERT_MSG(lineLengths_.Items(i) == CharLength(ItemText(i)), "line length in characters");
+    RTL_ASSERT_MSG(lineLengths_.Items(i) == CharLength(LineView(i)), "line length in characters");
+    const auto* prop = static_cast<const TLineProp*>(ItemObject(i));
+    RTL_ASSERT_MSG(!(prop && prop->loadedBytes_) || ItemText(i).empty(), "a line read in place has no string yet");
     const void* obj = ItemObject(i);
     if (!obj) continue;
     RTL_ASSERT_MSG(mine.count(static_cast<const TLineProp*>(obj)) == 1, "object slot holds a record of the store");

@@ -13,6 +13,7 @@
 // byte for byte whatever trimming or indenting the operation did.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "rtl/Lists.h"
@@ -84,7 +85,12 @@ class TLineProp {
   bool Continuation = false;
 
  private:
+  friend class TLumMemoStrings;
   Integer regionEndCount_ = 0;
+  // A loaded line not read since: its bytes in the store's loaded text
+  // (the line's own string stays empty until it is first asked for).
+  const char* loadedBytes_ = nullptr;
+  Integer loadedSize_ = 0;
 };
 
 // One raw change to a line, as the journal keeps it.
@@ -184,6 +190,9 @@ class TLumMemoStrings : public rtl::TStringList {
 
   // The line at index without a copy; raises the index error outside.
   const AnsiString& Line(Integer index) const;
+  // The same bytes for a reader that keeps them only until the next change
+  // to the text (a loaded line is read in place, never copied out).
+  std::string_view LineView(Integer index) const;
   // Its length in characters.
   Integer LineLength(Integer index) const { return lineLengths_.Items(index); }
 
@@ -244,7 +253,12 @@ class TLumMemoStrings : public rtl::TStringList {
   void SetUpdateState(bool updating) override;
 
  private:
-  void LoadText(const AnsiString& bytes);
+  void LoadText(AnsiString bytes);
+  // A loaded line's string made from its bytes, on its first read.
+  const AnsiString& LoadedLine(Integer index, TLineProp* prop) const;
+  // The line's record (if any) no longer points into the loaded text; the
+  // text itself goes once no record does.
+  void ForgetLoadedBytes(TLineProp* prop);
   void ReplayChange(const TLineChange& change, bool backwards);
   void ClearRaw();
   TLineProp* NewLineProp(void* data);
@@ -270,6 +284,10 @@ class TLumMemoStrings : public rtl::TStringList {
       for (Integer i = 0; i < b.Used; ++i) f(&b.Items[static_cast<size_t>(i)]);
   }
   TIntList lineLengths_;
+  // The last loaded text, kept while lines not yet read point into it; a
+  // load of many lines makes one allocation for them instead of one each.
+  AnsiString loaded_;
+  Integer loadedLines_ = 0;
   TLineJournal journal_;
   Integer tokenStatesStaleFrom_ = 0;
 };

@@ -197,7 +197,7 @@ TTokenState TLineTokenizer::LineStartState(TLumMemoStrings& store, Integer n) {
   TTokenState s = result;
   Integer end = std::min(n, count);
   for (Integer l = start; l < end; ++l) {
-    const AnsiString& text = store.Line(l);
+    const std::string_view text = store.LineView(l);
     if (text.empty()) continue;
     if (l % 20 == 0) {
       TLineProp* p = store.CreateLineProp(l);

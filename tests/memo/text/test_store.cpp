@@ -357,6 +357,57 @@ TEST(LineStore, JournalRecordsOnlyInsideScopes) {
   EXPECT_FALSE(journal.HasPending());  // replays are never journalled
 }
 
+// Lines longer than a string holds in itself are read from the loaded text
+// until something reads or changes them; every way of reading, changing,
+// undoing, moving and sorting gives the bytes the text had.
+TEST(LineStore, LongLoadedLinesBehaveLikeAnyOther) {
+  const Lines text = {"<p class=\"first\">a line longer than a short string</p>", "<p>second, long enough too</p>",
+                      "short", "<div id=\"third\">caf\xC3\xA9 au lait, long as well</div>",
+                      "<!-- the fourth long line -->"};
+  std::string bytes, saved;
+  for (const std::string& l : text) {
+    bytes += l + "\n";
+    saved += l + "\r\n";
+  }
+  TLumMemoStrings store;
+  FakeEditor editor(store);
+  store.LoadFromString(bytes);
+  store.Check();
+  EXPECT_EQ(store.LineView(3), text[3]);
+  EXPECT_EQ(store.LineLength(3), CharLength(text[3]));
+  EXPECT_EQ(store.Get(1), text[1]);
+  const AnsiString& first = store.Line(0);
+  EXPECT_EQ(store.Line(4), text[4]);
+  EXPECT_EQ(first, text[0]);  // reading another line leaves this one where it is
+  EXPECT_EQ(store.SaveToString(), saved);
+
+  auto& journal = store.Journal();
+  journal.BeginScope();
+  store.Put(3, "changed");
+  store.Delete(1);
+  TLineChanges changes = journal.Take();
+  EXPECT_TRUE(journal.EndScope());
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].Before, text[3]);
+  EXPECT_EQ(changes[1].Before, text[1]);
+  store.Check();
+  EXPECT_EQ(LinesOf(store), (Lines{text[0], "short", "changed", text[4]}));
+  store.RevertChanges(changes);
+  store.Check();
+  EXPECT_EQ(LinesOf(store), text);
+  EXPECT_EQ(store.SaveToString(), saved);
+
+  store.LoadFromString(bytes);
+  store.Exchange(0, 3);
+  store.Move(4, 0);
+  store.Check();
+  EXPECT_EQ(LinesOf(store), (Lines{text[4], text[3], text[1], "short", text[0]}));
+  store.LoadFromString(bytes);
+  store.Sort();
+  store.Check();
+  EXPECT_EQ(LinesOf(store), (Lines{text[4], text[3], text[0], text[1], "short"}));
+}
+
 TEST(LineStore, JournalScopesNest) {
   TLineJournal j;
   j.BeginScope();
