@@ -55,14 +55,15 @@ class CssScanner {
 
   char Take() { return FText[FPos++]; }
   void Skip(size_t aCount) { FPos += aCount; }
+  size_t Pos() const { return FPos; }
 
-  // The characters from here up to the next one of aSpecial (or the end),
-  // taken; how many.
-  size_t TakeRun(const TCharSet& aSpecial, AnsiString& aOut) {
-    const size_t from = FPos;
-    SkipRun(aSpecial);
-    aOut.append(FText, from, FPos - from);
-    return FPos - from;
+  // Up to the next one of aSpecial (or the end).
+  void SkipRun(const TCharSet& aSpecial) {
+    const char* text = FText.data();
+    const size_t size = FText.size();
+    size_t pos = FPos;
+    while (pos < size && !aSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+    FPos = pos;
   }
 
   // After "/*" has been seen: through the closing "*/" or the end.
@@ -71,13 +72,6 @@ class CssScanner {
     FPos = close == AnsiString::npos ? FText.size() : close + 2;
   }
 
-  // At a quote: the string through its closing quote, an unescaped line
-  // end or the end of the text, appended as written.
-  void TakeString(AnsiString& aOut) {
-    const size_t from = FPos;
-    SkipString();
-    aOut.append(FText, from, FPos - from);
-  }
 
   // At "@": the at-rule's text through its ";" or the "}" that closes its
   // block (nested braces counted), else up to a "}" that closes nothing or
@@ -139,15 +133,8 @@ class CssScanner {
     aColumn = FColumn;
   }
 
- private:
-  void SkipRun(const TCharSet& aSpecial) {
-    const char* text = FText.data();
-    const size_t size = FText.size();
-    size_t pos = FPos;
-    while (pos < size && !aSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
-    FPos = pos;
-  }
-
+  // At a quote: through its closing quote, an unescaped line end or the
+  // end of the text.
   void SkipString() {
     const char quote = FText[FPos++];
     const size_t size = FText.size();
@@ -163,6 +150,7 @@ class CssScanner {
     }
   }
 
+ private:
   const AnsiString& FText;
   size_t FPos = 0;
   // Line and column of the text before FCounted.
@@ -436,8 +424,28 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
 
   CssScanner scan(aText);
   State state = State::Selector;
-  AnsiString piece;
-  bool blank = true;  // piece holds white space alone
+  // The piece read so far is the text from pieceFrom to here, after what
+  // cut holds when a comment (or "<!--", "-->") stood in it: most pieces
+  // are read from the text where they stand, with no copy.
+  size_t pieceFrom = 0;
+  AnsiString cut;
+  bool isCut = false;
+  const auto skipped = [&](size_t aFrom, size_t aTo) {
+    cut.append(aText, pieceFrom, aFrom - pieceFrom);
+    isCut = true;
+    pieceFrom = aTo;
+  };
+  const auto piece = [&](size_t aEnd) -> std::string_view {
+    if (!isCut) return std::string_view(aText).substr(pieceFrom, aEnd - pieceFrom);
+    cut.append(aText, pieceFrom, aEnd - pieceFrom);
+    return cut;
+  };
+  const auto newPiece = [&](size_t aFrom) {
+    pieceFrom = aFrom;
+    if (isCut) cut.clear();
+    isCut = false;
+  };
+  bool blank = true;  // the piece holds white space alone
   // The rule's selectors, split once; a piece's text with its white space
   // collapsed. Their buffers serve the whole sheet.
   std::vector<AnsiString> selectors;
@@ -452,42 +460,47 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
     // character at a time; elsewhere a run of characters that only go into
     // the piece at once.
     if (state != State::Selector || depth != 0 || !blank) {
-      const size_t from = piece.size();
-      if (scan.TakeRun(kRuleSpecial, piece) > 0) {
-        if (blank) blank = IsBlankText(std::string_view(piece).substr(from));
+      const size_t from = scan.Pos();
+      scan.SkipRun(kRuleSpecial);
+      if (scan.Pos() > from) {
+        if (blank) blank = IsBlankText(std::string_view(aText).substr(from, scan.Pos() - from));
         continue;
       }
     }
     const char c = scan.Peek();
     if (c == '/' && scan.Peek(1) == '*') {
+      const size_t from = scan.Pos();
       scan.SkipComment();
+      skipped(from, scan.Pos());
       continue;
     }
     if (state == State::Selector && depth == 0 && blank) {
       if (scan.LookingAt("<!--")) {
+        skipped(scan.Pos(), scan.Pos() + 4);
         scan.Skip(4);
         continue;
       }
       if (scan.LookingAt("-->")) {
+        skipped(scan.Pos(), scan.Pos() + 3);
         scan.Skip(3);
         continue;
       }
       if (c == '@') {
         const AnsiString atRule = scan.TakeAtRule();
-        piece.clear();
+        newPiece(scan.Pos());
         if (aAtRuleHandler) aAtRuleHandler(atRule, aObject);
         continue;
       }
     }
     if (c == '"' || c == '\'') {
-      scan.TakeString(piece);
+      scan.SkipString();
       blank = false;
       continue;
     }
+    const size_t at = scan.Pos();
     scan.Take();
     if (c == '\\') {
-      piece += c;
-      if (!scan.AtEnd()) piece += scan.Take();
+      if (!scan.AtEnd()) scan.Take();
       blank = false;
       continue;
     }
@@ -499,8 +512,8 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
       switch (state) {
         case State::Selector:
           if (c == '{') {
-            CollapseInto(piece, selectorGroup);
-            piece.clear();
+            CollapseInto(piece(at), selectorGroup);
+            newPiece(scan.Pos());
             blank = true;
             // A group of exactly "STOP" ends the sheet.
             if (selectorGroup == "STOP") return;
@@ -511,14 +524,14 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
           break;
         case State::Property:
           if (c == ':') {
-            CollapseInto(piece, property);
-            piece.clear();
+            CollapseInto(piece(at), property);
+            newPiece(scan.Pos());
             blank = true;
             state = State::Value;
             continue;
           }
           if (c == '}') {
-            piece.clear();
+            newPiece(scan.Pos());
             blank = true;
             state = State::Selector;
             continue;
@@ -526,8 +539,8 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
           break;
         case State::Value:
           if (c == ';' || c == '}') {
-            CollapseInto(piece, value);
-            piece.clear();
+            CollapseInto(piece(at), value);
+            newPiece(scan.Pos());
             blank = true;
             state = c == ';' ? State::Property : State::Selector;
             // The place of the ";" or "}", counted only for a failure.
@@ -538,7 +551,6 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
           break;
       }
     }
-    piece += c;
     if (!IsCssWhite(c)) blank = false;
   }
 }
