@@ -189,16 +189,42 @@ AnsiString TpsCSSAttributeIdList::GetName(Integer aId) {
 // ---------------------------------------------------------------------------
 // Value helpers
 
+namespace {
+
+// -1 for a character that is no hexadecimal digit.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Two characters read as HexToInt reads them: leading spaces passed over,
+// then the digits up to the first character that is none.
+Integer LenientHexPair(char aFirst, char aSecond) {
+  if (aFirst == ' ') {
+    aFirst = aSecond;
+    aSecond = 'x';
+  }
+  const int high = HexDigit(aFirst);
+  if (high < 0) return 0;
+  const int low = HexDigit(aSecond);
+  return low < 0 ? high : high * 16 + low;
+}
+
+}  // namespace
+
 TColor ParseCssColor(const AnsiString& aText) {
+  // Every colour of a sheet is read here; most are "#rrggbb" or "#rgb".
   if (aText.size() == 7 && aText[0] == '#') {
-    const Integer r = HexToInt(aText.substr(1, 2));
-    const Integer g = HexToInt(aText.substr(3, 2));
-    const Integer b = HexToInt(aText.substr(5, 2));
+    const Integer r = LenientHexPair(aText[1], aText[2]);
+    const Integer g = LenientHexPair(aText[3], aText[4]);
+    const Integer b = LenientHexPair(aText[5], aText[6]);
     return static_cast<TColor>(r + g * 256 + b * 65536);
   }
   if (aText.size() == 4 && aText[0] == '#' &&
       std::all_of(aText.begin() + 1, aText.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-    const auto digit = [&](size_t i) { return HexToInt(AnsiString(1, aText[i])) * 17; };
+    const auto digit = [&](size_t i) { return HexDigit(aText[i]) * 17; };
     return static_cast<TColor>(digit(1) + digit(2) * 256 + digit(3) * 65536);
   }
   if (aText.size() >= 10 && rtl::SameText(aText.substr(0, 3), "rgb")) {
@@ -1027,7 +1053,8 @@ void TpsCSSAttributeList::SetTextAlign(Integer aValue) {
 
 TpsStyle::TpsStyle(Integer aId, const AnsiString& aDeclarations)
     : FId(aId) {
-  SetDeclarations(aDeclarations);
+  // A reader makes its rules empty, thousands to a sheet.
+  if (!aDeclarations.empty()) SetDeclarations(aDeclarations);
 }
 
 std::unique_ptr<TpsStyle> TpsStyle::Clone() const {
@@ -1491,7 +1518,15 @@ Integer TpsStyleSheet::AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_
     const size_t offset = FIndexKeys.size();
     FIndexKeys += key.Prefix;
     FIndexKeys += key.Name;
-    for (size_t i = offset; i < FIndexKeys.size(); ++i) FIndexKeys[i] = FoldAscii(FIndexKeys[i]);
+    char* folded = FIndexKeys.data();
+    size_t i = offset;
+    for (; i + 8 <= FIndexKeys.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, folded + i, 8);
+      word = FoldAscii8(word);
+      std::memcpy(folded + i, &word, 8);
+    }
+    for (; i < FIndexKeys.size(); ++i) folded[i] = FoldAscii(folded[i]);
     FIndexTable[slot] = {aHash, static_cast<uint32_t>(offset), static_cast<uint32_t>(FIndexKeys.size() - offset), id};
     ++FIndexCount;
   }
@@ -1536,7 +1571,12 @@ void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiStr
   }
   const auto unknown = [&]() {
     bool remove = false;
-    aOnUnknownAttribute(this, AnsiString(aStyleName), aAttributeName, remove);
+    // The style's own name when it is the name given (a rule's unknown
+    // declarations are many; a copy of its name for each is not needed).
+    if (style->Name() == aStyleName)
+      aOnUnknownAttribute(this, style->Name(), aAttributeName, remove);
+    else
+      aOnUnknownAttribute(this, AnsiString(aStyleName), aAttributeName, remove);
     if (!remove) style->AddUnknownDeclaration(aAttributeName, aValue, aOrigin);
   };
   // Real sheets are full of names this program does not know (vendor
