@@ -46,6 +46,9 @@ TEST(CssValueHelpers, ParseCssColor) {
       {"#F0x", clNone},
       {"#ff80", clNone},
       {"#zz0000", 0x00000000},  // pairs read leniently
+      {"#1g2233", 0x00332201},  // a pair's digits up to the first that is none
+      {"# 1 2 3", 0x00030201},  // a pair's leading space passed over
+      {"#  a1 b", 0x000BA100},
       {"rgb(255, 0, 0)", 0x000000FF},
       {"rgb(300,0,0)", clNone},
       {"RGB(1,2,3)", 0x00030201},
