@@ -28,17 +28,18 @@ bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\f'; }
 // copied or passed over whole, which is most of a sheet.
 using TCharSet = std::array<bool, 256>;
 
-constexpr TCharSet MakeCharSet(std::string_view aChars) {
+constexpr TCharSet MakeCharSet(std::string_view aChars, bool aWithNul = false) {
   TCharSet set{};
   for (char c : aChars) set[static_cast<unsigned char>(c)] = true;
+  set[0] = set[0] || aWithNul;
   return set;
 }
 
 // Inside a rule: what opens a comment, a string, an escape, a nesting or
-// ends a piece.
-constexpr TCharSet kRuleSpecial = MakeCharSet("/\"'\\()[]{};:");
+// ends a piece (and the NUL after the text, for CssScanner::SkipRun).
+constexpr TCharSet kRuleSpecial = MakeCharSet("/\"'\\()[]{};:", true);
 // Inside an at-rule: the same but ":", which ends nothing there.
-constexpr TCharSet kAtRuleSpecial = MakeCharSet("/\"'\\()[]{};");
+constexpr TCharSet kAtRuleSpecial = MakeCharSet("/\"'\\()[]{};", true);
 
 // Walks text once. The line and column of the last character taken are
 // counted only when asked for (an error message needs them, nothing else):
@@ -57,12 +58,18 @@ class CssScanner {
   void Skip(size_t aCount) { FPos += aCount; }
   size_t Pos() const { return FPos; }
 
-  // Up to the next one of aSpecial (or the end).
+  // Up to the next one of aSpecial (or the end). aSpecial holds the NUL
+  // that ends the text, so the run needs no test of the end: a NUL within
+  // the text is passed over.
   void SkipRun(const TCharSet& aSpecial) {
-    const char* text = FText.data();
+    const char* text = FText.c_str();
     const size_t size = FText.size();
     size_t pos = FPos;
-    while (pos < size && !aSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+    for (;;) {
+      while (!aSpecial[static_cast<unsigned char>(text[pos])]) ++pos;
+      if (text[pos] != '\0' || pos >= size) break;
+      ++pos;
+    }
     FPos = pos;
   }
 
@@ -204,10 +211,16 @@ void CollapseInto(std::string_view aText, AnsiString& aOut) {
   size_t first = 0, last = aText.size();
   while (first < last && IsCssWhite(aText[first])) ++first;
   while (last > first && IsCssWhite(aText[last - 1])) --last;
+  // Four characters at a time where none of them is special.
+  const auto special = [&](size_t k) { return kCollapseSpecial[static_cast<unsigned char>(aText[k])]; };
   size_t i = first;
-  for (; i < last; ++i) {
-    const char c = aText[i];
-    if (kCollapseSpecial[static_cast<unsigned char>(c)] && (c != ' ' || IsCssWhite(aText[i + 1]))) break;
+  while (i < last) {
+    if (i + 4 <= last && !(special(i) | special(i + 1) | special(i + 2) | special(i + 3))) {
+      i += 4;
+      continue;
+    }
+    if (special(i) && (aText[i] != ' ' || IsCssWhite(aText[i + 1]))) break;
+    ++i;
   }
   if (i == last) {
     aOut.assign(aText.substr(first, last - first));
@@ -360,6 +373,7 @@ size_t FindCssTopLevel(const AnsiString& aText, char aSeparator) {
 
 std::vector<AnsiString> SplitCssTopLevel(const AnsiString& aText, char aSeparator) {
   std::vector<AnsiString> parts;
+  parts.reserve(4);  // a shorthand's words, mostly: one array, not three
   SplitInto(aText, aSeparator, parts);
   return parts;
 }

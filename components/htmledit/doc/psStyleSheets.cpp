@@ -46,18 +46,24 @@ AnsiString Keyword(const AnsiString& aText) { return rtl::LowerCase(TrimCssWhite
 // The text split as a length reads it: spaces removed, upper-cased, the
 // trailing run of letters A to Z is the unit, the rest the number.
 void SplitLengthText(const AnsiString& aText, AnsiString& aNumber, AnsiString& aUnit) {
+  // Copied whole, then spaces dropped and letters raised in place: every
+  // length of a sheet comes here.
   AnsiString& text = aNumber;
-  text.clear();
-  text.reserve(aText.size());
-  for (char c : aText)
-    if (c != ' ') text += rtl::UpCase(c);
+  text = aText;
+  char* data = text.data();
+  size_t kept = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = data[i];
+    if (c != ' ') data[kept++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  }
+  text.resize(kept);
   size_t unitStart = text.size();
   while (unitStart > 0 && text[unitStart - 1] >= 'A' && text[unitStart - 1] <= 'Z') --unitStart;
   aUnit.assign(text, unitStart);
   text.resize(unitStart);
 }
 
-const char* const kLengthUnits[] = {"EM", "EX", "PX", "IN", "CM", "MM", "PT", "PC"};
+const std::string_view kLengthUnits[] = {"EM", "EX", "PX", "IN", "CM", "MM", "PT", "PC"};
 
 // A length in pixels against a base for em (and ex as its half) and the
 // surface's pixels per inch.
