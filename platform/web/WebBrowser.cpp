@@ -31,8 +31,6 @@ namespace web {
 
 namespace {
 
-enum class TPrintKind { Direct, Preview, Prompt };
-
 // The engine's page: every navigation asks the browser's veto first, except
 // the one Navigate already asked for.
 class TVetoPage : public QWebEnginePage {
@@ -64,6 +62,8 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
 }  // namespace
 
 struct TWebBrowser::TEngine {
+  enum class TPrintKind { Direct, Preview, Prompt };
+
   TWebBrowser* browser;
   QPointer<QWidget> container;
   QPointer<QWebEngineView> view;
@@ -353,17 +353,17 @@ Integer TWebBrowser::FindText(const AnsiString& text, bool backward) {
 
 void TWebBrowser::Print() {
   View();
-  engine_->Request(TPrintKind::Direct);
+  engine_->Request(TEngine::TPrintKind::Direct);
 }
 
 void TWebBrowser::PrintPreview() {
   View();
-  engine_->Request(TPrintKind::Preview);
+  engine_->Request(TEngine::TPrintKind::Preview);
 }
 
 void TWebBrowser::PrintWithPrompt() {
   View();
-  engine_->Request(TPrintKind::Prompt);
+  engine_->Request(TEngine::TPrintKind::Prompt);
 }
 
 Integer TWebBrowser::PendingPrints() const {

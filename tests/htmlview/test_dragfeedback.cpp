@@ -133,7 +133,9 @@ TEST(ResizePreview, ShrinkingRestoresTheUncoveredPixelsAndHideRestoresAll) {
     preview.DrawAt({30, 40, 89, 79});  // buffer 20..79, 20..59
     EXPECT_TRUE(preview.Shown());
     EXPECT_EQ(DiffOutside(buffer->Pixels(), original, vcl::Rect(20, 20, 80, 60)), 0);
-    if (withPicture) EXPECT_EQ(buffer->Canvas()->Pixels(50, 40), vcl::clBlue);
+    if (withPicture) {
+      EXPECT_EQ(buffer->Canvas()->Pixels(50, 40), vcl::clBlue);
+    }
     preview.DrawAt({30, 40, 59, 59});  // smaller: the rest comes back
     EXPECT_EQ(DiffOutside(buffer->Pixels(), original, vcl::Rect(20, 20, 50, 40)), 0);
     if (!withPicture) {

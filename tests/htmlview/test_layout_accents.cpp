@@ -93,7 +93,9 @@ TEST_F(LayoutAccents, AccentedCapitalsArePaintedWholeInsideTheirLine) {
       const QImage reference = AccentReference(line, QStringLiteral("Liberation Sans"), px, bold);
       EXPECT_EQ(ink.height(), reference.height());
       EXPECT_EQ(ink.width(), reference.width());
-      if (ink.size() == reference.size()) EXPECT_LE(AccentPixelsApart(painted.copy(ink), reference), 2);
+      if (ink.size() == reference.size()) {
+        EXPECT_LE(AccentPixelsApart(painted.copy(ink), reference), 2);
+      }
       if (px == 12 || px == 20) {
         painted.copy(0, 0, ink.right() + 10, rows.Bottom + 10)
             .scaled((ink.right() + 10) * 6, (rows.Bottom + 10) * 6)

@@ -249,7 +249,9 @@ TEST(TableLayout, VirtualBorders) {
     EXPECT_EQ(Borders(*node), c.expected);
     EXPECT_EQ(node->BorderStyle, c.expectedStyle);
     EXPECT_EQ(node->BorderColor, c.expectedColor);
-    if (c.expectedColor == 0x808080) EXPECT_EQ(Insets(*node), (Box{c.expected.l + 3, c.expected.t + 3, c.expected.r + 3, c.expected.b + 3}));
+    if (c.expectedColor == 0x808080) {
+      EXPECT_EQ(Insets(*node), (Box{c.expected.l + 3, c.expected.t + 3, c.expected.r + 3, c.expected.b + 3}));
+    }
     // A side the page draws keeps its own style and colour; the others
     // take the virtual ones.
     const Integer widths[4] = {c.borders.l, c.borders.t, c.borders.r, c.borders.b};
@@ -442,7 +444,9 @@ TEST(TableLayout, ADraggedBoundaryEndsInTheTransaction) {
     // computes, and the marker is gone again.
     for (auto& m : queue) {
       doc.Root->HandleMessage(*m);
-      if (m->Id == psmRemoveMarker) EXPECT_EQ(DumpFixture(*doc.Root->EditChunk), c.out);
+      if (m->Id == psmRemoveMarker) {
+        EXPECT_EQ(DumpFixture(*doc.Root->EditChunk), c.out);
+      }
     }
     EXPECT_EQ(doc.Out(), c.out);
   }

@@ -66,7 +66,9 @@ void RunScripts(const std::vector<Script>& aScripts) {
       if (k >= 100000) k -= 100000, shift |= ssShiftBit;
       page.Key(k, shift);
     }
-    if (s.out) EXPECT_EQ(page.Html(), s.out) << ::testing::PrintToString(page.Host.Calls);
+    if (s.out) {
+      EXPECT_EQ(page.Html(), s.out) << ::testing::PrintToString(page.Host.Calls);
+    }
     std::vector<std::string> calls;
     for (const std::string& c : page.Host.Calls)
       if (kWatched.count(c)) calls.push_back(c);

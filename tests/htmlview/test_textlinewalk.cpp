@@ -47,7 +47,9 @@ TEST(TextLineWalk, RepeatedWalksVisitEveryLineOfAPageOnce) {
       from = query.Answer;
     }
     EXPECT_EQ(walked, expected);
-    if (std::string(html).find("<p>") != std::string::npos) EXPECT_GT(expected.size(), 10u);
+    if (std::string(html).find("<p>") != std::string::npos) {
+      EXPECT_GT(expected.size(), 10u);
+    }
   }
 }
 

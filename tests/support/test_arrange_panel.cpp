@@ -281,7 +281,9 @@ TEST_F(ArrangePanelTest, CaptionsThroughTheFakeMetricsCanvas) {
     EXPECT_EQ(canvas.Pixels(c.left + 6, 23), clBlack);
     EXPECT_EQ(canvas.Pixels(c.left + 7, 14), clWhite);
     EXPECT_EQ(canvas.Pixels(c.left, 13), clWhite);
-    if (c.left > 0) EXPECT_EQ(canvas.Pixels(c.left - 1, 14), clWhite);
+    if (c.left > 0) {
+      EXPECT_EQ(canvas.Pixels(c.left - 1, 14), clWhite);
+    }
   }
   // A disabled panel writes in grey.
   panel->SetAlignment(taCenter);

@@ -74,10 +74,18 @@ TEST(ToolPanelDocking, APinnedPanelDroppedOnAStripIsPinnedThereOnEachEdge) {
     pm->Perform(vcl::WM_MOUSEMOVE, vcl::MK_LBUTTON, DockParam(pm->ScreenToClient(s)));
     const vcl::TRect preview = c.strip->DockPreviewRect();
     const vcl::TPoint o = c.strip->ClientToScreen({0, 0});
-    if (c.align == vcl::alRight) EXPECT_EQ(preview, vcl::Bounds(o.X + c.strip->Width() - 100, o.Y, 100, c.strip->Height()));
-    if (c.align == vcl::alLeft) EXPECT_EQ(preview, vcl::Bounds(o.X, o.Y, 100, c.strip->Height()));
-    if (c.align == vcl::alTop) EXPECT_EQ(preview, vcl::Bounds(o.X, o.Y, c.strip->Width(), 100));
-    if (c.align == vcl::alBottom) EXPECT_EQ(preview, vcl::Bounds(o.X, o.Y + c.strip->Height() - 100, c.strip->Width(), 100));
+    if (c.align == vcl::alRight) {
+      EXPECT_EQ(preview, vcl::Bounds(o.X + c.strip->Width() - 100, o.Y, 100, c.strip->Height()));
+    }
+    if (c.align == vcl::alLeft) {
+      EXPECT_EQ(preview, vcl::Bounds(o.X, o.Y, 100, c.strip->Height()));
+    }
+    if (c.align == vcl::alTop) {
+      EXPECT_EQ(preview, vcl::Bounds(o.X, o.Y, c.strip->Width(), 100));
+    }
+    if (c.align == vcl::alBottom) {
+      EXPECT_EQ(preview, vcl::Bounds(o.X, o.Y + c.strip->Height() - 100, c.strip->Width(), 100));
+    }
     DockDropAt(pm, s);
     rig.Pump();
     EXPECT_EQ(docks, (std::vector<std::string>{"start", "end " + c.strip->Name()}));

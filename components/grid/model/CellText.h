@@ -29,7 +29,7 @@ inline constexpr Cardinal RtlReading = 0x20000;
 
 struct TCellTextInput {
   AnsiString Text;        // the formatted display text
-  AnsiString FilterText;  // the display text unformatted (what a formula shows)
+  AnsiString FilterText{};  // the display text unformatted (what a formula shows)
   bool EnableHTML = true;
   bool Password = false;
   bool URLShow = false;

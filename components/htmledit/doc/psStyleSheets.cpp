@@ -843,9 +843,10 @@ void TpsCSSAttributeList::SetAttribute(std::unique_ptr<TpsCSSAttribute> aAttribu
   // order, and growing slot by slot allocated a list several times.
   if (static_cast<size_t>(id) >= FSlots.size()) FSlots.resize(std::max<size_t>(id + 1, CSS_ATTRIBUTE_COUNT));
   TpsCSSAttribute* slot = FSlots[id].get();
+  const TpsCSSAttribute& incoming = *aAttribute;
   // An attribute of the same class takes the value in place, as above.
-  if (slot && typeid(*slot) == typeid(*aAttribute))
-    slot->Assign(*aAttribute);
+  if (slot && typeid(*slot) == typeid(incoming))
+    slot->Assign(incoming);
   else
     FSlots[id] = std::move(aAttribute);
 }

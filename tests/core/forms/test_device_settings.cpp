@@ -361,7 +361,9 @@ TEST(DeviceSettings, SilentModule) {
   EXPECT_EQ(boxes.Texts(), std::vector<AnsiString>{});
   EXPECT_TRUE(module->WaitForReceived(1, 1000, "command"));
   for (const auto& d : module->Received())
-    if (d.Channel == "command") EXPECT_EQ(d.Text, "AT*TFTP?");
+    if (d.Channel == "command") {
+      EXPECT_EQ(d.Text, "AT*TFTP?");
+    }
 }
 
 // A module that answers the connect step and then falls silent: the read

@@ -71,9 +71,6 @@ struct Box {
   int left = -1, top = -1, right = -1, bottom = -1;
   bool operator==(const Box&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-  return os << "(" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ")";
-}
 
 Box Find(const QImage& img, const vcl::TRect& area, QRgb colour) {
   Box b;

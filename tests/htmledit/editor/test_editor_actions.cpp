@@ -77,7 +77,9 @@ struct ActionsScope {
     } else if (aSelect) {
       ASSERT_TRUE(f.Editor->FindText(aSelect, false, true, true)) << aSelect;
     }
-    if (aSelect) ASSERT_TRUE(f.Editor->HasTextSelection());
+    if (aSelect) {
+      ASSERT_TRUE(f.Editor->HasTextSelection());
+    }
     f.Editor->SetFocus();
     Idle();
   }
@@ -228,7 +230,9 @@ TEST(EditorActions, EnabledAndCheckedFollowTheCaretAndTheSelection) {
       const bool enabled = std::find(c.Enabled.begin(), c.Enabled.end(), n) != c.Enabled.end();
       const bool checked = std::find(c.Checked.begin(), c.Checked.end(), n) != c.Checked.end();
       EXPECT_EQ(s.Actions[n]->Enabled(), enabled) << n;
-      if (enabled) EXPECT_EQ(s.Actions[n]->Checked(), checked) << n;
+      if (enabled) {
+        EXPECT_EQ(s.Actions[n]->Checked(), checked) << n;
+      }
     }
   }
 }

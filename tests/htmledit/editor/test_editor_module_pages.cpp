@@ -140,7 +140,9 @@ TEST(EditorModulePages, TagsComeBackCanonicalInOrderWithTheWordsAndTheSavedPageK
     const std::vector<std::string> tags = ModuleTags(canonical);
     EXPECT_EQ(ModuleTags(page), tags) << page;
     // Comments in brackets that are no module tag stay comments.
-    if (!tags.empty()) EXPECT_GT(m.Shown, 0);
+    if (!tags.empty()) {
+      EXPECT_GT(m.Shown, 0);
+    }
     EXPECT_LE(m.Shown, static_cast<int>(tags.size()));
     tagsSeen += static_cast<int>(tags.size());
     EXPECT_EQ(ModulePageWords(page), ModulePageWords(canonical)) << page;

@@ -256,7 +256,9 @@ TEST(EditorSmartTags, ARightClickThroughQtOnAMarkReachesItsHandlerAndOffItThePop
     QtClick(f, point, c.Button);
     EXPECT_EQ(heard, c.Url[0] ? std::vector<std::string>{c.Url} : std::vector<std::string>{});
     EXPECT_EQ(menu->Shown, c.MenuShown);
-    if (c.Url[0]) EXPECT_EQ(f.Editor->SmartTagThread()->LastClickedMarkId(), b.MarkId[at]);
+    if (c.Url[0]) {
+      EXPECT_EQ(f.Editor->SmartTagThread()->LastClickedMarkId(), b.MarkId[at]);
+    }
     idle.Detach();
   }
 }

@@ -135,7 +135,9 @@ TEST(MemoCompletionEntries, KeyTable) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.key) + (r.shift ? " shift" : ""));
     EXPECT_EQ(CompletionKeyAction(r.key), r.action);
-    if (r.action == ckaType) EXPECT_EQ(CompletionKeyChar(r.key, r.shift), r.typed);
+    if (r.action == ckaType) {
+      EXPECT_EQ(CompletionKeyChar(r.key, r.shift), r.typed);
+    }
   }
 }
 

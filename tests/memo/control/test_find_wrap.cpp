@@ -128,7 +128,9 @@ TEST(MemoTopLine, CasesOfSetTopLine) {
     EXPECT_EQ(f.memo->TopLine(), c.top);
     EXPECT_EQ(f.memo->CaretY(), c.caretAfter);
     EXPECT_EQ(fired > 0, c.fires);
-    if (c.top > 0) EXPECT_EQ(f.memo->VertScrollBar()->Position(), c.top);
+    if (c.top > 0) {
+      EXPECT_EQ(f.memo->VertScrollBar()->Position(), c.top);
+    }
   }
 }
 

@@ -336,7 +336,9 @@ TEST(MemoInput, TheContextMenusItemsAndCommands) {
   const bool enabled[] = {false, false, true, false, false, false, false, true, true};
   for (size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(shown[i].Text, texts[i]) << i;
-    if (!shown[i].Text.empty()) EXPECT_EQ(shown[i].Enabled, enabled[i]) << texts[i];
+    if (!shown[i].Text.empty()) {
+      EXPECT_EQ(shown[i].Enabled, enabled[i]) << texts[i];
+    }
   }
   EXPECT_EQ(f.memo->GetSelText(), "some text") << "Select All chosen";
   answer = 7;
@@ -455,7 +457,9 @@ TEST(MemoInput, SqueezedToNothingAndBackTheViewStaysWhereItWas) {
   for (Integer w : {200, 90, 40, 12, 3, 0, 3, 40, 200, width}) {
     f.memo->SetBounds(f.memo->Left(), f.memo->Top(), w, height);
     vcl::Application->ProcessMessages();
-    if (f.memo->HorzScrollBar()->Visible()) EXPECT_EQ(f.memo->HorzScrollBar()->Position(), f.memo->LeftCol()) << w;
+    if (f.memo->HorzScrollBar()->Visible()) {
+      EXPECT_EQ(f.memo->HorzScrollBar()->Position(), f.memo->LeftCol()) << w;
+    }
   }
   EXPECT_EQ(f.memo->LeftCol(), 0);
   EXPECT_EQ(f.memo->TopLine(), 0);
@@ -478,6 +482,8 @@ TEST(MemoInput, SqueezedToNothingAndBackTheViewStaysWhereItWas) {
       EXPECT_LE(f.memo->LeftCol(), 50) << w;
       EXPECT_GE(f.memo->GetVisibleExtent(2), 50) << w;
     }
-    if (f.memo->HorzScrollBar()->Visible()) EXPECT_EQ(f.memo->HorzScrollBar()->Position(), f.memo->LeftCol()) << w;
+    if (f.memo->HorzScrollBar()->Visible()) {
+      EXPECT_EQ(f.memo->HorzScrollBar()->Position(), f.memo->LeftCol()) << w;
+    }
   }
 }

@@ -117,7 +117,9 @@ TEST(MainRibbonLayout, PagesGroupsAndTheirControls) {
     }
     for (const std::string& a : tips)
       for (const std::string& b : tips)
-        if (a != b) EXPECT_NE(b.rfind(a, 0), 0u) << a << " starts " << b << " on " << c.Name;
+        if (a != b) {
+          EXPECT_NE(b.rfind(a, 0), 0u) << a << " starts " << b << " on " << c.Name;
+        }
     EXPECT_EQ(captions, c.Groups) << c.Name;
     groups += page->ToolBarCount();
   }

@@ -260,7 +260,9 @@ TEST(MainRibbonSession, ScriptedSession) {
     for (auto& [name, count] : expected)
       EXPECT_EQ(rig.Runs(name.c_str()), count) << name;
     before = rig.runs;
-    if (!s.Tabs.empty()) EXPECT_EQ(rig.TabCaptions(), s.Tabs);
+    if (!s.Tabs.empty()) {
+      EXPECT_EQ(rig.TabCaptions(), s.Tabs);
+    }
   }
   // The second tab is the visual "&Edit" page again; the source one is off
   // the ribbon.
@@ -283,8 +285,9 @@ TEST(MainRibbonSession, ScriptedSession) {
   // edge, it moves left and keeps the height asked for.
   EXPECT_EQ(helpAt.Y, rig.helpPopups[0].Y);
   EXPECT_LE(helpAt.X, rig.helpPopups[0].X);
-  if (rig.helpPopups[0].X + helpMenu.Geometry.width() <= vcl::Screen->Width())
+  if (rig.helpPopups[0].X + helpMenu.Geometry.width() <= vcl::Screen->Width()) {
     EXPECT_EQ(helpAt.X, rig.helpPopups[0].X);
+  }
   EXPECT_LE(helpMenu.Geometry.right(), vcl::Screen->Width());
 }
 

@@ -80,11 +80,15 @@ TEST(MainRibbonWidth, NarrowToThreeHundredAndBack) {
     EXPECT_EQ(font->Width(), font->IsCollapsed() ? 45 : fontWidth);
     EXPECT_EQ(editBar->Width(), editBar->IsCollapsed() ? 45 : editWidth);
     // Collapsing goes from the right: the Edit group only after Font.
-    if (editBar->IsCollapsed()) EXPECT_TRUE(font->IsCollapsed());
+    if (editBar->IsCollapsed()) {
+      EXPECT_TRUE(font->IsCollapsed());
+    }
     // What is shown fits: the groups end inside the page unless the page
     // scrolls them.
     const bool scrolling = edit->RightToolBarButton() && edit->RightToolBarButton()->Visible();
-    if (!scrolling && font->Visible()) EXPECT_LE(font->Left() + font->Width(), edit->Width());
+    if (!scrolling && font->Visible()) {
+      EXPECT_LE(font->Left() + font->Width(), edit->Width());
+    }
   }
   EXPECT_GT(fontCollapsedAt, 0);
   EXPECT_GT(fontCollapsedAt, editCollapsedAt);

@@ -314,10 +314,14 @@ TEST(RibbonCollapse, CompactButtonPictures) {
     TLumGlowButton* button = group->CompactButton();
     ASSERT_NE(button, nullptr) << c.name;
     EXPECT_EQ(button->Picture()->Empty(), !c.picture) << c.name;
-    if (c.picture) EXPECT_EQ(button->Picture()->Width(), 12) << c.name;
+    if (c.picture) {
+      EXPECT_EQ(button->Picture()->Width(), 12) << c.name;
+    }
     const bool listImage = !c.picture && c.index >= 0;
     EXPECT_EQ(button->Images(), listImage ? &images : nullptr) << c.name;
-    if (listImage) EXPECT_EQ(button->ImageIndex(), c.index) << c.name;
+    if (listImage) {
+      EXPECT_EQ(button->ImageIndex(), c.index) << c.name;
+    }
     group->SetCollapsed(false);
   }
   TRorIvezEvi* late = rig.Group("Late", {"Bold", "Italic"});

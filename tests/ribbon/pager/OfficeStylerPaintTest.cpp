@@ -180,7 +180,9 @@ TEST(RibbonOfficeStylerPaint, ClearingTheStylerFallsBackToThePlainOne) {
     EXPECT_EQ(now->Name(), "InternalStyler") << freed;
     EXPECT_EQ(dynamic_cast<TRorIvezEviOfficeStyler*>(now), nullptr) << freed;
     EXPECT_NE(now, rig.pager->OfficeStyler()) << freed;
-    if (!freed) EXPECT_EQ(rig.bar->CurrentStyler(), now);
+    if (!freed) {
+      EXPECT_EQ(rig.bar->CurrentStyler(), now);
+    }
     rig.Grab(rig.pager);  // paints with it
   }
 }

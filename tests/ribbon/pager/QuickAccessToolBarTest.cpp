@@ -236,8 +236,12 @@ TEST(RibbonQuickAccessToolBar, OverflowAndBackAsThePagerWidens) {
     }
     for (int i = c.shown; i < 10; ++i) EXPECT_EQ(rig.items[i]->Top(), -22) << "parked above, " << c.area;
     const bool overflow = c.shown < 10;
-    if (overflow) ASSERT_NE(rig.qat->OverflowButton(), nullptr) << c.area;
-    if (rig.qat->OverflowButton()) EXPECT_EQ(rig.qat->OverflowButton()->Visible(), overflow) << c.area;
+    if (overflow) {
+      ASSERT_NE(rig.qat->OverflowButton(), nullptr) << c.area;
+    }
+    if (rig.qat->OverflowButton()) {
+      EXPECT_EQ(rig.qat->OverflowButton()->Visible(), overflow) << c.area;
+    }
     EXPECT_EQ(rig.qat->CustomizeButton()->Visible(), !overflow) << c.area;
     const vcl::TControl* place = overflow ? static_cast<vcl::TControl*>(rig.qat->OverflowButton())
                                           : static_cast<vcl::TControl*>(rig.qat->CustomizeButton());

@@ -142,8 +142,12 @@ void CheckStructure(const std::string& b, const std::vector<std::string>& words,
     EXPECT_EQ(b.at(entry) != 0, n.end);
     ASSERT_EQ(static_cast<unsigned char>(b.at(entry + 1)), n.children.size());
     const uint32_t where = Get32(b, entry + 4);
-    if (n.children.size() == 1) EXPECT_EQ(where, n.children[0]);
-    if (n.children.size() > 1) EXPECT_EQ(readRefs(where, n.children.size()), n.children);
+    if (n.children.size() == 1) {
+      EXPECT_EQ(where, n.children[0]);
+    }
+    if (n.children.size() > 1) {
+      EXPECT_EQ(readRefs(where, n.children.size()), n.children);
+    }
   }
   // The rules on every node, and the words in order.
   std::vector<std::string> spelled;
@@ -168,9 +172,12 @@ void CheckStructure(const std::string& b, const std::vector<std::string>& words,
     }
     for (size_t i = 1; i < n.children.size(); ++i)
       ASSERT_LT(nodes[n.children[i - 1]].letter, nodes[n.children[i]].letter) << word;
-    if (index != 0 && !firstLetter[index] && n.extra.size() < 8)
+    if (index != 0 && !firstLetter[index] && n.extra.size() < 8) {
       EXPECT_FALSE(n.children.size() == 1 && !nodes[n.children[0]].end) << "could have folded on: " << word;
-    if (!n.extra.empty()) EXPECT_FALSE(n.children.empty()) << "a word ends on an extra letter: " << word;
+    }
+    if (!n.extra.empty()) {
+      EXPECT_FALSE(n.children.empty()) << "a word ends on an extra letter: " << word;
+    }
     for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) stack.push_back({*it, word});
   }
   EXPECT_EQ(visits, nodeCount);

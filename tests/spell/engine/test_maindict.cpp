@@ -110,7 +110,9 @@ TEST_F(AmericanAdm, HeaderAndEveryWord) {
   ASSERT_FALSE(ruled.empty());
   EXPECT_TRUE(dict.WordExists(ruled.substr(0, ruled.size() - 2))) << ruled;
   EXPECT_FALSE(dict.WordExists(ruled)) << ruled;
-  if (!kept.empty()) EXPECT_TRUE(dict.WordExists(kept)) << kept;
+  if (!kept.empty()) {
+    EXPECT_TRUE(dict.WordExists(kept)) << kept;
+  }
   ASSERT_FALSE(accented.empty()) << "a word with an e acute";
   EXPECT_FALSE(dict.WordExists(accented)) << "UTF-8 " << accented;
   const std::vector<std::string> converted = admc::PrepareWords({accented});

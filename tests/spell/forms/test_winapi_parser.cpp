@@ -240,8 +240,9 @@ TEST(SpellWindows, WordsOfAnEditAndAMemoAreCounted) {
   for (const auto& [text, words] : rows) {
     Fixture<TEdit> edit(text);
     Fixture<TMemo> memo(text);
-    if (text.find('\n') == std::string::npos)
+    if (text.find('\n') == std::string::npos) {
       EXPECT_EQ(w.spell.WordCountEditControl(edit.edit, 2), words) << text;
+    }
     EXPECT_EQ(w.spell.WordCountEditControl(memo.edit, 2), words) << text;
   }
 }

@@ -120,7 +120,9 @@ TEST(TileDraw, SamePixelsAsADrawOfEachCopy) {
       fast->Canvas()->TileDraw(g.Area, g.OriginX, g.OriginY, picture.Graphic.get());
       each->Canvas()->TileDrawEach(g.Area, g.OriginX, g.OriginY, picture.Graphic.get());
       EXPECT_EQ(PixelsOf(*fast), PixelsOf(*each));
-      if (g.Area.IsEmpty()) EXPECT_EQ(PixelsOf(*fast), PixelsOf(*Target()));
+      if (g.Area.IsEmpty()) {
+        EXPECT_EQ(PixelsOf(*fast), PixelsOf(*Target()));
+      }
     }
   }
 }
