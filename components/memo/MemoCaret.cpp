@@ -165,7 +165,7 @@ Integer TLumCustomMemo::PosToOffset(Integer column, Integer line) const {
   Integer offset = 0;
   bool cont = ContinuationsPossible();
   for (Integer i = 0; i < n; ++i) {
-    offset += static_cast<Integer>(rtl::ObjectToInt(lengths[static_cast<size_t>(i)]));
+    offset += lengths[static_cast<size_t>(i)];
     if (!(cont && IsContinuation(i + 1))) offset += 2;
   }
   if (line >= 0 && line < store->Count()) offset += std::clamp(column, 0, store->LineLength(line));
@@ -179,7 +179,7 @@ TMemoPos TLumCustomMemo::OffsetToPos(Integer offset) const {
   bool cont = ContinuationsPossible();
   Integer total = 0;
   for (Integer i = 0; i < store->Count(); ++i) {
-    Integer step = static_cast<Integer>(rtl::ObjectToInt(lengths[static_cast<size_t>(i)]));
+    Integer step = lengths[static_cast<size_t>(i)];
     if (!(cont && IsContinuation(i + 1))) step += 2;
     if (total + step > offset) return {offset - total, i};
     total += step;

@@ -13,6 +13,7 @@
 #include "memo/text/MemoChars.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Files.h"
+#include "rtl/ListErrors.h"
 #include "rtl/Streams.h"
 #include "rtl/UpdateScope.h"
 
@@ -20,15 +21,35 @@ namespace memo {
 
 // ------------------------------------------------------------ TIntList
 
-Integer TIntList::Max() const {
-  Integer m = 0;
-  bool first = true;
-  for (void* p : List()) {
-    auto v = static_cast<Integer>(rtl::ObjectToInt(p));
-    if (first || v > m) m = v;
-    first = false;
-  }
-  return m;
+Integer TIntList::Max() const { return items_.empty() ? 0 : *std::max_element(items_.begin(), items_.end()); }
+
+void TIntList::IndexError(Integer index) { throw rtl::EListError(rtl::ListIndexMessage(index)); }
+
+void TIntList::Insert(Integer index, Integer value) {
+  if (index < 0 || index > Count()) IndexError(index);
+  items_.insert(items_.begin() + index, value);
+}
+
+void TIntList::Delete(Integer index) {
+  if (index < 0 || index >= Count()) IndexError(index);
+  items_.erase(items_.begin() + index);
+}
+
+void TIntList::Move(Integer curIndex, Integer newIndex) {
+  if (curIndex == newIndex) return;
+  if (curIndex < 0 || curIndex >= Count()) IndexError(curIndex);
+  if (newIndex < 0 || newIndex >= Count()) IndexError(newIndex);
+  const Integer value = items_[static_cast<size_t>(curIndex)];
+  items_.erase(items_.begin() + curIndex);
+  items_.insert(items_.begin() + newIndex, value);
+}
+
+void TIntList::SetCapacity(Integer capacity) {
+  if (capacity < Count()) throw rtl::EListError("List capacity out of bounds (" + std::to_string(capacity) + ")");
+  if (static_cast<size_t>(capacity) > items_.capacity())
+    items_.reserve(static_cast<size_t>(capacity));
+  else
+    items_.shrink_to_fit();
 }
 
 // --------------------------------------------------------- TLineJournal

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "rtl/Lists.h"
 #include "rtl/StringList.h"
 
 namespace rtl {
@@ -28,17 +27,45 @@ namespace memo {
 using rtl::AnsiString;
 using rtl::Integer;
 
-// A list of 32-bit integers in the pointer slots of a list: line lengths,
-// bookmark lines, continuation lines.
-class TIntList : public rtl::TList {
+// A list of 32-bit integers: line lengths, bookmark lines, continuation
+// lines, underline spans. Every line record holds two, so the list is a
+// plain array with nothing to set up or tear down while empty. Index
+// errors raise EListError as every list's do.
+class TIntList {
  public:
-  Integer Items(Integer index) const { return static_cast<Integer>(rtl::ObjectToInt(Get(index))); }
-  void SetItems(Integer index, Integer value) { Put(index, rtl::IntToObject(value)); }
+  TIntList() = default;
+  TIntList(const TIntList&) = delete;
+  TIntList& operator=(const TIntList&) = delete;
+
+  Integer Count() const { return static_cast<Integer>(items_.size()); }
+  Integer Items(Integer index) const {
+    if (index < 0 || index >= Count()) IndexError(index);
+    return items_[static_cast<size_t>(index)];
+  }
+  void SetItems(Integer index, Integer value) {
+    if (index < 0 || index >= Count()) IndexError(index);
+    items_[static_cast<size_t>(index)] = value;
+  }
   Integer operator[](Integer index) const { return Items(index); }
-  Integer Add(Integer value) { return TList::Add(rtl::IntToObject(value)); }
-  void Insert(Integer index, Integer value) { TList::Insert(index, rtl::IntToObject(value)); }
+  // Answers the new index.
+  Integer Add(Integer value) {
+    items_.push_back(value);
+    return Count() - 1;
+  }
+  // index may equal Count (append).
+  void Insert(Integer index, Integer value);
+  void Delete(Integer index);
+  void Move(Integer curIndex, Integer newIndex);
+  void Clear() { std::vector<Integer>().swap(items_); }
+  // Raises EListError "List capacity out of bounds (%d)" below Count.
+  void SetCapacity(Integer capacity);
+  const std::vector<Integer>& List() const { return items_; }
   // The greatest item, or 0 for an empty list.
   Integer Max() const;
+
+ private:
+  [[noreturn]] static void IndexError(Integer index);
+  std::vector<Integer> items_;
 };
 
 // The tokenizer's state at the start of a line, as the line caches it: the
