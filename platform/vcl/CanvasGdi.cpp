@@ -357,18 +357,39 @@ void TCanvas::BlitFrom(const TRect& dest, TCanvas* source, const TRect& sourceRe
   // The operation reads the source unless its truth table is the same for
   // source 0 and source 1.
   bool usesSource = (((rop >> 18) ^ (rop >> 16)) & 0x33) != 0;
+  bool plainCopy = (rop & 0x00FF0000) == (SRCCOPY & 0x00FF0000);
   QImage sub;
   if (usesSource) {
     if (!source) return;
     source->RequiredState();
     if (sourceRect.IsEmpty()) return;
+    // A plain copy of a block that lies inside another 32-bit picture, at
+    // its own size, reads the source rows where they are: no copy of the
+    // block and no test per pixel (an editor copies every line it paints
+    // this way).
+    const QImage& from = *source->surface_->image;
+    const QRect block =
+        QRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height()).translated(source->surface_->origin);
+    if (plainCopy && transparent == clNone && from.format() == QImage::Format_RGB32 && &from != surface_->image &&
+        surface_->image->depth() == 32 && from.rect().contains(block) && block.width() == dest.Width() &&
+        block.height() == dest.Height()) {
+      Changing();
+      QImage& to = *surface_->image;
+      const QPoint o = surface_->origin + QPoint(dest.Left, dest.Top);
+      ForVisibleRows(*surface_, QRect(o, block.size()), [&](int y, int x0, int x1) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(block.top() + y - o.y())) + block.left() - o.x();
+        QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+        for (int x = x0; x < x1; ++x) out[x] = 0xFF000000 | in[x];
+      });
+      Changed();
+      return;
+    }
     sub = SourcePixels(*source->surface_, sourceRect, dest.Width(), dest.Height());
   }
   Changing();
   PixelRows pixels(*surface_->image);
   QRgb pattern = ToRgb(brush_.Color());
   QRgb key = transparent == clNone ? 0xFFFFFFFF : ToRgb(transparent & 0x00FFFFFF);
-  bool plainCopy = (rop & 0x00FF0000) == (SRCCOPY & 0x00FF0000);
   QPoint o = surface_->origin + QPoint(dest.Left, dest.Top);
   QRect device(o, QSize(dest.Width(), dest.Height()));
   ForVisibleRows(*surface_, device, [&](int y, int x0, int x1) {

@@ -298,6 +298,18 @@ TEST(GdiRules, CopiesBetweenCanvases) {
       {"CopyRect copies the pixels",
        [&](TCanvas* c) { c->CopyRect(Rect(10, 10, 14, 14), src.Canvas(), Rect(0, 0, 4, 4)); },
        {{10, 10, clRed}, {11, 11, clBlue}, {13, 13, clRed}, {14, 14, clWhite}}},
+      {"A part of the source lands at the destination",
+       [&](TCanvas* c) { c->CopyRect(Rect(5, 10, 7, 13), src.Canvas(), Rect(1, 0, 3, 3)); },
+       {{5, 10, clRed}, {5, 11, clBlue}, {6, 12, clBlue}, {7, 10, clWhite}, {5, 13, clWhite}}},
+      {"A block running past the source copies what the source has",
+       [&](TCanvas* c) { c->CopyRect(Rect(0, 0, 4, 4), src.Canvas(), Rect(2, 2, 6, 6)); },
+       {{0, 0, clBlue}, {1, 1, clRed}}},
+      {"A copy within one canvas reads the pixels as they were",
+       [&](TCanvas* c) {
+         c->Draw(0, 0, &src);
+         c->CopyRect(Rect(1, 0, 5, 4), c, Rect(0, 0, 4, 4));
+       },
+       {{0, 1, clRed}, {1, 1, clRed}, {2, 1, clBlue}, {3, 1, clBlue}, {4, 1, clRed}}},
       {"CopyRect stretches",
        [&](TCanvas* c) { c->CopyRect(Rect(0, 0, 8, 8), src.Canvas(), Rect(0, 0, 4, 4)); },
        {{1, 1, clRed}, {2, 2, clBlue}, {5, 5, clBlue}, {6, 6, clRed}}},
