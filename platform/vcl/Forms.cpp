@@ -599,6 +599,11 @@ void TCustomForm::Dispatch(TMessage& m) {
       if (vk == VK_TAB) {
         bool back = GetKeyState(VK_SHIFT) < 0;
         SelectNext(activeControl_, !back, true);
+        // The style draws the focus only in a window whose focus the
+        // keyboard moved: without it a button the user tabbed to looks like
+        // any other, and Enter presses one the user cannot see. A click in
+        // the window hides it again.
+        if (frame_) frame_->setAttribute(Qt::WA_KeyboardFocusChange, true);
         m.Result = 1;
         return;
       }

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "DeviceRig.h"
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "core/forms/CustTagEditU.h"
 #include "core/forms/DeviceConfigU.h"
 #include "core/forms/DeviceSelU.h"
 #include "grid/GridComponent.h"
@@ -742,4 +746,50 @@ TEST(DialogKeys, ReshownDialogStartsAtItsFirstControlSoEnterPressesOk) {
   EXPECT_FALSE(browsed) << "Enter pressed Browse";
   EXPECT_EQ(TopModalForm(), nullptr);
   w.Shot("closed");
+}
+
+// Fault: Tab took the focus from control to control in the program's
+// dialogs without showing where it went: a button drew no focus, so Enter
+// pressed a button the user could not see (Tab, Enter in "Save changes"
+// answered No and dropped the page's changes). A button the focus reaches
+// by the keyboard shows it, and shows it no more once the focus has gone.
+TEST(DialogKeys, TabShowsWhichButtonHasTheFocus) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  w.OpenPage("focus.htm", "<html><body><p>focus here</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("here", true);
+  // A button as the screen shows it.
+  const auto shown = [&](vcl::TWinControl* button) {
+    input.Settle();
+    const QPoint at = input.OnScreen(button->Widget(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), button->Width(), button->Height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X"); },
+      [&](vcl::TCustomForm* form) {
+        auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
+        ASSERT_NE(d, nullptr);
+        w.Shot("opened");
+        const QImage okAlone = shown(d->OkButt), cancelAlone = shown(d->Button2);
+        for (int i = 0; i < 4 && d->ActiveControl() != d->OkButt; ++i) input.Key(Qt::Key_Tab);
+        ASSERT_EQ(d->ActiveControl(), d->OkButt) << "Tab never reached Ok";
+        w.Shot("on-ok");
+        EXPECT_TRUE(shown(d->OkButt) != okAlone) << "Ok has the focus and does not show it";
+        EXPECT_TRUE(shown(d->Button2) == cancelAlone);
+        input.Key(Qt::Key_Tab);
+        ASSERT_EQ(d->ActiveControl(), d->Button2);
+        w.Shot("on-cancel");
+        EXPECT_TRUE(shown(d->Button2) != cancelAlone) << "Cancel has the focus and does not show it";
+        EXPECT_TRUE(shown(d->OkButt) == okAlone) << "Ok still shows the focus it lost";
+        input.Key(Qt::Key_Return);
+        EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+      });
+  EXPECT_TRUE(answered) << "no parameter dialog for PIN X";
+  w.Shot("closed");
+  EXPECT_EQ(FlatBody(w.Form()->HTMLEdit->SaveToString(false, true)).find("PIN"), std::string::npos);
 }
