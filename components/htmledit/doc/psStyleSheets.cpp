@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 
@@ -1212,13 +1213,14 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
             kRight{CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_RIGHT_COLOR},
             kBottom{CSS_BORDER_BOTTOM_WIDTH, CSS_BORDER_BOTTOM_STYLE, CSS_BORDER_BOTTOM_COLOR},
             kLeft{CSS_BORDER_LEFT_WIDTH, CSS_BORDER_LEFT_STYLE, CSS_BORDER_LEFT_COLOR};
-        std::vector<Side> sides;
+        static const Side kAll[] = {kTop, kRight, kBottom, kLeft};
+        std::span<const Side> sides;
         switch (id) {
-          case CSS_BORDER: sides = {kTop, kRight, kBottom, kLeft}; break;
-          case CSS_BORDER_LEFT: sides = {kLeft}; break;
-          case CSS_BORDER_TOP: sides = {kTop}; break;
-          case CSS_BORDER_RIGHT: sides = {kRight}; break;
-          default: sides = {kBottom}; break;
+          case CSS_BORDER: sides = kAll; break;
+          case CSS_BORDER_LEFT: sides = {&kLeft, 1}; break;
+          case CSS_BORDER_TOP: sides = {&kTop, 1}; break;
+          case CSS_BORDER_RIGHT: sides = {&kRight, 1}; break;
+          default: sides = {&kBottom, 1}; break;
         }
         if (words.empty()) throw invalid();
         // What the shorthand leaves out goes back to its initial value

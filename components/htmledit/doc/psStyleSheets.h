@@ -585,6 +585,7 @@ class TpsStyle {
   // As the rule was written (case kept), without the class's ".".
   const AnsiString& Name() const { return FName; }
   void SetName(const AnsiString& aName) { FName = aName; }
+  void SetName(AnsiString&& aName) { FName = std::move(aName); }
   bool Output() const { return FOutput; }
   void SetOutput(bool aOutput) { FOutput = aOutput; }
   bool IsClass() const { return FIsClass; }
