@@ -38,7 +38,8 @@ class TpsEditorStyleSink final : public htmldoc::TpsStyleSheetSink {
 // Declarations a rule keeps outside the known properties, in a fixed
 // order, so that two lists compare equal whatever order they were written in.
 std::vector<std::pair<AnsiString, AnsiString>> SortedUnknown(const htmldoc::TpsStyle& aStyle) {
-  auto list = aStyle.UnknownDeclarations();
+  const auto& unknown = aStyle.UnknownDeclarations();
+  std::vector<std::pair<AnsiString, AnsiString>> list(unknown.begin(), unknown.end());
   std::sort(list.begin(), list.end());
   return list;
 }

@@ -166,9 +166,11 @@ class CssScanner {
   Integer FColumn = 0;
 };
 
+constexpr TCharSet kCssWhite = MakeCharSet(" \t\n\r\f");
+
 bool IsBlankText(std::string_view aText) {
   for (char c : aText)
-    if (!IsCssWhite(c)) return false;
+    if (!kCssWhite[static_cast<unsigned char>(c)]) return false;
   return true;
 }
 
@@ -469,18 +471,16 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
   AnsiString value;
   Integer depth = 0;  // parentheses and brackets
 
-  while (!scan.AtEnd()) {
+  for (;;) {
     // Between rules (where "<!--", "-->" and at-rules may stand) one
     // character at a time; elsewhere a run of characters that only go into
-    // the piece at once.
+    // the piece at once, and then the character that ended it.
     if (state != State::Selector || depth != 0 || !blank) {
       const size_t from = scan.Pos();
       scan.SkipRun(kRuleSpecial);
-      if (scan.Pos() > from) {
-        if (blank) blank = IsBlankText(std::string_view(aText).substr(from, scan.Pos() - from));
-        continue;
-      }
+      if (blank && scan.Pos() > from) blank = IsBlankText(std::string_view(aText).substr(from, scan.Pos() - from));
     }
+    if (scan.AtEnd()) break;
     const char c = scan.Peek();
     if (c == '/' && scan.Peek(1) == '*') {
       const size_t from = scan.Pos();

@@ -591,9 +591,9 @@ class TpsStyle {
   bool IsClass() const { return FIsClass; }
   void SetIsClass(bool aIsClass) { FIsClass = aIsClass; }
   TpsCSSAttributeList& Attributes() const { return FAttributes; }
-  const std::vector<std::pair<AnsiString, AnsiString>>& UnknownDeclarations() const {
-    return FUnknown;
-  }
+  // Name and value of each, in the order read.
+  using UnknownList = std::vector<std::pair<AnsiString, AnsiString>, TpsSmallBlockAllocator<std::pair<AnsiString, AnsiString>>>;
+  const UnknownList& UnknownDeclarations() const { return FUnknown; }
 
   bool LineBreaks = false;
   bool MultiLine = false;
@@ -616,8 +616,8 @@ class TpsStyle {
   // thousands); Attributes() hands it out for changes from a const style
   // as it always has.
   mutable TpsCSSAttributeList FAttributes{true};
-  std::vector<std::pair<AnsiString, AnsiString>> FUnknown;
-  std::vector<Byte> FUnknownOrigins;  // one per unknown declaration
+  UnknownList FUnknown;
+  std::vector<Byte, TpsSmallBlockAllocator<Byte>> FUnknownOrigins;  // one per unknown declaration
 
   friend class TpsStyleSheet;
 };
