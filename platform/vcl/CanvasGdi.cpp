@@ -3,6 +3,9 @@
 #include <QPolygon>
 #include <cmath>
 #include <deque>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vcl/Gdi.h"
 #include "vcl/Graphics.h"
@@ -377,9 +380,19 @@ void TCanvas::BlitFrom(const TRect& dest, TCanvas* source, const TRect& sourceRe
       QImage& to = *surface_->image;
       const QPoint o = surface_->origin + QPoint(dest.Left, dest.Top);
       ForVisibleRows(*surface_, QRect(o, block.size()), [&](int y, int x0, int x1) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(block.top() + y - o.y())) + block.left() - o.x();
-        QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y));
-        for (int x = x0; x < x1; ++x) out[x] = 0xFF000000 | in[x];
+        const QRgb* in =
+            reinterpret_cast<const QRgb*>(from.constScanLine(block.top() + y - o.y())) + block.left() - o.x() + x0;
+        QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y)) + x0;
+        const int n = x1 - x0;
+        int k = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time (the rows are of two different pictures).
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; k + 4 <= n; k += 4)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)), opaque));
+#endif
+        for (; k < n; ++k) out[k] = 0xFF000000 | in[k];
       });
       Changed();
       return;
