@@ -35,8 +35,10 @@ Integer TLumCustomMemo::FindText(const AnsiString& text, vcl::TFindOptions optio
   OrderedSelection(sx, sy, ex, ey);
 
   for (Integer line = caretY_; line >= 0 && line < LineCount(); line += down ? 1 : -1) {
-    const AnsiString& raw = LineText(line);
-    AnsiString full = IsContinuation(line + 1) ? raw : TrimRightBlanks(raw);
+    // Read in place: a search through a freshly loaded text leaves its
+    // lines in the loaded text rather than giving each a string.
+    const std::string_view raw = TextStore()->LineView(line);
+    AnsiString full = IsContinuation(line + 1) ? AnsiString(raw) : TrimRightBlanks(raw);
     TCharLine chars(full);
     // The part of the line the search has already passed is cut off.
     size_t from = 0, to = full.size();
