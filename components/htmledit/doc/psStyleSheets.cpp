@@ -814,6 +814,7 @@ std::unique_ptr<TpsCSSAttribute> CreateCssAttribute(Integer aId, const AnsiStrin
 std::unique_ptr<TpsCSSAttributeList> TpsCSSAttributeList::CreateCopy(const TpsCSSAttributeList& aSource) {
   auto copy = std::make_unique<TpsCSSAttributeList>(aSource.FOwnsAttributes);
   copy->FSlots.resize(aSource.FSlots.size());
+  copy->FSlotCount = aSource.FSlotCount;
   for (size_t i = 0; i < aSource.FSlots.size(); ++i)
     if (aSource.FSlots[i]) copy->FSlots[i] = aSource.FSlots[i]->Clone();
   copy->LineBreaks = aSource.LineBreaks;
@@ -830,6 +831,7 @@ void TpsCSSAttributeList::SetAttribute(const TpsCSSAttribute& aAttribute) {
   const Integer id = aAttribute.Id();
   if (id < 0) return;
   if (static_cast<size_t>(id) >= FSlots.size()) FSlots.resize(id + 1);
+  FSlotCount = std::max(FSlotCount, id + 1);
   TpsCSSAttribute* slot = FSlots[id].get();
   if (slot && typeid(*slot) == typeid(aAttribute))
     slot->Assign(aAttribute);
@@ -842,7 +844,11 @@ void TpsCSSAttributeList::SetAttribute(std::unique_ptr<TpsCSSAttribute> aAttribu
   if (id < 0) return;
   // Room for every property at once: a rule's declarations come in any
   // order, and growing slot by slot allocated a list several times.
-  if (static_cast<size_t>(id) >= FSlots.size()) FSlots.resize(std::max<size_t>(id + 1, CSS_ATTRIBUTE_COUNT));
+  if (static_cast<size_t>(id) >= FSlots.size()) {
+    if (FSlots.capacity() < static_cast<size_t>(CSS_ATTRIBUTE_COUNT)) FSlots.reserve(CSS_ATTRIBUTE_COUNT);
+    FSlots.resize(id + 1);
+  }
+  if (id >= FSlotCount) FSlotCount = std::max(id + 1, CSS_ATTRIBUTE_COUNT);
   TpsCSSAttribute* slot = FSlots[id].get();
   const TpsCSSAttribute& incoming = *aAttribute;
   // An attribute of the same class takes the value in place, as above.
@@ -928,7 +934,8 @@ AnsiString TpsCSSAttributeList::GetAsString(Integer aDeclarationCount) const {
   const auto write = [&](const char* aName, const TpsCSSAttribute& aAttribute) {
     writeValue(aName, aAttribute.GetAsString(), aAttribute.Important);
   };
-  std::vector<bool> written(FSlots.size(), false);
+  // Every id a shorthand below names, whether its slot was made or not.
+  std::vector<bool> written(std::max<size_t>(FSlots.size(), CSS_ATTRIBUTE_COUNT), false);
   // A part a border shorthand left out (its width, style or colour) goes
   // back into that shorthand: written as "medium", "none" or "currentcolor"
   // it would be text the page never had, and left out of longhands it

@@ -521,7 +521,7 @@ class TpsCSSAttributeList {
   void SetTextAlign(Integer aValue);
 
   Integer Count() const;  // present attributes
-  Integer SlotCount() const { return static_cast<Integer>(FSlots.size()); }
+  Integer SlotCount() const { return FSlotCount; }
   bool OwnsAttributes() const { return FOwnsAttributes; }
 
   bool LineBreaks = false;
@@ -530,7 +530,13 @@ class TpsCSSAttributeList {
  private:
   TpsCSSAttribute& Required(Integer aId) const;
 
+  // Up to the highest id set: a rule's slots past it are never made, nor
+  // looked at when the rule is freed (a sheet has thousands of rules, most
+  // with a few properties of low ids).
   std::vector<std::unique_ptr<TpsCSSAttribute>, TpsSmallBlockAllocator<std::unique_ptr<TpsCSSAttribute>>> FSlots;
+  // The slots as callers count them: every property's once a reader set
+  // one.
+  Integer FSlotCount = 0;
   bool FOwnsAttributes;
 };
 
