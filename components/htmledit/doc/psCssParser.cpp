@@ -373,6 +373,10 @@ size_t FindCssTopLevel(const AnsiString& aText, char aSeparator) {
   return AnsiString::npos;
 }
 
+size_t SplitCssTopLevelInto(std::string_view aText, char aSeparator, std::vector<AnsiString>& aParts) {
+  return SplitInto(aText, aSeparator, aParts);
+}
+
 std::vector<AnsiString> SplitCssTopLevel(const AnsiString& aText, char aSeparator) {
   std::vector<AnsiString> parts;
   parts.reserve(4);  // a shorthand's words, mostly: one array, not three

@@ -8,6 +8,8 @@
 // "}" and "," inside quoted strings, parentheses or brackets belong to the
 // piece they stand in; a backslash escapes the character after it.
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "htmledit/doc/psGlobals.h"
 
@@ -82,6 +84,9 @@ size_t FindCssTopLevel(const AnsiString& aText, char aSeparator);
 // Splits at aSeparator where it stands outside quoted strings, parentheses
 // and brackets; each piece trimmed of spaces. The empty text gives none.
 std::vector<AnsiString> SplitCssTopLevel(const AnsiString& aText, char aSeparator);
+// The same into the first parts of aParts, which keep their buffers from
+// one call to the next; the number of parts.
+size_t SplitCssTopLevelInto(std::string_view aText, char aSeparator, std::vector<AnsiString>& aParts);
 // Runs of white space become one space, none at either end; white space
 // inside quoted strings is kept, and a string that a line end ended gets
 // its closing quote.

@@ -1108,11 +1108,20 @@ namespace {
 // word it takes (-1: none, an empty value).
 constexpr int kBoxSideWords[5][4] = {{-1, -1, -1, -1}, {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
 
-std::vector<AnsiString> SplitCssWords(const AnsiString& aText) {
-  std::vector<AnsiString> words = SplitCssTopLevel(CollapseCssWhitespace(aText), ' ');
-  words.erase(std::remove_if(words.begin(), words.end(), [](const AnsiString& aWord) { return aWord.empty(); }),
-              words.end());
-  return words;
+// The words of a shorthand's value, in a list of the thread's that keeps
+// its buffers from one value to the next (a sheet has thousands of
+// margins, paddings and borders): valid until the next call.
+std::span<const AnsiString> SplitCssWords(const AnsiString& aText) {
+  thread_local std::vector<AnsiString> words;
+  size_t count = SplitCssTopLevelInto(CollapseCssWhitespace(aText), ' ', words);
+  // Empty words dropped, the others kept in order.
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (!words[i].empty()) {
+      if (kept != i) words[kept].swap(words[i]);
+      ++kept;
+    }
+  return std::span<const AnsiString>(words.data(), kept);
 }
 
 bool IsBorderWidthWord(const AnsiString& aWord) {
@@ -1178,7 +1187,7 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
                                       : id == CSS_BORDER_WIDTH ? 2
                                       : id == CSS_BORDER_STYLE ? 3
                                                                : 4];
-        const std::vector<AnsiString> words = SplitCssWords(value);
+        const std::span<const AnsiString> words = SplitCssWords(value);
         if (words.size() > 4) throw invalid();
         for (int i = 0; i < 4; ++i) {
           const int word = kBoxSideWords[words.size()][i];
@@ -1192,7 +1201,7 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
       case CSS_BORDER_RIGHT:
       case CSS_BORDER_BOTTOM: {
         AnsiString width, style, color;
-        const std::vector<AnsiString> words = SplitCssWords(rtl::LowerCase(value));
+        const std::span<const AnsiString> words = SplitCssWords(rtl::LowerCase(value));
         if (words.size() == 1 && IsCssWideKeyword(words[0])) {
           width = style = color = words[0];
         } else {
