@@ -467,6 +467,9 @@ AnsiString DocumentsFolder() {
     if (!value.empty() && value.front() == '/') return IncludeTrailingPathDelimiter(value);
   }
   if (!home.empty() && DirectoryExists(home + "/Documents")) return home + "/Documents/";
+  // A desktop without a documents folder keeps the user's documents in the
+  // home folder itself.
+  if (!home.empty()) return IncludeTrailingPathDelimiter(home);
   return AnsiString();
 }
 

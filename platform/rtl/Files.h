@@ -111,8 +111,8 @@ AnsiString TempFolder();
 AnsiString AppDataFolder();
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR
 // line of the user-dirs file in the configuration folder ("$HOME" expanded),
-// else $HOME/Documents when that folder exists; with a trailing delimiter,
-// or "" when none of these names one.
+// else $HOME/Documents when that folder exists, else $HOME; with a trailing
+// delimiter, or "" when there is no home folder either.
 AnsiString DocumentsFolder();
 // The folder of the running program (/proc/self/exe); trailing delimiter.
 AnsiString ProgramFolder();

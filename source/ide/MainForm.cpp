@@ -461,7 +461,9 @@ void Tfrm_Main::SimulatorRefresh(vcl::TObject*) {
 AnsiString Tfrm_Main::CommandFolder() const {
   if (prjManager_ && prjManager_->HasFileName()) return prjManager_->GetProjectDir();
   if (!pageDir_.empty()) return rtl::IncludeTrailingPathDelimiter(pageDir_);
-  return rtl::IncludeTrailingPathDelimiter(rtl::DocumentsFolder());
+  // No folder at all leaves the dialog where it starts by itself; a
+  // delimiter alone would send it to the root of the file system.
+  return rtl::DocumentsFolder();
 }
 
 void Tfrm_Main::PrepareFileDialog(vcl::TOpenDialog* dialog, const AnsiString& title, const AnsiString& filter,

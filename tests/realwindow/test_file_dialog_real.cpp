@@ -13,6 +13,9 @@
 #include <QTreeView>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <memory>
 #include <set>
 
@@ -82,6 +85,64 @@ TEST(FileDialogView, ShowsEachFilesDetailsWhole) {
     w.ClickCommand(row.action);
     EXPECT_TRUE(seen);
   }
+}
+
+namespace {
+
+// An environment variable set, or taken away, for the life of the object.
+class EnvFor {
+ public:
+  EnvFor(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvFor() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  EnvFor(const EnvFor&) = delete;
+  EnvFor& operator=(const EnvFor&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+// Fault: for a user whose home folder has no Documents folder, New Project
+// opened its save dialog at the root of the file system, so the name the
+// user typed went to "/". The dialog starts in the user's home folder.
+TEST(FileDialogView, NewProjectStartsInTheHomeFolderWhenThereIsNoDocumentsFolder) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string home = w.Folders().Root() + "home";
+  std::filesystem::create_directories(home);
+  EnvFor homeFor("HOME", home.c_str());
+  EnvFor documents("XDG_DOCUMENTS_DIR", nullptr);
+  std::string shownFolder;
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d || seen) return;
+    seen = true;
+    poll.stop();
+    EXPECT_TRUE(w.Input().WaitActive(d));
+    shownFolder = d->directory().absolutePath().toStdString();
+    w.Shot("new-project-dialog");
+    w.Input().Key(Qt::Key_Escape);
+  });
+  poll.start(20);
+  w.ClickCommand(w.Form()->NewPrjAct);
+  ASSERT_TRUE(seen) << "New Project showed no file dialog";
+  EXPECT_EQ(shownFolder, std::filesystem::canonical(home).string());
+  EXPECT_FALSE(w.Form()->Project()->HasFileName()) << "Escape made a project";
 }
 
 TEST(FontBox, ListsFamiliesByTheirOwnNamesOnce) {
