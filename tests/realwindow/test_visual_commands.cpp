@@ -289,6 +289,18 @@ QRect Differing(const QImage& a, const QImage& b) {
   return ::testing::AssertionSuccess();
 }
 
+// The key just typed stands where the caret stood before it: it starts at
+// the caret's left and lies within its height (a caret shorter than the
+// text, or off it, fails).
+void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string& key) {
+  const QRect typed = w.TextRectInEditor(key);
+  ASSERT_FALSE(typed.isNull()) << "\"" << key << "\" went nowhere";
+  const vcl::TRect& insets = w.Form()->HTMLEdit->NonClientInsets();
+  EXPECT_EQ(typed.left() - insets.Left, caret.Left) << "the key went elsewhere than the caret";
+  EXPECT_GE(typed.top() - insets.Top, caret.Top) << "the key went elsewhere than the caret";
+  EXPECT_LE(typed.bottom() - insets.Top, caret.Bottom) << "the key went elsewhere than the caret";
+}
+
 std::string Lines(int count) {
   std::string body;
   for (int i = 0; i < count; ++i) body += "<p>line " + std::to_string(i) + "</p>";
@@ -780,6 +792,11 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
     const char* key;      // typed at the caret afterwards
     const char* typed;    // the paragraph then, as the editor holds it
   };
+  const auto paragraph = [form] {
+    const std::string body = FlatBody(form->HTMLEdit->SaveToString(false, true));
+    const size_t open = body.find("<p>"), close = body.find("</p>");
+    return open == std::string::npos || close == std::string::npos ? body : body.substr(open, close + 4 - open);
+  };
   const auto typed = [&w] {
     w.ClickText("cd", true);
     w.Input().Type("x");
@@ -861,27 +878,64 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
     const vcl::TRect caret = vcl::GetCaretState().Bounds;
     w.Input().Type(row.key);
     w.Shot(std::string(row.name) + "-typed");
-    const std::string body = FlatBody(form->HTMLEdit->SaveToString(false, true));
-    const size_t open = body.find("<p>"), close = body.find("</p>");
-    EXPECT_EQ(open == std::string::npos || close == std::string::npos ? body : body.substr(open, close + 4 - open),
-              row.typed);
+    EXPECT_EQ(paragraph(), row.typed);
     if (*row.selects) continue;
-    const QRect key = w.TextRectInEditor(row.key);
-    const vcl::TRect& insets = form->HTMLEdit->NonClientInsets();
-    EXPECT_EQ(key.left() - insets.Left, caret.Left) << "the key went elsewhere than the caret";
-    EXPECT_GE(key.top() - insets.Top, caret.Top) << "the key went elsewhere than the caret";
-    EXPECT_LE(key.bottom() - insets.Top, caret.Bottom) << "the key went elsewhere than the caret";
+    ExpectKeyAtCaret(w, caret, row.key);
   }
   // The typing after the deletion took no snapshot of its own: one undo
-  // brings the picture back, and the saved page has its tag again.
+  // brings the picture back. Fault: the deletion's snapshot held no text
+  // cursor (the picture had the focus), so after the undo no line took the
+  // caret: it stayed a short mark at the picture's top left, where the
+  // deletion had left it, and typing went nowhere. The caret stands before
+  // the picture, as high as the text, and takes the typing.
   w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
   ProgramPump();
   w.Shot("delete-undone");
-  const std::string body = FlatBody(form->HTMLEdit->SaveToString(false, true));
-  EXPECT_NE(body.find("<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />KFxCxR </p>"), std::string::npos) << body;
+  EXPECT_EQ(paragraph(), "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />KFxCxR </p>");
+  EXPECT_TRUE(CaretOnScreen(w, "delete-undone-caret")) << "the caret stayed hidden";
+  const vcl::TRect undone = vcl::GetCaretState().Bounds;
+  // Just after "Uab" (the look-up's box ends within a pixel of the
+  // letters), and as high as those letters. The look-up searches from the
+  // text cursor: it finds nothing when the page holds none.
+  if (const QRect uab = w.TextRectInEditor("Uab"); uab.isNull()) {
+    ADD_FAILURE() << "the page holds no text cursor";
+  } else {
+    const vcl::TRect& insets = form->HTMLEdit->NonClientInsets();
+    EXPECT_NEAR(undone.Left, uab.right() + 1 - insets.Left, 1) << "the caret is not beside the picture";
+    EXPECT_LE(undone.Top, uab.top() - insets.Top) << "the caret is shorter than the text";
+    EXPECT_GE(undone.Bottom, uab.bottom() - insets.Top) << "the caret is shorter than the text";
+  }
+  // The redo brings back the deletion with the key typed after it, and the
+  // caret after that key.
+  w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+  ProgramPump();
+  w.Shot("delete-redone");
+  EXPECT_EQ(paragraph(), "<p> UabDKFxCxR </p>");
+  EXPECT_TRUE(CaretOnScreen(w, "delete-redone-caret")) << "the caret stayed hidden";
+  {
+    const vcl::TRect caret = vcl::GetCaretState().Bounds;
+    // Between that key and the text after it.
+    const QRect after = w.TextRectInEditor("KFxCxR");
+    ASSERT_FALSE(after.isNull());
+    const vcl::TRect& insets = form->HTMLEdit->NonClientInsets();
+    EXPECT_EQ(after.left() - insets.Left, caret.Left) << "the caret is not after the key the redo brought back";
+    EXPECT_GE(after.top() - insets.Top, caret.Top);
+    EXPECT_LE(after.bottom() - insets.Top, caret.Bottom);
+  }
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  ProgramPump();
+  w.Shot("delete-undone-again");
+  EXPECT_EQ(paragraph(), "<p> Uab<#_zelbe54f7mdl type=\"0\" x=\"1\" />KFxCxR </p>");
+  EXPECT_TRUE(CaretOnScreen(w, "delete-undone-again-caret")) << "the caret stayed hidden";
+  const vcl::TRect caret = vcl::GetCaretState().Bounds;
+  EXPECT_EQ(caret, undone);
+  w.Input().Type("P");
+  w.Shot("delete-undone-typed");
+  EXPECT_EQ(paragraph(), "<p> UabP<#_zelbe54f7mdl type=\"0\" x=\"1\" />KFxCxR </p>");
+  ExpectKeyAtCaret(w, caret, "P");
   SaveByKeys(w);
   w.Shot("delete-undone-saved");
-  EXPECT_NE(SavedBody(page).find("Uab<!--(PIN 1)-->KFxCxR"), std::string::npos) << SavedBody(page);
+  EXPECT_NE(SavedBody(page).find("UabP<!--(PIN 1)-->KFxCxR"), std::string::npos) << SavedBody(page);
 }
 
 // Fault: a match found put the Find dialog behind the main window (the

@@ -559,6 +559,10 @@ void TpsHTMLEditBase::Relayout(bool aFull, bool aDocumentChanged, std::unique_pt
   } else {
     std::unique_ptr<TpsDataChunk> chunk = std::move(aChunk);
     if (!chunk) chunk = RootWindow()->GetChunk(true);
+    // The picture's node goes with the tree below, and its selection with
+    // it: the text cursor takes the picture's place first.
+    PlaceCursorAtSelectedImage(*chunk);
+    const bool hasCursor = chunk->HasCursor();
     // The selection was forgotten above. A list from elsewhere (an undo
     // step taken while the word a spelling change replaced was selected)
     // carries the marks of its own time: kept, they would be drawn as a
@@ -569,7 +573,17 @@ void TpsHTMLEditBase::Relayout(bool aFull, bool aDocumentChanged, std::unique_pt
       TpsLayoutPaintScope paint(*this);
       RootWindow()->LayoutChunk(*chunk);
     }
-    UpdateCaretPosition();
+    if (hasCursor) {
+      UpdateCaretPosition();
+    } else {
+      // No line holds the cursor, so none would take the caret: it would
+      // stay where the last edit left it, and typing would go nowhere. The
+      // first text line takes it, as after a load.
+      TpsMessage place(htmlview::mrCommand, htmlview::psmPlaceInitialCursor, nullptr);
+      place.AutoFree = false;
+      FWindowManager->BroadcastMessage(place);
+      ProcessMessages();
+    }
     if (aDocumentChanged) NotifyDocumentChanged();
   }
   ProcessPendingUpdates();
@@ -795,7 +809,11 @@ void TpsHTMLEditBase::InsertHtmlChunk(const AnsiString& aHtml, const TpsCharacte
 void TpsHTMLEditBase::SaveUndoState(Integer) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!RootWindow()) return;
-  FUndoList.Push(RootWindow()->GetChunk(true));
+  std::unique_ptr<TpsDataChunk> chunk = RootWindow()->GetChunk(true);
+  // Undone, the step shows the caret beside the picture the user was
+  // working on.
+  PlaceCursorAtSelectedImage(*chunk);
+  FUndoList.Push(std::move(chunk));
   FStateSaved = true;
 }
 

@@ -819,6 +819,10 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // Text mode again after image mode, whichever way image mode ended: the
   // caret hidden for the picture shows again. Nothing in text mode.
   void EndImageMode();
+  // A list taken while a picture is selected holds no text cursor (the
+  // picture has the focus): one is put where the picture stands, so that
+  // laid out again the list gives the caret a place and typing a target.
+  void PlaceCursorAtSelectedImage(TpsDataChunk& aChunk);
   void InstallRoot();
   std::unique_ptr<htmldoc::TpsHtmlParser> MakeParser(bool aForStream);
   void RecoverFromFailedCommand(const std::exception_ptr& aError);

@@ -341,6 +341,17 @@ void TpsHTMLEditBase::EndImageMode() {
   if (FCaret && Focused() && !FPaintFailed && !FDestroying) FCaret->SetVisible(true);
 }
 
+// Before the tags that wrap the picture (a module tag's pair), where a
+// click just before the picture puts the cursor: typing there stays out
+// of the tag. A pre's tags are its block's and are not stepped over.
+void TpsHTMLEditBase::PlaceCursorAtSelectedImage(TpsDataChunk& aChunk) {
+  if (!FSelectedImage || aChunk.HasCursor()) return;
+  htmldoc::TpsChunkElement* target = aChunk.FindElementById(FSelectedImage->GetElementID());
+  if (!target) return;
+  while (TpsDataChunk::IsCustomOpenTag(target->Prev) && !TpsDataChunk::IsPreTag(target->Prev)) target = target->Prev;
+  aChunk.MoveCursor(target, false);
+}
+
 void TpsHTMLEditBase::SetEditMode(Byte aMode) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (FEditMode == htmlview::emImage && FSelectedImage) HandleImageUnselect(FSelectedImage);

@@ -291,6 +291,88 @@ TEST(EditorImageSelection, TypingAfterDeletingThePictureGoesWhereItStood) {
   }
 }
 
+// Fault: a snapshot taken while a picture was selected held no text
+// cursor (the picture had the focus), so after its undo no line took the
+// caret: it stayed where the last edit left it, short and off the text,
+// and typing went nowhere. The cursor stands where the picture is, as a
+// click just before it would put it.
+TEST(EditorImageSelection, UndoingAnEditOfASelectedPictureLeavesTheCaretBesideIt) {
+  const std::string page = "<p>ab<img src=\"a.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>";
+  struct Row {
+    const char* name;
+    std::function<void(EditorOnForm&)> edit;  // with the picture selected
+    const char* edited;                        // the body the edit leaves
+  } rows[] = {
+      {"delete", [](EditorOnForm& f) { f.Editor->DeleteSelectedImage(); },
+       "<p>abcd</p><p>second line</p>"},
+      {"new source", [](EditorOnForm& f) { f.Editor->SelectedImage()->SetSrc("b.png"); },
+       "<p>ab<img src=\"b.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadFromString(page, true, false);
+    const std::string before = f.Body();
+    FocusEditor(f);
+    // The caret a user gets by putting the cursor just before the picture.
+    QtKey(f, Qt::Key_Home);
+    QtKey(f, Qt::Key_Right);
+    QtKey(f, Qt::Key_Right);
+    const htmlview::TpsCaret* caret = f.Editor->GetCaret();
+    const htmldoc::TpsRect beside{caret->GetX(), caret->GetY(), caret->GetX() + caret->GetWidth(),
+                                  caret->GetY() + caret->GetHeight()};
+    ASSERT_GT(beside.Bottom - beside.Top, 5);
+    QtKey(f, Qt::Key_End);
+    ClickImage(f.Editor, "a.png");
+    ASSERT_TRUE(f.Editor->IsImageSelected());
+    row.edit(f);
+    ASSERT_EQ(f.Body(), row.edited);
+    const auto besidePicture = [&] {
+      EXPECT_TRUE(caret->GetVisible());
+      EXPECT_EQ(caret->GetX(), beside.Left);
+      EXPECT_EQ(caret->GetY(), beside.Top);
+      EXPECT_EQ(caret->GetY() + caret->GetHeight(), beside.Bottom);
+    };
+    f.Editor->Undo();
+    ASSERT_EQ(f.Body(), before);
+    besidePicture();
+    // The redo's state was taken by the undo, with the picture selected
+    // again after a new source.
+    f.Editor->Redo();
+    ASSERT_EQ(f.Body(), row.edited);
+    EXPECT_TRUE(caret->GetVisible());
+    EXPECT_EQ(caret->GetX(), beside.Left);
+    f.Editor->Undo();
+    ASSERT_EQ(f.Body(), before);
+    besidePicture();
+    QtTyped(f, "X");
+    EXPECT_EQ(f.Body(), "<p>abX<img src=\"a.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>");
+  }
+}
+
+// A list without a text cursor (one taken while something other than the
+// text had the focus) gives no line the caret: laid out, its first text
+// line takes the cursor, as after a load, rather than the caret staying
+// where the last edit left it with typing going nowhere.
+TEST(EditorImageSelection, AListWithoutATextCursorGivesTheCaretToTheFirstLine) {
+  EditorOnForm f(600, 400);
+  f.Editor->LoadFromString("<p>ab</p><p>second line</p>", true, false);
+  FocusEditor(f);
+  const htmlview::TpsCaret* caret = f.Editor->GetCaret();
+  const Integer firstTop = caret->GetY();
+  QtKey(f, Qt::Key_Down);
+  QtKey(f, Qt::Key_End);
+  ASSERT_GT(caret->GetY(), firstTop);
+  std::unique_ptr<htmldoc::TpsDataChunk> chunk = f.Editor->RootWindow()->GetChunk(true);
+  ASSERT_TRUE(chunk->HasCursor());
+  chunk->RemoveElement(chunk->GetCursor(), true);
+  f.Editor->Relayout(true, false, std::move(chunk));
+  EXPECT_TRUE(caret->GetVisible());
+  EXPECT_EQ(caret->GetY(), firstTop);
+  QtTyped(f, "X");
+  EXPECT_EQ(f.Body(), "<p>Xab</p><p>second line</p>");
+}
+
 TEST(EditorImageSelection, ARefusedClickATextClickAndSelectingAgainAfterARelayout) {
   EditorOnForm f(600, 400);
   f.Editor->LoadFromString("<p>ab<img src=\"a.png\" width=\"40\" height=\"30\" />cd</p><p>second line</p>", true,
