@@ -213,8 +213,9 @@ void CollapseInto(std::string_view aText, AnsiString& aOut) {
   size_t first = 0, last = aText.size();
   while (first < last && IsCssWhite(aText[first])) ++first;
   while (last > first && IsCssWhite(aText[last - 1])) --last;
-  // Four characters at a time where none of them is special.
-  const auto special = [&](size_t k) { return kCollapseSpecial[static_cast<unsigned char>(aText[k])]; };
+  // Four characters at a time where none of them is special: a number, so
+  // that the four are or-ed without a branch each.
+  const auto special = [&](size_t k) -> unsigned { return kCollapseSpecial[static_cast<unsigned char>(aText[k])]; };
   size_t i = first;
   while (i < last) {
     if (i + 4 <= last && !(special(i) | special(i + 1) | special(i + 2) | special(i + 3))) {
