@@ -13,13 +13,6 @@
 namespace rtl {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The Val scanner shared by the 32- and 64-bit forms. A decimal must fit the
 // signed range; a hex value may use the full unsigned width.
 template <typename T>
@@ -45,7 +38,7 @@ void ValInteger(std::string_view s, T& value, Integer& code) {
   const U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
   U acc = 0;
   for (; i < s.size(); ++i) {
-    int d = hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+    int d = hex ? HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
     if (d < 0) {
       code = static_cast<Integer>(i + 1);
       return;

@@ -32,6 +32,14 @@ AnsiString IntToHex(T value, Integer digits) {
     return IntToHex(static_cast<Int64>(value), digits);
 }
 
+// A hexadecimal digit's value, or -1 for a character that is none.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Val rules: leading blanks, an optional sign, then decimal digits or a hex
 // prefix ("$", "x", "X", "0x", "0X") and hex digits; nothing may follow.
 // `code` is 0 on success, else the 1-based position of the first character

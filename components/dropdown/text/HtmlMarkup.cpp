@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "rtl/Convert.h"
 #include "rtl/Strings.h"
 
 namespace dropdown {
@@ -14,13 +15,6 @@ bool SameNoCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (Upper(a[i]) != Upper(b[i])) return false;
   return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Entities of the preparation pass and the characters they stand for.
@@ -118,7 +112,7 @@ THtmlColor HexColor(std::string_view digits) {
   for (size_t k = 0; k < 3; ++k) {
     size_t at = 2 * k;
     for (size_t i = at; i < at + 2 && i < digits.size(); ++i) {
-      int d = HexDigit(digits[i]);
+      int d = rtl::HexDigitValue(digits[i]);
       if (d < 0) break;
       rgb[k] = rgb[k] * 16 + static_cast<THtmlColor>(d);
     }

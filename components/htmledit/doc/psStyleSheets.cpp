@@ -198,14 +198,6 @@ AnsiString TpsCSSAttributeIdList::GetName(Integer aId) {
 
 namespace {
 
-// -1 for a character that is no hexadecimal digit.
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Two characters read as HexToInt reads them: leading spaces passed over,
 // then the digits up to the first character that is none.
 Integer LenientHexPair(char aFirst, char aSecond) {
@@ -213,9 +205,9 @@ Integer LenientHexPair(char aFirst, char aSecond) {
     aFirst = aSecond;
     aSecond = 'x';
   }
-  const int high = HexDigit(aFirst);
+  const int high = rtl::HexDigitValue(aFirst);
   if (high < 0) return 0;
-  const int low = HexDigit(aSecond);
+  const int low = rtl::HexDigitValue(aSecond);
   return low < 0 ? high : high * 16 + low;
 }
 
@@ -231,7 +223,7 @@ TColor ParseCssColor(const AnsiString& aText) {
   }
   if (aText.size() == 4 && aText[0] == '#' &&
       std::all_of(aText.begin() + 1, aText.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-    const auto digit = [&](size_t i) { return HexDigit(aText[i]) * 17; };
+    const auto digit = [&](size_t i) { return rtl::HexDigitValue(aText[i]) * 17; };
     return static_cast<TColor>(digit(1) + digit(2) * 256 + digit(3) * 65536);
   }
   if (aText.size() >= 10 && rtl::SameText(aText.substr(0, 3), "rgb")) {
