@@ -88,6 +88,7 @@ class FormFrame : public QWidget {
   }
   void moveEvent(QMoveEvent*) override {
     if (form_) Guarded(form_, [&] { form_->FrameMoved(geometry().x(), geometry().y()); });
+    FollowSize();
   }
   void changeEvent(QEvent* e) override {
     if (form_ && e->type() == QEvent::ActivationChange)
@@ -98,12 +99,23 @@ class FormFrame : public QWidget {
                                  : s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? wsMaximized
                                                                                      : wsNormal;
       Guarded(form_, [&] { form_->FrameStateChanged(state); });
+      FollowSize();
     }
     QWidget::changeEvent(e);
   }
 
  private:
   TCustomForm* form_;  // owns this frame
+
+  // Qt sends no resize event when the window manager's new size reaches
+  // the frame together with a move (a maximize placing the window at the
+  // screen's corner, seen on a busy machine): the form would keep laying
+  // out its controls for the old size inside the larger window. Every
+  // move and state change takes the frame's size as well.
+  void FollowSize() {
+    if (form_ && (width() != form_->Width() || height() != form_->Height()))
+      Guarded(form_, [&] { form_->FrameResized(width(), height()); });
+  }
 };
 
 // ----------------------------------------------------------- TCustomForm

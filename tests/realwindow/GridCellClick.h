@@ -36,15 +36,14 @@ inline void ClickGridCell(RealWindow& w, grid::TVadOdizadEzev* grid, rtl::Intege
         last = now;
         if (!same) w.Input().Wait(50);
         return same;
-      },
-      5000);
+      });
   ASSERT_TRUE(still) << "cell " << col << "," << row << " did not show or kept moving: at " << last.Left << ","
                      << last.Top << "-" << last.Right << "," << last.Bottom << " in a grid of " << grid->ClientWidth()
                      << "x" << grid->ClientHeight() << ", top row " << grid->TopRow() << ", rows "
                      << grid->RowCount() << "; its parent " << grid->Parent()->Width() << "x"
                      << grid->Parent()->Height() << ", grid at " << grid->Top() << " high " << grid->Height();
   w.Input().ClickAt(QPoint((last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2));
-  EXPECT_TRUE(w.Input().WaitFor([&] { return grid->Col() == col && grid->Row() == row; }, 3000))
+  EXPECT_TRUE(w.Input().WaitFor([&] { return grid->Col() == col && grid->Row() == row; }))
       << "the click did not make " << col << "," << row << " the current cell";
 }
 
@@ -53,7 +52,7 @@ inline void ClickGridCell(RealWindow& w, grid::TVadOdizadEzev* grid, rtl::Intege
 // on a short screen, where no click reaches it.
 inline void TabIntoGridsFirstCell(RealWindow& w, grid::TVadOdizadEzev* grid) {
   w.Input().Key(Qt::Key_Tab);
-  ASSERT_TRUE(w.Input().WaitFor([&] { return grid->Focused(); }, 3000)) << grid->Name() << " did not take the focus";
+  ASSERT_TRUE(w.Input().WaitFor([&] { return grid->Focused(); })) << grid->Name() << " did not take the focus";
   w.Input().Key(Qt::Key_Home, Qt::ControlModifier);
   ASSERT_EQ(grid->Col(), grid->FixedCols());
   ASSERT_EQ(grid->Row(), grid->FixedRows());

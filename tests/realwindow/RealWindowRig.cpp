@@ -163,8 +163,14 @@ void RealWindow::ShowMaximized() {
   window->showMaximized();
   const QRect area = window->screen()->availableGeometry();
   // Maximized by the window manager (the frame's title bar aside).
-  input_.WaitFor([&] { return window->width() == area.width() && window->height() > area.height() * 9 / 10; }, 10000);
-  EXPECT_TRUE(input_.WaitActive(window)) << "the window manager did not place and activate the window";
+  input_.WaitFor([&] { return window->width() == area.width() && window->height() > area.height() * 9 / 10; });
+  EXPECT_TRUE(input_.WaitActive(window)) << "the window manager did not place and activate the window: "
+                                         << input_.WindowState(window);
+  // The form lays out its controls for the window's size: a click aimed by
+  // the page's layout lands where the page shows.
+  EXPECT_TRUE(input_.WaitFor([&] { return form->Width() == window->width() && form->Height() == window->height(); }))
+      << "the form is " << form->Width() << "x" << form->Height() << " inside a window of " << window->width() << "x"
+      << window->height();
 }
 
 RealWindow::~RealWindow() {
@@ -284,8 +290,7 @@ void RealWindow::OpenToolPanel(controls::TLumToolPanel* panel) {
         still = now == last ? still + 1 : 0;
         last = now;
         return still >= 10;
-      },
-      10000);
+      });
   ASSERT_TRUE(out) << panel->Name() << " did not slide out";
 }
 

@@ -197,7 +197,7 @@ TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
   });
   poll.start();
   w.ClickCommand(w.Form()->SpellCheckAct);
-  EXPECT_TRUE(input.WaitFor([&] { return escaped && !spell->Checking(); }, 20000));
+  EXPECT_TRUE(input.WaitFor([&] { return escaped && !spell->Checking(); }));
   EXPECT_EQ(w.Form()->StatusBar->Panels()->Items(4)->Text(), "") << "Escape changed the page";
 
   // The thesaurus dialog: Escape presses its Close, and the look-up gives

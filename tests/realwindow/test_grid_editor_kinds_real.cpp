@@ -47,11 +47,9 @@ TEST(RealGrid, DateColourAndCheckBoxCellsTakeTheirKeys) {
   grid->SetCells(3, 1, "Armed");
   form->Show();
   QWidget* window = form->Widget()->window();
-  ASSERT_TRUE(input.WaitFor([&] {
-    return window->isVisible() && input.OnScreen(window, QPoint(0, 0)) == window->mapToGlobal(QPoint(0, 0));
-  }));
+  ASSERT_TRUE(input.WaitShown(window)) << input.WindowState(window);
   input.Click(form->Widget(), QPoint(form->ClientWidth() - 6, form->ClientHeight() - 6));
-  ASSERT_TRUE(input.WaitActive(window));
+  ASSERT_TRUE(input.WaitActive(window)) << input.WindowState(window);
   grid->SetFocus();
   grid->SetCol(1);
   grid->SetRow(1);

@@ -205,13 +205,13 @@ TEST(RealRibbon, IconOnlyButtonsTellWhatTheyDoAndForgetThePointerOnLeaving) {
     input.Move(b->Widget(), QPoint(b->Width() / 2, b->Height() / 2));
     ASSERT_TRUE(input.WaitFor([] {
       return vcl::Application->HintWindow() && vcl::Application->HintWindow()->Showing();
-    }, 4000)) << a << ": no tooltip";
+    })) << a << ": no tooltip";
     EXPECT_EQ(vcl::Application->HintWindow()->Caption(), want);
     EXPECT_NE(Inside(FaceOf(b)), Inside(cold)) << a << " takes its hot look under the pointer";
     if (first) w.Shot(std::string("tip-") + a);
     // Off to the page: tooltip and hot look end.
     input.Move(form->mainpager->Widget(), QPoint(form->mainpager->Width() - 5, 5));
-    EXPECT_TRUE(input.WaitFor([] { return !vcl::Application->HintWindow()->Showing(); }, 2000))
+    EXPECT_TRUE(input.WaitFor([] { return !vcl::Application->HintWindow()->Showing(); }))
         << a << ": the tooltip stays after the pointer left";
     input.Wait(600);  // the hot look's fade
     EXPECT_EQ(Inside(FaceOf(b)), Inside(cold)) << a << " keeps a hot look after the pointer left";
@@ -272,7 +272,7 @@ TEST(RealRibbon, EachPageAsItShows) {
     if (!page->TabVisible()) continue;
     w.ShowRibbonPage(i);
     input.Move(form->HTMLEdit->Widget(), QPoint(300, 300));
-    ASSERT_TRUE(input.WaitFor([&] { return !page->FadeTimer(); }, 3000)) << page->Caption();
+    ASSERT_TRUE(input.WaitFor([&] { return !page->FadeTimer(); })) << page->Caption();
     input.Settle();
     w.Shot("page-" + rtl::Trim(vcl::StripHotkey(page->Caption())));
     ++pages;
@@ -318,7 +318,7 @@ TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
   const qint64 entered = QDateTime::currentMSecsSinceEpoch();
   input.Move(font->Widget(), bare);
   EXPECT_TRUE(font->Hovered());
-  ASSERT_TRUE(input.WaitFor([&] { return !font->HoverFading(); }, 2000));
+  ASSERT_TRUE(input.WaitFor([&] { return !font->HoverFading(); }));
   // Five steps of 20 per cent, 30 ms apart, and one past the end.
   EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - entered, 150);
   EXPECT_GT(font->HoverFade(), 100);
@@ -336,7 +336,7 @@ TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
   // Away to the page: back to grey.
   input.Move(form->HTMLEdit->Widget(), QPoint(200, 200));
   EXPECT_FALSE(font->Hovered());
-  ASSERT_TRUE(input.WaitFor([&] { return !font->HoverFading(); }, 2000));
+  ASSERT_TRUE(input.WaitFor([&] { return !font->HoverFading(); }));
   EXPECT_LT(font->HoverFade(), 0);
   input.Settle();
   w.Shot("left-group");
@@ -349,7 +349,7 @@ TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
   font->OnOptionClick = [&clicks](vcl::TObject*, vcl::TPoint, vcl::TPoint) { ++clicks; };
   const QPoint onOption((option.Left + option.Right) / 2, option.Top + 3);
   input.Move(font->Widget(), onOption);
-  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading(); }, 2000));
+  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading(); }));
   EXPECT_GE(font->OptionHotFade(), 100);
   input.Settle();
   w.Shot("option-hot");
@@ -358,11 +358,11 @@ TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
   EXPECT_NE(lit, Rgb(hot));
   input.Click(font->Widget(), onOption);
   EXPECT_EQ(clicks, 1);
-  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading(); }, 2000));
+  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading(); }));
   EXPECT_LT(font->OptionPressFade(), 0) << "the press faded out after the release";
   // Leaving: the option button's hot look fades out with the group's.
   input.Move(form->HTMLEdit->Widget(), QPoint(200, 200));
-  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading() && !font->HoverFading(); }, 2000));
+  ASSERT_TRUE(input.WaitFor([&] { return !font->OptionFading() && !font->HoverFading(); }));
   EXPECT_FALSE(font->HandleHot());
   input.Settle();
   w.Shot("option-left");
@@ -385,7 +385,7 @@ TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
   window->showNormal();
   input.Settle();
   window->resize(620, 600);
-  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); }, 5000)) << "the Font group collapses at 620";
+  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); })) << "the Font group collapses at 620";
   w.ShowRibbonPage(1);
   // Collapsed, the group's button shows the picture of its first command.
   ASSERT_NE(font->CompactButton(), nullptr);
@@ -398,7 +398,7 @@ TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
     ASSERT_NE(compact, nullptr);
     ASSERT_TRUE(compact->Showing());
     input.Click(compact->Widget(), QPoint(compact->Width() / 2, 20));
-    ASSERT_TRUE(input.WaitFor(popupShown, 3000)) << step << ": the popup opens";
+    ASSERT_TRUE(input.WaitFor(popupShown)) << step << ": the popup opens";
     w.Shot(std::string("popup-") + step);
   };
 
@@ -412,14 +412,14 @@ TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
   // Escape, with the focus where the click left it.
   open("for-escape");
   input.Key(Qt::Key_Escape);
-  EXPECT_TRUE(input.WaitFor([&] { return !popupShown(); }, 3000)) << "Escape closes the popup";
+  EXPECT_TRUE(input.WaitFor([&] { return !popupShown(); })) << "Escape closes the popup";
   input.Settle();
   w.Shot("escaped");
 
   // The window made narrower under the open popup.
   open("for-shrink");
   window->resize(560, 600);
-  EXPECT_TRUE(input.WaitFor([&] { return !popupShown(); }, 3000)) << "the window shrank under the popup";
+  EXPECT_TRUE(input.WaitFor([&] { return !popupShown(); })) << "the window shrank under the popup";
   input.Settle();
   w.Shot("shrunk");
 }
@@ -444,7 +444,7 @@ TEST(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
   EXPECT_FALSE(drawn(4));
 
   input.Key(Qt::Key_F1, Qt::ControlModifier);
-  ASSERT_TRUE(input.WaitFor([&] { return !pager->IsExpanded(); }, 3000)) << "Ctrl+F1 minimises";
+  ASSERT_TRUE(input.WaitFor([&] { return !pager->IsExpanded(); })) << "Ctrl+F1 minimises";
   away();
   input.Wait(400);
   w.Shot("minimised");
@@ -458,23 +458,23 @@ TEST(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
 
   // A click on the Tools tab shows its page in the popup, the tab selected.
   input.Click(pager->Widget(), QPoint((tools.Left + tools.Right) / 2, (tools.Top + tools.Bottom) / 2));
-  ASSERT_TRUE(input.WaitFor([&] { return pager->IsPopupShowing(); }, 3000));
+  ASSERT_TRUE(input.WaitFor([&] { return pager->IsPopupShowing(); }));
   EXPECT_EQ(pager->GetActivePageIndex(), 4);
   input.Wait(400);
   w.Shot("popup");
   EXPECT_TRUE(drawn(4)) << "the popped-up page's tab is selected";
   EXPECT_FALSE(drawn(0));
   input.Key(Qt::Key_Escape);
-  ASSERT_TRUE(input.WaitFor([&] { return !pager->IsPopupShowing(); }, 3000));
+  ASSERT_TRUE(input.WaitFor([&] { return !pager->IsPopupShowing(); }));
   away();
   input.Wait(400);
   EXPECT_FALSE(drawn(4)) << "closed again, no tab is selected";
 
   // Expanded again, the wheel pages.
   input.Key(Qt::Key_F1, Qt::ControlModifier);
-  ASSERT_TRUE(input.WaitFor([&] { return pager->IsExpanded(); }, 3000));
+  ASSERT_TRUE(input.WaitFor([&] { return pager->IsExpanded(); }));
   input.Wheel(pager->Widget(), QPoint(tools.Left + 4, tools.Top + 4), 1);
-  EXPECT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() != 4; }, 2000)) << "the wheel pages";
+  EXPECT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() != 4; })) << "the wheel pages";
   w.Shot("expanded-again");
 }
 
@@ -492,7 +492,7 @@ TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
   input.Move(form->HTMLEdit->Widget(), QPoint(300, 300));
   input.KeyDown(Qt::Key_Alt);
   input.KeyUp(Qt::Key_Alt);
-  ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); }, 3000)) << "Alt shows the key tips";
+  ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
   input.Settle();
   w.Shot("alt");
   int shown = 0;
@@ -525,11 +525,11 @@ TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
     if (!firstTab) {
       input.KeyDown(Qt::Key_Alt);
       input.KeyUp(Qt::Key_Alt);
-      ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); }, 3000)) << letter;
+      ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << letter;
     }
     firstTab = false;
     input.Type(rtl::LowerCase(letter));
-    ASSERT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() == index; }, 2000)) << letter;
+    ASSERT_TRUE(input.WaitFor([&] { return pager->GetActivePageIndex() == index; })) << letter;
     input.Settle();
     w.Shot("after-" + letter);
     std::vector<std::pair<std::string, QRect>> tips;
@@ -565,7 +565,7 @@ TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
     // moves the focus on).
     input.Click(form->HTMLEdit->Widget(), QPoint(300, 300));
     ASSERT_TRUE(input.WaitFor(
-        [&] { return !pager->KeyTipMode() && !pager->GetPageByIndex(index)->ToolBarKeyTipsShowing(); }, 2000))
+        [&] { return !pager->KeyTipMode() && !pager->GetPageByIndex(index)->ToolBarKeyTipsShowing(); }))
         << letter;
   }
   input.Settle();

@@ -111,7 +111,7 @@ TEST(RealSourceViews, PagesTheSidePanelAndTheColoursOfTheBodyView) {
   EXPECT_TRUE(input.WaitFor(out));
   w.Shot("panel-out");
   input.Move(m->Widget(), QPoint(m->Width() - 60, m->Height() / 2));
-  EXPECT_TRUE(input.WaitFor([&] { return !out(); }, 10000));
+  EXPECT_TRUE(input.WaitFor([&] { return !out(); }));
   input.Settle();
   w.Shot("panel-back");
   EXPECT_EQ(m->LeftCol(), leftBefore);
@@ -164,7 +164,7 @@ TEST(RealSourceViews, TheHorizontalThumbGoesWithTheHtmlView) {
   EXPECT_TRUE(input.WaitFor(out));
   w.Shot("panel-out");
   input.Move(m->Widget(), QPoint(m->Width() - 60, m->Height() / 2));
-  EXPECT_TRUE(input.WaitFor([&] { return !out(); }, 10000));
+  EXPECT_TRUE(input.WaitFor([&] { return !out(); }));
   input.Settle();
   w.Shot("panel-back");
   EXPECT_EQ(m->LeftCol(), 0);

@@ -308,7 +308,7 @@ RightClickMenus RightClickAndChoose(RealWindow& w, QPoint at, const std::string&
     QWidget* up = QApplication::activePopupWidget();
     if (!up || up == last) return;
     last = up;
-    w.Input().WaitFor([up] { return up->isVisible(); });
+    w.Input().WaitShown(up);
     auto* menu = qobject_cast<QMenu*>(up);
     if (!menu) {
       up->close();

@@ -86,7 +86,7 @@ class WhenModal {
       done_ = true;
       timer_.stop();
       if (popup)
-        w.Input().WaitFor([up] { return up->isVisible(); });
+        w.Input().WaitShown(up);
       else
         w.Input().WaitActive(up);
       act_(up);
@@ -361,7 +361,7 @@ TEST(VisualCommands, OnlyCtrlClickOnTheLinkFollowsItAndItsHintSaysSo) {
   const QPoint link = w.TextInEditor("other");
   ASSERT_GE(link.x(), 0);
   w.Input().Move(editor->Widget(), link);
-  EXPECT_TRUE(w.Input().WaitFor([form] { return !ShownEditorHint(form).empty(); }, 5000));
+  EXPECT_TRUE(w.Input().WaitFor([form] { return !ShownEditorHint(form).empty(); }));
   w.Shot("hint");
   EXPECT_EQ(ShownEditorHint(form), "other.htm\r\nCTRL + click to follow");
   // Plain clicks on the link and beside it edit the page; a Ctrl+click
@@ -691,7 +691,7 @@ TEST(VisualCommands, TheFontDialogShowsTheFontAtTheCaretAndOkAppliesOnlyTheTick)
     // (A mnemonic clicks the box after a short press animation.)
     w.Input().Key(Qt::Key_I, Qt::AltModifier);
     auto* italic = d->findChild<QCheckBox*>("Italic");
-    EXPECT_TRUE(w.Input().WaitFor([italic] { return italic->isChecked(); }, 3000));
+    EXPECT_TRUE(w.Input().WaitFor([italic] { return italic->isChecked(); }));
     w.Shot("italic-ticked");
     w.Input().Key(Qt::Key_Return);
   });
@@ -1127,7 +1127,7 @@ TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
       seen.firstPage = PrintedLinesOnPage(screen, w.Input(), view, 0);
       seen.secondPage = PrintedLinesOnPage(screen, w.Input(), view, 1);
     };
-    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }, 10000));
+    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
     look("100", at100);
     // 25%, chosen from the zoom box by keys, shows both pages whole.
     auto* zoom = qobject_cast<QComboBox*>(ide::frm_PrintPreview->cb_Zoom->Widget());

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -262,15 +263,16 @@ void RealInput::Settle() {
   XSync(x_->display, False);
   QElapsedTimer waited;
   waited.start();
-  while (x_->filter.seen < mark && waited.elapsed() < 10000) {
+  while (x_->filter.seen < mark && waited.elapsed() < kPatience) {
     PumpOnce();
     if (x_->filter.seen < mark) QThread::usleep(500);
   }
-  EXPECT_GE(x_->filter.seen, mark) << "the input did not come back through the loop in 10 s";
+  EXPECT_GE(x_->filter.seen, mark) << "the input did not come back through the loop in " << kPatience / 1000
+                                   << " s";
   // The window manager takes a press on a window first (a click focuses and
   // raises) and hands it on to the program later than the marker comes:
   // the buttons and keys sent to the program are waited for one by one.
-  while ((x_->filter.buttons < x_->buttons || x_->filter.keys < x_->keys) && waited.elapsed() < 10000) {
+  while ((x_->filter.buttons < x_->buttons || x_->filter.keys < x_->keys) && waited.elapsed() < kPatience) {
     PumpOnce();
     QThread::usleep(500);
   }
@@ -304,10 +306,29 @@ bool RealInput::WaitFor(const std::function<bool()>& pred, int ms) {
   }
 }
 
-bool RealInput::WaitActive(QWidget* widget, int ms) {
-  QWidget* window = widget->window();
-  window->raise();
-  window->activateWindow();
+bool RealInput::Viewable(const QWidget* widget) const {
+  if (!Ready()) return widget->isVisible();
+  const QWidget* window = widget->window();
+  if (!window->isVisible() || !window->testAttribute(Qt::WA_WState_Created)) return false;
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(x_->display, static_cast<Window>(window->winId()), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+QPoint RealInput::Aim(const QWidget* widget, QPoint local) {
+  if (Ready() && !Viewable(widget)) {
+    const bool shown = WaitFor([&] { return Viewable(widget); });
+    EXPECT_TRUE(shown) << "input aimed at a window the screen never showed: " << WindowState(widget);
+  }
+  return OnScreen(widget, local);
+}
+
+bool RealInput::WaitShown(const QWidget* widget, int ms) {
+  return WaitPlaced(widget, [] { return true; }, ms);
+}
+
+bool RealInput::WaitPlaced(const QWidget* widget, const std::function<bool()>& also, int ms) {
+  const QWidget* window = widget->window();
   // Placed: the server has the window where Qt thinks it is, at the size Qt
   // thinks it has, and it stays there a while (the window manager's moves
   // and resizes are over).
@@ -315,9 +336,9 @@ bool RealInput::WaitActive(QWidget* widget, int ms) {
   QSize size;
   QElapsedTimer still;
   still.start();
-  const bool placed = WaitFor(
+  return WaitFor(
       [&] {
-        if (!window->isVisible() || !window->isActiveWindow()) return false;
+        if (!Viewable(window) || !also()) return false;
         const QPoint now = OnScreen(window, QPoint(0, 0));
         if (now != window->mapToGlobal(QPoint(0, 0)) || now != place || window->size() != size) {
           place = now;
@@ -328,8 +349,54 @@ bool RealInput::WaitActive(QWidget* widget, int ms) {
         return still.elapsed() >= 200;
       },
       ms);
+}
+
+bool RealInput::WaitActive(QWidget* widget, int ms) {
+  QWidget* window = widget->window();
+  window->raise();
+  window->activateWindow();
+  // The window manager may pass over an activation asked for while it was
+  // still framing the window, or busy with another one: the request is
+  // made again, as a user clicks a window that did not come up in front.
+  QElapsedTimer asked;
+  asked.start();
+  const bool active = WaitPlaced(
+      window,
+      [&] {
+        if (window->isActiveWindow()) return true;
+        if (asked.elapsed() > 2000) {
+          window->raise();
+          window->activateWindow();
+          asked.restart();
+        }
+        return false;
+      },
+      ms);
   Settle();
-  return placed;
+  if (!active) std::fprintf(stderr, "not shown and active in %d ms: %s\n", ms, WindowState(window).c_str());
+  return active;
+}
+
+std::string RealInput::WindowState(const QWidget* widget) const {
+  const QWidget* window = widget->window();
+  std::string state = "\"" + window->windowTitle().toStdString() + "\" (" + window->metaObject()->className() + ")";
+  state += window->isVisible() ? " shown by Qt" : " hidden by Qt";
+  if (Ready() && window->testAttribute(Qt::WA_WState_Created)) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x_->display, static_cast<Window>(window->winId()), &attributes);
+    state += attributes.map_state == IsViewable     ? ", viewable on the server"
+             : attributes.map_state == IsUnviewable ? ", mapped in an unmapped frame"
+                                                    : ", unmapped on the server";
+    const QPoint server = OnScreen(window, QPoint(0, 0)), qt = window->mapToGlobal(QPoint(0, 0));
+    state += " at " + std::to_string(server.x()) + "," + std::to_string(server.y());
+    if (server != qt) state += " (Qt: " + std::to_string(qt.x()) + "," + std::to_string(qt.y()) + ")";
+  }
+  state += window->isActiveWindow() ? ", active" : ", not active";
+  const QWidget* active = QApplication::activeWindow();
+  if (active && active != window) state += " (active: \"" + active->windowTitle().toStdString() + "\")";
+  if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+    state += ", modal: \"" + modal->windowTitle().toStdString() + "\"";
+  return state;
 }
 
 QPoint RealInput::OnScreen(const QWidget* widget, QPoint local) const {
@@ -424,7 +491,7 @@ void RealInput::DragAt(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers, 
 
 void RealInput::Wheel(const QWidget* widget, QPoint local, int notches) {
   if (!Ready()) return;
-  MoveTo(OnScreen(widget, local));
+  MoveTo(Aim(widget, local));
   const unsigned int button = notches > 0 ? 4 : 5;
   for (int i = 0; i < std::abs(notches); ++i) {
     XTestFakeButtonEvent(x_->display, button, True, CurrentTime);

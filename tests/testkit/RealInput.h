@@ -32,6 +32,11 @@ class RealInput {
   const std::string& Problem() const { return problem_; }
   bool Ready() const { return problem_.empty(); }
 
+  // How long a wait gives a slow or busy machine (a processor shared with
+  // other runs, the X server and the window manager scheduled late) before
+  // it fails: only a wait that fails costs it.
+  static constexpr int kPatience = 30000;
+
   // A widget's point (its own coordinates) on the screen, as the X server
   // places its window.
   QPoint OnScreen(const QWidget* widget, QPoint local) const;
@@ -40,22 +45,23 @@ class RealInput {
 
   // The pointer.
   void MoveTo(QPoint screen);
-  void Move(const QWidget* widget, QPoint local) { MoveTo(OnScreen(widget, local)); }
+  void Move(const QWidget* widget, QPoint local) { MoveTo(Aim(widget, local)); }
   // Presses and releases a button with modifier keys held. Two clicks in a
   // row on one place are kept apart by the double-click interval, so they
   // stay two single clicks.
   void ClickAt(QPoint screen, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
   void Click(const QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = {}) {
-    ClickAt(OnScreen(widget, local), button, modifiers);
+    ClickAt(Aim(widget, local), button, modifiers);
   }
   void Click(const QWidget* widget) { Click(widget, Centre(widget)); }
   void DoubleClickAt(QPoint screen);
-  void DoubleClick(const QWidget* widget, QPoint local) { DoubleClickAt(OnScreen(widget, local)); }
+  void DoubleClick(const QWidget* widget, QPoint local) { DoubleClickAt(Aim(widget, local)); }
   // Press at from, move there in steps, release at to.
   void DragAt(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton);
   void Drag(const QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
-    DragAt(OnScreen(widget, from), OnScreen(widget, to), modifiers);
+    const QPoint start = Aim(widget, from);
+    DragAt(start, OnScreen(widget, to), modifiers);
   }
   // A button still held by a press whose handling has not ended (a press
   // that opened a modal window runs that window's loop before the click
@@ -82,10 +88,18 @@ class RealInput {
   // Runs the loop for a while (a timer's or an animation's time).
   void Wait(int ms);
   // The loop runs until pred holds or ms pass; true when it held.
-  bool WaitFor(const std::function<bool()>& pred, int ms = 5000);
-  // The widget's window is shown and active, and the window manager has
-  // done placing it: the server has it where Qt has it, for a while.
-  bool WaitActive(QWidget* widget, int ms = 10000);
+  bool WaitFor(const std::function<bool()>& pred, int ms = kPatience);
+  // The widget's window is on the screen as the server shows it: mapped
+  // (a window Qt has shown is not, until the window manager has framed and
+  // placed it), where Qt has it, and still for a while. Input sent before
+  // that goes to whatever lies beneath.
+  bool WaitShown(const QWidget* widget, int ms = kPatience);
+  // The widget's window is shown as WaitShown says and active; the
+  // activation is asked for again while it does not come.
+  bool WaitActive(QWidget* widget, int ms = kPatience);
+  // The window's state as the server and Qt see it, for a failure's
+  // message.
+  std::string WindowState(const QWidget* widget) const;
 
  private:
   struct X;
@@ -98,6 +112,14 @@ class RealInput {
   Qt::MouseButtons held_;
 
   void PumpOnce();
+  // Whether the server shows the widget's window (it and its frame mapped).
+  bool Viewable(const QWidget* widget) const;
+  // Where a widget's point lies on the screen once its window shows there:
+  // a press aimed at a window the server has not mapped yet lands on the
+  // desktop beneath it.
+  QPoint Aim(const QWidget* widget, QPoint local);
+  // The window shown as WaitShown says while also holds.
+  bool WaitPlaced(const QWidget* widget, const std::function<bool()>& also, int ms);
   void Modifiers(Qt::KeyboardModifiers modifiers, bool down);
   void Button(Qt::MouseButton button, bool down);
   void SendKeySym(unsigned long sym, bool down);
