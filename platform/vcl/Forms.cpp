@@ -466,8 +466,13 @@ void TCustomForm::SetVisible(bool v) {
     DoShow();
     TControl::SetVisible(true);
     PlaceWindow();
-    frame_->show();
+    // The window manager reads whose window this is when it comes on the
+    // screen and never after: an owner given once it shows leaves it a
+    // window of its own, which the owner covers at the user's next click
+    // there. So the native window is made first and told its owner.
+    frame_->winId();
     ApplyOwnerWindow();
+    frame_->show();
     frame_->raise();
     frame_->activateWindow();
     if (!activeControl_) {

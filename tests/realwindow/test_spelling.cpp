@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -413,4 +415,48 @@ TEST(RealSpelling, AChangeFromTheDialogUndoneLeavesNoSelectionDrawn) {
   ExpectShownAsRepainted(w, "changed");
 
   ExpectUndoneWithNoSelectionDrawn(w, page);
+}
+
+// Fault: the Spelling dialog learnt whose it was only once its window was
+// on the screen, when the window manager no longer reads it, so a click
+// into the page put the main window over the dialog: out of reach, with
+// the check waiting for it and Spell Check doing nothing any more. The
+// dialog stays over the page the user clicks into, and a click brings it
+// back to end the check.
+TEST(RealSpelling, TheDialogStaysOverThePageTheUserClicksInto) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("undo.htm", kUndoPage);
+  testkit::RealInput& input = w.Input();
+  QWidget* main = w.Form()->WindowWidget();
+  DialogScript end({"OK"});
+  DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
+    QWidget* dialog = d.Widget()->window();
+    EXPECT_TRUE(input.WaitActive(dialog)) << "the dialog never became active";
+    w.Shot("offered");
+    input.Click(w.Form()->HTMLEdit->Widget(), w.TextInEditor("Second"));
+    EXPECT_TRUE(input.WaitFor([main] { return main->isActiveWindow(); })) << "the click missed the page";
+    EXPECT_TRUE(input.WaitFor([&d] { return !d.ChangeButton->Enabled(); })) << "the dialog kept its buttons";
+    input.Settle();
+    input.Wait(300);
+    w.Shot("page-clicked");
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_GE(ShownAsDrawn(screen, dialog->grab().toImage(), QRect(input.OnScreen(dialog, QPoint(0, 0)), dialog->size()),
+                           QPoint(0, 0)),
+              0.95)
+        << "the main window covers the Spelling dialog";
+    input.Click(d.NotFoundEdit->Widget());
+    const bool back = input.WaitFor([&d] { return d.ChangeButton->Enabled(); });
+    EXPECT_TRUE(back) << "a click where the dialog stands did not reach it";
+    w.Shot("dialog-clicked");
+    if (back)
+      input.Click(d.CancelButton->Widget());
+    else
+      d.CancelButtonClick(nullptr);
+    return true;
+  });
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  EXPECT_TRUE(input.WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000)) << "the check never ended";
+  EXPECT_TRUE(steps.Done());
+  w.Shot("ended");
 }
