@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "rtl/Clock.h"
 #include "support/MoxProgressDialog.h"
 #include "vcl/StdCtrls.h"
+#include "../testkit/ScopedEnv.h"
 
 using namespace idetest;
 
@@ -55,6 +57,27 @@ std::vector<std::string> CutCells(QFileDialog* d, testkit::RealInput& input) {
   return cut;
 }
 
+// Clicks a command whose file dialog is modal and, once the dialog is
+// active, hands it to `look` and then closes it with Escape. False when no
+// file dialog came.
+bool ClickCommandThenInItsFileDialog(RealWindow& w, vcl::TBasicAction* aCommand,
+                                     const std::function<void(QFileDialog*)>& look) {
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d || seen) return;
+    seen = true;
+    poll.stop();
+    EXPECT_TRUE(w.Input().WaitActive(d));
+    look(d);
+    w.Input().Key(Qt::Key_Escape);
+  });
+  poll.start(20);
+  w.ClickCommand(aCommand);
+  return seen;
+}
+
 }  // namespace
 
 TEST(FileDialogView, ShowsEachFilesDetailsWhole) {
@@ -69,51 +92,13 @@ TEST(FileDialogView, ShowsEachFilesDetailsWhole) {
   const Row rows[] = {{"Open", form->OpenAct}, {"Save As", form->SaveAsACt}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!d || seen) return;
-      seen = true;
-      poll.stop();
-      EXPECT_TRUE(w.Input().WaitActive(d));
+    const bool seen = ClickCommandThenInItsFileDialog(w, row.action, [&](QFileDialog* d) {
       EXPECT_EQ(CutCells(d, w.Input()), std::vector<std::string>{});
       w.Shot(row.command);
-      w.Input().Key(Qt::Key_Escape);
     });
-    poll.start(20);
-    w.ClickCommand(row.action);
     EXPECT_TRUE(seen);
   }
 }
-
-namespace {
-
-// An environment variable set, or taken away, for the life of the object.
-class EnvFor {
- public:
-  EnvFor(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvFor() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  EnvFor(const EnvFor&) = delete;
-  EnvFor& operator=(const EnvFor&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
 
 // Fault: for a user whose home folder has no Documents folder, New Project
 // opened its save dialog at the root of the file system, so the name the
@@ -123,23 +108,13 @@ TEST(FileDialogView, NewProjectStartsInTheHomeFolderWhenThereIsNoDocumentsFolder
   ASSERT_EQ(w.Problem(), "");
   const std::string home = w.Folders().Root() + "home";
   std::filesystem::create_directories(home);
-  EnvFor homeFor("HOME", home.c_str());
-  EnvFor documents("XDG_DOCUMENTS_DIR", nullptr);
+  testkit::ScopedEnv homeFor("HOME", home);
+  testkit::ScopedEnv documents("XDG_DOCUMENTS_DIR", std::nullopt);
   std::string shownFolder;
-  bool seen = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d || seen) return;
-    seen = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
+  const bool seen = ClickCommandThenInItsFileDialog(w, w.Form()->NewPrjAct, [&](QFileDialog* d) {
     shownFolder = d->directory().absolutePath().toStdString();
     w.Shot("new-project-dialog");
-    w.Input().Key(Qt::Key_Escape);
   });
-  poll.start(20);
-  w.ClickCommand(w.Form()->NewPrjAct);
   ASSERT_TRUE(seen) << "New Project showed no file dialog";
   EXPECT_EQ(shownFolder, std::filesystem::canonical(home).string());
   EXPECT_FALSE(w.Form()->Project()->HasFileName()) << "Escape made a project";

@@ -17,6 +17,7 @@
 #include "core/VormekSettingsU.h"
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
+#include "../../testkit/ScopedEnv.h"
 
 using core::TvormekDevList;
 using core::TVormeksettings;
@@ -24,23 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets or unsets an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testkit::ScopedEnv;
 
 // The settings as the main window starts them: the module list's values.
 TVormeksettings FromFreshList() {

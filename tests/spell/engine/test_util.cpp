@@ -14,36 +14,16 @@
 #include "rtl/Files.h"
 #include "spell/engine/lx3Text.h"
 #include "spell/engine/lx3Util.h"
+#include "../../testkit/ScopedEnv.h"
 
 using namespace spell;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for a scope and puts back what it was (the
-// run may have pointed XDG_CONFIG_HOME away from the real home folder).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      ::setenv(name_, old_.c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+// The run may have pointed XDG_CONFIG_HOME away from the real home folder,
+// so the tests that change it put it back.
+using testkit::ScopedEnv;
 
 // Restores the system's answers after a test replaced them.
 struct HookReset {
