@@ -58,10 +58,10 @@ std::vector<std::string> CutCells(QFileDialog* d, testkit::RealInput& input) {
 }
 
 // Clicks a command whose file dialog is modal and, once the dialog is
-// active, hands it to `look` and then closes it with Escape. False when no
-// file dialog came.
-bool ClickCommandThenInItsFileDialog(RealWindow& w, vcl::TBasicAction* aCommand,
-                                     const std::function<void(QFileDialog*)>& look) {
+// active, hands it to `answer`, which closes it. False when no file dialog
+// came.
+bool ClickCommandAndAnswerItsFileDialog(RealWindow& w, vcl::TBasicAction* aCommand,
+                                        const std::function<void(QFileDialog*)>& answer) {
   bool seen = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -70,8 +70,7 @@ bool ClickCommandThenInItsFileDialog(RealWindow& w, vcl::TBasicAction* aCommand,
     seen = true;
     poll.stop();
     EXPECT_TRUE(w.Input().WaitActive(d));
-    look(d);
-    w.Input().Key(Qt::Key_Escape);
+    answer(d);
   });
   poll.start(20);
   w.ClickCommand(aCommand);
@@ -92,9 +91,10 @@ TEST(FileDialogView, ShowsEachFilesDetailsWhole) {
   const Row rows[] = {{"Open", form->OpenAct}, {"Save As", form->SaveAsACt}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
-    const bool seen = ClickCommandThenInItsFileDialog(w, row.action, [&](QFileDialog* d) {
+    const bool seen = ClickCommandAndAnswerItsFileDialog(w, row.action, [&](QFileDialog* d) {
       EXPECT_EQ(CutCells(d, w.Input()), std::vector<std::string>{});
       w.Shot(row.command);
+      w.Input().Key(Qt::Key_Escape);
     });
     EXPECT_TRUE(seen);
   }
@@ -111,9 +111,10 @@ TEST(FileDialogView, NewProjectStartsInTheHomeFolderWhenThereIsNoDocumentsFolder
   testkit::ScopedEnv homeFor("HOME", home);
   testkit::ScopedEnv documents("XDG_DOCUMENTS_DIR", std::nullopt);
   std::string shownFolder;
-  const bool seen = ClickCommandThenInItsFileDialog(w, w.Form()->NewPrjAct, [&](QFileDialog* d) {
+  const bool seen = ClickCommandAndAnswerItsFileDialog(w, w.Form()->NewPrjAct, [&](QFileDialog* d) {
     shownFolder = d->directory().absolutePath().toStdString();
     w.Shot("new-project-dialog");
+    w.Input().Key(Qt::Key_Escape);
   });
   ASSERT_TRUE(seen) << "New Project showed no file dialog";
   EXPECT_EQ(shownFolder, std::filesystem::canonical(home).string());
@@ -177,22 +178,13 @@ TEST(PageProgressOnScreen, ALongOpenDrawsItsProgressWhileThePageLoads) {
     whileLoading = screen;
   };
 
-  bool answered = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d || answered) return;
-    answered = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
+  const bool answered = ClickCommandAndAnswerItsFileDialog(w, form->OpenAct, [&](QFileDialog*) {
     w.Input().Type(file);
     w.Shot("file named");
     // 50 ms a reading from here: the second has gone before the page is in.
     slow = std::make_unique<rtl::ScopedClock>(std::make_shared<SteppingClock>(50));
     w.Input().Key(Qt::Key_Return);
   });
-  poll.start(20);
-  w.ClickCommand(form->OpenAct);
   slow.reset();
   form->HTMLEdit->OnLoadProgress = windowsOwn;
   const std::string pageIn = w.Shot("page in");
