@@ -4,6 +4,7 @@
 
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psTextNode.h"
+#include "rtl/Strings.h"
 
 namespace htmlview {
 

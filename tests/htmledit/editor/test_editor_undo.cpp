@@ -13,6 +13,7 @@
 #include "../../testkit/ApacheManual.h"
 #include "EditorFixture.h"
 #include "htmledit/control/psUndo.h"
+#include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psMessages.h"
 #include "htmledit/view/psWindows.h"
 
