@@ -95,7 +95,9 @@ bool TcdfsData::RunBuilder(const AnsiString& imageFile) {
 
   rtl::TProcessOptions options;
   options.Program = builderPath_;
-  options.Arguments = {rtl::ExcludeTrailingPathDelimiter(stagingFolder_), output};
+  // The builder runs in its own folder: a staging folder named relative to
+  // ours would be looked for there.
+  options.Arguments = {rtl::ExcludeTrailingPathDelimiter(rtl::ExpandFileName(stagingFolder_)), output};
   options.WorkingFolder = rtl::ExtractFilePath(builderPath_);
   options.CaptureOutput = true;
   rtl::Cardinal exitCode = 0;

@@ -1,5 +1,6 @@
 #include "core/CommandLineExecU.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -7,6 +8,7 @@
 #include "core/CdfsDataU.h"
 #include "core/CdfsDeviceU.h"
 #include "core/PrjManagerU.h"
+#include "rtl/Convert.h"
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "rtl/Strings.h"
@@ -27,6 +29,18 @@ std::vector<AnsiString> ProcessArguments() {
     start = end + 1;
   }
   return args;
+}
+
+// The module is reached on the command port its discovery answer names;
+// there is no port to assume, so an address without one is refused before
+// any datagram is sent.
+bool HasCommandPort(const AnsiString& address) {
+  const size_t colon = address.find(':');
+  if (colon == AnsiString::npos || colon == 0) return false;
+  rtl::Integer port = 0;
+  const AnsiString text = address.substr(colon + 1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         rtl::TryStrToInt(text, port) && port > 0 && port <= 65535;
 }
 
 bool IsSpaceOrControl(char c) {
@@ -121,6 +135,8 @@ bool TcommandLineExec::RunVerbs(const std::vector<AnsiString>& args) {
           Report("Verb P needs a project file and an image file name");
         else if (!rtl::FileExists(first))
           Report("Project file not found: " + first);
+        else if (const AnsiString fault = ProjectFileFault(first); !fault.empty())
+          Report("Cannot build an image from " + first + ": " + fault);
         else
           BuildImageFromProject(first, second);
         break;
@@ -129,6 +145,8 @@ bool TcommandLineExec::RunVerbs(const std::vector<AnsiString>& args) {
           Report("Verb U needs a module address and an image file name");
         else if (!rtl::FileExists(second))
           Report("Image file not found: " + second);
+        else if (!HasCommandPort(first))
+          Report("Verb U needs the module's address with its command port, as ADDRESS:PORT: " + first);
         else
           UploadImage(first, second);
         break;

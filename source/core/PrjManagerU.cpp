@@ -1,9 +1,14 @@
 #include "core/PrjManagerU.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "rtl/Convert.h"
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "rtl/StringList.h"
@@ -161,6 +166,29 @@ bool Tprjmanager::FileNameExists() const { return HasFileName() && rtl::FileExis
 AnsiString Tprjmanager::BaseFolder() const {
   if (!HasFileName()) return {};
   return rtl::ExtractFilePath(rtl::ExpandFileName(fileName_));
+}
+
+AnsiString ProjectFileFault(const AnsiString& fileName) {
+  errno = 0;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in || rtl::DirectoryExists(fileName)) return std::strerror(errno != 0 ? errno : EISDIR);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::strerror(errno != 0 ? errno : EIO);
+  // A project file is text: pictures, archives and programs fail at their
+  // first bytes before the INI reader makes something of them.
+  const bool text = std::none_of(bytes.begin(), bytes.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B;
+  });
+  // Every project file the program writes names its number of files.
+  if (text) {
+    rtl::TMemIniFile ini(fileName);
+    rtl::Integer count = 0;
+    if (ini.ValueExists(kProjectSection, kNumFiles) &&
+        rtl::TryStrToInt(ini.ReadString(kProjectSection, kNumFiles, ""), count) && count >= 0)
+      return AnsiString();
+  }
+  return "it is not a project file";
 }
 
 void Tprjmanager::LoadFromIni(rtl::TCustomIniFile& ini) {

@@ -45,6 +45,11 @@ class TfileCollection : public rtl::TCollectionOf<TprjfileCollectionItem> {
   virtual const char* ClassName() const { return "TfileCollection"; }
 };
 
+// Why the file cannot be read as a project: the system's reason, or "it is
+// not a project file"; empty when it is one. The window and the command line
+// both refuse such a file rather than build or show an empty project from it.
+AnsiString ProjectFileFault(const AnsiString& fileName);
+
 // The open project.
 class Tprjmanager {
  public:

@@ -493,7 +493,6 @@ class Tfrm_Main : public vcl::TForm {
   void LoadProject(const AnsiString& fileName);
   void OpenProject(const AnsiString& fileName);
   // Empty when the file is a project file; else why it is not.
-  AnsiString ProjectFileFault(const AnsiString& fileName) const;
   // Whether a project's file lies in its project's folder (or below).
   bool InProjectFolder(const AnsiString& fileName) const;
   // InProjectFolder, or false after telling the user why not.

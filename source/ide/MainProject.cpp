@@ -139,23 +139,6 @@ void Tfrm_Main::LoadProject(const AnsiString& fileName) {
   SetModified(false);
 }
 
-AnsiString Tfrm_Main::ProjectFileFault(const AnsiString& fileName) const {
-  errno = 0;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in || rtl::DirectoryExists(fileName)) return std::strerror(errno != 0 ? errno : EISDIR);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::strerror(errno != 0 ? errno : EIO);
-  // Every project file the program writes names its number of files.
-  if (IsTextFile(bytes, bytes.find('\0')) && bytes.find('\0') == std::string::npos) {
-    rtl::TMemIniFile ini(fileName);
-    Integer count = 0;
-    if (ini.ValueExists("PROJECT", "NUM.FILES") && rtl::TryStrToInt(ini.ReadString("PROJECT", "NUM.FILES", ""), count) &&
-        count >= 0)
-      return AnsiString();
-  }
-  return "it is not a project file";
-}
-
 bool Tfrm_Main::InProjectFolder(const AnsiString& fileName) const {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(prjManager_->GetProjectDir()).lexically_normal();
@@ -170,7 +153,7 @@ bool Tfrm_Main::InProjectFolder(const AnsiString& fileName) const {
 void Tfrm_Main::OpenProject(const AnsiString& fileName) {
   // A file that is no project changes nothing: the open project, its page
   // and the recent list stay as they are.
-  if (const AnsiString fault = ProjectFileFault(fileName); !fault.empty()) {
+  if (const AnsiString fault = core::ProjectFileFault(fileName); !fault.empty()) {
     vcl::MessageBeep(vcl::MB_ICONHAND);
     vcl::MessageDlg("Cannot open project " + fileName + ": " + fault, vcl::mtError, {vcl::mbOK}, 0);
     return;

@@ -94,6 +94,16 @@ TEST_F(BatchProgramTest, VerbDBuildsAFolderAndLeavesItAlone) {
   EXPECT_EQ(Slurp(folder / "index.htm"), "<html></html>");
   EXPECT_EQ(fs::last_write_time(folder / "index.htm"), mtime);
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator()), 3);
+
+  // Named relative to the working folder, as a shell user types them; the
+  // builder runs elsewhere and must still find the folder.
+  for (const std::string& name : std::vector<std::string>{"web site", "./web site", "../" + root_.filename().string() + "/web site"}) {
+    SCOPED_TRACE(name);
+    fs::remove(root_ / "rel.cds");
+    RunResult rel = Tolvane({"D", name, "rel.cds"});
+    ASSERT_EQ(rel.exitCode, 0u) << rel.err;
+    EXPECT_EQ(List(root_ / "rel.cds").out, "index.htm 13\npics/a.gif 6\n");
+  }
 }
 
 TEST_F(BatchProgramTest, FailuresReportTheCauseAndKeepTheOldImage) {
@@ -136,6 +146,16 @@ TEST_F(BatchProgramTest, FailuresReportTheCauseAndKeepTheOldImage) {
       {"upload without an image", kBin + "/tolvane", {"U", "127.0.0.1:7137", (root_ / "none.cds").string()},
        "Image file not found: " + (root_ / "none.cds").string()},
       {"upload", kBin + "/tolvane", {"U", "127.0.0.1:7137", image.string()}, "Unable to upload image"},
+      // A page given where the project belongs would build an empty image.
+      {"a page for a project", kBin + "/tolvane", {"P", (kSample / "index.htm").string(), image.string()},
+       "Cannot build an image from " + (kSample / "index.htm").string() + ": it is not a project file"},
+      {"a picture for a project", kBin + "/tolvane", {"P", (kSample / "logo.png").string(), image.string()},
+       "it is not a project file"},
+      {"upload without a port", kBin + "/tolvane", {"U", "127.0.0.5", image.string()},
+       "Verb U needs the module's address with its command port, as ADDRESS:PORT: 127.0.0.5"},
+      {"upload with an empty port", kBin + "/tolvane", {"U", "127.0.0.5:", image.string()}, "as ADDRESS:PORT"},
+      {"upload with a port out of range", kBin + "/tolvane", {"U", "127.0.0.5:70000", image.string()},
+       "as ADDRESS:PORT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,6 +166,11 @@ TEST_F(BatchProgramTest, FailuresReportTheCauseAndKeepTheOldImage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Slurp(image), "the previous good image");
   }
+
+  // Refused before anything is built: no image appears under a new name.
+  RunResult page = Tolvane({"P", (kSample / "index.htm").string(), (root_ / "fresh.cds").string()});
+  EXPECT_EQ(page.exitCode, 1u);
+  EXPECT_FALSE(fs::exists(root_ / "fresh.cds"));
 }
 
 TEST_F(BatchProgramTest, WithoutAVerbTheUsageIsShown) {

@@ -80,7 +80,8 @@ TEST(Tokenizer, SplitsLikeTheDesktopCommandLine) {
 class BatchDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core_test::WriteFile(root_ / "site.PJT", "x");
+    core_test::WriteFile(root_ / "site.PJT", "[PROJECT]\r\nNUM.FILES=0\r\n");
+    core_test::WriteFile(root_ / "page.htm", "<html><body>x</body></html>");
     core_test::WriteFile(root_ / "img.cds", "x");
     fs::create_directories(root_ / "my folder");
   }
@@ -122,6 +123,14 @@ TEST_F(BatchDispatchTest, VerbsOperandsAndFailures) {
        "Folder not found: " + (root_ / "nope").string() + "\n"},
       {"prog D " + q, true, {}, 1, "Verb D needs a folder and an image file name\n"},
       {"prog P", true, {}, 1, "Verb P needs a project file and an image file name\n"},
+      {"prog P " + (root_ / "page.htm").string() + " out.cds", true, {}, 1,
+       "Cannot build an image from " + (root_ / "page.htm").string() + ": it is not a project file\n"},
+      {"prog U 127.0.0.1 " + img, true, {}, 1,
+       "Verb U needs the module's address with its command port, as ADDRESS:PORT: 127.0.0.1\n"},
+      {"prog U :7137 " + img, true, {}, 1,
+       "Verb U needs the module's address with its command port, as ADDRESS:PORT: :7137\n"},
+      {"prog U 127.0.0.1:x7 " + img + " D " + q + " o2.cds", true, {"D(" + dir + ",o2.cds)"}, 1,
+       "Verb U needs the module's address with its command port, as ADDRESS:PORT: 127.0.0.1:x7\n"},
       {"prog U 127.0.0.1:7137 " + (root_ / "none.cds").string(), true, {}, 1,
        "Image file not found: " + (root_ / "none.cds").string() + "\n"},
       // Only 25 arguments are read: D is the 23rd, its folder the 24th, its
