@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -103,6 +104,7 @@ struct Document {
     if (Line* l = FindEntry(section, ident)) {
       l->value = Trim(value);
       l->raw = l->key + "=" + value;
+      DropLaterRepeats(section, l);
       return;
     }
     Section* s = FindSection(section);
@@ -122,6 +124,23 @@ struct Document {
     while (at > 0 && Trim(s->lines[at - 1].raw).empty()) --at;
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at),
                     Line{id + "=" + value, id, Trim(value), true});
+  }
+
+  // A name the file repeats reads as its first line; once that line is
+  // written the later ones only contradict it, so they go.
+  void DropLaterRepeats(const AnsiString& section, const Line* kept) {
+    const AnsiString sec = Trim(section);
+    bool after = false;
+    for (Section& s : sections) {
+      if (!SameText(s.name, sec)) continue;
+      std::erase_if(s.lines, [&](const Line& l) {
+        if (&l == kept) {
+          after = true;
+          return false;
+        }
+        return after && l.entry && SameText(l.key, kept->key);
+      });
+    }
   }
 
   void EraseSection(const AnsiString& section) {
@@ -157,15 +176,25 @@ struct Document {
     ReadEntries(section, strings, true);
   }
 
-  // The keys of a section, or its "key=value" lines, in file order.
+  // The keys of a section, or its "key=value" lines, in file order. A name
+  // the file repeats (in any letter case) is listed once, with the value of
+  // its first line, as every read of that name answers: a list read, written
+  // and read again stays the same list.
   void ReadEntries(const AnsiString& section, TStrings& strings, bool withValues) {
     AnsiString sec = Trim(section);
     TUpdateScope<TStrings> update(strings);
     strings.Clear();
-    for (Section& s : sections)
-      if (SameText(s.name, sec))
-        for (const Line& l : s.lines)
-          if (l.entry) strings.Add(withValues ? l.key + "=" + l.value : l.key);
+    std::vector<const AnsiString*> listed;
+    for (Section& s : sections) {
+      if (!SameText(s.name, sec)) continue;
+      for (const Line& l : s.lines) {
+        if (!l.entry) continue;
+        if (std::any_of(listed.begin(), listed.end(), [&](const AnsiString* k) { return SameText(*k, l.key); }))
+          continue;
+        listed.push_back(&l.key);
+        strings.Add(withValues ? l.key + "=" + l.value : l.key);
+      }
+    }
   }
 };
 

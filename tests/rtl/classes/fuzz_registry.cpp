@@ -40,15 +40,8 @@ void Walk(const std::string& key, int depth, std::vector<Value>& values, std::ve
   keys.push_back(key);
   rtl::TStringList names;
   reg.GetValueNames(names);
-  std::vector<std::string> seen;
   for (rtl::Integer i = 0; i < names.Count(); ++i) {
     const std::string name = names[i];
-    // A name the file repeats (in any letter case) reads as its first line,
-    // as every reader of the store sees it.
-    bool repeated = false;
-    for (const std::string& earlier : seen) repeated = repeated || rtl::SameText(earlier, name);
-    if (repeated) continue;
-    seen.push_back(name);
     const rtl::TRegDataType type = reg.GetDataType(name);
     if (type == rtl::TRegDataType::rdString) values.emplace_back(key, name, type, reg.ReadString(name));
     else if (type == rtl::TRegDataType::rdInteger)

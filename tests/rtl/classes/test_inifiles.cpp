@@ -95,8 +95,9 @@ TEST(IniFiles, ReadsAFileWrittenOnAWindowsDesktop) {
     ini->ReadSections(list);
     EXPECT_EQ(Lines(list), (std::vector<AnsiString>{"Main Window", "UDP.Settings", "Recent"}));
     ini->ReadSection("udp.settings", list);
+    // "announce.PORT" repeats the first name: one value, listed once.
     EXPECT_EQ(Lines(list), (std::vector<AnsiString>{"Announce.port", "Rcv.Announce.Port", "Empty",
-                                                    "Hex", "Bad", "Ratio", "announce.PORT"}));
+                                                    "Hex", "Bad", "Ratio"}));
     ini->ReadSectionValues("Main Window", list);
     EXPECT_EQ(Lines(list), (std::vector<AnsiString>{"Left=120", "Top=80", "Width=640",
                                                     "Caption=Caf\xc3\xa9 du port", "Maximized=1"}));
@@ -167,6 +168,64 @@ TEST(IniFiles, WriteThenReadRoundTrips) {
       EXPECT_DOUBLE_EQ(ini->ReadFloat("sim.section", "volts", 0), 3.3);
       EXPECT_EQ(ini->ReadString("sim.section", "text", ""), "padded = value");
       EXPECT_EQ(ini->ReadString("sim.section", "utf8", ""), "\xe2\x82\xac \xc3\xa4");
+    }
+  }
+}
+
+// A name written twice in a file (by hand, or by another program) is one
+// value: listed once, at its first place, with its first line's value; read,
+// written and read again, the values come back the same and in the same order.
+TEST(IniFiles, ARepeatedNameIsOneValueReadWrittenAndReadAgain) {
+  rtl_test::TempDir dir;
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<AnsiString> values;  // the section's values, read
+  } cases[] = {
+      {"repeated after another name", "[s]\r\na=1\r\nb=2\r\na=3\r\n", {"a=1", "b=2"}},
+      {"repeated in another letter case", "[s]\r\nKey=x\r\nc=4\r\nKEY=y\r\n", {"Key=x", "c=4"}},
+      {"repeated in a second section of the same name", "[s]\r\nb=2\r\n[t]\r\nz=0\r\n[S]\r\nb=9\r\na=1\r\n",
+       {"b=2", "a=1"}},
+      {"three times", "[s]\r\nn=1\r\nn=2\r\nm=0\r\nn=3\r\n", {"n=1", "m=0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const IniKind& kind : Kinds()) {
+      SCOPED_TRACE(kind.name);
+      const AnsiString first = dir / "first.ini", second = dir / "second.ini";
+      rtl_test::WriteBytes(first, c.text);
+      rtl::DeleteFile(second);
+      TStringList names, values;
+      {
+        auto ini = kind.open(first);
+        ini->ReadSection("s", names);
+        ini->ReadSectionValues("s", values);
+      }
+      EXPECT_EQ(Lines(values), c.values);
+      ASSERT_EQ(names.Count(), static_cast<Integer>(c.values.size()));
+      {
+        auto in = kind.open(first);
+        auto out = kind.open(second);
+        for (Integer i = 0; i < names.Count(); ++i) out->WriteString("s", names[i], in->ReadString("s", names[i], ""));
+        out->UpdateFile();
+      }
+      TStringList again;
+      kind.open(second)->ReadSectionValues("s", again);
+      EXPECT_EQ(Lines(again), c.values);
+
+      // Written in place, the name keeps its first place and one value.
+      {
+        auto ini = kind.open(first);
+        ini->WriteString("s", names[0], "new");
+        ini->UpdateFile();
+      }
+      TStringList rewritten;
+      kind.open(first)->ReadSectionValues("s", rewritten);
+      std::vector<AnsiString> expected = c.values;
+      expected[0] = AnsiString(names[0]) + "=new";
+      EXPECT_EQ(Lines(rewritten), expected);
+      EXPECT_EQ(rtl_test::ReadBytes(first).find(AnsiString(names[0]) + "="),
+                rtl_test::ReadBytes(first).rfind(AnsiString(names[0]) + "="));
     }
   }
 }
