@@ -13,6 +13,18 @@
 #include <map>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(TOLVANE_ADDRESS_SANITIZER) && defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_ADDRESS_SANITIZER 1
+#endif
+#if TOLVANE_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "rtl/Convert.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
@@ -60,8 +72,20 @@ class TPipeWriter {
   std::string buffer_;
 };
 
+// A fault of the library in the child is the file's, which the parent
+// reports as unreadable: the handlers this process installed for its own
+// faults (a crash reporter, a sanitizer's report writer) must not take the
+// child's fault for one of the program's.
+void ForgetFaultHandlers() {
+  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(sig, SIG_DFL);
+#if TOLVANE_ADDRESS_SANITIZER
+  __sanitizer_set_death_callback(nullptr);
+#endif
+}
+
 // Runs in the child: never returns.
 [[noreturn]] void ReadInChild(const char* path, int fd) {
+  ForgetFaultHandlers();
   const void* handle = nullptr;
   unsigned int sheets = 0, rows = 0;
   unsigned short cols = 0;

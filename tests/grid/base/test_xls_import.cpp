@@ -3,6 +3,8 @@
 // cells, a second sheet) import their first sheet as xlrd reads it, by the
 // locale's rules for numbers and dates; damaged files are refused.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,18 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Locale.h"
 #include "vcl/Forms.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XLS_TEST_ASAN 1
+#endif
+#endif
+#if !defined(XLS_TEST_ASAN) && defined(__SANITIZE_ADDRESS__)
+#define XLS_TEST_ASAN 1
+#endif
+#if XLS_TEST_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 using namespace grid;
 
@@ -181,4 +195,50 @@ TEST(XlsImport, DamagedFilesAreRefused) {
   }
   // A file that is not there is no workbook either.
   EXPECT_THROW(f.grid->ImportXLS(f.Path("missing.xls")), rtl::Exception);
+}
+
+namespace {
+
+// Where a fault handler of the importing process leaves its mark.
+std::string gFaultMark;
+
+void MarkFault() {
+  if (FILE* f = std::fopen(gFaultMark.c_str(), "w")) std::fclose(f);
+}
+
+void MarkFaultSignal(int) {
+  MarkFault();
+  ::_exit(70);
+}
+
+}  // namespace
+
+// A workbook on which the spreadsheet library reads outside its own stack
+// buffer (found by fuzzing; under the address sanitizer the library's read
+// is reported). The fault stays in the reader's child: the file is refused
+// as any damaged workbook is, and the handlers the program installed for its
+// own faults (here, marks a crash reporter would leave) never run for it.
+TEST(XlsImport, ALibraryFaultOnAFileIsTheFilesNotTheProgramsFault) {
+  XlsForm f;
+  gFaultMark = f.Path("fault-mark");
+  struct sigaction mark {}, old[5];
+  mark.sa_handler = MarkFaultSignal;
+  const int faultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+  for (int i = 0; i < 5; ++i) ::sigaction(faultSignals[i], &mark, &old[i]);
+#if XLS_TEST_ASAN
+  __sanitizer_set_death_callback(MarkFault);
+#endif
+  bool refused = false;
+  try {
+    f.grid->ImportXLS(std::string(TOLVANE_TEST_DATA) + "/grid/freexl-overread.xls");
+  } catch (const rtl::Exception& e) {
+    refused = std::string(e.what()) == "Incorrect XLS file";
+  }
+#if XLS_TEST_ASAN
+  __sanitizer_set_death_callback(nullptr);
+#endif
+  for (int i = 0; i < 5; ++i) ::sigaction(faultSignals[i], &old[i], nullptr);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(std::filesystem::exists(gFaultMark)) << "a fault handler of the program ran for the library's fault";
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
 }
