@@ -307,7 +307,8 @@ class Tfrm_Main : public vcl::TForm {
   bool ProjectModified() const;
   void SaveProject();
   void OpenPage(const AnsiString& fileName);
-  void WritePage(const AnsiString& fileName);
+  // False when the page's text did not load and nothing was written.
+  bool WritePage(const AnsiString& fileName);
   void SavePage();
   void SavePageAs();
   void NewPage();

@@ -238,7 +238,7 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   psHtmlEditActionList1Update();
 }
 
-void Tfrm_Main::WritePage(const AnsiString& fileName) {
+bool Tfrm_Main::WritePage(const AnsiString& fileName) {
   SyncSourceToEditor();
   // What the editor holds after a failed load is its empty paragraph, not
   // the page: the file keeps its text until the page loads (mended in the
@@ -246,7 +246,7 @@ void Tfrm_Main::WritePage(const AnsiString& fileName) {
   if (pageLoadFailed_) {
     vcl::MessageBeep(vcl::MB_ICONHAND);
     vcl::MessageDlg(fileName + " was not saved: its text did not load as a page.", vcl::mtError, {vcl::mbOK}, 0);
-    return;
+    return false;
   }
   const AnsiString html = HTMLEdit->SaveToString(true, true);
   const AnsiString page = webExt_->SavePage(html);
@@ -255,6 +255,7 @@ void Tfrm_Main::WritePage(const AnsiString& fileName) {
   rtl::WriteFileAtomically(fileName, page);
   pageFile_ = fileName;
   SetModified(false);
+  return true;
 }
 
 void Tfrm_Main::SavePage() {
@@ -267,8 +268,9 @@ void Tfrm_Main::SavePageAs() {
   if (!SaveDialog->Execute()) return;
   const AnsiString chosen = SaveDialog->FileName();
   core::TprjfileCollectionItem* item = pageFile_.empty() ? nullptr : prjManager_->FindFile(pageFile_);
-  // The project follows the page only once the page is written.
-  WritePage(chosen);
+  // The project follows the page only once the page is written: a page
+  // refused or failed keeps its entry, and Save Project keeps the file.
+  if (!WritePage(chosen)) return;
   if (item) item->SetName(chosen);
   RefreshProjectTree();
   ShowStatus(0, DocumentTitle());

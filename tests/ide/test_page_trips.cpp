@@ -7,6 +7,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -193,6 +194,45 @@ TEST(PageTrips, FilesThatAreNoPagesAreRefusedAndNeverWrittenOver) {
   form->HTMLMemoSrc->Lines()->SetText("<html><body><p>Kept text</p></body></html>");
   form->SavePage();
   EXPECT_NE(Slurp(file).find("<p>Kept text</p>"), std::string::npos) << Slurp(file);
+}
+
+// Fault: Save As of a page whose text did not load refused the write but
+// renamed the project's entry to the file never written, so the page
+// dropped out of the project on Save Project. The entry stays, and the
+// saved project still names the page.
+TEST(PageTrips, SaveAsOfAPageThatDidNotLoadLeavesTheProjectEntry) {
+  Scratch scratch;
+  const std::string broken = "<html><body><p>Kept text</p><b";
+  const std::string page = scratch.Write("broken.htm", broken);
+  const std::string project = scratch.Project() + "keep.PJT";
+  WritePrj(project, {{"broken.htm", true, true}});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  {
+    DialogScript script({"OK", "OK"});
+    form->OpenProject(project);
+    Pump();
+  }
+  ASSERT_EQ(form->PageFileName(), page);
+  const std::string renamed = scratch.Project() + "renamed.htm";
+  {
+    FileDialogScript files({renamed});
+    DialogScript boxes({"OK"});
+    form->SaveAsACt->Execute();
+    Pump();
+    EXPECT_TRUE(files.Done());
+    ASSERT_FALSE(boxes.Asked().empty());
+    EXPECT_EQ(boxes.Asked().back(), renamed + " was not saved: its text did not load as a page.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(renamed));
+  EXPECT_EQ(Slurp(page), broken);
+  EXPECT_EQ(form->PageFileName(), page);
+  EXPECT_NE(form->Project()->FindFile(page), nullptr);
+  EXPECT_EQ(form->Project()->FindFile(renamed), nullptr);
+  form->SaveProject();
+  const std::vector<PrjEntry> saved = ReadPrj(project);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, page);
 }
 
 // A project file that is no project (random bytes, a picture, a text
