@@ -93,6 +93,10 @@ const TzelWebClassRefs kWebClassRefs = {&MakeVormekParser, &MakeVormekTagList, &
 AnsiString WrapBody(const AnsiString& text) {
   const AnsiString lower = rtl::LowerCase(text);
   AnsiString result;
+  // Where the body's own content starts: its closing tag is the first one
+  // after it (a stray "</body>" before the body would put the end marker
+  // ahead of the start marker).
+  size_t content = 0;
   const size_t body = lower.find("<body");
   if (body == AnsiString::npos) {
     if (lower.find("<p>") == AnsiString::npos) return text;
@@ -102,8 +106,9 @@ AnsiString WrapBody(const AnsiString& text) {
     if (close == AnsiString::npos) return text;
     result = text;
     result.insert(close + 1, kBodyStartMarker);
+    content = close + 1 + (sizeof kBodyStartMarker - 1);
   }
-  const size_t end = rtl::LowerCase(result).find("</body>");
+  const size_t end = rtl::LowerCase(result).find("</body>", content);
   if (end != AnsiString::npos) result.insert(end, kBodyEndMarker);
   return result;
 }

@@ -70,6 +70,28 @@ size_t Count(const std::string& text, const std::string& what) {
 
 }  // namespace
 
+// Fault: a stray "</body>" before the body took the body's end marker, so
+// the first save wrote a stray "</div>" into the page. The page opens in
+// the visual view and is saved with its text and no "</div>".
+TEST(PageTrips, AStrayBodyEndBeforeTheBodyAddsNoDivision) {
+  Scratch scratch;
+  const std::string page =
+      scratch.Write("stray.htm", "<html><head><title>Pins</title></head></body><body><p>x</p></html>");
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "stray.PJT");
+  form->HTMLEdit->CodeGenerator.BeautifyCode = false;
+  DialogScript boxes({"OK", "OK"});
+  form->OpenPage(page);
+  Pump();
+  EXPECT_EQ(boxes.Asked(), std::vector<std::string>{});
+  EXPECT_EQ(form->PageControl->ActivePage(), form->ts_HTMLEdit);
+  form->WritePage(page);
+  const std::string saved = Slurp(page);
+  EXPECT_EQ(saved.find("</div>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<p>x</p>"), std::string::npos) << saved;
+}
+
 // A head may lack its closing tag; tags may stand between the head and the
 // body. The head's parts come back inside the head, before the body.
 TEST(PageTrips, HeadWithoutClosingTagOrWithTagsAfterItIsWrittenWhole) {

@@ -193,6 +193,11 @@ TEST(WebExt, WrapBody) {
       {"<body>no end", "<body>" + s + "no end"},
       {"<body unfinished", "<body unfinished"},
       {"<p>x</body>", s + "<p>x" + e + "</body>" + e},
+      // A stray end tag before the body: the marker ends the body itself.
+      {"<html><head><title>Pins</title></head></body><body><p>x</p></body></html>",
+       "<html><head><title>Pins</title></head></body><body>" + s + "<p>x</p>" + e + "</body></html>"},
+      {"<html><head><title>Pins</title></head></body><body><p>x</p></html>",
+       "<html><head><title>Pins</title></head></body><body>" + s + "<p>x</p></html>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
