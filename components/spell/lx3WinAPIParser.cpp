@@ -186,9 +186,16 @@ void TWinAPIControlParser::IgnoreWord(Integer) {
 }
 
 Integer TWinAPIControlParser::LineHeight() {
-  std::unique_ptr<vcl::TCanvas> dc = vcl::GetDC(handle_);
-  if (!dc) return 0;
-  const vcl::TTextMetrics m = dc->GetTextMetrics();
+  vcl::TTextMetrics m{};
+  if (std::unique_ptr<vcl::TCanvas> dc = vcl::GetDC(handle_)) {
+    m = dc->GetTextMetrics();
+  } else if (vcl::TWinControl* c = vcl::FindControl(handle_)) {
+    // A field the platform draws itself lends no device context: its lines
+    // are measured in its own font.
+    vcl::TCanvas measure;
+    measure.SetFont(c->Font());
+    m = measure.GetTextMetrics();
+  }
   return m.Height + m.ExternalLeading;
 }
 

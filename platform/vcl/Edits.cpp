@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTextOption>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -538,6 +539,45 @@ void TCustomEdit::Dispatch(TMessage& m) {
     }
     case EM_GETLINECOUNT:
       m.Result = static_cast<LRESULT>(EditLines(rtl::ToWide(text_)).size());
+      return;
+    case EM_GETFIRSTVISIBLELINE: {
+      // A multi-line field: the line at the top of its view; a one-line
+      // field: the first character it shows.
+      m.Result = 0;
+      if (!HandleAllocated()) return;
+      if (auto* p = Plain(Widget())) {
+        m.Result = p->cursorForPosition(QPoint(0, 0)).blockNumber();
+      } else if (auto* e = Line(Widget())) {
+        const QRect inside = e->contentsRect().marginsRemoved(e->textMargins());
+        const int shown = e->cursorPositionAt(QPoint(inside.left() + 2, inside.center().y()));
+        m.Result = CharacterCount(rtl::ToWide(text_), shown);
+      }
+      return;
+    }
+    case EM_LINESCROLL: {
+      // The view of a multi-line field moves by LParam lines down (up when
+      // negative) and WParam characters right; a one-line field has no
+      // lines to move and answers FALSE.
+      m.Result = 0;
+      auto* p = Plain(Widget());
+      if (!p || !HandleAllocated()) return;
+      QTextDocument* doc = p->document();
+      const int first = p->cursorForPosition(QPoint(0, 0)).blockNumber();
+      const auto by = static_cast<int>(static_cast<intptr_t>(m.LParam));
+      const int target = std::clamp(first + by, 0, std::max(doc->blockCount() - 1, 0));
+      if (by != 0) p->verticalScrollBar()->setValue(doc->findBlockByNumber(target).firstLineNumber());
+      const auto across = static_cast<int>(static_cast<intptr_t>(m.WParam));
+      if (across != 0) {
+        QScrollBar* bar = p->horizontalScrollBar();
+        bar->setValue(bar->value() + across * QFontMetrics(p->font()).averageCharWidth());
+      }
+      m.Result = 1;
+      return;
+    }
+    case EM_SCROLLCARET:
+      // A one-line field keeps its caret in view by itself.
+      if (auto* p = Plain(Widget()); p && HandleAllocated()) p->ensureCursorVisible();
+      m.Result = 1;
       return;
     case EM_LINEINDEX: {
       // -1: the line of the caret.

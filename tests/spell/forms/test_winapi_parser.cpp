@@ -202,6 +202,37 @@ TEST(WinApiParser, ScreenRectangles) {
   EXPECT_EQ(Selection(f.edit), std::make_pair(4, 7));  // the selection comes back
 }
 
+// The word a check stops at comes to the middle of the view, whether the
+// view stood above it or below it, and stays selected.
+TEST(WinApiParser, CenterSelectionBringsTheWordToTheMiddleOfTheView) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + (i == 60 ? " wrod" : "") + "\r\n";
+  Fixture<> f(text);
+  const auto pump = [] {
+    for (int i = 0; i < 8; ++i) Application->ProcessMessages();
+  };
+  pump();
+  const auto wordStart = static_cast<Integer>(f.edit->Perform(EM_LINEINDEX, 60)) + 8;
+  for (const Integer scrolledTo : {0, 95}) {
+    SCOPED_TRACE(scrolledTo);
+    f.edit->Perform(EM_SETSEL, 0, 0);
+    f.edit->Perform(EM_LINESCROLL, 0, scrolledTo - static_cast<Integer>(f.edit->Perform(EM_GETFIRSTVISIBLELINE)));
+    pump();
+    TWinAPIControlParser p;
+    p.Initialize(f.edit);
+    p.SetPosition(12, 60, 0);
+    p.SelectPreviousWord(4);  // "wrod"
+    p.CenterSelection();
+    pump();
+    EXPECT_EQ(Selection(f.edit), std::make_pair(wordStart, wordStart + 4));
+    const LRESULT at = f.edit->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(wordStart));
+    const int y = static_cast<int16_t>(HiWord(at));
+    const Integer h = f.edit->ClientHeight();
+    EXPECT_GT(y, h / 4) << "the word's line stands " << y << " px from the top of " << h;
+    EXPECT_LT(y, h * 3 / 4) << "the word's line stands " << y << " px from the top of " << h;
+  }
+}
+
 namespace {
 // The spell checker with its window parts, on a scratch configuration.
 struct WindowSpell {

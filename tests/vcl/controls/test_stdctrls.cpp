@@ -539,6 +539,44 @@ TEST_F(StdCtrlsTest, EditsAnswerTheLineMessagesOfATextCursor) {
   }
 }
 
+// The messages a text cursor moves a field's view with: the first line
+// shown, lines scrolled, the caret scrolled into view. A one-line field
+// answers the first character it shows and has no lines to scroll.
+TEST_F(StdCtrlsTest, EditsAnswerTheScrollMessagesOfATextCursor) {
+  auto* memo = Add<TMemo>(10, 10, 200, 120);
+  auto* edit = Add<TEdit>(10, 140, 80, 24);
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  memo->SetText(text);
+  Pump();
+  const auto first = [](TCustomEdit* e) { return static_cast<Integer>(e->Perform(EM_GETFIRSTVISIBLELINE)); };
+  EXPECT_EQ(first(memo), 0);
+  EXPECT_EQ(memo->Perform(EM_LINESCROLL, 0, 30), 1);
+  EXPECT_EQ(first(memo), 30);
+  memo->Perform(EM_LINESCROLL, 0, -10);
+  EXPECT_EQ(first(memo), 20);
+  memo->Perform(EM_LINESCROLL, 0, -50);
+  EXPECT_EQ(first(memo), 0) << "no further than the first line";
+  // The caret on line 90, scrolled into view: the view shows line 90.
+  const auto line90 = static_cast<WPARAM>(memo->Perform(EM_LINEINDEX, 90));
+  memo->Perform(EM_SETSEL, line90, static_cast<LPARAM>(line90));
+  EXPECT_EQ(memo->Perform(EM_SCROLLCARET), 1);
+  Pump();
+  const Integer shown = first(memo);
+  EXPECT_LE(shown, 90);
+  EXPECT_GT(shown, 90 - 120 / 10) << "line 90 is inside the view";
+
+  edit->SetText("a field far too narrow for all of this text");
+  EXPECT_EQ(edit->Perform(EM_LINESCROLL, 0, 1), 0);
+  edit->Perform(EM_SETSEL, 0, 0);
+  Pump();
+  EXPECT_EQ(first(edit), 0);
+  edit->Perform(EM_SETSEL, 44, 44);
+  edit->Perform(EM_SCROLLCARET);
+  Pump();
+  EXPECT_GT(first(edit), 10) << "the field shows the text's end";
+}
+
 TEST_F(StdCtrlsTest, ReplacingTheSelectionOfAnEditOrAMemo) {
   auto* edit = Add<TEdit>(10, 10, 200, 24);
   auto* memo = Add<TMemo>(10, 50, 200, 120);
