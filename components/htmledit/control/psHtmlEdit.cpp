@@ -47,6 +47,8 @@ TpsHTMLEditBase::TpsHTMLEditBase(vcl::TComponent* aOwner)
   FVertBar = std::make_unique<htmlview::TpsVCLScrollBar>(htmlview::sbkVertical, &VertScrollBar(), this);
   FMouseScrollManager = std::make_unique<TpsMouseScrollManager>(this);
   FMouseScrollManager->OnScroll = [this](TpsMouseScrollManager*, Integer aDelta) { AutoScrollTick(aDelta); };
+  OnEnter = [this](vcl::TObject*) { EditorEnter(); };
+  OnExit = [this](vcl::TObject*) { EditorExit(); };
   // While the user-interface thread waits for the smart-tag thread, what is
   // already invalidated keeps being painted.
   FDocumentLock.OnLock = [this](htmldoc::TpsDocumentAccess*) {

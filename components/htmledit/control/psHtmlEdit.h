@@ -779,8 +779,11 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   bool DoMouseWheel(vcl::TShiftState aShift, Integer aWheelDelta, vcl::TPoint aMousePos) override;
   void CreateParams(TCreateParams& aParams) override;
   void Notification(vcl::TComponent* aComponent, vcl::TOperation aOperation) override;
-  void DoEnter() override;
-  void DoExit() override;
+  // The editor's own handlers of OnEnter and OnExit: a form that assigns
+  // either event replaces them (WM_SETFOCUS and WM_KILLFOCUS still show
+  // and hide the caret).
+  void EditorEnter();
+  void EditorExit();
 
  public:
   // --- The command frame ---

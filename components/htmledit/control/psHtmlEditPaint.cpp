@@ -372,15 +372,13 @@ void TpsHTMLEditBase::Resize() {
   SyncScrollPosition();
 }
 
-void TpsHTMLEditBase::DoEnter() {
-  vcl::TScrollingWinControl::DoEnter();
+void TpsHTMLEditBase::EditorEnter() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!FIsLoaded) Loaded();
   if (FCaret && FEditMode != htmlview::emImage && !FPaintFailed) FCaret->SetVisible(true);
 }
 
-void TpsHTMLEditBase::DoExit() {
-  vcl::TScrollingWinControl::DoExit();
+void TpsHTMLEditBase::EditorExit() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (FCaret) FCaret->SetVisible(false);
 }

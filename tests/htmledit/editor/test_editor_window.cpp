@@ -6,10 +6,12 @@
 
 #include "EditorFixture.h"
 #include "htmledit/control/psVCLHintWindow.h"
+#include "htmledit/view/psCaret.h"
 #include "htmledit/view/psHintAreas.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
+#include "vcl/StdCtrls.h"
 
 using namespace htmledittest;
 
@@ -78,6 +80,34 @@ TEST(EditorWindow, WithoutWantReturnsACarriageReturnBecomesNothingAfterOnKeyPres
   EXPECT_EQ(press(u'\n'), 10);
   // The handler saw each character as typed.
   EXPECT_EQ(heard, (std::vector<int>{13, 13, 'a', 10}));
+}
+
+// The editor's own focus handlers stand in OnEnter and OnExit: the caret
+// shows on entry and hides on exit. A form that assigns the events puts
+// its own handlers in their place, and focus changes run those.
+TEST(EditorWindow, AFormsOnEnterAndOnExitTakeThePlaceOfTheEditorsOwn) {
+  EditorOnForm f;
+  f.Editor->LoadHTML("<p>one</p>");
+  ASSERT_TRUE(f.Editor->OnEnter) << "the editor's own entry handler";
+  ASSERT_TRUE(f.Editor->OnExit) << "the editor's own exit handler";
+  f.Editor->OnExit(f.Editor);
+  EXPECT_FALSE(f.Editor->GetCaret()->GetVisible());
+  f.Editor->OnEnter(f.Editor);
+  EXPECT_TRUE(f.Editor->GetCaret()->GetVisible());
+
+  auto* other = new vcl::TEdit(f.Form);
+  other->SetParent(f.Form);
+  other->SetBounds(0, 0, 8, 8);
+  other->SetFocus();
+  vcl::Application->ProcessMessages();
+  std::vector<std::string> heard;
+  f.Editor->OnEnter = [&](vcl::TObject*) { heard.push_back("enter"); };
+  f.Editor->OnExit = [&](vcl::TObject*) { heard.push_back("exit"); };
+  f.Editor->SetFocus();
+  vcl::Application->ProcessMessages();
+  other->SetFocus();
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(heard, (std::vector<std::string>{"enter", "exit"}));
 }
 
 TEST(EditorWindow, APopupMenuFreedIsForgottenByTheOneItWasGivenTo) {
