@@ -289,6 +289,9 @@ void TCustomDictionaryEditDialog::AddWord(const WordPage& page) {
   if (!d || !Engine(text, w)) return;
   if (page.excluded ? d->AddExclude(w) : d->AddIgnore(w)) {
     page.list->Items()->Add(text);
+    // Emptied for the next word (its change evaluates the page again):
+    // one typed after an Add would else be appended to the word added.
+    page.edit->SetText("");
     WordEditChanged(page);
   }
 }

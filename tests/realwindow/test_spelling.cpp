@@ -21,11 +21,18 @@
 #include <vector>
 
 #include "../htmledit/editor/EditorSmartTags.h"
+#include "DialogScript.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
+#include "spell/lx3ConfigurationDialog.h"
+#include "spell/lx3CustomDictionariesDialog.h"
+#include "spell/lx3CustomDictionaryEditDialog.h"
+#include "spell/lx3NewCustomDictionaryDialog.h"
 #include "spell/lx3Spell.h"
 #include "spell/lx3SpellDialog.h"
+#include "vcl/ListView.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/Graphics.h"
 
 using namespace idetest;
@@ -459,4 +466,76 @@ TEST(RealSpelling, TheDialogStaysOverThePageTheUserClicksInto) {
   EXPECT_TRUE(input.WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000)) << "the check never ended";
   EXPECT_TRUE(steps.Done());
   w.Shot("ended");
+}
+
+// Fault: a word added in the custom dictionary's editor stayed in the
+// word field, so the next word typed was appended to it ("MüllerGrüße"),
+// and live spelling went on underlining the added word until the page was
+// edited. The field is empty after each Add, and once the dialogs close
+// the word is no longer underlined, with no edit of the page.
+TEST(RealSpelling, AWordAddedInTheDictionaryEditorEmptiesItsFieldAndLosesItsUnderline) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  spell::TLexaSpell3* spell = w.Form()->Spell();
+  w.OpenPage("words.htm", "<html><body><p>Ask M\xC3\xBCller today.</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  SettleLiveSpelling(input, editor);
+  w.Shot("underlined");
+  ASSERT_EQ(Underlined(editor), std::vector<std::string>{"M\xC3\xBCller"});
+
+  ModalSteps steps(input);
+  steps.On<spell::TSpellCheckConfigDialog>("options: Dictionaries, then OK", [&](spell::TSpellCheckConfigDialog* d) {
+    input.Click(d->DictionariesButton->Widget());
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Click(d->OK->Widget());
+  });
+  steps.On<spell::TCustomDictionariesDialog>("dictionaries: New, Edit, then OK",
+                                             [&](spell::TCustomDictionariesDialog* d) {
+    input.Click(d->NewButton->Widget());
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    // The new dictionary's row is selected: Edit.
+    ASSERT_NE(d->CustomDictionaries->Selected(), nullptr);
+    EXPECT_EQ(d->CustomDictionaries->Selected()->Caption(), "words.adu");
+    w.Shot("dictionaries");
+    input.Click(d->EditButton->Widget());
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Click(d->OK->Widget());
+  });
+  steps.On<spell::TNewCustomDictionary>("new dictionary: its name and Enter", [&](spell::TNewCustomDictionary* d) {
+    input.Type("words");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  steps.On<spell::TCustomDictionaryEditDialog>("editor: two words added", [&](spell::TCustomDictionaryEditDialog* d) {
+    input.Click(d->IgnoreEdit->Widget());
+    input.Type("M\xC3\xBCller");
+    input.Click(d->AddIgnoreButton->Widget());
+    w.Shot("first-added");
+    EXPECT_EQ(d->IgnoreEdit->Text(), "") << "the word added stays in the field";
+    EXPECT_FALSE(d->AddIgnoreButton->Enabled());
+    input.Click(d->IgnoreEdit->Widget());
+    input.Type("Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(d->IgnoreEdit->Text(), "Gr\xC3\xBC\xC3\x9F" "e");
+    input.Key(Qt::Key_Return);  // Add
+    w.Shot("second-added");
+    EXPECT_EQ(d->IgnoreEdit->Text(), "");
+    EXPECT_GE(d->IgnoreList->Items()->IndexOf("M\xC3\xBCller"), 0);
+    EXPECT_GE(d->IgnoreList->Items()->IndexOf("Gr\xC3\xBC\xC3\x9F" "e"), 0);
+    input.Click(d->OK->Widget());
+  });
+  steps.Start();
+  w.ClickCommand(w.Form()->SpellCheckOptsAct);
+  EXPECT_TRUE(steps.Done()) << "pending: " << steps.Pending();
+  EXPECT_TRUE(spell->WordAcceptable("M\xC3\xBCller"));
+
+  // Nothing wakes live spelling here but the dictionary's change: it has
+  // looked at the page again once it goes idle.
+  std::atomic<int> idle{0};
+  editor->SetSmartTagIdleHook([&idle] { ++idle; });
+  input.WaitFor([&] { return Underlined(editor).empty() && idle > 0; }, 10000);
+  editor->SetSmartTagIdleHook(nullptr);
+  input.Settle();
+  w.Shot("no-longer-underlined");
+  EXPECT_EQ(Underlined(editor), std::vector<std::string>{});
 }

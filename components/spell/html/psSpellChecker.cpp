@@ -11,6 +11,7 @@
 #include "htmledit/view/psTextWalk.h"
 #include "htmledit/view/psWindows.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Threads.h"
 #include "spell/engine/lx3Text.h"
 
 namespace spell {
@@ -24,9 +25,17 @@ TpsSmartTagSpellchecker::TpsSmartTagSpellchecker(TLexaSpell3* aSpell, bool aEnab
   FName = "Spellchecker";
   FDescription = "Lexa Live-spellchecker (https://lexa.example.org/)";
   FHasSetup = true;
+  // A word added to or taken from a dictionary, or an option changed,
+  // shows on the page at once, not with the next edit. Changes made on the
+  // analysis thread (the configuration read for its first word) are already
+  // the ones it checks with.
+  FSpell->ConfigChangedListeners.AddListener(this, [this](void*) {
+    if (rtl::IsMainThread()) RestartAnalysis();
+  });
 }
 
 TpsSmartTagSpellchecker::~TpsSmartTagSpellchecker() {
+  if (FSpell) FSpell->ConfigChangedListeners.RemoveListener(this);
   if (FSpell && !FSpell->Owner()) delete FSpell;
   FSpell = nullptr;
 }

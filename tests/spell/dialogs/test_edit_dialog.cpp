@@ -140,7 +140,14 @@ TEST(EditDialog, AddedWordsFillOnceAndFollowTheEdit) {
   Pump();
   EXPECT_TRUE(run.dictionary->IsIgnored("kiwi"));
   EXPECT_EQ(ListItems(f->IgnoreList), (Strings{"apple", "kiwi", "mango", "Zebra"}));
-  EXPECT_EQ(f->IgnoreList->ItemIndex(), 1);
+  // The field is empty for the next word, which is not appended to this one.
+  EXPECT_EQ(f->IgnoreEdit->Text(), "");
+  EXPECT_FALSE(f->AddIgnoreButton->Enabled());
+  EXPECT_EQ(f->IgnoreList->ItemIndex(), -1);
+  Type(f->IgnoreEdit, "fig");
+  EXPECT_EQ(f->IgnoreEdit->Text(), "fig");
+  EXPECT_TRUE(f->AddIgnoreButton->Enabled());
+  f->IgnoreEdit->SetText("");
 
   // Deleting the last row selects the new last row.
   ClickListItem(f->IgnoreList, 3);
@@ -226,6 +233,7 @@ TEST(EditDialog, ExcludedWordsAndTheInternalDictionary) {
   Type(f->ExcludeEdit, "alot");
   Click(f->AddExcludeButton);
   EXPECT_TRUE(run.dictionary->IsExcluded("alot"));
+  EXPECT_EQ(f->ExcludeEdit->Text(), "");
   ClickListItem(f->ExcludeList, 0);
   Click(f->DeleteExcludeButton);
   ClickListItem(f->ExcludeList, 0);
