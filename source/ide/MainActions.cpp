@@ -56,6 +56,7 @@ const WindowCommand kWindowCommands[] = {
     {&Tfrm_Main::MakeImageLinkAct, "MakeImageLinkAct", "Make link", "", 0},
     {&Tfrm_Main::SpellCheckAct, "SpellCheckAct", "Spell Check", "", 113},
     {&Tfrm_Main::SpellCheckOptsAct, "SpellCheckOptsAct", "Spell Check Options", "", 114},
+    {&Tfrm_Main::ThesaurusAct, "ThesaurusAct", "Thesaurus", "", 0},
     {&Tfrm_Main::WordCntAct, "WordCntAct", "Word Count", "", 125},
     {&Tfrm_Main::GraphicsAct, "GraphicsAct", "Graphics list", "", 76},
     {&Tfrm_Main::btnHyperlinkAct, "btnHyperlinkAct", "Anchor", "", 0},

@@ -15,6 +15,7 @@
 #include "rtl/Files.h"
 #include "spell/html/psSpellChecker.h"
 #include "spell/lx3Spell.h"
+#include "spell/lx3Thesaurus.h"
 #include "rtl/Strings.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Menus.h"
@@ -136,6 +137,8 @@ void Tfrm_Main::BindCommands() {
   bind(SpellCheckAct, [this](vcl::TObject* s) { mi_SpellingClick(s); }, always);
   bind(SpellCheckOptsAct, [this](vcl::TObject* s) { mi_SpellCheckOptionsClick(s); }, always);
   bind(WordCntAct, [this](vcl::TObject* s) { WordCount1Click(s); }, always);
+  bind(ThesaurusAct, [this](vcl::TObject* s) { mi_ThesaurusClick(s); },
+       [this] { return HTMLEdit->Showing() && !HTMLEdit->GetReadOnly(); });
   bind(ImportTextAct, [this](vcl::TObject*) { ImportText(true); }, always);
   bind(ImportWOlinebreaks, [this](vcl::TObject*) { ImportText(false); }, always);
 
@@ -351,6 +354,22 @@ void Tfrm_Main::mi_SpellingClick(vcl::TObject*) {
 }
 
 void Tfrm_Main::mi_SpellCheckOptionsClick(vcl::TObject*) { spell_->ShowConfigDialog(); }
+
+void Tfrm_Main::mi_ThesaurusClick(vcl::TObject*) {
+  if (!HTMLEdit->Showing() || HTMLEdit->GetReadOnly()) return;
+  HTMLEdit->SelectWordAtCursor();
+  if (!HTMLEdit->HasTextSelection()) return;
+  AnsiString word;
+  HTMLEdit->GetSelectedText(word);
+  const AnsiString replacement = thesaurus_->LookupWord(word);
+  // Typed over the selection, the word is one step the editor's Undo
+  // takes back.
+  if (!replacement.empty())
+    HTMLEdit->InsertText(replacement, false);
+  else
+    HTMLEdit->ClearSelection();
+  if (HTMLEdit->CanFocus()) HTMLEdit->SetFocus();
+}
 
 void Tfrm_Main::WordCount1Click(vcl::TObject*) {
   const Integer words = spell::CountHtmlEditWords(spell_, HTMLEdit);

@@ -22,6 +22,7 @@
 #include "rtl/Strings.h"
 #include "spell/html/psSpellChecker.h"
 #include "spell/lx3Spell.h"
+#include "spell/lx3Thesaurus.h"
 #include "support/WexCheckTree.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ListBox.h"
@@ -88,6 +89,7 @@ Tfrm_Main::Tfrm_Main(vcl::TComponent* owner) : vcl::TForm(owner) {
   spell_->ConfigDictionaryDir().Add(userFolder);
   spell_->ConfigDictionaryDir().Add("%AppDir%");
   spell_->SuggestionsLearningDict = userFolder + "/%UserName%_sp.adl";
+  thesaurus_ = new spell::TThesaurus3(this);
   docHistory_ = std::make_unique<rtl::TStringList>();
   vormekSettings_ = std::make_unique<core::TVormeksettings>();
   OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
@@ -243,6 +245,10 @@ void Tfrm_Main::BuildComponents() {
     item->SetAction(a);
     EditorMenu->Items()->Add(item);
   }
+  // A right click on a word puts the caret in it: the thesaurus takes that
+  // word.
+  AddMenuItem(this, EditorMenu, "", "-");
+  AddMenuItem(this, EditorMenu, "mi_Thesaurus", "")->SetAction(ThesaurusAct);
   // The editor's context menu: a right click on the page's text (links,
   // tables and pictures have menus of their own).
   HTMLEdit->SetPopupMenu(EditorMenu);

@@ -81,6 +81,7 @@ class TCustomWebBrowser;
 }
 namespace spell {
 class TLexaSpell3;
+class TThesaurus3;
 }
 namespace htmledit {
 class TpsImage;
@@ -217,6 +218,7 @@ class Tfrm_Main : public vcl::TForm {
   vcl::TAction* MakeImageLinkAct = nullptr;
   vcl::TAction* SpellCheckAct = nullptr;
   vcl::TAction* SpellCheckOptsAct = nullptr;
+  vcl::TAction* ThesaurusAct = nullptr;
   vcl::TAction* WordCntAct = nullptr;
   vcl::TAction* GraphicsAct = nullptr;
   vcl::TAction* btnHyperlinkAct = nullptr;
@@ -439,6 +441,9 @@ class Tfrm_Main : public vcl::TForm {
   // Spelling, the word count and the text import.
   void mi_SpellingClick(vcl::TObject* Sender);
   void mi_SpellCheckOptionsClick(vcl::TObject* Sender);
+  // The word at the caret looked up in the thesaurus and replaced with the
+  // word the user chose.
+  void mi_ThesaurusClick(vcl::TObject* Sender);
   void WordCount1Click(vcl::TObject* Sender);
   void ImportText(bool onePerLine);
   void HtmlEditSplitBlock(const AnsiString& currentClass, rtl::Byte cursorPosition, AnsiString& firstClass,
@@ -515,6 +520,7 @@ class Tfrm_Main : public vcl::TForm {
   // --- what the window owns ---
   spell::TLexaSpell3* Spell() const { return spell_; }
   Integer SpellTagId() const { return spellTagId_; }
+  spell::TThesaurus3* Thesaurus() const { return thesaurus_; }
   core::Tprjmanager* Project() const { return prjManager_; }
   core::TZelWebExt* WebExt() const { return webExt_; }
   core::TcdfsDevice* CdfsDevice() const { return cdfsDevice_; }
@@ -684,6 +690,7 @@ class Tfrm_Main : public vcl::TForm {
   // Owned state, in the order the window makes it.
   spell::TLexaSpell3* spell_ = nullptr;  // owned by the window
   Integer spellTagId_ = -1;
+  spell::TThesaurus3* thesaurus_ = nullptr;  // a component of the window
   std::unique_ptr<rtl::TStringList> docHistory_;
   core::TcdfsDevice* cdfsDevice_ = nullptr;
   AnsiString pageFile_;

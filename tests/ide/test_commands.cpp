@@ -201,6 +201,7 @@ const EnabledRow kEnabledRows[] = {
     {"MakeImageLinkAct", "......x..."},
     {"SpellCheckAct", "xxxxxxxxxx"},
     {"SpellCheckOptsAct", "xxxxxxxxxx"},
+    {"ThesaurusAct", "..xxx.xxx."},  // the page shown and not read-only
     {"WordCntAct", "xxxxxxxxxx"},
     {"GraphicsAct", "xxxxxxxxxx"},
     {"btnHyperlinkAct", "..xxx.xxx."},

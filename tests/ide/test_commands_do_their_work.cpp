@@ -86,16 +86,19 @@ std::string WorkLines(int count) {
 
 // Before: a right click on the page's text showed no menu: the editor's
 // context menu was never given to it.
-TEST(CommandsWork, TheEditorsContextMenuHoldsCutCopyAndPaste) {
+// The thesaurus follows them, apart by a line, for the word clicked.
+TEST(CommandsWork, TheEditorsContextMenuHoldsCutCopyPasteAndTheThesaurus) {
   Scratch scratch;
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
   ASSERT_EQ(form->HTMLEdit->PopupMenu(), form->EditorMenu);
   vcl::TMenuItem* items = form->EditorMenu->Items();
-  ASSERT_EQ(items->Count(), 3);
+  ASSERT_EQ(items->Count(), 5);
   EXPECT_EQ(items->Items(0)->Action(), form->ac_Cut);
   EXPECT_EQ(items->Items(1)->Action(), form->ac_Copy);
   EXPECT_EQ(items->Items(2)->Action(), form->ac_Paste);
+  EXPECT_TRUE(items->Items(3)->IsLine());
+  EXPECT_EQ(items->Items(4)->Action(), form->ThesaurusAct);
 }
 
 // Before: the button had no handler; a click did nothing.

@@ -51,6 +51,7 @@ const CommandRow kCommands[] = {
     {"MakeImageLinkAct", "Make link", "", 0},
     {"SpellCheckAct", "Spell Check", "", 113},
     {"SpellCheckOptsAct", "Spell Check Options", "", 114},
+    {"ThesaurusAct", "Thesaurus", "", 0},
     {"WordCntAct", "Word Count", "", 125},
     {"GraphicsAct", "Graphics list", "", 76},
     {"btnHyperlinkAct", "Anchor", "", 0},

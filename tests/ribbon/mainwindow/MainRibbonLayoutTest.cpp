@@ -225,7 +225,7 @@ TEST(MainRibbonLayout, SeatsWhatTheFormAlreadyHolds) {
   form->SetClientWidth(978);
   auto* actions = new vcl::TActionList(form);
   const std::vector<std::string> names = ide::MainRibbonActionNames();
-  EXPECT_EQ(names.size(), 75u);
+  EXPECT_EQ(names.size(), 76u);
   for (const std::string& n : names) {
     auto* a = new vcl::TAction(form);
     a->SetName(n);

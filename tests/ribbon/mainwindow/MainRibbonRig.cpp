@@ -57,6 +57,7 @@ const StandIn kActions[] = {
     {"MakeImageLinkAct", "Make link", "", false},
     {"SpellCheckAct", "Spell Check", "", false},
     {"SpellCheckOptsAct", "Spell Check Options", "", false},
+    {"ThesaurusAct", "Thesaurus", "", false},
     {"WordCntAct", "Word Count", "", false},
     {"GraphicsAct", "Graphics list", "", false},
     {"btnHyperlinkAct", "Anchor", "", false},
