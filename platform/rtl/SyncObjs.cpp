@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <utility>
 
@@ -13,17 +15,26 @@
 namespace rtl {
 namespace detail {
 
-// State of one waitable object, shared by every handle opened on it. All of it
-// is guarded by WaitLock().
+// State of one waitable object, shared by every handle opened on it. Guarded
+// by WaitLock(), except a mutex's owner, which an uncontended take and
+// release change without the lock (see MutexState).
 struct WaitableState {
   enum class Kind { Event, Mutex };
   explicit WaitableState(Kind k) : kind(k) {}
   virtual ~WaitableState() = default;
   // Whether a wait by thread tid would end now.
   virtual bool Ready(TThreadID tid) const = 0;
-  // Takes the object for tid (resets an automatic event, owns a mutex).
-  // Returns true when the object was an abandoned mutex.
-  virtual bool Take(TThreadID tid) = 0;
+  // Takes the object for tid when it is ready (resets an automatic event,
+  // owns a mutex); false when it is not. *abandoned: the object was an
+  // abandoned mutex.
+  virtual bool TryTake(TThreadID tid, bool* abandoned) = 0;
+  // Gives back what a TryTake of the same wait took.
+  virtual void Untake() = 0;
+  // A waiter registers its condition variable here (WaitLock held).
+  virtual void AddWaiter(std::condition_variable* cv) { waiters.push_back(cv); }
+  virtual void RemoveWaiter(std::condition_variable* cv) {
+    if (auto it = std::find(waiters.begin(), waiters.end(), cv); it != waiters.end()) waiters.erase(it);
+  }
   void Notify() {
     for (auto* cv : waiters) cv->notify_all();
   }
@@ -34,47 +45,107 @@ struct WaitableState {
 struct EventState final : WaitableState {
   EventState(bool manualReset, bool initial) : WaitableState(Kind::Event), manual(manualReset), signaled(initial) {}
   bool Ready(TThreadID) const override { return signaled; }
-  bool Take(TThreadID) override {
+  bool TryTake(TThreadID, bool* abandoned) override {
+    *abandoned = false;
+    if (!signaled) return false;
     if (!manual) signaled = false;
-    return false;
+    return true;
   }
+  void Untake() override { signaled = true; }
   bool manual;
   bool signaled;
 };
 
 struct MutexState;
 
-// The mutexes the calling thread owns, so that they can be marked abandoned
-// when it ends without releasing them.
+// The mutexes the calling thread has owned and that still live, so that
+// those it still owns when it ends can be marked abandoned. An entry stays
+// after the release: taking the same mutex again then costs no allocation.
 struct HeldMutexes {
-  std::vector<std::weak_ptr<MutexState>> held;
+  std::vector<std::pair<MutexState*, std::weak_ptr<MutexState>>> held;
+  size_t last = 0;  // the entry found last
+  void Remember(MutexState* m);
   ~HeldMutexes();
 };
 thread_local HeldMutexes t_held;
 
+// The owner is atomic so that a take and a release nobody waits for run
+// without WaitLock, as cheap as a plain lock. The lock-free release must
+// still wake a waiter: a waiter counts itself in `waiting` and then looks at
+// the owner again before it sleeps, while the release clears the owner and
+// then reads `waiting` (both sequentially consistent, so at least one side
+// sees the other); a release that sees a waiter takes WaitLock to notify,
+// which it only gets once the waiter sleeps.
 struct MutexState final : WaitableState, std::enable_shared_from_this<MutexState> {
   MutexState() : WaitableState(Kind::Mutex) {}
-  bool Ready(TThreadID tid) const override { return owner == 0 || owner == tid; }
-  bool Take(TThreadID tid) override {
-    owner = tid;
-    if (++count == 1) t_held.held.push_back(weak_from_this());
-    return std::exchange(abandoned, false);
+  bool Ready(TThreadID tid) const override {
+    const TThreadID o = owner.load();
+    return o == 0 || o == tid;
   }
-  TThreadID owner = 0;
-  int count = 0;
-  bool abandoned = false;
+  bool TryTake(TThreadID tid, bool* abandoned) override { return TryTakeMutex(tid, abandoned); }
+  bool TryTakeMutex(TThreadID tid, bool* abandoned) {
+    *abandoned = false;
+    if (owner.load(std::memory_order_relaxed) == tid) {
+      ++count;
+      return true;
+    }
+    TThreadID expected = 0;
+    if (!owner.compare_exchange_strong(expected, tid, std::memory_order_acquire)) return false;
+    count = 1;
+    if (rememberedBy.load(std::memory_order_relaxed) != tid) {
+      t_held.Remember(this);
+      rememberedBy.store(tid, std::memory_order_relaxed);
+    }
+    if (abandonedFlag.load(std::memory_order_relaxed)) *abandoned = abandonedFlag.exchange(false);
+    return true;
+  }
+  void Untake() override {
+    if (--count == 0) owner.store(0);
+  }
+  void AddWaiter(std::condition_variable* cv) override {
+    WaitableState::AddWaiter(cv);
+    waiting.fetch_add(1);
+  }
+  void RemoveWaiter(std::condition_variable* cv) override {
+    WaitableState::RemoveWaiter(cv);
+    waiting.fetch_sub(1);
+  }
+  std::atomic<TThreadID> owner{0};
+  int count = 0;  // only the owner touches it
+  // The thread whose list of held mutexes has this one: taken again by
+  // that thread, it is not looked up again. Cleared when that thread ends,
+  // as a new thread may get its id.
+  std::atomic<TThreadID> rememberedBy{0};
+  std::atomic<bool> abandonedFlag{false};
+  std::atomic<int> waiting{0};
 };
+
+void HeldMutexes::Remember(MutexState* m) {
+  if (last < held.size() && held[last].first == m && !held[last].second.expired()) return;
+  for (size_t i = 0; i < held.size(); ++i)
+    if (held[i].first == m && !held[i].second.expired()) {
+      last = i;
+      return;
+    }
+  std::erase_if(held, [](const auto& h) { return h.second.expired(); });
+  held.emplace_back(m, m->weak_from_this());
+  last = held.size() - 1;
+}
 
 HeldMutexes::~HeldMutexes() {
   if (held.empty()) return;
   // CurrentThreadId may rely on thread-local storage already gone.
   auto tid = TThreadID(syscall(SYS_gettid));
   std::lock_guard<std::mutex> lk(WaitLock());
-  for (auto& w : held) {
-    if (auto m = w.lock(); m && m->owner == tid) {
-      m->owner = 0;
+  for (auto& h : held) {
+    auto m = h.second.lock();
+    if (!m) continue;
+    TThreadID mine = tid;
+    m->rememberedBy.compare_exchange_strong(mine, 0, std::memory_order_relaxed);
+    if (m->owner.load() == tid) {
       m->count = 0;
-      m->abandoned = true;
+      m->abandonedFlag.store(true, std::memory_order_relaxed);
+      m->owner.store(0);
       m->Notify();
     }
   }
@@ -122,6 +193,14 @@ void THandleObject::Attach(const AnsiString& name, std::shared_ptr<WaitableState
 }
 
 TWaitResult THandleObject::WaitFor(Cardinal timeoutMs) {
+  // A free mutex, or the caller's own, is taken at once: the document
+  // lock's every outermost take, as cheap as a plain lock.
+  if (state_ && state_->kind == WaitableState::Kind::Mutex) {
+    bool abandoned = false;
+    if (static_cast<detail::MutexState&>(*state_).TryTakeMutex(CurrentThreadId(), &abandoned))
+      return abandoned ? TWaitResult::wrAbandoned : TWaitResult::wrSignaled;
+    if (timeoutMs == 0) return TWaitResult::wrTimeout;
+  }
   THandleObject* self = this;
   return WaitForMultiple(std::span<THandleObject* const>(&self, 1), false, timeoutMs, nullptr);
 }
@@ -153,8 +232,8 @@ bool TEvent::IsSet() const {
 TMutex::TMutex(bool initialOwner, const AnsiString& name) {
   Attach(name, std::make_shared<detail::MutexState>());
   if (initialOwner && !OpenedExisting()) {
-    std::lock_guard<std::mutex> lk(detail::WaitLock());
-    state_->Take(CurrentThreadId());
+    bool abandoned = false;
+    state_->TryTake(CurrentThreadId(), &abandoned);
   }
 }
 
@@ -163,20 +242,15 @@ void TMutex::Acquire() {
 }
 
 void TMutex::Release() {
-  std::lock_guard<std::mutex> lk(detail::WaitLock());
   auto& m = static_cast<detail::MutexState&>(*state_);
-  if (m.owner != CurrentThreadId() || m.count == 0)
+  if (m.owner.load(std::memory_order_relaxed) != CurrentThreadId() || m.count == 0)
     throw EOSError("Attempt to release mutex not owned by caller.");
   if (--m.count == 0) {
-    m.owner = 0;
-    auto& held = detail::t_held.held;
-    held.erase(std::remove_if(held.begin(), held.end(),
-                              [&](const std::weak_ptr<detail::MutexState>& w) {
-                                auto p = w.lock();
-                                return !p || p.get() == &m;
-                              }),
-               held.end());
-    m.Notify();
+    m.owner.store(0);
+    if (m.waiting.load() > 0) {
+      std::lock_guard<std::mutex> lk(detail::WaitLock());
+      m.Notify();
+    }
   }
 }
 
@@ -192,36 +266,46 @@ TWaitResult WaitForMultiple(std::span<THandleObject* const> objects, bool waitAl
   bool registered = false;
   auto unregister = [&] {
     if (!registered) return;
-    for (auto* o : objects) {
-      auto& w = o->state_->waiters;
-      if (auto it = std::find(w.begin(), w.end(), &cv); it != w.end()) w.erase(it);
-    }
+    for (auto* o : objects) o->state_->RemoveWaiter(&cv);
   };
   for (;;) {
     if (!waitAll) {
       for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i]->state_->Ready(tid)) {
-          bool abandoned = objects[i]->state_->Take(tid);
+        bool abandoned = false;
+        if (objects[i]->state_->TryTake(tid, &abandoned)) {
           unregister();
           if (signaledIndex) *signaledIndex = int(i);
           return abandoned ? TWaitResult::wrAbandoned : TWaitResult::wrSignaled;
         }
       }
     } else if (std::all_of(objects.begin(), objects.end(), [&](THandleObject* o) { return o->state_->Ready(tid); })) {
+      // A mutex can still go to a lock-free take between the look and the
+      // take: then what this wait took goes back and it waits on.
       int abandonedAt = -1;
-      for (size_t i = 0; i < objects.size(); ++i)
-        if (objects[i]->state_->Take(tid) && abandonedAt < 0) abandonedAt = int(i);
-      unregister();
-      if (signaledIndex) *signaledIndex = abandonedAt < 0 ? 0 : abandonedAt;
-      return abandonedAt < 0 ? TWaitResult::wrSignaled : TWaitResult::wrAbandoned;
+      size_t taken = 0;
+      for (; taken < objects.size(); ++taken) {
+        bool abandoned = false;
+        if (!objects[taken]->state_->TryTake(tid, &abandoned)) break;
+        if (abandoned && abandonedAt < 0) abandonedAt = int(taken);
+      }
+      if (taken == objects.size()) {
+        unregister();
+        if (signaledIndex) *signaledIndex = abandonedAt < 0 ? 0 : abandonedAt;
+        return abandonedAt < 0 ? TWaitResult::wrSignaled : TWaitResult::wrAbandoned;
+      }
+      while (taken > 0) objects[--taken]->state_->Untake();
+      for (auto* o : objects) o->state_->Notify();
     }
     if (timeoutMs == 0 || deadline.Passed()) {
       unregister();
       return TWaitResult::wrTimeout;
     }
     if (!registered) {
-      for (auto* o : objects) o->state_->waiters.push_back(&cv);
+      // Registered first and then looked at again: a mutex released
+      // without the lock in between is seen by the second look.
+      for (auto* o : objects) o->state_->AddWaiter(&cv);
       registered = true;
+      continue;
     }
     deadline.Wait(lk, cv);
   }

@@ -12,13 +12,8 @@
 namespace rtl {
 namespace {
 
-TThreadID KernelThreadId() {
-  thread_local const TThreadID id = TThreadID(syscall(SYS_gettid));
-  return id;
-}
-
 // Filled in while the process starts, on the thread that runs main().
-std::atomic<TThreadID> g_mainThread{KernelThreadId()};
+std::atomic<TThreadID> g_mainThread{CurrentThreadId()};
 
 struct SyncItem {
   std::function<void()> fn;
@@ -59,7 +54,11 @@ void Enqueue(const std::shared_ptr<SyncItem>& item) {
 
 }  // namespace
 
-TThreadID CurrentThreadId() { return KernelThreadId(); }
+namespace detail {
+thread_local constinit TThreadID t_threadId = 0;
+TThreadID FetchThreadId() { return t_threadId = TThreadID(syscall(SYS_gettid)); }
+}  // namespace detail
+
 TThreadID MainThreadID() { return g_mainThread.load(); }
 bool IsMainThread() { return CurrentThreadId() == MainThreadID(); }
 void SetMainThread() { g_mainThread = CurrentThreadId(); }

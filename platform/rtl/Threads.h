@@ -20,7 +20,16 @@ namespace rtl {
 using TThreadID = Cardinal;
 
 // The kernel's id of the calling thread (gettid); never 0.
-TThreadID CurrentThreadId();
+namespace detail {
+// The calling thread's kernel id, 0 until first asked. Constant-initialised,
+// so that reading it costs no call: locks ask it on every take.
+extern thread_local constinit TThreadID t_threadId;
+TThreadID FetchThreadId();
+}  // namespace detail
+inline TThreadID CurrentThreadId() {
+  const TThreadID id = detail::t_threadId;
+  return id != 0 ? id : detail::FetchThreadId();
+}
 TThreadID MainThreadID();
 bool IsMainThread();
 // Makes the calling thread the main thread (for a loop that runs elsewhere).

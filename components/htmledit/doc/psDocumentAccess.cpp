@@ -63,8 +63,16 @@ bool Took(rtl::TWaitResult aResult) {
 
 }  // namespace
 
+namespace {
+
+// The registered smart-tag thread passes straight through; with none
+// registered the caller's id is not asked.
+bool IsWorker(uint32_t aWorker) { return aWorker != 0 && rtl::CurrentThreadId() == aWorker; }
+
+}  // namespace
+
 void TpsDocumentAccess::Lock() {
-  if (rtl::CurrentThreadId() == WorkerThreadId()) return;
+  if (IsWorker(WorkerThreadId())) return;
   if (FLockCount == 0) {
     rtl::THandleObject& mutex = *FMutex.Handle();
     if (!Took(mutex.WaitFor(0))) {
@@ -80,7 +88,7 @@ void TpsDocumentAccess::Lock() {
 }
 
 void TpsDocumentAccess::Unlock() {
-  if (rtl::CurrentThreadId() == WorkerThreadId()) return;
+  if (IsWorker(WorkerThreadId())) return;
   if (FLockCount <= 0) return;
   if (--FLockCount == 0) FMutex.Release();
 }
