@@ -2,6 +2,7 @@
 // HTML, plain text, the characters, the selected text and the debug dump
 // out; the character-id fingerprint; positions and the text search.
 #include <algorithm>
+#include <iterator>
 
 #include "htmledit/doc/psCrc32.h"
 #include "htmledit/doc/psDataChunk.h"
@@ -225,11 +226,32 @@ WideString TpsDataChunk::GetElementHtml(const TpsChunkElement* aElement, const A
 
 WideString TpsDataChunk::GetHtmlText(TpsChunkElement* aFirst, TpsChunkElement* aLast, const AnsiString& aCursorText,
                                      bool aNumericCharRefs, const TpsCharacterEncoding& aEncoding) const {
-  WideString html;
-  html.reserve(128);
   TpsChunkElement* first = aFirst ? aFirst : FFirst;
   TpsChunkElement* last = aLast ? aLast : FLast;
+  // Room for one unit an element and some, taken at once: a long text
+  // grown by doubling copies itself again and again.
+  size_t elements = 0;
   for (const TpsChunkElement* e = first; e; e = e->Next) {
+    ++elements;
+    if (e == last) break;
+  }
+  WideString html;
+  html.reserve(std::max<size_t>(128, elements + elements / 8));
+  // Plain ASCII is most of a page: whether a character of it goes out as
+  // itself is asked once a call, when it first comes (-1 not asked yet).
+  signed char asItself[0x80];
+  std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
+  const TpsHtmlCodeTable& table = HtmlCodeTable();
+  for (const TpsChunkElement* e = first; e; e = e->Next) {
+    if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
+      signed char& plain = asItself[e->Char];
+      if (plain < 0) plain = !table.IsAlwaysEscaped(e->Char) && aEncoding.CanEncode(e->Char);
+      if (plain) {
+        html += e->Char;
+        if (e == last) break;
+        continue;
+      }
+    }
     if (e->Kind == ceChar) {
       char32_t code = e->Char;
       bool fromEntity = e->FromEntity;
