@@ -22,7 +22,8 @@ void TTimer::Restart() {
   bool run = enabled_ && interval_ > 0;
   if (run) {
     nextDue_ = rtl::GetTickCount64() + interval_;
-    if (!registered_) Application->AddTimer(this);
+    // Also when registered: the application's wake-up follows the new due time.
+    Application->AddTimer(this);
     registered_ = true;
   } else if (registered_) {
     Application->RemoveTimer(this);

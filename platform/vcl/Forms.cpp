@@ -826,13 +826,16 @@ void TApplication::Initialize() {
   SetMessageQueueWake(wake);
   // Waiting loops below this layer pump through the application.
   rtl::SetProcessMessagesHandler([this] { ProcessMessages(); });
-  loop->pump.setInterval(10);
+  // Armed for the first timer's due time, then again for the next one.
+  loop->pump.setSingleShot(true);
+  loop->pump.setTimerType(Qt::PreciseTimer);
   QObject::connect(&loop->pump, &QTimer::timeout, &loop->waker, [this] {
     try {
       FireDueTimers();
     } catch (...) {
       HandleException(this);
     }
+    UpdatePump();
   });
 }
 
@@ -979,9 +982,22 @@ void TApplication::RemoveTimer(TTimer* timer) {
 
 void TApplication::UpdatePump() {
   if (!loop_) return;
-  bool needed = !timers_.empty() || hintControl_ || NextWindowTimerDue() != UINT64_MAX;
-  if (needed && !loop_->pump.isActive()) loop_->pump.start();
-  if (!needed && loop_->pump.isActive()) loop_->pump.stop();
+  uint64_t next = NextWindowTimerDue();
+  for (TTimer* t : timers_) next = std::min(next, t->NextDue());
+  if (next == UINT64_MAX && !hintControl_) {
+    loop_->pump.stop();
+    return;
+  }
+  // The loop wakes when the first timer is due, not every few
+  // milliseconds: a window left alone then costs no processor. A hint on
+  // its way, and a clock that does not run by itself, are looked at every
+  // 10 ms.
+  int interval = 10;
+  if (!hintControl_ && rtl::CurrentClock()->RealTime()) {
+    const uint64_t now = rtl::GetTickCount64();
+    interval = static_cast<int>(next > now ? std::min<uint64_t>(next - now, 1000) : 0);
+  }
+  loop_->pump.start(interval);
 }
 
 // ------------------------------------------------------------------ hints
