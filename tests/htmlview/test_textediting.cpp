@@ -180,6 +180,16 @@ TEST(TextEditing, WhatBackspaceAndDeleteDo) {
   }
 }
 
+TEST(TextEditing, ACharacterIsDeletedByItsBlockAWordByTheRoot) {
+  TpsDeleteFacts f;
+  for (bool backward : {true, false}) {
+    for (auto& m : BuildDeleteTransaction(TpsDeleteAction::DeleteCharacter, f, backward)) EXPECT_FALSE(m->ToRoot);
+    f.Ctrl = true;
+    for (auto& m : BuildDeleteTransaction(TpsDeleteAction::DeleteCharacter, f, backward)) EXPECT_TRUE(m->ToRoot);
+    f.Ctrl = false;
+  }
+}
+
 TEST(TextEditing, DeletionRunsOnTheRoot) {
   using enum TpsDeleteAction;
   struct Case {

@@ -6,6 +6,7 @@
 // view's geometry equals a fresh full layout of the same document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -248,6 +249,27 @@ TEST(TextLineKeys, BackspaceAndDelete) {
        "<ul><li>a<ul><li>|b</li></ul></li></ul>", {psmKeyBackspace}, "<ul><li>a<ul><li>|b</li></ul></li></ul>", {},
        {"SaveUndoSnapshot", "DecreaseListIndent"}},
   });
+}
+
+// A character deleted within its block is the block's edit, as a typed one
+// is: the rest of the page is neither taken out nor laid out again (the
+// geometry still equals a fresh layout after each key).
+TEST(TextLineKeys, ACharacterDeletedLaysOutItsBlockAlone) {
+  KeyPage page;
+  page.Open("<html><body><p>first</p><p>ab|cd</p><p>last</p></body></html>");
+  ASSERT_TRUE(page.Focused()) << page.Html();
+  TpsWindow* first = page.Body->Child(0);
+  TpsWindow* last = page.Body->Child(2);
+  page.Host.Forget();
+  page.Key(psmKeyBackspace);
+  page.Key(psmKeyDelete);
+  EXPECT_EQ(page.Html(), "<p>first</p><p>a|d</p><p>last</p>");
+  EXPECT_EQ(std::count(page.Host.Calls.begin(), page.Host.Calls.end(), "LayoutRunning 1"), 0);
+  EXPECT_EQ(page.Body->Child(0), first);
+  EXPECT_EQ(page.Body->Child(2), last);
+  // A word may reach further: its deletion stays the page's.
+  page.Key(psmKeyBackspace, ssCtrlBit);
+  EXPECT_EQ(page.Html(), "<p>first</p><p>|d</p><p>last</p>");
 }
 
 TEST(TextLineKeys, TabInTablesAndText) {

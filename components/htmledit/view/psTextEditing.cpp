@@ -140,14 +140,19 @@ TpsMessageQueueList BuildDeleteTransaction(TpsDeleteAction aAction, const TpsDel
     case DeleteSelection:
       q = BuildTypingTransaction(WideString(), true, true);
       break;
-    case DeleteCharacter:
-      OpenTransaction(q, true);
+    case DeleteCharacter: {
+      // The character stands in the cursor's block: the block alone is
+      // edited and laid out again, as for a typed character, not the whole
+      // page. A word may reach further; its deletion is the page's.
+      const bool toRoot = f.Ctrl;
+      OpenTransaction(q, toRoot);
       if (f.Ctrl)
-        AddEditMessage(q, psmDeleteWord, true).Result = aBackward;
+        AddEditMessage(q, psmDeleteWord, toRoot).Result = aBackward;
       else
-        AddEditMessage(q, aBackward ? psmDeleteCharBefore : psmDeleteCharAfter, true);
-      CloseTransaction(q, true);
+        AddEditMessage(q, aBackward ? psmDeleteCharBefore : psmDeleteCharAfter, toRoot);
+      CloseTransaction(q, toRoot);
       break;
+    }
     case ListItemToParagraph:
       OpenTransaction(q, true);
       WithEditParams(AddEditMessage(q, psmMarkerAtCursor, true), 1);
