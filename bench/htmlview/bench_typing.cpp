@@ -1,19 +1,25 @@
 // Typing into a page of the Apache manual (developer/modguide.html) laid
-// out on the fake-metrics canvas: one character typed into a paragraph in
-// the middle of the page (the paragraph lays itself out again alone) and
-// one Enter there (its transaction lays the whole page out again), each
-// through the window manager as the editor sends keys; beside them
+// out with real fonts (the font files the view tests carry): one character
+// typed into a paragraph in the middle of the page (the paragraph lays
+// itself out again alone), one Backspace there (so does it) and one Enter
+// there (its transaction lays the whole page out again), each through the
+// window manager as the editor sends keys; beside them
 // QTextCursor::insertText of one character into a QTextDocument of the
-// same HTML at the same width, laid out again.
+// same HTML at the same width in the same font and size (the editor's
+// default, Times New Roman at 12 points), laid out again. Each side prints
+// the lines of its page.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <fstream>
 #include <sstream>
 
-#include "htmlview/LayoutFixture.h"
+#include "htmledit/view/psTextNode.h"
+#include "htmlview/RealFontPage.h"
 
 namespace {
 
@@ -28,9 +34,15 @@ std::string ReadModuleGuide() {
 
 // The page with the caret at the start of the middle paragraph's first
 // line, focused as after a click.
-struct TypingPage : testing::LayoutPage {
-  explicit TypingPage(const std::string& aHtml) : LayoutPage(800, 600) {
-    Host.DC = &Fake;
+int TypedPageLines(const TpsWindow* aWindow) {
+  int lines = dynamic_cast<const TpsTextNode*>(aWindow) ? 1 : 0;
+  for (Integer i = 0; i < aWindow->ChildCount(); ++i) lines += TypedPageLines(aWindow->Child(i));
+  return lines;
+}
+
+struct TypingPage : testing::RealFontPage {
+  explicit TypingPage(const std::string& aHtml) : RealFontPage(800, 600) {
+    Host.DC = Bitmap.Canvas();
     Host.Manager = &Manager;
     Load(aHtml);
     Host.Selection.Root = Body;
@@ -54,12 +66,21 @@ struct TypingPage : testing::LayoutPage {
   }
 };
 
+bool TypingReady(benchmark::State& state, const std::string& aHtml) {
+  if (aHtml.empty()) {
+    state.SkipWithError("apache2-doc is not installed");
+    return false;
+  }
+  if (!testing::LoadCarriedFonts()) {
+    state.SkipWithError("the carried font files are missing");
+    return false;
+  }
+  return true;
+}
+
 void BM_ViewTypeOneCharacter(benchmark::State& state) {
   const std::string html = ReadModuleGuide();
-  if (html.empty()) {
-    state.SkipWithError("apache2-doc is not installed");
-    return;
-  }
+  if (!TypingReady(state, html)) return;
   TypingPage page(html);
   if (!page.Manager.FocusedNode()) {
     state.SkipWithError("no paragraph took the caret");
@@ -79,15 +100,39 @@ void BM_ViewTypeOneCharacter(benchmark::State& state) {
   }
   // Typed text stays in its paragraph: no layout of the whole page.
   state.counters["root_layouts"] = rootLayouts;
+  state.counters["lines"] = TypedPageLines(page.Body);
 }
 BENCHMARK(BM_ViewTypeOneCharacter)->Unit(benchmark::kMicrosecond);
 
-void BM_ViewEnter(benchmark::State& state) {
+void BM_ViewBackspace(benchmark::State& state) {
   const std::string html = ReadModuleGuide();
-  if (html.empty()) {
-    state.SkipWithError("apache2-doc is not installed");
+  if (!TypingReady(state, html)) return;
+  TypingPage page(html);
+  if (!page.Manager.FocusedNode()) {
+    state.SkipWithError("no paragraph took the caret");
     return;
   }
+  Integer rootLayouts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The character it takes away, typed outside the measure.
+    page.Key(psmInsertTypedText, u"x");
+    page.Host.Forget();
+    state.ResumeTiming();
+    page.Key(psmKeyBackspace);
+    state.PauseTiming();
+    rootLayouts += page.RootLayouts();
+    state.ResumeTiming();
+  }
+  // The character goes from its paragraph alone.
+  state.counters["root_layouts"] = rootLayouts;
+  state.counters["lines"] = TypedPageLines(page.Body);
+}
+BENCHMARK(BM_ViewBackspace)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewEnter(benchmark::State& state) {
+  const std::string html = ReadModuleGuide();
+  if (!TypingReady(state, html)) return;
   TypingPage page(html);
   if (!page.Manager.FocusedNode()) {
     state.SkipWithError("no paragraph took the caret");
@@ -104,16 +149,17 @@ void BM_ViewEnter(benchmark::State& state) {
   }
   // Each Enter lays the whole page out once.
   state.counters["root_layouts"] = rootLayouts;
+  state.counters["lines"] = TypedPageLines(page.Body);
 }
 BENCHMARK(BM_ViewEnter)->Unit(benchmark::kMillisecond);
 
 void BM_QTextCursorInsertOneCharacter(benchmark::State& state) {
   const std::string html = ReadModuleGuide();
-  if (html.empty()) {
-    state.SkipWithError("apache2-doc is not installed");
-    return;
-  }
+  if (!TypingReady(state, html)) return;
   QTextDocument document;
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(16);
+  document.setDefaultFont(font);
   document.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
   document.setTextWidth(800);
   double height = document.documentLayout()->documentSize().height();
@@ -129,6 +175,10 @@ void BM_QTextCursorInsertOneCharacter(benchmark::State& state) {
     document.documentLayout()->documentSize();
     state.ResumeTiming();
   }
+  int lines = 0;
+  for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+    if (b.layout()) lines += b.layout()->lineCount();
+  state.counters["lines"] = lines;
 }
 BENCHMARK(BM_QTextCursorInsertOneCharacter)->Unit(benchmark::kMicrosecond);
 
