@@ -34,9 +34,8 @@ const ManualPage& ModuleGuide() {
   return page;
 }
 
-// The lines each side laid out, shown beside the times: the two do not
-// break the page alike (fonts, margins), and a side with more lines has
-// more to do.
+// The lines each side laid out, shown beside the times: both set the page
+// in the same font and size, and a side with more lines has more to do.
 int LineCount(const htmlview::TpsWindow* aWindow) {
   int lines = dynamic_cast<const htmlview::TpsTextNode*>(aWindow) ? 1 : 0;
   for (htmlview::Integer i = 0; i < aWindow->ChildCount(); ++i) lines += LineCount(aWindow->Child(i));
@@ -65,13 +64,17 @@ bool Ready(benchmark::State& state) {
 void BM_ViewParseLayoutPaintModuleGuide(benchmark::State& state) {
   if (!Ready(state)) return;
   htmlview::Integer height = 0;
+  int lines = 0;
   for (auto _ : state) {
     RealFontPage page(800, 600);
     height = page.Load(ModuleGuide().Html, ModuleGuide().Css)->Height;
     page.Paint();
-    benchmark::DoNotOptimize(height);
+    state.PauseTiming();
+    lines = LineCount(page.Body);
+    state.ResumeTiming();
   }
   state.counters["height"] = height;
+  state.counters["lines"] = lines;
 }
 BENCHMARK(BM_ViewParseLayoutPaintModuleGuide)->Unit(benchmark::kMillisecond);
 
@@ -95,13 +98,24 @@ QString QtText(const std::string& aText) {
   return QString::fromUtf8(aText.data(), static_cast<qsizetype>(aText.size()));
 }
 
+// The font the style sheet gives the page (its html element's 14 pixels,
+// its body's Arial), which QTextDocument does not take from an html rule:
+// set as its default, both sides set the page in the same font and size.
+QFont ModuleGuideFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(14);
+  return font;
+}
+
 void BM_QTextDocumentParseLayoutPaintModuleGuide(benchmark::State& state) {
   if (!Ready(state)) return;
   const QString html = QtText(ModuleGuide().Html), css = QtText(ModuleGuide().Css);
   QImage target(800, 600, QImage::Format_RGB32);
   double height = 0;
+  int lines = 0;
   for (auto _ : state) {
     QTextDocument document;
+    document.setDefaultFont(ModuleGuideFont());
     document.setDefaultStyleSheet(css);
     document.setHtml(html);
     document.setTextWidth(800);
@@ -110,15 +124,19 @@ void BM_QTextDocumentParseLayoutPaintModuleGuide(benchmark::State& state) {
     QPainter painter(&target);
     document.drawContents(&painter, QRectF(0, 0, 800, 600));
     painter.end();
-    benchmark::DoNotOptimize(height);
+    state.PauseTiming();
+    lines = LineCount(document);
+    state.ResumeTiming();
   }
   state.counters["height"] = height;
+  state.counters["lines"] = lines;
 }
 BENCHMARK(BM_QTextDocumentParseLayoutPaintModuleGuide)->Unit(benchmark::kMillisecond);
 
 void BM_QTextDocumentRelayoutModuleGuideAtNewWidth(benchmark::State& state) {
   if (!Ready(state)) return;
   QTextDocument document;
+  document.setDefaultFont(ModuleGuideFont());
   document.setDefaultStyleSheet(QtText(ModuleGuide().Css));
   document.setHtml(QtText(ModuleGuide().Html));
   document.setTextWidth(800);
