@@ -5,7 +5,9 @@
 // snapshot (SaveUndoState) on that page; a character typed as a Qt key
 // event and a wheel notch, each with its repaint, on that page; printing a
 // 50-page document to an A4 PDF at 300 dpi beside QTextDocument's print
-// to the same kind of writer.
+// to the same kind of writer; a character, Enter, Backspace and Delete in
+// a 3 MB page of 11,197 paragraphs, each from its key event to the
+// repainted window, beside QTextEdit holding the same page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,11 +17,15 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -228,6 +234,120 @@ void BM_QTextDocumentPrintPdf(benchmark::State& state) {
   }
 }
 
+// The 3 MB page of 11,197 paragraphs that each carry a module tag (the
+// one the open-page benchmark opens), the caret at the start of the
+// middle paragraph's text.
+const std::string& TaggedPage() {
+  static const std::string page = [] {
+    static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
+                                         "shows",  "network", "address", "and",        "every", "minute"};
+    std::string s = "<html><head><title>Big page</title></head><body>\n<h1>Readings</h1>\n";
+    unsigned seed = 7;
+    const size_t paragraphBytes = 3 * 1000 * 1000 / 11197;
+    for (int block = 1; block <= 11197; ++block) {
+      std::string p = "<p>Reading " + std::to_string(block) + ": <!--(READ TEMPC" + std::to_string(block % 4) + ")--> ";
+      if (block == 11197 / 2) p = "<p><!-- EDITING POSITION -->Reading " + p.substr(11);
+      while (p.size() + 5 < paragraphBytes) {
+        seed = seed * 1103515245u + 12345u;
+        p += std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]) + ' ';
+      }
+      s += p + "</p>\n";
+    }
+    return s + "</body></html>\n";
+  }();
+  return page;
+}
+
+struct TaggedKey {
+  Qt::Key Key;
+  const char* Text;
+  const char* Name;
+};
+// Arg: the key measured; each is undone outside the measure (the
+// character and Enter by a Backspace), Backspace and Delete find a
+// character typed for them there.
+const TaggedKey kTaggedKeys[] = {
+    {Qt::Key_X, "x", "character"}, {Qt::Key_Return, "\r", "Enter"}, {Qt::Key_Backspace, "", "Backspace"},
+    {Qt::Key_Delete, "", "Delete"}};
+
+void SendKey(QWidget* aWidget, Qt::Key aKey, const char* aText) {
+  QKeyEvent press(QEvent::KeyPress, aKey, Qt::NoModifier, QString::fromLatin1(aText));
+  QCoreApplication::sendEvent(aWidget, &press);
+  QKeyEvent release(QEvent::KeyRelease, aKey, Qt::NoModifier, QString::fromLatin1(aText));
+  QCoreApplication::sendEvent(aWidget, &release);
+}
+
+// Before the measured key, and after it: what puts the page back.
+void BeforeKey(int aKey, const std::function<void(Qt::Key, const char*)>& aSend) {
+  if (aKey == 2) aSend(Qt::Key_X, "x");
+  if (aKey == 3) {
+    aSend(Qt::Key_X, "x");
+    aSend(Qt::Key_Left, "");
+  }
+}
+void AfterKey(int aKey, const std::function<void(Qt::Key, const char*)>& aSend) {
+  if (aKey <= 1) aSend(Qt::Key_Backspace, "");
+}
+
+// From the Qt key event to the repainted window, in the 3 MB page.
+void BM_EditorKeyInTaggedPage(benchmark::State& state) {
+  const int key = static_cast<int>(state.range(0));
+  state.SetLabel(kTaggedKeys[key].Name);
+  Editor e;
+  e.Edit->LoadFromString(TaggedPage(), true, true);
+  e.Edit->SetFocus();
+  vcl::Application->ProcessMessages();
+  QWidget* widget = e.Edit->Widget();
+  const auto send = [&](Qt::Key aKey, const char* aText) {
+    SendKey(widget, aKey, aText);
+    vcl::Application->ProcessMessages();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    BeforeKey(key, send);
+    widget->repaint();
+    state.ResumeTiming();
+    send(kTaggedKeys[key].Key, kTaggedKeys[key].Text);
+    widget->repaint();
+    state.PauseTiming();
+    AfterKey(key, send);
+    state.ResumeTiming();
+  }
+  state.counters["paragraphs"] = static_cast<double>(std::count(TaggedPage().begin(), TaggedPage().end(), '\n') - 2);
+}
+
+// The same keys into a QTextEdit holding the same page, the caret at the
+// same place, each repainted.
+void BM_QTextEditKeyInTaggedPage(benchmark::State& state) {
+  const int key = static_cast<int>(state.range(0));
+  state.SetLabel(kTaggedKeys[key].Name);
+  QTextEdit edit;
+  edit.resize(800, 600);
+  edit.setHtml(QString::fromStdString(TaggedPage()));
+  edit.show();
+  QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
+  edit.setTextCursor(cursor);
+  edit.setFocus();
+  QCoreApplication::processEvents();
+  QWidget* target = &edit;
+  const auto send = [&](Qt::Key aKey, const char* aText) {
+    SendKey(target, aKey, aText);
+    QCoreApplication::processEvents();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    BeforeKey(key, send);
+    edit.viewport()->repaint();
+    state.ResumeTiming();
+    send(kTaggedKeys[key].Key, kTaggedKeys[key].Text);
+    edit.viewport()->repaint();
+    state.PauseTiming();
+    AfterKey(key, send);
+    state.ResumeTiming();
+  }
+  state.counters["paragraphs"] = edit.document()->blockCount();
+}
+
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorSave)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -238,6 +358,8 @@ BENCHMARK(BM_EditorTypedKeyEvent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorWheelScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorPrintPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentPrintPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorKeyInTaggedPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditKeyInTaggedPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
