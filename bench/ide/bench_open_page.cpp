@@ -1,6 +1,6 @@
-// Generated pages of 0.5, 1, 2 and 4 MB (text, tables, module tags and
-// pictures) and the 3 MB page of 11,197 paragraphs that each carry a module
-// tag, each opened through the main window's OpenPage, the window built off
+// The sample project's page, generated pages of 0.5, 1, 2, 3 and 4 MB (text,
+// tables, module tags and pictures) and the 3 MB page of 11,197 paragraphs
+// that each carry a module tag, each opened through the main window's OpenPage, the window built off
 // screen as the program builds it. Each page opens in a child process of
 // its own, so that the peak memory reported is that page's; the child then
 // lets the window settle and measures the processor time the whole process
@@ -39,12 +39,17 @@ struct PageKind {
   const char* name;
   size_t bytes;
   bool tagged;  // one module tag per paragraph and nothing else
+  bool sample = false;  // the sample project's page, as the program carries it
 };
 
 const PageKind kPages[] = {
+    {"sample", 0, false, true},
     {"mixed-0.5MB", 512 * 1024, false}, {"mixed-1MB", 1024 * 1024, false}, {"mixed-2MB", 2 * 1024 * 1024, false},
-    {"mixed-4MB", 4 * 1024 * 1024, false}, {"tagged-3MB", 3 * 1000 * 1000, true},
+    {"mixed-3MB", 3 * 1000 * 1000, false}, {"mixed-4MB", 4 * 1024 * 1024, false},
+    {"tagged-3MB", 3 * 1000 * 1000, true},
 };
+
+const std::filesystem::path kSampleFolder = TOLVANE_SAMPLE_DIR;
 
 const char* const kWords[] = {"module", "reading",  "sensor",   "temperature", "value", "the",    "page",
                               "shows",  "network",  "address",  "and",         "every", "minute", "input",
@@ -168,7 +173,15 @@ int RunChild(const PageKind& kind, int idleSeconds) {
   setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
   setenv("TMPDIR", root.c_str(), 1);
   const std::string file = root + "/project/page.htm";
-  std::ofstream(file, std::ios::binary) << MakePage(kind);
+  if (kind.sample) {
+    // The page with the files it names beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(kSampleFolder))
+      if (entry.path().extension() != ".PJT")
+        std::filesystem::copy_file(entry.path(), root + "/project/" + entry.path().filename().string());
+    std::filesystem::copy_file(kSampleFolder / "index.htm", file);
+  } else {
+    std::ofstream(file, std::ios::binary) << MakePage(kind);
+  }
   std::ofstream(root + "/project/pic.bmp", std::ios::binary) << SmallBitmap();
   const auto fileBytes = std::filesystem::file_size(file);
 
