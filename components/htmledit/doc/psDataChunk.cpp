@@ -271,14 +271,21 @@ namespace {
 // once per batch of this many elements.
 constexpr size_t kElementBatch = 256;
 
-// aCount elements for aChars, with consecutive ids in order.
-void NewCharacterElements(const WideChar* aChars, size_t aCount, TpsChunkElement** aElements) {
+// Fresh records for aCount elements (their ids left to the caller), the
+// pool's lock taken once.
+void NewElementRecords(size_t aCount, TpsChunkElement** aElements) {
 #if PS_ELEMENT_POOL
   ElementPool().TakeMany(aCount, reinterpret_cast<void**>(aElements));
   for (size_t i = 0; i < aCount; ++i) aElements[i] = new (aElements[i]) TpsChunkElement;
 #else
   for (size_t i = 0; i < aCount; ++i) aElements[i] = new TpsChunkElement;
 #endif
+  for (size_t i = 0; i < aCount; ++i) aElements[i]->Char = 0;
+}
+
+// aCount elements for aChars, with consecutive ids in order.
+void NewCharacterElements(const WideChar* aChars, size_t aCount, TpsChunkElement** aElements) {
+  NewElementRecords(aCount, aElements);
   const uint32_t first = gNextElementId.fetch_add(static_cast<uint32_t>(aCount), std::memory_order_relaxed);
   for (size_t i = 0; i < aCount; ++i) {
     aElements[i]->Id = first + static_cast<uint32_t>(i);
@@ -343,8 +350,24 @@ TpsChunkElement* NewNodeElement(TpsEmbeddedNode* aNode) {
   return element;
 }
 
+namespace {
+
+// aElement's content into the fresh record aCopy: tags and contents
+// copied, an embedded node shared, a character with its mark and flags.
+void CopyElementContent(TpsChunkElement* aCopy, const TpsChunkElement* aElement);
+
+}  // namespace
+
 TpsChunkElement* CloneElement(const TpsChunkElement* aElement, bool aNewId) {
   TpsChunkElement* copy = NewElement(aNewId ? 0 : aElement->Id);
+  CopyElementContent(copy, aElement);
+  return copy;
+}
+
+namespace {
+
+void CopyElementContent(TpsChunkElement* aCopy, const TpsChunkElement* aElement) {
+  TpsChunkElement* copy = aCopy;
   copy->Selected = aElement->Selected;
   copy->Kind = aElement->Kind;
   switch (aElement->Kind) {
@@ -371,8 +394,9 @@ TpsChunkElement* CloneElement(const TpsChunkElement* aElement, bool aNewId) {
     case ceCursor:
       break;
   }
-  return copy;
 }
+
+}  // namespace
 
 void FreeElement(TpsChunkElement* aElement) {
   if (!aElement) return;
@@ -615,7 +639,19 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::Clone(bool aClearSelection) const {
 }
 
 void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource) {
-  for (const TpsChunkElement* e = aSource.FFirst; e; e = e->Next) AddElement(CloneElement(e, false));
+  // A batch of records at a time, as a page's text is read: a copy of a
+  // whole page (a save, an undo step) takes the pool's lock once a batch.
+  TpsChunkElement* batch[kElementBatch];
+  for (const TpsChunkElement* e = aSource.FFirst; e;) {
+    size_t count = 0;
+    for (const TpsChunkElement* f = e; f && count < kElementBatch; f = f->Next) ++count;
+    NewElementRecords(count, batch);
+    for (size_t i = 0; i < count; ++i, e = e->Next) {
+      batch[i]->Id = e->Id;
+      CopyElementContent(batch[i], e);
+      AddElement(batch[i]);
+    }
+  }
 }
 
 bool TpsDataChunk::ContainsElement(const TpsChunkElement* aElement) const {
