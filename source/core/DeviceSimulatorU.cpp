@@ -5,6 +5,7 @@
 
 #include "core/KnRegExU.h"
 #include "core/VormekCmdU.h"
+#include "core/VormekWebParserU.h"
 #include "rtl/Convert.h"
 #include "rtl/Exceptions.h"
 #include "rtl/StringList.h"
@@ -77,7 +78,10 @@ class TdeviceSimulator::Expansion {
       size_t start = 0, end = 0;
       if (!FindTag(cur_, start, end)) break;
       Commit(start);
-      sim_.currentLine_ = outLines_;
+      // The line of the page as written, which the HTML view shows: text
+      // dropped by a false condition and line breaks a value brought in
+      // do not move it.
+      sim_.currentLine_ = outLines_ + droppedLines_ - addedLines_;
       if (++evaluations > maxEvaluations) {
         sim_.DoError("Expansion stopped: a key's value keeps expanding into tags", -1);
         break;
@@ -196,6 +200,7 @@ class TdeviceSimulator::Expansion {
 
   // Replaces buf[cur, end) (a tag) by text.
   void Replace(size_t end, const AnsiString& text) {
+    addedLines_ += CountLineBreaks(text, 0, text.size(), '\0');
     cur_ = end;
     PutInFront(text);
   }
@@ -205,6 +210,7 @@ class TdeviceSimulator::Expansion {
   void Erase(size_t from, size_t to) {
     const size_t gap = to - from;
     if (gap == 0) return;
+    droppedLines_ += CountLineBreaks(buf_, from, to, from > cur_ ? buf_[from - 1] : out_.empty() ? '\0' : out_.back());
     std::memmove(buf_.data() + cur_ + gap, buf_.data() + cur_, from - cur_);
     cur_ += gap;
   }
@@ -246,6 +252,10 @@ class TdeviceSimulator::Expansion {
   AnsiString buf_;
   size_t cur_ = 0;
   Integer outLines_ = 0;
+  // Line breaks of the page that Erase took out, and those that
+  // replacements put in.
+  Integer droppedLines_ = 0;
+  Integer addedLines_ = 0;
   size_t candidate_ = AnsiString::npos;
 };
 
@@ -373,6 +383,8 @@ void TvormekWebSimulator::EvaluateTag(AnsiString& text, bool scanning) {
         text = "<!--(" + v.Value("data") + ")-->";
       } else {
         AnsiString page = Parser()->EditorToPage(text);
+        // Written like a tag the module knows, yet not readable as one.
+        if (v.Exists(kAttrUnreadKind) && !scanning) DoError("Cannot read the tag " + page, -1);
         text = page == text ? AnsiString() : page;
       }
       break;

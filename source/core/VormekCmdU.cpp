@@ -363,13 +363,57 @@ AnsiString TvormekCmdItem::BuildFromParams(TzelwebParser& parser, TzelVarList& l
   return parser.BuildTag(type_, list);
 }
 
+namespace {
+
+// The values that go into a tag: the parameters with a value, in order.
+TzelVarList ValuesOf(const TcustomTagParams& params) {
+  TzelVarList list;
+  for (const auto& p : params.Params)
+    if (!p.Value.empty()) list.Add(p.Name, p.Value);
+  return list;
+}
+
+}  // namespace
+
+AnsiString TvormekCmdItem::ReadBackRefusal(TzelwebParser& parser, const TcustomTagParams& params) const {
+  if (params.Params.empty()) return AnsiString();
+  // The tag as the page will hold it, read again as opening the page reads
+  // it: the same kind with the same values, or the module and the next
+  // opening see another tag than the user asked for.
+  const auto pageForm = [&](const TcustomTagParams& p) {
+    TzelVarList list = ValuesOf(p);
+    return parser.EditorToPage(parser.BuildTag(type_, list));
+  };
+  const auto readsBack = [&](const TcustomTagParams& p) {
+    const TzelVarList wanted = ValuesOf(p);
+    const AnsiString back = parser.PageToEditor(pageForm(p));
+    if (!IsInternalTag(back) || back.find('>') + 1 != back.size()) return false;
+    const TzelVarList got = parser.ParseTag(back);
+    if (!got.Exists("type") || got.Value("type") != rtl::IntToStr(type_)) return false;
+    for (const auto& v : wanted.Vars)
+      if (got.Value(v.Name) != v.Value) return false;
+    return true;
+  };
+  if (readsBack(params)) return AnsiString();
+  AnsiString message = "The module would not read this tag back as written: " + pageForm(params) + ".";
+  // The value at fault is the one whose default makes the tag read back.
+  for (size_t i = 0; i < params.Params.size(); ++i) {
+    TcustomTagParams tried = params;
+    tried.Params[i].Value = tried.Params[i].Default;
+    if (tried.Params[i].Value != params.Params[i].Value && readsBack(tried))
+      return message + "\nThe value of " + params.Params[i].Name + " holds characters this tag cannot carry.";
+  }
+  return message;
+}
+
 bool TvormekCmdItem::InsertTag(TzelwebParser& parser, AnsiString& tagText) {
   tagText.clear();
   if (!params_.Params.empty()) {
     TcustomTagParams edited = params_;
     for (auto& p : edited.Params) p.Value = p.Default;
     const auto& dialog = ShowTagDialog();
-    if (!dialog || !dialog("Insert Tag " + name_, edited)) return false;
+    const TTagCheck check = [this, &parser](const TcustomTagParams& p) { return ReadBackRefusal(parser, p); };
+    if (!dialog || !dialog("Insert Tag " + name_, edited, check)) return false;
     params_ = std::move(edited);
   }
   TzelVarList list;
@@ -384,7 +428,8 @@ bool TvormekCmdItem::EditTag(rtl::TStrings& lines, TzelwebParser& parser, AnsiSt
     p.Value = line < 0 ? AnsiString() : LineValue(lines, line);
   }
   const auto& dialog = ShowTagDialog();
-  if (!dialog || !dialog("Edit Tag " + name_, edited)) return false;
+  const TTagCheck check = [this, &parser](const TcustomTagParams& p) { return ReadBackRefusal(parser, p); };
+  if (!dialog || !dialog("Edit Tag " + name_, edited, check)) return false;
   params_ = std::move(edited);
 
   TzelVarList list;

@@ -80,9 +80,10 @@ AnsiString VormekKeyList();
 TcustomTagParams VormekTagTemplate(Integer type);
 
 // The dialog that edits a kind's parameters: shown with a title, changes
-// the parameters' values, answers True when the user confirmed. The window
-// layer installs it; without one, every dialog counts as cancelled.
-using TShowTagDialog = std::function<bool(const AnsiString& title, TcustomTagParams& params)>;
+// the parameters' values, answers True when the user confirmed; its Ok
+// refuses values the check refuses. The window layer installs it; without
+// one, every dialog counts as cancelled.
+using TShowTagDialog = std::function<bool(const AnsiString& title, TcustomTagParams& params, const TTagCheck& check)>;
 void SetShowTagDialog(TShowTagDialog dialog);
 const TShowTagDialog& ShowTagDialog();
 
@@ -109,6 +110,10 @@ class TvormekCmdItem : public TzelWebCmd {
  private:
   // The parameters with a value, in order, built into a tag.
   AnsiString BuildFromParams(TzelwebParser& parser, TzelVarList& list) const;
+  // Why the tag these values make would not come back as the same tag
+  // when the page is read again (a message naming the value at fault);
+  // empty when it would.
+  AnsiString ReadBackRefusal(TzelwebParser& parser, const TcustomTagParams& params) const;
 
   AnsiString name_;
   Byte type_ = 0;

@@ -5,6 +5,7 @@
 
 #include "core/KnRegExU.h"
 #include "rtl/Convert.h"
+#include "rtl/Exceptions.h"
 #include "rtl/StringList.h"
 #include "rtl/Strings.h"
 
@@ -252,6 +253,34 @@ AnsiString TVormekWebParser::ReadTag(Integer type, const AnsiString& tag) {
   return BuildTag(type, a);
 }
 
+namespace {
+
+// A tag's text as the module tells tags apart: without blanks or line
+// breaks, in upper case.
+AnsiString FoldedTagText(const AnsiString& text) {
+  AnsiString folded;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') folded += c;
+  return rtl::UpperCase(folded);
+}
+
+}  // namespace
+
+AnsiString TVormekWebParser::ReadAsWritten(Integer type, const AnsiString& tag) {
+  const AnsiString read = ReadTag(type, tag);
+  if (type == vtOther) return read;
+  // A reading that would write another tag back (an operator added, a part
+  // dropped) is no reading: the page keeps what its author wrote.
+  try {
+    if (FoldedTagText(EditorToPage(read)) == FoldedTagText(tag)) return read;
+  } catch (const rtl::Exception&) {
+  }
+  TzelVarList a;
+  a.Add("data", tag.substr(5, tag.size() - 9));  // without "<!--(" and ")-->"
+  a.Add(kAttrUnreadKind, rtl::IntToStr(type));
+  return BuildTag(vtOther, a);
+}
+
 AnsiString TVormekWebParser::PageToEditor(const AnsiString& page) {
   AnsiString text = HideLineBreaks(page);
   for (Integer type = 0; type < kTagKindCount; ++type) {
@@ -269,7 +298,7 @@ AnsiString TVormekWebParser::PageToEditor(const AnsiString& page) {
       if (!pageRegEx_->FindMatch(text, from, pos, &rescan) || pos.MatchLength == 0) break;
       const size_t first = pos.FirstIndex - 1;
       const size_t after = first + pos.MatchLength;
-      const AnsiString tag = ReadTag(type, RestoreLineBreaks(text.substr(first, pos.MatchLength)));
+      const AnsiString tag = ReadAsWritten(type, RestoreLineBreaks(text.substr(first, pos.MatchLength)));
       if (rescan >= first) {
         // No earlier start read this far: the search goes on after the
         // tag (the editor's own tags are no page tags).

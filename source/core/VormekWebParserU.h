@@ -26,6 +26,11 @@ inline constexpr char kLineFeedPlaceholder[] =
 inline constexpr char kCarriageReturnPlaceholder[] =
     "1AF5018758B64F509A0B1BB1AD5B007C36CD4590106C493BAEBA7661ECF88C44_LF";
 
+// The attribute a tag of no kind carries when the page wrote it in the form
+// of a kind but could not be read as one: the number of that kind. The tag
+// is kept as the page has it, and the preview reports it.
+inline constexpr char kAttrUnreadKind[] = "UNREAD_KIND";
+
 class TVormekWebParser : public TzelwebParser {
  public:
   // Makes the two pattern objects and the filled tag list.
@@ -63,6 +68,9 @@ class TVormekWebParser : public TzelwebParser {
  private:
   // The internal tag of one matched comment tag of the given kind.
   AnsiString ReadTag(Integer type, const AnsiString& tag);
+  // ReadTag's tag when it writes back as the page has it (letter case and
+  // blanks aside); else the page's text kept as a tag of no kind.
+  AnsiString ReadAsWritten(Integer type, const AnsiString& tag);
   // The first one or two digits of text, and the 1-based index behind them.
   AnsiString PinNumber(const AnsiString& text, Integer& after);
   bool KeyPatternFound(const AnsiString& pattern, const AnsiString& key);

@@ -136,6 +136,10 @@ struct TcustomTagParams {
   bool operator==(const TcustomTagParams&) const = default;
 };
 
+// Why a tag dialog must not take the values it holds (a message for the
+// user); empty when it may.
+using TTagCheck = std::function<AnsiString(const TcustomTagParams& params)>;
+
 // ---------------------------------------------------------------------------
 class TzelwebParser;
 

@@ -15,6 +15,7 @@
 #include "core/forms/VormekDevSetupU.h"
 #include "ide/MainForm.h"
 #include "memo/LumMemo.h"
+#include "rtl/Convert.h"
 #include "rtl/Files.h"
 #include "rtl/Streams.h"
 #include "rtl/StringList.h"
@@ -93,7 +94,12 @@ void Tfrm_Main::RunPreview() {
   entries->BeginUpdate();
   entries->Clear();
   const rtl::TStringList& errors = webExt_->Errors();
-  for (Integer i = 0; i < errors.Count(); ++i) entries->AddObject(errors.Strings(i), errors.Objects(i));
+  // Each with its line as the HTML view counts its lines, from 1.
+  for (Integer i = 0; i < errors.Count(); ++i) {
+    const Integer line = static_cast<Integer>(rtl::ObjectToInt(errors.Objects(i)));
+    const AnsiString where = line >= 0 ? "Line " + rtl::IntToStr(line + 1) + ": " : AnsiString();
+    entries->AddObject(where + errors.Strings(i), errors.Objects(i));
+  }
   entries->EndUpdate();
 
   {

@@ -123,7 +123,7 @@ TEST(CommandsWork, TheCommandsGroupsInsertPutsTheChosenTagAtTheCaret) {
   Pump();
   std::vector<AnsiString> titles;
   const core::TShowTagDialog saved = core::ShowTagDialog();
-  core::SetShowTagDialog([&titles](const AnsiString& title, core::TcustomTagParams&) {
+  core::SetShowTagDialog([&titles](const AnsiString& title, core::TcustomTagParams&, const core::TTagCheck&) {
     titles.push_back(title);
     return true;
   });

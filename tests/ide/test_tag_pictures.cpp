@@ -23,7 +23,7 @@ const std::string kPrefix = ide::kTagImagePrefix;
 
 struct TagDialog {
   explicit TagDialog(std::function<void(core::TcustomTagParams&)> edit) : saved(core::ShowTagDialog()) {
-    core::SetShowTagDialog([this, edit](const AnsiString& title, core::TcustomTagParams& params) {
+    core::SetShowTagDialog([this, edit](const AnsiString& title, core::TcustomTagParams& params, const core::TTagCheck&) {
       titles.push_back(title);
       edit(params);
       return true;

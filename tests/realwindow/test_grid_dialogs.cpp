@@ -99,17 +99,18 @@ TEST(RealDialogs, TagDialogTakesTypedPinOperatorAndDecimalAndTabReachesOk) {
   InsertTag(w, "If PIN X[<|>]n", [&](core::TfrmCustTagEdit* dialog) {
     grid::TVadOdizadEzev* grid = dialog->ParamsTable;
     w.Shot("dialog");
-    // The pin (a spin editor on "1"): one key, slowly, then a second.
+    // The pin (a spin editor on "1"): one key, slowly, then a second. (The
+    // module's IF PIN syntax takes pins 1 to 11, not 12 to 17.)
     ASSERT_EQ(grid->Row(), 1);
     input.Type("1");
     EXPECT_EQ(EditorText(grid), "1");
     input.Wait(300);
-    input.Type("5");
-    EXPECT_EQ(EditorText(grid), "15");
+    input.Type("1");
+    EXPECT_EQ(EditorText(grid), "11");
     w.Shot("pin-typed");
     // Enter stores it and ends the edit; the cell shows it.
     input.Key(Qt::Key_Return);
-    EXPECT_EQ(grid->Cells(2, 1), "15");
+    EXPECT_EQ(grid->Cells(2, 1), "11");
     EXPECT_EQ(grid->ActiveEditorControl(), nullptr);
     // The operator (a list): its first letter picks it.
     input.Key(Qt::Key_Down);
@@ -136,7 +137,7 @@ TEST(RealDialogs, TagDialogTakesTypedPinOperatorAndDecimalAndTabReachesOk) {
   const std::string body = FlatBody(Slurp(page));
   // The tag takes the value as typed; the cell shows it in the grid's
   // float format.
-  EXPECT_NE(body.find("<!--(IF PIN 15 > 2.5)-->"), std::string::npos) << body;
+  EXPECT_NE(body.find("<!--(IF PIN 11 > 2.5)-->"), std::string::npos) << body;
 }
 
 TEST(RealDialogs, TagDialogTakesTypedKeyAndTextAndShiftTabGoesBack) {

@@ -317,6 +317,11 @@ class TpsDataChunk {
   TpsChunkElement* GetImageNextToCursor(bool aForward) const;
   bool HasEmbeddedNodeBeforeCursor() const;
   bool IsCursorAtLineBreak(bool aForward, bool aIgnoreBlanks) const;
+  // The first element beside the cursor that the page shows as a
+  // character does (ShowsAsCharacter); none at the focus range's end.
+  TpsChunkElement* GetShownNextToCursor(bool aBackward) const;
+  // A blank right beside the cursor: a picture or module tag between the
+  // two keeps them apart, as the page shows them apart.
   bool IsBlankBeforeCursor() const;
   bool IsBlankAfterCursor() const;
   bool GetBlanksAroundCursor(TpsChunkElement*& aBefore, TpsChunkElement*& aAfter) const;
@@ -528,6 +533,12 @@ class TpsDataChunk {
   // formatting tag does not (a bold part of a word is part of the word),
   // nor do the cursor and markers, which are no content.
   static bool EndsWord(const TpsChunkElement* e);
+  // What shows between two blanks as a character does: a character, a
+  // picture, a module tag (shown as its picture or value) or an embedded
+  // node. The blank before "<img /> Module" or "temperature <!--(READ
+  // TEMPC0)-->" is the page's text, not a leading blank or the second of a
+  // run.
+  static bool ShowsAsCharacter(const TpsChunkElement* e);
   static bool IsFirstCharacter(const TpsChunkElement* e);
   static bool IsLastCharacter(const TpsChunkElement* e);
   // The element's tag code (its tag's cached code); TAG_UNKNOWN for others.

@@ -222,13 +222,20 @@ bool TpsDataChunk::IsCursorAtLineBreak(bool aForward, bool aIgnoreBlanks) const 
   return false;
 }
 
-bool TpsDataChunk::IsBlankBeforeCursor() const { return IsSpaceOrTab(GetCharacterNextToCursor(true, false)); }
+TpsChunkElement* TpsDataChunk::GetShownNextToCursor(bool aBackward) const {
+  TpsChunkElement* cursor = GetCursor();
+  for (TpsChunkElement* e = cursor ? Step(cursor, !aBackward) : nullptr; e; e = Step(e, !aBackward))
+    if (ShowsAsCharacter(e)) return e;
+  return nullptr;
+}
 
-bool TpsDataChunk::IsBlankAfterCursor() const { return IsSpaceOrTab(GetCharacterNextToCursor(false, false)); }
+bool TpsDataChunk::IsBlankBeforeCursor() const { return IsSpaceOrTab(GetShownNextToCursor(true)); }
+
+bool TpsDataChunk::IsBlankAfterCursor() const { return IsSpaceOrTab(GetShownNextToCursor(false)); }
 
 bool TpsDataChunk::GetBlanksAroundCursor(TpsChunkElement*& aBefore, TpsChunkElement*& aAfter) const {
-  aBefore = GetCharacterNextToCursor(true, false);
-  aAfter = GetCharacterNextToCursor(false, false);
+  aBefore = GetShownNextToCursor(true);
+  aAfter = GetShownNextToCursor(false);
   return IsSpaceOrTab(aBefore) && IsSpaceOrTab(aAfter);
 }
 

@@ -261,17 +261,9 @@ void TpsDataChunk::TrimBlanks(bool aIncludeNbsp) {
   while (FLast && blank(FLast)) RemoveElement(FLast, true);
 }
 
-namespace {
-
-// What shows between two blanks as a character does: a picture, a module
-// tag (shown as its picture or value) or an embedded node. The blank
-// before "<img /> Module" or "temperature <!--(READ TEMPC0)-->" is the
-// page's text, not a leading blank or the second of a run.
-bool ShowsAsCharacter(const TpsChunkElement* e) {
-  return e->Kind == ceChar || e->Kind == ceNode || TpsDataChunk::IsImageTag(e) || TpsDataChunk::IsCustomTag(e);
+bool TpsDataChunk::ShowsAsCharacter(const TpsChunkElement* e) {
+  return e && (e->Kind == ceChar || e->Kind == ceNode || IsImageTag(e) || IsCustomTag(e));
 }
-
-}  // namespace
 
 bool TpsDataChunk::RemoveLeadingBlanks() {
   bool removed = false;

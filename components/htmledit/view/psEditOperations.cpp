@@ -371,7 +371,7 @@ void TpsDocumentNode::InsertText(TpsMessage& m) {
     else
       text.erase(0, 1);
   }
-  if (TpsChunkElement* after = chunk.GetCharacterNextToCursor(false, false);
+  if (TpsChunkElement* after = chunk.GetShownNextToCursor(false);
       !text.empty() && TpsDataChunk::IsSpaceOrTab(after)) {
     if (text.size() == 1 && IsTextBlank(text.front())) {
       if (multipleSpaces) {
@@ -384,7 +384,7 @@ void TpsDocumentNode::InsertText(TpsMessage& m) {
       text.pop_back();
     }
   }
-  if (multipleSpaces && !text.empty() && IsTextBlank(text.front()) && !chunk.GetCharacterNextToCursor(true, false))
+  if (multipleSpaces && !text.empty() && IsTextBlank(text.front()) && !chunk.GetShownNextToCursor(true))
     text.front() = kNbsp;
   const Integer tabWidth = std::max<Integer>(Editor ? Editor->TabStops() : 1, 1);
   WideString expanded;

@@ -8,7 +8,9 @@
 namespace core {
 
 void InstallCoreForms() {
-  SetShowTagDialog([](const AnsiString& title, TcustomTagParams& params) { return ShowTagDialog(title, params); });
+  SetShowTagDialog([](const AnsiString& title, TcustomTagParams& params, const TTagCheck& check) {
+    return ShowTagDialog(title, params, check);
+  });
   SetSimulatorFrameFactory([](vcl::TComponent* owner, TZelWebExt& webExt) -> IdeviceSimulatorControl* {
     return CreateSimulatorFrame(owner, webExt);
   });

@@ -200,6 +200,13 @@ void TfrmCustTagEdit::OkButtClick(TObject*) {
       return;
     }
   }
+  if (check_) {
+    const AnsiString refusal = check_(params_);
+    if (!refusal.empty()) {
+      BeepAndMessage(MB_ICONHAND, refusal, mtError, {mbOK});
+      return;
+    }
+  }
   SetModalResult(mrOk);
 }
 
@@ -339,13 +346,14 @@ void TfrmCustTagEdit::ParamsTableCellValidate(TObject*, Integer, Integer ARow, A
   }
 }
 
-bool ShowTagDialog(const AnsiString& title, TcustomTagParams& params) {
+bool ShowTagDialog(const AnsiString& title, TcustomTagParams& params, const TTagCheck& check) {
   auto* form = vcl::Create<TfrmCustTagEdit>(nullptr);
   struct FreeForm {
     TfrmCustTagEdit* form;
     ~FreeForm() { vcl::Free(form); }
   } guard{form};
   form->LoadParams(params);
+  form->SetCheck(check);
   form->SetCaption(title);
   if (form->ShowModal() != mrOk) return false;
   params = form->Params();

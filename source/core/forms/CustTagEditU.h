@@ -5,6 +5,7 @@
 // with proposals, comparison operator, low or high). Every change is stored
 // at once in the parameter's Value; "Ok" refuses to close while a required
 // value is empty.
+#include <utility>
 #include <vector>
 
 #include "core/ZelWebCmdU.h"
@@ -31,6 +32,7 @@ class TfrmCustTagEdit : public vcl::TForm {
   void LoadParams(const TcustomTagParams& params);
   // The parameters as edited so far.
   const TcustomTagParams& Params() const { return params_; }
+  void SetCheck(TTagCheck check) { check_ = std::move(check); }
 
   // The texts the operator drop-down of a kind-4 parameter offers, in order.
   static std::vector<AnsiString> OperatorChoices(Word flags);
@@ -60,10 +62,12 @@ class TfrmCustTagEdit : public vcl::TForm {
   TcustomTagParam* ParamOfRow(Integer displayRow);
 
   TcustomTagParams params_;
+  TTagCheck check_;
 };
 
 // Shows the dialog modally under title; on "Ok" the edited parameters are
-// copied back into params. True when confirmed.
-bool ShowTagDialog(const AnsiString& title, TcustomTagParams& params);
+// copied back into params. True when confirmed. Ok refuses, with the
+// check's message, values the check refuses.
+bool ShowTagDialog(const AnsiString& title, TcustomTagParams& params, const TTagCheck& check = {});
 
 }  // namespace core

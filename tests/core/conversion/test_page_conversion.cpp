@@ -116,11 +116,12 @@ TEST(PageReaders, ReadEveryKindsSyntax) {
        {{"x", "PIN_OUTPUT3"}, {"OPT", "2"}, {"n", "1"}, {"KEY", "PIN_OUTPUT3"}, {"KEY_CMD_CLASS", "0"},
         {"KEY_PIN_NUM", "3"}},
        "<!--(IF PIN_OUTPUT3 >= 1)-->"},
-      // No operator: the tag compares with ">".
-      {"<!--(IF VER 2)-->",
-       8,
-       {{"x", "VER"}, {"OPT", "5"}, {"n", "2"}, {"KEY", "VER"}, {"KEY_CMD_CLASS", "32"}},
-       "<!--(IF VER > 2)-->"},
+      // No operator: reading it as ">" would write another tag back, so it
+      // stays as written, a tag of no kind that remembers the kind it looks
+      // like.
+      {"<!--(IF VER 2)-->", 13, {{"data", "IF VER 2"}, {"UNREAD_KIND", "8"}}, "<!--(IF VER 2)-->"},
+      {"<!--(IF KEY DHCP=1)-->", 13, {{"data", "IF KEY DHCP=1"}, {"UNREAD_KIND", "8"}}, "<!--(IF KEY DHCP=1)-->"},
+      {"<!--(IF PIN 2 == 1)-->", 13, {{"data", "IF PIN 2 == 1"}, {"UNREAD_KIND", "8"}}, "<!--(IF PIN 2 == 1)-->"},
       {"<!--(ELSE)-->", 9, {}, "<!--(ELSE)-->"},
       {"<!--(endif)-->", 10, {}, "<!--(ENDIF)-->"},
       {"<!--(EXEC IP = 1)-->",

@@ -33,9 +33,9 @@ struct TInstalledDialog {
   TInstalledDialog() {
     InstallCoreForms();
     TShowTagDialog real = ShowTagDialog();
-    SetShowTagDialog([this, real](const AnsiString& title, TcustomTagParams& params) {
+    SetShowTagDialog([this, real](const AnsiString& title, TcustomTagParams& params, const TTagCheck& check) {
       ++shown;
-      return real(title, params);
+      return real(title, params, check);
     });
   }
   ~TInstalledDialog() { SetShowTagDialog(nullptr); }
@@ -163,7 +163,7 @@ TEST(TagDialog, LowOrHighThatIsNoNumberRaisesBeforeShowing) {
   TInstalledDialog installed;
   TcustomTagParams params = VormekTagTemplate(vtIfPinEqual);
   params.Params[1].Value = "x";
-  EXPECT_THROW(ShowTagDialog()("Edit Tag If PIN x=n", params), rtl::EConvertError);
+  EXPECT_THROW(ShowTagDialog()("Edit Tag If PIN x=n", params, {}), rtl::EConvertError);
   EXPECT_EQ(OpenForm<TfrmCustTagEdit>(), nullptr);
 }
 
@@ -202,10 +202,11 @@ TEST(TagDialog, KindsEditedThroughTheirEditors) {
          u.Choose(2, "High");
          EXPECT_EQ(u.form->Params().Params[1].Value, "1");
          u.Choose(2, "Low");
-         u.Type(1, "12");
+         // Pins 1 to 11: the module's IF PIN syntax has no pin 12 to 17.
+         u.Type(1, "11");
          u.Ok();
        },
-       "<#_zelbe54f7mdl type=\"6\" x=\"12\" a=\"0\" OPT=\"3\" />", "<!--(IF PIN 12 = 0)-->"},
+       "<#_zelbe54f7mdl type=\"6\" x=\"11\" a=\"0\" OPT=\"3\" />", "<!--(IF PIN 11 = 0)-->"},
       {"IF PIN < offers two operators", vtIfPinCompare,
        [](TDialogUser& u) {
          EXPECT_EQ(u.Offered(2), (std::vector<AnsiString>{"<", ">"}));
@@ -391,7 +392,7 @@ TEST(TagDialog, AComboControlInAValueOffersTheParameterProposals) {
     }
     u.Ok();
   });
-  ASSERT_TRUE(ShowTagDialog()("Edit Tag MODE", params));
+  ASSERT_TRUE(ShowTagDialog()("Edit Tag MODE", params, {}));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].items, (std::vector<AnsiString>{"auto", "fast", "slow"}));
   EXPECT_EQ(seen[0].style, vcl::csDropDown);

@@ -10,16 +10,18 @@
 
 namespace simtest {
 
-inline int LinesBefore(const std::string& text, size_t end) {
+inline int LinesIn(const std::string& text, size_t from, size_t end) {
   int lines = 0;
-  char prev = 0;
-  for (size_t i = 0; i < end; ++i) {
+  char prev = from > 0 ? text[from - 1] : 0;
+  for (size_t i = from; i < end; ++i) {
     const char c = text[i];
     if (c == '\r' || (c == '\n' && prev != '\r')) ++lines;
     prev = c;
   }
   return lines;
 }
+
+inline int LinesBefore(const std::string& text, size_t end) { return LinesIn(text, 0, end); }
 
 // The expansion done the plain way, through the pattern engine on the whole
 // text (or the text from the scan position) every time.
@@ -34,18 +36,21 @@ class ReferenceExpansion {
     for (;;) {
       size_t start = 0, length = 0;
       if (!Find(text, 0, start, length)) break;
-      sim_.SetCurrentLine(LinesBefore(text, start));
+      // Lines as the page has them: what a false condition dropped and what
+      // a value brought in do not count.
+      sim_.SetCurrentLine(LinesBefore(text, start) + dropped_ - added_);
       std::string tag = text.substr(start, length);
       sim_.EvaluateTag(tag, false);
       if (tag == core::kIfTrueMarker || tag == core::kIfFalseMarker) {
         if (!Resolve(text, start, length, tag == core::kIfTrueMarker)) sim_.DoError("If without endif", -1);
       } else if (tag == core::kElseMarker) {
         sim_.DoError("Else without if", -1);
-        text.erase(start, length);
+        Drop(text, start, length);
       } else if (tag == core::kEndIfMarker) {
         sim_.DoError("Endif without if", -1);
-        text.erase(start, length);
+        Drop(text, start, length);
       } else {
+        added_ += LinesIn(tag, 0, tag.size());
         text.replace(start, length, tag);
       }
     }
@@ -61,7 +66,7 @@ class ReferenceExpansion {
   }
 
   bool Resolve(std::string& text, size_t ifStart, size_t ifLength, bool keeping) {
-    text.erase(ifStart, ifLength);
+    Drop(text, ifStart, ifLength);
     size_t blockStart = ifStart, scan = ifStart;
     int depth = 1;
     for (;;) {
@@ -77,16 +82,16 @@ class ReferenceExpansion {
                        -1);
       } else if (tag == core::kEndIfMarker) {
         if (--depth == 0) {
-          if (keeping) text.erase(start, length);
-          else text.erase(blockStart, scan - blockStart);
+          if (keeping) Drop(text, start, length);
+          else Drop(text, blockStart, scan - blockStart);
           return true;
         }
       } else if (tag == core::kElseMarker && depth == 1) {
         if (keeping) {
           blockStart = start;
-          text.erase(start, length);
+          Drop(text, start, length);
         } else {
-          text.erase(blockStart, scan - blockStart);
+          Drop(text, blockStart, scan - blockStart);
         }
         scan = blockStart;
         keeping = !keeping;
@@ -94,8 +99,15 @@ class ReferenceExpansion {
     }
   }
 
+  void Drop(std::string& text, size_t from, size_t length) {
+    dropped_ += LinesIn(text, from, from + length);
+    text.erase(from, length);
+  }
+
   simtest::TestSimulator& sim_;
   core::TKnRegEx re_;
+  int dropped_ = 0;
+  int added_ = 0;
 };
 
 // Extra keys whose values end, complete or start tags around the place

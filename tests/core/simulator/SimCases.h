@@ -129,6 +129,8 @@ inline const std::vector<Case>& Cases() {
       {"lock and unlock read as empty", "[<!--(READ LOCK)--><!--(READ UNLOCK)-->]", nullptr, "[]", {}},
       // --- kinds without evaluation -------------------------------------------
       {"other comment tag comes back in page form", "a<!--(hello world)-->b", nullptr, "a<!--(hello world)-->b", {}},
+      {"a tag in a kind's form that does not read as one is kept and reported", "a<!--(IF KEY DHCP=1)-->b", nullptr,
+       "a<!--(IF KEY DHCP=1)-->b", {{"Cannot read the tag <!--(IF KEY DHCP=1)-->", 0}}},
       {"unknown type number gives nothing", "a<#_zelbe54f7mdl type=\"99\" />b", nullptr, "ab", {}},
       {"tag with a line break inside is not found", "<#_zelbe54f7mdl type=\"0\"\r\nX=\"1\" />", nullptr,
        "<#_zelbe54f7mdl type=\"0\"\r\nX=\"1\" />", {}},
@@ -136,9 +138,12 @@ inline const std::vector<Case>& Cases() {
       {"third line, CR LF", "one\r\ntwo\r\n<!--(READ DNS)-->", nullptr, "one\r\ntwo\r\n", {{"Unknown key: DNS", 2}}},
       {"third line, LF", "one\ntwo\n<!--(READ DNS)-->", nullptr, "one\ntwo\n", {{"Unknown key: DNS", 2}}},
       {"third line, CR", "one\rtwo\r<!--(READ DNS)-->", nullptr, "one\rtwo\r", {{"Unknown key: DNS", 2}}},
-      {"a dropped block shifts later lines",
+      // Lines as the page (and the HTML view) has them.
+      {"a dropped block leaves later lines where the page has them",
        "<!--(IF PIN 1 = 1)-->\r\n\r\n<!--(ENDIF)-->\r\n<!--(READ DNS)-->\n<!--(READ DNS)-->", nullptr, "\r\n\n",
-       {{"Unknown key: DNS", 1}, {"Unknown key: DNS", 2}}},
+       {{"Unknown key: DNS", 3}, {"Unknown key: DNS", 4}}},
+      {"a value with line breaks leaves later lines where the page has them",
+       "<!--(READ ID)-->\n<!--(READ DNS)-->", [](auto& p) { p.ID = "one\r\ntwo"; }, "one\r\ntwo\n", {{"Unknown key: DNS", 1}}},
   };
   return cases;
 }

@@ -360,7 +360,7 @@ TEST(HelpKeyword, FollowsTheKindsTemplate) {
       {"<!--(IF PIN 2 = 1)-->", false, "<!--(IF PIN X = N)-->", nullptr},
       {"<!--(IF SSN != abc)-->", false, "<!--(IF KEY != A)-->", nullptr},
       {"<!--(IF VER >= 2)-->", false, "<!--(IF KEY >= A)-->", nullptr},
-      {"<!--(IF VER 2)-->", false, "<!--(IF KEY > A)-->", nullptr},
+      {"<!--(IF VER 2)-->", false, "", "mended: a tag that does not read as its kind is kept as written, of no kind"},
       {"<!--(ELSE)-->", false, "<!--(ELSE)-->", nullptr},
       {"<!--(ENDIF)-->", false, "<!--(ENDIF)-->", nullptr},
       {"<!--(EXEC IP=1)-->", false, "<!--(EXEC KEY=VALUE)-->", nullptr},
@@ -439,11 +439,12 @@ class FakeDialog {
  public:
   explicit FakeDialog(bool confirm, std::map<AnsiString, AnsiString> answers = {})
       : confirm_(confirm), answers_(std::move(answers)) {
-    SetShowTagDialog([this](const AnsiString& title, TcustomTagParams& params) {
+    SetShowTagDialog([this](const AnsiString& title, TcustomTagParams& params, const TTagCheck& check) {
       titles.push_back(title);
       shown.push_back(params);
       for (auto& p : params.Params)
         if (auto it = answers_.find(p.Name); it != answers_.end()) p.Value = it->second;
+      refusals.push_back(check ? check(params) : AnsiString("(no check)"));
       return confirm_;
     });
   }
@@ -451,6 +452,8 @@ class FakeDialog {
 
   std::vector<AnsiString> titles;
   std::vector<TcustomTagParams> shown;
+  // What the dialog's Ok would have said to the values (empty: taken).
+  std::vector<AnsiString> refusals;
 
  private:
   bool confirm_;
@@ -565,6 +568,42 @@ TEST(TagItem, EditReadsTheLinesAndRewritesThem) {
     rtl::TStringList other;
     other.Add("type=13");
     EXPECT_THROW(list.EditTag(other, parser, tag), rtl::EListError);
+  }
+}
+
+// The dialog takes only values whose tag the page reader reads back as the
+// same tag; it names the value at fault.
+TEST(TagItem, TheDialogRefusesValuesThatDoNotReadBack) {
+  struct Row {
+    int type;
+    std::map<AnsiString, AnsiString> values;
+    const char* faulty;  // the parameter the message names; null: taken
+  };
+  const Row rows[] = {
+      {3, {{"X", "2"}, {"ltag", "Relay off"}, {"htag", "Relay ON (hot)"}}, "htag"},
+      {3, {{"X", "2"}, {"ltag", "on/off"}, {"htag", "high"}}, "ltag"},
+      {3, {{"X", "2"}, {"ltag", "Relay off"}, {"htag", "Relay ON, hot - really"}}, nullptr},
+      {3, {{"X", "2"}, {"ltag", "Aus (kalt"}, {"htag", "\xC3\x9C" "bertemp"}}, nullptr},
+      {7, {{"x", "15"}, {"OPT", "5"}, {"a", "2.5"}}, "x"},
+      {7, {{"x", "11"}, {"OPT", "5"}, {"a", "2.5"}}, nullptr},
+      {11, {{"Key", "IP"}, {"Value", "10.0.0.1"}}, nullptr},
+      {12, {{"Key", "SSN"}}, nullptr},
+  };
+  TVormekWebParser parser;
+  TvormekTagList& list = *parser.VormekTagList();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.type) + " " + r.values.begin()->second);
+    FakeDialog dialog(true, r.values);
+    AnsiString tag;
+    ASSERT_TRUE(list.Items(r.type)->InsertTag(parser, tag));
+    ASSERT_EQ(dialog.refusals.size(), 1u);
+    const AnsiString& refusal = dialog.refusals[0];
+    if (!r.faulty) {
+      EXPECT_EQ(refusal, "");
+    } else {
+      EXPECT_NE(refusal.find("would not read this tag back"), AnsiString::npos) << refusal;
+      EXPECT_NE(refusal.find("The value of " + AnsiString(r.faulty) + " "), AnsiString::npos) << refusal;
+    }
   }
 }
 

@@ -166,7 +166,7 @@ TEST(WebExt, EditTagGoesThroughTheKindsDialog) {
   core::SetShowTagDialog(nullptr);
   EXPECT_FALSE(ext.EditTag(lines, tag));  // no dialog: cancelled
 
-  core::SetShowTagDialog([](const rtl::AnsiString&, core::TcustomTagParams& params) {
+  core::SetShowTagDialog([](const rtl::AnsiString&, core::TcustomTagParams& params, const core::TTagCheck&) {
     for (auto& p : params.Params)
       if (p.Name == "X") p.Value = "5";
     return true;

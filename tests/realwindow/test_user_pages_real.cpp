@@ -1,0 +1,216 @@
+// A user's own pages through the window: typed, given module tags from the
+// palette, copied and pasted, printed and previewed as a user does it,
+// with the pointer and the keys. What is saved is read back as a browser
+// reads it (python3-html5lib, page_text.py) and compared with the page the
+// user meant, read the same way.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "GridCellClick.h"
+#include "RealWindowRig.h"
+#include "core/forms/CustTagEditU.h"
+#include "grid/GridComponent.h"
+#include "memo/LumMemo.h"
+#include "memo/LumMemoSource.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ListBox.h"
+#include "vcl/StdCtrls.h"
+#include "../testkit/CommandOutput.h"
+#include "../testkit/SourceViewShots.h"
+
+using namespace idetest;
+
+namespace {
+
+// The bodies of the pages as page_text.py prints them, one per line.
+std::vector<std::string> BodiesAsRead(const std::vector<std::string>& pages) {
+  std::string command = "/usr/bin/python3 " TOLVANE_SOURCE_DIR "/tests/realwindow/page_text.py";
+  for (const std::string& p : pages) command += " '" + p + "'";
+  const std::string out = testkit::CommandOutput(command + " 2>&1");
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(out.substr(start, nl - start));
+  if (start < out.size()) lines.push_back(out.substr(start));
+  return lines;
+}
+
+// The saved page reads as the page the user meant (its body written out
+// beside it in the scratch folder).
+void ExpectSavedAs(RealWindow& w, const std::string& saved, const std::string& meantBody) {
+  const std::string meant =
+      w.Folders().Write("meant.htm", "<html><head><meta charset=\"utf-8\"><title>meant</title></head><body>" +
+                                         meantBody + "</body></html>");
+  const std::vector<std::string> bodies = BodiesAsRead({saved, meant});
+  ASSERT_EQ(bodies.size(), 2u) << (bodies.empty() ? std::string() : bodies[0]);
+  EXPECT_EQ(bodies[0], bodies[1]) << "saved:\n" << Slurp(saved);
+}
+
+// A palette tag inserted at the caret, its parameter dialog (when it has
+// one) answered with Ok as it opened.
+void InsertPaletteTag(RealWindow& w, const std::string& caption, bool dialog) {
+  if (!dialog) {
+    w.ClickPaletteItem(caption);
+    return;
+  }
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem(caption); },
+      [&](vcl::TCustomForm* form) {
+        w.Shot("dialog");
+        w.Input().Click(dynamic_cast<core::TfrmCustTagEdit*>(form)->OkButt->Widget());
+      });
+  EXPECT_TRUE(answered) << "no parameter dialog for " << caption;
+}
+
+// A click on the tab of a page of the page control ("HTML", the preview).
+void ClickPageTab(RealWindow& w, vcl::TTabSheet* sheet) {
+  ide::Tfrm_Main* form = w.Form();
+  const vcl::TRect tab = form->PageControl->TabRect(sheet->TabIndex());
+  w.Input().Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ASSERT_TRUE(w.Input().WaitFor([&] { return form->PageControl->ActivePage() == sheet; }));
+}
+
+// The line of the source view that holds text (from 0); -1 when none does.
+int LineHolding(memo::TLumMemo* m, const std::string& text) { return testkit::FindInView(m, text).Line; }
+
+}  // namespace
+
+// A space typed right after a tag the palette put in is the page's text:
+// the module serves "0.00 V", not "0.00V".
+TEST(UserPages, ASpaceTypedAfterAnInsertedTagIsKept) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page =
+      w.OpenPage("space.htm", "<html><head><title>Space</title></head><body><p>Readings</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("Readings", true);
+  w.Input().Type(" Analog 1: ");
+  w.Shot("typed");
+  InsertPaletteTag(w, "PIN X Analog", true);
+  w.Shot("inserted");
+  w.Input().Type(" V");
+  w.Shot("typed-after");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p>Readings Analog 1: <!--(PIN 1 ANALOG)--> V</p>");
+}
+
+// The PIN ltag/htag dialog writes only a tag the module reads back as the
+// same tag: a ")" in htag would end the tag early, so the dialog refuses
+// it with a message and keeps the user's values; what it does write comes
+// back unchanged through the HTML view.
+TEST(UserPages, ThePinTextDialogWritesOnlyWhatReadsBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("relay.htm", "<html><head><title>Relay</title></head><body><p>Relay:</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("Relay:", true);
+  DialogScript messages({"OK"});
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X ltag/hTag"); },
+      [&](vcl::TCustomForm* form) {
+        auto* dialog = dynamic_cast<core::TfrmCustTagEdit*>(form);
+        grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+        // Typed over the proposals, row by row as the keys lead.
+        ASSERT_EQ(grid->Row(), 1);
+        input.Type("2");
+        input.Key(Qt::Key_Return);
+        input.Key(Qt::Key_Down);
+        input.Type("Relay off");
+        input.Key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(2, 2), "Relay off");
+        input.Key(Qt::Key_Down);
+        input.Type("Relay ON (Übertemp)");
+        input.Key(Qt::Key_Return);
+        w.Shot("parenthesis-typed");
+        input.Click(dialog->OkButt->Widget());
+        w.Shot("refused");
+        EXPECT_TRUE(input.WaitFor([&] { return messages.Done(); }, 5000)) << "Ok took the parenthesis without a word";
+        EXPECT_EQ(dialog->ModalResult(), vcl::mrNone);
+        EXPECT_EQ(grid->Cells(2, 3), "Relay ON (Übertemp)");
+        ClickGridCell(w, grid, 2, 3);
+        input.Type("Relay ON, Übertemp");
+        input.Key(Qt::Key_Return);
+        w.Shot("comma-typed");
+        input.Click(dialog->OkButt->Widget());
+      });
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(messages.Asked().size(), 1u);
+  EXPECT_NE(messages.Asked()[0].find("htag"), std::string::npos) << messages.Asked()[0];
+  w.Shot("inserted");
+  // Through the HTML view and back, then saved.
+  ClickPageTab(w, w.Form()->ts_HTML);
+  w.Shot("html-view");
+  ClickPageTab(w, w.Form()->ts_HTMLEdit);
+  w.Shot("visual-again");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p>Relay:<!--(PIN 2 Relay off/Relay ON, Übertemp)--></p>");
+}
+
+// The simulator's messages name the line of the HTML view the tag stands
+// on, and a double click on one shows that line there.
+TEST(UserPages, AnErrorShowsItsLineAndLeadsToIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("errors.htm",
+             "<html><head><title>Errors</title></head><body>\n<h1>Status</h1>\n<p>first line</p>\n"
+             "<p>second line</p>\n<table><tr><td>cell</td><td>value <!--(READ FOO)--></td></tr></table>\n"
+             "<p>State: <!--(IF PIN 1 = 1)-->on<!--(ELSE)-->off<!--(ENDIF)--></p>\n"
+             "<p>After <!--(READ BAR)--></p>\n</body></html>");
+  ClickPageTab(w, form->ts_HTML);
+  const int fooLine = LineHolding(form->re_HTML, "READ FOO"), barLine = LineHolding(form->re_HTML, "READ BAR");
+  ASSERT_GE(fooLine, 0);
+  ASSERT_GE(barLine, 0);
+  ClickPageTab(w, form->ts_InternetExplorer);
+  w.PinToolPanel(form->simErrorsTab);
+  w.Shot("errors");
+  vcl::TListBox* list = form->SimErrorListBox;
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->Items()->Strings(0), "Line " + std::to_string(fooLine + 1) + ": Unknown key: FOO");
+  EXPECT_EQ(list->Items()->Strings(1), "Line " + std::to_string(barLine + 1) + ": Unknown key: BAR");
+  for (int i : {1, 0}) {
+    const vcl::TRect r = list->ItemRect(i);
+    input.DoubleClick(list->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_HTML; }));
+    w.Shot(i == 0 ? "at-foo" : "at-bar");
+    EXPECT_EQ(form->re_HTML->CaretY(), i == 0 ? fooLine : barLine);
+    if (i == 1) ClickPageTab(w, form->ts_InternetExplorer);
+  }
+}
+
+// A tag typed in the HTML view that the program cannot read stays as the
+// user typed it, through the preview and back, and the error list says so.
+TEST(UserPages, ATagTheProgramCannotReadIsKeptAsTypedAndReported) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const std::string page = w.OpenPage(
+      "typed.htm", "<html><head><title>Typed</title></head><body><p>Network</p><p>Address <!--(READ IP)--></p></body></html>");
+  ClickPageTab(w, form->ts_HTML);
+  memo::TLumMemo* m = form->re_HTML;
+  const testkit::TTextAt at = testkit::FindInView(m, "Network");
+  ASSERT_GE(at.Line, 0);
+  const vcl::TRect cell = m->CellRect(at.Column + 7, at.Line);
+  input.Click(m->Widget(), QPoint(cell.Left + 1, (cell.Top + cell.Bottom) / 2));
+  input.Type(" <!--(IF KEY DHCP=1)-->by DHCP<!--(ENDIF)-->");
+  w.Shot("typed");
+  ClickPageTab(w, form->ts_InternetExplorer);
+  w.PinToolPanel(form->simErrorsTab);
+  w.Shot("preview");
+  vcl::TListBox* list = form->SimErrorListBox;
+  bool reported = false;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    reported = reported || list->Items()->Strings(i).find("<!--(IF KEY DHCP=1)-->") != std::string::npos;
+  EXPECT_TRUE(reported) << "the error list does not name the tag";
+  ClickPageTab(w, form->ts_HTML);
+  w.Shot("html-again");
+  EXPECT_GE(LineHolding(m, "Network <!--(IF KEY DHCP=1)-->by DHCP<!--(ENDIF)-->"), 0);
+  ClickPageTab(w, form->ts_HTMLEdit);
+  w.ClickCommand(form->SaveAct);
+  ExpectSavedAs(w, page, "<p>Network <!--(IF KEY DHCP=1)-->by DHCP<!--(ENDIF)--></p><p>Address <!--(READ IP)--></p>");
+}
