@@ -214,3 +214,29 @@ TEST(UserPages, ATagTheProgramCannotReadIsKeptAsTypedAndReported) {
   w.ClickCommand(form->SaveAct);
   ExpectSavedAs(w, page, "<p>Network <!--(IF KEY DHCP=1)-->by DHCP<!--(ENDIF)--></p><p>Address <!--(READ IP)--></p>");
 }
+
+// Copy and paste carry exactly the selection: a line selected with End,
+// Shift+Home, its IF and ENDIF tags with it, and none of the page's other
+// tags.
+TEST(UserPages, CopyAndPasteCarryTheSelectedTagsAndNoOthers) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("copy.htm",
+                 "<html><head><title>Copy</title></head><body><p>Pins <!--(PIN 3)--> and <!--(PIN 4)--></p>"
+                 "<p><!--(IF PIN 1 < 2.5)--> low voltage <!--(ENDIF)--></p><p>Target</p></body></html>");
+  w.ClickText("voltage");
+  input.Key(Qt::Key_End);
+  input.Key(Qt::Key_Home, Qt::ShiftModifier);
+  w.Shot("selected");
+  input.Key(Qt::Key_C, Qt::ControlModifier);
+  w.ClickText("Target", true);
+  input.Type(" ");
+  input.Key(Qt::Key_V, Qt::ControlModifier);
+  w.Shot("pasted");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page,
+                "<p>Pins <!--(PIN 3)--> and <!--(PIN 4)--></p><p><!--(IF PIN 1 < 2.5)--> low voltage <!--(ENDIF)--></p>"
+                "<p>Target <!--(IF PIN 1 < 2.5)--> low voltage <!--(ENDIF)--></p>");
+}

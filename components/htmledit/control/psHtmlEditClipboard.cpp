@@ -98,6 +98,14 @@ bool TpsHTMLEditBase::PasteHtml() {
   AnsiString withImages;
   images.Process(fragment, withImages);
   TpsHtmlImporter importer;
+  // A tag this editor keeps as a custom tag (a copy of its own selection
+  // carries them) comes back as it went out, as a page loaded with it
+  // would keep it.
+  importer.OnUnknownTag = [this](TObjectPtr, TpsMarkupTag& aTag, bool& aKeep) {
+    bool supported = false;
+    DoSupportedCustomTag(aTag, supported);
+    aKeep = supported;
+  };
   AnsiString imported;
   importer.Import(withImages, false, imported);
   const TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
