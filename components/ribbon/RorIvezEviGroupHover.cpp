@@ -9,7 +9,10 @@
 #include "ribbon/RorIvezEviContainer.h"
 #include "ribbon/RorIvezEviPopups.h"
 #include "ribbon/RorIvezEviToolBar.h"
+#include "vcl/Buttons.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/Progress.h"
+#include "vcl/StdCtrls.h"
 
 namespace ribbon {
 
@@ -32,6 +35,10 @@ vcl::TTimer* FadeTimer(vcl::TComponent* Owner, vcl::TTimer*& Timer, std::functio
 // draws the group's background through itself.
 bool FollowsGroupLook(vcl::TControl* c) {
   if (dynamic_cast<TRorIvezEviContainer*>(c) || dynamic_cast<controls::TLumCustomGlowButton*>(c)) return true;
+  // The class library's controls with a Transparent setting show the
+  // group's background through them.
+  if (dynamic_cast<vcl::TCustomLabel*>(c) || dynamic_cast<vcl::TSpeedButton*>(c) || dynamic_cast<vcl::TImage*>(c))
+    return true;
   return c->ClassName().find("LumOffice") != std::string::npos;
 }
 

@@ -41,7 +41,7 @@ void HideGlowKeyTips(vcl::TWinControl* Parent) {
     vcl::TControl* c = Parent->Controls(i);
     if (auto* g = dynamic_cast<controls::TLumCustomGlowButton*>(c))
       g->HideShortCutHint();
-    else if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w && !dynamic_cast<TCompactWindow*>(c))
+    else if (auto* w = dynamic_cast<vcl::TWinControl*>(c))
       HideGlowKeyTips(w);
   }
 }
@@ -100,6 +100,9 @@ void TLumCustomToolBar::ShowKeyTips() {
 
 void TLumCustomToolBar::HideKeyTips() {
   HideGlowKeyTips(this);
+  // A group that collapsed while its buttons' tips showed took them into
+  // its clone, on a window of its own: they go too.
+  if (clone_) clone_->HideKeyTips();
   keyTips_ = false;
 }
 
@@ -115,20 +118,28 @@ bool TLumCustomToolBar::MatchKeyTip(const rtl::AnsiString& Text, int& Partial) {
   const bool compact = button == compactButton_;
   const bool inPopup = popup && page && page->Parent() == popup;
   const bool mayClose = popup ? popup->MayClose() : true;
+  // A collapsed group's button opens its popup, where the user goes on
+  // typing; any other button runs its command.
+  const bool goesOn = compact && collapsed_ && clone_;
   if (compact && inPopup) popup->SetMayClose(false);
   if (button->CanFocus()) button->SetFocus();
   button->Repaint();
+  if (!goesOn && pager) {
+    // Key-tip mode ends before the command runs: a dialog it opens shows
+    // no tips over the window behind it, and the keys typed after the
+    // dialog closes go where they went before Alt (given back after the
+    // dialog, the focus would land in a window not yet active again).
+    pager->HideKeyTips(true);
+    pager->RestoreKeyTipFocus();
+  }
   button->Click();
   if (compact && inPopup) popup->SetMayClose(mayClose);
   if (!compact && pager && pager->IsPopupShowing()) pager->HidePopup();
-  if (compact && collapsed_ && clone_) {
-    // The user goes on typing in the group's popup, from an empty text.
+  if (goesOn && collapsed_ && clone_) {
+    // From an empty text.
     if (page) page->HideToolBarKeyTips();
     clone_->ShowKeyTips();
     if (clone_->CanFocus()) clone_->SetFocus();
-  } else if (pager) {
-    pager->HideKeyTips(true);
-    pager->RestoreKeyTipFocus();
   }
   return true;
 }

@@ -298,11 +298,12 @@ void TRorIvezEviPager::TypeKeyTip(vcl::Word Key) {
         const rtl::AnsiString hint = published->PublishedShortCutHint();
         if (hint.empty()) continue;
         if (SameText(hint, typed)) {
+          // The tips go before the button's command runs.
+          HideKeyTips(false);
           if (c->Enabled()) {
             c->Repaint();
             published->ClickByShortCut();
           }
-          HideKeyTips(false);
           matched = true;
           break;
         }

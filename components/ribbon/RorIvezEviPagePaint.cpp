@@ -39,6 +39,11 @@ void TLumPage::Dispatch(vcl::TMessage& Message) {
   vcl::TCustomControl::Dispatch(Message);
 }
 
+vcl::TColor TLumPage::PicturePixel(int X, int Y) const {
+  if (!picture_ || X < 0 || Y < 0 || X >= picture_->Width() || Y >= picture_->Height()) return vcl::clNone;
+  return picture_->Canvas()->Pixels(X, Y);
+}
+
 void TLumPage::Paint() {
   // A twin in the minimised ribbon's popup paints as the page it shows.
   TRorIvezEviPager* pager = OwnerPager();
@@ -47,7 +52,9 @@ void TLumPage::Paint() {
   TVistaPageBackground* a = s->PageAppearance();
   if (Color() != a->Color()) SetColor(a->Color());
   const int w = Width(), h = Height();
-  vcl::TBitmap picture(w, h);
+  if (!picture_) picture_ = std::make_unique<vcl::TBitmap>();
+  vcl::TBitmap& picture = *picture_;
+  picture.SetSize(w, h);
   vcl::TCanvas* c = picture.Canvas();
   const int index = twinOf_ ? twinOf_->PageIndex() : PageIndex();
   const int group = pager->TabGroupOfPage(index);

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 
+#include "controls/LumGlowButton.h"
+#include "controls/LumMenus.h"
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviOfficeStyler.h"
 #include "rtl/Exceptions.h"
+#include "vcl/Menus.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/ImgList.h"
 
@@ -392,10 +395,22 @@ void TRorIvezEviPager::StylerChanged(int Code) {
   if (closeButton_ && (Code == 0 || Code == 11)) UpdateCaptionButtons(true);
   Invalidate();
   if (TLumPage* a = ActivePage()) a->Invalidate();
-  if (toolBarStyler_ && helpButton_) {
-    helpButton_->Appearance()->Assign(toolBarStyler_->GlowButtonAppearance());
-    helpButton_->Invalidate();
+  // The frame's own buttons take the assigned styler's glow colours.
+  if (toolBarStyler_) {
+    for (controls::TLumGlowButton* b :
+         {closeButton_, minButton_, maxButton_, helpButton_, mdiButtons_[0], mdiButtons_[1], mdiButtons_[2]}) {
+      if (!b) continue;
+      b->Appearance()->Assign(toolBarStyler_->GlowButtonAppearance());
+      b->Invalidate();
+    }
   }
+}
+
+void TRorIvezEviPager::SetPopupMenu(vcl::TPopupMenu* Value) {
+  vcl::TCustomControl::SetPopupMenu(Value);
+  // A styled menu draws in the colours of the pager's styler.
+  if (auto* menu = dynamic_cast<controls::TLumPopupMenu*>(Value))
+    if (TCustomRorIvezEviStyler* s = CurrentStyler()) menu->SetMenuStyler(s->CurrentMenuStyler());
 }
 
 void TRorIvezEviPager::SetToolBarStyler(TCustomRorIvezEviStyler* Value) {
@@ -418,6 +433,8 @@ void TRorIvezEviPager::SetToolBarStyler(TCustomRorIvezEviStyler* Value) {
       p->Invalidate();
     }
   StylerChanged(0);
+  SetPopupMenu(PopupMenu());
+  Invalidate();
 }
 
 void TRorIvezEviPager::SetParent(vcl::TWinControl* AParent) {
@@ -442,6 +459,10 @@ void TRorIvezEviPager::Notification(vcl::TComponent* AComponent, vcl::TOperation
   }
   if (AComponent == keyTipFocus_) keyTipFocus_ = nullptr;
   if (AComponent == popup_) popup_ = nullptr;
+  if (!Destroying()) {
+    if (AComponent == images_) SetImages(nullptr);
+    if (AComponent == disabledImages_) SetDisabledImages(nullptr);
+  }
   if (AComponent == hookedForm_) {
     hookedForm_ = nullptr;
     formHook_ = 0;

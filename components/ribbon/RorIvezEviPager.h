@@ -163,6 +163,9 @@ class TLumPage : public vcl::TCustomControl, public IToolBarHost {
   void DestroyTwin();
   // The pager a twin belongs to without being in its list.
   TRorIvezEviPager* OwnerPager() const { return pager_ ? pager_ : ownerPager_; }
+  // A pixel of the background the page painted last (its groups round
+  // their corners with it); clNone outside it or before the first paint.
+  vcl::TColor PicturePixel(int X, int Y) const;
 
  protected:
   void Paint() override;
@@ -196,6 +199,7 @@ class TLumPage : public vcl::TCustomControl, public IToolBarHost {
   // kind while the chosen one would not close the gap.
   void ReduceToolBars(bool Fitting);
   TRorIvezEviPager* pager_ = nullptr;
+  std::unique_ptr<vcl::TBitmap> picture_;
   void TabsChanged();
   rtl::WideString wideCaption_;
   std::unique_ptr<controls::TLumHintInfo> officeHint_ = std::make_unique<controls::TLumHintInfo>();
@@ -318,6 +322,8 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   void SetImages(vcl::TImageList* Value);
   vcl::TImageList* DisabledImages() const { return disabledImages_; }
   void SetDisabledImages(vcl::TImageList* Value);
+  // A styled popup menu takes the menu styler of the pager's styler.
+  void SetPopupMenu(vcl::TPopupMenu* Value);
   bool ShowHelpButton() const { return showHelpButton_; }
   void SetShowHelpButton(bool Value);
   bool AutoMDIButtons() const { return autoMDIButtons_; }
@@ -496,7 +502,12 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   void Loaded() override;
   void Paint() override;
   // The tab row's background, then each tab in its state.
+  // Whether a key the focused control inside the pager gets goes to the
+  // key tips before the form's shortcuts (CM_TAKEKEYFIRST).
+  bool TakesKeyFirst(vcl::Word Key) const;
   void DrawTabArea(vcl::TCanvas* C);
+  // The tab row's background (gradient or solid) over R.
+  void FillTabBackground(vcl::TCanvas* C, const vcl::TRect& R);
   void DrawTab(vcl::TCanvas* C, int Index);
   // Each tab group's band above its tabs (caption, image, edges) and its
   // edges down the tab row.

@@ -9,6 +9,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "vcl/TakeKeyFirst.h"
 #include "vcl/WinApi.h"
 
 namespace ribbon {
@@ -301,6 +302,15 @@ void TRorIvezEviPager::UnhookForm() {
   formHook_ = 0;
 }
 
+bool TRorIvezEviPager::TakesKeyFirst(vcl::Word Key) const {
+  // Escape steps back out of the key tips (a page's, then the tabs'),
+  // even where the window's commands use it as a shortcut.
+  if (Key != vcl::VK_ESCAPE) return false;
+  if (keyTipMode_) return true;
+  const TLumPage* page = ActivePage();
+  return page && (page->ToolBarKeyTipsShowing() || (page->Twin() && page->Twin()->ToolBarKeyTipsShowing()));
+}
+
 void TRorIvezEviPager::Dispatch(vcl::TMessage& Message) {
   switch (Message.Msg) {
     case vcl::WM_GETDLGCODE:
@@ -309,6 +319,9 @@ void TRorIvezEviPager::Dispatch(vcl::TMessage& Message) {
     case vcl::WM_KEYDOWN:
       KeyDownMessage(Message);
       break;
+    case vcl::CM_TAKEKEYFIRST:
+      Message.Result = TakesKeyFirst(static_cast<vcl::Word>(Message.WParam)) ? 1 : 0;
+      return;
     case vcl::CM_DIALOGKEY:
       DialogKey(Message);
       return;

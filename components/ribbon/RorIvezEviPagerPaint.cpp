@@ -1,6 +1,7 @@
 // How the pager paints its tab row: the background and each tab in its
 // state, hot and selected fades mixed in (see RorIvezEviPager.h).
 #include <algorithm>
+#include <memory>
 
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviFaces.h"
@@ -73,10 +74,8 @@ void TRorIvezEviPager::Paint() {
   TabLine(c, ShadeColor(q, 5), R + 1, B + 1, R + 1, T + 5);
 }
 
-void TRorIvezEviPager::DrawTabArea(vcl::TCanvas* c) {
+void TRorIvezEviPager::FillTabBackground(vcl::TCanvas* c, const vcl::TRect& r) {
   TGradientBackground* bg = CurrentStyler()->TabAppearance()->BackGround();
-  const vcl::TRect area = GetTabsArea();
-  const vcl::TRect r{0, area.Top, Width(), Height()};
   if (bg->Color() != vcl::clNone && bg->ColorTo() != vcl::clNone) {
     DrawStepGradient(c, bg->Color(), bg->ColorTo(), bg->Steps(), r, bg->Direction() == gdHorizontal);
   } else if (bg->Color() != vcl::clNone) {
@@ -85,6 +84,13 @@ void TRorIvezEviPager::DrawTabArea(vcl::TCanvas* c) {
     c->Pen()->SetColor(bg->Color());
     c->Rectangle(r);
   }
+}
+
+void TRorIvezEviPager::DrawTabArea(vcl::TCanvas* c) {
+  TGradientBackground* bg = CurrentStyler()->TabAppearance()->BackGround();
+  const vcl::TRect area = GetTabsArea();
+  const vcl::TRect r{0, area.Top, Width(), Height()};
+  FillTabBackground(c, r);
   if (caption_.Visible()) TabLine(c, MixColors(vcl::clWhite, bg->Color(), 70), r.Left, area.Top + 1, r.Right, area.Top + 1);
   DrawTabGroups(c);
   for (int i = 0; i < PageCount(); ++i) DrawTab(c, i);
@@ -151,11 +157,23 @@ void TRorIvezEviPager::DrawTabGroups(vcl::TCanvas* c) {
   }
 }
 
-void TRorIvezEviPager::DrawTab(vcl::TCanvas* c, int Index) {
+void TRorIvezEviPager::DrawTab(vcl::TCanvas* Canvas, int Index) {
   if (Index < 0 || Index >= PageCount() || tabSettings_.Height() <= 0) return;
   const vcl::TRect t = GetTabRect(Index);
   const vcl::TRect strip = GetTabsRect();
   if (t.Left == -1 || t.Right <= strip.Left || t.Left >= strip.Right) return;
+  // A tab scrolled half out of the strip is drawn aside, on the row's own
+  // background, and only its part inside the strip comes back: it never
+  // paints over the scroll buttons or the caption bar's end.
+  const bool crossing = t.Left < strip.Left || t.Right > strip.Right;
+  std::unique_ptr<vcl::TBitmap> aside;
+  vcl::TCanvas* c = Canvas;
+  if (crossing) {
+    aside = std::make_unique<vcl::TBitmap>(Width(), Height());
+    c = aside->Canvas();
+    const vcl::TRect area = GetTabsArea();
+    FillTabBackground(c, vcl::TRect{0, area.Top, Width(), Height()});
+  }
   TCustomRorIvezEviStyler* s = CurrentStyler();
   TCustomTabAppearance* a = s->TabAppearance();
   if (const int g = TabGroupOfPage(Index); g >= 0) {
@@ -163,6 +181,11 @@ void TRorIvezEviPager::DrawTab(vcl::TCanvas* c, int Index) {
     a = item->DefaultAppearance() ? s->GroupAppearance()->TabAppearance() : item->GroupAppearance()->TabAppearance();
   }
   TGradientBackground* bg = s->TabAppearance()->BackGround();
+  const int L = t.Left, T = t.Top, R = t.Right, B = t.Bottom;
+  // Squeezed tabs stand apart by a thin rule before each one.
+  if (!crossing && ShowTabSeparator(Index))
+    DrawStepGradient(c, MixColors(bg->Color(), a->BorderColorSelected(), 60), a->BorderColorSelected(), 40,
+                     vcl::TRect{L - 2, T + 1, L - 1, B}, false);
   TLumPage* page = pages_[Index];
   const bool fading = page->FadeTimer() != nullptr;
   const int h = page->HotFade(), sel = page->SelectedFade();
@@ -248,7 +271,6 @@ void TRorIvezEviPager::DrawTab(vcl::TCanvas* c, int Index) {
   }
   c->Font()->Assign(a->Font());
   c->Font()->SetColor(k.Text);
-  const int L = t.Left, T = t.Top, R = t.Right, B = t.Bottom;
   if (k.Body) {
     DrawVistaButtonText(c, t, k.Color, k.ColorTo, k.Mirror, k.MirrorTo, k.Border, k.Gradient, k.GradientMirror, "",
                         a->Font(), Enabled(), false, antiAlias_, true);
@@ -287,6 +309,10 @@ void TRorIvezEviPager::DrawTab(vcl::TCanvas* c, int Index) {
   DrawGPWrapText(c, 0, vcl::TRect{content.Left, T, content.Left + page->NaturalWidth + 1000, B}, page->Caption(), page->WideCaption(),
                  c->Font(), page->Enabled(), true, antiAlias_, out);
   c->RestoreDC(saved);
+  if (aside) {
+    const vcl::TRect inside{std::max(L, strip.Left), T, std::min(R, strip.Right), B};
+    Canvas->CopyRect(inside, c, inside);
+  }
 }
 
 }  // namespace ribbon

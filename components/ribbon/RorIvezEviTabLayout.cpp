@@ -37,13 +37,19 @@ void TRorIvezEviPager::SetAntiAlias(controls::TAntiAlias Value) {
   Invalidate();
 }
 
+// The pager only borrows its image lists: it asks to be told when one is
+// freed, so that no later paint of a tab draws from a list that is gone.
 void TRorIvezEviPager::SetImages(vcl::TImageList* Value) {
+  if (images_ && images_ != disabledImages_) images_->RemoveFreeNotification(this);
   images_ = Value;
+  if (Value) Value->FreeNotification(this);
   Invalidate();
 }
 
 void TRorIvezEviPager::SetDisabledImages(vcl::TImageList* Value) {
+  if (disabledImages_ && disabledImages_ != images_) disabledImages_->RemoveFreeNotification(this);
   disabledImages_ = Value;
+  if (Value) Value->FreeNotification(this);
   Invalidate();
 }
 

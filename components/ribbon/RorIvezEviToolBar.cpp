@@ -11,6 +11,7 @@
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
+#include "vcl/TakeKeyFirst.h"
 
 namespace ribbon {
 
@@ -137,7 +138,10 @@ void TLumCustomToolBar::AddToolBarControl(vcl::TControl* Control) {
     glow->OnInternalKeyDown = [this](vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift) {
       GlowButtonKeyDown(Sender, Key, Shift);
     };
-    if (ParentIsRibbon() && !ComponentState().Contains(vcl::csDesigning)) {
+    // Only a group on a page answers for its buttons' height and key-tip
+    // places; the clone that holds them while the group is collapsed
+    // leaves the group's answers on them.
+    if (dynamic_cast<TLumPage*>(Parent()) && !ComponentState().Contains(vcl::csDesigning)) {
       glow->OnInternalSize = [this](vcl::TObject* Sender, int&, int& Height) { GlowLargeHeight(Sender, Height); };
       glow->OnShortCutHintPos = [this](vcl::TObject* Sender, controls::TButtonSizeState,
                                        controls::TShortCutHintPos& Position) { GlowKeyTipPosition(Sender, Position); };
@@ -152,8 +156,10 @@ void TLumCustomToolBar::AddToolBarControl(vcl::TControl* Control) {
 
 void TLumCustomToolBar::RemoveToolBarControl(vcl::TControl* Control) {
   // The group's answers go with the group: the button's next toolbar
-  // gives its own.
-  if (auto* glow = dynamic_cast<controls::TLumCustomGlowButton*>(Control)) {
+  // gives its own. A group collapsing into its clone, or expanding out of
+  // it, moves its buttons without giving them up.
+  const bool moving = cloneSource_ ? cloneSource_->busy_ : busy_;
+  if (auto* glow = dynamic_cast<controls::TLumCustomGlowButton*>(Control); glow && !moving) {
     glow->OnInternalSize = nullptr;
     glow->OnShortCutHintPos = nullptr;
   }
@@ -207,6 +213,12 @@ void TLumCustomToolBar::Dispatch(vcl::TMessage& Message) {
       AddToolBarControl(control);
     else
       RemoveToolBarControl(control);
+    return;
+  }
+  if (Message.Msg == vcl::CM_TAKEKEYFIRST) {
+    // A collapsed group's popup showing its buttons' key tips steps back
+    // on Escape, whatever shortcut the window gives that key.
+    Message.Result = cloneSource_ && keyTips_ && Message.WParam == vcl::VK_ESCAPE ? 1 : 0;
     return;
   }
   vcl::TCustomControl::Dispatch(Message);

@@ -555,6 +555,12 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   vcl::TCustomForm* MaximizedMDIChild() const;
   void PaintCaptionBand(vcl::TCanvas* C);
   void PaintBackground(vcl::TCanvas* C);
+  void PaintBackgroundPicture(vcl::TCanvas* C, const vcl::TRect& R);
+  // The corners a rounded look cuts away show what lies behind the group.
+  void PaintRoundedCorners(vcl::TCanvas* C);
+  // The appearance of the tab group whose active page holds this group
+  // (or the collapsed group a clone stands for), or none.
+  TGroupAppearance* TabGroupAppearance() const;
   void PaintDragGrip(vcl::TCanvas* C);
   void PaintRightHandle(vcl::TCanvas* C);
   void PaintFloatingButtons(vcl::TCanvas* C, const vcl::TRect& Caption);

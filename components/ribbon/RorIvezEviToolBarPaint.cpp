@@ -2,7 +2,10 @@
 // grip, right handle and border, in its styler's colours.
 #include <algorithm>
 
+#include "controls/LumMenus.h"
 #include "ribbon/RorIvezEviDraw.h"
+#include "ribbon/RorIvezEviPager.h"
+#include "ribbon/RorIvezEviPopups.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
@@ -97,9 +100,16 @@ void TLumCustomToolBar::Paint() {
   }
   PaintDragGrip(c);
   if (ShowRightHandle() && state_ != tsFloating) PaintRightHandle(c);
-  vcl::TColor border = s->BorderColor();
-  if (HoverApplies() && s->ColorHot()->Color() != vcl::clNone)
-    border = HoverColor(border, s->BorderColorHot(), HoverFading(), hover_, hoverPos_);
+  PaintRoundedCorners(c);
+  TToolBarAppearance* groupLook = nullptr;
+  if (TGroupAppearance* g = state_ != tsFloating ? TabGroupAppearance() : nullptr) groupLook = g->ToolBarAppearance();
+  vcl::TColor border = groupLook ? groupLook->BorderColor() : s->BorderColor();
+  const vcl::TColor hotBase = groupLook ? groupLook->ColorHot()->Color() : s->ColorHot()->Color();
+  if (HoverApplies() && hotBase != vcl::clNone)
+    border = HoverColor(border, groupLook ? groupLook->BorderColorHot() : s->BorderColorHot(), HoverFading(), hover_,
+                        hoverPos_);
+  // A full-size toolbar fills its dock row edge to edge, without a frame.
+  if (fullSize_) border = vcl::clNone;
   if (border != vcl::clNone && state_ != tsFloating) {
     if (controls::GetGlobalWin7ScenicRibbon()) {
       const int x = Width() - 3;
@@ -123,7 +133,8 @@ void TLumCustomToolBar::Paint() {
 
 void TLumCustomToolBar::PaintCaptionBand(vcl::TCanvas* c) {
   TCustomRorIvezEviStyler* s = CurrentStyler();
-  TCaptionAppearance* a = s->CaptionAppearance();
+  TGroupAppearance* group = state_ != tsFloating ? TabGroupAppearance() : nullptr;
+  TCaptionAppearance* a = group ? group->CaptionAppearance() : s->CaptionAppearance();
   const vcl::TRect band = GetCaptionRect();
   vcl::TColor fill = a->CaptionColor(), fillTo = a->CaptionColorTo(), edge = a->CaptionBorderColor(),
               textColour = a->CaptionTextColor();
@@ -188,29 +199,41 @@ void TLumCustomToolBar::PaintCaptionBand(vcl::TCanvas* c) {
 }
 
 void TLumCustomToolBar::PaintFloatingButtons(vcl::TCanvas* c, const vcl::TRect& band) {
-  TCaptionAppearance* a = CurrentStyler()->CaptionAppearance();
+  TCustomRorIvezEviStyler* s = CurrentStyler();
+  TCaptionAppearance* a = s->CaptionAppearance();
   vcl::TRect close{band.Right - captionHeight_ - 1, band.Top + 1, band.Right - 1, band.Bottom - 1};
-  auto frame = [&](const vcl::TRect& r) {
+  // Pressed and hot buttons take the menu bar's root item colours; the
+  // answer is the glyph's colour.
+  controls::TCustomLumMenuStyler* menus = s->CurrentMenuStyler();
+  auto frame = [&](const vcl::TRect& r, bool down, bool hot) {
     c->Brush()->SetStyle(vcl::bsSolid);
-    c->Pen()->SetColor(a->CaptionColor());
-    c->Brush()->SetColor(a->CaptionColor());
+    vcl::TColor glyph = vcl::clWhite;
+    if ((down || hot) && menus) {
+      c->Pen()->SetColor(vcl::clBlack);
+      c->Brush()->SetColor(down ? menus->RootItem()->Color() : menus->RootItem()->HoverColor());
+      if (!down) glyph = vcl::clBlack;
+    } else {
+      c->Pen()->SetColor(a->CaptionColor());
+      c->Brush()->SetColor(a->CaptionColor());
+    }
     c->Rectangle(r);
+    return glyph;
   };
   if (showClose_) {
-    frame(close);
+    const vcl::TColor glyph = frame(close, closeDown_, closeHot_);
     const int x = close.Left + 4, y = close.Top + 4;
     for (int d = 0; d < 2; ++d) {
-      ToolBarLine(c, vcl::clWhite, x + d, y, x + 8 + d, y + 8);
-      ToolBarLine(c, vcl::clWhite, x + 7 + d, y, x - 1 + d, y + 8);
+      ToolBarLine(c, glyph, x + d, y, x + 8 + d, y + 8);
+      ToolBarLine(c, glyph, x + 7 + d, y, x - 1 + d, y + 8);
     }
   }
   if (showOptionIndicator_) {
     vcl::TRect option = showClose_ ? vcl::TRect{close.Left - 2 - captionHeight_, close.Top, close.Left - 2,
                                                  close.Bottom}
                                    : close;
-    frame(option);
+    const vcl::TColor glyph = frame(option, optionDown_, optionHot_);
     const int x = option.Left + 5, y = option.Bottom - 10;
-    for (int i = 0; i < 4; ++i) ToolBarLine(c, vcl::clWhite, x + i, y + i, x + 8 - i, y + i);
+    for (int i = 0; i < 4; ++i) ToolBarLine(c, glyph, x + i, y + i, x + 8 - i, y + i);
   }
 }
 
@@ -222,36 +245,67 @@ void TLumCustomToolBar::PaintBackground(vcl::TCanvas* c) {
   ++r.Bottom;
   const bool ribbon = ParentIsRibbon();
   TVistaGradientBackground* g = s->Color();
+  if (fullSize_) {
+    // The dock row's own colours, edge to edge.
+    TGradientBackground* d = s->DockColor();
+    if (state_ == tsFloating || d->ColorTo() == vcl::clNone) {
+      c->Brush()->SetStyle(vcl::bsSolid);
+      c->Brush()->SetColor(d->Color());
+      c->FillRect(r);
+    } else {
+      DrawStepGradient(c, d->Color(), d->ColorTo(), 256, r, d->Direction() == gdHorizontal);
+    }
+    PaintBackgroundPicture(c, r);
+    return;
+  }
   vcl::TColor base = ribbon ? g->Mirror()->Color() : g->Color();
   vcl::TColor baseTo = ribbon ? g->Mirror()->ColorTo() : g->ColorTo();
   vcl::TColor mirror = g->Mirror()->ColorMirror(), mirrorTo = g->Mirror()->ColorMirrorTo();
+  int steps = g->Steps();
+  // An active page's tab group colours its groups in its own look.
+  TToolBarAppearance* group = nullptr;
+  if (TGroupAppearance* a = state_ != tsFloating ? TabGroupAppearance() : nullptr) {
+    group = a->ToolBarAppearance();
+    base = group->Color()->Color();
+    baseTo = group->Color()->ColorTo();
+    steps = group->Color()->Steps();
+  }
   if (HoverApplies()) {
     // The hot background, faded in while the pointer is over the group.
     TVistaGradientBackground* h = s->ColorHot();
-    const vcl::TColor hotBase = ribbon ? h->Mirror()->Color() : h->Color();
+    const vcl::TColor hotBase = group ? group->ColorHot()->Color() : ribbon ? h->Mirror()->Color() : h->Color();
+    const vcl::TColor hotBaseTo = group ? group->ColorHot()->ColorTo() : ribbon ? h->Mirror()->ColorTo() : h->ColorTo();
     const bool fading = HoverFading() && hotBase != vcl::clNone;
     base = HoverColor(base, hotBase, fading, hover_, hoverPos_);
-    baseTo = HoverColor(baseTo, ribbon ? h->Mirror()->ColorTo() : h->ColorTo(), fading, hover_, hoverPos_);
+    baseTo = HoverColor(baseTo, hotBaseTo, fading, hover_, hoverPos_);
     mirror = HoverColor(mirror, h->Mirror()->ColorMirror(), fading, hover_, hoverPos_);
     mirrorTo = HoverColor(mirrorTo, h->Mirror()->ColorMirrorTo(), fading, hover_, hoverPos_);
+    if (hotBase != vcl::clNone && (fading || hover_)) steps = group ? group->ColorHot()->Steps() : h->Steps();
   }
   if (baseTo == vcl::clNone) {
     c->Brush()->SetStyle(vcl::bsSolid);
     c->Brush()->SetColor(base);
     c->FillRect(r);
-  } else if (ribbon && (state_ != tsFloating || floatingRows_ == 1)) {
+  } else if (ribbon && !group && (state_ != tsFloating || floatingRows_ == 1)) {
     const int split = captionPosition_ == cpTop ? 0 : std::max(0, 22 - Top());
     DrawVistaGradient(c, r, split, base, baseTo, mirror, mirrorTo, vcl::clNone, 0);
   } else {
-    bool horizontalBands = g->Direction() == gdHorizontal;
+    bool horizontalBands = (group ? group->Color()->Direction() : g->Direction()) == gdHorizontal;
+    // A vertical toolbar that keeps its own colours turns its gradient with it.
+    if (!Horizontal() && !parentStyler_) horizontalBands = !horizontalBands;
     if (state_ == tsFloating && floatingRows_ > 1) {
       for (int y = r.Top; y < r.Bottom; y += rowHeight_)
-        DrawStepGradient(c, base, baseTo, g->Steps(), vcl::TRect{r.Left, y, r.Right, std::min(r.Bottom, y + rowHeight_)},
+        DrawStepGradient(c, base, baseTo, steps, vcl::TRect{r.Left, y, r.Right, std::min(r.Bottom, y + rowHeight_)},
                          horizontalBands);
     } else {
-      DrawStepGradient(c, base, baseTo, g->Steps(), r, horizontalBands);
+      DrawStepGradient(c, base, baseTo, steps, r, horizontalBands);
     }
   }
+  PaintBackgroundPicture(c, r);
+}
+
+void TLumCustomToolBar::PaintBackgroundPicture(vcl::TCanvas* c, const vcl::TRect& r) {
+  TCustomRorIvezEviStyler* s = CurrentStyler();
   vcl::TBitmap* picture = s->BackGround();
   if (!picture || picture->Empty()) return;
   switch (s->BackGroundDisplay()) {
@@ -384,6 +438,44 @@ void TLumCustomToolBar::PaintRightHandle(vcl::TCanvas* c) {
       ToolBarLine(c, vcl::clBlack, x + 1, y + 1, x + 1, y + 4);
       ToolBarLine(c, vcl::clBlack, x + 2, y + 2, x + 2, y + 3);
     }
+  }
+}
+
+TGroupAppearance* TLumCustomToolBar::TabGroupAppearance() const {
+  const TLumCustomToolBar* group = cloneSource_ ? cloneSource_ : this;
+  auto* page = dynamic_cast<TLumPage*>(group->Parent());
+  if (page && page->TwinOf()) page = page->TwinOf();
+  TRorIvezEviPager* pager = page ? page->OwnerPager() : nullptr;
+  if (!pager) return nullptr;
+  const int index = page->PageIndex();
+  if (index < 0 || index != pager->GetActivePageIndex()) return nullptr;
+  const int tabGroup = pager->TabGroupOfPage(index);
+  if (tabGroup < 0) return nullptr;
+  const TTabGroupItem* item = pager->TabGroups()->Items(tabGroup);
+  return item->DefaultAppearance() ? CurrentStyler()->GroupAppearance() : item->GroupAppearance();
+}
+
+void TLumCustomToolBar::PaintRoundedCorners(vcl::TCanvas* c) {
+  TCustomRorIvezEviStyler* s = CurrentStyler();
+  if (!s->RoundedLook() || s->Edge3DKind() != 0 || state_ == tsFloating || fullSize_) return;
+  const int w = Width(), h = Height();
+  // Each corner pixel and its two neighbours, with the point just outside
+  // the toolbar whose colour it takes.
+  struct Corner {
+    int X, Y, OutX, OutY;
+  };
+  const Corner corners[] = {{0, 0, -1, -1},         {1, 0, 1, -1},         {0, 1, -1, 1},
+                            {w - 1, 0, w, -1},      {w - 2, 0, w - 2, -1}, {w - 1, 1, w, 1},
+                            {0, h - 1, -1, h},      {1, h - 1, 1, h},      {0, h - 2, -1, h - 2},
+                            {w - 1, h - 1, w, h},   {w - 2, h - 1, w - 2, h}, {w - 1, h - 2, w, h - 2}};
+  if (auto* page = dynamic_cast<TLumPage*>(Parent())) {
+    for (const Corner& k : corners)
+      if (const vcl::TColor colour = page->PicturePixel(Left() + k.OutX, Top() + k.OutY); colour != vcl::clNone)
+        c->SetPixels(k.X, k.Y, colour);
+  } else if (dynamic_cast<TCompactWindow*>(Parent())) {
+    const vcl::TColor base = s->Color()->Mirror()->Color();
+    if (base != vcl::clNone)
+      for (const Corner& k : corners) c->SetPixels(k.X, k.Y, base);
   }
 }
 

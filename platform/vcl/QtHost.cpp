@@ -18,6 +18,7 @@
 #include "vcl/Forms.h"
 #include "vcl/MessageHooks.h"
 #include "vcl/ShellDrop.h"
+#include "vcl/TakeKeyFirst.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/QtMenus.h"
 #include "vcl/WinApi.h"
@@ -518,15 +519,20 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
 namespace {
 
 // A key going down in a control, once taken from the queue: the form's
-// menu and action shortcuts, the control's own WM_KEYDOWN, then the form's
+// menu and action shortcuts (unless the control or a parent in a key mode
+// of its own takes the key first), the control's own WM_KEYDOWN, then the form's
 // dialog keys (Tab, Enter, Escape, arrows) unless the control asks for the
 // key, and F1 as help. True when something took the key; a key nobody took
 // goes on as typed characters.
 bool RouteKeyDown(TWinControl* c, Word vk, LPARAM kd, bool alt, TShiftState shift) {
   const bool surface = c->Host() != nullptr && c->Host()->surface;
   TCustomForm* form = GetParentForm(c);
+  bool first = false;
+  Guarded(c, [&] {
+    for (TWinControl* p = c; p && vk && !first; p = p->Parent()) first = p->Perform(CM_TAKEKEYFIRST, vk, kd) != 0;
+  });
   bool shortcut = false;
-  Guarded(c, [&] { shortcut = form && vk && form->IsShortCut(vk, shift); });
+  if (!first) Guarded(c, [&] { shortcut = form && vk && form->IsShortCut(vk, shift); });
   if (shortcut) return true;
   TMessage m{static_cast<Cardinal>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), vk, kd, 0};
   Guarded(c, [&] { c->WindowProc(m); });

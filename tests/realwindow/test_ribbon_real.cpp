@@ -561,8 +561,8 @@ TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
       tips.emplace_back(b->ShortCutHint(), at);
     }
     EXPECT_GE(tips.size(), 2u) << letter;
-    // A click on the page ends them (Escape is the window's own key: it
-    // moves the focus on).
+    // A click on the page ends them (Escape steps back to the tabs' tips
+    // first: test_ribbon_keytips_real.cpp).
     input.Click(form->HTMLEdit->Widget(), QPoint(300, 300));
     ASSERT_TRUE(input.WaitFor(
         [&] { return !pager->KeyTipMode() && !pager->GetPageByIndex(index)->ToolBarKeyTipsShowing(); }))

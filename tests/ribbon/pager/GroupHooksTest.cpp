@@ -143,4 +143,41 @@ TEST(RibbonGroupHooks, LargeButtonHeight) {
   EXPECT_FALSE(b->OnShortCutHintPos);
 }
 
+// Collapsed, the group's buttons wait in the clone inside its compact
+// window, and the group still answers for them: the key-tip places of its
+// rows and the large button's height while it lined its controls up; the
+// clone puts no answers of its own on them. Expanded again, the group
+// answers as before.
+TEST(RibbonGroupHooks, ACollapsedGroupsButtonsKeepTheGroupsAnswers) {
+  GroupRig rig;
+  TLumGlowButton* large = rig.Button(5, 3, 56);
+  TLumGlowButton* top = rig.Button(70, 3, 19);
+  TLumGlowButton* second = rig.Button(70, 22, 19);
+  rig.group->SetAutoPositionControls(true);
+  large->SetButtonSizeState(controls::bsLarge);
+  rig.Load();
+  const auto asked = [&](int height) {
+    int w = 60, h = height;
+    if (large->OnInternalSize) large->OnInternalSize(large, w, h);
+    return h;
+  };
+  const int tall = rig.group->Height() - rig.group->CaptionHeight() - 5;
+  const TShortCutHintPos topPlace = rig.AskedFor(top), secondPlace = rig.AskedFor(second);
+  // The small buttons stand in the group's rows: none in the place for
+  // buttons outside them.
+  ASSERT_NE(topPlace, controls::shpBottomLeft) << top->Top();
+  ASSERT_NE(secondPlace, controls::shpBottomLeft) << second->Top();
+  ASSERT_EQ(asked(40), tall);
+  for (bool collapsed : {true, false}) {
+    rig.group->SetCollapsed(collapsed);
+    ASSERT_EQ(rig.group->IsCollapsed(), collapsed);
+    if (collapsed) ASSERT_EQ(top->Parent(), rig.group->Clone());
+    const char* state = collapsed ? "collapsed" : "expanded again";
+    EXPECT_EQ(rig.AskedFor(top), topPlace) << state;
+    EXPECT_EQ(rig.AskedFor(second), secondPlace) << state;
+    EXPECT_EQ(rig.AskedFor(large), controls::shpBottom) << state;
+    EXPECT_EQ(asked(40), tall) << state;
+  }
+}
+
 }  // namespace

@@ -72,6 +72,20 @@ struct MDIPagerRig {
   }
 };
 
+// A change of the assigned styler's glow colours reaches the MDI buttons.
+TEST(RibbonPagerMDI, ButtonsTakeTheAssignedStylersGlowColours) {
+  MDIPagerRig rig;
+  rig.pager->SetAutoMDIButtons(true);
+  rig.Pump();
+  ASSERT_TRUE(rig.Shown());
+  auto* styler = new TCustomRorIvezEviStyler(rig.form);
+  rig.pager->SetToolBarStyler(styler);
+  constexpr vcl::TColor kGlow = vcl::RGB(12, 200, 99);
+  styler->GlowButtonAppearance()->SetColor(kGlow);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.pager->MDIButton(i)->Appearance()->Color(), kGlow) << i;
+  rig.pager->SetToolBarStyler(nullptr);
+}
+
 TEST(RibbonPagerMDI, ButtonsForAMaximisedChild) {
   MDIPagerRig rig;
   const int stripRight = rig.pager->GetTabsRect().Right;

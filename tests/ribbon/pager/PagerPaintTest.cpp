@@ -306,4 +306,79 @@ TEST(RibbonPagerPaint, TabImages) {
   rig.pager->SetDisabledImages(nullptr);
 }
 
+// An image list freed while the pager still names it: the pager lets go
+// of it (both roles), and the next paint of a tab with an image draws no
+// image instead of reading the freed list.
+TEST(RibbonPagerPaint, AFreedImageListIsLetGo) {
+  PaintRig rig;
+  constexpr TColor kBlue = RGB(0, 0, 255);
+  auto* images = new vcl::TImageList(nullptr);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  vcl::TBitmap bitmap;
+  bitmap.SetSize(16, 16);
+  bitmap.Canvas()->Brush()->SetColor(kBlue);
+  bitmap.Canvas()->FillRect(vcl::TRect{0, 0, 16, 16});
+  images->Add(&bitmap, nullptr);
+  rig.pager->SetImages(images);
+  rig.pager->SetDisabledImages(images);
+  rig.pages[2]->SetImageIndex(0);
+  const vcl::TRect r = rig.pager->GetTabRect(2);
+  const QPoint centre(r.Left + rig.pager->TabSettings()->LeftMargin() + 8, r.Top + (r.Bottom - r.Top) / 2);
+  ASSERT_EQ(PaintRig::At(rig.Grab(rig.pager), centre.x(), centre.y()), kBlue);
+  vcl::Free(images);
+  EXPECT_EQ(rig.pager->Images(), nullptr);
+  EXPECT_EQ(rig.pager->DisabledImages(), nullptr);
+  for (bool enabled : {true, false}) {
+    rig.pager->SetEnabled(enabled);
+    EXPECT_NE(PaintRig::At(rig.Grab(rig.pager), centre.x(), centre.y()), kBlue) << enabled;
+  }
+  rig.pager->SetEnabled(true);
+}
+
+// Squeezed tabs stand apart by a thin rule in the selected border colour
+// just before each tab but the first; roomy tabs have none.
+TEST(RibbonPagerPaint, SqueezedTabsStandApartByARule) {
+  PaintRig rig;
+  constexpr TColor kRule = RGB(200, 0, 0);
+  rig.pager->CurrentStyler()->TabAppearance()->SetBorderColorSelected(kRule);
+  // The rule runs from the row's colour mixed with the border colour down
+  // to the border colour: reddish all along, on a row that is not.
+  const auto reddish = [](TColor c) { return (c & 0xFF) > ((c >> 8) & 0xFF) + 40; };
+  const auto ruleBefore = [&](int i) {
+    const QImage shot = rig.Grab(rig.pager);
+    const vcl::TRect r = rig.pager->GetTabRect(i);
+    return PaintRig::At(shot, r.Left - 2, r.Top + 9);
+  };
+  ASSERT_FALSE(rig.pager->ShowTabSeparator(2));
+  EXPECT_EQ(ruleBefore(2), kRow) << "roomy tabs";
+  int width = 978;
+  while (width > 200 && !rig.pager->ShowTabSeparator(2)) rig.form->SetClientWidth(width -= 10);
+  ASSERT_TRUE(rig.pager->ShowTabSeparator(2)) << width;
+  for (int i : {1, 2, 3}) EXPECT_TRUE(reddish(ruleBefore(i))) << "before tab " << i << ": " << ruleBefore(i);
+  const QImage shot = rig.Grab(rig.pager);
+  shot.save(TOLVANE_BUILD_DIR "/ribbon_squeezed_tabs.png");
+  const vcl::TRect first = rig.pager->GetTabRect(0);
+  EXPECT_FALSE(reddish(PaintRig::At(shot, first.Left - 2, first.Top + 9))) << "none before the first tab";
+}
+
+// A tab crossing an edge of the tab strip is drawn only inside the strip:
+// past the edge the row's background stays, whichever edge it crosses.
+TEST(RibbonPagerPaint, ATabCrossingTheStripsEdgeIsCutThere) {
+  PaintRig rig;
+  const vcl::TRect strip = rig.pager->GetTabsRect();
+  const int w = rig.pager->TabWidth(0);
+  for (const int left : {strip.Right - w / 2, strip.Left - w / 2}) {
+    rig.pages[0]->TabLeft = left;
+    const QImage shot = rig.Grab(rig.pager);
+    const vcl::TRect t = rig.pager->GetTabRect(0);
+    const int y = t.Top + 9;
+    const bool right = left > strip.Left;
+    const int inside = right ? strip.Right - 5 : strip.Left + 5;
+    const int outside = right ? strip.Right + 3 : strip.Left - 3;
+    EXPECT_NE(PaintRig::At(shot, inside, y), kRow) << (right ? "right" : "left") << " edge, the tab inside";
+    EXPECT_EQ(PaintRig::At(shot, outside, y), kRow) << (right ? "right" : "left") << " edge, past it";
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "controls/LumGlowButton.h"
+#include "controls/LumMenus.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
 #include "vcl/RegisteredMessages.h"
@@ -181,6 +182,43 @@ TEST(RibbonPagerParts, HelpButton) {
   pager->SetShowHelpButton(true);
   ASSERT_NE(pager->HelpButton(), nullptr);
   EXPECT_EQ(pager->HelpButton()->BoundsRect(), vcl::Bounds(774, 8, 20, 20));
+  vcl::Free(form);
+}
+
+// The styler the form assigns reaches the frame's own buttons (caption
+// buttons, help button) on every change of its glow colours,
+// and a styled popup menu of the pager draws with that styler's menu
+// styler, also when the styler comes after the menu.
+TEST(RibbonPagerParts, TheAssignedStylerReachesTheFrameButtonsAndThePopupMenu) {
+  auto* form = new vcl::TForm(vcl::Application, 0);
+  form->SetClientWidth(978);
+  form->SetClientHeight(200);
+  auto* pager = new PartsPager(form);
+  ribbon_test::PlaceAsInTheMainWindow(pager, form);
+  auto* page = new TLumPage(form);
+  page->SetCaption("&File");
+  page->SetParent(pager);
+  pager->FinishLoading();
+  pager->PageCaption()->SetVisible(true);
+  auto* menu = new controls::TLumPopupMenu(form);
+  pager->SetPopupMenu(menu);
+  EXPECT_EQ(menu->MenuStyler(), pager->CurrentStyler()->CurrentMenuStyler());
+  auto* styler = new TCustomRorIvezEviStyler(form);
+  pager->SetToolBarStyler(styler);
+  EXPECT_EQ(menu->MenuStyler(), styler->CurrentMenuStyler()) << "the menu follows the new styler";
+  constexpr TColor kGlow = RGB(12, 200, 99);
+  styler->GlowButtonAppearance()->SetColor(kGlow);
+  struct Row {
+    const char* Name;
+    controls::TLumGlowButton* Button;
+  };
+  const Row rows[] = {{"close", pager->CloseButton()},   {"minimise", pager->MinimizeButton()},
+                      {"maximise", pager->MaximizeButton()}, {"help", pager->HelpButton()}};
+  for (const Row& row : rows) {
+    ASSERT_NE(row.Button, nullptr) << row.Name;
+    EXPECT_EQ(row.Button->Appearance()->Color(), kGlow) << row.Name;
+  }
+  pager->SetToolBarStyler(nullptr);
   vcl::Free(form);
 }
 
