@@ -53,11 +53,6 @@ void TGridCombo::ShownOnCell() {
   const bool flat = grid_->ComboEditorsFlat();
   SetFlat(flat);
   SetEtched(flat);
-  // The cell's colour, as the cell is painted.
-  vcl::TBrush brush;
-  vcl::TFont font;
-  grid_->CurrentCellPaint(brush, font);
-  SetColor(brush.Color());
   if (grid_->Navigation()->AutoComboDropSize)
     SizeDropDownToItems();
   else if (DropWidth() > 0)
@@ -65,10 +60,9 @@ void TGridCombo::ShownOnCell() {
 }
 
 void TGridCombo::PlaceCaretAtClick() {
-  vcl::TPoint press;
-  if (Style() == vcl::csDropDownList || !grid_->TakeCaretRequest(press)) return;
-  const Integer at = vcl::ComboCharAtScreen(this, grid_->ClientToScreen(press));
-  if (at >= 0) vcl::SetComboEditSel(this, at, 0);
+  if (Style() == vcl::csDropDownList) return;
+  grid_->PlaceCaretAtPress([this](vcl::TPoint screen) { return vcl::ComboCharAtScreen(this, screen); },
+                           [this](Integer at) { vcl::SetComboEditSel(this, at, 0); });
 }
 
 void TGridCombo::DropIfAsked() {

@@ -43,8 +43,7 @@ class TGridCombo : public dropdown::TVOEComboBox {
   // combo's change handler runs as for a choice.
   void ForcedFirstItem() { Change(); }
   // The look the grid gives the combo when it shows it on a cell: flat
-  // and etched for the modern looks, the cell's colour, the dropped
-  // list's width.
+  // and etched for the modern looks, the dropped list's width.
   void ShownOnCell();
   // A click that opened the editor (MouseActions.CaretPositioning) puts the
   // caret where it was, once the field has taken the focus.

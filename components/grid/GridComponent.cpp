@@ -423,6 +423,10 @@ void TVadOdizadEzev::CreateEditors() {
   for (auto* bar : scrollBarControls_) bar->SetVisible(false);
 }
 
+TGridCombo* TVadOdizadEzev::ComboEditor() const { return dynamic_cast<TGridCombo*>(EditorControl(ecCombo)); }
+
+TGridSpin* TVadOdizadEzev::SpinEditor() const { return dynamic_cast<TGridSpin*>(EditorControl(ecSpin)); }
+
 TVadOdizadEzev::~TVadOdizadEzev() {
   // The collapsed rows go back into the grid before it goes, so whatever
   // frees the rows sees every one of them. Only the model moves: the view,
@@ -1467,6 +1471,9 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
       PlaceEditor(route.Placement, {r.Left, r.Top, r.Right, r.Bottom}, XYOffsetX, XYOffsetY, false, control->Height());
   control->SetBounds(b.Left, b.Top, b.Width, b.Height);
   control->SetEnabled(true);
+  // After enabling: a flat combo takes back the colour it had when it was
+  // disabled.
+  DressEditorControl(*route.Control, control);
   control->SetVisible(true);
   activeControl_ = control;
   editorShown_ = true;
@@ -1480,12 +1487,26 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   }
   if (control->CanFocus()) control->SetFocus();
   if (auto* memo = dynamic_cast<TGridUniMemo*>(control); memo != nullptr && !memo->Text().empty()) memo->SelectAll();
-  if (auto* uni = dynamic_cast<TGridUniCombo*>(control)) uni->ShownOnCell();
+  if (auto* uni = dynamic_cast<TGridUniCombo*>(control)) {
+    uni->ShownOnCell();
+    uni->PlaceCaretAtClick();
+  }
   if (auto* narrow = dynamic_cast<TGridCombo*>(control)) {
     narrow->PlaceCaretAtClick();
     narrow->DropIfAsked();
     if (firstItemForced) narrow->ItemChanged();
   }
+}
+
+void TVadOdizadEzev::DressEditorControl(TGridEditorControl kind, vcl::TWinControl* control) {
+  if (kind == ecCheckBox || kind == ecButton || kind == ecPopupButton || kind == ecColorDropDown ||
+      kind == ecImageDropDown)
+    return;
+  vcl::TBrush brush;
+  vcl::TFont font;
+  CurrentCellPaint(brush, font);
+  control->SetColor(brush.Color());
+  if (IsWideEditorControl(kind)) control->Font()->Assign(&font);
 }
 
 void TVadOdizadEzev::EditorCommand(vcl::TMessage& message) {
@@ -1502,6 +1523,14 @@ void TVadOdizadEzev::EditorCommand(vcl::TMessage& message) {
   auto* combo = EditorControl(ecCombo);
   if (fromChild && combo != nullptr && combo->HandleAllocated() && sender == combo->Handle())
     ComboEditorCommand(code);
+  // The wide combo's choice reaches the owner too, as the item it selects.
+  auto* wide = dynamic_cast<TGridUniCombo*>(EditorControl(ecUniCombo));
+  if (fromChild && wide != nullptr && wide == activeControl_ && wide->HandleAllocated() && sender == wide->Handle() &&
+      (code == vcl::CBN_SELCHANGE || code == vcl::CBN_EDITCHANGE) && OnComboChange) {
+    const Integer index = wide->ItemIndex();
+    const bool item = index >= 0 && index < wide->Items()->GetCount();
+    OnComboChange(this, Col(), Row(), index, item ? rtl::ToAnsi(wide->Items()->Get(index)) : AnsiString());
+  }
 }
 
 void TVadOdizadEzev::EditorTextChanged() {
@@ -1961,6 +1990,16 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
         return;
       default:
         break;
+    }
+  }
+  // Enter on a grid whose editor is closed belongs to a dialog with a
+  // default button, as from any field that does not edit with Enter: the
+  // button is pressed. Without one Enter opens the cell's editor.
+  if (key == vcl::VK_RETURN && !EditorMode() && !shift.Contains(vcl::ssCtrl) && !shift.Contains(vcl::ssAlt)) {
+    vcl::TCustomForm* form = ParentForm(this);
+    if (form != nullptr && form->Perform(vcl::CM_DIALOGKEY, vcl::VK_RETURN, 0) != 0) {
+      key = 0;
+      return;
     }
   }
   if ((key == vcl::VK_INSERT || key == vcl::VK_DELETE) && RowKey(key, shift)) lookupText_.clear();
@@ -2484,7 +2523,7 @@ void TVadOdizadEzev::KeyPress(vcl::WideChar& key) {
   // the controls that take no typed text: a check box or a button (a
   // Space would turn or press it), the time picker and the date-and-time
   // picker.
-  if (opensControl && activeControl_ != nullptr && key >= 32 && activeControl_->HandleAllocated()) {
+  if (opensControl && activeControl_ != nullptr && (key >= 32 || key == 8) && activeControl_->HandleAllocated()) {
     if (editorType_ != edCheckBox && editorType_ != edButton && editorType_ != edTimeEdit &&
         editorType_ != edDateTimeEdit)
       vcl::PostMessage(activeControl_->Handle(), vcl::WM_CHAR, static_cast<vcl::WPARAM>(key), 0);

@@ -59,6 +59,8 @@ namespace grid {
 
 class GridRowSorter;
 class TFooterPanel;
+class TGridCombo;
+class TGridSpin;
 class TSearchPanel;
 
 enum class TGridLook { glStandard, glSoft, glClassic, glRUZ, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
@@ -677,6 +679,12 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
     press = mousePress_;
     return true;
   }
+  // A click that opened the editor (MouseActions.CaretPositioning) puts
+  // its caret at the clicked character: charAt answers the character at a
+  // point of the screen, -1 when the point lies outside the editor's field
+  // (the request then stays for a later focus); place puts the caret.
+  void PlaceCaretAtPress(const std::function<Integer(vcl::TPoint screen)>& charAt,
+                         const std::function<void(Integer at)>& place);
   // The cell's display text when the edit started.
   const AnsiString& EditStartText() const { return editStartText_; }
 
@@ -1384,6 +1392,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The hidden control of a kind; null while designing or when the kind
   // has no factory.
   vcl::TWinControl* EditorControl(TGridEditorControl kind) const { return editors_[static_cast<int>(kind)]; }
+  // The combo and spin editors an OnGetEditorType handler fills or sets
+  // the limits of before the editor shows; null while designing.
+  TGridCombo* ComboEditor() const;
+  TGridSpin* SpinEditor() const;
   // The arrows that show where a dragged column or row lands, by direction
   // (TArrowWindow::adUp .. adLeft).
   TArrowWindow* DropArrow(Integer direction) const { return dropArrows_[direction]; }
@@ -1811,6 +1823,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   TLumRichEdit* richEditor_ = nullptr;
   // Shows the rich-text editor on a cell (GridRichEdit.cpp).
   void OpenRichCellEditor(Integer col, Integer row);
+  // An editor control stands on the current cell in the colour the cell
+  // is painted with (the check box, the button and the colour and image
+  // pickers keep their own); the wide editors take the cell's font too.
+  void DressEditorControl(TGridEditorControl kind, vcl::TWinControl* control);
   std::unique_ptr<TIntList> filterDropDownValues_;
   std::unique_ptr<vcl::TFont> fixedFont_;
   std::unique_ptr<vcl::TFont> activeCellFont_;

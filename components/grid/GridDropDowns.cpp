@@ -139,6 +139,22 @@ void TGridDropDownAdapter<Base>::Dispatch(vcl::TMessage& m) {
     keyTaken_ = false;
     return;
   }
+  if (m.Msg == vcl::WM_SETFOCUS) {
+    Base::Dispatch(m);
+    if (PlacesCaretAtClick())
+      grid_->PlaceCaretAtPress(
+          [this](vcl::TPoint screen) {
+            const vcl::TPoint at = this->ScreenToClient(screen);
+            if (at.X < 0 || at.Y < 0 || at.X > this->Width() || at.Y > this->Height()) return Integer{-1};
+            return static_cast<Integer>(
+                vcl::LoWord(static_cast<rtl::Cardinal>(this->Perform(vcl::EM_CHARFROMPOS, 0, vcl::MakeLParam(at.X, at.Y)))));
+          },
+          [this](Integer at) {
+            this->SetSelStart(at);
+            this->SetSelLength(0);
+          });
+    return;
+  }
   if (m.Msg == vcl::CM_WANTSPECIALKEY) {
     Base::Dispatch(m);
     if (ClaimsEnterAndEscape() && (m.WParam == vcl::VK_RETURN || m.WParam == vcl::VK_ESCAPE)) m.Result = 1;
@@ -327,6 +343,7 @@ bool TVadOdizadEzev::OpenDropDownEditor(Integer col, Integer row, TGridEditorCon
     drop->SetBounds(r.Left, r.Top, w, h);
   }
   control->SetEnabled(true);
+  DressEditorControl(kind, control);
   control->SetVisible(true);
   activeControl_ = control;
   validation_->SetPending(true);

@@ -49,6 +49,9 @@ class TGridDropDownAdapter : public Base {
   virtual void SetEditorText(const rtl::AnsiString& text) { this->SetTextDirect(text); }
   // Runs before the value is read for Enter.
   virtual void BeforeEnterCommit() {}
+  // Whether a click that opened the editor puts its caret at the clicked
+  // character (the editors whose field takes typing as it stands).
+  virtual bool PlacesCaretAtClick() const { return false; }
 
  private:
   // Writes the text into the cell and validates it; false when refused
@@ -64,6 +67,7 @@ class TGridTrackbarDropDown : public TGridDropDownAdapter<dropdown::TLumTrackBar
   using TGridDropDownAdapter::TGridDropDownAdapter;
 
  protected:
+  bool PlacesCaretAtClick() const override { return true; }
   bool ClaimsEnterAndEscape() const override { return true; }
   // The track bar's own setter: the text is read as its position.
   void SetEditorText(const rtl::AnsiString& text) override { SetText(text); }
@@ -76,6 +80,7 @@ class TGridMemoDropDown : public TGridDropDownAdapter<dropdown::TLumMemoDropDown
   rtl::AnsiString MemoValue() const;
 
  protected:
+  bool PlacesCaretAtClick() const override { return true; }
   // The value is all the lines, not the first line the edit shows; a text
   // put back goes into the lines the same way.
   rtl::AnsiString EditorText() const override { return MemoValue(); }
@@ -87,6 +92,7 @@ class TGridCalculatorDropDown : public TGridDropDownAdapter<dropdown::TLumCalcul
   using TGridDropDownAdapter::TGridDropDownAdapter;
 
  protected:
+  bool PlacesCaretAtClick() const override { return true; }
   // A pending sum is finished before Enter keeps its result.
   void BeforeEnterCommit() override { CalcValue(); }
 };

@@ -18,6 +18,17 @@ TLumInplaceEdit::TLumInplaceEdit(vcl::TComponent* owner) : vcl::TInplaceEdit(own
   grid_ = dynamic_cast<TVadOdizadEzev*>(owner);
 }
 
+void TLumInplaceEdit::UpdateContents() {
+  vcl::TInplaceEdit::UpdateContents();
+  if (grid_ == nullptr) return;
+  vcl::TBrush brush;
+  vcl::TFont font;
+  grid_->CurrentCellPaint(brush, font);
+  SetColor(brush.Color());
+  Font()->Assign(&font);
+  grid_->GetEditorProp(grid_->RealColIndex(grid_->Col()), grid_->Row(), nullptr);
+}
+
 void TLumInplaceEdit::ByteSelection(const AnsiString& text, Integer& start, Integer& length) {
   const WideString wide = rtl::Utf8ToWide(text);
   const Integer s = std::min<Integer>(SelStart(), static_cast<Integer>(wide.size()));

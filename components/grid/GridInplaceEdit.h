@@ -41,6 +41,9 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   // Before each load: the alignment of the cell (right or not) and the
   // grid's word wrap; the window is made again when its styles change.
   void PrepareLoad(bool rightAligned);
+  // The cell's text, and the colour and font the cell is painted in; the
+  // owner then hears of the editor through OnGetEditorProp.
+  void UpdateContents() override;
 
  protected:
   void KeyDown(vcl::Word& key, vcl::TShiftState shift) override;

@@ -380,6 +380,15 @@ bool TVadOdizadEzev::DisjunctCellRelease(vcl::TShiftState shift, Integer x, Inte
   return false;
 }
 
+void TVadOdizadEzev::PlaceCaretAtPress(const std::function<Integer(vcl::TPoint screen)>& charAt,
+                                       const std::function<void(Integer at)>& place) {
+  if (!caretRequest_) return;
+  const Integer at = charAt(ClientToScreen(mousePress_));
+  if (at < 0) return;
+  caretRequest_ = false;
+  place(at);
+}
+
 // ===== the press =====
 
 bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {

@@ -95,7 +95,10 @@ void TVadOdizadEzev::OpenRichCellEditor(Integer col, Integer row) {
   LoadCellToRichEdit(col, row, edit);
   if (navigation_->EditSelectAll) edit->SelectAll();
   edit->SetFormatRect({2, 2, b.Width - 2, b.Height - 2});
-  edit->SetColor(Color());
+  vcl::TBrush brush;
+  vcl::TFont font;
+  CurrentCellPaint(brush, font);
+  edit->SetColor(brush.Color());
   edit->SetEnabled(true);
   edit->SetVisible(true);
   activeControl_ = edit;

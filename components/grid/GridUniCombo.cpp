@@ -106,12 +106,6 @@ void TGridUniCombo::ShownOnCell() {
   const bool flat = grid_->ComboEditorsFlat();
   SetFlat(flat);
   SetEtched(flat);
-  // The cell's colour and font, as the cell is painted.
-  vcl::TBrush brush;
-  vcl::TFont font;
-  grid_->CurrentCellPaint(brush, font);
-  SetColor(brush.Color());
-  Font()->Assign(&font);
   if (grid_->Navigation()->AutoComboDropSize) SizeDropDownToItems();
   if (grid_->MouseActions()->DirectComboDrop || grid_->ControlLook()->DropDownAlwaysVisible()) SetDroppedDown(true);
   if (DropWidth() > 0) Perform(vcl::CB_SETDROPPEDWIDTH, static_cast<vcl::WPARAM>(DropWidth()), 0);
@@ -123,6 +117,12 @@ void TGridUniCombo::KeyPress(vcl::WideChar& key) {
   if (key == '\r' || key == '\t') key = 0;
   dropdown::TVOEUniComboBox::KeyPress(key);
   if (ItemIndex() != before) ItemChanged();
+}
+
+void TGridUniCombo::PlaceCaretAtClick() {
+  if (Style() == vcl::csDropDownList) return;
+  grid_->PlaceCaretAtPress([this](vcl::TPoint screen) { return vcl::ComboCharAtScreen(this, screen); },
+                           [this](Integer at) { vcl::SetComboEditSel(this, at, 0); });
 }
 
 void TGridUniCombo::Dispatch(vcl::TMessage& m) {

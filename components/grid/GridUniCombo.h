@@ -22,9 +22,12 @@ class TGridUniCombo : public dropdown::TVOEUniComboBox {
   // The dropped list as wide as its widest item needs.
   void SizeDropDownToItems();
   // The steps after the grid has placed, filled and focused the combo:
-  // its look, the cell's colour and font, the dropped list's width and the list opened at once where
+  // its look, the dropped list's width and the list opened at once where
   // the grid asks for it.
   void ShownOnCell();
+  // A click that opened the editor (MouseActions.CaretPositioning) puts the
+  // caret where it was, once the field has taken the focus.
+  void PlaceCaretAtClick();
   bool AutoCompleteAllowed() const { return autoComplete_; }
   // Fired when Enter is typed.
   vcl::TNotifyEvent OnReturnKey;

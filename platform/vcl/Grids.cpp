@@ -1038,7 +1038,8 @@ void TCustomGrid::KeyDown(Word& key, TShiftState shift) {
 
 void TCustomGrid::KeyPress(WideChar& key) {
   TCustomControl::KeyPress(key);
-  if (key == 0 || !options_.Contains(goEditing) || EditorMode() || key < 32) return;
+  // Backspace starts an edit as a typed character does.
+  if (key == 0 || !options_.Contains(goEditing) || EditorMode() || (key < 32 && key != 8)) return;
   ShowEditor();
   if (EditorMode() && editor_ && editor_->HandleAllocated()) {
     // The typed character goes to the editor as a typed key goes, through

@@ -72,7 +72,7 @@ class TInplaceEdit : public TCustomMaskEdit {
   void Move(const TRect& r);
   void Hide();
   // Takes the grid's text of the current cell.
-  void UpdateContents();
+  virtual void UpdateContents();
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool v) { wordWrap_ = v; }
   void Dispatch(TMessage& message) override;

@@ -617,8 +617,10 @@ void DeliverQueuedKey(TWinControl* c, TMessage& m) {
       if (focus && (focus == target || target->isAncestorOf(focus))) target = focus;
       else if (target->focusProxy()) target = target->focusProxy();
       const QString text(QChar(static_cast<char16_t>(cm.WParam)));
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+      // Backspace is a key to a field, not a character it inserts.
+      const int key = cm.WParam == 8 ? Qt::Key_Backspace : Qt::Key_unknown;
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
       gInjecting = true;
       QCoreApplication::sendEvent(target, &press);
       QCoreApplication::sendEvent(target, &release);

@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "rtl/Strings.h"
@@ -386,6 +388,26 @@ class ComboWidget : public QComboBox {
     // tells it with the chosen item already selected.
     Guarded(control_, [&] { control_->NotifyParent(CBN_CLOSEUP, true); });
   }
+  // On the desktop the box keeps the keyboard while its list is down: the
+  // list picks the item Enter stands on and closes, and the box then has
+  // Enter as its own key (a cell editor ends its edit with the item).
+  void WatchList() {
+    if (watchingList_) return;
+    watchingList_ = true;
+    view()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == view() && e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        QTimer::singleShot(0, this, [this] {
+          Guarded(control_, [&] {
+            if (control_->HandleAllocated()) control_->Perform(WM_KEYDOWN, VK_RETURN, 0);
+          });
+        });
+    }
+    return QComboBox::eventFilter(watched, e);
+  }
   // The field's text typed by the user (not set by the program, nor taken
   // from a chosen item) is reported as CBN_EDITCHANGE.
   void WatchField() {
@@ -399,6 +421,7 @@ class ComboWidget : public QComboBox {
  private:
   TCustomComboBox* control_;  // owns the widget's host
   QMetaObject::Connection fieldEdited_;
+  bool watchingList_ = false;
 };
 
 QWidget* TCustomComboBox::CreateWidget() {
@@ -475,7 +498,10 @@ void TCustomComboBox::InitWidget() {
     c->setCompleter(nullptr);
     Host()->Watch(c->lineEdit());
   }
-  if (auto* combo = dynamic_cast<ComboWidget*>(c)) combo->WatchField();
+  if (auto* combo = dynamic_cast<ComboWidget*>(c)) {
+    combo->WatchField();
+    combo->WatchList();
+  }
   c->setMaxVisibleItems(dropDownCount_);
   if (droppedWidth_ > 0) c->view()->setMinimumWidth(droppedWidth_);
   SyncWidget();

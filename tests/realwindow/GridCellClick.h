@@ -47,6 +47,13 @@ inline void ClickGridCell(RealWindow& w, grid::TVadOdizadEzev* grid, rtl::Intege
       << "the click did not make " << col << "," << row << " the current cell";
 }
 
+// The text the open editor of the grid shows.
+inline rtl::AnsiString GridEditorText(grid::TVadOdizadEzev* grid) {
+  if (vcl::TWinControl* c = grid->ActiveEditorControl()) return c->Text();
+  if (grid->EditorMode() && grid->InplaceEditor()) return grid->InplaceEditor()->Text();
+  return "(no editor)";
+}
+
 // Tab from the control before it into the grid, then Ctrl+Home to its first
 // cell: how a user reaches a grid whose first row stands behind a scroll bar
 // on a short screen, where no click reaches it.

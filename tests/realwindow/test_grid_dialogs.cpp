@@ -21,6 +21,7 @@
 #include "ide/CategoryButtons.h"
 #include "rtl/IniFiles.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/ToolTipBalloon.h"
 
 using namespace idetest;
 using rtl::AnsiString;
@@ -79,13 +80,6 @@ void InsertTag(RealWindow& w, const std::string& caption, const std::function<vo
   EXPECT_TRUE(ran);
 }
 
-// The text the open editor of the grid shows.
-rtl::AnsiString EditorText(grid::TVadOdizadEzev* grid) {
-  if (vcl::TWinControl* c = grid->ActiveEditorControl()) return c->Text();
-  if (grid->EditorMode() && grid->InplaceEditor()) return grid->InplaceEditor()->Text();
-  return "(no editor)";
-}
-
 }  // namespace
 
 TEST(RealDialogs, TagDialogTakesTypedPinOperatorAndDecimalAndTabReachesOk) {
@@ -103,10 +97,10 @@ TEST(RealDialogs, TagDialogTakesTypedPinOperatorAndDecimalAndTabReachesOk) {
     // module's IF PIN syntax takes pins 1 to 11, not 12 to 17.)
     ASSERT_EQ(grid->Row(), 1);
     input.Type("1");
-    EXPECT_EQ(EditorText(grid), "1");
+    EXPECT_EQ(GridEditorText(grid), "1");
     input.Wait(300);
     input.Type("1");
-    EXPECT_EQ(EditorText(grid), "11");
+    EXPECT_EQ(GridEditorText(grid), "11");
     w.Shot("pin-typed");
     // Enter stores it and ends the edit; the cell shows it.
     input.Key(Qt::Key_Return);
@@ -115,13 +109,13 @@ TEST(RealDialogs, TagDialogTakesTypedPinOperatorAndDecimalAndTabReachesOk) {
     // The operator (a list): its first letter picks it.
     input.Key(Qt::Key_Down);
     input.Type(">");
-    EXPECT_EQ(EditorText(grid), ">");
+    EXPECT_EQ(GridEditorText(grid), ">");
     input.Key(Qt::Key_Return);
     EXPECT_EQ(grid->Cells(2, 2), ">");
     // The decimal (a float spin, 0 to 5).
     input.Key(Qt::Key_Down);
     input.Type("2.5");
-    EXPECT_EQ(EditorText(grid), "2.5");
+    EXPECT_EQ(GridEditorText(grid), "2.5");
     w.Shot("decimal-typed");
     // One Tab stores and validates the value and reaches "Ok".
     input.Key(Qt::Key_Tab);
@@ -153,7 +147,7 @@ TEST(RealDialogs, TagDialogTakesTypedKeyAndTextAndShiftTabGoesBack) {
     // The key (an editable drop-down with the module's keys): typed text
     // stays as typed.
     input.Type("MyKey");
-    EXPECT_EQ(EditorText(grid), "MyKey");
+    EXPECT_EQ(GridEditorText(grid), "MyKey");
     input.Key(Qt::Key_Return);
     EXPECT_EQ(grid->Cells(2, 1), "MyKey");
     // The operator list starts at "!="; "=" picks equal.
@@ -164,7 +158,7 @@ TEST(RealDialogs, TagDialogTakesTypedKeyAndTextAndShiftTabGoesBack) {
     // The value (a plain text editor).
     input.Key(Qt::Key_Down);
     input.Type("on 1");
-    EXPECT_EQ(EditorText(grid), "on 1");
+    EXPECT_EQ(GridEditorText(grid), "on 1");
     w.Shot("typed");
     input.Key(Qt::Key_Tab);
     EXPECT_EQ(grid->Cells(2, 3), "on 1");
@@ -202,7 +196,7 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
   grid::TVadOdizadEzev* pins = frame->PinSettings;
   ClickGridCell(w, pins, 2, 1);
   input.Type("2.5");
-  EXPECT_EQ(EditorText(pins), "2.5");
+  EXPECT_EQ(GridEditorText(pins), "2.5");
   // Each change is stored while the editor is open.
   EXPECT_DOUBLE_EQ(frame->Values().GetPin(1).Volts, 2.5);
   input.Key(Qt::Key_Return);
@@ -215,7 +209,7 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
   ASSERT_EQ(pins->Col(), 1);
   ASSERT_EQ(pins->Row(), 2);
   input.Type("h");
-  EXPECT_EQ(EditorText(pins), "High");
+  EXPECT_EQ(GridEditorText(pins), "High");
   input.Key(Qt::Key_Return);
   EXPECT_EQ(pins->Cells(1, 2), "High");
   input.Key(Qt::Key_Right);
@@ -225,7 +219,7 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
   ASSERT_EQ(pins->ActiveEditorControl(), nullptr);
   w.Shot("locked");
   input.Type("t");
-  EXPECT_EQ(EditorText(pins), "True");
+  EXPECT_EQ(GridEditorText(pins), "True");
   input.Key(Qt::Key_Return);
   EXPECT_EQ(pins->Cells(3, 2), "True");
   EXPECT_EQ(frame->Values().GetPin(2).State, 1);
@@ -239,7 +233,7 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
   input.Type("xy");
   input.Key(Qt::Key_A, Qt::ControlModifier);
   input.Type("AB 12");
-  EXPECT_EQ(EditorText(general), "AB 12");
+  EXPECT_EQ(GridEditorText(general), "AB 12");
   input.Key(Qt::Key_Tab);
   EXPECT_EQ(general->Cells(1, 6), "AB 12");
   EXPECT_EQ(frame->Values().SerialFrame, "AB 12");
@@ -269,4 +263,107 @@ TEST(RealDialogs, SimulatorFrameTakesTypedValuesIntoTheProject) {
   EXPECT_EQ(ini.ReadString(section, "Serial.Frame", ""), "AB 12");
   EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Key.0", ""), "MYKEY");
   EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Value.0", ""), "42");
+}
+
+// A tag dialog's grid from the keyboard alone: Backspace on an idle cell
+// opens its editor as a typed character does and empties it, Enter in the
+// editor commits the cell and keeps the dialog, and Enter outside an
+// editor presses "Ok".
+TEST(RealDialogs, TagDialogTakesBackspaceAndEnterCommitsTheCellThenPressesOk) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("enter.htm", "<html><body><p>start</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  w.ClickText("start", true);
+
+  InsertTag(w, "If PIN X[<|>]n", [&](core::TfrmCustTagEdit* dialog) {
+    grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+    ASSERT_EQ(grid->Row(), 1);
+    ASSERT_EQ(grid->ActiveEditorControl(), nullptr);
+    input.Key(Qt::Key_Backspace);
+    w.Shot("backspace");
+    ASSERT_NE(grid->ActiveEditorControl(), nullptr);
+    EXPECT_EQ(GridEditorText(grid), "");
+    input.Type("7");
+    // Enter commits the cell; the dialog stays.
+    input.Key(Qt::Key_Return);
+    w.Shot("committed");
+    EXPECT_EQ(grid->ActiveEditorControl(), nullptr);
+    EXPECT_EQ(grid->Cells(2, 1), "7");
+    EXPECT_EQ(dialog->ModalResult(), vcl::mrNone);
+    EXPECT_TRUE(dialog->Visible());
+    // The operator and the decimal, each committed by Enter.
+    input.Key(Qt::Key_Down);
+    input.Type("<");
+    input.Key(Qt::Key_Return);
+    input.Key(Qt::Key_Down);
+    input.Type("3");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(2, 3), "3.00");
+    EXPECT_EQ(dialog->ModalResult(), vcl::mrNone);
+    // Enter with no editor open is the dialog's: "Ok".
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(dialog->ModalResult(), vcl::mrOk);
+  });
+  w.ClickCommand(w.Form()->SaveAct);
+  const std::string body = FlatBody(Slurp(page));
+  EXPECT_NE(body.find("<!--(IF PIN 7 < 3)-->"), std::string::npos) << body;
+}
+
+// The simulator's pins from the keyboard: a state picked in the dropped
+// list with Down and Enter is the pin's at once, and typed volts are the
+// pin's when the pins can take them; a voltage beyond their range is
+// refused with the range, and the editor stays on it.
+TEST(RealDialogs, SimulatorPinsTakeAListPickAndTypedVoltsFromTheKeyboard) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.PinToolPanel(form->SimTab);
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  ASSERT_NE(frame, nullptr);
+  grid::TVadOdizadEzev* pins = frame->PinSettings;
+
+  // Pin 1's state: Enter opens the list editor, Alt+Down drops its list,
+  // Down picks "High", Enter takes it and ends the edit.
+  ClickGridCell(w, pins, 1, 1);
+  input.Key(Qt::Key_Return);
+  ASSERT_NE(pins->ActiveEditorControl(), nullptr);
+  input.Key(Qt::Key_Down, Qt::AltModifier);
+  input.Key(Qt::Key_Down);
+  w.Shot("list-down");
+  input.Key(Qt::Key_Return);
+  w.Shot("list-enter");
+  EXPECT_EQ(pins->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(pins->Cells(1, 1), "High");
+  EXPECT_EQ(frame->Values().GetPin(1).State, 1);
+
+  // Volts typed into pins 2 and 3.
+  ClickGridCell(w, pins, 2, 2);
+  input.Type("1.2");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(2, 2), "1.20");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(2).Volts, 1.2f);
+  input.Key(Qt::Key_Down);
+  input.Type("2");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(2, 3), "2.00");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(3).Volts, 2.0f);
+  // 330 V: refused, the range shown at the editor, which stays open.
+  input.Key(Qt::Key_Down);
+  input.Type("330");
+  input.Key(Qt::Key_Return);
+  w.Shot("refused");
+  EXPECT_NE(pins->ActiveEditorControl(), nullptr);
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(4).Volts, 0.0f);
+  vcl::TBalloonTip* balloon = vcl::CurrentBalloonTip();
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_TRUE(balloon->Visible());
+  EXPECT_NE(balloon->Text.find("0.00 to 5.00"), std::string::npos) << balloon->Text;
+  // Escape leaves the pin as it was.
+  input.Key(Qt::Key_Escape);
+  EXPECT_EQ(pins->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(pins->Cells(2, 4), "0.00");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(4).Volts, 0.0f);
 }

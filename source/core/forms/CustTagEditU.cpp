@@ -126,6 +126,8 @@ TfrmCustTagEdit::TfrmCustTagEdit(TComponent* owner) : TForm(owner, 0) {
   OkButt->SetBounds(452, 266, 75, 25);
   OkButt->SetCaption("Ok");
   OkButt->SetTabOrder(1);
+  // Enter outside a cell's editor confirms the dialog.
+  OkButt->SetDefault(true);
   // Closing is the handler's decision: a required value may be missing.
   OkButt->OnClick = [this](TObject* s) { OkButtClick(s); };
 
@@ -215,8 +217,8 @@ void TfrmCustTagEdit::ParamsTableCanEditCell(TObject*, Integer, Integer ACol, bo
 void TfrmCustTagEdit::ParamsTableGetEditorType(TObject*, Integer, Integer ARow, TEditorType& AEditor) {
   const TcustomTagParam* p = ParamOfRow(ARow);
   if (p == nullptr) return;
-  auto* spin = dynamic_cast<grid::TGridSpin*>(ParamsTable->EditorControl(grid::ecSpin));
-  auto* combo = dynamic_cast<grid::TGridCombo*>(ParamsTable->EditorControl(grid::ecCombo));
+  auto* spin = ParamsTable->SpinEditor();
+  auto* combo = ParamsTable->ComboEditor();
   switch (p->Kind) {
     case tpkPin:
       AEditor = grid::edSpinEdit;

@@ -198,7 +198,7 @@ TFrmDeviceConfig::TFrmDeviceConfig(TComponent* owner) : TForm(owner, 0) {
   SettingsTable->OnGetEditorType = [this](TObject*, Integer, Integer ARow, grid::TEditorType& editor) {
     if (!manager_ || ARow < 1 || ARow - 1 >= manager_->Count() || manager_->GetKind(ARow - 1) != kEditYesNo) return;
     editor = grid::edComboList;
-    if (auto* combo = dynamic_cast<grid::TGridCombo*>(SettingsTable->EditorControl(grid::ecCombo))) {
+    if (auto* combo = SettingsTable->ComboEditor()) {
       combo->SetSorted(false);
       combo->Items()->SetText("No\r\nYes");
     }

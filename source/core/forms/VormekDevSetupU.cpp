@@ -37,6 +37,12 @@ grid::TVadOdizadEzev* MakeGrid(TFrmVormekDevSetup* frame, const char* name, TAli
   return g;
 }
 
+// The volts a pin's analog input takes, as the spin editor's limits say.
+constexpr double kMinVolts = 0.0;
+constexpr double kMaxVolts = 5.0;
+
+bool VoltsInRange(double volts) { return volts >= kMinVolts && volts <= kMaxVolts; }
+
 void SetHeaders(grid::TVadOdizadEzev* g, std::initializer_list<const char*> titles) {
   rtl::TStringList headers;
   for (const char* t : titles) headers.Add(t);
@@ -45,7 +51,7 @@ void SetHeaders(grid::TVadOdizadEzev* g, std::initializer_list<const char*> titl
 
 // Fills the grid's list editor with the lines of texts.
 void FillCombo(grid::TVadOdizadEzev* g, const AnsiString& texts) {
-  if (auto* combo = dynamic_cast<grid::TGridCombo*>(g->EditorControl(grid::ecCombo))) {
+  if (auto* combo = g->ComboEditor()) {
     combo->SetSorted(false);
     combo->Items()->SetText(texts);
   }
@@ -116,6 +122,14 @@ TFrmVormekDevSetup::TFrmVormekDevSetup(TComponent* owner, TvormekWebSimulator* s
   PinSettings->OnEditChange = [this](TObject* s, Integer c, Integer r, const AnsiString& v) {
     PinSettingsEditChange(s, c, r, v);
   };
+  // A voltage the pins cannot take is refused with the range in a balloon
+  // at the editor, which stays open on it.
+  PinSettings->OnCellValidate = [this](TObject* s, Integer c, Integer r, AnsiString& v, bool& valid) {
+    PinSettingsCellValidate(s, c, r, v, valid);
+  };
+  PinSettings->InvalidEntryTitle = "Volts";
+  PinSettings->InvalidEntryText = "Type a voltage from 0.00 to 5.00.";
+  PinSettings->InvalidEntryIcon = grid::ieWarning;
 
   Splitter2 = new TSplitter(this);
   Splitter2->SetName("Splitter2");
@@ -145,10 +159,10 @@ TFrmVormekDevSetup::TFrmVormekDevSetup(TComponent* owner, TvormekWebSimulator* s
   lockedTexts_ = "False\r\nTrue\r\n";
   directionTexts_ = "Input\r\nOutput\r\n";
 
-  if (auto* spin = dynamic_cast<grid::TGridSpin*>(PinSettings->EditorControl(grid::ecSpin))) {
+  if (auto* spin = PinSettings->SpinEditor()) {
     spin->SetIncrementFloat(0.05);
-    spin->SetMinFloatValue(0.0);
-    spin->SetMaxFloatValue(5.0);
+    spin->SetMinFloatValue(kMinVolts);
+    spin->SetMaxFloatValue(kMaxVolts);
   }
 
   // The first two columns are as wide as their longest texts need, in the
@@ -260,11 +274,11 @@ void TFrmVormekDevSetup::PinSettingsGetEditorType(TObject*, Integer ACol, Intege
       break;
     case 2:
       AEditor = grid::edFloatSpinEdit;
-      if (auto* spin = dynamic_cast<grid::TGridSpin*>(PinSettings->EditorControl(grid::ecSpin))) {
+      if (auto* spin = PinSettings->SpinEditor()) {
         spin->SetPrecision(2);
         spin->SetIncrementFloat(0.05);
-        spin->SetMinFloatValue(0.0);
-        spin->SetMaxFloatValue(5.0);
+        spin->SetMinFloatValue(kMinVolts);
+        spin->SetMaxFloatValue(kMaxVolts);
       }
       break;
     case 3:
@@ -292,7 +306,7 @@ void TFrmVormekDevSetup::PinSettingsEditChange(TObject*, Integer ACol, Integer A
       break;
     case 2: {
       double volts = 0;
-      if (TryFixedTextToFloat(Value, volts)) pin.Volts = static_cast<float>(volts);
+      if (TryFixedTextToFloat(Value, volts) && VoltsInRange(volts)) pin.Volts = static_cast<float>(volts);
       break;
     }
     case 3:
@@ -304,6 +318,12 @@ void TFrmVormekDevSetup::PinSettingsEditChange(TObject*, Integer ACol, Integer A
     default:
       break;
   }
+}
+
+void TFrmVormekDevSetup::PinSettingsCellValidate(TObject*, Integer ACol, Integer, AnsiString& Value, bool& Valid) {
+  // Text that is no number is left alone: the pin keeps its volts.
+  double volts = 0;
+  if (ACol == 2 && TryFixedTextToFloat(Value, volts)) Valid = VoltsInRange(volts);
 }
 
 void TFrmVormekDevSetup::GeneralSettingsGetEditorType(TObject*, Integer, Integer, TEditorType& AEditor) {

@@ -67,6 +67,7 @@ class TFrmVormekDevSetup : public vcl::TFrame, public IdeviceSimulatorControl {
 
   void PinSettingsCanEditCell(vcl::TObject* Sender, Integer ARow, Integer ACol, bool& CanEdit);
   void PinSettingsGetEditorType(vcl::TObject* Sender, Integer ACol, Integer ARow, grid::TEditorType& AEditor);
+  void PinSettingsCellValidate(vcl::TObject* Sender, Integer ACol, Integer ARow, AnsiString& Value, bool& Valid);
   void PinSettingsEditChange(vcl::TObject* Sender, Integer ACol, Integer ARow, const AnsiString& Value);
   void GeneralSettingsGetEditorType(vcl::TObject* Sender, Integer ACol, Integer ARow, grid::TEditorType& AEditor);
   void GeneralSettingsEditChange(vcl::TObject* Sender, Integer ACol, Integer ARow, const AnsiString& Value);

@@ -19,6 +19,7 @@
 #include "GridTestInput.h"
 #include "dropdown/LumColorPickerDropDown.h"
 #include "dropdown/LumImagePickerDropDown.h"
+#include "dropdown/LumTrackBarDropDown.h"
 #include "dropdown/VoeUni.h"
 #include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
@@ -811,5 +812,155 @@ TEST(GridEditorKinds, ValueEditorsStoreOnTab) {
     EXPECT_EQ(g.grid->Row(), 1);
     EXPECT_EQ(g.Stored(), c.tabStored);
     EXPECT_EQ(g.grid->Cells(2, 1), "next");
+  }
+}
+
+TEST(GridEditorKinds, BackspaceOnAnIdleCellStartsTheEditAsATypedCharacterDoes) {
+  struct Case {
+    TEditorType kind;
+    const char* name;
+    const char* start;
+  };
+  const Case cases[] = {
+      {edNormal, "edNormal", "old"},         {edNumeric, "edNumeric", "10"},   {edSpinEdit, "edSpinEdit", "10"},
+      {edFloatSpinEdit, "edFloatSpinEdit", "1.50"}, {edComboEdit, "edComboEdit", "old"},
+      {edEditBtn, "edEditBtn", "old"},       {edUniEdit, "edUniEdit", "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindGrid g(c.kind, c.start);
+    ASSERT_FALSE(g.Editing());
+    // The editor opens with its text selected, and Backspace takes it away.
+    SendKey(g.grid, Qt::Key_Backspace, "\b");
+    ASSERT_TRUE(g.Editing());
+    EXPECT_EQ(g.EditorText(), "");
+    g.Type("7");
+    EXPECT_EQ(g.EditorText(), "7");
+    // Escape leaves the cell as it was.
+    g.Key(Qt::Key_Escape);
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(g.CellText(), c.start);
+  }
+  // A cell that may not be edited opens nothing.
+  TKindGrid g(edNormal, "old");
+  g.grid->OnCanEditCell = [](vcl::TObject*, Integer, Integer, bool& can) { can = false; };
+  g.grid->SetCol(2);
+  g.grid->SetCol(1);
+  SendKey(g.grid, Qt::Key_Backspace, "\b");
+  EXPECT_FALSE(g.Editing());
+  EXPECT_EQ(g.CellText(), "old");
+}
+
+TEST(GridEditorKinds, TheComboAndSpinEditorsAreTheOnesTheirCellsOpen) {
+  TKindGrid g(edComboList, "Low");
+  ASSERT_NE(g.grid->ComboEditor(), nullptr);
+  ASSERT_NE(g.grid->SpinEditor(), nullptr);
+  g.Key(Qt::Key_F2);
+  EXPECT_EQ(g.grid->ActiveEditorControl(), g.grid->ComboEditor());
+  g.Key(Qt::Key_Escape);
+  g.kind = edSpinEdit;
+  g.grid->SetCells(1, 1, "7");
+  g.Key(Qt::Key_F2);
+  EXPECT_EQ(g.grid->ActiveEditorControl(), g.grid->SpinEditor());
+  EXPECT_EQ(g.grid->SpinEditor()->Value(), 7);
+  g.Key(Qt::Key_Escape);
+}
+
+TEST(GridEditorKinds, EveryEditorWearsTheCellsColourAndTheTextEditorItsFont) {
+  constexpr vcl::TColor kCellColour = 0x00C0E0FF;
+  struct Case {
+    TEditorType kind;
+    const char* name;
+    bool takesColour;
+  };
+  const Case cases[] = {
+      {edNormal, "edNormal", true},
+      {edSpinEdit, "edSpinEdit", true},
+      {edComboEdit, "edComboEdit", true},
+      {edEditBtn, "edEditBtn", true},
+      {edUnitEditBtn, "edUnitEditBtn", true},
+      {edUniEdit, "edUniEdit", true},
+      {edUniEditBtn, "edUniEditBtn", true},
+      {edUniComboEdit, "edUniComboEdit", true},
+      {edTrackbarDropDown, "edTrackbarDropDown", true},
+      {edMemoDropDown, "edMemoDropDown", true},
+      {edCalculatorDropDown, "edCalculatorDropDown", true},
+      {edDateEdit, "edDateEdit", true},
+      {edRichEdit, "edRichEdit", true},
+      // The colour picker shows the colour it picks, not the cell's.
+      {edColorPickerDropDown, "edColorPickerDropDown", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindGrid g(c.kind, "5");
+    g.grid->Model().SetColors(1, 1, kCellColour);
+    g.grid->Model().SetFontColors(1, 1, 0x000080);
+    std::vector<std::string> props;
+    g.grid->OnGetEditorProp = [&](vcl::TObject*, Integer col, Integer row, TEditLink*) {
+      props.push_back(std::to_string(col) + "," + std::to_string(row));
+    };
+    g.Key(Qt::Key_F2);
+    ASSERT_TRUE(g.Editing());
+    vcl::TWinControl* editor = g.grid->ActiveEditorControl();
+    if (editor == nullptr) editor = g.grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Color() == kCellColour, c.takesColour);
+    // The text editor takes the cell's font as well, and the owner hears
+    // of it as of the other editors.
+    if (c.kind == edNormal) {
+      EXPECT_EQ(editor->Font()->Color(), 0x000080);
+    }
+    EXPECT_EQ(props, (std::vector<std::string>{"1,1"}));
+    g.Key(Qt::Key_Escape);
+  }
+}
+
+TEST(GridEditorKinds, AClickThatOpensTheWideComboOrATextDropDownPutsTheCaretAtTheClickedCharacter) {
+  struct Case {
+    TEditorType kind;
+    const char* name;
+  };
+  const Case cases[] = {
+      {edUniComboEdit, "edUniComboEdit"},
+      {edTrackbarDropDown, "edTrackbarDropDown"},
+      {edMemoDropDown, "edMemoDropDown"},
+      {edCalculatorDropDown, "edCalculatorDropDown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindGrid g(c.kind, "12345678");
+    if (auto* track = dynamic_cast<dropdown::TLumTrackBarDropDown*>(g.grid->EditorControl(ecTrackbarDropDown)))
+      track->SetMax(100000000);
+    g.grid->Navigation()->EditSelectAll = false;
+    // Where the fourth character starts in the editor's field, measured in
+    // an editor opened by key.
+    g.Key(Qt::Key_F2);
+    vcl::TWinControl* editor = g.grid->ActiveEditorControl();
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* field = qobject_cast<QLineEdit*>(editor->Widget());
+    if (field == nullptr) field = editor->Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    // (The calculator shows its decimals.)
+    ASSERT_TRUE(field->text().startsWith("12345678"));
+    field->setCursorPosition(3);
+    const QPoint screen =
+        field->mapToGlobal(QPoint(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() + 1, field->height() / 2));
+    const vcl::TPoint onFour = g.grid->ScreenToClient({screen.x(), screen.y()});
+    g.Key(Qt::Key_Escape);
+    ASSERT_FALSE(g.Editing());
+    // A click there with DirectEdit opens the editor with its caret before
+    // the fourth character; without CaretPositioning the editor places it
+    // as on any entry.
+    g.grid->MouseActions()->DirectEdit = true;
+    for (bool positioning : {true, false}) {
+      SCOPED_TRACE(positioning ? "caret positioning" : "no caret positioning");
+      g.grid->MouseActions()->CaretPositioning = positioning;
+      g.grid->SetCol(2);
+      grid_test::Click(g.grid, onFour.X, onFour.Y);
+      vcl::Application->ProcessMessages();
+      ASSERT_EQ(g.grid->ActiveEditorControl(), editor);
+      EXPECT_EQ(field->cursorPosition() == 3 && !field->hasSelectedText(), positioning);
+      g.Key(Qt::Key_Escape);
+    }
   }
 }

@@ -265,14 +265,16 @@ TEST(GridUniComboEditor, EnterTypedFiresOnReturnKeyAndTheListReportsItsItem) {
   };
   g.Edit(1, edUniComboList);
   // Down moves through a list (it is no leave key there) and the list
-  // reports the item chosen.
+  // reports the item chosen: the combo tells its events, then the grid
+  // tells OnComboChange of the selection its editor reported.
   g.combo->SetItemIndex(0);
   g.events.clear();
   g.Key(Qt::Key_Down);
   EXPECT_EQ(g.grid->ActiveEditorControl(), g.combo);
   EXPECT_EQ(g.combo->ItemIndex(), 1);
   EXPECT_EQ(g.events, (std::vector<std::string>{"combo 1,1 1 " + rtl::WideToUtf8(kGreet),
-                                                "object 1 " + rtl::WideToUtf8(kGreet)}));
+                                                "object 1 " + rtl::WideToUtf8(kGreet),
+                                                "combo 1,1 1 " + rtl::WideToUtf8(kGreet)}));
   // Enter typed as a character reaches the combo as Enter.
   vcl::WideChar enter = '\r';
   g.combo->Perform(vcl::WM_CHAR, enter, 0);
@@ -318,9 +320,11 @@ TEST(GridUniComboEditor, LeavingForAnotherControlValidatesAndKeepsHistory) {
     vcl::Application->ProcessMessages();
     EXPECT_NE(g.grid->ActiveEditorControl(), g.combo);
     EXPECT_EQ(g.grid->GetWideCellText(1, 2), u"Rot");
-    // Leaving by the focus validates the changed value once.
+    // Each typed character reaches OnComboChange as no item; leaving by
+    // the focus validates the changed value once.
     if (round == 0) {
-      EXPECT_EQ(g.events, (std::vector<std::string>{"set wide 1,2 Rot", "validate wide 1,2 Rot", "editing done"}));
+      EXPECT_EQ(g.events, (std::vector<std::string>{"combo 1,2 -1 ", "combo 1,2 -1 ", "combo 1,2 -1 ", "set wide 1,2 Rot",
+                                                    "validate wide 1,2 Rot", "editing done"}));
     }
     // Until the next cell loads, the combo holds a blank.
     EXPECT_EQ(g.combo->GetText(), u" ");
