@@ -389,8 +389,9 @@ class ComboWidget : public QComboBox {
     Guarded(control_, [&] { control_->NotifyParent(CBN_CLOSEUP, true); });
   }
   // On the desktop the box keeps the keyboard while its list is down: the
-  // list picks the item Enter stands on and closes, and the box then has
-  // Enter as its own key (a cell editor ends its edit with the item).
+  // list picks the item Enter stands on and closes, and a box that takes
+  // Enter as its own key (a cell editor ends its edit with the item) then
+  // has it.
   void WatchList() {
     if (watchingList_) return;
     watchingList_ = true;
@@ -402,7 +403,9 @@ class ComboWidget : public QComboBox {
       if (key == Qt::Key_Return || key == Qt::Key_Enter)
         QTimer::singleShot(0, this, [this] {
           Guarded(control_, [&] {
-            if (control_->HandleAllocated()) control_->Perform(WM_KEYDOWN, VK_RETURN, 0);
+            if (control_->HandleAllocated() && control_->Visible() &&
+                control_->Perform(CM_WANTSPECIALKEY, VK_RETURN, 0) != 0)
+              control_->Perform(WM_KEYDOWN, VK_RETURN, 0);
           });
         });
     }

@@ -297,14 +297,14 @@ TEST(GridComboEditor, WheelHistoryAndDropWidth) {
 
 TEST(GridComboEditor, ChoiceFromTheListForcedFirstItemAndCloseUp) {
   TComboGrid g;
-  // An item chosen from the dropped list: the item's change events, then
-  // the close-up; the editor stays open and the cell is written when it
-  // closes.
+  // An item chosen from the dropped list with Enter: the item's change
+  // events, the close-up, then Enter reaches the combo as its key: the
+  // item is validated and written, and the edit ends.
   g.Edit(1, edComboList);
   g.ChooseFromList(2);
-  EXPECT_EQ(g.events, (std::vector<std::string>{"combo 1,1 2 high", "object 1,1 2 high", "closeup 1,1"}));
-  EXPECT_EQ(g.grid->ActiveEditorControl(), g.combo);
-  g.Key(vcl::VK_RETURN);
+  EXPECT_EQ(g.events, (std::vector<std::string>{"combo 1,1 2 high", "object 1,1 2 high", "closeup 1,1",
+                                                "validate 1,1 high", "editing done"}));
+  EXPECT_EQ(g.grid->ActiveEditorControl(), nullptr);
   EXPECT_EQ(g.grid->Cells(1, 1), "high");
 
   // With DirectComboClose the close-up ends the edit with the chosen item.
