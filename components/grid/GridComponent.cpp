@@ -1994,10 +1994,11 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   }
   // Enter on a grid whose editor is closed belongs to a dialog with a
   // default button, as from any field that does not edit with Enter: the
-  // button is pressed. Without one Enter opens the cell's editor.
+  // button is pressed. Without one, and in a window that is no dialog,
+  // Enter opens the cell's editor.
   if (key == vcl::VK_RETURN && !EditorMode() && !shift.Contains(vcl::ssCtrl) && !shift.Contains(vcl::ssAlt)) {
     vcl::TCustomForm* form = ParentForm(this);
-    if (form != nullptr && form->Perform(vcl::CM_DIALOGKEY, vcl::VK_RETURN, 0) != 0) {
+    if (form != nullptr && form->Modal() && form->Perform(vcl::CM_DIALOGKEY, vcl::VK_RETURN, 0) != 0) {
       key = 0;
       return;
     }
