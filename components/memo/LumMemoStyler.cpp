@@ -169,6 +169,7 @@ const TStylerDefs& TLumCustomMemoStyler::Defs() {
   defs_.LineComment = LineComment;
   defs_.MultiCommentLeft = MultiCommentLeft;
   defs_.MultiCommentRight = MultiCommentRight;
+  defs_.MarkupBrackets = MarkupBrackets;
   defs_.NumberChars = NumberChars;
   defs_.HexChars = HexChars;
   defs_.EscapeChar = EscapeChar;
@@ -219,6 +220,7 @@ TLumHTMLMemoStyler::TLumHTMLMemoStyler(vcl::TComponent* owner) : TLumCustomMemoS
   LineComment = "//";
   MultiCommentLeft = "<!--";
   MultiCommentRight = "-->";
+  MarkupBrackets = "<>";
   CommentStyle()->TextColor = vcl::clSilver;
   CommentStyle()->BkColor = vcl::clWhite;
   CommentStyle()->Style = {vcl::fsItalic};

@@ -133,6 +133,11 @@ class TLumCustomMemoStyler : public vcl::TComponent {
   // Copies the given styles and tells the using editor.
   void SetAllStyles(const TElementStyles& v);
   AnsiString LineComment, MultiCommentLeft, MultiCommentRight;
+  // The characters that open and close a tag of a markup language ("<>"
+  // for HTML), or empty. Once a tag has closed, what follows up to the
+  // next tag is the page's text: its words are no keywords, its quotes no
+  // strings and its "//" no comment.
+  AnsiString MarkupBrackets;
   TCharStyle* CommentStyle() const { return commentStyle_.get(); }
   TCharStyle* NumberStyle() const { return numberStyle_.get(); }
   // Index 1: the comment style, 2: the number style; the styler takes the object.

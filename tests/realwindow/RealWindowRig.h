@@ -5,6 +5,8 @@
 // screen after each step in build/screens/<Suite>-<Test>-NN-<step>.png.
 // The window is the main window tests' (MainWindowRig): a scratch settings
 // folder and project folder, message boxes answered by DialogScript.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -127,5 +129,21 @@ QImage EditorWithoutCaret(RealWindow& w);
 // repaint of the same view would draw the same stale lines again. Answers
 // the picture as shown. A grab of the screen is taken first, as a step's.
 QImage ExpectShownAsLaidOutAfresh(RealWindow& w, const std::string& step);
+
+// The pixels where two pictures of the same size differ, as one rectangle.
+QRect Differing(const QImage& a, const QImage& b);
+
+// The caret as the screen shows it in the visual editor: the editor owns
+// it, it is shown, and the editor's picture with it differs from the one
+// without it in one bar no larger than the caret. It blinks on its own
+// clock, so it is held on for the grab (a step's grab too). A window just
+// closed over the editor may still be repainting there: the pictures
+// count once the editor without the caret looks the same before and after.
+::testing::AssertionResult CaretOnScreen(RealWindow& w, const std::string& step);
+
+// The key just typed stands where the caret stood before it: it starts at
+// the caret's left and lies within its height (a caret shorter than the
+// text, or off it, fails).
+void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string& key);
 
 }  // namespace idetest

@@ -247,60 +247,6 @@ controls::TLumGlowButton* ButtonOf(ide::Tfrm_Main* form, vcl::TBasicAction* acti
 }
 
 // Where two pictures of the same size differ; empty when they do not.
-QRect Differing(const QImage& a, const QImage& b) {
-  QRect changed;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
-  return changed;
-}
-
-// The caret as the screen shows it in the visual editor: the editor owns
-// it, it is shown, and the editor's picture with it differs from the one
-// without it in one bar no larger than the caret. It blinks on its own
-// clock, so it is held on for the grab (a step's grab too). A window just
-// closed over the editor may still be repainting there: the pictures
-// count once the editor without the caret looks the same before and after.
-::testing::AssertionResult CaretOnScreen(RealWindow& w, const std::string& step) {
-  const vcl::TCaretState state = vcl::GetCaretState();
-  if (state.Owner != w.Form()->HTMLEdit->Handle()) return ::testing::AssertionFailure() << "the editor has no caret";
-  if (!state.Visible) return ::testing::AssertionFailure() << "the editor's caret is hidden";
-  const rtl::Cardinal blink = vcl::GetCaretBlinkTime();
-  QImage without = EditorWithoutCaret(w), with;
-  QRect changed;
-  for (int tries = 0; tries < 5; ++tries) {
-    vcl::SetCaretBlinkTime(0);
-    w.Input().Settle();
-    if (tries == 0) w.Shot(step);
-    with = w.EditorOnScreen();
-    vcl::SetCaretBlinkTime(blink);
-    const QImage again = EditorWithoutCaret(w);
-    changed = Differing(with, without);
-    const bool steady = again.size() == without.size() && Differing(again, without).isEmpty();
-    without = again;
-    if (steady) break;
-  }
-  if (with.size() != without.size()) return ::testing::AssertionFailure() << "the editor changed its size";
-  if (changed.isEmpty()) return ::testing::AssertionFailure() << "no caret on the screen";
-  const int width = state.Bounds.Right - state.Bounds.Left, height = state.Bounds.Bottom - state.Bounds.Top;
-  if (changed.width() > width || changed.height() > height)
-    return ::testing::AssertionFailure() << "the caret's pixels span " << changed.width() << "x" << changed.height()
-                                         << ", more than its " << width << "x" << height;
-  return ::testing::AssertionSuccess();
-}
-
-// The key just typed stands where the caret stood before it: it starts at
-// the caret's left and lies within its height (a caret shorter than the
-// text, or off it, fails).
-void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string& key) {
-  const QRect typed = w.TextRectInEditor(key);
-  ASSERT_FALSE(typed.isNull()) << "\"" << key << "\" went nowhere";
-  const vcl::TRect& insets = w.Form()->HTMLEdit->NonClientInsets();
-  EXPECT_EQ(typed.left() - insets.Left, caret.Left) << "the key went elsewhere than the caret";
-  EXPECT_GE(typed.top() - insets.Top, caret.Top) << "the key went elsewhere than the caret";
-  EXPECT_LE(typed.bottom() - insets.Top, caret.Bottom) << "the key went elsewhere than the caret";
-}
-
 std::string Lines(int count) {
   std::string body;
   for (int i = 0; i < count; ++i) body += "<p>line " + std::to_string(i) + "</p>";

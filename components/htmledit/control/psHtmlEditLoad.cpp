@@ -211,6 +211,16 @@ void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk) {
   }
 }
 
+// Whether a body holds no element but its own tags and white space.
+bool HoldsNothing(const TpsDataChunk& aBody) {
+  for (TpsChunkElement* e = aBody.First(); e; e = e->Next) {
+    const bool white = e->Kind == htmldoc::ceChar &&
+                       (e->Char == ' ' || e->Char == '\t' || e->Char == '\r' || e->Char == '\n');
+    if (!white && TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_BODY) return false;
+  }
+  return true;
+}
+
 // The loaded list made ready for layout: a blank between a blank and an
 // empty tag goes, a blank before a table goes when one follows the table,
 // and a non-breaking space that is a block's only content goes. With
@@ -339,6 +349,18 @@ void TpsDocumentLoader::Run() {
       }
     } endPaint{Editor, dc};
     PrepareLoadedList(*body, FromPage);
+    // A page whose body holds nothing (a file of no bytes, a body of blanks)
+    // is still a page: an empty paragraph takes the caret and the typing.
+    if (HoldsNothing(*body)) {
+      std::unique_ptr<TpsDataChunk> paragraph = Editor.ParseString("<p></p>", encoding);
+      TpsChunkElement* open = body->First();
+      if (open && TpsDataChunk::TagCodeOf(open) == htmldoc::TAG_BODY) {
+        while (open->Next && open->Next != body->Last()) body->RemoveElement(open->Next, true);
+        body->InsertChunk(*paragraph, open, true);
+      } else {
+        body = std::move(paragraph);
+      }
+    }
     Editor.RootWindow()->LayoutChunk(*body);
     // A new page starts at its top: the surface's origin and the caret
     // follow the bar, or the page would be drawn where the last page was

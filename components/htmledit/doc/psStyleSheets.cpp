@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -1397,7 +1398,11 @@ AnsiString DeclarationsDifference(const AnsiString& aBase, const AnsiString& aTe
 // ---------------------------------------------------------------------------
 // TpsStyleSheet
 
-TpsStyleSheet::TpsStyleSheet() { FInternalEmptyId = AddStyle("internal-empty", false, {}, false); }
+TpsStyleSheet::TpsStyleSheet() {
+  static std::atomic<uint64_t> serials{0};
+  FSerial = ++serials;
+  FInternalEmptyId = AddStyle("internal-empty", false, {}, false);
+}
 
 TpsStyleSheet::~TpsStyleSheet() {
   // The handler may clear OnDestroy itself (the tree detaches), so it runs

@@ -645,6 +645,11 @@ class TpsStyleSheet {
   TpsStyleSheet(const TpsStyleSheet&) = delete;
   TpsStyleSheet& operator=(const TpsStyleSheet&) = delete;
 
+  // A number no other sheet of this run has had: style ids are indexes of
+  // one sheet, and whoever keeps ids tells by it whether they still name
+  // the rules they were read as (an address may come back for a new one).
+  uint64_t Serial() const { return FSerial; }
+
   // "." is put before a class's name; an existing selector (ASCII case
   // ignored) gives its id and changes nothing.
   Integer AddStyle(const AnsiString& aName, bool aIsClass, const AnsiString& aDeclarations,
@@ -740,6 +745,7 @@ class TpsStyleSheet {
   std::vector<AnsiString> FAtRules;
   std::vector<Byte> FAtRuleOrigins;  // one per at-rule
   Integer FInternalEmptyId = -1;
+  uint64_t FSerial = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "htmledit/doc/psLookupLists.h"
+#include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psHints.h"
 #include "htmledit/view/psTableNodes.h"
@@ -63,6 +64,12 @@ bool TpsDivNode::IsEmpty() {
 
 void TpsDivNode::PrepareChunk() {
   if (!OpeningTag || OpeningTag->Kind != htmldoc::ceTag) return;
+  // The ids name rules of the sheet they were read under. A sheet replaced
+  // since (the Stylesheet view's edit) gives the same ids to other rules:
+  // written back, they would turn the element's own style into another
+  // rule's, so the tag keeps its class and style as it has them.
+  htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
+  if (sheet && sheet->Serial() != IdsSheetSerial) return;
   OpeningTag->Tag->SetClassStyleId(ClassStyleId);
   OpeningTag->Tag->SetStyleAttributeId(StyleAttributeId);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/Strings.h"
@@ -83,6 +84,7 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   TagStyleId = tag.GetTagStyleId();
   ClassStyleId = tag.GetClassStyleId();
   StyleAttributeId = tag.GetStyleAttributeId();
+  if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) IdsSheetSerial = sheet->Serial();
   for (Integer id : {TagStyleId, ClassStyleId, StyleAttributeId})
     if (id != -1) StyleStack->PushStyle(id);
 }

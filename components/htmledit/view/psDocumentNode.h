@@ -117,6 +117,8 @@ class TpsDocumentNode : public TpsWindow {
   Integer TagStyleId = -1;
   Integer ClassStyleId = -1;
   Integer StyleAttributeId = -1;
+  // The serial of the sheet the three ids above were read under.
+  uint64_t IdsSheetSerial = 0;
   std::unique_ptr<htmldoc::TpsDataChunk> EditChunk;
   vcl::TCursor MouseCursor = vcl::crDefault;
   Integer HeightBeforeEdit = 0;

@@ -649,13 +649,19 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     if (FTextAlign == 2) x = FLeftFloatWidth + rest / 2;
     else if (FTextAlign == 3) x = FLeftFloatWidth + rest;
     else x = FLeftFloatWidth;
-    const Integer ax = GetParentNode() ? GetParentNode()->GetAbsoluteLeft() + Left : Left;
-    const Integer ay = GetParentNode() ? GetParentNode()->GetAbsoluteTop() + Top : Top;
+    // Kept relative to the line: a line that moves with the lines above it
+    // is not laid out again, and a place on the page would go stale.
     const Integer gap = (Height - textHeight) / 2;
-    FEmptyLineCaret = {ax + x, ay + gap, ax + x + 1, ay + Height - gap - 1};
+    FEmptyLineCaret = {x, gap, x + 1, Height - gap - 1};
     if (Width <= 0) aNoRoom = true;
   }
   return true;
+}
+
+TpsRect TpsTextNode::EmptyLineCaret() const {
+  if (FEmptyLineCaret.Left < 0) return FEmptyLineCaret;
+  const Integer x = GetAbsoluteLeft(), y = GetAbsoluteTop();
+  return {FEmptyLineCaret.Left + x, FEmptyLineCaret.Top + y, FEmptyLineCaret.Right + x, FEmptyLineCaret.Bottom + y};
 }
 
 void TpsTextNode::PlaceLineItems(bool aLastLine) {
@@ -850,8 +856,7 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
     markerHeight = std::max(markerHeight, s.cy);
   }
   auto* itemNode = dynamic_cast<TpsDocumentNode*>(item);
-  const Integer firstX = FItems.Count() > 0 ? FItems.GetItem(0).X
-                                            : FEmptyLineCaret.Left - GetAbsoluteLeft();
+  const Integer firstX = FItems.Count() > 0 ? FItems.GetItem(0).X : FEmptyLineCaret.Left;
   const Integer inset = itemNode ? itemNode->BorderLeft + itemNode->Padding.Left : 0;
   Integer x = firstX + GetAbsoluteLeft() - inset - markerWidth - 9;
   Integer y = GetAbsoluteTop() + (Height - markerHeight) / 2;

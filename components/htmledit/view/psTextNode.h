@@ -56,7 +56,8 @@ class TpsTextNode : public TpsDocumentNode {
   htmldoc::TpsDataChunk* GetLineChunk();
   // The items' rectangles are relative to the line.
   const TpsLineObjects& Items() const { return FItems; }
-  TpsRect EmptyLineCaret() const { return FEmptyLineCaret; }
+  // The caret of a line without text, in document coordinates.
+  TpsRect EmptyLineCaret() const;
   bool HasText() const { return FHasText; }
   Integer WordCount() const { return FWordCount; }
   Byte TextAlign() const { return FTextAlign; }

@@ -77,6 +77,10 @@ struct TTokenState {
   uint8_t Keyword = 0;
   uint8_t Symbol = 0;
   uint8_t URL = 0;
+  // Where a markup styler's text stands: 0 before any tag (a style sheet,
+  // a script: all of it is markup), then inside a tag or in the text
+  // between two (TLineTokenizer::FollowMarkup).
+  uint8_t Markup = 0;
   char BracketEnd = 0;
   char BracketStart = 0;
   int32_t StyleIndex = -1;

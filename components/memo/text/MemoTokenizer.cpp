@@ -22,6 +22,12 @@ bool IsUrlDelimiter(char ch) { return ch == ' ' || ch == '"' || ch == '\'' || ch
 // Only one token at a time carries these.
 void ResetTokenBytes(TTokenState& s) { s.Number = s.Keyword = s.Symbol = s.URL = 0; }
 
+// Where the markup stands says nothing of a token's colours.
+bool SameLook(TTokenState a, TTokenState b) {
+  a.Markup = b.Markup = 0;
+  return a == b;
+}
+
 }  // namespace
 
 // Tokens of equal state join into one run; a run is painted when a token of
@@ -31,7 +37,7 @@ class TLineTokenizer::TRunMerger {
   TRunMerger(ILinePainter& painter, const TTokenState& start) : painter_(painter), state_(start) {}
   void Emit(std::string_view text, TTokenState& running) {
     if (text.empty()) return;
-    if (pending_.empty() || !(running == state_)) {
+    if (pending_.empty() || !SameLook(running, state_)) {
       Flush();
       state_ = running;
     }
@@ -133,6 +139,13 @@ bool TLineTokenizer::IsKeyword(std::string_view word, const TStyleDef& style) co
   return std::binary_search(keys.begin(), keys.end(), key);
 }
 
+void TLineTokenizer::FollowMarkup(char ch, TTokenState& s) const {
+  const AnsiString& tags = defs_->MarkupBrackets;
+  if (tags.size() < 2) return;
+  if (ch == tags[0]) s.Markup = kInTag;
+  else if (ch == tags[1] && s.Markup == kInTag) s.Markup = kInText;
+}
+
 // The scan behind LineStartState: only what carries over to the next line
 // (comments and brackets) is followed, a character at a time.
 void TLineTokenizer::ScanPiece(std::string_view piece, TTokenState& s, bool& lineComment) const {
@@ -148,11 +161,12 @@ void TLineTokenizer::ScanPiece(std::string_view piece, TTokenState& s, bool& lin
       s.InComment = 0;
       i += d.MultiCommentRight.size();
     }
-    if (!s.InComment && !s.InBracket && StartsAt(piece, i, d.LineComment)) {
+    if (!s.InComment && !s.InBracket && !InText(s) && StartsAt(piece, i, d.LineComment)) {
       lineComment = true;
       return;
     }
-    if (!s.InComment) {
+    if (!s.InComment && !s.InBracket && i < piece.size()) FollowMarkup(piece[i], s);
+    if (!s.InComment && (s.InBracket || !InText(s))) {
       for (size_t k = 0; k < d.Styles.size(); ++k) {
         const TStyleDef& style = d.Styles[k];
         if (style.StyleType != stBracket || !style.BracketStart || !style.BracketEnd) continue;
@@ -219,6 +233,7 @@ TTokenState TLineTokenizer::LineStartState(TLumMemoStrings& store, Integer n) {
   result.BracketEnd = s.BracketEnd;
   result.BracketStart = s.BracketStart;
   result.StyleIndex = s.StyleIndex;
+  result.Markup = s.Markup;
   lastScanFrom_ = start;
   lastScanTo_ = end - 1;
   if (n < count) {
@@ -283,7 +298,7 @@ void TLineTokenizer::TokenizePiece(std::string_view piece, TTokenState& state, T
     }
 
     if (!state.InComment) {
-      if (!state.InBracket && StartsAt(rest, p, d.LineComment)) {
+      if (!state.InBracket && !InText(state) && StartsAt(rest, p, d.LineComment)) {
         state.InComment = 1;
         out.lineComment = true;
         emitAt(rest.size() - p);
@@ -307,7 +322,8 @@ void TLineTokenizer::TokenizePiece(std::string_view piece, TTokenState& state, T
         continue;
       }
       state.BracketEnd = state.BracketStart = 0;
-      for (size_t k = 0; k < d.Styles.size(); ++k) {
+      // Quotes in the page's text are the text's own.
+      for (size_t k = 0; k < d.Styles.size() && !InText(state); ++k) {
         const TStyleDef& style = d.Styles[k];
         if (style.StyleType != stBracket) continue;
         state.BracketEnd = style.BracketEnd;
@@ -323,6 +339,8 @@ void TLineTokenizer::TokenizePiece(std::string_view piece, TTokenState& state, T
         continue;
       }
     }
+
+    if (!state.InComment) FollowMarkup(rest[p], state);
 
     // Symbols.
     bool symbol = false;
@@ -376,7 +394,8 @@ void TLineTokenizer::TokenizePiece(std::string_view piece, TTokenState& state, T
     }
 
     // Keywords: the word runs to a blank, ";", ":" or a symbol character.
-    if (wordStart) {
+    // The page's text has words, not keywords.
+    if (wordStart && !InText(state)) {
       size_t e = p + 1;
       while (e < rest.size() && rest[e] != ' ' && rest[e] != ';' && rest[e] != ':' && !IsSymbol(rest[e])) ++e;
       std::string_view word = std::string_view(rest).substr(p, e - p);

@@ -46,6 +46,8 @@ struct TStylerDefs {
   AnsiString LineComment;
   AnsiString MultiCommentLeft;
   AnsiString MultiCommentRight;
+  // A tag's opening and closing characters, or empty (see the styler).
+  AnsiString MarkupBrackets;
   AnsiString NumberChars = "+-.0123456789";
   AnsiString HexChars;
   AnsiString EscapeChar;
@@ -70,6 +72,9 @@ struct TRunColours {
   TRunLook Url;         // UrlStyle
   uint32_t None = 0x1FFFFFFF;  // "no colour": a background that keeps BkColor
 };
+
+// TTokenState::Markup: inside a tag, or in the text after one.
+constexpr uint8_t kInTag = 1, kInText = 2;
 
 // The HTML styler's keyword groups as it adds them (upper case).
 std::span<const char* const> HtmlStandardKeywords();
@@ -111,6 +116,10 @@ class TLineTokenizer {
   void TokenizePiece(std::string_view piece, TTokenState& state, TRunMerger& out);
   bool IsSymbol(char ch) const;
   bool IsKeyword(std::string_view word, const TStyleDef& style) const;
+  // Follows the markup's tags: '<' enters one, '>' leaves it for the text.
+  void FollowMarkup(char ch, TTokenState& s) const;
+  // Between two tags of a markup language: the page's own text.
+  bool InText(const TTokenState& s) const { return s.Markup == kInText; }
   void ScanPiece(std::string_view piece, TTokenState& s, bool& lineComment) const;
 
   const TStylerDefs* defs_ = nullptr;

@@ -35,6 +35,21 @@ TEST(EditorLoading, BlankTextGivesOneEmptyParagraphWithoutError) {
   EXPECT_TRUE(errors.Reports.empty());
 }
 
+// A page whose body holds nothing, read as a page (not imported): the
+// empty paragraph takes the cursor, so the page takes typing.
+TEST(EditorLoading, AnEmptyBodyGetsAParagraphThatTakesTheCursor) {
+  EditorOnForm f;
+  for (const char* text : {"", "\xEF\xBB\xBF", "<html><body></body></html>",
+                           "<html><head><title>t</title></head><body>\r\n  \r\n</body></html>"}) {
+    f.Editor->LoadFromString(text, false, false);
+    EXPECT_EQ(f.Body(), "<p>&nbsp;</p>") << "[" << text << "]";
+    EXPECT_TRUE(f.Editor->IsCursorInBlock()) << "[" << text << "]";
+  }
+  // A body of a non-breaking space holds that.
+  f.Editor->LoadFromString("<html><body>&nbsp;</body></html>", false, false);
+  EXPECT_NE(f.Body().find("&nbsp;"), std::string::npos);
+}
+
 TEST(EditorLoading, SavesTheBodyAloneOrTheWholePage) {
   EditorOnForm f;
   f.Editor->LoadFromString(

@@ -20,6 +20,7 @@ inline memo::TStylerDefs MainWindowDefs() {
   d.LineComment = "//";
   d.MultiCommentLeft = "<!--";
   d.MultiCommentRight = "-->";
+  d.MarkupBrackets = "<>";
   d.CommentStyle = {0x808000, 0xFFFFFF, 1};
   d.NumberStyle = {0x000000, 0xFFFFFF, 0};
   auto lowerSorted = [](std::vector<AnsiString> v) {

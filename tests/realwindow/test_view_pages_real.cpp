@@ -1,0 +1,210 @@
+// A user's own pages through the real window: each page is written here,
+// opened, typed into and saved with the pointer and keys, and the saved
+// page is read back by an HTML5 parser (python3-html5lib, html5tree.py).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "memo/LumMemo.h"
+#include "memo/LumMemoSource.h"
+#include "rtl/Files.h"
+#include "rtl/Process.h"
+#include "vcl/Caret.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Graphics.h"
+#include "../testkit/SourceViewShots.h"
+
+using namespace idetest;
+
+namespace {
+
+// The page as python3-html5lib reads it: one line per element ("E DEPTH
+// TAG ATTRIBUTES") and per text ("T DEPTH TEXT"), the head first.
+std::vector<std::string> ViewPageTree(const std::string& page) {
+  rtl::TProcessOptions options;
+  options.Program = "/usr/bin/python3";  // html5lib comes with Debian's own Python
+  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/realwindow/html5tree.py", page};
+  options.CaptureOutput = true;
+  rtl::AnsiString out, err;
+  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "html5tree.py (python3-html5lib): " << err;
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines of the body's content, the body's own line left out.
+std::vector<std::string> ViewPageBody(const std::vector<std::string>& tree) {
+  std::vector<std::string> body;
+  bool in = false;
+  for (const std::string& line : tree) {
+    if (line.rfind("E 0 ", 0) == 0) {
+      in = line.rfind("E 0 body", 0) == 0;
+      continue;
+    }
+    if (in) body.push_back(line);
+  }
+  return body;
+}
+
+std::string ViewPageLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+void SaveViewPage(RealWindow& w) {
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+}
+
+// A click on a tab of the page control (Visual, BODY, HTML, Stylesheet...).
+void ClickViewSheetTab(RealWindow& w, vcl::TTabSheet* sheet) {
+  ide::Tfrm_Main* form = w.Form();
+  const vcl::TRect tab = form->PageControl->TabRect(sheet->TabIndex());
+  w.Input().Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  w.Input().Settle();
+  ASSERT_EQ(form->PageControl->ActivePage(), sheet);
+}
+
+// The caret's box in the editor's coordinates, as the screen shows it.
+QRect ViewCaretBox(RealWindow& w) {
+  const vcl::TRect b = vcl::GetCaretState().Bounds;
+  const vcl::TRect& insets = w.Form()->HTMLEdit->NonClientInsets();
+  return QRect(QPoint(b.Left + insets.Left, b.Top + insets.Top),
+               QPoint(b.Right - 1 + insets.Left, b.Bottom - 1 + insets.Top));
+}
+
+}  // namespace
+
+// Fault: a page of no bytes at all had no paragraph to take the text
+// cursor, so it showed no caret, took no typing and saved an empty body.
+TEST(RealViewPages, AnEmptyPageTakesTheCaretAndTheTyping) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("empty.htm", "");
+  w.Shot("opened");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  w.Input().Click(editor->Widget(), QPoint(60, 20));
+  EXPECT_TRUE(CaretOnScreen(w, "clicked")) << "no caret on the empty page";
+  w.Input().Type("Morning readings");
+  w.Shot("typed");
+  EXPECT_FALSE(w.TextRectInEditor("Morning readings").isNull()) << "the typing went nowhere";
+  SaveViewPage(w);
+  w.Shot("saved");
+  const std::vector<std::string> body = ViewPageBody(ViewPageTree(page));
+  EXPECT_NE(ViewPageLines(body).find("Morning readings"), std::string::npos) << Slurp(page);
+}
+
+// Fault: Return at the end of the page's last line put the new line's
+// caret far below it, where no line is.
+TEST(RealViewPages, ReturnAtThePagesEndPutsTheCaretOnTheNewLine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page =
+      w.OpenPage("return.htm", "<html><body><p>Pump status</p><p>Last reading</p></body></html>");
+  w.ClickText("Last reading", true);
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  const QRect last = w.TextRectInEditor("Last reading");
+  ASSERT_FALSE(last.isNull());
+  w.Input().Key(Qt::Key_Return);
+  ASSERT_TRUE(CaretOnScreen(w, "returned"));
+  const QRect caret = ViewCaretBox(w);
+  // On the next line: below the last one, by about one line's height.
+  EXPECT_GE(caret.top(), last.bottom() - 1) << "the caret did not go to a new line";
+  EXPECT_LE(caret.top(), last.bottom() + last.height()) << "the caret is far below the new line";
+  EXPECT_NEAR(caret.left(), last.left(), 2) << "the new line starts where the last one did";
+  const vcl::TRect bounds = vcl::GetCaretState().Bounds;
+  w.Input().Type("Next");
+  w.Shot("typed");
+  ExpectKeyAtCaret(w, bounds, "Next");
+  SaveViewPage(w);
+  EXPECT_NE(ViewPageLines(ViewPageBody(ViewPageTree(page))).find("T 2 Next"), std::string::npos) << Slurp(page);
+}
+
+// Fault: the source views coloured every word of the styler's keyword
+// lists, so the plain words "a" and "table" of a paragraph's text showed
+// in the colours of the link and table tags.
+TEST(RealViewPages, TheSourceViewsColourMarkupNotTheWordsOfTheText) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("words.htm",
+             "<html><body><p>a table of a pump</p>\n<table border=\"1\"><tr><td>cell</td></tr></table>\n"
+             "<p><a href=\"#top\">top</a></p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  for (memo::TLumMemo* m : {form->re_body, form->re_HTML}) {
+    SCOPED_TRACE(m->Name());
+    ClickViewSheetTab(w, m == form->re_body ? form->ts_Body : form->ts_HTML);
+    w.Shot(m->Name());
+    m->SetHiddenCaret(true);
+    const QImage shot = m->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    m->SetHiddenCaret(false);
+    const struct {
+      const char* find;
+      int skip, length;
+      vcl::TColor colour;  // clBlack: plain text
+    } tokens[] = {{"a table of a pump", 0, 1, vcl::clBlack},
+                  {"a table of a pump", 2, 5, vcl::clBlack},
+                  {"a table of a pump", 11, 1, vcl::clBlack},
+                  {"<table border", 1, 5, vcl::clOlive},
+                  {"<a href", 1, 1, vcl::clRed},
+                  {"top</a>", 0, 3, vcl::clBlack},
+                  {"<p>", 1, 1, vcl::clNavy}};
+    for (const auto& t : tokens) {
+      SCOPED_TRACE(std::string(t.find) + " +" + std::to_string(t.skip));
+      testkit::TTextAt at = testkit::FindInView(m, t.find);
+      ASSERT_GE(at.Line, 0);
+      at.Column += t.skip;
+      EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 3 * t.length);
+      for (vcl::TColor other : {vcl::clBlack, vcl::clOlive, vcl::clRed, vcl::clNavy})
+        if (other != t.colour) EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, other), 0);
+    }
+  }
+}
+
+// Fault: the elements' own style attributes live in the editor's sheet as
+// rules of their own; a sheet edited in the Stylesheet view replaced them,
+// and a paragraph's attribute then named whichever rule took its place:
+// <p style="text-align:center;"> came back as <p style="color:red;">.
+TEST(RealViewPages, ARuleAddedInTheStylesheetViewLeavesTheElementsOwnStyles) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "styled.htm",
+      "<html><head><style>h1 { color: blue; }</style></head><body><h1>Tank farm</h1>"
+      "<p style=\"text-align:center;\">Centred notice</p><p>Plain <span style=\"font-weight:bold;\">bold</span> "
+      "words</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  ClickViewSheetTab(w, form->ts_Stylesheet);
+  memo::TLumMemo* m = form->re_stylesheet;
+  w.Input().Click(m->Widget(), QPoint(m->Width() / 2, m->Height() / 2));
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  w.Input().Key(Qt::Key_Return);
+  w.Input().Type(".x { color: red; }");
+  w.Shot("rule-typed");
+  ClickViewSheetTab(w, form->ts_HTMLEdit);
+  w.Shot("visual");
+  SaveViewPage(w);
+  const std::vector<std::string> tree = ViewPageTree(page);
+  const std::string all = ViewPageLines(tree);
+  EXPECT_NE(all.find("E 1 p style=text-align:center;\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("E 2 span style=font-weight:bold;\n"), std::string::npos) << all;
+  EXPECT_EQ(all.find("style=color:red"), std::string::npos) << "an element took the new rule as its own style:\n" << all;
+  // The rule went into the page's sheet, beside the one it had.
+  std::string sheet;
+  for (size_t i = 0; i + 1 < tree.size(); ++i)
+    if (tree[i].rfind("E 1 style", 0) == 0) sheet += tree[i + 1];
+  EXPECT_NE(sheet.find(".x"), std::string::npos) << all;
+  EXPECT_NE(sheet.find("h1"), std::string::npos) << all;
+}
+
