@@ -156,13 +156,23 @@ bool TTftpClientBase::ReceivePacket(TBytes& packet, rtl::Cardinal timeoutMs) {
   auto clock = rtl::CurrentClock();
   const bool unlimited = timeoutMs == rtl::INFINITE;
   const uint64_t end = clock->MonotonicMs() + (unlimited ? 0 : timeoutMs);
+  // Waited for in short slices while someone may cancel the transfer.
+  constexpr rtl::Cardinal kCancelSliceMs = 100;
   for (;;) {
     rtl::Cardinal left = rtl::INFINITE;
     if (!unlimited) {
       const uint64_t now = clock->MonotonicMs();
       left = now >= end ? 0 : static_cast<rtl::Cardinal>(end - now);
     }
-    if (!ReceiveBuffer(packet, left)) return false;
+    if (cancel_ && cancel_->load()) {
+      SendErrorPacket(0, "Transfer cancelled");
+      throw EIdTFTPCancelled("The transfer was cancelled.");
+    }
+    const bool sliced = cancel_ && left > kCancelSliceMs;
+    if (!ReceiveBuffer(packet, sliced ? kCancelSliceMs : left)) {
+      if (sliced) continue;
+      return false;
+    }
     const rtl::AnsiString ip = PeerIP();
     const rtl::Word port = PeerPort();
     if (locked_) {

@@ -7,6 +7,7 @@
 //
 // The transfers themselves (write and read, options, block numbers) belong
 // to the client built on this base.
+#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ RTL_DECLARE_EXCEPTION(EIdTFTPUnknownTransferID, EIdTFTPException);
 RTL_DECLARE_EXCEPTION(EIdTFTPFileAlreadyExists, EIdTFTPException);
 RTL_DECLARE_EXCEPTION(EIdTFTPNoSuchUser, EIdTFTPException);
 RTL_DECLARE_EXCEPTION(EIdTFTPOptionNegotiationFailed, EIdTFTPException);
+// The transfer was stopped from outside (Cancel) before it ended.
+RTL_DECLARE_EXCEPTION(EIdTFTPCancelled, EIdTFTPException);
 
 enum TTftpOpcode : rtl::Word {
   TFTP_RRQ = 1,
@@ -92,6 +95,10 @@ class TTftpClientBase : public TUDPClient {
 
   // Datagrams from other ports refused (with error 5) in this transfer.
   int StrangersRefused() const { return strangersRefused_; }
+  // A flag another thread sets to stop the transfer (null: never stopped).
+  // A transfer that sees it set, at the latest a tenth of a second later,
+  // tells the server with an error packet and raises EIdTFTPCancelled.
+  void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
   // Packets sent again in this transfer after a time-out.
   int Retransmissions() const { return retransmissions_; }
   // The server's transfer address and port, once it has answered.
@@ -113,7 +120,8 @@ class TTftpClientBase : public TUDPClient {
   // Waits up to timeoutMs for a datagram of this transfer. The first
   // datagram from the server's address fixes the transfer port; later ones
   // from any other address or port are answered with error 5 and skipped
-  // (they do not extend the wait). False on a time-out.
+  // (they do not extend the wait). False on a time-out; a cancelled
+  // transfer raises EIdTFTPCancelled.
   bool ReceivePacket(TBytes& packet, rtl::Cardinal timeoutMs);
 
  private:
@@ -128,6 +136,7 @@ class TTftpClientBase : public TUDPClient {
   TBytes last_;
   int strangersRefused_ = 0;
   int retransmissions_ = 0;
+  const std::atomic<bool>* cancel_ = nullptr;
 };
 
 }  // namespace net

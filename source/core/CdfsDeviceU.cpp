@@ -45,6 +45,7 @@ void TcdfsDevice::UploadProgress(TDeviceClient&, const TUploadProgress& progress
     if (progress.BytesToSend > 0)
       MoxProgressDialog1->SetPosition(PercentOf(progress.BytesDone, progress.BytesToSend));
     MoxProgressDialog1->SetText(progress.Status);
+    if (MoxProgressDialog1->Cancelled()) programmer_->SetCancelled(true);
   }
   Log(progress.Status);
 }

@@ -17,7 +17,8 @@
 namespace core {
 
 // What an upload needs of a progress dialog: a modeless window with a
-// caption, a line of text and a bar from 0 to 100.
+// caption, a line of text, a bar from 0 to 100 and, where it offers one, a
+// Cancel the user pressed.
 class IProgressDialog {
  public:
   virtual void SetCaption(const AnsiString& caption) = 0;
@@ -25,6 +26,8 @@ class IProgressDialog {
   virtual void SetPosition(rtl::Integer position) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // The user asked to stop (a dialog without a Cancel never does).
+  virtual bool Cancelled() const { return false; }
 
  protected:
   ~IProgressDialog() = default;
@@ -78,8 +81,11 @@ class TcdfsDevice {
   // Sends the image file to the module as "image.cds". Raises the file's
   // open error (nothing is sent) and EdeviceNotFound when the module does
   // not answer; False when the transfer did not complete, and LastError()
-  // says why.
+  // says why. The dialog's Cancel stops the transfer: False, and
+  // Cancelled() holds.
   bool Upload(const AnsiString& fileName);
+  // The last upload was stopped by the dialog's Cancel.
+  bool Cancelled() const { return programmer_->GetCancelled(); }
   // Why the last upload failed ("" after a success).
   const AnsiString& LastError() const { return programmer_->UploadError(); }
 

@@ -147,6 +147,8 @@ class TvormekProgrammer::TDataUploader : public rtl::TThread {
  public:
   TDataUploader(rtl::TEvent& done, const TUploadData& data, rtl::Cardinal receiveTimeout)
       : rtl::TThread(true), done_(done), data_(data), receiveTimeout_(receiveTimeout) {}
+  // Stops the transfer: it ends within a tenth of a second, failed.
+  void Cancel() { cancel_ = true; }
   ~TDataUploader() override {
     if (Started()) WaitFor();
   }
@@ -171,6 +173,7 @@ class TvormekProgrammer::TDataUploader : public rtl::TThread {
         tftp.Port = static_cast<rtl::Word>(data_.TFTPPort);
         tftp.Host = data_.Host.substr(0, data_.Host.find(':'));
         tftp.ReceiveTimeout = receiveTimeout_;
+        tftp.SetCancelFlag(&cancel_);
         tftp.OnWork = [this](net::TUDPClient&, net::TWorkMode, rtl::Int64 total) {
           std::lock_guard<std::mutex> g(lock_);
           progress_.BytesDone = total;
@@ -210,6 +213,7 @@ class TvormekProgrammer::TDataUploader : public rtl::TThread {
   const TUploadData data_;
   const rtl::Cardinal receiveTimeout_;
   std::atomic<bool> success_{false};
+  std::atomic<bool> cancel_{false};
   mutable std::mutex lock_;
   TUploadProgress progress_;
   AnsiString failure_;
@@ -379,6 +383,7 @@ rtl::Integer TvormekProgrammer::GetTFTPPort(rtl::Byte deviceKind, const AnsiStri
 
 bool TvormekProgrammer::Upload(TUploadData data) {
   uploadError_.clear();
+  SetCancelled(false);
   if (data.TFTPPort == 0) data.TFTPPort = GetTFTPPort(deviceKind_, data.Host);
 
   // Private to this upload: two uploads never share their end.
@@ -387,8 +392,10 @@ bool TvormekProgrammer::Upload(TUploadData data) {
   worker.Start();
   do {
     if (OnUploadProgress) OnUploadProgress(*this, worker.Progress());
-    // Lets a dialog repaint between the steps.
+    // Lets a dialog repaint between the steps, and its Cancel be pressed.
     rtl::ProcessMessages();
+    // Cancelled by the progress listener (the user's Cancel).
+    if (cancelled_) worker.Cancel();
   } while (done.WaitFor(kUploadStepMs) == rtl::TWaitResult::wrTimeout);
   worker.WaitFor();
   // Once more at the end, so that a dialog shows where the transfer ended
@@ -397,7 +404,7 @@ bool TvormekProgrammer::Upload(TUploadData data) {
 
   const bool success = worker.Success();
   if (!success) {
-    uploadError_ = worker.Failure();
+    uploadError_ = cancelled_ ? AnsiString(kUploadCancelledText) : worker.Failure();
     Log("Upload to " + data.Host + " failed: " + uploadError_);
   }
   return success;

@@ -160,6 +160,8 @@ class TvormekProgrammer : public TDeviceClient {
   static constexpr rtl::Cardinal kResetWaitMs = 1000;
   static constexpr rtl::Cardinal kResetSliceMs = 150;
   static constexpr rtl::Cardinal kUploadStepMs = 500;
+  // Why an upload the user cancelled failed.
+  static constexpr char kUploadCancelledText[] = "Upload cancelled";
   // The name the image takes on the module.
   static constexpr char kRemoteImageName[] = "image.cds";
 
@@ -183,8 +185,10 @@ class TvormekProgrammer : public TDeviceClient {
   // when the answer is not a number.
   rtl::Integer GetTFTPPort(rtl::Byte deviceKind, const AnsiString& address) override;
   // Sends the stream as "image.cds" on a worker thread and waits in 500 ms
-  // steps, reporting progress before each and once at the end. True when
-  // the transfer completed; otherwise UploadError() says why.
+  // steps, reporting progress before each and once at the end. A progress
+  // listener that sets the programmer cancelled stops the transfer within
+  // a step. True when the transfer completed; otherwise UploadError() says
+  // why (kUploadCancelledText after a cancel, and GetCancelled() holds).
   bool Upload(TUploadData data) override;
 
   // Why the last upload failed ("" after a success).

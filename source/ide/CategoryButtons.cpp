@@ -104,7 +104,9 @@ void TCategoryButtons::Paint() {
 void TCategoryButtons::MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) {
   vcl::TCustomControl::MouseDown(button, shift, x, y);
   pressedCategory_ = pressedItem_ = -1;
-  if (button == vcl::mbLeft) ItemAtPos(x, y, pressedCategory_, pressedItem_);
+  // A double click presses a button once: its second press, which the
+  // first click's handler has already answered, is no second click.
+  if (button == vcl::mbLeft && !shift.Contains(vcl::ssDouble)) ItemAtPos(x, y, pressedCategory_, pressedItem_);
 }
 
 void TCategoryButtons::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) {

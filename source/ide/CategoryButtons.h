@@ -3,7 +3,8 @@
 // each button with a data pointer and a click handler. A category shows its
 // caption as a header bar and its buttons below it, one per row; a click on
 // a button makes it the selected button and then runs its handler, so the
-// handler can read the button's data through SelectedItem().
+// handler can read the button's data through SelectedItem(). A double click
+// is one click.
 #include <functional>
 #include <vector>
 

@@ -11,9 +11,10 @@ Tfrm_CreateLinkOrAnchor* frm_CreateLinkOrAnchor = nullptr;
 Tfrm_CreateLinkOrAnchor::Tfrm_CreateLinkOrAnchor(TComponent* owner) : TForm(owner) {
   SetUpDialog(this, "frm_CreateLinkOrAnchor", "New Link", 330, 168);
   PlaceLabel(this, "lblURL", "URL", 8, 10);
+  // The address starts empty: a page's own anchor ("#top"), a page beside
+  // it or a "mailto:" address is typed as it stands, with no web scheme
+  // in front of it.
   ed_URL = PlaceControl<TEdit>(this, "ed_URL", 8, 26, 314, 21);
-  ed_URL->SetText("http://");
-  URL = "http://";
   PlaceLabel(this, "lblName", "Name", 8, 52);
   ed_Name = PlaceControl<TEdit>(this, "ed_Name", 8, 68, 314, 21);
   PlaceLabel(this, "lblTarget", "Target", 8, 94);

@@ -2,6 +2,7 @@
 
 #include "ide/DialogParts.h"
 #include "rtl/Convert.h"
+#include "rtl/Files.h"
 #include "rtl/Strings.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Pictures.h"
@@ -24,8 +25,9 @@ TfrmInsertPicture::TfrmInsertPicture(TComponent* owner) : TForm(owner) {
   SetUpDialog(this, "frmInsertPicture", "Insert Picture", 440, 250);
 
   lblSource = PlaceLabel(this, "lblSource", "Picture", 8, 10);
+  // The picture's file: chosen with Browse, or typed (a name alone is
+  // looked for in the folder Browse starts in, the project's).
   edtSource = PlaceControl<TEdit>(this, "edtSource", 8, 26, 336, 21);
-  edtSource->SetReadOnly(true);
   Button1 = PlaceControl<TButton>(this, "Button1", 352, 24, 80, 25);
   Button1->SetCaption("Browse");
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };
@@ -96,7 +98,10 @@ void TfrmInsertPicture::FormActivate(TObject*) { changing_ = false; }
 
 void TfrmInsertPicture::Button1Click(TObject*) {
   if (!OpenPictureDialog->Execute()) return;
-  const AnsiString file = OpenPictureDialog->FileName();
+  TakePicture(OpenPictureDialog->FileName());
+}
+
+void TfrmInsertPicture::TakePicture(const AnsiString& file) {
   // A file that is no picture raises the graphics error before anything of
   // the dialog changes.
   TPicture picture;
@@ -141,6 +146,34 @@ void TfrmInsertPicture::FollowAspect(bool widthChanged) {
 void TfrmInsertPicture::edtWidthChange(TObject*) { FollowAspect(true); }
 void TfrmInsertPicture::edtHeightChange(TObject*) { FollowAspect(false); }
 
-void TfrmInsertPicture::btnOkClick(TObject*) { altText_ = edtAlt->Text(); }
+AnsiString TfrmInsertPicture::TypedFile() const {
+  const AnsiString typed = rtl::Trim(edtSource->Text());
+  if (typed.empty() || typed[0] == '/' || OpenPictureDialog->InitialDir().empty()) return typed;
+  return rtl::IncludeTrailingPathDelimiter(OpenPictureDialog->InitialDir()) + typed;
+}
+
+void TfrmInsertPicture::btnOkClick(TObject*) {
+  // Until a picture is in, the dialog stays open for the user to choose
+  // or type one.
+  const TModalResult confirmed = ModalResult();
+  SetModalResult(mrNone);
+  const AnsiString typed = TypedFile();
+  if (typed.empty()) {
+    MessageDlg(kNoPictureText, mtWarning, {mbOK}, 0);
+    if (edtSource->CanFocus()) edtSource->SetFocus();
+    return;
+  }
+  if (typed != pictureFile_) {
+    if (!rtl::FileExists(typed)) {
+      MessageDlg("There is no picture file " + typed + ".", mtWarning, {mbOK}, 0);
+      if (edtSource->CanFocus()) edtSource->SetFocus();
+      return;
+    }
+    // A file that is no picture raises the graphics error; the dialog stays.
+    TakePicture(typed);
+  }
+  altText_ = edtAlt->Text();
+  SetModalResult(confirmed);
+}
 
 }  // namespace ide

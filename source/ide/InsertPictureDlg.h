@@ -23,6 +23,8 @@ using rtl::Integer;
 class TfrmInsertPicture : public vcl::TForm {
  public:
   explicit TfrmInsertPicture(vcl::TComponent* owner);
+  // What Ok says while no picture is chosen or typed (the dialog stays).
+  static constexpr char kNoPictureText[] = "A picture is needed: choose one with Browse or type its file's name.";
 
   void FormCreate(vcl::TObject* Sender);
   void FormShow(vcl::TObject* Sender);
@@ -65,6 +67,11 @@ class TfrmInsertPicture : public vcl::TForm {
   // One size box follows the other; the flag keeps the follower's own
   // change handler from answering back.
   void FollowAspect(bool widthChanged);
+  // The picture file loaded and shown, its size taken into the size boxes.
+  void TakePicture(const AnsiString& file);
+  // The picture box's text as a file: a name alone lies in the folder
+  // Browse starts in.
+  AnsiString TypedFile() const;
   AnsiString pictureFile_;
   AnsiString altText_;
   Integer alignment_ = 0;

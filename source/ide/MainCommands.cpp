@@ -254,11 +254,10 @@ void Tfrm_Main::FormKeyUp(vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
 void Tfrm_Main::SetLinkEditMode(bool editable) {
   ed_LinkHRef->SetReadOnly(!editable);
   ed_LinkHRef->SetColor(editable ? vcl::clWindow : vcl::clBtnFace);
-  ed_LinkHRef->SetText(editable ? "http://" : "");
-  if (editable) {
-    ed_LinkHRef->SetSelStart(static_cast<Integer>(ed_LinkHRef->Text().size()));
-    ed_LinkHRef->SetSelLength(0);
-  }
+  // Empty while it waits for an address: whatever the user types there is
+  // the link's address as typed ("#part", "page.htm", "mailto:..."),
+  // never glued to a web scheme put in front of it.
+  ed_LinkHRef->SetText("");
 }
 
 void Tfrm_Main::UpdateLinkControls() {
@@ -293,7 +292,8 @@ void Tfrm_Main::btnHyperlinkoldClick(vcl::TObject*) {
 }
 
 void Tfrm_Main::ApplyLink() {
-  if (HTMLEdit->HasTextSelection()) {
+  // No address typed: no link to nowhere.
+  if (HTMLEdit->HasTextSelection() && !ed_LinkHRef->Text().empty()) {
     HTMLEdit->InsertTagAroundSelection("<a href=\"" + AttributeText(ed_LinkHRef->Text()) + "\">");
     HTMLEdit->ClearSelection();
   }

@@ -60,6 +60,11 @@ void Tfrm_Main::UploadActExecute(vcl::TObject*) {
     vcl::MessageDlg("Data uploaded", vcl::mtInformation, {vcl::mbOK}, 0);
     return;
   }
+  if (cdfsDevice_->Cancelled()) {
+    vcl::MessageDlg("The upload was cancelled: the module did not receive the whole image.", vcl::mtInformation,
+                    {vcl::mbOK}, 0);
+    return;
+  }
   const AnsiString reason = cdfsDevice_->LastError().empty() ? AnsiString("the transfer did not complete")
                                                              : cdfsDevice_->LastError();
   vcl::MessageDlg("Upload failed: " + reason, vcl::mtError, {vcl::mbOK}, 0);

@@ -38,6 +38,13 @@ void Tfrm_Main::BindFormatCommands() {
   FindDialog1 = new vcl::TFindDialog(this);
   FindDialog1->SetName("FindDialog1");
   FindDialog1->OnFind = [this](vcl::TObject* s) { FindDialog1Find(s); };
+  // The dialog keeps the keyboard while it is up, so Enter there searches
+  // again; once it closes, the typing goes to the page, onto the match.
+  FindDialog1->OnClose = [this](vcl::TObject*) {
+    vcl::TWinControl* editor = PageControl->Visible() ? GetActiveEditor() : nullptr;
+    BringToFront();
+    if (editor && editor->CanFocus()) editor->SetFocus();
+  };
 
   const auto colorsEnabled = [this] { return HTMLEdit->Showing() && HTMLEdit->IsCursorInBlock(); };
   FontColorAct->OnExecute = [this](vcl::TObject* s) { btn_FontColorClick(s); };
@@ -166,10 +173,9 @@ void Tfrm_Main::FindDialog1Find(vcl::TObject*) {
   } else if (memo::TLumMemo* memo = ActiveCodeEditor()) {
     found = memo->FindText(text, options) >= 0;
   }
-  if (found) {
-    editor->SetFocus();
-    return;
-  }
+  // A match is shown selected in the page while the dialog keeps the
+  // keyboard: Enter searches on, and never types into the page.
+  if (found) return;
   vcl::MessageBeep(vcl::MB_ICONASTERISK);
   vcl::MessageDlg(text + " was not found.", vcl::mtInformation, {vcl::mbOK}, 0);
 }

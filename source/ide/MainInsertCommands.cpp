@@ -185,10 +185,12 @@ void Tfrm_Main::mi_CreateImageLinkClick(vcl::TObject*) {
   htmledit::TpsImage* image = HTMLEdit->SelectedImage();
   Tfrm_CreateLinkOrAnchor* d = frm_CreateLinkOrAnchor;
   if (!image || image->LinkTag || !d) return;
-  d->URL = "http://";
+  d->URL.clear();
   d->LinkName.clear();
   d->Target.clear();
   if (d->ShowModal() != vcl::mrOk) return;
+  // Nothing typed: no link to nowhere.
+  if (d->URL.empty() && d->LinkName.empty() && d->Target.empty()) return;
   AnsiString tag = "<a ";
   const auto add = [&tag](const char* attribute, const AnsiString& value) {
     if (!value.empty()) tag += AnsiString(attribute) + "=\"" + HtmlAttributeText(value) + "\" ";

@@ -294,8 +294,8 @@ void Tfrm_Main::NewPage() {
   if (!ConfirmSavePage()) return;
   // No name proposed: a pattern in the name box would list other files
   // than the filter does, and a name typed without an extension gets
-  // ".html".
-  PrepareFileDialog(SaveDialog, "", "HTML|*.html|Text file|*.txt", "", "", "*.html");
+  // ".html". The project's pages are listed by both their endings.
+  PrepareFileDialog(SaveDialog, "", "HTML|*.html;*.htm|Text file|*.txt", "", "", "*.html");
   if (!SaveDialog->Execute()) return;
   const AnsiString chosen = SaveDialog->FileName();
   NewDocument();

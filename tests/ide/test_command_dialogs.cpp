@@ -127,7 +127,8 @@ TEST(CommandDialogs, MadeOnceInOrderWithTheirCaptionsAndDesignValues) {
   EXPECT_TRUE(ide::frmInsertPicture->cbAspectRatio->Checked());
   EXPECT_EQ(ide::frmCreateLink->LinkURL(), "http://");
   EXPECT_EQ(ide::frmCreateLink->LinkName(), "Name");
-  EXPECT_EQ(ide::frm_CreateLinkOrAnchor->URL, "http://");
+  // The picture's link address starts empty: what is typed is taken as typed.
+  EXPECT_EQ(ide::frm_CreateLinkOrAnchor->URL, "");
   EXPECT_EQ(ide::frm_PrintPreview->cb_Zoom->Text(), "100%");
 }
 

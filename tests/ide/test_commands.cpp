@@ -601,7 +601,7 @@ TEST(Commands, MakeHyperlinkTakesTheAddressFromTheLinkEditAndRemoveHyperlinkUndo
   EXPECT_TRUE(edit->ReadOnly());
   EXPECT_FALSE(form->btnHyperlink->Enabled()) << "nothing selected";
 
-  // Select "here": the edit takes an address, starting from "http://".
+  // Select "here": the edit takes an address, starting empty.
   form->HTMLEdit->SetFocus();
   PressKey(form->HTMLEdit, Qt::Key_Home);
   for (int i = 0; i < 3; ++i) PressKey(form->HTMLEdit, Qt::Key_Right);
@@ -610,7 +610,7 @@ TEST(Commands, MakeHyperlinkTakesTheAddressFromTheLinkEditAndRemoveHyperlinkUndo
   ASSERT_TRUE(form->HTMLEdit->HasTextSelection());
   EXPECT_TRUE(form->btnHyperlink->Enabled());
   EXPECT_FALSE(edit->ReadOnly());
-  EXPECT_EQ(edit->Text(), "http://");
+  EXPECT_EQ(edit->Text(), "");
 
   // An address holding quotes and an ampersand, typed on the "&HTML " page
   // and applied with Enter: it stays the link's address (it used to end the
@@ -620,11 +620,7 @@ TEST(Commands, MakeHyperlinkTakesTheAddressFromTheLinkEditAndRemoveHyperlinkUndo
   ASSERT_TRUE(edit->CanFocus());
   edit->SetFocus();
   Pump();
-  // Entered from the program, the edit offers its text to be typed over;
-  // the address goes after the "http://" it was given.
-  EXPECT_EQ(edit->SelLength(), 7);
-  PressKey(edit, Qt::Key_End);
-  TypeText(edit, "x.htm?a=\"b\"&c");
+  TypeText(edit, "http://x.htm?a=\"b\"&c");
   PressKey(edit, Qt::Key_Return);
   const std::string body = Body(form);
   EXPECT_NE(body.find("<a href=\"http://x.htm?a=&quot;b&quot;&amp;c\">here</a>"), std::string::npos) << body;

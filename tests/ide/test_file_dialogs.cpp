@@ -75,7 +75,7 @@ TEST(FileDialogs, EachStartsInTheProjectFolderWithItsOwnNameAndFilter) {
       {"Save Project As", form->SaveProjectAs, project, "site.PJT", "Project files (*.PJT)"},
       {"Import Text", form->ImportTextAct, project, "", "Text files (*.txt)"},
       {"Save page as", form->SaveAsACt, project, "index.htm", "HTML Files (*.html *.htm)"},
-      {"New page", form->NewAct, project, "", "HTML (*.html)"},
+      {"New page", form->NewAct, project, "", "HTML (*.html *.htm)"},
   };
   // The ribbon's button, on the page that shows it; a command of the
   // project tree's menu runs as its menu item runs it.

@@ -349,15 +349,17 @@ TEST(FormatCommands, FindInEachViewAndAMissThatBeepsAndSaysSo) {
     EXPECT_EQ(beeps, std::vector<vcl::Cardinal>{vcl::MB_ICONASTERISK});
     EXPECT_EQ(script.Asked(), std::vector<std::string>{"zebra was not found."});
   }
-  // Found in the source: the code editor has the hit selected and the focus.
+  // Found in the source: the code editor has the hit selected; once the
+  // dialog closes it has the focus.
   text->clear();
   QTest::keyClicks(text, "gamma");
   QTest::mouseClick(findNext, Qt::LeftButton);
   Pump();
   EXPECT_EQ(form->re_HTML->GetSelText(), "gamma");
-  EXPECT_EQ(form->ActiveControl(), form->re_HTML);
   QTest::mouseClick(dialog->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+  Pump();
   EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(form->ActiveControl(), form->re_HTML);
   vcl::SetBeepHandler({});
 }
 

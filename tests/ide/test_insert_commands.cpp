@@ -243,8 +243,7 @@ TEST(InsertCommands, AnchorAndImageLinkValuesAreAttributeTextThatReadsBack) {
     w.form->HTMLEdit->InsertImage("pic.png", 0, "", "", nullptr, 10, 10, true, "p");
     Pump();
     OnShown<ide::Tfrm_CreateLinkOrAnchor>([&](ide::Tfrm_CreateLinkOrAnchor* d) {
-      EXPECT_EQ(d->ed_URL->Text(), "http://");
-      d->ed_URL->SetText("");
+      EXPECT_EQ(d->ed_URL->Text(), "");
       TypeText(d->ed_URL, l.url);
       if (*l.name) TypeText(d->ed_Name, l.name);
       if (*l.target) TypeText(d->ed_Target, l.target);

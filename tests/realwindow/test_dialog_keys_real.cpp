@@ -27,6 +27,7 @@
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
+#include "ide/CreateLinkOrAnchorDlg.h"
 #include "ide/InsertPictureDlg.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "rtl/Files.h"
@@ -286,6 +287,40 @@ TEST(DialogKeys, SelectDeviceByEnterAndByDoubleClick) {
   }
 }
 
+// Fault: with no module on the network, Select device showed its list's
+// one empty row highlighted, as if something had been found and chosen.
+TEST(DialogKeys, SelectDeviceWithNoModuleShowsNoChosenRow) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  // The window asks on a port nobody answers.
+  DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
+  ModalSteps steps(input);
+  steps.On<core::TFrmDeviceSel>("nothing found", [&](core::TFrmDeviceSel* d) {
+    input.Wait(1000);
+    input.Settle();
+    w.Shot("nothing-found");
+    ASSERT_EQ(d->DeviceList->Cells(0, 0), "");
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QWidget* list = d->DeviceList->Widget();
+    const vcl::TRect cell = d->DeviceList->CellRect(0, 0);
+    // The list's face below its one row.
+    const QRgb face = screen.pixel(input.OnScreen(list, QPoint(cell.Left + 10, cell.Bottom + 20)));
+    int differing = 0, all = 0;
+    for (int y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+      for (int x = cell.Left + 2; x < cell.Right - 2; ++x, ++all)
+        if (screen.pixel(input.OnScreen(list, QPoint(x, y))) != face) ++differing;
+    ASSERT_GT(all, 0);
+    EXPECT_LT(differing, all / 20) << "the empty row shows chosen: " << differing << " of " << all << " pixels";
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  steps.Start();
+  w.ClickCommand(form->ChangeDevice);
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+}
+
 namespace {
 
 // An emulated module on a loopback address, found by the window's
@@ -408,6 +443,57 @@ TEST(DialogKeys, DeviceSettingsMaskSecretsUntilEdited) {
   EXPECT_TRUE(escaped);
   EXPECT_EQ(failed.Asked(), std::vector<std::string>{"Settings could not be retrieved"});
   EXPECT_EQ(core::FrmDeviceConfig, nullptr);
+}
+
+// Upload's Cancel: a module that never acknowledges the image's last block
+// holds the transfer for the client's time-outs (some 16 s). Fault: Cancel
+// in the progress dialog only closed the dialog; the transfer ran on and
+// the window said "Data uploaded". Cancel stops the transfer, and the window
+// says the upload was cancelled.
+TEST(DialogKeys, UploadCancelStopsTheTransferAndSaysSo) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  auto module = SelectModuleByEnter(w, "127.0.0.8", "Attic");
+  ASSERT_TRUE(form->UploadAct->Enabled());
+  emulator::TTftpFaults silent;
+  silent.SilentAfterLastBlock = true;
+  module->Tftp()->SetFaults(silent);
+  const std::string image = w.Folders().Write("attic.cds", std::string(1500 * 3 + 77, 'x'));
+
+  DialogScript told({"OK"});
+  bool named = false, cancelled = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!named) {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!files) return;
+      named = true;
+      EXPECT_TRUE(input.WaitActive(files));
+      input.Type(image);
+      input.Key(Qt::Key_Return);
+      return;
+    }
+    support::TfrmProgress* progress = form->MoxProgressDialog1->Window();
+    // The whole image has gone; only the last block's answer is missing.
+    if (cancelled || !progress || !progress->Visible() || progress->pbProgress->Position() < 100) return;
+    cancelled = true;
+    poll.stop();
+    ASSERT_TRUE(progress->btnCancel->Visible()) << "no Cancel offered";
+    w.Shot("last-block-unanswered");
+    input.Click(progress->btnCancel->Widget());
+  });
+  poll.start();
+  w.ClickCommand(form->UploadAct);
+  EXPECT_TRUE(input.WaitFor([&] { return told.Done(); }));
+  w.Shot("told");
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(cancelled) << "the progress dialog never showed the whole image sent";
+  EXPECT_EQ(told.Asked(),
+            std::vector<std::string>{"The upload was cancelled: the module did not receive the whole image."});
+  EXPECT_EQ(form->MoxProgressDialog1->Window(), nullptr);
 }
 
 // The device settings typed with real keys: a text setting and a yes/no
@@ -556,7 +642,8 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
     bool enterChangesPage;
   };
   const Row rows[] = {
-      {"Insert Picture", open(form->ImageAct), vcl::mrCancel, true, vcl::mrOk, false},  // no picture chosen: nothing inserted
+      // Enter without a picture asks for one (InsertPictureTakesATypedName...).
+      {"Insert Picture", open(form->ImageAct), vcl::mrCancel, false, vcl::mrNone, false},
       {"Insert Table", open(form->TableAct), vcl::mrCancel, true, vcl::mrOk, true},
       {"Insert Anchor", open(form->btnHyperlinkAct), vcl::mrCancel, true, vcl::mrOk, true},
       {"Document Graphics", open(form->GraphicsAct), vcl::mrCancel, true, vcl::mrCancel, false},
@@ -571,7 +658,8 @@ TEST(DialogKeys, MainWindowDialogsAnswerEscapeAndEnter) {
        }, vcl::mrCancel, true, vcl::mrOk, false},
       {"Image Alt Text", [&] { clickLogo(); menuItem("mi_AlternativeText")(); }, vcl::mrCancel, true, vcl::mrOk,
        false},
-      {"Make Link", [&] { clickLogo(); open(form->MakeImageLinkAct)(); }, vcl::mrCancel, true, vcl::mrOk, true},
+      // Nothing typed: no link to nowhere.
+      {"Make Link", [&] { clickLogo(); open(form->MakeImageLinkAct)(); }, vcl::mrCancel, true, vcl::mrOk, false},
       {"Insert Tag", [&] { w.ClickPaletteItem("If key=n"); }, vcl::mrCancel, false, vcl::mrNone, false},
       {"Edit Tag", tagPicture, vcl::mrCancel, false, vcl::mrNone, false},
   };
@@ -720,6 +808,7 @@ TEST(DialogKeys, ReshownDialogStartsAtItsFirstControlSoEnterPressesOk) {
   EXPECT_NE(firstFocus, static_cast<vcl::TWinControl*>(ide::frmInsertPicture->Button1));
 
   // A file dialog Browse opens would hold Enter's key press for ever.
+  DialogScript needed({"OK"});
   bool browsed = false;
   QTimer files;
   files.setInterval(20);
@@ -732,11 +821,16 @@ TEST(DialogKeys, ReshownDialogStartsAtItsFirstControlSoEnterPressesOk) {
   });
   files.start();
   ModalSteps steps(input);
-  steps.On<ide::TfrmInsertPicture>("Enter", [&](ide::TfrmInsertPicture* d) {
+  steps.On<ide::TfrmInsertPicture>("Enter, then Escape", [&](ide::TfrmInsertPicture* d) {
     w.Shot("second-open");
     EXPECT_EQ(d->ActiveControl(), firstFocus) << (d->ActiveControl() ? d->ActiveControl()->Name() : "none");
+    // Ok, pressed by Enter, asks for the picture still missing.
     input.Key(Qt::Key_Return);
-    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    EXPECT_EQ(needed.Asked(), std::vector<std::string>{ide::TfrmInsertPicture::kNoPictureText});
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone);
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
   });
   steps.Start();
   w.ClickCommand(form->ImageAct);
@@ -746,6 +840,122 @@ TEST(DialogKeys, ReshownDialogStartsAtItsFirstControlSoEnterPressesOk) {
   EXPECT_FALSE(browsed) << "Enter pressed Browse";
   EXPECT_EQ(TopModalForm(), nullptr);
   w.Shot("closed");
+}
+
+// Fault: the Insert Picture dialog opened with the focus in its picture
+// box, which looked like a box to type in but ignored typing, and its Ok
+// without a picture closed the dialog without a word. The box takes a
+// typed file name (one without a folder is looked for in the project's
+// folder); Ok without a picture, or with a name that names no file, says
+// so and leaves the dialog open.
+TEST(DialogKeys, InsertPictureTakesATypedNameAndOkAsksForAMissingPicture) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.OpenPage("picture.htm", "<html><body><p>picture here</p></body></html>");
+  QImage dot(6, 4, QImage::Format_RGB32);
+  dot.fill(Qt::blue);
+  const std::string inProject = w.Folders().Project() + "dot.png";
+  ASSERT_TRUE(dot.save(QString::fromStdString(inProject)));
+  w.ClickText("here", true);
+
+  DialogScript told({"OK", "OK"});
+  ModalSteps steps(input);
+  steps.On<ide::TfrmInsertPicture>("Ok without a picture, a wrong name, a right name", [&](ide::TfrmInsertPicture* d) {
+    w.Shot("opened");
+    EXPECT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->edtSource));
+    input.Click(d->btnOk->Widget());
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Ok closed the dialog without a picture";
+    ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Click(d->edtSource->Widget());
+    input.Type("nothere.png");
+    w.Shot("wrong-name");
+    EXPECT_EQ(d->edtSource->Text(), "nothere.png") << "the picture box ignored typing";
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Ok closed the dialog on a name that names no file";
+    ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Type("dot.png");
+    w.Shot("right-name");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  steps.Start();
+  w.ClickCommand(form->ImageAct);
+  input.WaitFor([&] { return steps.Done(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  w.Shot("inserted");
+  EXPECT_EQ(told.Asked(), (std::vector<std::string>{ide::TfrmInsertPicture::kNoPictureText,
+                                                    "There is no picture file " + w.Folders().Project() +
+                                                        "nothere.png."}));
+  const std::string body = FlatBody(form->HTMLEdit->SaveToString(false, false));
+  EXPECT_NE(body.find("src=\"dot.png\""), std::string::npos) << body;
+  EXPECT_NE(body.find("width=\"6\""), std::string::npos) << "the typed picture's own size: " << body;
+}
+
+// Fault: the link boxes were filled with "http://" for the user to type
+// after, so an address clicked into them and typed ("#mask", a page beside
+// this one) was glued to it: "http://#mask". What is typed into the
+// ribbon's link box and into the New Link dialog of a picture is the
+// link's address as typed.
+TEST(DialogKeys, ATypedLinkAddressIsTakenAsTyped) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.OpenSample();
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  const char* const addresses[] = {"#mask", "mailto:door@example.test", "/index.htm", "second.htm"};
+
+  // The ribbon's link box: a word chosen, a click into the box, the
+  // address typed, Enter.
+  const char* const words[] = {"Door", "closed", "Pin", "firmware"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(addresses[i]);
+    w.DoubleClickText(words[i]);
+    ASSERT_TRUE(editor->HasTextSelection());
+    w.ShowRibbonPageOf(form->ed_LinkHRef);
+    input.Click(form->ed_LinkHRef->Widget());
+    input.Type(addresses[i]);
+    w.Shot(std::string("box-typed-") + std::to_string(i));
+    input.Key(Qt::Key_Return);
+    ProgramPump();
+    const std::string body = FlatBody(editor->SaveToString(false, false));
+    EXPECT_NE(body.find("<a href=\"" + std::string(addresses[i]) + "\">" + words[i] + "</a>"), std::string::npos)
+        << body;
+  }
+
+  // The New Link dialog of the header's logo (left of "Module").
+  const QRect module = w.TextRectInEditor("Module");
+  ASSERT_FALSE(module.isNull());
+  for (const char* address : addresses) {
+    SCOPED_TRACE(address);
+    input.Click(editor->Widget(), QPoint(module.left() - 20, module.center().y()));
+    ASSERT_NE(editor->SelectedImage(), nullptr) << "the logo is not selected";
+    ModalSteps steps(input);
+    steps.On<ide::Tfrm_CreateLinkOrAnchor>("address typed", [&](ide::Tfrm_CreateLinkOrAnchor* d) {
+      input.Click(d->ed_URL->Widget());
+      input.Type(address);
+      w.Shot("dialog-typed");
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    });
+    steps.Start();
+    w.ClickCommand(form->MakeImageLinkAct);
+    input.WaitFor([&] { return steps.Done(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    ProgramPump();
+    const std::string body = FlatBody(editor->SaveToString(false, false));
+    EXPECT_NE(body.find("<a href=\"" + std::string(address) + "\"><img src=\"logo.png\""), std::string::npos) << body;
+    // The link taken off again for the next address.
+    input.Click(editor->Widget(), QPoint(module.left() - 20, module.center().y()));
+    ASSERT_NE(editor->SelectedImage(), nullptr);
+    w.ClickCommand(form->MakeImageLinkAct);
+    ProgramPump();
+  }
 }
 
 // Fault: Tab took the focus from control to control in the program's

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QScreen>
 #include <QTreeView>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,76 @@ TEST(FileDialogView, NewProjectStartsInTheHomeFolderWhenThereIsNoDocumentsFolder
   ASSERT_TRUE(seen) << "New Project showed no file dialog";
   EXPECT_EQ(shownFolder, std::filesystem::canonical(home).string());
   EXPECT_FALSE(w.Form()->Project()->HasFileName()) << "Escape made a project";
+}
+
+// Fault: File, New listed only "*.html" files, so the project's ".htm"
+// pages were hidden from the user choosing a new page's name beside them.
+TEST(FileDialogView, NewListsThePagesOfBothEndings) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  w.Folders().Write(w.Folders().Root() + "sample/other.html", "<html><body><p>other</p></body></html>");
+  std::vector<std::string> listed;
+  const bool seen = ClickCommandAndAnswerItsFileDialog(w, w.Form()->NewAct, [&](QFileDialog* d) {
+    auto* tree = d->findChild<QTreeView*>("treeView");
+    ASSERT_NE(tree, nullptr);
+    QAbstractItemModel* model = tree->model();
+    const QModelIndex root = tree->rootIndex();
+    w.Input().WaitFor([&] { return model->rowCount(root) >= 3; }, 5000);
+    w.Input().Wait(200);
+    for (int r = 0; r < model->rowCount(root); ++r) listed.push_back(model->index(r, 0, root).data().toString().toStdString());
+    w.Shot("new-dialog");
+    w.Input().Key(Qt::Key_Escape);
+  });
+  ASSERT_TRUE(seen) << "New showed no file dialog";
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"draft.htm", "index.htm", "other.html"}));
+}
+
+// Fault: while a file dialog was open, the page behind it showed blank
+// where the dialog had come up over it: the editor was not drawn again
+// under the modal window. The page stays drawn around the dialog.
+TEST(FileDialogView, ThePageStaysDrawnBehindAFileDialog) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  QWidget* editor = w.Form()->HTMLEdit->Widget();
+  const QImage before = EditorWithoutCaret(w);
+  const QPoint editorAt = w.Input().OnScreen(editor, QPoint(0, 0));
+  // The share of the page around the dialog that the screen shows as
+  // before.
+  const auto kept = [&](QFileDialog* d) {
+    w.Input().Wait(500);
+    w.Input().Settle();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect dialog = d->frameGeometry().adjusted(-4, -4, 4, 4);
+    int all = 0, same = 0;
+    for (int y = 0; y < before.height(); y += 2)
+      for (int x = 0; x < before.width(); x += 2) {
+        const QPoint at = editorAt + QPoint(x, y);
+        if (dialog.contains(at) || !screen.rect().contains(at)) continue;
+        ++all;
+        if (screen.pixel(at) == before.pixel(x, y)) ++same;
+      }
+    return all == 0 ? 0.0 : static_cast<double>(same) / all;
+  };
+  double opened = -1, moved = -1;
+  const bool seen = ClickCommandAndAnswerItsFileDialog(w, w.Form()->OpenAct, [&](QFileDialog* d) {
+    opened = kept(d);
+    w.Shot("dialog-open");
+    // The dialog moved over another part of the page (the window manager
+    // moves it, as a drag of its title bar does): the part it left is
+    // drawn again.
+    const QPoint from = d->pos();
+    d->move(from + QPoint(200, 150));
+    w.Input().WaitFor([&] { return d->pos() != from; }, 5000);
+    moved = kept(d);
+    w.Shot("dialog-moved");
+    w.Input().Key(Qt::Key_Escape);
+  });
+  ASSERT_TRUE(seen) << "Open showed no file dialog";
+  EXPECT_GE(opened, 0.97) << "the page around the file dialog is not drawn as before it opened";
+  EXPECT_GE(moved, 0.97) << "the page the file dialog left is not drawn again";
 }
 
 TEST(FontBox, ListsFamiliesByTheirOwnNamesOnce) {

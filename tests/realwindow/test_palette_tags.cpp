@@ -6,8 +6,11 @@
 // a user does. The saved page holds each tag at its place.
 #include <gtest/gtest.h>
 
+#include "DialogScript.h"
 #include "RealWindowRig.h"
 #include "core/forms/CustTagEditU.h"
+#include "grid/GridComponent.h"
+#include "ide/CategoryButtons.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
@@ -54,4 +57,81 @@ TEST(PaletteTags, ATagLandsAtTheCaretAtTheStartInAParagraphAndInACell) {
   EXPECT_EQ(FlatBody(Slurp(page)),
             "<p> <!--(ELSE)-->first paragraph </p> <p> second<!--(PIN 1)--> here </p> "
             "<table> <tr> <td> cell one<!--(ENDIF)--> </td> <td> cell two </td> </tr> </table> <p> last words </p>");
+}
+
+// Fault: a double click on a palette entry without parameters ("Else")
+// inserted its tag twice, the second click of the double click counting as
+// a click of its own. A double click presses the entry once.
+TEST(PaletteTags, ADoubleClickOnATagWithoutParametersInsertsItOnce) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page =
+      w.OpenPage("twice.htm", "<html><head><title>Twice</title></head><body><p>first words</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("first", true);
+  ide::TCategoryButtons* palette = w.Form()->InsertHTMLpanel;
+  bool found = false;
+  for (rtl::Integer c = 0; c < palette->CategoryCount() && !found; ++c)
+    for (size_t i = 0; i < palette->Category(c).Items.size() && !found; ++i)
+      if (palette->Category(c).Items[i].Caption == "Else") {
+        found = true;
+        const vcl::TRect r = palette->ItemRect(c, static_cast<rtl::Integer>(i));
+        w.Input().DoubleClick(palette->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+      }
+  ASSERT_TRUE(found) << "the palette has no \"Else\"";
+  ProgramPump();
+  w.Shot("double-clicked");
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_EQ(FlatBody(Slurp(page)), "<p> first<!--(ELSE)--> words </p>");
+}
+
+// Fault: a pin out of range typed into the PIN X dialog (99) was dropped
+// without a word, and Ok inserted PIN 1. The value is refused with a
+// message that names the range, by Enter in the cell and by Ok, and the
+// dialog stays open until a pin in range is given.
+TEST(PaletteTags, APinOutOfRangeIsRefusedWithAMessageNamingTheRange) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("range.htm", "<html><head><title>Range</title></head><body><p>second here</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("second", true);
+  DialogScript told({"OK", "OK"});
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X"); },
+      [&](vcl::TCustomForm* form) {
+        auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
+        ASSERT_NE(d, nullptr);
+        grid::TVadOdizadEzev* table = d->ParamsTable;
+        // Typed into the value's cell, Enter.
+        const vcl::TRect cell = table->CellRect(2, 1);
+        input.Click(table->Widget(), QPoint(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
+        input.Key(Qt::Key_End);
+        input.Key(Qt::Key_Backspace);
+        input.Type("99");
+        w.Shot("typed-99");
+        input.Key(Qt::Key_Return);
+        w.Shot("enter-refused");
+        EXPECT_EQ(told.Asked().size(), 1u) << "Enter in the cell said nothing";
+        EXPECT_EQ(d->ModalResult(), vcl::mrNone);
+        ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+        // The refused value's cell is open again, its text chosen: typed
+        // over, then Ok at once.
+        input.Type("99");
+        input.Click(d->OkButt->Widget());
+        w.Shot("ok-refused");
+        EXPECT_EQ(told.Asked().size(), 2u) << "Ok said nothing";
+        EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Ok closed the dialog on pin 99";
+        ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+        // A pin in range: Ok inserts it.
+        input.Type("5");
+        w.Shot("typed-5");
+        input.Click(d->OkButt->Widget());
+        EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+      });
+  EXPECT_TRUE(answered) << "no parameter dialog for PIN X";
+  for (const std::string& message : told.Asked()) EXPECT_NE(message.find("1 to 17"), std::string::npos) << message;
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_EQ(FlatBody(Slurp(page)), "<p> second<!--(PIN 5)--> here </p>");
 }

@@ -786,10 +786,9 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
          w.Input().Key(Qt::Key_Return);
          ProgramPump();
          w.Shot("find-found");
-         // The found word takes the focus back to the page; the dialog,
-         // over the window but not active, takes the focus again to close
-         // on Escape.
-         ASSERT_TRUE(w.Input().WaitActive(find));
+         // The dialog keeps the keyboard over the found word: Escape
+         // closes it, and the page has the keyboard again.
+         ASSERT_TRUE(find->isActiveWindow()) << "the found word took the keyboard from the Find dialog";
          w.Input().Key(Qt::Key_Escape);
          EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
        },
@@ -884,14 +883,19 @@ TEST(VisualCommands, UndoRedoLoadingAndFindEndThePicturesSelectionInTheWindow) {
   EXPECT_NE(SavedBody(page).find("UabP<!--(PIN 1)-->KFxCxR"), std::string::npos) << SavedBody(page);
 }
 
-// Fault: a match found put the Find dialog behind the main window (the
-// editor, taking the focus for the selection, raised its window over it),
-// so the user could not see it to search again.
-TEST(VisualCommands, TheFindDialogStaysOverTheWindowWhileTheFoundWordIsSelected) {
+// Faults: a match found put the Find dialog behind the main window (the
+// editor, taking the focus for the selection, raised its window over it);
+// then, the dialog kept on top, the match still took the keyboard to the
+// page, so each further Enter split the paragraph instead of searching on.
+// Enter in the dialog finds the next match while the dialog keeps the
+// keyboard and stays on the screen; the page is never edited from it, and
+// once Escape closes it the typing goes onto the last match.
+TEST(VisualCommands, EnterInTheFindDialogFindsTheNextMatchAndNeverEditsThePage) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   ide::Tfrm_Main* form = w.Form();
-  w.OpenPage("find.htm", QuietPage("<p>start Needle one</p><p>then needle two</p>"));
+  w.OpenPage("find.htm", QuietPage("<p>start Needle one</p><p>then needle two</p><p>last NEEDLE three</p>"));
+  const std::string before = FlatBody(form->HTMLEdit->SaveToString(false, false));
   w.ClickText("start");
   w.Input().Key(Qt::Key_F, Qt::ControlModifier);
   QWidget* find = form->FindDialog1->DialogWidget();
@@ -899,11 +903,8 @@ TEST(VisualCommands, TheFindDialogStaysOverTheWindowWhileTheFoundWordIsSelected)
   ASSERT_TRUE(w.Input().WaitActive(find));
   w.Input().Type("needle");
   w.Shot("typed");
-  // The dialog as the screen shows it, against its own drawing, once the
-  // found word's editor has the window active.
+  // The dialog as the screen shows it, against its own drawing.
   const auto shownOnTop = [&](const std::string& step) {
-    EXPECT_TRUE(w.Input().WaitFor([form] { return form->WindowWidget()->isActiveWindow(); }))
-        << "the editor did not take the focus for the found word";
     w.Input().Settle();
     w.Input().Wait(300);
     w.Shot(step);
@@ -911,28 +912,32 @@ TEST(VisualCommands, TheFindDialogStaysOverTheWindowWhileTheFoundWordIsSelected)
     const QImage drawn = find->grab().toImage();
     return ShownAsDrawn(screen, drawn, QRect(w.Input().OnScreen(find, QPoint(0, 0)), find->size()), QPoint(0, 0));
   };
-  AnsiString selected;
-  // Find Next, the dialog's default button.
-  w.Input().Key(Qt::Key_Return);
-  ProgramPump();
-  form->HTMLEdit->GetSelectedText(selected);
-  EXPECT_EQ(selected, "Needle");
-  ASSERT_TRUE(find->isVisible());
-  EXPECT_GE(shownOnTop("first-found"), 0.95) << "the Find dialog is not on the screen after the first match";
-  // Again, as the user does: a click into the dialog's text, Enter.
-  w.Input().Click(find->findChild<QLineEdit*>("FindText"));
-  ASSERT_TRUE(w.Input().WaitFor([find] { return find->isActiveWindow(); })) << "the click missed the Find dialog";
-  w.Input().Key(Qt::Key_Return);
-  ProgramPump();
-  form->HTMLEdit->GetSelectedText(selected);
-  EXPECT_EQ(selected, "needle");
-  EXPECT_GE(shownOnTop("second-found"), 0.95) << "the Find dialog is not on the screen after the second match";
-  // Escape in the dialog closes it.
-  w.Input().Click(find->findChild<QLineEdit*>("FindText"));
-  ASSERT_TRUE(w.Input().WaitFor([find] { return find->isActiveWindow(); })) << "the click missed the Find dialog";
+  // Find Next, the dialog's default button, by Enter three times.
+  const char* const matches[] = {"Needle", "needle", "NEEDLE"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(matches[i]);
+    w.Input().Key(Qt::Key_Return);
+    ProgramPump();
+    AnsiString selected;
+    form->HTMLEdit->GetSelectedText(selected);
+    EXPECT_EQ(selected, matches[i]);
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_TRUE(find->isActiveWindow()) << "the match took the keyboard from the Find dialog";
+    EXPECT_GE(shownOnTop("found-" + std::to_string(i + 1)), 0.95) << "the Find dialog is not on the screen";
+    EXPECT_EQ(FlatBody(form->HTMLEdit->SaveToString(false, false)), before) << "Enter edited the page";
+  }
+  // Escape in the dialog closes it; the page has the keyboard again, and a
+  // key typed replaces the last match.
   w.Input().Key(Qt::Key_Escape);
   EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
-  w.Shot("closed");
+  EXPECT_TRUE(w.Input().WaitFor([form] { return form->HTMLEdit->Focused(); })) << "the page did not get the keyboard back";
+  ASSERT_TRUE(w.Input().WaitActive(form->WindowWidget()));
+  w.Input().Type("X");
+  w.Shot("closed-typed");
+  EXPECT_NE(FlatBody(form->HTMLEdit->SaveToString(false, false))
+                .find("<p> start Needle one </p> <p> then needle two </p> <p> last X three </p>"),
+            std::string::npos)
+      << FlatBody(form->HTMLEdit->SaveToString(false, false));
 }
 
 // Fault: typing or a redo on the last line left the caret below the view;

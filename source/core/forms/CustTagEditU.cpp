@@ -38,6 +38,35 @@ Integer OperatorNumber(const AnsiString& text) {
   return 5;
 }
 
+// The pins a tag can name.
+constexpr Integer kFirstPin = 1;
+constexpr Integer kLastPin = 17;
+
+// What is wrong with a parameter's value as its kind and range see it: ""
+// when it is fine, else the message that says what the value must be. An
+// optional parameter may stay empty.
+AnsiString ValueProblem(const TcustomTagParam& p, const AnsiString& value) {
+  if (p.Optional() && value.empty()) return {};
+  switch (p.Kind) {
+    case tpkPin: {
+      Integer pin = 0;
+      if (rtl::TryStrToInt(value, pin) && pin >= kFirstPin && pin <= kLastPin) return {};
+      return p.Name + " must be a pin number from " + rtl::IntToStr(kFirstPin) + " to " + rtl::IntToStr(kLastPin) +
+             ".";
+    }
+    case tpkNumber:
+    case tpkDecimal: {
+      double number = 0;
+      const bool read = TryFixedTextToFloat(value, number);
+      if (read && (!p.Ranged() || (number >= p.Min && number <= p.Max))) return {};
+      if (!p.Ranged()) return p.Name + " must be a number.";
+      return p.Name + " must be a number from " + rtl::FloatToStr(p.Min) + " to " + rtl::FloatToStr(p.Max) + ".";
+    }
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 std::vector<AnsiString> TfrmCustTagEdit::OperatorChoices(Word flags) {
@@ -202,6 +231,16 @@ void TfrmCustTagEdit::OkButtClick(TObject*) {
       return;
     }
   }
+  // A value the cell refused, or one still in an open editor, is never
+  // built into the tag: the dialog stays for the user to mend it.
+  for (const auto& p : params_.Params) {
+    if (p.Kind == tpkLowHigh || p.Hidden) continue;
+    const AnsiString problem = ValueProblem(p, p.Value);
+    if (!problem.empty()) {
+      BeepAndMessage(MB_ICONHAND, problem, mtError, {mbOK});
+      return;
+    }
+  }
   if (check_) {
     const AnsiString refusal = check_(params_);
     if (!refusal.empty()) {
@@ -224,8 +263,8 @@ void TfrmCustTagEdit::ParamsTableGetEditorType(TObject*, Integer, Integer ARow, 
       AEditor = grid::edSpinEdit;
       if (spin) {
         spin->SetSpinType(dropdown::sptNormal);
-        spin->SetMinValue(1);
-        spin->SetMaxValue(17);
+        spin->SetMinValue(kFirstPin);
+        spin->SetMaxValue(kLastPin);
       }
       break;
     case tpkNumber:
@@ -323,29 +362,11 @@ void TfrmCustTagEdit::ParamsTableEditingDone(TObject*) {
 void TfrmCustTagEdit::ParamsTableCellValidate(TObject*, Integer, Integer ARow, AnsiString& Value, bool& Valid) {
   const TcustomTagParam* p = ParamOfRow(ARow);
   if (p == nullptr) return;
-  if (p->Optional() && Value.empty()) {
-    Valid = true;
-    return;
-  }
-  switch (p->Kind) {
-    case tpkPin: {
-      Integer pin = 0;
-      Valid = rtl::TryStrToInt(Value, pin) && pin >= 1 && pin <= 17;
-      break;
-    }
-    case tpkNumber:
-    case tpkDecimal: {
-      double number = 0;
-      Valid = TryFixedTextToFloat(Value, number) && (!p->Ranged() || (number >= p->Min && number <= p->Max));
-      break;
-    }
-    case tpkText:
-    case tpkOperator:
-      Valid = true;
-      break;
-    default:
-      break;  // low or high: the grid's own verdict
-  }
+  if (p->Kind == tpkLowHigh) return;  // the grid's own verdict
+  const AnsiString problem = ValueProblem(*p, Value);
+  Valid = problem.empty();
+  // The user learns why the value went back, and what it may be.
+  if (!Valid) BeepAndMessage(MB_ICONHAND, problem, mtError, {mbOK});
 }
 
 bool ShowTagDialog(const AnsiString& title, TcustomTagParams& params, const TTagCheck& check) {

@@ -346,6 +346,7 @@ void TProgressDialogAdapter::SetText(const AnsiString& text) { dialog_->SetText(
 void TProgressDialogAdapter::SetPosition(Integer position) { dialog_->SetPosition(position); }
 void TProgressDialogAdapter::Show() { dialog_->Show(); }
 void TProgressDialogAdapter::Hide() { dialog_->Hide(); }
+bool TProgressDialogAdapter::Cancelled() const { return dialog_->Cancelled(); }
 
 AnsiString MinimizeName(const AnsiString& fileName, const TFont* font, Integer width) {
   TBitmap measure;

@@ -143,6 +143,7 @@ class TProgressDialogAdapter final : public IProgressDialog {
   void SetPosition(Integer position) override;
   void Show() override;
   void Hide() override;
+  bool Cancelled() const override;
 
  private:
   support::TMoxProgressDialog* dialog_;

@@ -152,8 +152,10 @@ void TFrmDeviceSel::FillList() {
   const std::vector<TdeviceInfo> items = devices_->Items();
   const vcl::TGridRect kept = DeviceList->Selection();
   DeviceList->Clear();
-  // The grid keeps one row; with no module it stays empty.
+  // The grid keeps one row; with no module it stays empty, and nothing in
+  // it shows chosen.
   DeviceList->SetRowCount(std::max<Integer>(1, static_cast<Integer>(items.size())));
+  DeviceList->SetShowSelection(!items.empty());
   for (size_t i = 0; i < items.size(); ++i)
     DeviceList->SetCells(0, static_cast<Integer>(i), items[i].Name.empty() ? items[i].Address : items[i].Name);
   if (autoSelect_ && !items.empty()) {

@@ -5,6 +5,8 @@
 // never answers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "TftpServer.h"
@@ -435,4 +437,35 @@ TEST(TrivialFTPFaults, ReadTransferFailures) {
     EXPECT_EQ(s.received[2], net::TftpAckPacket(1));
     EXPECT_EQ(s.received[3], net::TftpAckPacket(2));
   }
+}
+
+// A transfer stopped from another thread (the upload's Cancel) ends within
+// a tenth of a second of the flag, long before its own time-out would end
+// it, with the cancel's error; the server hears of it from the client.
+TEST(TrivialFTPFaults, ACancelledTransferStopsAtOnceAndTellsTheServer) {
+  TTftpFaults faults;
+  faults.DropAckOf = 2;  // the client waits on that block's answer
+  Emulated e(faults, "127.0.0.3");
+  const auto bytes = SomeBytes(1500 * 4 + 10);
+  auto source = StreamOf(bytes);
+  TIdTrivialFTP client;
+  Aim(client, "127.0.0.3", e.server->Port());
+  // Its own retransmission would come after a minute.
+  client.ReceiveTimeout = 60000;
+  std::atomic<bool> cancel{false};
+  client.SetCancelFlag(&cancel);
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(client.Put(*source, "image.cds"), net::EIdTFTPCancelled);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  canceller.join();
+  EXPECT_LT(took.count(), 30000) << "the transfer ran on to its own time-out";
+  EXPECT_EQ(client.Retransmissions(), 0);
+  ASSERT_TRUE(e.server->WaitForFinished(1, 5000));
+  const auto t = e.server->Transfers().at(0);
+  EXPECT_FALSE(t.Complete);
+  EXPECT_NE(t.Failure.find("Transfer cancelled"), std::string::npos) << t.Failure;
 }
