@@ -250,6 +250,7 @@ TEST(TagDialog, KindsEditedThroughTheirEditors) {
 
 TEST(TagDialog, RefusedValuesKeepTheEditorOnTheCell) {
   TInstalledDialog installed;
+  TBoxRecorder boxes;
   TVormekWebParser parser;
   TvormekTagList& list = *parser.VormekTagList();
   WhenDialogOpens([](TDialogUser& u) {
@@ -271,6 +272,10 @@ TEST(TagDialog, RefusedValuesKeepTheEditorOnTheCell) {
   AnsiString tag;
   ASSERT_TRUE(list.Items(vtIfPinCompare)->InsertTag(parser, tag));
   EXPECT_EQ(parser.EditorToPage(tag), "<!--(IF PIN 1 < 4.75)-->");
+  // Each refusal says which values the cell takes.
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_NE(boxes.boxes[0].Text.find("from 1 to 17"), rtl::AnsiString::npos) << boxes.boxes[0].Text;
+  EXPECT_NE(boxes.boxes[1].Text.find("from 0 to 5"), rtl::AnsiString::npos) << boxes.boxes[1].Text;
 }
 
 TEST(TagDialog, RequiredValueMissingKeepsTheDialogOpen) {
