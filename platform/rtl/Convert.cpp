@@ -1,6 +1,7 @@
 #include "rtl/Convert.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -79,6 +80,15 @@ size_t ScanFloat(std::string_view s, size_t i, double& value, bool& ok) {
   size_t mantissaStart = i;
   size_t digits = 0;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  const bool whole = !(i < s.size() && (s[i] == '.' || s[i] == 'e' || s[i] == 'E'));
+  if (whole && digits > 0 && digits <= 15) {
+    // Up to 15 digits are exact in a double: no rounding to decide.
+    std::uint64_t n = 0;
+    for (size_t k = mantissaStart; k < i; ++k) n = n * 10 + static_cast<unsigned>(s[k] - '0');
+    value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    ok = true;
+    return i;
+  }
   if (i < s.size() && s[i] == '.') {
     ++i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;

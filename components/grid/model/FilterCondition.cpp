@@ -8,28 +8,56 @@
 
 namespace grid {
 
-namespace {
+namespace filtering {
 
-// What a comparison operand reads as: a number, a date-time or text.
-struct Operand {
-  AnsiString text;
+// What a value or an operand reads as besides its text: a number or a
+// date-time.
+struct Reading {
   bool isNumber = false;
   double number = 0;
   bool isDate = false;
   TDateTime date = 0;
 };
 
-Operand ReadOperand(std::string_view text, const LocaleSettings& locale) {
-  Operand o;
-  o.text = AnsiString(text.substr(0, MaxFilterOperandLength));
+Reading Read(std::string_view text, const LocaleSettings& locale);
+
+// A value is read as a number or date-time once, when a term compares.
+struct ValueText {
+  std::string_view text;
+  const LocaleSettings& locale;
+  bool read = false;
+  Reading reading;
+  const Reading& Get() {
+    if (!read) reading = Read(text, locale);
+    read = true;
+    return reading;
+  }
+};
+
+}  // namespace filtering
+
+using filtering::Reading;
+using filtering::ValueText;
+using filtering::Read;
+
+Reading filtering::Read(std::string_view text, const LocaleSettings& locale) {
+  Reading r;
   TDateTime dt = 0;
-  o.isDate = TryParseDateTime(text, dt, locale);
-  o.date = dt;
+  r.isDate = TryParseDateTime(text, dt, locale);
+  r.date = dt;
   double n = 0;
-  o.isNumber = !o.isDate && rtl::TryStrToFloat(NormalizeNumberText(text, locale), n);
-  o.number = n;
-  return o;
+  if (!r.isDate) {
+    // Most numbers have no separator to normalise.
+    const char decimal = locale.DecimalSeparator();
+    const bool plain = text.find(locale.ThousandSeparator()) == std::string_view::npos &&
+                       (decimal == '.' || text.find(decimal) == std::string_view::npos);
+    r.isNumber = plain ? rtl::TryStrToFloat(text, n) : rtl::TryStrToFloat(NormalizeNumberText(text, locale), n);
+  }
+  r.number = n;
+  return r;
 }
+
+namespace {
 
 // The operand after the operator at position op (0-based): an "=" makes the
 // comparison inclusive, blanks are skipped, and the operand runs to the end,
@@ -54,11 +82,12 @@ AnsiString OperandAfter(std::string_view term, size_t op, bool& inclusive) {
   return operand.substr(0, MaxFilterOperandLength);
 }
 
-// > 0 when the value is above the operand, by number, date-time or text.
-int CompareWithOperand(const Operand& value, const Operand& operand) {
+// > 0 when the value is above the operand, by number, date-time or text
+// (on at most MaxFilterOperandLength characters).
+int CompareWithOperand(std::string_view text, const Reading& value, const filtering::Bound& operand) {
   if (value.isNumber && operand.isNumber) return value.number < operand.number ? -1 : value.number > operand.number;
   if (value.isDate && operand.isDate) return value.date < operand.date ? -1 : value.date > operand.date;
-  return rtl::CompareStr(value.text, operand.text);
+  return rtl::CompareStr(text.substr(0, MaxFilterOperandLength), operand.text);
 }
 
 // "*" any run (also empty), "?" exactly one character, all else itself.
@@ -81,6 +110,56 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+filtering::Bound ReadBound(std::string_view term, size_t op, const LocaleSettings& locale) {
+  filtering::Bound b;
+  if (op == std::string_view::npos) return b;
+  b.present = true;
+  b.text = OperandAfter(term, op, b.inclusive);
+  const Reading r = Read(b.text, locale);
+  b.isNumber = r.isNumber;
+  b.number = r.number;
+  b.isDate = r.isDate;
+  b.date = r.date;
+  return b;
+}
+
+filtering::Term ReadTerm(std::string_view term, const LocaleSettings& locale) {
+  filtering::Term t;
+  t.greater = ReadBound(term, term.find('>'), locale);
+  t.less = ReadBound(term, term.find('<'), locale);
+  t.negation = term.find('!') != std::string_view::npos;
+  t.caret = term.find('^') != std::string_view::npos;
+  t.ampersand = term.find('&') != std::string_view::npos;
+  t.pattern.reserve(term.size());
+  for (char c : term)
+    if (c != '"' && c != '!') t.pattern += c;
+  return t;
+}
+
+bool MatchTerm(const filtering::Term& t, ValueText& value) {
+  bool g = true, l = true, hasG = false, hasL = false;
+  if (t.greater.present) {
+    const int cmp = CompareWithOperand(value.text, value.Get(), t.greater);
+    g = t.greater.inclusive ? cmp >= 0 : cmp > 0;
+    hasG = true;
+  }
+  if (t.less.present) {
+    const int cmp = CompareWithOperand(value.text, value.Get(), t.less);
+    l = t.less.inclusive ? cmp <= 0 : cmp < 0;
+    hasL = true;
+  }
+  if (t.negation) {
+    if (!t.greater.present) hasG = true;
+    if (!t.less.present) hasL = true;
+  }
+  if (t.caret && (hasG || hasL)) return l || g;
+  if (t.ampersand && hasG && hasL) return l && g;
+  if ((t.greater.present && g) || (t.less.present && l)) return true;
+  // The wildcard match of the whole term: quotes are only grouping and a
+  // "!" anywhere negates the match.
+  return WildcardMatch(t.pattern, value.text) != t.negation;
 }
 
 }  // namespace
@@ -124,39 +203,8 @@ AnsiString NormalizeNumberText(std::string_view text, const LocaleSettings& loca
 }
 
 bool MatchFilterPattern(std::string_view term, std::string_view value, const LocaleSettings& locale) {
-  bool g = true, l = true, hasG = false, hasL = false;
-  const size_t greater = term.find('>');
-  const size_t less = term.find('<');
-  const Operand valueOperand = ReadOperand(value, locale);
-  if (greater != std::string_view::npos) {
-    bool inclusive = false;
-    const Operand operand = ReadOperand(OperandAfter(term, greater, inclusive), locale);
-    const int cmp = CompareWithOperand(valueOperand, operand);
-    g = inclusive ? cmp >= 0 : cmp > 0;
-    hasG = true;
-  }
-  if (less != std::string_view::npos) {
-    bool inclusive = false;
-    const Operand operand = ReadOperand(OperandAfter(term, less, inclusive), locale);
-    const int cmp = CompareWithOperand(valueOperand, operand);
-    l = inclusive ? cmp <= 0 : cmp < 0;
-    hasL = true;
-  }
-  const bool negation = term.find('!') != std::string_view::npos;
-  if (negation) {
-    if (greater == std::string_view::npos) hasG = true;
-    if (less == std::string_view::npos) hasL = true;
-  }
-  if (term.find('^') != std::string_view::npos && (hasG || hasL)) return l || g;
-  if (term.find('&') != std::string_view::npos && hasG && hasL) return l && g;
-  if ((greater != std::string_view::npos && g) || (less != std::string_view::npos && l)) return true;
-  // The wildcard match of the whole term: quotes are only grouping and a
-  // "!" anywhere negates the match.
-  AnsiString pattern;
-  pattern.reserve(term.size());
-  for (char c : term)
-    if (c != '"' && c != '!') pattern += c;
-  return WildcardMatch(pattern, value) != negation;
+  ValueText v{value, locale, false, {}};
+  return MatchTerm(ReadTerm(term, locale), v);
 }
 
 bool MatchFilterTerm(std::string_view term, std::string_view value, bool caseSensitive,
@@ -167,18 +215,38 @@ bool MatchFilterTerm(std::string_view term, std::string_view value, bool caseSen
 
 bool MatchFilterExpression(std::string_view condition, std::string_view value, bool caseSensitive,
                            const LocaleSettings& locale) {
+  return TFilterExpression(condition, caseSensitive, locale).Match(value);
+}
+
+namespace {
+
+FixedLocaleSettings Snapshot(const LocaleSettings& locale) {
+  FixedLocaleSettings s;
+  s.Decimal = locale.DecimalSeparator();
+  s.Thousand = locale.ThousandSeparator();
+  s.DateSep = locale.DateSeparator();
+  s.TimeSep = locale.TimeSeparator();
+  s.ShortDate = locale.ShortDateFormat();
+  s.LongTime = locale.LongTimeFormat();
+  s.OEM = locale.OEMCodePage();
+  return s;
+}
+
+}  // namespace
+
+struct TFilterExpression::Value {
+  ValueText text;
+};
+
+TFilterExpression::TFilterExpression(std::string_view condition, bool caseSensitive, const LocaleSettings& locale)
+    : caseSensitive_(caseSensitive), locale_(Snapshot(locale)) {
   AnsiString rest = RemoveBlanksOutsideQuotes(rtl::Trim(condition));
   if (!rest.empty() && rest[0] == '=') rest.erase(0, 1);
-  bool result = true;
-  char pending = 0;
-  auto combine = [&](bool r) {
-    switch (pending) {
-      case 0: result = r; break;
-      case '&': result = result && r; break;
-      case '(': break;  // the empty term after a group is dropped
-      default: result = result || r; break;
-    }
+  auto addTerm = [&](std::string_view term, char pending) {
+    terms_.push_back(ReadTerm(caseSensitive_ ? AnsiString(term) : rtl::AnsiUpperCase(term), locale_));
+    steps_.push_back({pending, false, terms_.size() - 1});
   };
+  char pending = 0;
   static const TCharSet operators = CharSet("&(;^|");
   for (;;) {
     Integer p = 0;
@@ -189,16 +257,39 @@ bool MatchFilterExpression(std::string_view condition, std::string_view value, b
       Integer k = ClosingParenPos(rest);
       const bool closed = k > 0;
       if (!closed) k = rtl::Length(rest);
-      const AnsiString inner = rtl::Copy(rest, 2, closed ? k - 2 : k - 1);
-      combine(MatchFilterExpression(inner, value, caseSensitive, locale));
+      groups_.push_back(TFilterExpression(rtl::Copy(rest, 2, closed ? k - 2 : k - 1), caseSensitive_, locale_));
+      steps_.push_back({pending, true, groups_.size() - 1});
       rtl::Delete(rest, 1, k);
     } else {
-      combine(MatchFilterTerm(rtl::Copy(rest, 1, p - 1), value, caseSensitive, locale));
+      addTerm(rtl::Copy(rest, 1, p - 1), pending);
       rtl::Delete(rest, 1, p);
     }
     pending = c;
   }
-  combine(MatchFilterTerm(rest, value, caseSensitive, locale));
+  addTerm(rest, pending);
+}
+
+bool TFilterExpression::Match(std::string_view value) const {
+  if (caseSensitive_) {
+    Value v{{value, locale_, false, {}}};
+    return Evaluate(v);
+  }
+  const AnsiString upper = rtl::AnsiUpperCase(value);
+  Value v{{upper, locale_, false, {}}};
+  return Evaluate(v);
+}
+
+bool TFilterExpression::Evaluate(Value& value) const {
+  bool result = true;
+  for (const Step& step : steps_) {
+    const bool r = step.group ? groups_[step.index].Evaluate(value) : MatchTerm(terms_[step.index], value.text);
+    switch (step.pending) {
+      case 0: result = r; break;
+      case '&': result = result && r; break;
+      case '(': break;  // the empty term after a group is dropped
+      default: result = result || r; break;
+    }
+  }
   return result;
 }
 

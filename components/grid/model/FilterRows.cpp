@@ -88,8 +88,7 @@ bool TRowFilter::MatchFilter(const TFilter& filter, Integer row) {
         if (condition.Data == fcRow)
           passed = rtl::AnsiUpperCase(text).find(rtl::AnsiUpperCase(condition.Condition)) != AnsiString::npos;
         else
-          passed = condition.Condition.empty() ||
-                   MatchFilterExpression(condition.Condition, text, condition.CaseSensitive);
+          passed = condition.Condition.empty() || MatchCondition(filter, i, condition, text);
       } catch (const rtl::Exception&) {
         passed = false;
       }
@@ -109,8 +108,28 @@ bool TRowFilter::MatchFilter(const TFilter& filter, Integer row) {
   return result;
 }
 
+bool TRowFilter::MatchCondition(const TFilter& filter, Integer index, const TFilterData& condition,
+                                std::string_view text) {
+  if (&filter != passFilter_) return MatchFilterExpression(condition.Condition, text, condition.CaseSensitive);
+  // Read once for the pass, and again should the condition change in it.
+  if (static_cast<size_t>(index) >= passConditions_.size()) passConditions_.resize(index + 1);
+  std::optional<ReadCondition>& read = passConditions_[index];
+  if (!read || read->condition != condition.Condition || read->caseSensitive != condition.CaseSensitive)
+    read = ReadCondition{condition.Condition, condition.CaseSensitive,
+                         TFilterExpression(condition.Condition, condition.CaseSensitive)};
+  return read->expression.Match(text);
+}
+
 void TRowFilter::Apply(const TFilter& filter, const std::function<bool(Integer row)>& match) {
   if (active_) return;
+  struct Pass {
+    TRowFilter& f;
+    Pass(TRowFilter& filter, const TFilter& conditions) : f(filter) { f.passFilter_ = &conditions; }
+    ~Pass() {
+      f.passFilter_ = nullptr;
+      f.passConditions_.clear();
+    }
+  } pass(*this, filter);
   fixedRows_ = model_.FixedRows();
   const Integer first = model_.FixedRows();
   const Integer end = model_.RowCount() - model_.FixedFooters();

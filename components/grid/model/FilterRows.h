@@ -6,7 +6,10 @@
 // singly before or after staying hidden). Also the value list a column
 // offers for choosing a condition.
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "grid/model/FilterCondition.h"
 #include "grid/model/GridModel.h"
 #include "grid/model/GridTypes.h"
 #include "rtl/Collection.h"
@@ -88,7 +91,18 @@ class TRowFilter {
   static void SplitEntry(const AnsiString& entry, AnsiString& friendlyName, AnsiString& condition);
 
  private:
+  // A condition read once for the pass over the rows.
+  struct ReadCondition {
+    AnsiString condition;
+    bool caseSensitive;
+    TFilterExpression expression;
+  };
+  bool MatchCondition(const TFilter& filter, Integer index, const TFilterData& condition, std::string_view text);
+
   TGridModel& model_;
+  // While Apply runs: its filter, and its conditions as they are read.
+  const TFilter* passFilter_ = nullptr;
+  std::vector<std::optional<ReadCondition>> passConditions_;
   bool active_ = false;
   Integer fixedRows_ = 0;
   Integer level_ = 0;

@@ -142,7 +142,7 @@ void TGridModel::SetGridColCount(Integer count) {
   colWidths_.resize(count, defaultColWidth_);
   if (count < old) {
     for (auto& row : rows_) row->Truncate(count);
-    for (auto& item : hidden_) item->Row().Truncate(count);
+    for (auto& item : hidden_) item.Row().Truncate(count);
   }
   GridSizeChanged(old, RowCount());
 }
@@ -305,7 +305,7 @@ void TGridModel::MoveColumn(Integer from, Integer to) {
     if (props) row.SetProps(to, std::move(props));
   };
   for (auto& row : rows_) moveIn(*row);
-  for (auto& item : hidden_) moveIn(item->Row());
+  for (auto& item : hidden_) moveIn(item.Row());
   const Integer width = colWidths_[from];
   colWidths_.erase(colWidths_.begin() + from);
   colWidths_.insert(colWidths_.begin() + to, width);
@@ -742,18 +742,18 @@ bool TGridModel::IsFixedByCount(Integer col, Integer row) const {
 
 Integer TGridModel::HiddenBefore(Integer realRow) const {
   const auto it = std::lower_bound(hidden_.begin(), hidden_.end(), realRow,
-                                   [](const std::unique_ptr<TGridItem>& item, Integer r) { return item->Idx < r; });
+                                   [](const TGridItem& item, Integer r) { return item.Idx < r; });
   return static_cast<Integer>(it - hidden_.begin());
 }
 
 Integer TGridModel::FindHidden(Integer realRow) const {
   const Integer i = HiddenBefore(realRow);
-  return i < NumHiddenRows() && hidden_[i]->Idx == realRow ? i : -1;
+  return i < NumHiddenRows() && hidden_[i].Idx == realRow ? i : -1;
 }
 
-void TGridModel::AddHiddenRecord(std::unique_ptr<TGridItem> item) {
-  const Integer at = HiddenBefore(item->Idx);
-  RTL_ASSERT(at == NumHiddenRows() || hidden_[at]->Idx != item->Idx);
+void TGridModel::AddHiddenRecord(TGridItem item) {
+  const Integer at = HiddenBefore(item.Idx);
+  RTL_ASSERT(at == NumHiddenRows() || hidden_[at].Idx != item.Idx);
   hidden_.insert(hidden_.begin() + at, std::move(item));
 }
 
@@ -816,12 +816,9 @@ void TGridModel::HideRows(Integer fromRow, Integer toRow) {
   for (size_t i = 0; i < shown.size(); ++i) display.push_back(d + static_cast<Integer>(i));
   HideRowControls(d);
   std::vector<std::unique_ptr<TGridRow>> taken = ExtractRows(display);
+  for (size_t i = 0; i < shown.size(); ++i) AddHiddenRecord(TGridItem(shown[i], 0, std::move(taken[i]), &colCount_));
   std::vector<TGridItem*> items;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    auto item = std::make_unique<TGridItem>(shown[i], 0, std::move(taken[i]), &colCount_);
-    items.push_back(item.get());
-    AddHiddenRecord(std::move(item));
-  }
+  for (Integer real : shown) items.push_back(&hidden_[FindHidden(real)]);
   MarksRowsHidden(display, items);
   RowsRemoved(display);
   RowCountMoved(oldCount);
@@ -833,12 +830,12 @@ void TGridModel::UnHideRow(Integer row) {
   if (at < 0) return;
   const Integer oldCount = RowCount();
   const Integer d = row - at;
-  std::unique_ptr<TGridItem> item = std::move(hidden_[at]);
+  TGridItem item = std::move(hidden_[at]);
   hidden_.erase(hidden_.begin() + at);
   std::vector<std::pair<Integer, std::unique_ptr<TGridRow>>> rows;
-  rows.emplace_back(d, item->TakeRow());
+  rows.emplace_back(d, item.TakeRow());
   InsertRowHandles(std::move(rows));
-  MarksRowsShown({{d, item->Marked}});
+  MarksRowsShown({{d, item.Marked}});
   RowsInserted({d});
   RowCountMoved(oldCount);
   ShowRowControls(row);
@@ -853,11 +850,11 @@ void TGridModel::UnHideRows(Integer fromRow, Integer toRow) {
   std::vector<Integer> positions;
   std::vector<std::pair<Integer, bool>> marks;
   Integer i = before;
-  while (i < NumHiddenRows() && hidden_[i]->Idx <= toRow) {
-    const Integer position = hidden_[i]->Idx - before;
-    rows.emplace_back(position, hidden_[i]->TakeRow());
+  while (i < NumHiddenRows() && hidden_[i].Idx <= toRow) {
+    const Integer position = hidden_[i].Idx - before;
+    rows.emplace_back(position, hidden_[i].TakeRow());
     positions.push_back(position);
-    marks.emplace_back(position, hidden_[i]->Marked);
+    marks.emplace_back(position, hidden_[i].Marked);
     ++i;
   }
   hidden_.erase(hidden_.begin() + before, hidden_.begin() + i);
@@ -871,7 +868,8 @@ void TGridModel::UnHideRows(Integer fromRow, Integer toRow) {
 
 void TGridModel::HideRowList(const std::vector<Integer>& rows) {
   std::vector<Integer> display(rows);
-  std::sort(display.begin(), display.end());
+  // A filter hands its rows in order.
+  if (!std::is_sorted(display.begin(), display.end())) std::sort(display.begin(), display.end());
   display.erase(std::unique(display.begin(), display.end()), display.end());
   for (Integer r : display) CheckRow(r);
   if (static_cast<Integer>(display.size()) >= RowCount()) display.pop_back();
@@ -881,12 +879,24 @@ void TGridModel::HideRowList(const std::vector<Integer>& rows) {
   real.reserve(display.size());
   for (Integer r : display) real.push_back(RealRowIndex(r));
   std::vector<std::unique_ptr<TGridRow>> taken = ExtractRows(display);
-  std::vector<TGridItem*> items;
+  // The new records (ascending, as the display rows are) merged with the
+  // hidden ones in one pass.
+  std::vector<TGridItem> merged;
+  merged.reserve(hidden_.size() + real.size());
+  std::vector<size_t> added;
+  added.reserve(real.size());
+  size_t old = 0;
   for (size_t i = 0; i < real.size(); ++i) {
-    auto item = std::make_unique<TGridItem>(real[i], level, std::move(taken[i]), &colCount_);
-    items.push_back(item.get());
-    AddHiddenRecord(std::move(item));
+    while (old < hidden_.size() && hidden_[old].Idx < real[i]) merged.push_back(std::move(hidden_[old++]));
+    RTL_ASSERT(old == hidden_.size() || hidden_[old].Idx != real[i]);
+    added.push_back(merged.size());
+    merged.emplace_back(real[i], level, std::move(taken[i]), &colCount_);
   }
+  while (old < hidden_.size()) merged.push_back(std::move(hidden_[old++]));
+  hidden_ = std::move(merged);
+  std::vector<TGridItem*> items;
+  items.reserve(added.size());
+  for (size_t at : added) items.push_back(&hidden_[at]);
   MarksRowsHidden(display, items);
   RowsRemoved(display);
   RowCountMoved(oldCount);
@@ -901,14 +911,14 @@ void TGridModel::UnHideRowsLevel() {
   std::vector<std::pair<Integer, std::unique_ptr<TGridRow>>> rows;
   std::vector<Integer> positions;
   std::vector<std::pair<Integer, bool>> marks;
-  std::vector<std::unique_ptr<TGridItem>> remaining;
+  std::vector<TGridItem> remaining;
   for (auto& item : hidden_) {
-    if (item->Level == level) {
+    if (item.Level == level) {
       // Its place among the rows shown once this level is back.
-      const Integer position = item->Idx - static_cast<Integer>(remaining.size());
+      const Integer position = item.Idx - static_cast<Integer>(remaining.size());
       positions.push_back(position);
-      marks.emplace_back(position, item->Marked);
-      rows.emplace_back(position, item->TakeRow());
+      marks.emplace_back(position, item.Marked);
+      rows.emplace_back(position, item.TakeRow());
     } else {
       remaining.push_back(std::move(item));
     }
@@ -927,7 +937,7 @@ bool TGridModel::IsHiddenRow(Integer row) const { return !hidden_.empty() && Fin
 
 rtl::TStrings* TGridModel::HiddenRowTexts(Integer row) {
   const Integer at = FindHidden(row);
-  return at < 0 ? nullptr : &hidden_[at]->Items();
+  return at < 0 ? nullptr : &hidden_[at].Items();
 }
 
 AnsiString TGridModel::RealCells(Integer col, Integer row) {
@@ -935,7 +945,7 @@ AnsiString TGridModel::RealCells(Integer col, Integer row) {
   const Integer at = FindHidden(row);
   if (at >= 0) {
     CheckCol(col);
-    AnsiString text = hidden_[at]->Row().Cell(col);
+    AnsiString text = hidden_[at].Row().Cell(col);
     GetDisplText(col, row, text);
     return text;
   }
@@ -946,7 +956,7 @@ TCellProperties* TGridModel::RealObjects(Integer col, Integer row) const {
   const Integer at = FindHidden(row);
   if (at >= 0) {
     CheckCol(col);
-    return hidden_[at]->Row().Props(col);
+    return hidden_[at].Row().Props(col);
   }
   return GetRawObject(col, DisplRowIndex(row));
 }
@@ -954,7 +964,7 @@ TCellProperties* TGridModel::RealObjects(Integer col, Integer row) const {
 Integer TGridModel::RealRowIndex(Integer displayRow) const {
   Integer r = displayRow;
   for (const auto& item : hidden_) {
-    if (item->Idx > r) break;
+    if (item.Idx > r) break;
     ++r;
   }
   return r;
@@ -996,8 +1006,8 @@ void TGridModel::Check() const {
     RTL_ASSERT(row->StoredCount() <= colCount_ && row->StoredPropsCount() <= colCount_);
   }
   for (size_t i = 0; i < hidden_.size(); ++i) {
-    const TGridItem& item = *hidden_[i];
-    RTL_ASSERT(i == 0 || hidden_[i - 1]->Idx < item.Idx);
+    const TGridItem& item = hidden_[i];
+    RTL_ASSERT(i == 0 || hidden_[i - 1].Idx < item.Idx);
     RTL_ASSERT(item.Idx >= 0 && item.Idx < AllRowCount());
     RTL_ASSERT(item.Level >= 0 && item.Level <= hiddenLevel_);
     RTL_ASSERT(item.Row().StoredCount() <= colCount_);

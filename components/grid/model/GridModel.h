@@ -307,7 +307,7 @@ class TGridModel {
   Integer NumHiddenRows() const { return static_cast<Integer>(hidden_.size()); }
   Integer AllRowCount() const { return RowCount() + NumHiddenRows(); }
   // The hidden records in real row order.
-  const TGridItem& HiddenRow(Integer index) const { return *hidden_.at(index); }
+  const TGridItem& HiddenRow(Integer index) const { return hidden_.at(index); }
   rtl::TStrings* HiddenRowTexts(Integer row);
   AnsiString RealCells(Integer col, Integer row);
   TCellProperties* RealObjects(Integer col, Integer row) const;
@@ -463,7 +463,7 @@ class TGridModel {
   void CheckCol(Integer col) const;
 
  private:
-  void AddHiddenRecord(std::unique_ptr<TGridItem> item);
+  void AddHiddenRecord(TGridItem item);
   bool MarksReal() const { return MarksByRealRow && MarksByRealRow(); }
   // The side data follow a change of row numbering: map takes an old real
   // (display) row to its new one, or -1 for a row that went.
@@ -502,7 +502,7 @@ class TGridModel {
   bool fixedColAlways_ = false;
   bool wordWrap_ = true;
 
-  std::vector<std::unique_ptr<TGridItem>> hidden_;  // ascending Idx
+  std::vector<TGridItem> hidden_;  // ascending Idx
   Integer hiddenLevel_ = 0;
   TIntList rowModified_;
   TSelectionMarks selectionMarks_;

@@ -27,8 +27,8 @@ std::function<Integer(Integer)> RemovalMap(const std::vector<Integer>& removed) 
 
 void TGridModel::RemapRealRows(const std::function<Integer(Integer)>& map) {
   for (auto& item : hidden_) {
-    item->Idx = map(item->Idx);
-    RTL_ASSERT(item->Idx >= 0);
+    item.Idx = map(item.Idx);
+    RTL_ASSERT(item.Idx >= 0);
   }
   std::vector<Integer> modified;
   for (Integer r : rowModified_.Values()) {
@@ -119,7 +119,7 @@ void TGridModel::InsertCols(Integer col, Integer count) {
   if (count <= 0 || col < 0 || col > colCount_) return;
   const Integer old = colCount_;
   for (auto& row : rows_) row->InsertColumns(col, count);
-  for (auto& item : hidden_) item->Row().InsertColumns(col, count);
+  for (auto& item : hidden_) item.Row().InsertColumns(col, count);
   colWidths_.insert(colWidths_.begin() + col, count, defaultColWidth_);
   colCount_ += count;
   selectionMarks_.RemapCols(InsertionMap(col, count));
@@ -132,7 +132,7 @@ void TGridModel::RemoveCols(Integer col, Integer count) {
   const Integer old = colCount_;
   ClearCols(col, count);
   for (auto& row : rows_) row->RemoveColumns(col, count);
-  for (auto& item : hidden_) item->Row().RemoveColumns(col, count);
+  for (auto& item : hidden_) item.Row().RemoveColumns(col, count);
   colWidths_.erase(colWidths_.begin() + col, colWidths_.begin() + col + count);
   colCount_ -= count;
   // A grid keeps one column.
@@ -163,7 +163,7 @@ void TGridModel::ClearRect(Integer col1, Integer row1, Integer col2, Integer row
   }
   if (fromCol <= 0 && fromRow <= 0 && toCol >= colCount_ - 1 && toRow >= RowCount() - 1) {
     const bool hiddenProps =
-        std::any_of(hidden_.begin(), hidden_.end(), [](const auto& item) { return item->Row().HasAnyProps(); });
+        std::any_of(hidden_.begin(), hidden_.end(), [](const auto& item) { return item.Row().HasAnyProps(); });
     if (!hiddenProps) cellPropertiesExist_ = false;
   }
   if (!destroying && fromCol <= toCol && fromRow <= toRow) CellsChanged({col1, row1, col2, row2});

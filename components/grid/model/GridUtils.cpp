@@ -271,17 +271,19 @@ TNumberKind GetNumberKind(std::string_view text, const LocaleSettings& locale) {
 }
 
 bool TryParseDateTime(std::string_view text, TDateTime& value, const LocaleSettings& locale) {
+  // Most texts hold no date separator: they are refused before the format
+  // is read.
+  const char dateSep = locale.DateSeparator();
+  const Integer p1 = Pos(dateSep, text);
+  if (p1 == 0) return false;
   const AnsiString format = rtl::UpperCase(locale.ShortDateFormat());
   // Which field (0 day, 1 month, 2 year) is read first, second and third.
   std::array<std::pair<Integer, int>, 3> order = {
       std::pair{Pos('D', format), 0}, std::pair{Pos('M', format), 1}, std::pair{Pos('Y', format), 2}};
   std::stable_sort(order.begin(), order.end());
-  const char dateSep = locale.DateSeparator();
   const char timeSep = locale.TimeSeparator();
 
   std::array<Integer, 3> fields{};
-  const Integer p1 = Pos(dateSep, text);
-  if (p1 == 0) return false;
   if (!ReadInt(Copy(text, 1, p1 - 1), fields[order[0].second])) return false;
   AnsiString rest = Copy(text, p1 + 1);
   const Integer p2 = Pos(dateSep, rest);

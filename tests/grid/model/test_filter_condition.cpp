@@ -140,3 +140,20 @@ TEST(FilterCondition, OperandsAreCutTo255Characters) {
   EXPECT_FALSE(MatchFilterExpression(">" + longA, longA.substr(0, 255) + "b", true, us));
   EXPECT_TRUE(MatchFilterExpression("<=" + longA + "b", longA, true, us));
 }
+
+// A condition read once answers each value as a fresh reading does: no
+// value's number, date or case carries over to the next.
+TEST(FilterCondition, OneReadingForManyValues) {
+  const FixedLocaleSettings us;
+  const std::vector<std::string> conditions = {">10&<20", "a*|>=5", "!(b*)&<\"m\"", ">1/2/2020", "x?z", "(>3)^(<1)",
+                                               ">10 & <20 | abc*"};
+  const std::vector<std::string> values = {"15", "25", "abc", "ABC", "b", "1/5/2020", "12/1/2019", "", "5", "xyz",
+                                           "0.5", "1,000", "m"};
+  for (const bool caseSensitive : {true, false})
+    for (const std::string& condition : conditions) {
+      const TFilterExpression expression(condition, caseSensitive, us);
+      for (const std::string& value : values)
+        EXPECT_EQ(expression.Match(value), MatchFilterExpression(condition, value, caseSensitive, us))
+            << "'" << condition << "' on '" << value << "'";
+    }
+}

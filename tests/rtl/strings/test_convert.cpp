@@ -118,6 +118,18 @@ TEST(Convert, StrToFloatIsLocaleFree) {
     }
     EXPECT_DOUBLE_EQ(StrToFloatDef(c.s, 7.0), c.ok ? c.value : 7.0) << c.s;
   }
+  // Whole numbers of any length read as the nearest double, as the digits
+  // after a point do.
+  for (const std::string whole : {"0", "-0", "007", "999999999999999", "-123456789012345", "1234567890123456",
+                                  "12345678901234567890", "9007199254740993", "1x"}) {
+    double v = -1, reference = -1;
+    const bool ok = TryStrToFloat(whole, v);
+    EXPECT_EQ(ok, TryStrToFloat(whole + ".0", reference)) << whole;
+    if (ok) {
+      EXPECT_EQ(v, reference) << whole;
+      EXPECT_EQ(std::signbit(v), std::signbit(reference)) << whole;
+    }
+  }
   try {
     StrToFloat("1,5");
     ADD_FAILURE();
