@@ -90,6 +90,31 @@ double ReadNumber(std::string_view text, bool& valid) {
 
 Integer CompareValues(double a, double b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
+// ByteCompare of the texts with their ASCII letters upper-cased.
+Integer UpperAsciiCompare(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool IsNumberKind(TNumberKind kind) {
+  return kind == TNumberKind::nkInteger || kind == TNumberKind::nkFloat || kind == TNumberKind::nkExponent;
+}
+
+// A point is no decimal point under another decimal separator: the number
+// ends before it.
+void DecimalToPoint(AnsiString& text, char decimal) {
+  if (decimal == '.') return;
+  std::replace(text.begin(), text.end(), '.', '\x01');
+  const auto at = text.find(decimal);
+  if (at != AnsiString::npos) text[at] = '.';
+}
+
 rtl::TFormatSettings TimeSettings(const LocaleSettings& locale) {
   rtl::TFormatSettings settings = rtl::FormatSettings();
   settings.TimeSeparator = locale.TimeSeparator();
@@ -153,12 +178,7 @@ Integer TGridSorter::CompareNumbers(Integer col, Integer row1, Integer row2, Ans
     RemoveOnce(text, prefix);
     RemoveOnce(text, suffix);
     if (financial) text.erase(std::remove(text.begin(), text.end(), thousand), text.end());
-    if (decimal != '.') {
-      // A point is no decimal point here: the number ends before it.
-      std::replace(text.begin(), text.end(), '.', '\x01');
-      const auto at = text.find(decimal);
-      if (at != AnsiString::npos) text[at] = '.';
-    }
+    DecimalToPoint(text, decimal);
   };
   prepare(text1);
   prepare(text2);
@@ -173,12 +193,16 @@ Integer TGridSorter::CompareNumbers(Integer col, Integer row1, Integer row2, Ans
 }
 
 Integer TGridSorter::CompareCells(Integer col, Integer row1, Integer row2, bool descending) {
-  const LocaleSettings& locale = Locale != nullptr ? *Locale : CurrentLocale();
-  const Collator& collator = CellCollator != nullptr ? *CellCollator : LocaleCollator();
   const TSortStyle textStyle = Options.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
   TSortStyle style = Options.AutoFormat ? ssAutomatic : textStyle;
   AnsiString prefix, suffix;
   GetFormat(col, style, prefix, suffix);
+  if (keysOn_ && prefix.empty() && suffix.empty()) {
+    Integer result = 0;
+    if (CompareKeys(col, row1, row2, style, descending, result)) return result;
+  }
+  const LocaleSettings& locale = Locale != nullptr ? *Locale : CurrentLocale();
+  const Collator& collator = CellCollator != nullptr ? *CellCollator : LocaleCollator();
 
   AnsiString text1 = SortText(col, row1);
   AnsiString text2 = SortText(col, row2);
@@ -293,14 +317,133 @@ Integer TGridSorter::CompareCells(Integer col, Integer row1, Integer row2, bool 
     }
   }
 
+  return PlaceBlanks(text1.empty(), text2.empty(), descending, result);
+}
+
+Integer TGridSorter::PlaceBlanks(bool empty1, bool empty2, bool descending, Integer result) const {
   if (Options.IgnoreBlanks) {
     // Blanks go where BlankPos says, whichever way the rows run.
     const Integer blankFirstAscending = Options.BlankPos == blLast ? 1 : -1;
     const Integer blank = descending ? -blankFirstAscending : blankFirstAscending;
-    if (text1.empty() && !text2.empty()) result = blank;
-    else if (text2.empty() && !text1.empty()) result = -blank;
+    if (empty1 && !empty2) result = blank;
+    else if (empty2 && !empty1) result = -blank;
   }
   return result;
+}
+
+TGridSorter::CellKey* TGridSorter::KeyOf(Integer col, Integer row) {
+  std::vector<CellKey>& column = keys_[col];
+  if (column.empty()) column.resize(model_.RowCount());
+  if (row >= static_cast<Integer>(column.size())) return nullptr;
+  CellKey& key = column[row];
+  const TGridRow* owner = &model_.RowAt(row);
+  if (key.row != owner) {
+    key = CellKey{};
+    key.row = owner;
+    key.plain = PropsOf(col, row) == nullptr;
+  }
+  return key.plain ? &key : nullptr;
+}
+
+bool TGridSorter::IsNumberKey(CellKey& key, std::string_view text) {
+  if (!key.kindRead) key.number = IsNumberKind(GetNumberKind(text, keyLocale_));
+  key.kindRead = true;
+  return key.number;
+}
+
+void TGridSorter::ReadKeyValue(CellKey& key, std::string_view text, bool& valid, double& value) {
+  if (!key.valueRead) {
+    AnsiString prepared(text);
+    DecimalToPoint(prepared, keyLocale_.Decimal);
+    key.value = ReadNumber(prepared, key.valid);
+  }
+  key.valueRead = true;
+  valid = key.valid;
+  value = key.value;
+}
+
+bool TGridSorter::CompareKeys(Integer col, Integer row1, Integer row2, TSortStyle style, bool descending,
+                              Integer& result) {
+  CellKey* key1 = KeyOf(col, row1);
+  if (key1 == nullptr) return false;
+  CellKey* key2 = KeyOf(col, row2);
+  if (key2 == nullptr) return false;
+  const std::string_view text1 = key1->row->Cell(col);
+  const std::string_view text2 = key2->row->Cell(col);
+  switch (style) {
+    case ssAutomatic:
+    case ssAlphabetic:
+    case ssAlphaCase:
+    case ssAlphaNoCase:
+    case ssAlphaNumeric:
+    case ssAlphaNumericNoCase:
+    case ssNumeric:
+      // Equal texts of plain cells read alike in each of these styles (the
+      // pivot meets the row it was copied from in every column).
+      if (text1 == text2) {
+        result = 0;
+        return true;
+      }
+      break;
+    default:
+      return false;
+  }
+  const TSortStyle textStyle = Options.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
+  if (style == ssAutomatic) {
+    if (IsNumberKey(*key1, text1)) {
+      style = ssNumeric;
+    } else {
+      style = textStyle;
+      // Dates and times take the full comparison.
+      if (SeparatorBetweenDigits(text1, keyLocale_.DateSep)) {
+        if (text2.find(keyLocale_.DateSep) != std::string_view::npos) return false;
+      } else if (SeparatorBetweenDigits(text1, keyLocale_.TimeSep) && text2.find(keyLocale_.TimeSep) != std::string_view::npos) {
+        return false;
+      }
+    }
+  }
+  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
+    style = IsNumberKey(*key1, text1) && IsNumberKey(*key2, text2) ? ssNumeric
+                                                     : (style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase);
+  switch (style) {
+    case ssAlphabetic:
+    case ssAlphaCase:
+      result = ByteCompare(text1, text2);
+      break;
+    case ssAlphaNoCase:
+      result = UpperAsciiCompare(text1, text2);
+      if (result == 0) result = ByteCompare(text1, text2);
+      break;
+    case ssNumeric: {
+      bool valid1 = false, valid2 = false;
+      double value1 = 0, value2 = 0;
+      ReadKeyValue(*key1, text1, valid1, value1);
+      ReadKeyValue(*key2, text2, valid2, value2);
+      // A cell that shows nothing counts as 0.
+      if (!valid1 && text1.empty()) valid1 = true, value1 = 0;
+      if (!valid2 && text2.empty()) valid2 = true, value2 = 0;
+      result = !valid1 && !valid2 ? 0 : CompareValues(value1, value2);
+      break;
+    }
+    default:
+      return false;
+  }
+  result = PlaceBlanks(text1.empty(), text2.empty(), descending, result);
+  return true;
+}
+
+void TGridSorter::TakePivotKeys(Integer row) {
+  // The pivot's texts are its row's, and its properties are read from that
+  // row: the keys read there hold for it (a comparison with its own row
+  // ties and reads every column).
+  const TGridRow* spare = &model_.RowAt(pivot_);
+  const TGridRow* source = &model_.RowAt(row);
+  for (std::vector<CellKey>& column : keys_) {
+    if (pivot_ >= static_cast<Integer>(column.size()) || row >= static_cast<Integer>(column.size())) continue;
+    CellKey& key = column[pivot_];
+    key = column[row].row == source ? column[row] : CellKey{};
+    if (key.row != nullptr) key.row = spare;
+  }
 }
 
 Integer TGridSorter::CompareRows(Integer col, Integer row1, Integer row2) {
@@ -338,6 +481,10 @@ void TGridSorter::SwapRows(Integer row1, Integer row2) {
     model_.SetRawObject(col, row1, std::move(props2));
     return;
   }
+  if (keysOn_)
+    for (std::vector<CellKey>& column : keys_)
+      if (row1 < static_cast<Integer>(column.size()) && row2 < static_cast<Integer>(column.size()))
+        std::swap(column[row1], column[row2]);
   model_.SwapRows(row1, row2);
   if ((Options.DisjunctRowSelect && Options.MoveRowOnSort) || Options.ShowModified) SwapRowMarks(row1, row2);
   if (followed_ == row1)
@@ -353,6 +500,7 @@ void TGridSorter::TakePivot(Integer row) {
     model_.SetRawCell(col, pivot_, std::move(text));
   }
   pivotRow_ = &model_.RowAt(row);
+  if (keysOn_) TakePivotKeys(row);
 }
 
 void TGridSorter::QuickSortRows(Integer col, Integer lo, Integer hi) {
@@ -467,8 +615,19 @@ void TGridSorter::RunSort(TSortKind kind) {
   if (keepColumn0)
     for (Integer row = 0; row < model_.RowCount(); ++row) column0.push_back(model_.GetRawCell(0, row));
   const Integer topRow = TopRow();
+  // Display-text events may answer anything at each call, and a single
+  // column sort moves texts rather than rows: both read every cell afresh.
+  keysOn_ = !HasDisplayTextEvent() && !Options.SingleColumn;
+  keys_.assign(keysOn_ ? model_.ColCount() : 0, {});
+  const LocaleSettings& locale = Locale != nullptr ? *Locale : CurrentLocale();
+  keyLocale_.Decimal = locale.DecimalSeparator();
+  keyLocale_.Thousand = locale.ThousandSeparator();
+  keyLocale_.DateSep = locale.DateSeparator();
+  keyLocale_.TimeSep = locale.TimeSeparator();
   BeginUpdate();
   auto restore = [&] {
+    keysOn_ = false;
+    keys_.clear();
     if (keepColumn0)
       for (Integer row = 0; row < model_.RowCount() && row < static_cast<Integer>(column0.size()); ++row)
         model_.SetRawCell(0, row, column0[row]);

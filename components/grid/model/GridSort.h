@@ -158,7 +158,37 @@ class TGridSorter {
   bool NodeRow(Integer row, Integer& level, bool& collapsed, Integer& span) const;
   void GroupSortRows(bool indexed);
 
+  // What a comparison reads from a plain cell (its own text, no
+  // properties, no display-text event), read once per sort: rows keep
+  // their keys as they swap, and a key read from another row (a row moved
+  // some other way) or from the pivot's earlier copy is read again.
+  struct CellKey {
+    const TGridRow* row = nullptr;  // the row it was read from; null: unread
+    bool plain = false;
+    bool kindRead = false;
+    bool number = false;  // an integer, float or exponent number text
+    bool valueRead = false;
+    bool valid = false;  // the numeric reading (no prefix, suffix or grouping)
+    double value = 0;
+  };
+  // Null for a cell that is not plain.
+  CellKey* KeyOf(Integer col, Integer row);
+  bool IsNumberKey(CellKey& key, std::string_view text);
+  void ReadKeyValue(CellKey& key, std::string_view text, bool& valid, double& value);
+  // The comparison of two plain cells in the styles that read text and
+  // numbers; false when the style needs the full comparison.
+  bool CompareKeys(Integer col, Integer row1, Integer row2, TSortStyle style, bool descending, Integer& result);
+  // The pivot's copy takes the keys of the row it was copied from.
+  void TakePivotKeys(Integer row);
+  // Where IgnoreBlanks puts an empty cell against a filled one.
+  Integer PlaceBlanks(bool empty1, bool empty2, bool descending, Integer result) const;
+
   TGridModel& model_;
+  // While a column or indexed sort runs without display-text events.
+  bool keysOn_ = false;
+  std::vector<std::vector<CellKey>> keys_;  // per column, per row
+  // The separators of the sort's locale, as the keys read them.
+  FixedLocaleSettings keyLocale_;
   TIntList ignored_;
   TSortIndexList indexes_;
   std::vector<Integer> unsorted_;

@@ -541,6 +541,51 @@ TEST(SortProperty, AnyComparisonsKeepIndexesInRange) {
   }
 }
 
+// The cells a sort reads once (plain cells without a display-text event)
+// must order the rows as the full comparison of every pair does; a
+// display-text event that changes nothing makes the sort read every cell
+// afresh, so both runs must end in the same order, ties, blanks, numbers
+// that stop early, dates and cells with properties included.
+TEST(SortProperty, CellsReadOnceOrderAsTheFullComparison) {
+  std::mt19937 rng(2718);
+  const std::vector<std::string> texts = {"", "7", "12", "-3", "1.5", "1e3", "12abc", "abc", "ABC", "b",
+                                          "Zeta", "3/4/2020", "12:30", "a b", "007", " 5", "10", "x1"};
+  for (int round = 0; round < 60; ++round) {
+    const int n = 2 + static_cast<int>(rng() % 80);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < n; ++i)
+      rows.push_back({std::to_string(i), texts[rng() % texts.size()], texts[rng() % texts.size()]});
+    auto sortOnce = [&](bool viaEvent) {
+      TGridModel m;
+      Fill(m, rows);
+      if (round % 5 == 4) m.CellProperties(1, 1 + static_cast<Integer>(rng() % n));
+      if (viaEvent) m.OnGetDisplText = [](Integer, Integer, AnsiString&) {};
+      TestSorter s(m);
+      s.Options.Column = 1 + round % 2;
+      s.Options.Direction = round % 3 == 0 ? sdDescending : sdAscending;
+      s.Options.IgnoreCase = round % 4 == 1;
+      s.Options.IgnoreBlanks = round % 6 == 2;
+      s.Options.BlankPos = round % 12 == 2 ? blLast : blFirst;
+      s.Options.AutoFormat = round % 7 != 5;
+      s.Options.Full = round % 8 != 6;
+      if (round % 9 == 8) s.Format = [](Integer, TSortStyle& style, AnsiString&, AnsiString&) { style = ssNumeric; };
+      if (round % 10 == 9) {
+        s.SortIndexes().AddSortColumn(2, false);
+        s.SortIndexes().AddSortColumn(1, true);
+        s.IndexedSort();
+      } else {
+        s.SortByColumn();
+      }
+      return Column(m, 0);
+    };
+    // The same random cell gets properties in both runs.
+    const auto state = rng;
+    const Strings once = sortOnce(false);
+    rng = state;
+    EXPECT_EQ(once, sortOnce(true)) << "round " << round;
+  }
+}
+
 TEST(SortCorpus, WordsInTheOrderOfTheEnUsCollator) {
   std::ifstream in("/usr/share/dict/american-english");
   ASSERT_TRUE(in) << "/usr/share/dict/american-english is missing: install Debian's wamerican";
