@@ -292,6 +292,17 @@ void TGridModel::SwapRows(Integer row1, Integer row2) {
   std::swap(rows_[row1], rows_[row2]);
 }
 
+void TGridModel::PermuteRows(const std::vector<Integer>& places) {
+  RTL_ASSERT(static_cast<Integer>(places.size()) == RowCount());
+  std::vector<std::unique_ptr<TGridRow>> moved(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const Integer to = places[i];
+    RTL_ASSERT(to >= 0 && to < RowCount() && !moved[to]);
+    moved[to] = std::move(rows_[i]);
+  }
+  rows_ = std::move(moved);
+}
+
 void TGridModel::MoveColumn(Integer from, Integer to) {
   CheckCol(from);
   CheckCol(to);

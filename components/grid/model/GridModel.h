@@ -170,6 +170,9 @@ class TGridModel {
   void MoveColumn(Integer from, Integer to);
   // Two rows exchanged whole (texts, properties, height); nothing repainted.
   void SwapRows(Integer row1, Integer row2);
+  // Every row to its place (places: a permutation of the rows, by row);
+  // nothing repainted.
+  void PermuteRows(const std::vector<Integer>& places);
 
   // ===== Cell property store =====
 

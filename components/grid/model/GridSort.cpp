@@ -750,7 +750,30 @@ void TGridSorter::UnSort() {
   };
   try {
     followed_ = CurrentRow();
-    QuickSortUnsortedOrder(work, 0, model_.RowCount() - 1);
+    // Each row goes straight to its place when the order is a permutation
+    // of the rows: the same swaps in effect, at most one per row.
+    std::vector<bool> seen(work.size());
+    const bool permutation = std::all_of(work.begin(), work.end(), [&](Integer i) {
+      if (i < 0 || i >= static_cast<Integer>(work.size()) || seen[i]) return false;
+      seen[i] = true;
+      return true;
+    });
+    const bool marksFollow = (Options.DisjunctRowSelect && Options.MoveRowOnSort) || Options.ShowModified;
+    if (permutation && !Options.SingleColumn && !marksFollow) {
+      // Nothing beside the rows follows a swap: they move in one pass.
+      model_.PermuteRows(work);
+      if (followed_ >= 0 && followed_ < static_cast<Integer>(work.size())) followed_ = work[followed_];
+      for (Integer i = 0; i < static_cast<Integer>(unsorted_.size()); ++i) unsorted_[i] = i;
+    } else if (permutation) {
+      for (Integer i = 0; i < static_cast<Integer>(work.size()); ++i)
+        while (work[i] != i) {
+          const Integer j = work[i];
+          SwapRows(i, j);
+          std::swap(work[i], work[j]);
+        }
+    } else {
+      QuickSortUnsortedOrder(work, 0, model_.RowCount() - 1);
+    }
   } catch (...) {
     restore();
     throw;

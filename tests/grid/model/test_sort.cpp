@@ -586,6 +586,35 @@ TEST(SortProperty, CellsReadOnceOrderAsTheFullComparison) {
   }
 }
 
+// Back to the order before sorting, whichever way the rows travel: in one
+// pass, or swapped one by one when the marks kept beside them follow.
+TEST(SortUndo, UnSortRestoresRowsCurrentRowAndMarks) {
+  for (const bool marksFollow : {false, true}) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 50; ++i) rows.push_back({std::to_string(i), std::to_string((i * 37) % 50)});
+    TGridModel m;
+    Fill(m, rows);
+    TestSorter s(m);
+    s.Options.ShowModified = marksFollow;
+    s.Marks.assign(m.RowCount(), 0);
+    s.Marks[5] = 1;  // the row holding "4"
+    s.Options.Column = 1;
+    s.SortByColumn();
+    ASSERT_EQ(m.GetRawCell(0, 2), "23");  // 23 * 37 leaves 1
+    s.SetCurrent(10);
+    const std::string current = m.GetRawCell(0, 10);
+    s.UnSort();
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(m.GetRawCell(0, i + 1), std::to_string(i));
+    EXPECT_EQ(m.GetRawCell(0, s.FollowedRow()), current);
+    if (marksFollow) {
+      EXPECT_EQ(s.Marks[5], 1);
+      EXPECT_EQ(std::count(s.Marks.begin(), s.Marks.end(), 1), 1);
+    }
+    for (Integer i = 0; i < m.RowCount(); ++i) EXPECT_EQ(s.UnsortedOrder()[i], i);
+    m.Check();
+  }
+}
+
 TEST(SortCorpus, WordsInTheOrderOfTheEnUsCollator) {
   std::ifstream in("/usr/share/dict/american-english");
   ASSERT_TRUE(in) << "/usr/share/dict/american-english is missing: install Debian's wamerican";
