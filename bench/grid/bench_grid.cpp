@@ -5,7 +5,9 @@
 // going back to the order before sorting, beside QSortFilterProxyModel over
 // the same item model; filtering on a number range and on a word pattern
 // and switching the filter off again, beside QSortFilterProxyModel with a
-// numeric range and a regular expression. Run under
+// numeric range and a regular expression. Both sides read their result in
+// the timed part (the rows shown, every row mapped back after the filter
+// is off) and print it ("rows", "shown"). Run under
 // QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
@@ -145,6 +147,7 @@ void BM_Sort_Grid(benchmark::State& state) {
   for (auto _ : state) {
     sorter.SortByColumn();
     state.PauseTiming();
+    state.counters["rows"] = m.RowCount();
     sorter.UnSort();
     state.ResumeTiming();
   }
@@ -180,6 +183,7 @@ void BM_Sort_QSortFilterProxyModel(benchmark::State& state) {
   for (auto _ : state) {
     proxy.sort(col, Qt::AscendingOrder);
     state.PauseTiming();
+    state.counters["rows"] = proxy.rowCount();
     proxy.sort(-1);
     state.ResumeTiming();
   }
@@ -244,6 +248,7 @@ void BM_FilterOff_Grid(benchmark::State& state) {
     rows.Apply(filter);
     state.ResumeTiming();
     rows.Remove();
+    state.counters["shown"] = m.RowCount();
   }
   state.SetItemsProcessed(state.iterations() * Rows);
 }
@@ -280,8 +285,11 @@ void BM_Filter_QSortFilterProxyModel(benchmark::State& state) {
   for (auto _ : state) {
     proxy.active = true;
     proxy.Refilter();
+    // The rows shown, read as the grid's are (a proxy may filter only when
+    // asked).
+    const int shown = proxy.rowCount();
     state.PauseTiming();
-    state.counters["shown"] = proxy.rowCount();
+    state.counters["shown"] = shown;
     proxy.active = false;
     proxy.Refilter();
     state.ResumeTiming();
@@ -299,9 +307,17 @@ void BM_FilterOff_QSortFilterProxyModel(benchmark::State& state) {
     state.PauseTiming();
     proxy.active = true;
     proxy.Refilter();
+    benchmark::DoNotOptimize(proxy.rowCount());
     state.ResumeTiming();
     proxy.active = false;
     proxy.Refilter();
+    // Every row back in place, as the grid's are: the proxy maps each row
+    // shown to its source row.
+    const int shown = proxy.rowCount();
+    long long sum = 0;
+    for (int r = 0; r < shown; ++r) sum += proxy.mapToSource(proxy.index(r, 0)).row();
+    benchmark::DoNotOptimize(sum);
+    state.counters["shown"] = shown;
   }
   state.SetItemsProcessed(state.iterations() * Rows);
 }
