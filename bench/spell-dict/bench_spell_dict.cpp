@@ -2,6 +2,13 @@
 // beside Hunspell and nuspell on a .dic of the same word list, in one run;
 // and the custom dictionary's look-ups and additions beside Hunspell's
 // run-time add and spell of the same words.
+//
+// A look-up finds a word as the checkers do: Hunspell and nuspell accept
+// "The" and "HTTP" for listed "the" and "http", and numbers, so the
+// component's side asks its checker (the case forms its rules allow, then
+// numbers) with the main dictionary alone. Each row prints the share of
+// the words it found ("found%") and the share found by it and by Hunspell
+// both ("both%").
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 #include <nuspell/dictionary.hxx>
@@ -18,6 +25,7 @@
 #include "HunspellWordList.h"
 #include "spell/engine/lx3CustomDictionary.h"
 #include "spell/engine/lx3MainDictionary.h"
+#include "spell/engine/lx3SpellBase.h"
 
 namespace {
 
@@ -50,37 +58,76 @@ void Report(benchmark::State& state, size_t perIteration) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * perIteration));
 }
 
-void BM_MainWordExists_Tolvane(benchmark::State& state) {
-  spell::TMainDictionary d;
-  d.Open(std::string(TOLVANE_BIN_DIR) + "/American.adm");
-  size_t found = 0;
-  for (auto _ : state)
-    for (const auto& w : D().text) found += d.WordExists(w);
-  state.counters["found%"] = 100.0 * static_cast<double>(found) / static_cast<double>(state.iterations() * D().text.size());
-  Report(state, D().text.size());
+// The checker with the main dictionary alone (no custom dictionary).
+spell::TLexaSpell3Base& MainChecker() {
+  static spell::TLexaSpell3Base s;
+  static const bool ready = [] {
+    s.SetConfigStorage(spell::csNone);
+    s.ConfigDictionaryDir().Clear();
+    s.ConfigDictionaryDir().Add(TOLVANE_BIN_DIR);
+    s.SuggestionsLearning = false;
+    s.SetConfigDefaultActiveCustom("");
+    s.Config().EnsureLoaded();
+    return true;
+  }();
+  (void)ready;
+  return s;
 }
-BENCHMARK(BM_MainWordExists_Tolvane)->Unit(benchmark::kMillisecond);
+
+// Hunspell's verdict on each word of the text, for the "both" share.
+const std::vector<bool>& HunspellFinds() {
+  static const std::vector<bool> finds = [] {
+    Hunspell h(D().aff.c_str(), D().dic.c_str());
+    std::vector<bool> v;
+    for (const auto& w : D().text) v.push_back(h.spell(w));
+    return v;
+  }();
+  return finds;
+}
+
+template <typename Finds>
+void LookUps(benchmark::State& state, Finds finds) {
+  const auto& text = D().text;
+  std::vector<bool> found(text.size());
+  for (auto _ : state)
+    for (size_t i = 0; i < text.size(); ++i) found[i] = finds(text[i]);
+  size_t count = 0, both = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    count += found[i];
+    both += found[i] && HunspellFinds()[i];
+  }
+  state.counters["found%"] = 100.0 * static_cast<double>(count) / static_cast<double>(text.size());
+  state.counters["both%"] = 100.0 * static_cast<double>(both) / static_cast<double>(text.size());
+  Report(state, text.size());
+}
+
+void BM_MainLookUp_Tolvane(benchmark::State& state) {
+  spell::TLexaSpell3Base& s = MainChecker();
+  LookUps(state, [&](const std::string& w) { return s.WordAcceptable(w); });
+}
+BENCHMARK(BM_MainLookUp_Tolvane)->Unit(benchmark::kMillisecond);
 
 void BM_MainSpell_Hunspell(benchmark::State& state) {
   Hunspell h(D().aff.c_str(), D().dic.c_str());
-  size_t found = 0;
-  for (auto _ : state)
-    for (const auto& w : D().text) found += h.spell(w);
-  state.counters["found%"] = 100.0 * static_cast<double>(found) / static_cast<double>(state.iterations() * D().text.size());
-  Report(state, D().text.size());
+  LookUps(state, [&](const std::string& w) { return h.spell(w); });
 }
 BENCHMARK(BM_MainSpell_Hunspell)->Unit(benchmark::kMillisecond);
 
 void BM_MainSpell_Nuspell(benchmark::State& state) {
   nuspell::Dictionary n;
   n.load_aff_dic(D().aff);
-  size_t found = 0;
-  for (auto _ : state)
-    for (const auto& w : D().text) found += n.spell(w);
-  state.counters["found%"] = 100.0 * static_cast<double>(found) / static_cast<double>(state.iterations() * D().text.size());
-  Report(state, D().text.size());
+  LookUps(state, [&](const std::string& w) { return n.spell(w); });
 }
 BENCHMARK(BM_MainSpell_Nuspell)->Unit(benchmark::kMillisecond);
+
+// The dictionary's own look-up of the form as it stands (no case forms,
+// no numbers): what the checker's forms each cost.
+void BM_MainWordExists_Tolvane(benchmark::State& state) {
+  spell::TMainDictionary d;
+  d.Open(std::string(TOLVANE_BIN_DIR) + "/American.adm");
+  LookUps(state, [&](const std::string& w) { return d.WordExists(w); });
+}
+BENCHMARK(BM_MainWordExists_Tolvane)->Unit(benchmark::kMillisecond);
 
 void BM_CustomAdd_Tolvane(benchmark::State& state) {
   for (auto _ : state) {

@@ -3,8 +3,11 @@
 // about 70 characters held in node lists as a text line holds them, go
 // through collection, the word split, the spell handler's AnalyzeBlock (the
 // component's look-ups under its lock) and the marking of every rejected
-// word in its line. Beside it, Hunspell's spell of the same words on a
-// dictionary of the same word list, in the same run.
+// word in its line. Beside it, Hunspell on a dictionary of the same word
+// list doing the same work in the same run: each block's lines collected
+// into its text, the text cut into words, every word checked and each
+// rejected word's place kept; both print the words they checked and the
+// share rejected.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "HunspellWordList.h"
+#include "WordSplit.h"
 #include "htmledit/control/psSmartTags.h"
 #include "htmledit/doc/psDataChunk.h"
 #include "rtl/Strings.h"
@@ -43,6 +47,7 @@ class Line : public IpsSmartTagNode {
     aBlock.AddText(this, FText, FChunk.GetCharacterIdsCrc());
   }
   void ClearSmartTags(spell::Integer aKeepId) override { FChunk.ClearSmartTagsExcept(aKeepId); }
+  const std::u16string& Text() const { return FText; }
   void SetSmartTag(const TpsSmartTagMarkRequest& aMark) override {
     TpsChunkElement* first = nullptr;
     TpsChunkElement* last = nullptr;
@@ -192,22 +197,39 @@ void BM_AnalyzeBlocks_LiveSpelling(benchmark::State& state) {
     }
   }
   state.counters["blocks"] = static_cast<double>(D().blocks.size());
+  state.counters["words"] = static_cast<double>(D().words.size());
   state.counters["rejected%"] =
       100.0 * static_cast<double>(marks) / static_cast<double>(state.iterations() * D().words.size());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
 }
 BENCHMARK(BM_AnalyzeBlocks_LiveSpelling)->Unit(benchmark::kMillisecond);
 
-void BM_Spell_Hunspell(benchmark::State& state) {
+void BM_AnalyzeBlocks_Hunspell(benchmark::State& state) {
   Data& d = D();
   Hunspell h(d.list.aff.c_str(), d.list.dic.c_str());
-  size_t rejected = 0;
-  for (auto _ : state)
-    for (const auto& w : D().words) rejected += !h.spell(w);
-  state.counters["rejected%"] =
-      100.0 * static_cast<double>(rejected) / static_cast<double>(state.iterations() * D().words.size());
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
+  size_t words = 0, rejected = 0;
+  std::vector<std::pair<size_t, size_t>> marks;  // a block's rejected words: start, length
+  std::string word;
+  for (auto _ : state) {
+    words = rejected = 0;
+    for (auto& block : D().blocks) {
+      std::u16string wide;
+      for (const auto& line : block->Lines) wide += line->Text();
+      const std::string text = rtl::WideToUtf8(wide);
+      marks.clear();
+      spell_bench::ForEachWord(text, [&](std::string_view w) {
+        ++words;
+        word.assign(w);
+        if (!h.spell(word)) marks.emplace_back(static_cast<size_t>(w.data() - text.data()), w.size());
+      });
+      rejected += marks.size();
+    }
+  }
+  state.counters["words"] = static_cast<double>(words);
+  state.counters["rejected%"] = 100.0 * static_cast<double>(rejected) / static_cast<double>(words);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words));
 }
-BENCHMARK(BM_Spell_Hunspell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyzeBlocks_Hunspell)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace

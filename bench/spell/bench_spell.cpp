@@ -1,7 +1,8 @@
 // The spell-checker component beside Hunspell and nuspell on the same word
 // list: WordAcceptable (with the number of the manual's words on which it
 // and Hunspell disagree) and a counting walk with spelling over the Apache
-// manual; suggestions per second and the top-one and top-five hit rates on
+// manual beside Hunspell cutting the same text into words and checking
+// each (both print the words and errors they counted); suggestions per second and the top-one and top-five hit rates on
 // codespell's misspelling pairs (every 10th pair whose correction is one
 // word of the list and whose misspelling is not).
 //
@@ -31,6 +32,7 @@
 
 #include "ApacheWords.h"
 #include "HunspellWordList.h"
+#include "WordSplit.h"
 #include "spell/engine/lx3MainDictionary.h"
 #include "spell/engine/lx3SpellBase.h"
 #include "spell/engine/lx3StringParser.h"
@@ -109,10 +111,33 @@ void BM_CountWordsWithSpelling_Tolvane(benchmark::State& state) {
     bool has = false;
     s.CountWords(&parser, 2, words, errors, has, false, true);
     benchmark::DoNotOptimize(errors);
+    state.counters["words"] = static_cast<double>(words);
+    state.counters["errors"] = static_cast<double>(errors);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
 }
 BENCHMARK(BM_CountWordsWithSpelling_Tolvane)->Unit(benchmark::kMillisecond);
+
+// The same work with Hunspell: the same text cut into words (letters,
+// digits and inner apostrophes; the rest separates), each word counted and
+// checked.
+void BM_CountWordsWithSpelling_Hunspell(benchmark::State& state) {
+  Hunspell h(D().aff.c_str(), D().dic.c_str());
+  std::string word;
+  for (auto _ : state) {
+    size_t words = 0, errors = 0;
+    spell_bench::ForEachWord(D().pages, [&](std::string_view w) {
+      word.assign(w);
+      ++words;
+      errors += !h.spell(word);
+    });
+    benchmark::DoNotOptimize(errors);
+    state.counters["words"] = static_cast<double>(words);
+    state.counters["errors"] = static_cast<double>(errors);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
+}
+BENCHMARK(BM_CountWordsWithSpelling_Hunspell)->Unit(benchmark::kMillisecond);
 
 void BM_Spell_Hunspell(benchmark::State& state) {
   Hunspell h(D().aff.c_str(), D().dic.c_str());

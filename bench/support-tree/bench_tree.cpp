@@ -1,6 +1,8 @@
 // A project-sized check tree and a big one: 10,000 nodes built, the root
 // toggled with its whole cascade and the tree repainted, beside Qt's own
 // tree widget with auto-tristate items doing the same in the same run.
+// Both windows are shown and exposed before the first pass, and each side
+// prints the paint events its tree received ("paints" per pass).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +16,20 @@ using namespace vcl;
 using namespace support;
 
 namespace {
+
+// Counts the paint events a widget (and the widgets in it) receive.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  void Watch(QWidget* w) {
+    w->installEventFilter(this);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 constexpr int kBranches = 100;  // under the root, each with kLeaves leaves
 constexpr int kLeaves = 99;     // 1 + 100 + 9,900 = 10,001 nodes
@@ -29,7 +45,10 @@ struct TreeScene {
     tree->SetBounds(0, 0, 300, 400);
     tree->SetParent(form);
     form->Show();
+    Application->ProcessMessages();
+    counter.Watch(tree->Widget());
   }
+  PaintCounter counter;
   ~TreeScene() { Free(form); }
   void Fill() {
     tree->Items()->BeginUpdate();
@@ -47,7 +66,9 @@ struct TreeScene {
 
 void BM_CheckTreeBuild(benchmark::State& state) {
   TreeScene scene;
+  scene.counter.paints = 0;
   for (auto _ : state) scene.Fill();
+  state.counters["paints"] = benchmark::Counter(scene.counter.paints, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * (1 + kBranches * (kLeaves + 1)));
 }
 BENCHMARK(BM_CheckTreeBuild)->Unit(benchmark::kMillisecond);
@@ -57,20 +78,26 @@ void BM_CheckTreeToggleRoot(benchmark::State& state) {
   scene.Fill();
   TTreeNode* root = scene.tree->Items()->GetFirstNode();
   bool checked = false;
+  scene.counter.paints = 0;
   for (auto _ : state) {
     checked = !checked;
     scene.tree->SetNodeCheckState(root, checked ? csChecked : csUnchecked);
     scene.tree->Repaint();
   }
+  state.counters["paints"] = benchmark::Counter(scene.counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CheckTreeToggleRoot)->Unit(benchmark::kMillisecond);
 
 struct QtScene {
   QTreeWidget widget;
+  PaintCounter counter;
   QtScene() {
     widget.resize(300, 400);
     widget.setHeaderHidden(true);
     widget.show();
+    // Exposed, as the check tree's form is, so that a repaint paints.
+    QApplication::processEvents();
+    counter.Watch(&widget);
   }
   void Fill() {
     widget.clear();
@@ -88,13 +115,17 @@ struct QtScene {
       }
     }
     root->setExpanded(true);
-    widget.repaint();
+    // The items are drawn by the viewport; the tree widget itself is only
+    // its frame.
+    widget.viewport()->repaint();
   }
 };
 
 void BM_QTreeWidgetBuild(benchmark::State& state) {
   QtScene scene;
+  scene.counter.paints = 0;
   for (auto _ : state) scene.Fill();
+  state.counters["paints"] = benchmark::Counter(scene.counter.paints, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * (1 + kBranches * (kLeaves + 1)));
 }
 BENCHMARK(BM_QTreeWidgetBuild)->Unit(benchmark::kMillisecond);
@@ -104,11 +135,13 @@ void BM_QTreeWidgetToggleRoot(benchmark::State& state) {
   scene.Fill();
   QTreeWidgetItem* root = scene.widget.topLevelItem(0);
   bool checked = false;
+  scene.counter.paints = 0;
   for (auto _ : state) {
     checked = !checked;
     root->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-    scene.widget.repaint();
+    scene.widget.viewport()->repaint();
   }
+  state.counters["paints"] = benchmark::Counter(scene.counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_QTreeWidgetToggleRoot)->Unit(benchmark::kMillisecond);
 
