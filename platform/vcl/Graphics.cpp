@@ -243,6 +243,23 @@ class QtFontCache {
       others.emplace(key, a);
       return a;
     }
+
+    // Whole texts measured, as the text extent of a run: a grid's cells
+    // and a control's captions measure the same words each time they
+    // paint. Short texts only, and forgotten when many have gathered.
+    std::unordered_map<std::string, int> texts;
+    static constexpr size_t kTextLength = 64;
+    static constexpr size_t kTexts = 4096;
+
+    int TextAdvance(const std::string& text) {
+      if (text.size() > kTextLength) return metrics->horizontalAdvance(QString::fromStdString(text));
+      auto it = texts.find(text);
+      if (it != texts.end()) return it->second;
+      if (texts.size() >= kTexts) texts.clear();
+      const int a = metrics->horizontalAdvance(QString::fromStdString(text));
+      texts.emplace(text, a);
+      return a;
+    }
   };
   static const Entry& For(const TFont& f) { return ForUpdate(f); }
   // The same entry, for filling in what is measured on first use.
@@ -674,8 +691,8 @@ void TCanvas::TextRect(const TRect& r, Integer x, Integer y, const AnsiString& t
 }
 
 TSize TCanvas::TextExtent(const AnsiString& text) {
-  const QFontMetrics& m = *QtFontCache::For(font_).metrics;
-  return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
+  QtFontCache::Entry& cached = QtFontCache::ForUpdate(font_);
+  return {cached.TextAdvance(text), cached.metrics->height()};
 }
 
 TTextMetrics TCanvas::GetTextMetrics() {
