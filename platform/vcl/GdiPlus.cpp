@@ -2,10 +2,13 @@
 // regions, fonts and string formats. Text layout is in GdiPlusText.cpp,
 // images in GdiPlusImages.cpp, the drawing itself in GdiPlusDraw.cpp.
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
 #include <QStringList>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "rtl/CodePages.h"
 #include "vcl/Forms.h"
@@ -37,6 +40,37 @@ GpStatus Create(T** out, T* object) {
 }
 
 constexpr double kPi = 3.14159265358979323846;
+
+// The installed family a name stands for (letter case aside), or an empty
+// string. A button paints its caption's family each time: the families are
+// listed once per name, and again when fonts are added or removed.
+QString InstalledFamily(const QString& wanted) {
+  // Recursive: listing the families could announce a change of them.
+  static std::recursive_mutex mutex;
+  static QHash<QString, QString> known;  // lower-cased name: family, or empty
+  static QGuiApplication* watched = nullptr;
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (qGuiApp != watched) {
+    known.clear();
+    watched = qGuiApp;
+    if (watched)
+      QObject::connect(watched, &QGuiApplication::fontDatabaseChanged, watched, [] {
+        std::lock_guard<std::recursive_mutex> relisted(mutex);
+        known.clear();
+      });
+  }
+  const QString key = wanted.toLower();
+  const auto at = known.constFind(key);
+  if (at != known.constEnd()) return *at;
+  QString found;
+  for (const QString& installed : QFontDatabase::families())
+    if (installed.compare(wanted, Qt::CaseInsensitive) == 0) {
+      found = installed;
+      break;
+    }
+  known.insert(key, found);
+  return found;
+}
 
 bool Same(GpPointF a, GpPointF b) { return a.X == b.X && a.Y == b.Y; }
 
@@ -647,8 +681,8 @@ GpStatus GdipCreateFontFamilyFromName(const char16_t* name, GpFontCollection*, G
   AnsiString asked = rtl::ToAnsi(name);
   AnsiString substitute = SubstituteFontName(asked);
   QString wanted = QString::fromStdString(substitute);
-  for (const QString& installed : QFontDatabase::families())
-    if (installed.compare(wanted, Qt::CaseInsensitive) == 0) return Create(family, new GpFontFamily{installed});
+  const QString installed = InstalledFamily(wanted);
+  if (!installed.isEmpty()) return Create(family, new GpFontFamily{installed});
   // A family of the substitution table draws with its stand-in even where
   // that is missing (Qt then falls back).
   if (substitute != asked) return Create(family, new GpFontFamily{wanted});

@@ -6,7 +6,11 @@
 #include <QPainter>
 #include <QPen>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "vcl/GdiPlusObjects.h"
 #include "vcl/QtCanvas.h"
@@ -278,9 +282,56 @@ GpStatus GdipMeasureString(GpGraphics* g, const char16_t* text, int32_t length, 
 
 // --- The canvas's text entries ---
 
+namespace {
+
+// The advances of short texts measured in a font on a device of a given
+// resolution: a button measures its caption's words each time it paints,
+// and building the Qt font and its metrics costs more than the look-up.
+// Forgotten when many have gathered.
+class AdvanceCache {
+ public:
+  static constexpr size_t kTextLength = 64;
+  static constexpr size_t kTexts = 4096;
+
+  static double Get(const GpFont& font, int dpi, const WideString& text, QPaintDevice* device) {
+    thread_local AdvanceCache cache;
+    std::u16string key;
+    key.reserve(font.family.size() + text.size() + 8);
+    key.append(reinterpret_cast<const char16_t*>(font.family.utf16()), static_cast<size_t>(font.family.size()));
+    key.push_back(u'\0');
+    char16_t numbers[6];
+    std::uint32_t size = 0;
+    static_assert(sizeof(size) == sizeof(font.emSize));
+    std::memcpy(&size, &font.emSize, sizeof(size));
+    numbers[0] = static_cast<char16_t>(size & 0xFFFF);
+    numbers[1] = static_cast<char16_t>(size >> 16);
+    numbers[2] = static_cast<char16_t>(font.style);
+    numbers[3] = static_cast<char16_t>(font.unit);
+    numbers[4] = static_cast<char16_t>(dpi & 0xFFFF);
+    numbers[5] = static_cast<char16_t>(static_cast<std::uint32_t>(dpi) >> 16);
+    key.append(numbers, 6);
+    key.append(text);
+    auto it = cache.advances_.find(key);
+    if (it != cache.advances_.end()) return it->second;
+    QFontMetricsF m(font.ToQt(dpi, true), device);
+    const double advance = m.horizontalAdvance(QString::fromStdU16String(text));
+    if (cache.advances_.size() >= kTexts) cache.advances_.clear();
+    cache.advances_.emplace(std::move(key), advance);
+    return advance;
+  }
+
+ private:
+  std::unordered_map<std::u16string, double> advances_;
+};
+
+}  // namespace
+
 double TCanvas::GdipTextAdvance(const GpFont* font, const WideString& text) {
   const QPaintDevice& device = Device(this);
-  QFontMetricsF m(font->ToQt(device.logicalDpiY(), true), &const_cast<QPaintDevice&>(device));
+  auto* paintDevice = &const_cast<QPaintDevice&>(device);
+  if (text.size() <= AdvanceCache::kTextLength)
+    return AdvanceCache::Get(*font, device.logicalDpiY(), text, paintDevice);
+  QFontMetricsF m(font->ToQt(device.logicalDpiY(), true), paintDevice);
   return m.horizontalAdvance(QString::fromStdU16String(text));
 }
 

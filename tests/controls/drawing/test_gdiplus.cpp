@@ -204,6 +204,12 @@ TEST(GdiplusWrappers, StatusesAsTheWrapperRuleKeepsThem) {
 
   TGPFontFamily missing(u"No Such Family At All");
   EXPECT_EQ(missing.GetLastStatus(), vcl::FontFamilyNotFound);
+  TGPFontFamily missingAgain(u"NO SUCH FAMILY AT ALL");
+  EXPECT_EQ(missingAgain.GetLastStatus(), vcl::FontFamilyNotFound) << "a name looked up before, in capitals";
+  for (const char16_t* name : {u"DejaVu Sans", u"dejavu sans", u"DEJAVU SANS"}) {
+    TGPFontFamily installed(name);
+    EXPECT_EQ(installed.GetLastStatus(), vcl::Ok) << "letter case aside, again and again";
+  }
   TGPFontFamily tahoma(u"Tahoma");
   EXPECT_EQ(tahoma.GetLastStatus(), vcl::Ok) << "the substitution table knows it";
   TGPFont font(&tahoma, 8, vcl::FontStyleBold, vcl::UnitPoint);
