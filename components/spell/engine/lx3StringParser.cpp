@@ -18,20 +18,33 @@ void TStringParser::Initialize(std::string* text) {
 
 void TStringParser::Index() {
   starts_.clear();
+  const std::string empty;
+  const std::string& s = text_ ? *text_ : empty;
+  // Plain ASCII is one byte a character: no offsets to keep.
+  ascii_ = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii_) {
+    length_ = static_cast<Integer>(s.size());
+    return;
+  }
+  starts_.reserve(s.size() + 1);
   size_t i = 0;
-  const std::string& s = text_ ? *text_ : std::string();
-  while (text_ && i < s.size()) {
+  while (i < s.size()) {
     starts_.push_back(i);
     int32_t cp = 0;
     i += DecodeUtf8Char(s, i, cp);
   }
-  starts_.push_back(text_ ? s.size() : 0);
+  starts_.push_back(s.size());
+  length_ = static_cast<Integer>(starts_.size()) - 1;
+}
+
+size_t TStringParser::Start(Integer x) const {
+  return ascii_ ? static_cast<size_t>(x) - 1 : starts_[static_cast<size_t>(x) - 1];
 }
 
 char TStringParser::CharAt(Integer x) const {
   if (x < 1 || x > Length()) return 0;
   int32_t cp = 0;
-  DecodeUtf8Char(*text_, starts_[static_cast<size_t>(x) - 1], cp);
+  DecodeUtf8Char(*text_, Start(x), cp);
   return EngineCharOf(cp);
 }
 
@@ -82,8 +95,8 @@ void TStringParser::ReplaceWord(const std::string& word, Integer) {
   if (text_) {
     const Integer first = std::clamp(cursor_, 1, Length() + 1);
     const Integer last = std::clamp(cursor_ + wordLength_, first, Length() + 1);
-    const size_t from = starts_[static_cast<size_t>(first) - 1];
-    const size_t to = starts_[static_cast<size_t>(last) - 1];
+    const size_t from = Start(first);
+    const size_t to = Start(last);
     text_->replace(from, to - from, FromEngineText(word));
     Index();
   }

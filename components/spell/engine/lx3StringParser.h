@@ -34,14 +34,18 @@ class TStringParser : public TControlParser {
   void UndoLast(Integer, TSpellAction, Integer&) override {}
 
   // Characters in the text.
-  Integer Length() const { return static_cast<Integer>(starts_.size()) - 1; }
+  Integer Length() const { return length_; }
 
  private:
   void Index();
   char CharAt(Integer x) const;  // 1-based
+  // The byte offset of character x (1-based; Length() + 1: the end).
+  size_t Start(Integer x) const;
 
   std::string* text_ = nullptr;
-  std::vector<size_t> starts_{0};  // byte offset of each character, then the end
+  bool ascii_ = true;           // one byte a character: no offsets kept
+  Integer length_ = 0;          // characters
+  std::vector<size_t> starts_;  // byte offset of each character, then the end
   Integer endX_ = 0;
   bool endMark_ = false;
   Integer cursor_ = 1;

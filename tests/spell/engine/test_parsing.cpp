@@ -142,6 +142,22 @@ TEST(ParsingEngine, ASelectionEndingInsideAWordDropsIt) {
   EXPECT_EQ(Tokenize("ab cd", {}, false, 6).words, (Words{"ab", "cd"}));  // one past it
 }
 
+TEST(StringParser, PlainTextTakingAnAccentedWordCountsCharacters) {
+  std::string text = "a tea cup";
+  TStringParser p;
+  p.Initialize(&text);
+  EXPECT_EQ(p.Length(), 9);
+  p.SetPosition(6, 0, 0);  // after "tea"
+  p.SelectPreviousWord(3);
+  p.ReplaceWord("caf\xE9", 0);  // "café" in 1252
+  EXPECT_EQ(text, "a caf\xC3\xA9 cup");
+  EXPECT_EQ(p.Length(), 10) << "characters, not bytes";
+  p.SetPosition(6, 0, 0);
+  EXPECT_EQ(p.GetChar(), '\xE9');
+  p.SetPosition(8, 0, 0);
+  EXPECT_EQ(p.GetChar(), 'c');
+}
+
 TEST(ParsingEngine, StartAtBacksUpToTheWordStart) {
   std::string text = "one spelling two";
   TStringParser p;
