@@ -23,9 +23,9 @@
 
 #include "ApacheWords.h"
 #include "HunspellWordList.h"
+#include "ShippedChecker.h"
 #include "spell/engine/lx3CustomDictionary.h"
 #include "spell/engine/lx3MainDictionary.h"
-#include "spell/engine/lx3SpellBase.h"
 
 namespace {
 
@@ -58,22 +58,6 @@ void Report(benchmark::State& state, size_t perIteration) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * perIteration));
 }
 
-// The checker with the main dictionary alone (no custom dictionary).
-spell::TLexaSpell3Base& MainChecker() {
-  static spell::TLexaSpell3Base s;
-  static const bool ready = [] {
-    s.SetConfigStorage(spell::csNone);
-    s.ConfigDictionaryDir().Clear();
-    s.ConfigDictionaryDir().Add(TOLVANE_BIN_DIR);
-    s.SuggestionsLearning = false;
-    s.SetConfigDefaultActiveCustom("");
-    s.Config().EnsureLoaded();
-    return true;
-  }();
-  (void)ready;
-  return s;
-}
-
 // Hunspell's verdict on each word of the text, for the "both" share.
 const std::vector<bool>& HunspellFinds() {
   static const std::vector<bool> finds = [] {
@@ -102,7 +86,7 @@ void LookUps(benchmark::State& state, Finds finds) {
 }
 
 void BM_MainLookUp_Tolvane(benchmark::State& state) {
-  spell::TLexaSpell3Base& s = MainChecker();
+  spell::TLexaSpell3Base& s = spell_bench::ShippedChecker();
   LookUps(state, [&](const std::string& w) { return s.WordAcceptable(w); });
 }
 BENCHMARK(BM_MainLookUp_Tolvane)->Unit(benchmark::kMillisecond);

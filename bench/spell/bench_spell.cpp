@@ -32,6 +32,7 @@
 
 #include "ApacheWords.h"
 #include "HunspellWordList.h"
+#include "ShippedChecker.h"
 #include "WordSplit.h"
 #include "spell/engine/lx3MainDictionary.h"
 #include "spell/engine/lx3SpellBase.h"
@@ -209,20 +210,7 @@ const std::vector<std::string>& RealPageWords() {
 }
 
 // The component as the program ships it: American.adm beside the program.
-spell::TLexaSpell3Base& ShippedComponent() {
-  static spell::TLexaSpell3Base s;
-  static const bool ready = [] {
-    s.SetConfigStorage(spell::csNone);
-    s.ConfigDictionaryDir().Clear();
-    s.ConfigDictionaryDir().Add(TOLVANE_BIN_DIR);
-    s.SuggestionsLearning = false;
-    s.SetConfigDefaultActiveCustom("");
-    s.Config().EnsureLoaded();
-    return true;
-  }();
-  (void)ready;
-  return s;
-}
+spell::TLexaSpell3Base& ShippedComponent() { return spell_bench::ShippedChecker(); }
 
 // The peer: Hunspell with Debian's en_US dictionary (hunspell-en-us).
 Hunspell& DebianHunspell() {
