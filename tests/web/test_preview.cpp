@@ -135,8 +135,9 @@ TEST_F(PreviewTest, ErrorListLeadsToTheLineAndGotoLinksGoNowhere) {
   form_->OpenPage(path);
   ShowPreview();
   ASSERT_EQ(form_->SimErrorListBox->Items()->Count(), 1);
-  EXPECT_EQ(form_->SimErrorListBox->Items()->Strings(0), "Else without if");
   const Integer line = static_cast<Integer>(rtl::ObjectToInt(form_->SimErrorListBox->Items()->Objects(0)));
+  // The entry names its line as the HTML view numbers it, from 1.
+  EXPECT_EQ(form_->SimErrorListBox->Items()->Strings(0), "Line " + std::to_string(line + 1) + ": Else without if");
 
   // Links with "goto_" in any case are vetoed: no navigation happens.
   const int navigations = browser_->NavigationCount();
@@ -185,7 +186,8 @@ TEST_F(PreviewTest, EndedSimulationKeepsTheListAndShowsTheError) {
   ShowPreview();
   const std::vector<std::string> before = ErrorList();
   ASSERT_EQ(before.size(), 1u);
-  ASSERT_EQ(before[0].rfind("Else without if @", 0), 0u);
+  const int at = static_cast<int>(rtl::ObjectToInt(form_->SimErrorListBox->Items()->Objects(0)));
+  ASSERT_EQ(before[0], "Line " + std::to_string(at + 1) + ": Else without if @" + std::to_string(at));
   const AnsiString shownUrl = browser_->LocationURL();
   form_->ShowPage(form_->ts_HTMLEdit);
   form_->OpenPage(bad);
