@@ -1119,10 +1119,46 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
   if (component == mainForm_) mainForm_ = nullptr;
 }
 
+// Watches the control that owns a hint window, and its window, for what
+// ends the hint: the pointer leaving the control, the control hidden, its
+// window no longer active.
+struct THintWindow::OwnerWatch : QObject {
+  THintWindow* hint = nullptr;
+  QPointer<QWidget> control;
+  QPointer<QWidget> window;
+
+  void Watch(QWidget* c) {
+    if (control == c && window == c->window()) return;
+    Unwatch();
+    control = c;
+    window = c->window();
+    control->installEventFilter(this);
+    if (window != control) window->installEventFilter(this);
+  }
+  void Unwatch() {
+    if (control) control->removeEventFilter(this);
+    if (window) window->removeEventFilter(this);
+    control = nullptr;
+    window = nullptr;
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    const bool left = t == QEvent::Leave && hint->GoesWhenThePointerLeaves();
+    const bool ends = (o == control && (left || t == QEvent::Hide)) ||
+                      (o == window && (t == QEvent::WindowDeactivate || t == QEvent::Hide));
+    if (ends && hint->Visible()) hint->ReleaseHandle();
+    return false;
+  }
+};
+
 THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
   SetColor(clInfoBk);
   if (Screen) SetFont(Screen->HintFont());
   TControl::SetVisible(false);
+}
+
+THintWindow::~THintWindow() {
+  if (ownerWatch_) ownerWatch_->Unwatch();
 }
 
 QWidget* THintWindow::CreateWidget() {
@@ -1141,6 +1177,13 @@ TRect THintWindow::CalcHintRect(Integer maxWidth, const AnsiString& hint) {
 }
 
 void THintWindow::ActivateHint(const TRect& rect, const AnsiString& hint) {
+  if (auto* control = dynamic_cast<TWinControl*>(Owner()); control && control->HandleAllocated()) {
+    if (!ownerWatch_) {
+      ownerWatch_ = std::make_unique<OwnerWatch>();
+      ownerWatch_->hint = this;
+    }
+    ownerWatch_->Watch(control->Widget());
+  }
   SetCaption(hint);
   SetBoundsRect(rect);
   TControl::SetVisible(true);

@@ -250,10 +250,14 @@ using TShowHintEvent = std::function<void(AnsiString& HintStr, bool& CanShow, TH
 AnsiString GetShortHint(const AnsiString& hint);
 AnsiString GetLongHint(const AnsiString& hint);
 
-// The small window a hint shows in.
+// The small window a hint shows in. One owned by a control is that
+// control's own: it goes when the pointer leaves the control, when the
+// control is hidden (its page left) and when its window stops being the
+// active one (a dialog opened over it).
 class THintWindow : public TCustomControl {
  public:
   explicit THintWindow(TComponent* owner);
+  ~THintWindow() override;
   // The size the text needs, at most maxWidth wide (screen coordinates from 0).
   virtual TRect CalcHintRect(Integer maxWidth, const AnsiString& hint);
   // Shows the hint in rect (screen coordinates).
@@ -264,6 +268,13 @@ class THintWindow : public TCustomControl {
  protected:
   QWidget* CreateWidget() override;
   void Paint() override;
+  // False for a hint that answers something the user did (a balloon on a
+  // refused value): it stays when the pointer merely moves off the control.
+  virtual bool GoesWhenThePointerLeaves() const { return true; }
+
+ private:
+  struct OwnerWatch;
+  std::unique_ptr<OwnerWatch> ownerWatch_;
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, rtl::Exception& E)>;

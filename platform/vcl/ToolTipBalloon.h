@@ -31,6 +31,7 @@ class TBalloonTip : public THintWindow {
 
  protected:
   void Paint() override;
+  bool GoesWhenThePointerLeaves() const override { return false; }
 
  private:
   TPoint tail_{};

@@ -1103,3 +1103,77 @@ TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
   EXPECT_GT(at25.secondPage, 0) << "the lines the first page has no room for";
   EXPECT_EQ(at25.firstPage + at25.secondPage, 60);
 }
+
+namespace {
+
+// The page's own hint window while it is on the screen, or null.
+vcl::THintWindow* PageHintShown(ide::Tfrm_Main* form) {
+  for (rtl::Integer i = 0; i < form->HTMLEdit->ComponentCount(); ++i)
+    if (auto* hint = dynamic_cast<vcl::THintWindow*>(form->HTMLEdit->Components(i)); hint && hint->Showing())
+      return hint;
+  return nullptr;
+}
+
+}  // namespace
+
+// Faults: a module tag's hint ("A device Command") stayed on the screen
+// over the tag's dialog and after it, and a link's hint stayed after the
+// pointer had left the page for the ribbon: only a move inside the page
+// took them away. A page's hint goes when a dialog opens over the page and
+// when the pointer leaves the page; it shows again when the pointer comes
+// back over its place.
+TEST(VisualCommands, APagesHintGoesWhenADialogOpensAndWhenThePointerLeavesThePage) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.OpenPage("hints.htm", QuietPage("<p>ab<!--(PIN 1)-->cd</p><p>go <a href=\"second.htm\">elsewhere</a> now</p>"));
+  const auto shown = [form] { return PageHintShown(form) != nullptr; };
+  const auto gone = [form] { return PageHintShown(form) == nullptr; };
+  // The tag's picture stands right of "ab".
+  const QRect ab = w.TextRectInEditor("ab");
+  ASSERT_FALSE(ab.isNull());
+  const QPoint tag(ab.right() + 8, ab.center().y());
+  input.Move(form->HTMLEdit->Widget(), tag);
+  input.Move(form->HTMLEdit->Widget(), tag + QPoint(1, 0));
+  ASSERT_TRUE(input.WaitFor(shown, 5000)) << "no hint over the tag's picture";
+  EXPECT_EQ(PageHintShown(form)->Caption(), "A device Command");
+  w.Shot("tag-hint");
+
+  // A double click opens the tag's dialog: the hint goes with the page's
+  // window losing the keyboard, and does not come back while the dialog
+  // is open.
+  ModalSteps steps(input);
+  steps.On<core::TfrmCustTagEdit>("the hint under the dialog, then Escape", [&](core::TfrmCustTagEdit* d) {
+    EXPECT_TRUE(input.WaitFor(gone, 3000)) << "the hint stayed over the tag's dialog";
+    input.Wait(1500);
+    w.Shot("dialog");
+    EXPECT_TRUE(gone()) << "the hint came back over the tag's dialog";
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  steps.Start();
+  input.DoubleClick(form->HTMLEdit->Widget(), tag);
+  input.WaitFor([&] { return steps.Done(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  w.Shot("dialog-closed");
+
+  // The link's hint, then the pointer on the ribbon.
+  const QPoint link = w.TextInEditor("elsewhere");
+  ASSERT_NE(link, QPoint(-1, -1));
+  input.Move(form->HTMLEdit->Widget(), link);
+  input.Move(form->HTMLEdit->Widget(), link + QPoint(1, 0));
+  ASSERT_TRUE(input.WaitFor(shown, 5000)) << "no hint over the link";
+  EXPECT_EQ(PageHintShown(form)->Caption(), "second.htm\r\nCTRL + click to follow");
+  w.Shot("link-hint");
+  input.Move(form->mainpager->Widget(), QPoint(form->mainpager->Width() / 2, form->mainpager->Height() / 2));
+  EXPECT_TRUE(input.WaitFor(gone, 3000)) << "the link's hint stayed when the pointer left the page";
+  input.Wait(1500);
+  w.Shot("pointer-on-ribbon");
+  EXPECT_TRUE(gone()) << "the link's hint came back with the pointer off the page";
+  // Back over the link: the hint shows again.
+  input.Move(form->HTMLEdit->Widget(), link);
+  input.Move(form->HTMLEdit->Widget(), link + QPoint(1, 0));
+  EXPECT_TRUE(input.WaitFor(shown, 5000)) << "the link's hint did not come back";
+  w.Shot("link-hint-again");
+}

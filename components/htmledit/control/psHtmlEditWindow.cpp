@@ -116,6 +116,8 @@ TpsVCLHintWindow::TpsVCLHintWindow(vcl::TComponent* aOwner, htmlview::TpsHintTri
   FWindow->ActivateHint(rect, aHintText);
 }
 
+bool TpsVCLHintWindow::Shown() const { return FWindow->Showing(); }
+
 TpsVCLHintWindow::~TpsVCLHintWindow() {
   FWindow->ReleaseHandle();
   vcl::Free(FWindow);

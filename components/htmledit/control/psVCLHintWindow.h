@@ -19,6 +19,7 @@ class TpsVCLHintWindow : public htmlview::TpsHintWindow {
                    const vcl::TPoint& aScreenPoint);
   ~TpsVCLHintWindow() override;
   vcl::THintWindow* Window() const { return FWindow; }
+  bool Shown() const override;
 
  private:
   vcl::THintWindow* FWindow;  // owned here, though its owner is the editor

@@ -56,6 +56,10 @@ class TpsHintWindow {
   TpsHintWindow(const TpsHintWindow&) = delete;
   TpsHintWindow& operator=(const TpsHintWindow&) = delete;
 
+  // False once the window that shows it has gone from the screen of its
+  // own accord (its control left or hidden).
+  virtual bool Shown() const { return true; }
+
   TpsHintTriggerArea* Area;  // the area it shows; owned by the window's list
 };
 

@@ -103,6 +103,13 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
       return;
     case psmHintTimer: {
       if (m.Kind != mrCommand) return;
+      // A hint whose window went of its own accord (the pointer left the
+      // control, a dialog opened over it) comes back only once the pointer
+      // moves over an area again.
+      if (FHintWindow && !FHintWindow->Shown()) {
+        HideHint();
+        return;
+      }
       if (FHintWindow && FHintWindow->Area != FCurrentHintArea) HideHint();
       if (FHintWindow || !FCurrentHintArea) return;
       FHintWindow = CreateHintWindow(LocalToAbsolute(LastMousePoint), FCurrentHintArea, FCurrentHintArea->HintText);
