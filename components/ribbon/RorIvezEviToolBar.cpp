@@ -6,6 +6,7 @@
 
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviButtons.h"
+#include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviRecords.h"
 #include "rtl/Exceptions.h"
 #include "vcl/ImgList.h"
