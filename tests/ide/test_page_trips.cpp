@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/CommandOutput.h"
 #include "MainWindowRig.h"
 #include "ProjectRig.h"
 #include "controls/LumMenus.h"
@@ -90,6 +91,33 @@ TEST(PageTrips, AStrayBodyEndBeforeTheBodyAddsNoDivision) {
   const std::string saved = Slurp(page);
   EXPECT_EQ(saved.find("</div>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<p>x</p>"), std::string::npos) << saved;
+}
+
+// Fault: a stray body end before the body, beside the real one, ended the
+// html; the html end then found nothing open, and the page would not open
+// in the visual view. It opens there, and its body, saved, reads in a
+// browser's parser as the body of the page as it was.
+TEST(PageTrips, APageWithAStrayBodyEndOpensInTheVisualViewWithItsBody) {
+  Scratch scratch;
+  const std::string html = "<html><head><title>Pins</title></head></body><body><p>x</p><p>y <b>z</b></p></body></html>";
+  const std::string original = scratch.Write("original.htm", html);
+  const std::string page = scratch.Write("stray.htm", html);
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "stray.PJT");
+  DialogScript boxes({"OK", "OK", "OK", "OK", "OK", "OK"});
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening == 0 ? "as written" : "as saved");
+    form->OpenPage(page);
+    Pump();
+    EXPECT_EQ(boxes.Asked(), std::vector<std::string>{});
+    EXPECT_EQ(form->PageControl->ActivePage(), form->ts_HTMLEdit);
+    form->WritePage(page);
+    const std::string bodies =
+        testkit::CommandOutput("/usr/bin/python3 " TOLVANE_SOURCE_DIR "/tests/realwindow/page_text.py '" + original +
+                               "' '" + page + "' 2>&1");
+    EXPECT_EQ(bodies, "<p>x</p><p>y <b>z</b></p>\n<p>x</p><p>y <b>z</b></p>\n") << Slurp(page);
+  }
 }
 
 // A head may lack its closing tag; tags may stand between the head and the

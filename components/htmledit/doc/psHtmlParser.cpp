@@ -151,6 +151,15 @@ TpsParsingState TpsParsingStateStack::Pop() {
   return top;
 }
 
+bool TpsParsingStateStack::Holds(TpsParsingState aState) const {
+  return std::find(FStates.begin(), FStates.end(), aState) != FStates.end();
+}
+
+void TpsParsingStateStack::PopThrough(TpsParsingState aState) {
+  while (!FStates.empty() && Pop() != aState) {
+  }
+}
+
 // ---------------------------------------------------------------------------
 // TpsHtmlParser
 
@@ -315,7 +324,18 @@ void TpsHtmlParser::ParseTag() {
       state = partState;
     } else if (tag.GetTagType() == ttClosing) {
       if (FStates.IsEmpty()) Fail(kUnopenedPart, false);
-      FStates.Pop();
+      // A closing tag ends its own part, and what is still open inside it;
+      // every part lies inside the html. One whose part is not open ends
+      // nothing and is dropped, as a browser drops it: a stray body end
+      // before the body would otherwise end the html, and the real html
+      // end would then find nothing open and refuse the page.
+      if (partState == psHtml) {
+        FStates.Clear();
+      } else if (FStates.Holds(partState)) {
+        FStates.PopThrough(partState);
+      } else {
+        return;
+      }
     }
     break;
   }

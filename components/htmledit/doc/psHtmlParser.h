@@ -31,6 +31,9 @@ class TpsParsingStateStack {
   TpsParsingState Pop();
   TpsParsingState Top() const { return FStates.empty() ? psNone : FStates.back(); }
   bool IsEmpty() const { return FStates.empty(); }
+  bool Holds(TpsParsingState aState) const;
+  // Pops down through the innermost aState.
+  void PopThrough(TpsParsingState aState);
   void Clear() { FStates.clear(); }
 
  private:

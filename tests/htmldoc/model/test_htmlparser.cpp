@@ -199,6 +199,37 @@ TEST(HtmlParser, Errors) {
   EXPECT_NE(result.find("near \"" + std::string(48, 'a') + "<b\"."), std::string::npos) << result;
 }
 
+// A closing html, head, title or body tag ends its own part: a stray one,
+// whose part is not open, ends nothing and is dropped, as a browser drops
+// it; the html end ends whatever is still open inside the html.
+TEST(HtmlParser, AClosingPartTagEndsOnlyItsOwnPart) {
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string expected;
+    std::string checked = {};
+  };
+  const Case cases[] = {
+      {"a body end before the body", "<html><head><title>Pins</title></head></body><body><p>x</p></body></html>",
+       "<html><head></head><body><p>x</p></body></html>"},
+      {"a second body end", "<html><body><p>x</p></body></body></html>", "<html><body><p>x</p></body></html>"},
+      {"a head end in the body", "<html><head></head><body><p>x</p></head><p>y</p></body></html>",
+       "<html><head></head><body><p>x</p><p>y</p></body></html>"},
+      {"a title end in the head without a title",
+       "<html><head></title><meta name=\"k\" content=\"v\"></head><body>x</body></html>",
+       "<html><head><meta name=\"k\" content=\"v\"></head><body>x</body></html>"},
+      {"the html end ends the body too", "<html><body><p>x</p></html>", "<html><body><p>x</p></html>",
+       "<html><body><p>x</p></body></html>"},
+      {"the html end after a body without html", "<body><p>x</p></html>", "<body><p>x</p></html>",
+       "<body><p>x</p></body></html>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParsePage(c.page), c.expected) << c.name;
+    // A checked parse writes out the body end the html end implies.
+    EXPECT_EQ(ParsePage(c.page, true), c.checked.empty() ? c.expected : c.checked) << c.name << " (checked)";
+  }
+}
+
 // A checked parse builds the body's tags as a browser does: void line
 // breaks, the ends a browser implies, closing tags of nothing open dropped
 // and what is left open closed; the check then passes.
