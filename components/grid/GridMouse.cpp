@@ -460,7 +460,14 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
       dragAnchor_ = at.X;
       dragAnchorRows_ = false;
       mouseZone_ = mzColSelect;
-      SetSelection({at.X, FixedRows(), at.X, RowCount() - 1});
+      // With Shift the columns between the earlier selection and this one.
+      const vcl::TGridRect before = trackSelection_;
+      if (!shift.Contains(vcl::ssShift))
+        SetSelection({at.X, FixedRows(), at.X, RowCount() - 1});
+      else if (at.X < before.Left)
+        SetSelection({at.X, FixedRows(), before.Right, RowCount() - 1});
+      else
+        SetSelection({before.Left, FixedRows(), at.X, RowCount() - 1});
       Invalidate();
       return true;
     }
@@ -470,7 +477,8 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
       dragAnchor_ = at.Y;
       dragAnchorRows_ = true;
       mouseZone_ = mzRowSelect;
-      SetSelection({FixedCols(), at.Y, ColCount() - 1, at.Y});
+      // With Shift the rows from this one to the earlier selection's top.
+      SetSelection({FixedCols(), at.Y, ColCount() - 1, shift.Contains(vcl::ssShift) ? trackSelection_.Top : at.Y});
       Invalidate();
       return true;
     }

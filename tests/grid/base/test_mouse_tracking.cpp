@@ -961,3 +961,39 @@ TEST(GridMouseSelect, KeepHorizScrollHoldsTheColumnsWhileSelecting) {
     f.Release(edge.Left + 8, from.Top + 8);
   }
 }
+
+// Fault: a Shift-click over a header selected only that column (row). A
+// click over a column's header and a Shift-click over another select the
+// columns between them over every data row, the current cell in the last
+// row; over the row headers a Shift-click selects the rows from it to the
+// top of the earlier selection.
+TEST(GridMouseSelect, AShiftClickOverAHeaderExtendsTheSelection) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    g->MouseActions()->ColSelect = true;
+    g->MouseActions()->RowSelect = true;
+  });
+  TVadOdizadEzev* g = f.grid;
+  const Integer y = 8;
+  const auto over = [&](Integer col) { return g->CellRect(col, 0).Left + 20; };
+  const auto click = [&](Integer x, Integer y, Qt::KeyboardModifiers m) {
+    f.Move(x, y);
+    f.Press(x, y, m);
+    f.Release(x, y);
+  };
+  click(over(4), y, Qt::NoModifier);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{4, 1, 4, 9}));
+  click(over(2), y, Qt::ShiftModifier);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{2, 1, 4, 9}));
+  EXPECT_EQ(g->Col(), 4);
+  EXPECT_EQ(g->Row(), 9);
+  click(over(3), y, Qt::ShiftModifier);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{2, 1, 3, 9}));
+
+  const Integer x = 30;
+  const auto down = [&](Integer row) { return g->CellRect(0, row).Top + 5; };
+  click(x, down(3), Qt::NoModifier);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 3, 4, 3}));
+  click(x, down(6), Qt::ShiftModifier);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 3, 4, 6}));
+  EXPECT_EQ(g->Row(), 3);
+}
