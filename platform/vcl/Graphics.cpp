@@ -555,7 +555,17 @@ void TCanvas::LineTo(Integer x, Integer y) {
     SurfacePainter p(*surface_);
     ApplyMode(*p, pen_.Mode());
     QColor c = PenColor(pen_);
-    if (pen_.Width() <= 1) {
+    const bool solid = pen_.Style() == psSolid || pen_.Style() == psInsideFrame;
+    if (pen_.Width() <= 1 && solid && !PenModeComposition(pen_.Mode()) && (from.X == x || from.Y == y)) {
+      // A straight solid line is a one-pixel-thick rectangle (end point
+      // left out): gradients and frames draw many of them, and filling a
+      // span costs a fraction of plotting its pixels one by one.
+      if (from.X != x || from.Y != y) {
+        const QRect span = from.Y == y ? QRect(QPoint(std::min(from.X, x + 1), y), QPoint(std::max(from.X, x - 1), y))
+                                       : QRect(QPoint(x, std::min(from.Y, y + 1)), QPoint(x, std::max(from.Y, y - 1)));
+        p->fillRect(span, c);
+      }
+    } else if (pen_.Width() <= 1) {
       int phase = 0;
       p->setPen(QPen(c, 1));
       p->drawPoints(LinePixels(QPoint(from.X, from.Y), QPoint(x, y), pen_.Style(), phase));
@@ -571,11 +581,11 @@ void TCanvas::LineTo(Integer x, Integer y) {
 void TCanvas::TextOut(Integer x, Integer y, const AnsiString& text) {
   RequiredState();
   Changing();
-  const QtFontCache::Entry& cached = QtFontCache::For(font_);
+  QtFontCache::Entry& cached = QtFontCache::ForUpdate(font_);
   const QFont& qf = cached.font;
   const QFontMetrics& m = *cached.metrics;
   QString s = QString::fromStdString(text);
-  int width = m.horizontalAdvance(s);
+  int width = cached.TextAdvance(text);
   {
     SurfacePainter p(*surface_);
     p->translate(x, y);

@@ -16,6 +16,7 @@
 #include <QStyleOptionMenuItem>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
@@ -188,6 +189,12 @@ void DropWindowHandle(HWND h) {
 class OwnerDrawMenu;
 void Fill(OwnerDrawMenu* menu, TMenu* owner, TMenuItem* parent);
 
+// The buffer of the last pop-up closed, kept for the next (GUI thread only).
+QImage& SpareBuffer() {
+  static QImage spare;
+  return spare;
+}
+
 // A pop-up or drop-down window of an owner-drawn menu.
 class OwnerDrawMenu : public QMenu, public TMenuWindow {
  public:
@@ -196,7 +203,12 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
     setStyle(Style());
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
-  ~OwnerDrawMenu() override { Forget(); }
+  ~OwnerDrawMenu() override {
+    Forget();
+    // A pop-up is made for each showing: the next one of the same size
+    // draws into this one's memory instead of faulting fresh pages in.
+    SpareBuffer() = std::move(buffer_);
+  }
 
   TMenu* Menu() const override { return menu_; }
   TMenuItem* ParentItem() const override { return parentItem_; }
@@ -232,6 +244,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
     // The first painting happens before the window shows: what it decides
     // about the window (its shape, a move) takes effect before anyone sees
     // it.
+    drawn_.clear();
     Guarded(menu_, [this] { Render(); });
     QMenu::showEvent(e);
   }
@@ -261,14 +274,22 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
   void Prepare() {
     QSize size = this->size().expandedTo(QSize(1, 1));
     if (buffer_.size() != size) {
-      buffer_ = QImage(size, QImage::Format_RGB32);
+      if (SpareBuffer().size() == size)
+        buffer_ = std::move(SpareBuffer());
+      else
+        buffer_ = QImage(size, QImage::Format_RGB32);
       buffer_.fill(ToQColor(clMenu));
+      drawn_.clear();
     }
     canvas_.Bind(&buffer_, handle_);
   }
 
   // Items draw on the client area, as on the desktop: (0, 0) is the first
   // item's corner, and the border is reached only through WindowCanvas.
+  // The buffer keeps what each item drew: an item is drawn again only when
+  // its place, state or caption differ from its last drawing (the showing
+  // draws every item; a move of the highlight redraws the two it leaves
+  // and enters).
   void Render() {
     Prepare();
     const QPoint origin(kMenuBorder, kMenuBorder);
@@ -282,17 +303,32 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
       QStyleOptionMenuItem opt;
       initStyleOption(&opt, action);
       CurrentItem() = nullptr;
+      const TOwnerDrawState state = StateOf(opt, item, false);
+      DrawnItem now{r, state, item->Caption()};
+      auto [at, fresh] = drawn_.try_emplace(item, now);
+      if (!fresh) {
+        if (at->second == now) continue;
+        at->second = now;
+      }
       itemCanvas.Bind(&buffer_, handle_, origin, client);
       itemCanvas.Reset(clMenu);
-      item->AdvancedDrawItem(&itemCanvas, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
-                             StateOf(opt, item, false), false);
+      item->AdvancedDrawItem(&itemCanvas, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state, false);
     }
   }
+
+  // What an item's drawing in the buffer shows.
+  struct DrawnItem {
+    QRect place;
+    TOwnerDrawState state;
+    AnsiString caption;
+    bool operator==(const DrawnItem&) const = default;
+  };
 
   TMenu* menu_;            // the menu shown (owned by its own owner)
   TMenuItem* parentItem_;  // whose sub-items show here
   QImage buffer_;
   ImageCanvas canvas_;
+  std::unordered_map<const TMenuItem*, DrawnItem> drawn_;  // what the buffer holds, by item
 };
 
 // The menu bar of a form whose main menu is owner-drawn.

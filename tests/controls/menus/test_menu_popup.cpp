@@ -2,6 +2,8 @@
 // window's shape and place, keys, the placement rule, updates and stylers.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -174,6 +176,56 @@ TEST_P(StyledPopupPixels, SelectedItemsAfterTheKeyboardMovesOnThem) {
         vcl::TRect c = InWindow(f.check, open.window);
         EXPECT_EQ(At(img, c.Left + 5, c.Top + 3), s->IconBar()->CheckColor());
       });
+  EXPECT_TRUE(looked);
+}
+
+// The pop-up keeps what its items drew: showing draws each item once (not
+// again for the first paint), and a moved highlight redraws only the items
+// it leaves and enters.
+TEST(StyledPopup, ItemsAreDrawnAgainOnlyWhenTheirStateChanges) {
+  PopupFixture f(osOffice2003Blue);
+  std::map<TMenuItem*, int> draws;
+  f.menu->BeginUpdate();
+  f.menu->EndUpdate();
+  for (TMenuItem* item : {f.open, f.line, f.check, f.radio, f.sub, f.last}) {
+    ASSERT_TRUE(static_cast<bool>(item->OnAdvancedDrawItem));
+    item->OnAdvancedDrawItem = [&draws, item, styled = item->OnAdvancedDrawItem](
+                                   vcl::TObject* sender, vcl::TCanvas* canvas, vcl::TRect r, vcl::TOwnerDrawState s) {
+      ++draws[item];
+      styled(sender, canvas, r, s);
+    };
+  }
+  bool looked = false;
+  WithOpenPopup([&] { f.menu->Popup(50, 50); }, nullptr, [&](OpenPopup& open) {
+    looked = true;
+    for (TMenuItem* item : {f.open, f.line, f.check, f.radio, f.sub, f.last})
+      EXPECT_EQ(draws[item], 1) << item->Caption() << " drawn once for the showing and its first paint";
+    struct Step {
+      const char* what;
+      std::map<TMenuItem*, int> redrawn;
+    };
+    const Step steps[] = {
+        {"Down onto the first item", {{f.open, 1}}},
+        {"Down past the separator", {{f.open, 1}, {f.check, 1}}},
+        {"Down once more", {{f.check, 1}, {f.radio, 1}}},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      draws.clear();
+      QTest::keyClick(open.widget, Qt::Key_Down);
+      (void)open.widget->grab();
+      for (TMenuItem* item : {f.open, f.line, f.check, f.radio, f.sub, f.last}) {
+        auto want = step.redrawn.find(item);
+        EXPECT_EQ(draws[item], want == step.redrawn.end() ? 0 : want->second) << item->Caption();
+      }
+    }
+    // What the buffer shows still follows the highlight.
+    const QImage img = open.widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    vcl::TRect r = InWindow(f.radio, open.window);
+    EXPECT_EQ(At(img, r.Left + 5, r.Top + 3), f.styler->SelectedItem()->RadioColor());
+    vcl::TRect c = InWindow(f.check, open.window);
+    EXPECT_EQ(At(img, c.Left + 5, c.Top + 3), f.styler->IconBar()->CheckColor());
+  });
   EXPECT_TRUE(looked);
 }
 

@@ -141,6 +141,60 @@ TEST(GdiRules, PixelTable) {
   CheckPixelCases(cases);
 }
 
+// Straight solid lines are filled as spans rather than plotted: each must
+// still cover exactly its start up to the pixel before its end, whichever
+// way it runs, and leave everything else alone.
+TEST(GdiRules, StraightLinesCoverStartToBeforeEndExactly) {
+  struct Case {
+    const char* name;
+    TPoint from, to;
+    TPenStyle style;
+  };
+  const Case cases[] = {
+      {"rightwards", {2, 3}, {9, 3}, psSolid},
+      {"leftwards", {9, 5}, {2, 5}, psSolid},
+      {"downwards", {4, 1}, {4, 8}, psSolid},
+      {"upwards", {6, 12}, {6, 7}, psSolid},
+      {"one pixel long", {10, 10}, {11, 10}, psSolid},
+      {"no length draws nothing", {12, 12}, {12, 12}, psSolid},
+      {"running off the bitmap", {15, 2}, {30, 2}, psSolid},
+      {"inside-frame pen", {1, 18}, {8, 18}, psInsideFrame},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto b = Blank();
+    TCanvas* c = b->Canvas();
+    c->MoveTo(k.from.X, k.from.Y);
+    c->LineTo(k.to.X, k.to.Y);
+    EXPECT_EQ(c->PenPos().X, k.to.X);
+    EXPECT_EQ(c->PenPos().Y, k.to.Y);
+    const Integer dx = k.to.X > k.from.X ? 1 : k.to.X < k.from.X ? -1 : 0;
+    const Integer dy = k.to.Y > k.from.Y ? 1 : k.to.Y < k.from.Y ? -1 : 0;
+    auto onLine = [&](Integer x, Integer y) {
+      for (TPoint p = k.from; p.X != k.to.X || p.Y != k.to.Y; p.X += dx, p.Y += dy)
+        if (p.X == x && p.Y == y) return true;
+      return false;
+    };
+    for (Integer y = 0; y < 20; ++y)
+      for (Integer x = 0; x < 20; ++x)
+        ASSERT_EQ(c->Pixels(x, y), onLine(x, y) ? clBlack : clWhite) << "at " << x << "," << y;
+  }
+}
+
+// A clipped straight line stops at the clipping like any other drawing.
+TEST(GdiRules, StraightLinesKeepToTheClipping) {
+  auto b = Blank();
+  TCanvas* c = b->Canvas();
+  c->IntersectClipRect(Rect(5, 0, 10, 20));
+  c->MoveTo(0, 4);
+  c->LineTo(20, 4);
+  c->MoveTo(12, 0);
+  c->LineTo(12, 20);
+  c->SelectClipRegion(nullptr);
+  for (Integer x = 0; x < 20; ++x) EXPECT_EQ(c->Pixels(x, 4), x >= 5 && x < 10 ? clBlack : clWhite) << x;
+  for (Integer y = 0; y < 20; ++y) EXPECT_EQ(c->Pixels(12, y), clWhite) << y;
+}
+
 TEST(GdiRules, PixelsOutsideSurfaceOrClippingAreInvalid) {
   auto bmp = Blank();
   TCanvas* c = bmp->Canvas();
