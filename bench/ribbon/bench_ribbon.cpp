@@ -2,12 +2,13 @@
 // DrawGlowFace on the GDI+ text path (two glow halves, frame, focus rings,
 // a 16 x 16 image-list image and a caption), one paint of a hot 60 x 22
 // toolbar button with image and caption on its toolbar, and a QToolButton
-// of the same size under the Fusion style in the same run; the main
+// of the same size, hot too, under the Fusion style in the same run; the main
 // window's pager laid out and painted at three widths; and a Style change
 // of the office styler on the main window's ribbon.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QHoverEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -321,11 +322,21 @@ void BM_QToolButtonFusion(benchmark::State& state) {
   button.setIcon(QIcon(glyph));
   button.setAutoRaise(true);
   button.resize(60, 22);
+  QImage cold(60, 22, QImage::Format_RGB32);
+  button.render(&cold);
+  // Hot, as our button is: the pointer entered it, so the style draws the
+  // raised panel an auto-raise button shows only under the pointer.
+  button.setAttribute(Qt::WA_UnderMouse, true);
+  QHoverEvent hover(QEvent::HoverEnter, QPointF(30, 11), QPointF(30, 11), QPointF(-1, -1));
+  QApplication::sendEvent(&button, &hover);
   QImage target(60, 22, QImage::Format_RGB32);
+  button.render(&target);
+  if (target == cold) state.SkipWithError("the tool button does not paint hot");
   for (auto _ : state) {
     button.render(&target);
     benchmark::DoNotOptimize(target.constBits());
   }
+  state.counters["hot"] = target != cold;
 }
 BENCHMARK(BM_QToolButtonFusion)->Unit(benchmark::kMicrosecond);
 

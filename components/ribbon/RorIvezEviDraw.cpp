@@ -113,17 +113,26 @@ void DrawStepGradient(vcl::TCanvas* Canvas, vcl::TColor FromColor, vcl::TColor T
       (Horizontal ? Rect.Right - Rect.Left : Rect.Bottom - Rect.Top) / static_cast<double>(Steps);
   // The band counter is 16 bits wide, as are the band positions.
   const uint16_t count = static_cast<uint16_t>(Steps);
+  auto start = [&](uint16_t i) {
+    return static_cast<int16_t>((Horizontal ? Rect.Left : Rect.Top) + RoundEven(i * size));
+  };
+  // (A band drawn through a raster operation would mix with the next.)
+  const bool overdrawn = Canvas->Pen()->Mode() == vcl::pmCopy;
   for (uint16_t i = 0; i < count; ++i) {
+    // With more steps than pixels, bands that start where the next starts
+    // are covered by it whole (every band is as long): only the last of
+    // them shows, so only it is drawn.
+    if (overdrawn && i + 1 < count && start(static_cast<uint16_t>(i + 1)) == start(i)) continue;
     const vcl::TColor band = vcl::RGB(static_cast<uint8_t>(r0 + RoundEven(i * dr)),
                                       static_cast<uint8_t>(g0 + RoundEven(i * dg)),
                                       static_cast<uint8_t>(b0 + RoundEven(i * db)));
     Canvas->Pen()->SetColor(band);
     Canvas->Brush()->SetColor(band);
     if (Horizontal) {
-      const int x = static_cast<int16_t>(Rect.Left + RoundEven(i * size));
+      const int x = start(i);
       Canvas->Rectangle(x, Rect.Top, x + RoundEven(size) + 1, Rect.Bottom);
     } else {
-      const int y = static_cast<int16_t>(Rect.Top + RoundEven(i * size));
+      const int y = start(i);
       Canvas->Rectangle(Rect.Left, y, Rect.Right, y + RoundEven(size) + 1);
     }
   }

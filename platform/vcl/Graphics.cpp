@@ -477,9 +477,10 @@ void TCanvas::FillRect(const TRect& r) {
   RequiredState();
   if (r.IsEmpty() || brush_.Style() == bsClear) return;
   Changing();
-  {
+  const QRect fill(r.Left, r.Top, r.Width(), r.Height());
+  if (surface_->Reaches(fill)) {
     SurfacePainter p(*surface_);
-    p->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(brush_.Color()));
+    p->fillRect(fill, ToQColor(brush_.Color()));
   }
   Changed();
 }
@@ -488,7 +489,7 @@ void TCanvas::FrameRect(const TRect& r) {
   RequiredState();
   if (r.IsEmpty()) return;
   Changing();
-  {
+  if (surface_->Reaches(QRect(r.Left, r.Top, r.Width(), r.Height()))) {
     SurfacePainter p(*surface_);
     QColor c = ToQColor(brush_.Color());
     p->fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
@@ -507,7 +508,7 @@ void TCanvas::Rectangle(Integer x1, Integer y1, Integer x2, Integer y2) {
   if (y2 < y1) std::swap(y1, y2);
   if (x2 - x1 < 1 || y2 - y1 < 1) return;
   Changing();
-  {
+  if (surface_->Reaches(QRect(x1, y1, x2 - x1, y2 - y1))) {
     SurfacePainter p(*surface_);
     bool noPen = pen_.Style() == psClear || pen_.Mode() == pmNop;
     // The fill goes through the pen mode as well, so an XOR rectangle
@@ -551,7 +552,9 @@ void TCanvas::LineTo(Integer x, Integer y) {
   penPos_ = {x, y};
   if (pen_.Style() == psClear || pen_.Mode() == pmNop) return;
   Changing();
-  {
+  const int reach = std::max<Integer>(pen_.Width(), 1);
+  if (surface_->Reaches(QRect(QPoint(std::min(from.X, x), std::min(from.Y, y)), QPoint(std::max(from.X, x), std::max(from.Y, y)))
+                            .adjusted(-reach, -reach, reach, reach))) {
     SurfacePainter p(*surface_);
     ApplyMode(*p, pen_.Mode());
     QColor c = PenColor(pen_);

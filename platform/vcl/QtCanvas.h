@@ -37,6 +37,13 @@ struct TCanvasSurface {
   bool Visible(QPoint device) const {
     return DeviceClip().contains(device) && (!region || region->contains(device));
   }
+  // Whether drawing inside the logical rectangle may touch anything: a
+  // figure wholly outside the clipping needs no painter (a control's
+  // repaint of a small area runs its whole background's drawing).
+  bool Reaches(const QRect& logical) const {
+    const QRect device = logical.translated(origin);
+    return device.intersects(DeviceClip()) && (!region || region->boundingRect().intersects(device));
+  }
 };
 
 QColor ToQColor(TColor color);

@@ -104,6 +104,22 @@ TEST(RibbonDrawing, StepGradientBandsInPixels) {
        true,
        {{0, RGB(10, 20, 30)}, {20, RGB(10, 20, 30)}, {39, RGB(10, 20, 30)}}},
       {"equal colours", RGB(7, 8, 9), RGB(7, 8, 9), 16, false, {{0, RGB(7, 8, 9)}, {17, RGB(7, 8, 9)}, {39, RGB(7, 8, 9)}}},
+      // More steps than pixels: bands of 39/256 drawn one pixel wide, so a
+      // pixel shows the last band that starts on it (band 3 on 0, band 9 on
+      // 1, band 255 on 39).
+      {"256 steps on 39 pixels",
+       RGB(0, 0, 0),
+       RGB(255, 0, 0),
+       256,
+       true,
+       {{0, RGB(3, 0, 0)}, {1, RGB(9, 0, 0)}, {5, RGB(36, 0, 0)}, {13, RGB(88, 0, 0)}, {20, RGB(133, 0, 0)},
+        {38, RGB(251, 0, 0)}, {39, RGB(254, 0, 0)}}},
+      {"256 steps down 39 pixels",
+       RGB(0, 0, 0),
+       RGB(0, 0, 255),
+       256,
+       false,
+       {{0, RGB(0, 0, 3)}, {1, RGB(0, 0, 9)}, {20, RGB(0, 0, 133)}, {39, RGB(0, 0, 254)}}},
   };
   for (const Case& c : cases) {
     auto bmp = DrawingRigBitmap(50, 50, magenta);
