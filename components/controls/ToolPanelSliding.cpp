@@ -130,6 +130,7 @@ void TLumToolPanelTab::OpenPanel(TLumToolPanel* panel) {
   }
   SlidePanelOut(panel);
   openIndex_ = index;
+  WatchStrip();
   item->State = psOpened;
 }
 
@@ -204,6 +205,7 @@ Integer TLumToolPanelTab::OpenTab(Integer index) {
   }
   SlidePanelOut(panel);
   openIndex_ = index;
+  WatchStrip();
   return index;
 }
 
@@ -402,6 +404,7 @@ void TLumToolPanelTab::ArrangeLockedPanel(TLumToolPanel* panel) {
           if (q->Left() > panel->Left()) q->SetLeft(q->Left() - panel->Width());
         });
         openIndex_ = index;
+        WatchStrip();
         RemovePanel(nullptr);
         panel->SetAlign(vcl::alNone);
         panel->SetLeft(tabWidth_);
@@ -421,6 +424,7 @@ void TLumToolPanelTab::ArrangeLockedPanel(TLumToolPanel* panel) {
           if (q->Top() > panel->Top()) q->SetTop(q->Top() - panel->Height());
         });
         openIndex_ = index;
+        WatchStrip();
         RemovePanel(nullptr);
         panel->SetAlign(vcl::alNone);
         panel->SetTop(tabWidth_);
@@ -443,6 +447,7 @@ void TLumToolPanelTab::ArrangeLockedPanel(TLumToolPanel* panel) {
           if (q->Left() < panel->Left()) q->SetLeft(q->Left() + panel->OpenWidth());
         });
         openIndex_ = index;
+        WatchStrip();
         everyLocked([](TLumToolPanel* p) { p->SetWidth(p->OpenWidth()); });
         panel->SetOpenWidth(entryWidth + 2);
         const Integer ow = panel->OpenWidth();
@@ -476,6 +481,7 @@ void TLumToolPanelTab::ArrangeLockedPanel(TLumToolPanel* panel) {
           if (q->Top() < panel->Top()) q->SetTop(q->Top() + panel->OpenWidth());
         });
         openIndex_ = index;
+        WatchStrip();
         everyLocked([](TLumToolPanel* p) { p->SetHeight(p->OpenWidth()); });
         panel->SetOpenWidth(entryHeight + 2);
         const Integer ow = panel->OpenWidth();
@@ -527,6 +533,7 @@ void TLumToolPanelTab::MouseMove(vcl::TShiftState shift, Integer x, Integer y) {
   vcl::TCustomPanel::MouseMove(shift, x, y);
   if (ComponentState().Contains(vcl::csDesigning)) return;
   mouseInside_ = true;
+  WatchStrip();
   const Integer i = TabAtPos(x, y);
   if (i != enteredTab_) {
     if (enteredTab_ >= 0) FireTab(OnTabLeave, enteredTab_);
@@ -544,6 +551,7 @@ void TLumToolPanelTab::MouseMove(vcl::TShiftState shift, Integer x, Integer y) {
     if (i != hoverCandidate_) {
       hoverCandidate_ = i;
       autoOpenCount_ = 0;
+      WatchStrip();
     }
   } else {
     hoverCandidate_ = -1;

@@ -411,6 +411,7 @@ void TLumToolPanelTab::Dispatch(vcl::TMessage& message) {
     case vcl::WM_TIMER:
       if (message.WParam == toolpanels::kStripTimerId) {
         Timer();
+        if (!StripNeedsWatching()) StopWatchingStrip();
         return;
       }
       break;
@@ -423,11 +424,27 @@ void TLumToolPanelTab::Dispatch(vcl::TMessage& message) {
   vcl::TCustomPanel::Dispatch(message);
 }
 
+bool TLumToolPanelTab::StripNeedsWatching() const {
+  return (hoverCandidate_ >= 0 && mouseInside_) ||
+         (autoCloseEnabled_ && openIndex_ >= 0 && openIndex_ < panels_->Count());
+}
+
+void TLumToolPanelTab::WatchStrip() {
+  if (stripWatched_ || !timerWindow_ || windowDestroyed_ || !StripNeedsWatching()) return;
+  vcl::SetTimer(timerWindow_, toolpanels::kStripTimerId, toolpanels::AutoOpenCloseInterval(autoOpenCloseSpeed_));
+  stripWatched_ = true;
+}
+
+void TLumToolPanelTab::StopWatchingStrip() {
+  if (stripWatched_ && timerWindow_) vcl::KillTimer(timerWindow_, toolpanels::kStripTimerId);
+  stripWatched_ = false;
+}
+
 void TLumToolPanelTab::WndProc(vcl::TMessage& message) {
   const bool designing = ComponentState().Contains(vcl::csDesigning);
   if (message.Msg == vcl::WM_DESTROY) {
     windowDestroyed_ = true;
-    if (timerWindow_) vcl::KillTimer(timerWindow_, toolpanels::kStripTimerId);
+    StopWatchingStrip();
     timerWindow_ = 0;
     if (!designing && hostForm_) {
       // Panels the host form still shows go back beside the strip first:
@@ -449,7 +466,8 @@ void TLumToolPanelTab::WndProc(vcl::TMessage& message) {
   if (message.Msg == vcl::WM_CREATE && !designing) {
     windowDestroyed_ = false;
     timerWindow_ = Handle();
-    vcl::SetTimer(timerWindow_, toolpanels::kStripTimerId, toolpanels::AutoOpenCloseInterval(autoOpenCloseSpeed_));
+    stripWatched_ = false;
+    WatchStrip();
     HookParentForm();
   }
 }

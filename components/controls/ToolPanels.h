@@ -363,7 +363,10 @@ class TLumToolPanelTab : public vcl::TCustomPanel, public IStyleAware {
   void SlidePanelIn(TLumToolPanel* panel);
   void ArrangeLockedPanel(TLumToolPanel* panel);
   void ResetAutoClose() { autoCloseCount_ = 0; }
-  void SetAutoCloseEnabled(bool v) { autoCloseEnabled_ = v; }
+  void SetAutoCloseEnabled(bool v) {
+    autoCloseEnabled_ = v;
+    WatchStrip();
+  }
   vcl::Integer OpenIndex() const { return openIndex_; }
   TToolPanelForm* HostForm() const { return hostForm_; }
   void HookParentForm();
@@ -420,6 +423,12 @@ class TLumToolPanelTab : public vcl::TCustomPanel, public IStyleAware {
   void ApplyStoredPanel(const TStoredPanelLayout& stored);
   void MouseLeft();
   void Timer();
+  // The strip's timer runs only while there is something to watch: a tab
+  // the pointer rests on (opening by itself) or an open panel that may
+  // close by itself. An idle strip wakes nobody.
+  bool StripNeedsWatching() const;
+  void WatchStrip();
+  void StopWatchingStrip();
   void ParentFormWndProc(vcl::TMessage& message, const vcl::TControl::TWndMethod& next);
   void FireTab(const TTabEvent& event, vcl::Integer index);
   // The strip's thickness across its edge.
@@ -469,6 +478,7 @@ class TLumToolPanelTab : public vcl::TCustomPanel, public IStyleAware {
   bool clickBusy_ = false;
   bool animationBusy_ = false;
   bool mouseInside_ = false;
+  bool stripWatched_ = false;  // the strip's timer runs
   vcl::TPoint lastMouse_{-1, -1};
   vcl::Integer scrollOffset_ = 0;
   vcl::HWND timerWindow_ = 0;  // the window the timer runs on

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelRig.h"
+#include "vcl/WinApi.h"
 
 using namespace paneltest;
 
@@ -90,6 +91,31 @@ TEST(ToolPanelSliding, AHoveredTabOpensOnTheThirdTickAndAnotherTabStartsAgain) {
   Rig::Move(ct, insert.X, insert.Y);
   rig.Tick(5);
   EXPECT_EQ(ct->OpenIndex(), 2);
+}
+
+// A strip with nothing to watch (no tab rested on, no panel open) keeps no
+// timer, so an idle window wakes nobody; resting on a tab or opening a
+// panel starts the watch, and the watch ends when the panel has closed.
+TEST(ToolPanelSliding, AStripWithNothingToWatchKeepsNoTimer) {
+  Rig rig;
+  MainLikeForm* f = rig.form;
+  TLumToolPanelTab* ct = f->ct;
+  rig.Pump();
+  EXPECT_EQ(vcl::NextWindowTimerDue(), UINT64_MAX) << "idle strips";
+  const vcl::TPoint sim = Rig::TabPoint(ct, 2);
+  Rig::Move(ct, sim.X, sim.Y);
+  EXPECT_NE(vcl::NextWindowTimerDue(), UINT64_MAX) << "a tab rested on";
+  rig.Tick(3);
+  EXPECT_EQ(ct->OpenIndex(), 2);
+  Rig::Leave(ct);
+  Rig::Away();
+  rig.Tick(12);
+  EXPECT_EQ(ct->OpenIndex(), -1) << "closed by itself";
+  rig.Tick();
+  EXPECT_EQ(vcl::NextWindowTimerDue(), UINT64_MAX) << "the watch ends with the panel";
+  Rig::Click(ct, sim.X, sim.Y);
+  EXPECT_EQ(ct->OpenIndex(), 2);
+  EXPECT_NE(vcl::NextWindowTimerDue(), UINT64_MAX) << "an open panel is watched for closing";
 }
 
 TEST(ToolPanelSliding, TheOpenPanelStaysWhileUsedAndClosesOnTheTenthTickAfterLeaving) {
