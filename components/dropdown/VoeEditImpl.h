@@ -3,6 +3,7 @@
 // instantiate it (VoeEdit.cpp for the 8-bit edit, VoeUni.cpp for the wide
 // one).
 #include "dropdown/VoeEdit.h"
+#include "vcl/Controls.h"
 #include "vcl/WinApi.h"
 
 namespace dropdown {
@@ -109,7 +110,7 @@ void TEditWithButton<Base>::Dispatch(TMessage& m) {
       if (!editorEnabled_ || this->ReadOnly()) return;
       break;
     case CM_ENTER:
-      if (this->AutoSelect() && GetKeyState(VK_LBUTTON) >= 0) this->SelectAll();
+      if (this->AutoSelect() && !LeftButtonDownOn(this)) this->SelectAll();
       break;
     default: break;
   }

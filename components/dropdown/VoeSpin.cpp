@@ -11,6 +11,7 @@
 #include "rtl/DateTime.h"
 #include "rtl/Locale.h"
 #include "rtl/Strings.h"
+#include "vcl/Controls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Gdi.h"
@@ -704,7 +705,7 @@ void TVoeSpinEdit::Dispatch(TMessage& m) {
       TCustomMaskEdit::Dispatch(m);
       return;
     case CM_ENTER:
-      if (AutoSelect() && (GetKeyState(VK_LBUTTON) >= 0 || !editorEnabled_)) SelectAll();
+      if (AutoSelect() && (!LeftButtonDownOn(this) || !editorEnabled_)) SelectAll();
       TCustomMaskEdit::Dispatch(m);
       return;
     case CM_EXIT:

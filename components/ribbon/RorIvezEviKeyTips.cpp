@@ -395,6 +395,10 @@ void TRorIvezEviPager::RemoveKeyHook() {
 }
 
 void TRorIvezEviPager::CheckHookKey(vcl::Word Key) {
+  // Any other key while Alt is down makes Alt a chord's modifier, also
+  // when the focused control takes the key itself (Alt+Down opening a
+  // list): its release is no call for key tips.
+  if (Key != vcl::VK_MENU && Key != vcl::VK_F10) altArmed_ = false;
   if (Key != vcl::VK_F1 || vcl::GetKeyState(vcl::VK_CONTROL) >= 0 || vcl::GetKeyState(vcl::VK_SHIFT) < 0 ||
       vcl::GetKeyState(vcl::VK_MENU) < 0)
     return;

@@ -648,4 +648,10 @@ TCustomForm* GetParentForm(const TControl* control);
 // The control whose window has the handle, or null once it is gone.
 TWinControl* FindControl(HWND handle);
 
+// True while the left mouse button is held after going down on the
+// control's window or one inside it. A control shown under the pointer by
+// a press on another window (an editor a double click opens) has no
+// button down on it.
+bool LeftButtonDownOn(const TWinControl* control);
+
 }  // namespace vcl

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -401,6 +402,13 @@ struct LastPress {
   HWND wnd = 0;
 } gLastPress;
 
+// The window the held left button went down on: the innermost one the
+// press reached (Qt offers an ignored press to the parents after).
+struct LeftPress {
+  QPointer<QWidget> widget;
+  quint64 timestamp = 0;
+} gLeftPress;
+
 bool gInjecting = false;
 
 Cardinal ButtonMessage(Qt::MouseButton b, int kind) {  // kind 0 down, 1 up, 2 double
@@ -437,6 +445,13 @@ QPoint ControlEventFilter::ToClient(QObject* watched, QPointF pos) const {
   return p - host_->ClientOffset();
 }
 
+bool LeftButtonDownOn(const TWinControl* control) {
+  if (GetKeyState(VK_LBUTTON) >= 0 || !gLeftPress.widget || !control || !control->HandleAllocated()) return false;
+  // Allocated already: reading the window creates nothing.
+  QWidget* w = const_cast<TWinControl*>(control)->Widget();
+  return w == gLeftPress.widget || w->isAncestorOf(gLeftPress.widget);
+}
+
 bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
   TWinControl* c = host_->control;
   SetInputModifiers(e->modifiers());
@@ -453,11 +468,16 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
   } else if (press) {
     pressedInClient_ = true;
   }
+  if (press && e->button() == Qt::LeftButton && (gLeftPress.timestamp != e->timestamp() || !gLeftPress.widget)) {
+    gLeftPress.widget = qobject_cast<QWidget*>(watched);
+    gLeftPress.timestamp = e->timestamp();
+  }
   if (press && e->button() == Qt::RightButton) {
     rightPressAwaitsMenu_ = true;
     menuLoopsAtRightPress_ = MenuLoopCount();
   }
   if (e->type() == QEvent::MouseButtonRelease && e->buttons() == Qt::NoButton) pressedInClient_ = false;
+  if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) gLeftPress = {};
   Integer keys = MouseKeysOf(e->buttons(), e->modifiers());
   TMessage m{0, static_cast<WPARAM>(keys), PointToLParam({p.x(), p.y()}), 0};
   switch (e->type()) {

@@ -309,3 +309,89 @@ TEST(RealDialogs, TagDialogTakesBackspaceAndEnterCommitsTheCellThenPressesOk) {
   const std::string body = FlatBody(Slurp(page));
   EXPECT_NE(body.find("<!--(IF PIN 7 < 3)-->"), std::string::npos) << body;
 }
+
+// The simulator's pins from the keyboard: a state picked in the dropped
+// list with Down and Enter is the pin's at once, and typed volts are the
+// pin's when the pins can take them; a voltage beyond their range is
+// refused with the range, and the editor stays on it.
+TEST(RealDialogs, SimulatorPinsTakeAListPickAndTypedVoltsFromTheKeyboard) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.PinToolPanel(form->SimTab);
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  ASSERT_NE(frame, nullptr);
+  grid::TVadOdizadEzev* pins = frame->PinSettings;
+
+  // Pin 1's state: Enter opens the list editor, Alt+Down drops its list,
+  // Down picks "High", Enter takes it and ends the edit.
+  ClickGridCell(w, pins, 1, 1);
+  input.Key(Qt::Key_Return);
+  ASSERT_NE(pins->ActiveEditorControl(), nullptr);
+  input.Key(Qt::Key_Down, Qt::AltModifier);
+  input.Key(Qt::Key_Down);
+  w.Shot("list-down");
+  input.Key(Qt::Key_Return);
+  w.Shot("list-enter");
+  EXPECT_EQ(pins->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(pins->Cells(1, 1), "High");
+  EXPECT_EQ(frame->Values().GetPin(1).State, 1);
+
+  // Volts typed into pins 2 and 3.
+  ClickGridCell(w, pins, 2, 2);
+  input.Type("1.2");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(2, 2), "1.20");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(2).Volts, 1.2f);
+  input.Key(Qt::Key_Down);
+  input.Type("2");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(2, 3), "2.00");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(3).Volts, 2.0f);
+  // 330 V: refused, the range shown at the editor, which stays open.
+  input.Key(Qt::Key_Down);
+  input.Type("330");
+  input.Key(Qt::Key_Return);
+  w.Shot("refused");
+  EXPECT_NE(pins->ActiveEditorControl(), nullptr);
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(4).Volts, 0.0f);
+  vcl::TBalloonTip* balloon = vcl::CurrentBalloonTip();
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_TRUE(balloon->Visible());
+  EXPECT_NE(balloon->Text.find("0.00 to 5.00"), std::string::npos) << balloon->Text;
+  // Escape leaves the pin as it was.
+  input.Key(Qt::Key_Escape);
+  EXPECT_EQ(pins->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(pins->Cells(2, 4), "0.00");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(4).Volts, 0.0f);
+
+  // A double click opens the cell's editor as a user opens it to type a
+  // new value: what is typed replaces the "0.00" the cell showed.
+  const vcl::TRect cell = pins->CellRect(2, 5);
+  input.DoubleClick(pins->Widget(), QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+  ASSERT_TRUE(input.WaitFor([&] { return pins->ActiveEditorControl() != nullptr; })) << "no editor on pin 5's volts";
+  input.Type("3.3");
+  w.Shot("double-click-typed");
+  EXPECT_EQ(GridEditorText(pins), "3.3");
+  input.Key(Qt::Key_Return);
+  EXPECT_EQ(pins->Cells(2, 5), "3.30");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(5).Volts, 3.3f);
+
+  // Tab from the general settings reaches the pins, and what is typed
+  // there edits the pins' current cell.
+  grid::TVadOdizadEzev* general = frame->GeneralSettings;
+  ClickGridCell(w, general, 1, 6);
+  input.Key(Qt::Key_Tab);
+  ASSERT_TRUE(input.WaitFor([&] { return pins->Focused(); })) << "Tab did not reach the pins";
+  // The pins' current cell is still pin 5's volts.
+  ASSERT_EQ(pins->Col(), 2);
+  ASSERT_EQ(pins->Row(), 5);
+  input.Type("4");
+  ASSERT_NE(pins->ActiveEditorControl(), nullptr) << "typing on the pins' cell opened no editor";
+  input.Key(Qt::Key_Return);
+  w.Shot("tab-typed");
+  EXPECT_EQ(pins->Cells(2, 5), "4.00");
+  EXPECT_FLOAT_EQ(frame->Values().GetPin(5).Volts, 4.0f);
+}

@@ -201,6 +201,22 @@ TEST(RibbonKeyTips, AltReleasedHeldAndAsAccelerator) {
   rig.Release(Qt::Key_Alt);
   rig.Advance(1000);
   EXPECT_FALSE(rig.pager->KeyTipMode());
+
+  // Alt with a key the focused control takes itself (Alt+Down opens a
+  // list, Alt+Left moves in an edit) is a chord: no key tips, released
+  // at once or held, so the next key typed goes to the control.
+  for (const int hold : {0, 1000}) {
+    rig.edit->SetFocus();
+    rig.Pump();
+    rig.Press(Qt::Key_Alt, Qt::AltModifier);
+    rig.Type(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_FALSE(rig.pager->AltArmed()) << hold;
+    rig.Advance(hold);
+    rig.Release(Qt::Key_Alt);
+    rig.Advance(100);
+    EXPECT_FALSE(rig.pager->KeyTipMode()) << hold;
+    EXPECT_TRUE(rig.edit->Focused()) << hold;
+  }
 }
 
 TEST(RibbonKeyTips, TabTipPlacedAroundItsTab) {
