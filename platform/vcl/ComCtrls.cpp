@@ -26,21 +26,90 @@ TRect TCustomTabControl::DisplayRect() const {
 
 void TCustomTabControl::AdjustClientRect(TRect& rect) const { rect = DisplayRect(); }
 
-TRect TCustomTabControl::TabRect(Integer index) const {
-  if (index < 0 || index >= TabCount()) return {};
+std::vector<Integer> TCustomTabControl::TabWidths() const {
   TCanvas measure;
   measure.SetFont(const_cast<TCustomTabControl*>(this)->Font());
+  std::vector<Integer> widths;
+  for (Integer i = 0; i < TabCount(); ++i) widths.push_back(measure.TextWidth(TabCaption(i)) + 16);
+  return widths;
+}
+
+Integer TCustomTabControl::TabRowRight() const {
+  const std::vector<Integer> widths = TabWidths();
+  Integer total = 2;
+  for (Integer w : widths) total += w;
+  // The arrows take the row's right end only when the tabs need them.
+  if (total <= Width() - 2 && FirstShownTab() == 0) return Width() - 2;
+  return ScrollArrowRect(false).Left - 2;
+}
+
+TRect TCustomTabControl::ScrollArrowRect(bool forward) const {
+  const std::vector<Integer> widths = TabWidths();
+  Integer total = 2;
+  for (Integer w : widths) total += w;
+  if (total <= Width() - 2 && FirstShownTab() == 0) return {};
+  const Integer side = std::max(8, TabHeight() - 4);
+  const Integer right = Width() - 2;
+  return forward ? Rect(right - side, 2, right, 2 + side) : Rect(right - 2 * side, 2, right - side, 2 + side);
+}
+
+Integer TCustomTabControl::FirstShownTab() const {
+  const std::vector<Integer> widths = TabWidths();
+  Integer first = std::clamp<Integer>(firstTab_, 0, std::max<Integer>(0, static_cast<Integer>(widths.size()) - 1));
+  // Room regained (the control made wider) shows the tabs scrolled off.
+  const Integer side = std::max(8, TabHeight() - 4);
+  while (first > 0) {
+    Integer total = 2;
+    for (size_t i = static_cast<size_t>(first - 1); i < widths.size(); ++i) total += widths[i];
+    const Integer room = first - 1 == 0 ? Width() - 2 : Width() - 2 - 2 * side - 2;
+    if (total > room) break;
+    --first;
+  }
+  return first;
+}
+
+TRect TCustomTabControl::TabRect(Integer index) const {
+  if (index < 0 || index >= TabCount() || index < FirstShownTab()) return {};
+  const std::vector<Integer> widths = TabWidths();
   Integer x = 2, h = TabHeight();
-  for (Integer i = 0; i < TabCount(); ++i) {
-    Integer w = measure.TextWidth(TabCaption(i)) + 16;
+  for (Integer i = FirstShownTab(); i < TabCount(); ++i) {
+    const Integer w = widths[static_cast<size_t>(i)];
     if (i == index) return Rect(x, 2, x + w, h);
     x += w;
   }
   return {};
 }
 
+bool TCustomTabControl::CanScrollTabs(bool forward) const {
+  if (!forward) return FirstShownTab() > 0;
+  if (TabCount() == 0) return false;
+  const TRect last = TabRect(TabCount() - 1);
+  return FirstShownTab() < TabCount() - 1 && last.Right > TabRowRight();
+}
+
+void TCustomTabControl::ScrollTabs(bool forward) {
+  if (!CanScrollTabs(forward)) return;
+  firstTab_ = FirstShownTab() + (forward ? 1 : -1);
+  Invalidate();
+}
+
+void TCustomTabControl::MakeTabShown(Integer index) {
+  if (index < 0 || index >= TabCount()) return;
+  if (index < FirstShownTab()) {
+    firstTab_ = index;
+    Invalidate();
+    return;
+  }
+  firstTab_ = FirstShownTab();
+  while (firstTab_ < index && TabRect(index).Right > TabRowRight()) {
+    firstTab_ = FirstShownTab() + 1;
+    Invalidate();
+  }
+}
+
 Integer TCustomTabControl::IndexOfTabAt(Integer x, Integer y) const {
-  for (Integer i = 0; i < TabCount(); ++i) {
+  if (ScrollArrowRect(false).Contains({x, y}) || ScrollArrowRect(true).Contains({x, y})) return -1;
+  for (Integer i = FirstShownTab(); i < TabCount(); ++i) {
     TRect r = TabRect(i);
     if (i == SelectedTab()) InflateRect(r, 2, 2);
     if (r.Contains({x, y})) return i;
@@ -62,6 +131,7 @@ bool TCustomTabControl::ChangeTab(Integer index) {
   if (index == SelectedTab() || index < 0 || index >= TabCount()) return false;
   if (!CanChange()) return false;
   SelectTab(index);
+  MakeTabShown(index);
   Invalidate();
   Change();
   return true;
@@ -70,6 +140,11 @@ bool TCustomTabControl::ChangeTab(Integer index) {
 void TCustomTabControl::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
   TCustomControl::MouseDown(button, shift, x, y);
   if (button != mbLeft) return;
+  for (bool forward : {false, true})
+    if (ScrollArrowRect(forward).Contains({x, y})) {
+      ScrollTabs(forward);
+      return;
+    }
   Integer i = IndexOfTabAt(x, y);
   if (i >= 0) {
     if (CanFocus()) SetFocus();
@@ -124,9 +199,26 @@ void TCustomTabControl::Paint() {
     c->DrawText(TabCaption(i), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     c->Brush()->SetStyle(bsSolid);
   };
-  for (Integer i = 0; i < TabCount(); ++i)
+  for (Integer i = FirstShownTab(); i < TabCount(); ++i)
     if (i != SelectedTab()) drawTab(i, false);
-  if (SelectedTab() >= 0 && SelectedTab() < TabCount()) drawTab(SelectedTab(), true);
+  if (SelectedTab() >= FirstShownTab() && SelectedTab() < TabCount()) drawTab(SelectedTab(), true);
+  // The arrows stand over the row's right end, over any tab cut there.
+  for (bool forward : {false, true}) {
+    const TRect r = ScrollArrowRect(forward);
+    if (r.IsEmpty()) continue;
+    c->Brush()->SetColor(Color());
+    c->FillRect(r);
+    TRect frame = r;
+    Frame3D(c, frame, light, dark, 1);
+    const bool enabled = CanScrollTabs(forward);
+    c->Brush()->SetColor(enabled ? ColorToRGB(clBtnText) : dark);
+    const Integer cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    // A small triangle, its point towards the way the tabs scroll.
+    for (Integer d = 0; d < 4; ++d) {
+      const Integer x = forward ? cx - 2 + d : cx + 1 - d;
+      c->FillRect(Rect(x, cy - 3 + d, x + 1, cy + 4 - d));
+    }
+  }
 }
 
 TTabControl::TTabControl(TComponent* owner) : TCustomTabControl(owner) {
@@ -259,6 +351,7 @@ void TPageControl::SetActivePage(TTabSheet* page) {
     old->SetVisible(false);
     if (old->OnHide) old->OnHide(old);
   }
+  if (page) MakeTabShown(page->TabIndex());
   Invalidate();
 }
 

@@ -20,9 +20,17 @@ class TCustomTabControl : public TCustomControl {
   void AdjustClientRect(TRect& rect) const override;
   // The tab under a client point, or -1.
   Integer IndexOfTabAt(Integer x, Integer y) const;
-  // Where tab index is drawn; empty for an index without tab.
+  // Where tab index is drawn; empty for an index without tab or one
+  // scrolled off to the left.
   TRect TabRect(Integer index) const;
   Integer TabHeight() const;
+  // When the tabs are wider than the control, a pair of arrow buttons at
+  // the right end of the tab row scrolls them one tab at a time; the
+  // first tab shown, and each arrow's rectangle (empty while not shown).
+  Integer FirstShownTab() const;
+  TRect ScrollArrowRect(bool forward) const;
+  bool CanScrollTabs(bool forward) const;
+  void ScrollTabs(bool forward);
 
   TTabChangingEvent OnChanging;
   TNotifyEvent OnChange;
@@ -40,8 +48,16 @@ class TCustomTabControl : public TCustomControl {
   // whether it moved.
   bool ChangeTab(Integer index);
   virtual void SelectTab(Integer index) = 0;
+  // Scrolls the tab row so that tab index shows whole, when it can.
+  void MakeTabShown(Integer index);
   virtual bool CanChange();
   virtual void Change();
+
+ private:
+  // The tabs' widths from the first, and where the tab row ends for them.
+  std::vector<Integer> TabWidths() const;
+  Integer TabRowRight() const;
+  Integer firstTab_ = 0;
 };
 
 class TTabControl : public TCustomTabControl {

@@ -514,11 +514,34 @@ TCustomTreeView::TRowLayout TCustomTreeView::LayoutOf(const TTreeNode* node) con
   TCanvas measure;
   measure.SetFont(const_cast<TCustomTreeView*>(this)->Font());
   l.textRight = l.textLeft + measure.TextWidth(node->Text()) + 4;
+  l.indentRight -= leftPixel_;
+  l.stateLeft -= leftPixel_;
+  l.imageLeft -= leftPixel_;
+  l.textLeft -= leftPixel_;
+  l.textRight -= leftPixel_;
   return l;
+}
+
+Integer TCustomTreeView::WidestRow() const {
+  Integer widest = 0;
+  for (const TTreeNode* node : Rows()) widest = std::max(widest, LayoutOf(node).textRight + leftPixel_);
+  return widest;
 }
 
 void TCustomTreeView::UpdateScrollRange() {
   if (!HandleAllocated()) return;
+  // Sideways first: the horizontal bar, once shown, takes rows' room.
+  const Integer widest = WidestRow();
+  for (int pass = 0; pass < 2; ++pass) {
+    leftPixel_ = std::clamp(leftPixel_, 0, std::max(0, widest - ClientWidth()));
+    SCROLLINFO side;
+    side.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    side.nMin = 0;
+    side.nMax = std::max(0, widest - 1);
+    side.nPage = static_cast<Cardinal>(std::max(1, ClientWidth()));
+    side.nPos = leftPixel_;
+    SetScrollInfo(Handle(), SB_HORZ, &side, true);
+  }
   const Integer count = static_cast<Integer>(Rows().size());
   // The rows that fit the client area without a scroll bar decide whether
   // one is needed; the page is then what fits beside it.
@@ -547,6 +570,16 @@ void TCustomTreeView::ScrollTo(Integer topRow) {
   if (topRow == topRow_) return;
   topRow_ = topRow;
   if (HandleAllocated()) SetScrollPos(Handle(), SB_VERT, topRow_, true);
+  HideToolTip();
+  if (editor_) FinishEdit(false);
+  Invalidate();
+}
+
+void TCustomTreeView::ScrollSideways(Integer leftPixel) {
+  leftPixel = std::clamp(leftPixel, 0, std::max(0, WidestRow() - ClientWidth()));
+  if (leftPixel == leftPixel_) return;
+  leftPixel_ = leftPixel;
+  if (HandleAllocated()) SetScrollPos(Handle(), SB_HORZ, leftPixel_, true);
   HideToolTip();
   if (editor_) FinishEdit(false);
   Invalidate();
@@ -1058,6 +1091,21 @@ void TCustomTreeView::Dispatch(TMessage& m) {
         case SB_THUMBPOSITION: ScrollTo(static_cast<int16_t>(HiWord(m.WParam))); break;
         case SB_TOP: ScrollTo(0); break;
         case SB_BOTTOM: ScrollTo(static_cast<Integer>(Rows().size())); break;
+        default: break;
+      }
+      return;
+    }
+    case WM_HSCROLL: {
+      const Integer page = std::max(1, ClientWidth());
+      switch (LoWord(m.WParam)) {
+        case SB_LINEUP: ScrollSideways(leftPixel_ - indent_); break;
+        case SB_LINEDOWN: ScrollSideways(leftPixel_ + indent_); break;
+        case SB_PAGEUP: ScrollSideways(leftPixel_ - page); break;
+        case SB_PAGEDOWN: ScrollSideways(leftPixel_ + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollSideways(static_cast<int16_t>(HiWord(m.WParam))); break;
+        case SB_TOP: ScrollSideways(0); break;
+        case SB_BOTTOM: ScrollSideways(WidestRow()); break;
         default: break;
       }
       return;

@@ -302,6 +302,10 @@ class TCustomTreeView : public TCustomControl {
   void RowsChanged();
   void UpdateScrollRange();
   void ScrollTo(Integer topRow);
+  // Sideways, in pixels: rows wider than the tree scroll with its
+  // horizontal bar.
+  void ScrollSideways(Integer leftPixel);
+  Integer WidestRow() const;
   void NodeDeleting(TTreeNode* node);
   void SelectNode(TTreeNode* node, bool ask);
   bool SetNodeExpanded(TTreeNode* node, bool expanded);
@@ -317,6 +321,7 @@ class TCustomTreeView : public TCustomControl {
   std::unique_ptr<TTreeNodes> items_;
   TTreeNode* selected_ = nullptr;  // a node of items_
   Integer topRow_ = 0;
+  Integer leftPixel_ = 0;  // how far the rows are scrolled sideways
   Integer indent_ = 19;
   bool showRoot_ = true;
   bool showLines_ = true;

@@ -236,6 +236,64 @@ TEST_F(StdCtrlsTest, TabControlKeepsAlignedChildrenBelowItsTabs) {
   EXPECT_EQ(tabs->TabIndex(), 4);
 }
 
+// Tabs wider than their control were cut off at its right edge with no
+// way to reach them by the mouse. Arrows at the row's end scroll the
+// tabs; a tab chosen by keys scrolls into view; room regained shows all.
+TEST_F(StdCtrlsTest, TabsWiderThanTheControlScrollWithArrows) {
+  auto* pages = Add<TPageControl>(0, 0, 160, 120);
+  std::vector<TTabSheet*> sheets;
+  for (const char* caption : {"Addressing", "WiFi", "E-Mail", "Protocols", "Misc"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetCaption(caption);
+    sheet->SetPageControl(pages);
+    sheets.push_back(sheet);
+  }
+  const TRect back = pages->ScrollArrowRect(false), forward = pages->ScrollArrowRect(true);
+  ASSERT_FALSE(forward.IsEmpty()) << "no arrows for tabs wider than the control";
+  EXPECT_LE(forward.Right, pages->Width());
+  EXPECT_FALSE(pages->CanScrollTabs(false));
+  EXPECT_TRUE(pages->CanScrollTabs(true));
+  const auto click = [&](TRect r) {
+    QTest::mouseClick(pages->Widget(), Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  };
+  // The forward arrow, pressed until it can go no further: the last tab
+  // then shows whole left of the arrows, and the page has not changed.
+  int presses = 0;
+  while (pages->CanScrollTabs(true) && presses < 10) {
+    click(forward);
+    ++presses;
+  }
+  EXPECT_GT(presses, 0);
+  EXPECT_LT(presses, 5);
+  EXPECT_EQ(pages->ActivePage(), sheets[0]);
+  const TRect last = pages->TabRect(4);
+  ASSERT_FALSE(last.IsEmpty());
+  EXPECT_LE(last.Right, back.Left);
+  EXPECT_TRUE(pages->TabRect(0).IsEmpty()) << "the first tab is scrolled off";
+  // A click on the last tab chooses it; the back arrow returns the first.
+  click(last);
+  EXPECT_EQ(pages->ActivePage(), sheets[4]);
+  while (pages->CanScrollTabs(false)) click(back);
+  EXPECT_EQ(pages->FirstShownTab(), 0);
+  // Keys choose the tabs one by one, each scrolled into view.
+  pages->SetFocus();
+  QTest::keyClick(pages->Widget(), Qt::Key_Right);  // wraps round to the first
+  ASSERT_EQ(pages->ActivePage(), sheets[0]);
+  for (int i = 1; i < 5; ++i) {
+    QTest::keyClick(pages->Widget(), Qt::Key_Right);
+    ASSERT_EQ(pages->ActivePage(), sheets[static_cast<size_t>(i)]);
+    const TRect shown = pages->TabRect(i);
+    ASSERT_FALSE(shown.IsEmpty()) << i;
+    EXPECT_LE(shown.Right, back.Left) << i;
+  }
+  // Wide enough again: every tab from the first, no arrows.
+  pages->SetWidth(600);
+  Pump();
+  EXPECT_EQ(pages->FirstShownTab(), 0);
+  EXPECT_TRUE(pages->ScrollArrowRect(true).IsEmpty());
+  EXPECT_FALSE(pages->TabRect(0).IsEmpty());
+}
+
 TEST_F(StdCtrlsTest, StatusBarPanelsSitSideBySide) {
   auto* bar = new TStatusBar(form);
   bar->SetParent(form);

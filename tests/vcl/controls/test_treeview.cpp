@@ -292,6 +292,51 @@ TEST_F(TreeViewTest, ScrollingByBarWheelAndSelection) {
   EXPECT_EQ(tree->ClientWidth(), 196);
 }
 
+// A label wider than the tree was cut at its right edge with no way to
+// read the rest: the tree scrolls sideways with a horizontal bar, which
+// goes again once no row needs it.
+TEST_F(TreeViewTest, WideRowsScrollSidewaysWithAHorizontalBar) {
+  root->Expand(false);
+  const Integer heightWithout = tree->ClientHeight();
+  tree->Perform(WM_HSCROLL, MakeWParam(SB_THUMBPOSITION, 30));
+  EXPECT_EQ(beta->DisplayRect(true).Left, tree->Items()->GetFirstNode()->DisplayRect(true).Left + 19)
+      << "no sideways scroll while every row fits";
+  const std::string name(60, 'w');
+  TTreeNode* wide = tree->Items()->AddChild(beta, name + ".htm");
+  beta->Expand(false);
+  const TRect before = wide->DisplayRect(true);
+  ASSERT_GT(before.Right, tree->ClientWidth()) << "the row must be wider than the tree for this test";
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(tree->Handle(), SB_HORZ, &info));
+  EXPECT_EQ(info.nMax, before.Right - 1);
+  EXPECT_EQ(info.nPage, static_cast<Cardinal>(tree->ClientWidth()));
+  EXPECT_EQ(tree->ClientHeight(), heightWithout - WindowScrollBarExtent()) << "the bar takes its room from the rows";
+  struct Step {
+    Integer code, position;
+    Integer expected;  // the scroll position after it; -1: as far as it goes
+  };
+  const Integer furthest = before.Right - tree->ClientWidth();
+  for (const Step& step : {Step{SB_THUMBPOSITION, 25, 25}, Step{SB_LINEDOWN, 0, 25 + 19}, Step{SB_LINEUP, 0, 25},
+                           Step{SB_BOTTOM, 0, -1}, Step{SB_PAGEDOWN, 0, -1}, Step{SB_TOP, 0, 0},
+                           Step{SB_THUMBPOSITION, 5000, -1}}) {
+    tree->Perform(WM_HSCROLL, MakeWParam(step.code, step.position));
+    const Integer at = step.expected < 0 ? furthest : step.expected;
+    EXPECT_EQ(GetScrollPos(tree->Handle(), SB_HORZ), at) << step.code;
+    EXPECT_EQ(wide->DisplayRect(true).Left, before.Left - at) << step.code;
+  }
+  // Scrolled to its end, the label's end shows, and a click there hits it.
+  EXPECT_EQ(wide->DisplayRect(true).Right, tree->ClientWidth());
+  const TRect label = wide->DisplayRect(true);
+  Click({label.Right - 5, (label.Top + label.Bottom) / 2});
+  EXPECT_EQ(tree->Selected(), wide);
+  // Without the wide row the bar goes and the rows stand at their place.
+  beta->Collapse(false);
+  EXPECT_EQ(GetScrollPos(tree->Handle(), SB_HORZ), 0);
+  EXPECT_EQ(tree->ClientHeight(), heightWithout);
+  EXPECT_EQ(beta->DisplayRect(true).Left, tree->Items()->GetFirstNode()->DisplayRect(true).Left + 19);
+}
+
 TEST_F(TreeViewTest, AutoExpandAndLabelEditing) {
   root->Expand(false);
   tree->SetAutoExpand(true);
