@@ -341,18 +341,11 @@ void TRorIvezEviPager::CompactWindowClosed(controls::TLumGlowButton* Button) {
   TLumPage* page = ActivePage();
   if (!page) return;
   if (!expanded_ && page->Twin()) page = page->Twin();
-  const vcl::TPoint cursor = vcl::GetCursorPos();
-  for (int i = 0; i < page->ToolBarCount(); ++i) {
-    TLumCustomToolBar* bar = page->ToolBars(i);
-    controls::TLumGlowButton* b = bar->IsCollapsed() ? bar->CompactButton() : nullptr;
-    if (!b || b == Button || !b->Visible()) continue;
-    const vcl::TPoint p = b->ScreenToClient(cursor);
-    if (p.X < 0 || p.Y < 0 || p.X >= b->Width() || p.Y >= b->Height()) continue;
-    if (b->CanFocus()) b->SetFocus();
-    b->Repaint();
-    b->KeyboardClick();
-    return;
-  }
+  controls::TLumGlowButton* b = page->FindCompactButton(vcl::WindowFromPoint(vcl::GetCursorPos()));
+  if (!b || b == Button) return;
+  if (b->CanFocus()) b->SetFocus();
+  b->Repaint();
+  b->KeyboardClick();
 }
 
 // --- the Ctrl+F1 hook ---

@@ -3,6 +3,7 @@
 // when even their collapsed forms do not fit.
 #include <algorithm>
 
+#include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/ExtCtrls.h"
@@ -135,6 +136,12 @@ void TLumPage::ArrangeToolBars() {
     if (!((t->Visible() && t->Width() > 0) || Designing())) continue;
     t->SetBounds(x, 3, t->Width(), Height() - 6);
     x += t->Width() + 3;
+    // The popup's page may stand taller or shorter than the page the group
+    // collapsed on; its compact button and the group it drops down follow.
+    if (twinOf_ && t->IsCollapsed()) {
+      if (controls::TLumGlowButton* b = t->CompactButton()) b->SetHeight(t->Height());
+      if (TLumCustomToolBar* clone = t->Clone()) clone->SetHeight(t->Height());
+    }
   }
   arranging_ = false;
 }
@@ -421,6 +428,15 @@ void TLumPage::HideToolBarPopups() {
 void TLumPage::RefreshToolBars() {
   if (!Visible()) return;
   for (TLumCustomToolBar* t : toolBars_) t->Invalidate();
+}
+
+controls::TLumGlowButton* TLumPage::FindCompactButton(vcl::HWND Window) const {
+  if (Designing() || !Window) return nullptr;
+  for (TLumCustomToolBar* t : toolBars_) {
+    controls::TLumGlowButton* b = t->IsCollapsed() ? t->CompactButton() : nullptr;
+    if (b && b->HandleAllocated() && b->Handle() == Window) return b;
+  }
+  return nullptr;
 }
 
 }  // namespace ribbon

@@ -102,6 +102,9 @@ class TLumPage : public vcl::TCustomControl, public IToolBarHost {
   // Closes the compact windows of the page's groups (before hiding it).
   void HideToolBarPopups();
   void RefreshToolBars();
+  // The compact button of a collapsed group here whose window is Window,
+  // or none.
+  controls::TLumGlowButton* FindCompactButton(vcl::HWND Window) const;
 
   TRorIvezEviPager* Pager() const { return pager_; }
   // Leaves another pager, takes Pager as parent and joins its list.

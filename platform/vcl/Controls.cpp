@@ -95,9 +95,8 @@ TDragTracking& DragTracking() {
   return d;
 }
 
-// The control under a screen point: the deepest showing windowed control
-// that holds it, then its graphic child there.
-TControl* ControlAtScreen(TPoint screen) {
+// The deepest showing windowed control that holds a screen point.
+TWinControl* WinControlAtScreen(TPoint screen) {
   TWinControl* best = nullptr;
   int bestDepth = -1;
   for (HWND h : EnumWindowHandles()) {
@@ -112,6 +111,13 @@ TControl* ControlAtScreen(TPoint screen) {
       bestDepth = depth;
     }
   }
+  return best;
+}
+
+// The control under a screen point: the windowed control there, then its
+// graphic child there.
+TControl* ControlAtScreen(TPoint screen) {
+  TWinControl* best = WinControlAtScreen(screen);
   if (!best) return nullptr;
   if (TControl* child = best->ControlAtPos(best->ScreenToClient(screen), false)) return child;
   return best;
@@ -162,6 +168,11 @@ void FinishDrag(TPoint screen, bool drop) {
 }
 
 }  // namespace
+
+HWND WindowFromPoint(TPoint screen) {
+  TWinControl* c = WinControlAtScreen(screen);
+  return c ? c->Handle() : 0;
+}
 
 void TControl::BeginDrag(bool immediate, Integer threshold) {
   TDragTracking& d = DragTracking();

@@ -22,6 +22,8 @@ bool PostMessage(HWND wnd, Cardinal msg, WPARAM wParam = 0, LPARAM lParam = 0);
 bool IsWindow(HWND wnd);
 // Every window that exists now, oldest first.
 std::vector<HWND> EnumWindowHandles();
+// The innermost showing window under a screen point (0: none).
+HWND WindowFromPoint(TPoint screen);
 // Handles the posted messages waiting now; answers whether any ran.
 // The message loop calls it; user-interface thread only.
 bool DispatchQueuedMessages();

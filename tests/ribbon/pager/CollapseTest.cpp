@@ -376,3 +376,59 @@ TEST(RibbonCollapse, OptionPictures) {
 
 }  // namespace
 
+
+namespace {
+
+using namespace ribbon;
+using controls::TLumGlowButton;
+
+// A compact window closing with the mouse over another collapsed group's
+// button opens that group at once; over anything else nothing opens.
+TEST(RibbonCollapse, ClosingOverAnotherCompactButtonOpensItsGroup) {
+  CollapseRig rig;
+  TRorIvezEvi* a = rig.Group("Font", {"Bold", "Italic", "Underline"});
+  TRorIvezEvi* b = rig.Group("Lists", {"Bullets", "Numbering", "Indent"});
+  TRorIvezEvi* c = rig.Group("Styles", {"Heading", "Quote"});
+  a->SetCollapsed(true);
+  b->SetCollapsed(true);
+  rig.page->ArrangeToolBars();
+  rig.Pump();
+  // The page knows its compact buttons by their windows, and nothing else.
+  TLumGlowButton* plain = dynamic_cast<TLumGlowButton*>(c->ToolBarControl(0));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(rig.page->FindCompactButton(a->CompactButton()->Handle()), a->CompactButton());
+  EXPECT_EQ(rig.page->FindCompactButton(b->CompactButton()->Handle()), b->CompactButton());
+  EXPECT_EQ(rig.page->FindCompactButton(plain->Handle()), nullptr);
+  EXPECT_EQ(rig.page->FindCompactButton(c->Handle()), nullptr);
+  EXPECT_EQ(rig.page->FindCompactButton(0), nullptr);
+
+  auto centre = [](vcl::TWinControl* w) { return w->ClientToScreen({w->Width() / 2, w->Height() / 2}); };
+  struct Row {
+    const char* where;
+    vcl::TWinControl* over;
+    bool opensB;
+  };
+  const Row rows[] = {
+      {"the other group's compact button", b->CompactButton(), true},
+      {"the closing group's own button", a->CompactButton(), false},
+      {"a glow button of an expanded group", plain, false},
+      {"the page", nullptr, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.where);
+    CollapseRig::Click(a->CompactButton());
+    rig.Pump();
+    ASSERT_TRUE(a->CompactWindow()->Visible());
+    const vcl::TPoint at = r.over ? centre(r.over) : rig.page->ClientToScreen({rig.page->Width() - 5, 5});
+    QCursor::setPos(at.X, at.Y);
+    // Closed as a press outside closes it: through its timer.
+    a->CompactWindow()->HideTimer()->SetEnabled(true);
+    rig.Tick();
+    EXPECT_FALSE(a->CompactWindow()->Visible());
+    EXPECT_EQ(b->CompactWindow()->Visible(), r.opensB);
+    b->HideCompactWindow();
+    rig.Pump();
+  }
+}
+
+}  // namespace

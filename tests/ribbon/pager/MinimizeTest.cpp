@@ -292,3 +292,39 @@ TEST(RibbonMinimize, StateKeptInAnIniFileAndTheRegistry) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ribbon;
+
+// A group that collapsed while the ribbon stood lower: in the minimised
+// ribbon's popup its compact button and its dropped-down group stand as
+// tall as the group there.
+TEST(RibbonMinimize, ACollapsedGroupInThePopupTakesTheGroupsHeight) {
+  MinimizeRig rig;
+  TRorIvezEvi* bar = rig.bars[0];
+  rig.pager->SetHeight(100);
+  rig.Pump();
+  // Wider than any page here: it stays collapsed wherever it goes.
+  auto* wide = new controls::TLumGlowButton(rig.form);
+  wide->SetCaption("Wide");
+  wide->SetBounds(70, 2, 1200, 20);
+  wide->SetParent(bar);
+  bar->SetCollapsed(true);
+  ASSERT_TRUE(bar->IsCollapsed());
+  const int low = bar->Height();
+  rig.pager->SetHeight(120);
+  rig.Pump();
+  ASSERT_GT(bar->Height(), low);
+  rig.pager->Collapse();
+  rig.ClickTab(0);
+  ASSERT_TRUE(rig.pager->IsPopupShowing());
+  ASSERT_EQ(bar->Parent(), rig.pages[0]->Twin());
+  EXPECT_EQ(bar->Height(), rig.pages[0]->Twin()->Height() - 6);
+  ASSERT_NE(bar->CompactButton(), nullptr);
+  EXPECT_EQ(bar->CompactButton()->Height(), bar->Height());
+  ASSERT_NE(bar->Clone(), nullptr);
+  EXPECT_EQ(bar->Clone()->Height(), bar->Height());
+}
+
+}  // namespace
