@@ -59,6 +59,17 @@ void TGridCombo::ShownOnCell() {
     Perform(vcl::CB_SETDROPPEDWIDTH, static_cast<vcl::WPARAM>(DropWidth()), 0);
 }
 
+void TGridCombo::PlaceCaretOnEntry() {
+  if (Style() != vcl::csDropDown) return;
+  // The field came with its text selected; unless the grid wants that, the
+  // caret goes to the end, and a click that opened the editor moves it on.
+  if (!grid_->Navigation()->EditSelectAll) {
+    const auto end = static_cast<Integer>(rtl::Utf8ToWide(Text()).size());
+    vcl::SetComboEditSel(this, end, 0);
+  }
+  PlaceCaretAtClick();
+}
+
 void TGridCombo::PlaceCaretAtClick() {
   if (Style() == vcl::csDropDownList) return;
   grid_->PlaceCaretAtPress([this](vcl::TPoint screen) { return vcl::ComboCharAtScreen(this, screen); },

@@ -45,6 +45,10 @@ class TGridCombo : public dropdown::TVOEComboBox {
   // The look the grid gives the combo when it shows it on a cell: flat
   // and etched for the modern looks, the dropped list's width.
   void ShownOnCell();
+  // Once the field has taken the focus: the caret at the end of the text
+  // unless Navigation.EditSelectAll, then at the click that opened the
+  // editor (PlaceCaretAtClick).
+  void PlaceCaretOnEntry();
   // A click that opened the editor (MouseActions.CaretPositioning) puts the
   // caret where it was, once the field has taken the focus.
   void PlaceCaretAtClick();

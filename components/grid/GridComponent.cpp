@@ -1492,7 +1492,7 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
     uni->PlaceCaretAtClick();
   }
   if (auto* narrow = dynamic_cast<TGridCombo*>(control)) {
-    narrow->PlaceCaretAtClick();
+    narrow->PlaceCaretOnEntry();
     narrow->DropIfAsked();
     if (firstItemForced) narrow->ItemChanged();
   }

@@ -31,6 +31,7 @@
 #include "rtl/Convert.h"
 #include "rtl/Locale.h"
 #include "rtl/RichText.h"
+#include "vcl/ComboEditSel.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
@@ -575,6 +576,36 @@ TEST(GridEditorKinds, TheStartCharacterGoesWhereTheEditorPutsTheCaretOnEntry) {
     EXPECT_EQ(g.EditorText(), c.shown);
     g.Key(Qt::Key_Return);
     EXPECT_EQ(g.CellText(), c.shown);
+  }
+}
+
+// The editable combo opened by key: its text all selected, or its caret at
+// the end when the grid does not select on entry; what is typed then goes
+// there.
+TEST(GridEditorKinds, TheEditableComboSelectsItsTextOrPutsTheCaretAtTheEndOnEntry) {
+  struct Case {
+    const char* name;
+    bool selectAll;
+    Integer start, length;
+    const char* afterTyping;
+  };
+  const Case cases[] = {
+      {"text selected", true, 0, 3, "b"},
+      {"caret at the end", false, 3, 0, "oldb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindGrid g(edComboEdit, "old");
+    g.grid->Navigation()->EditSelectAll = c.selectAll;
+    g.Key(Qt::Key_F2);
+    auto* combo = dynamic_cast<TGridCombo*>(g.grid->ActiveEditorControl());
+    ASSERT_NE(combo, nullptr);
+    Integer start = -1, length = -1;
+    ASSERT_TRUE(vcl::GetComboEditSel(combo, start, length));
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(length, c.length);
+    g.Type("b");
+    EXPECT_EQ(g.EditorText(), c.afterTyping);
   }
 }
 
