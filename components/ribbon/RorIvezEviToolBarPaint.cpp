@@ -99,7 +99,8 @@ void TLumCustomToolBar::Paint() {
     }
   }
   PaintDragGrip(c);
-  if (ShowRightHandle() && state_ != tsFloating) PaintRightHandle(c);
+  // A full-size toolbar spans its row and has nothing to overflow into.
+  if (ShowRightHandle() && state_ != tsFloating && !fullSize_) PaintRightHandle(c);
   PaintRoundedCorners(c);
   TToolBarAppearance* groupLook = nullptr;
   if (TGroupAppearance* g = state_ != tsFloating ? TabGroupAppearance() : nullptr) groupLook = g->ToolBarAppearance();
@@ -165,7 +166,7 @@ void TLumCustomToolBar::PaintCaptionBand(vcl::TCanvas* c) {
   }
   vcl::TRect r = band;
   const bool grip = s->DragGripStyle() != dsNone && !ParentIsRibbon();
-  const bool handle = ShowRightHandle();
+  const bool handle = ShowRightHandle() && !fullSize_;
   if (Horizontal()) {
     r.Left += grip ? GripWidth() + 3 : 3;
     if (handle) r.Right -= handleWidth_ + 2;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <set>
 
 #include "ribbon/RorIvezEviPager.h"
 #include "rtl/Clock.h"
@@ -142,6 +143,49 @@ TEST(RibbonGroupPaint, ATabGroupColoursItsPagesGroups) {
   EXPECT_EQ(body(), kGroupBase) << "the tab group's toolbar colour";
   EXPECT_EQ(caption(), kGroupCaption) << "the tab group's caption colour";
   rig.Grab(rig.group).save(TOLVANE_BUILD_DIR "/ribbon_group_tab_group.png");
+}
+
+// While the hover fade runs, a tab group's groups paint in the hot colours'
+// number of steps: two bands at rest, many once the fade has begun, and
+// two again once the pointer has left and the fade has run out.
+TEST(RibbonGroupPaint, TheHoverFadePaintsWithTheHotSteps) {
+  GroupPaintRig rig;
+  TToolBarAppearance* look = rig.pager->CurrentStyler()->GroupAppearance()->ToolBarAppearance();
+  look->Color()->SetColor(RGB(20, 40, 200));
+  look->Color()->SetColorTo(RGB(220, 200, 40));
+  look->Color()->SetDirection(gdVertical);
+  look->Color()->SetSteps(2);
+  look->ColorHot()->SetColor(RGB(30, 50, 210));
+  look->ColorHot()->SetColorTo(RGB(230, 210, 50));
+  look->ColorHot()->SetSteps(64);
+  look->SetBorderColor(vcl::clNone);
+  rig.pager->CurrentStyler()->SetBorderColor(vcl::clNone);
+  TTabGroupItem* item = rig.pager->TabGroups()->Add();
+  item->SetTabIndexStart(0);
+  item->SetTabIndexEnd(0);
+  // The distinct colours down the middle of the group, clear of its frame.
+  const auto bands = [&] {
+    const QImage shot = rig.Grab(rig.group);
+    std::set<TColor> seen;
+    for (int y = 3; y < shot.height() - 3; ++y) seen.insert(GroupPaintRig::At(shot, 100, y));
+    return seen.size();
+  };
+  rig.group->Perform(vcl::CM_MOUSELEAVE, 0, 0);
+  for (int i = 0; i < 10; ++i) {
+    rig.clock->Advance(30);
+    vcl::Application->ProcessMessages();
+  }
+  EXPECT_EQ(bands(), 2u) << "at rest";
+  rig.group->Perform(vcl::CM_MOUSEENTER, 0, 0);
+  rig.clock->Advance(30);
+  vcl::Application->ProcessMessages();
+  EXPECT_GT(bands(), 20u) << "fading in";
+  rig.group->Perform(vcl::CM_MOUSELEAVE, 0, 0);
+  for (int i = 0; i < 10; ++i) {
+    rig.clock->Advance(30);
+    vcl::Application->ProcessMessages();
+  }
+  EXPECT_EQ(bands(), 2u) << "faded out";
 }
 
 // A label with a Transparent setting shows the group's background through

@@ -219,4 +219,178 @@ TEST(RibbonToolBarPaint, DragGripAndRightHandleOffThePage) {
   EXPECT_GT(blackTop, 4);
 }
 
+// The gradient runs along x when the colour changes from column to column
+// in a middle row and stays down a middle column; along y the other way.
+struct GradientAxis {
+  bool alongX, alongY;
+};
+GradientAxis AxisOf(const QImage& shot, int x0, int x1, int y0, int y1) {
+  const int midX = (x0 + x1) / 2, midY = (y0 + y1) / 2;
+  return {PaintRig::At(shot, x0, midY) != PaintRig::At(shot, x1, midY),
+          PaintRig::At(shot, midX, y0) != PaintRig::At(shot, midX, y1)};
+}
+
+// A full-size toolbar takes the dock row's colours and direction edge to
+// edge: no frame, no rounded corners, no right handle.
+TEST(RibbonToolBarPaint, AFullSizeToolBarFillsWithTheDockColours) {
+  constexpr TColor kDock = RGB(40, 80, 200), kDockTo = RGB(240, 200, 40);
+  struct Case {
+    const char* name;
+    TGradientDirection direction;
+    bool alongX;
+  } const cases[] = {{"left to right", gdHorizontal, true}, {"top to bottom", gdVertical, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintRig rig(false);
+    TLumCustomToolBar* bar = rig.Bar(3);
+    TCustomRorIvezEviStyler* s = bar->CurrentStyler();
+    s->Color()->SetColorTo(RGB(10, 10, 10));
+    s->SetRoundedLook(true);
+    s->SetDragGripStyle(dsNone);
+    s->DockColor()->SetColor(kDock);
+    s->DockColor()->SetColorTo(kDockTo);
+    s->DockColor()->SetDirection(c.direction);
+    bar->SetShowRightHandle(true);
+    bar->SetFullSize(true);
+    bar->SetBounds(3, 3, 200, 75);
+    const QImage shot = rig.Grab(bar);
+    if (c.alongX) shot.save(TOLVANE_BUILD_DIR "/ribbon_toolbar_fullsize.png");
+    // From the dock colour at the start to (nearly) its end colour.
+    const TColor first = PaintRig::At(shot, 0, 0);
+    const TColor last = PaintRig::At(shot, 199, 74);
+    EXPECT_NEAR(vcl::GetRValue(first), vcl::GetRValue(kDock), 2);
+    EXPECT_NEAR(vcl::GetBValue(first), vcl::GetBValue(kDock), 2);
+    EXPECT_NEAR(vcl::GetRValue(last), vcl::GetRValue(kDockTo), 4);
+    EXPECT_NEAR(vcl::GetBValue(last), vcl::GetBValue(kDockTo), 4);
+    const GradientAxis axis = AxisOf(shot, 1, 198, 1, 73);
+    EXPECT_EQ(axis.alongX, c.alongX);
+    EXPECT_EQ(axis.alongY, !c.alongX);
+    // No frame, no rounded corners, no right handle: across the gradient
+    // every line is one colour from edge to edge.
+    int off = 0;
+    for (int y = 0; y < 75; ++y)
+      for (int x = 0; x < 200; ++x)
+        off += PaintRig::At(shot, x, y) != (c.alongX ? PaintRig::At(shot, x, 37) : PaintRig::At(shot, 100, y));
+    EXPECT_EQ(off, 0);
+    EXPECT_NE(PaintRig::At(shot, 0, 30), kBorder);
+  }
+}
+
+// A vertical toolbar with colours of its own turns its gradient with it;
+// one that takes its parent's styler keeps the styler's direction.
+TEST(RibbonToolBarPaint, AVerticalToolBarOfItsOwnTurnsItsGradient) {
+  struct Case {
+    const char* name;
+    TDockAlign orientation;
+    bool parentStyler;
+    bool alongX;
+  } const cases[] = {
+      {"horizontal, own colours", daTop, false, true},
+      {"vertical, own colours", daLeft, false, false},
+      {"vertical, parent's styler", daLeft, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintRig rig(false);
+    auto* bar = new TLumCustomToolBar(rig.form);
+    bar->SetParent(rig.host);
+    bar->SetAutoSize(false);
+    bar->SetAutoPositionControls(false);
+    bar->SetShowRightHandle(false);
+    bar->SetParentStyler(c.parentStyler);
+    bar->SetOrientation(c.orientation);
+    bar->SetBounds(3, 3, 120, 120);
+    TCustomRorIvezEviStyler* s = bar->CurrentStyler();
+    s->SetBorderColor(vcl::clNone);
+    s->SetRoundedLook(false);
+    s->SetDragGripStyle(dsNone);
+    s->Color()->SetColor(RGB(20, 20, 220));
+    s->Color()->SetColorTo(RGB(220, 220, 20));
+    s->Color()->SetSteps(64);
+    s->Color()->SetDirection(gdHorizontal);
+    const QImage shot = rig.Grab(bar);
+    // (A vertical toolbar keeps the length it measures for itself.)
+    ASSERT_GT(std::min(shot.width(), shot.height()), 20);
+    const GradientAxis axis = AxisOf(shot, 2, shot.width() - 3, 2, shot.height() - 3);
+    EXPECT_EQ(axis.alongX, c.alongX);
+    EXPECT_EQ(axis.alongY, !c.alongX);
+  }
+}
+
+// The floating caption's close and option buttons: the caption colour at
+// rest, the menu styler's root item hover colour under the mouse with a
+// black frame and glyph, its own colour and a white cross while pressed.
+TEST(RibbonToolBarPaint, TheFloatingCaptionButtonsShowHotAndPressed) {
+  constexpr TColor kRootColor = RGB(30, 120, 60), kRootHover = RGB(250, 210, 90);
+  PaintRig rig(false);
+  auto* bar = new TLumCustomToolBar(rig.form);
+  for (int i = 0; i < 2; ++i) {
+    auto* c = new vcl::TPanel(rig.form);
+    c->SetBounds(0, 0, 40, 20);
+    c->SetParent(bar);
+  }
+  bar->SetParent(rig.form);
+  bar->SetShowClose(true);
+  bar->SetShowOptionIndicator(true);
+  TCustomRorIvezEviStyler* s = bar->CurrentStyler();
+  s->CaptionAppearance()->SetCaptionColor(kCaption);
+  s->CaptionAppearance()->SetCaptionColorTo(vcl::clNone);
+  s->CurrentMenuStyler()->RootItem()->SetColor(kRootColor);
+  s->CurrentMenuStyler()->RootItem()->SetHoverColor(0, kRootHover);
+  bar->MakeFloating(40, 40, true);
+  ASSERT_EQ(bar->State(), tsFloating);
+  const vcl::TRect band = bar->GetCaptionRect();
+  const int h = bar->CaptionHeight();
+  const vcl::TRect close{band.Right - h - 1, band.Top + 1, band.Right - 1, band.Bottom - 1};
+  const vcl::TRect option{close.Left - 2 - h, close.Top, close.Left - 2, close.Bottom};
+  auto mid = [](const vcl::TRect& r) { return vcl::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+  auto move = [&](vcl::TPoint p) { bar->Perform(vcl::WM_MOUSEMOVE, 0, vcl::PointToLParam(p)); };
+  // A fill pixel clear of the glyph: the close button's top-left inside
+  // its frame, the option button's top row (its arrow sits low).
+  const vcl::TPoint closeFill{close.Left + 2, close.Top + 1};
+  const vcl::TPoint optionFill{option.Left + 2, option.Top + 1};
+  auto count = [](const QImage& shot, const vcl::TRect& r, TColor colour) {
+    int n = 0;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) n += PaintRig::At(shot, x, y) == colour;
+    return n;
+  };
+
+  bar->Perform(vcl::CM_MOUSELEAVE);
+  QImage shot = rig.Grab(bar);
+  shot.save(TOLVANE_BUILD_DIR "/ribbon_toolbar_floating_buttons.png");
+  EXPECT_EQ(PaintRig::At(shot, closeFill.X, closeFill.Y), kCaption) << "close at rest";
+  EXPECT_EQ(PaintRig::At(shot, close.Left, mid(close).Y), kCaption) << "its frame in the caption colour";
+  EXPECT_GE(count(shot, close, vcl::clWhite), 16) << "a white cross";
+  EXPECT_EQ(PaintRig::At(shot, optionFill.X, optionFill.Y), kCaption) << "option at rest";
+  EXPECT_GE(count(shot, option, vcl::clWhite), 20) << "a white arrow of 8 + 6 + 4 + 2";
+
+  move(mid(close));
+  ASSERT_TRUE(bar->CloseButtonHot());
+  shot = rig.Grab(bar);
+  shot.save(TOLVANE_BUILD_DIR "/ribbon_toolbar_floating_close_hot.png");
+  EXPECT_EQ(PaintRig::At(shot, closeFill.X, closeFill.Y), kRootHover) << "close hot";
+  EXPECT_EQ(PaintRig::At(shot, close.Left, mid(close).Y), vcl::clBlack) << "a black frame";
+  EXPECT_EQ(count(shot, close, vcl::clWhite), 0);
+  EXPECT_GE(count(shot, close, vcl::clBlack), 16) << "a black cross";
+  EXPECT_EQ(PaintRig::At(shot, optionFill.X, optionFill.Y), kCaption) << "the option button stays at rest";
+
+  move(mid(option));
+  shot = rig.Grab(bar);
+  EXPECT_EQ(PaintRig::At(shot, optionFill.X, optionFill.Y), kRootHover) << "option hot";
+  EXPECT_EQ(PaintRig::At(shot, option.Left, mid(option).Y), vcl::clBlack);
+  EXPECT_GE(count(shot, option, vcl::clBlack), 20) << "a black arrow";
+  EXPECT_EQ(PaintRig::At(shot, closeFill.X, closeFill.Y), kCaption) << "the close button back at rest";
+
+  move(mid(close));
+  bar->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, vcl::PointToLParam(mid(close)));
+  shot = rig.Grab(bar);
+  shot.save(TOLVANE_BUILD_DIR "/ribbon_toolbar_floating_close_down.png");
+  EXPECT_EQ(PaintRig::At(shot, closeFill.X, closeFill.Y), kRootColor) << "close pressed";
+  EXPECT_EQ(PaintRig::At(shot, close.Left, mid(close).Y), vcl::clBlack);
+  EXPECT_GE(count(shot, close, vcl::clWhite), 16) << "a white cross";
+  // Released elsewhere: nothing closes.
+  bar->Perform(vcl::CM_MOUSELEAVE);
+}
+
 }  // namespace
