@@ -76,7 +76,16 @@ void BM_SpinStepDate(benchmark::State& state) {
   spin->SetSpinType(sptDate);
   spin->SetText("1/31/2024");
   spin->SetSelStart(0);
-  for (auto _ : state) spin->StepUp(false);
+  // Up and down in turn: a million steps one way would leave the calendar.
+  bool up = true;
+  for (auto _ : state) {
+    if (up)
+      spin->StepUp(false);
+    else
+      spin->StepDown(false);
+    up = !up;
+  }
+  benchmark::DoNotOptimize(spin->Text());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SpinStepDate);
