@@ -80,7 +80,8 @@ TEST(UndoList, SnapshotsComeBackAsCopiesAndPopNewestKeepsTheCursorInside) {
   auto first = list.Undo();
   auto again = list.Redo();
   EXPECT_EQ(again, nullptr);  // one undo over two snapshots leaves nothing to redo past the newest
-  EXPECT_NE(first.get(), list.Item(1));
+  ASSERT_EQ(list.Item(1)->Pieces().size(), 1u);
+  EXPECT_NE(first.get(), list.Item(1)->Pieces().front().get());
   EXPECT_EQ(UndoNumber(first), 2);
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(UndoNumber(list.PopNewest()), 2);

@@ -347,6 +347,14 @@ const htmlview::TpsVirtualBorders* TpsHTMLEditBase::VirtualBorders() { return &T
 
 void TpsHTMLEditBase::UpdateCaretPosition() {
   if (!RootWindow()) return;
+  // The line that has the focus nearly always holds the cursor: asked
+  // first, it spares the walk over every line of a big page.
+  if (TpsWindow* focused = FWindowManager->FocusedNode()) {
+    TpsMessage ask(htmlview::mrCommand, htmlview::psmUpdateCaret, focused);
+    ask.AutoFree = false;
+    focused->HandleMessage(ask);
+    if (ask.IsHandled()) return;
+  }
   FWindowManager->BroadcastMessage(TpsMessage::Create(htmlview::mrCommand, htmlview::psmUpdateCaret));
 }
 
@@ -811,11 +819,18 @@ void TpsHTMLEditBase::InsertHtmlChunk(const AnsiString& aHtml, const TpsCharacte
 void TpsHTMLEditBase::SaveUndoState(Integer) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!RootWindow()) return;
-  std::unique_ptr<TpsDataChunk> chunk = RootWindow()->GetChunk(true);
-  // Undone, the step shows the caret beside the picture the user was
-  // working on.
-  PlaceCursorAtSelectedImage(*chunk);
-  FUndoList.Push(std::move(chunk));
+  if (FSelectedImage) {
+    // Undone, the step shows the caret beside the picture the user was
+    // working on: the step is a copy of its own, the cursor moved in it.
+    std::unique_ptr<TpsDataChunk> chunk = RootWindow()->GetChunk(true);
+    PlaceCursorAtSelectedImage(*chunk);
+    FUndoList.Push(std::move(chunk));
+  } else {
+    htmldoc::TpsChunkPieces pieces;
+    if (FUndoList.Count() > 0) pieces.reserve(FUndoList.Item(FUndoList.Count() - 1)->Pieces().size() + 64);
+    RootWindow()->AddSnapshotPieces(pieces);
+    FUndoList.Push(std::move(pieces));
+  }
   FStateSaved = true;
 }
 

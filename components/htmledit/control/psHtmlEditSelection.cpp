@@ -76,23 +76,31 @@ class TpsMarkWalk {
   // that names a block's tag carries the block).
   bool VisitList(htmldoc::TpsDataChunk* aList, htmlview::TpsDocumentNode* aNode, bool* aChanged = nullptr) {
     if (!aList) return true;
+    bool marked = false;
+    bool more = true;
     for (htmldoc::TpsChunkElement* e = aList->First(); e; e = e->Next) {
       const uint32_t id = e->Id;
       const bool coverStart = aNode == FCoverStart && id == FCover.StartElementID;
       const bool coverEnd = aNode == FCoverEnd && id == FCover.EndElementID;
       if (coverStart) FInCover = true;
       if (FHasRange && aNode == FRangeStart && id == FRange.StartElementID) FInRange = true;
-      if (FInCover) Set(e, FInRange, aChanged);
+      if (FInCover) Set(e, FInRange, &marked);
       if (FHasRange && aNode == FRangeEnd && id == FRange.EndElementID) FInRange = false;
-      if (coverEnd && !FWholeDocument) return false;
+      if (coverEnd && !FWholeDocument) {
+        more = false;
+        break;
+      }
     }
-    return true;
+    // Marks set straight on the elements: the list's version moves.
+    if (marked) aList->Touch();
+    if (marked && aChanged) *aChanged = true;
+    return more;
   }
 
   void Set(htmldoc::TpsChunkElement* aElement, bool aSelected, bool* aChanged) {
     if (aElement->Kind == htmldoc::ceCursor || aElement->Selected == aSelected) return;
     aElement->Selected = aSelected;
-    if (aChanged) *aChanged = true;
+    *aChanged = true;
     if (aElement->Kind != htmldoc::ceNode || !aElement->Node) return;
     auto* skin = dynamic_cast<htmlview::TpsSkinNode*>(static_cast<TpsWindow*>(aElement->Node));
     auto* image = skin ? dynamic_cast<htmlview::TpsImageNode*>(skin->GetImageNode()) : nullptr;

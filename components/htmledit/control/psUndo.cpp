@@ -2,13 +2,33 @@
 
 namespace htmledit {
 
+std::unique_ptr<TpsDataChunk> TpsUndoState::Clone(bool aClearSelection) const {
+  auto chunk = std::make_unique<TpsDataChunk>();
+  for (const htmldoc::TpsSharedChunk& piece : FPieces) chunk->AppendCopyOf(*piece);
+  if (aClearSelection)
+    for (htmldoc::TpsChunkElement* e = chunk->First(); e; e = e->Next) e->Selected = false;
+  return chunk;
+}
+
+bool TpsUndoState::HasSelection() const {
+  for (const htmldoc::TpsSharedChunk& piece : FPieces)
+    if (piece->HasSelection()) return true;
+  return false;
+}
+
 TpsUndoList::TpsUndoList(Integer aCapacity) : FCapacity(aCapacity < 1 ? 1 : aCapacity) {}
 
-void TpsUndoList::Push(std::unique_ptr<TpsDataChunk> aChunk) {
+void TpsUndoList::Push(htmldoc::TpsChunkPieces aPieces) {
   while (FCurrent + 1 < Count()) FItems.pop_back();
   if (Count() >= FCapacity) FItems.erase(FItems.begin());
-  FItems.push_back(std::move(aChunk));
+  FItems.push_back(std::make_unique<TpsUndoState>(std::move(aPieces)));
   FCurrent = Count() - 1;
+}
+
+void TpsUndoList::Push(std::unique_ptr<TpsDataChunk> aChunk) {
+  htmldoc::TpsChunkPieces pieces;
+  if (aChunk) pieces.push_back(std::move(aChunk));
+  Push(std::move(pieces));
 }
 
 std::unique_ptr<TpsDataChunk> TpsUndoList::Undo() {
@@ -31,7 +51,7 @@ void TpsUndoList::Clear() {
 
 std::unique_ptr<TpsDataChunk> TpsUndoList::PopNewest() {
   if (FItems.empty()) return nullptr;
-  auto last = std::move(FItems.back());
+  auto last = FItems.back()->Clone(false);
   FItems.pop_back();
   if (FCurrent > Count() - 1) FCurrent = Count() - 1;
   return last;

@@ -1,7 +1,10 @@
 #pragma once
-// The editor's undo: whole-document snapshots on a bounded stack with a
-// cursor. Undo and redo hand back copies, so a snapshot stays on the list
-// however often the user steps over it.
+// The editor's undo: whole-document states on a bounded stack with a
+// cursor. A state is the page's copy in pieces; a piece the page left as
+// it was is the one copy every state taken since shares, so a key in a
+// big page copies what it changed, not the page. Undo and redo hand back
+// a whole copy, so a state stays on the list however often the user
+// steps over it.
 #include <memory>
 #include <vector>
 
@@ -12,36 +15,51 @@ namespace htmledit {
 using htmldoc::Integer;
 using htmldoc::TpsDataChunk;
 
+// One state of the page: its pieces, joined in order.
+class TpsUndoState {
+ public:
+  explicit TpsUndoState(htmldoc::TpsChunkPieces aPieces) : FPieces(std::move(aPieces)) {}
+  // The whole page as one new list.
+  std::unique_ptr<TpsDataChunk> Clone(bool aClearSelection) const;
+  bool HasSelection() const;
+  const htmldoc::TpsChunkPieces& Pieces() const { return FPieces; }
+
+ private:
+  htmldoc::TpsChunkPieces FPieces;
+};
+
 class TpsUndoList {
  public:
   explicit TpsUndoList(Integer aCapacity);
   TpsUndoList(const TpsUndoList&) = delete;
   TpsUndoList& operator=(const TpsUndoList&) = delete;
 
-  // Takes the snapshot over; the redo states after the cursor are dropped
+  // Takes the state over; the redo states after the cursor are dropped
   // first, then the oldest when the list is full.
+  void Push(htmldoc::TpsChunkPieces aPieces);
   void Push(std::unique_ptr<TpsDataChunk> aChunk);
-  // A copy of the snapshot at the cursor, which then steps back; nullptr
+  // A copy of the state at the cursor, which then steps back; nullptr
   // when there is none.
   std::unique_ptr<TpsDataChunk> Undo();
-  // A copy of the snapshot two places after the cursor (the state the last
+  // A copy of the state two places after the cursor (the state the last
   // undo left), the cursor stepping forward once; nullptr when none.
   std::unique_ptr<TpsDataChunk> Redo();
   bool CanUndo() const { return FCurrent >= 0; }
   bool CanRedo() const { return FCurrent + 2 < Count(); }
   void Clear();
-  // Drops the newest snapshot (an operation that took it failed and its
-  // state was restored from it); the cursor stays within the list.
+  // Drops the newest state (an operation that took it failed and its
+  // state was restored from it), as one list; the cursor stays within the
+  // list.
   std::unique_ptr<TpsDataChunk> PopNewest();
 
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   Integer Capacity() const { return FCapacity; }
   Integer Current() const { return FCurrent; }
-  const TpsDataChunk* Item(Integer aIndex) const { return FItems[static_cast<size_t>(aIndex)].get(); }
+  const TpsUndoState* Item(Integer aIndex) const { return FItems[static_cast<size_t>(aIndex)].get(); }
 
  private:
   Integer FCapacity;
-  std::vector<std::unique_ptr<TpsDataChunk>> FItems;
+  std::vector<std::unique_ptr<TpsUndoState>> FItems;
   Integer FCurrent = -1;
 };
 

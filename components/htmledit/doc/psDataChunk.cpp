@@ -424,6 +424,7 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::CreateFromChain(TpsChunkElement* aFi
   if (aFirst && aLast) {
     aFirst->Prev = nullptr;
     aLast->Next = nullptr;
+    chunk->Touch();
     chunk->FFirst = aFirst;
     chunk->FLast = aLast;
   }
@@ -437,6 +438,7 @@ TpsDataChunk::~TpsDataChunk() {
 }
 
 void TpsDataChunk::Clear() {
+  Touch();
   FreeChain(FFirst);
   FFirst = FLast = nullptr;
 }
@@ -506,7 +508,14 @@ void TpsDataChunk::Check(Integer aFocusDepth, bool aInlinePairs) const {
 // ---------------------------------------------------------------------------
 // Link primitives
 
+uint64_t TpsDataChunk::Version() const {
+  static std::atomic<uint64_t> counter{0};
+  if (FVersion == 0) FVersion = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  return FVersion;
+}
+
 void TpsDataChunk::AddElement(TpsChunkElement* aElement) {
+  Touch();
   aElement->Next = nullptr;
   aElement->Prev = FLast;
   if (FLast)
@@ -517,6 +526,7 @@ void TpsDataChunk::AddElement(TpsChunkElement* aElement) {
 }
 
 void TpsDataChunk::PrependElement(TpsChunkElement* aElement) {
+  Touch();
   aElement->Prev = nullptr;
   aElement->Next = FFirst;
   if (FFirst)
@@ -542,6 +552,7 @@ TpsChunkElement* TpsDataChunk::RemoveAndNext(TpsChunkElement* aElement, bool aFr
 }
 
 void TpsDataChunk::DetachRange(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
+  Touch();
   TpsChunkElement* before = aFirst->Prev;
   TpsChunkElement* after = aLast->Next;
   if (before)
@@ -575,6 +586,7 @@ void TpsDataChunk::DeleteRange(TpsChunkElement* aFirst, TpsChunkElement* aLast) 
 
 void TpsDataChunk::InsertChain(TpsChunkElement* aFirst, TpsChunkElement* aLast, bool aAfter,
                                TpsChunkElement* aTarget) {
+  Touch();
   if (!FFirst) {
     aFirst->Prev = nullptr;
     aLast->Next = nullptr;
@@ -606,6 +618,7 @@ void TpsDataChunk::InsertChunk(TpsDataChunk& aSource, TpsChunkElement* aElement,
   TpsChunkElement* first = aSource.FFirst;
   TpsChunkElement* last = aSource.FLast;
   aSource.FFirst = aSource.FLast = nullptr;
+  aSource.Touch();
   if (!aElement)
     InsertChain(first, last, true, FLast);
   else
@@ -969,6 +982,38 @@ void SetInlineFloat(TpsHtmlTag& aTag, Byte aFloat, const TpsStyleSheet& aStyleSh
   }
   const AnsiString text = copy->GetAttributesAsString();
   aTag.SetStyleAttributeId(text.empty() ? -1 : idOf(text));
+}
+
+// ---------------------------------------------------------------------------
+// Kept copies
+
+const TpsSharedChunk* TpsChunkCopyCache::Find(const TpsDataChunk& aChunk) const {
+  if (!FCopy || aChunk.Version() != FVersion) return nullptr;
+  // The same version: the elements compared are still the list's own.
+  for (const auto& [live, copy] : FCompared) {
+    if (live->Kind == ceTag) {
+      if (!live->Tag->SameAs(*copy->Tag)) return nullptr;
+    } else if (live->Content->GetText() != copy->Content->GetText()) {
+      return nullptr;
+    }
+  }
+  return &FCopy;
+}
+
+const TpsSharedChunk& TpsChunkCopyCache::Keep(const TpsDataChunk& aChunk) {
+  std::unique_ptr<TpsDataChunk> copy = aChunk.Clone(false);
+  FCompared.clear();
+  for (const TpsChunkElement *live = aChunk.First(), *e = copy->First(); live; live = live->Next, e = e->Next)
+    if ((live->Kind == ceTag && live->Tag) || (live->Kind == ceIgnore && live->Content)) FCompared.emplace_back(live, e);
+  FVersion = aChunk.Version();
+  FCopy = std::move(copy);
+  return FCopy;
+}
+
+void TpsChunkCopyCache::Forget() {
+  FCopy.reset();
+  FVersion = 0;
+  FCompared.clear();
 }
 
 }  // namespace htmldoc

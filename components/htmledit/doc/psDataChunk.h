@@ -211,6 +211,15 @@ class TpsDataChunk {
   TpsChunkElement* First() const { return FFirst; }
   TpsChunkElement* Last() const { return FLast; }
 
+  // A number that stays the same while the list's links and its
+  // elements' flags and marks stay as they are, and that no other list
+  // and no other state of this one ever had: a copy taken under one
+  // number still matches the list while the list answers that number.
+  // The operations of the list change it themselves; code that changes an
+  // element's flags directly calls Touch.
+  uint64_t Version() const;
+  void Touch() { FVersion = 0; }
+
   // Raises EpsHtmlEditException naming the first broken invariant: links
   // both ways and both ends, no cycle, unique ids, at most one cursor, a
   // payload for every kind that has one, aFocusDepth open focuses; with
@@ -282,7 +291,9 @@ class TpsDataChunk {
   // --- Cursor (psDataChunkCursor.cpp) ----------------------------------------
   // The cursor is the list's first cursor element. Moves that need one make
   // it when the list has none; queries answer nil, False or 0 without one.
-  TpsChunkElement* GetCursor() const { return FindElementOfKind(ceCursor, true, nullptr); }
+  // Known again without a walk while the list keeps its version: a page's
+  // lines are each asked on every key.
+  TpsChunkElement* GetCursor() const;
   bool HasCursor() const { return GetCursor() != nullptr; }
   // A new cursor element, without looking for an existing one.
   void InsertCursor(TpsChunkElement* aElement, bool aAfter);
@@ -672,6 +683,13 @@ class TpsDataChunk {
   TpsChunkElement* FFirst = nullptr;
   TpsChunkElement* FLast = nullptr;
   std::vector<TpsDataChunkFocus> FFocusStack;
+  // 0 after a change: Version hands out a new number then.
+  mutable uint64_t FVersion = 0;
+  // The cursor as found under a version, and the version under which no
+  // element was found selected.
+  mutable uint64_t FCursorVersion = 0;
+  mutable TpsChunkElement* FCursor = nullptr;
+  mutable uint64_t FUnselectedVersion = 0;
 };
 
 bool IsChunkEmpty(const TpsDataChunk* aChunk);
@@ -694,5 +712,34 @@ void SetTagAlignment(TpsHtmlTag& aTag, Byte aAlign, const TpsStyleSheet& aStyleS
 // aFloat: 0 left, 1 right, 2 none, 3 remove.
 void SetInlineFloat(TpsHtmlTag& aTag, Byte aFloat, const TpsStyleSheet& aStyleSheet,
                     const TpsStyleIdEvent& aOnStyleId);
+
+// Copies of lists that the states holding them share (the steps of the
+// undo list): a copy never changes once made.
+using TpsSharedChunk = std::shared_ptr<const TpsDataChunk>;
+using TpsChunkPieces = std::vector<TpsSharedChunk>;
+
+// The copy of one list, made once and handed out again while the list
+// stays as it was copied: the same version, and each tag and verbatim
+// item in it the same as its copy (tags are changed in place, not
+// through the list).
+class TpsChunkCopyCache {
+ public:
+  // The kept copy when aChunk still matches it, else nullptr.
+  const TpsSharedChunk* Find(const TpsDataChunk& aChunk) const;
+  // A new copy of aChunk, kept.
+  const TpsSharedChunk& Keep(const TpsDataChunk& aChunk);
+  // The kept copy when it still matches, else a new one, kept.
+  TpsSharedChunk Copy(const TpsDataChunk& aChunk) {
+    if (const TpsSharedChunk* kept = Find(aChunk)) return *kept;
+    return Keep(aChunk);
+  }
+  void Forget();
+
+ private:
+  TpsSharedChunk FCopy;
+  uint64_t FVersion = 0;
+  // Each tag and verbatim item of the list beside its copy.
+  std::vector<std::pair<const TpsChunkElement*, const TpsChunkElement*>> FCompared;
+};
 
 }  // namespace htmldoc

@@ -447,9 +447,23 @@ void TpsDataChunk::InsertTagAtMarker(std::unique_ptr<TpsHtmlTag> aTag, Integer a
 // ---------------------------------------------------------------------------
 // Selection
 
+TpsChunkElement* TpsDataChunk::GetCursor() const {
+  if (FVersion == 0 || FCursorVersion != FVersion) {
+    FCursor = FindElementOfKind(ceCursor, true, nullptr);
+    FCursorVersion = Version();
+  }
+  return FCursor;
+}
+
 TpsChunkElement* TpsDataChunk::FindSelected(bool aFromStart, bool aSkipBlockTags) const {
-  for (TpsChunkElement* e = aFromStart ? FFirst : FLast; e; e = Step(e, aFromStart))
-    if (e->Selected && !(aSkipBlockTags && IsBlockTag(e))) return e;
+  if (FVersion != 0 && FUnselectedVersion == FVersion) return nullptr;
+  bool any = false;
+  for (TpsChunkElement* e = aFromStart ? FFirst : FLast; e; e = Step(e, aFromStart)) {
+    if (!e->Selected) continue;
+    any = true;
+    if (!(aSkipBlockTags && IsBlockTag(e))) return e;
+  }
+  if (!any) FUnselectedVersion = Version();
   return nullptr;
 }
 
@@ -482,6 +496,7 @@ bool TpsDataChunk::SetSelection(bool aSelected, uint32_t aFirstId, uint32_t aLas
   bool inside = false;
   const auto set = [&](TpsChunkElement* e, bool aValue) {
     if (e->Kind == ceCursor || e->Selected == aValue) return;
+    Touch();
     e->Selected = aValue;
     changed = true;
     if (e->Kind == ceNode && aOnChange) aOnChange(this, e);
@@ -518,6 +533,7 @@ TpsChunkElement* TpsDataChunk::MarkNextSelectedRun(TpsChunkElement* aStart, Inte
 
 void TpsDataChunk::SetSmartTag(TpsChunkElement* aFirst, TpsChunkElement* aLast, bool aMarked, Integer aId,
                                IpsSmartTagHandler* aHandler) {
+  Touch();
   TpsChunkElement* last = aLast ? aLast : FLast;
   for (TpsChunkElement* e = aFirst ? aFirst : FFirst; e; e = e->Next) {
     if (e->Kind == ceChar) {
@@ -535,6 +551,7 @@ bool TpsDataChunk::ClearSmartTagsExcept(Integer aId) {
   bool cleared = false;
   for (TpsChunkElement* e = FFirst; e; e = e->Next)
     if (e->Kind == ceChar && e->SmartTagMarked && e->SmartTagMarkId != aId) {
+      Touch();
       e->ClearSmartTag();
       cleared = true;
     }

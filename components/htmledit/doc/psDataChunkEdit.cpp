@@ -18,6 +18,7 @@ WideChar NbspChar() { return static_cast<WideChar>(HtmlCodeTable().GetNbspChar()
 void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
   TpsChunkElement* first = FindSelected(true, false);
   if (!first) return;
+  Touch();
   TpsChunkElement* stop = FindSelected(false, false)->Next;
   for (TpsChunkElement* e = first; e != stop;) {
     e->Selected = false;

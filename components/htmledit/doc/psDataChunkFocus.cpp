@@ -15,6 +15,7 @@ namespace htmldoc {
 bool TpsDataChunk::Focus(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
   if (!aFirst || !aLast) return false;
   FFocusStack.push_back(TpsDataChunkFocus{FFirst, FLast, aFirst->Prev, aLast->Next});
+  Touch();
   FFirst = aFirst;
   FLast = aLast;
   aFirst->Prev = nullptr;
@@ -26,6 +27,7 @@ void TpsDataChunk::Unfocus() {
   if (FFocusStack.empty()) return;
   const TpsDataChunkFocus focus = FFocusStack.back();
   FFocusStack.pop_back();
+  Touch();
   if (FFirst) {
     if (focus.Before) {
       focus.Before->Next = FFirst;

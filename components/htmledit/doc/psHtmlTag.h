@@ -82,6 +82,15 @@ class TpsHtmlTag : public TpsMarkupTag {
   void SetCellSpacing(Integer aValue);
   void SetCellPadding(Integer aValue);
 
+  // The markup, the style ids as cached, and everything a custom tag or
+  // an empty block writes back.
+  bool SameAs(const TpsHtmlTag& aOther) const {
+    return SameMarkup(aOther) && FTagStyleId == aOther.FTagStyleId && FClassStyleId == aOther.FClassStyleId &&
+           FStyleAttributeId == aOther.FStyleAttributeId && CustomSource == aOther.CustomSource &&
+           CustomContent == aOther.CustomContent && CustomAsWritten == aOther.CustomAsWritten &&
+           KeptEmpty == aOther.KeptEmpty;
+  }
+
   AnsiString CustomSource;
   AnsiString CustomContent;
   bool CustomAsWritten = true;

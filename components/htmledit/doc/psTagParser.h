@@ -111,6 +111,12 @@ class TpsMarkupTag : public TpsMarkupTagParser {
 
   // Same name and type, and the same attributes with equal values in any order.
   bool Equals(const TpsMarkupTag& aOther) const;
+  // Equal as the tag is written: name, type, attributes in their order,
+  // content.
+  bool SameMarkup(const TpsMarkupTag& aOther) const {
+    return FTagType == aOther.FTagType && FName == aOther.FName && FNames == aOther.FNames &&
+           FValues == aOther.FValues && FContent == aOther.FContent;
+  }
   // The tag as text: values in double quotes (one holding a double quote in
   // single quotes, one holding both kinds with "&quot;"), " />" closing an
   // empty tag; empty for a tag without a name.

@@ -105,6 +105,17 @@ std::unique_ptr<TpsDataChunk> TpsBlockNode::GetChunk(bool aAsCopy) {
   return chunk;
 }
 
+void TpsBlockNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) {
+    TpsDocumentNode::AddSnapshotPieces(aPieces);
+    return;
+  }
+  PrepareChunk();
+  if (LeadingPart && !LeadingPart->IsEmpty()) aPieces.push_back(FLeadingCopy.Copy(*LeadingPart));
+  AddChildSnapshotPieces(aPieces);
+  if (TrailingPart && !TrailingPart->IsEmpty()) aPieces.push_back(FTrailingCopy.Copy(*TrailingPart));
+}
+
 std::unique_ptr<TpsDataChunk> TpsBlockNode::CopyChunk() {
   if (IsRoot()) return TpsDocumentNode::CopyChunk();
   std::unique_ptr<TpsDataChunk> chunk = GetChunk(true);

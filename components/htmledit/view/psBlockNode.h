@@ -43,6 +43,7 @@ class TpsBlockNode : public TpsDocumentNode {
   // Node-local coordinates, clipped to the padding box.
   void PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override;
   void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) override;
   std::unique_ptr<htmldoc::TpsDataChunk> CopyChunk() override;
@@ -93,6 +94,9 @@ class TpsBlockNode : public TpsDocumentNode {
   htmldoc::TpsChunkElement* ClosingTag = nullptr;  // lives in TrailingPart
   AnsiString BackgroundImageSource;
   vcl::TGraphic* BackgroundGraphic = nullptr;  // the image cache's; not owned
+  // The two parts' copies for the undo steps.
+  htmldoc::TpsChunkCopyCache FLeadingCopy;
+  htmldoc::TpsChunkCopyCache FTrailingCopy;
 
  protected:
   void BeforeDestruction() override;

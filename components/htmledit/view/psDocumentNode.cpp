@@ -66,6 +66,20 @@ std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::GetChunk(bool aAsCopy) {
   return chunk;
 }
 
+void TpsDocumentNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
+  if (std::unique_ptr<htmldoc::TpsDataChunk> copy = GetChunk(true); copy && !copy->IsEmpty())
+    aPieces.push_back(std::move(copy));
+}
+
+void TpsDocumentNode::AddChildSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
+  // Nothing here changes the children: no copy of their list is needed.
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    TpsWindow* w = Child(i);
+    if (w->WindowFlags.GetFlag(wfFloating)) continue;
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) node->AddSnapshotPieces(aPieces);
+  }
+}
+
 const htmldoc::TpsChunkElement* TpsDocumentNode::FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return EditChunk->First();
   // As GetChunk joins the children's lists: the first of the first that
@@ -424,7 +438,14 @@ void TpsDocumentNode::Relayout() {
     if (Editor) Editor->RequestRepaint();
   }
   // The caret is placed once the device context is back with the editor.
-  if (Editor && Editor->EditMode() == emText) Editor->UpdateCaretPosition();
+  // The cursor nearly always stands in what was laid out: it is looked
+  // for there first, not over every line of a big page.
+  if (Editor && Editor->EditMode() == emText) {
+    TpsMessage ask(mrCommand, psmUpdateCaret, nullptr);
+    ask.AutoFree = false;
+    if (!IsRoot()) Broadcast(ask, false);
+    if (!ask.IsHandled()) Editor->UpdateCaretPosition();
+  }
 }
 
 void TpsDocumentNode::HandleMessage(TpsMessage& m) {

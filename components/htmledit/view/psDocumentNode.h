@@ -38,6 +38,10 @@ class TpsDocumentNode : public TpsWindow {
   // The content taken out is handed over; otherwise the non-floating
   // children's lists, in order.
   virtual std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy);
+  // What GetChunk(true) gives, as pieces to be joined in order (an undo
+  // step): a piece of the page left as it was when last asked is the copy
+  // made then, shared. The base copies afresh.
+  virtual void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
   virtual TpsRect GetBoundsRect() { return BoundsRect; }
   // Pushes the element's tag, class and style-attribute ids (each not -1).
   virtual void InitFromTag(htmldoc::TpsChunkElement* aElement);
@@ -143,6 +147,8 @@ class TpsDocumentNode : public TpsWindow {
   bool HandleEditOperation(TpsMessage& aMessage);
   // A consistency check that the content is out.
   void RequireContentOut();
+  // The non-floating children's pieces, in order.
+  void AddChildSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
 
   IpsEditorHost* Editor = nullptr;  // the editor component; not owned
 

@@ -66,9 +66,10 @@ void MarkFlowChildren(TpsWindow* aParent, TpsSelectionMarkRequest& aRange, TpsWi
 }  // namespace
 
 void TpsBodyNode::MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) {
-  if (!aFromChild && OpeningTag) aRange.Visit(this, OpeningTag, false);
+  if (!aFromChild && OpeningTag && aRange.Visit(this, OpeningTag, false) && LeadingPart) LeadingPart->Touch();
   MarkFlowChildren(this, aRange, aFromChild, aToChild);
-  if (!aToChild && ClosingTag && !aRange.StopReached()) aRange.Visit(this, ClosingTag, false);
+  if (!aToChild && ClosingTag && !aRange.StopReached() && aRange.Visit(this, ClosingTag, false) && TrailingPart)
+    TrailingPart->Touch();
 }
 
 void TpsBodyNode::GetBlockRange(TpsSelectionRange& aRange) {
@@ -82,10 +83,10 @@ void TpsBodyNode::GetBlockRange(TpsSelectionRange& aRange) {
 
 void TpsDivNode::MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) {
   if (aRange.StopReached()) return;
-  if (OpeningTag) aRange.Visit(this, OpeningTag);
+  if (OpeningTag && aRange.Visit(this, OpeningTag) && LeadingPart) LeadingPart->Touch();
   if (aRange.StopReached()) return;
   MarkFlowChildren(this, aRange, aFromChild, aToChild);
-  if (ClosingTag && !aRange.StopReached()) aRange.Visit(this, ClosingTag);
+  if (ClosingTag && !aRange.StopReached() && aRange.Visit(this, ClosingTag) && TrailingPart) TrailingPart->Touch();
 }
 
 void TpsDivNode::GetBlockRange(TpsSelectionRange& aRange) {
@@ -103,8 +104,9 @@ void TpsTextNode::MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow*, Tps
   bool changed = false;
   for (htmldoc::TpsChunkElement* e = chunk->First(); e && !aRange.StopReached(); e = e->Next)
     changed = aRange.Visit(this, e) || changed;
-  if (changed)
-    if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
+  if (!changed) return;
+  chunk->Touch();
+  if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
 }
 
 }  // namespace htmlview

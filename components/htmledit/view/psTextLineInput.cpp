@@ -441,12 +441,15 @@ void TpsTextNode::HandleMessage(TpsMessage& m) {
   // works; the tidy below edits the page and reports a change, which must
   // come from the user's own edits, on the user's thread, in an undo step.
   if (m.Kind == mrCommand && IsSmartTagTraffic(m.Id)) return;
-  if (FLineChunk) {
+  // A line left as it was since its last tidy has no pair to remove: a
+  // message every line hears (the caret's update) walks no line's text.
+  if (FLineChunk && FLineChunk->Version() != FTidiedVersion) {
     // Inline pairs emptied by the edit go, a link's target stays.
     const bool removed = FLineChunk->RemoveEmptyInlineTagPairs(
         [](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove, TpsChunkElement*) {
           if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
         });
+    FTidiedVersion = FLineChunk->Version();
     if (removed) PostMessage(TpsMessage::CreateToRoot(mrCommand, psmDocumentChanged, true), false);
   }
   if (heldCursor && !(FLineChunk && FLineChunk->HasCursor()) && editor) editor->RequestSmartTagAnalysis();

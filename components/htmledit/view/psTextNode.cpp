@@ -127,6 +127,21 @@ std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
   return chunk;
 }
 
+void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
+  if (!FLineChunk || FLineChunk->IsEmpty()) return;
+  if (const htmldoc::TpsSharedChunk* kept = FLineCopy.Find(*FLineChunk)) {
+    aPieces.push_back(*kept);
+    return;
+  }
+  for (const TpsChunkElement* e = FLineChunk->First(); e; e = e->Next)
+    if (e->Kind == htmldoc::ceNode) {
+      FLineCopy.Forget();
+      TpsDocumentNode::AddSnapshotPieces(aPieces);
+      return;
+    }
+  aPieces.push_back(FLineCopy.Keep(*FLineChunk));
+}
+
 uint32_t TpsTextNode::GetFirstElementId() {
   return FLineChunk && !FLineChunk->IsEmpty() ? FLineChunk->First()->Id : TpsDocumentNode::GetFirstElementId();
 }

@@ -42,6 +42,7 @@ class TpsTextNode : public TpsDocumentNode {
   // The place it clears and draws in, and its list marker's.
   void GetRepaintedAreas(std::vector<TpsRect>& aAreas) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;
@@ -149,6 +150,11 @@ class TpsTextNode : public TpsDocumentNode {
 
   bool FHasText = false;
   std::unique_ptr<htmldoc::TpsDataChunk> FLineChunk;
+  // The line's copy for the undo steps; a line holding a picture or
+  // another embedded node is copied afresh each time.
+  htmldoc::TpsChunkCopyCache FLineCopy;
+  // The line's version when its emptied inline pairs were last removed.
+  uint64_t FTidiedVersion = 0;
   TpsLineObjects FItems{false};
   // The letter spacing of each item, kept for placing the items.
   std::vector<Integer> FItemSpacing;

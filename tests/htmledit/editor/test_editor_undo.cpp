@@ -3,8 +3,10 @@
 // edits that fail half-way leaving the page as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <fstream>
 #include <random>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "../../testkit/ApacheManual.h"
 #include "EditorFixture.h"
+#include "QtInput.h"
 #include "htmledit/control/psUndo.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psMessages.h"
@@ -273,6 +276,184 @@ TEST(EditorUndo, AnUndoneReplacementIsNotLeftDrawnAsSelected) {
     EXPECT_FALSE(f.Editor->HasTextSelection());
     EXPECT_TRUE(NothingMarked(f.Editor));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two lists alike element for element: ids, kinds, flags, smart-tag
+// marks, characters, markers, tags as written and as their style ids
+// were read, verbatim items, embedded nodes.
+::testing::AssertionResult SameElements(const htmldoc::TpsDataChunk& aA, const htmldoc::TpsDataChunk& aB) {
+  const htmldoc::TpsChunkElement* a = aA.First();
+  const htmldoc::TpsChunkElement* b = aB.First();
+  for (int i = 0; a || b; ++i, a = a->Next, b = b->Next) {
+    if (!a || !b) return ::testing::AssertionFailure() << "one list ends at element " << i;
+    auto differ = [&](const std::string& aWhat) {
+      return ::testing::AssertionFailure() << aWhat << " differs at element " << i << " (id " << a->Id << ")";
+    };
+    if (a->Id != b->Id || a->Kind != b->Kind) return differ("id or kind");
+    if (a->Selected != b->Selected || a->Placeholder != b->Placeholder || a->FromEntity != b->FromEntity)
+      return differ("a flag");
+    switch (a->Kind) {
+      case htmldoc::ceChar:
+        if (a->Char != b->Char || a->SmartTagMarked != b->SmartTagMarked || a->SmartTagSlot != b->SmartTagSlot ||
+            (a->SmartTagMarked && a->SmartTagMarkId != b->SmartTagMarkId))
+          return differ("the character or its mark");
+        break;
+      case htmldoc::ceTag:
+        if (!a->Tag->SameAs(*b->Tag)) return differ("the tag " + a->Tag->GetText());
+        break;
+      case htmldoc::ceMarker:
+        if (a->MarkerNo != b->MarkerNo) return differ("the marker");
+        break;
+      case htmldoc::ceIgnore:
+        if (a->Content->GetText() != b->Content->GetText()) return differ("the verbatim item");
+        break;
+      case htmldoc::ceNode:
+        if (a->Node != b->Node) return differ("the node");
+        break;
+      default:
+        break;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The newest step on the list, taken now, beside a whole copy of the page.
+::testing::AssertionResult NewStepHoldsThePage(TpsHTMLEdit* aEditor) {
+  aEditor->SaveUndoState();
+  htmledit::TpsUndoList& list = aEditor->UndoList();
+  const std::unique_ptr<htmldoc::TpsDataChunk> step = list.Item(list.Count() - 1)->Clone(false);
+  const std::unique_ptr<htmldoc::TpsDataChunk> page = aEditor->RootWindow()->GetChunk(true);
+  return SameElements(*step, *page);
+}
+
+// How many pieces of the newest step the step before it does not share.
+size_t PiecesCopiedForNewestStep(TpsHTMLEdit* aEditor) {
+  htmledit::TpsUndoList& list = aEditor->UndoList();
+  const htmldoc::TpsChunkPieces& before = list.Item(list.Count() - 2)->Pieces();
+  const std::set<const htmldoc::TpsDataChunk*> shared = [&] {
+    std::set<const htmldoc::TpsDataChunk*> s;
+    for (const auto& piece : before) s.insert(piece.get());
+    return s;
+  }();
+  size_t copied = 0;
+  for (const auto& piece : list.Item(list.Count() - 1)->Pieces()) copied += shared.count(piece.get()) ? 0 : 1;
+  return copied;
+}
+
+// Keys, commands, selections and formatting, one after another on one
+// page: after each, a step taken then holds exactly what a whole copy of
+// the page holds, though it shares the pieces the action left alone.
+TEST(EditorUndo, EachStepHoldsThePageAsAWholeCopyDoes) {
+  EditorOnForm f(500, 400);
+  f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) { aKeep = true; };
+  f.Editor->LoadHTML(
+      "<h1 class=\"top\">Title</h1><p>First <b>bold</b> and <a href=\"x.htm\">a link</a> in a line that wraps "
+      "across the page width more than once, so the paragraph has several lines to copy.</p>"
+      "<p style=\"color: red\">Re<!-- EDITING POSITION -->ading: <!--(READ TEMPC1)--> degrees</p>"
+      "<ul><li>one</li><li>two</li></ul><table border=\"1\"><tr><td>cell a</td><td>cell b</td></tr></table>"
+      "<p>Last paragraph.</p>");
+  FocusEditor(f);
+  ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+  struct Row {
+    const char* Name;
+    std::function<void()> Act;
+  } rows[] = {
+      {"a character typed", [&] { QtTyped(f, "x"); }},
+      {"characters typed", [&] { QtTypedEach(f, "yz "); }},
+      {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }},
+      {"Left twice", [&] { QtKey(f, Qt::Key_Left); QtKey(f, Qt::Key_Left); }},
+      {"Delete", [&] { QtKey(f, Qt::Key_Delete); }},
+      {"Enter", [&] { QtKey(f, Qt::Key_Return); }},
+      {"Backspace at a paragraph's start", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }},
+      {"Down and End", [&] { QtKey(f, Qt::Key_Down); QtKey(f, Qt::Key_End); }},
+      {"Shift+Left twice", [&] { QtKey(f, Qt::Key_Left, Qt::ShiftModifier); QtKey(f, Qt::Key_Left, Qt::ShiftModifier); }},
+      {"bold on the selection", [&] { f.Editor->ToggleInlineTag("b"); }},
+      {"the selection typed over", [&] { QtTyped(f, "w"); }},
+      {"a word found and replaced", [&] {
+         ASSERT_TRUE(f.Editor->FindText("link", false, true, true));
+         f.Editor->InsertText("LINK", false);
+       }},
+      {"HTML inserted", [&] { f.Editor->InsertHTML("<i>in</i>", false); }},
+      {"Up twice and a character", [&] { QtKey(f, Qt::Key_Up); QtKey(f, Qt::Key_Up); QtTyped(f, "u"); }},
+      {"select all and clear", [&] { f.Editor->SelectAll(); f.Editor->ClearSelection(); }},
+      {"Ctrl+End, Enter, a character", [&] {
+         QtKey(f, Qt::Key_End, Qt::ControlModifier);
+         QtKey(f, Qt::Key_Return);
+         QtTyped(f, "n");
+       }},
+      {"undo and redo", [&] { f.Editor->Undo(); f.Editor->Undo(); f.Editor->Redo(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Act();
+    EXPECT_TRUE(NewStepHoldsThePage(f.Editor));
+  }
+}
+
+// A page of 2,000 paragraphs, the caret in the middle one.
+std::string BigPage() {
+  std::string page = "<h1>Readings</h1>";
+  for (int i = 1; i <= 2000; ++i) {
+    page += "<p>";
+    if (i == 1000) page += "<!-- EDITING POSITION -->";
+    page += "Reading " + std::to_string(i) + " of the module sensor shows the temperature and the network value</p>";
+  }
+  return page;
+}
+
+// Each key in a big page: its step shares every piece but the few the key
+// changed with the step before, holds the page as a whole copy does, and
+// undo and redo walk back and forth over every key's page.
+TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(BigPage());
+  FocusEditor(f);
+  std::vector<std::string> pages = {f.Body()};
+  f.Editor->SaveUndoState();
+  // A split or a join of two paragraphs lays the whole page out again:
+  // its step copies the page (no bound).
+  constexpr size_t kWholePage = std::numeric_limits<size_t>::max();
+  struct Row {
+    const char* Name;
+    std::function<void()> Key;
+    size_t MostPiecesCopied;
+  } rows[] = {
+      {"a character", [&] { QtTyped(f, "x"); }, 3},
+      {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 3},
+      {"Delete", [&] { QtKey(f, Qt::Key_Delete); }, 3},
+      {"Right and a character", [&] { QtKey(f, Qt::Key_Right); QtTyped(f, "y"); }, 3},
+      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, kWholePage},
+      {"a character after Enter", [&] { QtTyped(f, "z"); }, 3},
+      {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }, kWholePage},
+      {"Delete after the join", [&] { QtKey(f, Qt::Key_Delete); }, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Key();
+    pages.push_back(f.Body());
+    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), row.MostPiecesCopied);
+  }
+  // The checks took steps of their own between the keys' steps: undo
+  // passes through each key's page back to the loaded one, in order, and
+  // redo forwards again to the last.
+  const auto walk = [&](bool aUndo) {
+    std::vector<std::string> seen = {f.Body()};
+    while (aUndo ? f.Editor->CanUndo() : f.Editor->CanRedo()) {
+      aUndo ? f.Editor->Undo() : f.Editor->Redo();
+      if (f.Body() != seen.back()) seen.push_back(f.Body());
+    }
+    return seen;
+  };
+  const std::vector<std::string> back = walk(true);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), pages.rbegin(), pages.rend())) << back.size() << " pages";
+  const std::vector<std::string> forth = walk(false);
+  EXPECT_TRUE(std::equal(forth.begin(), forth.end(), pages.begin(), pages.end())) << forth.size() << " pages";
 }
 
 }  // namespace
