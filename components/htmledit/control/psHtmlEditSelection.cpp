@@ -125,7 +125,10 @@ class TpsMarkWalk {
 // The text lines of the view in document order (floated windows hold
 // none).
 void CollectLines(TpsWindow* aWindow, std::vector<htmlview::TpsTextNode*>& aLines) {
-  for (TpsWindow* child : aWindow->ChildList()) {
+  // Read only: no copy of a child list is needed (a big page's body has
+  // tens of thousands of children, asked after every typed character).
+  for (Integer i = 0, n = aWindow->ChildCount(); i < n; ++i) {
+    TpsWindow* child = aWindow->Child(i);
     if (child->WindowFlags.GetFlag(htmlview::wfFloating)) continue;
     if (auto* line = dynamic_cast<htmlview::TpsTextNode*>(child)) {
       aLines.push_back(line);

@@ -11,6 +11,18 @@ namespace htmlview {
 
 void ClearSelectionRange(TpsSelectionRange& r) { r = TpsSelectionRange{}; }
 
+namespace {
+
+// The line under aWindow (itself included) whose list holds the cursor.
+TpsWindow* CursorLineWithin(TpsWindow* aWindow) {
+  if (auto* line = dynamic_cast<TpsTextNode*>(aWindow)) return line->HoldsCursor() ? line : nullptr;
+  for (Integer i = 0, n = aWindow->ChildCount(); i < n; ++i)
+    if (TpsWindow* found = CursorLineWithin(aWindow->Child(i))) return found;
+  return nullptr;
+}
+
+}  // namespace
+
 TpsDocumentNode* RangeStartNode(const TpsSelectionRange& r) {
   return r.StartNode ? static_cast<TpsDocumentNode*>(r.StartNode) : r.StartBlock;
 }
@@ -438,13 +450,14 @@ void TpsDocumentNode::Relayout() {
     if (Editor) Editor->RequestRepaint();
   }
   // The caret is placed once the device context is back with the editor.
-  // The cursor nearly always stands in what was laid out: it is looked
-  // for there first, not over every line of a big page.
+  // The cursor nearly always stands in what was laid out: its line takes
+  // the focus, where the editor looks first, rather than every line of a
+  // big page being asked.
   if (Editor && Editor->EditMode() == emText) {
-    TpsMessage ask(mrCommand, psmUpdateCaret, nullptr);
-    ask.AutoFree = false;
-    if (!IsRoot()) Broadcast(ask, false);
-    if (!ask.IsHandled()) Editor->UpdateCaretPosition();
+    if (!IsRoot())
+      if (TpsWindow* line = CursorLineWithin(this))
+        if (TpsWindowManager* manager = GetWindowManager()) manager->SetFocusedNode(line);
+    Editor->UpdateCaretPosition();
   }
 }
 

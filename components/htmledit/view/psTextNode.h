@@ -55,6 +55,7 @@ class TpsTextNode : public TpsDocumentNode {
   void MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) override;
 
   htmldoc::TpsDataChunk* GetLineChunk();
+  bool HoldsCursor() const { return FLineChunk && FLineChunk->HasCursor(); }
   // The items' rectangles are relative to the line.
   const TpsLineObjects& Items() const { return FItems; }
   // The caret of a line without text, in document coordinates.
