@@ -197,6 +197,9 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
     if (core::TprjfileCollectionItem* item = prjManager_->FindFile(pageFile_)) item->SetOpen(false);
   pageFile_ = fileName;
   pageDir_ = rtl::ExtractFilePath(fileName);
+  // Pictures are the project's: one of the same name cached for another
+  // project is not this page's.
+  HTMLEdit->SetImageFolder(prjManager_->GetProjectDir());
   ResetStyleSheet();
   PageControl->SetActivePage(ts_HTMLEdit);
   // The editor takes its final size before the page goes in: shown only

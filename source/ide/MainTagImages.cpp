@@ -157,8 +157,9 @@ void Tfrm_Main::BindEditorEvents() {
     HtmlEditDocumentLoadingError(this, className, message);
   };
   HTMLEdit->OnLoadExternalStylesheet = [this](TObjectPtr, const htmldoc::TpsMarkupTag& link) {
-    // A page's external sheet is looked for among the shipped files.
-    const AnsiString file = ProgramDataFolder() + link.GetAttribute("href");
+    // The sheet a page links to is a file of its project, served beside
+    // the page as its pictures are.
+    const AnsiString file = prjManager_->GetProjectDir() + link.GetAttribute("href");
     if (rtl::FileExists(file)) HTMLEdit->LoadStyleSheetFromFile(file, false, htmldoc::soLinked);
   };
   // The Commands group's Insert: the tag chosen in the combo beside it.

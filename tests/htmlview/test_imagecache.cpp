@@ -164,3 +164,43 @@ TEST(ImageCache, DocumentGraphicsListsTheImagesInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of another folder: what no node shows goes; what a node still
+// shows stays for that node's release only, and a new element of the same
+// source is asked for afresh.
+TEST(ImageCache, RetiredPicturesAreNotFoundAndGoWithTheirLastUse) {
+  TpsImageCache cache;
+  cache.OnRequestResizedGraphic = [](TpsImageCache*, const AnsiString&, Integer w, Integer h) { return Picture(w, h); };
+  cache.AddImage("shown.png", Picture(5, 5), nullptr);
+  cache.AddImage("unused.png", Picture(), nullptr);
+  cache.AddUse("shown.png");
+  ASSERT_NE(cache.GetResizedGraphic("shown.png", 2, 2), nullptr);
+  cache.Retire();
+  EXPECT_EQ(cache.Count(), 1);
+  EXPECT_FALSE(cache.Contains("shown.png"));
+  EXPECT_FALSE(cache.Contains("unused.png"));
+  EXPECT_EQ(cache.GetGraphicBySource("shown.png"), nullptr);
+
+  // The next page's picture of the same name is a new, missing element.
+  const Integer fresh = cache.AddImage("shown.png", nullptr, nullptr);
+  EXPECT_GE(fresh, 0);
+  EXPECT_EQ(cache.GetMissingImageIDs(), std::vector<Integer>{fresh});
+  // The old node releases what it counted: the retired element, not the new one.
+  cache.ReleaseResizedGraphic("shown.png", 2, 2);
+  cache.RemoveUse("shown.png");
+  EXPECT_EQ(cache.Count(), 1);
+  TpsImageCacheElement e;
+  ASSERT_TRUE(cache.FindBySource("shown.png", e));
+  EXPECT_EQ(e.Id, fresh);
+  EXPECT_EQ(e.UseCount, 0);
+  // The new element counts its own uses from here.
+  cache.AddUse("shown.png");
+  cache.RemoveUse("shown.png");
+  ASSERT_TRUE(cache.FindBySource("shown.png", e));
+  EXPECT_EQ(e.UseCount, 0);
+  EXPECT_EQ(e.MaxUseCount, 1);
+}
+
+}  // namespace

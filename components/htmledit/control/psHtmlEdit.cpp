@@ -928,6 +928,13 @@ void TpsHTMLEditBase::LoadImageBySrc(const AnsiString& aSrc) {
   if (id >= 0) LoadImageIntoCache(id);
 }
 
+void TpsHTMLEditBase::SetImageFolder(const AnsiString& aFolder) {
+  htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  if (aFolder == FImageFolder) return;
+  FImageFolder = aFolder;
+  FImageCache->Retire();
+}
+
 AnsiString TpsHTMLEditBase::GetImageSrc(Integer aImageID) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   htmlview::TpsImageCacheElement element;

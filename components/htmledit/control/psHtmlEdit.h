@@ -803,6 +803,11 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void LoadImageIntoCache(Integer aImageID);
   void LoadImageBySrc(const AnsiString& aSrc);
   AnsiString GetImageSrc(Integer aImageID);
+  // Where the pages' pictures come from now (an application's project
+  // folder): a picture cached for another folder is not shown for a
+  // source of the same name here, but asked for again.
+  void SetImageFolder(const AnsiString& aFolder);
+  const AnsiString& ImageFolder() const { return FImageFolder; }
 
  private:
   friend class TpsDocumentLoader;
@@ -907,6 +912,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   std::unique_ptr<htmlview::TpsScrollCanvas> FCanvas;
   std::unique_ptr<htmlview::TpsWindowManager> FWindowManager;
   std::unique_ptr<htmlview::TpsImageCache> FImageCache;
+  AnsiString FImageFolder;
   std::unique_ptr<htmlview::TpsCaret> FCaret;
   std::unique_ptr<htmlview::TpsVCLScrollBar> FVertBar;
   std::unique_ptr<htmldoc::TpsStyleSheet> FStyleSheet;

@@ -2,6 +2,7 @@
 // through the parser into a new document and view tree, and the document
 // back into HTML text in the output charset.
 #include <algorithm>
+#include <utility>
 
 #include "htmledit/control/psHtmlBeautifier.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -312,28 +313,29 @@ void TpsDocumentLoader::Run() {
     parsed = Editor.ParseStream(stream, encoding);
   }
   if (!parsed) parsed = std::make_unique<TpsDataChunk>();
-  for (Integer i = 0; i < Editor.FLinkTags->Count(); ++i) {
-    TpsMarkupTag* link = Editor.FLinkTags->GetTag(i);
-    if (rtl::LowerCase(link->GetAttribute("rel")) == "stylesheet") {
-      Editor.FireLoadExternalStylesheet(*link);
-      break;
-    }
-  }
   std::unique_ptr<TpsDataChunk> body;
   Editor.CreateDocument(std::move(parsed), encoding, body);
-  if (!KeepStyleSheet) {
-    const AnsiString css = Editor.FDocument->GetStyleSheetText();
-    if (!css.empty()) {
-      const bool old = Editor.FLoadingStyleSheet;
-      Editor.FLoadingStyleSheet = true;
-      try {
-        Editor.LoadStyleSheetFromString(css, true, htmldoc::soPage);
-      } catch (...) {
-        Editor.FLoadingStyleSheet = old;
-        throw;
+  {
+    // No restyle in between: the page is laid out once, with every sheet.
+    struct LoadingSheets {
+      bool& Flag;
+      bool Old;
+      ~LoadingSheets() { Flag = Old; }
+    } loadingSheets{Editor.FLoadingStyleSheet, std::exchange(Editor.FLoadingStyleSheet, true)};
+    const AnsiString css = KeepStyleSheet ? AnsiString() : Editor.FDocument->GetStyleSheetText();
+    // The page's own sheet starts from the built-in rules; the sheet it
+    // links to comes after that reset, or the page's style element would
+    // throw it away, and before the page's rules, which a browser lets win
+    // over a sheet linked ahead of them.
+    if (!css.empty()) Editor.ResetStyleSheet();
+    for (Integer i = 0; i < Editor.FLinkTags->Count(); ++i) {
+      TpsMarkupTag* link = Editor.FLinkTags->GetTag(i);
+      if (rtl::LowerCase(link->GetAttribute("rel")) == "stylesheet") {
+        Editor.FireLoadExternalStylesheet(*link);
+        break;
       }
-      Editor.FLoadingStyleSheet = old;
     }
+    if (!css.empty()) Editor.LoadStyleSheetFromString(css, false, htmldoc::soPage);
   }
   const bool hasCursor = body->HasCursor();
   Editor.RequestImages();

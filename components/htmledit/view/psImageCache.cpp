@@ -79,9 +79,31 @@ Integer TpsImageCache::AddImage(const AnsiString& aSource, std::unique_ptr<vcl::
 }
 
 Integer TpsImageCache::IndexOfSource(const AnsiString& aSource) const {
-  for (Integer i = 0; i < FCount; ++i)
-    if (FSlots[static_cast<size_t>(i)].Source == aSource) return i;
+  for (Integer i = 0; i < FCount; ++i) {
+    const Slot& s = FSlots[static_cast<size_t>(i)];
+    if (!s.Retired && s.Source == aSource) return i;
+  }
   return -1;
+}
+
+Integer TpsImageCache::IndexOfRetired(const AnsiString& aSource) const {
+  for (Integer i = 0; i < FCount; ++i) {
+    const Slot& s = FSlots[static_cast<size_t>(i)];
+    if (s.Retired && s.UseCount > 0 && s.Source == aSource) return i;
+  }
+  return -1;
+}
+
+void TpsImageCache::Retire() {
+  for (Integer i = FCount; i-- > 0;) {
+    Slot& s = FSlots[static_cast<size_t>(i)];
+    if (s.UseCount > 0) {
+      s.Retired = true;
+      s.Tag.reset();
+    } else {
+      DeleteElement(i);
+    }
+  }
 }
 
 Integer TpsImageCache::IndexOfId(Integer aId) const {
@@ -192,6 +214,10 @@ void TpsImageCache::AddUse(const AnsiString& aSource) {
 }
 
 void TpsImageCache::RemoveUse(const AnsiString& aSource) {
+  if (const Integer retired = IndexOfRetired(aSource); retired >= 0) {
+    if (--FSlots[static_cast<size_t>(retired)].UseCount == 0) DeleteElement(retired);
+    return;
+  }
   if (Slot* s = SlotOfSource(aSource)) --s->UseCount;
 }
 
@@ -213,7 +239,8 @@ vcl::TGraphic* TpsImageCache::GetResizedGraphic(const AnsiString& aSource, Integ
 }
 
 void TpsImageCache::ReleaseResizedGraphic(const AnsiString& aSource, Integer aWidth, Integer aHeight) {
-  Slot* s = SlotOfSource(aSource);
+  const Integer retired = IndexOfRetired(aSource);
+  Slot* s = retired >= 0 ? &FSlots[static_cast<size_t>(retired)] : SlotOfSource(aSource);
   if (!s) return;
   if (htmldoc::TpsGraphicListItem* item = s->ResizedGraphics->Find(aWidth, aHeight)) item->Release();
 }

@@ -98,6 +98,12 @@ class TpsImageCache {
   vcl::TGraphic* GetResizedGraphic(const AnsiString& aSource, Integer aWidth, Integer aHeight);
   void ReleaseResizedGraphic(const AnsiString& aSource, Integer aWidth, Integer aHeight);
   void DeleteElement(Integer aIndex);
+  // The pictures cached so far came from another folder (another
+  // project's) and must not stand for a source of the same name there: an
+  // element no node shows goes at once; one still shown is kept only for
+  // its nodes to release (RemoveUse, ReleaseResizedGraphic), found by no
+  // other look-up, and goes with its last use.
+  void Retire();
 
   // A graphic of that size for the source, or nullptr; the cache takes it.
   std::function<std::unique_ptr<vcl::TGraphic>(TpsImageCache* aSender, const AnsiString& aSource, Integer aWidth,
@@ -116,11 +122,15 @@ class TpsImageCache {
     Integer UseCount = 0;
     Integer MaxUseCount = 0;
     std::unique_ptr<htmldoc::TpsGraphicList> ResizedGraphics;
+    bool Retired = false;
   };
   static void Release(Slot& aSlot);
   static void CopyOut(const Slot& aSlot, TpsImageCacheElement& aElement);
   Slot* SlotOfSource(const AnsiString& aSource);
   Slot* SlotOfId(Integer aId);
+  // The retired element of the source still in use, else nullptr: a node
+  // of the page shown before the folder changed releases what it counted.
+  Integer IndexOfRetired(const AnsiString& aSource) const;
 
   std::vector<Slot> FSlots;
   Integer FCount = 0;

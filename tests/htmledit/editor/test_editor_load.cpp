@@ -89,6 +89,41 @@ TEST(EditorLoading, TheFirstStyleSheetLinkIsOfferedOnce) {
   EXPECT_EQ(f.Editor->LinkTags().Count(), 3);
 }
 
+// The page's own style element starts the sheet afresh; the sheet it links
+// to must not go with that reset, and the page's rules win over it where
+// both speak, as the style element written after the link does in a browser.
+TEST(EditorLoading, TheLinkedSheetSurvivesThePagesStyleElementWhichWinsOverIt) {
+  EditorOnForm f;
+  f.Editor->OnLoadExternalStylesheet = [&](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag& aLink) {
+    EXPECT_EQ(aLink.GetAttribute("href"), "site.css");
+    f.Editor->LoadStyleSheetFromString(".linked { color: red } h2 { margin-left: 7px; padding-left: 3px }", false,
+                                       htmldoc::soLinked);
+  };
+  const struct {
+    const char* Head;
+    bool Page;
+  } cases[] = {{"<link rel=\"stylesheet\" href=\"site.css\">", false},
+               {"<link rel=\"stylesheet\" href=\"site.css\"><style>h2 { margin-left: 9px }</style>", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Head);
+    f.Editor->LoadStyleSheetFromString(".earlier { color: blue }", true);
+    f.Editor->LoadFromString(std::string("<html><head>") + c.Head + "</head><body><h2>x</h2></body></html>", false,
+                             false);
+    htmldoc::TpsStyleSheet* sheet = f.Editor->StyleSheet();
+    ASSERT_NE(sheet->FindStyle(".linked"), nullptr);
+    htmldoc::TpsStyle* h2 = sheet->FindStyle("h2");
+    ASSERT_NE(h2, nullptr);
+    const std::string rule = h2->GetAttributesAsString();
+    EXPECT_NE(rule.find(c.Page ? "9px" : "7px"), std::string::npos) << rule;
+    EXPECT_EQ(rule.find(c.Page ? "7px" : "9px"), std::string::npos) << rule;
+    EXPECT_NE(rule.find("3px"), std::string::npos) << rule;
+    // Only the page's own rules are written back into it.
+    const std::string saved = f.Editor->SaveToString(true, true);
+    EXPECT_EQ(saved.find(".linked"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("h2") != std::string::npos && saved.find("<style") != std::string::npos, c.Page) << saved;
+  }
+}
+
 TEST(EditorLoading, ThePagesStyleElementResetsTheSheetUnlessKept) {
   EditorOnForm f;
   const char* page = "<html><head><style>.pagerule { color: red }</style></head><body><p>x</p></body></html>";
