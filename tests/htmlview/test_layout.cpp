@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
+#include "htmledit/view/psTableNodes.h"
 
 namespace {
 
@@ -220,7 +221,9 @@ std::string Outline(TpsWindow* aNode) {
   for (TpsWindow* c : aNode->ChildList()) {
     if (c->WindowFlags.GetFlag(wfFloating)) continue;
     if (!s.empty()) s += " ";
-    if (auto* line = dynamic_cast<TpsTextNode*>(c)) {
+    if (auto* line = dynamic_cast<TpsTextNode*>(c); line && line->IsRule()) {
+      s += "rule";
+    } else if (line) {
       s += "line:" + LineText(line);
     } else {
       s += ClassName(c) + "(" + Outline(c) + ")";
@@ -257,6 +260,50 @@ TEST(BlockLayout, NoLineRunsIntoABlockAndAPreIsABlockOfLines) {
     page.Load(std::string("<html><body>") + c.Body + "</body></html>");
     EXPECT_EQ(Outline(page.Body), c.Flow);
   }
+}
+
+// A rule stands on a line of its own wherever the page has it, and that
+// line is as high as the rule's margins and borders.
+TEST(BlockLayout, ARuleIsALineOfItsOwnAsHighAsItsMarginsAndBorders) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    const char* Flow;
+  } cases[] = {
+      {"between paragraphs", "<p>a</p><hr><p>b</p>", "p(line:a) rule p(line:b)"},
+      {"first and last on the page", "<hr><p>b</p><hr>", "rule p(line:b) rule"},
+      {"two in a row", "<hr><HR class=\"x\"/>", "rule rule"},
+      {"inside a paragraph's text, the blanks after it its own", "<p>a <hr> b</p>", "p(line:a  rule line:b)"},
+      {"inside a cell", "<table><tr><td>a<hr>b</td></tr></table>", "window(window(window(line:a rule line:b)))"},
+      {"a name that only starts with hr", "<p>a<hrx>b</hrx>c</p>", "p(line:abc)"},
+      {"a stray closing hr is no rule", "<p>a</hr>b</p>", "p(line:ab)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(400, 300);
+    RegisterTableNodeClasses();
+    page.Load(std::string("<html><body>") + c.Body + "</body></html>",
+              "hr { margin-top: 8px; margin-bottom: 6px; border-style: inset; border-width: 1px }");
+    EXPECT_EQ(Outline(page.Body), c.Flow);
+  }
+  LayoutPage page(400, 300);
+  page.Load("<html><body><p>a</p><hr><p>b</p></body></html>",
+            "p { margin: 0 } hr { margin: 8px 20px 6px 10px; border-style: inset; border-width: 2px 0 1px 0 }");
+  ASSERT_EQ(page.Body->ChildCount(), 3);
+  auto* rule = dynamic_cast<TpsTextNode*>(page.Body->Child(1));
+  ASSERT_TRUE(rule && rule->IsRule());
+  const TpsRect line = rule->GetAbsoluteRect();
+  EXPECT_EQ(line.Top, page.Body->Child(0)->GetAbsoluteRect().Bottom + 1);
+  EXPECT_EQ(line.Bottom - line.Top + 1, 8 + 2 + 1 + 6);
+  EXPECT_EQ(rule->RuleBox().Left, 10);
+  EXPECT_EQ(rule->RuleBox().Right, rule->Width - 1 - 20);
+  EXPECT_EQ(rule->RuleBox().Top, 8);
+  EXPECT_EQ(rule->RuleBox().Bottom, 10);
+  EXPECT_EQ(page.Body->Child(2)->GetAbsoluteRect().Top, line.Bottom + 1);
+  // Without an "hr" rule in the sheet the line still stands, one pixel high.
+  LayoutPage bare(400, 300);
+  bare.Load("<html><body><p>a</p><hr><p>b</p></body></html>");
+  EXPECT_EQ(Outline(bare.Body), "p(line:a) rule p(line:b)");
 }
 
 TEST(BlockLayout, BoxMetricsPlaceChildrenInsideMarginBorderAndPadding) {

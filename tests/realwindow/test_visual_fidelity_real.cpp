@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -109,4 +110,69 @@ TEST(VisualFidelity, APictureMissingFromTheProjectShowsThePlaceholderNotAnotherP
   w.Input().Settle();
   w.Shot("first-again");
   EXPECT_GE(PixelsNear(w.EditorOnScreen(), QRect(0, 0, 2000, 2000), QColor(0xE0, 0, 0), 8), 96 * 57);
+}
+
+// Fault: a page's horizontal rule was kept as it was written but drawn as
+// nothing: the two paragraphs around it stood as if it were not there.
+TEST(VisualFidelity, ARuleIsDrawnBetweenTheParagraphsAroundIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("rule.htm", "<html><body><p>Above the rule</p><hr><p>Below the rule</p></body></html>");
+  w.Shot("opened");
+  const QImage shot = w.EditorOnScreen();
+  const QRect above = w.TextRectInEditor("Above the rule");
+  const QRect below = w.TextRectInEditor("Below the rule");
+  ASSERT_FALSE(above.isNull());
+  ASSERT_FALSE(below.isNull());
+  // A grey line across the page between the two, wider than either text.
+  const QRect between(above.left(), above.bottom() + 1, shot.width() / 2, below.top() - above.bottom() - 1);
+  int ruleRows = 0;
+  for (int y = between.top(); y <= between.bottom(); ++y) {
+    int grey = 0;
+    for (int x = between.left(); x < between.left() + between.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() == c.green() && c.green() == c.blue() && c.red() < 0xF8) ++grey;
+    }
+    if (grey == between.width()) ++ruleRows;
+  }
+  EXPECT_GE(ruleRows, 1) << "no rule between the paragraphs";
+  EXPECT_GE(below.top() - above.bottom(), 2 * 8) << "the rule's margins are missing";
+}
+
+// Fault: a picture floated left in a paragraph reached down over the table
+// after the paragraph and was drawn inside its first cell; a browser puts
+// the table beside the picture.
+TEST(VisualFidelity, ATableAfterAFloatedPictureStandsBesideIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage pump(96, 57, QImage::Format_RGB32);
+  pump.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(pump.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  w.OpenPage("float.htm",
+             "<html><body><p><img src=\"pump.png\" align=\"left\" width=\"96\" height=\"57\">Pump one</p>"
+             "<table border=\"1\" width=\"300\"><tr><td>Flow</td><td>Pressure</td></tr></table>"
+             "<p>After</p></body></html>");
+  w.Shot("opened");
+  const QImage shot = w.EditorOnScreen();
+  int pictureRight = -1, pictureBottom = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixel(x, y) == qRgb(0xE0, 0, 0)) {
+        pictureRight = std::max(pictureRight, x);
+        pictureBottom = std::max(pictureBottom, y);
+      }
+  ASSERT_GE(pictureRight, 0) << "the picture is not shown";
+  const QRect cell = w.TextRectInEditor("Flow");
+  ASSERT_FALSE(cell.isNull());
+  EXPECT_LT(cell.top(), pictureBottom) << "the table went below the picture although it fits beside it";
+  // The table's frame (its left edge, drawn dark on the white page) left of
+  // its first word: beside the picture, not under it.
+  int frameLeft = -1;
+  for (int y = cell.top(); y <= cell.bottom() && frameLeft < 0; ++y)
+    for (int x = 8; x < cell.left() && frameLeft < 0; ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() == c.green() && c.green() == c.blue() && c.red() < 0xC0) frameLeft = x;
+    }
+  ASSERT_GE(frameLeft, 0) << "the table's frame is not shown";
+  EXPECT_GT(frameLeft, pictureRight) << "the table lies under the picture";
 }

@@ -880,6 +880,17 @@ bool TpsDataChunk::IsPreTag(const TpsChunkElement* e) {
   return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' || next == '/';
 }
 
+bool TpsDataChunk::IsRuleElement(const TpsChunkElement* e) {
+  if (!e || e->Kind != ceIgnore) return false;
+  const auto* kept = dynamic_cast<const TpsTagIgnoreElement*>(e->Content);
+  if (!kept) return false;
+  // "<hr", then the name ends: a closing "</hr>" or an "<hrx>" is no rule.
+  const AnsiString& text = kept->Text;
+  if (text.size() < 4 || text[0] != '<' || rtl::CompareText(text.substr(1, 2), "hr") != 0) return false;
+  const char next = text[3];
+  return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' || next == '/';
+}
+
 bool TpsDataChunk::IsLinkTarget(const TpsChunkElement* e) {
   if (!IsInlineOpenTag(e)) return false;
   return e->Tag->HasAttribute("id") || (TagCodeOf(e) == TAG_A && e->Tag->HasAttribute("name"));

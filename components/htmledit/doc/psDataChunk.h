@@ -535,6 +535,9 @@ class TpsDataChunk {
   // element kept without a tag code of its own that is a block of lines, so
   // the cursor keeps inside it and its text starts and ends a line.
   static bool IsPreTag(const TpsChunkElement* e);
+  // A horizontal rule: the "hr" the parser keeps as it was written (an
+  // item kept verbatim), which the view draws as a line of its own.
+  static bool IsRuleElement(const TpsChunkElement* e);
   // An inline opening tag an in-page link can name: one with an id, or a
   // link with a name. Such a pair stays when it encloses nothing.
   static bool IsLinkTarget(const TpsChunkElement* e);

@@ -372,7 +372,8 @@ Integer TpsDataChunk::CountBlockTags(const std::vector<Byte>& aTagCodes, Integer
 
 Byte TpsDataChunk::GetLeadingBlockTagCode() const {
   const TpsChunkElement* e = FFirst;
-  while (e && ((IsBlank(e) && !e->Placeholder) || e->Kind == ceIgnore)) e = e->Next;
+  // A rule is shown where it stands: a block after it does not start here.
+  while (e && ((IsBlank(e) && !e->Placeholder) || (e->Kind == ceIgnore && !IsRuleElement(e)))) e = e->Next;
   return IsBlockOpenTag(e) ? e->Tag->GetTagCode() : TAG_UNKNOWN;
 }
 

@@ -18,8 +18,9 @@ namespace {
 using htmldoc::TpsChunkElement;
 using htmldoc::TpsDataChunk;
 
+// A rule is no part of a block's own tags: it is drawn as a line of its own.
 bool IsBlankOrKept(const TpsChunkElement* e) {
-  return TpsDataChunk::IsBlank(e) || TpsDataChunk::IsIgnoreElement(e);
+  return TpsDataChunk::IsBlank(e) || (TpsDataChunk::IsIgnoreElement(e) && !TpsDataChunk::IsRuleElement(e));
 }
 
 }  // namespace

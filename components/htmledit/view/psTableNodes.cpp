@@ -119,7 +119,42 @@ void TpsTableNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer&
 void TpsTableNode::AdjustWidth() {
   Columns.CellSpacing = GetCellSpacing();
   const Integer tagWidth = OpeningTag ? OpeningTag->Tag->GetWidth() : 0;
-  Width = Columns.AdjustWidth(Width, tagWidth, GetHorizontalMargins(), GetHorizontalBorders());
+  // No line of a table runs around a float: the table stands beside the
+  // floats its top meets, in the room they leave, and below the first of
+  // them to end when it does not fit there, as a browser places it.
+  const Integer fullLeft = Left, fullWidth = Width;
+  for (;;) {
+    Integer left = fullLeft, right = fullLeft + fullWidth - 1, firstEnd = -1;
+    RoomBesideFloats(left, right, firstEnd);
+    Left = left;
+    Width = Columns.AdjustWidth(std::max<Integer>(0, right - left + 1), tagWidth, GetHorizontalMargins(),
+                                GetHorizontalBorders());
+    if (firstEnd < 0 || Width <= right - left + 1) return;
+    Top += firstEnd - GetAbsoluteTop() + 1;
+  }
+}
+
+void TpsTableNode::RoomBesideFloats(Integer& aLeft, Integer& aRight, Integer& aFirstEnd) {
+  TpsWindow* root = GetRoot();
+  if (!root || root == this) return;
+  const Integer parentLeft = Parent ? Parent->GetAbsoluteLeft() : 0;
+  const Integer top = GetAbsoluteTop();
+  for (TpsWindow* f : root->FloatingWindows()) {
+    auto* skin = dynamic_cast<TpsSkinNode*>(f);
+    if (!skin || f->WindowFlags.GetFlag(wfBeingLaidOut) || f->WindowFlags.GetFlag(wfFloatPlaced) || OwnsFloat(f))
+      continue;
+    const TpsRect r = f->GetAbsoluteRect();
+    if (r.Top > top || r.Bottom < top || r.Right < parentLeft + aLeft || r.Left > parentLeft + aRight) continue;
+    const Byte side = skin->GetFloatAlignment();
+    if (side == 0) {
+      aLeft = std::max(aLeft, r.Right + 1 - parentLeft);
+    } else if (side == 1) {
+      aRight = std::min(aRight, r.Left - 1 - parentLeft);
+    } else {
+      continue;
+    }
+    aFirstEnd = aFirstEnd < 0 ? r.Bottom : std::min(aFirstEnd, r.Bottom);
+  }
 }
 
 Integer TpsTableNode::GetRowCount() const {

@@ -54,6 +54,11 @@ class TpsTableNode : public TpsDivNode {
   TpsTableColumns Columns;
 
  private:
+  // Narrows [aLeft, aRight] (the parent's coordinates) to the room beside
+  // the placed floats that meet the table's top row; aFirstEnd becomes the
+  // absolute bottom of the first of them to end (-1 when none meets it).
+  void RoomBesideFloats(Integer& aLeft, Integer& aRight, Integer& aFirstEnd);
+
   Integer FCellSpacing = -1;
   Integer FCellPadding = -1;
   bool FPaddingRead = false;

@@ -13,6 +13,7 @@
 #include "htmledit/view/psDivNodes.h"
 #include "htmledit/view/psImageNode.h"
 #include "htmledit/doc/psContainers.h"
+#include "htmledit/doc/psTagParser.h"
 #include "rtl/Strings.h"
 
 namespace htmlview {
@@ -458,9 +459,24 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   bool runKnown = false;
   thread_local RunAdvances advances;
 
+  FRule = false;
   TpsChunkElement* e = aChunk.First();
   for (; e && !ended; e = e->Next) {
     if (e->Kind != htmldoc::ceChar) runKnown = false;
+    if (TpsDataChunk::IsRuleElement(e)) {
+      // A rule is a line of its own: what stands before it ends there.
+      if (FItems.Count() > 0 || wordStart) {
+        lastTaken = e->Prev;
+        ended = true;
+        break;
+      }
+      // The blanks after it go with it, so that none makes a line alone.
+      FRule = true;
+      lastTaken = e;
+      for (TpsChunkElement* n = e->Next; n && TpsDataChunk::IsSpaceOrTab(n); n = n->Next) lastTaken = n;
+      ended = true;
+      break;
+    }
     if (e->Kind == htmldoc::ceTag) {
       const Byte code = TpsDataChunk::TagCodeOf(e);
       const Byte type = e->Tag->GetTagType();
@@ -645,6 +661,15 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   if (const htmldoc::TpsCSSLineHeightAttribute* lh = StyleStack->GetLineHeightAttribute())
     lineHeight = std::max(lineHeight, lh->GetLineHeight(lineHeight, canvas));
   Height = lineHeight;
+  if (FRule) {
+    LoadRuleMetrics();
+    FHasText = false;
+    FItems.Clear();
+    std::vector<Integer>().swap(FItemSpacing);
+    FEmptyLineCaret = {FRuleBox.Left, 0, FRuleBox.Left + 1, Height - 1};
+    if (Width <= 0) aNoRoom = true;
+    return true;
+  }
 
   FHasText = false;
   for (TpsChunkElement* c = FLineChunk->First(); c; c = c->Next)
@@ -922,6 +947,64 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
   StyleStack->ApplyToCanvas();
 }
 
+void TpsTextNode::LoadRuleMetrics() {
+  htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
+  StyleStack->BeginLevel();
+  if (sheet) {
+    // The rule's tag is kept as written: its class is read from that text.
+    const TpsChunkElement* rule = nullptr;
+    for (TpsChunkElement* e = FLineChunk ? FLineChunk->First() : nullptr; e && !rule; e = e->Next)
+      if (TpsDataChunk::IsRuleElement(e)) rule = e;
+    AnsiString classes;
+    if (rule) classes = htmldoc::TpsMarkupTag(rule->Content->GetText(), false, false, false).GetAttribute("class");
+    if (const Integer id = sheet->IndexOfStyle("hr"); id >= 0) StyleStack->PushStyle(id);
+    for (size_t at = 0; at < classes.size();) {
+      const size_t end = std::min(classes.find(' ', at), classes.size());
+      if (end > at)
+        if (const Integer id = sheet->IndexOfStyle("." + classes.substr(at, end - at)); id >= 0)
+          StyleStack->PushStyle(id);
+      at = end + 1;
+    }
+  }
+  StyleStack->PushSeparator();
+  const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
+  const auto length = [css](Integer aId) { return CascadedLength(css, aId); };
+  // A side without a style has no border, as in a browser.
+  const auto border = [&](Integer aStyle, Integer aWidth) {
+    return CascadedEnum(css, aStyle, 1) != 1 ? length(aWidth) : 0;
+  };
+  const Integer top = length(htmldoc::CSS_MARGIN_TOP), bottom = length(htmldoc::CSS_MARGIN_BOTTOM);
+  const Integer left = length(htmldoc::CSS_MARGIN_LEFT), right = length(htmldoc::CSS_MARGIN_RIGHT);
+  const Integer borderTop = border(htmldoc::CSS_BORDER_TOP_STYLE, htmldoc::CSS_BORDER_TOP_WIDTH);
+  const Integer borderBottom = border(htmldoc::CSS_BORDER_BOTTOM_STYLE, htmldoc::CSS_BORDER_BOTTOM_WIDTH);
+  TColor color = css && css->HasAttribute(htmldoc::CSS_BORDER_TOP_COLOR) ? css->GetColor(htmldoc::CSS_BORDER_TOP_COLOR)
+                                                                        : vcl::clGray;
+  if (color == vcl::clNone || (color & 0xFF000000) != 0) color = vcl::clGray;
+  StyleStack->EndLevel();
+  StyleStack->ApplyToCanvas();
+  // Sunk into the page: the upper edge in the rule's colour, the lower one
+  // lit, three quarters of the way to white.
+  const auto lit = [](TColor c, Integer shift) {
+    return static_cast<TColor>(((255 - (((c >> shift) & 0xFF))) * 3 / 4 + ((c >> shift) & 0xFF)) << shift);
+  };
+  FRuleShadow = color;
+  FRuleLight = lit(color, 0) | lit(color, 8) | lit(color, 16);
+  FRuleBox = {left, top, std::max(left, Width - 1 - right), top + borderTop + borderBottom - 1};
+  Height = top + borderTop + borderBottom + bottom;
+  if (Height <= 0) Height = 1;
+}
+
+void TpsTextNode::PaintRule(TpsAbstractCanvas& aCanvas) {
+  if (FRuleBox.Bottom < FRuleBox.Top) return;
+  const Integer ax = GetAbsoluteLeft(), ay = GetAbsoluteTop();
+  const Integer middle = FRuleBox.Top + (FRuleBox.Bottom - FRuleBox.Top + 1) / 2;
+  aCanvas.GetBrush()->SetStyle(vcl::bsSolid);
+  aCanvas.GetBrush()->SetColor(FRuleShadow);
+  aCanvas.FillBounds(ax + FRuleBox.Left, ay + FRuleBox.Top, ax + FRuleBox.Right, ay + middle - 1);
+  aCanvas.GetBrush()->SetColor(FRuleLight);
+  aCanvas.FillBounds(ax + FRuleBox.Left, ay + middle, ax + FRuleBox.Right, ay + FRuleBox.Bottom);
+}
+
 void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
   if (!FLineChunk) return;
   const Integer ax = GetAbsoluteLeft(), ay = GetAbsoluteTop();
@@ -1122,6 +1205,7 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
     TpsAbstractCanvas& Canvas;
     ~ClipScope() { Canvas.PopClipRect(); }
   } clipScope{aCanvas};
+  if (FRule) PaintRule(aCanvas);
   PaintWords(aCanvas);
   if (Editor && Editor->SmartTagsActive()) PaintSmartTagMarks(aCanvas, *this);
   StyleStack->RestoreState(1);

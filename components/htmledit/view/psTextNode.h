@@ -61,6 +61,11 @@ class TpsTextNode : public TpsDocumentNode {
   // The caret of a line without text, in document coordinates.
   TpsRect EmptyLineCaret() const;
   bool HasText() const { return FHasText; }
+  // The line stands for a horizontal rule: it holds the rule and the
+  // blanks after it, and draws the rule's border box (relative to the
+  // line) in place of text.
+  bool IsRule() const { return FRule; }
+  const TpsRect& RuleBox() const { return FRuleBox; }
   Integer WordCount() const { return FWordCount; }
   Byte TextAlign() const { return FTextAlign; }
 
@@ -148,8 +153,16 @@ class TpsTextNode : public TpsDocumentNode {
   void SelectWordAtCursor();
   bool IsCursorInLink();
   void PaintWords(TpsAbstractCanvas& aCanvas);
+  // The rule's box and colours from the style sheet's "hr" rule; the
+  // line's height covers its margins.
+  void LoadRuleMetrics();
+  void PaintRule(TpsAbstractCanvas& aCanvas);
 
   bool FHasText = false;
+  bool FRule = false;
+  TpsRect FRuleBox{0, 0, -1, -1};
+  TColor FRuleShadow = 0;
+  TColor FRuleLight = 0;
   std::unique_ptr<htmldoc::TpsDataChunk> FLineChunk;
   // The line's copy for the undo steps; a line holding a picture or
   // another embedded node is copied afresh each time.

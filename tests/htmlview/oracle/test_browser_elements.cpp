@@ -1,0 +1,211 @@
+// Our visual view beside a real browser, element by element: the same page
+// laid out by our view and by Qt's web engine (browser_layout_oracle
+// --boxes), each element of interest in the same box within a pixel. The
+// view side uses the fake metrics of the Liberation Mono font the browser
+// is given (12 pixels a character, 23 a line), or, where the page goes
+// through the editor component as the program loads it, the positions
+// across the page only, which no font moves.
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "../LayoutFixture.h"
+#include "../../htmledit/editor/EditorFixture.h"
+#include "htmledit/view/psTableNodes.h"
+
+namespace {
+
+using namespace htmlview;
+using namespace htmlview::testing;
+
+struct Box {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+std::filesystem::path ElementsFolder() {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tolvane-browser-elements-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// Every element of the body by its path ("BODY/P1/IMG0"), as the browser
+// lays out the page written at aFile, aWidth pixels wide.
+std::map<std::string, Box> BrowserBoxes(const std::filesystem::path& aFile, Integer aWidth) {
+  const std::string command = std::string(TOLVANE_BIN_DIR) + "/browser_layout_oracle --boxes " +
+                              std::to_string(aWidth) + " 2000 '" + aFile.string() + "' '" + aFile.string() +
+                              "' 2>/dev/null";
+  std::map<std::string, Box> boxes;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return boxes;
+  std::string text;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << "the browser helper failed";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string kind, path;
+    in >> kind;
+    if (kind != "E") continue;
+    Box box;
+    in >> path >> box.Left >> box.Top >> box.Width >> box.Height;
+    boxes[path] = box;
+  }
+  return boxes;
+}
+
+// A view node's border box (its rectangle less its margins), in document
+// coordinates.
+Box BorderBox(TpsWindow* aNode) {
+  const TpsRect r = aNode->GetAbsoluteRect();
+  auto* node = dynamic_cast<TpsDocumentNode*>(aNode);
+  const Integer ml = node ? node->MarginLeft : 0, mt = node ? node->MarginTop : 0;
+  const Integer mr = node ? node->MarginRight : 0, mb = node ? node->MarginBottom : 0;
+  return {double(r.Left + ml), double(r.Top + mt), double(r.Right - r.Left + 1 - ml - mr),
+          double(r.Bottom - r.Top + 1 - mt - mb)};
+}
+
+// A rule line's rule, in document coordinates.
+Box RuleBox(TpsTextNode* aLine) {
+  const TpsRect& b = aLine->RuleBox();
+  return {double(aLine->GetAbsoluteLeft() + b.Left), double(aLine->GetAbsoluteTop() + b.Top),
+          double(b.Right - b.Left + 1), double(b.Bottom - b.Top + 1)};
+}
+
+void ExpectSameBox(const std::string& aPath, const Box& aOurs, const std::map<std::string, Box>& aBrowser,
+                   bool aAcrossOnly = false) {
+  SCOPED_TRACE(aPath);
+  ASSERT_TRUE(aBrowser.count(aPath)) << "the browser has no " << aPath;
+  const Box& theirs = aBrowser.at(aPath);
+  EXPECT_NEAR(aOurs.Left, theirs.Left, 1);
+  EXPECT_NEAR(aOurs.Width, theirs.Width, 1);
+  if (aAcrossOnly) return;
+  EXPECT_NEAR(aOurs.Top, theirs.Top, 1);
+  EXPECT_NEAR(aOurs.Height, theirs.Height, 1);
+}
+
+constexpr Integer kMonoAdvance = 12;
+const char kBrowserStyle[] =
+    "html{overflow:hidden} body{margin:0;font:20px 'Liberation Mono';line-height:23px} p{margin:0;padding:0}";
+
+void RequireMonoFont() {
+  ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Mono")))
+      << "the font Liberation Mono is missing: install Debian's fonts-liberation package (scripts/install-deps)";
+}
+
+// The page's body laid out by our view on the font's metrics, and by the
+// browser with the same rules.
+struct Side {
+  Side(const std::string& aBody, const std::string& aCss, Integer aWidth = 480)
+      : Page(aWidth, 2000, vcl::TFakeMetrics{kMonoAdvance, 18, 5}) {
+    RegisterTableNodeClasses();
+    Page.Load("<html><body>" + aBody + "</body></html>", aCss);
+    const std::filesystem::path file = ElementsFolder() / "page.html";
+    std::ofstream(file) << "<html><head><style>" << kBrowserStyle << " " << aCss << "</style></head><body>" << aBody
+                        << "</body></html>";
+    Browser = BrowserBoxes(file, aWidth);
+  }
+  LayoutPage Page;
+  std::map<std::string, Box> Browser;
+};
+
+}  // namespace
+
+// Rules between paragraphs: each paragraph and each rule in the browser's
+// box, the rules' margins and borders as the style gives them.
+TEST(BrowserElements, RulesStandWhereABrowserDrawsThem) {
+  RequireMonoFont();
+  const std::string css =
+      "hr { margin: 8px 0; border-style: inset; border-width: 1px } .thick { margin: 12px 30px 4px 10px; "
+      "border-width: 3px 0 2px 0 }";
+  Side side("<p>Above the rule</p><hr><p>Between the rules</p><hr class=\"thick\"><p>Below</p>", css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  TpsBodyNode* body = side.Page.Body;
+  ASSERT_EQ(body->ChildCount(), 5);
+  const char* paths[] = {"BODY/P0", "BODY/HR0", "BODY/P1", "BODY/HR1", "BODY/P2"};
+  for (Integer i = 0; i < 5; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(body->Child(i));
+    ExpectSameBox(paths[i], line && line->IsRule() ? RuleBox(line) : BorderBox(body->Child(i)), side.Browser);
+  }
+}
+
+// A table after a paragraph whose picture floats left: beside the picture
+// when it fits there, below it when it does not, as a browser places it.
+TEST(BrowserElements, ATableAfterAFloatedPictureStandsWhereABrowserPutsIt) {
+  RequireMonoFont();
+  const std::filesystem::path folder = ElementsFolder();
+  QImage picture(96, 57, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "pic.png").string())));
+  const std::string css = "img { margin: 0 }";
+  const std::string floated = "<p><img src=\"pic.png\" align=\"left\" width=\"96\" height=\"57\">Pump</p>";
+  const std::string table = "<table width=\"%\" cellspacing=\"2\" cellpadding=\"1\"><tr><td>a</td><td>b</td></tr></table>";
+  const auto withWidth = [&](const char* aWidth) {
+    std::string t = table;
+    t.replace(t.find('%'), 1, aWidth);
+    return t;
+  };
+  // One fits beside its picture; the other, nearly as wide as the page,
+  // goes below it. Each page alone, so that no table's own height (which
+  // differs from a browser's by the editor's borders) moves the other.
+  for (const char* width : {"300", "460"}) {
+    SCOPED_TRACE(std::string("table width ") + width);
+    Side side(floated + withWidth(width) + "<p>After</p>", css);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<TpsTableNode*> tables;
+    for (TpsWindow* c : side.Page.Body->ChildList())
+      if (auto* t = dynamic_cast<TpsTableNode*>(c)) tables.push_back(t);
+    ASSERT_EQ(tables.size(), 1u);
+    Box ours = BorderBox(tables[0]);
+    ours.Height = side.Browser["BODY/TABLE0"].Height;
+    ExpectSameBox("BODY/TABLE0", ours, side.Browser);
+    ASSERT_EQ(side.Page.Body->FloatingWindows().size(), 1u);
+    ExpectSameBox("BODY/P0/IMG0", BorderBox(side.Page.Body->FloatingWindows()[0]), side.Browser);
+  }
+}
+
+// The sheet a page links to, beside the page's own style element, through
+// the editor as the program loads a page: the blocks it moves across the
+// page stand where the browser has them.
+TEST(BrowserElements, TheLinkedSheetPlacesTheBlocksAsABrowserDoes) {
+  const std::filesystem::path folder = ElementsFolder();
+  std::ofstream(folder / "site.css") << "h2 { margin-left: 25px; margin-right: 40px }\n"
+                                        ".box { margin-left: 40px; padding-left: 10px; border: 2px solid black }\n"
+                                        ".wide { margin-left: 60px; margin-right: 30px }\n";
+  const std::string page =
+      "<html><head><link rel=\"stylesheet\" href=\"site.css\"><style>html { overflow: hidden } body { margin: 0; "
+      "padding: 0 } p { margin: 0 }</style></head><body><h2>Levels</h2><p class=\"box\">Boxed words</p>"
+      "<div class=\"wide\"><p>Inner words</p></div><p>Plain</p></body></html>";
+  const std::filesystem::path file = folder / "linked.html";
+  std::ofstream(file) << page;
+
+  htmledittest::EditorOnForm f(480, 400);
+  f.Editor->OnLoadExternalStylesheet = [&](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag& aLink) {
+    f.Editor->LoadStyleSheetFromFile((folder / aLink.GetAttribute("href")).string(), false, htmldoc::soLinked);
+  };
+  f.Editor->LoadFromString(page, false, false);
+  TpsWindow* body = f.Editor->RootWindow();
+  ASSERT_NE(body, nullptr);
+  std::vector<TpsWindow*> blocks;
+  for (TpsWindow* c : body->ChildList())
+    if (dynamic_cast<TpsBlockNode*>(c)) blocks.push_back(c);
+  ASSERT_EQ(blocks.size(), 4u);
+  ASSERT_GE(blocks[2]->ChildCount(), 1);
+  const std::map<std::string, Box> browser = BrowserBoxes(file, body->Width);
+  ASSERT_FALSE(browser.empty()) << "the browser reported nothing";
+  ExpectSameBox("BODY/H20", BorderBox(blocks[0]), browser, true);
+  ExpectSameBox("BODY/P0", BorderBox(blocks[1]), browser, true);
+  ExpectSameBox("BODY/DIV0", BorderBox(blocks[2]), browser, true);
+  ExpectSameBox("BODY/DIV0/P0", BorderBox(blocks[2]->Child(0)), browser, true);
+  ExpectSameBox("BODY/P1", BorderBox(blocks[3]), browser, true);
+}
