@@ -290,13 +290,17 @@ struct TPrinter::TTarget {
   AnsiString FileName;
   double WidthMm = 0, HeightMm = 0;
   Integer Dpi = 0;
-  QPrinterInfo Info;
+  // The process's printer is a static that goes after Qt's own at exit, so
+  // it keeps the printer's name rather than Qt's record of it: a record
+  // freed then frees Qt's shared empty one a second time.
+  AnsiString PrinterName;
   // As chosen in a print dialog: a printer's paper (0 x 0: its default),
   // the orientation of either target, the copies of a printer.
   double PaperWidthMm = 0, PaperHeightMm = 0;
   bool Landscape = false;
   Integer Copies = 1;
 
+  QPrinterInfo Info() const { return QPrinterInfo::printerInfo(QString::fromStdString(PrinterName)); }
   // A printer aimed at this target, its page set up.
   void SetUp(QPrinter& aPrinter) const {
     if (PaperWidthMm > 0 && PaperHeightMm > 0)
@@ -321,7 +325,7 @@ class TPrinter::TDevice {
       Device = std::move(writer);
       FileName = aTarget.FileName;
     } else {
-      auto printer = std::make_unique<QPrinter>(aTarget.Info, QPrinter::HighResolution);
+      auto printer = std::make_unique<QPrinter>(aTarget.Info(), QPrinter::HighResolution);
       aTarget.SetUp(*printer);
       printer->setDocName(QString::fromStdString(aTitle));
       Printer = printer.get();
@@ -351,7 +355,7 @@ void TPrinter::SetDefaultPrinterTarget() {
     FTarget.reset();
   } else {
     FTarget = std::make_unique<TTarget>();
-    FTarget->Info = info;
+    FTarget->PrinterName = info.printerName().toStdString();
   }
   ReadMetrics();
 }
@@ -379,7 +383,7 @@ bool TPrinter::HasTarget() const { return FTarget != nullptr; }
 AnsiString TPrinter::TargetName() const {
   if (!FTarget) return {};
   if (FTarget->Kind == TTarget::Pdf) return FTarget->FileName;
-  return FTarget->Info.printerName().toStdString();
+  return FTarget->PrinterName;
 }
 
 TPrinter::TSetup TPrinter::Setup() const {
@@ -391,7 +395,7 @@ TPrinter::TSetup TPrinter::Setup() const {
     setup.PaperWidthMm = FTarget->WidthMm;
     setup.PaperHeightMm = FTarget->HeightMm;
   } else {
-    setup.PrinterName = FTarget->Info.printerName().toStdString();
+    setup.PrinterName = FTarget->PrinterName;
     setup.PaperWidthMm = FTarget->PaperWidthMm;
     setup.PaperHeightMm = FTarget->PaperHeightMm;
     setup.Copies = FTarget->Copies;
@@ -416,7 +420,7 @@ void TPrinter::SetSetup(const TSetup& aSetup) {
                                   ? QPrinterInfo()
                                   : QPrinterInfo::printerInfo(QString::fromStdString(aSetup.PrinterName));
     if (info.isNull()) throw EPrinter("Printer selected is not valid");
-    target->Info = info;
+    target->PrinterName = info.printerName().toStdString();
     target->PaperWidthMm = aSetup.PaperWidthMm;
     target->PaperHeightMm = aSetup.PaperHeightMm;
     target->Copies = std::max<Integer>(1, aSetup.Copies);
@@ -435,7 +439,7 @@ void TPrinter::ReadMetrics() {
     FXPixelsPerInch = device.Device->logicalDpiX();
     FYPixelsPerInch = device.Device->logicalDpiY();
   } else if (FTarget) {
-    QPrinter printer(FTarget->Info, QPrinter::HighResolution);
+    QPrinter printer(FTarget->Info(), QPrinter::HighResolution);
     FTarget->SetUp(printer);
     FPageWidth = printer.width();
     FPageHeight = printer.height();

@@ -399,6 +399,38 @@ std::string RealInput::WindowState(const QWidget* widget) const {
   return state;
 }
 
+RealInput::ActiveWindow RealInput::Active() const {
+  ActiveWindow active;
+  if (!Ready()) return active;
+  Display* d = x_->display;
+  // One property of a window, as raw items; empty when it is not set.
+  const auto property = [d](Window w, const char* name, Atom type) {
+    std::string bytes;
+    Atom got = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &got, &format, &items, &after,
+                           &data) == Success &&
+        data && got == type) {
+      // Xlib hands 32-bit items as longs.
+      const unsigned long itemSize = format == 32 ? sizeof(long) : static_cast<unsigned long>(format / 8);
+      bytes.assign(reinterpret_cast<const char*>(data), items * itemSize);
+    }
+    if (data) XFree(data);
+    return bytes;
+  };
+  XSync(d, False);
+  const std::string window = property(DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (window.size() < sizeof(long)) return active;
+  const Window w = static_cast<Window>(*reinterpret_cast<const long*>(window.data()));
+  if (!w) return active;
+  active.title = property(w, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False));
+  const std::string pid = property(w, "_NET_WM_PID", XA_CARDINAL);
+  if (pid.size() >= sizeof(long)) active.process = *reinterpret_cast<const long*>(pid.data());
+  return active;
+}
+
 QPoint RealInput::OnScreen(const QWidget* widget, QPoint local) const {
   if (!Ready()) return widget->mapToGlobal(local);
   // The server's own idea of where the window lies, which is where the

@@ -101,6 +101,16 @@ class RealInput {
   // message.
   std::string WindowState(const QWidget* widget) const;
 
+  // The window the window manager holds active, whichever program shows
+  // it: its title and the process that owns it (0 when none is active or
+  // it names no process). Input sent to another program's window comes
+  // back through no loop of this one, so its state is read here.
+  struct ActiveWindow {
+    std::string title;
+    long process = 0;
+  };
+  ActiveWindow Active() const;
+
  private:
   struct X;
   std::unique_ptr<X> x_;
