@@ -45,6 +45,12 @@ TEST(FloatedImages, PlacesBesideOrBelowTheLine) {
        "<p><img src=\"a\" align=\"left\" width=\"100\" height=\"40\">text <img src=\"b\" align=\"left\" width=\"50\" "
        "height=\"10\">more</p>",
        {{0, 0, 99, 39}, {100, 13, 149, 22}}},
+      {"a left float inside a word that moves to the next line goes with it, below that line",
+       "<p>" + std::string(46, 'x') + " ab<img src=\"a\" align=\"left\" width=\"50\" height=\"20\">cd</p>",
+       {{0, 26, 49, 45}}},
+      {"a right float docked beside the first line inside a word that moves on leaves that line and goes with the word",
+       "<p>" + std::string(40, 'x') + " ab<img src=\"a\" align=\"right\" width=\"50\" height=\"20\">cd</p>",
+       {{350, 26, 399, 45}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <filesystem>
 
+#include "DialogScript.h"
 #include "GridCellClick.h"
 #include "RealWindowRig.h"
 #include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
+#include "ide/CommandForms.h"
+#include "ide/InsertPictureDlg.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
 #include "vcl/ComCtrls.h"
@@ -239,4 +243,51 @@ TEST(UserPages, CopyAndPasteCarryTheSelectedTagsAndNoOthers) {
   ExpectSavedAs(w, page,
                 "<p>Pins <!--(PIN 3)--> and <!--(PIN 4)--></p><p><!--(IF PIN 1 < 2.5)--> low voltage <!--(ENDIF)--></p>"
                 "<p>Target <!--(IF PIN 1 < 2.5)--> low voltage <!--(ENDIF)--></p>");
+}
+
+// A picture inserted into the word an IF, ELSE and ENDIF hold in the last
+// cell of a table goes in where the caret stands, the tags around it kept.
+// The cell is narrow, so the word with the picture in it moves to the line
+// below the IF tag's picture; that move lost the picture's place in the
+// line and raised an assertion instead of inserting it.
+TEST(UserPages, APictureGoesIntoTheWordTheTagsHoldInATablesLastCell) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  // Ten columns share the page: the last is a little wider than the IF
+  // tag's picture.
+  const auto table = [](const std::string& word) {
+    std::string heads, cells;
+    for (int i = 1; i <= 9; ++i) {
+      heads += "<th>In " + std::to_string(i) + "</th>";
+      cells += "<td>off</td>";
+    }
+    return "<p>Inputs</p><table border=\"1\"><tr>" + heads + "<th>Door</th></tr><tr>" + cells +
+           "<td><!--(IF PIN 2 = 1)-->" + word + "<!--(ELSE)-->closed<!--(ENDIF)--></td></tr></table>";
+  };
+  const std::string page =
+      w.OpenPage("alarm.htm", "<html><head><title>Alarm</title></head><body>" + table("ALARM") + "</body></html>");
+  std::filesystem::copy_file(TOLVANE_TEST_DATA "/apache-manual/images/feather.gif", w.Folders().Project() + "alarm.gif");
+  // Inside the word, then one character on.
+  const QRect word = w.TextRectInEditor("ALARM");
+  ASSERT_FALSE(word.isNull());
+  input.Click(form->HTMLEdit->Widget(), QPoint(word.left() + 2, word.center().y()));
+  input.Key(Qt::Key_Right);
+  w.Shot("caret");
+  ModalSteps steps(input);
+  steps.On<ide::TfrmInsertPicture>("Insert Picture", [&](ide::TfrmInsertPicture* d) {
+    input.Click(d->edtSource->Widget());
+    input.Type("alarm.gif");
+    w.Shot("picture-named");
+    input.Click(d->btnOk->Widget());
+  });
+  steps.Start();
+  w.ClickCommand(form->ImageAct);
+  input.WaitFor([&] { return steps.Done(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  w.Shot("inserted");
+  w.ClickCommand(form->SaveAct);
+  ExpectSavedAs(w, page, table("A<img src=\"alarm.gif\" align=\"left\" width=\"248\" height=\"70\" alt=\"\">LARM"));
 }

@@ -418,9 +418,9 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   const Integer available = ParentAvailableWidth();
   const Integer maxWordWidth = Editor->MaxWordWidth();
 
-  // The word being read.
+  // The word being read; the floats docked from its start on.
   TpsChunkElement* wordStart = nullptr;
-  Integer wordFirstItem = 0, wordWidth = 0, wordHeight = 0;
+  Integer wordFirstItem = 0, wordFirstFloat = 0, wordWidth = 0, wordHeight = 0;
   bool forced = false;
 
   TpsChunkElement* lastTaken = nullptr;  // the line's last element
@@ -441,6 +441,28 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       while (FItems.Count() > wordFirstItem) FItems.RemoveItem(FItems.Count() - 1);
       FItemSpacing.resize(static_cast<size_t>(wordFirstItem));
       lastTaken = wordStart->Prev;
+      // A float inside the word goes on with it: the next line docks it.
+      // Left docked here it would stand for an element this line no
+      // longer holds.
+      if (FDockedFloats.Count() > wordFirstFloat) {
+        TpsWindow* root = GetRoot();
+        htmldoc::TpsDockedAdultNodeList kept;
+        for (Integer i = 0; i < FDockedFloats.Count(); ++i) {
+          auto* image = static_cast<TpsImageNode*>(FDockedFloats.GetNode(i));
+          if (i < wordFirstFloat) {
+            kept.Add(image);
+            continue;
+          }
+          // A float docked beside the line gives its room back.
+          TpsWindow* skin = image->Wrapper();
+          if (!skin->WindowFlags.GetFlag(wfFloatPlaced)) {
+            (image->GetAlignment() == 1 ? FRightFloatWidth : FLeftFloatWidth) -= skin->Width;
+            remaining += skin->Width;
+          }
+          root->FreeChild(skin);
+        }
+        FDockedFloats = kept;
+      }
       ok = false;
     }
     wordStart = nullptr;
@@ -619,6 +641,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     if (first) {
       wordStart = e;
       wordFirstItem = FItems.Count() - 1;
+      wordFirstFloat = FDockedFloats.Count();
       wordWidth = size.cx;
       wordHeight = size.cy;
       StyleStack->SaveState(3);
