@@ -5,7 +5,12 @@
 // user meant, read the same way.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 
 #include "DialogScript.h"
@@ -13,12 +18,15 @@
 #include "RealWindowRig.h"
 #include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
+#include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
+#include "rtl/Files.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ListBox.h"
+#include "vcl/Graphics.h"
 #include "vcl/StdCtrls.h"
 #include "../testkit/CommandOutput.h"
 #include "../testkit/SourceViewShots.h"
@@ -290,4 +298,60 @@ TEST(UserPages, APictureGoesIntoTheWordTheTagsHoldInATablesLastCell) {
   w.Shot("inserted");
   w.ClickCommand(form->SaveAct);
   ExpectSavedAs(w, page, table("A<img src=\"alarm.gif\" align=\"left\" width=\"248\" height=\"70\" alt=\"\">LARM"));
+}
+
+// Fault: the printed tree was laid out from a copy of the page that kept
+// the screen's selection, so the selected words came out on paper white
+// on the selection's blue.
+TEST(UserPages, PrintPutsNoSelectionOnPaper) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page =
+      w.OpenPage("printed.htm", "<html><body><p>Boiler pressure readings</p><p>Second line</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  w.DoubleClickText("pressure");
+  w.Input().Settle();
+  ASSERT_TRUE(form->HTMLEdit->HasTextSelection());
+  w.Shot("selected");
+  const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
+  // The print dialog, answered as a user prints to a file: the proposed
+  // file name kept, the dialog's Print pressed.
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (answered || !d) return;
+    answered = true;
+    poll.stop();
+    EXPECT_TRUE(w.Input().WaitActive(d));
+    auto* file = d->findChild<QLineEdit*>("filename");
+    ASSERT_NE(file, nullptr) << "not the print dialog";
+    EXPECT_EQ(file->text().toStdString(), pdf);
+    w.Shot("print-dialog");
+    w.Input().Key(Qt::Key_Return);
+  });
+  poll.start();
+  w.ClickCommand(form->PrintAct);
+  ASSERT_TRUE(w.Input().WaitFor([&] { return answered && !QApplication::activeModalWidget(); }));
+  ProgramPump();
+  w.Shot("printed");
+  ASSERT_TRUE(Exists(pdf)) << "nothing printed";
+  // The paper, as a picture: ink only, no fill of the highlight's colour.
+  const std::string png = rtl::ChangeFileExt(page, "");
+  ASSERT_EQ(std::system(("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+  QImage paper(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(paper.isNull());
+  const vcl::TColor highlight = vcl::ColorToRGB(form->HTMLEdit->HighlightColor());
+  int filled = 0, ink = 0;
+  for (int y = 0; y < paper.height(); ++y)
+    for (int x = 0; x < paper.width(); ++x) {
+      const QRgb p = paper.pixel(x, y);
+      if (std::abs(qRed(p) - vcl::GetRValue(highlight)) < 24 && std::abs(qGreen(p) - vcl::GetGValue(highlight)) < 24 &&
+          std::abs(qBlue(p) - vcl::GetBValue(highlight)) < 24)
+        ++filled;
+      if (qGray(p) < 128) ++ink;
+    }
+  EXPECT_GT(ink, 20) << "the page's words are not on the paper";
+  EXPECT_EQ(filled, 0) << "the selection's highlight is on the paper";
 }

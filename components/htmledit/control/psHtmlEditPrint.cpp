@@ -66,8 +66,9 @@ void TpsHTMLEditBase::Print(const TpsRect& aMargins) {
   RTL_ASSERT_MSG(RootWindow(), "Assertion failure");
   vcl::TPrinter* printer = vcl::Printer();
   // Two copies of the page: one the printed tree takes, one the screen's
-  // tree is rebuilt from.
-  std::unique_ptr<TpsDataChunk> printChunk = RootWindow()->GetChunk(true);
+  // tree is rebuilt from. The selection is the screen's: paper gets the
+  // page without its highlight.
+  std::unique_ptr<TpsDataChunk> printChunk = RootWindow()->GetChunk(true)->Clone(true);
   std::unique_ptr<TpsDataChunk> screenChunk = RootWindow()->GetChunk(true);
   htmlview::TpsPrintCanvas surface(printer->Canvas());
   surface.SetOrigin(0, 0);
