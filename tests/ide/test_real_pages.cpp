@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "MainWindowRig.h"
+#include "../testkit/CommandOutput.h"
 #include "rtl/Process.h"
 
 using namespace idetest;
@@ -77,12 +78,9 @@ Boxes LayOut(const std::vector<std::pair<std::string, std::string>>& aPages) {
   for (const auto& [page, base] : aPages) command += " '" + page + "' '" + base + "'";
   command += " 2>/dev/null";
   Boxes boxes;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return boxes;
-  std::string text;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << "the browser helper failed";
+  int status = 0;
+  const std::string text = testkit::CommandOutput(command, &status);
+  EXPECT_EQ(status, 0) << "the browser helper failed";
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);

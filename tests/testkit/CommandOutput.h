@@ -7,15 +7,18 @@
 namespace testkit {
 
 // What a shell command prints on its standard output; empty when it cannot
-// be started.
-inline std::string CommandOutput(const std::string& command) {
+// be started. aStatus, when given, gets the command's exit status as
+// pclose gives it (-1 when it could not be started).
+inline std::string CommandOutput(const std::string& command, int* aStatus = nullptr) {
   std::string out;
+  int status = -1;
   if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
+    char buffer[65536];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
+    status = pclose(pipe);
   }
+  if (aStatus) *aStatus = status;
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "../LayoutFixture.h"
+#include "../../testkit/CommandOutput.h"
 #include "../../htmledit/editor/EditorFixture.h"
 #include "htmledit/view/psTableNodes.h"
 
@@ -45,12 +46,9 @@ std::map<std::string, Box> BrowserBoxes(const std::filesystem::path& aFile, Inte
                               std::to_string(aWidth) + " 2000 '" + aFile.string() + "' '" + aFile.string() +
                               "' 2>/dev/null";
   std::map<std::string, Box> boxes;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return boxes;
-  std::string text;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << "the browser helper failed";
+  int status = 0;
+  const std::string text = testkit::CommandOutput(command, &status);
+  EXPECT_EQ(status, 0) << "the browser helper failed";
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);

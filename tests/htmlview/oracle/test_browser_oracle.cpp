@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "../LayoutFixture.h"
+#include "../../testkit/CommandOutput.h"
 #include "htmledit/view/psTableNodes.h"
 
 namespace {
@@ -64,13 +65,10 @@ struct Report {
 Report RunOracle(const std::filesystem::path& aPage, Integer aWidth) {
   const std::string command = std::string(TOLVANE_BIN_DIR) + "/browser_layout_oracle " + std::to_string(aWidth) +
                               " 2000 '" + aPage.string() + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
   Report report;
-  if (!pipe) return report;
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << "the browser helper failed; its output:\n" << text;
+  int status = 0;
+  const std::string text = testkit::CommandOutput(command, &status);
+  EXPECT_EQ(status, 0) << "the browser helper failed; its output:\n" << text;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);
