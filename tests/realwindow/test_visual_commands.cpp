@@ -44,6 +44,7 @@
 #include "ide/PrintPreviewDlg.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/control/psHtmlEditPrintPreview.h"
+#include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Files.h"
 #include "support/WexCheckTree.h"
