@@ -473,6 +473,16 @@ TDateTime ShiftYears(Integer n, TDateTime date) {
   return rtl::EncodeDate(ny, m, d);
 }
 
+// Whether one step of the field leaves the calendar the dates are written
+// in (years 1 to 9999): an arrow held at either end then stops there, as it
+// stops at a limit, instead of raising an error at the user.
+bool StepLeavesTheCalendar(TDateTime date, Integer sign, bool monthField, bool yearField) {
+  Word y, m, d;
+  rtl::DecodeDate(date, y, m, d);
+  if (sign > 0) return y == 9999 && (yearField || (m == 12 && (monthField || d == 31)));
+  return y == 1 && (yearField || (m == 1 && (monthField || d == 1)));
+}
+
 }  // namespace
 
 void TVoeSpinEdit::StepDate(Integer sign) {
@@ -498,6 +508,7 @@ void TVoeSpinEdit::StepDate(Integer sign) {
     order[0] = Day, order[1] = Month;
   }
   Kind what = order[field];
+  if (StepLeavesTheCalendar(v, sign, what == Month, what == Year)) return;
   switch (what) {
     case Month: v = rtl::IncMonth(v, sign); break;
     case Day: v += sign; break;
