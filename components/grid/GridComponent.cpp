@@ -2394,7 +2394,12 @@ bool TVadOdizadEzev::IsCellSelected(Integer col, Integer row) {
 
 void TVadOdizadEzev::ParkSelection() {
   parkedSelection_ = Selection();
+  // Parking shows nothing, so it moves no view either: the class library
+  // brings the cell it settles the selection on into view.
+  const Integer top = TopRow(), left = LeftCol();
   SetSelection({ColCount(), RowCount(), ColCount(), RowCount()});
+  if (LeftCol() != left) SetLeftCol(left);
+  if (TopRow() != top) SetTopRow(top);
   selectionParked_ = true;
 }
 

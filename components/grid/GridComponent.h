@@ -1890,6 +1890,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The press's part: sizing reference, fixed sizing start, header drag
   // selection and move source; true when the press is done.
   bool MousePress(vcl::TShiftState shift, Integer x, Integer y);
+  // A header press's selection: parked, (hooked,) assigned, unparked and
+  // the exit step run.
+  void HeaderSelect(vcl::TGridRect r, bool clearCellMarks,
+                    const std::function<void(vcl::TGridRect&)>& hook = nullptr);
   // The release's part before the rest of the release; true when done.
   bool MouseRelease(vcl::TMouseButton button, Integer x, Integer y);
   void MouseTrack(vcl::TShiftState shift, Integer x, Integer y);

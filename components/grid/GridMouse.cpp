@@ -448,42 +448,61 @@ bool TVadOdizadEzev::MousePress(vcl::TShiftState shift, Integer x, Integer y) {
   // Header presses: whole rows, columns or everything selected, and the
   // column or row an enhanced move would take.
   const bool fixedRow = at.Y < FixedRows(), fixedCol = at.X < FixedCols();
+  const bool rangeSelect = Options().Contains(vcl::goRangeSelect);
   if (fixedRow && fixedCol) {
-    if (mouseActions_->AllSelect) {
-      SetSelection({FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1});
-      Invalidate();
+    if (mouseActions_->AllSelect && rangeSelect) {
+      if (CanFocus()) SetFocus();
+      // Selecting everything walks every row, as a search over the grid
+      // would, so that a descendant counting rows sees the whole walk.
+      RowScanNotify(RowScanStart, -1);
+      RowScanNotify(RowScanCell, RowCount() - 1);
+      RowScanNotify(RowScanFound, -1);
+      vcl::TGridRect all{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
+      HeaderSelect(all, false, [&](vcl::TGridRect& r) { SelectAllHook(r); });
       return true;
     }
   } else if (fixedRow) {
     moveSource_ = at.X;
-    if (mouseActions_->ColSelect && x > cell.Left + BorderMargin && x < cell.Right - BorderMargin) {
+    if (mouseActions_->ColSelect && rangeSelect && x > cell.Left + BorderMargin && x < cell.Right - BorderMargin) {
       dragAnchor_ = at.X;
       dragAnchorRows_ = false;
       mouseZone_ = mzColSelect;
+      if (CanFocus()) SetFocus();
       // With Shift the columns between the earlier selection and this one.
       const vcl::TGridRect before = trackSelection_;
-      if (!shift.Contains(vcl::ssShift))
-        SetSelection({at.X, FixedRows(), at.X, RowCount() - 1});
-      else if (at.X < before.Left)
-        SetSelection({at.X, FixedRows(), before.Right, RowCount() - 1});
-      else
-        SetSelection({before.Left, FixedRows(), at.X, RowCount() - 1});
-      Invalidate();
+      vcl::TGridRect r{at.X, FixedRows(), at.X, RowCount() - 1};
+      if (shift.Contains(vcl::ssShift)) r = at.X < before.Left ? vcl::TGridRect{at.X, FixedRows(), before.Right, RowCount() - 1}
+                                                               : vcl::TGridRect{before.Left, FixedRows(), at.X, RowCount() - 1};
+      HeaderSelect(r, true);
       return true;
     }
   } else if (fixedCol) {
     moveSource_ = at.Y;
-    if (mouseActions_->RowSelect && !(IsNode(at.Y) && IsNodeClick(at.Y, x))) {
+    if (mouseActions_->RowSelect && rangeSelect && !(IsNode(at.Y) && IsNodeClick(at.Y, x))) {
       dragAnchor_ = at.Y;
       dragAnchorRows_ = true;
       mouseZone_ = mzRowSelect;
+      if (editorActive_ && CanFocus()) SetFocus();
       // With Shift the rows from this one to the earlier selection's top.
-      SetSelection({FixedCols(), at.Y, ColCount() - 1, shift.Contains(vcl::ssShift) ? trackSelection_.Top : at.Y});
-      Invalidate();
+      HeaderSelect({FixedCols(), at.Y, ColCount() - 1, shift.Contains(vcl::ssShift) ? trackSelection_.Top : at.Y}, true);
       return true;
     }
   }
   return false;
+}
+
+void TVadOdizadEzev::HeaderSelect(vcl::TGridRect r, bool clearCellMarks,
+                                  const std::function<void(vcl::TGridRect&)>& hook) {
+  ParkSelection();
+  if (clearCellMarks && mouseActions_->DisjunctCellSelect() && !selectionMarks_.MarkedCells().empty())
+    selectionMarks_.ClearCellMarks();
+  if (hook) hook(r);
+  SetSelection(r);
+  selectionParked_ = false;
+  // The press leaves the grid's edit state as leaving the grid would: the
+  // class library's editor goes and OnExit tells the form.
+  DoExit();
+  Invalidate();
 }
 
 // ===== the move =====

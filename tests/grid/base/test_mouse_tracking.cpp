@@ -22,6 +22,7 @@
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
+#include "vcl/StdCtrls.h"
 
 using namespace grid;
 
@@ -32,10 +33,11 @@ struct MouseGrid {
   TVadOdizadEzev* grid = nullptr;
   std::vector<std::string> log;
 
-  explicit MouseGrid(const std::function<void(TVadOdizadEzev*)>& setup = nullptr) {
+  explicit MouseGrid(const std::function<void(TVadOdizadEzev*)>& setup = nullptr,
+                     const std::function<TVadOdizadEzev*(vcl::TForm*)>& make = nullptr) {
     form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(0, 0, 700, 450);
-    grid = new TVadOdizadEzev(form);
+    grid = make ? make(form) : new TVadOdizadEzev(form);
     grid->SetColCount(5);
     grid->SetRowCount(10);
     grid->SetDefaultColWidth(64);
@@ -996,4 +998,120 @@ TEST(GridMouseSelect, AShiftClickOverAHeaderExtendsTheSelection) {
   click(x, down(6), Qt::ShiftModifier);
   EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 3, 4, 6}));
   EXPECT_EQ(g->Row(), 3);
+}
+
+namespace {
+
+// A descendant that records what a header press hands its hooks.
+class THeaderPressGrid : public TVadOdizadEzev {
+ public:
+  using TVadOdizadEzev::TVadOdizadEzev;
+  std::vector<std::string> scans;
+  std::vector<vcl::TGridRect> hooked;
+  vcl::TGridRect narrowTo{-1, -1, -1, -1};
+
+ protected:
+  void RowScanNotify(Integer stage, Integer row) override {
+    scans.push_back(std::to_string(stage) + "," + std::to_string(row));
+  }
+  void SelectAllHook(vcl::TGridRect& r) override {
+    hooked.push_back(r);
+    if (narrowTo.Left >= 0) r = narrowTo;
+  }
+};
+
+}  // namespace
+
+// Fault: a press on a header only set the selection. It now takes the
+// focus from the form's other control (a row header only from an open
+// editor), runs the exit step once (OnExit), parks and unparks the
+// selection without moving the view, empties the disjunct cell marks,
+// and a corner press walks the rows and lets SelectAllHook amend the
+// rectangle. Without goRangeSelect a header press selects nothing.
+TEST(GridMouseSelect, AHeaderPressTakesTheFocusAndRunsTheExitStep) {
+  struct Case {
+    const char* name;
+    Integer col, row;  // the header cell pressed
+    bool editorOpen;   // an editor is open on cell (2, 3) at the press
+    bool rangeSelect;
+    Qt::KeyboardModifiers mods;
+    vcl::TGridRect narrow;  // what SelectAllHook answers (-1: leaves it)
+    vcl::TGridRect selection;
+    bool gridFocused;
+    Integer exits;
+    std::vector<std::string> scans;
+  };
+  const vcl::TGridRect keep{-1, -1, -1, -1};
+  const std::vector<Case> cases = {
+      {"corner", 0, 0, false, true, Qt::NoModifier, keep, {1, 1, 4, 29}, true, 1, {"0,-1", "1,29", "4,-1"}},
+      {"corner, hook narrows", 0, 0, false, true, Qt::NoModifier, {2, 3, 3, 5}, {2, 3, 3, 5}, true, 1,
+       {"0,-1", "1,29", "4,-1"}},
+      {"column header", 2, 0, false, true, Qt::NoModifier, keep, {2, 1, 2, 29}, true, 1, {}},
+      {"column header with Ctrl", 4, 0, false, true, Qt::ControlModifier, keep, {4, 1, 4, 29}, true, 1, {}},
+      {"row header, no editor", 0, 4, false, true, Qt::NoModifier, keep, {1, 4, 4, 4}, false, 1, {}},
+      {"row header from an editor", 0, 4, true, true, Qt::NoModifier, keep, {1, 4, 4, 4}, true, 1, {}},
+      {"corner without goRangeSelect", 0, 0, false, false, Qt::NoModifier, keep, {2, 3, 2, 3}, true, 0, {}},
+      {"column header without goRangeSelect", 2, 0, false, false, Qt::NoModifier, keep, {2, 3, 2, 3}, true, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    THeaderPressGrid* hooks = nullptr;
+    vcl::TEdit* other = nullptr;
+    MouseGrid f(
+        [&](TVadOdizadEzev* g) {
+          g->SetRowCount(30);
+          g->MouseActions()->AllSelect = true;
+          g->MouseActions()->RowSelect = true;
+          g->MouseActions()->ColSelect = true;
+          g->MouseActions()->SetDisjunctCellSelect(true);
+          auto o = g->Options();
+          if (c.editorOpen) o.Include(vcl::goEditing);
+          if (!c.rangeSelect) o.Exclude(vcl::goRangeSelect);
+          g->SetOptions(o);
+        },
+        [&](vcl::TForm* form) { return hooks = new THeaderPressGrid(form); });
+    TVadOdizadEzev* g = f.grid;
+    hooks->narrowTo = c.narrow;
+    other = new vcl::TEdit(f.form);
+    other->SetParent(f.form);
+    other->SetBounds(450, 10, 100, 24);
+    // A disjunct mark the press must clear, then the current cell.
+    const vcl::TRect marked = g->CellRect(3, 5);
+    f.Press(marked.Left + 5, marked.Top + 5, Qt::ControlModifier);
+    QTest::mouseRelease(f.W(), Qt::LeftButton, Qt::ControlModifier, f.P(marked.Left + 5, marked.Top + 5));
+    vcl::Application->ProcessMessages();
+    ASSERT_EQ(g->SelectionMarks().MarkedCells().size(), 1u);
+    g->SetSelection({2, 3, 2, 3});
+    if (c.editorOpen) {
+      g->SetFocus();
+      g->ShowCellEditor();
+      ASSERT_TRUE(g->EditorActive());
+    } else {
+      other->SetFocus();
+    }
+    vcl::Application->ProcessMessages();
+    ASSERT_EQ(other->Focused(), !c.editorOpen);
+    g->SetTopRow(1);
+    Integer exits = 0;
+    g->OnExit = [&](vcl::TObject*) { ++exits; };
+    const vcl::TRect cell = g->CellRect(c.col, c.row);
+    const Integer x = cell.Left + (cell.Right - cell.Left) / 2, y = cell.Top + (cell.Bottom - cell.Top) / 2;
+    f.Move(x, y);
+    f.Press(x, y, c.mods);
+    f.Release(x, y);
+    EXPECT_EQ(g->Selection(), c.selection);
+    EXPECT_FALSE(g->SelectionParked());
+    // Parking moves no view (the rectangle's current cell of a column or
+    // corner press lies in the last row, which the grid brings into view).
+    if (c.col == 0 && c.row > 0) EXPECT_EQ(g->TopRow(), 1) << "the view moved";
+    EXPECT_EQ(g->Focused(), c.gridFocused);
+    EXPECT_EQ(exits, c.exits);
+    EXPECT_EQ(hooks->scans, c.scans);
+    // (The release marks the new selection's cells.)
+    if (c.rangeSelect && (c.col > 0) != (c.row > 0)) EXPECT_FALSE(g->SelectionMarks().CellMarked(3, 5));
+    if (c.col == 0 && c.row == 0 && c.rangeSelect)
+      EXPECT_EQ(hooks->hooked, (std::vector<vcl::TGridRect>{{1, 1, 4, 29}}));
+    else
+      EXPECT_TRUE(hooks->hooked.empty());
+  }
 }
