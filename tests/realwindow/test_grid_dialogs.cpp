@@ -5,6 +5,8 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "core/VormekParamsU.h"
 #include "core/forms/CustTagEditU.h"
 #include "core/forms/VormekDevSetupU.h"
+#include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "controls/ToolPanels.h"
@@ -394,4 +397,96 @@ TEST(RealDialogs, SimulatorPinsTakeAListPickAndTypedVoltsFromTheKeyboard) {
   w.Shot("tab-typed");
   EXPECT_EQ(pins->Cells(2, 5), "4.00");
   EXPECT_FLOAT_EQ(frame->Values().GetPin(5).Volts, 4.0f);
+}
+
+// The key drop-down of the "If key=n" dialog with its text not selected on
+// entry: F2 opens it with the caret after the text, so a typed character
+// follows it; with caret positioning a click on the idle cell opens it with
+// the caret at the clicked character.
+TEST(RealDialogs, TagDialogsKeyDropDownTakesTheCaretAtTheEndOrAtTheClickedCharacter) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("caret.htm", "<html><body><p>start</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  w.ClickText("start", true);
+
+  InsertTag(w, "If key=n", [&](core::TfrmCustTagEdit* dialog) {
+    grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+    grid->Navigation()->EditSelectAll = false;
+    grid->MouseActions()->DirectEdit = true;
+    grid->MouseActions()->CaretPositioning = true;
+    ASSERT_EQ(grid->Row(), 1);
+    input.Type("MyKey");
+    input.Key(Qt::Key_Return);
+    ASSERT_EQ(grid->Cells(2, 1), "MyKey");
+
+    // F2: the caret after the text.
+    input.Key(Qt::Key_F2);
+    auto* combo = dynamic_cast<grid::TGridCombo*>(grid->ActiveEditorControl());
+    ASSERT_NE(combo, nullptr);
+    QLineEdit* field = qobject_cast<QComboBox*>(combo->Widget())->lineEdit();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(input.WaitFor([&] { return field->hasFocus(); }));
+    EXPECT_EQ(field->cursorPosition(), 5);
+    EXPECT_FALSE(field->hasSelectedText());
+    // Where the third character starts, for the click below.
+    field->setCursorPosition(2);
+    const QPoint onK =
+        field->mapToGlobal(QPoint(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() + 1,
+                                  field->height() / 2));
+    field->setCursorPosition(5);
+    input.Type("2");
+    EXPECT_EQ(GridEditorText(grid), "MyKey2");
+    w.Shot("caret-at-the-end");
+    input.Key(Qt::Key_Return);
+    ASSERT_EQ(grid->Cells(2, 1), "MyKey2");
+    ASSERT_EQ(grid->ActiveEditorControl(), nullptr);
+
+    // A click on the idle cell, just right of where "K" starts.
+    input.ClickAt(onK);
+    ASSERT_TRUE(input.WaitFor([&] { return grid->ActiveEditorControl() == combo && field->hasFocus(); }));
+    EXPECT_EQ(field->cursorPosition(), 2);
+    input.Type("X");
+    EXPECT_EQ(GridEditorText(grid), "MyXKey2");
+    w.Shot("caret-at-the-click");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(2, 1), "MyXKey2");
+  });
+}
+
+// The dialog's parameters grid with whole columns selected from its
+// headers: a click on the "Value" header selects that column over every
+// parameter, a Shift-click on "Name" stretches the selection to it, and a
+// Shift-click on "Description" takes it back to the first two columns.
+TEST(RealDialogs, TagDialogsHeaderShiftClickExtendsTheColumnSelection) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("columns.htm", "<html><body><p>start</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  w.ClickText("start", true);
+
+  InsertTag(w, "If key=n", [&](core::TfrmCustTagEdit* dialog) {
+    grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+    grid->MouseActions()->ColSelect = true;
+    ASSERT_EQ(grid->RowCount(), 4);
+    const auto header = [&](rtl::Integer col) {
+      const vcl::TRect r = grid->CellRect(col, 0);
+      return grid->Widget()->mapToGlobal(QPoint(r.Left + 20, (r.Top + r.Bottom) / 2));
+    };
+    input.ClickAt(header(2));
+    ASSERT_TRUE(input.WaitFor([&] { return grid->Selection() == vcl::TGridRect{2, 1, 2, 3}; }))
+        << grid->Selection().Left << "," << grid->Selection().Right;
+    w.Shot("value-column");
+    input.ClickAt(header(0), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(input.WaitFor([&] { return grid->Selection() == vcl::TGridRect{0, 1, 2, 3}; }))
+        << grid->Selection().Left << "," << grid->Selection().Right;
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_TRUE(grid->Focused());
+    w.Shot("name-to-value");
+    input.ClickAt(header(1), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(input.WaitFor([&] { return grid->Selection() == vcl::TGridRect{0, 1, 1, 3}; }))
+        << grid->Selection().Left << "," << grid->Selection().Right;
+    w.Shot("name-to-description");
+  });
 }

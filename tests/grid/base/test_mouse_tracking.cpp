@@ -1103,12 +1103,16 @@ TEST(GridMouseSelect, AHeaderPressTakesTheFocusAndRunsTheExitStep) {
     EXPECT_FALSE(g->SelectionParked());
     // Parking moves no view (the rectangle's current cell of a column or
     // corner press lies in the last row, which the grid brings into view).
-    if (c.col == 0 && c.row > 0) EXPECT_EQ(g->TopRow(), 1) << "the view moved";
+    if (c.col == 0 && c.row > 0) {
+      EXPECT_EQ(g->TopRow(), 1) << "the view moved";
+    }
     EXPECT_EQ(g->Focused(), c.gridFocused);
     EXPECT_EQ(exits, c.exits);
     EXPECT_EQ(hooks->scans, c.scans);
     // (The release marks the new selection's cells.)
-    if (c.rangeSelect && (c.col > 0) != (c.row > 0)) EXPECT_FALSE(g->SelectionMarks().CellMarked(3, 5));
+    if (c.rangeSelect && (c.col > 0) != (c.row > 0)) {
+      EXPECT_FALSE(g->SelectionMarks().CellMarked(3, 5));
+    }
     if (c.col == 0 && c.row == 0 && c.rangeSelect)
       EXPECT_EQ(hooks->hooked, (std::vector<vcl::TGridRect>{{1, 1, 4, 29}}));
     else
