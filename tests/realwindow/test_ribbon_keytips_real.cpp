@@ -12,6 +12,7 @@
 
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "RibbonWindowTest.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
@@ -51,25 +52,17 @@ std::string Joined(const std::vector<std::string>& v) {
   return s;
 }
 
-void PressAlt(testkit::RealInput& input) {
-  input.KeyDown(Qt::Key_Alt);
-  input.KeyUp(Qt::Key_Alt);
-}
-
 }  // namespace
+
+class RealRibbonKeyTips : public RibbonWindowTest {};
 
 // Alt, E shows the Edit page's tips; Escape hides them and shows the tabs'
 // again; a second Escape ends the key tips. The window's NextTab command
 // also stands on Escape: the key tips take it first.
-TEST(RealRibbonKeyTips, EscapeStepsBackToTheTabsThenEndsTheKeyTips) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("escape.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  ribbon::TRorIvezEviPager* pager = form->mainpager;
+TEST_F(RealRibbonKeyTips, EscapeStepsBackToTheTabsThenEndsTheKeyTips) {
+  OpenAlpha("escape.htm");
   w.ClickText("alpha", true);
-  PressAlt(input);
+  TapAlt();
   ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
   input.Type("e");
   ribbon::TLumPage* edit = pager->GetPageByIndex(1);
@@ -84,9 +77,7 @@ TEST(RealRibbonKeyTips, EscapeStepsBackToTheTabsThenEndsTheKeyTips) {
   input.Settle();
   w.Shot("first-escape");
   std::vector<std::string> tabsOnly;
-  for (int i = 0; i < pager->PageCount(); ++i)
-    if (pager->GetPageByIndex(i)->TabVisible() && pager->GetPageByIndex(i)->TabEnabled())
-      tabsOnly.push_back("tab " + pager->GetPageByIndex(i)->ShortCutHint());
+  for (const auto& [index, tip] : TippedTabs()) tabsOnly.push_back("tab " + tip);
   EXPECT_EQ(Joined(TipsShown(form)), Joined(tabsOnly)) << "only the tabs' tips";
 
   input.Key(Qt::Key_Escape);
@@ -98,22 +89,14 @@ TEST(RealRibbonKeyTips, EscapeStepsBackToTheTabsThenEndsTheKeyTips) {
 
 // The Edit page's tips showing, the window narrowed until groups collapse:
 // the tips of the collapsed groups' buttons leave the screen with the rest.
-TEST(RealRibbonKeyTips, TipsOfGroupsThatCollapseLeaveTheScreen) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("narrow.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  ribbon::TRorIvezEviPager* pager = form->mainpager;
-  auto* font = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+TEST_F(RealRibbonKeyTips, TipsOfGroupsThatCollapseLeaveTheScreen) {
+  OpenAlpha("narrow.htm");
+  ribbon::TLumCustomToolBar* font = FontGroup();
   ASSERT_NE(font, nullptr);
-  QWidget* window = form->Widget()->window();
-  window->showNormal();
-  input.Settle();
-  window->resize(1000, 600);
+  QWidget* window = SizeWindow(1000);
   ASSERT_TRUE(input.WaitFor([&] { return !font->IsCollapsed(); }));
   w.ClickText("alpha", true);
-  PressAlt(input);
+  TapAlt();
   ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); }));
   input.Type("e");
   ASSERT_TRUE(input.WaitFor([&] { return pager->GetPageByIndex(1)->ToolBarKeyTipsShowing(); }));
@@ -129,17 +112,12 @@ TEST(RealRibbonKeyTips, TipsOfGroupsThatCollapseLeaveTheScreen) {
 // Alt, H, T opens the Insert Table dialog: no key tip stays over the
 // window while it is open; Escape closes it, and the keys typed next go
 // into the page where the caret was.
-TEST(RealRibbonKeyTips, AKeyTipsDialogShowsNoTipsAndGivesTheKeysBackToThePage) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
+TEST_F(RealRibbonKeyTips, AKeyTipsDialogShowsNoTipsAndGivesTheKeysBackToThePage) {
   // The program's command dialogs, made at start-up.
   ide::CreateCommandForms();
-  w.OpenPage("table.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  ribbon::TRorIvezEviPager* pager = form->mainpager;
+  OpenAlpha("table.htm");
   w.ClickText("alpha", true);
-  PressAlt(input);
+  TapAlt();
   ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); }));
   ribbon::TLumPage* html = nullptr;
   for (int i = 0; i < pager->PageCount(); ++i)

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "RealWindowRig.h"
+#include "RibbonWindowTest.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/RibbonPictures.h"
@@ -82,15 +83,14 @@ const char* const kIconOnly[] = {"ac_Bold",      "ac_Italic",         "ac_Underl
 
 }  // namespace
 
+class RealRibbon : public RibbonWindowTest {};
+
 // Every command's picture is the theme's file for its icon name (read here
 // through Qt, so whatever the installed theme draws), or a drawn one where
 // the theme lacks the name; no two different pictures stand for one
 // command, pictures of different commands differ, and the disabled picture
 // is the same shape without its colours.
-TEST(RealRibbon, EveryCommandHasAPictureOfItsOwn) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  ide::Tfrm_Main* form = w.Form();
+TEST_F(RealRibbon, EveryCommandHasAPictureOfItsOwn) {
   struct Case {
     const char* Action;
     const char* Icon;
@@ -152,7 +152,7 @@ TEST(RealRibbon, EveryCommandHasAPictureOfItsOwn) {
     }
 
   // The icon-only buttons of one row differ from each other on the screen.
-  w.OpenPage("faces.htm", "<html><body><p>alpha</p></body></html>");
+  OpenAlpha("faces.htm");
   w.ShowRibbonPage(1);
   w.Shot("edit-page");
   std::vector<QImage> faces;
@@ -169,14 +169,10 @@ TEST(RealRibbon, EveryCommandHasAPictureOfItsOwn) {
 // Resting on a button that shows no caption brings a tooltip with its
 // caption and shortcut; leaving it for the page ends the tooltip and the
 // hot look, whichever button it was.
-TEST(RealRibbon, IconOnlyButtonsTellWhatTheyDoAndForgetThePointerOnLeaving) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
+TEST_F(RealRibbon, IconOnlyButtonsTellWhatTheyDoAndForgetThePointerOnLeaving) {
   w.OpenPage("tips.htm",
              "<html><body><p>alpha</p><p><img src=\"a.gif\" alt=\"x\" width=\"40\" height=\"30\">omega</p>"
              "</body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
   const std::map<std::string, std::string> expected = {
       {"ac_Bold", "Bold"}, {"ac_StrikeOut", "Strike Out"}, {"AlignImgMiddleAct", "Align Image Middle"}};
   // The picture selected by a click on it, for the image commands.
@@ -259,13 +255,8 @@ bool TabDrawn(ribbon::TRorIvezEviPager* pager, int index) {
 // Every page of the ribbon as it shows once its tab is clicked and the
 // pointer has gone: its tab alone drawn as the selected one, every group
 // of it with the classic look's grey caption band.
-TEST(RealRibbon, EachPageAsItShows) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("pages.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  ribbon::TRorIvezEviPager* pager = form->mainpager;
+TEST_F(RealRibbon, EachPageAsItShows) {
+  OpenAlpha("pages.htm");
   int pages = 0;
   for (int i = 0; i < pager->PageCount(); ++i) {
     ribbon::TLumPage* page = pager->GetPageByIndex(i);
@@ -298,13 +289,9 @@ TEST(RealRibbon, EachPageAsItShows) {
 // look's hot caption colour in 30 ms steps, keeps it while the pointer is
 // on one of its buttons, and fades back once the pointer has left; its
 // option button lights as a glow face and fades its press.
-TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("hover.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  auto* font = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+TEST_F(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
+  OpenAlpha("hover.htm");
+  ribbon::TLumCustomToolBar* font = FontGroup();
   ASSERT_NE(font, nullptr);
   w.ShowRibbonPage(1);
   const vcl::TRect band = font->GetCaptionRect();
@@ -372,19 +359,11 @@ TEST(RealRibbon, AGroupTakesItsHoverLookAndLosesItWhenThePointerLeaves) {
 
 // A collapsed group's popup belongs to its page: it closes when the page
 // changes by code, as the window changes pages with the editing mode.
-TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("popup.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  ribbon::TRorIvezEviPager* pager = form->mainpager;
-  auto* font = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+TEST_F(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
+  OpenAlpha("popup.htm");
+  ribbon::TLumCustomToolBar* font = FontGroup();
   ASSERT_NE(font, nullptr);
-  QWidget* window = form->Widget()->window();
-  window->showNormal();
-  input.Settle();
-  window->resize(620, 600);
+  QWidget* window = SizeWindow(620);
   ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); })) << "the Font group collapses at 620";
   w.ShowRibbonPage(1);
   // Collapsed, the group's button shows the picture of its first command.
@@ -427,13 +406,8 @@ TEST(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
 // Minimised by Ctrl+F1, the ribbon shows its tabs only: no tab is drawn as
 // the selected one until a tab's click shows its page in the popup, and the
 // wheel over the tabs turns no page; expanded again, it does.
-TEST(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("mini.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  ribbon::TRorIvezEviPager* pager = form->mainpager;
+TEST_F(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
+  OpenAlpha("mini.htm");
   w.ShowRibbonPage(0);
   const auto away = [&] { input.Move(form->HTMLEdit->Widget(), QPoint(300, 300)); };
   away();
@@ -481,17 +455,11 @@ TEST(RealRibbon, AMinimisedRibbonSelectsNoTabAndIgnoresTheWheel) {
 // Alt shows each tab's key tip on the tab's lower edge, under its caption,
 // not over the page; a tab's letter then shows the key tips of that page's
 // buttons in their places, none over another, and a click ends them.
-TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("tips.htm", "<html><body><p>alpha</p></body></html>");
-  ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
-  ribbon::TRorIvezEviPager* pager = form->mainpager;
+TEST_F(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
+  OpenAlpha("tips.htm");
   w.ShowRibbonPage(1);
   input.Move(form->HTMLEdit->Widget(), QPoint(300, 300));
-  input.KeyDown(Qt::Key_Alt);
-  input.KeyUp(Qt::Key_Alt);
+  TapAlt();
   ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
   input.Settle();
   w.Shot("alt");
@@ -516,15 +484,10 @@ TEST(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
   // A tall button carries its tip centred on its lower edge; the others
   // carry theirs 6 pixels in from their left edge, over their row's own
   // strip, so that no tip covers another.
-  std::vector<std::pair<int, std::string>> tabs;
-  for (int i = 0; i < pager->PageCount(); ++i)
-    if (pager->GetPageByIndex(i)->TabVisible() && pager->GetPageByIndex(i)->TabEnabled())
-      tabs.emplace_back(i, pager->GetPageByIndex(i)->ShortCutHint());
   bool firstTab = true;
-  for (const auto& [index, letter] : tabs) {
+  for (const auto& [index, letter] : TippedTabs()) {
     if (!firstTab) {
-      input.KeyDown(Qt::Key_Alt);
-      input.KeyUp(Qt::Key_Alt);
+      TapAlt();
       ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << letter;
     }
     firstTab = false;

@@ -21,21 +21,15 @@
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
 #include "vcl/SystemMenu.h"
+#include "../FormRig.h"
 
 namespace {
 
 using namespace ribbon;
 using controls::TLumGlowButton;
 
-class CaptionPager : public TRorIvezEviPager {
- public:
-  explicit CaptionPager(vcl::TComponent* owner) : TRorIvezEviPager(owner) {}
-  void FinishLoading() { Loaded(); }
-};
-
-struct CaptionRig {
-  vcl::TForm* form = nullptr;
-  CaptionPager* pager = nullptr;
+struct CaptionRig : ribbon_test::FormRig {
+  ribbon_test::LoadingPager* pager = nullptr;
   std::vector<vcl::WPARAM> sysCommands;  // WM_SYSCOMMAND the form heard
   std::vector<vcl::TPoint> menus;        // where the window menu was asked for
   vcl::Cardinal menuAnswer = 0;
@@ -43,18 +37,13 @@ struct CaptionRig {
 
   CaptionRig() {
     QCursor::setPos(2, 2);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(60, 60, 700, 300);
-    pager = new CaptionPager(form);
+    pager = new ribbon_test::LoadingPager(form);
     pager->SetParent(form);
     pager->SetHeight(147);
     pager->TabSettings()->SetHeight(34);
     pager->SetShowHelpButton(false);
-    for (const char* c : {"&File", "&Edit"}) {
-      auto* p = new TLumPage(form);
-      p->SetCaption(c);
-      p->SetParent(pager);
-    }
+    ribbon_test::AddPages(pager, form, {"&File", "&Edit"});
     pager->FinishLoading();
     pager->SetActivePageIndex(0);
     hook = form->AddWindowHook([this](vcl::TMessage& m, const vcl::TControl::TWndMethod& next) {
@@ -71,14 +60,6 @@ struct CaptionRig {
   ~CaptionRig() {
     vcl::SetSystemMenuHandler(nullptr);
     form->RemoveWindowHook(hook);
-    vcl::Free(form);
-    Pump();
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
   }
   void Press(QPoint at, Qt::MouseButton button) {
     QTest::mousePress(pager->Widget(), button, {}, at);

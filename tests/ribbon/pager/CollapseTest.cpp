@@ -5,7 +5,6 @@
 // window kept inside the work area, and the group expanded again.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
 #include <QTest>
@@ -18,9 +17,9 @@
 #include "controls/GDIPicture.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
-#include "rtl/Clock.h"
 #include "vcl/Forms.h"
 #include "vcl/PopupWindow.h"
+#include "../FormRig.h"
 #include "MainWindowPager.h"
 
 namespace {
@@ -28,59 +27,21 @@ namespace {
 using namespace ribbon;
 using controls::TLumGlowButton;
 
-struct CollapseRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
+struct CollapseRig : ribbon_test::FormRig {
   TRorIvezEviPager* pager = nullptr;
   TLumPage* page = nullptr;
   CollapseRig() {
-    rtl::InstallClock(clock);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(20, 20, 800, 300);
     form->SetClientWidth(600);
     pager = new TRorIvezEviPager(form);
     ribbon_test::PlaceAsInTheMainWindow(pager, form);
-    page = new TLumPage(form);
-    page->SetCaption("&Edit");
-    page->SetParent(pager);
+    page = ribbon_test::AddPages(pager, form, {"&Edit"})[0];
     pager->SetActivePageIndex(0);
     form->Show();
     Pump();
   }
-  ~CollapseRig() {
-    vcl::Free(form);
-    Pump();
-    rtl::InstallClock(nullptr);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
-  }
-  void Tick() {
-    clock->Advance(1);
-    vcl::Application->ProcessMessages();
-    Pump();
-  }
   TRorIvezEvi* Group(const char* name, std::initializer_list<const char*> captions) {
-    auto* b = new TRorIvezEvi(form);
-    b->SetName(name);
-    b->SetCaption(name);
-    int left = 10;
-    for (const char* c : captions) {
-      auto* g = new TLumGlowButton(form);
-      g->SetCaption(c);
-      g->SetLayout(controls::blGlyphTop);
-      g->SetAutoSize(true);
-      vcl::TSize size{0, 0};
-      g->GetSizeForState(controls::bsLarge, size);
-      g->SetBounds(left, 5, size.cx, size.cy);
-      left += 100;
-      g->SetParent(b);
-    }
-    b->SetParent(page);
-    return b;
+    return ribbon_test::AddLargeButtonGroup(form, page, name, captions, name);
   }
   static void Click(vcl::TWinControl* c, QPoint at = QPoint(5, 5)) {
     QTest::mousePress(c->Widget(), Qt::LeftButton, {}, at);

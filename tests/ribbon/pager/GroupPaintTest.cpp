@@ -4,10 +4,8 @@
 // group's background through them.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
-#include <memory>
 #include <set>
 
 #include "ribbon/RorIvezEviPager.h"
@@ -15,6 +13,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
 #include "vcl/StdCtrls.h"
+#include "../FormRig.h"
 #include "MainWindowPager.h"
 
 namespace {
@@ -26,15 +25,11 @@ using vcl::TColor;
 constexpr TColor kBehindUpper = RGB(230, 240, 250), kBehindLower = RGB(200, 215, 235), kBehindBorder = RGB(120, 140, 170);
 constexpr TColor kGroupFace = RGB(250, 250, 240), kGroupFrame = RGB(90, 110, 150);
 
-struct GroupPaintRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
+struct GroupPaintRig : ribbon_test::FormRig {
   TRorIvezEviPager* pager = nullptr;
   TLumPage* page = nullptr;
   TRorIvezEvi* group = nullptr;
   GroupPaintRig() {
-    rtl::InstallClock(clock);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetClientWidth(800);
     form->SetClientHeight(300);
     pager = new TRorIvezEviPager(form);
@@ -50,9 +45,7 @@ struct GroupPaintRig {
     s->Color()->Mirror()->SetColor(kGroupFace);
     s->Color()->Mirror()->SetColorTo(vcl::clNone);
     s->SetBorderColor(kGroupFrame);
-    page = new TLumPage(form);
-    page->SetCaption("&Home");
-    page->SetParent(pager);
+    page = ribbon_test::AddPages(pager, form, {"&Home"})[0];
     pager->SetActivePageIndex(0);
     group = new TRorIvezEvi(form);
     group->SetParent(page);
@@ -63,26 +56,11 @@ struct GroupPaintRig {
     form->Show();
     Pump();
   }
-  ~GroupPaintRig() {
-    vcl::Free(form);
-    Pump();
-    rtl::InstallClock(nullptr);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
-  }
+  // The page behind painted first: the group's corners take its picture.
   QImage Grab(vcl::TWinControl* c) {
     Pump();
     page->Repaint();
-    c->Repaint();
-    return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-  static TColor At(const QImage& image, int x, int y) {
-    const QRgb q = image.pixel(x, y);
-    return RGB(static_cast<uint8_t>(qRed(q)), static_cast<uint8_t>(qGreen(q)), static_cast<uint8_t>(qBlue(q)));
+    return FormRig::Grab(c);
   }
 };
 

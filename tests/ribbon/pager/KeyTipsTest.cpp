@@ -5,12 +5,9 @@
 // back; the Ctrl+F1 hook, once per process.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCursor>
 #include <QTest>
 #include <QWidget>
-#include <QKeyEvent>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +15,12 @@
 #include "ribbon/RorIvezEviContainer.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
-#include "rtl/Clock.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/MessageHooks.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/WinApi.h"
+#include "../FormRig.h"
 #include "MainWindowPager.h"
 
 namespace {
@@ -32,17 +29,9 @@ using namespace ribbon;
 using controls::TLumGlowButton;
 using Tips = std::vector<std::pair<const char*, const char*>>;
 
-class KeyTipPager : public TRorIvezEviPager {
- public:
-  explicit KeyTipPager(vcl::TComponent* owner) : TRorIvezEviPager(owner) {}
-  void FinishLoading() { Loaded(); }
-};
-
-struct KeyTipRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
+struct KeyTipRig : ribbon_test::FormRig {
   vcl::TEdit* edit = nullptr;
-  KeyTipPager* pager = nullptr;
+  ribbon_test::LoadingPager* pager = nullptr;
   std::vector<TLumPage*> pages;
   std::vector<vcl::Cardinal> beeps;
   std::vector<std::string> clicks;
@@ -51,15 +40,13 @@ struct KeyTipRig {
   // glow buttons with the tips given.
   explicit KeyTipRig(std::vector<std::pair<const char*, const char*>> tabs,
                      std::vector<std::pair<const char*, const char*>> buttons = {}) {
-    rtl::InstallClock(clock);
     vcl::SetBeepHandler([this](vcl::Cardinal type) { beeps.push_back(type); });
     QCursor::setPos(2, 2);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(40, 40, 800, 300);
     edit = new vcl::TEdit(form);
     edit->SetParent(form);
     edit->SetBounds(10, 200, 100, 20);
-    pager = new KeyTipPager(form);
+    pager = new ribbon_test::LoadingPager(form);
     ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     for (auto [caption, tip] : tabs) {
@@ -93,46 +80,14 @@ struct KeyTipRig {
     edit->SetFocus();
     Pump();
   }
-  ~KeyTipRig() {
-    vcl::Free(form);
-    Pump();
-    vcl::SetBeepHandler(nullptr);
-    rtl::InstallClock(nullptr);
+  // The beeps vector goes before the form: no beep may reach it then.
+  ~KeyTipRig() { vcl::SetBeepHandler(nullptr); }
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    ribbon_test::SendKey(QEvent::KeyPress, key, mods, form->Widget());
   }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
+  void Release(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    ribbon_test::SendKey(QEvent::KeyRelease, key, mods, form->Widget());
   }
-  void Advance(int ms) {
-    for (int t = 0; t < ms; t += 10) {
-      clock->Advance(10);
-      vcl::Application->ProcessMessages();
-    }
-    Pump();
-  }
-  // One key event to the focused widget, as the window system gives it.
-  // mods is the state the event reports; a modifier key's event reports
-  // its own modifier flipped (the state after the key), so it is stored
-  // flipped here.
-  void Send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods) {
-    if (key == Qt::Key_Alt) mods ^= Qt::AltModifier;
-    if (key == Qt::Key_Control) mods ^= Qt::ControlModifier;
-    if (key == Qt::Key_Shift) mods ^= Qt::ShiftModifier;
-    // To the focused widget, else to the active window.
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    if (!target) target = form->Widget();
-    QString text;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z && !(mods & Qt::ControlModifier))
-      text = QChar(static_cast<char16_t>('a' + (key - Qt::Key_A)));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) text = QChar(static_cast<char16_t>('0' + (key - Qt::Key_0)));
-    QKeyEvent e(type, key, mods, text);
-    QApplication::sendEvent(target, &e);
-    Pump();
-  }
-  void Press(Qt::Key key, Qt::KeyboardModifiers mods = {}) { Send(QEvent::KeyPress, key, mods); }
-  void Release(Qt::Key key, Qt::KeyboardModifiers mods = {}) { Send(QEvent::KeyRelease, key, mods); }
   void Type(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     Press(key, mods);
     Release(key, mods);
@@ -141,7 +96,7 @@ struct KeyTipRig {
   void ShowByAlt() {
     Press(Qt::Key_Alt, Qt::AltModifier);
     Release(Qt::Key_Alt);
-    Advance(50);
+    RunFor(50);
   }
   std::vector<bool> TabTipsShown() const {
     std::vector<bool> shown;
@@ -159,12 +114,12 @@ TEST(RibbonKeyTips, AltReleasedHeldAndAsAccelerator) {
   ASSERT_NE(rig.pager->KeyTipTimer(), nullptr);
   EXPECT_TRUE(rig.pager->KeyTipTimer()->Enabled());
   EXPECT_EQ(rig.pager->KeyTipTimer()->Interval(), 50u);
-  rig.Advance(100);
+  rig.RunFor(100);
   EXPECT_FALSE(rig.pager->KeyTipMode());
   // Released: shown at the next look, the pager focused, the tips over
   // every tab.
   rig.Release(Qt::Key_Alt);
-  rig.Advance(50);
+  rig.RunFor(50);
   EXPECT_TRUE(rig.pager->KeyTipMode());
   EXPECT_FALSE(rig.pager->KeyTipTimer()->Enabled());
   EXPECT_TRUE(rig.pager->Focused());
@@ -174,16 +129,16 @@ TEST(RibbonKeyTips, AltReleasedHeldAndAsAccelerator) {
   rig.Press(Qt::Key_Alt, Qt::AltModifier);
   EXPECT_FALSE(rig.pager->KeyTipMode());
   rig.Release(Qt::Key_Alt);
-  rig.Advance(100);
+  rig.RunFor(100);
   EXPECT_FALSE(rig.pager->KeyTipMode());
 
   // Held: not before 700 ms, then while Alt is still down.
   rig.edit->SetFocus();
   rig.Pump();
   rig.Press(Qt::Key_Alt, Qt::AltModifier);
-  rig.Advance(650);
+  rig.RunFor(650);
   EXPECT_FALSE(rig.pager->KeyTipMode());
-  rig.Advance(50);
+  rig.RunFor(50);
   EXPECT_TRUE(rig.pager->KeyTipMode());
   EXPECT_FALSE(rig.pager->AltArmed());
   rig.Release(Qt::Key_Alt);
@@ -199,7 +154,7 @@ TEST(RibbonKeyTips, AltReleasedHeldAndAsAccelerator) {
   EXPECT_FALSE(rig.pager->AltArmed());
   EXPECT_EQ(rig.pager->GetActivePageIndex(), 1);
   rig.Release(Qt::Key_Alt);
-  rig.Advance(1000);
+  rig.RunFor(1000);
   EXPECT_FALSE(rig.pager->KeyTipMode());
 
   // Alt with a key the focused control takes itself (Alt+Down opens a
@@ -211,9 +166,9 @@ TEST(RibbonKeyTips, AltReleasedHeldAndAsAccelerator) {
     rig.Press(Qt::Key_Alt, Qt::AltModifier);
     rig.Type(Qt::Key_Left, Qt::AltModifier);
     EXPECT_FALSE(rig.pager->AltArmed()) << hold;
-    rig.Advance(hold);
+    rig.RunFor(hold);
     rig.Release(Qt::Key_Alt);
-    rig.Advance(100);
+    rig.RunFor(100);
     EXPECT_FALSE(rig.pager->KeyTipMode()) << hold;
     EXPECT_TRUE(rig.edit->Focused()) << hold;
   }
@@ -375,9 +330,9 @@ TEST(RibbonKeyTips, CtrlF1HookTogglesOncePerPress) {
 
 TEST(RibbonKeyTips, OneHookPerProcessRemovedWithItsPager) {
   auto* form = new vcl::TForm(vcl::Application, 0);
-  auto* first = new KeyTipPager(form);
+  auto* first = new ribbon_test::LoadingPager(form);
   first->SetParent(form);
-  auto* second = new KeyTipPager(form);
+  auto* second = new ribbon_test::LoadingPager(form);
   second->SetParent(form);
   first->FinishLoading();
   second->FinishLoading();
@@ -419,7 +374,7 @@ TEST(RibbonKeyTips, ShapeButtonsAndF10) {
   rig.Press(Qt::Key_F10);
   EXPECT_TRUE(rig.pager->AltArmed());
   rig.Release(Qt::Key_F10);
-  rig.Advance(50);
+  rig.RunFor(50);
   ASSERT_TRUE(rig.pager->KeyTipMode());
   EXPECT_EQ(shape->tips, (std::vector<std::pair<vcl::WPARAM, vcl::LPARAM>>{{1, 1}}));
   // Its own tip clicks it and ends the key tips (told with 1, 0).

@@ -4,7 +4,6 @@
 // kept in an INI file or in the registry stand-in.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,25 +14,17 @@
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
-#include "rtl/Clock.h"
 #include "rtl/IniFiles.h"
 #include "rtl/Registry.h"
 #include "vcl/Forms.h"
+#include "../FormRig.h"
 
 namespace {
 
 using namespace ribbon;
 
-class MinimizePager : public TRorIvezEviPager {
- public:
-  explicit MinimizePager(vcl::TComponent* owner) : TRorIvezEviPager(owner) {}
-  void FinishLoading() { Loaded(); }
-};
-
-struct MinimizeRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
-  MinimizePager* pager = nullptr;
+struct MinimizeRig : ribbon_test::FormRig {
+  ribbon_test::LoadingPager* pager = nullptr;
   std::vector<TLumPage*> pages;
   std::vector<TRorIvezEvi*> bars;
   int collapses = 0, expands = 0;
@@ -41,11 +32,9 @@ struct MinimizeRig {
   // Persistence is set up before loading when a key is given.
   explicit MinimizeRig(bool caption = false, const char* key = nullptr,
                        TPersistenceLocation location = plIniFile) {
-    rtl::InstallClock(clock);
     QCursor::setPos(2, 2);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(40, 40, 800, 300);
-    pager = new MinimizePager(form);
+    pager = new ribbon_test::LoadingPager(form);
     pager->SetName("mainpager");
     pager->SetParent(form);
     pager->SetHeight(caption ? 147 : 120);
@@ -84,20 +73,6 @@ struct MinimizeRig {
       pager->OnCollaps = nullptr;
       pager->OnExpand = nullptr;
     }
-    vcl::Free(form);
-    Pump();
-    rtl::InstallClock(nullptr);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
-  }
-  void Advance(int ms) {
-    clock->Advance(static_cast<uint64_t>(ms));
-    vcl::Application->ProcessMessages();
-    Pump();
   }
   QPoint TabCentre(int index) const {
     const vcl::TRect r = pager->GetTabRect(index);

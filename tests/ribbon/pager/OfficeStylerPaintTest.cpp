@@ -3,7 +3,6 @@
 // the colours of the classic, Luna, Silver and Terminal looks.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
 #include <QWidget>
@@ -14,6 +13,7 @@
 #include "ribbon/RorIvezEviOfficeStyler.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
+#include "../FormRig.h"
 #include "MainWindowPager.h"
 
 namespace {
@@ -29,8 +29,7 @@ bool Near(TColor A, TColor B) {
   return true;
 }
 
-struct OfficeRibbonRig {
-  vcl::TForm* form = nullptr;
+struct OfficeRibbonRig : ribbon_test::FormRig {
   TRorIvezEviPager* pager = nullptr;
   TRorIvezEviOfficeStyler* styler = nullptr;
   TLumPage* page = nullptr;
@@ -38,7 +37,6 @@ struct OfficeRibbonRig {
   controls::TLumGlowButton* glow = nullptr;
   explicit OfficeRibbonRig(bool assignStyler = true) {
     QCursor::setPos(2, 2);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetClientWidth(400);
     form->SetClientHeight(160);
     styler = new TRorIvezEviOfficeStyler(form);
@@ -47,12 +45,7 @@ struct OfficeRibbonRig {
     ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     if (assignStyler) pager->SetToolBarStyler(styler);
-    for (const char* c : {"&File", "&Edit"}) {
-      auto* p = new TLumPage(form);
-      p->SetCaption(c);
-      p->SetParent(pager);
-      if (!page) page = p;
-    }
+    page = ribbon_test::AddPages(pager, form, {"&File", "&Edit"})[0];
     bar = new TRorIvezEvi(form);
     bar->SetParent(page);
     bar->SetAutoSize(false);
@@ -63,25 +56,6 @@ struct OfficeRibbonRig {
     pager->SetActivePageIndex(0);
     form->Show();
     Pump();
-  }
-  ~OfficeRibbonRig() {
-    vcl::Free(form);
-    Pump();
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
-  }
-  QImage Grab(vcl::TWinControl* c) {
-    Pump();
-    c->Repaint();
-    return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-  static TColor At(const QImage& image, int x, int y) {
-    const QRgb p = image.pixel(x, y);
-    return vcl::RGB(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p)));
   }
 };
 

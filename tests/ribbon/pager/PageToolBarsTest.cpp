@@ -12,6 +12,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "../FormRig.h"
 #include "MainWindowPager.h"
 
 namespace {
@@ -73,22 +74,7 @@ struct PageRig {
   // A group of large glow buttons sizing themselves.
   template <class Bar = TRorIvezEvi>
   Bar* Group(std::initializer_list<const char*> captions) {
-    auto* b = new Bar(form);
-    b->SetCaption("Group");
-    int left = 10;
-    for (const char* c : captions) {
-      auto* g = new TLumGlowButton(form);
-      g->SetCaption(c);
-      g->SetLayout(controls::blGlyphTop);
-      g->SetAutoSize(true);
-      vcl::TSize size{0, 0};
-      g->GetSizeForState(controls::bsLarge, size);
-      g->SetBounds(left, 5, size.cx, size.cy);
-      left += 100;
-      g->SetParent(b);
-    }
-    b->SetParent(page);
-    return b;
+    return ribbon_test::AddLargeButtonGroup<Bar>(form, page, "Group", captions);
   }
 };
 

@@ -8,29 +8,27 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QWidget>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviPager.h"
-#include "rtl/Clock.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/TestCanvases.h"
 #include "vcl/WinApi.h"
+#include "../FormRig.h"
 #include "MainWindowPager.h"
 
 namespace {
 
 using namespace ribbon;
 
-class InputPager : public TRorIvezEviPager {
+class InputPager : public ribbon_test::LoadingPager {
  public:
-  explicit InputPager(vcl::TComponent* owner) : TRorIvezEviPager(owner) {}
-  void FinishLoading() { Loaded(); }
+  using ribbon_test::LoadingPager::LoadingPager;
 
  protected:
   vcl::TCanvas* TabMeasureCanvas() override { return &canvas_; }
@@ -39,9 +37,7 @@ class InputPager : public TRorIvezEviPager {
   vcl::TFakeMetricsCanvas canvas_;
 };
 
-struct InputRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
+struct InputRig : ribbon_test::FormRig {
   vcl::TEdit* before = nullptr;
   InputPager* pager = nullptr;
   std::vector<TLumPage*> pages;
@@ -49,9 +45,7 @@ struct InputRig {
   int changes = 0;
 
   InputRig() {
-    rtl::InstallClock(clock);
     QCursor::setPos(2, 2);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetClientWidth(700);
     form->SetClientHeight(300);
     before = new vcl::TEdit(form);
@@ -60,12 +54,7 @@ struct InputRig {
     pager = new InputPager(form);
     ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
-    for (const char* c : {"&File", "&Edit", "&HTML", "Tar&get"}) {
-      auto* p = new TLumPage(form);
-      p->SetCaption(c);
-      p->SetParent(pager);
-      pages.push_back(p);
-    }
+    pages = ribbon_test::AddPages(pager, form, {"&File", "&Edit", "&HTML", "Tar&get"});
     pager->FinishLoading();
     pager->SetActivePageIndex(0);
     pager->OnTabClick = [this](vcl::TObject*, int page) { tabClicks.push_back(page); };
@@ -76,19 +65,6 @@ struct InputRig {
   ~InputRig() {
     pager->OnTabClick = nullptr;
     pager->OnChange = nullptr;
-    vcl::Free(form);
-    Pump();
-    rtl::InstallClock(nullptr);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
-  }
-  void Advance(uint64_t ms) {
-    clock->Advance(ms);
-    vcl::Application->ProcessMessages();
   }
   vcl::TPoint TabCentre(int i) const {
     const vcl::TRect r = pager->GetTabRect(i);

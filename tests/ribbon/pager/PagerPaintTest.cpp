@@ -5,7 +5,6 @@
 // every 30 ms tick.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
 #include <QWidget>
@@ -22,6 +21,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
 #include "vcl/StdCtrls.h"
+#include "../FormRig.h"
 #include "MainWindowPager.h"
 
 namespace {
@@ -36,24 +36,14 @@ constexpr TColor kRow = RGB(190, 210, 235);
 constexpr TColor kNormal = RGB(220, 230, 200), kHot = RGB(255, 230, 150), kSelected = RGB(250, 250, 250),
                  kDisabled = RGB(200, 200, 200);
 
-class PaintPager : public TRorIvezEviPager {
- public:
-  explicit PaintPager(vcl::TComponent* owner) : TRorIvezEviPager(owner) {}
-  void FinishLoading() { Loaded(); }
-};
-
-struct PaintRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
-  PaintPager* pager = nullptr;
+struct PaintRig : ribbon_test::FormRig {
+  ribbon_test::LoadingPager* pager = nullptr;
   std::vector<TLumPage*> pages;
   PaintRig() {
-    rtl::InstallClock(clock);
     QCursor::setPos(2, 2);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetClientWidth(978);
     form->SetClientHeight(200);
-    pager = new PaintPager(form);
+    pager = new ribbon_test::LoadingPager(form);
     ribbon_test::PlaceAsInTheMainWindow(pager, form);
     pager->SetShowHelpButton(false);
     TCustomRorIvezEviStyler* s = pager->CurrentStyler();
@@ -68,53 +58,32 @@ struct PaintRig {
     s->TabAppearance()->BackGround()->SetColor(kRow);
     s->TabAppearance()->BackGround()->SetColorTo(vcl::clNone);
     TCustomTabAppearance* t = s->TabAppearance();
-    auto solid = [](auto set, TColor c) { set(c); };
-    (void)solid;
-    for (auto* setters : {t}) {
-      setters->SetColor(kNormal), setters->SetColorTo(kNormal), setters->SetColorMirror(kNormal),
-          setters->SetColorMirrorTo(kNormal);
-      setters->SetColorHot(kHot), setters->SetColorHotTo(kHot), setters->SetColorMirrorHot(kHot),
-          setters->SetColorMirrorHotTo(kHot);
-      setters->SetColorSelected(kSelected), setters->SetColorSelectedTo(kSelected),
-          setters->SetColorMirrorSelected(kSelected), setters->SetColorMirrorSelectedTo(kSelected);
-      setters->SetColorDisabled(kDisabled), setters->SetColorDisabledTo(kDisabled),
-          setters->SetColorMirrorDisabled(kDisabled), setters->SetColorMirrorDisabledTo(kDisabled);
-      setters->SetShadowColor(vcl::clNone);
-      setters->SetHighLightColor(vcl::clNone);
-      setters->SetHighLightColorHot(vcl::clNone);
-      setters->SetHighLightColorSelected(vcl::clNone);
-      setters->SetHighLightColorSelectedHot(vcl::clNone);
-    }
-    for (const char* c : {"&File", "&Edit", "&HTML", "&Tools"}) {
-      auto* page = new TLumPage(form);
-      page->SetCaption(c);
-      page->SetParent(pager);
-      pages.push_back(page);
-    }
+    t->SetColor(kNormal);
+    t->SetColorTo(kNormal);
+    t->SetColorMirror(kNormal);
+    t->SetColorMirrorTo(kNormal);
+    t->SetColorHot(kHot);
+    t->SetColorHotTo(kHot);
+    t->SetColorMirrorHot(kHot);
+    t->SetColorMirrorHotTo(kHot);
+    t->SetColorSelected(kSelected);
+    t->SetColorSelectedTo(kSelected);
+    t->SetColorMirrorSelected(kSelected);
+    t->SetColorMirrorSelectedTo(kSelected);
+    t->SetColorDisabled(kDisabled);
+    t->SetColorDisabledTo(kDisabled);
+    t->SetColorMirrorDisabled(kDisabled);
+    t->SetColorMirrorDisabledTo(kDisabled);
+    t->SetShadowColor(vcl::clNone);
+    t->SetHighLightColor(vcl::clNone);
+    t->SetHighLightColorHot(vcl::clNone);
+    t->SetHighLightColorSelected(vcl::clNone);
+    t->SetHighLightColorSelectedHot(vcl::clNone);
+    pages = ribbon_test::AddPages(pager, form, {"&File", "&Edit", "&HTML", "&Tools"});
     pager->FinishLoading();
     pager->SetActivePageIndex(0);
     form->Show();
     Pump();
-  }
-  ~PaintRig() {
-    vcl::Free(form);
-    Pump();
-    rtl::InstallClock(nullptr);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
-  }
-  QImage Grab(vcl::TWinControl* c) {
-    Pump();
-    c->Repaint();
-    return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-  static TColor At(const QImage& image, int x, int y) {
-    const QRgb p = image.pixel(x, y);
-    return RGB(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p)));
   }
   // A pixel of a tab's body away from its text and frame.
   TColor TabBody(const QImage& shot, int i) const {

@@ -7,16 +7,12 @@
 // reported on, where its buttons paint through GDI+.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +24,6 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviQAT.h"
 #include "ribbon/RorIvezEviStyler.h"
-#include "rtl/Clock.h"
 #include "rtl/Exceptions.h"
 #include "vcl/DesktopComposition.h"
 #include "vcl/Forms.h"
@@ -38,6 +33,7 @@
 #include "vcl/SystemMenu.h"
 #include "vcl/TestCanvases.h"
 #include "vcl/WinApi.h"
+#include "../FormRig.h"
 
 namespace {
 
@@ -69,9 +65,7 @@ class QuickBarMeasuredButton : public TLumCustomToolBarButton {
   vcl::TFakeMetricsCanvas canvas_;
 };
 
-struct QuickBarRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
+struct QuickBarRig : ribbon_test::FormRig {
   vcl::TEdit* edit = nullptr;
   TRorIvezEviPager* pager = nullptr;
   TLumQuickAccessToolBar* qat = nullptr;
@@ -79,9 +73,7 @@ struct QuickBarRig {
   std::vector<std::string> clicks;
 
   QuickBarRig() {
-    rtl::InstallClock(clock);
     QCursor::setPos(2, 2);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(20, 20, 1000, 300);
     edit = new vcl::TEdit(form);
     edit->SetParent(form);
@@ -101,17 +93,6 @@ struct QuickBarRig {
     qat->SetParent(pager);
     form->Show();
     Pump();
-  }
-  ~QuickBarRig() {
-    vcl::Free(form);
-    Pump();
-    rtl::InstallClock(nullptr);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
   }
   // The pager made as wide as gives the caption area Width pixels.
   void SetArea(int Width) {
@@ -152,31 +133,9 @@ struct QuickBarRig {
     Pump();
   }
   static vcl::TPoint Middle(const vcl::TControl* c) { return {c->Left() + c->Width() / 2, c->Top() + c->Height() / 2}; }
-  // One key to the focused widget, as the window system gives it.
-  void Key(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers mods) {
-    if (key == Qt::Key_Alt) mods ^= Qt::AltModifier;
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form->Widget();
-    QString text;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar(static_cast<char16_t>('a' + (key - Qt::Key_A)));
-    QKeyEvent e(type, key, mods, text);
-    QApplication::sendEvent(target, &e);
-    Pump();
-  }
   void Type(Qt::Key key) {
-    Key(QEvent::KeyPress, key, {});
-    Key(QEvent::KeyRelease, key, {});
-  }
-  void Advance(int ms) {
-    for (int t = 0; t < ms; t += 10) {
-      clock->Advance(10);
-      vcl::Application->ProcessMessages();
-    }
-    Pump();
-  }
-  QImage Grab(vcl::TWinControl* c) {
-    c->Invalidate();
-    Pump();
-    return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ribbon_test::SendKey(QEvent::KeyPress, key, {}, form->Widget());
+    ribbon_test::SendKey(QEvent::KeyRelease, key, {}, form->Widget());
   }
 };
 
@@ -429,9 +388,9 @@ TEST(RibbonQuickAccessToolBar, KeyTipsTypedThroughThePager) {
     return v;
   };
   // Alt pressed and released shows the pager's tips and the toolbar's.
-  rig.Key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-  rig.Key(QEvent::KeyRelease, Qt::Key_Alt, {});
-  rig.Advance(50);
+  ribbon_test::SendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, rig.form->Widget());
+  ribbon_test::SendKey(QEvent::KeyRelease, Qt::Key_Alt, {}, rig.form->Widget());
+  rig.RunFor(50);
   ASSERT_TRUE(rig.pager->KeyTipMode());
   EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
   // A prefix of two keeps both and counts two.

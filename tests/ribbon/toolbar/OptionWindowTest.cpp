@@ -15,18 +15,17 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 #include "controls/LumMenus.h"
 #include "ribbon/RorIvezEviButtons.h"
 #include "ribbon/RorIvezEviOptionWindow.h"
 #include "ribbon/RorIvezEviToolBar.h"
-#include "rtl/Clock.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/PopupWindow.h"
 #include "vcl/TestCanvases.h"
+#include "../FormRig.h"
 
 namespace {
 
@@ -55,9 +54,7 @@ class RecordingCustomizer : public TRIEToolBarCustomizer {
   TLumCustomToolBar* shownFor = nullptr;
 };
 
-struct OptionRig {
-  std::shared_ptr<rtl::ManualClock> clock = std::make_shared<rtl::ManualClock>(1000000);
-  vcl::TForm* form = nullptr;
+struct OptionRig : ribbon_test::FormRig {
   TRorIvezEvi* bar = nullptr;
   std::vector<TLumCustomToolBarButton*> buttons;
   TRorIvezEviSeparator* separator = nullptr;
@@ -66,8 +63,6 @@ struct OptionRig {
   vcl::TFakeMetricsCanvas metrics;
 
   explicit OptionRig(int advance = 8) : metrics(0, 0, vcl::TFakeMetrics{advance, 10, 3}) {
-    rtl::InstallClock(clock);
-    form = new vcl::TForm(vcl::Application, 0);
     form->SetBounds(40, 40, 500, 300);
     bar = new TRorIvezEvi(form);
     bar->SetCaption("Standard");
@@ -94,22 +89,6 @@ struct OptionRig {
     panel->SetMeasureCanvas(&metrics);
     window->SetOptionsPanel(panel);
     form->Show();
-    Pump();
-  }
-  ~OptionRig() {
-    vcl::Free(form);
-    Pump();
-    rtl::InstallClock(nullptr);
-  }
-  void Pump() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::processEvents();
-      vcl::Application->ProcessMessages();
-    }
-  }
-  void Tick() {
-    clock->Advance(1);
-    vcl::Application->ProcessMessages();
     Pump();
   }
   // Arranges the panel and shows the window under the toolbar.
