@@ -72,6 +72,49 @@ class WhenThesaurus {
   bool seen_ = false;
 };
 
+// The first pop-up menu that comes up answered by a click on its item of
+// that caption (a failure when it has none); a grab shows the menu first.
+class WhenMenu {
+ public:
+  WhenMenu(RealWindow& w, std::string caption) : caption_(std::move(caption)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, &w] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || seen_) return;
+      seen_ = true;
+      timer_.stop();
+      // The menu comes up on the press: the button is let go over it, as
+      // a hand lets it go, before anything in the menu is clicked.
+      w.Input().Release(Qt::RightButton);
+      w.Input().WaitShown(menu);
+      w.Shot("context-menu");
+      for (QAction* a : menu->actions())
+        if (a->text().remove('&').toStdString() == caption_) {
+          EXPECT_TRUE(a->isEnabled()) << caption_;
+          w.Input().Click(menu, menu->actionGeometry(a).center());
+          return;
+        }
+      ADD_FAILURE() << "the menu offers no " << caption_;
+      menu->close();
+    });
+    timer_.start(20);
+  }
+  bool Seen() const { return seen_; }
+
+ private:
+  std::string caption_;
+  QTimer timer_;
+  bool seen_ = false;
+};
+
+// A right click inside "happy": the caret goes there and the editor's
+// context menu comes up.
+void RightClickInHappy(RealWindow& w) {
+  const QRect happy = w.TextRectInEditor("happy");
+  ASSERT_FALSE(happy.isNull());
+  w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(happy.left() + happy.width() / 2, happy.center().y()),
+                  Qt::RightButton);
+}
+
 // The row of the word list that shows word, or -1.
 int RowOf(vcl::TListView* list, const std::string& word) {
   for (rtl::Integer i = 0; i < list->Items()->Count(); ++i)
@@ -186,24 +229,7 @@ TEST(RealThesaurus, TheContextMenuOverAWordLooksItUp) {
   ASSERT_EQ(w.Problem(), "");
   w.OpenPage("thesaurus.htm", kPage);
   htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
-  bool chosen = false;
-  QTimer menuWatch;
-  QObject::connect(&menuWatch, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || chosen) return;
-    chosen = true;
-    w.Input().WaitShown(menu);
-    w.Shot("context-menu");
-    for (QAction* a : menu->actions())
-      if (a->text().remove('&') == "Thesaurus") {
-        EXPECT_TRUE(a->isEnabled());
-        w.Input().Click(menu, menu->actionGeometry(a).center());
-        return;
-      }
-    ADD_FAILURE() << "the editor's context menu offers no Thesaurus";
-    menu->close();
-  });
-  menuWatch.start(20);
+  WhenMenu menu(w, "Thesaurus");
   WhenThesaurus lookedUp(w, [&](spell::TThesDialog& d) {
     w.Shot("dialog");
     EXPECT_EQ(d.LookupCombo->Text(), "happy");
@@ -211,15 +237,39 @@ TEST(RealThesaurus, TheContextMenuOverAWordLooksItUp) {
     w.Input().Key(Qt::Key_Escape);
     EXPECT_EQ(d.ModalResult(), vcl::mrCancel);
   });
-  const QRect happy = w.TextRectInEditor("happy");
-  ASSERT_FALSE(happy.isNull());
-  w.Input().Click(editor->Widget(), QPoint(happy.left() + happy.width() / 2, happy.center().y()), Qt::RightButton);
+  RightClickInHappy(w);
   w.Input().WaitFor([&] { return lookedUp.Seen() && !QApplication::activeModalWidget(); });
-  menuWatch.stop();
   w.Input().Settle();
   w.Shot("closed");
-  ASSERT_TRUE(chosen) << "no context menu came up";
+  ASSERT_TRUE(menu.Seen()) << "no context menu came up";
   ASSERT_TRUE(lookedUp.Seen()) << "no thesaurus dialog came up";
   EXPECT_EQ(Sentence(w), "I am happy today. So it goes.");
   EXPECT_FALSE(editor->HasTextSelection());
+}
+
+// The context menu's Thesaurus over "happy", a word picked and Replace:
+// the dialog closes, the page holds the new word, and Undo brings "happy"
+// back.
+TEST(RealThesaurus, TheContextMenuReplacesTheWordAndUndoBringsItBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("thesaurus.htm", kPage);
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  WhenMenu menu(w, "Thesaurus");
+  WhenThesaurus replace(w, [&](spell::TThesDialog& d) { PickAndReplace(w, d, "glad"); });
+  RightClickInHappy(w);
+  EXPECT_TRUE(w.Input().WaitFor([&] { return replace.Seen() && !QApplication::activeModalWidget(); }))
+      << "the dialog is still open after Replace";
+  w.Input().Settle();
+  w.Shot("replaced-from-the-context-menu");
+  ASSERT_TRUE(menu.Seen()) << "no context menu came up";
+  ASSERT_TRUE(replace.Seen()) << "no thesaurus dialog came up";
+  EXPECT_EQ(Sentence(w), "I am glad today. So it goes.");
+  EXPECT_FALSE(editor->HasTextSelection());
+
+  EXPECT_TRUE(editor->Focused()) << "the page has the keyboard again";
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("undone");
+  EXPECT_EQ(Sentence(w), "I am happy today. So it goes.");
 }
