@@ -14,6 +14,7 @@
 #include "htmledit/view/psWindows.h"
 #include "rtl/CodePages.h"
 #include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Messages.h"
 #include "vcl/WinApi.h"
 
@@ -189,7 +190,12 @@ void TpsHTMLEditBase::PaintErrorScreen() {
 }
 
 void TpsHTMLEditBase::TimerTick() {
-  if (!FRepaintEvent || !FRepaintEvent->IsSet()) return;
+  if (!FRepaintEvent) return;
+  if (!FRepaintEvent->IsSet()) {
+    // Nothing to repaint: the tick sleeps until marks are delivered again.
+    if (FTimer) FTimer->SetEnabled(false);
+    return;
+  }
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   FRepaintEvent->ResetEvent();
   FWindowManager->PaintInvalidatedWindows();

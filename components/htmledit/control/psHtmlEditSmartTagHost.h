@@ -3,6 +3,8 @@
 // (IpsSmartTagEditor). A separate object rather than a base of the
 // component, so that the editor's own operations of the same names (the
 // selection and wrapping commands) keep their own signatures.
+#include <memory>
+
 #include "htmledit/control/psSmartTags.h"
 
 namespace htmledit {
@@ -11,7 +13,10 @@ class TpsHTMLEditBase;
 
 class TpsHtmlEditSmartTagHost final : public IpsSmartTagEditor {
  public:
-  explicit TpsHtmlEditSmartTagHost(TpsHTMLEditBase& aEditor) : FEditor(aEditor) {}
+  explicit TpsHtmlEditSmartTagHost(TpsHTMLEditBase& aEditor);
+  ~TpsHtmlEditSmartTagHost();
+  TpsHtmlEditSmartTagHost(const TpsHtmlEditSmartTagHost&) = delete;
+  TpsHtmlEditSmartTagHost& operator=(const TpsHtmlEditSmartTagHost&) = delete;
   // The control, for handlers that act on it (a popup under a fragment).
   TpsHTMLEditBase& Editor() const { return FEditor; }
 
@@ -27,6 +32,10 @@ class TpsHtmlEditSmartTagHost final : public IpsSmartTagEditor {
 
  private:
   TpsHTMLEditBase& FEditor;
+  // The editor while this host lives, nullptr after: work a smart-tag
+  // thread queues for the user-interface thread reads it there, so a wake
+  // that arrives after the editor went does nothing.
+  std::shared_ptr<TpsHTMLEditBase*> FAlive;
 };
 
 }  // namespace htmledit

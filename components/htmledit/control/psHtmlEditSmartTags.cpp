@@ -8,6 +8,8 @@
 #include "htmledit/view/psSmartTagView.h"
 #include "htmledit/view/psTextNode.h"
 #include "htmledit/view/psWindows.h"
+#include "rtl/Threads.h"
+#include "vcl/ExtCtrls.h"
 
 namespace htmledit {
 
@@ -40,8 +42,20 @@ IpsSmartTagNode* TpsHtmlEditSmartTagHost::CaretBlock() {
   return ask.Result ? FEditor.FSmartTagView->NodeFor(ask.Answer) : nullptr;
 }
 
+TpsHtmlEditSmartTagHost::TpsHtmlEditSmartTagHost(TpsHTMLEditBase& aEditor)
+    : FEditor(aEditor), FAlive(std::make_shared<TpsHTMLEditBase*>(&aEditor)) {}
+
+TpsHtmlEditSmartTagHost::~TpsHtmlEditSmartTagHost() { *FAlive = nullptr; }
+
 void TpsHtmlEditSmartTagHost::MarksChanged() {
-  if (FEditor.FRepaintEvent) FEditor.FRepaintEvent->SetEvent();
+  if (!FEditor.FRepaintEvent) return;
+  FEditor.FRepaintEvent->SetEvent();
+  // The tick sleeps while nothing waits to be repainted, so an idle editor
+  // wakes nobody; marks come from the smart-tag threads, and a timer is the
+  // user-interface thread's, so the tick is switched on through its queue.
+  rtl::Queue([alive = FAlive] {
+    if (*alive && (*alive)->FTimer) (*alive)->FTimer->SetEnabled(true);
+  });
 }
 
 void TpsHtmlEditSmartTagHost::SetPainting(bool aOn) { FEditor.FSmartTagView->SetPainting(aOn); }

@@ -283,11 +283,13 @@ class TpsSmartTagThread : public rtl::TThread {
   bool HasStarted() const { return FStartedFlag.load(); }
 
   // A pass over a new tree (a page just loaded) reads at full speed for
-  // kFullSpeedMs, which covers what the window shows first; after that it
-  // reads in slices of kSliceMs with kRestMs between them, so that a big
-  // page's pass leaves an idle window's processor idle. A block the user
-  // edits is read first, whatever the pass is doing.
-  static constexpr int kFullSpeedMs = 300;
+  // kFullSpeedMs, which covers the whole of a page of a few megabytes (about
+  // a second for 3 MB), so the pass is over soon and the window then idles;
+  // spread thinner, the same work would keep waking the window for minutes.
+  // Past that a bigger page's pass reads in slices of kSliceMs with kRestMs
+  // between them. A block the user edits is read first, whatever the pass
+  // is doing.
+  static constexpr int kFullSpeedMs = 3000;
   static constexpr int kSliceMs = 5;
   static constexpr rtl::Cardinal kRestMs = 750;
 

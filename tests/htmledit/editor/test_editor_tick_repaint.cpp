@@ -6,12 +6,15 @@
 
 #include <QImage>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "EditorFixture.h"
 #include "EditorSmartTags.h"
 #include "htmledit/control/psSmartTagLink.h"
+#include "vcl/ExtCtrls.h"
 
 using namespace htmledittest;
 
@@ -103,6 +106,38 @@ TEST(EditorTickRepaint, LinesTheTickRepaintsAloneEqualAFullRepaint) {
       full.save(QString::fromStdString(base + "_full.png"));
     }
   }
+}
+
+// The tick runs only while marks wait to be painted: an idle editor keeps
+// no timer going, marks delivered by the smart-tag thread switch it on from
+// that thread, and once they are painted it sleeps again.
+TEST(EditorTickRepaint, TheTickSleepsUntilMarksWaitToBePainted) {
+  EditorOnForm f(420, 300);
+  SmartTagIdle idle(f.Editor);
+  f.Editor->LoadFromString(NumberedParagraphs(), true, false);
+  ASSERT_TRUE(idle.Settle());
+  const auto loopUntil = [](const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000) {
+      vcl::Application->ProcessMessages();
+      QTest::qWait(5);
+    }
+    return done();
+  };
+  vcl::TTimer* tick = f.Editor->Timer();
+  ASSERT_NE(tick, nullptr);
+  EXPECT_TRUE(loopUntil([&] { return !tick->Enabled(); })) << "the tick keeps running on an idle page";
+
+  f.Editor->AddSmartTagHandler(new htmledit::TpsSmartTagCreateLinkHandler(true, 0xFF0000, nullptr));
+  ASSERT_TRUE(idle.Settle());
+  bool woken = false;
+  EXPECT_TRUE(loopUntil([&] {
+    woken = woken || tick->Enabled();
+    return woken;
+  })) << "delivered marks did not wake the tick";
+  EXPECT_TRUE(loopUntil([&] { return !tick->Enabled(); })) << "the tick kept running after painting the marks";
+  idle.Detach();
 }
 
 }  // namespace
