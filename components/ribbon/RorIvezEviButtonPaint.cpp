@@ -21,7 +21,9 @@ void PaintButtonLine(vcl::TCanvas* c, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-IQATButtonHost* TLumCustomToolBarButton::QATHost() const { return dynamic_cast<IQATButtonHost*>(Parent()); }
+IQATButtonHost* TLumCustomToolBarButton::QATHost() const {
+  return dynamic_cast<IQATButtonHost*>(quickAccessToolBar_);
+}
 
 bool TLumCustomToolBarButton::GlassMode() const {
   IQATButtonHost* host = QATHost();

@@ -6,6 +6,8 @@
 
 #include "ribbon/RorIvezEviContainer.h"
 #include "ribbon/RorIvezEviDraw.h"
+#include "ribbon/RorIvezEviOptionWindow.h"
+#include "ribbon/RorIvezEviQATHost.h"
 #include "rtl/Exceptions.h"
 #include "vcl/ActnList.h"
 #include "vcl/Forms.h"
@@ -27,9 +29,17 @@ void TLumCustomToolBarControl::AttachToolBar(TLumCustomToolBar* Bar) {
   if (Bar) Bar->FreeNotification(this);
 }
 
+void TLumCustomToolBarControl::AttachQuickAccessToolBar(vcl::TWinControl* Bar) {
+  if (Bar == quickAccessToolBar_) return;
+  if (quickAccessToolBar_) quickAccessToolBar_->RemoveFreeNotification(this);
+  quickAccessToolBar_ = Bar;
+  if (Bar) Bar->FreeNotification(this);
+}
+
 void TLumCustomToolBarControl::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
   vcl::TGraphicControl::Notification(AComponent, Operation);
   if (Operation == vcl::opRemove && AComponent == rorIvezEvi_) rorIvezEvi_ = nullptr;
+  if (Operation == vcl::opRemove && AComponent == quickAccessToolBar_) quickAccessToolBar_ = nullptr;
 }
 
 void TLumCustomToolBarControl::SetRorIvezEvi(TLumCustomToolBar* Bar) {
@@ -231,7 +241,7 @@ void TLumCustomToolBarButton::SetDown(bool Value) {
 }
 
 void TLumCustomToolBarButton::SetHot(bool Value) {
-  hot_ = Value && state_ == tbsUp && rorIvezEvi_ != nullptr;
+  hot_ = Value && state_ == tbsUp && (rorIvezEvi_ || quickAccessToolBar_);
   if (rorIvezEvi_) rorIvezEvi_->ButtonHotChanged(this, hot_);
   Invalidate();
 }
@@ -239,6 +249,12 @@ void TLumCustomToolBarButton::SetHot(bool Value) {
 void TLumCustomToolBarButton::SetParent(vcl::TWinControl* AParent) {
   TLumCustomToolBarControl::SetParent(AParent);
   if (auto* container = dynamic_cast<TRorIvezEviContainer*>(AParent)) AttachToolBar(container->RorIvezEvi());
+  // Parked in the overflow selector, a quick access toolbar's button is
+  // still that bar's: its styler, images and selector.
+  if (dynamic_cast<IQATButtonHost*>(AParent))
+    AttachQuickAccessToolBar(AParent);
+  else if (!dynamic_cast<TOptionSelectorPanel*>(AParent))
+    AttachQuickAccessToolBar(nullptr);
 }
 
 void TLumCustomToolBarButton::SetAutoSize(bool Value) { TLumCustomToolBarControl::SetAutoSize(Value); }
@@ -247,18 +263,23 @@ void TLumCustomToolBarButton::UpdateExclusive() {
   if (groupIndex_ == 0 || !Parent()) return;
   vcl::TMessage m{vcl::CM_BUTTONPRESSED, static_cast<vcl::WPARAM>(groupIndex_), reinterpret_cast<vcl::LPARAM>(this),
                   0};
-  vcl::TWinControl* parent = Parent();
-  for (int i = 0; i < parent->ControlCount(); ++i) {
-    m.Result = 0;
-    parent->Controls(i)->WindowProc(m);
-  }
-  // A button shown outside its toolbar (in the option window) still
-  // reaches its group there.
-  if (rorIvezEvi_ && parent != rorIvezEvi_)
-    for (int i = 0; i < rorIvezEvi_->ControlCount(); ++i) {
+  const auto tell = [&m](vcl::TWinControl* On) {
+    for (int i = 0; i < On->ControlCount(); ++i) {
       m.Result = 0;
-      rorIvezEvi_->Controls(i)->WindowProc(m);
+      On->Controls(i)->WindowProc(m);
     }
+  };
+  vcl::TWinControl* parent = Parent();
+  tell(parent);
+  // The group's other members may stand in the bar while this one shows
+  // in the option window, or in the option window while this one is on
+  // the bar.
+  if (rorIvezEvi_ && parent != rorIvezEvi_)
+    tell(rorIvezEvi_);
+  else if (rorIvezEvi_ && rorIvezEvi_->ControlSelectorPanel())
+    tell(rorIvezEvi_->ControlSelectorPanel());
+  else if (quickAccessToolBar_ && parent != quickAccessToolBar_)
+    tell(quickAccessToolBar_);
 }
 
 void TLumCustomToolBarButton::ButtonPressed(int Group, TLumCustomToolBarButton* Sender) {
@@ -365,7 +386,11 @@ void TLumCustomToolBarButton::MouseUp(vcl::TMouseButton Button, vcl::TShiftState
 }
 
 void TLumCustomToolBarButton::Click() {
-  if (rorIvezEvi_ && rorIvezEvi_->OptionWindowVisible()) rorIvezEvi_->HideOptionWindow();
+  if (rorIvezEvi_) {
+    if (rorIvezEvi_->OptionWindowVisible()) rorIvezEvi_->HideOptionWindow();
+  } else if (IQATButtonHost* host = QATHost()) {
+    host->HostHideOverflow();
+  }
   TLumCustomToolBarControl::Click();
   if (rorIvezEvi_) {
     rorIvezEvi_->ControlUsed(this);
@@ -398,7 +423,7 @@ void TLumCustomToolBarButton::MouseEnter() {
   if (ComponentState().Contains(vcl::csDesigning)) return;
   mouseInControl_ = true;
   if (Enabled()) {
-    if (rorIvezEvi_) SetHot(true);
+    if (rorIvezEvi_ || quickAccessToolBar_) SetHot(true);
     Invalidate();
   }
   hoverTimer_->SetEnabled(true);
@@ -418,7 +443,6 @@ void TLumCustomToolBarButton::HoverTick(vcl::TObject*) {
   const vcl::TPoint p = ScreenToClient(vcl::GetCursorPos());
   const bool inside = p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() && p.Y < ClientHeight();
   if (inside && !(IsMenuButton() && dropDownButton_ && MenuShowing)) return;
-  if (inside) return;
   MouseLeave(false);
 }
 

@@ -48,10 +48,15 @@ class TLumCustomToolBarControl : public vcl::TGraphicControl {
   // The toolbar (or container) that takes a control in sets this; the
   // control hears when that toolbar is freed.
   void AttachToolBar(TLumCustomToolBar* Bar);
+  // The quick access toolbar the control belongs to, or null: the one it
+  // was put on, also while it waits in that bar's overflow selector.
+  vcl::TWinControl* LumQuickAccessToolBar() const { return quickAccessToolBar_; }
 
  protected:
   void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
+  void AttachQuickAccessToolBar(vcl::TWinControl* Bar);
   TLumCustomToolBar* rorIvezEvi_ = nullptr;
+  vcl::TWinControl* quickAccessToolBar_ = nullptr;
   TDockAlign position_ = daTop;
   bool autoSize_ = false;
 };
@@ -211,7 +216,7 @@ class TLumCustomToolBarButton : public TLumCustomToolBarControl {
   TButtonAppearance* EffectiveAppearance();
   vcl::TFont* CaptionFont();
   TCustomRorIvezEviStyler* KnownStyler() const;
-  // The quick access toolbar the button stands on, or null.
+  // The quick access toolbar the button belongs to, or null.
   IQATButtonHost* QATHost() const;
   // On a quick access toolbar that draws on glass: GDI+ painting.
   bool GlassMode() const;

@@ -131,6 +131,7 @@ class TLumCustomQuickAccessToolBar : public vcl::TCustomControl,
   vcl::TImageList* HostImages() const override { return images_; }
   vcl::TImageList* HostDisabledImages() const override { return disabledImages_; }
   vcl::TRect HostInnerRect() const override { return InnerRect(); }
+  void HostHideOverflow() override { HideOverflow(); }
 
  protected:
   void Loaded() override;

@@ -2,7 +2,8 @@
 // What a toolbar button asks of the quick access toolbar it stands on: the
 // styler it paints with, whether the bar draws on glass (the button then
 // paints through GDI+), whether the bar sits below the ribbon, its image
-// lists and the inner rectangle a button's height follows.
+// lists, the inner rectangle a button's height follows, and the closing of
+// its overflow selector.
 #include "vcl/Types.h"
 
 namespace vcl {
@@ -22,6 +23,8 @@ class IQATButtonHost {
   virtual vcl::TImageList* HostImages() const = 0;
   virtual vcl::TImageList* HostDisabledImages() const = 0;
   virtual vcl::TRect HostInnerRect() const = 0;
+  // Closes the selector window of the items that did not fit.
+  virtual void HostHideOverflow() = 0;
 };
 
 }  // namespace ribbon

@@ -201,6 +201,25 @@ TEST(RibbonButtonInput, GroupsAndAllowAllUp) {
   EXPECT_EQ(a->State(), tbsUp);
 }
 
+// A menu button with an arrow section whose menu shows stops its hover
+// tracking on the timer's tick even with the cursor over it; any other
+// button keeps it while the cursor stays.
+TEST(RibbonButtonInput, TheHoverTimerLetsGoOfADroppedMenuButton) {
+  Rig rig;
+  auto* b = rig.Add<TRorIvezEviMenuButton>(20, 5, 60);
+  b->SetDropDownButton(true);
+  rig.Move(b, 10, 10);
+  ASSERT_TRUE(b->MouseInControl());
+  rig.Advance(5);
+  EXPECT_TRUE(b->MouseInControl()) << "the cursor is still over it";
+  EXPECT_TRUE(b->HoverTimer()->Enabled());
+  b->MenuShowing = true;
+  rig.Advance(5);
+  EXPECT_FALSE(b->MouseInControl());
+  EXPECT_FALSE(b->Hot());
+  EXPECT_FALSE(b->HoverTimer()->Enabled());
+}
+
 }  // namespace
 
 namespace {

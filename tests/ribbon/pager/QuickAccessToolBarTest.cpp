@@ -28,6 +28,7 @@
 #include "vcl/DesktopComposition.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "vcl/Messages.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/SystemMenu.h"
@@ -653,6 +654,61 @@ TEST(RibbonQuickAccessToolBar, CaptionStripOnGlass) {
   for (int y = customize.Top; y < customize.Bottom; ++y)
     for (int x = customize.Left; x < customize.Right; ++x) dark += qRed(glass.pixel(x, y)) < 60;
   EXPECT_GT(dark, 3);
+}
+
+// A button parked in the overflow selector is still the bar's: it draws
+// the bar's image, lights under the pointer as the bar's buttons do, and a
+// click on it closes the selector and runs it.
+TEST(RibbonQuickAccessToolBar, AParkedButtonIsStillTheBarsOwn) {
+  QuickBarRig rig;
+  constexpr vcl::TColor kBlue = vcl::RGB(0, 0, 255);
+  auto* images = new vcl::TImageList(rig.form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  vcl::TBitmap solid;
+  solid.SetSize(16, 16);
+  solid.Canvas()->Brush()->SetColor(kBlue);
+  solid.Canvas()->FillRect(vcl::TRect{0, 0, 16, 16});
+  images->Add(&solid, nullptr);
+  rig.qat->SetImages(images);
+  rig.AddButtons(10, 22);
+  for (vcl::TControl* c : rig.items) static_cast<TLumCustomToolBarButton*>(c)->SetImageIndex(0);
+  rig.SetArea(150);
+  rig.Click(rig.qat, QuickBarRig::Middle(rig.qat->OverflowButton()));
+  TOptionSelectorWindow* window = rig.qat->SelectorWindow();
+  ASSERT_TRUE(window && window->Visible());
+  auto* parked = static_cast<TLumCustomToolBarButton*>(rig.items[5]);
+  ASSERT_EQ(parked->Parent(), rig.qat->SelectorPanel());
+  EXPECT_EQ(parked->LumQuickAccessToolBar(), rig.qat);
+
+  const QImage shot = rig.Grab(rig.qat->SelectorPanel());
+  const vcl::TRect r = parked->BoundsRect();
+  int blue = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) blue += ribbon_test::FormRig::At(shot, x, y) == kBlue;
+  EXPECT_GT(blue, 100) << "the bar's image on the parked button";
+
+  struct Case {
+    const char* where;
+    TLumCustomToolBarButton* button;
+    bool hot;
+  };
+  auto* loose = new TLumCustomToolBarButton(rig.form);
+  loose->SetParent(rig.form);
+  for (const Case& c : {Case{"on the bar", static_cast<TLumCustomToolBarButton*>(rig.items[0]), true},
+                        Case{"parked", parked, true}, Case{"on neither bar", loose, false}}) {
+    c.button->Perform(vcl::CM_MOUSEENTER);
+    EXPECT_EQ(c.button->Hot(), c.hot) << c.where;
+    c.button->Perform(vcl::CM_MOUSELEAVE);
+    EXPECT_FALSE(c.button->Hot()) << c.where;
+  }
+
+  int clicks = 0;
+  parked->OnClick = [&clicks](vcl::TObject*) { ++clicks; };
+  rig.Click(rig.qat->SelectorPanel(), QuickBarRig::Middle(parked));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(window->Visible()) << "the click closed the selector";
+  EXPECT_FALSE(rig.qat->OverflowButton()->Held());
 }
 
 TEST(RibbonQuickAccessToolBar, Gallery) {

@@ -312,6 +312,26 @@ bool Near(QRgb p, vcl::TColor c, int tolerance = 24) {
 // off (the toolbar keeps it in its lists), the handle paints pressed while
 // it shows, and a click on a hidden button brings it back while another
 // goes.
+// A group's members reach each other between the toolbar and its option
+// selector, whichever side goes down.
+TEST(RibbonDockedOverflow, AGroupSpansTheToolBarAndItsSelector) {
+  OverflowRig rig({"New", "Open", "|", "Save", "Print"}, true);
+  auto* onBar = static_cast<TLumCustomToolBarButton*>(rig.C("New"));
+  auto* parked = static_cast<TLumCustomToolBarButton*>(rig.C("Save"));
+  onBar->SetGroupIndex(1);
+  parked->SetGroupIndex(1);
+  rig.RowFor(rig.Full() - rig.C("Print")->Width() - rig.C("Save")->Width() + 1);
+  ASSERT_EQ(rig.Hidden(), "Print Save Sep2");
+  PressAt(rig.bar, rig.HandleMid());
+  ASSERT_EQ(parked->Parent(), rig.bar->ControlSelectorPanel());
+  parked->SetDown(true);
+  onBar->SetDown(true);
+  EXPECT_TRUE(onBar->Down());
+  EXPECT_FALSE(parked->Down()) << "the member in the selector goes up";
+  parked->SetDown(true);
+  EXPECT_FALSE(onBar->Down()) << "and the one on the bar when the other goes down";
+}
+
 TEST(RibbonDockedOverflow, HandleDropsTheSelectorAndAClickSwaps) {
   OverflowRig rig({"New", "Open", "|", "Save", "Print"}, true);
   rig.bar->SetHintOptionButton("More buttons");
