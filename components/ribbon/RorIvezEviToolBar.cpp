@@ -2,6 +2,7 @@
 #include "ribbon/RorIvezEviToolBar.h"
 
 #include <algorithm>
+#include <vector>
 #include <string>
 
 #include "controls/LumGlowButton.h"
@@ -193,6 +194,13 @@ void TLumCustomToolBar::Notification(vcl::TComponent* AComponent, vcl::TOperatio
   MDIFormGone(AComponent);
   DockPanelGone(AComponent);
   OptionNotification(AComponent);
+  // A control freed while the option selector shows it has left the
+  // toolbar without a word to it: it leaves the lists here.
+  const auto gone = [AComponent](vcl::TControl* c) { return c == AComponent; };
+  std::erase_if(controls_, gone);
+  std::erase_if(hidden_, gone);
+  std::erase_if(priority_, gone);
+  if (hotButton_ == AComponent) hotButton_ = nullptr;
   if (Destroying()) return;
   if (AComponent == images_) SetImages(nullptr);
   if (AComponent == disabledImages_) SetDisabledImages(nullptr);

@@ -332,6 +332,25 @@ TEST(RibbonDockedOverflow, AGroupSpansTheToolBarAndItsSelector) {
   EXPECT_FALSE(onBar->Down()) << "and the one on the bar when the other goes down";
 }
 
+// A control freed while the selector shows it leaves the toolbar's lists;
+// the selector then closes over what is left.
+TEST(RibbonDockedOverflow, AControlFreedInTheSelectorLeavesTheToolBar) {
+  OverflowRig rig({"New", "Open", "|", "Save", "Print"}, true);
+  rig.RowFor(rig.Full() - rig.C("Print")->Width() - rig.C("Save")->Width() + 1);
+  ASSERT_EQ(rig.Hidden(), "Print Save Sep2");
+  PressAt(rig.bar, rig.HandleMid());
+  vcl::TControl* save = rig.C("Save");
+  ASSERT_EQ(save->Parent(), rig.bar->ControlSelectorPanel());
+  vcl::Free(save);
+  std::erase(rig.controls, save);
+  EXPECT_EQ(rig.bar->ToolBarControlCount(), 4);
+  EXPECT_EQ(rig.Hidden(), "Print Sep2");
+  EXPECT_EQ(rig.bar->PriorityList().size(), 4u);
+  rig.bar->HideOptionSelector();
+  PumpEvents();
+  EXPECT_EQ(rig.C("Print")->Parent(), rig.bar) << "the other parked control is back on the toolbar";
+}
+
 TEST(RibbonDockedOverflow, HandleDropsTheSelectorAndAClickSwaps) {
   OverflowRig rig({"New", "Open", "|", "Save", "Print"}, true);
   rig.bar->SetHintOptionButton("More buttons");
