@@ -141,9 +141,15 @@ TEST_F(RealRibbonKeyTips, AKeyTipsDialogShowsNoTipsAndGivesTheKeysBackToThePage)
   input.Type("t");
   EXPECT_TRUE(input.WaitFor([&] { return steps.Done(); })) << steps.Pending();
   input.Settle();
+  // The window manager hands the main window back after the dialog goes;
+  // on a busy machine that can take a while, and the page must then hold
+  // the keyboard without a click.
+  EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); })) << "the page did not get the keyboard back";
   input.Type("xyz");
-  input.Settle();
+  const auto typed = [&] {
+    return FlatBody(form->HTMLEdit->SaveToString(false, false)).find("alphaxyz") != std::string::npos;
+  };
+  input.WaitFor(typed);
   w.Shot("typed-after");
-  EXPECT_NE(FlatBody(form->HTMLEdit->SaveToString(false, false)).find("alphaxyz"), std::string::npos)
-      << FlatBody(form->HTMLEdit->SaveToString(false, false));
+  EXPECT_TRUE(typed()) << FlatBody(form->HTMLEdit->SaveToString(false, false));
 }
