@@ -165,8 +165,9 @@ void TGridCombo::DoLookup() {
   auto complete = [&](const AnsiString& item) {
     return CompleteFromLookup(text, caret, {item}, grid_->LookupCaseSensitive);
   };
-  auto apply = [&](const TLookupCompletion& c) {
+  auto apply = [&](const TLookupCompletion& c, Integer item) {
     SetText(c.Text);
+    SetItemIndexKeepingText(item);
     const WideString shown = rtl::Utf8ToWide(c.Text);
     const Integer typed = static_cast<Integer>(rtl::Utf8ToWide(c.Text.substr(0, c.SelStart)).size());
     vcl::SetComboEditSel(this, typed, static_cast<Integer>(shown.size()) - typed);
@@ -174,14 +175,14 @@ void TGridCombo::DoLookup() {
   for (Integer i = 0; i < Items()->Count(); ++i) {
     const TLookupCompletion c = complete(Items()->Strings(i));
     if (!c.Completed) continue;
-    SetItemIndex(i);
-    apply(c);
+    apply(c, i);
     return;
   }
   for (Integer i = 0; i < grid_->LookupItems()->Count(); ++i) {
     const TLookupCompletion c = complete(grid_->LookupItems()->Strings(i));
     if (!c.Completed) continue;
-    apply(c);
+    // A word from the grid's own list names no item: the chosen one stays.
+    apply(c, ItemIndex());
     return;
   }
 }

@@ -87,8 +87,8 @@ void TGridUniCombo::DoLookup() {
     // The typed part keeps the case the user gave it.
     WideString completed = typed;
     if (item.size() > typed.size()) completed += item.substr(typed.size(), 255);
-    SetItemIndex(i);
     SetText(completed);
+    SetItemIndexKeepingText(i);
     vcl::SetComboEditSel(this, static_cast<Integer>(typed.size()),
                          static_cast<Integer>(completed.size() - typed.size()));
     return;

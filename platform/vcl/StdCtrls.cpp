@@ -540,6 +540,15 @@ void TCustomComboBox::SetItemIndex(Integer v) {
   SyncWidget();
 }
 
+void TCustomComboBox::SetItemIndexKeepingText(Integer v) {
+  if (style_ == csDropDownList) {
+    SetItemIndex(v);
+    return;
+  }
+  itemIndex_ = v < -1 || v >= items_.Count() ? -1 : v;
+  SyncWidget();
+}
+
 void TCustomComboBox::SetText(const AnsiString& s) {
   Integer found = -1;
   for (Integer i = 0; i < items_.Count() && found < 0; ++i)

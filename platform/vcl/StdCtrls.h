@@ -241,6 +241,9 @@ class TCustomComboBox : public TWinControl {
   Integer ItemIndex() const { return itemIndex_; }
   // Selects an item (its text becomes Text); -1 clears the selection.
   void SetItemIndex(Integer v);
+  // Names an item as the chosen one while the field keeps its text, as a
+  // completion that kept the typed letters' case does.
+  void SetItemIndexKeepingText(Integer v);
   TComboBoxStyle Style() const { return style_; }
   void SetStyle(TComboBoxStyle s);
   bool Sorted() const { return items_.Sorted(); }

@@ -135,9 +135,9 @@ TEST(GridComboEditor, CompletionAgainstItemsAndLookupItems) {
     Integer selStart, selLength;
   };
   const Case cases[] = {
-      // The typed letters keep their case; the class library's combo
-      // names an item only for its exact text, so ItemIndex stays -1 here.
-      {false, "ab", "abc", -1, 2, 1},
+      // The typed letters keep their case, and the item they completed
+      // from is the chosen one.
+      {false, "ab", "abc", 0, 2, 1},
       {false, "Ab", "Abc", 0, 2, 1},
       {true, "ab", "abd", 1, 2, 1},
       {false, "x", "x", -1, 1, 0},

@@ -139,13 +139,13 @@ TEST(GridUniComboEditor, TypingCompletesFromTheItems) {
     Integer selStart, selLength;
   };
   const Case cases[] = {
-      // The typed letters keep their case; the class library names an
-      // item only for its exact text.
-      {false, u"gr", u"gr\u00fcn", -1, 2, 2},
+      // The typed letters keep their case, and the item they completed
+      // from is the chosen one.
+      {false, u"gr", u"gr\u00fcn", 0, 2, 2},
       {false, u"Gr", kGreen, 0, 2, 2},
-      {false, u"GR\u00dc", u"GR\u00dcn", -1, 3, 1},
+      {false, u"GR\u00dc", u"GR\u00dcn", 0, 3, 1},
       {true, u"gr", kGreet, 1, 2, 2},
-      {false, u"bl", u"blau \u2713", -1, 2, 4},
+      {false, u"bl", u"blau \u2713", 2, 2, 4},
       {false, u"x", u"x", -1, 1, 0},
   };
   for (const Case& k : cases) {
