@@ -12,8 +12,11 @@ void TVadOdizadEzev::GridTimerTick() {
   // A drag's sideways scrolling waits for the next tick.
   if (oleScrollCounter_ % 2 != 0) ++oleScrollCounter_;
   if (Hovering && !ComponentState().Contains(vcl::csDesigning)) {
-    const vcl::TPoint p = ScreenToClient(vcl::GetCursorPos());
-    if (p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() && p.Y < ClientHeight()) {
+    const vcl::TPoint screen = vcl::GetCursorPos();
+    const vcl::TPoint p = ScreenToClient(screen);
+    // Only the grid itself under the mouse: not a window lying over it.
+    if (p.X >= 0 && p.Y >= 0 && p.X < ClientWidth() && p.Y < ClientHeight() && HandleAllocated() &&
+        vcl::WindowFromPoint(screen) == Handle()) {
       const vcl::TGridCoord cell = MouseCoord(p.X, p.Y);
       if (cell.X >= FixedCols() && cell.X < ColCount() && cell.Y >= FixedRows() && cell.Y < RowCount()) {
         if (CanFocus() && !Focused()) SetFocus();

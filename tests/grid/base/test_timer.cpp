@@ -1,5 +1,6 @@
 // The grid's 500 ms timer on the manual clock: the current cell following
-// the mouse with Hovering, and blinking text repainted at every tick.
+// the mouse with Hovering (not through a window over it), and blinking
+// text repainted at every tick.
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -73,6 +74,17 @@ TEST(GridTimer, HoveringMakesTheCellUnderTheMouseCurrent) {
   // Over a fixed cell nothing changes.
   const vcl::TRect fixed = g.grid->CellRect(2, 0);
   QCursor::setPos(g.grid->Widget()->mapToGlobal(QPoint(fixed.Left + 5, fixed.Top + 5)));
+  g.Tick();
+  EXPECT_EQ(g.grid->Col(), 3);
+  EXPECT_EQ(g.grid->Row(), 5);
+  // Nor over a window that lies over the grid's cells.
+  auto* cover = new vcl::TPanel(g.form);
+  cover->SetParent(g.form);
+  const vcl::TRect covered = g.grid->CellRect(2, 6);
+  cover->SetBounds(covered.Left, covered.Top, 80, 40);
+  cover->BringToFront();
+  vcl::Application->ProcessMessages();
+  QCursor::setPos(g.grid->Widget()->mapToGlobal(QPoint(covered.Left + 5, covered.Top + 5)));
   g.Tick();
   EXPECT_EQ(g.grid->Col(), 3);
   EXPECT_EQ(g.grid->Row(), 5);
