@@ -2301,10 +2301,11 @@ void TVadOdizadEzev::KeySelectAll() {
       SetRowMarked(mouseActions_->RowSelectPersistent ? Model().RealRowIndex(row) : row, true);
   KeySelectAllHook(r);
   SetSelection(r);
-  // The last cell becomes current as a click on it would make it (the
-  // single-cell selection brings it into view first, so the click lands
-  // on it), and the whole area is selected again afterwards.
+  // The last cell becomes current as a click on it would make it (brought
+  // into view first, so the click lands on it), and the whole area is
+  // selected again afterwards.
   SetSelection({r.Right, r.Bottom, r.Right, r.Bottom});
+  ClampInView(r.Right, r.Bottom);
   if (HandleAllocated()) {
     const vcl::TRect cell = CellRect(r.Right, r.Bottom);
     if (!cell.IsEmpty()) {
@@ -2394,12 +2395,7 @@ bool TVadOdizadEzev::IsCellSelected(Integer col, Integer row) {
 
 void TVadOdizadEzev::ParkSelection() {
   parkedSelection_ = Selection();
-  // Parking shows nothing, so it moves no view either: the class library
-  // brings the cell it settles the selection on into view.
-  const Integer top = TopRow(), left = LeftCol();
   SetSelection({ColCount(), RowCount(), ColCount(), RowCount()});
-  if (LeftCol() != left) SetLeftCol(left);
-  if (TopRow() != top) SetTopRow(top);
   selectionParked_ = true;
 }
 

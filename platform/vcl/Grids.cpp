@@ -444,11 +444,13 @@ TGridRect TCustomGrid::Selection() const {
   return r;
 }
 
+// The view stays where it is: a whole column selected from its header
+// must not throw the view to the last row. Moving the current cell
+// (FocusCell, Col, Row) is what brings a cell into view.
 void TCustomGrid::SetSelection(const TGridRect& value) {
   anchor_ = {value.Left, value.Top};
   current_ = {value.Right, value.Bottom};
   CheckSelection();
-  ClampInView(current_.X, current_.Y);
   Invalidate();
 }
 

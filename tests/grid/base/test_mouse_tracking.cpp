@@ -759,12 +759,13 @@ TEST(GridMouseSelect, RowSelectDragScrollsAtTheBottomEdge) {
   f.Move(x, g->Height() - 12);
   EXPECT_EQ(g->TopRow(), 1);
   EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 3, 4, 12}));
+  // A move past the bottom edge scrolls one row; the selection itself
+  // moves no view.
   f.Move(x, g->Height() - 3);
-  f.Move(x, g->Height() - 2);
-  EXPECT_EQ(g->TopRow(), 3);
+  EXPECT_EQ(g->TopRow(), 2);
   // Up again only over the fixed row, and the selection reaches back.
   f.Move(x, g->CellRect(0, 4).Top + 5);
-  EXPECT_EQ(g->TopRow(), 3);
+  EXPECT_EQ(g->TopRow(), 2);
   f.Move(x, 10);
   f.Move(x, 12);
   EXPECT_EQ(g->TopRow(), 1);
@@ -1101,11 +1102,9 @@ TEST(GridMouseSelect, AHeaderPressTakesTheFocusAndRunsTheExitStep) {
     f.Release(x, y);
     EXPECT_EQ(g->Selection(), c.selection);
     EXPECT_FALSE(g->SelectionParked());
-    // Parking moves no view (the rectangle's current cell of a column or
-    // corner press lies in the last row, which the grid brings into view).
-    if (c.col == 0 && c.row > 0) {
-      EXPECT_EQ(g->TopRow(), 1) << "the view moved";
-    }
+    // The view stays: a column's or the corner's selection ends in the
+    // last row, which is not brought into view.
+    EXPECT_EQ(g->TopRow(), 1) << "the view moved";
     EXPECT_EQ(g->Focused(), c.gridFocused);
     EXPECT_EQ(exits, c.exits);
     EXPECT_EQ(hooks->scans, c.scans);
