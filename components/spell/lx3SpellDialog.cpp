@@ -180,23 +180,24 @@ void TSpellDialog::EnableControls(bool enabled) {
   OptionsButton->SetEnabled(enabled && Usable(sdcOptions));
 }
 
+void TSpellDialog::EnableForWordKind() {
+  EnableControls(!repeated_);
+  if (!repeated_) return;
+  OptionsButton->SetEnabled(Usable(sdcOptions));
+  IgnoreButton->SetEnabled(true);
+  ChangeButton->SetEnabled(true);
+  // A repeated word can still end the run.
+  CancelButton->SetEnabled(Usable(sdcCancel));
+}
+
 void TSpellDialog::DialogControlPromptWord(void*, const AnsiString& word, bool repeated) {
   auto* dc = DialogControl;
   NotFoundEdit->SetText(word);
   SuggestionsListbox->Clear();
   if (repeated != repeated_) {
     repeated_ = repeated;
-    EnableControls(!repeated);
-    if (repeated) {
-      OptionsButton->SetEnabled(Usable(sdcOptions));
-      IgnoreButton->SetEnabled(true);
-      ChangeButton->SetEnabled(true);
-      // A repeated word can still end the run.
-      CancelButton->SetEnabled(Usable(sdcCancel));
-      NotFoundText->SetCaption(dc->GetString(lsDlgRepeatedWord));
-    } else {
-      NotFoundText->SetCaption(dc->GetString(lsDlgNotFound));
-    }
+    EnableForWordKind();
+    NotFoundText->SetCaption(dc->GetString(repeated ? lsDlgRepeatedWord : lsDlgNotFound));
   }
   UndoButton->SetEnabled(dc->CanUndo() && Usable(sdcUndo));
   if (repeated) {
@@ -272,7 +273,10 @@ void TSpellDialog::NotFoundEditDblClick(TObject*) { ReplaceWithEdit->SetText(Not
 void TSpellDialog::FormActivate(TObject*) {
   if (!deactivated_) return;
   deactivated_ = false;
-  EnableControls(true);
+  // A repeated word shown again keeps its few commands: the run resumes
+  // with the same word, and the prompt changes controls only for a new
+  // kind of word.
+  EnableForWordKind();
 }
 
 void TSpellDialog::FormDeactivate(TObject*) {

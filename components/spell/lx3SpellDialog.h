@@ -68,6 +68,9 @@ class TSpellDialog : public vcl::TForm {
  private:
   bool Usable(TSpellDialogCommand c);
   bool Shown(TSpellDialogCommand c);
+  // The controls a word of the current kind leaves usable: all for a
+  // misspelt word, Ignore, Change, Options and Cancel for a repeated one.
+  void EnableForWordKind();
   bool repeated_ = false;
   bool deactivated_ = false;
 };

@@ -323,6 +323,51 @@ TEST(SpellDialogRun, LosingTheFocusDisablesTheDialogAndComingBackResumes) {
   vcl::Free(other);
 }
 
+// Coming back to the dialog gives each control the state the word it
+// shows calls for, as the prompt gave it, not every control at once.
+TEST(SpellDialogRun, ComingBackAfterLosingTheFocusRestoresTheWordsOwnState) {
+  struct Case {
+    const char* text;
+    const char* word;
+    // Expected enabled state after coming back.
+    bool ignoreAll, changeAll, change, add, list, edit;
+  };
+  const Case cases[] = {
+      {"I saw the the cat.", "the the", false, false, true, false, false, false},
+      {"Say qzxqzvqk now.", "qzxqzvqk", true, false, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SpellRun run;
+    auto* other = new vcl::TForm(vcl::Application, 0);
+    other->SetBounds(600, 400, 200, 100);
+    other->Show();
+    Pump();
+    run.Start(c.text);
+    TSpellDialog* d = run.Dialog();
+    ASSERT_NE(d, nullptr);
+    d->WindowWidget()->activateWindow();
+    Pump();
+    other->WindowWidget()->activateWindow();
+    Pump();
+    ASSERT_TRUE(d->Deactivated());
+    d->WindowWidget()->activateWindow();
+    Pump();
+    ASSERT_FALSE(d->Deactivated());
+    EXPECT_EQ(d->NotFoundEdit->Text(), c.word);
+    EXPECT_EQ(d->IgnoreAllButton->Enabled(), c.ignoreAll);
+    EXPECT_EQ(d->ChangeAllButton->Enabled(), c.changeAll);
+    EXPECT_EQ(d->ChangeButton->Enabled(), c.change);
+    EXPECT_EQ(d->AddButton->Enabled(), c.add);
+    EXPECT_EQ(d->SuggestionsListbox->Enabled(), c.list);
+    EXPECT_EQ(d->ReplaceWithEdit->Enabled(), c.edit);
+    EXPECT_TRUE(d->IgnoreButton->Enabled());
+    EXPECT_TRUE(d->CancelButton->Enabled());
+    run.Press(d->CancelButton);
+    vcl::Free(other);
+  }
+}
+
 TEST(SpellDialogRun, UIFontsGoToTextAndControlsOnlyWhenUsed) {
   SpellRun run;
   vcl::TFont big;
