@@ -166,8 +166,11 @@ TEST(RealViewPages, TheSourceViewsColourMarkupNotTheWordsOfTheText) {
       ASSERT_GE(at.Line, 0);
       at.Column += t.skip;
       EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 3 * t.length);
-      for (vcl::TColor other : {vcl::clBlack, vcl::clOlive, vcl::clRed, vcl::clNavy})
-        if (other != t.colour) EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, other), 0);
+      for (vcl::TColor other : {vcl::clBlack, vcl::clOlive, vcl::clRed, vcl::clNavy}) {
+        if (other != t.colour) {
+          EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, other), 0);
+        }
+      }
     }
   }
 }
