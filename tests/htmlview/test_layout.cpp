@@ -243,8 +243,19 @@ TEST(BlockLayout, NoLineRunsIntoABlockAndAPreIsABlockOfLines) {
       {"a block nested in a paragraph's text", "<p>a<div>b</div>c</p>", "p(line:a div(line:b) line:c)"},
       {"list and table tags as before", "<p>a<ul><li>b</li></ul>c</p>", "p(line:a list(li(line:b)) line:c)"},
       {"a stray closing block tag is passed over", "<p>a</div>b</p>", "p(line:ab)"},
-      {"a pre first on the page", "<pre>code line</pre><p>para</p>", "line:code line p(line:para)"},
-      {"a pre between paragraphs", "<p>a</p><pre>x y</pre><p>b</p>", "p(line:a) line:x y p(line:b)"},
+      // A pre's spaces are non-breaking (shown as "_" here) and each of its
+      // line feeds is a break; the one right after its opening tag is none.
+      {"a pre first on the page", "<pre>code line</pre><p>para</p>", "line:code_line p(line:para)"},
+      {"a pre between paragraphs", "<p>a</p><pre>x y</pre><p>b</p>", "p(line:a) line:x_y p(line:b)"},
+      {"a pre keeps every space", "<pre>  a   b </pre>", "line:__a___b_"},
+      {"a pre's line feeds are breaks", "<pre>a\nb\r\n\nc</pre>", "line:a| line:b| line:| line:c"},
+      {"the line feed after the opening tag is no line", "<pre>\n x</pre>", "line:_x"},
+      {"only that one", "<pre>\n\nx</pre>", "line:| line:x"},
+      {"inline tags inside a pre", "<pre><b>a  b</b>\n c</pre>", "line:a__b| line:_c"},
+      {"a long line of a pre does not wrap", "<pre>0123456789 0123456789 0123456789 0123456789 0123456789 "
+       "0123456789 0123456789 0123456789</pre>",
+       "line:0123456789_0123456789_0123456789_0123456789_0123456789_0123456789_0123456789_0123456789"},
+      {"text after a pre collapses again", "<pre>a  b</pre><p>c \n  d</p>", "line:a__b p(line:c d)"},
       {"text before and after a pre in one block", "<div>a <pre>b</pre> c</div>", "div(line:a  line:b  line:c)"},
       {"breaks inside a pre", "<pre>a<br>b</pre>", "line:a| line:b"},
       {"the closing inline tag after a pre stays on its line", "<b>a<pre>b</pre></b><p>c</p>",
@@ -258,7 +269,10 @@ TEST(BlockLayout, NoLineRunsIntoABlockAndAPreIsABlockOfLines) {
     SCOPED_TRACE(c.Name);
     LayoutPage page(400, 300);
     page.Load(std::string("<html><body>") + c.Body + "</body></html>");
-    EXPECT_EQ(Outline(page.Body), c.Flow);
+    std::string flow = Outline(page.Body);
+    for (size_t at = flow.find("\xC2\xA0"); at != std::string::npos; at = flow.find("\xC2\xA0", at))
+      flow.replace(at, 2, "_");
+    EXPECT_EQ(flow, c.Flow);
   }
 }
 

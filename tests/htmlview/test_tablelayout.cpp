@@ -61,14 +61,22 @@ TEST(TableLayout, ColumnBoundsOfEveryWidthKind) {
   const std::vector<Case> cases{
       {"unspecified: equal columns, the last ending at the row's right edge",
        {{0, cwtUnspecified}, {0, cwtUnspecified}, {0, cwtUnspecified}}, 3, 300, {{0, 97}, {100, 197}, {200, 299}}},
-      {"one column without a width makes all of them equal",
-       {{100, cwtPixels}, {0, cwtUnspecified}}, 2, 202, {{0, 99}, {102, 201}}},
+      // A browser keeps the widths a first row gives beside the columns
+      // it leaves without one: a pixel column its pixels (and the 2 every
+      // pixel column gets), a percent column its share of the cells.
+      {"a column without a width takes what the given ones leave",
+       {{100, cwtPixels}, {0, cwtUnspecified}}, 2, 202, {{0, 101}, {104, 201}}},
+      {"pixels, a percentage and columns without a width",
+       {{50, cwtPixels}, {25, cwtPercent}, {0, cwtUnspecified}, {0, cwtUnspecified}}, 4, 406,
+       {{0, 51}, {54, 153}, {156, 279}, {282, 405}}},
+      {"given widths that leave no room make all columns equal",
+       {{300, cwtPixels}, {0, cwtUnspecified}}, 2, 202, {{0, 99}, {102, 201}}},
       {"pixels share the free space", {{100, cwtPixels}, {50, cwtPixels}}, 2, 250, {{0, 148}, {151, 249}}},
       {"33 % three times: the remainder to the last", {{33, cwtPercent}, {33, cwtPercent}, {33, cwtPercent}}, 3, 104,
        {{0, 32}, {35, 67}, {70, 103}}},
       {"30 % and 70 % in 101 pixels of cells", {{30, cwtPercent}, {70, cwtPercent}}, 2, 103, {{0, 29}, {32, 102}}},
-      {"pixels mixed with percentages are divided as unspecified ones", {{100, cwtPixels}, {50, cwtPercent}}, 2, 202,
-       {{0, 99}, {102, 201}}},
+      {"pixels beside a percentage: each its own, the last to the row's edge", {{100, cwtPixels}, {50, cwtPercent}},
+       2, 202, {{0, 101}, {104, 201}}},
       {"a single column takes the row", {{40, cwtPixels}}, 1, 90, {{0, 89}}},
   };
   for (const Case& c : cases) {

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
+#include "../testkit/CommandOutput.h"
 
 using namespace idetest;
 
@@ -47,7 +49,70 @@ QPoint FindPicture(const QImage& shot, const QImage& picture) {
   return {-1, -1};
 }
 
+// The text lines of the page's pre elements as python3-html5lib reads the
+// saved page (html5tree.py: "T DEPTH TEXT", line feeds as "\\n").
+std::vector<std::string> PreTexts(const std::string& page) {
+  const std::string tree =
+      testkit::CommandOutput("/usr/bin/python3 " TOLVANE_SOURCE_DIR "/tests/realwindow/html5tree.py '" + page + "'");
+  std::vector<std::string> texts;
+  bool inPre = false;
+  for (size_t start = 0, nl; (nl = tree.find('\n', start)) != std::string::npos; start = nl + 1) {
+    const std::string line = tree.substr(start, nl - start);
+    if (inPre && line.rfind("T ", 0) == 0) texts.push_back(line.substr(line.find(' ', 2) + 1));
+    inPre = line.rfind("E ", 0) == 0 && line.find(" pre") != std::string::npos;
+  }
+  return texts;
+}
+
 }  // namespace
+
+// Fault: a pre's text was drawn as wrapped paragraph text, its spaces
+// folded and its lines run together, where a browser keeps every space and
+// line in a fixed-pitch font. A page saved after an edit must still hold
+// the pre's text as the page wrote it, spaces and line feeds, not the
+// non-breaking spaces and breaks the view draws it with.
+TEST(VisualFidelity, APreKeepsItsSpacesAndLinesInAFixedPitchFont) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string pre = "<pre>\nPump    on\nValve closed\n  Tank 3   full</pre>";
+  const std::string page = w.OpenPage("pre.htm", "<html><body><p>Before the listing</p>" + pre +
+                                                     "<p>After the listing</p></body></html>");
+  w.Shot("opened");
+  const QRect pump = w.TextRectInEditor("Pump"), on = w.TextRectInEditor("on", 1);
+  const QRect valve = w.TextRectInEditor("Valve"), closed = w.TextRectInEditor("closed");
+  const QRect tank = w.TextRectInEditor("Tank");
+  for (const QRect& r : {pump, on, valve, closed, tank}) ASSERT_FALSE(r.isNull());
+  // Each line of the pre a line of its own, in the order written.
+  EXPECT_GT(valve.top(), pump.bottom()) << "the pre's lines run together";
+  EXPECT_GT(tank.top(), valve.bottom()) << "the pre's lines run together";
+  // One advance for every letter and space: "on" stands eight columns
+  // right of "Pump", "closed" six right of "Valve", "Tank" two in.
+  const double advance = pump.width() / 4.0;
+  EXPECT_NEAR(valve.width() / 5.0, advance, 0.5) << "the pre is not drawn in a fixed-pitch font";
+  EXPECT_NEAR(on.left() - pump.left(), 8 * advance, 2) << "the pre's spaces are folded";
+  EXPECT_NEAR(closed.left() - valve.left(), 6 * advance, 2);
+  EXPECT_NEAR(tank.left() - pump.left(), 2 * advance, 2) << "the pre's leading spaces are lost";
+
+  // An edit elsewhere: the pre is saved as the page wrote it.
+  w.ClickText("After the listing", true);
+  w.Input().Type(" more");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("edited-after");
+  EXPECT_NE(Slurp(page).find(pre), std::string::npos) << Slurp(page);
+  EXPECT_EQ(PreTexts(page), std::vector<std::string>{"Pump    on\\nValve closed\\n  Tank 3   full"});
+
+  // An edit inside it: its spaces and lines are still spaces and line feeds.
+  w.ClickText("closed", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("edited-inside");
+  const std::string saved = Slurp(page);
+  EXPECT_EQ(saved.find("&nbsp;"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<br"), std::string::npos) << saved;
+  EXPECT_EQ(PreTexts(page), std::vector<std::string>{"Pump    on\\nValve closed now\\n  Tank 3   full"});
+}
 
 // Fault: the sheet a page links to was looked for in the program's folder,
 // not among the project's files the module serves with the page, and a
@@ -175,4 +240,53 @@ TEST(VisualFidelity, ATableAfterAFloatedPictureStandsBesideIt) {
     }
   ASSERT_GE(frameLeft, 0) << "the table's frame is not shown";
   EXPECT_GT(frameLeft, pictureRight) << "the table lies under the picture";
+}
+
+// Fault: a page with a style element of its own lost the program's sheet
+// (Stylesheet.css) as it loaded: its words came in the built-in Times and
+// black where every other page shows the program's font and colours. The
+// program's sheet stays beneath the page's rules, which win over it.
+TEST(VisualFidelity, APageWithItsOwnStyleKeepsTheProgramsSheetBeneathIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string body = "<h1>Tank levels</h1><p class=\"alarm\">Pump overload</p><p>Plain words</p>";
+  w.OpenPage("plain.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("without-style");
+  const QRect plainWords = w.TextRectInEditor("Plain words");
+  ASSERT_FALSE(plainWords.isNull());
+
+  w.OpenPage("styled.htm", "<html><head><style>p { margin-left: 30px; }</style></head><body>" + body +
+                               "</body></html>");
+  w.Shot("with-style");
+  const QImage shot = w.EditorOnScreen();
+  const QRect heading = w.TextRectInEditor("Tank levels");
+  const QRect alarm = w.TextRectInEditor("Pump overload");
+  const QRect words = w.TextRectInEditor("Plain words");
+  for (const QRect& r : {heading, alarm, words}) ASSERT_FALSE(r.isNull());
+  // The program's sheet: its heading colour, its class, its font.
+  EXPECT_GE(PixelsNear(shot, heading, QColor(0x1F, 0x4E, 0x79)), 20) << "the program's heading colour is lost";
+  EXPECT_GE(PixelsNear(shot, alarm, QColor(0xC0, 0, 0)), 20) << "the program's class is lost";
+  EXPECT_EQ(words.size(), plainWords.size()) << "the words are drawn in another font than the program's";
+  // The page's own rule beside it.
+  EXPECT_EQ(words.left(), plainWords.left() + 30);
+}
+
+// Fault: a cell's width was ignored as soon as another cell of the row had
+// none: all columns came out alike, where the preview keeps the given
+// width and shares the rest among the others.
+TEST(VisualFidelity, ACellsWidthHoldsBesideCellsWithoutOne) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("cells.htm",
+             "<html><body><table width=\"480\" border=\"1\" cellspacing=\"2\" cellpadding=\"1\">"
+             "<tr><th width=\"90\">Sensor</th><td>Reading</td><td>Unit</td></tr>"
+             "<tr><td>Tank</td><td>Full</td><td>Level</td></tr></table></body></html>");
+  w.Shot("opened");
+  const QRect tank = w.TextRectInEditor("Tank"), full = w.TextRectInEditor("Full");
+  const QRect level = w.TextRectInEditor("Level");
+  for (const QRect& r : {tank, full, level}) ASSERT_FALSE(r.isNull());
+  // The first column 90 pixels and its padding, then a spacing: the next
+  // starts about 94 pixels on; the two others share the rest alike.
+  EXPECT_NEAR(full.left() - tank.left(), 94, 4) << "the cell's width is not kept";
+  EXPECT_NEAR(level.left() - full.left(), (480 - 94 - 8) / 2, 6) << "the other columns do not share the rest";
 }

@@ -282,6 +282,11 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // a text is the whole sheet as the user edited it: what the user left as
   // it was keeps the origin it had.
   void ResetStyleSheet();
+  // The sheet as a page's own style element starts from: the built-in
+  // rules and the application's sheets (soApplication) read since it last
+  // reset the sheet, in the order read. A browser's page keeps the sheet
+  // it is shown with beneath its own rules; it never replaces it.
+  void ResetPageStyleSheet();
   void LoadStyleSheetFromString(const AnsiString& aCss, bool aReset, Byte aOrigin = htmldoc::soApplication);
   void LoadStyleSheetFromFile(const AnsiString& aFileName, bool aReset, Byte aOrigin = htmldoc::soApplication);
   // A declaration the user (or the application on the user's behalf)
@@ -962,6 +967,19 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   bool FLoadingStyleSheet = false;
   // The origin of the declarations SetStyleAttribute takes now.
   Byte FStyleOrigin = htmldoc::soUser;
+  // The application's sheets beneath every page, in the order read: CSS
+  // texts, or the names of files (IsFile).
+  struct TpsApplicationSheet {
+    bool IsFile;
+    AnsiString Text;
+  };
+  std::vector<TpsApplicationSheet> FApplicationSheets;
+  // Reads CSS into the sheet as aOrigin's, neither resetting nor restyling.
+  void ApplyStyleSheetText(const AnsiString& aCss, Byte aOrigin);
+  void ApplyStyleSheetFileAs(const AnsiString& aFileName, Byte aOrigin);
+  // A reset by aOrigin's load: the application's sheets go unless it is the
+  // user's whole sheet, which the page's load sets above them.
+  void ResetStyleSheetFor(Byte aOrigin);
   bool FLoadingDocument = false;
   Integer FLoadPercent = -1;
   bool FSettingScrollRanges = false;

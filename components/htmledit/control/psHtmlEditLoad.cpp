@@ -55,6 +55,40 @@ AnsiString ShownContent(const TpsDataChunk&, TpsChunkElement* aOpen, TpsChunkEle
   return packed;
 }
 
+// A pre's content as the page writes it: the non-breaking spaces its
+// spaces became and the breaks its line feeds became go back to spaces and
+// line feeds (within a pre a browser shows them alike), in the line ends
+// and with the leading line feed the page had. A leading line feed is
+// written before a first line that is empty, which a browser would drop.
+AnsiString PreformattedContent(const AnsiString& aHtml, const AnsiString& aStored) {
+  const AnsiString feed = aStored.find("\r\n") != AnsiString::npos ? "\r\n" : "\n";
+  AnsiString text;
+  text.reserve(aHtml.size());
+  for (size_t i = 0; i < aHtml.size();) {
+    if (aHtml.compare(i, 6, "&nbsp;") == 0) {
+      text += ' ';
+      i += 6;
+    } else if (aHtml.compare(i, 2, "\xC2\xA0") == 0) {
+      text += ' ';
+      i += 2;
+    } else if (aHtml[i] == '<' && i + 3 < aHtml.size() && rtl::CompareText(aHtml.substr(i + 1, 2), "br") == 0 &&
+               (aHtml[i + 3] == '>' || aHtml[i + 3] == ' ' || aHtml[i + 3] == '/')) {
+      const size_t end = aHtml.find('>', i);
+      if (end == AnsiString::npos) break;
+      text += feed;
+      i = end + 1;
+    } else {
+      text += aHtml[i++];
+    }
+  }
+  AnsiString lead;
+  if (aStored.starts_with("\r\n") || aStored.starts_with("\n"))
+    lead = aStored.substr(0, aStored[0] == '\r' ? 2 : 1);
+  else if (text.starts_with(feed))
+    lead = feed;
+  return lead + text;
+}
+
 AnsiString WithoutEditingPosition(const AnsiString& aContent, const AnsiString& aComment) {
   if (aComment.empty()) return aContent;
   const AnsiString lower = rtl::LowerCase(aContent);
@@ -227,11 +261,14 @@ bool HoldsNothing(const TpsDataChunk& aBody) {
 // and a non-breaking space that is a block's only content goes. With
 // aFromPage, a block that holds nothing is marked to be written back so.
 void PrepareLoadedList(TpsDataChunk& aChunk, bool aFromPage) {
+  Integer inPre = 0;
   for (TpsChunkElement* e = aChunk.First(); e;) {
     TpsChunkElement* next = e->Next;
+    if (TpsDataChunk::IsPreTag(e)) inPre += TpsDataChunk::IsCustomOpenTag(e) ? 1 : (inPre > 0 ? -1 : 0);
     // A non-breaking space the page wrote as a reference is its own (before
-    // a line break or a picture, after the beautifier's indentation).
-    if (IsBlankElement(e) && !e->FromEntity && IsBlankElement(e->Prev) && IsEmptyTag(next))
+    // a line break or a picture, after the beautifier's indentation); in a
+    // pre every space is the page's.
+    if (inPre == 0 && IsBlankElement(e) && !e->FromEntity && IsBlankElement(e->Prev) && IsEmptyTag(next))
       aChunk.RemoveElement(e, true);
     e = next;
   }
@@ -323,11 +360,12 @@ void TpsDocumentLoader::Run() {
       ~LoadingSheets() { Flag = Old; }
     } loadingSheets{Editor.FLoadingStyleSheet, std::exchange(Editor.FLoadingStyleSheet, true)};
     const AnsiString css = KeepStyleSheet ? AnsiString() : Editor.FDocument->GetStyleSheetText();
-    // The page's own sheet starts from the built-in rules; the sheet it
-    // links to comes after that reset, or the page's style element would
-    // throw it away, and before the page's rules, which a browser lets win
-    // over a sheet linked ahead of them.
-    if (!css.empty()) Editor.ResetStyleSheet();
+    // The page's own sheet starts from the built-in rules and the
+    // application's sheets; the sheet it links to comes after that reset,
+    // or the page's style element would throw it away, and before the
+    // page's rules, which a browser lets win over a sheet linked ahead of
+    // them.
+    if (!css.empty()) Editor.ResetPageStyleSheet();
     for (Integer i = 0; i < Editor.FLinkTags->Count(); ++i) {
       TpsMarkupTag* link = Editor.FLinkTags->GetTag(i);
       if (rtl::LowerCase(link->GetAttribute("rel")) == "stylesheet") {
@@ -592,9 +630,10 @@ bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   // content an application shows as something else is its to rebuild.
   if (tag.GetContent() == stored) {
     if (aOpen->Tag->HasAttribute(kContentShown) &&
-        aOpen->Tag->GetAttribute(kContentShown) != ShownContent(aChunk, aOpen, aClose))
-      tag.SetContent(rtl::WideToUtf8(aEncoding.Decode(inner)));
-    else
+        aOpen->Tag->GetAttribute(kContentShown) != ShownContent(aChunk, aOpen, aClose)) {
+      const AnsiString now = rtl::WideToUtf8(aEncoding.Decode(inner));
+      tag.SetContent(TpsDataChunk::IsPreTag(aOpen) ? PreformattedContent(now, stored) : now);
+    } else
       // The content as the page had it may hold the editing position the
       // page was saved with; the cursor has its own place now, written
       // where it stands, so the old one must not come back beside it.

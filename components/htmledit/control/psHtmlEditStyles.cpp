@@ -12,6 +12,7 @@
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psWindows.h"
 #include "rtl/Convert.h"
+#include "rtl/Files.h"
 #include "rtl/Strings.h"
 #include "vcl/Resources.h"
 
@@ -98,6 +99,38 @@ void TpsHTMLEditBase::ResetStyleSheet() {
   LoadStyleSheetFromString(AnsiString(reinterpret_cast<const char*>(data), size), false, htmldoc::soBuiltIn);
 }
 
+void TpsHTMLEditBase::ResetStyleSheetFor(Byte aOrigin) {
+  if (aOrigin != htmldoc::soUser) FApplicationSheets.clear();
+  ResetStyleSheet();
+}
+
+void TpsHTMLEditBase::ApplyStyleSheetText(const AnsiString& aCss, Byte aOrigin) {
+  TpsFlagScope<Byte> origin(FStyleOrigin, aOrigin);
+  TpsEditorStyleSink sink(*this, aOrigin);
+  htmldoc::ApplyStyleSheetText(aCss, sink, htmldoc::cssErrorAll);
+}
+
+void TpsHTMLEditBase::ApplyStyleSheetFileAs(const AnsiString& aFileName, Byte aOrigin) {
+  TpsFlagScope<Byte> origin(FStyleOrigin, aOrigin);
+  TpsEditorStyleSink sink(*this, aOrigin);
+  htmldoc::ApplyStyleSheetFile(aFileName, sink, htmldoc::cssErrorAll);
+}
+
+void TpsHTMLEditBase::ResetPageStyleSheet() {
+  htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  {
+    TpsFlagScope<bool> loading(FLoadingStyleSheet, true);
+    ResetStyleSheet();
+    for (const TpsApplicationSheet& sheet : FApplicationSheets) {
+      if (!sheet.IsFile)
+        ApplyStyleSheetText(sheet.Text, htmldoc::soApplication);
+      else if (rtl::FileExists(sheet.Text))  // one removed since shows no more
+        ApplyStyleSheetFileAs(sheet.Text, htmldoc::soApplication);
+    }
+  }
+  RestyleDocument();
+}
+
 void TpsHTMLEditBase::LoadStyleSheetFromString(const AnsiString& aCss, bool aReset, Byte aOrigin) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   {
@@ -105,11 +138,10 @@ void TpsHTMLEditBase::LoadStyleSheetFromString(const AnsiString& aCss, bool aRes
     // The user's edit of the whole sheet: compared with the sheet before.
     std::unique_ptr<htmldoc::TpsStyleSheet> before =
         aReset && aOrigin == htmldoc::soUser ? FStyleSheet->Clone() : nullptr;
-    if (aReset) ResetStyleSheet();
-    TpsFlagScope<Byte> origin(FStyleOrigin, aOrigin);
-    TpsEditorStyleSink sink(*this, aOrigin);
-    htmldoc::ApplyStyleSheetText(aCss, sink, htmldoc::cssErrorAll);
+    if (aReset) ResetStyleSheetFor(aOrigin);
+    ApplyStyleSheetText(aCss, aOrigin);
     if (before) FStyleSheet->KeepOrigins(*before, aOrigin);
+    if (aOrigin == htmldoc::soApplication) FApplicationSheets.push_back({false, aCss});
   }
   RestyleDocument();
 }
@@ -118,10 +150,9 @@ void TpsHTMLEditBase::LoadStyleSheetFromFile(const AnsiString& aFileName, bool a
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   {
     TpsFlagScope<bool> loading(FLoadingStyleSheet, true);
-    if (aReset) ResetStyleSheet();
-    TpsFlagScope<Byte> origin(FStyleOrigin, aOrigin);
-    TpsEditorStyleSink sink(*this, aOrigin);
-    htmldoc::ApplyStyleSheetFile(aFileName, sink, htmldoc::cssErrorAll);
+    if (aReset) ResetStyleSheetFor(aOrigin);
+    ApplyStyleSheetFileAs(aFileName, aOrigin);
+    if (aOrigin == htmldoc::soApplication) FApplicationSheets.push_back({true, aFileName});
   }
   RestyleDocument();
 }

@@ -868,9 +868,11 @@ bool TpsDataChunk::EndsWord(const TpsChunkElement* e) {
 }
 
 bool TpsDataChunk::IsPreTag(const TpsChunkElement* e) {
-  if (!IsCustomTag(e)) return false;
   // Both tags of the pair carry the opening tag's source.
-  const AnsiString& source = e->Tag->CustomSource;
+  return IsCustomTag(e) && IsPreSource(e->Tag->CustomSource);
+}
+
+bool TpsDataChunk::IsPreSource(const AnsiString& source) {
   size_t at = 0;
   if (at < source.size() && source[at] == '<') ++at;
   if (at < source.size() && source[at] == '/') ++at;

@@ -535,6 +535,8 @@ class TpsDataChunk {
   // element kept without a tag code of its own that is a block of lines, so
   // the cursor keeps inside it and its text starts and ends a line.
   static bool IsPreTag(const TpsChunkElement* e);
+  // Whether a custom tag's source text ("<pre ...>", "</PRE>") names a pre.
+  static bool IsPreSource(const AnsiString& aSource);
   // A horizontal rule: the "hr" the parser keeps as it was written (an
   // item kept verbatim), which the view draws as a line of its own.
   static bool IsRuleElement(const TpsChunkElement* e);
@@ -611,6 +613,10 @@ class TpsDataChunk {
   // beyond U+FFFF gives a surrogate pair; zero, a surrogate or a value
   // beyond U+10FFFF gives U+FFFD.
   void AddTextWithEntities(const WideString& aText);
+  // Preformatted text (a pre's line, without its line feeds): references
+  // read as above, CR dropped, and every space a non-breaking space, so
+  // that none collapses and no line breaks at one.
+  void AddPreformattedTextWithEntities(const WideString& aText);
   // One character element per character, after (before) aElement, or
   // appended when aElement is nullptr.
   void InsertTextAt(const WideString& aText, TpsChunkElement* aElement, bool aAfter);

@@ -122,6 +122,19 @@ void TpsDataChunk::AddTextWithEntities(const WideString& aText) {
   appender.Flush();
 }
 
+void TpsDataChunk::AddPreformattedTextWithEntities(const WideString& aText) {
+  const WideChar nbsp = static_cast<WideChar>(HtmlCodeTable().GetNbspChar());
+  WideString text;
+  text.reserve(aText.size());
+  for (WideChar c : aText) {
+    if (c == u'\r') continue;
+    text += c == u' ' ? nbsp : c;
+  }
+  // What stays is no white space the appender collapses: the spaces are
+  // non-breaking now and a pre's line feeds are its breaks.
+  AddTextWithEntities(text);
+}
+
 void TpsDataChunk::InsertTextAt(const WideString& aText, TpsChunkElement* aElement, bool aAfter) {
   TpsChunkElement* target = aElement;
   bool after = aAfter;

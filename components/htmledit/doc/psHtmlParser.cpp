@@ -253,6 +253,10 @@ void TpsHtmlParser::ParseText() {
   }
   // Tabs stand for spaces only in body text; elsewhere they are white space.
   if (inBody) run = ExpandTabs(std::move(run), TabStops);
+  if (inBody && InPre()) {
+    AddPreformattedRun(std::move(run));
+    return;
+  }
   // White space collapses across what left nothing in the list between two
   // runs (a title, a doctype), so that a page written back reads the same.
   const TpsChunkElement* last = FChunk->Last();
@@ -262,6 +266,32 @@ void TpsHtmlParser::ParseText() {
     if (run.empty()) return;
   }
   FChunk->AddTextWithEntities(rtl::Utf8ToWide(run));
+}
+
+bool TpsHtmlParser::InPre() const {
+  return std::any_of(FOpenCustom.begin(), FOpenCustom.end(),
+                     [](const CustomData& aOpen) { return TpsDataChunk::IsPreSource(aOpen.Source); });
+}
+
+// A pre keeps its text as written: its spaces do not collapse and each
+// line feed is a break of its own. The line feed right after the opening
+// tag is the markup's, as a browser reads it, and no line of the text.
+void TpsHtmlParser::AddPreformattedRun(AnsiString aRun) {
+  const TpsChunkElement* last = FChunk->Last();
+  if (TpsDataChunk::IsCustomOpenTag(last) && TpsDataChunk::IsPreTag(last)) {
+    if (aRun.starts_with("\r\n"))
+      aRun.erase(0, 2);
+    else if (aRun.starts_with("\n"))
+      aRun.erase(0, 1);
+  }
+  for (size_t from = 0;;) {
+    const size_t feed = aRun.find('\n', from);
+    const AnsiString line = aRun.substr(from, feed == AnsiString::npos ? AnsiString::npos : feed - from);
+    if (!line.empty()) FChunk->AddPreformattedTextWithEntities(rtl::Utf8ToWide(line));
+    if (feed == AnsiString::npos) break;
+    FChunk->AddTag(TpsHtmlTag::CreateFromText(TagEvents, "<br>"));
+    from = feed + 1;
+  }
 }
 
 void TpsHtmlParser::AddComment(const AnsiString& aText, bool aInBody) {

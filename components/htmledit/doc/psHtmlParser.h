@@ -113,6 +113,9 @@ class TpsHtmlParser {
   void CustomTag(const AnsiString& aText);
   bool ReadCustomContent(const AnsiString& aName, AnsiString& aContent);
   void AddComment(const AnsiString& aText, bool aInBody);
+  // Whether the text being read stands inside a pre.
+  bool InPre() const;
+  void AddPreformattedRun(AnsiString aRun);
   void AddRawContent(const AnsiString& aName);
   void AddTag(std::unique_ptr<TpsHtmlTag> aTag);
   // A checked parse builds the body's tags as a browser does, so that

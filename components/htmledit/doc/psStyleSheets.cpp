@@ -1845,6 +1845,24 @@ void TpsStyleStack::EndLevel() {
   ApplyChangeFrom(old);
 }
 
+void TpsStyleStack::EndPreformattedLevel() {
+  if (!InPreformattedLevel()) return;
+  const TpsCSSAttributeList* old = FCanvas ? GetAttributes() : nullptr;
+  Integer value = 0;
+  while (Pop(value) && value != -3) {
+  }
+  while (Pop(value) && value != -1) {
+  }
+  FCascade = nullptr;
+  ApplyChangeFrom(old);
+}
+
+bool TpsStyleStack::InPreformattedLevel() const {
+  for (Integer i = FCount; i-- > 0;)
+    if (Item(i) == -3) return true;
+  return false;
+}
+
 void TpsStyleStack::RestoreState(Integer aSlot) {
   FCascade = nullptr;
   TpsIntStack::RestoreState(aSlot);

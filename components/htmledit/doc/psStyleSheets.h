@@ -811,6 +811,16 @@ class TpsStyleStack : public TpsIntStack {
   void PushSeparator() { Push(-2); }
   // Pops up to and including the last -1.
   void EndLevel();
+  // A level whose text is preformatted (a pre's): its spaces and breaks
+  // stand as written and its lines do not wrap. Begun with its styles
+  // pushed; ended with every level opened inside it (an inline tag the
+  // pre's text left open ends with the pre).
+  void BeginPreformattedLevel() {
+    BeginLevel();
+    Push(-3);
+  }
+  void EndPreformattedLevel();
+  bool InPreformattedLevel() const;
   // Drops the cached cascade and restores a saved state.
   void RestoreState(Integer aSlot);
 

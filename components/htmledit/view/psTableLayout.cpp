@@ -1,6 +1,8 @@
 #include "htmledit/view/psTableLayout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "htmledit/doc/psHtmlTag.h"
 #include "htmledit/view/psDocumentNode.h"
@@ -17,6 +19,41 @@ Integer ReadCellSpacing(const htmldoc::TpsHtmlTag& aTableTag) {
 }
 
 Integer ReadCellPadding(const htmldoc::TpsHtmlTag& aTableTag) { return aTableTag.GetCellPadding(); }
+
+namespace {
+
+// A first row that gives some of its cells a width and not others, shared
+// as a browser shares a table's width: a pixel column its pixels and the 2
+// the all-pixel columns get beside them, a percent column its share of the
+// cells' width, and the columns without a width what is left, alike, the
+// last ending at the row's right edge (with none, the last takes what is
+// left). False when the given widths leave a column without one no pixel.
+bool MixedColumnPosition(const htmldoc::TpsColumnWidthList& aWidths, Integer aColumn, Integer aSpacing,
+                         Integer aRowWidth, Integer& aLeft, Integer& aWidth) {
+  const Integer n = aWidths.Count();
+  const Integer cells = aRowWidth - (n - 1) * aSpacing;
+  std::vector<Integer> widths(static_cast<size_t>(n), -1);
+  Integer given = 0, open = 0;
+  for (Integer i = 0; i < n; ++i) {
+    const Integer w = aWidths.GetWidth(i);
+    switch (aWidths.GetWidthType(i)) {
+      case cwtPixels: widths[static_cast<size_t>(i)] = w + 2; break;
+      case cwtPercent: widths[static_cast<size_t>(i)] = static_cast<Integer>(std::lround(cells * w / 100.0)); break;
+      default: ++open; continue;
+    }
+    given += widths[static_cast<size_t>(i)];
+  }
+  const Integer rest = cells - given;
+  if (open > 0 && rest < open) return false;
+  for (Integer& w : widths)
+    if (w < 0) w = rest / open;
+  aLeft = aColumn * aSpacing;
+  for (Integer i = 0; i < aColumn; ++i) aLeft += widths[static_cast<size_t>(i)];
+  aWidth = aColumn == n - 1 ? std::max<Integer>(aRowWidth - aLeft, 0) : widths[static_cast<size_t>(aColumn)];
+  return true;
+}
+
+}  // namespace
 
 // --- TpsTableColumns ---
 
@@ -65,8 +102,8 @@ void TpsTableColumns::GetColumnBounds(Integer aColumn, Integer aRowCellCount, In
   const Byte types = ColumnWidths.GetColumnWidthTypes();
   if (types == (1 << cwtPixels) || types == (1 << cwtPercent)) {
     ColumnWidths.GetColumnPosition(aColumn, s, aRowWidth - (n - 1) * s, left, width);
-  } else {
-    // Some column without a width, or pixels mixed with percentages.
+  } else if (!MixedColumnPosition(ColumnWidths, aColumn, s, aRowWidth, left, width)) {
+    // No room for the columns without a width beside the given ones.
     equalShare(n, left, width);
   }
   aLeft = left;

@@ -36,10 +36,20 @@ Integer CascadedEnum(const htmldoc::TpsCSSAttributeList* aCss, Integer aId, Inte
 
 // The advances of a run's Latin letters, measured once each while a line
 // is laid out: a run between two tags is one font. Stamped with the run, so
-// a new run needs no clearing.
+// a new run needs no clearing. A run in the font the last one measured
+// (the next line of a paragraph, each line of a pre) keeps them.
 struct RunAdvances {
   static constexpr WideChar kCount = 0x250;
+  struct FontKey {
+    const void* Canvas = nullptr;
+    AnsiString Name;
+    Integer Height = 0, PixelsPerInch = 0;
+    bool Bold = false, Italic = false;
+    bool operator==(const FontKey&) const = default;
+  };
   uint32_t Run = 0;
+  FontKey Font;
+  vcl::TGlyphReach Reach{};
   std::array<uint32_t, kCount> Stamps{};
   std::array<Integer, kCount> Widths{};
 };
@@ -51,6 +61,28 @@ void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
   for (Integer id : {tag.GetTagStyleId(), tag.GetClassStyleId(), tag.GetStyleAttributeId()})
     if (id != -1) aStack.PushStyle(id);
   aStack.PushSeparator();
+}
+
+// A pre's tags open and close a preformatted level of the line's styles,
+// styled by the sheet's rule for "pre" and the pre's class. False for any
+// other element.
+bool ApplyPreTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e) {
+  if (!TpsDataChunk::IsPreTag(e)) return false;
+  if (TpsDataChunk::IsCustomOpenTag(e)) {
+    aStack.BeginPreformattedLevel();
+    if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet()) {
+      const Integer id = sheet->IndexOfStyle("pre");
+      if (id != -1) aStack.PushStyle(id);
+      const AnsiString className = htmldoc::TpsMarkupTag(e->Tag->CustomSource).GetAttribute("class");
+      const Integer classId = className.empty() ? -1 : sheet->IndexOfStyle("." + className);
+      if (classId != -1) aStack.PushStyle(classId);
+    }
+    aStack.PushSeparator();
+  } else if (TpsDataChunk::IsCustomCloseTag(e)) {
+    aStack.EndPreformattedLevel();
+  }
+  aStack.ApplyToCanvas();
+  return true;
 }
 
 // No line runs into a block: the block's node takes its tags from the next
@@ -425,12 +457,14 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
 
   TpsChunkElement* lastTaken = nullptr;  // the line's last element
   bool ended = false;
+  // A line of a pre does not wrap: it holds all up to its break, however wide.
+  bool preformatted = StyleStack->InPreformattedLevel();
 
   const auto commit = [&]() -> bool {
     if (!wordStart) return true;
     const Integer needed = wordWidth + (FWordCount > 0 ? FSpaceWidth : 0);
     bool ok = true;
-    if (needed <= remaining || forced) {
+    if (needed <= remaining || forced || preformatted) {
       ++FWordCount;
       remaining -= needed;
       FWordsWidth += wordWidth;
@@ -517,7 +551,10 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         // The pre's last line ends with it, taking the closing inline tags
         // and blanks that follow, so that none of them makes a line alone.
         lastTaken = e;
-        if (commit())
+        const bool committed = commit();
+        ApplyPreTag(*StyleStack, Editor, e);
+        preformatted = StyleStack->InPreformattedLevel();
+        if (committed)
           for (TpsChunkElement* n = e->Next; n; n = n->Next) {
             if (n->Kind == htmldoc::ceTag && htmldoc::IsInlineCode(TpsDataChunk::TagCodeOf(n)) &&
                 n->Tag->GetTagType() == htmldoc::ttClosing) {
@@ -531,7 +568,9 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         ended = true;
         break;
       }
-      if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
+      if (ApplyPreTag(*StyleStack, Editor, e)) {
+        preformatted = StyleStack->InPreformattedLevel();
+      } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttClosing) {
@@ -558,7 +597,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
           image->SetDisplayWidth(available - image->GetHorizontalInsets());
           skin->SetSize(image->Width, image->Height);
         }
-        if (skin->Width > remaining && !firstOfLine) {
+        if (skin->Width > remaining && !firstOfLine && !preformatted) {
           FreeChild(skin);
           ended = true;
           break;
@@ -569,7 +608,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         lineHeight = std::max(lineHeight, skin->Height);
         lastTaken = e;
         // An image too wide for any line stands alone on its own.
-        if (remaining < 0) {
+        if (remaining < 0 && !preformatted) {
           ended = true;
           break;
         }
@@ -601,13 +640,19 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
       run.Transform = CascadedEnum(css, htmldoc::CSS_TEXT_TRANSFORM, 0);
       run.LetterSpacing = CascadedLength(css, htmldoc::CSS_LETTER_SPACING);
-      run.Reach = canvas->GetGlyphReach();
       run.OffsetY = StyleStack->GetPosition() == 1 ? StyleStack->GetRelativeTopOffset() : 0;
       runKnown = true;
-      if (++advances.Run == 0) {
-        advances.Stamps.fill(0);
-        advances.Run = 1;
+      RunAdvances::FontKey font{canvas->GetCanvas(),         canvas->GetFontName(), canvas->GetFontHeight(),
+                                canvas->GetFontPixelsPerInch(), canvas->GetFontBold(), canvas->GetFontItalic()};
+      if (advances.Run == 0 || !(font == advances.Font)) {
+        if (++advances.Run == 0) {
+          advances.Stamps.fill(0);
+          advances.Run = 1;
+        }
+        advances.Font = std::move(font);
+        advances.Reach = canvas->GetGlyphReach();
       }
+      run.Reach = advances.Reach;
     }
     const Integer transform = run.Transform;
     const Integer letterSpacing = run.LetterSpacing;
@@ -645,7 +690,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       wordWidth = size.cx;
       wordHeight = size.cy;
       StyleStack->SaveState(3);
-      if (FWordCount == 0 && available < size.cx) {
+      if (FWordCount == 0 && available < size.cx && !preformatted) {
         forced = true;
         aNoRoom = true;
         lastTaken = e;
@@ -656,7 +701,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       wordWidth += letterSpacing + size.cx;
       wordHeight = std::max(wordHeight, size.cy);
       const Integer needed = wordWidth + (FWordCount > 0 ? FSpaceWidth : 0);
-      if (needed > remaining && (wordWidth > available || wordWidth > maxWordWidth)) {
+      if (needed > remaining && (wordWidth > available || wordWidth > maxWordWidth) && !preformatted) {
         wordWidth -= letterSpacing + size.cx;
         FItems.RemoveItem(FItems.Count() - 1);
         FItemSpacing.pop_back();
@@ -1046,7 +1091,8 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     if (e->Kind == htmldoc::ceTag) {
       const Byte code = TpsDataChunk::TagCodeOf(e);
       const Byte type = e->Tag->GetTagType();
-      if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
+      if (ApplyPreTag(*StyleStack, Editor, e)) {
+      } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttClosing) {

@@ -10,7 +10,10 @@ of Python's html.parser with the editor's reading rules applied.
         "close NAME"           as its value, a name given twice keeps its
                                first place and its last value)
         "text ..."             characters (references decoded, white space
-                               collapsed, a body tab as two no-break spaces)
+                               collapsed, a body tab as two no-break spaces;
+                               in a pre each space a no-break space and each
+                               line feed an "open br", the one right after
+                               its opening tag left out)
         "comment <!--...-->"   a comment as written
         "verbatim ..."         an item kept as written: "<![CDATA[...]]>",
                                "<?...>", "<!...>", an "hr" tag, the content
@@ -115,6 +118,7 @@ class Reader:
         self.items = []
         self.states = []
         self.failed = False
+        self.pre = 0  # pre elements open in the body
 
     def state(self):
         return self.states[-1] if self.states else "none"
@@ -122,6 +126,9 @@ class Reader:
     def text(self, data, in_body):
         if in_body:
             data = data.replace("\t", "\u00a0" * TAB_STOPS)
+        if in_body and self.pre:
+            self.preformatted(data)
+            return
         collapsed = []
         previous = " " if self.items and self.items[-1].endswith(" ") and self.items[-1].startswith("text ") else "\t"
         for c in data:
@@ -140,6 +147,23 @@ class Reader:
             self.items[-1] += run
         else:
             self.items.append("text " + run)
+
+    def add_text(self, run):
+        if self.items and self.items[-1].startswith("text "):
+            self.items[-1] += run
+        else:
+            self.items.append("text " + run)
+
+    def preformatted(self, data):
+        """A pre's text: every space a no-break space, each line feed a break;
+        the line feed right after the opening tag is none."""
+        if self.items and (self.items[-1] == "open pre" or self.items[-1].startswith("open pre ")):
+            data = data[2:] if data.startswith("\r\n") else data[1:] if data.startswith("\n") else data
+        for number, line in enumerate(data.replace("\r", "").split("\n")):
+            if number:
+                self.items.append("open br")
+            if line:
+                self.add_text(line.replace(" ", "\u00a0"))
 
     def read(self, events, text):
         ends = [e[0] for e in events[1:]] + [len(text)]
@@ -199,6 +223,8 @@ class Reader:
                             break
                 self.items.append("verbatim " + whole)
                 continue
+            if name == "pre":
+                self.pre = self.pre + 1 if kind == "start" else max(self.pre - 1, 0) if kind == "end" else self.pre
             self.items.append(tag_item(tag_kind, name, attrs))
 
 

@@ -3,6 +3,10 @@
 // saving, and HTML inserted at the caret with its undo.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include <vector>
 
 #include "EditorFixture.h"
@@ -124,17 +128,63 @@ TEST(EditorLoading, TheLinkedSheetSurvivesThePagesStyleElementWhichWinsOverIt) {
   }
 }
 
-TEST(EditorLoading, ThePagesStyleElementResetsTheSheetUnlessKept) {
+// A page's style element starts the sheet again from the built-in rules
+// and the application's sheets (its default sheet file, as the program's
+// Stylesheet.css): the rules of the page before go, the application's stay
+// beneath the page's, which win where both say something.
+TEST(EditorLoading, ThePagesStyleElementResetsTheSheetToTheApplicationsUnlessKept) {
   EditorOnForm f;
-  const char* page = "<html><head><style>.pagerule { color: red }</style></head><body><p>x</p></body></html>";
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("tolvane-application-" + std::to_string(getpid()) + ".css")).string();
+  std::ofstream(file) << ".fromfile { color: green } p { margin-left: 11px; padding-left: 2px }";
+  f.Editor->LoadStyleSheetFromFile(file, true);
   f.Editor->LoadStyleSheetFromString(".mine { color: blue }", false);
-  f.Editor->LoadFromString(page, true, false);
+  const auto page = [](const char* aRules) {
+    return std::string("<html><head><style>") + aRules + "</style></head><body><p>x</p></body></html>";
+  };
+  htmldoc::TpsStyleSheet* sheet = nullptr;
+  f.Editor->LoadFromString(page(".pagerule { color: red }"), true, false);
+  sheet = f.Editor->StyleSheet();
+  EXPECT_NE(sheet->FindStyle(".mine"), nullptr);
+  EXPECT_EQ(sheet->FindStyle(".pagerule"), nullptr) << "a kept sheet took the page's rules";
+
+  struct Case {
+    const char* Name;
+    const char* PageRules;
+    const char* Margin;  // p's margin-left after the load
+  } cases[] = {
+      {"the page's rules beside the application's", ".pagerule { color: red }", "11px"},
+      {"the page's rule wins over the application's", "p { margin-left: 4px }", "4px"},
+      {"a second page drops the first one's rules", ".other { color: red }", "11px"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f.Editor->LoadFromString(page(c.PageRules), false, false);
+    sheet = f.Editor->StyleSheet();
+    EXPECT_NE(sheet->FindStyle(".mine"), nullptr) << "the application's text is lost";
+    EXPECT_NE(sheet->FindStyle(".fromfile"), nullptr) << "the application's file is lost";
+    EXPECT_NE(sheet->FindStyle("h1"), nullptr) << "the built-in rules are lost";
+    EXPECT_EQ(sheet->FindStyle(".pagerule") != nullptr, std::string(c.PageRules).find(".pagerule") == 0);
+    const std::string p = sheet->FindStyle("p")->GetAttributesAsString();
+    EXPECT_NE(p.find(c.Margin), std::string::npos) << p;
+    EXPECT_NE(p.find("2px"), std::string::npos) << p;
+    // The application's rules are never written into the page.
+    const std::string saved = f.Editor->SaveToString(true, true);
+    EXPECT_EQ(saved.find("fromfile"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("mine"), std::string::npos) << saved;
+  }
+
+  // The user's edit of the whole sheet keeps the application's beneath the
+  // next page; an application's reset puts its own sheets in their place.
+  f.Editor->LoadStyleSheetFromString(sheet->GetAsString() + "\n.typed { color: red }", true, htmldoc::soUser);
+  f.Editor->LoadFromString(page(".other { color: red }"), false, false);
   EXPECT_NE(f.Editor->StyleSheet()->FindStyle(".mine"), nullptr);
-  EXPECT_EQ(f.Editor->StyleSheet()->FindStyle(".pagerule"), nullptr);
-  f.Editor->LoadFromString(page, false, false);
+  f.Editor->LoadStyleSheetFromString(".fresh { color: red }", true);
+  f.Editor->LoadFromString(page(".other { color: red }"), false, false);
   EXPECT_EQ(f.Editor->StyleSheet()->FindStyle(".mine"), nullptr);
-  EXPECT_NE(f.Editor->StyleSheet()->FindStyle(".pagerule"), nullptr);
-  EXPECT_NE(f.Editor->StyleSheet()->FindStyle("h1"), nullptr);
+  EXPECT_EQ(f.Editor->StyleSheet()->FindStyle(".fromfile"), nullptr);
+  EXPECT_NE(f.Editor->StyleSheet()->FindStyle(".fresh"), nullptr);
+  std::filesystem::remove(file);
 }
 
 TEST(EditorLoading, AFailedLoadLeavesAnEmptyParagraphAndIsReported) {

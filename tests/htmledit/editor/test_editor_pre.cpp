@@ -49,12 +49,14 @@ TEST(EditorPre, KeysAndTypingInPrePages) {
   };
   const Case cases[] = {
       {"typing", "<pre>co|de</pre><p>para</p>", {}, "<pre>coX|de</pre><p>para</p>"},
+      // A break typed in a pre is written as the line feed a pre's text holds.
       {"shift+enter breaks the line inside", "<pre>co|de</pre><p>para</p>", {{Qt::Key_Return, shift}},
-       "<pre>co<br />X|de</pre><p>para</p>"},
+       "<pre>co\nX|de</pre><p>para</p>"},
       {"enter splits nothing inside it", "<pre>co|de</pre><p>para</p>", {{Qt::Key_Return, none}},
        "<pre>coX|de</pre><p>para</p>"},
+      // Two letters of the pre's fixed-pitch font reach past "pa".
       {"down to the paragraph after it", "<pre>co|de</pre><p>para</p>", {{Qt::Key_Down, none}},
-       "<pre>code</pre><p>paX|ra</p>"},
+       "<pre>code</pre><p>parX|a</p>"},
       {"up from the paragraph into it", "<pre>code</pre><p>|para</p>", {{Qt::Key_Up, none}},
        "<pre>X|code</pre><p>para</p>"},
       {"left from the paragraph to its end", "<pre>code</pre><p>|para</p>", {{Qt::Key_Left, none}},
@@ -87,7 +89,8 @@ TEST(EditorPre, APageStartingWithAPreShowsItsLinesAndOneCaretInsideIt) {
   FocusEditor(f);
   const std::vector<htmlview::TpsTextNode*> lines = KeyTestLines(f.Editor);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(LineTextOf(lines[0]), "code line");
+  // The pre's space is a non-breaking one: it neither collapses nor wraps.
+  EXPECT_EQ(LineTextOf(lines[0]), "code\xA0line");
   EXPECT_EQ(LineTextOf(lines[1]), "para");
   const htmldoc::TpsRect pre = lines[0]->GetAbsoluteRect();
   const htmldoc::TpsRect para = lines[1]->GetAbsoluteRect();
@@ -163,7 +166,7 @@ TEST(EditorPre, ASavedPageHoldsOneEditingPositionAndLoadsWithOneCursor) {
     if (line->GetLineChunk()->HasCursor()) ++cursors;
   EXPECT_EQ(cursors, 1);
   QtTyped(again, "X");
-  EXPECT_EQ(ShowCaret(again.Body()), "<pre>code</pre><p>paX|ra</p>");
+  EXPECT_EQ(ShowCaret(again.Body()), "<pre>code</pre><p>parX|a</p>");
 }
 
 }  // namespace

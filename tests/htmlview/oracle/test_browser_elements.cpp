@@ -137,6 +137,47 @@ TEST(BrowserElements, RulesStandWhereABrowserDrawsThem) {
   }
 }
 
+// A pre between paragraphs: every line it writes is a line, its spaces
+// stand as written and a line wider than the page does not wrap, as in a
+// browser. The pre's box is its lines' (the browser's margins set to none,
+// as the view gives a pre none); an inline element inside it starts where
+// the browser starts it.
+TEST(BrowserElements, APresLinesAndSpacesStandWhereABrowserShowsThem) {
+  RequireMonoFont();
+  const std::string css = "pre { margin: 0; font: inherit }";
+  const std::string longLine(60, 'x');
+  Side side("<p>Before</p><pre>\n  <b>Pump</b>    on\nValve  closed\n" + longLine + "\n   <i>end</i></pre><p>After</p>", css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  TpsBodyNode* body = side.Page.Body;
+  ASSERT_EQ(body->ChildCount(), 6) << "the pre is not four lines";
+  std::vector<TpsTextNode*> lines;
+  for (Integer i = 1; i <= 4; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(body->Child(i));
+    ASSERT_NE(line, nullptr);
+    lines.push_back(line);
+  }
+  Box pre = BorderBox(lines.front());
+  pre.Height = lines.back()->GetAbsoluteRect().Bottom - lines.front()->GetAbsoluteRect().Top + 1;
+  ExpectSameBox("BODY/P0", BorderBox(body->Child(0)), side.Browser);
+  ExpectSameBox("BODY/PRE0", pre, side.Browser);
+  ExpectSameBox("BODY/P1", BorderBox(body->Child(5)), side.Browser);
+  // An inline element's box: from its first letter's item, as wide as its
+  // letters, as high as the line.
+  const auto inlineBox = [](TpsTextNode* aLine, const char16_t* aFirst, Integer aLetters) {
+    const TpsLineObjects& items = aLine->Items();
+    for (Integer i = 0; i < items.Count(); ++i) {
+      const TpsLineItem& item = items.GetItem(i);
+      if (item.Kind == loText && item.Element && item.Element->Char == aFirst[0] && item.Element->Next &&
+          item.Element->Next->Char == aFirst[1])
+        return Box{double(aLine->GetAbsoluteLeft() + item.X), double(aLine->GetAbsoluteTop()),
+                   double(aLetters * kMonoAdvance), double(aLine->Height)};
+    }
+    return Box{-1, -1, -1, -1};
+  };
+  ExpectSameBox("BODY/PRE0/B0", inlineBox(lines[0], u"Pu", 4), side.Browser);
+  ExpectSameBox("BODY/PRE0/I0", inlineBox(lines[3], u"en", 3), side.Browser);
+}
+
 // A table after a paragraph whose picture floats left: beside the picture
 // when it fits there, below it when it does not, as a browser places it.
 TEST(BrowserElements, ATableAfterAFloatedPictureStandsWhereABrowserPutsIt) {

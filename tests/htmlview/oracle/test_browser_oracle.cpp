@@ -269,6 +269,17 @@ TEST(BrowserOracle, TableWidthsAndCellEdgesAgreeWithARealBrowser) {
       {"<table width=\"520\" cellspacing=\"0\" cellpadding=\"6\"><tr><td width=\"20%\">a</td>"
        "<td width=\"30%\">b</td><td width=\"49%\">c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr></table>",
        0},
+      // A fixed width, some columns given one and the others not: those
+      // keep theirs, the others share the rest.
+      {"<table width=\"480\" cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"100\">a</td><td>b</td>"
+       "<td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr></table>",
+       0},
+      {"<table width=\"500\" cellspacing=\"4\" cellpadding=\"1\"><tr><td>a</td><td width=\"30%\">b</td>"
+       "</tr></table>",
+       0},
+      {"<table width=\"560\" cellspacing=\"2\" cellpadding=\"1\"><tr><th width=\"60\">a</th>"
+       "<td width=\"25%\">b</td><td>c</td><td>d</td></tr></table>",
+       0},
   };
   std::string body;
   int id = 0;
