@@ -3,6 +3,7 @@
 // custom-tag wrappers, and the class or alignment of the caret's block.
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psBodyNode.h"
+#include "htmledit/view/psTextNode.h"
 
 namespace htmlview {
 
@@ -39,7 +40,9 @@ bool TpsBodyNode::HandleBodyEdit(TpsMessage& m) {
     default:
       return false;
   }
-  RequireContentOut();
+  // Enter's split needs no more than the cursor's block; it takes the
+  // rest itself where it must look beyond.
+  RequireContentOut(m.Id != psmSplitBlockAtMarker);
   TpsDataChunk& chunk = *EditChunk;
   switch (m.Id) {
     case psmSplitBlockAtMarker:
@@ -98,17 +101,19 @@ void TpsBodyNode::SetCursorBlockClass(const AnsiString& aClass) {
 }
 
 void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
-  TpsDataChunk& chunk = *EditChunk;
   const Integer markerId = m.GetParam(1);
-  TpsChunkElement* marker = chunk.FindMarker(markerId);
+  TpsChunkElement* marker = EditChunk->FindMarker(markerId);
   if (!marker) throw htmldoc::EpsHtmlEditException("TpsBodyNode: split marker not found");
   bool textBefore = false, textAfter = false;
   {
-    BodyFocusScope focus(chunk, chunk.FocusMarkedBlock(markerId));
-    textBefore = chunk.GetAdjacentCharacter(marker, true, true) != nullptr;
-    textAfter = chunk.GetAdjacentCharacter(marker, false, true) != nullptr;
+    BodyFocusScope focus(*EditChunk, EditChunk->FocusMarkedBlock(markerId));
+    textBefore = EditChunk->GetAdjacentCharacter(marker, true, true) != nullptr;
+    textAfter = EditChunk->GetAdjacentCharacter(marker, false, true) != nullptr;
   }
   const bool allowEmpty = !Editor || Editor->AllowMultipleEmptyBlocks();
+  // Whether an empty half may be made depends on the blocks around.
+  if (!allowEmpty && !(textBefore && textAfter)) RequireContentOut();
+  TpsDataChunk& chunk = *EditChunk;
   bool split;
   if (textBefore) {
     bool sameLevel = true;
@@ -126,6 +131,48 @@ void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
     if (classes && !m.SecondBlockClass.empty()) SetCursorBlockClass(m.SecondBlockClass);
   }
   if (!m.Option) chunk.RemoveMarker(markerId);
+}
+
+bool TpsBodyNode::ExtractCursorBlock() {
+  // Floats and print pages place what follows by what comes before; a
+  // block whose style comes from its predecessor, likewise.
+  if (!Editor || Editor->IsPrintPreview() || !FloatingWindows().empty()) return false;
+  PS_ASSERT(!WindowFlags.GetFlag(wfContentTakenOut));
+  TpsWindowManager* manager = GetWindowManager();
+  auto* line = dynamic_cast<TpsTextNode*>(manager ? manager->FocusedNode() : nullptr);
+  if (!line || !line->HoldsCursor()) return false;
+  TpsWindow* child = line;
+  while (child->GetParent() && child->GetParent() != this) child = child->GetParent();
+  auto* block = dynamic_cast<TpsBlockNode*>(child);
+  if (!block || block->GetParent() != this || !block->WindowFlags.GetFlag(wfStyleFromParent)) return false;
+  const Integer index = IndexOfChild(block);
+  if (index + 1 < ChildCount() && !Child(index + 1)->WindowFlags.GetFlag(wfStyleFromParent)) return false;
+  HeightBeforeEdit = Height;
+  FEditedChildBottom = block->Top + block->Height;
+  EditChunk = block->GetChunk(false);
+  FreeChild(block);
+  EditedChildIndex = index;
+  WindowFlags.SetFlag(wfContentTakenOut, true);
+  return true;
+}
+
+void TpsBodyNode::WidenExtraction() {
+  if (EditedChildIndex < 0) return;
+  // The block taken out and the nodes after it, then the body with those
+  // before it around them: the whole content, in order.
+  std::unique_ptr<TpsDataChunk> rest = std::move(EditChunk);
+  for (Integer i = EditedChildIndex; i < ChildCount(); ++i)
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(Child(i)))
+      if (std::unique_ptr<TpsDataChunk> part = node->GetChunk(false)) rest->InsertChunk(*part, nullptr, true);
+  TakeChildrenFrom(EditedChildIndex);
+  EditedChildIndex = -1;
+  TpsChunkElement* trailing = TrailingPart ? TrailingPart->First() : nullptr;
+  WindowFlags.SetFlag(wfContentTakenOut, false);
+  std::unique_ptr<TpsDataChunk> whole = GetChunk(false);
+  whole->InsertChunk(*rest, trailing, false);
+  while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
+  EditChunk = std::move(whole);
+  WindowFlags.SetFlag(wfContentTakenOut, true);
 }
 
 void TpsBodyNode::DeleteImageElement(uint32_t aElementId) {

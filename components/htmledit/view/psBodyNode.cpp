@@ -98,6 +98,32 @@ void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
     throw EpsHtmlEditException("TpsBodyNode.LayoutChunk: document could not be layouted!");
 }
 
+void TpsBodyNode::LayoutEditedChild() {
+  PS_ASSERT(EditedChildIndex >= 0 && EditChunk);
+  LayoutRunningScope running(Editor);
+  std::vector<TpsWindowPtr> following = TakeChildrenFrom(EditedChildIndex);
+  const Integer before = ChildCount();
+  WindowFlags.SetFlag(wfBeingLaidOut, true);
+  const bool built = BuildViewNodes(*EditChunk, this, NodeFactory());
+  WindowFlags.SetFlag(wfBeingLaidOut, false);
+  EditedChildCount = ChildCount() - before;
+  Integer left = 0, bottom = 0, width = 0;
+  GetContentMetrics(left, bottom, width);
+  const Integer delta = bottom - FEditedChildBottom;
+  for (TpsWindowPtr& w : following) {
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(w.get()))
+      node->MoveVertically(delta);
+    else
+      w->Top += delta;
+  }
+  AppendChildren(std::move(following));
+  UpdateHeight();
+  if (Height < Editor->GetMinDocumentHeight()) Height = Editor->GetMinDocumentHeight();
+  Editor->UpdateScrollRanges();
+  if (!built || !EditChunk->IsEmpty())
+    throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
+}
+
 void TpsBodyNode::PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {
   TpsAbstractCanvas* canvas = PaintCanvas();
   if (!canvas) return;

@@ -37,6 +37,14 @@ class TpsBodyNode : public TpsBlockNode {
 
   Integer BodyStyleId = -1;
 
+  // On screen, in a page without floated windows: the block in the flow
+  // that holds the cursor's line.
+  bool ExtractCursorBlock() override;
+
+ protected:
+  void WidenExtraction() override;
+  void LayoutEditedChild() override;
+
  private:
   // The whole-document edits; false for other messages.
   bool HandleBodyEdit(TpsMessage& aMessage);
@@ -44,6 +52,8 @@ class TpsBodyNode : public TpsBlockNode {
   // where the editor allows none.
   void SplitForEnter(const TpsMessage& aMessage);
   void DeleteImageElement(uint32_t aElementId);
+  // The bottom the child taken out had: where the nodes after it began.
+  Integer FEditedChildBottom = 0;
 };
 
 }  // namespace htmlview

@@ -409,8 +409,9 @@ vcl::TPoint TpsDocumentNode::DocumentToScreen(const TpsPoint& aPoint) {
   return {client.X, client.Y};
 }
 
-void TpsDocumentNode::RequireContentOut() {
+void TpsDocumentNode::RequireContentOut(bool aWholeContent) {
   PS_ASSERT(WindowFlags.GetFlag(wfContentTakenOut) && EditChunk);
+  if (aWholeContent && EditedChildIndex >= 0) WidenExtraction();
 }
 
 void TpsDocumentNode::ExtractChunk() {
@@ -442,9 +443,12 @@ void TpsDocumentNode::Relayout() {
         if (Canvas) Canvas->EndPaint();
       }
     } scope{Editor, canvas, dc};
-    RequireContentOut();
+    RequireContentOut(false);
     CleanUpChunk();
-    LayoutChunk(*EditChunk);
+    if (EditedChildIndex >= 0)
+      LayoutEditedChild();
+    else
+      LayoutChunk(*EditChunk);
     EditChunk.reset();
     WindowFlags.SetFlag(wfContentTakenOut, false);
     if (Editor) Editor->RequestRepaint();
@@ -453,10 +457,18 @@ void TpsDocumentNode::Relayout() {
   // The cursor nearly always stands in what was laid out: its line takes
   // the focus, where the editor looks first, rather than every line of a
   // big page being asked.
+  const Integer first = EditedChildIndex, count = EditedChildCount;
+  EditedChildIndex = -1;
+  EditedChildCount = 0;
   if (Editor && Editor->EditMode() == emText) {
-    if (!IsRoot())
-      if (TpsWindow* line = CursorLineWithin(this))
-        if (TpsWindowManager* manager = GetWindowManager()) manager->SetFocusedNode(line);
+    TpsWindow* line = nullptr;
+    if (first >= 0) {
+      for (Integer i = first; i < first + count && i < ChildCount() && !line; ++i) line = CursorLineWithin(Child(i));
+    } else if (!IsRoot()) {
+      line = CursorLineWithin(this);
+    }
+    if (line)
+      if (TpsWindowManager* manager = GetWindowManager()) manager->SetFocusedNode(line);
     Editor->UpdateCaretPosition();
   }
 }
@@ -471,7 +483,9 @@ void TpsDocumentNode::HandleMessage(TpsMessage& m) {
       m.MarkHandled(nullptr);
       return;
     case psmExtractChunk:
-      ExtractChunk();
+      // Parameter 1: the edit keeps to the cursor's block, which may be
+      // all that is taken out.
+      if (m.GetParam(1) == 0 || !ExtractCursorBlock()) ExtractChunk();
       m.MarkHandled(nullptr);
       return;
     case psmRelayout:

@@ -112,6 +112,9 @@ class TpsDocumentNode : public TpsWindow {
   std::unique_ptr<htmldoc::TpsTableDataAccess> GetTableAccess();
   // Takes the content out for an edit (550).
   void ExtractChunk();
+  // Takes out only the child that holds the text cursor, where the rest
+  // stays laid out around it; false, with nothing taken, where it cannot.
+  virtual bool ExtractCursorBlock() { return false; }
   // The clean-up passes run on the content before a relayout.
   void CleanUpChunk();
   // On the focused block of the content taken out.
@@ -145,8 +148,18 @@ class TpsDocumentNode : public TpsWindow {
   // The root's edit operations on the content taken out; true when the id
   // was one of them.
   bool HandleEditOperation(TpsMessage& aMessage);
-  // A consistency check that the content is out.
-  void RequireContentOut();
+  // A consistency check that the content is out; the whole content
+  // unless the operation keeps to the cursor's block.
+  void RequireContentOut(bool aWholeContent = true);
+  // With one child's content out: the others' put in with it, around it.
+  virtual void WidenExtraction() {}
+  // With one child's content out: what it has become laid out in its
+  // place, the nodes after it moved.
+  virtual void LayoutEditedChild() {}
+  // While one child's content is out, its place; after its layout, the
+  // first of the nodes laid out there and their count. -1: all is out.
+  Integer EditedChildIndex = -1;
+  Integer EditedChildCount = 0;
   // The non-floating children's pieces, in order.
   void AddChildSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
 

@@ -140,11 +140,14 @@ bool TpsDocumentNode::HandleEditOperation(TpsMessage& m) {
     case psmInsertChunkAtMarker: case psmInsertElementAfter: case psmInsertChunkAtCursor: case psmDeleteSelection:
     case psmMoveMarkedRange: case psmMoveBlockContentToMarker: case psmDeleteBetweenMarkers:
     case psmDeleteMarkedBlock: case psmDeleteWord: case psmDeleteCharBefore: case psmDeleteCharAfter:
-    case psmInsertMarkerBeforeCursor: case psmInsertMarkerAfterCursor: case psmSetListTag: case psmRemoveMarker:
+    case psmInsertMarkerAfterCursor: case psmSetListTag: case psmRemoveMarker:
     case psmRemoveCursorElement: case psmSetMarkedBlockClass: case psmSetAlignment: case psmSetListBlockTag:
     case psmSetSelectedListTag: case psmReplaceElementTag: case psmTableDelete: case psmTableResizeColumn:
     case psmTableResize:
       RequireContentOut();
+      break;
+    case psmInsertMarkerBeforeCursor:
+      RequireContentOut(false);
       break;
     case psmTableInsertRowBelow: case psmTableInsertRowAbove: case psmTableInsertColumnRight:
     case psmTableInsertColumnLeft: case psmTableDeleteRow: case psmTableDeleteColumn: case psmTableMoveToCell:

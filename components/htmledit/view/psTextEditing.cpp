@@ -87,6 +87,9 @@ AnsiString ClassSelector(const AnsiString& aClass) {
 TpsMessageQueueList BuildSplitTransaction(const TpsEnterFacts& f) {
   TpsMessageQueueList q;
   OpenTransaction(q, true);
+  // The split keeps to the cursor's block: the rest of the page need not
+  // be taken out and laid out again.
+  q.back()->SetParam(1, 1);
   if (f.HasSelection) AddEditMessage(q, psmDeleteSelection, true);
   if (f.InCustomTag && !f.HasSelection) {
     TpsMessage& marker = WithEditParams(AddEditMessage(q, psmInsertMarkerAtElement, true), 1);

@@ -1,6 +1,7 @@
 #include "htmledit/view/psWindows.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "htmledit/view/psCanvas.h"
 #include "vcl/ExtCtrls.h"
@@ -154,6 +155,22 @@ TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
 }
 
 void TpsWindow::FreeChild(TpsWindow* aNode) { RemoveChild(aNode).reset(); }
+
+std::vector<TpsWindowPtr> TpsWindow::TakeChildrenFrom(Integer aIndex) {
+  const auto from = FChildren.begin() + std::clamp<Integer>(aIndex, 0, ChildCount());
+  std::vector<TpsWindowPtr> taken(std::make_move_iterator(from), std::make_move_iterator(FChildren.end()));
+  FChildren.erase(from, FChildren.end());
+  for (const TpsWindowPtr& w : taken) PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+  return taken;
+}
+
+void TpsWindow::AppendChildren(std::vector<TpsWindowPtr> aNodes) {
+  for (TpsWindowPtr& w : aNodes) {
+    PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+    w->Parent = this;
+    FChildren.push_back(std::move(w));
+  }
+}
 
 TpsWindowList TpsWindow::ChildList() const {
   TpsWindowList list;

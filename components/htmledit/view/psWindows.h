@@ -84,6 +84,11 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   TpsWindowPtr RemoveChild(TpsWindow* aNode);
   // Frees the child.
   void FreeChild(TpsWindow* aNode);
+  // The children from aIndex on, given back in order; and the same put
+  // back after the last child. Neither may hold a floating window of the
+  // root.
+  std::vector<TpsWindowPtr> TakeChildrenFrom(Integer aIndex);
+  void AppendChildren(std::vector<TpsWindowPtr> aNodes);
   Integer ChildCount() const { return static_cast<Integer>(FChildren.size()); }
   TpsWindow* Child(Integer aIndex) const { return FChildren[static_cast<size_t>(aIndex)].get(); }
   TpsWindowList ChildList() const;

@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "CaretNotation.h"
@@ -355,6 +357,92 @@ TEST(EditorKeys, AfterAPaintingFailureKeysCharactersAndMouseAreIgnored) {
 }
 
 // --- The mouse through Qt ---
+
+// Each node's kind and box, depth first: what a layout decides.
+void NodeBoxes(htmlview::TpsWindow* aWindow, std::string& aOut) {
+  aOut += std::string(typeid(*aWindow).name()) + " " + std::to_string(aWindow->Left) + "," +
+          std::to_string(aWindow->Top) + " " + std::to_string(aWindow->Width) + "x" +
+          std::to_string(aWindow->Height) + "\n";
+  for (htmlview::TpsWindow* c : aWindow->ChildList()) NodeBoxes(c, aOut);
+}
+
+// The body's child that holds the focused line.
+htmlview::TpsWindow* FocusedBlock(EditorOnForm& f) {
+  htmlview::TpsWindow* w = f.Editor->WindowManager()->FocusedNode();
+  while (w && w->GetParent() && w->GetParent() != f.Editor->RootWindow()) w = w->GetParent();
+  return w;
+}
+
+// Enter in a big page splits its block where it stands: the other blocks
+// keep their nodes, and every node stands where laying the saved page out
+// anew puts it. Where the split must look at the blocks around (no second
+// empty block allowed) or a floated picture places what follows, the page
+// is laid out whole, to the same result.
+TEST(EditorKeys, EnterInABigPageLaysOutOnlyItsBlockAsAWholeLayoutWould) {
+  const auto page = [](const std::string& aBefore, const std::string& aCaretBlock) {
+    std::string s = aBefore;
+    for (int i = 1; i <= 300; ++i) {
+      if (i == 150) {
+        s += aCaretBlock;
+        continue;
+      }
+      s += "<p class=\"p" + std::to_string(i % 3) + "\">Reading " + std::to_string(i) +
+           ": <!--(READ TEMPC1)--> the module sensor shows the temperature</p>";
+    }
+    return s;
+  };
+  const std::string middle = "<p>Reading at the <!-- EDITING POSITION -->middle of a line that is long enough to "
+                             "wrap across the narrow page more than once</p>";
+  const std::string shortLine = "<p>Short <!-- EDITING POSITION -->line</p>";
+  struct Row {
+    const char* Name;
+    std::string Page;
+    std::vector<Qt::Key> Before;
+    bool AllowEmpty;
+    bool KeepsOthers;
+  } rows[] = {
+      {"middle of a paragraph", page("", middle), {}, true, true},
+      {"end of a paragraph", page("", shortLine), {Qt::Key_End}, true, true},
+      {"end of a wrapped line", page("", middle), {Qt::Key_End}, true, true},
+      {"start of a paragraph", page("", middle), {Qt::Key_Home}, true, true},
+      {"twice in a row", page("", middle), {Qt::Key_Return}, true, true},
+      {"a heading", page("", "<h2>Head<!-- EDITING POSITION -->ing</h2>"), {}, true, true},
+      {"a paragraph in a div", page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p><p>three</p></div>"), {},
+       true, true},
+      {"middle, no empty block allowed", page("", middle), {}, false, true},
+      {"end, no empty block allowed", page("", shortLine), {Qt::Key_End}, false, false},
+      {"start, no empty block allowed", page("", shortLine), {Qt::Key_Home}, false, false},
+      {"a floated picture above", page("<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>", middle),
+       {}, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f(300, 200);
+    f.Editor->EditingOptions.AllowMultipleEmptyBlocks = row.AllowEmpty;
+    f.Editor->LoadHTML(row.Page);
+    FocusEditor(f);
+    for (Qt::Key key : row.Before) QtKey(f, key);
+    htmlview::TpsBodyNode* body = f.Editor->RootWindow();
+    htmlview::TpsWindow* edited = FocusedBlock(f);
+    ASSERT_TRUE(edited);
+    // By their ids: a node laid out anew may take a freed one's address.
+    std::set<Integer> others;
+    for (htmlview::TpsWindow* c : body->ChildList())
+      if (c != edited) others.insert(c->WindowId);
+    QtKey(f, Qt::Key_Return);
+    size_t kept = 0;
+    for (htmlview::TpsWindow* c : body->ChildList()) kept += others.count(c->WindowId);
+    EXPECT_EQ(kept, row.KeepsOthers ? others.size() : 0u);
+
+    EditorOnForm fresh(300, 200);
+    fresh.Editor->LoadHTML(f.Editor->SaveToString(true, true));
+    std::string got, want;
+    NodeBoxes(body, got);
+    NodeBoxes(fresh.Editor->RootWindow(), want);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(f.Body(), fresh.Body());
+  }
+}
 
 TEST(EditorMouse, PressDragAndReleaseSelectAndAClickPlacesTheCaret) {
   EditorOnForm f(400, 200);

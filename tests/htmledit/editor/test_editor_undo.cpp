@@ -414,8 +414,8 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
   FocusEditor(f);
   std::vector<std::string> pages = {f.Body()};
   f.Editor->SaveUndoState();
-  // A split or a join of two paragraphs lays the whole page out again:
-  // its step copies the page (no bound).
+  // A join of two paragraphs lays the whole page out again: its step
+  // copies the page (no bound). Enter lays out its block alone.
   constexpr size_t kWholePage = std::numeric_limits<size_t>::max();
   struct Row {
     const char* Name;
@@ -426,7 +426,7 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
       {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 3},
       {"Delete", [&] { QtKey(f, Qt::Key_Delete); }, 3},
       {"Right and a character", [&] { QtKey(f, Qt::Key_Right); QtTyped(f, "y"); }, 3},
-      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, kWholePage},
+      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 6},
       {"a character after Enter", [&] { QtTyped(f, "z"); }, 3},
       {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }, kWholePage},
       {"Delete after the join", [&] { QtKey(f, Qt::Key_Delete); }, 3},
