@@ -142,7 +142,11 @@ void TpsBlockNode::MergeIntoPreviousBlock() {
   PostMessage(post(previous, psmInsertMarkerInBlock, 7), false);
   TpsWindow* root = GetRoot();
   PostMessage(post(root, psmBeginEdit), false);
-  PostMessage(post(root, psmExtractChunk), false);
+  // The join keeps to the two blocks.
+  TpsMessagePtr extract = post(root, psmExtractChunk, 1);
+  extract->Origin = previous;
+  extract->Answer = this;
+  PostMessage(std::move(extract), false);
   TpsMessagePtr setClass = post(root, psmSetMarkedBlockClass, 7);
   setClass->Text = merged;
   PostMessage(std::move(setClass), false);

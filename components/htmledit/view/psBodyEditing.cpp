@@ -1,9 +1,10 @@
 // The edits only the body carries out, as they need the whole document:
 // Enter's split of a block at a marker, deleting an image with its
 // custom-tag wrappers, and the class or alignment of the caret's block.
+#include <algorithm>
+
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psBodyNode.h"
-#include "htmledit/view/psTextNode.h"
 
 namespace htmlview {
 
@@ -133,26 +134,43 @@ void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
   if (!m.Option) chunk.RemoveMarker(markerId);
 }
 
-bool TpsBodyNode::ExtractCursorBlock() {
+bool TpsBodyNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) {
   // Floats and print pages place what follows by what comes before; a
   // block whose style comes from its predecessor, likewise.
   if (!Editor || Editor->IsPrintPreview() || !FloatingWindows().empty()) return false;
   PS_ASSERT(!WindowFlags.GetFlag(wfContentTakenOut));
   TpsWindowManager* manager = GetWindowManager();
-  auto* line = dynamic_cast<TpsTextNode*>(manager ? manager->FocusedNode() : nullptr);
-  if (!line || !line->HoldsCursor()) return false;
-  TpsWindow* child = line;
-  while (child->GetParent() && child->GetParent() != this) child = child->GetParent();
-  auto* block = dynamic_cast<TpsBlockNode*>(child);
-  if (!block || block->GetParent() != this || !block->WindowFlags.GetFlag(wfStyleFromParent)) return false;
-  const Integer index = IndexOfChild(block);
-  if (index + 1 < ChildCount() && !Child(index + 1)->WindowFlags.GetFlag(wfStyleFromParent)) return false;
+  TpsWindow* focused = manager ? manager->FocusedNode() : nullptr;
+  const auto childHolding = [this, focused](TpsWindow* aWindow) -> TpsWindow* {
+    TpsWindow* w = aWindow ? aWindow : focused;
+    while (w && w->GetParent() != this) w = w->GetParent();
+    return w;
+  };
+  TpsWindow* first = childHolding(aFirst);
+  TpsWindow* last = childHolding(aLast);
+  if (!first || !last) return false;
+  Integer from = IndexOfChild(first), to = IndexOfChild(last);
+  if (from > to) std::swap(from, to);
+  for (Integer i = from; i <= std::min(to + 1, ChildCount() - 1); ++i) {
+    TpsWindow* c = Child(i);
+    if (!c->WindowFlags.GetFlag(wfStyleFromParent)) return false;
+    if (i <= to && !dynamic_cast<TpsBlockNode*>(c)) return false;
+  }
   HeightBeforeEdit = Height;
-  FEditedChildBottom = block->Top + block->Height;
-  EditChunk = block->GetChunk(false);
-  FreeChild(block);
-  EditedChildIndex = index;
+  FEditedChildBottom = Child(to)->Top + Child(to)->Height;
+  auto chunk = std::make_unique<TpsDataChunk>();
+  for (Integer i = from; i <= to; ++i)
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(Child(i))->GetChunk(false))
+      chunk->InsertChunk(*part, nullptr, true);
+  std::vector<TpsWindowPtr> following = TakeChildrenFrom(to + 1);
+  TakeChildrenFrom(from);
+  AppendChildren(std::move(following));
+  EditChunk = std::move(chunk);
+  EditedChildIndex = from;
   WindowFlags.SetFlag(wfContentTakenOut, true);
+  // The clean-up before the layout works on the cursor's block: without
+  // the cursor, the whole page is needed.
+  if (!EditChunk->HasCursor()) WidenExtraction();
   return true;
 }
 

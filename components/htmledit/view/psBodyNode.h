@@ -37,9 +37,8 @@ class TpsBodyNode : public TpsBlockNode {
 
   Integer BodyStyleId = -1;
 
-  // On screen, in a page without floated windows: the block in the flow
-  // that holds the cursor's line.
-  bool ExtractCursorBlock() override;
+  // On screen, in a page without floated windows: blocks in the flow.
+  bool ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) override;
 
  protected:
   void WidenExtraction() override;
@@ -52,7 +51,8 @@ class TpsBodyNode : public TpsBlockNode {
   // where the editor allows none.
   void SplitForEnter(const TpsMessage& aMessage);
   void DeleteImageElement(uint32_t aElementId);
-  // The bottom the child taken out had: where the nodes after it began.
+  // The bottom the last child taken out had: where the nodes after it
+  // began.
   Integer FEditedChildBottom = 0;
 };
 

@@ -483,9 +483,10 @@ void TpsDocumentNode::HandleMessage(TpsMessage& m) {
       m.MarkHandled(nullptr);
       return;
     case psmExtractChunk:
-      // Parameter 1: the edit keeps to the cursor's block, which may be
-      // all that is taken out.
-      if (m.GetParam(1) == 0 || !ExtractCursorBlock()) ExtractChunk();
+      // Parameter 1: the edit keeps to the blocks that hold Origin and
+      // Answer (the cursor's where none is given), which may be all that
+      // is taken out.
+      if (m.GetParam(1) == 0 || !ExtractBlocks(m.Origin, m.Answer)) ExtractChunk();
       m.MarkHandled(nullptr);
       return;
     case psmRelayout:

@@ -112,9 +112,11 @@ class TpsDocumentNode : public TpsWindow {
   std::unique_ptr<htmldoc::TpsTableDataAccess> GetTableAccess();
   // Takes the content out for an edit (550).
   void ExtractChunk();
-  // Takes out only the child that holds the text cursor, where the rest
-  // stays laid out around it; false, with nothing taken, where it cannot.
-  virtual bool ExtractCursorBlock() { return false; }
+  // Takes out only the children from the one that holds aFirst through
+  // the one that holds aLast (the focused line where either is null), the
+  // text cursor among them, where the rest stays laid out around them;
+  // false, with nothing taken, where it cannot.
+  virtual bool ExtractBlocks(TpsWindow* /*aFirst*/, TpsWindow* /*aLast*/) { return false; }
   // The clean-up passes run on the content before a relayout.
   void CleanUpChunk();
   // On the focused block of the content taken out.

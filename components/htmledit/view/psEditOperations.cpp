@@ -138,15 +138,16 @@ bool TpsDocumentNode::HandleEditOperation(TpsMessage& m) {
     case psmListItemToParagraph: case psmInsertMarkerAtElement: case psmMarkListAtCursor: case psmMarkBlockRange:
     case psmInvalidateStyles: case psmInsertText: case psmInsertTagAtCursor: case psmInsertTagAtMarker:
     case psmInsertChunkAtMarker: case psmInsertElementAfter: case psmInsertChunkAtCursor: case psmDeleteSelection:
-    case psmMoveMarkedRange: case psmMoveBlockContentToMarker: case psmDeleteBetweenMarkers:
     case psmDeleteMarkedBlock: case psmDeleteWord: case psmDeleteCharBefore: case psmDeleteCharAfter:
-    case psmInsertMarkerAfterCursor: case psmSetListTag: case psmRemoveMarker:
-    case psmRemoveCursorElement: case psmSetMarkedBlockClass: case psmSetAlignment: case psmSetListBlockTag:
-    case psmSetSelectedListTag: case psmReplaceElementTag: case psmTableDelete: case psmTableResizeColumn:
+    case psmInsertMarkerAfterCursor: case psmSetListTag: case psmRemoveCursorElement: case psmSetAlignment:
+    case psmSetListBlockTag: case psmSetSelectedListTag: case psmReplaceElementTag: case psmTableDelete: case psmTableResizeColumn:
     case psmTableResize:
       RequireContentOut();
       break;
-    case psmInsertMarkerBeforeCursor:
+    // These keep to the blocks their markers or the cursor stand in: the
+    // blocks taken out for an edit that keeps to them are enough.
+    case psmInsertMarkerBeforeCursor: case psmMoveMarkedRange: case psmMoveBlockContentToMarker:
+    case psmDeleteBetweenMarkers: case psmRemoveMarker: case psmSetMarkedBlockClass:
       RequireContentOut(false);
       break;
     case psmTableInsertRowBelow: case psmTableInsertRowAbove: case psmTableInsertColumnRight:

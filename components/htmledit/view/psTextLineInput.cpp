@@ -954,7 +954,15 @@ void TpsTextNode::KeyDelete(TpsMessage& m) {
     default:
       break;
   }
-  RunTransaction(BuildDeleteTransaction(action, f, false));
+  TpsMessageQueueList q = BuildDeleteTransaction(action, f, false);
+  if (action == JoinNextBlock)
+    for (TpsMessagePtr& e : q)
+      if (e->Id == psmExtractChunk && e->ToRoot) {
+        // The join keeps to this line's block and the next line's.
+        e->SetParam(1, 1);
+        e->Origin = next;
+      }
+  RunTransaction(std::move(q));
 }
 
 void TpsTextNode::KeyTab(TpsMessage& m, bool aBackward) {

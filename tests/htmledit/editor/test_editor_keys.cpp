@@ -366,19 +366,13 @@ void NodeBoxes(htmlview::TpsWindow* aWindow, std::string& aOut) {
   for (htmlview::TpsWindow* c : aWindow->ChildList()) NodeBoxes(c, aOut);
 }
 
-// The body's child that holds the focused line.
-htmlview::TpsWindow* FocusedBlock(EditorOnForm& f) {
-  htmlview::TpsWindow* w = f.Editor->WindowManager()->FocusedNode();
-  while (w && w->GetParent() && w->GetParent() != f.Editor->RootWindow()) w = w->GetParent();
-  return w;
-}
-
-// Enter in a big page splits its block where it stands: the other blocks
-// keep their nodes, and every node stands where laying the saved page out
-// anew puts it. Where the split must look at the blocks around (no second
-// empty block allowed) or a floated picture places what follows, the page
-// is laid out whole, to the same result.
-TEST(EditorKeys, EnterInABigPageLaysOutOnlyItsBlockAsAWholeLayoutWould) {
+// Enter, and Backspace or Delete joining two paragraphs, in a big page:
+// only the blocks the key changes get new nodes, and every node stands
+// where laying the saved page out anew puts it. Where the split must look
+// at the blocks around (no second empty block allowed) or a floated
+// picture places what follows, the page is laid out whole, to the same
+// result.
+TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWould) {
   const auto page = [](const std::string& aBefore, const std::string& aCaretBlock) {
     std::string s = aBefore;
     for (int i = 1; i <= 300; ++i) {
@@ -394,26 +388,43 @@ TEST(EditorKeys, EnterInABigPageLaysOutOnlyItsBlockAsAWholeLayoutWould) {
   const std::string middle = "<p>Reading at the <!-- EDITING POSITION -->middle of a line that is long enough to "
                              "wrap across the narrow page more than once</p>";
   const std::string shortLine = "<p>Short <!-- EDITING POSITION -->line</p>";
+  const std::string floated = "<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>";
+  constexpr size_t kWhole = 0;
   struct Row {
     const char* Name;
     std::string Page;
-    std::vector<Qt::Key> Before;
+    std::vector<Qt::Key> Keys;
     bool AllowEmpty;
-    bool KeepsOthers;
+    // How many of the body's blocks the last key gives new nodes; kWhole:
+    // every one.
+    size_t Replaced;
   } rows[] = {
-      {"middle of a paragraph", page("", middle), {}, true, true},
-      {"end of a paragraph", page("", shortLine), {Qt::Key_End}, true, true},
-      {"end of a wrapped line", page("", middle), {Qt::Key_End}, true, true},
-      {"start of a paragraph", page("", middle), {Qt::Key_Home}, true, true},
-      {"twice in a row", page("", middle), {Qt::Key_Return}, true, true},
-      {"a heading", page("", "<h2>Head<!-- EDITING POSITION -->ing</h2>"), {}, true, true},
-      {"a paragraph in a div", page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p><p>three</p></div>"), {},
-       true, true},
-      {"middle, no empty block allowed", page("", middle), {}, false, true},
-      {"end, no empty block allowed", page("", shortLine), {Qt::Key_End}, false, false},
-      {"start, no empty block allowed", page("", shortLine), {Qt::Key_Home}, false, false},
-      {"a floated picture above", page("<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>", middle),
-       {}, true, false},
+      {"Enter in the middle of a paragraph", page("", middle), {Qt::Key_Return}, true, 1},
+      {"Enter at the end of a paragraph", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, true, 1},
+      {"Enter at the end of a wrapped line", page("", middle), {Qt::Key_End, Qt::Key_Return}, true, 1},
+      {"Enter at the start of a paragraph", page("", middle), {Qt::Key_Home, Qt::Key_Return}, true, 1},
+      {"Enter twice", page("", middle), {Qt::Key_Return, Qt::Key_Return}, true, 1},
+      {"Enter in a heading", page("", "<h2>Head<!-- EDITING POSITION -->ing</h2>"), {Qt::Key_Return}, true, 1},
+      {"Enter in a paragraph in a div",
+       page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p><p>three</p></div>"), {Qt::Key_Return}, true, 1},
+      {"Enter, no empty block allowed", page("", middle), {Qt::Key_Return}, false, 1},
+      {"Enter at the end, no empty block allowed", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, false, kWhole},
+      {"Enter at the start, no empty block allowed", page("", shortLine), {Qt::Key_Home, Qt::Key_Return}, false,
+       kWhole},
+      {"Enter below a floated picture", page(floated, middle), {Qt::Key_Return}, true, kWhole},
+      {"Backspace joining two paragraphs", page("", shortLine), {Qt::Key_Home, Qt::Key_Backspace}, true, 2},
+      {"Backspace joining a paragraph to a heading",
+       page("", "<h3>Head</h3><p>Tail<!-- EDITING POSITION --> text</p>"), {Qt::Key_Home, Qt::Key_Backspace}, true, 2},
+      {"Backspace joining a paragraph to one in a div",
+       page("", "<div><p>one</p></div><p>t<!-- EDITING POSITION -->wo</p>"), {Qt::Key_Home, Qt::Key_Backspace}, true,
+       2},
+      {"Backspace after Enter", page("", middle), {Qt::Key_Return, Qt::Key_Backspace}, true, 2},
+      {"Delete joining two paragraphs", page("", shortLine), {Qt::Key_End, Qt::Key_Delete}, true, 2},
+      {"Delete joining a paragraph in a div to the next",
+       page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p></div><p>three</p>"),
+       {Qt::Key_End, Qt::Key_Delete}, true, 2},
+      {"Backspace below a floated picture", page(floated, shortLine), {Qt::Key_Home, Qt::Key_Backspace}, true,
+       kWhole},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -421,18 +432,17 @@ TEST(EditorKeys, EnterInABigPageLaysOutOnlyItsBlockAsAWholeLayoutWould) {
     f.Editor->EditingOptions.AllowMultipleEmptyBlocks = row.AllowEmpty;
     f.Editor->LoadHTML(row.Page);
     FocusEditor(f);
-    for (Qt::Key key : row.Before) QtKey(f, key);
+    for (size_t k = 0; k + 1 < row.Keys.size(); ++k) QtKey(f, row.Keys[k]);
     htmlview::TpsBodyNode* body = f.Editor->RootWindow();
-    htmlview::TpsWindow* edited = FocusedBlock(f);
-    ASSERT_TRUE(edited);
     // By their ids: a node laid out anew may take a freed one's address.
-    std::set<Integer> others;
-    for (htmlview::TpsWindow* c : body->ChildList())
-      if (c != edited) others.insert(c->WindowId);
-    QtKey(f, Qt::Key_Return);
+    std::set<Integer> before;
+    for (htmlview::TpsWindow* c : body->ChildList()) before.insert(c->WindowId);
+    const std::string pageBefore = f.Body();
+    QtKey(f, row.Keys.back());
+    ASSERT_NE(f.Body(), pageBefore);
     size_t kept = 0;
-    for (htmlview::TpsWindow* c : body->ChildList()) kept += others.count(c->WindowId);
-    EXPECT_EQ(kept, row.KeepsOthers ? others.size() : 0u);
+    for (htmlview::TpsWindow* c : body->ChildList()) kept += before.count(c->WindowId);
+    EXPECT_EQ(kept, row.Replaced == kWhole ? 0 : before.size() - row.Replaced);
 
     EditorOnForm fresh(300, 200);
     fresh.Editor->LoadHTML(f.Editor->SaveToString(true, true));

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <fstream>
 #include <random>
 #include <set>
@@ -414,9 +413,8 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
   FocusEditor(f);
   std::vector<std::string> pages = {f.Body()};
   f.Editor->SaveUndoState();
-  // A join of two paragraphs lays the whole page out again: its step
-  // copies the page (no bound). Enter lays out its block alone.
-  constexpr size_t kWholePage = std::numeric_limits<size_t>::max();
+  // A split or a join makes new nodes of its two blocks alone: their tags
+  // and lines, a few pieces of the page's thousands.
   struct Row {
     const char* Name;
     std::function<void()> Key;
@@ -426,10 +424,12 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
       {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 3},
       {"Delete", [&] { QtKey(f, Qt::Key_Delete); }, 3},
       {"Right and a character", [&] { QtKey(f, Qt::Key_Right); QtTyped(f, "y"); }, 3},
-      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 6},
+      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 8},
       {"a character after Enter", [&] { QtTyped(f, "z"); }, 3},
-      {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }, kWholePage},
+      {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }, 8},
       {"Delete after the join", [&] { QtKey(f, Qt::Key_Delete); }, 3},
+      {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 8},
+      {"Enter at a paragraph's end", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Return); }, 8},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
