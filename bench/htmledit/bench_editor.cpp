@@ -7,7 +7,8 @@
 // 50-page document to an A4 PDF at 300 dpi beside QTextDocument's print
 // to the same kind of writer; a character, Enter, Backspace and Delete in
 // a 3 MB page of 11,197 paragraphs, each from its key event to the
-// repainted window, beside QTextEdit holding the same page.
+// repainted window, beside QTextEdit holding the same page; and the first
+// character typed after that page opened, beside the same in QTextEdit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -302,6 +304,10 @@ void BM_EditorKeyInTaggedPage(benchmark::State& state) {
     SendKey(widget, aKey, aText);
     vcl::Application->ProcessMessages();
   };
+  // The first key after the page opened is a row of its own: this one
+  // measures the keys that follow.
+  send(Qt::Key_X, "x");
+  send(Qt::Key_Backspace, "");
   for (auto _ : state) {
     state.PauseTiming();
     BeforeKey(key, send);
@@ -334,6 +340,8 @@ void BM_QTextEditKeyInTaggedPage(benchmark::State& state) {
     SendKey(target, aKey, aText);
     QCoreApplication::processEvents();
   };
+  send(Qt::Key_X, "x");
+  send(Qt::Key_Backspace, "");
   for (auto _ : state) {
     state.PauseTiming();
     BeforeKey(key, send);
@@ -348,6 +356,52 @@ void BM_QTextEditKeyInTaggedPage(benchmark::State& state) {
   state.counters["paragraphs"] = edit.document()->blockCount();
 }
 
+// The first character typed after the 3 MB page opened, to the repainted
+// window; each iteration opens the page anew, and closes it, outside the
+// measure.
+void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<Editor>();
+    e->Edit->LoadFromString(TaggedPage(), true, true);
+    e->Edit->SetFocus();
+    vcl::Application->ProcessMessages();
+    QWidget* widget = e->Edit->Widget();
+    widget->repaint();
+    state.ResumeTiming();
+    SendKey(widget, Qt::Key_X, "x");
+    vcl::Application->ProcessMessages();
+    widget->repaint();
+    state.PauseTiming();
+    if (!e->Edit->CanUndo()) state.SkipWithError("the key took no undo step");
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The same in a QTextEdit holding the same page.
+void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto edit = std::make_unique<QTextEdit>();
+    edit->resize(800, 600);
+    edit->setHtml(QString::fromStdString(TaggedPage()));
+    edit->show();
+    edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2)));
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    edit->viewport()->repaint();
+    state.ResumeTiming();
+    SendKey(edit.get(), Qt::Key_X, "x");
+    QCoreApplication::processEvents();
+    edit->viewport()->repaint();
+    state.PauseTiming();
+    if (!edit->document()->isUndoAvailable()) state.SkipWithError("the key took no undo step");
+    edit.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorSave)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -360,6 +414,8 @@ BENCHMARK(BM_EditorPrintPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentPrintPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorKeyInTaggedPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditKeyInTaggedPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

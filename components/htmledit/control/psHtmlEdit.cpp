@@ -687,7 +687,7 @@ void TpsHTMLEditBase::RecoverFromFailedCommand(const std::exception_ptr&) {
     // or its children's lists with the block's taken-out list among them.
     auto* rootNode = static_cast<htmlview::TpsDocumentNode*>(root);
     if (rootNode->WindowFlags.GetFlag(htmlview::wfContentTakenOut) && rootNode->EditChunk) {
-      chunk = std::move(rootNode->EditChunk);
+      chunk = rootNode->TakeEditedContent();
     } else {
       chunk = rootNode->GetChunk(true);
     }

@@ -104,7 +104,22 @@ void TpsBodyNode::LayoutEditedChild() {
   std::vector<TpsWindowPtr> following = TakeChildrenFrom(EditedChildIndex);
   const Integer before = ChildCount();
   WindowFlags.SetFlag(wfBeingLaidOut, true);
-  const bool built = BuildViewNodes(*EditChunk, this, NodeFactory());
+  bool built = false;
+  try {
+    built = BuildViewNodes(*EditChunk, this, NodeFactory());
+  } catch (...) {
+    // Back as it was taken out, what the new nodes took first: a recovery
+    // puts the whole page together from it.
+    WindowFlags.SetFlag(wfBeingLaidOut, false);
+    auto laid = std::make_unique<htmldoc::TpsDataChunk>();
+    for (Integer i = before; i < ChildCount(); ++i)
+      if (auto* node = dynamic_cast<TpsDocumentNode*>(Child(i)))
+        if (std::unique_ptr<htmldoc::TpsDataChunk> part = node->GetChunk(false)) laid->InsertChunk(*part, nullptr, true);
+    TakeChildrenFrom(before);
+    EditChunk->PrependChunk(*laid);
+    AppendChildren(std::move(following));
+    throw;
+  }
   WindowFlags.SetFlag(wfBeingLaidOut, false);
   EditedChildCount = ChildCount() - before;
   Integer left = 0, bottom = 0, width = 0;

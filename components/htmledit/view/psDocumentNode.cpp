@@ -414,6 +414,11 @@ void TpsDocumentNode::RequireContentOut(bool aWholeContent) {
   if (aWholeContent && EditedChildIndex >= 0) WidenExtraction();
 }
 
+std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::TakeEditedContent() {
+  if (EditedChildIndex >= 0) WidenExtraction();
+  return std::move(EditChunk);
+}
+
 void TpsDocumentNode::ExtractChunk() {
   PS_ASSERT(!WindowFlags.GetFlag(wfContentTakenOut));
   HeightBeforeEdit = Height;

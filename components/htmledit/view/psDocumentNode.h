@@ -117,6 +117,9 @@ class TpsDocumentNode : public TpsWindow {
   // text cursor among them, where the rest stays laid out around them;
   // false, with nothing taken, where it cannot.
   virtual bool ExtractBlocks(TpsWindow* /*aFirst*/, TpsWindow* /*aLast*/) { return false; }
+  // The content an edit has taken out, handed over whole: where only some
+  // children's was taken, the others' with it, in order.
+  std::unique_ptr<htmldoc::TpsDataChunk> TakeEditedContent();
   // The clean-up passes run on the content before a relayout.
   void CleanUpChunk();
   // On the focused block of the content taken out.
