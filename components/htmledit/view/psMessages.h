@@ -11,6 +11,7 @@
 // such messages have AutoFree cleared. Tag, Data and SmartTagHandler are
 // never owned by a message; Chunk is shared by a message and its clones,
 // and the handler that takes it over empties it.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -25,18 +26,23 @@ class IpsSmartTagHandler;
 
 namespace htmlview {
 
-// A growable array of booleans addressed from 0: messages carry 8, windows
-// 32, the editor 16. Indices are not range-tested.
+// Booleans addressed from 0, at most 64, held in the object itself: a
+// window's are asked for on every walk over the page's nodes. Messages
+// carry 8, windows 32, the editor 16. Indices are not range-tested.
 class TpsFlags {
  public:
-  explicit TpsFlags(Integer aCount) : FFlags(static_cast<size_t>(aCount), false) {}
-  bool GetFlag(Integer aIndex) const { return FFlags[static_cast<size_t>(aIndex)]; }
-  void SetFlag(Integer aIndex, bool aValue) { FFlags[static_cast<size_t>(aIndex)] = aValue; }
-  Integer Count() const { return static_cast<Integer>(FFlags.size()); }
+  explicit TpsFlags(Integer aCount) : FCount(aCount) { PS_ASSERT(aCount >= 0 && aCount <= 64); }
+  bool GetFlag(Integer aIndex) const { return ((FBits >> aIndex) & 1u) != 0; }
+  void SetFlag(Integer aIndex, bool aValue) {
+    const uint64_t bit = uint64_t{1} << aIndex;
+    FBits = aValue ? FBits | bit : FBits & ~bit;
+  }
+  Integer Count() const { return FCount; }
   std::unique_ptr<TpsFlags> Clone() const { return std::make_unique<TpsFlags>(*this); }
 
  private:
-  std::vector<bool> FFlags;
+  uint64_t FBits = 0;
+  Integer FCount;
 };
 
 // The buttons of a mouse event; the two further flags stay false here.
