@@ -142,10 +142,11 @@ void TpsBlockNode::MergeIntoPreviousBlock() {
   PostMessage(post(previous, psmInsertMarkerInBlock, 7), false);
   TpsWindow* root = GetRoot();
   PostMessage(post(root, psmBeginEdit), false);
-  // The join keeps to the two blocks.
+  // The join keeps to the two blocks: their places in the root, as the
+  // blocks' own content goes out first.
   TpsMessagePtr extract = post(root, psmExtractChunk, 1);
-  extract->Origin = previous;
-  extract->Answer = this;
+  extract->Origin = ChildOfRootHolding(previous);
+  extract->Answer = ChildOfRootHolding(this);
   PostMessage(std::move(extract), false);
   TpsMessagePtr setClass = post(root, psmSetMarkedBlockClass, 7);
   setClass->Text = merged;

@@ -140,16 +140,10 @@ bool TpsBodyNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) {
   if (!Editor || Editor->IsPrintPreview() || !FloatingWindows().empty()) return false;
   PS_ASSERT(!WindowFlags.GetFlag(wfContentTakenOut));
   TpsWindowManager* manager = GetWindowManager();
-  TpsWindow* focused = manager ? manager->FocusedNode() : nullptr;
-  const auto childHolding = [this, focused](TpsWindow* aWindow) -> TpsWindow* {
-    TpsWindow* w = aWindow ? aWindow : focused;
-    while (w && w->GetParent() != this) w = w->GetParent();
-    return w;
-  };
-  TpsWindow* first = childHolding(aFirst);
-  TpsWindow* last = childHolding(aLast);
-  if (!first || !last) return false;
-  Integer from = IndexOfChild(first), to = IndexOfChild(last);
+  TpsWindow* focused = ChildOfRootHolding(manager ? manager->FocusedNode() : nullptr);
+  // A window named by the edit is only compared: it may have gone since.
+  Integer from = IndexOfChild(aFirst ? aFirst : focused), to = IndexOfChild(aLast ? aLast : focused);
+  if (from < 0 || to < 0) return false;
   if (from > to) std::swap(from, to);
   for (Integer i = from; i <= std::min(to + 1, ChildCount() - 1); ++i) {
     TpsWindow* c = Child(i);

@@ -414,6 +414,12 @@ void TpsDocumentNode::RequireContentOut(bool aWholeContent) {
   if (aWholeContent && EditedChildIndex >= 0) WidenExtraction();
 }
 
+TpsWindow* TpsDocumentNode::ChildOfRootHolding(TpsWindow* aWindow) {
+  TpsWindow* w = aWindow;
+  while (w && w->GetParent() && w->GetParent()->GetParent()) w = w->GetParent();
+  return w && w->GetParent() ? w : nullptr;
+}
+
 std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::TakeEditedContent() {
   if (EditedChildIndex >= 0) WidenExtraction();
   return std::move(EditChunk);

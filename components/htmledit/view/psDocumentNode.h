@@ -112,11 +112,15 @@ class TpsDocumentNode : public TpsWindow {
   std::unique_ptr<htmldoc::TpsTableDataAccess> GetTableAccess();
   // Takes the content out for an edit (550).
   void ExtractChunk();
-  // Takes out only the children from the one that holds aFirst through
-  // the one that holds aLast (the focused line where either is null), the
-  // text cursor among them, where the rest stays laid out around them;
-  // false, with nothing taken, where it cannot.
+  // Takes out only the children from aFirst through aLast (the one that
+  // holds the focused line where either is null), the text cursor among
+  // them, where the rest stays laid out around them; false, with nothing
+  // taken, where it cannot or where either is no longer a child.
   virtual bool ExtractBlocks(TpsWindow* /*aFirst*/, TpsWindow* /*aLast*/) { return false; }
+  // The root's child that holds aWindow (itself, when it is one); nullptr
+  // for the root. Named when an edit is posted, it outlives the nested
+  // blocks the edit's own steps free before the root takes its content.
+  static TpsWindow* ChildOfRootHolding(TpsWindow* aWindow);
   // The content an edit has taken out, handed over whole: where only some
   // children's was taken, the others' with it, in order.
   std::unique_ptr<htmldoc::TpsDataChunk> TakeEditedContent();

@@ -960,7 +960,7 @@ void TpsTextNode::KeyDelete(TpsMessage& m) {
       if (e->Id == psmExtractChunk && e->ToRoot) {
         // The join keeps to this line's block and the next line's.
         e->SetParam(1, 1);
-        e->Origin = next;
+        e->Origin = TpsDocumentNode::ChildOfRootHolding(next);
       }
   RunTransaction(std::move(q));
 }
