@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/GDIPicture.h"
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
+#include "vcl/Pictures.h"
 
 namespace ribbon {
 
@@ -24,6 +28,45 @@ void CollapseMoveChildren(vcl::TWinControl* From, vcl::TWinControl* To, const vc
     c->SetParent(To);
     c->SetBounds(left, top, c->Width(), c->Height());
   }
+}
+
+// The compact button's width: the usual 45 pixels, or wider where a word
+// of its caption needs more, so that the caption breaks between words
+// only and never inside one ("Com/man/ds"). Each word is measured as the
+// button lays its caption out; with a picture the caption's layout is
+// narrower by the picture's width and the spacing, the picture above it
+// notwithstanding.
+int CompactButtonWidth(controls::TLumGlowButton* Button) {
+  int picture = 0;
+  if (Button->Images() && Button->ImageIndex() >= 0)
+    picture = Button->Images()->Width();
+  else if (!Button->Picture()->Empty()) {
+    Button->Picture()->RefreshImageSize();
+    picture = Button->Picture()->Width();
+  }
+  vcl::TBitmap scratch;
+  scratch.SetSize(1, 1);
+  controls::TGlowDrawInput in;
+  in.Font = Button->Font();
+  in.NotesFont = Button->NotesFont();
+  in.Layout = Button->Layout();
+  in.AntiAlias = Button->AntiAlias();
+  in.WordWrap = Button->WordWrap();
+  in.Spacing = Button->Spacing();
+  in.Measure = true;
+  int width = 45;
+  const rtl::AnsiString& caption = Button->Caption();
+  for (size_t i = 0; i < caption.size();) {
+    const size_t end = std::min(caption.find(' ', i), caption.size());
+    if (end > i) {
+      in.Caption = caption.substr(i, end - i);
+      const vcl::TSize text = Button->DrawGlowButton(scratch.Canvas(), in);
+      // The measure holds the spacing once; a pixel more for its rounding.
+      width = std::max(width, static_cast<int>(text.cx) + picture + 1);
+    }
+    i = end + 1;
+  }
+  return width;
 }
 
 }  // namespace
@@ -93,7 +136,6 @@ void TLumCustomToolBar::SetCollapsed(bool Value) {
     CollapseMoveChildren(this, clone_, compactWindow_);
     if (order.size() == clone_->controls_.size()) clone_->controls_ = order;
     compactWindow_->FitToToolBar();
-    SetWidth(45);
     compactButton_ = new controls::TLumGlowButton(this);
     compactButton_->SetFocusType(controls::TFocusType::ftNone);
     // Its picture: CompactPicture, else the list's image.
@@ -112,8 +154,10 @@ void TLumCustomToolBar::SetCollapsed(bool Value) {
     compactButton_->SetShortCutHint(compactShortCutHint_);
     compactButton_->SetShortCutHintPos(controls::TShortCutHintPos::shpBelowBottomCenter);
     compactButton_->SetParent(this);
-    compactButton_->SetBounds(0, 0, 45, Height());
     compactButton_->Appearance()->Assign(CurrentStyler()->CompactGlowButtonAppearance());
+    const int width = CompactButtonWidth(compactButton_);
+    SetWidth(width);
+    compactButton_->SetBounds(0, 0, width, Height());
     compactButton_->OnClick = [this](vcl::TObject*) { DropDownCompactWindow(); };
     compactWindow_->SetDropDownButton(compactButton_);
     collapsed_ = true;

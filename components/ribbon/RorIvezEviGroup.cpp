@@ -127,7 +127,11 @@ bool GroupDropDownOpen(const vcl::TWinControl* Parent) {
 
 bool TLumCustomToolBar::IsAnyDropDownOpen() const { return GroupDropDownOpen(this); }
 
-int TLumCustomToolBar::GetCollapsedWidth() const { return ParentIsRibbon() ? 45 : Width(); }
+int TLumCustomToolBar::GetCollapsedWidth() const {
+  // Collapsed, the group is as wide as its compact button, which a long
+  // word of its caption may widen past 45.
+  return ParentIsRibbon() && !collapsed_ ? 45 : Width();
+}
 
 std::vector<vcl::TControl*> TLumCustomToolBar::VisibleOrder() const {
   const bool designing = ComponentState().Contains(vcl::csDesigning);

@@ -345,11 +345,13 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   void ReduceButtonsFully();
   void EnlargeButtonsFully();
   // On a page, once loaded: the group's controls move into a clone inside
-  // its compact window and a 45-pixel compact button drops that window;
-  // False brings them back.
+  // its compact window and a compact button (45 pixels, or as wide as the
+  // longest word of its caption needs) drops that window; False brings
+  // them back.
   virtual void SetCollapsed(bool Value);
   bool IsCollapsed() const { return collapsed_; }
-  // 45 on a page, else the current width.
+  // On a page 45, or once collapsed its compact button's width; else the
+  // current width.
   virtual int GetCollapsedWidth() const;
   // The width the group needs when expanded: while collapsed the clone's,
   // brought to its smallest form first.

@@ -59,6 +59,18 @@ void TNewCustomDictionary::DialogControlConfigurationAvailable(TObject*) {
   OKButton->SetCaption(dc->GetString(lsDlgOK));
   CancelButton->SetCaption(dc->GetString(lsDlgCancel));
   if (auto* spell = dynamic_cast<TLexaSpell3*>(dc->Spell())) spell->ApplyUIFonts(this, false);
+  FitToCaption();
+}
+
+void TNewCustomDictionary::FitToCaption() {
+  // Wide enough for the window manager to show the whole title: the name
+  // field and the buttons follow the right edge.
+  const Integer grow = WidthForCaption() - Width();
+  if (grow <= 0) return;
+  SetClientWidth(ClientWidth() + grow);
+  NameEdit->SetWidth(NameEdit->Width() + grow);
+  OKButton->SetLeft(OKButton->Left() + grow);
+  CancelButton->SetLeft(CancelButton->Left() + grow);
 }
 
 }  // namespace spell

@@ -17,6 +17,9 @@ class TNewCustomDictionary : public vcl::TForm {
   TConfigurationDialogCtrl* DialogControl;
 
   void DialogControlConfigurationAvailable(vcl::TObject* sender);
+
+ private:
+  void FitToCaption();
 };
 
 }  // namespace spell

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMoveEvent>
 #include <QFontDatabase>
 #include <QMenuBar>
@@ -354,6 +355,16 @@ void TCustomForm::ApplyBorderStyle() {
   frame_->setWindowFlags(flags);
   ApplyOwnerWindow();
   if (visible) frame_->show();
+}
+
+Integer TCustomForm::WidthForCaption() const {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // Each title bar button is about as wide as the bar is high; a margin
+  // on each side of the title.
+  const int button = metrics.height() + 8;
+  return metrics.horizontalAdvance(QString::fromStdString(Caption())) + 4 * button + 16;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle s) {

@@ -85,6 +85,11 @@ class TCustomForm : public TWinControl {
   // The buttons of the title bar; none leaves a bare title.
   const TBorderIcons& BorderIcons() const { return borderIcons_; }
   void SetBorderIcons(const TBorderIcons& icons);
+  // The window's width at which the desktop's title bar shows the whole
+  // caption: the caption in a bold face of the desktop's font beside the
+  // window's icon and its three buttons. A dialog narrower than that
+  // widens itself to show its title.
+  Integer WidthForCaption() const;
   // The window this one belongs to (kept above it); 0 for none. Set with
   // SetWindowLong(GWL_HWNDPARENT).
   HWND OwnerWindow() const { return ownerWindow_; }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -365,6 +366,13 @@ class ComboWidget : public QComboBox {
   explicit ComboWidget(TCustomComboBox* control) : control_(control) {}
   void showPopup() override {
     Guarded(control_, [&] { control_->NotifyParent(CBN_DROPDOWN); });
+    // The list shows every entry whole (a font's long name too): it drops
+    // as wide as its widest entry needs when the box is narrower, never
+    // narrower than the width the program gave it.
+    const int bar = count() > maxVisibleItems() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view()) : 0;
+    const int whole = view()->sizeHintForColumn(0) + bar + 2 * view()->frameWidth() + 4;
+    const int given = static_cast<int>(control_->Perform(CB_GETDROPPEDWIDTH, 0, 0));
+    view()->setMinimumWidth(std::max(whole, given));
     QComboBox::showPopup();
   }
   void focusInEvent(QFocusEvent* e) override {

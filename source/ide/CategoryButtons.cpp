@@ -1,6 +1,9 @@
 #include "ide/CategoryButtons.h"
 
+#include <algorithm>
+
 #include "vcl/Graphics.h"
+#include "vcl/Pictures.h"
 
 namespace ide {
 
@@ -53,7 +56,7 @@ vcl::TRect TCategoryButtons::CategoryRect(Integer category) const {
 vcl::TRect TCategoryButtons::ItemRect(Integer category, Integer item) const {
   const vcl::TRect header = CategoryRect(category);
   const Integer top = header.Bottom + item * kButtonHeight;
-  return vcl::Rect(2, top + 1, ClientWidth() - 2, top + kButtonHeight - 1);
+  return vcl::Rect(kButtonLeft, top + 1, ClientWidth() - kButtonLeft, top + kButtonHeight - 1);
 }
 
 bool TCategoryButtons::ItemAtPos(Integer x, Integer y, Integer& category, Integer& item) const {
@@ -71,6 +74,22 @@ bool TCategoryButtons::ItemAtPos(Integer x, Integer y, Integer& category, Intege
   return false;
 }
 
+Integer TCategoryButtons::WidthForAllItems() {
+  // Measured in the fonts and at the insets Paint draws them with.
+  vcl::TBitmap scratch;
+  vcl::TCanvas* c = scratch.Canvas();
+  c->Font()->Assign(Font());
+  Integer widest = 0;
+  for (const TButtonCategory& category : categories_) {
+    c->Font()->SetStyle({vcl::fsBold});
+    widest = std::max(widest, c->TextWidth(category.Caption) + 2 * kHeaderInset);
+    c->Font()->SetStyle({});
+    for (const TButtonItem& item : category.Items)
+      widest = std::max(widest, c->TextWidth(item.Caption) + 2 * (kButtonLeft + kButtonInset));
+  }
+  return widest;
+}
+
 void TCategoryButtons::Paint() {
   vcl::TCanvas* c = Canvas();
   c->Font()->Assign(Font());
@@ -83,7 +102,7 @@ void TCategoryButtons::Paint() {
     c->FillRect(header);
     c->Font()->SetStyle({vcl::fsBold});
     c->Brush()->SetStyle(vcl::bsClear);
-    c->TextOut(header.Left + 4, header.Top + (kHeaderHeight - c->TextHeight(category.Caption)) / 2, category.Caption);
+    c->TextOut(header.Left + kHeaderInset, header.Top + (kHeaderHeight - c->TextHeight(category.Caption)) / 2, category.Caption);
     c->Brush()->SetStyle(vcl::bsSolid);
     c->Font()->SetStyle({});
     for (Integer i = 0; i < static_cast<Integer>(category.Items.size()); ++i) {
@@ -94,7 +113,7 @@ void TCategoryButtons::Paint() {
       c->Font()->SetColor(selected ? vcl::clHighlightText : vcl::clWindowText);
       c->Brush()->SetStyle(vcl::bsClear);
       const AnsiString& text = category.Items[static_cast<size_t>(i)].Caption;
-      c->TextOut(r.Left + 6, r.Top + (r.Bottom - r.Top - c->TextHeight(text)) / 2, text);
+      c->TextOut(r.Left + kButtonInset, r.Top + (r.Bottom - r.Top - c->TextHeight(text)) / 2, text);
       c->Brush()->SetStyle(vcl::bsSolid);
     }
     c->Font()->SetColor(Font()->Color());

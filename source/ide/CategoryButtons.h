@@ -46,9 +46,15 @@ class TCategoryButtons : public vcl::TCustomControl {
   vcl::TRect ItemRect(Integer category, Integer item) const;
   // The button under a client point: false when none.
   bool ItemAtPos(Integer x, Integer y, Integer& category, Integer& item) const;
+  // The client width at which every caption, of the categories and of
+  // their buttons, shows whole.
+  Integer WidthForAllItems();
 
   static constexpr Integer kHeaderHeight = 20;
   static constexpr Integer kButtonHeight = 22;
+  // A caption's distance from its header's or button's left edge; a
+  // button's from the control's edges.
+  static constexpr Integer kHeaderInset = 4, kButtonInset = 6, kButtonLeft = 2;
 
  protected:
   void Paint() override;

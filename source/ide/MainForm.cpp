@@ -384,6 +384,7 @@ void Tfrm_Main::InitModuleTools() {
     ZelExtCB->Items()->AddObject(cmd->GetName(), cmd);
   }
   InsertHTMLpanel->SetCategoryCaption(category, tags->GetCaption());
+  FitInsertPanel();
   ZelExtCB->SetItemIndex(0);
 }
 
@@ -458,6 +459,14 @@ void Tfrm_Main::FitSimulatePanel(bool always) {
   const Integer wanted = need + chrome;
   if (SimTab->OpenWidth() < wanted) SimTab->SetOpenWidth(wanted);
   simulateFitWidth_ = SimTab->OpenWidth();
+}
+
+void Tfrm_Main::FitInsertPanel() {
+  // A user's wider width stays; the panel's own frame and caption take
+  // what lies around the palette.
+  const Integer chrome = std::max<Integer>(insertPanel->Width() - InsertHTMLpanel->Width(), 0);
+  const Integer wanted = InsertHTMLpanel->WidthForAllItems() + chrome;
+  if (insertPanel->OpenWidth() < wanted) insertPanel->SetOpenWidth(wanted);
 }
 
 void Tfrm_Main::SimulatorRefresh(vcl::TObject*) {

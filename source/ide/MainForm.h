@@ -630,6 +630,8 @@ class Tfrm_Main : public vcl::TForm {
   // The Simulate panel opens at least as wide as its values need; after a
   // refit (always false) only when they need more than before.
   void FitSimulatePanel(bool always = true);
+  // The Insert panel opens wide enough to show every palette entry whole.
+  void FitInsertPanel();
   // What the simulated values needed at the last fit, and the width the
   // fit left the panel at (another width is the user's).
   Integer simulateNeed_ = 0;

@@ -48,6 +48,7 @@ void Tfrm_Main::LoadSettings() {
   ct->LoadPanelLayout();
   for (controls::TLumToolPanelTab* bar : {ct, RightBar, bottomBar}) bar->Persist()->AutoLoad = false;
   FitSimulatePanel();
+  FitInsertPanel();
   vormekSettings_->AssignToList(devices);
 }
 

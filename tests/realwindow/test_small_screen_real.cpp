@@ -1,0 +1,249 @@
+// The main window on a 640x480 screen, the smallest the program is used
+// on: every ribbon page comes up by its tab's click, a group that gave way
+// shows its caption broken between words only, and the palette's entries,
+// the font list and the new-dictionary dialog's title show whole.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DialogScript.h"
+#include "RealWindowRig.h"
+#include "controls/GDIPicture.h"
+#include "controls/LumGlowButton.h"
+#include "ide/CategoryButtons.h"
+#include "ribbon/RorIvezEviPager.h"
+#include "ribbon/RorIvezEviStyler.h"
+#include "ribbon/RorIvezEviToolBar.h"
+#include "rtl/Strings.h"
+#include "spell/lx3ConfigurationDialog.h"
+#include "spell/lx3CustomDictionariesDialog.h"
+#include "spell/lx3NewCustomDictionaryDialog.h"
+#include "spell/lx3Spell.h"
+#include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
+#include "vcl/Menus.h"
+#include "vcl/Pictures.h"
+#include "vcl/StdCtrls.h"
+
+using namespace idetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// The window framed as a maximised window fills a 640x480 screen.
+void FrameAt640x480(RealWindow& w) {
+  QWidget* window = w.Form()->Widget()->window();
+  testkit::RealInput& input = w.Input();
+  window->showNormal();
+  input.Settle();
+  window->move(0, 0);
+  // The frame's size is known once the window manager has framed the
+  // window at its new size.
+  for (int tries = 0; tries < 3 && window->frameGeometry().size() != QSize(640, 480); ++tries) {
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    window->resize(640 - frame.width(), 480 - frame.height());
+    input.WaitFor([&] { return window->geometry().size() == QSize(640, 480) - frame; });
+    input.Settle();
+  }
+  EXPECT_EQ(window->frameGeometry().size(), QSize(640, 480));
+  EXPECT_TRUE(input.WaitFor([&] { return w.Form()->Width() == window->width(); }));
+  input.Settle();
+}
+
+// Words of a collapsed group's button caption wider than the room the
+// button lays its caption out in (its width less its picture's and the
+// spacing: the picture stands above, yet the caption's room loses its
+// width), measured in the button's font.
+std::vector<std::string> BrokenWords(controls::TLumGlowButton* b) {
+  vcl::TBitmap scratch;
+  scratch.Canvas()->Font()->Assign(b->Font());
+  int picture = 0;
+  if (b->Images() && b->ImageIndex() >= 0)
+    picture = b->Images()->Width();
+  else if (!b->Picture()->Empty())
+    picture = b->Picture()->Width();
+  const int room = b->Width() - (picture > 0 ? picture + b->Spacing() : 0);
+  std::vector<std::string> broken;
+  for (const std::string& word : Words(b->Caption()))
+    if (const int width = scratch.Canvas()->TextWidth(word); width > room)
+      broken.push_back(word + " (" + std::to_string(width) + " in " + std::to_string(room) + ")");
+  return broken;
+}
+
+}  // namespace
+
+// Each page by a click on its tab; on each, a group that collapsed to its
+// button keeps every word of its caption whole ("Commands" broke into
+// "Com/man/ds"), and an expanded group's caption fits its band.
+TEST(SmallScreen, EveryRibbonPageComesUpAndNoGroupCaptionBreaksInsideAWord) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenSample();
+  FrameAt640x480(w);
+  w.Shot("640x480");
+  ribbon::TRorIvezEviPager* pager = form->mainpager;
+  int collapsed = 0;
+  for (int i = 0; i < pager->PageCount(); ++i) {
+    ribbon::TLumPage* page = pager->GetPageByIndex(i);
+    if (!page->TabVisible()) continue;
+    const std::string name = rtl::Trim(vcl::StripHotkey(page->Caption()));
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(page->Enabled()) << "a page open in the visual view serves every ribbon page";
+    const vcl::TRect tab = pager->GetVisibleTabRect(i);
+    ASSERT_LT(tab.Left, tab.Right) << "the tab is off the strip";
+    w.ShowRibbonPage(i);
+    w.Input().Move(form->HTMLEdit->Widget(), QPoint(200, 200));
+    w.Input().Settle();
+    w.Shot("page-" + name);
+    for (int k = 0; k < page->ToolBarCount(); ++k) {
+      ribbon::TLumCustomToolBar* bar = page->ToolBars(k);
+      if (!bar->Visible()) continue;
+      SCOPED_TRACE(bar->Caption());
+      EXPECT_LE(bar->Left() + bar->Width(), page->Width()) << "the group runs past the page";
+      if (bar->IsCollapsed()) {
+        ++collapsed;
+        ASSERT_NE(bar->CompactButton(), nullptr);
+        EXPECT_EQ(BrokenWords(bar->CompactButton()), std::vector<std::string>{});
+        continue;
+      }
+      vcl::TBitmap scratch;
+      scratch.Canvas()->Font()->Assign(bar->CurrentStyler()->CaptionFont());
+      const vcl::TRect band = bar->GetCaptionRect();
+      const vcl::TRect option = bar->RibbonOptionRect();
+      const int room = (option.IsEmpty() ? band.Right - 3 : option.Left) - band.Left - 3;
+      EXPECT_LE(scratch.Canvas()->TextWidth(vcl::StripHotkey(bar->Caption())), room) << "the band cuts the caption";
+    }
+  }
+  EXPECT_GE(collapsed, 2) << "at 640x480 some groups give way";
+}
+
+// The palette opens wide enough for its longest entry
+// ("PIN X Analog[*a][/b][+c][-d],p" lost its end), and the font list drops
+// as wide as its longest font name (names lost their middle).
+TEST(SmallScreen, ThePalettesEntriesAndTheFontListShowWhole) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.OpenSample();
+  FrameAt640x480(w);
+
+  w.PinToolPanel(form->insertPanel);
+  w.Shot("palette");
+  ide::TCategoryButtons* palette = form->InsertHTMLpanel;
+  vcl::TBitmap scratch;
+  scratch.Canvas()->Font()->Assign(palette->Font());
+  ASSERT_GT(palette->CategoryCount(), 0);
+  for (rtl::Integer c = 0; c < palette->CategoryCount(); ++c)
+    for (size_t i = 0; i < palette->Category(c).Items.size(); ++i) {
+      const std::string& caption = palette->Category(c).Items[i].Caption;
+      const vcl::TRect r = palette->ItemRect(c, static_cast<rtl::Integer>(i));
+      // The caption starts 6 pixels into its button.
+      EXPECT_LE(6 + scratch.Canvas()->TextWidth(caption), r.Right - r.Left) << caption;
+    }
+
+  // The Font group gave way at this size: its button drops it down.
+  auto* fontBar = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+  auto* fonts = dynamic_cast<vcl::TComboBox*>(form->FindComponent("Cb_ribbonFontPicker"));
+  ASSERT_NE(fontBar, nullptr);
+  ASSERT_NE(fonts, nullptr);
+  w.ShowRibbonPage(1);
+  ASSERT_TRUE(fontBar->IsCollapsed());
+  controls::TLumGlowButton* compact = fontBar->CompactButton();
+  input.Click(compact->Widget(), QPoint(compact->Width() / 2, 20));
+  ASSERT_TRUE(input.WaitFor([&] { return fonts->Showing(); })) << "the Font group's popup did not open";
+  input.Settle();
+  w.Shot("font-group");
+  auto* box = qobject_cast<QComboBox*>(fonts->Widget());
+  ASSERT_NE(box, nullptr);
+  input.Click(box, QPoint(box->width() - 8, box->height() / 2));
+  ASSERT_TRUE(input.WaitFor([&] { return box->view()->isVisible(); })) << "the font list did not drop";
+  input.Settle();
+  w.Shot("font-list");
+  QAbstractItemView* list = box->view();
+  const QFontMetrics listFont(list->font());
+  const int room = list->viewport()->width();
+  std::vector<std::string> cut;
+  for (int row = 0; row < box->count(); ++row) {
+    const QString name = box->itemText(row);
+    // An entry's text stands a few pixels into its row.
+    if (listFont.horizontalAdvance(name) + 6 > room) cut.push_back(name.toStdString());
+  }
+  EXPECT_EQ(cut, std::vector<std::string>{}) << "the list is " << room << " wide";
+  const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
+  EXPECT_TRUE(QApplication::primaryScreen()->geometry().contains(shown)) << "the list runs off the screen";
+  input.Key(Qt::Key_Escape);
+  input.Key(Qt::Key_Escape);
+  input.Settle();
+}
+
+// Tools, Spell Check Options, Dictionaries, New: the new-dictionary
+// dialog's frame shows its whole title ("New Cus…ictionary" before).
+TEST(SmallScreen, TheNewDictionaryDialogShowsItsWholeTitle) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string dictionaries = w.Folders().Root() + "dictionaries";
+  fs::create_directories(dictionaries);
+  spell::TLexaSpell3* spell = w.Form()->Spell();
+  spell->ConfigDictionaryDir().Clear();
+  spell->ConfigDictionaryDir().Add(dictionaries);
+  spell->DictionaryDirChanged();
+  w.OpenPage("title.htm", "<html><body><p>title</p></body></html>");
+  FrameAt640x480(w);
+
+  ModalSteps steps(input);
+  steps.On<spell::TSpellCheckConfigDialog>("options: Dictionaries", [&](spell::TSpellCheckConfigDialog* d) {
+    input.Click(d->DictionariesButton->Widget());
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+  });
+  steps.On<spell::TCustomDictionariesDialog>("dictionaries: New", [&](spell::TCustomDictionariesDialog* d) {
+    input.Click(d->NewButton->Widget());
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+  });
+  steps.On<spell::TNewCustomDictionary>("new dictionary: its title", [&](spell::TNewCustomDictionary* d) {
+    input.Settle();
+    w.Shot("new-dictionary");
+    QWidget* window = d->Widget()->window();
+    EXPECT_EQ(d->Caption(), "New Custom Dictionary");
+    // The window manager's title bar: the title in its bold face beside
+    // the icon and three buttons, each about as wide as the bar is high.
+    const int bar = window->geometry().top() - window->frameGeometry().top();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(d->Caption()));
+    EXPECT_GE(window->frameGeometry().width(), title + 4 * bar) << "title bar " << bar << " high";
+    // The field and the buttons keep to the dialog's right edge.
+    EXPECT_EQ(d->CancelButton->Left() + d->CancelButton->Width() + 6, d->ClientWidth());
+    EXPECT_EQ(d->NameEdit->Left() + d->NameEdit->Width() + 6, d->ClientWidth());
+    input.Key(Qt::Key_Escape);
+  });
+  steps.Start();
+  w.ClickCommand(w.Form()->SpellCheckOptsAct);
+  EXPECT_TRUE(steps.Done()) << "pending: " << steps.Pending();
+}
