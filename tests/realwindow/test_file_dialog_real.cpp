@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Clock.h"
 #include "support/MoxProgressDialog.h"
+#include "vcl/Caret.h"
 #include "vcl/StdCtrls.h"
 #include "../testkit/ScopedEnv.h"
 
@@ -190,6 +192,80 @@ TEST(FileDialogView, ThePageStaysDrawnBehindAFileDialog) {
   ASSERT_TRUE(seen) << "Open showed no file dialog";
   EXPECT_GE(opened, 0.97) << "the page around the file dialog is not drawn as before it opened";
   EXPECT_GE(moved, 0.97) << "the page the file dialog left is not drawn again";
+}
+
+// The page around each of the window's file dialogs stays drawn as the
+// editor draws itself: as the dialog comes up, once the window under it is
+// made smaller and moved, and once the dialog itself is moved over the
+// page.
+TEST(FileDialogView, ThePageStaysDrawnBehindEachFileDialogAsTheWindowChanges) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  ide::Tfrm_Main* form = w.Form();
+  QWidget* editor = form->HTMLEdit->Widget();
+  QWidget* window = form->Widget()->window();
+  // The share of the editor around the dialog that the screen shows as
+  // the editor draws itself (caret hidden: it blinks on its own clock).
+  const auto drawn = [&](QFileDialog* d) {
+    w.Input().Wait(300);
+    const bool hidden = vcl::HideCaret(0);
+    w.Input().Settle();
+    const QImage own = editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (hidden) vcl::ShowCaret(0);
+    const QPoint at = w.Input().OnScreen(editor, QPoint(0, 0));
+    const QRect dialog = d->frameGeometry().adjusted(-4, -4, 4, 4);
+    int all = 0, same = 0;
+    for (int y = 0; y < own.height(); y += 2)
+      for (int x = 0; x < own.width(); x += 2) {
+        const QPoint p = at + QPoint(x, y);
+        if (dialog.contains(p) || !screen.rect().contains(p)) continue;
+        ++all;
+        const QRgb a = screen.pixel(p), b = own.pixel(x, y);
+        same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+                std::abs(qBlue(a) - qBlue(b)) <= 8;
+      }
+    return all == 0 ? 0.0 : static_cast<double>(same) / all;
+  };
+  struct Row {
+    const char* command;
+    vcl::TBasicAction* action;
+  };
+  const Row rows[] = {{"Open", form->OpenAct},
+                      {"Save As", form->SaveAsACt},
+                      {"New Project", form->NewPrjAct},
+                      {"Open Project", form->OpenPrjAct}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    // Maximized again and laid out before the button is aimed at.
+    window->showMaximized();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(w.Input().WaitFor([&] { return window->width() == area.width() && form->Width() == area.width(); }));
+    w.Input().Settle();
+    double opened = -1, resized = -1, moved = -1;
+    const bool seen = ClickCommandAndAnswerItsFileDialog(w, row.action, [&](QFileDialog* d) {
+      opened = drawn(d);
+      w.Shot(std::string(row.command) + "-open");
+      window->showNormal();
+      w.Input().Settle();
+      window->resize(900, 600);
+      window->move(40, 30);
+      w.Input().WaitFor([&] { return window->width() == 900; }, 5000);
+      resized = drawn(d);
+      w.Shot(std::string(row.command) + "-window-changed");
+      const QPoint from = d->pos();
+      d->move(from + QPoint(-150, 100));
+      w.Input().WaitFor([&] { return d->pos() != from; }, 5000);
+      moved = drawn(d);
+      w.Shot(std::string(row.command) + "-dialog-moved");
+      w.Input().Key(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(seen) << "no file dialog";
+    EXPECT_GE(opened, 0.97) << "as the dialog came up";
+    EXPECT_GE(resized, 0.97) << "after the window changed under the dialog";
+    EXPECT_GE(moved, 0.97) << "after the dialog moved over the page";
+  }
 }
 
 TEST(FontBox, ListsFamiliesByTheirOwnNamesOnce) {
