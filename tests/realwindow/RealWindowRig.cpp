@@ -22,6 +22,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CategoryButtons.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "spell/lx3Spell.h"
 #include "vcl/Caret.h"
 #include "vcl/StdCtrls.h"
 
@@ -186,6 +187,16 @@ std::string RealWindow::OpenSample(const std::string& page) {
   Form()->OpenPage(sample + page);
   input_.Settle();
   return sample + page;
+}
+
+std::string RealWindow::ScratchDictionaries() {
+  const std::string dictionaries = scratch_.Root() + "dictionaries";
+  fs::create_directories(dictionaries);
+  spell::TLexaSpell3* spell = Form()->Spell();
+  spell->ConfigDictionaryDir().Clear();
+  spell->ConfigDictionaryDir().Add(dictionaries);
+  spell->DictionaryDirChanged();
+  return dictionaries;
 }
 
 std::string RealWindow::OpenPage(const std::string& name, const std::string& html) {

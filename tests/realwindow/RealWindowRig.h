@@ -62,6 +62,9 @@ class RealWindow {
   // The sample project copied into the scratch folder and opened as the
   // program opens a project, with page in the visual editor; its path.
   std::string OpenSample(const std::string& page = "index.htm");
+  // The spell checker reads and makes its dictionaries in a scratch
+  // folder instead of the program's; its path.
+  std::string ScratchDictionaries();
   // A page of a scratch project, written and opened; its path.
   std::string OpenPage(const std::string& name, const std::string& html);
 

@@ -83,12 +83,8 @@ TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
   testkit::RealInput& input = w.Input();
   // The dictionaries the dialogs make go into a scratch folder, not the
   // program's.
-  const std::string dictionaries = w.Folders().Root() + "dictionaries";
-  fs::create_directories(dictionaries);
+  const std::string dictionaries = w.ScratchDictionaries();
   spell::TLexaSpell3* spell = w.Form()->Spell();
-  spell->ConfigDictionaryDir().Clear();
-  spell->ConfigDictionaryDir().Add(dictionaries);
-  spell->DictionaryDirChanged();
   // The Tools page, which holds the spelling commands, serves a page.
   w.OpenPage("keys.htm", "<html><body><p>keys</p></body></html>");
   w.Shot("window");

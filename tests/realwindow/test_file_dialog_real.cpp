@@ -80,6 +80,24 @@ bool ClickCommandAndAnswerItsFileDialog(RealWindow& w, vcl::TBasicAction* aComma
   return seen;
 }
 
+// The share of the page's picture (shown on the screen at `at`) that the
+// screen shows around the dialog, each channel within `tolerance`; every
+// other pixel counted.
+double ShownAroundDialog(const QImage& screen, const QImage& page, QPoint at, QFileDialog* d, int tolerance) {
+  const QRect dialog = d->frameGeometry().adjusted(-4, -4, 4, 4);
+  int all = 0, same = 0;
+  for (int y = 0; y < page.height(); y += 2)
+    for (int x = 0; x < page.width(); x += 2) {
+      const QPoint p = at + QPoint(x, y);
+      if (dialog.contains(p) || !screen.rect().contains(p)) continue;
+      ++all;
+      const QRgb a = screen.pixel(p), b = page.pixel(x, y);
+      same += std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+              std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    }
+  return all == 0 ? 0.0 : static_cast<double>(same) / all;
+}
+
 }  // namespace
 
 TEST(FileDialogView, ShowsEachFilesDetailsWhole) {
@@ -163,17 +181,7 @@ TEST(FileDialogView, ThePageStaysDrawnBehindAFileDialog) {
   const auto kept = [&](QFileDialog* d) {
     w.Input().Wait(500);
     w.Input().Settle();
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QRect dialog = d->frameGeometry().adjusted(-4, -4, 4, 4);
-    int all = 0, same = 0;
-    for (int y = 0; y < before.height(); y += 2)
-      for (int x = 0; x < before.width(); x += 2) {
-        const QPoint at = editorAt + QPoint(x, y);
-        if (dialog.contains(at) || !screen.rect().contains(at)) continue;
-        ++all;
-        if (screen.pixel(at) == before.pixel(x, y)) ++same;
-      }
-    return all == 0 ? 0.0 : static_cast<double>(same) / all;
+    return ShownAroundDialog(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), before, editorAt, d, 0);
   };
   double opened = -1, moved = -1;
   const bool seen = ClickCommandAndAnswerItsFileDialog(w, w.Form()->OpenAct, [&](QFileDialog* d) {
@@ -214,19 +222,7 @@ TEST(FileDialogView, ThePageStaysDrawnBehindEachFileDialogAsTheWindowChanges) {
     const QImage own = editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     if (hidden) vcl::ShowCaret(0);
-    const QPoint at = w.Input().OnScreen(editor, QPoint(0, 0));
-    const QRect dialog = d->frameGeometry().adjusted(-4, -4, 4, 4);
-    int all = 0, same = 0;
-    for (int y = 0; y < own.height(); y += 2)
-      for (int x = 0; x < own.width(); x += 2) {
-        const QPoint p = at + QPoint(x, y);
-        if (dialog.contains(p) || !screen.rect().contains(p)) continue;
-        ++all;
-        const QRgb a = screen.pixel(p), b = own.pixel(x, y);
-        same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
-                std::abs(qBlue(a) - qBlue(b)) <= 8;
-      }
-    return all == 0 ? 0.0 : static_cast<double>(same) / all;
+    return ShownAroundDialog(screen, own, w.Input().OnScreen(editor, QPoint(0, 0)), d, 8);
   };
   struct Row {
     const char* command;

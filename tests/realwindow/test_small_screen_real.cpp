@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,6 @@
 #include "spell/lx3ConfigurationDialog.h"
 #include "spell/lx3CustomDictionariesDialog.h"
 #include "spell/lx3NewCustomDictionaryDialog.h"
-#include "spell/lx3Spell.h"
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
@@ -34,7 +32,6 @@
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -206,12 +203,7 @@ TEST(SmallScreen, TheNewDictionaryDialogShowsItsWholeTitle) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   testkit::RealInput& input = w.Input();
-  const std::string dictionaries = w.Folders().Root() + "dictionaries";
-  fs::create_directories(dictionaries);
-  spell::TLexaSpell3* spell = w.Form()->Spell();
-  spell->ConfigDictionaryDir().Clear();
-  spell->ConfigDictionaryDir().Add(dictionaries);
-  spell->DictionaryDirChanged();
+  w.ScratchDictionaries();
   w.OpenPage("title.htm", "<html><body><p>title</p></body></html>");
   FrameAt640x480(w);
 
