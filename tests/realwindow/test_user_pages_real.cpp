@@ -355,3 +355,23 @@ TEST(UserPages, PrintPutsNoSelectionOnPaper) {
   EXPECT_GT(ink, 20) << "the page's words are not on the paper";
   EXPECT_EQ(filled, 0) << "the selection's highlight is on the paper";
 }
+
+// Fault: formatting part of the text of an element the editor keeps as
+// written (a code element inside bold text) closed the bold between the
+// element's tags, so the page was saved with its tags crossing and a
+// browser read other words as code and as bold than the user had.
+TEST(UserPages, BoldTakenOffAWordInsideKeptCodeLeavesTheTagsNested) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "kept.htm", "<html><head><title>Kept</title></head><body><p><b>Status <code>pump running</code> now</b></p>"
+                  "</body></html>");
+  w.DoubleClickText("running");
+  w.Input().Settle();
+  ASSERT_TRUE(w.Form()->HTMLEdit->HasTextSelection());
+  w.Shot("selected");
+  w.Input().Key(Qt::Key_B, Qt::ControlModifier);
+  w.Shot("unbolded");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p><b>Status </b><code><b>pump </b>running</code><b> now</b></p>");
+}

@@ -487,22 +487,30 @@ void TpsDataChunk::Check(Integer aFocusDepth, bool aInlinePairs) const {
   if (!aInlinePairs) return;
   // Inline pairs: each closing tag closes the innermost open tag of its
   // code, nothing crosses, and a block boundary finds no inline tag open.
+  // A custom pair stands for one element of the page (a module tag and
+  // what shows it), so an inline pair crosses none either: the page would
+  // be written with its tags out of order.
   std::vector<Byte> open;
+  Integer inlineOpen = 0;
   for (const TpsChunkElement* e = FFirst; e; e = e->Next) {
     if (e->Kind != ceTag) continue;
     const Byte code = e->Tag->GetTagCode();
     const Byte type = e->Tag->GetTagType();
-    if (IsInlineCode(code) && type == ttOpening) {
+    const bool paired = IsInlineCode(code) || code == TAG_CUST;
+    if (paired && type == ttOpening) {
       open.push_back(code);
-    } else if (IsInlineCode(code) && type == ttClosing) {
+      if (code != TAG_CUST) ++inlineOpen;
+    } else if (paired && type == ttClosing) {
       if (open.empty() || open.back() != code)
-        fail(rtl::Format("inline closing tag %u closes nothing open or crosses another pair", {e->Id}));
+        fail(rtl::Format("%s closing tag %u closes nothing open or crosses another pair",
+                         {code == TAG_CUST ? "custom" : "inline", e->Id}));
       open.pop_back();
-    } else if (IsBlockCode(code) && !open.empty()) {
+      if (code != TAG_CUST) --inlineOpen;
+    } else if (IsBlockCode(code) && inlineOpen > 0) {
       fail(rtl::Format("block tag %u stands inside an inline pair", {e->Id}));
     }
   }
-  if (!open.empty()) fail("an inline tag is not closed");
+  if (inlineOpen > 0) fail("an inline tag is not closed");
 }
 
 // ---------------------------------------------------------------------------

@@ -143,15 +143,83 @@ std::pair<TpsChunkElement*, TpsChunkElement*> SplitPairAt(TpsDataChunk& aChunk, 
   return {close, open};
 }
 
-}  // namespace
-
-Integer TpsDataChunk::SplitInlineTagsAt(TpsChunkElement* aElement) {
+Integer SplitOpenPairsAt(TpsDataChunk& aChunk, TpsChunkElement* aElement) {
   const std::vector<TpsChunkElement*> open = OpenInlineTags(aElement);
-  for (TpsChunkElement* tag : open) SplitPairAt(*this, tag, FindPartnerTag(tag, nullptr), aElement);
+  for (TpsChunkElement* tag : open) SplitPairAt(aChunk, tag, aChunk.FindPartnerTag(tag, nullptr), aElement);
   return static_cast<Integer>(open.size());
 }
 
+// A custom pair stands for one element of the page (a module tag and what
+// shows it, or an element kept as written): an inline pair goes round it
+// whole or lies inside it, never closes or opens between its tags, or the
+// page would be written with its tags out of order.
+
+// The opening tags of the custom pairs of aAt's block that hold aAt,
+// outermost first.
+std::vector<TpsChunkElement*> CustomPairsAround(const TpsChunkElement* aAt) {
+  std::vector<TpsChunkElement*> around;
+  Integer closed = 0;
+  for (TpsChunkElement* e = aAt->Prev; e && !TpsDataChunk::IsBlockTag(e); e = e->Prev) {
+    if (TpsDataChunk::IsCustomCloseTag(e)) {
+      ++closed;
+    } else if (TpsDataChunk::IsCustomOpenTag(e)) {
+      if (closed > 0)
+        --closed;
+      else
+        around.push_back(e);
+    }
+  }
+  std::reverse(around.begin(), around.end());
+  return around;
+}
+
+// Before a split at aAt: a pair open at aAt that goes round a custom pair
+// holding aAt is split at that custom pair's two tags, so that its part
+// over the custom element lies inside it. Outermost first, so that the
+// parts moved into one go on into the next.
+void MovePairsIntoCustomPairsAround(TpsDataChunk& aChunk, TpsChunkElement* aAt) {
+  for (TpsChunkElement* open : CustomPairsAround(aAt)) {
+    TpsChunkElement* close = aChunk.FindPartnerTag(open, nullptr);
+    if (!close) return;
+    SplitOpenPairsAt(aChunk, open);
+    SplitOpenPairsAt(aChunk, close);
+  }
+}
+
+}  // namespace
+
+Integer TpsDataChunk::SplitInlineTagsAt(TpsChunkElement* aElement) {
+  MovePairsIntoCustomPairsAround(*this, aElement);
+  return SplitOpenPairsAt(*this, aElement);
+}
+
 namespace {
+
+// A marked range that cuts a custom pair (one edge inside it, the other
+// outside) takes it whole: the start moves before its opening tag, the end
+// after its closing tag. The pairs that hold both edges stay around them.
+void TakeCutCustomPairsWhole(TpsDataChunk& aChunk, TpsChunkElement* aStart, TpsChunkElement* aEnd) {
+  const std::vector<TpsChunkElement*> atStart = CustomPairsAround(aStart);
+  const std::vector<TpsChunkElement*> atEnd = CustomPairsAround(aEnd);
+  size_t shared = 0;
+  while (shared < atStart.size() && shared < atEnd.size() && atStart[shared] == atEnd[shared]) ++shared;
+  if (shared < atStart.size()) aChunk.MoveElementBefore(aStart, atStart[shared]);
+  if (shared < atEnd.size())
+    if (TpsChunkElement* close = aChunk.FindPartnerTag(atEnd[shared], nullptr))
+      aChunk.MoveElementAfter(aEnd, close);
+}
+
+// Readies the edges of a marked range for splitting the pairs that cross
+// them: no custom pair is cut, and no pair open at an edge goes round a
+// custom pair holding it.
+void PrepareEdges(TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
+  TpsChunkElement* start = aChunk.FindMarker(aStartMarker);
+  TpsChunkElement* end = start ? aChunk.FindMarker(aEndMarker) : nullptr;
+  if (!start || !end) return;
+  TakeCutCustomPairsWhole(aChunk, start, end);
+  MovePairsIntoCustomPairsAround(aChunk, start);
+  MovePairsIntoCustomPairsAround(aChunk, end);
+}
 
 // The inline pairs of a marked range, read in the one walk that finds its
 // markers (a list may be long, and every further walk over it costs as
@@ -216,6 +284,7 @@ void SplitCrossingPairs(TpsDataChunk& aChunk, TpsRangePairs& aRange) {
 }
 
 TpsRangePairs PrepareRange(TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
+  PrepareEdges(aChunk, aStartMarker, aEndMarker);
   TpsRangePairs range = ReadRange(aChunk, aStartMarker, aEndMarker);
   SplitCrossingPairs(aChunk, range);
   return range;
@@ -329,6 +398,7 @@ void TpsDataChunk::RemoveTagFromMarkedRange(Integer aStartMarker, Integer aEndMa
   // Texts compared as the tag writer writes them.
   const AnsiString wanted = TpsMarkupTag(aTagText).GetText();
   const auto isWanted = [&wanted](const TpsChunkElement* e) { return GetElementText(e, {}, false) == wanted; };
+  PrepareEdges(*this, aStartMarker, aEndMarker);
 
   // One walk from the list's start (a list may be long). Inline pairs nest
   // and stay within their block, so the tags open at an element are a

@@ -242,6 +242,41 @@ TEST(ChunkFormat, Remove) {
   });
 }
 
+// A custom pair (a module tag with its picture, an element kept as written)
+// is one element of the page: formatting never closes or opens an inline
+// pair between its tags. A pair around it that must be split inside it is
+// first split at its tags, so that its part over the custom element lies
+// inside; a range that cuts a custom pair takes it whole.
+TEST(ChunkFormat, CustomPairsStayWhole) {
+  RunFormatCases({
+      {"split at a position inside", "<p><span class=\"k\">a<@cust>b@M1@c</@cust>d</span></p>",
+       [](TpsDataChunk& c, Document&) { c.SplitInlineTagsAtMarker(1); },
+       "<p><span class=\"k\">a</span><@cust><span class=\"k\">b</span>@M1@<span class=\"k\">c</span></@cust>"
+       "<span class=\"k\">d</span></p>"},
+      {"split inside two custom pairs", "<p><b><@cust>a<@cust>b@M1@c</@cust></@cust></b></p>",
+       [](TpsDataChunk& c, Document&) { c.SplitInlineTagsAtMarker(1); },
+       "<p><b></b><@cust><b>a</b><@cust><b>b</b>@M1@<b>c</b></@cust><b></b></@cust><b></b></p>"},
+      {"a pair inside the custom pair is split as before", "<p><@cust>a<i>b@M1@c</i></@cust></p>",
+       [](TpsDataChunk& c, Document&) { c.SplitInlineTagsAtMarker(1); },
+       "<p><@cust>a<i>b</i>@M1@<i>c</i></@cust></p>"},
+      {"removed from part of a custom element's text", "<p><b>a<@cust>b@M1@c@M2@d</@cust>e</b></p>",
+       [](TpsDataChunk& c, Document&) { c.RemoveTagFromMarkedRange(1, 2, "<b>", nullptr); },
+       "<p><b>a</b><@cust><b>b</b>@M1@c@M2@<b>d</b></@cust><b>e</b></p>"},
+      {"applied to a module tag inside nested spans",
+       "<p><span class=\"k\"><span style=\"color:red\">a<@cust>@M1@<img src=\"i\" />@M2@</@cust>b</span></span></p>",
+       [](TpsDataChunk& c, Document& d) { c.WrapMarkedRange(d.events, 1, 2, "<i>", &d.sheet, nullptr); },
+       "<p><span class=\"k\"><span style=\"color:red\">a</span></span><@cust><span class=\"k\">"
+       "<span style=\"color:red\"><i>@M1@<img src=\"i\" />@M2@</i></span></span></@cust>"
+       "<span class=\"k\"><span style=\"color:red\">b</span></span></p>"},
+      {"a range starting inside takes the custom pair whole", "<p><u>a<@cust>b@M1@c</@cust>d</u>e@M2@</p>",
+       [](TpsDataChunk& c, Document&) { c.SplitCrossingTags(1, 2); },
+       "<p><u>a</u>@M1@<u><@cust>bc</@cust>d</u>e@M2@</p>"},
+      {"a range ending inside takes the custom pair whole", "<p>@M1@a<u>b<@cust>c@M2@d</@cust>e</u></p>",
+       [](TpsDataChunk& c, Document& d) { c.ApplyTagToMarkedRange(d.events, 1, 2, "<b>", &d.sheet, nullptr); },
+       "<p><b>@M1@a<u>b<@cust>cd</@cust></u>@M2@</b><u>e</u></p>"},
+  });
+}
+
 TEST(ChunkFormat, TagsCoveringTheSelection) {
   // The first run bold, the second not: no b.
   EXPECT_TRUE(Covering(*ReadFixture("<p><b>[ab</b> cd]</p>")).empty());

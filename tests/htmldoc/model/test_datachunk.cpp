@@ -284,7 +284,12 @@ TEST(ChunkLinks, CheckFindsBrokenLists) {
   };
   const Case pairs[] = {{"<p><b>a<i>b</i></b></p>", true},  {"<p><b>a<i>b</b></i></p>", false},
                         {"<p><b>a</p><p>b</b></p>", false}, {"<p><b>a</p>", false},
-                        {"<p>a</b></p>", false},            {"<p>a<br />b</p>", true}};
+                        {"<p>a</b></p>", false},            {"<p>a<br />b</p>", true},
+                        // A custom pair is one element: inline pairs go round it or
+                        // lie in it, and it may hold blocks.
+                        {"<p><b>a<@cust>b</@cust></b></p>", true}, {"<p><@cust><b>b</b></@cust></p>", true},
+                        {"<@cust><p>a</p></@cust>", true},         {"<p><b>a<@cust>b</b></@cust></p>", false},
+                        {"<p><@cust>a<b>b</@cust></b></p>", false}, {"<p>a</@cust></p>", false}};
   for (const auto& c : pairs) {
     auto list = ReadFixture(c.fixture);
     EXPECT_NO_THROW(list->Check());
