@@ -375,3 +375,29 @@ TEST(UserPages, BoldTakenOffAWordInsideKeptCodeLeavesTheTagsNested) {
   w.ClickCommand(w.Form()->SaveAct);
   ExpectSavedAs(w, page, "<p><b>Status </b><code><b>pump </b>running</code><b> now</b></p>");
 }
+
+// Fault: italic put on a line that holds a module tag left the tag's
+// picture marked as selected once the selection was gone, so it stayed
+// drawn selected and the next command (bold on another word) made it bold
+// too.
+TEST(UserPages, ATagsPictureFormattedWithItsLineIsNotTakenByTheNextCommand) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "lamp.htm", "<html><head><title>Lamp</title></head><body><p>Lamp <!--(PIN 1)--> state</p><p>Pump</p>"
+                  "</body></html>");
+  testkit::RealInput& input = w.Input();
+  w.ClickText("Lamp");
+  input.Key(Qt::Key_Home);
+  input.Key(Qt::Key_End, Qt::ShiftModifier);
+  w.Shot("line-selected");
+  input.Key(Qt::Key_I, Qt::ControlModifier);
+  w.Shot("italic");
+  w.DoubleClickText("Pump");
+  input.Settle();
+  w.Shot("other-word-selected");
+  input.Key(Qt::Key_B, Qt::ControlModifier);
+  w.Shot("bold");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p><i>Lamp <!--(PIN 1)--> state</i></p><p><b>Pump</b></p>");
+}

@@ -98,13 +98,19 @@ class TpsMarkWalk {
   }
 
   void Set(htmldoc::TpsChunkElement* aElement, bool aSelected, bool* aChanged) {
-    if (aElement->Kind == htmldoc::ceCursor || aElement->Selected == aSelected) return;
-    aElement->Selected = aSelected;
-    *aChanged = true;
+    if (aElement->Kind == htmldoc::ceCursor) return;
+    if (aElement->Selected != aSelected) {
+      aElement->Selected = aSelected;
+      *aChanged = true;
+    }
+    // A picture keeps a mark of its own, which an edit that rebuilt the
+    // line does not carry over to the line's new element: it is brought in
+    // step whatever the line's element says, or a picture an edit left
+    // selected would stay drawn so, and the next command would take it.
     if (aElement->Kind != htmldoc::ceNode || !aElement->Node) return;
     auto* skin = dynamic_cast<htmlview::TpsSkinNode*>(static_cast<TpsWindow*>(aElement->Node));
     auto* image = skin ? dynamic_cast<htmlview::TpsImageNode*>(skin->GetImageNode()) : nullptr;
-    if (!image || !image->ImageElement) return;
+    if (!image || !image->ImageElement || image->ImageElement->Selected == aSelected) return;
     image->ImageElement->Selected = aSelected;
     if (FManager) FManager->InvalidateWindow(image, false);
   }
