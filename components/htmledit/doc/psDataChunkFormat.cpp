@@ -23,17 +23,19 @@ namespace {
 // Inline tag codes are those below this.
 constexpr size_t kInlineCodeCount = TAG_STRIKE + 1;
 
-// The inline opening tags open at aStart, innermost first: a block tag ends
-// the walk, a closing tag closes one pair, an opening tag cancels one
-// closed pair or is open.
-std::vector<TpsChunkElement*> OpenInlineTags(TpsChunkElement* aStart) {
+// The opening tags aOpens accepts that are open at aStart (aStart itself
+// counting), innermost first: a block tag ends the walk, a closing tag
+// aCloses accepts closes one pair, an opening tag cancels one closed pair
+// or is open.
+template <typename Opens, typename Closes>
+std::vector<TpsChunkElement*> OpenTagsAt(TpsChunkElement* aStart, Opens aOpens, Closes aCloses) {
   std::vector<TpsChunkElement*> open;
   Integer closed = 0;
   for (TpsChunkElement* e = aStart; e; e = e->Prev) {
     if (TpsDataChunk::IsBlockTag(e)) break;
-    if (TpsDataChunk::IsInlineCloseTag(e)) {
+    if (aCloses(e)) {
       ++closed;
-    } else if (TpsDataChunk::IsInlineOpenTag(e)) {
+    } else if (aOpens(e)) {
       if (closed > 0)
         --closed;
       else
@@ -41,6 +43,11 @@ std::vector<TpsChunkElement*> OpenInlineTags(TpsChunkElement* aStart) {
     }
   }
   return open;
+}
+
+// The inline opening tags open at aStart, innermost first.
+std::vector<TpsChunkElement*> OpenInlineTags(TpsChunkElement* aStart) {
+  return OpenTagsAt(aStart, TpsDataChunk::IsInlineOpenTag, TpsDataChunk::IsInlineCloseTag);
 }
 
 // A copy of aTag with a fresh id turned into the other half of its pair:
@@ -157,18 +164,8 @@ Integer SplitOpenPairsAt(TpsDataChunk& aChunk, TpsChunkElement* aElement) {
 // The opening tags of the custom pairs of aAt's block that hold aAt,
 // outermost first.
 std::vector<TpsChunkElement*> CustomPairsAround(const TpsChunkElement* aAt) {
-  std::vector<TpsChunkElement*> around;
-  Integer closed = 0;
-  for (TpsChunkElement* e = aAt->Prev; e && !TpsDataChunk::IsBlockTag(e); e = e->Prev) {
-    if (TpsDataChunk::IsCustomCloseTag(e)) {
-      ++closed;
-    } else if (TpsDataChunk::IsCustomOpenTag(e)) {
-      if (closed > 0)
-        --closed;
-      else
-        around.push_back(e);
-    }
-  }
+  std::vector<TpsChunkElement*> around =
+      OpenTagsAt(aAt->Prev, TpsDataChunk::IsCustomOpenTag, TpsDataChunk::IsCustomCloseTag);
   std::reverse(around.begin(), around.end());
   return around;
 }
