@@ -13,6 +13,7 @@
 #include "ProjectRig.h"
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
+#include "controls/LumMenus.h"
 #include "core/PrjManagerU.h"
 #include "ide/RecentItems.h"
 #include "vcl/Menus.h"
