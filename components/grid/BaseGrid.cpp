@@ -375,7 +375,8 @@ void TBaseGrid::DrawCell(Integer col, Integer row, const TRect& cellRect, TGridD
     DrawSelectionBoxOf(r, col);
   } else if (style.ColorTo == clNone) {
     canvas->Rectangle(r);
-  } else if (style.MirrorColorTo == clNone && style.MirrorColor == clNone) {
+  } else if (style.MirrorColorTo == clNone) {
+    // A lower-half colour alone has no gradient to draw: the plain one stands.
     FillGradientRect(canvas, canvas->Brush()->Color(), style.ColorTo, 64, r,
                      style.GradientDirection == GradientHorizontal);
   } else {

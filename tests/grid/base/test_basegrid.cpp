@@ -3,6 +3,9 @@
 // on merged blocks, and a model that hides rows under the view.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include <QImage>
 #include <QWidget>
 
@@ -22,6 +25,12 @@ class CountingGrid : public TBaseGrid {
   void PaintCellContent(TCanvas* canvas, Integer col, TGridDrawState state, const TRect& r, Integer row) override {
     painted.push_back({col, row});
     TBaseGrid::PaintCellContent(canvas, col, state, r, row);
+  }
+  // The colours a cell resolves to, as the full grid's events would give them.
+  std::function<void(Integer col, Integer row, vcl::TBrush* brush, TCellStyle& style)> styleOf;
+  void ResolveCellStyle(Integer col, Integer row, TGridDrawState& state, bool print, bool applySelection,
+                        bool mapColumn, vcl::TBrush* brush, vcl::TFont* font, TCellStyle& style) override {
+    if (styleOf) styleOf(col, row, brush, style);
   }
 };
 
@@ -179,6 +188,43 @@ TEST_F(BaseGridTest, TheFourSelectionLooks) {
     EXPECT_EQ(Pixel(img, 60, 34), outerLine[look]) << int(look);  // the left end's side
   }
   all.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/grid-base-looks.png"));
+}
+
+// A cell's background: plain without a second colour, a gradient to it,
+// and two halves only when the lower half's own gradient has both its
+// colours; a lower-half colour alone leaves the plain gradient.
+TEST_F(BaseGridTest, ACellsBackgroundIsPlainAGradientOrTwoHalves) {
+  struct Case {
+    const char* name;
+    TColor colorTo, mirror, mirrorTo;
+    TColor top, bottom;  // near the cell's top and bottom edges
+  };
+  const Case cases[] = {
+      {"plain", clNone, clNone, clNone, clWhite, clWhite},
+      {"gradient", 0x00FF00, clNone, clNone, clWhite, 0x00FF00},
+      {"lower-half colour alone", 0x00FF00, 0x111111, clNone, clWhite, 0x00FF00},
+      {"two halves", 0x00FF00, 0x0000FF, 0xFF0000, clWhite, 0xFF0000},
+  };
+  for (const Case& c : cases) {
+    grid->styleOf = [&](Integer col, Integer row, vcl::TBrush*, TCellStyle& style) {
+      if (col != 2 || row != 2) return;
+      style.ColorTo = c.colorTo;
+      style.MirrorColor = c.mirror;
+      style.MirrorColorTo = c.mirrorTo;
+    };
+    const QImage img = Grab();
+    // Cell (2, 2) spans x 120..179, y 48..71; its last row and column are
+    // the grid lines. Each colour channel within a few gradient steps of the
+    // end colour (the halves are only twelve pixels tall).
+    auto near = [](TColor a, TColor b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 64) return false;
+      return true;
+    };
+    const TColor top = Pixel(img, 150, 48), bottom = Pixel(img, 150, 70);
+    EXPECT_TRUE(near(top, c.top)) << c.name << std::hex << " top " << top;
+    EXPECT_TRUE(near(bottom, c.bottom)) << c.name << std::hex << " bottom " << bottom;
+  }
 }
 
 // With the footer row shown, Page Down on the last page stops on the row
