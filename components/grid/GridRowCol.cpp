@@ -220,6 +220,12 @@ void TVadOdizadEzev::ClearSelection() {
 }
 
 void TVadOdizadEzev::Clear() {
+  // The rows a collapsed node hides are cells of the grid too: they come
+  // back into view to be emptied, and the nodes end with the cells.
+  if (!ComponentState().Contains(vcl::csDestroying) && HasNodes()) {
+    ExpandAll();
+    RemoveAllNodes();
+  }
   if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
   lookupText_.clear();
 }

@@ -297,3 +297,29 @@ TEST(GridNodes, HeaderAndSummaryLines) {
   g.grid->GetCellBorder(1, 1, &pen, borders);
   EXPECT_EQ(borders, TCellBorders{});
 }
+
+// Clearing a grid whose groups are collapsed empties the rows they hide as
+// well: they come back into view, empty, and no node is left behind.
+TEST(GridNodes, ClearBringsBackTheCollapsedRowsEmptyAndEndsTheNodes) {
+  struct Case {
+    const char* name;
+    bool collapseSecond;
+  } cases[] = {{"every node open", false}, {"one node collapsed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TNodeGrid g;
+    g.grid->AddNode(1, 3);
+    g.grid->AddNode(4, 5);
+    if (c.collapseSecond) g.grid->ContractNode(4);
+    g.grid->ContractNode(1);
+    ASSERT_EQ(g.grid->RowCount(), c.collapseSecond ? 3 : 7);
+    g.grid->Clear();
+    EXPECT_EQ(g.grid->RowCount(), 9);
+    EXPECT_EQ(g.grid->Model().NumHiddenRows(), 0);
+    EXPECT_FALSE(g.grid->HasNodes());
+    for (Integer r = 0; r < 9; ++r) {
+      EXPECT_FALSE(g.grid->IsNode(r)) << r;
+      for (Integer col = 0; col < 4; ++col) EXPECT_EQ(g.grid->Cells(col, r), "") << col << "," << r;
+    }
+  }
+}
