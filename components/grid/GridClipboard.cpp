@@ -312,7 +312,9 @@ void TVadOdizadEzev::CopyRectToClipboard(const vcl::TGridRect& r, bool selectedO
   for (Integer row = r.Top; row <= r.Bottom; ++row)
     if (!rowSkipped(row)) ++rowCount;
   TClipTextWriter text(rowCount);
+  RowScanNotify(RowScanStart, -1);
   for (Integer row = r.Top; row <= r.Bottom; ++row) {
+    RowScanNotify(RowScanCell, row);
     if (rowSkipped(row)) continue;
     for (Integer col = r.Left; col <= r.Right; ++col) {
       if (colSkipped(col)) continue;
@@ -341,6 +343,7 @@ void TVadOdizadEzev::CopyRectToClipboard(const vcl::TGridRect& r, bool selectedO
     resizeBuffer_ = blocks;
   else
     vcl::SetClipboardBlocks(blocks);
+  RowScanNotify(RowScanEnd, -1);
 }
 
 void TVadOdizadEzev::CutSelectionToClipboard() {

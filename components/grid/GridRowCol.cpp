@@ -331,8 +331,13 @@ void TVadOdizadEzev::AutoSizeRow(Integer row, Integer extra) {
 
 void TVadOdizadEzev::AutoSizeRows(bool doFixedRows, Integer extra) {
   if (RowCount() == 0) return;
+  const Integer first = doFixedRows ? 0 : FixedRows();
+  RowScanNotify(RowScanStart, first);
   if (Model().WordWrap()) {
-    for (Integer r = doFixedRows ? 0 : FixedRows(); r < RowCount(); ++r) AutoSizeRow(r, extra);
+    for (Integer r = first; r < RowCount(); ++r) {
+      RowScanNotify(RowScanRow, r);
+      AutoSizeRow(r, extra);
+    }
   } else {
     // The font of the first data cell, measured as painting measures.
     vcl::TCanvas* canvas = Canvas();
@@ -342,10 +347,12 @@ void TVadOdizadEzev::AutoSizeRows(bool doFixedRows, Integer extra) {
     const Integer row = std::min(FixedRows(), RowCount() - 1);
     ApplyCellFont(RealColIndex(FixedCols()), FixedCols(), canvas->Brush(), canvas->Font(), TGridDrawState{}, row);
     CanvasMeasurer measurer(canvas);
-    AutoSizeRowsPlain(Model(), measurer, TFontSpec{}, AutoSizing, doFixedRows, extra, Multilinecells);
+    AutoSizeRowsPlain(Model(), measurer, TFontSpec{}, AutoSizing, doFixedRows, extra, Multilinecells,
+                      [this](Integer r) { RowScanNotify(RowScanRow, r); });
     canvas->Font()->Assign(&kept);
     canvas->Brush()->SetColor(keptBrush);
   }
+  RowScanNotify(RowScanEnd, -1);
   ShowAlwaysScrollBars();
   Invalidate();
 }

@@ -25,9 +25,11 @@ Integer RowHeightFor(Integer tallest, Integer gridLineWidth, const TAutoSizeSett
 }
 
 void AutoSizeRowsPlain(TGridModel& model, const TextMeasurer& measurer, const TFontSpec& font,
-                       const TAutoSizeSettings& settings, bool doFixedRows, Integer extra, bool multiLineCells) {
+                       const TAutoSizeSettings& settings, bool doFixedRows, Integer extra, bool multiLineCells,
+                       const std::function<void(Integer row)>& rowScan) {
   const Integer h = measurer.TextExtent(font, "gh").Height;
   for (Integer r = doFixedRows ? 0 : model.FixedRows(); r < model.RowCount(); ++r) {
+    if (rowScan) rowScan(r);
     Integer lines = 1;
     for (Integer c = 0; c < model.ColCount(); ++c)
       lines = std::max(lines, CellLineCount(model.GetDisplayCell(c, r), multiLineCells));

@@ -3,6 +3,8 @@
 // passes through, the text margins counted, and the row heights of a grid
 // without word wrap, measured through the model's TextMeasurer so that a
 // dialog's grid sizes its rows without a window as painting would.
+#include <functional>
+
 #include "grid/model/GridEnvironment.h"
 #include "grid/model/GridModel.h"
 
@@ -42,8 +44,10 @@ Integer RowHeightFor(Integer tallest, Integer gridLineWidth, const TAutoSizeSett
 
 // The row heights of a grid without word wrap: extra + L * (H + H div 8),
 // clamped, L the most lines of a cell of the row and H the height of "gh"
-// in the font. Rows from 0 (doFixedRows) or the first normal row on.
+// in the font. Rows from 0 (doFixedRows) or the first normal row on;
+// rowScan, when given, hears each row before it is sized.
 void AutoSizeRowsPlain(TGridModel& model, const TextMeasurer& measurer, const TFontSpec& font,
-                       const TAutoSizeSettings& settings, bool doFixedRows, Integer extra, bool multiLineCells);
+                       const TAutoSizeSettings& settings, bool doFixedRows, Integer extra, bool multiLineCells,
+                       const std::function<void(Integer row)>& rowScan = {});
 
 }  // namespace grid

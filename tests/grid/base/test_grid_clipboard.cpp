@@ -34,6 +34,12 @@ class TClipRecordingGrid : public TVadOdizadEzev {
                     std::to_string(r.Bottom) + (wasCopy ? " copy" : " cut"));
     TVadOdizadEzev::MarkRowsModified(from, r, wasCopy);
   }
+  std::vector<std::string> scans;
+
+ protected:
+  void RowScanNotify(Integer stage, Integer row) override {
+    scans.push_back(std::to_string(stage) + "," + std::to_string(row));
+  }
 };
 
 struct TClipGrids {
@@ -386,4 +392,25 @@ TEST(GridClipboard, DragTextsAndMarkedRows) {
   a->SetRowMarked(2, true);
   a->CopySelectionToClipboard();
   EXPECT_EQ(vcl::GetClipboardBlock(vcl::CF_TEXT), "\tc\t\xC3\xA9\t\t");
+}
+
+// A descendant hears the copy walk the rows: the start, each row of the
+// copied block, and the end once every format stands on the clipboard.
+TEST(GridClipboard, ACopyWalksItsRowsThroughTheRowHook) {
+  struct Case {
+    const char* name;
+    vcl::TGridRect selection;
+    std::vector<std::string> scans;
+  } cases[] = {
+      {"two rows", {1, 2, 3, 3}, {"0,-1", "1,2", "1,3", "2,-1"}},
+      {"one cell", {4, 6, 4, 6}, {"0,-1", "1,6", "2,-1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TClipGrids g;
+    g.a->SetSelection(c.selection);
+    g.a->scans.clear();
+    g.a->CopySelectionToClipboard();
+    EXPECT_EQ(g.a->scans, c.scans);
+  }
 }

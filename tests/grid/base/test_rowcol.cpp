@@ -42,6 +42,18 @@ struct TRowGrid {
   std::vector<std::string> Column1() { return grid_test::ColumnTexts(grid, 1, 0); }
 };
 
+// A descendant that records the rows a walk hands its hook.
+class TRowScanGrid : public TVadOdizadEzev {
+ public:
+  using TVadOdizadEzev::TVadOdizadEzev;
+  std::vector<std::string> scans;
+
+ protected:
+  void RowScanNotify(Integer stage, Integer row) override {
+    scans.push_back(std::to_string(stage) + "," + std::to_string(row));
+  }
+};
+
 }  // namespace
 
 TEST(GridRowCol, InsertAndDeleteKeys) {
@@ -116,6 +128,32 @@ TEST(GridRowCol, ClearAndTheLastDataRowEmptied) {
   g.Key(vcl::VK_DELETE);
   EXPECT_EQ(g.grid->RowCount(), 2);
   EXPECT_EQ(g.grid->Cells(1, 1), "");
+}
+
+// Sizing every row walks them through the row hook, with word wrap (row by
+// row as painting measures) and without (lines of the font).
+TEST(GridRowCol, AutoSizeRowsWalksTheRowsThroughTheRowHook) {
+  struct Case {
+    const char* name;
+    bool wordWrap, doFixed;
+    std::vector<std::string> scans;
+  } cases[] = {
+      {"word wrap, normal rows", true, false, {"0,1", "5,1", "5,2", "5,3", "2,-1"}},
+      {"word wrap, fixed rows too", true, true, {"0,0", "5,0", "5,1", "5,2", "5,3", "2,-1"}},
+      {"lines of the font, normal rows", false, false, {"0,1", "5,1", "5,2", "5,3", "2,-1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vcl::TForm* form = new vcl::TForm(vcl::Application, 0);
+    auto* grid = new TRowScanGrid(form);
+    grid->SetParent(form);
+    grid->SetRowCount(4);
+    grid->SetWordWrap(c.wordWrap);
+    grid->Model().SetRawCell(1, 2, "text");
+    grid->AutoSizeRows(c.doFixed, 0);
+    EXPECT_EQ(grid->scans, c.scans);
+    vcl::Free(form);
+  }
 }
 
 TEST(GridRowCol, AutoSizeAsPaintingMeasures) {
