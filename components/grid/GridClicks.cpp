@@ -1,9 +1,11 @@
 // What a mouse button does on the cells: check boxes, radio buttons and
 // groups, cell buttons, ratings, always-visible spin buttons, a double
 // click sizing a column at a header border or editing a fixed cell, and
-// the click events, around the class library's own mouse handling.
+// the click events and the sort header click, around the class library's
+// own mouse handling.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "grid/GridComponent.h"
 #include "grid/GridSpin.h"
@@ -251,6 +253,8 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
   if (button == vcl::mbRight && (GridState() == vcl::gsColMoving || GridState() == vcl::gsRowMoving) &&
       vcl::Screen && vcl::Screen->Cursor() == vcl::crDrag)
     return;
+  // The release that ends a double click which sized a column never sorts.
+  const bool dblClickSized = std::exchange(dblClickSized_, false);
   if (MouseRelease(button, x, y)) return;
   const bool sizedOrMoved = colSized_ || rowSized_ || movedInPress_;
   colSized_ = rowSized_ = movedInPress_ = false;
@@ -300,7 +304,8 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
   if (button != vcl::mbLeft || sizedOrMoved) return;
   const vcl::TGridCoord at = MouseCoord(x, y);
   if (at.X > 0 && at.Y >= FixedRows() && grouping_->AutoSelectGroup) SelectNodeGroup(at.Y);
-  if (at.X < FixedCols() || at.Y < 0) return;
+  const TSortSettings& sort = *sortSettings_;
+  if (at.X < 0 || at.Y < 0 || (at.X < FixedCols() && !sort.FixedCols)) return;
   TCellControlHost& controls = CellControlState();
   const Integer rc = RealColIndex(at.X);
   if (controls.IsCheckBoxCell(at.X, at.Y)) {
@@ -312,6 +317,17 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
     controls.GetRadioChoice(rc, at.Y, index);
     if (OnRadioMouseUp) OnRadioMouseUp(this, rc, at.Y, index);
   }
+  // The sort header click: pressed and released in the sort row, away from
+  // the column borders, the header's drop-down glyph and a check box.
+  if (dblClickSized) return;
+  const vcl::TRect cell = CellRect(at.X, at.Y);
+  if (at.Y == 0 && Options().Contains(vcl::goColSizing) && (x - cell.Left < 4 || cell.Right - x < 4)) return;
+  if (x >= cell.Right - 16 && (controlLook_->FixedDropDownButton || GetColumnFilter(rc))) return;
+  if (at.Y != sort.Row || MouseCoord(mousePress_.X, mousePress_.Y).Y != sort.Row || FixedRows() <= 0 || !sort.Show ||
+      RowCount() <= 2 || controls.IsCheckBoxHit(rc, at.Y, x, y))
+    return;
+  const bool indexKey = shift.Contains(sort.IndexSortKey == ikCtrl ? vcl::ssCtrl : vcl::ssShift);
+  if (!SortClick(rc, indexKey)) InvalidateCell(at.X, sort.Row);
 }
 
 void TVadOdizadEzev::ClickDouble(vcl::TShiftState shift, Integer x, Integer y) {
@@ -334,6 +350,7 @@ void TVadOdizadEzev::ClickDouble(vcl::TShiftState shift, Integer x, Integer y) {
       if (OnColumnSize) OnColumnSize(this, col, allow);
       if (allow) {
         AutoSizeCol(col, 0);
+        dblClickSized_ = true;
         if (OnEndColumnSize) OnEndColumnSize(this, col);
       }
       TBaseGrid::MouseDown(vcl::mbLeft, shift, x, y);

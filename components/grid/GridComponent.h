@@ -1485,8 +1485,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // Back to the order before the first sort since the row count changed.
   virtual void UnSort();
   // A click on the sort header of a column: OnCanSort, the edit ended, the
-  // index built or the direction cycled, the sort, OnClickSort.
-  void SortClick(Integer col, bool indexKeyDown);
+  // index built or the direction cycled, the sort (inside each group of a
+  // grouped grid), OnClickSort. False when the column did not sort.
+  bool SortClick(Integer col, bool indexKeyDown);
   // Columns that compare equal and do not sort on a click.
   TIntList* IgnoredColumns() const { return ignoredColumns_.get(); }
   std::function<void(vcl::TObject* Sender, const AnsiString& str1, const AnsiString& str2, Integer& Res)>
@@ -1933,6 +1934,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool colSized_ = false;          // this press sized or moved something
   bool rowSized_ = false;
   bool movedInPress_ = false;
+  bool dblClickSized_ = false;     // the double click sized a column: its release does not sort
   Integer moveSource_ = -1;
   Integer moveTarget_ = -1;
   vcl::TPoint moveCellOffset_{};   // the pointer inside the pressed cell

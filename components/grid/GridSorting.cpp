@@ -154,10 +154,10 @@ void TVadOdizadEzev::UnSort() {
   sorter.Give();
 }
 
-void TVadOdizadEzev::SortClick(Integer col, bool indexKeyDown) {
+bool TVadOdizadEzev::SortClick(Integer col, bool indexKeyDown) {
   bool doSort = !ignoredColumns_->HasValue(col);
   if (OnCanSort) OnCanSort(this, col, doSort);
-  if (!doSort) return;
+  if (!doSort) return false;
   if (editorActive_ || EditorMode()) HideCellEditor();
   if (sortSettings_->AutoColumnMerge) Model().SplitAllColumnCells();
   GridRowSorter& sorter = Sorter();
@@ -165,8 +165,8 @@ void TVadOdizadEzev::SortClick(Integer col, bool indexKeyDown) {
   const Integer leftCol = LeftCol();
   if (keepLeft) BeginUpdate();
   try {
-    // No grouping operation exists yet, so a grid is never grouped here.
-    sorter.ClickSort(col, indexKeyDown, false);
+    // Grouped, the rows sort inside their groups and the headers stay.
+    sorter.ClickSort(col, indexKeyDown, GroupColumn() >= 0);
   } catch (...) {
     sorter.Give();
     if (keepLeft) EndUpdate();
@@ -179,6 +179,7 @@ void TVadOdizadEzev::SortClick(Integer col, bool indexKeyDown) {
   }
   if (sortSettings_->AutoColumnMerge) Model().MergeAutoColumns();
   if (OnClickSort) OnClickSort(this, sortSettings_->Column);
+  return true;
 }
 
 // ===== update lock =====

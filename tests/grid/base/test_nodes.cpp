@@ -323,3 +323,28 @@ TEST(GridNodes, ClearBringsBackTheCollapsedRowsEmptyAndEndsTheNodes) {
     }
   }
 }
+
+// A header click on a grouped grid sorts the rows inside each group; the
+// group headers stay where grouping put them, each over its own rows.
+TEST(GridNodes, AHeaderClickSortsInsideEachGroup) {
+  TNodeGrid g;
+  g.grid->SortSettings()->AutoSortForGrouping = false;
+  g.grid->SortSettings()->Show = true;
+  g.grid->Group(2);
+  ASSERT_EQ(g.grid->ColCount(), 3);  // node, name, size
+  const vcl::TRect header = g.grid->CellRect(2, 0);
+  const NodeTexts names[] = {
+      {"input", "pin 1", "pin 2", "output", "pin 3", "relay", "led", "extra", "key", "id", "serial"},
+      {"input", "pin 2", "pin 1", "output", "led", "relay", "pin 3", "extra", "serial", "id", "key"},
+  };
+  for (const NodeTexts& expected : names) {
+    g.Click((header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2);
+    EXPECT_EQ(g.Column(1), expected);
+    for (Integer r : {1, 4, 8}) {
+      EXPECT_TRUE(g.grid->IsNode(r)) << r;
+      EXPECT_EQ(g.grid->GetNodeSpan(r), r == 1 ? 3 : 4) << r;
+    }
+  }
+  EXPECT_EQ(g.grid->SortSettings()->Column, 2);
+  EXPECT_EQ(g.grid->SortSettings()->Direction, sdDescending);
+}

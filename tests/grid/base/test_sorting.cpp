@@ -5,6 +5,7 @@
 
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "grid/GridComponent.h"
 #include "grid/model/GridSort.h"
 #include "vcl/Forms.h"
+#include "vcl/Messages.h"
 #include "vcl/QtHost.h"
 
 using namespace grid;
@@ -193,4 +195,94 @@ TEST(SortCorpus, NumbersInTheOrderOfQtsProxySort) {
   proxy.sort(0, Qt::AscendingOrder);
   for (int i = 0; i < n; ++i)
     ASSERT_EQ(std::strtod(m.GetRawCell(0, i + 1).c_str(), nullptr), proxy.index(i, 0).data().toDouble()) << i;
+}
+
+// A click on the sort row sorts by the column released on; a press that
+// began elsewhere, a column border, the header's drop-down button, an
+// ignored column or Show off leave the rows as they are.
+TEST(GridSorting, AClickOnTheSortRowSortsByTheReleasedColumn) {
+  const Strings unsorted{"delta", "alpha", "charlie", "bravo", "echo"};
+  const Strings byName{"alpha", "bravo", "charlie", "delta", "echo"};
+  enum Spot { centre, leftBorder, dropDownButton };
+  struct Case {
+    const char* name;
+    std::function<void(TVadOdizadEzev*)> setUp;
+    Integer pressRow;  // the press is in column 1; the release in its header
+    Spot release;
+    Strings names;
+    Strings events;
+  } cases[] = {
+      {"a click on the header", [](TVadOdizadEzev*) {}, 0, centre, byName, {"click 1"}},
+      {"Show off", [](TVadOdizadEzev* g) { g->SortSettings()->Show = false; }, 0, centre, unsorted, {}},
+      {"pressed in a data row", [](TVadOdizadEzev*) {}, 2, centre, unsorted, {}},
+      {"on the column border while columns size",
+       [](TVadOdizadEzev* g) {
+         auto options = g->Options();
+         options.Include(vcl::goColSizing);
+         g->SetOptions(options);
+       },
+       0, leftBorder, unsorted, {}},
+      {"on the header's drop-down button", [](TVadOdizadEzev* g) { g->ControlLook()->FixedDropDownButton = true; }, 0,
+       dropDownButton, unsorted, {}},
+      {"an ignored column", [](TVadOdizadEzev* g) { g->IgnoredColumns()->Add(1); }, 0, centre, unsorted, {}},
+      {"OnCanSort refuses",
+       [](TVadOdizadEzev* g) { g->OnCanSort = [](vcl::TObject*, Integer, bool& doSort) { doSort = false; }; }, 0, centre,
+       unsorted, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSortGrid g;
+    g.grid->SortSettings()->Show = true;
+    c.setUp(g.grid);
+    const vcl::TRect header = g.grid->CellRect(1, 0);
+    const vcl::TRect pressed = g.grid->CellRect(1, c.pressRow);
+    const Integer y = (header.Top + header.Bottom) / 2;
+    const Integer x = c.release == centre       ? (header.Left + header.Right) / 2
+                      : c.release == leftBorder ? header.Left + 2
+                                                : header.Right - 5;
+    grid_test::Press(g.grid, (pressed.Left + pressed.Right) / 2, (pressed.Top + pressed.Bottom) / 2);
+    grid_test::Release(g.grid, x, y);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(g.Column(1), c.names);
+    EXPECT_EQ(g.events, c.events);
+  }
+}
+
+// With IndexShow the index key held at the click adds the column to the
+// sort index; a plain click starts the index anew.
+TEST(GridSorting, TheIndexKeyHeldAtTheClickAddsTheColumnToTheIndex) {
+  struct Case {
+    const char* name;
+    TIndexSortKey key;
+    Qt::KeyboardModifiers held;
+    Integer indexes;
+    Strings names;
+  } cases[] = {
+      {"Shift adds", ikShift, Qt::ShiftModifier, 2, {"alpha", "bravo", "echo", "delta", "charlie"}},
+      {"Ctrl is not the Shift key", ikShift, Qt::ControlModifier, 1, {"alpha", "bravo", "charlie", "delta", "echo"}},
+      {"Ctrl adds when it is the key", ikCtrl, Qt::ControlModifier, 2, {"alpha", "bravo", "echo", "delta", "charlie"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSortGrid g;
+    TSortSettings& s = *g.grid->SortSettings();
+    s.Show = true;
+    s.IndexShow = true;
+    s.IndexSortKey = c.key;
+    g.grid->OnGetFormat = [](vcl::TObject*, Integer col, TSortStyle& style, AnsiString&, AnsiString&) {
+      if (col == 2) style = ssNumeric;
+    };
+    auto click = [&](Integer col, Qt::KeyboardModifiers mods) {
+      const vcl::TRect r = g.grid->CellRect(col, 0);
+      const vcl::LPARAM at = vcl::MakeLParam((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      const vcl::WPARAM keys = (mods & Qt::ShiftModifier ? vcl::MK_SHIFT : 0) | (mods & Qt::ControlModifier ? vcl::MK_CONTROL : 0);
+      g.grid->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON | keys, at);
+      g.grid->Perform(vcl::WM_LBUTTONUP, keys, at);
+      vcl::Application->ProcessMessages();
+    };
+    click(2, Qt::NoModifier);
+    click(1, c.held);
+    EXPECT_EQ(g.grid->SortIndexes()->Count(), c.indexes);
+    EXPECT_EQ(g.Column(1), c.names);
+  }
 }
