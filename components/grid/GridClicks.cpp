@@ -323,11 +323,11 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
   const vcl::TRect cell = CellRect(at.X, at.Y);
   if (at.Y == 0 && Options().Contains(vcl::goColSizing) && (x - cell.Left < 4 || cell.Right - x < 4)) return;
   if (x >= cell.Right - 16 && (controlLook_->FixedDropDownButton || GetColumnFilter(rc))) return;
-  if (at.Y != sort.Row || MouseCoord(mousePress_.X, mousePress_.Y).Y != sort.Row || FixedRows() <= 0 || !sort.Show ||
+  if (at.Y != sort.Row() || MouseCoord(mousePress_.X, mousePress_.Y).Y != sort.Row() || FixedRows() <= 0 || !sort.Show() ||
       RowCount() <= 2 || controls.IsCheckBoxHit(rc, at.Y, x, y))
     return;
   const bool indexKey = shift.Contains(sort.IndexSortKey == ikCtrl ? vcl::ssCtrl : vcl::ssShift);
-  if (!SortClick(rc, indexKey)) InvalidateCell(at.X, sort.Row);
+  if (!SortClick(rc, indexKey)) InvalidateCell(at.X, sort.Row());
 }
 
 void TVadOdizadEzev::ClickDouble(vcl::TShiftState shift, Integer x, Integer y) {

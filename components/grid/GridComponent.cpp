@@ -238,7 +238,7 @@ TVadOdizadEzev::TVadOdizadEzev(vcl::TComponent* owner) : TBaseGrid(owner), selec
   CreateSearchPanel();
   printSettings_ = std::make_unique<TPrintSettings>();
   htmlSettings_ = std::make_unique<THTMLSettings>();
-  sortSettings_ = std::make_unique<TSortSettings>();
+  sortSettings_ = std::make_unique<TSortSettings>(this);
   dragDropSettings_ = std::make_unique<TDragDropSettings>();
   dragDropSettings_->OnDropTargetChanged = [this](bool on) { OleDropTargetChanged(on); };
   dragScrollOptions_ = std::make_unique<TDragScrollOptions>();
@@ -2508,7 +2508,7 @@ void TVadOdizadEzev::KeyPress(vcl::WideChar& key) {
     lookupText_ = NextLookupText(lookupText_, static_cast<char>(key), navigation_->AutoGotoIncremental);
     lookupExpiry_.Typed();
     Integer col = FixedCols();
-    if (sortSettings_->Show) col = sortSettings_->IndexShow ? (sortIndexes_->Count() > 0 ? sortIndexes_->SortColumnAt(0) : FixedCols())
+    if (sortSettings_->Show()) col = sortSettings_->IndexShow ? (sortIndexes_->Count() > 0 ? sortIndexes_->SortColumnAt(0) : FixedCols())
                                                              : sortSettings_->Column;
     Integer found = -1;
     if (col >= 0 && col < ColCount() && RowCount() >= 2)

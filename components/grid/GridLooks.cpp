@@ -89,10 +89,10 @@ void TVadOdizadEzev::ApplyComponentStyle(controls::REZORuvar style) {
   SetSelectionColor(clHighlight);
   SetSelectionTextColor(clHighlightText);
   SetSelectionLook(0);
-  sortSettings_->HeaderColor = clNone;
-  sortSettings_->HeaderColorTo = clNone;
-  sortSettings_->HeaderMirrorColor = clNone;
-  sortSettings_->HeaderMirrorColorTo = clNone;
+  sortSettings_->SetHeaderColor(clNone);
+  sortSettings_->SetHeaderColorTo(clNone);
+  sortSettings_->SetHeaderMirrorColor(clNone);
+  sortSettings_->SetHeaderMirrorColorTo(clNone);
 
   const TStyleColors& s = StyleColors(static_cast<Integer>(style));
   if (s.Look) ApplyLook(static_cast<TGridLook>(*s.Look));
@@ -142,10 +142,10 @@ void TVadOdizadEzev::ApplyComponentStyle(controls::REZORuvar style) {
     controlLook_->SetFixedGradient(fgMirrorTo, (*s.ControlLookMirrors)[1]);
   }
   if (s.SortHeaderColors) {
-    sortSettings_->HeaderColor = StyleSortHeaderColors[0];
-    sortSettings_->HeaderColorTo = StyleSortHeaderColors[1];
-    sortSettings_->HeaderMirrorColor = StyleSortHeaderColors[2];
-    sortSettings_->HeaderMirrorColorTo = StyleSortHeaderColors[3];
+    sortSettings_->SetHeaderColor(StyleSortHeaderColors[0]);
+    sortSettings_->SetHeaderColorTo(StyleSortHeaderColors[1]);
+    sortSettings_->SetHeaderMirrorColor(StyleSortHeaderColors[2]);
+    sortSettings_->SetHeaderMirrorColorTo(StyleSortHeaderColors[3]);
   }
   if (s.SelectionLook) SetSelectionLook(*s.SelectionLook);
   Invalidate();

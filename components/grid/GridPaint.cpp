@@ -214,10 +214,10 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
                                         (row == FixedRows() - 1 && FixedRows() > 0 && col == Col()));
   in.ActiveCellColor = activeCellColor_;
   in.ActiveCellColorTo = activeCellColorTo_;
-  in.SortHeader = sortSettings_->Column != -1 && sortSettings_->Column == col && sortSettings_->HeaderColor != clNone &&
+  in.SortHeader = sortSettings_->Column != -1 && sortSettings_->Column == col && sortSettings_->HeaderColor() != clNone &&
                   row == FixedRows() - 1 && (col >= FixedCols() || sortSettings_->FixedCols);
-  in.SortHeaderSet = {sortSettings_->HeaderColor, sortSettings_->HeaderColorTo, sortSettings_->HeaderMirrorColor,
-                      sortSettings_->HeaderMirrorColorTo, clNone, false};
+  in.SortHeaderSet = {sortSettings_->HeaderColor(), sortSettings_->HeaderColorTo(), sortSettings_->HeaderMirrorColor(),
+                      sortSettings_->HeaderMirrorColorTo(), clNone, false};
   const bool covered = HoverFixedCells == hfAll || (HoverFixedCells == hfFixedRows && row < FixedRows()) ||
                        (HoverFixedCells == hfFixedColumns && col < FixedCols());
   in.Hovered = covered && col == hoverFixedCol_ && row == hoverFixedRow_ && !(ComponentState().Contains(vcl::csDesigning));
@@ -618,7 +618,7 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
 
   const TSortSettings& sort = *sortSettings_;
   const bool sortColumn = col == sort.Column || sortIndexes_->FindSortColumn(col) >= 0;
-  const bool indicator = sort.Show && row == sort.Row && RowCount() > 2 && sortColumn && FixedRows() > 0 &&
+  const bool indicator = sort.Show() && row == sort.Row() && RowCount() > 2 && sortColumn && FixedRows() > 0 &&
                          (col >= FixedCols() || sort.FixedCols);
   const Integer indexPosition = sortIndexes_->FindSortColumn(col);
   const bool indicatorDrawn = indexPosition < 1 || sort.IndexShow;
@@ -678,7 +678,7 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       layout.VAlign = style.VAlignment;
       layout.SortIndicator = indicator;
       layout.SortIndicatorDrawn = indicatorDrawn;
-      layout.SortSpace = row == 0 && sort.Show && sortColumn ? 14 : 0;
+      layout.SortSpace = row == 0 && sort.Show() && sortColumn ? 14 : 0;
       layout.TextWidth = canvas->TextWidth(text);
       const TTextLayout placed = PlanPlainTextLayout(layout);
       TRect box = shown({placed.Text.Left, placed.Text.Top, placed.Text.Right, placed.Text.Bottom});

@@ -1,6 +1,8 @@
 #include "grid/GridSettings.h"
 
+#include "rtl/Exceptions.h"
 #include "vcl/Controls.h"
+#include "vcl/Grids.h"
 #include "vcl/Pictures.h"
 #include "vcl/Voedd.h"
 
@@ -114,12 +116,29 @@ void TFloatingFooter::SetVisible(bool v) {
 
 // --- TSortSettings ---
 
-TSortSettings::TSortSettings()
-    : upGlyph_(std::make_unique<vcl::TBitmap>()),
+TSortSettings::TSortSettings(vcl::TCustomGrid* grid)
+    : grid_(grid),
+      upGlyph_(std::make_unique<vcl::TBitmap>()),
       downGlyph_(std::make_unique<vcl::TBitmap>()),
       indexUpGlyph_(std::make_unique<vcl::TBitmap>()),
       indexDownGlyph_(std::make_unique<vcl::TBitmap>()) {}
 TSortSettings::~TSortSettings() = default;
+
+void TSortSettings::SetShow(bool v) {
+  show_ = v;
+  if (grid_ != nullptr) grid_->Invalidate();
+}
+
+void TSortSettings::SetRow(Integer v) {
+  if (grid_ != nullptr && v > grid_->FixedRows()) throw rtl::Exception("Sort row should be smaller than number of fixed rows");
+  row_ = v;
+}
+
+void TSortSettings::SetHeaderColour(int slot, TColor v) {
+  if (headerColors_[slot] == v) return;
+  headerColors_[slot] = v;
+  if (grid_ != nullptr && grid_->FixedRows() > 0) grid_->InvalidateRow(grid_->FixedRows() - 1);
+}
 
 void TSortSettings::SetUpGlyph(const vcl::TBitmap* v) { CopyBitmap(*upGlyph_, v); }
 void TSortSettings::SetDownGlyph(const vcl::TBitmap* v) { CopyBitmap(*downGlyph_, v); }
@@ -132,7 +151,7 @@ void TSortSettings::Assign(const vcl::TPersistent* source) {
   AutoSortForGrouping = s->AutoSortForGrouping;
   AutoColumnMerge = s->AutoColumnMerge;
   Column = s->Column;
-  Show = s->Show;
+  SetShow(s->Show());
   IndexShow = s->IndexShow;
   IndexColor = s->IndexColor;
   IndexSortKey = s->IndexSortKey;
@@ -149,12 +168,9 @@ void TSortSettings::Assign(const vcl::TPersistent* source) {
   InitSortDirection = s->InitSortDirection;
   FixedCols = s->FixedCols;
   NormalCellsOnly = s->NormalCellsOnly;
-  Row = s->Row;
+  SetRow(s->Row());
   UndoSort = s->UndoSort;
-  HeaderColor = s->HeaderColor;
-  HeaderColorTo = s->HeaderColorTo;
-  HeaderMirrorColor = s->HeaderMirrorColor;
-  HeaderMirrorColorTo = s->HeaderMirrorColorTo;
+  for (int slot = 0; slot < 4; ++slot) SetHeaderColour(slot, s->headerColors_[slot]);
 }
 
 // --- drag and drop, drag scrolling ---

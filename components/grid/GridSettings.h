@@ -19,6 +19,7 @@
 namespace vcl {
 class TBitmap;
 class TControl;
+class TCustomGrid;
 }  // namespace vcl
 
 namespace grid {
@@ -113,12 +114,14 @@ using enum TIndexSortKey;
 
 class TSortSettings : public vcl::TPersistent {
  public:
-  TSortSettings();
+  explicit TSortSettings(vcl::TCustomGrid* grid = nullptr);
   ~TSortSettings() override;
   bool AutoSortForGrouping = true;
   bool AutoColumnMerge = false;
   Integer Column = -1;
-  bool Show = false;
+  // Header clicks sort and the indicator shows; the grid repaints.
+  bool Show() const { return show_; }
+  void SetShow(bool v);
   bool IndexShow = false;
   TColor IndexColor = 0x00FFFF;
   TIndexSortKey IndexSortKey = ikShift;
@@ -132,13 +135,22 @@ class TSortSettings : public vcl::TPersistent {
   TSortDirection InitSortDirection = sdAscending;
   bool FixedCols = false;
   bool NormalCellsOnly = false;
-  Integer Row = 0;
+  // The fixed row whose cells are the sort headers: at most FixedRows; a
+  // larger one raises and the row stays.
+  Integer Row() const { return row_; }
+  void SetRow(Integer v);
   bool UndoSort = false;
   bool SortOnVirtualCells = true;
-  TColor HeaderColor = clNone;
-  TColor HeaderColorTo = clNone;
-  TColor HeaderMirrorColor = clNone;
-  TColor HeaderMirrorColorTo = clNone;
+  // The sorted column's header gradient (clNone: the normal header look); a
+  // change repaints the last fixed row.
+  TColor HeaderColor() const { return headerColors_[0]; }
+  void SetHeaderColor(TColor v) { SetHeaderColour(0, v); }
+  TColor HeaderColorTo() const { return headerColors_[1]; }
+  void SetHeaderColorTo(TColor v) { SetHeaderColour(1, v); }
+  TColor HeaderMirrorColor() const { return headerColors_[2]; }
+  void SetHeaderMirrorColor(TColor v) { SetHeaderColour(2, v); }
+  TColor HeaderMirrorColorTo() const { return headerColors_[3]; }
+  void SetHeaderMirrorColorTo(TColor v) { SetHeaderColour(3, v); }
   // The indicator pictures; the setters copy the picture.
   vcl::TBitmap* UpGlyph() const { return upGlyph_.get(); }
   void SetUpGlyph(const vcl::TBitmap* v);
@@ -152,6 +164,11 @@ class TSortSettings : public vcl::TPersistent {
   void Assign(const vcl::TPersistent* source) override;
 
  private:
+  void SetHeaderColour(int slot, TColor v);
+  vcl::TCustomGrid* grid_;
+  bool show_ = false;
+  Integer row_ = 0;
+  TColor headerColors_[4] = {clNone, clNone, clNone, clNone};
   std::unique_ptr<vcl::TBitmap> upGlyph_, downGlyph_, indexUpGlyph_, indexDownGlyph_;
 };
 

@@ -209,8 +209,8 @@ TEST(GridRichCells, TheRichTextControlBelongsToAGrid) {
 TEST(GridCellMarks, SortIndicatorsByDirectionGlyphAndIndex) {
   MarkFixture f;
   TSortSettings* sort = f.grid->SortSettings();
-  sort->Show = true;
-  sort->Row = 0;
+  sort->SetShow(true);
+  sort->SetRow(0);
   sort->Column = 1;
   auto gray = [](QRgb p) { return p == qRgb(0x80, 0x80, 0x80); };
   auto white = [](QRgb p) { return p == qRgb(0xFF, 0xFF, 0xFF); };

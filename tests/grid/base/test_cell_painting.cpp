@@ -287,8 +287,8 @@ TEST(GridCellPainting, SortIndicatorSitsBesideTheHeaderText) {
   f.grid->SetCells(1, 0, "Name");
   // Blue text: its smoothed edges never hit the indicator's gray.
   f.grid->Model().CellProperties(1, 0).FontColor = clBlue;
-  f.grid->SortSettings()->Show = true;
-  f.grid->SortSettings()->Row = 0;
+  f.grid->SortSettings()->SetShow(true);
+  f.grid->SortSettings()->SetRow(0);
   f.grid->SortSettings()->Column = 1;
   const Integer textWidth = [&] {
     f.grid->Canvas()->Font()->Assign(f.grid->FixedFont());

@@ -125,7 +125,7 @@ TEST(GridLooks, ComponentStylesThroughTheStyleInterface) {
   EXPECT_EQ(g->FixedGradientColor(fgFrom), 0xFFFFFF);
   EXPECT_EQ(g->FixedGradientColor(fgMirrorFrom), 0xFAF8F7);
   EXPECT_EQ(g->FixedGradientColor(fgHoverBorder), 0xE3C993);
-  EXPECT_EQ(g->SortSettings()->HeaderMirrorColorTo, 0xF6ECD8);
+  EXPECT_EQ(g->SortSettings()->HeaderMirrorColorTo(), 0xF6ECD8);
   EXPECT_EQ(g->SelectionLook(), 1);
   // Obsidian from another look: the look's Luna is remembered.
   styled->SetComponentStyle(controls::tsOffice2007Obsidian);

@@ -329,7 +329,7 @@ TEST(GridNodes, ClearBringsBackTheCollapsedRowsEmptyAndEndsTheNodes) {
 TEST(GridNodes, AHeaderClickSortsInsideEachGroup) {
   TNodeGrid g;
   g.grid->SortSettings()->AutoSortForGrouping = false;
-  g.grid->SortSettings()->Show = true;
+  g.grid->SortSettings()->SetShow(true);
   g.grid->Group(2);
   ASSERT_EQ(g.grid->ColCount(), 3);  // node, name, size
   const vcl::TRect header = g.grid->CellRect(2, 0);

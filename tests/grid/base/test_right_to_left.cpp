@@ -446,8 +446,8 @@ TEST(GridRightToLeft, SortIndicatorSitsBesideTheMirroredText) {
   g.grid->FixedFont()->SetColor(clBlue);
   g.grid->SetCells(1, 0, "Name");
   g.grid->Model().CellProperties(1, 0).FontColor = clBlue;
-  g.grid->SortSettings()->Show = true;
-  g.grid->SortSettings()->Row = 0;
+  g.grid->SortSettings()->SetShow(true);
+  g.grid->SortSettings()->SetRow(0);
   g.grid->SortSettings()->Column = 1;
   const Integer textWidth = [&] {
     g.grid->Canvas()->Font()->Assign(g.grid->FixedFont());
@@ -1021,8 +1021,8 @@ TEST(GridRightToLeft, SortGlyphsCoverTheMirroredPixels) {
     for (RtlGrid* g : {&ltr, &rtl}) {
       g->grid->SetFixedColor(clWhite);
       g->grid->SetCells(1, 0, "Name");
-      g->grid->SortSettings()->Show = true;
-      g->grid->SortSettings()->Row = 0;
+      g->grid->SortSettings()->SetShow(true);
+      g->grid->SortSettings()->SetRow(0);
       g->grid->SortSettings()->Column = 1;
       g->grid->SortSettings()->SetUpGlyph(&glyph);
       g->grid->SortSettings()->SetDownGlyph(&glyph);

@@ -3,6 +3,8 @@
 // or notify, and the grid making and copying them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -84,13 +86,13 @@ TEST(GridSettings, SortingDragAndDropAndScrolling) {
   EXPECT_TRUE(a.AutoFormat);
   EXPECT_EQ(a.Direction, sdAscending);
   EXPECT_TRUE(a.SortOnVirtualCells);
-  EXPECT_EQ(a.HeaderMirrorColorTo, clNone);
+  EXPECT_EQ(a.HeaderMirrorColorTo(), clNone);
   EXPECT_TRUE(a.UpGlyph()->Empty());
   a.Column = 4;
   a.Direction = sdDescending;
   a.IgnoreCase = true;
   a.SortOnVirtualCells = false;
-  a.HeaderColor = 0x00FF00;
+  a.SetHeaderColor(0x00FF00);
   vcl::TBitmap glyph;
   glyph.SetSize(9, 5);
   a.SetUpGlyph(&glyph);
@@ -99,7 +101,7 @@ TEST(GridSettings, SortingDragAndDropAndScrolling) {
   b.Assign(&a);
   EXPECT_EQ(b.Column, 4);
   EXPECT_EQ(b.Direction, sdDescending);
-  EXPECT_EQ(b.HeaderColor, TColor(0x00FF00));
+  EXPECT_EQ(b.HeaderColor(), TColor(0x00FF00));
   EXPECT_EQ(b.UpGlyph()->Height(), 5);
   EXPECT_NE(b.UpGlyph(), a.UpGlyph());
   EXPECT_FALSE(b.IgnoreCase) << "not copied";
@@ -426,5 +428,57 @@ TEST(GridSettings, ReferencedComponentsAndTheRowIndicator) {
   arrow.SetSize(1, 1);
   EXPECT_EQ(grid->RowIndicator()->Width(), 8);
   EXPECT_EQ(grid->RowIndicator()->Height(), 12);
+  vcl::Free(form);
+}
+
+// The sort settings of a grid: Show repaints the grid, a header colour that
+// changes repaints the last fixed row, and the sort row is at most the
+// number of fixed rows.
+TEST(GridSettings, TheSortSettingsRepaintAndKeepTheSortRowInTheFixedRows) {
+  vcl::TForm* form = new vcl::TForm(vcl::Application, 0);
+  form->SetBounds(0, 0, 400, 300);
+  auto* grid = new TVadOdizadEzev(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 380, 280);
+  grid->SetRowCount(6);
+  grid->SetFixedRows(2);
+  form->Show();
+  vcl::Application->ProcessMessages();
+  std::set<Integer> rowsDrawn;
+  grid->OnDrawCell = [&](vcl::TObject*, Integer, Integer row, const vcl::TRect&, vcl::TGridDrawState) {
+    rowsDrawn.insert(row);
+  };
+  TSortSettings& s = *grid->SortSettings();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Integer rowRepainted;  // -1: nothing is repainted
+  } cases[] = {
+      {"Show", [&] { s.SetShow(true); }, 5},
+      {"a new header colour", [&] { s.SetHeaderColor(0x00FF00); }, 1},
+      {"the same header colour", [&] { s.SetHeaderColor(0x00FF00); }, -1},
+      {"a new mirror colour-to", [&] { s.SetHeaderMirrorColorTo(0x0000FF); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rowsDrawn.clear();
+    c.change();
+    vcl::Application->ProcessMessages();
+    if (c.rowRepainted < 0)
+      EXPECT_TRUE(rowsDrawn.empty());
+    else
+      EXPECT_EQ(rowsDrawn.count(c.rowRepainted), 1u);
+  }
+
+  s.SetRow(1);
+  s.SetRow(2);  // as many as there are fixed rows
+  EXPECT_EQ(s.Row(), 2);
+  try {
+    s.SetRow(3);
+    ADD_FAILURE() << "a sort row below the fixed rows was taken";
+  } catch (const rtl::Exception& e) {
+    EXPECT_STREQ(e.what(), "Sort row should be smaller than number of fixed rows");
+  }
+  EXPECT_EQ(s.Row(), 2);
   vcl::Free(form);
 }

@@ -213,7 +213,7 @@ TEST(GridSorting, AClickOnTheSortRowSortsByTheReleasedColumn) {
     Strings events;
   } cases[] = {
       {"a click on the header", [](TVadOdizadEzev*) {}, 0, centre, byName, {"click 1"}},
-      {"Show off", [](TVadOdizadEzev* g) { g->SortSettings()->Show = false; }, 0, centre, unsorted, {}},
+      {"Show off", [](TVadOdizadEzev* g) { g->SortSettings()->SetShow(false); }, 0, centre, unsorted, {}},
       {"pressed in a data row", [](TVadOdizadEzev*) {}, 2, centre, unsorted, {}},
       {"on the column border while columns size",
        [](TVadOdizadEzev* g) {
@@ -232,7 +232,7 @@ TEST(GridSorting, AClickOnTheSortRowSortsByTheReleasedColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSortGrid g;
-    g.grid->SortSettings()->Show = true;
+    g.grid->SortSettings()->SetShow(true);
     c.setUp(g.grid);
     const vcl::TRect header = g.grid->CellRect(1, 0);
     const vcl::TRect pressed = g.grid->CellRect(1, c.pressRow);
@@ -266,7 +266,7 @@ TEST(GridSorting, TheIndexKeyHeldAtTheClickAddsTheColumnToTheIndex) {
     SCOPED_TRACE(c.name);
     TSortGrid g;
     TSortSettings& s = *g.grid->SortSettings();
-    s.Show = true;
+    s.SetShow(true);
     s.IndexShow = true;
     s.IndexSortKey = c.key;
     g.grid->OnGetFormat = [](vcl::TObject*, Integer col, TSortStyle& style, AnsiString&, AnsiString&) {
