@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "DeviceRig.h"
 #include "DialogScript.h"
@@ -33,6 +35,7 @@
 #include "rtl/Files.h"
 #include "controls/LumGlowButton.h"
 #include "spell/lx3ConfigurationDialog.h"
+#include "support/MoxIPAddress.h"
 #include "support/MoxProgressDialog.h"
 #include "spell/lx3CustomDictionariesDialog.h"
 #include "spell/lx3CustomDictionaryEditDialog.h"
@@ -311,6 +314,63 @@ TEST(DialogKeys, SelectDeviceWithNoModuleShowsNoChosenRow) {
     EXPECT_LT(differing, all / 20) << "the empty row shows chosen: " << differing << " of " << all << " pixels";
     input.Key(Qt::Key_Escape);
     EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  steps.Start();
+  w.ClickCommand(form->ChangeDevice);
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+}
+
+// Fault: with more modules than the list shows, the module found last was
+// chosen below the visible rows: the list showed its first modules and no
+// chosen row while the address fields held a module the user could not see.
+TEST(DialogKeys, SelectDeviceShowsTheModuleItPicksAmongMany) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const rtl::Word listen = FreeUdpPort();
+  // Every module answers a while after the request, so that all of them
+  // are in the list when the dialog first hears of them.
+  constexpr int count = 14;
+  std::vector<std::unique_ptr<emulator::TModuleEmulator>> modules;
+  for (int i = 0; i < count; ++i) {
+    emulator::TEmulatorOptions o;
+    o.IP = "127.0.0." + std::to_string(i + 2);
+    o.Name = "Module " + std::to_string(i + 1);
+    o.AnnouncePort = i == 0 ? 0 : modules[0]->AnnouncePort();
+    o.ReceivePort = listen;
+    o.TftpServer = false;
+    o.Faults.ReplyDelayMs = 800;
+    modules.push_back(std::make_unique<emulator::TModuleEmulator>(o));
+    modules.back()->Start();
+  }
+  DiscoverOnLoopback(form, modules[0]->AnnouncePort(), listen);
+  core::TvormekDevList& found = form->CdfsDevice()->DevList();
+  ModalSteps steps(input);
+  steps.On<core::TFrmDeviceSel>("many found", [&](core::TFrmDeviceSel* d) {
+    // The dialog's loop waits meanwhile: the answers queue up for it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (found.Count() < count && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(found.Count(), count);
+    grid::TVadOdizadEzev* list = d->DeviceList;
+    ASSERT_TRUE(PumpUntil([&] { return list->RowCount() == count && !list->Cells(0, count - 1).empty(); }));
+    input.Settle();
+    w.Shot("many-found");
+    const rtl::Integer last = count - 1;
+    EXPECT_EQ(list->Selection().Top, last);
+    EXPECT_EQ(d->IPAddr->GetText(), found.GetItem(last).Host);
+    ASSERT_LT(list->VisibleRowCount(), count) << "the list must hold more modules than it shows";
+    EXPECT_GE(last, list->TopRow());
+    EXPECT_LT(last, list->TopRow() + list->VisibleRowCount()) << "the chosen module is out of view";
+    // On the screen: the chosen row is drawn chosen, unlike the row above.
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const vcl::TRect chosen = list->CellRect(0, last), above = list->CellRect(0, last - 1);
+    ASSERT_FALSE(chosen.IsEmpty());
+    const QRgb chosenFace = screen.pixel(input.OnScreen(list->Widget(), QPoint(chosen.Right - 6, chosen.Top + 3)));
+    const QRgb aboveFace = screen.pixel(input.OnScreen(list->Widget(), QPoint(above.Right - 6, above.Top + 3)));
+    EXPECT_NE(chosenFace, aboveFace);
+    input.Key(Qt::Key_Escape);
   });
   steps.Start();
   w.ClickCommand(form->ChangeDevice);

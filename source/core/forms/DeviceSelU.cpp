@@ -159,8 +159,12 @@ void TFrmDeviceSel::FillList() {
   for (size_t i = 0; i < items.size(); ++i)
     DeviceList->SetCells(0, static_cast<Integer>(i), items[i].Name.empty() ? items[i].Address : items[i].Name);
   if (autoSelect_ && !items.empty()) {
-    // The first answers after a refresh pick the module found last.
-    DeviceList->SelectRows(static_cast<Integer>(items.size()) - 1, 1);
+    // The first answers after a refresh pick the module found last, and
+    // bring it into view: with more modules than the list shows it lies
+    // below the visible rows, and a selection set in code does not scroll.
+    const Integer last = static_cast<Integer>(items.size()) - 1;
+    DeviceList->SelectRows(last, 1);
+    DeviceList->ScrollToCell(0, last);
     const vcl::TGridRect s = DeviceList->Selection();
     DeviceListSelectionChanged(DeviceList, s.Left, s.Top, s.Right, s.Bottom);
     autoSelect_ = false;
