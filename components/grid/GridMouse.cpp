@@ -630,13 +630,17 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
   const vcl::TRect handle = SelectionResizerHandle();
   if (!handle.IsEmpty() && PointInMouseRect(handle, x, y)) mouseZone_ = mzResizeHandle;
   bool onBorder = false;
-  if (at.X >= 0 && at.Y >= 0) {
-    const vcl::TRect r = CellRect(at.X, at.Y);
+  // Only a point on the cell is near its borders. A drag past the grid's
+  // edge finds the row beyond it, which shows nowhere, and a row-select
+  // drag that has just scrolled has moved its cell away from the point:
+  // neither is a border to size, so the drag goes on selecting.
+  const vcl::TRect atCell = at.X >= 0 && at.Y >= 0 ? CellRect(at.X, at.Y) : vcl::TRect{};
+  if (!atCell.IsEmpty() && x >= atCell.Left && x <= atCell.Right && y >= atCell.Top && y <= atCell.Bottom) {
     if (at.Y <= FixedRows() && Options().Contains(vcl::goColSizing) &&
-        (x - r.Left < BorderMargin || r.Right - x < BorderMargin))
+        (x - atCell.Left < BorderMargin || atCell.Right - x < BorderMargin))
       onBorder = true;
     if (at.X <= FixedCols() && Options().Contains(vcl::goRowSizing) &&
-        (y - r.Top < BorderMargin || r.Bottom - y < BorderMargin))
+        (y - atCell.Top < BorderMargin || atCell.Bottom - y < BorderMargin))
       onBorder = true;
   }
   if (at.X >= 0 && at.Y >= 0 && !sizingCols && !sizingRows) {

@@ -763,12 +763,23 @@ TEST(GridMouseSelect, RowSelectDragScrollsAtTheBottomEdge) {
   // moves no view.
   f.Move(x, g->Height() - 3);
   EXPECT_EQ(g->TopRow(), 2);
-  // Up again only over the fixed row, and the selection reaches back.
-  f.Move(x, g->CellRect(0, 4).Top + 5);
-  EXPECT_EQ(g->TopRow(), 2);
-  f.Move(x, 10);
-  f.Move(x, 12);
-  EXPECT_EQ(g->TopRow(), 1);
+  // Every further move below the grid scrolls one more row, and the
+  // selection follows to the row under the pointer.
+  for (Integer step = 1; step <= 3; ++step) {
+    f.Move(x, g->Height() + 4 * step);
+    EXPECT_EQ(g->TopRow(), 2 + step) << "move " << step << " below the grid";
+  }
+  EXPECT_GT(g->Selection().Bottom, 12);
+  EXPECT_EQ(g->Selection().Top, 3);
+  // Up again only over the fixed row, one row a move, and the selection
+  // reaches back.
+  f.Move(x, g->CellRect(0, 6).Top + 5);
+  EXPECT_EQ(g->TopRow(), 5);
+  EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 3, 4, 6}));
+  for (Integer step = 1; step <= 4; ++step) {
+    f.Move(x, 10 + step % 2);
+    EXPECT_EQ(g->TopRow(), 5 - step);
+  }
   f.Move(x, g->CellRect(0, 1).Top + 5);
   EXPECT_EQ(g->Selection(), (vcl::TGridRect{1, 1, 4, 3}));
   f.Release(x, g->CellRect(0, 1).Top + 5);
