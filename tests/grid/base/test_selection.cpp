@@ -276,9 +276,13 @@ TEST(GridSelection, CtrlASelectsTheDataArea) {
       ASSERT_EQ(grid->hooked.size(), 1u);
       EXPECT_EQ(grid->hooked[0], (vcl::TGridRect{1, 1, 4, 58}));
       EXPECT_EQ(grid->Selection(), c.expected) << c.rowSelect << c.disjunct;
-      // The last cell of the area is current.
+      // The last cell of the area is current, and in view: the click that
+      // makes it current lands on it, not on whatever shows at the top.
       EXPECT_EQ(grid->Col(), 4);
       EXPECT_EQ(grid->Row(), 58);
+      EXPECT_GE(58, grid->TopRow());
+      EXPECT_LT(58, grid->TopRow() + grid->VisibleRowCount());
+      EXPECT_FALSE(grid->CellRect(4, 58).IsEmpty());
       ASSERT_EQ(changes.size(), 1u);
       EXPECT_EQ(changes[0], c.expected);
       // Every data row marked (before the hook), footers never.
