@@ -208,7 +208,18 @@ void TVadOdizadEzev::ClickPress(vcl::TShiftState shift, Integer x, Integer y) {
     if (OnClickCell) OnClickCell(this, r, c);
     return;
   }
+  // A press on the partly shown row at the bottom, the partly shown column
+  // at the right or the first column while columns are scrolled away
+  // brings that cell into view, and a drag from it selects while scrolling.
+  const bool edgeCell = r == TopRow() + VisibleRowCount() || c == LeftCol() + VisibleColCount() ||
+                        (c == LeftCol() && LeftCol() > FixedCols());
+  const Integer topBefore = TopRow();
   TBaseGrid::MouseDown(vcl::mbLeft, shift, x, y);
+  if (GridState() == vcl::gsSelecting && edgeCell && mouseActions_->NoAutoRangeScroll) state_ = vcl::gsNormal;
+  if (TopRow() != topBefore && mouseActions_->NoScrollOnPartialRow) {
+    SetTopRow(topBefore);
+    Perform(vcl::WM_LBUTTONUP, 0, vcl::MakeLParam(static_cast<Word>(x), static_cast<Word>(y)));
+  }
   if (OnClickCell) OnClickCell(this, r, c);
   // Near a column border the press may size the column instead.
   if (direct && x > cell.Left + 3 && x < cell.Right - 3 && !HasCellControl(c, r)) DirectEditPress(c, r, onDemand);

@@ -1129,3 +1129,40 @@ TEST(GridMouseSelect, AHeaderPressTakesTheFocusAndRunsTheExitStep) {
       EXPECT_TRUE(hooks->hooked.empty());
   }
 }
+
+// A press on the row half shown at the bottom brings it into view and
+// starts a range selection; NoScrollOnPartialRow keeps the view (and ends
+// the press there), NoAutoRangeScroll keeps the scroll but starts no range
+// selection from that edge row.
+TEST(GridMousePress, APressOnThePartlyShownBottomRow) {
+  struct Case {
+    const char* name;
+    bool noScroll, noRange;
+    bool scrolls, selecting;
+  };
+  const Case cases[] = {
+      {"plain", false, false, true, true},
+      {"NoScrollOnPartialRow", true, false, false, false},
+      {"NoAutoRangeScroll", false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f([&](TVadOdizadEzev* g) {
+      g->SetRowCount(40);
+      g->MouseActions()->NoScrollOnPartialRow = c.noScroll;
+      g->MouseActions()->NoAutoRangeScroll = c.noRange;
+    });
+    TVadOdizadEzev* g = f.grid;
+    ASSERT_TRUE(g->Options().Contains(vcl::goRangeSelect));
+    const Integer partial = g->TopRow() + g->VisibleRowCount();
+    const Integer x = g->CellRect(2, 1).Left + 20, y = g->ClientHeight() - 3;
+    ASSERT_EQ(g->MouseCoord(x, y).Y, partial) << "the bottom row must show only in part";
+    f.Move(x, y);
+    f.Press(x, y);
+    EXPECT_EQ(g->Row(), partial);
+    EXPECT_EQ(g->TopRow() > 1, c.scrolls) << g->TopRow();
+    EXPECT_EQ(g->GridState() == vcl::gsSelecting, c.selecting);
+    f.Release(x, y);
+    EXPECT_EQ(g->GridState(), vcl::gsNormal);
+  }
+}
