@@ -186,13 +186,19 @@ int TLumPage::FreeSpace() const {
 // Each pass re-reads the free space from the toolbars as they now stand
 // (the pass the steps describe running again). A pass that finds nothing
 // to reduce and nothing to collapse ends the work: scrolling takes over.
+// Collapsing a group frees its width, which may be room enough for a
+// narrower group collapsed before it: that one comes back at once.
 void TLumPage::ShrinkToolBars() { ReduceToolBars(false); }
 
 void TLumPage::ReduceToolBars(bool Fitting) {
   if (Designing()) return;
+  bool collapsedAny = false;
   for (;;) {
     const int free = FreeSpace();
-    if (free > 0) return;
+    if (free > 0) {
+      if (collapsedAny) GrowToolBars();
+      return;
+    }
     int need = -free;
     const std::vector<TLumCustomToolBar*> shown = ShownToolBars();
     TLumCustomToolBar* chosen = nullptr;
@@ -224,6 +230,7 @@ void TLumPage::ReduceToolBars(bool Fitting) {
     if (!last) return;
     last->SetCollapsed(true);
     if (!last->IsCollapsed()) return;
+    collapsedAny = true;
     last->SetCloneReduced(true);
     ArrangeToolBars();
   }
@@ -235,19 +242,26 @@ void TLumPage::GrowToolBars() {
     int free = FreeSpace();
     if (free <= 0) return;
     const std::vector<TLumCustomToolBar*> shown = ShownToolBars();
-    TLumCustomToolBar* collapsed = nullptr;
-    for (TLumCustomToolBar* t : shown)
-      if (((t->Visible() && t->Width() > 0) || Designing()) && t->IsCollapsed() && !t->Busy()) {
-        collapsed = t;
+    // The leftmost collapsed group that fits comes back. One too wide for
+    // the room does not hold back a narrower one to its right: a page with
+    // room for a group does not show only compact buttons.
+    bool anyCollapsed = false;
+    TLumCustomToolBar* fitting = nullptr;
+    for (TLumCustomToolBar* t : shown) {
+      if (!(((t->Visible() && t->Width() > 0) || Designing()) && t->IsCollapsed() && !t->Busy())) continue;
+      anyCollapsed = true;
+      if (free >= t->GetExpandedWidth() + RibbonPageMargin() - t->GetCollapsedWidth()) {
+        fitting = t;
         break;
       }
-    if (collapsed) {
-      if (free < collapsed->GetExpandedWidth() + RibbonPageMargin() - collapsed->GetCollapsedWidth()) return;
-      collapsed->SetCollapsed(false);
-      if (collapsed->IsCollapsed()) return;
+    }
+    if (fitting) {
+      fitting->SetCollapsed(false);
+      if (fitting->IsCollapsed()) return;
       ArrangeToolBars();
       continue;
     }
+    if (anyCollapsed) return;
     TLumCustomToolBar* chosen = nullptr;
     int chosenAmount = 0;
     TButtonSizeState chosenState = controls::bsGlyph;

@@ -102,8 +102,8 @@ TEST_F(RealRibbonKeyTips, TipsOfGroupsThatCollapseLeaveTheScreen) {
   ASSERT_TRUE(input.WaitFor([&] { return pager->GetPageByIndex(1)->ToolBarKeyTipsShowing(); }));
   input.Settle();
   w.Shot("wide-with-tips");
-  window->resize(620, 600);
-  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); })) << "the Font group collapses at 620";
+  window->resize(420, 600);
+  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); })) << "the Font group collapses at 420";
   input.Settle();
   w.Shot("narrowed");
   EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";

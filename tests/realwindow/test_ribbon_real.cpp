@@ -363,8 +363,8 @@ TEST_F(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
   OpenAlpha("popup.htm");
   ribbon::TLumCustomToolBar* font = FontGroup();
   ASSERT_NE(font, nullptr);
-  QWidget* window = SizeWindow(620);
-  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); })) << "the Font group collapses at 620";
+  QWidget* window = SizeWindow(420);
+  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); })) << "the Font group collapses at 420";
   w.ShowRibbonPage(1);
   // Collapsed, the group's button shows the picture of its first command.
   ASSERT_NE(font->CompactButton(), nullptr);
@@ -397,7 +397,7 @@ TEST_F(RealRibbon, ACollapsedGroupsPopupClosesWithItsPage) {
 
   // The window made narrower under the open popup.
   open("for-shrink");
-  window->resize(560, 600);
+  window->resize(380, 600);
   EXPECT_TRUE(input.WaitFor([&] { return !popupShown(); })) << "the window shrank under the popup";
   input.Settle();
   w.Shot("shrunk");

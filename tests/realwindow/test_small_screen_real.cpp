@@ -18,6 +18,7 @@
 #include "controls/GDIPicture.h"
 #include "controls/LumGlowButton.h"
 #include "ide/CategoryButtons.h"
+#include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviStyler.h"
 #include "ribbon/RorIvezEviToolBar.h"
@@ -91,8 +92,11 @@ std::vector<std::string> BrokenWords(controls::TLumGlowButton* b) {
 
 }  // namespace
 
-// Each page by a click on its tab; on each, a group that collapsed to its
-// button keeps every word of its caption whole ("Commands" broke into
+// Each page by a click on its tab; on each, a group stays collapsed only
+// when the page has no room for it (the Edit page showed the Edit and Font
+// groups both collapsed over an empty page, though the Font group fits
+// beside the Edit group's button), a group that collapsed to its button
+// keeps every word of its caption whole ("Commands" broke into
 // "Com/man/ds"), and an expanded group's caption fits its band.
 TEST(SmallScreen, EveryRibbonPageComesUpAndNoGroupCaptionBreaksInsideAWord) {
   RealWindow w;
@@ -122,6 +126,8 @@ TEST(SmallScreen, EveryRibbonPageComesUpAndNoGroupCaptionBreaksInsideAWord) {
       EXPECT_LE(bar->Left() + bar->Width(), page->Width()) << "the group runs past the page";
       if (bar->IsCollapsed()) {
         ++collapsed;
+        EXPECT_LT(page->FreeSpace(), bar->GetExpandedWidth() + ribbon::RibbonPageMargin() - bar->Width())
+            << "the group stays collapsed with room for it";
         ASSERT_NE(bar->CompactButton(), nullptr);
         EXPECT_EQ(BrokenWords(bar->CompactButton()), std::vector<std::string>{});
         continue;
@@ -162,16 +168,21 @@ TEST(SmallScreen, ThePalettesEntriesAndTheFontListShowWhole) {
       EXPECT_LE(6 + scratch.Canvas()->TextWidth(caption), r.Right - r.Left) << caption;
     }
 
-  // The Font group gave way at this size: its button drops it down.
+  // The Font group shows whole on the Edit page at this size, right of
+  // the Edit group's compact button, with its font list on the page.
+  auto* editBar = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("EditHTML"));
   auto* fontBar = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
   auto* fonts = dynamic_cast<vcl::TComboBox*>(form->FindComponent("Cb_ribbonFontPicker"));
+  ASSERT_NE(editBar, nullptr);
   ASSERT_NE(fontBar, nullptr);
   ASSERT_NE(fonts, nullptr);
   w.ShowRibbonPage(1);
-  ASSERT_TRUE(fontBar->IsCollapsed());
-  controls::TLumGlowButton* compact = fontBar->CompactButton();
-  input.Click(compact->Widget(), QPoint(compact->Width() / 2, 20));
-  ASSERT_TRUE(input.WaitFor([&] { return fonts->Showing(); })) << "the Font group's popup did not open";
+  EXPECT_TRUE(editBar->IsCollapsed());
+  ASSERT_FALSE(fontBar->IsCollapsed());
+  EXPECT_EQ(fontBar->Left(), editBar->Left() + editBar->Width() + 3);
+  EXPECT_LE(fontBar->Left() + fontBar->Width(), fontBar->Parent()->Width());
+  EXPECT_EQ(fonts->Parent(), fontBar);
+  ASSERT_TRUE(input.WaitFor([&] { return fonts->Showing(); })) << "the font list is not on the page";
   input.Settle();
   w.Shot("font-group");
   auto* box = qobject_cast<QComboBox*>(fonts->Widget());

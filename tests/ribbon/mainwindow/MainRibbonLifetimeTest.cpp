@@ -37,7 +37,7 @@ TEST(MainRibbonLifetime, BuiltAndFreedTenTimes) {
     if (round % 3 == 0) {
       // A narrow window with the Font group's popup open while it goes.
       rig.pager->SetActivePage(rig.Page("EditHTMLPage"));
-      rig.form->SetClientWidth(600);
+      rig.form->SetClientWidth(420);
       rig.Pump();
       TLumCustomToolBar* font = rig.Bar("Font", "EditHTMLPage");
       ASSERT_TRUE(font->IsCollapsed());

@@ -15,6 +15,7 @@
 #include "MainRibbonRig.h"
 #include "controls/LumGlowButton.h"
 #include "vcl/Forms.h"
+#include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
 #include "ribbon/RorIvezEviScroll.h"
@@ -79,9 +80,16 @@ TEST(MainRibbonWidth, NarrowToThreeHundredAndBack) {
     // An expanded group keeps its streamed width, a collapsed one is 45.
     EXPECT_EQ(font->Width(), font->IsCollapsed() ? 45 : fontWidth);
     EXPECT_EQ(editBar->Width(), editBar->IsCollapsed() ? 45 : editWidth);
-    // Collapsing goes from the right: the Edit group only after Font.
+    // Collapsing goes from the right: the Edit group only after Font. The
+    // Font group then comes back while it fits beside the Edit group's
+    // compact button, and the Edit group stays collapsed only while its
+    // full width does not fit.
     if (editBar->IsCollapsed()) {
-      EXPECT_TRUE(font->IsCollapsed());
+      EXPECT_GT(fontCollapsedAt, 0);
+      EXPECT_LT(edit->FreeSpace(), editWidth + RibbonPageMargin() - 45);
+    }
+    if (font->IsCollapsed()) {
+      EXPECT_LT(edit->FreeSpace(), fontWidth + RibbonPageMargin() - 45);
     }
     // What is shown fits: the groups end inside the page unless the page
     // scrolls them.
@@ -146,7 +154,9 @@ TEST(MainRibbonWidth, CollapsedFontGroupPopup) {
   MainRibbonRig rig;
   rig.pager->SetActivePage(rig.Page("EditHTMLPage"));
   rig.Pump();
-  SetWidth(rig, 600);
+  // Narrow enough that the Font group does not fit beside the Edit
+  // group's compact button.
+  SetWidth(rig, 420);
   TLumCustomToolBar* font = rig.Bar("Font", "EditHTMLPage");
   ASSERT_TRUE(font->IsCollapsed());
   controls::TLumGlowButton* compact = font->CompactButton();

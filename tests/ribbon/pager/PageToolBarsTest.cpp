@@ -36,6 +36,7 @@ class CollapsingBar : public TRorIvezEvi {
       SetWidth(45);
     } else {
       SetCollapsedState(false);
+      SetWidth(expanded_);
       SetAutoSize(true);
     }
   }
@@ -253,6 +254,17 @@ TEST(RibbonPageToolBars, ShrinkCollapseExpandGrow) {
     }
     return false;
   };
+  // No collapsed group would fit the room the page has left: a page with
+  // room for a group shows it, even while a wider group left of it stays
+  // collapsed.
+  auto noCollapsedGroupFits = [&](int page) {
+    for (CollapsingBar* b : bars) {
+      if (b->IsCollapsed()) {
+        EXPECT_LT(rig.page->FreeSpace(), b->GetExpandedWidth() + RibbonPageMargin() - 45)
+            << "width " << page << ": the group at " << b->Left() << " fits";
+      }
+    }
+  };
   bool sawGlyph = false, sawCollapse = false;
   int lastWidths = 1 << 30;
   for (int w = 978; w >= 208; w -= 10) {
@@ -263,6 +275,7 @@ TEST(RibbonPageToolBars, ShrinkCollapseExpandGrow) {
     bool anyCandidate = false;
     for (CollapsingBar* b : bars) anyCandidate |= !b->IsCollapsed();
     EXPECT_TRUE(rig.page->FreeSpace() > 0 || (!reducible() && !anyCandidate)) << "width " << page;
+    noCollapsedGroupFits(page);
     // Labels come before glyphs, and groups collapse only once nothing
     // can shrink.
     if (anyState(controls::bsGlyph) && !sawGlyph) {
@@ -279,9 +292,9 @@ TEST(RibbonPageToolBars, ShrinkCollapseExpandGrow) {
     if (collapsed && !sawCollapse) {
       sawCollapse = true;
       EXPECT_FALSE(reducible()) << "width " << page;
-      // The rightmost group goes first.
-      EXPECT_TRUE(bars[3]->IsCollapsed());
-      EXPECT_EQ(bars[3]->Width(), 45);
+      // The rightmost group goes first (it may come back at once when a
+      // wider group had to follow it).
+      EXPECT_GT(bars[3]->changes, 0) << "width " << page;
     }
     int total = 0;
     for (CollapsingBar* b : bars) total += b->Width();
@@ -290,9 +303,17 @@ TEST(RibbonPageToolBars, ShrinkCollapseExpandGrow) {
   }
   EXPECT_TRUE(sawGlyph);
   EXPECT_TRUE(sawCollapse);
-  // At 200 all four fit collapsed: 3 + 4 * (45 + 3).
-  for (CollapsingBar* b : bars) EXPECT_TRUE(b->IsCollapsed());
-  EXPECT_EQ(bars[3]->Left(), 3 + 3 * 48);
+  // At 200 the two groups of four are collapsed. The two groups of three,
+  // in their smallest forms narrower than a compact button, stay shown: the
+  // Bold group, collapsed first as the rightmost, came back once the wider
+  // group beside it collapsed.
+  EXPECT_TRUE(bars[0]->IsCollapsed());
+  EXPECT_TRUE(bars[2]->IsCollapsed());
+  for (CollapsingBar* b : {bars[1], bars[3]}) {
+    EXPECT_FALSE(b->IsCollapsed());
+    EXPECT_LT(b->Width(), 45);
+  }
+  EXPECT_GT(bars[3]->changes, 1);
   std::map<TLumGlowButton*, TButtonSizeState> smallest;
   for (CollapsingBar* b : bars)
     for (TLumGlowButton* g : Glows(b)) smallest[g] = g->ButtonSizeState();
@@ -305,8 +326,8 @@ TEST(RibbonPageToolBars, ShrinkCollapseExpandGrow) {
       if (bars[i]->IsCollapsed() && firstCollapsed < 0) firstCollapsed = i;
       if (!bars[i]->IsCollapsed()) lastExpanded = i;
     }
+    noCollapsedGroupFits(w - 8);
     if (firstCollapsed >= 0 && lastExpanded >= 0) {
-      EXPECT_LT(lastExpanded, firstCollapsed) << "width " << w - 8;
       sawExpandOrder = true;
       // While a group is collapsed no buttons are enlarged.
       for (const auto& [button, state] : smallest) EXPECT_EQ(button->ButtonSizeState(), state) << "width " << w - 8;
