@@ -83,6 +83,9 @@ void TRorIvezEviPager::UpdateHelpButton() {
   if (!helpButton_) {
     helpButton_ = new controls::TLumGlowButton(this);
     helpButton_->SetAutoSize(false);
+    // At rest only its picture shows on the tab strip, as the caption and
+    // child-window buttons do; its face appears under the pointer.
+    helpButton_->SetTransparent(true);
     controls::TGDIPPicture glyph;
     PagerLoadResourcePicture(&glyph, "RIEHELP_BTN");
     helpButton_->SetPicture(&glyph);

@@ -160,6 +160,13 @@ TEST(RibbonPagerParts, HelpButton) {
     }
   EXPECT_GT(blue, 100);
   EXPECT_GT(white, 8);
+  // At rest the button has no face of its own: beside the disc, down its
+  // left and right edges, the tab strip shows through as it does next to
+  // the button.
+  for (int y = 2; y < 18; y += 3) {
+    EXPECT_EQ(PartsAt(shot, 952 + 1, 8 + y), PartsAt(shot, 952 - 2, 8 + y)) << "left edge, row " << y;
+    EXPECT_EQ(PartsAt(shot, 952 + 18, 8 + y), PartsAt(shot, 952 + 21, 8 + y)) << "right edge, row " << y;
+  }
   // A press and release of the left button on it.
   QWidget* w = help->Widget();
   const QPointF at(10, 10);
