@@ -593,6 +593,23 @@ TGlowDrawInput TLumCustomGlowButton::PaintInputs(vcl::TFont& FontCopy, vcl::TBit
   return in;
 }
 
+vcl::TSize TLumCustomGlowButton::MeasureCaption(const vcl::AnsiString& Text) {
+  vcl::TFont font;
+  TGlowDrawInput in = PaintInputs(font, nullptr, true, sizeState_);
+  in.Caption = Text;
+  in.WideCaption.clear();
+  in.Images = nullptr;
+  in.ImageIndex = -1;
+  in.Picture = nullptr;
+  in.GlyphSize = {0, 0};
+  in.Notes.clear();
+  in.Measure = true;
+  if (vcl::TCanvas* measuring = MeasuringCanvas()) return DrawGlowButton(measuring, in);
+  vcl::TBitmap scratch;
+  scratch.SetSize(1, 1);
+  return DrawGlowButton(scratch.Canvas(), in);
+}
+
 void TLumCustomGlowButton::Paint() {
   if (painting_) return;
   painting_ = true;

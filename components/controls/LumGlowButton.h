@@ -367,6 +367,10 @@ class TLumCustomGlowButton : public vcl::TCustomControl, public IStyleAware {
   // Lays out and draws one pass on Canvas (or only measures); answers the
   // size caption and glyph need.
   vcl::TSize DrawGlowButton(vcl::TCanvas* Canvas, const TGlowDrawInput& In);
+  // The size Text needs laid out as this button lays out its caption: in
+  // the font it paints with, its layout, spacing and wrapping, without its
+  // picture.
+  vcl::TSize MeasureCaption(const vcl::AnsiString& Text);
 
   // --- settings ---
   TGlowButtonAppearance* Appearance() const { return appearance_.get(); }

@@ -44,23 +44,12 @@ int CompactButtonWidth(controls::TLumGlowButton* Button) {
     Button->Picture()->RefreshImageSize();
     picture = Button->Picture()->Width();
   }
-  vcl::TBitmap scratch;
-  scratch.SetSize(1, 1);
-  controls::TGlowDrawInput in;
-  in.Font = Button->Font();
-  in.NotesFont = Button->NotesFont();
-  in.Layout = Button->Layout();
-  in.AntiAlias = Button->AntiAlias();
-  in.WordWrap = Button->WordWrap();
-  in.Spacing = Button->Spacing();
-  in.Measure = true;
   int width = 45;
   const rtl::AnsiString& caption = Button->Caption();
   for (size_t i = 0; i < caption.size();) {
     const size_t end = std::min(caption.find(' ', i), caption.size());
     if (end > i) {
-      in.Caption = caption.substr(i, end - i);
-      const vcl::TSize text = Button->DrawGlowButton(scratch.Canvas(), in);
+      const vcl::TSize text = Button->MeasureCaption(caption.substr(i, end - i));
       // The measure holds the spacing once; a pixel more for its rounding.
       width = std::max(width, static_cast<int>(text.cx) + picture + 1);
     }
