@@ -1,5 +1,6 @@
 #include "rtl/SyncObjs.h"
 
+#include <sys/single_threaded.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -83,14 +84,22 @@ struct MutexState final : WaitableState, std::enable_shared_from_this<MutexState
     return o == 0 || o == tid;
   }
   bool TryTake(TThreadID tid, bool* abandoned) override { return TryTakeMutex(tid, abandoned); }
-  bool TryTakeMutex(TThreadID tid, bool* abandoned) {
+  // Inlined: every outermost take of the document lock comes through here.
+  [[gnu::always_inline]] bool TryTakeMutex(TThreadID tid, bool* abandoned) {
     *abandoned = false;
     if (owner.load(std::memory_order_relaxed) == tid) {
       ++count;
       return true;
     }
-    TThreadID expected = 0;
-    if (!owner.compare_exchange_strong(expected, tid, std::memory_order_acquire)) return false;
+    if (__libc_single_threaded) {
+      // No other thread can look: a plain store does, as the C library's
+      // own mutexes do while the process has one thread.
+      if (owner.load(std::memory_order_relaxed) != 0) return false;
+      owner.store(tid, std::memory_order_relaxed);
+    } else {
+      TThreadID expected = 0;
+      if (!owner.compare_exchange_strong(expected, tid, std::memory_order_acquire)) return false;
+    }
     count = 1;
     if (rememberedBy.load(std::memory_order_relaxed) != tid) {
       t_held.Remember(this);
@@ -246,6 +255,11 @@ void TMutex::Release() {
   if (m.owner.load(std::memory_order_relaxed) != CurrentThreadId() || m.count == 0)
     throw EOSError("Attempt to release mutex not owned by caller.");
   if (--m.count == 0) {
+    if (__libc_single_threaded) {
+      // Nobody can wait for it: a waiter is another thread.
+      m.owner.store(0, std::memory_order_relaxed);
+      return;
+    }
     m.owner.store(0);
     if (m.waiting.load() > 0) {
       std::lock_guard<std::mutex> lk(detail::WaitLock());

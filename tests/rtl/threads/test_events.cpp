@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/single_threaded.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <thread>
@@ -254,6 +257,41 @@ TEST(Mutex, ReleaseByAThreadThatDoesNotOwnItRaises) {
   EXPECT_EQ(message, "Attempt to release mutex not owned by caller.");
   m.Release();
   EXPECT_THROW(m.Release(), EOSError);
+}
+
+// A mutex taken while the process still has one thread (the cheap take
+// without a locked instruction) is owned all the same for a thread started
+// afterwards, and the release, by then one among threads, wakes that thread.
+// Run in a fresh process of its own: any earlier test has started threads.
+void TakenAloneThenContended() {
+  if (!__libc_single_threaded) std::_Exit(2);
+  TMutex m;
+  if (m.WaitFor(0) != TWaitResult::wrSignaled || m.WaitFor(0) != TWaitResult::wrSignaled) std::_Exit(3);
+  TEvent looked;
+  std::atomic<int> poll{-1}, wait{-1};
+  std::thread t([&] {
+    poll = int(m.WaitFor(0));
+    looked.SetEvent();
+    wait = int(m.WaitFor(20000));
+    m.Release();
+  });
+  if (looked.WaitFor(20000) != TWaitResult::wrSignaled) std::_Exit(4);
+  m.Release();
+  if (m.WaitFor(0) != TWaitResult::wrSignaled) std::_Exit(5);  // still the owner, once more
+  m.Release();
+  m.Release();
+  t.join();
+  if (poll != int(TWaitResult::wrTimeout)) std::_Exit(6);
+  if (wait != int(TWaitResult::wrSignaled)) std::_Exit(7);
+  // Taken and released by the other thread: free again.
+  if (m.WaitFor(0) != TWaitResult::wrSignaled) std::_Exit(8);
+  m.Release();
+  std::_Exit(0);
+}
+
+TEST(Mutex, TakenWhileTheProcessHasOneThreadItIsOwnedForThreadsStartedLater) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TakenAloneThenContended(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Mutex, AThreadEndingWhileOwningItAbandonsIt) {
