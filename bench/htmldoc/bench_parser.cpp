@@ -138,14 +138,22 @@ std::string MixedPage(size_t aBytes) {
 
 // The same page at 0.5, 1, 2, 4 and 8 MB (Arg: KB), unchecked and checked:
 // the figure per MB (bytes_per_second) must stay the same at every size.
+// Each size reads the page once before it is timed: a large size runs only
+// a few times, and a first read that takes fresh memory from the system
+// would weigh on it alone (and on whichever row came first), where the
+// small sizes spread it over many runs.
 void ParseMixed(benchmark::State& state, bool checked) {
   const std::string page = MixedPage(static_cast<size_t>(state.range(0)) * 1024);
-  size_t elements = 0;
-  for (auto _ : state) {
+  const auto parse = [&] {
     TpsHtmlParser parser("<!-- editing position -->");
     rtl::TStringStream stream(page);
     TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
-    auto chunk = parser.Parse(stream, encoding, checked);
+    return parser.Parse(stream, encoding, checked);
+  };
+  parse().reset();
+  size_t elements = 0;
+  for (auto _ : state) {
+    auto chunk = parse();
     state.PauseTiming();
     elements = 0;
     for (const TpsChunkElement* e = chunk->First(); e; e = e->Next) ++elements;

@@ -3,6 +3,8 @@
 // routines.
 #include "htmledit/doc/psDataChunk.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -176,9 +178,28 @@ class TpsElementPool {
     return kNone;
   }
 
+  // Blocks are cut from regions of one huge page each: a big page read
+  // fills tens of megabytes of fresh blocks, and taking them a 4 KB page at
+  // a time made the first read of a page in the process several times
+  // slower than the next (one fault per 128 elements).
+  static constexpr uintptr_t kRegionBytes = 2 * 1024 * 1024;
+  static constexpr size_t kBlocksPerRegion = kRegionBytes / kBlockBytes;
+
+  Slot* NewBlockMemory() {
+    if (FRegionBlocksLeft == 0) {
+      FRegion = static_cast<std::byte*>(std::aligned_alloc(kRegionBytes, kRegionBytes));
+      if (!FRegion) throw std::bad_alloc();
+      // Only advice: without huge pages the region is taken 4 KB at a time.
+      madvise(FRegion, kRegionBytes, MADV_HUGEPAGE);
+      FRegionBlocksLeft = kBlocksPerRegion;
+    }
+    auto* slots = reinterpret_cast<Slot*>(FRegion + (kBlocksPerRegion - FRegionBlocksLeft) * kBlockBytes);
+    --FRegionBlocksLeft;
+    return slots;
+  }
+
   size_t AddBlock() {
-    auto* slots = static_cast<Slot*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
-    if (!slots) throw std::bad_alloc();
+    Slot* slots = NewBlockMemory();
     const size_t index = FBlocks.size();
     new (slots) BlockHeader{index};
     Block& b = FBlocks.emplace_back();
@@ -195,6 +216,8 @@ class TpsElementPool {
   std::vector<uint64_t> FHasFree;  // a set bit is a block with a free slot
   size_t FCursorBlock = SIZE_MAX;
   size_t FCursorSlot = 0;
+  std::byte* FRegion = nullptr;  // the region blocks are cut from
+  size_t FRegionBlocksLeft = 0;
 };
 
 TpsElementPool& ElementPool() {
