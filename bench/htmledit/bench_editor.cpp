@@ -215,18 +215,51 @@ const std::string& FiftyPages() {
   return html;
 }
 
+// What a printed file shows of the work behind it, so that both rows can
+// be seen to print the same: its pages (counter), the fonts it embeds
+// (label) and its size.
+void ReportPdf(benchmark::State& state, const QString& aPath) {
+  const std::string pdf = ReadBytes(aPath.toStdString());
+  size_t pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  std::vector<std::string> fonts;
+  for (size_t at = pdf.find("/BaseFont /"); at != std::string::npos; at = pdf.find("/BaseFont /", at + 1)) {
+    const size_t from = at + 11;
+    const size_t to = pdf.find_first_of(" /\n>", from);
+    std::string font = pdf.substr(from, to - from);
+    if (font.size() > 7 && font[6] == '+') font.erase(0, 7);  // the subset's tag
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
+  }
+  std::string label = "fonts:";
+  for (const auto& f : fonts) label += " " + f;
+  state.SetLabel(label);
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["pdf_bytes"] = static_cast<double>(pdf.size());
+}
+
 void BM_EditorPrintPdf(benchmark::State& state) {
   QTemporaryDir dir;
-  vcl::Printer()->SetPdfTarget(QDir(dir.path()).filePath("e.pdf").toStdString(), 210, 297, 300);
+  const QString path = QDir(dir.path()).filePath("e.pdf");
+  vcl::Printer()->SetPdfTarget(path.toStdString(), 210, 297, 300);
   Editor e;
   e.Edit->LoadFromString(FiftyPages(), true, false);
-  for (auto _ : state) e.Edit->Print({100, 100, 100, 100});
+  // QTextDocument::print's margins: 2 cm.
+  const int margin = static_cast<int>(2 / 2.54 * 300);
+  for (auto _ : state) e.Edit->Print({margin, margin, margin, margin});
   vcl::SetPrinter(nullptr);
+  ReportPdf(state, path);
 }
 
 void BM_QTextDocumentPrintPdf(benchmark::State& state) {
   QTemporaryDir dir;
   QTextDocument document;
+  // The editor's paragraphs: Times New Roman (Liberation Serif here) at 12 points.
+  QFont font(QStringLiteral("Liberation Serif"));
+  font.setPointSize(12);
+  document.setDefaultFont(font);
+  // and one paragraph right under the other.
+  document.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0; margin-bottom: 0 }"));
   document.setHtml(QString::fromStdString(FiftyPages()));
   for (auto _ : state) {
     QPdfWriter writer(QDir(dir.path()).filePath("q.pdf"));
@@ -234,6 +267,7 @@ void BM_QTextDocumentPrintPdf(benchmark::State& state) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     document.print(&writer);
   }
+  ReportPdf(state, QDir(dir.path()).filePath("q.pdf"));
 }
 
 // The 3 MB page of 11,197 paragraphs that each carry a module tag (the

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -33,6 +35,8 @@ class TPrinterCanvas : public TCanvas {
     FPainter = aPainter;
     FRegion.reset();
     FSaved.clear();
+    FClipApplied = false;
+    FRawFontKnown = false;
   }
 
   void FillRect(const TRect& r) override {
@@ -221,12 +225,18 @@ class TPrinterCanvas : public TCanvas {
 
   // The painter with the canvas's clipping; raises as a canvas without a
   // surface does outside a document.
+  // The clip goes to the painter only when it changed: the paged device
+  // writes every clip it is given into the page, once per word otherwise.
   QPainter& Begin() {
     if (!FPainter) throw rtl::EInvalidOperation("Canvas does not allow drawing");
-    if (FRegion) {
-      FPainter->setClipRegion(*FRegion);
-    } else {
-      FPainter->setClipping(false);
+    if (!FClipApplied || FAppliedRegion != FRegion) {
+      if (FRegion) {
+        FPainter->setClipRegion(*FRegion);
+      } else {
+        FPainter->setClipping(false);
+      }
+      FAppliedRegion = FRegion;
+      FClipApplied = true;
     }
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return *FPainter;
@@ -264,17 +274,64 @@ class TPrinterCanvas : public TCanvas {
     p.setFont(font);
     p.setPen(ToQColor(Font()->Color()));
     const Integer baseline = GetTextMetrics().Ascent;
+    if (DrawGlyphRun(p, font, QPointF(x, y + baseline), text, chars, lefts)) return width;
     for (size_t i = 0; i < chars.size(); ++i) {
       const char16_t* units = text.data() + chars[i].Index;
-      if (chars[i].Length == 1 && (units[0] == u' ' || units[0] == u'\t')) continue;
+      if (IsBlank(chars[i], units)) continue;
       p.drawText(QPointF(x + lefts[i], y + baseline),
                  QString::fromUtf16(units, static_cast<qsizetype>(chars[i].Length)));
     }
     return width;
   }
+  static bool IsBlank(const TTextCharacter& aChar, const char16_t* aUnits) {
+    return aChar.Length == 1 && (aUnits[0] == u' ' || aUnits[0] == u'\t');
+  }
+  // The characters as one run of glyphs, each at its measured place: the
+  // same page as a text item per character, a fraction of the file and of
+  // the time. False (nothing drawn) when a character is not one unit with
+  // a glyph of the font's own: those go one by one, so that the painter
+  // shapes them and finds a font that has them.
+  bool DrawGlyphRun(QPainter& p, const QFont& aFont, QPointF aBaseline, const WideString& aText,
+                    const std::vector<TTextCharacter>& aChars, const std::vector<Integer>& aLefts) {
+    if (!FRawFontKnown || FRawFontFor != aFont) {
+      // Resolved for the paged device, as the painter resolves the font
+      // it draws with.
+      FRawFont = QRawFont::fromFont(QFont(aFont, p.device()));
+      FRawFontFor = aFont;
+      FRawFontKnown = true;
+    }
+    if (!FRawFont.isValid()) return false;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(aChars.size()));
+    positions.reserve(static_cast<qsizetype>(aChars.size()));
+    for (size_t i = 0; i < aChars.size(); ++i) {
+      const char16_t* units = aText.data() + aChars[i].Index;
+      if (IsBlank(aChars[i], units)) continue;
+      if (aChars[i].Length != 1 || QChar::isSurrogate(units[0])) return false;
+      const QChar c(units[0]);
+      quint32 glyph = 0;
+      int count = 1;
+      if (!FRawFont.glyphIndexesForChars(&c, 1, &glyph, &count) || count != 1 || glyph == 0) return false;
+      glyphs.push_back(glyph);
+      positions.push_back(QPointF(aLefts[i], 0));
+    }
+    if (glyphs.isEmpty()) return true;
+    QGlyphRun run;
+    run.setRawFont(FRawFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(aBaseline, run);
+    return true;
+  }
 
   QPainter* FPainter = nullptr;  // the printer's, while printing
   std::optional<QRegion> FRegion;
+  std::optional<QRegion> FAppliedRegion;  // what the painter clips to now
+  bool FClipApplied = false;
+  QRawFont FRawFont;  // the last font's glyphs, for FRawFontFor
+  QFont FRawFontFor;
+  bool FRawFontKnown = false;
   std::vector<std::optional<QRegion>> FSaved;
 };
 
