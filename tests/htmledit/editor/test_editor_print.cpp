@@ -109,6 +109,74 @@ TEST(Printer, TargetsAndErrors) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
 }
 
+// Text on the printer's page: each character where the canvas measured
+// it (poppler's box of a word starts where the canvas put it), clipped by
+// whatever clip holds when it is drawn, and characters the font has no
+// glyph for, or that are more than one unit, printed all the same.
+TEST(Printer, TextStandsWhereMeasuredFollowsEachClipAndKeepsCharactersTheFontLacks) {
+  ASSERT_TRUE(HaveTool("pdftotext") && HaveTool("pdftoppm"))
+      << "pdftotext or pdftoppm is missing: install Debian's poppler-utils package (scripts/install-deps)";
+  PdfPrinter pdf;
+  vcl::TPrinter* printer = vcl::Printer();
+  printer->BeginDoc();
+  vcl::TCanvas* canvas = printer->Canvas();
+  canvas->Font()->SetName("Times New Roman");
+  canvas->Font()->SetPixelsPerInch(300);
+  canvas->Font()->SetSize(12);
+  canvas->Brush()->SetStyle(vcl::bsClear);
+  const std::u16string words = u"Alpha beta gamma delta epsilon zeta eta theta";
+  canvas->TextOutW(300, 300, words);
+  const Integer betaAt = 300 + canvas->TextExtentW(u"Alpha ").cx;
+  const Integer gammaAt = 300 + canvas->TextExtentW(u"Alpha beta ").cx;
+  // The second line clipped at x 600, the third whole again.
+  const Integer saved = canvas->SaveDC();
+  canvas->IntersectClipRect({0, 0, 600, 3508});
+  canvas->TextOutW(300, 600, words);
+  canvas->RestoreDC(saved);
+  canvas->TextOutW(300, 900, words);
+  printer->NewPage();
+  canvas->TextOutW(300, 300, u"Tick \u2713 and cafe\u0301 done");
+  printer->EndDoc();
+
+  // Points from printer pixels: 72 / 300.
+  const std::string boxes = testkit::CommandOutput("pdftotext -bbox -f 1 -l 1 '" + pdf.File + "' -");
+  const auto wordLeft = [&](const std::string& aWord) {
+    std::smatch m;
+    if (!std::regex_search(boxes, m, std::regex("xMin=\"([0-9.]+)\"[^>]*>" + aWord + "<"))) return -1.0;
+    return std::stod(m[1]) * 300 / 72;
+  };
+  EXPECT_NEAR(wordLeft("Alpha"), 300, 2) << boxes.substr(0, 1500);
+  EXPECT_NEAR(wordLeft("beta"), betaAt, 2);
+  EXPECT_NEAR(wordLeft("gamma"), gammaAt, 2);
+  const std::string page2 = testkit::CommandOutput("pdftotext -f 2 -l 2 '" + pdf.File + "' -");
+  EXPECT_NE(page2.find("Tick \u2713 and"), std::string::npos) << page2;
+  EXPECT_NE(page2.find("done"), std::string::npos) << page2;
+
+  // At 100 pixels per inch (a third of the printer's).
+  const std::string png = QDir(pdf.Dir.path()).filePath("clip").toStdString();
+  testkit::CommandOutput("pdftoppm -r 100 -f 1 -l 2 -png '" + pdf.File + "' '" + png + "'");
+  QImage page(QString::fromStdString(png + "-1.png"));
+  ASSERT_FALSE(page.isNull());
+  const auto inkIn = [&](const QImage& aPage, int x0, int y0, int x1, int y1) {
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(aPage.pixel(x, y)) < 160) ++ink;
+    return ink;
+  };
+  EXPECT_GT(inkIn(page, 100, 100, 200, 120), 50);  // each line's start
+  EXPECT_GT(inkIn(page, 100, 200, 200, 220), 50);
+  EXPECT_GT(inkIn(page, 100, 300, 200, 320), 50);
+  EXPECT_GT(inkIn(page, 201, 100, 400, 120), 50);  // beyond x 600: the first line
+  EXPECT_EQ(inkIn(page, 201, 195, 400, 225), 0);  // the clipped one
+  EXPECT_GT(inkIn(page, 201, 300, 400, 320), 50);  // the clip gone again
+  QImage second(QString::fromStdString(png + "-2.png"));
+  ASSERT_FALSE(second.isNull());
+  second.save(QString(TOLVANE_BUILD_DIR) + "/printer_text_page2.png");
+  page.save(QString(TOLVANE_BUILD_DIR) + "/printer_text_page1.png");
+  EXPECT_GT(inkIn(second, 100, 100, 400, 120), 200);
+}
+
 // Before any print: margins of 200, 100, 200, 100 printer pixels and no
 // page size yet.
 TEST(EditorPrint, TheInitialPrintState) {
