@@ -750,6 +750,12 @@ void TVadOdizadEzev::SetRowCount(Integer value) {
   ShowAlwaysScrollBars();
 }
 
+void TVadOdizadEzev::SetDefaultRowHeight(Integer value) {
+  TBaseGrid::SetDefaultRowHeight(value);
+  if (footerPanel_ != nullptr && floatingFooter_ != nullptr && floatingFooter_->Visible)
+    footerPanel_->SetHeight(DefaultRowHeight() - 1);
+}
+
 void TVadOdizadEzev::SetColCount(Integer value) {
   TBaseGrid::SetColCount(value);
   // The bounds again, so that an integral height counts the new bar.
@@ -836,12 +842,24 @@ void TVadOdizadEzev::SetCursor(vcl::TCursor value) {
 
 // ===== current cell =====
 
+void TVadOdizadEzev::SetRowIsModified(Integer displayRow, bool value) {
+  if (displayRow < 0) return;
+  const Integer real = Model().RealRowIndex(displayRow);
+  if (value == rowModified_->HasValue(real)) return;
+  if (value)
+    rowModified_->Add(real);
+  else
+    rowModified_->DeleteValue(real);
+  if (displayRow < RowCount()) InvalidateCell(0, displayRow);
+}
+
 void TVadOdizadEzev::SetCurrentRow(Integer row) {
   SetRow(row);
   if (Row() != lastReportedRow_ && OnRowUpdate) {
     OnRowUpdate(this, lastReportedRow_, Row());
     lastReportedRow_ = Row();
   }
+  if (mouseActions_->DisjunctRowSelect()) MarkSelectionRows(true);
 }
 
 vcl::TRect TVadOdizadEzev::GetUsedCellsRect() {

@@ -242,9 +242,12 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // The modified rows by real row index (hidden rows counted).
   TIntList* RowModified() const { return rowModified_; }
   // Whether the row shown at displayRow is marked modified.
-  bool IsRowModified(Integer displayRow) const {
+  bool RowIsModified(Integer displayRow) const {
     return displayRow >= 0 && displayRow < RowCount() && rowModified_->HasValue(Model().RealRowIndex(displayRow));
   }
+  // Marks or unmarks the row shown at displayRow; its mark in column 0
+  // repaints.
+  void SetRowIsModified(Integer displayRow, bool value);
   TIntList* ColumnOrder() const { return columnOrder_.get(); }
   TCellGraphic* SpareCellGraphic() const { return spareGraphic_.get(); }
   // The pictures HTML cell texts name, read once per location.
@@ -258,6 +261,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   Integer FixedRows() const { return Model().FixedRows(); }
   Integer FixedCols() const { return Model().FixedCols(); }
   void SetRowCount(Integer value) override;
+  // A visible floating footer's panel keeps the height of a row.
+  void SetDefaultRowHeight(Integer value) override;
   void SetColCount(Integer value) override;
   Integer FixedColWidth() const { return ColWidths(0); }
   // Nothing while loading or when the value is the default column width.
@@ -296,7 +301,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
 
   // ===== current cell =====
   Integer CurrentRow() const { return Row(); }
-  // Makes the row current and reports a change of row through OnRowUpdate.
+  // Makes the row current and reports a change of row through OnRowUpdate;
+  // the disjunct row marks follow the selection.
   void SetCurrentRow(Integer row);
   Integer CurrentRealCol() const { return Model().RealColIndex(Col()); }
   Integer RealRowIndex(Integer index) const { return Model().RealRowIndex(index); }

@@ -12,6 +12,9 @@
 #include "dropdown/VoeEdit.h"
 #include "dropdown/VoeSpin.h"
 #include "grid/GridComponent.h"
+#include "grid/GridFooter.h"
+#include "grid/GridOptions.h"
+#include "grid/GridSearch.h"
 #include "grid/model/GridUtils.h"
 #include "rtl/Convert.h"
 #include "vcl/Forms.h"
@@ -444,6 +447,77 @@ TEST(GridComponent, HintsAlignmentAndRowUpdates) {
   EXPECT_EQ(grid->VAlignmentFlag(), 8u);
   grid->SetVAlignment(vtaCenter);
   EXPECT_EQ(grid->VAlignmentFlag(), 4u);
+  vcl::Free(form);
+}
+
+// Making a row current carries the disjunct row marks along with the
+// selection, and a last row made current is not left under the search
+// footer's panel.
+TEST(GridComponent, ACurrentRowIsMarkedAndTheLastRowStaysClearOfTheSearchFooter) {
+  TForm* form = MakeForm();
+  auto* grid = new TVadOdizadEzev(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 400, 200);
+  grid->SetRowCount(30);
+  form->Show();
+  grid->MouseActions()->SetDisjunctRowSelect(true);
+  grid->SetRowMarked(3, true);
+  grid->SetCurrentRow(5);
+  EXPECT_TRUE(grid->IsRowMarked(5));
+  EXPECT_FALSE(grid->IsRowMarked(3));
+  grid->SetCurrentRow(7);
+  EXPECT_EQ(grid->MarkedRows(), (std::vector<Integer>{7}));
+  grid->MouseActions()->SetDisjunctRowSelect(false);
+
+  grid->SearchFooter()->Visible = true;
+  grid->UpdateSearchPanel();
+  vcl::Application->ProcessMessages();
+  ASSERT_NE(grid->SearchPanel(), nullptr);
+  ASSERT_GT(grid->SearchPanel()->Height(), 0);
+  grid->SetCurrentRow(29);
+  const vcl::TRect last = grid->CellRect(1, 29);
+  EXPECT_FALSE(last.IsEmpty());
+  EXPECT_LE(last.Bottom, grid->ClientHeight() - grid->SearchPanel()->Height() + 2);
+  vcl::Free(form);
+}
+
+// The floating footer's panel is one row high, also after the rows change
+// height while it shows.
+TEST(GridComponent, AShownFloatingFooterFollowsTheDefaultRowHeight) {
+  TForm* form = MakeForm();
+  auto* grid = new TVadOdizadEzev(form);
+  grid->SetParent(form);
+  form->Show();
+  grid->FloatingFooter()->SetVisible(true);
+  ASSERT_NE(grid->FooterPanel(), nullptr);
+  EXPECT_EQ(grid->FooterPanel()->Height(), 21);
+  grid->SetDefaultRowHeight(30);
+  EXPECT_EQ(grid->FooterPanel()->Height(), 29);
+  grid->FloatingFooter()->SetVisible(false);
+  grid->SetDefaultRowHeight(26);
+  EXPECT_EQ(grid->FooterPanel()->Height(), 0);
+  vcl::Free(form);
+}
+
+// The row marks of ShowModified read and written by the program.
+TEST(GridComponent, RowIsModifiedReadsAndWritesTheRowsMark) {
+  TForm* form = MakeForm();
+  auto* grid = new TVadOdizadEzev(form);
+  grid->SetParent(form);
+  grid->SetRowCount(8);
+  EXPECT_FALSE(grid->RowIsModified(3));
+  EXPECT_FALSE(grid->RowIsModified(100));
+  grid->SetRowIsModified(3, true);
+  grid->SetRowIsModified(3, true);
+  EXPECT_TRUE(grid->RowIsModified(3));
+  EXPECT_EQ(grid->RowModified()->Count(), 1);
+  // The mark stays with its row while a row above is hidden.
+  grid->Model().HideRow(1);
+  EXPECT_TRUE(grid->RowIsModified(2));
+  grid->Model().UnHideRow(1);
+  grid->SetRowIsModified(3, false);
+  EXPECT_FALSE(grid->RowIsModified(3));
+  EXPECT_EQ(grid->RowModified()->Count(), 0);
   vcl::Free(form);
 }
 

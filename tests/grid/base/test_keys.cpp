@@ -315,7 +315,7 @@ TEST(GridKeys, EnterAndSpaceOnCellControls) {
     EXPECT_EQ(g.grid->Model().CellGraphic(3, 2)->CellBoolean, acted && c.col == 3) << label;
     EXPECT_EQ(g.grid->Model().CellGraphic(3, 4)->CellBoolean, !(acted && c.col == 3)) << label;
     // A check box turned over by the key marks its row modified.
-    EXPECT_EQ(g.grid->IsRowModified(2), acted && c.col <= 2) << label;
+    EXPECT_EQ(g.grid->RowIsModified(2), acted && c.col <= 2) << label;
     EXPECT_EQ(g.grid->Row(), 2) << label;
   }
 }

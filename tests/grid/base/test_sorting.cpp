@@ -117,8 +117,8 @@ TEST(GridSorting, MarksMoveWithTheirRowsAndTheCurrentRowFollows) {
   g.grid->SortSettings()->Direction = sdDescending;
   g.grid->SortByColumn();
   EXPECT_EQ(g.Column(1), (Strings{"echo", "delta", "charlie", "bravo", "alpha"}));
-  EXPECT_TRUE(g.grid->IsRowModified(5));
-  EXPECT_FALSE(g.grid->IsRowModified(2));
+  EXPECT_TRUE(g.grid->RowIsModified(5));
+  EXPECT_FALSE(g.grid->RowIsModified(2));
   EXPECT_TRUE(g.grid->IsRowMarked(2));
   EXPECT_FALSE(g.grid->IsRowMarked(1));
   EXPECT_EQ(g.grid->Row(), 3);  // charlie stayed in the middle
