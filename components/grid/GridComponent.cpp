@@ -1355,7 +1355,6 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
   linkAdvance_ = true;
   const TEditorRoute route = EditorRoute(editorType_);
   if (route.RichEditor) {
-    GetEditorProp(RealColIndex(col), row, cellEditLink_);
     OpenRichCellEditor(col, row);
     return;
   }
@@ -1366,7 +1365,15 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
     return;
   }
   if (OpenDropDownEditor(col, row, *route.Control, control)) return;
-  GetEditorProp(RealColIndex(col), row, cellEditLink_);
+  // The owner sets a spin's limits or fills a combo before the value goes
+  // in; a picker's owner sees the date already loaded. The other editors
+  // are not offered to it.
+  const bool pickerVariant =
+      route.Variant == evDateDropDown || route.Variant == evDateUpDown || route.Variant == evTime;
+  const bool ownerFirst = route.Variant == evSpinInteger || route.Variant == evSpinFloat ||
+                          route.Variant == evSpinTime || route.Variant == evSpinDate ||
+                          route.Variant == evComboEditable || route.Variant == evComboList;
+  if (ownerFirst) GetEditorProp(RealColIndex(col), row, cellEditLink_);
   const AnsiString text = GetEditText(col, row);
   // A list combo on a cell that matches none of its items shows the first.
   bool firstItemForced = false;
@@ -1465,6 +1472,7 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
           picker->SetDate(value);
         }
       }
+      if (pickerVariant) GetEditorProp(RealColIndex(col), row, cellEditLink_);
       break;
     default:
       if (IsWideEditorControl(*route.Control)) {

@@ -29,9 +29,11 @@
 #include "grid/GridUniCombo.h"
 #include "rtl/CodePages.h"
 #include "rtl/Convert.h"
+#include "rtl/DateTime.h"
 #include "rtl/Locale.h"
 #include "rtl/RichText.h"
 #include "vcl/ComboEditSel.h"
+#include "vcl/DateTimePicker.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
@@ -903,23 +905,29 @@ TEST(GridEditorKinds, EveryEditorWearsTheCellsColourAndTheTextEditorItsFont) {
     TEditorType kind;
     const char* name;
     bool takesColour;
+    // OnGetEditorProp is asked about the text, spin, combo, date, time and
+    // drop-down editors only.
+    bool asksOwner;
   };
   const Case cases[] = {
-      {edNormal, "edNormal", true},
-      {edSpinEdit, "edSpinEdit", true},
-      {edComboEdit, "edComboEdit", true},
-      {edEditBtn, "edEditBtn", true},
-      {edUnitEditBtn, "edUnitEditBtn", true},
-      {edUniEdit, "edUniEdit", true},
-      {edUniEditBtn, "edUniEditBtn", true},
-      {edUniComboEdit, "edUniComboEdit", true},
-      {edTrackbarDropDown, "edTrackbarDropDown", true},
-      {edMemoDropDown, "edMemoDropDown", true},
-      {edCalculatorDropDown, "edCalculatorDropDown", true},
-      {edDateEdit, "edDateEdit", true},
-      {edRichEdit, "edRichEdit", true},
+      {edNormal, "edNormal", true, true},
+      {edSpinEdit, "edSpinEdit", true, true},
+      {edComboEdit, "edComboEdit", true, true},
+      {edEditBtn, "edEditBtn", true, false},
+      {edUnitEditBtn, "edUnitEditBtn", true, false},
+      {edUniEdit, "edUniEdit", true, false},
+      {edUniEditBtn, "edUniEditBtn", true, false},
+      {edUniComboEdit, "edUniComboEdit", true, true},
+      {edTrackbarDropDown, "edTrackbarDropDown", true, true},
+      {edMemoDropDown, "edMemoDropDown", true, true},
+      {edCalculatorDropDown, "edCalculatorDropDown", true, true},
+      {edDateEdit, "edDateEdit", true, true},
+      {edRichEdit, "edRichEdit", true, false},
+      {edTimeEdit, "edTimeEdit", true, true},
+      {edCheckBox, "edCheckBox", false, false},
+      {edButton, "edButton", false, false},
       // The colour picker shows the colour it picks, not the cell's.
-      {edColorPickerDropDown, "edColorPickerDropDown", false},
+      {edColorPickerDropDown, "edColorPickerDropDown", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -941,9 +949,29 @@ TEST(GridEditorKinds, EveryEditorWearsTheCellsColourAndTheTextEditorItsFont) {
     if (c.kind == edNormal) {
       EXPECT_EQ(editor->Font()->Color(), 0x000080);
     }
-    EXPECT_EQ(props, (std::vector<std::string>{"1,1"}));
+    EXPECT_EQ(props, c.asksOwner ? std::vector<std::string>{"1,1"} : std::vector<std::string>{});
     g.Key(Qt::Key_Escape);
   }
+}
+
+// A date picker is offered to the owner once it holds the cell's date, so
+// what the owner sets there is what the user starts from.
+TEST(GridEditorKinds, TheOwnerOfADatePickerSeesAndKeepsItsSettings) {
+  TKindGrid g(edDateEdit, "");
+  g.grid->SetCells(1, 1, rtl::DateToStr(rtl::EncodeDate(2020, 5, 17)));
+  rtl::TDateTime seen = 0;
+  g.grid->OnGetEditorProp = [&](vcl::TObject*, Integer, Integer, TEditLink*) {
+    auto* picker = dynamic_cast<vcl::TDateTimePicker*>(g.grid->EditorControl(ecDatePicker));
+    ASSERT_NE(picker, nullptr);
+    seen = picker->Date();
+    picker->SetDate(rtl::EncodeDate(2021, 1, 2));
+  };
+  g.Key(Qt::Key_F2);
+  auto* picker = dynamic_cast<vcl::TDateTimePicker*>(g.grid->ActiveEditorControl());
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(static_cast<int>(seen), static_cast<int>(rtl::EncodeDate(2020, 5, 17)));
+  EXPECT_EQ(static_cast<int>(picker->Date()), static_cast<int>(rtl::EncodeDate(2021, 1, 2)));
+  g.Key(Qt::Key_Escape);
 }
 
 TEST(GridEditorKinds, AClickThatOpensTheWideComboOrATextDropDownPutsTheCaretAtTheClickedCharacter) {
