@@ -2,6 +2,7 @@
 
 #include "rtl/Exceptions.h"
 #include "vcl/Controls.h"
+#include "vcl/Graphics.h"
 #include "vcl/Grids.h"
 #include "vcl/Pictures.h"
 #include "vcl/Voedd.h"
@@ -27,6 +28,11 @@ TSearchFooter::~TSearchFooter() = default;
 
 void TSearchFooter::Changed() {
   if (OnChange) OnChange(this);
+}
+
+void TSearchFooter::SetFont(const vcl::TFont* v) {
+  font_->Assign(v);
+  Changed();
 }
 
 void TSearchFooter::SetAutoThemeAdapt(bool v) {

@@ -27,6 +27,14 @@ namespace grid {
 enum class TSearchDirection { sdTopBottom, sdLeftRight };
 using enum TSearchDirection;
 
+// Stores value in a setting; true when it changed.
+template <class T>
+bool StoreIfChanged(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
 class TSearchFooter : public vcl::TPersistent {
  public:
   TSearchFooter();
@@ -56,6 +64,33 @@ class TSearchFooter : public vcl::TPersistent {
   bool SearchFixedCells = false;
   bool SearchHiddenRows = false;
   TSearchDirection SearchDirection = sdTopBottom;
+  // The setters store and notify the grid, which shows the footer as they
+  // leave it; Visible and the Show switches notify only on a change.
+  void SetVisible(bool v) { StoreChange(Visible, v); }
+  void SetColor(TColor v) { Store(Color, v); }
+  void SetColorTo(TColor v) { Store(ColorTo, v); }
+  void SetFont(const vcl::TFont* v);
+  void SetFindNextCaption(const AnsiString& v) { Store(FindNextCaption, v); }
+  void SetFindPrevCaption(const AnsiString& v) { Store(FindPrevCaption, v); }
+  void SetHighLightCaption(const AnsiString& v) { Store(HighLightCaption, v); }
+  void SetMatchCaseCaption(const AnsiString& v) { Store(MatchCaseCaption, v); }
+  void SetHintFindNext(const AnsiString& v) { Store(HintFindNext, v); }
+  void SetHintFindPrev(const AnsiString& v) { Store(HintFindPrev, v); }
+  void SetHintHighlight(const AnsiString& v) { Store(HintHighlight, v); }
+  void SetHintClose(const AnsiString& v) { Store(HintClose, v); }
+  void SetShowFindNext(bool v) { StoreChange(ShowFindNext, v); }
+  void SetShowFindPrev(bool v) { StoreChange(ShowFindPrev, v); }
+  void SetShowHighLight(bool v) { StoreChange(ShowHighLight, v); }
+  void SetShowMatchCase(bool v) { StoreChange(ShowMatchCase, v); }
+  void SetShowClose(bool v) { StoreChange(ShowClose, v); }
+  void SetAutoSearch(bool v) { Store(AutoSearch, v); }
+  void SetAlwaysHighLight(bool v) { Store(AlwaysHighLight, v); }
+  void SetSearchActiveColumnOnly(bool v) { Store(SearchActiveColumnOnly, v); }
+  void SetSearchColumn(Integer v) { Store(SearchColumn, v); }
+  void SetSearchMatchStart(bool v) { Store(SearchMatchStart, v); }
+  void SetSearchFixedCells(bool v) { Store(SearchFixedCells, v); }
+  void SetSearchHiddenRows(bool v) { Store(SearchHiddenRows, v); }
+  void SetSearchDirection(TSearchDirection v) { Store(SearchDirection, v); }
   // The grid's theme-adapt switch as the footer keeps it; a change notifies.
   bool AutoThemeAdapt() const { return autoThemeAdapt_; }
   void SetAutoThemeAdapt(bool v);
@@ -65,6 +100,15 @@ class TSearchFooter : public vcl::TPersistent {
 
  private:
   void Changed();
+  template <class T>
+  void Store(T& field, const T& value) {
+    field = value;
+    Changed();
+  }
+  template <class T>
+  void StoreChange(T& field, const T& value) {
+    if (StoreIfChanged(field, value)) Changed();
+  }
   std::unique_ptr<vcl::TFont> font_;
   bool autoThemeAdapt_ = false;
 };
@@ -383,6 +427,70 @@ class TGridProgressAppearance : public vcl::TPersistent {
   bool CompletionSmooth = true;
   bool ShowGradient = true;
   Integer Steps = 11;
+  // The setters notify the owner when the value changes.
+  void SetCompleteColor(TColor v) {
+    if (StoreIfChanged(CompleteColor, v)) Changed();
+  }
+  void SetCompleteFontColor(TColor v) {
+    if (StoreIfChanged(CompleteFontColor, v)) Changed();
+  }
+  void SetUnCompleteColor(TColor v) {
+    if (StoreIfChanged(UnCompleteColor, v)) Changed();
+  }
+  void SetUnCompleteFontColor(TColor v) {
+    if (StoreIfChanged(UnCompleteFontColor, v)) Changed();
+  }
+  void SetLevel0Color(TColor v) {
+    if (StoreIfChanged(Level0Color, v)) Changed();
+  }
+  void SetLevel0ColorTo(TColor v) {
+    if (StoreIfChanged(Level0ColorTo, v)) Changed();
+  }
+  void SetLevel1Color(TColor v) {
+    if (StoreIfChanged(Level1Color, v)) Changed();
+  }
+  void SetLevel1ColorTo(TColor v) {
+    if (StoreIfChanged(Level1ColorTo, v)) Changed();
+  }
+  void SetLevel2Color(TColor v) {
+    if (StoreIfChanged(Level2Color, v)) Changed();
+  }
+  void SetLevel2ColorTo(TColor v) {
+    if (StoreIfChanged(Level2ColorTo, v)) Changed();
+  }
+  void SetLevel3Color(TColor v) {
+    if (StoreIfChanged(Level3Color, v)) Changed();
+  }
+  void SetLevel3ColorTo(TColor v) {
+    if (StoreIfChanged(Level3ColorTo, v)) Changed();
+  }
+  void SetLevel1Perc(Integer v) {
+    if (StoreIfChanged(Level1Perc, v)) Changed();
+  }
+  void SetLevel2Perc(Integer v) {
+    if (StoreIfChanged(Level2Perc, v)) Changed();
+  }
+  void SetBorderColor(TColor v) {
+    if (StoreIfChanged(BorderColor, v)) Changed();
+  }
+  void SetShowBorder(bool v) {
+    if (StoreIfChanged(ShowBorder, v)) Changed();
+  }
+  void SetStacked(bool v) {
+    if (StoreIfChanged(Stacked, v)) Changed();
+  }
+  void SetShowPercentage(bool v) {
+    if (StoreIfChanged(ShowPercentage, v)) Changed();
+  }
+  void SetCompletionSmooth(bool v) {
+    if (StoreIfChanged(CompletionSmooth, v)) Changed();
+  }
+  void SetShowGradient(bool v) {
+    if (StoreIfChanged(ShowGradient, v)) Changed();
+  }
+  void SetSteps(Integer v) {
+    if (StoreIfChanged(Steps, v)) Changed();
+  }
   // Tells the owner of a change made through the fields.
   void Changed();
   // Copies all values, then notifies.

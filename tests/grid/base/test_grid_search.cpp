@@ -341,3 +341,43 @@ TEST(GridSearchFooter, RightToLeftLaysTheControlsOutFromTheRight) {
   vcl::Application->ProcessMessages();
   EXPECT_FALSE(f.grid->SearchFooter()->Visible);
 }
+
+// The footer's settings take effect as they are set: the grid shows, hides
+// and relabels the panel without being asked to update it.
+TEST(GridSearchFooter, SettingsShowAsTheyAreSet) {
+  vcl::TForm* form = new vcl::TForm(vcl::Application, 0);
+  form->SetBounds(0, 0, 560, 300);
+  auto* grid = new TVadOdizadEzev(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 540, 280);
+  form->Show();
+  vcl::Application->ProcessMessages();
+  TSearchFooter* sf = grid->SearchFooter();
+  TSearchPanel* p = grid->SearchPanel();
+  ASSERT_NE(p, nullptr);
+  int changes = 0;
+  const vcl::TNotifyEvent gridsOwn = sf->OnChange;
+  sf->OnChange = [&](vcl::TObject* sender) {
+    ++changes;
+    gridsOwn(sender);
+  };
+  sf->SetVisible(true);
+  EXPECT_TRUE(p->Visible());
+  EXPECT_EQ(p->Height(), 32);
+  // Visible and the Show switches notify only when they change.
+  sf->SetVisible(true);
+  sf->SetShowClose(true);
+  EXPECT_EQ(changes, 1);
+  sf->SetShowClose(false);
+  EXPECT_FALSE(p->CloseButton()->Visible());
+  sf->SetFindNextCaption("&Onwards");
+  EXPECT_EQ(p->FindNextButton()->Text(), "&Onwards");
+  sf->SetColor(0x00E0F0FF);
+  sf->SetColor(0x00E0F0FF);
+  EXPECT_EQ(p->Color(), 0x00E0F0FF);
+  EXPECT_EQ(changes, 5);
+  sf->SetVisible(false);
+  EXPECT_FALSE(p->Visible());
+  EXPECT_EQ(p->Height(), 0);
+  vcl::Free(form);
+}

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -330,6 +331,22 @@ TEST(GridSettings, TheGridMakesAndCopiesThem) {
   EXPECT_EQ(b->FilterDropDown()->Width, 99);
   EXPECT_EQ(b->ProgressAppearance()->Steps, 3);
   vcl::Free(form);
+}
+
+// The progress look tells its owner of each change through its setters,
+// and of nothing when a value is set again.
+TEST(GridSettings, ProgressAppearanceSettersNotifyOnlyOfChanges) {
+  TGridProgressAppearance look;
+  std::vector<std::string> heard;
+  look.OnChange = [&](vcl::TObject*) { heard.push_back(std::to_string(look.Steps) + "/" + std::to_string(look.Level1Perc)); };
+  look.SetSteps(5);
+  look.SetSteps(5);
+  look.SetLevel1Perc(60);
+  look.SetShowBorder(false);
+  look.SetShowBorder(true);
+  look.SetUnCompleteColor(clNone);
+  EXPECT_EQ(heard, (std::vector<std::string>{"5/70", "5/60", "5/60"}));
+  EXPECT_TRUE(look.ShowBorder);
 }
 
 // The floating footer shows the last row, so a new row count carries its
