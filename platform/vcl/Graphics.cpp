@@ -418,6 +418,47 @@ QColor PenColor(const TPen& pen) {
   return ToQColor(pen.Color());
 }
 
+// Whether solid fills may be written straight into the surface's pixels:
+// beginning a painter costs more than the few hundred pixels most fills
+// cover (a stepped gradient is dozens of one-line rectangles), and every
+// colour of the canvas is opaque, so a 32-bit pixel takes it as it stands.
+bool FillsDirectly(const TCanvasSurface& s) {
+  switch (s.image->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return true;
+    default: return false;
+  }
+}
+
+// Fills the logical rectangle with an opaque colour, held to the clip and
+// the selected region as a painter would hold it.
+void FillDirect(TCanvasSurface& s, const QRect& logical, const QColor& color) {
+  if (logical.width() <= 0 || logical.height() <= 0) return;
+  const QRect clip = s.DeviceClip();
+  const int left = std::max(logical.left() + s.origin.x(), clip.left());
+  const int top = std::max(logical.top() + s.origin.y(), clip.top());
+  const int right = std::min(logical.right() + s.origin.x(), clip.right());
+  const int bottom = std::min(logical.bottom() + s.origin.y(), clip.bottom());
+  if (left > right || top > bottom) return;
+  const QRgb pixel = qRgb(color.red(), color.green(), color.blue());
+  uchar* bits = s.image->bits();
+  const qsizetype stride = s.image->bytesPerLine();
+  auto fill = [&](int l, int t, int r, int b) {
+    for (int y = t; y <= b; ++y) std::fill(reinterpret_cast<QRgb*>(bits + y * stride) + l,
+                                           reinterpret_cast<QRgb*>(bits + y * stride) + r + 1, pixel);
+  };
+  if (!s.region) {
+    fill(left, top, right, bottom);
+    return;
+  }
+  for (const QRect& part : *s.region) {
+    const int l = std::max(left, part.left()), t = std::max(top, part.top());
+    const int r = std::min(right, part.right()), b = std::min(bottom, part.bottom());
+    if (l <= r && t <= b) fill(l, t, r, b);
+  }
+}
+
 void ApplyMode(QPainter& p, TPenMode mode) {
   if (auto c = PenModeComposition(mode)) p.setCompositionMode(*c);
 }
@@ -478,7 +519,10 @@ void TCanvas::FillRect(const TRect& r) {
   if (r.IsEmpty() || brush_.Style() == bsClear) return;
   Changing();
   const QRect fill(r.Left, r.Top, r.Width(), r.Height());
-  if (surface_->Reaches(fill)) {
+  if (!surface_->Reaches(fill)) {
+  } else if (FillsDirectly(*surface_)) {
+    FillDirect(*surface_, fill, ToQColor(brush_.Color()));
+  } else {
     SurfacePainter p(*surface_);
     p->fillRect(fill, ToQColor(brush_.Color()));
   }
@@ -490,13 +534,16 @@ void TCanvas::FrameRect(const TRect& r) {
   if (r.IsEmpty()) return;
   Changing();
   if (surface_->Reaches(QRect(r.Left, r.Top, r.Width(), r.Height()))) {
-    SurfacePainter p(*surface_);
-    QColor c = ToQColor(brush_.Color());
-    p->fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
-    p->fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
-    if (r.Height() > 2) {
-      p->fillRect(QRect(r.Left, r.Top + 1, 1, r.Height() - 2), c);
-      p->fillRect(QRect(r.Right - 1, r.Top + 1, 1, r.Height() - 2), c);
+    const QColor c = ToQColor(brush_.Color());
+    const QRect sides[] = {QRect(r.Left, r.Top, r.Width(), 1), QRect(r.Left, r.Bottom - 1, r.Width(), 1),
+                           QRect(r.Left, r.Top + 1, 1, r.Height() - 2),
+                           QRect(r.Right - 1, r.Top + 1, 1, r.Height() - 2)};
+    const int count = r.Height() > 2 ? 4 : 2;
+    if (FillsDirectly(*surface_)) {
+      for (int i = 0; i < count; ++i) FillDirect(*surface_, sides[i], c);
+    } else {
+      SurfacePainter p(*surface_);
+      for (int i = 0; i < count; ++i) p->fillRect(sides[i], c);
     }
   }
   Changed();
@@ -508,9 +555,27 @@ void TCanvas::Rectangle(Integer x1, Integer y1, Integer x2, Integer y2) {
   if (y2 < y1) std::swap(y1, y2);
   if (x2 - x1 < 1 || y2 - y1 < 1) return;
   Changing();
-  if (surface_->Reaches(QRect(x1, y1, x2 - x1, y2 - y1))) {
+  const bool noPen = pen_.Style() == psClear || pen_.Mode() == pmNop;
+  const bool solidPen = !noPen && (pen_.Style() == psSolid || pen_.Style() == psInsideFrame);
+  if (!surface_->Reaches(QRect(x1, y1, x2 - x1, y2 - y1))) {
+  } else if (FillsDirectly(*surface_) && (noPen || (solidPen && pen_.Mode() == pmCopy)) &&
+             (pen_.Mode() == pmCopy || brush_.Style() == bsClear)) {
+    // The common plain figure: its fill and its outline's bands are
+    // opaque fills of their own.
+    if (brush_.Style() != bsClear)
+      FillDirect(*surface_,
+                 noPen ? QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1) : QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2),
+                 ToQColor(brush_.Color()));
+    if (!noPen) {
+      const int w = std::min({pen_.Width(), (x2 - x1 + 1) / 2, (y2 - y1 + 1) / 2});
+      const QColor c = PenColor(pen_);
+      FillDirect(*surface_, QRect(x1, y1, x2 - x1, w), c);
+      FillDirect(*surface_, QRect(x1, y2 - w, x2 - x1, w), c);
+      FillDirect(*surface_, QRect(x1, y1 + w, w, y2 - y1 - 2 * w), c);
+      FillDirect(*surface_, QRect(x2 - w, y1 + w, w, y2 - y1 - 2 * w), c);
+    }
+  } else {
     SurfacePainter p(*surface_);
-    bool noPen = pen_.Style() == psClear || pen_.Mode() == pmNop;
     // The fill goes through the pen mode as well, so an XOR rectangle
     // drawn twice leaves nothing behind.
     ApplyMode(*p, pen_.Mode());
