@@ -144,6 +144,93 @@ TEST(GdiRules, PixelTable) {
 // Straight solid lines are filled as spans rather than plotted: each must
 // still cover exactly its start up to the pixel before its end, whichever
 // way it runs, and leave everything else alone.
+// 32-bit bitmaps take plain fills straight into their pixels; a 24-bit one
+// goes through a painter. Both must give every pixel alike, whatever the
+// pen, brush, window origin and clipping.
+TEST(GdiRules, PlainFiguresGiveTheSamePixelsOnEveryPixelFormat) {
+  struct Case {
+    const char* name;
+    std::function<void(TCanvas*)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"FillRect partly outside the bitmap", [](TCanvas* c) { c->FillRect(Rect(-3, 15, 8, 40)); }},
+      {"FrameRect, and one two pixels high",
+       [](TCanvas* c) {
+         c->FrameRect(Rect(2, 2, 9, 7));
+         c->FrameRect(Rect(10, 10, 18, 12));
+       }},
+      {"Rectangle with a thin pen, given corners reversed", [](TCanvas* c) { c->Rectangle(12, 9, 3, 2); }},
+      {"Rectangle with a wide pen", [](TCanvas* c) {
+         c->Pen()->SetWidth(3);
+         c->Rectangle(1, 1, 15, 12);
+       }},
+      {"Rectangle whose pen is wider than half of it", [](TCanvas* c) {
+         c->Pen()->SetWidth(6);
+         c->Rectangle(4, 4, 9, 16);
+       }},
+      {"Rectangle one pixel wide, with and without a pen", [](TCanvas* c) {
+         c->Rectangle(3, 3, 4, 15);
+         c->Pen()->SetStyle(psClear);
+         c->Rectangle(6, 3, 8, 15);
+       }},
+      {"Rectangle without a pen fills one pixel short", [](TCanvas* c) {
+         c->Pen()->SetStyle(psClear);
+         c->Rectangle(2, 3, 17, 11);
+       }},
+      {"Rectangle with a clear brush draws only its outline", [](TCanvas* c) {
+         c->Brush()->SetStyle(bsClear);
+         c->Rectangle(2, 3, 17, 11);
+       }},
+      {"Rectangle with an XOR pen", [](TCanvas* c) {
+         c->FillRect(Rect(0, 0, 10, 20));
+         c->Pen()->SetMode(pmXor);
+         c->Rectangle(5, 5, 15, 15);
+       }},
+      {"Rectangle with a dashed pen", [](TCanvas* c) {
+         c->Pen()->SetStyle(psDot);
+         c->Rectangle(1, 1, 19, 19);
+       }},
+      {"Inside a two-part clipping region", [](TCanvas* c) {
+         TRegion rgn = TRegion(Rect(0, 0, 6, 6)).Union(TRegion(Rect(9, 4, 14, 18)));
+         c->SelectClipRegion(&rgn);
+         c->FillRect(Rect(2, 2, 12, 12));
+         c->Pen()->SetWidth(2);
+         c->Rectangle(3, 1, 19, 19);
+         c->Brush()->SetColor(clLime);
+         c->FrameRect(Rect(1, 1, 18, 18));
+       }},
+      {"Through a moved window origin and a clip rectangle", [](TCanvas* c) {
+         SetWindowOrgEx(c, 3, -2, nullptr);
+         IntersectClipRect(c, 0, 0, 12, 14);
+         c->FillRect(Rect(1, 1, 30, 30));
+         c->Brush()->SetColor(clBlue);
+         c->Rectangle(4, 4, 11, 9);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::unique_ptr<TBitmap>> bitmaps;
+    for (TPixelFormat f : {pf24bit, pfDevice, pf32bit}) {
+      auto b = Blank();
+      b->SetPixelFormat(f);
+      b->Canvas()->Brush()->SetColor(clWhite);
+      b->Canvas()->FillRect(Rect(0, 0, 20, 20));
+      b->Canvas()->Brush()->SetColor(clRed);
+      k.draw(b->Canvas());
+      b->Canvas()->SelectClipRegion(nullptr);
+      SetWindowOrgEx(b->Canvas(), 0, 0, nullptr);
+      bitmaps.push_back(std::move(b));
+    }
+    int differing = 0;
+    for (size_t i = 1; i < bitmaps.size(); ++i)
+      for (Integer y = 0; y < 20; ++y)
+        for (Integer x = 0; x < 20; ++x)
+          if (bitmaps[i]->Canvas()->Pixels(x, y) != bitmaps[0]->Canvas()->Pixels(x, y) && ++differing <= 3)
+            ADD_FAILURE() << "format " << i << " differs at " << x << "," << y;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(GdiRules, StraightLinesCoverStartToBeforeEndExactly) {
   struct Case {
     const char* name;
