@@ -1,10 +1,14 @@
 // Painting a 100 x 41 glow button with a glyph and a caption: one full
 // paint on the GDI+ text path (the normal look: vertical gradients), one
 // frame of the hover fade (the hot look's radial gradients, blended), and
-// the same face of a QPushButton under the Fusion style in the same run.
+// the same face of a QPushButton under the Fusion style in the same run,
+// its caption in the same font at the same size (each row's label names the
+// font as fontconfig resolves it).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +31,22 @@
 namespace {
 
 using namespace controls;
+
+constexpr const char* kCaptionFont = "Tahoma";
+constexpr int kCaptionPoints = 8;
+
+// The caption's font as Qt resolves it for both sides.
+QFont CaptionFont() {
+  QFont f(kCaptionFont);
+  f.setPointSize(kCaptionPoints);
+  return f;
+}
+
+std::string FontLabel(const QFont& f) {
+  const QFontInfo info(f);
+  return info.family().toStdString() + " " + std::to_string(info.pointSize()) + " pt, " +
+         std::to_string(info.pixelSize()) + " px";
+}
 
 // A shown form with one glow button; the clock stands still, so a fade
 // that has begun stays at its position for every frame.
@@ -51,7 +71,8 @@ struct GlowScene {
     button = new TLumGlowButton(form);
     button->SetParent(form);
     button->SetBounds(10, 10, 100, 41);
-    button->Font()->SetName("Tahoma");
+    button->Font()->SetName(kCaptionFont);
+    button->Font()->SetSize(kCaptionPoints);
     button->SetCaption("Upload");
     button->SetImages(images);
     button->SetImageIndex(0);
@@ -74,6 +95,7 @@ void BM_GlowButtonFullPaint(benchmark::State& state) {
     scene.button->Update();
   }
   state.counters["paints"] = benchmark::Counter(scene.paints, benchmark::Counter::kAvgIterations);
+  state.SetLabel(FontLabel(CaptionFont()));
 }
 BENCHMARK(BM_GlowButtonFullPaint)->Unit(benchmark::kMicrosecond);
 
@@ -99,6 +121,7 @@ void BM_QPushButtonFusion(benchmark::State& state) {
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
   QPushButton button("Upload");
   button.setStyle(fusion.get());
+  button.setFont(CaptionFont());
   QPixmap glyph(16, 16);
   glyph.fill(Qt::transparent);
   {
@@ -113,6 +136,7 @@ void BM_QPushButtonFusion(benchmark::State& state) {
     button.render(&target);
     benchmark::DoNotOptimize(target.constBits());
   }
+  state.SetLabel(FontLabel(button.font()));
 }
 BENCHMARK(BM_QPushButtonFusion)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "rtl/CodePages.h"
 #include "vcl/Forms.h"
@@ -188,6 +189,26 @@ double GpFont::PixelSize() const {
 }
 
 QFont GpFont::ToQt(int dpi, bool antialias) const {
+  // A paint asks for the same few fonts again and again. A font kept from
+  // one call to the next keeps the font engine Qt found for it, where a
+  // new one must look its engine up again on first use.
+  struct Kept {
+    QString family;
+    REAL emSize;
+    int32_t style;
+    Unit unit;
+    int dpi;
+    bool antialias;
+    QFont font;
+  };
+  static constexpr size_t kKept = 16;
+  thread_local std::vector<Kept> kept;  // the most recent last
+  for (size_t i = kept.size(); i-- > 0;) {
+    const Kept& k = kept[i];
+    if (k.emSize == emSize && k.style == style && k.unit == unit && k.dpi == dpi && k.antialias == antialias &&
+        k.family == family)
+      return k.font;
+  }
   QFont f(family);
   f.setPointSizeF(std::max(0.5, PixelSize() * 72.0 / std::max(1, dpi)));
   f.setBold(style & FontStyleBold);
@@ -195,6 +216,8 @@ QFont GpFont::ToQt(int dpi, bool antialias) const {
   f.setUnderline(style & FontStyleUnderline);
   f.setStrikeOut(style & FontStyleStrikeout);
   f.setStyleStrategy(antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  kept.push_back({family, emSize, style, unit, dpi, antialias, f});
   return f;
 }
 

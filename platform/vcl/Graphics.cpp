@@ -620,9 +620,7 @@ void TCanvas::LineTo(Integer x, Integer y) {
   const int reach = std::max<Integer>(pen_.Width(), 1);
   if (surface_->Reaches(QRect(QPoint(std::min(from.X, x), std::min(from.Y, y)), QPoint(std::max(from.X, x), std::max(from.Y, y)))
                             .adjusted(-reach, -reach, reach, reach))) {
-    SurfacePainter p(*surface_);
-    ApplyMode(*p, pen_.Mode());
-    QColor c = PenColor(pen_);
+    const QColor c = PenColor(pen_);
     const bool solid = pen_.Style() == psSolid || pen_.Style() == psInsideFrame;
     if (pen_.Width() <= 1 && solid && !PenModeComposition(pen_.Mode()) && (from.X == x || from.Y == y)) {
       // A straight solid line is a one-pixel-thick rectangle (end point
@@ -631,9 +629,19 @@ void TCanvas::LineTo(Integer x, Integer y) {
       if (from.X != x || from.Y != y) {
         const QRect span = from.Y == y ? QRect(QPoint(std::min(from.X, x + 1), y), QPoint(std::max(from.X, x - 1), y))
                                        : QRect(QPoint(x, std::min(from.Y, y + 1)), QPoint(x, std::max(from.Y, y - 1)));
-        p->fillRect(span, c);
+        if (FillsDirectly(*surface_)) {
+          FillDirect(*surface_, span, c);
+        } else {
+          SurfacePainter p(*surface_);
+          p->fillRect(span, c);
+        }
       }
-    } else if (pen_.Width() <= 1) {
+      Changed();
+      return;
+    }
+    SurfacePainter p(*surface_);
+    ApplyMode(*p, pen_.Mode());
+    if (pen_.Width() <= 1) {
       int phase = 0;
       p->setPen(QPen(c, 1));
       p->drawPoints(LinePixels(QPoint(from.X, from.Y), QPoint(x, y), pen_.Style(), phase));

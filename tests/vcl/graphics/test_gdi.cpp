@@ -190,6 +190,17 @@ TEST(GdiRules, PlainFiguresGiveTheSamePixelsOnEveryPixelFormat) {
          c->Pen()->SetStyle(psDot);
          c->Rectangle(1, 1, 19, 19);
        }},
+      {"Straight lines either way, and a slanted one", [](TCanvas* c) {
+         c->MoveTo(2, 3);
+         c->LineTo(17, 3);
+         c->LineTo(17, 15);
+         c->LineTo(1, 15);
+         c->LineTo(1, 4);
+         c->LineTo(12, 9);
+         c->Pen()->SetColor(clBlue);
+         c->MoveTo(-5, 7);
+         c->LineTo(30, 7);
+       }},
       {"Inside a two-part clipping region", [](TCanvas* c) {
          TRegion rgn = TRegion(Rect(0, 0, 6, 6)).Union(TRegion(Rect(9, 4, 14, 18)));
          c->SelectClipRegion(&rgn);
@@ -198,6 +209,10 @@ TEST(GdiRules, PlainFiguresGiveTheSamePixelsOnEveryPixelFormat) {
          c->Rectangle(3, 1, 19, 19);
          c->Brush()->SetColor(clLime);
          c->FrameRect(Rect(1, 1, 18, 18));
+         c->MoveTo(0, 5);
+         c->LineTo(20, 5);
+         c->MoveTo(11, 0);
+         c->LineTo(11, 20);
        }},
       {"Through a moved window origin and a clip rectangle", [](TCanvas* c) {
          SetWindowOrgEx(c, 3, -2, nullptr);
