@@ -445,6 +445,11 @@ void FillDirect(TCanvasSurface& s, const QRect& logical, const QColor& color) {
   uchar* bits = s.image->bits();
   const qsizetype stride = s.image->bytesPerLine();
   auto fill = [&](int l, int t, int r, int b) {
+    if (l == r) {  // a frame's side or a gradient's band: a column
+      uchar* at = bits + t * stride + l * qsizetype(sizeof(QRgb));
+      for (int y = t; y <= b; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = pixel;
+      return;
+    }
     for (int y = t; y <= b; ++y) std::fill(reinterpret_cast<QRgb*>(bits + y * stride) + l,
                                            reinterpret_cast<QRgb*>(bits + y * stride) + r + 1, pixel);
   };
