@@ -1,9 +1,11 @@
 // Opening and painting a 40-item pop-up: a styled menu (every item
 // measured and painted by the menu routines) beside the same items in a
-// plain QMenu under the Fusion style.
+// plain QMenu under the Fusion style, in the font the styled menu takes
+// (the screen's menu font: each row's label names it as resolved).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
@@ -15,12 +17,21 @@
 #include "controls/LumMenuOfficeStyler.h"
 #include "controls/LumMenus.h"
 #include "vcl/Forms.h"
+#include "vcl/QtCanvas.h"
 
 namespace {
 
 using namespace controls;
 
 constexpr int kItems = 40;
+
+// The font the styled menu draws its items in.
+QFont MenuFont() { return vcl::ToQFont(*vcl::Screen->MenuFont()); }
+
+std::string FontLabel(const QFont& f) {
+  const QFontInfo info(f);
+  return info.family().toStdString() + " " + std::to_string(info.pixelSize()) + " px";
+}
 
 // Counts the paint events a pop-up receives, so each run shows that both
 // menus really painted their items before closing.
@@ -65,6 +76,7 @@ void BM_StyledPopup(benchmark::State& state) {
     menu->Popup(20, 20);
   }
   state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+  state.SetLabel(FontLabel(MenuFont()));
 }
 BENCHMARK(BM_StyledPopup)->Unit(benchmark::kMillisecond);
 
@@ -75,6 +87,7 @@ void BM_PlainQMenuFusion(benchmark::State& state) {
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
   auto build = [&fusion](QMenu& menu) {
     menu.setStyle(fusion.get());
+    menu.setFont(MenuFont());
     for (int i = 0; i < kItems; ++i) {
       if (i % 10 == 9) {
         menu.addSeparator();
@@ -101,6 +114,7 @@ void BM_PlainQMenuFusion(benchmark::State& state) {
     }
   }
   state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+  state.SetLabel(FontLabel(kept.font()));
 }
 BENCHMARK(BM_PlainQMenuFusion)->Arg(0)->Arg(1)->ArgName("built_each_time")->Unit(benchmark::kMillisecond);
 
