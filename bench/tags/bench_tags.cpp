@@ -41,7 +41,7 @@ void BM_PageToEditor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
   state.counters["page_bytes"] = static_cast<double>(page.size());
 }
-BENCHMARK(BM_PageToEditor)->Arg(14)->Arg(140)->Arg(700)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageToEditor)->Arg(14)->Arg(28)->Arg(42)->Arg(70)->Arg(140)->Arg(280)->Arg(700)->Unit(benchmark::kMillisecond);
 
 void BM_EditorToPageEveryKind(benchmark::State& state) {
   core::TVormekWebParser parser;
