@@ -45,10 +45,37 @@ Integer LeadingOperator(const AnsiString& text) {
   return kOperatorGreater;
 }
 
-AnsiString HideLineBreaks(const AnsiString& text) {
-  using rtl::TReplaceFlag;
-  AnsiString s = rtl::StringReplace(text, "\n", kLineFeedPlaceholder, {TReplaceFlag::rfReplaceAll});
-  return rtl::StringReplace(s, "\r", kCarriageReturnPlaceholder, {TReplaceFlag::rfReplaceAll});
+// A page's line breaks hidden behind the placeholders, and brought back,
+// each in one pass into a buffer the caller keeps: a page's pass makes no
+// page-sized temporaries.
+void HideLineBreaksInto(const AnsiString& text, AnsiString& out) {
+  out.clear();
+  size_t at = 0;
+  for (;;) {
+    const size_t hit = text.find_first_of("\r\n", at);
+    out.append(text, at, hit == AnsiString::npos ? AnsiString::npos : hit - at);
+    if (hit == AnsiString::npos) return;
+    out += text[hit] == '\n' ? kLineFeedPlaceholder : kCarriageReturnPlaceholder;
+    at = hit + 1;
+  }
+}
+
+void RestoreLineBreaksInto(const AnsiString& text, AnsiString& out) {
+  static_assert(sizeof(kLineFeedPlaceholder) == sizeof(kCarriageReturnPlaceholder));
+  constexpr size_t kLength = sizeof(kLineFeedPlaceholder) - 1;
+  out.clear();
+  size_t at = 0;
+  size_t lf = text.find(kLineFeedPlaceholder), cr = text.find(kCarriageReturnPlaceholder);
+  while (lf != AnsiString::npos || cr != AnsiString::npos) {
+    const bool feed = lf < cr;
+    const size_t hit = feed ? lf : cr;
+    out.append(text, at, hit - at);
+    out += feed ? '\n' : '\r';
+    at = hit + kLength;
+    if (lf != AnsiString::npos && lf < at) lf = text.find(kLineFeedPlaceholder, at);
+    if (cr != AnsiString::npos && cr < at) cr = text.find(kCarriageReturnPlaceholder, at);
+  }
+  out.append(text, at, AnsiString::npos);
 }
 
 AnsiString RestoreLineBreaks(const AnsiString& text) {
@@ -282,14 +309,22 @@ AnsiString TVormekWebParser::ReadAsWritten(Integer type, const AnsiString& tag) 
 }
 
 AnsiString TVormekWebParser::PageToEditor(const AnsiString& page) {
-  AnsiString text = HideLineBreaks(page);
+  // The two buffers the text passes between are kept from page to page:
+  // made afresh for each kind's pass, the page-sized blocks went back to
+  // the system and were fetched again, their memory faulted in anew, many
+  // times a page (a 15 KB page spent as long in the system as in the
+  // search).
+  AnsiString& text = pageText_;
+  AnsiString& done = pageDone_;
+  HideLineBreaksInto(page, text);
+  done.reserve(text.size() + text.size() / 2);
   for (Integer type = 0; type < kTagKindCount; ++type) {
     SetPattern(*pageRegEx_, kTagSyntaxPatterns[static_cast<size_t>(type)]);
     // Each tag replaced is the leftmost one of the text as changed so far.
     // The text before the search position is copied out once rather than
     // moved at each tag, and the search goes on where the change can
     // matter, so that a page of thousands of tags costs what it is long.
-    AnsiString done;
+    done.clear();
     size_t copied = 0;  // text before this is in done
     size_t from = 0;
     for (;;) {
@@ -322,7 +357,17 @@ AnsiString TVormekWebParser::PageToEditor(const AnsiString& page) {
       text.swap(done);
     }
   }
-  return RestoreLineBreaks(text);
+  AnsiString result;
+  result.reserve(page.size() + page.size() / 2);
+  RestoreLineBreaksInto(text, result);
+  // Big pages are few and their blocks come straight from the system
+  // anyway: their buffers are not worth keeping with the open page.
+  constexpr size_t kKept = 1 << 20;
+  if (text.capacity() > kKept || done.capacity() > kKept) {
+    AnsiString().swap(text);
+    AnsiString().swap(done);
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -76,6 +76,9 @@ class TVormekWebParser : public TzelwebParser {
   bool KeyPatternFound(const AnsiString& pattern, const AnsiString& key);
 
   std::unique_ptr<TKnRegEx> pageRegEx_;
+  // PageToEditor's working buffers, kept from page to page.
+  AnsiString pageText_;
+  AnsiString pageDone_;
   std::unique_ptr<TKnRegEx> keyRegEx_;
   // The classes of the keys met so far: a page reads the same few keys in
   // thousands of tags, and each class costs up to some hundred searches.
