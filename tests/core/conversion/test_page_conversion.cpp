@@ -189,6 +189,34 @@ TEST(PageReaders, TextBetweenTagsComesOutUnchanged) {
   EXPECT_EQ(BackToPage(parser, editor), page);
 }
 
+// One parser reads page after page as a fresh one reads each: a long page
+// after a short one and back, line breaks of every kind inside and between
+// tags, and a page over a megabyte.
+TEST(PageReaders, PageAfterPageReadsAsAFreshParserReadsEach) {
+  AnsiString big;
+  while (big.size() < (1u << 20) + 1000) big += "<p>row\r\n<!--(PIN 3)--> and <!--(READ SSN)-->\n</p>\r";
+  const AnsiString pages[] = {
+      "a\r\n<!--(READ IP)--> b\n<!--(PIN 3)-->\rc  ",
+      big,
+      "<!--(PIN\r\n3)-->\n\n\r\r<!--(IF PIN 2\n= 1)-->",
+      "",
+      "\r\n",
+      "no tag, no line break",
+      big.substr(0, 5000),
+      "<!--(READ A <!--(READ B)-->)-->\r\n",
+  };
+  std::vector<AnsiString> expected;
+  for (const AnsiString& page : pages) expected.push_back(TVormekWebParser().PageToEditor(page));
+  ASSERT_NE(expected[2].find('\n'), AnsiString::npos);
+  TVormekWebParser parser;
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < std::size(pages); ++i) {
+      const size_t k = round == 0 ? i : std::size(pages) - 1 - i;
+      SCOPED_TRACE(k);
+      EXPECT_EQ(parser.PageToEditor(pages[k]), expected[k]);
+    }
+}
+
 // A tag written inside another tag's text: the outer tag's search reads
 // into the inner one, so once the inner one is replaced the search looks
 // there again, and the page reads as a search from the text's start after
