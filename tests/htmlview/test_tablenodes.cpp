@@ -178,6 +178,50 @@ TEST(TableNodes, VirtualBordersFrameTableAndCells) {
   EXPECT_EQ(table->BorderColor, 0x808080u);
 }
 
+// A table's "border" frames it that wide and every cell one pixel wide,
+// in solid grey as the preview draws it, not with the dashed guide; a
+// class or a cell's own rule still wins over it.
+TEST(TableNodes, BorderAttributeFramesTableAndCells) {
+  struct Case {
+    const char* Tag;
+    const char* Css;
+    Integer TableWidth, TableStyle, CellWidth, CellStyle;
+  };
+  const Case cases[] = {
+      {"<table border=\"1\">", "", 1, 4, 1, 4},
+      {"<table border=\"3\">", "", 3, 4, 1, 4},
+      {"<table border>", "", 1, 4, 1, 4},
+      {"<table border=\"0\">", "", 1, 3, 1, 3},
+      {"<table>", "", 1, 3, 1, 3},
+      {"<table border=\"2\" class=\"dots\">", ".dots { border: 4px dotted red }", 4, 2, 1, 4},
+      {"<table border=\"1\">", "td { border: 2px double blue }", 1, 4, 2, 5},
+      // The tag-name rule gives the defaults the attribute overrides.
+      {"<table border=\"1\">", "table { border: 0px }", 1, 4, 1, 4},
+      {"<table border=\"1\" cellspacing=\"0\">", "table { border-collapse: collapse }", 1, 4, -1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Tag) + " " + c.Css);
+    TablePage page(true);
+    page.Load(std::string(c.Tag) + "<tr><td>a</td><td>b</td></tr></table>", c.Css);
+    TpsTableNode* table = page.Table();
+    ASSERT_TRUE(table);
+    for (Integer w : {table->BorderLeft, table->BorderTop, table->BorderRight, table->BorderBottom})
+      EXPECT_EQ(w, c.TableWidth);
+    EXPECT_EQ(table->BorderStyle, c.TableStyle);
+    if (c.TableStyle == 4) EXPECT_EQ(table->BorderColor, 0x808080u);
+    for (Integer col : {0, 1}) {
+      TpsTableCellNode* cell = table->GetCell(0, col);
+      ASSERT_TRUE(cell);
+      if (c.CellWidth < 0)  // collapsed: the inner grid lines only
+        EXPECT_EQ(cell->BorderLeft + cell->BorderTop + cell->BorderRight + cell->BorderBottom, 1 - col);
+      else
+        for (Integer w : {cell->BorderLeft, cell->BorderTop, cell->BorderRight, cell->BorderBottom})
+          EXPECT_EQ(w, c.CellWidth);
+      EXPECT_EQ(cell->BorderStyle, c.CellStyle);
+    }
+  }
+}
+
 TEST(TableNodes, CellPaddingFromTheTableUnlessTheCellRuleSetsOne) {
   struct Case {
     const char* css;

@@ -290,3 +290,54 @@ TEST(VisualFidelity, ACellsWidthHoldsBesideCellsWithoutOne) {
   EXPECT_NEAR(full.left() - tank.left(), 94, 4) << "the cell's width is not kept";
   EXPECT_NEAR(level.left() - full.left(), (480 - 94 - 8) / 2, 6) << "the other columns do not share the rest";
 }
+
+// Fault: a table with border="1" was drawn with the editor's dashed guide
+// lines, as if it had no border; the preview frames it and its cells with
+// unbroken grey lines. A table without the attribute keeps the guide.
+TEST(VisualFidelity, ATablesBorderAttributeIsDrawnAsUnbrokenLines) {
+  struct Case {
+    const char* Name;
+    const char* Attribute;
+    bool Unbroken;
+  };
+  const Case cases[] = {
+      {"framed", " border=\"1\"", true},
+      {"bare-attribute", " border", true},
+      {"unframed", "", false},
+      {"border-zero", " border=\"0\"", false},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    w.OpenPage(std::string(c.Name) + ".htm", std::string("<html><body><p>Readings</p><table") + c.Attribute +
+                                                 " cellpadding=\"4\"><tr><td>Flow</td><td>Pressure</td></tr>"
+                                                 "<tr><td>Level</td><td>Heat</td></tr></table></body></html>");
+    w.Shot(c.Name);
+    const QImage shot = w.EditorOnScreen();
+    const QRect flow = w.TextRectInEditor("Flow"), level = w.TextRectInEditor("Level");
+    ASSERT_FALSE(flow.isNull());
+    ASSERT_FALSE(level.isNull());
+    // The cell's left edge: the column nearest left of its text that is
+    // grey over most of the text's height.
+    const auto grey = [&](int x, int y) {
+      const QColor p = shot.pixelColor(x, y);
+      return p.red() == p.green() && p.green() == p.blue() && p.red() >= 0x60 && p.red() <= 0xA0;
+    };
+    int edge = -1;
+    for (int x = flow.left() - 1; x >= 0 && edge < 0; --x) {
+      int n = 0;
+      for (int y = flow.top(); y <= flow.bottom(); ++y) n += grey(x, y);
+      if (2 * n >= flow.height()) edge = x;
+    }
+    ASSERT_GE(edge, 0) << "no line left of the cell";
+    // Down that edge from the first row's text to the second's: a frame
+    // is grey all along, with a break only where the rows meet.
+    int gaps = 0;
+    for (int y = flow.top(); y <= flow.bottom(); ++y) gaps += !grey(edge, y);
+    if (c.Unbroken)
+      EXPECT_EQ(gaps, 0) << "the frame is drawn broken";
+    else
+      EXPECT_GT(gaps, 0) << "the guide of a table without a border is drawn as a frame";
+  }
+}

@@ -111,7 +111,9 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   ClassStyleId = tag.GetClassStyleId();
   StyleAttributeId = tag.GetStyleAttributeId();
   if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) IdsSheetSerial = sheet->Serial();
-  for (Integer id : {TagStyleId, ClassStyleId, StyleAttributeId})
+  if (TagStyleId != -1) StyleStack->PushStyle(TagStyleId);
+  PushAttributeStyles(tag);
+  for (Integer id : {ClassStyleId, StyleAttributeId})
     if (id != -1) StyleStack->PushStyle(id);
 }
 

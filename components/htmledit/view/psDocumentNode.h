@@ -43,8 +43,14 @@ class TpsDocumentNode : public TpsWindow {
   // made then, shared. The base copies afresh.
   virtual void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
   virtual TpsRect GetBoundsRect() { return BoundsRect; }
-  // Pushes the element's tag, class and style-attribute ids (each not -1).
+  // Pushes the element's tag, class and style-attribute ids (each not -1),
+  // with what its presentational attributes give after the tag's rule.
   virtual void InitFromTag(htmldoc::TpsChunkElement* aElement);
+  // The styles the element's own attributes stand for ("border" of a
+  // table): above the sheet's rule for the tag name, where the built-in
+  // sheet gives the element its defaults ("table { border: 0px }"), and
+  // below its class and its style attribute. The base pushes none.
+  virtual void PushAttributeStyles(htmldoc::TpsHtmlTag& /*aTag*/) {}
   // -1, -1, -1 in the base.
   virtual void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight);
   virtual void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "htmledit/doc/psHtmlTag.h"
 #include "htmledit/doc/psStyleSheets.h"
@@ -27,6 +28,23 @@ bool TableHasOpeningTag(const TpsDataChunk& aChunk, std::initializer_list<Byte> 
         std::find(aCodes.begin(), aCodes.end(), e->Tag->GetTagCode()) != aCodes.end())
       return true;
   return false;
+}
+
+// A table's "border" attribute as a browser reads it: the frame's width in
+// pixels, 1 for a bare attribute, 0 for none.
+Integer TableBorderAttribute(const htmldoc::TpsHtmlTag& aTag) {
+  if (!aTag.HasAttribute("border")) return 0;
+  Integer value = 0;
+  if (!aTag.GetAttributeAsInteger("border", value)) return 1;
+  return std::max<Integer>(value, 0);
+}
+
+// The page's "border" frames the table and every cell with unbroken grey
+// lines, as the preview draws them.
+void PushBorderAttributeStyle(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, Integer aWidth) {
+  if (aWidth <= 0 || !aEditor) return;
+  const Integer id = aEditor->GetInternalStyleID("border:" + std::to_string(aWidth) + "px solid gray");
+  if (id != -1) aStack.PushStyle(id);
 }
 
 }  // namespace
@@ -55,6 +73,10 @@ void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
     }
   }
   TpsDivNode::InitFromTag(aElement);
+}
+
+void TpsTableNode::PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) {
+  PushBorderAttributeStyle(Editor, *StyleStack, TableBorderAttribute(aTag));
 }
 
 Integer TpsTableNode::GetCellSpacing() {
@@ -461,6 +483,17 @@ Integer TpsTableCellNode::GetColumn() const {
     if (dynamic_cast<TpsTableCellNode*>(c)) ++i;
   }
   return -1;
+}
+
+void TpsTableCellNode::InitFromTag(TpsChunkElement* aElement) {
+  // A framed table frames its cells one pixel wide, whatever its own width;
+  // beneath every rule of the sheet, the "td" rule included, as no rule of
+  // the built-in sheet gives a cell a border.
+  TpsTableNode* table = GetTable();
+  if (TpsDataChunk::IsTagElement(aElement) && table && table->OpeningTag &&
+      TableBorderAttribute(*table->OpeningTag->Tag) > 0)
+    PushBorderAttributeStyle(Editor, *StyleStack, 1);
+  TpsDivNode::InitFromTag(aElement);
 }
 
 void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {

@@ -24,6 +24,7 @@ class TpsTableNode : public TpsDivNode {
 
   void HandleMessage(TpsMessage& aMessage) override;
   void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
+  void PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
   void GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) override;
@@ -119,6 +120,7 @@ class TpsTableCellNode : public TpsDivNode {
   explicit TpsTableCellNode(TpsWindow* aParent);
 
   void HandleMessage(TpsMessage& aMessage) override;
+  void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
   void RequestWidth(Integer aWidth) override;
   bool IsTableCell() override { return true; }
