@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "DialogScript.h"
 #include "GridCellClick.h"
@@ -21,6 +22,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
+#include "ide/InsertTableDlg.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
 #include "rtl/Files.h"
@@ -400,4 +402,48 @@ TEST(UserPages, ATagsPictureFormattedWithItsLineIsNotTakenByTheNextCommand) {
   w.Shot("bold");
   w.ClickCommand(w.Form()->SaveAct);
   ExpectSavedAs(w, page, "<p><i>Lamp <!--(PIN 1)--> state</i></p><p><b>Pump</b></p>");
+}
+
+// Fault: a table put into an empty paragraph was saved inside it
+// ("<p><table>...</table></p>"), which a browser does not read as written;
+// the table takes the empty paragraph's place, with a paragraph to type
+// in after it, and a paragraph with text keeps its text above the table.
+TEST(UserPages, ATableInsertedIntoAParagraphIsNotSavedInsideIt) {
+  struct Case {
+    const char* Name;
+    bool NewParagraph;  // Shift+Enter after the word, then the table
+  };
+  for (const Case& c : {Case{"empty-paragraph", true}, Case{"after-the-text", false}}) {
+    SCOPED_TRACE(c.Name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::CreateCommandForms();
+    const std::string page = w.OpenPage(std::string(c.Name) + ".htm",
+                                        "<html><head><title>Tank</title></head><body><p>Tank levels</p></body></html>");
+    w.ClickText("Tank levels", true);
+    if (c.NewParagraph) w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+    w.Shot(std::string(c.Name) + "-caret");
+    const bool answered = w.AnswerModalForm(
+        "frmInsertTable", [&] { w.ClickCommand(w.Form()->TableAct); },
+        [&](vcl::TCustomForm* form) { w.Input().Click(dynamic_cast<ide::TfrmInsertTable*>(form)->btnOk->Widget()); });
+    ASSERT_TRUE(answered) << "no Insert Table dialog";
+    w.Input().Type("Flow");
+    w.Shot(std::string(c.Name) + "-table-typed");
+    w.ClickCommand(w.Form()->SaveAct);
+    const std::string saved = Slurp(page);
+    // As written: no table within a paragraph.
+    const std::string flat = std::regex_replace(saved, std::regex("\\s+"), " ");
+    EXPECT_FALSE(std::regex_search(flat, std::regex("<p[^>]*>( |&nbsp;)*<table"))) << saved;
+    EXPECT_FALSE(std::regex_search(flat, std::regex("</table>( |&nbsp;)*</p>"))) << saved;
+    // As a browser reads it: the paragraph with its text, then the table
+    // beside it in the body, its first cell holding what was typed.
+    const std::string tree =
+        testkit::CommandOutput("/usr/bin/python3 " TOLVANE_SOURCE_DIR "/tests/realwindow/html5tree.py '" + page + "'");
+    std::smatch p, table, cell;
+    ASSERT_TRUE(std::regex_search(tree, p, std::regex("E (\\d+) p\\nT \\d+ Tank levels\\n"))) << tree;
+    ASSERT_TRUE(std::regex_search(tree, table, std::regex("E (\\d+) table "))) << tree;
+    EXPECT_EQ(table[1].str(), p[1].str()) << tree;
+    EXPECT_LT(p.position(0), table.position(0)) << tree;
+    EXPECT_TRUE(std::regex_search(tree, cell, std::regex("E \\d+ td[^\\n]*\\nT \\d+ Flow\\n"))) << tree;
+  }
 }

@@ -377,6 +377,15 @@ class TpsDataChunk {
   void RemoveMarker(Integer aMarker);
   void RemoveMarkers(Integer aLow, Integer aHigh);
   void InsertElementAtMarker(Integer aMarker, TpsChunkElement* aElement, bool aAfter, bool aRemoveMarker);
+  // Moves aSource (left empty) in after the marker. Blocks it starts with
+  // that the marked paragraph or heading cannot hold (a table) split it
+  // there, as a browser reads such a page: the paragraph's text before the
+  // marker stays in it, what follows goes into a copy of it after the
+  // blocks, with aSource's own trailing text (the caret's place after a
+  // table) at its start unless that is blank and the half has text. The
+  // first half left without text or picture is dropped, so the blocks
+  // replace an empty paragraph.
+  void InsertChunkAtMarker(TpsDataChunk& aSource, Integer aMarker);
   void InsertCopyAtMarker(Integer aMarker, const TpsChunkElement* aElement, bool aAfter, bool aRemoveMarker);
   void InsertTagAtMarker(std::unique_ptr<TpsHtmlTag> aTag, Integer aMarker, bool aAfter, bool aRemoveMarker);
 

@@ -601,3 +601,76 @@ bool TpsDataChunk::FindSmartTagRange(Integer aId, TpsChunkElement*& aFirst, TpsC
 }
 
 }  // namespace htmldoc
+
+namespace htmldoc {
+
+namespace {
+
+// Blocks whose content is text only: a block inside one is read by a
+// browser as closing it.
+bool HoldsTextOnly(const TpsChunkElement* aOpen) {
+  if (!TpsDataChunk::IsBlockOpenTag(aOpen)) return false;
+  const Byte code = aOpen->Tag->GetTagCode();
+  return code == TAG_P || (code >= TAG_H1 && code <= TAG_H6) || TpsDataChunk::IsPreTag(aOpen);
+}
+
+// Whether the elements from aFirst to aLast hold nothing but blanks.
+bool OnlyBlanks(const TpsChunkElement* aFirst, const TpsChunkElement* aLast) {
+  for (const TpsChunkElement* e = aFirst; e; e = e == aLast ? nullptr : e->Next)
+    if (!TpsDataChunk::IsBlank(e)) return false;
+  return true;
+}
+
+}  // namespace
+
+void TpsDataChunk::InsertChunkAtMarker(TpsDataChunk& aSource, Integer aMarker) {
+  TpsChunkElement* marker = FindMarker(aMarker);
+  if (!marker) throw EpsHtmlEditException("TpsDataChunk.InsertChunkAtMarker: could not find marker!");
+  TpsChunkElement* open = nullptr;
+  TpsChunkElement* close = nullptr;
+  if (IsBlockOpenTag(aSource.First()) && TryFocusBlock(marker)) {
+    open = FFirst;
+    close = FLast;
+    if (HoldsTextOnly(open) && close != open) {
+      SplitInlineTagsAtMarker(aMarker);
+      marker = FindMarker(aMarker);
+    } else {
+      open = close = nullptr;
+    }
+    Unfocus();
+  }
+  if (!open) {
+    InsertChunk(aSource, marker, true);
+    return;
+  }
+  // The source's text after its last block goes to the second half.
+  TpsChunkElement* lastBlock = nullptr;
+  for (TpsChunkElement* e = aSource.First(); e; e = e->Next)
+    if (IsBlockTag(e)) lastBlock = e;
+  std::unique_ptr<TpsDataChunk> tail =
+      lastBlock->Next ? aSource.Extract(lastBlock->Next, aSource.Last()) : std::make_unique<TpsDataChunk>();
+  TpsChunkElement* firstClose = NewTagElement(CopyTag(close));
+  TpsChunkElement* secondOpen = NewTagElement(CopyTag(open));
+  InsertElement(firstClose, marker, false);
+  InsertElement(secondOpen, marker, true);
+  InsertChunk(aSource, marker, true);
+  // A blank tail only marks a place to type: the second half, kept for it,
+  // gets the layout's own placeholder.
+  const bool tailKept = !tail->IsEmpty();
+  if (tailKept && !OnlyBlanks(tail->First(), tail->Last())) InsertChunk(*tail, secondOpen, true);
+  // An empty half goes, with what it holds but the cursor and markers,
+  // which stay where it stood; the second stays when the source ends in
+  // text, the place to type after the blocks.
+  const auto dropIfEmpty = [this](TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+    if (BlockHasContent(aOpen)) return;
+    for (TpsChunkElement* e = aOpen; e;) {
+      TpsChunkElement* next = e == aClose ? nullptr : e->Next;
+      if (!IsCursorElement(e) && !IsMarkerElement(e)) RemoveElement(e, true);
+      e = next;
+    }
+  };
+  if (!tailKept) dropIfEmpty(secondOpen, close);
+  dropIfEmpty(open, firstClose);
+}
+
+}  // namespace htmldoc

@@ -220,7 +220,7 @@ bool TpsDocumentNode::HandleEditOperation(TpsMessage& m) {
       PS_ASSERT(m.Chunk);
       TpsChunkElement* marker = chunk->FindMarker(p1);
       PS_ASSERT(marker);
-      chunk->InsertChunk(*m.Chunk, marker, true);
+      chunk->InsertChunkAtMarker(*m.Chunk, p1);
       if (!m.Result) chunk->RemoveElement(marker, true);
       m.Chunk.reset();
       break;

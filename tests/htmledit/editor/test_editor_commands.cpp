@@ -87,9 +87,21 @@ std::vector<CommandCase> CaretCommandCases() {
       {"indent", "<ul><li>ab</li><li>cd|</li></ul>", [](TpsHTMLEdit& e) { e.IncreaseListIndent(0); }, "<ul><li>ab<ol><li>cd|</li></ol></li></ul>"},
       {"indent as the list", "<ol><li>ab</li><li>cd|</li></ol>", [](TpsHTMLEdit& e) { e.IncreaseListIndent(2); }, "<ol><li>ab<ol><li>cd|</li></ol></li></ol>"},
       {"outdent", "<ul><li>ab<ul><li>cd|</li></ul></li></ul>", [](TpsHTMLEdit& e) { e.DecreaseListIndent(); }, "<ul><li>ab</li><li>cd|</li></ul>"},
+      // A table closes the paragraph it is put into, as a browser reads
+      // it: the text after the caret goes into a paragraph of its own
+      // below, an empty one (the place to type after the table) when none.
       {"table", "<p>ab|</p>", [](TpsHTMLEdit& e) { e.InsertTable(2, 1, -50, 1, 2, "t", "", "c", ""); },
-       "<p>ab<table class=\"t\" width=\"50%\" cellspacing=\"1\" cellpadding=\"2\"><tr><td class=\"c\">|&nbsp;</td>"
-       "<td class=\"c\">&nbsp;</td></tr></table>&nbsp;</p>"},
+       "<p>ab</p><table class=\"t\" width=\"50%\" cellspacing=\"1\" cellpadding=\"2\"><tr><td class=\"c\">|&nbsp;</td>"
+       "<td class=\"c\">&nbsp;</td></tr></table><p>&nbsp;</p>"},
+      {"table in a paragraph's middle", "<h2 class=\"k\">a<b>b|c</b>d</h2>", [](TpsHTMLEdit& e) { e.InsertTable(1, 1, 100, 0, 0, "", "", "", ""); },
+       "<h2 class=\"k\">a<b>b</b></h2><table width=\"100\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>|&nbsp;</td></tr></table>"
+       "<h2 class=\"k\"><b>c</b>d</h2>"},
+      {"table in an empty paragraph", "<p>x</p><p>|</p><p>y</p>", [](TpsHTMLEdit& e) { e.InsertTable(1, 1, 100, 0, 0, "", "", "", ""); },
+       "<p>x</p><table width=\"100\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>|&nbsp;</td></tr></table><p></p><p>y</p>"},
+      {"table at a paragraph's start", "<p>|ab</p>", [](TpsHTMLEdit& e) { e.InsertTable(1, 1, 100, 0, 0, "", "", "", ""); },
+       "<table width=\"100\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>|&nbsp;</td></tr></table><p>ab</p>"},
+      {"table in a cell stays in it", "<table><tr><td>a|</td></tr></table>", [](TpsHTMLEdit& e) { e.InsertTable(1, 1, 100, 0, 0, "", "", "", ""); },
+       "<table><tr><td>a<table width=\"100\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>|&nbsp;</td></tr></table>&nbsp;</td></tr></table>"},
       {"delete table", "<table><tr><td>a|</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table><p>x</p>", [](TpsHTMLEdit& e) { e.DeleteTable(); }, "<p>|x</p>"},
       {"row below", "<table><tr><td>a|</td><td>b</td></tr></table>", [](TpsHTMLEdit& e) { e.InsertRowBelow(); }, "<table><tr><td>a|</td><td>b</td></tr><tr><td>&nbsp;</td><td>&nbsp;</td></tr></table>"},
       {"row above", "<table><tr><td>a|</td><td>b</td></tr></table>", [](TpsHTMLEdit& e) { e.InsertRowAbove(); }, "<table><tr><td>&nbsp;</td><td>&nbsp;</td></tr><tr><td>a|</td><td>b</td></tr></table>"},
