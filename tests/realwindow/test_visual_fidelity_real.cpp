@@ -341,3 +341,42 @@ TEST(VisualFidelity, ATablesBorderAttributeIsDrawnAsUnbrokenLines) {
       EXPECT_GT(gaps, 0) << "the guide of a table without a border is drawn as a frame";
   }
 }
+
+// Fault: in a table with collapsed borders (the program's sheet collapses
+// them), a word typed into a cell took away the line on the cell's right,
+// as if it were the last of its row; the line between two cells stays
+// wherever the typing goes.
+TEST(VisualFidelity, TypingInACellKeepsTheLineBetweenItAndTheNext) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("typed-cell.htm", "<html><body><table border=\"1\" width=\"360\"><tr><td>Flow</td><td>Pressure</td>"
+                               "<td>Level</td></tr><tr><td>Heat</td><td>Load</td><td>Speed</td></tr></table></body></html>");
+  // Down the middle of the row, between the two words: a grey line all
+  // the way, rows' own lines left out.
+  const auto lineBetween = [&](const char* aLeft, const char* aRight) {
+    const QImage shot = w.EditorOnScreen();
+    const QRect left = w.TextRectInEditor(aLeft), right = w.TextRectInEditor(aRight);
+    if (left.isNull() || right.isNull()) return false;
+    for (int x = left.right() + 1; x < right.left(); ++x) {
+      bool all = true;
+      for (int y = right.top(); y <= right.bottom() && all; ++y) {
+        const QColor p = shot.pixelColor(x, y);
+        all = p.red() == p.green() && p.green() == p.blue() && p.red() <= 0xA0;
+      }
+      if (all) return true;
+    }
+    return false;
+  };
+  w.Shot("opened");
+  ASSERT_TRUE(lineBetween("Flow", "Pressure"));
+  ASSERT_TRUE(lineBetween("Pressure", "Level"));
+  w.ClickText("Flow", true);
+  w.Input().Type(" in");
+  w.ClickText("Pressure", true);
+  w.Input().Type(" out");
+  w.Input().Settle();
+  w.Shot("typed");
+  EXPECT_TRUE(lineBetween("in", "Pressure")) << "the typed cell lost its right line";
+  EXPECT_TRUE(lineBetween("out", "Level")) << "the typed cell lost its right line";
+  EXPECT_TRUE(lineBetween("Heat", "Load"));
+}

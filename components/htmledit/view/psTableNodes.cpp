@@ -526,7 +526,12 @@ void TpsTableCellNode::RequestWidth(Integer aWidth) {
 }
 
 void TpsTableCellNode::InspectFollowing(TpsDataChunk& aRest) {
-  LastCell = !TableHasOpeningTag(aRest, {htmldoc::TAG_TD, htmldoc::TAG_TH});
+  // A cell laid out again alone (typing in it) has none of its row after
+  // it in aRest: the cells its row already holds after it count as well.
+  bool cellFollows = false;
+  for (TpsWindow* w = NextSibling(); w && !cellFollows; w = w->NextSibling())
+    cellFollows = dynamic_cast<TpsTableCellNode*>(w) != nullptr;
+  LastCell = !cellFollows && !TableHasOpeningTag(aRest, {htmldoc::TAG_TD, htmldoc::TAG_TH});
 }
 
 // --- Factory ---
