@@ -663,7 +663,9 @@ void TVadOdizadEzev::WindowCreated() {
     }
   }
   // The grid's own clock: lookups expire, hovering and blinking follow it.
-  vcl::SetTimer(Handle(), GridTimerId, 500);
+  // A new window has no timer yet.
+  gridTimerArmed_ = false;
+  ArmGridTimer();
   // The XP look stays on only while visual styles are in use.
   isWinXP_ = isWinXP_ && vcl::IsThemeActive();
   if (scrollType_ != ssNormal) {
@@ -2533,6 +2535,7 @@ void TVadOdizadEzev::KeyPress(vcl::WideChar& key) {
       key != '\r' && key != 27) {
     lookupText_ = NextLookupText(lookupText_, static_cast<char>(key), navigation_->AutoGotoIncremental);
     lookupExpiry_.Typed();
+    ArmGridTimer();
     Integer col = FixedCols();
     if (sortSettings_->Show()) col = sortSettings_->IndexShow ? (sortIndexes_->Count() > 0 ? sortIndexes_->SortColumnAt(0) : FixedCols())
                                                              : sortSettings_->Column;

@@ -342,14 +342,19 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool AutoThemeAdapt = false;
   bool FixedAsButtons = false;
   bool HideFocusRect = false;
-  bool Hovering = false;
+  // With it, the current cell follows the mouse at each tick of the grid's
+  // timer.
+  bool Hovering() const { return hovering_; }
+  void SetHovering(bool value);
   THoverFixedCells HoverFixedCells = hfNone;
   bool SelectionRTFKeep = false;
   bool ShowDesignHelper = true;
 
   // ===== text and HTML =====
   bool EnableHTML = true;
-  bool EnableBlink = false;
+  // With it, each tick of the grid's timer flips the blink phase.
+  bool EnableBlink() const { return enableBlink_; }
+  void SetEnableBlink(bool value);
   bool EnhTextSize = false;
   bool Multilinecells = false;
   bool AnchorHint = false;
@@ -1612,6 +1617,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // Ticks of timer 111 so far; the blink phase (blinking text shown).
   Integer TickCount() const { return tickCount_; }
   bool BlinkPhase() const { return blinkPhase_; }
+  // Whether the timer runs: only while a tick has work (the mouse to
+  // follow, text to blink, a lookup to expire, a drag's scroll step to
+  // release), so an idle grid never wakes the program.
+  bool GridTimerRunning() const { return gridTimerArmed_; }
 
   // ===== column sizes (GridSizing.cpp) =====
   // Gives the column (-1: the last) the width the others leave; a column
@@ -1629,7 +1638,14 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
 
  private:
   void GridTimerTick();
+  bool GridTimerNeeded() const;
+  // Starts the timer when a tick has work and the window exists; the tick
+  // stops it once none is left.
+  void ArmGridTimer();
   Integer tickCount_ = 0;
+  bool gridTimerArmed_ = false;
+  bool hovering_ = false;
+  bool enableBlink_ = false;
   bool blinkPhase_ = true;
   void ApplyLook(TGridLook value);
   void StyleComponent(controls::REZORuvar style);

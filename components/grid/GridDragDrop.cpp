@@ -240,9 +240,11 @@ void TVadOdizadEzev::OleDragMoved(vcl::TPoint pt, bool& allow, vcl::TDropFormats
     if (oleScrollCounter_ % 2 == 0) {
       if (aCol == 0 && LeftCol() > FixedCols()) {
         ++oleScrollCounter_;
+        ArmGridTimer();
         SetLeftCol(LeftCol() - 1);
       } else if (aCol == LeftCol() + VisibleColCount() && LeftCol() + VisibleColCount() < ColCount()) {
         ++oleScrollCounter_;
+        ArmGridTimer();
         SetLeftCol(LeftCol() + 1);
       }
     }

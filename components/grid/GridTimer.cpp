@@ -7,11 +7,31 @@
 
 namespace grid {
 
+void TVadOdizadEzev::SetHovering(bool value) {
+  hovering_ = value;
+  ArmGridTimer();
+}
+
+void TVadOdizadEzev::SetEnableBlink(bool value) {
+  enableBlink_ = value;
+  ArmGridTimer();
+}
+
+bool TVadOdizadEzev::GridTimerNeeded() const {
+  return (hovering_ && !ComponentState().Contains(vcl::csDesigning)) || enableBlink_ ||
+         (navigation_->AutoGotoIncremental && !lookupText_.empty()) || oleScrollCounter_ % 2 != 0;
+}
+
+void TVadOdizadEzev::ArmGridTimer() {
+  if (gridTimerArmed_ || !HandleAllocated() || !GridTimerNeeded()) return;
+  gridTimerArmed_ = vcl::SetTimer(Handle(), GridTimerId, 500) != 0;
+}
+
 void TVadOdizadEzev::GridTimerTick() {
   ++tickCount_;
   // A drag's sideways scrolling waits for the next tick.
   if (oleScrollCounter_ % 2 != 0) ++oleScrollCounter_;
-  if (Hovering && !ComponentState().Contains(vcl::csDesigning)) {
+  if (hovering_ && !ComponentState().Contains(vcl::csDesigning)) {
     const vcl::TPoint screen = vcl::GetCursorPos();
     const vcl::TPoint p = ScreenToClient(screen);
     // Only the grid itself under the mouse: not a window lying over it.
@@ -25,7 +45,7 @@ void TVadOdizadEzev::GridTimerTick() {
       }
     }
   }
-  if (EnableBlink) {
+  if (enableBlink_) {
     blinkPhase_ = !blinkPhase_;
     auto blink = [this](Integer col, Integer row) {
       if (col < ColCount() && row < RowCount() && UpperPos("<BLI", Cells(col, row)) > 0) InvalidateCell(col, row);
@@ -40,6 +60,10 @@ void TVadOdizadEzev::GridTimerTick() {
       for (Integer col = LeftCol(); col <= lastCol; ++col) blink(col, row);
     for (Integer col = 0; col < FixedCols(); ++col)
       for (Integer row = TopRow(); row <= lastRow; ++row) blink(col, row);
+  }
+  if (!GridTimerNeeded() && HandleAllocated()) {
+    vcl::KillTimer(Handle(), GridTimerId);
+    gridTimerArmed_ = false;
   }
 }
 

@@ -213,7 +213,7 @@ TEST(GridIndicators, TheGridMakesItsArrowsAndCaptionWindow) {
   vcl::Free(form);
 }
 
-TEST(GridIndicators, TheWindowPlacesTheScrollBarControlsAndStartsTheTimer) {
+TEST(GridIndicators, TheWindowPlacesTheScrollBarControlsAndStartsTheTimerWhenItHasWork) {
   TForm* form = MakeIndicatorForm();
   auto* grid = new TVadOdizadEzev(form);
   for (Integer i = 0; i < 2; ++i) {
@@ -232,9 +232,15 @@ TEST(GridIndicators, TheWindowPlacesTheScrollBarControlsAndStartsTheTimer) {
     EXPECT_EQ(bar->Kind(), vcl::sbVertical);
     EXPECT_FALSE(bar->Ctl3D());
   }
-  // The 500 ms timer runs: stopping it finds it.
-  EXPECT_TRUE(vcl::KillTimer(grid->Handle(), GridTimerId));
+  // Nothing for the 500 ms timer to do: the window starts none.
   EXPECT_FALSE(vcl::KillTimer(grid->Handle(), GridTimerId));
+  // A grid that already has work when its window comes starts it there.
+  auto* hovering = new TVadOdizadEzev(form);
+  hovering->SetHovering(true);
+  hovering->SetParent(form);
+  hovering->HandleNeeded();
+  EXPECT_TRUE(vcl::KillTimer(hovering->Handle(), GridTimerId));
+  EXPECT_FALSE(vcl::KillTimer(hovering->Handle(), GridTimerId));
   vcl::Free(form);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QWidget>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "rtl/Clock.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Messages.h"
 #include "vcl/QtHost.h"
 
 using namespace grid;
@@ -61,7 +63,7 @@ struct TTimerGrid {
 
 TEST(GridTimer, HoveringMakesTheCellUnderTheMouseCurrent) {
   TTimerGrid g;
-  g.grid->Hovering = true;
+  g.grid->SetHovering(true);
   const vcl::TRect cell = g.grid->CellRect(3, 5);
   const QPoint at = g.grid->Widget()->mapToGlobal(QPoint(cell.Left + 5, cell.Top + 5));
   QCursor::setPos(at);
@@ -89,7 +91,7 @@ TEST(GridTimer, HoveringMakesTheCellUnderTheMouseCurrent) {
   EXPECT_EQ(g.grid->Col(), 3);
   EXPECT_EQ(g.grid->Row(), 5);
   // Without Hovering the mouse leads nowhere.
-  g.grid->Hovering = false;
+  g.grid->SetHovering(false);
   const vcl::TRect other = g.grid->CellRect(1, 2);
   QCursor::setPos(g.grid->Widget()->mapToGlobal(QPoint(other.Left + 5, other.Top + 5)));
   g.Tick();
@@ -99,7 +101,7 @@ TEST(GridTimer, HoveringMakesTheCellUnderTheMouseCurrent) {
 TEST(GridTimer, BlinkingTextIsRepaintedEveryTick) {
   TTimerGrid g;
   g.grid->SetCells(3, 4, "<b>steady</b>");
-  g.grid->EnableBlink = true;
+  g.grid->SetEnableBlink(true);
   g.Painted();
   // A grid without blinking text is not repainted by the ticks.
   g.Tick();
@@ -108,10 +110,10 @@ TEST(GridTimer, BlinkingTextIsRepaintedEveryTick) {
   g.grid->SetCells(1, 0, "<BLINK>Head</BLINK>");
   g.Painted();
   // Without EnableBlink neither.
-  g.grid->EnableBlink = false;
+  g.grid->SetEnableBlink(false);
   g.Tick();
   EXPECT_TRUE(g.Painted().empty());
-  g.grid->EnableBlink = true;
+  g.grid->SetEnableBlink(true);
   const bool phase = g.grid->BlinkPhase();
   g.Tick();
   EXPECT_NE(g.grid->BlinkPhase(), phase);
@@ -122,6 +124,52 @@ TEST(GridTimer, BlinkingTextIsRepaintedEveryTick) {
   EXPECT_EQ(g.grid->BlinkPhase(), phase);
   painted = g.Painted();
   EXPECT_TRUE(painted.count({2, 3}));
+}
+
+// An idle grid leaves the program asleep: the timer runs only while a tick
+// has work, and stops at the first tick without any.
+TEST(GridTimer, RunsOnlyWhileATickHasWork) {
+  struct Case {
+    const char* what;
+    std::function<void(TVadOdizadEzev*)> start, stop;
+  };
+  const Case cases[] = {
+      {"hovering", [](TVadOdizadEzev* g) { g->SetHovering(true); }, [](TVadOdizadEzev* g) { g->SetHovering(false); }},
+      {"blinking", [](TVadOdizadEzev* g) { g->SetEnableBlink(true); },
+       [](TVadOdizadEzev* g) { g->SetEnableBlink(false); }},
+      {"a lookup typed",
+       [](TVadOdizadEzev* g) {
+         g->Navigation()->AutoGotoWhenSorted = true;
+         g->Navigation()->AutoGotoIncremental = true;
+         g->Perform(vcl::WM_CHAR, static_cast<vcl::WPARAM>('b'), 0);
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTimerGrid g;
+    g.grid->SetCells(1, 2, "beta");
+    EXPECT_FALSE(g.grid->GridTimerRunning()) << "an idle grid has no timer";
+    const Integer ticks = g.grid->TickCount();
+    g.Tick();
+    EXPECT_EQ(g.grid->TickCount(), ticks);
+    c.start(g.grid);
+    EXPECT_TRUE(g.grid->GridTimerRunning());
+    g.Tick();
+    EXPECT_EQ(g.grid->TickCount(), ticks + 1);
+    if (c.stop) c.stop(g.grid);
+    // The lookup text expires on the fourth tick; the next tick finds
+    // nothing left to do.
+    for (int i = 0; i < 4; ++i) g.Tick();
+    EXPECT_TRUE(g.grid->LookupText().empty());
+    EXPECT_FALSE(g.grid->GridTimerRunning());
+    const Integer stopped = g.grid->TickCount();
+    g.Tick();
+    EXPECT_EQ(g.grid->TickCount(), stopped);
+    // Work that comes back starts it again.
+    c.start(g.grid);
+    EXPECT_TRUE(g.grid->GridTimerRunning());
+  }
 }
 
 TEST(GridTimer, DragScrollingWaitsThenRepeatsUntilTheEdge) {
