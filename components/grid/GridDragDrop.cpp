@@ -18,11 +18,12 @@
 
 namespace grid {
 
-bool DroppedFileHasExtension(const AnsiString& fileName, const char* ext) {
+bool DroppedFileNameHas(const AnsiString& fileName, const char* mark) {
+  // Only the file's own name counts: a folder such as "data.csv.d" says
+  // nothing about the files inside it.
   const size_t slash = fileName.find_last_of('/');
   const AnsiString base = slash == AnsiString::npos ? fileName : fileName.substr(slash + 1);
-  const size_t dot = base.find_last_of('.');
-  return dot != AnsiString::npos && rtl::SameText(base.substr(dot + 1), ext);
+  return rtl::Pos(rtl::UpperCase(mark), rtl::UpperCase(base)) > 0;
 }
 
 // ---- the target and source hand everything to their grid ----
@@ -207,7 +208,7 @@ void TVadOdizadEzev::OleFilesDropped(vcl::TPoint pt, const std::vector<AnsiStrin
   bool allow = true;
   if (OnOleDropFile) OnOleDropFile(this, at.Y, at.X < 0 ? at.X : RealColIndex(at.X), name, allow);
   if (!allow) return;
-  const bool csv = DroppedFileHasExtension(name, "csv"), xls = DroppedFileHasExtension(name, "xls");
+  const bool csv = DroppedFileNameHas(name, ".csv"), xls = DroppedFileNameHas(name, ".xls");
   if (!csv && !xls) return;
   if (OnOleDrop) OnOleDrop(this, -1, -1, name, allow);
   if (!allow) return;

@@ -47,7 +47,8 @@ class TGridDropSource : public vcl::TVOEDropSource {
   Integer lastEffect_ = vcl::DROPEFFECT_NONE;
 };
 
-// Whether a dropped file's extension (after its last dot, any case) is ext.
-bool DroppedFileHasExtension(const AnsiString& fileName, const char* ext);
+// Whether a dropped file's name holds mark anywhere, in any case (a
+// backup such as "pins.csv.bak" still imports as the table it holds).
+bool DroppedFileNameHas(const AnsiString& fileName, const char* mark);
 
 }  // namespace grid

@@ -176,19 +176,22 @@ TEST(GridDragDrop, ForeignDropsOnACellWithTheirEventsAndVetoes) {
   }
 }
 
-TEST(GridDragDrop, ADroppedFileImportsByItsExtension) {
+TEST(GridDragDrop, ADroppedFileImportsByWhatItsNameHolds) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("grid-drop-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   auto write = [&](const std::string& name) {
+    std::filesystem::create_directories((dir / name).parent_path());
     std::ofstream(dir / name, std::ios::binary) << "alpha,beta\r\n1,2\r\n";
     return (dir / name).string();
   };
-  // The extension decides: after the last dot of the name, any case.
+  // The file's own name decides: ".csv" anywhere in it, any case; the
+  // folders it lies in do not count.
   struct Case {
     const char* name;
     bool imported;
-  } cases[] = {{"pins.csv", true}, {"PINS.CSV", true}, {"notes.csv.bak", false}, {"a.xlsx.txt", false},
-               {"csv", false},     {"dir.csv.d", false}};
+  } cases[] = {{"pins.csv", true},       {"PINS.CSV", true},     {"notes.csv.bak", true},
+               {"dir.Csv.d", true},      {"csv", false},         {"pinscsv.txt", false},
+               {"held.csv.d/notes.txt", false}};
   for (const Case& c : cases) {
     TDragGrids g;
     const std::string path = write(c.name);
@@ -196,8 +199,8 @@ TEST(GridDragDrop, ADroppedFileImportsByItsExtension) {
     g.DropForeign({{vcl::CF_HDROP, vcl::BuildDropFilesBlock({path})}}, 2, 2, effect);
     EXPECT_EQ(g.b->Cells(0, 0), c.imported ? "alpha" : "") << c.name;
     EXPECT_EQ(g.b->Cells(1, 1), c.imported ? "2" : "") << c.name;
-    const Log expected = c.imported ? Log{"file 2,2 " + std::string(c.name), "drop -1,-1 " + path}
-                                    : Log{"file 2,2 " + std::string(c.name)};
+    const std::string shown = std::filesystem::path(path).filename().string();
+    const Log expected = c.imported ? Log{"file 2,2 " + shown, "drop -1,-1 " + path} : Log{"file 2,2 " + shown};
     EXPECT_EQ(g.log, expected) << c.name;
   }
 
@@ -224,6 +227,21 @@ TEST(GridDragDrop, ADroppedFileImportsByItsExtension) {
               vcl::DRAGDROP_S_DROP);
     vcl::Application->OnException = nullptr;
     EXPECT_EQ(errors, (std::vector<std::string>{"File is empty"}));
+  }
+
+  // ".xls" anywhere in the name asks the worksheet reader, which reports a
+  // file it cannot read instead of leaving the drop without a word.
+  {
+    TDragGrids g;
+    std::vector<std::string> errors;
+    vcl::Application->OnException = [&](vcl::TObject*, rtl::Exception& e) { errors.push_back(e.Message()); };
+    const std::string book = write("book.xlsx");
+    Integer effect = 0;
+    g.DropForeign({{vcl::CF_HDROP, vcl::BuildDropFilesBlock({book})}}, 2, 2, effect);
+    vcl::Application->OnException = nullptr;
+    EXPECT_EQ(g.log, (Log{"file 2,2 book.xlsx", "drop -1,-1 " + book}));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(g.b->Cells(0, 0), "");
   }
 
   // A workbook written by Python's xlwt imports its first sheet.
