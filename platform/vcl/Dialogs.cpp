@@ -1,5 +1,6 @@
 #include "vcl/Dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -192,7 +193,8 @@ TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() {
   InitApplication();
-  QFileDialog dlg;
+  // Over the window it was asked from, as the other dialogs come up.
+  QFileDialog dlg(QApplication::activeWindow());
   dlg.setObjectName(QString::fromStdString(ClassName()));
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

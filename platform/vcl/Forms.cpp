@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QMoveEvent>
 #include <QFontDatabase>
+#include <QMargins>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <algorithm>
@@ -455,25 +456,56 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
   Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
 }
 
+TCustomForm* TCustomForm::WindowBelongedTo() const {
+  const auto fit = [this](TCustomForm* f) {
+    return f && f != this && f->Visible() && f->WindowState() != wsMinimized ? f : nullptr;
+  };
+  if (position_ == poMainFormCenter) return fit(Application->MainForm());
+  if (position_ == poOwnerFormCenter)
+    if (TCustomForm* owner = fit(dynamic_cast<TCustomForm*>(Owner()))) return owner;
+  if (TCustomForm* owner = fit(dynamic_cast<TCustomForm*>(FindControl(ownerWindow_)))) return owner;
+  // The window the user worked in when this one was asked for: the main
+  // window, or the dialog it was opened from.
+  if (TCustomForm* active = fit(Screen->ActiveForm())) return active;
+  return fit(Application->MainForm());
+}
+
+void TCustomForm::PlaceCentred() {
+  if (position_ != poScreenCenter && position_ != poDesktopCenter && position_ != poMainFormCenter &&
+      position_ != poOwnerFormCenter)
+    return;
+  // A dialog comes up over the window it belongs to, wherever the user has
+  // put that window, at each showing: in the middle of the screen it would
+  // open away from that window, over whatever else is there. The screen is
+  // the centre only for a window that belongs to none.
+  const TRect area = Screen->WorkAreaRect();
+  Integer left = area.Left + (area.Width() - Width()) / 2;
+  Integer top = area.Top + (area.Height() - Height()) / 2;
+  // The window manager's frame around this one is taken as wide as the
+  // frame it drew around the window it comes up over.
+  QMargins frame;
+  if (TCustomForm* over = WindowBelongedTo()) {
+    left = over->Left() + (over->Width() - Width()) / 2;
+    top = over->Top() + (over->Height() - Height()) / 2;
+    if (over->frame_) {
+      const QRect inner = over->frame_->geometry(), outer = over->frame_->frameGeometry();
+      frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+    }
+  }
+  // Over a window near the screen's edge it stays whole on the screen,
+  // its title bar first.
+  left = std::max<Integer>(area.Left + frame.left(), std::min<Integer>(left, area.Right - frame.right() - Width()));
+  top = std::max<Integer>(area.Top + frame.top(), std::min<Integer>(top, area.Bottom - frame.bottom() - Height()));
+  SetBounds(left, top, Width(), Height());
+}
+
 void TCustomForm::SetVisible(bool v) {
   if (v == Visible()) return;
   if (v) {
     HandleNeeded();
     if (!created_) AfterConstruction();
-    if (!placed_) {
-      placed_ = true;
-      TRect area = Screen->WorkAreaRect();
-      TCustomForm* over = nullptr;
-      if (position_ == poMainFormCenter && Application->MainForm() != this) over = Application->MainForm();
-      if (position_ == poOwnerFormCenter) over = dynamic_cast<TCustomForm*>(Owner());
-      if (over && over->Visible())
-        SetBounds(over->Left() + (over->Width() - Width()) / 2, over->Top() + (over->Height() - Height()) / 2,
-                  Width(), Height());
-      else if (position_ == poScreenCenter || position_ == poDesktopCenter || position_ == poMainFormCenter ||
-               position_ == poOwnerFormCenter)
-        SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
-                  Height());
-    }
+    PlaceCentred();
     DoShow();
     TControl::SetVisible(true);
     PlaceWindow();

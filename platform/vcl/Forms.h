@@ -186,6 +186,11 @@ class TCustomForm : public TWinControl {
   void ActivateChanged(bool active);
 
   void ApplyOwnerWindow();
+  // The window a centred form comes up over: by its position, the main
+  // form or its owner form; else the form it belongs to or was opened
+  // from, else the main form; none (the screen) when that is hidden.
+  TCustomForm* WindowBelongedTo() const;
+  void PlaceCentred();
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   bool titleBar_ = true;  // WS_CAPTION
@@ -197,7 +202,6 @@ class TCustomForm : public TWinControl {
   bool modal_ = false;
   bool created_ = false;
   bool destroyFired_ = false;
-  bool placed_ = false;
   TWinControl* activeControl_ = nullptr;  // a control on this form
   // The control the last CM_ENTER reached: none until the focus first
   // comes to the form in a showing, so that the control a form opens on

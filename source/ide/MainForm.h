@@ -491,8 +491,8 @@ class Tfrm_Main : public vcl::TForm {
   void RemoveActExecute(vcl::TObject* Sender);
   void ProjectDisplayDblClick(vcl::TObject* Sender);
   void ProjectDisplayStateChange(vcl::TObject* Sender, vcl::TTreeNode* Node, support::TWexCheckState NewState);
-  // The project file's save dialog; true with the chosen name.
-  bool AskProjectFile(AnsiString& fileName);
+  // The project file's name asked for in the save dialog, titled by the asking command.
+  bool AskProjectFile(AnsiString& fileName, const AnsiString& command);
   // Saves the project under this name and puts it on top of the recent
   // projects.
   void SetProjectFile(const AnsiString& fileName);

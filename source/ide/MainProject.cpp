@@ -62,8 +62,10 @@ void Tfrm_Main::BindProjectCommands() {
   };
 }
 
-bool Tfrm_Main::AskProjectFile(AnsiString& fileName) {
-  PrepareFileDialog(SaveDialog, "", "Project files|*.PJT", "", prjManager_->GetFileName(), ".PJT");
+bool Tfrm_Main::AskProjectFile(AnsiString& fileName, const AnsiString& command) {
+  // Titled by the command that asks, as Open Project's dialog is: a plain
+  // "Save As" over New Project reads as saving the page.
+  PrepareFileDialog(SaveDialog, command, "Project files|*.PJT", "", prjManager_->GetFileName(), ".PJT");
   if (!SaveDialog->Execute()) return false;
   fileName = SaveDialog->FileName();
   return true;
@@ -205,7 +207,7 @@ void Tfrm_Main::RefreshProjectTree() {
 void Tfrm_Main::NewPrjActExecute(vcl::TObject*) {
   if (!ConfirmSavePage() || !ConfirmSaveProject()) return;
   AnsiString fileName;
-  if (!AskProjectFile(fileName)) return;
+  if (!AskProjectFile(fileName, "New Project")) return;
   prjManager_->Clear();
   projectFlagsChanged_ = false;
   prjManager_->SetFileName(fileName);
@@ -233,7 +235,7 @@ void Tfrm_Main::SavePrjActExecute(vcl::TObject*) { SaveProject(); }
 
 void Tfrm_Main::SaveProjectAsExecute(vcl::TObject*) {
   AnsiString fileName;
-  if (AskProjectFile(fileName)) SetProjectFile(fileName);
+  if (AskProjectFile(fileName, "Save Project As")) SetProjectFile(fileName);
 }
 
 void Tfrm_Main::CloseActExecute(vcl::TObject*) {

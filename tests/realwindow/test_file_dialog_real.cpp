@@ -21,10 +21,14 @@
 #include <string>
 #include <memory>
 #include <set>
+#include <vector>
 
+#include "DialogScript.h"
 #include "RealWindowRig.h"
 #include "SteppingClock.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "ide/CommandForms.h"
+#include "ide/InsertPictureDlg.h"
 #include "rtl/Clock.h"
 #include "support/MoxProgressDialog.h"
 #include "vcl/Caret.h"
@@ -60,11 +64,11 @@ std::vector<std::string> CutCells(QFileDialog* d, testkit::RealInput& input) {
   return cut;
 }
 
-// Clicks a command whose file dialog is modal and, once the dialog is
-// active, hands it to `answer`, which closes it. False when no file dialog
-// came.
-bool ClickCommandAndAnswerItsFileDialog(RealWindow& w, vcl::TBasicAction* aCommand,
-                                        const std::function<void(QFileDialog*)>& answer) {
+// Runs `open`, which brings up a modal file dialog, and, once the dialog
+// is active, hands it to `answer`, which closes it. False when no file
+// dialog came.
+bool OpenAndAnswerItsFileDialog(RealWindow& w, const std::function<void()>& open,
+                                const std::function<void(QFileDialog*)>& answer) {
   bool seen = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -76,20 +80,30 @@ bool ClickCommandAndAnswerItsFileDialog(RealWindow& w, vcl::TBasicAction* aComma
     answer(d);
   });
   poll.start(20);
-  w.ClickCommand(aCommand);
+  open();
   return seen;
 }
 
+bool ClickCommandAndAnswerItsFileDialog(RealWindow& w, vcl::TBasicAction* aCommand,
+                                        const std::function<void(QFileDialog*)>& answer) {
+  return OpenAndAnswerItsFileDialog(w, [&] { w.ClickCommand(aCommand); }, answer);
+}
+
 // The share of the page's picture (shown on the screen at `at`) that the
-// screen shows around the dialog, each channel within `tolerance`; every
+// screen shows around the dialogs over the main window (every window of
+// the program's but that one), each channel within `tolerance`; every
 // other pixel counted.
-double ShownAroundDialog(const QImage& screen, const QImage& page, QPoint at, QFileDialog* d, int tolerance) {
-  const QRect dialog = d->frameGeometry().adjusted(-4, -4, 4, 4);
+double ShownAroundDialogs(const QImage& screen, const QImage& page, QPoint at, QWidget* mainWindow, int tolerance) {
+  std::vector<QRect> dialogs;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != mainWindow && top->isVisible()) dialogs.push_back(top->frameGeometry().adjusted(-4, -4, 4, 4));
   int all = 0, same = 0;
   for (int y = 0; y < page.height(); y += 2)
     for (int x = 0; x < page.width(); x += 2) {
       const QPoint p = at + QPoint(x, y);
-      if (dialog.contains(p) || !screen.rect().contains(p)) continue;
+      if (!screen.rect().contains(p) ||
+          std::any_of(dialogs.begin(), dialogs.end(), [&](const QRect& r) { return r.contains(p); }))
+        continue;
       ++all;
       const QRgb a = screen.pixel(p), b = page.pixel(x, y);
       same += std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -178,10 +192,11 @@ TEST(FileDialogView, ThePageStaysDrawnBehindAFileDialog) {
   const QPoint editorAt = w.Input().OnScreen(editor, QPoint(0, 0));
   // The share of the page around the dialog that the screen shows as
   // before.
-  const auto kept = [&](QFileDialog* d) {
+  const auto kept = [&](QFileDialog*) {
     w.Input().Wait(500);
     w.Input().Settle();
-    return ShownAroundDialog(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), before, editorAt, d, 0);
+    return ShownAroundDialogs(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), before, editorAt,
+                              w.Form()->Widget()->window(), 0);
   };
   double opened = -1, moved = -1;
   const bool seen = ClickCommandAndAnswerItsFileDialog(w, w.Form()->OpenAct, [&](QFileDialog* d) {
@@ -215,23 +230,40 @@ TEST(FileDialogView, ThePageStaysDrawnBehindEachFileDialogAsTheWindowChanges) {
   QWidget* window = form->Widget()->window();
   // The share of the editor around the dialog that the screen shows as
   // the editor draws itself (caret hidden: it blinks on its own clock).
-  const auto drawn = [&](QFileDialog* d) {
+  const auto drawn = [&](QFileDialog*) {
     w.Input().Wait(300);
     const bool hidden = vcl::HideCaret(0);
     w.Input().Settle();
     const QImage own = editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     if (hidden) vcl::ShowCaret(0);
-    return ShownAroundDialog(screen, own, w.Input().OnScreen(editor, QPoint(0, 0)), d, 8);
+    return ShownAroundDialogs(screen, own, w.Input().OnScreen(editor, QPoint(0, 0)), window, 8);
   };
+  // Insert Picture's Browse opens its file dialog over the picture dialog,
+  // which stays up over the page meanwhile.
+  ide::CreateCommandForms();
+  const auto browsePicture = [&] {
+    ModalSteps steps(w.Input());
+    steps.On<ide::TfrmInsertPicture>("Insert Picture: Browse", [&](ide::TfrmInsertPicture* d) {
+      w.Input().Click(d->Button1->Widget());
+      EXPECT_TRUE(w.Input().WaitActive(d->Widget()->window()));
+      w.Input().Key(Qt::Key_Escape);
+    });
+    steps.Start();
+    w.ClickCommand(form->ImageAct);
+    w.Input().WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  };
+  const auto command = [&](vcl::TBasicAction* action) { return [&w, action] { w.ClickCommand(action); }; };
   struct Row {
     const char* command;
-    vcl::TBasicAction* action;
+    std::function<void()> open;
   };
-  const Row rows[] = {{"Open", form->OpenAct},
-                      {"Save As", form->SaveAsACt},
-                      {"New Project", form->NewPrjAct},
-                      {"Open Project", form->OpenPrjAct}};
+  const Row rows[] = {{"Open", command(form->OpenAct)},
+                      {"Save As", command(form->SaveAsACt)},
+                      {"New Project", command(form->NewPrjAct)},
+                      {"Open Project", command(form->OpenPrjAct)},
+                      {"Insert Picture's Browse", browsePicture}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
     // Maximized again and laid out before the button is aimed at.
@@ -240,7 +272,7 @@ TEST(FileDialogView, ThePageStaysDrawnBehindEachFileDialogAsTheWindowChanges) {
     EXPECT_TRUE(w.Input().WaitFor([&] { return window->width() == area.width() && form->Width() == area.width(); }));
     w.Input().Settle();
     double opened = -1, resized = -1, moved = -1;
-    const bool seen = ClickCommandAndAnswerItsFileDialog(w, row.action, [&](QFileDialog* d) {
+    const bool seen = OpenAndAnswerItsFileDialog(w, row.open, [&](QFileDialog* d) {
       opened = drawn(d);
       w.Shot(std::string(row.command) + "-open");
       window->showNormal();

@@ -191,6 +191,69 @@ TEST(Forms, PositionCentresOnTheWorkArea) {
   Free(form);
 }
 
+// A centred form comes up over the window it belongs to, wherever that
+// window is, at each showing; whole on the screen; over the screen's middle
+// only when that window is hidden.
+TEST(Forms, ACentredFormComesUpOverItsWindow) {
+  const TRect area = Screen->WorkAreaRect();
+  const TPoint middle{area.Left + (area.Width() - 200) / 2, area.Top + (area.Height() - 100) / 2};
+  TForm* main = MakeForm(400, 300);
+  TCustomForm* wasMain = Application->MainForm();
+  Application->SetMainForm(main);
+  struct Row {
+    const char* what;
+    TPosition position;
+    bool ownedByMain;  // else owned by no form
+    bool mainShown;
+    TPoint mainAt;
+    TPoint expected;
+    bool follows;  // moves with the window at the next showing
+  };
+  const TPoint aside{area.Right - 420, area.Top + 20};
+  // The frame the window system draws around a window, which stays on the
+  // screen too.
+  main->SetBounds(aside.X, aside.Y, 400, 300);
+  main->Show();
+  const QRect inner = main->Widget()->window()->geometry(), outer = main->Widget()->window()->frameGeometry();
+  const TPoint topLeft{area.Left + inner.left() - outer.left(), area.Top + inner.top() - outer.top()};
+  const TPoint bottomRight{area.Right - (outer.right() - inner.right()) - 200,
+                           area.Bottom - (outer.bottom() - inner.bottom()) - 100};
+  const TPoint overAside{aside.X + 100, aside.Y + 100};
+  const Row rows[] = {
+      {"screen, window aside", poScreenCenter, false, true, aside, overAside, true},
+      {"desktop, window aside", poDesktopCenter, false, true, aside, overAside, true},
+      {"main form", poMainFormCenter, false, true, aside, overAside, true},
+      {"owner form", poOwnerFormCenter, true, true, aside, overAside, true},
+      {"owner not a form: its window", poOwnerFormCenter, false, true, aside, overAside, true},
+      {"window hidden: the screen", poScreenCenter, false, false, aside, middle, false},
+      {"window past the top left corner: kept on the screen", poScreenCenter, false, true,
+       {area.Left - 150, area.Top - 120}, topLeft, false},
+      {"window past the bottom right: kept on the screen", poMainFormCenter, false, true,
+       {area.Right - 250, area.Bottom - 150}, bottomRight, false},
+      {"designed: left where it is", poDesigned, false, true, aside, {33, 44}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    main->SetBounds(row.mainAt.X, row.mainAt.Y, 400, 300);
+    main->SetVisible(row.mainShown);
+    auto* dialog = new TForm(row.ownedByMain ? static_cast<TComponent*>(main) : nullptr, 0);
+    dialog->SetBounds(33, 44, 200, 100);
+    dialog->SetPosition(row.position);
+    // Shown twice, the window moved between.
+    for (int showing = 0; showing < 2; ++showing) {
+      const int shift = row.follows ? 10 * showing : 0;
+      main->SetBounds(row.mainAt.X + 10 * showing, row.mainAt.Y + 10 * showing, 400, 300);
+      dialog->Show();
+      EXPECT_EQ(dialog->Left(), row.expected.X + shift) << "showing " << showing;
+      EXPECT_EQ(dialog->Top(), row.expected.Y + shift) << "showing " << showing;
+      dialog->Hide();
+    }
+    if (!row.ownedByMain) Free(dialog);
+  }
+  Application->SetMainForm(wasMain);
+  Free(main);
+}
+
 // The desktop names a family several foundries make once per foundry;
 // the screen's list names it as a page does, once.
 TEST(Screen, FontFamiliesWithoutTheirFoundries) {

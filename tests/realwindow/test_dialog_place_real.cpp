@@ -1,0 +1,249 @@
+// Where the program's dialogs come up: over the window they belong to,
+// wherever the user has put that window, and whole on the screen; and what
+// the project's file dialog is titled.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <vector>
+#include <functional>
+#include <string>
+
+#include "DialogScript.h"
+#include "RealWindowRig.h"
+#include "core/forms/CustTagEditU.h"
+#include "ide/CommandForms.h"
+#include "ide/InsertPictureDlg.h"
+#include "ide/InsertTableDlg.h"
+#include "spell/lx3ConfigurationDialog.h"
+#include "vcl/Dialogs.h"
+
+using namespace idetest;
+
+namespace {
+
+// How far the centre of a window (its frame, as the screen shows it) lies
+// from the centre of another, in pixels along each axis.
+QPoint Off(QWidget* window, QWidget* over) {
+  return window->window()->frameGeometry().center() - over->window()->frameGeometry().center();
+}
+
+std::string Where(QWidget* w) {
+  const QRect r = w->window()->frameGeometry();
+  return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// The main window un-maximised to that place and size on the screen, as
+// the window manager shows it.
+void PutWindow(RealWindow& w, QRect to) {
+  QWidget* window = w.Form()->Widget()->window();
+  window->showNormal();
+  w.Input().Settle();
+  window->resize(to.size());
+  window->move(to.topLeft());
+  w.Input().WaitFor([&] { return window->geometry() == to && w.Form()->Width() == to.width(); }, 5000);
+  w.Input().Settle();
+}
+
+// The file dialog a command opens, handed to `answer` (which closes it)
+// once it is active. False when none came.
+bool AnswerFileDialog(RealWindow& w, const std::function<void()>& command,
+                      const std::function<void(QFileDialog*)>& answer) {
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d || seen) return;
+    seen = true;
+    poll.stop();
+    EXPECT_TRUE(w.Input().WaitActive(d));
+    answer(d);
+  });
+  poll.start(20);
+  command();
+  return seen;
+}
+
+constexpr int kNear = 3;
+// The toolkit places its own file dialog and may leave a title bar's
+// height between the two middles.
+constexpr int kNearForFiles = 24;
+
+}  // namespace
+
+// Fault: every dialog came up in the middle of the screen, so over a
+// window the user had put aside it opened away from it, over whatever
+// else was there. Each kind of dialog (the window's own, the tag dialog,
+// the spelling options, a message asked from a dialog, a file dialog)
+// comes up over the window it was asked from, again where that window is
+// at its next showing.
+TEST(DialogPlace, EachDialogComesUpOverTheWindowItWasAskedFrom) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.ScratchDictionaries();
+  w.OpenPage("place.htm", "<html><body><p>place here</p></body></html>");
+  w.PinToolPanel(form->insertPanel);
+  QWidget* window = form->Widget()->window();
+  const QRect screen = window->screen()->availableGeometry();
+  // Off the screen's middle: to the right and low.
+  const QRect aside(screen.width() - 820, screen.height() - 600, 780, 560);
+  PutWindow(w, aside);
+  w.Shot("window-aside");
+
+  struct Row {
+    const char* dialog;
+    std::function<void()> open;
+  };
+  const Row rows[] = {
+      {"Insert Table", [&] { w.ClickCommand(form->TableAct); }},
+      {"Insert Tag", [&] { w.ClickPaletteItem("If key=n"); }},
+      {"Spelling Options", [&] { w.ClickCommand(form->SpellCheckOptsAct); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dialog);
+    bool came = false;
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
+      came = true;
+      w.Shot(row.dialog);
+      const QPoint off = Off(d->Widget(), window);
+      EXPECT_LE(std::abs(off.x()), kNear) << Where(d->Widget()) << " over " << Where(window);
+      EXPECT_LE(std::abs(off.y()), kNear) << Where(d->Widget()) << " over " << Where(window);
+      input.Key(Qt::Key_Escape);
+    });
+    steps.Start();
+    row.open();
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(came);
+  }
+
+  // A message asked from a dialog comes up over that dialog.
+  {
+    QPoint off(-1000, -1000);
+    ide::TfrmInsertPicture* picture = nullptr;
+    ModalSteps steps(input);
+    steps.On<ide::TfrmInsertPicture>("Insert Picture: Ok without a picture", [&](ide::TfrmInsertPicture* d) {
+      picture = d;
+      // Dragged aside by the user first, so that it is not where the
+      // window's middle is.
+      QWidget* dialog = d->Widget()->window();
+      const QPoint from = dialog->pos();
+      dialog->move(from + QPoint(-180, 90));
+      input.WaitFor([&] { return dialog->pos() != from; }, 5000);
+      input.Settle();
+      ASSERT_TRUE(input.WaitActive(dialog));
+      w.Shot("picture-dialog-moved");
+      input.Click(d->btnOk->Widget());
+      ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+      input.Key(Qt::Key_Escape);
+    });
+    steps.On<vcl::TCustomForm>("the message Ok asks", [&](vcl::TCustomForm* message) {
+      w.Shot("message");
+      if (picture) off = Off(message->Widget(), picture->Widget());
+      input.Key(Qt::Key_Return);
+    });
+    steps.Start();
+    w.ClickCommand(form->ImageAct);
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    EXPECT_LE(std::abs(off.x()), kNear) << "the message beside the dialog it was asked from";
+    EXPECT_LE(std::abs(off.y()), kNear) << "the message beside the dialog it was asked from";
+  }
+
+  // A file dialog, too.
+  QPoint fileOff(-1000, -1000);
+  EXPECT_TRUE(AnswerFileDialog(w, [&] { w.ClickCommand(form->OpenAct); }, [&](QFileDialog* d) {
+    w.Shot("open-dialog");
+    fileOff = Off(d, window);
+    input.Key(Qt::Key_Escape);
+  }));
+  EXPECT_LE(std::abs(fileOff.x()), kNearForFiles) << "the file dialog beside the window";
+  EXPECT_LE(std::abs(fileOff.y()), kNearForFiles) << "the file dialog beside the window";
+
+  // The window moved: a dialog shown before follows it at its next showing.
+  PutWindow(w, QRect(screen.left() + 20, screen.top() + 20, 700, 520));
+  bool again = false;
+  ModalSteps steps(input);
+  steps.On<ide::TfrmInsertTable>("Insert Table again", [&](ide::TfrmInsertTable* d) {
+    again = true;
+    w.Shot("table-again");
+    const QPoint off = Off(d->Widget(), window);
+    EXPECT_LE(std::abs(off.x()), kNear) << Where(d->Widget()) << " over " << Where(window);
+    EXPECT_LE(std::abs(off.y()), kNear) << Where(d->Widget()) << " over " << Where(window);
+    input.Key(Qt::Key_Escape);
+  });
+  steps.Start();
+  w.ClickCommand(form->TableAct);
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(again);
+}
+
+// Over a window the user has made smaller than the dialog and put in a
+// corner of the screen, the dialog still shows whole, title bar first.
+TEST(DialogPlace, ADialogOverAWindowInACornerStaysWholeOnTheScreen) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("corner.htm", "<html><body><p>corner</p></body></html>");
+  QWidget* window = form->Widget()->window();
+  const QRect screen = window->screen()->availableGeometry();
+  PutWindow(w, QRect(screen.left(), screen.top(), 460, 360));
+  bool came = false;
+  ModalSteps steps(input);
+  steps.On<core::TfrmCustTagEdit>("Insert Tag", [&](core::TfrmCustTagEdit* d) {
+    came = true;
+    w.Shot("tag-dialog");
+    const QRect frame = d->Widget()->window()->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << Where(d->Widget()) << " on " << screen.width() << "x" << screen.height();
+    input.Key(Qt::Key_Escape);
+  });
+  steps.Start();
+  w.ClickPaletteItem("If key=n");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(came);
+}
+
+// Fault: New Project's file dialog was titled "Save As", as if the page
+// were to be saved. The project's dialogs are titled by the command that
+// asks.
+TEST(DialogPlace, TheProjectsFileDialogIsTitledByItsCommand) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  ide::Tfrm_Main* form = w.Form();
+  struct Row {
+    const char* command;
+    vcl::TBasicAction* action;
+  };
+  const Row rows[] = {{"New Project", form->NewPrjAct},
+                      {"Save Project As", form->SaveProjectAs},
+                      {"Open Project", form->OpenPrjAct}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    std::string title;
+    const bool seen = AnswerFileDialog(w, [&] { w.ClickCommand(row.action); }, [&](QFileDialog* d) {
+      title = d->windowTitle().toStdString();
+      w.Shot(row.command);
+      w.Input().Key(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(title, row.command);
+  }
+  // Save As of the page keeps its own title.
+  std::string title;
+  EXPECT_TRUE(AnswerFileDialog(w, [&] { w.ClickCommand(form->SaveAsACt); }, [&](QFileDialog* d) {
+    title = d->windowTitle().toStdString();
+    w.Input().Key(Qt::Key_Escape);
+  }));
+  EXPECT_EQ(title, "Save As");
+}
