@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -29,6 +30,26 @@ inline vcl::TCustomForm* TopModalForm() {
     if (f->HandleAllocated() && f->Visible() && f->Widget()->window() == top) return f;
   }
   return nullptr;
+}
+
+// Runs `open`, which brings up a modal file dialog, and, once the window
+// manager has made the dialog active, hands it to `answer`, which closes
+// it. False when no file dialog came.
+inline bool OpenAndAnswerItsFileDialog(testkit::RealInput& input, const std::function<void()>& open,
+                                       const std::function<void(QFileDialog*)>& answer) {
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d || seen) return;
+    seen = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(d));
+    answer(d);
+  });
+  poll.start(20);
+  open();
+  return seen;
 }
 
 class ModalSteps {

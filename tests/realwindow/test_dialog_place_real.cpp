@@ -5,14 +5,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
-#include <vector>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DialogScript.h"
 #include "RealWindowRig.h"
@@ -20,8 +18,6 @@
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
 #include "ide/InsertTableDlg.h"
-#include "spell/lx3ConfigurationDialog.h"
-#include "vcl/Dialogs.h"
 
 using namespace idetest;
 
@@ -49,25 +45,6 @@ void PutWindow(RealWindow& w, QRect to) {
   window->move(to.topLeft());
   w.Input().WaitFor([&] { return window->geometry() == to && w.Form()->Width() == to.width(); }, 5000);
   w.Input().Settle();
-}
-
-// The file dialog a command opens, handed to `answer` (which closes it)
-// once it is active. False when none came.
-bool AnswerFileDialog(RealWindow& w, const std::function<void()>& command,
-                      const std::function<void(QFileDialog*)>& answer) {
-  bool seen = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d || seen) return;
-    seen = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
-    answer(d);
-  });
-  poll.start(20);
-  command();
-  return seen;
 }
 
 constexpr int kNear = 3;
@@ -161,7 +138,7 @@ TEST(DialogPlace, EachDialogComesUpOverTheWindowItWasAskedFrom) {
 
   // A file dialog, too.
   QPoint fileOff(-1000, -1000);
-  EXPECT_TRUE(AnswerFileDialog(w, [&] { w.ClickCommand(form->OpenAct); }, [&](QFileDialog* d) {
+  EXPECT_TRUE(OpenAndAnswerItsFileDialog(input, [&] { w.ClickCommand(form->OpenAct); }, [&](QFileDialog* d) {
     w.Shot("open-dialog");
     fileOff = Off(d, window);
     input.Key(Qt::Key_Escape);
@@ -231,7 +208,7 @@ TEST(DialogPlace, TheProjectsFileDialogIsTitledByItsCommand) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
     std::string title;
-    const bool seen = AnswerFileDialog(w, [&] { w.ClickCommand(row.action); }, [&](QFileDialog* d) {
+    const bool seen = OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(row.action); }, [&](QFileDialog* d) {
       title = d->windowTitle().toStdString();
       w.Shot(row.command);
       w.Input().Key(Qt::Key_Escape);
@@ -241,7 +218,7 @@ TEST(DialogPlace, TheProjectsFileDialogIsTitledByItsCommand) {
   }
   // Save As of the page keeps its own title.
   std::string title;
-  EXPECT_TRUE(AnswerFileDialog(w, [&] { w.ClickCommand(form->SaveAsACt); }, [&](QFileDialog* d) {
+  EXPECT_TRUE(OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(form->SaveAsACt); }, [&](QFileDialog* d) {
     title = d->windowTitle().toStdString();
     w.Input().Key(Qt::Key_Escape);
   }));

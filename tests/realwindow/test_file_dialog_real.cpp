@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QTimer>
 #include <QScreen>
 #include <QTreeView>
 #include <algorithm>
@@ -64,29 +63,9 @@ std::vector<std::string> CutCells(QFileDialog* d, testkit::RealInput& input) {
   return cut;
 }
 
-// Runs `open`, which brings up a modal file dialog, and, once the dialog
-// is active, hands it to `answer`, which closes it. False when no file
-// dialog came.
-bool OpenAndAnswerItsFileDialog(RealWindow& w, const std::function<void()>& open,
-                                const std::function<void(QFileDialog*)>& answer) {
-  bool seen = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d || seen) return;
-    seen = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
-    answer(d);
-  });
-  poll.start(20);
-  open();
-  return seen;
-}
-
 bool ClickCommandAndAnswerItsFileDialog(RealWindow& w, vcl::TBasicAction* aCommand,
                                         const std::function<void(QFileDialog*)>& answer) {
-  return OpenAndAnswerItsFileDialog(w, [&] { w.ClickCommand(aCommand); }, answer);
+  return OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(aCommand); }, answer);
 }
 
 // The share of the page's picture (shown on the screen at `at`) that the
@@ -272,7 +251,7 @@ TEST(FileDialogView, ThePageStaysDrawnBehindEachFileDialogAsTheWindowChanges) {
     EXPECT_TRUE(w.Input().WaitFor([&] { return window->width() == area.width() && form->Width() == area.width(); }));
     w.Input().Settle();
     double opened = -1, resized = -1, moved = -1;
-    const bool seen = OpenAndAnswerItsFileDialog(w, row.open, [&](QFileDialog* d) {
+    const bool seen = OpenAndAnswerItsFileDialog(w.Input(), row.open, [&](QFileDialog* d) {
       opened = drawn(d);
       w.Shot(std::string(row.command) + "-open");
       window->showNormal();
