@@ -7,6 +7,7 @@
 
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviButtons.h"
+#include "ribbon/RorIvezEviDockPanel.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviRecords.h"
 #include "rtl/Exceptions.h"
@@ -149,11 +150,37 @@ void TLumCustomToolBar::AddToolBarControl(vcl::TControl* Control) {
                                        controls::TShortCutHintPos& Position) { GlowKeyTipPosition(Sender, Position); };
     }
   }
+  MoveToInsertionIndex(Control);
+  if (std::find(priority_.begin(), priority_.end(), Control) == priority_.end()) priority_.push_back(Control);
+  PositionControls(true);
+}
+
+void TLumCustomToolBar::MoveToInsertionIndex(vcl::TControl* Control) {
   const int at = InsertionIndex(Control);
   controls_.erase(std::remove(controls_.begin(), controls_.end(), Control), controls_.end());
   controls_.insert(controls_.begin() + std::min<size_t>(static_cast<size_t>(at), controls_.size()), Control);
-  if (std::find(priority_.begin(), priority_.end(), Control) == priority_.end()) priority_.push_back(Control);
+}
+
+void TLumCustomToolBar::ControlChanged(vcl::TControl* Control) {
+  vcl::TCustomControl::ControlChanged(Control);
+  // What the layout below moves comes back here: it is part of this pass.
+  if (layoutLock_ || controlChanging_ || !Control || Destroying()) return;
+  if (std::find(controls_.begin(), controls_.end(), Control) == controls_.end()) return;
+  controlChanging_ = true;
+  const bool docked = state_ == tsDocked && dockPanel_ != nullptr;
+  if (Loading() || ComponentState().Contains(vcl::csDesigning))
+    MoveToInsertionIndex(Control);
+  else if (docked)
+    controlWidthChange_ = true;
   PositionControls(true);
+  UpdateOverflow();
+  controlWidthChange_ = false;
+  if (docked && dockPanel_ && !boundsByPanel_ && !Loading()) {
+    TRowCollection* rows = dockPanel_->Rows();
+    if (const int row = rows->RowOf(this); row >= 0 && row < rows->Count()) rows->GetRow(row)->Arrange();
+  }
+  if (autoOptionMenu_ && OptionWindowVisible()) BuildOptionSelector();
+  controlChanging_ = false;
 }
 
 void TLumCustomToolBar::RemoveToolBarControl(vcl::TControl* Control) {

@@ -217,6 +217,10 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // Whether Control may join; a refusal leaves a button's SetRorIvezEvi
   // without a toolbar ("RorIvezEvi not set").
   virtual bool AcceptsToolBarControl(vcl::TControl* Control) const { return Control != nullptr; }
+  // One of the controls changed its size, place or visibility itself: the
+  // others make room and the toolbar follows (not while the layout moves
+  // them).
+  void ControlChanged(vcl::TControl* Control) override;
 
   // What the buttons call.
   // The button whose hover highlight is on (its hot-button bookkeeping).
@@ -586,6 +590,12 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   int floatingRows_ = 1;
   int updateLock_ = 0;
   bool layoutLock_ = false;
+  // Raised while a docked toolbar follows a control's own size change: the
+  // shrink it makes then goes through the panel's rows.
+  bool controlWidthChange_ = false;
+  bool controlChanging_ = false;
+  // Where Control belongs among the others by its position.
+  void MoveToInsertionIndex(vcl::TControl* Control);
   std::vector<vcl::TControl*> hidden_;
   bool showOptionIndicator_ = true;
   bool showClose_ = true;

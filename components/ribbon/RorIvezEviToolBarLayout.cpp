@@ -341,7 +341,16 @@ void TLumCustomToolBar::UpdateSize() {
     k->MinHeight = k->MaxHeight = 0;
     k->MinWidth = std::min(minLength_, need);
     k->MaxWidth = full;
-    if (Width() < need || (need < Width() && full < Width())) SetBounds(Left(), Top(), need, Height());
+    if (Width() < need) {
+      SetBounds(Left(), Top(), need, Height());
+    } else if (need < Width() && full < Width()) {
+      // A toolbar shrinking because a control of its own changed asks its
+      // row for the room; one shrinking for any other reason does not.
+      const bool saved = boundsByPanel_;
+      boundsByPanel_ = !controlWidthChange_;
+      SetBounds(Left(), Top(), need, Height());
+      boundsByPanel_ = saved;
+    }
     if (showCaption_) thickness += captionHeight_;
     if (Height() != thickness) SetBounds(Left(), Top(), Width(), thickness);
     return;

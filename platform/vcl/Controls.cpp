@@ -245,7 +245,10 @@ void TControl::SetBounds(Integer left, Integer top, Integer width, Integer heigh
     else
       Resize();
   }
-  if (parent_ && !parent_->controlState_.Contains(csAligning) && align_ != alNone) parent_->Realign();
+  if (parent_ && !parent_->controlState_.Contains(csAligning)) {
+    if (align_ != alNone) parent_->Realign();
+    parent_->ControlChanged(this);
+  }
 }
 
 TRect TControl::ClientRect() const { return Rect(0, 0, width_, height_); }
@@ -318,6 +321,7 @@ void TControl::SetVisible(bool v) {
   if (parent_) {
     parent_->Invalidate();
     parent_->Realign();
+    if (!parent_->controlState_.Contains(csAligning)) parent_->ControlChanged(this);
   }
 }
 

@@ -503,6 +503,11 @@ class TWinControl : public TControl {
   // Whether this control paints itself into a back buffer.
   virtual bool HasSurface() const;
   virtual void AlignControls(TControl* control, TRect& rect);
+  // A child moved, resized, showed or hid itself (not during an alignment
+  // pass of this control): a control that places its children by rules of
+  // its own lays them out again here. The aligned children are already
+  // realigned by then.
+  virtual void ControlChanged(TControl* control) {}
   virtual void PaintWindow() {}
   void PaintControls();
   virtual void DoEnter();

@@ -237,3 +237,32 @@ TEST(RibbonToolBarLayout, ImageListSizeChangesTheThickness) {
 }
 
 }  // namespace
+
+// A control that changes its own size moves the ones after it and resizes
+// the toolbar, as adding or removing one does.
+TEST(RibbonToolBarLayout, AControlThatChangesItsSizeMovesTheOthers) {
+  LayoutRig rig;
+  auto* bar = rig.Bar(rig.Host(false));
+  std::vector<TLumCustomToolBarButton*> buttons;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TLumCustomToolBarButton(rig.form);
+    b->SetAutoSize(false);
+    b->SetBounds(1 + i * 40, 1, 30, 20);
+    b->SetParent(bar);
+    buttons.push_back(b);
+  }
+  ASSERT_EQ(buttons[1]->Left(), 39);
+  ASSERT_EQ(bar->Width(), 9 + 90 + 14);
+  buttons[0]->SetWidth(50);
+  EXPECT_EQ(buttons[0]->Left(), 9);
+  EXPECT_EQ(buttons[1]->Left(), 59);
+  EXPECT_EQ(buttons[2]->Left(), 89);
+  EXPECT_EQ(bar->Width(), 9 + 110 + 14);
+  // Taller: the band grows across.
+  buttons[2]->SetHeight(40);
+  EXPECT_EQ(bar->Height(), 44);
+  // Hidden: the next one closes the gap.
+  buttons[1]->SetVisible(false);
+  EXPECT_EQ(buttons[2]->Left(), 59);
+  EXPECT_EQ(bar->Width(), 9 + 80 + 14);
+}
