@@ -2,9 +2,10 @@
 // tables, module tags and pictures) and the 3 MB page of 11,197 paragraphs
 // that each carry a module tag, each opened through the main window's OpenPage, the window built off
 // screen as the program builds it. Each page opens in a child process of
-// its own, so that the peak memory reported is that page's; the child then
-// lets the window settle and measures the processor time the whole process
-// (every thread) takes over the next seconds while nobody does anything.
+// its own, so that the peak memory reported is that page's; once the window
+// has settled the parent measures the processor time the child (every
+// thread) takes over the next seconds while nobody does anything, reading
+// it from outside so that the watch itself wakes nothing.
 //
 //   bench_open_page                  every page, one table
 //   bench_open_page --idle=SECONDS   a shorter or longer idle watch (10)
@@ -15,6 +16,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +29,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -132,29 +136,42 @@ double ProcessCpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Processor ticks per thread (name -> ticks), to name a busy one.
-std::map<std::string, long> ThreadTicks() {
-  std::map<std::string, long> out;
-  DIR* dir = opendir("/proc/self/task");
+// What one thread of another process has used so far: processor time (from
+// the scheduler, in nanoseconds) and how often it went to sleep and woke.
+struct ThreadUse {
+  std::string name;
+  unsigned long long runNs = 0;
+  unsigned long long wakes = 0;
+};
+
+// Every thread of a process, read from outside, so the watching never
+// wakes the process watched (on a virtual machine each wake-up of a large
+// process is charged a few milliseconds by itself).
+std::map<std::string, ThreadUse> ThreadsOf(pid_t pid) {
+  std::map<std::string, ThreadUse> out;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+  DIR* dir = opendir(tasks.c_str());
   if (!dir) return out;
   while (dirent* e = readdir(dir)) {
     if (e->d_name[0] == '.') continue;
-    std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t open = all.find('('), close = all.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    const std::string name = all.substr(open + 1, close - open - 1) + "#" + e->d_name;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-      if (i == 14) utime = std::atol(field.c_str());
-      if (i == 15) stime = std::atol(field.c_str());
-    }
-    out[name] = utime + stime;
+    const std::string at = tasks + e->d_name;
+    ThreadUse use;
+    std::ifstream(at + "/comm") >> use.name;
+    std::ifstream(at + "/schedstat") >> use.runNs;
+    std::ifstream status(at + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) use.wakes = std::strtoull(line.c_str() + 24, nullptr, 10);
+    out[use.name + "#" + e->d_name] = use;
   }
   closedir(dir);
   return out;
+}
+
+unsigned long long TotalRunNs(const std::map<std::string, ThreadUse>& threads) {
+  unsigned long long sum = 0;
+  for (const auto& [name, use] : threads) sum += use.runNs;
+  return sum;
 }
 
 void RunLoopFor(int ms) {
@@ -163,7 +180,7 @@ void RunLoopFor(int ms) {
   loop.exec();
 }
 
-int RunChild(const PageKind& kind, int idleSeconds) {
+int RunChild(const PageKind& kind) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char folder[] = "/tmp/bench-open-page-XXXXXX";
   if (!mkdtemp(folder)) return 2;
@@ -208,35 +225,24 @@ int RunChild(const PageKind& kind, int idleSeconds) {
   const long peakKiB = PeakKiB();
 
   RunLoopFor(1000);  // settles
-  const auto ticks0 = ThreadTicks();
-  const double idle0 = ProcessCpuSeconds();
-  // Second by second too: a burst at the start tells another story than a
-  // steady load.
-  std::string perSecond;
-  double last = idle0;
-  for (int s = 0; s < idleSeconds; ++s) {
-    RunLoopFor(1000);
-    const double now = ProcessCpuSeconds();
-    perSecond += " " + std::to_string(static_cast<int>(100.0 * (now - last) + 0.5));
-    last = now;
-  }
-  const double idleCpu = ProcessCpuSeconds() - idle0;
-  const auto ticks1 = ThreadTicks();
-  std::string busiest = "-";
-  long most = 0;
-  for (const auto& [name, t] : ticks1) {
-    const auto before = ticks0.find(name);
-    const long d = t - (before == ticks0.end() ? 0 : before->second);
-    if (d > most) most = d, busiest = name;
-  }
-  std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%%  %-24s %s\n", kind.name, fileBytes / 1048576.0,
-              openSeconds, openCpu, baseKiB / 1024.0, peakKiB / 1024.0, 100.0 * idleCpu / idleSeconds,
-              most ? busiest.c_str() : "-", perSecond.c_str());
+  std::printf("%.2f %.3f %.3f %.1f %.1f\n", fileBytes / 1048576.0, openSeconds, openCpu, baseKiB / 1024.0,
+              peakKiB / 1024.0);
   std::fflush(stdout);
-  std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
-  // Left to the process's end: the window's teardown is not measured.
-  std::_Exit(0);
+  // From here the parent watches from outside. Nothing of the bench's own
+  // runs in this process meanwhile: a thread blocked on the parent's word
+  // ends the process, and the window idles as it would for a user.
+  std::thread([root] {
+    char done = 0;
+    while (read(STDIN_FILENO, &done, 1) < 0 && errno == EINTR) {
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    // The window's teardown is not measured.
+    std::_Exit(0);
+  }).detach();
+  QEventLoop idling;
+  idling.exec();
+  return 0;
 }
 
 }  // namespace
@@ -254,27 +260,73 @@ int main(int argc, char** argv) {
     }
   }
   for (const PageKind& kind : kPages)
-    if (child == kind.name) return RunChild(kind, idleSeconds);
+    if (child == kind.name) return RunChild(kind);
   if (!child.empty()) return 2;
   double load[3] = {};
   getloadavg(load, 3);
   std::printf("Pages opened through the main window's OpenPage (load average %.2f %.2f %.2f, %ld processors)\n", load[0],
               load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("%-12s %8s %9s %9s %9s %9s %8s  %-24s %s\n", "page", "MB", "open s", "cpu s", "base MB", "peak MB",
-              "idle", "busiest thread idle", "idle % second by second");
+  std::printf("Idle: the whole process's processor time over the watch, read from outside (every thread's\n"
+              "scheduler time in /proc), with the wake-ups of all its threads; the window is left alone.\n");
+  std::printf("%-12s %8s %9s %9s %9s %9s %8s %8s  %-24s %s\n", "page", "MB", "open s", "cpu s", "base MB", "peak MB",
+              "idle", "wakes/s", "busiest thread idle", "idle % second by second");
   for (const PageKind& kind : kPages) {
     if (!only.empty() && only != kind.name) continue;
     std::fflush(stdout);
+    int toParent[2], toChild[2];
+    if (pipe(toParent) != 0 || pipe(toChild) != 0) return 2;
     const pid_t pid = fork();
     if (pid == 0) {
-      const std::string a = std::string("--child=") + kind.name, b = "--idle=" + std::to_string(idleSeconds);
-      execl("/proc/self/exe", argv[0], a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+      dup2(toParent[1], STDOUT_FILENO);
+      dup2(toChild[0], STDIN_FILENO);
+      for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+      const std::string a = std::string("--child=") + kind.name;
+      execl("/proc/self/exe", argv[0], a.c_str(), static_cast<char*>(nullptr));
       std::_Exit(127);
     }
+    close(toParent[1]);
+    close(toChild[0]);
+    FILE* fromChild = fdopen(toParent[0], "r");
+    char opened[256] = {};
+    const bool ok = fromChild && std::fgets(opened, sizeof opened, fromChild) != nullptr;
+    std::string perSecond, busiest = "-";
+    double idlePercent = 0, wakesPerSecond = 0;
+    if (ok) {
+      const auto before = ThreadsOf(pid);
+      auto last = before;
+      for (int s = 0; s < idleSeconds; ++s) {
+        sleep(1);
+        const auto now = ThreadsOf(pid);
+        char part[16];
+        std::snprintf(part, sizeof part, " %.1f", (TotalRunNs(now) - TotalRunNs(last)) / 1e7);
+        perSecond += part;
+        last = now;
+      }
+      idlePercent = (TotalRunNs(last) - TotalRunNs(before)) / 1e7 / idleSeconds;
+      unsigned long long most = 0, wakes = 0;
+      for (const auto& [name, use] : last) {
+        const auto was = before.find(name);
+        const unsigned long long run = use.runNs - (was == before.end() ? 0 : was->second.runNs);
+        wakes += use.wakes - (was == before.end() ? 0 : was->second.wakes);
+        if (run > most) most = run, busiest = name;
+      }
+      wakesPerSecond = static_cast<double>(wakes) / idleSeconds;
+    }
+    const char done = 1;
+    if (write(toChild[1], &done, 1) != 1) kill(pid, SIGKILL);
+    close(toChild[1]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (fromChild) std::fclose(fromChild);
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       std::printf("%-12s failed (status %d)\n", kind.name, status);
+      continue;
+    }
+    opened[std::strcspn(opened, "\n")] = '\0';
+    double mb = 0, openS = 0, cpuS = 0, baseMB = 0, peakMB = 0;
+    std::sscanf(opened, "%lf %lf %lf %lf %lf", &mb, &openS, &cpuS, &baseMB, &peakMB);
+    std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%% %8.1f  %-24s %s\n", kind.name, mb, openS, cpuS, baseMB,
+                peakMB, idlePercent, wakesPerSecond, busiest.c_str(), perSecond.c_str());
   }
   return 0;
 }
