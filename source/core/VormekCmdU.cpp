@@ -229,7 +229,7 @@ AnsiString VormekKeyList() {
   };
   using rtl::IntToStr;
   for (Integer n = 1; n <= 5; ++n) line("PIN_ANALOG" + IntToStr(n));
-  for (Integer n = 1; n <= 17; ++n) {
+  for (Integer n = kFirstTagPin; n <= kLastTagPin; ++n) {
     line("PIN_OUTPUT" + IntToStr(n));
     line("PIN_LOCK" + IntToStr(n));
     line("PIN_TONE" + IntToStr(n));

@@ -88,9 +88,15 @@ struct TzelVarList {
 // ---------------------------------------------------------------------------
 // Parameter templates of the tag dialogs.
 
+// The pins a tag or a pin key can name. The module reads a pin number as a
+// digit 1 to 9 with an optional 0 or 1 after it, so pins 12 and up (which
+// the simulator has) cannot be written in a tag it would read back.
+inline constexpr Integer kFirstTagPin = 1;
+inline constexpr Integer kLastTagPin = 11;
+
 // The editor and validation kind of a parameter.
 enum TTagParamKind : Byte {
-  tpkPin = 0,       // pin number 1..17
+  tpkPin = 0,       // pin number kFirstTagPin..kLastTagPin
   tpkNumber = 1,    // integer
   tpkDecimal = 2,   // decimal number, two places
   tpkText = 3,      // text, with a drop-down of proposals when List is set

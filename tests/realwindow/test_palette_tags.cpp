@@ -8,6 +8,7 @@
 
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "core/VormekWebParserU.h"
 #include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
 #include "ide/CategoryButtons.h"
@@ -86,52 +87,82 @@ TEST(PaletteTags, ADoubleClickOnATagWithoutParametersInsertsItOnce) {
 }
 
 // Fault: a pin out of range typed into the PIN X dialog (99) was dropped
-// without a word, and Ok inserted PIN 1. The value is refused with a
-// message that names the range, by Enter in the cell and by Ok, and the
-// dialog stays open until a pin in range is given.
+// without a word, and Ok inserted PIN 1; pins 12 to 17 were taken by the
+// cell and then refused by Ok as a tag the module would not read back,
+// since the module reads a pin as a digit with an optional 0 or 1 after it.
+// Every pin tag's dialog refuses a pin outside 1 to 11 with a message that
+// names that range, by Enter in the cell and by Ok, and stays open until a
+// pin in range is given; pin 11 gives a tag that reads back as itself.
 TEST(PaletteTags, APinOutOfRangeIsRefusedWithAMessageNamingTheRange) {
+  struct Row {
+    const char* word;  // the caret goes to its end
+    const char* tag;   // the palette's caption
+    const char* refused;
+    const char* taken;
+  };
+  const Row rows[] = {
+      {"alpha", "PIN X", "15", "11"},
+      {"beta", "PIN X", "99", "5"},
+      {"gamma", "PIN X ltag/hTag", "12", "10"},
+      {"delta", "If PIN x=n", "17", "11"},
+  };
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   testkit::RealInput& input = w.Input();
-  const std::string page =
-      w.OpenPage("range.htm", "<html><head><title>Range</title></head><body><p>second here</p></body></html>");
+  const std::string page = w.OpenPage(
+      "range.htm",
+      "<html><head><title>Range</title></head><body><p>alpha one</p><p>beta two</p><p>gamma three</p>"
+      "<p>delta four</p></body></html>");
   w.PinToolPanel(w.Form()->insertPanel);
-  w.ClickText("second", true);
-  DialogScript told({"OK", "OK"});
-  const bool answered = w.AnswerModalForm(
-      "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X"); },
-      [&](vcl::TCustomForm* form) {
-        auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
-        ASSERT_NE(d, nullptr);
-        grid::TVadOdizadEzev* table = d->ParamsTable;
-        // Typed into the value's cell, Enter.
-        const vcl::TRect cell = table->CellRect(2, 1);
-        input.Click(table->Widget(), QPoint(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
-        input.Key(Qt::Key_End);
-        input.Key(Qt::Key_Backspace);
-        input.Type("99");
-        w.Shot("typed-99");
-        input.Key(Qt::Key_Return);
-        w.Shot("enter-refused");
-        EXPECT_EQ(told.Asked().size(), 1u) << "Enter in the cell said nothing";
-        EXPECT_EQ(d->ModalResult(), vcl::mrNone);
-        ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
-        // The refused value's cell is open again, its text chosen: typed
-        // over, then Ok at once.
-        input.Type("99");
-        input.Click(d->OkButt->Widget());
-        w.Shot("ok-refused");
-        EXPECT_EQ(told.Asked().size(), 2u) << "Ok said nothing";
-        EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Ok closed the dialog on pin 99";
-        ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
-        // A pin in range: Ok inserts it.
-        input.Type("5");
-        w.Shot("typed-5");
-        input.Click(d->OkButt->Widget());
-        EXPECT_EQ(d->ModalResult(), vcl::mrOk);
-      });
-  EXPECT_TRUE(answered) << "no parameter dialog for PIN X";
-  for (const std::string& message : told.Asked()) EXPECT_NE(message.find("1 to 17"), std::string::npos) << message;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.tag) + " " + row.refused);
+    w.ClickText(row.word, true);
+    DialogScript told({"OK", "OK"});
+    const std::string shot = std::string(row.word) + "-";
+    const bool answered = w.AnswerModalForm(
+        "frmCustTagEdit", [&] { w.ClickPaletteItem(row.tag); },
+        [&](vcl::TCustomForm* form) {
+          auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
+          ASSERT_NE(d, nullptr);
+          grid::TVadOdizadEzev* table = d->ParamsTable;
+          // Typed into the value's cell, Enter.
+          const vcl::TRect cell = table->CellRect(2, 1);
+          input.Click(table->Widget(), QPoint(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
+          input.Key(Qt::Key_End);
+          input.Key(Qt::Key_Backspace);
+          input.Type(row.refused);
+          w.Shot(shot + "typed");
+          input.Key(Qt::Key_Return);
+          w.Shot(shot + "enter-refused");
+          EXPECT_EQ(told.Asked().size(), 1u) << "Enter in the cell said nothing";
+          EXPECT_EQ(d->ModalResult(), vcl::mrNone);
+          ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+          // The refused value's cell is open again, its text chosen: typed
+          // over, then Ok at once.
+          input.Type(row.refused);
+          input.Click(d->OkButt->Widget());
+          w.Shot(shot + "ok-refused");
+          EXPECT_EQ(told.Asked().size(), 2u) << "Ok said nothing";
+          EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Ok closed the dialog on pin " << row.refused;
+          ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+          // A pin in range: Ok inserts it.
+          input.Type(row.taken);
+          input.Click(d->OkButt->Widget());
+          EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+        });
+    EXPECT_TRUE(answered) << "no parameter dialog for " << row.tag;
+    for (const std::string& message : told.Asked())
+      EXPECT_NE(message.find("from 1 to 11."), std::string::npos) << message;
+  }
+  w.Shot("inserted");
   w.ClickCommand(w.Form()->SaveAct);
-  EXPECT_EQ(FlatBody(Slurp(page)), "<p> second<!--(PIN 5)--> here </p>");
+  const std::string saved = Slurp(page);
+  EXPECT_EQ(FlatBody(saved),
+            "<p> alpha<!--(PIN 11)--> one </p> <p> beta<!--(PIN 5)--> two </p> "
+            "<p> gamma<!--(PIN 10 low text/high text)--> three </p> <p> delta<!--(IF PIN 11 = 1)--> four </p>");
+  // Each tag reads back as the tag the dialog made.
+  core::TVormekWebParser parser;
+  const std::string editor = parser.PageToEditor(saved);
+  for (const char* tag : {"type=\"0\" X=\"11\"", "type=\"0\" X=\"5\"", "type=\"3\" X=\"10\"", "type=\"6\" X=\"11\""})
+    EXPECT_NE(editor.find(tag), std::string::npos) << tag << " in " << editor;
 }

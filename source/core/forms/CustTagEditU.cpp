@@ -38,10 +38,6 @@ Integer OperatorNumber(const AnsiString& text) {
   return 5;
 }
 
-// The pins a tag can name.
-constexpr Integer kFirstPin = 1;
-constexpr Integer kLastPin = 17;
-
 // What is wrong with a parameter's value as its kind and range see it: ""
 // when it is fine, else the message that says what the value must be. An
 // optional parameter may stay empty.
@@ -50,8 +46,8 @@ AnsiString ValueProblem(const TcustomTagParam& p, const AnsiString& value) {
   switch (p.Kind) {
     case tpkPin: {
       Integer pin = 0;
-      if (rtl::TryStrToInt(value, pin) && pin >= kFirstPin && pin <= kLastPin) return {};
-      return p.Name + " must be a pin number from " + rtl::IntToStr(kFirstPin) + " to " + rtl::IntToStr(kLastPin) +
+      if (rtl::TryStrToInt(value, pin) && pin >= kFirstTagPin && pin <= kLastTagPin) return {};
+      return p.Name + " must be a pin number from " + rtl::IntToStr(kFirstTagPin) + " to " + rtl::IntToStr(kLastTagPin) +
              ".";
     }
     case tpkNumber:
@@ -263,8 +259,8 @@ void TfrmCustTagEdit::ParamsTableGetEditorType(TObject*, Integer, Integer ARow, 
       AEditor = grid::edSpinEdit;
       if (spin) {
         spin->SetSpinType(dropdown::sptNormal);
-        spin->SetMinValue(kFirstPin);
-        spin->SetMaxValue(kLastPin);
+        spin->SetMinValue(kFirstTagPin);
+        spin->SetMaxValue(kLastTagPin);
       }
       break;
     case tpkNumber:

@@ -254,8 +254,8 @@ TEST(TagDialog, RefusedValuesKeepTheEditorOnTheCell) {
   TVormekWebParser parser;
   TvormekTagList& list = *parser.VormekTagList();
   WhenDialogOpens([](TDialogUser& u) {
-    vcl::TWinControl* editor = u.Type(1, "18");
-    EXPECT_EQ(u.grid()->ActiveEditorControl(), editor) << "a pin 18 is refused";
+    vcl::TWinControl* editor = u.Type(1, "12");
+    EXPECT_EQ(u.grid()->ActiveEditorControl(), editor) << "a pin 12 is refused";
     EXPECT_EQ(u.grid()->Row(), 1);
     KeyTo(editor, Qt::Key_Escape);
     Pump();
@@ -274,7 +274,7 @@ TEST(TagDialog, RefusedValuesKeepTheEditorOnTheCell) {
   EXPECT_EQ(parser.EditorToPage(tag), "<!--(IF PIN 1 < 4.75)-->");
   // Each refusal says which values the cell takes.
   ASSERT_EQ(boxes.boxes.size(), 2u);
-  EXPECT_NE(boxes.boxes[0].Text.find("from 1 to 17"), rtl::AnsiString::npos) << boxes.boxes[0].Text;
+  EXPECT_NE(boxes.boxes[0].Text.find("from 1 to 11"), rtl::AnsiString::npos) << boxes.boxes[0].Text;
   EXPECT_NE(boxes.boxes[1].Text.find("from 0 to 5"), rtl::AnsiString::npos) << boxes.boxes[1].Text;
 }
 

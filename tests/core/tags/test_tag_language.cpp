@@ -176,22 +176,26 @@ TEST(KeyList, ListsEveryKeyOnceInOrder) {
   EXPECT_EQ(rtl::StringReplace(text, "\r\n", "", {rtl::TReplaceFlag::rfReplaceAll}).find_first_of("\r\n"),
             AnsiString::npos);
   const auto keys = Lines(text);
-  ASSERT_EQ(keys.size(), 5u + 17 * 3 + 256 * 3 + 21 + 8 * 2 + 10 + 99);
+  // Pin keys for the pins a tag can carry only: the module reads no
+  // PIN_OUTPUT12.
+  ASSERT_EQ(keys.size(), 5u + 11 * 3 + 256 * 3 + 21 + 8 * 2 + 10 + 99);
   EXPECT_EQ(keys[0], "PIN_ANALOG1");
   EXPECT_EQ(keys[4], "PIN_ANALOG5");
   EXPECT_EQ(keys[5], "PIN_OUTPUT1");
   EXPECT_EQ(keys[6], "PIN_LOCK1");
   EXPECT_EQ(keys[7], "PIN_TONE1");
-  EXPECT_EQ(keys[56], "REG0");
-  EXPECT_EQ(keys[57], "PREG0");
-  EXPECT_EQ(keys[58], "NVREG0");
-  EXPECT_EQ(keys[56 + 3 * 255 + 2], "NVREG255");
+  EXPECT_EQ(keys[37], "PIN_TONE11");
+  EXPECT_EQ(keys[38], "REG0");
+  EXPECT_EQ(keys[39], "PREG0");
+  EXPECT_EQ(keys[40], "NVREG0");
+  EXPECT_EQ(keys[38 + 3 * 255 + 2], "NVREG255");
   EXPECT_EQ(keys.back(), "LCD_READ99");
   std::map<AnsiString, int> seen;
   for (const auto& k : keys) ++seen[k];
   for (const auto& [k, n] : seen) EXPECT_EQ(n, 1) << k;
   EXPECT_EQ(seen.count("DNS"), 1u);
   EXPECT_EQ(seen.count("LCD_READ0"), 0u);
+  for (const char* absent : {"PIN_OUTPUT12", "PIN_LOCK17", "PIN_TONE12"}) EXPECT_EQ(seen.count(absent), 0u) << absent;
 }
 
 // ---------------------------------------------------------------------------
