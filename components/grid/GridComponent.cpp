@@ -734,19 +734,27 @@ void TVadOdizadEzev::Invalidate() {
 
 void TVadOdizadEzev::SetRowCount(Integer value) {
   const Integer oldCount = RowCount();
-  // The floating footer shows the last row: its texts move with it.
+  // The floating footer shows the last row: its texts move with it, and so
+  // do its cells' properties, which hold what each footer cell totals.
   std::vector<AnsiString> footerTexts;
-  const bool moveFooter = floatingFooter_ != nullptr && floatingFooter_->Visible;
+  std::vector<std::unique_ptr<TCellProperties>> footerProps;
+  const bool moveFooter = floatingFooter_ != nullptr && floatingFooter_->Visible && value != oldCount;
   if (moveFooter)
-    for (Integer c = 0; c < ColCount(); ++c) footerTexts.push_back(Model().GetRawCell(c, oldCount - 1));
+    for (Integer c = 0; c < ColCount(); ++c) {
+      footerTexts.push_back(Model().GetRawCell(c, oldCount - 1));
+      footerProps.push_back(Model().SetRawObject(c, oldCount - 1, nullptr));
+    }
   TBaseGrid::SetRowCount(value);
   const Integer newCount = RowCount();
-  if (moveFooter && newCount != oldCount) {
-    for (Integer c = 0; c < ColCount(); ++c) Model().SetRawCell(c, newCount - 1, footerTexts[c]);
-    if (oldCount - 1 < newCount - 1) {
-      Model().ClearCellProperties(0, oldCount - 1, ColCount() - 1, oldCount - 1);
+  if (moveFooter) {
+    if (oldCount - 1 < newCount - 1)
       for (Integer c = 0; c < ColCount(); ++c) Model().SetRawCell(c, oldCount - 1, AnsiString());
+    for (Integer c = 0; c < ColCount(); ++c) {
+      Model().SetRawCell(c, newCount - 1, footerTexts[c]);
+      Model().ClearCellProperties(c, newCount - 1, c, newCount - 1);
+      Model().SetRawObject(c, newCount - 1, std::move(footerProps[c]));
     }
+    UpdateFooter(-1);
     Invalidate();
   }
   ShowAlwaysScrollBars();
@@ -1570,7 +1578,7 @@ void TVadOdizadEzev::EditorTextChanged() {
   // The valid-characters editor stores only when the edit ends.
   if (IsTextEditorType(editorType_)) {
     TLumInplaceEdit* edit = LumInplaceEditor();
-    if (editorType_ == edValidChars || edit == nullptr || !EditorMode()) return;
+    if (editorType_ == edValidChars || edit == nullptr || edit->Filling() || !EditorMode()) return;
     // The in-place editor has already written its change; what it holds
     // is written only when the cell still differs.
     const AnsiString text = edit->CellText();
@@ -1770,7 +1778,10 @@ void TVadOdizadEzev::HideCellEditor() {
 vcl::TInplaceEdit* TVadOdizadEzev::CreateEditor() { return new TLumInplaceEdit(this); }
 
 AnsiString TVadOdizadEzev::GetEditText(Integer col, Integer row) {
-  const AnsiString text = TBaseGrid::GetEditText(col, row);
+  AnsiString text = TBaseGrid::GetEditText(col, row);
+  // The editor shows the words an HTML cell shows, not its markup; a plain
+  // text's angle brackets are its own.
+  if (!EditWithTags && GetTextKind(text, EnableHTML) == TTextKind::tkHTML) text = StripHTML(text);
   // The in-place editor loads this text next; that is no edit change.
   if (auto* edit = LumInplaceEditor()) {
     TAlignment hAlign = taLeftJustify;
@@ -2033,6 +2044,10 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   }
   if ((key == vcl::VK_INSERT || key == vcl::VK_DELETE) && RowKey(key, shift)) lookupText_.clear();
   if (key == 'F' && shift.Contains(vcl::ssCtrl)) FocusSearchFooter();
+  // A merged area is edited as one cell, from its base cell: the editor F2
+  // opens must not be closed again by the move to the base cell that
+  // follows every key.
+  if (key == vcl::VK_F2 && !EditorMode()) MoveToBaseCell();
   if ((key == vcl::VK_RETURN || key == vcl::VK_F2) && !EditorMode()) {
     // Grids that edit on demand take editing on for a cell that allows it.
     // The class library's own Enter would close the editor just opened, so

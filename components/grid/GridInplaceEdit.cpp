@@ -19,7 +19,15 @@ TLumInplaceEdit::TLumInplaceEdit(vcl::TComponent* owner) : vcl::TInplaceEdit(own
 }
 
 void TLumInplaceEdit::UpdateContents() {
-  vcl::TInplaceEdit::UpdateContents();
+  {
+    // The cell's text going in is no change of the user's: the grid does
+    // not write it back, which matters where the editor shows the words of
+    // an HTML cell without its markup.
+    const bool wasFilling = filling_;
+    filling_ = true;
+    vcl::TInplaceEdit::UpdateContents();
+    filling_ = wasFilling;
+  }
   if (grid_ == nullptr) return;
   vcl::TBrush brush;
   vcl::TFont font;

@@ -32,6 +32,8 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   }
   // The text with the line ends of the cell it was loaded from.
   AnsiString CellText() const;
+  // The grid is filling the editor from the cell.
+  bool Filling() const { return filling_; }
   // The text stands right-aligned in the field; a change makes the window
   // again.
   bool VAlign() const { return vAlign_; }
@@ -109,6 +111,7 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   // The last character message typed a character (for AdvanceAuto).
   bool typedChar_ = false;
   bool loading_ = false;
+  bool filling_ = false;
   AnsiString loadText_;
   bool vAlign_ = false;
   bool lineFeedsOnly_ = false;

@@ -352,3 +352,71 @@ TEST(GridEditRoad, ADatePickedWithDirectDateCloseEndsTheEdit) {
   EXPECT_EQ(g.grid->Cells(1, 2), "3/5/2024");
   EXPECT_EQ(g.events, std::vector<std::string>{"editing done"});
 }
+
+// The text editor shows an HTML cell's words without their markup (unless
+// EditWithTags) and keeps a plain text's angle brackets; opening and leaving
+// the editor writes nothing back.
+TEST(GridEditRoad, TheEditorShowsTheWordsAnHtmlCellShows) {
+  TSettingsGrid g;
+  g.grid->OnGetEditorType = nullptr;
+  struct Case {
+    const char* name;
+    const char* cell;
+    bool withTags;
+    bool html;
+    const char* shown;
+  } cases[] = {
+      {"html", "<b>Pump</b> on", false, true, "Pump on"},
+      {"html with tags", "<b>Pump</b> on", true, true, "<b>Pump</b> on"},
+      {"html switched off", "<b>Pump</b> on", false, false, "<b>Pump</b> on"},
+      {"plain brackets", "a < 5 and b > 3", false, true, "a < 5 and b > 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.grid->EditWithTags = c.withTags;
+    g.grid->EnableHTML = c.html;
+    g.grid->SetCells(1, 1, c.cell);
+    g.At(1, 1);
+    g.Key(vcl::VK_F2);
+    ASSERT_TRUE(g.grid->EditorMode());
+    EXPECT_EQ(g.grid->InplaceEditor()->Text(), c.shown);
+    g.Key(vcl::VK_ESCAPE);
+    EXPECT_EQ(g.grid->Cells(1, 1), c.cell);
+    // Leaving the editor untouched keeps the markup too.
+    g.Key(vcl::VK_F2);
+    ASSERT_TRUE(g.grid->EditorMode());
+    g.Key(vcl::VK_RETURN);
+    EXPECT_FALSE(g.grid->EditorMode());
+    EXPECT_EQ(g.grid->Cells(1, 1), c.cell);
+  }
+}
+
+// A merged area is one cell to edit: F2 on any cell it covers opens the
+// editor on the area's text and what is typed lands in the base cell.
+TEST(GridEditRoad, F2OnACoveredCellEditsTheMergedArea) {
+  TSettingsGrid g;
+  g.grid->OnGetEditorType = nullptr;
+  g.grid->SetColCount(4);
+  auto options = g.grid->Options();
+  options.Include(vcl::goRangeSelect);
+  g.grid->SetOptions(options);
+  g.grid->SetCells(1, 2, "area");
+  g.grid->MergeCells(1, 2, 3, 2);
+  struct Case {
+    const char* name;
+    Integer col, row;
+  } cases[] = {{"base", 1, 2}, {"right", 3, 2}, {"below", 1, 3}, {"corner", 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.grid->SetCells(1, 2, "area");
+    g.At(c.col, c.row);
+    g.Key(vcl::VK_F2);
+    ASSERT_TRUE(g.grid->EditorMode());
+    EXPECT_EQ(g.grid->InplaceEditor()->Text(), "area");
+    g.grid->InplaceEditor()->SetText("hall");
+    g.Key(vcl::VK_RETURN);
+    EXPECT_FALSE(g.grid->EditorMode());
+    EXPECT_EQ(g.grid->Cells(1, 2), "hall");
+    for (Integer col = 2; col < 4; ++col) EXPECT_EQ(g.grid->Cells(col, c.row), "") << col;
+  }
+}

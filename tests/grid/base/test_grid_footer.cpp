@@ -385,3 +385,45 @@ TEST(GridFooter, RightToLeftTheLastRowRunsFromTheRightEdge) {
     EXPECT_EQ(clicked, (std::vector<Integer>{1, 0, -1}));
   }
 }
+
+// A new row count moves the footer row, with what it totals, to the new
+// last row and totals the rows the grid now has; the old footer row's
+// place is an empty data row.
+TEST(GridFooter, TotalsFollowARowCountChange) {
+  struct Case {
+    const char* name;
+    Integer rows;
+    const char* max;
+    const char* sum;
+    const char* count;
+  } cases[] = {
+      {"grown", 25, "20.00", "210.00", "23"},
+      {"shrunk", 12, "10.00", "55.00", "10"},
+      {"to one data row", 3, "1.00", "1.00", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FooterForm f;
+    TVadOdizadEzev* g = f.grid;
+    g->Model().CellProperties(0, f.Footer()).CalcType = static_cast<Byte>(fcMax);
+    g->Model().CellProperties(1, f.Footer()).CalcType = static_cast<Byte>(fcSum);
+    g->Model().CellProperties(2, f.Footer()).CalcType = static_cast<Byte>(fcCount);
+    g->FloatingFooter()->SetVisible(true);
+    ASSERT_EQ(g->Cells(1, f.Footer()), "210.00");
+    g->SetRowCount(c.rows);
+    ASSERT_EQ(g->RowCount(), c.rows);
+    EXPECT_EQ(g->Cells(0, c.rows - 1), c.max);
+    EXPECT_EQ(g->Cells(1, c.rows - 1), c.sum);
+    EXPECT_EQ(g->Cells(2, c.rows - 1), c.count);
+    EXPECT_EQ(g->FixedFooters(), 1);
+    if (c.rows > 22)
+      for (Integer col = 0; col < 4; ++col) {
+        EXPECT_EQ(g->Cells(col, 21), "") << col;
+        EXPECT_FALSE(g->Model().HasCellProperties(col, 21)) << col;
+      }
+    // The totals go on following the cells.
+    g->SetCells(1, 1, "101");
+    g->CellsChanged(vcl::TRect{1, 1, 1, 1});
+    EXPECT_NE(g->Cells(1, c.rows - 1), c.sum);
+  }
+}
