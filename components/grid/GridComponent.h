@@ -572,7 +572,6 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   Integer zoomTotal_ = 0;
   struct PanState {
     bool Active = false;
-    bool Dragged = false;  // the pointer left the dead zone since the press
     vcl::TPoint Origin;
     vcl::TPoint Pointer;  // the last client point the mouse reported
     vcl::TCursor Kept = vcl::crDefault;

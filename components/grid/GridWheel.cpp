@@ -211,15 +211,7 @@ bool TVadOdizadEzev::PanMessage(vcl::TMessage& message) {
       if (pan_.Active) {
         const vcl::TWMMouse m(message);
         pan_.Pointer = m.Pos();
-        if (std::abs(pan_.Pointer.X - pan_.Origin.X) > PanDeadZone ||
-            std::abs(pan_.Pointer.Y - pan_.Origin.Y) > PanDeadZone)
-          pan_.Dragged = true;
       }
-      return false;
-    case vcl::WM_MBUTTONUP:
-      // Held and dragged: letting go ends it. A plain click keeps the pan
-      // until the next press.
-      if (pan_.Active && pan_.Dragged) EndPan();
       return false;
     case vcl::WM_MBUTTONDOWN:
     case vcl::WM_LBUTTONDOWN:
@@ -237,7 +229,6 @@ bool TVadOdizadEzev::PanMessage(vcl::TMessage& message) {
         vcl::Screen->SetCursor(PanCursorBase);
         pan_.CursorId = PanCursorBase;
         pan_.Active = true;
-        pan_.Dragged = false;
         pan_.Origin = m.Pos();
         pan_.Pointer = m.Pos();
         vcl::SetTimer(Handle(), PanTimerId, 10);

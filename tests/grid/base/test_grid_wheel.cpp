@@ -225,7 +225,7 @@ TEST(GridWheel, ZoomingOutNeverCutsACellsContent) {
 
 // ===== pan =====
 
-TEST(GridPan, TheViewFollowsThePointerOnTenMillisecondTicksUntilTheRelease) {
+TEST(GridPan, TheViewFollowsThePointerOnTenMillisecondTicksUntilTheNextPress) {
   WheelRig rig;
   rig.grid->SetRow(5);
   rig.grid->SetShowHint(true);
@@ -262,13 +262,22 @@ TEST(GridPan, TheViewFollowsThePointerOnTenMillisecondTicksUntilTheRelease) {
   rig.Ticks(2);
   EXPECT_EQ(rig.grid->Row(), 7);
   EXPECT_EQ(vcl::Screen->Cursor(), 8004);
-  // Letting go after the drag ends it: no more steps, cursor and hints back.
+  // Letting go of the button keeps the pan going, drag or no drag.
   rig.Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, {origin.X, origin.Y - 20});
+  EXPECT_TRUE(rig.grid->PanActive());
+  rig.Ticks(2);
+  EXPECT_EQ(rig.grid->Row(), 5);
+  EXPECT_EQ(vcl::Screen->Cursor(), 8004);
+  // The next press ends it: no more steps, cursor and hints back, and the
+  // press starts no new pan.
+  rig.Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, {origin.X, origin.Y - 20});
   EXPECT_FALSE(rig.grid->PanActive());
   EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
   EXPECT_TRUE(rig.grid->ShowHint());
+  rig.Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, {origin.X, origin.Y - 20});
+  EXPECT_FALSE(rig.grid->PanActive());
   rig.Ticks(5);
-  EXPECT_EQ(rig.grid->Row(), 7);
+  EXPECT_EQ(rig.grid->Row(), 5);
   const QImage after = rig.grid->Widget()->grab().toImage();
   EXPECT_NE(after.pixel(origin.X + 13, origin.Y + 13) & 0xFFFFFF, 0x000000u);
 }
@@ -331,7 +340,8 @@ TEST(GridPan, TheDirectionsFollowIntelliPanAndScrollingMovesTheView) {
     EXPECT_EQ(rig.grid->LeftCol(), c.left);
     EXPECT_EQ(rig.grid->TopRow(), c.top);
     EXPECT_EQ(vcl::Screen->Cursor(), c.cursor);
-    rig.Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, {origin.X + 30, origin.Y + 30});
+    rig.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {origin.X + 30, origin.Y + 30});
     EXPECT_FALSE(rig.grid->PanActive());
+    rig.Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {origin.X + 30, origin.Y + 30});
   }
 }
