@@ -323,6 +323,41 @@ TEST(GridCellPainting, SortIndicatorSitsBesideTheHeaderText) {
   }
 }
 
+// The room kept for the sort indicator is in the row the indicator is drawn
+// in: there a long header text stops short of the arrow, while the same
+// text in another fixed row runs to the cell's margin.
+TEST(GridCellPainting, TheSortRowKeepsRoomForTheIndicator) {
+  PaintFixture f(4, 5, 24);
+  f.grid->SetLook(glStandard);
+  f.grid->SetFixedColor(clWhite);
+  f.grid->SetFixedRows(2);
+  f.grid->SortSettings()->SetShow(true);
+  f.grid->SortSettings()->Column = 1;
+  for (Integer row = 0; row < 2; ++row) {
+    // Narrow letters, so the clipped text reaches close to its edge.
+    f.grid->SetCells(1, row, AnsiString(60, 'l'));
+    // Blue text: nothing else in the cells is blue.
+    f.grid->Model().CellProperties(1, row).FontColor = clBlue;
+  }
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120; };
+  // Column 1's content runs from x 81 to 159; the text keeps 2 pixels of
+  // margin, and 14 more in the sort row.
+  for (const Integer sortRow : {0, 1}) {
+    SCOPED_TRACE(sortRow);
+    f.grid->SortSettings()->SetRow(sortRow);
+    const QImage img = f.Grab(sortRow == 1 ? "grid-sort-row-room.png" : nullptr);
+    for (Integer row = 0; row < 2; ++row) {
+      SCOPED_TRACE(row);
+      const PaintSpan text = PaintColumns(img, 82, row * 24 + 2, 160, row * 24 + 22, blue);
+      ASSERT_GT(text.count, 0);
+      if (row == sortRow)
+        EXPECT_LE(text.last, 157 - 14);
+      else
+        EXPECT_GE(text.last, 157 - 5);
+    }
+  }
+}
+
 TEST(GridCellPainting, BordersAndTheEditingFrame) {
   PaintFixture f(4, 4, 24);
   f.grid->SetLook(glStandard);
