@@ -408,14 +408,11 @@ void TVadOdizadEzev::CreateEditors() {
   if (auto* c = dynamic_cast<dropdown::TLumCustomDropDown*>(EditorControl(ecTrackbarDropDown))) c->SetEditorEnabled(true);
   if (auto* c = dynamic_cast<dropdown::TLumCustomDropDown*>(EditorControl(ecCalculatorDropDown)))
     c->SetEditorEnabled(true);
-  // A colour cell offers the sixteen named colours; a choice in either
-  // picker is told to the owner as it is made.
-  if (auto* c = dynamic_cast<dropdown::TLumColorPickerDropDown*>(EditorControl(ecColorDropDown))) {
+  // A colour cell offers the sixteen named colours. The owner hears of a
+  // choice when it is written back (OnColorSelected, OnImageSelected);
+  // ColorSelect and ImageSelect are left to descendants to call.
+  if (auto* c = dynamic_cast<dropdown::TLumColorPickerDropDown*>(EditorControl(ecColorDropDown)))
     c->AddNamedColors();
-    c->OnSelect = [this](vcl::TObject*) { ColorSelect(); };
-  }
-  if (auto* c = dynamic_cast<dropdown::TLumImagePickerDropDown*>(EditorControl(ecImageDropDown)))
-    c->OnSelect = [this](vcl::TObject*) { ImageSelect(); };
   // The first bar is the live one of scroll-bar cells, the second only
   // lends its picture to their painting.
   scrollBarControls_[0] = CreateCellScrollBar(this);
@@ -807,6 +804,29 @@ void TVadOdizadEzev::SetGridImages(vcl::TImageList* value) {
   Invalidate();
 }
 
+void TVadOdizadEzev::SetURLColor(TColor value) {
+  if (value == urlColor_) return;
+  urlColor_ = value;
+  if (urlShow_) Invalidate();
+}
+
+void TVadOdizadEzev::SetURLShow(bool value) {
+  if (value == urlShow_) return;
+  urlShow_ = value;
+  Invalidate();
+}
+
+void TVadOdizadEzev::SetURLShowInText(bool value) {
+  if (value == urlShowInText_) return;
+  urlShowInText_ = value;
+  Invalidate();
+}
+
+void TVadOdizadEzev::SetURLFull(bool value) {
+  urlFull_ = value;
+  if (urlShow_) Invalidate();
+}
+
 void TVadOdizadEzev::SetFixedDropDownMenu(vcl::TPopupMenu* value) {
   if (value == fixedDropDownMenu_) return;
   if (fixedDropDownMenu_ != nullptr) fixedDropDownMenu_->RemoveFreeNotification(this);
@@ -959,7 +979,7 @@ void TVadOdizadEzev::UnmarkTextInCells(bool wholeGrid) {
 
 void TVadOdizadEzev::GetDisplText(Integer col, Integer row, AnsiString& value) {
   TBaseGrid::GetDisplText(col, row, value);
-  if (URLShowInText) {
+  if (URLShowInText()) {
     for (const char* prefix : {"HTTP://", "WWW.", "MAILTO:", "HTTPS://", "NNTP://", "FILE://", "FTP://"}) {
       AnsiString linked;
       if (LinkifyURL(value, prefix, linked)) {

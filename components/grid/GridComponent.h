@@ -361,10 +361,16 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool AutoNumAlign = false;
   AnsiString FloatFormat() const { return Model().FloatFormat; }
   void SetFloatFormat(const AnsiString& value) { Model().FloatFormat = value; }
-  TColor URLColor = clBlue;
-  bool URLShow = false;
-  bool URLShowInText = false;
-  bool URLFull = false;
+  // The link settings repaint what they change: the colour and the full
+  // address only while links show.
+  TColor URLColor() const { return urlColor_; }
+  void SetURLColor(TColor value);
+  bool URLShow() const { return urlShow_; }
+  void SetURLShow(bool value);
+  bool URLShowInText() const { return urlShowInText_; }
+  void SetURLShowInText(bool value);
+  bool URLFull() const { return urlFull_; }
+  void SetURLFull(bool value);
   bool URLEdit = false;
   char PasswordChar = '*';
   Integer XYOffsetX = 2;
@@ -2066,6 +2072,10 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   bool editorShown_ = false;
   bool inheritedMouseDown_ = false;
   bool loadingEditor_ = false;
+  TColor urlColor_ = clBlue;
+  bool urlShow_ = false;
+  bool urlShowInText_ = false;
+  bool urlFull_ = false;
 };
 
 }  // namespace grid

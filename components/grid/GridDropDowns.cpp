@@ -424,14 +424,14 @@ void TVadOdizadEzev::AbandonCellEditor() {
 namespace grid {
 
 void TVadOdizadEzev::ColorSelect() {
-  if (!OnColorSelect || loadingEditor_) return;
+  if (!OnColorSelect) return;
   auto* picker = dynamic_cast<dropdown::TLumColorPickerDropDown*>(EditorControl(ecColorDropDown));
   if (picker == nullptr) return;
   OnColorSelect(this, Col(), Row(), picker->SelectedColor(), picker->GetText());
 }
 
 void TVadOdizadEzev::ImageSelect() {
-  if (!OnImageSelect || loadingEditor_) return;
+  if (!OnImageSelect) return;
   auto* picker = dynamic_cast<dropdown::TLumImagePickerDropDown*>(EditorControl(ecImageDropDown));
   if (picker == nullptr) return;
   OnImageSelect(this, Col(), Row(), picker->ItemIndex());

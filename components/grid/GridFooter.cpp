@@ -189,7 +189,7 @@ void TFooterPanel::PaintPreview(vcl::TCanvas* canvas, Integer width, bool custom
       canvas->TextRect(rt, rt.Left, rt.Top, f->CustomTemplate);
     } else {
       dropdown::THtmlTextOptions options;
-      options.LinkColor = grid_->URLColor;
+      options.LinkColor = grid_->URLColor();
       options.ShadowTint = 0x808080;
       options.HotBackColor = clNone;
       options.HotTextColor = clNone;

@@ -195,7 +195,7 @@ void TVadOdizadEzev::CellHintShow(vcl::THintInfo& info) {
     options.PointX = cursor.X;
     options.PointY = cursor.Y;
     options.HitTestOnly = true;
-    options.LinkColor = URLColor;
+    options.LinkColor = URLColor();
     options.Images = GridImages();
     options.PictureCache = PictureCache();
     dropdown::THtmlTextResult hit;

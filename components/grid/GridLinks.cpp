@@ -23,7 +23,7 @@ bool TVadOdizadEzev::IsOpenableLink(const AnsiString& link) {
 bool TVadOdizadEzev::ClickLink(Integer col, Integer row, Integer realCol, Integer x, Integer y) {
   AnsiString text = GetDisplayCell(realCol, row);
   const bool html = GetTextKind(text, EnableHTML) == TTextKind::tkHTML;
-  if (!URLShow && !html) return false;
+  if (!URLShow() && !html) return false;
   AnsiString link;
   dropdown::THtmlTextResult hit;
   if (!html) {
@@ -37,7 +37,7 @@ bool TVadOdizadEzev::ClickLink(Integer col, Integer row, Integer realCol, Intege
     options.PointX = x;
     options.PointY = y;
     options.HitTestOnly = true;
-    options.LinkColor = URLColor;
+    options.LinkColor = URLColor();
     options.Images = gridImages_;
     options.PictureCache = pictureCache_.get();
     if (dropdown::DrawHTMLText(canvas, text, HtmlControlBounds(col, row), options, hit)) link = hit.HitAnchor;
@@ -242,7 +242,7 @@ void TVadOdizadEzev::FocusNextCellControl(Integer aCol, Integer aRow, const Ansi
   canvas->Font()->Assign(Font());
   dropdown::THtmlTextOptions options;
   options.HitTestOnly = true;
-  options.LinkColor = URLColor;
+  options.LinkColor = URLColor();
   options.Images = gridImages_;
   options.PictureCache = pictureCache_.get();
   dropdown::THtmlTextResult hit;

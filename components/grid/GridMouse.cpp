@@ -676,7 +676,7 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
       o.HitTestOnly = true;
       o.PointX = x;
       o.PointY = y;
-      o.LinkColor = URLColor;
+      o.LinkColor = URLColor();
       dropdown::THtmlTextResult res;
       const bool hit = dropdown::DrawHTMLText(c, text, r, o, res) && res.HitAnchor != "ctrl";
       c->Font()->Assign(&kept);
@@ -687,7 +687,7 @@ void TVadOdizadEzev::MouseTrack(vcl::TShiftState shift, Integer x, Integer y) {
           if (OnAnchorEnter) OnAnchorEnter(this, at.Y, at.X, hoverAnchor_);
         }
       }
-    } else if (URLShow && (text.find("://") != std::string::npos || text.find("mailto:") != std::string::npos)) {
+    } else if (URLShow() && (text.find("://") != std::string::npos || text.find("mailto:") != std::string::npos)) {
       overLink = true;
     }
     if (!overLink && !hoverAnchor_.empty()) {

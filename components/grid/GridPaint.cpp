@@ -511,7 +511,7 @@ void TVadOdizadEzev::PaintTreeLines(TCanvas* canvas, Integer row, TRect rc) {
 void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TGridDrawState state, const TRect& r,
                                    const TCellStyle& style) {
   const bool fixed = state.Contains(gdFixed);
-  TColor linkColor = URLColor;
+  TColor linkColor = URLColor();
   if (state.Contains(gdSelected) && !fixed && ShowSelection()) {
     if (selectionColor_ != clNone) canvas->Brush()->SetColor(selectionColor_);
     if (selectionTextColor_ != clNone) canvas->Font()->SetColor(selectionTextColor_);
@@ -523,8 +523,8 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
   GetFilterCellText(col, row, in.FilterText);
   in.EnableHTML = EnableHTML;
   IsPasswordCell(col, row, in.Password);
-  in.URLShow = URLShow;
-  in.URLFull = URLFull;
+  in.URLShow = URLShow();
+  in.URLFull = URLFull();
   in.WordWrap = style.WordWrap;
   in.Multilinecells = Multilinecells;
   in.EnhTextSize = EnhTextSize;
@@ -820,7 +820,7 @@ void TVadOdizadEzev::MeasureCellContent(Integer col, Integer displCol, Integer r
       rt.Bottom = 65535;
       dropdown::THtmlTextOptions options;
       options.MeasureOnly = true;
-      options.LinkColor = URLColor;
+      options.LinkColor = URLColor();
       options.WrapWords = !EnhTextSize;
       options.PictureCache = pictureCache_.get();
       options.Images = gridImages_;
@@ -859,7 +859,7 @@ void TVadOdizadEzev::MeasureCellContent(Integer col, Integer displCol, Integer r
         size_t end = text.find('\r', start);
         AnsiString line = text.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
         if (!line.empty() && line.front() == '\n') line.erase(0, 1);
-        if (URLShow && !URLFull && HasURLScheme(line)) StripURLScheme(line);
+        if (URLShow() && !URLFull() && HasURLScheme(line)) StripURLScheme(line);
         widest = std::max(widest, canvas->TextWidth(line));
         ++lines;
         if (end == AnsiString::npos || !Multilinecells) break;

@@ -64,7 +64,7 @@ class GridRowSorter : public TGridSorter {
   }
   bool HasDisplayTextEvent() const override {
     // The grid's own display text turns addresses into links.
-    return TGridSorter::HasDisplayTextEvent() || grid_.URLShowInText;
+    return TGridSorter::HasDisplayTextEvent() || grid_.URLShowInText();
   }
   void SwapRowMarks(Integer row1, Integer row2) override { grid_.SwapRowMarks(row1, row2, Options); }
   Integer CurrentRow() const override { return grid_.Row(); }

@@ -78,7 +78,7 @@ TEST(CellLinks, PlainLinksOpenOnlyForWebAndMail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     LinkGrid g;
-    g.grid->URLShow = true;
+    g.grid->SetURLShow(true);
     g.grid->Model().SetRawCell(1, 2, c.text);
     g.ClickCell(1, 2);
     EXPECT_EQ(g.opener.opened, c.opens ? std::vector<std::string>{c.text} : std::vector<std::string>{});

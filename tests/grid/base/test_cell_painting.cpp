@@ -243,8 +243,8 @@ TEST(GridCellPainting, LinkAndHtmlCells) {
   f.grid->SetFixedCols(0);
   f.grid->SetFixedRows(0);
   f.grid->SetWordWrap(false);
-  f.grid->URLShow = true;
-  f.grid->URLColor = 0xFF0000;  // blue
+  f.grid->SetURLShow(true);
+  f.grid->SetURLColor(0xFF0000);  // blue
   f.grid->SetCells(0, 0, "http://example.com");
   f.grid->SetCells(1, 0, "example.com");
   f.grid->SetCells(0, 1, "<b>bold</b> <font color=\"#FF0000\">red</font>");
@@ -427,7 +427,7 @@ TEST(GridCellPainting, MeasuringAgreesWithWhatIsPainted) {
   // Links are measured as shown.
   f.grid->MeasureCell(1, 2, size, false, false);
   EXPECT_EQ(size.cx, canvas->TextWidth("http://example.com"));
-  f.grid->URLShow = true;
+  f.grid->SetURLShow(true);
   f.grid->MeasureCell(1, 2, size, false, false);
   EXPECT_EQ(size.cx, canvas->TextWidth("example.com"));
   // HTML: the renderer's size plus 2; wider than the plain words in bold.

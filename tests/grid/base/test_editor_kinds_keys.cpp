@@ -792,10 +792,10 @@ const ValueCase kValueKinds[] = {
     // value, Down steps to the next colour (green, then olive) or image.
     {edColorPickerDropDown, "edColorPickerDropDown", "Green", "r", "Green", Qt::Key_Down, "Olive", true,
      "Olive 008080",
-     {{"ColorSelect", 1}, {"ColorSelected", 1}, {"CellValidate", 1}, {"EditingDone", 1}, {"EditChange", 1}}, true, 2,
+     {{"ColorSelected", 1}, {"CellValidate", 1}, {"EditingDone", 1}, {"EditChange", 1}}, true, 2,
      "Olive 008080"},
     {edImagePickerDropDown, "edImagePickerDropDown", "", "x", "image 1", Qt::Key_Down, "image 2", true, "image 2",
-     {{"ImageSelect", 1}, {"ImageSelected", 1}, {"EditingDone", 1}}, true, 2, "image 2"},
+     {{"ImageSelected", 1}, {"EditingDone", 1}}, true, 2, "image 2"},
 };
 
 void TypeAndKey(TValueKindGrid& g, const ValueCase& c) {

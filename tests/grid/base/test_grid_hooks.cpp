@@ -162,8 +162,10 @@ TEST(GridHooks, ColorAndImageSelectTellThePickersChoice) {
   };
   auto* colours = dynamic_cast<dropdown::TLumColorPickerDropDown*>(g.grid->EditorControl(ecColorDropDown));
   ASSERT_NE(colours, nullptr);
-  // A choice in the picker tells the owner at once.
+  // The picker's own choice leaves the hooks alone; a descendant calls them.
   colours->SetSelectedColor(0x00FF00);
+  EXPECT_TRUE(told.empty());
+  g.grid->ColorSelect();
   g.grid->ImageSelect();
   EXPECT_EQ(told, (std::vector<std::string>{"colour 2,3 " + std::to_string(0x00FF00), "image 2,3 -1"}));
   // Unassigned, nothing happens.

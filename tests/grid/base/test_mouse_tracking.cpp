@@ -799,7 +799,7 @@ TEST(GridMouseLinks, AnchorsUnderThePointerFireEnterAndExit) {
   MouseGrid f([](TVadOdizadEzev* g) {
     g->SetCells(2, 3, "<a href=\"go\">link text</a>");
     g->SetCells(3, 3, "see http://example.invalid/");
-    g->URLShow = true;
+    g->SetURLShow(true);
   });
   TVadOdizadEzev* g = f.grid;
   std::vector<std::string> log;

@@ -499,3 +499,45 @@ TEST(GridSettings, TheSortSettingsRepaintAndKeepTheSortRowInTheFixedRows) {
   EXPECT_EQ(s.Row(), 2);
   vcl::Free(form);
 }
+
+// The link settings repaint the grid when what they change shows: the
+// colour and the full address only while links show.
+TEST(GridSettings, TheLinkSettingsRepaintWhatTheyChange) {
+  vcl::TForm* form = new vcl::TForm(vcl::Application, 0);
+  form->SetBounds(0, 0, 400, 300);
+  auto* grid = new TVadOdizadEzev(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 380, 280);
+  grid->SetCells(1, 1, "http://example.org");
+  form->Show();
+  vcl::Application->ProcessMessages();
+  bool drawn = false;
+  grid->OnDrawCell = [&](vcl::TObject*, Integer, Integer, const vcl::TRect&, vcl::TGridDrawState) { drawn = true; };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool repainted;
+  } cases[] = {
+      {"a colour while links do not show", [&] { grid->SetURLColor(0x00FF00); }, false},
+      {"the full address while links do not show", [&] { grid->SetURLFull(true); }, false},
+      {"links shown", [&] { grid->SetURLShow(true); }, true},
+      {"links shown again", [&] { grid->SetURLShow(true); }, false},
+      {"a new colour", [&] { grid->SetURLColor(0x0000FF); }, true},
+      {"the same colour", [&] { grid->SetURLColor(0x0000FF); }, false},
+      {"the full address, also unchanged", [&] { grid->SetURLFull(true); }, true},
+      {"addresses in the text", [&] { grid->SetURLShowInText(true); }, true},
+      {"addresses in the text again", [&] { grid->SetURLShowInText(true); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawn = false;
+    c.change();
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(drawn, c.repainted);
+  }
+  EXPECT_EQ(grid->URLColor(), 0x0000FF);
+  EXPECT_TRUE(grid->URLShow());
+  EXPECT_TRUE(grid->URLFull());
+  EXPECT_TRUE(grid->URLShowInText());
+  vcl::Free(form);
+}

@@ -102,7 +102,7 @@ TEST(GridHeaders, AddressesShowAsLinksWithURLShowInText) {
   g.grid->SetCells(1, 1, "see www.example.org");
   g.grid->SetCells(2, 1, "http://a.example and www.b.example");
   EXPECT_EQ(g.grid->GetDisplayCell(1, 1), "see www.example.org");
-  g.grid->URLShowInText = true;
+  g.grid->SetURLShowInText(true);
   const AnsiString www = g.grid->GetDisplayCell(1, 1);
   EXPECT_NE(www.find("<a href=\"www.example.org\">"), AnsiString::npos) << www;
   // Only the first prefix that makes a link is used.
