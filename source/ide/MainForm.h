@@ -21,6 +21,7 @@
 // gets its OnExecute and OnUpdate there, hooked in from the constructor;
 // until then its action stays disabled.
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -643,6 +644,11 @@ class Tfrm_Main : public vcl::TForm {
   void ShowHtmlSource(const AnsiString& text);
   // Loads text into a source view without it counting as the user's edit.
   void FillSourceView(memo::TLumMemoSource* source, const AnsiString& text);
+  // Whether a source view holds text the editor does not: typed in since
+  // the window filled it from the editor, or a page's text that did not
+  // load. Leaving a view that holds none reloads nothing, so a look at the
+  // source keeps the editor's undo steps and caret.
+  bool SourceDiffersFromEditor(memo::TLumMemoSource* source);
   // Loads UTF-8 text into the editor, as UTF-8 whatever charset its meta
   // tags name, without it counting as the user's edit.
   void LoadEditorText(const AnsiString& text, bool keepStyleSheet);
@@ -712,6 +718,9 @@ class Tfrm_Main : public vcl::TForm {
   bool projectSaveFailed_ = false;
   // A source view is being filled by the window, not typed in.
   int fillingViews_ = 0;
+  // Each source view's text as the editor last gave it or took it; a view
+  // missing here holds text the editor does not.
+  std::map<const memo::TLumMemoSource*, AnsiString> sourceInEditor_;
   // When the page load under way started (the clock's milliseconds); 0
   // when none is.
   uint64_t pageLoadStartedMs_ = 0;

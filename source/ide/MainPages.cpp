@@ -102,6 +102,8 @@ void Tfrm_Main::SaveProject() {
 void Tfrm_Main::ShowHtmlSource(const AnsiString& text) {
   PageControl->SetActivePage(ts_HTML);
   FillSourceView(HTMLMemoSrc, webExt_->SavePage(text));
+  // The text shown is the page's, which the editor could not take.
+  sourceInEditor_.erase(HTMLMemoSrc);
 }
 
 AnsiString Tfrm_Main::DocumentTitle() const { return HTMLEdit->Title(); }

@@ -37,9 +37,16 @@ void Tfrm_Main::FillSourceView(memo::TLumMemoSource* source, const AnsiString& t
     source->Lines()->LoadFromString(text);
   } catch (...) {
     --fillingViews_;
+    sourceInEditor_.erase(source);
     throw;
   }
   --fillingViews_;
+  sourceInEditor_[source] = source->Lines()->SaveToString();
+}
+
+bool Tfrm_Main::SourceDiffersFromEditor(memo::TLumMemoSource* source) {
+  const auto known = sourceInEditor_.find(source);
+  return known == sourceInEditor_.end() || known->second != source->Lines()->SaveToString();
 }
 
 void Tfrm_Main::re_bodyChange(vcl::TObject*) {
@@ -135,25 +142,31 @@ void Tfrm_Main::ReloadBodyKeepingHead(const AnsiString& body, bool keepStyleShee
 
 void Tfrm_Main::SyncSourceToEditor() {
   vcl::TTabSheet* page = PageControl->ActivePage();
+  memo::TLumMemoSource* source = page == ts_Stylesheet ? stylememoSrc
+                                 : page == ts_Body     ? BodyMemoSrc
+                                 : page == ts_HTML     ? HTMLMemoSrc
+                                                       : nullptr;
+  if (!source || !SourceDiffersFromEditor(source)) return;
+  const AnsiString shown = source->Lines()->SaveToString();
   if (page == ts_Stylesheet) {
-    const AnsiString css = stylememoSrc->Lines()->SaveToString();
-    if (rtl::Trim(css).empty()) return;
+    if (rtl::Trim(shown).empty()) return;
     // The whole sheet as the user left it: what changed is the user's and
     // goes into the page; what stayed keeps its origin.
-    HTMLEdit->LoadStyleSheetFromString(webExt_->Parser()->PageToEditor(css), true, htmldoc::soUser);
+    HTMLEdit->LoadStyleSheetFromString(webExt_->Parser()->PageToEditor(shown), true, htmldoc::soUser);
     ReloadBodyKeepingHead(HTMLEdit->SaveToString(false, true), true);
   } else if (page == ts_Body) {
-    AnsiString body = AddBodyDiv(webExt_->LoadPage(BodyMemoSrc->Lines()->SaveToString()));
+    AnsiString body = AddBodyDiv(webExt_->LoadPage(shown));
     // The body went out of its markers to the view; text without a "<p>"
     // comes back without them, and module tags straight in the body are
     // refused where inside the markers they were taken.
     if (body.find(core::kBodyStartMarker) == AnsiString::npos)
       body = AnsiString(core::kBodyStartMarker) + body + core::kBodyEndMarker;
     ReloadBodyKeepingHead(body, true);
-  } else if (page == ts_HTML) {
-    const AnsiString text = AddBodyDiv(webExt_->LoadPage(HTMLMemoSrc->Lines()->SaveToString()));
-    LoadEditorText(text, false);
+  } else {
+    LoadEditorText(AddBodyDiv(webExt_->LoadPage(shown)), false);
   }
+  // A text the editor refused stays the view's own: leaving tries it again.
+  if (!loadingError_ && !pageLoadFailed_) sourceInEditor_[source] = shown;
 }
 
 }  // namespace ide

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "MainWindowRig.h"
 #include "memo/LumMemo.h"
@@ -289,16 +288,11 @@ TEST(SourceViews, FiveWindowsMadeAndFreed) {
 // nothing is marked modified. The module's pages (module tags shown as
 // pictures and written back from them), among them pages with no "<p>",
 // which come back inside the body's markers as they went out, and a page
-// with a pre whose breaks must stay.
+// with a pre whose breaks must stay. The code editor holds lines of text
+// with tabs expanded, so a page whose kept elements or module comments
+// hold LF line ends or tabs would come back as the view holds it: a view
+// left untouched gives nothing back, so those bytes stay too.
 TEST(SourceViews, TheBodyAloneGoesOutToItsViewAndBackKeepingItsBytes) {
-  // The code editor holds lines of text with tabs expanded: what the page
-  // wrote otherwise inside a kept element or a module comment comes back
-  // as the view holds it, once; from then on the bytes stay.
-  const std::map<std::string, std::string> changedOnce = {
-      {"keys.htm", "the form (kept as the page wrote it) has LF line ends; the view's lines end in CR LF"},
-      {"mixed.htm", "a tab inside a module comment is expanded, and READ<tab>ID becomes READ ID"},
-      {"other.htm", "a tab and a lone LF inside module comments become spaces and CR LF"},
-  };
   const std::filesystem::path root(TOLVANE_SOURCE_DIR);
   std::vector<std::filesystem::path> pages = testkit::ModulePages(root);
   ASSERT_GE(pages.size(), 8u);
@@ -330,18 +324,12 @@ TEST(SourceViews, TheBodyAloneGoesOutToItsViewAndBackKeepingItsBytes) {
     ClickTab(form, form->ts_HTMLEdit);
     const std::string bodyAfter = form->HTMLEdit->SaveToString(false, true);
     const std::string wholeAfter = form->HTMLEdit->SaveToString(true, true);
-    if (changedOnce.count(name)) {
-      EXPECT_NE(bodyAfter, body) << "no longer changed: take it off the list";
-    } else {
-      EXPECT_EQ(bodyAfter, body);
-      EXPECT_EQ(wholeAfter, whole);
-    }
+    EXPECT_EQ(bodyAfter, body);
+    EXPECT_EQ(wholeAfter, whole);
     // Once more: view and editor keep their bytes.
     ClickTab(form, form->ts_Body);
     const std::string shownAgain = ViewText(form->BodyMemoSrc);
-    if (!changedOnce.count(name)) {
-      EXPECT_EQ(shownAgain, shown);
-    }
+    EXPECT_EQ(shownAgain, shown);
     ClickTab(form, form->ts_HTMLEdit);
     EXPECT_EQ(form->HTMLEdit->SaveToString(false, true), bodyAfter);
     EXPECT_EQ(form->HTMLEdit->SaveToString(true, true), wholeAfter);

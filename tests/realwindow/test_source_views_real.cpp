@@ -171,3 +171,46 @@ TEST(RealSourceViews, TheHorizontalThumbGoesWithTheHtmlView) {
   EXPECT_EQ(m->HorzScrollBar()->Position(), 0);
   ExpectViewInOrder(m, "after the panel");
 }
+
+// Fault: leaving a source view loaded its text into the editor even when
+// nothing was typed there, so a mere look at the HTML, the body or the
+// style sheet emptied the undo steps. A view left as the window filled it
+// gives nothing back, and Undo takes back the edit made before the look.
+TEST(RealSourceViews, ALookAtASourceViewKeepsTheUndoSteps) {
+  struct Row {
+    const char* view;
+    vcl::TTabSheet* ide::Tfrm_Main::*sheet;
+  };
+  const Row rows[] = {
+      {"html", &ide::Tfrm_Main::ts_HTML},
+      {"body", &ide::Tfrm_Main::ts_Body},
+      {"stylesheet", &ide::Tfrm_Main::ts_Stylesheet},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.view);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    testkit::RealInput& input = w.Input();
+    ide::Tfrm_Main* form = w.Form();
+    const std::string page = w.OpenPage(
+        "look.htm", "<html><head><title>Look</title></head><body><p>first second third</p></body></html>");
+    auto clickTab = [&](vcl::TTabSheet* sheet) {
+      const vcl::TRect tab = form->PageControl->TabRect(sheet->TabIndex());
+      input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+      ASSERT_EQ(form->PageControl->ActivePage(), sheet);
+    };
+    w.DoubleClickText("second");
+    input.Key(Qt::Key_Delete);
+    w.Shot(std::string(row.view) + "-deleted");
+    ASSERT_EQ(FlatBody(form->HTMLEdit->SaveToString(false, false)).find("second"), std::string::npos);
+    clickTab(form->*row.sheet);
+    w.Shot(std::string(row.view) + "-looked");
+    clickTab(form->ts_HTMLEdit);
+    // Back in the page, as a user comes back: a click into it, then Undo.
+    w.ClickText("third", true);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Shot(std::string(row.view) + "-undone");
+    w.ClickCommand(form->SaveAct);
+    EXPECT_EQ(FlatBody(Slurp(page)), "<p> first second third </p>");
+  }
+}
