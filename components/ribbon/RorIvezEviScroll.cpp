@@ -1,10 +1,12 @@
 // The page scroll button (see RorIvezEviScroll.h).
 #include "ribbon/RorIvezEviScroll.h"
 
+#include <vector>
+
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviFaces.h"
 #include "vcl/Messages.h"
-#include "vcl/Pictures.h"
+#include "vcl/UxTheme.h"
 
 namespace ribbon {
 
@@ -82,20 +84,18 @@ void TLumPageScrollButton::Paint() {
     column(cx, 3);
     column(cx + 1, 1);
   }
-  if (cornerStyle_ == 2 || !Parent()) return;
-  // Cut corners show what lies behind: the parent's erased background.
-  vcl::TBitmap behind(Width(), Height());
-  behind.Canvas()->Brush()->SetColor(Parent()->Color());
-  behind.Canvas()->FillRect(vcl::TRect{0, 0, Width(), Height()});
+  if (cornerStyle_ == 2 || !Parent() || !HandleAllocated()) return;
+  // Cut corners show what lies behind: the parent paints each of them into
+  // this canvas, so a gradient or picture behind the button shows through
+  // and not only the parent's plain colour.
   const int w = Width(), h = Height();
   const bool left = cornerStyle_ == 0 || cornerStyle_ == 1, right = cornerStyle_ == 0 || cornerStyle_ == 3;
-  if (left) {
-    c->SetPixels(0, 0, behind.Canvas()->Pixels(0, 0));
-    c->SetPixels(0, h - 1, behind.Canvas()->Pixels(0, h - 1));
-  }
-  if (right) {
-    c->SetPixels(w - 1, 0, behind.Canvas()->Pixels(w - 1, 0));
-    c->SetPixels(w - 1, h - 1, behind.Canvas()->Pixels(w - 1, h - 1));
+  std::vector<vcl::TPoint> corners;
+  if (left) corners.insert(corners.end(), {{0, 0}, {0, h - 1}});
+  if (right) corners.insert(corners.end(), {{w - 1, 0}, {w - 1, h - 1}});
+  for (const vcl::TPoint& p : corners) {
+    const vcl::TRect pixel{p.X, p.Y, p.X + 1, p.Y + 1};
+    vcl::DrawThemeParentBackground(Handle(), c, &pixel);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
@@ -102,6 +103,68 @@ TEST(RibbonScroll, ButtonFaceArrowAndClicks) {
   b->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, vcl::MakeLParam(5, 5));
   b->Perform(vcl::WM_LBUTTONUP, 0, vcl::MakeLParam(5, 5));
   EXPECT_EQ(clicks, 1);
+  vcl::Free(form);
+}
+
+// A parent whose painting differs from its colour: the cut corners must
+// show what it paints there, not its plain colour.
+class ScrollStripes : public vcl::TCustomControl {
+ public:
+  explicit ScrollStripes(vcl::TComponent* owner) : vcl::TCustomControl(owner) { SetColor(RGB(0, 128, 0)); }
+
+ protected:
+  void Paint() override {
+    vcl::TCanvas* c = Canvas();
+    c->Brush()->SetStyle(vcl::bsSolid);
+    for (int y = 0; y < Height(); ++y) {
+      c->Brush()->SetColor(y % 2 == 0 ? RGB(200, 30, 30) : RGB(30, 30, 200));
+      c->FillRect(vcl::TRect{0, y, Width(), y + 1});
+    }
+  }
+};
+
+TEST(RibbonScroll, CutCornersShowWhatTheParentPaintsBehindThem) {
+  auto* form = new vcl::TForm(vcl::Application, 0);
+  form->SetClientWidth(200);
+  form->SetClientHeight(100);
+  auto* strip = new ScrollStripes(form);
+  strip->SetParent(form);
+  strip->SetBounds(0, 0, 200, 60);
+  const TColor face = RGB(250, 240, 200);
+  struct Case {
+    int cornerStyle;
+    bool topLeft, topRight;  // cut (the bottom corners follow the top ones)
+  };
+  const Case cases[] = {{0, true, true}, {1, true, false}, {2, false, false}, {3, false, true}};
+  std::vector<TLumPageScrollButton*> buttons;
+  for (const Case& k : cases) {
+    auto* b = new TLumPageScrollButton(form);
+    b->SetParent(strip);
+    // Odd top: the button's rows 0 and 22 lie on the parent's odd (blue)
+    // rows, so a corner taken from the parent's plain colour shows.
+    b->SetBounds(10 + 40 * static_cast<int>(buttons.size()), 11, 22, 23);
+    b->SetCornerStyle(k.cornerStyle);
+    controls::TGlowButtonAppearance* a = b->Appearance();
+    a->SetColor(face), a->SetColorTo(face), a->SetColorMirror(face), a->SetColorMirrorTo(face);
+    a->SetBorderColor(face);
+    buttons.push_back(b);
+  }
+  form->Show();
+  ScrollPump();
+  const TColor blue = RGB(30, 30, 200);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(cases[i].cornerStyle);
+    QImage shot = buttons[i]->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (i == 0) shot.save(TOLVANE_BUILD_DIR "/ribbon_scroll_button_corners.png");
+    EXPECT_EQ(ScrollAt(shot, 0, 0) == blue, cases[i].topLeft);
+    EXPECT_EQ(ScrollAt(shot, 0, 22) == blue, cases[i].topLeft);
+    EXPECT_EQ(ScrollAt(shot, 21, 0) == blue, cases[i].topRight);
+    EXPECT_EQ(ScrollAt(shot, 21, 22) == blue, cases[i].topRight);
+    // Only the corner pixels: the edges between them keep the face.
+    EXPECT_NE(ScrollAt(shot, 0, 11), blue);
+    EXPECT_NE(ScrollAt(shot, 11, 0), blue);
+    EXPECT_EQ(ScrollAt(shot, 11, 17), face);
+  }
   vcl::Free(form);
 }
 
