@@ -4,9 +4,11 @@
 // when the pointer leaves.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QWidget>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -17,6 +19,7 @@
 #include "ide/RibbonPictures.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
+#include "ribbon/RorIvezEviScroll.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Strings.h"
 #include "vcl/ImgList.h"
@@ -533,4 +536,30 @@ TEST_F(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
   }
   input.Settle();
   w.Shot("ended");
+}
+
+// Narrowed until the tabs scroll, the tab strip's scroll button shows in
+// its cut corners what the pager paints behind it, not a dot of the
+// pager's plain colour.
+TEST_F(RealRibbon, TheTabScrollButtonsCornersShowTheStripBehindThem) {
+  OpenAlpha("corners.htm");
+  SizeWindow(220);
+  ASSERT_TRUE(input.WaitFor([&] { return pager->RightScrollButton() && pager->RightScrollButton()->Visible(); }))
+      << "at 220 pixels the tabs scroll";
+  input.Move(form->HTMLEdit->Widget(), QPoint(100, 200));
+  input.Settle();
+  w.Shot("narrow");
+  ribbon::TLumPageScrollButton* tabs = pager->RightScrollButton();
+  ASSERT_EQ(tabs->CornerStyle(), 3) << "the right button cuts its right corners";
+  const QImage onPager = FaceOf(pager);
+  const int x = tabs->Left() + tabs->Width() - 1;
+  const QRgb plain = Rgb(vcl::ColorToRGB(pager->Color()));
+  for (int y : {tabs->Top(), tabs->Top() + tabs->Height() - 1}) {
+    SCOPED_TRACE(y);
+    const QRgb beside = onPager.pixel(x + 1, y);
+    ASSERT_NE(beside, plain) << "the strip is painted in something other than the pager's colour here";
+    const QColor c(onPager.pixel(x, y)), b(beside);
+    EXPECT_LE(std::abs(c.red() - b.red()) + std::abs(c.green() - b.green()) + std::abs(c.blue() - b.blue()), 6)
+        << std::hex << onPager.pixel(x, y) << " beside " << beside;
+  }
 }

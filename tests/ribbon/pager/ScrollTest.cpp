@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
+#include <cstdlib>
 #include <vector>
 
 #include "ribbon/RorIvezEviDraw.h"
@@ -205,6 +206,22 @@ TEST(RibbonScroll, PagerScrollsSqueezedTabs) {
   EXPECT_TRUE(pager->RightScrollButton()->Visible());
   EXPECT_EQ(pager->RightScrollButton()->BoundsRect(), (vcl::TRect{strip.Right - 12, strip.Top, strip.Right, strip.Top + 29}));
   EXPECT_TRUE(pager->LeftScrollButton() == nullptr || !pager->LeftScrollButton()->Visible());
+  {
+    // The right button's cut corners show the strip painted behind them
+    // (as just right of the button), not the pager's plain colour.
+    TLumPageScrollButton* rb = pager->RightScrollButton();
+    const QImage all = pager->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int x = rb->Left() + rb->Width() - 1;
+    for (int y : {rb->Top(), rb->Top() + rb->Height() - 1}) {
+      SCOPED_TRACE(y);
+      const TColor corner = ScrollAt(all, x, y), beside = ScrollAt(all, x + 1, y);
+      ASSERT_NE(beside, vcl::ColorToRGB(pager->Color()));
+      EXPECT_LE(std::abs(vcl::GetRValue(corner) - vcl::GetRValue(beside)) +
+                    std::abs(vcl::GetGValue(corner) - vcl::GetGValue(beside)) +
+                    std::abs(vcl::GetBValue(corner) - vcl::GetBValue(beside)),
+                6);
+    }
+  }
   // The right button scrolls the next tabs in; the left one comes.
   pager->RightScrollButton()->Perform(vcl::WM_LBUTTONDOWN, vcl::MK_LBUTTON, vcl::MakeLParam(3, 3));
   pager->RightScrollButton()->Perform(vcl::WM_LBUTTONUP, 0, vcl::MakeLParam(3, 3));
