@@ -127,11 +127,12 @@ void TLumVistaButton::Paint() {
   controls::TGlowButtonAppearance* a = appearance_.get();
   const vcl::TRect r = ClientRect();
   vcl::TColor border = vcl::clNone;
+  // A rounded face with a frame, in the state's colours; the hot look
+  // shades the frame's inner edge.
   TGlowFace face;
-  face.ShowCaption = false;
   face.Font = Font();
   face.Enabled = Enabled();
-  face.Rounded = false;
+  face.Shaded = hot_;
   vcl::TColor color = vcl::clNone;
   if (!Enabled()) {
     color = a->ColorDisabled();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -774,6 +775,62 @@ TEST(RibbonQuickAccessToolBar, Gallery) {
     p.drawImage(0, y, below);
   }
   gallery.save(TOLVANE_BUILD_DIR "/ribbon_qat_gallery.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The small glyph button's face in its lit states: a rounded frame (its
+// corner pixel is not the frame's colour, the edge between is), in the
+// colours of the state; in the normal state no face at all.
+TEST(RibbonQuickAccessToolBar, VistaButtonFaceIsRoundedInEachLitState) {
+  auto* form = new vcl::TForm(vcl::Application, 0);
+  form->SetClientWidth(120);
+  form->SetClientHeight(60);
+  form->SetColor(vcl::RGB(0, 128, 0));
+  auto* b = new TLumVistaButton(form);
+  b->SetParent(form);
+  b->SetBounds(10, 10, 22, 23);
+  controls::TGlowButtonAppearance* a = b->Appearance();
+  const vcl::TColor hot = vcl::RGB(250, 220, 120), down = vcl::RGB(240, 160, 60), border = vcl::RGB(30, 60, 150);
+  a->SetColorHot(hot), a->SetColorHotTo(hot), a->SetColorMirrorHot(hot), a->SetColorMirrorHotTo(hot);
+  a->SetColorDown(down), a->SetColorDownTo(down), a->SetColorMirrorDown(down), a->SetColorMirrorDownTo(down);
+  a->SetBorderColorHot(border), a->SetBorderColorDown(border);
+  form->Show();
+  auto shot = [&] {
+    vcl::Application->ProcessMessages();
+    return form->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  auto at = [](const QImage& i, int x, int y) {
+    const QRgb p = i.pixel(x, y);
+    return vcl::RGB(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p)));
+  };
+  EXPECT_EQ(at(shot(), 20, 20), vcl::RGB(0, 128, 0)) << "no face in the normal state";
+  struct Case {
+    const char* state;
+    std::function<void()> enter;
+    vcl::TColor face;
+  } const cases[] = {
+      {"hot", [&] { b->Perform(vcl::CM_MOUSEENTER, 0, 0); }, hot},
+      {"held", [&] { b->SetHeld(true); }, down},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.state);
+    k.enter();
+    const QImage i = shot();
+    if (k.face == down) i.save(TOLVANE_BUILD_DIR "/ribbon_vista_button_held.png");
+    EXPECT_EQ(at(i, 14, 26), k.face);
+    EXPECT_EQ(at(i, 21, 10), border) << "the top edge";
+    EXPECT_EQ(at(i, 10, 21), border) << "the left edge";
+    // A square frame would run straight into its corners; a rounded one
+    // leaves the pixels next to them.
+    EXPECT_NE(at(i, 11, 10), border) << "the top-left corner is rounded";
+    EXPECT_NE(at(i, 10, 11), border) << "the top-left corner is rounded";
+    EXPECT_NE(at(i, 30, 32), border) << "the bottom-right corner is rounded";
+    EXPECT_NE(at(i, 31, 31), border) << "the bottom-right corner is rounded";
+  }
+  vcl::Free(form);
 }
 
 }  // namespace
