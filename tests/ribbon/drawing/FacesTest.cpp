@@ -264,3 +264,50 @@ TEST(RibbonFaces, VistaButtonHalvesFrameAndDropDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drop-down part at the bottom: the main part's two halves above the
+// last 12 pixels, the drop-down part one piece in the upper half's colours,
+// the darker side by the split state; the arrow and the separating line in
+// the 14-pixel part.
+TEST(RibbonFaces, GlowFaceSplitWithTheDropDownPartAtTheBottom) {
+  vcl::TFont font;
+  font.SetName("Tahoma");
+  const TColor upper = RGB(250, 200, 100), lower = RGB(100, 150, 250);
+  const TColor dimUpper = ribbon::DimColor(upper, -10), dimLower = ribbon::DimColor(lower, -10);
+  struct Case {
+    const char* what;
+    int splitState;
+    TColor mainTop, mainBottom, dropDown;
+  } const cases[] = {
+      {"state 2: the drop-down part darker", 2, upper, lower, dimUpper},
+      {"state 0: the main part darker", 0, dimUpper, dimLower, upper},
+      {"state 1: the main part darker", 1, dimUpper, dimLower, upper},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto b = FaceBitmap(40, 40);
+    ribbon::TGlowFace f = PlainFace(upper, lower, &font);
+    f.Gradient = f.GradientMirror = controls::ggVertical;
+    f.DrawBorder = false;
+    f.DropDownButton = f.DropDownActive = f.DropDownSplit = f.DropDownBottom = true;
+    f.SplitState = c.splitState;
+    vcl::TPoint size;
+    ribbon::DrawGlowFace(b->Canvas(), TRect{0, 0, 40, 40}, upper, f, size);
+    vcl::TCanvas* cv = b->Canvas();
+    // Main upper (0, 0) to row 13, main lower rows 13 to 27, the drop-down
+    // part from row 28.
+    EXPECT_EQ(cv->Pixels(5, 5), c.mainTop);
+    EXPECT_EQ(cv->Pixels(5, 20), c.mainBottom);
+    EXPECT_EQ(cv->Pixels(5, 36), c.dropDown);
+    // The part's top edge (row 26) in the border colour; the arrow at
+    // ((40 - 5) div 2, 26 + (14 - 3) div 2 + 1) = (17, 32).
+    EXPECT_EQ(cv->Pixels(5, 26), RGB(0, 0, 128));
+    EXPECT_EQ(cv->Pixels(17, 32), vcl::clBlack);
+    EXPECT_EQ(cv->Pixels(21, 32), vcl::clBlack);
+    EXPECT_EQ(cv->Pixels(19, 34), vcl::clBlack);
+  }
+}
+
+}  // namespace
