@@ -2068,6 +2068,16 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   // opens must not be closed again by the move to the base cell that
   // follows every key.
   if (key == vcl::VK_F2 && !EditorMode()) MoveToBaseCell();
+  // Alt+Down on a closed cell that edits through a list opens its editor
+  // with the list dropped, as the key does on any closed drop-down; the
+  // current cell stays.
+  if (key == vcl::VK_DOWN && shift.Contains(vcl::ssAlt) && !shift.Contains(vcl::ssCtrl) && !EditorMode() &&
+      activeControl_ == nullptr && DropListEditorFromKey()) {
+    Word copy = key;
+    if (OnKeyDown) OnKeyDown(this, copy, shift);
+    key = 0;
+    return;
+  }
   if ((key == vcl::VK_RETURN || key == vcl::VK_F2) && !EditorMode()) {
     // Grids that edit on demand take editing on for a cell that allows it.
     // The class library's own Enter would close the editor just opened, so

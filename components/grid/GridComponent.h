@@ -1072,6 +1072,7 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // Places, loads, shows and focuses the editor of a drop-down kind or of
   // the joined date-and-time picker; false for every other kind.
   bool OpenDropDownEditor(Integer col, Integer row, TGridEditorControl kind, vcl::TWinControl* control);
+  bool DropListEditorFromKey();
   // Writes such an editor's value into the cell (real column); false for
   // every other kind.
   bool WriteDropDownEditor(TGridEditorControl kind, vcl::TWinControl* control, Integer realCol, Integer row);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "dropdown/LumDropDown.h"
 #include "grid/GridComponent.h"
+#include "grid/model/GridEditing.h"
 #include "rtl/CodePages.h"
 #include "rtl/Convert.h"
 #include "rtl/DateTime.h"
 #include "rtl/Locale.h"
 #include "vcl/Messages.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/WinApi.h"
 
 namespace grid {
@@ -358,6 +361,40 @@ bool TVadOdizadEzev::OpenDropDownEditor(Integer col, Integer row, TGridEditorCon
   }
   if (kind != ecDateTimePicker && mouseActions_->DirectComboDrop)
     static_cast<dropdown::TLumCustomDropDown*>(control)->DropDown();
+  return true;
+}
+
+bool TVadOdizadEzev::DropListEditorFromKey() {
+  const Integer real = RealColIndex(Col());
+  TEditorType editor = DefaultEditor;
+  GetCellEditorType(real, Row(), editor);
+  if (!IsListEditorType(editor)) return false;
+  bool editable = false;
+  if (Options().Contains(vcl::goEditing)) {
+    editable = IsCellEditable(real, Row());
+  } else if (mouseActions_->EditOnDblClickOnly() || mouseActions_->RangeSelectAndEdit) {
+    // A grid that edits on demand takes editing on for a cell that allows
+    // it, as F2 does there.
+    const bool rangeEdit = mouseActions_->RangeSelectAndEdit;
+    mouseActions_->RangeSelectAndEdit = true;
+    editable = IsCellEditable(real, Row());
+    mouseActions_->RangeSelectAndEdit = rangeEdit;
+    if (editable) {
+      auto options = Options();
+      options.Include(vcl::goEditing);
+      SetOptions(options);
+    }
+  }
+  if (!editable) return false;
+  ShowCellEditor();
+  // A list editor is one of the grid's controls, never the class library's
+  // own editor.
+  if (activeControl_ == nullptr) return false;
+  if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(activeControl_)) {
+    if (!combo->DroppedDown()) combo->SetDroppedDown(true);
+  } else if (auto* drop = dynamic_cast<dropdown::TLumCustomDropDown*>(activeControl_)) {
+    if (!drop->DroppedDown()) drop->DropDown();
+  }
   return true;
 }
 

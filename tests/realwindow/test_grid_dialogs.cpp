@@ -399,6 +399,49 @@ TEST(RealDialogs, SimulatorPinsTakeAListPickAndTypedVoltsFromTheKeyboard) {
   EXPECT_FLOAT_EQ(frame->Values().GetPin(5).Volts, 4.0f);
 }
 
+// Alt+Down on a pin's Low/High cell whose editor is closed opens the cell's
+// list editor with its list dropped, as the key does on any closed
+// drop-down; the current cell stays. A pick from the list is the pin's.
+TEST(RealDialogs, AltDownOnAClosedListCellDropsItsList) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.PinToolPanel(form->SimTab);
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  ASSERT_NE(frame, nullptr);
+  grid::TVadOdizadEzev* pins = frame->PinSettings;
+
+  ClickGridCell(w, pins, 1, 2);
+  ASSERT_EQ(pins->ActiveEditorControl(), nullptr);
+  const AnsiString before = pins->Cells(1, 2);
+  input.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(input.WaitFor([&] { return pins->ActiveEditorControl() != nullptr; }))
+      << "Alt+Down opened no editor; the current row is " << pins->Row();
+  auto* combo = dynamic_cast<grid::TGridCombo*>(pins->ActiveEditorControl());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(input.WaitFor([&] { return combo->DroppedDown(); })) << "the list did not drop";
+  w.Shot("alt-down-dropped");
+  EXPECT_EQ(pins->Row(), 2);
+  EXPECT_EQ(pins->Col(), 1);
+  // The other state, picked from the dropped list.
+  const bool wasLow = before == "Low";
+  input.Key(wasLow ? Qt::Key_Down : Qt::Key_Up);
+  input.Key(Qt::Key_Return);
+  w.Shot("alt-down-picked");
+  EXPECT_EQ(pins->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(pins->Cells(1, 2), wasLow ? "High" : "Low");
+  EXPECT_EQ(frame->Values().GetPin(2).State, wasLow ? 1 : 0);
+
+  // On a cell whose editor is no list (the volts), Alt+Down opens no
+  // editor.
+  ClickGridCell(w, pins, 2, 3);
+  input.Key(Qt::Key_Down, Qt::AltModifier);
+  input.Wait(200);
+  EXPECT_EQ(pins->ActiveEditorControl(), nullptr);
+}
+
 // The key drop-down of the "If key=n" dialog with its text not selected on
 // entry: F2 opens it with the caret after the text, so a typed character
 // follows it; with caret positioning a click on the idle cell opens it with

@@ -22,6 +22,26 @@ bool IsTextEditorType(TEditorType type) {
   }
 }
 
+bool IsListEditorType(TEditorType type) {
+  switch (type) {
+    case edComboEdit:
+    case edComboList:
+    case edUniComboEdit:
+    case edUniComboList:
+    case edTrackbarDropDown:
+    case edMemoDropDown:
+    case edCalculatorDropDown:
+    case edTimePickerDropDown:
+    case edDetailDropDown:
+    case edGridDropDown:
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
 TEditorRoute EditorRoute(TEditorType type) {
   TEditorRoute r;
   auto control = [&r](TGridEditorControl c, TEditorPlacement p, TEditorVariant v = evPlain) {

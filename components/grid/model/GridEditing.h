@@ -73,6 +73,8 @@ struct TEditorRoute {
 };
 
 bool IsTextEditorType(TEditorType type);
+// The type edits through a list that drops down under the cell.
+bool IsListEditorType(TEditorType type);
 TEditorRoute EditorRoute(TEditorType type);
 
 // The editor's bounds on a cell rectangle (client coordinates). W and H are the cell's width and height less one
