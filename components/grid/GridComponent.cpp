@@ -2070,9 +2070,10 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   if (key == vcl::VK_F2 && !EditorMode()) MoveToBaseCell();
   // Alt+Down on a closed cell that edits through a list opens its editor
   // with the list dropped, as the key does on any closed drop-down; the
-  // current cell stays.
+  // current cell stays. An editor that leaves on the key hands it over to
+  // move on.
   if (key == vcl::VK_DOWN && shift.Contains(vcl::ssAlt) && !shift.Contains(vcl::ssCtrl) && !EditorMode() &&
-      activeControl_ == nullptr && DropListEditorFromKey()) {
+      activeControl_ == nullptr && !editorHandover_ && DropListEditorFromKey()) {
     Word copy = key;
     if (OnKeyDown) OnKeyDown(this, copy, shift);
     key = 0;

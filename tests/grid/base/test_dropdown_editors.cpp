@@ -18,14 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "grid/GridCombo.h"
 #include "grid/GridComponent.h"
 #include "grid/GridDropDowns.h"
+#include "grid/GridUniCombo.h"
 #include "rtl/DateTime.h"
 #include "rtl/Locale.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/Pictures.h"
+#include "vcl/StdCtrls.h"
 
 using namespace grid;
 
@@ -268,6 +271,64 @@ TEST(GridDropDownEditors, EachTypeOpensOverTheCellAndEnterStoresThePopupChoice) 
         EXPECT_EQ(g.events, std::vector<std::string>{"editing done"});
       }
     }
+  }
+}
+
+// Alt+Down on the idle grid opens the editor of a cell that edits through
+// a list with its list dropped, and the current cell stays; on a cell
+// with another editor, or one that may not be edited, it is the Down key.
+TEST(GridDropDownEditors, AltDownOnAnIdleListCellOpensTheEditorDropped) {
+  struct Case {
+    const char* name;
+    TEditorType editor;
+    bool editable;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"combo list", edComboList, true, true},
+      {"editable combo", edComboEdit, true, true},
+      {"wide combo list", edUniComboList, true, true},
+      {"memo drop-down", edMemoDropDown, true, true},
+      {"colour picker", edColorPickerDropDown, true, true},
+      {"text editor", edNormal, true, false},
+      {"spin editor", edSpinEdit, true, false},
+      {"combo on a read-only cell", edComboList, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TDropGrid g;
+    g.type = k.editor;
+    g.grid->OnCanEditCell = [&](vcl::TObject*, Integer, Integer, bool& can) { can = k.editable; };
+    if (auto* combo = g.grid->ComboEditor(); combo != nullptr && combo->Items()->Count() == 0)
+      for (const char* item : {"Low", "High"}) combo->Items()->Add(item);
+    if (auto* wide = dynamic_cast<TGridUniCombo*>(g.grid->EditorControl(ecUniCombo)))
+      for (const WideString& item : {WideString(u"Low"), WideString(u"High")}) wide->Items()->Add(item);
+    g.grid->SetCells(1, 2, "Low");
+    g.grid->SetCol(1);
+    g.grid->SetRow(2);
+    g.grid->SetFocus();
+    PumpEvents();
+    KeyInto(g.grid->Widget(), Qt::Key_Down, Qt::AltModifier);
+    vcl::TWinControl* c = g.grid->ActiveEditorControl();
+    EXPECT_EQ(g.grid->Col(), 1);
+    if (!k.opens) {
+      // The key goes the way Down goes.
+      EXPECT_EQ(c, nullptr);
+      EXPECT_FALSE(g.grid->EditorMode());
+      EXPECT_EQ(g.grid->Row(), 3);
+      continue;
+    }
+    EXPECT_EQ(g.grid->Row(), 2);
+    ASSERT_NE(c, nullptr);
+    if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(c)) {
+      EXPECT_TRUE(combo->DroppedDown());
+    } else {
+      auto* drop = dynamic_cast<dropdown::TLumCustomDropDown*>(c);
+      ASSERT_NE(drop, nullptr);
+      EXPECT_TRUE(drop->DroppedDown());
+    }
+    KeyInto(c->Widget(), Qt::Key_Escape);
+    KeyInto(c->Widget(), Qt::Key_Escape);
   }
 }
 
