@@ -148,6 +148,10 @@ void TVadOdizadEzev::RowsRemovedFromView(Integer savedRow, Integer savedTop) {
 void TVadOdizadEzev::RemoveRows(Integer row, Integer count) {
   if (count <= 0 || row < 0 || row >= RowCount()) return;
   if (EditorMode() || editorActive_) HideCellEditor();
+  // Rows leaving a grid with nodes may take its groups' cells with them:
+  // the current cell goes back to the first column a user steps to, never
+  // the column of the node glyphs.
+  if (HasNodes() && Col() != FirstNavigableColumn()) SetCol(FirstNavigableColumn());
   const Integer savedRow = Row(), savedTop = TopRow();
   Model().RemoveRows(row, count);
   CellsChanged(vcl::TRect{0, row, ColCount() - 1, row + count});
@@ -359,6 +363,12 @@ void TVadOdizadEzev::AutoSizeRows(bool doFixedRows, Integer extra) {
 
 void TVadOdizadEzev::AutoSizeCells(bool doFixed, Integer extraX, Integer extraY) {
   TCellControlHost& controls = CellControlState();
+  // Every column and row may change: one repaint at the end.
+  BeginUpdate();
+  struct Unlock {
+    TVadOdizadEzev* grid;
+    ~Unlock() { grid->EndUpdate(); }
+  } unlock{this};
   std::vector<Integer> widths(ColCount(), 0);
   for (Integer c = doFixed ? 0 : FixedCols(); c < ColCount(); ++c) {
     Integer running = AutoSizing.GrowOnly ? ColWidths(c) : 0;

@@ -378,6 +378,47 @@ TEST(GridInplaceLines, SizeWhileTypingWidensTheColumn) {
   }
 }
 
+// A row that grows while typing past the bottom of a grid that showed all
+// its rows keeps the edit going on the same cell: nothing is validated
+// half-typed, the text and the caret stay where the user has them, and the
+// editor covers the grown cell.
+TEST(GridInplaceLines, ARowGrowingPastTheViewKeepsTheEditGoing) {
+  struct Case {
+    const char* name;
+    Integer caret;  // where the typing goes into "start "
+  };
+  const Case cases[] = {{"typing at the end", 6}, {"typing in the middle", 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TWalkGrid g;
+    g.grid->SetBounds(0, 0, 500, 100);
+    g.grid->SetWordWrap(true);
+    g.grid->SizeWhileTyping()->Height = true;
+    vcl::Application->ProcessMessages();
+    ASSERT_LE(g.grid->TopRow() + g.grid->VisibleRowCount(), g.grid->RowCount()) << "rows hidden at the start";
+    ASSERT_EQ(g.grid->VisibleRowCount(), g.grid->RowCount() - g.grid->FixedRows());
+    TLumInplaceEdit* edit = g.Open(1, 2, "start ");
+    TWalkGrid::Caret(edit, k.caret);
+    const QString typed = "many words that wrap over several lines of this cell ";
+    TWalkGrid::Type(edit, typed);
+    const std::string expected = k.caret == 0 ? typed.toStdString() + "start " : "start " + typed.toStdString();
+    // Not every row shows any more.
+    EXPECT_LT(g.grid->VisibleRowCount(), g.grid->RowCount() - g.grid->FixedRows());
+    EXPECT_TRUE(g.grid->EditorMode());
+    EXPECT_EQ(g.grid->LumInplaceEditor(), edit);
+    EXPECT_EQ(edit->Text(), expected);
+    EXPECT_EQ(edit->SelStart(), k.caret + typed.size());
+    EXPECT_TRUE(g.validated.empty());
+    EXPECT_EQ(g.grid->Col(), 1);
+    EXPECT_EQ(g.grid->Row(), 2);
+    const vcl::TRect cell = g.grid->CellRect(1, 2);
+    EXPECT_EQ(edit->Top(), cell.Top);
+    EXPECT_EQ(edit->Height(), cell.Bottom - cell.Top - 1);
+    TWalkGrid::Key(edit, Qt::Key_Return);
+    EXPECT_EQ(g.grid->Cells(1, 2), expected);
+  }
+}
+
 TEST(GridInplaceHooks, TheEditorTellsTheCaretAndTheFormulaState) {
   TWalkGrid g;
   g.grid->SetWordWrap(false);

@@ -4,6 +4,7 @@
 // events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,54 @@ TEST(GridRowCol, RemovingTheLastRowsMovesTheCurrentRow) {
   g.grid->RemoveRows(3, 1);
   g.grid->RemoveRowsEx(1, 1);
   EXPECT_TRUE(g.log.empty());
+}
+
+// Removing rows from a grid with nodes takes the current cell back to the
+// first column a user may step to: the first scrolling column, or column
+// 1 when there is none, since column 0 then holds the node glyphs. A grid
+// without nodes keeps its column.
+TEST(GridRowCol, RemovingRowsWithNodesTakesTheCurrentCellToTheFirstColumn) {
+  struct Case {
+    const char* name;
+    Integer fixedCols;
+    bool nodes;
+    Integer col;
+  };
+  const Case cases[] = {
+      {"one fixed column, nodes", 1, true, 1},
+      {"no fixed column, nodes", 0, true, 1},
+      {"two fixed columns, nodes", 2, true, 2},
+      {"no nodes", 1, false, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TRowGrid g(8);
+    g.grid->SetFixedCols(k.fixedCols);
+    if (k.nodes) g.grid->AddNode(2, 3);
+    g.grid->SetCol(3);
+    g.grid->SetRow(6);
+    g.grid->RemoveRows(5, 1);
+    EXPECT_EQ(g.grid->RowCount(), 7);
+    EXPECT_EQ(g.grid->Col(), k.col);
+    EXPECT_EQ(g.grid->Row(), 6);
+  }
+}
+
+// Sizing every cell is one change: the grid is under its update lock while
+// it measures, and draws again once at the end.
+TEST(GridRowCol, AutoSizeCellsMeasuresUnderTheUpdateLock) {
+  TRowGrid g(4);
+  g.grid->Model().SetRawCell(2, 2, "a wider text than the column");
+  vcl::Application->ProcessMessages();
+  std::vector<Integer> locks;
+  g.grid->OnGetCellColor = [&](vcl::TObject*, Integer, Integer, TGridDrawState, vcl::TBrush*, vcl::TFont*) {
+    locks.push_back(g.grid->UpdateCount());
+  };
+  g.grid->AutoSizeCells(false, 0, 0);
+  ASSERT_FALSE(locks.empty());
+  EXPECT_EQ(std::count(locks.begin(), locks.end(), 0), 0) << "a cell was measured outside the lock";
+  EXPECT_EQ(g.grid->UpdateCount(), 0);
+  EXPECT_GT(g.grid->ColWidths(2), g.grid->Canvas()->TextWidth("a wider text than the column"));
 }
 
 TEST(GridRowCol, ClearAndTheLastDataRowEmptied) {
