@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dropdown/text/HtmlTextRoutines.h"
+#include "dropdown/HtmlText.h"
 #include "griddraw/GridDraw.h"
 #include "rtl/Exceptions.h"
 #include "rtl/ListErrors.h"
@@ -158,10 +158,15 @@ void TPopupButton::Paint() {
   DrawCellBackground(c, r, gradFrom_, gradTo_, gradMirrorFrom_, gradMirrorTo_, true, clNone, false, true);
   c->Brush()->SetStyle(vcl::bsClear);
   c->Font()->Assign(Font());
-  // Until the mini-HTML renderer is in the drop-down library an HTML caption
-  // shows its plain text, centred like any other.
-  const AnsiString text = Caption().find("</") != AnsiString::npos ? dropdown::StripHTML(Caption()) : Caption();
-  c->DrawText(text, r, vcl::DT_CENTER | vcl::DT_VCENTER | vcl::DT_SINGLELINE | vcl::DT_END_ELLIPSIS);
+  if (Caption().find("</") != AnsiString::npos) {
+    dropdown::THtmlTextOptions options;
+    options.Images = images_;
+    options.LinkColor = vcl::clBlue;
+    dropdown::THtmlTextResult result;
+    dropdown::DrawHTMLText(c, Caption(), r, options, result);
+    return;
+  }
+  c->DrawText(Caption(), r, vcl::DT_CENTER | vcl::DT_VCENTER | vcl::DT_SINGLELINE | vcl::DT_END_ELLIPSIS);
 }
 
 // --- system facts ---

@@ -145,9 +145,25 @@ TEST(GridIndicators, PopupCaptionWindow) {
   ASSERT_GT(first, 0);
   EXPECT_NEAR((first + last) / 2.0, 60, 3) << first << ".." << last;
   caption->SetCaption("<b>Unit</b>");
-  const auto [htmlFirst, htmlLast] = darkColumns(Grab(caption));
+  const QImage bold = Grab(caption);
+  const auto [htmlFirst, htmlLast] = darkColumns(bold);
   EXPECT_GT(htmlFirst, 0);
   EXPECT_LT(htmlLast - htmlFirst, 60) << "the tags are not shown";
+  // The markup is drawn, not dropped: bold text carries more ink than the
+  // plain caption, and a link is blue.
+  auto count = [](const QImage& im, auto&& pick) {
+    int n = 0;
+    for (int y = 2; y < im.height() - 2; ++y)
+      for (int x = 2; x < im.width() - 2; ++x) n += pick(im.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto ink = [](QRgb p) { return qGray(p) < 60; };
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 90; };
+  EXPECT_GT(count(bold, ink), count(unit, ink));
+  EXPECT_EQ(count(unit, blue), 0);
+  caption->SetCaption("Col <a href=\"x\">two</a>");
+  const QImage link = Grab(caption);
+  EXPECT_GT(count(link, blue), 10) << "the link is not drawn in blue";
   // A caption too long for the window ends in an ellipsis inside it.
   caption->SetCaption("A very long caption of a column that is being moved");
   const QImage cut = Grab(caption);
