@@ -837,28 +837,22 @@ void TpsTextNode::DockFloat(TpsChunkElement* aElement, Integer& aRemaining, Inte
   const Integer lineLeft = GetAbsoluteLeft() - root->GetAbsoluteLeft();
   const Integer lineTop = GetAbsoluteTop() - root->GetAbsoluteTop();
   const Integer w = skin->Width;
-  const bool textBefore = FItems.TextCount() > 0;
+  // A float stands beside the line it is met on when it fits in what the
+  // line's words leave; the words are placed once the line is complete,
+  // so those before a left float move right of it. Met inside the line's
+  // first word it waits below the line: docked beside it, the word could
+  // lose its room there and the line find none at any height.
+  const bool insideFirstWord = FWordCount == 0 && FItems.TextCount() > 0;
+  const bool left = image->GetAlignment() != 1;
+  const Integer x = left ? lineLeft + FLeftFloatWidth : lineLeft + Width - FRightFloatWidth - w;
   bool placed = false;
-  if (image->GetAlignment() == 1) {
-    const Integer x = lineLeft + Width - FRightFloatWidth - w;
-    if (w > aRemaining || (FWordCount == 0 && textBefore)) {
-      skin->SetPosition(x, lineTop);
-    } else {
-      image->SetWrapperPosition(x, lineTop);
-      FRightFloatWidth += w;
-      aRemaining -= w;
-      placed = true;
-    }
+  if (w > aRemaining || insideFirstWord) {
+    skin->SetPosition(x, lineTop);
   } else {
-    const Integer x = lineLeft + FLeftFloatWidth;
-    if (textBefore || w > aRemaining) {
-      skin->SetPosition(x, lineTop);
-    } else {
-      image->SetWrapperPosition(x, lineTop);
-      FLeftFloatWidth += w;
-      aRemaining -= w;
-      placed = true;
-    }
+    image->SetWrapperPosition(x, lineTop);
+    (left ? FLeftFloatWidth : FRightFloatWidth) += w;
+    aRemaining -= w;
+    placed = true;
   }
   skin->WindowFlags.SetFlag(wfFloatPlaced, !placed);
   if (placed && FWordCount == 0 && FFinalized) FFinalized->Add(skin, aElement->Id);

@@ -101,6 +101,20 @@ void RequireMonoFont() {
       << "the font Liberation Mono is missing: install Debian's fonts-liberation package (scripts/install-deps)";
 }
 
+// An inline element's box: from its first letter's item (its first two
+// letters aFirst), as wide as its aLetters letters, as high as the line.
+Box InlineBox(TpsTextNode* aLine, const char16_t* aFirst, Integer aLetters) {
+  const TpsLineObjects& items = aLine->Items();
+  for (Integer i = 0; i < items.Count(); ++i) {
+    const TpsLineItem& item = items.GetItem(i);
+    if (item.Kind == loText && item.Element && item.Element->Char == aFirst[0] && item.Element->Next &&
+        item.Element->Next->Char == aFirst[1])
+      return Box{double(aLine->GetAbsoluteLeft() + item.X), double(aLine->GetAbsoluteTop()),
+                 double(aLetters * kMonoAdvance), double(aLine->Height)};
+  }
+  return Box{-1, -1, -1, -1};
+}
+
 // The page's body laid out by our view on the font's metrics, and by the
 // browser with the same rules.
 struct Side {
@@ -161,21 +175,8 @@ TEST(BrowserElements, APresLinesAndSpacesStandWhereABrowserShowsThem) {
   ExpectSameBox("BODY/P0", BorderBox(body->Child(0)), side.Browser);
   ExpectSameBox("BODY/PRE0", pre, side.Browser);
   ExpectSameBox("BODY/P1", BorderBox(body->Child(5)), side.Browser);
-  // An inline element's box: from its first letter's item, as wide as its
-  // letters, as high as the line.
-  const auto inlineBox = [](TpsTextNode* aLine, const char16_t* aFirst, Integer aLetters) {
-    const TpsLineObjects& items = aLine->Items();
-    for (Integer i = 0; i < items.Count(); ++i) {
-      const TpsLineItem& item = items.GetItem(i);
-      if (item.Kind == loText && item.Element && item.Element->Char == aFirst[0] && item.Element->Next &&
-          item.Element->Next->Char == aFirst[1])
-        return Box{double(aLine->GetAbsoluteLeft() + item.X), double(aLine->GetAbsoluteTop()),
-                   double(aLetters * kMonoAdvance), double(aLine->Height)};
-    }
-    return Box{-1, -1, -1, -1};
-  };
-  ExpectSameBox("BODY/PRE0/B0", inlineBox(lines[0], u"Pu", 4), side.Browser);
-  ExpectSameBox("BODY/PRE0/I0", inlineBox(lines[3], u"en", 3), side.Browser);
+  ExpectSameBox("BODY/PRE0/B0", InlineBox(lines[0], u"Pu", 4), side.Browser);
+  ExpectSameBox("BODY/PRE0/I0", InlineBox(lines[3], u"en", 3), side.Browser);
 }
 
 // A table after a paragraph whose picture floats left: beside the picture
@@ -247,4 +248,49 @@ TEST(BrowserElements, TheLinkedSheetPlacesTheBlocksAsABrowserDoes) {
   ExpectSameBox("BODY/DIV0", BorderBox(blocks[2]), browser, true);
   ExpectSameBox("BODY/DIV0/P0", BorderBox(blocks[2]->Child(0)), browser, true);
   ExpectSameBox("BODY/P1", BorderBox(blocks[3]), browser, true);
+}
+
+// A picture floated left or right where a line's text already stands:
+// beside that line when it fits in what the line leaves, below the line
+// when it does not, as a browser places it; the line's words make room.
+TEST(BrowserElements, AFloatMetAfterTextStandsBesideItsLineWhenItFits) {
+  RequireMonoFont();
+  const std::filesystem::path folder = ElementsFolder();
+  QImage picture(50, 20, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "pic.png").string())));
+  const auto img = [](const char* aAlign) {
+    return std::string("<img src=\"pic.png\" align=\"") + aAlign + "\" width=\"50\" height=\"20\">";
+  };
+  struct Case {
+    const char* Name;
+    std::string Body;
+  } cases[] = {
+      {"left, at the end of a paragraph", "<p><b>Pump</b> on " + img("left") + "</p><p>After</p>"},
+      {"right, at the end of a paragraph", "<p><b>Pump</b> on " + img("right") + "</p><p>After</p>"},
+      {"left, at the end of a paragraph's second line",
+       "<p>" + std::string(33, 'x') + " <b>Pump</b> on " + img("left") + "</p><p>After</p>"},
+      {"right, at the end of a paragraph's second line",
+       "<p>" + std::string(33, 'x') + " <b>Pump</b> on " + img("right") + "</p><p>After</p>"},
+      {"left, between two words", "<p><b>Pump</b> " + img("left") + "on</p><p>After</p>"},
+      {"right, between two words", "<p><b>Pump</b> " + img("right") + "on</p><p>After</p>"},
+      {"left, too wide for what the line leaves",
+       "<p>" + std::string(28, 'x') + " <b>Pump</b> " + img("left") + "</p><p>After</p>"},
+      {"right, too wide for what the line leaves",
+       "<p>" + std::string(28, 'x') + " <b>Pump</b> " + img("right") + "</p><p>After</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, "img { margin: 0 }", 420);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    ASSERT_EQ(side.Page.Body->FloatingWindows().size(), 1u);
+    ExpectSameBox("BODY/P0/IMG0", BorderBox(side.Page.Body->FloatingWindows()[0]), side.Browser);
+    ExpectSameBox("BODY/P0", BorderBox(side.Page.Body->Child(0)), side.Browser);
+    // The word on the picture's line, moved right of a left picture.
+    TpsTextNode* wordLine = nullptr;
+    for (TpsWindow* line : side.Page.Body->Child(0)->ChildList())
+      if (auto* text = dynamic_cast<TpsTextNode*>(line); text && InlineBox(text, u"Pu", 4).Width > 0) wordLine = text;
+    ASSERT_NE(wordLine, nullptr);
+    ExpectSameBox("BODY/P0/B0", InlineBox(wordLine, u"Pu", 4), side.Browser);
+  }
 }
