@@ -180,8 +180,9 @@ void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding
   InsetBottom = MarginBottom + BorderBottom + Padding.Bottom;
 }
 
-void TpsDocumentNode::RequestWidth(Integer aWidth) {
-  if (auto* parent = GetParentNode()) parent->RequestWidth(aWidth);
+bool TpsDocumentNode::RequestWidth(Integer aWidth) {
+  auto* parent = GetParentNode();
+  return parent && parent->RequestWidth(aWidth);
 }
 
 void TpsDocumentNode::ChildHeightChanged(TpsWindow* aChild, Integer aDelta) {

@@ -54,8 +54,10 @@ class TpsDocumentNode : public TpsWindow {
   // -1, -1, -1 in the base.
   virtual void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight);
   virtual void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding);
-  // The base asks the parent.
-  virtual void RequestWidth(Integer aWidth);
+  // Content aWidth wide that the node's width does not hold: the base asks
+  // the parent. True when a table cell around it widens its column for it
+  // (in the table's next pass); nothing else makes room.
+  virtual bool RequestWidth(Integer aWidth);
   virtual void ChildHeightChanged(TpsWindow* aChild, Integer aDelta);
   virtual void MoveVertically(Integer aDelta) { Top += aDelta; }
   virtual uint32_t GetFirstElementId();

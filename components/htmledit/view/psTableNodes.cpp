@@ -518,11 +518,14 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
   ApplyCellBoxRules(*this, facts, table ? table->VirtualBorderOptions() : TableDefaultVirtualBorders());
 }
 
-void TpsTableCellNode::RequestWidth(Integer aWidth) {
-  // Only nested tables ask; text and images never widen a column.
+bool TpsTableCellNode::RequestWidth(Integer aWidth) {
+  // Nested tables and pictures ask, as a browser never makes either
+  // narrower than itself; text never widens a column.
   const Integer needed = aWidth + GetHorizontalInsets();
-  if (needed > Width)
-    if (TpsTableNode* table = GetTable()) table->RecordExtraWidth(GetColumn(), needed - Width);
+  TpsTableNode* table = GetTable();
+  if (!table) return false;
+  if (needed > Width) table->RecordExtraWidth(GetColumn(), needed - Width);
+  return true;
 }
 
 void TpsTableCellNode::InspectFollowing(TpsDataChunk& aRest) {

@@ -122,7 +122,7 @@ class TpsTableCellNode : public TpsDivNode {
   void HandleMessage(TpsMessage& aMessage) override;
   void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
-  void RequestWidth(Integer aWidth) override;
+  bool RequestWidth(Integer aWidth) override;
   bool IsTableCell() override { return true; }
   void InspectFollowing(htmldoc::TpsDataChunk& aRest) override;
 

@@ -593,10 +593,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         TpsSkinNode* skin = TpsImageNode::CreateImageWrapper(e, this);
         auto* image = static_cast<TpsImageNode*>(skin->GetImageNode());
         skin->LayoutChunk(aChunk);
-        if (image->Width > available && Editor->DownsizingEnabled()) {
-          image->SetDisplayWidth(available - image->GetHorizontalInsets());
-          skin->SetSize(image->Width, image->Height);
-        }
+        FitPicture(*image, *skin, available);
         if (skin->Width > remaining && !firstOfLine && !preformatted) {
           FreeChild(skin);
           ended = true;
@@ -822,6 +819,17 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
   }
 }
 
+void TpsTextNode::FitPicture(TpsImageNode& aImage, TpsSkinNode& aSkin, Integer aAvailable) {
+  if (aImage.Width <= aAvailable) return;
+  // A table cell widens its column for the picture, which keeps its size;
+  // elsewhere it is shown narrower, its proportions kept.
+  auto* parent = GetParentNode();
+  if (parent && parent->RequestWidth(aImage.Width)) return;
+  if (!Editor->DownsizingEnabled()) return;
+  aImage.SetDisplayWidth(aAvailable - aImage.GetHorizontalInsets());
+  aSkin.SetSize(aImage.Width, aImage.Height);
+}
+
 void TpsTextNode::DockFloat(TpsChunkElement* aElement, Integer& aRemaining, Integer aAvailable) {
   TpsSkinNode* skin = TpsImageNode::CreateImageWrapper(aElement, this);
   auto* image = static_cast<TpsImageNode*>(skin->GetImageNode());
@@ -829,10 +837,7 @@ void TpsTextNode::DockFloat(TpsChunkElement* aElement, Integer& aRemaining, Inte
   image->SetSourceElement(aElement);
   TpsDataChunk none;
   skin->LayoutChunk(none);
-  if (image->Width > aAvailable && Editor->DownsizingEnabled()) {
-    image->SetDisplayWidth(aAvailable - image->GetHorizontalInsets());
-    skin->SetSize(image->Width, image->Height);
-  }
+  FitPicture(*image, *skin, aAvailable);
   TpsWindow* root = GetRoot();
   const Integer lineLeft = GetAbsoluteLeft() - root->GetAbsoluteLeft();
   const Integer lineTop = GetAbsoluteTop() - root->GetAbsoluteTop();

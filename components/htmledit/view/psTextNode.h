@@ -19,6 +19,7 @@ namespace htmlview {
 
 class TpsBlockNode;
 class TpsImageNode;
+class TpsSkinNode;
 
 // The floats whose place became final while one line was laid out; its
 // retries skip their image elements and keep them.
@@ -119,6 +120,9 @@ class TpsTextNode : public TpsDocumentNode {
   void UndoLine(htmldoc::TpsDataChunk& aChunk);
   void PlaceLineItems(bool aLastLine);
   void PlaceDockedFloats();
+  // A picture wider than the room the line's parent has: made room for or
+  // shown downsized.
+  void FitPicture(TpsImageNode& aImage, TpsSkinNode& aSkin, Integer aAvailable);
   // Creates, lays out and places (or provisionally puts) a floated image
   // met on the line.
   void DockFloat(htmldoc::TpsChunkElement* aElement, Integer& aRemaining, Integer aAvailable);

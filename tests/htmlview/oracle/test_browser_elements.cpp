@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -292,5 +293,48 @@ TEST(BrowserElements, AFloatMetAfterTextStandsBesideItsLineWhenItFits) {
       if (auto* text = dynamic_cast<TpsTextNode*>(line); text && InlineBox(text, u"Pu", 4).Width > 0) wordLine = text;
     ASSERT_NE(wordLine, nullptr);
     ExpectSameBox("BODY/P0/B0", InlineBox(wordLine, u"Pu", 4), side.Browser);
+  }
+}
+
+// A picture in a cell narrower than the picture: the column grows to hold
+// it, the picture keeps its size, as a browser draws it.
+TEST(BrowserElements, APictureInANarrowCellKeepsItsSize) {
+  RequireMonoFont();
+  const std::filesystem::path folder = ElementsFolder();
+  QImage picture(96, 57, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "pic.png").string())));
+  struct Case {
+    const char* Name;
+    std::string Body;
+  } cases[] = {
+      {"a cell's width narrower than its picture",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"30\"><img src=\"pic.png\" width=\"96\" height=\"57\"></td><td>Flow</td></tr></table>"},
+      {"a picture in a narrow table's cell with a width",
+       "<table width=\"50\" cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"20\"><img src=\"pic.png\" width=\"96\" "
+       "height=\"57\"></td><td width=\"20\">Flow</td></tr></table>"},
+      {"a narrow table beside long words",
+       "<table width=\"120\" cellspacing=\"2\" cellpadding=\"1\"><tr><td><img src=\"pic.png\" width=\"96\" height=\"57\"></td>"
+       "<td>Pressure readings</td></tr></table>"},
+      {"a picture and words in one narrow cell",
+       "<table width=\"60\" cellspacing=\"2\" cellpadding=\"1\"><tr><td>Pump <img src=\"pic.png\" width=\"96\" height=\"57\"> on</td></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, "img { margin: 0 }");
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    TpsImageNode* image = nullptr;
+    std::function<void(TpsWindow*)> find = [&](TpsWindow* n) {
+      if (auto* i = dynamic_cast<TpsImageNode*>(n)) image = i;
+      for (TpsWindow* child : n->ChildList()) find(child);
+    };
+    find(side.Page.Body);
+    ASSERT_NE(image, nullptr);
+    const char* path = side.Browser.count("BODY/TABLE0/TBODY0/TR0/TD0/IMG0") ? "BODY/TABLE0/TBODY0/TR0/TD0/IMG0" : "";
+    ASSERT_TRUE(*path) << "the browser has no picture in the cell";
+    const Box theirs = side.Browser.at(path);
+    const TpsRect ours = image->GetContentRect();
+    EXPECT_EQ(ours.Right - ours.Left + 1, theirs.Width);
+    EXPECT_EQ(ours.Bottom - ours.Top + 1, theirs.Height);
   }
 }
