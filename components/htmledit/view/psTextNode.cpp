@@ -85,6 +85,15 @@ bool ApplyPreTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const T
   return true;
 }
 
+// A pre's margin on one side as its level of the line's styles gives it:
+// the sheet's rule for "pre" or the pre's class where they name one, else
+// one em of the pre's font, as a browser's own sheet gives a pre.
+Integer PreMargin(htmldoc::TpsStyleStack& aStack, TpsAbstractCanvas* aCanvas, Integer aId) {
+  const htmldoc::TpsCSSAttributeList* css = aStack.GetAttributes();
+  if (css && css->HasAttribute(aId)) return std::max<Integer>(0, css->GetLengthInPixels(aId));
+  return aCanvas ? std::abs(aCanvas->GetFontHeight()) : 0;
+}
+
 // No line runs into a block: the block's node takes its tags from the next
 // line on. Of the closing tags only a list's and an item's end a line, so
 // that text after a nested list starts a line of its own.
@@ -442,6 +451,8 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   FLeftFloatWidth = 0;
   FRightFloatWidth = 0;
   FImagesWidth = 0;
+  FPreMarginTop = 0;
+  FPreMarginBottom = 0;
   FItems.Clear();
   FItemSpacing.clear();
   Integer remaining = Width;
@@ -552,6 +563,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         // and blanks that follow, so that none of them makes a line alone.
         lastTaken = e;
         const bool committed = commit();
+        if (committed) FPreMarginBottom = PreMargin(*StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM);
         ApplyPreTag(*StyleStack, Editor, e);
         preformatted = StyleStack->InPreformattedLevel();
         if (committed)
@@ -570,6 +582,8 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       }
       if (ApplyPreTag(*StyleStack, Editor, e)) {
         preformatted = StyleStack->InPreformattedLevel();
+        if (preformatted && TpsDataChunk::IsCustomOpenTag(e) && !IsEmptyPrePair(e))
+          FPreMarginTop = PreMargin(*StyleStack, canvas, htmldoc::CSS_MARGIN_TOP);
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
@@ -759,6 +773,20 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     const Integer gap = (Height - textHeight) / 2;
     FEmptyLineCaret = {x, gap, x + 1, Height - gap - 1};
     if (Width <= 0) aNoRoom = true;
+  }
+  // A pre has no node of its own: its first line stands below its top
+  // margin and its last line above its bottom margin.
+  if (FPreMarginTop > 0 || FPreMarginBottom > 0) {
+    for (Integer i = 0; i < FItems.Count(); ++i) {
+      TpsLineItem& item = FItems.GetItem(i);
+      item.Y += FPreMarginTop;
+      if (item.Kind == loObject && item.Node) item.Node->SetPosition(item.X, item.Y);
+    }
+    if (!FHasText) {
+      FEmptyLineCaret.Top += FPreMarginTop;
+      FEmptyLineCaret.Bottom += FPreMarginTop;
+    }
+    Height += FPreMarginTop + FPreMarginBottom;
   }
   return true;
 }

@@ -199,6 +199,9 @@ class TpsTextNode : public TpsDocumentNode {
   Integer FTextTransform = 0;
   Integer FProvisionalLeft = 0;
   Integer FProvisionalTop = 0;
+  // The margins of a pre this line starts or ends, within its height.
+  Integer FPreMarginTop = 0;
+  Integer FPreMarginBottom = 0;
 
  public:
   // The last double click (time and point), for the triple click.

@@ -17,7 +17,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 #include "../LayoutFixture.h"
 #include "../../testkit/CommandOutput.h"
@@ -336,5 +338,54 @@ TEST(BrowserElements, APictureInANarrowCellKeepsItsSize) {
     const TpsRect ours = image->GetContentRect();
     EXPECT_EQ(ours.Right - ours.Left + 1, theirs.Width);
     EXPECT_EQ(ours.Bottom - ours.Top + 1, theirs.Height);
+  }
+}
+
+// A pre's margins above its first line and below its last, one em of its
+// font unless the sheet names others, as a browser draws them; its words
+// stand below the top margin.
+TEST(BrowserElements, APresMarginsStandWhereABrowserLeavesThem) {
+  RequireMonoFont();
+  struct Case {
+    const char* Name;
+    std::string Css;
+  } cases[] = {
+      {"the browser's own, one em", "body { font-size: 20px } pre { font: inherit }"},
+      {"the sheet's", "pre { font: inherit; margin: 7px 0 3px 0 }"},
+      {"none", "pre { font: inherit; margin: 0 }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side("<p>Before</p><pre>\n<b>Pump</b>  on\nValve</pre><p>After</p><pre><i>Tank</i></pre><p>End</p>", c.Css);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    TpsBodyNode* body = side.Page.Body;
+    ASSERT_EQ(body->ChildCount(), 6);
+    ExpectSameBox("BODY/P0", BorderBox(body->Child(0)), side.Browser);
+    ExpectSameBox("BODY/P1", BorderBox(body->Child(3)), side.Browser);
+    ExpectSameBox("BODY/P2", BorderBox(body->Child(5)), side.Browser);
+    auto* pump = dynamic_cast<TpsTextNode*>(body->Child(1));
+    auto* tank = dynamic_cast<TpsTextNode*>(body->Child(4));
+    ASSERT_NE(pump, nullptr);
+    ASSERT_NE(tank, nullptr);
+    // Where the words start (the fake font's letters fill the line's
+    // height); the line's own height holds the margins.
+    const auto wordTopLeft = [](TpsTextNode* aLine, const char16_t* aFirst) {
+      const TpsLineObjects& items = aLine->Items();
+      for (Integer i = 0; i < items.Count(); ++i) {
+        const TpsLineItem& item = items.GetItem(i);
+        if (item.Kind == loText && item.Element && item.Element->Char == aFirst[0] && item.Element->Next &&
+            item.Element->Next->Char == aFirst[1])
+          return std::pair<double, double>(aLine->GetAbsoluteLeft() + item.X, aLine->GetAbsoluteTop() + item.Y);
+      }
+      return std::pair<double, double>(-1, -1);
+    };
+    for (const auto& [path, line, first] :
+         {std::tuple{"BODY/PRE0/B0", pump, u"Pu"}, std::tuple{"BODY/PRE1/I0", tank, u"Ta"}}) {
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(side.Browser.count(path));
+      const auto [left, top] = wordTopLeft(line, first);
+      EXPECT_NEAR(left, side.Browser.at(path).Left, 1);
+      EXPECT_NEAR(top, side.Browser.at(path).Top, 1);
+    }
   }
 }
