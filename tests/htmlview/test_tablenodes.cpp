@@ -169,6 +169,33 @@ TEST(TableNodes, CollapsedBordersUnderVirtualBorders) {
   }
 }
 
+// Collapsed borders where the table has no frame of its own: the outer
+// cells keep the borders the page gives them on the table's edges, every
+// row's last cell its right one, the inner lines still drawn once.
+TEST(TableNodes, CollapsedCellBordersKeepTheTablesEdgesWhereItHasNoFrame) {
+  TablePage page(true);
+  page.Load("<table cellspacing=\"0\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
+            "<tr><td>e</td><td>f</td></tr></table>",
+            "table, td { border-collapse: collapse } td { border: 1px solid black }");
+  TpsTableNode* table = page.Table();
+  ASSERT_TRUE(table);
+  EXPECT_FALSE(table->FramedByItsOwnBorder());
+  struct Expect {
+    Integer row, col, l, t, r, b;
+  };
+  for (const Expect& e : std::vector<Expect>{{0, 0, 1, 1, 1, 1}, {0, 1, 0, 1, 1, 1}, {1, 0, 1, 0, 1, 1},
+                                             {1, 1, 0, 0, 1, 1}, {2, 0, 1, 0, 1, 1}, {2, 1, 0, 0, 1, 1}}) {
+    TpsTableCellNode* cell = table->GetCell(e.row, e.col);
+    ASSERT_TRUE(cell);
+    SCOPED_TRACE(::testing::Message() << e.row << "," << e.col);
+    EXPECT_EQ(cell->BorderLeft, e.l);
+    EXPECT_EQ(cell->BorderTop, e.t);
+    EXPECT_EQ(cell->BorderRight, e.r);
+    EXPECT_EQ(cell->BorderBottom, e.b);
+    EXPECT_EQ(cell->BorderStyle, 4);  // solid, the page's, not the virtual guide
+  }
+}
+
 TEST(TableNodes, VirtualBordersFrameTableAndCells) {
   TablePage page(true);
   page.Load("<table><tr><td>ab</td><td>c</td></tr></table>");

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,46 @@ std::vector<std::string> PreTexts(const std::string& page) {
     inPre = line.rfind("E ", 0) == 0 && line.find(" pre") != std::string::npos;
   }
   return texts;
+}
+
+// The box of each element of the page's body as the preview's browser
+// engine lays the page out, by its path ("BODY/P0/IMG0"), the page read
+// from its own folder as the module serves it.
+struct EngineBox {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  double Right() const { return Left + Width; }
+  double Bottom() const { return Top + Height; }
+};
+std::map<std::string, EngineBox> EngineBoxes(const std::string& page, int width = 800) {
+  // Offscreen: on the test's display its window would cover the program's.
+  const std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(TOLVANE_BIN_DIR) +
+                              "/browser_layout_oracle --boxes " +
+                              std::to_string(width) + " 2000 '" + page + "' '" + page + "' 2>/dev/null";
+  int status = 0;
+  const std::string text = testkit::CommandOutput(command, &status);
+  EXPECT_EQ(status, 0) << "the browser helper failed";
+  std::map<std::string, EngineBox> boxes;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string kind, path;
+    in >> kind;
+    if (kind != "E") continue;
+    EngineBox box;
+    in >> path >> box.Left >> box.Top >> box.Width >> box.Height;
+    boxes[path] = box;
+  }
+  return boxes;
+}
+
+// The smallest rectangle around every pixel of exactly that colour; null
+// when there is none.
+QRect PixelsOfColour(const QImage& shot, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixel(x, y) == colour) box |= QRect(x, y, 1, 1);
+  return box;
 }
 
 }  // namespace
@@ -379,4 +421,177 @@ TEST(VisualFidelity, TypingInACellKeepsTheLineBetweenItAndTheNext) {
   EXPECT_TRUE(lineBetween("in", "Pressure")) << "the typed cell lost its right line";
   EXPECT_TRUE(lineBetween("out", "Level")) << "the typed cell lost its right line";
   EXPECT_TRUE(lineBetween("Heat", "Load"));
+}
+
+// Fault: a picture floated at the end of a paragraph went below the line
+// it was met on, where a browser puts it beside that line's words when it
+// fits there: a left one before them, a right one after them.
+TEST(VisualFidelity, APictureFloatedAtAParagraphsEndStandsBesideItsLine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage pump(96, 57, QImage::Format_RGB32);
+  pump.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(pump.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  for (const std::string align : {"left", "right"}) {
+    SCOPED_TRACE(align);
+    const std::string page =
+        w.OpenPage("float-" + align + ".htm",
+                   "<html><head><style>img { margin: 0 }</style></head><body><p>Tank <b>level</b> now "
+                   "<img src=\"pump.png\" align=\"" + align +
+                       "\" width=\"96\" height=\"57\"></p><p>Closing words</p></body></html>");
+    w.Shot(align);
+    const QRect picture = PixelsOfColour(w.EditorOnScreen(), qRgb(0xE0, 0, 0));
+    const QRect level = w.TextRectInEditor("level");
+    ASSERT_FALSE(picture.isNull()) << "the picture is not shown";
+    ASSERT_FALSE(level.isNull());
+    EXPECT_EQ(picture.size(), QSize(96, 57));
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+    ASSERT_TRUE(engine.count("BODY/P0/IMG0") && engine.count("BODY/P0/B0")) << "the engine laid nothing out";
+    const EngineBox& img = engine.at("BODY/P0/IMG0");
+    const EngineBox& word = engine.at("BODY/P0/B0");
+    // The engine: the picture from the top of the word's line down past
+    // it, on the word's side.
+    const bool engineBeside = img.Top <= word.Top + 1 && word.Bottom() <= img.Bottom() + 1;
+    const bool engineSide = align == "left" ? word.Left >= img.Right() - 1 : word.Right() <= img.Left + 1;
+    ASSERT_TRUE(engineBeside && engineSide) << "the engine no longer puts the picture beside the line";
+    // The view alike.
+    EXPECT_LE(picture.top(), level.top()) << "the picture went below its line";
+    EXPECT_GE(picture.bottom(), level.bottom()) << "the picture went below its line";
+    if (align == "left")
+      EXPECT_GT(level.left(), picture.right()) << "the words do not stand right of the picture";
+    else
+      EXPECT_LT(level.right(), picture.left()) << "the words do not stand left of the picture";
+  }
+}
+
+// Fault: a picture in a table cell narrower than itself was drawn scaled
+// down to the cell; a browser widens the column and draws the picture
+// whole, at its own size.
+TEST(VisualFidelity, APictureInANarrowCellIsDrawnAtItsOwnSize) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // A pattern no scaling keeps: stripes one pixel wide.
+  QImage gauge(96, 57, QImage::Format_RGB32);
+  for (int y = 0; y < gauge.height(); ++y)
+    for (int x = 0; x < gauge.width(); ++x)
+      gauge.setPixel(x, y, (x + y / 8) % 2 ? qRgb(0xE0, 0x40, 0) : qRgb(0, 0x40, 0xE0));
+  ASSERT_TRUE(gauge.save(QString::fromStdString(w.Folders().Project() + "gauge.png")));
+  struct Case {
+    const char* Name;
+    const char* Table;
+  } cases[] = {
+      {"narrow-table", "<table border=\"1\" width=\"60\"><tr><td>Pump</td><td><img src=\"gauge.png\"></td></tr></table>"},
+      {"narrow-cell",
+       "<table border=\"1\"><tr><td width=\"20\"><img src=\"gauge.png\" width=\"96\" height=\"57\"></td>"
+       "<td>Pressure</td></tr><tr><td>Tank</td><td>Level</td></tr></table>"},
+      {"words-beside", "<table border=\"1\" width=\"50\"><tr><td>Pump <img src=\"gauge.png\"> on</td></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page =
+        w.OpenPage(std::string(c.Name) + ".htm", std::string("<html><body>") + c.Table + "</body></html>");
+    w.Shot(c.Name);
+    const QImage shot = w.EditorOnScreen();
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+    std::string path;
+    for (const auto& [p, box] : engine)
+      if (p.size() > 4 && p.compare(p.size() - 4, 4, "IMG0") == 0) path = p;
+    ASSERT_FALSE(path.empty()) << "the engine laid out no picture";
+    EXPECT_EQ(engine.at(path).Width, 96);
+    EXPECT_EQ(engine.at(path).Height, 57);
+    EXPECT_GE(FindPicture(shot, gauge).x(), 0) << "the picture is not drawn at its own size";
+  }
+}
+
+// Fault: a pre had no margins in the visual view: its first line stood
+// right under the paragraph before it and the paragraph after it right
+// under its last line, where a browser leaves one em of the pre's font
+// above and below it, or what the page's sheet names.
+TEST(VisualFidelity, APreStandsBetweenItsMarginsAsTheEngineDrawsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Style;
+  } cases[] = {
+      {"engine-margins", "p { margin: 0 }"},
+      {"sheet-margins", "p { margin: 0 } pre { margin: 18px 0 30px 0 }"},
+      {"no-margins", "p { margin: 0 } pre { margin: 0 }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(std::string(c.Name) + ".htm",
+                                        std::string("<html><head><style>") + c.Style +
+                                            "</style></head><body><p>Before the listing</p><pre>Pump on\n"
+                                            "Valve shut</pre><p>After the listing</p></body></html>");
+    w.Shot(c.Name);
+    const QRect before = w.TextRectInEditor("Before the listing"), pump = w.TextRectInEditor("Pump");
+    const QRect valve = w.TextRectInEditor("Valve"), after = w.TextRectInEditor("After the listing");
+    for (const QRect& r : {before, pump, valve, after}) ASSERT_FALSE(r.isNull());
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+    ASSERT_TRUE(engine.count("BODY/P0") && engine.count("BODY/PRE0") && engine.count("BODY/P1"));
+    const double engineAbove = engine.at("BODY/PRE0").Top - engine.at("BODY/P0").Bottom();
+    const double engineBelow = engine.at("BODY/P1").Top - engine.at("BODY/PRE0").Bottom();
+    // The view's gap between two lines with no margin between them, the
+    // pre's own two lines; what the margins add comes on top of it.
+    const int plain = valve.top() - pump.bottom();
+    EXPECT_NEAR(pump.top() - before.bottom() - plain, engineAbove, 3) << "the pre's top margin";
+    EXPECT_NEAR(after.top() - valve.bottom() - plain, engineBelow, 3) << "the pre's bottom margin";
+  }
+}
+
+// In a table with collapsed borders (the program's sheet collapses them),
+// the last cell of every row, the last row's and the others', shows a line
+// on its right where the engine draws one: the table's frame, or the
+// cells' own borders where the table has none.
+TEST(VisualFidelity, TheLastCellOfEveryRowShowsItsRightLineAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Style;
+    const char* Table;
+  } cases[] = {
+      {"framed", "table { border-collapse: collapse }", "<table border=\"1\" width=\"300\">"},
+      {"cell-borders", "table { border-collapse: collapse } td { border: 1px solid #000000 }",
+       "<table width=\"300\">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(
+        std::string(c.Name) + ".htm",
+        std::string("<html><head><style>") + c.Style + "</style></head><body><p>Readings</p>" + c.Table +
+            "<tr><td>Flow</td><td>Pressure</td></tr><tr><td>Level</td><td>Heat</td></tr>"
+            "<tr><td>Load</td><td>Speed</td></tr></table></body></html>");
+    w.Shot(c.Name);
+    const QImage shot = w.EditorOnScreen();
+    // The first column right of the word that is dark over all the word's
+    // height, up to 300 pixels on; -1 when none.
+    const auto lineRightOf = [&](const char* aWord) {
+      const QRect r = w.TextRectInEditor(aWord);
+      if (r.isNull()) return -2;
+      for (int x = r.right() + 1; x < std::min(shot.width(), r.right() + 300); ++x) {
+        bool all = true;
+        for (int y = r.top(); y <= r.bottom() && all; ++y) {
+          const QColor p = shot.pixelColor(x, y);
+          all = p.red() == p.green() && p.green() == p.blue() && p.red() <= 0xA0;
+        }
+        if (all) return x;
+      }
+      return -1;
+    };
+    const int pressure = lineRightOf("Pressure"), heat = lineRightOf("Heat"), speed = lineRightOf("Speed");
+    EXPECT_GE(pressure, 0) << "the first row's last cell shows no line on its right";
+    EXPECT_GE(heat, 0) << "the middle row's last cell shows no line on its right";
+    EXPECT_GE(speed, 0) << "the last row's last cell shows no line on its right";
+    // One line down the table's right edge, as the engine draws it.
+    EXPECT_EQ(pressure, speed);
+    EXPECT_EQ(heat, speed);
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+    for (const char* row : {"TR0", "TR1", "TR2"}) {
+      const std::string cell = std::string("BODY/TABLE0/TBODY0/") + row + "/TD1";
+      ASSERT_TRUE(engine.count(cell)) << cell;
+      EXPECT_NEAR(engine.at(cell).Right(), engine.at("BODY/TABLE0").Right(), 1) << "the engine's " << cell;
+    }
+  }
 }

@@ -1925,6 +1925,17 @@ Integer TpsStyleStack::GetFontPixelSize() {
   return size;
 }
 
+const TpsCSSAttribute* TpsStyleStack::GetOwnAttribute(Integer aId) const {
+  const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;
+  if (!sheet) return nullptr;
+  for (Integer i = FCount - 1; i >= 0 && Item(i) != -1; --i) {
+    if (Item(i) < 0) continue;
+    const TpsStyle* style = sheet->GetStyle(Item(i));
+    if (const TpsCSSAttribute* attribute = style ? style->Attributes().GetAttribute(aId) : nullptr) return attribute;
+  }
+  return nullptr;
+}
+
 TpsCSSAttributeSequence TpsStyleStack::GetAttributeSequence(Integer aId) const {
   TpsCSSAttributeSequence sequence;
   const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;

@@ -836,6 +836,10 @@ class TpsStyleStack : public TpsIntStack {
   Integer GetRelativeLeftOffset() { return 0; }
   Integer GetRelativeTopOffset();
   TpsCSSAttributeSequence GetAttributeSequence(Integer aId) const;
+  // The property as the innermost level's own styles name it, the last
+  // pushed winning; nullptr when none of them does (what an outer level
+  // names is not looked at: for a property that is not inherited).
+  const TpsCSSAttribute* GetOwnAttribute(Integer aId) const;
   // The pixel size of the font at the top of the stack; 12 when no level
   // sets one that reads as a size.
   Integer GetFontPixelSize();

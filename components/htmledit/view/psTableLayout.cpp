@@ -186,12 +186,20 @@ void ApplyTableBoxRules(TpsDocumentNode& aTable, Integer aCellSpacing, const Tps
 void ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts, const TpsVirtualBorders& aOptions) {
   aCell.MarginLeft = aCell.MarginTop = aCell.MarginRight = aCell.MarginBottom = 0;
   RecomputeInsets(aCell);
+  // The sides the page itself draws, before any virtual one.
+  bool own[4];
+  const Integer widths[] = {aCell.BorderLeft, aCell.BorderTop, aCell.BorderRight, aCell.BorderBottom};
+  for (int i = 0; i < 4; ++i) own[i] = widths[i] > 0 && aCell.BorderSides.Styles[i] != 1;
   ApplyVirtualBorders(aCell, aOptions);
   if (aFacts.Collapse) {
-    aCell.BorderTop = 0;
-    aCell.BorderLeft = 0;
-    if (aFacts.LastRow) aCell.BorderBottom = 0;
-    if (aFacts.LastCell) aCell.BorderRight = 0;
+    // An outer side stays where the table has no frame to draw that line
+    // and the page gives the cell a border there, as a browser collapses
+    // the two into the one that is drawn.
+    const auto outerKept = [&](bool aOuter, int aSide) { return aOuter && !aFacts.TableFramed && own[aSide]; };
+    if (!outerKept(aFacts.FirstCell, 0)) aCell.BorderLeft = 0;
+    if (!outerKept(aFacts.FirstRow, 1)) aCell.BorderTop = 0;
+    if (aFacts.LastCell && !outerKept(true, 2)) aCell.BorderRight = 0;
+    if (aFacts.LastRow && !outerKept(true, 3)) aCell.BorderBottom = 0;
     RecomputeInsets(aCell);
   }
   if (!aFacts.TagStyleSetsPadding && aFacts.TablePadding > 0) {

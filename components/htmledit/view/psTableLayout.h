@@ -113,14 +113,19 @@ void ApplyTableBoxRules(TpsDocumentNode& aTable, Integer aCellSpacing, const Tps
 
 struct TpsCellBoxFacts {
   bool Collapse = false;           // the cell's border-collapse is collapse
+  bool FirstRow = false;
+  bool FirstCell = false;
   bool LastRow = false;
   bool LastCell = false;
+  bool TableFramed = false;        // the table has a border of its own
   bool TagStyleSetsPadding = false;  // the "td"/"th" rule names a padding
   Integer TablePadding = -1;         // the table's cellpadding
 };
 // The cell has no margins; its borders and padding are as loaded from CSS.
-// Virtual borders, collapsed borders (inner grid lines only) and the
-// table's cell padding, the insets recomputed after each change.
+// Virtual borders, collapsed borders (each inner grid line once, the outer
+// ones the table's frame, or the outer cells' own borders where the table
+// has none) and the table's cell padding, the insets recomputed after
+// each change.
 void ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts, const TpsVirtualBorders& aOptions);
 void RecomputeInsets(TpsDocumentNode& aNode);
 

@@ -104,6 +104,9 @@ const TpsVirtualBorders& TpsTableNode::VirtualBorderOptions() {
 
 void TpsTableNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
   TpsDivNode::LoadBoxMetrics(aMargins, aBorders, aPadding);
+  FOwnFrame = false;
+  const Integer widths[] = {BorderLeft, BorderTop, BorderRight, BorderBottom};
+  for (int i = 0; i < 4; ++i) FOwnFrame = FOwnFrame || (widths[i] > 0 && BorderSides.Styles[i] != 1);
   ApplyTableBoxRules(*this, GetCellSpacing(), VirtualBorderOptions());
 }
 
@@ -505,6 +508,13 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
   TpsTableRowNode* row = GetRow();
   facts.LastRow = row && row->LastRow;
   facts.LastCell = LastCell;
+  const auto firstOfItsKind = [](TpsWindow* aNode, auto aIsKind) {
+    for (TpsWindow* w = aNode ? aNode->PreviousSibling() : nullptr; w; w = w->PreviousSibling())
+      if (aIsKind(w)) return false;
+    return aNode != nullptr;
+  };
+  facts.FirstCell = firstOfItsKind(this, [](TpsWindow* w) { return dynamic_cast<TpsTableCellNode*>(w) != nullptr; });
+  facts.FirstRow = firstOfItsKind(row, [](TpsWindow* w) { return dynamic_cast<TpsTableRowNode*>(w) != nullptr; });
   if (TagStyleId != -1 && Editor && Editor->StyleSheet()) {
     if (htmldoc::TpsStyle* style = Editor->StyleSheet()->GetStyle(TagStyleId)) {
       const htmldoc::TpsCSSAttributeList& a = style->Attributes();
@@ -515,6 +525,7 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
   }
   TpsTableNode* table = GetTable();
   facts.TablePadding = table ? table->GetCellPadding() : -1;
+  facts.TableFramed = table && table->FramedByItsOwnBorder();
   ApplyCellBoxRules(*this, facts, table ? table->VirtualBorderOptions() : TableDefaultVirtualBorders());
 }
 

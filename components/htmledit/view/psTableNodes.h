@@ -51,6 +51,9 @@ class TpsTableNode : public TpsDivNode {
   Integer GetRightEdgeX() const { return TableEdgeX(GetAbsoluteRight(), MarginRight, BorderRight); }
   Integer GetInnerHeight() const { return Height - MarginTop - MarginBottom; }
   const TpsVirtualBorders& VirtualBorderOptions();
+  // The table's style or its "border" gives it a frame of its own, not
+  // the editor's virtual one.
+  bool FramedByItsOwnBorder() const { return FOwnFrame; }
 
   TpsTableColumns Columns;
 
@@ -63,6 +66,7 @@ class TpsTableNode : public TpsDivNode {
   Integer FCellSpacing = -1;
   Integer FCellPadding = -1;
   bool FPaddingRead = false;
+  bool FOwnFrame = false;
 };
 
 class TpsTableRowNode : public TpsDivNode {

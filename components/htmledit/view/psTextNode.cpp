@@ -89,8 +89,8 @@ bool ApplyPreTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const T
 // the sheet's rule for "pre" or the pre's class where they name one, else
 // one em of the pre's font, as a browser's own sheet gives a pre.
 Integer PreMargin(htmldoc::TpsStyleStack& aStack, TpsAbstractCanvas* aCanvas, Integer aId) {
-  const htmldoc::TpsCSSAttributeList* css = aStack.GetAttributes();
-  if (css && css->HasAttribute(aId)) return std::max<Integer>(0, css->GetLengthInPixels(aId));
+  if (auto* length = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId)))
+    return std::max<Integer>(0, length->GetPixels());
   return aCanvas ? std::abs(aCanvas->GetFontHeight()) : 0;
 }
 
