@@ -219,6 +219,7 @@ class QtFontCache {
     // first use.
     QRawFont raw;
     bool rawLoaded = false;
+    TTextMetrics textMetrics;  // as GetTextMetrics answers them
     TGlyphReach reach;
     bool reachInkMeasured = false;  // the letters' ink is measured on first use
     int cellHeight = 0;             // the metrics' height, asked with every character measured
@@ -286,6 +287,17 @@ class QtFontCache {
     e->font = ToQFont(f);
     e->metrics = std::make_unique<QFontMetrics>(e->font);
     e->cellHeight = e->metrics->height();
+    // Asked for every word a page paints: the face's pitch alone costs a
+    // font match each time it is looked up.
+    const QFontMetrics& m = *e->metrics;
+    e->textMetrics.Ascent = m.ascent();
+    e->textMetrics.Descent = m.descent();
+    e->textMetrics.Height = m.height();
+    e->textMetrics.InternalLeading = std::max(0, m.height() - e->font.pixelSize());
+    e->textMetrics.ExternalLeading = std::max(0, m.leading());
+    e->textMetrics.AveCharWidth = m.averageCharWidth();
+    e->textMetrics.MaxCharWidth = m.maxWidth();
+    e->textMetrics.VariablePitch = !QFontInfo(e->font).fixedPitch();
     e->latin.fill(-1);
     const QFontMetricsF exact(e->font);
     // A hair's tolerance, so an ascent that is a whole row in the font's
@@ -786,21 +798,7 @@ TSize TCanvas::TextExtent(const AnsiString& text) {
   return {cached.TextAdvance(text), cached.metrics->height()};
 }
 
-TTextMetrics TCanvas::GetTextMetrics() {
-  const QtFontCache::Entry& cached = QtFontCache::For(font_);
-  const QFont& qf = cached.font;
-  const QFontMetrics& m = *cached.metrics;
-  TTextMetrics tm;
-  tm.Ascent = m.ascent();
-  tm.Descent = m.descent();
-  tm.Height = m.height();
-  tm.InternalLeading = std::max(0, m.height() - qf.pixelSize());
-  tm.ExternalLeading = std::max(0, m.leading());
-  tm.AveCharWidth = m.averageCharWidth();
-  tm.MaxCharWidth = m.maxWidth();
-  tm.VariablePitch = !QFontInfo(qf).fixedPitch();
-  return tm;
-}
+TTextMetrics TCanvas::GetTextMetrics() { return QtFontCache::For(font_).textMetrics; }
 
 TGlyphReach TCanvas::GetGlyphReach() {
   QtFontCache::Entry& cached = QtFontCache::ForUpdate(font_);
@@ -899,6 +897,10 @@ void TCanvas::TextOutW(Integer x, Integer y, const WideString& text) {
   }
   penPos_ = {x + width, y};
   Changed();
+}
+
+void TCanvas::TextOutWords(Integer y, const std::vector<TPlacedText>& texts) {
+  for (const TPlacedText& t : texts) TextOutW(t.X, y, t.Text);
 }
 
 Integer TCanvas::SetTextCharacterExtra(Integer extra) {

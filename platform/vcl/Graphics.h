@@ -318,6 +318,17 @@ class TCanvas : public TPersistent {
   // position to the end; TextExtentW's width counts the extra after every
   // character, as the desktop measures it.
   virtual void TextOutW(Integer x, Integer y, const WideString& text);
+  // Several texts on one line, each drawn as TextOutW draws it at its own
+  // left edge and the same top y: the words of a line that share a font
+  // and a colour. A surface may send them on as one piece of work (a page
+  // gets one run of glyphs for the line, not one per word); what shows is
+  // the same as the calls one by one. The pen position moves to the end of
+  // the last text.
+  struct TPlacedText {
+    Integer X;
+    WideString Text;
+  };
+  virtual void TextOutWords(Integer y, const std::vector<TPlacedText>& texts);
   virtual TSize TextExtentW(const WideString& text);
   // Spacing added after every character by TextOutW and TextExtentW;
   // answers the previous value.

@@ -37,6 +37,7 @@ class TPrinterCanvas : public TCanvas {
     FSaved.clear();
     FClipApplied = false;
     FRawFontKnown = false;
+    FQtFontKnown = false;
   }
 
   void FillRect(const TRect& r) override {
@@ -142,6 +143,41 @@ class TPrinterCanvas : public TCanvas {
     QPainter& p = Begin();
     const Integer width = DrawText16(p, x, y, text, Brush()->Style() != bsClear);
     TCanvas::MoveTo(x + width, y);
+  }
+  // The line's words as one run of glyphs: each text item costs the page
+  // its own state, font selection and text object, far more than its
+  // glyphs.
+  void TextOutWords(Integer y, const std::vector<TPlacedText>& texts) override {
+    if (texts.empty()) return;
+    QPainter& p = Begin();
+    const bool opaque = Brush()->Style() != bsClear;
+    std::vector<std::vector<TTextCharacter>> chars(texts.size());
+    std::vector<std::vector<Integer>> lefts(texts.size());
+    std::vector<Integer> widths(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) widths[i] = Measure(texts[i].Text, chars[i], lefts[i]);
+    const QFont& font = QtFont();
+    const Integer baseline = GetTextMetrics().Ascent;
+    if (opaque) {
+      const Integer height = TCanvas::TextExtentW(u"x").cy;
+      for (size_t i = 0; i < texts.size(); ++i)
+        p.fillRect(QRect(texts[i].X, y, widths[i], height), ToQColor(Brush()->Color()));
+    }
+    p.setFont(font);
+    p.setPen(ToQColor(Font()->Color()));
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    bool whole = true;
+    for (size_t i = 0; i < texts.size() && whole; ++i)
+      whole = GlyphsOf(p, font, static_cast<qreal>(texts[i].X), texts[i].Text, chars[i], lefts[i], glyphs, positions);
+    if (whole) {
+      DrawGlyphs(p, QPointF(0, y + baseline), glyphs, positions);
+    } else {
+      // Drawn text by text, as the calls one by one would: a text with a
+      // character the face lacks goes character by character.
+      for (size_t i = 0; i < texts.size(); ++i)
+        DrawPlaced(p, font, QPointF(texts[i].X, y + baseline), texts[i].Text, chars[i], lefts[i]);
+    }
+    TCanvas::MoveTo(texts.back().X + widths.back(), y);
   }
 
   Integer SaveDC() override {
@@ -258,41 +294,70 @@ class TPrinterCanvas : public TCanvas {
   }
   // Each character at the advance the canvas measures for it alone, as
   // the screen places it; answers the width covered.
-  Integer DrawText16(QPainter& p, Integer x, Integer y, const WideString& text, bool aOpaque) {
-    const std::vector<TTextCharacter> chars = SplitTextCharacters(text);
-    std::vector<Integer> lefts;
-    lefts.reserve(chars.size());
+  Integer Measure(const WideString& text, std::vector<TTextCharacter>& aChars, std::vector<Integer>& aLefts) {
+    aChars = SplitTextCharacters(text);
+    aLefts.clear();
+    aLefts.reserve(aChars.size());
     Integer width = 0;
-    for (const TTextCharacter& c : chars) {
-      lefts.push_back(width);
+    for (const TTextCharacter& c : aChars) {
+      aLefts.push_back(width);
       width += TCanvas::TextExtentW(text.substr(c.Index, c.Length)).cx;
     }
-    const QFont font = ToQFont(*Font());
-    const QFontMetrics metrics(font);
+    return width;
+  }
+  Integer DrawText16(QPainter& p, Integer x, Integer y, const WideString& text, bool aOpaque) {
+    std::vector<TTextCharacter> chars;
+    std::vector<Integer> lefts;
+    const Integer width = Measure(text, chars, lefts);
+    const QFont& font = QtFont();
     const Integer height = TCanvas::TextExtentW(u"x").cy;
     if (aOpaque) p.fillRect(QRect(x, y, width, height), ToQColor(Brush()->Color()));
     p.setFont(font);
     p.setPen(ToQColor(Font()->Color()));
-    const Integer baseline = GetTextMetrics().Ascent;
-    if (DrawGlyphRun(p, font, QPointF(x, y + baseline), text, chars, lefts)) return width;
-    for (size_t i = 0; i < chars.size(); ++i) {
-      const char16_t* units = text.data() + chars[i].Index;
-      if (IsBlank(chars[i], units)) continue;
-      p.drawText(QPointF(x + lefts[i], y + baseline),
-                 QString::fromUtf16(units, static_cast<qsizetype>(chars[i].Length)));
-    }
+    DrawPlaced(p, font, QPointF(x, y + GetTextMetrics().Ascent), text, chars, lefts);
     return width;
+  }
+  // The canvas font as Qt's, kept while the canvas font asks for the same.
+  const QFont& QtFont() {
+    const TFont& f = *Font();
+    if (!FQtFontKnown || FQtFontName != f.Name() || FQtFontHeight != f.Height() || FQtFontStyle != f.Style() ||
+        FQtFontPitch != f.Pitch()) {
+      FQtFont = ToQFont(f);
+      FQtFontName = f.Name();
+      FQtFontHeight = f.Height();
+      FQtFontStyle = f.Style();
+      FQtFontPitch = f.Pitch();
+      FQtFontKnown = true;
+    }
+    return FQtFont;
+  }
+  // One text with its baseline's left end at aBaseline.
+  void DrawPlaced(QPainter& p, const QFont& aFont, QPointF aBaseline, const WideString& aText,
+                  const std::vector<TTextCharacter>& aChars, const std::vector<Integer>& aLefts) {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    if (GlyphsOf(p, aFont, 0, aText, aChars, aLefts, glyphs, positions)) {
+      DrawGlyphs(p, aBaseline, glyphs, positions);
+      return;
+    }
+    for (size_t i = 0; i < aChars.size(); ++i) {
+      const char16_t* units = aText.data() + aChars[i].Index;
+      if (IsBlank(aChars[i], units)) continue;
+      p.drawText(aBaseline + QPointF(aLefts[i], 0), QString::fromUtf16(units, static_cast<qsizetype>(aChars[i].Length)));
+    }
   }
   static bool IsBlank(const TTextCharacter& aChar, const char16_t* aUnits) {
     return aChar.Length == 1 && (aUnits[0] == u' ' || aUnits[0] == u'\t');
   }
-  // The characters as one run of glyphs, each at its measured place: the
-  // same page as a text item per character, a fraction of the file and of
-  // the time. False (nothing drawn) when a character is not one unit with
-  // a glyph of the font's own: those go one by one, so that the painter
-  // shapes them and finds a font that has them.
-  bool DrawGlyphRun(QPainter& p, const QFont& aFont, QPointF aBaseline, const WideString& aText,
-                    const std::vector<TTextCharacter>& aChars, const std::vector<Integer>& aLefts) {
+  // The glyphs of a text's characters at their measured places, aLeft to
+  // the right, added to aGlyphs and aPositions: the same page as a text
+  // item per character, a fraction of the file and of the time. False
+  // when a character is not one unit with a glyph of the font's own:
+  // those go one by one, so that the painter shapes them and finds a font
+  // that has them.
+  bool GlyphsOf(QPainter& p, const QFont& aFont, qreal aLeft, const WideString& aText,
+                const std::vector<TTextCharacter>& aChars, const std::vector<Integer>& aLefts,
+                QList<quint32>& aGlyphs, QList<QPointF>& aPositions) {
     if (!FRawFontKnown || FRawFontFor != aFont) {
       // Resolved for the paged device, as the painter resolves the font
       // it draws with.
@@ -301,10 +366,8 @@ class TPrinterCanvas : public TCanvas {
       FRawFontKnown = true;
     }
     if (!FRawFont.isValid()) return false;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    glyphs.reserve(static_cast<qsizetype>(aChars.size()));
-    positions.reserve(static_cast<qsizetype>(aChars.size()));
+    aGlyphs.reserve(aGlyphs.size() + static_cast<qsizetype>(aChars.size()));
+    aPositions.reserve(aPositions.size() + static_cast<qsizetype>(aChars.size()));
     for (size_t i = 0; i < aChars.size(); ++i) {
       const char16_t* units = aText.data() + aChars[i].Index;
       if (IsBlank(aChars[i], units)) continue;
@@ -313,16 +376,18 @@ class TPrinterCanvas : public TCanvas {
       quint32 glyph = 0;
       int count = 1;
       if (!FRawFont.glyphIndexesForChars(&c, 1, &glyph, &count) || count != 1 || glyph == 0) return false;
-      glyphs.push_back(glyph);
-      positions.push_back(QPointF(aLefts[i], 0));
+      aGlyphs.push_back(glyph);
+      aPositions.push_back(QPointF(aLeft + aLefts[i], 0));
     }
-    if (glyphs.isEmpty()) return true;
+    return true;
+  }
+  void DrawGlyphs(QPainter& p, QPointF aBaseline, const QList<quint32>& aGlyphs, const QList<QPointF>& aPositions) {
+    if (aGlyphs.isEmpty()) return;
     QGlyphRun run;
     run.setRawFont(FRawFont);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
+    run.setGlyphIndexes(aGlyphs);
+    run.setPositions(aPositions);
     p.drawGlyphRun(aBaseline, run);
-    return true;
   }
 
   QPainter* FPainter = nullptr;  // the printer's, while printing
@@ -332,6 +397,12 @@ class TPrinterCanvas : public TCanvas {
   QRawFont FRawFont;  // the last font's glyphs, for FRawFontFor
   QFont FRawFontFor;
   bool FRawFontKnown = false;
+  QFont FQtFont;  // the canvas font's, for the name, height, style and pitch below
+  AnsiString FQtFontName;
+  Integer FQtFontHeight = 0;
+  TFontStyles FQtFontStyle;
+  TFontPitch FQtFontPitch = fpDefault;
+  bool FQtFontKnown = false;
   std::vector<std::optional<QRegion>> FSaved;
 };
 

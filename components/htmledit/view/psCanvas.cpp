@@ -169,6 +169,11 @@ void TpsAbstractCanvas::TextOutW(Integer aX, Integer aY, const WideString& aText
   GetCanvas()->TextOutW(aX - FViewport.Left, aY - FViewport.Top, aText);
 }
 
+void TpsAbstractCanvas::TextOutWords(Integer aY, std::vector<vcl::TCanvas::TPlacedText>& aTexts) {
+  for (vcl::TCanvas::TPlacedText& t : aTexts) t.X -= FViewport.Left;
+  GetCanvas()->TextOutWords(aY - FViewport.Top, aTexts);
+}
+
 // --- Pictures and copies ---
 
 void TpsAbstractCanvas::Draw(Integer aX, Integer aY, vcl::TGraphic* aGraphic) {

@@ -93,6 +93,9 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   Integer TextWidth(const AnsiString& aText) const;
   Integer TextHeight(const AnsiString& aText) const;
   void TextOutW(Integer aX, Integer aY, const WideString& aText);
+  // Texts of one line in the current font, each at its own left edge;
+  // the left edges are moved into the viewport here.
+  void TextOutWords(Integer aY, std::vector<vcl::TCanvas::TPlacedText>& aTexts);
 
   // --- Pictures and copies ---
   void Draw(Integer aX, Integer aY, vcl::TGraphic* aGraphic);

@@ -1113,9 +1113,23 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
   };
   auto* block = dynamic_cast<TpsBlockNode*>(Parent);
   const Integer contentRight = block ? block->InsetLeft + block->GetContentWidth() - 1 - Left : Width - 1;
+  // Plain words (unselected, on no background, undecorated, unspaced) in
+  // one font on one row go to the canvas together: a printed page gets a
+  // run of glyphs per line instead of one per word. Anything else drawn
+  // sends them first, so what overlaps is drawn in the same order.
+  std::vector<vcl::TCanvas::TPlacedText> plain;
+  Integer plainTop = 0;
+  const auto sendPlain = [&] {
+    if (plain.empty()) return;
+    aCanvas.SetCharacterExtra(0);
+    aCanvas.GetBrush()->SetStyle(vcl::bsClear);
+    aCanvas.TextOutWords(plainTop, plain);
+    plain.clear();
+  };
 
   for (TpsChunkElement* e = FLineChunk->First(); e;) {
     if (e->Kind == htmldoc::ceTag) {
+      sendPlain();
       const Byte code = TpsDataChunk::TagCodeOf(e);
       const Byte type = e->Tag->GetTagType();
       if (ApplyPreTag(*StyleStack, Editor, e)) {
@@ -1154,8 +1168,19 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     if (firstItem >= FItems.Count()) break;
     const TpsLineItem& a = FItems.GetItem(firstItem);
     const TpsLineItem& b = FItems.GetItem(std::min(lastItem, FItems.Count() - 1));
-    aCanvas.SetCharacterExtra(text.size() >= 2 ? spacing : 0);
     const TColor fill = selected ? highlight : background;
+    const bool blankSelected = w && TpsDataChunk::IsSpaceOrTab(w) && w->Selected;
+    const Integer top = ay + a.Y + aCanvas.GetCellOffset();
+    if (!selected && !blankSelected && decoration == 0 && (spacing == 0 || text.size() < 2) &&
+        (fill == kNoBackground || fill == vcl::clNone)) {
+      if (!plain.empty() && top != plainTop) sendPlain();
+      plainTop = top;
+      plain.push_back({ax + a.X, std::move(text)});
+      e = w;
+      continue;
+    }
+    sendPlain();
+    aCanvas.SetCharacterExtra(text.size() >= 2 ? spacing : 0);
     const TColor fontColor = aCanvas.GetFontColor();
     if (fill != kNoBackground && fill != vcl::clNone) {
       aCanvas.GetBrush()->SetColor(fill);
@@ -1164,7 +1189,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     }
     if (selected) aCanvas.SetFontColor(vcl::clWhite);
     aCanvas.GetBrush()->SetStyle(vcl::bsClear);
-    aCanvas.TextOutW(ax + a.X, ay + a.Y + aCanvas.GetCellOffset(), text);
+    aCanvas.TextOutW(ax + a.X, top, text);
     const TColor lineColor = aCanvas.GetFontColor();
     const auto decorate = [&](Integer aLeft, Integer aRight, TColor aColor) {
       if (decoration == 0 || aRight < aLeft) return;
@@ -1178,7 +1203,6 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     if (selected) aCanvas.SetFontColor(fontColor);
     // The blanks after the word.
     if (w && TpsDataChunk::IsSpaceOrTab(w)) {
-      const bool blankSelected = w->Selected;
       const Integer next = nextTextItem(itemIndex);
       const Integer gapLeft = ax + b.X + b.Width;
       Integer gapRight;
@@ -1201,6 +1225,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     }
     e = w;
   }
+  sendPlain();
   aCanvas.SetCharacterExtra(0);
 }
 

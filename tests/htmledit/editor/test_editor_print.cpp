@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 
 #include "CaretNotation.h"
 #include "EditorFixture.h"
+#include "rtl/CodePages.h"
 #include "vcl/Printers.h"
 #include "../../testkit/CommandOutput.h"
 
@@ -175,6 +177,64 @@ TEST(Printer, TextStandsWhereMeasuredFollowsEachClipAndKeepsCharactersTheFontLac
   second.save(QString(TOLVANE_BUILD_DIR) + "/printer_text_page2.png");
   page.save(QString(TOLVANE_BUILD_DIR) + "/printer_text_page1.png");
   EXPECT_GT(inkIn(second, 100, 100, 400, 120), 200);
+}
+
+// The words of a line sent together: the page shows what the same words
+// drawn one call each show, pixel for pixel, with each word where it was
+// put, in a smaller file (one run of glyphs, not a text object per word).
+// A word with a character the face lacks still prints, with its neighbours.
+TEST(Printer, WordsSentTogetherPrintAsTheCallsOneByOne) {
+  ASSERT_TRUE(HaveTool("pdftotext") && HaveTool("pdftoppm"))
+      << "pdftotext or pdftoppm is missing: install Debian's poppler-utils package (scripts/install-deps)";
+  struct Line {
+    const char* Name;
+    std::vector<vcl::TCanvas::TPlacedText> Words;
+  };
+  const std::vector<Line> lines = {
+      {"plain", {{300, u"Alpha"}, {470, u"beta"}, {640, u"gamma"}, {900, u"delta"}, {1200, u"epsilon"}}},
+      {"lacking", {{300, u"Tick"}, {480, u"\u2713ok"}, {700, u"caf\u00e9"}, {950, u"done"}}},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.Name);
+    const auto print = [&](bool aTogether, std::string& aText, QImage& aPage) {
+      PdfPrinter pdf;
+      vcl::TPrinter* printer = vcl::Printer();
+      printer->BeginDoc();
+      vcl::TCanvas* canvas = printer->Canvas();
+      canvas->Font()->SetName("Times New Roman");
+      canvas->Font()->SetPixelsPerInch(300);
+      canvas->Font()->SetSize(12);
+      canvas->Brush()->SetStyle(vcl::bsClear);
+      if (aTogether) {
+        canvas->TextOutWords(300, line.Words);
+      } else {
+        for (const auto& w : line.Words) canvas->TextOutW(w.X, 300, w.Text);
+      }
+      printer->EndDoc();
+      aText = testkit::CommandOutput("pdftotext -bbox '" + pdf.File + "' -");
+      const std::string png = QDir(pdf.Dir.path()).filePath("line").toStdString();
+      testkit::CommandOutput("pdftoppm -r 100 -png '" + pdf.File + "' '" + png + "'");
+      aPage = QImage(QString::fromStdString(png + "-1.png"));
+      return QFileInfo(QString::fromStdString(pdf.File)).size();
+    };
+    std::string oneByOneText, togetherText;
+    QImage oneByOne, together;
+    const qint64 oneByOneBytes = print(false, oneByOneText, oneByOne);
+    const qint64 togetherBytes = print(true, togetherText, together);
+    ASSERT_FALSE(together.isNull());
+    EXPECT_TRUE(together == oneByOne);
+    together.save(QString(TOLVANE_BUILD_DIR) + "/printer_words_" + line.Name + ".png");
+    // Points from printer pixels: 72 / 300.
+    const auto wordLeft = [&](const std::u16string& aWord) {
+      std::smatch m;
+      if (!std::regex_search(togetherText, m, std::regex("xMin=\"([0-9.]+)\"[^>]*>" + rtl::WideToUtf8(aWord) + "<")))
+        return -1.0;
+      return std::stod(m[1]) * 300 / 72;
+    };
+    EXPECT_NEAR(wordLeft(line.Words.front().Text), line.Words.front().X, 2) << togetherText.substr(0, 1500);
+    EXPECT_NEAR(wordLeft(line.Words.back().Text), line.Words.back().X, 2) << togetherText.substr(0, 1500);
+    if (std::string(line.Name) == "plain") EXPECT_LT(togetherBytes, oneByOneBytes);
+  }
 }
 
 // Before any print: margins of 200, 100, 200, 100 printer pixels and no
