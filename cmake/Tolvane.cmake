@@ -436,6 +436,18 @@ function(tolvane_fuzz_tests)
 endfunction()
 
 # tolvane_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program under bench/.
+# tolvane_configure_again_when_installed(): for a program skipped because
+# a package was missing. A build folder configured before
+# scripts/install-deps ran never looks again by itself, so the program
+# stayed missing there after the package came; a package's headers add a
+# folder to the system's include folder, and the configuration runs again
+# at the next build when that folder changed.
+function(tolvane_configure_again_when_installed)
+  if(EXISTS /usr/include)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS /usr/include)
+  endif()
+endfunction()
+
 function(tolvane_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(TOLVANE_SANITIZER)

@@ -81,6 +81,15 @@ Data& D() {
 }
 const bool kDataReady = (D(), true);
 
+// The CSV output has one header for every row, taken from the first row
+// reported, and stops at a row with a counter the header lacks: each row
+// carries every counter of the program, 0 for what it does not measure.
+void AllCounters(benchmark::State& state) {
+  for (const char* name :
+       {"words", "disagreements", "errors", "pairs", "top1", "top5", "rejected", "rejectedOfOther", "bytes"})
+    state.counters[name] = 0;
+}
+
 // The words of the manual on which the component and Hunspell, both with
 // the same word list, give different verdicts: a speed-up must leave it
 // as it was.
@@ -93,6 +102,7 @@ size_t WordListDisagreements() {
 }
 
 void BM_WordAcceptable_Tolvane(benchmark::State& state) {
+  AllCounters(state);
   auto& s = *D().component;
   for (auto _ : state)
     for (const auto& w : D().words) benchmark::DoNotOptimize(s.WordAcceptable(w));
@@ -103,6 +113,7 @@ void BM_WordAcceptable_Tolvane(benchmark::State& state) {
 BENCHMARK(BM_WordAcceptable_Tolvane)->Unit(benchmark::kMillisecond);
 
 void BM_CountWordsWithSpelling_Tolvane(benchmark::State& state) {
+  AllCounters(state);
   auto& s = *D().component;
   for (auto _ : state) {
     spell::AnsiString text = D().pages;
@@ -123,6 +134,7 @@ BENCHMARK(BM_CountWordsWithSpelling_Tolvane)->Unit(benchmark::kMillisecond);
 // digits and inner apostrophes; the rest separates), each word counted and
 // checked.
 void BM_CountWordsWithSpelling_Hunspell(benchmark::State& state) {
+  AllCounters(state);
   Hunspell h(D().aff.c_str(), D().dic.c_str());
   std::string word;
   for (auto _ : state) {
@@ -141,6 +153,7 @@ void BM_CountWordsWithSpelling_Hunspell(benchmark::State& state) {
 BENCHMARK(BM_CountWordsWithSpelling_Hunspell)->Unit(benchmark::kMillisecond);
 
 void BM_Spell_Hunspell(benchmark::State& state) {
+  AllCounters(state);
   Hunspell h(D().aff.c_str(), D().dic.c_str());
   for (auto _ : state)
     for (const auto& w : D().words) benchmark::DoNotOptimize(h.spell(w));
@@ -149,6 +162,7 @@ void BM_Spell_Hunspell(benchmark::State& state) {
 BENCHMARK(BM_Spell_Hunspell)->Unit(benchmark::kMillisecond);
 
 void BM_Spell_Nuspell(benchmark::State& state) {
+  AllCounters(state);
   nuspell::Dictionary n;
   n.load_aff_dic(D().aff);
   for (auto _ : state)
@@ -159,6 +173,7 @@ BENCHMARK(BM_Spell_Nuspell)->Unit(benchmark::kMillisecond);
 
 template <typename Suggest>
 void HitRates(benchmark::State& state, Suggest suggest) {
+  AllCounters(state);
   size_t top1 = 0, top5 = 0, asked = 0;
   for (auto _ : state) {
     for (const auto& [wrong, right] : D().pairs) {
@@ -223,6 +238,7 @@ Hunspell& DebianHunspell() {
 // rejects ("rejectedOfOther"), and its words per second.
 template <typename Check, typename Other>
 void RealPageWords(benchmark::State& state, Check check, Other other) {
+  AllCounters(state);
   const auto& words = RealPageWords();
   size_t rejected = 0, otherAccepted = 0, rejectedOfOther = 0;
   std::vector<bool> verdicts(words.size());
@@ -261,11 +277,13 @@ double OpenAndFirstLookUp(benchmark::State& state, const std::string& file) {
 }
 
 void BM_DictionaryLoad_Tolvane(benchmark::State& state) {
+  AllCounters(state);
   state.counters["bytes"] = OpenAndFirstLookUp(state, std::string(TOLVANE_BIN_DIR) + "/American.adm");
 }
 BENCHMARK(BM_DictionaryLoad_Tolvane)->Unit(benchmark::kMicrosecond);
 
 void BM_DictionaryLoad_Hunspell(benchmark::State& state) {
+  AllCounters(state);
   for (auto _ : state) {
     Hunspell h("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
     benchmark::DoNotOptimize(h.spell("the"));
@@ -304,6 +322,7 @@ struct CompiledList {
 };
 
 void BM_WordList(benchmark::State& state, const char* list) {
+  AllCounters(state);
   if (!std::filesystem::exists(list)) {
     state.SkipWithError("the list is not installed");
     return;
