@@ -7,14 +7,22 @@
 // thread) takes over the next seconds while nobody does anything, reading
 // it from outside so that the watch itself wakes nothing.
 //
+// With --real-window the window shows on the X display (run it under
+// tests/testkit/on-x-display: Xvfb with a window manager) and a click made
+// by the X server itself puts the caret in the page, as a user's would: the
+// caret blinks while the watch runs, which is all an idle window should do.
+//
 //   bench_open_page                  every page, one table
 //   bench_open_page --idle=SECONDS   a shorter or longer idle watch (10)
 //   bench_open_page --only=NAME      one page (e.g. tagged-3MB)
+//   bench_open_page --real-window    on the X display, the caret in the page
 //   bench_open_page --child=NAME     (the child's own run)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPoint>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -23,6 +31,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,9 +42,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "htmledit/control/psHtmlEdit.h"
 #include "ide/MainForm.h"
 #include "ide/StartUp.h"
+#include "vcl/Caret.h"
 #include "vcl/Forms.h"
+
+// Last: X's headers define words (None, Bool, Status) that others use.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -180,8 +195,52 @@ void RunLoopFor(int ms) {
   loop.exec();
 }
 
-int RunChild(const PageKind& kind) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+// Runs the loop until done holds or ms pass; whether it held.
+bool RunLoopUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    RunLoopFor(20);
+  }
+  return true;
+}
+
+// A left click at a point of the screen, made by the X server (XTest) as a
+// user's: it reaches the window through the window manager and Qt's own
+// event reading.
+bool ServerClick(QPoint screen) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int event = 0, error = 0, major = 0, minor = 0;
+  const bool ok = XTestQueryExtension(display, &event, &error, &major, &minor);
+  if (ok) {
+    XTestFakeMotionEvent(display, -1, screen.x(), screen.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return ok;
+}
+
+// The caret put in the page by a click into its first line; whether the
+// editor owns a shown caret afterwards.
+bool CaretInPage(ide::Tfrm_Main* form) {
+  QWidget* editor = form->HTMLEdit->Widget();
+  if (!RunLoopUntil([&] { return editor->isVisible() && editor->window()->isActiveWindow(); }, 10000)) return false;
+  RunLoopFor(300);  // the window manager has placed the window
+  if (!ServerClick(editor->mapToGlobal(QPoint(60, 20)))) return false;
+  return RunLoopUntil(
+      [&] {
+        const vcl::TCaretState caret = vcl::GetCaretState();
+        return caret.Owner == form->HTMLEdit->Handle() && caret.Visible;
+      },
+      10000);
+}
+
+int RunChild(const PageKind& kind, bool realWindow) {
+  if (!realWindow) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char folder[] = "/tmp/bench-open-page-XXXXXX";
   if (!mkdtemp(folder)) return 2;
   const std::string root = folder;
@@ -224,9 +283,10 @@ int RunChild(const PageKind& kind) {
   const double openCpu = ProcessCpuSeconds() - cpu0;
   const long peakKiB = PeakKiB();
 
+  const bool caret = realWindow && CaretInPage(form);
   RunLoopFor(1000);  // settles
-  std::printf("%.2f %.3f %.3f %.1f %.1f\n", fileBytes / 1048576.0, openSeconds, openCpu, baseKiB / 1024.0,
-              peakKiB / 1024.0);
+  std::printf("%.2f %.3f %.3f %.1f %.1f %d\n", fileBytes / 1048576.0, openSeconds, openCpu, baseKiB / 1024.0,
+              peakKiB / 1024.0, caret ? 1 : 0);
   std::fflush(stdout);
   // From here the parent watches from outside. Nothing of the bench's own
   // runs in this process meanwhile: a thread blocked on the parent's word
@@ -249,27 +309,36 @@ int RunChild(const PageKind& kind) {
 
 int main(int argc, char** argv) {
   int idleSeconds = 10;
+  bool realWindow = false;
   std::string only, child;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--idle=", 7) == 0) idleSeconds = std::max(1, std::atoi(argv[i] + 7));
     else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
     else if (std::strncmp(argv[i], "--child=", 8) == 0) child = argv[i] + 8;
+    else if (std::strcmp(argv[i], "--real-window") == 0) realWindow = true;
     else {
-      std::fprintf(stderr, "usage: %s [--idle=SECONDS] [--only=NAME]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--idle=SECONDS] [--only=NAME] [--real-window]\n", argv[0]);
       return 2;
     }
   }
   for (const PageKind& kind : kPages)
-    if (child == kind.name) return RunChild(kind);
+    if (child == kind.name) return RunChild(kind, realWindow);
   if (!child.empty()) return 2;
+  if (realWindow && !std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "%s: --real-window needs an X display (run it under tests/testkit/on-x-display)\n", argv[0]);
+    return 2;
+  }
   double load[3] = {};
   getloadavg(load, 3);
   std::printf("Pages opened through the main window's OpenPage (load average %.2f %.2f %.2f, %ld processors)\n", load[0],
               load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf(realWindow ? "The window on the X display %s, the caret put in the page by a click from the X server.\n"
+                         : "The window off screen%s; its editor holds no caret.\n",
+              realWindow ? std::getenv("DISPLAY") : "");
   std::printf("Idle: the whole process's processor time over the watch, read from outside (every thread's\n"
               "scheduler time in /proc), with the wake-ups of all its threads; the window is left alone.\n");
-  std::printf("%-12s %8s %9s %9s %9s %9s %8s %8s  %-24s %s\n", "page", "MB", "open s", "cpu s", "base MB", "peak MB",
-              "idle", "wakes/s", "busiest thread idle", "idle % second by second");
+  std::printf("%-12s %8s %9s %9s %9s %9s %8s %8s %6s  %-24s %s\n", "page", "MB", "open s", "cpu s", "base MB",
+              "peak MB", "idle", "wakes/s", "caret", "busiest thread idle", "idle % second by second");
   for (const PageKind& kind : kPages) {
     if (!only.empty() && only != kind.name) continue;
     std::fflush(stdout);
@@ -281,7 +350,8 @@ int main(int argc, char** argv) {
       dup2(toChild[0], STDIN_FILENO);
       for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
       const std::string a = std::string("--child=") + kind.name;
-      execl("/proc/self/exe", argv[0], a.c_str(), static_cast<char*>(nullptr));
+      if (realWindow) execl("/proc/self/exe", argv[0], a.c_str(), "--real-window", static_cast<char*>(nullptr));
+      else execl("/proc/self/exe", argv[0], a.c_str(), static_cast<char*>(nullptr));
       std::_Exit(127);
     }
     close(toParent[1]);
@@ -324,9 +394,11 @@ int main(int argc, char** argv) {
     }
     opened[std::strcspn(opened, "\n")] = '\0';
     double mb = 0, openS = 0, cpuS = 0, baseMB = 0, peakMB = 0;
-    std::sscanf(opened, "%lf %lf %lf %lf %lf", &mb, &openS, &cpuS, &baseMB, &peakMB);
-    std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%% %8.1f  %-24s %s\n", kind.name, mb, openS, cpuS, baseMB,
-                peakMB, idlePercent, wakesPerSecond, busiest.c_str(), perSecond.c_str());
+    int caret = 0;
+    std::sscanf(opened, "%lf %lf %lf %lf %lf %d", &mb, &openS, &cpuS, &baseMB, &peakMB, &caret);
+    std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%% %8.1f %6s  %-24s %s\n", kind.name, mb, openS, cpuS,
+                baseMB, peakMB, idlePercent, wakesPerSecond, caret ? "blinks" : "none", busiest.c_str(),
+                perSecond.c_str());
   }
   return 0;
 }

@@ -1,7 +1,9 @@
 #include "vcl/Caret.h"
 
 #include <QPainter>
+#include <QRect>
 #include <QTimer>
+#include <QWidget>
 
 #include "rtl/Clock.h"
 #include "vcl/Controls.h"
@@ -27,10 +29,25 @@ CaretData& Caret() {
   return c;
 }
 
-QWidget* OwnerWidget() {
-  TWinControl* c = FindControl(Caret().owner);
-  if (!c || !c->Host()) return nullptr;
-  return c->Host()->widget;
+TWinControlHost* OwnerHost(HWND owner) {
+  TWinControl* c = FindControl(owner);
+  if (!c || !c->Host() || !c->Host()->widget) return nullptr;
+  return c->Host();
+}
+
+// The owner's widget repaints the caret's bar only: a blink changes those
+// pixels and no others, and a window-sized repaint twice a second is most
+// of what an idle program would cost.
+void RepaintBar(HWND owner, TPoint pos, Integer width, Integer height) {
+  TWinControlHost* host = OwnerHost(owner);
+  if (!host) return;
+  const QPoint client = host->ClientOffset();
+  host->widget->update(QRect(pos.X + client.x(), pos.Y + client.y(), width, height));
+}
+
+void RepaintCaret() {
+  const CaretData& c = Caret();
+  RepaintBar(c.owner, c.pos, c.width, c.height);
 }
 
 // The owner shows the caret anew: the screen copy is redrawn and the blink
@@ -38,12 +55,10 @@ QWidget* OwnerWidget() {
 void Touch() {
   CaretData& c = Caret();
   c.blinkStart = rtl::GetTickCount64();
-  if (QWidget* w = OwnerWidget()) w->update();
+  RepaintCaret();
   if (!c.refresh) {
     c.refresh = new QTimer();
-    QObject::connect(c.refresh, &QTimer::timeout, [] {
-      if (QWidget* w = OwnerWidget()) w->update();
-    });
+    QObject::connect(c.refresh, &QTimer::timeout, [] { RepaintCaret(); });
   }
   bool blinking = c.owner && c.hideCount == 0 && c.blinkTime > 0;
   if (blinking) {
@@ -63,9 +78,8 @@ bool Owns(HWND wnd) {
 bool CreateCaret(HWND wnd, Integer width, Integer height) {
   if (!IsWindow(wnd)) return false;
   CaretData& c = Caret();
-  if (c.owner && c.owner != wnd) {
-    if (QWidget* w = OwnerWidget()) w->update();
-  }
+  // The bar drawn where the old caret stood goes.
+  RepaintCaret();
   c.owner = wnd;
   c.width = std::max(width, 1);
   c.height = std::max(height, 1);
@@ -78,10 +92,9 @@ bool CreateCaret(HWND wnd, Integer width, Integer height) {
 bool DestroyCaret() {
   CaretData& c = Caret();
   if (!c.owner) return false;
-  QWidget* w = OwnerWidget();
+  RepaintCaret();
   c.owner = 0;
   c.hideCount = 1;
-  if (w) w->update();
   Touch();
   return true;
 }
@@ -103,6 +116,8 @@ bool HideCaret(HWND wnd) {
 
 bool SetCaretPos(Integer x, Integer y) {
   if (!Owns(0)) return false;
+  // The bar leaves its old place, which shows the buffer again.
+  RepaintCaret();
   Caret().pos = {x, y};
   Touch();
   return true;

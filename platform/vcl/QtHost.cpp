@@ -9,7 +9,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -179,12 +181,18 @@ SurfaceWidget::SurfaceWidget(TWinControlHost* host, QWidget* parent) : QWidget(p
   setFocusPolicy(Qt::NoFocus);
 }
 
-void SurfaceWidget::paintEvent(QPaintEvent*) {
+void SurfaceWidget::paintEvent(QPaintEvent* event) {
   if (host_->dying) return;
+  const bool stale = host_->dirty || host_->frameDirty;
   host_->PaintBuffer();
+  // Only what the event asks for is copied: the screen keeps the rest, and
+  // a caret's blink then costs a copy of its bar, not of the window.
   QPainter p(this);
-  p.drawImage(0, 0, host_->buffer);
+  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), host_->buffer, r);
   PaintCaret(p, host_->handle, host_->ClientOffset());
+  // The buffer was painted afresh for a part of the widget: the rest of the
+  // screen shows the old picture until it is copied too.
+  if (stale && !QRegion(rect()).subtracted(event->region()).isEmpty()) update();
 }
 
 // ------------------------------------------------------------ translation
