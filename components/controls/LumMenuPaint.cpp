@@ -98,18 +98,9 @@ Integer RoundToNearestEven(double v) { return static_cast<Integer>(std::nearbyin
 // origin, less the 17 pixels the desktop adds on the right; the window's
 // extent beside the item when nothing is on screen.
 TRect PopupRect(TMenuItem* item, const TRect& itemRect) {
-  TRect u;
-  bool any = false;
-  if (TMenuItem* parent = item->Parent())
-    for (Integer i = 0; i < parent->Count(); ++i) {
-      TRect r = parent->Items(i)->ScreenRect();
-      if (r.IsEmpty()) continue;
-      u = any ? vcl::Rect(std::min(u.Left, r.Left), std::min(u.Top, r.Top), std::max(u.Right, r.Right),
-                          std::max(u.Bottom, r.Bottom))
-              : r;
-      any = true;
-    }
-  if (!any) return vcl::Rect(0, 0, itemRect.Right, itemRect.Bottom);
+  TMenuItem* parent = item->Parent();
+  TRect u = parent ? parent->ItemsScreenRect() : TRect{};
+  if (u.IsEmpty()) return vcl::Rect(0, 0, itemRect.Right, itemRect.Bottom);
   vcl::OffsetRect(u, -u.Left, -u.Top);
   u.Right -= 17;
   return u;

@@ -3,14 +3,17 @@
 // Layout measures only through the canvas, so a stand-in canvas lays out
 // with its own metrics.
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "vcl/GdiPlusObjects.h"
 #include "vcl/QtCanvas.h"
@@ -341,6 +344,56 @@ TGdipFontMetrics TCanvas::GdipFontMetrics(const GpFont* font) {
   return {m.ascent(), m.descent(), m.lineSpacing()};
 }
 
+namespace {
+
+// Short lines of text in a font on a device, shaped once with the font's
+// ascent beside them: a button draws the same caption at each paint.
+// Forgotten when many have gathered.
+class ShapedLineCache {
+ public:
+  struct Line {
+    QFont font;
+    double ascent = 0;
+    bool shaped = false;  // else drawn by shaping it each time
+    std::vector<QGlyphRun> runs;
+  };
+  static constexpr size_t kTextLength = 64;
+  static constexpr size_t kTexts = 1024;
+
+  static const Line& Get(const GpFont& font, int dpi, bool antialias, const WideString& text, QPaintDevice* device) {
+    thread_local ShapedLineCache cache;
+    std::u16string key;
+    key.reserve(font.family.size() + text.size() + 8);
+    key.append(reinterpret_cast<const char16_t*>(font.family.utf16()), static_cast<size_t>(font.family.size()));
+    key.push_back(u'\0');
+    std::uint32_t size = 0;
+    static_assert(sizeof(size) == sizeof(font.emSize));
+    std::memcpy(&size, &font.emSize, sizeof(size));
+    const char16_t numbers[] = {static_cast<char16_t>(size & 0xFFFF),
+                                static_cast<char16_t>(size >> 16),
+                                static_cast<char16_t>(font.style),
+                                static_cast<char16_t>(font.unit),
+                                static_cast<char16_t>(dpi & 0xFFFF),
+                                static_cast<char16_t>(static_cast<std::uint32_t>(dpi) >> 16),
+                                static_cast<char16_t>(antialias ? 1 : 0)};
+    key.append(numbers, std::size(numbers));
+    key.append(text);
+    auto it = cache.lines_.find(key);
+    if (it != cache.lines_.end()) return it->second;
+    if (cache.lines_.size() >= kTexts) cache.lines_.clear();
+    Line line;
+    line.font = font.ToQt(dpi, antialias);
+    line.ascent = QFontMetricsF(line.font, device).ascent();
+    line.shaped = ShapeLine(line.font, QString::fromStdU16String(text), device, line.runs);
+    return cache.lines_.emplace(std::move(key), std::move(line)).first->second;
+  }
+
+ private:
+  std::unordered_map<std::u16string, Line> lines_;
+};
+
+}  // namespace
+
 void TCanvas::GdipDrawTextLine(const GpGraphics* g, const GpFont* font, const GpBrush* brush, double x, double top,
                                const WideString& text, Integer underlined, const GpRectF* clip) {
   RequiredState();
@@ -355,15 +408,22 @@ void TCanvas::GdipDrawTextLine(const GpGraphics* g, const GpFont* font, const Gp
     bool aa = g->TextAntiAliased();
     p->setRenderHint(QPainter::TextAntialiasing, aa);
     p->setRenderHint(QPainter::Antialiasing, aa);
-    QFont f = font->ToQt(Surface()->image->logicalDpiY(), aa);
+    QImage* device = Surface()->image;
+    const int dpi = device->logicalDpiY();
+    const ShapedLineCache::Line* cached =
+        text.size() <= ShapedLineCache::kTextLength ? &ShapedLineCache::Get(*font, dpi, aa, text, device) : nullptr;
+    const QFont f = cached ? cached->font : font->ToQt(dpi, aa);
     p->setFont(f);
     QBrush fill = ToQtBrush(*brush);
     p->setPen(QPen(fill, 0));
-    QFontMetricsF m(f, Surface()->image);
     QString s = QString::fromStdU16String(text);
-    double baseline = top + m.ascent();
-    p->drawText(QPointF(x, baseline), s);
+    const double baseline = top + (cached ? cached->ascent : QFontMetricsF(f, device).ascent());
+    if (cached && cached->shaped)
+      DrawShapedLine(*p, QPointF(x, baseline), cached->runs);
+    else
+      p->drawText(QPointF(x, baseline), s);
     if (underlined >= 0 && underlined < s.size()) {
+      QFontMetricsF m(f, device);
       double ux = x + m.horizontalAdvance(s.left(underlined));
       double uw = m.horizontalAdvance(s.mid(underlined, 1));
       double thick = std::max(1.0, m.lineWidth());

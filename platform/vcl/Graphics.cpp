@@ -9,6 +9,8 @@
 #include <QPolygon>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -261,6 +263,27 @@ class QtFontCache {
       texts.emplace(text, a);
       return a;
     }
+
+    // Short texts shaped once (the same texts: a caption is drawn at each
+    // paint, and shaping it costs more than drawing its glyphs). Null for
+    // a text drawn by shaping it each time.
+    struct Shaped {
+      bool ok = false;
+      std::vector<QGlyphRun> runs;
+    };
+    std::unordered_map<std::string, Shaped> shaped;
+
+    const std::vector<QGlyphRun>* ShapedText(const std::string& text, const QString& s) {
+      if (text.size() > kTextLength) return nullptr;
+      auto it = shaped.find(text);
+      if (it == shaped.end()) {
+        if (shaped.size() >= kTexts) shaped.clear();
+        Shaped made;
+        made.ok = ShapeLine(font, s, nullptr, made.runs);
+        it = shaped.emplace(text, std::move(made)).first;
+      }
+      return it->second.ok ? &it->second.runs : nullptr;
+    }
   };
   static const Entry& For(const TFont& f) { return ForUpdate(f); }
   // The same entry, for filling in what is measured on first use.
@@ -380,6 +403,43 @@ SurfacePainter::SurfacePainter(TCanvasSurface& surface) : painter_(surface.image
 }
 
 SurfacePainter::~SurfacePainter() { painter_.end(); }
+
+bool ShapeLine(const QFont& font, const QString& text, QPaintDevice* device, std::vector<QGlyphRun>& runs) {
+  runs.clear();
+  if (text.isEmpty() || font.underline() || font.strikeOut() || font.overline()) return false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    // Control characters and surrogates, the right-to-left scripts and
+    // their presentation forms, and the direction marks: drawText decides
+    // those by the painter's direction.
+    if (u < 0x20 || u == 0x7F || c.isSurrogate() || (u >= 0x0590 && u < 0x0900) || (u >= 0x200E && u <= 0x200F) ||
+        (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || (u >= 0xFB1D && u < 0xFE00) ||
+        (u >= 0xFE70 && u < 0xFF00))
+      return false;
+  }
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  if (!line.isValid() || line.textLength() != text.size()) return false;
+  const qreal ascent = line.ascent();
+  for (QGlyphRun run : layout.glyphRuns()) {
+    QList<QPointF> at = run.positions();
+    for (QPointF& p : at) p.ry() -= ascent;
+    run.setPositions(at);
+    runs.push_back(std::move(run));
+  }
+  return true;
+}
+
+void DrawShapedLine(QPainter& painter, QPointF baseline, const std::vector<QGlyphRun>& runs) {
+  for (const QGlyphRun& run : runs) painter.drawGlyphRun(baseline, run);
+}
 
 std::optional<QPainter::CompositionMode> PenModeComposition(TPenMode mode) {
   switch (mode) {
@@ -578,12 +638,16 @@ void TCanvas::Rectangle(Integer x1, Integer y1, Integer x2, Integer y2) {
   } else if (FillsDirectly(*surface_) && (noPen || (solidPen && pen_.Mode() == pmCopy)) &&
              (pen_.Mode() == pmCopy || brush_.Style() == bsClear)) {
     // The common plain figure: its fill and its outline's bands are
-    // opaque fills of their own.
-    if (brush_.Style() != bsClear)
+    // opaque fills of their own, or one fill when they have one colour (a
+    // stepped gradient's band).
+    const bool oneColour = !noPen && brush_.Style() == bsSolid && ToQColor(brush_.Color()) == PenColor(pen_);
+    if (oneColour)
+      FillDirect(*surface_, QRect(x1, y1, x2 - x1, y2 - y1), PenColor(pen_));
+    else if (brush_.Style() != bsClear)
       FillDirect(*surface_,
                  noPen ? QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1) : QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2),
                  ToQColor(brush_.Color()));
-    if (!noPen) {
+    if (!noPen && !oneColour) {
       const int w = std::min({pen_.Width(), (x2 - x1 + 1) / 2, (y2 - y1 + 1) / 2});
       const QColor c = PenColor(pen_);
       FillDirect(*surface_, QRect(x1, y1, x2 - x1, w), c);
@@ -689,6 +753,8 @@ void TCanvas::TextOut(Integer x, Integer y, const AnsiString& text) {
     if (textFlags_ & ETO_RTLREADING)
       p->drawText(QRect(0, 0, width, m.height()),
                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceRightToLeft, s);
+    else if (const std::vector<QGlyphRun>* runs = cached.ShapedText(text, s))
+      DrawShapedLine(*p, QPointF(0, m.ascent()), *runs);
     else
       p->drawText(QPoint(0, m.ascent()), s);
   }

@@ -449,6 +449,32 @@ TRect MenuItemScreenRect(const TMenuItem* item) {
   return Bounds(at.x(), at.y(), r.width(), r.height());
 }
 
+// The menu window (or bar) that shows one of the sub-items shows them all,
+// each as one of its actions: a styled item asks for this union each time
+// it draws, which item by item would cost each paint of a menu the square
+// of its items in look-ups and widget mappings.
+TRect MenuItemsScreenRect(const TMenuItem* parent) {
+  QPointer<QWidget> widget;
+  {
+    std::lock_guard<std::mutex> g(Registry().lock);
+    for (Integer i = 0; i < parent->Count() && !widget; ++i) {
+      auto it = Registry().shown.find(parent->Items(i)->Command());
+      if (it != Registry().shown.end()) widget = it->second.widget;
+    }
+  }
+  if (!widget || !widget->isVisible()) return {};
+  QRect all;
+  auto* menu = qobject_cast<QMenu*>(widget.data());
+  auto* bar = qobject_cast<QMenuBar*>(widget.data());
+  for (QAction* action : widget->actions()) {
+    const QRect r = menu ? menu->actionGeometry(action) : bar ? bar->actionGeometry(action) : QRect();
+    if (!r.isEmpty()) all |= r;
+  }
+  if (all.isEmpty()) return {};
+  const QPoint at = widget->mapToGlobal(all.topLeft());
+  return Bounds(at.x(), at.y(), all.width(), all.height());
+}
+
 TMenuWindow* FindMenuWindow(HWND handle) {
   std::lock_guard<std::mutex> g(Registry().lock);
   auto it = Registry().windows.find(handle);

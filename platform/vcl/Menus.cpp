@@ -84,6 +84,7 @@ TImageList* TMenuItem::GetImageList() const {
 }
 
 TRect TMenuItem::ScreenRect() const { return MenuItemScreenRect(this); }
+TRect TMenuItem::ItemsScreenRect() const { return MenuItemsScreenRect(this); }
 
 Integer TMenuItem::Level() const {
   Integer level = -1;

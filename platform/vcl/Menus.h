@@ -85,6 +85,9 @@ class TMenuItem : public TComponent {
   // The item's rectangle on screen while its menu window (or menu bar)
   // shows it; empty otherwise.
   TRect ScreenRect() const;
+  // The union of the screen rectangles of the item's sub-items that show
+  // (a menu window's items); empty when none shows.
+  TRect ItemsScreenRect() const;
   // Nesting depth: 0 for the items directly in a menu's Items.
   Integer Level() const;
   TBasicAction* Action() const { return action_; }

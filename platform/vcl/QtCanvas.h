@@ -3,6 +3,7 @@
 // colours and fonts. Included only by the class library's own sources.
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -71,6 +72,14 @@ inline int FirstTile(int aFrom, int aOrigin, int aSize) {
   const int d = aFrom - aOrigin;
   return aOrigin + (d >= 0 ? d / aSize : -((-d + aSize - 1) / aSize)) * aSize;
 }
+
+// One line of text shaped for drawing many times (a caption, a cell's
+// word): its glyph runs with the baseline at y 0 and the text's start at
+// x 0, drawn by DrawShapedLine as QPainter::drawText draws the text. False,
+// and no runs, for text that must be shaped at each drawing: control
+// characters, right-to-left scripts, an underlined or struck-out font.
+bool ShapeLine(const QFont& font, const QString& text, QPaintDevice* device, std::vector<QGlyphRun>& runs);
+void DrawShapedLine(QPainter& painter, QPointF baseline, const std::vector<QGlyphRun>& runs);
 
 // The composition of a pen mode, or nothing for modes drawn as plain copies.
 std::optional<QPainter::CompositionMode> PenModeComposition(TPenMode mode);

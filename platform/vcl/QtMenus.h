@@ -19,6 +19,7 @@ Cardinal RegisterMenuItem(TMenuItem* item);
 void UnregisterMenuItem(TMenuItem* item);
 TMenuItem* MenuItemByCommand(Cardinal command);
 TRect MenuItemScreenRect(const TMenuItem* item);
+TRect MenuItemsScreenRect(const TMenuItem* parent);
 
 // Shows an owner-drawn pop-up menu at a screen point until it closes.
 void ExecOwnerDrawPopup(TPopupMenu* menu, Integer x, Integer y);
