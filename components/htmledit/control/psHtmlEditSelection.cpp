@@ -397,7 +397,8 @@ void TpsTextSelection::UpdateFromMarks(bool aForce) {
           FRange.StartElementID = e->Id;
           break;
         }
-      for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+      // No line holds a selected element: none is last either.
+      for (auto it = lines.rbegin(); FRange.StartNode && it != lines.rend(); ++it)
         if (htmldoc::TpsChunkElement* e = (*it)->GetLineChunk() ? (*it)->GetLineChunk()->GetLastSelected(false) : nullptr) {
           FRange.EndNode = *it;
           FRange.EndElementID = e->Id;

@@ -455,9 +455,16 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::CreateFromChain(TpsChunkElement* aFi
 }
 
 TpsDataChunk::~TpsDataChunk() {
+  if (FWatcher) TellWatcher();
   // A list left focused still frees what lies outside its range.
   while (!FFocusStack.empty()) Unfocus();
   FreeChain(FFirst);
+}
+
+void TpsDataChunk::TellWatcher() {
+  TpsChunkWatcher* watcher = FWatcher;
+  FWatcher = nullptr;
+  watcher->ChunkChanged(this);
 }
 
 void TpsDataChunk::Clear() {
@@ -960,6 +967,7 @@ void CreateCustomTagPair(const AnsiString& aSourceText, const TpsHtmlTagEventsRe
   aCloseTag = std::make_unique<TpsHtmlTag>(aEvents, TAG_CUST, ttClosing);
   aOpenTag->CustomSource = aSourceText;
   aCloseTag->CustomSource = aSourceText;
+  NoteTagEdited();
 }
 
 bool IsFloatingAlignment(Byte aAlign) { return aAlign == 0 || aAlign == 1; }

@@ -198,6 +198,16 @@ struct TpsDataChunkFocus {
   TpsChunkElement* After;
 };
 
+// Told once, on the list's next change or when it goes, and then no
+// longer: a view node that keeps the copies it made of its lists for the
+// undo steps reuses them until one of its lists tells it otherwise.
+class TpsChunkWatcher {
+ public:
+  virtual void ChunkChanged(const TpsDataChunk* aChunk) = 0;
+
+ protected:
+  ~TpsChunkWatcher() = default;
+};
 
 class TpsDataChunk {
  public:
@@ -218,7 +228,13 @@ class TpsDataChunk {
   // The operations of the list change it themselves; code that changes an
   // element's flags directly calls Touch.
   uint64_t Version() const;
-  void Touch() { FVersion = 0; }
+  void Touch() {
+    FVersion = 0;
+    if (FWatcher) TellWatcher();
+  }
+  // One watcher at a time; nullptr stops watching.
+  void Watch(TpsChunkWatcher* aWatcher) { FWatcher = aWatcher; }
+  TpsChunkWatcher* Watcher() const { return FWatcher; }
 
   // Raises EpsHtmlEditException naming the first broken invariant: links
   // both ways and both ends, no cycle, unique ids, at most one cursor, a
@@ -703,6 +719,8 @@ class TpsDataChunk {
   std::vector<TpsDataChunkFocus> FFocusStack;
   // 0 after a change: Version hands out a new number then.
   mutable uint64_t FVersion = 0;
+  TpsChunkWatcher* FWatcher = nullptr;
+  void TellWatcher();
   // The cursor as found under a version, and the version under which no
   // element was found selected.
   mutable uint64_t FCursorVersion = 0;

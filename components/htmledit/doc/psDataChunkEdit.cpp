@@ -395,7 +395,10 @@ void TpsDataChunk::KeepEmptyBlocks() {
     if (!IsBlockOpenTag(e)) continue;
     TpsChunkElement* after = e->Next;
     while (after && passed(after)) after = after->Next;
-    if (IsBlockCloseTag(after)) e->Tag->KeptEmpty = true;
+    if (IsBlockCloseTag(after) && !e->Tag->KeptEmpty) {
+      e->Tag->KeptEmpty = true;
+      NoteTagEdited();
+    }
   }
 }
 

@@ -448,6 +448,7 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
     tag->CustomSource = data.Source;
     tag->CustomContent = data.Content;
     tag->CustomAsWritten = data.AsWritten;
+    NoteTagEdited();
   }
   if (FChecker && !RepairBodyTag(*tag)) return;
   // The page's end closes all that is open; it is the skeleton's, as in

@@ -122,6 +122,8 @@ void TpsHtmlTag::SetStyleAttributeId(Integer aStyleId) {
 }
 
 void TpsHtmlTag::InvalidateStyles() {
+  if (FTagStyleId != psStyleIdNotAsked || FClassStyleId != psStyleIdNotAsked || FStyleAttributeId != psStyleIdNotAsked)
+    NoteTagEdited();
   FTagStyleId = FClassStyleId = FStyleAttributeId = psStyleIdNotAsked;
 }
 

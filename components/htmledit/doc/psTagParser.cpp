@@ -1,5 +1,6 @@
 #include "htmledit/doc/psTagParser.h"
 
+#include <atomic>
 #include <string_view>
 #include <type_traits>
 
@@ -187,13 +188,27 @@ AnsiString TpsMarkupTagParser::NormalName(const AnsiString& aName) const {
   return FLowerCase ? TpsStrings::LowerCase(aName) : aName;
 }
 
+namespace {
+std::atomic<uint64_t> gTagEdits{1};
+// A tag being built reads its text: no list holds it yet.
+thread_local int tTagsBeingBuilt = 0;
+}  // namespace
+
+uint64_t TagEditSerial() { return gTagEdits.load(std::memory_order_relaxed); }
+
+void NoteTagEdited() {
+  if (tTagsBeingBuilt == 0) gTagEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TpsMarkupTagParser::SetName(const AnsiString& aName) {
+  NoteTagEdited();
   FName = NormalName(aName);
   NameChanged(FName);
   DoChange();
 }
 
 void TpsMarkupTagParser::SetTagType(Byte aType) {
+  NoteTagEdited();
   FTagType = aType;
   TypeChanged(aType);
   DoChange();
@@ -207,6 +222,7 @@ void TpsMarkupTagParser::Parse(const WideString& aText) { ParseText(std::u16stri
 
 template <class Char>
 void TpsMarkupTagParser::ParseText(std::basic_string_view<Char> aText) {
+  NoteTagEdited();
   FTagType = ttOpening;
   FName.clear();
   View<Char> body;
@@ -277,7 +293,12 @@ AnsiString TpsMarkupTagParser::ReadName(std::string_view aText) {
 TpsMarkupTag::TpsMarkupTag(const AnsiString& aText, bool aCaseSensitive,
                            bool aRemoveEmptyAttributes, bool aQuotedValuesOnly)
     : TpsMarkupTagParser(aCaseSensitive, aRemoveEmptyAttributes, aQuotedValuesOnly) {
-  if (!aText.empty()) SetText(aText);
+  if (aText.empty()) return;
+  struct Building {
+    Building() { ++tTagsBeingBuilt; }
+    ~Building() { --tTagsBeingBuilt; }
+  } building;
+  SetText(aText);
 }
 
 TpsMarkupTag::TpsMarkupTag(const TpsMarkupTag& aSource)
@@ -295,6 +316,7 @@ void TpsMarkupTag::SetText(const AnsiString& aText) {
 }
 
 void TpsMarkupTag::SetContent(const AnsiString& aText) {
+  if (FContent != aText) NoteTagEdited();
   FContent = aText;
   DoChange();
 }
@@ -312,8 +334,10 @@ void TpsMarkupTag::SetAttribute(const AnsiString& aName, const AnsiString& aValu
   if (FLowerCase && HasAsciiUpper(aName)) lowered = TpsStrings::LowerCase(aName);
   const AnsiString& name = lowered.empty() ? aName : lowered;
   const Integer index = IndexOfName(name);
+  const bool kept = !aValue.empty() || !FRemoveEmpty;
+  if (index < 0 ? kept : (!kept || FValues[index] != aValue)) NoteTagEdited();
   if (index >= 0) FValues[index] = aValue;
-  if (!aValue.empty() || !FRemoveEmpty) {
+  if (kept) {
     if (index < 0) {
       if (FNames.empty()) {
         FNames.reserve(4);
@@ -369,6 +393,7 @@ AnsiString TpsMarkupTag::GetAttributeValue(Integer aIndex) const {
 
 void TpsMarkupTag::SetAttributeValue(Integer aIndex, const AnsiString& aValue) {
   if (aIndex < 0 || aIndex >= GetAttributeCount()) return;
+  if (FValues[aIndex] != aValue) NoteTagEdited();
   FValues[aIndex] = aValue;
   AttributeChanged(FNames[aIndex], aValue);
 }
@@ -376,12 +401,14 @@ void TpsMarkupTag::SetAttributeValue(Integer aIndex, const AnsiString& aValue) {
 void TpsMarkupTag::RemoveAttribute(const AnsiString& aName) {
   const Integer index = IndexOfName(NormalName(aName));
   if (index < 0) return;
+  NoteTagEdited();
   FNames.erase(FNames.begin() + index);
   FValues.erase(FValues.begin() + index);
   AttributeRemoved(aName);
 }
 
 void TpsMarkupTag::ClearAttributes() {
+  if (!FNames.empty()) NoteTagEdited();
   for (const auto& name : FNames) AttributeRemoved(name);
   FNames.clear();
   FValues.clear();

@@ -17,6 +17,13 @@ constexpr Byte ttOpening = 0;
 constexpr Byte ttClosing = 1;
 constexpr Byte ttEmpty = 2;
 
+// A number that grows with every change to any tag's markup or to what a
+// tag writes back besides it: a copy of a list compared with the list's
+// tags under one number still matches them while the number stands.
+// Filling in a cached style id is no change.
+uint64_t TagEditSerial();
+void NoteTagEdited();
+
 class TpsMarkupTagParser {
  public:
   TpsMarkupTagParser(bool aCaseSensitive, bool aRemoveEmptyAttributes, bool aQuotedValuesOnly);

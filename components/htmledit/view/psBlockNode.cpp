@@ -8,6 +8,7 @@
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psPropertyGroups.h"
+#include "htmledit/view/psTextNode.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
 
@@ -108,14 +109,55 @@ std::unique_ptr<TpsDataChunk> TpsBlockNode::GetChunk(bool aAsCopy) {
 
 void TpsBlockNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) {
+    DropKeptPieces();
     TpsDocumentNode::AddSnapshotPieces(aPieces);
     return;
   }
   PrepareChunk();
+  const uint64_t tagSerial = htmldoc::TagEditSerial();
+  if (FPiecesKept && FKeptTagSerial == tagSerial) {
+    aPieces.insert(aPieces.end(), FKeptPieces.begin(), FKeptPieces.end());
+    return;
+  }
+  DropKeptPieces();
+  const size_t from = aPieces.size();
   if (LeadingPart && !LeadingPart->IsEmpty()) aPieces.push_back(FLeadingCopy.Copy(*LeadingPart));
   AddChildSnapshotPieces(aPieces);
   if (TrailingPart && !TrailingPart->IsEmpty()) aPieces.push_back(FTrailingCopy.Copy(*TrailingPart));
+  KeepPieces(aPieces, from, tagSerial);
 }
+
+void TpsBlockNode::KeepPieces(const htmldoc::TpsChunkPieces& aPieces, size_t aFrom, uint64_t aTagSerial) {
+  // Only a block whose every child is a line copied from its own list:
+  // anything else may change without a list of its telling.
+  if (IsRoot() || !LeadingPart || !TrailingPart) return;
+  std::vector<htmldoc::TpsDataChunk*> watched{LeadingPart.get(), TrailingPart.get()};
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(Child(i));
+    if (!line || !line->SnapshotFollowsLineChunk() || line->WindowFlags.GetFlag(wfFloating)) return;
+    watched.push_back(line->GetLineChunk());
+  }
+  for (htmldoc::TpsDataChunk* chunk : watched)
+    if (chunk->Watcher()) return;
+  for (htmldoc::TpsDataChunk* chunk : watched) chunk->Watch(this);
+  FWatched = std::move(watched);
+  FKeptPieces.assign(aPieces.begin() + static_cast<std::ptrdiff_t>(aFrom), aPieces.end());
+  FKeptTagSerial = aTagSerial;
+  FPiecesKept = true;
+}
+
+void TpsBlockNode::ChunkChanged(const htmldoc::TpsDataChunk* aChunk) { DropKeptPieces(aChunk); }
+
+void TpsBlockNode::DropKeptPieces(const htmldoc::TpsDataChunk* aGone) {
+  if (!FPiecesKept) return;
+  for (htmldoc::TpsDataChunk* chunk : FWatched)
+    if (chunk != aGone && chunk->Watcher() == this) chunk->Watch(nullptr);
+  FWatched.clear();
+  FKeptPieces.clear();
+  FPiecesKept = false;
+}
+
+TpsBlockNode::~TpsBlockNode() { DropKeptPieces(); }
 
 std::unique_ptr<TpsDataChunk> TpsBlockNode::CopyChunk() {
   if (IsRoot()) return TpsDocumentNode::CopyChunk();

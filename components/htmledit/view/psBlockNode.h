@@ -34,9 +34,10 @@ class TpsPaintCanvasScope {
 // parent's shows through.
 constexpr TColor kNoBackground = 0x20000000;
 
-class TpsBlockNode : public TpsDocumentNode {
+class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
  public:
   explicit TpsBlockNode(TpsWindow* aParent, IpsEditorHost* aEditor = nullptr);
+  ~TpsBlockNode() override;
 
   void HandleMessage(TpsMessage& aMessage) override;
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
@@ -100,6 +101,7 @@ class TpsBlockNode : public TpsDocumentNode {
 
  protected:
   void BeforeDestruction() override;
+  void ChildrenChanged() override { DropKeptPieces(); }
   // The transaction end: the change stayed local, or the deferred
   // messages go to the root.
   void EndTransaction();
@@ -127,8 +129,21 @@ class TpsBlockNode : public TpsDocumentNode {
   bool ContinueTextDragInNearestLine(TpsMessage& aMessage);
 
  private:
+  // A block of text lines keeps the pieces of its last undo step, and
+  // watches the lists they were copied from: the next step takes them
+  // as they are unless a list changed or went, a line came or went, or
+  // a tag changed anywhere; a key in a big page visits only the block it
+  // changed.
+  void ChunkChanged(const htmldoc::TpsDataChunk* aChunk) override;
+  void DropKeptPieces(const htmldoc::TpsDataChunk* aGone = nullptr);
+  void KeepPieces(const htmldoc::TpsChunkPieces& aPieces, size_t aFrom, uint64_t aTagSerial);
+
   // The source whose cache use the node holds.
   AnsiString FCountedBackgroundSource;
+  htmldoc::TpsChunkPieces FKeptPieces;
+  std::vector<htmldoc::TpsDataChunk*> FWatched;
+  uint64_t FKeptTagSerial = 0;
+  bool FPiecesKept = false;
 };
 
 }  // namespace htmlview

@@ -1336,6 +1336,8 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
         if (TpsDataChunk::IsCustomTag(e) && e->Tag->GetTagType() == htmldoc::ttOpening) {
           e->Tag->CustomSource = m.Text2;
           e->Tag->CustomContent = m.Text;
+          htmldoc::NoteTagEdited();
+          chunk->Touch();
           if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
           break;
         }
@@ -1347,6 +1349,7 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
         std::unique_ptr<htmldoc::TpsHtmlTag> tag = htmldoc::TpsHtmlTag::CreateFromText(editor->DocumentEvents(), m.Text);
         delete e->Tag;
         e->Tag = tag.release();
+        chunk->Touch();
         if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
       }
       return true;

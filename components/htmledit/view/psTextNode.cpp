@@ -170,6 +170,7 @@ std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
 }
 
 void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
+  FSnapshotFollowsLineChunk = FLineChunk != nullptr;
   if (!FLineChunk || FLineChunk->IsEmpty()) return;
   if (const htmldoc::TpsSharedChunk* kept = FLineCopy.Find(*FLineChunk)) {
     aPieces.push_back(*kept);
@@ -177,6 +178,7 @@ void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   }
   for (const TpsChunkElement* e = FLineChunk->First(); e; e = e->Next)
     if (e->Kind == htmldoc::ceNode) {
+      FSnapshotFollowsLineChunk = false;
       FLineCopy.Forget();
       TpsDocumentNode::AddSnapshotPieces(aPieces);
       return;

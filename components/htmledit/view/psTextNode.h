@@ -44,6 +44,9 @@ class TpsTextNode : public TpsDocumentNode {
   void GetRepaintedAreas(std::vector<TpsRect>& aAreas) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) override;
+  // The line gave its last undo step its own list's copy (or nothing, its
+  // list being empty): the step changes only with that list.
+  bool SnapshotFollowsLineChunk() const { return FSnapshotFollowsLineChunk; }
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;
@@ -171,6 +174,7 @@ class TpsTextNode : public TpsDocumentNode {
   // The line's copy for the undo steps; a line holding a picture or
   // another embedded node is copied afresh each time.
   htmldoc::TpsChunkCopyCache FLineCopy;
+  bool FSnapshotFollowsLineChunk = false;
   // The line's version when its emptied inline pairs were last removed.
   uint64_t FTidiedVersion = 0;
   TpsLineObjects FItems{false};

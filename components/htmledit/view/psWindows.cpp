@@ -138,6 +138,7 @@ TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
   node->Parent = this;
   FChildren.push_back(std::move(aNode));
   if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) FFloatingWindows.push_back(node);
+  ChildrenChanged();
   return node;
 }
 
@@ -148,6 +149,7 @@ TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
     if (it->get() == aNode) {
       TpsWindowPtr p = std::move(*it);
       FChildren.erase(it);
+      ChildrenChanged();
       return p;
     }
   }
@@ -161,6 +163,7 @@ std::vector<TpsWindowPtr> TpsWindow::TakeChildrenFrom(Integer aIndex) {
   std::vector<TpsWindowPtr> taken(std::make_move_iterator(from), std::make_move_iterator(FChildren.end()));
   FChildren.erase(from, FChildren.end());
   for (const TpsWindowPtr& w : taken) PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+  if (!taken.empty()) ChildrenChanged();
   return taken;
 }
 
@@ -170,6 +173,7 @@ void TpsWindow::AppendChildren(std::vector<TpsWindowPtr> aNodes) {
     w->Parent = this;
     FChildren.push_back(std::move(w));
   }
+  if (!aNodes.empty()) ChildrenChanged();
 }
 
 TpsWindowList TpsWindow::ChildList() const {

@@ -190,6 +190,8 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // The destruction steps that need the window whole; descendants that
   // add steps call the base's last.
   virtual void BeforeDestruction();
+  // After a child came, went or moved to another window.
+  virtual void ChildrenChanged() {}
   friend struct TpsWindowDeleter;
   friend class TpsWindowManager;
 

@@ -17,6 +17,7 @@
 #include "htmledit/control/psUndo.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psMessages.h"
+#include "htmledit/view/psTextNode.h"
 #include "htmledit/view/psWindows.h"
 
 using namespace htmledittest;
@@ -404,6 +405,24 @@ std::string BigPage() {
   return page;
 }
 
+// Undo passes through each of aPages (the edits' pages, in order) back to
+// the first, and redo forwards again to the last; the steps taken between
+// the edits change no page.
+void ExpectUndoAndRedoPassThrough(EditorOnForm& f, const std::vector<std::string>& aPages) {
+  const auto walk = [&](bool aUndo) {
+    std::vector<std::string> seen = {f.Body()};
+    while (aUndo ? f.Editor->CanUndo() : f.Editor->CanRedo()) {
+      aUndo ? f.Editor->Undo() : f.Editor->Redo();
+      if (f.Body() != seen.back()) seen.push_back(f.Body());
+    }
+    return seen;
+  };
+  const std::vector<std::string> back = walk(true);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), aPages.rbegin(), aPages.rend())) << back.size() << " pages";
+  const std::vector<std::string> forth = walk(false);
+  EXPECT_TRUE(std::equal(forth.begin(), forth.end(), aPages.begin(), aPages.end())) << forth.size() << " pages";
+}
+
 // Each key in a big page: its step shares every piece but the few the key
 // changed with the step before, holds the page as a whole copy does, and
 // undo and redo walk back and forth over every key's page.
@@ -442,18 +461,119 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
   // The checks took steps of their own between the keys' steps: undo
   // passes through each key's page back to the loaded one, in order, and
   // redo forwards again to the last.
-  const auto walk = [&](bool aUndo) {
-    std::vector<std::string> seen = {f.Body()};
-    while (aUndo ? f.Editor->CanUndo() : f.Editor->CanRedo()) {
-      aUndo ? f.Editor->Undo() : f.Editor->Redo();
-      if (f.Body() != seen.back()) seen.push_back(f.Body());
-    }
-    return seen;
+  ExpectUndoAndRedoPassThrough(f, pages);
+}
+
+// The first block of the page (under the root) whose opening tag is a
+// tag, and the first line of the page holding an inline tag.
+htmlview::TpsBlockNode* FirstTaggedBlock(htmlview::TpsWindow* aWindow) {
+  for (Integer i = 0; i < aWindow->ChildCount(); ++i) {
+    htmlview::TpsWindow* child = aWindow->Child(i);
+    if (auto* block = dynamic_cast<htmlview::TpsBlockNode*>(child))
+      if (block->OpeningTag && block->OpeningTag->Kind == htmldoc::ceTag) return block;
+    if (htmlview::TpsBlockNode* inside = FirstTaggedBlock(child)) return inside;
+  }
+  return nullptr;
+}
+htmldoc::TpsChunkElement* FirstInlineTag(htmlview::TpsWindow* aWindow, htmlview::TpsTextNode** aLine = nullptr) {
+  for (Integer i = 0; i < aWindow->ChildCount(); ++i) {
+    htmlview::TpsWindow* child = aWindow->Child(i);
+    if (auto* line = dynamic_cast<htmlview::TpsTextNode*>(child); line && line->GetLineChunk())
+      for (htmldoc::TpsChunkElement* e = line->GetLineChunk()->First(); e; e = e->Next)
+        if (e->Kind == htmldoc::ceTag) {
+          if (aLine) *aLine = line;
+          return e;
+        }
+    if (htmldoc::TpsChunkElement* inside = FirstInlineTag(child, aLine)) return inside;
+  }
+  return nullptr;
+}
+
+// A block keeps the pieces of its last step while nothing it was copied
+// from changes: each change made straight to the page's nodes, past the
+// editor's commands, shows in the next step as in a whole copy.
+TEST(EditorUndo, AChangeToAnyPartOfABlockThatKeptItsPiecesShowsInTheNextStep) {
+  struct Row {
+    const char* Name;
+    std::function<void(htmlview::TpsWindow*)> Change;
+  } rows[] = {
+      {"the block's opening tag given an attribute",
+       [](htmlview::TpsWindow* r) { FirstTaggedBlock(r)->OpeningTag->Tag->SetAttribute("title", "t"); }},
+      {"the block's closing tag renamed",
+       [](htmlview::TpsWindow* r) { FirstTaggedBlock(r)->ClosingTag->Tag->SetName("div"); }},
+      {"an inline tag's attribute changed",
+       [](htmlview::TpsWindow* r) { FirstInlineTag(r)->Tag->SetAttribute("href", "y.htm"); }},
+      {"an inline tag replaced from text through its line", [](htmlview::TpsWindow* r) {
+         htmlview::TpsTextNode* line = nullptr;
+         htmldoc::TpsChunkElement* e = FirstInlineTag(r, &line);
+         auto m = htmlview::TpsMessage::Create(htmlview::mrCommand, htmlview::psmReplaceTagFromText);
+         m->ElementId = e->Id;
+         m->Text = "<a href=\"z.htm\" title=\"new\">";
+         line->HandleMessage(*m);
+       }},
+      {"a line's characters marked selected by hand", [](htmlview::TpsWindow* r) {
+         htmlview::TpsTextNode* line = nullptr;
+         FirstInlineTag(r, &line);
+         line->GetLineChunk()->Last()->Selected = true;
+         line->GetLineChunk()->Touch();
+       }},
+      {"a character added to a line", [](htmlview::TpsWindow* r) {
+         htmlview::TpsTextNode* line = nullptr;
+         FirstInlineTag(r, &line);
+         line->GetLineChunk()->AddCharacter(u'q');
+       }},
   };
-  const std::vector<std::string> back = walk(true);
-  EXPECT_TRUE(std::equal(back.begin(), back.end(), pages.rbegin(), pages.rend())) << back.size() << " pages";
-  const std::vector<std::string> forth = walk(false);
-  EXPECT_TRUE(std::equal(forth.begin(), forth.end(), pages.begin(), pages.end())) << forth.size() << " pages";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f(500, 400);
+    f.Editor->LoadHTML("<p class=\"a\">First <a href=\"x.htm\">a link</a> here</p><p>Second</p><p>Third</p>");
+    FocusEditor(f);
+    // Two steps: the second is taken from the pieces the blocks kept.
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    ASSERT_EQ(PiecesCopiedForNewestStep(f.Editor), 0u);
+    row.Change(f.Editor->RootWindow());
+    EXPECT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_GT(PiecesCopiedForNewestStep(f.Editor), 0u);
+  }
+}
+
+// Keys in blocks far apart, each step sharing all the other blocks'
+// pieces: undo and redo pass through every page in order.
+TEST(EditorUndo, EditsInBlocksFarApartUndoAndRedoExactly) {
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(BigPage());
+  FocusEditor(f);
+  std::vector<std::string> pages = {f.Body()};
+  f.Editor->SaveUndoState();
+  struct Row {
+    const char* Name;
+    std::function<void()> Edit;
+  } rows[] = {
+      {"a character in the middle", [&] { QtTyped(f, "m"); }},
+      {"a character at the top", [&] { QtKey(f, Qt::Key_Home, Qt::ControlModifier); QtTyped(f, "t"); }},
+      {"Enter at the end", [&] { QtKey(f, Qt::Key_End, Qt::ControlModifier); QtKey(f, Qt::Key_Return); }},
+      {"a character on the new line", [&] { QtTyped(f, "e"); }},
+      {"Backspace three lines up", [&] {
+         for (int i = 0; i < 3; ++i) QtKey(f, Qt::Key_Up);
+         QtKey(f, Qt::Key_Backspace);
+       }},
+      {"Delete at the top", [&] { QtKey(f, Qt::Key_Home, Qt::ControlModifier); QtKey(f, Qt::Key_Delete); }},
+      {"a character two lines down", [&] {
+         QtKey(f, Qt::Key_Down);
+         QtKey(f, Qt::Key_Down);
+         QtTyped(f, "n");
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Edit();
+    pages.push_back(f.Body());
+    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), 8u);
+  }
+  ExpectUndoAndRedoPassThrough(f, pages);
 }
 
 }  // namespace
