@@ -389,6 +389,34 @@ TEST(TableLayout, DragLimits) {
   EXPECT_EQ(TableEdgeX(300, 4, 3), 295);
 }
 
+// The catch area is 7 pixels wide: a press beside the boundary that ends
+// where it began is a click, not a drag to the press point.
+TEST(TableLayout, AReleaseWhereThePressWasMovesNoBoundary) {
+  struct Case {
+    const char* name;
+    std::vector<Integer> moves;  // x of each move after the press at 107
+    Integer delta;               // boundary at 110
+  };
+  const std::vector<Case> cases{
+      {"press and release with no move", {}, 0},
+      {"the pointer shakes and comes back", {108, 106, 107}, 0},
+      {"moved back to the press point past the limit", {150, 260, 107}, 0},
+      {"one pixel away is a drag to there", {108}, -2},
+      {"a drag ending on the boundary itself", {120, 110}, 0},
+      {"a drag to the right", {130}, 20},
+  };
+  const TpsDragLimits limits = TwoCells(false, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TpsColumnDrag drag;
+    drag.Start(0, {107, 40});
+    for (Integer x : c.moves) drag.Move({x, 41}, IsValidDragX(limits, 0, x));
+    EXPECT_EQ(drag.Release(110), c.delta);
+    EXPECT_EQ(drag.Delta, c.delta);
+    EXPECT_FALSE(drag.Dragging);
+  }
+}
+
 TEST(TableLayout, ADraggedBoundaryEndsInTheTransaction) {
   struct Case {
     const char* name;

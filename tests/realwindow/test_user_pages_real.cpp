@@ -447,3 +447,39 @@ TEST(UserPages, ATableInsertedIntoAParagraphIsNotSavedInsideIt) {
     EXPECT_TRUE(std::regex_search(tree, cell, std::regex("E \\d+ td[^\\n]*\\nT \\d+ Flow\\n"))) << tree;
   }
 }
+
+// Fault: a click on a column's border, with no drag, moved the border to
+// where the pointer stood and wrote widths into the cells; a press and
+// release that do not move leave the table and the page as they were, and
+// a real drag of the same border still resizes the columns.
+TEST(UserPages, AClickOnAColumnBorderWithoutADragChangesNothing) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "border.htm", "<html><head><title>Valves</title></head><body><p>Pumps and taps</p><table width=\"300\"><tr>"
+                    "<td>Name</td><td>State</td></tr><tr><td>North</td><td>Valve 3:</td></tr></table></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  QWidget* editor = form->HTMLEdit->Widget();
+  const QRect valve = w.TextRectInEditor("Valve");
+  ASSERT_FALSE(valve.isNull());
+  w.Shot("opened");
+  // The border's catch area lies just left of the cell's text, 7 pixels
+  // wide: every pixel from well left of it to inside the first letter.
+  for (int x = valve.left() - 9; x <= valve.left() + 2; ++x) {
+    SCOPED_TRACE(x - valve.left());
+    w.Input().Click(editor, QPoint(x, valve.center().y()));
+    EXPECT_FALSE(form->Modified());
+  }
+  w.Shot("clicked");
+  EXPECT_EQ(w.TextRectInEditor("Valve").left(), valve.left()) << "the column moved";
+  w.ClickCommand(form->SaveAct);
+  EXPECT_EQ(Slurp(page).find("width=\"5"), std::string::npos) << Slurp(page);
+  EXPECT_EQ(Slurp(page).find("<td width"), std::string::npos) << Slurp(page);
+
+  // The border dragged 40 pixels to the right: the second column narrows.
+  w.Input().Drag(editor, QPoint(valve.left() - 3, valve.center().y()), QPoint(valve.left() + 37, valve.center().y()));
+  w.Shot("dragged");
+  EXPECT_GT(w.TextRectInEditor("Valve").left(), valve.left() + 20);
+  w.ClickCommand(form->SaveAct);
+  EXPECT_NE(Slurp(page).find("<td width"), std::string::npos) << Slurp(page);
+}

@@ -237,6 +237,7 @@ void TpsColumnDrag::Start(Integer aBoundary, const TpsPoint& aPoint) {
   Delta = 0;
   Current = aPoint;
   LastValid = aPoint;
+  Pressed = aPoint;
   FCurrentValid = true;
 }
 
@@ -248,7 +249,7 @@ void TpsColumnDrag::Move(const TpsPoint& aPoint, bool aValid) {
 
 Integer TpsColumnDrag::Release(Integer aBoundaryX) {
   Dragging = false;
-  Delta = LastValid.X - aBoundaryX;
+  Delta = LastValid.X == Pressed.X ? 0 : LastValid.X - aBoundaryX;
   return Delta;
 }
 

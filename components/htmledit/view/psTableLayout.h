@@ -169,7 +169,9 @@ class TpsColumnDrag {
   void Start(Integer aBoundary, const TpsPoint& aPoint);
   // The current point follows; a valid one also becomes the last valid.
   void Move(const TpsPoint& aPoint, bool aValid);
-  // Ends the drag: the last valid x less the boundary's x.
+  // Ends the drag: the last valid x less the boundary's x, or 0 when the
+  // pointer ends where it was pressed: the catch area is 7 pixels wide, so
+  // a plain click beside the boundary must not move it.
   Integer Release(Integer aBoundaryX);
   // Where the bar stands: the current x while valid, else the last valid.
   Integer BarX() const { return FCurrentValid ? Current.X : LastValid.X; }
@@ -179,6 +181,7 @@ class TpsColumnDrag {
   Integer Delta = 0;
   TpsPoint Current;
   TpsPoint LastValid;
+  TpsPoint Pressed;
 
  private:
   bool FCurrentValid = true;
