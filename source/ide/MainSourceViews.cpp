@@ -84,7 +84,12 @@ void Tfrm_Main::PageControlChanging(vcl::TObject*, bool& allowChange) {
   if (allowChange) RefillStyleCombo();
 }
 
-void Tfrm_Main::PageControlChange(vcl::TObject*) { SyncViews(); }
+void Tfrm_Main::PageControlChange(vcl::TObject*) {
+  SyncViews();
+  // The user chose the page's own view to work in it: the keys go to the
+  // page, not to the tab that was clicked.
+  if (PageControl->ActivePage() == ts_HTMLEdit && HTMLEdit->CanFocus()) HTMLEdit->SetFocus();
+}
 
 void Tfrm_Main::ShowPage(vcl::TTabSheet* page) {
   PageControl->SetActivePage(page);

@@ -483,3 +483,28 @@ TEST(UserPages, AClickOnAColumnBorderWithoutADragChangesNothing) {
   w.ClickCommand(form->SaveAct);
   EXPECT_NE(Slurp(page).find("<td width"), std::string::npos) << Slurp(page);
 }
+
+// Fault: after a click on the "Visual" tab the keys went to the tab bar,
+// so typing and Ctrl+Z did nothing until a click into the page; choosing
+// the page's view hands the keys to the page, caret where it was.
+TEST(UserPages, TheVisualTabHandsTheKeysToThePage) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("keys.htm", "<html><head><title>Keys</title></head><body><p>Pumps</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  const auto body = [&] { return std::string(form->HTMLEdit->SaveToString(false, true)); };
+  w.ClickText("Pumps", true);
+  w.Input().Type(" on");
+  ASSERT_NE(body().find("Pumps on"), std::string::npos) << body();
+  ClickPageTab(w, form->ts_HTML);
+  w.Shot("html");
+  ClickPageTab(w, form->ts_HTMLEdit);
+  w.Input().Type("!");
+  w.Shot("typed");
+  EXPECT_NE(body().find("Pumps on!"), std::string::npos) << body();
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Shot("undone");
+  // The typing since the click is one undo step.
+  EXPECT_EQ(body().find('!'), std::string::npos) << body();
+  EXPECT_NE(body().find("Pumps"), std::string::npos) << body();
+}
