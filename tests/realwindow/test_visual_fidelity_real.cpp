@@ -17,6 +17,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
 #include "../testkit/CommandOutput.h"
+#include "../testkit/EngineBoxes.h"
 
 using namespace idetest;
 
@@ -66,35 +67,8 @@ std::vector<std::string> PreTexts(const std::string& page) {
   return texts;
 }
 
-// The box of each element of the page's body as the preview's browser
-// engine lays the page out, by its path ("BODY/P0/IMG0"), the page read
-// from its own folder as the module serves it.
-struct EngineBox {
-  double Left = 0, Top = 0, Width = 0, Height = 0;
-  double Right() const { return Left + Width; }
-  double Bottom() const { return Top + Height; }
-};
-std::map<std::string, EngineBox> EngineBoxes(const std::string& page, int width = 800) {
-  // Offscreen: on the test's display its window would cover the program's.
-  const std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(TOLVANE_BIN_DIR) +
-                              "/browser_layout_oracle --boxes " +
-                              std::to_string(width) + " 2000 '" + page + "' '" + page + "' 2>/dev/null";
-  int status = 0;
-  const std::string text = testkit::CommandOutput(command, &status);
-  EXPECT_EQ(status, 0) << "the browser helper failed";
-  std::map<std::string, EngineBox> boxes;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream in(line);
-    std::string kind, path;
-    in >> kind;
-    if (kind != "E") continue;
-    EngineBox box;
-    in >> path >> box.Left >> box.Top >> box.Width >> box.Height;
-    boxes[path] = box;
-  }
-  return boxes;
-}
+using testkit::EngineBox;
+using testkit::EngineBoxes;
 
 // The smallest rectangle around every pixel of exactly that colour; null
 // when there is none.

@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "../LayoutFixture.h"
-#include "../../testkit/CommandOutput.h"
+#include "../../testkit/EngineBoxes.h"
 #include "../../htmledit/editor/EditorFixture.h"
 #include "htmledit/view/psTableNodes.h"
 
@@ -31,9 +31,7 @@ namespace {
 using namespace htmlview;
 using namespace htmlview::testing;
 
-struct Box {
-  double Left = 0, Top = 0, Width = 0, Height = 0;
-};
+using Box = testkit::EngineBox;
 
 std::filesystem::path ElementsFolder() {
   const std::filesystem::path folder =
@@ -45,24 +43,7 @@ std::filesystem::path ElementsFolder() {
 // Every element of the body by its path ("BODY/P1/IMG0"), as the browser
 // lays out the page written at aFile, aWidth pixels wide.
 std::map<std::string, Box> BrowserBoxes(const std::filesystem::path& aFile, Integer aWidth) {
-  const std::string command = std::string(TOLVANE_BIN_DIR) + "/browser_layout_oracle --boxes " +
-                              std::to_string(aWidth) + " 2000 '" + aFile.string() + "' '" + aFile.string() +
-                              "' 2>/dev/null";
-  std::map<std::string, Box> boxes;
-  int status = 0;
-  const std::string text = testkit::CommandOutput(command, &status);
-  EXPECT_EQ(status, 0) << "the browser helper failed";
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream in(line);
-    std::string kind, path;
-    in >> kind;
-    if (kind != "E") continue;
-    Box box;
-    in >> path >> box.Left >> box.Top >> box.Width >> box.Height;
-    boxes[path] = box;
-  }
-  return boxes;
+  return testkit::EngineBoxes(aFile.string(), aWidth);
 }
 
 // A view node's border box (its rectangle less its margins), in document

@@ -1,0 +1,46 @@
+#pragma once
+// The preview's browser engine as a layout oracle: the box of each element
+// of a page's body as the engine lays it out, for the tests that compare the
+// visual view with what the module's page looks like in a browser.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "CommandOutput.h"
+
+namespace testkit {
+
+struct EngineBox {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  double Right() const { return Left + Width; }
+  double Bottom() const { return Top + Height; }
+};
+
+// Each element by its path ("BODY/P1/IMG0"), the page at aPage laid out
+// aWidth pixels wide and read from its own folder as the module serves it.
+// Always offscreen: on a real-window test's display the engine's window
+// would cover the program's.
+inline std::map<std::string, EngineBox> EngineBoxes(const std::string& aPage, int aWidth = 800) {
+  const std::string command = "QT_QPA_PLATFORM=offscreen " + std::string(TOLVANE_BIN_DIR) +
+                              "/browser_layout_oracle --boxes " + std::to_string(aWidth) + " 2000 '" + aPage +
+                              "' '" + aPage + "' 2>/dev/null";
+  int status = 0;
+  const std::string text = CommandOutput(command, &status);
+  EXPECT_EQ(status, 0) << "the browser helper failed";
+  std::map<std::string, EngineBox> boxes;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string kind, path;
+    in >> kind;
+    if (kind != "E") continue;
+    EngineBox box;
+    in >> path >> box.Left >> box.Top >> box.Width >> box.Height;
+    boxes[path] = box;
+  }
+  return boxes;
+}
+
+}  // namespace testkit
