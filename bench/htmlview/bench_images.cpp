@@ -38,8 +38,10 @@ void BM_PaintTiledBody(benchmark::State& state) {
   }
   state.counters["tiles"] = static_cast<double>(((800 + size - 1) / size) * ((600 + size - 1) / size));
 }
-BENCHMARK(BM_PaintTiledBody)->Arg(2)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTiledBody)->Arg(2)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// QPainter draws a large tiled area partly on Qt's thread pool: both rows
+// count the processor time of every thread of the process.
 void BM_QPainterTiledPixmap(benchmark::State& state) {
   const Integer size = static_cast<Integer>(state.range(0));
   QImage target(800, 600, QImage::Format_RGB32);
@@ -49,7 +51,7 @@ void BM_QPainterTiledPixmap(benchmark::State& state) {
     painter.drawTiledPixmap(QRect(0, 0, 800, 600), tile);
   }
 }
-BENCHMARK(BM_QPainterTiledPixmap)->Arg(2)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterTiledPixmap)->Arg(2)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 TpsImageNode* FindImage(TpsWindow* aWindow) {
   if (auto* image = dynamic_cast<TpsImageNode*>(aWindow)) return image;

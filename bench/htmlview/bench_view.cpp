@@ -33,16 +33,19 @@ void BM_BlendBitmaps(benchmark::State& state) {
   auto base = Noise(800, 600, 1), overlay = Noise(800, 600, 2);
   for (auto _ : state) benchmark::DoNotOptimize(BlendBitmaps(base.get(), overlay.get(), 60));
 }
-BENCHMARK(BM_BlendBitmaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendBitmaps)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_TintedCopy(benchmark::State& state) {
   auto picture = Noise(800, 600, 3);
   for (auto _ : state) benchmark::DoNotOptimize(TintedCopy(picture.get(), vcl::clRed, 60));
 }
-BENCHMARK(BM_TintedCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TintedCopy)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The same work for QPainter: the overlay drawn at 60 % opacity over a copy
 // of the base (a blend), and a plain colour at 60 % over a copy (a tint).
+// Qt's raster engine hands parts of a large fill or blend to its thread
+// pool, so every row here counts the processor time of all the process's
+// threads, not the calling thread's alone.
 void BM_QPainterOpacityBlend(benchmark::State& state) {
   auto base = Noise(800, 600, 1), overlay = Noise(800, 600, 2);
   const QImage b = base->Pixels().convertToFormat(QImage::Format_RGB32);
@@ -56,7 +59,7 @@ void BM_QPainterOpacityBlend(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_QPainterOpacityBlend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterOpacityBlend)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_QPainterOpacityTint(benchmark::State& state) {
   auto picture = Noise(800, 600, 3);
@@ -70,7 +73,7 @@ void BM_QPainterOpacityTint(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_QPainterOpacityTint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterOpacityTint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // A window that consumes one id.
 class Leaf : public TpsWindow {
