@@ -147,6 +147,24 @@ TEST(TableNodes, ANested100PercentTableWithMarginsEnds) {
             "      table 300,0,619,12\n        row 305,0,614,12\n          cell 305,0,614,12\n");
 }
 
+// Each listed cell's left, top, right and bottom border widths, and its
+// border style when aStyle is not -1.
+struct CellBorders {
+  Integer row, col, l, t, r, b;
+};
+void ExpectCellBorders(TpsTableNode* aTable, const std::vector<CellBorders>& aCells, Integer aStyle = -1) {
+  for (const CellBorders& e : aCells) {
+    TpsTableCellNode* cell = aTable->GetCell(e.row, e.col);
+    ASSERT_TRUE(cell);
+    SCOPED_TRACE(::testing::Message() << e.row << "," << e.col);
+    EXPECT_EQ(cell->BorderLeft, e.l);
+    EXPECT_EQ(cell->BorderTop, e.t);
+    EXPECT_EQ(cell->BorderRight, e.r);
+    EXPECT_EQ(cell->BorderBottom, e.b);
+    if (aStyle != -1) EXPECT_EQ(cell->BorderStyle, aStyle);
+  }
+}
+
 TEST(TableNodes, CollapsedBordersUnderVirtualBorders) {
   TablePage page(true);
   page.Load("<table cellspacing=\"0\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>",
@@ -154,19 +172,7 @@ TEST(TableNodes, CollapsedBordersUnderVirtualBorders) {
   TpsTableNode* table = page.Table();
   ASSERT_TRUE(table);
   EXPECT_EQ(table->BorderLeft + table->BorderTop + table->BorderRight + table->BorderBottom, 4);
-  struct Expect {
-    Integer row, col, l, t, r, b;
-  };
-  for (const Expect& e : std::vector<Expect>{{0, 0, 0, 0, 1, 1}, {0, 1, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0},
-                                             {1, 1, 0, 0, 0, 0}}) {
-    TpsTableCellNode* cell = table->GetCell(e.row, e.col);
-    ASSERT_TRUE(cell);
-    SCOPED_TRACE(::testing::Message() << e.row << "," << e.col);
-    EXPECT_EQ(cell->BorderLeft, e.l);
-    EXPECT_EQ(cell->BorderTop, e.t);
-    EXPECT_EQ(cell->BorderRight, e.r);
-    EXPECT_EQ(cell->BorderBottom, e.b);
-  }
+  ExpectCellBorders(table, {{0, 0, 0, 0, 1, 1}, {0, 1, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0}, {1, 1, 0, 0, 0, 0}});
 }
 
 // Collapsed borders where the table has no frame of its own: the outer
@@ -180,20 +186,10 @@ TEST(TableNodes, CollapsedCellBordersKeepTheTablesEdgesWhereItHasNoFrame) {
   TpsTableNode* table = page.Table();
   ASSERT_TRUE(table);
   EXPECT_FALSE(table->FramedByItsOwnBorder());
-  struct Expect {
-    Integer row, col, l, t, r, b;
-  };
-  for (const Expect& e : std::vector<Expect>{{0, 0, 1, 1, 1, 1}, {0, 1, 0, 1, 1, 1}, {1, 0, 1, 0, 1, 1},
-                                             {1, 1, 0, 0, 1, 1}, {2, 0, 1, 0, 1, 1}, {2, 1, 0, 0, 1, 1}}) {
-    TpsTableCellNode* cell = table->GetCell(e.row, e.col);
-    ASSERT_TRUE(cell);
-    SCOPED_TRACE(::testing::Message() << e.row << "," << e.col);
-    EXPECT_EQ(cell->BorderLeft, e.l);
-    EXPECT_EQ(cell->BorderTop, e.t);
-    EXPECT_EQ(cell->BorderRight, e.r);
-    EXPECT_EQ(cell->BorderBottom, e.b);
-    EXPECT_EQ(cell->BorderStyle, 4);  // solid, the page's, not the virtual guide
-  }
+  // Solid (style 4), the page's, not the virtual guide.
+  ExpectCellBorders(table, {{0, 0, 1, 1, 1, 1}, {0, 1, 0, 1, 1, 1}, {1, 0, 1, 0, 1, 1}, {1, 1, 0, 0, 1, 1},
+                            {2, 0, 1, 0, 1, 1}, {2, 1, 0, 0, 1, 1}},
+                    4);
 }
 
 TEST(TableNodes, VirtualBordersFrameTableAndCells) {
