@@ -40,6 +40,18 @@ struct PdfPrinter {
   std::string File;
 };
 
+// Starts the printer's document and readies its canvas for plain text:
+// 12-point Times New Roman at the printer's 300 dpi, no background.
+vcl::TCanvas* BeginTextPage(vcl::TPrinter* aPrinter) {
+  aPrinter->BeginDoc();
+  vcl::TCanvas* canvas = aPrinter->Canvas();
+  canvas->Font()->SetName("Times New Roman");
+  canvas->Font()->SetPixelsPerInch(300);
+  canvas->Font()->SetSize(12);
+  canvas->Brush()->SetStyle(vcl::bsClear);
+  return canvas;
+}
+
 // Paragraphs "Line 001 alpha beta gamma" and on.
 std::string NumberedLines(int aCount) {
   std::string html;
@@ -120,12 +132,7 @@ TEST(Printer, TextStandsWhereMeasuredFollowsEachClipAndKeepsCharactersTheFontLac
       << "pdftotext or pdftoppm is missing: install Debian's poppler-utils package (scripts/install-deps)";
   PdfPrinter pdf;
   vcl::TPrinter* printer = vcl::Printer();
-  printer->BeginDoc();
-  vcl::TCanvas* canvas = printer->Canvas();
-  canvas->Font()->SetName("Times New Roman");
-  canvas->Font()->SetPixelsPerInch(300);
-  canvas->Font()->SetSize(12);
-  canvas->Brush()->SetStyle(vcl::bsClear);
+  vcl::TCanvas* canvas = BeginTextPage(printer);
   const std::u16string words = u"Alpha beta gamma delta epsilon zeta eta theta";
   canvas->TextOutW(300, 300, words);
   const Integer betaAt = 300 + canvas->TextExtentW(u"Alpha ").cx;
@@ -199,12 +206,7 @@ TEST(Printer, WordsSentTogetherPrintAsTheCallsOneByOne) {
     const auto print = [&](bool aTogether, std::string& aText, QImage& aPage) {
       PdfPrinter pdf;
       vcl::TPrinter* printer = vcl::Printer();
-      printer->BeginDoc();
-      vcl::TCanvas* canvas = printer->Canvas();
-      canvas->Font()->SetName("Times New Roman");
-      canvas->Font()->SetPixelsPerInch(300);
-      canvas->Font()->SetSize(12);
-      canvas->Brush()->SetStyle(vcl::bsClear);
+      vcl::TCanvas* canvas = BeginTextPage(printer);
       if (aTogether) {
         canvas->TextOutWords(300, line.Words);
       } else {
