@@ -58,6 +58,70 @@ TRect FaceRounded(const TGPFloatRect& b) {
   return TRect{FaceRound(b.X), FaceRound(b.Y), FaceRound(b.X + b.Width), FaceRound(b.Y + b.Height)};
 }
 
+// Where the caption's layout box and the picture go when both share a face,
+// by the picture's position. The face routines measure the caption first
+// (m); GdiText adds the small shifts that DrawText's own line box needs.
+void PlaceCaptionAndPicture(controls::TButtonLayout Layout, bool GdiText, int L, int T, int TW, int TH, int imgW,
+                            int imgH, const TGPFloatRect& m, TGPFloatRect& layout, int& px, int& py) {
+  switch (Layout) {
+    case controls::blGlyphLeft:
+      layout.X = GdiText ? m.X + imgW : L + imgW + 2;
+      layout.Width = TW - imgW - 2;
+      px = std::max(2, GdiText ? FaceRound(m.X) : FaceRound(m.X - imgW / 2));
+      py = T + std::max(0, (TH - imgH) / 2);
+      break;
+    case controls::blGlyphTop:
+      layout.Y = T + imgH;
+      layout.Height = TH - imgH - 2;
+      px = L + std::max(0, (TW - imgW) / 2);
+      py = FaceRound(layout.Y) - imgH + std::max(0, FaceRound(layout.Height - m.Height) / 2) - (GdiText ? 4 : 0);
+      py = std::max(2, py);
+      break;
+    case controls::blGlyphRight:
+    case controls::blGlyphRightAdjusted:
+      layout.X = 2;
+      layout.Width = TW - imgW - 4;
+      if (Layout == controls::blGlyphRightAdjusted) {
+        px = TW - imgW - 2;
+      } else {
+        px = FaceRound(m.Width) + 4 + std::max(0, FaceRound(layout.Width - m.Width) / 2);
+        if (px > TW - imgW) px = TW - imgW - 2;
+      }
+      py = T + std::max(0, (TH - imgH) / 2);
+      break;
+    case controls::blGlyphBottom:
+      layout.Y = 2;
+      layout.Height = TH - imgH - 2;
+      px = L + std::max(0, (TW - imgW) / 2);
+      py = std::max(0, FaceRound(layout.Height - m.Height) / 2) + FaceRound(m.Height + 2) + (GdiText ? 5 : 0);
+      if (py > TH - imgH) py = TH - imgH - 2;
+      break;
+    case controls::blGlyphLeftAdjusted:
+      layout.X = L + imgW + 2;
+      layout.Width = TW - imgW - 2;
+      px = std::max(2, FaceRound(m.X - imgW / 2));
+      py = T + std::max(0, (TH - imgH) / 2);
+      break;
+    case controls::blGlyphTopAdjusted:
+      layout.Y = T + imgH;
+      layout.Height = TH - imgH - 2;
+      px = L + std::max(0, (TW - imgW) / 2);
+      py = std::max(2, T);
+      break;
+    case controls::blGlyphBottomAdjusted:
+      layout.Y = 2;
+      layout.Height = GdiText ? TH - imgH - 4 : TH - imgH - 2;
+      px = L + std::max(0, (TW - imgW) / 2);
+      if (GdiText) {
+        py = TH - imgH - 2;
+      } else {
+        py = TH / 2 + FaceRound(m.Height + 2);
+        if (py > TH - imgH) py = TH - imgH - 2;
+      }
+      break;
+  }
+}
+
 controls::TGPGraphicsPath* FaceEllipse(controls::TGPGraphicsPath& path, float x, float y, float w, float h) {
   path.AddEllipse(x, y, w, h);
   return &path;
@@ -298,36 +362,9 @@ void DrawVistaButton(vcl::TCanvas* Canvas, const TRect& Rect, TColor Color, TCol
       const int got = Canvas->DrawText(Caption, r, vcl::DT_CALCRECT | vcl::DT_WORDBREAK);
       m = controls::MakeGPRectF(r.Left, r.Top, r.Right - r.Left, got - r.Top);
     }
-    if (imgW > 0) {
-      switch (Layout) {
-        case controls::blGlyphLeft:
-          layout.X = L + imgW + 2;
-          layout.Width = TW - imgW - 2;
-          px = std::max(2, FaceRound(m.X - imgW / 2));
-          py = T + std::max(0, (TH - imgH) / 2);
-          break;
-        case controls::blGlyphTop:
-          layout.Y = T + imgH;
-          layout.Height = TH - imgH - 2;
-          px = L + std::max(0, (TW - imgW) / 2);
-          py = std::max(2, FaceRound(layout.Y) - imgH + std::max(0, FaceRound(layout.Height - m.Height) / 2));
-          break;
-        case controls::blGlyphRight:
-          layout.X = 2;
-          layout.Width = TW - imgW - 4;
-          px = FaceRound(m.Width) + 4 + std::max(0, FaceRound(layout.Width - m.Width) / 2);
-          if (px > TW - imgW) px = TW - imgW - 2;
-          py = T + std::max(0, (TH - imgH) / 2);
-          break;
-        default:  // picture at the bottom
-          layout.Y = 2;
-          layout.Height = TH - imgH - 2;
-          px = L + std::max(0, (TW - imgW) / 2);
-          py = FaceRound(m.Height + 2) + std::max(0, FaceRound(layout.Height - m.Height) / 2);
-          if (py > TH - imgH) py = TH - imgH - 2;
-          break;
-      }
-    }
+    // The picture's place follows the caption's GDI+ measure on both text
+    // paths here.
+    if (imgW > 0) PlaceCaptionAndPicture(Layout, false, L, T, TW, TH, imgW, imgH, m, layout, px, py);
     if (AntiAlias != controls::aaNone) {
       g.DrawString(wide, static_cast<int32_t>(wide.size()), &font, layout, &format, &brush);
     } else {
@@ -480,63 +517,7 @@ void DrawGlowFace(vcl::TCanvas* Canvas, const TRect& Rect, TColor Color, const T
                        std::max(FaceRound(m.Height) + F.Spacing, imgH + F.Spacing)};
     if (!F.MeasureOnly) {
       if (!F.WordWrap) layout = controls::MakeGPRectF(L, T, TW, TH);
-      switch (F.Layout) {
-        case controls::blGlyphLeft:
-          layout.X = gdip ? L + imgW + 2 : m.X + imgW;
-          layout.Width = TW - imgW - 2;
-          px = std::max(2, gdip ? FaceRound(m.X - imgW / 2) : FaceRound(m.X));
-          py = T + std::max(0, (TH - imgH) / 2);
-          break;
-        case controls::blGlyphTop:
-          layout.Y = T + imgH;
-          layout.Height = TH - imgH - 2;
-          px = L + std::max(0, (TW - imgW) / 2);
-          py = FaceRound(layout.Y) - imgH + std::max(0, FaceRound(layout.Height - m.Height) / 2) - (gdip ? 0 : 4);
-          py = std::max(2, py);
-          break;
-        case controls::blGlyphRight:
-        case controls::blGlyphRightAdjusted:
-          layout.X = 2;
-          layout.Width = TW - imgW - 4;
-          if (F.Layout == controls::blGlyphRightAdjusted) {
-            px = TW - imgW - 2;
-          } else {
-            px = FaceRound(m.Width) + 4 + std::max(0, FaceRound(layout.Width - m.Width) / 2);
-            if (px > TW - imgW) px = TW - imgW - 2;
-          }
-          py = T + std::max(0, (TH - imgH) / 2);
-          break;
-        case controls::blGlyphBottom:
-          layout.Y = 2;
-          layout.Height = TH - imgH - 2;
-          px = L + std::max(0, (TW - imgW) / 2);
-          py = std::max(0, FaceRound(layout.Height - m.Height) / 2) + FaceRound(m.Height + 2) + (gdip ? 0 : 5);
-          if (py > TH - imgH) py = TH - imgH - 2;
-          break;
-        case controls::blGlyphLeftAdjusted:
-          layout.X = L + imgW + 2;
-          layout.Width = TW - imgW - 2;
-          px = std::max(2, FaceRound(m.X - imgW / 2));
-          py = T + std::max(0, (TH - imgH) / 2);
-          break;
-        case controls::blGlyphTopAdjusted:
-          layout.Y = T + imgH;
-          layout.Height = TH - imgH - 2;
-          px = L + std::max(0, (TW - imgW) / 2);
-          py = std::max(2, T);
-          break;
-        case controls::blGlyphBottomAdjusted:
-          layout.Y = 2;
-          layout.Height = gdip ? TH - imgH - 2 : TH - imgH - 4;
-          px = L + std::max(0, (TW - imgW) / 2);
-          if (gdip) {
-            py = TH / 2 + FaceRound(m.Height + 2);
-            if (py > TH - imgH) py = TH - imgH - 2;
-          } else {
-            py = TH - imgH - 2;
-          }
-          break;
-      }
+      PlaceCaptionAndPicture(F.Layout, !gdip, L, T, TW, TH, imgW, imgH, m, layout, px, py);
       if (F.GlyphUnderText) {
         layout = controls::MakeGPRectF(L, T, R, B);
         if (F.ShowGlyph && glyphValid) DrawGraphicImage(&g, Canvas, vcl::TPoint{px, py}, F.Glyph, true);

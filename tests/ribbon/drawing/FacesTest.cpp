@@ -8,6 +8,7 @@
 
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviFaces.h"
+#include "controls/GDIPicture.h"
 #include "vcl/Pictures.h"
 #include "vcl/TestCanvases.h"
 
@@ -307,6 +308,86 @@ TEST(RibbonFaces, GlowFaceSplitWithTheDropDownPartAtTheBottom) {
     EXPECT_EQ(cv->Pixels(17, 32), vcl::clBlack);
     EXPECT_EQ(cv->Pixels(21, 32), vcl::clBlack);
     EXPECT_EQ(cv->Pixels(19, 34), vcl::clBlack);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The bounding box of the pixels that match, as (left, top, right, bottom)
+// with right and bottom exclusive; empty when none does.
+template <typename Match>
+TRect FaceBox(vcl::TCanvas* c, int w, int h, Match match) {
+  TRect box{w, h, 0, 0};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (match(c->Pixels(x, y))) {
+        box.Left = std::min(box.Left, x);
+        box.Top = std::min(box.Top, y);
+        box.Right = std::max(box.Right, x + 1);
+        box.Bottom = std::max(box.Bottom, y + 1);
+      }
+  return box;
+}
+
+// A Vista button whose picture goes to an adjusted place: the picture
+// stands where the layout puts it, and the caption stays inside the box
+// the picture leaves it.
+TEST(RibbonFaces, VistaButtonPlacesAPictureByEachAdjustedLayout) {
+  vcl::TFont font;
+  font.SetName("Tahoma");
+  font.SetColor(vcl::clBlack);
+  const TColor red = RGB(255, 0, 0);
+  vcl::TBitmap bitmap;
+  bitmap.SetSize(10, 10);
+  bitmap.Canvas()->Brush()->SetColor(red);
+  bitmap.Canvas()->FillRect(TRect{0, 0, 10, 10});
+  // A bitmap file leaves out its bottom-left pixel's colour.
+  bitmap.Canvas()->SetPixels(0, 9, vcl::clWhite);
+  controls::TGDIPPicture picture;
+  picture.Assign(&bitmap);
+  ASSERT_FALSE(picture.Empty());
+  // Where GDI+ puts the caption centred in the whole face.
+  auto measure = FaceBitmap(80, 40);
+  TRect text;
+  ribbon::DrawGPText(measure->Canvas(), vcl::taCenter, 0, TRect{0, 0, 80, 40}, "Ab", u"", &font, true, false, aaClearType,
+                     false, true, text);
+  const int textH = text.Bottom - text.Top;
+  struct Case {
+    const char* what;
+    controls::TButtonLayout layout;
+    TRect picture;   // where the picture stands
+    TRect textArea;  // the caption's layout box
+  } const cases[] = {
+      // Left of the centred caption by half its width, centred down.
+      {"left adjusted", controls::blGlyphLeftAdjusted, TRect{text.Left - 5, 15, text.Left + 5, 25},
+       TRect{12, 0, 80, 40}},
+      // At the right edge, two pixels in.
+      {"right adjusted", controls::blGlyphRightAdjusted, TRect{68, 15, 78, 25}, TRect{2, 0, 68, 40}},
+      // At the top, two pixels down.
+      {"top adjusted", controls::blGlyphTopAdjusted, TRect{35, 2, 45, 12}, TRect{0, 10, 80, 38}},
+      // Half the height down past the caption's height and two more, held
+      // two pixels above the bottom.
+      {"bottom adjusted", controls::blGlyphBottomAdjusted,
+       TRect{35, std::min(20 + textH + 2, 28), 45, std::min(20 + textH + 2, 28) + 10}, TRect{0, 2, 80, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto b = FaceBitmap(80, 40, vcl::clWhite);
+    ribbon::DrawVistaButton(b->Canvas(), TRect{0, 0, 80, 40}, vcl::clWhite, vcl::clWhite, vcl::clWhite, vcl::clWhite,
+                            vcl::clNone, controls::ggVertical, controls::ggVertical, "Ab", &font, nullptr, -1, true,
+                            c.layout, false, false, true, false, false, &picture, aaClearType, true);
+    vcl::TCanvas* cv = b->Canvas();
+    EXPECT_EQ(FaceBox(cv, 80, 40, [&](TColor p) { return p == red; }), c.picture);
+    const TRect ink = FaceBox(cv, 80, 40, [](TColor p) {
+      return vcl::GetRValue(p) < 160 && vcl::GetGValue(p) < 160 && vcl::GetBValue(p) < 160;
+    });
+    ASSERT_LT(ink.Left, ink.Right) << "the caption is drawn";
+    EXPECT_GE(ink.Left, c.textArea.Left);
+    EXPECT_GE(ink.Top, c.textArea.Top);
+    EXPECT_LE(ink.Right, c.textArea.Right);
+    EXPECT_LE(ink.Bottom, c.textArea.Bottom);
   }
 }
 
