@@ -132,13 +132,14 @@ void TLumPageScrollButton::MouseDown(vcl::TMouseButton Button, vcl::TShiftState 
 }
 
 void TLumPageScrollButton::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
-  // The release clicks (the owner's click handler scrolls); the class
+  // The release of any button clicks (the owner's click handler scrolls),
+  // though only the left one's press shows the pressed face; the class
   // library's own click is not used.
   vcl::TControl::MouseUp(Button, Shift, X, Y);
   if (ComponentState().Contains(vcl::csDesigning)) return;
   Invalidate();
   pressed_ = false;
-  if (Enabled() && Button == vcl::mbLeft) Click();
+  if (Enabled()) Click();
 }
 
 }  // namespace ribbon

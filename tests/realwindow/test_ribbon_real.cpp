@@ -563,3 +563,28 @@ TEST_F(RealRibbon, TheTabScrollButtonsCornersShowTheStripBehindThem) {
         << std::hex << onPager.pixel(x, y) << " beside " << beside;
   }
 }
+
+// The tab strip's scroll button scrolls on the release of whichever button
+// was let go over it, the right one as well as the left.
+TEST_F(RealRibbon, ARightClickOnATabScrollButtonScrollsTheTabs) {
+  OpenAlpha("rightclick.htm");
+  SizeWindow(220);
+  ASSERT_TRUE(input.WaitFor([&] { return pager->RightScrollButton() && pager->RightScrollButton()->Visible(); }))
+      << "at 220 pixels the tabs scroll";
+  input.Settle();
+  const int first = pager->FirstShownTab();
+  const int position = pager->TabScroller().ScrollPosition();
+  input.Click(pager->RightScrollButton()->Widget(), input.Centre(pager->RightScrollButton()->Widget()),
+              Qt::RightButton);
+  EXPECT_TRUE(input.WaitFor([&] { return pager->TabScroller().ScrollPosition() == position + 1; }))
+      << "the right button's release scrolls one step, as the left one's does";
+  EXPECT_GT(pager->FirstShownTab(), first);
+  input.Settle();
+  w.Shot("right-clicked");
+  // The left scroll button, now shown, scrolls back on a right click too.
+  ASSERT_TRUE(pager->LeftScrollButton() && pager->LeftScrollButton()->Visible());
+  input.Click(pager->LeftScrollButton()->Widget(), input.Centre(pager->LeftScrollButton()->Widget()),
+              Qt::RightButton);
+  EXPECT_TRUE(input.WaitFor([&] { return pager->TabScroller().ScrollPosition() == position; }));
+  EXPECT_EQ(pager->FirstShownTab(), first);
+}
