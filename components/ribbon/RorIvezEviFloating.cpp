@@ -507,7 +507,11 @@ void TLumCustomToolBar::MouseMove(vcl::TShiftState Shift, int X, int Y) {
 void TLumCustomToolBar::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
   vcl::TCustomControl::MouseUp(Button, Shift, X, Y);
   if (dragging_) {
-    if (Button == vcl::mbLeft) EndDrag();
+    // The left button's release ends the drag, and so does the release of
+    // the last button held: the pointer is no longer the toolbar's, and
+    // moves without a button would otherwise still carry it along.
+    const bool held = Shift.Contains(vcl::ssLeft) || Shift.Contains(vcl::ssRight) || Shift.Contains(vcl::ssMiddle);
+    if (Button == vcl::mbLeft || !held) EndDrag();
     return;
   }
   if (Button == vcl::mbLeft && MDIMouseUp(X, Y)) return;

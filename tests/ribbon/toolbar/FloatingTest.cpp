@@ -247,6 +247,54 @@ TEST(RibbonFloatingDrag, TornOffAboveThePanelAndDockedAgain) {
   }
 }
 
+// A drag begun with another button ends when that button is let go: the
+// pointer is no longer held for the toolbar, so later moves without a
+// button must not carry it along, and the next press is the toolbar's own.
+TEST(RibbonFloatingDrag, ADragByAnotherButtonEndsWithItsRelease) {
+  struct Case {
+    const char* what;
+    vcl::Cardinal down, up;
+    vcl::WPARAM held;
+  } const cases[] = {
+      {"right button", vcl::WM_RBUTTONDOWN, vcl::WM_RBUTTONUP, vcl::MK_RBUTTON},
+      {"middle button", vcl::WM_MBUTTONDOWN, vcl::WM_MBUTTONUP, vcl::MK_MBUTTON},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FloatRig rig;
+    TLumDockPanel* panel = rig.Panel();
+    TLumCustomToolBar* first = rig.Bar(panel, 2, 20, "First");
+    TLumCustomToolBar* t = rig.Bar(panel, 2, 20, "Dragged");
+    (void)first;
+    const int startLeft = t->Left();
+    t->Perform(c.down, c.held, vcl::PointToLParam({3, 10}));
+    ASSERT_TRUE(t->Dragging());
+    // Held, the move drags the toolbar along its row.
+    t->Perform(vcl::WM_MOUSEMOVE, c.held, vcl::PointToLParam({3 + 40, 10}));
+    EXPECT_EQ(t->Left(), startLeft + 40);
+    t->Perform(c.up, 0, vcl::PointToLParam({3, 10}));
+    EXPECT_FALSE(t->Dragging()) << "the release ends the drag";
+    const int left = t->Left();
+    t->Perform(vcl::WM_MOUSEMOVE, 0, vcl::PointToLParam({3 + 60, 10}));
+    EXPECT_EQ(t->Left(), left) << "a move without a button leaves the toolbar where it is";
+    // The next press on the grip starts a drag of its own.
+    Down(t, 3, 10);
+    EXPECT_TRUE(t->Dragging());
+    Up(t, 3, 10);
+    EXPECT_FALSE(t->Dragging());
+  }
+  // With the left button still held, letting the right one go does not end
+  // a left-button drag.
+  FloatRig rig;
+  TLumDockPanel* panel = rig.Panel();
+  TLumCustomToolBar* t = rig.Bar(panel, 2, 20, "Held");
+  Down(t, 3, 10);
+  t->Perform(vcl::WM_RBUTTONUP, vcl::MK_LBUTTON, vcl::PointToLParam({3, 10}));
+  EXPECT_TRUE(t->Dragging());
+  Up(t, 3, 10);
+  EXPECT_FALSE(t->Dragging());
+}
+
 TEST(RibbonFloatingDrag, WhoMayFloatAndWhereItMayDock) {
   FloatRig rig(400, 400);
   TLumDockPanel* top = rig.Panel(daTop);
