@@ -111,11 +111,8 @@ void TRorIvezEviPager::DrawCaption(vcl::TCanvas* C) {
     vcl::TRect firstDrawn{};
     DrawGPText(c, vcl::taLeftJustify, kCaptionMeasureFormat, part, first, rtl::WideString(), &extended, Enabled(), true,
                antiAlias_, true, false, firstDrawn);
-    vcl::TRect firstSize{};
-    DrawGPText(c, vcl::taLeftJustify, kCaptionMeasureFormat, vcl::TRect{0, 0, 1000, 100}, first, rtl::WideString(),
-               &extended, Enabled(), false, antiAlias_, true, false, firstSize);
     vcl::TRect second = t;
-    second.Left += firstSize.Width();
+    second.Left += firstDrawn.Width();
     DrawGPText(c, vcl::taLeftJustify, kCaptionMeasureFormat, second, rest, rtl::WideString(), &font, Enabled(), true,
                antiAlias_, true, false, drawn);
   }

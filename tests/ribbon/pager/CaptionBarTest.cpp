@@ -5,6 +5,8 @@
 // in two colours around " - ".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
@@ -222,6 +224,47 @@ TEST(RibbonCaptionBar, TitleInOneAndTwoColours) {
   // The document name and the dash before the program's name.
   EXPECT_LT(document.back(), program.front());
   EXPECT_GT(program.back() - program.front(), 20);
+}
+
+// The title is centred over the whole bar unless the indent reaches
+// further right; then it starts at the indent, in one colour or in two.
+TEST(RibbonCaptionBar, TitleStartsAtAnIndentPastTheCentre) {
+  CaptionRig rig;
+  TVistaTextBackground* a = rig.pager->CurrentStyler()->PagerCaption();
+  for (auto set : {&TVistaTextBackground::SetColor, &TVistaTextBackground::SetColorTo,
+                   &TVistaTextBackground::SetColorMirror, &TVistaTextBackground::SetColorMirrorTo})
+    (a->*set)(vcl::clWhite);
+  a->SetTextColor(0x0000C0);
+  a->SetTextColorExtended(0xC00000);
+  const QRgb red = qRgb(0xC0, 0, 0), blue = qRgb(0, 0, 0xC0);
+  const vcl::TRect c = rig.pager->GetCaptionRect();
+  const int w = rig.pager->Width();
+  struct Case {
+    const char* caption;
+    int indent;
+    bool atIndent;  // else centred
+  } const cases[] = {
+      {"Tolvane", 10, false},
+      {"Tolvane", 450, true},
+      {"index.html - Tolvane", 450, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.caption) + " at " + std::to_string(k.indent));
+    rig.pager->PageCaption()->SetIndent(k.indent);
+    rig.pager->PageCaption()->SetCaption(k.caption);
+    const QImage shot = rig.Grab();
+    std::vector<int> ink = ColumnsOf(shot, c.Top, c.Bottom, red);
+    const std::vector<int> first = ColumnsOf(shot, c.Top, c.Bottom, blue);
+    ink.insert(ink.end(), first.begin(), first.end());
+    ASSERT_FALSE(ink.empty());
+    const int left = *std::min_element(ink.begin(), ink.end()), right = *std::max_element(ink.begin(), ink.end());
+    if (k.atIndent) {
+      EXPECT_GE(left, k.indent);
+      EXPECT_LE(left, k.indent + 6);
+    } else {
+      EXPECT_NEAR((left + right) / 2, w / 2, 4);
+    }
+  }
 }
 
 }  // namespace
