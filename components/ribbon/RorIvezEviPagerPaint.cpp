@@ -297,12 +297,12 @@ void TRorIvezEviPager::DrawTab(vcl::TCanvas* Canvas, int Index) {
   vcl::TRect content{L + CurrentMargin(grouped, true), T, R - 2, B};
   const int saved = c->SaveDC();
   c->IntersectClipRect(content);
-  // The tab's image first: a disabled pager draws its disabled list, or
-  // its list in the disabled look.
+  // The tab's image first: a disabled page (as its caption) draws the
+  // pager's disabled list, or its list in the disabled look.
   if ((images_ || disabledImages_) && page->ImageIndex() >= 0)
-    if (vcl::TImageList* list = Enabled() ? images_ : (disabledImages_ ? disabledImages_ : images_)) {
+    if (vcl::TImageList* list = page->Enabled() ? images_ : (disabledImages_ ? disabledImages_ : images_)) {
       list->Draw(c, content.Left, T + (B - T - list->Height()) / 2, page->ImageIndex(),
-                 Enabled() || disabledImages_ != nullptr);
+                 page->Enabled() || disabledImages_ != nullptr);
       content.Left += list->Width() + 2;
     }
   vcl::TRect out;

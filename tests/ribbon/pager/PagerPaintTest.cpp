@@ -256,9 +256,9 @@ TEST(RibbonPagerPaint, TabImages) {
   QImage shot = rig.Grab(rig.pager);
   EXPECT_EQ(PaintRig::At(shot, imageCentre().x(), imageCentre().y()), kBlue);
   EXPECT_NE(PaintRig::At(shot, imageCentre().x() + 10, imageCentre().y()), kBlue) << "16 wide";
-  // The pager disabled: the list in the disabled look, then the disabled
-  // list.
-  rig.pager->SetEnabled(false);
+  // The page disabled, as the main window disables a page it has no use
+  // for: the list in the disabled look, then the disabled list.
+  rig.pages[2]->SetEnabled(false);
   shot = rig.Grab(rig.pager);
   const TColor grey = PaintRig::At(shot, imageCentre().x(), imageCentre().y());
   EXPECT_NE(grey, kBlue);
@@ -266,6 +266,12 @@ TEST(RibbonPagerPaint, TabImages) {
   rig.pager->SetDisabledImages(&disabled);
   shot = rig.Grab(rig.pager);
   EXPECT_EQ(PaintRig::At(shot, imageCentre().x(), imageCentre().y()), kGreen);
+  // The tab follows its page, not the pager: an enabled page's image keeps
+  // its colours under a disabled pager.
+  rig.pages[2]->SetEnabled(true);
+  rig.pager->SetEnabled(false);
+  shot = rig.Grab(rig.pager);
+  EXPECT_EQ(PaintRig::At(shot, imageCentre().x(), imageCentre().y()), kBlue);
   // No image for the tab: nothing there.
   rig.pager->SetEnabled(true);
   rig.pages[2]->SetImageIndex(-1);
