@@ -356,4 +356,40 @@ TEST(RibbonPagerPaint, ATabCrossingTheStripsEdgeIsCutThere) {
   }
 }
 
+// A tab's caption greys with its page (as the main window disables a page
+// it has no use for), not with the pager.
+TEST(RibbonPagerPaint, TabCaptionsGreyWithTheirPage) {
+  constexpr TColor kText = RGB(200, 0, 0);
+  struct Case {
+    const char* what;
+    bool pagerEnabled, pageEnabled, grey;
+  } const cases[] = {
+      {"both enabled", true, true, false},
+      {"page disabled", true, false, true},
+      {"pager disabled, page enabled", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintRig rig;
+    TCustomTabAppearance* t = rig.pager->CurrentStyler()->TabAppearance();
+    t->SetTextColor(kText);
+    t->SetTextColorSelected(kText);
+    t->SetTextColorHot(kText);
+    rig.pager->SetEnabled(c.pagerEnabled);
+    rig.pages[1]->SetEnabled(c.pageEnabled);
+    const QImage shot = rig.Grab(rig.pager);
+    const vcl::TRect r = rig.pager->GetTabRect(1);
+    int red = 0, grey = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        const TColor p = PaintRig::At(shot, x, y);
+        const int cr = vcl::GetRValue(p), cg = vcl::GetGValue(p), cb = vcl::GetBValue(p);
+        if (cr > 120 && cg < 90 && cb < 90) ++red;
+        if (std::abs(cr - cg) < 12 && std::abs(cg - cb) < 12 && cr < 170) ++grey;
+      }
+    EXPECT_EQ(red > 0, !c.grey) << red << " red pixels";
+    EXPECT_EQ(grey > 0, c.grey) << grey << " grey pixels";
+  }
+}
+
 }  // namespace
