@@ -14,6 +14,7 @@
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "vcl/Pictures.h"
 
 namespace ribbon {
 
@@ -362,8 +363,12 @@ void TLumDockPanel::Dispatch(vcl::TMessage& Message) {
 }
 
 void TLumDockPanel::Paint() {
+  // Painted into a picture of its own first, which the rounded corners of
+  // the docked toolbars read.
   TCustomRorIvezEviStyler* s = CurrentStyler();
-  vcl::TCanvas* c = Canvas();
+  if (!picture_) picture_ = std::make_unique<vcl::TBitmap>();
+  picture_->SetSize(Width(), Height());
+  vcl::TCanvas* c = picture_->Canvas();
   const vcl::TRect r = ClientRect();
   TGradientBackground* g = s->DockColor();
   if (g->ColorTo() == vcl::clNone) {
@@ -374,19 +379,26 @@ void TLumDockPanel::Paint() {
     DrawStepGradient(c, g->Color(), g->ColorTo(), g->Steps(), r, g->Direction() == gdHorizontal);
   }
   vcl::TBitmap* picture = s->BackGround();
-  if (!picture || picture->Empty()) return;
-  switch (s->BackGroundDisplay()) {
-    case bdTile:
-      for (int y = 1; y < Height() - 2; y += std::max(1, picture->Height()))
-        for (int x = 1; x < Width() - 2; x += std::max(1, picture->Width())) c->Draw(x, y, picture);
-      break;
-    case bdCenter:
-      c->Draw((Width() - picture->Width()) / 2, (Height() - picture->Height()) / 2, picture);
-      break;
-    case bdStretch:
-      c->StretchDraw(vcl::TRect{2, 2, Width() - 2, Height() - 2}, picture);
-      break;
+  if (picture && !picture->Empty()) {
+    switch (s->BackGroundDisplay()) {
+      case bdTile:
+        for (int y = 1; y < Height() - 2; y += std::max(1, picture->Height()))
+          for (int x = 1; x < Width() - 2; x += std::max(1, picture->Width())) c->Draw(x, y, picture);
+        break;
+      case bdCenter:
+        c->Draw((Width() - picture->Width()) / 2, (Height() - picture->Height()) / 2, picture);
+        break;
+      case bdStretch:
+        c->StretchDraw(vcl::TRect{2, 2, Width() - 2, Height() - 2}, picture);
+        break;
+    }
   }
+  Canvas()->Draw(0, 0, picture_.get());
+}
+
+vcl::TColor TLumDockPanel::PicturePixel(int X, int Y) const {
+  if (!picture_ || X < 0 || Y < 0 || X >= picture_->Width() || Y >= picture_->Height()) return vcl::clNone;
+  return picture_->Canvas()->Pixels(X, Y);
 }
 
 // ---------------------------------------------------------------- layout

@@ -173,6 +173,10 @@ class TLumDockPanel : public vcl::TCustomControl, public IToolBarHost, public IR
 
   // The form's edge a panel of this alignment takes.
   static vcl::TAlign ControlAlignOf(TDockAlign Value);
+  // The colour the panel last painted at (X, Y) in its client area, clNone
+  // outside it or before its first paint: a docked toolbar's rounded
+  // corners show it.
+  vcl::TColor PicturePixel(int X, int Y) const;
 
  protected:
   void Loaded() override;
@@ -192,6 +196,7 @@ class TLumDockPanel : public vcl::TCustomControl, public IToolBarHost, public IR
   static constexpr int kMaxKeptRows = 256;
   bool loadingLayout_ = false;
   bool layoutSaved_ = false;
+  std::unique_ptr<vcl::TBitmap> picture_;
 
   TDockAlign align_ = daTop;
   int minimumSize_ = 3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/LumMenus.h"
+#include "ribbon/RorIvezEviDockPanel.h"
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
@@ -469,10 +470,20 @@ void TLumCustomToolBar::PaintRoundedCorners(vcl::TCanvas* c) {
                             {w - 1, 0, w, -1},      {w - 2, 0, w - 2, -1}, {w - 1, 1, w, 1},
                             {0, h - 1, -1, h},      {1, h - 1, 1, h},      {0, h - 2, -1, h - 2},
                             {w - 1, h - 1, w, h},   {w - 2, h - 1, w - 2, h}, {w - 1, h - 2, w, h - 2}};
-  if (auto* page = dynamic_cast<TLumPage*>(Parent())) {
-    for (const Corner& k : corners)
-      if (const vcl::TColor colour = page->PicturePixel(Left() + k.OutX, Top() + k.OutY); colour != vcl::clNone)
+  // What lies behind in the panel or page: the two corners at the far end
+  // only where no right handle fills them.
+  auto behind = [&](auto* panel) {
+    const bool handle = ShowRightHandle();
+    for (const Corner& k : corners) {
+      if (handle && (Horizontal() ? k.X >= w - 2 : k.Y >= h - 2)) continue;
+      if (const vcl::TColor colour = panel->PicturePixel(Left() + k.OutX, Top() + k.OutY); colour != vcl::clNone)
         c->SetPixels(k.X, k.Y, colour);
+    }
+  };
+  if (auto* page = dynamic_cast<TLumPage*>(Parent())) {
+    behind(page);
+  } else if (auto* panel = dynamic_cast<TLumDockPanel*>(Parent()); panel && state_ == tsDocked) {
+    behind(panel);
   } else if (dynamic_cast<TCompactWindow*>(Parent())) {
     const vcl::TColor base = s->Color()->Mirror()->Color();
     if (base != vcl::clNone)

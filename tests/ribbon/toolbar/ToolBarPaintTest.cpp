@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ribbon/RorIvezEviButtons.h"
+#include "ribbon/RorIvezEviDockPanel.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -391,6 +392,63 @@ TEST(RibbonToolBarPaint, TheFloatingCaptionButtonsShowHotAndPressed) {
   EXPECT_GE(count(shot, close, vcl::clWhite), 16) << "a white cross";
   // Released elsewhere: nothing closes.
   bar->Perform(vcl::CM_MOUSELEAVE);
+}
+
+// Docked with the rounded look, a toolbar's corners show the dock panel
+// behind them (the two at the far end are the right handle's when it
+// shows).
+TEST(RibbonToolBarPaint, RoundedCornersShowTheDockPanelBehind) {
+  constexpr TColor kDock = RGB(30, 160, 60);
+  struct Case {
+    const char* what;
+    bool handle;
+  } const cases[] = {{"no right handle", false}, {"right handle", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* form = new vcl::TForm(vcl::Application, 0);
+    form->SetClientWidth(400);
+    form->SetClientHeight(200);
+    auto* panel = new TLumDockPanel(form);
+    panel->SetDockAlign(daTop);
+    panel->SetParent(form);
+    auto* bar = new TLumCustomToolBar(form);
+    for (int i = 0; i < 3; ++i) {
+      auto* child = new vcl::TPanel(form);
+      child->SetBounds(0, 0, 20, 20);
+      child->SetParent(bar);
+    }
+    bar->SetParent(panel);
+    TCustomRorIvezEviStyler* s = bar->CurrentStyler();
+    s->DockColor()->SetColor(kDock);
+    s->DockColor()->SetColorTo(vcl::clNone);
+    s->Color()->SetColor(kBase);
+    s->Color()->SetColorTo(vcl::clNone);
+    // No frame drawn over the corners, so each of the three pixels reads.
+    s->SetBorderColor(vcl::clNone);
+    s->SetRoundedLook(true);
+    s->SetEdge3DKind(0);
+    bar->SetShowRightHandle(c.handle);
+    form->Show();
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      vcl::Application->ProcessMessages();
+    }
+    panel->Repaint();
+    ASSERT_EQ(bar->Parent(), panel);
+    ASSERT_EQ(PaintRig::At(panel->Widget()->grab().toImage(), panel->Width() - 2, panel->Height() - 2), kDock);
+    bar->Repaint();
+    const QImage shot = bar->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = bar->Width(), h = bar->Height();
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {0, h - 1}, {1, h - 1}, {0, h - 2}})
+      EXPECT_EQ(PaintRig::At(shot, x, y), kDock) << "left corner pixel " << x << "," << y;
+    if (!c.handle)
+      for (auto [x, y] : {std::pair{w - 1, 0}, {w - 2, 0}, {w - 1, 1}, {w - 1, h - 1}, {w - 2, h - 1}, {w - 1, h - 2}})
+        EXPECT_EQ(PaintRig::At(shot, x, y), kDock) << "right corner pixel " << x << "," << y;
+    // Away from the corners, the toolbar's own colour.
+    EXPECT_EQ(PaintRig::At(shot, 2, h / 2 + 8), kBase);
+    EXPECT_EQ(PaintRig::At(shot, w / 2, h - 1), kBase);
+    vcl::Free(form);
+  }
 }
 
 }  // namespace
