@@ -65,11 +65,15 @@ void PlaceCaptionAndPicture(controls::TButtonLayout Layout, bool GdiText, int L,
                             int imgH, const TGPFloatRect& m, TGPFloatRect& layout, int& px, int& py) {
   switch (Layout) {
     case controls::blGlyphLeft:
-      layout.X = GdiText ? m.X + imgW : L + imgW + 2;
+    case controls::blGlyphLeftAdjusted: {
+      // Only the plain left layout follows DrawText's own line box.
+      const bool gdiBox = GdiText && Layout == controls::blGlyphLeft;
+      layout.X = gdiBox ? m.X + imgW : L + imgW + 2;
       layout.Width = TW - imgW - 2;
-      px = std::max(2, GdiText ? FaceRound(m.X) : FaceRound(m.X - imgW / 2));
+      px = std::max(2, gdiBox ? FaceRound(m.X) : FaceRound(m.X - imgW / 2));
       py = T + std::max(0, (TH - imgH) / 2);
       break;
+    }
     case controls::blGlyphTop:
       layout.Y = T + imgH;
       layout.Height = TH - imgH - 2;
@@ -95,12 +99,6 @@ void PlaceCaptionAndPicture(controls::TButtonLayout Layout, bool GdiText, int L,
       px = L + std::max(0, (TW - imgW) / 2);
       py = std::max(0, FaceRound(layout.Height - m.Height) / 2) + FaceRound(m.Height + 2) + (GdiText ? 5 : 0);
       if (py > TH - imgH) py = TH - imgH - 2;
-      break;
-    case controls::blGlyphLeftAdjusted:
-      layout.X = L + imgW + 2;
-      layout.Width = TW - imgW - 2;
-      px = std::max(2, FaceRound(m.X - imgW / 2));
-      py = T + std::max(0, (TH - imgH) / 2);
       break;
     case controls::blGlyphTopAdjusted:
       layout.Y = T + imgH;
