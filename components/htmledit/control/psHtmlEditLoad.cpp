@@ -41,9 +41,13 @@ AnsiString ShownContent(const TpsDataChunk&, TpsChunkElement* aOpen, TpsChunkEle
   // Inline pairs that enclose nothing ("<span></span>" before highlighted
   // code) are what the lines tidy away as they are laid out: that is no
   // change of the content, so they count neither way.
+  // The copy is only read and thinned here: it may share the tags.
   TpsDataChunk copy;
-  for (TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
-    copy.AddElement(htmldoc::CloneElement(e, false));
+  {
+    htmldoc::TpsTagSharingCopies sharing;
+    for (TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
+      copy.AddElement(htmldoc::CloneElement(e, false));
+  }
   copy.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aPair, bool& aRemove, TpsChunkElement*) {
     if (TpsDataChunk::IsLinkTarget(aPair)) aRemove = false;
   });
@@ -554,7 +558,14 @@ void TpsHTMLEditBase::ImportTextFile(const AnsiString& aFileName, bool aOnePerLi
 void TpsHTMLEditBase::SaveToStream(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!FDocument || !RootWindow()) return;
-  std::unique_ptr<TpsDataChunk> copy = RootWindow()->GetChunk(true);
+  // The writing takes elements out of its list and puts characters in,
+  // but changes no tag: its list shares the page's tags, and goes before
+  // the lock does.
+  std::unique_ptr<TpsDataChunk> copy;
+  {
+    htmldoc::TpsTagSharingCopies sharing;
+    copy = RootWindow()->GetChunk(true);
+  }
   Integer bodyStart = -1, bodyEnd = -1;
   GenerateCode(*copy, aStream, AnsiString(), true, bodyStart, bodyEnd, aWholeDocument, aKeepCustomTags);
 }

@@ -65,20 +65,22 @@ void TpsHTMLEditBase::Print(const TpsRect& aMargins) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   RTL_ASSERT_MSG(RootWindow(), "Assertion failure");
   vcl::TPrinter* printer = vcl::Printer();
-  // Two copies of the page: one the printed tree takes, one the screen's
-  // tree is rebuilt from. The selection is the screen's: paper gets the
-  // page without its highlight.
-  std::unique_ptr<TpsDataChunk> printChunk = RootWindow()->GetChunk(true)->Clone(true);
-  std::unique_ptr<TpsDataChunk> screenChunk = RootWindow()->GetChunk(true);
   htmlview::TpsPrintCanvas surface(printer->Canvas());
   surface.SetOrigin(0, 0);
   surface.SetSize(kUnboundedSize, kUnboundedSize);
   // Without a printer this raises before anything of the screen changed.
   printer->BeginDoc();
+  // The printed tree replaces the screen's, which is built again from its
+  // own list afterwards: that list is taken out of it, not copied, and the
+  // printed tree takes the one copy. The selection is the screen's: paper
+  // gets the page without its highlight.
+  std::unique_ptr<TpsDataChunk> screenChunk = RootWindow()->GetChunk(false);
+  std::unique_ptr<TpsDataChunk> printChunk;
   std::exception_ptr failure;
   {
     TpsPrintScope scope(FPrinting, FPrintSurface, FDocumentWidth, FPrintScale, SmartTags);
     try {
+      printChunk = screenChunk->Clone(true);
       FPrintSurface = &surface;
       FPrintMargins = aMargins;
       FDocumentWidth = printer->PageWidth() - aMargins.Left - aMargins.Right;

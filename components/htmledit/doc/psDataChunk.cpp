@@ -319,8 +319,9 @@ void NewCharacterElements(const WideChar* aChars, size_t aCount, TpsChunkElement
 // The element's payload freed and its record given back; its slot is the
 // caller's to return to the pool.
 void DestroyElement(TpsChunkElement* aElement) {
-  if (aElement->Kind == ceTag)
-    delete aElement->Tag;
+  if (aElement->Kind == ceTag) {
+    if (!aElement->SharesTag) delete aElement->Tag;
+  }
   else if (aElement->Kind == ceIgnore)
     delete aElement->Content;
 #if PS_ELEMENT_POOL
@@ -379,7 +380,13 @@ namespace {
 // copied, an embedded node shared, a character with its mark and flags.
 void CopyElementContent(TpsChunkElement* aCopy, const TpsChunkElement* aElement);
 
+// Whether a TpsTagSharingCopies lives on this thread.
+thread_local bool tSharingTags = false;
+
 }  // namespace
+
+TpsTagSharingCopies::TpsTagSharingCopies() : FWasSharing(tSharingTags) { tSharingTags = true; }
+TpsTagSharingCopies::~TpsTagSharingCopies() { tSharingTags = FWasSharing; }
 
 TpsChunkElement* CloneElement(const TpsChunkElement* aElement, bool aNewId) {
   TpsChunkElement* copy = NewElement(aNewId ? 0 : aElement->Id);
@@ -395,7 +402,8 @@ void CopyElementContent(TpsChunkElement* aCopy, const TpsChunkElement* aElement)
   copy->Kind = aElement->Kind;
   switch (aElement->Kind) {
     case ceTag:
-      copy->Tag = aElement->Tag ? new TpsHtmlTag(*aElement->Tag) : nullptr;
+      copy->SharesTag = tSharingTags && aElement->Tag;
+      copy->Tag = aElement->Tag && !tSharingTags ? new TpsHtmlTag(*aElement->Tag) : aElement->Tag;
       break;
     case ceChar:
       copy->Char = aElement->Char;

@@ -135,6 +135,9 @@ struct TpsChunkElement {
   // A character's smart-tag mark: the flag and the handler's slot here,
   // the mark's id beside the character in the payload cell.
   bool SmartTagMarked : 1 = false;
+  // A tag element of a copy made under TpsTagSharingCopies: the tag is its
+  // source's, and freeing the element leaves it alone.
+  bool SharesTag : 1 = false;
   uint16_t SmartTagSlot = 0;
   TpsChunkElement* Prev = nullptr;
   TpsChunkElement* Next = nullptr;
@@ -181,6 +184,23 @@ TpsChunkElement* NewNodeElement(TpsEmbeddedNode* aNode);
 TpsChunkElement* CloneElement(const TpsChunkElement* aElement, bool aNewId);
 // Frees the tag or content, then the record; nullptr is ignored.
 void FreeElement(TpsChunkElement* aElement);
+
+// While one lives, copies made on its thread (CloneElement, Clone,
+// AppendCopyOf) point at their source's tags instead of copying them. A
+// page is written from such a copy: the tags, most of a copy's cost, are
+// only read there. The copy must go while the document's lock that was
+// held over its making is still held, before any of its tags can change
+// or go; anything that may change a tag it holds must not take one.
+class TpsTagSharingCopies {
+ public:
+  TpsTagSharingCopies();
+  ~TpsTagSharingCopies();
+  TpsTagSharingCopies(const TpsTagSharingCopies&) = delete;
+  TpsTagSharingCopies& operator=(const TpsTagSharingCopies&) = delete;
+
+ private:
+  bool FWasSharing;
+};
 
 // Tag code groups.
 bool IsInlineCode(Byte aTagCode);

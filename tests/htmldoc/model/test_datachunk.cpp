@@ -90,6 +90,51 @@ TEST(ChunkElements, IdsCopiesAndFreeing) {
   EXPECT_TRUE(IsChunkEmpty(nullptr));
 }
 
+// A copy made while tags are shared points at its source's tags, and
+// freeing it, whole or an element at a time, leaves them to the source;
+// everything but the tags is the copy's own. Copies made before, after or
+// on another thread copy their tags as ever.
+TEST(ChunkElements, ACopyThatSharesTagsLeavesThemToItsSource) {
+  auto source = ReadFixture("<p class=\"x\">a<b>b</b>#{c:x}</p>");
+  const auto tagsOf = [](const TpsDataChunk& aChunk) {
+    std::vector<const TpsHtmlTag*> tags;
+    for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next)
+      if (e->Kind == ceTag) tags.push_back(e->Tag);
+    return tags;
+  };
+  std::unique_ptr<TpsDataChunk> shared, alone, otherThread;
+  TpsChunkElement* one = nullptr;
+  {
+    TpsTagSharingCopies sharing;
+    {
+      TpsTagSharingCopies nested;
+    }
+    shared = source->Clone(false);
+    one = CloneElement(source->First(), true);
+    std::thread([&] { otherThread = source->Clone(false); }).join();
+  }
+  alone = source->Clone(false);
+  EXPECT_EQ(tagsOf(*shared), tagsOf(*source));
+  EXPECT_EQ(one->Tag, source->First()->Tag);
+  for (const auto* copy : {alone.get(), otherThread.get()}) {
+    const std::vector<const TpsHtmlTag*> mine = tagsOf(*copy), theirs = tagsOf(*source);
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (size_t i = 0; i < mine.size(); ++i) EXPECT_NE(mine[i], theirs[i]);
+  }
+  EXPECT_NE(shared->First(), source->First());
+  EXPECT_EQ(DumpFixture(*shared), DumpFixture(*source));
+
+  // Thinned, emptied and freed: the source keeps every tag, readable.
+  FreeElement(one);
+  shared->RemoveElement(shared->First(), true);
+  shared->RemoveInlineTags(true);
+  EXPECT_EQ(DumpFixture(*shared), "ab#{c:x}</p>");
+  shared.reset();
+  EXPECT_EQ(DumpFixture(*source), "<p class=\"x\">a<b>b</b>#{c:x}</p>");
+  EXPECT_EQ(source->First()->Tag->GetAttribute("class"), "x");
+  EXPECT_NO_THROW(source->Check());
+}
+
 // The first element a process makes has id 1. Other tests have made
 // elements by now, so the test runs itself again as a fresh process that
 // makes one element before anything else.

@@ -235,7 +235,9 @@ TEST(Printer, WordsSentTogetherPrintAsTheCallsOneByOne) {
     };
     EXPECT_NEAR(wordLeft(line.Words.front().Text), line.Words.front().X, 2) << togetherText.substr(0, 1500);
     EXPECT_NEAR(wordLeft(line.Words.back().Text), line.Words.back().X, 2) << togetherText.substr(0, 1500);
-    if (std::string(line.Name) == "plain") EXPECT_LT(togetherBytes, oneByOneBytes);
+    if (std::string(line.Name) == "plain") {
+      EXPECT_LT(togetherBytes, oneByOneBytes);
+    }
   }
 }
 
@@ -312,6 +314,46 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   EXPECT_EQ(inkIn(794, 0, 827, 1170), 0);
   EXPECT_GT(inkIn(33, 33, 433, 133), 300);  // the first lines
   EXPECT_EQ(inkIn(433, 33, 794, 1170), 0);  // right of the short lines
+}
+
+// The screen's tree is built again from its own content after a print:
+// every kind of content and the selection come back as they were, and an
+// undo still reaches the step before the print.
+TEST(EditorPrint, EveryKindOfContentComesBackToTheScreenAfterPrinting) {
+  struct Page {
+    const char* Name;
+    std::string Html;
+  };
+  const Page pages[] = {
+      {"table", "<p>before</p><table border=\"1\"><tr><td>a <b>b</b></td><td>c</td></tr>"
+                "<tr><td colspan=\"2\">d</td></tr></table><p>after</p>"},
+      {"pictures", "<p>one <img src=\"missing.bmp\" width=\"16\" height=\"16\" alt=\"x\"> two</p>"
+                   "<p><img src=\"other.png\" alt=\"y\"></p>"},
+      {"lists and styles", "<ul><li>a<ol><li>b</li></ol></li><li><span style=\"color: red\">c</span></li></ul>"
+                           "<p class=\"k\">d <i>e</i> <a href=\"x.html\">f</a></p><!-- note -->"},
+      {"preformatted", "<pre>  a\n    b</pre><h2>g</h2>" + NumberedLines(60)},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.Name);
+    PdfPrinter pdf;
+    EditorOnForm f;
+    f.Editor->SmartTags.Enabled = false;
+    f.Editor->LoadFromString(page.Html, true, false);
+    f.Editor->InsertText("typed ", false);
+    const std::string typed = f.Editor->SaveToString(true, true);
+    f.Editor->SelectAll();
+    vcl::Application->ProcessMessages();
+
+    f.Editor->Print({100, 100, 100, 100});
+
+    EXPECT_EQ(f.Editor->SaveToString(true, true), typed);
+    const std::string info = testkit::CommandOutput("pdfinfo '" + pdf.File + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+[1-9]"))) << info;
+    f.Editor->Undo();
+    EXPECT_EQ(f.Editor->SaveToString(true, true).find("typed "), std::string::npos);
+    f.Editor->Redo();
+    EXPECT_EQ(f.Editor->SaveToString(true, true), typed);
+  }
 }
 
 TEST(EditorPrint, WithoutAPrinterPrintRaisesThePrinterErrorAndTheScreenStays) {
