@@ -35,23 +35,35 @@ namespace {
 // into it.
 constexpr const char* kContentShown = "content-shown";
 
-AnsiString ShownContent(const TpsDataChunk&, TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose) {
   if (!aClose || aOpen->Next == aClose) return AnsiString();
   static const TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
   // Inline pairs that enclose nothing ("<span></span>" before highlighted
   // code) are what the lines tidy away as they are laid out: that is no
-  // change of the content, so they count neither way.
-  // The copy is only read and thinned here: it may share the tags.
-  TpsDataChunk copy;
-  {
-    htmldoc::TpsTagSharingCopies sharing;
-    for (TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
-      copy.AddElement(htmldoc::CloneElement(e, false));
+  // change of the content, so they count neither way. Only a content that
+  // holds one needs a copy to take them out of; as a save asks this of
+  // every such pair, the rest is read where it stands.
+  bool holdsEmptyPair = false;
+  for (TpsChunkElement* e = aOpen->Next; e && e != aClose && !holdsEmptyPair; e = e->Next)
+    holdsEmptyPair = TpsDataChunk::IsInlineOpenTag(e) && e->Next != aClose &&
+                     TpsDataChunk::IsTag(e->Next, TpsDataChunk::TagCodeOf(e), htmldoc::ttClosing);
+  WideString wide;
+  if (!holdsEmptyPair) {
+    wide = aChunk.GetHtmlText(aOpen->Next, aClose->Prev, AnsiString(), false, utf8);
+  } else {
+    // The copy is only read and thinned here: it may share the tags.
+    TpsDataChunk copy;
+    {
+      htmldoc::TpsTagSharingCopies sharing;
+      for (TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
+        copy.AddElement(htmldoc::CloneElement(e, false));
+    }
+    copy.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aPair, bool& aRemove, TpsChunkElement*) {
+      if (TpsDataChunk::IsLinkTarget(aPair)) aRemove = false;
+    });
+    wide = copy.GetHtmlText(nullptr, nullptr, AnsiString(), false, utf8);
   }
-  copy.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aPair, bool& aRemove, TpsChunkElement*) {
-    if (TpsDataChunk::IsLinkTarget(aPair)) aRemove = false;
-  });
-  const AnsiString html = rtl::WideToUtf8(copy.GetHtmlText(nullptr, nullptr, AnsiString(), false, utf8));
+  const AnsiString html = rtl::WideToUtf8(wide);
   AnsiString packed;
   packed.reserve(html.size());
   for (char c : html)
