@@ -1,6 +1,7 @@
 // How a toolbar paints itself: caption band, background, 3-D edge, drag
 // grip, right handle and border, in its styler's colours.
 #include <algorithm>
+#include <vector>
 
 #include "controls/LumMenus.h"
 #include "ribbon/RorIvezEviDockPanel.h"
@@ -412,6 +413,22 @@ void TLumCustomToolBar::PaintRightHandle(vcl::TCanvas* c) {
     c->Brush()->SetStyle(vcl::bsClear);
     c->Pen()->SetColor(border);
     c->Rectangle(r);
+  }
+  // Rounded, the handle's outer end shows the dock panel behind it: each
+  // corner pixel and its two neighbours (as the toolbar's own corners).
+  if (auto* panel = dynamic_cast<TLumDockPanel*>(Parent()); s->RoundedLook() && panel && state_ == tsDocked) {
+    const int w = Width(), ht = Height();
+    struct Corner {
+      int X, Y, OutX, OutY;
+    };
+    const std::vector<Corner> corners =
+        h ? std::vector<Corner>{{w - 1, 0, w, -1},      {w - 2, 0, w - 2, -1},      {w - 1, 1, w, 1},
+                                {w - 1, ht - 1, w, ht}, {w - 2, ht - 1, w - 2, ht}, {w - 1, ht - 2, w, ht - 2}}
+          : std::vector<Corner>{{0, ht - 1, -1, ht},    {0, ht - 2, -1, ht - 2},    {1, ht - 1, 1, ht},
+                                {w - 1, ht - 1, w, ht}, {w - 1, ht - 2, w, ht - 2}, {w - 2, ht - 1, w - 2, ht}};
+    for (const Corner& k : corners)
+      if (const vcl::TColor colour = panel->PicturePixel(Left() + k.OutX, Top() + k.OutY); colour != vcl::clNone)
+        c->SetPixels(k.X, k.Y, colour);
   }
   // The more-controls sign while the toolbar is shorter than it could be.
   if (GetGrowSpace() > 0) {

@@ -395,8 +395,7 @@ TEST(RibbonToolBarPaint, TheFloatingCaptionButtonsShowHotAndPressed) {
 }
 
 // Docked with the rounded look, a toolbar's corners show the dock panel
-// behind them (the two at the far end are the right handle's when it
-// shows).
+// behind them; with a right handle, the handle rounds the far end so.
 TEST(RibbonToolBarPaint, RoundedCornersShowTheDockPanelBehind) {
   constexpr TColor kDock = RGB(30, 160, 60);
   struct Case {
@@ -441,9 +440,13 @@ TEST(RibbonToolBarPaint, RoundedCornersShowTheDockPanelBehind) {
     const int w = bar->Width(), h = bar->Height();
     for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {0, h - 1}, {1, h - 1}, {0, h - 2}})
       EXPECT_EQ(PaintRig::At(shot, x, y), kDock) << "left corner pixel " << x << "," << y;
-    if (!c.handle)
-      for (auto [x, y] : {std::pair{w - 1, 0}, {w - 2, 0}, {w - 1, 1}, {w - 1, h - 1}, {w - 2, h - 1}, {w - 1, h - 2}})
-        EXPECT_EQ(PaintRig::At(shot, x, y), kDock) << "right corner pixel " << x << "," << y;
+    for (auto [x, y] : {std::pair{w - 1, 0}, {w - 2, 0}, {w - 1, 1}, {w - 1, h - 1}, {w - 2, h - 1}, {w - 1, h - 2}})
+      EXPECT_EQ(PaintRig::At(shot, x, y), kDock) << "right corner pixel " << x << "," << y;
+    if (c.handle) {
+      // The handle's own face just inside its rounded end.
+      EXPECT_NE(PaintRig::At(shot, w - 4, h / 2), kDock);
+      EXPECT_NE(PaintRig::At(shot, w - 4, h / 2), kBase);
+    }
     // Away from the corners, the toolbar's own colour.
     EXPECT_EQ(PaintRig::At(shot, 2, h / 2 + 8), kBase);
     EXPECT_EQ(PaintRig::At(shot, w / 2, h - 1), kBase);
