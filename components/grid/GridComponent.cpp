@@ -2640,6 +2640,30 @@ void TVadOdizadEzev::TabOutOfEditor() {
   TabAdvance(backward);
 }
 
+Integer TVadOdizadEzev::EditorWalkControlColumn(Integer col, Integer row, bool forward) {
+  const Integer lastData = ColCount() - FixedRightCols() - 1;
+  Integer next = -1;
+  if (!forward)
+    next = col - 1;
+  else if (col < lastData)
+    next = col + Model().CellSpan(RealColIndex(col), row).X + 1;
+  return next >= FixedCols() && next <= lastData && HasCellControl(next, row) ? next : -1;
+}
+
+void TVadOdizadEzev::EditorWalkAdvance(Integer col, Integer row, bool forward) {
+  const TAdvanceDirection direction = navigation_->AdvanceDirection();
+  navigation_->SetAdvanceDirection(adLeftRight);
+  try {
+    AdvanceAfterEnter(col, row, false, forward, false, true);
+  } catch (...) {
+    navigation_->SetAdvanceDirection(direction);
+    throw;
+  }
+  navigation_->SetAdvanceDirection(direction);
+  if (navigation_->CursorWalkAlwaysEdit && (Col() != col || Row() != row) && IsCellEditable(RealColIndex(Col()), Row()))
+    ShowCellEditor();
+}
+
 bool TVadOdizadEzev::HandOnEditorTab(const std::function<bool()>& aCommit) {
   if (TabNeedsValidation() && !aCommit()) return true;
   if (Options().Contains(vcl::goTabs)) {

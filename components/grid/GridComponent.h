@@ -648,6 +648,15 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   // A cell editor of the adapter kind hands Tab (Shift+Tab) on: it hides,
   // the grid takes the focus and moves on as after Tab.
   void TabOutOfEditor();
+  // The plain Left or Right arrow at an edit's end leaves the cell at
+  // (col, row): the column of the check box, radio or button cell beside
+  // it that takes the current cell without an editor, or -1 when the walk
+  // moves on as after Enter.
+  Integer EditorWalkControlColumn(Integer col, Integer row, bool forward);
+  // The walk moves on from (col, row) along the row as after Enter,
+  // whatever way Enter advances, and with CursorWalkAlwaysEdit edits the
+  // cell it lands on.
+  void EditorWalkAdvance(Integer col, Integer row, bool forward);
   // Tab pressed in a drop-down editor: validated through aCommit where the
   // grid asks for it, then handed on by goTabs or to the grid's window.
   // True when the key ends in the editor.

@@ -124,6 +124,7 @@ void TGridEditBtn::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
                       key == vcl::VK_NEXT || key == vcl::VK_UP || key == vcl::VK_DOWN;
   if (!leaves && grid_->OnKeyDown) grid_->OnKeyDown(grid_, key, shift);
   autoComplete_ = key != vcl::VK_BACK && key != vcl::VK_DELETE;
+  keyDownCaret_ = SelStart();
   if (shift.Contains(vcl::ssCtrl) || !leaves) {
     dropdown::TVoeEditBtn::KeyDown(key, shift);
     return;
@@ -164,8 +165,43 @@ void TGridEditBtn::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
 
 void TGridEditBtn::KeyUp(vcl::Word& key, vcl::TShiftState shift) {
   if (grid_->OnKeyUp) grid_->OnKeyUp(grid_, key, shift);
+  if (WalkOut(key, shift)) key = 0;
   if (key != vcl::VK_RETURN) dropdown::TVoeEditBtn::KeyUp(key, shift);
   DoLookup();
+}
+
+bool TGridEditBtn::WalkOut(vcl::Word key, vcl::TShiftState shift) {
+  if ((key != vcl::VK_LEFT && key != vcl::VK_RIGHT) || !grid_->Navigation()->CursorWalkEditor ||
+      shift.Contains(vcl::ssShift) || shift.Contains(vcl::ssCtrl) || shift.Contains(vcl::ssAlt) || SelLength() != 0 ||
+      grid_->ActiveEditorControl() != this)
+    return false;
+  const bool left = key == vcl::VK_LEFT;
+  // The caret must have stood at the end before the key as well: Right
+  // that only brings it there stays in the text.
+  const auto length = static_cast<Integer>(rtl::Utf8ToWide(Text()).size());
+  if (left ? keyDownCaret_ != 0 || SelStart() != 0 : keyDownCaret_ != length || SelStart() != length) return false;
+  const Integer col = grid_->Col(), row = grid_->Row();
+  const Integer next = grid_->EditorWalkControlColumn(col, row, !left);
+  if (next >= 0) {
+    // Stored first, as the leave keys do: the refusal opens the editor
+    // again on the cell, which must show what was typed.
+    grid_->SetCurrentCellText(Text());
+    const bool valid = grid_->CellValidate(Text());
+    SetText(grid_->Validation().EndText());
+    if (!valid) {
+      SelectAll();
+      Invalidate();
+      return true;
+    }
+    grid_->HideCellEditor();
+    grid_->SetCol(next);
+    return true;
+  }
+  // Taking the focus ends the edit, which writes the text into the cell.
+  if (grid_->CanFocus()) grid_->SetFocus();
+  grid_->HideCellEditor();
+  grid_->EditorWalkAdvance(col, row, !left);
+  return true;
 }
 
 void TGridEditBtn::DoLookup() {

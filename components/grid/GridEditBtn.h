@@ -35,8 +35,12 @@ class TGridEditBtn : public dropdown::TVoeEditBtn {
  private:
   void TypedChar(vcl::TMessage& message);
   void Paste();
+  // The plain arrow at the text's end walks to the neighbouring cell.
+  bool WalkOut(vcl::Word key, vcl::TShiftState shift);
   TVadOdizadEzev* grid_ = nullptr;
   bool autoComplete_ = true;
+  // Where the caret stood when the last key went down.
+  rtl::Integer keyDownCaret_ = 0;
 };
 
 }  // namespace grid

@@ -488,13 +488,8 @@ bool TLumInplaceEdit::WalkOut(vcl::Word key, vcl::TShiftState shift) {
   if (left ? (keyDownCaret_ != 0 || SelStart() != 0) : length != keyDownCaret_) return false;
   const Integer col = grid_->Col();
   const Integer row = grid_->Row();
-  const Integer lastData = grid_->ColCount() - grid_->FixedRightCols() - 1;
-  Integer next = -1;
-  if (left)
-    next = col - 1;
-  else if (col < lastData)
-    next = col + grid_->Model().CellSpan(grid_->RealColIndex(col), row).X + 1;
-  if (next >= grid_->FixedCols() && next <= lastData && grid_->HasCellControl(next, row)) {
+  const Integer next = grid_->EditorWalkControlColumn(col, row, !left);
+  if (next >= 0) {
     // A check box, radio or button beside the text takes the current cell
     // without an editor of its own: its keys work on it at once.
     if (!ValidateText(true)) return true;
@@ -505,19 +500,7 @@ bool TLumInplaceEdit::WalkOut(vcl::Word key, vcl::TShiftState shift) {
   if (!ValidateText(true)) return true;
   grid_->HideCellEditor();
   if (grid_->EditorMode()) return true;
-  // The walk follows the row, whatever way Enter advances.
-  const TAdvanceDirection direction = nav->AdvanceDirection();
-  nav->SetAdvanceDirection(adLeftRight);
-  try {
-    grid_->AdvanceAfterEnter(col, row, false, !left, false, true);
-  } catch (...) {
-    nav->SetAdvanceDirection(direction);
-    throw;
-  }
-  nav->SetAdvanceDirection(direction);
-  if (nav->CursorWalkAlwaysEdit && (grid_->Col() != col || grid_->Row() != row) &&
-      grid_->IsCellEditable(grid_->RealColIndex(grid_->Col()), grid_->Row()))
-    grid_->ShowCellEditor();
+  grid_->EditorWalkAdvance(col, row, !left);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "vcl/Clipbrd.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "../../testkit/KeyChord.h"
 
 using namespace grid;
 
@@ -193,6 +194,73 @@ TEST(GridEditBtnEditor, LeaveKeys) {
       g.verdict.clear();
       g.Key(vcl::VK_ESCAPE);
       EXPECT_EQ(g.grid->Cells(1, 2), "start");
+    }
+  }
+}
+
+TEST(GridEditBtnEditor, PlainArrowsAtTheTextsEndsWalkToTheNeighbour) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool walk;
+    Integer startCol, startRow;
+    // The caret before the key, and how much text is selected from it.
+    Integer caret, selected;
+    // A check box in the cell right of the start, and the validation's
+    // answer.
+    bool boxBeside;
+    const char* verdict;
+    // Where the current cell is afterwards and whether an editor is open.
+    Integer col, row;
+    bool open;
+  };
+  const Case cases[] = {
+      {"right at the end", Qt::Key_Right, Qt::NoModifier, true, 1, 2, 5, 0, false, "", 2, 2, true},
+      {"right from the last column", Qt::Key_Right, Qt::NoModifier, true, 2, 2, 5, 0, false, "", 1, 3, true},
+      {"left at the start", Qt::Key_Left, Qt::NoModifier, true, 1, 2, 0, 0, false, "", 2, 1, true},
+      {"left to the column before", Qt::Key_Left, Qt::NoModifier, true, 2, 2, 0, 0, false, "", 1, 2, true},
+      {"right that reaches the end", Qt::Key_Right, Qt::NoModifier, true, 1, 2, 4, 0, false, "", 1, 2, true},
+      {"left inside the text", Qt::Key_Left, Qt::NoModifier, true, 1, 2, 2, 0, false, "", 1, 2, true},
+      {"right with text selected", Qt::Key_Right, Qt::NoModifier, true, 1, 2, 0, 5, false, "", 1, 2, true},
+      {"ctrl+right at the end", Qt::Key_Right, Qt::ControlModifier, true, 1, 2, 5, 0, false, "", 1, 2, true},
+      {"no walk", Qt::Key_Right, Qt::NoModifier, false, 1, 2, 5, 0, false, "", 1, 2, true},
+      {"a check box beside", Qt::Key_Right, Qt::NoModifier, true, 1, 2, 5, 0, true, "", 2, 2, false},
+      {"a check box beside, refused", Qt::Key_Right, Qt::NoModifier, true, 1, 2, 5, 0, true, "refuse", 1, 2, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TEditBtnGrid g;
+    g.grid->Navigation()->CursorWalkEditor = k.walk;
+    g.grid->SetCells(2, 1, "two-one");
+    g.grid->SetCells(2, 2, "two-two");
+    if (k.boxBeside) g.grid->CellControlState().CreateCellGraphic(k.startCol + 1, k.startRow).CellType = ctCheckBox;
+    g.verdict = k.verdict;
+    g.grid->SetCol(k.startCol);
+    g.grid->SetRow(k.startRow);
+    g.grid->Perform(vcl::WM_KEYDOWN, vcl::VK_F2, 0);
+    ASSERT_EQ(g.grid->ActiveEditorControl(), g.edit);
+    g.edit->SetText("typed");
+    g.edit->SetSelStart(k.caret);
+    g.edit->SetSelLength(k.selected);
+    testkit::SendKeyChord(g.edit->Widget(), k.key, k.mods);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(g.grid->Col(), k.col);
+    EXPECT_EQ(g.grid->Row(), k.row);
+    EXPECT_EQ(g.grid->ActiveEditorControl() == g.edit && g.edit->Visible(), k.open);
+    const bool moved = k.col != k.startCol || k.row != k.startRow;
+    if (moved) {
+      // The text went into the cell it was typed in; the editor, open
+      // again, holds the new cell's text.
+      EXPECT_EQ(g.grid->Cells(k.startCol, k.startRow), "typed");
+      if (k.open) {
+        EXPECT_EQ(g.edit->Text(), g.grid->Cells(k.col, k.row));
+      }
+    } else {
+      EXPECT_EQ(g.edit->Text(), "typed");
+      g.verdict.clear();
+      g.Key(vcl::VK_ESCAPE);
+      EXPECT_EQ(g.grid->Cells(k.startCol, k.startRow), k.startCol == 1 ? "start" : "two-two");
     }
   }
 }
