@@ -2280,6 +2280,9 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     key = 0;
     return;
   }
+  // Down on the last data row appends a row and moves into it. An editor
+  // handing the key over has appended already.
+  if (navigation_->AppendOnArrowDown && key == vcl::VK_DOWN && !editorHandover_ && IsLastDataRow()) AutoAddRow();
   const vcl::TGridRect before = Selection();
   const Word pressed = key;
   // With row selection a vertical key may keep the columns the user

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "grid/GridComponent.h"
+#include "grid/GridSearch.h"
 #include "grid/GridUndoRedo.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
@@ -119,6 +120,98 @@ TEST(GridKeys, SkipFixedCellsJumpsOverOwnerFixedCells) {
   g.grid->SetRow(4);
   g.Key(vcl::VK_DOWN);
   EXPECT_EQ(g.grid->Row(), 4);
+}
+
+// AppendOnArrowDown: Down on the last data row appends an empty row and
+// moves into it, from the grid as from an editor handing the key over
+// (once, also where the floating footer keeps the last row).
+TEST(GridKeys, DownOnTheLastDataRowAppendsARow) {
+  struct Case {
+    const char* name;
+    bool append, allow, floating, fromEditor;
+    Integer startRow;
+    // Rows afterwards, the current row, the rows OnAutoAddRow reported.
+    Integer rows, row;
+    std::vector<Integer> added;
+  };
+  const Case cases[] = {
+      {"last data row", true, true, false, false, 4, 6, 5, {4}},
+      {"refused", true, false, false, false, 4, 5, 4, {}},
+      {"switched off", false, true, false, false, 4, 5, 4, {}},
+      {"a row above the last", true, true, false, false, 3, 5, 4, {}},
+      {"from an editor", true, true, false, true, 4, 6, 5, {4}},
+      {"from an editor, floating footer", true, true, true, true, 3, 6, 4, {4}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TKeyGrid g;
+    g.grid->SetRowCount(5);
+    for (Integer r = 1; r < 5; ++r) g.grid->SetCells(1, r, "r" + std::to_string(r));
+    if (k.floating) {
+      g.grid->FloatingFooter()->SetVisible(true);
+      // Down is not stopped short of the footer row here.
+      g.grid->Navigation()->SkipFixedCells = false;
+    }
+    g.grid->Navigation()->AppendOnArrowDown = k.append;
+    std::vector<Integer> added;
+    g.grid->OnAutoAddRow = [&](vcl::TObject*, Integer row) { added.push_back(row); };
+    g.grid->OnCanAddRow = [&](vcl::TObject*, bool& canAdd) { canAdd = k.allow; };
+    g.grid->SetCol(1);
+    g.grid->SetRow(k.startRow);
+    if (k.fromEditor)
+      g.grid->EditorLeaveKey(vcl::VK_DOWN, {});
+    else
+      g.Key(vcl::VK_DOWN);
+    EXPECT_EQ(g.grid->RowCount(), k.rows);
+    EXPECT_EQ(g.grid->Row(), k.row);
+    EXPECT_EQ(added, k.added);
+    // The rows typed stay where they were; an appended row is empty.
+    for (Integer r = 1; r <= k.startRow; ++r) EXPECT_EQ(g.grid->Cells(1, r), "r" + std::to_string(r)) << r;
+    if (k.rows > 5 && !k.floating) {
+      EXPECT_EQ(g.grid->Cells(1, 5), "");
+    }
+  }
+}
+
+// With the search footer shown the keys that reach the last row bring it
+// clear of the footer's panel, and on the last page the keys that would
+// leave the grid's last row or its outer cells are the grid's.
+TEST(GridKeys, TheLastRowComesClearOfTheSearchFooter) {
+  TKeyGrid g;
+  g.grid->SetBounds(0, 0, 400, 200);
+  g.grid->SetRowCount(30);
+  g.grid->SearchFooter()->Visible = true;
+  g.grid->UpdateSearchPanel();
+  vcl::Application->ProcessMessages();
+  ASSERT_NE(g.grid->SearchPanel(), nullptr);
+  const Integer panelTop = g.grid->ClientHeight() - g.grid->SearchPanel()->Height();
+  ASSERT_LT(panelTop, g.grid->ClientHeight());
+  struct Step {
+    const char* name;
+    Integer col;
+    Word key;
+    Integer toCol, toRow;
+  };
+  const Step steps[] = {
+      {"down onto the last row", 1, vcl::VK_DOWN, 1, 29},
+      {"down on the last row", 1, vcl::VK_DOWN, 1, 29},
+      {"right at the last column", 5, vcl::VK_RIGHT, 5, 29},
+      {"left at the first column", 1, vcl::VK_LEFT, 1, 29},
+      {"right inside the row", 3, vcl::VK_RIGHT, 4, 29},
+  };
+  g.grid->SetRow(28);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    g.grid->SetCol(s.col);
+    g.keyEvents = 0;
+    g.Key(s.key);
+    EXPECT_EQ(g.grid->Col(), s.toCol);
+    EXPECT_EQ(g.grid->Row(), s.toRow);
+    EXPECT_EQ(g.keyEvents, 1);
+    const vcl::TRect last = g.grid->CellRect(g.grid->Col(), 29);
+    ASSERT_FALSE(last.IsEmpty());
+    EXPECT_LE(last.Bottom, panelTop + 2);
+  }
 }
 
 // Home and End: to the first and last data row with heFirstLastRow (the
