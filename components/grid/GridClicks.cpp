@@ -343,9 +343,11 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
 
 void TVadOdizadEzev::ClickDouble(vcl::TShiftState shift, Integer x, Integer y) {
   vcl::TGridCoord at = MouseCoord(x, y);
-  // Right of the last column counts as row 0 of the last column.
+  // Right of the last column counts as row 0 of the last column; below
+  // the last row, left of that edge, there is no cell.
   if (at.X < 0 && at.Y < 0 && !FixedRowAlways() && x >= 0) {
-    at = {ColCount() - 1, 0};
+    const vcl::TRect last = CellRect(ColCount() - 1, FixedRows() > 0 ? 0 : TopRow());
+    if (!last.IsEmpty() && x >= last.Right) at = {ColCount() - 1, 0};
   }
   // A header border: the column left of it sized to its contents.
   if (at.Y >= 0 && at.Y < FixedRows() && at.X >= 0 && Options().Contains(vcl::goColSizing) &&
@@ -380,6 +382,29 @@ void TVadOdizadEzev::ClickDouble(vcl::TShiftState shift, Integer x, Integer y) {
   }
   TBaseGrid::MouseDown(vcl::mbLeft, shift, x, y);
   if (OnDblClickCell) OnDblClickCell(this, at.Y, at.X);
+  // Where editing is taken on by demand, the double click is the demand.
+  if (mouseActions_->EditOnDblClickOnly()) {
+    const bool rangeEdit = mouseActions_->RangeSelectAndEdit;
+    mouseActions_->RangeSelectAndEdit = true;
+    const bool allowed = IsCellEditable(RealColIndex(at.X), at.Y);
+    mouseActions_->RangeSelectAndEdit = rangeEdit;
+    if (allowed) {
+      auto options = Options();
+      options.Include(vcl::goEditing);
+      SetOptions(options);
+      StartEditCell(at.X, at.Y);
+      ShowCellEditor();
+    }
+  } else if (mouseActions_->RangeSelectAndEdit && IsCellEditable(RealColIndex(at.X), at.Y)) {
+    auto options = Options();
+    options.Include(vcl::goEditing);
+    SetOptions(options);
+    // A press on the cell, now editable, opens its editor as a press on
+    // the current cell does.
+    const TCellCoord base = Model().BaseCell(RealColIndex(at.X), at.Y);
+    const vcl::TRect r = CellRect(DisplColIndex(base.X), base.Y);
+    MouseDown(vcl::mbLeft, {}, r.Left + 4, r.Top + 4);
+  }
   if ((at.Y < FixedRows() && mouseActions_->FixedRowsEdit == fceDblClick) ||
       (at.X < FixedCols() && mouseActions_->FixedColsEdit == fceDblClick))
     EditFixedCell(at.X, at.Y);

@@ -307,6 +307,35 @@ TEST(CellClicks, DoubleClickEditsAFixedCell) {
   EXPECT_FALSE(edit->Visible());
 }
 
+// A double click right of the last column is one on the last column's
+// header; below the last row, under the columns, it is on no cell.
+TEST(CellClicks, ADoubleClickBesideTheCellsCountsOnlyRightOfTheLastColumn) {
+  ClickGrid g;
+  g.grid->SetColCount(3);
+  g.grid->SetRowCount(3);
+  g.grid->MouseActions()->FixedRowsEdit = fceDblClick;
+  g.grid->Model().SetRawCell(2, 0, "Last");
+  std::vector<std::string> dbl;
+  g.grid->OnDblClickCell = [&](vcl::TObject*, Integer r, Integer c) {
+    dbl.push_back(std::to_string(r) + "," + std::to_string(c));
+  };
+  auto* edit = dynamic_cast<vcl::TEdit*>(g.grid->EditorControl(ecTransEdit));
+  ASSERT_NE(edit, nullptr);
+  const vcl::TRect lastCell = g.Cell(1, 2);
+  const vcl::TRect lastHead = g.Cell(2, 0);
+  ASSERT_LT(lastCell.Bottom + 10, g.grid->ClientHeight());
+  ASSERT_LT(lastHead.Right + 10, g.grid->ClientWidth());
+  // Under the cells: nothing.
+  g.DoubleClick(lastCell.Left + 20, lastCell.Bottom + 8);
+  EXPECT_EQ(dbl, std::vector<std::string>{});
+  EXPECT_FALSE(edit->Visible());
+  // Right of the last column, at the height of a data row: the header.
+  g.DoubleClick(lastHead.Right + 8, lastCell.Top + 5);
+  EXPECT_EQ(dbl, std::vector<std::string>{"0,2"});
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_EQ(edit->Text(), "Last");
+}
+
 TEST(CellClicks, OnCanClickCellFalseEndsThePress) {
   ClickGrid g;
   g.Add(2, 2, ctCheckBox);
@@ -375,6 +404,49 @@ TEST(CellClicks, AFixedCellEditEndsThroughValidation) {
       const vcl::TRect other = g.Cell(3, 0);
       g.DoubleClick(other.Left + 10, other.Top + 10);
       EXPECT_EQ(edit->Left(), h.Left + 1);
+    }
+  }
+}
+
+// A double click on a data cell tells OnDblClickCell and opens the editor
+// where editing is taken on by demand: with EditOnDblClickOnly, and with
+// RangeSelectAndEdit on a cell that may be edited.
+TEST(CellClicks, ADoubleClickEditsWhereEditingIsOnDemand) {
+  struct Case {
+    const char* name;
+    bool dblClickOnly, rangeEdit, ownerAllows;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"double click only", true, false, true, true},
+      {"double click only, refused", true, false, false, false},
+      {"range select and edit", false, true, true, true},
+      {"range select and edit, refused", false, true, false, false},
+      {"neither", false, false, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ClickGrid g(false);
+    g.grid->SetCells(2, 2, "pump");
+    g.grid->MouseActions()->SetEditOnDblClickOnly(k.dblClickOnly);
+    g.grid->MouseActions()->RangeSelectAndEdit = k.rangeEdit;
+    g.grid->OnCanEditCell = [&](vcl::TObject*, Integer, Integer, bool& canEdit) { canEdit = k.ownerAllows; };
+    std::vector<std::string> dbl;
+    g.grid->OnDblClickCell = [&](vcl::TObject*, Integer r, Integer c) {
+      dbl.push_back(std::to_string(r) + "," + std::to_string(c));
+    };
+    g.grid->SetFocus();
+    const vcl::TRect cell = g.Cell(2, 2);
+    g.DoubleClick(cell.Left + 20, cell.Top + 10);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(dbl, std::vector<std::string>{"2,2"});
+    EXPECT_EQ(g.grid->Col(), 2);
+    EXPECT_EQ(g.grid->Row(), 2);
+    EXPECT_EQ(g.grid->EditorMode(), k.opens);
+    EXPECT_EQ(g.grid->Options().Contains(vcl::goEditing), k.opens);
+    if (k.opens) {
+      ASSERT_NE(g.grid->InplaceEditor(), nullptr);
+      EXPECT_EQ(g.grid->InplaceEditor()->Text(), "pump");
     }
   }
 }

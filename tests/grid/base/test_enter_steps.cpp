@@ -134,3 +134,31 @@ TEST(GridEnterSteps, DisjunctRowSelectMarksTheNewRowOnly) {
   EXPECT_TRUE(g.grid->IsRowMarked(2));
   EXPECT_FALSE(g.grid->IsRowMarked(1));
 }
+
+// Enter and Tab on the last cell with AdvanceInsert append an empty row
+// and move into it, also where the grid had rows there before and held
+// texts in them.
+TEST(GridEnterSteps, TheRowEnterOrTabAppendsIsEmpty) {
+  for (const vcl::Word key : {vcl::VK_RETURN, vcl::VK_TAB}) {
+    SCOPED_TRACE(key == vcl::VK_RETURN ? "enter" : "tab");
+    TEnterStepGrid g;
+    g.grid->Navigation()->SetAdvanceDirection(adLeftRight);
+    g.grid->Navigation()->SetAdvanceInsert(true);
+    auto options = g.grid->Options();
+    options.Include(vcl::goTabs);
+    g.grid->SetOptions(options);
+    std::vector<Integer> added;
+    g.grid->OnAutoAddRow = [&](vcl::TObject*, Integer row) { added.push_back(row); };
+    for (Integer c = 0; c < 3; ++c) g.grid->SetCells(c, 4, "old" + std::to_string(c));
+    g.grid->SetRowCount(4);
+    g.At(2, 3);
+    g.grid->Perform(vcl::WM_KEYDOWN, vcl::VK_F2, 0);
+    ASSERT_TRUE(g.grid->EditorMode());
+    g.Key(key);
+    EXPECT_EQ(g.grid->RowCount(), 5);
+    EXPECT_EQ(added, std::vector<Integer>{4});
+    EXPECT_EQ(g.grid->Row(), 4);
+    EXPECT_EQ(g.grid->Col(), 1);
+    for (Integer c = 0; c < 3; ++c) EXPECT_EQ(g.grid->Cells(c, 4), "") << c;
+  }
+}
