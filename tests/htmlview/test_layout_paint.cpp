@@ -187,6 +187,50 @@ TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
   EXPECT_EQ(row(24, 0, 12), "rrr...rrr...");
 }
 
+// The body paints only the children that reach the viewport, found by
+// their place: a window onto any part of a long page (a block cut by its
+// edge, one starting right at it, floats among the children, the last
+// pixels, nothing but the page's end) shows what a paint of the whole page
+// shows there.
+TEST(LayoutPaint, AWindowOntoALongPageShowsWhatTheWholePageShowsThere) {
+  const Integer width = 200, tall = 3000;
+  LayoutPage page(width, tall);
+  std::string html = "<html><body>";
+  static const char* const kColours[] = {"#FF0000", "#00FF00", "#0000FF", "#FFFF00"};
+  for (int i = 0; i < 60; ++i) {
+    html += "<p style=\"background-color: " + std::string(kColours[i % 4]) + "\">line " + std::to_string(i);
+    if (i % 7 == 3) html += "<img src=\"f\" align=\"right\" width=\"30\" height=\"45\">";
+    html += "</p>";
+    if (i % 11 == 5) html += "<div style=\"background-color: #00FFFF\"><p>a</p><p>b</p><p>c</p></div>";
+  }
+  page.Load(html + "</body></html>");
+  const Integer height = page.Body->Height;
+  ASSERT_GT(height, 900);
+  ASSERT_LT(height, tall);
+  PaintPage(page);
+  const QImage whole = page.Fake.Bitmap()->Pixels().copy();
+  std::vector<Integer> starts{0, 1, height / 3, height / 2 + 7, height - 100, height - 1, height + 50};
+  // A window starting right at a paragraph's top, and one right after its
+  // last row.
+  TpsWindow* middle = page.Body->Child(page.Body->ChildCount() / 2);
+  starts.push_back(middle->GetAbsoluteTop());
+  starts.push_back(middle->GetAbsoluteBottom() + 1);
+  const Integer window = 120;
+  for (const Integer top : starts) {
+    SCOPED_TRACE(top);
+    page.Fake.Bitmap()->Canvas()->Brush()->SetColor(vcl::clWhite);
+    page.Fake.Bitmap()->Canvas()->FillRect(vcl::Rect(0, 0, width, tall));
+    page.Host.Canvas.SetViewRect({0, top, width - 1, top + window - 1});
+    PaintPage(page);
+    const QImage shown = page.Fake.Bitmap()->Pixels();
+    Integer differing = 0;
+    for (Integer y = 0; y < window && top + y < height; ++y)
+      for (Integer x = 0; x < width; ++x)
+        if (shown.pixel(x, y) != whole.pixel(x, top + y)) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 }  // namespace
 
 namespace {

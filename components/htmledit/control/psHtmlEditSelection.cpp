@@ -100,7 +100,7 @@ class TpsMarkWalk {
   void Set(htmldoc::TpsChunkElement* aElement, bool aSelected, bool* aChanged) {
     if (aElement->Kind == htmldoc::ceCursor) return;
     if (aElement->Selected != aSelected) {
-      aElement->Selected = aSelected;
+      aElement->SetSelected(aSelected);
       *aChanged = true;
     }
     // A picture keeps a mark of its own, which an edit that rebuilt the
@@ -111,7 +111,7 @@ class TpsMarkWalk {
     auto* skin = dynamic_cast<htmlview::TpsSkinNode*>(static_cast<TpsWindow*>(aElement->Node));
     auto* image = skin ? dynamic_cast<htmlview::TpsImageNode*>(skin->GetImageNode()) : nullptr;
     if (!image || !image->ImageElement || image->ImageElement->Selected == aSelected) return;
-    image->ImageElement->Selected = aSelected;
+    image->ImageElement->SetSelected(aSelected);
     if (FManager) FManager->InvalidateWindow(image, false);
   }
 
@@ -388,7 +388,11 @@ void TpsTextSelection::Clear(bool aUnmark) {
 void TpsTextSelection::UpdateFromMarks(bool aForce) {
   if (aForce || FActive) {
     ClearSelectionRange(FRange);
-    if (TpsWindow* root = FEditor->RootWindow()) {
+    TpsWindow* root = FEditor->RootWindow();
+    // No mark was found at the last look and none was set since: a typed
+    // character in a page of tens of thousands of lines reads nothing.
+    const uint64_t marks = htmldoc::SelectionMarkSerial();
+    if (root && (root != FUnmarkedRoot || marks != FUnmarkedAt)) {
       std::vector<htmlview::TpsTextNode*> lines;
       CollectLines(root, lines);
       for (htmlview::TpsTextNode* line : lines)
@@ -404,6 +408,8 @@ void TpsTextSelection::UpdateFromMarks(bool aForce) {
           FRange.EndElementID = e->Id;
           break;
         }
+      FUnmarkedRoot = FRange.StartNode ? nullptr : root;
+      FUnmarkedAt = marks;
     }
     FActive = FRange.StartNode && FRange.EndNode;
     NoteRangeLines();

@@ -88,6 +88,10 @@ class TpsTextSelection final : public htmlview::IpsTextSelection {
   Integer FAnchorStartWindow = 0;
   Integer FAnchorEndWindow = 0;
   htmlview::TpsSelectionRange FCurrent;
+  // The view the last read-back found without a mark, and the mark serial
+  // it was read at.
+  htmlview::TpsWindow* FUnmarkedRoot = nullptr;
+  uint64_t FUnmarkedAt = 0;
 };
 
 }  // namespace htmledit

@@ -26,6 +26,7 @@ namespace htmldoc {
 namespace {
 
 std::atomic<uint32_t> gNextElementId{1};
+std::atomic<uint64_t> gSelectionMarks{1};
 
 // Slot 0 means no handler. The table is zero pages until handlers use it;
 // readers on any thread see a slot filled before any character names it.
@@ -228,6 +229,10 @@ TpsElementPool& ElementPool() {
 
 }  // namespace
 
+uint64_t SelectionMarkSerial() { return gSelectionMarks.load(std::memory_order_relaxed); }
+
+void NoteElementMarked() { gSelectionMarks.fetch_add(1, std::memory_order_relaxed); }
+
 IpsSmartTagHandler::IpsSmartTagHandler() {
   std::lock_guard<std::mutex> lock(gSmartTagSlotsLock);
   if (!gFreeSmartTagSlots.empty()) {
@@ -398,7 +403,7 @@ namespace {
 
 void CopyElementContent(TpsChunkElement* aCopy, const TpsChunkElement* aElement) {
   TpsChunkElement* copy = aCopy;
-  copy->Selected = aElement->Selected;
+  copy->SetSelected(aElement->Selected);
   copy->Kind = aElement->Kind;
   switch (aElement->Kind) {
     case ceTag:
@@ -726,7 +731,7 @@ void TpsDataChunk::AddTag(std::unique_ptr<TpsHtmlTag> aTag) { AddElement(NewTagE
 
 void TpsDataChunk::AddCharacter(WideChar aChar, bool aSelected, bool aPlaceholder, bool aFromEntity) {
   TpsChunkElement* element = NewCharacterElement(aChar);
-  element->Selected = aSelected;
+  element->SetSelected(aSelected);
   element->Placeholder = aPlaceholder;
   element->FromEntity = aFromEntity;
   AddElement(element);

@@ -122,6 +122,13 @@ constexpr WideChar kWordBreakChar = 0xFFFC;
 enum TpsChunkElementKind : Byte { ceTag, ceChar, ceCursor, ceNode, ceMarker, ceIgnore };
 using TpsChunkElementKinds = rtl::TSet<TpsChunkElementKind>;
 
+// A number that moves whenever an element anywhere is marked selected: a
+// reader that found no mark on a page knows, while the number stands, that
+// there is still none, without walking the page again. Unmarking does not
+// move it.
+uint64_t SelectionMarkSerial();
+void NoteElementMarked();
+
 // One element. Kept small (a page holds hundreds of thousands, undo keeps
 // 50 copies): the kind selects one payload cell. A tag element owns its
 // tag and an ignore element its content (FreeElement frees them); an
@@ -141,6 +148,12 @@ struct TpsChunkElement {
   uint16_t SmartTagSlot = 0;
   TpsChunkElement* Prev = nullptr;
   TpsChunkElement* Next = nullptr;
+
+  // Every mark goes through here, so the serial above sees it.
+  void SetSelected(bool aSelected) {
+    if (aSelected) NoteElementMarked();
+    Selected = aSelected;
+  }
   union {
     TpsHtmlTag* Tag;
     struct {

@@ -497,7 +497,7 @@ bool TpsDataChunk::SetSelection(bool aSelected, uint32_t aFirstId, uint32_t aLas
   const auto set = [&](TpsChunkElement* e, bool aValue) {
     if (e->Kind == ceCursor || e->Selected == aValue) return;
     Touch();
-    e->Selected = aValue;
+    e->SetSelected(aValue);
     changed = true;
     if (e->Kind == ceNode && aOnChange) aOnChange(this, e);
   };

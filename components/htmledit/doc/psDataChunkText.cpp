@@ -164,7 +164,7 @@ void TpsDataChunk::InsertTextAtCursor(const WideString& aText, bool aSelected) {
       if (i + 1 < aText.size() && aText[i + 1] == u'\n') ++i;
     } else {
       element = NewCharacterElement(c);
-      element->Selected = aSelected;
+      element->SetSelected(aSelected);
     }
     InsertBefore(element, cursor);
   }

@@ -995,7 +995,7 @@ void TpsImageNode::HandleMessage(TpsMessage& m) {
       return;
     case psmSetImageSelected:
       if (m.Target && m.Target != this) return;
-      if (ImageElement) ImageElement->Selected = m.Result;
+      if (ImageElement) ImageElement->SetSelected(m.Result);
       if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
       m.MarkHandled(this);
       return;

@@ -27,7 +27,7 @@ bool TpsSelectionMarkRequest::Visit(TpsDocumentNode* aNode, htmldoc::TpsChunkEle
   bool changed = false;
   // The cursor is never part of a selection.
   if (FInCover && aMarkable && aElement->Kind != htmldoc::ceCursor && aElement->Selected != FInRange) {
-    aElement->Selected = FInRange;
+    aElement->SetSelected(FInRange);
     changed = true;
   }
   if (FHasRange && FInRange && Names(RangeEndNode(FRange), FRange.EndElementID, aNode, id)) {

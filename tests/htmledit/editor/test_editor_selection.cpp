@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,50 @@ TEST(EditorSelection, RangesByIdsSelectAllAndReadingTheMarksBack) {
   EXPECT_EQ(Marks(f.Editor), "abcdefghi");
   selection->UpdateFromMarks(true);
   EXPECT_FALSE(selection->Active());
+}
+
+// A read-back that found no mark skips the page until a mark is set again,
+// so each way an element comes to be marked must be seen by the next one.
+TEST(EditorSelection, AMarkSetAnyWayAfterALookThatFoundNoneIsReadBack) {
+  struct Way {
+    const char* Name;
+    std::function<void(htmldoc::TpsDataChunk& aLine, const htmldoc::TpsDataChunk& aMarked)> Mark;
+    std::string Marks;
+  };
+  const Way ways[] = {
+      {"the list's own selection call", [](auto& l, auto&) { l.SetSelection(true, 0, 0, false); }, "abcDEF"},
+      {"a marked character added", [](auto& l, auto&) { l.AddCharacter(u'z', true); }, "abcdefZ"},
+      {"marked text put in at the caret", [](auto& l, auto&) { l.InsertTextAtCursor(u"z", true); }, "abcdZef"},
+      {"a copy of a marked element", [](auto& l, auto& m) { l.AppendCopyOf(m); }, "abcdefQ"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString("<p>abc</p><p>d<!-- EDITING POSITION -->ef</p>", true, false);
+    htmldoc::TpsDocumentLockGuard hold(f.Editor->DocumentLock());
+    // Marked before the look, in a list no line holds.
+    htmldoc::TpsDataChunk marked;
+    marked.AddCharacter(u'q', true);
+    htmledit::TpsTextSelection* selection = f.Editor->Selection();
+    selection->UpdateFromMarks(true);
+    ASSERT_FALSE(selection->Active());
+    selection->UpdateFromMarks(true);
+    ASSERT_FALSE(selection->Active());
+    std::vector<htmlview::TpsTextNode*> lines = Lines(f.Editor);
+    ASSERT_EQ(lines.size(), 2u);
+    htmldoc::TpsDataChunk& line = *lines[1]->GetLineChunk();
+    way.Mark(line, marked);
+    line.Touch();
+    EXPECT_EQ(Marks(f.Editor), way.Marks);
+    selection->UpdateFromMarks(true);
+    EXPECT_TRUE(selection->Active());
+    EXPECT_EQ(selection->Range().StartNode, lines[1]);
+    EXPECT_EQ(selection->Range().EndNode, lines[1]);
+    // Unmarked again: the next look finds nothing.
+    line.SetSelection(false, 0, 0, false);
+    selection->UpdateFromMarks(true);
+    EXPECT_FALSE(selection->Active());
+  }
 }
 
 // An end given by a block's own tag (the element-owner query answered by
