@@ -2,7 +2,11 @@
 // floats over the flow, selected words white on the highlight colour.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "LayoutFixture.h"
+#include "htmledit/view/psTextWalk.h"
 #include "testkit/BuildOutput.h"
 
 namespace {
@@ -187,14 +191,9 @@ TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
   EXPECT_EQ(row(24, 0, 12), "rrr...rrr...");
 }
 
-// The body paints only the children that reach the viewport, found by
-// their place: a window onto any part of a long page (a block cut by its
-// edge, one starting right at it, floats among the children, the last
-// pixels, nothing but the page's end) shows what a paint of the whole page
-// shows there.
-TEST(LayoutPaint, AWindowOntoALongPageShowsWhatTheWholePageShowsThere) {
-  const Integer width = 200, tall = 3000;
-  LayoutPage page(width, tall);
+// A long page of coloured paragraphs, floats among them, a block of three
+// paragraphs now and then.
+std::string LongPage() {
   std::string html = "<html><body>";
   static const char* const kColours[] = {"#FF0000", "#00FF00", "#0000FF", "#FFFF00"};
   for (int i = 0; i < 60; ++i) {
@@ -203,7 +202,18 @@ TEST(LayoutPaint, AWindowOntoALongPageShowsWhatTheWholePageShowsThere) {
     html += "</p>";
     if (i % 11 == 5) html += "<div style=\"background-color: #00FFFF\"><p>a</p><p>b</p><p>c</p></div>";
   }
-  page.Load(html + "</body></html>");
+  return html + "</body></html>";
+}
+
+// The body paints only the children that reach the viewport, found by
+// their place: a window onto any part of a long page (a block cut by its
+// edge, one starting right at it, floats among the children, the last
+// pixels, nothing but the page's end) shows what a paint of the whole page
+// shows there.
+TEST(LayoutPaint, AWindowOntoALongPageShowsWhatTheWholePageShowsThere) {
+  const Integer width = 200, tall = 3000;
+  LayoutPage page(width, tall);
+  page.Load(LongPage());
   const Integer height = page.Body->Height;
   ASSERT_GT(height, 900);
   ASSERT_LT(height, tall);
@@ -228,6 +238,42 @@ TEST(LayoutPaint, AWindowOntoALongPageShowsWhatTheWholePageShowsThere) {
       for (Integer x = 0; x < width; ++x)
         if (shown.pixel(x, y) != whole.pixel(x, top + y)) ++differing;
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// The window under a point of a long page is found among the body's
+// children by their place too: the middle of every line and of every
+// float hits that line or float (or a window inside it), floats counted or
+// not.
+TEST(LayoutPaint, TheWindowUnderAPointOfALongPageIsTheOneDrawnThere) {
+  LayoutPage page(200, 3000);
+  page.Load(LongPage());
+  std::vector<TpsWindow*> lines;
+  for (TpsWindow* w = FollowingTextNode(page.Body); w; w = FollowingTextNode(w)) lines.push_back(w);
+  ASSERT_GT(lines.size(), 70u);
+  const auto within = [](TpsWindow* aHit, TpsWindow* aWindow) {
+    return aHit && (aHit == aWindow || aWindow->IsAncestorOf(aHit));
+  };
+  for (TpsWindow* line : lines) {
+    const TpsRect r = line->GetAbsoluteRect();
+    const TpsPoint middle{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    Integer area = 0;
+    TpsWindow* hit = page.Manager.WindowAtPoint(middle, area);
+    // A float over the line's end takes the point.
+    bool underFloat = false;
+    for (TpsWindow* f : page.Body->FloatingWindows()) {
+      const TpsRect fr = f->GetAbsoluteRect();
+      underFloat = underFloat || (middle.X >= fr.Left && middle.X <= fr.Right && middle.Y >= fr.Top && middle.Y <= fr.Bottom);
+    }
+    EXPECT_TRUE(within(page.Body->ChildAt(middle.X, middle.Y, false), line)) << "line at " << r.Top;
+    if (underFloat) continue;
+    EXPECT_TRUE(within(hit, line)) << "line at " << r.Top;
+  }
+  ASSERT_FALSE(page.Body->FloatingWindows().empty());
+  for (TpsWindow* f : page.Body->FloatingWindows()) {
+    const TpsRect r = f->GetAbsoluteRect();
+    Integer area = 0;
+    EXPECT_TRUE(within(page.Manager.WindowAtPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, area), f));
   }
 }
 

@@ -167,30 +167,13 @@ void TpsBodyNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   }
   PaintBorder(aCanvas);
   if (!aPaintChildren) return;
-  // The flow's children stand one below the other (each starts where the
-  // one before it ends), so their bottoms never fall: the first that
-  // reaches the viewport is found by halving, and the first that starts
-  // below it ends the walk. A key in a page of ten thousand paragraphs
-  // looks at a handful of them. Floated windows sit among the children in
-  // root coordinates and are painted below.
+  // A key in a page of ten thousand paragraphs looks at the handful the
+  // viewport reaches; floated windows sit among the children in root
+  // coordinates and are painted below.
   const TpsRect& view = aCanvas.GetViewport();
   const Integer originY = GetAbsoluteTop();
   const Integer bandTop = view.Top - originY, bandBottom = view.Bottom - originY;
-  const Integer count = ChildCount();
-  const auto nextInFlow = [this, count](Integer aIndex) {
-    while (aIndex < count && Child(aIndex)->WindowFlags.GetFlag(wfFloating)) ++aIndex;
-    return aIndex;
-  };
-  Integer low = 0, high = count;
-  while (low < high) {
-    const Integer middle = low + (high - low) / 2;
-    const Integer at = nextInFlow(middle);
-    if (at < count && Child(at)->Top + Child(at)->Height - 1 < bandTop)
-      low = at + 1;
-    else
-      high = middle;
-  }
-  for (Integer i = nextInFlow(low); i < count; i = nextInFlow(i + 1)) {
+  for (Integer i = FirstFlowChildFrom(bandTop); i < ChildCount(); i = NextFlowChild(i + 1)) {
     TpsWindow* c = Child(i);
     if (c->Top > bandBottom) break;
     if (c->IsVisibleOn(aCanvas)) c->Paint(aCanvas, true);

@@ -14,6 +14,9 @@ class TpsBodyNode : public TpsBlockNode {
 
   void HandleMessage(TpsMessage& aMessage) override;
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
+  // Each flowing child is laid out where the one before it ends, and an
+  // edit moves all those after it by one distance.
+  bool StacksChildren() const override { return true; }
   // Body coordinates, not clipped to the padding box.
   void PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) override;
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;

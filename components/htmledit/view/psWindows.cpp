@@ -397,11 +397,37 @@ TpsWindow* TpsWindow::ChildAt(Integer aX, Integer aY, bool aIncludeFloating) {
     for (TpsWindow* f : FFloatingWindows)
       if (TpsWindow* hit = f->ChildAt(x, y, aIncludeFloating)) return hit;
   }
+  if (StacksChildren()) {
+    // Floated children hang off the root and were asked above (or are not
+    // to be): of the flow only those whose rows hold y can be hit.
+    for (Integer i = FirstFlowChildFrom(y); i < ChildCount() && Child(i)->Top <= y; i = NextFlowChild(i + 1))
+      if (TpsWindow* hit = Child(i)->ChildAt(x, y, aIncludeFloating)) return hit;
+    return this;
+  }
   for (const auto& c : FChildren) {
     if (!aIncludeFloating && c->WindowFlags.GetFlag(wfFloating)) continue;
     if (TpsWindow* hit = c->ChildAt(x, y, aIncludeFloating)) return hit;
   }
   return this;
+}
+
+Integer TpsWindow::NextFlowChild(Integer aIndex) const {
+  while (aIndex < ChildCount() && Child(aIndex)->WindowFlags.GetFlag(wfFloating)) ++aIndex;
+  return aIndex;
+}
+
+Integer TpsWindow::FirstFlowChildFrom(Integer aY) const {
+  PS_ASSERT(StacksChildren());
+  Integer low = 0, high = ChildCount();
+  while (low < high) {
+    const Integer middle = low + (high - low) / 2;
+    const Integer at = NextFlowChild(middle);
+    if (at < ChildCount() && Child(at)->Top + Child(at)->Height - 1 < aY)
+      low = at + 1;
+    else
+      high = middle;
+  }
+  return NextFlowChild(low);
 }
 
 // --- Walks ---

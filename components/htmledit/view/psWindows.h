@@ -133,6 +133,15 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   bool IsVisibleOn(const TpsAbstractCanvas& aCanvas) const;
   // The deepest window under (aX, aY), given in the parent's coordinates.
   TpsWindow* ChildAt(Integer aX, Integer aY, bool aIncludeFloating);
+  // Whether the children that are not floated stand one below the other,
+  // each starting where the one before it ends, so their bottoms never
+  // fall (the body's flow); then the first of them reaching down to aY
+  // (own coordinates) is found by halving: FirstFlowChildFrom(aY) is its
+  // index, or ChildCount(). NextFlowChild skips floated children from
+  // aIndex on.
+  virtual bool StacksChildren() const { return false; }
+  Integer FirstFlowChildFrom(Integer aY) const;
+  Integer NextFlowChild(Integer aIndex) const;
 
   // --- Message walks ---
   // Each stops at a consumed message, but BroadcastToChildren, which
