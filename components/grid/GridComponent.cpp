@@ -2065,9 +2065,9 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   if ((key == vcl::VK_INSERT || key == vcl::VK_DELETE) && RowKey(key, shift)) lookupText_.clear();
   if (key == 'F' && shift.Contains(vcl::ssCtrl)) FocusSearchFooter();
   // A merged area is edited as one cell, from its base cell: the editor F2
-  // opens must not be closed again by the move to the base cell that
-  // follows every key.
-  if (key == vcl::VK_F2 && !EditorMode()) MoveToBaseCell();
+  // or Enter opens must not be closed again by the move to the base cell
+  // that follows every key.
+  if ((key == vcl::VK_F2 || key == vcl::VK_RETURN) && !EditorMode()) MoveToBaseCell();
   // Alt+Down on a closed cell that edits through a list opens its editor
   // with the list dropped, as the key does on any closed drop-down; the
   // current cell stays. An editor that leaves on the key hands it over to

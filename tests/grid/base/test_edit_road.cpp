@@ -391,9 +391,10 @@ TEST(GridEditRoad, TheEditorShowsTheWordsAnHtmlCellShows) {
   }
 }
 
-// A merged area is one cell to edit: F2 on any cell it covers opens the
-// editor on the area's text and what is typed lands in the base cell.
-TEST(GridEditRoad, F2OnACoveredCellEditsTheMergedArea) {
+// A merged area is one cell to edit: F2 or Enter on any cell it covers
+// opens the editor on the area's text, it stays open, and what is typed
+// lands in the base cell.
+TEST(GridEditRoad, AKeyOnACoveredCellEditsTheMergedArea) {
   TSettingsGrid g;
   g.grid->OnGetEditorType = nullptr;
   g.grid->SetColCount(4);
@@ -406,17 +407,20 @@ TEST(GridEditRoad, F2OnACoveredCellEditsTheMergedArea) {
     const char* name;
     Integer col, row;
   } cases[] = {{"base", 1, 2}, {"right", 3, 2}, {"below", 1, 3}, {"corner", 3, 3}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    g.grid->SetCells(1, 2, "area");
-    g.At(c.col, c.row);
-    g.Key(vcl::VK_F2);
-    ASSERT_TRUE(g.grid->EditorMode());
-    EXPECT_EQ(g.grid->InplaceEditor()->Text(), "area");
-    g.grid->InplaceEditor()->SetText("hall");
-    g.Key(vcl::VK_RETURN);
-    EXPECT_FALSE(g.grid->EditorMode());
-    EXPECT_EQ(g.grid->Cells(1, 2), "hall");
-    for (Integer col = 2; col < 4; ++col) EXPECT_EQ(g.grid->Cells(col, c.row), "") << col;
-  }
+  for (vcl::Word key : {vcl::VK_F2, vcl::VK_RETURN})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (key == vcl::VK_F2 ? " F2" : " Enter"));
+      g.grid->SetCells(1, 2, "area");
+      g.At(c.col, c.row);
+      g.Key(key);
+      ASSERT_TRUE(g.grid->EditorMode());
+      EXPECT_EQ(g.grid->Col(), 1);
+      EXPECT_EQ(g.grid->Row(), 2);
+      EXPECT_EQ(g.grid->InplaceEditor()->Text(), "area");
+      g.grid->InplaceEditor()->SetText("hall");
+      g.Key(vcl::VK_RETURN);
+      EXPECT_FALSE(g.grid->EditorMode());
+      EXPECT_EQ(g.grid->Cells(1, 2), "hall");
+      for (Integer col = 2; col < 4; ++col) EXPECT_EQ(g.grid->Cells(col, c.row), "") << col;
+    }
 }
