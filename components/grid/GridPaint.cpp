@@ -678,8 +678,8 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       layout.VAlign = style.VAlignment;
       layout.SortIndicator = indicator;
       layout.SortIndicatorDrawn = indicatorDrawn;
-      // The room goes to the row the indicator is drawn in.
-      layout.SortSpace = row == sort.Row() && sort.Show() && sortColumn ? 14 : 0;
+      // The room goes where an indicator stands, as in HTML and wide text.
+      layout.SortSpace = indicator ? 14 : 0;
       layout.TextWidth = canvas->TextWidth(text);
       const TTextLayout placed = PlanPlainTextLayout(layout);
       TRect box = shown({placed.Text.Left, placed.Text.Top, placed.Text.Right, placed.Text.Bottom});

@@ -358,6 +358,46 @@ TEST(GridCellPainting, TheSortRowKeepsRoomForTheIndicator) {
   }
 }
 
+// A header keeps room for the sort indicator only where one is drawn: not in
+// a grid of two rows, nor without fixed rows, nor in a fixed column unless
+// the sort settings take fixed columns in.
+TEST(GridCellPainting, TheTextKeepsRoomOnlyWhereTheIndicatorStands) {
+  struct Case {
+    const char* name;
+    Integer rows, fixedRows, column;
+    bool fixedCols;
+    bool room;
+  } cases[] = {
+      {"header", 5, 1, 1, false, true},
+      {"two rows", 2, 1, 1, false, false},
+      {"no fixed rows", 5, 0, 1, false, false},
+      {"fixed column", 5, 1, 0, false, false},
+      {"fixed column taken in", 5, 1, 0, true, true},
+  };
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintFixture f(4, c.rows, 24);
+    f.grid->SetLook(glStandard);
+    f.grid->SetFixedColor(clWhite);
+    f.grid->SetFixedRows(c.fixedRows);
+    f.grid->SortSettings()->SetShow(true);
+    f.grid->SortSettings()->Column = c.column;
+    f.grid->SortSettings()->FixedCols = c.fixedCols;
+    f.grid->SetCells(c.column, 0, AnsiString(60, 'l'));
+    f.grid->Model().CellProperties(c.column, 0).FontColor = clBlue;
+    const QImage img = f.Grab();
+    // The column's text runs to 2 pixels inside its content's right edge.
+    const Integer edge = c.column * 80 + 77;
+    const PaintSpan text = PaintColumns(img, c.column * 80 + 2, 2, edge + 3, 22, blue);
+    ASSERT_GT(text.count, 0);
+    if (c.room)
+      EXPECT_LE(text.last, edge - 14);
+    else
+      EXPECT_GE(text.last, edge - 5);
+  }
+}
+
 TEST(GridCellPainting, BordersAndTheEditingFrame) {
   PaintFixture f(4, 4, 24);
   f.grid->SetLook(glStandard);
