@@ -424,16 +424,16 @@ void TCellControlHost::UncheckColumn(Integer col) {
   if (model_.NumHiddenColumns() > 0) RepaintColumn(model_.DisplColIndex(col));
 }
 
-bool TCellControlHost::IsCheckBoxCell(Integer col, Integer row) {
-  if (col < 0 || row < 0 || col >= model_.ColCount() || row >= model_.RowCount()) return false;
+TCellType TCellControlHost::BaseCellType(Integer col, Integer row) {
+  if (col < 0 || row < 0 || col >= model_.ColCount() || row >= model_.RowCount()) return ctEmpty;
   const TCellCoord base = model_.BaseCell(col, row);
-  return IsCheckType(GetCellType(base.X, base.Y));
+  return GetCellType(base.X, base.Y);
 }
 
+bool TCellControlHost::IsCheckBoxCell(Integer col, Integer row) { return IsCheckType(BaseCellType(col, row)); }
+
 bool TCellControlHost::HasCellControl(Integer col, Integer row) {
-  if (col < 0 || row < 0 || col >= model_.ColCount() || row >= model_.RowCount()) return false;
-  const TCellCoord base = model_.BaseCell(col, row);
-  const TCellType t = GetCellType(base.X, base.Y);
+  const TCellType t = BaseCellType(col, row);
   return IsCheckType(t) || t == ctRadio || t == ctButton || t == ctRadioButton;
 }
 
@@ -522,10 +522,7 @@ void TCellControlHost::AdvanceRadioChoice(Integer col, Integer row, bool fromUse
   RepaintCell(model_.DisplColIndex(col), row);
 }
 
-bool TCellControlHost::IsRadioButtonCell(Integer col, Integer row) {
-  const TCellGraphic* g = BaseGraphic(col, row);
-  return g != nullptr && g->CellType == ctRadioButton;
-}
+bool TCellControlHost::IsRadioButtonCell(Integer col, Integer row) { return BaseCellType(col, row) == ctRadioButton; }
 
 bool TCellControlHost::SetCellRadioButton(Integer col, Integer row, bool state) {
   TCellGraphic* g = BaseGraphic(col, row);
@@ -543,8 +540,8 @@ void TCellControlHost::SelectColumnRadioButton(Integer col, Integer row) {
 }
 
 bool TCellControlHost::IsButtonCell(Integer col, Integer row) {
-  const TCellGraphic* g = BaseGraphic(col, row);
-  return g != nullptr && (g->CellType == ctButton || g->CellType == ctBitButton);
+  const TCellType t = BaseCellType(col, row);
+  return t == ctButton || t == ctBitButton;
 }
 
 void TCellControlHost::SetCellButtonDown(Integer displayCol, Integer row, bool down) {
@@ -574,10 +571,7 @@ void TCellControlHost::GetCellButtonRect(Integer displayCol, Integer row, TPixel
   }
 }
 
-bool TCellControlHost::IsRatingCell(Integer col, Integer row) {
-  const TCellGraphic* g = BaseGraphic(col, row);
-  return g != nullptr && g->CellType == ctRating;
-}
+bool TCellControlHost::IsRatingCell(Integer col, Integer row) { return BaseCellType(col, row) == ctRating; }
 
 bool TCellControlHost::IsScrollBarCell(Integer col, Integer row) { return TypedGraphic(col, row, ctScrollbar) != nullptr; }
 

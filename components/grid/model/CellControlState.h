@@ -158,6 +158,9 @@ class TCellControlHost {
  private:
   // The graphic of the base cell.
   TCellGraphic* BaseGraphic(Integer col, Integer row);
+  // The type of the cell a merged area is kept in, as GetCellType answers
+  // it (a stored graphic before the row check box of HotmailRowSelect).
+  TCellType BaseCellType(Integer col, Integer row);
   TCellGraphic* TypedGraphic(Integer col, Integer row, TCellType type);
   bool Editable(Integer col, Integer row, bool alwaysActive, bool fromUser);
   // A radio group's options side by side (CellBoolean) or stacked, each

@@ -191,6 +191,43 @@ TEST(CellControlState, RowCheckBoxesOfHotmailRowSelect) {
   EXPECT_FALSE(f.host.RemoveCellGraphic(2, 2));
 }
 
+// The type tests read the type of the cell a merged area is kept in, a
+// graphic stored in column 0 before the row check box HotmailRowSelect
+// puts there.
+TEST(CellControlState, TypeTestsReadTheBaseCellsType) {
+  struct Case {
+    const char* name;
+    TCellType type;
+    bool button, rating, radioButton;
+  } cases[] = {
+      {"button", ctButton, true, false, false},
+      {"bit button", ctBitButton, true, false, false},
+      {"rating", ctRating, false, true, false},
+      {"radio button", ctRadioButton, false, false, true},
+      {"check box", ctCheckBox, false, false, false},
+  };
+  for (const Case& c : cases)
+    for (const bool hotmail : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (hotmail ? " with row check boxes" : ""));
+      Fixture f;
+      f.host.HotmailRowSelect = hotmail;
+      // Column 0, and a merged area from (1, 2) over (2, 3).
+      f.Add(0, 1, c.type);
+      f.Add(1, 2, c.type);
+      f.m.MergeCells(1, 2, 2, 2);
+      for (const TCellCoord at : {TCellCoord{0, 1}, TCellCoord{1, 2}, TCellCoord{2, 2}, TCellCoord{2, 3}}) {
+        SCOPED_TRACE(std::to_string(at.X) + "," + std::to_string(at.Y));
+        EXPECT_EQ(f.host.IsButtonCell(at.X, at.Y), c.button);
+        EXPECT_EQ(f.host.IsRatingCell(at.X, at.Y), c.rating);
+        EXPECT_EQ(f.host.IsRadioButtonCell(at.X, at.Y), c.radioButton);
+      }
+      // Column 0 without a graphic of its own, and a cell outside.
+      EXPECT_FALSE(f.host.IsButtonCell(0, 5));
+      EXPECT_FALSE(f.host.IsRatingCell(3, 5));
+      EXPECT_FALSE(f.host.IsRadioButtonCell(9, 9));
+    }
+}
+
 TEST(CellControlState, RadioButtonsOfAColumn) {
   Fixture f;
   f.m.SetFixedRows(1);
