@@ -204,9 +204,13 @@ class TVadOdizadEzev::SearchHost : public TCellSearchHost {
   }
   Integer CurrentCol() override { return grid_->Col(); }
   Integer CurrentRow() override { return grid_->Row(); }
+  bool HasNodes() override { return grid_->HasNodes(); }
   void RowScanNotify(Integer stage, Integer row) override { grid_->RowScanNotify(stage, row); }
   void GotoFoundCell(Integer col, Integer row, bool realRow) override {
-    if (realRow) row = grid_->DisplRowIndex(row);
+    if (realRow) {
+      ShowRealRow(row);
+      row = grid_->DisplRowIndex(row);
+    }
     if (grid_->MouseActions()->DisjunctRowSelect()) {
       grid_->ClearRowMarks();
       grid_->SetRowMarked(row, true);
@@ -216,6 +220,22 @@ class TVadOdizadEzev::SearchHost : public TCellSearchHost {
   }
 
  private:
+  // A row found inside collapsed nodes comes into view with them opened,
+  // the outer one first: the nearest shown row above a hidden row is the
+  // outermost collapsed node that hides it.
+  void ShowRealRow(Integer realRow) {
+    const TGridModel& m = grid_->Model();
+    while (m.IsHiddenRow(realRow)) {
+      Integer node = realRow - 1;
+      while (node >= 0 && m.IsHiddenRow(node)) --node;
+      const Integer shown = node >= 0 ? grid_->DisplRowIndex(node) : -1;
+      // A row hidden by other means stays hidden.
+      if (shown < 0 || !grid_->IsNode(shown) || !grid_->GetNodeState(shown)) return;
+      grid_->ExpandNode(node);
+      if (grid_->GetNodeState(shown)) return;
+    }
+  }
+
   TVadOdizadEzev* grid_;
 };
 

@@ -58,6 +58,38 @@ struct TNodeGrid {
 
 }  // namespace
 
+// A search through the rows collapsed nodes hide opens the nodes round the
+// row it finds, a node inside another one too, and makes that row current.
+TEST(GridNodes, AFindInHiddenRowsOpensTheNodesRoundTheRowFound) {
+  struct Case {
+    const char* text;
+    std::vector<Integer> opened, closed;  // node rows (real)
+  } cases[] = {
+      {"pin 3", {1}, {4}},
+      {"relay", {}, {1, 4}},
+      {"key", {4}, {1}},
+      {"id", {4, 6}, {1}},
+      {"serial", {4, 6}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TNodeGrid g;
+    g.grid->AddNode(1, 3);  // pin 1 .. pin 3
+    g.grid->AddNode(4, 5);  // relay .. serial
+    g.grid->AddNode(6, 3);  // key .. serial, inside the node above
+    g.grid->ContractNode(6);
+    g.grid->ContractNode(4);
+    g.grid->ContractNode(1);
+    ASSERT_EQ(g.Column(1), (NodeTexts{"pin 1", "relay"}));
+    const TCellCoord found = g.grid->FindCell({-1, -1}, c.text, fiGotoFound | fiIncludeHiddenRows);
+    ASSERT_GE(found.X, 0);
+    EXPECT_EQ(g.grid->Col(), 1);
+    EXPECT_EQ(g.grid->Cells(g.grid->Col(), g.grid->Row()), c.text);
+    for (const Integer node : c.opened) EXPECT_FALSE(g.grid->GetNodeState(g.grid->DisplRowIndex(node))) << node;
+    for (const Integer node : c.closed) EXPECT_TRUE(g.grid->GetNodeState(g.grid->DisplRowIndex(node))) << node;
+  }
+}
+
 TEST(GridNodes, GlyphClicksExpandAndCollapseWithTheirEvents) {
   TNodeGrid g;
   g.grid->SetCol(0);
