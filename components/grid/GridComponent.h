@@ -1803,6 +1803,8 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   void SwitchEditing(bool on);
   vcl::TGridCoord cellScrollCell_{-1, -1};
   Integer cellTextShift_ = 0;
+  // The cell being painted shows a filter glyph: its text keeps clear of it.
+  bool cellFilterGlyph_ = false;
   bool ownCursorChange_ = false;
   void ShowScrollHint(bool vertical, Integer index);
   void HideScrollHint();

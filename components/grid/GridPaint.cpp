@@ -220,8 +220,14 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
                       sortSettings_->HeaderMirrorColorTo(), clNone, false};
   const bool covered = HoverFixedCells == hfAll || (HoverFixedCells == hfFixedRows && row < FixedRows()) ||
                        (HoverFixedCells == hfFixedColumns && col < FixedCols());
-  in.Hovered = covered && col == hoverFixedCol_ && row == hoverFixedRow_ && !(ComponentState().Contains(vcl::csDesigning));
-  in.Pressed = fixedPressed_;
+  // The header of a column being moved shows pressed; while it moves no
+  // other header lights up under the pointer.
+  const bool movingColumn = GridState() == vcl::gsColMoving && moveSource_ >= 0;
+  in.Hovered = covered &&
+               ((col == hoverFixedCol_ && row == hoverFixedRow_ && !movingColumn) ||
+                (movingColumn && col == moveSource_)) &&
+               !(ComponentState().Contains(vcl::csDesigning));
+  in.Pressed = fixedPressed_ || movingColumn;
   in.ModifiedMark = col == 0 && showModified_->Enabled && RowIsModified(row);
   in.ModifiedColor = showModified_->Color();
   in.SelectionColor = selectionColor_;
@@ -235,24 +241,7 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   const TColor keptFont = canvas->Font()->Color();
 
   // The look's fill of a fixed cell.
-  if (plan.FixedFill == TFixedFillKind::ffListView) {
-    if (vcl::IsThemeActive()) {
-      TRect header = rc;
-      header.Bottom += 1;
-      const vcl::TPoint mouse = ScreenToClient(vcl::GetCursorPos());
-      const bool inside = mouse.X >= r.Left && mouse.X < r.Right && mouse.Y >= r.Top && mouse.Y < r.Bottom;
-      // HP_HEADERITEM pressed or hot under the mouse, else HP_HEADERITEMRIGHT normal.
-      canvas->DrawThemePart("header", inside ? 1 : 3, inside ? (fixedPressed_ ? 3 : 2) : 1, header, nullptr);
-      canvas->Pen()->SetColor(clWhite);
-      canvas->MoveTo(header.Left, header.Top);
-      canvas->LineTo(header.Right, header.Top);
-    } else {
-      canvas->Pen()->SetColor(clWhite);
-      canvas->Brush()->SetColor(clBtnFace);
-      canvas->Rectangle(rc);
-    }
-    canvas->Brush()->SetColor(keptBrush);
-  } else if (plan.FixedFill != TFixedFillKind::ffNone) {
+  if (plan.FixedFill != TFixedFillKind::ffNone && plan.FixedFill != TFixedFillKind::ffListView) {
     TRect fill = rc;
     const TLookFill& f = plan.Fill;
     if (plan.FixedFill == TFixedFillKind::ffHover || plan.FixedFill == TFixedFillKind::ffPressed) {
@@ -320,6 +309,26 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
     }
   }
 
+  // The list-view header beside the row indicator.
+  if (plan.FixedFill == TFixedFillKind::ffListView) {
+    if (vcl::IsThemeActive()) {
+      TRect header = rc;
+      header.Bottom += 1;
+      const vcl::TPoint mouse = ScreenToClient(vcl::GetCursorPos());
+      const bool inside = mouse.X >= r.Left && mouse.X < r.Right && mouse.Y >= r.Top && mouse.Y < r.Bottom;
+      // HP_HEADERITEM pressed or hot under the mouse, else HP_HEADERITEMRIGHT normal.
+      canvas->DrawThemePart("header", inside ? 1 : 3, inside ? (fixedPressed_ ? 3 : 2) : 1, header, nullptr);
+      canvas->Pen()->SetColor(clWhite);
+      canvas->MoveTo(header.Left, header.Top);
+      canvas->LineTo(header.Right, header.Top);
+    } else {
+      canvas->Pen()->SetColor(clWhite);
+      canvas->Brush()->SetColor(clBtnFace);
+      canvas->Rectangle(rc);
+    }
+    canvas->Brush()->SetColor(keptBrush);
+  }
+
   // The modified row's mark, at the cell's end (its left right to left).
   if (plan.ModifiedMark != clNone) {
     canvas->Pen()->SetColor(plan.ModifiedMark);
@@ -333,6 +342,9 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   // Graphics that stand for the text (data check boxes, progress bars,
   // radio groups, ratings) leave it out.
   const TCellGraphicLayout graphic = GetCellGraphicLayout(RealColIndex(col), row);
+  const bool filterGlyph = row == FilterDropDownRow() && row < FixedRows() &&
+                           (FilterDropDownAuto || OnGetColumnFilter) && GetColumnFilter(RealColIndex(col));
+  cellFilterGlyph_ = filterGlyph;
   if (graphic.DrawText) {
     if (cellTextShift_ != 0) {
       // The text scrolled up stays within its cell.
@@ -345,12 +357,20 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
     }
   }
   cellTextShift_ = 0;
+  cellFilterGlyph_ = false;
 
   rc.Right = keptRight;
   canvas->Brush()->SetColor(keptBrush);
   canvas->Font()->SetColor(keptFont);
   canvas->Brush()->SetStyle(vcl::bsSolid);
   rc = {rc.Left - 1, rc.Top - 1, rc.Right + 1, rc.Bottom + 1};
+
+  PaintCellBorders(canvas, col, row, rc);
+  // The edges below span the whole cell, the row indicator's room too.
+  if (UseRightToLeftAlignment())
+    rc.Right += indicatorShift;
+  else
+    rc.Left -= indicatorShift;
 
   // The fixed cells' edges of the look. Right to left the soft lines and
   // the highlight are worked out on the cell mirrored back inside the
@@ -425,11 +445,20 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   }
   canvas->Pen()->SetWidth(1);
 
-  PaintCellBorders(canvas, col, row, rc);
-  if (UseRightToLeftAlignment())
-    rc.Right += indicatorShift;
-  else
-    rc.Left -= indicatorShift;
+  // A flat grid frames its fixed right columns in gray, one pixel outside
+  // the cell, each line a pixel past the corners.
+  if (flat_ && look_ != glClassic && RealColIndex(col) >= ColCount() - FixedRightCols() && (fixedHorz || fixedVert)) {
+    const TRect e{edges.Left - 1, edges.Top - 1, edges.Right, edges.Bottom};
+    if (fixedHorz) {
+      line(TColor{0x808080}, e.Left, e.Top, e.Right + 1, e.Top);
+      line(TColor{0x808080}, e.Left, e.Bottom, e.Right + 1, e.Bottom);
+    }
+    if (fixedVert) {
+      line(TColor{0x808080}, e.Left, e.Top, e.Left, e.Bottom + 1);
+      line(TColor{0x808080}, e.Right, e.Top, e.Right, e.Bottom + 1);
+    }
+  }
+
   // Tree lines beside the node levels of column 0, under a node's glyph.
   if (col == 0 && HasNodes() && row >= FixedRows() && cellNode_->ShowTree()) {
     PaintTreeLines(canvas, row, rc);
@@ -441,8 +470,7 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
     canvas->Brush()->SetColor(keptBrush);
   }
   // The filter glyph of a column that offers a value list.
-  if (row == FilterDropDownRow() && row < FixedRows() && (FilterDropDownAuto || OnGetColumnFilter) &&
-      GetColumnFilter(RealColIndex(col))) {
+  if (filterGlyph) {
     PaintFilterGlyph(canvas, filterDropDown_->Glyph(), FixedColor(), rc, UseRightToLeftAlignment());
     canvas->Brush()->SetColor(keptBrush);
   }
@@ -615,6 +643,33 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
   rt.Right -= GridTextMargin;
   rt.Top += GridTextMargin;
   rt.Top -= cellTextShift_;
+  // A graphic beside, above or under the text takes its room from it; a
+  // graphic at the left of a left-aligned text moves the sort arrow on by
+  // its width.
+  Integer graphicOffset = 0;
+  const TCellGraphicLayout graphic = GetCellGraphicLayout(RealColIndex(col), row);
+  if (graphic.Graphic != nullptr) {
+    // A node's glyph grows with its level.
+    const Integer w = graphic.Graphic->CellType == ctNode && RealColIndex(col) == 0
+                          ? Nodes().GetNodeLevel(row) * 12 + 4
+                          : graphic.Size.Width;
+    switch (graphic.HAlign) {
+      case haBeforeText:
+        rt.Left += w;
+        if (style.Alignment == taLeftJustify) graphicOffset = w;
+        break;
+      case haAfterText: rt.Right -= w; break;
+      case haLeft: graphicOffset = w; break;
+      default: break;
+    }
+    if (graphic.VAlign == vaAboveText)
+      rt.Top += graphic.Size.Height;
+    else if (graphic.VAlign == vaUnderText)
+      rt.Bottom -= graphic.Size.Height;
+  }
+  // The rows under a node stand indented by their level.
+  if (RealColIndex(col) == 0 && HasNodes() && !IsNode(row) && Model().HasCellProperties(0, row))
+    rt.Left += Model().CellProperties(0, row).NodeLevel * cellNode_->NodeIndent();
 
   const TSortSettings& sort = *sortSettings_;
   const bool sortColumn = col == sort.Column || sortIndexes_->FindSortColumn(col) >= 0;
@@ -623,9 +678,17 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
   const Integer indexPosition = sortIndexes_->FindSortColumn(col);
   const bool indicatorDrawn = indexPosition < 1 || sort.IndexShow;
 
+  // The arrow beside an HTML or wide text stands by the text's vertical
+  // alignment.
+  auto indicatorY = [&style](const TRect& a) {
+    return style.VAlignment == vtaTop      ? a.Top + 8
+           : style.VAlignment == vtaCenter ? a.Top + (a.Bottom - a.Top) / 2
+                                           : a.Bottom - 8;
+  };
   canvas->Brush()->SetStyle(vcl::bsClear);
   switch (plan.Kind) {
     case TTextKind::tkHTML: {
+      if (cellFilterGlyph_) rt.Right -= 18;
       rt.Left -= 1;
       if (indicator) rt.Right -= 10;
       dropdown::THtmlTextOptions options;
@@ -647,12 +710,15 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       }
       dropdown::THtmlTextResult result;
       dropdown::DrawHTMLText(canvas, plan.Shown, shown(rt), options, result);
-      if (indicator && indicatorDrawn) {
-        const Integer y = style.VAlignment == vtaTop      ? rt.Top + 8
-                          : style.VAlignment == vtaCenter ? rt.Top + (rt.Bottom - rt.Top) / 2
-                                                          : rt.Bottom - 8;
-        PaintSortIndicator(canvas, col, shownX(rt.Right + 2), y);
-      }
+      if (indicator && indicatorDrawn) PaintSortIndicator(canvas, col, shownX(rt.Right + 2), indicatorY(rt));
+      break;
+    }
+    case TTextKind::tkWide: {
+      if (indicator) rt.Right -= 10;
+      const AnsiString text = rtl::WideToUtf8(DecodeWideText(plan.Shown));
+      TRect box = shown(rt);
+      if (!text.empty()) canvas->DrawText(text, box, plan.Flags);
+      if (indicator && indicatorDrawn) PaintSortIndicator(canvas, col, shownX(rt.Right + 3), indicatorY(rt));
       break;
     }
     case TTextKind::tkRTF: {
@@ -668,8 +734,7 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       break;
     }
     default: {
-      const AnsiString text =
-          plan.Kind == TTextKind::tkWide ? rtl::WideToUtf8(DecodeWideText(plan.Shown)) : plan.Shown;
+      const AnsiString& text = plan.Shown;
       const Cardinal flags = plan.Flags;
       TTextLayoutInput layout;
       layout.Text = {rt.Left, rt.Top, rt.Right, rt.Bottom};
@@ -678,6 +743,8 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       layout.VAlign = style.VAlignment;
       layout.SortIndicator = indicator;
       layout.SortIndicatorDrawn = indicatorDrawn;
+      layout.FilterGlyph = cellFilterGlyph_;
+      layout.GraphicOffset = graphicOffset;
       // The room goes where an indicator stands, as in HTML and wide text.
       layout.SortSpace = indicator ? 14 : 0;
       layout.TextWidth = canvas->TextWidth(text);
@@ -696,6 +763,11 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
         canvas->Font()->SetStyle(oldStyle);
         canvas->Font()->SetColor(oldColor);
       }
+      // A marked error range of the text is underlined in red.
+      if (graphic.Graphic != nullptr && graphic.Graphic->CellErrLen > 0 &&
+          (graphic.Graphic->CellType == ctEmpty || graphic.Graphic->CellType == ctValue))
+        DrawErrorUnderline(this, canvas, text, box, canvas->TextHeight("hg"), graphic.Graphic->CellErrFrom,
+                           graphic.Graphic->CellErrLen);
       if (placed.Indicator) PaintSortIndicator(canvas, col, shownX(placed.IndicatorX), placed.IndicatorY);
       break;
     }

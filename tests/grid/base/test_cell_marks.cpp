@@ -12,6 +12,7 @@
 #include "griddraw/GridDraw.h"
 #include "vcl/Forms.h"
 #include "vcl/Pictures.h"
+#include "vcl/UxTheme.h"
 
 using namespace grid;
 using vcl::TForm;
@@ -309,6 +310,65 @@ TEST(GridCellMarks, RowIndicatorBesideTheCurrentRow) {
   f.grid->SetFixedCols(0);
   img = f.Grab();
   EXPECT_EQ(MarkFind(img, 0, 24, 12, 48, MarkRed).count, 0);
+}
+
+// The look's edges of a fixed cell span the whole cell, the row
+// indicator's room too: the current row's header shows the same highlight
+// as any other below the indicator.
+TEST(GridCellMarks, TheRowIndicatorLeavesTheHeaderEdgesWhole) {
+  MarkFixture f;
+  f.grid->SetLook(glXP);
+  vcl::TBitmap indicator;
+  MarkGlyph(indicator, 8, 0x0000FF);
+  f.grid->SetRowIndicator(&indicator);
+  f.grid->SetRow(1);
+  const QImage img = f.Grab("grid-row-indicator-xp.png");
+  // Row 1 spans y 24..47, row 2 y 48..71; the bitmap stands at the top.
+  for (int dy = 12; dy < 22; ++dy)
+    for (int x = 0; x < 80; ++x)
+      ASSERT_EQ(MarkPixel(img, x, 24 + dy), MarkPixel(img, x, 48 + dy)) << x << "," << dy;
+}
+
+// A list-view header leaves the row indicator's room to the cell's own
+// fill: its box starts after the indicator.
+TEST(GridCellMarks, TheListViewHeaderStandsBesideTheRowIndicator) {
+  MarkFixture f;
+  f.grid->SetLook(glListView);
+  const bool themed = vcl::IsThemeActive();
+  vcl::SetThemeActive(false);
+  vcl::TBitmap indicator;
+  MarkGlyph(indicator, 8, 0x0000FF);
+  f.grid->SetRowIndicator(&indicator);
+  f.grid->SetRow(1);
+  const QImage img = f.Grab("grid-row-indicator-listview.png");
+  // The box's white outline: at the cell's left in row 2, 8 + 2 pixels on
+  // in the current row 1.
+  EXPECT_EQ(MarkPixel(img, 0, 48 + 16), clWhite);
+  EXPECT_EQ(MarkPixel(img, 10, 24 + 16), clWhite);
+  EXPECT_NE(MarkPixel(img, 10, 48 + 16), clWhite);
+  vcl::SetThemeActive(themed);
+}
+
+// A flat grid frames its fixed right columns in gray; other looks and the
+// other columns draw no such frame.
+TEST(GridCellMarks, AFlatGridFramesItsFixedRightColumnsInGray) {
+  auto gray = [](QRgb p) { return (p & 0xFFFFFF) == 0x808080; };
+  for (const bool flat : {true, false}) {
+    SCOPED_TRACE(flat);
+    MarkFixture f;
+    f.grid->SetFixedRightCols(1);
+    f.grid->SetGridFixedLineColor(0x0000FF);
+    f.grid->SetFlat(flat);
+    const QImage img = f.Grab(flat ? "grid-flat-fixed-right.png" : nullptr);
+    // Column 3 spans x 240..319; the lines lie just outside its cells.
+    const MarkBox right = MarkFind(img, 236, 20, 324, 76, gray);
+    const MarkBox rest = MarkFind(img, 0, 0, 230, 96, gray);
+    EXPECT_EQ(rest.count, 0);
+    if (flat)
+      EXPECT_GE(right.count, 2 * 80);
+    else
+      EXPECT_EQ(right.count, 0);
+  }
 }
 
 TEST(GridCellMarks, HoveredHeaderShowsItsDropDownPart) {

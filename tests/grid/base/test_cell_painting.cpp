@@ -398,6 +398,169 @@ TEST(GridCellPainting, TheTextKeepsRoomOnlyWhereTheIndicatorStands) {
   }
 }
 
+// The text gives way to a check box beside or above it.
+TEST(GridCellPainting, TheTextGivesWayToAGraphicBesideOrAboveIt) {
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120; };
+  // Cell (1, 1) spans x 80..159, y 48..95; its text keeps 2 pixels of
+  // margin inside the content from x 81, y 49: from x 83 to 157, from y 51.
+  const Integer k = 15;  // the check box's size
+  struct Case {
+    const char* name;
+    TCellHAlign h;
+    TCellVAlign v;
+    Integer firstX, lastX, firstY;  // -1: not checked
+  } cases[] = {
+      {"before the text", haBeforeText, vaTop, 83 + k, -1, -1},
+      {"after the text", haAfterText, vaTop, -1, 157 - k, -1},
+      {"above the text", haRight, vaAboveText, -1, -1, 51 + k},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintFixture f(4, 4, 48);
+    f.grid->SetLook(glStandard);
+    f.grid->SetShowSelection(false);
+    f.grid->SetWordWrap(false);
+    f.grid->ControlLook()->SetControlStyle(csFlat);
+    ASSERT_EQ(f.grid->ControlLook()->CheckSize(), k);
+    // A long text of narrow letters, in blue.
+    f.grid->SetCells(1, 1, AnsiString(60, 'l'));
+    f.grid->Model().CellProperties(1, 1).FontColor = clBlue;
+    TCellGraphic& g = f.grid->CellControlState().CreateCellGraphic(1, 1);
+    g.CellType = ctCheckBox;
+    g.CellHAlign = c.h;
+    g.CellVAlign = c.v;
+    const QImage img = f.Grab(c.h == haBeforeText ? "grid-text-beside-graphic.png" : nullptr);
+    const PaintSpan across = PaintColumns(img, 81, 49, 160, 96, blue);
+    const PaintSpan down = PaintRows(img, 81, 49, 160, 96, blue);
+    ASSERT_GT(across.count, 0);
+    if (c.firstX >= 0) {
+      EXPECT_GE(across.first, c.firstX);
+      EXPECT_LE(across.first, c.firstX + 2);
+    }
+    if (c.lastX >= 0) {
+      EXPECT_LE(across.last, c.lastX);
+      EXPECT_GE(across.last, c.lastX - 4);
+    }
+    if (c.firstY >= 0) EXPECT_GE(down.first, c.firstY);
+  }
+}
+
+// A header's filter glyph keeps the text clear of it: a right-aligned
+// header shows all of its text left of the glyph, as it shows it all
+// without one.
+TEST(GridCellPainting, AHeaderTextStopsShortOfItsFilterGlyph) {
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120; };
+  PaintFixture f(4, 4, 24);
+  f.grid->SetLook(glStandard);
+  f.grid->SetFixedColor(clWhite);
+  f.grid->SetCells(1, 1, "pump");
+  f.grid->SetCells(1, 0, "Pump");
+  f.grid->Model().CellProperties(1, 0).FontColor = clBlue;
+  f.grid->Model().CellProperties(1, 0).Alignment = taRightJustify;
+  // Column 1's content runs to x 159; the glyph takes its last 16 pixels.
+  const PaintSpan without = PaintColumns(f.Grab(), 81, 2, 160, 22, blue);
+  f.grid->FilterDropDownAuto = true;
+  const PaintSpan withGlyph = PaintColumns(f.Grab("grid-filter-header-text.png"), 81, 2, 160, 22, blue);
+  ASSERT_GT(without.count, 0);
+  EXPECT_LE(withGlyph.last, 159 - 16);
+  EXPECT_EQ(withGlyph.count, without.count);
+}
+
+// In the node column a node row's text stands after its glyph, and the
+// rows under a node are indented by their level.
+TEST(GridCellPainting, TheNodeColumnIndentsItsTexts) {
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120; };
+  PaintFixture f(4, 5, 24);
+  f.grid->SetLook(glStandard);
+  f.grid->SetFixedCols(0);
+  f.grid->SetColWidths(0, 160);
+  f.grid->AddNode(1, 3);
+  f.grid->SetCells(0, 1, "lll");
+  f.grid->SetCells(0, 2, "lll");
+  f.grid->SetCells(0, 4, "lll");
+  for (const Integer r : {1, 2, 4}) f.grid->Model().CellProperties(0, r).FontColor = clBlue;
+  const Integer indent = f.grid->CellNode()->NodeIndent();
+  const Integer level = f.grid->GetNodeLevel(1);
+  const QImage img = f.Grab("grid-node-column-text.png");
+  // Column 0's text keeps 2 pixels from the content's left at x 1.
+  struct Case {
+    Integer row, left;
+  } cases[] = {{1, 3 + level * 12 + 4}, {2, 3 + indent}, {4, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const PaintSpan text = PaintColumns(img, 0, c.row * 24 + 1, 160, c.row * 24 + 23, blue);
+    ASSERT_GT(text.count, 0);
+    EXPECT_GE(text.first, c.left);
+    EXPECT_LE(text.first, c.left + 2);
+  }
+}
+
+// A wide header keeps 10 pixels for the arrow at its right end and draws it
+// 3 pixels past its text's room, whatever its alignment.
+TEST(GridCellPainting, AWideHeaderDrawsItsSortArrowAtItsRightEnd) {
+  PaintFixture f(4, 4, 24);
+  f.grid->SetLook(glStandard);
+  f.grid->SetFixedColor(clWhite);
+  f.grid->Model().SetWideCellText(1, 0, u"Name");
+  f.grid->Model().CellProperties(1, 0).FontColor = clBlue;
+  f.grid->SortSettings()->SetShow(true);
+  f.grid->SortSettings()->Column = 1;
+  auto gray = [](QRgb p) { return p == qRgb(0x80, 0x80, 0x80); };
+  // The content runs to x 159: the text's room to 157 - 10, the arrow
+  // centred 3 pixels on, its shaded edge ending there.
+  const Integer centre = 157 - 10 + 3;
+  for (const TAlignment align : {taLeftJustify, taRightJustify}) {
+    SCOPED_TRACE(static_cast<int>(align));
+    f.grid->Model().CellProperties(1, 0).Alignment = align;
+    const QImage img = f.Grab(align == taLeftJustify ? "grid-sort-wide.png" : nullptr);
+    const PaintSpan tri = PaintColumns(img, 82, 2, 158, 22, gray);
+    ASSERT_GT(tri.count, 0);
+    EXPECT_EQ(tri.last, centre);
+    EXPECT_EQ(tri.first, centre - 3);
+  }
+}
+
+// A marked error range of a plain text is underlined in red; a cell whose
+// graphic is a control shows no underline.
+TEST(GridCellPainting, AMarkedErrorRangeIsUnderlinedInRed) {
+  auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+  struct Case {
+    const char* name;
+    TCellType type;
+    Integer length;
+    bool underlined;
+  } cases[] = {
+      {"empty graphic", ctEmpty, 4, true},
+      {"value graphic", ctValue, 4, true},
+      {"no range", ctEmpty, 0, false},
+      {"check box", ctCheckBox, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintFixture f(4, 4, 24);
+    f.grid->SetLook(glStandard);
+    f.grid->SetShowSelection(false);
+    f.grid->SetCells(1, 1, "Pump flow");
+    TCellGraphic& g = f.grid->CellControlState().CreateCellGraphic(1, 1);
+    g.CellType = c.type;
+    g.CellHAlign = haRight;
+    g.CellErrFrom = 0;
+    g.CellErrLen = c.length;
+    const QImage img = f.Grab(c.type == ctEmpty && c.underlined ? "grid-error-underline.png" : nullptr);
+    // Cell (1, 1) spans x 80..159, y 24..47; the word "Pump" starts it.
+    const Integer pump = f.grid->Canvas()->TextWidth("Pump");
+    const PaintSpan line = PaintColumns(img, 81, 25, 130, 47, red);
+    if (!c.underlined) {
+      EXPECT_EQ(line.count, 0);
+      continue;
+    }
+    ASSERT_GT(line.count, 0);
+    EXPECT_LE(line.first, 84);
+    EXPECT_GE(line.last, 83 + pump - 4);
+    EXPECT_LE(line.last, 83 + pump + 8);
+  }
+}
+
 TEST(GridCellPainting, BordersAndTheEditingFrame) {
   PaintFixture f(4, 4, 24);
   f.grid->SetLook(glStandard);
@@ -511,6 +674,33 @@ TEST(GridCellPainting, SelectionRectangleAndResizer) {
   for (int y = 62; y < 72; ++y)
     for (int x = 228; x < 240; ++x) square += black(framed.pixel(x, y)) ? 1 : 0;
   EXPECT_GE(square, 16);
+}
+
+// A selected merged area is framed on all four sides, whether the selection
+// holds the whole area or its base cell only.
+TEST(GridCellPainting, SelectionRectangleClosesRoundAMergedArea) {
+  PaintFixture f(5, 5, 24);
+  f.grid->SetLook(glStandard);
+  f.grid->SetSelectionColor(clWhite);
+  f.grid->SetSelectionRectangle(true);
+  f.grid->MergeCells(1, 1, 2, 2);
+  // The focus rectangle stays away from the area.
+  f.grid->SetCol(4);
+  f.grid->SetRow(4);
+  auto black = [](QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; };
+  for (const vcl::TGridRect sel : {vcl::TGridRect{1, 1, 2, 2}, vcl::TGridRect{1, 1, 1, 1}}) {
+    SCOPED_TRACE(sel.Right);
+    f.grid->SetSelection(sel);
+    const QImage framed = f.Grab(sel.Right == 2 ? "grid-selection-merged.png" : nullptr);
+    // The area spans x 80..239, y 24..71, as two cells each way; each
+    // side of the frame shows.
+    EXPECT_GE(PaintColumns(framed, 76, 40, 86, 41, black).count, 1);
+    EXPECT_GE(PaintColumns(framed, 230, 40, 244, 41, black).count, 1);
+    EXPECT_GE(PaintRows(framed, 120, 20, 121, 30, black).count, 1);
+    EXPECT_GE(PaintRows(framed, 120, 64, 121, 76, black).count, 1);
+    // Nothing inside the area.
+    EXPECT_EQ(PaintColumns(framed, 150, 40, 170, 41, black).count, 0);
+  }
 }
 
 TEST(GridCellPainting, ListViewHeadersAreTheThemesHeaderItems) {

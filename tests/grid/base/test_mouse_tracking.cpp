@@ -688,6 +688,39 @@ TEST(GridMouseHover, FixedCellsTakeTheHoverLookByHoverFixedCells) {
   }
 }
 
+// While a column is moved its header shows pressed and the header under the
+// pointer does not light up.
+TEST(GridMouseHover, TheMovedColumnsHeaderShowsPressed) {
+  MouseGrid f([](TVadOdizadEzev* g) {
+    auto o = g->Options();
+    o.Include(vcl::goColMoving);
+    g->SetOptions(o);
+    g->DragDropSettings()->ShowCells = false;
+    g->HoverFixedCells = hfAll;
+    g->ControlLook()->SetFixedGradient(fgHoverFrom, 0x80FFFF);
+    g->ControlLook()->SetFixedGradient(fgHoverTo, 0x00C0FF);
+    g->ControlLook()->SetFixedGradient(fgDownFrom, 0xFF8080);
+    g->ControlLook()->SetFixedGradient(fgDownTo, 0xC00000);
+  });
+  TVadOdizadEzev* g = f.grid;
+  const vcl::TRect moved = g->CellRect(1, 0), over = g->CellRect(3, 0);
+  const QImage before = f.Grab();
+  f.Move(moved.Left + 20, moved.Top + 8);
+  f.Press(moved.Left + 20, moved.Top + 8);
+  ASSERT_EQ(g->GridState(), vcl::gsColMoving);
+  f.Move(moved.Left + 40, moved.Top + 8);
+  f.Move(over.Left + 20, over.Top + 8);
+  ASSERT_EQ(g->MoveIndex(), 1);
+  g->Invalidate();
+  const QImage moving = f.Grab();
+  moving.save(QString::fromStdString(Png("grid-mouse-move-pressed.png")));
+  // The bottom of the moved header is in the pressed gradient's end; the
+  // header under the pointer keeps its look.
+  EXPECT_TRUE(Near(f.Pixel(moving, moved.Left + 3, moved.Bottom - 3), 0x0000C0u, 16));
+  EXPECT_EQ(f.Pixel(moving, over.Left + 3, over.Bottom - 3), f.Pixel(before, over.Left + 3, over.Bottom - 3));
+  f.Release(over.Left + 20, over.Top + 8);
+}
+
 TEST(GridMouseSelect, DraggingOverTheHeadersSelectsWholeRowsAndColumns) {
   MouseGrid f([](TVadOdizadEzev* g) {
     g->MouseActions()->RowSelect = true;
