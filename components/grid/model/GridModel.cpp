@@ -26,9 +26,12 @@ const AnsiString& TGridRow::Cell(Integer col) const {
   return col >= 0 && col < StoredCount() ? cells_[col] : EmptyText();
 }
 
-void TGridRow::SetCell(Integer col, AnsiString text) {
+void TGridRow::SetCell(Integer col, AnsiString text, Integer columns) {
   if (col >= StoredCount()) {
     if (text.empty()) return;
+    // A row filled column by column would otherwise grow its cells several
+    // times over; the first cell makes room for the whole row at once.
+    if (cells_.capacity() == 0) cells_.reserve(static_cast<size_t>(std::max(col + 1, columns)));
     cells_.resize(col + 1);
   }
   cells_[col] = std::move(text);
@@ -87,7 +90,7 @@ AnsiString TRowStrings::Get(Integer index) const {
 
 void TRowStrings::Put(Integer index, const AnsiString& s) {
   if (index < 0 || index >= Count()) IndexError(index);
-  row_->SetCell(index, s);
+  row_->SetCell(index, s, Count());
 }
 
 void* TRowStrings::GetObject(Integer index) const {
@@ -110,7 +113,7 @@ void TRowStrings::Clear() {
 }
 
 void TRowStrings::Assign(const rtl::TStrings& source) {
-  for (Integer i = 0; i < Count(); ++i) row_->SetCell(i, i < source.Count() ? source.Get(i) : AnsiString());
+  for (Integer i = 0; i < Count(); ++i) row_->SetCell(i, i < source.Count() ? source.Get(i) : AnsiString(), Count());
 }
 
 // ===== TGridModel: the string grid underneath =====
@@ -228,7 +231,7 @@ const AnsiString& TGridModel::GetRawCell(Integer col, Integer row) const {
 
 void TGridModel::SetRawCell(Integer col, Integer row, AnsiString text) {
   CheckCell(col, row);
-  rows_[row]->SetCell(col, std::move(text));
+  rows_[row]->SetCell(col, std::move(text), colCount_);
 }
 
 TCellProperties* TGridModel::GetRawObject(Integer col, Integer row) const {
@@ -593,11 +596,11 @@ void TGridModel::SetDisplayCell(Integer col, Integer row, const AnsiString& valu
   CheckCell(col, row);
   if (HasCellProperties(col, row)) {
     const TCellCoord base = BaseCell(col, row);
-    rows_[base.Y]->SetCell(base.X, value);
+    rows_[base.Y]->SetCell(base.X, value, colCount_);
     CellTextChanged(base.X, base.Y);
     if (HasParent()) InvalidateCellRect(col, row);
   } else {
-    rows_[row]->SetCell(col, value);
+    rows_[row]->SetCell(col, value, colCount_);
   }
   if (footerRowShown_ && row == RowCount() - 1) FooterChanged();
 }

@@ -45,7 +45,9 @@ class TGridRow {
 
   // The text of a column; empty past the columns the row has stored.
   const AnsiString& Cell(Integer col) const;
-  void SetCell(Integer col, AnsiString text);
+  // columns: how many the row will likely hold (the grid's column count);
+  // the row's first stored cell makes room for them.
+  void SetCell(Integer col, AnsiString text, Integer columns = 0);
   TCellProperties* Props(Integer col) const;
   // Stores properties, freeing those the cell had.
   void SetProps(Integer col, std::unique_ptr<TCellProperties> props);
