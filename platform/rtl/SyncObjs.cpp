@@ -70,14 +70,9 @@ struct HeldMutexes {
 };
 thread_local HeldMutexes t_held;
 
-// The owner is atomic so that a take and a release nobody waits for run
-// without WaitLock, as cheap as a plain lock. The lock-free release must
-// still wake a waiter: a waiter counts itself in `waiting` and then looks at
-// the owner again before it sleeps, while the release clears the owner and
-// then reads `waiting` (both sequentially consistent, so at least one side
-// sees the other); a release that sees a waiter takes WaitLock to notify,
-// which it only gets once the waiter sleeps.
-struct MutexState final : WaitableState, std::enable_shared_from_this<MutexState> {
+// See MutexCore for how a take and a release nobody waits for go without
+// WaitLock().
+struct MutexState final : WaitableState, MutexCore, std::enable_shared_from_this<MutexState> {
   MutexState() : WaitableState(Kind::Mutex) {}
   bool Ready(TThreadID tid) const override {
     const TThreadID o = owner.load();
@@ -119,14 +114,6 @@ struct MutexState final : WaitableState, std::enable_shared_from_this<MutexState
     WaitableState::RemoveWaiter(cv);
     waiting.fetch_sub(1);
   }
-  std::atomic<TThreadID> owner{0};
-  int count = 0;  // only the owner touches it
-  // The thread whose list of held mutexes has this one: taken again by
-  // that thread, it is not looked up again. Cleared when that thread ends,
-  // as a new thread may get its id.
-  std::atomic<TThreadID> rememberedBy{0};
-  std::atomic<bool> abandonedFlag{false};
-  std::atomic<int> waiting{0};
 };
 
 void HeldMutexes::Remember(MutexState* m) {
@@ -202,8 +189,8 @@ void THandleObject::Attach(const AnsiString& name, std::shared_ptr<WaitableState
 }
 
 TWaitResult THandleObject::WaitFor(Cardinal timeoutMs) {
-  // A free mutex, or the caller's own, is taken at once: the document
-  // lock's every outermost take, as cheap as a plain lock.
+  // A free mutex, or the caller's own, is taken at once, without the wait
+  // lock.
   if (state_ && state_->kind == WaitableState::Kind::Mutex) {
     bool abandoned = false;
     if (static_cast<detail::MutexState&>(*state_).TryTakeMutex(CurrentThreadId(), &abandoned))
@@ -240,6 +227,7 @@ bool TEvent::IsSet() const {
 
 TMutex::TMutex(bool initialOwner, const AnsiString& name) {
   Attach(name, std::make_shared<detail::MutexState>());
+  core_ = &static_cast<detail::MutexState&>(*state_);
   if (initialOwner && !OpenedExisting()) {
     bool abandoned = false;
     state_->TryTake(CurrentThreadId(), &abandoned);
@@ -250,22 +238,11 @@ void TMutex::Acquire() {
   if (WaitFor(INFINITE) == TWaitResult::wrError) throw EOSError("The wait for a mutex failed");
 }
 
-void TMutex::Release() {
-  auto& m = static_cast<detail::MutexState&>(*state_);
-  if (m.owner.load(std::memory_order_relaxed) != CurrentThreadId() || m.count == 0)
-    throw EOSError("Attempt to release mutex not owned by caller.");
-  if (--m.count == 0) {
-    if (__libc_single_threaded) {
-      // Nobody can wait for it: a waiter is another thread.
-      m.owner.store(0, std::memory_order_relaxed);
-      return;
-    }
-    m.owner.store(0);
-    if (m.waiting.load() > 0) {
-      std::lock_guard<std::mutex> lk(detail::WaitLock());
-      m.Notify();
-    }
-  }
+void TMutex::RaiseNotOwned() { throw EOSError("Attempt to release mutex not owned by caller."); }
+
+void TMutex::WakeWaiters() {
+  std::lock_guard<std::mutex> lk(detail::WaitLock());
+  static_cast<detail::MutexState&>(*state_).Notify();
 }
 
 TWaitResult WaitForMultiple(std::span<THandleObject* const> objects, bool waitAll, Cardinal timeoutMs,

@@ -6,12 +6,16 @@
 // with the same name opens the first one's state (its own reset mode and
 // initial state are then ignored, as with the desktop's named objects).
 // Events and mutexes share one namespace.
+#include <sys/single_threaded.h>
+
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
 
 #include "rtl/Clock.h"
+#include "rtl/Threads.h"
 #include "rtl/Types.h"
 
 namespace rtl {
@@ -20,7 +24,27 @@ enum class TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
 
 namespace detail {
 struct WaitableState;
-}
+
+// What a take and a release of a mutex that nobody waits for touch, in the
+// state every handle of the mutex shares. The owner is atomic so that such a
+// take and release run without WaitLock(), as cheap as a plain lock. The
+// lock-free release must still wake a waiter: a waiter counts itself in
+// `waiting` and then looks at the owner again before it sleeps, while the
+// release clears the owner and then reads `waiting` (both sequentially
+// consistent, so at least one side sees the other); a release that sees a
+// waiter takes WaitLock() to notify, which it only gets once the waiter
+// sleeps.
+struct MutexCore {
+  std::atomic<TThreadID> owner{0};
+  int count = 0;  // only the owner touches it
+  // The thread whose list of held mutexes has this one: taken again by
+  // that thread, it is not looked up again. Cleared when that thread ends,
+  // as a new thread may get its id.
+  std::atomic<TThreadID> rememberedBy{0};
+  std::atomic<bool> abandonedFlag{false};
+  std::atomic<int> waiting{0};
+};
+}  // namespace detail
 
 // Base of the objects a thread can wait on.
 class THandleObject {
@@ -82,10 +106,63 @@ class TMutex : public THandleObject {
   explicit TMutex(bool initialOwner = false, const AnsiString& name = {});
   // Waits without limit; raises EOSError when the wait fails.
   void Acquire();
+  // WaitFor(0): takes the mutex when it is free or already the caller's.
+  // Inline, as the document lock takes it this way at every outermost lock.
+  TWaitResult TryAcquire();
   // Releases one level of ownership; raises EOSError "Attempt to release
   // mutex not owned by caller." when the caller does not own it.
   void Release();
+
+ private:
+  [[noreturn]] static void RaiseNotOwned();
+  void WakeWaiters();
+  detail::MutexCore* core_;  // in state_, which lives as long as this
 };
+
+inline TWaitResult TMutex::TryAcquire() {
+  detail::MutexCore& m = *core_;
+  const TThreadID tid = CurrentThreadId();
+  const TThreadID owner = m.owner.load(std::memory_order_relaxed);
+  if (owner == tid) {
+    ++m.count;
+    return TWaitResult::wrSignaled;
+  }
+  // Free, and this thread has held it before (so it need not be added to the
+  // thread's list of held mutexes): the whole take is one exchange.
+  if (owner == 0 && m.rememberedBy.load(std::memory_order_relaxed) == tid) {
+    bool took;
+    if (__libc_single_threaded) {
+      // No other thread can look: a plain store does, as the C library's
+      // own mutexes do while the process has one thread.
+      m.owner.store(tid, std::memory_order_relaxed);
+      took = true;
+    } else {
+      TThreadID expected = 0;
+      took = m.owner.compare_exchange_strong(expected, tid, std::memory_order_acquire);
+    }
+    if (took) {
+      m.count = 1;
+      if (m.abandonedFlag.load(std::memory_order_relaxed)) [[unlikely]]
+        return m.abandonedFlag.exchange(false) ? TWaitResult::wrAbandoned : TWaitResult::wrSignaled;
+      return TWaitResult::wrSignaled;
+    }
+  }
+  return WaitFor(0);
+}
+
+inline void TMutex::Release() {
+  detail::MutexCore& m = *core_;
+  if (m.owner.load(std::memory_order_relaxed) != CurrentThreadId() || m.count == 0) [[unlikely]]
+    RaiseNotOwned();
+  if (--m.count > 0) return;
+  if (__libc_single_threaded) {
+    // Nobody can wait for it: a waiter is another thread.
+    m.owner.store(0, std::memory_order_relaxed);
+    return;
+  }
+  m.owner.store(0);
+  if (m.waiting.load() > 0) WakeWaiters();
+}
 
 // A lock for short sections; recursive for its owner, like the desktop's.
 class TCriticalSection {

@@ -12,14 +12,6 @@ TpsMutex::TpsMutex(const AnsiString& aName) { FHandle = std::make_unique<rtl::TM
 
 TpsMutex::TpsMutex(const void*, const AnsiString& aName) : TpsMutex(aName) {}
 
-void TpsMutex::Release() {
-  try {
-    Mutex().Release();
-  } catch (const rtl::EOSError&) {
-    // Not the owner: the call's result is not used.
-  }
-}
-
 TpsEvent::TpsEvent(bool aManualReset, const AnsiString& aName) {
   try {
     FHandle = std::make_unique<rtl::TEvent>(aManualReset, false, aName);
@@ -53,44 +45,11 @@ TpsHandle WaitForAnyOfThree(TpsHandle aHandleA, TpsHandle aHandleB, TpsHandle aH
 
 TpsDocumentAccess::TpsDocumentAccess() : FMutex(), FYieldEvent(true) {}
 
-namespace {
-
-// Taken, also when its last owner ended without releasing it (the wait
-// then hands it over all the same).
-bool Took(rtl::TWaitResult aResult) {
-  return aResult == rtl::TWaitResult::wrSignaled || aResult == rtl::TWaitResult::wrAbandoned;
-}
-
-}  // namespace
-
-namespace {
-
-// The registered smart-tag thread passes straight through; with none
-// registered the caller's id is not asked.
-bool IsWorker(uint32_t aWorker) { return aWorker != 0 && rtl::CurrentThreadId() == aWorker; }
-
-}  // namespace
-
-void TpsDocumentAccess::Lock() {
-  if (IsWorker(WorkerThreadId())) return;
-  if (FLockCount == 0) {
-    rtl::THandleObject& mutex = *FMutex.Handle();
-    if (!Took(mutex.WaitFor(0))) {
-      FYieldEvent.SetEvent();
-      const bool taken = Took(mutex.WaitFor(YieldTimeoutMs));
-      FYieldEvent.ResetEvent();
-      if (!taken)
-        throw EpsHtmlEditException("TpsDocumentAccess.Lock: the document was not given up in time");
-    }
-    if (OnLock) OnLock(this);
-  }
-  ++FLockCount;
-}
-
-void TpsDocumentAccess::Unlock() {
-  if (IsWorker(WorkerThreadId())) return;
-  if (FLockCount <= 0) return;
-  if (--FLockCount == 0) FMutex.Release();
+void TpsDocumentAccess::WaitForWorkerToYield() {
+  FYieldEvent.SetEvent();
+  const bool taken = Took(FMutex.Handle()->WaitFor(YieldTimeoutMs));
+  FYieldEvent.ResetEvent();
+  if (!taken) throw EpsHtmlEditException("TpsDocumentAccess.Lock: the document was not given up in time");
 }
 
 }  // namespace htmldoc

@@ -4,11 +4,14 @@
 // user-interface thread; when the smart-tag thread holds the document, the
 // outermost lock asks it to yield and waits for it.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "htmledit/doc/psGlobals.h"
+#include "rtl/Exceptions.h"
 #include "rtl/SyncObjs.h"
+#include "rtl/Threads.h"
 
 namespace htmldoc {
 
@@ -41,7 +44,13 @@ class TpsMutex final : public TpsKernelObject {
   TpsMutex(const void* aAttributes, const AnsiString& aName);
   // The result is not used: releasing a mutex the caller does not own
   // changes nothing.
-  void Release();
+  void Release() {
+    try {
+      Mutex().Release();
+    } catch (const rtl::EOSError&) {
+      // Not the owner: the call's result is not used.
+    }
+  }
   rtl::TMutex& Mutex() const { return static_cast<rtl::TMutex&>(*FHandle); }
 };
 
@@ -73,8 +82,21 @@ class TpsDocumentAccess {
   // YieldTimeoutMs. It never goes on without the mutex: after the time-out
   // it raises EpsHtmlEditException with LockCount unchanged and the yield
   // event reset. The registered worker thread passes straight through.
-  void Lock();
-  void Unlock();
+  // Inline: the editor takes and releases the lock around nearly every
+  // read of the document.
+  void Lock() {
+    if (IsWorkerThread()) return;
+    if (FLockCount == 0) {
+      if (!Took(FMutex.Mutex().TryAcquire())) WaitForWorkerToYield();
+      if (OnLock) OnLock(this);
+    }
+    ++FLockCount;
+  }
+  void Unlock() {
+    if (IsWorkerThread()) return;
+    if (FLockCount <= 0) return;
+    if (--FLockCount == 0) FMutex.Release();
+  }
 
   TpsMutex& Mutex() { return FMutex; }
   TpsEvent& YieldEvent() { return FYieldEvent; }
@@ -86,6 +108,20 @@ class TpsDocumentAccess {
   std::function<void(TpsDocumentAccess* aSender)> OnLock;
 
  private:
+  // Taken, also when its last owner ended without releasing it (the wait
+  // then hands it over all the same).
+  static bool Took(rtl::TWaitResult aResult) {
+    return aResult == rtl::TWaitResult::wrSignaled || aResult == rtl::TWaitResult::wrAbandoned;
+  }
+  // The registered smart-tag thread passes straight through; with none
+  // registered the caller's id is not asked.
+  bool IsWorkerThread() const {
+    const uint32_t worker = WorkerThreadId();
+    return worker != 0 && rtl::CurrentThreadId() == worker;
+  }
+  // The mutex is held by the smart-tag thread: asks it to yield and waits.
+  void WaitForWorkerToYield();
+
   TpsMutex FMutex;
   TpsEvent FYieldEvent;
   Integer FLockCount = 0;

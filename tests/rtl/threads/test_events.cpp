@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -303,6 +304,86 @@ TEST(Mutex, AThreadEndingWhileOwningItAbandonsIt) {
   m.Release();
   EXPECT_EQ(m.WaitFor(0), TWaitResult::wrSignaled);
   m.Release();
+}
+
+// TryAcquire answers as a polling wait does, whichever way the mutex got to
+// its state: also a mutex this thread held before (taken again without
+// being looked up in the thread's list) and a second handle of a named one.
+TEST(Mutex, TryAcquireAnswersAsAPollingWait) {
+  enum class Before { Never, TakenAndReleased, HeldHere, HeldByAnother, AbandonedAfterUse, HeldThroughOtherHandle };
+  struct Case {
+    const char* name;
+    Before before;
+    TWaitResult expected;
+    int releases;  // by this thread, to free it again
+  };
+  const Case cases[] = {
+      {"never taken", Before::Never, TWaitResult::wrSignaled, 1},
+      {"taken and released here before", Before::TakenAndReleased, TWaitResult::wrSignaled, 1},
+      {"held here", Before::HeldHere, TWaitResult::wrSignaled, 2},
+      {"held by another thread", Before::HeldByAnother, TWaitResult::wrTimeout, 0},
+      {"used here, then abandoned by another thread", Before::AbandonedAfterUse, TWaitResult::wrAbandoned, 1},
+      {"held here through another handle of its name", Before::HeldThroughOtherHandle, TWaitResult::wrSignaled, 2},
+  };
+  auto othersCanTake = [](TMutex& m) {
+    TWaitResult r = TWaitResult::wrError;
+    std::thread t([&] {
+      r = m.WaitFor(0);
+      if (r == TWaitResult::wrSignaled) m.Release();
+    });
+    t.join();
+    return r == TWaitResult::wrSignaled;
+  };
+  for (bool viaTryAcquire : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (viaTryAcquire ? ", TryAcquire" : ", WaitFor(0)"));
+      const AnsiString name = c.before == Before::HeldThroughOtherHandle ? "try-acquire-mutex" : "";
+      TMutex m(false, name);
+      TMutex other(false, name);
+      TEvent release, held;
+      std::thread holder;
+      switch (c.before) {
+        case Before::Never:
+          break;
+        case Before::TakenAndReleased:
+          ASSERT_EQ(m.WaitFor(0), TWaitResult::wrSignaled);
+          m.Release();
+          break;
+        case Before::HeldHere:
+          ASSERT_EQ(m.WaitFor(0), TWaitResult::wrSignaled);
+          break;
+        case Before::HeldByAnother:
+          holder = std::thread([&] {
+            m.Acquire();
+            held.SetEvent();
+            release.WaitFor(INFINITE);
+            m.Release();
+          });
+          ASSERT_EQ(held.WaitFor(20000), TWaitResult::wrSignaled);
+          break;
+        case Before::AbandonedAfterUse:
+          ASSERT_EQ(m.WaitFor(0), TWaitResult::wrSignaled);
+          m.Release();
+          std::thread([&] { m.Acquire(); }).join();
+          break;
+        case Before::HeldThroughOtherHandle:
+          ASSERT_EQ(other.WaitFor(0), TWaitResult::wrSignaled);
+          break;
+      }
+      EXPECT_EQ(viaTryAcquire ? m.TryAcquire() : m.WaitFor(0), c.expected);
+      EXPECT_FALSE(othersCanTake(m));
+      for (int i = 0; i < c.releases; ++i) {
+        if (i > 0) EXPECT_FALSE(othersCanTake(m)) << "still held after " << i << " release(s)";
+        m.Release();
+      }
+      if (holder.joinable()) {
+        release.SetEvent();
+        holder.join();
+      }
+      EXPECT_TRUE(othersCanTake(m));
+      EXPECT_THROW(m.Release(), EOSError);
+    }
+  }
 }
 
 // The document-lock pattern: a worker sleeps on the mutex together with its
