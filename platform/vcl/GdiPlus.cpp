@@ -48,7 +48,7 @@ constexpr double kPi = 3.14159265358979323846;
 QString InstalledFamily(const QString& wanted) {
   // Recursive: listing the families could announce a change of them.
   static std::recursive_mutex mutex;
-  static QHash<QString, QString> known;  // lower-cased name: family, or empty
+  static QHash<QString, QString> known;  // name as asked: family, or empty
   static QGuiApplication* watched = nullptr;
   std::lock_guard<std::recursive_mutex> lock(mutex);
   if (qGuiApp != watched) {
@@ -60,8 +60,9 @@ QString InstalledFamily(const QString& wanted) {
         known.clear();
       });
   }
-  const QString key = wanted.toLower();
-  const auto at = known.constFind(key);
+  // Keyed on the name as asked (a control asks with the same spelling at
+  // every paint), not lower-cased: folding the case cost more than the look-up.
+  const auto at = known.constFind(wanted);
   if (at != known.constEnd()) return *at;
   QString found;
   for (const QString& installed : QFontDatabase::families())
@@ -69,7 +70,7 @@ QString InstalledFamily(const QString& wanted) {
       found = installed;
       break;
     }
-  known.insert(key, found);
+  known.insert(wanted, found);
   return found;
 }
 

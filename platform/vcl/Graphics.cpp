@@ -397,7 +397,10 @@ void TBrush::SetStyle(TBrushStyle s) {
 
 SurfacePainter::SurfacePainter(TCanvasSurface& surface) : painter_(surface.image) {
   painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setClipRect(surface.DeviceClip());
+  // The painter keeps to the image by itself: a clip of the whole image (a
+  // window's canvas on its own buffer) would only cost each drawing a clip.
+  const QRect clip = surface.DeviceClip();
+  if (clip != surface.image->rect()) painter_.setClipRect(clip);
   if (surface.region) painter_.setClipRegion(*surface.region, Qt::IntersectClip);
   painter_.translate(surface.origin);
 }

@@ -264,7 +264,9 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
   // Hiding undoes what the frame hook did and ends the handle.
   void Forget() {
     if (HookInstalled()) Unhook();
-    clearMask();
+    // Clearing a shape the window does not have still goes to the window
+    // system, and a pop-up is hidden and then freed at each closing.
+    if (HasRegion()) clearMask();
     if (handle_) {
       DropWindowHandle(handle_);
       handle_ = 0;
