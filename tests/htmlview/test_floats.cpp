@@ -25,6 +25,8 @@ TpsTextNode* FirstLine(TpsWindow* aNode) {
   return nullptr;
 }
 
+// A picture floated by its "align" attribute keeps 3 pixels from the text
+// on its inner side, as a browser does: its box is that much wider.
 TEST(FloatedImages, PlacesBesideOrBelowTheLine) {
   struct Case {
     const char* Name;
@@ -33,27 +35,27 @@ TEST(FloatedImages, PlacesBesideOrBelowTheLine) {
   } cases[] = {
       {"a right float at the start of a paragraph sits at its right edge at the top of the first line",
        "<p><img src=\"a\" align=\"right\" width=\"60\" height=\"40\">text</p>",
-       {{340, 0, 399, 39}}},
+       {{337, 0, 399, 39}}},
       {"a left float met after text stands at the top of that line, at the block's left edge",
        "<p>text <img src=\"a\" align=\"left\" width=\"50\" height=\"20\">more</p>",
-       {{0, 0, 49, 19}}},
+       {{0, 0, 52, 19}}},
       {"a left float met after text too wide for what the line leaves goes below the line",
        "<p>text <img src=\"a\" align=\"left\" width=\"380\" height=\"20\">more</p>",
-       {{0, 13, 379, 32}}},
+       {{0, 13, 382, 32}}},
       {"two left floats sit side by side; a third too wide for what is left goes below them",
        "<p><img src=\"a\" align=\"left\" width=\"100\" height=\"30\"><img src=\"b\" align=\"left\" width=\"100\" "
        "height=\"30\"><img src=\"c\" align=\"left\" width=\"250\" height=\"30\">x</p>",
-       {{0, 0, 99, 29}, {100, 0, 199, 29}, {0, 30, 249, 59}}},
+       {{0, 0, 102, 29}, {103, 0, 205, 29}, {0, 30, 252, 59}}},
       {"a left float after text goes right of an earlier left float on that line",
        "<p><img src=\"a\" align=\"left\" width=\"100\" height=\"40\">text <img src=\"b\" align=\"left\" width=\"50\" "
        "height=\"10\">more</p>",
-       {{0, 0, 99, 39}, {100, 0, 149, 9}}},
+       {{0, 0, 102, 39}, {103, 0, 155, 9}}},
       {"a left float inside a word that moves to the next line goes with it, below that line",
        "<p>" + std::string(46, 'x') + " ab<img src=\"a\" align=\"left\" width=\"50\" height=\"20\">cd</p>",
-       {{0, 26, 49, 45}}},
+       {{0, 26, 52, 45}}},
       {"a right float docked beside the first line inside a word that moves on leaves that line and goes with the word",
        "<p>" + std::string(40, 'x') + " ab<img src=\"a\" align=\"right\" width=\"50\" height=\"20\">cd</p>",
-       {{350, 26, 399, 45}}},
+       {{347, 26, 399, 45}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -76,7 +78,7 @@ TEST(FloatedImages, LinesNarrowBesideFloatsAndTheRootCoversThem) {
     const TpsLineItem& item = lines[0]->Items().GetItem(i);
     EXPECT_LE(item.X + item.Width, 340);
   }
-  EXPECT_EQ(lines[1]->GetAbsoluteRect(), (TpsRect{0, 13, 339, 25}));
+  EXPECT_EQ(lines[1]->GetAbsoluteRect(), (TpsRect{0, 13, 336, 25}));
   // The root's height covers the float below the text.
   EXPECT_EQ(page.Body->Height, 40);
 }
@@ -90,7 +92,7 @@ TEST(FloatedImages, ALineGrowingIntoALowerFloatTakesTheRoomItLeavesOrGoesBelow) 
     int LowerWidth;
     TpsRect Line;
   } cases[] = {
-      {"room beside the lower float", 250, {250, 26, 399, 38}},
+      {"room beside the lower float", 250, {253, 26, 399, 38}},
       {"no room for the word beside the lower float", 395, {0, 60, 399, 72}},
   };
   for (const Case& c : cases) {
@@ -101,7 +103,7 @@ TEST(FloatedImages, ALineGrowingIntoALowerFloatTakesTheRoomItLeavesOrGoesBelow) 
               std::to_string(c.LowerWidth) + "\" height=\"30\">one<br>two<br>words</p></body></html>");
     const std::vector<TpsRect> floats = FloatRects(page.Body);
     ASSERT_EQ(floats.size(), 3u);
-    EXPECT_EQ(floats[2], (TpsRect{0, 30, c.LowerWidth - 1, 59}));
+    EXPECT_EQ(floats[2], (TpsRect{0, 30, c.LowerWidth + 2, 59}));
     std::vector<TpsTextNode*> lines;
     for (TpsWindow* child : page.Body->Child(0)->ChildList()) lines.push_back(dynamic_cast<TpsTextNode*>(child));
     ASSERT_EQ(lines.size(), 3u);
@@ -114,7 +116,7 @@ TEST(FloatedImages, AFloatWithNoPlaceInsideTheBlockStaysAtItsProvisionalPlace) {
   LayoutPage page(100, 300);
   page.Host.Options["DownsizingEnabled"] = 0;
   page.Load("<html><body><p>ab <img src=\"a\" align=\"left\" width=\"150\" height=\"10\">cd</p></body></html>");
-  EXPECT_EQ(FloatRects(page.Body), (std::vector<TpsRect>{{0, 0, 149, 9}}));
+  EXPECT_EQ(FloatRects(page.Body), (std::vector<TpsRect>{{0, 0, 152, 9}}));
 }
 
 TEST(FloatedImages, ClearMovesABlockBelowTheLowerOfTheFloatsItClears) {

@@ -400,19 +400,18 @@ TEST(TableNodes, DraggingAColumnBoundary) {
       manager.PaintAll();
       EXPECT_EQ(row->Bar->X(), 197);  // held at the last valid place
     }
-    manager.PostAndProcess(Mouse(psmMouseUp, 250, 6));
-    EXPECT_FALSE(row->Drag.Dragging);
     if (readOnly) {
+      manager.PostAndProcess(Mouse(psmMouseUp, 250, 6));
+      EXPECT_FALSE(row->Drag.Dragging);
       EXPECT_EQ(row->Bar, nullptr);
       EXPECT_EQ(manager.QueuedCount(), 0);
       continue;
     }
-    EXPECT_EQ(row->Drag.Delta, 197 - 104);
+    // The release writes the widths at once: the transaction runs with
+    // it, and its relayout frees the row.
+    manager.PostAndProcess(Mouse(psmMouseUp, 250, 6));
+    EXPECT_EQ(manager.QueuedCount(), 0);
     EXPECT_EQ(manager.CapturedNode(), nullptr);
-    // The next paint queues the transaction; the manager runs it.
-    manager.PaintAll();
-    EXPECT_EQ(manager.QueuedCount(), 8);
-    manager.ProcessMessages();
     auto out = root->GetChunk(true);
     const htmldoc::TpsCharacterEncoding utf8("utf-8");
     EXPECT_EQ(rtl::WideToUtf8(out->GetHtmlText(nullptr, nullptr, "", false, utf8)),

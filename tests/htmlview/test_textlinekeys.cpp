@@ -524,8 +524,9 @@ TEST(TextLineKeys, AKeyAfterAColumnDragReachesTheNewLine) {
   page.Mouse(psmMouseDown, boundary - 3, 5);
   page.Mouse(psmMouseMove, boundary + 20, 5);
   page.Mouse(psmMouseUp, boundary + 20, 5);
-  page.Manager.PaintAll();
-  ASSERT_GT(page.Manager.QueuedCount(), 0);
+  // Written as the drag ended, before any key.
+  EXPECT_EQ(page.Manager.QueuedCount(), 0);
+  EXPECT_NE(page.Html().find("width=\"12"), std::string::npos) << page.Html();
   page.CheckEveryStep = true;
   page.Type("X");
   EXPECT_EQ(page.Manager.QueuedCount(), 0);

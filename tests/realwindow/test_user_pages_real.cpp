@@ -484,6 +484,85 @@ TEST(UserPages, AClickOnAColumnBorderWithoutADragChangesNothing) {
   EXPECT_NE(Slurp(page).find("<td width"), std::string::npos) << Slurp(page);
 }
 
+// Fault: the column border's catch area reaches over the first letters of
+// the cell right of it, and kept a click there: the caret stayed where it
+// was. A click that moves no border goes to the text under it.
+TEST(UserPages, AClickOnACellsFirstLetterPutsTheCaretThere) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // No spacing or padding: the cell's first letter lies under the catch
+  // area, which reaches 3 pixels either side of the border.
+  w.OpenPage("first-letter.htm",
+             "<html><head><title>Valves</title></head><body><p>Pumps and taps</p>"
+             "<table width=\"300\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+             "<td>Name</td><td>State</td></tr><tr><td>North</td><td>Valve 3:</td></tr></table></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  QWidget* editor = form->HTMLEdit->Widget();
+  const auto body = [&] { return std::string(form->HTMLEdit->SaveToString(false, true)); };
+  const QRect valve = w.TextRectInEditor("Valve");
+  const QRect state = w.TextRectInEditor("State");
+  ASSERT_FALSE(valve.isNull());
+  ASSERT_FALSE(state.isNull());
+  w.Shot("opened");
+  // The left half of "V", in the catch area; and of "S" in the row above.
+  struct Case {
+    const char* Name;
+    QPoint At;
+    const char* Typed;
+  } cases[] = {
+      {"valve-edge", QPoint(valve.left(), valve.center().y()), "Q"},
+      {"valve-inside", QPoint(valve.left() + 1, valve.center().y()), "Q"},
+      {"state-edge", QPoint(state.left() + 1, state.center().y()), "Q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    w.ClickText("Pumps and taps", true);
+    w.Input().Click(editor, c.At);
+    w.Input().Type(c.Typed);
+    w.Shot(c.Name);
+    const std::string word = c.Name[0] == 'v' ? "Valve" : "State";
+    EXPECT_NE(body().find(std::string(c.Typed) + word), std::string::npos) << body();
+    EXPECT_EQ(w.TextRectInEditor(word).top(), (c.Name[0] == 'v' ? valve : state).top());
+    for (size_t i = 0; i < std::string(c.Typed).size(); ++i) w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(body().find(c.Typed), std::string::npos) << body();
+  }
+  EXPECT_EQ(body().find("width=\"5"), std::string::npos) << body();
+}
+
+// Fault: a drag of a column border moved the border on the screen but
+// wrote the new widths only at the next key or click: until then the
+// page was not modified and Undo had nothing to take back.
+TEST(UserPages, AColumnDragIsWrittenWhenItEndsAndUndoTakesItBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "drag.htm", "<html><head><title>Valves</title></head><body><p>Pumps and taps</p><table width=\"300\"><tr>"
+                  "<td>Name</td><td>State</td></tr><tr><td>North</td><td>Valve 3:</td></tr></table></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  QWidget* editor = form->HTMLEdit->Widget();
+  const QRect valve = w.TextRectInEditor("Valve");
+  ASSERT_FALSE(valve.isNull());
+  ASSERT_FALSE(form->Modified());
+  w.Input().Drag(editor, QPoint(valve.left() - 3, valve.center().y()), QPoint(valve.left() + 37, valve.center().y()));
+  w.Shot("dragged");
+  // Nothing typed or clicked since the release.
+  EXPECT_TRUE(form->Modified()) << "the drag was not written when it ended";
+  const QRect moved = w.TextRectInEditor("Valve");
+  EXPECT_GT(moved.left(), valve.left() + 20);
+  EXPECT_NE(std::string(form->HTMLEdit->SaveToString(false, true)).find("<td width"), std::string::npos);
+
+  // One Undo takes the drag back, widths and all.
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Shot("undone");
+  EXPECT_EQ(w.TextRectInEditor("Valve").left(), valve.left()) << "Undo did not take the drag back";
+  const std::string undone = form->HTMLEdit->SaveToString(false, true);
+  EXPECT_EQ(undone.find("<td width"), std::string::npos) << undone;
+  // And Redo brings it again.
+  w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+  w.Shot("redone");
+  EXPECT_EQ(w.TextRectInEditor("Valve").left(), moved.left());
+}
+
 // Fault: after a click on the "Visual" tab the keys went to the tab bar,
 // so typing and Ctrl+Z did nothing until a click into the page; choosing
 // the page's view hands the keys to the page, caret where it was.

@@ -569,3 +569,141 @@ TEST(VisualFidelity, TheLastCellOfEveryRowShowsItsRightLineAsTheEngineDoes) {
     }
   }
 }
+
+// Fault: the editor's own sheet gave every picture a margin of 5 pixels
+// (none on its floated side), so text beside a picture stood 5 pixels
+// further off than the engine draws it, which gives a picture none.
+TEST(VisualFidelity, APictureStandsAgainstTheWordsBesideItAsTheEngineDrawsIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage pump(40, 24, QImage::Format_RGB32);
+  pump.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(pump.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  struct Case {
+    const char* Name;
+    const char* Align;
+  } cases[] = {{"inline", ""}, {"left", " align=\"left\""}, {"right", " align=\"right\""}};
+  // A float stands first in its paragraph: met inside the line's first
+  // word, the view still puts it below that line.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The words against the picture with no space between: what parts
+    // them is the picture's box alone.
+    const std::string tag = std::string("<img src=\"pump.png\"") + c.Align + ">";
+    const std::string words = *c.Align ? tag + "<b>Tank</b> <b>level</b>" : "<b>Tank</b>" + tag + "<b>level</b>";
+    const std::string page = w.OpenPage(std::string("picture-") + c.Name + ".htm",
+                                        "<html><body><p>" + words + "</p><p>Closing words</p></body></html>");
+    w.Shot(c.Name);
+    const QRect picture = PixelsOfColour(w.EditorOnScreen(), qRgb(0xE0, 0, 0));
+    const QRect tank = w.TextRectInEditor("Tank"), level = w.TextRectInEditor("level");
+    ASSERT_FALSE(picture.isNull()) << "the picture is not shown";
+    ASSERT_FALSE(tank.isNull());
+    ASSERT_FALSE(level.isNull());
+    EXPECT_EQ(picture.size(), QSize(40, 24));
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+    ASSERT_TRUE(engine.count("BODY/P0/IMG0") && engine.count("BODY/P0/B0") && engine.count("BODY/P0/B1"));
+    const EngineBox& img = engine.at("BODY/P0/IMG0");
+    const EngineBox& b0 = engine.at("BODY/P0/B0");
+    const EngineBox& b1 = engine.at("BODY/P0/B1");
+    if (std::string(c.Name) == "inline") {
+      EXPECT_NEAR(picture.left() - (tank.right() + 1), img.Left - b0.Right(), 2) << "the gap before the picture";
+      EXPECT_NEAR(level.left() - (picture.right() + 1), b1.Left - img.Right(), 2) << "the gap after the picture";
+    } else if (std::string(c.Name) == "left") {
+      EXPECT_NEAR(tank.left() - (picture.right() + 1), b0.Left - img.Right(), 2) << "the gap right of the picture";
+      EXPECT_NEAR(tank.top() - picture.top(), b0.Top - img.Top, 3) << "the picture's top";
+    } else {
+      EXPECT_GT(picture.left(), level.right()) << "the picture is not right of the words";
+      EXPECT_NEAR(tank.top() - picture.top(), b0.Top - img.Top, 3) << "the picture's top";
+    }
+  }
+}
+
+// Fault: a word wider than its table column was broken inside ("Pu" on
+// one line, "mp" on the next), where a browser makes the column as wide
+// as the column's longest word and keeps every word whole.
+TEST(VisualFidelity, AWordInANarrowColumnStaysWholeAsTheEngineWidensTheColumn) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Table;
+    const char* Word;
+    const char* Beside;
+  } cases[] = {
+      {"narrow-table", "<table border=\"1\" width=\"30\"><tr><td>Pump</td><td>Valve</td></tr></table>", "Pump",
+       "Valve"},
+      {"narrow-cell",
+       "<table border=\"1\" width=\"300\"><tr><td width=\"8\">Pressure</td><td>Level</td></tr>"
+       "<tr><td>on</td><td>off</td></tr></table>",
+       "Pressure", "Level"},
+      {"after-a-word", "<table border=\"1\" width=\"40\"><tr><td>on Pumpwork</td><td>off</td></tr></table>",
+       "Pumpwork", "off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page =
+        w.OpenPage(std::string(c.Name) + ".htm", std::string("<html><body>") + c.Table + "</body></html>");
+    w.Shot(c.Name);
+    const QRect word = w.TextRectInEditor(c.Word), beside = w.TextRectInEditor(c.Beside);
+    ASSERT_FALSE(word.isNull());
+    ASSERT_FALSE(beside.isNull());
+    // Whole: on one line, as tall as the one-line word in the next column.
+    EXPECT_EQ(word.height(), beside.height()) << "the word is broken over two lines";
+    EXPECT_GT(word.width(), beside.width() / 2);
+    // The engine alike: the word's cell is at least as wide as the word,
+    // and the next column starts right of it.
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+    const std::string first = "BODY/TABLE0/TBODY0/TR0/TD0", second = "BODY/TABLE0/TBODY0/TR0/TD1";
+    ASSERT_TRUE(engine.count(first) && engine.count(second));
+    ASSERT_GE(engine.at(first).Width, word.width()) << "the engine no longer widens the column";
+    EXPECT_GT(beside.left(), word.right()) << "the next column does not stand right of the word";
+  }
+}
+
+// Fault: the view added up adjoining vertical margins (a pre after a
+// paragraph stood below both margins), where a browser collapses them and
+// the larger alone stands: between siblings, and between a block and its
+// first child with no border or padding between them.
+TEST(VisualFidelity, AdjoiningMarginsCollapseAsTheEngineCollapsesThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Style;
+    const char* Between;  // what stands between "First words" and "Last words"
+    const char* Next;     // the engine's box of the first text in it
+    const char* Block;    // the engine's box of it, and of the last paragraph
+    const char* Last;
+  } cases[] = {
+      {"paragraph-pre", "p { margin: 10px 0 } pre { margin: 20px 0 }", "<pre>Next words</pre>", "BODY/PRE0",
+       "BODY/PRE0", "BODY/P1"},
+      {"pre-paragraph", "p { margin: 24px 0 } pre { margin: 6px 0 }", "<pre>Next words</pre>", "BODY/PRE0",
+       "BODY/PRE0", "BODY/P1"},
+      {"paragraphs", "p { margin: 12px 0 }", "<p>Next words</p>", "BODY/P1", "BODY/P1", "BODY/P2"},
+      {"first-child", "p { margin: 12px 0 } div { margin: 20px 0 }", "<div><p>Next words</p></div>",
+       "BODY/DIV0/P0", "BODY/DIV0", "BODY/P1"},
+      {"bordered-parent", "p { margin: 12px 0 } div { margin: 20px 0; border-top: 1px solid #000000 }",
+       "<div><p>Next words</p></div>", "BODY/DIV0/P0", "BODY/DIV0", "BODY/P1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page =
+        w.OpenPage(std::string("margins-") + c.Name + ".htm",
+                   std::string("<html><head><style>") + c.Style + "</style></head><body><p>First words</p>" +
+                       c.Between + "<p>Last words<br>Closing line</p></body></html>");
+    w.Shot(c.Name);
+    const QRect first = w.TextRectInEditor("First"), next = w.TextRectInEditor("Next");
+    const QRect last = w.TextRectInEditor("Last"), closing = w.TextRectInEditor("Closing");
+    for (const QRect& r : {first, next, last, closing}) ASSERT_FALSE(r.isNull());
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+    for (const char* path : {"BODY/P0", c.Next, c.Block, c.Last})
+      ASSERT_TRUE(engine.count(path)) << "the engine laid out no " << path;
+    // The view's gap between two lines with no margin between them; what
+    // the margins (and a border) add comes on top of it.
+    const int plain = closing.top() - last.bottom();
+    EXPECT_NEAR(next.top() - first.bottom() - plain, engine.at(c.Next).Top - engine.at("BODY/P0").Bottom(), 3)
+        << "the margins above the next text";
+    EXPECT_NEAR(last.top() - next.bottom() - plain, engine.at(c.Last).Top - engine.at(c.Block).Bottom(), 3)
+        << "the margins below it";
+  }
+}

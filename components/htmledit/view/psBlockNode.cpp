@@ -227,7 +227,11 @@ void TpsBlockNode::UpdateHeight() {
       }
     }
   }
-  Height = candidate ? candidateTop + candidateHeight + InsetBottom : InsetTop + InsetBottom;
+  // The last child's trailing margins and the block's own stand once
+  // where they adjoin; a float lower than it keeps them all.
+  const Integer collapse =
+      candidate && !candidate->WindowFlags.GetFlag(wfFloating) ? BottomMarginCollapse(candidate) : 0;
+  Height = candidate ? candidateTop + candidateHeight + InsetBottom - collapse : InsetTop + InsetBottom;
 }
 
 void TpsBlockNode::GetBlockRange(TpsSelectionRange&) { PS_ASSERT(false); }

@@ -1,5 +1,6 @@
 #include "htmledit/view/psDivNodes.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "htmledit/doc/psLookupLists.h"
@@ -188,6 +189,10 @@ void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
   StyleStack->SaveState(1);
   LoadBackgroundImage();
   LoadBoxMetrics(true, true, true);
+  // Adjoining vertical margins collapse: the larger stands, not the sum.
+  const Integer collapsed = CollapseTopMargin(MarginTop);
+  InsetTop -= MarginTop - collapsed;
+  MarginTop = collapsed;
   const bool labelled = Editor && Editor->RevealTags() && OpeningTag;
   if (labelled)
     if (TpsAbstractCanvas* canvas = Editor->ScreenCanvas())
@@ -205,6 +210,41 @@ void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
   SaveStyleEndState();
   WindowFlags.SetFlag(wfBeingLaidOut, false);
   if (!content->IsEmpty()) throw EpsHtmlEditException("TpsDivNode.LayoutChunk: div could not be layouted!");
+}
+
+namespace {
+
+// The trailing margins of the block's last in-flow child; 0 when there is
+// none.
+Integer LastChildTrailingMargin(TpsWindow& aBlock) {
+  for (Integer i = aBlock.ChildCount() - 1; i >= 0; --i) {
+    TpsWindow* c = aBlock.Child(i);
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    auto* node = dynamic_cast<TpsDocumentNode*>(c);
+    return node ? std::max<Integer>(node->TrailingMargin(), 0) : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool TpsDivNode::AdjoinsFirstChild() {
+  // A label of Show Tags' stands between them as a border does.
+  return !KeepsChildMargins() && BorderTop == 0 && Padding.Top == 0 && InsetTop == MarginTop;
+}
+
+Integer TpsDivNode::BottomMarginCollapse(TpsWindow* aLastChild) {
+  if (KeepsChildMargins() || BorderBottom != 0 || Padding.Bottom != 0 || InsetBottom != MarginBottom ||
+      MarginBottom <= 0 || !aLastChild)
+    return 0;
+  auto* node = dynamic_cast<TpsDocumentNode*>(aLastChild);
+  return node ? std::min(MarginBottom, std::max<Integer>(node->TrailingMargin(), 0)) : 0;
+}
+
+Integer TpsDivNode::TrailingMargin() {
+  if (KeepsChildMargins() || BorderBottom != 0 || Padding.Bottom != 0 || InsetBottom != MarginBottom)
+    return MarginBottom;
+  return std::max(MarginBottom, LastChildTrailingMargin(*this));
 }
 
 void TpsDivNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {

@@ -17,6 +17,14 @@ class TpsDivNode : public TpsBlockNode {
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   uint32_t GetFirstElementId() override;
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
+  // With no border or padding below its content, the last child's
+  // trailing margins collapse with the block's own bottom margin.
+  Integer TrailingMargin() override;
+  bool AdjoinsFirstChild() override;
+  Integer BottomMarginCollapse(TpsWindow* aLastChild) override;
+  // A block whose children's margins never collapse with its own (the
+  // page, a table and its rows and cells).
+  virtual bool KeepsChildMargins() { return IsRoot(); }
   bool ContainsElement(uint32_t aId, TpsDocumentNode* aNode) override;
   bool IsEmpty() override;
   void PrepareChunk() override;

@@ -1,5 +1,6 @@
 #include "htmledit/view/psDocumentNode.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "htmledit/doc/psStyleSheets.h"
@@ -178,6 +179,42 @@ void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding
   InsetTop = MarginTop + BorderTop + Padding.Top;
   InsetRight = MarginRight + BorderRight + Padding.Right;
   InsetBottom = MarginBottom + BorderBottom + Padding.Bottom;
+}
+
+Integer TpsDocumentNode::MarginsAbove() {
+  auto* parent = GetParentNode();
+  if (!parent) return 0;
+  // The in-flow sibling before this node; the last one laid out when the
+  // node is not among the children yet. Walked from the end: the node
+  // being laid out is nearly always the last child.
+  TpsWindow* previous = nullptr;
+  Integer at = parent->ChildCount() - 1;
+  while (at >= 0 && parent->Child(at) != this) --at;
+  if (at >= 0) {
+    for (Integer i = at - 1; i >= 0 && !previous; --i)
+      if (!parent->Child(i)->WindowFlags.GetFlag(wfFloating)) previous = parent->Child(i);
+  } else {
+    for (Integer i = parent->ChildCount() - 1; i >= 0 && !previous; --i) {
+      TpsWindow* w = parent->Child(i);
+      if (!w->WindowFlags.GetFlag(wfFloating) && !w->WindowFlags.GetFlag(wfBeingLaidOut)) previous = w;
+    }
+  }
+  if (previous) {
+    auto* node = dynamic_cast<TpsDocumentNode*>(previous);
+    return node ? std::max<Integer>(node->TrailingMargin(), 0) : 0;
+  }
+  return parent->AdjoinsFirstChild() ? std::max<Integer>(parent->CollapsedMarginTop, 0) : 0;
+}
+
+Integer TpsDocumentNode::CollapseTopMargin(Integer aMargin) {
+  // Negative margins are left as they are.
+  if (aMargin < 0) {
+    CollapsedMarginTop = 0;
+    return aMargin;
+  }
+  const Integer above = MarginsAbove();
+  CollapsedMarginTop = std::max(above, aMargin);
+  return CollapsedMarginTop - above;
 }
 
 bool TpsDocumentNode::RequestWidth(Integer aWidth) {

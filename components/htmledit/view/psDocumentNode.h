@@ -58,6 +58,17 @@ class TpsDocumentNode : public TpsWindow {
   // the parent. True when a table cell around it widens its column for it
   // (in the table's next pass); nothing else makes room.
   virtual bool RequestWidth(Integer aWidth);
+  // The vertical margins that end at the node's bottom edge, which the
+  // margin of what follows collapses with, as a browser's do: the base's
+  // own bottom margin.
+  virtual Integer TrailingMargin() { return MarginBottom; }
+  // Whether the first child's top margin adjoins the node's own (nothing
+  // between them): none in the base.
+  virtual bool AdjoinsFirstChild() { return false; }
+  // What the node's height gives up as its bottom margin collapses with
+  // the trailing margins of aLastChild, its last in-flow child: none in
+  // the base.
+  virtual Integer BottomMarginCollapse(TpsWindow* /*aLastChild*/) { return 0; }
   virtual void ChildHeightChanged(TpsWindow* aChild, Integer aDelta);
   virtual void MoveVertically(Integer aDelta) { Top += aDelta; }
   virtual uint32_t GetFirstElementId();
@@ -91,6 +102,14 @@ class TpsDocumentNode : public TpsWindow {
   void PrepareStyleStack();
   void SaveStyleEndState();
   Integer GetParentContentWidth();
+  // The margins already standing above the node's top edge that its own
+  // top margin collapses with: the previous sibling's trailing margins or,
+  // for a first child, the parent's collapsed top margin where they adjoin.
+  Integer MarginsAbove();
+  // aMargin less what the margins above already give (collapsed, the
+  // larger of the two stands); the collapsed margin is kept for the
+  // node's first child.
+  Integer CollapseTopMargin(Integer aMargin);
   Integer GetHorizontalMargins() const { return MarginLeft + MarginRight; }
   Integer GetHorizontalBorders() const { return BorderLeft + BorderRight; }
   Integer GetHorizontalInsets() const { return InsetLeft + InsetRight; }
@@ -148,6 +167,8 @@ class TpsDocumentNode : public TpsWindow {
   Integer HeightBeforeEdit = 0;
   std::unique_ptr<htmldoc::TpsStyleStack> StyleStack;
   Integer MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+  // The top margin as collapsed with those above the node.
+  Integer CollapsedMarginTop = 0;
   Integer BorderLeft = 0, BorderTop = 0, BorderRight = 0, BorderBottom = 0;
   TpsRect Padding{0, 0, 0, 0};
   // The style and colour of the first side (top, right, bottom, left)

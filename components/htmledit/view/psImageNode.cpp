@@ -1,10 +1,12 @@
 #include "htmledit/view/psImageNode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "htmledit/doc/psLookupLists.h"
+#include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psBlending.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psBlockNode.h"
@@ -152,6 +154,18 @@ void TpsImageNode::RebuildAltHint() {
   if (alt.empty()) return;
   const TpsRect content{InsetLeft, InsetTop, Width - 1 - InsetRight, Height - 1 - InsetBottom};
   AddHintArea(std::make_unique<TpsRectangularHintTriggerArea>(this, content, std::make_unique<TpsHintSettings>(), alt));
+}
+
+void TpsImageNode::PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) {
+  if (!Editor) return;
+  AnsiString align = aTag.GetAttribute("align");
+  for (char& c : align) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (align != "left" && align != "right") return;
+  const Integer side = align == "left" ? htmldoc::CSS_MARGIN_RIGHT : htmldoc::CSS_MARGIN_LEFT;
+  if (htmldoc::TpsStyleSheet* sheet = Editor->StyleSheet(); sheet && TagStyleId != -1)
+    if (htmldoc::TpsStyle* rule = sheet->GetStyle(TagStyleId); rule && rule->Attributes().HasAttribute(side)) return;
+  const Integer id = Editor->GetInternalStyleID(align == "left" ? "margin-right:3px" : "margin-left:3px");
+  if (id != -1) StyleStack->PushStyle(id);
 }
 
 void TpsImageNode::LayoutChunk(TpsDataChunk& aChunk) {

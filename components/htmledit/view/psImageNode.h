@@ -37,6 +37,10 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   }
   // Lays out the element set by SetSourceElement; aChunk is not read.
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
+  // A picture floated by its "align" attribute keeps 3 pixels from the
+  // text beside it, as a browser's does, unless the sheet's rule for
+  // pictures gives that side a margin.
+  void PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) override;
   bool GetImageAlignment(Byte& aAlignment) override {
     aAlignment = Alignment;
     return true;

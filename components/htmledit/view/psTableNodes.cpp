@@ -1,6 +1,7 @@
 #include "htmledit/view/psTableNodes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -381,8 +382,28 @@ void TpsTableRowNode::EndDrag() {
       Drag.Boundary < CellCount - 1 ? GetBoundaryX(Drag.Boundary) : GetTable()->GetRightEdgeX();
   Drag.Release(boundaryX);
   if (Editor) Editor->SetMouseAutoScroll(true);
-  FApplyPending = Drag.Delta != 0;
   if (Bar) Bar->Hide();
+  Bar.reset();
+  // Written as the drag ends: the queue runs right after this release, so
+  // the page is modified and the step undoable at once, not at the next
+  // key or click.
+  if (Drag.Delta != 0) QueueResizeTransaction();
+}
+
+void TpsTableRowNode::PassClickToText(const TpsMessage& aRelease, const TpsPoint& aPressed) {
+  // The catch area lies over the cell's first letters: a click there that
+  // moved no boundary is a click in the text, as if no area were there.
+  if (!Manager || !Manager->Root()) return;
+  TpsWindow* below = Manager->Root()->ChildAt(aPressed.X, aPressed.Y, true);
+  if (!below || below == this) return;
+  for (const Integer id : {psmMouseDown, psmMouseUp}) {
+    TpsMessagePtr click = aRelease.Clone(below);
+    click->ResetHandled();
+    click->Id = id;
+    click->SetPos(below->AbsoluteToLocal(aPressed));
+    click->AutoFree = true;
+    Manager->PostMessage(std::move(click));
+  }
 }
 
 void TpsTableRowNode::HandleMessage(TpsMessage& m) {
@@ -405,7 +426,12 @@ void TpsTableRowNode::HandleMessage(TpsMessage& m) {
       break;
     case psmMouseUp:
       m.MarkHandled(this);
-      if (Drag.Dragging) EndDrag();
+      if (Drag.Dragging) {
+        const TpsPoint pressed = Drag.Pressed;
+        EndDrag();
+        if (Drag.Delta == 0 && std::abs(point.X - pressed.X) <= 2 && std::abs(point.Y - pressed.Y) <= 2)
+          PassClickToText(m, pressed);
+      }
       break;
     case psmMouseMove:
       m.MarkHandled(this);
@@ -428,10 +454,6 @@ void TpsTableRowNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
     Bar->Hide();
     Bar->MoveTo(at.X, at.Y);
     Bar->Show();
-  } else if (FApplyPending) {
-    FApplyPending = false;
-    Bar.reset();
-    QueueResizeTransaction();
   }
 }
 
@@ -448,8 +470,10 @@ void TpsTableRowNode::QueueResizeTransaction() {
   facts.ParentContentWidth = table->GetParentContentWidth();
   facts.Spacing = table->GetCellSpacing();
   // Queued rather than run here: the relayout frees this row, which must
-  // not happen inside its own paint. The manager runs them next.
+  // not happen inside its own message. The manager runs them next.
   if (!Manager) return;
+  // The page as it was before the drag is the step Undo goes back to.
+  if (Editor) Editor->SaveUndoSnapshot();
   for (TpsMessagePtr& m : BuildColumnResizeTransaction(facts)) {
     m->Target = Manager->Root();
     Manager->PostMessage(std::move(m));

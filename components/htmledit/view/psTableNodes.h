@@ -29,6 +29,8 @@ class TpsTableNode : public TpsDivNode {
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
   void GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) override;
   void AdjustWidth() override;
+  // Its rows' and cells' margins stay inside it.
+  bool KeepsChildMargins() override { return true; }
 
   Integer GetCellSpacing();
   Integer GetCellPadding();
@@ -72,6 +74,7 @@ class TpsTableNode : public TpsDivNode {
 class TpsTableRowNode : public TpsDivNode {
  public:
   explicit TpsTableRowNode(TpsWindow* aParent);
+  bool KeepsChildMargins() override { return true; }
 
   // Presses, moves and releases over the catch areas drag a boundary.
   void HandleMessage(TpsMessage& aMessage) override;
@@ -116,12 +119,16 @@ class TpsTableRowNode : public TpsDivNode {
   void EndDrag();
   // Queues the transaction that writes the drag's delta (to the root).
   void QueueResizeTransaction();
-  bool FApplyPending = false;
+  // Queues a press and a release at aPressed (document coordinates) for
+  // the window under it, catch areas aside.
+  void PassClickToText(const TpsMessage& aRelease, const TpsPoint& aPressed);
 };
 
 class TpsTableCellNode : public TpsDivNode {
  public:
   explicit TpsTableCellNode(TpsWindow* aParent);
+  // A cell's content keeps its margins inside it.
+  bool KeepsChildMargins() override { return true; }
 
   void HandleMessage(TpsMessage& aMessage) override;
   void InitFromTag(htmldoc::TpsChunkElement* aElement) override;

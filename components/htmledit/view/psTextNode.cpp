@@ -472,9 +472,19 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   bool ended = false;
   // A line of a pre does not wrap: it holds all up to its break, however wide.
   bool preformatted = StyleStack->InPreformattedLevel();
+  // The word is wider than the line and the column holding it widens to
+  // it on the table's next pass, as a browser's column never gets
+  // narrower than its longest word: the word stays whole.
+  bool widening = false;
+  const auto widenFor = [&](Integer aWidth) {
+    if (preformatted) return false;
+    auto* parent = GetParentNode();
+    return parent && parent->RequestWidth(aWidth);
+  };
 
   const auto commit = [&]() -> bool {
     if (!wordStart) return true;
+    if (widening) widenFor(wordWidth);
     const Integer needed = wordWidth + (FWordCount > 0 ? FSpaceWidth : 0);
     bool ok = true;
     if (needed <= remaining || forced || preformatted) {
@@ -514,6 +524,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     }
     wordStart = nullptr;
     forced = false;
+    widening = false;
     return ok;
   };
 
@@ -585,7 +596,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       if (ApplyPreTag(*StyleStack, Editor, e)) {
         preformatted = StyleStack->InPreformattedLevel();
         if (preformatted && TpsDataChunk::IsCustomOpenTag(e) && !IsEmptyPrePair(e))
-          FPreMarginTop = PreMargin(*StyleStack, canvas, htmldoc::CSS_MARGIN_TOP);
+          FPreMarginTop = CollapseTopMargin(PreMargin(*StyleStack, canvas, htmldoc::CSS_MARGIN_TOP));
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
@@ -705,6 +716,11 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       StyleStack->SaveState(3);
       if (FWordCount == 0 && available < size.cx && !preformatted) {
         forced = true;
+        if (widenFor(size.cx)) {
+          widening = true;
+          lastTaken = e;
+          continue;
+        }
         aNoRoom = true;
         lastTaken = e;
         ended = true;
@@ -714,7 +730,13 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       wordWidth += letterSpacing + size.cx;
       wordHeight = std::max(wordHeight, size.cy);
       const Integer needed = wordWidth + (FWordCount > 0 ? FSpaceWidth : 0);
-      if (needed > remaining && (wordWidth > available || wordWidth > maxWordWidth) && !preformatted) {
+      if (!widening && wordWidth > available && needed > remaining && widenFor(wordWidth)) {
+        // Alone on its line it is taken there whatever its width; after
+        // other words it moves to the next line whole.
+        widening = true;
+        forced = FWordCount == 0;
+      }
+      if (!widening && needed > remaining && (wordWidth > available || wordWidth > maxWordWidth) && !preformatted) {
         wordWidth -= letterSpacing + size.cx;
         FItems.RemoveItem(FItems.Count() - 1);
         FItemSpacing.pop_back();

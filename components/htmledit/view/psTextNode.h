@@ -40,6 +40,8 @@ class TpsTextNode : public TpsDocumentNode {
 
   void HandleMessage(TpsMessage& aMessage) override;
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
+  // The bottom margin of the pre this line closes; none for other lines.
+  Integer TrailingMargin() override { return FPreMarginBottom; }
   // The place it clears and draws in, and its list marker's.
   void GetRepaintedAreas(std::vector<TpsRect>& aAreas) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;

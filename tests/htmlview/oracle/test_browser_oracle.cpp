@@ -26,6 +26,7 @@
 
 #include "../LayoutFixture.h"
 #include "../../testkit/CommandOutput.h"
+#include "htmledit/view/psImageNode.h"
 #include "htmledit/view/psTableNodes.h"
 
 namespace {
@@ -184,7 +185,13 @@ TEST(BrowserOracle, LineStartsAndFloatsAgreeWithARealBrowser) {
   std::vector<TpsParagraphNode*> ps;
   Collect(page->Body, ps);
   std::vector<TpsRect> floats;
-  for (TpsWindow* f : page->Body->FloatingWindows()) floats.push_back(f->GetAbsoluteRect());
+  // The pictures themselves: a float's box also holds the margin it keeps
+  // from the text, where the browser reports the picture.
+  for (TpsWindow* f : page->Body->FloatingWindows()) {
+    auto* skin = dynamic_cast<TpsSkinNode*>(f);
+    auto* image = skin ? dynamic_cast<TpsImageNode*>(skin->GetImageNode()) : nullptr;
+    floats.push_back(image ? image->GetContentRect() : f->GetAbsoluteRect());
+  }
   size_t nextFloat = 0;
   for (int i = 0; i < id; ++i) {
     SCOPED_TRACE("paragraph " + std::to_string(i));
