@@ -301,7 +301,8 @@ TEST(CommandsWork, TheStatusBarsTableCellFollowsTheCaretInAndOutOfTheTable) {
 // Before: without a printer the preview window stayed grey at every zoom.
 TEST(CommandsWork, PrintPreviewWithoutAPrinterShowsThePageOfAPrintToAFile) {
   Scratch scratch;
-  const std::string page = scratch.Write("print.htm", WorkLines(60));
+  // Enough lines for two printed pages, their margins collapsed.
+  const std::string page = scratch.Write("print.htm", WorkLines(80));
   vcl::Printer()->SetNoTarget();
   // The preview reads the printer when it is made: made again for none.
   const auto remake = [] {

@@ -448,6 +448,15 @@ TEST(UserPages, ATableInsertedIntoAParagraphIsNotSavedInsideIt) {
   }
 }
 
+namespace {
+
+// A two-column table under a paragraph, "Valve 3:" in its second column.
+const char* const kValvesTable =
+    "<html><head><title>Valves</title></head><body><p>Pumps and taps</p><table width=\"300\"><tr>"
+    "<td>Name</td><td>State</td></tr><tr><td>North</td><td>Valve 3:</td></tr></table></body></html>";
+
+}  // namespace
+
 // Fault: a click on a column's border, with no drag, moved the border to
 // where the pointer stood and wrote widths into the cells; a press and
 // release that do not move leave the table and the page as they were, and
@@ -455,9 +464,7 @@ TEST(UserPages, ATableInsertedIntoAParagraphIsNotSavedInsideIt) {
 TEST(UserPages, AClickOnAColumnBorderWithoutADragChangesNothing) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  const std::string page = w.OpenPage(
-      "border.htm", "<html><head><title>Valves</title></head><body><p>Pumps and taps</p><table width=\"300\"><tr>"
-                    "<td>Name</td><td>State</td></tr><tr><td>North</td><td>Valve 3:</td></tr></table></body></html>");
+  const std::string page = w.OpenPage("border.htm", kValvesTable);
   ide::Tfrm_Main* form = w.Form();
   QWidget* editor = form->HTMLEdit->Widget();
   const QRect valve = w.TextRectInEditor("Valve");
@@ -535,9 +542,7 @@ TEST(UserPages, AClickOnACellsFirstLetterPutsTheCaretThere) {
 TEST(UserPages, AColumnDragIsWrittenWhenItEndsAndUndoTakesItBack) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  const std::string page = w.OpenPage(
-      "drag.htm", "<html><head><title>Valves</title></head><body><p>Pumps and taps</p><table width=\"300\"><tr>"
-                  "<td>Name</td><td>State</td></tr><tr><td>North</td><td>Valve 3:</td></tr></table></body></html>");
+  w.OpenPage("drag.htm", kValvesTable);
   ide::Tfrm_Main* form = w.Form();
   QWidget* editor = form->HTMLEdit->Widget();
   const QRect valve = w.TextRectInEditor("Valve");

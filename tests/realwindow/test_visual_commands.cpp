@@ -1059,7 +1059,11 @@ TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
   // The command forms, made as the program makes them at start-up.
   ide::CreateCommandForms();
   ASSERT_NE(ide::frm_PrintPreview, nullptr);
-  w.OpenPage("print.htm", Lines(60));
+  // Sixty lines 8 pixels apart (collapsed, the program's paragraph margins
+  // would leave 4): two printed pages.
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "<p style=\"margin: 4px 0 8px 0\">line " + std::to_string(i) + "</p>";
+  w.OpenPage("print.htm", QuietPage(lines));
   struct Seen {
     int rendered = 0;
     int firstPage = 0, secondPage = 0;

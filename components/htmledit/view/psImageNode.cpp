@@ -433,6 +433,13 @@ TpsRect TpsImageNode::ResizeRectForPoint(const TpsPoint& p) {
   const auto area = [](const TpsRect& r) {
     return static_cast<long long>(r.Right - r.Left + 1) * (r.Bottom - r.Top + 1);
   };
+  // A side derived from the other is rounded and may pass the limit by a
+  // pixel: a rectangle within the limits wins over a larger one past them.
+  const std::unique_ptr<vcl::TSizeConstraints> limits = GetResizeConstraints();
+  const auto fits = [&](const TpsRect& r) {
+    return r.Right - r.Left + 1 <= limits->MaxWidth && r.Bottom - r.Top + 1 <= limits->MaxHeight;
+  };
+  if (fits(a) != fits(b)) return fits(a) ? a : b;
   return area(b) > area(a) ? b : a;
 }
 

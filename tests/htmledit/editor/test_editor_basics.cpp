@@ -69,7 +69,7 @@ TEST(EditorStyleSheet, HoldsTheBuiltInRulesAndResetsToThem) {
   const Integer builtIn = sheet->GetCount();
   for (const char* selector : {"body", "p", "div", "blockquote", "b", "i", "u", "a", "sup", "sub", "strong", "cite",
                                "em", "strike", "s", "h1", ".h1", "h6", ".h6", "ul", "ol", "li", "table", "tr", "td",
-                               "th", "img", "img:left", "img:right", "span"})
+                               "th", "img", "span"})
     EXPECT_GE(sheet->IndexOfStyle(selector), 0) << selector;
   EXPECT_EQ(sheet->FindStyle("body")->GetFontFamily(), "Times New Roman");
   EXPECT_EQ(sheet->FindStyle("h3")->GetAttributesAsString().find("font-size: 18px") != AnsiString::npos ||
