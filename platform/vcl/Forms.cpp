@@ -470,6 +470,26 @@ TCustomForm* TCustomForm::WindowBelongedTo() const {
   return fit(Application->MainForm());
 }
 
+TRect TCustomForm::FitOnScreen(const TRect& r) const {
+  const TRect area = Screen->MonitorWorkAreaRect(r);
+  if (area.IsEmpty()) return r;
+  QMargins frame;
+  if (frame_ && frame_->isVisible()) {
+    const QRect inner = frame_->geometry(), outer = frame_->frameGeometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  }
+  const Integer width = std::min<Integer>(r.Width(), area.Width() - frame.left() - frame.right());
+  const Integer height = std::min<Integer>(r.Height(), area.Height() - frame.top() - frame.bottom());
+  // The title bar stays on the screen first: it is what the user moves
+  // the window by.
+  const Integer left =
+      std::max<Integer>(area.Left + frame.left(), std::min<Integer>(r.Left, area.Right - frame.right() - width));
+  const Integer top =
+      std::max<Integer>(area.Top + frame.top(), std::min<Integer>(r.Top, area.Bottom - frame.bottom() - height));
+  return Bounds(left, top, width, height);
+}
+
 void TCustomForm::PlaceCentred() {
   if (position_ != poScreenCenter && position_ != poDesktopCenter && position_ != poMainFormCenter &&
       position_ != poOwnerFormCenter)
@@ -1389,6 +1409,14 @@ TRect TScreen::MonitorBoundsRect(const TRect& r) const {
   if (!s) return {};
   const QRect g = s->geometry();
   return Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+}
+
+TRect TScreen::MonitorWorkAreaRect(const TRect& r) const {
+  QScreen* s = QGuiApplication::screenAt(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  if (!s) s = QGuiApplication::primaryScreen();
+  if (!s) return {};
+  const QRect a = s->availableGeometry();
+  return Rect(a.left(), a.top(), a.left() + a.width(), a.top() + a.height());
 }
 
 // ---------------------------------------------------------------- application events

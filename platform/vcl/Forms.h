@@ -147,6 +147,11 @@ class TCustomForm : public TWinControl {
   TNotifyEvent OnHide;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
+  // The bounds r moved and, where they must, shrunk to lie in the work
+  // area of the monitor that holds r's centre, the window manager's frame
+  // around the window included once the window has one.
+  TRect FitOnScreen(const TRect& r) const;
+
   TNotifyEvent OnDestroy;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
@@ -458,6 +463,8 @@ class TScreen : public TComponent {
   // The whole bounds (not the work area) of the monitor that holds the
   // centre of r, else of the primary monitor.
   TRect MonitorBoundsRect(const TRect& r) const;
+  // The work area of that same monitor.
+  TRect MonitorWorkAreaRect(const TRect& r) const;
   Integer WorkAreaWidth() const { return WorkAreaRect().Width(); }
   Integer WorkAreaHeight() const { return WorkAreaRect().Height(); }
   TFont* HintFont() { return &hintFont_; }

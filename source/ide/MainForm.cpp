@@ -94,6 +94,7 @@ Tfrm_Main::Tfrm_Main(vcl::TComponent* owner) : vcl::TForm(owner) {
   vormekSettings_ = std::make_unique<core::TVormeksettings>();
   OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
   OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
+  OnActivate = [this](vcl::TObject*) { FitFramedWindow(); };
   OnCloseQuery = [this](vcl::TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
   OnClose = [this](vcl::TObject* sender, vcl::TCloseAction& action) { FormClose(sender, action); };
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };

@@ -502,6 +502,12 @@ class Tfrm_Main : public vcl::TForm {
   // Empty when the file is a project file; else why it is not.
   // Whether a project's file lies in its project's folder (or below).
   bool InProjectFolder(const AnsiString& fileName) const;
+  // Where Open Project's dialog starts: the open project's folder, else
+  // that of the newest recent project whose folder still exists; empty
+  // when there is none.
+  AnsiString LastProjectFolder() const;
+  // The window fitted to the screen once its frame is known.
+  void FitFramedWindow();
   // InProjectFolder, or false after telling the user why not.
   bool IsOpenablePage(const AnsiString& fileName);
   void CloseProject();
@@ -686,6 +692,8 @@ class Tfrm_Main : public vcl::TForm {
   // No page any more: the editor empty, nothing to save.
   void ForgetPage();
   AnsiString templateFolder_;
+  // Set as the saved bounds are applied, cleared at the first activation.
+  bool fitWhenFramed_ = false;
   // A file's active flag changed in the tree since the project was last
   // loaded or saved.
   bool projectFlagsChanged_ = false;

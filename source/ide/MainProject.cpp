@@ -11,6 +11,7 @@
 #include "controls/LumMenus.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "ide/MainForm.h"
+#include "ide/RecentItems.h"
 #include "rtl/Convert.h"
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
@@ -141,6 +142,18 @@ void Tfrm_Main::LoadProject(const AnsiString& fileName) {
   SetModified(false);
 }
 
+AnsiString Tfrm_Main::LastProjectFolder() const {
+  // The project open now, else the one used last that is still there: a
+  // user's projects lie side by side, seldom where the program started.
+  if (prjManager_ && prjManager_->HasFileName()) return prjManager_->GetProjectDir();
+  vcl::TMenuItem* recent = RecentPrjMenu->Items();
+  for (Integer i = 0; i < recent->Count(); ++i) {
+    const AnsiString folder = rtl::ExtractFilePath(RecentItemFileName(recent->Items(i)));
+    if (!folder.empty() && rtl::DirectoryExists(folder)) return folder;
+  }
+  return AnsiString();
+}
+
 bool Tfrm_Main::InProjectFolder(const AnsiString& fileName) const {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(prjManager_->GetProjectDir()).lexically_normal();
@@ -214,12 +227,17 @@ void Tfrm_Main::NewPrjActExecute(vcl::TObject*) {
   CopyTemplateFiles();
   SetProjectFile(fileName);
   ForgetPage();
-  if (core::TprjfileCollectionItem* index = prjManager_->FindFile("index.htm")) OpenPage(index->Name());
+  if (core::TprjfileCollectionItem* index = prjManager_->FindFile("index.htm")) {
+    OpenPage(index->Name());
+    // The project file went out before its first page was open: written
+    // again, it names that page, which a reopened project shows.
+    SaveProject();
+  }
 }
 
 void Tfrm_Main::OpenPrjActExecute(vcl::TObject*) {
   if (!ConfirmSavePage() || !ConfirmSaveProject()) return;
-  PrepareFileDialog(OpenDialog, "Open Project", "Project Files| *.PJT", "", "", "");
+  PrepareFileDialog(OpenDialog, "Open Project", "Project Files| *.PJT", LastProjectFolder(), "", "");
   bool chosen = false;
   try {
     chosen = OpenDialog->Execute();

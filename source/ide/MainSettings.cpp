@@ -40,8 +40,14 @@ void Tfrm_Main::LoadSettings() {
     const Integer height = ini.ReadInteger(kWindowSection, "main.height", Height());
     const Integer top = ini.ReadInteger(kWindowSection, "main.top", Top());
     const Integer left = ini.ReadInteger(kWindowSection, "main.left", Left());
-    SetBounds(left, top, width, height);
+    // Saved on a larger screen, or the design's size on a small one, the
+    // window would run past the screen's edge, its buttons out of reach.
+    const vcl::TRect fit = FitOnScreen(vcl::Bounds(left, top, width, height));
+    SetBounds(fit.Left, fit.Top, fit.Width(), fit.Height());
   }
+  // The window manager's frame is known only once the window is on the
+  // screen: the first activation fits the window again, frame and all.
+  fitWhenFramed_ = true;
   // Only the left bar's layout comes back; the other two keep the design.
   PointBarAt(ct, fileName);
   for (controls::TLumToolPanelTab* bar : {ct, RightBar, bottomBar}) bar->Persist()->AutoLoad = true;
@@ -50,6 +56,15 @@ void Tfrm_Main::LoadSettings() {
   FitSimulatePanel();
   FitInsertPanel();
   vormekSettings_->AssignToList(devices);
+}
+
+void Tfrm_Main::FitFramedWindow() {
+  if (!fitWhenFramed_) return;
+  fitWhenFramed_ = false;
+  if (WindowState() != vcl::wsNormal) return;
+  const vcl::TRect fit = FitOnScreen(BoundsRect());
+  if (fit.Left != Left() || fit.Top != Top() || fit.Width() != Width() || fit.Height() != Height())
+    SetBounds(fit.Left, fit.Top, fit.Width(), fit.Height());
 }
 
 void Tfrm_Main::SaveSettings(const AnsiString& fileName) {

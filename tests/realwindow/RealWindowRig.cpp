@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -463,6 +464,28 @@ void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string&
   EXPECT_EQ(typed.left() - insets.Left, caret.Left) << "the key went elsewhere than the caret";
   EXPECT_GE(typed.top() - insets.Top, caret.Top) << "the key went elsewhere than the caret";
   EXPECT_LE(typed.bottom() - insets.Top, caret.Bottom) << "the key went elsewhere than the caret";
+}
+
+// A Qt file dialog answered as a user answers it: the name typed over the
+// one it proposes, then Return.
+void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name) {
+  auto* dialog = qobject_cast<QFileDialog*>(up);
+  ASSERT_NE(dialog, nullptr) << "no file dialog came up";
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (!edit) {
+    ADD_FAILURE() << "the file dialog has no name field";
+    dialog->reject();
+    return;
+  }
+  // A pattern proposed as the name would list other files than the
+  // dialog's filter, and end up in a name typed without an extension.
+  w.Shot("file-dialog-opened");
+  EXPECT_FALSE(edit->text().contains('*') || edit->text().contains('?')) << edit->text().toStdString();
+  w.Input().Click(edit);
+  w.Input().Key(Qt::Key_A, Qt::ControlModifier);
+  w.Input().Type(name);
+  w.Shot("file-dialog");
+  w.Input().Key(Qt::Key_Return);
 }
 
 }  // namespace idetest

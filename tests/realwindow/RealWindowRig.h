@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QWidget>
 #include <functional>
 #include <string>
 
@@ -148,5 +149,9 @@ QRect Differing(const QImage& a, const QImage& b);
 // the caret's left and lies within its height (a caret shorter than the
 // text, or off it, fails).
 void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string& key);
+
+// A Qt file dialog (up) answered as a user answers it: the name typed
+// over the one it proposes, then Return.
+void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name);
 
 }  // namespace idetest

@@ -169,28 +169,6 @@ void ChooseFromContextMenu(RealWindow& w, QPoint at, const char* entry, const st
   EXPECT_EQ(later, 0) << "another menu came up after the one chosen from";
 }
 
-// A Qt file dialog answered as a user answers it: the name typed over the
-// one it proposes, then Return.
-void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name) {
-  auto* dialog = qobject_cast<QFileDialog*>(up);
-  ASSERT_NE(dialog, nullptr) << "no file dialog came up";
-  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-  if (!edit) {
-    ADD_FAILURE() << "the file dialog has no name field";
-    dialog->reject();
-    return;
-  }
-  // A pattern proposed as the name would list other files than the
-  // dialog's filter, and end up in a name typed without an extension.
-  w.Shot("file-dialog-opened");
-  EXPECT_FALSE(edit->text().contains('*') || edit->text().contains('?')) << edit->text().toStdString();
-  w.Input().Click(edit);
-  w.Input().Key(Qt::Key_A, Qt::ControlModifier);
-  w.Input().Type(name);
-  w.Shot("file-dialog");
-  w.Input().Key(Qt::Key_Return);
-}
-
 // A point of a class-library control's client area on the screen.
 QPoint OnScreen(vcl::TControl* control, int x, int y) {
   const vcl::TPoint p = control->ClientToScreen({x, y});

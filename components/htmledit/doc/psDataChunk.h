@@ -485,6 +485,10 @@ class TpsDataChunk {
   // after it; a tag without partner is closed by a tag of its name.
   Integer SplitInlineTagsAt(TpsChunkElement* aElement);
   void SplitInlineTagsAtMarker(Integer aMarker) { SplitInlineTagsAt(FindMarker(aMarker)); }
+  // Each line of the block that opens at aOpenTag (its own line breaks,
+  // not those of blocks inside it or inside a module tag pair) becomes a
+  // block of its own, a copy of it; the breaks go.
+  void SplitBlockAtLineBreaks(TpsChunkElement* aOpenTag);
   // Afterwards every inline pair lies wholly inside or wholly outside the
   // marked range, and no two pairs cross.
   void SplitCrossingTags(Integer aStartMarker, Integer aEndMarker);

@@ -190,6 +190,31 @@ Integer TpsDataChunk::SplitInlineTagsAt(TpsChunkElement* aElement) {
   return SplitOpenPairsAt(*this, aElement);
 }
 
+void TpsDataChunk::SplitBlockAtLineBreaks(TpsChunkElement* aOpenTag) {
+  TpsChunkElement* close = FindPartnerTag(aOpenTag, nullptr);
+  if (!close) return;
+  std::vector<TpsChunkElement*> breaks;
+  Integer depth = 0;
+  for (TpsChunkElement* e = aOpenTag->Next; e && e != close; e = e->Next) {
+    if (IsBlockOpenTag(e))
+      ++depth;
+    else if (IsBlockCloseTag(e))
+      --depth;
+    // A break a module tag pair holds stays: cut there, the pair would
+    // open in one block and close in the next.
+    else if (depth == 0 && IsTag(e, TAG_BR, ttEmpty) && CustomPairsAround(e).empty())
+      breaks.push_back(e);
+  }
+  for (TpsChunkElement* lineBreak : breaks) {
+    // The inline tags open at the break close in the block before it and
+    // open again in the block after it.
+    SplitInlineTagsAt(lineBreak);
+    InsertBefore(CloneElement(close, true), lineBreak);
+    InsertAfter(CloneElement(aOpenTag, true), lineBreak);
+    RemoveElement(lineBreak, true);
+  }
+}
+
 namespace {
 
 // A marked range that cuts a custom pair (one edge inside it, the other

@@ -522,6 +522,11 @@ void TpsDocumentNode::SetListTag(Integer aMarker, Byte aTagCode) {
     open->Tag->RemoveClass();
     open->Tag->SetStyleAttributeId(-1);
   }
+  // The block's lines, each ended by a line break, were its lines as the
+  // user typed them: each becomes an item of its own.
+  TpsChunkElement* item = open->Next;
+  while (item && item != close && !TpsDataChunk::IsTagElement(item)) item = item->Next;
+  if (TpsDataChunk::IsTag(item, htmldoc::TAG_LI, htmldoc::ttOpening)) chunk.SplitBlockAtLineBreaks(item);
   // Joined with a block of the same code on either side.
   if (TpsChunkElement* before = chunk.FindAdjacentBlockBefore(open->Prev, aTagCode)) chunk.DeleteRange(before, open);
   if (TpsChunkElement* after = chunk.FindAdjacentBlockAfter(close->Next, aTagCode)) chunk.DeleteRange(close, after);

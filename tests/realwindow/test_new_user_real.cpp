@@ -1,0 +1,188 @@
+// A new user's first road through the window: a project made from
+// nothing, the program closed and started again, the project opened once
+// more, and a first page typed line by line and made a list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "DialogScript.h"
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+
+using namespace idetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A command that asks for a file, answered by typing its name.
+void RunWithFile(RealWindow& w, vcl::TBasicAction* command, const std::string& name) {
+  const bool seen = OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(command); },
+                                               [&](QFileDialog* d) { TypeIntoFileDialog(w, d, name); });
+  EXPECT_TRUE(seen) << "no file dialog came up";
+  w.Input().Settle();
+}
+
+// The program closed by its window's close button, as the window manager
+// asks it, and started again; a prompt it should not ask is answered No.
+std::vector<std::string> CloseAndStartAgain(RealWindow& w) {
+  DialogScript answers({"No", "No"});
+  RequestClose(w.Form());
+  w.Restart();
+  return answers.Asked();
+}
+
+}  // namespace
+
+// Fault: New Project wrote the project file before its first page was
+// opened, so the file named no page as open; started again and opened,
+// the project showed an empty window. The first page comes back.
+TEST(NewUser, AReopenedNewProjectShowsItsFirstPage) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string folder = w.Folders().Root() + "mine/";
+  fs::create_directories(folder);
+  RunWithFile(w, w.Form()->NewPrjAct, folder + "mine.PJT");
+  ASSERT_EQ(w.Form()->PageFileName(), folder + "index.htm");
+  w.Shot("new-project");
+  EXPECT_EQ(CloseAndStartAgain(w), std::vector<std::string>{}) << "closing an untouched new project asked";
+
+  RunWithFile(w, w.Form()->OpenPrjAct, folder + "mine.PJT");
+  w.Shot("reopened");
+  EXPECT_EQ(w.Form()->PageFileName(), folder + "index.htm");
+  EXPECT_NE(w.TextInEditor("Pin 1"), QPoint(-1, -1)) << "the page's text is not shown";
+}
+
+// Fault: started again, Open Project's dialog showed the folder the
+// program was started in, far from the user's projects. It starts in the
+// folder of the project used last, and in the open project's while one is
+// open.
+TEST(NewUser, OpenProjectStartsWhereTheLastProjectWas) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string sample = fs::path(w.OpenSample()).parent_path().string();
+  struct Row {
+    const char* when;
+    bool restart;
+  };
+  for (const Row row : {Row{"a project open", false}, Row{"started again", true}}) {
+    SCOPED_TRACE(row.when);
+    if (row.restart) {
+      CloseAndStartAgain(w);
+      ASSERT_FALSE(w.Form()->Project()->HasFileName());
+    }
+    std::string shown;
+    const bool seen = OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(w.Form()->OpenPrjAct); },
+                                                 [&](QFileDialog* d) {
+                                                   shown = d->directory().absolutePath().toStdString();
+                                                   w.Shot(std::string("open-project-") + (row.restart ? "again" : "open"));
+                                                   w.Input().Key(Qt::Key_Escape);
+                                                 });
+    ASSERT_TRUE(seen) << "Open Project showed no file dialog";
+    EXPECT_EQ(shown, fs::canonical(sample).string());
+  }
+  // The last project's folder gone: the dialog starts where it did before.
+  CloseAndStartAgain(w);
+  fs::remove_all(sample);
+  std::string shown;
+  ASSERT_TRUE(OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(w.Form()->OpenPrjAct); },
+                                         [&](QFileDialog* d) {
+                                           shown = d->directory().absolutePath().toStdString();
+                                           w.Input().Key(Qt::Key_Escape);
+                                         }));
+  EXPECT_NE(shown, "");
+  EXPECT_EQ(fs::exists(shown), true) << shown;
+}
+
+// Fault: in a new page Enter gives a line break, and Unordered List then
+// made one item of all the lines typed. Each line becomes an item, the
+// formatting running over a break kept on both sides of it.
+TEST(NewUser, EachTypedLineBecomesAListItem) {
+  struct Row {
+    const char* what;
+    bool bold;
+    bool endWithEnter;
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"three lines", false, false, "<ul> <li> one </li> <li> two </li> <li> three </li> </ul>"},
+      {"bold over the breaks", true, false, "<ul> <li> <b>one</b> </li> <li> <b>two</b> </li> <li> <b>three</b> </li> </ul>"},
+      {"an Enter after the last line, then more typed",
+       false, true, "<ul> <li> one </li> <li> two </li> <li> three </li> <li> four </li> </ul>"},
+  };
+  // The saved body, its white space folded (the page is written indented).
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string folder = w.Folders().Root() + "lists/";
+    fs::create_directories(folder);
+    RunWithFile(w, w.Form()->NewPrjAct, folder + "lists.PJT");
+    RunWithFile(w, w.Form()->NewAct, folder + "list.htm");
+    ASSERT_EQ(w.Form()->PageFileName(), folder + "list.htm");
+    testkit::RealInput& input = w.Input();
+    input.Click(w.Form()->HTMLEdit->Widget(), QPoint(40, 20));
+    if (row.bold) input.Key(Qt::Key_B, Qt::ControlModifier);
+    for (const char* line : {"one", "two"}) {
+      input.Type(line);
+      input.Key(Qt::Key_Return);
+    }
+    input.Type("three");
+    if (row.endWithEnter) input.Key(Qt::Key_Return);
+    w.Shot("typed");
+    w.ClickCommand(w.Form()->ac_UnorderedList);
+    if (row.endWithEnter) input.Type("four");
+    w.Shot("listed");
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    input.Settle();
+    ASSERT_TRUE(Exists(folder + "list.htm")) << "Ctrl+S wrote no page";
+    EXPECT_EQ(FlatBody(Slurp(folder + "list.htm")), row.saved);
+  }
+}
+
+// Fault: on a 1024x768 screen the window opened at its designed place and
+// size (60, 40, 1000 wide) and ran past the screen's right edge, and a size
+// saved on a larger screen came back whole. The window, its frame
+// included, opens inside the screen's work area.
+TEST(NewUser, TheWindowOpensInsideTheScreen) {
+  struct Row {
+    const char* what;
+    // The saved place and size, as offsets from the work area's size; none
+    // saved when all are 0.
+    int left, top, widthOver, heightOver;
+  };
+  const Row rows[] = {
+      {"as designed", 0, 0, 0, 0},
+      {"saved larger than the screen", 300, 200, 200, 150},
+      {"saved past the right and bottom edges", 500, 400, -300, -300},
+  };
+  testkit::Screens screens(std::string(TOLVANE_BUILD_DIR) + "/screens", {}, ProgramPump);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scratch scratch;
+    testkit::RealInput input(ProgramPump);
+    ASSERT_EQ(input.Problem(), "");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (row.widthOver != 0) {
+      fs::create_directories(fs::path(scratch.SettingsFile()).parent_path());
+      std::ofstream(scratch.SettingsFile())
+          << "[window]\nmain.left=" << area.left() + row.left << "\nmain.top=" << area.top() + row.top
+          << "\nmain.width=" << area.width() + row.widthOver << "\nmain.height=" << area.height() + row.heightOver
+          << "\n";
+    }
+    WindowGuard window;
+    QWidget* top = window.form->Widget()->window();
+    EXPECT_TRUE(input.WaitActive(top));
+    input.Settle();
+    screens.Shot(row.what);
+    const QRect frame = top->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " on a work area of " << area.width() << "x"
+                                      << area.height();
+  }
+}
