@@ -458,6 +458,29 @@ TEST(PageTrips, BlanksBesideModuleTagsAndPicturesSurviveBlockCommands) {
   }
 }
 
+// A list made of lines typed with line breaks takes an item per line, as
+// the user sees the lines; the module's tags stay in the lines they were
+// in, an IF and its ENDIF on two lines in two items (the module drops
+// what lies between them, item ends and starts in equal number).
+TEST(PageTrips, ModuleTagsStayInTheirLinesAsTheLinesBecomeItems) {
+  Scratch scratch;
+  const std::string page = scratch.Write(
+      "index.htm", "<html><body><p>Status<br><!--(IF PIN 1 < 2.5)-->low<br>voltage<!--(ENDIF)--><br>end</p></body></html>");
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "lists.PJT");
+  form->HTMLEdit->CodeGenerator.BeautifyCode = false;
+  form->OpenPage(page);
+  Pump();
+  form->HTMLEdit->CreateList(false);
+  Pump();
+  form->WritePage(page);
+  const std::string saved = Slurp(page);
+  EXPECT_NE(saved.find("<ul><li>Status</li><li><!--(IF PIN 1 < 2.5)-->low</li><li>voltage<!--(ENDIF)--></li><li>end</li></ul>"),
+            std::string::npos)
+      << WithoutStyle(saved);
+}
+
 // The page's own DOCTYPE comes back in front of it, so a browser shows the
 // saved page in the mode it showed the original in; a page without one
 // gets none (the code generator's option stays for those).

@@ -79,6 +79,15 @@ std::vector<CommandCase> CaretCommandCases() {
       {"remove inline tags", "<p><b>a<i>b|</i></b><a href=\"x\">c</a></p>", [](TpsHTMLEdit& e) { e.RemoveInlineTags(); }, "<p>ab|<a href=\"x\">c</a></p>"},
       {"ordered list", "<p class=\"k\">ab|</p>", [](TpsHTMLEdit& e) { e.CreateList(true); }, "<ol><li class=\"k\">ab|</li></ol>"},
       {"unordered list", "<p>ab|</p><p>cd</p>", [](TpsHTMLEdit& e) { e.CreateList(false); }, "<ul><li>ab|</li></ul><p>cd</p>"},
+      // Each line of the block becomes an item, the inline tags open at a
+      // break going on in the next; an empty item holds a blank to show.
+      {"lines become items", "<p class=\"k\">ab<br>cd<br>ef|</p>", [](TpsHTMLEdit& e) { e.CreateList(false); },
+       "<ul><li class=\"k\">ab</li><li class=\"k\">cd</li><li class=\"k\">ef|</li></ul>"},
+      {"bold over a break", "<p><b>ab<br>c|d</b></p>", [](TpsHTMLEdit& e) { e.CreateList(true); },
+       "<ol><li><b>ab</b></li><li><b>c|d</b></li></ol>"},
+      {"an empty last line", "<p>ab<br>|</p>", [](TpsHTMLEdit& e) { e.CreateList(false); }, "<ul><li>ab</li><li>|&nbsp;</li></ul>"},
+      {"lines of a cell", "<table><tr><td>ab<br>cd|</td></tr></table>", [](TpsHTMLEdit& e) { e.CreateList(false); },
+       "<table><tr><td><ul><li>ab</li><li>cd|</li></ul></td></tr></table>"},
       {"no list in a list", "<ul><li>ab|</li></ul>", [](TpsHTMLEdit& e) { e.CreateList(true); }, nullptr},
       {"list kind", "<ul><li>ab|</li><li>cd</li></ul>", [](TpsHTMLEdit& e) { e.ChangeListKind(true); }, "<ol><li>ab|</li><li>cd</li></ol>"},
       {"same list kind", "<ul><li>ab|</li></ul>", [](TpsHTMLEdit& e) { e.ChangeListKind(false); }, nullptr},
