@@ -588,6 +588,8 @@ TEST(Commands, MakeHyperlinkTakesTheAddressFromTheLinkEditAndRemoveHyperlinkUndo
   const std::string page = scratch.Write("link.htm", "<html><body><p>go here now</p></body></html>");
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
+  // As wide as the design: the Hyperlink group keeps its edit.
+  form->SetBounds(0, 0, 1000, 700);
   form->Project()->SetFileName(scratch.Project() + "link.PJT");
   form->HTMLEdit->CodeGenerator.BeautifyCode = false;
   form->OpenPage(page);
@@ -652,6 +654,8 @@ TEST(Commands, DeleteRemovesTheSelectedPictureOnlyFromTheEditor) {
       "delete.htm", "<html><body><p><img src=\"missing.png\" width=\"60\" height=\"40\"></p><p>text</p></body></html>");
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
+  // As wide as the design: the Image group keeps its Delete button.
+  form->SetBounds(0, 0, 1000, 700);
   form->Project()->SetFileName(scratch.Project() + "delete.PJT");
   form->OpenPage(page);
   const vcl::TRect box = InkBox(form->HTMLEdit, Grab(form->HTMLEdit));

@@ -124,6 +124,8 @@ TEST(RibbonState, TheFontGroupsOptionButtonOpensTheFontDialog) {
   const std::string page = scratch.Write("opt.htm", "<html><body><p>some words here</p></body></html>");
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
+  // As wide as the design: the font group keeps its band.
+  form->SetBounds(0, 0, 1000, 700);
   form->Project()->SetFileName(scratch.Project() + "opt.PJT");
   form->OpenPage(page);
   form->psHtmlEditActionList1->UpdateActions();

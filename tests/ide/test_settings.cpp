@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QWidget>
+#include <algorithm>
 
 #include "MainWindowRig.h"
 #include "controls/ToolPanels.h"
 #include "core/DevListU.h"
 #include "rtl/Clock.h"
 #include "rtl/Files.h"
+#include "vcl/Forms.h"
 
 using namespace idetest;
 
@@ -35,7 +38,8 @@ TEST(Settings, TwoSessionsRestoreTheBoundsAndTheLeftBarsLayout) {
     WindowGuard window;
     ide::Tfrm_Main* form = window.form;
     EXPECT_FALSE(form->ct->Panels()->Count() == 0);
-    form->SetBounds(120, 90, 870, 610);
+    // Bounds that fit the test screen: restored bounds are kept on it.
+    form->SetBounds(60, 40, 700, 500);
     // "Simulate" pinned, then dragged off by its grip to float.
     controls::TLumToolPanel* sim = form->SimTab;
     form->ct->OpenPanel(sim);
@@ -59,7 +63,7 @@ TEST(Settings, TwoSessionsRestoreTheBoundsAndTheLeftBarsLayout) {
     ASSERT_FALSE(form->Visible());
   }
   const std::string text = Slurp(scratch.SettingsFile());
-  EXPECT_NE(text.find("main.width=870\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("main.width=700\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[ctPANELS]\r\nCOUNT=4"), std::string::npos) << text;
   EXPECT_NE(text.find("[RightBarPANELS]"), std::string::npos) << text;
   EXPECT_NE(text.find("[bottomBarPANELS]"), std::string::npos) << text;
@@ -68,10 +72,10 @@ TEST(Settings, TwoSessionsRestoreTheBoundsAndTheLeftBarsLayout) {
   {
     WindowGuard window;
     ide::Tfrm_Main* form = window.form;
-    EXPECT_EQ(form->Left(), 120);
-    EXPECT_EQ(form->Top(), 90);
-    EXPECT_EQ(form->Width(), 870);
-    EXPECT_EQ(form->Height(), 610);
+    EXPECT_EQ(form->Left(), 60);
+    EXPECT_EQ(form->Top(), 40);
+    EXPECT_EQ(form->Width(), 700);
+    EXPECT_EQ(form->Height(), 500);
     EXPECT_TRUE(form->ProjectManagerTab->Locked());
     EXPECT_TRUE(form->insertPanel->Hidden());
     EXPECT_TRUE(form->SimTab->Floating());
@@ -86,21 +90,25 @@ TEST(Settings, TwoSessionsRestoreTheBoundsAndTheLeftBarsLayout) {
 
 TEST(Settings, AFileWrittenOnTheDesktopSetsTheDiscoveryPorts) {
   Scratch scratch;
-  scratch.Write(scratch.SettingsFile(), "[UDP.Settings]\r\nannounce.PORT=7000\r\n\r\n[Window]\r\nMain.Width=800\r\n");
+  scratch.Write(scratch.SettingsFile(), "[UDP.Settings]\r\nannounce.PORT=7000\r\n\r\n[Window]\r\nMain.Width=700\r\n");
   WindowGuard window;
   core::TvormekDevList& devices = window.form->CdfsDevice()->DevList();
   EXPECT_EQ(devices.AnnouncePort(), 7000);
   EXPECT_EQ(devices.RcvAnnouncePort(), 7123);
   EXPECT_EQ(window.form->VormekSettings()->AnnouncePort, 7000);
-  EXPECT_EQ(window.form->Width(), 800);
+  EXPECT_EQ(window.form->Width(), 700);
 }
 
 TEST(Settings, AMissingFileGivesTheDefaults) {
   Scratch scratch;
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
-  EXPECT_EQ(form->Width(), 1000);
-  EXPECT_EQ(form->Height(), 700);
+  // The designed 1000 x 700, as much of it as the screen holds.
+  const vcl::TRect area = vcl::Screen->WorkAreaRect();
+  EXPECT_EQ(form->Width(), std::min<int>(1000, area.Width() - (form->Widget()->window()->frameGeometry().width() -
+                                                             form->Widget()->window()->width())));
+  EXPECT_LE(form->Height(), 700);
+  EXPECT_LE(form->Top() + form->Height(), area.Bottom);
   EXPECT_EQ(form->CdfsDevice()->DevList().AnnouncePort(), 7124);
   EXPECT_EQ(form->CdfsDevice()->DevList().RcvAnnouncePort(), 7123);
   EXPECT_TRUE(Exists(rtl::ExtractFilePath(scratch.SettingsFile()))) << "the folder is made when the name is asked";
