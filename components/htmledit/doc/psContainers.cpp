@@ -17,18 +17,36 @@ void RaiseListIndexError(Integer aIndex) {
 // TpsIntStack
 
 TpsIntStack::TpsIntStack(Integer aCapacity, Integer aGrowBy, Integer aSlotCount)
-    : States(std::max<Integer>(aSlotCount, 1)), FGrowBy(std::max<Integer>(aGrowBy, 1)) {
-  States[0].resize(std::max<Integer>(aCapacity, 0));
+    : FGrowBy(std::max<Integer>(aGrowBy, 1)), FSlotCount(std::max<Integer>(aSlotCount, 1)) {
+  FValues.reserve(static_cast<size_t>(std::max<Integer>(aCapacity, 0) + FSlotCount - 1));
+  FValues.assign(static_cast<size_t>(FSlotCount - 1), 0);
 }
 
 void TpsIntStack::CheckSlot(Integer aSlot) const {
-  if (aSlot < 0 || static_cast<size_t>(aSlot) >= States.size()) RaiseListIndexError(aSlot);
+  if (aSlot < 0 || aSlot >= FSlotCount) RaiseListIndexError(aSlot);
+}
+
+size_t TpsIntStack::SlotAt(Integer aSlot) const {
+  size_t at = static_cast<size_t>(FCount);
+  for (Integer slot = 1; slot < aSlot; ++slot) at += 1 + static_cast<size_t>(FValues[at]);
+  return at;
+}
+
+void TpsIntStack::Resize(size_t aAt, size_t aOld, size_t aCount) {
+  // Grown by the stack's own step, not doubled: a page keeps thousands.
+  const size_t size = FValues.size() - aOld + aCount;
+  if (size > FValues.capacity()) FValues.reserve(size + static_cast<size_t>(FGrowBy));
+  if (aCount > aOld) {
+    FValues.insert(FValues.begin() + static_cast<std::ptrdiff_t>(aAt + aOld), aCount - aOld, 0);
+  } else if (aCount < aOld) {
+    FValues.erase(FValues.begin() + static_cast<std::ptrdiff_t>(aAt + aCount),
+                  FValues.begin() + static_cast<std::ptrdiff_t>(aAt + aOld));
+  }
 }
 
 void TpsIntStack::Push(Integer aValue) {
-  auto& live = States[0];
-  if (static_cast<size_t>(FCount) >= live.size()) live.resize(live.size() + FGrowBy);
-  live[FCount++] = aValue;
+  Resize(static_cast<size_t>(FCount), 0, 1);
+  FValues[static_cast<size_t>(FCount++)] = aValue;
 }
 
 bool TpsIntStack::Pop(Integer& aValue) {
@@ -36,32 +54,45 @@ bool TpsIntStack::Pop(Integer& aValue) {
     aValue = 0;
     return false;
   }
-  aValue = States[0][--FCount];
+  aValue = FValues[static_cast<size_t>(--FCount)];
+  Resize(static_cast<size_t>(FCount), 1, 0);
   return true;
 }
 
+void TpsIntStack::Clear() {
+  Resize(0, static_cast<size_t>(FCount), 0);
+  FCount = 0;
+}
+
+// The slots lie after the live values, so neither copy below overlaps
+// what it copies from.
 void TpsIntStack::SaveState(Integer aSlot) {
   CheckSlot(aSlot);
   if (aSlot == 0) return;
-  States[aSlot].assign(States[0].begin(), States[0].begin() + FCount);
+  const size_t at = SlotAt(aSlot);
+  const size_t count = static_cast<size_t>(FCount);
+  Resize(at + 1, static_cast<size_t>(FValues[at]), count);
+  FValues[at] = FCount;
+  std::copy(FValues.begin(), FValues.begin() + static_cast<std::ptrdiff_t>(count),
+            FValues.begin() + static_cast<std::ptrdiff_t>(at + 1));
 }
 
 void TpsIntStack::RestoreState(Integer aSlot) {
   CheckSlot(aSlot);
   if (aSlot == 0) return;
-  const auto& saved = States[aSlot];
-  auto& live = States[0];
-  if (live.size() < saved.size()) live.resize(saved.size());
-  std::copy(saved.begin(), saved.end(), live.begin());
-  FCount = static_cast<Integer>(saved.size());
+  const size_t count = static_cast<size_t>(FValues[SlotAt(aSlot)]);
+  Resize(0, static_cast<size_t>(FCount), count);
+  FCount = static_cast<Integer>(count);
+  const size_t at = SlotAt(aSlot);
+  std::copy(FValues.begin() + static_cast<std::ptrdiff_t>(at + 1),
+            FValues.begin() + static_cast<std::ptrdiff_t>(at + 1 + count), FValues.begin());
 }
 
 void TpsIntStack::Assign(const TpsIntStack& aSource) {
   if (&aSource == this) return;
-  auto& live = States[0];
-  if (live.size() < static_cast<size_t>(aSource.FCount)) live.resize(aSource.FCount);
-  std::copy(aSource.States[0].begin(), aSource.States[0].begin() + aSource.FCount, live.begin());
+  Resize(0, static_cast<size_t>(FCount), static_cast<size_t>(aSource.FCount));
   FCount = aSource.FCount;
+  std::copy(aSource.FValues.begin(), aSource.FValues.begin() + aSource.FCount, FValues.begin());
 }
 
 // ---------------------------------------------------------------------------

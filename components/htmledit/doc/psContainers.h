@@ -15,8 +15,8 @@ using rtl::Integer;
 // Raises EListError "List index out of bounds (%d)" with aIndex.
 [[noreturn]] void RaiseListIndexError(Integer aIndex);
 
-// A stack of integers with numbered slots of saved copies. Slot 0 is the live
-// stack; its array may be longer than Count (room to grow).
+// A stack of integers with numbered slots of saved copies. Slot 0 is the
+// live stack.
 class TpsIntStack {
  public:
   TpsIntStack(Integer aCapacity, Integer aGrowBy, Integer aSlotCount);
@@ -28,21 +28,29 @@ class TpsIntStack {
   void SaveState(Integer aSlot);
   void RestoreState(Integer aSlot);
   void Assign(const TpsIntStack& aSource);
-  void Clear() { FCount = 0; }
+  void Clear();
 
   Integer Count() const { return FCount; }
   // The live value at aIndex (0 is the bottom of the stack).
-  Integer Item(Integer aIndex) const { return States[0][aIndex]; }
+  Integer Item(Integer aIndex) const { return FValues[static_cast<size_t>(aIndex)]; }
   Integer GrowBy() const { return FGrowBy; }
 
  protected:
-  using TpsIntStackState = std::vector<Integer>;
-  std::vector<TpsIntStackState> States;
   Integer FGrowBy;
   Integer FCount = 0;
 
  private:
   void CheckSlot(Integer aSlot) const;
+  // Where slot aSlot's count stands in FValues (aSlot > 0).
+  size_t SlotAt(Integer aSlot) const;
+  // Room for aCount values in place of the aOld values at aAt; what
+  // follows moves along.
+  void Resize(size_t aAt, size_t aOld, size_t aCount);
+
+  // One block a stack, as a page's view keeps one for each of its nodes:
+  // the live values, then each saved slot as its count and its values.
+  std::vector<Integer> FValues;
+  Integer FSlotCount;
 };
 
 // Integers kept in ascending or descending order, optionally unique.

@@ -1800,7 +1800,8 @@ const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<
 // TpsStyleStack
 
 TpsStyleStack::TpsStyleStack(TpsStyleContextTree* aContextTree)
-    : TpsIntStack(16, 8, 5), FContextTree(aContextTree) {}
+    // No room taken ahead: a page's view keeps a stack for each node.
+    : TpsIntStack(0, 8, 5), FContextTree(aContextTree) {}
 
 TpsStyleStack::~TpsStyleStack() = default;
 

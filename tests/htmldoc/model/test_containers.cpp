@@ -81,6 +81,42 @@ TEST(IntStack, RestoreLongerThanLiveStorageAndAssign) {
   EXPECT_EQ(copy.Count(), 0);
 }
 
+// Each slot keeps its own copy whatever the live stack and the other
+// slots do after it was saved, saved again shorter or longer.
+TEST(IntStack, SlotsStayApartThroughPushesPopsAndSavesOfTheOthers) {
+  TpsIntStack stack(0, 1, 4);
+  stack.Push(1);
+  stack.Push(2);
+  stack.SaveState(2);
+  stack.Push(3);
+  stack.SaveState(1);
+  stack.SaveState(3);
+  Integer value = 0;
+  ASSERT_TRUE(stack.Pop(value));
+  ASSERT_TRUE(stack.Pop(value));
+  stack.Push(9);
+  stack.SaveState(3);
+  EXPECT_EQ(Items(stack), (std::vector<Integer>{1, 9}));
+  for (Integer v = 10; v < 30; ++v) stack.Push(v);
+  stack.SaveState(2);
+  stack.Clear();
+  stack.RestoreState(1);
+  EXPECT_EQ(Items(stack), (std::vector<Integer>{1, 2, 3}));
+  stack.RestoreState(3);
+  EXPECT_EQ(Items(stack), (std::vector<Integer>{1, 9}));
+  stack.RestoreState(2);
+  EXPECT_EQ(stack.Count(), 22);
+  EXPECT_EQ(stack.Item(21), 29);
+  stack.Clear();
+  stack.SaveState(2);
+  stack.RestoreState(1);
+  EXPECT_EQ(Items(stack), (std::vector<Integer>{1, 2, 3}));
+  stack.RestoreState(2);
+  EXPECT_EQ(stack.Count(), 0);
+  stack.Assign(stack);
+  EXPECT_EQ(stack.Count(), 0);
+}
+
 TEST(SortedIntList, AddKeepsOrderAndUniqueness) {
   struct Case {
     const char* what;
