@@ -131,12 +131,7 @@ void TGridEditBtn::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   }
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == vcl::VK_TAB || key == vcl::VK_RETURN || key == vcl::VK_UP || key == vcl::VK_DOWN) {
-    grid_->SetCurrentCellText(Text());
-    const bool valid = grid_->CellValidate(Text());
-    SetText(grid_->Validation().EndText());
-    if (!valid) {
-      SelectAll();
-      Invalidate();
+    if (!StoreAndValidate()) {
       key = 0;
       return;
     }
@@ -163,6 +158,19 @@ void TGridEditBtn::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   key = 0;
 }
 
+// The text goes into the cell before the grid validates it, so a refusal
+// that opens the editor again shows what was typed, selected for retyping.
+bool TGridEditBtn::StoreAndValidate() {
+  grid_->SetCurrentCellText(Text());
+  const bool valid = grid_->CellValidate(Text());
+  SetText(grid_->Validation().EndText());
+  if (!valid) {
+    SelectAll();
+    Invalidate();
+  }
+  return valid;
+}
+
 void TGridEditBtn::KeyUp(vcl::Word& key, vcl::TShiftState shift) {
   if (grid_->OnKeyUp) grid_->OnKeyUp(grid_, key, shift);
   if (WalkOut(key, shift)) key = 0;
@@ -185,14 +193,7 @@ bool TGridEditBtn::WalkOut(vcl::Word key, vcl::TShiftState shift) {
   if (next >= 0) {
     // Stored first, as the leave keys do: the refusal opens the editor
     // again on the cell, which must show what was typed.
-    grid_->SetCurrentCellText(Text());
-    const bool valid = grid_->CellValidate(Text());
-    SetText(grid_->Validation().EndText());
-    if (!valid) {
-      SelectAll();
-      Invalidate();
-      return true;
-    }
+    if (!StoreAndValidate()) return true;
     grid_->HideCellEditor();
     grid_->SetCol(next);
     return true;

@@ -37,6 +37,7 @@ class TGridEditBtn : public dropdown::TVoeEditBtn {
   void Paste();
   // The plain arrow at the text's end walks to the neighbouring cell.
   bool WalkOut(vcl::Word key, vcl::TShiftState shift);
+  bool StoreAndValidate();
   TVadOdizadEzev* grid_ = nullptr;
   bool autoComplete_ = true;
   // Where the caret stood when the last key went down.
