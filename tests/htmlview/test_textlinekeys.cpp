@@ -139,6 +139,46 @@ TEST(TextLineKeys, Enter) {
   });
 }
 
+TEST(TextLineKeys, EnterAtABlocksEdgeLeavesTheFarBlocksAlone) {
+  // Without multiple empty blocks, Enter at a block's start or end must
+  // look at the block beside it; that block is all it takes out with its
+  // own, so in a long page the far blocks keep their nodes (and the key
+  // is not a layout of the whole page). The geometry is checked against a
+  // fresh layout after each key.
+  struct Case {
+    const char* name;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"at the end, before a block with text: a new empty block",
+       "<p>one</p><p>two</p><p>ab|</p><p>cd</p><p>five</p><p>six</p>",
+       "<p>one</p><p>two</p><p>ab</p><p>|</p><p>cd</p><p>five</p><p>six</p>"},
+      {"at the end, before an empty block: the cursor goes into it",
+       "<p>one</p><p>two</p><p>ab|</p><p></p><p>five</p><p>six</p>",
+       "<p>one</p><p>two</p><p>ab</p><p>|</p><p>five</p><p>six</p>"},
+      {"at the start, after a block with text: a new empty block before",
+       "<p>one</p><p>two</p><p>|ab</p><p>cd</p><p>five</p><p>six</p>",
+       "<p>one</p><p>two</p><p></p><p>|ab</p><p>cd</p><p>five</p><p>six</p>"},
+      {"at the start, after an empty block: nothing new",
+       "<p>one</p><p></p><p>|ab</p><p>cd</p><p>five</p><p>six</p>",
+       "<p>one</p><p></p><p>|ab</p><p>cd</p><p>five</p><p>six</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyPage page;
+    page.Host.Options["AllowMultipleEmptyBlocks"] = 0;
+    page.Open(std::string("<html><body>") + c.in + "</body></html>");
+    ASSERT_TRUE(page.Focused()) << page.Html();
+    TpsWindow* first = page.Body->Child(0);
+    TpsWindow* last = page.Body->Child(page.Body->ChildCount() - 1);
+    page.Key(psmKeyEnter);
+    EXPECT_EQ(page.Html(), c.out);
+    EXPECT_EQ(page.Body->Child(0), first);
+    EXPECT_EQ(page.Body->Child(page.Body->ChildCount() - 1), last);
+  }
+}
+
 TEST(TextLineKeys, EnterWithTheSplitEvent) {
   // The handler's classes go to the two halves; a refusal leaves the page,
   // takes no snapshot and sends nothing.

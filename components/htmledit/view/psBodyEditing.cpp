@@ -113,7 +113,7 @@ void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
   }
   const bool allowEmpty = !Editor || Editor->AllowMultipleEmptyBlocks();
   // Whether an empty half may be made depends on the blocks around.
-  if (!allowEmpty && !(textBefore && textAfter)) RequireContentOut();
+  if (!allowEmpty && !(textBefore && textAfter) && !ExtractNeighbours(!textBefore, !textAfter)) RequireContentOut();
   TpsDataChunk& chunk = *EditChunk;
   bool split;
   if (textBefore) {
@@ -165,6 +165,34 @@ bool TpsBodyNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) {
   // The clean-up before the layout works on the cursor's block: without
   // the cursor, the whole page is needed.
   if (!EditChunk->HasCursor()) WidenExtraction();
+  return true;
+}
+
+bool TpsBodyNode::ExtractNeighbours(bool aBefore, bool aAfter) {
+  if (EditedChildIndex < 0 || !EditChunk) return true;
+  // The nodes that followed those taken out now start at EditedChildIndex.
+  const Integer previous = EditedChildIndex - 1, next = EditedChildIndex;
+  const auto apart = [this](Integer i) {
+    return i >= 0 && i < ChildCount() && Child(i)->WindowFlags.GetFlag(wfStyleFromParent) &&
+           dynamic_cast<TpsBlockNode*>(Child(i)) != nullptr;
+  };
+  if (aBefore && !apart(previous)) return false;
+  if (aAfter && (!apart(next) || (next + 1 < ChildCount() && !Child(next + 1)->WindowFlags.GetFlag(wfStyleFromParent))))
+    return false;
+  if (aAfter) {
+    TpsWindow* c = Child(next);
+    FEditedChildBottom = c->Top + c->Height;
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(c)->GetChunk(false))
+      EditChunk->InsertChunk(*part, nullptr, true);
+    FreeChild(c);
+  }
+  if (aBefore) {
+    TpsWindow* c = Child(previous);
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(c)->GetChunk(false))
+      EditChunk->PrependChunk(*part);
+    FreeChild(c);
+    EditedChildIndex = previous;
+  }
   return true;
 }
 

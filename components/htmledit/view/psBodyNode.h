@@ -53,6 +53,10 @@ class TpsBodyNode : public TpsBlockNode {
   // Enter: splits unless that would make a second empty block in a row
   // where the editor allows none.
   void SplitForEnter(const TpsMessage& aMessage);
+  // The block before and/or after those taken out joins them, where an
+  // edit must look at its neighbour; false where the neighbour is missing
+  // or cannot be laid out apart from the page (then the whole page is).
+  bool ExtractNeighbours(bool aBefore, bool aAfter);
   void DeleteImageElement(uint32_t aElementId);
   // The bottom the last child taken out had: where the nodes after it
   // began.

@@ -369,9 +369,9 @@ void NodeBoxes(htmlview::TpsWindow* aWindow, std::string& aOut) {
 // Enter, and Backspace or Delete joining two paragraphs, in a big page:
 // only the blocks the key changes get new nodes, and every node stands
 // where laying the saved page out anew puts it. Where the split must look
-// at the blocks around (no second empty block allowed) or a floated
-// picture places what follows, the page is laid out whole, to the same
-// result.
+// at the block beside it (no second empty block allowed), that block is
+// laid out with the cursor's; where a floated picture places what follows,
+// the page is laid out whole, to the same result.
 TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWould) {
   const auto page = [](const std::string& aBefore, const std::string& aCaretBlock) {
     std::string s = aBefore;
@@ -408,9 +408,8 @@ TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWoul
       {"Enter in a paragraph in a div",
        page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p><p>three</p></div>"), {Qt::Key_Return}, true, 1},
       {"Enter, no empty block allowed", page("", middle), {Qt::Key_Return}, false, 1},
-      {"Enter at the end, no empty block allowed", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, false, kWhole},
-      {"Enter at the start, no empty block allowed", page("", shortLine), {Qt::Key_Home, Qt::Key_Return}, false,
-       kWhole},
+      {"Enter at the end, no empty block allowed", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, false, 2},
+      {"Enter at the start, no empty block allowed", page("", shortLine), {Qt::Key_Home, Qt::Key_Return}, false, 2},
       {"Enter below a floated picture", page(floated, middle), {Qt::Key_Return}, true, kWhole},
       {"Backspace joining two paragraphs", page("", shortLine), {Qt::Key_Home, Qt::Key_Backspace}, true, 2},
       {"Backspace joining a paragraph to a heading",
