@@ -5,6 +5,7 @@
 // own mouse handling.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "grid/GridComponent.h"
@@ -264,17 +265,30 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
   if (button == vcl::mbRight && (GridState() == vcl::gsColMoving || GridState() == vcl::gsRowMoving) &&
       vcl::Screen && vcl::Screen->Cursor() == vcl::crDrag)
     return;
+  // The release reports the selection: a click that made another cell
+  // current is told here, as a key that moves the cell is told at once.
+  const vcl::TGridRect before = Selection();
+  const bool report = button == vcl::mbLeft || (button == vcl::mbRight && mouseActions_->SelectOnRightClick);
+  const auto release = [&](const std::function<void()>& inherited) {
+    if (report) SelectionChanged(before.Left, before.Top, before.Right, before.Bottom);
+    inherited();
+    const vcl::TGridRect now = Selection();
+    if (!(now == before)) SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+  };
   // The release that ends a double click which sized a column never sorts.
   const bool dblClickSized = std::exchange(dblClickSized_, false);
   if (MouseRelease(button, x, y)) return;
   const bool sizedOrMoved = colSized_ || rowSized_ || movedInPress_;
   colSized_ = rowSized_ = movedInPress_ = false;
   if (button == vcl::mbLeft && resizing_) {
-    TBaseGrid::MouseUp(button, shift, x, y);
+    release([&] { TBaseGrid::MouseUp(button, shift, x, y); });
     ResizerRelease();
     return;
   }
-  if (button == vcl::mbLeft && OleDragPendingRelease()) return;
+  if (button == vcl::mbLeft && dragPending_) {
+    release([&] { OleDragPendingRelease(); });
+    return;
+  }
   if (button == vcl::mbLeft && fixedPressed_) SetHoveredFixedCell(hoverFixedCol_, hoverFixedRow_, false);
   if (button == vcl::mbLeft && DisjunctCellRelease(shift, x, y)) return;
   if (button == vcl::mbLeft) FilterMouseUp(x, y);
@@ -306,11 +320,11 @@ void TVadOdizadEzev::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, I
       controls.SetCellButtonDown(pressed.X, pressed.Y, false);
     }
     if (inside) {
-      TBaseGrid::MouseUp(button, shift, x, y);
+      release([&] { TBaseGrid::MouseUp(button, shift, x, y); });
       return;
     }
   }
-  TBaseGrid::MouseUp(button, shift, x, y);
+  release([&] { TBaseGrid::MouseUp(button, shift, x, y); });
   userSizing_ = false;
   if (button != vcl::mbLeft || sizedOrMoved) return;
   const vcl::TGridCoord at = MouseCoord(x, y);

@@ -47,12 +47,6 @@ TFrmDeviceSel::TFrmDeviceSel(TComponent* owner) : TForm(owner, 0) {
   DeviceList->OnSelectionChanged = [this](TObject* s, Integer l, Integer t, Integer r, Integer b) {
     DeviceListSelectionChanged(s, l, t, r, b);
   };
-  // The grid reports selections made by keys; a row taken with the mouse
-  // arrives as a click.
-  DeviceList->OnClick = [this](TObject* s) {
-    const vcl::TGridRect sel = DeviceList->Selection();
-    DeviceListSelectionChanged(s, sel.Left, sel.Top, sel.Right, sel.Bottom);
-  };
   // A double click on a found module picks it, as "Select" does.
   DeviceList->OnDblClickCell = [this](TObject*, Integer row, Integer) { DeviceListDblClick(row); };
 

@@ -1199,3 +1199,40 @@ TEST(GridMousePress, APressOnThePartlyShownBottomRow) {
     EXPECT_EQ(g->GridState(), vcl::gsNormal);
   }
 }
+
+// A click tells the program which cells it left selected, as a key does:
+// the left button always, the right one only with SelectOnRightClick, and
+// not when OnSelectCell refused a disjunct mark.
+TEST(GridMouseRelease, TheReleaseReportsTheSelection) {
+  struct Case {
+    const char* name;
+    Qt::MouseButton button;
+    bool selectOnRightClick;
+    bool disjunctRefused;
+    std::vector<vcl::TGridRect> expected;
+  };
+  const std::vector<Case> cases = {
+      {"left click on another cell", Qt::LeftButton, false, false, {{3, 4, 3, 4}}},
+      {"right click", Qt::RightButton, false, false, {}},
+      {"right click with SelectOnRightClick", Qt::RightButton, true, false, {{1, 1, 1, 1}}},
+      {"disjunct mark refused", Qt::LeftButton, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseGrid f([&](TVadOdizadEzev* g) {
+      g->MouseActions()->SelectOnRightClick = c.selectOnRightClick;
+      if (c.disjunctRefused) {
+        g->MouseActions()->SetDisjunctCellSelect(true);
+        g->OnSelectCell = [](vcl::TObject*, Integer, Integer, bool& can) { can = false; };
+      }
+    });
+    std::vector<vcl::TGridRect> changes;
+    f.grid->OnSelectionChanged = [&](vcl::TObject*, Integer l, Integer t, Integer r, Integer b) {
+      changes.push_back({l, t, r, b});
+    };
+    const vcl::TRect cell = f.grid->CellRect(3, 4);
+    QTest::mouseClick(f.W(), c.button, Qt::NoModifier, f.P(cell.Left + 20, cell.Top + 8));
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(changes, c.expected);
+  }
+}
