@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "grid/GridComponent.h"
+#include "grid/GridSearch.h"
+#include "grid/GridSettings.h"
 #include "griddraw/GridDraw.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
@@ -70,6 +72,13 @@ TRowGrouping& TVadOdizadEzev::RowGrouping() {
     };
     g.ToRGB = [](TColor c) { return vcl::ColorToRGB(c); };
     g.Invalidate = [this] { Invalidate(); };
+    // The search footer lays its controls out again on a change of its
+    // width: one pixel wider and back.
+    g.Relayout = [this] {
+      if (!searchFooter_->Visible || searchPanel_ == nullptr) return;
+      searchPanel_->SetWidth(searchPanel_->Width() + 1);
+      searchPanel_->SetWidth(searchPanel_->Width() - 1);
+    };
   }
   TGroupingOptions& o = rowGrouping_->Options;
   o.HeaderColor = grouping_->HeaderColor;

@@ -108,7 +108,10 @@ void TRowGrouping::Group(Integer col) {
     }
     if (SetCurrentRow) SetCurrentRow(fixedRows);
   } catch (...) {
+    // Half a grouping still changed the rows: the grid redraws and lays
+    // out what it shows as after a whole one.
     if (EndUpdate) EndUpdate();
+    if (Relayout) Relayout();
     throw;
   }
   if (EndUpdate) EndUpdate();

@@ -11,6 +11,8 @@
 
 #include "GridTestInput.h"
 #include "grid/GridComponent.h"
+#include "grid/GridSearch.h"
+#include "rtl/Exceptions.h"
 #include "vcl/Forms.h"
 #include "vcl/QtHost.h"
 
@@ -379,4 +381,37 @@ TEST(GridNodes, AHeaderClickSortsInsideEachGroup) {
   }
   EXPECT_EQ(g.grid->SortSettings()->Column, 2);
   EXPECT_EQ(g.grid->SortSettings()->Direction, sdDescending);
+}
+
+// Grouping lays the search footer's controls out anew at its end (its
+// panel one pixel wider and back), also when a program's event broke the
+// grouping off half way.
+TEST(GridNodes, GroupingLaysTheSearchFooterOutAfterSuccessAndError) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "an event fails" : "grouped");
+    TNodeGrid g;
+    g.grid->SortSettings()->AutoSortForGrouping = false;
+    g.grid->SearchFooter()->Visible = true;
+    g.grid->UpdateSearchPanel();
+    vcl::Application->ProcessMessages();
+    TSearchPanel* panel = g.grid->SearchPanel();
+    ASSERT_NE(panel, nullptr);
+    const Integer width = panel->Width();
+    std::vector<Integer> widths;
+    panel->OnResize = [&](vcl::TObject*) { widths.push_back(panel->Width()); };
+    g.grid->SetRow(5);
+    if (fails) {
+      g.grid->OnRowUpdate = [](vcl::TObject*, Integer, Integer) { throw rtl::Exception("refused"); };
+      EXPECT_THROW(g.grid->Group(2), rtl::Exception);
+    } else {
+      g.grid->Group(2);
+      EXPECT_EQ(g.grid->Row(), 1);
+    }
+    EXPECT_EQ(g.grid->GroupColumn(), 2);
+    // One pixel wider and back (the rows grouped may bring the scroll bar,
+    // which places the panel again after).
+    ASSERT_GE(widths.size(), 2u);
+    EXPECT_EQ(std::vector<Integer>(widths.begin(), widths.begin() + 2), (std::vector<Integer>{width + 1, width}));
+    EXPECT_EQ(panel->Width(), width);
+  }
 }
