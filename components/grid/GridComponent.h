@@ -1805,6 +1805,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   Integer cellTextShift_ = 0;
   // The cell being painted shows a filter glyph: its text keeps clear of it.
   bool cellFilterGlyph_ = false;
+  // The width an HTML text took as drawn (+2), for a graphic placed by
+  // the text; -1 while the cell's text is not HTML.
+  Integer cellHtmlTextWidth_ = -1;
   bool ownCursorChange_ = false;
   void ShowScrollHint(bool vertical, Integer index);
   void HideScrollHint();

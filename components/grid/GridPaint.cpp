@@ -345,6 +345,7 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   const bool filterGlyph = row == FilterDropDownRow() && row < FixedRows() &&
                            (FilterDropDownAuto || OnGetColumnFilter) && GetColumnFilter(RealColIndex(col));
   cellFilterGlyph_ = filterGlyph;
+  cellHtmlTextWidth_ = -1;
   if (graphic.DrawText) {
     if (cellTextShift_ != 0) {
       // The text scrolled up stays within its cell.
@@ -466,7 +467,12 @@ void TVadOdizadEzev::PaintCellContent(TCanvas* canvas, Integer col, TGridDrawSta
   }
   if (graphic.Graphic != nullptr) {
     const AnsiString shown = graphic.DrawText ? GetDisplayCell(RealColIndex(col), row) : AnsiString();
-    PaintCellGraphic(canvas, rc, RealColIndex(col), row, resolved, shown.empty() ? 0 : canvas->TextWidth(shown));
+    // An HTML text is as wide as the renderer drew it, not as its tags.
+    const Integer textWidth = cellHtmlTextWidth_ >= 0 ? cellHtmlTextWidth_
+                              : shown.empty()         ? 0
+                                                      : canvas->TextWidth(shown);
+    PaintCellGraphic(canvas, rc, RealColIndex(col), row, resolved, textWidth);
+    cellHtmlTextWidth_ = -1;
     canvas->Brush()->SetColor(keptBrush);
   }
   // The filter glyph of a column that offers a value list.
@@ -710,6 +716,7 @@ void TVadOdizadEzev::PaintCellText(TCanvas* canvas, Integer col, Integer row, TG
       }
       dropdown::THtmlTextResult result;
       dropdown::DrawHTMLText(canvas, plan.Shown, shown(rt), options, result);
+      cellHtmlTextWidth_ = result.ContentWidth + 2;
       if (indicator && indicatorDrawn) PaintSortIndicator(canvas, col, shownX(rt.Right + 2), indicatorY(rt));
       break;
     }

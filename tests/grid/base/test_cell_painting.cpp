@@ -724,3 +724,66 @@ TEST(GridCellPainting, ListViewHeadersAreTheThemesHeaderItems) {
   EXPECT_EQ(PaintPixel(img, 80, 10), clWhite);
   EXPECT_EQ(PaintPixel(img, 120, 0), clWhite);
 }
+
+// An HTML header keeps 18 pixels clear of its filter glyph: its words wrap
+// short of the glyph, where without a glyph they run on to the cell's end.
+TEST(GridCellPainting, AnHtmlHeaderStopsShortOfItsFilterGlyph) {
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120; };
+  PaintFixture f(4, 4, 24);
+  f.grid->SetLook(glStandard);
+  f.grid->SetFixedColor(clWhite);
+  f.grid->SetCells(1, 1, "pump");
+  AnsiString words = "<B>l</B>";
+  for (int i = 0; i < 40; ++i) words += " l";
+  f.grid->SetCells(1, 0, words);
+  f.grid->Model().CellProperties(1, 0).FontColor = clBlue;
+  // Column 1's content runs to x 159, its text to 157.
+  const PaintSpan without = PaintColumns(f.Grab(), 81, 2, 160, 22, blue);
+  ASSERT_GT(without.count, 0);
+  EXPECT_GE(without.last, 157 - 8);
+  f.grid->FilterDropDownAuto = true;
+  const PaintSpan withGlyph = PaintColumns(f.Grab("grid-filter-html-header.png"), 81, 2, 160, 22, blue);
+  ASSERT_GT(withGlyph.count, 0);
+  EXPECT_LE(withGlyph.last, 157 - 18);
+  EXPECT_GE(withGlyph.last, 157 - 18 - 12);
+}
+
+// A picture after an HTML text stands right after the text as drawn, not
+// after the width its tags would take as plain text.
+TEST(GridCellPainting, APictureAfterAnHtmlTextFollowsTheDrawnText) {
+  auto blue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120; };
+  auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+  struct Case {
+    const char* text;
+    const char* png;
+  } cases[] = {
+      {"<B>ll</B> l", "grid-picture-after-html.png"},
+      {"<FONT face=\"Arial\">l</FONT>l", nullptr},
+      {"lll", nullptr},  // plain text, for the same gap
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PaintFixture f(4, 4, 48);
+    f.grid->SetLook(glStandard);
+    f.grid->SetShowSelection(false);
+    f.grid->SetCells(1, 2, c.text);
+    f.grid->Model().CellProperties(1, 2).FontColor = clBlue;
+    auto* bitmap = new vcl::TBitmap(8, 8);
+    bitmap->Canvas()->Brush()->SetColor(clRed);
+    bitmap->Canvas()->FillRect({0, 0, 8, 8});
+    TCellGraphic& g = f.grid->CellControlState().CreateCellGraphic(1, 2);
+    g.CellType = ctBitmap;
+    g.CellCreated = true;
+    g.SetCellBitmap({bitmap, [](void* p) { delete static_cast<vcl::TBitmap*>(p); }});
+    g.CellHAlign = haAfterText;
+    g.CellVAlign = vaTop;
+    // Cell (1, 2) spans x 80..159, y 96..143.
+    const QImage img = f.Grab(c.png);
+    const PaintSpan drawn = PaintColumns(img, 81, 97, 159, 143, blue);
+    const PaintSpan picture = PaintColumns(img, 81, 97, 159, 143, red);
+    ASSERT_GT(drawn.count, 0);
+    ASSERT_GT(picture.count, 0);
+    EXPECT_GE(picture.first - drawn.last, 2);
+    EXPECT_LE(picture.first - drawn.last, 8);
+  }
+}
