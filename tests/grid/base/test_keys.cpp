@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -830,4 +832,98 @@ TEST(GridKeys, KeepHorizScrollMovesUnderTheUpdateLock) {
   EXPECT_EQ(g.grid->UpdateCount(), 0);
   ASSERT_FALSE(changes.empty());
   for (const auto& [left, locks] : changes) EXPECT_GT(locks, 0) << "left " << left;
+}
+
+namespace {
+
+// Every boundary between two data cells on screen: black where the frame
+// round the selection should run, and only there.
+std::vector<std::string> SelectionFrameFaults(TVadOdizadEzev* g) {
+  vcl::Application->ProcessMessages();
+  QWidget* w = g->Widget();
+  const QImage img = w->grab().toImage();
+  auto black = [&](Integer x, Integer y) {
+    const vcl::TPoint s = g->ClientToScreen({x, y});
+    const QPoint p = w->mapFromGlobal(QPoint(s.X, s.Y));
+    if (!img.rect().contains(p)) return false;
+    const QRgb c = img.pixel(p);
+    return qRed(c) < 48 && qGreen(c) < 48 && qBlue(c) < 48;
+  };
+  const vcl::TGridRect sel = g->Selection();
+  std::vector<std::string> faults;
+  const Integer lastCol = std::min(g->LeftCol() + g->VisibleColCount(), g->ColCount()) - 1;
+  const Integer lastRow = std::min(g->TopRow() + g->VisibleRowCount(), g->RowCount()) - 1;
+  for (Integer r = g->TopRow(); r <= lastRow; ++r)
+    for (Integer c = g->LeftCol(); c <= lastCol; ++c) {
+      const vcl::TRect cell = g->CellRect(c, r);
+      const Integer midX = (cell.Left + cell.Right) / 2, midY = (cell.Top + cell.Bottom) / 2;
+      if (c > g->LeftCol()) {
+        const bool edge = r >= sel.Top && r <= sel.Bottom && (c == sel.Left || c - 1 == sel.Right);
+        bool seen = false;
+        for (Integer x = cell.Left - 3; x <= cell.Left + 1; ++x) seen = seen || black(x, midY);
+        if (seen != edge)
+          faults.push_back((edge ? "no frame left of " : "stray frame left of ") + std::to_string(c) + "," +
+                           std::to_string(r));
+      }
+      if (r > g->TopRow()) {
+        const bool edge = c >= sel.Left && c <= sel.Right && (r == sel.Top || r - 1 == sel.Bottom);
+        bool seen = false;
+        for (Integer y = cell.Top - 3; y <= cell.Top + 1; ++y) seen = seen || black(midX, y);
+        if (seen != edge)
+          faults.push_back((edge ? "no frame above " : "stray frame above ") + std::to_string(c) + "," +
+                           std::to_string(r));
+      }
+    }
+  return faults;
+}
+
+}  // namespace
+
+// The frame round the selection follows every key that changes the
+// selection, also where the grid moves the cell before the class library
+// sees the key (a walk over fixed cells, a row appended by Down).
+TEST(GridKeys, TheSelectionFrameFollowsTheKeys) {
+  TKeyGrid g;
+  g.grid->SetRowCount(8);
+  auto options = g.grid->Options();
+  options.Include(vcl::goRangeSelect);
+  g.grid->SetOptions(options);
+  g.grid->SetSelectionRectangle(true);
+  g.grid->Navigation()->AppendOnArrowDown = true;
+  g.grid->OnIsFixedCell = [](vcl::TObject*, Integer, Integer col, bool& fixed) { fixed = col == 3; };
+  g.grid->SetFocus();
+  g.grid->SetCol(2);
+  g.grid->SetRow(3);
+  EXPECT_EQ(SelectionFrameFaults(g.grid), std::vector<std::string>{});
+  struct Step {
+    const char* name;
+    Word key;
+    Qt::KeyboardModifiers mods;
+    vcl::TGridRect selection;
+  };
+  const Step steps[] = {
+      {"Shift+Down stretches", vcl::VK_DOWN, Qt::ShiftModifier, {2, 3, 2, 4}},
+      {"Shift+Left stretches", vcl::VK_LEFT, Qt::ShiftModifier, {1, 3, 2, 4}},
+      {"Shift+Up shrinks", vcl::VK_UP, Qt::ShiftModifier, {1, 3, 2, 3}},
+      {"Right collapses the selection", vcl::VK_RIGHT, Qt::NoModifier, {2, 3, 2, 3}},
+      {"Right walks over the fixed column", vcl::VK_RIGHT, Qt::NoModifier, {4, 3, 4, 3}},
+      {"Left walks back over it", vcl::VK_LEFT, Qt::NoModifier, {2, 3, 2, 3}},
+      {"Shift+Down to the last row", vcl::VK_DOWN, Qt::ShiftModifier, {2, 3, 2, 4}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    vcl::SetInputModifiers(s.mods);
+    g.Key(s.key);
+    vcl::SetInputModifiers(Qt::NoModifier);
+    EXPECT_EQ(g.grid->Selection(), s.selection);
+    EXPECT_EQ(SelectionFrameFaults(g.grid), std::vector<std::string>{});
+  }
+  // Down on the last data row appends one and moves into it.
+  g.grid->SetRow(7);
+  vcl::Application->ProcessMessages();
+  g.Key(vcl::VK_DOWN);
+  EXPECT_EQ(g.grid->RowCount(), 9);
+  EXPECT_EQ(g.grid->Selection(), (vcl::TGridRect{2, 8, 2, 8}));
+  EXPECT_EQ(SelectionFrameFaults(g.grid), std::vector<std::string>{});
+  g.grid->Widget()->grab().save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR) + "/grid-keys-frame.png"));
 }
