@@ -13,6 +13,7 @@
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviStyler.h"
 #include "vcl/Controls.h"
+#include "vcl/Graphics.h"
 
 namespace rtl {
 class TCustomIniFile;
@@ -200,6 +201,11 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   const rtl::AnsiString& ToolBarCaption() const { return Caption(); }
   vcl::TAlignment CaptionAlignment() const { return captionAlignment_; }
   void SetCaptionAlignment(vcl::TAlignment Value);
+  // The font of the floating caption while the toolbar keeps its own
+  // styler (ParentStyler off); with the parent's styler, and docked, the
+  // styler's caption font is used. Set by a copy.
+  vcl::TFont* CaptionFont() const { return captionFont_.get(); }
+  void SetCaptionFont(const vcl::TFont* Value);
   bool ShowClose() const { return showClose_; }
   void SetShowClose(bool Value) { showClose_ = Value; }
   // Layout and painting wait while the count is above 0.
@@ -600,6 +606,7 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   bool showOptionIndicator_ = true;
   bool showClose_ = true;
   vcl::TAlignment captionAlignment_ = vcl::taLeftJustify;
+  std::unique_ptr<vcl::TFont> captionFont_ = std::make_unique<vcl::TFont>();
   std::vector<vcl::TControl*> controls_;
   std::vector<vcl::TControl*> priority_;
   TLumCustomToolBarButton* hotButton_ = nullptr;

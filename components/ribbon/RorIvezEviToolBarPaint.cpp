@@ -75,6 +75,11 @@ void TLumCustomToolBar::SetCaptionAlignment(vcl::TAlignment Value) {
   Invalidate();
 }
 
+void TLumCustomToolBar::SetCaptionFont(const vcl::TFont* Value) {
+  captionFont_->Assign(Value);
+  Invalidate();
+}
+
 void TLumCustomToolBar::Paint() {
   if (updateLock_ > 0) return;
   if (firstPaint_) {
@@ -151,7 +156,7 @@ void TLumCustomToolBar::PaintCaptionBand(vcl::TCanvas* c) {
     textColour = HoverColor(textColour, a->CaptionTextColorHot(), fading, hover_, hoverPos_);
   }
   ToolBarBand(c, band, fill, fillTo, edge);
-  c->Font()->Assign(s->CaptionFont());
+  c->Font()->Assign(state_ == tsFloating && !parentStyler_ ? captionFont_.get() : s->CaptionFont());
   c->Font()->SetColor(textColour);
   c->Brush()->SetStyle(vcl::bsClear);
   const rtl::AnsiString text = Caption();

@@ -394,6 +394,79 @@ TEST(RibbonToolBarPaint, TheFloatingCaptionButtonsShowHotAndPressed) {
   bar->Perform(vcl::CM_MOUSELEAVE);
 }
 
+// A floating toolbar that keeps a styler of its own writes its caption in
+// its own caption font; with its parent's styler the styler's caption font
+// holds. A new toolbar's caption font is the class library's default.
+TEST(RibbonToolBarPaint, AFloatingCaptionTakesTheToolBarsOwnFont) {
+  {
+    PaintRig rig(false);
+    auto* bar = new TLumCustomToolBar(rig.form);
+    const vcl::TFont fresh;
+    EXPECT_EQ(bar->CaptionFont()->Name(), fresh.Name());
+    EXPECT_EQ(bar->CaptionFont()->Size(), fresh.Size());
+    EXPECT_EQ(bar->CaptionFont()->Style(), fresh.Style());
+  }
+  struct Case {
+    const char* name;
+    bool parentStyler;
+    bool tall;
+  } const cases[] = {
+      {"own styler", false, true},
+      {"the parent's styler", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintRig rig(false);
+    auto* bar = new TLumCustomToolBar(rig.form);
+    for (int i = 0; i < 2; ++i) {
+      auto* child = new vcl::TPanel(rig.form);
+      child->SetBounds(0, 0, 60, 20);
+      child->SetParent(bar);
+    }
+    bar->SetParent(rig.form);
+    bar->SetParentStyler(c.parentStyler);
+    bar->SetCaption("Hg Hg");
+    bar->SetCaptionHeight(34);
+    bar->SetShowClose(false);
+    bar->SetShowOptionIndicator(false);
+    TCustomRorIvezEviStyler* s = bar->CurrentStyler();
+    s->CaptionAppearance()->SetCaptionColor(kCaption);
+    s->CaptionAppearance()->SetCaptionColorTo(vcl::clNone);
+    s->CaptionAppearance()->SetCaptionBorderColor(vcl::clNone);
+    s->CaptionAppearance()->SetCaptionTextColor(vcl::clWhite);
+    vcl::TFont small;
+    small.SetSize(8);
+    s->SetCaptionFont(&small);
+    vcl::TFont big;
+    big.SetSize(20);
+    bar->SetCaptionFont(&big);
+    EXPECT_EQ(bar->CaptionFont()->Size(), 20);
+    bar->MakeFloating(40, 40, true);
+    ASSERT_EQ(bar->State(), tsFloating);
+    const QImage shot = rig.Grab(bar);
+    if (!c.parentStyler) shot.save(TOLVANE_BUILD_DIR "/ribbon_toolbar_floating_caption_font.png");
+    // The rows of the caption band that hold white ink (smoothed edges
+    // included).
+    const vcl::TRect band = bar->GetCaptionRect();
+    int first = -1, last = -1;
+    for (int y = band.Top; y < band.Bottom; ++y)
+      for (int x = band.Left; x < band.Right; ++x)
+        if (const QRgb p = shot.pixel(x, y); qRed(p) >= 200 && qGreen(p) >= 200 && qBlue(p) >= 200) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    ASSERT_GE(first, 0);
+    // "Hg" from the top of the H to the foot of the g.
+    if (c.tall) {
+      EXPECT_GE(last - first + 1, 18);
+    } else {
+      EXPECT_GE(last - first + 1, 8);
+      EXPECT_LE(last - first + 1, 13);
+    }
+  }
+}
+
 // Docked with the rounded look, a toolbar's corners show the dock panel
 // behind them; with a right handle, the handle rounds the far end so.
 TEST(RibbonToolBarPaint, RoundedCornersShowTheDockPanelBehind) {
