@@ -233,7 +233,10 @@ void Tfrm_Main::psHtmlEditActionList1Update() {
     if (auto* font = dynamic_cast<vcl::TControl*>(FindComponent("FontSettingsToolBar"))) font->SetEnabled(visual);
     htmlPage->SetEnabled(visual);
     editHtml->SetEnabled(visual);
-    RibbonPage(this, "ToolsPage")->SetEnabled(PageControl->Visible());
+    // "&Tools" stays open without a page: its View toggles are the only way
+    // back to a tool panel closed by its own button, the Project Manager
+    // among them, from which a page is opened. The commands there that
+    // work on the page wait for one themselves.
     editSource->SetEnabled(PageControl->Visible() && !editHtml->Enabled());
     // The index is noted before the pages go: noted after, it would name
     // the page one place further on whenever the active page stands past

@@ -65,6 +65,8 @@ void Tfrm_Main::BindCommands() {
     a->SetEnabled(true);
   };
   const auto always = [] { return true; };
+  // The commands that work on the page open.
+  const auto pageShown = [this] { return PageOpenInProject(); };
   bind(EditCut1, [this](vcl::TObject* s) { EditCut1Execute(s); },
        [this] { return ActiveCodeEditor() && ActiveCodeEditor()->HasSelection(); });
   bind(EditCopy1, [this](vcl::TObject* s) { EditCopy1Execute(s); },
@@ -134,9 +136,9 @@ void Tfrm_Main::BindCommands() {
     HtmlEditQueryLinkHint(link, canShow, hint, settings);
   };
 
-  bind(SpellCheckAct, [this](vcl::TObject* s) { mi_SpellingClick(s); }, always);
+  bind(SpellCheckAct, [this](vcl::TObject* s) { mi_SpellingClick(s); }, pageShown);
   bind(SpellCheckOptsAct, [this](vcl::TObject* s) { mi_SpellCheckOptionsClick(s); }, always);
-  bind(WordCntAct, [this](vcl::TObject* s) { WordCount1Click(s); }, always);
+  bind(WordCntAct, [this](vcl::TObject* s) { WordCount1Click(s); }, pageShown);
   bind(ThesaurusAct, [this](vcl::TObject* s) { mi_ThesaurusClick(s); },
        [this] { return HTMLEdit->Showing() && !HTMLEdit->GetReadOnly(); });
   bind(ImportTextAct, [this](vcl::TObject*) { ImportText(true); }, always);

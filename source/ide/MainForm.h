@@ -309,6 +309,9 @@ class Tfrm_Main : public vcl::TForm {
   // The project is modified, or its last save failed.
   bool ProjectModified() const;
   void SaveProject();
+  // Writes which page is open into a project file that is otherwise as
+  // loaded or saved.
+  void RememberOpenPage();
   void OpenPage(const AnsiString& fileName);
   // False when the page's text did not load and nothing was written.
   bool WritePage(const AnsiString& fileName);

@@ -52,7 +52,7 @@ void Tfrm_Main::BindFormatCommands() {
   BkgColorAct->OnExecute = [this](vcl::TObject* s) { BkgColorActExecute(s); };
   BkgColorAct->OnUpdate = [this, colorsEnabled](vcl::TObject*) { BkgColorAct->SetEnabled(colorsEnabled()); };
   SearchFind->OnExecute = [this](vcl::TObject* s) { SearchFindFindDialogFind(s); };
-  SearchFind->OnUpdate = [this](vcl::TObject*) { SearchFind->SetEnabled(true); };
+  SearchFind->OnUpdate = [this](vcl::TObject*) { SearchFind->SetEnabled(PageOpenInProject()); };
   SearchFind->SetEnabled(true);
 }
 

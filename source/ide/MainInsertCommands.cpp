@@ -96,7 +96,7 @@ void Tfrm_Main::BindInsertCommands() {
   bind(TableAct, [this](vcl::TObject* s) { Create1Click(s); }, always);
   // Enabled by the ribbon's rule for visual editing.
   bind(btnHyperlinkAct, [this](vcl::TObject* s) { InsertAnchorClick(s); }, nullptr);
-  bind(GraphicsAct, [this](vcl::TObject* s) { mi_GraphicsClick(s); }, always);
+  bind(GraphicsAct, [this](vcl::TObject* s) { mi_GraphicsClick(s); }, [this] { return PageOpenInProject(); });
   bind(AboutAct, [this](vcl::TObject* s) { AboutActExecute(s); }, always);
   bind(printpreviewAct, [this](vcl::TObject* s) { mmi_PrintPreviewClick(s); },
        [this] { return prjManager_ && prjManager_->HasFileName() && PageControl->Visible(); });

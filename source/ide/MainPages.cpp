@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "htmledit/control/psSmartTags.h"
 #include "ide/MainForm.h"
@@ -43,6 +44,13 @@ bool ReadPageBytes(const AnsiString& fileName, AnsiString& text, AnsiString& rea
   if (zero != std::string::npos) bytes.resize(zero);
   text = std::move(bytes);
   return true;
+}
+
+// Which of the project's files is marked as the page open, in list order.
+std::vector<bool> OpenFlags(const core::Tprjmanager& project) {
+  std::vector<bool> flags;
+  for (Integer i = 0; i < project.Count(); ++i) flags.push_back(project.Item(i)->Open());
+  return flags;
 }
 
 }  // namespace
@@ -97,6 +105,24 @@ void Tfrm_Main::SaveProject() {
   ini.UpdateFile();
   projectSaveFailed_ = false;
   projectFlagsChanged_ = false;
+}
+
+void Tfrm_Main::RememberOpenPage() {
+  // A project reopens at the page last worked on. Opening a page changes
+  // nothing else of the project, so a project file that holds what the
+  // window holds takes the new flag at once; a changed project takes it
+  // with its other changes when it is saved. The file's other sections
+  // (the simulated values) stay as they are on disk.
+  if (ProjectModified() || !prjManager_->FileNameExists()) return;
+  try {
+    rtl::TMemIniFile ini(prjManager_->GetFileName());
+    prjManager_->SaveToIni(ini);
+    ini.UpdateFile();
+  } catch (const rtl::Exception&) {
+    // Not written: closing the project asks to save it, and that save
+    // reports why it fails.
+    projectFlagsChanged_ = true;
+  }
 }
 
 void Tfrm_Main::ShowHtmlSource(const AnsiString& text) {
@@ -195,6 +221,7 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
     vcl::MessageDlg("Cannot read " + fileName + ": " + reason, vcl::mtError, {vcl::mbOK}, 0);
     return;
   }
+  const std::vector<bool> openBefore = OpenFlags(*prjManager_);
   if (!pageFile_.empty())
     if (core::TprjfileCollectionItem* item = prjManager_->FindFile(pageFile_)) item->SetOpen(false);
   pageFile_ = fileName;
@@ -238,6 +265,7 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   RefreshStyleSheetView();
   if (loadingError_) ShowHtmlSource(text);
   if (core::TprjfileCollectionItem* item = prjManager_->FindFile(fileName)) item->SetOpen(true);
+  if (OpenFlags(*prjManager_) != openBefore) RememberOpenPage();
   SetModified(false);
   RefillStyleCombo();
   psHtmlEditActionList1Update();
@@ -304,11 +332,16 @@ void Tfrm_Main::NewPage() {
   if (!SaveDialog->Execute()) return;
   const AnsiString chosen = SaveDialog->FileName();
   NewDocument();
+  // The new page replaces the one open: the project notes it as the page
+  // being edited.
+  if (!pageFile_.empty())
+    if (core::TprjfileCollectionItem* item = prjManager_->FindFile(pageFile_)) item->SetOpen(false);
   pageFile_ = chosen;
   pageDir_ = rtl::ExtractFilePath(chosen);
   ShowStatus(0, DocumentTitle());
   ShowStatus(1, rtl::ExtractFileName(chosen));
   prjManager_->AddFile(chosen);
+  if (core::TprjfileCollectionItem* item = prjManager_->FindFile(chosen)) item->SetOpen(true);
   RefreshProjectTree();
   RefillStyleCombo();
   psHtmlEditActionList1Update();

@@ -227,12 +227,7 @@ void Tfrm_Main::NewPrjActExecute(vcl::TObject*) {
   CopyTemplateFiles();
   SetProjectFile(fileName);
   ForgetPage();
-  if (core::TprjfileCollectionItem* index = prjManager_->FindFile("index.htm")) {
-    OpenPage(index->Name());
-    // The project file went out before its first page was open: written
-    // again, it names that page, which a reopened project shows.
-    SaveProject();
-  }
+  if (core::TprjfileCollectionItem* index = prjManager_->FindFile("index.htm")) OpenPage(index->Name());
 }
 
 void Tfrm_Main::OpenPrjActExecute(vcl::TObject*) {

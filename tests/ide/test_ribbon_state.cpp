@@ -22,13 +22,16 @@ struct RibbonView {
   bool editEnabled;
   bool htmlEnabled;
   bool toolsEnabled;
+  bool documentEnabled;  // the commands on "&Tools" that work on the page
 };
 
 RibbonView Look(ide::Tfrm_Main* form) {
   ribbon::TRorIvezEviPager* pager = form->mainpager;
   const auto page = [form](const char* name) { return dynamic_cast<ribbon::TLumPage*>(form->FindComponent(name)); };
   return {form->PageControl->Visible(), pager->GetPageByIndex(1)->Name(), pager->GetPageByIndex(1)->Enabled(),
-          page("HTMLPage")->Enabled(), page("ToolsPage")->Enabled()};
+          page("HTMLPage")->Enabled(), page("ToolsPage")->Enabled(),
+          form->SpellCheckAct->Enabled() && form->WordCntAct->Enabled() && form->GraphicsAct->Enabled() &&
+              form->SearchFind->Enabled()};
 }
 
 void ClickTab(ide::Tfrm_Main* form, int index) {
@@ -56,8 +59,9 @@ TEST(RibbonState, TheViewsShowOnlyWithAPageOfANamedProject) {
   };
   // The rows run in order, each from the state the one before left.
   const Row rows[] = {
-      {"a fresh window", [] {}, {false, "EditSource", false, false, false}},
-      {"a page opened outside any project", [&] { form->OpenPage(page); }, {false, "EditSource", false, false, false}},
+      {"a fresh window", [] {}, {false, "EditSource", false, false, true, false}},
+      {"a page opened outside any project", [&] { form->OpenPage(page); },
+       {false, "EditSource", false, false, true, false}},
       {"a project named, its page not open", [&] {
          form->Project()->SetFileName(scratch.Project() + "state.PJT");
          form->OpenPage(page);
@@ -66,13 +70,13 @@ TEST(RibbonState, TheViewsShowOnlyWithAPageOfANamedProject) {
          settle();
          form->Project()->SetFileName(scratch.Project() + "state.PJT");
        },
-       {true, "EditHTMLPage", true, true, true}},
-      {"the project closed", [&] { form->Project()->Clear(); }, {false, "EditSource", false, false, false}},
+       {true, "EditHTMLPage", true, true, true, true}},
+      {"the project closed", [&] { form->Project()->Clear(); }, {false, "EditSource", false, false, true, false}},
       {"a page opened in a named project", [&] {
          form->Project()->SetFileName(scratch.Project() + "state.PJT");
          form->OpenPage(page);
        },
-       {true, "EditHTMLPage", true, true, true}},
+       {true, "EditHTMLPage", true, true, true, true}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.state);
@@ -84,6 +88,7 @@ TEST(RibbonState, TheViewsShowOnlyWithAPageOfANamedProject) {
     EXPECT_EQ(seen.editEnabled, row.expected.editEnabled);
     EXPECT_EQ(seen.htmlEnabled, row.expected.htmlEnabled);
     EXPECT_EQ(seen.toolsEnabled, row.expected.toolsEnabled);
+    EXPECT_EQ(seen.documentEnabled, row.expected.documentEnabled);
     EXPECT_EQ(form->mainpager->PageCount(), 5) << "one \"&Edit\" page at a time";
   }
 }
@@ -97,9 +102,12 @@ TEST(RibbonState, OpeningAPageShowsTheViewsAtOnceAndTabsWaitForIt) {
   Pump();
   ribbon::TRorIvezEviPager* pager = form->mainpager;
 
-  // Without a page the "&Tools" tab cannot be chosen; "Tar&get" can.
-  ClickTab(form, 3);
+  // Without a page the "&HTML " tab cannot be chosen; "&Tools" (the way
+  // back to a closed tool panel) and "Tar&get" can.
+  ClickTab(form, 2);
   EXPECT_EQ(pager->GetActivePageIndex(), 0);
+  ClickTab(form, 3);
+  EXPECT_EQ(pager->GetActivePageIndex(), 3);
   ClickTab(form, 4);
   EXPECT_EQ(pager->GetActivePageIndex(), 4);
   ClickTab(form, 0);

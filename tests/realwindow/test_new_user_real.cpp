@@ -13,7 +13,11 @@
 
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "controls/ToolPanels.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "support/WexCheckTree.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/StdCtrls.h"
 
 using namespace idetest;
 namespace fs = std::filesystem;
@@ -30,11 +34,24 @@ void RunWithFile(RealWindow& w, vcl::TBasicAction* command, const std::string& n
 
 // The program closed by its window's close button, as the window manager
 // asks it, and started again; a prompt it should not ask is answered No.
-std::vector<std::string> CloseAndStartAgain(RealWindow& w) {
-  DialogScript answers({"No", "No"});
+std::vector<std::string> CloseAndStartAgain(RealWindow& w, std::vector<std::string> answers = {"No", "No"}) {
+  DialogScript script(std::move(answers));
   RequestClose(w.Form());
   w.Restart();
-  return answers.Asked();
+  return script.Asked();
+}
+
+// A point of a class-library control's client area on the screen.
+QPoint OnScreen(vcl::TControl* control, int x, int y) {
+  const vcl::TPoint p = control->ClientToScreen({x, y});
+  return QPoint(p.X, p.Y);
+}
+
+// The ribbon's check box bound to the action.
+vcl::TCheckBox* ToggleBoxFor(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
+  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i)
+    if (auto* box = dynamic_cast<vcl::TCheckBox*>(form->Components(i)); box && box->Action() == action) return box;
+  return nullptr;
 }
 
 }  // namespace
@@ -185,4 +202,89 @@ TEST(NewUser, TheWindowOpensInsideTheScreen) {
                                       << frame.height() << " on a work area of " << area.width() << "x"
                                       << area.height();
   }
+}
+
+// Fault: the project file kept the page that was open when the project was
+// last saved, and opening another page changes nothing else a save would
+// write, so a project closed untouched reopened at index.htm, not at the
+// page last worked on; a new page was never marked as the page open.
+TEST(NewUser, AReopenedProjectShowsThePageLastWorkedOn) {
+  {
+    SCOPED_TRACE("a page opened from the project tree");
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string sample = fs::path(w.OpenSample()).parent_path().string() + "/";
+    ide::Tfrm_Main* form = w.Form();
+    w.PinToolPanel(form->ProjectManagerTab);
+    vcl::TTreeNode* draft = nullptr;
+    for (vcl::TTreeNode* n = form->ProjectDisplay->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == "draft.htm") draft = n;
+    ASSERT_NE(draft, nullptr);
+    const vcl::TRect r = draft->DisplayRect(true);
+    w.Input().DoubleClickAt(OnScreen(form->ProjectDisplay, r.Left + 6, (r.Top + r.Bottom) / 2));
+    ASSERT_TRUE(w.Input().WaitFor([&] { return form->PageFileName() == sample + "draft.htm"; }));
+    w.Shot("draft-opened");
+    EXPECT_EQ(CloseAndStartAgain(w), std::vector<std::string>{}) << "closing an untouched project asked";
+
+    RunWithFile(w, w.Form()->OpenPrjAct, sample + "sample.PJT");
+    w.Shot("sample-reopened");
+    EXPECT_EQ(w.Form()->PageFileName(), sample + "draft.htm");
+  }
+  {
+    SCOPED_TRACE("a new page, the project saved as the program closes");
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string folder = w.Folders().Root() + "pages/";
+    fs::create_directories(folder);
+    RunWithFile(w, w.Form()->NewPrjAct, folder + "pages.PJT");
+    RunWithFile(w, w.Form()->NewAct, folder + "second.htm");
+    ASSERT_EQ(w.Form()->PageFileName(), folder + "second.htm");
+    w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(40, 20));
+    w.Input().Type("Second page");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot("second-typed");
+    const std::vector<std::string> asked = CloseAndStartAgain(w, {"Yes"});
+    ASSERT_EQ(asked.size(), 1u) << "the changed project was not offered for saving";
+
+    RunWithFile(w, w.Form()->OpenPrjAct, folder + "pages.PJT");
+    w.Shot("pages-reopened");
+    EXPECT_EQ(w.Form()->PageFileName(), folder + "second.htm");
+    EXPECT_NE(w.TextInEditor("Second page"), QPoint(-1, -1)) << "the page's text is not shown";
+  }
+}
+
+// Fault: the Project Manager's close button hides the panel, and the check
+// box that brings it back sits on "&Tools", which could not be chosen
+// until a page was open, while a page is opened from that panel. "&Tools"
+// opens without a page; only its document commands wait for one.
+TEST(NewUser, AProjectManagerClosedByItsButtonComesBackFromTheToolsPage) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  controls::TLumToolPanel* panel = form->ProjectManagerTab;
+  w.PinToolPanel(panel);
+  const vcl::TRect close = panel->CloseRect();
+  w.Input().Click(panel->Widget(), QPoint((close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2));
+  ASSERT_TRUE(w.Input().WaitFor([&] { return panel->Hidden() && !panel->Visible(); }));
+  w.Shot("panel-closed");
+
+  vcl::TCheckBox* box = ToggleBoxFor(form, form->ProjectManagerAct);
+  ASSERT_NE(box, nullptr);
+  w.ShowRibbonPageOf(box);
+  w.Input().Settle();
+  w.Shot("tools-page");
+  ASSERT_TRUE(box->Showing()) << "the \"&Tools\" page could not be chosen";
+  ASSERT_TRUE(box->Enabled());
+  EXPECT_FALSE(box->Checked());
+  // No page: the commands beside the toggles that work on one wait for it.
+  for (vcl::TAction* pageCommand : {form->SpellCheckAct, form->WordCntAct, form->GraphicsAct, form->SearchFind})
+    EXPECT_FALSE(pageCommand->Enabled()) << pageCommand->Name();
+  EXPECT_TRUE(form->SpellCheckOptsAct->Enabled());
+  w.Input().Click(box->Widget(), QPoint(6, box->Height() / 2));
+  EXPECT_TRUE(w.Input().WaitFor([&] { return panel->Showing() && !panel->Hidden(); }));
+  w.Input().Settle();
+  w.Shot("panel-back");
+  EXPECT_TRUE(box->Checked());
+  EXPECT_TRUE(panel->Locked());
 }
