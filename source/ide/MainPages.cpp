@@ -231,6 +231,10 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   HTMLEdit->SetImageFolder(prjManager_->GetProjectDir());
   ResetStyleSheet();
   PageControl->SetActivePage(ts_HTMLEdit);
+  // The views are set without their change events, which clear the last
+  // page's loading error: kept, it would send this page to the HTML view
+  // and silence its own error.
+  loadingError_ = false;
   // The editor takes its final size before the page goes in: shown only
   // afterwards, it would lay the whole page out a second time (and hold
   // two copies of it meanwhile).

@@ -246,6 +246,38 @@ TEST(PageTrips, FilesThatAreNoPagesAreRefusedAndNeverWrittenOver) {
   EXPECT_NE(Slurp(file).find("<p>Kept text</p>"), std::string::npos) << Slurp(file);
 }
 
+// Fault: the warning of a page the editor could not load was remembered
+// until the user changed views by hand, so the next page, loaded whole,
+// opened in the HTML view, and a later page that failed was not reported.
+// Each page opened starts clean.
+TEST(PageTrips, EachPageOpenedReportsItsOwnLoadingError) {
+  Scratch scratch;
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  form->Project()->SetFileName(scratch.Project() + "errors.PJT");
+  const std::string good = scratch.Write("good.htm", "<html><body><p>Good page</p></body></html>");
+  const std::string broken = scratch.Write("broken.htm", "<html><body><p>Kept text</p><b");
+  struct Row {
+    const std::string& page;
+    bool reported;
+    vcl::TTabSheet* view;
+  };
+  const Row rows[] = {{broken, true, form->ts_HTML},
+                      {good, false, form->ts_HTMLEdit},
+                      {broken, true, form->ts_HTML},
+                      {broken, true, form->ts_HTML}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.page);
+    DialogScript script({"OK", "OK"});
+    form->OpenPage(row.page);
+    Pump();
+    const bool reported = !script.Asked().empty() && script.Asked()[0].rfind("Document loading error ", 0) == 0;
+    EXPECT_EQ(reported, row.reported);
+    EXPECT_EQ(form->PageControl->ActivePage(), row.view);
+    EXPECT_EQ(form->PageFileName(), row.page);
+  }
+}
+
 // Fault: Save As of a page whose text did not load refused the write but
 // renamed the project's entry to the file never written, so the page
 // dropped out of the project on Save Project. The entry stays, and the
