@@ -292,6 +292,14 @@ bool Tfrm_Main::WritePage(const AnsiString& fileName) {
   rtl::WriteFileAtomically(fileName, page);
   pageFile_ = fileName;
   SetModified(false);
+  // The page written is the one worked on: a new page becomes the page its
+  // project reopens at once it is on disk (not before: a new page never
+  // saved leaves no file to open).
+  if (core::TprjfileCollectionItem* item = prjManager_->FindFile(fileName); item && !item->Open()) {
+    for (Integer i = 0; i < prjManager_->Count(); ++i) prjManager_->Item(i)->SetOpen(false);
+    item->SetOpen(true);
+    RememberOpenPage();
+  }
   return true;
 }
 
@@ -336,16 +344,11 @@ void Tfrm_Main::NewPage() {
   if (!SaveDialog->Execute()) return;
   const AnsiString chosen = SaveDialog->FileName();
   NewDocument();
-  // The new page replaces the one open: the project notes it as the page
-  // being edited.
-  if (!pageFile_.empty())
-    if (core::TprjfileCollectionItem* item = prjManager_->FindFile(pageFile_)) item->SetOpen(false);
   pageFile_ = chosen;
   pageDir_ = rtl::ExtractFilePath(chosen);
   ShowStatus(0, DocumentTitle());
   ShowStatus(1, rtl::ExtractFileName(chosen));
   prjManager_->AddFile(chosen);
-  if (core::TprjfileCollectionItem* item = prjManager_->FindFile(chosen)) item->SetOpen(true);
   RefreshProjectTree();
   RefillStyleCombo();
   psHtmlEditActionList1Update();

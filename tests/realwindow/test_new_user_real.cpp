@@ -230,8 +230,16 @@ TEST(NewUser, AReopenedProjectShowsThePageLastWorkedOn) {
     w.Shot("sample-reopened");
     EXPECT_EQ(w.Form()->PageFileName(), sample + "draft.htm");
   }
-  {
-    SCOPED_TRACE("a new page, the project saved as the program closes");
+  // A new page becomes the page reopened once it is written; one never
+  // written leaves the project at the page before it, with nothing to
+  // complain about.
+  struct Row {
+    const char* what;
+    bool saved;
+    const char* reopened;
+  };
+  for (const Row row : {Row{"a new page saved", true, "second.htm"}, Row{"a new page never saved", false, "index.htm"}}) {
+    SCOPED_TRACE(row.what);
     RealWindow w;
     ASSERT_EQ(w.Problem(), "");
     const std::string folder = w.Folders().Root() + "pages/";
@@ -239,18 +247,23 @@ TEST(NewUser, AReopenedProjectShowsThePageLastWorkedOn) {
     RunWithFile(w, w.Form()->NewPrjAct, folder + "pages.PJT");
     RunWithFile(w, w.Form()->NewAct, folder + "second.htm");
     ASSERT_EQ(w.Form()->PageFileName(), folder + "second.htm");
-    w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(40, 20));
-    w.Input().Type("Second page");
-    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-    w.Input().Settle();
-    w.Shot("second-typed");
-    const std::vector<std::string> asked = CloseAndStartAgain(w, {"Yes"});
+    if (row.saved) {
+      w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(40, 20));
+      w.Input().Type("Second page");
+      w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+      w.Input().Settle();
+      w.Shot("second-typed");
+    }
+    // Asked to save the project that holds the new page: Yes.
+    const std::vector<std::string> asked = CloseAndStartAgain(w, {"Yes", "No"});
     ASSERT_EQ(asked.size(), 1u) << "the changed project was not offered for saving";
 
+    DialogScript none({"OK"});
     RunWithFile(w, w.Form()->OpenPrjAct, folder + "pages.PJT");
     w.Shot("pages-reopened");
-    EXPECT_EQ(w.Form()->PageFileName(), folder + "second.htm");
-    EXPECT_NE(w.TextInEditor("Second page"), QPoint(-1, -1)) << "the page's text is not shown";
+    EXPECT_EQ(none.Asked(), std::vector<std::string>{});
+    EXPECT_EQ(w.Form()->PageFileName(), folder + row.reopened);
+    if (row.saved) EXPECT_NE(w.TextInEditor("Second page"), QPoint(-1, -1)) << "the page's text is not shown";
   }
 }
 
