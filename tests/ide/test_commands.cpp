@@ -199,11 +199,11 @@ const EnabledRow kEnabledRows[] = {
     {"AlignImgMiddleAct", "......x..."},
     {"AlignImageRightAct", "......x..."},
     {"MakeImageLinkAct", "......x..."},
-    {"SpellCheckAct", "xxxxxxxxxx"},
+    {"SpellCheckAct", "..xxxxxxxx"},
     {"SpellCheckOptsAct", "xxxxxxxxxx"},
     {"ThesaurusAct", "..xxx.xxx."},  // the page shown and not read-only
-    {"WordCntAct", "xxxxxxxxxx"},
-    {"GraphicsAct", "xxxxxxxxxx"},
+    {"WordCntAct", "..xxxxxxxx"},
+    {"GraphicsAct", "..xxxxxxxx"},
     {"btnHyperlinkAct", "..xxx.xxx."},
     {"ImageAct", "xxxxxx..xx"},
     {"TableAct", "xxxxxxxxxx"},
@@ -224,7 +224,7 @@ const EnabledRow kEnabledRows[] = {
     {"UndoAction", ".........x"},  // typed into the HTML view
     {"RedoAct", ".........."},
     {"NextTab", "xxxxxxxxxx"},  // "Visual" is the page control's page even while hidden
-    {"SearchFind", "xxxxxxxxxx"},
+    {"SearchFind", "..xxxxxxxx"},  // the commands on "&Tools" that work on the page
     {"ProjectManagerAct", "xxxxxxxxxx"},
     {"InsertAction", "xxxxxxxxxx"},
     {"SimulateAct", "xxxxxxxxxx"},
