@@ -127,7 +127,9 @@ struct Data {
   spell_bench::HunspellWordList list;
   std::vector<std::unique_ptr<Block>> blocks;
   std::vector<std::string> words;  // the blocks' words as the split gives them
-  std::unique_ptr<spell::TLexaSpell3> component;
+  // The speller has no owner, so the handler frees it with itself, as the
+  // handler's contract says: it must not be freed here a second time.
+  spell::TLexaSpell3* component = nullptr;
   std::unique_ptr<spell::TpsSmartTagSpellchecker> handler;
 
   Data() {
@@ -153,7 +155,8 @@ struct Data {
         blocks.push_back(std::move(block));
       }
     }
-    component = std::make_unique<spell::TLexaSpell3>();
+    auto speller = std::make_unique<spell::TLexaSpell3>();
+    component = speller.get();
     component->SetConfigStorage(spell::csNone);
     component->ConfigDictionaryDir().Clear();
     component->ConfigDictionaryDir().Add(list.folder.string());
@@ -161,17 +164,13 @@ struct Data {
     component->SetConfigDefaultActiveCustom("");
     component->SuggestionsLearning = false;
     component->Config().EnsureLoaded();
-    handler = std::make_unique<spell::TpsSmartTagSpellchecker>(component.get(), true, 255);
+    handler = std::make_unique<spell::TpsSmartTagSpellchecker>(speller.release(), true, 255);
     for (auto& block : blocks) {
       TpsSmartTagAnalysisBlock analysis(nullptr, block.get());
       analysis.Collect();
       analysis.Prepare();
       for (spell::Integer i = 0; i < analysis.GetWordCount(); ++i) words.push_back(analysis.GetWord(i));
     }
-  }
-  ~Data() {
-    handler.reset();
-    component.reset();
   }
 };
 
