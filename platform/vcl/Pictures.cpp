@@ -108,20 +108,23 @@ void TGraphic::SaveToFile(const AnsiString& fileName) {
   memory.SaveToFile(fileName);
 }
 
-void TGraphic::Draw(TCanvas* canvas, const TRect& r) {
+QImage TGraphic::Shown() {
   const QImage* image = Image();
-  if (!image || image->isNull() || r.IsEmpty() || !canvas->Surface()) return;
-  TColor key = transparent_ ? DrawTransparentColor() : clNone;
+  if (!image || image->isNull()) return {};
+  const TColor key = transparent_ ? DrawTransparentColor() : clNone;
+  if (key != clNone) return Keyed(*image, key);
+  if (transparent_ && image->hasAlphaChannel()) return *image;
+  return Opaque(*image);
+}
+
+void TGraphic::Draw(TCanvas* canvas, const TRect& r) {
+  if (r.IsEmpty() || !canvas->Surface()) return;
+  const QImage shown = Shown();
+  if (shown.isNull()) return;
   SurfacePainter p(*canvas->Surface());
-  QRect target(r.Left, r.Top, r.Width(), r.Height());
-  if (key != clNone) {
-    p->drawImage(target, Keyed(*image, key));
-  } else if (transparent_ && image->hasAlphaChannel()) {
-    p->drawImage(target, *image);
-  } else {
-    p->setCompositionMode(QPainter::CompositionMode_Source);
-    p->drawImage(target, Opaque(*image));
-  }
+  // An opaque picture replaces what lies beneath it.
+  if (!shown.hasAlphaChannel()) p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), shown);
 }
 
 void TGraphic::DrawTiled(TCanvas* canvas, const TRect& r, Integer originX, Integer originY) {

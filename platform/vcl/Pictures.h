@@ -49,6 +49,12 @@ class TGraphic : public TPersistent {
   virtual void DrawTiled(TCanvas* canvas, const TRect& r, Integer originX, Integer originY);
   // The pixels drawn, or null while empty.
   virtual const QImage* Image() = 0;
+  // The pixels as a drawing lays them down: the transparent colour or the
+  // image's own alpha left out when transparent, every pixel opaque when
+  // not; null while empty. It may share the graphic's pixels: draw it
+  // before the graphic changes. Devices that take pictures whole (a
+  // printer, a PDF file) draw this, so paper shows what the screen shows.
+  QImage Shown();
   // The colour left out when transparent (clNone: the image's own alpha).
   virtual TColor DrawTransparentColor() { return clNone; }
   // A new empty graphic of the same class (a picture copies through it).

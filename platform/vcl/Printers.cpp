@@ -222,7 +222,8 @@ class TPrinterCanvas : public TCanvas {
   void StretchDraw(const TRect& r, TGraphic* graphic) override {
     QPainter& p = Begin();
     if (!graphic || graphic->Empty()) return;
-    if (const QImage* image = graphic->Image()) p.drawImage(QRectOf(r), *image);
+    const QImage shown = graphic->Shown();
+    if (!shown.isNull()) p.drawImage(QRectOf(r), shown);
   }
   void TileDraw(const TRect& r, Integer originX, Integer originY, TGraphic* graphic) override {
     TileDrawEach(r, originX, originY, graphic);

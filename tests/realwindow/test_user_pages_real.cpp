@@ -88,6 +88,53 @@ void ClickPageTab(RealWindow& w, vcl::TTabSheet* sheet) {
 // The line of the source view that holds text (from 0); -1 when none does.
 int LineHolding(memo::TLumMemo* m, const std::string& text) { return testkit::FindInView(m, text).Line; }
 
+// The page printed to a file as a user prints it: the print dialog's
+// proposed file name (the page's, as a PDF) kept, its Print pressed. The
+// paper as a picture at that resolution (dots per inch); null when
+// nothing was printed.
+QImage PrintedPaper(RealWindow& w, const std::string& page, int dpi) {
+  const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
+  std::filesystem::remove(pdf);
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (answered || !d) return;
+    answered = true;
+    poll.stop();
+    EXPECT_TRUE(w.Input().WaitActive(d));
+    auto* file = d->findChild<QLineEdit*>("filename");
+    ASSERT_NE(file, nullptr) << "not the print dialog";
+    EXPECT_EQ(file->text().toStdString(), pdf);
+    w.Shot("print-dialog");
+    w.Input().Key(Qt::Key_Return);
+  });
+  poll.start();
+  w.ClickCommand(w.Form()->PrintAct);
+  EXPECT_TRUE(w.Input().WaitFor([&] { return answered && !QApplication::activeModalWidget(); }));
+  ProgramPump();
+  w.Shot("printed");
+  if (!Exists(pdf)) return {};
+  const std::string png = rtl::ChangeFileExt(page, "");
+  const std::string command =
+      "pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + png + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return QImage(QString::fromStdString(png + ".png"));
+}
+
+// Pixels of the picture plainly green: green well over red and blue.
+int GreenPixels(const QImage& picture, QRect where) {
+  where &= picture.rect();
+  int n = 0;
+  for (int y = where.top(); y <= where.bottom(); ++y)
+    for (int x = where.left(); x <= where.right(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40) ++n;
+    }
+  return n;
+}
+
 }  // namespace
 
 // A space typed right after a tag the palette put in is the page's text:
@@ -315,35 +362,9 @@ TEST(UserPages, PrintPutsNoSelectionOnPaper) {
   w.Input().Settle();
   ASSERT_TRUE(form->HTMLEdit->HasTextSelection());
   w.Shot("selected");
-  const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
-  // The print dialog, answered as a user prints to a file: the proposed
-  // file name kept, the dialog's Print pressed.
-  bool answered = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (answered || !d) return;
-    answered = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
-    auto* file = d->findChild<QLineEdit*>("filename");
-    ASSERT_NE(file, nullptr) << "not the print dialog";
-    EXPECT_EQ(file->text().toStdString(), pdf);
-    w.Shot("print-dialog");
-    w.Input().Key(Qt::Key_Return);
-  });
-  poll.start();
-  w.ClickCommand(form->PrintAct);
-  ASSERT_TRUE(w.Input().WaitFor([&] { return answered && !QApplication::activeModalWidget(); }));
-  ProgramPump();
-  w.Shot("printed");
-  ASSERT_TRUE(Exists(pdf)) << "nothing printed";
-  // The paper, as a picture: ink only, no fill of the highlight's colour.
-  const std::string png = rtl::ChangeFileExt(page, "");
-  ASSERT_EQ(std::system(("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
-  QImage paper(QString::fromStdString(png + ".png"));
-  ASSERT_FALSE(paper.isNull());
+  const QImage paper = PrintedPaper(w, page, 50);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  // The paper: ink only, no fill of the highlight's colour.
   const vcl::TColor highlight = vcl::ColorToRGB(form->HTMLEdit->HighlightColor());
   int filled = 0, ink = 0;
   for (int y = 0; y < paper.height(); ++y)
@@ -356,6 +377,41 @@ TEST(UserPages, PrintPutsNoSelectionOnPaper) {
     }
   EXPECT_GT(ink, 20) << "the page's words are not on the paper";
   EXPECT_EQ(filled, 0) << "the selection's highlight is on the paper";
+}
+
+// Fault: a module tag's picture came out on paper with a dark green frame
+// (the picture's ground, which the screen leaves out) where the screen
+// shows a black one on the white page.
+TEST(UserPages, ATagPicturePrintsWithTheFrameTheScreenShows) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "tagprint.htm", "<html><body><p>Tank level <!--(PIN 4 ANALOG)--> full</p><p>Closing words</p></body></html>");
+  w.Shot("opened");
+  const QRect level = w.TextRectInEditor("level"), full = w.TextRectInEditor("full");
+  ASSERT_FALSE(level.isNull());
+  ASSERT_FALSE(full.isNull());
+  // The picture stands between the two words: black frame and text on
+  // white, none of its ground's green.
+  const QImage screen = EditorWithoutCaret(w);
+  const QRect picture(level.right() + 1, level.top() - 12, full.left() - level.right() - 1, level.height() + 24);
+  int dark = 0;
+  for (int y = picture.top(); y <= picture.bottom(); ++y)
+    for (int x = picture.left(); x <= picture.right(); ++x) dark += qGray(screen.pixel(x, y)) < 64;
+  ASSERT_GT(dark, 2 * picture.width()) << "no tag picture between the words on the screen";
+  EXPECT_EQ(GreenPixels(screen, picture), 0) << "the screen shows the picture's ground";
+
+  // On paper, at about the screen's scale and at a printer's.
+  for (const int dpi : {96, 300}) {
+    SCOPED_TRACE(dpi);
+    const QImage paper = PrintedPaper(w, page, dpi);
+    ASSERT_FALSE(paper.isNull()) << "nothing printed";
+    int ink = 0;
+    for (int y = 0; y < paper.height(); ++y)
+      for (int x = 0; x < paper.width(); ++x) ink += qGray(paper.pixel(x, y)) < 64;
+    EXPECT_GT(ink, 2 * picture.width()) << "the page's words and picture are not on the paper";
+    EXPECT_EQ(GreenPixels(paper, paper.rect()), 0) << "the picture's ground is on the paper";
+  }
 }
 
 // Fault: formatting part of the text of an element the editor keeps as

@@ -259,9 +259,10 @@ TEST(VisualFidelity, ATableAfterAFloatedPictureStandsBesideIt) {
 }
 
 // Fault: a page with a style element of its own lost the program's sheet
-// (Stylesheet.css) as it loaded: its words came in the built-in Times and
-// black where every other page shows the program's font and colours. The
-// program's sheet stays beneath the page's rules, which win over it.
+// (Stylesheet.css) as it loaded: its headings and classes came in the
+// built-in sheet's black where every other page shows the program's
+// colours. The program's sheet stays beneath the page's rules, which win
+// over it.
 TEST(VisualFidelity, APageWithItsOwnStyleKeepsTheProgramsSheetBeneathIt) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -705,5 +706,164 @@ TEST(VisualFidelity, AdjoiningMarginsCollapseAsTheEngineCollapsesThem) {
         << "the margins above the next text";
     EXPECT_NEAR(last.top() - next.bottom() - plain, engine.at(c.Last).Top - engine.at(c.Block).Bottom(), 3)
         << "the margins below it";
+  }
+}
+
+// Fault: a page that names no font was drawn in the program's sans-serif
+// at 10 points, in dark grey, where a browser (the preview, the module's
+// page) draws it in a serif at 12 points in black: lines of another
+// length and height than the page the module serves. The editor's own
+// default is Times New Roman at 12 points; the engine measures the same
+// words in that face for the comparison (its default serif on this
+// machine may be another face).
+TEST(VisualFidelity, APageThatNamesNoFontIsDrawnInTheEnginesDefaultSizeAndColour) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "nofont.htm",
+      "<html><body><p><span>Pressure</span> of the <span>tank</span></p><p><span>Waterworks</span></p>"
+      "<div style=\"font-family: 'Times New Roman'\"><span>Pressure</span> <span>tank</span> "
+      "<span>Waterworks</span></div></body></html>");
+  w.Shot("opened");
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+  const QImage shot = EditorWithoutCaret(w);
+  struct Case {
+    const char* Word;
+    const char* Box;      // the word in the page's own font
+    const char* Measure;  // the word in the editor's default face
+  } cases[] = {{"Pressure", "BODY/P0/SPAN0", "BODY/DIV0/SPAN0"},
+               {"tank", "BODY/P0/SPAN1", "BODY/DIV0/SPAN1"},
+               {"Waterworks", "BODY/P1/SPAN0", "BODY/DIV0/SPAN2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Word);
+    const QRect word = w.TextRectInEditor(c.Word);
+    ASSERT_FALSE(word.isNull());
+    ASSERT_TRUE(engine.count(c.Box) && engine.count(c.Measure));
+    EXPECT_NEAR(word.height(), engine.at(c.Box).Height, 4) << "another font size than the engine's";
+    EXPECT_NEAR(word.width(), engine.at(c.Measure).Width, 3) << "another face or size than the editor's default";
+    // Black, as the engine draws text no sheet colours.
+    EXPECT_GE(PixelsNear(shot, word, QColor(0, 0, 0), 8), 10) << "the words are not black";
+  }
+}
+
+namespace {
+
+// The x of the first column from x on, stepping by step, that is dark
+// over all of the rectangle's height; -1 when none within 400 pixels.
+int DarkColumnFrom(const QImage& shot, const QRect& word, int x, int step) {
+  for (int n = 0; n < 400 && x >= 0 && x < shot.width(); ++n, x += step) {
+    bool all = true;
+    for (int y = word.top(); y <= word.bottom() && all; ++y) all = qGray(shot.pixel(x, y)) <= 0xA0;
+    if (all) return x;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Fault: a word wider than its column made the table grow by what the
+// column lacked, where a browser keeps a table's given width and takes the
+// room from the other columns, down to their own longest words.
+TEST(VisualFidelity, AWideWordTakesItsRoomFromTheOtherColumnsOfATableWithAWidth) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Table;
+    const char* Row;                 // the engine's row that holds the words
+    std::vector<const char*> Words;  // one per column, in that row
+    bool PixelWidth;                 // the table's width in pixels, not a share of the page
+  } cases[] = {
+      {"narrow-cell",
+       "<table border=\"1\" width=\"300\"><tr><td width=\"8\">Pressure</td><td>Level</td></tr>"
+       "<tr><td>on</td><td>off</td></tr></table>",
+       "TR0", {"Pressure", "Level"}, true},
+      {"second-row",
+       "<table border=\"1\" width=\"300\"><tr><td width=\"8\">on</td><td>off</td></tr>"
+       "<tr><td>Overpressure</td><td>Level</td></tr></table>",
+       "TR1", {"Overpressure", "Level"}, true},
+      {"percent-width",
+       "<table border=\"1\" width=\"40%\"><tr><td width=\"5%\">Pressurisation</td><td>Valve</td></tr></table>",
+       "TR0", {"Pressurisation", "Valve"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The editor's default face named, so that the engine measures the
+    // same words.
+    const std::string page = w.OpenPage(std::string(c.Name) + ".htm",
+                                        std::string("<html><head><style>body { font-family: 'Times New Roman' }"
+                                                    "</style></head><body>") +
+                                            c.Table + "</body></html>");
+    w.Shot(c.Name);
+    const QImage shot = EditorWithoutCaret(w);
+    std::vector<QRect> words;
+    for (const char* word : c.Words) {
+      words.push_back(w.TextRectInEditor(word));
+      ASSERT_FALSE(words.back().isNull()) << word;
+      EXPECT_EQ(words.back().height(), words.front().height()) << word << " is broken over two lines";
+    }
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+    ASSERT_TRUE(engine.count("BODY/TABLE0"));
+    // The table as wide as the engine's: its frame from the left of the
+    // first word to the right of the last.
+    const int left = DarkColumnFrom(shot, words.front(), words.front().left() - 1, -1);
+    const int right = DarkColumnFrom(shot, words.back(), words.back().right() + 1, 1);
+    ASSERT_GE(left, 0) << "no frame left of the first word";
+    ASSERT_GE(right, 0) << "no frame right of the last word";
+    if (c.PixelWidth)
+      EXPECT_NEAR(right - left + 1, engine.at("BODY/TABLE0").Width, 4) << "the table grew past its width";
+    // Every word's column holds it whole, each next one starting right of
+    // the word before it, about where the engine starts it.
+    for (size_t i = 1; i < words.size(); ++i) {
+      const std::string cell = std::string("BODY/TABLE0/TBODY0/") + c.Row + "/TD" + std::to_string(i);
+      ASSERT_TRUE(engine.count(cell)) << cell;
+      EXPECT_GT(words[i].left(), words[i - 1].right()) << c.Words[i] << " overlaps the word before it";
+      EXPECT_NEAR(words[i].left() - left, engine.at(cell).Left - engine.at("BODY/TABLE0").Left, 8)
+          << c.Words[i] << "'s column";
+    }
+  }
+}
+
+// Fault: a word typed into a cell until it was wider than its column ran
+// into the next column, and its column widened only at the table's next
+// full layout (a reopened page); the column widens as the word is typed,
+// the room taken from the other column where the table has a width.
+TEST(VisualFidelity, AColumnWidensAsALongWordIsTypedIntoItsCell) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Table;
+  } cases[] = {
+      {"equal-columns",
+       "<table border=\"1\" width=\"120\"><tr><td>on</td><td>Level</td></tr><tr><td>off</td><td>Flow</td></tr>"
+       "</table>"},
+      {"narrow-column",
+       "<table border=\"1\" width=\"240\"><tr><td width=\"10\">on</td><td>Level</td></tr>"
+       "<tr><td>off</td><td>Flow</td></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(
+        std::string("typed-") + c.Name + ".htm",
+        std::string("<html><head><meta name=\"spellchecker\" content=\"false\"><style>body { font-family: "
+                    "'Times New Roman' }</style></head><body><p>Readings</p>") +
+            c.Table + "</body></html>");
+    w.ClickText("on", true);
+    w.Input().Type(" Overpressurisation");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot(std::string(c.Name) + "-typed");
+    const QRect word = w.TextRectInEditor("Overpressurisation"), level = w.TextRectInEditor("Level");
+    ASSERT_FALSE(word.isNull());
+    ASSERT_FALSE(level.isNull());
+    EXPECT_EQ(word.height(), level.height()) << "the typed word is broken over two lines";
+    EXPECT_GT(level.left(), word.right()) << "the next column does not stand right of the typed word";
+    // Where the engine puts the next column of the page as saved.
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page, EditorWithoutCaret(w).width());
+    const std::string first = "BODY/TABLE0/TBODY0/TR0/TD0", second = "BODY/TABLE0/TBODY0/TR0/TD1";
+    ASSERT_TRUE(engine.count(first) && engine.count(second));
+    const QRect on = w.TextRectInEditor("on");
+    EXPECT_NEAR(level.left() - on.left(), engine.at(second).Left - engine.at(first).Left, 8);
   }
 }

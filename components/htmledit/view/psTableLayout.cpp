@@ -60,12 +60,38 @@ bool MixedColumnPosition(const htmldoc::TpsColumnWidthList& aWidths, Integer aCo
 void TpsTableColumns::BeginPass() {
   if (FPassCount > 0) {
     UseStoredPositions = true;
-    Integer before = 0;
-    for (size_t i = 0; i < Positions.size(); ++i) {
-      const Integer own = static_cast<Integer>(i) < ExtraWidths.Count() ? ExtraWidths.GetWidth(static_cast<Integer>(i)) : 0;
-      Positions[i].Left += before;
-      Positions[i].Right += before + own;
-      before += own;
+    const size_t n = Positions.size();
+    std::vector<Integer> widths(n), extra(n), spare(n, 0);
+    Integer asked = 0, room = 0;
+    for (size_t i = 0; i < n; ++i) {
+      widths[i] = Positions[i].Right - Positions[i].Left + 1;
+      extra[i] = static_cast<Integer>(i) < ExtraWidths.Count() ? ExtraWidths.GetWidth(static_cast<Integer>(i)) : 0;
+      asked += extra[i];
+      if (extra[i] == 0 && i < Floors.size()) spare[i] = std::max<Integer>(0, widths[i] - Floors[i]);
+      room += spare[i];
+    }
+    // What a table of a given width takes from its other columns, as a
+    // browser keeps the table's width while the columns' words fit in it.
+    const Integer taken = std::min(asked, room);
+    Integer given = 0;
+    for (size_t i = 0; i < n && taken > 0; ++i) {
+      const Integer share = taken * spare[i] / room;
+      widths[i] -= share;
+      spare[i] -= share;
+      given += share;
+    }
+    for (size_t i = n; i-- > 0 && given < taken;) {
+      const Integer more = std::min(spare[i], taken - given);
+      widths[i] -= more;
+      given += more;
+    }
+    ExtraWidth -= taken;
+    Integer shift = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Integer before = Positions[i].Right - Positions[i].Left + 1, width = widths[i] + extra[i];
+      Positions[i].Left += shift;
+      Positions[i].Right = Positions[i].Left + width - 1;
+      shift += width - before;
     }
     ExtraWidths.Clear();
   }

@@ -61,11 +61,19 @@ class TpsTableColumns {
   bool UseStoredPositions = false;
   // The width the passes so far added to the table; AdjustWidth adds it.
   Integer ExtraWidth = 0;
+  // Per column, the narrowest it may become when a column beside it asks
+  // for more (its widest word and its cell's insets). A table with a width
+  // of its own sets them before each EndPass, and a column's request is
+  // then met from the room the others have above theirs; with none set
+  // the table grows by every request.
+  std::vector<Integer> Floors;
 
   // Before each pass. From the second pass on the stored positions are
   // widened by the extra widths the previous pass recorded (a column's
   // left by those of the columns before it, its right by those up to and
-  // including it) and the extra widths are cleared.
+  // including it), less what the columns that asked for nothing gave of
+  // their room above their floors, shared among them by that room (the
+  // table grows by the rest); the extra widths are cleared.
   void BeginPass();
   void LoadColumnWidths(htmldoc::TpsDataChunk& aChunk) { ColumnWidths.LoadFromTable(aChunk); }
   Integer PassCount() const { return FPassCount; }

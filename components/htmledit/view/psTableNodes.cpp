@@ -113,6 +113,10 @@ void TpsTableNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
 
 void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
   Columns = TpsTableColumns();
+  struct LayingOutScope {
+    bool& Flag;
+    ~LayingOutScope() { Flag = false; }
+  } scope{FLayingOut = true};
   for (;;) {
     Columns.BeginPass();
     if (Columns.PassCount() > 1) {
@@ -128,6 +132,7 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
     Columns.CellSpacing = GetCellSpacing();
     if (auto* row = dynamic_cast<TpsTableRowNode*>(LastChild(true))) row->RegisterResizeAreas();
     if (auto* parent = GetParentNode()) parent->RequestWidth(Width);
+    if (Columns.RecordedExtraWidth() > 0 && HasWidth()) Columns.Floors = ColumnFloors();
     if (!Columns.EndPass()) break;
   }
 }
@@ -229,6 +234,42 @@ Integer TpsTableNode::GetMinContentWidth(Integer aColumn) {
     }
   }
   return query.Value;
+}
+
+namespace {
+
+// The widest word of the line's text, the spaces after it left out: the
+// narrowest the line may become without breaking a word.
+Integer WidestWord(const TpsLineObjects& aItems) {
+  Integer widest = 0, word = 0;
+  for (Integer i = 0; i < aItems.Count(); ++i) {
+    const TpsLineItem& item = aItems.GetItem(i);
+    if (item.Kind != loText || item.WordStart) word = 0;
+    if (item.Kind != loText || !item.Element || item.Element->Kind != htmldoc::ceChar) continue;
+    if (item.Element->Char == u' ' || item.Element->Char == 0xA0) continue;
+    word += item.Width;
+    widest = std::max(widest, word);
+  }
+  return widest;
+}
+
+}  // namespace
+
+std::vector<Integer> TpsTableNode::ColumnFloors() {
+  std::vector<Integer> floors;
+  TpsTableRowNode* first = GetRow(0);
+  for (Integer i = 0; first && i < first->GetLaidOutCellCount(); ++i) {
+    Integer floor = 0;
+    for (Integer r = 0; r < GetRowCount(); ++r)
+      if (TpsTableCellNode* cell = GetCell(r, i)) {
+        Integer widest = 0;
+        for (TpsWindow* c : cell->ChildList())
+          if (auto* line = dynamic_cast<TpsTextNode*>(c)) widest = std::max(widest, WidestWord(line->Items()));
+        floor = std::max(floor, widest + cell->GetHorizontalInsets());
+      }
+    floors.push_back(floor);
+  }
+  return floors;
 }
 
 TpsDragLimits TpsTableNode::GetDragLimits() {
@@ -554,12 +595,17 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
 }
 
 bool TpsTableCellNode::RequestWidth(Integer aWidth) {
-  // Nested tables and pictures ask, as a browser never makes either
-  // narrower than itself; text never widens a column.
+  // Nested tables, pictures and words ask, as a browser never makes any
+  // of them narrower than itself.
   const Integer needed = aWidth + GetHorizontalInsets();
   TpsTableNode* table = GetTable();
   if (!table) return false;
-  if (needed > Width) table->RecordExtraWidth(GetColumn(), needed - Width);
+  if (needed > Width) {
+    table->RecordExtraWidth(GetColumn(), needed - Width);
+    // Laid out alone (a word typed in the cell), the column widens only
+    // through the table's passes: the view is laid out again.
+    if (!table->LayingOut() && Editor) Editor->RequestRelayout();
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 // right edge, so that a boundary can be dragged; the drag ends in an
 // editing transaction that rewrites the width attributes.
 #include <memory>
+#include <vector>
 
 #include "htmledit/view/psDivNodes.h"
 #include "htmledit/view/psDragFeedback.h"
@@ -45,6 +46,9 @@ class TpsTableNode : public TpsDivNode {
   // The widest single character of the lines directly in the column's
   // cells; a row without that cell adds nothing.
   Integer GetMinContentWidth(Integer aColumn);
+  // Per column of the first row, the narrowest its cells may become: the
+  // widest word of the lines directly in them and the cell's insets.
+  std::vector<Integer> ColumnFloors();
   // The drag limits of the first row's cells (absolute x).
   TpsDragLimits GetDragLimits();
   Integer GetBoundaryMinX(Integer aColumn);
@@ -58,6 +62,9 @@ class TpsTableNode : public TpsDivNode {
   bool FramedByItsOwnBorder() const { return FOwnFrame; }
 
   TpsTableColumns Columns;
+  // While the table lays itself out, pass after pass; a cell laid out
+  // outside that (typing in it) has no pass of its table to come.
+  bool LayingOut() const { return FLayingOut; }
 
  private:
   // Narrows [aLeft, aRight] (the parent's coordinates) to the room beside
@@ -69,6 +76,7 @@ class TpsTableNode : public TpsDivNode {
   Integer FCellPadding = -1;
   bool FPaddingRead = false;
   bool FOwnFrame = false;
+  bool FLayingOut = false;
 };
 
 class TpsTableRowNode : public TpsDivNode {
