@@ -184,7 +184,7 @@ TEST(FormatCommands, TheFontDialogShowsTheFontAtTheCaretAndAppliesOnlyWhatChange
   const auto size = [](const char* points) {
     return [points](QDialog* d) { d->findChild<QComboBox*>("FontSize")->setCurrentText(points); };
   };
-  const Seen plain{"Arial", 10, false, false, false, "Black"};
+  const Seen plain{"Times New Roman", 12, false, false, false, "Black"};
   const Row rows[] = {
       {"untouched", "<p>some words here</p>", true, plain, none, ""},
       {"size only", "<p>some words here</p>", true, plain, size("14"),
@@ -199,13 +199,13 @@ TEST(FormatCommands, TheFontDialogShowsTheFontAtTheCaretAndAppliesOnlyWhatChange
       {"family only", "<p>some words here</p>", true, plain,
        [](QDialog* d) { d->findChild<QFontComboBox*>("FontName")->setCurrentFont(QFont("DejaVu Serif")); },
        "<p>some <span style=\"font-family:DejaVu Serif\">words</span> here</p>"},
-      {"bold taken off", "<p>some <b>words</b> here</p>", true, {"Arial", 10, true, false, false, "Black"},
+      {"bold taken off", "<p>some <b>words</b> here</p>", true, {"Times New Roman", 12, true, false, false, "Black"},
        click("Bold"), "<p>some words here</p>"},
       {"caret in a sized span", "<p>some <span style=\"font-size:18pt\">words</span> here</p>", false,
-       {"Arial", 18, false, false, false, "Black"}, none, ""},
+       {"Times New Roman", 18, false, false, false, "Black"}, none, ""},
       {"caret in pixels and a family", "<p>some <span style=\"font-family:'Courier New', monospace;font-size:16px\">"
        "words</span> here</p>", false, {"Courier New", 12, false, false, false, "Black"}, none, ""},
-      {"caret in italic", "<p>some <i>words</i> here</p>", false, {"Arial", 10, false, true, false, "Black"}, none,
+      {"caret in italic", "<p>some <i>words</i> here</p>", false, {"Times New Roman", 12, false, true, false, "Black"}, none,
        ""},
   };
   Scratch scratch;
