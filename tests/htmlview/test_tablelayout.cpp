@@ -175,6 +175,39 @@ TEST(TableLayout, ANestedTableWidensItsColumnInASecondPass) {
   EXPECT_FALSE(columns.EndPass());
 }
 
+// A table with a width of its own meets a column's request from the room
+// the other columns have above their floors, shared by that room; what
+// they cannot give widens the table.
+TEST(TableLayout, ATableWithAWidthTakesARequestFromItsOtherColumns) {
+  struct Case {
+    const char* name;
+    std::vector<Integer> floors;
+    Integer request;  // column 0's, in the first pass
+    std::vector<TpsColumnBounds> expected;
+    Integer extra;  // what the table grows by
+  };
+  // Three columns of 98 from 300 pixels with spacing 2: 0-97, 100-197, 200-299.
+  const std::vector<Case> cases{
+      {"no floors: the table grows", {}, 40, {{0, 137}, {140, 237}, {240, 339}}, 40},
+      {"room enough: shared alike", {98, 20, 20}, 40, {{0, 137}, {140, 218}, {221, 299}}, 0},
+      {"shared by each column's room", {98, 38, 68}, 40, {{0, 137}, {140, 211}, {214, 299}}, 0},
+      {"room short: the rest widens the table", {98, 90, 90}, 40, {{0, 137}, {140, 229}, {232, 321}}, 22},
+      {"a column at its floor gives nothing", {98, 98, 50}, 30, {{0, 127}, {130, 227}, {230, 299}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TpsTableColumns columns = Columns({{0, cwtUnspecified}, {0, cwtUnspecified}, {0, cwtUnspecified}});
+    for (Integer i = 0; i < 3; ++i) columns.GetColumnBounds(i, 3, 300);
+    columns.RecordExtraWidth(0, c.request);
+    columns.Floors = c.floors;
+    ASSERT_TRUE(columns.EndPass());
+    columns.BeginPass();
+    for (Integer i = 0; i < 3; ++i)
+      EXPECT_EQ(columns.GetColumnBounds(i, 3, 300), c.expected[static_cast<size_t>(i)]) << "column " << i;
+    EXPECT_EQ(columns.ExtraWidth, c.extra);
+  }
+}
+
 TEST(TableLayout, WideningPassesEnd) {
   struct Case {
     const char* name;
