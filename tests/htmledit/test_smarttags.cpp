@@ -590,6 +590,39 @@ TEST(SmartTagThreads, LockMidAnalysisGetsTheDocumentAndTheBlockIsAnalysedAgain) 
   EXPECT_EQ(line->Marks()[0], (std::pair<Integer, bool>{1, true}));
 }
 
+// A block read again (its text unchanged, the caret's block) keeps its
+// marks while the reading runs: a user who takes the document meanwhile
+// (a right click on a marked word) finds them there, not a block the
+// reading had cleared and then gave up.
+TEST(SmartTagThreads, AReadingCutShortLeavesTheBlocksMarksAsTheyWere) {
+  Editor editor;
+  auto* slow = new SlowHandler;
+  slow->SetEditor(&editor);
+  editor.thread->AddHandler(slow);
+  Block* block = nullptr;
+  Line* line = nullptr;
+  editor.Edit([&] {
+    block = editor.root.AddBlock();
+    line = block->AddLine(u"several lengthy words");
+  });
+  editor.Start();
+  ASSERT_TRUE(editor.WaitIdle());
+  const std::vector<std::pair<Integer, bool>> marked = line->Marks();
+  ASSERT_EQ(marked[0], (std::pair<Integer, bool>{1, true}));
+  slow->Close();
+  editor.Edit([&] { editor.caretBlock = block; });
+  editor.thread->RestartCaretBlock();
+  ASSERT_TRUE(slow->WaitEntered());
+  editor.lock.Lock();
+  EXPECT_EQ(line->Marks(), marked) << "the reading the user cut short took the marks away";
+  ++editor.generation;
+  editor.lock.Unlock();
+  slow->Open();
+  ASSERT_TRUE(editor.WaitIdle());
+  ExpectMarksAsOnOneThread(editor);
+  EXPECT_EQ(line->Marks(), marked);
+}
+
 TEST(SmartTagThreads, RaisingHandlersBlockStaysUnmarkedAndIsRetried) {
   Editor editor;
   auto* word = new WordHandler("plain");

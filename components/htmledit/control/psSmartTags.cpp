@@ -178,9 +178,12 @@ void TpsSmartTagAnalysisBlock::AddText(IpsSmartTagNode* aNode, const WideString&
   FHash += aHash;  // wraps
 }
 
-void TpsSmartTagAnalysisBlock::Prepare() {
+void TpsSmartTagAnalysisBlock::ClearMarks() {
   const Integer count = FNode->SmartTagChildCount();
   for (Integer i = 0; i < count; ++i) FNode->SmartTagChild(i)->ClearSmartTags(FKeepMarkId);
+}
+
+void TpsSmartTagAnalysisBlock::Prepare() {
   FWords = htmldoc::TpsWordList();
   for (size_t entry = 0; entry < FNodeTexts.size(); ++entry) {
     const WideString& text = FNodeTexts[entry].Text;
@@ -217,6 +220,10 @@ Integer TpsSmartTagAnalysisBlock::NextMarkId() { return FThread ? FThread->NextM
 void TpsSmartTagAnalysisBlock::DeliverMarks() {
   std::vector<TpsSmartTagMarkRequest> queue = std::move(FQueue);
   FQueue.clear();
+  // Cleared and marked again in one hold of the document: the user never
+  // finds the block without its marks (a right click on a misspelt word
+  // would get the editor's menu).
+  ClearMarks();
   for (const TpsSmartTagMarkRequest& mark : queue)
     if (mark.Node) mark.Node->SetSmartTag(mark);
 }
@@ -433,6 +440,8 @@ bool TpsSmartTagThread::AnalyseBlock(IpsSmartTagNode* aNode) {
   }
   bool failed = false;
   block = FAnalysis->TakeResult(failed);
+  // A failed pass leaves the block unmarked until it is read again.
+  if (failed && block) block->ClearMarks();
   if (failed || !block) return false;
   block->DeliverMarks();
   FAnalysed.Add(hash);

@@ -188,9 +188,13 @@ class TpsSmartTagAnalysisBlock {
 
   // Asks each direct child of the node for its text.
   void Collect();
-  // Clears the old marks of the block and splits the words.
+  // Splits the words. The block's old marks stay until its new ones are
+  // delivered: an analysis the user cuts short leaves the block as it was.
   void Prepare();
+  // Replaces the block's old marks by the ones the analysis queued.
   void DeliverMarks();
+  // Clears the block's old marks without new ones (a failed analysis).
+  void ClearMarks();
   void DropMarks() { FQueue.clear(); }
 
   // Called by text lines while collecting: one 16-bit unit per character.

@@ -1,7 +1,9 @@
 // The check run of TLexaSpell3Base: the word loop, the dialog commands,
 // undo, the end of a run and word counting.
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <utility>
 
 #include "rtl/Clock.h"
 #include "rtl/MessagePump.h"
@@ -16,6 +18,35 @@ namespace spell {
 namespace {
 constexpr Integer kChangeState = 0, kChangeAllState = 1, kAutoCorrectState = 2;
 constexpr Integer kIgnoreState = 10, kIgnoreAllState = 11, kAddState = 12;
+
+// The hourglass of a long walk over the text: it shows once more than a
+// second has passed since the walk began, until the walk stops (or waits
+// for the user).
+template <class SetCursor>
+class Hourglass {
+ public:
+  Hourglass(bool use, SetCursor set) : use_(use), set_(std::move(set)), started_(rtl::GetTickCount64()) {}
+  Hourglass(const Hourglass&) = delete;
+  Hourglass& operator=(const Hourglass&) = delete;
+  ~Hourglass() { Stop(); }
+  void Tick() {
+    if (use_ && !shown_ && rtl::GetTickCount64() - started_ > 1000) {
+      shown_ = true;
+      set_(true);
+    }
+  }
+  void Stop() {
+    if (!shown_) return;
+    shown_ = false;
+    set_(false);
+  }
+
+ private:
+  bool use_;
+  SetCursor set_;
+  uint64_t started_;
+  bool shown_ = false;
+};
 }  // namespace
 
 void TLexaSpell3Base::WaitForCommand() {
@@ -49,8 +80,11 @@ void TLexaSpell3Base::CheckParser(TControlParser* parser, Integer checkType, boo
         primaryCountdown_ = 100;
         dialogShownInRun_ = false;
       }
+      // Shown at once, the dialog stands for the whole run, also one that
+      // finds nothing; a modal one's showing starts the loop itself.
+      if (DialogShowImmediate) ShowDialogInRun();
       ChoosePrimaryDictionary();
-      ContinueCheck();  // inside the guard below
+      if (checking_ && !(DialogShowImmediate && DialogShowModal)) ContinueCheck();  // inside the guard below
     } catch (...) {
       // An error ends the run as a cancel does, so later checks start.
       cancelled_ = true;
@@ -79,21 +113,9 @@ void TLexaSpell3Base::GuardedContinue() {
 
 void TLexaSpell3Base::ContinueCheck() {
   TControlParser* p = currentParser_;
-  // After a second of checking the hourglass shows until the loop stops.
-  const uint64_t started = rtl::GetTickCount64();
-  bool busy = false;
-  struct BusyGuard {
-    TLexaSpell3Base& spell;
-    bool& busy;
-    ~BusyGuard() {
-      if (busy) spell.SetBusyCursor(false);
-    }
-  } guard{*this, busy};
+  Hourglass hourglass(UseHourglassCursor, [this](bool busy) { SetBusyCursor(busy); });
   for (;;) {
-    if (UseHourglassCursor && !busy && rtl::GetTickCount64() - started > 1000) {
-      busy = true;
-      SetBusyCursor(true);
-    }
+    hourglass.Tick();
     const std::string word = engine_->NextWord();
     if (word.empty()) {
       CompleteCheck();
@@ -127,15 +149,22 @@ void TLexaSpell3Base::ContinueCheck() {
       continue;
     }
     if (type == wcAccepted) continue;
+    // The user's cursor is back before the dialog asks (a modal dialog
+    // waits for the user right here).
+    hourglass.Stop();
     repeatedPrompt_ = type == wcRepeated;
     if (repeatedPrompt_) currentWord_ = currentWord_ + " " + currentWord_;
     SelectCurrentWord();
     p->CenterSelection();
-    dialogShownInRun_ = dialogShownInRun_ || UIType == suiDialog;
-    ShowSpellDialog();
+    ShowDialogInRun();
     if (checking_) PromptWord();
     return;
   }
+}
+
+void TLexaSpell3Base::ShowDialogInRun() {
+  dialogShownInRun_ = dialogShownInRun_ || UIType == suiDialog;
+  ShowSpellDialog();
 }
 
 void TLexaSpell3Base::SelectCurrentWord() {
@@ -498,7 +527,9 @@ void TLexaSpell3Base::CountWords(TControlParser* parser, Integer checkType, Inte
     engine.SetFrenchApostrophes(main->FrenchApostrophes());
   engine.Initialize(parser, checkType);
   std::string previous;
+  Hourglass hourglass(UseHourglassCursor, [this](bool busy) { SetBusyCursor(busy); });
   for (std::string w = engine.NextWord(); !w.empty(); w = engine.NextWord()) {
+    hourglass.Tick();
     ++words;
     if (checkSpelling) {
       if (!WordAcceptable(FromEngineText(w))) {

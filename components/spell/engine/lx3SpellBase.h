@@ -424,6 +424,8 @@ class TLexaSpell3Base : public TLexaConfigHost {
   void UndoLastAction();
   void NotifyUndo(Integer phase, TSpellAction action, Integer& data);
   void SelectCurrentWord();
+  // Shows the spell dialog during a run (and notes that the run showed it).
+  void ShowDialogInRun();
   std::atomic<bool> checking_{false};  // read by the waiting loop without the lock
   bool cancelled_ = false, beforeChangeFired_ = false, repeatedPrompt_ = false;
   AnsiString currentWord_;

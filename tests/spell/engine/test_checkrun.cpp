@@ -2,7 +2,9 @@
 // undo, the end message and word counts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SpellTestSupport.h"
@@ -20,11 +22,36 @@ class RecordingSpell : public TLexaSpell3Base {
  public:
   std::vector<std::string> messages;
   std::vector<std::string> prompts;
+  // The window parts in the order they came: "dialog" (shown), "busy" and
+  // "idle" (the hourglass on and off).
+  std::vector<std::string> window;
   bool answerYes = false;
 
  protected:
   void ShowMessageText(const AnsiString& text, const AnsiString&) override { messages.push_back(text); }
   bool AskYesNo(const AnsiString&, const AnsiString&) override { return answerYes; }
+  void ShowSpellDialog() override { window.push_back("dialog"); }
+  void SetBusyCursor(bool busy) override { window.push_back(busy ? "busy" : "idle"); }
+};
+
+// A string parser that takes a long time (over a second) once, when it
+// first steps past character `at`: a slow control.
+class SlowParser : public TStringParser {
+ public:
+  explicit SlowParser(Integer at) : at_(at) {}
+  bool MoveNext() override {
+    Integer x = 0, y = 0;
+    GetPosition(x, y);
+    if (x == at_ && !slept_) {
+      slept_ = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+    return TStringParser::MoveNext();
+  }
+
+ private:
+  Integer at_;
+  bool slept_ = false;
 };
 
 class CheckRunTest : public ::testing::Test {
@@ -72,6 +99,51 @@ TEST_F(CheckRunTest, ACleanTextShowsOnlyTheEndMessage) {
   spell.EndMessageWordCount = true;
   Start("Three words here");
   EXPECT_EQ(spell.messages.back(), "The spelling check is complete.\r\n\r\nWords checked: 3");
+}
+
+// Shown at once, the dialog stands before the first word is read, also
+// in a run that finds nothing: the end message that follows a shown
+// dialog comes too.
+TEST_F(CheckRunTest, ADialogShownAtOnceComesBeforeTheFirstWord) {
+  spell.DialogShowImmediate = true;
+  spell.EndMessage = emNoDialog;
+  spell.OnWordCheck = [this](void*, const AnsiString& word, TWordCheckType&, AnsiString&) {
+    spell.window.push_back("read " + word);
+  };
+  Start("All good.");
+  EXPECT_EQ(spell.window, (std::vector<std::string>{"dialog", "read All", "read good"}));
+  EXPECT_EQ(spell.messages, std::vector<std::string>{"The spelling check is complete."});
+  spell.window.clear();
+  spell.DialogShowImmediate = false;
+  spell.messages.clear();
+  Start("All good.");
+  EXPECT_EQ(spell.window, (std::vector<std::string>{"read All", "read good"}));
+  EXPECT_TRUE(spell.messages.empty());
+}
+
+// After a second the hourglass shows; it is gone again before the dialog
+// asks about a word, and at the end of a word count.
+TEST_F(CheckRunTest, TheHourglassOfALongWalkIsGoneWhenTheUserIsAsked) {
+  text = "Some words then a wrold here.";
+  SlowParser slow(3);
+  slow.Initialize(&text);
+  spell.CheckParser(&slow, 2);
+  ASSERT_EQ(spell.prompts, Prompts{"wrold"});
+  EXPECT_EQ(spell.window, (std::vector<std::string>{"busy", "idle", "dialog"}));
+  spell.CancelCheck();
+
+  spell.window.clear();
+  SlowParser slowCount(3);
+  slowCount.Initialize(&text);
+  EXPECT_EQ(spell.WordCount(&slowCount, 2), 6);
+  EXPECT_EQ(spell.window, (std::vector<std::string>{"busy", "idle"}));
+
+  spell.window.clear();
+  spell.UseHourglassCursor = false;
+  SlowParser unshown(3);
+  unshown.Initialize(&text);
+  EXPECT_EQ(spell.WordCount(&unshown, 2), 6);
+  EXPECT_TRUE(spell.window.empty());
 }
 
 TEST_F(CheckRunTest, RepeatedWords) {
