@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "rtl/Format.h"
+#include "vcl/Forms.h"
+#include "vcl/Messages.h"
+#include "vcl/WinApi.h"
 
 namespace vcl {
 
@@ -164,10 +167,49 @@ void TCustomTabControl::KeyDown(Word& key, TShiftState shift) {
   }
 }
 
+void TCustomTabControl::ChangeTabByKeyboard(Integer index) {
+  TCustomForm* form = GetParentForm(this);
+  TWinControl* focus = form ? form->ActiveControl() : nullptr;
+  const bool inside = focus && (focus == this || ContainsControl(focus));
+  if (!ChangeTab(index)) return;
+  // The focus does not stay on a page that went away: the tabs take it.
+  if (inside && focus != this && !focus->Showing() && CanFocus()) SetFocus();
+}
+
 void TCustomTabControl::Dispatch(TMessage& m) {
   if (m.Msg == WM_GETDLGCODE) {
     m.Result = DLGC_WANTARROWS;
     return;
+  }
+  // Alt and a tab's marked letter show that tab's page, from anywhere in
+  // the window. Tabs that share the letter take turns, starting after the
+  // one shown; when only the shown tab has it, a control on its page with
+  // the same letter gets it.
+  if (m.Msg == CM_DIALOGCHAR && CanFocus() && TabCount() > 0) {
+    const Integer count = TabCount(), shown = SelectedTab();
+    for (Integer k = 1; k <= count; ++k) {
+      const Integer i = (shown + k + count) % count;
+      if (!IsAccel(static_cast<Word>(m.WParam), TabCaption(i))) continue;
+      if (i == shown) {
+        TCustomControl::Dispatch(m);
+      } else {
+        ChangeTabByKeyboard(i);
+      }
+      m.Result = 1;
+      return;
+    }
+  }
+  // Ctrl+Tab and Ctrl+Shift+Tab walk the pages while the focus is on the
+  // tabs or on a page.
+  if (m.Msg == CM_DIALOGKEY && m.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && TabCount() > 0) {
+    TCustomForm* form = GetParentForm(this);
+    TWinControl* focus = form ? form->ActiveControl() : nullptr;
+    if (focus && (focus == this || ContainsControl(focus))) {
+      const Integer step = GetKeyState(VK_SHIFT) < 0 ? TabCount() - 1 : 1;
+      ChangeTabByKeyboard((SelectedTab() + step) % TabCount());
+      m.Result = 1;
+      return;
+    }
   }
   if (m.Msg == CM_FONTCHANGED) Realign();
   TCustomControl::Dispatch(m);

@@ -40,6 +40,9 @@ class TCustomTabControl : public TCustomControl {
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void KeyDown(Word& key, TShiftState shift) override;
   void Dispatch(TMessage& message) override;
+  // Selects a tab the keyboard asked for (a mnemonic, Ctrl+Tab); a focus
+  // left on the page that went moves to the tabs.
+  void ChangeTabByKeyboard(Integer index);
   // The captions of the tabs shown and the one selected.
   virtual Integer TabCount() const = 0;
   virtual AnsiString TabCaption(Integer index) const = 0;

@@ -1016,7 +1016,10 @@ void TWinControl::ApplyNativeColors() {
   // The text colour; the field colour only for controls with a field
   // (edits, combo boxes), whose default is the window colour.
   QColor text = ToQColor(Font()->Color());
-  for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) pal.setColor(role, text);
+  // A disabled control keeps the desktop's greyed text, so the user sees
+  // that it does not answer (an Add button with nothing to add).
+  for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    for (auto group : {QPalette::Active, QPalette::Inactive}) pal.setColor(group, role, text);
   if (nativeField_) pal.setColor(QPalette::Base, ToQColor(Color()));
   if (nativeSeeThrough_) {
     const bool own = !ParentBackground();

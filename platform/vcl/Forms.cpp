@@ -671,7 +671,9 @@ void TCustomForm::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case CM_DIALOGKEY: {
       Word vk = static_cast<Word>(m.WParam);
-      if (vk == VK_TAB) {
+      // Ctrl+Tab is not a focus move: it goes to the controls (a page
+      // control shows its next page).
+      if (vk == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
         bool back = GetKeyState(VK_SHIFT) < 0;
         SelectNext(activeControl_, !back, true);
         // The style draws the focus only in a window whose focus the

@@ -34,6 +34,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "rtl/Files.h"
 #include "controls/LumGlowButton.h"
+#include "spell/engine/lx3CustomDictionary.h"
 #include "spell/lx3ConfigurationDialog.h"
 #include "support/MoxIPAddress.h"
 #include "support/MoxProgressDialog.h"
@@ -219,6 +220,84 @@ TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
   const std::vector<std::string> made = FindFiles(dictionaries, "keys.adu");
   ASSERT_EQ(made.size(), 1u);
   EXPECT_NE(Slurp(made[0]).find("zebraword"), std::string::npos) << Slurp(made[0]);
+}
+
+// The dictionary editor from the keyboard alone: each field's mnemonic
+// puts the caret in it, Enter adds (in Replace it moves on to With), the
+// pages' and buttons' mnemonics switch and press, Tab walks the page's
+// controls in the order they stand, and Alt+O closes it with OK.
+TEST(DialogKeys, DictionaryEditorWorksFromTheKeyboardAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string dictionaries = w.ScratchDictionaries();
+  spell::TCustomDictionary dictionary;
+  dictionary.SetFilename(dictionaries + "/keys.adu");
+  dictionary.SetLoaded(true);
+  dictionary.AddIgnore("apple");
+  dictionary.AddAutoCorrect("adn", "and");
+  const auto focused = [](TCustomDictionaryEditDialog* d) {
+    return d->ActiveControl() ? d->ActiveControl()->Name() : std::string("none");
+  };
+  std::string replacement;
+  ModalSteps steps(input);
+  steps.On<TCustomDictionaryEditDialog>("editor by keys", [&](TCustomDictionaryEditDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    w.Shot("editor-keys");
+    input.Key(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(focused(d), "IgnoreEdit");
+    input.Type("zebraword");
+    input.Key(Qt::Key_Return);
+    EXPECT_TRUE(dictionary.IsIgnored("zebraword"));
+    EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Enter closed the editor";
+    // The word's field, its list, then (Add and Delete disabled, no Help)
+    // OK, then the pages' tabs and round again.
+    const std::vector<std::string> walk = {"IgnoreList", "OK", "PageControl", "IgnoreEdit"};
+    for (const std::string& next : walk) {
+      input.Key(Qt::Key_Tab);
+      EXPECT_EQ(focused(d), next);
+    }
+    input.Type("apple");
+    EXPECT_TRUE(d->DeleteIgnoreButton->Enabled());
+    input.Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_FALSE(dictionary.IsIgnored("apple")) << "Alt+D left the word";
+
+    input.Key(Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(d->PageControl->ActivePage(), d->AutoCorrectWordsSheet);
+    input.Key(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(focused(d), "ReplaceEdit");
+    input.Type("teh");
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(focused(d), "WithEdit");
+    input.Type("the");
+    input.Key(Qt::Key_Return);
+    EXPECT_TRUE(dictionary.GetAutoCorrect("teh", replacement));
+    EXPECT_EQ(replacement, "the");
+    w.Shot("editor-keys-pair");
+    input.Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_FALSE(dictionary.GetAutoCorrect("teh", replacement)) << "Alt+D left the pair";
+
+    input.Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d->PageControl->ActivePage(), d->ExcludedWordsSheet);
+    input.Key(Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(focused(d), "ExcludeEdit");
+    input.Type("irregardless");
+    input.Key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(dictionary.IsExcluded("irregardless"));
+    w.Shot("editor-keys-excluded");
+    // Two tabs mark E: each Alt+E shows the other.
+    input.Key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(d->PageControl->ActivePage(), d->AddedWordsSheet);
+    EXPECT_EQ(focused(d), "PageControl") << "the focus stayed on the page that went";
+    input.Key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(d->PageControl->ActivePage(), d->ExcludedWordsSheet);
+    input.Key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  steps.Start();
+  w.Form()->Spell()->ShowEditCustomDictionaryDialog(&dictionary);
+  EXPECT_TRUE(steps.Done()) << "pending: " << steps.Pending();
+  EXPECT_EQ(TopModalForm(), nullptr);
 }
 
 // Select device: Escape cancels, Enter takes the row the user clicked, a

@@ -39,6 +39,17 @@ TLexaSpell3Base::TLexaSpell3Base()
       config_(std::make_unique<TLexaConfig>(this)) {
   configDictionaryDir_.Add("%AppDir%");
   configDefaultMain_.Add("American.adm");
+  // A changed folder list is searched at once: the sets open again from it.
+  // Before the configuration's first load there is nothing open yet, and
+  // that load opens the sets from the folders as they are then.
+  configDictionaryDir_.OnChange = [this](rtl::TStrings*) {
+    Lock lock(mutex_);
+    if (!config_) return;
+    if (config_->Loaded())
+      ConfigurationChanged(true);
+    else
+      RebuildFolders();
+  };
   // The tokenizing filters take part in reading words.
   engine_->OnCharacter = [this](char c, TControlParser* parser, bool& ignored) {
     for (TParserIgnore* f : tokenizingFilters_)
@@ -58,6 +69,7 @@ TLexaSpell3Base::TLexaSpell3Base()
 
 TLexaSpell3Base::~TLexaSpell3Base() {
   Lock lock(mutex_);
+  configDictionaryDir_.OnChange = nullptr;
   // The configuration saves itself; the dictionaries save their changes.
   config_.reset();
 }

@@ -51,6 +51,28 @@ TEST_F(ComponentTest, FirstRunFindsTheMainDictionaryBesideTheProgram) {
   EXPECT_FALSE(spell.WordAcceptable("hosue"));
 }
 
+// A folder added to the dictionary folders once the sets are open is
+// searched at once; changes before the first load open nothing.
+TEST_F(ComponentTest, AChangedDictionaryFolderListIsSearchedAtOnce) {
+  TLexaSpell3Base fresh;
+  fresh.SetConfigStorage(csNone);
+  int loads = 0;
+  fresh.OnConfigLoaded = [&](void*) { ++loads; };
+  fresh.ConfigDictionaryDir().Clear();
+  fresh.ConfigDictionaryDir().Add(dir.Path().string());
+  EXPECT_EQ(loads, 0) << "a folder change read the configuration";
+  EXPECT_FALSE(fresh.WordAcceptable("house"));
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(fresh.MainDictionaryCount(), 0);
+  int changes = 0;
+  fresh.OnConfigChanged = [&](void*) { ++changes; };
+  fresh.ConfigDictionaryDir().Add("%AppDir%");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(fresh.MainDictionaryCount(), 1);
+  EXPECT_EQ(fresh.Folders().Count(), 2);
+  EXPECT_TRUE(fresh.WordAcceptable("house"));
+}
+
 TEST_F(ComponentTest, Acceptance) {
   struct Case {
     const char* word;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
@@ -12,8 +13,10 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 
 #include "TestSupport.h"
@@ -488,6 +491,27 @@ TEST_F(StdCtrlsTest, NativeControlsShowTheirColourAndFontColour) {
   check->Font()->SetColor(clBlue);
   EXPECT_EQ(check->Widget()->palette().color(QPalette::WindowText), QColor(Qt::blue));
   EXPECT_EQ(check->Widget()->palette().color(QPalette::Base), w->style()->standardPalette().color(QPalette::Base));
+}
+
+// A disabled native control draws its text greyed as the desktop does,
+// whatever its font's colour; enabled, it shows that colour.
+TEST_F(StdCtrlsTest, DisabledNativeControlsShowGreyedText) {
+  auto* button = Add<TButton>(10, 10, 75, 23);
+  button->SetCaption("&Add");
+  auto* edit = Add<TEdit>(10, 40, 120, 21);
+  auto* check = Add<TCheckBox>(10, 70, 120, 17);
+  const QPalette desktop = QApplication::palette();
+  for (TWinControl* c : std::initializer_list<TWinControl*>{button, edit, check}) {
+    SCOPED_TRACE(typeid(*c).name());
+    c->Font()->SetColor(clRed);
+    c->SetEnabled(false);
+    const QPalette p = c->Widget()->palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+      EXPECT_EQ(p.color(QPalette::Active, role), QColor(Qt::red));
+      EXPECT_EQ(p.color(QPalette::Disabled, role), desktop.color(QPalette::Disabled, role));
+      EXPECT_NE(p.color(QPalette::Disabled, role), QColor(Qt::red));
+    }
+  }
 }
 
 // Check boxes and radio buttons draw no background: on their parent's
