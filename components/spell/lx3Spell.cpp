@@ -9,6 +9,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/ListBox.h"
+#include "vcl/ListView.h"
 #include "vcl/ShellChoosers.h"
 #include "vcl/StdCtrls.h"
 
@@ -26,7 +27,8 @@ TCustomForm* NearestForm(TComponent* c) {
 }
 
 bool IsTextControl(TControl* c) {
-  return dynamic_cast<TCustomListBox*>(c) || dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TCustomComboBox*>(c);
+  return dynamic_cast<TCustomListBox*>(c) || dynamic_cast<TCustomListView*>(c) || dynamic_cast<TCustomEdit*>(c) ||
+         dynamic_cast<TCustomComboBox*>(c);
 }
 }  // namespace
 

@@ -424,6 +424,51 @@ TEST(RealSpelling, AChangeFromTheDialogUndoneLeavesNoSelectionDrawn) {
   ExpectUndoneWithNoSelectionDrawn(w, page);
 }
 
+// The Spelling dialog from the keyboard alone: a label's marked letter
+// puts the focus in its field, Tab walks on to the buttons in the order
+// they stand, and a button's marked letter presses it (I&gnore, C&hange).
+TEST(RealSpelling, TheSpellingDialogWorksFromTheKeyboardAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("keys.htm", "<html><body><p>One wrold and a tabel here.</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  const auto focused = [](spell::TSpellDialog& d) {
+    return d.ActiveControl() ? d.ActiveControl()->Name() : std::string("none");
+  };
+  DialogScript end({"OK"});
+  int step = 0;
+  DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
+    EXPECT_TRUE(input.WaitActive(d.Widget()->window())) << "the dialog never became active";
+    if (step++ == 0) {
+      EXPECT_EQ(d.NotFoundEdit->Text(), "wrold");
+      input.Key(Qt::Key_S, Qt::AltModifier);
+      EXPECT_EQ(focused(d), "SuggestionsListbox");
+      for (const char* next : {"IgnoreButton", "IgnoreAllButton", "ChangeButton"}) {
+        input.Key(Qt::Key_Tab);
+        EXPECT_EQ(focused(d), next);
+      }
+      w.Shot("keys-walked");
+      input.Key(Qt::Key_G, Qt::AltModifier);
+      return false;
+    }
+    EXPECT_EQ(d.NotFoundEdit->Text(), "tabel");
+    input.Key(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(focused(d), "ReplaceWithEdit");
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Type("table");
+    w.Shot("keys-typed");
+    input.Key(Qt::Key_H, Qt::AltModifier);
+    return true;
+  });
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  input.WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
+  EXPECT_TRUE(steps.Done());
+  EXPECT_EQ(step, 2) << "Alt+G did not ignore the first word";
+  w.ClickCommand(w.Form()->SaveAct);
+  const std::string saved = Slurp(page);
+  EXPECT_NE(saved.find("One wrold and a table here."), std::string::npos) << saved;
+}
+
 // Fault: the Spelling dialog learnt whose it was only once its window was
 // on the screen, when the window manager no longer reads it, so a click
 // into the page put the main window over the dialog: out of reach, with

@@ -2,6 +2,7 @@
 // synthetic clicks and keys, and the report-style list view it uses.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -378,4 +379,31 @@ TEST(ListView, ReportRowsSelectCheckAndSort) {
   view->Items()->Delete(2);
   EXPECT_EQ(view->Selected(), nullptr);
   vcl::Free(form);
+}
+
+// The editor's word fields and both lists, the pair list too, take the
+// text font when the component's fonts are in use; its labels and buttons
+// the controls font.
+TEST(EditDialogForm, UIFontsReachEveryListAndField) {
+  ScratchSpell s("spell-edit-fonts");
+  vcl::TFont text;
+  text.SetName("DejaVu Sans");
+  text.SetHeight(-20);
+  vcl::TFont controls;
+  controls.SetName("DejaVu Serif");
+  controls.SetHeight(-12);
+  s.spell.SetUILanguageFontText(&text);
+  s.spell.SetUILanguageFontControls(&controls);
+  s.spell.UILanguageUseFonts = true;
+  EditPtr form(new TCustomDictionaryEditDialog(vcl::Application));
+  s.spell.ApplyUIFonts(form.get(), true);
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{form->IgnoreEdit, form->IgnoreList, form->ReplaceEdit,
+                                                                form->WithEdit, form->AutoCorrectList,
+                                                                form->ExcludeList})
+    EXPECT_EQ(c->Font()->Height(), -20) << c->Name();
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{form->IgnoreEditLabel, form->AddIgnoreButton, form->OK,
+                                                                form->PageControl})
+    EXPECT_EQ(c->Font()->Height(), -12) << c->Name();
+  s.spell.ApplyUIFonts(form.get(), false);
+  EXPECT_EQ(form->AutoCorrectList->Font()->Height(), -12);
 }
