@@ -3,6 +3,8 @@
 // dictionaries with the browse row, and the component showing it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 
@@ -176,6 +178,9 @@ TEST(OptionsDialog, AFolderChosenFromTheBrowseRowAddsItsDictionaries) {
   // A dictionary folder that is gone is passed over for the next one.
   answer = false;
   s.spell.ConfigDictionaryDir().Insert(0, (s.dir.Path() / "gone").string());
+  // The changed list opens the sets at once, which makes the user's (first)
+  // folder; it goes again afterwards.
+  std::filesystem::remove_all(s.dir.Path() / "gone");
   ClickBox(f->MainDictionaries, f->MainDictionaries->Items()->Count() - 1);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[2].StartFolder, s.dir.Path().string());
