@@ -51,7 +51,7 @@ void TpsWindow::BeforeDestruction() {
   if (Manager) Manager->ClearHoverWindow(this);
   HideHint();
   ClearHintAreas();
-  ClearDeferredMessages();
+  FDeferredMessages.clear();
   if (Manager) {
     Manager->ReleaseCapture(this);
     // Told while Destroyed is set, so it knows not to touch what goes.
@@ -59,13 +59,14 @@ void TpsWindow::BeforeDestruction() {
   }
   // The floating windows this window owns (all of them for the root).
   if (TpsWindow* root = IsRoot() ? this : GetRoot(); root) {
-    for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
+    for (TpsWindow* f : TpsWindowList(root->FFloatingWindows))
       if (IsRoot() || f->Owner == this) root->FreeChild(f);
   }
   while (!FChildren.empty()) {
     TpsWindowPtr last = std::move(FChildren.back());
     FChildren.pop_back();
-    if (FRare) std::erase(FRare->FloatingWindows, last.get());
+    auto it = std::find(FFloatingWindows.begin(), FFloatingWindows.end(), last.get());
+    if (it != FFloatingWindows.end()) FFloatingWindows.erase(it);
     last.reset();
   }
 }
@@ -84,7 +85,7 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
     case psmMouseMove: {
       if (m.Kind != mrPositional) return;
       LastMousePoint = {m.X, m.Y};
-      if (!Manager || !FRare || FRare->HintAreas.empty() || !WantsHint()) return;
+      if (!Manager || FHintAreas.empty() || !WantsHint()) return;
       if (TpsHintTriggerArea* area = FindHintArea(LastMousePoint)) {
         Manager->SetHoverWindow(this);
         if (Manager->IsHintTimerOf(this)) {
@@ -92,7 +93,7 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
         } else {
           Manager->StartHintTimer(this, area->Settings->HintPause);
         }
-        FRare->CurrentHintArea = area;
+        FCurrentHintArea = area;
       } else {
         HideHint();
       }
@@ -102,19 +103,17 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
       HideHint();
       return;
     case psmHintTimer: {
-      if (m.Kind != mrCommand || !FRare) return;
-      std::unique_ptr<TpsHintWindow>& hint = FRare->HintWindow;
-      TpsHintTriggerArea* const area = FRare->CurrentHintArea;
+      if (m.Kind != mrCommand) return;
       // A hint whose window went of its own accord (the pointer left the
       // control, a dialog opened over it) comes back only once the pointer
       // moves over an area again.
-      if (hint && !hint->Shown()) {
+      if (FHintWindow && !FHintWindow->Shown()) {
         HideHint();
         return;
       }
-      if (hint && hint->Area != area) HideHint();
-      if (hint || !area) return;
-      hint = CreateHintWindow(LocalToAbsolute(LastMousePoint), area, area->HintText);
+      if (FHintWindow && FHintWindow->Area != FCurrentHintArea) HideHint();
+      if (FHintWindow || !FCurrentHintArea) return;
+      FHintWindow = CreateHintWindow(LocalToAbsolute(LastMousePoint), FCurrentHintArea, FCurrentHintArea->HintText);
       return;
     }
     default:
@@ -138,13 +137,14 @@ TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
   TpsWindow* node = aNode.get();
   node->Parent = this;
   FChildren.push_back(std::move(aNode));
-  if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) Rare().FloatingWindows.push_back(node);
+  if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) FFloatingWindows.push_back(node);
   ChildrenChanged();
   return node;
 }
 
 TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
-  if (FRare) std::erase(FRare->FloatingWindows, aNode);
+  auto f = std::find(FFloatingWindows.begin(), FFloatingWindows.end(), aNode);
+  if (f != FFloatingWindows.end()) FFloatingWindows.erase(f);
   for (auto it = FChildren.begin(); it != FChildren.end(); ++it) {
     if (it->get() == aNode) {
       TpsWindowPtr p = std::move(*it);
@@ -373,7 +373,7 @@ TpsWindow* TpsWindow::LowestChild(bool aIncludeFloating, Integer& aBottom) const
   }
   if (aIncludeFloating && Manager && Manager->Root()) {
     const Integer myTop = GetAbsoluteTop();
-    for (TpsWindow* f : Manager->Root()->FloatingWindows()) {
+    for (TpsWindow* f : Manager->Root()->FFloatingWindows) {
       if (f->WindowFlags.GetFlag(wfBeingLaidOut) || !f->Owner || !f->Owner->IsWithin(this)) continue;
       const Integer bottom = f->GetAbsoluteBottom() - myTop;
       if (!lowest || bottom > aBottom) {
@@ -394,7 +394,7 @@ TpsWindow* TpsWindow::ChildAt(Integer aX, Integer aY, bool aIncludeFloating) {
   if (aX < Left || aX >= Left + Width || aY < Top || aY >= Top + Height) return nullptr;
   const Integer x = aX - Left, y = aY - Top;
   if (IsRoot() && aIncludeFloating) {
-    for (TpsWindow* f : FloatingWindows())
+    for (TpsWindow* f : FFloatingWindows)
       if (TpsWindow* hit = f->ChildAt(x, y, aIncludeFloating)) return hit;
   }
   if (StacksChildren()) {
@@ -550,13 +550,13 @@ void TpsWindow::SendToPrecedingWindows(TpsMessagePtr m, Integer aX, bool aSkipOw
 // --- Deferred messages ---
 
 void TpsWindow::DeferMessage(TpsMessage& m, bool aMarkHandled) {
-  Rare().DeferredMessages.push_back(m.Clone(nullptr));
+  FDeferredMessages.push_back(m.Clone(nullptr));
   if (aMarkHandled) m.MarkHandled(nullptr);
 }
 
 void TpsWindow::RepostDeferredMessages(TpsWindow* aTarget, bool aProcess) {
-  std::vector<TpsMessagePtr> messages;
-  if (FRare) messages.swap(FRare->DeferredMessages);
+  std::vector<TpsMessagePtr> messages = std::move(FDeferredMessages);
+  FDeferredMessages.clear();
   for (TpsMessagePtr& m : messages) {
     m->Target = aTarget;
     // The queue owns them from here on.
@@ -568,37 +568,23 @@ void TpsWindow::RepostDeferredMessages(TpsWindow* aTarget, bool aProcess) {
 
 // --- Hints ---
 
-void TpsWindow::AddHintArea(std::unique_ptr<TpsHintTriggerArea> aArea) {
-  Rare().HintAreas.push_back(std::move(aArea));
-}
+void TpsWindow::AddHintArea(std::unique_ptr<TpsHintTriggerArea> aArea) { FHintAreas.push_back(std::move(aArea)); }
 
 void TpsWindow::ClearHintAreas() {
   HideHint();
-  if (!FRare) return;
-  FRare->CurrentHintArea = nullptr;
-  FRare->HintAreas.clear();
+  FCurrentHintArea = nullptr;
+  FHintAreas.clear();
 }
 
 TpsHintTriggerArea* TpsWindow::FindHintArea(const TpsPoint& p) const {
-  if (!FRare) return nullptr;
-  for (const auto& a : FRare->HintAreas)
+  for (const auto& a : FHintAreas)
     if (a->Contains(p)) return a.get();
   return nullptr;
 }
 
 void TpsWindow::HideHint() {
   if (Manager && Manager->IsHintTimerOf(this)) Manager->StopHintTimer();
-  if (FRare) FRare->HintWindow.reset();
-}
-
-TpsWindow::TpsRareParts& TpsWindow::Rare() {
-  if (!FRare) FRare = std::make_unique<TpsRareParts>();
-  return *FRare;
-}
-
-const TpsWindowList& TpsWindow::FloatingWindows() const {
-  static const TpsWindowList kNone;
-  return FRare ? FRare->FloatingWindows : kNone;
+  FHintWindow.reset();
 }
 
 // --- Manager ---
