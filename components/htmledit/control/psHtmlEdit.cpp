@@ -826,10 +826,9 @@ void TpsHTMLEditBase::SaveUndoState(Integer) {
     PlaceCursorAtSelectedImage(*chunk);
     FUndoList.Push(std::move(chunk));
   } else {
-    htmldoc::TpsChunkPieces pieces;
-    if (FUndoList.Count() > 0) pieces.reserve(FUndoList.Item(FUndoList.Count() - 1)->Pieces().size() + 64);
-    RootWindow()->AddSnapshotPieces(pieces);
-    FUndoList.Push(std::move(pieces));
+    htmldoc::TpsPieceGroups groups;
+    RootWindow()->AddSnapshotGroups(groups);
+    FUndoList.Push(std::move(groups));
   }
   FStateSaved = true;
 }

@@ -4,25 +4,39 @@ namespace htmledit {
 
 std::unique_ptr<TpsDataChunk> TpsUndoState::Clone(bool aClearSelection) const {
   auto chunk = std::make_unique<TpsDataChunk>();
-  for (const htmldoc::TpsSharedChunk& piece : FPieces) chunk->AppendCopyOf(*piece);
+  for (const htmldoc::TpsSharedPieces& group : FGroups)
+    for (const htmldoc::TpsSharedChunk& piece : *group) chunk->AppendCopyOf(*piece);
   if (aClearSelection)
     for (htmldoc::TpsChunkElement* e = chunk->First(); e; e = e->Next) e->Selected = false;
   return chunk;
 }
 
 bool TpsUndoState::HasSelection() const {
-  for (const htmldoc::TpsSharedChunk& piece : FPieces)
-    if (piece->HasSelection()) return true;
+  for (const htmldoc::TpsSharedPieces& group : FGroups)
+    for (const htmldoc::TpsSharedChunk& piece : *group)
+      if (piece->HasSelection()) return true;
   return false;
+}
+
+htmldoc::TpsChunkPieces TpsUndoState::Pieces() const {
+  htmldoc::TpsChunkPieces pieces;
+  for (const htmldoc::TpsSharedPieces& group : FGroups) pieces.insert(pieces.end(), group->begin(), group->end());
+  return pieces;
 }
 
 TpsUndoList::TpsUndoList(Integer aCapacity) : FCapacity(aCapacity < 1 ? 1 : aCapacity) {}
 
-void TpsUndoList::Push(htmldoc::TpsChunkPieces aPieces) {
+void TpsUndoList::Push(htmldoc::TpsPieceGroups aGroups) {
   while (FCurrent + 1 < Count()) FItems.pop_back();
   if (Count() >= FCapacity) FItems.erase(FItems.begin());
-  FItems.push_back(std::make_unique<TpsUndoState>(std::move(aPieces)));
+  FItems.push_back(std::make_unique<TpsUndoState>(std::move(aGroups)));
   FCurrent = Count() - 1;
+}
+
+void TpsUndoList::Push(htmldoc::TpsChunkPieces aPieces) {
+  htmldoc::TpsPieceGroups groups;
+  if (!aPieces.empty()) groups.push_back(std::make_shared<const htmldoc::TpsChunkPieces>(std::move(aPieces)));
+  Push(std::move(groups));
 }
 
 void TpsUndoList::Push(std::unique_ptr<TpsDataChunk> aChunk) {

@@ -1,8 +1,9 @@
 #pragma once
 // The editor's undo: whole-document states on a bounded stack with a
-// cursor. A state is the page's copy in pieces; a piece the page left as
-// it was is the one copy every state taken since shares, so a key in a
-// big page copies what it changed, not the page. Undo and redo hand back
+// cursor. A state is the page's copy in pieces, held in runs; a piece the
+// page left as it was is the one copy every state taken since shares, and
+// so is a run of them, so a key in a big page copies what it changed and
+// makes one new run, not a new list of the page. Undo and redo hand back
 // a whole copy, so a state stays on the list however often the user
 // steps over it.
 #include <memory>
@@ -15,17 +16,19 @@ namespace htmledit {
 using htmldoc::Integer;
 using htmldoc::TpsDataChunk;
 
-// One state of the page: its pieces, joined in order.
+// One state of the page: its pieces, joined in order, in runs.
 class TpsUndoState {
  public:
-  explicit TpsUndoState(htmldoc::TpsChunkPieces aPieces) : FPieces(std::move(aPieces)) {}
+  explicit TpsUndoState(htmldoc::TpsPieceGroups aGroups) : FGroups(std::move(aGroups)) {}
   // The whole page as one new list.
   std::unique_ptr<TpsDataChunk> Clone(bool aClearSelection) const;
   bool HasSelection() const;
-  const htmldoc::TpsChunkPieces& Pieces() const { return FPieces; }
+  // Every piece, in order.
+  htmldoc::TpsChunkPieces Pieces() const;
+  const htmldoc::TpsPieceGroups& Groups() const { return FGroups; }
 
  private:
-  htmldoc::TpsChunkPieces FPieces;
+  htmldoc::TpsPieceGroups FGroups;
 };
 
 class TpsUndoList {
@@ -36,6 +39,7 @@ class TpsUndoList {
 
   // Takes the state over; the redo states after the cursor are dropped
   // first, then the oldest when the list is full.
+  void Push(htmldoc::TpsPieceGroups aGroups);
   void Push(htmldoc::TpsChunkPieces aPieces);
   void Push(std::unique_ptr<TpsDataChunk> aChunk);
   // A copy of the state at the cursor, which then steps back; nullptr

@@ -790,6 +790,10 @@ void SetInlineFloat(TpsHtmlTag& aTag, Byte aFloat, const TpsStyleSheet& aStyleSh
 // undo list): a copy never changes once made.
 using TpsSharedChunk = std::shared_ptr<const TpsDataChunk>;
 using TpsChunkPieces = std::vector<TpsSharedChunk>;
+// A state's pieces in runs that the states taken since share whole: a key
+// makes one new run, not a new list of every piece of the page.
+using TpsSharedPieces = std::shared_ptr<const TpsChunkPieces>;
+using TpsPieceGroups = std::vector<TpsSharedPieces>;
 
 // The copy of one list, made once and handed out again while the list
 // stays as it was copied: the same version, and each tag and verbatim

@@ -150,6 +150,7 @@ void TpsBlockNode::ChunkChanged(const htmldoc::TpsDataChunk* aChunk) { DropKeptP
 
 void TpsBlockNode::DropKeptPieces(const htmldoc::TpsDataChunk* aGone) {
   if (!FPiecesKept) return;
+  NoteSnapshotChanged();
   for (htmldoc::TpsDataChunk* chunk : FWatched)
     if (chunk != aGone && chunk->Watcher() == this) chunk->Watch(nullptr);
   FWatched.clear();

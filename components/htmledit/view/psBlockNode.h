@@ -48,6 +48,7 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override;
   void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) override;
   std::unique_ptr<htmldoc::TpsDataChunk> CopyChunk() override;
+  bool SnapshotKept() const override { return FPiecesKept; }
 
   // --- Own virtual operations ---
   virtual bool IsEmpty() { return true; }
@@ -127,6 +128,9 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   // blocks) goes on in the page's line closest to the pointer; true when
   // it was passed on.
   bool ContinueTextDragInNearestLine(TpsMessage& aMessage);
+  // A change the watched lists do not see (the node's own style ids,
+  // written to its tag when the next list is made).
+  void DropKeptPieces(const htmldoc::TpsDataChunk* aGone = nullptr);
 
  private:
   // A block of text lines keeps the pieces of its last undo step, and
@@ -135,7 +139,6 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   // a tag changed anywhere; a key in a big page visits only the block it
   // changed.
   void ChunkChanged(const htmldoc::TpsDataChunk* aChunk) override;
-  void DropKeptPieces(const htmldoc::TpsDataChunk* aGone = nullptr);
   void KeepPieces(const htmldoc::TpsChunkPieces& aPieces, size_t aFrom, uint64_t aTagSerial);
 
   // The source whose cache use the node holds.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 
+#include "htmledit/doc/psTagParser.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psDivNodes.h"
 #include "vcl/Graphics.h"
@@ -57,6 +59,9 @@ TpsWindow* TpsBodyNode::GetNextFlowSibling(TpsWindow* aParent, TpsWindow* aChild
 
 void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
   TpsDocumentNode::LayoutChunk(aChunk);
+  // Every child is new: the runs of the page that was would only be
+  // compared, never taken, and hold its copy meanwhile.
+  FSnapshotRuns.clear();
   LayoutRunningScope running(Editor);
   std::unique_ptr<htmldoc::TpsDataChunk> content = SplitBlockChunk(aChunk);
   PrepareStyleStack();
@@ -236,6 +241,122 @@ void TpsBodyNode::HandleMessage(TpsMessage& m) {
   }
   TpsBlockNode::HandleMessage(m);
   ContinueTextDragInNearestLine(m);
+}
+
+// --- Undo steps ---
+
+namespace {
+
+// A run is made anew when a key changed one of its children: long enough
+// that a big page has few runs, short enough that a new one is cheap.
+constexpr size_t kSnapshotRunLength = 64;
+
+// A child that stands in the page's flow and gives pieces of its own.
+TpsDocumentNode* FlowNode(TpsWindow* aChild) {
+  if (aChild->WindowFlags.GetFlag(wfFloating)) return nullptr;
+  return dynamic_cast<TpsDocumentNode*>(aChild);
+}
+
+}  // namespace
+
+Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const {
+  if (!aRun.Kept) return -1;
+  const Integer n = ChildCount();
+  Integer at = aFrom;
+  for (const SnapshotMember& m : aRun.Members) {
+    // The birth tells a new window at a gone one's address from it.
+    for (;; ++at) {
+      if (at >= n) return -1;
+      TpsWindow* w = Child(at);
+      if (w == m.Node && w->SnapshotBirth() == m.Birth) break;
+      if (FlowNode(w)) return -1;
+    }
+    if (Child(at)->SnapshotVersion() != m.Version) return -1;
+    ++at;
+  }
+  return at;
+}
+
+TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes) {
+  SnapshotRun run;
+  auto pieces = std::make_shared<htmldoc::TpsChunkPieces>();
+  run.Kept = true;
+  run.Members.reserve(aNodes.size());
+  for (TpsDocumentNode* node : aNodes) {
+    node->AddSnapshotPieces(*pieces);
+    // Read after the pieces: making them may have let the old ones go.
+    run.Members.push_back({node, node->SnapshotBirth(), node->SnapshotVersion()});
+    run.Kept = run.Kept && node->SnapshotKept();
+  }
+  run.Pieces = std::move(pieces);
+  return run;
+}
+
+void TpsBodyNode::AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups) {
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) {
+    FSnapshotRuns.clear();
+    auto pieces = std::make_shared<htmldoc::TpsChunkPieces>();
+    AddSnapshotPieces(*pieces);
+    aGroups.push_back(std::move(pieces));
+    return;
+  }
+  PrepareChunk();
+  // A tag changed in place may be any block's: no run is taken as it was.
+  if (htmldoc::TagEditSerial() != FSnapshotTagSerial) FSnapshotRuns.clear();
+  const auto single = [](htmldoc::TpsSharedChunk aPiece) {
+    return std::make_shared<const htmldoc::TpsChunkPieces>(1, std::move(aPiece));
+  };
+  if (LeadingPart && !LeadingPart->IsEmpty()) aGroups.push_back(single(FLeadingCopy.Copy(*LeadingPart)));
+
+  std::vector<SnapshotRun> old;
+  old.swap(FSnapshotRuns);
+  // The old runs by their first child, asked once an edit left the next
+  // run behind (the children it replaced may span several).
+  std::unordered_map<const TpsWindow*, size_t> runByFirst;
+  const auto runStartingAt = [&](TpsWindow* aChild, size_t aNext) -> size_t {
+    if (runByFirst.empty())
+      for (size_t r = 0; r < old.size(); ++r)
+        if (!old[r].Members.empty()) runByFirst.emplace(old[r].Members.front().Node, r);
+    const auto it = runByFirst.find(aChild);
+    return it != runByFirst.end() && it->second > aNext ? it->second : old.size();
+  };
+  std::vector<TpsDocumentNode*> pending;
+  const auto flush = [&](size_t aKeep) {
+    // The children gathered, but the last aKeep, make new runs.
+    while (pending.size() > aKeep) {
+      const size_t rest = pending.size() - aKeep;
+      const size_t take = rest < 2 * kSnapshotRunLength ? rest : kSnapshotRunLength;
+      std::vector<TpsDocumentNode*> nodes(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
+      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
+      FSnapshotRuns.push_back(MakeSnapshotRun(nodes));
+    }
+  };
+  size_t next = 0;
+  const Integer n = ChildCount();
+  for (Integer i = 0; i < n;) {
+    Integer end = next < old.size() ? MatchSnapshotRun(old[next], i) : -1;
+    if (end < 0 && next < old.size()) {
+      const size_t later = runStartingAt(Child(i), next);
+      if (later < old.size() && (end = MatchSnapshotRun(old[later], i)) >= 0) next = later;
+    }
+    if (end >= 0) {
+      flush(0);
+      FSnapshotRuns.push_back(std::move(old[next]));
+      ++next;
+      i = end;
+      continue;
+    }
+    if (TpsDocumentNode* node = FlowNode(Child(i))) {
+      pending.push_back(node);
+      // A run's worth, but a short rest is not left on its own.
+      if (pending.size() >= 2 * kSnapshotRunLength) flush(kSnapshotRunLength);
+    }
+    ++i;
+  }
+  flush(0);
+  for (const SnapshotRun& run : FSnapshotRuns) aGroups.push_back(run.Pieces);
+  if (TrailingPart && !TrailingPart->IsEmpty()) aGroups.push_back(single(FTrailingCopy.Copy(*TrailingPart)));
+  FSnapshotTagSerial = htmldoc::TagEditSerial();
 }
 
 }  // namespace htmlview

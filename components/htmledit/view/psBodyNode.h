@@ -3,6 +3,9 @@
 // in the control, lays out the whole body, paints the page background and,
 // after the flow, the floated windows, and sends a mouse press that hit no
 // text to the nearest text line.
+#include <cstdint>
+#include <vector>
+
 #include "htmledit/view/psBlockNode.h"
 
 namespace htmlview {
@@ -43,6 +46,13 @@ class TpsBodyNode : public TpsBlockNode {
   // On screen, in a page without floated windows: blocks in the flow.
   bool ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) override;
 
+  // The whole page as an undo step: what AddSnapshotPieces gives, in runs
+  // of neighbouring children. A run whose children are the same windows
+  // as at the last step, none changed since, is that step's run, shared;
+  // a key in a big page makes one run anew and walks none of the blocks
+  // it left alone.
+  void AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups);
+
  protected:
   void WidenExtraction() override;
   void LayoutEditedChild() override;
@@ -61,6 +71,24 @@ class TpsBodyNode : public TpsBlockNode {
   // The bottom the last child taken out had: where the nodes after it
   // began.
   Integer FEditedChildBottom = 0;
+
+  struct SnapshotMember {
+    TpsWindow* Node;  // only compared: it may have gone since
+    uint64_t Birth;
+    uint64_t Version;
+  };
+  struct SnapshotRun {
+    std::vector<SnapshotMember> Members;
+    htmldoc::TpsSharedPieces Pieces;
+    // Every member kept its pieces: the run holds while none changes.
+    bool Kept = false;
+  };
+  // Where aRun's members stand from the child aFrom on, one after the
+  // other with only windows outside the flow between; -1 when they do not.
+  Integer MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const;
+  SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes);
+  std::vector<SnapshotRun> FSnapshotRuns;
+  uint64_t FSnapshotTagSerial = 0;
 };
 
 }  // namespace htmlview

@@ -298,6 +298,7 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
           own ? own->Clone() : std::make_unique<htmldoc::TpsStyle>(-1, AnsiString());
       style->SetBackgroundColor(m.Text);
       StyleAttributeId = Editor->GetInternalStyleID(style->GetAttributesAsString());
+      DropKeptPieces();
       m.MarkHandled(this);
       return;
     }

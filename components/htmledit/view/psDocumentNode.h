@@ -42,6 +42,9 @@ class TpsDocumentNode : public TpsWindow {
   // step): a piece of the page left as it was when last asked is the copy
   // made then, shared. The base copies afresh.
   virtual void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
+  // Whether the pieces the last AddSnapshotPieces gave stay right until
+  // SnapshotVersion() moves.
+  virtual bool SnapshotKept() const { return false; }
   virtual TpsRect GetBoundsRect() { return BoundsRect; }
   // Pushes the element's tag, class and style-attribute ids (each not -1),
   // with what its presentational attributes give after the tag's rule.

@@ -1,6 +1,7 @@
 #include "htmledit/view/psWindows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "htmledit/view/psCanvas.h"
@@ -36,7 +37,12 @@ void TpsWindowDeleter::operator()(TpsWindow* aWindow) const {
   delete aWindow;
 }
 
-TpsWindow::TpsWindow(TpsWindow* aParent) : Parent(aParent) {
+namespace {
+std::atomic<uint64_t> gWindowBirths{0};
+}  // namespace
+
+TpsWindow::TpsWindow(TpsWindow* aParent)
+    : Parent(aParent), FSnapshotBirth(gWindowBirths.fetch_add(1, std::memory_order_relaxed) + 1) {
   if (aParent) {
     Manager = aParent->GetRoot()->Manager;
     if (Manager) {

@@ -194,6 +194,12 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   TpsWindow* Owner = nullptr;
   bool Destroyed = false;
 
+  // Which window this is among all that ever lived (an address may be
+  // reused), and how often its content has changed since an undo step
+  // kept it: together they tell whether a step may take it as it was.
+  uint64_t SnapshotBirth() const { return FSnapshotBirth; }
+  uint64_t SnapshotVersion() const { return FSnapshotVersion; }
+
  protected:
   virtual ~TpsWindow();
   // The destruction steps that need the window whole; descendants that
@@ -201,6 +207,7 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   virtual void BeforeDestruction();
   // After a child came, went or moved to another window.
   virtual void ChildrenChanged() {}
+  void NoteSnapshotChanged() { ++FSnapshotVersion; }
   friend struct TpsWindowDeleter;
   friend class TpsWindowManager;
 
@@ -208,6 +215,8 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   void Walk(TpsMessage& aMessage, bool aForward, Integer aX, bool aSkipOwnSubtree, Integer aRangeLeft,
             Integer aRangeRight);
 
+  uint64_t FSnapshotBirth;
+  uint64_t FSnapshotVersion = 0;
   std::vector<TpsWindowPtr> FChildren;
   TpsWindowList FFloatingWindows;  // the root's floating children
   std::vector<TpsMessagePtr> FDeferredMessages;
