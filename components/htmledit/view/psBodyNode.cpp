@@ -62,6 +62,8 @@ void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
   // Every child is new: the runs of the page that was would only be
   // compared, never taken, and hold its copy meanwhile.
   FSnapshotRuns.clear();
+  FSnapshotLeading.reset();
+  FSnapshotTrailing.reset();
   LayoutRunningScope running(Editor);
   std::unique_ptr<htmldoc::TpsDataChunk> content = SplitBlockChunk(aChunk);
   PrepareStyleStack();
@@ -303,10 +305,11 @@ void TpsBodyNode::AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups) {
   PrepareChunk();
   // A tag changed in place may be any block's: no run is taken as it was.
   if (htmldoc::TagEditSerial() != FSnapshotTagSerial) FSnapshotRuns.clear();
-  const auto single = [](htmldoc::TpsSharedChunk aPiece) {
-    return std::make_shared<const htmldoc::TpsChunkPieces>(1, std::move(aPiece));
+  const auto single = [&aGroups](htmldoc::TpsSharedPieces& aKept, htmldoc::TpsSharedChunk aPiece) {
+    if (!aKept || aKept->front() != aPiece) aKept = std::make_shared<const htmldoc::TpsChunkPieces>(1, std::move(aPiece));
+    aGroups.push_back(aKept);
   };
-  if (LeadingPart && !LeadingPart->IsEmpty()) aGroups.push_back(single(FLeadingCopy.Copy(*LeadingPart)));
+  if (LeadingPart && !LeadingPart->IsEmpty()) single(FSnapshotLeading, FLeadingCopy.Copy(*LeadingPart));
 
   std::vector<SnapshotRun> old;
   old.swap(FSnapshotRuns);
@@ -355,7 +358,7 @@ void TpsBodyNode::AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups) {
   }
   flush(0);
   for (const SnapshotRun& run : FSnapshotRuns) aGroups.push_back(run.Pieces);
-  if (TrailingPart && !TrailingPart->IsEmpty()) aGroups.push_back(single(FTrailingCopy.Copy(*TrailingPart)));
+  if (TrailingPart && !TrailingPart->IsEmpty()) single(FSnapshotTrailing, FTrailingCopy.Copy(*TrailingPart));
   FSnapshotTagSerial = htmldoc::TagEditSerial();
 }
 

@@ -88,6 +88,9 @@ class TpsBodyNode : public TpsBlockNode {
   Integer MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const;
   SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes);
   std::vector<SnapshotRun> FSnapshotRuns;
+  // The body's own tags, each a run of one, shared while its copy is.
+  htmldoc::TpsSharedPieces FSnapshotLeading;
+  htmldoc::TpsSharedPieces FSnapshotTrailing;
   uint64_t FSnapshotTagSerial = 0;
 };
 

@@ -538,6 +538,72 @@ TEST(EditorUndo, AChangeToAnyPartOfABlockThatKeptItsPiecesShowsInTheNextStep) {
   }
 }
 
+// How many runs of the newest step the step before it does not share.
+size_t RunsMadeForNewestStep(TpsHTMLEdit* aEditor) {
+  htmledit::TpsUndoList& list = aEditor->UndoList();
+  const htmldoc::TpsPieceGroups& before = list.Item(list.Count() - 2)->Groups();
+  size_t made = 0;
+  for (const auto& run : list.Item(list.Count() - 1)->Groups())
+    made += std::find(before.begin(), before.end(), run) == before.end() ? 1 : 0;
+  return made;
+}
+
+// A big page's step holds its pieces in runs: a key makes the run of the
+// blocks it changed anew and shares every other run with the step before
+// (at the page's start and end too, and whether it split a block or
+// joined two); an edit that lays the whole page out anew (many blocks
+// taken out or put in) still gives a step that holds the page, and the
+// keys after it share runs again. Undo and redo pass through every page
+// in order.
+TEST(EditorUndo, AStepSharesEveryRunOfABigPageThatTheEditLeftAlone) {
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(BigPage());
+  FocusEditor(f);
+  std::vector<std::string> pages = {f.Body()};
+  ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "<p>pasted " + std::to_string(i) + "</p>";
+  const size_t kAny = static_cast<size_t>(-1);
+  struct Row {
+    const char* Name;
+    std::function<void()> Edit;
+    size_t MostRunsMade;
+  } rows[] = {
+      {"a character", [&] { QtTyped(f, "x"); }, 1},
+      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 1},
+      {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Backspace); }, 1},
+      {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 1},
+      {"Enter on the page's first line", [&] {
+         QtKey(f, Qt::Key_Home, Qt::ControlModifier);
+         QtKey(f, Qt::Key_Return);
+       }, 1},
+      {"Enter at the page's end", [&] { QtKey(f, Qt::Key_End, Qt::ControlModifier); QtKey(f, Qt::Key_Return); }, 1},
+      {"two hundred paragraphs selected and taken out", [&] {
+         QtKey(f, Qt::Key_Home, Qt::ControlModifier);
+         for (int i = 0; i < 40; ++i) QtKey(f, Qt::Key_Down);
+         for (int i = 0; i < 200; ++i) QtKey(f, Qt::Key_Down, Qt::ShiftModifier);
+         QtKey(f, Qt::Key_Backspace);
+       }, kAny},
+      {"a character after them", [&] { QtTyped(f, "y"); }, 1},
+      {"a hundred and fifty paragraphs put in", [&] { f.Editor->InsertHTML(many, false); }, kAny},
+      {"a character after those", [&] { QtTyped(f, "z"); }, 1},
+      {"all typed over", [&] { f.Editor->SelectAll(); QtTyped(f, "w"); }, kAny},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Edit();
+    pages.push_back(f.Body());
+    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_LE(RunsMadeForNewestStep(f.Editor), row.MostRunsMade);
+    const htmledit::TpsUndoState* step = f.Editor->UndoList().Item(f.Editor->UndoList().Count() - 1);
+    if (row.MostRunsMade != kAny) {
+      EXPECT_GT(step->Pieces().size(), 10 * step->Groups().size());
+    }
+  }
+  ExpectUndoAndRedoPassThrough(f, pages);
+}
+
 // Keys in blocks far apart, each step sharing all the other blocks'
 // pieces: undo and redo pass through every page in order.
 TEST(EditorUndo, EditsInBlocksFarApartUndoAndRedoExactly) {
