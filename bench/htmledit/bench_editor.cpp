@@ -6,9 +6,10 @@
 // event and a wheel notch, each with its repaint, on that page; printing a
 // 50-page document to an A4 PDF at 300 dpi beside QTextDocument's print
 // to the same kind of writer; a character, Enter, Backspace and Delete in
-// a 3 MB page of 11,197 paragraphs, each from its key event to the
-// repainted window, beside QTextEdit holding the same page; and the first
-// character typed after that page opened, beside the same in QTextEdit.
+// a 3 MB page of 11,197 paragraphs and in a 3 KB page of the same kind,
+// each from its key event to the repainted window, beside QTextEdit
+// holding the same page; and the first character typed after the 3 MB
+// page opened, beside the same in QTextEdit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <fstream>
 #include <sstream>
@@ -272,26 +274,34 @@ void BM_QTextDocumentPrintPdf(benchmark::State& state) {
 
 // The 3 MB page of 11,197 paragraphs that each carry a module tag (the
 // one the open-page benchmark opens), the caret at the start of the
-// middle paragraph's text.
-const std::string& TaggedPage() {
-  static const std::string page = [] {
-    static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
-                                         "shows",  "network", "address", "and",        "every", "minute"};
-    std::string s = "<html><head><title>Big page</title></head><body>\n<h1>Readings</h1>\n";
-    unsigned seed = 7;
-    const size_t paragraphBytes = 3 * 1000 * 1000 / 11197;
-    for (int block = 1; block <= 11197; ++block) {
-      std::string p = "<p>Reading " + std::to_string(block) + ": <!--(READ TEMPC" + std::to_string(block % 4) + ")--> ";
-      if (block == 11197 / 2) p = "<p><!-- EDITING POSITION -->Reading " + p.substr(11);
-      while (p.size() + 5 < paragraphBytes) {
-        seed = seed * 1103515245u + 12345u;
-        p += std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]) + ' ';
-      }
-      s += p + "</p>\n";
+// middle paragraph's text; with fewer paragraphs, a page of the same kind
+// that much smaller (11: 3 KB), for what a key costs as the page grows.
+constexpr int kTaggedParagraphs = 11197;
+const std::string& TaggedPage(int aParagraphs = kTaggedParagraphs) {
+  static std::map<int, std::string> pages;
+  std::string& s = pages[aParagraphs];
+  if (!s.empty()) return s;
+  static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
+                                       "shows",  "network", "address", "and",        "every", "minute"};
+  s = "<html><head><title>Big page</title></head><body>\n<h1>Readings</h1>\n";
+  unsigned seed = 7;
+  const size_t paragraphBytes = 3 * 1000 * 1000 / kTaggedParagraphs;
+  for (int block = 1; block <= aParagraphs; ++block) {
+    std::string p = "<p>Reading " + std::to_string(block) + ": <!--(READ TEMPC" + std::to_string(block % 4) + ")--> ";
+    if (block == aParagraphs / 2) p = "<p><!-- EDITING POSITION -->Reading " + p.substr(11);
+    while (p.size() + 5 < paragraphBytes) {
+      seed = seed * 1103515245u + 12345u;
+      p += std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]) + ' ';
     }
-    return s + "</body></html>\n";
-  }();
-  return page;
+    s += p + "</p>\n";
+  }
+  s += "</body></html>\n";
+  return s;
+}
+
+std::string PageSizeLabel(const std::string& aPage) {
+  return aPage.size() >= 1000 * 1000 ? std::to_string(aPage.size() / (1000 * 1000)) + " MB"
+                                     : std::to_string(aPage.size() / 1000) + " KB";
 }
 
 struct TaggedKey {
@@ -325,12 +335,14 @@ void AfterKey(int aKey, const std::function<void(Qt::Key, const char*)>& aSend) 
   if (aKey <= 1) aSend(Qt::Key_Backspace, "");
 }
 
-// From the Qt key event to the repainted window, in the 3 MB page.
+// From the Qt key event to the repainted window, in the 3 MB page (and
+// in the 3 KB one: Args second).
 void BM_EditorKeyInTaggedPage(benchmark::State& state) {
   const int key = static_cast<int>(state.range(0));
-  state.SetLabel(kTaggedKeys[key].Name);
+  const std::string& page = TaggedPage(static_cast<int>(state.range(1)));
+  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page));
   Editor e;
-  e.Edit->LoadFromString(TaggedPage(), true, true);
+  e.Edit->LoadFromString(page, true, true);
   e.Edit->SetFocus();
   vcl::Application->ProcessMessages();
   QWidget* widget = e.Edit->Widget();
@@ -353,17 +365,18 @@ void BM_EditorKeyInTaggedPage(benchmark::State& state) {
     AfterKey(key, send);
     state.ResumeTiming();
   }
-  state.counters["paragraphs"] = static_cast<double>(std::count(TaggedPage().begin(), TaggedPage().end(), '\n') - 2);
+  state.counters["paragraphs"] = static_cast<double>(std::count(page.begin(), page.end(), '\n') - 2);
 }
 
 // The same keys into a QTextEdit holding the same page, the caret at the
 // same place, each repainted.
 void BM_QTextEditKeyInTaggedPage(benchmark::State& state) {
   const int key = static_cast<int>(state.range(0));
-  state.SetLabel(kTaggedKeys[key].Name);
+  const std::string& page = TaggedPage(static_cast<int>(state.range(1)));
+  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page));
   QTextEdit edit;
   edit.resize(800, 600);
-  edit.setHtml(QString::fromStdString(TaggedPage()));
+  edit.setHtml(QString::fromStdString(page));
   edit.show();
   QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
   edit.setTextCursor(cursor);
@@ -446,8 +459,8 @@ BENCHMARK(BM_EditorTypedKeyEvent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorWheelScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorPrintPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentPrintPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorKeyInTaggedPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QTextEditKeyInTaggedPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorKeyInTaggedPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditKeyInTaggedPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
