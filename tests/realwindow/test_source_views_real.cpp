@@ -214,3 +214,38 @@ TEST(RealSourceViews, ALookAtASourceViewKeepsTheUndoSteps) {
     EXPECT_EQ(FlatBody(Slurp(page)), "<p> first second third </p>");
   }
 }
+
+// Fault: in the HTML view a module tag written right after another (an
+// ENDIF closing two IFs) was drawn as markup and plain text, not as a tag:
+// the first one's end swallowed the look for the next one's start.
+TEST(RealSourceViews, ATagRightAfterATagIsColouredAsATag) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("nested.htm",
+             "<html><body><p><!--(IF PIN 1 = 1)-->on <!--(IF PIN 4 &lt; 2.5)-->low"
+             "<!--(ENDIF)--><!--(ENDIF)--></p><p>after</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  memo::TLumMemo* m = form->re_HTML;
+  const vcl::TRect tab = form->PageControl->TabRect(form->ts_HTML->TabIndex());
+  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ASSERT_EQ(form->PageControl->ActivePage(), form->ts_HTML);
+  w.Shot("html");
+
+  m->SetHiddenCaret(true);
+  const QImage shot = GrabOf(m);
+  m->SetHiddenCaret(false);
+  // Each tag's word, the first ENDIF and the one right after it alike.
+  const struct {
+    const char* find;
+    int skip, length;
+  } words[] = {{"<!--(IF PIN 1", 5, 2}, {"<!--(ENDIF)--><!--(ENDIF)", 5, 5}, {"--><!--(ENDIF)", 8, 5}};
+  for (const auto& t : words) {
+    SCOPED_TRACE(t.find);
+    testkit::TTextAt at = testkit::FindInView(m, t.find);
+    ASSERT_GE(at.Line, 0);
+    at.Column += t.skip;
+    EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clTeal), 3 * t.length);
+    EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clBlack), 0);
+  }
+}

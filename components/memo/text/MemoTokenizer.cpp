@@ -160,6 +160,8 @@ void TLineTokenizer::ScanPiece(std::string_view piece, TTokenState& s, bool& lin
     if (comments && s.InComment && !s.InBracket && StartsAt(piece, i, d.MultiCommentRight)) {
       s.InComment = 0;
       i += d.MultiCommentRight.size();
+      // The next comment may open right here.
+      continue;
     }
     if (!s.InComment && !s.InBracket && !InText(s) && StartsAt(piece, i, d.LineComment)) {
       lineComment = true;
@@ -286,7 +288,9 @@ void TLineTokenizer::TokenizePiece(std::string_view piece, TTokenState& state, T
         }
         emitAt(at + d.MultiCommentRight.size() - p);
         state.InComment = 0;
-        if (p >= rest.size()) break;
+        // What follows is looked at afresh: it may open the next comment
+        // straight away, as a module tag right after another does.
+        continue;
       } else if (StartsAt(rest, p, d.MultiCommentLeft)) {
         rest.erase(0, p);
         p = 0;

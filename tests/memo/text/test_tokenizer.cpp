@@ -143,6 +143,10 @@ TEST(Tokenizer, RunsOfTheEdgeCases) {
       {"a comment marker inside a string is not taken for a later one", main, {"\"<!--\" <!-- x"},
        "\"<!--\"/b| /s|<!-- x/c", false},
       {"a comment closes and text goes on", main, {"<!-- a --> x"}, "<!-- a -->/c| /s|x/p"},
+      {"a module tag right after another is a comment too", main, {"<p>a <!--(ENDIF)--><!--(ENDIF)--> b"},
+       "</s|p/k|>/s|a/p| /s|<!--(ENDIF)--><!--(ENDIF)-->/c| /s|b/p"},
+      {"a comment opened right after one closed carries into the next line", main,
+       {"<!--(ELSE)--><!-- open", "still --> x"}, "still -->/c| /s|x/p"},
       {"hex digits follow a hex prefix", [] {
          TStylerDefs d = MainWindowDefs();
          d.HexChars = "$";
@@ -259,6 +263,35 @@ TEST(Tokenizer, LineStartStateCachesEveryTwentiethLine) {
   TLumMemoStrings empty;
   empty.Clear();
   EXPECT_EQ(t.LineStartState(empty, 0), TTokenState());
+}
+
+// Whether the last line starts inside a comment, as the scan behind a
+// line's start state sees it and as the tokenizer leaves it after the
+// lines above: the two agree, also where one comment follows another.
+TEST(Tokenizer, TheLineStartScanSeesTheCommentsTheTokenizerSees) {
+  TStylerDefs d = MainWindowDefs();
+  const struct {
+    std::vector<std::string> lines;
+    uint8_t inComment;
+  } cases[] = {
+      {{"<p><!--(IF PIN 1 = 1)--><!-- note", "-->x</p>"}, 1},
+      {{"<!--(ENDIF)--><!--(ENDIF)-->", "<p>x</p>"}, 0},
+      {{"<!-- a --><!-- b --><!-- c", "d", "--><p>x</p>"}, 1},
+      {{"<p>\"<!--\"</p><!---->", "<p>x</p>"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    TLineTokenizer t;
+    t.SetDefs(&d, false, true);
+    TLumMemoStrings store;
+    for (const auto& line : c.lines) store.Add(line);
+    TTokenState carried;
+    RunRecorder rec;
+    for (size_t n = 0; n + 1 < c.lines.size(); ++n) t.TokenizeLine(c.lines[n], carried, rec);
+    EXPECT_EQ(carried.InComment, c.inComment) << "the tokenizer";
+    EXPECT_EQ(t.LineStartState(store, static_cast<Integer>(c.lines.size() - 1)).InComment, c.inComment)
+        << "the line-start scan";
+  }
 }
 
 // Caches below an edit were taken from the old text; a fresh answer must
