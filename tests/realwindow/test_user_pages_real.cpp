@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -647,4 +648,53 @@ TEST(UserPages, TheVisualTabHandsTheKeysToThePage) {
   // The typing since the click is one undo step.
   EXPECT_EQ(body().find('!'), std::string::npos) << body();
   EXPECT_NE(body().find("Pumps"), std::string::npos) << body();
+}
+
+// Fault: with a tag's picture selected by a click, Ctrl+V raised an
+// assertion (the selected picture holds the keys and the page has no caret
+// to paste at). As with typed characters, the paste waits for the caret:
+// nothing changes and nothing is asked; a click back into the text and
+// Ctrl+V paste there.
+TEST(UserPages, APasteWhileATagsPictureIsSelectedWaitsForTheCaret) {
+  struct Case {
+    const char* name;
+    bool asText;  // the clipboard holds plain text only, as another program puts it
+  };
+  for (const Case c : {Case{"a piece of the page", false}, Case{"plain text", true}}) {
+    SCOPED_TRACE(c.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    testkit::RealInput& input = w.Input();
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    const std::string page = w.OpenPage(
+        "paste.htm", "<html><head><title>Paste</title></head><body><p>Copy me</p><p>Pins <!--(PIN 3)--> end</p>"
+                     "</body></html>");
+    if (c.asText) {
+      QApplication::clipboard()->setText("Copy me");
+    } else {
+      w.ClickText("Copy");
+      input.Key(Qt::Key_Home);
+      input.Key(Qt::Key_End, Qt::ShiftModifier);
+      input.Key(Qt::Key_C, Qt::ControlModifier);
+    }
+    // The tag's picture stands right after "Pins ".
+    const QRect pins = w.TextRectInEditor("Pins");
+    ASSERT_FALSE(pins.isNull());
+    input.Click(editor->Widget(), QPoint(pins.right() + 30, pins.center().y()));
+    ASSERT_TRUE(input.WaitFor([&] { return editor->SelectedImage() != nullptr; })) << "the click selected no picture";
+    w.Shot("picture-selected");
+    {
+      DialogScript boxes({"OK"});
+      input.Key(Qt::Key_V, Qt::ControlModifier);
+      input.Settle();
+      w.Shot("pasted-on-picture");
+      EXPECT_EQ(boxes.Asked(), std::vector<std::string>{});
+    }
+    w.ClickText("end", true);
+    input.Type(" ");
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot("pasted-at-caret");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, "<p>Copy me</p><p>Pins <!--(PIN 3)--> end Copy me</p>");
+  }
 }

@@ -71,6 +71,9 @@ bool TpsHTMLEditBase::CanPasteFromClipboard() {
 void TpsHTMLEditBase::PasteFromClipboard() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (FReadOnly || !FDocument || !RootWindow() || IsCursorInLink() || !CanPasteFromClipboard()) return;
+  // A selected picture holds the keys and the document no caret to paste
+  // at: as typed characters, a paste waits for the caret to come back.
+  if (FEditMode == htmlview::emImage) return;
   SaveUndoState();
   FCommandSnapshotCount = FUndoList.Count();
   bool handled = false;
