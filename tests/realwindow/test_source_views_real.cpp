@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <initializer_list>
 
 #include "RealWindowRig.h"
 #include "controls/ToolPanels.h"
@@ -40,6 +41,37 @@ void ExpectViewInOrder(memo::TLumMemo* m, const char* step) {
     EXPECT_EQ(testkit::PixelsOutOfCell(shot, m, line), 0) << "line " << line;
 }
 
+// A click on the tab of one of the page control's pages.
+void ClickSourceTab(RealWindow& w, vcl::TTabSheet* sheet) {
+  ide::Tfrm_Main* form = w.Form();
+  const vcl::TRect tab = form->PageControl->TabRect(sheet->TabIndex());
+  w.Input().Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ASSERT_EQ(form->PageControl->ActivePage(), sheet);
+}
+
+// Text found in the view, from `skip` characters into it for `length`.
+struct Token {
+  const char* find;
+  int skip, length;
+  vcl::TColor colour;
+};
+
+// Each token is drawn in its colour, none of it in black; the caret's bar
+// is kept out of the grab.
+void ExpectTokenColours(memo::TLumMemo* m, std::initializer_list<Token> tokens) {
+  m->SetHiddenCaret(true);
+  const QImage shot = GrabOf(m);
+  m->SetHiddenCaret(false);
+  for (const Token& t : tokens) {
+    SCOPED_TRACE(t.find);
+    testkit::TTextAt at = testkit::FindInView(m, t.find);
+    ASSERT_GE(at.Line, 0);
+    at.Column += t.skip;
+    EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 3 * t.length);
+    EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clBlack), 0);
+  }
+}
+
 }  // namespace
 
 TEST(RealSourceViews, PagesTheSidePanelAndTheColoursOfTheBodyView) {
@@ -50,32 +82,14 @@ TEST(RealSourceViews, PagesTheSidePanelAndTheColoursOfTheBodyView) {
   ide::Tfrm_Main* form = w.Form();
   memo::TLumMemo* m = form->re_body;
 
-  const vcl::TRect tab = form->PageControl->TabRect(form->ts_Body->TabIndex());
-  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
-  ASSERT_EQ(form->PageControl->ActivePage(), form->ts_Body);
+  ClickSourceTab(w, form->ts_Body);
   w.Shot("body");
 
-  // The tokens in their colours, the caret's bar kept out of the grab.
-  m->SetHiddenCaret(true);
-  const QImage shot = GrabOf(m);
-  const struct {
-    const char* find;
-    int skip, length;
-    vcl::TColor colour;
-  } tokens[] = {{"<img src=", 1, 3, vcl::clNavy},
-                {"\"logo.png\"", 1, 8, vcl::clBlue},
-                {"<!--(READ ID)-->", 4, 11, vcl::clTeal},
-                {"<img src=", 0, 1, vcl::clTeal},
-                {" width=", 1, 5, vcl::clOlive}};
-  for (const auto& t : tokens) {
-    SCOPED_TRACE(t.find);
-    testkit::TTextAt at = testkit::FindInView(m, t.find);
-    ASSERT_GE(at.Line, 0);
-    at.Column += t.skip;
-    EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 3 * t.length);
-    EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clBlack), 0);
-  }
-  m->SetHiddenCaret(false);
+  ExpectTokenColours(m, {{"<img src=", 1, 3, vcl::clNavy},
+                         {"\"logo.png\"", 1, 8, vcl::clBlue},
+                         {"<!--(READ ID)-->", 4, 11, vcl::clTeal},
+                         {"<img src=", 0, 1, vcl::clTeal},
+                         {" width=", 1, 5, vcl::clOlive}});
   ExpectViewInOrder(m, "shown");
 
   // A click into the text, then pages down past the end: the last line
@@ -129,8 +143,7 @@ TEST(RealSourceViews, TheHorizontalThumbGoesWithTheHtmlView) {
   testkit::RealInput& input = w.Input();
   ide::Tfrm_Main* form = w.Form();
   memo::TLumMemo* m = form->re_HTML;
-  const vcl::TRect tab = form->PageControl->TabRect(form->ts_HTML->TabIndex());
-  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ClickSourceTab(w, form->ts_HTML);
   ASSERT_EQ(form->PageControl->ActivePage(), form->ts_HTML);
   ASSERT_TRUE(m->HorzScrollBar()->Visible()) << "a line wider than the view";
   // The caret goes on the longest line the view shows, so End has to scroll.
@@ -194,11 +207,7 @@ TEST(RealSourceViews, ALookAtASourceViewKeepsTheUndoSteps) {
     ide::Tfrm_Main* form = w.Form();
     const std::string page = w.OpenPage(
         "look.htm", "<html><head><title>Look</title></head><body><p>first second third</p></body></html>");
-    auto clickTab = [&](vcl::TTabSheet* sheet) {
-      const vcl::TRect tab = form->PageControl->TabRect(sheet->TabIndex());
-      input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
-      ASSERT_EQ(form->PageControl->ActivePage(), sheet);
-    };
+    auto clickTab = [&](vcl::TTabSheet* sheet) { ClickSourceTab(w, sheet); };
     w.DoubleClickText("second");
     input.Key(Qt::Key_Delete);
     w.Shot(std::string(row.view) + "-deleted");
@@ -224,28 +233,11 @@ TEST(RealSourceViews, ATagRightAfterATagIsColouredAsATag) {
   w.OpenPage("nested.htm",
              "<html><body><p><!--(IF PIN 1 = 1)-->on <!--(IF PIN 4 &lt; 2.5)-->low"
              "<!--(ENDIF)--><!--(ENDIF)--></p><p>after</p></body></html>");
-  testkit::RealInput& input = w.Input();
   ide::Tfrm_Main* form = w.Form();
-  memo::TLumMemo* m = form->re_HTML;
-  const vcl::TRect tab = form->PageControl->TabRect(form->ts_HTML->TabIndex());
-  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
-  ASSERT_EQ(form->PageControl->ActivePage(), form->ts_HTML);
+  ClickSourceTab(w, form->ts_HTML);
   w.Shot("html");
-
-  m->SetHiddenCaret(true);
-  const QImage shot = GrabOf(m);
-  m->SetHiddenCaret(false);
   // Each tag's word, the first ENDIF and the one right after it alike.
-  const struct {
-    const char* find;
-    int skip, length;
-  } words[] = {{"<!--(IF PIN 1", 5, 2}, {"<!--(ENDIF)--><!--(ENDIF)", 5, 5}, {"--><!--(ENDIF)", 8, 5}};
-  for (const auto& t : words) {
-    SCOPED_TRACE(t.find);
-    testkit::TTextAt at = testkit::FindInView(m, t.find);
-    ASSERT_GE(at.Line, 0);
-    at.Column += t.skip;
-    EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clTeal), 3 * t.length);
-    EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, vcl::clBlack), 0);
-  }
+  ExpectTokenColours(form->re_HTML, {{"<!--(IF PIN 1", 5, 2, vcl::clTeal},
+                                     {"<!--(ENDIF)--><!--(ENDIF)", 5, 5, vcl::clTeal},
+                                     {"--><!--(ENDIF)", 8, 5, vcl::clTeal}});
 }
