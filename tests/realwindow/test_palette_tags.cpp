@@ -166,3 +166,79 @@ TEST(PaletteTags, APinOutOfRangeIsRefusedWithAMessageNamingTheRange) {
   for (const char* tag : {"type=\"0\" X=\"11\"", "type=\"0\" X=\"5\"", "type=\"3\" X=\"10\"", "type=\"6\" X=\"11\""})
     EXPECT_NE(editor.find(tag), std::string::npos) << tag << " in " << editor;
 }
+
+// A click to the right of, or below, a line that ends with tag pictures
+// puts the caret at the line's very end, after the pictures, as it does
+// after the last word of a plain line: the next key lands behind the tag,
+// whether the tag came from a pinned panel, a panel slid out for the one
+// click, or a parameter dialog, and whether the line was typed or loaded.
+TEST(PaletteTags, AClickPastALineEndingInATagPutsTheCaretAfterTheTag) {
+  struct Row {
+    const char* name;
+    const char* body;  // the page's body; the tag goes after "words"
+    int below;         // the click's distance below the line's middle
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"right-of-first", "<p>first words</p><p>next line</p>", 0,
+       "<p> first words<!--(ELSE)-->Z </p> <p> next line </p>"},
+      {"right-of-last", "<p>first words</p>", 0, "<p> first words<!--(ELSE)-->Z </p>"},
+      {"below-last", "<p>first words</p>", 80, "<p> first words<!--(ELSE)-->Z </p>"},
+      {"unpinned-right-of-last", "<p>first words</p>", 0, "<p> first words<!--(ELSE)-->Z </p>"},
+      {"unpinned-below-last", "<p>first words</p>", 80, "<p> first words<!--(ELSE)-->Z </p>"},
+      {"two-right-of-last", "<p>first words</p>", 0, "<p> first words<!--(ELSE)--><!--(ENDIF)-->Z </p>"},
+      {"two-below-last", "<p>first words</p>", 80, "<p> first words<!--(ELSE)--><!--(ENDIF)-->Z </p>"},
+      {"typed-right-of-last", "<p>first</p>", 0, "<p> first words<!--(ELSE)-->Z </p>"},
+      {"typed-below-last", "<p>first</p>", 80, "<p> first words<!--(ELSE)-->Z </p>"},
+      {"pin-right-of-last", "<p>first words</p>", 0, "<p> first words<!--(PIN 1)-->Z </p>"},
+      {"pin-below-last", "<p>first words</p>", 80, "<p> first words<!--(PIN 1)-->Z </p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    testkit::RealInput& input = w.Input();
+    const std::string page = w.OpenPage(
+        std::string(row.name) + ".htm",
+        std::string("<html><head><title>After</title></head><body>") + row.body + "</body></html>");
+    const bool unpinned = std::string(row.name).rfind("unpinned", 0) == 0;
+    if (!unpinned) w.PinToolPanel(w.Form()->insertPanel);
+    vcl::TWinControl* editor = w.Form()->HTMLEdit;
+    if (std::string(row.name).rfind("typed", 0) == 0) {
+      w.ClickText("first", true);
+      input.Type(" words");
+    } else {
+      w.ClickText("words", true);
+    }
+    if (std::string(row.name).rfind("pin", 0) == 0) {
+      const bool answered = w.AnswerModalForm(
+          "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X"); },
+          [&](vcl::TCustomForm* form) {
+            input.Click(dynamic_cast<core::TfrmCustTagEdit*>(form)->OkButt->Widget());
+          });
+      ASSERT_TRUE(answered);
+    } else if (unpinned) {
+      // The panel slides out over the page for the one click, as a user
+      // who never pinned it meets it.
+      w.OpenToolPanel(w.Form()->insertPanel);
+      ide::TCategoryButtons* palette = w.Form()->InsertHTMLpanel;
+      const vcl::TRect r = palette->ItemRect(0, 8);
+      ASSERT_EQ(palette->Category(0).Items[8].Caption, "Else");
+      input.Click(palette->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    } else {
+      w.ClickPaletteItem("Else");
+      if (std::string(row.name).rfind("two", 0) == 0) w.ClickPaletteItem("EndIF");
+    }
+    w.Shot(std::string(row.name) + "-tag-at-end");
+    const QRect words = w.TextRectInEditor("words");
+    ASSERT_FALSE(words.isNull());
+    const int x = editor->ClientWidth() - 40;
+    ASSERT_GT(x, words.right() + 80) << "the editor is too narrow for a click past the tag";
+    input.Click(editor->Widget(), QPoint(x, words.center().y() + row.below));
+    w.Shot(std::string(row.name) + "-clicked");
+    input.Type("Z");
+    w.Shot(std::string(row.name) + "-typed");
+    w.ClickCommand(w.Form()->SaveAct);
+    EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
+  }
+}
