@@ -5,6 +5,7 @@
 // the blocks nested around it. Reading is cheap; every change is one of the
 // editor's commands (one undo step, refresh after).
 #include <memory>
+#include <vector>
 
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/doc/psTagParser.h"
@@ -36,7 +37,10 @@ class TpsBlock {
   TpsBlock& operator=(const TpsBlock&) = delete;
 
   // Reads class, tag code and id of the caret's block again and drops the
-  // caret lists, which are made anew on their next request.
+  // caret lists, which are made anew on their next request. A list whose
+  // tag is being edited (the edit refreshes the context) lives on until a
+  // refresh outside any such edit, so the host may edit the same tag
+  // object again.
   void Refresh();
   TpsSpanList* GetSpans();
   TpsCustomTagsAroundCursorList* GetCustomTags();
@@ -65,6 +69,7 @@ class TpsBlock {
   rtl::Byte FTagCode = 0;
   rtl::AnsiString FId;
   std::unique_ptr<TpsSpanList> FSpans;
+  std::vector<std::unique_ptr<TpsSpanList>> FRetiredSpans;
   std::unique_ptr<TpsCustomTagsAroundCursorList> FCustomTags;
 };
 
@@ -74,7 +79,9 @@ class TpsTable {
   // Only with the caret in a table; outside one the last table's values
   // stay.
   void Refresh();
-  // A copy: changing it gives the table its text as one command.
+  // A copy: changing it gives the table its text as one command. The same
+  // object stays the copy of whichever table the caret is in (a refresh
+  // gives it the new text), so the host may keep it across edits.
   TpsMarkupTag* GetTableTag() const { return FTag.get(); }
   const rtl::AnsiString& GetStyleText() const { return FStyleText; }
   const rtl::AnsiString& GetClassName() const { return FClassName; }
@@ -90,6 +97,7 @@ class TpsTable {
   void ApplyTableTag();
   TpsHTMLEditBase* FEditor;
   std::unique_ptr<TpsMarkupTag> FTag;
+  bool FTakingTagText = false;  // a refresh sets the copy's text: no command
   uint32_t FTagElementId = 0;
   rtl::AnsiString FStyleText;
   rtl::AnsiString FClassName;

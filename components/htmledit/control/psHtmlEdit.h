@@ -998,6 +998,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // The snapshot the running command took (its undo-list count after the
   // push), so a failure can put the document back from it.
   Integer FCommandSnapshotCount = -1;
+  // Edits of a context tag object (a span's, the table's) under way: the
+  // context refreshed meanwhile keeps the objects they run on.
+  Integer FTagEditsRunning = 0;
   // The selected image node's 260, posted when the image is unselected.
   htmlview::TpsMessagePtr FImageUnselectMessage;
   std::unique_ptr<TpsImageRecycler> FImageRecycler;

@@ -72,7 +72,14 @@ std::unique_ptr<TpsMarkupTag> TpsBlock::BlockTag() {
 
 void TpsBlock::Refresh() {
   htmldoc::TpsDocumentLockGuard lock(FEditor->DocumentLock());
-  FSpans.reset();
+  // An edit of a span's tag refreshes the context before it returns: the
+  // list, and the tag under edit, outlive it.
+  if (FEditor->FTagEditsRunning > 0) {
+    if (FSpans) FRetiredSpans.push_back(std::move(FSpans));
+  } else {
+    FSpans.reset();
+    FRetiredSpans.clear();
+  }
   FCustomTags.reset();
   FClass.clear();
   FTagCode = 0;
@@ -183,8 +190,19 @@ void TpsTable::Refresh() {
   if (!start) return;
   TpsChunkElement* end = copy->FindPartnerTag(start, nullptr);
   if (!end) return;
-  FTag = std::make_unique<TpsMarkupTag>(start->Tag->GetText());
-  FTag->OnChange = [this](htmldoc::TObjectPtr) { ApplyTableTag(); };
+  if (!FTag) {
+    FTag = std::make_unique<TpsMarkupTag>(start->Tag->GetText());
+    FTag->OnChange = [this](htmldoc::TObjectPtr) { ApplyTableTag(); };
+  } else {
+    // The host may hold the copy, and an edit of it refreshes the table
+    // while the edit still runs: the copy takes the text in place.
+    FTakingTagText = true;
+    struct Done {
+      bool& Flag;
+      ~Done() { Flag = false; }
+    } done{FTakingTagText};
+    FTag->SetText(start->Tag->GetText());
+  }
   FTagElementId = start->Id;
   FId = FTag->GetAttribute("id");
   htmldoc::TpsTableDataAccess table(copy.get(), start, end, FEditor->FStyleSheet.get(), false);
@@ -199,7 +217,7 @@ void TpsTable::Refresh() {
 // Only while the caret is in a table: the copy's text becomes the table's
 // tag as one command, and the values are read again.
 void TpsTable::ApplyTableTag() {
-  if (!FTag || !FEditor->IsCursorInTable()) return;
+  if (!FTag || FTakingTagText || !FEditor->IsCursorInTable()) return;
   FEditor->ReplaceElementTag(FTagElementId, FTag->GetText());
 }
 

@@ -180,6 +180,11 @@ vcl::TFontStyles TpsHTMLEditBase::GetFontStyleFlags() {
 void TpsHTMLEditBase::ReplaceElementTag(uint32_t aElementId, const AnsiString& aTagText) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (FReadOnly || !RootWindow() || aElementId == 0) return;
+  ++FTagEditsRunning;
+  struct Done {
+    Integer& Count;
+    ~Done() { --Count; }
+  } done{FTagEditsRunning};
   SaveUndoState();
   FCommandSnapshotCount = FUndoList.Count();
   try {

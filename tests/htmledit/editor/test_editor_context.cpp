@@ -215,10 +215,18 @@ TEST(EditorContext, TheTableTagCopyChangesTheTableInOneStep) {
   EditorOnForm f;
   LoadContextPage(f, kTablePage);
   const std::string before = f.Body();
-  f.Editor->GetCurrentTable()->GetTableTag()->SetAttribute("id", "u");
+  htmldoc::TpsMarkupTag* tag = f.Editor->GetCurrentTable()->GetTableTag();
+  tag->SetAttribute("id", "u");
   EXPECT_NE(f.Body().find("<table id=\"u\" class=\"grid\""), std::string::npos) << f.Body();
   EXPECT_EQ(f.Editor->GetCurrentTable()->GetId(), "u");
   EXPECT_EQ(f.Editor->UndoList().Count(), 1);
+  // The same tag object, kept by the host, edited again: one more step.
+  tag->SetAttribute("border", "2");
+  EXPECT_NE(f.Body().find("<table id=\"u\" class=\"grid\""), std::string::npos) << f.Body();
+  EXPECT_NE(f.Body().find("border=\"2\""), std::string::npos) << f.Body();
+  EXPECT_EQ(f.Editor->GetCurrentTable()->GetTableTag(), tag);
+  EXPECT_EQ(f.Editor->UndoList().Count(), 2);
+  f.Editor->Undo();
   f.Editor->Undo();
   EXPECT_EQ(f.Body(), before);
 }

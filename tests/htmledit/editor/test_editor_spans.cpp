@@ -6,6 +6,7 @@
 
 #include "CaretNotation.h"
 #include "EditorFixture.h"
+#include "htmledit/control/psBlockContext.h"
 #include "htmledit/control/psSpanLists.h"
 #include "htmledit/view/psMessages.h"
 #include "htmledit/view/psWindows.h"
@@ -49,6 +50,39 @@ TEST(EditorSpans, AnHrefChangedOnTheTagObjectChangesTheLinkInOneStep) {
   spans->FindSpan("a")->SetAttribute("href", "v.html");
   EXPECT_EQ(ShowCaret(f.Body()), "<p><a href=\"v.html\">x<b>a|b</b></a>y</p>");
   EXPECT_EQ(f.Editor->UndoList().Count(), 1);
+  f.Editor->Undo();
+  EXPECT_EQ(f.Body(), before);
+}
+
+// The block's own list, as the host reads it for the link under the caret:
+// each attribute set on the tag object it hands out changes the document's
+// link as one step, also when the host keeps the object for a second edit
+// (the edit refreshed the caret's context, which freed the list and the tag
+// being edited). A read-only editor leaves the link alone.
+TEST(EditorSpans, EditsOfALinkTagHeldFromTheBlocksListEachChangeTheLink) {
+  EditorOnForm f;
+  LoadWithCaret(f, "<p><a href=\"u.html\">x<b>a|b</b></a>y</p>");
+  const std::string before = f.Body();
+  htmledit::TpsSpanList* spans = f.Editor->GetCurrentBlock()->GetSpans();
+  ASSERT_EQ(spans->GetCount(), 2);
+  EXPECT_EQ(spans->GetSpanText(0), "<b>");
+  htmldoc::TpsMarkupTag* link = spans->FindSpan("a");
+  ASSERT_EQ(link, spans->GetSpan(1));
+  link->SetAttribute("href", "v.html");
+  EXPECT_EQ(ShowCaret(f.Body()), "<p><a href=\"v.html\">x<b>a|b</b></a>y</p>");
+  EXPECT_EQ(f.Editor->UndoList().Count(), 1);
+  link->SetAttribute("target", "_blank");
+  EXPECT_EQ(ShowCaret(f.Body()), "<p><a href=\"v.html\" target=\"_blank\">x<b>a|b</b></a>y</p>");
+  EXPECT_EQ(f.Editor->UndoList().Count(), 2);
+  // Read again, the list shows the link as it now is.
+  htmldoc::TpsMarkupTag* again = f.Editor->GetCurrentBlock()->GetSpans()->FindSpan("a");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetText(), "<a href=\"v.html\" target=\"_blank\">");
+  f.Editor->SetReadOnly(true);
+  again->SetAttribute("href", "z.html");
+  EXPECT_EQ(ShowCaret(f.Body()), "<p><a href=\"v.html\" target=\"_blank\">x<b>a|b</b></a>y</p>");
+  f.Editor->SetReadOnly(false);
+  f.Editor->Undo();
   f.Editor->Undo();
   EXPECT_EQ(f.Body(), before);
 }
