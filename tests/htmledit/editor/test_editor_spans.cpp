@@ -100,6 +100,45 @@ TEST(EditorSpans, RemovalsGoThroughTheCommands) {
   EXPECT_EQ(f.Editor->GetFontStyleFlags(), vcl::TFontStyles{});
 }
 
+// Removing a span through the block's list with its two options. Ending
+// at the caret applies where only blanks lie between the caret and the
+// span's end: the closing tag moves before them and typing goes on
+// unformatted; with a character after the caret the span goes whole. With
+// the pair option a custom tag pair directly around the span goes too.
+TEST(EditorSpans, RemovingASpanEndsItAtTheCaretOrTakesItsPairAlong) {
+  struct Row {
+    const char* page;
+    bool endAtCursor, withPair;
+    const char* removed;
+    const char* typed;  // "Z" typed after the removal
+  };
+  const Row rows[] = {
+      {"<p>x<b>ab|</b>c</p>", true, false, "<p>x<b>ab</b>|c</p>", "<p>x<b>ab</b>Z|c</p>"},
+      {"<p>x<b>ab|  </b>c</p>", true, false, "<p>x<b>ab</b> |c</p>", "<p>x<b>ab</b> Z|c</p>"},
+      {"<p>x<i><b>ab|</b></i>c</p>", true, false, "<p>x<i><b>ab</b>|</i>c</p>", "<p>x<i><b>ab</b>Z|</i>c</p>"},
+      {"<p>x<b>a|b</b>c</p>", true, false, "<p>xa|bc</p>", "<p>xaZ|bc</p>"},
+      {"<p>x<b>ab|</b>c</p>", false, false, "<p>xab|c</p>", "<p>xabZ|c</p>"},
+      {"<p>x<mod:var name=\"t\"><b>a|b</b></mod:var>y</p>", false, true, "<p>xa|by</p>", "<p>xaZ|by</p>"},
+      {"<p>x<mod:var name=\"t\"><b>a|b</b></mod:var>y</p>", false, false,
+       "<p>x<mod:var name=\"t\">a|b</mod:var>y</p>", "<p>x<mod:var name=\"t\">aZ|b</mod:var>y</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.page) + (row.endAtCursor ? " end" : "") + (row.withPair ? " pair" : ""));
+    EditorOnForm f;
+    f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) { aKeep = true; };
+    LoadWithCaret(f, row.page);
+    const std::string before = f.Body();
+    EXPECT_TRUE(f.Editor->GetCurrentBlock()->GetSpans()->RemoveSpanByName("b", row.endAtCursor, row.withPair));
+    EXPECT_EQ(ShowCaret(f.Body()), row.removed);
+    EXPECT_EQ(f.Editor->UndoList().Count(), 1);
+    f.Editor->InsertText("Z", false);
+    EXPECT_EQ(ShowCaret(f.Body()), row.typed);
+    f.Editor->Undo();
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), before);
+  }
+}
+
 TEST(EditorSpans, ASelectionOverABoldItalicAndABoldParagraphHoldsOnlyTheBold) {
   EditorOnForm f;
   LoadWithCaret(f, "<p><b><i>a|b</i></b></p><p><b>cd</b></p>");
