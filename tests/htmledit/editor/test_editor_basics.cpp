@@ -34,6 +34,60 @@ TEST(EditorComponent, ANewEditorHasItsConstructorValues) {
   EXPECT_EQ(fresh.ImageDownsizeOverlay()->Height(), 24);
 }
 
+// The rest of what a new editor starts with: cursors, colours, the print
+// values, the downsize marks, its minimum width and its place in the tab
+// order; no caret and no page before it is loaded.
+TEST(EditorComponent, ANewEditorsCursorsColoursAndPrintValues) {
+  TpsHTMLEdit fresh(nullptr);
+  EXPECT_EQ(fresh.vcl::TControl::Cursor(), vcl::crIBeam);
+  EXPECT_EQ(fresh.GetLinkHoverCursor(), vcl::crIBeam);
+  EXPECT_EQ(fresh.GetAppWorkspaceColor(), vcl::clAppWorkSpace);
+  EXPECT_EQ(fresh.GetHighlightColor(), vcl::clHighlight);
+  EXPECT_EQ(fresh.GetBorderStyle(), vcl::bsSingle);
+  EXPECT_EQ(fresh.Charset, "");
+  EXPECT_EQ(fresh.GetLinkPopupMenu(), nullptr);
+  EXPECT_EQ(fresh.GetTablePopupMenu(), nullptr);
+  EXPECT_EQ(fresh.GetImagePopupMenu(), nullptr);
+  EXPECT_EQ(fresh.PopupMenu(), nullptr);
+  EXPECT_TRUE(fresh.TabStop());
+  EXPECT_EQ(fresh.Constraints()->MinWidth, 100);
+  EXPECT_TRUE(fresh.ShowDownsizeMarks());
+  EXPECT_DOUBLE_EQ(fresh.PrintScale(), 1.0);
+  const htmledit::TpsRect margins = fresh.GetPrintMargins();
+  EXPECT_EQ(std::vector<Integer>({margins.Left, margins.Top, margins.Right, margins.Bottom}),
+            std::vector<Integer>({200, 100, 200, 100}));
+  EXPECT_EQ(fresh.PageSize().cx, -1);
+  EXPECT_EQ(fresh.PageSize().cy, -1);
+  EXPECT_FALSE(fresh.GetRevealTags());
+  EXPECT_FALSE(fresh.HasCaret());
+  EXPECT_EQ(fresh.GetCaret(), nullptr);
+  EXPECT_EQ(fresh.RootWindow(), nullptr);
+}
+
+TEST(EditorComponent, OnCreateSeesTheDefaultSheetAndDocumentInPlace) {
+  vcl::TForm* form = new vcl::TForm(vcl::Application, 0);
+  auto* e = new TpsHTMLEdit(form);
+  e->SetParent(form);
+  e->CodeGenerator.BeautifyCode = false;
+  e->SetDefaultStyleSheet(".note{color:#00ff00}");
+  e->SetDefaultDocument("<p class=\"note\">hello</p>");
+  std::string seenPage;
+  bool seenRule = false, caret = false;
+  e->OnCreate = [&](htmldoc::TObjectPtr) {
+    seenPage = e->SaveToString(false, true);
+    seenRule = e->StyleSheet()->IndexOfStyle(".note") >= 0;
+    caret = e->HasCaret();
+  };
+  e->Loaded();
+  EXPECT_EQ(seenPage, "<p class=\"note\">hello</p>");
+  EXPECT_TRUE(seenRule);
+  EXPECT_TRUE(caret);
+  // A default document given later replaces the page at once.
+  e->SetDefaultDocument("<p>again</p>");
+  EXPECT_EQ(e->SaveToString(false, true), "<p>again</p>");
+  vcl::Free(form);
+}
+
 TEST(EditorComponent, DocumentWidthBelowOneHundredIsIgnored) {
   EditorOnForm f;
   f.Editor->SetDocumentWidth(99);
