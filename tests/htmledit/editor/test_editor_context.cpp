@@ -4,6 +4,7 @@
 // undo step with the saved HTML checked, and the queries that read them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -318,6 +319,52 @@ TEST(EditorContext, ImageLinksMadeAndTakenAwayEachOneStep) {
   ContextClickImage(f.Editor, "a.png");
   f.Editor->CreateImageLink("<a href=\"u.html\">");
   EXPECT_EQ(f.Body(), plain);
+}
+
+// Every change made through the context objects leaves a read-only
+// editor's page and undo list as they were; with an image selected the
+// block's class stays too.
+TEST(EditorContext, AReadOnlyEditorRefusesEveryContextChange) {
+  using Change = std::function<void(TpsHTMLEdit*)>;
+  struct Row {
+    const char* name;
+    const char* page;
+    Change change;
+  };
+  const Row rows[] = {
+      {"class", "<p class=\"intro\"><b>a|b</b></p>", [](TpsHTMLEdit* e) { e->GetCurrentBlock()->SetClass("note"); }},
+      {"alignment", "<p><b>a|b</b></p>", [](TpsHTMLEdit* e) { e->GetCurrentBlock()->SetAlignment(2); }},
+      {"background", "<p><b>a|b</b></p>",
+       [](TpsHTMLEdit* e) { e->GetCurrentBlock()->SetBackgroundColor(0x0000FF); }},
+      {"clear styles", "<p><b>a|b</b></p>", [](TpsHTMLEdit* e) { e->GetCurrentBlock()->ClearStyles(); }},
+      {"span removed", "<p><b>a|b</b></p>",
+       [](TpsHTMLEdit* e) { e->GetCurrentBlock()->GetSpans()->RemoveInnermostSpan(false); }},
+      {"span tag edited", "<p><b>a|b</b></p>",
+       [](TpsHTMLEdit* e) { e->GetCurrentBlock()->GetSpans()->GetSpan(0)->SetAttribute("class", "x"); }},
+      {"table tag edited", kTablePage,
+       [](TpsHTMLEdit* e) { e->GetCurrentTable()->GetTableTag()->SetAttribute("border", "3"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditorOnForm f;
+    LoadContextPage(f, row.page);
+    const std::string before = f.Body();
+    f.Editor->SetReadOnly(true);
+    row.change(f.Editor);
+    EXPECT_EQ(f.Body(), before);
+    EXPECT_EQ(f.Editor->UndoList().Count(), 0);
+    // Writable again, the same change takes: the row tests a real change.
+    f.Editor->SetReadOnly(false);
+    row.change(f.Editor);
+    EXPECT_NE(f.Body(), before);
+  }
+  EditorOnForm f;
+  LoadContextPage(f, "<p class=\"intro\">ab<img src=\"a.png\" width=\"40\" height=\"30\" />|cd</p>");
+  ContextClickImage(f.Editor, "a.png");
+  ASSERT_TRUE(f.Editor->IsImageSelected());
+  const std::string before = f.Body();
+  f.Editor->GetCurrentBlock()->SetClass("note");
+  EXPECT_EQ(f.Body(), before);
 }
 
 TEST(EditorContext, TheCustomTagAroundTheCaret) {
