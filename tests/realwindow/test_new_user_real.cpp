@@ -301,3 +301,50 @@ TEST(NewUser, AProjectManagerClosedByItsButtonComesBackFromTheToolsPage) {
   EXPECT_TRUE(box->Checked());
   EXPECT_TRUE(panel->Locked());
 }
+
+// In a new page a line typed, a tag put at its end from the palette, Enter
+// (a line break there) and a next line: a click to the right of the first
+// line, or of the last, puts the caret after the tag that ends it, and the
+// key typed lands there.
+TEST(NewUser, AClickPastATypedLineEndingInATagTypesAfterTheTag) {
+  struct Row {
+    const char* what;
+    bool onLast;    // the click goes right of the last line, else the first
+    bool tagOnLast; // the tag ends the last line, else the first
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"first line", false, false, "<p> first words<!--(ELSE)-->Z<br />next line </p>"},
+      {"last line", true, true, "<p> first words<br />next line<!--(ELSE)-->Z </p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string folder = w.Folders().Root() + "typed/";
+    fs::create_directories(folder);
+    RunWithFile(w, w.Form()->NewPrjAct, folder + "typed.PJT");
+    RunWithFile(w, w.Form()->NewAct, folder + "typed.htm");
+    testkit::RealInput& input = w.Input();
+    vcl::TWinControl* editor = w.Form()->HTMLEdit;
+    w.PinToolPanel(w.Form()->insertPanel);
+    input.Click(editor->Widget(), QPoint(40, 20));
+    input.Type("first words");
+    if (!row.tagOnLast) w.ClickPaletteItem("Else");
+    input.Click(editor->Widget(), QPoint(editor->ClientWidth() - 40, w.TextRectInEditor("first").center().y()));
+    input.Key(Qt::Key_End);
+    input.Key(Qt::Key_Return);
+    input.Type("next line");
+    if (row.tagOnLast) w.ClickPaletteItem("Else");
+    w.Shot("typed");
+    const QRect line = w.TextRectInEditor(row.onLast ? "next" : "first");
+    ASSERT_FALSE(line.isNull());
+    input.Click(editor->Widget(), QPoint(editor->ClientWidth() - 40, line.center().y()));
+    w.Shot("clicked");
+    input.Type("Z");
+    w.Shot("typed-after");
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    input.Settle();
+    EXPECT_EQ(FlatBody(Slurp(folder + "typed.htm")), row.saved);
+  }
+}
