@@ -9,6 +9,7 @@
 #include "grid/GridComponent.h"
 #include "griddraw/GridDraw.h"
 #include "vcl/Forms.h"
+#include "vcl/Pictures.h"
 
 using namespace grid;
 using vcl::TForm;
