@@ -25,6 +25,7 @@
 #include <deque>
 
 #include "vcl/Forms.h"
+#include "web/PageFonts.h"
 #include "vcl/Printers.h"
 
 namespace web {
@@ -275,6 +276,7 @@ QWidget* TWebBrowser::CreateWidget() {
       },
       view);
   view->setPage(page);
+  ApplyPageFonts(page->settings());
   layout->addWidget(view, 1);
   engine->container = container;
   engine->view = view;

@@ -712,35 +712,35 @@ TEST(VisualFidelity, AdjoiningMarginsCollapseAsTheEngineCollapsesThem) {
 // Fault: a page that names no font was drawn in the program's sans-serif
 // at 10 points, in dark grey, where a browser (the preview, the module's
 // page) draws it in a serif at 12 points in black: lines of another
-// length and height than the page the module serves. The editor's own
-// default is Times New Roman at 12 points; the engine measures the same
-// words in that face for the comparison (its default serif on this
-// machine may be another face).
+// length and height than the page the module serves. And the preview drew
+// it in the engine's own default serif, on some machines a face a third
+// wider than the editor's Times New Roman: the same words, as the page
+// names no face, are as wide in both.
 TEST(VisualFidelity, APageThatNamesNoFontIsDrawnInTheEnginesDefaultSizeAndColour) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string page = w.OpenPage(
       "nofont.htm",
       "<html><body><p><span>Pressure</span> of the <span>tank</span></p><p><span>Waterworks</span></p>"
-      "<div style=\"font-family: 'Times New Roman'\"><span>Pressure</span> <span>tank</span> "
-      "<span>Waterworks</span></div></body></html>");
+      "<p><span>Overflowing</span> <span>reservoir</span></p></body></html>");
   w.Shot("opened");
   const std::map<std::string, EngineBox> engine = EngineBoxes(page);
   const QImage shot = EditorWithoutCaret(w);
   struct Case {
     const char* Word;
-    const char* Box;      // the word in the page's own font
-    const char* Measure;  // the word in the editor's default face
-  } cases[] = {{"Pressure", "BODY/P0/SPAN0", "BODY/DIV0/SPAN0"},
-               {"tank", "BODY/P0/SPAN1", "BODY/DIV0/SPAN1"},
-               {"Waterworks", "BODY/P1/SPAN0", "BODY/DIV0/SPAN2"}};
+    const char* Box;
+  } cases[] = {{"Pressure", "BODY/P0/SPAN0"},
+               {"tank", "BODY/P0/SPAN1"},
+               {"Waterworks", "BODY/P1/SPAN0"},
+               {"Overflowing", "BODY/P2/SPAN0"},
+               {"reservoir", "BODY/P2/SPAN1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Word);
     const QRect word = w.TextRectInEditor(c.Word);
     ASSERT_FALSE(word.isNull());
-    ASSERT_TRUE(engine.count(c.Box) && engine.count(c.Measure));
+    ASSERT_TRUE(engine.count(c.Box));
     EXPECT_NEAR(word.height(), engine.at(c.Box).Height, 4) << "another font size than the engine's";
-    EXPECT_NEAR(word.width(), engine.at(c.Measure).Width, 3) << "another face or size than the editor's default";
+    EXPECT_NEAR(word.width(), engine.at(c.Box).Width, 3) << "another face or size than the engine's";
     // Black, as the engine draws text no sheet colours.
     EXPECT_GE(PixelsNear(shot, word, QColor(0, 0, 0), 8), 10) << "the words are not black";
   }
@@ -865,5 +865,63 @@ TEST(VisualFidelity, AColumnWidensAsALongWordIsTypedIntoItsCell) {
     ASSERT_TRUE(engine.count(first) && engine.count(second));
     const QRect on = w.TextRectInEditor("on");
     EXPECT_NEAR(level.left() - on.left(), engine.at(second).Left - engine.at(first).Left, 8);
+  }
+}
+
+// Fault: a cell that joins columns (colspan) was laid out at its first
+// column's width and wrapped its words there, where a browser gives it
+// the columns it joins and the spacing between them.
+TEST(VisualFidelity, ACellThatJoinsColumnsTakesTheirWholeWidth) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Table;
+    const char* Row;    // the engine's row of the joined cell
+    const char* Cell;   // and the joined cell
+    const char* First;  // the first and last word of its text
+    const char* Last;
+  } cases[] = {
+      {"all-three",
+       "<table border=\"1\" width=\"300\"><tr><td>North</td><td>East</td><td>West</td></tr>"
+       "<tr><td colspan=\"3\">South (both valves)</td></tr></table>",
+       "TR1", "TD0", "South", "valves)"},
+      {"last-two",
+       "<table border=\"1\"><tr><td width=\"90\">North</td><td width=\"90\">East</td><td width=\"90\">West</td></tr>"
+       "<tr><td>one</td><td colspan=\"2\">Pumps and valves shut</td></tr></table>",
+       "TR1", "TD1", "Pumps", "shut"},
+      {"first-two",
+       "<table border=\"1\"><tr><td width=\"90\">North</td><td width=\"90\">East</td><td width=\"90\">West</td></tr>"
+       "<tr><td colspan=\"2\">Pumps and valves shut</td><td>two</td></tr></table>",
+       "TR1", "TD0", "Pumps", "shut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(std::string("joined-") + c.Name + ".htm",
+                                        std::string("<html><head><style>body { font-family: 'Times New Roman' }"
+                                                    "</style></head><body>") +
+                                            c.Table + "</body></html>");
+    w.Shot(c.Name);
+    const QImage shot = EditorWithoutCaret(w);
+    const QRect first = w.TextRectInEditor(c.First), last = w.TextRectInEditor(c.Last);
+    const QRect north = w.TextRectInEditor("North");
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(last.isNull());
+    ASSERT_FALSE(north.isNull());
+    EXPECT_EQ(first.top(), last.top()) << "the joined cell's words are wrapped";
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+    const std::string cell = std::string("BODY/TABLE0/TBODY0/") + c.Row + "/" + c.Cell;
+    const std::string northCell = "BODY/TABLE0/TBODY0/TR0/TD0";
+    ASSERT_TRUE(engine.count(cell) && engine.count(northCell));
+    // The cell's frame, left of its first word and right of its last, as
+    // wide as the engine's cell and where the engine puts it.
+    const int left = DarkColumnFrom(shot, first, first.left() - 1, -1);
+    const int right = DarkColumnFrom(shot, last, last.right() + 1, 1);
+    ASSERT_GE(left, 0) << "no frame left of the joined cell's text";
+    ASSERT_GE(right, 0) << "no frame right of the joined cell's text";
+    EXPECT_NEAR(right - left + 1, engine.at(cell).Width, 6) << "the joined cell's width";
+    const int tableLeft = DarkColumnFrom(shot, north, north.left() - 1, -1);
+    ASSERT_GE(tableLeft, 0);
+    EXPECT_NEAR(left - tableLeft, engine.at(cell).Left - engine.at(northCell).Left, 6) << "the joined cell's place";
   }
 }

@@ -5,6 +5,8 @@
 // and a grab of the preview page with the error panel.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -275,3 +277,40 @@ TEST_F(PreviewTest, PlantedPreviewFolderIsRefusedAndNothingDeleted) {
 }
 
 }  // namespace
+
+// Fault: a page that names no font was previewed in the engine's own
+// default serif (on some machines a face a third wider than the editor's),
+// so the preview's lines broke elsewhere than the visual editor's. The
+// preview draws such text in the face the editor draws it in: each word as
+// wide as the editor's face sets it, and as wide as the same word with that
+// face named.
+TEST_F(PreviewTest, APageThatNamesNoFontIsPreviewedInTheEditorsFace) {
+  const std::string path = scratch_.Write(
+      "plain.htm",
+      "<html><head><title>F</title></head><body><p><span id='a'>Pressure</span> of the <span id='b'>tank</span>"
+      "</p><p><span id='c'>Waterworks overflowing</span></p><p style=\"font-family: 'Times New Roman'\">"
+      "<span id='A'>Pressure</span> <span id='B'>tank</span> <span id='C'>Waterworks overflowing</span></p>"
+      "</body></html>\n");
+  OpenProjectFile(scratch_.Write("f.PJT", "[PROJECT]\nNUM.FILES=1\n[FILES]\nFILE.0.Name=plain.htm\nFILE.0.ACTIVE=1\n"));
+  form_->OpenPage(path);
+  ShowPreview();
+  // The editor's face at the browser's default size (12 points, 16 pixels).
+  QFont face(QString::fromStdString("Times New Roman"));
+  face.setPixelSize(16);
+  const QFontMetricsF editor(face);
+  const auto width = [&](const char* id) {
+    return std::stod(browser_->RunJavaScript(std::string("document.getElementById('") + id +
+                                             "').getBoundingClientRect().width"));
+  };
+  struct Case {
+    const char* Id;
+    const char* Named;
+    const char* Text;
+  } cases[] = {{"a", "A", "Pressure"}, {"b", "B", "tank"}, {"c", "C", "Waterworks overflowing"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_NEAR(width(c.Id), width(c.Named), 0.5) << "not the face the page would have with it named";
+    EXPECT_NEAR(width(c.Id), editor.horizontalAdvance(QString::fromStdString(c.Text)), 2)
+        << "not as wide as the editor sets the words";
+  }
+}

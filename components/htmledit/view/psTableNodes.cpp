@@ -341,10 +341,19 @@ TpsTableCellNode* TpsTableRowNode::GetCellNode(Integer aIndex) const {
 }
 
 void TpsTableRowNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) {
-  // The cell being laid out is already the row's last child.
-  const Integer column = GetLaidOutCellCount() - 1;
+  // The cell being laid out is already the row's last child. A cell that
+  // joins columns stands from its first column's left to its last one's
+  // right, the spacing between them its own.
+  TpsTableCellNode* cell = GetCellNode(GetLaidOutCellCount() - 1);
+  const Integer column = cell ? std::max<Integer>(cell->GetColumn(), 0) : 0;
+  const Integer span = cell ? cell->ColumnSpan() : 1;
+  const Integer columns = std::max(CellCount, column + span);
   Integer left = 0, right = -1;
-  GetTable()->GetColumnBounds(std::max<Integer>(column, 0), CellCount, Width, left, right);
+  GetTable()->GetColumnBounds(column, columns, Width, left, right);
+  if (span > 1) {
+    Integer lastLeft = 0;
+    GetTable()->GetColumnBounds(column + span - 1, columns, Width, lastLeft, right);
+  }
   aLeft = left;
   aNextTop = InsetTop;
   aWidth = right - left + 1;
@@ -548,9 +557,18 @@ Integer TpsTableCellNode::GetColumn() const {
   Integer i = 0;
   for (TpsWindow* c : row->ChildList()) {
     if (c == this) return i;
-    if (dynamic_cast<TpsTableCellNode*>(c)) ++i;
+    if (auto* cell = dynamic_cast<TpsTableCellNode*>(c)) i += cell->ColumnSpan();
   }
   return -1;
+}
+
+Integer TpsTableCellNode::ColumnSpan() const {
+  Integer span = 1;
+  if (!OpeningTag || !TpsDataChunk::IsTagElement(OpeningTag) ||
+      !OpeningTag->Tag->GetAttributeAsInteger("colspan", span))
+    return 1;
+  // A browser reads 0 and less as 1, and joins at most 1000 columns.
+  return std::clamp<Integer>(span, 1, 1000);
 }
 
 void TpsTableCellNode::InitFromTag(TpsChunkElement* aElement) {

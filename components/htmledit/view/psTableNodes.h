@@ -147,8 +147,11 @@ class TpsTableCellNode : public TpsDivNode {
 
   TpsTableRowNode* GetRow() const;
   TpsTableNode* GetTable() const;
-  // The cell's index in its row.
+  // The first column the cell stands in: the columns the cells before it
+  // in its row span.
   Integer GetColumn() const;
+  // The columns its "colspan" joins, 1 when it names none or no number.
+  Integer ColumnSpan() const;
 
   bool LastCell = false;
 };

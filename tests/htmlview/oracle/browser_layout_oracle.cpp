@@ -27,6 +27,8 @@
 #include <functional>
 #include <unistd.h>
 
+#include "web/PageFonts.h"
+
 namespace {
 
 const char kReport[] = R"js(
@@ -143,6 +145,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QWebEngineView view;
+  // The preview's faces: the engine the view is compared with is the one
+  // the module's page is previewed in.
+  web::ApplyPageFonts(view.settings());
   view.resize(std::atoi(argv[boxes ? 2 : 1]), std::atoi(argv[boxes ? 3 : 2]));
   view.show();
   if (boxes) return ReportBoxes(app, view, (argc - 4) / 2, argv + 4);
