@@ -652,8 +652,8 @@ TEST(PageTrips, ThePageKeepsItsOwnStylesAndTheUsersChangesOnly) {
        [&clickTab](ide::Tfrm_Main* form) {
          clickTab(form, form->ts_Stylesheet);
          std::string css = form->stylememoSrc->Lines()->SaveToString();
-         // The program's sheet sets h1's size; the user changes it.
-         const size_t at = css.find("font-size:18pt", css.find("\nh1"));
+         // The editor's sheet sets h1's size; the user changes it.
+         const size_t at = css.find("font-size:24pt", css.find("\nh1"));
          ASSERT_NE(at, std::string::npos) << css;
          css.replace(at, 14, "font-size:30pt");
          form->stylememoSrc->Lines()->SetText(css + "\r\n.big { color: #FF00FF; }");

@@ -85,12 +85,12 @@ TEST(FormatRepeat, EveryCommandOnThreeWordsAndTwiceOnAFourth) {
        "<span style=\"background-color: #00ff00;\">bravo</span> </p> "
        "<p> <span style=\"background-color: #00ff00;\">charlie</span> delta "
        "<span style=\"background-color: #00ff00;\">echo</span> </p>"},
-      {"style on words", kWords, At::Selection, {inl[0], inl[1], inl[2], inl[3]}, COMBO(Cb_RibbonStyle, "note"),
-       "<p> <span class=\"note\">alpha</span> <span class=\"note\">bravo</span> </p> "
-       "<p> <span class=\"note\">charlie</span> delta <span class=\"note\">echo</span> </p>"},
-      {"style on blocks", kBlocks, At::Caret, {"one", "three", "five", "seven"}, COMBO(Cb_RibbonStyle, "note"),
-       "<p class=\"note\"> one </p> <p> two </p> <p class=\"note\"> three </p> <p> four </p> "
-       "<p class=\"note\"> five </p> <p> six </p> <p class=\"note\"> seven </p>"},
+      {"style on words", kWords, At::Selection, {inl[0], inl[1], inl[2], inl[3]}, COMBO(Cb_RibbonStyle, "h3"),
+       "<p> <span class=\"h3\">alpha</span> <span class=\"h3\">bravo</span> </p> "
+       "<p> <span class=\"h3\">charlie</span> delta <span class=\"h3\">echo</span> </p>"},
+      {"style on blocks", kBlocks, At::Caret, {"one", "three", "five", "seven"}, COMBO(Cb_RibbonStyle, "h3"),
+       "<p class=\"h3\"> one </p> <p> two </p> <p class=\"h3\"> three </p> <p> four </p> "
+       "<p class=\"h3\"> five </p> <p> six </p> <p class=\"h3\"> seven </p>"},
       {"align left", kCentred, At::Caret, {"one", "three", "five", "seven"}, BUTTON(ac_AlignLeft),
        "<p style=\"text-align:left;\"> one </p> <p style=\"text-align:center;\"> two </p> "
        "<p style=\"text-align:left;\"> three </p> <p style=\"text-align:center;\"> four </p> "

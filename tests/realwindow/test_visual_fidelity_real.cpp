@@ -259,30 +259,27 @@ TEST(VisualFidelity, ATableAfterAFloatedPictureStandsBesideIt) {
 }
 
 // Fault: a page with a style element of its own lost the program's sheet
-// (Stylesheet.css) as it loaded: its headings and classes came in the
-// built-in sheet's black where every other page shows the program's
-// colours. The program's sheet stays beneath the page's rules, which win
-// over it.
+// (Stylesheet.css) as it loaded: its paragraphs stood as the built-in
+// sheet spaces them where every other page shows the program's spacing.
+// The program's sheet stays beneath the page's rules, which win over it.
 TEST(VisualFidelity, APageWithItsOwnStyleKeepsTheProgramsSheetBeneathIt) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  const std::string body = "<h1>Tank levels</h1><p class=\"alarm\">Pump overload</p><p>Plain words</p>";
+  const std::string body = "<p>Tank levels</p><p>Pump overload</p><p>Plain words</p>";
   w.OpenPage("plain.htm", "<html><body>" + body + "</body></html>");
   w.Shot("without-style");
-  const QRect plainWords = w.TextRectInEditor("Plain words");
+  const QRect plainTank = w.TextRectInEditor("Tank levels"), plainWords = w.TextRectInEditor("Plain words");
+  ASSERT_FALSE(plainTank.isNull());
   ASSERT_FALSE(plainWords.isNull());
 
   w.OpenPage("styled.htm", "<html><head><style>p { margin-left: 30px; }</style></head><body>" + body +
                                "</body></html>");
   w.Shot("with-style");
-  const QImage shot = w.EditorOnScreen();
-  const QRect heading = w.TextRectInEditor("Tank levels");
-  const QRect alarm = w.TextRectInEditor("Pump overload");
+  const QRect tank = w.TextRectInEditor("Tank levels");
   const QRect words = w.TextRectInEditor("Plain words");
-  for (const QRect& r : {heading, alarm, words}) ASSERT_FALSE(r.isNull());
-  // The program's sheet: its heading colour, its class, its font.
-  EXPECT_GE(PixelsNear(shot, heading, QColor(0x1F, 0x4E, 0x79)), 20) << "the program's heading colour is lost";
-  EXPECT_GE(PixelsNear(shot, alarm, QColor(0xC0, 0, 0)), 20) << "the program's class is lost";
+  for (const QRect& r : {tank, words}) ASSERT_FALSE(r.isNull());
+  // The program's sheet: its paragraph spacing, its font.
+  EXPECT_EQ(words.top() - tank.top(), plainWords.top() - plainTank.top()) << "the program's spacing is lost";
   EXPECT_EQ(words.size(), plainWords.size()) << "the words are drawn in another font than the program's";
   // The page's own rule beside it.
   EXPECT_EQ(words.left(), plainWords.left() + 30);
@@ -810,15 +807,21 @@ TEST(VisualFidelity, AWideWordTakesItsRoomFromTheOtherColumnsOfATableWithAWidth)
     const int right = DarkColumnFrom(shot, words.back(), words.back().right() + 1, 1);
     ASSERT_GE(left, 0) << "no frame left of the first word";
     ASSERT_GE(right, 0) << "no frame right of the last word";
+    // The frames found are the outer cells' own (the cells stand apart,
+    // as a browser draws a table that does not collapse its borders).
+    const std::string row = std::string("BODY/TABLE0/TBODY0/") + c.Row + "/TD";
+    const std::string firstCell = row + "0", lastCell = row + std::to_string(c.Words.size() - 1);
+    ASSERT_TRUE(engine.count(firstCell) && engine.count(lastCell));
     if (c.PixelWidth)
-      EXPECT_NEAR(right - left + 1, engine.at("BODY/TABLE0").Width, 4) << "the table grew past its width";
+      EXPECT_NEAR(right - left + 1, engine.at(lastCell).Right() - engine.at(firstCell).Left, 4)
+          << "the table grew past its width";
     // Every word's column holds it whole, each next one starting right of
     // the word before it, about where the engine starts it.
     for (size_t i = 1; i < words.size(); ++i) {
       const std::string cell = std::string("BODY/TABLE0/TBODY0/") + c.Row + "/TD" + std::to_string(i);
       ASSERT_TRUE(engine.count(cell)) << cell;
       EXPECT_GT(words[i].left(), words[i - 1].right()) << c.Words[i] << " overlaps the word before it";
-      EXPECT_NEAR(words[i].left() - left, engine.at(cell).Left - engine.at("BODY/TABLE0").Left, 8)
+      EXPECT_NEAR(words[i].left() - left, engine.at(cell).Left - engine.at(firstCell).Left, 8)
           << c.Words[i] << "'s column";
     }
   }
@@ -923,5 +926,81 @@ TEST(VisualFidelity, ACellThatJoinsColumnsTakesTheirWholeWidth) {
     const int tableLeft = DarkColumnFrom(shot, north, north.left() - 1, -1);
     ASSERT_GE(tableLeft, 0);
     EXPECT_NEAR(left - tableLeft, engine.at(cell).Left - engine.at(northCell).Left, 6) << "the joined cell's place";
+  }
+}
+
+// Fault: "h2" from the style box gave the block the class of that name,
+// which the editor's own sheet draws as an 18 point heading, while the
+// page the module serves carries none of the editor's sheets and showed a
+// plain paragraph. The page is saved with the class's rule, and the engine
+// draws the block as the view does.
+TEST(VisualFidelity, AClassFromTheStyleBoxIsServedAsTheViewDrawsIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "classed.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p><span>Tank levels</span></p>"
+      "<p><span>Plain words</span></p></body></html>");
+  w.ClickText("levels");
+  w.PickFromCombo(w.Form()->Cb_RibbonStyle, "h2");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("styled-and-saved");
+  ASSERT_NE(Slurp(page).find("class=\"h2\""), std::string::npos) << Slurp(page);
+  const QRect heading = w.TextRectInEditor("Tank levels"), plain = w.TextRectInEditor("Plain words");
+  ASSERT_FALSE(heading.isNull());
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_GT(heading.height(), plain.height() + 4) << "the view does not draw the class as a heading";
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0") && engine.count("BODY/P1/SPAN0"));
+  EXPECT_NEAR(heading.height(), engine.at("BODY/P0/SPAN0").Height, 4) << "the served page's heading size differs";
+  EXPECT_NEAR(heading.width(), engine.at("BODY/P0/SPAN0").Width, 4) << "the served page's heading face differs";
+  EXPECT_NEAR(plain.height(), engine.at("BODY/P1/SPAN0").Height, 4);
+}
+
+// Fault: the program's own sheet styled what the module never serves:
+// paragraphs 4 pixels apart where a browser puts 16, headings smaller and
+// coloured; and the editor's built-in rules set their own margins for
+// headings, lists and quotes. A page that styles nothing stands in the
+// view as the engine lays it out: the same distances between its lines,
+// and the same indents.
+TEST(VisualFidelity, APageThatStylesNothingIsSpacedAsTheEngineSpacesIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "unstyled.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+      "<h1><span>Waterworks</span></h1><p><span>First paragraph</span></p><p><span>Second paragraph</span></p>"
+      "<h2><span>Pumps</span></h2><ul><li><span>Inlet pump</span></li></ul><h3><span>Valves</span></h3>"
+      "<blockquote><span>Quoted words</span></blockquote><p><span>Closing words</span></p></body></html>");
+  w.Shot("opened");
+  struct Piece {
+    const char* Text;
+    const char* Box;
+  } pieces[] = {{"Waterworks", "BODY/H10/SPAN0"},
+                {"First paragraph", "BODY/P0/SPAN0"},
+                {"Second paragraph", "BODY/P1/SPAN0"},
+                {"Pumps", "BODY/H20/SPAN0"},
+                {"Inlet pump", "BODY/UL0/LI0/SPAN0"},
+                {"Valves", "BODY/H30/SPAN0"},
+                {"Quoted words", "BODY/BLOCKQUOTE0/SPAN0"},
+                {"Closing words", "BODY/P2/SPAN0"}};
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+  std::vector<QRect> shown;
+  for (const Piece& p : pieces) {
+    shown.push_back(w.TextRectInEditor(p.Text));
+    ASSERT_FALSE(shown.back().isNull()) << p.Text;
+    ASSERT_TRUE(engine.count(p.Box)) << p.Box;
+    EXPECT_NEAR(shown.back().height(), engine.at(p.Box).Height, 4) << p.Text << ": another size than the engine's";
+  }
+  // From each piece to the next, down and across, as far as in the engine
+  // (the text's own height aside: measured between the pieces' middles).
+  for (size_t i = 1; i < std::size(pieces); ++i) {
+    SCOPED_TRACE(std::string(pieces[i - 1].Text) + " to " + pieces[i].Text);
+    const EngineBox& a = engine.at(pieces[i - 1].Box);
+    const EngineBox& b = engine.at(pieces[i].Box);
+    const double down = (b.Top + b.Height / 2) - (a.Top + a.Height / 2);
+    EXPECT_NEAR(shown[i].center().y() - shown[i - 1].center().y(), down, 5);
+    EXPECT_NEAR(shown[i].left() - shown[i - 1].left(), b.Left - a.Left, 5);
   }
 }

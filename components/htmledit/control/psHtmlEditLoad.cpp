@@ -3,6 +3,7 @@
 // back into HTML text in the output charset.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "htmledit/control/psHtmlBeautifier.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -611,6 +612,17 @@ void WriteBytes(rtl::TStream& aStream, const std::string& aBytes) {
   if (!aBytes.empty()) aStream.WriteBuffer(aBytes.data(), static_cast<Integer>(aBytes.size()));
 }
 
+// The class names the chunk's opening tags carry, each once.
+std::vector<AnsiString> ClassesInChunk(TpsDataChunk& aChunk) {
+  std::vector<AnsiString> classes;
+  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (!TpsDataChunk::IsTagElement(e) || e->Tag->GetTagType() != htmldoc::ttOpening) continue;
+    const AnsiString name = e->Tag->GetAttribute("class");
+    if (!name.empty() && std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
+  }
+  return classes;
+}
+
 // The first custom opening tag from aFrom up to (not including) aStop.
 TpsChunkElement* NextCustomOpen(TpsChunkElement* aFrom, TpsChunkElement* aStop) {
   for (TpsChunkElement* e = aFrom; e && e != aStop; e = e->Next)
@@ -780,8 +792,9 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
       FStyleSheet->Beautify = CodeGenerator.BeautifyCode;
       // The page's own rules and the user's changes; what only styles the
       // editor's view (its defaults, the application's and the linked
-      // sheets) stays out of the page.
-      FDocument->SetStyleSheetText(FStyleSheet->GetPageAsString());
+      // sheets) stays out of the page, except for the classes the page's
+      // tags carry: those the page is served with as the view draws them.
+      FDocument->SetStyleSheetText(FStyleSheet->GetPageAsString(ClassesInChunk(aChunk)));
     } else {
       FDocument->SetStyleSheetText(AnsiString());
     }

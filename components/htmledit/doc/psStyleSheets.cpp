@@ -1286,12 +1286,15 @@ void TpsStyle::AddUnknownDeclaration(const AnsiString& aName, const AnsiString& 
   }
 }
 
-void TpsStyle::KeepPageDeclarations() {
+void TpsStyle::KeepPageDeclarations(bool aEditorSheetsToo) {
+  const auto kept = [aEditorSheetsToo](Byte aOrigin) {
+    return IsPageOrigin(aOrigin) || (aEditorSheetsToo && (aOrigin == soBuiltIn || aOrigin == soApplication));
+  };
   for (Integer id = 0; id < FAttributes.SlotCount(); ++id)
-    if (const TpsCSSAttribute* attribute = FAttributes.GetAttribute(id); attribute && !IsPageOrigin(attribute->Origin))
+    if (const TpsCSSAttribute* attribute = FAttributes.GetAttribute(id); attribute && !kept(attribute->Origin))
       FAttributes.DeleteAttribute(id);
   for (size_t i = FUnknown.size(); i-- > 0;) {
-    if (IsPageOrigin(FUnknownOrigins[i])) continue;
+    if (kept(FUnknownOrigins[i])) continue;
     FUnknown.erase(FUnknown.begin() + static_cast<std::ptrdiff_t>(i));
     FUnknownOrigins.erase(FUnknownOrigins.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -1664,7 +1667,13 @@ AnsiString WritableAtRule(const AnsiString& aText) {
 
 }  // namespace
 
-AnsiString TpsStyleSheet::GetText(bool aPageOnly) {
+AnsiString TpsStyleSheet::GetText(bool aPageOnly, const std::vector<AnsiString>& aClassesInPage) {
+  const auto inPage = [&](const TpsStyle& aStyle) {
+    if (!aStyle.IsClass()) return false;
+    for (const AnsiString& name : aClassesInPage)
+      if (rtl::SameText(name, aStyle.Name())) return true;
+    return false;
+  };
   AnsiString text;
   const auto written = [&](size_t aAtRule) { return !aPageOnly || IsPageOrigin(FAtRuleOrigins[aAtRule]); };
   for (size_t i = 0; i < FAtRules.size(); ++i)
@@ -1679,7 +1688,7 @@ AnsiString TpsStyleSheet::GetText(bool aPageOnly) {
     AnsiString rule;
     if (aPageOnly) {
       std::unique_ptr<TpsStyle> own = style.Clone();
-      own->KeepPageDeclarations();
+      own->KeepPageDeclarations(inPage(style));
       rule = own->GetAsString();
     } else {
       rule = style.GetAsString();

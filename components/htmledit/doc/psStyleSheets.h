@@ -569,8 +569,10 @@ class TpsStyle {
   void AddUnknownDeclaration(const AnsiString& aName, const AnsiString& aValue, Byte aOrigin = soUser);
   // The origin of the unknown declaration at aIndex.
   Byte UnknownOrigin(size_t aIndex) const { return FUnknownOrigins[aIndex]; }
-  // Drops every declaration whose origin is not the page's.
-  void KeepPageDeclarations();
+  // Drops every declaration whose origin is not the page's; with
+  // aEditorSheetsToo, those of the built-in rules and the application's
+  // sheets stay as well (only what linked sheets give goes).
+  void KeepPageDeclarations(bool aEditorSheetsToo = false);
   bool HasSameAttributes(const TpsStyle& aStyle) const {
     return FAttributes.SameAs(aStyle.FAttributes);
   }
@@ -687,8 +689,14 @@ class TpsStyleSheet {
   // at-rules: the whole sheet the editor's view is laid out with.
   AnsiString GetAsString() { return GetText(false); }
   // The same of the page's own declarations alone (IsPageOrigin): what a
-  // saved page's style element holds.
-  AnsiString GetPageAsString() { return GetText(true); }
+  // saved page's style element holds. A class rule named in
+  // aClassesInPage (the classes the page's tags carry, any case) keeps
+  // what the built-in rules and the application's sheets give it too: the
+  // module serves the page with its own and its linked sheets only, and a
+  // class the editor draws from its own sheets would be plain there.
+  AnsiString GetPageAsString(const std::vector<AnsiString>& aClassesInPage = {}) {
+    return GetText(true, aClassesInPage);
+  }
 
   // A copy of every rule, declaration and at-rule with its origin.
   std::unique_ptr<TpsStyleSheet> Clone() const;
@@ -740,7 +748,7 @@ class TpsStyleSheet {
     Integer Id = -1;
   };
   std::array<RecentSelector, 64> FRecentSelectors{};
-  AnsiString GetText(bool aPageOnly);
+  AnsiString GetText(bool aPageOnly, const std::vector<AnsiString>& aClassesInPage = {});
 
   std::vector<AnsiString> FAtRules;
   std::vector<Byte> FAtRuleOrigins;  // one per at-rule

@@ -484,6 +484,37 @@ TEST(StyleSheet, OriginsDecideWhatThePageHolds) {
             "em { color:green; }");
 }
 
+// A class the page's tags carry is served with the page as the editor's
+// view draws it: what the built-in rules and the application's sheets
+// give it is written beside the page's own declarations; a linked sheet,
+// which the module serves itself, and the classes no tag carries stay out.
+TEST(StyleSheet, AClassThePageCarriesIsWrittenAsTheEditorsSheetsStyleIt) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet, "h2, .h2 { font-size: 18pt; font-weight: bold } .h3 { font-size: 18px }", cssErrorAll, soBuiltIn);
+  LoadCss(sheet, ".note { font-style: italic } p { margin-top: 16px }", cssErrorAll, soApplication);
+  LoadCss(sheet, ".alarm { color: red } .note { color: gray }", cssErrorAll, soLinked);
+  LoadCss(sheet, ".h3 { color: navy }", cssErrorAll, soPage);
+  struct Case {
+    const char* Name;
+    std::vector<AnsiString> Classes;
+    const char* Written;
+  } cases[] = {
+      {"no class", {}, ".h3 { color:navy; }"},
+      {"a built-in class", {"h2"}, ".h2 { font-size:18pt;font-weight:bold; }\r\n.h3 { color:navy; }"},
+      {"in another case", {"H2"}, ".h2 { font-size:18pt;font-weight:bold; }\r\n.h3 { color:navy; }"},
+      {"beside the page's own", {"h3"}, ".h3 { font-size:18px;color:navy; }"},
+      {"an application class, its linked part left out", {"note"}, ".h3 { color:navy; }\r\n.note { font-style:italic; }"},
+      {"a linked class alone", {"alarm"}, ".h3 { color:navy; }"},
+      {"a class no sheet has", {"nowhere"}, ".h3 { color:navy; }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(sheet.GetPageAsString(c.Classes), c.Written);
+  }
+  // The element rule of the same name is never written for a class.
+  EXPECT_EQ(sheet.GetPageAsString({"h2"}).find("\nh2"), std::string::npos);
+}
+
 TEST(StyleSheet, ErrorModesThroughTheSink) {
   TpsStyleSheet sheet;
   SheetSink sink(sheet);
