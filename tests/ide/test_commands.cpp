@@ -293,8 +293,13 @@ void WalkTheStates(Scratch& scratch, bool module) {
   // the tag picture the last thing on the page.
   const vcl::TRect box = InkBox(form->HTMLEdit, Grab(form->HTMLEdit));
   ASSERT_GT(box.Right, box.Left);
-  const int imageTop = box.Top + 45;
-  Click(form->HTMLEdit, box.Left + 20, imageTop + 15);
+  // Clicked from below the table's first line downwards until a picture
+  // is selected: the first is the missing image's.
+  int imageY = box.Top + 30;
+  for (; imageY < box.Top + 160; imageY += 5) {
+    Click(form->HTMLEdit, box.Left + 20, imageY);
+    if (form->HTMLEdit->SelectedImage()) break;
+  }
   ASSERT_NE(form->HTMLEdit->SelectedImage(), nullptr);
   ASSERT_FALSE(form->SelectedImageIsDeviceTag());
   check(Image);
@@ -321,7 +326,7 @@ void WalkTheStates(Scratch& scratch, bool module) {
   // The image commands act on the selected picture; the link button is
   // whichever of the image menu's link entries applies.
   ShowSheet(form, form->ts_HTMLEdit);
-  Click(form->HTMLEdit, box.Left + 20, imageTop + 15);
+  Click(form->HTMLEdit, box.Left + 20, imageY);
   ASSERT_NE(form->HTMLEdit->SelectedImage(), nullptr);
   form->RestoreSizeAct->Execute();
   EXPECT_EQ(Body(form).find("width=\"60\""), std::string::npos) << Body(form);

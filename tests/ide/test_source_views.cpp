@@ -242,7 +242,7 @@ TEST(SourceViews, TheSamplePageInItsColoursWithEveryCharacterInItsCell) {
   const std::vector<View> views = {
       {form->ts_Body, form->re_body, "body", page},
       {form->ts_HTML, form->re_HTML, "html", whole},
-      {form->ts_Stylesheet, form->re_stylesheet, "stylesheet", {{".header", 0, 1, vcl::clTeal}}},
+      {form->ts_Stylesheet, form->re_stylesheet, "stylesheet", {{".h1", 0, 1, vcl::clTeal}}},
   };
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
