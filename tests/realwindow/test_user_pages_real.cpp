@@ -7,16 +7,14 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
 #include <QImage>
-#include <QLineEdit>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 
 #include "DialogScript.h"
 #include "GridCellClick.h"
+#include "PrintedPaper.h"
 #include "RealWindowRig.h"
 #include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
@@ -88,41 +86,6 @@ void ClickPageTab(RealWindow& w, vcl::TTabSheet* sheet) {
 
 // The line of the source view that holds text (from 0); -1 when none does.
 int LineHolding(memo::TLumMemo* m, const std::string& text) { return testkit::FindInView(m, text).Line; }
-
-// The page printed to a file as a user prints it: the print dialog's
-// proposed file name (the page's, as a PDF) kept, its Print pressed. The
-// paper as a picture at that resolution (dots per inch); null when
-// nothing was printed.
-QImage PrintedPaper(RealWindow& w, const std::string& page, int dpi) {
-  const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
-  std::filesystem::remove(pdf);
-  bool answered = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (answered || !d) return;
-    answered = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
-    auto* file = d->findChild<QLineEdit*>("filename");
-    ASSERT_NE(file, nullptr) << "not the print dialog";
-    EXPECT_EQ(file->text().toStdString(), pdf);
-    w.Shot("print-dialog");
-    w.Input().Key(Qt::Key_Return);
-  });
-  poll.start();
-  w.ClickCommand(w.Form()->PrintAct);
-  EXPECT_TRUE(w.Input().WaitFor([&] { return answered && !QApplication::activeModalWidget(); }));
-  ProgramPump();
-  w.Shot("printed");
-  if (!Exists(pdf)) return {};
-  const std::string png = rtl::ChangeFileExt(page, "");
-  const std::string command =
-      "pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + png + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  return QImage(QString::fromStdString(png + ".png"));
-}
 
 // Pixels of the picture plainly green: green well over red and blue.
 int GreenPixels(const QImage& picture, QRect where) {

@@ -68,13 +68,15 @@ void SplitLengthText(const AnsiString& aText, AnsiString& aNumber, AnsiString& a
 const std::string_view kLengthUnits[] = {"EM", "EX", "PX", "IN", "CM", "MM", "PT", "PC"};
 
 // A length in pixels against a base for em (and ex as its half) and the
-// surface's pixels per inch.
+// surface's pixels per inch. A page's pixel is the 96th of an inch, as a
+// browser reads it: the screen's own pixel, three and a bit of a printer's
+// at 300 to the inch.
 double LengthToPixels(const TpsCSSLength& aLength, double aEmBase, double aPixelsPerInch) {
   const double v = aLength.Value;
   switch (aLength.Unit) {
     case cuEm: return v * aEmBase;
     case cuEx: return v * aEmBase / 2;
-    case cuPx: return v;
+    case cuPx: return v * aPixelsPerInch / 96;
     case cuIn: return v * aPixelsPerInch;
     case cuCm: return aPixelsPerInch * v / 2.54;
     case cuMm: return aPixelsPerInch * v / 25.4;

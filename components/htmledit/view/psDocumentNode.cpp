@@ -126,7 +126,9 @@ void TpsDocumentNode::GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& a
 
 void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
   const htmldoc::TpsCSSAttributeList* css = GetStyleAttributes();
-  auto length = [css](Integer aId) { return css && css->HasAttribute(aId) ? css->GetLengthInPixels(aId) : 0; };
+  auto length = [this, css](Integer aId) {
+    return DevicePixels(css && css->HasAttribute(aId) ? css->GetLengthInPixels(aId) : 0);
+  };
   if (aMargins) {
     MarginTop = length(htmldoc::CSS_MARGIN_TOP);
     MarginBottom = length(htmldoc::CSS_MARGIN_BOTTOM);

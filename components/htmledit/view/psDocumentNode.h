@@ -113,6 +113,9 @@ class TpsDocumentNode : public TpsWindow {
   // larger of the two stands); the collapsed margin is kept for the
   // node's first child.
   Integer CollapseTopMargin(Integer aMargin);
+  // A length the page gives in pixels, in pixels of the surface laid out
+  // on (IpsEditorHost::DevicePixels); as given without an editor.
+  Integer DevicePixels(Integer aPixels) const { return Editor ? Editor->DevicePixels(aPixels) : aPixels; }
   Integer GetHorizontalMargins() const { return MarginLeft + MarginRight; }
   Integer GetHorizontalBorders() const { return BorderLeft + BorderRight; }
   Integer GetHorizontalInsets() const { return InsetLeft + InsetRight; }

@@ -4,6 +4,7 @@
 // the operation it stands for. The view never includes the control's
 // headers; the editor component implements this interface, and tests use
 // a fake host.
+#include <cmath>
 #include <memory>
 
 #include "htmledit/doc/psHtmlTag.h"
@@ -154,6 +155,15 @@ class IpsEditorHost {
   virtual Integer MaxWordWidth() { return 300; }
   virtual TColor HighlightColor() { return vcl::clHighlight; }
   virtual double PrintScale() { return 1.0; }
+  // A length the page gives in pixels (its margins, borders, paddings,
+  // spacings, table and column widths: 96 to the inch, as a browser reads
+  // them) in pixels of the surface the view lays out on: as given on the
+  // screen, PrintScale times as many on paper, where the fonts are measured
+  // at the printer's resolution.
+  Integer DevicePixels(Integer aPixels) {
+    const double scale = PrintScale();
+    return scale == 1.0 ? aPixels : static_cast<Integer>(std::nearbyint(aPixels * scale));
+  }
   // The editor's image-dragging options (the drop bar's colour and width).
   virtual TImageDragging* ImageDragging() { return nullptr; }
   // The editor's image selection and events; nullptr: images are only

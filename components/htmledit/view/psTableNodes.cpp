@@ -82,8 +82,8 @@ void TpsTableNode::PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) {
 
 Integer TpsTableNode::GetCellSpacing() {
   if (FCellSpacing < 0) {
-    if (!OpeningTag) return kDefaultCellSpacing;
-    FCellSpacing = ReadCellSpacing(*OpeningTag->Tag);
+    if (!OpeningTag) return DevicePixels(kDefaultCellSpacing);
+    FCellSpacing = DevicePixels(ReadCellSpacing(*OpeningTag->Tag));
   }
   return FCellSpacing;
 }
@@ -91,6 +91,7 @@ Integer TpsTableNode::GetCellSpacing() {
 Integer TpsTableNode::GetCellPadding() {
   if (!FPaddingRead && OpeningTag) {
     FCellPadding = ReadCellPadding(*OpeningTag->Tag);
+    if (FCellPadding > 0) FCellPadding = DevicePixels(FCellPadding);
     FPaddingRead = true;
   }
   return FCellPadding;
@@ -128,6 +129,9 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
       while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
     }
     Columns.LoadColumnWidths(aChunk);
+    for (Integer i = 0; i < Columns.ColumnWidths.Count(); ++i)
+      if (Columns.ColumnWidths.GetWidthType(i) == htmldoc::cwtPixels)
+        Columns.ColumnWidths.SetWidth(i, DevicePixels(Columns.ColumnWidths.GetWidth(i)));
     TpsDivNode::LayoutChunk(aChunk);
     Columns.CellSpacing = GetCellSpacing();
     if (auto* row = dynamic_cast<TpsTableRowNode*>(LastChild(true))) row->RegisterResizeAreas();
@@ -149,7 +153,8 @@ void TpsTableNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer&
 
 void TpsTableNode::AdjustWidth() {
   Columns.CellSpacing = GetCellSpacing();
-  const Integer tagWidth = OpeningTag ? OpeningTag->Tag->GetWidth() : 0;
+  Integer tagWidth = OpeningTag ? OpeningTag->Tag->GetWidth() : 0;
+  if (tagWidth > 0) tagWidth = DevicePixels(tagWidth);  // a percentage is negative
   // No line of a table runs around a float: the table stands beside the
   // floats its top meets, in the room they leave, and below the first of
   // them to end when it does not fit there, as a browser places it.

@@ -26,8 +26,10 @@ using htmldoc::TpsDataChunk;
 bool IsHighSurrogate(WideChar c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(WideChar c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-Integer CascadedLength(const htmldoc::TpsCSSAttributeList* aCss, Integer aId) {
-  return aCss && aCss->HasAttribute(aId) ? aCss->GetLengthInPixels(aId) : 0;
+// A cascaded length in pixels of the surface laid out on.
+Integer CascadedLength(IpsEditorHost* aEditor, const htmldoc::TpsCSSAttributeList* aCss, Integer aId) {
+  const Integer pixels = aCss && aCss->HasAttribute(aId) ? aCss->GetLengthInPixels(aId) : 0;
+  return aEditor ? aEditor->DevicePixels(pixels) : pixels;
 }
 
 Integer CascadedEnum(const htmldoc::TpsCSSAttributeList* aCss, Integer aId, Integer aDefault) {
@@ -88,9 +90,9 @@ bool ApplyPreTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const T
 // A pre's margin on one side as its level of the line's styles gives it:
 // the sheet's rule for "pre" or the pre's class where they name one, else
 // one em of the pre's font, as a browser's own sheet gives a pre.
-Integer PreMargin(htmldoc::TpsStyleStack& aStack, TpsAbstractCanvas* aCanvas, Integer aId) {
+Integer PreMargin(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, TpsAbstractCanvas* aCanvas, Integer aId) {
   if (auto* length = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId)))
-    return std::max<Integer>(0, length->GetPixels());
+    return std::max<Integer>(0, aEditor ? aEditor->DevicePixels(length->GetPixels()) : length->GetPixels());
   return aCanvas ? std::abs(aCanvas->GetFontHeight()) : 0;
 }
 
@@ -218,8 +220,8 @@ void TpsTextNode::LoadLineMetrics() {
   TpsAbstractCanvas* canvas = Editor->ScreenCanvas();
   FTextAlign = static_cast<Byte>(css ? css->GetTextAlign() : 0);
   FPlainSpaceWidth = canvas->GetCharExtent(u' ').cx;
-  FSpaceWidth = CascadedLength(css, htmldoc::CSS_WORD_SPACING) + FPlainSpaceWidth +
-                2 * CascadedLength(css, htmldoc::CSS_LETTER_SPACING);
+  FSpaceWidth = CascadedLength(Editor, css, htmldoc::CSS_WORD_SPACING) + FPlainSpaceWidth +
+                2 * CascadedLength(Editor, css, htmldoc::CSS_LETTER_SPACING);
 }
 
 TpsTextNode::Extent TpsTextNode::FullExtent() const {
@@ -461,7 +463,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   Integer lineHeight = Height;
   Integer maxOffset = 0;
   const Integer available = ParentAvailableWidth();
-  const Integer maxWordWidth = Editor->MaxWordWidth();
+  const Integer maxWordWidth = Editor->DevicePixels(Editor->MaxWordWidth());
 
   // The word being read; the floats docked from its start on.
   TpsChunkElement* wordStart = nullptr;
@@ -576,7 +578,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         // and blanks that follow, so that none of them makes a line alone.
         lastTaken = e;
         const bool committed = commit();
-        if (committed) FPreMarginBottom = PreMargin(*StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM);
+        if (committed) FPreMarginBottom = PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM);
         ApplyPreTag(*StyleStack, Editor, e);
         preformatted = StyleStack->InPreformattedLevel();
         if (committed)
@@ -596,7 +598,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       if (ApplyPreTag(*StyleStack, Editor, e)) {
         preformatted = StyleStack->InPreformattedLevel();
         if (preformatted && TpsDataChunk::IsCustomOpenTag(e) && !IsEmptyPrePair(e))
-          FPreMarginTop = CollapseTopMargin(PreMargin(*StyleStack, canvas, htmldoc::CSS_MARGIN_TOP));
+          FPreMarginTop = CollapseTopMargin(PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_TOP));
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
@@ -663,7 +665,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     if (!runKnown) {
       const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
       run.Transform = CascadedEnum(css, htmldoc::CSS_TEXT_TRANSFORM, 0);
-      run.LetterSpacing = CascadedLength(css, htmldoc::CSS_LETTER_SPACING);
+      run.LetterSpacing = CascadedLength(Editor, css, htmldoc::CSS_LETTER_SPACING);
       run.OffsetY = StyleStack->GetPosition() == 1 ? StyleStack->GetRelativeTopOffset() : 0;
       runKnown = true;
       RunAdvances::FontKey font{canvas->GetCanvas(),         canvas->GetFontName(), canvas->GetFontHeight(),
@@ -1017,10 +1019,11 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
   auto* itemNode = dynamic_cast<TpsDocumentNode*>(item);
   const Integer firstX = FItems.Count() > 0 ? FItems.GetItem(0).X : FEmptyLineCaret.Left;
   const Integer inset = itemNode ? itemNode->BorderLeft + itemNode->Padding.Left : 0;
-  Integer x = firstX + GetAbsoluteLeft() - inset - markerWidth - 9;
+  // The gaps are the screen's pixels, as far from the text on paper.
+  Integer x = firstX + GetAbsoluteLeft() - inset - markerWidth - Editor->DevicePixels(9);
   Integer y = GetAbsoluteTop() + (Height - markerHeight) / 2;
-  if (ordered) x -= 3;
-  else y += 2;
+  if (ordered) x -= Editor->DevicePixels(3);
+  else y += Editor->DevicePixels(2);
   if (x >= GetRoot()->GetAbsoluteLeft()) {
     // The marker stands left of the line, outside what the line clears
     // for itself: when the line is repainted alone, the block under the
@@ -1087,7 +1090,7 @@ void TpsTextNode::LoadRuleMetrics() {
   }
   StyleStack->PushSeparator();
   const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
-  const auto length = [css](Integer aId) { return CascadedLength(css, aId); };
+  const auto length = [this, css](Integer aId) { return CascadedLength(Editor, css, aId); };
   // A side without a style has no border, as in a browser.
   const auto border = [&](Integer aStyle, Integer aWidth) {
     return CascadedEnum(css, aStyle, 1) != 1 ? length(aWidth) : 0;
@@ -1175,7 +1178,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     const bool selected = e->Selected;
     const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
     const Integer transform = CascadedEnum(css, htmldoc::CSS_TEXT_TRANSFORM, 0);
-    const Integer spacing = CascadedLength(css, htmldoc::CSS_LETTER_SPACING);
+    const Integer spacing = CascadedLength(Editor, css, htmldoc::CSS_LETTER_SPACING);
     const Integer decoration = CascadedEnum(css, htmldoc::CSS_TEXT_DECORATION, 0);
     const TColor background =
         css && css->HasAttribute(htmldoc::CSS_BACKGROUND_COLOR) ? css->GetColor(htmldoc::CSS_BACKGROUND_COLOR)

@@ -32,8 +32,10 @@ std::string PreviewLines(int aCount) {
   return html;
 }
 
-// An editor with a page of 120 lines and a preview of it, side by side on
-// one form, the printer aimed at an A4 PDF at 300 pixels per inch.
+// An editor with a page of 90 lines (each 29 pixels high with its
+// paragraph's margin, on paper as on the screen) and a preview of it, side
+// by side on one form, the printer aimed at an A4 PDF at 300 pixels per
+// inch.
 struct PreviewScope {
   explicit PreviewScope(bool aPrinter = true) {
     if (aPrinter) {
@@ -42,7 +44,7 @@ struct PreviewScope {
       vcl::Printer()->SetNoTarget();
     }
     f.Editor->SmartTags.Enabled = false;
-    f.Editor->LoadFromString(PreviewLines(120), true, false);
+    f.Editor->LoadFromString(PreviewLines(90), true, false);
     Preview = new TpsPrintPreview(f.Form);
     Preview->SetParent(f.Form);
     Preview->SetBorderStyle(vcl::bsNone);

@@ -258,7 +258,9 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   EditorOnForm f;
   f.Editor->SmartTags.Enabled = false;
   f.Editor->SetMemoStyle(false);
-  constexpr int kLines = 120;
+  // Each line 29 pixels high with its paragraph's margin, on paper as on
+  // the screen: about two and a half pages.
+  constexpr int kLines = 90;
   f.Editor->CodeGenerator.SaveLastEditingPosition = true;
   f.Editor->LoadFromString(NumberedLines(kLines), true, false);
   f.Editor->ScrollTo(200);
@@ -289,7 +291,7 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   for (int i = 0; i < kLines; ++i) EXPECT_EQ(numbers[static_cast<size_t>(i)], i + 1);
   // The third page holds the end, the first the start.
   const std::string page3 = testkit::CommandOutput("pdftotext -f 3 -l 3 '" + pdf.File + "' -");
-  EXPECT_NE(page3.find("Line 120"), std::string::npos);
+  EXPECT_NE(page3.find("Line 090"), std::string::npos);
   EXPECT_EQ(page3.find("Line 001"), std::string::npos);
 
   // The first page's pixels, rendered at 100 pixels per inch (a third of

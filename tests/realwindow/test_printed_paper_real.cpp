@@ -1,0 +1,185 @@
+// The paper shows what the screen shows. Pages written here are printed as
+// a user prints them (File, Print, Print to File), the PDF read back with
+// pdftoppm (the picture) and pdftotext (where each word stands), and set
+// beside the visual view. Read at 96 dots per inch, a page's pixel is the
+// screen's pixel on both, so places and sizes compare one to one.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PrintedPaper.h"
+#include "RealWindowRig.h"
+
+using namespace idetest;
+
+namespace {
+
+constexpr int kScreenDpi = 96;
+
+bool Ink(QRgb p) { return qGray(p) < 128; }
+
+// The ink just left of a word on its own rows: from the word's left edge
+// leftwards to the first ink, then on to the first blank column. Null
+// when there is no ink between aFrom and the word.
+QRect InkLeftOf(const QImage& picture, const QRect& word, int aFrom) {
+  const auto column = [&](int x) {
+    for (int y = word.top(); y <= word.bottom(); ++y)
+      if (Ink(picture.pixel(x, y))) return true;
+    return false;
+  };
+  int right = word.left() - 2;
+  while (right >= aFrom && !column(right)) --right;
+  if (right < aFrom) return QRect();
+  int left = right;
+  while (left - 1 >= aFrom && column(left - 1)) --left;
+  return QRect(QPoint(left, word.top()), QPoint(right, word.bottom()));
+}
+
+bool Near(QRgb p, QColor c, int tolerance) {
+  return std::abs(qRed(p) - c.red()) <= tolerance && std::abs(qGreen(p) - c.green()) <= tolerance &&
+         std::abs(qBlue(p) - c.blue()) <= tolerance;
+}
+
+// The first and last columns of the row at y whose pixel is of colour c;
+// null when none is.
+QRect ColourSpan(const QImage& picture, int y, QColor c) {
+  int first = -1, last = -1;
+  for (int x = 0; x < picture.width(); ++x)
+    if (Near(picture.pixel(x, y), c, 40)) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return first < 0 ? QRect() : QRect(QPoint(first, y), QPoint(last, y));
+}
+
+// The number of neighbouring columns of colour c from x on, rightwards, on
+// the row at y: how thick a vertical line of that colour is there.
+int Thickness(const QImage& picture, int x, int y, QColor c) {
+  int n = 0;
+  while (x + n < picture.width() && Near(picture.pixel(x + n, y), c, 40)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Fault: on paper an ordered list had no numbers and the lists hardly any
+// indent: the page's pixels (the list's margin, the gap before a marker)
+// were taken as the printer's, a third of their width at 300 dots to the
+// inch, and a number that no longer fitted left of its item was left out.
+TEST(PrintedPaper, ListsPrintWithTheirMarkersAndIndentAsTheScreenShowsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("lists.htm",
+                                      "<html><body><p>Intro words</p>"
+                                      "<ol><li>Alpha</li><li>Bravo</li><li>Charlie</li></ol>"
+                                      "<ul><li>Delta</li><li>Echo</li></ul>"
+                                      "<ul><li>Outer<ol><li>Inner</li></ol></li></ul>"
+                                      "<p>Closing words</p></body></html>");
+  struct Item {
+    const char* Word;
+    const char* Number;  // "" for a bullet
+    int Nth;             // which "1." of the page
+  };
+  const Item items[] = {{"Alpha", "1.", 1}, {"Bravo", "2.", 1}, {"Charlie", "3.", 1},
+                        {"Delta", "", 0},   {"Echo", "", 0},    {"Outer", "", 0},
+                        {"Inner", "1.", 2}};
+  const QRect screenIntro = w.TextRectInEditor("Intro");
+  ASSERT_FALSE(screenIntro.isNull());
+  std::vector<QRect> onScreen;
+  for (const Item& item : items) onScreen.push_back(w.TextRectInEditor(item.Word));
+  const QImage screen = EditorWithoutCaret(w);
+  w.Shot("screen");
+
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const std::vector<PaperWord> words = PaperWords(page, kScreenDpi);
+  const QRect paperIntro = FindPaperWord(words, "Intro").Box;
+  ASSERT_FALSE(paperIntro.isNull()) << "the page's first words are not on the paper";
+
+  for (size_t i = 0; i < std::size(items); ++i) {
+    const Item& item = items[i];
+    SCOPED_TRACE(item.Word);
+    const QRect s = onScreen[i], p = FindPaperWord(words, item.Word).Box;
+    ASSERT_FALSE(s.isNull());
+    ASSERT_FALSE(p.isNull()) << "the item is not on the paper";
+    // The item's text stands as far in from the page's text as on the
+    // screen.
+    EXPECT_NEAR(p.left() - paperIntro.left(), s.left() - screenIntro.left(), 2) << "indent";
+    // Its marker stands left of it, as wide and as far from it.
+    const QRect screenMarker = InkLeftOf(screen, s, screenIntro.left());
+    const QRect paperMarker = InkLeftOf(paper, p, paperIntro.left());
+    ASSERT_FALSE(screenMarker.isNull()) << "no marker on the screen";
+    ASSERT_FALSE(paperMarker.isNull()) << "no marker on the paper";
+    EXPECT_NEAR(p.left() - paperMarker.right(), s.left() - screenMarker.right(), 2) << "gap before the item";
+    EXPECT_NEAR(paperMarker.width(), screenMarker.width(), 2) << "marker's width";
+    if (*item.Number) {
+      // A number is text on paper too, on the item's line.
+      const QRect number = FindPaperWord(words, item.Number, item.Nth).Box;
+      ASSERT_FALSE(number.isNull()) << item.Number << " is not on the paper";
+      EXPECT_LT(number.right(), p.left());
+      EXPECT_LE(std::abs(number.center().y() - p.center().y()), 2);
+    }
+  }
+}
+
+// Fault: a table 300 pixels wide came out on paper a third as wide, so it
+// shrank to its words; its border, one printer's pixel thin, showed as a
+// faint grey line instead of the border's colour.
+TEST(PrintedPaper, ATableWithAWidthPrintsThatWideInItsOwnBorders) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "table.htm",
+      "<html><body><p>Intro words of the page</p>"
+      "<table width=\"300\" style=\"border:2px solid #c00000\"><tr>"
+      "<td style=\"border:1px solid #0000c0\">Lefty</td><td>Righty</td></tr></table>"
+      "<table width=\"300\" border=\"1\"><tr><td>North</td><td>South</td></tr></table>"
+      "<p>Closing words</p></body></html>");
+  const QColor red(0xc0, 0, 0), blue(0, 0, 0xc0), grey(128, 128, 128);
+  const QRect screenIntro = w.TextRectInEditor("Intro"), screenPage = w.TextRectInEditor("page");
+  const QRect screenLefty = w.TextRectInEditor("Lefty"), screenNorth = w.TextRectInEditor("North");
+  const QImage screen = EditorWithoutCaret(w);
+  w.Shot("screen");
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const std::vector<PaperWord> words = PaperWords(page, kScreenDpi);
+  const QRect paperIntro = FindPaperWord(words, "Intro").Box, paperPage = FindPaperWord(words, "page").Box;
+  const QRect paperLefty = FindPaperWord(words, "Lefty").Box, paperNorth = FindPaperWord(words, "North").Box;
+  ASSERT_FALSE(paperLefty.isNull() || paperNorth.isNull() || paperIntro.isNull() || paperPage.isNull());
+
+  struct Table {
+    const char* Name;
+    QRect Screen, Paper;  // a word of its first cell
+    QColor Frame;
+    int ScreenFrame;  // the frame's thickness on the screen
+  };
+  for (const Table& t : {Table{"red frame", screenLefty, paperLefty, red, 2}, Table{"border=1", screenNorth, paperNorth, grey, 1}}) {
+    SCOPED_TRACE(t.Name);
+    const QRect s = ColourSpan(screen, t.Screen.center().y(), t.Frame);
+    const QRect p = ColourSpan(paper, t.Paper.center().y(), t.Frame);
+    ASSERT_FALSE(s.isNull()) << "no frame on the screen";
+    ASSERT_FALSE(p.isNull()) << "no frame of the border's colour on the paper";
+    // 300 pixels: as wide as on the screen, and as wide against the words.
+    EXPECT_NEAR(s.width(), 300, 4);
+    EXPECT_NEAR(p.width(), s.width(), 2);
+    const double screenText = screenPage.right() - screenIntro.left() + 1;
+    const double paperText = paperPage.right() - paperIntro.left() + 1;
+    EXPECT_NEAR(p.width() / paperText, s.width() / screenText, 0.06 * s.width() / screenText);
+    // Both edges drawn as thick as on the screen, in the border's colour.
+    EXPECT_EQ(Thickness(screen, s.left(), s.top(), t.Frame), t.ScreenFrame);
+    EXPECT_NEAR(Thickness(paper, p.left(), p.top(), t.Frame), t.ScreenFrame, 1);
+    EXPECT_NEAR(Thickness(paper, p.right() - t.ScreenFrame + 1, p.top(), t.Frame), t.ScreenFrame, 1);
+  }
+  // The first cell's own border stands between the two cells on both.
+  const auto blueBetween = [&](const QImage& picture, const QRect& word) {
+    for (int x = word.right() + 1; x < picture.width(); ++x)
+      if (Near(picture.pixel(x, word.center().y()), blue, 40)) return true;
+    return false;
+  };
+  EXPECT_TRUE(blueBetween(screen, screenLefty));
+  EXPECT_TRUE(blueBetween(paper, paperLefty)) << "the cell's border is not on the paper";
+}
