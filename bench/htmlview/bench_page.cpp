@@ -89,6 +89,8 @@ void BM_ViewRelayoutModuleGuideAtNewWidth(benchmark::State& state) {
     height = page.Relayout(width)->Height;
     benchmark::DoNotOptimize(height);
   }
+  // The counters at 800 on both sides, whichever width the last round left.
+  if (width != 800) height = page.Relayout(800)->Height;
   state.counters["height"] = height;
   state.counters["lines"] = LineCount(page.Body);
 }
@@ -146,6 +148,10 @@ void BM_QTextDocumentRelayoutModuleGuideAtNewWidth(benchmark::State& state) {
     document.setTextWidth(width);
     height = document.documentLayout()->documentSize().height();
     benchmark::DoNotOptimize(height);
+  }
+  if (width != 800) {
+    document.setTextWidth(800);
+    height = document.documentLayout()->documentSize().height();
   }
   state.counters["height"] = height;
   state.counters["lines"] = LineCount(document);

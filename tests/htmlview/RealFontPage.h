@@ -47,6 +47,9 @@ struct RealFontPage {
   RealFontPage(Integer aWidth, Integer aHeight) : Bitmap(aWidth, aHeight), Manager(&Host.Canvas) {
     Host.Options["ClientWidth"] = aWidth;
     Host.Options["ClientHeight"] = aHeight;
+    // Every window and line asks the host its options; a log of them grows
+    // without end over a run of layouts and is no part of what is laid out.
+    Host.LogReads = false;
     Host.Images = &Images;
     Host.Canvas.SetHandle(Bitmap.Canvas());
     Host.Canvas.SetViewRect({0, 0, aWidth - 1, aHeight - 1});

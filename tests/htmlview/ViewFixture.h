@@ -170,8 +170,11 @@ class FakeHost : public IpsEditorHost {
       {"MemoStyle", 1}, {"DocumentWidth", 500}, {"ClientWidth", 600}, {"ClientHeight", 400},
       {"DownsizingEnabled", 1}, {"MaxWordWidth", 300}, {"HighlightColor", 0x6A240A}};
   std::vector<std::string> Calls;
-  // The options read, in order (kept apart from the requests above).
+  // The options read, in order (kept apart from the requests above); off
+  // for a host that stands in for the editor's in a timed run, whose answers
+  // are plain fields that keep no log.
   std::vector<std::string> Reads;
+  bool LogReads = true;
   htmldoc::TpsStyleSheet Sheet;
   htmldoc::TpsStyleContextTree Tree;
   htmldoc::TpsHtmlTagEventsRef Events;
@@ -366,7 +369,7 @@ class FakeHost : public IpsEditorHost {
     Manager->SendToFocusedNode(m);
   }
   Integer Option(const std::string& aName) {
-    Reads.push_back(aName);
+    if (LogReads) Reads.push_back(aName);
     return Options[aName];
   }
 };

@@ -537,4 +537,25 @@ TEST(LinkHints, LinesThatContinueALinkHintItUpToItsEnd) {
   }
 }
 
+// A line answers from what it found the last time it was asked until its
+// elements change: a link tag put into it then is seen at once.
+TEST(LinkHints, ALineSeesALinkTagPutIntoItAfterItWasAsked) {
+  KeyPage page(100, 100);
+  page.Open("<html><body><p>aaaa bbbb cccc dddd|</p></body></html>");
+  std::vector<TpsTextNode*> lines = TextLines(page.Body);
+  ASSERT_EQ(lines.size(), 2u);
+  TpsTextNode* first = lines.front();
+  EXPECT_FALSE(first->HoldsLinkTag());
+  EXPECT_FALSE(first->HoldsLinkTag());
+  htmldoc::TpsDataChunk* chunk = first->GetLineChunk();
+  chunk->InsertElement(htmldoc::NewTagElement(htmldoc::TpsHtmlTag::CreateFromText(page.Host.Events, "<a href=\"u\">")),
+                       chunk->First(), false);
+  EXPECT_TRUE(first->HoldsLinkTag());
+  // The next line, laid out again, starts inside that link.
+  TpsTextNode* second = lines.back();
+  std::unique_ptr<htmldoc::TpsDataChunk> rest = second->GetChunk(false);
+  second->LayoutChunk(*rest);
+  EXPECT_EQ(LineHintAreas(second), "0,71 u");
+}
+
 }  // namespace

@@ -147,6 +147,18 @@ htmldoc::TpsDataChunk* TpsTextNode::GetLineChunk() {
   return FLineChunk.get();
 }
 
+bool TpsTextNode::HoldsLinkTag() {
+  if (!FLineChunk) return false;
+  const uint64_t version = FLineChunk->Version();
+  if (version != FLinkScanVersion) {
+    FHoldsLinkTag = false;
+    for (const TpsChunkElement* e = FLineChunk->First(); e && !FHoldsLinkTag; e = e->Next)
+      FHoldsLinkTag = TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_A;
+    FLinkScanVersion = version;
+  }
+  return FHoldsLinkTag;
+}
+
 std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
   std::unique_ptr<TpsDataChunk> chunk;
   if (!FLineChunk) {
@@ -330,6 +342,9 @@ TpsChunkElement* LinkOpenBefore(TpsTextNode& aLine) {
       if (parent->Child(i)->WindowFlags.GetFlag(wfFloating)) continue;
       return nullptr;
     }
+    // Every line of a long run looks back over the lines before it: one
+    // without a link's tag neither opens nor closes one.
+    if (!line->HoldsLinkTag()) continue;
     TpsDataChunk* chunk = line->GetLineChunk();
     for (TpsChunkElement* e = chunk ? chunk->Last() : nullptr; e; e = e->Prev) {
       if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;

@@ -61,6 +61,9 @@ class TpsTextNode : public TpsDocumentNode {
   void MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) override;
 
   htmldoc::TpsDataChunk* GetLineChunk();
+  // Whether the line holds a link's tag; the lines below it ask, looking
+  // back for a link they start inside of, and most lines hold none.
+  bool HoldsLinkTag();
   bool HoldsCursor() const { return FLineChunk && FLineChunk->HasCursor(); }
   // The items' rectangles are relative to the line.
   const TpsLineObjects& Items() const { return FItems; }
@@ -179,6 +182,9 @@ class TpsTextNode : public TpsDocumentNode {
   bool FSnapshotFollowsLineChunk = false;
   // The line's version when its emptied inline pairs were last removed.
   uint64_t FTidiedVersion = 0;
+  // The line's version when it was last searched for a link's tag.
+  uint64_t FLinkScanVersion = 0;
+  bool FHoldsLinkTag = false;
   TpsLineObjects FItems{false};
   // The letter spacing of each item, kept for placing the items.
   std::vector<Integer> FItemSpacing;
