@@ -145,8 +145,19 @@ void Tfrm_Main::BindCommands() {
   bind(ImportWOlinebreaks, [this](vcl::TObject*) { ImportText(false); }, always);
 
   Cb_RibbonStyle->OnChange = [this](vcl::TObject* s) { cbStylestoolbarChange(s); };
-  Cb_ribbonFontPicker->OnChange = [this](vcl::TObject* s) { cb_FontPickertoolbarChange(s); };
-  CB_RibbonfontSize->OnChange = [this](vcl::TObject* s) { cb_FontSizeToolBarChange(s); };
+  // A font or a size is applied when it is chosen: picked from the list, or
+  // typed whole and ended with Enter (the box then names the item). Every
+  // letter typed into the box changes it too, but a half-typed name is no
+  // choice: applying it would hand the keyboard back to the page, where the
+  // next letters replace the selected text.
+  Cb_ribbonFontPicker->OnChange = [this](vcl::TObject* s) {
+    if (!Cb_ribbonFontPicker->Focused()) cb_FontPickertoolbarChange(s);
+  };
+  Cb_ribbonFontPicker->OnSelect = [this](vcl::TObject* s) { cb_FontPickertoolbarChange(s); };
+  CB_RibbonfontSize->OnChange = [this](vcl::TObject* s) {
+    if (!CB_RibbonfontSize->Focused()) cb_FontSizeToolBarChange(s);
+  };
+  CB_RibbonfontSize->OnSelect = [this](vcl::TObject* s) { cb_FontSizeToolBarChange(s); };
   HTMLEdit->OnSplitBlock = [this](htmledit::TObjectPtr, const AnsiString& current, rtl::Byte position,
                                   AnsiString& first, AnsiString& second, bool& allow) {
     HtmlEditSplitBlock(current, position, first, second, allow);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
@@ -659,5 +660,46 @@ TEST(UserPages, APasteWhileATagsPictureIsSelectedWaitsForTheCaret) {
     w.Shot("pasted-at-caret");
     w.ClickCommand(w.Form()->SaveAct);
     ExpectSavedAs(w, page, "<p>Copy me</p><p>Pins <!--(PIN 3)--> end Copy me</p>");
+  }
+}
+
+// Fault: with a word selected, each letter typed into the font or size box
+// applied the half-typed name and sent the keyboard back to the page, so
+// the rest of the name replaced the selected word. The name typed whole
+// and ended with Enter is applied to the selection, which keeps its text.
+TEST(UserPages, ANameTypedIntoTheFontBoxLeavesTheSelectedWordItsText) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* meant;
+  };
+  for (const Case c : {Case{"Cb_ribbonFontPicker", "DejaVu Sans Mono",
+                            "<p>alpha <span style=\"font-family:DejaVu Sans Mono\">bravo</span> charlie</p>"},
+                       Case{"CB_RibbonfontSize", "14pt",
+                            "<p>alpha <span style=\"font-size:14pt\">bravo</span> charlie</p>"}}) {
+    SCOPED_TRACE(c.box);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    testkit::RealInput& input = w.Input();
+    ide::Tfrm_Main* form = w.Form();
+    const std::string page =
+        w.OpenPage("box.htm", "<html><head><title>Box</title></head><body><p>alpha bravo charlie</p></body></html>");
+    const auto body = [&] { return std::string(form->HTMLEdit->SaveToString(false, true)); };
+    w.DoubleClickText("bravo");
+    auto* combo = dynamic_cast<vcl::TComboBox*>(form->FindComponent(c.box));
+    ASSERT_NE(combo, nullptr);
+    w.ShowRibbonPageOf(combo);
+    auto* box = qobject_cast<QComboBox*>(combo->Widget());
+    ASSERT_NE(box, nullptr);
+    input.Click(box, QPoint(box->width() / 3, box->height() / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return box->hasFocus(); })) << "the click gave the box no keyboard";
+    input.Type(c.typed);
+    w.Shot(std::string(c.box) + "-typed");
+    EXPECT_EQ(box->currentText().toStdString(), c.typed);
+    EXPECT_NE(body().find("bravo"), std::string::npos) << body();
+    input.Key(Qt::Key_Return);
+    w.Shot(std::string(c.box) + "-entered");
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, c.meant);
   }
 }
