@@ -1,17 +1,23 @@
 #include "vcl/QtHost.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRegion>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -599,14 +605,40 @@ bool RouteKeyDown(TWinControl* c, Word vk, LPARAM kd, bool alt, TShiftState shif
   return consumed;
 }
 
+// Whether a control takes typed characters as its own: it says so in its
+// dialog codes, or its native widget is one that text or a letter search
+// goes into (a field, a spin box, a list, a drop-down), whatever a class
+// above it answers about the arrow keys.
+bool WantsCharacters(TWinControl* c, char16_t ch) {
+  LRESULT code = 0;
+  Guarded(c, [&] { code = c->Perform(WM_GETDLGCODE, ch); });
+  if ((code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) != 0) return true;
+  TWinControlHost* host = c->HandleAllocated() ? c->Host() : nullptr;
+  if (host == nullptr || host->surface || !host->widget) return false;
+  QWidget* target = host->widget;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && target->isAncestorOf(focus)) target = focus;
+  for (QWidget* w = target; w && w != host->widget->parentWidget(); w = w->parentWidget())
+    if (w->testAttribute(Qt::WA_InputMethodEnabled) || qobject_cast<QAbstractSpinBox*>(w) ||
+        qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QLineEdit*>(w) ||
+        qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+      return true;
+  return false;
+}
+
 // A typed character for a control: its WM_CHAR (or WM_SYSCHAR with Alt),
-// whose handler may take, drop or change it; with Alt a character nobody
-// took presses the control whose caption marks it. The message as it came
-// back: Result set when taken, WParam the character that goes on.
+// whose handler may take, drop or change it. A printable character nobody
+// took presses the control whose caption marks it, with Alt from any
+// control, without Alt only from a control that has no use for characters
+// (a button, a check box): there "y" answers Yes as Alt+Y does, while in a
+// field the letter is typed. The message as it came back: Result set when
+// taken, WParam the character that goes on.
 TMessage RouteChar(TWinControl* c, char16_t ch, LPARAM kd, bool alt) {
   TMessage cm{static_cast<Cardinal>(alt ? WM_SYSCHAR : WM_CHAR), ch, kd, 0};
   Guarded(c, [&] { c->WindowProc(cm); });
-  if (cm.Result == 0 && alt) {
+  const bool offered =
+      alt || (cm.WParam >= 32 && cm.WParam != 127 && GetKeyState(VK_CONTROL) >= 0 && !WantsCharacters(c, ch));
+  if (cm.Result == 0 && offered) {
     if (TCustomForm* form = GetParentForm(c)) {
       LRESULT r = 0;
       Guarded(form, [&] { r = form->Perform(CM_DIALOGCHAR, cm.WParam, kd); });

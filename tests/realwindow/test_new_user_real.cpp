@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,8 +16,10 @@
 #include "RealWindowRig.h"
 #include "controls/ToolPanels.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "ide/RecentItems.h"
 #include "support/WexCheckTree.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
@@ -265,6 +268,138 @@ TEST(NewUser, AReopenedProjectShowsThePageLastWorkedOn) {
     EXPECT_EQ(w.Form()->PageFileName(), folder + row.reopened);
     if (row.saved) EXPECT_NE(w.TextInEditor("Second page"), QPoint(-1, -1)) << "the page's text is not shown";
   }
+}
+
+// Fault: the box asking "Save changes to file ..." answered Alt+Y and
+// Alt+N but not the plain letter its buttons mark, with its button focused.
+// A letter typed where no field takes characters presses the button it
+// marks: "n" leaves the page unsaved, "y" saves it; either way the page
+// asked for opens.
+TEST(NewUser, AConfirmBoxTakesTheLetterItsButtonMarksWithoutAlt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string sample = fs::path(w.OpenSample()).parent_path().string() + "/";
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.PinToolPanel(form->ProjectManagerTab);
+  struct Row {
+    const char* what;
+    const char* word;  // typed after this word of the page shown
+    const char* typed;
+    const char* next;  // the page then opened from the tree
+    Qt::Key letter;
+    bool saved;
+  };
+  const Row rows[] = {
+      {"n: not saved", "Address", " Zq", "draft.htm", Qt::Key_N, false},
+      {"y: saved", "part", " Wv", "index.htm", Qt::Key_Y, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string shown = form->PageFileName();
+    w.ClickText(row.word, true);
+    input.Type(row.typed);
+    ASSERT_TRUE(input.WaitFor([&] { return w.TextInEditor(std::string(row.typed).substr(1)) != QPoint(-1, -1); }));
+    vcl::TTreeNode* node = nullptr;
+    for (vcl::TTreeNode* n = form->ProjectDisplay->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == row.next) node = n;
+    ASSERT_NE(node, nullptr);
+    std::string asked, focused;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      vcl::TCustomForm* box = TopModalForm();
+      if (answered || box == nullptr) return;
+      answered = true;
+      poll.stop();
+      EXPECT_TRUE(input.WaitActive(box->Widget()->window()));
+      if (auto* label = dynamic_cast<vcl::TLabel*>(box->FindComponent("Message"))) asked = label->Caption();
+      focused = box->ActiveControl() ? box->ActiveControl()->Name() : "none";
+      w.Shot("asked");
+      input.Key(row.letter);
+      // The box closes once this step returns; one the letter left open
+      // goes all the same, so the test goes on.
+      if (!input.WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000)) box->SetModalResult(vcl::mrCancel);
+    });
+    poll.start();
+    const vcl::TRect r = node->DisplayRect(true);
+    input.DoubleClickAt(OnScreen(form->ProjectDisplay, r.Left + 6, (r.Top + r.Bottom) / 2));
+    input.WaitFor([&] { return answered && TopModalForm() == nullptr; });
+    input.Settle();
+    w.Shot("answered");
+    ASSERT_TRUE(answered) << "no box asked about the changed page";
+    EXPECT_EQ(asked, "Save changes to file " + shown);
+    EXPECT_TRUE(focused == "Yes" || focused == "No") << focused;
+    EXPECT_EQ(form->PageFileName(), sample + row.next) << "the letter did not answer the box";
+    EXPECT_EQ(Slurp(shown).find(std::string(row.typed).substr(1)) != std::string::npos, row.saved);
+  }
+}
+
+// A user's road: a new project, its first page changed, a second page made
+// with New (the box about the first answered by its letter), typed and
+// saved, then Save Project and Exit. The project file marks the second
+// page as the one open, and the project opened again from Open Project's
+// list comes back at it with its text.
+TEST(NewUser, ASavedProjectComesBackAtTheSecondPageMadeWithNew) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string folder = w.Folders().Root() + "garden/";
+  fs::create_directories(folder);
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  RunWithFile(w, form->NewPrjAct, folder + "garden.PJT");
+  ASSERT_EQ(form->PageFileName(), folder + "index.htm");
+  w.ClickText("Pin 1", true);
+  input.Type(" Garden");
+  // New asks about the changed first page: "y" saves it.
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    vcl::TCustomForm* box = TopModalForm();
+    if (answered || box == nullptr) return;
+    answered = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(box->Widget()->window()));
+    input.Key(Qt::Key_Y);
+    if (!input.WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000)) box->SetModalResult(vcl::mrCancel);
+  });
+  poll.start();
+  RunWithFile(w, form->NewAct, folder + "pumps.htm");
+  EXPECT_TRUE(answered) << "New did not ask about the changed page";
+  ASSERT_EQ(form->PageFileName(), folder + "pumps.htm");
+  EXPECT_NE(Slurp(folder + "index.htm").find("Garden"), std::string::npos) << "the first page was not saved";
+  input.Click(form->HTMLEdit->Widget(), QPoint(40, 20));
+  input.Type("Pumps and valves");
+  input.Key(Qt::Key_S, Qt::ControlModifier);
+  input.Settle();
+  w.ClickCommand(form->SavePrjAct);
+  w.Shot("project-saved");
+  const std::string file = Slurp(folder + "garden.PJT");
+  // The open flag the file gives the entry of that name.
+  const auto openFlag = [&](const std::string& name) -> std::string {
+    size_t at = file.find(".Name=" + name);
+    while (at != std::string::npos && std::string("\r\n").find(file[at + 6 + name.size()]) == std::string::npos)
+      at = file.find(".Name=" + name, at + 1);
+    const size_t key = file.rfind("FILE.", at);
+    if (at == std::string::npos || key == std::string::npos) return "no entry";
+    const std::string open = file.substr(key, at - key) + ".OPEN=";
+    const size_t flag = file.find(open);
+    return flag == std::string::npos ? "no flag" : file.substr(flag + open.size(), 1);
+  };
+  EXPECT_EQ(openFlag("pumps.htm"), "1") << file;
+  EXPECT_EQ(openFlag("index.htm"), "0") << file;
+
+  // Exit asks nothing: page and project are saved.
+  EXPECT_EQ(CloseAndStartAgain(w), std::vector<std::string>{});
+  const vcl::TMenuItem* recent = w.Form()->RecentPrjMenu->Items();
+  ASSERT_GE(recent->Count(), 1);
+  EXPECT_EQ(ide::RecentItemFileName(recent->Items(0)), folder + "garden.PJT");
+  RunWithFile(w, w.Form()->OpenPrjAct, folder + "garden.PJT");
+  w.Shot("reopened");
+  EXPECT_EQ(w.Form()->PageFileName(), folder + "pumps.htm");
+  EXPECT_NE(w.TextInEditor("Pumps and valves"), QPoint(-1, -1)) << "the page's text is not shown";
 }
 
 // Fault: the Project Manager's close button hides the panel, and the check

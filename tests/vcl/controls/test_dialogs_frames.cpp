@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/MemoTrackBar.h"
 #include "vcl/QtHost.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/WinApi.h"
@@ -247,6 +248,78 @@ TEST(Keyboard, AltWithAMarkedLetterPressesButtonsAndFocusesLabelledControls) {
   EXPECT_EQ(clicks, 1);
   alt(Qt::Key_Z, "z");  // nothing marked with it
   EXPECT_EQ(clicks, 1);
+  Free(form);
+}
+
+// A plain letter goes to the marked caption only from a control with no
+// use for characters; a field, a list or a drop-down keeps its letters.
+TEST(Keyboard, APlainMarkedLetterPressesButtonsOnlyWhereNoFieldTakesIt) {
+  TForm* form = MakeForm();
+  auto* edit = new TEdit(form);
+  edit->SetBounds(100, 10, 100, 21);
+  edit->SetParent(form);
+  auto* combo = new TComboBox(form);
+  combo->SetBounds(100, 40, 100, 21);
+  combo->SetParent(form);
+  auto* memo = new TMemo(form);
+  memo->SetBounds(100, 70, 100, 40);
+  memo->SetParent(form);
+  auto* keep = new TCheckBox(form);
+  keep->SetCaption("&Keep");
+  keep->SetBounds(10, 120, 75, 21);
+  keep->SetParent(form);
+  auto* yes = new TButton(form);
+  yes->SetCaption("&Yes");
+  yes->SetBounds(10, 150, 75, 25);
+  yes->SetParent(form);
+  auto* other = new TButton(form);
+  other->SetCaption("Other");
+  other->SetBounds(100, 150, 75, 25);
+  other->SetParent(form);
+  int clicks = 0;
+  yes->OnClick = [&](TObject*) { ++clicks; };
+  form->Show();
+  Pump();
+  struct Row {
+    const char* what;
+    TWinControl* focused;
+    bool pressed;      // the letter pressed "&Yes"
+    const char* text;  // what the focused field then holds ("" for a button)
+  };
+  const Row rows[] = {
+      {"a button", other, true, ""},
+      {"the marked button itself", yes, true, ""},
+      {"a check box", keep, true, ""},
+      {"a field", edit, false, "y"},
+      {"a drop-down", combo, false, "y"},
+      {"a memo", memo, false, "y"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    clicks = 0;
+    edit->SetText("");
+    combo->SetText("");
+    memo->SetText("");
+    row.focused->SetFocus();
+    Pump();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y);
+    Pump();
+    EXPECT_EQ(clicks, row.pressed ? 1 : 0);
+    if (!row.pressed) {
+      EXPECT_EQ(row.focused->Text(), row.text);
+    }
+  }
+  // Nothing marked with the letter, or a control key: nothing pressed, and
+  // the check box's own letter toggles it from a button.
+  other->SetFocus();
+  Pump();
+  clicks = 0;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(clicks, 0);
+  const bool wasChecked = keep->Checked();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+  EXPECT_NE(keep->Checked(), wasChecked);
   Free(form);
 }
 
