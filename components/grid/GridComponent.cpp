@@ -48,6 +48,18 @@ namespace grid {
 
 namespace {
 
+// A whole number written out in digits (a sign allowed) too long for the
+// whole-number editor's value: its cell keeps it as written, since the
+// editor's value of it would be its fallback, not the number.
+bool IsUnheldWholeNumber(const AnsiString& text) {
+  const size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (first >= text.size()) return false;
+  for (size_t i = first; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  Integer value = 0;
+  return !rtl::TryStrToInt(text, value);
+}
+
 // Holds one of the grid's flags (committing, loading an editor) for a
 // stretch of work, also when the handlers it runs raise.
 class TScopedFlag {
@@ -1417,7 +1429,10 @@ void TVadOdizadEzev::OpenCellEditor(Integer col, Integer row) {
       if (auto* spin = dynamic_cast<dropdown::TVoeSpinEdit*>(control)) {
         if (route.Variant == evSpinInteger) {
           spin->SetSpinType(dropdown::sptNormal);
-          spin->SetValue(rtl::StrToIntDef(text, 0));
+          if (IsUnheldWholeNumber(text))
+            spin->SetText(text);
+          else
+            spin->SetValue(rtl::StrToIntDef(text, 0));
         } else if (route.Variant == evSpinFloat) {
           spin->SetSpinType(dropdown::sptFloat);
           // The cell may show thousand separators, the locale's decimal
@@ -1673,7 +1688,12 @@ void TVadOdizadEzev::CommitCellEditor(Integer col, Integer row) {
   WideString wideValue;
   switch (route.Variant) {
     case evSpinInteger:
-      if (auto* spin = dynamic_cast<dropdown::TVoeSpinEdit*>(control)) Model().SetIntegerCells(realCol, base.Y, spin->Value());
+      if (auto* spin = dynamic_cast<dropdown::TVoeSpinEdit*>(control)) {
+        if (IsUnheldWholeNumber(spin->Text()))
+          Model().SetDisplayCell(realCol, base.Y, spin->Text());
+        else
+          Model().SetIntegerCells(realCol, base.Y, spin->Value());
+      }
       break;
     case evSpinFloat:
       if (auto* spin = dynamic_cast<dropdown::TVoeSpinEdit*>(control))

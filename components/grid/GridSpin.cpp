@@ -1,5 +1,7 @@
 #include "grid/GridSpin.h"
 
+#include <limits>
+
 #include "grid/GridComponent.h"
 #include "rtl/Convert.h"
 #include "vcl/Messages.h"
@@ -122,9 +124,12 @@ void TGridSpin::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     // Abandoned: the text the cell showed when the edit began.
     const AnsiString start = grid_->EditStartText();
     SetText(start);
-    if (SpinType() == dropdown::sptNormal)
-      SetValue(static_cast<Integer>(LeadingNumber(start, true)));
-    else if (SpinType() == dropdown::sptFloat)
+    if (SpinType() == dropdown::sptNormal) {
+      // A number past the editor's range stays the text it was.
+      const double number = LeadingNumber(start, true);
+      if (number >= std::numeric_limits<Integer>::min() && number <= std::numeric_limits<Integer>::max())
+        SetValue(static_cast<Integer>(number));
+    } else if (SpinType() == dropdown::sptFloat)
       SetFloatValue(LeadingNumber(start, false));
   } else {
     grid_->SetCurrentCellText(Text());

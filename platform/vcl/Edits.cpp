@@ -492,8 +492,19 @@ void TCustomEdit::Dispatch(TMessage& m) {
     case WM_KEYDOWN: {
       TWinControl::Dispatch(m);
       if (m.Result != 0) return;
-      if (Cardinal clip = ClipboardMessageOf(static_cast<Word>(m.WParam), KeyboardStateToShiftState())) {
+      const TShiftState shift = KeyboardStateToShiftState();
+      if (Cardinal clip = ClipboardMessageOf(static_cast<Word>(m.WParam), shift)) {
         Perform(clip);
+        m.Result = 1;
+        return;
+      }
+      // Ctrl+A selects the whole text as a key of the field's own: a
+      // field whose typed characters are only digits (a spin edit) refuses
+      // the character the chord also makes, and the selection must not go
+      // with it.
+      if (m.WParam == 'A' && shift.Contains(ssCtrl) && !shift.Contains(ssShift) && !shift.Contains(ssAlt) &&
+          HandleAllocated()) {
+        SelectAll();
         m.Result = 1;
       }
       return;

@@ -137,6 +137,75 @@ TEST(RealDialogs, TagDialogTakesTypedPinOperatorAndDecimalAndTabReachesOk) {
   EXPECT_NE(body.find("<!--(IF PIN 11 > 2.5)-->"), std::string::npos) << body;
 }
 
+// Fault: in the tag dialogs' number editors Ctrl+A selected nothing, so
+// "7" typed after it on "19" gave "197". Ctrl+A selects the whole value,
+// and what is typed next replaces it, in the whole-number and the decimal
+// editor alike.
+TEST(RealDialogs, CtrlASelectsTheWholeValueOfTheTagDialogsNumberEditors) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("select.htm", "<html><body><p>start</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  w.ClickText("start", true);
+  InsertTag(w, "If PIN X[<|>]n", [&](core::TfrmCustTagEdit* dialog) {
+    grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+    struct Row {
+      const char* what;
+      int row;
+      const char* first;
+      const char* then;
+      const char* cell;
+    };
+    const Row rows[] = {
+        {"pin (whole number)", 1, "19", "7", "7"},
+        {"decimal", 3, "2.5", "3", "3.00"},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      while (grid->Row() < row.row) input.Key(Qt::Key_Down);
+      ASSERT_EQ(grid->Row(), row.row);
+      input.Type(row.first);
+      ASSERT_EQ(GridEditorText(grid), row.first);
+      input.Key(Qt::Key_A, Qt::ControlModifier);
+      input.Type(row.then);
+      w.Shot("replaced");
+      EXPECT_EQ(GridEditorText(grid), row.then);
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(grid->Cells(2, row.row), row.cell);
+    }
+  });
+}
+
+// Fault: a number too long for the whole-number editor (30 digits) was
+// held by the dialog while its cell showed "0", and the editor opened on
+// it again started from "0". The cell shows the value it holds, and the
+// editor opens on it.
+TEST(RealDialogs, ANumberTooLongForItsEditorIsShownAsItIsHeld) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("long.htm", "<html><body><p>start</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  w.ClickText("start", true);
+  const std::string digits = "123456789012345678901234567890";
+  InsertTag(w, "PIN X Analog[*a][/b][+c][-d],p", [&](core::TfrmCustTagEdit* dialog) {
+    grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+    ASSERT_EQ(grid->Cells(0, 4), "c");
+    while (grid->Row() < 4) input.Key(Qt::Key_Down);
+    input.Type(digits);
+    EXPECT_EQ(GridEditorText(grid), digits);
+    input.Key(Qt::Key_Return);
+    w.Shot("long-number");
+    EXPECT_EQ(grid->Cells(2, 4), digits);
+    EXPECT_EQ(dialog->Params().Params[3].Value, digits);
+    // Opened again: the editor starts from the value held.
+    input.Key(Qt::Key_F2);
+    EXPECT_EQ(GridEditorText(grid), digits);
+    w.Shot("opened-again");
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(grid->Cells(2, 4), digits);
+  });
+}
+
 TEST(RealDialogs, TagDialogTakesTypedKeyAndTextAndShiftTabGoesBack) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
