@@ -343,6 +343,32 @@ TEST(SmartTagWords, SeparatorsSplitWords) {
   EXPECT_EQ(analysis.Hash(), block.lines[0]->chunk.GetCharacterIdsCrc() + block.lines[1]->chunk.GetCharacterIdsCrc());
 }
 
+// The signs that are no letters for the spelling dialog split words here
+// too: a percentage is its number, never a word of its own.
+TEST(SmartTagWords, SignsThatAreNoLettersSplitWords) {
+  struct Row {
+    const char16_t* text;
+    std::vector<AnsiString> words;
+  };
+  const Row rows[] = {
+      {u"50% 10%, 35%.", {"50", "10", "35"}},
+      {u"80%tiger", {"80", "tiger"}},
+      {u"a+b=c $5 x*y @me ^up `q` p|q ~z", {"a", "b", "c", "5", "x", "y", "me", "up", "q", "p", "q", "z"}},
+      {u"R&D don't", {"R&D", "don't"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(rtl::WideToUtf8(row.text));
+    Block block;
+    block.AddLine(row.text);
+    TpsSmartTagAnalysisBlock analysis(nullptr, &block);
+    analysis.Collect();
+    analysis.Prepare();
+    std::vector<AnsiString> words;
+    for (Integer i = 0; i < analysis.GetWordCount(); ++i) words.push_back(analysis.GetWord(i));
+    EXPECT_EQ(words, row.words);
+  }
+}
+
 TEST(SmartTagWords, MarkWordAndMarkRange) {
   Block block;
   Line* a = block.AddLine(u"ab cd");

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
@@ -583,4 +585,57 @@ TEST(RealSpelling, AWordAddedInTheDictionaryEditorEmptiesItsFieldAndLosesItsUnde
   input.Settle();
   w.Shot("no-longer-underlined");
   EXPECT_EQ(Underlined(editor), std::vector<std::string>{});
+}
+
+namespace {
+
+// The pixels of the live spelling's mark colour in the band from the top of
+// a word on the screen to a few pixels under it.
+int MarkPixelsUnder(RealWindow& w, const std::string& word) {
+  const QRect r = w.TextRectInEditor(word);
+  if (r.isNull()) return -1;
+  const QImage shown = w.EditorOnScreen();
+  int count = 0;
+  for (int y = r.top(); y <= r.bottom() + 4 && y < shown.height(); ++y)
+    for (int x = r.left(); x <= r.right() && x < shown.width(); ++x) {
+      const QColor c(shown.pixel(x, y));
+      count += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+    }
+  return count;
+}
+
+}  // namespace
+
+// Fault: live spelling underlined "50%", "10%", "35%" and "80%" typed in
+// the page while the spelling dialog passed them: the two did not agree on
+// what a word is. A number with its per cent sign is no word to check; a
+// misspelt word beside it is still underlined, on the screen too.
+TEST(RealSpelling, APercentageTypedIsNotUnderlinedButAMisspeltWordBesideItIs) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("percent.htm", "<html><body><p>start</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  w.ClickText("start", true);
+  input.Type(" Valves 50% and 10% open, 35% at noon, 80%teh rest");
+  SettleLiveSpelling(input, editor);
+  w.Shot("percentages-typed");
+  EXPECT_EQ(Underlined(editor), std::vector<std::string>{"teh"});
+  for (const char* percentage : {"50%", "10%", "35%", "80%"}) {
+    SCOPED_TRACE(percentage);
+    EXPECT_EQ(MarkPixelsUnder(w, percentage), 0) << "underlined on the screen";
+  }
+  EXPECT_GT(MarkPixelsUnder(w, "teh"), 0) << "the misspelt word is not underlined on the screen";
+  // The spelling dialog stops at the same word and nowhere else.
+  std::vector<std::string> asked;
+  DialogScript end({"OK"});
+  DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
+    EXPECT_TRUE(input.WaitActive(d.Widget()->window())) << "the dialog never became active";
+    asked.push_back(d.NotFoundEdit->Text());
+    input.Key(Qt::Key_G, Qt::AltModifier);
+    return false;
+  });
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  input.WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
+  EXPECT_EQ(asked, std::vector<std::string>{"teh"});
 }

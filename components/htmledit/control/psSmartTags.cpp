@@ -110,6 +110,10 @@ struct TSeparatorTable {
   bool Flags[256] = {};
   TSeparatorTable() {
     for (char c : std::string_view("<>()[]{}\"',;.:-_!?#/\\ \t")) Flags[static_cast<unsigned char>(c)] = true;
+    // The signs the spelling dialog never reads as part of a word: "50%"
+    // is the number 50 and a sign there, not a word to check, and "a+b"
+    // two words, in the live marks as in the dialog.
+    for (char c : std::string_view("%$*+=@^`|~")) Flags[static_cast<unsigned char>(c)] = true;
     // The Latin-1 signs the spell checker's own reading also takes for no
     // letters (degree, section, copyright, registered, guillemets, middle
     // dot, acute, soft hyphen, currency, halves and three quarters): "25\u00B0C"
