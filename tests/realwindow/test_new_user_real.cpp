@@ -50,6 +50,40 @@ QPoint OnScreen(vcl::TControl* control, int x, int y) {
   return QPoint(p.X, p.Y);
 }
 
+// Answers the next message box that comes up with one key, once the
+// window manager has made it active; keeps what the box said and which of
+// its buttons had the focus.
+class KeyForNextBox {
+ public:
+  KeyForNextBox(RealWindow& w, Qt::Key key) {
+    poll_.setInterval(20);
+    QObject::connect(&poll_, &QTimer::timeout, [this, &w, key] {
+      vcl::TCustomForm* box = TopModalForm();
+      if (answered_ || box == nullptr) return;
+      answered_ = true;
+      poll_.stop();
+      EXPECT_TRUE(w.Input().WaitActive(box->Widget()->window()));
+      if (auto* label = dynamic_cast<vcl::TLabel*>(box->FindComponent("Message"))) asked_ = label->Caption();
+      focused_ = box->ActiveControl() ? box->ActiveControl()->Name() : "none";
+      w.Shot("asked");
+      w.Input().Key(key);
+      // The box closes once this returns; one the key left open goes all
+      // the same, so the test goes on.
+      if (!w.Input().WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000))
+        box->SetModalResult(vcl::mrCancel);
+    });
+    poll_.start();
+  }
+  bool Answered() const { return answered_; }
+  const std::string& Asked() const { return asked_; }
+  const std::string& Focused() const { return focused_; }
+
+ private:
+  QTimer poll_;
+  bool answered_ = false;
+  std::string asked_, focused_;
+};
+
 // The ribbon's check box bound to the action.
 vcl::TCheckBox* ToggleBoxFor(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
   for (rtl::Integer i = 0; i < form->ComponentCount(); ++i)
@@ -304,33 +338,15 @@ TEST(NewUser, AConfirmBoxTakesTheLetterItsButtonMarksWithoutAlt) {
     for (vcl::TTreeNode* n = form->ProjectDisplay->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == row.next) node = n;
     ASSERT_NE(node, nullptr);
-    std::string asked, focused;
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      vcl::TCustomForm* box = TopModalForm();
-      if (answered || box == nullptr) return;
-      answered = true;
-      poll.stop();
-      EXPECT_TRUE(input.WaitActive(box->Widget()->window()));
-      if (auto* label = dynamic_cast<vcl::TLabel*>(box->FindComponent("Message"))) asked = label->Caption();
-      focused = box->ActiveControl() ? box->ActiveControl()->Name() : "none";
-      w.Shot("asked");
-      input.Key(row.letter);
-      // The box closes once this step returns; one the letter left open
-      // goes all the same, so the test goes on.
-      if (!input.WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000)) box->SetModalResult(vcl::mrCancel);
-    });
-    poll.start();
+    KeyForNextBox box(w, row.letter);
     const vcl::TRect r = node->DisplayRect(true);
     input.DoubleClickAt(OnScreen(form->ProjectDisplay, r.Left + 6, (r.Top + r.Bottom) / 2));
-    input.WaitFor([&] { return answered && TopModalForm() == nullptr; });
+    input.WaitFor([&] { return box.Answered() && TopModalForm() == nullptr; });
     input.Settle();
     w.Shot("answered");
-    ASSERT_TRUE(answered) << "no box asked about the changed page";
-    EXPECT_EQ(asked, "Save changes to file " + shown);
-    EXPECT_TRUE(focused == "Yes" || focused == "No") << focused;
+    ASSERT_TRUE(box.Answered()) << "no box asked about the changed page";
+    EXPECT_EQ(box.Asked(), "Save changes to file " + shown);
+    EXPECT_TRUE(box.Focused() == "Yes" || box.Focused() == "No") << box.Focused();
     EXPECT_EQ(form->PageFileName(), sample + row.next) << "the letter did not answer the box";
     EXPECT_EQ(Slurp(shown).find(std::string(row.typed).substr(1)) != std::string::npos, row.saved);
   }
@@ -353,21 +369,9 @@ TEST(NewUser, ASavedProjectComesBackAtTheSecondPageMadeWithNew) {
   w.ClickText("Pin 1", true);
   input.Type(" Garden");
   // New asks about the changed first page: "y" saves it.
-  bool answered = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    vcl::TCustomForm* box = TopModalForm();
-    if (answered || box == nullptr) return;
-    answered = true;
-    poll.stop();
-    EXPECT_TRUE(input.WaitActive(box->Widget()->window()));
-    input.Key(Qt::Key_Y);
-    if (!input.WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000)) box->SetModalResult(vcl::mrCancel);
-  });
-  poll.start();
+  KeyForNextBox box(w, Qt::Key_Y);
   RunWithFile(w, form->NewAct, folder + "pumps.htm");
-  EXPECT_TRUE(answered) << "New did not ask about the changed page";
+  EXPECT_TRUE(box.Answered()) << "New did not ask about the changed page";
   ASSERT_EQ(form->PageFileName(), folder + "pumps.htm");
   EXPECT_NE(Slurp(folder + "index.htm").find("Garden"), std::string::npos) << "the first page was not saved";
   input.Click(form->HTMLEdit->Widget(), QPoint(40, 20));
