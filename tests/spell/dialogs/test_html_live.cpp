@@ -49,7 +49,7 @@ std::string ReadPage(const std::string& aName) {
 // The separators of the editor's word split, written out here; U+FFFC
 // stands for a picture or another object.
 bool SeparatesWords(char16_t c) {
-  static const std::u16string ascii = u"<>()[]{}\"',;.:-_!?#/\\ \t";
+  static const std::u16string ascii = u"<>()[]{}\"',;.:-_!?#/\\ \t%$*+=@^`|~";
   static const std::u16string quotes = u"\u2018\u2019\u201A\u201C\u201D\u201E\u2039\u203A\uFFFC";
   static const std::u16string latinSigns = u"\u00A4\u00A7\u00A9\u00AB\u00AD\u00AE\u00B0\u00B4\u00B7\u00BB\u00BD\u00BE";
   const bool latinSign = latinSigns.find(c) != std::u16string::npos;
