@@ -14,6 +14,7 @@
 #include <new>
 #include <cstddef>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "htmledit/doc/psLookupLists.h"
@@ -467,10 +468,32 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::CreateFromChain(TpsChunkElement* aFi
   return chunk;
 }
 
+struct TpsDataChunk::Loan {
+  const TpsDataChunk* Source = nullptr;
+  // Each tag and verbatim item of the source, in order, beside its copy as
+  // lent (the copy's own).
+  std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> Payloads;
+  // The source's elements that were selected, in order.
+  std::vector<const TpsChunkElement*> Selected;
+
+  ~Loan() {
+    for (const auto& [live, copy] : Payloads) FreeElement(copy);
+  }
+};
+
+TpsDataChunk::TpsDataChunk() = default;
+
 TpsDataChunk::~TpsDataChunk() {
   if (FWatcher) TellWatcher();
+  if (FLoan) {
+    // The elements are the source's.
+    FLoan->Source->FLentTo = nullptr;
+    FLoan.reset();
+    FFirst = FLast = nullptr;
+  }
   // A list left focused still frees what lies outside its range.
   while (!FFocusStack.empty()) Unfocus();
+  if (FLentTo) HandOverLoan();
   FreeChain(FFirst);
 }
 
@@ -481,6 +504,7 @@ void TpsDataChunk::TellWatcher() {
 }
 
 void TpsDataChunk::Clear() {
+  if (FLentTo && FFocusStack.empty()) HandOverLoan();
   Touch();
   FreeChain(FFirst);
   FFirst = FLast = nullptr;
@@ -666,10 +690,10 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::Extract(TpsChunkElement* aFirst, Tps
 
 void TpsDataChunk::InsertChunk(TpsDataChunk& aSource, TpsChunkElement* aElement, bool aAfter) {
   if (aSource.IsEmpty()) return;
+  aSource.Touch();
   TpsChunkElement* first = aSource.FFirst;
   TpsChunkElement* last = aSource.FLast;
   aSource.FFirst = aSource.FLast = nullptr;
-  aSource.Touch();
   if (!aElement)
     InsertChain(first, last, true, FLast);
   else
@@ -705,6 +729,10 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::Clone(bool aClearSelection) const {
 void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource) {
   // A batch of records at a time, as a page's text is read: a copy of a
   // whole page (a save, an undo step) takes the pool's lock once a batch.
+  // A borrowing copy reads its tags, items and marks as they were lent.
+  const Loan* loan = aSource.FLoan.get();
+  size_t payload = 0;
+  size_t selected = 0;
   TpsChunkElement* batch[kElementBatch];
   for (const TpsChunkElement* e = aSource.FFirst; e;) {
     size_t count = 0;
@@ -712,10 +740,113 @@ void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource) {
     NewElementRecords(count, batch);
     for (size_t i = 0; i < count; ++i, e = e->Next) {
       batch[i]->Id = e->Id;
-      CopyElementContent(batch[i], e);
+      if (!loan) {
+        CopyElementContent(batch[i], e);
+      } else {
+        const bool lentPayload = payload < loan->Payloads.size() && loan->Payloads[payload].first == e;
+        CopyElementContent(batch[i], lentPayload ? loan->Payloads[payload++].second : e);
+        const bool lentSelected = selected < loan->Selected.size() && loan->Selected[selected] == e;
+        if (lentSelected) ++selected;
+        batch[i]->Selected = lentSelected;
+      }
       AddElement(batch[i]);
     }
   }
+}
+
+namespace {
+
+// Copies made here own their tags whatever the thread is doing: a loan's
+// tags outlive any copy that would share them.
+class TpsOwnTagCopies {
+ public:
+  TpsOwnTagCopies() : FWasSharing(tSharingTags) { tSharingTags = false; }
+  ~TpsOwnTagCopies() { tSharingTags = FWasSharing; }
+  TpsOwnTagCopies(const TpsOwnTagCopies&) = delete;
+  TpsOwnTagCopies& operator=(const TpsOwnTagCopies&) = delete;
+
+ private:
+  bool FWasSharing;
+};
+
+}  // namespace
+
+std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend() const {
+  if (!FFocusStack.empty()) return Clone(false);
+  if (FLentTo) EndLoan();
+  TpsOwnTagCopies own;
+  auto loan = std::make_unique<Loan>();
+  loan->Source = this;
+  for (TpsChunkElement* e = FFirst; e; e = e->Next) {
+    if ((e->Kind == ceTag && e->Tag) || (e->Kind == ceIgnore && e->Content))
+      loan->Payloads.emplace_back(e, CloneElement(e, false));
+    if (e->Selected) loan->Selected.push_back(e);
+  }
+  auto copy = std::make_shared<TpsDataChunk>();
+  copy->FFirst = FFirst;
+  copy->FLast = FLast;
+  copy->FLoan = std::move(loan);
+  FLentTo = copy.get();
+  return copy;
+}
+
+bool TpsDataChunk::HasSelection() const {
+  if (FLoan) return !FLoan->Selected.empty();
+  return FindSelected(true, false) != nullptr;
+}
+
+void TpsDataChunk::EndLoan() const {
+  TpsDataChunk* copy = FLentTo;
+  FLentTo = nullptr;
+  TpsOwnTagCopies own;
+  std::unique_ptr<Loan> loan = std::move(copy->FLoan);
+  const TpsChunkElement* e = copy->FFirst;
+  copy->FFirst = copy->FLast = nullptr;
+  // The payloads' copies made at the loan are the copy's own elements
+  // from now on, so whoever compared them with the list still can.
+  size_t payload = 0;
+  size_t selected = 0;
+  for (; e; e = e->Next) {
+    TpsChunkElement* own;
+    if (payload < loan->Payloads.size() && loan->Payloads[payload].first == e) {
+      own = std::exchange(loan->Payloads[payload++].second, nullptr);
+    } else {
+      own = NewElement(e->Id);
+      CopyElementContent(own, e);
+    }
+    const bool lentSelected = selected < loan->Selected.size() && loan->Selected[selected] == e;
+    if (lentSelected) ++selected;
+    own->Selected = lentSelected;
+    copy->AddElement(own);
+  }
+}
+
+void TpsDataChunk::HandOverLoan() {
+  TpsDataChunk* copy = FLentTo;
+  FLentTo = nullptr;
+  std::unique_ptr<Loan> loan = std::move(copy->FLoan);
+  // Each tag and item as lent takes its live element's place, and the
+  // marks go back to what they were.
+  for (auto& [live, lent] : loan->Payloads) {
+    TpsChunkElement* own = std::exchange(lent, nullptr);
+    own->Prev = live->Prev;
+    own->Next = live->Next;
+    if (live->Prev) live->Prev->Next = own;
+    else FFirst = own;
+    if (live->Next) live->Next->Prev = own;
+    else FLast = own;
+    FreeElement(live);
+  }
+  size_t selected = 0;
+  for (TpsChunkElement* e = FFirst; e; e = e->Next) {
+    const bool lentSelected = selected < loan->Selected.size() && loan->Selected[selected] == e;
+    if (lentSelected) ++selected;
+    e->Selected = lentSelected;
+  }
+  copy->FFirst = FFirst;
+  copy->FLast = FLast;
+  FFirst = FLast = nullptr;
+  FVersion = 0;
 }
 
 bool TpsDataChunk::ContainsElement(const TpsChunkElement* aElement) const {
@@ -1066,10 +1197,15 @@ const TpsSharedChunk* TpsChunkCopyCache::Find(const TpsDataChunk& aChunk) const 
 }
 
 const TpsSharedChunk& TpsChunkCopyCache::Keep(const TpsDataChunk& aChunk) {
-  std::unique_ptr<TpsDataChunk> copy = aChunk.Clone(false);
+  TpsSharedChunk copy = aChunk.Lend();
   FCompared.clear();
-  for (const TpsChunkElement *live = aChunk.First(), *e = copy->First(); live; live = live->Next, e = e->Next)
-    if ((live->Kind == ceTag && live->Tag) || (live->Kind == ceIgnore && live->Content)) FCompared.emplace_back(live, e);
+  if (copy->FLoan) {
+    for (const auto& [live, lent] : copy->FLoan->Payloads) FCompared.emplace_back(live, lent);
+  } else {
+    for (const TpsChunkElement *live = aChunk.First(), *e = copy->First(); live; live = live->Next, e = e->Next)
+      if ((live->Kind == ceTag && live->Tag) || (live->Kind == ceIgnore && live->Content))
+        FCompared.emplace_back(live, e);
+  }
   FVersion = aChunk.Version();
   FCopy = std::move(copy);
   return FCopy;

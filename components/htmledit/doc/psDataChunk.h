@@ -244,7 +244,7 @@ class TpsChunkWatcher {
 
 class TpsDataChunk {
  public:
-  TpsDataChunk() = default;
+  TpsDataChunk();
   // A list over a chain linked to each other and to no list.
   static std::unique_ptr<TpsDataChunk> CreateFromChain(TpsChunkElement* aFirst, TpsChunkElement* aLast);
   ~TpsDataChunk();
@@ -260,8 +260,12 @@ class TpsDataChunk {
   // number still matches the list while the list answers that number.
   // The operations of the list change it themselves; code that changes an
   // element's flags directly calls Touch.
+  // Touch comes before the change wherever the links or a character's
+  // marks change: a copy still reading this list's elements (Lend) takes
+  // its own then, from the list as it was lent.
   uint64_t Version() const;
   void Touch() {
+    if (FLentTo) EndLoan();
     FVersion = 0;
     if (FWatcher) TellWatcher();
   }
@@ -302,6 +306,16 @@ class TpsDataChunk {
   // Ids kept.
   std::unique_ptr<TpsDataChunk> Clone(bool aClearSelection) const;
   void AppendCopyOf(const TpsDataChunk& aSource);
+  // A copy that reads this list's own elements until the list next
+  // changes (Touch) or goes, and only then takes elements of its own: a
+  // list that never changes again is never copied. Its tags and verbatim
+  // items and its selection marks are kept as they were now, since they
+  // may change in place without the list's knowing. One copy borrows a
+  // list at a time: a second loan gives the first its own elements. A
+  // focused list is copied at once.
+  std::shared_ptr<const TpsDataChunk> Lend() const;
+  // The copy still reads its source's elements.
+  bool Borrows() const { return FLoan != nullptr; }
   static TpsChunkElement* NextElement(const TpsChunkElement* aElement) { return aElement->Next; }
   static TpsChunkElement* PreviousElement(const TpsChunkElement* aElement) { return aElement->Prev; }
   bool IsEmpty() const { return FFirst == nullptr; }
@@ -754,6 +768,18 @@ class TpsDataChunk {
   TpsChunkElement* FFirst = nullptr;
   TpsChunkElement* FLast = nullptr;
   std::vector<TpsDataChunkFocus> FFocusStack;
+  friend class TpsChunkCopyCache;
+  // On a copy that borrows: what it reads as it was lent.
+  struct Loan;
+  std::unique_ptr<Loan> FLoan;
+  // On a lent list: the copy borrowing its elements.
+  mutable TpsDataChunk* FLentTo = nullptr;
+  // The borrowing copy takes elements of its own: copies of the list's,
+  // the tags and items as lent.
+  void EndLoan() const;
+  // The list is about to drop its chain: the borrowing copy takes the
+  // elements over themselves.
+  void HandOverLoan();
   // 0 after a change: Version hands out a new number then.
   mutable uint64_t FVersion = 0;
   TpsChunkWatcher* FWatcher = nullptr;

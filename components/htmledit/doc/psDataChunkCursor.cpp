@@ -467,7 +467,6 @@ TpsChunkElement* TpsDataChunk::FindSelected(bool aFromStart, bool aSkipBlockTags
   return nullptr;
 }
 
-bool TpsDataChunk::HasSelection() const { return FindSelected(true, false) != nullptr; }
 
 TpsChunkElement* TpsDataChunk::FindSelectedFrom(TpsChunkElement* aElement) const {
   for (TpsChunkElement* e = aElement; e; e = e->Next)

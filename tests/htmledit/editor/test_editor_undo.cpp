@@ -532,10 +532,70 @@ TEST(EditorUndo, AChangeToAnyPartOfABlockThatKeptItsPiecesShowsInTheNextStep) {
     ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
     ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
     ASSERT_EQ(PiecesCopiedForNewestStep(f.Editor), 0u);
+    const std::unique_ptr<htmldoc::TpsDataChunk> before = f.Editor->RootWindow()->GetChunk(true);
     row.Change(f.Editor->RootWindow());
     EXPECT_TRUE(NewStepHoldsThePage(f.Editor));
     EXPECT_GT(PiecesCopiedForNewestStep(f.Editor), 0u);
+    // The step taken before the change, which read its pieces from the
+    // page's own lists, still holds the page as it was.
+    htmledit::TpsUndoList& list = f.Editor->UndoList();
+    EXPECT_TRUE(SameElements(*list.Item(list.Count() - 2)->Clone(false), *before));
   }
+}
+
+// How many pieces of a step hold elements of their own rather than
+// reading a list of the page that no edit has changed since.
+size_t OwnPieces(const htmledit::TpsUndoState& aStep) {
+  size_t own = 0;
+  for (const auto& piece : aStep.Pieces()) own += piece->Borrows() ? 0 : 1;
+  return own;
+}
+
+// The first key after the page opened, and the first after an undo or a
+// redo (which lay the whole page out anew), copy only the lines they
+// change: the step before the key reads every other piece from the page's
+// own lists. Every step still holds its page, and undo and redo pass
+// through them all.
+TEST(EditorUndo, TheFirstKeyAfterOpeningOrAnUndoCopiesOnlyWhatItChanges) {
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(BigPage());
+  FocusEditor(f);
+  std::vector<std::string> pages = {f.Body()};
+  htmledit::TpsUndoList& list = f.Editor->UndoList();
+  const auto expectFewCopied = [&](const char* aWhat) {
+    SCOPED_TRACE(aWhat);
+    const htmledit::TpsUndoState& step = *list.Item(list.Current());
+    EXPECT_GT(step.Pieces().size(), 2000u);
+    EXPECT_LE(OwnPieces(step), 8u) << "a split or a join copies its two blocks, their tags and lines";
+  };
+  // Undo or redo until the page changes (a step taken with nothing
+  // changed since gives the same page).
+  const auto stepOver = [&](bool aUndo) {
+    const std::string from = f.Body();
+    while (f.Body() == from && (aUndo ? f.Editor->CanUndo() : f.Editor->CanRedo()))
+      aUndo ? f.Editor->Undo() : f.Editor->Redo();
+  };
+  QtTyped(f, "x");
+  pages.push_back(f.Body());
+  ASSERT_EQ(list.Count(), 1);
+  expectFewCopied("the first key");
+  QtKey(f, Qt::Key_Return);
+
+  stepOver(true);
+  ASSERT_TRUE(f.Body() == pages[1]) << "the undo gave back the page before Enter";
+  QtKey(f, Qt::Key_Return);
+  pages.push_back(f.Body());
+  expectFewCopied("Enter after an undo");
+
+  stepOver(true);
+  stepOver(false);
+  ASSERT_TRUE(f.Body() == pages[2]) << "the redo gave back the page after Enter";
+  QtKey(f, Qt::Key_Backspace);
+  pages.push_back(f.Body());
+  ASSERT_TRUE(pages.back() == pages[1]) << "the two paragraphs joined again";
+  expectFewCopied("Backspace after a redo");
+  ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+  ExpectUndoAndRedoPassThrough(f, pages);
 }
 
 // How many runs of the newest step the step before it does not share.

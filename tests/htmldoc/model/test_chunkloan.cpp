@@ -1,0 +1,187 @@
+// A lent copy (what an undo step holds of a list no key has changed yet)
+// reads its elements from the list itself, so it must read as the list was
+// lent whatever happens to the list afterwards: each kind of change, a tag
+// edited in place without the list's knowing, marks set by hand, the list
+// cleared, emptied into another or gone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../support/ChunkFixture.h"
+#include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psHtmlTag.h"
+
+using namespace htmldoc;
+using htmldoc::testing::At;
+using htmldoc::testing::DumpFixture;
+using htmldoc::testing::ReadFixture;
+
+namespace {
+
+const char* const kLentPage = "<p class=\"a\">a[b]<b>c</b>{c: note }|d<i>e</i>f</p>";
+
+// The dump, each element's id (with aIds) and each character's smart-tag
+// mark: what an undo step must give back.
+std::string Describe(const TpsDataChunk& aChunk, bool aIds = true) {
+  std::string text = DumpFixture(aChunk) + " /";
+  for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (aIds) text += " " + std::to_string(e->Id);
+    if (e->Kind == ceChar && e->SmartTagMarked) text += "m" + std::to_string(e->SmartTagMarkId);
+  }
+  return text;
+}
+
+struct LoanRow {
+  const char* Name;
+  std::function<void(TpsDataChunk&)> Change;
+  // The change goes through the list, which then gives the copy its own
+  // elements; otherwise the copy goes on borrowing.
+  bool EndsTheLoan;
+};
+
+const LoanRow kLoanRows[] = {
+    {"a character added", [](TpsDataChunk& c) { c.AddCharacter(u'z'); }, true},
+    {"a character removed", [](TpsDataChunk& c) { c.RemoveElement(At(c, "d"), true); }, true},
+    {"a tag pair removed", [](TpsDataChunk& c) {
+       c.RemoveElement(At(c, "<b>"), true);
+       c.RemoveElement(At(c, "</b>"), true);
+     }, true},
+    {"a run taken out", [](TpsDataChunk& c) { c.Extract(c.First()->Next, At(c, "c")); }, true},
+    {"emptied into another list", [](TpsDataChunk& c) {
+       TpsDataChunk other;
+       other.AddCharacter(u'o');
+       other.InsertChunk(c, nullptr, true);
+     }, true},
+    {"a selection set", [](TpsDataChunk& c) { c.SetSelection(true, c.First()->Id, c.Last()->Id, true, {}); }, true},
+    {"a mark set by hand, then touched", [](TpsDataChunk& c) {
+       At(c, "a")->Selected = true;
+       At(c, "b")->Selected = false;
+       c.Touch();
+     }, true},
+    {"a mark set by hand and never told", [](TpsDataChunk& c) { At(c, "f")->Selected = true; }, false},
+    {"smart-tag marks set", [](TpsDataChunk& c) { c.SetSmartTag(At(c, "a"), At(c, "d"), true, 7, nullptr); }, true},
+    {"a tag's attribute changed in place", [](TpsDataChunk& c) { At(c, "<i>")->Tag->SetAttribute("title", "t"); },
+     false},
+    {"a tag replaced in place, then touched", [](TpsDataChunk& c) {
+       TpsChunkElement* e = At(c, "<b>");
+       delete e->Tag;
+       e->Tag = TpsHtmlTag::CreateFromText(nullptr, "<b class=\"new\">").release();
+       c.Touch();
+     }, true},
+    {"focused on a part and back", [](TpsDataChunk& c) {
+       ASSERT_TRUE(c.Focus(At(c, "c"), At(c, "d")));
+       c.AddCharacter(u'x');
+       c.Unfocus();
+     }, true},
+    {"cleared", [](TpsDataChunk& c) { c.Clear(); }, true},
+};
+
+TEST(ChunkLoan, ALentCopyReadsAsTheListWasLentWhateverTheListDoesAfter) {
+  for (const LoanRow& row : kLoanRows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+    // The same change on a copy nobody borrows: what the list must become.
+    std::unique_ptr<TpsDataChunk> expectedList = chunk->Clone(false);
+    row.Change(*expectedList);
+    const std::string lent = Describe(*chunk);
+    std::shared_ptr<const TpsDataChunk> copy = chunk->Lend();
+    ASSERT_TRUE(copy->Borrows());
+    EXPECT_EQ(copy->First(), chunk->First()) << "lending copies no element";
+    row.Change(*chunk);
+    EXPECT_EQ(copy->Borrows(), !row.EndsTheLoan);
+    EXPECT_EQ(Describe(*copy->Clone(false)), lent);
+    EXPECT_TRUE(copy->HasSelection());
+    EXPECT_EQ(Describe(*chunk, false), Describe(*expectedList, false)) << "the list changes as one that was never lent";
+    if (!copy->Borrows()) {
+      EXPECT_EQ(Describe(*copy), lent);
+      EXPECT_NO_THROW(copy->Check());
+    }
+    chunk.reset();
+    EXPECT_FALSE(copy->Borrows());
+    EXPECT_EQ(Describe(*copy), lent) << "the list gone, the copy holds the elements as lent";
+    EXPECT_NO_THROW(copy->Check());
+  }
+}
+
+TEST(ChunkLoan, AListThatGoesHandsItsElementsToTheCopy) {
+  std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+  const std::string lent = Describe(*chunk);
+  std::shared_ptr<const TpsDataChunk> copy = chunk->Lend();
+  const TpsChunkElement* character = At(*chunk, "d");
+  // A tag edited in place and a mark set by hand, neither told: the copy
+  // takes the tag and the mark as they were lent.
+  At(*chunk, "<b>")->Tag->SetAttribute("title", "t");
+  At(*chunk, "a")->Selected = true;
+  chunk.reset();
+  EXPECT_EQ(Describe(*copy), lent);
+  EXPECT_EQ(At(*copy, "d"), character) << "the characters are taken over, not copied";
+  EXPECT_NO_THROW(copy->Check());
+}
+
+TEST(ChunkLoan, ASecondLoanGivesTheFirstCopyItsOwnElements) {
+  std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+  const std::string first = Describe(*chunk);
+  std::shared_ptr<const TpsDataChunk> older = chunk->Lend();
+  At(*chunk, "<b>")->Tag->SetAttribute("title", "t");
+  const std::string second = Describe(*chunk);
+  std::shared_ptr<const TpsDataChunk> newer = chunk->Lend();
+  EXPECT_FALSE(older->Borrows());
+  EXPECT_TRUE(newer->Borrows());
+  EXPECT_EQ(Describe(*older), first);
+  chunk->AddCharacter(u'z');
+  EXPECT_EQ(Describe(*newer), second);
+  EXPECT_EQ(Describe(*older), first);
+}
+
+TEST(ChunkLoan, ACopyDroppedFirstLeavesTheListFreeToChange) {
+  std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+  chunk->Lend().reset();
+  chunk->AddCharacter(u'z');
+  chunk->Clear();
+  EXPECT_TRUE(chunk->IsEmpty());
+  // Lent again and gone again: nothing of the first loan is left.
+  std::shared_ptr<const TpsDataChunk> copy = chunk->Lend();
+  chunk.reset();
+  EXPECT_TRUE(copy->IsEmpty());
+  EXPECT_FALSE(copy->Borrows());
+}
+
+TEST(ChunkLoan, AFocusedListIsCopiedAtOnce) {
+  std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+  ASSERT_TRUE(chunk->Focus(At(*chunk, "c"), At(*chunk, "d")));
+  const std::string lent = Describe(*chunk);
+  std::shared_ptr<const TpsDataChunk> copy = chunk->Lend();
+  EXPECT_FALSE(copy->Borrows());
+  chunk->AddCharacter(u'x');
+  chunk->Unfocus();
+  EXPECT_EQ(Describe(*copy), lent);
+}
+
+// The copy a view node keeps for its line: lent, found again while the
+// list and its tags stay as they were, and a new loan after either
+// changes, the old copy keeping what it was lent.
+TEST(ChunkLoan, TheKeptCopyOfALineIsLentAndFoundUntilTheLineChanges) {
+  std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+  TpsChunkCopyCache cache;
+  const TpsSharedChunk first = cache.Keep(*chunk);
+  EXPECT_TRUE(first->Borrows());
+  ASSERT_NE(cache.Find(*chunk), nullptr);
+  EXPECT_EQ(cache.Find(*chunk)->get(), first.get());
+  const std::string lent = Describe(*chunk);
+
+  At(*chunk, "<i>")->Tag->SetAttribute("title", "t");
+  EXPECT_EQ(cache.Find(*chunk), nullptr) << "a tag changed in place";
+  const TpsSharedChunk second = cache.Copy(*chunk);
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_FALSE(first->Borrows());
+  EXPECT_EQ(Describe(*first), lent);
+  EXPECT_EQ(cache.Find(*chunk)->get(), second.get());
+
+  chunk->AddCharacter(u'z');
+  EXPECT_EQ(cache.Find(*chunk), nullptr) << "the list changed";
+  EXPECT_FALSE(second->Borrows());
+}
+
+}  // namespace
