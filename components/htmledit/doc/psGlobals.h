@@ -2,7 +2,11 @@
 // General pieces every unit of the HTML editor shares: its exception class,
 // a few enumerations and event types, the Windows version checks the view
 // and control consult, and the index of a drag-alignment set.
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "rtl/Exceptions.h"
 #include "rtl/Types.h"
@@ -26,6 +30,48 @@ class EpsHtmlEditException : public rtl::Exception {
 // object pointer stands for its root class.
 using TObjectPtr = void*;
 using TNotifyEvent = std::function<void(TObjectPtr Sender)>;
+
+// An event of an object a page holds by the hundred thousand (a tag) that
+// hardly any of them has a handler for: one pointer wide while unassigned
+// instead of a whole function object. Assigned, tested and called as one.
+template <class Signature>
+class TpsRareEvent;
+
+template <class R, class... Args>
+class TpsRareEvent<R(Args...)> {
+ public:
+  using Function = std::function<R(Args...)>;
+
+  TpsRareEvent() = default;
+  TpsRareEvent(const TpsRareEvent& aSource) : FHandler(Copy(aSource.FHandler)) {}
+  TpsRareEvent(TpsRareEvent&&) noexcept = default;
+  TpsRareEvent& operator=(const TpsRareEvent& aSource) {
+    if (this != &aSource) FHandler = Copy(aSource.FHandler);
+    return *this;
+  }
+  TpsRareEvent& operator=(TpsRareEvent&&) noexcept = default;
+  TpsRareEvent& operator=(std::nullptr_t) {
+    FHandler.reset();
+    return *this;
+  }
+  template <class Handler>
+    requires(!std::is_same_v<std::decay_t<Handler>, TpsRareEvent> && std::is_constructible_v<Function, Handler>)
+  TpsRareEvent& operator=(Handler&& aHandler) {
+    Function handler(std::forward<Handler>(aHandler));
+    FHandler = handler ? std::make_unique<Function>(std::move(handler)) : nullptr;
+    return *this;
+  }
+
+  explicit operator bool() const { return FHandler != nullptr; }
+  R operator()(Args... aArgs) const { return (*FHandler)(std::forward<Args>(aArgs)...); }
+
+ private:
+  static std::unique_ptr<Function> Copy(const std::unique_ptr<Function>& aHandler) {
+    return aHandler ? std::make_unique<Function>(*aHandler) : nullptr;
+  }
+
+  std::unique_ptr<Function> FHandler;
+};
 
 enum TpsBorderStyle : Byte {
   bstNone,

@@ -50,7 +50,7 @@ class TpsMarkupTagParser {
   bool RemoveEmptyAttributes() const { return FRemoveEmpty; }
   bool QuotedValuesOnly() const { return FQuotedValuesOnly; }
 
-  TNotifyEvent OnChange;
+  TpsRareEvent<void(TObjectPtr Sender)> OnChange;
 
   // Called by Parse for every attribute it reads; the base ignores it.
   virtual void SetAttribute(const AnsiString& aName, const AnsiString& aValue) {}
@@ -129,7 +129,7 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // empty tag; empty for a tag without a name.
   virtual AnsiString GetText() const;
 
-  std::function<void(TObjectPtr aSender, AnsiString& aText)> OnGetText;
+  TpsRareEvent<void(TObjectPtr aSender, AnsiString& aText)> OnGetText;
 
  private:
   Integer IndexOfName(const AnsiString& aStoredName) const;

@@ -57,7 +57,7 @@ void TpsWindow::BeforeDestruction() {
   if (Manager) Manager->ClearHoverWindow(this);
   HideHint();
   ClearHintAreas();
-  FDeferredMessages.clear();
+  ClearDeferredMessages();
   if (Manager) {
     Manager->ReleaseCapture(this);
     // Told while Destroyed is set, so it knows not to touch what goes.
@@ -65,14 +65,13 @@ void TpsWindow::BeforeDestruction() {
   }
   // The floating windows this window owns (all of them for the root).
   if (TpsWindow* root = IsRoot() ? this : GetRoot(); root) {
-    for (TpsWindow* f : TpsWindowList(root->FFloatingWindows))
+    for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
       if (IsRoot() || f->Owner == this) root->FreeChild(f);
   }
   while (!FChildren.empty()) {
     TpsWindowPtr last = std::move(FChildren.back());
     FChildren.pop_back();
-    auto it = std::find(FFloatingWindows.begin(), FFloatingWindows.end(), last.get());
-    if (it != FFloatingWindows.end()) FFloatingWindows.erase(it);
+    if (FRare) std::erase(FRare->FloatingWindows, last.get());
     last.reset();
   }
 }
@@ -91,7 +90,7 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
     case psmMouseMove: {
       if (m.Kind != mrPositional) return;
       LastMousePoint = {m.X, m.Y};
-      if (!Manager || FHintAreas.empty() || !WantsHint()) return;
+      if (!Manager || !FRare || FRare->HintAreas.empty() || !WantsHint()) return;
       if (TpsHintTriggerArea* area = FindHintArea(LastMousePoint)) {
         Manager->SetHoverWindow(this);
         if (Manager->IsHintTimerOf(this)) {
@@ -99,7 +98,7 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
         } else {
           Manager->StartHintTimer(this, area->Settings->HintPause);
         }
-        FCurrentHintArea = area;
+        FRare->CurrentHintArea = area;
       } else {
         HideHint();
       }
@@ -109,17 +108,19 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
       HideHint();
       return;
     case psmHintTimer: {
-      if (m.Kind != mrCommand) return;
+      if (m.Kind != mrCommand || !FRare) return;
+      std::unique_ptr<TpsHintWindow>& hint = FRare->HintWindow;
+      TpsHintTriggerArea* const area = FRare->CurrentHintArea;
       // A hint whose window went of its own accord (the pointer left the
       // control, a dialog opened over it) comes back only once the pointer
       // moves over an area again.
-      if (FHintWindow && !FHintWindow->Shown()) {
+      if (hint && !hint->Shown()) {
         HideHint();
         return;
       }
-      if (FHintWindow && FHintWindow->Area != FCurrentHintArea) HideHint();
-      if (FHintWindow || !FCurrentHintArea) return;
-      FHintWindow = CreateHintWindow(LocalToAbsolute(LastMousePoint), FCurrentHintArea, FCurrentHintArea->HintText);
+      if (hint && hint->Area != area) HideHint();
+      if (hint || !area) return;
+      hint = CreateHintWindow(LocalToAbsolute(LastMousePoint), area, area->HintText);
       return;
     }
     default:
@@ -143,14 +144,13 @@ TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
   TpsWindow* node = aNode.get();
   node->Parent = this;
   FChildren.push_back(std::move(aNode));
-  if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) FFloatingWindows.push_back(node);
+  if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) Rare().FloatingWindows.push_back(node);
   ChildrenChanged();
   return node;
 }
 
 TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
-  auto f = std::find(FFloatingWindows.begin(), FFloatingWindows.end(), aNode);
-  if (f != FFloatingWindows.end()) FFloatingWindows.erase(f);
+  if (FRare) std::erase(FRare->FloatingWindows, aNode);
   for (auto it = FChildren.begin(); it != FChildren.end(); ++it) {
     if (it->get() == aNode) {
       TpsWindowPtr p = std::move(*it);
@@ -379,7 +379,7 @@ TpsWindow* TpsWindow::LowestChild(bool aIncludeFloating, Integer& aBottom) const
   }
   if (aIncludeFloating && Manager && Manager->Root()) {
     const Integer myTop = GetAbsoluteTop();
-    for (TpsWindow* f : Manager->Root()->FFloatingWindows) {
+    for (TpsWindow* f : Manager->Root()->FloatingWindows()) {
       if (f->WindowFlags.GetFlag(wfBeingLaidOut) || !f->Owner || !f->Owner->IsWithin(this)) continue;
       const Integer bottom = f->GetAbsoluteBottom() - myTop;
       if (!lowest || bottom > aBottom) {
@@ -400,7 +400,7 @@ TpsWindow* TpsWindow::ChildAt(Integer aX, Integer aY, bool aIncludeFloating) {
   if (aX < Left || aX >= Left + Width || aY < Top || aY >= Top + Height) return nullptr;
   const Integer x = aX - Left, y = aY - Top;
   if (IsRoot() && aIncludeFloating) {
-    for (TpsWindow* f : FFloatingWindows)
+    for (TpsWindow* f : FloatingWindows())
       if (TpsWindow* hit = f->ChildAt(x, y, aIncludeFloating)) return hit;
   }
   if (StacksChildren()) {
@@ -556,13 +556,13 @@ void TpsWindow::SendToPrecedingWindows(TpsMessagePtr m, Integer aX, bool aSkipOw
 // --- Deferred messages ---
 
 void TpsWindow::DeferMessage(TpsMessage& m, bool aMarkHandled) {
-  FDeferredMessages.push_back(m.Clone(nullptr));
+  Rare().DeferredMessages.push_back(m.Clone(nullptr));
   if (aMarkHandled) m.MarkHandled(nullptr);
 }
 
 void TpsWindow::RepostDeferredMessages(TpsWindow* aTarget, bool aProcess) {
-  std::vector<TpsMessagePtr> messages = std::move(FDeferredMessages);
-  FDeferredMessages.clear();
+  std::vector<TpsMessagePtr> messages;
+  if (FRare) messages.swap(FRare->DeferredMessages);
   for (TpsMessagePtr& m : messages) {
     m->Target = aTarget;
     // The queue owns them from here on.
@@ -574,23 +574,37 @@ void TpsWindow::RepostDeferredMessages(TpsWindow* aTarget, bool aProcess) {
 
 // --- Hints ---
 
-void TpsWindow::AddHintArea(std::unique_ptr<TpsHintTriggerArea> aArea) { FHintAreas.push_back(std::move(aArea)); }
+void TpsWindow::AddHintArea(std::unique_ptr<TpsHintTriggerArea> aArea) {
+  Rare().HintAreas.push_back(std::move(aArea));
+}
 
 void TpsWindow::ClearHintAreas() {
   HideHint();
-  FCurrentHintArea = nullptr;
-  FHintAreas.clear();
+  if (!FRare) return;
+  FRare->CurrentHintArea = nullptr;
+  FRare->HintAreas.clear();
 }
 
 TpsHintTriggerArea* TpsWindow::FindHintArea(const TpsPoint& p) const {
-  for (const auto& a : FHintAreas)
+  if (!FRare) return nullptr;
+  for (const auto& a : FRare->HintAreas)
     if (a->Contains(p)) return a.get();
   return nullptr;
 }
 
 void TpsWindow::HideHint() {
   if (Manager && Manager->IsHintTimerOf(this)) Manager->StopHintTimer();
-  FHintWindow.reset();
+  if (FRare) FRare->HintWindow.reset();
+}
+
+TpsWindow::TpsRareParts& TpsWindow::Rare() {
+  if (!FRare) FRare = std::make_unique<TpsRareParts>();
+  return *FRare;
+}
+
+const TpsWindowList& TpsWindow::FloatingWindows() const {
+  static const TpsWindowList kNone;
+  return FRare ? FRare->FloatingWindows : kNone;
 }
 
 // --- Manager ---

@@ -92,7 +92,7 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   Integer ChildCount() const { return static_cast<Integer>(FChildren.size()); }
   TpsWindow* Child(Integer aIndex) const { return FChildren[static_cast<size_t>(aIndex)].get(); }
   TpsWindowList ChildList() const;
-  const TpsWindowList& FloatingWindows() const { return FFloatingWindows; }
+  const TpsWindowList& FloatingWindows() const;
   TpsWindow* GetParent() const { return Parent; }
   bool IsRoot() const { return Parent == nullptr; }
   TpsWindow* GetRoot();
@@ -167,18 +167,20 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
 
   // --- Deferred messages ---
   void DeferMessage(TpsMessage& aMessage, bool aMarkHandled);
-  bool HasDeferredMessages() const { return !FDeferredMessages.empty(); }
-  void ClearDeferredMessages() { FDeferredMessages.clear(); }
+  bool HasDeferredMessages() const { return FRare && !FRare->DeferredMessages.empty(); }
+  void ClearDeferredMessages() {
+    if (FRare) FRare->DeferredMessages.clear();
+  }
   void RepostDeferredMessages(TpsWindow* aTarget, bool aProcess);
 
   // --- Hints ---
   void AddHintArea(std::unique_ptr<TpsHintTriggerArea> aArea);
   void ClearHintAreas();
   TpsHintTriggerArea* FindHintArea(const TpsPoint& aPoint) const;
-  Integer HintAreaCount() const { return static_cast<Integer>(FHintAreas.size()); }
+  Integer HintAreaCount() const { return FRare ? static_cast<Integer>(FRare->HintAreas.size()) : 0; }
   void HideHint();
-  TpsHintWindow* GetHintWindow() const { return FHintWindow.get(); }
-  TpsHintTriggerArea* GetCurrentHintArea() const { return FCurrentHintArea; }
+  TpsHintWindow* GetHintWindow() const { return FRare ? FRare->HintWindow.get() : nullptr; }
+  TpsHintTriggerArea* GetCurrentHintArea() const { return FRare ? FRare->CurrentHintArea : nullptr; }
 
   TpsWindowManager* Manager = nullptr;
   TpsPoint LastMousePoint;
@@ -217,12 +219,20 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
 
   uint64_t FSnapshotBirth;
   uint64_t FSnapshotVersion = 0;
+  // What only some windows ever hold, made when first needed: a page has
+  // a view node per line and per picture, and few of them are the root, or
+  // have hint areas or messages put off.
+  struct TpsRareParts {
+    TpsWindowList FloatingWindows;  // the root's floating children
+    std::vector<TpsMessagePtr> DeferredMessages;
+    TpsHintTriggerAreaList HintAreas;
+    std::unique_ptr<TpsHintWindow> HintWindow;
+    TpsHintTriggerArea* CurrentHintArea = nullptr;
+  };
+  TpsRareParts& Rare();
+
   std::vector<TpsWindowPtr> FChildren;
-  TpsWindowList FFloatingWindows;  // the root's floating children
-  std::vector<TpsMessagePtr> FDeferredMessages;
-  TpsHintTriggerAreaList FHintAreas;
-  std::unique_ptr<TpsHintWindow> FHintWindow;
-  TpsHintTriggerArea* FCurrentHintArea = nullptr;
+  std::unique_ptr<TpsRareParts> FRare;
 };
 
 // A rectangle relative to its owner's absolute top-left through which the
