@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -71,6 +72,47 @@ class TpsRareEvent<R(Args...)> {
   }
 
   std::unique_ptr<Function> FHandler;
+};
+
+// A text of such an object that is empty in nearly all of them (the source
+// of a custom tag): one pointer while empty. Read as the text it holds.
+class TpsRareText {
+ public:
+  TpsRareText() = default;
+  TpsRareText(const TpsRareText& aSource) { Assign(aSource.Get()); }
+  TpsRareText(TpsRareText&&) noexcept = default;
+  TpsRareText& operator=(const TpsRareText& aSource) {
+    if (this != &aSource) Assign(aSource.Get());
+    return *this;
+  }
+  TpsRareText& operator=(TpsRareText&&) noexcept = default;
+  TpsRareText& operator=(AnsiString aText) {
+    Assign(std::move(aText));
+    return *this;
+  }
+
+  const AnsiString& Get() const { return FText ? *FText : Empty(); }
+  operator const AnsiString&() const { return Get(); }
+  bool empty() const { return !FText; }
+
+  friend bool operator==(const TpsRareText& a, const TpsRareText& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const TpsRareText& a, std::string_view b) { return a.Get() == b; }
+
+ private:
+  void Assign(AnsiString aText) {
+    if (aText.empty())
+      FText.reset();
+    else if (FText)
+      *FText = std::move(aText);
+    else
+      FText = std::make_unique<AnsiString>(std::move(aText));
+  }
+  static const AnsiString& Empty() {
+    static const AnsiString kEmpty;
+    return kEmpty;
+  }
+
+  std::unique_ptr<AnsiString> FText;
 };
 
 enum TpsBorderStyle : Byte {

@@ -91,8 +91,8 @@ class TpsHtmlTag : public TpsMarkupTag {
            KeptEmpty == aOther.KeptEmpty;
   }
 
-  AnsiString CustomSource;
-  AnsiString CustomContent;
+  TpsRareText CustomSource;
+  TpsRareText CustomContent;
   bool CustomAsWritten = true;
   // A block the page left empty: it is written back empty, without the
   // non-breaking space an empty block of the editor's gets.

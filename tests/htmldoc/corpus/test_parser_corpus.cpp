@@ -119,7 +119,7 @@ std::vector<std::string> Elements(const TpsDataChunk& aChunk) {
     switch (e->Kind) {
       case ceTag:
         items.push_back("tag " + e->Tag->GetText() +
-                        (TpsDataChunk::IsCustomTag(e) ? " source " + e->Tag->CustomSource : std::string()));
+                        (TpsDataChunk::IsCustomTag(e) ? " source " + e->Tag->CustomSource.Get() : std::string()));
         break;
       case ceChar: {
         std::string text = "char ";

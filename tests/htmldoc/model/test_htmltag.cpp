@@ -194,6 +194,34 @@ TEST(HtmlTag, TypedAttributes) {
   EXPECT_EQ(table->GetCellPadding(), 4);
 }
 
+// A copy's custom texts and text event are its own: changing or emptying
+// them on one side leaves the other as it was.
+TEST(HtmlTag, ACopyKeepsItsOwnCustomTextsAndTextEvent) {
+  std::unique_ptr<TpsHtmlTag> open, close;
+  CreateCustomTagPair("<x-y a=\"1\">", nullptr, open, close);
+  open->CustomContent = "inside";
+  const AnsiString plain = open->GetText();
+  open->OnGetText = [](TObjectPtr, AnsiString& text) { text += "!"; };
+  auto copy = TpsHtmlTag::CreateCopy(*open);
+  EXPECT_TRUE(copy->SameAs(*open));
+  EXPECT_EQ(copy->GetText(), plain + "!");
+
+  copy->CustomSource = "<x-z>";
+  copy->CustomContent = "";
+  copy->OnGetText = nullptr;
+  EXPECT_FALSE(copy->SameAs(*open));
+  EXPECT_EQ(open->CustomSource, "<x-y a=\"1\">");
+  EXPECT_EQ(open->CustomContent, "inside");
+  EXPECT_EQ(open->GetText(), plain + "!");
+  EXPECT_TRUE(copy->CustomContent.empty());
+  EXPECT_EQ(copy->GetText(), plain);
+
+  open->CustomSource = AnsiString();
+  EXPECT_EQ(open->CustomSource, "");
+  EXPECT_EQ(copy->CustomSource, "<x-z>");
+  EXPECT_EQ(close->CustomSource, "<x-y a=\"1\">");
+}
+
 TEST(HtmlTag, PairsAndImageAlignment) {
   std::unique_ptr<TpsHtmlTag> open, close;
   CreateTagPair(nullptr, "<span class=\"a\" style=\"color:red\">", open, close);
