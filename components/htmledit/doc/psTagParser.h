@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "htmledit/doc/psBlockPool.h"
 #include "htmledit/doc/psGlobals.h"
 #include "rtl/Lists.h"
 
@@ -26,6 +27,13 @@ void NoteTagEdited();
 
 class TpsMarkupTagParser {
  public:
+  // A page holds a tag for every piece of markup, made and freed by the
+  // hundred thousand as pages are read and closed: from the general heap,
+  // a read after others had freed theirs spent its time searching the
+  // heap's scattered free space, so that a page twice as big took four
+  // times as long to read.
+  PS_SMALL_BLOCK_ALLOCATED
+
   TpsMarkupTagParser(bool aCaseSensitive, bool aRemoveEmptyAttributes, bool aQuotedValuesOnly);
   virtual ~TpsMarkupTagParser() = default;
 
