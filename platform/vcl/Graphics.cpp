@@ -284,6 +284,37 @@ class QtFontCache {
       }
       return it->second.ok ? &it->second.runs : nullptr;
     }
+
+    // Each character shaped alone, as the one-at-a-time text calls draw
+    // it: its glyphs in the face drawText picks for it (a fallback face
+    // for a character the font lacks), baseline at y 0. A page repaints
+    // the same few characters thousands of times, and shaping one costs
+    // far more than drawing its glyph. Null for a character drawText
+    // must shape each time (see ShapeLine).
+    std::array<std::unique_ptr<Shaped>, 256> latinGlyphs;
+    std::unordered_map<uint32_t, Shaped> otherGlyphs;
+
+    const std::vector<QGlyphRun>* CharacterGlyphs(const char16_t* units, size_t length) {
+      Shaped* found;
+      if (length == 1 && units[0] < latinGlyphs.size()) {
+        std::unique_ptr<Shaped>& slot = latinGlyphs[units[0]];
+        if (!slot) {
+          slot = std::make_unique<Shaped>();
+          slot->ok = ShapeLine(font, QString(QChar(units[0])), nullptr, slot->runs);
+        }
+        found = slot.get();
+      } else {
+        const uint32_t key = length == 2 ? 0x10000u + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u) : units[0];
+        auto it = otherGlyphs.find(key);
+        if (it == otherGlyphs.end()) {
+          Shaped made;
+          made.ok = ShapeLine(font, QString(reinterpret_cast<const QChar*>(units), int(length)), nullptr, made.runs);
+          it = otherGlyphs.emplace(key, std::move(made)).first;
+        }
+        found = &it->second;
+      }
+      return found->ok ? &found->runs : nullptr;
+    }
   };
   static const Entry& For(const TFont& f) { return ForUpdate(f); }
   // The same entry, for filling in what is measured on first use.
@@ -938,38 +969,125 @@ TSize TCanvas::TextExtentW(const WideString& text) {
   return {width, cache.cellHeight};
 }
 
-void TCanvas::TextOutW(Integer x, Integer y, const WideString& text) {
+namespace {
+
+// Glyphs gathered for one drawing call, one run per face.
+struct GlyphBatch {
+  QRawFont face;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+};
+
+// One text of the one-at-a-time calls: its characters at their measured
+// lefts from x, on the baseline; the glyphs of characters shaped once join
+// the batches, the others are drawn by drawText at once (the painter holds
+// the font and pen). Answers the text's width.
+int PlaceCharacters(QPainter& aPainter, QtFontCache::Entry& aCache, Integer aCharacterExtra, const WideString& aText,
+                    int aX, int aBaseline, std::vector<GlyphBatch>& aBatches) {
+  int width = 0;
+  for (size_t i = 0; i < aText.size();) {
+    const char16_t* units = aText.data() + i;
+    const size_t length = i + 1 < aText.size() && IsSurrogatePair(units[0], units[1]) ? 2 : 1;
+    const int left = aX + width;
+    width += aCache.Advance(units, length) + aCharacterExtra;
+    i += length;
+    if (length == 1 && (units[0] == u' ' || units[0] == u'\t')) continue;
+    const std::vector<QGlyphRun>* runs = aCache.CharacterGlyphs(units, length);
+    if (!runs) {
+      aPainter.drawText(QPoint(left, aBaseline), QString(reinterpret_cast<const QChar*>(units), int(length)));
+      continue;
+    }
+    for (const QGlyphRun& run : *runs) {
+      const QRawFont face = run.rawFont();
+      auto batch = std::find_if(aBatches.begin(), aBatches.end(), [&](const GlyphBatch& b) { return b.face == face; });
+      if (batch == aBatches.end()) batch = aBatches.insert(aBatches.end(), GlyphBatch{face, {}, {}});
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype g = 0; g < indexes.size(); ++g) {
+        batch->indexes.append(indexes[g]);
+        batch->positions.append(positions[g] + QPointF(left, aBaseline));
+      }
+    }
+  }
+  return width;
+}
+
+void DrawBatches(QPainter& aPainter, std::vector<GlyphBatch>& aBatches) {
+  for (GlyphBatch& b : aBatches) {
+    if (b.indexes.isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(b.face);
+    run.setGlyphIndexes(b.indexes);
+    run.setPositions(b.positions);
+    aPainter.drawGlyphRun(QPointF(0, 0), run);
+    b.indexes.clear();
+    b.positions.clear();
+  }
+}
+
+}  // namespace
+
+void TCanvas::TextOutW(Integer x, Integer y, const WideString& text) { DrawWords(y, {TPlacedText{x, text}}); }
+
+void TCanvas::TextOutWords(Integer y, const std::vector<TPlacedText>& texts) { DrawWords(y, texts); }
+
+void TCanvas::TextOutEach(Integer y, const std::vector<TPlacedText>& texts) {
+  for (const TPlacedText& t : texts) TextOutW(t.X, y, t.Text);
+}
+
+void TCanvas::DrawWords(Integer y, const std::vector<TPlacedText>& texts) {
+  if (texts.empty()) return;
   RequiredState();
   Changing();
   QtFontCache::Entry& cache = QtFontCache::ForUpdate(font_);
-  const std::vector<TTextCharacter> chars = SplitTextCharacters(text);
-  std::vector<int> lefts;
-  lefts.reserve(chars.size());
-  int width = 0;
-  for (const TTextCharacter& c : chars) {
-    lefts.push_back(width);
-    width += cache.Advance(text.data() + c.Index, c.Length) + characterExtra_;
-  }
+  const int baseline = cache.metrics->ascent();
+  Integer end = texts.back().X;
   {
     SurfacePainter p(*surface_);
-    p->translate(x, y);
-    if (font_.Orientation() != 0) p->rotate(-font_.Orientation() / 10.0);
-    if (brush_.Style() != bsClear) p->fillRect(QRect(0, 0, width, cache.cellHeight), ToQColor(brush_.Color()));
     p->setFont(cache.font);
     p->setPen(ToQColor(font_.Color()));
-    const int baseline = cache.metrics->ascent();
-    for (size_t i = 0; i < chars.size(); ++i) {
-      const char16_t* units = text.data() + chars[i].Index;
-      if (chars[i].Length == 1 && (units[0] == u' ' || units[0] == u'\t')) continue;
-      p->drawText(QPoint(lefts[i], baseline), QString(reinterpret_cast<const QChar*>(units), int(chars[i].Length)));
+    if (font_.Orientation() != 0 || cache.font.underline() || cache.font.strikeOut()) {
+      // Turned or underlined text goes character by character through
+      // drawText, each with its own piece of the line.
+      for (const TPlacedText& t : texts) {
+        const std::vector<TTextCharacter> chars = SplitTextCharacters(t.Text);
+        std::vector<int> lefts;
+        lefts.reserve(chars.size());
+        int width = 0;
+        for (const TTextCharacter& c : chars) {
+          lefts.push_back(width);
+          width += cache.Advance(t.Text.data() + c.Index, c.Length) + characterExtra_;
+        }
+        p->save();
+        p->translate(t.X, y);
+        if (font_.Orientation() != 0) p->rotate(-font_.Orientation() / 10.0);
+        if (brush_.Style() != bsClear) p->fillRect(QRect(0, 0, width, cache.cellHeight), ToQColor(brush_.Color()));
+        for (size_t i = 0; i < chars.size(); ++i) {
+          const char16_t* units = t.Text.data() + chars[i].Index;
+          if (chars[i].Length == 1 && (units[0] == u' ' || units[0] == u'\t')) continue;
+          p->drawText(QPoint(lefts[i], baseline), QString(reinterpret_cast<const QChar*>(units), int(chars[i].Length)));
+        }
+        p->restore();
+        end = t.X + width;
+      }
+    } else {
+      // Every character's glyphs at their places, the line's words in one
+      // run per face; on an opaque brush word by word, each over its own
+      // cell as the calls one by one paint it.
+      std::vector<GlyphBatch> batches;
+      const bool opaque = brush_.Style() != bsClear;
+      for (const TPlacedText& t : texts) {
+        if (opaque) {
+          p->fillRect(QRect(t.X, y, TextExtentW(t.Text).cx, cache.cellHeight), ToQColor(brush_.Color()));
+        }
+        end = t.X + PlaceCharacters(*p, cache, characterExtra_, t.Text, t.X, y + baseline, batches);
+        if (opaque) DrawBatches(*p, batches);
+      }
+      DrawBatches(*p, batches);
     }
   }
-  penPos_ = {x + width, y};
+  penPos_ = {end, y};
   Changed();
-}
-
-void TCanvas::TextOutWords(Integer y, const std::vector<TPlacedText>& texts) {
-  for (const TPlacedText& t : texts) TextOutW(t.X, y, t.Text);
 }
 
 Integer TCanvas::SetTextCharacterExtra(Integer extra) {

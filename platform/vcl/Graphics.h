@@ -458,8 +458,12 @@ class TCanvas : public TPersistent {
   void RequiredState();
   void Changing();
   void Changed();
+  // The texts one by one through TextOutW: TextOutWords for a canvas that
+  // draws its text its own way.
+  void TextOutEach(Integer y, const std::vector<TPlacedText>& texts);
 
  private:
+  void DrawWords(Integer y, const std::vector<TPlacedText>& texts);
   TFont font_;
   TPen pen_;
   TBrush brush_;

@@ -105,6 +105,7 @@ class TMetafileCanvas : public TCanvas {
   void TextOut(Integer x, Integer y, const AnsiString& text) override;
   void TextRect(const TRect& r, Integer x, Integer y, const AnsiString& text) override;
   void TextOutW(Integer x, Integer y, const WideString& text) override;
+  void TextOutWords(Integer y, const std::vector<TPlacedText>& texts) override { TextOutEach(y, texts); }
   TColor Pixels(Integer x, Integer y) override;
   void SetPixels(Integer x, Integer y, TColor color) override;
   void RoundRect(Integer x1, Integer y1, Integer x2, Integer y2, Integer cornerWidth, Integer cornerHeight) override;

@@ -62,6 +62,7 @@ class TFakeMetricsCanvas : public TCanvas {
   // character extra; visible ones are drawn as TextOut draws them.
   TSize TextExtentW(const WideString& text) override;
   void TextOutW(Integer x, Integer y, const WideString& text) override;
+  void TextOutWords(Integer y, const std::vector<TPlacedText>& texts) override { TextOutEach(y, texts); }
 
  protected:
   void CreateHandle() override;
@@ -118,6 +119,7 @@ class TRecordingCanvas : public TCanvas {
   // "TextOutW(x,y) 'text'" with the text as UTF-8; measured as the
   // fake-metrics canvas measures it.
   void TextOutW(Integer x, Integer y, const WideString& text) override;
+  void TextOutWords(Integer y, const std::vector<TPlacedText>& texts) override { TextOutEach(y, texts); }
   TSize TextExtentW(const WideString& text) override;
   // "SetTextCharacterExtra(n)".
   Integer SetTextCharacterExtra(Integer extra) override;
