@@ -335,6 +335,14 @@ void AfterKey(int aKey, const std::function<void(Qt::Key, const char*)>& aSend) 
   if (aKey <= 1) aSend(Qt::Key_Backspace, "");
 }
 
+// The editor's client area in its widget's coordinates: the page without
+// the scroll bar.
+QRect TextArea(htmledit::TpsHTMLEdit& aEdit) {
+  const vcl::TPoint origin = aEdit.ClientToScreen({0, 0});
+  return QRect(aEdit.Widget()->mapFromGlobal(QPoint(origin.X, origin.Y)),
+               QSize(aEdit.ClientWidth(), aEdit.ClientHeight()));
+}
+
 // From the Qt key event to the repainted window, in the 3 MB page (and
 // in the 3 KB one: Args second).
 void BM_EditorKeyInTaggedPage(benchmark::State& state) {
@@ -350,6 +358,9 @@ void BM_EditorKeyInTaggedPage(benchmark::State& state) {
     SendKey(widget, aKey, aText);
     vcl::Application->ProcessMessages();
   };
+  // The page's area is repainted, as the peer repaints its viewport; the
+  // scroll bar beside it is the peer's too, and left alone on both sides.
+  const QRect area = TextArea(*e.Edit);
   // The first key after the page opened is a row of its own: this one
   // measures the keys that follow.
   send(Qt::Key_X, "x");
@@ -357,10 +368,10 @@ void BM_EditorKeyInTaggedPage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     BeforeKey(key, send);
-    widget->repaint();
+    widget->repaint(area);
     state.ResumeTiming();
     send(kTaggedKeys[key].Key, kTaggedKeys[key].Text);
-    widget->repaint();
+    widget->repaint(area);
     state.PauseTiming();
     AfterKey(key, send);
     state.ResumeTiming();

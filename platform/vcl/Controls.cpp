@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 #include "rtl/Format.h"
@@ -1177,6 +1178,14 @@ void TWinControl::Invalidate() {
   if (host_->overlayWidget) host_->overlayWidget->update();
 }
 
+void TWinControl::InvalidateRect(const TRect& r) {
+  if (!HandleAllocated() || r.IsEmpty()) return;
+  const QRect area(r.Left, r.Top, r.Width(), r.Height());
+  if (!host_->dirty) host_->dirtyPart |= area;
+  host_->widget->update(area.translated(host_->ClientOffset()));
+  if (host_->overlayWidget) host_->overlayWidget->update(area.translated(host_->ClientOffset()));
+}
+
 void TWinControl::Update() {
   // A hidden window paints when it shows (and makes its buffer then).
   if (!HandleAllocated() || !host_->Shows()) return;
@@ -1399,6 +1408,25 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_PAINT:
       if (host_ && host_->surface) {
         if (!windowCanvas_) CreateSurfaceCanvas();
+        // A paint for a part of the client is held to that part; what the
+        // control selects into its canvas meanwhile replaces the hold.
+        TCanvasSurface* surface = nullptr;
+        std::optional<QRegion> held;
+        if (!host_->paintPart.isEmpty()) {
+          windowCanvas_->ClipRect();  // binds the surface
+          surface = windowCanvas_->Surface();
+          if (surface) {
+            held = surface->region;
+            surface->region = host_->paintPart.translated(host_->ClientOffset());
+          }
+        }
+        struct Release {
+          TCanvasSurface* Surface;
+          std::optional<QRegion>& Held;
+          ~Release() {
+            if (Surface) Surface->region = Held;
+          }
+        } release{surface, held};
         Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(windowCanvas_.get()));
         PaintWindow();
         PaintControls();

@@ -431,6 +431,10 @@ class TWinControl : public TControl {
   void SetVisible(bool v) override;
   void SetEnabled(bool v) override;
   void Invalidate() override;
+  // Marks only r (client coordinates) for repainting: the next WM_PAINT
+  // draws the whole client as ever, clipped to what was marked, and the
+  // screen takes only that. An Invalidate before or after covers it.
+  void InvalidateRect(const TRect& r);
   void Update() override;
   // Besides the window's own messages: WM_COMMAND from a child control
   // (LParam its handle) is handed back to that child as CN_COMMAND, so a

@@ -65,7 +65,10 @@ bool RedrawWindow(HWND wnd, const TRect* update, Cardinal flags) {
       if (flags & RDW_FRAME) host->frameDirty = true;
       if (host->widget) host->widget->update();
     }
-    if (flags & RDW_VALIDATE) host->dirty = false;
+    if (flags & RDW_VALIDATE) {
+      host->dirty = false;
+      host->dirtyPart = QRegion();
+    }
     if (flags & RDW_NOFRAME) host->frameDirty = false;
   } else if (flags & RDW_INVALIDATE) {
     control->Invalidate();

@@ -99,20 +99,23 @@ bool TWinControlHost::Shows() const {
 }
 
 void TWinControlHost::PaintBuffer() {
-  if (!surface || !(dirty || frameDirty) || painting || dying) return;
+  if (!surface || !(dirty || frameDirty || !dirtyPart.isEmpty()) || painting || dying) return;
   // Asked for pixels now (a paint, a grab, Update): a hidden window's
   // buffer is made for it.
   if (widget) bufferSize = QSize(std::max(1, control->Width()), std::max(1, control->Height()));
   MakeBuffer();
-  const bool client = dirty;
+  const bool client = dirty || !dirtyPart.isEmpty();
   const bool frame = frameDirty && control->ncInsets_ != TRect{};
+  paintPart = dirty ? QRegion() : dirtyPart;
   dirty = false;
+  dirtyPart = QRegion();
   frameDirty = false;
   painting = true;
   Guarded(control, [&] {
     if (frame) control->Perform(WM_NCPAINT, 1);
     if (client) control->Perform(WM_PAINT);
   });
+  paintPart = QRegion();
   painting = false;
 }
 
@@ -190,6 +193,7 @@ SurfaceWidget::SurfaceWidget(TWinControlHost* host, QWidget* parent) : QWidget(p
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
   if (host_->dying) return;
   const bool stale = host_->dirty || host_->frameDirty;
+  const QRegion part = host_->dirtyPart.translated(host_->ClientOffset());
   host_->PaintBuffer();
   // Only what the event asks for is copied: the screen keeps the rest, and
   // a caret's blink then costs a copy of its bar, not of the window.
@@ -199,6 +203,7 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
   // The buffer was painted afresh for a part of the widget: the rest of the
   // screen shows the old picture until it is copied too.
   if (stale && !QRegion(rect()).subtracted(event->region()).isEmpty()) update();
+  else if (!part.subtracted(event->region()).isEmpty()) update(part.subtracted(event->region()));
 }
 
 // ------------------------------------------------------------ translation

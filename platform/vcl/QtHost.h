@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <vector>
 
@@ -61,6 +62,12 @@ struct TWinControlHost {
   QImage buffer;
   QSize bufferSize{1, 1};      // the size the buffer has, or is to have
   bool dirty = true;           // the buffer needs a WM_PAINT
+  // Parts of the client (client coordinates) that need a WM_PAINT while
+  // the whole does not (dirty false): a window that changed a line
+  // repaints that line. paintPart: what the WM_PAINT under way is for
+  // (empty: all of it).
+  QRegion dirtyPart;
+  QRegion paintPart;
   bool frameDirty = true;      // the border (if any) needs a WM_NCPAINT
   bool dying = false;          // no more messages: the control is going away
   bool painting = false;

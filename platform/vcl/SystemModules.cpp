@@ -318,6 +318,7 @@ bool UpdateLayeredWindow(HWND wnd, TCanvas*, const TPoint* pptDst, const TSize* 
     p.drawImage(0, 0, pixels);
     p.end();
     host->dirty = false;
+    host->dirtyPart = QRegion();
     if (host->widget) host->widget->update();
   }
   if (host->widget) {

@@ -438,7 +438,18 @@ void TpsHTMLEditBase::RequestRelayout(uint32_t aElementID) {
   }
 }
 
-void TpsHTMLEditBase::RequestRepaint() { FPendingUpdates.SetFlag(puRepaint, true); }
+void TpsHTMLEditBase::RequestRepaint() {
+  FPendingUpdates.SetFlag(puRepaint, true);
+  FRepaintArea.reset();
+}
+
+void TpsHTMLEditBase::RequestAreaRepaint(const htmlview::TpsRect& aArea) {
+  if (!FPendingUpdates.GetFlag(puRepaint))
+    FRepaintArea = aArea;
+  else if (FRepaintArea)
+    FRepaintArea = htmldoc::RectUnion(*FRepaintArea, aArea);
+  FPendingUpdates.SetFlag(puRepaint, true);
+}
 
 void TpsHTMLEditBase::RequestSmartTagAnalysis() { FPendingUpdates.SetFlag(puSmartTagAnalysis, true); }
 
@@ -476,7 +487,17 @@ void TpsHTMLEditBase::ProcessPendingUpdates() {
   }
   if (FPendingUpdates.GetFlag(puRepaint)) {
     FPendingUpdates.SetFlag(puRepaint, false);
-    Invalidate();
+    // A line typed in repaints the lines it changed, not the view.
+    if (FRepaintArea && FCanvas) {
+      const htmlview::TpsPoint from = FCanvas->ToDevice({FRepaintArea->Left, FRepaintArea->Top});
+      const htmlview::TpsPoint to = FCanvas->ToDevice({FRepaintArea->Right, FRepaintArea->Bottom});
+      const vcl::TRect client = ClientRect();
+      InvalidateRect({std::max(client.Left, from.X), std::max(client.Top, from.Y), std::min(client.Right, to.X + 1),
+                      std::min(client.Bottom, to.Y + 1)});
+    } else {
+      Invalidate();
+    }
+    FRepaintArea.reset();
   }
   if (FPendingUpdates.GetFlag(puSmartTagAnalysis)) {
     FPendingUpdates.SetFlag(puSmartTagAnalysis, false);

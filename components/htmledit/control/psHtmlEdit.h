@@ -19,6 +19,7 @@
 // focus and resize).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -330,6 +331,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void NotifyCursorMoved() override;
   void RequestRelayout(uint32_t aElementID);
   void RequestRepaint() override;
+  void RequestAreaRepaint(const htmlview::TpsRect& aArea) override;
   void RequestSmartTagAnalysis() override;
   void ProcessPendingUpdates() override;
   // aFull: the view is rebuilt from aChunk (taken over) or a copy of the
@@ -940,6 +942,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   htmlview::TpsFlags FSuppressedUpdates{16};
   htmldoc::TpsDocumentChange FDocumentChangeKind = htmldoc::dcUnknown;
   uint32_t FReselectElementID = 0;
+  // With puRepaint: the document area that changed, unless the whole
+  // view is to be painted.
+  std::optional<htmlview::TpsRect> FRepaintArea;
 
   std::unique_ptr<TpsKeyCmdTable> FKeyCmdTable = MakeKeyCmdTable();
   static std::unique_ptr<TpsKeyCmdTable> MakeKeyCmdTable() {

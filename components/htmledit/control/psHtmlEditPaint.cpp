@@ -116,9 +116,18 @@ void TpsHTMLEditBase::PaintWindow() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   FInPaint = true;
   FCanvas->BeginPaint(vcl::TCustomControl::Canvas());
+  // A paint for a part of the view passes over the windows outside it.
+  const vcl::TRect clip = vcl::TCustomControl::Canvas()->ClipRect();
+  const vcl::TRect client = ClientRect();
+  if (clip.Left > client.Left || clip.Top > client.Top || clip.Right < client.Right || clip.Bottom < client.Bottom) {
+    const htmlview::TpsRect& view = FCanvas->GetViewport();
+    FCanvas->SetPaintArea(
+        {clip.Left + view.Left, clip.Top + view.Top, clip.Right - 1 + view.Left, clip.Bottom - 1 + view.Top});
+  }
   struct EndPaint {
     TpsHTMLEditBase& E;
     ~EndPaint() {
+      E.FCanvas->ClearPaintArea();
       E.FCanvas->EndPaint();
       E.FInPaint = false;
     }

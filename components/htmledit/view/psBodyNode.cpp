@@ -142,6 +142,16 @@ void TpsBodyNode::LayoutEditedChild() {
   UpdateHeight();
   if (Height < Editor->GetMinDocumentHeight()) Height = Editor->GetMinDocumentHeight();
   Editor->UpdateScrollRanges();
+  // What shows anew: the blocks laid out and one on either side (a glyph
+  // may reach into them), and all below them when what follows moved.
+  // The full width: a block's ink is not held to its box.
+  constexpr Integer kFar = Integer(1) << 28;
+  const Integer first = EditedChildIndex - 1, next = EditedChildIndex + EditedChildCount;
+  const Integer top = first >= 0 && first < ChildCount() ? Child(first)->Top : 0;
+  const Integer ay = GetAbsoluteTop();
+  Integer shownTo = kFar;
+  if (delta == 0 && next < ChildCount()) shownTo = ay + Child(next)->Top + Child(next)->Height;
+  EditedArea = TpsRect{-kFar, ay + top, kFar, shownTo};
   if (!built || !EditChunk->IsEmpty())
     throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
 }

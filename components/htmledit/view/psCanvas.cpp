@@ -90,7 +90,9 @@ void TpsAbstractCanvas::SetViewRect(const TpsRect& aRect) { FViewport = aRect; }
 
 bool TpsAbstractCanvas::IsRectVisible(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) const {
   return htmldoc::RectsIntersectBounds(aLeft, aTop, aRight, aBottom, FViewport.Left, FViewport.Top, FViewport.Right,
-                                       FViewport.Bottom);
+                                       FViewport.Bottom) &&
+         (!FHasPaintArea || htmldoc::RectsIntersectBounds(aLeft, aTop, aRight, aBottom, FPaintArea.Left, FPaintArea.Top,
+                                                           FPaintArea.Right, FPaintArea.Bottom));
 }
 
 bool TpsAbstractCanvas::IsRectInView(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) const {

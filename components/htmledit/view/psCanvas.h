@@ -65,6 +65,14 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   void SetViewRect(const TpsRect& aRect);
   // The rectangle meets the viewport (edges included).
   bool IsRectVisible(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) const;
+  // A paint of a part of the view: windows wholly outside it are passed
+  // over as those outside the viewport are (document coordinates, edges
+  // included). Cleared for a paint of the whole view.
+  void SetPaintArea(const TpsRect& aArea) {
+    FPaintArea = aArea;
+    FHasPaintArea = true;
+  }
+  void ClearPaintArea() { FHasPaintArea = false; }
   // The rectangle lies wholly inside the viewport.
   bool IsRectInView(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) const;
   TpsPoint ToDevice(const TpsPoint& aPoint) const;
@@ -169,6 +177,8 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   std::vector<TpsRect> FClipRegions;  // device rectangles, the top one selected
   std::vector<vcl::TCanvas*> FSavedHandles;
   TpsRect FViewport{0, 0, -1, -1};
+  TpsRect FPaintArea;
+  bool FHasPaintArea = false;
   Integer FCharacterExtra = -1;
 };
 

@@ -479,6 +479,21 @@ void TpsDocumentNode::ExtractChunk() {
   WindowFlags.SetFlag(wfContentTakenOut, true);
 }
 
+std::optional<TpsRect> TpsDocumentNode::AreaShownAnew() {
+  // A float placed by the block may have moved anywhere beside it.
+  if (TpsWindow* root = GetRoot(); !root || !root->FloatingWindows().empty()) return std::nullopt;
+  // The block and one window on either side (a glyph may reach into
+  // them), the full width (a block's ink is not held to its box), and
+  // all below it when its height changed and what follows moved.
+  constexpr Integer kFar = Integer(1) << 28;
+  const TpsRect own = GetAbsoluteRect();
+  Integer top = own.Top, bottom = own.Bottom;
+  if (const TpsWindow* before = PreviousSibling()) top = std::min(top, before->GetAbsoluteRect().Top);
+  if (const TpsWindow* after = NextSibling()) bottom = std::max(bottom, after->GetAbsoluteRect().Bottom);
+  if (Height != HeightBeforeEdit) bottom = kFar;
+  return TpsRect{-kFar, top, kFar, bottom};
+}
+
 void TpsDocumentNode::Relayout() {
   TpsAbstractCanvas* canvas = Editor ? Editor->ScreenCanvas() : nullptr;
   vcl::TCanvas* dc = Editor ? Editor->GetDC() : nullptr;
@@ -498,13 +513,22 @@ void TpsDocumentNode::Relayout() {
     } scope{Editor, canvas, dc};
     RequireContentOut(false);
     CleanUpChunk();
-    if (EditedChildIndex >= 0)
+    EditedArea.reset();
+    if (EditedChildIndex >= 0) {
       LayoutEditedChild();
-    else
+    } else {
       LayoutChunk(*EditChunk);
+      if (!IsRoot()) EditedArea = AreaShownAnew();
+    }
     EditChunk.reset();
     WindowFlags.SetFlag(wfContentTakenOut, false);
-    if (Editor) Editor->RequestRepaint();
+    if (Editor) {
+      if (EditedArea)
+        Editor->RequestAreaRepaint(*EditedArea);
+      else
+        Editor->RequestRepaint();
+    }
+    EditedArea.reset();
   }
   // The caret is placed once the device context is back with the editor.
   // The cursor nearly always stands in what was laid out: its line takes

@@ -8,6 +8,7 @@
 // image; the node factory turns a node list into view nodes.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "htmledit/doc/psDataChunk.h"
@@ -204,6 +205,12 @@ class TpsDocumentNode : public TpsWindow {
   // first of the nodes laid out there and their count. -1: all is out.
   Integer EditedChildIndex = -1;
   Integer EditedChildCount = 0;
+  // Set by LayoutEditedChild: the area the screen must show anew
+  // (document coordinates); none: the whole view.
+  std::optional<TpsRect> EditedArea;
+  // After this block was laid out again in its place: what the screen
+  // must show anew; none: the whole view.
+  std::optional<TpsRect> AreaShownAnew();
   // The non-floating children's pieces, in order.
   void AddChildSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
 

@@ -107,6 +107,13 @@ class IpsEditorHost {
 
   // --- Requests ---
   virtual void RequestRepaint() = 0;
+  // Only the area (document coordinates, edges included) changed: what an
+  // edit laid out again, when nothing else moved. A host that repaints
+  // whole may take it as RequestRepaint.
+  virtual void RequestAreaRepaint(const TpsRect& aArea) {
+    (void)aArea;
+    RequestRepaint();
+  }
   // Places the caret again after a relayout.
   virtual void UpdateCaretPosition() = 0;
   // Recorded and fired at the editor's next pending-update pass.
