@@ -151,7 +151,9 @@ void TpsBodyNode::LayoutEditedChild() {
   const Integer ay = GetAbsoluteTop();
   Integer shownTo = kFar;
   if (delta == 0 && next < ChildCount()) shownTo = ay + Child(next)->Top + Child(next)->Height;
-  EditedArea = TpsRect{-kFar, ay + top, kFar, shownTo};
+  // The labels of revealed tags are drawn over the whole tree.
+  if (TpsWindowManager* manager = GetWindowManager(); manager && manager->StickyWindowCount() == 0)
+    EditedArea = TpsRect{-kFar, ay + top, kFar, shownTo};
   if (!built || !EditChunk->IsEmpty())
     throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
 }

@@ -480,8 +480,11 @@ void TpsDocumentNode::ExtractChunk() {
 }
 
 std::optional<TpsRect> TpsDocumentNode::AreaShownAnew() {
-  // A float placed by the block may have moved anywhere beside it.
+  // A float placed by the block may have moved anywhere beside it, and
+  // the labels of revealed tags are drawn over the whole tree.
   if (TpsWindow* root = GetRoot(); !root || !root->FloatingWindows().empty()) return std::nullopt;
+  if (TpsWindowManager* manager = GetWindowManager(); !manager || manager->StickyWindowCount() > 0)
+    return std::nullopt;
   // The block and one window on either side (a glyph may reach into
   // them), the full width (a block's ink is not held to its box), and
   // all below it when its height changed and what follows moved.
