@@ -20,6 +20,7 @@
 #include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psImageNode.h"
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
 #include "ide/InsertTableDlg.h"
@@ -97,6 +98,24 @@ int GreenPixels(const QImage& picture, QRect where) {
       const QRgb p = picture.pixel(x, y);
       if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40) ++n;
     }
+  return n;
+}
+
+// The picture nodes of the page, in tree order.
+void CollectPictures(htmlview::TpsWindow* w, std::vector<htmlview::TpsImageNode*>& out) {
+  if (!w) return;
+  if (auto* picture = dynamic_cast<htmlview::TpsImageNode*>(w)) out.push_back(picture);
+  for (htmlview::Integer i = 0; i < w->ChildCount(); ++i) CollectPictures(w->Child(i), out);
+}
+
+// Pixels of the screen grab that are plainly ink (dark) inside the editor's
+// rectangle r.
+int InkPixels(const QImage& screen, QWidget* editor, const QRect& r) {
+  const QRect on(editor->mapToGlobal(r.topLeft()), r.size());
+  const QRect where = on & screen.rect();
+  int n = 0;
+  for (int y = where.top(); y <= where.bottom(); ++y)
+    for (int x = where.left(); x <= where.right(); ++x) n += qGray(screen.pixel(x, y)) < 110;
   return n;
 }
 
@@ -614,17 +633,74 @@ TEST(UserPages, TheVisualTabHandsTheKeysToThePage) {
   EXPECT_NE(body().find("Pumps"), std::string::npos) << body();
 }
 
-// Fault: with a tag's picture selected by a click, Ctrl+V raised an
-// assertion (the selected picture holds the keys and the page has no caret
-// to paste at). As with typed characters, the paste waits for the caret:
-// nothing changes and nothing is asked; a click back into the text and
-// Ctrl+V paste there.
-TEST(UserPages, APasteWhileATagsPictureIsSelectedWaitsForTheCaret) {
+// The tag's picture in "Pins <!--(PIN 3)--> end" selected by a click, as
+// a user selects it (it stands right after "Pins ").
+void ClickTagPicture(RealWindow& w) {
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  const QRect pins = w.TextRectInEditor("Pins");
+  ASSERT_FALSE(pins.isNull());
+  w.Input().Click(editor->Widget(), QPoint(pins.right() + 30, pins.center().y()));
+  ASSERT_TRUE(w.Input().WaitFor([&] { return editor->SelectedImage() != nullptr; })) << "the click selected no picture";
+  w.Shot("picture-selected");
+}
+
+// Fault: with a tag's picture selected by a click, the arrows, Home, End,
+// Ctrl+End and typed letters did nothing: the user was stuck until he
+// clicked into the text. A key that moves the caret takes it out beside
+// the picture (before it for the keys that go back), and a typed letter
+// goes right after the picture; the tag itself is never lost.
+TEST(UserPages, KeysAndTypingTakeTheCaretOutOfASelectedTagsPicture) {
   struct Case {
     const char* name;
-    bool asText;  // the clipboard holds plain text only, as another program puts it
+    int key;  // 0: the letter is typed at once
+    Qt::KeyboardModifiers modifiers;
+    const char* meant;
   };
-  for (const Case c : {Case{"a piece of the page", false}, Case{"plain text", true}}) {
+  const Case cases[] = {
+      {"Right", Qt::Key_Right, Qt::NoModifier, "<p>Pins <!--(PIN 3)-->X end</p><p>Last</p>"},
+      {"Left", Qt::Key_Left, Qt::NoModifier, "<p>Pins X<!--(PIN 3)--> end</p><p>Last</p>"},
+      {"End", Qt::Key_End, Qt::NoModifier, "<p>Pins <!--(PIN 3)--> endX</p><p>Last</p>"},
+      {"Home", Qt::Key_Home, Qt::NoModifier, "<p>XPins <!--(PIN 3)--> end</p><p>Last</p>"},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, "<p>Pins <!--(PIN 3)--> end</p><p>LastX</p>"},
+      {"a letter typed", 0, Qt::NoModifier, "<p>Pins <!--(PIN 3)-->X end</p><p>Last</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    const std::string page = w.OpenPage(
+        "keys.htm", "<html><head><title>Keys</title></head><body><p>Pins <!--(PIN 3)--> end</p><p>Last</p></body></html>");
+    ClickTagPicture(w);
+    if (c.key) {
+      w.Input().Key(c.key, c.modifiers);
+      EXPECT_TRUE(w.Input().WaitFor([&] { return editor->SelectedImage() == nullptr; })) << "the picture kept the keys";
+    }
+    w.Input().Type("X");
+    w.Shot("typed");
+    EXPECT_EQ(editor->SelectedImage(), nullptr);
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, c.meant);
+  }
+}
+
+// Fault: with a tag's picture selected by a click, Ctrl+V raised an
+// assertion (the selected picture holds the keys and the page has no caret
+// to paste at), and later did nothing. As a typed letter, the paste goes
+// right after the picture, which stays; a module tag copied as text from
+// another program comes in as a tag of its own.
+TEST(UserPages, APasteWhileATagsPictureIsSelectedGoesRightAfterThePicture) {
+  struct Case {
+    const char* name;
+    const char* plainText;  // nullptr: a piece of the page copied in the window
+    const char* meant;
+  };
+  const Case cases[] = {
+      {"a piece of the page", nullptr, "<p>Copy me</p><p>Pins <!--(PIN 3)-->Copy me end</p>"},
+      {"plain text", "Copy me", "<p>Copy me</p><p>Pins <!--(PIN 3)-->Copy me end</p>"},
+      {"a module tag as text", "<!--(PIN 5)-->", "<p>Copy me</p><p>Pins <!--(PIN 3)--><!--(PIN 5)--> end</p>"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RealWindow w;
     ASSERT_EQ(w.Problem(), "");
@@ -633,20 +709,15 @@ TEST(UserPages, APasteWhileATagsPictureIsSelectedWaitsForTheCaret) {
     const std::string page = w.OpenPage(
         "paste.htm", "<html><head><title>Paste</title></head><body><p>Copy me</p><p>Pins <!--(PIN 3)--> end</p>"
                      "</body></html>");
-    if (c.asText) {
-      QApplication::clipboard()->setText("Copy me");
+    if (c.plainText) {
+      QApplication::clipboard()->setText(c.plainText);
     } else {
       w.ClickText("Copy");
       input.Key(Qt::Key_Home);
       input.Key(Qt::Key_End, Qt::ShiftModifier);
       input.Key(Qt::Key_C, Qt::ControlModifier);
     }
-    // The tag's picture stands right after "Pins ".
-    const QRect pins = w.TextRectInEditor("Pins");
-    ASSERT_FALSE(pins.isNull());
-    input.Click(editor->Widget(), QPoint(pins.right() + 30, pins.center().y()));
-    ASSERT_TRUE(input.WaitFor([&] { return editor->SelectedImage() != nullptr; })) << "the click selected no picture";
-    w.Shot("picture-selected");
+    ClickTagPicture(w);
     {
       DialogScript boxes({"OK"});
       input.Key(Qt::Key_V, Qt::ControlModifier);
@@ -654,12 +725,9 @@ TEST(UserPages, APasteWhileATagsPictureIsSelectedWaitsForTheCaret) {
       w.Shot("pasted-on-picture");
       EXPECT_EQ(boxes.Asked(), std::vector<std::string>{});
     }
-    w.ClickText("end", true);
-    input.Type(" ");
-    input.Key(Qt::Key_V, Qt::ControlModifier);
-    w.Shot("pasted-at-caret");
+    EXPECT_EQ(editor->SelectedImage(), nullptr);
     w.ClickCommand(w.Form()->SaveAct);
-    ExpectSavedAs(w, page, "<p>Copy me</p><p>Pins <!--(PIN 3)--> end Copy me</p>");
+    ExpectSavedAs(w, page, c.meant);
   }
 }
 
@@ -702,4 +770,120 @@ TEST(UserPages, ANameTypedIntoTheFontBoxLeavesTheSelectedWordItsText) {
     w.ClickCommand(form->SaveAct);
     ExpectSavedAs(w, page, c.meant);
   }
+}
+
+// Fault: a tag of 285 characters was squeezed to the line's width, its
+// picture a few pixels high and its text unreadable. The picture of a tag
+// is text: it keeps its size (its font's height) and stands on a line of
+// its own, past the line's end, as a word too long for the line does; an
+// ordinary picture too wide for the line is still shown narrower.
+TEST(UserPages, ATagWiderThanTheLineKeepsItsTextReadable) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string htag;
+  while (htag.size() < 270) htag += "Pump " + std::to_string(htag.size()) + " running ";
+  htag.resize(270);
+  const std::string tag = "<!--(PIN 2 Pump stopped/" + htag + ")-->";
+  {
+    QImage wide(1600, 40, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(QString::fromStdString(w.Folders().Project() + "wide.png")));
+  }
+  const std::string page = w.OpenPage("long.htm", "<html><head><title>Long</title></head><body><p>Pumps " + tag +
+                                                     " end</p><p>Wide <img src=\"wide.png\"></p></body></html>");
+  w.Shot("opened");
+  std::vector<htmlview::TpsImageNode*> pictures;
+  CollectPictures(w.Form()->HTMLEdit->RootWindow(), pictures);
+  ASSERT_EQ(pictures.size(), 2u);
+  htmlview::TpsImageNode* tagPicture = pictures[0];
+  htmlview::TpsImageNode* ordinary = pictures[1];
+  ASSERT_NE(tagPicture->Graphic, nullptr);
+  EXPECT_FALSE(tagPicture->Downsized);
+  EXPECT_EQ(tagPicture->Height - tagPicture->InsetTop - tagPicture->InsetBottom, tagPicture->Graphic->Height());
+  EXPECT_EQ(tagPicture->Width - tagPicture->GetHorizontalInsets(), tagPicture->Graphic->Width());
+  EXPECT_GT(tagPicture->Graphic->Width(), w.Form()->HTMLEdit->Widget()->width()) << "the tag is not wider than the page";
+  EXPECT_GE(tagPicture->Graphic->Height(), 20);
+  // The same page's ordinary picture is still fitted to the line.
+  EXPECT_TRUE(ordinary->Downsized);
+  EXPECT_LT(ordinary->Width, 1600);
+  // The text around the tag stays where the user reads it.
+  EXPECT_FALSE(w.TextRectInEditor("Pumps").isNull());
+  EXPECT_FALSE(w.TextRectInEditor("end").isNull());
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p>Pumps " + tag + " end</p><p>Wide <img src=\"wide.png\"></p>");
+}
+
+// Capital letters outside ASCII typed with their own key symbols (as a
+// keyboard that has them sends them) reach the page and the tag dialogs'
+// fields as typed: nothing in the editor, the dialog's grid or the tag's
+// writing lowers them.
+TEST(UserPages, CapitalLettersOutsideAsciiAreKeptAsTyped) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("umlaut.htm", "<html><head><title>Umlaut</title></head><body><p>Relay:</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("Relay:", true);
+  input.Type(" ÜÄÖÉ ");
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X ltag/hTag"); },
+      [&](vcl::TCustomForm* form) {
+        auto* dialog = dynamic_cast<core::TfrmCustTagEdit*>(form);
+        grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+        ASSERT_EQ(grid->Row(), 1);
+        input.Type("2");
+        input.Key(Qt::Key_Return);
+        input.Key(Qt::Key_Down);
+        input.Type("Ärger Öl");
+        input.Key(Qt::Key_Return);
+        input.Key(Qt::Key_Down);
+        input.Type("Übertemp É");
+        input.Key(Qt::Key_Return);
+        w.Shot("typed-in-dialog");
+        EXPECT_EQ(grid->Cells(2, 2), "Ärger Öl");
+        EXPECT_EQ(grid->Cells(2, 3), "Übertemp É");
+        input.Click(dialog->OkButt->Widget());
+      });
+  ASSERT_TRUE(answered);
+  w.Shot("inserted");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p>Relay: ÜÄÖÉ <!--(PIN 2 Ärger Öl/Übertemp É)--></p>");
+}
+
+// Bold switched on, words typed, a tag put in from the palette and more
+// typed after it: all of it stays inside the bold, and the "%" right
+// after the tag's picture is drawn as bold as the words before it.
+TEST(UserPages, TextTypedRightAfterATagInBoldStaysBold) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page = w.OpenPage("bold.htm",
+                                      "<html><head><title>Bold</title></head><body><p>Plain % here <b>bold %</b></p>"
+                                      "<p>Tank:</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("Tank:", true);
+  input.Key(Qt::Key_B, Qt::ControlModifier);
+  input.Type(" Tank level ");
+  InsertPaletteTag(w, "PIN X Analog", true);
+  input.Type("% full");
+  // Away from the line, so that no caret stands beside the glyphs.
+  w.ClickText("here", true);
+  const QImage screen(QString::fromStdString(w.Shot("typed")));
+  ASSERT_FALSE(screen.isNull());
+  // The typed "%" against a plain one and a bold one of the same page.
+  QWidget* editor = w.Form()->HTMLEdit->Widget();
+  int ink[3];
+  for (int nth = 1; nth <= 3; ++nth) {
+    const QRect r = w.TextRectInEditor("%", nth);
+    ASSERT_FALSE(r.isNull()) << "% number " << nth;
+    ink[nth - 1] = InkPixels(screen, editor, r);
+  }
+  const int plain = ink[0], bold = ink[1], typed = ink[2];
+  ASSERT_GT(bold, plain) << "the page's own bold % is not bolder than its plain one";
+  EXPECT_LT(std::abs(typed - bold), std::abs(typed - plain))
+      << "the % after the tag is drawn as the plain one: " << typed << " dark pixels, plain " << plain << ", bold "
+      << bold;
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p>Plain % here <b>bold %</b></p><p>Tank:<b> Tank level <!--(PIN 1 ANALOG)-->% full</b></p>");
 }

@@ -838,6 +838,10 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // picture has the focus): one is put where the picture stands, so that
   // laid out again the list gives the caret a place and typing a target.
   void PlaceCursorAtSelectedImage(TpsDataChunk& aChunk);
+  // Image mode left for the text: the caret right before or after the
+  // selected picture, the picture kept. False when no picture was selected
+  // or no line shows it.
+  bool LeaveImageModeBeside(bool aAfter);
   void InstallRoot();
   std::unique_ptr<htmldoc::TpsHtmlParser> MakeParser(bool aForStream);
   void RecoverFromFailedCommand(const std::exception_ptr& aError);

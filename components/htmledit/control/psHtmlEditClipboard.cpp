@@ -70,10 +70,11 @@ bool TpsHTMLEditBase::CanPasteFromClipboard() {
 
 void TpsHTMLEditBase::PasteFromClipboard() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
-  if (FReadOnly || !FDocument || !RootWindow() || IsCursorInLink() || !CanPasteFromClipboard()) return;
-  // A selected picture holds the keys and the document no caret to paste
-  // at: as typed characters, a paste waits for the caret to come back.
-  if (FEditMode == htmlview::emImage) return;
+  if (FReadOnly || !FDocument || !RootWindow() || !CanPasteFromClipboard()) return;
+  // With a picture selected the page has no caret to paste at: as typed
+  // text, the paste goes right after the picture, which stays.
+  if (FEditMode == htmlview::emImage && !LeaveImageModeBeside(true)) return;
+  if (IsCursorInLink()) return;
   SaveUndoState();
   FCommandSnapshotCount = FUndoList.Count();
   bool handled = false;

@@ -352,6 +352,19 @@ void TpsHTMLEditBase::PlaceCursorAtSelectedImage(TpsDataChunk& aChunk) {
   aChunk.MoveCursor(target, false);
 }
 
+bool TpsHTMLEditBase::LeaveImageModeBeside(bool aAfter) {
+  if (FEditMode != htmlview::emImage || !FSelectedImage || !FWindowManager) return false;
+  htmlview::TpsImageNode* node = FSelectedImage->ImageNode;
+  const Integer id = node ? node->WindowId : 0;
+  UnselectImage();
+  // Leaving image mode lays nothing out, but the node is asked for again
+  // by its id all the same: an unselect handler may have changed the page.
+  if (!node || !FWindowManager->IsLiveWindowId(id)) return false;
+  const bool placed = node->TakeCursorBeside(aAfter);
+  if (placed) NotifyCursorMoved();
+  return placed;
+}
+
 void TpsHTMLEditBase::SetEditMode(Byte aMode) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (FEditMode == htmlview::emImage && FSelectedImage) HandleImageUnselect(FSelectedImage);

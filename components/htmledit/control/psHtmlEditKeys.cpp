@@ -51,6 +51,32 @@ TKeyShortCut KeyShortCutOf(rtl::Word aKey, vcl::TShiftState aShift) {
   return s;
 }
 
+constexpr Byte kNoSide = 0, kBefore = 1, kAfter = 2;
+
+// The side of a selected picture where the caret goes for a key command.
+Byte PictureSideOfKey(Integer aCommand) {
+  switch (aCommand) {
+    case htmlview::psmKeyLeft:
+    case htmlview::psmKeyUp:
+    case htmlview::psmKeyHome:
+    case htmlview::psmKeyWordLeft:
+    case htmlview::psmKeyDocumentStart:
+    case htmlview::psmKeyPageUp:
+      return kBefore;
+    case htmlview::psmKeyRight:
+    case htmlview::psmKeyDown:
+    case htmlview::psmKeyEnd:
+    case htmlview::psmKeyWordRight:
+    case htmlview::psmKeyDocumentEnd:
+    case htmlview::psmKeyPageDown:
+    case htmlview::psmKeyEnter:
+    case htmlview::psmShiftEnter:
+      return kAfter;
+    default:
+      return kNoSide;
+  }
+}
+
 Integer MouseButtonIndex(vcl::TMouseButton aButton) {
   switch (aButton) {
     case vcl::mbRight: return 1;
@@ -130,6 +156,15 @@ void TpsHTMLEditBase::KeyDown(rtl::Word& aKey, vcl::TShiftState aShift) {
     }
   }
   const Integer command = FKeyCmdTable->Find(KeyShortCutOf(aKey, aShift));
+  // A selected picture answers no key of the text: a key that moves the
+  // caret or breaks the line takes the caret out beside the picture first
+  // (before it for the keys that go back), and Left or Right stop there.
+  if (const Byte side = PictureSideOfKey(command); side != kNoSide && FEditMode == htmlview::emImage) {
+    if (LeaveImageModeBeside(side == kAfter) && (command == htmlview::psmKeyLeft || command == htmlview::psmKeyRight)) {
+      ProcessPendingUpdates();
+      return;
+    }
+  }
   if (command != -1 && !RunControlCommand(command) && RootWindow()) {
     auto m = TpsMessage::Create(htmlview::mrFocused, command);
     m->Shift = KeyShiftBits(aShift);
@@ -154,11 +189,16 @@ void TpsHTMLEditBase::WMChar(vcl::TMessage& aMessage) {
   }
   const rtl::WideChar high = FHighSurrogate;
   FHighSurrogate = 0;
+  WideString typed;
   if (ch >= 0xDC00 && ch <= 0xDFFF) {
-    if (high) InsertWideText(WideString{high, ch}, false);
+    if (high) typed = WideString{high, ch};
   } else if (ch >= 32 && ch != 127) {
-    InsertWideText(WideString(1, ch), false);
+    typed = WideString(1, ch);
   }
+  // Typed with a picture selected, the text goes right after the picture,
+  // where Right would put the caret; the picture stays.
+  if (!typed.empty() && !FReadOnly) LeaveImageModeBeside(true);
+  if (!typed.empty()) InsertWideText(typed, false);
   ProcessPendingUpdates();
 }
 

@@ -104,6 +104,14 @@ TpsWindow* TpsImageNode::GetImageBlock() {
   return wrapper && wrapper->Owner ? wrapper->Owner->GetParent() : nullptr;
 }
 
+bool TpsImageNode::TakeCursorBeside(bool aAfter) {
+  auto* line = dynamic_cast<TpsTextNode*>(Parent ? Parent->Owner : nullptr);
+  TpsChunkElement* placeholder = PlaceholderOf(line ? line->GetLineChunk() : nullptr, Parent);
+  if (!placeholder) return false;
+  line->TakeCursorBeside(placeholder, aAfter);
+  return true;
+}
+
 void TpsImageNode::GetDisplaySize(Integer& aWidth, Integer& aHeight) {
   htmldoc::TpsHtmlTag* tag = Tag();
   const Integer w = std::max(0, tag->GetWidth()), h = std::max(0, tag->GetHeight());

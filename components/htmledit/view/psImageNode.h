@@ -103,6 +103,9 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   bool GetDropFeedbackPosition(const TpsPoint& aPoint, TpsPoint& aPosition);
   // The drop would leave the picture where it is.
   bool IsDropAtOrigin(const TpsPoint& aPoint);
+  // The line that shows the picture takes the cursor, the focus and the
+  // caret right before or after it; false when no line shows it.
+  bool TakeCursorBeside(bool aAfter);
 
   AnsiString Source;
   vcl::TGraphic* Graphic = nullptr;  // the cache's

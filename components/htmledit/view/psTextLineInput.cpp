@@ -273,6 +273,26 @@ bool TpsTextNode::PlaceCursorAtX(Integer aX) {
   return true;
 }
 
+void TpsTextNode::TakeCursorBeside(TpsChunkElement* aElement, bool aAfter) {
+  TpsWindowManager* manager = GetWindowManager();
+  if (!FLineChunk || !manager || !aElement) return;
+  TpsChunkElement* target = aElement;
+  // A picture wrapped in a custom tag pair (a tag of the application): the
+  // caret goes outside the pair, so that what is typed next stays out of
+  // the tag. A pre's tags are its block's.
+  if (aAfter) {
+    while (TpsDataChunk::IsCustomCloseTag(target->Next) && !TpsDataChunk::IsPreTag(target->Next)) target = target->Next;
+  } else {
+    while (TpsDataChunk::IsCustomOpenTag(target->Prev) && !TpsDataChunk::IsPreTag(target->Prev)) target = target->Prev;
+  }
+  // The line that held the cursor before the picture was selected is not
+  // known here (the picture held the focus since): every line drops it.
+  manager->BroadcastMessage(TpsMessage::Create(mrCommand, psmRemoveCursor));
+  FLineChunk->MoveCursor(target, aAfter);
+  FPreferredColumn = -1;
+  TakeFocusAndCaret(true);
+}
+
 // --- Messages ---
 
 void TpsTextNode::TakeFocusAndCaret(bool aScroll) {

@@ -637,7 +637,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         TpsSkinNode* skin = TpsImageNode::CreateImageWrapper(e, this);
         auto* image = static_cast<TpsImageNode*>(skin->GetImageNode());
         skin->LayoutChunk(aChunk);
-        FitPicture(*image, *skin, available);
+        FitPicture(*image, *skin, available, e);
         if (skin->Width > remaining && !firstOfLine && !preformatted) {
           FreeChild(skin);
           ended = true;
@@ -888,13 +888,23 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
   }
 }
 
-void TpsTextNode::FitPicture(TpsImageNode& aImage, TpsSkinNode& aSkin, Integer aAvailable) {
+void TpsTextNode::FitPicture(TpsImageNode& aImage, TpsSkinNode& aSkin, Integer aAvailable,
+                             const TpsChunkElement* aElement) {
   if (aImage.Width <= aAvailable) return;
   // A table cell widens its column for the picture, which keeps its size;
   // elsewhere it is shown narrower, its proportions kept.
   auto* parent = GetParentNode();
   if (parent && parent->RequestWidth(aImage.Width)) return;
   if (!Editor->DownsizingEnabled()) return;
+  // The picture the application draws for one of its tags (the one picture
+  // a custom tag pair wraps) is text: narrowed, its height shrinks with it
+  // and the text can no longer be read. It keeps its size and stands out
+  // past the line's end, as a word too long for the line does. The pair's
+  // opening tag may have gone with the line before (the list then starts
+  // at the picture).
+  if (aElement && TpsDataChunk::IsCustomCloseTag(aElement->Next) &&
+      (!aElement->Prev || TpsDataChunk::IsCustomOpenTag(aElement->Prev)))
+    return;
   aImage.SetDisplayWidth(aAvailable - aImage.GetHorizontalInsets());
   aSkin.SetSize(aImage.Width, aImage.Height);
 }
@@ -906,7 +916,7 @@ void TpsTextNode::DockFloat(TpsChunkElement* aElement, Integer& aRemaining, Inte
   image->SetSourceElement(aElement);
   TpsDataChunk none;
   skin->LayoutChunk(none);
-  FitPicture(*image, *skin, aAvailable);
+  FitPicture(*image, *skin, aAvailable, aElement);
   TpsWindow* root = GetRoot();
   const Integer lineLeft = GetAbsoluteLeft() - root->GetAbsoluteLeft();
   const Integer lineTop = GetAbsoluteTop() - root->GetAbsoluteTop();

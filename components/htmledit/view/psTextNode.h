@@ -65,6 +65,10 @@ class TpsTextNode : public TpsDocumentNode {
   // back for a link they start inside of, and most lines hold none.
   bool HoldsLinkTag();
   bool HoldsCursor() const { return FLineChunk && FLineChunk->HasCursor(); }
+  // Takes the cursor, the focus and the caret right before or after
+  // aElement, an element of this line's list (a picture's place), outside
+  // the custom tags that wrap it; every other line drops its cursor.
+  void TakeCursorBeside(htmldoc::TpsChunkElement* aElement, bool aAfter);
   // The items' rectangles are relative to the line.
   const TpsLineObjects& Items() const { return FItems; }
   // The caret of a line without text, in document coordinates.
@@ -129,8 +133,10 @@ class TpsTextNode : public TpsDocumentNode {
   void PlaceLineItems(bool aLastLine);
   void PlaceDockedFloats();
   // A picture wider than the room the line's parent has: made room for or
-  // shown downsized.
-  void FitPicture(TpsImageNode& aImage, TpsSkinNode& aSkin, Integer aAvailable);
+  // shown downsized (a tag's picture keeps its size). aElement is its
+  // element in the list being laid out.
+  void FitPicture(TpsImageNode& aImage, TpsSkinNode& aSkin, Integer aAvailable,
+                  const htmldoc::TpsChunkElement* aElement);
   // Creates, lays out and places (or provisionally puts) a floated image
   // met on the line.
   void DockFloat(htmldoc::TpsChunkElement* aElement, Integer& aRemaining, Integer aAvailable);
