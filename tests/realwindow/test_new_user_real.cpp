@@ -14,6 +14,7 @@
 
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "controls/LumMenus.h"
 #include "controls/ToolPanels.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/RecentItems.h"

@@ -20,6 +20,7 @@
 #include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psImageNode.h"
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
