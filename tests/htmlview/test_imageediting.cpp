@@ -100,7 +100,7 @@ std::unique_ptr<vcl::TBitmap> SolidPicture(Integer w, Integer h, vcl::TColor aCo
 }
 
 struct ImagePage : KeyPage {
-  ImagePage() : KeyPage(400, 300) {
+  explicit ImagePage(Integer aWidth = 400) : KeyPage(aWidth, 300) {
     Host.ImageEditor = &Editor;
     Host.Images = &Cache;
   }
@@ -170,6 +170,44 @@ TEST(ImageEditing, TheLinkAroundTheImageGoesWithItsObject) {
   page.Press(page.Centre());
   ASSERT_FALSE(page.Editor.Calls.empty());
   EXPECT_EQ(page.Editor.Calls.front(), "GetImage link x.html");
+}
+
+// A picture that begins a wrapped line: the tags that wrap it stand at the
+// end of the line before and still go with it.
+TEST(ImageEditing, APictureThatBeginsAWrappedLineKeepsTheTagsAroundIt) {
+  struct Case {
+    const char* Name;
+    const char* Paragraph;
+    const char* Call;
+  } cases[] = {
+      // Twelve characters a line: the picture does not fit after "cc".
+      {"a custom tag", "aaaa bbbb cc <@cust><img src=\"red\" width=\"40\" height=\"30\"></@cust> dd",
+       "GetImage custom !--(pin"},
+      {"a link opened on the line before", "<a href=\"x.html\">aaaa bbbb cc <img src=\"red\" width=\"40\" height=\"30\"></a>",
+       "GetImage link x.html"},
+      {"a link closed on the line before", "<a href=\"x.html\">aaaa</a> bbbb cc <img src=\"red\" width=\"40\" height=\"30\">",
+       "GetImage"},
+      {"a custom tag and a link over it", "<a href=\"y.html\">aaaa bbbb</a> <a href=\"x.html\">cc <@cust><img src=\"red\" "
+       "width=\"40\" height=\"30\"></@cust></a>", "GetImage custom !--(pin link x.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ImagePage page(100);
+    page.Open(std::string("<html><body><p>|") + c.Paragraph + "</p></body></html>");
+    std::vector<TpsTextNode*> lines = TextLines(page.Body);
+    ASSERT_GE(lines.size(), 2u);
+    for (TpsTextNode* line : lines)
+      for (htmldoc::TpsChunkElement* e = line->GetLineChunk()->First(); e; e = e->Next)
+        if (htmldoc::TpsDataChunk::IsCustomOpenTag(e)) e->Tag->CustomSource = "<!--(PIN 5)-->";
+    // The picture begins the paragraph's second line.
+    const TpsRect content = page.Image()->GetContentRect();
+    EXPECT_EQ(content.Left, 0);
+    EXPECT_GT(content.Top, 0);
+    page.Press(page.Centre());
+    ASSERT_FALSE(page.Editor.Calls.empty());
+    EXPECT_EQ(page.Editor.Calls.front(), c.Call);
+    page.Release(page.Centre());
+  }
 }
 
 TEST(ImageEditing, TheFrameAndTheResizeHandleInPixels) {

@@ -888,3 +888,65 @@ TEST(UserPages, TextTypedRightAfterATagInBoldStaysBold) {
   w.ClickCommand(w.Form()->SaveAct);
   ExpectSavedAs(w, page, "<p>Plain % here <b>bold %</b></p><p>Tank:<b> Tank level <!--(PIN 1 ANALOG)-->% full</b></p>");
 }
+
+// Fault: a tag's picture that begins a wrapped line was taken for an
+// ordinary picture (its tag stands at the end of the line before): Edit
+// Device CMD stayed grey, the picture commands were offered, and Align
+// right turned the tag into an "img". Here a narrow cell gives each word
+// and the picture a line of their own.
+TEST(UserPages, ATagPictureThatBeginsAWrappedLineIsStillATag) {
+  struct Case {
+    const char* name;
+    int key;  // 0: none; else the key pressed, then "X" typed
+    const char* meant;
+  };
+  const Case cases[] = {
+      {"commands", 0, "<table><tr><td width=\"1\">Relay <!--(PIN 5)--> on</td></tr></table><p>After</p>"},
+      {"Left leaves the tag", Qt::Key_Left, "<table><tr><td width=\"1\">Relay X<!--(PIN 5)--> on</td></tr></table><p>After</p>"},
+      {"Right leaves the tag", Qt::Key_Right, "<table><tr><td width=\"1\">Relay <!--(PIN 5)-->X on</td></tr></table><p>After</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+    const std::string page = w.OpenPage(
+        "wrap.htm", "<html><head><title>Wrap</title></head><body><table><tr><td width=\"1\">Relay <!--(PIN 5)--> on"
+                    "</td></tr></table><p>After</p></body></html>");
+    w.Shot("opened");
+    std::vector<htmlview::TpsImageNode*> pictures;
+    CollectPictures(editor->RootWindow(), pictures);
+    ASSERT_EQ(pictures.size(), 1u);
+    const htmlview::TpsRect box = pictures[0]->GetContentRect();
+    // The picture stands at the start of a line below "Relay".
+    const QRect relay = w.TextRectInEditor("Relay");
+    ASSERT_FALSE(relay.isNull());
+    const vcl::TRect& insets = editor->NonClientInsets();
+    const QRect picture(QPoint(box.Left + insets.Left, box.Top + insets.Top),
+                        QPoint(box.Right + insets.Left, box.Bottom + insets.Top));
+    ASSERT_GT(picture.top(), relay.bottom()) << "the picture does not begin a line of its own";
+    ASSERT_LE(std::abs(picture.left() - relay.left()), 4) << "the picture does not begin a line of its own";
+    w.Input().Click(editor->Widget(), picture.center());
+    ASSERT_TRUE(w.Input().WaitFor([&] { return editor->SelectedImage() != nullptr; })) << "the click selected no picture";
+    w.Shot("picture-selected");
+    if (c.key) {
+      w.Input().Key(c.key);
+      EXPECT_TRUE(w.Input().WaitFor([&] { return editor->SelectedImage() == nullptr; })) << "the picture kept the keys";
+      w.Input().Type("X");
+      w.Shot("typed");
+    } else {
+      EXPECT_TRUE(w.Input().WaitFor([&] { return form->EdtZelExt->Enabled(); })) << "Edit Device CMD stayed grey";
+      form->AlignImageRightAct->Update();
+      w.Input().Settle();
+      EXPECT_FALSE(form->AlignImageRightAct->Enabled()) << "the picture commands are offered for a tag";
+      // What the user met: Align right turned the tag into a picture.
+      if (form->AlignImageRightAct->Enabled()) {
+        w.ClickCommand(form->AlignImageRightAct);
+        w.Shot("aligned-right");
+      }
+    }
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, c.meant);
+  }
+}

@@ -44,6 +44,14 @@ TpsChunkElement* PlaceholderOf(TpsDataChunk* aChunk, const TpsWindow* aWrapper) 
   return nullptr;
 }
 
+// The picture's placeholder with the line that shows it; empty when no
+// line shows it.
+TpsRunElement PlaceInRun(TpsWindow* aWrapper) {
+  auto* line = dynamic_cast<TpsTextNode*>(aWrapper ? aWrapper->Owner : nullptr);
+  TpsChunkElement* placeholder = PlaceholderOf(line ? line->GetLineChunk() : nullptr, aWrapper);
+  return placeholder ? TpsRunElement{line, placeholder} : TpsRunElement{};
+}
+
 }  // namespace
 
 TpsImageNode::TpsImageNode(TpsWindow* aWrapper) : TpsDocumentNode(aWrapper) {}
@@ -105,10 +113,9 @@ TpsWindow* TpsImageNode::GetImageBlock() {
 }
 
 bool TpsImageNode::TakeCursorBeside(bool aAfter) {
-  auto* line = dynamic_cast<TpsTextNode*>(Parent ? Parent->Owner : nullptr);
-  TpsChunkElement* placeholder = PlaceholderOf(line ? line->GetLineChunk() : nullptr, Parent);
-  if (!placeholder) return false;
-  line->TakeCursorBeside(placeholder, aAfter);
+  const TpsRunElement place = PlaceInRun(Parent);
+  if (!place.Element) return false;
+  place.Line->TakeCursorBeside(place.Element, aAfter);
   return true;
 }
 
@@ -333,9 +340,9 @@ TpsPoint TpsImageNode::ClientPoint(const TpsPoint& aDocumentPoint) {
 }
 
 std::unique_ptr<htmldoc::TpsMarkupTag> TpsImageNode::GetCustomTagMarkup() {
-  auto* line = dynamic_cast<TpsTextNode*>(Parent ? Parent->Owner : nullptr);
-  TpsChunkElement* placeholder = PlaceholderOf(line ? line->GetLineChunk() : nullptr, Parent);
-  TpsChunkElement* before = placeholder ? placeholder->Prev : nullptr;
+  // A picture that begins a wrapped line has its opening tag at the end of
+  // the line before.
+  TpsChunkElement* before = ElementBesideInRun(PlaceInRun(Parent), false).Element;
   if (!before || TpsDataChunk::TagCodeOf(before) != htmldoc::TAG_CUST ||
       before->Tag->GetTagType() != htmldoc::ttOpening)
     return nullptr;
@@ -346,11 +353,12 @@ std::unique_ptr<htmldoc::TpsMarkupTag> TpsImageNode::GetCustomTagMarkup() {
 
 std::unique_ptr<htmldoc::TpsHtmlTag> TpsImageNode::GetLinkTag(uint32_t& aLinkId) {
   aLinkId = 0;
-  auto* line = dynamic_cast<TpsTextNode*>(Parent ? Parent->Owner : nullptr);
-  TpsChunkElement* placeholder = PlaceholderOf(line ? line->GetLineChunk() : nullptr, Parent);
-  // Walking back, a link closed before the image does not enclose it.
+  // Walking back over the lines of the run, a link closed before the image
+  // does not enclose it.
   Integer closed = 0;
-  for (TpsChunkElement* e = placeholder ? placeholder->Prev : nullptr; e; e = e->Prev) {
+  for (TpsRunElement at = ElementBesideInRun(PlaceInRun(Parent), false); at.Element;
+       at = ElementBesideInRun(at, false)) {
+    TpsChunkElement* e = at.Element;
     if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;
     if (e->Tag->GetTagType() == htmldoc::ttClosing) {
       ++closed;

@@ -72,7 +72,8 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   TpsWindow* Wrapper() const { return Parent; }
 
   // --- Mouse editing ---
-  // A copy of the custom tag right before the image, or nullptr.
+  // A copy of the custom tag right before the image (at the end of the line
+  // before when the image begins a line), or nullptr.
   std::unique_ptr<htmldoc::TpsMarkupTag> GetCustomTagMarkup();
   // A copy of the link around the image and its element id, or nullptr
   // and 0.

@@ -276,21 +276,26 @@ bool TpsTextNode::PlaceCursorAtX(Integer aX) {
 void TpsTextNode::TakeCursorBeside(TpsChunkElement* aElement, bool aAfter) {
   TpsWindowManager* manager = GetWindowManager();
   if (!FLineChunk || !manager || !aElement) return;
-  TpsChunkElement* target = aElement;
   // A picture wrapped in a custom tag pair (a tag of the application): the
   // caret goes outside the pair, so that what is typed next stays out of
-  // the tag. A pre's tags are its block's.
-  if (aAfter) {
-    while (TpsDataChunk::IsCustomCloseTag(target->Next) && !TpsDataChunk::IsPreTag(target->Next)) target = target->Next;
-  } else {
-    while (TpsDataChunk::IsCustomOpenTag(target->Prev) && !TpsDataChunk::IsPreTag(target->Prev)) target = target->Prev;
+  // the tag. The pair may lie on the lines beside when the picture begins
+  // or ends a wrapped line. A pre's tags are its block's.
+  TpsRunElement target{this, aElement};
+  for (;;) {
+    const TpsRunElement beside = ElementBesideInRun(target, aAfter);
+    const bool wrapping = aAfter ? TpsDataChunk::IsCustomCloseTag(beside.Element)
+                                 : TpsDataChunk::IsCustomOpenTag(beside.Element);
+    if (!wrapping || TpsDataChunk::IsPreTag(beside.Element)) break;
+    target = beside;
   }
   // The line that held the cursor before the picture was selected is not
   // known here (the picture held the focus since): every line drops it.
   manager->BroadcastMessage(TpsMessage::Create(mrCommand, psmRemoveCursor));
-  FLineChunk->MoveCursor(target, aAfter);
-  FPreferredColumn = -1;
-  TakeFocusAndCaret(true);
+  TpsTextNode& line = *target.Line;
+  if (!line.FLineChunk) return;
+  line.FLineChunk->MoveCursor(target.Element, aAfter);
+  line.FPreferredColumn = -1;
+  line.TakeFocusAndCaret(true);
 }
 
 // --- Messages ---

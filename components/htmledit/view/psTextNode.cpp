@@ -332,16 +332,7 @@ void AddLinkHint(TpsTextNode& aLine, IpsEditorHost* aEditor, TpsChunkElement* aL
 // run of lines and not closed before this one; nil when none.
 TpsChunkElement* LinkOpenBefore(TpsTextNode& aLine) {
   Integer closed = 0;
-  TpsWindow* parent = aLine.GetParent();
-  if (!parent) return nullptr;
-  const Integer index = parent->IndexOfChild(&aLine);
-  for (Integer i = index - 1; i >= 0; --i) {
-    auto* line = dynamic_cast<TpsTextNode*>(parent->Child(i));
-    if (!line) {
-      // A floated wrapper stands among the lines; a block ends the run.
-      if (parent->Child(i)->WindowFlags.GetFlag(wfFloating)) continue;
-      return nullptr;
-    }
+  for (TpsTextNode* line = LineBesideInRun(aLine, false); line; line = LineBesideInRun(*line, false)) {
     // Every line of a long run looks back over the lines before it: one
     // without a link's tag neither opens nor closes one.
     if (!line->HoldsLinkTag()) continue;
@@ -365,6 +356,31 @@ void BuildLinkHints(TpsTextNode& aLine, IpsEditorHost* aEditor) {
 }
 
 }  // namespace
+
+TpsTextNode* LineBesideInRun(TpsTextNode& aLine, bool aAfter) {
+  TpsWindow* parent = aLine.GetParent();
+  if (!parent) return nullptr;
+  const Integer index = parent->IndexOfChild(&aLine);
+  if (index < 0) return nullptr;
+  const Integer step = aAfter ? 1 : -1;
+  for (Integer i = index + step; i >= 0 && i < parent->ChildCount(); i += step) {
+    if (auto* line = dynamic_cast<TpsTextNode*>(parent->Child(i))) return line;
+    // A floated wrapper stands among the lines; a block ends the run.
+    if (!parent->Child(i)->WindowFlags.GetFlag(wfFloating)) return nullptr;
+  }
+  return nullptr;
+}
+
+TpsRunElement ElementBesideInRun(TpsRunElement aPlace, bool aAfter) {
+  if (!aPlace.Line || !aPlace.Element) return {};
+  if (TpsChunkElement* e = aAfter ? aPlace.Element->Next : aPlace.Element->Prev) return {aPlace.Line, e};
+  // Lines with an empty list (none yet laid out) are passed over.
+  for (TpsTextNode* line = LineBesideInRun(*aPlace.Line, aAfter); line; line = LineBesideInRun(*line, aAfter)) {
+    TpsDataChunk* chunk = line->GetLineChunk();
+    if (TpsChunkElement* e = !chunk ? nullptr : aAfter ? chunk->First() : chunk->Last()) return {line, e};
+  }
+  return {};
+}
 
 void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
   TpsDocumentNode::LayoutChunk(aChunk);

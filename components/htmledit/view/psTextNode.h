@@ -231,4 +231,20 @@ class TpsTextNode : public TpsDocumentNode {
 // element that went leaves its half empty).
 TpsSelectionRange FindPositionAgain(TpsWindowManager& aManager, const TpsSelectionRange& aPosition);
 
+// The line before (or after) aLine in its run of lines, the lines one block
+// lays out side by side with the floated wrappers among them; nil at the
+// run's edge (a block ends the run).
+TpsTextNode* LineBesideInRun(TpsTextNode& aLine, bool aAfter);
+
+// An element of a line's list, with the line that holds it.
+struct TpsRunElement {
+  TpsTextNode* Line = nullptr;
+  htmldoc::TpsChunkElement* Element = nullptr;
+};
+
+// The element before (or after) aPlace in its run of lines: a line's edge
+// goes on to the next line beside it, since a wrap may part an element from
+// the tags around it. Empty at the run's edge.
+TpsRunElement ElementBesideInRun(TpsRunElement aPlace, bool aAfter);
+
 }  // namespace htmlview
