@@ -73,6 +73,15 @@ void Free(TObject* object) {
 
 // ---------------------------------------------------------------- frame
 
+// The title bar's text for a caption. A window without a title shows the
+// program's name in Qt; a form without a caption has an empty title bar,
+// so it is given a blank.
+namespace {
+QString FrameTitle(const AnsiString& caption) {
+  return caption.empty() ? QStringLiteral(" ") : QString::fromStdString(caption);
+}
+}  // namespace
+
 // The top-level window of a form: it carries the menu bar and the form's
 // client area, and reports resizing, closing and activation to the form.
 class FormFrame : public QWidget {
@@ -184,7 +193,7 @@ void TCustomForm::DoClose(TCloseAction& action) {
 QWidget* TCustomForm::CreateWidget() {
   auto* frame = new FormFrame(this);
   frame_ = frame;
-  frame->setWindowTitle(QString::fromStdString(Caption()));
+  frame->setWindowTitle(FrameTitle(Caption()));
   frame->setAttribute(Qt::WA_DeleteOnClose, false);
   auto* client = new SurfaceWidget(Host(), frame);
   ApplyBorderStyle();
@@ -323,7 +332,7 @@ bool TCustomForm::Active() const { return frame_ && frame_->isActiveWindow(); }
 
 void TCustomForm::SetText(const AnsiString& s) {
   TWinControl::SetText(s);
-  if (frame_) frame_->setWindowTitle(QString::fromStdString(s));
+  if (frame_) frame_->setWindowTitle(FrameTitle(s));
 }
 
 void TCustomForm::ApplyBorderStyle() {

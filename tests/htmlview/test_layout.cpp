@@ -3,6 +3,8 @@
 // exact numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LayoutFixture.h"
 #include "htmledit/view/psTableNodes.h"
 
@@ -362,9 +364,9 @@ TEST(BlockLayout, BodyPlacementByPageStyle) {
 // In the print preview (page 400 high, printable rows 100 to 299 of each
 // page): a block that would cross out of its page starts at the top of the
 // next page's printable rows; one taller than those 200 rows fits on no
-// page and stays where it starts, and the block after it goes to the next
-// printable rows (of the same page when it starts in a page's upper
-// margin).
+// page and stays where it starts, its lines going on at the top of the
+// next page's printable rows where the first page has no room left, and
+// the block after it follows its last line.
 TEST(BlockLayout, PreviewMovesABlockToTheNextPageOnceAndATallOneStays) {
   struct Case {
     const char* Name;
@@ -377,10 +379,11 @@ TEST(BlockLayout, PreviewMovesABlockToTheNextPageOnceAndATallOneStays) {
       // Ending on row 307, the block moves to rows 500 to 694; "after"
       // would then end on row 707 and moves on too.
       {"the block would cross, it moves", 15, {100, 500, 900}, {13, 195, 13}},
-      // Rows 113 to 372: "after" starts in the bottom margin.
-      {"taller than a page, it stays", 20, {100, 113, 500}, {13, 260, 13}},
-      // Rows 113 to 424: "after" starts in the next page's upper margin.
-      {"taller than a page into the next one's margin", 24, {100, 113, 500}, {13, 312, 13}},
+      // Fourteen lines on rows 113 to 294; the fifteenth would cross, and
+      // it and the five after it stand on rows 500 to 577.
+      {"taller than a page, it stays", 20, {100, 113, 578}, {13, 465, 13}},
+      // Ten lines on the second page, rows 500 to 629.
+      {"taller than a page, ten lines on the next", 24, {100, 113, 630}, {13, 517, 13}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -433,6 +436,92 @@ TEST(BlockLayout, PreviewKeepsATallBlockOfBlocksOnItsPageAndBreaksBetweenItsBloc
   for (Integer i : {0, 14, 15, 29}) tops.push_back(wrapper->Child(i)->GetAbsoluteTop());
   EXPECT_EQ(tops, (std::vector<Integer>{100, 282, 500, 682}));
   EXPECT_EQ(page.Body->Child(1)->GetAbsoluteTop(), 900) << "after the wrapper's last row, 694";
+}
+
+// The rows of every line of the page stand on one page's printable rows
+// (page 400 high, rows 100 to 299 of each printable), in the page's order,
+// with the first line of each later page on that page's first printable
+// row. Before, a paragraph taller than a page went on line after line into
+// the bottom margin and across the page's edge, so paper cut a line in two.
+TEST(BlockLayout, PreviewBreaksATallParagraphBetweenItsLinesWithinThePrintableRows) {
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "w" + std::to_string(100 + i) + " ";
+  struct Case {
+    const char* Name;
+    std::string Body;
+  } cases[] = {
+      {"a paragraph of wrapped words", "<p>intro</p><p>" + words + "</p><p>after</p>"},
+      {"words of an inline run in the body", "<p>intro</p><span>" + words + "</span>"},
+      {"a paragraph in a division", "<div><p>intro</p><p>" + words + "</p></div><p>after</p>"},
+      {"lines of a big font", "<p>intro</p><p style=\"font-size: 40px\">" + words + "</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(600, 400);
+    page.Host.Options["IsPrintPreview"] = 1;
+    page.Host.Options["PageWidth"] = 500;
+    page.Host.Options["PageHeight"] = 400;
+    ASSERT_NO_THROW(page.Load("<html><body>" + c.Body + "</body></html>", "p { margin-top: 0; margin-bottom: 0; }"));
+    const std::vector<TpsTextNode*> lines = Lines(page.Body);
+    ASSERT_GT(lines.size(), 40u);
+    const auto sheetOf = [](Integer y) { return y % 400 >= 100 && y % 400 < 300 ? y / 400 : -1; };
+    Integer lastSheet = 0, previousBottom = -1;
+    std::string text;
+    for (TpsTextNode* line : lines) {
+      const Integer top = line->GetAbsoluteTop(), bottom = top + line->Height - 1;
+      SCOPED_TRACE(LineText(line) + " at " + std::to_string(top) + " to " + std::to_string(bottom));
+      const Integer sheet = sheetOf(top);
+      EXPECT_GE(sheet, 0) << "the line starts in a margin";
+      EXPECT_EQ(sheetOf(bottom), sheet) << "the line ends in a margin or on another page";
+      EXPECT_GT(top, previousBottom) << "the line is not below the one before";
+      if (sheet > lastSheet) EXPECT_EQ(top, sheet * 400 + 100) << "a page's first line";
+      lastSheet = std::max(lastSheet, sheet);
+      previousBottom = bottom;
+      text += LineText(line);
+    }
+    EXPECT_GE(lastSheet, 2) << "the words fill more than two pages";
+    // Every word once, in order.
+    for (int i = 0; i < 300; ++i) {
+      const std::string word = "w" + std::to_string(100 + i);
+      const size_t at = text.find(word);
+      ASSERT_NE(at, std::string::npos) << word;
+      EXPECT_EQ(text.find(word, at + 1), std::string::npos) << word;
+    }
+  }
+}
+
+// A line taller than a page's printable rows (a tall picture) fits on no
+// page: it stands at the top of the printable rows.
+TEST(BlockLayout, PreviewKeepsALineTallerThanAPageAtTheTopOfAPage) {
+  LayoutPage page(600, 400);
+  page.Host.Options["IsPrintPreview"] = 1;
+  page.Host.Options["PageWidth"] = 500;
+  page.Host.Options["PageHeight"] = 400;
+  ASSERT_NO_THROW(page.Load("<html><body><p>intro</p><p>a <img src=\"x.png\" width=\"50\" height=\"260\"> b<br>c</p>"
+                            "</body></html>",
+                            "p { margin-top: 0; margin-bottom: 0; }"));
+  const std::vector<TpsTextNode*> lines = Lines(page.Body);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->GetAbsoluteTop(), 100);
+  EXPECT_EQ(lines[1]->GetAbsoluteTop(), 500) << "the tall line opens the next page";
+  EXPECT_GT(lines[1]->Height, 200);
+  // It ends in that page's bottom margin: the line after it opens the
+  // page after.
+  EXPECT_GT(lines[1]->GetAbsoluteTop() + lines[1]->Height, 700);
+  EXPECT_EQ(lines[2]->GetAbsoluteTop(), 900);
+}
+
+// The lines of the screen do not know the pages.
+TEST(BlockLayout, OnTheScreenLinesFollowEachOtherWithoutPages) {
+  LayoutPage page(600, 400);
+  page.Host.Options["PageHeight"] = 400;
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "w" + std::to_string(100 + i) + " ";
+  ASSERT_NO_THROW(page.Load("<html><body><p>" + words + "</p></body></html>", "p { margin: 0; }"));
+  const std::vector<TpsTextNode*> lines = Lines(page.Body);
+  ASSERT_GT(lines.size(), 15u);
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i]->GetAbsoluteTop(), lines[i - 1]->GetAbsoluteTop() + lines[i - 1]->Height) << i;
 }
 
 TEST(BlockLayout, ContentNoNodeTakesFailsTheLayout) {

@@ -191,6 +191,56 @@ TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
   EXPECT_EQ(row(24, 0, 12), "rrr...rrr...");
 }
 
+// The dashed lines round a table the page draws no borders for are there
+// to edit its cells by: paper and its preview show the table without
+// them, its own borders kept. Before, they were printed.
+TEST(LayoutPaint, ATableOnPaperHasNoVirtualBordersAndKeepsItsOwn) {
+  struct Case {
+    const char* Name;
+    bool Paper;
+    std::string Table;
+    Integer Grey;   // grey pixels painted: more than this many, or none
+    bool Blue;      // the table's own blue border is painted
+  } cases[] = {
+      {"screen, borderless", false, "<table cellspacing=\"4\"><tr><td>ab</td><td>cd</td></tr></table>", 20, false},
+      {"paper, borderless", true, "<table cellspacing=\"4\"><tr><td>ab</td><td>cd</td></tr></table>", 0, false},
+      {"paper, a cell with its own border", true,
+       "<table cellspacing=\"4\"><tr><td style=\"border: 1px solid #0000FF\">ab</td><td>cd</td></tr></table>", 0,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(200, 60);
+    if (c.Paper) {
+      page.Host.Options["IsPrintPreview"] = 1;
+      page.Host.Options["PageWidth"] = 200;
+      page.Host.Options["PageHeight"] = 1000;
+      page.Host.Margins = {0, 0, 0, 0};
+    }
+    page.Load("<html><body>" + c.Table + "</body></html>");
+    PaintPage(page);
+    ASSERT_EQ(page.Body->ChildCount(), 1);
+    auto* table = dynamic_cast<TpsDocumentNode*>(page.Body->Child(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->BorderTop, c.Paper ? 0 : 1) << "a guide line takes a row of its own";
+    // Over the table's box (a preview's page frame lies round the body).
+    const TpsRect box = table->GetAbsoluteRect();
+    ASSERT_LT(box.Bottom, 60);
+    Integer grey = 0, blue = 0;
+    for (Integer y = box.Top; y <= box.Bottom; ++y)
+      for (Integer x = box.Left; x <= box.Right; ++x) {
+        const vcl::TColor p = PixelAt(page, x, y);
+        grey += p == vcl::clGray;
+        blue += p == vcl::RGB(0, 0, 255);
+      }
+    if (c.Grey > 0)
+      EXPECT_GT(grey, c.Grey) << "the editor's guide lines";
+    else
+      EXPECT_EQ(grey, 0) << "guide lines on paper";
+    EXPECT_EQ(blue > 0, c.Blue);
+  }
+}
+
 // A long page of coloured paragraphs, floats among them, a block of three
 // paragraphs now and then.
 std::string LongPage() {

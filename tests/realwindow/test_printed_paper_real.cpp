@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -182,4 +183,51 @@ TEST(PrintedPaper, ATableWithAWidthPrintsThatWideInItsOwnBorders) {
   };
   EXPECT_TRUE(blueBetween(screen, screenLefty));
   EXPECT_TRUE(blueBetween(paper, paperLefty)) << "the cell's border is not on the paper";
+}
+
+// Fault: a paragraph taller than a sheet went on line after line into the
+// sheet's bottom margin and over its edge, so a line was cut in two between
+// two sheets. On paper each line stands within the margins of one sheet
+// (100 printer pixels, 32 pixels read at 96 dots to the inch), and every
+// word is there once, in the page's order.
+TEST(PrintedPaper, AParagraphTallerThanASheetBreaksBetweenItsLinesWithinTheMargins) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string text;
+  for (int i = 1000; i < 2500; ++i) text += "w" + std::to_string(i) + " ";
+  const std::string page =
+      w.OpenPage("tall.htm", "<html><body><p>Intro words</p><p>" + text + "</p><p>Closing words</p></body></html>");
+  w.Shot("opened");
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const int sheetHeight = paper.height(), margin = 32;
+  const std::vector<PaperWord> words = PaperWords(page, kScreenDpi);
+  int sheets = 0;
+  PaperWord last;
+  for (int i = 1000; i < 2500; ++i) {
+    const std::string word = "w" + std::to_string(i);
+    SCOPED_TRACE(word);
+    const PaperWord found = FindPaperWord(words, word);
+    ASSERT_FALSE(found.Box.isNull()) << "the word is not on the paper";
+    EXPECT_TRUE(FindPaperWord(words, word, 2).Box.isNull()) << "the word is printed twice";
+    EXPECT_GE(found.Box.top(), margin - 1) << "in the top margin of sheet " << found.Sheet;
+    EXPECT_LE(found.Box.bottom(), sheetHeight - margin) << "in the bottom margin of sheet " << found.Sheet;
+    if (i > 1000) {
+      const bool after = found.Sheet > last.Sheet ||
+                         (found.Sheet == last.Sheet && (found.Box.top() > last.Box.bottom() - 4 ||
+                                                        (std::abs(found.Box.top() - last.Box.top()) <= 2 &&
+                                                         found.Box.left() > last.Box.right())));
+      EXPECT_TRUE(after) << "not after " << last.Text;
+    }
+    sheets = std::max(sheets, found.Sheet);
+    last = found;
+  }
+  EXPECT_GE(sheets, 2) << "the paragraph fills more than a sheet";
+  // Nothing is drawn into the first sheet's bottom margin either.
+  int ink = 0;
+  for (int y = sheetHeight - margin + 2; y < sheetHeight; ++y)
+    for (int x = 0; x < paper.width(); ++x) ink += qGray(paper.pixel(x, y)) < 200 ? 1 : 0;
+  EXPECT_EQ(ink, 0) << "print in the bottom margin of the first sheet";
+  const PaperWord closing = FindPaperWord(words, "Closing");
+  EXPECT_TRUE(closing.Sheet > last.Sheet || (closing.Sheet == last.Sheet && closing.Box.top() > last.Box.bottom()));
 }

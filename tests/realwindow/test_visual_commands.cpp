@@ -23,13 +23,16 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DialogScript.h"
+#include "PrintedPaper.h"
 #include "ProjectRig.h"
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
@@ -54,6 +57,7 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "web/HelpPort.h"
+#include "../testkit/CommandOutput.h"
 
 using namespace idetest;
 
@@ -1085,6 +1089,139 @@ TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
   EXPECT_EQ(at25.rendered, 2);
   EXPECT_GT(at25.secondPage, 0) << "the lines the first page has no room for";
   EXPECT_EQ(at25.firstPage + at25.secondPage, 60);
+}
+
+namespace {
+
+bool Greyish(QRgb p) {
+  return std::abs(qRed(p) - qGreen(p)) < 20 && std::abs(qGreen(p) - qBlue(p)) < 20 && qGray(p) < 235;
+}
+bool Dark(QRgb p) { return qGray(p) < 96; }
+bool Red(QRgb p) { return qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) < 80; }
+
+// The pixels of the picture within the rectangle that pass the test, and
+// the rectangle round them (null when none does).
+int Count(const QImage& picture, QRect where, bool (*test)(QRgb)) {
+  where &= picture.rect();
+  int n = 0;
+  for (int y = where.top(); y <= where.bottom(); ++y)
+    for (int x = where.left(); x <= where.right(); ++x) n += test(picture.pixel(x, y)) ? 1 : 0;
+  return n;
+}
+QRect Bounds(const QImage& picture, bool (*test)(QRgb)) {
+  QRect r;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (test(picture.pixel(x, y))) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+}  // namespace
+
+// Fault: the Print Preview showed no picture of a module tag at all, an
+// ordinary picture as a grey box saying "Image", and a table the page
+// draws no borders for with the editor's dashed cell outlines, where the
+// paper holds both pictures; and the outlines were printed too. The
+// preview's first page at 100 % (a screen pixel a 96th of an inch) is set
+// beside the printed sheet read at 96 dots to the inch: the same pictures
+// at the same places, and no outline on either. The window's title bar
+// was "tolvane": the form has no caption, and its title bar shows none.
+TEST(VisualCommands, PrintPreviewShowsThePicturesAndTablesThePaperHolds) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  ASSERT_NE(ide::frm_PrintPreview, nullptr);
+  QImage swatch(60, 40, QImage::Format_RGB32);
+  swatch.fill(QColor(0xd0, 0, 0));
+  ASSERT_TRUE(swatch.save(QString::fromStdString(w.Folders().Project() + "swatch.png")));
+  const std::string page = w.OpenPage(
+      "pictures.htm", QuietPage("<p>Tank level <!--(PIN 4 ANALOG)--> full</p>"
+                                "<p>Swatch <img src=\"swatch.png\" width=\"60\" height=\"40\"> here</p>"
+                                "<table><tr><td>North</td><td>South</td></tr></table><p>Closing words</p>"));
+  w.Shot("opened");
+  const QImage paper = PrintedPaper(w, page, 96);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const std::vector<PaperWord> words = PaperWords(page, 96);
+  const QRect level = FindPaperWord(words, "level").Box, full = FindPaperWord(words, "full").Box;
+  const QRect north = FindPaperWord(words, "North").Box, south = FindPaperWord(words, "South").Box;
+  ASSERT_FALSE(level.isNull() || full.isNull() || north.isNull() || south.isNull()) << "words missing on paper";
+
+  QImage shown;  // the preview's first page, as far as the window shows it
+  WhenModal preview(w, [&](QWidget*) {
+    htmledit::TpsPrintPreview* view = ide::frm_PrintPreview->he_PrintPreview;
+    struct CloseAfter {
+      RealWindow& w;
+      ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
+    } closeAfter{w};
+    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
+    // 100%, chosen from the zoom box by keys (the window keeps the zoom it
+    // was last shown at).
+    auto* zoom = qobject_cast<QComboBox*>(ide::frm_PrintPreview->cb_Zoom->Widget());
+    ASSERT_NE(zoom, nullptr);
+    w.Input().Click(zoom);
+    w.Input().WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+    w.Input().Key(Qt::Key_Home);
+    for (int i = 0; i < 3; ++i) w.Input().Key(Qt::Key_Down);
+    w.Input().Key(Qt::Key_Return);
+    ASSERT_TRUE(w.Input().WaitFor([zoom] { return zoom->currentText() == "100%"; }));
+    ASSERT_EQ(view->GetZoomFactor(), 1.0);
+    w.Input().Settle();
+    const QImage screen(QString::fromStdString(w.Shot("preview")));
+    ASSERT_FALSE(screen.isNull());
+    // The form has no caption: the title bar shows none, not the
+    // program's name.
+    const std::string title = testkit::CommandOutput(
+        "xprop -id " + std::to_string(ide::frm_PrintPreview->Widget()->window()->winId()) + " _NET_WM_NAME WM_NAME");
+    EXPECT_EQ(title.find("tolvane"), std::string::npos) << title;
+    EXPECT_EQ(title.find("real_window"), std::string::npos) << title;
+    EXPECT_NE(title.find("WM_NAME"), std::string::npos) << title;
+    ASSERT_EQ(view->HorzScrollBar().Position(), 0);
+    ASSERT_EQ(view->VertScrollBar().Position(), 0);
+    const vcl::TSize zoomed = view->ZoomedPageSize();
+    const QRect sheet = QRect(10, 10, zoomed.cx, zoomed.cy) & QRect(0, 0, view->ClientWidth(), view->ClientHeight());
+    shown = screen.copy(QRect(w.Input().OnScreen(view->Widget(), sheet.topLeft()), sheet.size()));
+  });
+  w.ClickCommand(form->printpreviewAct);
+  w.Input().Settle();
+  ASSERT_TRUE(preview.Done()) << "no preview window came up";
+  ASSERT_FALSE(shown.isNull());
+  shown.save(QString::fromStdString(w.Shot("closed")).replace(".png", "-preview-page.png"));
+  ASSERT_GT(shown.height(), south.bottom() + 20) << "the window shows too little of the page";
+
+  // The picture: red, as large and at the same place on both.
+  const QRect paperSwatch = Bounds(paper, Red), shownSwatch = Bounds(shown, Red);
+  ASSERT_FALSE(paperSwatch.isNull()) << "the picture is not on the paper";
+  ASSERT_FALSE(shownSwatch.isNull()) << "the picture is not in the preview";
+  EXPECT_NEAR(paperSwatch.width(), 60, 3);
+  EXPECT_NEAR(paperSwatch.height(), 40, 3);
+  EXPECT_NEAR(shownSwatch.width(), paperSwatch.width(), 2);
+  EXPECT_NEAR(shownSwatch.height(), paperSwatch.height(), 2);
+  // The words before it are measured on the screen's surface for the one
+  // and on the printer's for the other: a few pixels apart at most.
+  for (const auto& [what, p, s] : {std::tuple{"left", paperSwatch.left(), shownSwatch.left()},
+                                   std::tuple{"top", paperSwatch.top(), shownSwatch.top()},
+                                   std::tuple{"right", paperSwatch.right(), shownSwatch.right()},
+                                   std::tuple{"bottom", paperSwatch.bottom(), shownSwatch.bottom()}})
+    EXPECT_NEAR(s, p, 4) << "the picture's " << what;
+
+  // The tag's picture between "level" and "full": its frame and text.
+  const QRect between(level.right() + 2, level.top() - 10, full.left() - level.right() - 3, level.height() + 20);
+  const int paperTag = Count(paper, between, Dark), shownTag = Count(shown, between, Dark);
+  EXPECT_GT(paperTag, 2 * between.width()) << "no tag picture on the paper";
+  EXPECT_GT(shownTag, 2 * between.width()) << "no tag picture in the preview";
+  EXPECT_NEAR(shownTag, paperTag, paperTag / 3);
+
+  // Round the table's words, where its cells' outlines would run (above,
+  // below and left of the words, clear of their letters): nothing.
+  const int x0 = north.left() - 8, x1 = south.right() + 8;
+  const QRect bands[] = {QRect(QPoint(x0, north.top() - 6), QPoint(x1, north.top() - 1)),
+                         QRect(QPoint(x0, north.bottom() + 1), QPoint(x1, north.bottom() + 6)),
+                         QRect(QPoint(x0, north.top()), QPoint(north.left() - 1, north.bottom()))};
+  for (const QRect& band : bands) {
+    EXPECT_EQ(Count(paper, band, Greyish), 0) << "outlines on the paper";
+    EXPECT_EQ(Count(shown, band, Greyish), 0) << "outlines in the preview";
+  }
 }
 
 namespace {

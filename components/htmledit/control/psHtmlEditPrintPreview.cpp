@@ -7,6 +7,7 @@
 
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psWindows.h"
 #include "vcl/Forms.h"
 #include "vcl/Metafile.h"
@@ -99,6 +100,45 @@ void TpsPrintPreview::SetEditor(TpsHTMLEditBase* aEditor) {
 void TpsPrintPreview::Notification(vcl::TComponent* aComponent, vcl::TOperation aOperation) {
   TpsHTMLEditBase::Notification(aComponent, aOperation);
   if (aOperation == vcl::opRemove && aComponent && aComponent == FEditor) FEditor = nullptr;
+}
+
+void TpsPrintPreview::DoSupportedCustomTag(const TpsMarkupTag& aTag, bool& oSupported) {
+  if (OnSupportedCustomTag || !FEditor || !FEditor->OnSupportedCustomTag) {
+    TpsHTMLEditBase::DoSupportedCustomTag(aTag, oSupported);
+    return;
+  }
+  FEditor->OnSupportedCustomTag(FEditor, aTag, oSupported);
+}
+
+void TpsPrintPreview::DoParseCustomTag(TpsMarkupTag& aTag, AnsiString& oReplace) {
+  if (OnParseCustomTag || !FEditor || !FEditor->OnParseCustomTag) {
+    TpsHTMLEditBase::DoParseCustomTag(aTag, oReplace);
+    return;
+  }
+  FEditor->OnParseCustomTag(FEditor, aTag, oReplace);
+}
+
+void TpsPrintPreview::DoRequestImage(Integer aImageID, Integer aWidth, Integer aHeight, vcl::TGraphic*& oGraphic,
+                                     vcl::TPicture*& oContainer) {
+  // The preview's picture numbers are its own; the editor's application
+  // knows the picture by the number the editor gave the same source.
+  const Integer editorId = FEditor && !OnRequestImage && FEditor->OnRequestImage
+                               ? FEditor->ImageCache()->GetImageID(GetImageSrc(aImageID))
+                               : -1;
+  if (editorId < 0) {
+    TpsHTMLEditBase::DoRequestImage(aImageID, aWidth, aHeight, oGraphic, oContainer);
+    return;
+  }
+  FEditor->OnRequestImage(FEditor, editorId, aWidth, aHeight, oGraphic, oContainer);
+}
+
+void TpsPrintPreview::DoRequestResizedGraphic(const AnsiString& aSource, Integer aWidth, Integer aHeight,
+                                              vcl::TGraphic*& oGraphic) {
+  if (OnRequestResizedGraphic || !FEditor || !FEditor->OnRequestResizedGraphic) {
+    TpsHTMLEditBase::DoRequestResizedGraphic(aSource, aWidth, aHeight, oGraphic);
+    return;
+  }
+  FEditor->OnRequestResizedGraphic(FEditor, aSource, aWidth, aHeight, oGraphic);
 }
 
 void TpsPrintPreview::SetZoomFactor(double aZoomFactor) {

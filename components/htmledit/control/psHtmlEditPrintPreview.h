@@ -3,7 +3,9 @@
 // editor's page as the printer would print it, laid out for the printer's
 // page width and resolution, cut into pages, each page drawn as a zoomed
 // picture on the workspace colour, the pages stacked with 10-pixel gaps.
-// It takes no input: keys, clicks and images do nothing.
+// It takes no input: keys, clicks and images do nothing. It shows the
+// pictures and custom tags as the previewed editor shows them, so the
+// preview holds what the paper will.
 //
 // Without a printer (0 pixels per inch or an empty page) it lays the page
 // out for the paper a print to a file gets (A4 at 300 pixels per inch),
@@ -57,6 +59,16 @@ class TpsPrintPreview : public TpsHTMLEditBase {
   void MouseUp(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) override;
   void MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY) override;
   void Notification(vcl::TComponent* aComponent, vcl::TOperation aOperation) override;
+  // The page comes in as text and is read as the previewed editor reads
+  // it: its application turns the custom tags into what the editor shows
+  // for them and hands over the pictures, asked for by the editor's own
+  // picture numbers. A handler of the preview's own is asked instead.
+  void DoSupportedCustomTag(const TpsMarkupTag& aTag, bool& oSupported) override;
+  void DoParseCustomTag(TpsMarkupTag& aTag, AnsiString& oReplace) override;
+  void DoRequestImage(Integer aImageID, Integer aWidth, Integer aHeight, vcl::TGraphic*& oGraphic,
+                      vcl::TPicture*& oContainer) override;
+  void DoRequestResizedGraphic(const AnsiString& aSource, Integer aWidth, Integer aHeight,
+                               vcl::TGraphic*& oGraphic) override;
 
  private:
   TpsHTMLEditBase* FEditor = nullptr;  // not owned

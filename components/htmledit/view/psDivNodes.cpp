@@ -31,6 +31,20 @@ bool IsInsideOrBlank(const TpsChunkElement* e) {
          TpsDataChunk::IsIgnoreElement(e);
 }
 
+// The rows the lines in a block went down on paper to begin on the next
+// sheet: without them the block is as tall as it stands on one sheet.
+Integer SheetBreakRowsWithin(TpsWindow& aBlock) {
+  Integer rows = 0;
+  for (Integer i = 0; i < aBlock.ChildCount(); ++i) {
+    TpsWindow* c = aBlock.Child(i);
+    if (auto* line = dynamic_cast<TpsTextNode*>(c))
+      rows += line->SheetBreakRows();
+    else
+      rows += SheetBreakRowsWithin(*c);
+  }
+  return rows;
+}
+
 }  // namespace
 
 TpsDivNode::TpsDivNode(TpsWindow* aParent) : TpsBlockNode(aParent) {}
@@ -93,13 +107,8 @@ void TpsDivNode::ClearFloats() {
 }
 
 bool TpsDivNode::LiesOnOnePage() {
-  const Integer h = Editor->PageHeight();
-  const TpsRect margins = Editor->PrintMargins();
-  if (h <= 0) return true;
-  const auto pageOf = [&](Integer y) -> Integer {
-    const Integer m = ((y % h) + h) % h;
-    return m >= margins.Top && m < h - margins.Bottom ? (y - m) / h : -1;
-  };
+  if (Editor->PageHeight() <= 0) return true;
+  const auto pageOf = [this](Integer y) { return Editor->PrintSheetOf(y); };
   const Integer top = GetAbsoluteTop();
   const Integer page = pageOf(top);
   if (page < 0 || pageOf(top + Height - 1) != page) return false;
@@ -125,8 +134,10 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
   // A block taller than a page's printable rows fits on no page: moved, it
   // would only leave the rows above it blank (a page whose body is wrapped
   // in one block would print an empty first page). Where it starts on a
-  // page it stays, its own blocks having been put on their pages already.
-  if (topOnAPage && Height > h - margins.Top - margins.Bottom) return;
+  // page it stays, its own blocks and lines having been put on their pages
+  // already. Its height is taken without the rows its lines went down to
+  // the next page: a block that fits on one page moves there whole.
+  if (topOnAPage && Height - SheetBreakRowsWithin(*this) > h - margins.Top - margins.Bottom) return;
   // Once: the block starts on the next page's printable rows, and stays
   // there whether it fits or not.
   TpsWindow* root = GetRoot();

@@ -151,6 +151,25 @@ class IpsEditorHost {
   // Whether the body frames its page as a preview shows it; paper printed
   // through the same layout gets no frame.
   virtual bool FramesPrintPage() { return true; }
+  // Paper's rows, in document coordinates: the sheet a row is printed on
+  // (from 0), or -1 for a row in a sheet's top or bottom margin. Without a
+  // page height every row is on sheet 0.
+  Integer PrintSheetOf(Integer aY) {
+    const Integer h = PageHeight();
+    if (h <= 0) return 0;
+    const TpsRect margins = PrintMargins();
+    const Integer m = ((aY % h) + h) % h;
+    return m >= margins.Top && m < h - margins.Bottom ? (aY - m) / h : -1;
+  }
+  // The first printable row of the first sheet whose printable rows start
+  // at or below aY (aY itself when it is such a row).
+  Integer PrintableTopFrom(Integer aY) {
+    const Integer h = PageHeight();
+    if (h <= 0) return aY;
+    const Integer top = PrintMargins().Top;
+    const Integer m = ((aY % h) + h) % h;
+    return aY - m + (m <= top ? top : h + top);
+  }
   virtual Integer GetMinDocumentHeight() { return 0; }
   // How far the body's layout has come, aDone of aTotal, after each block
   // it built: a long layout can show its progress.

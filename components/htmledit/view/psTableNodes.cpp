@@ -23,6 +23,21 @@ const TpsVirtualBorders& TableDefaultVirtualBorders() {
   return options;
 }
 
+// The virtual borders a table laid out for aEditor takes. They show the
+// cells of a table the page draws no borders for, so that they can be
+// edited: paper, and the preview of it, gets the page's own borders only.
+struct TpsNoVirtualBorders : TpsVirtualBorders {
+  TpsNoVirtualBorders() { Enabled = false; }
+};
+
+const TpsVirtualBorders& VirtualBordersOf(IpsEditorHost* aEditor) {
+  static const TpsNoVirtualBorders none;
+  if (!aEditor) return TableDefaultVirtualBorders();
+  if (aEditor->IsPrintPreview()) return none;
+  const TpsVirtualBorders* options = aEditor->VirtualBorders();
+  return options ? *options : TableDefaultVirtualBorders();
+}
+
 bool TableHasOpeningTag(const TpsDataChunk& aChunk, std::initializer_list<Byte> aCodes) {
   for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next)
     if (TpsDataChunk::IsTagElement(e) && e->Tag->GetTagType() == htmldoc::ttOpening &&
@@ -99,10 +114,7 @@ Integer TpsTableNode::GetCellPadding() {
 
 bool TpsTableNode::HasWidth() { return OpeningTag && OpeningTag->Tag->GetWidth() != 0; }
 
-const TpsVirtualBorders& TpsTableNode::VirtualBorderOptions() {
-  const TpsVirtualBorders* options = Editor ? Editor->VirtualBorders() : nullptr;
-  return options ? *options : TableDefaultVirtualBorders();
-}
+const TpsVirtualBorders& TpsTableNode::VirtualBorderOptions() { return VirtualBordersOf(Editor); }
 
 void TpsTableNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
   TpsDivNode::LoadBoxMetrics(aMargins, aBorders, aPadding);
@@ -614,7 +626,7 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
   TpsTableNode* table = GetTable();
   facts.TablePadding = table ? table->GetCellPadding() : -1;
   facts.TableFramed = table && table->FramedByItsOwnBorder();
-  ApplyCellBoxRules(*this, facts, table ? table->VirtualBorderOptions() : TableDefaultVirtualBorders());
+  ApplyCellBoxRules(*this, facts, table ? table->VirtualBorderOptions() : VirtualBordersOf(Editor));
 }
 
 bool TpsTableCellNode::RequestWidth(Integer aWidth) {

@@ -405,52 +405,82 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
   // top, so the retries end. A laid line that is not taller than the
   // height looked over stays as laid: it is within the room it had.
   Integer probe = 1;
-  const auto moveDown = [&]() {
-    SetBounds(full.Left, Top + 1, full.Right - full.Left + 1, 1);
+  const auto moveDownBy = [&](Integer aRows) {
+    SetBounds(full.Left, Top + aRows, full.Right - full.Left + 1, 1);
     probe = 1;
   };
-  for (;;) {
-    Height = probe;
-    CollectOverlaps(full, false);
-    Extent fitted = FitBesideFloats(full);
-    Height = 1;
-    if (fitted.Right < fitted.Left) {
-      // Only a float beside the line can leave it no room; lower down it
-      // ends. A parent with no width at all leaves none at any height, so
-      // the line takes that width rather than walk down for ever.
-      if (full.Right < full.Left || FOverlaps.Count() == 0) {
-        fitted = full;
-      } else {
+  const auto moveDown = [&]() { moveDownBy(1); };
+  // On paper a line stands on the printable rows of one sheet: one that
+  // would reach into a sheet's margin, or be cut between two sheets, is laid
+  // again from the next sheet's first printable row. A line taller than a
+  // sheet's printable rows stays at the top of them.
+  const bool onPaper = Editor->IsPrintPreview() && Editor->PageHeight() > 0;
+  const auto rowsToNextSheet = [&]() -> Integer {
+    const Integer top = GetAbsoluteTop();
+    const Integer sheet = Editor->PrintSheetOf(top);
+    if (sheet >= 0 && Editor->PrintSheetOf(top + Height - 1) == sheet) return 0;
+    const Integer to = Editor->PrintableTopFrom(top);
+    return to == top ? 0 : to - top;
+  };
+  const auto layBesideFloats = [&]() {
+    for (;;) {
+      Height = probe;
+      CollectOverlaps(full, false);
+      Extent fitted = FitBesideFloats(full);
+      Height = 1;
+      if (fitted.Right < fitted.Left) {
+        // Only a float beside the line can leave it no room; lower down it
+        // ends. A parent with no width at all leaves none at any height, so
+        // the line takes that width rather than walk down for ever.
+        if (full.Right < full.Left || FOverlaps.Count() == 0) {
+          fitted = full;
+        } else {
+          moveDown();
+          continue;
+        }
+      }
+      SetExtent(fitted);
+      StyleStack->RestoreState(1);
+      StyleStack->ApplyToCanvas();
+      bool noRoom = false;
+      // A line that takes nothing at the full width with no float beside it
+      // would take nothing one pixel lower either: its first element is passed
+      // over like any other tag.
+      const bool passFirst = fitted.Left == full.Left && fitted.Right == full.Right && FOverlaps.Count() == 0;
+      if (!LayoutLine(aChunk, noRoom, passFirst)) {
+        UndoLine(aChunk);
         moveDown();
         continue;
       }
-    }
-    SetExtent(fitted);
-    StyleStack->RestoreState(1);
-    StyleStack->ApplyToCanvas();
-    bool noRoom = false;
-    // A line that takes nothing at the full width with no float beside it
-    // would take nothing one pixel lower either: its first element is passed
-    // over like any other tag.
-    const bool passFirst = fitted.Left == full.Left && fitted.Right == full.Right && FOverlaps.Count() == 0;
-    if (!LayoutLine(aChunk, noRoom, passFirst)) {
+      CollectOverlaps(full, true);
+      if (noRoom) break;
+      const Extent again = FitBesideFloats(full);
+      if (again.Left == fitted.Left && again.Right == fitted.Right) break;
+      if (Height <= probe) break;
+      const Integer laidHeight = Height;
       UndoLine(aChunk);
-      moveDown();
-      continue;
+      if (again.Right < again.Left) {
+        moveDown();
+      } else {
+        SetExtent(again);
+        probe = laidHeight;
+      }
     }
-    CollectOverlaps(full, true);
-    if (noRoom) break;
-    const Extent again = FitBesideFloats(full);
-    if (again.Left == fitted.Left && again.Right == fitted.Right) break;
-    if (Height <= probe) break;
-    const Integer laidHeight = Height;
+  };
+  FSheetBreakRows = 0;
+  // A line starting in a margin goes down before it is laid.
+  if (onPaper) {
+    FSheetBreakRows = rowsToNextSheet();
+    moveDownBy(FSheetBreakRows);
+  }
+  layBesideFloats();
+  while (onPaper) {
+    const Integer rows = rowsToNextSheet();
+    if (rows == 0) break;
     UndoLine(aChunk);
-    if (again.Right < again.Left) {
-      moveDown();
-    } else {
-      SetExtent(again);
-      probe = laidHeight;
-    }
+    moveDownBy(rows);
+    FSheetBreakRows += rows;
+    layBesideFloats();
   }
   PlaceDockedFloats();
   ClearHintAreas();

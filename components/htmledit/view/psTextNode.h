@@ -81,6 +81,9 @@ class TpsTextNode : public TpsDocumentNode {
   const TpsRect& RuleBox() const { return FRuleBox; }
   Integer WordCount() const { return FWordCount; }
   Byte TextAlign() const { return FTextAlign; }
+  // On paper: the rows the line went down to start on the next sheet's
+  // printable rows, as the sheet it began on had no room left for it.
+  Integer SheetBreakRows() const { return FSheetBreakRows; }
 
   // The UTF-16 unit as measured and drawn under text-transform (1 upper,
   // 2 lower case; capitalize and the rest leave it).
@@ -220,6 +223,7 @@ class TpsTextNode : public TpsDocumentNode {
   // The margins of a pre this line starts or ends, within its height.
   Integer FPreMarginTop = 0;
   Integer FPreMarginBottom = 0;
+  Integer FSheetBreakRows = 0;
 
  public:
   // The last double click (time and point), for the triple click.

@@ -11,10 +11,15 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EditorFixture.h"
 #include "htmledit/control/psHtmlEditPrintPreview.h"
+#include "vcl/Graphics.h"
+#include "vcl/Pictures.h"
 #include "vcl/Printers.h"
 
 using namespace htmledittest;
@@ -206,6 +211,65 @@ TEST(EditorPreview, WithoutAPrinterThePageOfAPrintToAFileShows) {
       }
     EXPECT_TRUE(ink) << "the page's text is drawn";
   }
+}
+
+// Fault: the preview's pictures came from nowhere (the preview is an
+// editor of its own, and no application answers its requests), so every
+// picture showed as a grey box saying "Image" where paper holds the
+// picture. The preview asks the previewed editor's application, by the
+// number that editor gave the picture.
+TEST(EditorPreview, PicturesComeFromThePreviewedEditorsApplication) {
+  QTemporaryDir dir;
+  vcl::Printer()->SetPdfTarget(QDir(dir.path()).filePath("p.pdf").toStdString(), 210, 297, 300);
+  EditorOnForm f{400, 300};
+  f.Editor->SmartTags.Enabled = false;
+  std::vector<std::pair<htmledit::TpsHTMLEditBase*, AnsiString>> asked;
+  f.Editor->OnRequestImage = [&](htmldoc::TObjectPtr aSender, Integer aId, Integer, Integer, vcl::TGraphic*& oGraphic,
+                                 vcl::TPicture*&) {
+    auto* editor = static_cast<htmledit::TpsHTMLEditBase*>(aSender);
+    asked.emplace_back(editor, editor->GetImageSrc(aId));
+    auto bitmap = std::make_unique<vcl::TBitmap>();
+    bitmap->SetSize(30, 20);
+    bitmap->Canvas()->Brush()->SetColor(vcl::clRed);
+    bitmap->Canvas()->FillRect(vcl::Rect(0, 0, 30, 20));
+    oGraphic = bitmap.release();
+  };
+  f.Editor->LoadFromString("<html><body><p>a <img src=\"red.png\" width=\"30\" height=\"20\"> b</p></body></html>",
+                           true, false);
+  ASSERT_FALSE(asked.empty());
+  asked.clear();
+  auto* preview = new TpsPrintPreview(f.Form);
+  preview->SetParent(f.Form);
+  preview->SetBorderStyle(vcl::bsNone);
+  preview->SetBounds(0, 0, 400, 300);
+  preview->Loaded();
+  preview->SetEditor(f.Editor);
+  f.Editor->SetVisible(false);
+  vcl::Application->ProcessMessages();
+  // Asked of the editor's application, for the editor's own picture.
+  ASSERT_FALSE(asked.empty());
+  for (const auto& [editor, source] : asked) {
+    EXPECT_EQ(editor, f.Editor);
+    EXPECT_EQ(source, "red.png");
+  }
+  // Drawn on the page at its size (30 x 20 at 100 %), no grey box.
+  const QImage g = Grab(preview);
+  int red = 0;
+  for (int y = 0; y < g.height(); ++y)
+    for (int x = 0; x < g.width(); ++x) red += PixelAt(g, x, y) == vcl::clRed ? 1 : 0;
+  EXPECT_NEAR(red, 30 * 20, 60);
+  // A handler of the preview's own is asked instead.
+  int ownAsked = 0;
+  preview->OnRequestImage = [&](htmldoc::TObjectPtr, Integer, Integer, Integer, vcl::TGraphic*&, vcl::TPicture*&) {
+    ++ownAsked;
+  };
+  asked.clear();
+  preview->SetEditor(f.Editor);
+  EXPECT_GT(ownAsked, 0);
+  EXPECT_TRUE(asked.empty());
+  vcl::Free(f.Form);
+  f.Form = nullptr;
+  vcl::SetPrinter(nullptr);
 }
 
 }  // namespace
