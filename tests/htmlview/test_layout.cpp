@@ -474,7 +474,9 @@ TEST(BlockLayout, PreviewBreaksATallParagraphBetweenItsLinesWithinThePrintableRo
       EXPECT_GE(sheet, 0) << "the line starts in a margin";
       EXPECT_EQ(sheetOf(bottom), sheet) << "the line ends in a margin or on another page";
       EXPECT_GT(top, previousBottom) << "the line is not below the one before";
-      if (sheet > lastSheet) EXPECT_EQ(top, sheet * 400 + 100) << "a page's first line";
+      if (sheet > lastSheet) {
+        EXPECT_EQ(top, sheet * 400 + 100) << "a page's first line";
+      }
       lastSheet = std::max(lastSheet, sheet);
       previousBottom = bottom;
       text += LineText(line);

@@ -233,10 +233,11 @@ TEST(LayoutPaint, ATableOnPaperHasNoVirtualBordersAndKeepsItsOwn) {
         grey += p == vcl::clGray;
         blue += p == vcl::RGB(0, 0, 255);
       }
-    if (c.Grey > 0)
+    if (c.Grey > 0) {
       EXPECT_GT(grey, c.Grey) << "the editor's guide lines";
-    else
+    } else {
       EXPECT_EQ(grey, 0) << "guide lines on paper";
+    }
     EXPECT_EQ(blue > 0, c.Blue);
   }
 }

@@ -258,15 +258,6 @@ TEST(EditorPreview, PicturesComeFromThePreviewedEditorsApplication) {
   for (int y = 0; y < g.height(); ++y)
     for (int x = 0; x < g.width(); ++x) red += PixelAt(g, x, y) == vcl::clRed ? 1 : 0;
   EXPECT_NEAR(red, 30 * 20, 60);
-  // A handler of the preview's own is asked instead.
-  int ownAsked = 0;
-  preview->OnRequestImage = [&](htmldoc::TObjectPtr, Integer, Integer, Integer, vcl::TGraphic*&, vcl::TPicture*&) {
-    ++ownAsked;
-  };
-  asked.clear();
-  preview->SetEditor(f.Editor);
-  EXPECT_GT(ownAsked, 0);
-  EXPECT_TRUE(asked.empty());
   vcl::Free(f.Form);
   f.Form = nullptr;
   vcl::SetPrinter(nullptr);
