@@ -599,11 +599,13 @@ void TpsHTMLEditBase::Relayout(bool aFull, bool aDocumentChanged, std::unique_pt
     // carries the marks of its own time: kept, they would be drawn as a
     // selection nobody holds, away from the caret.
     for (htmldoc::TpsChunkElement* e = chunk->First(); e; e = e->Next) e->Selected = false;
+    const uint64_t marksAt = htmldoc::SelectionMarkSerial();
     RebuildViewTree();
     {
       TpsLayoutPaintScope paint(*this);
       RootWindow()->LayoutChunk(*chunk);
     }
+    FSelection->NoteUnmarkedLayout(marksAt);
     if (hasCursor) {
       UpdateCaretPosition();
     } else {

@@ -359,6 +359,9 @@ void TpsDocumentLoader::Run() {
   Editor.FMetaTags->Clear();
   Editor.FLinkTags->Clear();
   TpsCharacterEncoding encoding(Editor.Charset);
+  // A page read anew holds no mark but those set since (setting one moves
+  // the serial): the selection need not look for any after the layout.
+  const uint64_t marksAt = htmldoc::SelectionMarkSerial();
   std::unique_ptr<TpsDataChunk> parsed;
   {
     // The text goes with the stream once parsed: the layout that follows
@@ -419,6 +422,7 @@ void TpsDocumentLoader::Run() {
       }
     }
     Editor.RootWindow()->LayoutChunk(*body);
+    if (Editor.FSelection) Editor.FSelection->NoteUnmarkedLayout(marksAt);
     // A new page starts at its top: the surface's origin and the caret
     // follow the bar, or the page would be drawn where the last page was
     // scrolled to.

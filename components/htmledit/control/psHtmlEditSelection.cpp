@@ -420,6 +420,11 @@ void TpsTextSelection::UpdateFromMarks(bool aForce) {
   FExtendSuspended = false;
 }
 
+void TpsTextSelection::NoteUnmarkedLayout(uint64_t aMarksAt) {
+  FUnmarkedRoot = FEditor->RootWindow();
+  FUnmarkedAt = aMarksAt;
+}
+
 void TpsTextSelection::GetTopNodes(TpsWindow*& aFirst, TpsWindow*& aLast) {
   RTL_ASSERT_MSG(FActive, "Assertion failure");
   TpsWindow* root = FEditor->RootWindow();

@@ -48,6 +48,11 @@ class TpsTextSelection final : public htmlview::IpsTextSelection {
   // Start and end read back from the marks (when aForce or active); the
   // anchor goes in any case.
   void UpdateFromMarks(bool aForce);
+  // The view was just laid out from a list none of whose elements was
+  // marked when the mark serial stood at aMarksAt: until a mark is set,
+  // reading the marks back knows there is none without walking the page,
+  // so the first key after a load or an undo reads no line it leaves.
+  void NoteUnmarkedLayout(uint64_t aMarksAt);
   // The direct children of the root that hold the start and the end.
   void GetTopNodes(htmlview::TpsWindow*& aFirst, htmlview::TpsWindow*& aLast);
   htmlview::TpsTextNode* GetStartNode() const { return FRange.StartNode; }

@@ -771,17 +771,25 @@ class TpsOwnTagCopies {
 
 }  // namespace
 
-std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend() const {
-  if (!FFocusStack.empty()) return Clone(false);
-  if (FLentTo) EndLoan();
+std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes) const {
+  if (!FFocusStack.empty()) {
+    if (aRefuseNodes && FindElementOfKind(ceNode, true, nullptr)) return nullptr;
+    return Clone(false);
+  }
   TpsOwnTagCopies own;
   auto loan = std::make_unique<Loan>();
   loan->Source = this;
+  // One walk reads the payloads, the marks and whether a node stands in
+  // the list: a big page's first undo step reads each element once.
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
+    if (aRefuseNodes && e->Kind == ceNode) return nullptr;
     if ((e->Kind == ceTag && e->Tag) || (e->Kind == ceIgnore && e->Content))
       loan->Payloads.emplace_back(e, CloneElement(e, false));
     if (e->Selected) loan->Selected.push_back(e);
   }
+  // The copy borrowing the list so far takes its own elements only now:
+  // a list refused above stays lent to it.
+  if (FLentTo) EndLoan();
   auto copy = std::make_shared<TpsDataChunk>();
   copy->FFirst = FFirst;
   copy->FLast = FLast;
@@ -1197,17 +1205,29 @@ const TpsSharedChunk* TpsChunkCopyCache::Find(const TpsDataChunk& aChunk) const 
 }
 
 const TpsSharedChunk& TpsChunkCopyCache::Keep(const TpsDataChunk& aChunk) {
-  TpsSharedChunk copy = aChunk.Lend();
+  return Kept(aChunk, aChunk.Lend());
+}
+
+const TpsSharedChunk* TpsChunkCopyCache::KeepUnlessNodes(const TpsDataChunk& aChunk) {
+  TpsSharedChunk copy = aChunk.Lend(true);
+  if (!copy) {
+    Forget();
+    return nullptr;
+  }
+  return &Kept(aChunk, std::move(copy));
+}
+
+const TpsSharedChunk& TpsChunkCopyCache::Kept(const TpsDataChunk& aChunk, TpsSharedChunk aCopy) {
   FCompared.clear();
-  if (copy->FLoan) {
-    for (const auto& [live, lent] : copy->FLoan->Payloads) FCompared.emplace_back(live, lent);
+  if (aCopy->FLoan) {
+    for (const auto& [live, lent] : aCopy->FLoan->Payloads) FCompared.emplace_back(live, lent);
   } else {
-    for (const TpsChunkElement *live = aChunk.First(), *e = copy->First(); live; live = live->Next, e = e->Next)
+    for (const TpsChunkElement *live = aChunk.First(), *e = aCopy->First(); live; live = live->Next, e = e->Next)
       if ((live->Kind == ceTag && live->Tag) || (live->Kind == ceIgnore && live->Content))
         FCompared.emplace_back(live, e);
   }
   FVersion = aChunk.Version();
-  FCopy = std::move(copy);
+  FCopy = std::move(aCopy);
   return FCopy;
 }
 

@@ -312,8 +312,9 @@ class TpsDataChunk {
   // items and its selection marks are kept as they were now, since they
   // may change in place without the list's knowing. One copy borrows a
   // list at a time: a second loan gives the first its own elements. A
-  // focused list is copied at once.
-  std::shared_ptr<const TpsDataChunk> Lend() const;
+  // focused list is copied at once. With aRefuseNodes a list holding an
+  // embedded node gives nullptr, found in the same walk.
+  std::shared_ptr<const TpsDataChunk> Lend(bool aRefuseNodes = false) const;
   // The copy still reads its source's elements.
   bool Borrows() const { return FLoan != nullptr; }
   static TpsChunkElement* NextElement(const TpsChunkElement* aElement) { return aElement->Next; }
@@ -831,6 +832,9 @@ class TpsChunkCopyCache {
   const TpsSharedChunk* Find(const TpsDataChunk& aChunk) const;
   // A new copy of aChunk, kept.
   const TpsSharedChunk& Keep(const TpsDataChunk& aChunk);
+  // The same for a list without embedded nodes; for one that holds one,
+  // nullptr and nothing kept.
+  const TpsSharedChunk* KeepUnlessNodes(const TpsDataChunk& aChunk);
   // The kept copy when it still matches, else a new one, kept.
   TpsSharedChunk Copy(const TpsDataChunk& aChunk) {
     if (const TpsSharedChunk* kept = Find(aChunk)) return *kept;
@@ -839,6 +843,7 @@ class TpsChunkCopyCache {
   void Forget();
 
  private:
+  const TpsSharedChunk& Kept(const TpsDataChunk& aChunk, TpsSharedChunk aCopy);
   TpsSharedChunk FCopy;
   uint64_t FVersion = 0;
   // Each tag and verbatim item of the list beside its copy.

@@ -190,14 +190,13 @@ void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
     aPieces.push_back(*kept);
     return;
   }
-  for (const TpsChunkElement* e = FLineChunk->First(); e; e = e->Next)
-    if (e->Kind == htmldoc::ceNode) {
-      FSnapshotFollowsLineChunk = false;
-      FLineCopy.Forget();
-      TpsDocumentNode::AddSnapshotPieces(aPieces);
-      return;
-    }
-  aPieces.push_back(FLineCopy.Keep(*FLineChunk));
+  if (const htmldoc::TpsSharedChunk* kept = FLineCopy.KeepUnlessNodes(*FLineChunk)) {
+    aPieces.push_back(*kept);
+    return;
+  }
+  // An embedded node's elements are its own: the line is copied whole.
+  FSnapshotFollowsLineChunk = false;
+  TpsDocumentNode::AddSnapshotPieces(aPieces);
 }
 
 uint32_t TpsTextNode::GetFirstElementId() {

@@ -184,4 +184,54 @@ TEST(ChunkLoan, TheKeptCopyOfALineIsLentAndFoundUntilTheLineChanges) {
   EXPECT_FALSE(second->Borrows());
 }
 
+// A line's copy for an undo step is taken in the same walk that looks for
+// an embedded node, whose elements the line does not hold: a list with one
+// is refused, nothing kept, and a copy already borrowing it goes on
+// reading it as it was lent.
+TEST(ChunkLoan, AListHoldingAnEmbeddedNodeIsRefusedInTheWalkThatLends) {
+  struct Row {
+    const char* Name;
+    const char* Page;
+    bool Focused;
+    bool Refused;
+  };
+  const Row rows[] = {
+      {"no node", kLentPage, false, false},
+      {"a node first", "#<p>ab</p>", false, true},
+      {"a node between tags and marks", "<p class=\"a\">a[b#]<b>c</b>{c: note }</p>", false, true},
+      {"a node last", "<p>a[b]</p>#", false, true},
+      {"focused, no node", kLentPage, true, false},
+      {"focused, a node inside", "<p>a#b|c</p>", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<TpsDataChunk> chunk = ReadFixture(row.Page);
+    if (row.Focused) ASSERT_TRUE(chunk->Focus(chunk->First()->Next, chunk->Last()->Prev));
+    const std::string lent = Describe(*chunk);
+    TpsChunkCopyCache cache;
+    const TpsSharedChunk held = cache.Keep(*chunk);
+    const TpsSharedChunk* kept = cache.KeepUnlessNodes(*chunk);
+    if (row.Refused) {
+      EXPECT_EQ(kept, nullptr);
+      EXPECT_EQ(cache.Find(*chunk), nullptr) << "nothing is kept for a refused list";
+      EXPECT_EQ(held->Borrows(), !row.Focused) << "a refused list stays lent to the copy before";
+    } else {
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ((*kept)->Borrows(), !row.Focused);
+      EXPECT_FALSE(held->Borrows()) << "a second loan gives the first copy its own elements";
+      EXPECT_EQ(Describe(**kept), lent);
+      ASSERT_NE(cache.Find(*chunk), nullptr);
+      EXPECT_EQ(cache.Find(*chunk)->get(), kept->get());
+    }
+    // Both copies keep what they were lent whatever the list does next.
+    chunk->AddCharacter(u'z');
+    if (row.Focused) chunk->Unfocus();
+    EXPECT_EQ(Describe(*held), lent);
+    if (kept) EXPECT_EQ(Describe(**kept), lent);
+    chunk.reset();
+    EXPECT_EQ(Describe(*held), lent);
+    EXPECT_NO_THROW(held->Check());
+  }
+}
+
 }  // namespace

@@ -313,6 +313,67 @@ TEST(EditorSelection, AMarkSetAnyWayAfterALookThatFoundNoneIsReadBack) {
   }
 }
 
+// The selection's ends as the editor's selection reads them back, beside
+// what a selection object that never looked before finds by reading every
+// line: a page read anew or laid out again by an undo is known to hold no
+// mark, and that must never hide one set since.
+void ExpectMarksReadAsAFullLook(TpsHTMLEdit* aEditor) {
+  htmldoc::TpsDocumentLockGuard hold(aEditor->DocumentLock());
+  htmledit::TpsTextSelection fresh(aEditor);
+  fresh.UpdateFromMarks(true);
+  htmledit::TpsTextSelection* own = aEditor->Selection();
+  own->UpdateFromMarks(true);
+  EXPECT_EQ(own->Active(), fresh.Active());
+  EXPECT_EQ(own->Range().StartNode, fresh.Range().StartNode);
+  EXPECT_EQ(own->Range().StartElementID, fresh.Range().StartElementID);
+  EXPECT_EQ(own->Range().EndNode, fresh.Range().EndNode);
+  EXPECT_EQ(own->Range().EndElementID, fresh.Range().EndElementID);
+}
+
+TEST(EditorSelection, AfterALoadOrAnUndoTheFirstKeyReadsTheMarksAsAFullLookDoes) {
+  struct Row {
+    const char* Name;
+    // What happens between the load and the first key.
+    std::function<void(TpsHTMLEdit*)> Before;
+    // What the first key leaves marked, as Marks shows it.
+    const char* Marks;
+  };
+  const auto selectAcross = [](TpsHTMLEdit* aEditor) {
+    std::vector<htmlview::TpsTextNode*> lines = Lines(aEditor);
+    ASSERT_GE(lines.size(), 3u);
+    aEditor->SetSelectionRange({lines[0], lines[0]->GetLineChunk()->Last()->Id, lines[1],
+                                lines[1]->GetLineChunk()->First()->Id});
+  };
+  const Row rows[] = {
+      {"nothing marked", [](TpsHTMLEdit*) {}, "abcdxefghi"},
+      {"a range selected and typed over", selectAcross, "abxfghi"},
+      {"a step with a selection undone", [&](TpsHTMLEdit* aEditor) {
+         selectAcross(aEditor);
+         aEditor->InsertText("y", false);
+         aEditor->Undo();
+       }, "abcdxefghi"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString("<p>abc</p><p>d<!-- EDITING POSITION -->ef</p><p>ghi</p>", true, false);
+    ExpectMarksReadAsAFullLook(f.Editor);
+    row.Before(f.Editor);
+    f.Editor->InsertText("x", false);
+    EXPECT_EQ(Marks(f.Editor), row.Marks);
+    ExpectMarksReadAsAFullLook(f.Editor);
+    // A mark set on a line behind the selection's back is read back.
+    {
+      htmldoc::TpsDocumentLockGuard hold(f.Editor->DocumentLock());
+      htmldoc::TpsDataChunk& last = *Lines(f.Editor).back()->GetLineChunk();
+      last.SetSelection(true, last.First()->Id, last.First()->Id, false);
+      last.Touch();
+    }
+    ExpectMarksReadAsAFullLook(f.Editor);
+    EXPECT_TRUE(f.Editor->Selection()->Active());
+  }
+}
+
 // An end given by a block's own tag (the element-owner query answered by
 // the block) selects from or to that block's edge.
 TEST(EditorSelection, RangesByIdsFromABlocksOwnTag) {
