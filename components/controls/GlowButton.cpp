@@ -12,6 +12,7 @@
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
+#include "vcl/Pictures.h"
 #include "vcl/WinApi.h"
 
 namespace controls {

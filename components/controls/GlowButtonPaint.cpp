@@ -4,12 +4,15 @@
 // frame, caption, notes, glyph and drop-down part.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "controls/GDIPicture.h"
 #include "controls/LumGlowButton.h"
 #include "rtl/CodePages.h"
 #include "rtl/Strings.h"
 #include "vcl/ActnList.h"
+#include "vcl/Gdi.h"
 #include "vcl/ImgList.h"
 #include "vcl/Pictures.h"
 #include "vcl/UxTheme.h"
@@ -75,31 +78,18 @@ bool GlyphUsable(vcl::TBitmap* glyph) {
 
 }  // namespace
 
-vcl::TSize TLumCustomGlowButton::DrawGlowButton(vcl::TCanvas* Canvas, const TGlowDrawInput& In) {
+// The halves, the border and the focus frame; leaves Graphics smoothing.
+void TLumCustomGlowButton::DrawFace(TGPGraphics* Graphics, const TGlowDrawInput& In) {
   const TRect& R = In.R;
   const int r = In.Rounded ? 3 : 0;
-  TRect rc = R;
-  TRect dd = In.DropDownPosition == dpRight ? TRect{R.Right - 14, R.Top, R.Right, R.Bottom}
-                                            : TRect{R.Left, R.Bottom - 14, R.Right, R.Bottom};
-  if (In.DropDownButton) {
-    if (In.DropDownPosition == dpRight)
-      rc.Right -= 14;
-    else
-      rc.Bottom -= 14;
-  }
-  const vcl::AnsiString notes = In.Notes;
-  const TButtonLayout layout = notes.empty() ? In.Layout : blGlyphLeftAdjusted;
-
-  auto graphics = std::make_unique<TGPGraphics>(Canvas);
-
   // Background halves.
   if (!In.Transparent) {
     const int h2 = R.Height() / 2;
     auto upper = [&](const TRect& half, TColor a, TColor b, TGDIPGradient g) {
-      glow::DrawGlowHalf(graphics.get(), half, a, b, g, true);
+      glow::DrawGlowHalf(Graphics, half, a, b, g, true);
     };
     auto lower = [&](const TRect& half, TColor a, TColor b, TGDIPGradient g) {
-      glow::DrawGlowHalf(graphics.get(), half, a, b, g, false);
+      glow::DrawGlowHalf(Graphics, half, a, b, g, false);
     };
     if (In.DropDownButton && In.DownLook && In.DropDownSplit) {
       const bool partLit = In.DropDownState == 2;
@@ -128,23 +118,98 @@ vcl::TSize TLumCustomGlowButton::DrawGlowButton(vcl::TCanvas* Canvas, const TGlo
     }
   }
 
-  graphics->SetSmoothingMode(vcl::SmoothingModeAntiAlias);
+  Graphics->SetSmoothingMode(vcl::SmoothingModeAntiAlias);
   if (!In.Transparent && In.HasBorder) {
     const int w = R.Right - 1, h = R.Bottom - 1;
     const bool lit = In.Hot || In.Down;
     switch (In.Position) {
-      case bpStandalone: glow::DrawRoundRectBorder(graphics.get(), In.BorderColor, R.Left, R.Top, w, h, r); break;
-      case bpLeft: glow::DrawLeftButtonBorder(graphics.get(), In.BorderColor, R.Left, R.Top, w, h, r); break;
+      case bpStandalone: glow::DrawRoundRectBorder(Graphics, In.BorderColor, R.Left, R.Top, w, h, r); break;
+      case bpLeft: glow::DrawLeftButtonBorder(Graphics, In.BorderColor, R.Left, R.Top, w, h, r); break;
       case bpMiddle:
-        glow::DrawMiddleButtonBorder(graphics.get(), In.BorderColor, R.Left, R.Top, w, h, r, lit);
+        glow::DrawMiddleButtonBorder(Graphics, In.BorderColor, R.Left, R.Top, w, h, r, lit);
         break;
-      case bpRight: glow::DrawRightButtonBorder(graphics.get(), In.BorderColor, R.Left, R.Top, w, h, r, lit); break;
+      case bpRight: glow::DrawRightButtonBorder(Graphics, In.BorderColor, R.Left, R.Top, w, h, r, lit); break;
     }
   }
   if (In.FocusBorder) {
-    glow::DrawRoundRectBorder(graphics.get(), kFocusBlue, R.Left + 1, R.Top + 1, R.Right - 3, R.Bottom - 3, r);
-    glow::DrawDottedRoundRect(graphics.get(), kGrey, R.Left + 2, R.Top + 2, R.Right - 5, R.Bottom - 5, r);
+    glow::DrawRoundRectBorder(Graphics, kFocusBlue, R.Left + 1, R.Top + 1, R.Right - 3, R.Bottom - 3, r);
+    glow::DrawDottedRoundRect(Graphics, kGrey, R.Left + 2, R.Top + 2, R.Right - 5, R.Bottom - 5, r);
   }
+}
+
+bool TLumCustomGlowButton::DrawKeptFace(vcl::TCanvas* Canvas, const TGlowDrawInput& In) {
+  const TRect& R = In.R;
+  // Only an opaque face is the same whatever lies beneath it, and the
+  // halves' fills run past the rectangle to the right and below: copied,
+  // the face must cover all the canvas lets a paint reach.
+  if (In.Measure || In.Transparent || R.Left < 0 || R.Top < 0 || R.IsEmpty()) return false;
+  if (static_cast<int64_t>(R.Right) * R.Bottom > 1 << 20) return false;
+  const TRect reach = Canvas->ClipRect();
+  if (reach.IsEmpty() || reach.Left < R.Left || reach.Top < R.Top || reach.Right > R.Right ||
+      reach.Bottom > R.Bottom)
+    return false;
+  FaceKey key;
+  key.R = R;
+  key.Color = In.Color;
+  key.ColorTo = In.ColorTo;
+  key.ColorMirror = In.ColorMirror;
+  key.ColorMirrorTo = In.ColorMirrorTo;
+  key.BorderColor = In.BorderColor;
+  key.Gradient = In.Gradient;
+  key.GradientMirror = In.GradientMirror;
+  key.DropDownButton = In.DropDownButton;
+  key.DownLook = In.DownLook;
+  key.DropDownSplit = In.DropDownSplit;
+  key.DropDownState = In.DropDownState;
+  key.DropDownPosition = In.DropDownPosition;
+  key.HasBorder = In.HasBorder;
+  key.Lit = In.Hot || In.Down;
+  key.Rounded = In.Rounded;
+  key.FocusBorder = In.FocusBorder;
+  key.Scenic = GetGlobalWin7ScenicRibbon();
+  key.Position = In.Position;
+  // The colours are compared as the face draws them: a system colour
+  // names a different face after the desktop's colours change.
+  for (TColor* c : {&key.Color, &key.ColorTo, &key.ColorMirror, &key.ColorMirrorTo, &key.BorderColor})
+    *c = vcl::ColorToRGB(*c);
+  if (!face_.bitmap || !(face_.kept == key)) {
+    const bool again = face_.seenValid && face_.seen == key;
+    face_.seen = key;
+    face_.seenValid = true;
+    if (!again) return false;
+    if (!face_.bitmap) face_.bitmap = std::make_unique<vcl::TBitmap>();
+    // Drawn at the same coordinates as on the canvas, so the copy is the
+    // very pixels a direct drawing makes.
+    face_.bitmap->SetSize(R.Right, R.Bottom);
+    {
+      TGPGraphics graphics(face_.bitmap->Canvas());
+      DrawFace(&graphics, In);
+    }
+    face_.kept = key;
+  }
+  Canvas->BlitFrom(R, face_.bitmap->Canvas(), R, vcl::SRCCOPY);
+  return true;
+}
+
+vcl::TSize TLumCustomGlowButton::DrawGlowButton(vcl::TCanvas* Canvas, const TGlowDrawInput& In) {
+  const TRect& R = In.R;
+  TRect rc = R;
+  TRect dd = In.DropDownPosition == dpRight ? TRect{R.Right - 14, R.Top, R.Right, R.Bottom}
+                                            : TRect{R.Left, R.Bottom - 14, R.Right, R.Bottom};
+  if (In.DropDownButton) {
+    if (In.DropDownPosition == dpRight)
+      rc.Right -= 14;
+    else
+      rc.Bottom -= 14;
+  }
+  const vcl::AnsiString notes = In.Notes;
+  const TButtonLayout layout = notes.empty() ? In.Layout : blGlyphLeftAdjusted;
+
+  auto graphics = std::make_unique<TGPGraphics>(Canvas);
+  if (DrawKeptFace(Canvas, In))
+    graphics->SetSmoothingMode(vcl::SmoothingModeAntiAlias);
+  else
+    DrawFace(graphics.get(), In);
 
   // The glyph box.
   int iw = 0, ih = 0;

@@ -533,6 +533,32 @@ class TLumCustomGlowButton : public vcl::TCustomControl, public IStyleAware {
   void AttachImages(vcl::TImageList*& Field, vcl::TChangeLink* Link, vcl::TImageList* Value);
   TGlowDrawInput PaintInputs(vcl::TFont& FontCopy, vcl::TBitmap* Glyph, bool ForSize, TButtonSizeState State);
   vcl::AnsiString AccelCaption() const;
+  void DrawFace(TGPGraphics* Graphics, const TGlowDrawInput& In);
+  bool DrawKeptFace(vcl::TCanvas* Canvas, const TGlowDrawInput& In);
+
+  // Everything an opaque face (halves, border, focus frame) is drawn from.
+  struct FaceKey {
+    vcl::TRect R;
+    vcl::TColor Color = 0, ColorTo = 0, ColorMirror = 0, ColorMirrorTo = 0, BorderColor = 0;
+    TGDIPGradient Gradient = ggVertical, GradientMirror = ggVertical;
+    bool DropDownButton = false, DownLook = false, DropDownSplit = false;
+    int DropDownState = 0;
+    TDropDownPosition DropDownPosition = dpRight;
+    bool HasBorder = false, Lit = false, Rounded = false, FocusBorder = false, Scenic = false;
+    TButtonPosition Position = bpStandalone;
+    bool operator==(const FaceKey&) const = default;
+  };
+  // A face painted again unchanged (a repaint, a partial one) is copied
+  // from here: its gradients and anti-aliased outlines cost many times the
+  // copy. A face is kept only when it is painted a second time, so a fade,
+  // whose every frame differs, never pays for keeping.
+  struct KeptFace {
+    FaceKey seen;  // the last face drawn
+    bool seenValid = false;
+    FaceKey kept;  // the face the bitmap holds
+    std::unique_ptr<vcl::TBitmap> bitmap;
+  };
+  KeptFace face_;
 
   std::unique_ptr<TGlowButtonAppearance> appearance_;
   std::unique_ptr<TGDIPPicture> picture_, hotPicture_, disabledPicture_;
