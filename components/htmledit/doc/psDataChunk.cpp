@@ -476,9 +476,21 @@ struct TpsDataChunk::Loan {
   // The source's elements that were selected, in order.
   std::vector<const TpsChunkElement*> Selected;
 
-  ~Loan() {
+  // The copies no list took over go; the loan holds nothing after.
+  void Release() {
     for (const auto& [live, copy] : Payloads) FreeElement(copy);
+    Payloads = {};
+    Selected = {};
+    Source = nullptr;
   }
+  ~Loan() { Release(); }
+};
+
+// The loan outlives the copy within one allocation: the copy, going
+// first, still finds it.
+struct TpsDataChunk::LentCopy {
+  Loan TheLoan;
+  TpsDataChunk Copy;
 };
 
 TpsDataChunk::TpsDataChunk() = default;
@@ -488,7 +500,7 @@ TpsDataChunk::~TpsDataChunk() {
   if (FLoan) {
     // The elements are the source's.
     FLoan->Source->FLentTo = nullptr;
-    FLoan.reset();
+    std::exchange(FLoan, nullptr)->Release();
     FFirst = FLast = nullptr;
   }
   // A list left focused still frees what lies outside its range.
@@ -730,7 +742,7 @@ void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource) {
   // A batch of records at a time, as a page's text is read: a copy of a
   // whole page (a save, an undo step) takes the pool's lock once a batch.
   // A borrowing copy reads its tags, items and marks as they were lent.
-  const Loan* loan = aSource.FLoan.get();
+  const Loan* loan = aSource.FLoan;
   size_t payload = 0;
   size_t selected = 0;
   TpsChunkElement* batch[kElementBatch];
@@ -777,7 +789,8 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes) const 
     return Clone(false);
   }
   TpsOwnTagCopies own;
-  auto loan = std::make_unique<Loan>();
+  auto lent = std::make_shared<LentCopy>();
+  Loan* loan = &lent->TheLoan;
   loan->Source = this;
   // One walk reads the payloads, the marks and whether a node stands in
   // the list: a big page's first undo step reads each element once.
@@ -790,12 +803,12 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes) const 
   // The copy borrowing the list so far takes its own elements only now:
   // a list refused above stays lent to it.
   if (FLentTo) EndLoan();
-  auto copy = std::make_shared<TpsDataChunk>();
+  TpsDataChunk* copy = &lent->Copy;
   copy->FFirst = FFirst;
   copy->FLast = FLast;
-  copy->FLoan = std::move(loan);
-  FLentTo = copy.get();
-  return copy;
+  copy->FLoan = loan;
+  FLentTo = copy;
+  return std::shared_ptr<const TpsDataChunk>(std::move(lent), copy);
 }
 
 bool TpsDataChunk::HasSelection() const {
@@ -807,7 +820,7 @@ void TpsDataChunk::EndLoan() const {
   TpsDataChunk* copy = FLentTo;
   FLentTo = nullptr;
   TpsOwnTagCopies own;
-  std::unique_ptr<Loan> loan = std::move(copy->FLoan);
+  Loan* loan = std::exchange(copy->FLoan, nullptr);
   const TpsChunkElement* e = copy->FFirst;
   copy->FFirst = copy->FLast = nullptr;
   // The payloads' copies made at the loan are the copy's own elements
@@ -827,12 +840,13 @@ void TpsDataChunk::EndLoan() const {
     own->Selected = lentSelected;
     copy->AddElement(own);
   }
+  loan->Release();
 }
 
 void TpsDataChunk::HandOverLoan() {
   TpsDataChunk* copy = FLentTo;
   FLentTo = nullptr;
-  std::unique_ptr<Loan> loan = std::move(copy->FLoan);
+  Loan* loan = std::exchange(copy->FLoan, nullptr);
   // Each tag and item as lent takes its live element's place, and the
   // marks go back to what they were.
   for (auto& [live, lent] : loan->Payloads) {
@@ -851,6 +865,7 @@ void TpsDataChunk::HandOverLoan() {
     if (lentSelected) ++selected;
     e->Selected = lentSelected;
   }
+  loan->Release();
   copy->FFirst = FFirst;
   copy->FLast = FLast;
   FFirst = FLast = nullptr;

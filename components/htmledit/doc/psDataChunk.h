@@ -770,9 +770,12 @@ class TpsDataChunk {
   TpsChunkElement* FLast = nullptr;
   std::vector<TpsDataChunkFocus> FFocusStack;
   friend class TpsChunkCopyCache;
-  // On a copy that borrows: what it reads as it was lent.
+  // On a copy that borrows: what it reads as it was lent. The loan and
+  // the copy are made as one (LentCopy): a page's first undo step lends
+  // tens of thousands of lines.
   struct Loan;
-  std::unique_ptr<Loan> FLoan;
+  struct LentCopy;
+  Loan* FLoan = nullptr;
   // On a lent list: the copy borrowing its elements.
   mutable TpsDataChunk* FLentTo = nullptr;
   // The borrowing copy takes elements of its own: copies of the list's,

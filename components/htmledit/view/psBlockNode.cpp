@@ -131,7 +131,10 @@ void TpsBlockNode::KeepPieces(const htmldoc::TpsChunkPieces& aPieces, size_t aFr
   // Only a block whose every child is a line copied from its own list:
   // anything else may change without a list of its telling.
   if (IsRoot() || !LeadingPart || !TrailingPart) return;
-  std::vector<htmldoc::TpsDataChunk*> watched{LeadingPart.get(), TrailingPart.get()};
+  std::vector<htmldoc::TpsDataChunk*> watched;
+  watched.reserve(static_cast<size_t>(ChildCount()) + 2);
+  watched.push_back(LeadingPart.get());
+  watched.push_back(TrailingPart.get());
   for (Integer i = 0, n = ChildCount(); i < n; ++i) {
     auto* line = dynamic_cast<TpsTextNode*>(Child(i));
     if (!line || !line->SnapshotFollowsLineChunk() || line->WindowFlags.GetFlag(wfFloating)) return;

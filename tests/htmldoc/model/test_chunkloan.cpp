@@ -206,7 +206,9 @@ TEST(ChunkLoan, AListHoldingAnEmbeddedNodeIsRefusedInTheWalkThatLends) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     std::unique_ptr<TpsDataChunk> chunk = ReadFixture(row.Page);
-    if (row.Focused) ASSERT_TRUE(chunk->Focus(chunk->First()->Next, chunk->Last()->Prev));
+    if (row.Focused) {
+      ASSERT_TRUE(chunk->Focus(chunk->First()->Next, chunk->Last()->Prev));
+    }
     const std::string lent = Describe(*chunk);
     TpsChunkCopyCache cache;
     const TpsSharedChunk held = cache.Keep(*chunk);
@@ -227,7 +229,9 @@ TEST(ChunkLoan, AListHoldingAnEmbeddedNodeIsRefusedInTheWalkThatLends) {
     chunk->AddCharacter(u'z');
     if (row.Focused) chunk->Unfocus();
     EXPECT_EQ(Describe(*held), lent);
-    if (kept) EXPECT_EQ(Describe(**kept), lent);
+    if (kept) {
+      EXPECT_EQ(Describe(**kept), lent);
+    }
     chunk.reset();
     EXPECT_EQ(Describe(*held), lent);
     EXPECT_NO_THROW(held->Check());
