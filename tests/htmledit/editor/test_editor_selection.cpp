@@ -346,7 +346,7 @@ TEST(EditorSelection, AfterALoadOrAnUndoTheFirstKeyReadsTheMarksAsAFullLookDoes)
   };
   const Row rows[] = {
       {"nothing marked", [](TpsHTMLEdit*) {}, "abcdxefghi"},
-      {"a range selected and typed over", selectAcross, "abxfghi"},
+      {"a range selected and typed over", selectAcross, "abxefghi"},
       {"a step with a selection undone", [&](TpsHTMLEdit* aEditor) {
          selectAcross(aEditor);
          aEditor->InsertText("y", false);
