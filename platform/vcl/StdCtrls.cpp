@@ -18,6 +18,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/QtHost.h"
+#include "vcl/TakeKeyFirst.h"
 
 namespace vcl {
 
@@ -387,6 +388,23 @@ class ComboWidget : public QComboBox {
     if (!lineEdit() && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
       view()->keyboardSearch(QString());
   }
+  // A letter typed into a closed list (no field to type into) looks up the
+  // item it begins; the look-up is no choice yet.
+  void keyPressEvent(QKeyEvent* e) override {
+    const QString text = e->text();
+    lookingUp_ = !isEditable() && !view()->isVisible() && !text.isEmpty() && text.at(0).isPrint() &&
+                 !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    QComboBox::keyPressEvent(e);
+    lookingUp_ = false;
+  }
+  bool LookingUp() const { return lookingUp_; }
+  // Leaving the box ends a look-up with its item; its own list opening, or
+  // another window coming to the front, does not leave it.
+  void focusOutEvent(QFocusEvent* e) override {
+    QComboBox::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+      Guarded(control_, [&] { control_->ChooseLookedUp(); });
+  }
   void hidePopup() override {
     bool wasShown = view()->isVisible();
     QComboBox::hidePopup();
@@ -433,15 +451,23 @@ class ComboWidget : public QComboBox {
   TCustomComboBox* control_;  // owns the widget's host
   QMetaObject::Connection fieldEdited_;
   bool watchingList_ = false;
+  bool lookingUp_ = false;
 };
 
 QWidget* TCustomComboBox::CreateWidget() {
   auto* c = new ComboWidget(this);
-  QObject::connect(c, &QComboBox::activated, c, [this](int index) {
+  QObject::connect(c, &QComboBox::activated, c, [this, c](int index) {
     if (syncing_) return;
     Guarded(this, [&] {
+      const Integer before = itemIndex_;
       itemIndex_ = index;
       text_ = index >= 0 && index < items_.Count() ? items_[index] : AnsiString();
+      if (c->LookingUp()) {
+        if (!lookingUp_) chosenBeforeLookUp_ = before;
+        lookingUp_ = true;
+        return;
+      }
+      lookingUp_ = false;
       NotifyParent(CBN_SELCHANGE);
     });
   });
@@ -462,6 +488,19 @@ QWidget* TCustomComboBox::CreateWidget() {
 
 void TCustomComboBox::Dispatch(TMessage& m) {
   switch (m.Msg) {
+    case CM_TAKEKEYFIRST:
+      // Escape ends a look-up; a shortcut of the form's on it (one that
+      // moves the focus on) would end it with the item looked up.
+      m.Result = m.WParam == VK_ESCAPE && lookingUp_ ? 1 : 0;
+      return;
+    case WM_KEYDOWN:
+      // Before the form sees the key as its dialog key: a dialog's default
+      // button then reads the item the look-up chose, and its Cancel (or a
+      // grid's cancelled edit) finds the item chosen before.
+      if (m.WParam == VK_RETURN) ChooseLookedUp();
+      if (m.WParam == VK_ESCAPE) AbandonLookUp();
+      TWinControl::Dispatch(m);
+      return;
     case CN_COMMAND:
       switch (HiWord(static_cast<Cardinal>(m.WParam))) {
         case CBN_SELCHANGE:
@@ -529,7 +568,20 @@ void TCustomComboBox::SyncWidget() {
   syncing_ = false;
 }
 
+void TCustomComboBox::ChooseLookedUp() {
+  if (!lookingUp_) return;
+  lookingUp_ = false;
+  if (itemIndex_ != chosenBeforeLookUp_) NotifyParent(CBN_SELCHANGE);
+}
+
+void TCustomComboBox::AbandonLookUp() {
+  if (!lookingUp_) return;
+  lookingUp_ = false;
+  SetItemIndex(chosenBeforeLookUp_);
+}
+
 void TCustomComboBox::ItemsChanged() {
+  lookingUp_ = false;
   if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
   // Sorting or inserting moves items: keep the chosen text chosen.
   if (itemIndex_ >= 0 && items_[itemIndex_] != text_) {
@@ -543,6 +595,7 @@ void TCustomComboBox::ItemsChanged() {
 
 void TCustomComboBox::SetItemIndex(Integer v) {
   if (v < -1 || v >= items_.Count()) v = -1;
+  lookingUp_ = false;
   itemIndex_ = v;
   text_ = v >= 0 ? items_[v] : AnsiString();
   SyncWidget();

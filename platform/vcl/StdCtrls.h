@@ -265,7 +265,10 @@ class TCustomComboBox : public TWinControl {
   void Dispatch(TMessage& message) override;
 
   // OnChange fires when the text changes (typing or choosing); OnSelect
-  // when the user chooses an item from the list.
+  // when the user chooses an item from the list. In a drop-down list the
+  // letters typed into the closed box only look an item up: it is chosen
+  // when the user ends the look-up (Enter, leaving the box, or a pick from
+  // the list), and Escape takes the box back to the item chosen before.
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
   TNotifyEvent OnDropDown;
@@ -282,6 +285,10 @@ class TCustomComboBox : public TWinControl {
   friend class ComboWidget;
   void ItemsChanged();
   void SyncWidget();
+  // The item a look-up by typed letters stands on becomes the choice.
+  void ChooseLookedUp();
+  // The look-up is abandoned: the item chosen before it comes back.
+  void AbandonLookUp();
   rtl::TStringList items_;
   Integer itemIndex_ = -1;
   TComboBoxStyle style_ = csDropDown;
@@ -289,6 +296,10 @@ class TCustomComboBox : public TWinControl {
   Integer maxLength_ = 0;
   Integer droppedWidth_ = 0;
   bool syncing_ = false;
+  // Letters typed into the closed list moved it to another item that is
+  // not chosen yet; chosenBeforeLookUp_ is the item chosen before them.
+  bool lookingUp_ = false;
+  Integer chosenBeforeLookUp_ = -1;
 };
 
 class TComboBox : public TCustomComboBox {

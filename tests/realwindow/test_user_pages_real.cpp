@@ -5,6 +5,7 @@
 // user meant, read the same way.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -946,6 +947,57 @@ TEST(UserPages, ATagPictureThatBeginsAWrappedLineIsStillATag) {
         w.Shot("aligned-right");
       }
     }
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, c.meant);
+  }
+}
+
+// Fault: with a word selected, a letter typed into the style box (a list,
+// its own list shut) chose the class it begins and sent the keyboard back
+// to the page, where the next letter replaced the word. The letters only
+// look the class up in the box; Enter or leaving the box by Tab applies
+// it, Escape takes the box back and leaves the page as it was.
+TEST(UserPages, LettersTypedIntoTheStyleBoxLookUpAClassAndLeaveThePageAlone) {
+  struct Case {
+    int endKey;
+    const char* shownAfter;  // the box once the look-up ended
+    const char* meant;
+  };
+  for (const Case c : {Case{Qt::Key_Return, "note", "<p>one <span class=\"note\">two</span> three</p>"},
+                       Case{Qt::Key_Tab, "note", "<p>one <span class=\"note\">two</span> three</p>"},
+                       Case{Qt::Key_Escape, "", "<p>one two three</p>"}}) {
+    SCOPED_TRACE(c.endKey);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    testkit::RealInput& input = w.Input();
+    ide::Tfrm_Main* form = w.Form();
+    const std::string page = w.OpenPage(
+        "styles.htm",
+        "<html><head><title>Styles</title><style>.alert { color: red; } .note { color: blue; } "
+        ".wide { letter-spacing: 2px; }</style></head><body><p>one two three</p></body></html>");
+    const auto body = [&] { return std::string(form->HTMLEdit->SaveToString(false, true)); };
+    w.DoubleClickText("two");
+    vcl::TComboBox* combo = form->Cb_RibbonStyle;
+    ASSERT_NE(combo->Items()->IndexOf("note"), -1);
+    w.ShowRibbonPageOf(combo);
+    auto* box = qobject_cast<QComboBox*>(combo->Widget());
+    ASSERT_NE(box, nullptr);
+    input.Click(box, QPoint(box->width() / 3, box->height() / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return box->view()->isVisible(); })) << "the click opened no list";
+    w.Shot("list-open");
+    input.Key(Qt::Key_Escape);
+    ASSERT_TRUE(input.WaitFor([&] { return !box->view()->isVisible() && box->hasFocus(); }))
+        << "Escape left the list open or took the keyboard from the box";
+    input.Type("no");
+    w.Shot("typed");
+    EXPECT_TRUE(box->hasFocus()) << "the letters sent the keyboard away";
+    EXPECT_EQ(box->currentText().toStdString(), "note");
+    EXPECT_EQ(FlatBody(body()).find("class="), std::string::npos) << "a letter applied the class: " << body();
+    EXPECT_NE(body().find("two"), std::string::npos) << body();
+    input.Key(c.endKey);
+    input.Settle();
+    w.Shot("ended");
+    EXPECT_EQ(box->currentText().toStdString(), c.shownAfter);
     w.ClickCommand(form->SaveAct);
     ExpectSavedAs(w, page, c.meant);
   }
