@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -223,6 +225,40 @@ void TButton::Dispatch(TMessage& m) {
     default: TButtonControl::Dispatch(m);
   }
 }
+
+namespace {
+
+// The desktop turns a check box over (chooses a radio button) the moment
+// its underlined letter is typed. Qt plays an animated click instead and
+// turns it over a tenth of a second later, so a key typed right after the
+// letter (Enter for the dialog's default button) found the box as it was.
+// Every check box and radio button of every window, the class library's
+// own dialogs and Qt's among them, takes its letter at once.
+class ImmediateMnemonics : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !(qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))) return false;
+    // A letter two controls share only moves the focus, as Qt does it. A
+    // button's one shortcut is its mnemonic.
+    if (static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled()) return false;
+    if (button->focusPolicy() & Qt::TabFocus) button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
+  }
+};
+
+void InstallImmediateMnemonics() {
+  auto* app = QCoreApplication::instance();
+  auto* filter = new ImmediateMnemonics;
+  filter->setParent(app);
+  app->installEventFilter(filter);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallImmediateMnemonics)
 
 TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) {
   controlStyle_.Include(csParentBackground);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -921,6 +922,48 @@ TEST(VisualCommands, EnterInTheFindDialogFindsTheNextMatchAndNeverEditsThePage) 
                 .find("<p> start Needle one </p> <p> then needle two </p> <p> last X three </p>"),
             std::string::npos)
       << FlatBody(form->HTMLEdit->SaveToString(false, false));
+}
+
+// Fault: an option's underlined letter (Alt+C for "Match case") turned the
+// box over only a tenth of a second later, so Enter typed right after it
+// searched with the option as it was. The letter turns the option over at
+// once: Find Next, pressed by the Enter that follows, honours it.
+TEST(VisualCommands, AnOptionsLetterAndEnterAtOnceFindWithTheOption) {
+  const struct {
+    const char* name;
+    Qt::Key letter;
+    const char* from;   // where the caret stands when Find opens
+    const char* found;  // the match Enter must select
+  } cases[] = {
+      {"MatchCase", Qt::Key_C, "start", "needle"},
+      {"Up", Qt::Key_U, "last", "Needle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    w.OpenPage("options.htm", QuietPage("<p>start NEEDLES one</p><p>then Needle two</p><p>last needle three</p>"));
+    w.ClickText(c.from);
+    w.Input().Key(Qt::Key_F, Qt::ControlModifier);
+    QWidget* find = form->FindDialog1->DialogWidget();
+    ASSERT_NE(find, nullptr) << "Ctrl+F showed no Find dialog";
+    ASSERT_TRUE(w.Input().WaitActive(find));
+    auto* option = find->findChild<QAbstractButton*>(c.name);
+    ASSERT_NE(option, nullptr);
+    ASSERT_FALSE(option->isChecked());
+    w.Input().Type("needle");
+    w.Shot("typed");
+    w.Input().KeysAtOnce({{c.letter, Qt::AltModifier}, {Qt::Key_Return, {}}});
+    ProgramPump();
+    w.Shot("found");
+    EXPECT_TRUE(option->isChecked());
+    AnsiString selected;
+    form->HTMLEdit->GetSelectedText(selected);
+    EXPECT_EQ(selected, c.found);
+    w.Input().Key(Qt::Key_Escape);
+    EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
+  }
 }
 
 // Fault: typing or a redo on the last line left the caret below the view;

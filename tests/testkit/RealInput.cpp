@@ -574,6 +574,19 @@ void RealInput::Key(int qtKey, Qt::KeyboardModifiers modifiers) {
   Settle();
 }
 
+void RealInput::KeysAtOnce(std::initializer_list<std::pair<int, Qt::KeyboardModifiers>> keys) {
+  if (!Ready()) return;
+  for (const auto& [qtKey, modifiers] : keys) {
+    const unsigned long sym = SymOfQtKey(qtKey);
+    EXPECT_NE(sym, kNoSymbol) << "no X key for the Qt key " << qtKey;
+    Modifiers(modifiers, true);
+    SendKeySym(sym, true);
+    SendKeySym(sym, false);
+    Modifiers(modifiers, false);
+  }
+  Settle();
+}
+
 void RealInput::TypeSym(unsigned long sym) {
   KeyCode code = XKeysymToKeycode(x_->display, sym);
   bool shifted = false;

@@ -10,8 +10,10 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QWidget;
 
@@ -76,6 +78,10 @@ class RealInput {
   void Key(int qtKey, Qt::KeyboardModifiers modifiers = {});
   void KeyDown(int qtKey);
   void KeyUp(int qtKey);
+  // Keys with their modifiers pressed and released one after the other as
+  // fast as the server takes them, before the program has handled the
+  // first: a user's quick fingers, with no time for a timer in between.
+  void KeysAtOnce(std::initializer_list<std::pair<int, Qt::KeyboardModifiers>> keys);
   // Text typed character by character (UTF-8); a character the keyboard
   // map lacks is put on a spare key for the moment.
   void Type(const std::string& text);
