@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -211,3 +212,55 @@ TEST(RealViewPages, ARuleAddedInTheStylesheetViewLeavesTheElementsOwnStyles) {
   EXPECT_NE(sheet.find("h1"), std::string::npos) << all;
 }
 
+
+namespace {
+
+// The rules a browser takes from a sheet, one line each, as sheet_rules.py
+// (python3-tinycss2) reads them: from the text given, or from a saved
+// page's style elements.
+std::vector<std::string> SheetRules(const std::string& how, const std::string& what) {
+  rtl::TProcessOptions options;
+  options.Program = "/usr/bin/python3";  // tinycss2 comes with Debian's own Python
+  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/realwindow/sheet_rules.py", how, what};
+  options.CaptureOutput = true;
+  rtl::AnsiString out, err;
+  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "sheet_rules.py (python3-tinycss2): " << err;
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// Fault: a declaration typed into the Stylesheet view without its value
+// ("color: ;") was saved as "color:white", a colour the user never gave.
+// The page's sheet reads, to a browser, as the rules that were typed.
+TEST(RealViewPages, ADeclarationLeftWithoutAValueInTheStylesheetViewGivesThePageNoValue) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "unfinished.htm", "<html><head><style>h1 { color: blue; }</style></head><body><h1>Pumps</h1>"
+                        "<p class=\"broken\">Half-styled</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  ClickViewSheetTab(w, form->ts_Stylesheet);
+  memo::TLumMemo* m = form->re_stylesheet;
+  w.Input().Click(m->Widget(), QPoint(m->Width() / 2, m->Height() / 2));
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  w.Input().Key(Qt::Key_Return);
+  const std::string typed = ".broken { color: ; font-size: big; } .fine { background-color: ; color: navy; }";
+  w.Input().Type(typed);
+  w.Shot("typed");
+  ClickViewSheetTab(w, form->ts_HTMLEdit);
+  w.Shot("visual");
+  SaveViewPage(w);
+  const std::vector<std::string> saved = SheetRules("--page", page);
+  std::string all;
+  for (const std::string& line : saved) all += line + "\n";
+  for (const std::string& rule : SheetRules("--css", typed)) {
+    SCOPED_TRACE(rule);
+    EXPECT_NE(std::find(saved.begin(), saved.end(), rule), saved.end()) << "the page's sheet reads:\n" << all;
+  }
+  EXPECT_NE(std::find(saved.begin(), saved.end(), "h1 { color: blue; }"), saved.end()) << all;
+  EXPECT_EQ(all.find("white"), std::string::npos) << all;
+}

@@ -117,6 +117,15 @@ bool StripImportant(const AnsiString& aValue, AnsiString& aStripped) {
   return true;
 }
 
+// A declaration's value that gives no value: nothing but white space, or
+// a priority with nothing to give it to ("!important" alone).
+bool IsValueless(const AnsiString& aValue) {
+  const AnsiString text = TrimCssWhitespace(aValue);
+  if (text.empty()) return true;
+  if (text[0] != '!') return false;
+  return rtl::SameText(TrimCssWhitespace(text.substr(1)), "important");
+}
+
 // A name or value as it may stand in a declaration that is read again:
 // balanced, braces escaped, and without what a reader trims.
 AnsiString WritableText(const AnsiString& aText) {
@@ -1153,6 +1162,11 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
     AnsiString stripped;
     const bool important = StripImportant(aValue, stripped);
     const AnsiString& value = important ? stripped : aValue;
+    // A declaration without a value ("color: ;", typed half-way) says
+    // nothing: a browser drops it and keeps what the rule said before, so
+    // no value of its own (white for a colour, zero for a length) may
+    // stand in for it.
+    if (IsValueless(value)) return;
     const auto set = [&](Integer aId, const AnsiString& aText, bool aImplied = false) {
       std::unique_ptr<TpsCSSAttribute> attribute = CreateCssAttribute(aId, aText);
       if (!attribute) throw invalid();

@@ -69,6 +69,9 @@ def box(values):
 def longhands(name, tokens):
     """The longhand properties a declaration sets, with their values."""
     out = {}
+    if not tokens:
+        # A declaration without a value sets nothing; it is dropped.
+        return out
     if name == "border" or name in ("border-" + s for s in SIDES):
         sides = SIDES if name == "border" else (name[len("border-"):],)
         # What the shorthand leaves out takes its initial value.

@@ -240,6 +240,13 @@ TEST(Style, WrittenBordersAndPrioritiesReadAsGiven) {
       "border-style: dashed; border: 2px",
       "border: solid; border-left-width: 2px",
       "border: thin solid; border-right: thick",
+      // A declaration left without a value is dropped, as a browser drops
+      // it: it neither sets a value nor undoes the one before it.
+      "color: ; border-color: ",
+      "color: red; color: ",
+      "border: 1px solid red; border-left-color: ; border-top: ",
+      "color: navy !important; color: ",
+      "border-left-color: !important",
   };
   rtl::TProcessOptions options;
   options.Program = "/usr/bin/python3";  // tinycss2 comes with Debian's own Python
@@ -394,6 +401,35 @@ TEST(StyleSheet, SetStyleAttributeAndUnknownProperties) {
   EXPECT_TRUE(sheet.FindStyle(".note")->IsClass());
   EXPECT_THROW(sheet.SetStyleAttribute("p", "margin", "1 2 3 4 5", false, handler),
                EpsHtmlEditCssParserInvalidAttributeValueException);
+}
+
+// A value typed half-way ("color: ;") is no value: nothing of the rule's
+// other declarations, nor a value the user never wrote, comes of it, in a
+// rule, an element's own style and a property set alone.
+TEST(StyleSheet, ADeclarationWithoutAValueIsDropped) {
+  const struct {
+    const char* css;
+    const char* written;
+  } cases[] = {
+      {".broken { color: ; font-size: big; }", ".broken { font-size:big; }"},
+      {"p { color: ; }", ""},
+      {"p { background-color: red; background-color:   ; margin: ; padding: 2px }",
+       "p { padding:2px;background-color:red; }"},
+      {"p { border-color: ; border: ; color: blue }", "p { color:blue; }"},
+      {"p { font-family: ; font-size: !important; text-align: center }", "p { text-align:center; }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    TpsStyleSheet sheet;
+    LoadCss(sheet, c.css);
+    EXPECT_EQ(sheet.GetAsString(), c.written);
+  }
+  TpsStyle own(-1, "color:;width: 5px");
+  EXPECT_FALSE(own.Attributes().HasAttribute(CSS_COLOR));
+  EXPECT_EQ(own.GetAttributesAsString(), "width:5px;");
+  own.SetAttributeAsString("color", "blue");
+  own.SetAttributeAsString("color", " ");
+  EXPECT_EQ(own.Attributes().GetColor(CSS_COLOR), 0x00FF0000u);
 }
 
 TEST(StyleSheet, WrittenSheetKeepsAtRulesInPlace) {

@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""Prints the style rules a browser takes from a sheet, read by tinycss2
+(Debian's python3-tinycss2), an independent reader of CSS:
+
+  sheet_rules.py --css TEXT     the sheet as given
+  sheet_rules.py --page PAGE    the sheets of a saved page's <style>
+                                elements (read by python3-html5lib)
+
+One line per rule, "SELECTOR { name: value; ... }": a declaration without
+a value is dropped as a browser drops it, the last declaration of a
+property wins unless an earlier one is "!important", and the properties
+are listed by name. Values are serialised token by token, lower-cased,
+with their white space folded, so "Big" and "big " agree."""
+import re
+import sys
+
+import html5lib
+import tinycss2
+
+
+def value_text(tokens):
+    return re.sub(r"\s+", " ", tinycss2.serialize(tokens)).strip().lower()
+
+
+def rules(css):
+    out = []
+    for rule in tinycss2.parse_stylesheet(css, skip_comments=True, skip_whitespace=True):
+        if rule.type != "qualified-rule":
+            continue
+        selector = value_text(rule.prelude)
+        values, important = {}, set()
+        for d in tinycss2.parse_declaration_list(rule.content, skip_comments=True, skip_whitespace=True):
+            if d.type != "declaration":
+                continue
+            text = value_text(d.value)
+            if not text:
+                continue
+            if d.lower_name in important and not d.important:
+                continue
+            values[d.lower_name] = text
+            if d.important:
+                important.add(d.lower_name)
+        out.append("%s { %s }" % (selector, " ".join("%s: %s;" % kv for kv in sorted(values.items()))))
+    return out
+
+
+def main(argv):
+    if len(argv) != 3 or argv[1] not in ("--css", "--page"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    if argv[1] == "--css":
+        css = argv[2]
+    else:
+        with open(argv[2], "rb") as f:
+            document = html5lib.parse(f.read(), namespaceHTMLElements=False)
+        css = "\n".join(style.text or "" for style in document.iter("style"))
+    print("\n".join(rules(css)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
