@@ -746,6 +746,10 @@ bool ControlEventFilter::Key(QObject* watched, QKeyEvent* e, bool down) {
       consumed = true;
     }
   }
+  // A letter typed with Alt held is a command (a control's underlined
+  // letter, a menu's) and never text: a field the desktop hands it to as a
+  // system character types nothing, whoever answered it or not.
+  if (alt && !e->text().isEmpty() && e->text().at(0).isPrint()) return true;
   return host_->surface || consumed;
 }
 

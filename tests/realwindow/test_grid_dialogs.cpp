@@ -137,6 +137,38 @@ TEST(RealDialogs, TagDialogTakesTypedPinOperatorAndDecimalAndTabReachesOk) {
   EXPECT_NE(body.find("<!--(IF PIN 11 > 2.5)-->"), std::string::npos) << body;
 }
 
+// Fault: in a tag dialog's number cell "3" then Alt+O (a letter no control
+// of the dialog underlines) gave "3o". A letter typed with Alt held is
+// never text: the cell keeps what was typed, and Enter stores it.
+TEST(RealDialogs, ALetterTypedWithAltNeverGoesIntoATagDialogsCell) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("alt.htm", "<html><body><p>start</p></body></html>");
+  testkit::RealInput& input = w.Input();
+  w.ClickText("start", true);
+  InsertTag(w, "If PIN X[<|>]n", [&](core::TfrmCustTagEdit* dialog) {
+    grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+    const struct {
+      int row;
+      const char* typed;
+      Qt::Key letter;
+      const char* stored;
+    } cells[] = {{1, "3", Qt::Key_O, "3"}, {3, "2.5", Qt::Key_Z, "2.50"}};
+    for (const auto& c : cells) {
+      SCOPED_TRACE(c.row);
+      ClickGridCell(w, grid, 2, c.row);
+      input.Type(c.typed);
+      ASSERT_EQ(GridEditorText(grid), c.typed);
+      input.Key(c.letter, Qt::AltModifier);
+      w.Shot("alt-" + std::to_string(c.row));
+      EXPECT_EQ(GridEditorText(grid), c.typed);
+      EXPECT_EQ(dialog->ModalResult(), vcl::mrNone);
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(grid->Cells(2, c.row), c.stored);
+    }
+  });
+}
+
 // Fault: in the tag dialogs' number editors Ctrl+A selected nothing, so
 // "7" typed after it on "19" gave "197". Ctrl+A selects the whole value,
 // and what is typed next replaces it, in the whole-number and the decimal
