@@ -37,17 +37,6 @@ std::mutex gSmartTagSlotsLock;
 std::vector<uint16_t> gFreeSmartTagSlots;
 size_t gSmartTagSlotsUsed = 1;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PS_ELEMENT_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PS_ELEMENT_POOL 0
-#endif
-#endif
-#ifndef PS_ELEMENT_POOL
-#define PS_ELEMENT_POOL 1
-#endif
-
 #if PS_ELEMENT_POOL
 // Elements come from blocks of their own: a page holds one per character,
 // and the allocator's header and rounding would add half again to each.
@@ -123,10 +112,11 @@ class TpsElementPool {
   // A block's first slot holds its index, found from any element's
   // address: blocks are aligned to their size.
   struct BlockHeader {
-    size_t Index;
+    uint32_t Index;
   };
-  static constexpr uintptr_t kBlockBytes = 128 * 1024;
+  static constexpr uintptr_t kBlockBytes = TpsElementLink::kBlockBytes;
   static constexpr size_t kSlots = kBlockBytes / sizeof(Slot);
+  static_assert(kSlots <= size_t{1} << TpsElementLink::kSlotBits, "a slot's number does not fit its link");
   static constexpr size_t kHeaderSlots = (sizeof(BlockHeader) + sizeof(Slot) - 1) / sizeof(Slot);
   static constexpr size_t kWords = (kSlots + 63) / 64;
   static constexpr size_t kNone = SIZE_MAX;
@@ -201,9 +191,11 @@ class TpsElementPool {
   }
 
   size_t AddBlock() {
-    Slot* slots = NewBlockMemory();
     const size_t index = FBlocks.size();
-    new (slots) BlockHeader{index};
+    if (index >= TpsElementLink::kMaxBlocks) throw std::bad_alloc();
+    Slot* slots = NewBlockMemory();
+    new (slots) BlockHeader{static_cast<uint32_t>(index)};
+    gElementBlocks[index].store(reinterpret_cast<std::byte*>(slots), std::memory_order_relaxed);
     Block& b = FBlocks.emplace_back();
     b.Slots = slots;
     for (size_t slot = kHeaderSlots; slot < kSlots; ++slot) b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
@@ -229,6 +221,10 @@ TpsElementPool& ElementPool() {
 #endif
 
 }  // namespace
+
+#if PS_ELEMENT_POOL
+std::atomic<std::byte*> gElementBlocks[TpsElementLink::kMaxBlocks];
+#endif
 
 uint64_t SelectionMarkSerial() { return gSelectionMarks.load(std::memory_order_relaxed); }
 

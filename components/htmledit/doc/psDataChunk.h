@@ -15,6 +15,7 @@
 // The operations trust their callers: an element passed in belongs to the
 // list (a free one where it is to be linked), and ranges run forwards.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -129,6 +130,59 @@ using TpsChunkElementKinds = rtl::TSet<TpsChunkElementKind>;
 uint64_t SelectionMarkSerial();
 void NoteElementMarked();
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PS_ELEMENT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PS_ELEMENT_POOL 0
+#endif
+#endif
+#ifndef PS_ELEMENT_POOL
+#define PS_ELEMENT_POOL 1
+#endif
+
+struct TpsChunkElement;
+
+#if PS_ELEMENT_POOL
+// Elements live in the pool's blocks (psDataChunk.cpp), so a link to one is
+// its block's number and its slot in 32 bits instead of a 64-bit address: a
+// page holds an element per character, and two links each are a third of
+// every record. Reads and writes convert from and to the element's address,
+// so a link is used as the pointer it stands for.
+class TpsElementLink {
+ public:
+  TpsElementLink() = default;
+  TpsElementLink(std::nullptr_t) {}
+  explicit TpsElementLink(TpsChunkElement* aElement) : FRef(Encode(aElement)) {}
+  TpsElementLink& operator=(TpsChunkElement* aElement) {
+    FRef = Encode(aElement);
+    return *this;
+  }
+  operator TpsChunkElement*() const { return Decode(FRef); }
+  TpsChunkElement* operator->() const { return Decode(FRef); }
+
+  // A block's slots, a power of two in bytes and aligned to it; its first
+  // slot holds its number.
+  static constexpr uintptr_t kBlockBytes = 128 * 1024;
+  static constexpr unsigned kSlotBits = 13;
+  static constexpr size_t kMaxBlocks = size_t{1} << (32 - kSlotBits);
+
+ private:
+  static uint32_t Encode(TpsChunkElement* aElement);
+  static TpsChunkElement* Decode(uint32_t aRef);
+
+  uint32_t FRef = 0;  // 0 is no element: slot 0 of a block is its header
+};
+
+// Where each block of the pool starts, by its number; filled before any of
+// its slots is handed out.
+extern std::atomic<std::byte*> gElementBlocks[TpsElementLink::kMaxBlocks];
+#else
+// Under AddressSanitizer each element is an allocation of its own (so that
+// a use after free is found), and a link is its address.
+using TpsElementLink = TpsChunkElement*;
+#endif
+
 // One element. Kept small (a page holds hundreds of thousands, undo keeps
 // 50 copies): the kind selects one payload cell. A tag element owns its
 // tag and an ignore element its content (FreeElement frees them); an
@@ -146,8 +200,8 @@ struct TpsChunkElement {
   // source's, and freeing the element leaves it alone.
   bool SharesTag : 1 = false;
   uint16_t SmartTagSlot = 0;
-  TpsChunkElement* Prev = nullptr;
-  TpsChunkElement* Next = nullptr;
+  TpsElementLink Prev{};
+  TpsElementLink Next{};
 
   // Every mark goes through here, so the serial above sees it.
   void SetSelected(bool aSelected) {
@@ -176,7 +230,23 @@ struct TpsChunkElement {
 
 // Id, kind and flags, two links and the payload cell: a field added here
 // costs every character of the page and of every undo copy.
-static_assert(sizeof(TpsChunkElement) <= 32, "a node-list element has grown");
+static_assert(sizeof(TpsChunkElement) <= (PS_ELEMENT_POOL ? 24 : 32), "a node-list element has grown");
+
+#if PS_ELEMENT_POOL
+inline uint32_t TpsElementLink::Encode(TpsChunkElement* aElement) {
+  if (!aElement) return 0;
+  const auto address = reinterpret_cast<uintptr_t>(aElement);
+  const uintptr_t base = address & ~(kBlockBytes - 1);
+  const auto block = *reinterpret_cast<const uint32_t*>(base);
+  return block << kSlotBits | static_cast<uint32_t>((address - base) / sizeof(TpsChunkElement));
+}
+
+inline TpsChunkElement* TpsElementLink::Decode(uint32_t aRef) {
+  if (!aRef) return nullptr;
+  std::byte* base = gElementBlocks[aRef >> kSlotBits].load(std::memory_order_relaxed);
+  return reinterpret_cast<TpsChunkElement*>(base + (aRef & ((1u << kSlotBits) - 1)) * sizeof(TpsChunkElement));
+}
+#endif
 
 using PpsChunkElement = TpsChunkElement*;
 

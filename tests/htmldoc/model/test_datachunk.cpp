@@ -220,6 +220,56 @@ TEST(ChunkElements, IdsAreDistinctAcrossThreads) {
   EXPECT_EQ(all.size(), static_cast<size_t>(kThreads * kEach));
 }
 
+// A link holds an element wherever it lies: in any block of the pool, at
+// a block's first and last slot, made on another thread, and in a slot an
+// earlier element gave back. Walked both ways, a list made of such elements
+// meets each one where it was put, with its payload.
+TEST(ChunkLinks, LinksReachElementsInEveryBlockBothWays) {
+  constexpr int kThreads = 3, kEach = 30000;
+  std::vector<std::vector<TpsChunkElement*>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&made, t] {
+      for (int i = 0; i < kEach; ++i) made[t].push_back(NewCharacterElement(static_cast<WideChar>(u'a' + t)));
+    });
+  for (auto& thread : threads) thread.join();
+  // Every other element goes back, and new ones take the slots.
+  std::vector<TpsChunkElement*> order;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kEach; ++i) {
+      if (i % 2) {
+        FreeElement(made[t][i]);
+        made[t][i] = NewCharacterElement(u'z');
+      }
+      order.push_back(made[t][i]);
+    }
+  // Interleaved, so that consecutive links cross blocks and threads.
+  std::vector<TpsChunkElement*> list;
+  for (int i = 0; i < kEach; ++i)
+    for (int t = kThreads - 1; t >= 0; --t) list.push_back(made[t][i]);
+  TpsDataChunk chunk;
+  for (TpsChunkElement* e : list) chunk.AddElement(e);
+  EXPECT_NO_THROW(chunk.Check());
+  size_t at = 0;
+  for (TpsChunkElement* e = chunk.First(); e; e = e->Next, ++at) {
+    ASSERT_LT(at, list.size());
+    ASSERT_EQ(e, list[at]) << at;
+  }
+  EXPECT_EQ(at, list.size());
+  for (TpsChunkElement* e = chunk.Last(); e; e = e->Prev) {
+    ASSERT_GT(at, 0u);
+    ASSERT_EQ(e, list[--at]);
+  }
+  EXPECT_EQ(at, 0u);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const int t = kThreads - 1 - static_cast<int>(i % kThreads);
+    const bool replaced = (i / kThreads) % 2;
+    EXPECT_EQ(list[i]->Char, replaced ? u'z' : static_cast<WideChar>(u'a' + t)) << i;
+  }
+  EXPECT_EQ(chunk.First()->Prev, nullptr);
+  EXPECT_EQ(chunk.Last()->Next, nullptr);
+}
+
 TEST(ChunkLinks, PrimitivesKeepTheList) {
   struct Case {
     const char* name;
