@@ -184,7 +184,7 @@ TEST(InlineImages, AnImageWiderThanTheBlockIsDownsizedAndTheElementComesBackWhol
   ASSERT_TRUE(item);
   EXPECT_EQ(item->Width, 400);
   EXPECT_EQ(item->Height, 40);
-  auto* image = dynamic_cast<TpsImageNode*>(item->Node->GetImageNode());
+  auto* image = dynamic_cast<TpsImageNode*>(line->Items().Node(*item)->GetImageNode());
   ASSERT_TRUE(image);
   EXPECT_TRUE(image->Downsized);
   // The line holds a placeholder; asked for its list it gives the img tag

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "htmledit/view/psDocumentNode.h"
 #include "htmledit/view/psLineObjects.h"
@@ -23,12 +25,11 @@ class CountedSkin : public TpsSkinNode {
 // Characters of a text, each with an element the test owns; a blank starts
 // the next word (as the text node adds them: no item for the blank).
 struct Chars {
+  struct Free {
+    void operator()(TpsChunkElement* aElement) const { htmldoc::FreeElement(aElement); }
+  };
   explicit Chars(const std::u16string& aText) {
-    for (char16_t c : aText) {
-      Elements.push_back(std::make_unique<TpsChunkElement>());
-      Elements.back()->Kind = htmldoc::ceChar;
-      Elements.back()->Char = c;
-    }
+    for (char16_t c : aText) Elements.emplace_back(htmldoc::NewCharacterElement(c));
   }
   // Adds the non-blank characters as text items, 10 wide, 15 high, descent 3.
   void AddTo(TpsLineObjects& aLines) {
@@ -45,7 +46,7 @@ struct Chars {
       x += 10;
     }
   }
-  std::vector<std::unique_ptr<TpsChunkElement>> Elements;
+  std::vector<std::unique_ptr<TpsChunkElement, Free>> Elements;
 };
 
 TEST(LineObjects, TheThirtyThirdItemGrowsTheCapacityByEight) {
@@ -173,6 +174,43 @@ TEST(LineObjects, OwnedObjectItemsAreFreedOnce) {
     lines.AddObjectItem(0, 0, &node, 1, 1);
   }
   EXPECT_EQ(kept, 0);
+}
+
+// Each object item answers with its own node wherever removals and trims
+// move it among text items, and a text item with none.
+TEST(LineObjects, ObjectItemsKeepTheirNodesAsItemsMove) {
+  Integer deaths = 0;
+  TpsLineObjects lines(false);
+  Chars chars(u"ab cd");
+  CountedSkin first(&deaths), second(&deaths), third(&deaths);
+  lines.AddObjectItem(0, 0, &first, 10, 10);
+  chars.AddTo(lines);
+  lines.AddObjectItem(50, 0, &second, 10, 10);
+  lines.AddObjectItem(60, 0, &third, 10, 10);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::vector<TpsSkinNode*> nodes;  // of the items in order; nullptr for text
+  };
+  const std::vector<Step> steps = {
+      {"as added", [] {}, {&first, nullptr, nullptr, nullptr, nullptr, &second, &third}},
+      {"an object in the middle removed", [&] { lines.RemoveItem(5); }, {&first, nullptr, nullptr, nullptr, nullptr, &third}},
+      {"the first item removed", [&] { lines.RemoveItem(0); }, {nullptr, nullptr, nullptr, nullptr, &third}},
+      {"trimmed", [&] { lines.Trim(); }, {nullptr, nullptr, nullptr, nullptr, &third}},
+      {"one more after the trim", [&] { lines.AddObjectItem(70, 0, &first, 10, 10); },
+       {nullptr, nullptr, nullptr, nullptr, &third, &first}},
+      {"the last word removed", [&] { lines.RemoveLastWord(); }, {nullptr, nullptr, &third, &first}},
+      {"cleared and one added", [&] { lines.Clear(); lines.AddObjectItem(0, 0, &second, 10, 10); }, {&second}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    ASSERT_EQ(lines.Count(), static_cast<Integer>(step.nodes.size())) << step.name;
+    for (Integer i = 0; i < lines.Count(); ++i) {
+      EXPECT_EQ(lines.Node(lines.GetItem(i)), step.nodes[static_cast<size_t>(i)]) << step.name << ", item " << i;
+      EXPECT_EQ(lines.GetItem(i).Kind, step.nodes[static_cast<size_t>(i)] ? loObject : loText) << step.name;
+    }
+  }
+  EXPECT_EQ(deaths, 0);
 }
 
 TEST(LineObjects, MeasuresReadFromTheItems) {

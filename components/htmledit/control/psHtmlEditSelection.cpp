@@ -556,8 +556,8 @@ bool LineSelectionRect(htmlview::TpsTextNode* aLine, Integer aBlankWidth, TpsRec
     bool selected = false;
     if (item->Kind == htmlview::loText) {
       selected = item->Element && item->Element->Selected;
-    } else if (item->Node) {
-      auto* image = dynamic_cast<htmlview::TpsImageNode*>(item->Node->GetImageNode());
+    } else if (htmlview::TpsSkinNode* node = items.Node(*item)) {
+      auto* image = dynamic_cast<htmlview::TpsImageNode*>(node->GetImageNode());
       selected = image && image->ImageElement && image->ImageElement->Selected;
     }
     if (!selected) continue;

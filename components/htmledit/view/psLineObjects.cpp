@@ -73,7 +73,8 @@ void TpsLineObjects::AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElemen
 }
 
 void TpsLineObjects::AddObjectItem(Integer aX, Integer aY, TpsSkinNode* aNode, Integer aHeight, Integer aWidth) {
-  Append(loObject, aX, aY, aHeight, aWidth).Node = aNode;
+  Append(loObject, aX, aY, aHeight, aWidth).ObjectSlot = static_cast<uint32_t>(FObjects.size());
+  FObjects.push_back(aNode);
 }
 
 Integer TpsLineObjects::IndexOfKind(Byte aKind, Integer aN) const {
@@ -108,8 +109,10 @@ TpsLineItem* TpsLineObjects::LastTextItem() {
 }
 
 void TpsLineObjects::FreeNode(TpsLineItem& aItem) {
-  if (FOwnsObjects && aItem.Kind == loObject && aItem.Node) TpsWindowDeleter()(aItem.Node);
-  aItem.Node = nullptr;
+  if (aItem.Kind != loObject) return;
+  TpsSkinNode*& node = FObjects[aItem.ObjectSlot];
+  if (FOwnsObjects && node) TpsWindowDeleter()(node);
+  node = nullptr;
 }
 
 void TpsLineObjects::RemoveItem(Integer aIndex) {
@@ -143,6 +146,7 @@ void TpsLineObjects::RemoveLastWord() {
 void TpsLineObjects::Clear() {
   for (Integer i = 0; i < FCount; ++i) FreeNode(FItems[static_cast<size_t>(i)]);
   FItems.clear();
+  FObjects.clear();
   FCapacity = 0;
   FCount = 0;
   FTextCount = 0;

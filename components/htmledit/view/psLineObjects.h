@@ -22,9 +22,11 @@ constexpr Byte loObject = 1;
 // One per character of a laid-out line, so a big page holds millions: the
 // glyph's own measures are small numbers (a font's descent) and a text item
 // never has a node, nor an object item an element. The measures are kept
-// in bit fields wide enough for any glyph and picture (Append clamps), so
-// that an item takes 24 bytes. A text item's Y holds its raised or lowered
-// offset until the line places it on the baseline.
+// in bit fields wide enough for any glyph and picture (Append clamps), and
+// the element in a 32-bit link, so that an item takes 20 bytes; an object
+// item's node, one in many hundred items, is kept by its list (Node), the
+// item holding its number there. A text item's Y holds its raised or
+// lowered offset until the line places it on the baseline.
 struct TpsLineItem {
   static constexpr Integer kWidthBits = 24;
   static constexpr Integer kHeightBits = 20;
@@ -39,11 +41,11 @@ struct TpsLineItem {
   // Text items.
   Integer Descent : kDescentBits = 0;
   union {
-    htmldoc::TpsChunkElement* Element = nullptr;  // text items
-    TpsSkinNode* Node;                            // object items
+    htmldoc::TpsElementLink Element{};  // text items
+    uint32_t ObjectSlot;                // object items: its node's place in the list's
   };
 };
-static_assert(sizeof(TpsLineItem) <= 24, "a line item has grown");
+static_assert(sizeof(TpsLineItem) <= (PS_ELEMENT_POOL ? 20 : 24), "a line item has grown");
 
 class TpsLineObjects {
  public:
@@ -58,6 +60,10 @@ class TpsLineObjects {
   void AddObjectItem(Integer aX, Integer aY, TpsSkinNode* aNode, Integer aHeight, Integer aWidth);
 
   TpsLineItem& GetItem(Integer aIndex) { return FItems[static_cast<size_t>(aIndex)]; }
+  // An object item's node; nullptr for a text item.
+  TpsSkinNode* Node(const TpsLineItem& aItem) const {
+    return aItem.Kind == loObject ? FObjects[aItem.ObjectSlot] : nullptr;
+  }
   const TpsLineItem& GetItem(Integer aIndex) const { return FItems[static_cast<size_t>(aIndex)]; }
   // The aN-th item of that kind, from 0; nullptr when there is none.
   TpsLineItem* GetTextItem(Integer aN);
@@ -102,6 +108,7 @@ class TpsLineObjects {
   void FreeNode(TpsLineItem& aItem);
 
   std::vector<TpsLineItem> FItems;  // its size is the capacity
+  std::vector<TpsSkinNode*> FObjects;  // the object items' nodes, by ObjectSlot
   Integer FCapacity = 32;
   Integer FCount = 0;
   Integer FTextCount = 0;

@@ -132,7 +132,7 @@ htmldoc::TpsChunkElement* TpsTextNode::ItemElement(Integer aIndex) {
   if (!FLineChunk) return nullptr;
   for (TpsChunkElement* e = FLineChunk->First(); e; e = e->Next)
     if (e->Kind == htmldoc::ceNode &&
-        e->Node == static_cast<htmldoc::TpsEmbeddedNode*>(static_cast<TpsWindow*>(item.Node)))
+        e->Node == static_cast<htmldoc::TpsEmbeddedNode*>(static_cast<TpsWindow*>(FItems.Node(item))))
       return e;
   return nullptr;
 }

@@ -311,8 +311,8 @@ void AddLinkHint(TpsTextNode& aLine, IpsEditorHost* aEditor, TpsChunkElement* aL
     const TpsLineItem& item = items.GetItem(i);
     const bool covered =
         item.Kind == loText ? std::find(inside.begin(), inside.end(), item.Element) != inside.end()
-                            : item.Node && std::find(nodes.begin(), nodes.end(),
-                                                     static_cast<const htmldoc::TpsEmbeddedNode*>(item.Node)) !=
+                            : items.Node(item) && std::find(nodes.begin(), nodes.end(),
+                                                     static_cast<const htmldoc::TpsEmbeddedNode*>(items.Node(item))) !=
                                                nodes.end();
     if (!covered) continue;
     const TpsRect r{item.X, item.Y, item.X + item.Width - 1, item.Y + item.Height - 1};
@@ -866,7 +866,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     for (Integer i = 0; i < FItems.Count(); ++i) {
       TpsLineItem& item = FItems.GetItem(i);
       item.Y += FPreMarginTop;
-      if (item.Kind == loObject && item.Node) item.Node->SetPosition(item.X, item.Y);
+      if (TpsSkinNode* node = FItems.Node(item)) node->SetPosition(item.X, item.Y);
     }
     if (!FHasText) {
       FEmptyLineCaret.Top += FPreMarginTop;
@@ -907,7 +907,7 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
     if (item.Kind == loObject) {
       item.X = x;
       item.Y = std::clamp(baseline - item.Height, 0, std::max(0, Height - item.Height));
-      if (item.Node) item.Node->SetPosition(item.X, item.Y);
+      if (TpsSkinNode* node = FItems.Node(item)) node->SetPosition(item.X, item.Y);
       x += item.Width;
       continue;
     }
@@ -923,7 +923,7 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
     TpsLineItem& last = FItems.GetItem(FItems.Count() - 1);
     if (last.Kind == loObject) {
       last.X = Width - last.Width;
-      if (last.Node) last.Node->SetPosition(last.X, last.Y);
+      if (TpsSkinNode* node = FItems.Node(last)) node->SetPosition(last.X, last.Y);
     } else if (FWordCount >= 2) {
       Integer start = FItems.Count() - 1;
       while (start > 0 && !FItems.GetItem(start).WordStart) --start;
@@ -1051,8 +1051,9 @@ void TpsTextNode::PlaceDockedFloats() {
   }
   for (Integer i = 0; i < FItems.Count(); ++i) {
     TpsLineItem& item = FItems.GetItem(i);
-    if (item.Kind != loObject || !item.Node) continue;
-    auto* image = static_cast<TpsImageNode*>(item.Node->GetImageNode());
+    TpsSkinNode* node = FItems.Node(item);
+    if (!node) continue;
+    auto* image = static_cast<TpsImageNode*>(node->GetImageNode());
     if (FLineChunk && image->SourceElement) image->ReplaceElementWithPlaceholder(*FLineChunk);
   }
   FDockedFloats.Clear();
