@@ -660,7 +660,7 @@ class Tfrm_Main : public vcl::TForm {
   bool SourceDiffersFromEditor(memo::TLumMemoSource* source);
   // Loads UTF-8 text into the editor, as UTF-8 whatever charset its meta
   // tags name, without it counting as the user's edit.
-  void LoadEditorText(const AnsiString& text, bool keepStyleSheet);
+  void LoadEditorText(AnsiString text, bool keepStyleSheet);
   void ReloadBodyKeepingHead(const AnsiString& body, bool keepStyleSheet);
   AnsiString DocumentTitle() const;
   void ApplyPageMetaTags();

@@ -175,10 +175,10 @@ void Tfrm_Main::PageLoadProgress(Integer percent) {
   Repaint();
 }
 
-void Tfrm_Main::LoadEditorText(const AnsiString& text, bool keepStyleSheet) {
+void Tfrm_Main::LoadEditorText(AnsiString text, bool keepStyleSheet) {
   // The text is the page as stored text already (UTF-8); a byte-order mark
   // tells the editor's parser so, over any charset the page's meta tags
-  // name.
+  // name. The text goes on into the editor, which lets it go once read.
   ++fillingViews_;
   pageLoadFailed_ = false;
   // An open has started the clock already, before the page was read.
@@ -194,7 +194,8 @@ void Tfrm_Main::LoadEditorText(const AnsiString& text, bool keepStyleSheet) {
     }
   } endProgress{*this, timed};
   try {
-    HTMLEdit->LoadFromString("\xEF\xBB\xBF" + text, keepStyleSheet, false);
+    text.insert(0, "\xEF\xBB\xBF");
+    HTMLEdit->LoadFromString(std::move(text), keepStyleSheet, false);
   } catch (...) {
     pageLoadFailed_ = true;
     --fillingViews_;
@@ -239,9 +240,23 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   // afterwards, it would lay the whole page out a second time (and hold
   // two copies of it meanwhile).
   ShowPageControlForPage();
-  // The file's bytes go once decoded: the page is held as text (kept for
-  // the source view should the load fail) and then as the editor's elements.
+  // The file's bytes go once decoded, and the text once the editor has
+  // read it: a big page held as text beside its elements and their layout
+  // would raise the peak of the open by the page's size. Should the load
+  // fail, the source view shows the text read from the file again.
   AnsiString text = rtl::ReadStoredText(std::exchange(bytes, AnsiString()));
+  bool handedOver = false;
+  const auto textForSourceView = [&]() -> AnsiString {
+    if (!handedOver) return text;
+    AnsiString again, why;
+    if (!ReadPageBytes(fileName, again, why)) return AnsiString();
+    AnsiString decoded = rtl::ReadStoredText(std::move(again));
+    try {
+      return AddBodyDiv(webExt_->LoadPage(decoded));
+    } catch (const rtl::Exception&) {
+      return decoded;
+    }
+  };
   bool failed = false;
   try {
     text = AddBodyDiv(webExt_->LoadPage(text));
@@ -254,7 +269,8 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
         }
       } timer{*this};
       pageLoadStartedMs_ = started;
-      LoadEditorText(text, false);
+      handedOver = true;
+      LoadEditorText(std::move(text), false);
     }
     ApplyPageMetaTags();
     SetContentTypeMeta();
@@ -263,11 +279,11 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   } catch (const rtl::Exception&) {
     failed = true;
   }
-  if (failed) ShowHtmlSource(text);
+  if (failed) ShowHtmlSource(textForSourceView());
   ShowStatus(0, DocumentTitle());
   ShowStatus(1, rtl::ExtractFileName(fileName));
   RefreshStyleSheetView();
-  if (loadingError_) ShowHtmlSource(text);
+  if (loadingError_) ShowHtmlSource(textForSourceView());
   if (core::TprjfileCollectionItem* item = prjManager_->FindFile(fileName)) item->SetOpen(true);
   if (OpenFlags(*prjManager_) != openBefore) RememberOpenPage();
   SetModified(false);

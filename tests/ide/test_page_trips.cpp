@@ -231,6 +231,9 @@ TEST(PageTrips, FilesThatAreNoPagesAreRefusedAndNeverWrittenOver) {
     EXPECT_EQ(script.Asked()[0].rfind("Document loading error ", 0), 0u) << script.Asked()[0];
     EXPECT_EQ(form->PageFileName(), file);
     EXPECT_EQ(form->PageControl->ActivePage(), form->ts_HTML);
+    // The view holds the page's text as the file has it, to mend there.
+    const std::string shown = form->HTMLMemoSrc->Lines()->SaveToString();
+    EXPECT_NE(shown.find("<p>Kept text</p><b"), std::string::npos) << shown;
   }
   {
     DialogScript script({"OK", "OK"});
