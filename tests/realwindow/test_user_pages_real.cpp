@@ -12,6 +12,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "DialogScript.h"
@@ -1002,3 +1003,60 @@ TEST(UserPages, LettersTypedIntoTheStyleBoxLookUpAClassAndLeaveThePageAlone) {
     ExpectSavedAs(w, page, c.meant);
   }
 }
+
+// Fault: with the tag's picture beginning a wrapped line, a click on it,
+// Delete and a typed "X" saved "RelayX on": a space went with the picture.
+// Delete takes the picture and its tag and nothing else, wherever on its
+// line the picture stands, and the letter typed next stands where it was.
+TEST(UserPages, DeleteTakesASelectedPictureAndNothingElse) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* meant;
+  };
+  const Case cases[] = {
+      {"a tag beginning a wrapped line", "<table><tr><td width=\"1\">Relay <!--(PIN 2)--> on</td></tr></table><p>After</p>",
+       "<table><tr><td width=\"1\">Relay X on</td></tr></table><p>After</p>"},
+      {"a tag ending a wrapped line", "<table><tr><td width=\"1\">Relay<!--(PIN 2)--> on</td></tr></table><p>After</p>",
+       "<table><tr><td width=\"1\">RelayX on</td></tr></table><p>After</p>"},
+      {"a tag in the middle of a line", "<p>Relay <!--(PIN 2)--> on</p><p>After</p>", "<p>Relay X on</p><p>After</p>"},
+      {"a tag at the end of a line", "<p>Relay <!--(PIN 2)--></p><p>After</p>", "<p>Relay X</p><p>After</p>"},
+      {"a tag at the start of a line", "<p><!--(PIN 2)--> on</p><p>After</p>", "<p>X on</p><p>After</p>"},
+      {"a picture beginning a wrapped line",
+       "<table><tr><td width=\"1\">Relay <img src=\"lamp.gif\"> on</td></tr></table><p>After</p>",
+       "<table><tr><td width=\"1\">Relay X on</td></tr></table><p>After</p>"},
+      {"a picture in the middle of a line", "<p>Relay <img src=\"lamp.gif\"> on</p><p>After</p>",
+       "<p>Relay X on</p><p>After</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    std::filesystem::copy_file(TOLVANE_TEST_DATA "/apache-manual/images/feather.gif", w.Folders().Project() + "lamp.gif");
+    const std::string page =
+        w.OpenPage("delete.htm", std::string("<html><head><title>Delete</title></head><body>") + c.body + "</body></html>");
+    w.Shot("opened");
+    std::vector<htmlview::TpsImageNode*> pictures;
+    CollectPictures(editor->RootWindow(), pictures);
+    ASSERT_EQ(pictures.size(), 1u);
+    const htmlview::TpsRect box = pictures[0]->GetContentRect();
+    const vcl::TRect& insets = editor->NonClientInsets();
+    const QRect picture(QPoint(box.Left + insets.Left, box.Top + insets.Top),
+                        QPoint(box.Right + insets.Left, box.Bottom + insets.Top));
+    w.Input().Click(editor->Widget(), picture.center());
+    ASSERT_TRUE(w.Input().WaitFor([&] { return editor->SelectedImage() != nullptr; })) << "the click selected no picture";
+    w.Shot("picture-selected");
+    w.Input().Key(Qt::Key_Delete);
+    EXPECT_TRUE(w.Input().WaitFor([&] { return editor->SelectedImage() == nullptr; })) << "the picture stayed selected";
+    w.Shot("deleted");
+    pictures.clear();
+    CollectPictures(editor->RootWindow(), pictures);
+    EXPECT_EQ(pictures.size(), 0u) << "Delete left the picture";
+    w.Input().Type("X");
+    w.Shot("typed");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, c.meant);
+  }
+}
+

@@ -628,8 +628,10 @@ class TpsDataChunk {
   // Characters enclosed by no tag pair.
   void RemoveTopLevelCharacters();
   void TrimBlanks(bool aIncludeNbsp);
+  // The spaces and tabs before the first character (or the cursor) go.
   bool RemoveLeadingBlanks();
-  // In every run of spaces and tabs all but the last go.
+  // In every run of spaces and tabs all but the last go; the cursor ends
+  // a run.
   bool CollapseBlanks();
   void RemoveInlineTags(bool aIncludeLinks);
   bool RemovePlaceholders();

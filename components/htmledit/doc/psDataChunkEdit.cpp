@@ -266,13 +266,17 @@ bool TpsDataChunk::ShowsAsCharacter(const TpsChunkElement* e) {
   return e && (e->Kind == ceChar || e->Kind == ceNode || IsImageTag(e) || IsCustomTag(e));
 }
 
+// The cursor ends a run of blanks for the clean-up: text taken out
+// between two blanks (a picture deleted, a selection cut) leaves the
+// cursor where it stood, and what is typed next goes between the blanks
+// the user wrote, not beside the one a collapse would leave.
 bool TpsDataChunk::RemoveLeadingBlanks() {
   bool removed = false;
   for (TpsChunkElement* e = FFirst; e;) {
     if (IsSpaceOrTab(e)) {
       e = RemoveAndNext(e, true);
       removed = true;
-    } else if (ShowsAsCharacter(e)) {
+    } else if (ShowsAsCharacter(e) || e->Kind == ceCursor) {
       break;
     } else {
       e = e->Next;
@@ -291,7 +295,7 @@ bool TpsDataChunk::CollapseBlanks() {
         removed = true;
       }
       pending = e;
-    } else if (ShowsAsCharacter(e)) {
+    } else if (ShowsAsCharacter(e) || e->Kind == ceCursor) {
       pending = nullptr;
     }
   }

@@ -228,6 +228,14 @@ TEST(ChunkEdit, CleanUpPasses) {
        [](TpsDataChunk& c) { return EditBool(c.RemoveLeadingBlanks()); }, "false", "<p><img src=\"x\" /> a"},
       {"so does a module tag", "<p><@cust></@cust> a",
        [](TpsDataChunk& c) { return EditBool(c.RemoveLeadingBlanks()); }, "false", "<p><@cust></@cust> a"},
+      // A picture deleted between two blanks leaves the cursor between
+      // them: both stay, for the text typed there.
+      {"the cursor ends a run", "a | b", [](TpsDataChunk& c) { return EditBool(c.CollapseBlanks()); }, "false",
+       "a | b"},
+      {"each side of the cursor collapses on its own", "a \t| \tb",
+       [](TpsDataChunk& c) { return EditBool(c.CollapseBlanks()); }, "true", "a\t|\tb"},
+      {"the cursor ends the leading blanks", "<p> | a",
+       [](TpsDataChunk& c) { return EditBool(c.RemoveLeadingBlanks()); }, "true", "<p>| a"},
       {"inline tags without links", "<p><a href=\"u\"><b>a</b><br /></a><span>b</span></p>",
        [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.RemoveInlineTags(false); }); }, "",
        "<p><a href=\"u\">a<br /></a>b</p>"},

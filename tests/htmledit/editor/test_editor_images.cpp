@@ -270,6 +270,13 @@ TEST(EditorImageSelection, TypingAfterDeletingThePictureGoesWhereItStood) {
       {"first in the second block",
        "<p>first</p><p><img src=\"a.png\" width=\"40\" height=\"30\" />cd</p>", "a.png",
        "<p>first</p><p>Xcd</p>"},
+      // The spaces beside the picture are the page's: each stays.
+      {"between spaces", "<p>ab <img src=\"a.png\" width=\"40\" height=\"30\" /> cd</p><p>second line</p>", "a.png",
+       "<p>ab X cd</p><p>second line</p>"},
+      {"first, a space after", "<p><img src=\"a.png\" width=\"40\" height=\"30\" /> cd</p><p>second line</p>", "a.png",
+       "<p>X cd</p><p>second line</p>"},
+      {"last, a space before", "<p>ab <img src=\"a.png\" width=\"40\" height=\"30\" /></p><p>second line</p>", "a.png",
+       "<p>ab X</p><p>second line</p>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
