@@ -260,8 +260,9 @@ void BM_QTextDocumentPrintPdf(benchmark::State& state) {
   QFont font(QStringLiteral("Liberation Serif"));
   font.setPointSize(12);
   document.setDefaultFont(font);
-  // and one paragraph right under the other.
-  document.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0; margin-bottom: 0 }"));
+  // and the editor's space under each paragraph (its default style sheet:
+  // 10 pixels), so that both print the same pages.
+  document.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0; margin-bottom: 10px }"));
   document.setHtml(QString::fromStdString(FiftyPages()));
   for (auto _ : state) {
     QPdfWriter writer(QDir(dir.path()).filePath("q.pdf"));

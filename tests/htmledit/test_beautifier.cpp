@@ -58,6 +58,12 @@ const Case kCases[] = {
     {"closing tag found ignoring ASCII case", "<STYLE>p {  }</style ><p>x</p>", 2, 80,
      "<STYLE>p {  }</style >\r\n<p>\r\n  x\r\n</p>\r\n\r\n"},
     {"unclosed textarea keeps the rest", "<textarea>  a <p> b", 2, 80, "<textarea>  a <p> b"},
+    {"block names in capitals, with attributes", "<DIV CLASS=a><P>x</P></DIV>", 2, 80,
+     "<DIV CLASS=a>\r\n  <P>\r\n    x\r\n  </P>\r\n</DIV>\r\n\r\n"},
+    {"an empty block tag is an other tag", "<div><p/>x</div>", 2, 80, "<div>\r\n  <p/>x\r\n</div>\r\n\r\n"},
+    {"h6 is a block, h7 is not", "<h6>a</h6><h7>b</h7>", 2, 80, "<h6>\r\n  a\r\n</h6>\r\n\r\n<h7>b</h7>"},
+    {"a line end inside a tag ends the line", "<p>a <img\r\nsrc=x> bb cc</p>", 2, 4,
+     "<p>\r\n  a <img\r\nsrc=x>\r\n  bb cc\r\n</p>\r\n\r\n"},
 };
 
 }  // namespace

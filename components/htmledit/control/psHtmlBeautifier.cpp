@@ -1,6 +1,7 @@
 #include "htmledit/control/psHtmlBeautifier.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "htmledit/doc/psTagParser.h"
@@ -10,10 +11,22 @@ namespace htmledit {
 namespace {
 
 bool IsBlockName(std::string_view aName) {
-  static constexpr std::string_view kBlocks[] = {"p",  "div", "blockquote", "ul", "ol", "li",
-                                                 "h1", "h2",  "h3",         "h4", "h5", "h6",
-                                                 "table", "td", "th", "tr"};
-  return std::find(std::begin(kBlocks), std::end(kBlocks), aName) != std::end(kBlocks);
+  // Asked of every tag written: most names are ruled out by their length.
+  switch (aName.size()) {
+    case 1:
+      return aName[0] == 'p';
+    case 2:
+      return aName == "ul" || aName == "ol" || aName == "li" || aName == "td" || aName == "th" || aName == "tr" ||
+             (aName[0] == 'h' && aName[1] >= '1' && aName[1] <= '6');
+    case 3:
+      return aName == "div";
+    case 5:
+      return aName == "table";
+    case 10:
+      return aName == "blockquote";
+    default:
+      return false;
+  }
 }
 
 // Elements whose content means what it says to the letter: re-flowing it
@@ -37,18 +50,17 @@ size_t FindClosing(const AnsiString& aText, size_t aFrom, const AnsiString& aNam
 }  // namespace
 
 void TpsHtmlBeautifier::Append(const char* aText, size_t aCount) {
-  for (size_t i = 0; i < aCount; ++i) {
-    const char c = aText[i];
-    if (c == '\n' && !FOutput.empty() && FOutput.back() == '\r') {
-      FOutput += c;
-      FLineLengthNow = 0;
-      FLineBlank = true;
-      continue;
-    }
-    FOutput += c;
-    // Characters, not bytes: continuation bytes of UTF-8 add nothing.
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++FLineLengthNow;
-    if (c != ' ') FLineBlank = false;
+  // A run between line feeds goes in whole; only its characters are
+  // counted one by one.
+  size_t from = 0;
+  while (from < aCount) {
+    const void* feed = std::memchr(aText + from, '\n', aCount - from);
+    const size_t end = feed ? static_cast<size_t>(static_cast<const char*>(feed) - aText) : aCount;
+    for (size_t i = from; i < end; ++i) Count(aText[i]);
+    FOutput.append(aText + from, end - from);
+    if (!feed) return;
+    AppendChar('\n');
+    from = end + 1;
   }
 }
 
@@ -78,10 +90,12 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
         Append(aHtml.data() + pos, n - pos);
         break;
       }
-      const AnsiString text = aHtml.substr(pos, close - pos + 1);
-      htmldoc::TpsMarkupTag tag(text);
-      const AnsiString& name = tag.GetName();
-      const rtl::Byte kind = tag.GetTagType();
+      const std::string_view text(aHtml.data() + pos, close - pos + 1);
+      // Most tags are neither blocks nor verbatim and go out as they
+      // stand: only those are read whole, for their kind.
+      const AnsiString name = htmldoc::TpsMarkupTagParser::ReadName(text);
+      rtl::Byte kind = htmldoc::ttOpening;
+      if (IsBlockName(name) || IsVerbatimName(name)) kind = htmldoc::TpsMarkupTag(AnsiString(text)).GetTagType();
       if (kind == htmldoc::ttOpening && IsBlockName(name)) {
         IndentationStep();
         Append(text);
@@ -122,11 +136,11 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
       // content of a kept element goes out to the body view and back).
     } else if (FLineBlank) {
       IndentationStep();
-      Append(&c, 1);
+      AppendChar(c);
     } else if (c == ' ' && FLineLengthNow > static_cast<size_t>(std::max(FLineLength, 0))) {
       Append("\r\n", 2);
     } else {
-      Append(&c, 1);
+      AppendChar(c);
     }
     ++pos;
   }

@@ -3,6 +3,9 @@
 // indented by nesting depth, a blank line after every top-level block, and
 // long text lines broken at blanks. Text only; nothing is parsed into a
 // document.
+#include <cstddef>
+#include <string_view>
+
 #include "rtl/Types.h"
 
 namespace htmledit {
@@ -21,7 +24,24 @@ class TpsHtmlBeautifier {
 
  private:
   void Append(const char* aText, size_t aCount);
-  void Append(const AnsiString& aText) { Append(aText.data(), aText.size()); }
+  void Append(std::string_view aText) { Append(aText.data(), aText.size()); }
+  // A line feed after a carriage return ends the line; every other
+  // character adds to it.
+  void AppendChar(char c) {
+    if (c == '\n' && !FOutput.empty() && FOutput.back() == '\r') {
+      FOutput += c;
+      FLineLengthNow = 0;
+      FLineBlank = true;
+      return;
+    }
+    FOutput += c;
+    Count(c);
+  }
+  // Characters, not bytes: continuation bytes of UTF-8 add nothing.
+  void Count(char c) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++FLineLengthNow;
+    if (c != ' ') FLineBlank = false;
+  }
   void IndentationStep();
 
   Integer FIndentationSize;

@@ -2,6 +2,8 @@
 // through the parser into a new document and view tree, and the document
 // back into HTML text in the output charset.
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,7 +38,10 @@ namespace {
 // into it.
 constexpr const char* kContentShown = "content-shown";
 
-AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+// aWritten: the content's own HTML text in UTF-8, when the caller has it
+// already (a save writes it just before asking).
+AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose,
+                        const AnsiString* aWritten = nullptr) {
   if (!aClose || aOpen->Next == aClose) return AnsiString();
   static const TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
   // Inline pairs that enclose nothing ("<span></span>" before highlighted
@@ -48,9 +53,11 @@ AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsC
   for (TpsChunkElement* e = aOpen->Next; e && e != aClose && !holdsEmptyPair; e = e->Next)
     holdsEmptyPair = TpsDataChunk::IsInlineOpenTag(e) && e->Next != aClose &&
                      TpsDataChunk::IsTag(e->Next, TpsDataChunk::TagCodeOf(e), htmldoc::ttClosing);
-  WideString wide;
-  if (!holdsEmptyPair) {
-    wide = aChunk.GetHtmlText(aOpen->Next, aClose->Prev, AnsiString(), false, utf8);
+  AnsiString html;
+  if (!holdsEmptyPair && aWritten) {
+    html = *aWritten;
+  } else if (!holdsEmptyPair) {
+    aChunk.AppendHtmlBytes(html, aOpen->Next, aClose->Prev, AnsiString(), false, utf8);
   } else {
     // The copy is only read and thinned here: it may share the tags.
     TpsDataChunk copy;
@@ -62,14 +69,12 @@ AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsC
     copy.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aPair, bool& aRemove, TpsChunkElement*) {
       if (TpsDataChunk::IsLinkTarget(aPair)) aRemove = false;
     });
-    wide = copy.GetHtmlText(nullptr, nullptr, AnsiString(), false, utf8);
+    copy.AppendHtmlBytes(html, nullptr, nullptr, AnsiString(), false, utf8);
   }
-  const AnsiString html = rtl::WideToUtf8(wide);
-  AnsiString packed;
-  packed.reserve(html.size());
-  for (char c : html)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') packed += c;
-  return packed;
+  html.erase(std::remove_if(html.begin(), html.end(),
+                            [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
+             html.end());
+  return html;
 }
 
 // A pre's content as the page writes it: the non-breaking spaces its
@@ -106,15 +111,24 @@ AnsiString PreformattedContent(const AnsiString& aHtml, const AnsiString& aStore
   return lead + text;
 }
 
+// ASCII case ignored. A save asks this of every custom pair, and nearly
+// none holds the comment: the content is searched where it stands.
 AnsiString WithoutEditingPosition(const AnsiString& aContent, const AnsiString& aComment) {
   if (aComment.empty()) return aContent;
-  const AnsiString lower = rtl::LowerCase(aContent);
-  const AnsiString comment = rtl::LowerCase(aComment);
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  const auto sameLetter = [&](char a, char b) { return lower(a) == lower(b); };
+  const auto find = [&](size_t aFrom) {
+    const auto at = std::search(aContent.begin() + static_cast<std::ptrdiff_t>(aFrom), aContent.end(),
+                                aComment.begin(), aComment.end(), sameLetter);
+    return at == aContent.end() ? AnsiString::npos : static_cast<size_t>(at - aContent.begin());
+  };
+  size_t at = find(0);
+  if (at == AnsiString::npos) return aContent;
   AnsiString out;
   size_t from = 0;
-  for (size_t at = lower.find(comment); at != AnsiString::npos; at = lower.find(comment, from)) {
-    out += aContent.substr(from, at - from);
-    from = at + comment.size();
+  for (; at != AnsiString::npos; at = find(from)) {
+    out.append(aContent, from, at - from);
+    from = at + aComment.size();
   }
   return out + aContent.substr(from);
 }
@@ -607,6 +621,22 @@ std::string Encoded(const TpsCharacterEncoding& aEncoding, const WideString& aTe
   return aEncoding.Encode(aText).bytes;
 }
 
+// Program text (UTF-8) in the output's bytes. Valid UTF-8 going out as
+// UTF-8 is itself: a save writes a few such pieces for every custom pair,
+// and the round through UTF-16 was most of what they cost.
+void AppendEncoded(std::string& aOut, const TpsCharacterEncoding& aEncoding, const AnsiString& aText) {
+  if (aEncoding.GetCodePage() == rtl::CP_UTF8 && rtl::IsValidUtf8(aText))
+    aOut += aText;
+  else
+    aOut += Encoded(aEncoding, rtl::Utf8ToWide(aText));
+}
+
+// The output's bytes as program text (UTF-8); the same shortcut.
+AnsiString DecodedToUtf8(const TpsCharacterEncoding& aEncoding, const std::string& aBytes) {
+  if (aEncoding.GetCodePage() == rtl::CP_UTF8 && rtl::IsValidUtf8(aBytes)) return aBytes;
+  return rtl::WideToUtf8(aEncoding.Decode(aBytes));
+}
+
 std::string WithoutLeadingBlanks(const std::string& aText) {
   const size_t start = aText.find_first_not_of(" \t");
   return start == std::string::npos ? std::string() : aText.substr(start);
@@ -651,6 +681,11 @@ bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
                                       bool aSpaceBefore, bool aSpaceAfter, std::string& aOut) {
   std::string inner;
   WriteWithCustomPairs(aChunk, aOpen->Next, aClose, aEncoding, aCursorText, false, inner);
+  // Without a custom pair or a written caret inside, what was just written
+  // in UTF-8 is the content's own HTML text, as the shown content reads it.
+  bool ownText = aEncoding.GetCodePage() == rtl::CP_UTF8;
+  for (TpsChunkElement* e = aOpen->Next; ownText && e && e != aClose; e = e->Next)
+    ownText = !TpsDataChunk::IsCustomOpenTag(e) && !(e->Kind == htmldoc::ceCursor && !aCursorText.empty());
   TpsMarkupTag tag(aOpen->Tag->CustomSource);
   tag.SetContent(aOpen->Tag->CustomContent);
   bool alone = false;
@@ -661,24 +696,23 @@ bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   // The application sees the inner text in the program's text.
   const AnsiString stored = tag.GetContent();
   const AnsiString nbsp = "&nbsp;";
-  DoRecreateCustomTag(tag, (aSpaceBefore ? nbsp : AnsiString()) + rtl::WideToUtf8(aEncoding.Decode(inner)) +
-                               (aSpaceAfter ? nbsp : AnsiString()));
+  const AnsiString innerText = DecodedToUtf8(aEncoding, inner);
+  DoRecreateCustomTag(tag, (aSpaceBefore ? nbsp : AnsiString()) + innerText + (aSpaceAfter ? nbsp : AnsiString()));
   const bool tookSpaces = tag.GetContent() != stored;
   // An element shown as its own content (pre, code, font and the like) is
   // written with what stands there now, so a user's typing is saved;
   // content an application shows as something else is its to rebuild.
   if (tag.GetContent() == stored) {
     if (aOpen->Tag->HasAttribute(kContentShown) &&
-        aOpen->Tag->GetAttribute(kContentShown) != ShownContent(aChunk, aOpen, aClose)) {
-      const AnsiString now = rtl::WideToUtf8(aEncoding.Decode(inner));
-      tag.SetContent(TpsDataChunk::IsPreTag(aOpen) ? PreformattedContent(now, stored) : now);
+        aOpen->Tag->GetAttribute(kContentShown) != ShownContent(aChunk, aOpen, aClose, ownText ? &inner : nullptr)) {
+      tag.SetContent(TpsDataChunk::IsPreTag(aOpen) ? PreformattedContent(innerText, stored) : innerText);
     } else
       // The content as the page had it may hold the editing position the
       // page was saved with; the cursor has its own place now, written
       // where it stands, so the old one must not come back beside it.
       tag.SetContent(WithoutEditingPosition(stored, CodeGenerator.EditingPositionComment));
   }
-  const auto out = [&](const AnsiString& aText) { aOut += Encoded(aEncoding, rtl::Utf8ToWide(aText)); };
+  const auto out = [&](const AnsiString& aText) { AppendEncoded(aOut, aEncoding, aText); };
   if (tag.GetTagType() != htmldoc::ttOpening || alone) {
     out(tag.GetText());
     return tookSpaces;
@@ -704,7 +738,7 @@ void TpsHTMLEditBase::WriteWithCustomPairs(TpsDataChunk& aChunk, TpsChunkElement
                                            const TpsCharacterEncoding& aEncoding, const AnsiString& aCursorText,
                                            bool aNumericRefs, std::string& aOut) {
   const auto text = [&](TpsChunkElement* aFirst, TpsChunkElement* aLast) {
-    aOut += Encoded(aEncoding, aChunk.GetHtmlText(aFirst, aLast, aCursorText, aNumericRefs, aEncoding));
+    aChunk.AppendHtmlBytes(aOut, aFirst, aLast, aCursorText, aNumericRefs, aEncoding);
   };
   for (TpsChunkElement* from = aFrom; from && from != aStop;) {
     TpsChunkElement* custom = NextCustomOpen(from, aStop);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -778,6 +779,12 @@ class TpsDataChunk {
   // "&#n;" (one reference for a surrogate pair).
   WideString GetHtmlText(TpsChunkElement* aFirst, TpsChunkElement* aLast, const AnsiString& aCursorText,
                          bool aNumericCharRefs, const TpsCharacterEncoding& aEncoding) const;
+  // The same text in aEncoding's bytes, appended to aOut: what
+  // aEncoding.Encode(GetHtmlText(...)).bytes gives. UTF-8 is written as
+  // it is made, without the UTF-16 text in between.
+  void AppendHtmlBytes(std::string& aOut, TpsChunkElement* aFirst, TpsChunkElement* aLast,
+                       const AnsiString& aCursorText, bool aNumericCharRefs,
+                       const TpsCharacterEncoding& aEncoding) const;
   static WideString GetElementHtml(const TpsChunkElement* aElement, const AnsiString& aCursorText,
                                    bool aNumericCharRefs, const TpsCharacterEncoding& aEncoding);
   static AnsiString GetElementText(const TpsChunkElement* aElement, const AnsiString& aCursorText,

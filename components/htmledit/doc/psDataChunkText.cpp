@@ -284,6 +284,97 @@ WideString TpsDataChunk::GetHtmlText(TpsChunkElement* aFirst, TpsChunkElement* a
   return html;
 }
 
+namespace {
+
+// Text the writer takes as UTF-8 (a tag's, a comment's): valid bytes as
+// they stand; anything else as the UTF-16 text made of it encodes.
+void AppendUtf8Text(std::string& aOut, std::string_view aText) {
+  if (rtl::IsValidUtf8(aText))
+    aOut.append(aText);
+  else
+    aOut += rtl::WideToUtf8(rtl::Utf8ToWide(aText));
+}
+
+void AppendOtherHtmlUtf8(std::string& aOut, const TpsChunkElement* aElement, const AnsiString& aCursorText) {
+  switch (aElement->Kind) {
+    case ceTag:
+      if (TpsDataChunk::IsCustomTag(aElement))
+        AppendUtf8Text(aOut, aElement->Tag->CustomSource.Get());
+      else
+        AppendUtf8Text(aOut, aElement->Tag->GetText());
+      break;
+    case ceCursor:
+      AppendUtf8Text(aOut, aCursorText);
+      break;
+    case ceIgnore:
+      AppendUtf8Text(aOut, aElement->Content->GetText());
+      break;
+    default:
+      break;
+  }
+}
+
+// AppendCharacterHtml's choice, in UTF-8.
+void AppendCharacterHtmlUtf8(std::string& aOut, char32_t aCode, bool aFromEntity, bool aNumeric,
+                             const TpsCharacterEncoding& aEncoding) {
+  const TpsHtmlCodeTable& table = HtmlCodeTable();
+  const bool escaped = aCode <= 0xFFFF && table.IsAlwaysEscaped(static_cast<Integer>(aCode));
+  if (!escaped && !aFromEntity && aEncoding.CanEncode(aCode)) {
+    rtl::AppendUtf8(aOut, aCode);
+    return;
+  }
+  AnsiString entity;
+  if (aCode > 0xFFFF || !table.GetEntity(static_cast<Integer>(aCode), entity) || aNumeric) {
+    aOut += "&#";
+    aOut += rtl::IntToStr(static_cast<rtl::Int64>(aCode));
+    aOut += ';';
+    return;
+  }
+  // Each byte of the name is one unit of the UTF-16 text.
+  for (char c : entity) rtl::AppendUtf8(aOut, static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+void TpsDataChunk::AppendHtmlBytes(std::string& aOut, TpsChunkElement* aFirst, TpsChunkElement* aLast,
+                                   const AnsiString& aCursorText, bool aNumericCharRefs,
+                                   const TpsCharacterEncoding& aEncoding) const {
+  if (aEncoding.GetCodePage() != rtl::CP_UTF8) {
+    aOut += aEncoding.Encode(GetHtmlText(aFirst, aLast, aCursorText, aNumericCharRefs, aEncoding)).bytes;
+    return;
+  }
+  TpsChunkElement* first = aFirst ? aFirst : FFirst;
+  TpsChunkElement* last = aLast ? aLast : FLast;
+  signed char asItself[0x80];
+  std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
+  const TpsHtmlCodeTable& table = HtmlCodeTable();
+  for (const TpsChunkElement* e = first; e; e = e->Next) {
+    if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
+      signed char& plain = asItself[e->Char];
+      if (plain < 0) plain = !table.IsAlwaysEscaped(e->Char) && aEncoding.CanEncode(e->Char);
+      if (plain) {
+        aOut += static_cast<char>(e->Char);
+        if (e == last) break;
+        continue;
+      }
+    }
+    if (e->Kind == ceChar) {
+      char32_t code = e->Char;
+      bool fromEntity = e->FromEntity;
+      if (IsHighSurrogate(e->Char) && e != last && e->Next && e->Next->Kind == ceChar &&
+          IsLowSurrogate(e->Next->Char)) {
+        code = 0x10000 + ((e->Char - 0xD800) << 10) + (e->Next->Char - 0xDC00);
+        fromEntity = fromEntity || e->Next->FromEntity;
+        e = e->Next;
+      }
+      AppendCharacterHtmlUtf8(aOut, code, fromEntity, aNumericCharRefs, aEncoding);
+    } else {
+      AppendOtherHtmlUtf8(aOut, e, aCursorText);
+    }
+    if (e == last) break;
+  }
+}
+
 AnsiString TpsDataChunk::GetElementText(const TpsChunkElement* aElement, const AnsiString& aCursorText,
                                         bool aNumericCharRefs) {
   switch (aElement->Kind) {

@@ -163,6 +163,53 @@ TEST(ChunkTextOut, EncodingsRoundTrip) {
   }
 }
 
+// The bytes written straight for an encoding are the HTML text encoded,
+// whatever the characters, tags, caret and range; appended to what the
+// output holds already.
+TEST(ChunkTextOut, HtmlBytesAreTheEncodedHtmlText) {
+  const char* const fixtures[] = {
+      "&amp;",      "<p>a\\<b</p>",  "\u0416\u00e9\u0151", "\u00a0x\u00a0", "\xF0\x9F\x98\x80",
+      "<@cust>x</@cust>|", "a@M1@b#{c:<!-- c -->}{t:<!DOCTYPE html>}", "<b>x</b>|y", "",
+  };
+  const Integer codePages[] = {65001, 1252, 1251, 28592};
+  const auto check = [](const TpsDataChunk& aChunk, TpsChunkElement* aFirst, TpsChunkElement* aLast,
+                        const char* aCursor, bool aNumeric, Integer aCodePage, const std::string& aWhat) {
+    const TpsCharacterEncoding encoding = Encoding(aCodePage);
+    std::string bytes = "before";
+    aChunk.AppendHtmlBytes(bytes, aFirst, aLast, aCursor, aNumeric, encoding);
+    EXPECT_EQ(bytes, "before" + encoding.Encode(aChunk.GetHtmlText(aFirst, aLast, aCursor, aNumeric, encoding)).bytes)
+        << aWhat << " in " << aCodePage << (aNumeric ? ", numeric" : "");
+  };
+  for (const char* fixture : fixtures)
+    for (Integer codePage : codePages)
+      for (bool numeric : {false, true}) {
+        auto chunk = ReadFixture(fixture);
+        check(*chunk, nullptr, nullptr, "<!-- EDITING POSITION -->", numeric, codePage, fixture);
+        if (chunk->First() && chunk->First() != chunk->Last())
+          check(*chunk, chunk->First()->Next, chunk->Last()->Prev, "", numeric, codePage, fixture);
+      }
+  // Tag text that is no valid UTF-8 goes out as its UTF-16 reading
+  // encodes; a custom tag writes its source.
+  auto custom = ReadFixture("<@cust>x</@cust>");
+  custom->First()->Tag->CustomSource = "<my a=\"\xE9\xFF\">";
+  custom->Last()->Tag->CustomSource = "</my \xC3\xA9>";
+  check(*custom, nullptr, nullptr, "", false, 65001, "custom source");
+  check(*custom, nullptr, nullptr, "", false, 1252, "custom source");
+  // Random characters: pairs, lone halves of pairs, characters every
+  // encoding escapes.
+  const WideChar pool[] = {u'a', u' ', u'&', u'<', u'>', u'"', 0xA0, 0xE9, 0x416, 0x20AC,
+                           0xD83D, 0xDE00, 0xDC00, 0xD800, 0x9, u';'};
+  std::mt19937 random(11);
+  for (Integer codePage : codePages)
+    for (int round = 0; round < 40; ++round) {
+      WideString text;
+      for (int i = 0; i < 30; ++i) text += pool[random() % std::size(pool)];
+      TpsDataChunk chunk;
+      chunk.InsertTextAt(text, nullptr, true);
+      check(chunk, nullptr, nullptr, "", random() % 2, codePage, "random text");
+    }
+}
+
 TEST(ChunkTextOut, PlainCharactersSelectedAndDebug) {
   struct Case {
     const char* fixture;
