@@ -1060,3 +1060,73 @@ TEST(UserPages, DeleteTakesASelectedPictureAndNothingElse) {
   }
 }
 
+// Fault: a letter typed right after an undo took no undo step, and the
+// states the undo left to redo stayed: Ctrl+Z then took back the letter
+// with the step before it, and Ctrl+Y put back the undone text over the
+// letter. Whatever the user does after an undo (a letter, Enter,
+// Backspace, Delete, a paste) is a step of its own that Ctrl+Z takes back
+// alone, and nothing is left to redo until it is taken back.
+TEST(UserPages, WhatIsDoneAfterAnUndoIsAStepOfItsOwn) {
+  struct Case {
+    const char* name;
+    bool history;  // a step before the one undone: typing, then Enter (a line break here) and more typing
+    std::function<void(RealWindow&)> act;
+    const char* meant;  // the page after act
+  };
+  const auto key = [](int k) { return [k](RealWindow& w) { w.Input().Key(k); }; };
+  const Case cases[] = {
+      {"a letter", true, [](RealWindow& w) { w.Input().Type("q"); }, "<p>Pumps onq</p><p>Taps</p>"},
+      {"a letter on a page just opened", false, [](RealWindow& w) { w.Input().Type("q"); },
+       "<p>Pumpsq</p><p>Taps</p>"},
+      {"Enter", true, key(Qt::Key_Return), "<p>Pumps on<br></p><p>Taps</p>"},
+      {"Backspace", true, key(Qt::Key_Backspace), "<p>Pumps o</p><p>Taps</p>"},
+      {"Delete", true, key(Qt::Key_Delete), "<p>Pumps onTaps</p>"},
+      {"a paste", true,
+       [](RealWindow& w) {
+         QApplication::clipboard()->setText("Gate");
+         w.Input().Key(Qt::Key_V, Qt::ControlModifier);
+       },
+       "<p>Pumps onGate</p><p>Taps</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    const std::string page =
+        w.OpenPage("undo.htm", "<html><head><title>Undo</title></head><body><p>Pumps</p><p>Taps</p></body></html>");
+    w.ClickText("Pumps", true);
+    const auto expect = [&](const std::string& step, const char* meant) {
+      SCOPED_TRACE(step);
+      w.Shot(step);
+      w.ClickCommand(form->SaveAct);
+      ExpectSavedAs(w, page, meant);
+    };
+    // What the undo gives back: the page as it was before the step undone.
+    const char* undone = "<p>Pumps</p><p>Taps</p>";
+    if (c.history) {
+      w.Input().Type(" on");
+      w.Input().Key(Qt::Key_Return);
+      w.Input().Type("Valve");
+      expect("history", "<p>Pumps on<br>Valve</p><p>Taps</p>");
+      undone = "<p>Pumps on</p><p>Taps</p>";
+    } else {
+      w.Input().Type(" on");
+      expect("typed", "<p>Pumps on</p><p>Taps</p>");
+    }
+    w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+    expect("undone", undone);
+    c.act(w);
+    expect("acted", c.meant);
+    // Nothing is left to redo: the undone text stays away.
+    w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+    expect("redo-after-act", c.meant);
+    // Ctrl+Z takes back what was done after the undo, and only that.
+    w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+    expect("act-undone", undone);
+    w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+    expect("act-redone", c.meant);
+    w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+    expect("nothing-more-to-redo", c.meant);
+  }
+}

@@ -731,7 +731,12 @@ void TpsHTMLEditBase::InsertWideText(const WideString& aText, bool aFlag) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (aText.empty() || !RootWindow()) return;
   FCommandSnapshotCount = -1;
-  if (!CanUndo()) {
+  // Typing joins the step before it, except where nothing can be undone
+  // yet or where the list holds states after the present one (an undo or
+  // a redo showed one of them): joined there, the typing would leave those
+  // states to a redo that writes over it, and the next undo would take it
+  // back with the step before. The snapshot drops them and starts a step.
+  if (!CanUndo() || FUndoList.Current() + 1 < FUndoList.Count()) {
     SaveUndoState();
     FCommandSnapshotCount = FUndoList.Count();
   }

@@ -703,3 +703,72 @@ TEST(EditorUndo, EditsInBlocksFarApartUndoAndRedoExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text typed where an undo or a redo left the page is a step of its own:
+// the states there were to redo go, and one undo takes back the typing
+// alone, to the state the undo or redo gave. Typed on after that, it joins
+// its own step again.
+TEST(EditorUndo, TypingAfterAnUndoOrARedoIsAStepOfItsOwn) {
+  struct Row {
+    const char* Name;
+    std::function<void(TpsHTMLEdit*)> StepBack;  // leaves the page after command A
+  } rows[] = {
+      {"undo", [](TpsHTMLEdit* e) { e->Undo(); }},
+      {"redo",
+       [](TpsHTMLEdit* e) {
+         e->Undo();
+         e->Undo();
+         e->Redo();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString("<p>s<!-- EDITING POSITION --></p>", true, false);
+    const std::string loaded = f.Body();
+    f.Editor->InsertHTML("<i>A</i>", false);
+    const std::string a = f.Body();
+    f.Editor->InsertHTML("<i>B</i>", false);
+    ASSERT_NE(f.Body(), a);
+    row.StepBack(f.Editor);
+    ASSERT_EQ(f.Body(), a);
+    f.Editor->InsertText("q", false);
+    f.Editor->InsertText("r", false);
+    const std::string typed = f.Body();
+    EXPECT_NE(typed.find("qr"), std::string::npos) << typed;
+    EXPECT_FALSE(f.Editor->CanRedo()) << "the state with B is still there to redo";
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), typed);
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), a) << "the undo took back more than the typing";
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), loaded);
+    EXPECT_FALSE(f.Editor->CanUndo());
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), a);
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), typed);
+    EXPECT_FALSE(f.Editor->CanRedo());
+  }
+}
+
+// A command that changed nothing leaves its step on the list, as every
+// command does; the typing after it joins that step and takes no second
+// copy of the same page.
+TEST(EditorUndo, TypingAfterACommandThatChangedNothingTakesNoSecondStep) {
+  EditorOnForm f;
+  f.Editor->LoadFromString("<p><!-- EDITING POSITION -->s</p>", true, false);
+  f.Editor->InsertText("x", false);
+  ViewKey(f.Editor, htmlview::psmKeyHome);
+  ViewKey(f.Editor, htmlview::psmKeyBackspace);
+  const Integer steps = f.Editor->UndoList().Count();
+  f.Editor->InsertText("y", false);
+  EXPECT_EQ(f.Editor->UndoList().Count(), steps);
+  EXPECT_EQ(f.Body(), "<p>yxs</p>");
+  f.Editor->Undo();
+  EXPECT_EQ(f.Body(), "<p>xs</p>");
+}
+
+}  // namespace
