@@ -225,6 +225,45 @@ void AppendOtherHtml(WideString& aOut, const TpsChunkElement* aElement, const An
   }
 }
 
+// The writers' one walk from aFirst to aLast: a plain ASCII character that
+// goes out as itself, any other character (a surrogate pair joined into
+// one, written whole or as one reference), anything else. The UTF-16 and
+// the UTF-8 writer share it, so their texts cannot come apart.
+template <class Plain, class Character, class Other>
+void WalkHtml(const TpsChunkElement* aFirst, const TpsChunkElement* aLast, const TpsCharacterEncoding& aEncoding,
+              Plain&& aPlain, Character&& aCharacter, Other&& aOther) {
+  // Plain ASCII is most of a page: whether a character of it goes out as
+  // itself is asked once a call, when it first comes (-1 not asked yet).
+  signed char asItself[0x80];
+  std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
+  const TpsHtmlCodeTable& table = HtmlCodeTable();
+  for (const TpsChunkElement* e = aFirst; e; e = e->Next) {
+    if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
+      signed char& plain = asItself[e->Char];
+      if (plain < 0) plain = !table.IsAlwaysEscaped(e->Char) && aEncoding.CanEncode(e->Char);
+      if (plain) {
+        aPlain(static_cast<char>(e->Char));
+        if (e == aLast) break;
+        continue;
+      }
+    }
+    if (e->Kind == ceChar) {
+      char32_t code = e->Char;
+      bool fromEntity = e->FromEntity;
+      if (IsHighSurrogate(e->Char) && e != aLast && e->Next && e->Next->Kind == ceChar &&
+          IsLowSurrogate(e->Next->Char)) {
+        code = 0x10000 + ((e->Char - 0xD800) << 10) + (e->Next->Char - 0xDC00);
+        fromEntity = fromEntity || e->Next->FromEntity;
+        e = e->Next;
+      }
+      aCharacter(code, fromEntity);
+    } else {
+      aOther(e);
+    }
+    if (e == aLast) break;
+  }
+}
+
 }  // namespace
 
 WideString TpsDataChunk::GetElementHtml(const TpsChunkElement* aElement, const AnsiString& aCursorText,
@@ -250,37 +289,10 @@ WideString TpsDataChunk::GetHtmlText(TpsChunkElement* aFirst, TpsChunkElement* a
   }
   WideString html;
   html.reserve(std::max<size_t>(128, elements + elements / 8));
-  // Plain ASCII is most of a page: whether a character of it goes out as
-  // itself is asked once a call, when it first comes (-1 not asked yet).
-  signed char asItself[0x80];
-  std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
-  const TpsHtmlCodeTable& table = HtmlCodeTable();
-  for (const TpsChunkElement* e = first; e; e = e->Next) {
-    if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
-      signed char& plain = asItself[e->Char];
-      if (plain < 0) plain = !table.IsAlwaysEscaped(e->Char) && aEncoding.CanEncode(e->Char);
-      if (plain) {
-        html += e->Char;
-        if (e == last) break;
-        continue;
-      }
-    }
-    if (e->Kind == ceChar) {
-      char32_t code = e->Char;
-      bool fromEntity = e->FromEntity;
-      // A pair is one character: written whole or as one reference.
-      if (IsHighSurrogate(e->Char) && e != last && e->Next && e->Next->Kind == ceChar &&
-          IsLowSurrogate(e->Next->Char)) {
-        code = 0x10000 + ((e->Char - 0xD800) << 10) + (e->Next->Char - 0xDC00);
-        fromEntity = fromEntity || e->Next->FromEntity;
-        e = e->Next;
-      }
-      AppendCharacterHtml(html, code, fromEntity, aNumericCharRefs, aEncoding);
-    } else {
-      AppendOtherHtml(html, e, aCursorText);
-    }
-    if (e == last) break;
-  }
+  WalkHtml(
+      first, last, aEncoding, [&](char c) { html += static_cast<WideChar>(c); },
+      [&](char32_t aCode, bool aFromEntity) { AppendCharacterHtml(html, aCode, aFromEntity, aNumericCharRefs, aEncoding); },
+      [&](const TpsChunkElement* e) { AppendOtherHtml(html, e, aCursorText); });
   return html;
 }
 
@@ -345,34 +357,10 @@ void TpsDataChunk::AppendHtmlBytes(std::string& aOut, TpsChunkElement* aFirst, T
   }
   TpsChunkElement* first = aFirst ? aFirst : FFirst;
   TpsChunkElement* last = aLast ? aLast : FLast;
-  signed char asItself[0x80];
-  std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
-  const TpsHtmlCodeTable& table = HtmlCodeTable();
-  for (const TpsChunkElement* e = first; e; e = e->Next) {
-    if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
-      signed char& plain = asItself[e->Char];
-      if (plain < 0) plain = !table.IsAlwaysEscaped(e->Char) && aEncoding.CanEncode(e->Char);
-      if (plain) {
-        aOut += static_cast<char>(e->Char);
-        if (e == last) break;
-        continue;
-      }
-    }
-    if (e->Kind == ceChar) {
-      char32_t code = e->Char;
-      bool fromEntity = e->FromEntity;
-      if (IsHighSurrogate(e->Char) && e != last && e->Next && e->Next->Kind == ceChar &&
-          IsLowSurrogate(e->Next->Char)) {
-        code = 0x10000 + ((e->Char - 0xD800) << 10) + (e->Next->Char - 0xDC00);
-        fromEntity = fromEntity || e->Next->FromEntity;
-        e = e->Next;
-      }
-      AppendCharacterHtmlUtf8(aOut, code, fromEntity, aNumericCharRefs, aEncoding);
-    } else {
-      AppendOtherHtmlUtf8(aOut, e, aCursorText);
-    }
-    if (e == last) break;
-  }
+  WalkHtml(
+      first, last, aEncoding, [&](char c) { aOut += c; },
+      [&](char32_t aCode, bool aFromEntity) { AppendCharacterHtmlUtf8(aOut, aCode, aFromEntity, aNumericCharRefs, aEncoding); },
+      [&](const TpsChunkElement* e) { AppendOtherHtmlUtf8(aOut, e, aCursorText); });
 }
 
 AnsiString TpsDataChunk::GetElementText(const TpsChunkElement* aElement, const AnsiString& aCursorText,
