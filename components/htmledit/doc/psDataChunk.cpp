@@ -52,6 +52,8 @@ size_t gSmartTagSlotsUsed = 1;
 // a long paragraph nearly every step of a walk missed the cache.
 class TpsElementPool {
  public:
+  TpsElementPool() { ReserveArea(); }
+
   void* Take() {
     std::lock_guard<std::mutex> lock(FLock);
     return TakeLocked();
@@ -116,7 +118,6 @@ class TpsElementPool {
   };
   static constexpr uintptr_t kBlockBytes = TpsElementLink::kBlockBytes;
   static constexpr size_t kSlots = kBlockBytes / sizeof(Slot);
-  static_assert(kSlots <= size_t{1} << TpsElementLink::kSlotBits, "a slot's number does not fit its link");
   static constexpr size_t kHeaderSlots = (sizeof(BlockHeader) + sizeof(Slot) - 1) / sizeof(Slot);
   static constexpr size_t kWords = (kSlots + 63) / 64;
   static constexpr size_t kNone = SIZE_MAX;
@@ -177,25 +178,40 @@ class TpsElementPool {
   static constexpr uintptr_t kRegionBytes = 2 * 1024 * 1024;
   static constexpr size_t kBlocksPerRegion = kRegionBytes / kBlockBytes;
 
-  Slot* NewBlockMemory() {
-    if (FRegionBlocksLeft == 0) {
-      FRegion = static_cast<std::byte*>(std::aligned_alloc(kRegionBytes, kRegionBytes));
-      if (!FRegion) throw std::bad_alloc();
-      // Only advice: without huge pages the region is taken 4 KB at a time.
-      madvise(FRegion, kRegionBytes, MADV_HUGEPAGE);
-      FRegionBlocksLeft = kBlocksPerRegion;
+  // The blocks' address space is reserved whole and up front (it costs no
+  // memory until a region is made usable), so that block n always stands
+  // n blocks after the first and a link converts by arithmetic alone. Where
+  // the process may not reserve all that links can address, it takes the
+  // largest stretch it can; a page needing more then fails as a failed
+  // allocation would.
+  void ReserveArea() {
+    for (size_t bytes = TpsElementLink::kMaxBlocks * kBlockBytes; bytes >= 16 * kRegionBytes; bytes /= 2) {
+      void* area = mmap(nullptr, bytes + kRegionBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (area == MAP_FAILED) continue;
+      const auto start = reinterpret_cast<uintptr_t>(area);
+      const uintptr_t aligned = (start + kRegionBytes - 1) & ~(kRegionBytes - 1);
+      gElementArea = reinterpret_cast<std::byte*>(aligned);
+      FAreaBlocks = bytes / kBlockBytes;
+      return;
     }
-    auto* slots = reinterpret_cast<Slot*>(FRegion + (kBlocksPerRegion - FRegionBlocksLeft) * kBlockBytes);
-    --FRegionBlocksLeft;
-    return slots;
+    throw std::bad_alloc();
+  }
+
+  Slot* NewBlockMemory(size_t aIndex) {
+    std::byte* block = gElementArea + aIndex * kBlockBytes;
+    if (aIndex % kBlocksPerRegion == 0) {
+      if (mprotect(block, kRegionBytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
+      // Only advice: without huge pages the region is taken 4 KB at a time.
+      madvise(block, kRegionBytes, MADV_HUGEPAGE);
+    }
+    return reinterpret_cast<Slot*>(block);
   }
 
   size_t AddBlock() {
     const size_t index = FBlocks.size();
-    if (index >= TpsElementLink::kMaxBlocks) throw std::bad_alloc();
-    Slot* slots = NewBlockMemory();
+    if (index >= FAreaBlocks) throw std::bad_alloc();
+    Slot* slots = NewBlockMemory(index);
     new (slots) BlockHeader{static_cast<uint32_t>(index)};
-    gElementBlocks[index].store(reinterpret_cast<std::byte*>(slots), std::memory_order_relaxed);
     Block& b = FBlocks.emplace_back();
     b.Slots = slots;
     for (size_t slot = kHeaderSlots; slot < kSlots; ++slot) b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
@@ -210,8 +226,7 @@ class TpsElementPool {
   std::vector<uint64_t> FHasFree;  // a set bit is a block with a free slot
   size_t FCursorBlock = SIZE_MAX;
   size_t FCursorSlot = 0;
-  std::byte* FRegion = nullptr;  // the region blocks are cut from
-  size_t FRegionBlocksLeft = 0;
+  size_t FAreaBlocks = 0;  // how many blocks the reserved area holds
 };
 
 TpsElementPool& ElementPool() {
@@ -223,7 +238,7 @@ TpsElementPool& ElementPool() {
 }  // namespace
 
 #if PS_ELEMENT_POOL
-std::atomic<std::byte*> gElementBlocks[TpsElementLink::kMaxBlocks];
+std::byte* gElementArea = nullptr;
 #endif
 
 uint64_t SelectionMarkSerial() { return gSelectionMarks.load(std::memory_order_relaxed); }

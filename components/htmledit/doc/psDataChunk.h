@@ -145,11 +145,14 @@ void NoteElementMarked();
 struct TpsChunkElement;
 
 #if PS_ELEMENT_POOL
-// Elements live in the pool's blocks (psDataChunk.cpp), so a link to one is
-// its block's number and its slot in 32 bits instead of a 64-bit address: a
-// page holds an element per character, and two links each are a third of
-// every record. Reads and writes convert from and to the element's address,
-// so a link is used as the pointer it stands for.
+// Elements live in the pool's blocks (psDataChunk.cpp), all in one reserved
+// stretch of address space, so a link to one is its distance from the
+// stretch's start in 8-byte steps: 32 bits instead of a 64-bit address (a
+// page holds an element per character, and two links each were a third of
+// every record). Reads and writes convert from and to the element's
+// address, so a link is used as the pointer it stands for. The conversion
+// is one scaled add: a walk along the list is a chain of dependent loads,
+// and a longer conversion in that chain made every walk slower.
 class TpsElementLink {
  public:
   TpsElementLink() = default;
@@ -162,11 +165,11 @@ class TpsElementLink {
   operator TpsChunkElement*() const { return Decode(FRef); }
   TpsChunkElement* operator->() const { return Decode(FRef); }
 
-  // A block's slots, a power of two in bytes and aligned to it; its first
-  // slot holds its number.
+  // A block's slots, a power of two in bytes; its first slot is never an
+  // element, so that no link to an element is 0.
   static constexpr uintptr_t kBlockBytes = 128 * 1024;
-  static constexpr unsigned kSlotBits = 13;
-  static constexpr size_t kMaxBlocks = size_t{1} << (32 - kSlotBits);
+  static constexpr unsigned kStepShift = 3;
+  static constexpr size_t kMaxBlocks = (uint64_t{1} << (32 + kStepShift)) / kBlockBytes;
 
  private:
   static uint32_t Encode(TpsChunkElement* aElement);
@@ -175,9 +178,10 @@ class TpsElementLink {
   uint32_t FRef = 0;  // 0 is no element: slot 0 of a block is its header
 };
 
-// Where each block of the pool starts, by its number; filled before any of
-// its slots is handed out.
-extern std::atomic<std::byte*> gElementBlocks[TpsElementLink::kMaxBlocks];
+// Where block 0 starts; block n follows n * kBlockBytes later. Set once,
+// when the pool is made, before any element exists. Every element's address
+// lies a multiple of 8 bytes after it.
+extern std::byte* gElementArea;
 #else
 // Under AddressSanitizer each element is an allocation of its own (so that
 // a use after free is found), and a link is its address.
@@ -234,18 +238,18 @@ struct TpsChunkElement {
 static_assert(sizeof(TpsChunkElement) <= (PS_ELEMENT_POOL ? 24 : 32), "a node-list element has grown");
 
 #if PS_ELEMENT_POOL
+static_assert(alignof(TpsChunkElement) >= size_t{1} << TpsElementLink::kStepShift,
+              "an element's distance from the area's start is no whole number of steps");
+
 inline uint32_t TpsElementLink::Encode(TpsChunkElement* aElement) {
   if (!aElement) return 0;
-  const auto address = reinterpret_cast<uintptr_t>(aElement);
-  const uintptr_t base = address & ~(kBlockBytes - 1);
-  const auto block = *reinterpret_cast<const uint32_t*>(base);
-  return block << kSlotBits | static_cast<uint32_t>((address - base) / sizeof(TpsChunkElement));
+  return static_cast<uint32_t>(static_cast<uintptr_t>(reinterpret_cast<std::byte*>(aElement) - gElementArea) >>
+                               kStepShift);
 }
 
 inline TpsChunkElement* TpsElementLink::Decode(uint32_t aRef) {
   if (!aRef) return nullptr;
-  std::byte* base = gElementBlocks[aRef >> kSlotBits].load(std::memory_order_relaxed);
-  return reinterpret_cast<TpsChunkElement*>(base + (aRef & ((1u << kSlotBits) - 1)) * sizeof(TpsChunkElement));
+  return reinterpret_cast<TpsChunkElement*>(gElementArea + (uintptr_t{aRef} << kStepShift));
 }
 #endif
 

@@ -2,8 +2,10 @@
 // focus stack and the block navigation, each case one fixture line in and
 // one out, with Check() after every operation.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -269,6 +271,39 @@ TEST(ChunkLinks, LinksReachElementsInEveryBlockBothWays) {
   EXPECT_EQ(chunk.First()->Prev, nullptr);
   EXPECT_EQ(chunk.Last()->Next, nullptr);
 }
+
+#if PS_ELEMENT_POOL && !defined(__SANITIZE_THREAD__)
+// Elements' links count from the start of one stretch of address space the
+// pool reserves whole. A process held to less address space than that (a
+// user's ulimit -v) still reads a long page: the pool takes what it may.
+// (The thread checker maps far more than any such limit allows.)
+TEST(ChunkLinks, AProcessHeldToLessAddressSpaceStillLinksItsElements) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto heldAndRead = [] {
+    long sizeKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) sizeKiB = std::atol(line.c_str() + 7);
+    // Room for what a few hundred thousand elements take, far from the
+    // tens of gigabytes links could reach.
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlim_t held = static_cast<rlim_t>(sizeKiB) * 1024 + (rlim_t{3} << 30);
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > held) limit.rlim_cur = held;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+    constexpr int kCount = 400000;  // some 70 blocks
+    TpsDataChunk chunk;
+    for (int i = 0; i < kCount; ++i) chunk.AddElement(NewCharacterElement(static_cast<WideChar>(u'a' + i % 26)));
+    chunk.Check();
+    int forwards = 0, backwards = 0;
+    for (TpsChunkElement* e = chunk.First(); e; e = e->Next, ++forwards)
+      if (e->Char != static_cast<WideChar>(u'a' + forwards % 26)) std::_Exit(3);
+    for (TpsChunkElement* e = chunk.Last(); e; e = e->Prev) ++backwards;
+    std::_Exit(forwards == kCount && backwards == kCount ? 0 : 4);
+  };
+  EXPECT_EXIT(heldAndRead(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(ChunkLinks, PrimitivesKeepTheList) {
   struct Case {
