@@ -1004,3 +1004,183 @@ TEST(VisualFidelity, APageThatStylesNothingIsSpacedAsTheEngineSpacesIt) {
     EXPECT_NEAR(shown[i].left() - shown[i - 1].left(), b.Left - a.Left, 5);
   }
 }
+
+// Fault: a first row whose cell joins columns (colspan) gave the table one
+// column where that cell stood: the cells of the rows below were laid out
+// over each other and across the page, where a browser takes the columns'
+// widths from those rows.
+TEST(VisualFidelity, AJoiningCellInTheFirstRowLeavesTheColumnsToTheRowsBelow) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "joined-first.htm",
+      "<html><head><style>body { font-family: 'Times New Roman' }</style></head><body>"
+      "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><tr><td colspan=\"2\">Levels</td>"
+      "<td width=\"100\">Heat</td></tr><tr><td width=\"80\">Flow</td><td width=\"120\">Pressure</td>"
+      "<td>Load</td></tr></table></body></html>");
+  w.Shot("opened");
+  const QImage shot = EditorWithoutCaret(w);
+  struct Word {
+    const char* Text;
+    const char* Cell;
+  } const words[] = {{"Levels", "TR0/TD0"}, {"Heat", "TR0/TD1"}, {"Flow", "TR1/TD0"},
+                     {"Pressure", "TR1/TD1"}, {"Load", "TR1/TD2"}};
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+  const QRect levels = w.TextRectInEditor("Levels");
+  ASSERT_FALSE(levels.isNull());
+  for (const Word& word : words) {
+    SCOPED_TRACE(word.Text);
+    const QRect r = w.TextRectInEditor(word.Text);
+    ASSERT_FALSE(r.isNull());
+    const std::string cell = std::string("BODY/TABLE0/TBODY0/") + word.Cell;
+    ASSERT_TRUE(engine.count(cell) && engine.count("BODY/TABLE0/TBODY0/TR0/TD0"));
+    // Each word at its cell's left, as far from the first cell's as in the
+    // engine.
+    EXPECT_NEAR(r.left() - levels.left(), engine.at(cell).Left - engine.at("BODY/TABLE0/TBODY0/TR0/TD0").Left, 4)
+        << "the cell stands elsewhere than in the engine";
+  }
+  // The last column as wide as the engine's: the last cell's right frame
+  // as far from the first cell's words as in the engine.
+  const QRect load = w.TextRectInEditor("Load");
+  const int right = DarkColumnFrom(shot, load, load.right() + 1, 1);
+  ASSERT_GE(right, 0) << "no frame right of the last cell";
+  EXPECT_NEAR(right - levels.left(),
+              engine.at("BODY/TABLE0/TBODY0/TR1/TD2").Right() - engine.at("BODY/TABLE0/TBODY0/TR0/TD0").Left, 6)
+      << "the columns' widths";
+}
+
+// Fault: a cell lower than its row showed its words at the top, where a
+// browser centres them (a cell's own alignment when the page names none)
+// or puts them where "valign" or "vertical-align" says, a row's "valign"
+// for the cells that name none.
+TEST(VisualFidelity, ACellsWordsStandWhereItsVerticalAlignmentPutsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "valign.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"><style>body { font-family: 'Times New Roman' } .down { vertical-align: bottom }</style></head>"
+      "<body><table border=\"1\" width=\"600\"><tr><td><span>Tall</span><br>cell<br>of<br>four</td>"
+      "<td><span>Middle</span></td><td valign=\"top\"><span>Upper</span></td>"
+      "<td valign=\"bottom\"><span>Lower</span></td><td class=\"down\" valign=\"top\"><span>Styled</span></td></tr>"
+      "<tr valign=\"bottom\"><td><span>Two</span><br>lines</td><td><span>Rowwise</span></td>"
+      "<td valign=\"middle\"><span>Itself</span></td></tr></table></body></html>");
+  w.Shot("opened");
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page, EditorWithoutCaret(w).width());
+  struct Word {
+    const char* Text;
+    const char* Span;
+    const char* Top;  // the word at the top of the same row
+    const char* TopSpan;
+  } const words[] = {
+      {"Middle", "TR0/TD1/SPAN0", "Tall", "TR0/TD0/SPAN0"},  {"Upper", "TR0/TD2/SPAN0", "Tall", "TR0/TD0/SPAN0"},
+      {"Lower", "TR0/TD3/SPAN0", "Tall", "TR0/TD0/SPAN0"},   {"Styled", "TR0/TD4/SPAN0", "Tall", "TR0/TD0/SPAN0"},
+      {"Rowwise", "TR1/TD1/SPAN0", "Two", "TR1/TD0/SPAN0"}, {"Itself", "TR1/TD2/SPAN0", "Two", "TR1/TD0/SPAN0"},
+  };
+  for (const Word& word : words) {
+    SCOPED_TRACE(word.Text);
+    const QRect r = w.TextRectInEditor(word.Text), top = w.TextRectInEditor(word.Top);
+    ASSERT_FALSE(r.isNull());
+    ASSERT_FALSE(top.isNull());
+    const std::string span = std::string("BODY/TABLE0/TBODY0/") + word.Span;
+    const std::string topSpan = std::string("BODY/TABLE0/TBODY0/") + word.TopSpan;
+    ASSERT_TRUE(engine.count(span) && engine.count(topSpan));
+    EXPECT_NEAR(r.top() - top.top(), engine.at(span).Top - engine.at(topSpan).Top, 3)
+        << "the word stands elsewhere in its cell than in the engine";
+  }
+}
+
+namespace {
+
+// The dark pixels of the bullet left of a list's words, within the words'
+// rows and the 30 pixels before them; null when there are none.
+QRect BulletLeftOf(const QImage& shot, const QRect& words) {
+  QRect box;
+  for (int y = words.top(); y <= words.bottom(); ++y)
+    for (int x = std::max(0, words.left() - 30); x < words.left() - 2; ++x)
+      if (qGray(shot.pixel(x, y)) < 0x80) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+}  // namespace
+
+// Fault: a list inside a list item was drawn with a disc, where a browser
+// draws a circle (a square one level further in), and it stood with a
+// paragraph's space above and below it, where a browser leaves none.
+TEST(VisualFidelity, NestedListsAreMarkedAndSpacedAsTheEngineShowsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "nested-lists.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p><span>Before</span></p>"
+      "<ul><li><span>Pumps</span><ul><li><span>Inlet</span><ul><li><span>Valve</span></li></ul></li>"
+      "<li><span>Outlet</span></li></ul></li><li><span>Tanks</span></li></ul><p><span>After</span></p>"
+      "</body></html>");
+  w.Shot("opened");
+  const QImage shot = EditorWithoutCaret(w);
+  struct Piece {
+    const char* Text;
+    const char* Box;
+    const char* Bullet;  // "disc", "circle", "square" or none
+  } const pieces[] = {{"Before", "BODY/P0/SPAN0", nullptr},
+                      {"Pumps", "BODY/UL0/LI0/SPAN0", "disc"},
+                      {"Inlet", "BODY/UL0/LI0/UL0/LI0/SPAN0", "circle"},
+                      {"Valve", "BODY/UL0/LI0/UL0/LI0/UL0/LI0/SPAN0", "square"},
+                      {"Outlet", "BODY/UL0/LI0/UL0/LI1/SPAN0", "circle"},
+                      {"Tanks", "BODY/UL0/LI1/SPAN0", "disc"},
+                      {"After", "BODY/P1/SPAN0", nullptr}};
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+  std::vector<QRect> shown;
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(p.Text);
+    shown.push_back(w.TextRectInEditor(p.Text));
+    ASSERT_FALSE(shown.back().isNull());
+    ASSERT_TRUE(engine.count(p.Box)) << p.Box;
+    if (!p.Bullet) continue;
+    const QRect bullet = BulletLeftOf(shot, shown.back());
+    ASSERT_FALSE(bullet.isNull()) << "no bullet";
+    const bool centreDark = qGray(shot.pixel(bullet.center())) < 0x80;
+    const bool cornerDark = qGray(shot.pixel(bullet.topLeft())) < 0x80;
+    const std::string kind = !centreDark ? "circle" : cornerDark ? "square" : "disc";
+    EXPECT_EQ(kind, p.Bullet) << "the engine marks this level otherwise";
+  }
+  // From each piece to the next, down and across, as far as in the engine.
+  for (size_t i = 1; i < std::size(pieces); ++i) {
+    SCOPED_TRACE(std::string(pieces[i - 1].Text) + " to " + pieces[i].Text);
+    const EngineBox& a = engine.at(pieces[i - 1].Box);
+    const EngineBox& b = engine.at(pieces[i].Box);
+    EXPECT_NEAR(shown[i].center().y() - shown[i - 1].center().y(), (b.Top + b.Height / 2) - (a.Top + a.Height / 2), 5);
+    EXPECT_NEAR(shown[i].left() - shown[i - 1].left(), b.Left - a.Left, 5);
+  }
+}
+
+// Fault: a paragraph written after the page's end ("</html>", as typed in
+// the HTML view) is shown by a browser at the end of the body, and so
+// served, but the visual view did not draw it.
+TEST(VisualFidelity, AParagraphWrittenAfterThePagesEndIsDrawnAsTheEngineShowsIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "after-end.htm", "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+                       "<p><span>Inside the body</span></p></body></html>\r\n<p><span>Written after the end</span></p>\r\n");
+  w.Shot("opened");
+  const QRect inside = w.TextRectInEditor("Inside the body");
+  const QRect after = w.TextRectInEditor("Written after the end");
+  ASSERT_FALSE(inside.isNull());
+  ASSERT_FALSE(after.isNull()) << "the paragraph after the page's end is not drawn";
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page, EditorWithoutCaret(w).width());
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0") && engine.count("BODY/P1/SPAN0"));
+  EXPECT_NEAR(after.top() - inside.top(), engine.at("BODY/P1/SPAN0").Top - engine.at("BODY/P0/SPAN0").Top, 3);
+  EXPECT_EQ(after.left(), inside.left());
+  // Saved after an edit, the page still shows both, in that order.
+  w.ClickText("Inside the body", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const std::string saved = Slurp(page);
+  const size_t insideAt = saved.find("Inside the body now"), afterAt = saved.find("Written after the end");
+  ASSERT_NE(insideAt, std::string::npos) << saved;
+  ASSERT_NE(afterAt, std::string::npos) << saved;
+  EXPECT_LT(insideAt, afterAt) << saved;
+  EXPECT_LT(afterAt, saved.find("</body>")) << saved;
+}

@@ -16,6 +16,35 @@ bool Precedes(const TpsChunkElement* aFirst, const TpsChunkElement* aSecond) {
   return false;
 }
 
+// The last element after aBodyEnd that a browser shows in the body: text
+// and the body's own elements, not blanks, comments and the like, the
+// page's parts (html, head, body) nor what a head holds. nullptr when
+// there is none.
+TpsChunkElement* LastShownAfterBody(TpsChunkElement* aBodyEnd) {
+  TpsChunkElement* last = nullptr;
+  bool inHead = false;
+  for (TpsChunkElement* e = aBodyEnd->Next; e; e = e->Next) {
+    const Byte code = TpsDataChunk::TagCodeOf(e);
+    if (code == TAG_HEAD) {
+      inHead = e->Tag->GetTagType() == ttOpening;
+      continue;
+    }
+    if (inHead) continue;
+    bool shown = false;
+    switch (e->Kind) {
+      case ceChar: shown = e->Char != u' ' && e->Char != u'\t' && e->Char != u'\r' && e->Char != u'\n'; break;
+      case ceTag:
+        shown = code != TAG_HTML && code != TAG_BODY && code != TAG_TITLE && code != TAG_STYLE && code != TAG_META &&
+                code != TAG_LINK;
+        break;
+      case ceNode: shown = true; break;
+      default: break;
+    }
+    if (shown) last = e;
+  }
+  return last;
+}
+
 const TpsCharacterEncoding& Utf8Encoding() {
   static const TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
   return encoding;
@@ -190,6 +219,26 @@ void TpsDocument::BuildSkeleton() {
     const bool htmlClose = c.FindTag(TAG_HTML, ttClosing, nullptr, true) != nullptr;
     if (!htmlOpen) c.PrependTag(MakeTag("<html>"));
     if (!htmlClose) c.AddTag(MakeTag("</html>"));
+    // A paragraph written after "</body>" or "</html>" is shown by a
+    // browser at the body's end, and so served: the body ends after the
+    // last such piece, and the page's end after the body's, so the view
+    // shows it too and the page is saved as a browser reads it.
+    if (TpsChunkElement* close = c.FindTag(TAG_BODY, ttClosing, nullptr, false)) {
+      if (TpsChunkElement* lastShown = LastShownAfterBody(close)) {
+        bool pageEndMoved = false;
+        for (TpsChunkElement* e = close->Next; e && e != lastShown;) {
+          TpsChunkElement* next = e->Next;
+          if (TpsDataChunk::IsTag(e, TAG_HTML, ttClosing)) {
+            c.RemoveElement(e, true);
+            pageEndMoved = true;
+          }
+          e = next;
+        }
+        c.RemoveElement(close, true);
+        TpsChunkElement* bodyEnd = c.InsertTag(MakeTag("</body>"), lastShown, true);
+        if (pageEndMoved) c.InsertTag(MakeTag("</html>"), bodyEnd, true);
+      }
+    }
   }
   TpsChunkElement* bodyOpen = FChunk->FindTag(TAG_BODY, ttOpening, nullptr, true);
   TpsChunkElement* bodyClose = FChunk->FindTag(TAG_BODY, ttClosing, nullptr, false);

@@ -84,7 +84,8 @@ class TpsColumnWidthList {
   void Add(Integer aWidth, Byte aWidthType) { FEntries.push_back({aWidth, aWidthType}); }
   // One entry per cell of the table's first row (none without rows).
   void LoadFromTableAccess(TpsTableDataAccess& aAccess);
-  // The first table of the list.
+  // The first table of the list, one entry per column its first row
+  // stands in (TpsTableDataAccess::LoadLayoutColumnWidths).
   void LoadFromTable(TpsDataChunk& aChunk);
   Integer Count() const { return static_cast<Integer>(FEntries.size()); }
   // Index arguments outside the list raise EListError.

@@ -1,6 +1,8 @@
 #include "htmledit/doc/psTableAccess.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "htmledit/doc/psContainers.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -227,6 +229,68 @@ void TpsTableDataAccess::LoadColumnWidths(TpsColumnWidthList& aList) {
   }
 }
 
+void TpsTableDataAccess::LoadLayoutColumnWidths(TpsColumnWidthList& aList) {
+  aList.Clear();
+  if (FRows.empty()) return;
+  const auto widthOf = [](const TpsChunkElement* aCellTag) {
+    const Integer value = aCellTag->Tag->GetWidth();
+    if (value < 0) return TpsTableColumnWidth{-value, cwtPercent};
+    if (value > 0) return TpsTableColumnWidth{value, cwtPixels};
+    return TpsTableColumnWidth{};
+  };
+  struct Joining {
+    size_t First, Span;
+    TpsTableColumnWidth Width;
+  };
+  std::vector<TpsTableColumnWidth> widths;
+  // Columns under a joining cell of the first row that no row has given a
+  // width yet.
+  std::vector<bool> open;
+  std::vector<Joining> joining;
+  TpsTableRowDataAccess& first = FRows[0];
+  for (Integer c = 0; c < first.GetCellCount(); ++c) {
+    const TpsChunkElement* tag = first.GetCell(c).StartTag;
+    const size_t span = static_cast<size_t>(CellColumnSpan(*tag->Tag));
+    if (span == 1) {
+      widths.push_back(widthOf(tag));
+      open.push_back(false);
+      continue;
+    }
+    joining.push_back({widths.size(), span, widthOf(tag)});
+    widths.resize(widths.size() + span);
+    open.resize(open.size() + span, true);
+  }
+  for (size_t r = 1; r < FRows.size() && std::find(open.begin(), open.end(), true) != open.end(); ++r) {
+    TpsTableRowDataAccess& row = FRows[r];
+    size_t column = 0;
+    for (Integer c = 0; c < row.GetCellCount() && column < widths.size(); ++c) {
+      const TpsChunkElement* tag = row.GetCell(c).StartTag;
+      const size_t span = static_cast<size_t>(CellColumnSpan(*tag->Tag));
+      if (span == 1 && open[column]) {
+        const TpsTableColumnWidth width = widthOf(tag);
+        if (width.Kind != cwtUnspecified) {
+          widths[column] = width;
+          open[column] = false;
+        }
+      }
+      column += span;
+    }
+  }
+  for (const Joining& j : joining) {
+    if (j.Width.Kind == cwtUnspecified) continue;
+    bool allOpen = true;
+    for (size_t k = j.First; k < j.First + j.Span; ++k) allOpen = allOpen && open[k];
+    if (!allOpen) continue;
+    const Integer span = static_cast<Integer>(j.Span);
+    for (size_t k = j.First; k < j.First + j.Span; ++k) {
+      // The last takes what the division leaves.
+      const Integer share = k + 1 < j.First + j.Span ? j.Width.Value / span : j.Width.Value - (span - 1) * (j.Width.Value / span);
+      widths[k] = {share, j.Width.Kind};
+    }
+  }
+  for (const TpsTableColumnWidth& w : widths) aList.Add(w.Value, w.Kind);
+}
+
 void TpsTableDataAccess::ResizeColumn(Integer aColumn, Integer aDelta, Integer aTableWidth) {
   TpsColumnWidthList widths;
   LoadColumnWidths(widths);
@@ -299,13 +363,19 @@ AnsiString TpsTableDataAccess::GetTableStyle() const {
 
 void TpsColumnWidthList::LoadFromTableAccess(TpsTableDataAccess& aAccess) { aAccess.LoadColumnWidths(*this); }
 
+Integer CellColumnSpan(const TpsHtmlTag& aCellTag) {
+  Integer span = 1;
+  if (!aCellTag.GetAttributeAsInteger("colspan", span)) return 1;
+  return std::clamp<Integer>(span, 1, 1000);
+}
+
 void TpsColumnWidthList::LoadFromTable(TpsDataChunk& aChunk) {
   Clear();
   TpsChunkElement* start = aChunk.FindTag(TAG_TABLE, ttOpening, nullptr, true);
   TpsChunkElement* end = start ? aChunk.FindPartnerTag(start, nullptr) : nullptr;
   if (!end) return;
   TpsTableDataAccess access(&aChunk, start, end, nullptr, false);
-  LoadFromTableAccess(access);
+  access.LoadLayoutColumnWidths(*this);
 }
 
 }  // namespace htmldoc

@@ -35,6 +35,10 @@ class TpsTableRowDataAccess {
   std::vector<TpsTableCellDataAccess> FCells;
 };
 
+// The columns a cell's "colspan" joins: 1 when it names none or no
+// number; a browser reads 0 and less as 1 and joins at most 1000.
+Integer CellColumnSpan(const TpsHtmlTag& aCellTag);
+
 // A width of the first row: its value (a percentage as a positive number)
 // and its kind (cwtPixels, cwtPercent, cwtUnspecified).
 struct TpsTableColumnWidth {
@@ -81,6 +85,13 @@ class TpsTableDataAccess {
 
   // The widths of the first row's cells.
   void LoadColumnWidths(TpsColumnWidthList& aList);
+  // The widths of the table's columns as a layout needs them: one entry
+  // per column the first row's cells stand in, a cell that joins columns
+  // counting for each. A joined column takes the width of the first cell
+  // of its own (joining nothing) that a later row puts there; where no
+  // row gives any of a joining cell's columns a width, they share the
+  // joining cell's.
+  void LoadLayoutColumnWidths(TpsColumnWidthList& aList);
 
  private:
   void InsertRow(bool aBelow);

@@ -5,10 +5,12 @@
 
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
+#include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psPropertyGroups.h"
 #include "htmledit/view/psTextNode.h"
+#include "rtl/Strings.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
 
@@ -264,6 +266,32 @@ AnsiString TpsBlockNode::GetStyleValueText(Integer aAttributeId) {
       if (htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId)) return a->GetAsString();
   }
   return {};
+}
+
+AnsiString TpsBlockNode::GetUnknownDeclarationValue(const AnsiString& aName) {
+  htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
+  if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return {};
+  htmldoc::TpsHtmlTag* tag = GetBlockTag();
+  for (Integer id : {tag->GetStyleAttributeId(), tag->GetClassStyleId(), tag->GetTagStyleId()}) {
+    if (id < 0) continue;
+    if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
+      for (const auto& [name, value] : style->UnknownDeclarations())
+        if (rtl::SameText(name, aName)) return value;
+  }
+  return {};
+}
+
+const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttributeId) {
+  htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
+  if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return nullptr;
+  htmldoc::TpsHtmlTag* tag = GetBlockTag();
+  for (Integer id : {tag->GetStyleAttributeId(), tag->GetClassStyleId(), tag->GetTagStyleId()}) {
+    if (id < 0) continue;
+    if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
+      if (const htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId))
+        if (a->Origin != htmldoc::soBuiltIn && a->Origin != htmldoc::soApplication) return a;
+  }
+  return nullptr;
 }
 
 AnsiString TpsBlockNode::GetInlineStyleText() {

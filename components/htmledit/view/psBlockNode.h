@@ -65,6 +65,16 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   std::unique_ptr<htmldoc::TpsDataChunk> SplitBlockChunk(htmldoc::TpsDataChunk& aChunk);
   Byte GetTextAlign();
   AnsiString GetStyleValueText(Integer aAttributeId);
+  // The value of a declaration the style code has no attribute for (kept
+  // as written, "vertical-align"), from the tag's style attribute, its
+  // class or its tag's rule, the first that names it; empty when none.
+  AnsiString GetUnknownDeclarationValue(const AnsiString& aName);
+  // The attribute the page's own rules give the tag (its style attribute,
+  // its class or its tag's rule, the first that sets it): the page's style
+  // element, the sheets it links to and the user's changes, not the
+  // editor's built-in rules nor the program's sheet, which stand in for a
+  // browser's defaults. nullptr when the page sets none.
+  const htmldoc::TpsCSSAttribute* GetPageAttribute(Integer aAttributeId);
   AnsiString GetInlineStyleText();
   void LoadBackgroundColor();
   // The url of the cascaded background-image, its picture from the image

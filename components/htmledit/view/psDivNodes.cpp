@@ -336,6 +336,26 @@ void TpsListNode::HandleMessage(TpsMessage& m) {
   TpsDivNode::HandleMessage(m);
 }
 
+void TpsListNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
+  TpsDivNode::LoadBoxMetrics(aMargins, aBorders, aPadding);
+  if (!aMargins || ListsAround(this) == 0) return;
+  if (!GetPageAttribute(htmldoc::CSS_MARGIN_TOP)) {
+    InsetTop -= MarginTop;
+    MarginTop = 0;
+  }
+  if (!GetPageAttribute(htmldoc::CSS_MARGIN_BOTTOM)) {
+    InsetBottom -= MarginBottom;
+    MarginBottom = 0;
+  }
+}
+
+Integer TpsListNode::ListsAround(const TpsWindow* aNode) {
+  Integer lists = 0;
+  for (const TpsWindow* w = aNode ? aNode->GetParent() : nullptr; w; w = w->GetParent())
+    lists += dynamic_cast<const TpsListNode*>(w) ? 1 : 0;
+  return lists;
+}
+
 Integer TpsListNode::GetItemNumber(TpsWindow* aList, TpsWindow* aItem) {
   Integer n = 0;
   for (TpsWindow* c : aList->ChildList()) {

@@ -87,6 +87,13 @@ class TpsListNode : public TpsDivNode {
  public:
   using TpsDivNode::TpsDivNode;
   void HandleMessage(TpsMessage& aMessage) override;
+  // A list inside a list stands without the space above and below that
+  // the editor's sheets give a list, as a browser sets it; the page's own
+  // margins hold.
+  void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
+
+  // The lists around aNode (aNode itself left out).
+  static Integer ListsAround(const TpsWindow* aNode);
 
   // Over the children that answer "is a list item".
   static Integer GetItemNumber(TpsWindow* aList, TpsWindow* aItem);

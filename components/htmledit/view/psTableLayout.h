@@ -50,12 +50,13 @@ struct TpsColumnBounds {
 class TpsTableColumns {
  public:
   Integer CellSpacing = kDefaultCellSpacing;
-  // Widths of the first row's cells, loaded at each pass.
+  // Widths of the columns the first row's cells stand in (a joining cell
+  // counts for each column it joins), loaded at each pass.
   htmldoc::TpsColumnWidthList ColumnWidths;
   // Per column, the largest extra width nested content asked for in the
   // current pass (pixel entries).
   htmldoc::TpsColumnWidthList ExtraWidths;
-  // One pair per column of the first row, relative to the row.
+  // One pair per column, relative to the row.
   std::vector<TpsColumnBounds> Positions;
   // Set for the passes after the first.
   bool UseStoredPositions = false;

@@ -7,8 +7,10 @@
 
 #include "htmledit/doc/psHtmlTag.h"
 #include "htmledit/doc/psStyleSheets.h"
+#include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psTextNode.h"
+#include "rtl/Strings.h"
 
 namespace htmlview {
 
@@ -380,8 +382,13 @@ void TpsTableRowNode::UpdateHeight() {
   Integer tallest = 0;
   for (TpsWindow* c : ChildList())
     if (!c->WindowFlags.GetFlag(wfFloating)) tallest = std::max(tallest, c->Height);
-  for (TpsWindow* c : ChildList())
-    if (!c->WindowFlags.GetFlag(wfFloating) && c->Height != tallest) c->SetSize(-1, tallest);
+  for (TpsWindow* c : ChildList()) {
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (auto* cell = dynamic_cast<TpsTableCellNode*>(c))
+      cell->AlignContent(tallest);
+    else if (c->Height != tallest)
+      c->SetSize(-1, tallest);
+  }
   const Integer height = tallest + InsetTop + InsetBottom;
   if (height != Height) SetSize(-1, height);
 }
@@ -547,6 +554,26 @@ void TpsTableRowNode::QueueResizeTransaction() {
   }
 }
 
+std::optional<TpsCellAlignment> ParseCellAlignment(const AnsiString& aValue) {
+  const AnsiString value = rtl::LowerCase(rtl::Trim(aValue));
+  if (value == "top" || value == "text-top" || value == "baseline") return TpsCellAlignment::Top;
+  if (value == "middle" || value == "center") return TpsCellAlignment::Middle;
+  if (value == "bottom" || value == "text-bottom") return TpsCellAlignment::Bottom;
+  return std::nullopt;
+}
+
+namespace {
+
+// The node's own "vertical-align", over its "valign" as a browser ranks a
+// sheet's rule over the attribute.
+std::optional<TpsCellAlignment> OwnCellAlignment(TpsDivNode& aNode) {
+  if (auto align = ParseCellAlignment(aNode.GetUnknownDeclarationValue("vertical-align"))) return align;
+  if (!aNode.OpeningTag || !TpsDataChunk::IsTagElement(aNode.OpeningTag)) return std::nullopt;
+  return ParseCellAlignment(aNode.OpeningTag->Tag->GetAttribute("valign"));
+}
+
+}  // namespace
+
 // --- TpsTableCellNode ---
 
 TpsTableCellNode::TpsTableCellNode(TpsWindow* aParent) : TpsDivNode(aParent) { ContainsFloats = true; }
@@ -580,12 +607,44 @@ Integer TpsTableCellNode::GetColumn() const {
 }
 
 Integer TpsTableCellNode::ColumnSpan() const {
-  Integer span = 1;
-  if (!OpeningTag || !TpsDataChunk::IsTagElement(OpeningTag) ||
-      !OpeningTag->Tag->GetAttributeAsInteger("colspan", span))
-    return 1;
-  // A browser reads 0 and less as 1, and joins at most 1000 columns.
-  return std::clamp<Integer>(span, 1, 1000);
+  if (!OpeningTag || !TpsDataChunk::IsTagElement(OpeningTag)) return 1;
+  return htmldoc::CellColumnSpan(*OpeningTag->Tag);
+}
+
+void TpsTableCellNode::LayoutChunk(TpsDataChunk& aChunk) {
+  FContentHeight = -1;
+  FContentShift = 0;
+  TpsDivNode::LayoutChunk(aChunk);
+}
+
+TpsCellAlignment TpsTableCellNode::VerticalAlignment() {
+  if (auto align = OwnCellAlignment(*this)) return *align;
+  // A cell defers to its row, and a row to the table's body, which
+  // centres.
+  if (TpsTableRowNode* row = GetRow())
+    if (auto align = OwnCellAlignment(*row)) return *align;
+  return TpsCellAlignment::Middle;
+}
+
+void TpsTableCellNode::AlignContent(Integer aHeight) {
+  if (FContentHeight < 0) FContentHeight = Height;
+  Integer shift = 0;
+  switch (VerticalAlignment()) {
+    case TpsCellAlignment::Top: break;
+    case TpsCellAlignment::Middle: shift = (aHeight - FContentHeight) / 2; break;
+    case TpsCellAlignment::Bottom: shift = aHeight - FContentHeight; break;
+  }
+  shift = std::max<Integer>(shift, 0);
+  if (const Integer by = shift - FContentShift; by != 0) {
+    for (TpsWindow* c : ChildList())
+      if (!c->WindowFlags.GetFlag(wfFloating)) c->SetPosition(c->Left, c->Top + by);
+    // Floats keep the root's coordinates: the cell's own move with it.
+    if (TpsWindow* root = GetRoot(); root && root != this)
+      for (TpsWindow* f : root->FloatingWindows())
+        if (OwnsFloat(f)) f->SetPosition(f->Left, f->Top + by);
+    FContentShift = shift;
+  }
+  if (Height != aHeight) SetSize(-1, aHeight);
 }
 
 void TpsTableCellNode::InitFromTag(TpsChunkElement* aElement) {

@@ -7,6 +7,7 @@
 // right edge, so that a boundary can be dragged; the drag ends in an
 // editing transaction that rewrites the width attributes.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "htmledit/view/psDivNodes.h"
@@ -18,6 +19,12 @@ namespace htmlview {
 
 class TpsTableRowNode;
 class TpsTableCellNode;
+
+enum class TpsCellAlignment { Top, Middle, Bottom };
+// A "vertical-align" or "valign" value as a cell's content follows it
+// ("baseline" stands at the top, as a row's first lines share their
+// baseline there); nullopt for none or one that defers to the row.
+std::optional<TpsCellAlignment> ParseCellAlignment(const AnsiString& aValue);
 
 class TpsTableNode : public TpsDivNode {
  public:
@@ -140,6 +147,8 @@ class TpsTableCellNode : public TpsDivNode {
 
   void HandleMessage(TpsMessage& aMessage) override;
   void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
+  // Its content starts at the top again, as it is built anew.
+  void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
   bool RequestWidth(Integer aWidth) override;
   bool IsTableCell() override { return true; }
@@ -152,8 +161,21 @@ class TpsTableCellNode : public TpsDivNode {
   Integer GetColumn() const;
   // The columns its "colspan" joins, 1 when it names none or no number.
   Integer ColumnSpan() const;
+  // Where its content stands in a row taller than it: its own
+  // "vertical-align" (or "valign"), else its row's, else the middle.
+  TpsCellAlignment VerticalAlignment();
+  // Takes the row's height aHeight and moves its content (and the floats
+  // in it) down by what the alignment leaves above it; called again, it
+  // moves it from where it stands.
+  void AlignContent(Integer aHeight);
 
   bool LastCell = false;
+
+ private:
+  // The height its content gave it (-1 until the row aligns it), and how
+  // far the content stands below the top.
+  Integer FContentHeight = -1;
+  Integer FContentShift = 0;
 };
 
 class TpsTableDataNode : public TpsTableCellNode {

@@ -1075,9 +1075,16 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
     const AnsiString number = std::to_string(TpsListNode::GetItemNumber(list, item)) + ".";
     marker.assign(number.begin(), number.end());
   } else {
-    const htmldoc::TpsCSSAttributeList* css = StyleStack->GetAttributes();
-    const Integer type = CascadedEnum(css, htmldoc::CSS_LIST_STYLE_TYPE, 0);
-    marker = type == 3 ? u"n" : u"l";
+    // The page's own type for the item or its list; else a browser's: a
+    // disc, a circle in a list inside another, a square deeper in.
+    const htmldoc::TpsCSSAttribute* given = nullptr;
+    for (TpsWindow* w : {item, list})
+      if (auto* block = dynamic_cast<TpsBlockNode*>(w); block && !given)
+        given = block->GetPageAttribute(htmldoc::CSS_LIST_STYLE_TYPE);
+    const Integer type = given ? static_cast<const htmldoc::TpsCSSIntegerAttribute*>(given)->Value()
+                               : std::min<Integer>(TpsListNode::ListsAround(list) + 1, 3);
+    // The symbol font's filled square, open circle and filled disc.
+    marker = type == 3 ? u"n" : type == 2 ? u"\u00A1" : u"l";
     aCanvas.SetFontName("WINGDINGS");
     aCanvas.SetFontHeight(fontHeight > 0 ? fontHeight - 2 : fontHeight + 2);
   }
@@ -1129,10 +1136,12 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
       aCanvas.GetBrush()->SetColor(color);
       aCanvas.GetBrush()->SetStyle(vcl::bsSolid);
       aCanvas.GetPen()->SetColor(color);
-      if (marker == u"n")
+      if (marker == u"n") {
         aCanvas.FillBounds(left, top, left + side - 1, top + side - 1);
-      else
+      } else {
+        if (marker != u"l") aCanvas.GetBrush()->SetStyle(vcl::bsClear);
         aCanvas.Ellipse(left, top, left + side - 1, top + side - 1);
+      }
     }
   }
   aCanvas.SetFontName(fontName);

@@ -66,6 +66,15 @@ TEST(DocumentSkeleton, BuiltFromWhatIsThere) {
        "<?xml version=\"1.0\" ?=\"?\"><!doctype html=\"html\"><html><head></body><ul><li>x</ol></head><body></p><ul>"
        "</body></html>",
        "</head>", "</html>"},
+      // mended: what follows the body's end and a browser shows in the
+      // body goes into it, the ends of the body and the page after it
+      {"<html><body><p>x</p></body></html><p>y</p>", "<html><head></head><body><p>x</p><p>y</p></body></html>",
+       "</head>", "</html>"},
+      {"<html><body>x</body>y</html>", "<html><head></head><body>xy</body></html>", "</head>", "</html>"},
+      {"<html><body>x</body></html><b>y</b> ", "<html><head></head><body>x<b>y</b></body></html> ", "</head>",
+       "</html>"},
+      // blanks and a head after it stay where they are
+      {"<html><body>x</body></html> ", "<html><head></head><body>x</body></html> ", "</head>", "</html>"},
       // a body that begins or ends the whole list: that side names nothing
       {"<body>x</body><html><head></head></html>", "<body>x</body><html><head></head></html>", "nil", "<html>"},
       {"<html><head></head></html><body>x</body>", "<html><head></head></html><body>x</body>", "</html>", "nil"},

@@ -187,6 +187,63 @@ TEST(TableAccess, ColumnWidthListFromATable) {
   EXPECT_EQ(widths.Count(), 0);
 }
 
+// A cell of the first row that joins columns stands for each of them: the
+// columns take their widths from the rows below, the first cell of a
+// column's own there that gives one; where no row gives any, they share
+// the joining cell's width. "u" is a column without a width, "NNpx" and
+// "NN%" the others.
+TEST(TableAccess, ColumnWidthsForALayoutCountTheColumnsAJoiningCellStandsIn) {
+  struct Case {
+    const char* Name;
+    const char* Rows;
+    const char* Widths;
+  } const cases[] = {
+      {"no joining cell", "<tr><td width=\"40\">a</td><td>b</td></tr>", "40px u"},
+      {"widths from the row below",
+       "<tr><td colspan=\"2\">a</td><td width=\"100\">b</td></tr>"
+       "<tr><td width=\"80\">c</td><td width=\"120\">d</td><td>e</td></tr>",
+       "80px 120px 100px"},
+      {"percentages from the row below",
+       "<tr><td colspan=\"2\">a</td></tr><tr><td width=\"25%\">c</td><td width=\"75%\">d</td></tr>",
+       "25% 75%"},
+      {"a later row gives what the next one lacks",
+       "<tr><td colspan=\"3\">a</td></tr><tr><td>b</td><td width=\"30\">c</td><td>d</td></tr>"
+       "<tr><td width=\"10\">e</td><td width=\"99\">f</td><td>g</td></tr>",
+       "10px 30px u"},
+      {"a joining cell below stands for no column of its own",
+       "<tr><td colspan=\"2\">a</td></tr><tr><td colspan=\"2\" width=\"50\">b</td></tr>"
+       "<tr><td>c</td><td width=\"70\">d</td></tr>",
+       "u 70px"},
+      {"nothing below: the joining cell's width shared",
+       "<tr><td colspan=\"3\" width=\"200\">a</td><td width=\"10\">b</td></tr><tr><td>c</td></tr>",
+       "66px 66px 68px 10px"},
+      {"nothing below: a percentage shared", "<tr><td colspan=\"2\" width=\"50%\">a</td><td>b</td></tr>",
+       "25% 25% u"},
+      {"no widths anywhere", "<tr><td colspan=\"2\">a</td></tr><tr><td>c</td><td>d</td></tr>", "u u"},
+      {"a span that is no number joins nothing", "<tr><td colspan=\"x\">a</td><td colspan=\"0\">b</td></tr>",
+       "u u"},
+      {"a ragged row below reaches no further", "<tr><td colspan=\"2\">a</td></tr><tr><td width=\"5\">c</td></tr>",
+       "5px u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto chunk = ReadFixture(std::string("<p>x</p><table>") + c.Rows + "</table>");
+    TpsColumnWidthList widths;
+    widths.LoadFromTable(*chunk);
+    std::string text;
+    for (Integer i = 0; i < widths.Count(); ++i) {
+      if (i > 0) text += " ";
+      switch (widths.GetWidthType(i)) {
+        case cwtPixels: text += std::to_string(widths.GetWidth(i)) + "px"; break;
+        case cwtPercent: text += std::to_string(widths.GetWidth(i)) + "%"; break;
+        default: text += "u"; break;
+      }
+    }
+    EXPECT_EQ(text, c.Widths);
+    EXPECT_NO_THROW(chunk->Check());
+  }
+}
+
 TEST(CursorMoves, ToTheStart) {
   struct Case {
     const char* before;

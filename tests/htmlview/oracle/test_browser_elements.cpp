@@ -370,3 +370,208 @@ TEST(BrowserElements, APresMarginsStandWhereABrowserLeavesThem) {
     }
   }
 }
+
+namespace {
+
+// Our tables without the editor's virtual borders, whose one-pixel frames
+// a browser does not draw.
+class BorderlessTableHost : public FakeHost {
+ public:
+  const TpsVirtualBorders* VirtualBorders() override { return &Borders; }
+  TpsVirtualBorders Borders;
+};
+
+// A page of tables laid out by our view, virtual borders off, on the mono
+// font's metrics, aEditorCss read as the program's own sheet (beneath the
+// page's rules); and by the browser, given aCss alone.
+struct PlainSide {
+  PlainSide(const std::string& aBody, const std::string& aCss, const std::string& aEditorCss = "",
+            Integer aWidth = 480)
+      : Fake(aWidth, 2000, vcl::TFakeMetrics{kMonoAdvance, 18, 5}), Manager(&Host.Canvas) {
+    RegisterTableNodeClasses();
+    Host.Borders.Enabled = false;
+    Host.Options["ClientWidth"] = aWidth;
+    Host.Options["ClientHeight"] = 2000;
+    Host.Canvas.SetHandle(&Fake);
+    Host.Canvas.SetViewRect({0, 0, aWidth - 1, 1999});
+    if (!aEditorCss.empty())
+      htmldoc::testing::LoadCss(Host.Sheet, aEditorCss, htmldoc::cssErrorAll, htmldoc::soApplication);
+    if (!aCss.empty()) htmldoc::testing::LoadCss(Host.Sheet, aCss);
+    auto chunk = ParsePage("<html><body>" + aBody + "</body></html>", Host.Events);
+    auto root = NewWindow<TpsBodyNode>(&Host);
+    Body = root.get();
+    Manager.SetRootWindow(std::move(root));
+    Body->LayoutChunk(*chunk);
+    Rest = std::move(chunk);
+    const std::filesystem::path file = ElementsFolder() / "plain.html";
+    // A page without a DOCTYPE: the browser's tables take none of the
+    // body's font unless told.
+    std::ofstream(file) << "<html><head><style>" << kBrowserStyle
+                        << " table { font: 20px 'Liberation Mono'; line-height: 23px } " << aCss
+                        << "</style></head><body>" << aBody << "</body></html>";
+    Browser = BrowserBoxes(file, aWidth);
+  }
+  ~PlainSide() { Manager.SetRootWindow(nullptr); }
+
+  BorderlessTableHost Host;
+  vcl::TFakeMetricsCanvas Fake;
+  TpsWindowManager Manager;
+  TpsBodyNode* Body = nullptr;
+  std::unique_ptr<htmldoc::TpsDataChunk> Rest;
+  std::map<std::string, Box> Browser;
+};
+
+// The cells of the first table under aNode, row by row.
+void CollectCellRows(TpsWindow* aNode, std::vector<std::vector<TpsTableCellNode*>>& aRows) {
+  for (TpsWindow* c : aNode->ChildList()) {
+    if (dynamic_cast<TpsTableRowNode*>(c)) {
+      aRows.emplace_back();
+      for (TpsWindow* cell : c->ChildList())
+        if (auto* tc = dynamic_cast<TpsTableCellNode*>(cell)) aRows.back().push_back(tc);
+    } else if (!dynamic_cast<TpsTableCellNode*>(c)) {
+      CollectCellRows(c, aRows);
+    }
+  }
+}
+
+// The box of the line item whose word starts with aFirst's two letters:
+// its left, its line's top, aLetters letters wide, the line's height.
+Box WordBox(TpsWindow* aNode, const char16_t* aFirst, Integer aLetters) {
+  if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) {
+    const Box b = InlineBox(line, aFirst, aLetters);
+    if (b.Width >= 0) return b;
+  }
+  for (TpsWindow* c : aNode->ChildList()) {
+    const Box b = WordBox(c, aFirst, aLetters);
+    if (b.Width >= 0) return b;
+  }
+  return Box{-1, -1, -1, -1};
+}
+
+}  // namespace
+
+// A first row whose cell joins columns: the columns take their widths
+// from the rows below and every cell stands where a browser puts it (the
+// view read one column where the joining cell stood, and the cells below
+// it overlapped).
+TEST(BrowserElements, AJoiningCellInTheFirstRowLeavesTheColumnsToTheRowsBelow) {
+  RequireMonoFont();
+  struct Case {
+    const char* Name;
+    std::string Table;
+  } cases[] = {
+      {"pixel widths below",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td colspan=\"2\">Levels</td><td width=\"100\">c</td></tr>"
+       "<tr><td width=\"80\">a</td><td width=\"120\">b</td><td>d</td></tr></table>"},
+      {"percentages below",
+       "<table width=\"480\" cellspacing=\"2\" cellpadding=\"1\"><tr><td colspan=\"2\">Levels</td></tr>"
+       "<tr><td width=\"25%\">a</td><td width=\"75%\">b</td></tr></table>"},
+      {"no widths",
+       "<table width=\"400\" cellspacing=\"2\" cellpadding=\"1\"><tr><td colspan=\"2\">Levels</td></tr>"
+       "<tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"},
+      {"the joining cell last",
+       "<table cellspacing=\"4\" cellpadding=\"1\"><tr><td width=\"60\">a</td><td colspan=\"2\">Levels</td></tr>"
+       "<tr><td>b</td><td width=\"90\">c</td><td width=\"70\">d</td></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PlainSide side(c.Table, "");
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<std::vector<TpsTableCellNode*>> rows;
+    CollectCellRows(side.Body, rows);
+    ASSERT_GE(rows.size(), 2u);
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t i = 0; i < rows[r].size(); ++i)
+        ExpectSameBox("BODY/TABLE0/TBODY0/TR" + std::to_string(r) + "/TD" + std::to_string(i),
+                      BorderBox(rows[r][i]), side.Browser);
+  }
+}
+
+// A cell lower than its row: its content in the middle (a cell's own
+// alignment when the page names none), at the top or the bottom as its
+// "valign" or "vertical-align" says, the style over the attribute, a
+// row's alignment for the cells that name none, as a browser stands it.
+TEST(BrowserElements, ACellsContentStandsWhereItsVerticalAlignmentPutsIt) {
+  RequireMonoFont();
+  const std::string css = ".up { vertical-align: top } .down { vertical-align: bottom }";
+  const std::string table =
+      "<table width=\"470\" cellspacing=\"2\" cellpadding=\"1\"><tr><td>Tall<br>cell<br>of<br>four</td>"
+      "<td><span>Mid</span></td><td valign=\"top\"><span>Top</span></td><td valign=\"bottom\"><span>Low</span></td>"
+      "<td valign=\"bottom\" style=\"vertical-align: top\"><span>Sty</span></td></tr>"
+      "<tr valign=\"bottom\"><td>Two<br>rows</td><td><span>Row</span></td><td valign=\"middle\"><span>Own</span></td>"
+      "<td class=\"up\"><span>Cla</span></td><td class=\"down\" valign=\"top\"><span>Dcl</span></td></tr></table>";
+  PlainSide side(table, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  struct Word {
+    const char16_t* First;
+    const char* Path;
+  } const words[] = {
+      {u"Mi", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0"}, {u"To", "BODY/TABLE0/TBODY0/TR0/TD2/SPAN0"},
+      {u"Lo", "BODY/TABLE0/TBODY0/TR0/TD3/SPAN0"}, {u"St", "BODY/TABLE0/TBODY0/TR0/TD4/SPAN0"},
+      {u"Ro", "BODY/TABLE0/TBODY0/TR1/TD1/SPAN0"}, {u"Ow", "BODY/TABLE0/TBODY0/TR1/TD2/SPAN0"},
+      {u"Cl", "BODY/TABLE0/TBODY0/TR1/TD3/SPAN0"}, {u"Dc", "BODY/TABLE0/TBODY0/TR1/TD4/SPAN0"},
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.Path);
+    const Box ours = WordBox(side.Body, w.First, 3);
+    ASSERT_GE(ours.Width, 0) << "no such word";
+    ASSERT_TRUE(side.Browser.count(w.Path));
+    EXPECT_NEAR(ours.Top, side.Browser.at(w.Path).Top, 1);
+  }
+  // The rows and cells themselves stand where the browser's do.
+  std::vector<std::vector<TpsTableCellNode*>> rows;
+  CollectCellRows(side.Body, rows);
+  ASSERT_EQ(rows.size(), 2u);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const Box cell = BorderBox(rows[r][0]);
+    const std::string path = "BODY/TABLE0/TBODY0/TR" + std::to_string(r) + "/TD0";
+    ASSERT_TRUE(side.Browser.count(path));
+    EXPECT_NEAR(cell.Top, side.Browser.at(path).Top, 1) << path;
+    EXPECT_NEAR(cell.Height, side.Browser.at(path).Height, 1) << path;
+  }
+}
+
+// Lists inside list items: no space of the editor's list margins above or
+// below them, as a browser gives them none (its default margins of a list
+// are the program sheet's here), while the page's own margins hold.
+TEST(BrowserElements, AListInsideAListItemStandsWithoutTheListsMargins) {
+  RequireMonoFont();
+  const std::string editorCss =
+      "ul { margin-top: 20px; margin-bottom: 20px; margin-left: 40px } ol { margin-top: 20px; margin-bottom: 20px; "
+      "margin-left: 40px } li { margin: 0 }";
+  struct Case {
+    const char* Name;
+    std::string Css;
+  } cases[] = {
+      {"the browser's own", ""},
+      {"the page's own", ".spaced { margin-top: 6px; margin-bottom: 9px }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string body =
+        "<p><span>Before</span></p><ul><li><span>One</span><ul class=\"spaced\"><li><span>Two</span>"
+        "<ol><li><span>Three</span></li></ol></li><li><span>Four</span></li></ul></li><li><span>Five</span>"
+        "</li></ul><p><span>After</span></p>";
+    PlainSide side(body, c.Css, editorCss);
+      ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    struct Word {
+      const char16_t* First;
+      Integer Letters;
+      const char* Path;
+    } const words[] = {
+        {u"Be", 6, "BODY/P0/SPAN0"},
+        {u"On", 3, "BODY/UL0/LI0/SPAN0"},
+        {u"Tw", 3, "BODY/UL0/LI0/UL0/LI0/SPAN0"},
+        {u"Th", 5, "BODY/UL0/LI0/UL0/LI0/OL0/LI0/SPAN0"},
+        {u"Fo", 4, "BODY/UL0/LI0/UL0/LI1/SPAN0"},
+        {u"Fi", 4, "BODY/UL0/LI1/SPAN0"},
+        {u"Af", 5, "BODY/P1/SPAN0"},
+    };
+    for (const Word& w : words) {
+      SCOPED_TRACE(w.Path);
+      const Box ours = WordBox(side.Body, w.First, w.Letters);
+      ASSERT_GE(ours.Width, 0) << "no such word";
+      ExpectSameBox(w.Path, ours, side.Browser);
+    }
+  }
+}
