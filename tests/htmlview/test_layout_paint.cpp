@@ -412,7 +412,8 @@ TEST(LayoutPaint, BulletsAreShapesInTheirMeasuredBox) {
     const char* Rows;
   } cases[] = {
       {"a disc for the default type", "disc", ".......|..###..|.#####.|.#####.|.#####.|..###..|......."},
-      {"a disc for circle too", "circle", ".......|..###..|.#####.|.#####.|.#####.|..###..|......."},
+      // An open circle, as a browser draws the type.
+      {"a circle", "circle", ".......|..###..|.#...#.|.#...#.|.#...#.|..###..|......."},
       {"a square", "square", ".......|.#####.|.#####.|.#####.|.#####.|.#####.|......."},
   };
   for (const Case& c : cases) {
