@@ -152,6 +152,57 @@ TEST(TableLayout, TableWidth) {
   }
 }
 
+// A column given in pixels is that wide inside its cells' padding and
+// borders: a cell lacking some asks for it, and the next pass widens its
+// column and the table by it.
+TEST(TableLayout, APixelColumnHoldsItsWidthInsideTheCellsInsets) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Integer, Byte>> widths;
+    Integer column, span;
+    bool tableHasWidth;
+    Integer ownInsets, cellWidth, expected;
+  };
+  const std::vector<Case> cases{
+      {"padding 1 and a border of 1 on each side", {{80, cwtPixels}, {120, cwtPixels}}, 1, 1, false, 4, 122, 2},
+      {"padding 1 alone: the 2 pixels the table gave suffice", {{80, cwtPixels}, {120, cwtPixels}}, 0, 1, false, 2, 82,
+       0},
+      {"no padding: a cell wider than it needs asks nothing", {{80, cwtPixels}}, 0, 1, false, 0, 82, 0},
+      {"a wide padding", {{80, cwtPixels}}, 0, 1, false, 2 * 6 + 2, 82, 12},
+      {"a table with a width of its own shares its width instead", {{80, cwtPixels}}, 0, 1, true, 4, 82, 0},
+      {"a column without a width among them", {{80, cwtPixels}, {0, cwtUnspecified}}, 0, 1, false, 4, 82, 0},
+      {"percentages", {{40, cwtPercent}, {60, cwtPercent}}, 0, 1, false, 4, 82, 0},
+      {"a joining cell", {{80, cwtPixels}, {120, cwtPixels}}, 0, 2, false, 4, 204, 0},
+      {"collapsed borders", {{80, cwtPixels}}, 0, 1, false, -1, 82, 0},
+      {"a column the first row has none for", {{80, cwtPixels}}, 1, 1, false, 4, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TpsTableColumns columns = Columns(c.widths, 2);
+    EXPECT_EQ(columns.ColumnShortfall(c.column, c.span, c.tableHasWidth, c.ownInsets, c.cellWidth), c.expected);
+  }
+  // Two columns of 80 and 120 with framed, padded cells: the first pass
+  // gives them 82 and 122, the second 84 and 124, as a browser sizes them.
+  TpsTableColumns columns = Columns({{80, cwtPixels}, {120, cwtPixels}}, 2);
+  const Integer given = columns.AdjustWidth(600, 0, 0, 2);
+  EXPECT_EQ(given, 2 + 2 * 3 + 200 + 2 * 2);
+  const Integer row = given - 2 - 2 * 2;
+  for (Integer i = 0; i < 2; ++i) {
+    const TpsColumnBounds b = columns.GetColumnBounds(i, 2, row);
+    columns.RecordExtraWidth(i, columns.ColumnShortfall(i, 1, false, 4, b.Right - b.Left + 1));
+  }
+  EXPECT_TRUE(columns.EndPass());
+  columns.BeginPass();
+  EXPECT_EQ(columns.AdjustWidth(600, 0, 0, 2), given + 4);
+  EXPECT_EQ(columns.GetColumnBounds(0, 2, row + 4), (TpsColumnBounds{0, 83}));
+  EXPECT_EQ(columns.GetColumnBounds(1, 2, row + 4), (TpsColumnBounds{86, 209}));
+  for (Integer i = 0; i < 2; ++i) {
+    const TpsColumnBounds b = columns.GetColumnBounds(i, 2, row + 4);
+    columns.RecordExtraWidth(i, columns.ColumnShortfall(i, 1, false, 4, b.Right - b.Left + 1));
+  }
+  EXPECT_FALSE(columns.EndPass());
+}
+
 TEST(TableLayout, ANestedTableWidensItsColumnInASecondPass) {
   TpsTableColumns columns = Columns({{0, cwtUnspecified}, {0, cwtUnspecified}, {0, cwtUnspecified}});
   for (Integer i = 0; i < 3; ++i) columns.GetColumnBounds(i, 3, 300);
@@ -375,13 +426,43 @@ TEST(TableLayout, CellPaddingFromTheTable) {
     NodePtr cell = NewWindow<TpsDocumentNode>(nullptr);
     cell->Padding = {1, 2, 3, 4};
     cell->BorderStyle = 4;
+    for (Integer& style : cell->BorderSides.Styles) style = 4;
     cell->BorderLeft = cell->BorderTop = cell->BorderRight = cell->BorderBottom = 1;
     TpsCellBoxFacts facts;
     facts.TagStyleSetsPadding = c.tagStyleSetsPadding;
     facts.TablePadding = c.tablePadding;
-    ApplyCellBoxRules(*cell, facts, TpsVirtualBorders{});
+    // The page's own padding and borders, as a browser sizes the column.
+    EXPECT_EQ(ApplyCellBoxRules(*cell, facts, TpsVirtualBorders{}), c.expected.l + c.expected.r + 2);
     EXPECT_EQ(Paddings(*cell), c.expected);
     EXPECT_EQ(Insets(*cell), (Box{c.expected.l + 1, c.expected.t + 1, c.expected.r + 1, c.expected.b + 1}));
+  }
+}
+
+// The padding and borders a cell's page gives it, which a browser sizes
+// its column by: virtual borders are the editor's and take no part.
+TEST(TableLayout, ACellsOwnInsetsLeaveVirtualBordersOut) {
+  struct Case {
+    const char* name;
+    Integer style;  // of every side
+    Box borders;
+    bool collapse;
+    Integer expected;
+  };
+  for (const Case& c : std::vector<Case>{{"no border: virtual ones drawn, none counted", 1, {0, 0, 0, 0}, false, 2},
+                                         {"the page's own borders", 4, {1, 1, 1, 1}, false, 4},
+                                         {"a thick left border only", 4, {3, 0, 0, 0}, false, 5},
+                                         {"collapsed borders are shared, not known", 4, {1, 1, 1, 1}, true, -1}}) {
+    SCOPED_TRACE(c.name);
+    NodePtr cell = NewWindow<TpsDocumentNode>(nullptr);
+    cell->Padding = {1, 1, 1, 1};
+    cell->BorderStyle = c.style;
+    for (Integer& style : cell->BorderSides.Styles) style = c.style;
+    std::tie(cell->BorderLeft, cell->BorderTop, cell->BorderRight, cell->BorderBottom) =
+        std::tuple(c.borders.l, c.borders.t, c.borders.r, c.borders.b);
+    TpsCellBoxFacts facts;
+    facts.Collapse = c.collapse;
+    EXPECT_EQ(ApplyCellBoxRules(*cell, facts, TpsVirtualBorders{}), c.expected);
+    if (!c.collapse) EXPECT_GE(cell->BorderLeft, 1) << "the cell shows a border";
   }
 }
 

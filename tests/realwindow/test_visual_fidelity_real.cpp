@@ -1008,7 +1008,9 @@ TEST(VisualFidelity, APageThatStylesNothingIsSpacedAsTheEngineSpacesIt) {
 // Fault: a first row whose cell joins columns (colspan) gave the table one
 // column where that cell stood: the cells of the rows below were laid out
 // over each other and across the page, where a browser takes the columns'
-// widths from those rows.
+// widths from those rows. And a framed cell of a column given in pixels
+// was 2 pixels narrower than a browser makes it, its width taken to hold
+// the cell's padding and borders.
 TEST(VisualFidelity, AJoiningCellInTheFirstRowLeavesTheColumnsToTheRowsBelow) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -1039,14 +1041,21 @@ TEST(VisualFidelity, AJoiningCellInTheFirstRowLeavesTheColumnsToTheRowsBelow) {
     EXPECT_NEAR(r.left() - levels.left(), engine.at(cell).Left - engine.at("BODY/TABLE0/TBODY0/TR0/TD0").Left, 4)
         << "the cell stands elsewhere than in the engine";
   }
-  // The last column as wide as the engine's: the last cell's right frame
-  // as far from the first cell's words as in the engine.
-  const QRect load = w.TextRectInEditor("Load");
-  const int right = DarkColumnFrom(shot, load, load.right() + 1, 1);
-  ASSERT_GE(right, 0) << "no frame right of the last cell";
-  EXPECT_NEAR(right - levels.left(),
-              engine.at("BODY/TABLE0/TBODY0/TR1/TD2").Right() - engine.at("BODY/TABLE0/TBODY0/TR0/TD0").Left, 6)
-      << "the columns' widths";
+  // Every cell's frame as wide as the engine's cell and as far from the
+  // first cell's: a column given in pixels holds its width inside the
+  // cell's padding and borders.
+  const int tableLeft = DarkColumnFrom(shot, levels, levels.left() - 1, -1);
+  ASSERT_GE(tableLeft, 0) << "no frame left of the first cell";
+  for (const Word& word : words) {
+    SCOPED_TRACE(word.Text);
+    const QRect r = w.TextRectInEditor(word.Text);
+    const int left = DarkColumnFrom(shot, r, r.left() - 1, -1), right = DarkColumnFrom(shot, r, r.right() + 1, 1);
+    ASSERT_GE(left, 0) << "no frame left of the cell";
+    ASSERT_GE(right, 0) << "no frame right of the cell";
+    const EngineBox& cell = engine.at(std::string("BODY/TABLE0/TBODY0/") + word.Cell);
+    EXPECT_NEAR(right - left + 1, cell.Width, 1) << "the cell's width";
+    EXPECT_NEAR(left - tableLeft, cell.Left - engine.at("BODY/TABLE0/TBODY0/TR0/TD0").Left, 1) << "the cell's place";
+  }
 }
 
 // Fault: a cell lower than its row showed its words at the top, where a

@@ -173,6 +173,14 @@ Integer TpsTableColumns::AdjustWidth(Integer aGivenWidth, Integer aTagWidth, Int
   return width + ExtraWidth;
 }
 
+Integer TpsTableColumns::ColumnShortfall(Integer aColumn, Integer aSpan, bool aTableHasWidth, Integer aOwnInsets,
+                                         Integer aCellWidth) const {
+  if (aTableHasWidth || aSpan != 1 || aOwnInsets < 0 || aColumn < 0 || aColumn >= ColumnWidths.Count() ||
+      !ColumnWidths.AllOfType(cwtPixels))
+    return 0;
+  return std::max<Integer>(0, ColumnWidths.GetWidth(aColumn) + aOwnInsets - aCellWidth);
+}
+
 // --- Box rules ---
 
 void RecomputeInsets(TpsDocumentNode& aNode) {
@@ -209,7 +217,7 @@ void ApplyTableBoxRules(TpsDocumentNode& aTable, Integer aCellSpacing, const Tps
   ApplyVirtualBorders(aTable, aOptions);
 }
 
-void ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts, const TpsVirtualBorders& aOptions) {
+Integer ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts, const TpsVirtualBorders& aOptions) {
   aCell.MarginLeft = aCell.MarginTop = aCell.MarginRight = aCell.MarginBottom = 0;
   RecomputeInsets(aCell);
   // The sides the page itself draws, before any virtual one.
@@ -233,6 +241,9 @@ void ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts, co
     aCell.Padding = {p, p, p, p};
     RecomputeInsets(aCell);
   }
+  if (aFacts.Collapse) return -1;
+  return aCell.Padding.Left + aCell.Padding.Right + (own[0] ? aCell.BorderLeft : 0) +
+         (own[2] ? aCell.BorderRight : 0);
 }
 
 // --- Column dragging ---

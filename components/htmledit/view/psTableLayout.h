@@ -104,6 +104,15 @@ class TpsTableColumns {
   // for none).
   Integer AdjustWidth(Integer aGivenWidth, Integer aTagWidth, Integer aHorizontalMargins,
                       Integer aHorizontalBorders) const;
+  // What a cell of one column (aSpan 1) in a table without a width of its
+  // own, whose columns all have pixel widths, lacks of its column's width
+  // plus aOwnInsets, the padding and borders its page gives it: a browser
+  // makes such a column that wide, where the table's width allows each
+  // column 2 pixels beside its width. 0 when it lacks nothing, when the
+  // table's width or a column's share decides instead, or when aOwnInsets
+  // is unknown (negative).
+  Integer ColumnShortfall(Integer aColumn, Integer aSpan, bool aTableHasWidth, Integer aOwnInsets,
+                          Integer aCellWidth) const;
 
  private:
   Integer FPassCount = 0;
@@ -134,8 +143,11 @@ struct TpsCellBoxFacts {
 // Virtual borders, collapsed borders (each inner grid line once, the outer
 // ones the table's frame, or the outer cells' own borders where the table
 // has none) and the table's cell padding, the insets recomputed after
-// each change.
-void ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts, const TpsVirtualBorders& aOptions);
+// each change. Returns the horizontal padding and borders the page itself
+// gives the cell, virtual borders left out, as a browser sizes its column
+// by them; -1 when the borders collapse, as a browser then shares each
+// line between two cells.
+Integer ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts, const TpsVirtualBorders& aOptions);
 void RecomputeInsets(TpsDocumentNode& aNode);
 
 // --- Column dragging ---

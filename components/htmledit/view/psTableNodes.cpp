@@ -615,6 +615,14 @@ void TpsTableCellNode::LayoutChunk(TpsDataChunk& aChunk) {
   FContentHeight = -1;
   FContentShift = 0;
   TpsDivNode::LayoutChunk(aChunk);
+  // A column given in pixels holds its width inside the cell's padding and
+  // borders, as a browser sizes it: the table's next pass widens it by
+  // what the first lacked.
+  TpsTableNode* table = GetTable();
+  if (!table || !table->LayingOut()) return;
+  const Integer column = GetColumn();
+  const Integer lack = table->Columns.ColumnShortfall(column, ColumnSpan(), table->HasWidth(), FOwnInsets, Width);
+  if (lack > 0) table->RecordExtraWidth(column, lack);
 }
 
 TpsCellAlignment TpsTableCellNode::VerticalAlignment() {
@@ -685,7 +693,7 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
   TpsTableNode* table = GetTable();
   facts.TablePadding = table ? table->GetCellPadding() : -1;
   facts.TableFramed = table && table->FramedByItsOwnBorder();
-  ApplyCellBoxRules(*this, facts, table ? table->VirtualBorderOptions() : VirtualBordersOf(Editor));
+  FOwnInsets = ApplyCellBoxRules(*this, facts, table ? table->VirtualBorderOptions() : VirtualBordersOf(Editor));
 }
 
 bool TpsTableCellNode::RequestWidth(Integer aWidth) {

@@ -176,6 +176,9 @@ class TpsTableCellNode : public TpsDivNode {
   // far the content stands below the top.
   Integer FContentHeight = -1;
   Integer FContentShift = 0;
+  // The horizontal padding and borders the page gives it (no virtual
+  // ones); -1 under collapsed borders.
+  Integer FOwnInsets = -1;
 };
 
 class TpsTableDataNode : public TpsTableCellNode {

@@ -472,6 +472,14 @@ TEST(BrowserElements, AJoiningCellInTheFirstRowLeavesTheColumnsToTheRowsBelow) {
       {"the joining cell last",
        "<table cellspacing=\"4\" cellpadding=\"1\"><tr><td width=\"60\">a</td><td colspan=\"2\">Levels</td></tr>"
        "<tr><td>b</td><td width=\"90\">c</td><td width=\"70\">d</td></tr></table>"},
+      // A pixel column holds its width inside the cells' borders and
+      // padding.
+      {"framed cells",
+       "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><tr><td colspan=\"2\">Levels</td>"
+       "<td width=\"100\">c</td></tr><tr><td width=\"80\">a</td><td width=\"120\">b</td><td>d</td></tr></table>"},
+      {"wide padding",
+       "<table cellspacing=\"3\" cellpadding=\"5\"><tr><td width=\"70\">a</td><td width=\"50\">b</td></tr>"
+       "<tr><td colspan=\"2\">Levels</td></tr></table>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -237,11 +237,11 @@ void CollectCells(TpsWindow* aNode, std::vector<std::vector<TpsTableCellNode*>>&
 
 TEST(BrowserOracle, TableWidthsAndCellEdgesAgreeWithARealBrowser) {
   RequireTheFont();
-  // Browser padding beyond ours: all-pixel columns are their width plus 2
-  // pixels here, whatever the table's padding (the browser adds the padding
-  // on both sides), so those tables differ by 2 x padding - 2 per column,
-  // listed for each; with a table width the columns take their share of it
-  // in both.
+  // Browser padding beyond ours: all-pixel columns hold their width inside
+  // the cells' padding, as in the browser, but are never narrower than
+  // their width plus 2 pixels here, so a table whose cells have no padding
+  // is 2 pixels per column wider, listed for each; with a table width the
+  // columns take their share of it in both.
   struct Table {
     const char* Html;
     int ExtraPerColumn;
@@ -260,7 +260,7 @@ TEST(BrowserOracle, TableWidthsAndCellEdgesAgreeWithARealBrowser) {
        0},
       {"<table cellspacing=\"4\" cellpadding=\"3\"><tr><td width=\"100\">ab</td><td width=\"50\">c</td>"
        "<td width=\"120\">d</td></tr></table>",
-       4},
+       0},
       {"<table cellspacing=\"5\" cellpadding=\"0\"><tr><td width=\"80\">ab</td><td width=\"90\">c</td></tr></table>",
        -2},
       // A fixed width, percentages adding to 100 or 99.
