@@ -136,6 +136,36 @@ TEST(Surfaces, ClipStackSelectsTheRegionBelow) {
   EXPECT_EQ(s.Rows(0, 0, 7, 5), "ggggggg|ggggggg|ggggggg|ggggggg|ggggggg");
 }
 
+// A clip pushed within another keeps to the one in force: only where both
+// rectangles meet is drawn, and nothing where they do not meet; popped,
+// the outer clip is in force again.
+TEST(Surfaces, AClipPushedWithinAnotherKeepsToIt) {
+  Surface s;
+  auto fill = [&](TColor color) {
+    s.Canvas.GetBrush()->SetColor(color);
+    s.Canvas.FillBounds(0, 0, 19, 19);
+  };
+  s.Canvas.SetViewRect({10, 10, 29, 29});
+  s.Canvas.PushClipRect(10, 10, 13, 13);
+  s.Canvas.PushClipRectWithin(12, 12, 15, 13);
+  fill(vcl::clRed);
+  EXPECT_EQ(s.Rows(0, 0, 7, 5), ".......|.......|..rr...|..rr...|.......");
+  s.Canvas.PushClipRectWithin(15, 15, 16, 16);
+  fill(vcl::clLime);
+  EXPECT_EQ(s.Rows(0, 0, 7, 5), ".......|.......|..rr...|..rr...|.......") << "drawn where the clips do not meet";
+  s.Canvas.PopClipRect();
+  s.Canvas.PopClipRect();
+  fill(vcl::clBlue);
+  EXPECT_EQ(s.Rows(0, 0, 7, 5), "bbbb...|bbbb...|bbbb...|bbbb...|.......");
+  s.Canvas.PopClipRect();
+  EXPECT_EQ(s.Canvas.ClipDepth(), 0);
+  // With no clip in force it is a plain push.
+  s.Canvas.PushClipRectWithin(11, 11, 12, 11);
+  fill(vcl::clRed);
+  EXPECT_EQ(s.Rows(0, 0, 7, 5), "bbbb...|brrb...|bbbb...|bbbb...|.......");
+  s.Canvas.PopClipRect();
+}
+
 TEST(Surfaces, CharacterExtraTouchesTheDeviceOnlyWhenItChanges) {
   vcl::TRecordingCanvas rec;
   TpsScrollCanvas c;

@@ -231,3 +231,60 @@ TEST(PrintedPaper, AParagraphTallerThanASheetBreaksBetweenItsLinesWithinTheMargi
   const PaperWord closing = FindPaperWord(words, "Closing");
   EXPECT_TRUE(closing.Sheet > last.Sheet || (closing.Sheet == last.Sheet && closing.Box.top() > last.Box.bottom()));
 }
+
+namespace {
+
+// Rows of a sheet read at 96 dots to the inch that lie in its margins (100
+// printer pixels at 300 dots to the inch): the rounding row next to the
+// printable ones is left out.
+constexpr int kPaperMargin = 32;
+
+// The pixels of colour c in rows [aTop, aBottom] of the picture.
+int ColourInRows(const QImage& picture, int aTop, int aBottom, QColor c) {
+  int n = 0;
+  for (int y = std::max(aTop, 0); y <= std::min(aBottom, picture.height() - 1); ++y)
+    for (int x = 0; x < picture.width(); ++x) n += Near(picture.pixel(x, y), c, 40) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// Fault: a paragraph with a background colour, too tall for one sheet,
+// painted its colour across the first sheet's bottom margin and the next
+// sheet's top margin: the block was filled as one piece from its top to
+// its bottom on every sheet it met. On paper each sheet holds its own part
+// of the block within its printable rows, and the colour comes up to them
+// where the paragraph goes on.
+TEST(PrintedPaper, ABackgroundBrokenAcrossSheetsStaysOffTheirMargins) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string text;
+  for (int i = 1000; i < 2400; ++i) text += "w" + std::to_string(i) + " ";
+  const QColor green(0, 0xc0, 0);
+  const std::string page =
+      w.OpenPage("shaded.htm", "<html><body><p>Intro words</p><p style=\"background-color: #00c000\">" + text +
+                                   "</p><p>Closing words</p></body></html>");
+  w.Shot("opened");
+  const QImage first = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(first.isNull()) << "nothing printed";
+  const int h = first.height();
+  const PaperWord last = FindPaperWord(PaperWords(page, kScreenDpi), "w2399");
+  ASSERT_GE(last.Sheet, 2) << "the paragraph is meant to break across sheets";
+  for (int n = 1; n <= last.Sheet; ++n) {
+    SCOPED_TRACE("sheet " + std::to_string(n));
+    const QImage sheet = n == 1 ? first : PaperSheet(page, n, kScreenDpi);
+    ASSERT_EQ(sheet.height(), h);
+    sheet.save(QString::fromStdString(w.Shot("sheet-" + std::to_string(n))).replace(".png", "-paper.png"));
+    EXPECT_EQ(ColourInRows(sheet, 0, kPaperMargin - 2, green), 0) << "colour in the top margin";
+    EXPECT_EQ(ColourInRows(sheet, h - kPaperMargin + 1, h - 1, green), 0) << "colour in the bottom margin";
+    // The paragraph goes on over the break: its colour reaches the
+    // printable rows' last row on every sheet but its last, and their first
+    // on every sheet but its first.
+    if (n < last.Sheet) {
+      EXPECT_GT(ColourInRows(sheet, h - kPaperMargin - 2, h - kPaperMargin - 1, green), 0);
+    }
+    if (n > 1) {
+      EXPECT_GT(ColourInRows(sheet, kPaperMargin, kPaperMargin + 1, green), 0);
+    }
+  }
+}

@@ -1045,6 +1045,20 @@ TEST(VisualCommands, TheViewFollowsTheCaretAPageOpensAtItsTopAndTheCellFollowsTh
 
 namespace {
 
+// The preview's zoom chosen from its zoom box by keys: the list opened with
+// a click, Home, the entry downs below the first, Return. The window keeps
+// the zoom it was last shown at. True once the box shows text.
+bool ChoosePreviewZoom(RealWindow& w, int downs, const QString& text) {
+  auto* zoom = qobject_cast<QComboBox*>(ide::frm_PrintPreview->cb_Zoom->Widget());
+  if (!zoom) return false;
+  w.Input().Click(zoom);
+  w.Input().WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+  w.Input().Key(Qt::Key_Home);
+  for (int i = 0; i < downs; ++i) w.Input().Key(Qt::Key_Down);
+  w.Input().Key(Qt::Key_Return);
+  return w.Input().WaitFor([zoom, text] { return zoom->currentText() == text; });
+}
+
 // The printed lines a grab shows in the printable part of the preview's
 // page (0 the first) as it stands scrolled: runs of pixel rows holding
 // print, each run one line of text.
@@ -1110,15 +1124,8 @@ TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
     };
     ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
     look("100", at100);
-    // 25%, chosen from the zoom box by keys, shows both pages whole.
-    auto* zoom = qobject_cast<QComboBox*>(ide::frm_PrintPreview->cb_Zoom->Widget());
-    ASSERT_NE(zoom, nullptr);
-    w.Input().Click(zoom);
-    w.Input().WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
-    w.Input().Key(Qt::Key_Home);
-    for (int i = 0; i < 6; ++i) w.Input().Key(Qt::Key_Down);
-    w.Input().Key(Qt::Key_Return);
-    EXPECT_TRUE(w.Input().WaitFor([zoom] { return zoom->currentText() == "25%"; }));
+    // 25% shows both pages whole.
+    EXPECT_TRUE(ChoosePreviewZoom(w, 6, "25%"));
     look("25", at25);
   });
   w.ClickCommand(form->printpreviewAct);
@@ -1198,16 +1205,7 @@ TEST(VisualCommands, PrintPreviewShowsThePicturesAndTablesThePaperHolds) {
       ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
     } closeAfter{w};
     ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
-    // 100%, chosen from the zoom box by keys (the window keeps the zoom it
-    // was last shown at).
-    auto* zoom = qobject_cast<QComboBox*>(ide::frm_PrintPreview->cb_Zoom->Widget());
-    ASSERT_NE(zoom, nullptr);
-    w.Input().Click(zoom);
-    w.Input().WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
-    w.Input().Key(Qt::Key_Home);
-    for (int i = 0; i < 3; ++i) w.Input().Key(Qt::Key_Down);
-    w.Input().Key(Qt::Key_Return);
-    ASSERT_TRUE(w.Input().WaitFor([zoom] { return zoom->currentText() == "100%"; }));
+    ASSERT_TRUE(ChoosePreviewZoom(w, 3, "100%"));
     ASSERT_EQ(view->GetZoomFactor(), 1.0);
     w.Input().Settle();
     const QImage screen(QString::fromStdString(w.Shot("preview")));
@@ -1265,6 +1263,82 @@ TEST(VisualCommands, PrintPreviewShowsThePicturesAndTablesThePaperHolds) {
     EXPECT_EQ(Count(paper, band, Greyish), 0) << "outlines on the paper";
     EXPECT_EQ(Count(shown, band, Greyish), 0) << "outlines in the preview";
   }
+}
+
+namespace {
+
+bool Green(QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; }
+
+}  // namespace
+
+// Fault: the preview painted a coloured paragraph that breaks across two
+// pages over the first page's bottom margin and the second's top margin,
+// where the paper holds nothing. At 25 % the window shows the first page
+// whole and the second's top: the colour stands within each page's
+// printable rows (its margins, 100 printer pixels, are 8 rows there) and
+// reaches them on both sides of the break.
+TEST(VisualCommands, PrintPreviewKeepsABrokenBackgroundOffThePageMargins) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  ASSERT_NE(ide::frm_PrintPreview, nullptr);
+  std::string text;
+  for (int i = 1000; i < 1900; ++i) text += "w" + std::to_string(i) + " ";
+  w.OpenPage("shaded.htm", QuietPage("<p>Intro words</p><p style=\"background-color: #00c000\">" + text + "</p>"));
+  w.Shot("opened");
+  // Green pixels in each band; -1 where the window does not show it.
+  struct PageSeen {
+    int topMargin = -1, bottomMargin = -1;
+    int firstRows = -1, lastRows = -1;  // just inside the margins
+  };
+  std::vector<PageSeen> pages;
+  int pageCount = 0;
+  WhenModal preview(w, [&](QWidget*) {
+    htmledit::TpsPrintPreview* view = ide::frm_PrintPreview->he_PrintPreview;
+    struct CloseAfter {
+      RealWindow& w;
+      ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
+    } closeAfter{w};
+    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
+    ASSERT_TRUE(ChoosePreviewZoom(w, 6, "25%"));
+    w.Input().Settle();
+    const QImage screen(QString::fromStdString(w.Shot("25")));
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(view->VertScrollBar().Position(), 0);
+    pageCount = view->PreviewPageCount();
+    const vcl::TSize zoomed = view->ZoomedPageSize();
+    const int margin = 100 * zoomed.cx / view->PreviewSurface()->PageSize.cx;
+    for (int n = 0; n < pageCount; ++n) {
+      const QRect paper(10, n * zoomed.cy + (n + 1) * 10, zoomed.cx, zoomed.cy);
+      const int shownRows = view->ClientHeight() - paper.top();
+      if (shownRows <= margin + 3) break;
+      // The page's place on the screen from the view's client area, where
+      // it paints, inside the control's frame.
+      const vcl::TPoint at = view->ClientToScreen({paper.left(), paper.top()});
+      const QImage shown = screen.copy(QRect(QPoint(at.X, at.Y), paper.size()));
+      // A row either side of the margin's edge is left to the scaling.
+      const auto rows = [&](int aTop, int aBottom) {
+        if (aBottom >= shownRows) return -1;
+        return Count(shown, QRect(QPoint(0, aTop), QPoint(shown.width() - 1, aBottom)), Green);
+      };
+      pages.push_back({rows(0, margin - 2), rows(zoomed.cy - margin + 1, zoomed.cy - 1), rows(margin + 1, margin + 2),
+                       rows(zoomed.cy - margin - 3, zoomed.cy - margin - 2)});
+    }
+  });
+  w.ClickCommand(form->printpreviewAct);
+  w.Input().Settle();
+  ASSERT_TRUE(preview.Done()) << "no preview window came up";
+  ASSERT_GE(pageCount, 2) << "the paragraph is meant to break across pages";
+  ASSERT_GE(pages.size(), 2u) << "the window shows the second page's top";
+  ASSERT_GE(pages[0].bottomMargin, 0) << "the window shows the first page whole";
+  for (size_t n = 0; n < pages.size(); ++n) {
+    SCOPED_TRACE("page " + std::to_string(n + 1));
+    EXPECT_EQ(pages[n].topMargin, 0) << "colour in the top margin";
+    EXPECT_LE(pages[n].bottomMargin, 0) << "colour in the bottom margin";
+  }
+  EXPECT_GT(pages[0].lastRows, 0) << "the colour stops short of the first page's printable rows";
+  EXPECT_GT(pages[1].firstRows, 0) << "the colour starts below the second page's printable rows";
 }
 
 namespace {

@@ -364,7 +364,7 @@ void TpsBlockNode::PaintTiles(TpsAbstractCanvas& aCanvas, vcl::TGraphic* aGraphi
                         std::max(aClip.Top, firstTile(top, aOriginY, gh)),
                         std::min(aClip.Right, firstTile(right, aOriginX, gw) + gw - 1),
                         std::min(aClip.Bottom, firstTile(bottom, aOriginY, gh) + gh - 1)};
-  aCanvas.PushClipRect(aClip.Left, aClip.Top, aClip.Right, aClip.Bottom);
+  aCanvas.PushClipRectWithin(aClip.Left, aClip.Top, aClip.Right, aClip.Bottom);
   try {
     aCanvas.TileDraw(covered, aOriginX, aOriginY, aGraphic);
   } catch (...) {

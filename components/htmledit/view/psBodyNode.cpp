@@ -186,10 +186,26 @@ void TpsBodyNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   }
   PaintBorder(aCanvas);
   if (!aPaintChildren) return;
+  const TpsRect& view = aCanvas.GetViewport();
+  // A sheet of paper holds the rows of the page between its margins: the
+  // part of a block that goes on over a break, its background above all,
+  // is drawn on each sheet within them, as the lines are laid out.
+  const Integer sheet = Editor->IsPrintPreview() ? Editor->PageHeight() : 0;
+  if (sheet > 0) {
+    const TpsRect margins = Editor->PrintMargins();
+    const Integer sheetTop = view.Top - ((view.Top % sheet) + sheet) % sheet;
+    aCanvas.PushClipRectWithin(view.Left, sheetTop + margins.Top, view.Right, sheetTop + sheet - margins.Bottom - 1);
+  }
+  struct SheetClip {
+    TpsAbstractCanvas& Canvas;
+    bool Pushed;
+    ~SheetClip() {
+      if (Pushed) Canvas.PopClipRect();
+    }
+  } sheetClip{aCanvas, sheet > 0};
   // A key in a page of ten thousand paragraphs looks at the handful the
   // viewport reaches; floated windows sit among the children in root
   // coordinates and are painted below.
-  const TpsRect& view = aCanvas.GetViewport();
   const Integer originY = GetAbsoluteTop();
   const Integer bandTop = view.Top - originY, bandBottom = view.Bottom - originY;
   for (Integer i = FirstFlowChildFrom(bandTop); i < ChildCount(); i = NextFlowChild(i + 1)) {

@@ -125,6 +125,17 @@ void TpsAbstractCanvas::PopClipRect() {
   }
 }
 
+void TpsAbstractCanvas::PushClipRectWithin(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {
+  TpsRect outer;
+  if (GetClipRect(outer)) {
+    aLeft = std::max(aLeft, outer.Left);
+    aTop = std::max(aTop, outer.Top);
+    aRight = std::min(aRight, outer.Right);
+    aBottom = std::min(aBottom, outer.Bottom);
+  }
+  PushClipRect(aLeft, aTop, aRight, aBottom);
+}
+
 bool TpsAbstractCanvas::GetClipRect(TpsRect& aRect) const {
   if (FClipRegions.empty()) return false;
   const TpsRect& d = FClipRegions.back();

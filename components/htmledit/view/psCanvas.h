@@ -80,6 +80,10 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   // --- Clipping ---
   void PushClipRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom);
   void PopClipRect();
+  // PushClipRect with the rectangle cut down to the clip in force (none
+  // left when they do not meet): a part drawn inside a clipped area, such
+  // as a sheet's printable rows on paper, cannot reach out of it.
+  void PushClipRectWithin(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom);
   Integer ClipDepth() const { return static_cast<Integer>(FClipRegions.size()); }
   // The innermost clip rectangle in document coordinates; false when
   // nothing is clipped.

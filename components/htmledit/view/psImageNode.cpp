@@ -312,7 +312,7 @@ void TpsImageNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
     aCanvas.GetBrush()->SetStyle(vcl::bsClear);
     // A placeholder smaller than the word keeps it inside its frame instead
     // of writing over the text beside it.
-    aCanvas.PushClipRect(content.Left + 1, content.Top + 1, content.Right - 1, content.Bottom - 1);
+    aCanvas.PushClipRectWithin(content.Left + 1, content.Top + 1, content.Right - 1, content.Bottom - 1);
     aCanvas.TextOutW(content.Left + (cw - text.cx) / 2, content.Top + (ch - text.cy) / 2, u"Image");
     aCanvas.PopClipRect();
     aCanvas.SetFontName(savedName);
