@@ -513,6 +513,52 @@ TEST(BlockLayout, PreviewKeepsALineTallerThanAPageAtTheTopOfAPage) {
   EXPECT_EQ(lines[2]->GetAbsoluteTop(), 900);
 }
 
+// A picture floated beside a line goes with the line: every floated
+// picture stands whole on one page's printable rows (page 400 high, rows
+// 100 to 299 printable), on the page of the line that placed it and no
+// higher than it. Before, a line that would have crossed the page's bottom
+// moved to the next page and left its picture behind, in the bottom
+// margin or cut by the page's edge.
+TEST(BlockLayout, PreviewMovesAFloatedPictureToTheNextPageWithItsLine) {
+  struct Case {
+    const char* Name;
+    int Height;  // the picture's
+    int Every;   // a picture at the start of every nth line
+  };
+  for (const Case& c : {Case{"as tall as a line", 10, 1}, Case{"taller than its line", 40, 4}}) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(600, 400);
+    page.Host.Options["IsPrintPreview"] = 1;
+    page.Host.Options["PageWidth"] = 500;
+    page.Host.Options["PageHeight"] = 400;
+    std::string lines;
+    for (int i = 0; i < 80; ++i) {
+      if (i % c.Every == 0)
+        lines += "<img src=\"x.png\" align=\"left\" width=\"20\" height=\"" + std::to_string(c.Height) + "\">";
+      lines += "l" + std::to_string(i) + "<br>";
+    }
+    ASSERT_NO_THROW(page.Load("<html><body><p>intro</p><p>" + lines + "</p></body></html>",
+                              "p { margin-top: 0; margin-bottom: 0; }"));
+    const auto sheetOf = [](Integer y) { return y % 400 >= 100 && y % 400 < 300 ? y / 400 : -1; };
+    Integer pictures = 0, lastSheet = 0;
+    for (TpsWindow* f : page.Body->FloatingWindows()) {
+      ++pictures;
+      const Integer top = f->GetAbsoluteTop(), bottom = f->GetAbsoluteBottom();
+      SCOPED_TRACE("a picture at " + std::to_string(top) + " to " + std::to_string(bottom));
+      EXPECT_EQ(f->Height, c.Height);
+      EXPECT_GE(sheetOf(top), 0) << "the picture starts in a margin";
+      EXPECT_EQ(sheetOf(bottom), sheetOf(top)) << "the picture ends in a margin or on another page";
+      ASSERT_NE(f->Owner, nullptr);
+      const Integer lineTop = f->Owner->GetAbsoluteTop();
+      EXPECT_EQ(sheetOf(lineTop), sheetOf(top)) << "the picture is not on its line's page";
+      EXPECT_EQ(top, lineTop) << "the picture stands beside its line";
+      lastSheet = std::max(lastSheet, sheetOf(top));
+    }
+    EXPECT_EQ(pictures, (80 + c.Every - 1) / c.Every);
+    EXPECT_GE(lastSheet, 2) << "the lines fill more than two pages";
+  }
+}
+
 // The lines of the screen do not know the pages.
 TEST(BlockLayout, OnTheScreenLinesFollowEachOtherWithoutPages) {
   LayoutPage page(600, 400);

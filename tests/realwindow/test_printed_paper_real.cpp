@@ -247,6 +247,20 @@ int ColourInRows(const QImage& picture, int aTop, int aBottom, QColor c) {
   return n;
 }
 
+// Every run of neighbouring rows holding colour c in the column at x:
+// first and last row of each.
+std::vector<std::pair<int, int>> ColumnRuns(const QImage& picture, int x, QColor c) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < picture.height(); ++y) {
+    if (!Near(picture.pixel(x, y), c, 40)) continue;
+    if (!runs.empty() && runs.back().second == y - 1)
+      runs.back().second = y;
+    else
+      runs.push_back({y, y});
+  }
+  return runs;
+}
+
 }  // namespace
 
 // Fault: a paragraph with a background colour, too tall for one sheet,
@@ -286,5 +300,74 @@ TEST(PrintedPaper, ABackgroundBrokenAcrossSheetsStaysOffTheirMargins) {
     if (n > 1) {
       EXPECT_GT(ColourInRows(sheet, kPaperMargin, kPaperMargin + 1, green), 0);
     }
+  }
+}
+
+// Fault: a line that would have been cut between two sheets moved whole to
+// the next, but the picture floated at its start stayed where the line had
+// been, cut in two by the break or in the bottom margin. On paper each
+// picture stands whole within one sheet's printable rows, beside its word.
+TEST(PrintedPaper, AFloatedPictureGoesToTheNextSheetWithItsLine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const QColor red(0xd0, 0, 0);
+  QImage swatch(16, 50, QImage::Format_RGB32);
+  swatch.fill(red);
+  ASSERT_TRUE(swatch.save(QString::fromStdString(w.Folders().Project() + "swatch.png")));
+  struct Case {
+    const char* Name;
+    int Height;  // the picture's
+    int Every;   // a picture at the start of every nth line
+  };
+  for (const Case& c : {Case{"as tall as a line", 12, 1}, Case{"taller than its line", 50, 4}}) {
+    SCOPED_TRACE(c.Name);
+    std::string lines;
+    for (int i = 1000; i < 1240; ++i) {
+      if ((i - 1000) % c.Every == 0)
+        lines += "<img src=\"swatch.png\" align=\"left\" width=\"16\" height=\"" + std::to_string(c.Height) + "\">";
+      lines += "w" + std::to_string(i) + "<br>";
+    }
+    const std::string page = w.OpenPage("floats" + std::to_string(c.Height) + ".htm",
+                                        "<html><body><p>Intro words</p><p>" + lines + "</p></body></html>");
+    w.Shot("opened");
+    const QImage first = PrintedPaper(w, page, kScreenDpi);
+    ASSERT_FALSE(first.isNull()) << "nothing printed";
+    const int h = first.height();
+    const std::vector<PaperWord> words = PaperWords(page, kScreenDpi);
+    const int sheets = FindPaperWord(words, "w1239").Sheet;
+    ASSERT_GE(sheets, 3) << "the lines are meant to fill several sheets";
+    std::vector<QImage> paper{first};
+    for (int n = 2; n <= sheets; ++n) paper.push_back(PaperSheet(page, n, kScreenDpi));
+    int pictures = 0;
+    for (int n = 1; n <= sheets; ++n) {
+      SCOPED_TRACE("sheet " + std::to_string(n));
+      const QImage& sheet = paper[n - 1];
+      ASSERT_EQ(sheet.height(), h);
+      sheet.save(QString::fromStdString(w.Shot("sheet-" + std::to_string(n))).replace(".png", "-paper.png"));
+      EXPECT_EQ(ColourInRows(sheet, 0, kPaperMargin - 2, red), 0) << "a picture in the top margin";
+      EXPECT_EQ(ColourInRows(sheet, h - kPaperMargin + 1, h - 1, red), 0) << "a picture in the bottom margin";
+      // Every picture whole: its full height of red down the column
+      // through its middle.
+      const PaperWord someWord = FindPaperWord(words, "w1000");
+      const int x = someWord.Box.left() - 9;
+      for (const auto& [top, bottom] : ColumnRuns(sheet, x, red)) {
+        ++pictures;
+        EXPECT_NEAR(bottom - top + 1, c.Height, 2) << "a picture cut at row " << top;
+      }
+    }
+    // Each picture beside the word its line starts with, on the same sheet.
+    for (int i = 1000; i < 1240; i += c.Every) {
+      const std::string word = "w" + std::to_string(i);
+      SCOPED_TRACE(word);
+      const PaperWord found = FindPaperWord(words, word);
+      ASSERT_FALSE(found.Box.isNull()) << "the word is not on the paper";
+      ASSERT_GE(found.Sheet, 1);
+      ASSERT_LE(found.Sheet, sheets);
+      const QImage& sheet = paper[found.Sheet - 1];
+      const QRect left = InkLeftOf(sheet, found.Box, 0);
+      ASSERT_FALSE(left.isNull()) << "no picture beside the word";
+      EXPECT_TRUE(Near(sheet.pixel(left.center()), red, 40)) << "not the picture beside the word";
+    }
+    EXPECT_EQ(pictures, (1240 - 1000 + c.Every - 1) / c.Every) << "pictures lost or cut";
   }
 }

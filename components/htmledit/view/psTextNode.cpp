@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "htmledit/control/psSmartTags.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -409,15 +410,20 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
     probe = 1;
   };
   const auto moveDown = [&]() { moveDownBy(1); };
-  // On paper a line stands on the printable rows of one sheet: one that
+  // On paper a line stands on the printable rows of one sheet, and so do
+  // the pictures floated beside it, which may reach below it: one that
   // would reach into a sheet's margin, or be cut between two sheets, is laid
-  // again from the next sheet's first printable row. A line taller than a
-  // sheet's printable rows stays at the top of them.
+  // again from the next sheet's first printable row, its floats with it. A
+  // line taller than a sheet's printable rows stays at the top of them.
   const bool onPaper = Editor->IsPrintPreview() && Editor->PageHeight() > 0;
   const auto rowsToNextSheet = [&]() -> Integer {
     const Integer top = GetAbsoluteTop();
+    Integer bottom = top + Height - 1;
+    for (TpsWindow* f : GetRoot()->FloatingWindows())
+      if (f->Owner == this && !f->WindowFlags.GetFlag(wfFloatPlaced))
+        bottom = std::max(bottom, f->GetAbsoluteBottom());
     const Integer sheet = Editor->PrintSheetOf(top);
-    if (sheet >= 0 && Editor->PrintSheetOf(top + Height - 1) == sheet) return 0;
+    if (sheet >= 0 && Editor->PrintSheetOf(bottom) == sheet) return 0;
     const Integer to = Editor->PrintableTopFrom(top);
     return to == top ? 0 : to - top;
   };
@@ -476,6 +482,9 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
   while (onPaper) {
     const Integer rows = rowsToNextSheet();
     if (rows == 0) break;
+    // The floats placed for good beside the line at its old height go
+    // with it: they are docked again where it is laid.
+    finalized.Clear();
     UndoLine(aChunk);
     moveDownBy(rows);
     FSheetBreakRows += rows;
@@ -1006,9 +1015,27 @@ void TpsTextNode::FindFreePlace(TpsImageNode* aImage, Integer aY0, bool aLeft, I
                       p->Left + p->Width})
       if (x >= aXMin && x <= aXMax) xs.Add(x);
   }
+  // On paper a float that fits between a sheet's margins stands on one
+  // sheet's printable rows: a place cut by a break gives way to the next
+  // sheet's first printable row.
+  const Integer rootTop = root->GetAbsoluteTop();
+  const auto onOneSheet = [&](Integer aTop) {
+    const Integer sheet = Editor->PrintSheetOf(rootTop + aTop);
+    return sheet >= 0 && Editor->PrintSheetOf(rootTop + aTop + h - 1) == sheet;
+  };
+  const TpsRect margins = Editor->PrintMargins();
+  const bool sheets = Editor->IsPrintPreview() && Editor->PageHeight() > 0 &&
+                      h <= Editor->PageHeight() - margins.Top - margins.Bottom;
+  if (sheets) {
+    std::vector<Integer> moved;
+    for (Integer i = 0; i < tops.Count(); ++i)
+      if (!onOneSheet(tops.GetItem(i))) moved.push_back(Editor->PrintableTopFrom(rootTop + tops.GetItem(i)) - rootTop);
+    for (Integer t : moved) tops.Add(t);
+  }
   bool found = false;
   for (Integer i = 0; i < tops.Count() && !found; ++i) {
     const Integer top = tops.GetItem(i);
+    if (sheets && !onOneSheet(top)) continue;
     for (Integer j = 0; j < xs.Count() && !found; ++j) {
       const Integer left = aLeft ? xs.GetItem(j) : xs.GetItem(j) - w + 1;
       f->SetPosition(left, top);

@@ -28,6 +28,11 @@ class TpsFinalizedDockedAdultNodes {
   void Add(TpsWindow* aNode, uint32_t aElementId);
   bool ContainsElement(uint32_t aElementId) const;
   bool ContainsNode(const TpsWindow* aNode) const;
+  // Forgets them all: the line is laid again elsewhere, its floats with it.
+  void Clear() {
+    FNodes.clear();
+    FElements.clear();
+  }
 
  private:
   std::vector<TpsWindow*> FNodes;
