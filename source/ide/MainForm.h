@@ -661,6 +661,14 @@ class Tfrm_Main : public vcl::TForm {
   // Loads UTF-8 text into the editor, as UTF-8 whatever charset its meta
   // tags name, without it counting as the user's edit.
   void LoadEditorText(AnsiString text, bool keepStyleSheet);
+  // LoadEditorText for a text the window made around the user's own: it
+  // holds what userText makes (the user's text in the editor's form) from
+  // offset on. A loading error then quotes the user's text, never the
+  // markers and page skeleton around it.
+  void LoadUserText(AnsiString text, bool keepStyleSheet, size_t offset, std::function<AnsiString()> userText);
+  // The loading error's message with the text it quotes taken from the
+  // user's own text, at the place the parse stopped.
+  AnsiString QuoteUserText(const AnsiString& message);
   void ReloadBodyKeepingHead(const AnsiString& body, bool keepStyleSheet);
   AnsiString DocumentTitle() const;
   void ApplyPageMetaTags();
@@ -723,6 +731,13 @@ class Tfrm_Main : public vcl::TForm {
   // The editor's last load of a text failed: it holds an empty paragraph
   // in the page's place, which must never be written over the page.
   bool pageLoadFailed_ = false;
+  // While LoadUserText runs: where the user's text lies in the text being
+  // loaded, and a way to make it again (the text itself is the editor's).
+  struct TUserTextOfLoad {
+    size_t Offset = 0;
+    std::function<AnsiString()> Text;
+  };
+  TUserTextOfLoad userTextOfLoad_;
   AnsiString pageDir_;
   controls::TLumGlowButton* hoveredGlow_ = nullptr;
   // The last project save did not reach the disk.

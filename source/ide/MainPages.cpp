@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -45,6 +46,10 @@ bool ReadPageBytes(const AnsiString& fileName, AnsiString& text, AnsiString& rea
   text = std::move(bytes);
   return true;
 }
+
+// The length of the text a parse error quotes, as the editor's parser
+// quotes it.
+constexpr size_t kQuotedLength = 50;
 
 // Which of the project's files is marked as the page open, in list order.
 std::vector<bool> OpenFlags(const core::Tprjmanager& project) {
@@ -204,6 +209,53 @@ void Tfrm_Main::LoadEditorText(AnsiString text, bool keepStyleSheet) {
   --fillingViews_;
 }
 
+void Tfrm_Main::LoadUserText(AnsiString text, bool keepStyleSheet, size_t offset,
+                             std::function<AnsiString()> userText) {
+  struct Forget {
+    TUserTextOfLoad& Origin;
+    ~Forget() { Origin = {}; }
+  } forget{userTextOfLoad_};
+  userTextOfLoad_ = {offset, std::move(userText)};
+  LoadEditorText(std::move(text), keepStyleSheet);
+}
+
+AnsiString Tfrm_Main::QuoteUserText(const AnsiString& message) {
+  const htmldoc::TpsParsePlace& place = HTMLEdit->LoadingErrorPlace();
+  if (place.Position == htmldoc::TpsParsePlace::npos || !userTextOfLoad_.Text) return message;
+  const AnsiString quoted = "near \"" + place.Context + "\".";
+  if (message.size() < quoted.size() || message.compare(message.size() - quoted.size(), quoted.size(), quoted) != 0 ||
+      place.Position < place.Context.size())
+    return message;
+  try {
+    const AnsiString user = userTextOfLoad_.Text();
+    const size_t from = userTextOfLoad_.Offset;
+    const size_t to = from + user.size();
+    // The quote is the loaded text before the place: what of it lies in
+    // the user's text must be that text, or the place is not where the
+    // window thinks its text lies.
+    const size_t quoteFrom = place.Position - place.Context.size();
+    const size_t overlapFrom = std::max(quoteFrom, from);
+    const size_t overlapTo = std::min(place.Position, to);
+    if (overlapFrom < overlapTo &&
+        user.compare(overlapFrom - from, overlapTo - overlapFrom, place.Context, overlapFrom - quoteFrom,
+                     overlapTo - overlapFrom) != 0)
+      return message;
+    // A parse that ran on into the end of the page stopped, for the user,
+    // at the end of the text typed.
+    const size_t end = std::clamp(place.Position, from, to) - from;
+    if (end == 0) return message;
+    AnsiString typed = webExt_->SavePage(user.substr(0, end));
+    // The view's line end after the last line is no text of the user's.
+    while (!typed.empty() && (typed.back() == '\n' || typed.back() == '\r')) typed.pop_back();
+    // As many characters as the parser quotes, from a whole character.
+    size_t start = typed.size() > kQuotedLength ? typed.size() - kQuotedLength : 0;
+    while (start < typed.size() && (static_cast<unsigned char>(typed[start]) & 0xC0) == 0x80) ++start;
+    return message.substr(0, message.size() - quoted.size()) + "near \"" + typed.substr(start) + "\".";
+  } catch (const rtl::Exception&) {
+    return message;
+  }
+}
+
 void Tfrm_Main::OpenPage(const AnsiString& fileName) {
   // Only a page goes into the editor. Taking another file's name for the
   // page shown would save nothing any more (Save writes pages only), count
@@ -270,7 +322,7 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
       } timer{*this};
       pageLoadStartedMs_ = started;
       handedOver = true;
-      LoadEditorText(std::move(text), false);
+      LoadUserText(std::move(text), false, 0, textForSourceView);
     }
     ApplyPageMetaTags();
     SetContentTypeMeta();
@@ -384,7 +436,8 @@ void Tfrm_Main::HtmlEditDocumentLoadingError(vcl::TObject*, const AnsiString&, c
   pageLoadFailed_ = true;
   if (loadingError_) return;
   vcl::MessageBeep(vcl::MB_ICONWARNING);
-  vcl::MessageDlg("Document loading error " + webExt_->SavePage(message), vcl::mtWarning, {vcl::mbOK}, 0);
+  vcl::MessageDlg("Document loading error " + webExt_->SavePage(QuoteUserText(message)), vcl::mtWarning, {vcl::mbOK},
+                  0);
   loadingError_ = true;
 }
 

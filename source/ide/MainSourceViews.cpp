@@ -1,6 +1,8 @@
 // The source views ("BODY", "HTML", "Stylesheet", "Meta-Tags") and the
 // editor's style sheet. The editor holds the only document: a view is
 // filled from it when it is entered and written back when it is left.
+#include <utility>
+
 #include "htmledit/doc/psStyleSheets.h"
 #include "ide/MainForm.h"
 #include "memo/LumMemo.h"
@@ -141,8 +143,9 @@ void Tfrm_Main::ReloadBodyKeepingHead(const AnsiString& body, bool keepStyleShee
   size_t start = 0;
   size_t end = 0;
   AnsiString text = body;
-  if (FindBodyContent(page, start, end)) text = page.substr(0, start) + body + page.substr(end);
-  LoadEditorText(text, keepStyleSheet);
+  const bool inPage = FindBodyContent(page, start, end);
+  if (inPage) text = page.substr(0, start) + body + page.substr(end);
+  LoadUserText(std::move(text), keepStyleSheet, inPage ? start : 0, [&body] { return body; });
 }
 
 void Tfrm_Main::SyncSourceToEditor() {
@@ -168,7 +171,8 @@ void Tfrm_Main::SyncSourceToEditor() {
       body = AnsiString(core::kBodyStartMarker) + body + core::kBodyEndMarker;
     ReloadBodyKeepingHead(body, true);
   } else {
-    LoadEditorText(AddBodyDiv(webExt_->LoadPage(shown)), false);
+    LoadUserText(AddBodyDiv(webExt_->LoadPage(shown)), false, 0,
+                 [this, &shown] { return AddBodyDiv(webExt_->LoadPage(shown)); });
   }
   // A text the editor refused stays the view's own: leaving tries it again.
   if (!loadingError_ && !pageLoadFailed_) sourceInEditor_[source] = shown;

@@ -20,6 +20,7 @@
 #include "memo/LumMemoSource.h"
 #include "rtl/Files.h"
 #include "rtl/Process.h"
+#include "rtl/Strings.h"
 #include "vcl/Caret.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Graphics.h"
@@ -263,4 +264,54 @@ TEST(RealViewPages, ADeclarationLeftWithoutAValueInTheStylesheetViewGivesThePage
   }
   EXPECT_NE(std::find(saved.begin(), saved.end(), "h1 { color: blue; }"), saved.end()) << all;
   EXPECT_EQ(all.find("white"), std::string::npos) << all;
+}
+
+// Fault: a comment left open in the BODY view ("<!--(IF MODE = 2) two"
+// never closed) warned, on the way back to Visual, with text the user
+// never typed: the id of the program's marker around the body and the
+// page's "</body></html>". The warning quotes the view's own text, at the
+// place the page stopped reading, and the user stays in the view.
+TEST(RealViewPages, ALoadingWarningQuotesTheTextTheUserTyped) {
+  struct Row {
+    const char* view;
+    vcl::TTabSheet* ide::Tfrm_Main::*sheet;
+    memo::TLumMemo* ide::Tfrm_Main::*memo;
+    const char* typed;
+    const char* quoted;  // what the warning quotes
+  };
+  const Row rows[] = {
+      {"body", &ide::Tfrm_Main::ts_Body, &ide::Tfrm_Main::re_body,
+       "<p>Mode: <!--(IF MODE = 2) two</p><p>after the broken comment</p>",
+       "F MODE = 2) two</p><p>after the broken comment</p>"},
+      {"body, short", &ide::Tfrm_Main::ts_Body, &ide::Tfrm_Main::re_body, "<p>x <!-- y</p>", "<p>x <!-- y</p>"},
+      {"html", &ide::Tfrm_Main::ts_HTML, &ide::Tfrm_Main::re_HTML,
+       "<html><head><title>Mode</title></head><body><p>Mode: <!--(IF MODE = 2) two</p></body></html>",
+       "y><p>Mode: <!--(IF MODE = 2) two</p></body></html>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.view);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    w.OpenPage("broken.htm", "<html><head><title>Broken</title></head><body><p>Before</p></body></html>");
+    ClickViewSheetTab(w, form->*row.sheet);
+    memo::TLumMemo* m = form->*row.memo;
+    w.Input().Click(m->Widget(), QPoint(m->Width() / 2, m->Height() / 2));
+    w.Input().Key(Qt::Key_A, Qt::ControlModifier);
+    w.Input().Type(row.typed);
+    w.Shot("typed");
+    ASSERT_EQ(rtl::Trim(m->TextStore()->SaveToString()), row.typed) << "the view does not hold what was typed";
+    DialogScript warning({"OK"});
+    const vcl::TRect tab = form->PageControl->TabRect(form->ts_HTMLEdit->TabIndex());
+    w.Input().Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    ASSERT_TRUE(w.Input().WaitFor([&] { return warning.Done(); }, 10000)) << "no warning";
+    w.Shot("warned");
+    ASSERT_EQ(warning.Asked().size(), 1u);
+    const std::string said = warning.Asked()[0];
+    EXPECT_EQ(said, std::string("Document loading error Parsing error: \"Tag could not be parsed completely because the "
+                                "parser reached the end of the input stream\" near \"") +
+                        row.quoted + "\".");
+    EXPECT_EQ(said.find("ABDA3EE"), std::string::npos) << said;
+    EXPECT_EQ(form->PageControl->ActivePage(), form->*row.sheet) << "the warning did not keep the user in the view";
+  }
 }

@@ -303,6 +303,10 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // Taken by value: a caller that hands its text over (std::move, a
   // temporary) leaves no copy of the page alive through the layout.
   void LoadFromString(AnsiString aHtml, bool aKeepStyleSheet, bool aImport);
+  // Where the last load's parse stopped, as its parse error says (no
+  // position when the load failed otherwise); read it in
+  // OnDocumentLoadingError to quote the caller's own text.
+  const htmldoc::TpsParsePlace& LoadingErrorPlace() const { return FLoadingErrorPlace; }
   void ImportText(const AnsiString& aText, bool aOnePerLine);
   void ImportTextFile(const AnsiString& aFileName, bool aOnePerLine);
   void ClearDocument();
@@ -990,6 +994,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // user's whole sheet, which the page's load sets above them.
   void ResetStyleSheetFor(Byte aOrigin);
   bool FLoadingDocument = false;
+  htmldoc::TpsParsePlace FLoadingErrorPlace;
   Integer FLoadPercent = -1;
   bool FSettingScrollRanges = false;
   bool FFiringDocumentChanged = false;

@@ -345,15 +345,19 @@ void TpsDocumentLoader::Execute() {
   } catch (const rtl::Exception& e) {
     const AnsiString className = e.ClassName();
     const AnsiString message = e.Message();
+    const auto* failure = dynamic_cast<const htmldoc::TpsParseFailure*>(&e);
+    const htmldoc::TpsParsePlace place = failure ? failure->Place() : htmldoc::TpsParsePlace{};
     // The empty paragraph is loaded once: when it fails as well, the first
     // failure is still reported and the second propagates.
     TpsDocumentLoader empty(Editor, "<p></p>", true, false);
     try {
       empty.Run();
     } catch (const rtl::Exception&) {
+      Editor.FLoadingErrorPlace = place;
       Editor.DoDocumentLoadingError(className, message);
       throw;
     }
+    Editor.FLoadingErrorPlace = place;
     Editor.DoDocumentLoadingError(className, message);
   }
 }

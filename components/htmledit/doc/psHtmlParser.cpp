@@ -169,8 +169,10 @@ TpsHtmlParser::TpsHtmlParser(const AnsiString& aEditingPositionComment)
 TpsHtmlParser::~TpsHtmlParser() = default;
 
 void TpsHtmlParser::Fail(const char* aReason, bool aSyntax) const {
-  if (aSyntax) throw EpsHtmlEditParserSyntaxError(Message(aReason, FScanner->Context()));
-  throw EpsHtmlEditParserError(Message(aReason, FScanner->Context()));
+  TpsParsePlace place{FScanner->SourcePosition(), FScanner->Context()};
+  AnsiString message = Message(aReason, place.Context);
+  if (aSyntax) throw EpsHtmlEditParserSyntaxError(std::move(message), std::move(place));
+  throw EpsHtmlEditParserError(std::move(message), std::move(place));
 }
 
 void TpsHtmlParser::GetProgress(size_t& aRead, size_t& aTotal) const {
@@ -692,7 +694,10 @@ void TpsMarkupParser::Scan(AnsiString aText) {
       percentFailed = !FScanner->ReadRuntimeVariable(OnParseDocumentRuntimeVariable, this);
     } else if (FScanner->At(0) != '%' && FScanner->AtTagStart()) {
       AnsiString text;
-      if (!FScanner->ReadTagText(text)) throw EpsHtmlEditParserError(Message(kIncompleteTag, FScanner->Context()));
+      if (!FScanner->ReadTagText(text)) {
+        TpsParsePlace place{FScanner->SourcePosition(), FScanner->Context()};
+        throw EpsHtmlEditParserError(Message(kIncompleteTag, place.Context), place);
+      }
       ProcessTag(text);
     } else {
       percentFailed = false;

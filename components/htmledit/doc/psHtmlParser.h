@@ -4,8 +4,10 @@
 // custom tags and run-time variables expanded through the editor's hooks,
 // and an optional syntax check. Beside it a lighter scanner with the same
 // tokenising rules, and the rewriting of img tags in pasted HTML.
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "htmledit/doc/psGlobals.h"
@@ -40,15 +42,38 @@ class TpsParsingStateStack {
   std::vector<TpsParsingState> FStates;
 };
 
-class EpsHtmlEditParserError : public rtl::Exception {
+// Where a parse stopped: the text its message quotes (the last characters
+// read) ends at Position in the parsed text, after its decoding into the
+// program's text. A caller that built the text from pieces of its own can
+// tell whose text the place lies in.
+struct TpsParsePlace {
+  static constexpr size_t npos = static_cast<size_t>(-1);
+  size_t Position = npos;
+  AnsiString Context;
+};
+
+// What both parse errors carry besides their message.
+class TpsParseFailure {
  public:
-  using rtl::Exception::Exception;
+  explicit TpsParseFailure(TpsParsePlace aPlace) : FPlace(std::move(aPlace)) {}
+  virtual ~TpsParseFailure() = default;
+  const TpsParsePlace& Place() const { return FPlace; }
+
+ private:
+  TpsParsePlace FPlace;
+};
+
+class EpsHtmlEditParserError : public rtl::Exception, public TpsParseFailure {
+ public:
+  explicit EpsHtmlEditParserError(AnsiString aMessage, TpsParsePlace aPlace = {})
+      : rtl::Exception(std::move(aMessage)), TpsParseFailure(std::move(aPlace)) {}
   const char* ClassName() const noexcept override { return "EpsHtmlEditParserError"; }
 };
 
-class EpsHtmlEditParserSyntaxError : public rtl::Exception {
+class EpsHtmlEditParserSyntaxError : public rtl::Exception, public TpsParseFailure {
  public:
-  using rtl::Exception::Exception;
+  explicit EpsHtmlEditParserSyntaxError(AnsiString aMessage, TpsParsePlace aPlace = {})
+      : rtl::Exception(std::move(aMessage)), TpsParseFailure(std::move(aPlace)) {}
   const char* ClassName() const noexcept override { return "EpsHtmlEditParserSyntaxError"; }
 };
 

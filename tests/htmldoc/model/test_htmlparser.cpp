@@ -199,6 +199,45 @@ TEST(HtmlParser, Errors) {
   EXPECT_NE(result.find("near \"" + std::string(48, 'a') + "<b\"."), std::string::npos) << result;
 }
 
+// A parse error says where in the page the parse stopped: the text it
+// quotes is the page's just before that place, so a caller that made the
+// page around a user's text can tell whose text the place lies in.
+TEST(HtmlParser, AnErrorCarriesThePlaceItQuotes) {
+  struct Case {
+    const char* name;
+    std::string page;
+    bool check;
+    size_t position;
+    std::string context;
+  };
+  const std::string tail = "<p>" + std::string(80, 'a') + "<!-- b";
+  const Case cases[] = {
+      {"an unterminated comment", "<p>x<!-- y</p><p>z</p>", false, 22, "<p>x<!-- y</p><p>z</p>"},
+      {"a tag cut off after 50 characters", tail, false, tail.size(), tail.substr(tail.size() - 50)},
+      {"a tag checked in the wrong place", "<body><b>x</b></body>", true, 9, "<body><b>"},
+      {"a closing body first, before more text", "</body><p>x</p>", false, 7, "</body>"},
+      {"a character of two bytes cut by the quote", "\xC3\xA9<b" + std::string(47, 'c'), false, 51,
+       "<b" + std::string(47, 'c')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TpsHtmlParser parser(kEditingPosition);
+    rtl::TStringStream stream(c.page);
+    TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(0);
+    try {
+      parser.Parse(stream, encoding, c.check);
+      ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+      const auto* failure = dynamic_cast<const TpsParseFailure*>(&e);
+      ASSERT_NE(failure, nullptr) << e.ClassName();
+      EXPECT_EQ(failure->Place().Position, c.position);
+      EXPECT_EQ(failure->Place().Context, c.context);
+      EXPECT_NE(e.Message().find("near \"" + c.context + "\"."), std::string::npos) << e.Message();
+      EXPECT_EQ(c.page.compare(c.position - c.context.size(), c.context.size(), c.context), 0);
+    }
+  }
+}
+
 // A closing html, head, title or body tag ends its own part: a stray one,
 // whose part is not open, ends nothing and is dropped, as a browser drops
 // it; the html end ends whatever is still open inside the html.
