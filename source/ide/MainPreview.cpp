@@ -109,13 +109,16 @@ void Tfrm_Main::RunPreview() {
 
   // Each active file from where the project lists it, under its bare name,
   // as the image holds it: the first of two files with one name wins.
+  const core::TprjfileCollectionItem* shown = pageFile_.empty() ? nullptr : prjManager_->FindFile(pageFile_);
   for (Integer i = 0; i < prjManager_->Count(); ++i) {
     const core::TprjfileCollectionItem* item = prjManager_->Item(i);
     if (!item->Active()) continue;
     const AnsiString source = core::ResolveProjectPath(item->Name(), prjManager_->GetProjectDir());
     const AnsiString target = folder + rtl::ExtractFileName(source);
     if (rtl::FileExists(target)) continue;
-    if (!rtl::CopyFile(source, target, true)) {
+    // The page shown comes from the editor: its file may not be on disk
+    // yet (a new page not saved), and missing it is no fault of the page.
+    if (!rtl::CopyFile(source, target, true) && item != shown) {
       const int reason = errno;
       entries->AddObject("Cannot copy " + item->Name() + " into the preview: " + std::strerror(reason),
                          rtl::IntToObject(kNoLine));

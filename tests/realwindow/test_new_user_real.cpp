@@ -488,3 +488,58 @@ TEST(NewUser, AClickPastATypedLineEndingInATagTypesAfterTheTag) {
     EXPECT_EQ(FlatBody(Slurp(folder + "typed.htm")), row.saved);
   }
 }
+
+// Fault: a new page not saved yet, previewed, listed "Cannot copy
+// .../settings.htm into the preview: No such file or directory" under
+// Simulate Errors while the preview showed the page. The page shown comes
+// from the editor, saved or not: no error for its file. A file of the
+// project that is missing and not in the editor is still reported.
+TEST(NewUser, ANewPageNotSavedPreviewsWithoutAnError) {
+  struct Row {
+    const char* what;
+    bool saved;
+    bool otherPage;  // a page made with New before it, never saved
+  };
+  const Row rows[] = {
+      {"never saved", false, false},
+      {"saved", true, false},
+      {"never saved, after another page never saved", false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    testkit::RealInput& input = w.Input();
+    const std::string folder = w.Folders().Root() + "plant/";
+    fs::create_directories(folder);
+    RunWithFile(w, form->NewPrjAct, folder + "plant.PJT");
+    if (row.otherPage) RunWithFile(w, form->NewAct, folder + "other.htm");
+    RunWithFile(w, form->NewAct, folder + "settings.htm");
+    ASSERT_EQ(form->PageFileName(), folder + "settings.htm");
+    input.Click(form->HTMLEdit->Widget(), QPoint(40, 20));
+    input.Type("Pump settings");
+    if (row.saved) {
+      input.Key(Qt::Key_S, Qt::ControlModifier);
+      input.Settle();
+    }
+    ASSERT_EQ(fs::exists(folder + "settings.htm"), row.saved);
+    const vcl::TRect tab = form->PageControl->TabRect(form->ts_InternetExplorer->TabIndex());
+    input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_InternetExplorer; }));
+    w.PinToolPanel(form->simErrorsTab);
+    w.Shot("preview");
+    std::vector<std::string> listed;
+    for (int i = 0; i < form->SimErrorListBox->Items()->Count(); ++i)
+      listed.push_back(form->SimErrorListBox->Items()->Strings(i));
+    if (row.otherPage) {
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_EQ(listed[0].rfind("Cannot copy ", 0), 0u) << listed[0];
+      EXPECT_NE(listed[0].find("other.htm into the preview"), std::string::npos) << listed[0];
+    } else {
+      EXPECT_EQ(listed, std::vector<std::string>{});
+    }
+    EXPECT_NE(Slurp(form->GetPreviewFileName()).find("Pump settings"), std::string::npos)
+        << "the preview does not show the page";
+  }
+}
