@@ -1,5 +1,8 @@
 #include "ide/InsertTableDlg.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "ide/DialogParts.h"
 #include "vcl/Spin.h"
 #include "vcl/StdCtrls.h"
@@ -52,6 +55,16 @@ void TfrmInsertTable::FormClose(TObject*, TCloseAction&) {
   width_ = edWidth->Value();
   spacing_ = edCellSpacing->Value();
   padding_ = edCellPadding->Value();
+}
+
+void TfrmInsertTable::OfferClasses(const std::vector<AnsiString>& names) {
+  for (TComboBox* box : {cbTableClass, cbCellClass}) {
+    const AnsiString shown = box->Text();
+    box->Items()->Clear();
+    box->Items()->Add("None");
+    for (const AnsiString& name : names) box->Items()->Add(name);
+    box->SetText(shown);
+  }
 }
 
 AnsiString TfrmInsertTable::TableClass() const { return cbTableClass->Text(); }

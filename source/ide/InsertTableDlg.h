@@ -1,6 +1,8 @@
 #pragma once
 // The insert table dialog: columns, rows, width, cell spacing and padding,
 // and the classes and styles of the table and of its cells.
+#include <vector>
+
 #include "vcl/Forms.h"
 
 namespace vcl {
@@ -27,6 +29,9 @@ class TfrmInsertTable : public vcl::TForm {
   Integer TableWidth() const { return width_; }
   Integer CellSpacing() const { return spacing_; }
   Integer CellPadding() const { return padding_; }
+  // The two class boxes offer "None" and these class names, the page's;
+  // what a box shows stays.
+  void OfferClasses(const std::vector<AnsiString>& names);
   // The texts as the boxes show them ("None" included).
   AnsiString TableClass() const;
   AnsiString TableStyle() const;

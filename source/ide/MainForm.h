@@ -464,6 +464,9 @@ class Tfrm_Main : public vcl::TForm {
   void ResetStyleSheet();
   void RefreshStyleSheetView();
   void RefillStyleCombo();
+  // The names of the class styles of the editor's style sheet, in sheet
+  // order: what the block-style box and the insert table dialog offer.
+  std::vector<AnsiString> PageClassNames();
   void re_bodyChange(vcl::TObject* Sender);
 
   // --- preview of the page (MainPreview.cpp) ---

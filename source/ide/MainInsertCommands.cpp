@@ -141,7 +141,9 @@ void Tfrm_Main::InsertPicture1Click(vcl::TObject*) {
 
 void Tfrm_Main::Create1Click(vcl::TObject*) {
   TfrmInsertTable* d = frmInsertTable;
-  if (!d || d->ShowModal() != vcl::mrOk) return;
+  if (!d) return;
+  d->OfferClasses(PageClassNames());
+  if (d->ShowModal() != vcl::mrOk) return;
   HTMLEdit->InsertTable(d->Columns(), d->Rows(), d->TableWidth(), d->CellSpacing(), d->CellPadding(),
                         TableAttributeText(d->TableClass()), TableAttributeText(d->TableStyle()),
                         TableAttributeText(d->CellClass()), TableAttributeText(d->CellStyle()));

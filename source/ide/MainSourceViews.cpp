@@ -2,6 +2,7 @@
 // editor's style sheet. The editor holds the only document: a view is
 // filled from it when it is entered and written back when it is left.
 #include <utility>
+#include <vector>
 
 #include "htmledit/doc/psStyleSheets.h"
 #include "ide/MainForm.h"
@@ -67,15 +68,21 @@ void Tfrm_Main::RefreshStyleSheetView() {
   FillSourceView(stylememoSrc, sheet->GetAsString());
 }
 
+std::vector<AnsiString> Tfrm_Main::PageClassNames() {
+  std::vector<AnsiString> names;
+  htmldoc::TpsStyleSheet* sheet = HTMLEdit->StyleSheet();
+  for (Integer i = 0; i < sheet->GetCount(); ++i) {
+    htmldoc::TpsStyle* style = sheet->GetStyle(i);
+    if (style && style->IsClass()) names.push_back(style->Name());
+  }
+  return names;
+}
+
 void Tfrm_Main::RefillStyleCombo() {
   rtl::TStrings* items = Cb_RibbonStyle->Items();
   items->Clear();
   items->Add("");
-  htmldoc::TpsStyleSheet* sheet = HTMLEdit->StyleSheet();
-  for (Integer i = 0; i < sheet->GetCount(); ++i) {
-    htmldoc::TpsStyle* style = sheet->GetStyle(i);
-    if (style && style->IsClass()) items->Add(style->Name());
-  }
+  for (const AnsiString& name : PageClassNames()) items->Add(name);
   Cb_RibbonStyle->SetItemIndex(0);
 }
 

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -489,6 +490,68 @@ TEST(UserPages, ATableInsertedIntoAParagraphIsNotSavedInsideIt) {
     EXPECT_LT(p.position(0), table.position(0)) << tree;
     EXPECT_TRUE(std::regex_search(tree, cell, std::regex("E \\d+ td[^\\n]*\\nT \\d+ Flow\\n"))) << tree;
   }
+}
+
+// Fault: the Insert Table dialog's class boxes offered only "None", on a
+// page whose own style sheet has classes that the style box offers. Both
+// class boxes offer the page's classes as the style box does, and a class
+// picked there is the table's or its cells'.
+TEST(UserPages, InsertTableOffersThePagesOwnClasses) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::CreateCommandForms();
+  const std::string page = w.OpenPage(
+      "classes.htm", "<html><head><title>Classes</title><style>.warn { color: red; } p { margin: 2px; } "
+                     ".cell { background-color: yellow; }</style></head><body><p>Tank levels</p></body></html>");
+  w.ClickText("Tank levels", true);
+  const auto offered = [](vcl::TComboBox* box) {
+    std::vector<std::string> items;
+    for (int i = 0; i < box->Items()->Count(); ++i) items.push_back(box->Items()->Strings(i));
+    return items;
+  };
+  // The style box: an empty entry, then the sheet's classes, the page's
+  // own among them; the dialog's boxes offer "None" in the empty one's
+  // place, then the same.
+  std::vector<std::string> classes = offered(w.Form()->Cb_RibbonStyle);
+  ASSERT_FALSE(classes.empty());
+  ASSERT_EQ(classes[0], "");
+  classes[0] = "None";
+  for (const char* own : {"warn", "cell"})
+    ASSERT_NE(std::find(classes.begin(), classes.end(), own), classes.end()) << own << " is not in the style box";
+  const bool answered = w.AnswerModalForm(
+      "frmInsertTable", [&] { w.ClickCommand(w.Form()->TableAct); },
+      [&](vcl::TCustomForm* form) {
+        auto* dialog = dynamic_cast<ide::TfrmInsertTable*>(form);
+        w.Shot("dialog");
+        struct Pick {
+          vcl::TComboBox* box;
+          const char* picked;
+        };
+        for (const Pick& pick : {Pick{dialog->cbTableClass, "warn"}, Pick{dialog->cbCellClass, "cell"}}) {
+          SCOPED_TRACE(pick.box->Name());
+          EXPECT_EQ(offered(pick.box), classes);
+          const int downs = static_cast<int>(std::find(classes.begin(), classes.end(), pick.picked) - classes.begin());
+          auto* box = qobject_cast<QComboBox*>(pick.box->Widget());
+          ASSERT_NE(box, nullptr);
+          input.Click(box, QPoint(box->width() - 8, box->height() / 2));
+          ASSERT_TRUE(input.WaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << "no list dropped";
+          w.Shot(std::string("list-") + pick.picked);
+          input.Key(Qt::Key_Home);
+          for (int i = 0; i < downs; ++i) input.Key(Qt::Key_Down);
+          input.Key(Qt::Key_Return);
+          ASSERT_TRUE(input.WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+          EXPECT_EQ(pick.box->Text(), pick.picked);
+        }
+        w.Shot("picked");
+        input.Click(dialog->btnOk->Widget());
+      });
+  ASSERT_TRUE(answered) << "no Insert Table dialog";
+  w.Input().Type("Flow");
+  w.ClickCommand(w.Form()->SaveAct);
+  const std::string saved = std::regex_replace(Slurp(page), std::regex("\\s+"), " ");
+  EXPECT_TRUE(std::regex_search(saved, std::regex("<table[^>]* class=\"warn\""))) << saved;
+  EXPECT_TRUE(std::regex_search(saved, std::regex("<td[^>]* class=\"cell\"[^>]*> ?Flow"))) << saved;
 }
 
 namespace {
