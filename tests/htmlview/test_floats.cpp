@@ -4,6 +4,11 @@
 // clear them.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "LayoutFixture.h"
 
 namespace {
@@ -198,6 +203,73 @@ TEST(InlineImages, AnImageWiderThanTheBlockIsDownsizedAndTheElementComesBackWhol
   EXPECT_EQ(images, 1);
   EXPECT_EQ(placeholders, 0);
   copy->Check();
+}
+
+// One line of text per element: what a copy of the page must repeat.
+std::vector<std::string> ElementRecords(const htmldoc::TpsDataChunk& aChunk) {
+  std::vector<std::string> records;
+  for (const htmldoc::TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    std::string record = std::to_string(e->Id) + " kind " + std::to_string(e->Kind) + (e->Selected ? " marked" : "");
+    if (htmldoc::TpsDataChunk::IsTagElement(e)) record += " " + e->Tag->GetText();
+    if (e->Kind == htmldoc::ceChar) record += " char " + std::to_string(e->Char) + (e->FromEntity ? " entity" : "");
+    records.push_back(record);
+  }
+  return records;
+}
+
+// A copy of the whole tree, made in one list, is what taking the content
+// out gives, element for element: pictures embedded in lines and floated
+// beside them give their own elements in place, tables, lists and empty
+// blocks their parts in order. A copy owns its tags, one made while tags
+// are shared reads the page's own, and a copy leaves the page as it was.
+TEST(PageCopies, ACopyOfTheTreeIsWhatTakingTheContentOutGives) {
+  std::string words;
+  for (int i = 0; i < 80; ++i) words += "word" + std::to_string(i) + " ";
+  const std::pair<const char*, std::string> cases[] = {
+      {"paragraphs and inline markup", "<p>one <b>two</b> three</p><p>four &amp; five</p>"},
+      {"a picture in a line", "<p>one <img src=\"b\" width=\"20\" height=\"20\"> two</p>"},
+      {"pictures floated left and right",
+       "<p><img src=\"a\" align=\"right\" width=\"60\" height=\"40\">one <img src=\"b\"> two</p>"
+       "<p>x <img src=\"c\" align=\"left\" width=\"20\" height=\"20\">y</p>"},
+      {"a table", "<table><tr><td>a</td><td>b <i>c</i></td></tr><tr><td></td><td>d</td></tr></table><p>after</p>"},
+      {"nested lists", "<ul><li>one<ol><li>two</li><li>three</li></ol></li><li>four</li></ul>"},
+      {"empty blocks, a rule and a heading", "<p></p><hr><h2>title</h2><blockquote><p>q</p></blockquote><div></div>"},
+      {"a paragraph over many lines", "<p>" + words + "<b>" + words + "</b></p>"},
+      {"a page of nothing", ""},
+  };
+  for (const auto& [name, body] : cases) {
+    SCOPED_TRACE(name);
+    const std::string html = "<html><body>" + body + "</body></html>";
+    LayoutPage page(400, 300);
+    page.Load(html);
+    std::unique_ptr<htmldoc::TpsDataChunk> copy = page.Body->GetChunk(true);
+    std::unique_ptr<htmldoc::TpsDataChunk> again = page.Body->GetChunk(true);
+    std::unique_ptr<htmldoc::TpsDataChunk> sharing;
+    {
+      htmldoc::TpsTagSharingCopies share;
+      sharing = page.Body->GetChunk(true);
+    }
+    std::unique_ptr<htmldoc::TpsDataChunk> taken = page.Body->GetChunk(false);
+    for (const htmldoc::TpsDataChunk* c : {copy.get(), again.get(), sharing.get(), taken.get()}) c->Check();
+    EXPECT_EQ(copy->IsEmpty(), body.empty());
+    EXPECT_EQ(ElementRecords(*copy), ElementRecords(*taken));
+    EXPECT_EQ(ElementRecords(*again), ElementRecords(*taken));
+    EXPECT_EQ(ElementRecords(*sharing), ElementRecords(*taken));
+    // Taken out with what the body left, the page is the page it read.
+    taken->AppendCopyOf(*page.Rest);
+    EXPECT_EQ(taken->GetDebugText(), ParsePage(html, page.Host.Events)->GetDebugText());
+    const htmldoc::TpsChunkElement* own = copy->First();
+    const htmldoc::TpsChunkElement* shared = sharing->First();
+    for (const htmldoc::TpsChunkElement* e = taken->First(); e && own && shared;
+         e = e->Next, own = own->Next, shared = shared->Next) {
+      if (!htmldoc::TpsDataChunk::IsTagElement(e)) continue;
+      EXPECT_NE(own->Tag, e->Tag);
+      EXPECT_FALSE(own->SharesTag);
+      EXPECT_EQ(shared->Tag, e->Tag);
+      EXPECT_TRUE(shared->SharesTag);
+    }
+    sharing.reset();
+  }
 }
 
 TEST(InlineImages, GetChunkOfTheWholeTreeGivesEveryElementBackOnceWithFloats) {

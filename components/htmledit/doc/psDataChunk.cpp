@@ -749,7 +749,7 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::Clone(bool aClearSelection) const {
   return copy;
 }
 
-void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource) {
+void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource, std::vector<TpsChunkElement*>* aNodes) {
   // A batch of records at a time, as a page's text is read: a copy of a
   // whole page (a save, an undo step) takes the pool's lock once a batch.
   // A borrowing copy reads its tags, items and marks as they were lent.
@@ -772,6 +772,7 @@ void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource) {
         if (lentSelected) ++selected;
         batch[i]->Selected = lentSelected;
       }
+      if (aNodes && batch[i]->Kind == ceNode) aNodes->push_back(batch[i]);
       AddElement(batch[i]);
     }
   }

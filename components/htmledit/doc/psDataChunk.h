@@ -380,7 +380,10 @@ class TpsDataChunk {
   void MoveElementBefore(TpsChunkElement* aElement, TpsChunkElement* aTarget);
   // Ids kept.
   std::unique_ptr<TpsDataChunk> Clone(bool aClearSelection) const;
-  void AppendCopyOf(const TpsDataChunk& aSource);
+  // With aNodes, the copies of the embedded-node elements, in order: a
+  // view node putting its embedded nodes' own elements in their place
+  // finds them without reading the copy again.
+  void AppendCopyOf(const TpsDataChunk& aSource, std::vector<TpsChunkElement*>* aNodes = nullptr);
   // A copy that reads this list's own elements until the list next
   // changes (Touch) or goes, and only then takes elements of its own: a
   // list that never changes again is never copied. Its tags and verbatim

@@ -84,29 +84,37 @@ const htmldoc::TpsChunkElement* TpsBlockNode::FirstChunkElement(std::unique_ptr<
 
 std::unique_ptr<TpsDataChunk> TpsBlockNode::GetChunk(bool aAsCopy) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return std::move(EditChunk);
-  PrepareChunk();
   auto chunk = std::make_unique<TpsDataChunk>();
-  if (LeadingPart) {
-    if (aAsCopy) {
-      chunk->AppendCopyOf(*LeadingPart);
-    } else {
-      chunk->InsertChunk(*LeadingPart, nullptr, true);
-      LeadingPart.reset();
-      OpeningTag = nullptr;
-    }
+  if (aAsCopy) {
+    AppendChunkCopy(*chunk);
+    return chunk;
   }
-  std::unique_ptr<TpsDataChunk> children = TpsDocumentNode::GetChunk(aAsCopy);
+  PrepareChunk();
+  if (LeadingPart) {
+    chunk->InsertChunk(*LeadingPart, nullptr, true);
+    LeadingPart.reset();
+    OpeningTag = nullptr;
+  }
+  std::unique_ptr<TpsDataChunk> children = TpsDocumentNode::GetChunk(false);
   chunk->InsertChunk(*children, nullptr, true);
   if (TrailingPart) {
-    if (aAsCopy) {
-      chunk->AppendCopyOf(*TrailingPart);
-    } else {
-      chunk->InsertChunk(*TrailingPart, nullptr, true);
-      TrailingPart.reset();
-      ClosingTag = nullptr;
-    }
+    chunk->InsertChunk(*TrailingPart, nullptr, true);
+    TrailingPart.reset();
+    ClosingTag = nullptr;
   }
   return chunk;
+}
+
+void TpsBlockNode::AppendChunkCopy(TpsDataChunk& aOut) {
+  // Content taken out for an edit is handed over whole, as GetChunk does.
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) {
+    TpsDocumentNode::AppendChunkCopy(aOut);
+    return;
+  }
+  PrepareChunk();
+  if (LeadingPart) aOut.AppendCopyOf(*LeadingPart);
+  AppendChildCopies(aOut);
+  if (TrailingPart) aOut.AppendCopyOf(*TrailingPart);
 }
 
 void TpsBlockNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {

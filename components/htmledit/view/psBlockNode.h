@@ -44,6 +44,7 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   // Node-local coordinates, clipped to the padding box.
   void PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
   void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override;
   void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) override;

@@ -70,6 +70,10 @@ std::unique_ptr<TpsHintWindow> TpsDocumentNode::CreateHintWindow(const TpsPoint&
 std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::GetChunk(bool aAsCopy) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return std::move(EditChunk);
   auto chunk = std::make_unique<htmldoc::TpsDataChunk>();
+  if (aAsCopy) {
+    AppendChildCopies(*chunk);
+    return chunk;
+  }
   for (TpsWindow* w : ChildList()) {
     if (w->WindowFlags.GetFlag(wfFloating)) continue;
     if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) {
@@ -77,6 +81,18 @@ std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::GetChunk(bool aAsCopy) {
     }
   }
   return chunk;
+}
+
+void TpsDocumentNode::AppendChunkCopy(htmldoc::TpsDataChunk& aOut) {
+  if (std::unique_ptr<htmldoc::TpsDataChunk> copy = GetChunk(true)) aOut.InsertChunk(*copy, nullptr, true);
+}
+
+void TpsDocumentNode::AppendChildCopies(htmldoc::TpsDataChunk& aOut) {
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    TpsWindow* w = Child(i);
+    if (w->WindowFlags.GetFlag(wfFloating)) continue;
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) node->AppendChunkCopy(aOut);
+  }
 }
 
 void TpsDocumentNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
@@ -605,6 +621,10 @@ TpsDocumentNode* TpsSkinNode::GetImageNode() {
 std::unique_ptr<htmldoc::TpsDataChunk> TpsSkinNode::GetChunk(bool aAsCopy) {
   TpsDocumentNode* image = GetImageNode();
   return image ? image->GetChunk(aAsCopy) : std::make_unique<htmldoc::TpsDataChunk>();
+}
+
+void TpsSkinNode::AppendChunkCopy(htmldoc::TpsDataChunk& aOut) {
+  if (TpsDocumentNode* image = GetImageNode()) image->AppendChunkCopy(aOut);
 }
 
 void TpsSkinNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {

@@ -39,6 +39,10 @@ class TpsDocumentNode : public TpsWindow {
   // The content taken out is handed over; otherwise the non-floating
   // children's lists, in order.
   virtual std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy);
+  // What GetChunk(true) gives, added at aOut's end. A copy of a whole page
+  // (a save) is made so in one list: no list for each line and block to
+  // be joined, and each line read once. The base asks GetChunk(true).
+  virtual void AppendChunkCopy(htmldoc::TpsDataChunk& aOut);
   // What GetChunk(true) gives, as pieces to be joined in order (an undo
   // step): a piece of the page left as it was when last asked is the copy
   // made then, shared. The base copies afresh.
@@ -213,6 +217,8 @@ class TpsDocumentNode : public TpsWindow {
   std::optional<TpsRect> AreaShownAnew();
   // The non-floating children's pieces, in order.
   void AddChildSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
+  // Copies of the non-floating children's elements, in order.
+  void AppendChildCopies(htmldoc::TpsDataChunk& aOut);
 
   IpsEditorHost* Editor = nullptr;  // the editor component; not owned
 
@@ -239,6 +245,7 @@ class TpsSkinNode : public TpsDocumentNode {
   // The only child; a consistency check that there is exactly one.
   TpsDocumentNode* GetImageNode();
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;

@@ -221,6 +221,11 @@ std::unique_ptr<TpsDataChunk> TpsImageNode::GetChunk(bool aAsCopy) {
   return chunk;
 }
 
+void TpsImageNode::AppendChunkCopy(TpsDataChunk& aOut) {
+  PS_ASSERT(ImageElement);
+  aOut.AddElement(htmldoc::CloneElement(ImageElement, false));
+}
+
 void TpsImageNode::ReplaceElementWithPlaceholder(TpsDataChunk& aChunk) {
   PS_ASSERT(SourceElement && aChunk.ContainsElement(SourceElement));
   htmldoc::FreeElement(ImageElement);

@@ -31,6 +31,7 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   void HandleMessage(TpsMessage& aMessage) override;
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;

@@ -165,7 +165,9 @@ std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
   if (!FLineChunk) {
     chunk = std::make_unique<TpsDataChunk>();
   } else if (aAsCopy) {
-    chunk = FLineChunk->Clone(false);
+    chunk = std::make_unique<TpsDataChunk>();
+    AppendChunkCopy(*chunk);
+    return chunk;
   } else {
     chunk = std::move(FLineChunk);
   }
@@ -182,6 +184,23 @@ std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
     e = next;
   }
   return chunk;
+}
+
+void TpsTextNode::AppendChunkCopy(TpsDataChunk& aOut) {
+  if (!FLineChunk) return;
+  // The copy's walk names the embedded nodes' elements; each node's own
+  // elements take the place of its element.
+  std::vector<TpsChunkElement*> nodes;
+  aOut.AppendCopyOf(*FLineChunk, &nodes);
+  for (TpsChunkElement* e : nodes) {
+    if (!e->Node) continue;
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(static_cast<TpsWindow*>(e->Node))) {
+      TpsDataChunk own;
+      node->AppendChunkCopy(own);
+      aOut.InsertChunk(own, e, false);
+      aOut.RemoveElement(e, true);
+    }
+  }
 }
 
 void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
