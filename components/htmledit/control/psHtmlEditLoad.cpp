@@ -255,9 +255,27 @@ bool IsBlockBoundary(const TpsChunkElement* e) {
 // beautifier's line breaks and indentation read back as, so dropping them
 // when a page is read and before it is written keeps a saved page the same
 // through the next load and save.
-void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk) {
+// A save tidies more in the same walk, each pass over a big page costing
+// about as much as the writing of a part of it: with aFillEmptyBlocks a
+// block that holds nothing but blanks and the caret gets a non-breaking
+// space (unless the page wrote it empty), looked for from the closing
+// tag, where the blanks before it are gone already; with aClasses the
+// class names the opening tags carry are gathered, each once.
+void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk, bool aFillEmptyBlocks = false,
+                                 std::vector<AnsiString>* aClasses = nullptr) {
   for (TpsChunkElement* e = aChunk.First(); e;) {
     if (!IsLooseBlank(e)) {
+      if (aClasses && TpsDataChunk::IsTagElement(e) && e->Tag->GetTagType() == htmldoc::ttOpening) {
+        const AnsiString name = e->Tag->GetAttribute("class");
+        if (!name.empty() && std::find(aClasses->begin(), aClasses->end(), name) == aClasses->end())
+          aClasses->push_back(name);
+      }
+      if (aFillEmptyBlocks && TpsDataChunk::IsBlockCloseTag(e)) {
+        TpsChunkElement* before = e->Prev;
+        while (before && (TpsDataChunk::IsBlank(before) || before->Kind == htmldoc::ceCursor)) before = before->Prev;
+        if (TpsDataChunk::IsBlockOpenTag(before) && !before->Tag->KeptEmpty)
+          aChunk.InsertCharacter(static_cast<rtl::WideChar>(htmldoc::HtmlCodeTable().GetNbspChar()), e, false);
+      }
       e = e->Next;
       continue;
     }
@@ -650,17 +668,6 @@ void WriteBytes(rtl::TStream& aStream, const std::string& aBytes) {
   if (!aBytes.empty()) aStream.WriteBuffer(aBytes.data(), static_cast<Integer>(aBytes.size()));
 }
 
-// The class names the chunk's opening tags carry, each once.
-std::vector<AnsiString> ClassesInChunk(TpsDataChunk& aChunk) {
-  std::vector<AnsiString> classes;
-  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
-    if (!TpsDataChunk::IsTagElement(e) || e->Tag->GetTagType() != htmldoc::ttOpening) continue;
-    const AnsiString name = e->Tag->GetAttribute("class");
-    if (!name.empty() && std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
-  }
-  return classes;
-}
-
 // The first custom opening tag from aFrom up to (not including) aStop.
 TpsChunkElement* NextCustomOpen(TpsChunkElement* aFrom, TpsChunkElement* aStop) {
   for (TpsChunkElement* e = aFrom; e && e != aStop; e = e->Next)
@@ -819,8 +826,11 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
     if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
   });
   // So are blanks at a block's edge (after a picture that ends a block,
-  // say): they show nothing, and the next load drops them.
-  DropBlanksAtBlockBoundaries(aChunk);
+  // say): they show nothing, and the next load drops them. The same walk
+  // fills the empty blocks and reads the classes the sheet needs.
+  const bool sheetWritten = aWholeDocument && FDocument && CodeGenerator.GenerateStylesheet;
+  std::vector<AnsiString> classes;
+  DropBlanksAtBlockBoundaries(aChunk, CodeGenerator.PutNBSPIntoEmptyBlocks, sheetWritten ? &classes : nullptr);
   // 4. and 5. The head.
   aBodyStart = -1;
   aBodyEnd = -1;
@@ -836,7 +846,7 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
       // editor's view (its defaults, the application's and the linked
       // sheets) stays out of the page, except for the classes the page's
       // tags carry: those the page is served with as the view draws them.
-      FDocument->SetStyleSheetText(FStyleSheet->GetPageAsString(ClassesInChunk(aChunk)));
+      FDocument->SetStyleSheetText(FStyleSheet->GetPageAsString(classes));
     } else {
       FDocument->SetStyleSheetText(AnsiString());
     }
@@ -849,8 +859,7 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
       writePiece(rtl::Utf8ToWide("<!DOCTYPE " + CodeGenerator.DocType + ">\r\n"));
     writePiece(FDocument->GetHtmlBeforeBody(encoding));
   }
-  // 6. and 7.
-  if (CodeGenerator.PutNBSPIntoEmptyBlocks) aChunk.PutNbspIntoEmptyBlocks();
+  // 7. (6. is done with the blanks above.)
   if (!aKeepCustomTags) aChunk.RemoveCustomTags();
   // 8. Only the body's content, unless the whole page is written.
   TpsChunkElement* from = aChunk.First();

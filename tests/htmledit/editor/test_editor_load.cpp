@@ -268,6 +268,47 @@ TEST(EditorSaving, InlinePairsWithNothingInThemAreNotWritten) {
   }
 }
 
+// What a save tidies before it writes, as one table: an empty paragraph
+// read from a page or imported stays empty, and so does one holding a
+// written caret; an inline pair that held nothing goes, and the paragraph
+// it leaves empty gets a non-breaking space when the option asks for one;
+// a pair holding blanks stays, and a space the page wrote as a reference
+// stays one.
+TEST(EditorSaving, AParagraphLeftEmptyIsFilledOnlyWhenAsked) {
+  struct Case {
+    const char* Name;
+    const char* Html;
+    bool Import;
+    bool Fill;
+    bool WriteCaret;
+    const char* Saved;
+  } cases[] = {
+      {"an imported empty paragraph", "<p></p><p>x</p>", true, true, false, "<p></p><p>x</p>"},
+      {"an empty paragraph without the option", "<p></p><p>x</p>", true, false, false, "<p></p><p>x</p>"},
+      {"a paragraph the page wrote empty", "<p></p><p>x</p>", false, true, false, "<p></p><p>x</p>"},
+      {"empty blocks inside blocks", "<div><p></p></div><ul><li></li></ul>", true, true, false,
+       "<div><p></p></div><ul><li></li></ul>"},
+      {"a written caret in an empty paragraph", "<p><!-- EDITING POSITION --></p><p>y</p>", true, true, true,
+       "<p><!-- EDITING POSITION --></p><p>y</p>"},
+      {"a caret not written", "<p><!-- EDITING POSITION --></p><p>y</p>", true, true, false, "<p></p><p>y</p>"},
+      {"an inline pair that held nothing, filled", "<p><b></b></p><p>z</p>", true, true, false,
+       "<p>&nbsp;</p><p>z</p>"},
+      {"an inline pair that held nothing, not filled", "<p><b></b></p><p>z</p>", true, false, false,
+       "<p></p><p>z</p>"},
+      {"a pair holding blanks stays", "<p><i> \t </i></p><p>z</p>", true, true, false,
+       "<p><i> &nbsp; </i></p><p>z</p>"},
+      {"references the page wrote", "<p>&nbsp;</p><p>&#32;w </p>", false, true, false, "<p>&nbsp;</p><p>&#32;w</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    f.Editor->CodeGenerator.PutNBSPIntoEmptyBlocks = c.Fill;
+    f.Editor->CodeGenerator.SaveLastEditingPosition = c.WriteCaret;
+    f.Editor->LoadFromString(c.Html, true, c.Import);
+    EXPECT_EQ(f.Body(), c.Saved);
+  }
+}
+
 // Custom tags: the parser asks for the HTML shown in their place; the
 // saved page has the tag again, rebuilt by the application on request.
 TEST(EditorSaving, CustomTagsAreShownAsTheirReplacementAndWrittenBack) {
