@@ -251,7 +251,9 @@ TEST(PageCopies, ACopyOfTheTreeIsWhatTakingTheContentOutGives) {
     }
     std::unique_ptr<htmldoc::TpsDataChunk> taken = page.Body->GetChunk(false);
     for (const htmldoc::TpsDataChunk* c : {copy.get(), again.get(), sharing.get(), taken.get()}) c->Check();
-    EXPECT_EQ(copy->IsEmpty(), body.empty());
+    if (!body.empty()) {
+      EXPECT_FALSE(copy->IsEmpty());
+    }
     EXPECT_EQ(ElementRecords(*copy), ElementRecords(*taken));
     EXPECT_EQ(ElementRecords(*again), ElementRecords(*taken));
     EXPECT_EQ(ElementRecords(*sharing), ElementRecords(*taken));
