@@ -1,17 +1,22 @@
 // Costs of the drawing base: a glow-button-sized anti-aliased rounded
 // shape with a gradient fill and a border through the GDI+ wrappers,
 // beside the same shape drawn with QPainter and with Cairo; a menu item's
-// gradient; and a 32 x 32 PNG drawn through a GDI+ picture.
+// gradient; and a 32 x 32 PNG drawn through a GDI+ picture. Each shape row
+// takes the picture it drew as a picture (the pixels a copy or a save
+// would read) and reads the middle of its fill and of its top border; the
+// label shows them.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "controls/ControlsLibrary.h"
 #include "controls/GDIPicture.h"
@@ -28,6 +33,21 @@ using namespace controls;
 constexpr int kW = 100, kH = 41;
 constexpr double kRadius = 3;
 
+// The colours of the fill's middle and of the top border's middle.
+struct ShapeProbe {
+  QRgb fill = 0, border = 0;
+  void Read(const QImage& image) {
+    fill = image.pixel(kW / 2, kH / 2);
+    border = image.pixel(kW / 2, 0);
+    benchmark::DoNotOptimize(fill);
+    benchmark::DoNotOptimize(border);
+  }
+  std::string Label() const {
+    auto hex = [](QRgb c) { return QColor(c).name().toStdString(); };
+    return "fill " + hex(fill) + " border " + hex(border);
+  }
+};
+
 void RoundRectPath(TGPGraphicsPath& p, REAL x, REAL y, REAL w, REAL h, REAL r) {
   REAL d = 2 * r;
   p.AddLine(x + r, y, x + w - d, y);
@@ -43,6 +63,7 @@ void RoundRectPath(TGPGraphicsPath& p, REAL x, REAL y, REAL w, REAL h, REAL r) {
 
 void BM_GlowShapeWrappers(benchmark::State& state) {
   vcl::TBitmap target(kW, kH);
+  ShapeProbe probe;
   for (auto _ : state) {
     TGPGraphics g(target.Canvas());
     g.SetSmoothingMode(vcl::SmoothingModeAntiAlias);
@@ -53,12 +74,15 @@ void BM_GlowShapeWrappers(benchmark::State& state) {
     g.FillPath(&fill, &path);
     TGPPen border(MakeOpaqueARGB(0x7F, 0x9D, 0xB9));
     g.DrawPath(&border, &path);
+    probe.Read(*target.Image());
   }
+  state.SetLabel(probe.Label());
 }
 BENCHMARK(BM_GlowShapeWrappers);
 
 void BM_GlowShapeRadialWrappers(benchmark::State& state) {
   vcl::TBitmap target(kW, kH);
+  ShapeProbe probe;
   for (auto _ : state) {
     TGPGraphics g(target.Canvas());
     g.SetSmoothingMode(vcl::SmoothingModeAntiAlias);
@@ -71,12 +95,16 @@ void BM_GlowShapeRadialWrappers(benchmark::State& state) {
     int32_t n = 1;
     glow.SetSurroundColors(around, n);
     g.FillRectangle(&glow, 0, kH / 2.0f, kW, kH / 2.0f);
+    probe.Read(*target.Image());
   }
+  state.SetLabel(probe.Label());
 }
 BENCHMARK(BM_GlowShapeRadialWrappers);
 
 void BM_GlowShapeQPainter(benchmark::State& state) {
   QImage target(kW, kH, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  ShapeProbe probe;
   for (auto _ : state) {
     QPainter p(&target);
     p.setRenderHint(QPainter::Antialiasing);
@@ -89,12 +117,16 @@ void BM_GlowShapeQPainter(benchmark::State& state) {
     p.fillPath(path, fill);
     p.setPen(QPen(QColor(0x7F, 0x9D, 0xB9), 1));
     p.drawPath(path);
+    p.end();
+    probe.Read(target);
   }
+  state.SetLabel(probe.Label());
 }
 BENCHMARK(BM_GlowShapeQPainter);
 
 void BM_GlowShapeCairo(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+  ShapeProbe probe;
   for (auto _ : state) {
     cairo_t* cr = cairo_create(surface);
     cairo_translate(cr, 0.5, 0.5);
@@ -115,7 +147,11 @@ void BM_GlowShapeCairo(benchmark::State& state) {
     cairo_stroke(cr);
     cairo_pattern_destroy(fill);
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    probe.Read(QImage(cairo_image_surface_get_data(surface), kW, kH, cairo_image_surface_get_stride(surface),
+                      QImage::Format_RGB32));
   }
+  state.SetLabel(probe.Label());
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_GlowShapeCairo);

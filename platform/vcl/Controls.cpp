@@ -1662,6 +1662,7 @@ void TControlCanvas::CreateHandle() {
     if (!w->host_->surface) return;
     auto s = std::make_unique<TCanvasSurface>();
     s->image = &w->host_->buffer;
+    s->keepsPainter = true;
     if (w->ncInsets_ != TRect{}) {
       TRect client = w->ClientRect();
       s->origin = QPoint(w->ncInsets_.Left, w->ncInsets_.Top);
@@ -1682,6 +1683,7 @@ void TControlCanvas::CreateHandle() {
   TWinControlHost* host = parent->host_.get();
   TPoint off = parent->WidgetClientOffset();
   s->image = &host->buffer;
+  s->keepsPainter = true;
   s->origin = QPoint(control_->Left() + off.X, control_->Top() + off.Y);
   s->clip = QRect(s->origin, QSize(control_->Width(), control_->Height()));
   if (parent->ncInsets_ != TRect{}) {

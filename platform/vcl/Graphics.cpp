@@ -426,17 +426,96 @@ void TBrush::SetStyle(TBrushStyle s) {
 
 // --- Surface painter ---
 
-SurfacePainter::SurfacePainter(TCanvasSurface& surface) : painter_(surface.image) {
-  painter_.setRenderHint(QPainter::Antialiasing, false);
+namespace {
+
+// The painter left open between drawing operations, one per thread (each
+// thread draws on images of its own), on the image last drawn on through a
+// surface that keeps its painter. users: operations under way on it.
+struct KeptPainter {
+  QPainter painter;
+  QImage* image = nullptr;
+  QPoint origin;
+  QRect clip;
+  std::optional<QRegion> region;
+  int users = 0;
+
+  bool Serves(const TCanvasSurface& s) const {
+    return image == s.image && origin == s.origin && clip == s.DeviceClip() && region == s.region;
+  }
+  void End() {
+    if (!image) return;
+    painter.end();
+    image = nullptr;
+    region.reset();
+  }
+};
+
+KeptPainter& Kept() {
+  thread_local KeptPainter kept;
+  return kept;
+}
+
+// Begins p on the surface's image with its origin and clipping.
+bool BeginOn(QPainter& p, const TCanvasSurface& surface) {
+  if (!p.begin(surface.image)) return false;
+  p.setRenderHint(QPainter::Antialiasing, false);
   // The painter keeps to the image by itself: a clip of the whole image (a
   // window's canvas on its own buffer) would only cost each drawing a clip.
   const QRect clip = surface.DeviceClip();
-  if (clip != surface.image->rect()) painter_.setClipRect(clip);
-  if (surface.region) painter_.setClipRegion(*surface.region, Qt::IntersectClip);
-  painter_.translate(surface.origin);
+  if (clip != surface.image->rect()) p.setClipRect(clip);
+  if (surface.region) p.setClipRegion(*surface.region, Qt::IntersectClip);
+  p.translate(surface.origin);
+  return true;
 }
 
-SurfacePainter::~SurfacePainter() { painter_.end(); }
+}  // namespace
+
+void EndKeptPainter(const QImage* image) {
+  KeptPainter& kept = Kept();
+  if (image && kept.image == image) kept.End();
+}
+
+SurfacePainter::SurfacePainter(TCanvasSurface& surface) {
+  KeptPainter& kept = Kept();
+  if (surface.keepsPainter && kept.Serves(surface)) {
+    kept_ = true;
+  } else if (surface.keepsPainter && kept.users == 0) {
+    kept.End();
+    if (BeginOn(kept.painter, surface)) {
+      kept.image = surface.image;
+      kept.origin = surface.origin;
+      kept.clip = surface.DeviceClip();
+      kept.region = surface.region;
+    }
+    kept_ = true;
+  } else if (kept.image == surface.image && kept.users == 0) {
+    // Another surface on the kept painter's image: the image takes one
+    // painter at a time.
+    kept.End();
+  }
+  if (kept_) {
+    painter_ = &kept.painter;
+    ++kept.users;
+    if (painter_->isActive()) {
+      painter_->save();
+      saved_ = true;
+    }
+    return;
+  }
+  own_.emplace();
+  painter_ = &*own_;
+  BeginOn(*own_, surface);
+}
+
+SurfacePainter::~SurfacePainter() {
+  if (!kept_) {
+    if (own_->isActive()) own_->end();
+    return;
+  }
+  // Ended under way (its image went away): nothing to restore.
+  if (saved_ && painter_->isActive()) painter_->restore();
+  --Kept().users;
+}
 
 bool ShapeLine(const QFont& font, const QString& text, QPaintDevice* device, std::vector<QGlyphRun>& runs) {
   runs.clear();

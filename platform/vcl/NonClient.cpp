@@ -16,6 +16,7 @@ void TWindowCanvas::CreateHandle() {
   if (!host || !host->surface) return;
   auto s = std::make_unique<TCanvasSurface>();
   s->image = &host->buffer;
+  s->keepsPainter = true;
   if (area_ == TArea::Client) {
     const TRect& insets = control_->ncInsets_;
     TRect client = control_->ClientRect();

@@ -187,6 +187,7 @@ class TBitmapCanvas : public TCanvas {
       s->clip = QRect(2, 2, 1, 1);
     } else {
       s->image = &bitmap_->Pixels();
+      s->keepsPainter = true;
     }
     SetSurface(std::move(s));
   }
@@ -210,7 +211,7 @@ TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
 
 TBitmap::TBitmap(Integer width, Integer height) : TBitmap() { SetSize(width, height); }
 
-TBitmap::~TBitmap() = default;
+TBitmap::~TBitmap() { EndKeptPainter(image_.get()); }
 
 bool TBitmap::Empty() const { return image_->isNull(); }
 Integer TBitmap::Width() const { return image_->width(); }
@@ -250,6 +251,7 @@ void TBitmap::Reformat(Integer w, Integer h, TPixelFormat f) {
   }
   // The canvas keeps a pointer to this very QImage object; only its
   // contents change, and the canvas binds afresh for the new size.
+  EndKeptPainter(image_.get());
   *image_ = std::move(next);
   pixelFormat_ = f;
   if (canvas_) canvas_->Refresh();
@@ -298,10 +300,19 @@ TCanvas* TBitmap::Canvas() {
   return canvas_.get();
 }
 
-const QImage* TBitmap::Image() { return Empty() ? nullptr : image_.get(); }
-QImage& TBitmap::Pixels() { return *image_; }
+// Whoever asks for the image may copy it (a copy of an image being painted
+// is a deep one) or replace it.
+const QImage* TBitmap::Image() {
+  EndKeptPainter(image_.get());
+  return Empty() ? nullptr : image_.get();
+}
+QImage& TBitmap::Pixels() {
+  EndKeptPainter(image_.get());
+  return *image_;
+}
 
 void TBitmap::SetImage(const QImage& image) {
+  EndKeptPainter(image_.get());
   *image_ = image.convertToFormat(QtFormat(pixelFormat_));
   if (canvas_) canvas_->Refresh();
   Changed();
@@ -315,6 +326,8 @@ void TBitmap::Assign(const TPersistent* source) {
   }
   if (auto* b = dynamic_cast<const TBitmap*>(source)) {
     if (b == this) return;
+    EndKeptPainter(image_.get());
+    EndKeptPainter(b->image_.get());
     *image_ = *b->image_;
     pixelFormat_ = b->pixelFormat_;
     transparentMode_ = b->transparentMode_;
@@ -332,6 +345,7 @@ void TBitmap::Assign(const TPersistent* source) {
       return;
     }
     pixelFormat_ = image->hasAlphaChannel() ? pf32bit : pfDevice;
+    EndKeptPainter(image_.get());
     *image_ = image->convertToFormat(QtFormat(pixelFormat_));
     transparent_ = g->Transparent();
     if (canvas_) canvas_->Refresh();
@@ -347,6 +361,7 @@ void TBitmap::LoadFromStream(rtl::TStream& stream) {
   if (!HasKnownInfoHeader(bytes) || !image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"))
     throw EInvalidGraphic("Bitmap image is not valid");
   pixelFormat_ = image.hasAlphaChannel() ? pf32bit : pf24bit;
+  EndKeptPainter(image_.get());
   *image_ = image.convertToFormat(QtFormat(pixelFormat_));
   if (canvas_) canvas_->Refresh();
   Changed();

@@ -27,6 +27,10 @@ struct TCanvasSurface {
   QPoint windowOrg;
   // Runs after each drawing operation (a control schedules a screen update).
   std::function<void()> drawn;
+  // The image's owner calls EndKeptPainter before it frees or replaces the
+  // image, so drawing operations may share one painter left open on it;
+  // on other images each operation has a painter of its own.
+  bool keepsPainter = false;
 
   QRect DeviceClip() const { return clip.isNull() ? image->rect() : clip.intersected(image->rect()); }
 
@@ -54,17 +58,33 @@ TColor FromQColor(const QColor& color);
 QFont ToQFont(const TFont& f);
 
 // A painter on a canvas's surface with its origin and clipping applied,
-// for the duration of one drawing operation.
+// for the duration of one drawing operation: whatever the operation sets
+// on it (pen, transform, clip) is gone when it ends. On a surface that
+// keeps its painter the painter stays open for the next operation on the
+// same image with the same origin and clipping: beginning and ending a
+// painter costs about as much as filling and outlining a button's shape.
 class SurfacePainter {
  public:
   explicit SurfacePainter(TCanvasSurface& surface);
   ~SurfacePainter();
-  QPainter& operator*() { return painter_; }
-  QPainter* operator->() { return &painter_; }
+  SurfacePainter(const SurfacePainter&) = delete;
+  SurfacePainter& operator=(const SurfacePainter&) = delete;
+  QPainter& operator*() { return *painter_; }
+  QPainter* operator->() { return painter_; }
 
  private:
-  QPainter painter_;
+  QPainter* painter_;
+  std::optional<QPainter> own_;
+  bool kept_ = false;
+  bool saved_ = false;
 };
+
+// Ends the painter kept open on image, if there is one: before the image is
+// freed, replaced or converted in place, or painted by a painter of its
+// own (an image takes one painter at a time). Reading or writing its pixels
+// needs no ending: the painter draws straight into the image's memory and
+// holds none of its own, and a copy of an image being painted is a deep one.
+void EndKeptPainter(const QImage* image);
 
 // The start of the copy of a grid of cells of aSize through aOrigin that
 // holds aFrom (at or before it on either side of the origin).

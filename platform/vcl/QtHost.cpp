@@ -38,6 +38,7 @@ void SetCursorTarget(QWidget* w);
 
 TWinControlHost::~TWinControlHost() {
   dying = true;
+  EndKeptPainter(&buffer);
   if (widget) {
     QWidget* w = widget;
     widget = nullptr;
@@ -77,6 +78,7 @@ void TWinControlHost::SizeBuffer(int width, int height) {
 
 void TWinControlHost::MakeBuffer() {
   if (buffer.size() == bufferSize) return;
+  EndKeptPainter(&buffer);
   buffer = QImage(bufferSize, QImage::Format_RGB32);
   buffer.fill(ToQColor(control->Color()));
   dirty = true;
@@ -87,6 +89,7 @@ void TWinControlHost::ReleaseBuffer() {
   // One pixel stands in: canvases bound to the buffer stay valid and draw
   // nothing while the window is hidden, as a hidden window's would.
   if (buffer.size() != QSize(1, 1)) {
+    EndKeptPainter(&buffer);
     buffer = QImage(1, 1, QImage::Format_RGB32);
     buffer.fill(ToQColor(control->Color()));
   }

@@ -313,6 +313,7 @@ bool UpdateLayeredWindow(HWND wnd, TCanvas*, const TPoint* pptDst, const TSize* 
     QImage pixels = s.image->copy(QRect(from.X + s.origin.x(), from.Y + s.origin.y(), c->Width(), c->Height()));
     host->SizeBuffer(std::max(1, c->Width()), std::max(1, c->Height()));
     host->MakeBuffer();  // the window's pixels from now on, shown or not yet
+    EndKeptPainter(&host->buffer);
     QPainter p(&host->buffer);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, pixels);
