@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPoint>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -33,12 +34,13 @@ using namespace controls;
 constexpr int kW = 100, kH = 41;
 constexpr double kRadius = 3;
 
-// The colours of the fill's middle and of the top border's middle.
+// The colours of the fill's middle and of the top border's middle (of a
+// shape without a border: the other point given).
 struct ShapeProbe {
   QRgb fill = 0, border = 0;
-  void Read(const QImage& image) {
-    fill = image.pixel(kW / 2, kH / 2);
-    border = image.pixel(kW / 2, 0);
+  void Read(const QImage& image, QPoint fillAt = {kW / 2, kH / 2}, QPoint borderAt = {kW / 2, 0}) {
+    fill = image.pixel(fillAt);
+    border = image.pixel(borderAt);
     benchmark::DoNotOptimize(fill);
     benchmark::DoNotOptimize(border);
   }
@@ -95,7 +97,8 @@ void BM_GlowShapeRadialWrappers(benchmark::State& state) {
     int32_t n = 1;
     glow.SetSurroundColors(around, n);
     g.FillRectangle(&glow, 0, kH / 2.0f, kW, kH / 2.0f);
-    probe.Read(*target.Image());
+    // The glow's centre and a point half way to its top.
+    probe.Read(*target.Image(), {kW / 2, kH - 1}, {kW / 2, kH * 3 / 4});
   }
   state.SetLabel(probe.Label());
 }
