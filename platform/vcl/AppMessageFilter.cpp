@@ -223,8 +223,9 @@ void NotifyMenuCommand(Cardinal command) {
 }
 
 void ExecMenuLoop(QMenu* menu, const QPoint& at) {
-  // Highlights in sub-menus reach the top menu's signal too.
-  QObject::connect(menu, &QMenu::hovered, menu, [](QAction* action) {
+  // Highlights in sub-menus reach the top menu's signal too. A menu shown
+  // again (a kept pop-up) is connected again for that loop only.
+  const QMetaObject::Connection hovered = QObject::connect(menu, &QMenu::hovered, menu, [](QAction* action) {
     if (!action || action->isSeparator()) return;
     auto* owner = qobject_cast<QMenu*>(action->parent());
     MSG msg;
@@ -249,7 +250,9 @@ void ExecMenuLoop(QMenu* menu, const QPoint& at) {
       },
       Qt::QueuedConnection);
   struct Closing {
+    QMetaObject::Connection hovered;
     ~Closing() {
+      QObject::disconnect(hovered);
       MSG msg;
       msg.message = WM_MENUSELECT;
       msg.wParam = MakeWParam(0, 0xFFFF);
@@ -257,7 +260,7 @@ void ExecMenuLoop(QMenu* menu, const QPoint& at) {
       Offer(MSGF_MENU, msg);
       --gMenuDepth;
     }
-  } closing;
+  } closing{hovered};
   menu->exec(at);
 }
 

@@ -15,10 +15,14 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "vcl/Forms.h"
+#include "vcl/ImgList.h"
+#include "vcl/Pictures.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/QtHost.h"
 #include "vcl/QtMenus.h"
@@ -516,10 +520,107 @@ void SetMenuAnimation(bool on) {
   QApplication::setEffectEnabled(Qt::UI_AnimateMenu, on);
 }
 
+namespace {
+
+// What an owner-drawn pop-up's window took from its items when it was
+// built: the items and what its actions show of them, and what their
+// measure handlers answered.
+struct ItemLook {
+  const TMenuItem* item;
+  Cardinal command;
+  TSize measured;
+  AnsiString caption;
+  bool visible, enabled, checked, isDefault, radio;
+  TShortCut shortCut;
+  Integer imageIndex;
+  const TImageList* images;
+  Integer imagesWidth, imagesHeight;
+  Integer bitmapWidth, bitmapHeight;
+  TMenuBreak breaks;
+  Integer count;
+  bool operator==(const ItemLook&) const = default;
+};
+
+void LookOf(const TMenuItem* parent, std::vector<ItemLook>& looks) {
+  for (Integer i = 0; i < parent->Count(); ++i) {
+    TMenuItem* item = parent->Items(i);
+    const TImageList* images = item->GetImageList();
+    const bool bitmap = item->HasBitmap();
+    const TSize measured = item->Visible() ? SendMeasureItem(item, 0, OwnerDrawStyle::DefaultHeight()) : TSize{};
+    looks.push_back({item, item->Command(), measured, item->Caption(), item->Visible(), item->Enabled(),
+                     item->Checked(), item->Default(), item->RadioItem(), item->ShortCut(), item->ImageIndex(), images,
+                     images ? images->Width() : 0, images ? images->Height() : 0,
+                     bitmap ? item->Bitmap()->Width() : 0, bitmap ? item->Bitmap()->Height() : 0, item->Break(),
+                     item->Count()});
+    if (item->Visible()) LookOf(item, looks);
+  }
+}
+
+// A pop-up menu's window, kept from one showing to the next: Qt lays a
+// menu out again only when its actions change, and a window built afresh
+// for every showing had every caption measured by Qt (a size the items'
+// measure handlers then replace). The window is built anew when the menu
+// tells of a change (its items' change notices), when the menu font
+// changed, and when an item differs from what the window took: each
+// showing asks every item's measure handler again, so a change of what the
+// handlers measure by (a styler's side bar, another styler) shows whether
+// or not anyone was told of it; that costs a small part of building the
+// window. Each showing paints every item afresh.
+struct KeptPopup {
+  std::unique_ptr<OwnerDrawMenu> window;
+  QFont font;
+  std::vector<ItemLook> looks;
+  bool showing = false;
+  bool stale = false;
+};
+
+std::unordered_map<const TMenu*, KeptPopup>& KeptPopups() {
+  // Lives as long as the process: its windows may outlive the application.
+  static auto* kept = new std::unordered_map<const TMenu*, KeptPopup>;
+  return *kept;
+}
+
+}  // namespace
+
 void ExecOwnerDrawPopup(TPopupMenu* menu, Integer x, Integer y) {
-  OwnerDrawMenu popup(menu, menu->Items(), nullptr);
-  Fill(&popup, menu, menu->Items());
-  ExecMenuLoop(&popup, QPoint(x, y));
+  KeptPopup& kept = KeptPopups()[menu];
+  if (kept.showing) {
+    // Shown from its own loop (an item's handler): a window of its own.
+    OwnerDrawMenu popup(menu, menu->Items(), nullptr);
+    Fill(&popup, menu, menu->Items());
+    ExecMenuLoop(&popup, QPoint(x, y));
+    return;
+  }
+  const QFont font = ToQFont(*Screen->MenuFont());
+  std::vector<ItemLook> looks;
+  LookOf(menu->Items(), looks);
+  if (kept.window && (kept.stale || kept.font != font || kept.looks != looks)) kept.window.reset();
+  if (!kept.window) {
+    kept.window = std::make_unique<OwnerDrawMenu>(menu, menu->Items(), nullptr);
+    Fill(kept.window.get(), menu, menu->Items());
+    kept.font = font;
+    kept.looks = std::move(looks);
+    kept.stale = false;
+  }
+  kept.showing = true;
+  ExecMenuLoop(kept.window.get(), QPoint(x, y));
+  // The menu may have been changed, or freed, while it showed.
+  auto it = KeptPopups().find(menu);
+  if (it == KeptPopups().end()) return;
+  it->second.showing = false;
+  if (it->second.stale) KeptPopups().erase(it);
+}
+
+void DropOwnerDrawPopup(const TMenu* menu) {
+  auto it = KeptPopups().find(menu);
+  if (it == KeptPopups().end()) return;
+  if (it->second.showing) {
+    it->second.stale = true;
+    return;
+  }
+  // Without an application its widgets can no longer be freed.
+  if (!QApplication::instance()) (void)it->second.window.release();
+  KeptPopups().erase(it);
 }
 
 QMenuBar* MakeMenuBar(QMenuBar* existing, TMainMenu* menu, QWidget* frame, TCustomForm* form) {

@@ -279,6 +279,7 @@ void TMenuItem::Click() {
 TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) { items_->menu_ = this; }
 
 TMenu::~TMenu() {
+  DropOwnerDrawPopup(this);
   items_->menu_ = nullptr;
   delete items_;
 }
@@ -315,6 +316,7 @@ void TMenu::RepaintBars() {
 void TMenu::ItemChanged(TMenuItem*, bool) { MenuChanged(); }
 
 void TMenu::MenuChanged() {
+  DropOwnerDrawPopup(this);
   if (Destroying()) return;
   if (OnChange) OnChange(this);
   if (Screen)

@@ -23,6 +23,9 @@ TRect MenuItemsScreenRect(const TMenuItem* parent);
 
 // Shows an owner-drawn pop-up menu at a screen point until it closes.
 void ExecOwnerDrawPopup(TPopupMenu* menu, Integer x, Integer y);
+// Frees the window an owner-drawn pop-up menu keeps between showings (once
+// it closes, when it shows): the next showing builds one afresh.
+void DropOwnerDrawPopup(const TMenu* menu);
 
 // Runs a pop-up menu's loop at the point, telling the message filters
 // what it highlights and when it ends (AppMessageFilter.h).

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "TestSupport.h"
@@ -91,7 +92,9 @@ TEST(MessageFilters, APopupMenusNotices) {
     popup->Items()->Add(item);
     items.push_back(item);
   }
-  for (bool ownerDraw : {false, true}) {
+  // The owner-drawn menu twice: the second showing has the window the first
+  // one kept.
+  for (bool ownerDraw : {false, true, true}) {
     SCOPED_TRACE(ownerDraw);
     popup->SetOwnerDraw(ownerDraw);
     ran.clear();
@@ -139,6 +142,7 @@ TEST(MessageFilters, APopupMenusNotices) {
       }
     }
     ASSERT_GE(selected.size(), 2u);
+    EXPECT_EQ(std::adjacent_find(selected.begin(), selected.end()), selected.end()) << "each highlight told once";
     EXPECT_EQ(selected.front(), items[0]->Command() & 0xFFFF);
     EXPECT_EQ(selected.back(), items[1]->Command() & 0xFFFF);
     EXPECT_TRUE(closed);
