@@ -8,18 +8,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/Pictures.h"
@@ -256,6 +259,40 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
   void hideEvent(QHideEvent* e) override {
     Forget();
     QMenu::hideEvent(e);
+  }
+
+  // The actions carry the captions without their '&' (Qt would draw and
+  // measure the prefix otherwise), so Qt finds no underlined letter in them:
+  // the letters are looked up in the items' own captions and answered as
+  // the desktop answers them. One item with the letter runs (or opens its
+  // sub-menu); several take the highlight in turn and run nothing.
+  void keyPressEvent(QKeyEvent* e) override {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const QString text = e->text();
+    if ((mods & ~(Qt::AltModifier | Qt::ShiftModifier)) || text.size() != 1 || !text.at(0).isPrint() ||
+        text.at(0) == QLatin1Char(' ')) {
+      QMenu::keyPressEvent(e);
+      return;
+    }
+    const Word letter = text.at(0).unicode();
+    // Qt never looks for letters itself: a caption's "&&" is an ampersand
+    // shown, which in the stripped text would read as a mnemonic.
+    e->accept();
+    std::vector<QAction*> hits;
+    for (QAction* action : actions()) {
+      if (!action->isVisible() || action->isSeparator()) continue;
+      const TMenuItem* item = ItemOf(action);
+      if (item && IsAccel(letter, item->Caption())) hits.push_back(action);
+    }
+    if (hits.empty()) return;
+    auto at = std::find(hits.begin(), hits.end(), activeAction());
+    QAction* next = at == hits.end() || at + 1 == hits.end() ? hits.front() : *(at + 1);
+    setActiveAction(next);
+    if (hits.size() > 1) return;
+    // Return on the highlighted item runs it through Qt's own path, which
+    // closes the whole menu chain and ends the menu loop as a click does.
+    QKeyEvent run(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QMenu::keyPressEvent(&run);
   }
 
   void paintEvent(QPaintEvent*) override {

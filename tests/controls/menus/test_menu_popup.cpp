@@ -276,6 +276,74 @@ TEST(StyledPopup, KeysAndEnterRunTheChosenItem) {
   EXPECT_EQ(clicked, std::vector<std::string>{"Two"});
 }
 
+// The underlined letter of an item runs it, as Down and Enter do, also
+// after the arrows moved the highlight and with Alt held; a letter several
+// items share only moves the highlight among them; a sub-menu's letter
+// opens it; "&&" is a plain ampersand and underlines nothing.
+TEST(StyledPopup, UnderlinedLettersRunTheirItems) {
+  using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  struct Case {
+    const char* what;
+    std::vector<const char*> captions;  // "+" before a caption: a sub-item of the one above
+    Keys keys;
+    std::vector<std::string> run;
+    bool leftOpen;  // the menu is still up after the keys
+  };
+  const Case cases[] = {
+      {"letter", {"&Open", "-", "&Save", "Save &as"}, {{Qt::Key_S, none}}, {"&Save"}, false},
+      {"letter in the middle", {"&Open", "&Save", "Save &as"}, {{Qt::Key_A, none}}, {"Save &as"}, false},
+      {"after Down", {"Help", "Help for keyword", "&About"}, {{Qt::Key_Down, none}, {Qt::Key_A, none}},
+       {"&About"}, false},
+      {"with Alt", {"&Open", "&Save"}, {{Qt::Key_O, Qt::AltModifier}}, {"&Open"}, false},
+      {"with Shift", {"&Open", "&Save"}, {{Qt::Key_S, Qt::ShiftModifier}}, {"&Save"}, false},
+      {"shared letter moves the highlight", {"&Copy", "&Cut", "&Paste"}, {{Qt::Key_C, none}, {Qt::Key_C, none}},
+       {}, true},
+      {"shared letter then Enter", {"&Copy", "&Cut", "&Paste"},
+       {{Qt::Key_C, none}, {Qt::Key_C, none}, {Qt::Key_Return, none}}, {"&Cut"}, false},
+      {"shared letter wraps round", {"&Copy", "&Cut", "&Paste"},
+       {{Qt::Key_C, none}, {Qt::Key_C, none}, {Qt::Key_C, none}, {Qt::Key_Return, none}}, {"&Copy"}, false},
+      {"sub-menu", {"&Open", "&More", "+&Inside", "+&Other"}, {{Qt::Key_M, none}, {Qt::Key_I, none}}, {"+&Inside"},
+       false},
+      {"no item has it", {"&Open", "&Save"}, {{Qt::Key_Z, none}}, {}, true},
+      {"doubled ampersand", {"A&&B", "Fish && &Chips"}, {{Qt::Key_B, none}}, {}, true},
+      {"letter after a doubled ampersand", {"A&&B", "Fish && &Chips"}, {{Qt::Key_C, none}}, {"Fish && &Chips"},
+       false},
+      {"disabled item", {"&Open", "!&Save"}, {{Qt::Key_S, none}}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vcl::TComponent owner(nullptr);
+    auto* menu = new TLumPopupMenu(&owner);
+    std::vector<std::string> run;
+    TMenuItem* last = nullptr;
+    for (const char* caption : c.captions) {
+      std::string text = caption;
+      TMenuItem* parent = menu->Items();
+      if (text[0] == '+') {
+        parent = last;
+        text.erase(0, 1);
+      }
+      const bool disabled = text[0] == '!';
+      if (disabled) text.erase(0, 1);
+      TMenuItem* item = AddItem(parent, text);
+      item->SetEnabled(!disabled);
+      item->OnClick = [&run, caption](vcl::TObject*) { run.push_back(caption); };
+      if (parent == menu->Items()) last = item;
+    }
+    bool open = false;
+    QTimer::singleShot(0, [&] {
+      for (const auto& [key, mods] : c.keys)
+        if (QWidget* w = QApplication::activePopupWidget()) QTest::keyClick(w, key, mods);
+      open = QApplication::activePopupWidget() != nullptr;
+      while (QWidget* w = QApplication::activePopupWidget()) QTest::keyClick(w, Qt::Key_Escape);
+    });
+    menu->Popup(30, 30);
+    EXPECT_EQ(run, c.run);
+    EXPECT_EQ(open, c.leftOpen);
+  }
+}
+
 TEST(StyledPopup, PlacementByAlignment) {
   struct Case {
     vcl::TPopupAlignment alignment;
