@@ -756,6 +756,47 @@ bool ControlEventFilter::Key(QObject* watched, QKeyEvent* e, bool down) {
   return host_->surface || consumed;
 }
 
+namespace {
+
+// Whether the widget is a class-library control or a part of one: its
+// keys go through the control's own routing (ControlEventFilter::Key).
+bool InsideControl(const QWidget* w) {
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    for (const QObject* child : w->children())
+      if (dynamic_cast<const ControlEventFilter*>(child)) return true;
+  return false;
+}
+
+// A letter typed with Alt held reaches a field only when no shortcut of its
+// window took it: no shown control underlines it. On the desktop that is a
+// system character a field never types; Qt's fields would type it. Every
+// field of every window outside the class library's controls (Qt's own
+// dialogs, such as the Find dialog) types nothing for it.
+class AltLettersTypeNothing : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* e = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    if (e->text().isEmpty() || !e->text().at(0).isPrint()) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->testAttribute(Qt::WA_InputMethodEnabled) || InsideControl(w)) return false;
+    return true;
+  }
+};
+
+void InstallAltLettersTypeNothing() {
+  auto* app = QCoreApplication::instance();
+  auto* filter = new AltLettersTypeNothing;
+  filter->setParent(app);
+  app->installEventFilter(filter);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallAltLettersTypeNothing)
+
 bool ControlEventFilter::InputMethod(QObject* watched, QInputMethodEvent* e) {
   // An input method's result reaches the control as typed characters, one
   // WM_CHAR per UTF-16 unit, which a handler may drop or change.

@@ -78,4 +78,52 @@ TEST(RealMenuKeys, TheHelpMenuRunsTheItemOfItsUnderlinedLetter) {
   }
 }
 
+// Fault: in the Find dialog (Edit, Find) over the page, Alt+W typed "w"
+// into the field: the box "Match whole word only" is not shown there, and
+// the letter no shown control underlines went on to the field as text. A
+// letter typed with Alt is the dialog's mnemonic, or nothing where no
+// control underlines it; it never goes into the field.
+TEST(RealMenuKeys, ALetterTypedWithAltInTheFindDialogNeverGoesIntoItsField) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("find.htm", "<html><body><p>start needle</p></body></html>");
+  w.ClickText("start");
+  input.Key(Qt::Key_F, Qt::ControlModifier);
+  QWidget* find = form->FindDialog1->DialogWidget();
+  ASSERT_NE(find, nullptr) << "Ctrl+F showed no Find dialog";
+  ASSERT_TRUE(input.WaitActive(find));
+  auto* field = find->findChild<QLineEdit*>("FindText");
+  ASSERT_NE(field, nullptr);
+  input.Type("needle");
+  ASSERT_EQ(field->text().toStdString(), "needle");
+  // The page's search knows no whole words: that box, the one that
+  // underlines "w", is not on the dialog.
+  auto* wholeWord = find->findChild<QAbstractButton*>("WholeWord");
+  ASSERT_NE(wholeWord, nullptr);
+  ASSERT_FALSE(wholeWord->isVisible());
+  const struct {
+    Qt::Key letter;
+    const char* option;  // the control the letter turns over; null: none shown underlines it
+  } cases[] = {
+      {Qt::Key_W, nullptr}, {Qt::Key_C, "MatchCase"}, {Qt::Key_Z, nullptr}, {Qt::Key_C, "MatchCase"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.letter).toString().toStdString());
+    auto* option = c.option ? find->findChild<QAbstractButton*>(c.option) : nullptr;
+    if (c.option) ASSERT_NE(option, nullptr);
+    const bool was = option && option->isChecked();
+    // Back in the field, as the user clicks into it to type on.
+    input.Click(field, QPoint(field->width() - 4, field->height() / 2));
+    input.Key(c.letter, Qt::AltModifier);
+    w.Shot(std::string("alt-") + (c.option ? c.option : "none"));
+    EXPECT_EQ(field->text().toStdString(), "needle");
+    if (option) EXPECT_NE(option->isChecked(), was) << c.option << " was not turned over";
+    EXPECT_TRUE(find->isVisible());
+  }
+  input.Key(Qt::Key_Escape);
+  EXPECT_TRUE(input.WaitFor([find] { return !find->isVisible(); }));
+}
+
 }  // namespace
