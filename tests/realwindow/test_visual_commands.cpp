@@ -1059,6 +1059,24 @@ bool ChoosePreviewZoom(RealWindow& w, int downs, const QString& text) {
   return w.Input().WaitFor([zoom, text] { return zoom->currentText() == text; });
 }
 
+// The Print Preview window opened by its command on the page shown, look
+// run inside it once it has rendered a page; its Close button closes it
+// however look ends.
+void LookAtPrintPreview(RealWindow& w, const std::function<void(htmledit::TpsPrintPreview*)>& look) {
+  WhenModal preview(w, [&](QWidget*) {
+    htmledit::TpsPrintPreview* view = ide::frm_PrintPreview->he_PrintPreview;
+    struct CloseAfter {
+      RealWindow& w;
+      ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
+    } closeAfter{w};
+    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
+    look(view);
+  });
+  w.ClickCommand(w.Form()->printpreviewAct);
+  w.Input().Settle();
+  ASSERT_TRUE(preview.Done()) << "no preview window came up";
+}
+
 // The printed lines a grab shows in the printable part of the preview's
 // page (0 the first) as it stands scrolled: runs of pixel rows holding
 // print, each run one line of text.
@@ -1094,7 +1112,6 @@ int PrintedLinesOnPage(const QImage& screen, testkit::RealInput& input, htmledit
 TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  ide::Tfrm_Main* form = w.Form();
   // The command forms, made as the program makes them at start-up.
   ide::CreateCommandForms();
   ASSERT_NE(ide::frm_PrintPreview, nullptr);
@@ -1107,13 +1124,7 @@ TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
     int rendered = 0;
     int firstPage = 0, secondPage = 0;
   } at100, at25;
-  WhenModal preview(w, [&](QWidget*) {
-    htmledit::TpsPrintPreview* view = ide::frm_PrintPreview->he_PrintPreview;
-    // Closed however the looking ends.
-    struct CloseAfter {
-      RealWindow& w;
-      ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
-    } closeAfter{w};
+  ASSERT_NO_FATAL_FAILURE(LookAtPrintPreview(w, [&](htmledit::TpsPrintPreview* view) {
     const auto look = [&](const std::string& step, Seen& seen) {
       w.Input().Settle();
       const QImage screen(QString::fromStdString(w.Shot(step)));
@@ -1122,15 +1133,11 @@ TEST(VisualCommands, PrintPreviewShowsThePagesPrintAtEachZoom) {
       seen.firstPage = PrintedLinesOnPage(screen, w.Input(), view, 0);
       seen.secondPage = PrintedLinesOnPage(screen, w.Input(), view, 1);
     };
-    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
     look("100", at100);
     // 25% shows both pages whole.
     EXPECT_TRUE(ChoosePreviewZoom(w, 6, "25%"));
     look("25", at25);
-  });
-  w.ClickCommand(form->printpreviewAct);
-  w.Input().Settle();
-  ASSERT_TRUE(preview.Done()) << "no preview window came up";
+  }));
   // At 100% the window shows the first page's top, some twenty lines.
   EXPECT_GE(at100.rendered, 1);
   EXPECT_GT(at100.firstPage, 15);
@@ -1179,7 +1186,6 @@ QRect Bounds(const QImage& picture, bool (*test)(QRgb)) {
 TEST(VisualCommands, PrintPreviewShowsThePicturesAndTablesThePaperHolds) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  ide::Tfrm_Main* form = w.Form();
   ide::CreateCommandForms();
   ASSERT_NE(ide::frm_PrintPreview, nullptr);
   QImage swatch(60, 40, QImage::Format_RGB32);
@@ -1198,13 +1204,7 @@ TEST(VisualCommands, PrintPreviewShowsThePicturesAndTablesThePaperHolds) {
   ASSERT_FALSE(level.isNull() || full.isNull() || north.isNull() || south.isNull()) << "words missing on paper";
 
   QImage shown;  // the preview's first page, as far as the window shows it
-  WhenModal preview(w, [&](QWidget*) {
-    htmledit::TpsPrintPreview* view = ide::frm_PrintPreview->he_PrintPreview;
-    struct CloseAfter {
-      RealWindow& w;
-      ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
-    } closeAfter{w};
-    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
+  ASSERT_NO_FATAL_FAILURE(LookAtPrintPreview(w, [&](htmledit::TpsPrintPreview* view) {
     ASSERT_TRUE(ChoosePreviewZoom(w, 3, "100%"));
     ASSERT_EQ(view->GetZoomFactor(), 1.0);
     w.Input().Settle();
@@ -1222,10 +1222,7 @@ TEST(VisualCommands, PrintPreviewShowsThePicturesAndTablesThePaperHolds) {
     const vcl::TSize zoomed = view->ZoomedPageSize();
     const QRect sheet = QRect(10, 10, zoomed.cx, zoomed.cy) & QRect(0, 0, view->ClientWidth(), view->ClientHeight());
     shown = screen.copy(QRect(w.Input().OnScreen(view->Widget(), sheet.topLeft()), sheet.size()));
-  });
-  w.ClickCommand(form->printpreviewAct);
-  w.Input().Settle();
-  ASSERT_TRUE(preview.Done()) << "no preview window came up";
+  }));
   ASSERT_FALSE(shown.isNull());
   shown.save(QString::fromStdString(w.Shot("closed")).replace(".png", "-preview-page.png"));
   ASSERT_GT(shown.height(), south.bottom() + 20) << "the window shows too little of the page";
@@ -1280,7 +1277,6 @@ bool Green(QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; }
 TEST(VisualCommands, PrintPreviewKeepsABrokenBackgroundOffThePageMargins) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  ide::Tfrm_Main* form = w.Form();
   ide::CreateCommandForms();
   ASSERT_NE(ide::frm_PrintPreview, nullptr);
   std::string text;
@@ -1294,13 +1290,7 @@ TEST(VisualCommands, PrintPreviewKeepsABrokenBackgroundOffThePageMargins) {
   };
   std::vector<PageSeen> pages;
   int pageCount = 0;
-  WhenModal preview(w, [&](QWidget*) {
-    htmledit::TpsPrintPreview* view = ide::frm_PrintPreview->he_PrintPreview;
-    struct CloseAfter {
-      RealWindow& w;
-      ~CloseAfter() { w.Input().Click(ide::frm_PrintPreview->btnClose->Widget()); }
-    } closeAfter{w};
-    ASSERT_TRUE(w.Input().WaitFor([view] { return view->RenderedPageCount() > 0; }));
+  ASSERT_NO_FATAL_FAILURE(LookAtPrintPreview(w, [&](htmledit::TpsPrintPreview* view) {
     ASSERT_TRUE(ChoosePreviewZoom(w, 6, "25%"));
     w.Input().Settle();
     const QImage screen(QString::fromStdString(w.Shot("25")));
@@ -1325,10 +1315,7 @@ TEST(VisualCommands, PrintPreviewKeepsABrokenBackgroundOffThePageMargins) {
       pages.push_back({rows(0, margin - 2), rows(zoomed.cy - margin + 1, zoomed.cy - 1), rows(margin + 1, margin + 2),
                        rows(zoomed.cy - margin - 3, zoomed.cy - margin - 2)});
     }
-  });
-  w.ClickCommand(form->printpreviewAct);
-  w.Input().Settle();
-  ASSERT_TRUE(preview.Done()) << "no preview window came up";
+  }));
   ASSERT_GE(pageCount, 2) << "the paragraph is meant to break across pages";
   ASSERT_GE(pages.size(), 2u) << "the window shows the second page's top";
   ASSERT_GE(pages[0].bottomMargin, 0) << "the window shows the first page whole";

@@ -563,27 +563,24 @@ void RealInput::KeyUp(int qtKey) {
   Settle();
 }
 
-void RealInput::Key(int qtKey, Qt::KeyboardModifiers modifiers) {
-  if (!Ready()) return;
+void RealInput::PressKey(int qtKey, Qt::KeyboardModifiers modifiers) {
   const unsigned long sym = SymOfQtKey(qtKey);
   EXPECT_NE(sym, kNoSymbol) << "no X key for the Qt key " << qtKey;
   Modifiers(modifiers, true);
   SendKeySym(sym, true);
   SendKeySym(sym, false);
   Modifiers(modifiers, false);
+}
+
+void RealInput::Key(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (!Ready()) return;
+  PressKey(qtKey, modifiers);
   Settle();
 }
 
 void RealInput::KeysAtOnce(std::initializer_list<std::pair<int, Qt::KeyboardModifiers>> keys) {
   if (!Ready()) return;
-  for (const auto& [qtKey, modifiers] : keys) {
-    const unsigned long sym = SymOfQtKey(qtKey);
-    EXPECT_NE(sym, kNoSymbol) << "no X key for the Qt key " << qtKey;
-    Modifiers(modifiers, true);
-    SendKeySym(sym, true);
-    SendKeySym(sym, false);
-    Modifiers(modifiers, false);
-  }
+  for (const auto& [qtKey, modifiers] : keys) PressKey(qtKey, modifiers);
   Settle();
 }
 

@@ -137,6 +137,9 @@ class RealInput {
   // The window shown as WaitShown says while also holds.
   bool WaitPlaced(const QWidget* widget, const std::function<bool()>& also, int ms);
   void Modifiers(Qt::KeyboardModifiers modifiers, bool down);
+  // A key pressed and released with its modifiers held around it, without
+  // waiting for the program to take it.
+  void PressKey(int qtKey, Qt::KeyboardModifiers modifiers);
   void Button(Qt::MouseButton button, bool down);
   void SendKeySym(unsigned long sym, bool down);
   void TypeSym(unsigned long sym);
