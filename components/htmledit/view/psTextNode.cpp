@@ -517,17 +517,18 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
 }
 
 void TpsTextNode::UndoLine(TpsDataChunk& aChunk) {
-  TpsWindow* root = GetRoot();
-  for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
-    if (f->Owner == this && !(FFinalized && FFinalized->ContainsNode(f))) root->FreeChild(f);
   // The finalized floats stay docked: later attempts pass their elements
-  // over, and the line still binds them.
+  // over, and the line still binds them. Sorted out before any float goes:
+  // a docked picture is freed with its float.
   htmldoc::TpsDockedAdultNodeList kept;
   for (Integer i = 0; i < FDockedFloats.Count(); ++i) {
     auto* image = static_cast<TpsImageNode*>(FDockedFloats.GetNode(i));
     if (FFinalized && FFinalized->ContainsNode(image->Wrapper())) kept.Add(image);
   }
   FDockedFloats = kept;
+  TpsWindow* root = GetRoot();
+  for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
+    if (f->Owner == this && !(FFinalized && FFinalized->ContainsNode(f))) root->FreeChild(f);
   while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
   if (FLineChunk) aChunk.PrependChunk(*FLineChunk);
   FLineChunk.reset();
