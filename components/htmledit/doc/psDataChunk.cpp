@@ -102,7 +102,7 @@ class TpsElementPool {
     const auto address = reinterpret_cast<uintptr_t>(aElement);
     const uintptr_t base = address & ~(kBlockBytes - 1);
     const size_t slot = (address - base) / sizeof(Slot);
-    const size_t block = reinterpret_cast<const BlockHeader*>(base)->Index;
+    const size_t block = (base - reinterpret_cast<uintptr_t>(gElementArea)) / kBlockBytes;
     Block& b = FBlocks[block];
     b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
     if (b.FreeCount++ == 0) FHasFree[block / 64] |= uint64_t{1} << (block % 64);
@@ -111,14 +111,12 @@ class TpsElementPool {
   struct alignas(TpsChunkElement) Slot {
     std::byte Bytes[sizeof(TpsChunkElement)];
   };
-  // A block's first slot holds its index, found from any element's
-  // address: blocks are aligned to their size.
-  struct BlockHeader {
-    uint32_t Index;
-  };
   static constexpr uintptr_t kBlockBytes = TpsElementLink::kBlockBytes;
   static constexpr size_t kSlots = kBlockBytes / sizeof(Slot);
-  static constexpr size_t kHeaderSlots = (sizeof(BlockHeader) + sizeof(Slot) - 1) / sizeof(Slot);
+  // A block's first slot is never handed out: in block 0 it is where a
+  // link of 0 would point, and 0 means no element. Every block leaves it
+  // out alike so that a block's map needs no case of its own.
+  static constexpr size_t kHeaderSlots = 1;
   static constexpr size_t kWords = (kSlots + 63) / 64;
   static constexpr size_t kNone = SIZE_MAX;
 
@@ -211,7 +209,6 @@ class TpsElementPool {
     const size_t index = FBlocks.size();
     if (index >= FAreaBlocks) throw std::bad_alloc();
     Slot* slots = NewBlockMemory(index);
-    new (slots) BlockHeader{static_cast<uint32_t>(index)};
     Block& b = FBlocks.emplace_back();
     b.Slots = slots;
     for (size_t slot = kHeaderSlots; slot < kSlots; ++slot) b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
