@@ -30,6 +30,11 @@ struct Surface {
   }
   ~Surface() { Canvas.EndPaint(); }
   std::string Rows(Integer l, Integer t, Integer r, Integer b) { return PixelRows(Bitmap, vcl::Rect(l, t, r, b), kKey); }
+  // The whole bitmap's worth of document, as far as the clips let it.
+  void Fill(TColor aColor) {
+    Canvas.GetBrush()->SetColor(aColor);
+    Canvas.FillBounds(0, 0, 19, 19);
+  }
   vcl::TBitmap Bitmap;
   TpsScrollCanvas Canvas;
 };
@@ -118,21 +123,17 @@ TEST(Surfaces, NestedPaintsStackTheDeviceContexts) {
 
 TEST(Surfaces, ClipStackSelectsTheRegionBelow) {
   Surface s;
-  auto fill = [&](TColor color) {
-    s.Canvas.GetBrush()->SetColor(color);
-    s.Canvas.FillBounds(0, 0, 19, 19);
-  };
   s.Canvas.SetViewRect({10, 10, 29, 29});
   s.Canvas.PushClipRect(10, 10, 13, 13);
   s.Canvas.PushClipRect(12, 12, 15, 13);
-  fill(vcl::clRed);
+  s.Fill(vcl::clRed);
   EXPECT_EQ(s.Rows(0, 0, 7, 5), ".......|.......|..rrrr.|..rrrr.|.......");
   s.Canvas.PopClipRect();
-  fill(vcl::clBlue);
+  s.Fill(vcl::clBlue);
   EXPECT_EQ(s.Rows(0, 0, 7, 5), "bbbb...|bbbb...|bbbbrr.|bbbbrr.|.......");
   s.Canvas.PopClipRect();
   EXPECT_EQ(s.Canvas.ClipDepth(), 0);
-  fill(vcl::clLime);
+  s.Fill(vcl::clLime);
   EXPECT_EQ(s.Rows(0, 0, 7, 5), "ggggggg|ggggggg|ggggggg|ggggggg|ggggggg");
 }
 
@@ -141,27 +142,23 @@ TEST(Surfaces, ClipStackSelectsTheRegionBelow) {
 // the outer clip is in force again.
 TEST(Surfaces, AClipPushedWithinAnotherKeepsToIt) {
   Surface s;
-  auto fill = [&](TColor color) {
-    s.Canvas.GetBrush()->SetColor(color);
-    s.Canvas.FillBounds(0, 0, 19, 19);
-  };
   s.Canvas.SetViewRect({10, 10, 29, 29});
   s.Canvas.PushClipRect(10, 10, 13, 13);
   s.Canvas.PushClipRectWithin(12, 12, 15, 13);
-  fill(vcl::clRed);
+  s.Fill(vcl::clRed);
   EXPECT_EQ(s.Rows(0, 0, 7, 5), ".......|.......|..rr...|..rr...|.......");
   s.Canvas.PushClipRectWithin(15, 15, 16, 16);
-  fill(vcl::clLime);
+  s.Fill(vcl::clLime);
   EXPECT_EQ(s.Rows(0, 0, 7, 5), ".......|.......|..rr...|..rr...|.......") << "drawn where the clips do not meet";
   s.Canvas.PopClipRect();
   s.Canvas.PopClipRect();
-  fill(vcl::clBlue);
+  s.Fill(vcl::clBlue);
   EXPECT_EQ(s.Rows(0, 0, 7, 5), "bbbb...|bbbb...|bbbb...|bbbb...|.......");
   s.Canvas.PopClipRect();
   EXPECT_EQ(s.Canvas.ClipDepth(), 0);
   // With no clip in force it is a plain push.
   s.Canvas.PushClipRectWithin(11, 11, 12, 11);
-  fill(vcl::clRed);
+  s.Fill(vcl::clRed);
   EXPECT_EQ(s.Rows(0, 0, 7, 5), "bbbb...|brrb...|bbbb...|bbbb...|.......");
   s.Canvas.PopClipRect();
 }
