@@ -130,6 +130,109 @@ TEST(TableNodes, Layouts) {
   }
 }
 
+// A cell that reaches down into the rows below it pushes their cells right
+// past its column, as a browser lays them into its grid. Each row's cells
+// as "left-right" (absolute), rows apart by "|".
+TEST(TableNodes, CellsStandPastACellReachingDownFromARowAbove) {
+  struct Case {
+    const char* Name;
+    const char* Html;
+    const char* Columns;
+  } const cases[] = {
+      {"first column",
+       "<table cellspacing=\"0\"><tr><td rowspan=\"2\">a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
+       "</table>",
+       "0-199 200-399 400-599|200-399 400-599"},
+      {"middle column, three rows down, pixel widths",
+       "<table cellspacing=\"4\"><tr><td width=\"100\">a</td><td width=\"50\" rowspan=\"3\">b</td>"
+       "<td width=\"120\">c</td></tr><tr><td>d</td><td>e</td></tr><tr><td>f</td><td>g</td></tr>"
+       "<tr><td>h</td><td>i</td><td>j</td></tr></table>",
+       "4-105 110-161 166-287|4-105 166-287|4-105 166-287|4-105 110-161 166-287"},
+      {"last column: the row ends before it",
+       "<table cellspacing=\"0\"><tr><td>a</td><td rowspan=\"2\">b</td></tr><tr><td>c</td></tr></table>",
+       "0-299 300-599|0-299"},
+      {"joining rows and columns",
+       "<table cellspacing=\"0\"><tr><td colspan=\"2\" rowspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr>"
+       "<tr><td>d</td><td>e</td><td>f</td></tr></table>",
+       "0-399 400-599|400-599|0-199 200-399 400-599"},
+      {"past the last row", "<table cellspacing=\"0\"><tr><td rowspan=\"5\">a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+       "0-299 300-599|300-599"},
+      {"0 reaches down to the last row",
+       "<table cellspacing=\"0\"><tr><td>a</td><td rowspan=\"0\">b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
+       "<tr><td>f</td><td>g</td></tr></table>",
+       "0-199 200-399 400-599|0-199 400-599|0-199 400-599"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TablePage page;
+    page.Load(c.Html);
+    TpsTableNode* table = page.Table();
+    ASSERT_TRUE(table);
+    std::string text;
+    for (Integer r = 0; r < table->GetRowCount(); ++r) {
+      if (r) text += "|";
+      TpsTableRowNode* row = table->GetRow(r);
+      for (Integer i = 0; i < row->GetLaidOutCellCount(); ++i) {
+        const TpsRect cell = row->GetCellNode(i)->GetAbsoluteRect();
+        text += (i ? " " : "") + std::to_string(cell.Left) + "-" + std::to_string(cell.Right);
+      }
+    }
+    EXPECT_EQ(text, c.Columns);
+  }
+}
+
+// The narrowest a column may become reads the cells that stand in it, not
+// those that share its index in a row pushed right by a cell reaching
+// down.
+TEST(TableNodes, ColumnFloorsReadTheCellsOfTheColumn) {
+  TablePage page;
+  page.Load("<table><tr><td rowspan=\"2\">a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>mmmmmmmmmmmmmm</td></tr>"
+            "</table>");
+  TpsTableNode* table = page.Table();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetCellInColumn(1, 0), nullptr);
+  EXPECT_EQ(table->GetCellInColumn(1, 1), table->GetCell(1, 0));
+  EXPECT_EQ(table->GetCellInColumn(1, 2), table->GetCell(1, 1));
+  EXPECT_EQ(table->ColumnFloors(), (std::vector<Integer>{8, 8, 14 * 8}));
+}
+
+// A cell reaching down stands over all its rows; when its content needs
+// more than they give, they grow by the rest in proportion to their
+// heights (a row of none takes none), the rows below move down and the
+// table grows.
+TEST(TableNodes, ACellReachingDownStandsOverItsRows) {
+  struct Case {
+    const char* Name;
+    const char* Html;
+    const char* Expected;
+  } const cases[] = {
+      {"lower than its rows",
+       "<table cellspacing=\"2\"><tr><td rowspan=\"2\">a</td><td>b<br>b</td></tr><tr><td>c</td></tr></table>",
+       "table 0,0,599,44\n"
+       "  row 2,2,597,27\n    cell 2,2,298,42\n    cell 301,2,597,27\n"
+       "  row 2,30,597,42\n    cell 301,30,597,42\n"},
+      {"taller than its rows: shared by their heights",
+       "<table cellspacing=\"2\"><tr><td rowspan=\"2\">a<br>a<br>a<br>a<br>a<br>a</td><td>b<br>b</td></tr>"
+       "<tr><td>c</td></tr><tr><td>d</td><td>e</td></tr></table>",
+       // 78 over rows of 26 and 13: 37 more, 25 and 12.
+       "table 0,0,599,96\n"
+       "  row 2,2,597,52\n    cell 2,2,298,79\n    cell 301,2,597,52\n"
+       "  row 2,55,597,79\n    cell 301,55,597,79\n"
+       "  row 2,82,597,94\n    cell 2,82,298,94\n    cell 301,82,597,94\n"},
+      {"a row of nothing but the reaching cell takes none",
+       "<table cellspacing=\"2\"><tr><td rowspan=\"2\">a<br>a<br>a</td></tr><tr><td>c</td></tr></table>",
+       "table 0,0,599,42\n"
+       "  row 2,2,597,1\n    cell 2,2,597,40\n"
+       "  row 2,4,597,40\n    cell 301,4,597,40\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TablePage page;
+    page.Load(c.Html);
+    EXPECT_EQ(page.Tables(), c.Expected);
+  }
+}
+
 TEST(TableNodes, ANested100PercentTableWithMarginsEnds) {
   TablePage page;
   page.Load(

@@ -9,11 +9,13 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
+#include "../testkit/EngineBoxes.h"
 
 using namespace idetest;
 
@@ -370,4 +372,62 @@ TEST(PrintedPaper, AFloatedPictureGoesToTheNextSheetWithItsLine) {
     }
     EXPECT_EQ(pictures, (1240 - 1000 + c.Every - 1) / c.Every) << "pictures lost or cut";
   }
+}
+
+namespace {
+
+// The first column from x on, stepping by step, dark (a grey frame
+// included) on every row of the rectangle; -1 when none within 400 pixels.
+int FrameColumnFrom(const QImage& picture, const QRect& word, int x, int step) {
+  for (int n = 0; n < 400 && x >= 0 && x < picture.width(); ++n, x += step) {
+    bool all = true;
+    for (int y = word.top(); y <= word.bottom() && all; ++y) all = qGray(picture.pixel(x, y)) <= 0xA0;
+    if (all) return x;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Fault: on paper, as on the screen, the cells of a row that a cell of the
+// row above reaches down into (rowspan) stood from the row's first column
+// on, under the reaching cell, and the reaching cell's frame ended with its
+// own row.
+TEST(PrintedPaper, CellsStandPastACellReachingDownFromARowAbove) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "rowspan.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+      "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"80\" rowspan=\"2\">Tank</td>"
+      "<td width=\"100\">North</td><td width=\"100\">South</td></tr><tr><td>Flow</td><td>Load</td></tr>"
+      "<tr><td>Heat</td><td>Pump</td><td>Fan</td></tr></table></body></html>");
+  w.Shot("screen");
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const std::vector<PaperWord> words = PaperWords(page, kScreenDpi);
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page, 800);
+  struct Word {
+    const char* Text;
+    const char* Cell;
+  } const cells[] = {{"Tank", "TR0/TD0"}, {"North", "TR0/TD1"}, {"South", "TR0/TD2"}, {"Flow", "TR1/TD0"},
+                     {"Load", "TR1/TD1"}, {"Heat", "TR2/TD0"}, {"Pump", "TR2/TD1"}, {"Fan", "TR2/TD2"}};
+  const QRect tank = FindPaperWord(words, "Tank").Box;
+  ASSERT_FALSE(tank.isNull()) << "Tank is not on the paper";
+  const std::string tankCell = "BODY/TABLE0/TBODY0/TR0/TD0";
+  ASSERT_TRUE(engine.count(tankCell));
+  for (const Word& word : cells) {
+    SCOPED_TRACE(word.Text);
+    const QRect box = FindPaperWord(words, word.Text).Box;
+    ASSERT_FALSE(box.isNull()) << "the word is not on the paper";
+    const std::string cell = std::string("BODY/TABLE0/TBODY0/") + word.Cell;
+    ASSERT_TRUE(engine.count(cell));
+    EXPECT_NEAR(box.left() - tank.left(), engine.at(cell).Left - engine.at(tankCell).Left, 4)
+        << "the cell stands in another column than in the engine";
+  }
+  // The reaching cell's right frame runs on down beside the row below.
+  const int frame = FrameColumnFrom(paper, tank, tank.right() + 1, 1);
+  ASSERT_GE(frame, 0) << "no frame right of Tank";
+  const QRect flow = FindPaperWord(words, "Flow").Box;
+  EXPECT_EQ(FrameColumnFrom(paper, flow, frame, 1), frame) << "the reaching cell's frame ends above the row below";
 }

@@ -1193,3 +1193,114 @@ TEST(VisualFidelity, AParagraphWrittenAfterThePagesEndIsDrawnAsTheEngineShowsIt)
   EXPECT_LT(insideAt, afterAt) << saved;
   EXPECT_LT(afterAt, saved.find("</body>")) << saved;
 }
+
+// Fault: the cells of a row that a cell of a row above reaches down into
+// (rowspan) stood from the row's first column on, under the reaching cell
+// and one column left of where a browser puts them; the last of them left
+// its column empty, and the reaching cell's frame ended with its own row.
+TEST(VisualFidelity, CellsStandPastACellReachingDownFromARowAbove) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Word {
+    const char* Text;
+    const char* Cell;  // the engine's cell of the word
+  };
+  struct Case {
+    const char* Name;
+    const char* Table;
+    std::vector<Word> Words;  // the first is the reaching cell's
+    const char* Below;        // a word beside the reaching cell, in its last row
+  } const cases[] = {
+      {"first-column",
+       "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"80\" rowspan=\"2\">Tank</td>"
+       "<td width=\"100\">North</td><td width=\"100\">South</td></tr><tr><td>Flow</td><td>Load</td></tr>"
+       "<tr><td>Heat</td><td>Pump</td><td>Fan</td></tr></table>",
+       {{"Tank", "TR0/TD0"}, {"North", "TR0/TD1"}, {"South", "TR0/TD2"}, {"Flow", "TR1/TD0"}, {"Load", "TR1/TD1"},
+        {"Heat", "TR2/TD0"}, {"Pump", "TR2/TD1"}, {"Fan", "TR2/TD2"}},
+       "Flow"},
+      {"middle-column",
+       "<table border=\"1\"><tr><td width=\"90\">East</td><td width=\"110\" rowspan=\"3\">Valve</td>"
+       "<td width=\"130\">West</td></tr><tr><td>Level</td><td>Drain</td></tr><tr><td>Relay</td><td>Timer</td></tr>"
+       "</table>",
+       {{"Valve", "TR0/TD1"}, {"East", "TR0/TD0"}, {"West", "TR0/TD2"}, {"Level", "TR1/TD0"}, {"Drain", "TR1/TD1"},
+        {"Relay", "TR2/TD0"}, {"Timer", "TR2/TD1"}},
+       "Timer"},
+      {"rows-and-columns",
+       "<table border=\"1\"><tr><td colspan=\"2\" rowspan=\"2\">Levels</td><td width=\"100\">Alpha</td></tr>"
+       "<tr><td>Beta</td></tr><tr><td width=\"80\">Gamma</td><td width=\"120\">Delta</td><td>Omega</td></tr></table>",
+       {{"Levels", "TR0/TD0"}, {"Alpha", "TR0/TD1"}, {"Beta", "TR1/TD0"}, {"Gamma", "TR2/TD0"}, {"Delta", "TR2/TD1"},
+        {"Omega", "TR2/TD2"}},
+       "Beta"},
+      {"to-the-last-row",
+       "<table border=\"1\" cellspacing=\"3\"><tr><td width=\"100\" rowspan=\"0\">Sensor</td>"
+       "<td width=\"100\">Red</td><td width=\"100\">Green</td></tr><tr><td>Blue</td><td>Cyan</td></tr>"
+       "<tr><td>Amber</td><td>Violet</td></tr></table>",
+       {{"Sensor", "TR0/TD0"}, {"Red", "TR0/TD1"}, {"Green", "TR0/TD2"}, {"Blue", "TR1/TD0"}, {"Cyan", "TR1/TD1"},
+        {"Amber", "TR2/TD0"}, {"Violet", "TR2/TD1"}},
+       "Amber"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(std::string("rowspan-") + c.Name + ".htm",
+                                        std::string("<html><head><meta name=\"spellchecker\" content=\"false\">"
+                                                    "<style>body { font-family: 'Times New Roman' }</style></head>"
+                                                    "<body>") +
+                                            c.Table + "</body></html>");
+    w.Shot(c.Name);
+    const QImage shot = EditorWithoutCaret(w);
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+    const QRect first = w.TextRectInEditor(c.Words[0].Text);
+    ASSERT_FALSE(first.isNull());
+    const std::string firstCell = std::string("BODY/TABLE0/TBODY0/") + c.Words[0].Cell;
+    ASSERT_TRUE(engine.count(firstCell));
+    for (const Word& word : c.Words) {
+      SCOPED_TRACE(word.Text);
+      const QRect r = w.TextRectInEditor(word.Text);
+      ASSERT_FALSE(r.isNull());
+      const std::string cell = std::string("BODY/TABLE0/TBODY0/") + word.Cell;
+      ASSERT_TRUE(engine.count(cell));
+      // As far from the reaching cell's word as the engine's cell stands
+      // from the reaching cell (the words start at their cells' left).
+      EXPECT_NEAR(r.left() - first.left(), engine.at(cell).Left - engine.at(firstCell).Left, 4)
+          << "the cell stands in another column than in the engine";
+      const int left = DarkColumnFrom(shot, r, r.left() - 1, -1), right = DarkColumnFrom(shot, r, r.right() + 1, 1);
+      ASSERT_GE(left, 0) << "no frame left of the cell";
+      ASSERT_GE(right, 0) << "no frame right of the cell";
+      EXPECT_NEAR(right - left + 1, engine.at(cell).Width, 2) << "the cell's width";
+    }
+    // The reaching cell's right frame runs on down beside its last row.
+    const int frame = DarkColumnFrom(shot, first, first.right() + 1, 1);
+    ASSERT_GE(frame, 0) << "no frame right of the reaching cell";
+    const QRect below = w.TextRectInEditor(c.Below);
+    ASSERT_FALSE(below.isNull());
+    EXPECT_EQ(DarkColumnFrom(shot, below, frame, 1), frame) << "the reaching cell's frame ends above its last row";
+    ExpectShownAsRepainted(w, std::string(c.Name) + "-repainted");
+  }
+}
+
+// Fault: a click on the part of a reaching cell that stands beside a row
+// below its own put the caret in that row's cell.
+TEST(VisualFidelity, AClickOnACellReachingDownPutsTheCaretInIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "rowspan-click.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+      "<table border=\"1\"><tr><td width=\"120\" rowspan=\"3\">Tank</td><td width=\"100\">North</td></tr>"
+      "<tr><td>Flow</td></tr><tr><td>Load</td></tr></table></body></html>");
+  w.Shot("opened");
+  const QRect tank = w.TextRectInEditor("Tank"), load = w.TextRectInEditor("Load");
+  ASSERT_FALSE(tank.isNull());
+  ASSERT_FALSE(load.isNull());
+  ASSERT_GT(load.top(), tank.bottom()) << "Tank stands in the middle of its three rows";
+  // Beside Load, at the right of Tank's cell.
+  w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(tank.right() + 20, load.center().y()));
+  w.Input().Type("s");
+  w.Shot("typed");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  const std::string saved = Slurp(page);
+  EXPECT_NE(saved.find("Tanks"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Loads"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Flows"), std::string::npos) << saved;
+}

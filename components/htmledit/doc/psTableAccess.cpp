@@ -260,20 +260,22 @@ void TpsTableDataAccess::LoadLayoutColumnWidths(TpsColumnWidthList& aList) {
     widths.resize(widths.size() + span);
     open.resize(open.size() + span, true);
   }
+  const std::vector<std::vector<TpsCellPlace>> places = CellPlaces();
   for (size_t r = 1; r < FRows.size() && std::find(open.begin(), open.end(), true) != open.end(); ++r) {
     TpsTableRowDataAccess& row = FRows[r];
-    size_t column = 0;
-    for (Integer c = 0; c < row.GetCellCount() && column < widths.size(); ++c) {
+    for (Integer c = 0; c < row.GetCellCount(); ++c) {
+      // Cells of a row above that reach down into this one push its cells
+      // right past them.
+      const size_t column = static_cast<size_t>(places[r][static_cast<size_t>(c)].Column);
+      if (column >= widths.size()) break;
       const TpsChunkElement* tag = row.GetCell(c).StartTag;
-      const size_t span = static_cast<size_t>(CellColumnSpan(*tag->Tag));
-      if (span == 1 && open[column]) {
+      if (CellColumnSpan(*tag->Tag) == 1 && open[column]) {
         const TpsTableColumnWidth width = widthOf(tag);
         if (width.Kind != cwtUnspecified) {
           widths[column] = width;
           open[column] = false;
         }
       }
-      column += span;
     }
   }
   for (const Joining& j : joining) {
@@ -367,6 +369,51 @@ Integer CellColumnSpan(const TpsHtmlTag& aCellTag) {
   Integer span = 1;
   if (!aCellTag.GetAttributeAsInteger("colspan", span)) return 1;
   return std::clamp<Integer>(span, 1, 1000);
+}
+
+Integer CellRowSpan(const TpsHtmlTag& aCellTag) {
+  Integer span = 1;
+  if (!aCellTag.GetAttributeAsInteger("rowspan", span) || span < 0) return 1;
+  return std::min<Integer>(span, 65534);
+}
+
+std::vector<std::vector<TpsCellPlace>> PlaceTableCells(const std::vector<std::vector<TpsCellSpan>>& aRows) {
+  const Integer rowCount = static_cast<Integer>(aRows.size());
+  // Per column, the first row below the cells that reach into it.
+  std::vector<Integer> takenUntil;
+  std::vector<std::vector<TpsCellPlace>> places(aRows.size());
+  for (Integer r = 0; r < rowCount; ++r) {
+    size_t x = 0;
+    for (const TpsCellSpan& cell : aRows[static_cast<size_t>(r)]) {
+      while (x < takenUntil.size() && takenUntil[x] > r) ++x;
+      const Integer until = cell.Rows <= 0 ? rowCount : std::min(rowCount, r + cell.Rows);
+      places[static_cast<size_t>(r)].push_back({static_cast<Integer>(x), until - r});
+      const size_t end = x + static_cast<size_t>(std::max<Integer>(cell.Columns, 1));
+      if (takenUntil.size() < end) takenUntil.resize(end, 0);
+      for (; x < end; ++x) takenUntil[x] = std::max(takenUntil[x], until);
+    }
+  }
+  return places;
+}
+
+std::vector<std::vector<TpsCellPlace>> TpsTableDataAccess::CellPlaces() {
+  std::vector<std::vector<TpsCellSpan>> rows;
+  for (TpsTableRowDataAccess& row : FRows) {
+    rows.emplace_back();
+    for (Integer c = 0; c < row.GetCellCount(); ++c) {
+      const TpsHtmlTag& tag = *row.GetCell(c).StartTag->Tag;
+      rows.back().push_back({CellColumnSpan(tag), CellRowSpan(tag)});
+    }
+  }
+  return PlaceTableCells(rows);
+}
+
+std::vector<std::vector<TpsCellPlace>> TableCellPlaces(TpsDataChunk& aChunk) {
+  TpsChunkElement* start = aChunk.FindTag(TAG_TABLE, ttOpening, nullptr, true);
+  TpsChunkElement* end = start ? aChunk.FindPartnerTag(start, nullptr) : nullptr;
+  if (!end) return {};
+  TpsTableDataAccess access(&aChunk, start, end, nullptr, false);
+  return access.CellPlaces();
 }
 
 void TpsColumnWidthList::LoadFromTable(TpsDataChunk& aChunk) {

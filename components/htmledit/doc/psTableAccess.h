@@ -39,6 +39,32 @@ class TpsTableRowDataAccess {
 // number; a browser reads 0 and less as 1 and joins at most 1000.
 Integer CellColumnSpan(const TpsHtmlTag& aCellTag);
 
+// The rows a cell's "rowspan" joins: 1 when it names none, no number or
+// less than 0; 0 for a cell that reaches down to the table's last row; a
+// browser joins at most 65534.
+Integer CellRowSpan(const TpsHtmlTag& aCellTag);
+
+// What a cell joins: Rows 0 reaches down to the last row.
+struct TpsCellSpan {
+  Integer Columns = 1;
+  Integer Rows = 1;
+};
+// Where a cell stands in the table's grid: its first column, and the rows
+// it stands in (its own and those below it reaches down into, the table's
+// last row the last).
+struct TpsCellPlace {
+  Integer Column = 0;
+  Integer Rows = 1;
+  bool operator==(const TpsCellPlace&) const = default;
+};
+// Every cell of every row laid into the grid as a browser lays it: each
+// cell takes the first column from where the row's cell before it ends
+// that no cell of a row above reaches down into.
+std::vector<std::vector<TpsCellPlace>> PlaceTableCells(const std::vector<std::vector<TpsCellSpan>>& aRows);
+// PlaceTableCells over the first table of the node list (its own rows,
+// none of a nested table's); empty without a table.
+std::vector<std::vector<TpsCellPlace>> TableCellPlaces(TpsDataChunk& aChunk);
+
 // A width of the first row: its value (a percentage as a positive number)
 // and its kind (cwtPixels, cwtPercent, cwtUnspecified).
 struct TpsTableColumnWidth {
@@ -92,6 +118,8 @@ class TpsTableDataAccess {
   // row gives any of a joining cell's columns a width, they share the
   // joining cell's.
   void LoadLayoutColumnWidths(TpsColumnWidthList& aList);
+  // PlaceTableCells over this table's rows.
+  std::vector<std::vector<TpsCellPlace>> CellPlaces();
 
  private:
   void InsertRow(bool aBelow);

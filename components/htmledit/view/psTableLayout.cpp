@@ -98,6 +98,11 @@ void TpsTableColumns::BeginPass() {
   ++FPassCount;
 }
 
+void TpsTableColumns::LoadColumnWidths(htmldoc::TpsDataChunk& aChunk) {
+  ColumnWidths.LoadFromTable(aChunk);
+  CellPlaces = htmldoc::TableCellPlaces(aChunk);
+}
+
 void TpsTableColumns::GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integer aRowWidth, Integer& aLeft,
                                       Integer& aRight) {
   const Integer n = ColumnWidths.Count();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "htmledit/doc/psGeometry.h"
+#include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psMessages.h"
 #include "htmledit/view/psPropertyGroups.h"
 
@@ -56,6 +57,10 @@ class TpsTableColumns {
   // Per column, the largest extra width nested content asked for in the
   // current pass (pixel entries).
   htmldoc::TpsColumnWidthList ExtraWidths;
+  // Per row, each cell's first column (past the cells of rows above that
+  // reach down into the row) and the rows it stands in; loaded at each
+  // pass.
+  std::vector<std::vector<htmldoc::TpsCellPlace>> CellPlaces;
   // One pair per column, relative to the row.
   std::vector<TpsColumnBounds> Positions;
   // Set for the passes after the first.
@@ -76,7 +81,7 @@ class TpsTableColumns {
   // their room above their floors, shared among them by that room (the
   // table grows by the rest); the extra widths are cleared.
   void BeginPass();
-  void LoadColumnWidths(htmldoc::TpsDataChunk& aChunk) { ColumnWidths.LoadFromTable(aChunk); }
+  void LoadColumnWidths(htmldoc::TpsDataChunk& aChunk);
   Integer PassCount() const { return FPassCount; }
 
   // Left and right of a column relative to its row. A column the first

@@ -147,12 +147,113 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
       if (Columns.ColumnWidths.GetWidthType(i) == htmldoc::cwtPixels)
         Columns.ColumnWidths.SetWidth(i, DevicePixels(Columns.ColumnWidths.GetWidth(i)));
     TpsDivNode::LayoutChunk(aChunk);
+    FitCellsReachingDown();
     Columns.CellSpacing = GetCellSpacing();
     if (auto* row = dynamic_cast<TpsTableRowNode*>(LastChild(true))) row->RegisterResizeAreas();
     if (auto* parent = GetParentNode()) parent->RequestWidth(Width);
     if (Columns.RecordedExtraWidth() > 0 && HasWidth()) Columns.Floors = ColumnFloors();
     if (!Columns.EndPass()) break;
   }
+}
+
+namespace {
+
+bool ReachesDown(const TpsWindow* aNode) {
+  auto* cell = dynamic_cast<const TpsTableCellNode*>(aNode);
+  return cell && cell->RowSpan() > 1;
+}
+
+}  // namespace
+
+void TpsTableNode::FitCellsReachingDown() {
+  std::vector<TpsTableRowNode*> rows;
+  for (TpsWindow* c : ChildList())
+    if (auto* row = dynamic_cast<TpsTableRowNode*>(c); row && !c->WindowFlags.GetFlag(wfFloating)) rows.push_back(row);
+  struct Reaching {
+    TpsTableCellNode* Cell;
+    size_t First, Last;
+  };
+  std::vector<Reaching> reaching;
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (TpsWindow* c : rows[r]->ChildList())
+      if (!c->WindowFlags.GetFlag(wfFloating) && ReachesDown(c)) {
+        auto* cell = static_cast<TpsTableCellNode*>(c);
+        reaching.push_back({cell, r, std::min(rows.size() - 1, r + static_cast<size_t>(cell->RowSpan()) - 1)});
+      }
+  if (reaching.empty()) return;
+  const Integer spacing = GetCellSpacing();
+  std::vector<Integer> heights;
+  for (TpsTableRowNode* row : rows) heights.push_back(row->Height);
+  for (const Reaching& f : reaching) {
+    Integer room = spacing * static_cast<Integer>(f.Last - f.First) - rows[f.First]->InsetTop - rows[f.Last]->InsetBottom;
+    Integer total = 0;
+    for (size_t k = f.First; k <= f.Last; ++k) total += heights[k];
+    room += total;
+    const Integer lack = f.Cell->ContentHeight() - room;
+    if (lack <= 0) continue;
+    // Shared by the rows' heights, each boundary rounded (rows without
+    // height share alike); what rounding leaves goes to the last.
+    const Integer count = static_cast<Integer>(f.Last - f.First + 1);
+    Integer before = 0, given = 0;
+    for (size_t k = f.First; k <= f.Last; ++k) {
+      before += total > 0 ? heights[k] : 1;
+      const Integer upTo = static_cast<Integer>(std::lround(double(lack) * before / (total > 0 ? total : count)));
+      heights[k] += upTo - given;
+      given = upTo;
+    }
+    heights[f.Last] += lack - given;
+  }
+  Integer shift = 0;
+  TpsWindow* root = GetRoot();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    TpsTableRowNode* row = rows[r];
+    if (shift != 0) {
+      row->SetPosition(row->Left, row->Top + shift);
+      // Floats keep the root's coordinates: the row's own move with it.
+      if (root && root != this)
+        for (TpsWindow* f : root->FloatingWindows())
+          if (row->OwnsFloat(f)) f->SetPosition(f->Left, f->Top + shift);
+    }
+    if (heights[r] != row->Height) {
+      const Integer inner = heights[r] - row->InsetTop - row->InsetBottom;
+      for (TpsWindow* c : row->ChildList()) {
+        if (c->WindowFlags.GetFlag(wfFloating) || ReachesDown(c)) continue;
+        if (auto* cell = dynamic_cast<TpsTableCellNode*>(c))
+          cell->AlignContent(inner);
+        else
+          c->SetSize(-1, inner);
+      }
+      shift += heights[r] - row->Height;
+      row->SetSize(-1, heights[r]);
+    }
+  }
+  for (const Reaching& f : reaching) {
+    const Integer top = rows[f.First]->Top + rows[f.First]->InsetTop;
+    const Integer bottom = rows[f.Last]->Top + rows[f.Last]->Height - rows[f.Last]->InsetBottom;
+    f.Cell->AlignContent(bottom - top);
+  }
+  if (shift != 0) UpdateHeight();
+}
+
+void TpsTableNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
+  TpsDivNode::Paint(aCanvas, aPaintChildren);
+  if (!aPaintChildren || !IsVisibleOn(aCanvas)) return;
+  // After the rows below, whose ground would cover them.
+  for (TpsWindow* row : ChildList())
+    if (dynamic_cast<TpsTableRowNode*>(row))
+      for (TpsWindow* c : row->ChildList())
+        if (!c->WindowFlags.GetFlag(wfFloating) && ReachesDown(c) && c->IsVisibleOn(aCanvas)) c->Paint(aCanvas, true);
+}
+
+TpsTableCellNode* TpsTableNode::CellReachingDownOver(const TpsTableRowNode* aRow, const TpsPoint& aPoint) const {
+  for (TpsWindow* row : ChildList()) {
+    if (row == aRow) break;
+    if (!dynamic_cast<TpsTableRowNode*>(row)) continue;
+    for (TpsWindow* c : row->ChildList())
+      if (!c->WindowFlags.GetFlag(wfFloating) && ReachesDown(c) && htmldoc::PointInRect(aPoint, c->GetAbsoluteRect()))
+        return static_cast<TpsTableCellNode*>(c);
+  }
+  return nullptr;
 }
 
 void TpsTableNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) {
@@ -226,6 +327,24 @@ TpsTableCellNode* TpsTableNode::GetCell(Integer aRow, Integer aColumn) const {
   return row ? row->GetCellNode(aColumn) : nullptr;
 }
 
+TpsTableCellNode* TpsTableNode::GetCellInColumn(Integer aRow, Integer aColumn) const {
+  TpsTableRowNode* row = GetRow(aRow);
+  if (!row) return nullptr;
+  for (TpsWindow* c : row->ChildList())
+    if (auto* cell = dynamic_cast<TpsTableCellNode*>(c))
+      if (cell->GetColumn() == aColumn) return cell->ColumnSpan() == 1 ? cell : nullptr;
+  return nullptr;
+}
+
+Integer TpsTableNode::GetRowIndex(const TpsTableRowNode* aRow) const {
+  Integer i = 0;
+  for (TpsWindow* c : ChildList()) {
+    if (c == aRow) return i;
+    if (dynamic_cast<TpsTableRowNode*>(c)) ++i;
+  }
+  return -1;
+}
+
 void TpsTableNode::GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integer aRowWidth, Integer& aLeft,
                                    Integer& aRight) {
   Columns.CellSpacing = GetCellSpacing();
@@ -242,9 +361,14 @@ void RaiseToWidestCharacter(const TpsLineObjects& aItems, TpsMessage& aMessage) 
 Integer TpsTableNode::GetMinContentWidth(Integer aColumn) {
   TpsMessage query(mrCommand, psmQueryMinContentWidth, nullptr);
   query.AutoFree = false;
+  // The first row's cell aColumn may stand further right than its index
+  // says; the rows below are asked for the cell in that column.
+  TpsTableCellNode* first = GetCell(0, aColumn);
+  const Integer column = first ? first->GetColumn() : aColumn;
   for (Integer r = 0; r < GetRowCount(); ++r) {
-    // A row without the column (a ragged table) adds nothing.
-    TpsTableCellNode* cell = GetCell(r, aColumn);
+    // A row without the column (a ragged table, a cell of a row above
+    // reaching down into it) adds nothing.
+    TpsTableCellNode* cell = r == 0 ? first : GetCellInColumn(r, column);
     if (!cell) continue;
     for (TpsWindow* c : cell->ChildList()) {
       // Lines answer with their widest character; blocks do not answer.
@@ -279,8 +403,9 @@ std::vector<Integer> TpsTableNode::ColumnFloors() {
   TpsTableRowNode* first = GetRow(0);
   for (Integer i = 0; first && i < first->GetLaidOutCellCount(); ++i) {
     Integer floor = 0;
+    const Integer column = first->GetCellNode(i)->GetColumn();
     for (Integer r = 0; r < GetRowCount(); ++r)
-      if (TpsTableCellNode* cell = GetCell(r, i)) {
+      if (TpsTableCellNode* cell = r == 0 ? first->GetCellNode(i) : GetCellInColumn(r, column)) {
         Integer widest = 0;
         for (TpsWindow* c : cell->ChildList())
           if (auto* line = dynamic_cast<TpsTextNode*>(c)) widest = std::max(widest, WidestWord(line->Items()));
@@ -345,6 +470,12 @@ void TpsTableRowNode::LoadBoxMetrics(bool, bool, bool) {
 
 void TpsTableRowNode::ReserveLabelRoom(const TpsRect& aRoom) { InsetTop = std::max(InsetTop, aRoom.Top); }
 
+Integer TpsTableRowNode::GetIndex() const {
+  // The table lays its rows out anew, in order, at each pass.
+  if (FIndex < 0) FIndex = GetTable()->GetRowIndex(this);
+  return FIndex;
+}
+
 Integer TpsTableRowNode::GetLaidOutCellCount() const {
   Integer cells = 0;
   for (TpsWindow* c : ChildList()) cells += dynamic_cast<TpsTableCellNode*>(c) ? 1 : 0;
@@ -379,11 +510,13 @@ void TpsTableRowNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integ
 }
 
 void TpsTableRowNode::UpdateHeight() {
+  // A cell that reaches down into the rows below takes its height from
+  // them all: the table fits it once they are laid out.
   Integer tallest = 0;
   for (TpsWindow* c : ChildList())
-    if (!c->WindowFlags.GetFlag(wfFloating)) tallest = std::max(tallest, c->Height);
+    if (!c->WindowFlags.GetFlag(wfFloating) && !ReachesDown(c)) tallest = std::max(tallest, c->Height);
   for (TpsWindow* c : ChildList()) {
-    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (c->WindowFlags.GetFlag(wfFloating) || ReachesDown(c)) continue;
     if (auto* cell = dynamic_cast<TpsTableCellNode*>(c))
       cell->AlignContent(tallest);
     else if (c->Height != tallest)
@@ -480,8 +613,27 @@ void TpsTableRowNode::PassClickToText(const TpsMessage& aRelease, const TpsPoint
   }
 }
 
+bool TpsTableRowNode::PassToCellReachingDown(TpsMessage& m) {
+  // The point lies below the row it stands in, so the row under it got
+  // the message; it is the reaching cell's.
+  if (m.Kind != mrPositional || m.IsHandled() || !Manager) return false;
+  const TpsPoint absolute = LocalToAbsolute(m.GetPos());
+  TpsTableCellNode* cell = GetTable()->CellReachingDownOver(this, absolute);
+  if (!cell) return false;
+  TpsWindow* target = cell->ChildAt(absolute.X - cell->GetAbsoluteLeft() + cell->Left,
+                                    absolute.Y - cell->GetAbsoluteTop() + cell->Top, false);
+  if (!target) target = cell;
+  TpsMessagePtr copy = m.Clone(target);
+  copy->SetPos(target->AbsoluteToLocal(absolute));
+  copy->AutoFree = false;
+  m.MarkHandled(this);
+  Manager->PostAndProcess(*copy);
+  return true;
+}
+
 void TpsTableRowNode::HandleMessage(TpsMessage& m) {
   const bool overArea = m.HitCatchArea();
+  if (!overArea && !Drag.Dragging && PassToCellReachingDown(m)) return;
   // Over a catch area the row keeps the message (no redirect to a line).
   if (overArea)
     TpsWindow::HandleMessage(m);
@@ -522,7 +674,16 @@ void TpsTableRowNode::HandleMessage(TpsMessage& m) {
 }
 
 void TpsTableRowNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
-  TpsDivNode::Paint(aCanvas, aPaintChildren);
+  // A cell reaching down over the rows below is painted by the table after
+  // them.
+  bool reaching = false;
+  for (TpsWindow* c : ChildList()) reaching = reaching || ReachesDown(c);
+  TpsDivNode::Paint(aCanvas, aPaintChildren && !reaching);
+  if (aPaintChildren && reaching && IsVisibleOn(aCanvas)) {
+    TpsPaintCanvasScope scope(&aCanvas);
+    for (TpsWindow* c : ChildList())
+      if (!ReachesDown(c) && c->IsVisibleOn(aCanvas)) c->Paint(aCanvas, true);
+  }
   if (Drag.Dragging && Bar) {
     const TpsPoint at = AbsoluteToViewport({Drag.BarX(), GetTable()->GetAbsoluteTop() + GetTable()->MarginTop});
     Bar->Hide();
@@ -595,15 +756,45 @@ TpsTableNode* TpsTableCellNode::GetTable() const {
   return row ? dynamic_cast<TpsTableNode*>(row->Parent) : nullptr;
 }
 
-Integer TpsTableCellNode::GetColumn() const {
+const htmldoc::TpsCellPlace* TpsTableCellNode::Place(Integer* aJoinedBefore) const {
   TpsTableRowNode* row = GetRow();
-  if (!row) return -1;
-  Integer i = 0;
+  if (aJoinedBefore) *aJoinedBefore = -1;
+  if (!row) return nullptr;
+  Integer index = 0, joined = 0;
+  bool found = false;
   for (TpsWindow* c : row->ChildList()) {
-    if (c == this) return i;
-    if (auto* cell = dynamic_cast<TpsTableCellNode*>(c)) i += cell->ColumnSpan();
+    if (c == this) {
+      found = true;
+      break;
+    }
+    if (auto* cell = dynamic_cast<TpsTableCellNode*>(c)) {
+      ++index;
+      joined += cell->ColumnSpan();
+    }
   }
-  return -1;
+  if (!found) return nullptr;
+  if (aJoinedBefore) *aJoinedBefore = joined;
+  TpsTableNode* table = GetTable();
+  if (!table) return nullptr;
+  const auto& grid = table->Columns.CellPlaces;
+  const Integer r = row->GetIndex();
+  if (r < 0 || r >= static_cast<Integer>(grid.size()) || index >= static_cast<Integer>(grid[static_cast<size_t>(r)].size()))
+    return nullptr;
+  return &grid[static_cast<size_t>(r)][static_cast<size_t>(index)];
+}
+
+Integer TpsTableCellNode::GetColumn() const {
+  // The table's grid of the last pass knows the cells of the rows above
+  // that reach down into this row; without one, the columns joined before
+  // it in its row.
+  Integer joined = -1;
+  const htmldoc::TpsCellPlace* place = Place(&joined);
+  return place ? place->Column : joined;
+}
+
+Integer TpsTableCellNode::RowSpan() const {
+  const htmldoc::TpsCellPlace* place = Place(nullptr);
+  return place ? std::max<Integer>(place->Rows, 1) : 1;
 }
 
 Integer TpsTableCellNode::ColumnSpan() const {

@@ -35,6 +35,8 @@ class TpsTableNode : public TpsDivNode {
   void PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
+  // The rows, then the cells that reach down over the rows below theirs.
+  void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   void GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) override;
   void AdjustWidth() override;
   // Its rows' and cells' margins stay inside it.
@@ -48,6 +50,11 @@ class TpsTableNode : public TpsDivNode {
   TpsTableRowNode* GetRow(Integer aRow) const;
   // nullptr outside the rows and cells.
   TpsTableCellNode* GetCell(Integer aRow, Integer aColumn) const;
+  // The cell of the row that stands in the column alone (joining no other
+  // column); nullptr when none does.
+  TpsTableCellNode* GetCellInColumn(Integer aRow, Integer aColumn) const;
+  // The row's index among the table's rows; -1 for none of them.
+  Integer GetRowIndex(const TpsTableRowNode* aRow) const;
   void GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integer aRowWidth, Integer& aLeft, Integer& aRight);
   void RecordExtraWidth(Integer aColumn, Integer aWidth) { Columns.RecordExtraWidth(aColumn, aWidth); }
   // The widest single character of the lines directly in the column's
@@ -56,6 +63,9 @@ class TpsTableNode : public TpsDivNode {
   // Per column of the first row, the narrowest its cells may become: the
   // widest word of the lines directly in them and the cell's insets.
   std::vector<Integer> ColumnFloors();
+  // The cell of a row above aRow that reaches down over the point
+  // (absolute); nullptr when none does.
+  TpsTableCellNode* CellReachingDownOver(const TpsTableRowNode* aRow, const TpsPoint& aPoint) const;
   // The drag limits of the first row's cells (absolute x).
   TpsDragLimits GetDragLimits();
   Integer GetBoundaryMinX(Integer aColumn);
@@ -78,6 +88,11 @@ class TpsTableNode : public TpsDivNode {
   // the placed floats that meet the table's top row; aFirstEnd becomes the
   // absolute bottom of the first of them to end (-1 when none meets it).
   void RoomBesideFloats(Integer& aLeft, Integer& aRight, Integer& aFirstEnd);
+  // Once the rows are laid out: each cell that reaches down into the rows
+  // below its own stands over them all, and when its content needs more
+  // than they give, they grow by the rest in proportion to their heights,
+  // as a browser shares it; the rows below move down and the table grows.
+  void FitCellsReachingDown();
 
   Integer FCellSpacing = -1;
   Integer FCellPadding = -1;
@@ -106,6 +121,8 @@ class TpsTableRowNode : public TpsDivNode {
 
   // The parent, which must be a table.
   TpsTableNode* GetTable() const;
+  // Its index among the table's rows.
+  Integer GetIndex() const;
   // The cells laid out so far, in order.
   Integer GetLaidOutCellCount() const;
   TpsTableCellNode* GetCellNode(Integer aIndex) const;
@@ -130,10 +147,16 @@ class TpsTableRowNode : public TpsDivNode {
   void BeforeDestruction() override;
 
  private:
+  mutable Integer FIndex = -1;
+
   void StartDrag(Integer aBoundary, const TpsPoint& aPoint);
   void EndDrag();
   // Queues the transaction that writes the drag's delta (to the root).
   void QueueResizeTransaction();
+  // A positional message over a cell of a row above that reaches down
+  // over this one goes to that cell (the window under the point in it);
+  // true when it went.
+  bool PassToCellReachingDown(TpsMessage& m);
   // Queues a press and a release at aPressed (document coordinates) for
   // the window under it, catch areas aside.
   void PassClickToText(const TpsMessage& aRelease, const TpsPoint& aPressed);
@@ -156,11 +179,15 @@ class TpsTableCellNode : public TpsDivNode {
 
   TpsTableRowNode* GetRow() const;
   TpsTableNode* GetTable() const;
-  // The first column the cell stands in: the columns the cells before it
-  // in its row span.
+  // The first column the cell stands in: past the columns the cells
+  // before it in its row join and those that cells of the rows above
+  // reach down into.
   Integer GetColumn() const;
   // The columns its "colspan" joins, 1 when it names none or no number.
   Integer ColumnSpan() const;
+  // The rows it stands in: its own and those below that its "rowspan"
+  // reaches down into, up to the table's last row.
+  Integer RowSpan() const;
   // Where its content stands in a row taller than it: its own
   // "vertical-align" (or "valign"), else its row's, else the middle.
   TpsCellAlignment VerticalAlignment();
@@ -168,10 +195,17 @@ class TpsTableCellNode : public TpsDivNode {
   // in it) down by what the alignment leaves above it; called again, it
   // moves it from where it stands.
   void AlignContent(Integer aHeight);
+  // The height its content gave it, before a row aligned it.
+  Integer ContentHeight() const { return FContentHeight >= 0 ? FContentHeight : Height; }
 
   bool LastCell = false;
 
  private:
+  // Its place in the table's grid of the last pass; nullptr without one.
+  // aJoinedBefore, when given, becomes the columns the cells before it in
+  // its row join (-1 outside a row).
+  const htmldoc::TpsCellPlace* Place(Integer* aJoinedBefore) const;
+
   // The height its content gave it (-1 until the row aligns it), and how
   // far the content stands below the top.
   Integer FContentHeight = -1;

@@ -224,6 +224,9 @@ TEST(TableAccess, ColumnWidthsForALayoutCountTheColumnsAJoiningCellStandsIn) {
        "u u"},
       {"a ragged row below reaches no further", "<tr><td colspan=\"2\">a</td></tr><tr><td width=\"5\">c</td></tr>",
        "5px u"},
+      {"a cell reaching down from the first row: the row below gives the columns past it",
+       "<tr><td rowspan=\"2\">a</td><td colspan=\"2\">b</td></tr><tr><td width=\"30\">c</td><td width=\"40\">d</td></tr>",
+       "u 30px 40px"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -241,6 +244,74 @@ TEST(TableAccess, ColumnWidthsForALayoutCountTheColumnsAJoiningCellStandsIn) {
     }
     EXPECT_EQ(text, c.Widths);
     EXPECT_NO_THROW(chunk->Check());
+  }
+}
+
+// Where a browser lays each cell into the table's grid: past the cells of
+// the rows above that reach down into its row.
+TEST(TableCellPlaces, CellsStandPastTheCellsReachingDownIntoTheirRow) {
+  struct Case {
+    const char* Name;
+    const char* Rows;
+    // Each row's cells' first columns, with "x" and the rows it stands in
+    // for a cell in more than its own; rows apart by "|".
+    const char* Places;
+  } const cases[] = {
+      {"no cell reaches down", "<tr><td>a</td><td colspan=\"2\">b</td></tr><tr><td>c</td><td>d</td><td>e</td></tr>",
+       "0 1|0 1 2"},
+      {"first column", "<tr><td rowspan=\"2\">a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>",
+       "0x2 1 2|1 2"},
+      {"middle column", "<tr><td>a</td><td rowspan=\"3\">b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
+       "<tr><td>f</td><td>g</td></tr><tr><td>h</td><td>i</td></tr>",
+       "0 1x3 2|0 2|0 2|0 1"},
+      {"last column: the row ends before it", "<tr><td>a</td><td rowspan=\"2\">b</td></tr><tr><td>c</td></tr>",
+       "0 1x2|0"},
+      {"a cell below running past the one reaching down", "<tr><td>a</td><td rowspan=\"2\">b</td></tr>"
+       "<tr><td>c</td><td>d</td></tr>",
+       "0 1x2|0 2"},
+      {"joining rows and columns", "<tr><td colspan=\"2\" rowspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr>"
+       "<tr><td>d</td><td>e</td><td>f</td></tr>",
+       "0x2 2|2|0 1 2"},
+      {"past the last row", "<tr><td rowspan=\"9\">a</td><td>b</td></tr><tr><td>c</td></tr>", "0x2 1|1"},
+      {"0 reaches down to the last row", "<tr><td rowspan=\"0\">a</td><td>b</td></tr><tr><td>c</td></tr>"
+       "<tr><td>d</td></tr>",
+       "0x3 1|1|1"},
+      {"1, a negative or no number join no row", "<tr><td rowspan=\"1\">a</td><td rowspan=\"-2\">b</td>"
+       "<td rowspan=\"x\">c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr>",
+       "0 1 2|0 1 2"},
+      {"two reaching down side by side", "<tr><td rowspan=\"2\">a</td><td rowspan=\"2\">b</td><td>c</td></tr>"
+       "<tr><td>d</td></tr>",
+       "0x2 1x2 2|2"},
+      {"a nested table's cells are its own",
+       "<tr><td rowspan=\"2\"><table><tr><td>x</td><td>y</td></tr></table></td><td>b</td></tr><tr><td>c</td></tr>",
+       "0x2 1|1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto chunk = ReadFixture(std::string("<p>x</p><table>") + c.Rows + "</table>");
+    std::string text;
+    for (const std::vector<TpsCellPlace>& row : TableCellPlaces(*chunk)) {
+      if (!text.empty()) text += "|";
+      for (size_t i = 0; i < row.size(); ++i)
+        text += (i ? " " : "") + std::to_string(row[i].Column) +
+                (row[i].Rows > 1 ? "x" + std::to_string(row[i].Rows) : std::string());
+    }
+    EXPECT_EQ(text, c.Places);
+  }
+}
+
+TEST(TableCellPlaces, RowSpanAttribute) {
+  struct Case {
+    const char* Attribute;
+    Integer Span;
+  } const cases[] = {{"", 1}, {" rowspan=\"3\"", 3}, {" rowspan=\"0\"", 0}, {" rowspan=\"-1\"", 1},
+                     {" rowspan=\"two\"", 1}, {" rowspan=\"70000\"", 65534}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Attribute);
+    auto chunk = ReadFixture(std::string("<table><tr><td") + c.Attribute + ">a</td></tr></table>");
+    TpsChunkElement* cell = chunk->FindTag(TAG_TD, ttOpening, nullptr, true);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(CellRowSpan(*cell->Tag), c.Span);
   }
 }
 

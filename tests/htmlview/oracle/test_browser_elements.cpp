@@ -495,6 +495,77 @@ TEST(BrowserElements, AJoiningCellInTheFirstRowLeavesTheColumnsToTheRowsBelow) {
   }
 }
 
+// Cells that reach down into the rows below: the cells of those rows
+// stand right of them, every cell in the browser's column and row, and a
+// reaching cell as tall as the rows it stands in; when its content needs
+// more, the rows grow by the rest, each by its share.
+TEST(BrowserElements, CellsStandPastACellReachingDownFromARowAbove) {
+  RequireMonoFont();
+  struct Case {
+    const char* Name;
+    std::string Table;
+    // False where the view's columns differ from the browser's for another
+    // reason: a row with more columns than the first divides itself.
+    bool Across = true;
+  } cases[] = {
+      {"first column",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"60\" rowspan=\"2\">Tank</td><td width=\"100\">a</td>"
+       "<td width=\"120\">b</td></tr><tr><td>c</td><td>d</td></tr><tr><td>e</td><td>f</td><td>g</td></tr></table>"},
+      {"middle column",
+       "<table cellspacing=\"3\" cellpadding=\"2\"><tr><td width=\"70\">a</td><td width=\"90\" rowspan=\"3\">Pump</td>"
+       "<td width=\"110\">b</td></tr><tr><td>c</td><td>d</td></tr><tr><td>e</td><td>f</td></tr></table>"},
+      {"last column",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"90\">a</td><td width=\"80\">b</td>"
+       "<td width=\"70\" rowspan=\"2\">Valve</td></tr><tr><td>c</td><td>d</td></tr></table>"},
+      {"joining rows and columns",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td colspan=\"2\" rowspan=\"2\">Levels</td>"
+       "<td width=\"100\">a</td></tr><tr><td>b</td></tr><tr><td width=\"80\">c</td><td width=\"120\">d</td><td>e</td>"
+       "</tr></table>"},
+      {"past the last row",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"60\" rowspan=\"7\">Flow</td>"
+       "<td width=\"150\">a</td></tr><tr><td>b</td></tr></table>"},
+      {"0 reaches down to the last row",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"90\">a</td><td width=\"80\" rowspan=\"0\">Heat</td>"
+       "<td width=\"100\">b</td></tr><tr><td>c</td><td>d</td></tr><tr><td>e</td><td>f</td></tr></table>"},
+      {"framed",
+       "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"80\" rowspan=\"2\">Load</td>"
+       "<td width=\"100\">a</td><td width=\"100\">b</td></tr><tr><td>c</td><td>d</td></tr></table>"},
+      {"taller than its rows",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"40\" rowspan=\"2\">a<br>b<br>c<br>d<br>e</td>"
+       "<td width=\"40\">x<br>x</td>"
+       "</tr><tr><td>y</td></tr><tr><td>z</td><td>w</td></tr></table>"},
+      {"taller than three rows",
+       "<table cellspacing=\"3\" cellpadding=\"2\"><tr><td width=\"40\">q</td><td width=\"40\" rowspan=\"3\">a<br>b<br>c<br>d<br>e<br>f<br>g"
+       "</td></tr><tr><td>x<br>x</td></tr><tr><td>y</td></tr></table>"},
+      {"a row of nothing but a reaching cell",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td rowspan=\"2\">a<br>b<br>c</td></tr>"
+       "<tr><td>y</td></tr></table>", false},
+      {"lower than its rows",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td width=\"40\" rowspan=\"2\">a</td><td width=\"40\">x<br>x</td></tr>"
+       "<tr><td>y</td></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PlainSide side(c.Table, "");
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<std::vector<TpsTableCellNode*>> rows;
+    CollectCellRows(side.Body, rows);
+    ASSERT_GE(rows.size(), 2u);
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t i = 0; i < rows[r].size(); ++i) {
+        const std::string path = "BODY/TABLE0/TBODY0/TR" + std::to_string(r) + "/TD" + std::to_string(i);
+        const Box ours = BorderBox(rows[r][i]);
+        if (c.Across) {
+          ExpectSameBox(path, ours, side.Browser);
+        } else {
+          ASSERT_TRUE(side.Browser.count(path));
+          EXPECT_NEAR(ours.Top, side.Browser.at(path).Top, 1) << path;
+          EXPECT_NEAR(ours.Height, side.Browser.at(path).Height, 1) << path;
+        }
+      }
+  }
+}
+
 // A cell lower than its row: its content in the middle (a cell's own
 // alignment when the page names none), at the top or the bottom as its
 // "valign" or "vertical-align" says, the style over the attribute, a
