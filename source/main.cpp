@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rtl/Exceptions.h"
+#include "rtl/Process.h"
 #include "rtl/Strings.h"
 
 #ifdef TOLVANE_WITH_WEB
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // A windowed program holds whole pages for hours; the batch verbs above
+  // are over before it would matter.
+  rtl::RestartWithHeapOnLargePages(argv);
 #ifdef TOLVANE_WITH_WEB
   // The engine's switches must be in place before the application exists.
   web::PrepareWebEngineStartUp();

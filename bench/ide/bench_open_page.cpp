@@ -1,7 +1,7 @@
 // The sample project's page, generated pages of 0.5, 1, 2, 3 and 4 MB (text,
 // tables, module tags and pictures) and the 3 MB page of 11,197 paragraphs
 // that each carry a module tag, each opened through the main window's OpenPage, the window built off
-// screen as the program builds it. Each page opens in a child process of
+// screen as the program builds it, in a process started as the program starts. Each page opens in a child process of
 // its own, so that the peak memory reported is that page's; once the window
 // has settled the parent measures the processor time the child (every
 // thread) takes over the next seconds while nobody does anything, reading
@@ -45,6 +45,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/MainForm.h"
 #include "ide/StartUp.h"
+#include "rtl/Process.h"
 #include "vcl/Caret.h"
 #include "vcl/Forms.h"
 
@@ -321,6 +322,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A child starts as the program's window does.
+  if (!child.empty()) rtl::RestartWithHeapOnLargePages(argv);
   for (const PageKind& kind : kPages)
     if (child == kind.name) return RunChild(kind, realWindow);
   if (!child.empty()) return 2;
@@ -335,6 +338,8 @@ int main(int argc, char** argv) {
   std::printf(realWindow ? "The window on the X display %s, the caret put in the page by a click from the X server.\n"
                          : "The window off screen%s; its editor holds no caret.\n",
               realWindow ? std::getenv("DISPLAY") : "");
+  std::printf("Each page's process starts as the program's window does (again in its own place, its heap on\n"
+              "large pages).\n");
   std::printf("Idle: the whole process's processor time over the watch, read from outside (every thread's\n"
               "scheduler time in /proc), with the wake-ups of all its threads; the window is left alone.\n");
   std::printf("%-12s %8s %9s %9s %9s %9s %8s %8s %6s  %-24s %s\n", "page", "MB", "open s", "cpu s", "base MB",

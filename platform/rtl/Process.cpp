@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <thread>
 
 #include "rtl/Exceptions.h"
@@ -279,5 +280,21 @@ Cardinal RunProgram(const TProcessOptions& options, AnsiString* stdOut, AnsiStri
 }
 
 Cardinal CurrentProcessId() { return static_cast<Cardinal>(::getpid()); }
+
+void RestartWithHeapOnLargePages(char** argv) {
+  static constexpr char kName[] = "GLIBC_TUNABLES";
+  static constexpr char kLargePages[] = "glibc.malloc.hugetlb=1";
+  const char* found = getenv(kName);
+  const std::string before = found ? found : "";
+  if (before.find("glibc.malloc.hugetlb=") != std::string::npos) return;
+  const std::string after = before.empty() ? kLargePages : before + ":" + kLargePages;
+  if (setenv(kName, after.c_str(), 1) != 0) return;
+  execv("/proc/self/exe", argv);
+  // Not started again: on as before, and the environment as it was.
+  if (found)
+    setenv(kName, before.c_str(), 1);
+  else
+    unsetenv(kName);
+}
 
 }  // namespace rtl

@@ -68,4 +68,15 @@ Cardinal RunProgram(const TProcessOptions& options, AnsiString* stdOut = nullptr
 // This process's own id, unique among the processes running now.
 Cardinal CurrentProcessId();
 
+// Starts this program again in its own place (the same process id, the same
+// arguments) with the C library told to keep the heap on large pages, so
+// that a program holding a big page has few page mappings: on a virtual
+// machine every wake-up of a process is charged by its mappings, and an
+// open page of a few megabytes kept the window's idle caret at twice the
+// processor time of an empty one. Call it first thing in main, before any
+// thread exists. Nothing happens when the environment already says how
+// the heap is to be kept (the user's word stands, and the started-again
+// program returns at once), or when the start fails.
+void RestartWithHeapOnLargePages(char** argv);
+
 }  // namespace rtl

@@ -9,6 +9,10 @@
 //   big N        write N bytes ('x') to standard output
 //   fds          write how many files above the standard three are open
 //   stdin        write how many bytes standard input holds
+//   largepages   start again with the heap on large pages, then write the
+//                process id, GLIBC_TUNABLES and the further arguments,
+//                each followed by a NUL byte (each start writes "start" and
+//                its process id to standard error)
 #include <dirent.h>
 #include <unistd.h>
 
@@ -16,12 +20,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
+
+#include "rtl/Process.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
   std::string mode = argv[1];
+  if (mode == "largepages") {
+    fprintf(stderr, "start %d\n", int(getpid()));
+    fflush(stderr);
+    rtl::RestartWithHeapOnLargePages(argv);
+    const std::string pid = std::to_string(getpid());
+    const char* tunables = getenv("GLIBC_TUNABLES");
+    fwrite(pid.c_str(), 1, pid.size() + 1, stdout);
+    fputs(tunables ? tunables : "(unset)", stdout);
+    fputc(0, stdout);
+    for (int i = 2; i < argc; ++i) fwrite(argv[i], 1, strlen(argv[i]) + 1, stdout);
+    // Last, whether the heap, grown by small blocks, is marked for large
+    // pages ("hg" among its flags) or not ("-").
+    static volatile char* keep[4096];
+    for (auto& block : keep) block = static_cast<char*>(malloc(1024));
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inHeap = false, marked = false;
+    while (std::getline(maps, line)) {
+      if (line.find('-') < line.find(' ') && line.find(':') > line.find(' ')) inHeap = line.find("[heap]") != std::string::npos;
+      if (inHeap && line.rfind("VmFlags:", 0) == 0) marked = marked || line.find(" hg") != std::string::npos;
+    }
+    fputs(marked ? "hg" : "-", stdout);
+    fputc(0, stdout);
+    return 0;
+  }
   if (mode == "args") {
     for (int i = 2; i < argc; ++i) fwrite(argv[i], 1, strlen(argv[i]) + 1, stdout);
   } else if (mode == "cwd") {

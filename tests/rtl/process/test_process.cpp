@@ -232,3 +232,51 @@ TEST(Process, DestroyingARunningProcessLeavesItRunning) {
   EXPECT_EQ(kill(pid, 0), 0);
   kill(pid, SIGKILL);  // reaped in the background by the runner
 }
+
+// The program starts itself again once, in its own place and with its own
+// arguments, with the heap on large pages added to what the environment
+// says of the C library; a word of the user's on large pages stands.
+TEST(Process, AProgramStartsAgainWithItsHeapOnLargePages) {
+  std::string setting;
+  std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), setting);
+  // Marked by the library only where the system takes large pages on request.
+  // (A sanitizer's own allocator stands in the library's place.)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const bool onRequest = false;
+#else
+  const bool onRequest = setting.find("[madvise]") != std::string::npos;
+#endif
+  struct Case {
+    const char* given;  // GLIBC_TUNABLES, or nullptr for none
+    int starts;
+    const char* seen;
+    bool marked;
+  };
+  const Case cases[] = {
+      {nullptr, 2, "glibc.malloc.hugetlb=1", true},
+      {"glibc.malloc.tcache_count=0", 2, "glibc.malloc.tcache_count=0:glibc.malloc.hugetlb=1", true},
+      {"glibc.malloc.hugetlb=0", 1, "glibc.malloc.hugetlb=0", false},
+      {"glibc.malloc.hugetlb=1", 1, "glibc.malloc.hugetlb=1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given ? c.given : "(none)");
+    auto o = Child({"largepages", "two words", "", "\"quoted\""});
+    o.Environment = std::vector<AnsiString>{};
+    if (c.given) o.Environment->push_back(AnsiString("GLIBC_TUNABLES=") + c.given);
+    AnsiString out, err;
+    ASSERT_EQ(RunProgram(o, &out, &err), 0u) << err;
+    const std::vector<AnsiString> parts = SplitNul(out);
+    ASSERT_EQ(parts.size(), 6u) << out;
+    // Every start wrote its process id: the same one each time.
+    const AnsiString startLine = "start " + parts[0] + "\n";
+    AnsiString expectedErr;
+    for (int i = 0; i < c.starts; ++i) expectedErr += startLine;
+    EXPECT_EQ(err, expectedErr);
+    EXPECT_EQ(parts[1], c.seen);
+    EXPECT_EQ(parts[2], "two words");
+    EXPECT_EQ(parts[3], "");
+    EXPECT_EQ(parts[4], "\"quoted\"");
+    if (onRequest) EXPECT_EQ(parts[5], c.marked ? "hg" : "-");
+  }
+}
+
