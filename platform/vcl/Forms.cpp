@@ -1097,6 +1097,56 @@ void TApplication::SetHint(const AnsiString& h) {
   if (OnHint) OnHint(this);
 }
 
+namespace {
+
+// The top-level window a control shows in; null before it has one.
+QWidget* HintControlWindow(TControl* control) {
+  for (TControl* c = control; c; c = c->Parent())
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) return w->Widget()->window();
+  return nullptr;
+}
+
+// Whether a modal window other than the control's own is up: the control
+// is out of the user's reach until it closes.
+bool HintControlBlocked(TControl* control) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  for (QWidget* w = HintControlWindow(control); w; w = w->parentWidget())
+    if (w == modal) return false;
+  return true;
+}
+
+// Watches the window of the control whose hint is pending or shown: when
+// that window loses the activation (a dialog came up over it, the user
+// turned to another window) or is blocked by a modal window, the hint goes
+// and does not come until the pointer moves on to another control. A hint
+// of a window the user cannot reach would stand over the dialog that
+// holds the user's attention.
+struct ApplicationHintWatch : QObject {
+  QPointer<QWidget> window;
+
+  void Watch(QWidget* w) {
+    if (window == w) return;
+    if (window) window->removeEventFilter(this);
+    window = w;
+    if (window) window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (o == window && (t == QEvent::WindowDeactivate || t == QEvent::WindowBlocked || t == QEvent::Hide) &&
+        Application)
+      Application->CancelHint();
+    return false;
+  }
+};
+
+ApplicationHintWatch& HintWatch() {
+  static ApplicationHintWatch* watch = new ApplicationHintWatch;
+  return *watch;
+}
+
+}  // namespace
+
 void TApplication::HintMouseMessage(TControl* control, TPoint clientPos) {
   TControl* target = control;
   while (target && target->Hint().empty() && !target->HintsOnRequest()) target = target->Parent();
@@ -1113,6 +1163,7 @@ void TApplication::HintMouseMessage(TControl* control, TPoint clientPos) {
   if (target) {
     target->FreeNotification(this);
     hintStart_ = rtl::GetTickCount64();
+    HintWatch().Watch(HintControlWindow(target));
   }
   UpdatePump();
 }
@@ -1138,7 +1189,10 @@ void TApplication::CancelHint() {
 bool TApplication::CheckHint(uint64_t now) {
   if (!hintControl_ || hintDone_) return false;
   if (!hintShown_ && now >= hintStart_ + hintPause_) {
-    ActivateHintFor(hintControl_);
+    if (HintControlBlocked(hintControl_))
+      CancelHint();
+    else
+      ActivateHintFor(hintControl_);
     return true;
   }
   if (hintShown_ && hintHideAt_ != 0 && now >= hintHideAt_) {
@@ -1251,6 +1305,11 @@ TRect THintWindow::CalcHintRect(Integer maxWidth, const AnsiString& hint) {
 }
 
 void THintWindow::ActivateHint(const TRect& rect, const AnsiString& hint) {
+  if (auto* control = dynamic_cast<TWinControl*>(Owner()); control && HintControlBlocked(control)) {
+    // A control under a modal window shows no hint over it.
+    ReleaseHandle();
+    return;
+  }
   if (auto* control = dynamic_cast<TWinControl*>(Owner()); control && control->HandleAllocated()) {
     if (!ownerWatch_) {
       ownerWatch_ = std::make_unique<OwnerWatch>();

@@ -14,10 +14,13 @@
 
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "controls/LumGlowButton.h"
 #include "core/forms/CustTagEditU.h"
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
 #include "ide/InsertTableDlg.h"
+#include "ide/MainForm.h"
+#include "vcl/Forms.h"
 
 using namespace idetest;
 
@@ -223,4 +226,102 @@ TEST(DialogPlace, TheProjectsFileDialogIsTitledByItsCommand) {
     w.Input().Key(Qt::Key_Escape);
   }));
   EXPECT_EQ(title, "Save As");
+}
+
+namespace {
+
+// The ribbon button of an action.
+controls::TLumGlowButton* RibbonButtonOf(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
+  for (rtl::Integer i = 0; i < form->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i)); b && b->Action() == action)
+      return b;
+  return nullptr;
+}
+
+// A tooltip of any kind on the screen: the application's, or one a control
+// shows by itself (the page's link hints).
+bool HintShowing() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowType() == Qt::ToolTip && top->isVisible()) return true;
+  return false;
+}
+
+}  // namespace
+
+// Fault: a tooltip of the window stayed over a dialog opened by a key
+// while the pointer rested on a ribbon button, and one whose delay ran out
+// while the dialog was up came up over it: the dialog's text under a
+// tooltip of a window the user cannot reach. A dialog that comes up takes
+// the window's tooltip away, and none of the window's comes while it is
+// up. The same for the program's own message and Qt's file dialog.
+TEST(DialogPlace, NoTooltipOfTheWindowStandsOverADialog) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("tips.htm", "<html><body><p>tips here</p><p>A <a href=\"http://example.com/\">linked</a> word</p></body></html>");
+  controls::TLumGlowButton* bold = RibbonButtonOf(form, form->ac_Bold);
+  ASSERT_NE(bold, nullptr);
+  ASSERT_TRUE(bold->ShowHint());
+  const int pause = static_cast<int>(vcl::Application->HintPause());
+
+  struct Row {
+    const char* what;
+    bool tipFirst;  // the tooltip shows before the key
+    bool fileDialog;  // Ctrl+O's file dialog, else Ctrl+N's question
+    bool onLink;  // the pointer rests on the page's link, else on Bold
+  };
+  // The file dialog first, while the page has no change (Open would ask
+  // about it first).
+  const Row rows[] = {{"tooltip shown, then the file dialog", true, true, false},
+                      {"tooltip due, then the file dialog", false, true, false},
+                      {"link's hint shown, then the file dialog", true, true, true},
+                      {"link's hint due, then the file dialog", false, true, true},
+                      {"tooltip shown, then the question", true, false, false},
+                      {"tooltip due, then the question", false, false, false},
+                      {"link's hint shown, then the question", true, false, true},
+                      {"link's hint due, then the question", false, false, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (!row.fileDialog) {
+      // A page with a change, so that New asks first.
+      w.ClickText("here", true);
+      input.Type("!");
+      ASSERT_TRUE(form->Modified());
+    }
+    w.ShowRibbonPageOf(bold);
+    input.Move(form->mainpager->Widget(), QPoint(form->mainpager->Width() - 5, 5));
+    input.Wait(300);
+    if (row.onLink)
+      input.Move(form->HTMLEdit->Widget(), w.TextInEditor("linked"));
+    else
+      input.Move(bold->Widget(), QPoint(bold->Width() / 2, bold->Height() / 2));
+    if (row.tipFirst) {
+      ASSERT_TRUE(input.WaitFor(HintShowing)) << "no tooltip on the button";
+      w.Shot(std::string("tip-") + row.what);
+    }
+    std::vector<bool> seen;  // a tooltip showing at each look while the dialog is up
+    const auto lookAtTheDialog = [&](QWidget* dialog) {
+      seen.push_back(HintShowing());
+      // Longer than the tooltip's delay, with the pointer still where it was.
+      input.Wait(pause + 700);
+      seen.push_back(HintShowing());
+      w.Shot(std::string("dialog-") + row.what);
+      EXPECT_TRUE(dialog->isVisible());
+      input.Key(Qt::Key_Escape);
+    };
+    if (row.fileDialog) {
+      EXPECT_TRUE(OpenAndAnswerItsFileDialog(input, [&] { input.Key(Qt::Key_O, Qt::ControlModifier); },
+                                             [&](QFileDialog* d) { lookAtTheDialog(d); }));
+    } else {
+      ModalSteps steps(input);
+      steps.On<vcl::TCustomForm>("Save changes?", [&](vcl::TCustomForm* d) { lookAtTheDialog(d->Widget()); });
+      steps.Start();
+      input.Key(Qt::Key_N, Qt::ControlModifier);
+      input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+      EXPECT_TRUE(steps.Done()) << steps.Pending();
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{false, false})) << "a tooltip over the dialog (at once, after the delay)";
+    input.WaitFor([] { return !QApplication::activeModalWidget(); });
+  }
 }
