@@ -6,6 +6,7 @@
 
 #include "controls/ToolPanelTiming.h"
 #include "controls/ToolPanels.h"
+#include "vcl/AppMessageFilter.h"
 #include "vcl/WinApi.h"
 
 namespace controls {
@@ -649,12 +650,46 @@ void TLumToolPanelTab::HookParentForm() {
   form->FreeNotification(this);
   hookId_ = form->AddWindowHook(
       [this](vcl::TMessage& message, const vcl::TControl::TWndMethod& next) { ParentFormWndProc(message, next); });
+  // The presses reach the controls under the pointer, never the form's own
+  // window procedure: a filter sees them first and leaves them be.
+  pressFilter_ = vcl::InstallMessageFilter([this, alive = alive_](Integer code, vcl::MSG& msg) {
+    if (!*alive || code != vcl::HC_ACTION) return false;
+    if (msg.message == vcl::WM_LBUTTONDOWN || msg.message == vcl::WM_RBUTTONDOWN || msg.message == vcl::WM_MBUTTONDOWN)
+      PressInForm(msg.pt);
+    return false;
+  });
 }
 
 void TLumToolPanelTab::UnhookParentForm() {
   if (hookedForm_ && hookId_ != 0) hookedForm_->RemoveWindowHook(hookId_);
+  if (pressFilter_ != 0) vcl::RemoveMessageFilter(pressFilter_);
+  pressFilter_ = 0;
   hookedForm_ = nullptr;
   hookId_ = 0;
+}
+
+void TLumToolPanelTab::PressInForm(vcl::TPoint screen) {
+  // An unpinned panel lies over the form's content: a press anywhere else
+  // in the form is the user turning to that content, and the panel gives
+  // way at once instead of covering it until the pointer has been away
+  // for a while. Presses in other windows (a dialog, a menu, the panel's
+  // own drop-downs) leave it out.
+  if (ComponentState().Contains(vcl::csDesigning) || clickBusy_ || animationBusy_) return;
+  if (!hookedForm_ || openIndex_ < 0 || openIndex_ >= panels_->Count()) return;
+  TLumToolPanel* open = panels_->Items(openIndex_)->Panel;
+  if (!open || !open->Visible() || open->Locked() || open->Floating() || open->AutoLock()) return;
+  vcl::TWinControl* at = vcl::FindControl(vcl::WindowFromPoint(screen));
+  if (!at || SlideFormOf(at) != hookedForm_) return;
+  if (at == this || ContainsControl(at) || at == open || open->ContainsControl(at)) return;
+  animationBusy_ = true;
+  hoverCandidate_ = -1;
+  try {
+    SlidePanelIn(open);
+  } catch (...) {
+    animationBusy_ = false;
+    throw;
+  }
+  animationBusy_ = false;
 }
 
 void TLumToolPanelTab::PlaceHostForm(bool sizeToStrip) {

@@ -9,6 +9,7 @@
 #include "rtl/Format.h"
 #include "rtl/SystemInfo.h"
 #include "rtl/WideText.h"
+#include "vcl/AppMessageFilter.h"
 #include "vcl/Gdi.h"
 #include "vcl/Resources.h"
 #include "vcl/UxTheme.h"
@@ -361,6 +362,8 @@ void TLumToolPanelTab::Notification(vcl::TComponent* component, vcl::TOperation 
   if (component == images_) images_ = nullptr;
   if (component == hostForm_) hostForm_ = nullptr;
   if (component == hookedForm_) {
+    if (pressFilter_ != 0) vcl::RemoveMessageFilter(pressFilter_);
+    pressFilter_ = 0;
     hookedForm_ = nullptr;
     hookId_ = 0;
   }

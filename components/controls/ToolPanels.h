@@ -15,6 +15,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "vcl/MessageHooks.h"
 #include "vcl/Pictures.h"
 
 namespace controls {
@@ -430,6 +431,8 @@ class TLumToolPanelTab : public vcl::TCustomPanel, public IStyleAware {
   void WatchStrip();
   void StopWatchingStrip();
   void ParentFormWndProc(vcl::TMessage& message, const vcl::TControl::TWndMethod& next);
+  // A press in the hooked form outside the open panel and the strip.
+  void PressInForm(vcl::TPoint screen);
   void FireTab(const TTabEvent& event, vcl::Integer index);
   // The strip's thickness across its edge.
   void SetThickness(vcl::Integer v);
@@ -484,6 +487,7 @@ class TLumToolPanelTab : public vcl::TCustomPanel, public IStyleAware {
   vcl::HWND timerWindow_ = 0;  // the window the timer runs on
   vcl::TCustomForm* hookedForm_ = nullptr;  // its window procedure carries our hook
   vcl::Integer hookId_ = 0;
+  vcl::HHOOK pressFilter_ = 0;  // sees the presses anywhere in the hooked form
   bool layoutLoaded_ = false;
   bool windowDestroyed_ = false;
   vcl::TCustomForm* rememberedActive_ = nullptr;

@@ -98,6 +98,16 @@ TDragTracking& DragTracking() {
 
 // The deepest showing windowed control that holds a screen point.
 TWinControl* WinControlAtScreen(TPoint screen) {
+  // What lies on top there: a control slid over another (a panel over the
+  // page, a dialog over the window) hides what lies beneath, however deep
+  // that is nested.
+  QWidget* top = QApplication::widgetAt(QPoint(screen.X, screen.Y));
+  const auto onTop = [top](TWinControl* c) {
+    if (!top || !c->HandleAllocated()) return top == nullptr;
+    for (QWidget* w = top; w; w = w->parentWidget())
+      if (w == c->Widget()) return true;
+    return false;
+  };
   TWinControl* best = nullptr;
   int bestDepth = -1;
   for (HWND h : EnumWindowHandles()) {
@@ -105,6 +115,7 @@ TWinControl* WinControlAtScreen(TPoint screen) {
     if (!c || !c->Showing()) continue;
     TPoint p = c->ScreenToClient(screen);
     if (p.X < 0 || p.Y < 0 || p.X >= c->Width() || p.Y >= c->Height()) continue;
+    if (!onTop(c)) continue;
     int depth = 0;
     for (TWinControl* q = c->Parent(); q; q = q->Parent()) ++depth;
     if (depth >= bestDepth) {

@@ -12,6 +12,7 @@
 
 #include "core/CdfsDataU.h"
 #include "core/CommandLineExecU.h"
+#include "controls/ToolPanels.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "ide/MainForm.h"
 #include "memo/LumMemo.h"
@@ -20,12 +21,34 @@
 #include "rtl/Streams.h"
 #include "rtl/StringList.h"
 #include "rtl/Strings.h"
+#include "vcl/Graphics.h"
 #include "vcl/ListBox.h"
+#include "vcl/WinApi.h"
 #include "web/WebBrowserPort.h"
 
 namespace ide {
 
 namespace {
+
+// The errors panel opens wide enough to show each message whole (a
+// message names its line and the key or tag at fault at its end, the part
+// a narrow panel cuts), though never over more than two thirds of the
+// window. A user's wider width stays.
+void FitErrorsPanel(controls::TLumToolPanel* panel, vcl::TListBox* list, Integer windowWidth) {
+  vcl::TBitmap measure;
+  measure.Canvas()->Font()->Assign(list->Font());
+  Integer widest = 0;
+  for (Integer i = 0; i < list->Items()->Count(); ++i)
+    widest = std::max(widest, measure.Canvas()->TextWidth(list->Items()->Strings(i)));
+  if (widest == 0) return;
+  // The list draws a message 2 pixels in from each side; around the list
+  // lie the panel's frame and the list's own, and a bar once the messages
+  // outnumber the rows.
+  const Integer chrome = std::max<Integer>(panel->Width() - list->ClientWidth(), 0) +
+                         vcl::GetSystemMetrics(vcl::SM_CXVSCROLL);
+  const Integer wanted = std::min<Integer>(widest + 4 + chrome, windowWidth * 2 / 3);
+  if (panel->OpenWidth() < wanted) panel->SetOpenWidth(wanted);
+}
 
 // Every folder from the temporary folder's child down to folder (a path
 // below temp, both with trailing delimiters) must be a real folder of this
@@ -125,6 +148,7 @@ void Tfrm_Main::RunPreview() {
     }
   }
 
+  FitErrorsPanel(simErrorsTab, SimErrorListBox, ClientWidth());
   wb_Browser->Navigate("file://" + fileName);
 }
 

@@ -58,6 +58,13 @@ void Tfrm_Main::BindProjectCommands() {
   ProjectDisplay->SetPopupMenu(pm_Project);
   ProjectDisplay->SetRightClickSelect(true);
   ProjectDisplay->OnDblClick = [this](vcl::TObject* s) { ProjectDisplayDblClick(s); };
+  // Enter on a file does what a double click does: from the keyboard alone
+  // the tree would otherwise open nothing.
+  ProjectDisplay->OnKeyDown = [this](vcl::TObject* s, rtl::Word& key, vcl::TShiftState shift) {
+    if (key != vcl::VK_RETURN || !shift.Empty() || ProjectDisplay->IsEditing()) return;
+    key = 0;
+    ProjectDisplayDblClick(s);
+  };
   ProjectDisplay->OnStateChange = [this](vcl::TObject* s, vcl::TTreeNode* node, support::TWexCheckState state) {
     ProjectDisplayStateChange(s, node, state);
   };

@@ -5,16 +5,21 @@
 // by hand, the panel shows one bar that scrolls its grids together.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QWidget>
 
 #include "GridCellClick.h"
 #include "RealWindowRig.h"
 #include "controls/ToolPanels.h"
+#include "core/PrjManagerU.h"
 #include "core/forms/VormekDevSetupU.h"
+#include "ide/MainForm.h"
+#include "support/WexCheckTree.h"
 #include "grid/GridComponent.h"
 #include "rtl/IniFiles.h"
 #include "vcl/ComCtrls.h"
@@ -181,4 +186,210 @@ TEST(SimulatePanel, ShowsItsValuesWholeWithFramedRefresh) {
   EXPECT_EQ(panel->Width(), panel->OpenWidth());
   EXPECT_LT(panel->Width(), wide * 3 / 4) << "a refit undid the user's width";
   EXPECT_EQ(SidewaysBars(panel).size(), 1u);
+}
+
+namespace {
+
+// The project tree's node of the file of that name.
+vcl::TTreeNode* FileNode(ide::Tfrm_Main* form, const std::string& name) {
+  vcl::TTreeNodes* nodes = form->ProjectDisplay->Items();
+  for (rtl::Integer i = 0; i < nodes->Count(); ++i)
+    if (nodes->Item(i)->Text() == name) return nodes->Item(i);
+  return nullptr;
+}
+
+bool FileActive(ide::Tfrm_Main* form, const std::string& name) {
+  core::Tprjmanager* project = form->Project();
+  for (rtl::Integer i = 0; i < project->Count(); ++i)
+    if (rtl::ExtractFileName(project->Item(i)->Name()) == name) return project->Item(i)->Active();
+  ADD_FAILURE() << name << " is not in the project";
+  return false;
+}
+
+}  // namespace
+
+// Fault: the project tree never took the keyboard. A click on a file put
+// no focus in it, so the arrows, the space bar and Enter went to the page
+// behind the panel. Now a click on a file gives the tree the keys: the
+// arrows walk the files, the space bar takes a file out of the image and
+// puts it back, and Enter opens the page chosen, as a double click does.
+TEST(ProjectManagerPanel, TheTreeTakesTheKeyboard) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  const std::string index = w.OpenSample();
+  w.PinToolPanel(form->ProjectManagerTab);
+  support::TWexCheckTree* tree = form->ProjectDisplay;
+  vcl::TTreeNode* first = FileNode(form, "index.htm");
+  ASSERT_NE(first, nullptr);
+  const vcl::TRect label = first->DisplayRect(true);
+  input.Click(tree->Widget(), QPoint((label.Left + label.Right) / 2, (label.Top + label.Bottom) / 2));
+  w.Shot("file-clicked");
+  EXPECT_TRUE(tree->Focused()) << "a click on a file left the focus elsewhere";
+  ASSERT_EQ(tree->Selected(), first);
+
+  struct Step {
+    const char* what;
+    int key;
+    const char* selected;  // the file chosen after the key
+  };
+  const Step walk[] = {{"Down", Qt::Key_Down, "style.css"},
+                       {"Down", Qt::Key_Down, "logo.png"},
+                       {"Down", Qt::Key_Down, "draft.htm"},
+                       {"Down at the last file", Qt::Key_Down, "draft.htm"},
+                       {"Up", Qt::Key_Up, "logo.png"},
+                       {"End", Qt::Key_End, "draft.htm"}};
+  for (const Step& step : walk) {
+    SCOPED_TRACE(step.what);
+    input.Key(step.key);
+    ASSERT_NE(tree->Selected(), nullptr);
+    EXPECT_EQ(tree->Selected()->Text(), step.selected);
+  }
+  w.Shot("walked");
+
+  // The space bar: out of the image and back in.
+  ASSERT_FALSE(FileActive(form, "draft.htm"));
+  input.Key(Qt::Key_Space);
+  w.Shot("space");
+  EXPECT_TRUE(FileActive(form, "draft.htm"));
+  input.Key(Qt::Key_Space);
+  EXPECT_FALSE(FileActive(form, "draft.htm"));
+  EXPECT_EQ(form->PageFileName(), index) << "the space bar reached the page";
+
+  // Shift+F10 opens the tree's menu for the file chosen; Escape closes it.
+  bool menuUp = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up || menuUp) return;
+    menuUp = true;
+    input.WaitShown(up);
+    w.Shot("menu");
+    input.Key(Qt::Key_Escape);
+  });
+  poll.start();
+  input.Key(Qt::Key_F10, Qt::ShiftModifier);
+  input.WaitFor([&] { return menuUp && !QApplication::activePopupWidget(); }, 5000);
+  poll.stop();
+  EXPECT_TRUE(menuUp) << "Shift+F10 opened no menu";
+  EXPECT_TRUE(tree->Focused()) << "the focus left the tree with the menu";
+
+  // Enter opens the page chosen; on a picture it leaves the page open as
+  // it is.
+  input.Key(Qt::Key_Up);
+  input.Key(Qt::Key_Return);
+  w.Shot("enter-on-picture");
+  EXPECT_EQ(form->PageFileName(), index);
+  input.Key(Qt::Key_Down);
+  input.Key(Qt::Key_Return);
+  EXPECT_TRUE(input.WaitFor([&] { return rtl::ExtractFileName(form->PageFileName()) == "draft.htm"; }, 5000))
+      << "Enter did not open the page: " << form->PageFileName();
+  w.Shot("enter-on-page");
+}
+
+// Fault: the Project Manager slid out over the page (not pinned) stayed
+// over it after a click into the page, hiding the page's left part until
+// the pointer had rested elsewhere for a while. A press anywhere else in
+// the window slides it back in at once; the tree inside it still takes
+// the keys while it is out, and a press into the panel keeps it out.
+TEST(ProjectManagerPanel, AnUnpinnedPanelSlidesInAtAPressElsewhere) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.OpenSample();
+  controls::TLumToolPanel* panel = form->ProjectManagerTab;
+  const auto out = [panel] { return panel->Visible() && panel->Left() + panel->Width() > 0; };
+
+  struct Row {
+    const char* where;
+    std::function<void()> press;
+  };
+  const Row rows[] = {
+      {"the page",
+       [&] {
+         QWidget* page = form->HTMLEdit->Widget();
+         input.Click(page, QPoint(page->width() - 40, page->height() / 2));
+       }},
+      {"the status bar", [&] { input.Click(form->StatusBar->Widget()); }},
+      {"a ribbon tab", [&] { w.ShowRibbonPage(form->mainpager->GetActivePageIndex() == 1 ? 0 : 1); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    w.OpenToolPanel(panel);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(panel->Locked());
+    ASSERT_TRUE(out());
+    // A press into the panel keeps it out, and the tree takes the keys.
+    support::TWexCheckTree* tree = form->ProjectDisplay;
+    vcl::TTreeNode* node = FileNode(form, "style.css");
+    ASSERT_NE(node, nullptr);
+    const vcl::TRect label = node->DisplayRect(true);
+    input.Click(tree->Widget(), QPoint((label.Left + label.Right) / 2, (label.Top + label.Bottom) / 2));
+    input.Key(Qt::Key_Down);
+    EXPECT_TRUE(out()) << "a press into the panel slid it in";
+    ASSERT_NE(tree->Selected(), nullptr);
+    EXPECT_EQ(tree->Selected()->Text(), "logo.png");
+    w.Shot(std::string("out-before-") + row.where);
+    row.press();
+    EXPECT_TRUE(input.WaitFor([&] { return !out(); }, 600)) << "the panel stayed out over the window";
+    w.Shot(std::string("pressed-") + row.where);
+  }
+}
+
+namespace {
+
+// The entries of a list box its client area cuts (each text measured in
+// the list's font, with the room the list keeps beside a text).
+std::vector<std::string> CutEntries(vcl::TListBox* list) {
+  vcl::TBitmap measure;
+  measure.Canvas()->Font()->Assign(list->Font());
+  std::vector<std::string> cut;
+  for (rtl::Integer i = 0; i < list->Items()->Count(); ++i) {
+    const rtl::AnsiString text = list->Items()->Strings(i);
+    const vcl::TRect r = list->ItemRect(i);
+    const rtl::Integer width = measure.Canvas()->TextWidth(text) + 4;
+    if (r.Left + width > list->ClientWidth())
+      cut.push_back(text + " (" + std::to_string(width) + " in " + std::to_string(list->ClientWidth()) + ")");
+  }
+  return cut;
+}
+
+}  // namespace
+
+// Fault: the Simulate Errors panel slid out at the narrow width every
+// panel starts with, so its messages were cut after a few words and the
+// line and key they name could not be read. It opens wide enough to show
+// each message whole, slid out or pinned.
+TEST(SimulateErrorsPanel, ShowsEachMessageWhole) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.OpenPage("errors.htm",
+             "<html><head><title>Errors</title></head><body>\n<h1>Status</h1>\n"
+             "<p>Porch <!--(READ PORCH_LIGHT_LEVEL_AFTER_SUNSET)--></p>\n"
+             "<p>State: on<!--(ELSE)-->off</p>\n"
+             "<p>Gate <!--(READ GARDEN_GATE_MOTOR_POSITION)--></p>\n</body></html>");
+  const vcl::TRect tab = form->PageControl->TabRect(form->ts_InternetExplorer->TabIndex());
+  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_InternetExplorer; }));
+  vcl::TListBox* list = form->SimErrorListBox;
+  ASSERT_EQ(list->Items()->Count(), 3);
+
+  w.OpenToolPanel(form->simErrorsTab);
+  if (HasFatalFailure()) return;
+  input.Wait(200);
+  w.Shot("slid-out");
+  EXPECT_EQ(CutEntries(list), std::vector<std::string>{}) << "slid out";
+  EXPECT_EQ(SidewaysBars(form->simErrorsTab), std::vector<QScrollBar*>{});
+  EXPECT_LT(form->simErrorsTab->Width(), form->ClientWidth() / 2) << "wider than the messages need";
+
+  w.PinToolPanel(form->simErrorsTab);
+  if (HasFatalFailure()) return;
+  input.Wait(200);
+  w.Shot("pinned");
+  EXPECT_EQ(CutEntries(list), std::vector<std::string>{}) << "pinned";
 }
