@@ -247,7 +247,11 @@ void TLexaSpell3WindowBase::PlaceDialogAvoidingControl() {
   const vcl::TRect monitor = vcl::Screen->MonitorBoundsRect(form_->BoundsRect());
   vcl::TRect r = monitor;
   if (const TParserRect c = parser->GetControlScreenRect(); c != TParserRect{}) r = ToRect(c);
-  const Integer w = form_->Width(), h = form_->Height();
+  // The window as the user sees it, its frame included, is what must fit;
+  // left and top are its outer corner until the end.
+  const vcl::TRect outer = FormScreenRect(form_);
+  const Integer w = outer.Width(), h = outer.Height();
+  const Integer frameLeft = form_->Left() - outer.Left, frameTop = form_->Top() - outer.Top;
   Integer left = 0, top = 0;
   if (r.Bottom + h <= monitor.Bottom) {
     left = r.Left;
@@ -266,16 +270,16 @@ void TLexaSpell3WindowBase::PlaceDialogAvoidingControl() {
     top = r.Top + (r.Height() - h) / 2;
   } else {
     MoveDialogOffSelection(true, true);
-    left = form_->Left();
-    top = form_->Top();
+    left = FormScreenRect(form_).Left;
+    top = FormScreenRect(form_).Top;
   }
-  KeepFormOnMonitor(form_, left, top);
+  KeepFormOnMonitor(form_, left + frameLeft, top + frameTop);
 }
 
 void TLexaSpell3WindowBase::AvoidSelection() {
   TControlParser* parser = CurrentParser();
   if (!form_ || !parser) return;
-  const bool overlap = Overlap(ToRect(parser->GetWordScreenRect()), form_->BoundsRect());
+  const bool overlap = Overlap(ToRect(parser->GetWordScreenRect()), FormScreenRect(form_));
   switch (DialogSelectionAvoid) {
     case saAvoid: if (overlap) MoveDialogOffSelection(true, true); break;
     case saMove: MoveDialogOffSelection(true, true); break;

@@ -5,6 +5,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
 #include "vcl/WinApi.h"
+#include "vcl/WindowFrame.h"
 
 namespace spell {
 
@@ -12,14 +13,22 @@ namespace {
 vcl::TRect MonitorOf(const vcl::TCustomForm* form) { return vcl::Screen->MonitorBoundsRect(form->BoundsRect()); }
 }  // namespace
 
+vcl::TRect FormScreenRect(vcl::TCustomForm* form) {
+  const vcl::TRect e = vcl::FormFrameExtents(form);
+  const vcl::TRect b = form->BoundsRect();
+  return {b.Left - e.Left, b.Top - e.Top, b.Right + e.Right, b.Bottom + e.Bottom};
+}
+
 void KeepFormOnMonitor(vcl::TCustomForm* form, Integer left, Integer top) {
   if (!form) return;
   vcl::InitApplication();
   const vcl::TRect m = MonitorOf(form);
-  left = std::max(left, m.Left);
-  top = std::max(top, m.Top);
-  if (left + form->Width() > m.Right) left = m.Right - form->Width();
-  if (top + form->Height() > m.Bottom) top = m.Bottom - form->Height();
+  const vcl::TRect e = vcl::FormFrameExtents(form);
+  // The window's outer edges, the title bar first.
+  left = std::max(left, m.Left + e.Left);
+  top = std::max(top, m.Top + e.Top);
+  if (left + form->Width() + e.Right > m.Right) left = m.Right - e.Right - form->Width();
+  if (top + form->Height() + e.Bottom > m.Bottom) top = m.Bottom - e.Bottom - form->Height();
   form->SetBounds(left, top, form->Width(), form->Height());
 }
 
@@ -27,10 +36,15 @@ void PlaceFormNearRect(vcl::TCustomForm* form, const vcl::TRect& rect, bool hori
   if (!form) return;
   vcl::InitApplication();
   const vcl::TRect m = MonitorOf(form);
+  const vcl::TRect e = vcl::FormFrameExtents(form);
+  const Integer outerWidth = e.Left + form->Width() + e.Right;
+  const Integer outerHeight = e.Top + form->Height() + e.Bottom;
   Integer left = form->Left();
   Integer top = form->Top();
-  if (horizontal) left = rect.Left + form->Width() <= m.Right ? rect.Left : m.Right - form->Width();
-  if (vertical) top = rect.Bottom + form->Height() <= m.Bottom ? rect.Bottom : rect.Top - form->Height();
+  // Below the rectangle the title bar comes first; above it the lower
+  // border ends at the rectangle's top.
+  if (horizontal) left = (rect.Left + outerWidth <= m.Right ? rect.Left : m.Right - outerWidth) + e.Left;
+  if (vertical) top = rect.Bottom + outerHeight <= m.Bottom ? rect.Bottom + e.Top : rect.Top - outerHeight + e.Top;
   KeepFormOnMonitor(form, left, top);
 }
 

@@ -639,3 +639,49 @@ TEST(RealSpelling, APercentageTypedIsNotUnderlinedButAMisspeltWordBesideItIs) {
   input.WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
   EXPECT_EQ(asked, std::vector<std::string>{"teh"});
 }
+
+// Fault: the Spelling dialog came up over the word it asked about, its
+// title bar or its body across the marked word, so the user could not see
+// the word in its sentence. For a word at the top of the page, one in the
+// middle and one at its end, the dialog stands clear of the word (its
+// frame, title bar included) and the word shows in the page.
+TEST(RealSpelling, TheDialogStandsClearOfTheWordItAsksAbout) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string html = "<html><body><p>The wrold begins here.</p>";
+  for (int i = 0; i < 30; ++i) html += "<p>Line " + std::to_string(i) + " of the page.</p>";
+  html += "<p>A tabel in the middle.</p>";
+  for (int i = 30; i < 60; ++i) html += "<p>Line " + std::to_string(i) + " of the page.</p>";
+  html += "<p>The end of the speling.</p></body></html>";
+  w.OpenPage("place.htm", html);
+  testkit::RealInput& input = w.Input();
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  DialogScript end({"OK"});
+  std::vector<std::string> asked;
+  DialogSteps steps(w.Form()->Spell(), [&](spell::TSpellDialog& d) {
+    const std::string word = d.NotFoundEdit->Text();
+    asked.push_back(word);
+    SCOPED_TRACE(word);
+    QWidget* dialog = d.Widget()->window();
+    EXPECT_TRUE(input.WaitActive(dialog)) << "the dialog never became active";
+    input.Wait(200);
+    w.Shot("asks-" + word);
+    htmldoc::TpsRect r;
+    editor->GetSelectionRect(r);
+    EXPECT_NE(r.Left, -1) << "the word is not marked";
+    const QRect inEditor(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+    const QRect onScreen(input.OnScreen(editor->Widget(), inEditor.topLeft()), inEditor.size());
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_FALSE(frame.intersects(onScreen))
+        << "the dialog at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+        << " covers the word at " << onScreen.x() << "," << onScreen.y();
+    EXPECT_TRUE(QRect(QPoint(0, 0), editor->Widget()->size()).contains(inEditor)) << "the word is out of the page's view";
+    EXPECT_TRUE(dialog->screen()->availableGeometry().contains(frame)) << "the dialog is not whole on the screen";
+    input.Click(d.IgnoreButton->Widget());
+    return word == "speling";
+  });
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  input.WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
+  EXPECT_TRUE(steps.Done());
+  EXPECT_EQ(asked, (std::vector<std::string>{"wrold", "tabel", "speling"}));
+}

@@ -14,6 +14,7 @@
 #include "spell/lx3SpellDialog.h"
 #include "spell/lx3WinAPIParser.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/WindowFrame.h"
 
 using namespace spell;
 using namespace spell_dialog_test;
@@ -257,7 +258,10 @@ struct PlacementSetup {
 };
 
 // Runs a check until the dialog shows, answers where it stands, cancels.
-PlacedAt PlaceSpellDialogOfRun(const PlacementSetup& setup, int* userPlacements = nullptr) {
+// frame, when given, receives the window manager's frame around the shown
+// dialog: a placing once it shows puts the whole window, frame included.
+PlacedAt PlaceSpellDialogOfRun(const PlacementSetup& setup, int* userPlacements = nullptr,
+                               vcl::TRect* frame = nullptr) {
   ScratchSpell s("spell-dlg-place");
   s.spell.DialogInitialPos = setup.initial;
   s.spell.DialogSelectionAvoid = setup.avoid;
@@ -284,6 +288,7 @@ PlacedAt PlaceSpellDialogOfRun(const PlacementSetup& setup, int* userPlacements 
   vcl::TCustomForm* f = s.spell.SpellDialogForm();
   EXPECT_NE(f, nullptr);
   const PlacedAt at = f ? PlacedAt{f->Left(), f->Top()} : PlacedAt{-1, -1};
+  if (frame && f) *frame = vcl::FormFrameExtents(f);
   s.spell.CancelCheck();
   Pump();
   return at;
@@ -370,25 +375,36 @@ TEST(SpellDialogPlacement, EachAvoidSettingKeepsTheDialogOffTheWord) {
   const TParserRect over = RectAt(made.left + 10, made.top + 10, made.left + 50, made.top + 25);
   const TParserRect apart = RectAt(m.Left + 10, m.Top + 10, m.Left + 50, m.Top + 25);
   using S = TLexaSpell3Base;
+  // A dialog moved off the word once it shows has its window's frame,
+  // title bar first, at the word's left and below its bottom.
   struct Case {
     const char* name;
     S::TSpellDialogAvoidPos avoid;
     TParserRect word;
     PlacedAt expected;
+    bool moved;
   };
   const Case cases[] = {
-      {"none, over the word", S::saNone, over, made},
-      {"avoid, apart", S::saAvoid, apart, made},
-      {"avoid, over the word", S::saAvoid, over, {over.Left, over.Bottom}},
-      {"move, apart", S::saMove, apart, {apart.Left, apart.Bottom}},
-      {"avoid up-down, apart", S::saAvoidUpDown, apart, made},
-      {"avoid up-down, over the word", S::saAvoidUpDown, over, {made.left, over.Bottom}},
-      {"move up-down, apart", S::saMoveUpDown, apart, {made.left, apart.Bottom}},
+      {"none, over the word", S::saNone, over, made, false},
+      {"avoid, apart", S::saAvoid, apart, made, false},
+      {"avoid, over the word", S::saAvoid, over, {over.Left, over.Bottom}, true},
+      {"move, apart", S::saMove, apart, {apart.Left, apart.Bottom}, true},
+      {"avoid up-down, apart", S::saAvoidUpDown, apart, made, false},
+      {"avoid up-down, over the word", S::saAvoidUpDown, over, {made.left, over.Bottom}, true},
+      {"move up-down, apart", S::saMoveUpDown, apart, {made.left, apart.Bottom}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlacementSetup setup{S::ipIgnore, c.avoid, false, {}, c.word, made};
-    EXPECT_EQ(PlaceSpellDialogOfRun(setup), c.expected);
+    vcl::TRect frame{};
+    const PlacedAt at = PlaceSpellDialogOfRun(setup, nullptr, &frame);
+    PlacedAt expected = c.expected;
+    if (c.moved) {
+      // Up-down moves keep the left the dialog was made with.
+      if (c.avoid == S::saAvoid || c.avoid == S::saMove) expected.left += frame.Left;
+      expected.top += frame.Top;
+    }
+    EXPECT_EQ(at, expected);
   }
 }
 
