@@ -1138,3 +1138,78 @@ TEST(DialogKeys, TabShowsWhichButtonHasTheFocus) {
   w.Shot("closed");
   EXPECT_EQ(FlatBody(w.Form()->HTMLEdit->SaveToString(false, true)).find("PIN"), std::string::npos);
 }
+
+namespace {
+
+// Where the focus stands in a dialog: the control and the controls around
+// it up to the form, as "Name" (a control named by the program) or its
+// class when it has no name of its own (a part of a composite control).
+std::string FocusOf(vcl::TCustomForm* d) {
+  vcl::TWinControl* c = d->ActiveControl();
+  return c ? (c->Name().empty() ? std::string("unnamed in ") + (c->Parent() ? c->Parent()->Name() : "?") : c->Name())
+           : std::string("nothing");
+}
+
+// Whether the control the focus stands on is one the user sees and can
+// use: shown, enabled, in the dialog.
+bool FocusUsable(vcl::TCustomForm* d) {
+  vcl::TWinControl* c = d->ActiveControl();
+  return c && c->Showing() && c->Enabled() && d->ContainsControl(c);
+}
+
+}  // namespace
+
+// Tab walks a dialog's controls and comes back to the one it started on,
+// each on the screen and usable; Shift+Tab walks the same round the other
+// way. The main window's dialogs, opened as the user opens them.
+TEST(DialogKeys, TabWalksEachDialogRoundAndBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.ScratchDictionaries();
+  w.OpenSample();
+  w.PinToolPanel(form->insertPanel);
+  struct Row {
+    const char* dialog;
+    std::function<void()> open;
+  };
+  const Row rows[] = {
+      {"Insert Picture", [&] { w.ClickCommand(form->ImageAct); }},
+      {"Insert Table", [&] { w.ClickCommand(form->TableAct); }},
+      {"Insert Anchor", [&] { w.ClickCommand(form->btnHyperlinkAct); }},
+      {"Document Graphics", [&] { w.ClickCommand(form->GraphicsAct); }},
+      {"Spelling Options", [&] { w.ClickCommand(form->SpellCheckOptsAct); }},
+      {"Insert Tag", [&] { w.ClickPaletteItem("If key=n"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dialog);
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
+      const std::string start = FocusOf(d);
+      std::vector<std::string> forth{start};
+      for (int i = 0; i < 40; ++i) {
+        input.Key(Qt::Key_Tab);
+        EXPECT_TRUE(FocusUsable(d)) << "Tab " << i + 1 << " put the focus on " << FocusOf(d);
+        if (FocusOf(d) == start) break;
+        forth.push_back(FocusOf(d));
+      }
+      w.Shot(row.dialog);
+      EXPECT_EQ(FocusOf(d), start) << "Tab never came back to where it started";
+      EXPECT_GT(forth.size(), 1u) << "Tab does not move";
+      std::vector<std::string> back{start};
+      for (size_t i = 1; i < forth.size(); ++i) {
+        input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+        back.push_back(FocusOf(d));
+      }
+      std::reverse(back.begin() + 1, back.end());
+      EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+      input.Key(Qt::Key_Escape);
+    });
+    steps.Start();
+    row.open();
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  }
+}
