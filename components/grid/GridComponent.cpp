@@ -204,6 +204,18 @@ class GridValidationHost : public TValidationHost {
       grid_->SetRow(row);
     }
     grid_->ShowEditor();
+    // A number's editor reads the cell as a number when it opens, so an
+    // empty cell would come back as 0; after a refusal it shows what the
+    // cell holds again, as a refusal by key leaves it, and its owner hears
+    // of that text as of any other change.
+    if (auto* spin = dynamic_cast<dropdown::TVoeSpinEdit*>(grid_->activeControl_)) {
+      const AnsiString held = grid_->GetCurrentCellRawText();
+      if ((spin->SpinType() == dropdown::sptNormal || spin->SpinType() == dropdown::sptFloat) && spin->Text() != held) {
+        spin->SetText(held);
+        spin->SetSelStart(static_cast<Integer>(held.size()));
+        spin->SetSelLength(0);
+      }
+    }
     // The refusal explained at the editor.
     if (!grid_->InvalidEntryTitle.empty() || !grid_->InvalidEntryText.empty()) {
       vcl::TControl* at = grid_->activeControl_ != nullptr ? static_cast<vcl::TControl*>(grid_->activeControl_)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogScript.h"
+#include "GridCellClick.h"
 #include "RealWindowRig.h"
 #include "core/VormekWebParserU.h"
 #include "core/forms/CustTagEditU.h"
@@ -165,6 +166,95 @@ TEST(PaletteTags, APinOutOfRangeIsRefusedWithAMessageNamingTheRange) {
   const std::string editor = parser.PageToEditor(saved);
   for (const char* tag : {"type=\"0\" X=\"11\"", "type=\"0\" X=\"5\"", "type=\"3\" X=\"10\"", "type=\"6\" X=\"11\""})
     EXPECT_NE(editor.find(tag), std::string::npos) << tag << " in " << editor;
+}
+
+// Fault: a value the If PIN X[<|>]n dialog refused for its "a" (0 to 5)
+// came back in the open editor as 0.00, a number the user never typed and
+// the cell did not hold, and that number became the tag's: the next Ok
+// inserted "< 0.00". Refused by Enter or Tab instead, the value's editor
+// wrote 0.00 into the emptied cell when Ok was clicked, while Ok asked for
+// the value the cell seemed to have. A refused value leaves the cell as it
+// was (here empty), the editor showing the same, and no Ok inserts a tag
+// until a value in range is given. The editor takes two decimals, no third.
+TEST(PaletteTags, AnIfPinValueOutOfRangeIsNeverInserted) {
+  struct Row {
+    const char* word;   // the caret goes to its end
+    const char* rest;   // the paragraph's other word
+    const char* typed;  // into the "a" cell
+    Qt::Key leave;      // Qt::Key_unknown: Ok is clicked with the editor open
+    const char* shown;  // what the editor holds once typed
+    bool refused;
+    const char* fix;    // typed after the refusal
+    const char* taken;  // the tag's value
+  };
+  const Row rows[] = {
+      {"alpha", "one", "5.5", Qt::Key_unknown, "5.5", true, "4.999", "4.99"},
+      {"beta", "two", "5.5", Qt::Key_Return, "5.5", true, "0.5", "0.5"},
+      {"gamma", "three", "-1", Qt::Key_Tab, "-1", true, "5", "5"},
+      {"delta", "four", "5.001", Qt::Key_unknown, "5.00", false, "", "5.00"},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page = w.OpenPage(
+      "level.htm", "<html><head><title>Level</title></head><body><p>alpha one</p><p>beta two</p>"
+                   "<p>gamma three</p><p>delta four</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  std::string meant;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.word) + " " + row.typed);
+    w.ClickText(row.word, true);
+    DialogScript told({"OK", "OK", "OK", "OK"});
+    const std::string shot = std::string(row.word) + "-";
+    const bool answered = w.AnswerModalForm(
+        "frmCustTagEdit", [&] { w.ClickPaletteItem("If PIN X[<|>]n"); },
+        [&](vcl::TCustomForm* form) {
+          auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
+          ASSERT_NE(d, nullptr);
+          grid::TVadOdizadEzev* table = d->ParamsTable;
+          rtl::Integer a = -1;
+          for (rtl::Integer r = 1; r < table->RowCount(); ++r)
+            if (table->Cells(0, r) == "a") a = r;
+          ASSERT_GT(a, 0);
+          ClickGridCell(w, table, 2, a);
+          input.Type(row.typed);
+          w.Shot(shot + "typed");
+          EXPECT_EQ(GridEditorText(table), row.shown);
+          if (row.leave != Qt::Key_unknown) input.Key(row.leave);
+          input.Click(d->OkButt->Widget());
+          w.Shot(shot + "ok");
+          if (!row.refused) {
+            EXPECT_TRUE(told.Asked().empty()) << told.Asked()[0];
+            EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+            return;
+          }
+          ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+          EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Ok closed the dialog on " << row.typed;
+          EXPECT_EQ(table->Cells(2, a), "");
+          if (table->ActiveEditorControl() != nullptr) EXPECT_EQ(GridEditorText(table), "");
+          // Ok again, the value still refused.
+          input.Click(d->OkButt->Widget());
+          w.Shot(shot + "ok-again");
+          ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+          EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "the second Ok inserted a tag";
+          EXPECT_EQ(table->Cells(2, a), "");
+          ASSERT_GE(told.Asked().size(), 2u);
+          EXPECT_EQ(told.Asked().front(), "a must be a number from 0 to 5.");
+          for (size_t i = 1; i < told.Asked().size(); ++i) EXPECT_EQ(told.Asked()[i], "Value for a is required.");
+          ClickGridCell(w, table, 2, a);
+          input.Type(row.fix);
+          w.Shot(shot + "fixed");
+          EXPECT_EQ(GridEditorText(table), row.taken);
+          input.Click(d->OkButt->Widget());
+          EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+        });
+    ASSERT_TRUE(answered);
+    meant += std::string(meant.empty() ? "" : " ") + "<p> " + row.word + "<!--(IF PIN 1 < " + row.taken + ")--> " +
+             row.rest + " </p>";
+  }
+  w.Shot("inserted");
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_EQ(FlatBody(Slurp(page)), meant);
 }
 
 // A click to the right of, or below, a line that ends with tag pictures

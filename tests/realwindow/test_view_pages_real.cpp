@@ -315,3 +315,42 @@ TEST(RealViewPages, ALoadingWarningQuotesTheTextTheUserTyped) {
     EXPECT_EQ(form->PageControl->ActivePage(), form->*row.sheet) << "the warning did not keep the user in the view";
   }
 }
+
+// Fault: Ctrl+A then Delete left the caret where the user had last clicked;
+// when that paragraph or list went with the selection the caret stood
+// between the empty heading and the empty last paragraph that the delete
+// keeps, and what was typed next went into neither: saved as bare text in
+// the body, below an empty heading. The caret goes to where the selection
+// began, in the first block, wherever it was before Ctrl+A.
+TEST(RealViewPages, TypingAfterSelectAllAndDeleteGoesIntoTheFirstBlock) {
+  struct Row {
+    const char* caret;  // the word clicked before Ctrl+A
+    bool atEnd;
+  };
+  const Row rows[] = {
+      {"Pump", false},    // the heading that stays
+      {"Second", false},  // a paragraph that goes whole
+      {"one", true},      // a list item that goes whole
+      {"Last", false},    // the last paragraph, whose tags stay
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.caret);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page =
+        w.OpenPage("emptied.htm",
+                   "<html><head><title>Emptied</title></head><body><h1>Pump room</h1><p>Second line</p>"
+                   "<ul><li>one</li><li>two</li></ul><p>Last words</p></body></html>");
+    w.ClickText(row.caret, row.atEnd);
+    w.Input().Key(Qt::Key_A, Qt::ControlModifier);
+    w.Shot("selected");
+    w.Input().Key(Qt::Key_Delete);
+    w.Shot("deleted");
+    w.Input().Type("Fresh start");
+    w.Shot("typed");
+    SaveViewPage(w);
+    // The emptied heading took the typing; the last paragraph's tags stay,
+    // empty, as a delete across blocks leaves them.
+    EXPECT_EQ(ViewPageLines(ViewPageBody(ViewPageTree(page))), "E 1 h1\nT 2 Fresh start\nE 1 p\n") << Slurp(page);
+  }
+}

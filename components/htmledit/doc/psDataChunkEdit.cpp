@@ -20,6 +20,13 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
   if (!first) return;
   Touch();
   TpsChunkElement* stop = FindSelected(false, false)->Next;
+  // A caret that stood inside the deleted stretch (Select All leaves it
+  // where the user last clicked) goes to where the stretch began, as the
+  // text after it closes up there; left where it was, it could end up
+  // between two blocks, and what is typed next would belong to neither.
+  TpsChunkElement* before = first->Prev;
+  bool cursorInside = false;
+  for (TpsChunkElement* e = first; e != stop && !cursorInside; e = e->Next) cursorInside = e->Kind == ceCursor;
   for (TpsChunkElement* e = first; e != stop;) {
     e->Selected = false;
     if (e->Kind == ceChar) {
@@ -55,6 +62,12 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
       default:
         throw EpsHtmlEditException("TpsDataChunk.DeleteSelection: unhandled case!");
     }
+  }
+  if (cursorInside) {
+    if (before)
+      MoveCursor(before, true);
+    else
+      MoveCursorToStart();
   }
   EnsureCursorInBlock(aEvents);
 }

@@ -347,11 +347,12 @@ void TfrmCustTagEdit::ParamsTableControlComboList(TObject*, Integer ARow, Intege
 
 void TfrmCustTagEdit::ParamsTableEditingDone(TObject*) {
   // The spin editors write their number back even when the user emptied
-  // the field; an optional value left empty shows empty, as the tag will
-  // be built without it.
+  // the field: a value left empty shows empty, as the tag will be built
+  // without it, or as Ok will ask for it, never as a number Ok would not
+  // use.
   const Integer row = ParamsTable->Row();
   const TcustomTagParam* p = ParamOfRow(row);
-  if (p != nullptr && p->Optional() && p->Value.empty() && !ParamsTable->Cells(2, row).empty())
+  if (p != nullptr && p->Value.empty() && !ParamsTable->Cells(2, row).empty())
     ParamsTable->SetCells(2, row, "");
 }
 

@@ -74,6 +74,17 @@ TEST(ChunkEdit, DeleteSelection) {
       {"the cursor goes back into the block before", "<p>a</p>[<div>b</div>]|",
        [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.DeleteSelection(nullptr); }); }, "",
        "<p>a|</p>"},
+      // All selected, the caret in a block that goes whole: it goes to where
+      // the selection began, not between the blocks inside the outer div.
+      {"a cursor inside the stretch goes to its start", "<div><h1>[a</h1><p>|b</p><ul><li>c</li></ul><p>d]</p></div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.DeleteSelection(nullptr); }); }, "",
+       "<div><h1>|</h1><p></p></div>"},
+      {"also from inside the last block, whose tags stay", "<div><h1>[a</h1><p>b|c]</p></div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.DeleteSelection(nullptr); }); }, "",
+       "<div><h1>|</h1><p></p></div>"},
+      {"a selection from the list's start", "[<p>a|</p>b]<p>c</p>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.DeleteSelection(nullptr); }); }, "",
+       "<p>|c</p>"},
   });
   // A tag of no known type.
   auto broken = ReadFixture("<p>[<b>a</b>]|</p>");
