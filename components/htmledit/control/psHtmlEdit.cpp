@@ -122,6 +122,9 @@ TpsHTMLEditBase::~TpsHTMLEditBase() {
   if (FTimer) FTimer->SetEnabled(false);
   FRepaintEvent.reset();
   FImageDownsizeOverlay.reset();
+  // No step is read again: the copies they were only promised are not
+  // made as the page goes.
+  FUndoList.Clear();
   FreeDocument();
   FImageRecycler.reset();
   FCaret.reset();
@@ -606,6 +609,7 @@ void TpsHTMLEditBase::Relayout(bool aFull, bool aDocumentChanged, std::unique_pt
       RootWindow()->LayoutChunk(*chunk);
     }
     FSelection->NoteUnmarkedLayout(marksAt);
+    RootWindow()->PromiseSnapshot();
     if (hasCursor) {
       UpdateCaretPosition();
     } else {

@@ -459,6 +459,9 @@ void TpsDocumentLoader::Run() {
     }
     Editor.RootWindow()->LayoutChunk(*body);
     if (Editor.FSelection) Editor.FSelection->NoteUnmarkedLayout(marksAt);
+    // The page was just walked whole: the runs of its first undo step are
+    // promised now, so that the first key does not walk it again.
+    Editor.RootWindow()->PromiseSnapshot();
     // A new page starts at its top: the surface's origin and the caret
     // follow the bar, or the page would be drawn where the last page was
     // scrolled to.

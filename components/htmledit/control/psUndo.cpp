@@ -3,6 +3,7 @@
 namespace htmledit {
 
 std::unique_ptr<TpsDataChunk> TpsUndoState::Clone(bool aClearSelection) const {
+  htmldoc::TpsDeferredCopies::MakeAll();
   auto chunk = std::make_unique<TpsDataChunk>();
   for (const htmldoc::TpsSharedPieces& group : FGroups)
     for (const htmldoc::TpsSharedChunk& piece : *group) chunk->AppendCopyOf(*piece);
@@ -12,6 +13,7 @@ std::unique_ptr<TpsDataChunk> TpsUndoState::Clone(bool aClearSelection) const {
 }
 
 bool TpsUndoState::HasSelection() const {
+  htmldoc::TpsDeferredCopies::MakeAll();
   for (const htmldoc::TpsSharedPieces& group : FGroups)
     for (const htmldoc::TpsSharedChunk& piece : *group)
       if (piece->HasSelection()) return true;
@@ -19,6 +21,7 @@ bool TpsUndoState::HasSelection() const {
 }
 
 htmldoc::TpsChunkPieces TpsUndoState::Pieces() const {
+  htmldoc::TpsDeferredCopies::MakeAll();
   htmldoc::TpsChunkPieces pieces;
   for (const htmldoc::TpsSharedPieces& group : FGroups) pieces.insert(pieces.end(), group->begin(), group->end());
   return pieces;

@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psDeferredCopies.h"
 
 namespace htmledit {
 
 using htmldoc::Integer;
 using htmldoc::TpsDataChunk;
 
-// One state of the page: its pieces, joined in order, in runs.
+// One state of the page: its pieces, joined in order, in runs. A run may
+// hold copies only promised (TpsDeferredCopies): every reader below makes
+// them first.
 class TpsUndoState {
  public:
   explicit TpsUndoState(htmldoc::TpsPieceGroups aGroups) : FGroups(std::move(aGroups)) {}
@@ -25,7 +28,11 @@ class TpsUndoState {
   bool HasSelection() const;
   // Every piece, in order.
   htmldoc::TpsChunkPieces Pieces() const;
-  const htmldoc::TpsPieceGroups& Groups() const { return FGroups; }
+  // Runs whose copies were only promised are made first.
+  const htmldoc::TpsPieceGroups& Groups() const {
+    htmldoc::TpsDeferredCopies::MakeAll();
+    return FGroups;
+  }
 
  private:
   htmldoc::TpsPieceGroups FGroups;

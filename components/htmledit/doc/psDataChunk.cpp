@@ -483,6 +483,11 @@ struct TpsDataChunk::Loan {
   std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> Payloads;
   // The source's elements that were selected, in order.
   std::vector<const TpsChunkElement*> Selected;
+  // The copy itself, and the tag edits' serial when it was lent: while
+  // the loan stands and no tag changed since, a new loan of the same
+  // marks is this one, shared.
+  std::weak_ptr<const TpsDataChunk> Self;
+  uint64_t TagSerial = 0;
 
   // The copies no list took over go; the loan holds nothing after.
   void Release() {
@@ -793,21 +798,44 @@ class TpsOwnTagCopies {
 }  // namespace
 
 std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes) const {
+  return LendWithMarks(aRefuseNodes, true);
+}
+
+std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendUnmarked() const { return LendWithMarks(false, false); }
+
+std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNodes, bool aKeepMarks) const {
   if (!FFocusStack.empty()) {
     if (aRefuseNodes && FindElementOfKind(ceNode, true, nullptr)) return nullptr;
-    return Clone(false);
+    return Clone(!aKeepMarks);
+  }
+  if (const Loan* standing = FLentTo ? FLentTo->FLoan : nullptr; standing && standing->TagSerial == TagEditSerial()) {
+    // The list has not changed since (the loan would have ended): the copy
+    // lent then is this one unless the nodes refused or the marks differ.
+    // The undo step a key takes after a big page's first shares the
+    // copies the first one made of the lines it left alone.
+    size_t marks = 0;
+    bool same = true;
+    for (const TpsChunkElement* e = FFirst; e; e = e->Next) {
+      if (aRefuseNodes && e->Kind == ceNode) return nullptr;
+      if (!aKeepMarks || !e->Selected) continue;
+      same = same && marks < standing->Selected.size() && standing->Selected[marks] == e;
+      ++marks;
+    }
+    if (same && marks == standing->Selected.size())
+      if (std::shared_ptr<const TpsDataChunk> kept = standing->Self.lock()) return kept;
   }
   TpsOwnTagCopies own;
   auto lent = std::make_shared<LentCopy>();
   Loan* loan = &lent->TheLoan;
   loan->Source = this;
+  loan->TagSerial = TagEditSerial();
   // One walk reads the payloads, the marks and whether a node stands in
   // the list: a big page's first undo step reads each element once.
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
     if (aRefuseNodes && e->Kind == ceNode) return nullptr;
     if ((e->Kind == ceTag && e->Tag) || (e->Kind == ceIgnore && e->Content))
       loan->Payloads.emplace_back(e, CloneElement(e, false));
-    if (e->Selected) loan->Selected.push_back(e);
+    if (aKeepMarks && e->Selected) loan->Selected.push_back(e);
   }
   // The copy borrowing the list so far takes its own elements only now:
   // a list refused above stays lent to it.
@@ -817,7 +845,9 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes) const 
   copy->FLast = FLast;
   copy->FLoan = loan;
   FLentTo = copy;
-  return std::shared_ptr<const TpsDataChunk>(std::move(lent), copy);
+  std::shared_ptr<const TpsDataChunk> result(std::move(lent), copy);
+  loan->Self = result;
+  return result;
 }
 
 bool TpsDataChunk::HasSelection() const {

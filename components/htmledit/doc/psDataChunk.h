@@ -339,10 +339,12 @@ class TpsDataChunk {
   // marks change: a copy still reading this list's elements (Lend) takes
   // its own then, from the list as it was lent.
   uint64_t Version() const;
+  // The watcher hears first: a copy it borrows now, reading the list as
+  // it still is, takes its own elements with the loan's end just after.
   void Touch() {
+    if (FWatcher) TellWatcher();
     if (FLentTo) EndLoan();
     FVersion = 0;
-    if (FWatcher) TellWatcher();
   }
   // One watcher at a time; nullptr stops watching.
   void Watch(TpsChunkWatcher* aWatcher) { FWatcher = aWatcher; }
@@ -393,6 +395,10 @@ class TpsDataChunk {
   // focused list is copied at once. With aRefuseNodes a list holding an
   // embedded node gives nullptr, found in the same walk.
   std::shared_ptr<const TpsDataChunk> Lend(bool aRefuseNodes = false) const;
+  // As Lend, the copy holding no mark whatever the elements hold now: for
+  // a list that held none when its copy was promised and has not changed
+  // since (marks set without a change of the list do not count).
+  std::shared_ptr<const TpsDataChunk> LendUnmarked() const;
   // The copy still reads its source's elements.
   bool Borrows() const { return FLoan != nullptr; }
   static TpsChunkElement* NextElement(const TpsChunkElement* aElement) { return aElement->Next; }
@@ -867,6 +873,7 @@ class TpsDataChunk {
   // The borrowing copy takes elements of its own: copies of the list's,
   // the tags and items as lent.
   void EndLoan() const;
+  std::shared_ptr<const TpsDataChunk> LendWithMarks(bool aRefuseNodes, bool aKeepMarks) const;
   // The list is about to drop its chain: the borrowing copy takes the
   // elements over themselves.
   void HandOverLoan();

@@ -413,8 +413,8 @@ void TpsDataChunk::KeepEmptyBlocks() {
     TpsChunkElement* after = e->Next;
     while (after && passed(after)) after = after->Next;
     if (IsBlockCloseTag(after) && !e->Tag->KeptEmpty) {
-      e->Tag->KeptEmpty = true;
       NoteTagEdited();
+      e->Tag->KeptEmpty = true;
     }
   }
 }

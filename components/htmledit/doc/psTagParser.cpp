@@ -4,6 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "htmledit/doc/psDeferredCopies.h"
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/doc/psTagText.h"
 #include "rtl/CodePages.h"
@@ -197,7 +198,11 @@ thread_local int tTagsBeingBuilt = 0;
 uint64_t TagEditSerial() { return gTagEdits.load(std::memory_order_relaxed); }
 
 void NoteTagEdited() {
-  if (tTagsBeingBuilt == 0) gTagEdits.fetch_add(1, std::memory_order_relaxed);
+  if (tTagsBeingBuilt != 0) return;
+  // Told before the change: the copies promised of lists that may hold the
+  // tag are made while it is as it was.
+  TpsDeferredCopies::MakeAllOutdated();
+  gTagEdits.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TpsMarkupTagParser::SetName(const AnsiString& aName) {

@@ -159,11 +159,40 @@ void TpsBlockNode::KeepPieces(const htmldoc::TpsChunkPieces& aPieces, size_t aFr
   FPiecesKept = true;
 }
 
+bool TpsBlockNode::AddPromisableChunks(std::vector<htmldoc::TpsDataChunk*>& aChunks) {
+  // As KeepPieces: a block of lines, each copied from its own list alone.
+  if (IsRoot() || !LeadingPart || !TrailingPart || FPiecesKept) return false;
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return false;
+  const size_t from = aChunks.size();
+  const auto add = [&aChunks](htmldoc::TpsDataChunk* aChunk) {
+    if (!aChunk || aChunk->Watcher()) return false;
+    aChunks.push_back(aChunk);
+    return true;
+  };
+  bool all = add(LeadingPart.get());
+  for (Integer i = 0, n = ChildCount(); all && i < n; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(Child(i));
+    all = line && !line->WindowFlags.GetFlag(wfFloating) && add(line->PlainLineChunk());
+  }
+  all = all && add(TrailingPart.get());
+  if (!all) {
+    aChunks.resize(from);
+    return false;
+  }
+  PrepareChunk();
+  return true;
+}
+
 void TpsBlockNode::ChunkChanged(const htmldoc::TpsDataChunk* aChunk) { DropKeptPieces(aChunk); }
 
 void TpsBlockNode::DropKeptPieces(const htmldoc::TpsDataChunk* aGone) {
-  if (!FPiecesKept) return;
   NoteSnapshotChanged();
+  if (!FPiecesKept) {
+    // A promise of its lists' copies hears of it through the list that
+    // holds the tag the change reaches.
+    if (LeadingPart && LeadingPart.get() != aGone && LeadingPart->Watcher()) LeadingPart->Touch();
+    return;
+  }
   for (htmldoc::TpsDataChunk* chunk : FWatched)
     if (chunk != aGone && chunk->Watcher() == this) chunk->Watch(nullptr);
   FWatched.clear();

@@ -50,6 +50,11 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) override;
   std::unique_ptr<htmldoc::TpsDataChunk> CopyChunk() override;
   bool SnapshotKept() const override { return FPiecesKept; }
+  // The lists an undo step copies for this block, in order, empty ones
+  // too, when each may be copied later from the list alone (no embedded
+  // node, no one else watching), the block's tag made ready first; false,
+  // with aChunks as it was, otherwise.
+  bool AddPromisableChunks(std::vector<htmldoc::TpsDataChunk*>& aChunks);
 
   // --- Own virtual operations ---
   virtual bool IsEmpty() { return true; }

@@ -290,7 +290,12 @@ TpsDocumentNode* FlowNode(TpsWindow* aChild) {
 }  // namespace
 
 Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const {
-  if (!aRun.Kept) return -1;
+  if (!aRun.Kept || (aRun.Promised && aRun.Promised->Outdated())) return -1;
+  // A member of a promise still standing has told of no change and did
+  // not go (its lists would have told): the window at its address is the
+  // member, as it was, and is not read, so that the first key after a big
+  // page opened reads none of the blocks it leaves alone.
+  const bool promised = aRun.Promised != nullptr;
   const Integer n = ChildCount();
   Integer at = aFrom;
   for (const SnapshotMember& m : aRun.Members) {
@@ -298,10 +303,10 @@ Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) co
     for (;; ++at) {
       if (at >= n) return -1;
       TpsWindow* w = Child(at);
-      if (w == m.Node && w->SnapshotBirth() == m.Birth) break;
+      if (w == m.Node && (promised || w->SnapshotBirth() == m.Birth)) break;
       if (FlowNode(w)) return -1;
     }
-    if (Child(at)->SnapshotVersion() != m.Version) return -1;
+    if (!promised && Child(at)->SnapshotVersion() != m.Version) return -1;
     ++at;
   }
   return at;
@@ -322,7 +327,37 @@ TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocum
   return run;
 }
 
-void TpsBodyNode::AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups) {
+TpsBodyNode::SnapshotRun TpsBodyNode::MakePromisedRun(const std::vector<TpsDocumentNode*>& aNodes) {
+  std::vector<htmldoc::TpsDataChunk*> chunks;
+  chunks.reserve(aNodes.size() * 3);
+  for (TpsDocumentNode* node : aNodes) {
+    auto* block = dynamic_cast<TpsBlockNode*>(node);
+    if (!block || !block->AddPromisableChunks(chunks)) return MakeSnapshotRun(aNodes);
+  }
+  SnapshotRun run;
+  run.Promised = std::make_shared<htmldoc::TpsDeferredCopies>(std::move(chunks));
+  run.Pieces = htmldoc::TpsDeferredCopies::Pieces(run.Promised);
+  run.Kept = true;
+  run.Members.reserve(aNodes.size());
+  for (TpsDocumentNode* node : aNodes) run.Members.push_back({node, node->SnapshotBirth(), node->SnapshotVersion()});
+  return run;
+}
+
+void TpsBodyNode::BeforeDestruction() {
+  // The page goes: a promise no step holds is not kept to the end, made as
+  // each of its lists goes.
+  FSnapshotRuns.clear();
+  TpsBlockNode::BeforeDestruction();
+}
+
+void TpsBodyNode::PromiseSnapshot() {
+  htmldoc::TpsPieceGroups unused;
+  MakeSnapshotGroups(unused, true);
+}
+
+void TpsBodyNode::AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups) { MakeSnapshotGroups(aGroups, false); }
+
+void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPromise) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) {
     FSnapshotRuns.clear();
     auto pieces = std::make_shared<htmldoc::TpsChunkPieces>();
@@ -359,7 +394,7 @@ void TpsBodyNode::AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups) {
       const size_t take = rest < 2 * kSnapshotRunLength ? rest : kSnapshotRunLength;
       std::vector<TpsDocumentNode*> nodes(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
-      FSnapshotRuns.push_back(MakeSnapshotRun(nodes));
+      FSnapshotRuns.push_back(aPromise ? MakePromisedRun(nodes) : MakeSnapshotRun(nodes));
     }
   };
   size_t next = 0;

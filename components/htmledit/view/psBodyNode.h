@@ -4,8 +4,10 @@
 // after the flow, the floated windows, and sends a mouse press that hit no
 // text to the nearest text line.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "htmledit/doc/psDeferredCopies.h"
 #include "htmledit/view/psBlockNode.h"
 
 namespace htmlview {
@@ -52,6 +54,13 @@ class TpsBodyNode : public TpsBlockNode {
   // a key in a big page makes one run anew and walks none of the blocks
   // it left alone.
   void AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups);
+  // The runs of the next step made ahead, for a page just laid out whole
+  // from a list holding no mark: a run of blocks of plain lines as a
+  // promise of its copies (TpsDeferredCopies), which stands until one of
+  // its lists changes. The first key after a page opened then walks no
+  // block it leaves alone and copies only the runs it changes.
+  void PromiseSnapshot();
+  void BeforeDestruction() override;
 
  protected:
   void WidenExtraction() override;
@@ -82,11 +91,19 @@ class TpsBodyNode : public TpsBlockNode {
     htmldoc::TpsSharedPieces Pieces;
     // Every member kept its pieces: the run holds while none changes.
     bool Kept = false;
+    // The run's copies only promised: it holds until a list tells.
+    std::shared_ptr<htmldoc::TpsDeferredCopies> Promised;
   };
   // Where aRun's members stand from the child aFrom on, one after the
   // other with only windows outside the flow between; -1 when they do not.
   Integer MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const;
   SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes);
+  // A promised run when every node is a block of plain lines; else as
+  // MakeSnapshotRun.
+  SnapshotRun MakePromisedRun(const std::vector<TpsDocumentNode*>& aNodes);
+  // The runs the step takes again and those made anew (promised with
+  // aPromise), with the groups of the step.
+  void MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPromise);
   std::vector<SnapshotRun> FSnapshotRuns;
   // The body's own tags, each a run of one, shared while its copy is.
   htmldoc::TpsSharedPieces FSnapshotLeading;

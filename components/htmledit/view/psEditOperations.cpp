@@ -309,6 +309,8 @@ bool TpsDocumentNode::HandleEditOperation(TpsMessage& m) {
       TpsChunkElement* e = chunk->FindElementById(m.ElementId);
       PS_ASSERT(TpsDataChunk::IsTagElement(e));
       std::unique_ptr<TpsHtmlTag> tag = TpsHtmlTag::CreateFromText(events, m.Text);
+      // The list hears of it first: a copy lent or promised keeps the old tag.
+      chunk->Touch();
       delete e->Tag;
       e->Tag = tag.release();
       break;

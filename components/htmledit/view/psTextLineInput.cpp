@@ -1359,10 +1359,10 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
       TpsChunkElement* e = chunk ? chunk->FindElementById(m.ElementId) : nullptr;
       for (; e; e = e->Prev)
         if (TpsDataChunk::IsCustomTag(e) && e->Tag->GetTagType() == htmldoc::ttOpening) {
-          e->Tag->CustomSource = m.Text2;
-          e->Tag->CustomContent = m.Text;
           htmldoc::NoteTagEdited();
           chunk->Touch();
+          e->Tag->CustomSource = m.Text2;
+          e->Tag->CustomContent = m.Text;
           if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
           break;
         }
@@ -1372,9 +1372,10 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
       TpsChunkElement* e = chunk ? chunk->FindElementById(m.ElementId) : nullptr;
       if (e && e->Kind == htmldoc::ceTag && editor) {
         std::unique_ptr<htmldoc::TpsHtmlTag> tag = htmldoc::TpsHtmlTag::CreateFromText(editor->DocumentEvents(), m.Text);
+        // Told first: a copy only promised is made while the old tag stands.
+        chunk->Touch();
         delete e->Tag;
         e->Tag = tag.release();
-        chunk->Touch();
         if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
       }
       return true;

@@ -160,6 +160,16 @@ bool TpsTextNode::HoldsLinkTag() {
   return FHoldsLinkTag;
 }
 
+htmldoc::TpsDataChunk* TpsTextNode::PlainLineChunk() {
+  if (!FLineChunk) return nullptr;
+  const uint64_t version = FLineChunk->Version();
+  if (version != FNodeScanVersion) {
+    FHoldsNode = FLineChunk->FindElementOfKind(htmldoc::ceNode, true, nullptr) != nullptr;
+    FNodeScanVersion = version;
+  }
+  return FHoldsNode ? nullptr : FLineChunk.get();
+}
+
 std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
   std::unique_ptr<TpsDataChunk> chunk;
   if (!FLineChunk) {
@@ -866,8 +876,12 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   }
 
   FHasText = false;
-  for (TpsChunkElement* c = FLineChunk->First(); c; c = c->Next)
+  FHoldsNode = false;
+  for (TpsChunkElement* c = FLineChunk->First(); c; c = c->Next) {
     if (TpsDataChunk::IsNonBlankCharacter(c)) FHasText = true;
+    if (c->Kind == htmldoc::ceNode) FHoldsNode = true;
+  }
+  FNodeScanVersion = FLineChunk->Version();
   PlaceLineItems(aChunk.IsEmpty());
   // The spacing is laid out with the items and read only while they are
   // placed: kept, it would cost every character of the page a second time.

@@ -55,6 +55,10 @@ class TpsTextNode : public TpsDocumentNode {
   // The line gave its last undo step its own list's copy (or nothing, its
   // list being empty): the step changes only with that list.
   bool SnapshotFollowsLineChunk() const { return FSnapshotFollowsLineChunk; }
+  // The line's own list when it holds no embedded node, which an undo step
+  // may then copy alone; nullptr otherwise. Known from the line's layout
+  // while the list stays as laid out.
+  htmldoc::TpsDataChunk* PlainLineChunk();
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;
@@ -200,6 +204,9 @@ class TpsTextNode : public TpsDocumentNode {
   // The line's version when it was last searched for a link's tag.
   uint64_t FLinkScanVersion = 0;
   bool FHoldsLinkTag = false;
+  // The line's version when it was last searched for an embedded node.
+  uint64_t FNodeScanVersion = 0;
+  bool FHoldsNode = false;
   TpsLineObjects FItems{false};
   // The letter spacing of each item, kept for placing the items.
   std::vector<Integer> FItemSpacing;

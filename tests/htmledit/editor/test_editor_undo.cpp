@@ -598,6 +598,69 @@ TEST(EditorUndo, TheFirstKeyAfterOpeningOrAnUndoCopiesOnlyWhatItChanges) {
   ExpectUndoAndRedoPassThrough(f, pages);
 }
 
+// A page of the module's kind: paragraphs with a module tag, a bold word
+// and a link, enough of them for many runs of an undo step.
+std::string TaggedPage() {
+  std::string page = "<h1>Readings</h1>";
+  for (int i = 1; i <= 400; ++i) {
+    page += "<p>";
+    if (i == 200) page += "<!-- EDITING POSITION -->";
+    page += "Reading " + std::to_string(i) + ": <!--(READ TEMPC" + std::to_string(i % 4) +
+            ")--> the <b>sensor</b> shows <a href=\"t.htm\">the value</a> every minute</p>";
+  }
+  return page;
+}
+
+// The first edit after a page opened finds the runs of its step promised
+// at the opening and made only as the edit changes them: the step holds
+// the page element for element as a whole copy taken the slow way just
+// before the edit, whatever the edit (a key, a split, a join, a tag
+// changed in place, marks set first, blocks pasted), and undo and redo
+// pass between the two pages.
+TEST(EditorUndo, TheFirstEditAfterOpeningHoldsThePageAsAWholeCopyDoes) {
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "<p>pasted " + std::to_string(i) + "</p>";
+  const auto nothing = [](EditorOnForm&) {};
+  struct Row {
+    const char* Name;
+    // What comes before the edit and changes no page (the caret moved,
+    // marks set).
+    std::function<void(EditorOnForm&)> Before;
+    std::function<void(EditorOnForm&)> Edit;
+  } rows[] = {
+      {"a character", nothing, [](EditorOnForm& f) { QtTyped(f, "x"); }},
+      {"Enter", nothing, [](EditorOnForm& f) { QtKey(f, Qt::Key_Return); }},
+      {"Backspace joining two paragraphs", nothing, [](EditorOnForm& f) { QtKey(f, Qt::Key_Backspace); }},
+      {"Delete joining the next paragraph", [](EditorOnForm& f) { QtKey(f, Qt::Key_End); },
+       [](EditorOnForm& f) { QtKey(f, Qt::Key_Delete); }},
+      {"the paragraph centred", nothing, [](EditorOnForm& f) { f.Editor->SetAlignment(2); }},
+      {"a word selected and typed over",
+       [](EditorOnForm& f) {
+         for (int i = 0; i < 7; ++i) QtKey(f, Qt::Key_Right, Qt::ShiftModifier);
+       },
+       [](EditorOnForm& f) { QtTyped(f, "y"); }},
+      {"paragraphs pasted", nothing, [&many](EditorOnForm& f) { f.Editor->InsertHTML(many, false); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(TaggedPage());
+    FocusEditor(f);
+    const std::string opened = f.Body();
+    row.Before(f);
+    // The page as a whole copy has it, marks left out (undo forgets them).
+    const std::unique_ptr<htmldoc::TpsDataChunk> slow = f.Editor->RootWindow()->GetChunk(true)->Clone(true);
+    row.Edit(f);
+    const std::string edited = f.Body();
+    ASSERT_NE(edited, opened);
+    htmledit::TpsUndoList& list = f.Editor->UndoList();
+    ASSERT_GE(list.Count(), 1);
+    EXPECT_TRUE(SameElements(*list.Item(0)->Clone(true), *slow));
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    ExpectUndoAndRedoPassThrough(f, {opened, edited});
+  }
+}
+
 // How many runs of the newest step the step before it does not share.
 size_t RunsMadeForNewestStep(TpsHTMLEdit* aEditor) {
   htmledit::TpsUndoList& list = aEditor->UndoList();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "htmledit/doc/psDataChunk.h"
+
+namespace htmldoc {
+
+// Copies of lists promised to an undo step and made only when they must
+// be: before one of the lists changes or goes, before a step is read, and
+// before any tag changes in place (no list hears of that). A big page's
+// first key promises the copies of tens of thousands of lines and makes
+// those of the few runs it changes.
+// The lists hold no mark and no embedded node when promised, and nothing
+// else watches them while the promise stands.
+class TpsDeferredCopies final : private TpsChunkWatcher {
+ public:
+  // Watches each of aChunks (empty ones too: they give no copy, but may
+  // fill).
+  explicit TpsDeferredCopies(std::vector<TpsDataChunk*> aChunks);
+  ~TpsDeferredCopies();
+  TpsDeferredCopies(const TpsDeferredCopies&) = delete;
+  TpsDeferredCopies& operator=(const TpsDeferredCopies&) = delete;
+
+  // The copies of the non-empty lists, in order, as a step holds them;
+  // empty until made, so a reader makes them first (MakeAll).
+  static TpsSharedPieces Pieces(const std::shared_ptr<TpsDeferredCopies>& aCopies);
+  // One of the lists changed or went since the promise: the copies stand
+  // for the lists as they were, no longer as they are.
+  bool Outdated() const { return FOutdated; }
+  bool Made() const { return FMade; }
+  // Makes the copies of every promise of this thread not made yet.
+  static void MakeAll();
+  // The same before a tag changes in place: the runs holding the promises
+  // are not taken again after it, so each is outdated as well.
+  static void MakeAllOutdated();
+
+ private:
+  void Make();
+  void ChunkChanged(const TpsDataChunk* aChunk) override;
+  void Outdate();
+  void StopWatching();
+
+  std::vector<TpsDataChunk*> FChunks;
+  TpsChunkPieces FPieces;
+  bool FMade = false;
+  bool FOutdated = false;
+  // The promises of the thread that made this one that still watch their
+  // lists, linked both ways.
+  TpsDeferredCopies** FOpenList = nullptr;
+  TpsDeferredCopies* FPrevOpen = nullptr;
+  TpsDeferredCopies* FNextOpen = nullptr;
+};
+
+}  // namespace htmldoc
