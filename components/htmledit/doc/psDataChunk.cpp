@@ -483,9 +483,9 @@ struct TpsDataChunk::Loan {
   std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> Payloads;
   // The source's elements that were selected, in order.
   std::vector<const TpsChunkElement*> Selected;
-  // The copy itself, and the tag edits' serial when it was lent: while
-  // the loan stands and no tag changed since, a new loan of the same
-  // marks is this one, shared.
+  // A loan promised to an undo step (LendUnmarked): the copy itself, and
+  // the tag edits' serial when it was lent. While the loan stands and no
+  // tag changed since, a new loan finding no mark is this one, shared.
   std::weak_ptr<const TpsDataChunk> Self;
   uint64_t TagSerial = 0;
 
@@ -808,27 +808,25 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNode
     if (aRefuseNodes && FindElementOfKind(ceNode, true, nullptr)) return nullptr;
     return Clone(!aKeepMarks);
   }
-  if (const Loan* standing = FLentTo ? FLentTo->FLoan : nullptr; standing && standing->TagSerial == TagEditSerial()) {
-    // The list has not changed since (the loan would have ended): the copy
-    // lent then is this one unless the nodes refused or the marks differ.
-    // The undo step a key takes after a big page's first shares the
-    // copies the first one made of the lines it left alone.
-    size_t marks = 0;
-    bool same = true;
+  if (const Loan* standing = FLentTo ? FLentTo->FLoan : nullptr;
+      standing && !standing->Self.expired() && standing->TagSerial == TagEditSerial()) {
+    // The list has not changed since the promised loan (it would have
+    // ended): that copy is this one unless the nodes refuse or a mark was
+    // set. The step a key takes after a big page's first shares the copies
+    // the first one made of the lines it left alone.
+    bool marked = false;
     for (const TpsChunkElement* e = FFirst; e; e = e->Next) {
       if (aRefuseNodes && e->Kind == ceNode) return nullptr;
-      if (!aKeepMarks || !e->Selected) continue;
-      same = same && marks < standing->Selected.size() && standing->Selected[marks] == e;
-      ++marks;
+      marked = marked || (aKeepMarks && e->Selected);
     }
-    if (same && marks == standing->Selected.size())
+    if (!marked)
       if (std::shared_ptr<const TpsDataChunk> kept = standing->Self.lock()) return kept;
   }
   TpsOwnTagCopies own;
   auto lent = std::make_shared<LentCopy>();
   Loan* loan = &lent->TheLoan;
   loan->Source = this;
-  loan->TagSerial = TagEditSerial();
+
   // One walk reads the payloads, the marks and whether a node stands in
   // the list: a big page's first undo step reads each element once.
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
@@ -846,7 +844,10 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNode
   copy->FLoan = loan;
   FLentTo = copy;
   std::shared_ptr<const TpsDataChunk> result(std::move(lent), copy);
-  loan->Self = result;
+  if (!aKeepMarks) {
+    loan->Self = result;
+    loan->TagSerial = TagEditSerial();
+  }
   return result;
 }
 
