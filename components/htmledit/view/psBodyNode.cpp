@@ -332,7 +332,7 @@ TpsBodyNode::SnapshotRun TpsBodyNode::MakePromisedRun(const std::vector<TpsDocum
   chunks.reserve(aNodes.size() * 3);
   for (TpsDocumentNode* node : aNodes) {
     auto* block = dynamic_cast<TpsBlockNode*>(node);
-    if (!block || !block->AddPromisableChunks(chunks)) return MakeSnapshotRun(aNodes);
+    if (!block || !block->AddPromisableChunks(chunks)) return {};
   }
   SnapshotRun run;
   run.Promised = std::make_shared<htmldoc::TpsDeferredCopies>(std::move(chunks));
@@ -394,7 +394,12 @@ void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPro
       const size_t take = rest < 2 * kSnapshotRunLength ? rest : kSnapshotRunLength;
       std::vector<TpsDocumentNode*> nodes(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
-      FSnapshotRuns.push_back(aPromise ? MakePromisedRun(nodes) : MakeSnapshotRun(nodes));
+      if (!aPromise) {
+        FSnapshotRuns.push_back(MakeSnapshotRun(nodes));
+      } else if (SnapshotRun run = MakePromisedRun(nodes); run.Promised) {
+        // A run that cannot be promised is left to the step that needs it.
+        FSnapshotRuns.push_back(std::move(run));
+      }
     }
   };
   size_t next = 0;

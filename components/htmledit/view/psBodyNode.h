@@ -98,8 +98,8 @@ class TpsBodyNode : public TpsBlockNode {
   // other with only windows outside the flow between; -1 when they do not.
   Integer MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const;
   SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes);
-  // A promised run when every node is a block of plain lines; else as
-  // MakeSnapshotRun.
+  // A promised run when every node is a block of plain lines; else none
+  // (no Promised).
   SnapshotRun MakePromisedRun(const std::vector<TpsDocumentNode*>& aNodes);
   // The runs the step takes again and those made anew (promised with
   // aPromise), with the groups of the step.
