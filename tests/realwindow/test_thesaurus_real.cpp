@@ -273,3 +273,72 @@ TEST(RealThesaurus, TheContextMenuReplacesTheWordAndUndoBringsItBack) {
   w.Shot("undone");
   EXPECT_EQ(Sentence(w), "I am happy today. So it goes.");
 }
+
+// Fault: on a page typed from nothing, a word the thesaurus put over the
+// selected one took no undo step of its own: Ctrl+Z after Replace took
+// back the typing with it and left the page empty. Put over a word by the
+// thesaurus or typed over it, the new word is one step: Ctrl+Z gives back
+// the word, the next Ctrl+Z the typing, and Ctrl+Y goes forward again.
+TEST(RealThesaurus, AWordPutOverATypedOneIsOneUndoStep) {
+  struct Row {
+    const char* name;  // also the grabs' prefix
+    std::function<void(RealWindow&)> replace;
+    const char* replaced;
+  };
+  const Row rows[] = {
+      {"thesaurus",
+       [](RealWindow& w) {
+         w.ClickText("appy");
+         WhenThesaurus replace(w, [&](spell::TThesDialog& d) { PickAndReplace(w, d, "glad"); });
+         w.ClickCommand(w.Form()->ThesaurusAct);
+         w.Input().WaitFor([&] { return replace.Seen() && !QApplication::activeModalWidget(); });
+         ASSERT_TRUE(replace.Seen()) << "no thesaurus dialog came up";
+       },
+       "I am glad today."},
+      {"typed-over",
+       [](RealWindow& w) {
+         w.DoubleClickText("happy");
+         ASSERT_TRUE(w.Form()->HTMLEdit->HasTextSelection());
+         w.Input().Type("sad");
+       },
+       "I am sad today."},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string shot = std::string(row.name) + "-";
+    w.Form()->SetModified(false);
+    w.OpenPage("typed.htm",
+               "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p></p></body></html>");
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    const std::string empty = Sentence(w);
+    w.Input().Click(editor->Widget(), QPoint(40, 20));
+    w.Input().Type("I am happy today.");
+    w.Input().Settle();
+    w.Shot(shot + "typed");
+    ASSERT_EQ(Sentence(w), "I am happy today.");
+
+    row.replace(w);
+    w.Input().Settle();
+    w.Shot(shot + "replaced");
+    ASSERT_EQ(Sentence(w), row.replaced);
+    EXPECT_TRUE(editor->Focused()) << "the page has the keyboard again";
+
+    struct Step {
+      const char* name;
+      int key;
+      std::string shows;
+    };
+    const Step steps[] = {{"undo-the-word", Qt::Key_Z, "I am happy today."},
+                          {"undo-the-typing", Qt::Key_Z, empty},
+                          {"redo-the-typing", Qt::Key_Y, "I am happy today."},
+                          {"redo-the-word", Qt::Key_Y, row.replaced}};
+    for (const Step& step : steps) {
+      w.Input().Key(step.key, Qt::ControlModifier);
+      w.Input().Settle();
+      w.Shot(shot + step.name);
+      EXPECT_EQ(Sentence(w), step.shows) << step.name;
+    }
+  }
+}

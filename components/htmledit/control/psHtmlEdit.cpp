@@ -740,7 +740,10 @@ void TpsHTMLEditBase::InsertWideText(const WideString& aText, bool aFlag) {
   // a redo showed one of them): joined there, the typing would leave those
   // states to a redo that writes over it, and the next undo would take it
   // back with the step before. The snapshot drops them and starts a step.
-  if (!CanUndo() || FUndoList.Current() + 1 < FUndoList.Count()) {
+  // Text put over a selection (a word the thesaurus or the spelling
+  // offered, a key typed over selected text) is a step of its own: joined
+  // to the typing before, one undo would take back both.
+  if (!CanUndo() || FUndoList.Current() + 1 < FUndoList.Count() || HasTextSelection()) {
     SaveUndoState();
     FCommandSnapshotCount = FUndoList.Count();
   }
@@ -851,6 +854,10 @@ void TpsHTMLEditBase::InsertHtmlChunk(const AnsiString& aHtml, const TpsCharacte
 void TpsHTMLEditBase::SaveUndoState(Integer) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!RootWindow()) return;
+  if (FUndoStepDepth > 0) {
+    if (FUndoStepSaved) return;
+    FUndoStepSaved = true;
+  }
   if (FSelectedImage) {
     // Undone, the step shows the caret beside the picture the user was
     // working on: the step is a copy of its own, the cursor moved in it.
@@ -863,6 +870,16 @@ void TpsHTMLEditBase::SaveUndoState(Integer) {
     FUndoList.Push(std::move(groups));
   }
   FStateSaved = true;
+}
+
+void TpsHTMLEditBase::BeginUndoStep() {
+  htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  if (FUndoStepDepth++ == 0) FUndoStepSaved = false;
+}
+
+void TpsHTMLEditBase::EndUndoStep() {
+  htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  if (FUndoStepDepth > 0 && --FUndoStepDepth == 0) FUndoStepSaved = false;
 }
 
 bool TpsHTMLEditBase::CanUndo() {

@@ -458,7 +458,16 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void ForEachCommonAttribute(const TpsCommonAttributeCallback& aCallback, TObjectPtr aList);
 
   // --- Undo ---
+  // Pushes the present state, except inside an undo step that has taken
+  // its snapshot already.
   void SaveUndoState(Integer aUnused = 0);
+  // Several editing calls that the user meets as one command (a link made
+  // around a smart tag's text and the text put in its place, a word put
+  // back between tags): the first snapshot taken between Begin and End is
+  // the step's; the ones after it would split the command on the list.
+  // Steps nest; the outermost one counts.
+  void BeginUndoStep();
+  void EndUndoStep();
   void Undo();
   void Redo();
   bool CanUndo();
@@ -943,6 +952,10 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   AnsiString FDocType;
   TpsUndoList FUndoList{50};
   bool FStateSaved = false;
+  // The undo step under way (BeginUndoStep) and whether it has its
+  // snapshot.
+  Integer FUndoStepDepth = 0;
+  bool FUndoStepSaved = false;
   Byte FEditMode = htmlview::emText;
   TpsImage* FSelectedImage = nullptr;  // owned by its image node's events
 
@@ -1021,6 +1034,19 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // Image events under way: the recycler keeps an image a handler's
   // change frees until the outermost one has returned.
   Integer FImageEventDepth = 0;
+};
+
+// One undo step over a scope (BeginUndoStep and EndUndoStep), ended also
+// when an edit inside it fails.
+class TpsUndoStep {
+ public:
+  explicit TpsUndoStep(TpsHTMLEditBase& aEditor) : FEditor(aEditor) { FEditor.BeginUndoStep(); }
+  ~TpsUndoStep() { FEditor.EndUndoStep(); }
+  TpsUndoStep(const TpsUndoStep&) = delete;
+  TpsUndoStep& operator=(const TpsUndoStep&) = delete;
+
+ private:
+  TpsHTMLEditBase& FEditor;  // not owned
 };
 
 class TpsCustomHtmlEdit : public TpsHTMLEditBase {

@@ -54,6 +54,9 @@ void TpsHTMLEditBase::CopyToClipboard() {
 void TpsHTMLEditBase::CutToClipboard() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!RootWindow() || !HasTextSelection()) return;
+  // The deletion's own snapshot would be a second copy of the same page,
+  // an undo that changes nothing.
+  TpsUndoStep step(*this);
   SaveUndoState();
   CopyToClipboard();
   if (!FReadOnly) DeleteSelection();

@@ -180,6 +180,9 @@ void TpsHTMLEditBase::SmartTagClicked(const AnsiString& aText, const TpsRect& aR
   auto* handler = static_cast<TpsSmartTagHandler*>(mark.Handler);
   if (!handler) return;
   const Integer markId = mark.MarkId;
+  // Whatever the handler does to the page for this click (a link made
+  // around the text, the text replaced) is one step for Undo.
+  TpsUndoStep step(*this);
   FSmartTagThread->SmartTagClicked(handler->Id(), markId, nullptr, aText,
                                    {aRect.Left, aRect.Top, aRect.Right, aRect.Bottom}, {aPoint.X, aPoint.Y});
 }

@@ -327,6 +327,9 @@ Integer TpsHtmlEditControlParser::ReplaceAroundTags(const rtl::WideString& aText
 
 void TpsHtmlEditControlParser::ReplaceWord(const std::string& word, Integer) {
   Revalidate();
+  // The runs between tags deleted and the new text typed are one change of
+  // one word: one step for Undo.
+  htmledit::TpsUndoStep step(*FEditor);
   const AnsiString text = FromEngineText(word);
   const Integer rest = ReplaceAroundTags(rtl::Utf8ToWide(text));
   if (rest < 0) {

@@ -835,3 +835,129 @@ TEST(EditorUndo, TypingAfterACommandThatChangedNothingTakesNoSecondStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text put over a selection (a word picked in the thesaurus or the
+// spelling, a key typed over selected text) is a step of its own, though
+// typing before it joined one step: one undo gives back the word, the next
+// the typing, and redo goes forward the same way.
+TEST(EditorUndo, TextPutOverASelectionAfterTypingIsAStepOfItsOwn) {
+  struct Row {
+    const char* Name;
+    std::function<void(TpsHTMLEdit*)> Select;
+  } rows[] = {
+      {"found", [](TpsHTMLEdit* e) { ASSERT_TRUE(e->FindText("happy", false, true, true)); }},
+      {"word at the caret",
+       [](TpsHTMLEdit* e) {
+         ASSERT_TRUE(e->FindText("happy", false, true, true));
+         e->MoveCursorToSelectionStart();
+         e->ClearSelection();
+         e->SelectWordAtCursor();
+       }},
+      {"everything", [](TpsHTMLEdit* e) { e->SelectAll(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString("<p>s<!-- EDITING POSITION --></p>", true, false);
+    const std::string loaded = f.Body();
+    for (const char* c : {" ", "I", " ", "a", "m", " ", "h", "a", "p", "p", "y"}) f.Editor->InsertText(c, false);
+    const std::string typed = f.Body();
+    ASSERT_EQ(typed, "<p>s I am happy</p>");
+    row.Select(f.Editor);
+    ASSERT_TRUE(f.Editor->HasTextSelection());
+    f.Editor->InsertText("glad", false);
+    const std::string replaced = f.Body();
+    ASSERT_NE(replaced.find("glad"), std::string::npos) << replaced;
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), typed) << "one undo took back more than the word";
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), loaded);
+    EXPECT_FALSE(f.Editor->CanUndo());
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), typed);
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), replaced);
+    EXPECT_FALSE(f.Editor->CanRedo());
+  }
+}
+
+// Calls made inside one undo step leave one snapshot, the first: a
+// command that took its own keeps it from the text put over the
+// selection after it, a step inside a step adds none, and the command
+// after the step takes its own again.
+TEST(EditorUndo, AnUndoStepKeepsOnlyItsFirstSnapshot) {
+  struct Row {
+    const char* Name;
+    std::function<void(TpsHTMLEdit*)> Edit;
+    const char* Edited;
+    const char* AfterOneUndo;
+  } rows[] = {
+      {"a link made around the selection, then its text replaced",
+       [](TpsHTMLEdit* e) {
+         htmledit::TpsUndoStep step(*e);
+         ASSERT_TRUE(e->FindText("example", false, true, true));
+         e->InsertTagAroundSelection("<a href=\"x.htm\">", nullptr);
+         e->InsertText("sample", false);
+       },
+       "<p>an <a href=\"x.htm\">sample</a> here</p>", "<p>an example here</p>"},
+      {"a step inside a step",
+       [](TpsHTMLEdit* e) {
+         htmledit::TpsUndoStep outer(*e);
+         {
+           htmledit::TpsUndoStep inner(*e);
+           e->InsertHTML("<i>1</i>", false);
+         }
+         e->InsertHTML("<i>2</i>", false);
+       },
+       "<p>an example here<i>1</i><i>2</i></p>", "<p>an example here</p>"},
+      {"a command after the step",
+       [](TpsHTMLEdit* e) {
+         {
+           htmledit::TpsUndoStep step(*e);
+           e->InsertHTML("<i>1</i>", false);
+         }
+         e->InsertHTML("<i>2</i>", false);
+       },
+       "<p>an example here<i>1</i><i>2</i></p>", "<p>an example here<i>1</i></p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString("<p>an example here<!-- EDITING POSITION --></p>", true, false);
+    row.Edit(f.Editor);
+    EXPECT_EQ(f.Body(), row.Edited);
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), row.AfterOneUndo);
+    f.Editor->Redo();
+    EXPECT_EQ(f.Body(), row.Edited);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A cut is one step: its deletion takes no second copy of the page it
+// saved already, so the second undo goes on to the command before it.
+TEST(EditorUndo, ACutIsOneStep) {
+  EditorOnForm f;
+  f.Editor->LoadFromString("<p>an example here<!-- EDITING POSITION --></p>", true, false);
+  const std::string loaded = f.Body();
+  f.Editor->InsertHTML("<i>A</i>", false);
+  const std::string a = f.Body();
+  ASSERT_TRUE(f.Editor->FindText("example", false, true, true));
+  f.Editor->CutToClipboard();
+  const std::string cut = f.Body();
+  ASSERT_EQ(cut.find("example"), std::string::npos) << cut;
+  f.Editor->Undo();
+  EXPECT_EQ(f.Body(), a);
+  f.Editor->Undo();
+  EXPECT_EQ(f.Body(), loaded) << "the second undo changed nothing";
+  f.Editor->Redo();
+  f.Editor->Redo();
+  EXPECT_EQ(f.Body(), cut);
+}
+
+}  // namespace
