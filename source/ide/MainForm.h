@@ -565,6 +565,9 @@ class Tfrm_Main : public vcl::TForm {
   void mi_GraphicsClick(vcl::TObject* Sender);
   // The print preview window on the editor; "Print" prints without margins.
   void ShowPrintPreviewWindow();
+  // The print dialog, a print to a file proposed beside the page; true
+  // when the user chose where to print.
+  bool AskPrintTarget();
   // "Print Preview": on the preview page the browser's print preview of
   // the page run again, elsewhere the print preview window.
   void mmi_PrintPreviewClick(vcl::TObject* Sender);

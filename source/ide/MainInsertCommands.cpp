@@ -26,6 +26,7 @@
 #include "vcl/Dialogs.h"
 #include "vcl/ListBox.h"
 #include "vcl/Menus.h"
+#include "vcl/Printers.h"
 #include "vcl/Shell.h"
 
 namespace ide {
@@ -269,7 +270,12 @@ void Tfrm_Main::mmi_PrintPreviewClick(vcl::TObject*) {
 void Tfrm_Main::ShowPrintPreviewWindow() {
   if (!frm_PrintPreview) return;
   frm_PrintPreview->SetEditor(HTMLEdit);
-  if (frm_PrintPreview->ShowModal() == vcl::mrOk) HTMLEdit->Print({0, 0, 0, 0});
+  if (frm_PrintPreview->ShowModal() != vcl::mrOk) return;
+  // Print goes straight to a printer. Without one (or with a file chosen
+  // before, which a second print would silently write over) there is no
+  // paper to go to: the print dialog offers the file, as Print does.
+  if (vcl::Printer()->Setup().PrinterName.empty() && !AskPrintTarget()) return;
+  HTMLEdit->Print({0, 0, 0, 0});
 }
 
 void Tfrm_Main::AboutActExecute(vcl::TObject*) { ShowAboutBox(); }

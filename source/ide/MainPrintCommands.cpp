@@ -27,12 +27,16 @@ void Tfrm_Main::mmi_PrintClick(vcl::TObject*) {
     PrintPreviewPage(TPreviewPrint::Print);
     return;
   }
+  if (AskPrintTarget()) HTMLEdit->Print({100, 100, 100, 100});
+}
+
+bool Tfrm_Main::AskPrintTarget() {
   // A print to a file lands in the project's folder under the page's name
   // (the project's while the page has none), not in the folder the program
   // happened to start in.
   const AnsiString page = !pageFile_.empty() || !prjManager_ ? pageFile_ : prjManager_->GetFileName();
   PrintDialog1->SetFileName(CommandFolder() + rtl::ChangeFileExt(rtl::ExtractFileName(page), ".pdf"));
-  if (PrintDialog1->Execute()) HTMLEdit->Print({100, 100, 100, 100});
+  return PrintDialog1->Execute();
 }
 
 void Tfrm_Main::PrintSetupActExecute(vcl::TObject*) { PrintPreviewPage(TPreviewPrint::Setup); }

@@ -1,21 +1,35 @@
 // The paper shows what the screen shows. Pages written here are printed as
-// a user prints them (File, Print, Print to File), the PDF read back with
+// a user prints them (File, Print, Print to File; the Print Preview's Print
+// on a machine without a printer), the PDF read back with
 // pdftoppm (the picture) and pdftotext (where each word stands), and set
 // beside the visual view. Read at 96 dots per inch, a page's pixel is the
 // screen's pixel on both, so places and sizes compare one to one.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "DialogScript.h"
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
 #include "../testkit/EngineBoxes.h"
+#include "htmledit/control/psHtmlEditPrintPreview.h"
+#include "ide/CommandForms.h"
+#include "ide/MainForm.h"
+#include "ide/PrintPreviewDlg.h"
+#include "rtl/Files.h"
+#include "vcl/Printers.h"
+#include "vcl/StdCtrls.h"
 
 using namespace idetest;
 
@@ -430,4 +444,78 @@ TEST(PrintedPaper, CellsStandPastACellReachingDownFromARowAbove) {
   ASSERT_GE(frame, 0) << "no frame right of Tank";
   const QRect flow = FindPaperWord(words, "Flow").Box;
   EXPECT_EQ(FrameColumnFrom(paper, flow, frame, 1), frame) << "the reaching cell's frame ends above the row below";
+
+// Fault: on a machine without a printer the Print Preview's Print button
+// ended in a message box that said "Printer selected is not valid", and
+// nothing was printed. It brings up the print dialog, which offers the page
+// as a PDF file beside it, as File, Print does: its Print writes the
+// paper, its Cancel prints nothing.
+TEST(PrintedPaper, ThePrintPreviewsPrintWithoutAPrinterOffersAPrintToAFile) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  vcl::SetPrinter(nullptr);
+  if (!vcl::Printer()->Setup().PrinterName.empty())
+    GTEST_SKIP() << "this machine has a printer; the test is about one that has none";
+  ide::CreateCommandForms();
+  ASSERT_NE(ide::frm_PrintPreview, nullptr);
+  const std::string page = w.OpenPage("preview.htm", "<html><body><p>Printed from the preview</p></body></html>");
+  const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
+  struct Row {
+    const char* name;  // also the grabs' prefix
+    int key;           // what answers the print dialog
+    bool printed;
+  };
+  for (const Row row : {Row{"print", Qt::Key_Return, true}, Row{"cancel", Qt::Key_Escape, false}}) {
+    SCOPED_TRACE(row.name);
+    const std::string shot = std::string(row.name) + "-";
+    // As after a start: no printer, and no file chosen before.
+    vcl::SetPrinter(nullptr);
+    std::filesystem::remove(pdf);
+    // What came up after the preview's Print: the print dialog, or the
+    // text of whatever else did.
+    std::string after;
+    int stage = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* top = QApplication::activeModalWidget();
+      QWidget* preview = ide::frm_PrintPreview->Widget()->window();
+      if (!top) return;
+      if (stage == 0 && top == preview) {
+        stage = 1;
+        EXPECT_TRUE(w.Input().WaitActive(top));
+        EXPECT_TRUE(w.Input().WaitFor([] { return ide::frm_PrintPreview->he_PrintPreview->RenderedPageCount() > 0; }));
+        w.Shot(shot + "preview");
+        w.Input().Click(ide::frm_PrintPreview->btnPrint->Widget());
+        return;
+      }
+      if (stage != 1 || top == preview) return;
+      stage = 2;
+      poll.stop();
+      EXPECT_TRUE(w.Input().WaitActive(top));
+      w.Shot(shot + "after-print");
+      auto* file = top->findChild<QLineEdit*>("filename");
+      if (qobject_cast<QDialog*>(top) && file) {
+        after = "the print dialog";
+        EXPECT_EQ(file->text().toStdString(), pdf);
+        w.Input().Key(row.key);
+        return;
+      }
+      vcl::TCustomForm* box = TopModalForm();
+      auto* message = box ? dynamic_cast<vcl::TLabel*>(box->FindComponent("Message")) : nullptr;
+      after = message ? message->Caption() : "another window";
+      w.Input().Key(Qt::Key_Return);
+    });
+    poll.start();
+    w.ClickCommand(w.Form()->printpreviewAct);
+    EXPECT_TRUE(w.Input().WaitFor([&] { return stage == 2 && !QApplication::activeModalWidget(); }));
+    poll.stop();
+    ProgramPump();
+    w.Shot(shot + "done");
+    EXPECT_EQ(after, "the print dialog");
+    EXPECT_EQ(std::filesystem::exists(pdf), row.printed);
+    if (row.printed) {
+      EXPECT_EQ(FindPaperWord(PaperWords(page, kScreenDpi), "preview").Sheet, 1) << "the page's text is not on paper";
+    }
+  }
 }
