@@ -132,7 +132,9 @@ TEST(EditorClipboard, CutDeletesOnlyWhenWritableButAlwaysCopiesWithASnapshot) {
     f.Editor->CutToClipboard();
     EXPECT_EQ(htmledit::TpsClipboard::GetUnicodeText(), u"cd");
     EXPECT_EQ(ShowCaret(f.Body()), readOnly ? "<p>abcd|ef</p>" : "<p>ab|ef</p>");
-    EXPECT_EQ(f.Editor->UndoList().Count(), readOnly ? 1 : 2);
+    // One snapshot either way: the deletion adds no second copy of the
+    // page the cut saved already (an undo that would change nothing).
+    EXPECT_EQ(f.Editor->UndoList().Count(), 1);
   }
 }
 
