@@ -271,10 +271,9 @@ void Tfrm_Main::ShowPrintPreviewWindow() {
   if (!frm_PrintPreview) return;
   frm_PrintPreview->SetEditor(HTMLEdit);
   if (frm_PrintPreview->ShowModal() != vcl::mrOk) return;
-  // Print goes straight to a printer. Without one (or with a file chosen
-  // before, which a second print would silently write over) there is no
-  // paper to go to: the print dialog offers the file, as Print does.
-  if (vcl::Printer()->Setup().PrinterName.empty() && !AskPrintTarget()) return;
+  // Print goes straight to the printer. Without one there is no paper to
+  // go to: the print dialog offers a file instead, as Print does.
+  if (!vcl::Printer()->HasTarget() && !AskPrintTarget()) return;
   HTMLEdit->Print({0, 0, 0, 0});
 }
 

@@ -454,7 +454,7 @@ TEST(PrintedPaper, ThePrintPreviewsPrintWithoutAPrinterOffersAPrintToAFile) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   vcl::SetPrinter(nullptr);
-  if (!vcl::Printer()->Setup().PrinterName.empty())
+  if (vcl::Printer()->HasTarget())
     GTEST_SKIP() << "this machine has a printer; the test is about one that has none";
   ide::CreateCommandForms();
   ASSERT_NE(ide::frm_PrintPreview, nullptr);
@@ -468,7 +468,7 @@ TEST(PrintedPaper, ThePrintPreviewsPrintWithoutAPrinterOffersAPrintToAFile) {
   for (const Row row : {Row{"print", Qt::Key_Return, true}, Row{"cancel", Qt::Key_Escape, false}}) {
     SCOPED_TRACE(row.name);
     const std::string shot = std::string(row.name) + "-";
-    // As after a start: no printer, and no file chosen before.
+    // As after a start: no printer, and no file chosen yet.
     vcl::SetPrinter(nullptr);
     std::filesystem::remove(pdf);
     // What came up after the preview's Print: the print dialog, or the
