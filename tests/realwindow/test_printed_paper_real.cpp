@@ -444,6 +444,7 @@ TEST(PrintedPaper, CellsStandPastACellReachingDownFromARowAbove) {
   ASSERT_GE(frame, 0) << "no frame right of Tank";
   const QRect flow = FindPaperWord(words, "Flow").Box;
   EXPECT_EQ(FrameColumnFrom(paper, flow, frame, 1), frame) << "the reaching cell's frame ends above the row below";
+}
 
 // Fault: on a machine without a printer the Print Preview's Print button
 // ended in a message box that said "Printer selected is not valid", and
