@@ -220,32 +220,59 @@ namespace {
 // A marked range that cuts a custom pair (one edge inside it, the other
 // outside) takes it whole: the start moves before its opening tag, the end
 // after its closing tag. The pairs that hold both edges stay around them.
-void TakeCutCustomPairsWhole(TpsDataChunk& aChunk, TpsChunkElement* aStart, TpsChunkElement* aEnd) {
-  const std::vector<TpsChunkElement*> atStart = CustomPairsAround(aStart);
-  const std::vector<TpsChunkElement*> atEnd = CustomPairsAround(aEnd);
+// aAtStart and aAtEnd are the custom pairs around each edge, outermost first.
+void TakeCutCustomPairsWhole(TpsDataChunk& aChunk, TpsChunkElement* aStart, TpsChunkElement* aEnd,
+                             const std::vector<TpsChunkElement*>& aAtStart,
+                             const std::vector<TpsChunkElement*>& aAtEnd) {
   size_t shared = 0;
-  while (shared < atStart.size() && shared < atEnd.size() && atStart[shared] == atEnd[shared]) ++shared;
-  if (shared < atStart.size()) aChunk.MoveElementBefore(aStart, atStart[shared]);
-  if (shared < atEnd.size())
-    if (TpsChunkElement* close = aChunk.FindPartnerTag(atEnd[shared], nullptr))
+  while (shared < aAtStart.size() && shared < aAtEnd.size() && aAtStart[shared] == aAtEnd[shared]) ++shared;
+  if (shared < aAtStart.size()) aChunk.MoveElementBefore(aStart, aAtStart[shared]);
+  if (shared < aAtEnd.size())
+    if (TpsChunkElement* close = aChunk.FindPartnerTag(aAtEnd[shared], nullptr))
       aChunk.MoveElementAfter(aEnd, close);
 }
 
 // Readies the edges of a marked range for splitting the pairs that cross
 // them: no custom pair is cut, and no pair open at an edge goes round a
-// custom pair holding it.
-void PrepareEdges(TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
-  TpsChunkElement* start = aChunk.FindMarker(aStartMarker);
-  TpsChunkElement* end = start ? aChunk.FindMarker(aEndMarker) : nullptr;
-  if (!start || !end) return;
-  TakeCutCustomPairsWhole(aChunk, start, end);
+// custom pair holding it. One walk finds both markers and the custom pairs
+// open at each (a stack that a block tag empties, as CustomPairsAround
+// reads them backwards): a range over a long block outside any custom
+// pair, the usual case, is walked no further. Returns the start marker
+// (nullptr without both markers).
+TpsChunkElement* PrepareEdges(TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
+  TpsChunkElement* start = nullptr;
+  TpsChunkElement* end = nullptr;
+  std::vector<TpsChunkElement*> open, atStart, atEnd;
+  for (TpsChunkElement* e = aChunk.First(); e && !(start && end); e = e->Next) {
+    if (e->Kind == ceMarker) {
+      if (!start && e->MarkerNo == aStartMarker) {
+        start = e;
+        atStart = open;
+      }
+      if (!end && e->MarkerNo == aEndMarker) {
+        end = e;
+        atEnd = open;
+      }
+    } else if (e->Kind == ceTag) {
+      if (TpsDataChunk::IsBlockTag(e))
+        open.clear();
+      else if (TpsDataChunk::IsCustomCloseTag(e)) {
+        if (!open.empty()) open.pop_back();
+      } else if (TpsDataChunk::IsCustomOpenTag(e))
+        open.push_back(e);
+    }
+  }
+  if (!start || !end) return nullptr;
+  if (atStart.empty() && atEnd.empty()) return start;
+  TakeCutCustomPairsWhole(aChunk, start, end, atStart, atEnd);
   MovePairsIntoCustomPairsAround(aChunk, start);
   MovePairsIntoCustomPairsAround(aChunk, end);
+  return start;
 }
 
-// The inline pairs of a marked range, read in the one walk that finds its
-// markers (a list may be long, and every further walk over it costs as
-// much as the edit): the closing tags whose pair opens before the range,
+// The inline pairs of a marked range, read in one walk from its start
+// marker to its end marker (a list may be long, and every further walk
+// over it costs as much as the edit): the closing tags whose pair opens before the range,
 // innermost first, and each opening tag inside it in order with the
 // closing tag it pairs with, nullptr while the pair crosses the end. Tags
 // pair as FindPartnerTag pairs them, each code on its own.
@@ -256,18 +283,17 @@ struct TpsRangePairs {
   std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> Pairs;
 };
 
-TpsRangePairs ReadRange(const TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
+TpsRangePairs ReadRange(TpsChunkElement* aStart, Integer aEndMarker) {
   TpsRangePairs range;
+  range.Start = aStart;
   std::vector<std::vector<size_t>> open(kInlineCodeCount);
-  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+  for (TpsChunkElement* e = aStart ? aStart->Next : nullptr; e; e = e->Next) {
     if (e->Kind == ceMarker) {
-      if (!range.Start) {
-        if (e->MarkerNo == aStartMarker) range.Start = e;
-      } else if (e->MarkerNo == aEndMarker) {
+      if (e->MarkerNo == aEndMarker) {
         range.End = e;
         break;
       }
-    } else if (range.Start && e->Kind == ceTag) {
+    } else if (e->Kind == ceTag) {
       if (TpsDataChunk::IsInlineOpenTag(e)) {
         open[TpsDataChunk::TagCodeOf(e)].push_back(range.Pairs.size());
         range.Pairs.emplace_back(e, nullptr);
@@ -306,8 +332,7 @@ void SplitCrossingPairs(TpsDataChunk& aChunk, TpsRangePairs& aRange) {
 }
 
 TpsRangePairs PrepareRange(TpsDataChunk& aChunk, Integer aStartMarker, Integer aEndMarker) {
-  PrepareEdges(aChunk, aStartMarker, aEndMarker);
-  TpsRangePairs range = ReadRange(aChunk, aStartMarker, aEndMarker);
+  TpsRangePairs range = ReadRange(PrepareEdges(aChunk, aStartMarker, aEndMarker), aEndMarker);
   SplitCrossingPairs(aChunk, range);
   return range;
 }

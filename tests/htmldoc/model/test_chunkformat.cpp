@@ -274,6 +274,22 @@ TEST(ChunkFormat, CustomPairsStayWhole) {
       {"a range ending inside takes the custom pair whole", "<p>@M1@a<u>b<@cust>c@M2@d</@cust>e</u></p>",
        [](TpsDataChunk& c, Document& d) { c.ApplyTagToMarkedRange(d.events, 1, 2, "<b>", &d.sheet, nullptr); },
        "<p><b>@M1@a<u>b<@cust>cd</@cust></u>@M2@</b><u>e</u></p>"},
+      // The pairs around each edge are those still open there in its block.
+      {"a custom pair closed before the range is not around it", "<p><@cust>a</@cust><u>b@M1@c</u>@M2@</p>",
+       [](TpsDataChunk& c, Document&) { c.SplitCrossingTags(1, 2); },
+       "<p><@cust>a</@cust><u>b</u>@M1@<u>c</u>@M2@</p>"},
+      {"a custom pair of an earlier block is not around the range",
+       "<p><@cust>a</p><p><u>b@M1@c</u>d@M2@</p>",
+       [](TpsDataChunk& c, Document&) { c.SplitCrossingTags(1, 2); },
+       "<p><@cust>a</p><p><u>b</u>@M1@<u>c</u>d@M2@</p>"},
+      {"a range inside one custom pair stays inside it", "<p><u>a<@cust>b@M1@c@M2@d</@cust></u></p>",
+       [](TpsDataChunk& c, Document&) { c.SplitCrossingTags(1, 2); },
+       "<p><u>a</u><@cust><u>b@M1@c@M2@d</u></@cust><u></u></p>"},
+      {"the end marker standing first", "<p>a@M2@b@M1@c</p>",
+       [](TpsDataChunk& c, Document&) {
+         EXPECT_THROW(c.ApplyTagToMarkedRange(nullptr, 1, 2, "<b>", nullptr, nullptr), EpsHtmlEditException);
+       },
+       "<p>a@M2@b@M1@c</p>"},
   });
 }
 
