@@ -14,6 +14,7 @@
 //                each followed by a NUL byte (each start writes "start" and
 //                its process id to standard error)
 #include <dirent.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,7 +41,15 @@ int main(int argc, char** argv) {
     fputc(0, stdout);
     for (int i = 2; i < argc; ++i) fwrite(argv[i], 1, strlen(argv[i]) + 1, stdout);
     // Last, whether the heap, grown by small blocks, is marked for large
-    // pages ("hg" among its flags) or not ("-").
+    // pages ("hg" among its flags) or not ("-"); "other" when the blocks
+    // come from another allocator than the C library's (a sanitizer's).
+    Dl_info from{};
+    if (!dladdr(reinterpret_cast<void*>(&malloc), &from) || !from.dli_fname ||
+        !std::strstr(from.dli_fname, "libc.so")) {
+      fputs("other", stdout);
+      fputc(0, stdout);
+      return 0;
+    }
     static volatile char* keep[4096];
     for (auto& block : keep) block = static_cast<char*>(malloc(1024));
     std::ifstream maps("/proc/self/smaps");

@@ -240,12 +240,7 @@ TEST(Process, AProgramStartsAgainWithItsHeapOnLargePages) {
   std::string setting;
   std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), setting);
   // Marked by the library only where the system takes large pages on request.
-  // (A sanitizer's own allocator stands in the library's place.)
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  const bool onRequest = false;
-#else
   const bool onRequest = setting.find("[madvise]") != std::string::npos;
-#endif
   struct Case {
     const char* given;  // GLIBC_TUNABLES, or nullptr for none
     int starts;
@@ -276,7 +271,11 @@ TEST(Process, AProgramStartsAgainWithItsHeapOnLargePages) {
     EXPECT_EQ(parts[2], "two words");
     EXPECT_EQ(parts[3], "");
     EXPECT_EQ(parts[4], "\"quoted\"");
-    if (onRequest) EXPECT_EQ(parts[5], c.marked ? "hg" : "-");
+    // A sanitizer's allocator stands in the library's place: its heap is
+    // not the library's to mark.
+    if (onRequest && parts[5] != "other") {
+      EXPECT_EQ(parts[5], c.marked ? "hg" : "-");
+    }
   }
 }
 
