@@ -20,6 +20,7 @@
 #include "ide/InsertPictureDlg.h"
 #include "ide/InsertTableDlg.h"
 #include "ide/MainForm.h"
+#include "ribbon/RorIvezEviPager.h"
 #include "vcl/Forms.h"
 
 using namespace idetest;

@@ -21,6 +21,8 @@
 #include "ide/MainForm.h"
 #include "support/WexCheckTree.h"
 #include "grid/GridComponent.h"
+#include "ribbon/RorIvezEviPager.h"
+#include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Pictures.h"
