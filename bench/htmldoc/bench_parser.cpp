@@ -82,18 +82,31 @@ void BM_GumboManual(benchmark::State& state) {
 }
 BENCHMARK(BM_GumboManual)->Unit(benchmark::kMillisecond);
 
-// A paragraph of aCount unknown void elements with text between.
+// A paragraph of aCount unknown void elements with text between. As with
+// the mixed pages below, each size reads the page once before it is timed:
+// the largest size runs once, and its first read taking fresh memory from
+// the system would otherwise be set against the smaller sizes' reads of
+// memory already theirs, and read as growth.
 void BM_ParseUnknownVoidElements(benchmark::State& state) {
   std::string page = "<p>";
   for (int64_t i = 0; i < state.range(0); ++i) page += "<input name=\"n\"> text <wbr>";
   page += "</p>";
-  for (auto _ : state) {
+  const auto parse = [&] {
     TpsHtmlParser parser("<!-- editing position -->");
     rtl::TStringStream stream(page);
     TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
-    auto chunk = parser.Parse(stream, encoding, false);
+    return parser.Parse(stream, encoding, false);
+  };
+  size_t elements = 0;
+  {
+    const auto first = parse();
+    for (const TpsChunkElement* e = first->First(); e; e = e->Next) ++elements;
+  }
+  for (auto _ : state) {
+    auto chunk = parse();
     benchmark::DoNotOptimize(chunk.get());
   }
+  state.counters["elements"] = static_cast<double>(elements);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
   state.SetComplexityN(state.range(0));
 }
