@@ -114,6 +114,10 @@ void BM_EditorLoad(benchmark::State& state) {
   }
   Editor e;
   const std::string& page = PageFor(index);
+  // Each side loads its page once before it is timed: the generated page
+  // runs once, and whichever side came first would otherwise pay alone for
+  // taking fresh memory from the system, the other reusing what it freed.
+  e.Edit->LoadHTML(page);
   for (auto _ : state) e.Edit->LoadHTML(page);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
@@ -138,12 +142,14 @@ void BM_QTextDocumentSetHtml(benchmark::State& state) {
     return;
   }
   const QString html = QString::fromUtf8(PageFor(index));
-  for (auto _ : state) {
+  const auto load = [&] {
     QTextDocument document;
     document.setTextWidth(800);
     document.setHtml(html);
     benchmark::DoNotOptimize(document.size());  // lays it out
-  }
+  };
+  load();
+  for (auto _ : state) load();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PageFor(index).size()));
 }
 
