@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rtl/Convert.h"
+#include "vcl/WinApi.h"
 
 namespace vcl {
 
@@ -240,8 +241,11 @@ bool TIPAddressWindow::WndProc(TMessage& m) {
     case WM_DESTROY: DestroyFields(); return true;
     case WM_SIZE: LayoutFields(); return true;
     case WM_SETFOCUS:
-      // The control's own focus goes on to a field.
-      if (FocusedField() < 0) FocusField(0, true);
+      // The control's own focus goes on to a field: the first, or the last
+      // when Shift+Tab walks back into the control (the focus comes to the
+      // control, not to a field, with Shift held), so that the fields are
+      // met in the reverse of the order Tab meets them.
+      if (FocusedField() < 0) FocusField(GetKeyState(VK_SHIFT) < 0 ? FieldCount() - 1 : 0, true);
       return true;
     case IPM_CLEARADDRESS:
       for (Integer i = 0; i < FieldCount(); ++i) Field(i)->SetFieldText("");

@@ -204,6 +204,30 @@ void TpsPrintPreview::DoImageClicked(TpsImage*, vcl::TMouseButton, const vcl::TP
 
 void TpsPrintPreview::KeyDown(rtl::Word& aKey, vcl::TShiftState aShift) {
   vcl::TScrollingWinControl::KeyDown(aKey, aShift);
+  if (aKey == 0 || !aShift.Empty()) return;
+  // Only the pages move: the preview has no caret to carry the keys.
+  const Integer line = VertScrollBar().Increment();
+  switch (aKey) {
+    case vcl::VK_UP: ScrollTo(ScrollPosition() - line); break;
+    case vcl::VK_DOWN: ScrollTo(ScrollPosition() + line); break;
+    case vcl::VK_PRIOR: ScrollPageUp(); break;
+    case vcl::VK_NEXT: ScrollPageDown(); break;
+    case vcl::VK_HOME: ScrollToTop(); break;
+    case vcl::VK_END: ScrollToBottom(); break;
+    default: return;
+  }
+  aKey = 0;
+}
+
+void TpsPrintPreview::Dispatch(vcl::TMessage& aMessage) {
+  // The editor's own answer asks for every key, Tab and Escape among them:
+  // in the preview's window Tab then never left the pages and Escape never
+  // reached Close.
+  if (aMessage.Msg == vcl::WM_GETDLGCODE) {
+    aMessage.Result = vcl::DLGC_WANTARROWS;
+    return;
+  }
+  TpsHTMLEditBase::Dispatch(aMessage);
 }
 
 void TpsPrintPreview::MouseDown(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) {

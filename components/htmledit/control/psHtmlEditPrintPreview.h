@@ -53,8 +53,11 @@ class TpsPrintPreview : public TpsHTMLEditBase {
   void DoCreate() override;
   void DoImageClicked(TpsImage* aImage, vcl::TMouseButton aButton, const vcl::TPoint& aPoint,
                       bool& ioSelect) override;
-  // No input reaches the page: the class library's events only.
+  // No input reaches the page: the class library's events only. The keys
+  // that move through the pages scroll them.
   void KeyDown(rtl::Word& aKey, vcl::TShiftState aShift) override;
+  // The preview takes no Tab, Enter or Escape: its window's keys.
+  void Dispatch(vcl::TMessage& aMessage) override;
   void MouseDown(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) override;
   void MouseUp(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) override;
   void MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY) override;

@@ -1,0 +1,207 @@
+// The program's dialogs from the keyboard alone, through the X server's
+// own keys: each opened from the main window by its key tips, walked with
+// Tab and Shift+Tab, closed by Escape; then the page holds the keyboard
+// again, and what is typed goes where its caret stood.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DeviceRig.h"
+#include "DialogScript.h"
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/control/psHtmlEditPrintPreview.h"
+#include "ide/CommandForms.h"
+#include "ide/PrintPreviewDlg.h"
+#include "ribbon/RorIvezEviPager.h"
+#include "vcl/Caret.h"
+#include "vcl/Forms.h"
+
+using namespace idetest;
+
+namespace {
+
+// Where the focus stands in a dialog: the control's name, or for a part
+// of a composite control (a field of the address box) the part's place
+// in its owner.
+std::string WhereTheFocusIs(vcl::TCustomForm* d) {
+  vcl::TWinControl* c = d->ActiveControl();
+  if (!c) return "nothing";
+  // A composite control's part that holds the keyboard (a field of the
+  // address box) is where the focus is.
+  QWidget* focus = QApplication::focusWidget();
+  for (bool deeper = true; deeper && focus && c->HandleAllocated();) {
+    deeper = false;
+    for (rtl::Integer i = 0; i < c->ControlCount(); ++i)
+      if (auto* part = dynamic_cast<vcl::TWinControl*>(c->Controls(i));
+          part && part->HandleAllocated() && (part->Widget() == focus || part->Widget()->isAncestorOf(focus))) {
+        c = part;
+        deeper = true;
+        break;
+      }
+  }
+  if (!c->Name().empty()) return c->Name();
+  vcl::TWinControl* p = c->Parent();
+  return std::string(p ? p->Name() : "?") + "[" + std::to_string(c->Left()) + "]";
+}
+
+bool FocusOnAUsableControl(vcl::TCustomForm* d) {
+  vcl::TWinControl* c = d->ActiveControl();
+  return c && c->Showing() && c->Enabled() && d->ContainsControl(c);
+}
+
+// Alt alone, then the key tips' letters, one by one as a user types them.
+void TypeAltThenKeyTips(RealWindow& w, const std::string& letters) {
+  testkit::RealInput& input = w.Input();
+  input.KeyDown(Qt::Key_Alt);
+  input.KeyUp(Qt::Key_Alt);
+  EXPECT_TRUE(input.WaitFor([&] { return w.Form()->mainpager->KeyTipMode(); })) << "Alt shows no key tips";
+  for (char k : letters) {
+    input.Settle();
+    input.Type(std::string(1, k));
+  }
+}
+
+}  // namespace
+
+// The window's dialogs, each opened by its key tips with the caret in the
+// page: Tab walks every control, each shown and usable, and comes back to
+// where it started; Shift+Tab walks the same round back; Escape
+// closes the dialog without effect; the keys typed next go into the page
+// where the caret stood.
+TEST(DialogKeyboard, EachDialogIsWalkedAndClosedByKeysAndGivesThePageBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.ScratchDictionaries();
+  w.OpenPage("keys.htm", "<html><body><p>alpha beta</p><p>gamma</p></body></html>");
+  // A module on loopback answers Select device's search.
+  const rtl::Word listen = FreeUdpPort();
+  auto module = StartModule("127.0.0.2", "Office", 0, listen);
+  DiscoverOnLoopback(form, module->AnnouncePort(), listen);
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  struct Row {
+    const char* dialog;
+    const char* tips;  // Alt, then these
+  };
+  const Row rows[] = {
+      {"Select device", "gd"},   {"Print Preview", "fv"}, {"Insert Table", "ht"},
+      {"Insert Anchor", "hh"},   {"Insert Picture", "hi"}, {"Spelling Options", "to"},
+      {"Document Graphics", "tg"},
+  };
+  int typed = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dialog);
+    w.ClickText("beta", true);
+    const vcl::TCaretState caret = vcl::GetCaretState();
+    ASSERT_NE(caret.Owner, decltype(caret.Owner){}) << "no caret in the page";
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    bool walked = false;
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
+      walked = true;
+      w.Shot(std::string(row.dialog) + "-open");
+      const std::string start = WhereTheFocusIs(d);
+      std::vector<std::string> forth{start};
+      for (int i = 0; i < 30; ++i) {
+        input.Key(Qt::Key_Tab);
+        ASSERT_TRUE(FocusOnAUsableControl(d)) << "Tab " << i + 1 << " put the focus on " << WhereTheFocusIs(d);
+        if (WhereTheFocusIs(d) == start) break;
+        forth.push_back(WhereTheFocusIs(d));
+      }
+      w.Shot(std::string(row.dialog) + "-walked");
+      EXPECT_EQ(WhereTheFocusIs(d), start) << "Tab never came back to where it started";
+      EXPECT_GT(forth.size(), 1u) << "Tab does not move";
+      std::vector<std::string> back{start};
+      for (size_t i = 1; i < forth.size(); ++i) {
+        input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+        back.push_back(WhereTheFocusIs(d));
+      }
+      std::reverse(back.begin() + 1, back.end());
+      EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+      input.Key(Qt::Key_Escape);
+      w.Shot(std::string(row.dialog) + "-escape");
+      EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+    });
+    steps.Start();
+    TypeAltThenKeyTips(w, row.tips);
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(walked) << "the key tips did not open it";
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+    EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Escape changed the page";
+    // The page has the keyboard back, the caret where it was (the window
+    // manager hands the main window back a moment after the dialog goes).
+    EXPECT_TRUE(input.WaitFor([&] { return editor->Focused() && vcl::GetCaretState().Owner == caret.Owner; }))
+        << "the page did not get the keyboard back";
+    const vcl::TCaretState back = vcl::GetCaretState();
+    EXPECT_EQ(back.Owner, caret.Owner);
+    EXPECT_EQ(back.Bounds.Left, caret.Bounds.Left);
+    EXPECT_EQ(back.Bounds.Top, caret.Bounds.Top);
+    input.Type("x");
+    ++typed;
+    const std::string after = FlatBody(editor->SaveToString(false, false));
+    EXPECT_NE(after.find("beta" + std::string(static_cast<size_t>(typed), 'x')), std::string::npos) << after;
+    w.Shot(std::string(row.dialog) + "-typed");
+  }
+}
+
+// The print preview's pages take the keys that move through them and
+// leave Tab, Enter and Escape to the window: from the pages Tab goes on to
+// the zoom box, Escape closes. Down, Page Down and End scroll the pages,
+// Home goes back to the top.
+TEST(DialogKeyboard, PrintPreviewPagesScrollByKeysAndLeaveTabAndEscapeToTheWindow) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  std::string body;
+  for (int i = 0; i < 120; ++i) body += "<p>line " + std::to_string(i) + " of a long page</p>";
+  w.OpenPage("long.htm", "<html><body>" + body + "</body></html>");
+  w.ClickText("line 3", true);
+  ModalSteps steps(input);
+  steps.On<ide::Tfrm_PrintPreview>("keys in the pages", [&](ide::Tfrm_PrintPreview* d) {
+    htmledit::TpsPrintPreview* pages = d->he_PrintPreview;
+    for (int i = 0; i < 6 && d->ActiveControl() != pages; ++i) input.Key(Qt::Key_Tab);
+    ASSERT_EQ(d->ActiveControl(), pages) << "Tab never reached the pages";
+    ASSERT_GT(pages->PreviewPageCount(), 1);
+    w.Shot("on-the-pages");
+    struct Step {
+      const char* key;
+      int qtKey;
+      std::function<bool(int, int)> moved;  // from, to
+    };
+    const Step keys[] = {
+        {"Down", Qt::Key_Down, [](int from, int to) { return to > from; }},
+        {"Page Down", Qt::Key_PageDown, [](int from, int to) { return to > from + 100; }},
+        {"Up", Qt::Key_Up, [](int from, int to) { return to < from; }},
+        {"End", Qt::Key_End, [](int from, int to) { return to > from + 100; }},
+        {"Home", Qt::Key_Home, [](int, int to) { return to == 0; }},
+    };
+    for (const Step& k : keys) {
+      const int from = pages->ScrollPosition();
+      input.Key(k.qtKey);
+      EXPECT_TRUE(k.moved(from, pages->ScrollPosition())) << k.key << ": " << from << " to " << pages->ScrollPosition();
+      w.Shot(std::string("after-") + k.key);
+    }
+    input.Key(Qt::Key_Tab);
+    EXPECT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->cb_Zoom)) << "Tab stayed in the pages";
+    input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(d->ActiveControl(), pages);
+    input.Key(Qt::Key_Escape);
+    w.Shot("escape");
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape in the pages did not close the preview";
+  });
+  steps.Start();
+  TypeAltThenKeyTips(w, "fv");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+}
