@@ -254,9 +254,21 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integ
 
 // ----------------------------------------------------------- radio group
 
+namespace {
+
+// Tab comes into a group of radio buttons on its chosen one (the first
+// while none is chosen) and leaves it at the next control; the arrow keys
+// move among the buttons. The group itself takes no focus: a group box
+// shows none, and the user saw nothing where the keys had gone.
+void TabStopOnChosen(const std::vector<TWinControl*>& buttons, Integer chosen) {
+  const Integer stop = chosen >= 0 && chosen < static_cast<Integer>(buttons.size()) ? chosen : 0;
+  for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetTabStop(static_cast<Integer>(i) == stop);
+}
+
+}  // namespace
+
 TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TCustomGroupBox(owner) {
   items_.OnChange = [this](rtl::TStrings*) { UpdateButtons(); };
-  tabStop_ = true;
 }
 
 TCustomRadioGroup::~TCustomRadioGroup() { items_.OnChange = nullptr; }
@@ -271,6 +283,7 @@ void TCustomRadioGroup::SetItemIndex(Integer v) {
   for (size_t i = 0; i < buttons_.size(); ++i)
     static_cast<TRadioButton*>(buttons_[i])->SetChecked(static_cast<Integer>(i) == v);
   updating_ = false;
+  TabStopOnChosen(buttons_, itemIndex_);
 }
 
 void TCustomRadioGroup::SetColumns(Integer v) {
@@ -289,7 +302,6 @@ void TCustomRadioGroup::UpdateButtons() {
     auto* b = new TRadioButton(this);
     Integer index = static_cast<Integer>(buttons_.size());
     b->OnClick = [this, index](TObject*) { ButtonClicked(index); };
-    b->SetTabStop(false);
     b->SetParent(this);
     buttons_.push_back(b);
   }
@@ -300,6 +312,7 @@ void TCustomRadioGroup::UpdateButtons() {
     b->SetChecked(static_cast<Integer>(i) == itemIndex_);
   }
   updating_ = false;
+  TabStopOnChosen(buttons_, itemIndex_);
   ArrangeButtons();
 }
 
@@ -334,6 +347,7 @@ void TCustomRadioGroup::ButtonClicked(Integer index) {
       static_cast<TRadioButton*>(buttons_[i])->SetChecked(false);
       updating_ = false;
     }
+  TabStopOnChosen(buttons_, itemIndex_);
   Changed();
   Click();
 }

@@ -376,6 +376,28 @@ void TRadioButton::SetChecked(bool v) {
 }
 
 void TRadioButton::Dispatch(TMessage& m) {
+  if ((m.Msg == WM_KEYDOWN) && Parent() && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+    // The arrow keys choose the next or the previous radio button beside
+    // this one, round the end, as a click on it would.
+    const Word vk = static_cast<Word>(m.WParam);
+    const bool forward = vk == VK_DOWN || vk == VK_RIGHT;
+    if (forward || vk == VK_UP || vk == VK_LEFT) {
+      std::vector<TRadioButton*> round;
+      for (Integer i = 0; i < Parent()->ControlCount(); ++i)
+        if (auto* r = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); r && (r == this || r->CanFocus()))
+          round.push_back(r);
+      const auto at = std::find(round.begin(), round.end(), this);
+      if (round.size() > 1 && at != round.end()) {
+        const auto n = static_cast<std::ptrdiff_t>(round.size());
+        const std::ptrdiff_t next = ((at - round.begin()) + (forward ? 1 : n - 1)) % n;
+        TRadioButton* to = round[static_cast<size_t>(next)];
+        to->SetFocus();
+        to->SetChecked(true);
+      }
+      m.Result = 1;
+      return;
+    }
+  }
   if (m.Msg == CM_TEXTCHANGED) {
     if (HandleAllocated()) static_cast<QRadioButton*>(Widget())->setText(QString::fromStdString(Caption()));
     return;

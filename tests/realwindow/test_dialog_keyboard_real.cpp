@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -14,12 +17,16 @@
 #include "DeviceRig.h"
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "core/forms/DeviceSelU.h"
+#include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlEditPrintPreview.h"
 #include "ide/CommandForms.h"
 #include "ide/PrintPreviewDlg.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "support/MoxIPAddress.h"
 #include "vcl/Caret.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 
 using namespace idetest;
@@ -204,4 +211,55 @@ TEST(DialogKeyboard, PrintPreviewPagesScrollByKeysAndLeaveTabAndEscapeToTheWindo
   input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
   EXPECT_TRUE(steps.Done()) << steps.Pending();
   if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+}
+
+// Fault: Tab in Select device went from the list of found modules onto
+// the "Select by" group as a whole, which showed nothing: the user could
+// not see where the keys had gone. Tab now comes to the group's chosen
+// button, which shows the focus, Space keeps it chosen, and the next Tab
+// goes on to the address.
+TEST(DialogKeyboard, TabComesToTheChosenButtonOfARadioGroupAndShowsIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("group.htm", "<html><body><p>group</p></body></html>");
+  // The window asks on a port nobody answers: no module, an empty list.
+  DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
+  const auto shown = [&](vcl::TWinControl* c) {
+    input.Settle();
+    const QPoint at = input.OnScreen(c->Widget(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), c->Width(), c->Height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  ModalSteps steps(input);
+  steps.On<core::TFrmDeviceSel>("Tab onto the group", [&](core::TFrmDeviceSel* d) {
+    w.Shot("opened");
+    ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->DeviceList));
+    const QImage groupAlone = shown(d->SelectKind);
+    input.Key(Qt::Key_Tab);
+    w.Shot("tabbed-to-the-group");
+    vcl::TWinControl* chosen = d->SelectKind->Buttons(0);
+    EXPECT_EQ(d->ActiveControl(), chosen) << "the focus is on " << d->ActiveControl()->Name();
+    EXPECT_TRUE(shown(d->SelectKind) != groupAlone) << "the group has the focus and does not show it";
+    input.Key(Qt::Key_Space);
+    EXPECT_EQ(d->SelectKind->ItemIndex(), 0);
+    EXPECT_TRUE(d->IPPanel->Visible());
+    input.Key(Qt::Key_Tab);
+    w.Shot("on-the-address");
+    EXPECT_TRUE(d->IPAddr->ContainsControl(d->ActiveControl()) ||
+                d->ActiveControl() == static_cast<vcl::TWinControl*>(d->IPAddr))
+        << "the focus is on " << d->ActiveControl()->Name();
+    EXPECT_TRUE(shown(d->SelectKind) == groupAlone) << "the group still shows the focus it lost";
+    input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(d->ActiveControl(), chosen) << "Shift+Tab did not come back to the group's button";
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel);
+  });
+  steps.Start();
+  TypeAltThenKeyTips(w, "gd");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
 }

@@ -102,6 +102,52 @@ TEST_F(StdCtrlsTest, CheckBoxAndRadioGroupReportClicks) {
   EXPECT_EQ(group->ItemIndex(), -1);
 }
 
+// A radio group from the keyboard: Tab comes to its chosen button, from
+// before and from after it, and goes on past the others; the arrows choose
+// the next or previous button round the ends, as a click does.
+TEST_F(StdCtrlsTest, RadioGroupTakesTabOnItsChosenButtonAndArrowsChoose) {
+  auto* before = Add<TEdit>(10, 10, 120, 21);
+  auto* group = Add<TRadioGroup>(10, 40, 150, 90);
+  group->Items()->Add("Network");
+  group->Items()->Add("Serial");
+  group->Items()->Add("Modem");
+  group->SetItemIndex(1);
+  auto* after = Add<TButton>(10, 140, 75, 25);
+  int clicks = 0;
+  group->OnClick = [&](TObject*) { ++clicks; };
+  form->SetActiveControl(before);
+  Pump();
+  const auto key = [&](int k, Qt::KeyboardModifiers m = {}) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), m);
+    Pump();
+  };
+  key(Qt::Key_Tab);
+  EXPECT_EQ(form->ActiveControl(), group->Buttons(1)) << "Tab from before";
+  key(Qt::Key_Tab);
+  EXPECT_EQ(form->ActiveControl(), static_cast<TWinControl*>(after));
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(form->ActiveControl(), group->Buttons(1)) << "Shift+Tab from after";
+  const struct {
+    int key;
+    Integer chosen;
+  } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 0}, {Qt::Key_Up, 2}, {Qt::Key_Left, 1}, {Qt::Key_Right, 2}};
+  int expectedClicks = 0;
+  for (const auto& step : steps) {
+    key(step.key);
+    ++expectedClicks;
+    EXPECT_EQ(group->ItemIndex(), step.chosen);
+    EXPECT_EQ(form->ActiveControl(), group->Buttons(step.chosen));
+    EXPECT_EQ(clicks, expectedClicks);
+  }
+  // Tab leaves from the newly chosen button; Shift+Tab comes back to it.
+  key(Qt::Key_Tab);
+  EXPECT_EQ(form->ActiveControl(), static_cast<TWinControl*>(after));
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(form->ActiveControl(), group->Buttons(2));
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(form->ActiveControl(), static_cast<TWinControl*>(before));
+}
+
 TEST_F(StdCtrlsTest, ComboBoxListChoosesItemsAndEditableOneTakesText) {
   auto* list = Add<TComboBox>(10, 10, 120, 21);
   list->SetStyle(csDropDownList);
