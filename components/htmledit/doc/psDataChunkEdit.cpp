@@ -10,6 +10,31 @@ namespace {
 
 WideChar NbspChar() { return static_cast<WideChar>(HtmlCodeTable().GetNbspChar()); }
 
+// What a page shows nothing of between two blocks: spaces and tabs (the
+// source's line breaks and indents), markers, items kept as written, and
+// the cursor itself.
+bool ShowsNothingBetweenBlocks(const TpsChunkElement* e) {
+  return TpsDataChunk::IsSpaceOrTab(e) || TpsDataChunk::IsMarkerElement(e) || TpsDataChunk::IsIgnoreElement(e) ||
+         TpsDataChunk::IsCursorElement(e);
+}
+
+const TpsChunkElement* ShownNeighbour(const TpsChunkElement* e, bool aForward) {
+  while (e && ShowsNothingBetweenBlocks(e)) e = aForward ? e->Next : e->Prev;
+  return e;
+}
+
+// The place between aBefore and aAfter, inside the block whose tags are
+// aOpen and aClose, has a block tag on both sides and is not the whole of
+// an empty block: a block of its own ends or begins right there, so text
+// put there would make a line that belongs to no block the user made (in
+// the body's wrapper, bare text in the body when saved).
+bool StandsBetweenBlocks(const TpsChunkElement* aBefore, const TpsChunkElement* aAfter, const TpsChunkElement* aOpen,
+                         const TpsChunkElement* aClose) {
+  const TpsChunkElement* before = ShownNeighbour(aBefore, false);
+  const TpsChunkElement* after = ShownNeighbour(aAfter, true);
+  return TpsDataChunk::IsBlockTag(before) && TpsDataChunk::IsBlockTag(after) && !(before == aOpen && after == aClose);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -105,7 +130,34 @@ void TpsDataChunk::DeleteLineBreakNearCursor(bool aForward) {
 
 void TpsDataChunk::EnsureCursorInBlock(const TpsHtmlTagEventsRef& aEvents) {
   TpsChunkElement* cursor = GetCursor();
-  if (!cursor || IsInTextBlock(cursor)) return;
+  if (!cursor) return;
+  if (IsInTextBlock(cursor)) {
+    // A div (the body's wrapper among them) holds text of its own, but a
+    // cursor left where one of its blocks ended or began (a table or list
+    // taken away) stands between blocks: it goes to the nearest place of
+    // this block where text belongs to a block, after it first.
+    TpsChunkElement* open = GetBlockStart(cursor);
+    TpsChunkElement* close = FindPartnerTag(open, nullptr);
+    if (!StandsBetweenBlocks(cursor->Prev, cursor->Next, open, close)) return;
+    const auto takes = [&](TpsChunkElement* tag) {
+      if (!IsBlockTag(tag) || !IsTextBlockCode(tag->Tag->GetTagCode())) return false;
+      const bool opening = tag->Tag->GetTagType() == ttOpening;
+      TpsChunkElement* partner = FindPartnerTag(tag, nullptr);
+      if (opening) return !StandsBetweenBlocks(tag, tag->Next, tag, partner);
+      return !StandsBetweenBlocks(tag->Prev, tag, partner, tag);
+    };
+    for (TpsChunkElement* e = cursor->Next; e && e != close; e = e->Next)
+      if (takes(e)) {
+        MoveCursor(e, e->Tag->GetTagType() == ttOpening);
+        return;
+      }
+    for (TpsChunkElement* e = cursor->Prev; e && e != open; e = e->Prev)
+      if (takes(e)) {
+        MoveCursor(e, e->Tag->GetTagType() == ttOpening);
+        return;
+      }
+    return;
+  }
   // Into the block of the nearest text-block tag, after it or else before
   // it: after an opening tag, before a closing tag, so that the cursor
   // stands inside that block.

@@ -82,6 +82,11 @@ TEST(ChunkEdit, DeleteSelection) {
       {"also from inside the last block, whose tags stay", "<div><h1>[a</h1><p>b|c]</p></div>",
        [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.DeleteSelection(nullptr); }); }, "",
        "<div><h1>|</h1><p></p></div>"},
+      // Whole blocks of a div, the cursor in one: not left between the
+      // blocks that stay.
+      {"whole blocks of a div", "<div><p>a</p>[<p>b|</p><ul><li>c</li></ul>]<p>d</p></div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.DeleteSelection(nullptr); }); }, "",
+       "<div><p>a</p><p>|d</p></div>"},
       {"a selection from the list's start", "[<p>a|</p>b]<p>c</p>",
        [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.DeleteSelection(nullptr); }); }, "",
        "<p>|c</p>"},
@@ -117,6 +122,30 @@ TEST(ChunkEdit, CursorIntoATextBlock) {
       {"no cursor", "<ul></ul>",
        [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
        "<ul></ul>"},
+      // A div holds text, but a cursor where one of its blocks went (a
+      // table deleted) stands between blocks: into the next text block,
+      // else back into the one before.
+      {"between two blocks of a div, into the next", "<div><p>a</p>|<p>b</p></div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
+       "<div><p>a</p><p>|b</p></div>"},
+      {"after a div's last block, back into it", "<div><h1>a</h1> @M1@|</div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
+       "<div><h1>a|</h1> @M1@</div>"},
+      {"before a div's first block, past a table into its cell", "<div>|<table><tr><td>a</td></tr></table></div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
+       "<div><table><tr><td>|a</td></tr></table></div>"},
+      {"past a cell that holds only blocks", "<div><p>a</p>|<table><tr><td><p>b</p></td></tr></table></div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
+       "<div><p>a</p><table><tr><td><p>|b</p></td></tr></table></div>"},
+      {"an empty div keeps it", "<div>|</div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
+       "<div>|</div>"},
+      {"text of the div beside it keeps it", "<div><p>a</p>x|<p>b</p></div>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
+       "<div><p>a</p>x|<p>b</p></div>"},
+      {"no better place inside its block keeps it", "<li><p>a</p></li><li><ul></ul>|</li>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.EnsureCursorInBlock(nullptr); }); }, "",
+       "<li><p>a</p></li><li><ul></ul>|</li>"},
   });
 }
 

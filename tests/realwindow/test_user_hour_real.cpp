@@ -1,0 +1,132 @@
+// A new user's hour with pages of their own: edits that take whole blocks
+// away, then typing, through the window's own menus and keys. The saved
+// page is read back by an HTML5 parser (python3-html5lib, html5tree.py).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RealWindowRig.h"
+#include "controls/LumGlowButton.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "rtl/Files.h"
+#include "rtl/Process.h"
+#include "vcl/Caret.h"
+
+using namespace idetest;
+
+namespace {
+
+// The body of the saved page as python3-html5lib reads it, one line per
+// element ("E DEPTH TAG ATTRIBUTES") and per text ("T DEPTH TEXT").
+std::string HourSavedBody(const std::string& page) {
+  rtl::TProcessOptions options;
+  options.Program = "/usr/bin/python3";  // html5lib comes with Debian's own Python
+  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/realwindow/html5tree.py", page};
+  options.CaptureOutput = true;
+  rtl::AnsiString out, err;
+  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "html5tree.py (python3-html5lib): " << err;
+  std::string body;
+  bool in = false;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("E 0 ", 0) == 0) {
+      in = line.rfind("E 0 body", 0) == 0;
+      continue;
+    }
+    if (in) body += line + "\n";
+  }
+  return body;
+}
+
+// An entry of the Delete submenu of the ribbon's Edit Table drop-down
+// (0 the table, 1 the column, 2 the row), chosen with the keys while the
+// menus are up, the caret in the table.
+void HourDeleteFromTheTableMenu(RealWindow& w, int entry) {
+  int menus = 0;
+  QWidget* last = nullptr;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up || up == last) return;
+    last = up;
+    w.Input().WaitShown(up);
+    if (!qobject_cast<QMenu*>(up)) {
+      up->close();
+      return;
+    }
+    ++menus;
+    w.Shot("menu-" + std::to_string(menus));
+    if (menus == 1) {
+      // Insert, Delete, into Delete's submenu.
+      w.Input().Key(Qt::Key_Down);
+      w.Input().Key(Qt::Key_Down);
+      w.Input().Key(Qt::Key_Right);
+    } else {
+      for (int i = 0; i < entry; ++i) w.Input().Key(Qt::Key_Down);
+      w.Shot("entry");
+      w.Input().Key(Qt::Key_Return);
+    }
+  });
+  poll.start();
+  auto* button = dynamic_cast<controls::TLumGlowButton*>(w.Form()->FindComponent("EditTableBtn"));
+  ASSERT_NE(button, nullptr);
+  w.ShowRibbonPageOf(button);
+  // The button's arrow, below its caption.
+  w.Input().Click(button->Widget(), QPoint(button->Width() / 2, button->Height() - 5));
+  EXPECT_TRUE(w.Input().WaitFor([&] { return menus >= 2 && !QApplication::activePopupWidget(); }))
+      << "the table menu and its Delete submenu did not come and go";
+  w.Input().Settle();
+}
+
+}  // namespace
+
+// Fault: deleting a table (Delete Table, or the last row or column of a
+// table) left the caret where the table had stood, between the blocks
+// around it inside the page's wrapper; what was typed next belonged to no
+// block and was saved as bare text in the body. The caret goes into the
+// paragraph after the table, or else the one before it, and the key typed
+// stands where the caret showed.
+TEST(UserHour, TypingAfterATableIsDeletedGoesIntoAParagraph) {
+  struct Row {
+    const char* name;
+    const char* body;
+    int entry;  // of the Delete submenu: 0 table, 1 column, 2 row
+    const char* saved;
+  };
+  const char* one = "<table border=\"1\"><tr><td>Tank</td></tr></table>";
+  const std::string between = std::string("<p>Intro</p>") + one + "<p>After</p>";
+  const std::string last = std::string("<p>Intro</p>") + one;
+  const std::string first = std::string(one) + "<p>After</p>";
+  const std::string wide = "<p>Intro</p><table border=\"1\"><tr><td>Tank</td><td>Pump</td></tr></table><p>After</p>";
+  const Row rows[] = {
+      {"the table between paragraphs", wide.c_str(), 0, "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
+      {"the page's last block", last.c_str(), 0, "E 1 p\nT 2 IntroZq\n"},
+      {"the page's first block", first.c_str(), 0, "E 1 p\nT 2 ZqAfter\n"},
+      {"the only column", between.c_str(), 1, "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
+      {"the only row", between.c_str(), 2, "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page =
+        w.OpenPage("tables.htm", std::string("<html><head><title>Tables</title></head><body>") + row.body +
+                                     "</body></html>");
+    w.ClickText("Tank");
+    HourDeleteFromTheTableMenu(w, row.entry);
+    ASSERT_TRUE(CaretOnScreen(w, "deleted")) << "no caret after the table went";
+    const vcl::TRect caret = vcl::GetCaretState().Bounds;
+    w.Input().Type("Zq");
+    w.Shot("typed");
+    ExpectKeyAtCaret(w, caret, "Zq");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(HourSavedBody(page), row.saved) << Slurp(page);
+  }
+}
