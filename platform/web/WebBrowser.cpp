@@ -8,11 +8,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -137,7 +138,7 @@ struct TWebBrowser::TEngine {
         if (!file.empty()) {
           printer->setOutputFormat(QPrinter::PdfFormat);
           printer->setOutputFileName(QString::fromStdString(file));
-        } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        } else if (!TakeProcessPrinter(*printer)) {
           browser->CountPrintFinished();
           throw vcl::EPrinter("Printer selected is not valid");
         }
@@ -187,20 +188,51 @@ struct TWebBrowser::TEngine {
     }
   }
 
+  // The printer a print without a prompt goes to is the process's, as the
+  // print dialog left it: its printer, or its PDF file, with the paper,
+  // orientation and copies chosen there. False when it has neither.
+  static bool TakeProcessPrinter(QPrinter& printer) {
+    const vcl::TPrinter::TSetup setup = vcl::Printer()->Setup();
+    if (!setup.FileName.empty()) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(setup.FileName));
+    } else if (!setup.PrinterName.empty()) {
+      printer.setPrinterName(QString::fromStdString(setup.PrinterName));
+      printer.setCopyCount(setup.Copies);
+    } else {
+      return false;
+    }
+    if (setup.PaperWidthMm > 0 && setup.PaperHeightMm > 0)
+      printer.setPageSize(QPageSize(QSizeF(setup.PaperWidthMm, setup.PaperHeightMm), QPageSize::Millimeter));
+    printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return true;
+  }
+
   void PrintOn(std::unique_ptr<QPrinter> printer) {
     activePrinter = std::move(printer);
     printing = true;
+    // A PDF file gets the engine's own PDF, whose text stays text (found,
+    // copied, read aloud); a printer gets the pages as the engine draws
+    // them on it.
+    if (activePrinter->outputFormat() == QPrinter::PdfFormat && !activePrinter->outputFileName().isEmpty()) {
+      view->printToPdf(activePrinter->outputFileName(), activePrinter->pageLayout(), activePrinter->pageRanges());
+      return;
+    }
     view->print(activePrinter.get());
   }
 
-  void PrintFinished(bool) {
+  void PrintFinished(bool ok) {
     if (!activePrinter) return;  // a preview's page run, already counted
     printing = false;
     browser->CountPrintFinished();
+    const QString file = activePrinter->outputFormat() == QPrinter::PdfFormat ? activePrinter->outputFileName() : QString();
     // The engine is still inside its own call when it reports: the printer
     // goes once that call has returned.
     QPrinter* done = activePrinter.release();
     QTimer::singleShot(0, [done] { delete done; });
+    // A file that could not be written is said, as the editor's print
+    // says it; the jobs after it still run.
+    if (!ok && !file.isEmpty()) Guard([&] { throw vcl::EPrinter("Cannot print to " + file.toStdString()); });
     Guard([this] { RunQueue(); });
   }
 
@@ -285,6 +317,8 @@ QWidget* TWebBrowser::CreateWidget() {
   QObject::connect(view, &QWebEngineView::loadFinished, container, [engine](bool ok) { engine->LoadFinished(ok); });
   QObject::connect(view, &QWebEngineView::printFinished, container,
                    [engine](bool ok) { engine->PrintFinished(ok); });
+  QObject::connect(view, &QWebEngineView::pdfPrintingFinished, container,
+                   [engine](const QString&, bool ok) { engine->PrintFinished(ok); });
   return container;
 }
 

@@ -568,6 +568,9 @@ class Tfrm_Main : public vcl::TForm {
   // The print dialog, a print to a file proposed beside the page; true
   // when the user chose where to print.
   bool AskPrintTarget();
+  // The printer to print to without asking, or, when there is none, the
+  // one the print dialog chose; false when the user cancelled it.
+  bool PrintTargetReady();
   // "Print Preview": on the preview page the browser's print preview of
   // the page run again, elsewhere the print preview window.
   void mmi_PrintPreviewClick(vcl::TObject* Sender);

@@ -26,7 +26,6 @@
 #include "vcl/Dialogs.h"
 #include "vcl/ListBox.h"
 #include "vcl/Menus.h"
-#include "vcl/Printers.h"
 #include "vcl/Shell.h"
 
 namespace ide {
@@ -273,7 +272,7 @@ void Tfrm_Main::ShowPrintPreviewWindow() {
   if (frm_PrintPreview->ShowModal() != vcl::mrOk) return;
   // Print goes straight to the printer. Without one there is no paper to
   // go to: the print dialog offers a file instead, as Print does.
-  if (!vcl::Printer()->HasTarget() && !AskPrintTarget()) return;
+  if (!PrintTargetReady()) return;
   HTMLEdit->Print({0, 0, 0, 0});
 }
 

@@ -1,11 +1,13 @@
 // Print and Print Setup. On the preview page Print prints the preview: the
 // page is simulated again and the browser prints it once that load has
-// ended. Elsewhere Print asks the print dialog and prints the editor's
+// ended, on the printer, or, without one, where the print dialog chose
+// (a PDF file beside the page). Elsewhere Print asks the print dialog and prints the editor's
 // page with a margin of 100 printer pixels all round. Print Setup prints
 // the preview on every page, through the browser's printer dialog.
 #include "ide/MainForm.h"
 #include "rtl/Files.h"
 #include "vcl/PrintDialog.h"
+#include "vcl/Printers.h"
 
 namespace ide {
 
@@ -24,7 +26,9 @@ void Tfrm_Main::BindPrintCommands() {
 
 void Tfrm_Main::mmi_PrintClick(vcl::TObject*) {
   if (PageControl->ActivePage() == ts_InternetExplorer) {
-    PrintPreviewPage(TPreviewPrint::Print);
+    // The preview prints straight to the printer, as Print Preview's Print
+    // does; without one the print dialog offers a file.
+    if (PrintTargetReady()) PrintPreviewPage(TPreviewPrint::Print);
     return;
   }
   if (AskPrintTarget()) HTMLEdit->Print({100, 100, 100, 100});
@@ -38,6 +42,8 @@ bool Tfrm_Main::AskPrintTarget() {
   PrintDialog1->SetFileName(CommandFolder() + rtl::ChangeFileExt(rtl::ExtractFileName(page), ".pdf"));
   return PrintDialog1->Execute();
 }
+
+bool Tfrm_Main::PrintTargetReady() { return vcl::Printer()->HasTarget() || AskPrintTarget(); }
 
 void Tfrm_Main::PrintSetupActExecute(vcl::TObject*) { PrintPreviewPage(TPreviewPrint::Setup); }
 

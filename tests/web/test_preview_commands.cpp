@@ -19,6 +19,7 @@
 #include "core/forms/VormekDevSetupU.h"
 #include "rtl/Clock.h"
 #include "rtl/Files.h"
+#include "vcl/Printers.h"
 #include "web/WebBrowser.h"
 
 using namespace idetest;
@@ -85,9 +86,10 @@ TEST_F(PreviewCommandsTest, PrintCommandsFollowThePageAndPrintTheNewRun) {
   form_->psHtmlEditActionList1->UpdateActions();
   EXPECT_TRUE(form_->PrintAct->Enabled());
 
-  // Print: the page as the values are now, printed without a prompt.
+  // Print: the page as the values are now, printed without a prompt to
+  // the file chosen before as the process's printer.
   const std::string pdf = scratch_.Root() + "preview.pdf";
-  browser_->SetPrintFileName(pdf);
+  vcl::Printer()->SetPdfTarget(pdf, vcl::kFilePaperWidthMm, vcl::kFilePaperHeightMm, vcl::kFilePixelsPerInch);
   Values().PinRef(2).State = 1;
   const int navigations = browser_->NavigationCount();
   ClickCommand(form_, form_->PrintAct);
@@ -110,6 +112,7 @@ TEST_F(PreviewCommandsTest, PrintCommandsFollowThePageAndPrintTheNewRun) {
   form_->ShowPage(form_->ts_HTMLEdit);
   Values().PinRef(2).State = 0;
   fs::remove(pdf);
+  browser_->SetPrintFileName(pdf);
   const int finished = browser_->PrintsFinished();
   ClickCommand(form_, form_->PrintSetupAct);
   EXPECT_EQ(form_->PageControl->ActivePage(), form_->ts_HTMLEdit);
@@ -118,6 +121,7 @@ TEST_F(PreviewCommandsTest, PrintCommandsFollowThePageAndPrintTheNewRun) {
   ASSERT_TRUE(RunUntil([&] { return browser_->PrintsFinished() == finished + 1; }));
   EXPECT_EQ(Slurp(pdf).rfind("%PDF", 0), 0u);
   EXPECT_NE(Text().find("Door closed"), std::string::npos) << Text();
+  vcl::SetPrinter(nullptr);
 }
 
 TEST_F(PreviewCommandsTest, APreviewFolderOfAnotherUserIsRefusedAndKept) {

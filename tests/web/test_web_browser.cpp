@@ -16,8 +16,10 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "../testkit/CommandOutput.h"
 #include "rtl/Files.h"
 #include "vcl/Forms.h"
+#include "vcl/Printers.h"
 #include "web/WebBrowser.h"
 
 namespace fs = std::filesystem;
@@ -202,6 +204,56 @@ TEST_F(WebBrowserTest, PrintAskedDuringALoadPrintsTheNewPage) {
   EXPECT_EQ(browser_->PendingPrints(), 2);
   ASSERT_TRUE(WaitUntil([&] { return browser_->PrintsFinished() == 3; }, 30000));
   EXPECT_PRED2(ColourNear, PdfColour(pdf), 0x0000FFu);
+}
+
+// Print without a file of its own goes where the process's printer points,
+// as the print dialog left it: a PDF file gets the engine's PDF with the
+// page's words as text; no printer at all, or a file that cannot be
+// written, is said, and the jobs are counted as finished all the same.
+TEST_F(WebBrowserTest, PrintGoesWhereTheProcessPrinterPoints) {
+  Load(Write("words.html", "<html><body><p>Words on paper</p></body></html>"));
+  struct Case {
+    const char* name;
+    std::string target;  // the PDF file; "" for no printer at all
+    bool written;
+    std::string error;
+  };
+  const std::string chosen = dir_ + "chosen.pdf", nowhere = dir_ + "no-such-folder/x.pdf";
+  const Case cases[] = {
+      {"a file chosen", chosen, true, ""},
+      {"no printer", "", false, "Printer selected is not valid"},
+      {"a file that cannot be written", nowhere, false, "Cannot print to " + nowhere},
+  };
+  std::vector<std::string> errors;
+  const auto oldHandler = vcl::Application->OnException;
+  vcl::Application->OnException = [&](vcl::TObject*, rtl::Exception& e) { errors.push_back(e.Message()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    if (c.target.empty())
+      vcl::Printer()->SetNoTarget();
+    else
+      vcl::Printer()->SetPdfTarget(c.target, vcl::kFilePaperWidthMm, vcl::kFilePaperHeightMm, vcl::kFilePixelsPerInch);
+    const int before = browser_->PrintsFinished();
+    // With the page loaded the job starts at once: what it raises comes
+    // out of the call, as out of the command that asked for it.
+    try {
+      browser_->Print();
+    } catch (rtl::Exception& e) {
+      errors.push_back(e.Message());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return browser_->PrintsFinished() == before + 1 && browser_->PendingPrints() == 0; },
+                          30000));
+    PumpFor(50);
+    EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    if (!c.target.empty()) EXPECT_EQ(fs::exists(c.target), c.written);
+    if (c.written) {
+      const std::string text = testkit::CommandOutput("pdftotext '" + c.target + "' -");
+      EXPECT_NE(text.find("Words on paper"), std::string::npos) << "the words are not text in the PDF: " << text;
+    }
+  }
+  vcl::Application->OnException = oldHandler;
+  vcl::SetPrinter(nullptr);
 }
 
 TEST_F(WebBrowserTest, PreviewAndPromptOpenTheirDialogsAndPrint) {
