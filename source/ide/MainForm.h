@@ -302,6 +302,10 @@ class Tfrm_Main : public vcl::TForm {
   // Writes the settings file as one replacement: every section is gathered
   // in a staging file beside it, which then takes the file's place.
   void SaveSettings(const AnsiString& fileName);
+  // Writes the recent-projects list into the settings file at once, the
+  // file's other sections as they stand there, in the same one
+  // replacement.
+  void StoreRecentProjects(const AnsiString& fileName);
 
   // --- pages and the save prompts ---
   bool ConfirmSavePage();
@@ -525,7 +529,8 @@ class Tfrm_Main : public vcl::TForm {
 
   // --- recent projects (MainRecentProjects.cpp) ---
   void DoReopenPrj(vcl::TObject* Sender);
-  // The project file on top of RecentPrjMenu.
+  // The project file on top of RecentPrjMenu, and the list kept in the
+  // settings file at once.
   void AddRecentProject(const AnsiString& fileName);
   void LoadRecentProjects(rtl::TCustomIniFile& ini);
   void SaveRecentProjects(rtl::TCustomIniFile& ini);

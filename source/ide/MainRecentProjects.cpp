@@ -7,6 +7,7 @@
 #include "ide/MainForm.h"
 #include "ide/RecentItems.h"
 #include "rtl/Strings.h"
+#include "vcl/Forms.h"
 
 namespace ide {
 
@@ -96,6 +97,14 @@ void Tfrm_Main::DoReopenPrj(vcl::TObject* Sender) {
 
 void Tfrm_Main::AddRecentProject(const AnsiString& fileName) {
   AddRecentItem(RecentPrjMenu->Items(), fileName, 0, [this](vcl::TObject* s) { DoReopenPrj(s); });
+  // Kept now, not only at a clean close: after a crash the list, and with
+  // it the folder Open Project starts in, is still the user's. A file that
+  // cannot be written is said; the project is open all the same.
+  try {
+    StoreRecentProjects(GetSettingsFileName());
+  } catch (...) {
+    vcl::Application->HandleException(this);
+  }
 }
 
 void Tfrm_Main::LoadRecentProjects(rtl::TCustomIniFile& ini) {

@@ -1,5 +1,7 @@
-// The settings file: window bounds, the discovery ports and the tool-panel
-// layout, read when the window is shown and written when it closes.
+// The settings file: window bounds, the discovery ports, the recent
+// projects and the tool-panel layout, read when the window is shown and
+// written when it closes; the recent projects also whenever their list
+// changes.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,25 @@ namespace ide {
 namespace {
 
 constexpr char kWindowSection[] = "window";
+
+// The lines gathered in ini written whole into staging.
+void WriteStaging(rtl::TMemIniFile& ini, const AnsiString& staging) {
+  rtl::TStringList lines;
+  ini.GetStrings(lines);
+  rtl::TMemIniFile out(staging);
+  out.SetStrings(lines);
+  out.UpdateFile();
+}
+
+// The staging file, written whole, takes the settings file's place; on a
+// failure it goes and the settings file stays as it was.
+void ReplaceWithStaging(const AnsiString& staging, const AnsiString& fileName) {
+  if (std::rename(staging.c_str(), fileName.c_str()) != 0) {
+    const int error = errno;
+    rtl::DeleteFile(staging);
+    throw rtl::EIniFileException("Unable to write to " + fileName + ". " + std::strerror(error));
+  }
+}
 
 void PointBarAt(controls::TLumToolPanelTab* bar, const AnsiString& fileName) {
   controls::TPanelPersistence* persist = bar->Persist();
@@ -80,11 +101,7 @@ void Tfrm_Main::SaveSettings(const AnsiString& fileName) {
     ini.WriteInteger(kWindowSection, "main.width", Width());
     ini.WriteInteger(kWindowSection, "main.top", Top());
     ini.WriteInteger(kWindowSection, "main.left", Left());
-    rtl::TStringList lines;
-    ini.GetStrings(lines);
-    rtl::TMemIniFile out(staging);
-    out.SetStrings(lines);
-    out.UpdateFile();
+    WriteStaging(ini, staging);
   }
   for (controls::TLumToolPanelTab* bar : {ct, RightBar, bottomBar}) {
     PointBarAt(bar, staging);
@@ -100,11 +117,15 @@ void Tfrm_Main::SaveSettings(const AnsiString& fileName) {
     bar->Persist()->AutoSave = false;
     PointBarAt(bar, fileName);
   }
-  if (std::rename(staging.c_str(), fileName.c_str()) != 0) {
-    const int error = errno;
-    rtl::DeleteFile(staging);
-    throw rtl::EIniFileException("Unable to write to " + fileName + ". " + std::strerror(error));
-  }
+  ReplaceWithStaging(staging, fileName);
+}
+
+void Tfrm_Main::StoreRecentProjects(const AnsiString& fileName) {
+  const AnsiString staging = fileName + ".new";
+  rtl::TMemIniFile ini(fileName);
+  SaveRecentProjects(ini);
+  WriteStaging(ini, staging);
+  ReplaceWithStaging(staging, fileName);
 }
 
 }  // namespace ide

@@ -6,8 +6,13 @@
 #include <QCursor>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "MainWindowRig.h"
+#include "ProjectRig.h"
 #include "controls/ToolPanels.h"
 #include "core/DevListU.h"
 #include "rtl/Clock.h"
@@ -113,4 +118,59 @@ TEST(Settings, AMissingFileGivesTheDefaults) {
   EXPECT_EQ(form->CdfsDevice()->DevList().RcvAnnouncePort(), 7123);
   EXPECT_TRUE(Exists(rtl::ExtractFilePath(scratch.SettingsFile()))) << "the folder is made when the name is asked";
   EXPECT_FALSE(Exists(scratch.SettingsFile())) << "the file only at close";
+}
+
+// A project taken up (opened, or saved under a new name) is on top of the
+// recent projects in the settings file at once, not only at a clean close:
+// a crash keeps it. The file's other sections stay as they were. A file
+// that cannot be written is said, and the project is open all the same.
+TEST(Settings, TheRecentProjectsAreKeptAsAProjectIsTakenUp) {
+  Scratch scratch;
+  const std::string settings = scratch.SettingsFile();
+  const std::string others = "[udp.settings]\r\nAnnounce.port=7000\r\n\r\n[window]\r\nmain.width=700\r\n";
+  scratch.Write(settings, others);
+  const std::string first = scratch.Project() + "one/one.PJT";
+  const std::string second = scratch.Project() + "two/two.PJT";
+  std::filesystem::create_directories(scratch.Project() + "one");
+  std::filesystem::create_directories(scratch.Project() + "two");
+  WritePrj(first, {});
+  WindowGuard window;
+  ide::Tfrm_Main* form = window.form;
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    std::vector<std::string> recent;  // newest first
+  };
+  const Step steps[] = {
+      {"Open Project", [&] { form->OpenProject(first); }, {first}},
+      {"Save Project As", [&] { form->SetProjectFile(second); }, {second, first}},
+      {"Open Project of one listed", [&] { form->OpenProject(first); }, {first, second}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    const std::string text = Slurp(settings);
+    std::string list = "[RECENT.PROJECTS]\r\nITEM-COUNT=" + std::to_string(step.recent.size()) + "\r\n";
+    for (size_t i = 0; i < step.recent.size(); ++i)
+      list += "ITEM-" + std::to_string(i) + "=" + step.recent[i] + "\r\n";
+    EXPECT_NE(text.find(list), std::string::npos) << text;
+    EXPECT_NE(text.find("Announce.port=7000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("main.width=700\r\n"), std::string::npos) << text;
+    EXPECT_FALSE(Exists(settings + ".new"));
+  }
+
+  // The staging file cannot be made: a folder has its name.
+  const std::string before = Slurp(settings);
+  std::filesystem::create_directories(settings + ".new");
+  {
+    DialogScript script({"OK"});
+    form->OpenProject(second);
+    Pump();
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_NE(script.Asked()[0].find(settings), std::string::npos) << script.Asked()[0];
+  }
+  EXPECT_EQ(form->Project()->GetFileName(), second) << "the project is open all the same";
+  EXPECT_EQ(Slurp(settings), before);
+  std::filesystem::remove_all(settings + ".new");
 }
