@@ -51,10 +51,13 @@ struct TablePage {
     return out.str();
   }
   void Dump(std::ostringstream& aOut, TpsWindow* w, Integer aDepth) {
-    const char* kind = dynamic_cast<TpsTableNode*>(w)      ? "table"
-                       : dynamic_cast<TpsTableRowNode*>(w)  ? "row"
-                       : dynamic_cast<TpsTableCellNode*>(w) ? "cell"
-                                                            : nullptr;
+    const char* kind = dynamic_cast<TpsTableNode*>(w)           ? "table"
+                       : dynamic_cast<TpsTableRowGroupNode*>(w) ? "group"
+                       : dynamic_cast<TpsTableCaptionNode*>(w)  ? "caption"
+                       : dynamic_cast<TpsTableRowNode*>(w)      ? "row"
+                       : dynamic_cast<TpsTableCellNode*>(w)     ? "cell"
+                       : dynamic_cast<TpsTextNode*>(w) && dynamic_cast<TpsTableNode*>(w->GetParent()) ? "line"
+                                                                                                    : nullptr;
     if (kind) {
       const TpsRect r = w->GetAbsoluteRect();
       aOut << std::string(static_cast<size_t>(aDepth) * 2, ' ') << kind << " " << r.Left << "," << r.Top << ","
@@ -130,6 +133,56 @@ TEST(TableNodes, Layouts) {
   }
 }
 
+// Row groups make no line of their own: their rows stand as the table's
+// rows would without them, spaced alike, the head group first and the
+// foot group last wherever the page has them; an empty group takes no
+// room. A caption stands above the table's frame, as wide as the table.
+TEST(TableNodes, RowGroupsAndCaptions) {
+  struct Case {
+    const char* Name;
+    const char* Html;
+    const char* Expected;
+  } const cases[] = {
+      {"a body group: its rows where they stand without it",
+       "<table><tbody><tr><td>a</td></tr><tr><td>b</td></tr></tbody></table>",
+       "table 0,0,599,31\n  group 2,2,597,29\n    row 2,2,597,14\n      cell 2,2,597,14\n"
+       "    row 2,17,597,29\n      cell 2,17,597,29\n"},
+      {"head and body: one spacing between their rows",
+       "<table><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>",
+       "table 0,0,599,31\n  group 2,2,597,14\n    row 2,2,597,14\n      cell 2,2,597,14\n"
+       "  group 2,17,597,29\n    row 2,17,597,29\n      cell 2,17,597,29\n"},
+      {"a foot typed before the body stands last",
+       "<table><thead><tr><td>h</td></tr></thead><tfoot><tr><td>f</td></tr></tfoot><tbody><tr><td>a</td></tr>"
+       "</tbody></table>",
+       "table 0,0,599,46\n  group 2,2,597,14\n    row 2,2,597,14\n      cell 2,2,597,14\n"
+       "  group 2,32,597,44\n    row 2,32,597,44\n      cell 2,32,597,44\n"
+       "  group 2,17,597,29\n    row 2,17,597,29\n      cell 2,17,597,29\n"},
+      {"a head typed after the body stands first",
+       "<table cellspacing=\"4\"><tr><td>a</td></tr><thead><tr><td>h</td></tr></thead></table>",
+       "table 0,0,599,37\n  row 4,21,595,33\n    cell 4,21,595,33\n"
+       "  group 4,4,595,16\n    row 4,4,595,16\n      cell 4,4,595,16\n"},
+      {"empty groups take no room, first, between and last",
+       "<table><tbody></tbody><tr><td>a</td></tr><tbody></tbody><tr><td>b</td></tr><tfoot></tfoot></table>",
+       "table 0,0,599,31\n  group 2,2,597,1\n  row 2,2,597,14\n    cell 2,2,597,14\n  group 2,15,597,14\n"
+       "  row 2,17,597,29\n    cell 2,17,597,29\n  group 2,30,597,29\n"},
+      {"a body tag the page never closes: the rows stand where they would without it",
+       "<table><tbody><tr><td>a</td></tr></table>",
+       "table 0,0,599,16\n  group 2,2,597,1\n  row 2,2,597,14\n    cell 2,2,597,14\n"},
+      {"a caption above the frame, as wide as the table",
+       "<table border=\"1\" width=\"300\"><caption>Cap</caption><tr><td>a</td></tr></table>",
+       "table 0,0,299,33\n  caption 0,0,299,12\n  row 3,16,296,30\n    cell 3,16,296,30\n"},
+      {"a caption the page puts after the rows still stands above them",
+       "<table><tr><td>a</td></tr><caption>Cap</caption></table>",
+       "table 0,0,599,29\n  row 2,15,597,27\n    cell 2,15,597,27\n  caption 0,0,599,12\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TablePage page;
+    page.Load(c.Html);
+    EXPECT_EQ(page.Tables(), c.Expected);
+  }
+}
+
 // A cell that reaches down into the rows below it pushes their cells right
 // past its column, as a browser lays them into its grid. Each row's cells
 // as "left-right" (absolute), rows apart by "|".
@@ -161,6 +214,10 @@ TEST(TableNodes, CellsStandPastACellReachingDownFromARowAbove) {
        "<table cellspacing=\"0\"><tr><td>a</td><td rowspan=\"0\">b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
        "<tr><td>f</td><td>g</td></tr></table>",
        "0-199 200-399 400-599|0-199 400-599|0-199 400-599"},
+      {"0 stops at the end of its row group",
+       "<table cellspacing=\"0\"><tbody><tr><td>a</td><td rowspan=\"0\">b</td><td>c</td></tr><tr><td>d</td>"
+       "<td>e</td></tr></tbody><tbody><tr><td>f</td><td>g</td><td>h</td></tr></tbody></table>",
+       "0-199 200-399 400-599|0-199 400-599|0-199 200-399 400-599"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -520,3 +520,57 @@ TEST(PrintedPaper, ThePrintPreviewsPrintWithoutAPrinterOffersAPrintToAFile) {
     }
   }
 }
+
+// Fault: on paper, as on the screen, each "thead", "tbody" and "tfoot" tag
+// was an empty line inside the table, every row a line lower for each group
+// tag above it, and a foot typed before the body printed above it. A
+// caption printed inside the frame at its left, where a browser centres it
+// above the table.
+TEST(PrintedPaper, RowGroupsMakeNoLineAndACaptionStandsAboveTheTable) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "rowgroups.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p><span>Readings</span></p>"
+      "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\" width=\"400\"><caption><span>Pumps</span></caption>"
+      "<thead><tr><th width=\"200\"><span>Sensor</span></th><th><span>Value</span></th></tr></thead>"
+      "<tfoot><tr><td><span>Total</span></td><td><span>Nine</span></td></tr></tfoot>"
+      "<tbody><tr><td><span>Tank</span></td><td><span>Four</span></td></tr><tr><td><span>Pump</span></td>"
+      "<td><span>Five</span></td></tr></tbody></table><p><span>Below</span></p></body></html>");
+  w.Shot("screen");
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const std::vector<PaperWord> words = PaperWords(page, kScreenDpi);
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page, 800);
+  struct Word {
+    const char* Text;
+    const char* Path;  // the engine's span of the word
+    bool Centred;      // in a header cell or the caption
+  } const spans[] = {{"Pumps", "BODY/TABLE0/CAPTION0/SPAN0", true},
+                     {"Sensor", "BODY/TABLE0/THEAD0/TR0/TH0/SPAN0", true},
+                     {"Value", "BODY/TABLE0/THEAD0/TR0/TH1/SPAN0", true},
+                     {"Tank", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", false},
+                     {"Four", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0", false},
+                     {"Pump", "BODY/TABLE0/TBODY0/TR1/TD0/SPAN0", false},
+                     {"Five", "BODY/TABLE0/TBODY0/TR1/TD1/SPAN0", false},
+                     {"Total", "BODY/TABLE0/TFOOT0/TR0/TD0/SPAN0", false},
+                     {"Nine", "BODY/TABLE0/TFOOT0/TR0/TD1/SPAN0", false},
+                     {"Below", "BODY/P1/SPAN0", false}};
+  const QRect readings = FindPaperWord(words, "Readings").Box;
+  ASSERT_FALSE(readings.isNull()) << "Readings is not on the paper";
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0"));
+  const testkit::EngineBox& first = engine.at("BODY/P0/SPAN0");
+  for (const Word& word : spans) {
+    SCOPED_TRACE(word.Text);
+    const QRect box = FindPaperWord(words, word.Text).Box;
+    ASSERT_FALSE(box.isNull()) << "the word is not on the paper";
+    ASSERT_TRUE(engine.count(word.Path)) << word.Path;
+    const testkit::EngineBox& span = engine.at(word.Path);
+    EXPECT_NEAR(box.top() - readings.top(), span.Top - first.Top, 4) << "the word stands at another height";
+    if (word.Centred)
+      EXPECT_NEAR(box.center().x() - readings.left(), span.Left + span.Width / 2 - first.Left, 5)
+          << "the word is not centred where the engine centres it";
+    else
+      EXPECT_NEAR(box.left() - readings.left(), span.Left - first.Left, 4) << "the word stands in another column";
+  }
+}

@@ -1304,3 +1304,181 @@ TEST(VisualFidelity, AClickOnACellReachingDownPutsTheCaretInIt) {
   EXPECT_EQ(saved.find("Loads"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Flows"), std::string::npos) << saved;
 }
+
+namespace {
+
+// The body's markup with the white space next to tags left out, as typed
+// here (the beautifier breaks and indents around them).
+std::string TightBody(const std::string& html) {
+  const std::string flat = FlatBody(html);
+  std::string tight;
+  for (size_t i = 0; i < flat.size(); ++i) {
+    if (flat[i] == ' ' && ((!tight.empty() && tight.back() == '>') || (i + 1 < flat.size() && flat[i + 1] == '<')))
+      continue;
+    tight += flat[i];
+  }
+  return tight;
+}
+
+// The element names python3-html5lib reads in the saved page's body, in
+// order ("E DEPTH NAME ..." lines), the body's own left out.
+std::vector<std::string> BodyElementNames(const std::string& page) {
+  const std::string tree =
+      testkit::CommandOutput("/usr/bin/python3 " TOLVANE_SOURCE_DIR "/tests/realwindow/html5tree.py '" + page + "'");
+  std::vector<std::string> names;
+  bool inBody = false;
+  std::istringstream in(tree);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("E ", 0) != 0) continue;
+    std::istringstream fields(line.substr(2));
+    int depth = 0;
+    std::string name;
+    fields >> depth >> name;
+    if (depth == 0) {
+      inBody = name == "body";
+      continue;
+    }
+    if (inBody) names.push_back(name);
+  }
+  return names;
+}
+
+struct CellWord {
+  const char* Text;
+  const char* Cell;  // the engine's element holding the word, under BODY/TABLE0/
+};
+
+// Each word as far below the first as the engine's cell stands below the
+// first word's cell (the cells alike: one line, the same frame and
+// padding), and the paragraph after the table as far below the one before
+// it as in the engine. The view's serif font stands a pixel taller a line
+// than the engine's: a tenth of the distance is allowed beside the 3
+// pixels, far less than a line of its own.
+void ExpectRowsStandAsInTheEngine(RealWindow& w, const std::string& page, const std::vector<CellWord>& words) {
+  const QImage shot = EditorWithoutCaret(w);
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+  const QRect first = w.TextRectInEditor(words.front().Text);
+  ASSERT_FALSE(first.isNull());
+  const std::string firstCell = std::string("BODY/TABLE0/") + words.front().Cell;
+  ASSERT_TRUE(engine.count(firstCell)) << firstCell;
+  for (const CellWord& word : words) {
+    SCOPED_TRACE(word.Text);
+    const QRect r = w.TextRectInEditor(word.Text);
+    ASSERT_FALSE(r.isNull());
+    const std::string cell = std::string("BODY/TABLE0/") + word.Cell;
+    ASSERT_TRUE(engine.count(cell)) << cell;
+    const double below = engine.at(cell).Top - engine.at(firstCell).Top;
+    EXPECT_NEAR(r.top() - first.top(), below, 3 + below / 10) << "the row stands at another height than in the engine";
+  }
+  const QRect above = w.TextRectInEditor("Readings"), below = w.TextRectInEditor("Below");
+  ASSERT_FALSE(above.isNull());
+  ASSERT_FALSE(below.isNull());
+  ASSERT_TRUE(engine.count("BODY/P0") && engine.count("BODY/P1"));
+  const double apart = engine.at("BODY/P1").Top - engine.at("BODY/P0").Top;
+  EXPECT_NEAR(below.top() - above.top(), apart, 3 + apart / 10) << "the table is taller than in the engine";
+}
+
+}  // namespace
+
+// Fault: each "thead", "tbody" and "tfoot" tag was drawn as an empty text
+// line inside the table: every row stood a line lower for each group tag
+// above it, a blank stripe stood under the last row, and a foot typed
+// before the body (as older pages have it) stood above the body, where a
+// browser shows it last. Typing in a cell, Tab to the next row and Tab out
+// of the last cell, which adds a row to the body group, keep the group
+// tags, and the view still stands as the engine after them.
+TEST(VisualFidelity, RowGroupsMakeNoLineOfTheirOwn) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string table =
+      "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><thead><tr><th width=\"120\">Sensor</th>"
+      "<th width=\"120\">Value</th></tr></thead><tfoot><tr><td>Total</td><td>Nine</td></tr></tfoot>"
+      "<tbody><tr><td>Tank</td><td>Four</td></tr><tr><td>Pump</td><td>Five</td></tr></tbody></table>";
+  const std::string page = w.OpenPage("rowgroups.htm",
+                                      "<html><head><meta name=\"spellchecker\" content=\"false\"></head>"
+                                      "<body><p>Readings</p>" +
+                                          table + "<p>Below</p></body></html>");
+  w.Shot("opened");
+  ExpectRowsStandAsInTheEngine(w, page,
+                               {{"Sensor", "THEAD0/TR0/TH0"}, {"Value", "THEAD0/TR0/TH1"}, {"Tank", "TBODY0/TR0/TD0"},
+                                {"Four", "TBODY0/TR0/TD1"}, {"Pump", "TBODY0/TR1/TD0"}, {"Five", "TBODY0/TR1/TD1"},
+                                {"Total", "TFOOT0/TR0/TD0"}, {"Nine", "TFOOT0/TR0/TD1"}});
+  ExpectShownAsRepainted(w, "repainted");
+
+  // Typing in a cell, Tab to the next row's first cell, typing there, and
+  // Tab out of the page's last cell: a row below it, typed into.
+  w.ClickText("Four", true);
+  w.Input().Type("teen");
+  w.Input().Key(Qt::Key_Tab);
+  w.Input().Type("Big ");
+  w.Shot("typed");
+  w.Input().Key(Qt::Key_Tab);
+  w.Input().Key(Qt::Key_Tab);
+  w.Input().Type("Fan");
+  w.Shot("row-added");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const std::string saved = Slurp(page);
+  const std::string body = TightBody(saved);
+  EXPECT_NE(body.find("<p>Readings</p><table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><thead><tr>"
+                      "<th width=\"120\">Sensor</th><th width=\"120\">Value</th></tr></thead><tfoot><tr><td>Total</td>"
+                      "<td>Nine</td></tr></tfoot><tbody><tr><td>Tank</td><td>Fourteen</td></tr><tr><td>Big Pump</td>"
+                      "<td>Five</td></tr><tr><td>Fan</td><td>"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(body.find("</td></tr></tbody></table><p>Below</p>"), std::string::npos) << saved;
+  EXPECT_EQ(BodyElementNames(page), (std::vector<std::string>{"p",  "table", "thead", "tr", "th", "th", "tfoot",
+                                                              "tr", "td",    "td",    "tbody", "tr", "td", "td",
+                                                              "tr", "td",    "td",    "tr", "td", "td", "p"}));
+  ExpectRowsStandAsInTheEngine(w, page,
+                               {{"Sensor", "THEAD0/TR0/TH0"}, {"Fourteen", "TBODY0/TR0/TD1"}, {"Big", "TBODY0/TR1/TD0"},
+                                {"Five", "TBODY0/TR1/TD1"}, {"Fan", "TBODY0/TR2/TD0"}, {"Total", "TFOOT0/TR0/TD0"}});
+  ExpectShownAsLaidOutAfresh(w, "laid-out-afresh");
+}
+
+// Fault: a table's caption was drawn as a line inside the table's frame,
+// at its left; a browser centres it over the table, above the frame.
+TEST(VisualFidelity, ACaptionStandsCentredAboveItsTable) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Table;
+    const char* FirstCell;  // the engine's, under BODY/TABLE0/
+  } const cases[] = {
+      {"plain",
+       "<table border=\"1\" width=\"360\"><caption><span>Pumps</span></caption><tr><td><span>Tank</span></td>"
+       "<td>Flow</td></tr></table>",
+       "TBODY0/TR0/TD0"},
+      {"styled-and-spaced",
+       "<table border=\"2\" cellspacing=\"6\" width=\"420\"><caption style=\"color: #0000C0; font-weight: bold\">"
+       "<span>Pumps</span></caption><thead><tr><th><span>Tank</span></th><th>Flow</th></tr></thead></table>",
+       "THEAD0/TR0/TH0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(std::string("caption-") + c.Name + ".htm",
+                                        std::string("<html><head><meta name=\"spellchecker\" content=\"false\"></head>"
+                                                    "<body><p><span>Readings</span></p>") +
+                                            c.Table + "<p>Below</p></body></html>");
+    w.Shot(c.Name);
+    const QImage shot = EditorWithoutCaret(w);
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+    const QRect readings = w.TextRectInEditor("Readings"), pumps = w.TextRectInEditor("Pumps");
+    const QRect tank = w.TextRectInEditor("Tank");
+    for (const QRect& r : {readings, pumps, tank}) ASSERT_FALSE(r.isNull());
+    const std::string captionWord = "BODY/TABLE0/CAPTION0/SPAN0";
+    const std::string cellWord = std::string("BODY/TABLE0/") + c.FirstCell + "/SPAN0";
+    ASSERT_TRUE(engine.count("BODY/P0/SPAN0") && engine.count(captionWord) && engine.count(cellWord));
+    const EngineBox& caption = engine.at(captionWord);
+    // Above the first row by as much as in the engine, and centred over
+    // the table as the engine centres it.
+    EXPECT_NEAR(tank.top() - pumps.top(), engine.at(cellWord).Top - caption.Top, 3)
+        << "the caption stands at another height over the rows than in the engine";
+    EXPECT_NEAR(pumps.center().x() - readings.left(),
+                caption.Left + caption.Width / 2 - engine.at("BODY/P0/SPAN0").Left, 4)
+        << "the caption is not centred over the table";
+    ExpectShownAsRepainted(w, std::string(c.Name) + "-repainted");
+  }
+}

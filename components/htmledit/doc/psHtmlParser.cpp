@@ -9,6 +9,7 @@
 #include "htmledit/doc/psHtmlScanner.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
+#include "htmledit/doc/psTableAccess.h"
 #include "htmledit/doc/psTagText.h"
 #include "rtl/CodePages.h"
 #include "rtl/Streams.h"
@@ -501,9 +502,9 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
     for (size_t i = FOpenElements.size(); i-- > 0;) {
       const Byte open = FOpenElements[i].Code;
       if (aMatches(open)) return static_cast<long>(i);
-      if (aTableScope ? (open == TAG_TABLE || open == TAG_CUST || open == TAG_DRV || open == TAG_BODY)
-                      : IsScopeCode(open))
-        return -1;
+      const bool tableBoundary = open == TAG_TABLE || (open == TAG_CUST && !FOpenElements[i].RowGroup) ||
+                                 open == TAG_DRV || open == TAG_BODY;
+      if (aTableScope ? tableBoundary : IsScopeCode(open)) return -1;
     }
     return -1;
   };
@@ -559,7 +560,11 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
       closeThrough(openInScope([](Byte c) { return c == TAG_TD || c == TAG_TH; }, true));
     if (code == TAG_TR) closeThrough(openInScope([](Byte c) { return c == TAG_TR; }, true));
     if (code == TAG_A) closeThrough(openInScope([](Byte c) { return c == TAG_A; }, false));
-    FOpenElements.push_back({code, aTag.GetName()});
+    // A "thead", "tbody" or "tfoot" stands as a custom pair: its rows are
+    // its table's, as a browser reads them.
+    const TpsTablePart part = code == TAG_CUST ? TablePartOf(aTag) : TpsTablePart::None;
+    FOpenElements.push_back({code, aTag.GetName(),
+                             part == TpsTablePart::Head || part == TpsTablePart::Body || part == TpsTablePart::Foot});
     return true;
   }
   if (aTag.GetTagType() != ttClosing) return true;

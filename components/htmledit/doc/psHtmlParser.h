@@ -174,6 +174,9 @@ class TpsHtmlParser {
   struct OpenElement {
     Byte Code;
     AnsiString Name;
+    // A custom pair standing for a table's row group: rows inside it are
+    // still the table's.
+    bool RowGroup = false;
   };
   std::vector<OpenElement> FOpenElements;
 };

@@ -8,6 +8,7 @@
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "rtl/Convert.h"
+#include "rtl/Strings.h"
 
 namespace htmldoc {
 
@@ -45,12 +46,55 @@ TpsTableDataAccess::~TpsTableDataAccess() {
   if (FOwnsChunk) delete FChunk;
 }
 
+TpsTablePart TablePartOf(const TpsChunkElement* aElement) {
+  return TpsDataChunk::IsTagElement(aElement) ? TablePartOf(*aElement->Tag) : TpsTablePart::None;
+}
+
+TpsTablePart TablePartOf(TpsHtmlTag& aTag) {
+  // The page's tag stands as a custom pair around its content: both halves
+  // keep its source.
+  if (aTag.GetTagCode() != TAG_CUST || aTag.GetTagType() == ttEmpty) return TpsTablePart::None;
+  const AnsiString name = TpsMarkupTagParser::ReadName(aTag.CustomSource.Get());
+  if (rtl::SameText(name, "thead")) return TpsTablePart::Head;
+  if (rtl::SameText(name, "tbody")) return TpsTablePart::Body;
+  if (rtl::SameText(name, "tfoot")) return TpsTablePart::Foot;
+  if (rtl::SameText(name, "caption")) return TpsTablePart::Caption;
+  return TpsTablePart::None;
+}
+
+TpsChunkElement* FindTablePartEnd(const TpsChunkElement* aOpenTag) {
+  if (TablePartOf(aOpenTag) == TpsTablePart::None || aOpenTag->Tag->GetTagType() != ttOpening) return nullptr;
+  // Custom pairs nest as the page's tags do; the pairs inside (the page's
+  // other tags without a code of their own) are passed over whole.
+  Integer level = 0;
+  for (TpsChunkElement* e = aOpenTag->Next; e; e = e->Next) {
+    if (!TpsDataChunk::IsTag(e, TAG_CUST, ttOpening) && !TpsDataChunk::IsTag(e, TAG_CUST, ttClosing)) continue;
+    if (e->Tag->GetTagType() == ttOpening) {
+      ++level;
+    } else if (level-- == 0) {
+      return e;
+    }
+  }
+  return nullptr;
+}
+
 void TpsTableDataAccess::ReadTable() {
   FRows.clear();
   TpsChunkElement* from = FChunk->First();
+  Integer group = 0;
+  bool rowsInGroup = false;
   while (TpsChunkElement* rowStart = FChunk->FindTag(TAG_TR, ttOpening, from, true)) {
+    // Rows inside a nested table lie inside a row of this one: only the
+    // tags between this table's rows open or close its row groups.
+    for (const TpsChunkElement* e = from; e && e != rowStart; e = e->Next) {
+      const TpsTablePart part = TablePartOf(e);
+      if (part != TpsTablePart::Head && part != TpsTablePart::Body && part != TpsTablePart::Foot) continue;
+      if (rowsInGroup) ++group;
+      rowsInGroup = false;
+    }
+    rowsInGroup = true;
     TpsChunkElement* rowEnd = FChunk->FindPartnerTag(rowStart, nullptr);
-    TpsTableRowDataAccess row(rowStart, rowEnd);
+    TpsTableRowDataAccess row(rowStart, rowEnd, group);
     for (TpsChunkElement* e = rowStart->Next; e && e != rowEnd;) {
       if (!IsCellOpenTag(e)) {
         e = e->Next;
@@ -377,16 +421,23 @@ Integer CellRowSpan(const TpsHtmlTag& aCellTag) {
   return std::min<Integer>(span, 65534);
 }
 
-std::vector<std::vector<TpsCellPlace>> PlaceTableCells(const std::vector<std::vector<TpsCellSpan>>& aRows) {
+std::vector<std::vector<TpsCellPlace>> PlaceTableCells(const std::vector<std::vector<TpsCellSpan>>& aRows,
+                                                       const std::vector<Integer>& aGroups) {
   const Integer rowCount = static_cast<Integer>(aRows.size());
+  const auto groupOf = [&aGroups](Integer aRow) {
+    return static_cast<size_t>(aRow) < aGroups.size() ? aGroups[static_cast<size_t>(aRow)] : 0;
+  };
   // Per column, the first row below the cells that reach into it.
   std::vector<Integer> takenUntil;
   std::vector<std::vector<TpsCellPlace>> places(aRows.size());
+  Integer groupEnd = 0;
   for (Integer r = 0; r < rowCount; ++r) {
+    if (r >= groupEnd)
+      for (groupEnd = r + 1; groupEnd < rowCount && groupOf(groupEnd) == groupOf(r);) ++groupEnd;
     size_t x = 0;
     for (const TpsCellSpan& cell : aRows[static_cast<size_t>(r)]) {
       while (x < takenUntil.size() && takenUntil[x] > r) ++x;
-      const Integer until = cell.Rows <= 0 ? rowCount : std::min(rowCount, r + cell.Rows);
+      const Integer until = cell.Rows <= 0 ? groupEnd : std::min(groupEnd, r + cell.Rows);
       places[static_cast<size_t>(r)].push_back({static_cast<Integer>(x), until - r});
       const size_t end = x + static_cast<size_t>(std::max<Integer>(cell.Columns, 1));
       if (takenUntil.size() < end) takenUntil.resize(end, 0);
@@ -398,14 +449,16 @@ std::vector<std::vector<TpsCellPlace>> PlaceTableCells(const std::vector<std::ve
 
 std::vector<std::vector<TpsCellPlace>> TpsTableDataAccess::CellPlaces() {
   std::vector<std::vector<TpsCellSpan>> rows;
+  std::vector<Integer> groups;
   for (TpsTableRowDataAccess& row : FRows) {
+    groups.push_back(row.Group);
     rows.emplace_back();
     for (Integer c = 0; c < row.GetCellCount(); ++c) {
       const TpsHtmlTag& tag = *row.GetCell(c).StartTag->Tag;
       rows.back().push_back({CellColumnSpan(tag), CellRowSpan(tag)});
     }
   }
-  return PlaceTableCells(rows);
+  return PlaceTableCells(rows, groups);
 }
 
 std::vector<std::vector<TpsCellPlace>> TableCellPlaces(TpsDataChunk& aChunk) {

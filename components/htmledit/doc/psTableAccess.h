@@ -20,8 +20,8 @@ struct TpsTableCellDataAccess {
 
 class TpsTableRowDataAccess {
  public:
-  TpsTableRowDataAccess(TpsChunkElement* aStartTag, TpsChunkElement* aEndTag)
-      : StartTag(aStartTag), EndTag(aEndTag) {}
+  TpsTableRowDataAccess(TpsChunkElement* aStartTag, TpsChunkElement* aEndTag, Integer aGroup = 0)
+      : StartTag(aStartTag), EndTag(aEndTag), Group(aGroup) {}
   void AddCell(const TpsTableCellDataAccess& aCell) { FCells.push_back(aCell); }
   Integer GetCellCount() const { return static_cast<Integer>(FCells.size()); }
   // Raises EListError for an index outside the row.
@@ -30,18 +30,33 @@ class TpsTableRowDataAccess {
 
   TpsChunkElement* StartTag;
   TpsChunkElement* EndTag;
+  // The row group it stands in, counted from 0 in the table's order: a
+  // "thead", "tbody" or "tfoot" tag between two rows starts a new one.
+  Integer Group;
 
  private:
   std::vector<TpsTableCellDataAccess> FCells;
 };
+
+// The parts of a table the editor's tag codes do not name: the row groups
+// and the caption. The list holds each as a custom pair whose source is
+// the page's tag.
+enum class TpsTablePart : Byte { None, Head, Body, Foot, Caption };
+// What a custom tag (opening or closing) stands for; None for every other
+// element.
+TpsTablePart TablePartOf(const TpsChunkElement* aElement);
+TpsTablePart TablePartOf(TpsHtmlTag& aTag);
+// The closing tag of the pair aOpenTag opens; nullptr when aOpenTag opens
+// no table part or nothing closes it before the list ends.
+TpsChunkElement* FindTablePartEnd(const TpsChunkElement* aOpenTag);
 
 // The columns a cell's "colspan" joins: 1 when it names none or no
 // number; a browser reads 0 and less as 1 and joins at most 1000.
 Integer CellColumnSpan(const TpsHtmlTag& aCellTag);
 
 // The rows a cell's "rowspan" joins: 1 when it names none, no number or
-// less than 0; 0 for a cell that reaches down to the table's last row; a
-// browser joins at most 65534.
+// less than 0; 0 for a cell that reaches down to the last row of its row
+// group; a browser joins at most 65534.
 Integer CellRowSpan(const TpsHtmlTag& aCellTag);
 
 // What a cell joins: Rows 0 reaches down to the last row.
@@ -50,8 +65,8 @@ struct TpsCellSpan {
   Integer Rows = 1;
 };
 // Where a cell stands in the table's grid: its first column, and the rows
-// it stands in (its own and those below it reaches down into, the table's
-// last row the last).
+// it stands in (its own and those below it reaches down into, the last row
+// of its row group the last).
 struct TpsCellPlace {
   Integer Column = 0;
   Integer Rows = 1;
@@ -59,8 +74,11 @@ struct TpsCellPlace {
 };
 // Every cell of every row laid into the grid as a browser lays it: each
 // cell takes the first column from where the row's cell before it ends
-// that no cell of a row above reaches down into.
-std::vector<std::vector<TpsCellPlace>> PlaceTableCells(const std::vector<std::vector<TpsCellSpan>>& aRows);
+// that no cell of a row above reaches down into. aGroups gives each row's
+// row group (none: one group); no cell reaches down past its group's
+// last row, as a browser lays each group out on its own.
+std::vector<std::vector<TpsCellPlace>> PlaceTableCells(const std::vector<std::vector<TpsCellSpan>>& aRows,
+                                                       const std::vector<Integer>& aGroups = {});
 // PlaceTableCells over the first table of the node list (its own rows,
 // none of a nested table's); empty without a table.
 std::vector<std::vector<TpsCellPlace>> TableCellPlaces(TpsDataChunk& aChunk);

@@ -48,12 +48,18 @@ htmldoc::TpsHtmlTag* TpsBlockNode::GetBlockTag() {
   return OpeningTag->Tag;
 }
 
+void TpsBlockNode::FindBlockTags(TpsDataChunk& aChunk, TpsChunkElement*& aOpen, TpsChunkElement*& aClose) {
+  aOpen = aChunk.FindBlockOpenTag(aChunk.First(), true);
+  aClose = aOpen ? aChunk.FindPartnerTag(aOpen, nullptr) : nullptr;
+}
+
 std::unique_ptr<TpsDataChunk> TpsBlockNode::SplitBlockChunk(TpsDataChunk& aChunk) {
   // A list the syntax check never saw may hold a block tag without its
   // partner: that fails the layout as any list it cannot lay out does.
-  TpsChunkElement* open = aChunk.FindBlockOpenTag(aChunk.First(), true);
+  TpsChunkElement* open = nullptr;
+  TpsChunkElement* close = nullptr;
+  FindBlockTags(aChunk, open, close);
   if (!open) throw EpsHtmlEditException("TpsBlockNode.SplitBlockChunk: no block tag to lay out!");
-  TpsChunkElement* close = aChunk.FindPartnerTag(open, nullptr);
   if (!close) throw EpsHtmlEditException("TpsBlockNode.SplitBlockChunk: block tag without its closing tag!");
   TpsChunkElement* leadEnd = open;
   while (leadEnd->Next && leadEnd->Next != close && IsBlankOrKept(leadEnd->Next)) leadEnd = leadEnd->Next;

@@ -63,6 +63,10 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   // A bare block has no range: a consistency check fails.
   virtual void GetBlockRange(TpsSelectionRange& aRange);
   virtual void PrepareChunk() {}
+  // The tags that open and close the block at the front of aChunk (after
+  // blanks); nullptr for either when there is none.
+  virtual void FindBlockTags(htmldoc::TpsDataChunk& aChunk, htmldoc::TpsChunkElement*& aOpen,
+                             htmldoc::TpsChunkElement*& aClose);
 
   // --- Other operations ---
   htmldoc::TpsHtmlTag* GetBlockTag();

@@ -125,7 +125,7 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
   InspectContent(aContent);
   BuildContent(aContent);
   UpdateHeight();
-  if (!preview || LiesOnOnePage()) return;
+  if (!preview || !KeepsToOneSheet() || LiesOnOnePage()) return;
   const Integer h = Editor->PageHeight();
   const TpsRect margins = Editor->PrintMargins();
   const Integer absoluteTop = GetAbsoluteTop();
@@ -158,7 +158,7 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
 
 void TpsDivNode::BuildContent(TpsDataChunk& aContent) {
   // An empty block still gets a line: its caret has somewhere to stand.
-  if (aContent.IsEmpty()) {
+  if (aContent.IsEmpty() && HoldsLineWhenEmpty()) {
     TpsWindow* line = AddChild(NewWindow<TpsTextNode>(this));
     static_cast<TpsTextNode*>(line)->LayoutChunk(aContent);
     return;

@@ -44,6 +44,11 @@ class TpsDivNode : public TpsBlockNode {
   // the label's room (TpsStickyWindow::LabelRoom), so that no label hides
   // the block's content or the label of a block inside it.
   virtual void ReserveLabelRoom(const TpsRect& aRoom);
+  // Without content it still gets an empty line, for the caret to stand in.
+  virtual bool HoldsLineWhenEmpty() { return true; }
+  // In a print preview, a block crossing a sheet's end goes to the next
+  // sheet whole (not one that only groups others that go on their own).
+  virtual bool KeepsToOneSheet() { return true; }
 
   // The list starts (after blanks and kept-verbatim elements) with an
   // opening tag of that code.

@@ -268,9 +268,9 @@ class TpsSkinNode : public TpsDocumentNode {
 // elements of a list start a node of their kind.
 enum class TpsNodeClass : Byte {
   Paragraph, ExplicitDiv, BlockQuote, Heading, List, ListItem, Table, TableRow, TableDataCell,
-  TableHeaderCell, Text
+  TableHeaderCell, TableRowGroup, TableCaption, Text
 };
-constexpr size_t kNodeClassCount = 11;
+constexpr size_t kNodeClassCount = 13;
 
 struct TpsNodeClassEntry {
   std::function<bool(htmldoc::TpsDataChunk& aChunk)> Accepts;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -46,6 +47,76 @@ bool TableHasOpeningTag(const TpsDataChunk& aChunk, std::initializer_list<Byte> 
         std::find(aCodes.begin(), aCodes.end(), e->Tag->GetTagCode()) != aCodes.end())
       return true;
   return false;
+}
+
+bool IsRowGroupPart(htmldoc::TpsTablePart aPart) {
+  return aPart == htmldoc::TpsTablePart::Head || aPart == htmldoc::TpsTablePart::Body ||
+         aPart == htmldoc::TpsTablePart::Foot;
+}
+
+// The element a node built from aChunk would start with: blanks and
+// kept-verbatim elements before it left out.
+TpsChunkElement* LeadingElement(const TpsDataChunk& aChunk) {
+  TpsChunkElement* e = aChunk.First();
+  while (e && ((TpsDataChunk::IsBlank(e) && !e->Placeholder) || e->Kind == htmldoc::ceIgnore)) e = e->Next;
+  return e;
+}
+
+// The chunk starts with an opening tag of a table part that aAccepts
+// takes, closed before the chunk ends.
+template <typename Accepts>
+bool ChunkStartsWithTablePart(const TpsDataChunk& aChunk, Accepts aAccepts) {
+  TpsChunkElement* e = LeadingElement(aChunk);
+  return e && e->Tag && aAccepts(htmldoc::TablePartOf(e)) && e->Tag->GetTagType() == htmldoc::ttOpening &&
+         htmldoc::FindTablePartEnd(e) != nullptr;
+}
+
+void FindTablePartTags(TpsDataChunk& aChunk, TpsChunkElement*& aOpen, TpsChunkElement*& aClose) {
+  aOpen = LeadingElement(aChunk);
+  aClose = htmldoc::FindTablePartEnd(aOpen);
+  if (!aClose) aOpen = nullptr;
+}
+
+// The page's own tag of a table part, which the list holds as the source
+// of the custom pair around the part; nullptr for no tag.
+std::unique_ptr<htmldoc::TpsHtmlTag> PageTagOf(const TpsChunkElement* aElement) {
+  if (!TpsDataChunk::IsTagElement(aElement)) return nullptr;
+  return htmldoc::TpsHtmlTag::CreateFromText(aElement->Tag->Events(), aElement->Tag->CustomSource.Get());
+}
+
+// The rules of the page's tag (its name's, its class's, its style's) on
+// aStack, as a node's own tag pushes them.
+void PushPageTagStyles(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, const TpsChunkElement* aElement,
+                       const char* aDefaults) {
+  if (aEditor && aDefaults)
+    if (const Integer id = aEditor->GetInternalStyleID(aDefaults); id != -1) aStack.PushStyle(id);
+  if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement))
+    for (Integer id : {tag->GetTagStyleId(), tag->GetClassStyleId(), tag->GetStyleAttributeId()})
+      if (id != -1) aStack.PushStyle(id);
+}
+
+// Moves a window and the floats it owns (they keep the root's
+// coordinates) down by aBy.
+void MoveDown(TpsWindow* aWindow, Integer aBy) {
+  if (aBy == 0) return;
+  aWindow->SetPosition(aWindow->Left, aWindow->Top + aBy);
+  auto* block = dynamic_cast<TpsBlockNode*>(aWindow);
+  TpsWindow* root = aWindow->GetRoot();
+  if (!block || !root || root == aWindow) return;
+  for (TpsWindow* f : root->FloatingWindows())
+    if (block->OwnsFloat(f)) f->SetPosition(f->Left, f->Top + aBy);
+}
+
+bool InFlow(const TpsWindow* aWindow) {
+  return !aWindow->WindowFlags.GetFlag(wfFloating) && !aWindow->WindowFlags.GetFlag(wfBeingLaidOut);
+}
+
+// A child of a table that takes no room among its rows: a caption (it
+// stands above the frame) or a row group holding nothing.
+bool StandsOutsideTheRows(const TpsWindow* aChild) {
+  if (dynamic_cast<const TpsTableCaptionNode*>(aChild)) return true;
+  auto* group = dynamic_cast<const TpsTableRowGroupNode*>(aChild);
+  return group && group->HoldsNothing();
 }
 
 // A table's "border" attribute as a browser reads it: the frame's width in
@@ -148,8 +219,9 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
         Columns.ColumnWidths.SetWidth(i, DevicePixels(Columns.ColumnWidths.GetWidth(i)));
     TpsDivNode::LayoutChunk(aChunk);
     FitCellsReachingDown();
+    StandGroupsInOrder();
     Columns.CellSpacing = GetCellSpacing();
-    if (auto* row = dynamic_cast<TpsTableRowNode*>(LastChild(true))) row->RegisterResizeAreas();
+    if (const std::vector<TpsTableRowNode*> rows = Rows(); !rows.empty()) rows.back()->RegisterResizeAreas();
     if (auto* parent = GetParentNode()) parent->RequestWidth(Width);
     if (Columns.RecordedExtraWidth() > 0 && HasWidth()) Columns.Floors = ColumnFloors();
     if (!Columns.EndPass()) break;
@@ -167,8 +239,8 @@ bool ReachesDown(const TpsWindow* aNode) {
 
 void TpsTableNode::FitCellsReachingDown() {
   std::vector<TpsTableRowNode*> rows;
-  for (TpsWindow* c : ChildList())
-    if (auto* row = dynamic_cast<TpsTableRowNode*>(c); row && !c->WindowFlags.GetFlag(wfFloating)) rows.push_back(row);
+  for (TpsTableRowNode* row : Rows())
+    if (!row->WindowFlags.GetFlag(wfFloating)) rows.push_back(row);
   struct Reaching {
     TpsTableCellNode* Cell;
     size_t First, Last;
@@ -203,28 +275,42 @@ void TpsTableNode::FitCellsReachingDown() {
     }
     heights[f.Last] += lack - given;
   }
-  Integer shift = 0;
-  TpsWindow* root = GetRoot();
-  for (size_t r = 0; r < rows.size(); ++r) {
-    TpsTableRowNode* row = rows[r];
-    if (shift != 0) {
-      row->SetPosition(row->Left, row->Top + shift);
-      // Floats keep the root's coordinates: the row's own move with it.
-      if (root && root != this)
-        for (TpsWindow* f : root->FloatingWindows())
-          if (row->OwnsFloat(f)) f->SetPosition(f->Left, f->Top + shift);
+  // Each row takes its new height and moves down by what the rows above
+  // it in its parent grew; a row group grows by its rows' growth and
+  // moves the table's children below it.
+  std::map<TpsTableRowNode*, Integer> newHeight;
+  for (size_t r = 0; r < rows.size(); ++r) newHeight[rows[r]] = heights[r];
+  const auto growRow = [&newHeight](TpsTableRowNode* aRow, Integer aShift) {
+    MoveDown(aRow, aShift);
+    const Integer height = newHeight.count(aRow) ? newHeight[aRow] : aRow->Height;
+    if (height == aRow->Height) return 0;
+    const Integer inner = height - aRow->InsetTop - aRow->InsetBottom;
+    for (TpsWindow* c : aRow->ChildList()) {
+      if (c->WindowFlags.GetFlag(wfFloating) || ReachesDown(c)) continue;
+      if (auto* cell = dynamic_cast<TpsTableCellNode*>(c))
+        cell->AlignContent(inner);
+      else
+        c->SetSize(-1, inner);
     }
-    if (heights[r] != row->Height) {
-      const Integer inner = heights[r] - row->InsetTop - row->InsetBottom;
-      for (TpsWindow* c : row->ChildList()) {
-        if (c->WindowFlags.GetFlag(wfFloating) || ReachesDown(c)) continue;
-        if (auto* cell = dynamic_cast<TpsTableCellNode*>(c))
-          cell->AlignContent(inner);
-        else
-          c->SetSize(-1, inner);
-      }
-      shift += heights[r] - row->Height;
-      row->SetSize(-1, heights[r]);
+    const Integer grown = height - aRow->Height;
+    aRow->SetSize(-1, height);
+    return grown;
+  };
+  Integer shift = 0;
+  for (TpsWindow* c : ChildList()) {
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
+      shift += growRow(row, shift);
+    } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
+      MoveDown(c, shift);
+      Integer inGroup = 0;
+      for (TpsWindow* g : c->ChildList())
+        if (auto* row = dynamic_cast<TpsTableRowNode*>(g); row && !g->WindowFlags.GetFlag(wfFloating))
+          inGroup += growRow(row, inGroup);
+      if (inGroup != 0) c->SetSize(-1, c->Height + inGroup);
+      shift += inGroup;
+    } else if (!dynamic_cast<TpsTableCaptionNode*>(c)) {
+      MoveDown(c, shift);
     }
   }
   for (const Reaching& f : reaching) {
@@ -239,16 +325,14 @@ void TpsTableNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   TpsDivNode::Paint(aCanvas, aPaintChildren);
   if (!aPaintChildren || !IsVisibleOn(aCanvas)) return;
   // After the rows below, whose ground would cover them.
-  for (TpsWindow* row : ChildList())
-    if (dynamic_cast<TpsTableRowNode*>(row))
+  for (TpsTableRowNode* row : Rows())
       for (TpsWindow* c : row->ChildList())
         if (!c->WindowFlags.GetFlag(wfFloating) && ReachesDown(c) && c->IsVisibleOn(aCanvas)) c->Paint(aCanvas, true);
 }
 
 TpsTableCellNode* TpsTableNode::CellReachingDownOver(const TpsTableRowNode* aRow, const TpsPoint& aPoint) const {
-  for (TpsWindow* row : ChildList()) {
+  for (TpsTableRowNode* row : Rows()) {
     if (row == aRow) break;
-    if (!dynamic_cast<TpsTableRowNode*>(row)) continue;
     for (TpsWindow* c : row->ChildList())
       if (!c->WindowFlags.GetFlag(wfFloating) && ReachesDown(c) && htmldoc::PointInRect(aPoint, c->GetAbsoluteRect()))
         return static_cast<TpsTableCellNode*>(c);
@@ -258,12 +342,73 @@ TpsTableCellNode* TpsTableNode::CellReachingDownOver(const TpsTableRowNode* aRow
 
 void TpsTableNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) {
   TpsDivNode::GetContentMetrics(aLeft, aNextTop, aWidth);
+  // A caption being laid out stands above the frame, as wide as the table.
+  TpsWindow* last = ChildCount() > 0 ? Child(ChildCount() - 1) : nullptr;
+  if (last && last->WindowFlags.GetFlag(wfBeingLaidOut) && dynamic_cast<TpsTableCaptionNode*>(last)) {
+    aLeft = MarginLeft;
+    aNextTop = MarginTop;
+    aWidth = std::max<Integer>(Width - MarginLeft - MarginRight, 0);
+    return;
+  }
+  aNextTop = InsetTop;
   for (Integer i = ChildCount() - 1; i >= 0; --i) {
     TpsWindow* c = Child(i);
-    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfBeingLaidOut)) continue;
-    aNextTop += GetCellSpacing();  // a row stands before this one
+    if (!InFlow(c) || StandsOutsideTheRows(c)) continue;
+    aNextTop = c->Top + c->Height + GetCellSpacing();  // a row stands before this one
     break;
   }
+}
+
+void TpsTableNode::UpdateHeight() {
+  TpsDivNode::UpdateHeight();
+  Integer bottom = -1;
+  for (TpsWindow* c : ChildList())
+    if (InFlow(c) && !StandsOutsideTheRows(c)) bottom = std::max(bottom, c->Top + c->Height);
+  Height = bottom < 0 ? InsetTop + InsetBottom : bottom + InsetBottom;
+}
+
+void TpsTableNode::PlaceCaption(TpsTableCaptionNode& aCaption) {
+  const Integer room = aCaption.Height;
+  MarginTop += room;
+  InsetTop += room;
+  // A caption the page puts after rows still stands above them all.
+  for (TpsWindow* c : ChildList())
+    if (c != &aCaption && InFlow(c) && !dynamic_cast<TpsTableCaptionNode*>(c)) MoveDown(c, room);
+}
+
+void TpsTableNode::StandGroupsInOrder() {
+  std::vector<TpsWindow*> order;
+  for (TpsWindow* c : ChildList())
+    if (InFlow(c) && !dynamic_cast<TpsTableCaptionNode*>(c)) order.push_back(c);
+  const auto firstOfPart = [&order](htmldoc::TpsTablePart aPart) {
+    return std::find_if(order.begin(), order.end(), [aPart](TpsWindow* w) {
+      auto* group = dynamic_cast<TpsTableRowGroupNode*>(w);
+      return group && group->Part() == aPart;
+    });
+  };
+  bool moved = false;
+  if (auto head = firstOfPart(htmldoc::TpsTablePart::Head); head != order.end() && head != order.begin()) {
+    std::rotate(order.begin(), head, std::next(head));
+    moved = true;
+  }
+  if (auto foot = firstOfPart(htmldoc::TpsTablePart::Foot); foot != order.end() && std::next(foot) != order.end()) {
+    std::rotate(foot, std::next(foot), order.end());
+    moved = true;
+  }
+  if (!moved) return;
+  Integer top = InsetTop;
+  bool rowsAbove = false;
+  for (TpsWindow* c : order) {
+    if (StandsOutsideTheRows(c)) {
+      MoveDown(c, top - c->Top);
+      continue;
+    }
+    if (rowsAbove) top += GetCellSpacing();
+    MoveDown(c, top - c->Top);
+    top += c->Height;
+    rowsAbove = true;
+  }
+  UpdateHeight();
 }
 
 void TpsTableNode::AdjustWidth() {
@@ -308,18 +453,24 @@ void TpsTableNode::RoomBesideFloats(Integer& aLeft, Integer& aRight, Integer& aF
   }
 }
 
-Integer TpsTableNode::GetRowCount() const {
-  Integer rows = 0;
-  for (TpsWindow* c : ChildList()) rows += dynamic_cast<TpsTableRowNode*>(c) ? 1 : 0;
+std::vector<TpsTableRowNode*> TpsTableNode::Rows() const {
+  std::vector<TpsTableRowNode*> rows;
+  for (TpsWindow* c : ChildList()) {
+    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
+      rows.push_back(row);
+    } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
+      for (TpsWindow* g : c->ChildList())
+        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) rows.push_back(inGroup);
+    }
+  }
   return rows;
 }
 
+Integer TpsTableNode::GetRowCount() const { return static_cast<Integer>(Rows().size()); }
+
 TpsTableRowNode* TpsTableNode::GetRow(Integer aRow) const {
-  Integer i = 0;
-  for (TpsWindow* c : ChildList())
-    if (auto* row = dynamic_cast<TpsTableRowNode*>(c))
-      if (i++ == aRow) return row;
-  return nullptr;
+  const std::vector<TpsTableRowNode*> rows = Rows();
+  return aRow >= 0 && aRow < static_cast<Integer>(rows.size()) ? rows[static_cast<size_t>(aRow)] : nullptr;
 }
 
 TpsTableCellNode* TpsTableNode::GetCell(Integer aRow, Integer aColumn) const {
@@ -337,12 +488,9 @@ TpsTableCellNode* TpsTableNode::GetCellInColumn(Integer aRow, Integer aColumn) c
 }
 
 Integer TpsTableNode::GetRowIndex(const TpsTableRowNode* aRow) const {
-  Integer i = 0;
-  for (TpsWindow* c : ChildList()) {
-    if (c == aRow) return i;
-    if (dynamic_cast<TpsTableRowNode*>(c)) ++i;
-  }
-  return -1;
+  const std::vector<TpsTableRowNode*> rows = Rows();
+  const auto at = std::find(rows.begin(), rows.end(), aRow);
+  return at == rows.end() ? -1 : static_cast<Integer>(at - rows.begin());
 }
 
 void TpsTableNode::GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integer aRowWidth, Integer& aLeft,
@@ -455,8 +603,13 @@ void TpsTableRowNode::BeforeDestruction() {
   TpsDivNode::BeforeDestruction();
 }
 
+TpsTableNode* TpsTableRowNode::FindTable() const {
+  if (auto* table = dynamic_cast<TpsTableNode*>(Parent)) return table;
+  return dynamic_cast<TpsTableRowGroupNode*>(Parent) ? dynamic_cast<TpsTableNode*>(Parent->GetParent()) : nullptr;
+}
+
 TpsTableNode* TpsTableRowNode::GetTable() const {
-  auto* table = dynamic_cast<TpsTableNode*>(Parent);
+  TpsTableNode* table = FindTable();
   PS_ASSERT(table);
   return table;
 }
@@ -530,7 +683,10 @@ void TpsTableRowNode::InspectContent(TpsDataChunk& aContent) {
   CellCount = aContent.CountBlockTags({htmldoc::TAG_TD, htmldoc::TAG_TH}, 0);
 }
 
-void TpsTableRowNode::InspectFollowing(TpsDataChunk& aRest) { LastRow = !TableHasOpeningTag(aRest, {htmldoc::TAG_TR}); }
+void TpsTableRowNode::InspectFollowing(TpsDataChunk& aRest) {
+  auto* group = dynamic_cast<TpsTableRowGroupNode*>(Parent);
+  LastRow = !TableHasOpeningTag(aRest, {htmldoc::TAG_TR}) && (!group || group->LastGroup);
+}
 
 Integer TpsTableRowNode::GetBoundaryX(Integer aIndex) const {
   PS_ASSERT(aIndex >= 0 && aIndex <= CellCount - 2);
@@ -753,7 +909,7 @@ TpsTableRowNode* TpsTableCellNode::GetRow() const { return dynamic_cast<TpsTable
 
 TpsTableNode* TpsTableCellNode::GetTable() const {
   TpsTableRowNode* row = GetRow();
-  return row ? dynamic_cast<TpsTableNode*>(row->Parent) : nullptr;
+  return row ? row->FindTable() : nullptr;
 }
 
 const htmldoc::TpsCellPlace* TpsTableCellNode::Place(Integer* aJoinedBefore) const {
@@ -818,10 +974,14 @@ void TpsTableCellNode::LayoutChunk(TpsDataChunk& aChunk) {
 
 TpsCellAlignment TpsTableCellNode::VerticalAlignment() {
   if (auto align = OwnCellAlignment(*this)) return *align;
-  // A cell defers to its row, and a row to the table's body, which
-  // centres.
-  if (TpsTableRowNode* row = GetRow())
+  // A cell defers to its row, a row to its row group, and a group to the
+  // table's body, which centres.
+  if (TpsTableRowNode* row = GetRow()) {
     if (auto align = OwnCellAlignment(*row)) return *align;
+    if (auto* group = dynamic_cast<TpsTableRowGroupNode*>(row->GetParent()))
+      if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(group->OpeningTag))
+        if (auto align = ParseCellAlignment(tag->GetAttribute("valign"))) return *align;
+  }
   return TpsCellAlignment::Middle;
 }
 
@@ -872,7 +1032,11 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
     return aNode != nullptr;
   };
   facts.FirstCell = firstOfItsKind(this, [](TpsWindow* w) { return dynamic_cast<TpsTableCellNode*>(w) != nullptr; });
-  facts.FirstRow = firstOfItsKind(row, [](TpsWindow* w) { return dynamic_cast<TpsTableRowNode*>(w) != nullptr; });
+  // The rows laid out so far: the table's first may stand in a row group.
+  facts.FirstRow = row && row->FindTable() ? row->FindTable()->GetRowIndex(row) == 0
+                                           : firstOfItsKind(row, [](TpsWindow* w) {
+                                               return dynamic_cast<TpsTableRowNode*>(w) != nullptr;
+                                             });
   if (TagStyleId != -1 && Editor && Editor->StyleSheet()) {
     if (htmldoc::TpsStyle* style = Editor->StyleSheet()->GetStyle(TagStyleId)) {
       const htmldoc::TpsCSSAttributeList& a = style->Attributes();
@@ -911,6 +1075,96 @@ void TpsTableCellNode::InspectFollowing(TpsDataChunk& aRest) {
   LastCell = !cellFollows && !TableHasOpeningTag(aRest, {htmldoc::TAG_TD, htmldoc::TAG_TH});
 }
 
+// --- TpsTableRowGroupNode ---
+
+TpsTableRowGroupNode::TpsTableRowGroupNode(TpsWindow* aParent) : TpsDivNode(aParent) {}
+
+void TpsTableRowGroupNode::FindBlockTags(TpsDataChunk& aChunk, TpsChunkElement*& aOpen, TpsChunkElement*& aClose) {
+  FindTablePartTags(aChunk, aOpen, aClose);
+}
+
+void TpsTableRowGroupNode::InitFromTag(TpsChunkElement* aElement) {
+  // Its page tag's rules reach its rows and cells (a ground, a colour);
+  // the custom pair's own do not.
+  PushPageTagStyles(Editor, *StyleStack, aElement, nullptr);
+}
+
+htmldoc::TpsTablePart TpsTableRowGroupNode::Part() const { return htmldoc::TablePartOf(OpeningTag); }
+
+bool TpsTableRowGroupNode::HoldsNothing() const {
+  for (TpsWindow* c : ChildList())
+    if (!c->WindowFlags.GetFlag(wfFloating)) return false;
+  return true;
+}
+
+void TpsTableRowGroupNode::LayoutChunk(TpsDataChunk& aChunk) {
+  TpsDivNode::LayoutChunk(aChunk);
+  if (!HoldsNothing() || WindowFlags.GetFlag(wfContentTakenOut)) return;
+  // Nothing in it: it stands where the next row would, without the
+  // spacing that the table gave it as if it held one.
+  Integer left = 0, top = 0, width = 0;
+  WindowFlags.SetFlag(wfBeingLaidOut, true);
+  if (auto* table = dynamic_cast<TpsTableNode*>(Parent)) {
+    table->GetContentMetrics(left, top, width);
+    bool rowsAbove = false;
+    for (TpsWindow* c = PreviousSibling(); c && !rowsAbove; c = c->PreviousSibling())
+      rowsAbove = InFlow(c) && !StandsOutsideTheRows(c);
+    if (rowsAbove) top -= table->GetCellSpacing();
+    SetPosition(Left, top);
+  }
+  WindowFlags.SetFlag(wfBeingLaidOut, false);
+}
+
+void TpsTableRowGroupNode::LoadBoxMetrics(bool, bool, bool) {
+  // The table spaces the rows; a group has no box of its own between them.
+  MarginLeft = MarginTop = MarginRight = MarginBottom = 0;
+  BorderLeft = BorderTop = BorderRight = BorderBottom = 0;
+  Padding = {0, 0, 0, 0};
+  RecomputeInsets(*this);
+}
+
+void TpsTableRowGroupNode::ReserveLabelRoom(const TpsRect& aRoom) { InsetTop = std::max(InsetTop, aRoom.Top); }
+
+void TpsTableRowGroupNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) {
+  TpsDivNode::GetContentMetrics(aLeft, aNextTop, aWidth);
+  auto* table = dynamic_cast<TpsTableNode*>(Parent);
+  if (!table) return;
+  for (Integer i = ChildCount() - 1; i >= 0; --i)
+    if (InFlow(Child(i))) {
+      aNextTop += table->GetCellSpacing();  // a row stands before this one
+      break;
+    }
+}
+
+void TpsTableRowGroupNode::InspectFollowing(TpsDataChunk& aRest) {
+  LastGroup = !TableHasOpeningTag(aRest, {htmldoc::TAG_TR});
+}
+
+// --- TpsTableCaptionNode ---
+
+TpsTableCaptionNode::TpsTableCaptionNode(TpsWindow* aParent) : TpsDivNode(aParent) {}
+
+void TpsTableCaptionNode::FindBlockTags(TpsDataChunk& aChunk, TpsChunkElement*& aOpen, TpsChunkElement*& aClose) {
+  FindTablePartTags(aChunk, aOpen, aClose);
+}
+
+void TpsTableCaptionNode::InitFromTag(TpsChunkElement* aElement) {
+  // As a browser shows a caption before the page's rules: centred, and
+  // outside the table's frame, spacing and ground, which the cascade
+  // would hand it as it does the table's own parts. The custom pair's own
+  // rules are not the caption's.
+  PushPageTagStyles(Editor, *StyleStack, aElement,
+                    "text-align:center;margin:0px;padding:0px;border:0px none black;background-color:transparent");
+}
+
+void TpsTableCaptionNode::LayoutChunk(TpsDataChunk& aChunk) {
+  const bool alone = WindowFlags.GetFlag(wfContentTakenOut);
+  TpsDivNode::LayoutChunk(aChunk);
+  // Laid out again alone (typing in it), it keeps its place; a change of
+  // its height lays out the page.
+  if (auto* table = dynamic_cast<TpsTableNode*>(Parent); table && !alone) table->PlaceCaption(*this);
+}
+
 // --- Factory ---
 
 void RegisterTableNodeClasses() {
@@ -928,6 +1182,21 @@ void RegisterTableNodeClasses() {
     factory.Register(TpsNodeClass::TableRow,
                      {code(htmldoc::TAG_TR),
                       [](TpsWindow* p) -> TpsWindowPtr { return NewWindow<TpsTableRowNode>(p); },
+                      [](const TpsWindow* p) {
+                        return dynamic_cast<const TpsTableNode*>(p) != nullptr ||
+                               (dynamic_cast<const TpsTableRowGroupNode*>(p) != nullptr &&
+                                dynamic_cast<const TpsTableNode*>(p->GetParent()) != nullptr);
+                      }});
+    factory.Register(TpsNodeClass::TableRowGroup,
+                     {[](TpsDataChunk& c) { return ChunkStartsWithTablePart(c, IsRowGroupPart); },
+                      [](TpsWindow* p) -> TpsWindowPtr { return NewWindow<TpsTableRowGroupNode>(p); },
+                      [](const TpsWindow* p) { return dynamic_cast<const TpsTableNode*>(p) != nullptr; }});
+    factory.Register(TpsNodeClass::TableCaption,
+                     {[](TpsDataChunk& c) {
+                        return ChunkStartsWithTablePart(
+                            c, [](htmldoc::TpsTablePart aPart) { return aPart == htmldoc::TpsTablePart::Caption; });
+                      },
+                      [](TpsWindow* p) -> TpsWindowPtr { return NewWindow<TpsTableCaptionNode>(p); },
                       [](const TpsWindow* p) { return dynamic_cast<const TpsTableNode*>(p) != nullptr; }});
     factory.Register(TpsNodeClass::TableDataCell, {code(htmldoc::TAG_TD), [](TpsWindow* p) -> TpsWindowPtr {
                                                      return NewWindow<TpsTableDataNode>(p);

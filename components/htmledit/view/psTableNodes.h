@@ -2,7 +2,9 @@
 // The view nodes of a table: the table turns its first row's width
 // attributes into column positions (TpsTableColumns), lays itself out
 // again while nested tables ask for wider columns, spaces rows and cells
-// by the cell spacing and gives every cell of a row the row's height. The
+// by the cell spacing and gives every cell of a row the row's height. Its
+// rows may stand in row groups ("thead", "tbody", "tfoot"), which make no
+// line of their own, and a caption stands above its frame. The
 // last row catches the mouse over the column boundaries and the table's
 // right edge, so that a boundary can be dragged; the drag ends in an
 // editing transaction that rewrites the width attributes.
@@ -19,6 +21,7 @@ namespace htmlview {
 
 class TpsTableRowNode;
 class TpsTableCellNode;
+class TpsTableCaptionNode;
 
 enum class TpsCellAlignment { Top, Middle, Bottom };
 // A "vertical-align" or "valign" value as a cell's content follows it
@@ -38,6 +41,9 @@ class TpsTableNode : public TpsDivNode {
   // The rows, then the cells that reach down over the rows below theirs.
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   void GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) override;
+  // Down to its lowest row (or line): a caption stands above the frame,
+  // and the rows of a foot group typed early stand last.
+  void UpdateHeight() override;
   void AdjustWidth() override;
   // Its rows' and cells' margins stay inside it.
   bool KeepsChildMargins() override { return true; }
@@ -47,6 +53,8 @@ class TpsTableNode : public TpsDivNode {
   Integer GetRowCount() const;
   // The table tag has a non-zero "width".
   bool HasWidth();
+  // Its rows in the page's order, those of its row groups among them.
+  std::vector<TpsTableRowNode*> Rows() const;
   TpsTableRowNode* GetRow(Integer aRow) const;
   // nullptr outside the rows and cells.
   TpsTableCellNode* GetCell(Integer aRow, Integer aColumn) const;
@@ -78,6 +86,10 @@ class TpsTableNode : public TpsDivNode {
   // the editor's virtual one.
   bool FramedByItsOwnBorder() const { return FOwnFrame; }
 
+  // A caption laid out: it stands above the frame, which moves down by it
+  // (a browser's table box stands below its caption, the two as wide).
+  void PlaceCaption(TpsTableCaptionNode& aCaption);
+
   TpsTableColumns Columns;
   // While the table lays itself out, pass after pass; a cell laid out
   // outside that (typing in it) has no pass of its table to come.
@@ -93,6 +105,10 @@ class TpsTableNode : public TpsDivNode {
   // than they give, they grow by the rest in proportion to their heights,
   // as a browser shares it; the rows below move down and the table grows.
   void FitCellsReachingDown();
+  // The children stand top to bottom as a browser shows them: the first
+  // head group first and the first foot group last, wherever the page
+  // has them.
+  void StandGroupsInOrder();
 
   Integer FCellSpacing = -1;
   Integer FCellPadding = -1;
@@ -119,8 +135,10 @@ class TpsTableRowNode : public TpsDivNode {
   void InspectContent(htmldoc::TpsDataChunk& aContent) override;
   void InspectFollowing(htmldoc::TpsDataChunk& aRest) override;
 
-  // The parent, which must be a table.
+  // The table: its parent, or its row group's; which must be a table.
   TpsTableNode* GetTable() const;
+  // The same, nullptr for a row that stands in no table.
+  TpsTableNode* FindTable() const;
   // Its index among the table's rows.
   Integer GetIndex() const;
   // The cells laid out so far, in order.
@@ -215,6 +233,45 @@ class TpsTableCellNode : public TpsDivNode {
   Integer FOwnInsets = -1;
 };
 
+// A "thead", "tbody" or "tfoot": its rows are the table's rows, spaced as
+// the table spaces them; it adds no line, frame or spacing of its own.
+class TpsTableRowGroupNode : public TpsDivNode {
+ public:
+  explicit TpsTableRowGroupNode(TpsWindow* aParent);
+  bool KeepsChildMargins() override { return true; }
+  bool HoldsLineWhenEmpty() override { return false; }
+  bool KeepsToOneSheet() override { return false; }
+  void FindBlockTags(htmldoc::TpsDataChunk& aChunk, htmldoc::TpsChunkElement*& aOpen,
+                     htmldoc::TpsChunkElement*& aClose) override;
+  void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
+  // The custom pair keeps its tag as the page wrote it.
+  void PrepareChunk() override {}
+  void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
+  void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
+  void ReserveLabelRoom(const TpsRect& aRoom) override;
+  void GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) override;
+  void InspectFollowing(htmldoc::TpsDataChunk& aRest) override;
+
+  htmldoc::TpsTablePart Part() const;
+  // It holds nothing that takes room: no row, no line.
+  bool HoldsNothing() const;
+
+  // No row of the table follows the group's.
+  bool LastGroup = false;
+};
+
+// A table's "caption": centred above the table's frame, as wide as it.
+class TpsTableCaptionNode : public TpsDivNode {
+ public:
+  explicit TpsTableCaptionNode(TpsWindow* aParent);
+  void FindBlockTags(htmldoc::TpsDataChunk& aChunk, htmldoc::TpsChunkElement*& aOpen,
+                     htmldoc::TpsChunkElement*& aClose) override;
+  void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
+  // The custom pair keeps its tag as the page wrote it.
+  void PrepareChunk() override {}
+  void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
+};
+
 class TpsTableDataNode : public TpsTableCellNode {
  public:
   using TpsTableCellNode::TpsTableCellNode;
@@ -229,8 +286,8 @@ class TpsTableHeaderNode : public TpsTableCellNode {
 // character of the line.
 void RaiseToWidestCharacter(const TpsLineObjects& aItems, TpsMessage& aMessage);
 
-// Fills the factory's table, row, data-cell and header-cell slots; once
-// per process.
+// Fills the factory's table, row group, caption, row, data-cell and
+// header-cell slots; once per process.
 void RegisterTableNodeClasses();
 
 }  // namespace htmlview

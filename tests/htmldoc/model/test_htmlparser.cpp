@@ -290,6 +290,13 @@ TEST(HtmlParser, CheckedPagesAreBuiltAsABrowserBuildsThem) {
       {"cells and rows", "<body><table><tr><td>a<td>b<tr><th>c</table></body>",
        "<body><table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table></body>"},
       {"a row or cell outside a table is no tag", "<body><p>a<td>b<tr>c</td></p></body>", "<body><p>abc</p></body>"},
+      {"rows in row groups are the table's (the groups dropped them and their cells)",
+       "<body><table><thead><tr><th>h</th></tr></thead><TBODY><tr><td>a<td>b</TBODY><tfoot><tr><td>f</tfoot>"
+       "</table></body>",
+       "<body><table><@cust><tr><th>h</th></tr></@cust><@cust><tr><td>a</td><td>b</td></tr></@cust><@cust><tr><td>f"
+       "</td></tr></@cust></table></body>"},
+      {"... but not in another replaced element", "<body><table><tr><td><center><tr>x</center></td></tr></table></body>",
+       "<body><table><tr><td><@cust>x</@cust></td></tr></table></body>"},
       {"a heading in a heading", "<body><h1>a<h2>b</h2></body>", "<body><h1>a</h1><h2>b</h2></body>"},
       {"a link in a link", "<body><p><a href=\"x\">a<a href=\"y\">b</a></p></body>",
        "<body><p><a href=\"x\">a</a><a href=\"y\">b</a></p></body>"},

@@ -11,7 +11,10 @@
 
 #include "../support/ChunkFixture.h"
 #include "../support/StyleSheetLoader.h"
+#include "htmledit/doc/psHtmlParser.h"
 #include "htmledit/doc/psTableAccess.h"
+#include "rtl/CodePages.h"
+#include "rtl/Streams.h"
 
 using namespace htmldoc;
 using htmldoc::testing::DumpFixture;
@@ -32,6 +35,15 @@ std::string Edited(const std::string& aFixture, Edit aEdit) {
   }
   chunk->Check();
   return DumpFixture(*chunk);
+}
+
+// The body's list as the program reads a page: the tags without a code
+// of their own ("tbody", "caption") stand as custom pairs.
+std::unique_ptr<TpsDataChunk> ReadPage(const std::string& aBody) {
+  TpsHtmlParser parser("editing-position");
+  rtl::TStringStream stream("<html><body>" + aBody + "</body></html>");
+  TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
+  return parser.Parse(stream, encoding, false);
 }
 
 const char* const kNested =
@@ -106,6 +118,18 @@ TEST(TableAccess, Edits) {
       {"cursor to a cell", kNested, [](TpsTableDataAccess& t) { t.MoveCursorToCell(0, 1); },
        "<p>x</p><table><tr><td>a</td><td>b<table><tr><td>n</td></tr></table></td></tr>"
        "<tr><td>|c</td></tr></table>"},
+      {"row below inside a row group stays in it",
+       "<table><thead><tr><th>h|</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>",
+       [](TpsTableDataAccess& t) { t.InsertRowBelow(); },
+       "<table><thead><tr><th>h|</th></tr><tr><th></th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>"},
+      {"a group's last row deleted leaves the group's tags",
+       "<table><thead><tr><th>h|</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>",
+       [](TpsTableDataAccess& t) { t.DeleteCurrentRow(); },
+       "<table><thead></thead><tbody><tr><td>|a</td></tr></tbody></table>"},
+      {"cursor to a cell of the next row group",
+       "<table><thead><tr><th>h|</th></tr></thead><tfoot><tr><td>f</td></tr></tfoot></table>",
+       [](TpsTableDataAccess& t) { t.MoveCursorToCell(0, 1); },
+       "<table><thead><tr><th>h</th></tr></thead><tfoot><tr><td>|f</td></tr></tfoot></table>"},
       {"column widths set", "<table><tr><td>a|</td></tr></table>",
        [](TpsTableDataAccess& t) {
          t.SetColumnWidth(0, "20%");
@@ -285,10 +309,28 @@ TEST(TableCellPlaces, CellsStandPastTheCellsReachingDownIntoTheirRow) {
       {"a nested table's cells are its own",
        "<tr><td rowspan=\"2\"><table><tr><td>x</td><td>y</td></tr></table></td><td>b</td></tr><tr><td>c</td></tr>",
        "0x2 1|1"},
+      {"0 reaches down to the last row of its row group",
+       "<tbody><tr><td rowspan=\"0\">a</td><td>b</td></tr><tr><td>c</td></tr></tbody>"
+       "<tbody><tr><td>d</td><td>e</td></tr></tbody>",
+       "0x2 1|1|0 1"},
+      {"a number reaches no further than its row group",
+       "<THEAD><tr><td rowspan=\"3\">a</td><td>b</td></tr></THEAD><tr><td>c</td><td>d</td></tr>",
+       "0 1|0 1"},
+      {"rows after a closed group stand in a group of their own",
+       "<tr><td rowspan=\"0\">a</td><td>b</td></tr><tbody><tr><td>c</td></tr></tbody><tr><td>d</td><td>e</td></tr>",
+       "0 1|0|0 1"},
+      {"a group's rows reach down within it",
+       "<thead><tr><td>h</td></tr></thead><tfoot><tr><td rowspan=\"2\">f</td><td>g</td></tr><tr><td>i</td></tr>"
+       "</tfoot>",
+       "0|0x2 1|1"},
+      {"a caption and a nested table's groups start no group",
+       "<caption>c</caption><tr><td rowspan=\"0\"><table><tbody><tr><td>x</td></tr></tbody></table></td>"
+       "<td>b</td></tr><tr><td>c</td></tr>",
+       "0x2 1|1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto chunk = ReadFixture(std::string("<p>x</p><table>") + c.Rows + "</table>");
+    auto chunk = ReadPage(std::string("<p>x</p><table>") + c.Rows + "</table>");
     std::string text;
     for (const std::vector<TpsCellPlace>& row : TableCellPlaces(*chunk)) {
       if (!text.empty()) text += "|";

@@ -654,3 +654,110 @@ TEST(BrowserElements, AListInsideAListItemStandsWithoutTheListsMargins) {
     }
   }
 }
+
+namespace {
+
+using PartsByPath = std::map<std::string, TpsWindow*>;
+
+void CollectTable(TpsTableNode* aTable, const std::string& aPath, PartsByPath& aParts);
+
+// A row's cells by the browser's path ("TD0", "TH1", counted by name),
+// and the tables inside them.
+void CollectRow(TpsWindow* aRow, const std::string& aPath, PartsByPath& aParts) {
+  std::map<std::string, Integer> seen;
+  for (TpsWindow* c : aRow->ChildList()) {
+    auto* cell = dynamic_cast<TpsTableCellNode*>(c);
+    if (!cell) continue;
+    const std::string name = dynamic_cast<TpsTableHeaderNode*>(cell) ? "TH" : "TD";
+    const std::string path = aPath + "/" + name + std::to_string(seen[name]++);
+    aParts[path] = cell;
+    Integer tables = 0;
+    for (TpsWindow* inner : cell->ChildList())
+      if (auto* table = dynamic_cast<TpsTableNode*>(inner))
+        CollectTable(table, path + "/TABLE" + std::to_string(tables++), aParts);
+  }
+}
+
+// A table's captions and cells by the browser's path: a row group's rows
+// under its name, rows straight in the table under the body group the
+// browser makes for each run of them.
+void CollectTable(TpsTableNode* aTable, const std::string& aPath, PartsByPath& aParts) {
+  std::map<std::string, Integer> seen;
+  std::string run;
+  Integer runRows = 0;
+  for (TpsWindow* part : aTable->ChildList()) {
+    if (auto* caption = dynamic_cast<TpsTableCaptionNode*>(part)) {
+      aParts[aPath + "/CAPTION" + std::to_string(seen["CAPTION"]++)] = caption;
+    } else if (auto* group = dynamic_cast<TpsTableRowGroupNode*>(part)) {
+      const std::string name = group->Part() == htmldoc::TpsTablePart::Head   ? "THEAD"
+                               : group->Part() == htmldoc::TpsTablePart::Foot ? "TFOOT"
+                                                                              : "TBODY";
+      const std::string path = aPath + "/" + name + std::to_string(seen[name]++);
+      Integer rows = 0;
+      for (TpsWindow* row : group->ChildList())
+        if (dynamic_cast<TpsTableRowNode*>(row)) CollectRow(row, path + "/TR" + std::to_string(rows++), aParts);
+      run.clear();
+    } else if (dynamic_cast<TpsTableRowNode*>(part)) {
+      if (run.empty()) {
+        run = aPath + "/TBODY" + std::to_string(seen["TBODY"]++);
+        runRows = 0;
+      }
+      CollectRow(part, run + "/TR" + std::to_string(runRows++), aParts);
+    }
+  }
+}
+
+}  // namespace
+
+// Row groups make no line of their own: every cell stands in the
+// browser's box, the head group first and the foot group last wherever
+// the page has them, an empty group taking no room, a number of rows or 0
+// reaching no further than its group; a caption stands centred above the
+// table's frame, as wide as the table.
+TEST(BrowserElements, RowGroupsAndCaptionsStandWhereABrowserPutsThem) {
+  RequireMonoFont();
+  struct Case {
+    const char* Name;
+    std::string Table;
+  } cases[] = {
+      {"head, body and foot in the page's order",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><thead><tr><th width=\"100\">Head</th><th width=\"120\">Two</th>"
+       "</tr></thead><tbody><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></tbody><tfoot><tr><td>f</td>"
+       "<td>g</td></tr></tfoot></table>"},
+      {"a foot before the body, a head after it",
+       "<table border=\"1\" cellspacing=\"3\" cellpadding=\"1\"><tfoot><tr><td width=\"90\">Foot</td></tr></tfoot>"
+       "<tbody><tr><td>a</td></tr><tr><td>b<br>c</td></tr></tbody><thead><tr><th>Head</th></tr></thead></table>"},
+      {"empty groups and rows straight in the table",
+       "<table cellspacing=\"4\" cellpadding=\"1\"><tbody></tbody><tr><td width=\"80\">a</td></tr><tbody></tbody>"
+       "<tr><td>b</td></tr><tbody><tr><td>c</td></tr></tbody><tfoot></tfoot></table>"},
+      {"reaching down no further than the group",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tbody><tr><td width=\"60\">a</td><td width=\"80\" rowspan=\"0\">"
+       "Heat</td><td width=\"60\">b</td></tr><tr><td>c</td><td>d</td></tr></tbody><tbody><tr><td>e</td><td>f</td>"
+       "<td>g</td></tr><tr><td rowspan=\"5\">h<br>i<br>j</td><td>k</td><td>l</td></tr></tbody></table>"},
+      {"a nested table with groups",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><thead><tr><th width=\"100\">Out</th><th width=\"200\">er</th>"
+       "</tr></thead><tbody><tr><td>a</td><td><table width=\"100%\" cellspacing=\"2\" cellpadding=\"1\"><thead><tr>"
+       "<th>in</th></tr></thead><tbody>"
+       "<tr><td>x</td></tr></tbody></table></td></tr></tbody></table>"},
+      {"a caption over a framed table",
+       "<table border=\"1\" cellspacing=\"3\" cellpadding=\"1\" width=\"300\"><caption>Levels</caption><tr>"
+       "<td>a</td><td>b</td></tr></table>"},
+      {"a styled caption of two lines",
+       "<table border=\"2\" cellspacing=\"2\" cellpadding=\"1\"><caption style=\"padding: 4px; text-align: left\">"
+       "Levels<br>today</caption><thead><tr><th width=\"120\">a</th><th width=\"120\">b</th></tr></thead></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PlainSide side("<p>Above</p>" + c.Table + "<p>Below</p>", "");
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    PartsByPath parts;
+    Integer tables = 0;
+    for (TpsWindow* child : side.Body->ChildList())
+      if (auto* table = dynamic_cast<TpsTableNode*>(child))
+        CollectTable(table, "BODY/TABLE" + std::to_string(tables++), parts);
+    ASSERT_FALSE(parts.empty());
+    for (const auto& [path, node] : parts) ExpectSameBox(path, BorderBox(node), side.Browser);
+    ASSERT_EQ(side.Body->ChildCount(), 3);
+    ExpectSameBox("BODY/P1", BorderBox(side.Body->Child(2)), side.Browser);
+  }
+}
