@@ -63,7 +63,7 @@ class TpsDivNode : public TpsBlockNode {
   void BuildChildren(htmldoc::TpsDataChunk& aContent);
   void AddRevealTagsLabel();
   // The tag name in upper case.
-  AnsiString LabelCaption();
+  virtual AnsiString LabelCaption();
   void BuildContent(htmldoc::TpsDataChunk& aContent);
   bool LiesOnOnePage();
 };

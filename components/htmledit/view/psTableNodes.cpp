@@ -1091,6 +1091,19 @@ void TpsTableRowGroupNode::InitFromTag(TpsChunkElement* aElement) {
 
 htmldoc::TpsTablePart TpsTableRowGroupNode::Part() const { return htmldoc::TablePartOf(OpeningTag); }
 
+namespace {
+
+AnsiString PageTagLabel(const TpsChunkElement* aElement) {
+  std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement);
+  return tag ? rtl::UpperCase(tag->GetName()) : AnsiString();
+}
+
+}  // namespace
+
+AnsiString TpsTableRowGroupNode::LabelCaption() { return PageTagLabel(OpeningTag); }
+
+AnsiString TpsTableCaptionNode::LabelCaption() { return PageTagLabel(OpeningTag); }
+
 bool TpsTableRowGroupNode::HoldsNothing() const {
   for (TpsWindow* c : ChildList())
     if (!c->WindowFlags.GetFlag(wfFloating)) return false;

@@ -253,6 +253,8 @@ class TpsTableRowGroupNode : public TpsDivNode {
   void InspectFollowing(htmldoc::TpsDataChunk& aRest) override;
 
   htmldoc::TpsTablePart Part() const;
+  // The page's tag name, not the custom pair's.
+  AnsiString LabelCaption() override;
   // It holds nothing that takes room: no row, no line.
   bool HoldsNothing() const;
 
@@ -270,6 +272,8 @@ class TpsTableCaptionNode : public TpsDivNode {
   // The custom pair keeps its tag as the page wrote it.
   void PrepareChunk() override {}
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
+  // The page's tag name, not the custom pair's.
+  AnsiString LabelCaption() override;
 };
 
 class TpsTableDataNode : public TpsTableCellNode {
