@@ -7,7 +7,10 @@
 // borders under virtual borders, "bgcolor" under CSS and the kind queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LayoutFixture.h"
+#include "htmledit/view/psHints.h"
 #include "htmledit/view/psTableNodes.h"
 
 namespace {
@@ -181,6 +184,20 @@ TEST(TableNodes, RowGroupsAndCaptions) {
     page.Load(c.Html);
     EXPECT_EQ(page.Tables(), c.Expected);
   }
+}
+
+// Show Tags labels a row group and a caption by the page's tag, as it
+// labels the table and its rows, not by the custom pair that holds it.
+TEST(TableNodes, ShowTagsLabelsRowGroupsAndCaptionsByThePagesTag) {
+  TablePage page;
+  page.Host.Options["RevealTags"] = 1;
+  page.Load("<table><caption>Cap</caption><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody>"
+            "</table>");
+  std::vector<std::string> captions;
+  for (Integer i = 0; i < page.Manager.StickyWindowCount(); ++i)
+    if (auto* label = dynamic_cast<TpsStickyWindow*>(page.Manager.StickyWindow(i))) captions.push_back(label->Caption);
+  std::sort(captions.begin(), captions.end());
+  EXPECT_EQ(captions, (std::vector<std::string>{"CAPTION", "TABLE", "TBODY", "TD", "TH", "THEAD", "TR", "TR"}));
 }
 
 // A cell that reaches down into the rows below it pushes their cells right

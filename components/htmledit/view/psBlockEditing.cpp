@@ -108,8 +108,11 @@ bool TpsBlockNode::HandleBlockEdit(TpsMessage& m) {
 }
 
 void TpsBlockNode::MergeIntoPreviousBlock() {
+  // A block the page gives by a tag without a code of its own (a table's
+  // caption, held as a custom pair) has no block tags to join by.
+  if (!htmldoc::TpsDataChunk::IsBlockOpenTag(OpeningTag)) return;
   TpsBlockNode* previous = FindAdjacentBlock(true);
-  if (!previous) return;
+  if (!previous || !htmldoc::TpsDataChunk::IsBlockOpenTag(previous->OpeningTag)) return;
   const auto classOf = [](TpsBlockNode* aBlock) {
     return aBlock->OpeningTag && aBlock->OpeningTag->Kind == htmldoc::ceTag
                ? aBlock->OpeningTag->Tag->GetAttribute("class")
