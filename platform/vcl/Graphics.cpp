@@ -468,6 +468,21 @@ bool BeginOn(QPainter& p, const TCanvasSurface& surface) {
   return true;
 }
 
+// Moves a painter open on the surface's image to the surface's origin and
+// clipping, as BeginOn would leave a fresh one: a text drawn in its own
+// clip (or a control's canvas after its parent's) changes only these, and
+// ending and beginning the painter again costs more than the drawing.
+void RetargetOn(QPainter& p, const TCanvasSurface& surface) {
+  p.resetTransform();
+  const QRect clip = surface.DeviceClip();
+  if (clip != surface.image->rect())
+    p.setClipRect(clip, Qt::ReplaceClip);
+  else
+    p.setClipping(false);
+  if (surface.region) p.setClipRegion(*surface.region, Qt::IntersectClip);
+  p.translate(surface.origin);
+}
+
 }  // namespace
 
 void EndKeptPainter(const QImage* image) {
@@ -478,6 +493,12 @@ void EndKeptPainter(const QImage* image) {
 SurfacePainter::SurfacePainter(TCanvasSurface& surface) {
   KeptPainter& kept = Kept();
   if (surface.keepsPainter && kept.Serves(surface)) {
+    kept_ = true;
+  } else if (surface.keepsPainter && kept.users == 0 && kept.image == surface.image && kept.painter.isActive()) {
+    RetargetOn(kept.painter, surface);
+    kept.origin = surface.origin;
+    kept.clip = surface.DeviceClip();
+    kept.region = surface.region;
     kept_ = true;
   } else if (surface.keepsPainter && kept.users == 0) {
     kept.End();

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -79,11 +80,14 @@ class ImageCanvas : public TCanvas {
  public:
   // origin and clip: where the canvas's (0, 0) lies in the image and what
   // it may touch (null: all of it).
-  void Bind(QImage* image, HWND window, QPoint origin = {}, QRect clip = {}) {
+  // keepsPainter: the image's owner ends the painter kept open on it
+  // (EndKeptPainter) before it frees or replaces the image.
+  void Bind(QImage* image, HWND window, QPoint origin = {}, QRect clip = {}, bool keepsPainter = false) {
     auto s = std::make_unique<TCanvasSurface>();
     s->image = image;
     s->origin = origin;
     s->clip = clip;
+    s->keepsPainter = keepsPainter;
     SetSurface(std::move(s));
     window_ = window;
   }
@@ -212,6 +216,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
   }
   ~OwnerDrawMenu() override {
     Forget();
+    EndKeptPainter(&buffer_);
     // A pop-up is made for each showing: the next one of the same size
     // draws into this one's memory instead of faulting fresh pages in.
     SpareBuffer() = std::move(buffer_);
@@ -234,6 +239,9 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
     setMask(r);
   }
   bool HasRegion() const override { return !mask().isEmpty(); }
+  // The union of the items' places (client coordinates, empty when none
+  // has a place) while the items are being drawn; nothing otherwise.
+  const std::optional<QRect>& ItemsAreaWhileDrawing() const { return itemsArea_; }
   void MoveBy(Integer dx, Integer dy) override { move(pos() + QPoint(dx, dy)); }
   TCanvas* WindowCanvas() override {
     Prepare();
@@ -317,6 +325,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
   void Prepare() {
     QSize size = this->size().expandedTo(QSize(1, 1));
     if (buffer_.size() != size) {
+      EndKeptPainter(&buffer_);
       if (SpareBuffer().size() == size)
         buffer_ = std::move(SpareBuffer());
       else
@@ -324,7 +333,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
       buffer_.fill(ToQColor(clMenu));
       drawn_.clear();
     }
-    canvas_.Bind(&buffer_, handle_);
+    canvas_.Bind(&buffer_, handle_, {}, {}, true);
   }
 
   // Items draw on the client area, as on the desktop: (0, 0) is the first
@@ -338,10 +347,30 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
     const QPoint origin(kMenuBorder, kMenuBorder);
     const QRect client = rect().adjusted(kMenuBorder, kMenuBorder, -kMenuBorder, -kMenuBorder);
     ImageCanvas itemCanvas;
-    for (QAction* action : actions()) {
+    // Each item's drawing may ask where all the items lie (a styled menu
+    // spans its background over them): their places hold still while they
+    // are drawn, so the union is taken once for the pass, not once per item
+    // over every sibling.
+    const QList<QAction*> all = actions();
+    std::vector<QRect> places;
+    places.reserve(all.size());
+    QRect area;
+    for (QAction* action : all) {
+      places.push_back(actionGeometry(action));
+      if (!places.back().isEmpty()) area |= places.back();
+    }
+    ItemsAreaDuringPass pass(itemsArea_, area);
+    // The items' drawings share one painter on the buffer (each text and
+    // figure would begin and end one of its own); it ends with the pass.
+    struct EndPainterAfterPass {
+      const QImage* image;
+      ~EndPainterAfterPass() { EndKeptPainter(image); }
+    } endPainter{&buffer_};
+    for (qsizetype i = 0; i < all.size(); ++i) {
+      QAction* action = all[i];
       TMenuItem* item = ItemOf(action);
       if (!item || !action->isVisible()) continue;
-      QRect r = actionGeometry(action).translated(-origin);
+      QRect r = places[i].translated(-origin);
       if (r.isEmpty()) continue;
       QStyleOptionMenuItem opt;
       initStyleOption(&opt, action);
@@ -353,7 +382,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
         if (at->second == now) continue;
         at->second = now;
       }
-      itemCanvas.Bind(&buffer_, handle_, origin, client);
+      itemCanvas.Bind(&buffer_, handle_, origin, client, true);
       itemCanvas.Reset(clMenu);
       item->AdvancedDrawItem(&itemCanvas, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state, false);
     }
@@ -367,11 +396,24 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
     bool operator==(const DrawnItem&) const = default;
   };
 
+  // Holds the union of the items' places while a drawing pass runs.
+  class ItemsAreaDuringPass {
+   public:
+    ItemsAreaDuringPass(std::optional<QRect>& slot, const QRect& area) : slot_(slot) { slot_ = area; }
+    ~ItemsAreaDuringPass() { slot_.reset(); }
+    ItemsAreaDuringPass(const ItemsAreaDuringPass&) = delete;
+    ItemsAreaDuringPass& operator=(const ItemsAreaDuringPass&) = delete;
+
+   private:
+    std::optional<QRect>& slot_;
+  };
+
   TMenu* menu_;            // the menu shown (owned by its own owner)
   TMenuItem* parentItem_;  // whose sub-items show here
   QImage buffer_;
   ImageCanvas canvas_;
   std::unordered_map<const TMenuItem*, DrawnItem> drawn_;  // what the buffer holds, by item
+  std::optional<QRect> itemsArea_;                          // see ItemsAreaWhileDrawing
 };
 
 // The menu bar of a form whose main menu is owner-drawn.
@@ -509,9 +551,14 @@ TRect MenuItemsScreenRect(const TMenuItem* parent) {
   QRect all;
   auto* menu = qobject_cast<QMenu*>(widget.data());
   auto* bar = qobject_cast<QMenuBar*>(widget.data());
-  for (QAction* action : widget->actions()) {
-    const QRect r = menu ? menu->actionGeometry(action) : bar ? bar->actionGeometry(action) : QRect();
-    if (!r.isEmpty()) all |= r;
+  auto* drawing = dynamic_cast<OwnerDrawMenu*>(widget.data());
+  if (drawing && drawing->ItemsAreaWhileDrawing()) {
+    all = *drawing->ItemsAreaWhileDrawing();
+  } else {
+    for (QAction* action : widget->actions()) {
+      const QRect r = menu ? menu->actionGeometry(action) : bar ? bar->actionGeometry(action) : QRect();
+      if (!r.isEmpty()) all |= r;
+    }
   }
   if (all.isEmpty()) return {};
   const QPoint at = widget->mapToGlobal(all.topLeft());

@@ -360,10 +360,20 @@ void AddLinkHint(TpsTextNode& aLine, IpsEditorHost* aEditor, TpsChunkElement* aL
 // The link a line starts inside of: opened on an earlier line of the same
 // run of lines and not closed before this one; nil when none.
 TpsChunkElement* LinkOpenBefore(TpsTextNode& aLine) {
+  TpsWindow* parent = aLine.GetParent();
+  if (!parent) return nullptr;
   Integer closed = 0;
-  for (TpsTextNode* line = LineBesideInRun(aLine, false); line; line = LineBesideInRun(*line, false)) {
-    // Every line of a long run looks back over the lines before it: one
-    // without a link's tag neither opens nor closes one.
+  // Every line of a long run looks back over the lines before it, so the
+  // walk steps through the parent's children by index: finding each line's
+  // place among them again would make it a walk over the whole run per line.
+  for (Integer i = parent->IndexOfChild(&aLine) - 1; i >= 0; --i) {
+    auto* line = dynamic_cast<TpsTextNode*>(parent->Child(i));
+    if (!line) {
+      // A floated wrapper stands among the lines; a block ends the run.
+      if (!parent->Child(i)->WindowFlags.GetFlag(wfFloating)) break;
+      continue;
+    }
+    // A line without a link's tag neither opens nor closes one.
     if (!line->HoldsLinkTag()) continue;
     TpsDataChunk* chunk = line->GetLineChunk();
     for (TpsChunkElement* e = chunk ? chunk->Last() : nullptr; e; e = e->Prev) {
