@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "vcl/Gdi.h"
 #include "vcl/GdiPlus.h"
 #include "vcl/Pictures.h"
+#include "vcl/QtCanvas.h"
 
 namespace {
 
@@ -179,6 +182,67 @@ TEST(KeptPainter, CallsInARowGiveThePixelsOfAPainterPerCall) {
       ASSERT_NE(fresh.Image(), nullptr);
       ASSERT_EQ(FirstDifference(after[i], Read(fresh.Canvas(), kW, kH), kW), "");
     }
+  }
+}
+
+// A canvas over part of an image the test keeps: its (0, 0) at origin, held
+// to clip (null: the whole image), sharing the image's painter or not.
+class PartCanvas : public TCanvas {
+ public:
+  PartCanvas(QImage* image, QPoint origin, QRect clip, bool keepsPainter) {
+    auto s = std::make_unique<TCanvasSurface>();
+    s->image = image;
+    s->origin = origin;
+    s->clip = clip;
+    s->keepsPainter = keepsPainter;
+    SetSurface(std::move(s));
+  }
+};
+
+// Canvases over one image with different origins and clips (a menu's items
+// and its window frame, a control and its parent) take the painter left
+// open on the image in turn: each call must draw where and as far as its
+// own canvas says, as a painter begun for it alone would.
+TEST(KeptPainter, CanvasesOverOneImageTakeItsPainterInTurn) {
+  constexpr Integer kW = 64, kH = 48;
+  struct Part {
+    QPoint origin;
+    QRect clip;
+  };
+  const std::vector<Part> parts = {
+      {{0, 0}, {}},                    // the whole image
+      {{6, 4}, QRect(6, 4, 40, 30)},   // moved and held to a rectangle
+      {{-5, 3}, QRect(0, 10, 64, 20)}, // moved the other way, a band
+      {{0, 0}, QRect(20, 0, 44, 48)},  // held only
+  };
+  // Each round of calls starts on the next canvas, so every call is made on
+  // every canvas.
+  auto Turn = [&](size_t i) { return (i + i / Steps().size()) % parts.size(); };
+  auto draw = [&](bool keepsPainter) {
+    QImage image(kW, kH, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<std::unique_ptr<PartCanvas>> canvases;
+    for (const Part& p : parts) canvases.push_back(std::make_unique<PartCanvas>(&image, p.origin, p.clip, keepsPainter));
+    std::vector<QImage> after;
+    // Every call on every canvas, the canvases taking turns.
+    for (size_t i = 0; i < Steps().size() * parts.size(); ++i) {
+      Steps()[i % Steps().size()].draw(canvases[Turn(i)].get());
+      after.push_back(image.copy());
+    }
+    EndKeptPainter(&image);
+    return after;
+  };
+  const std::vector<QImage> kept = draw(true), fresh = draw(false);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(std::string(Steps()[i % Steps().size()].name) + " on canvas " + std::to_string(Turn(i)));
+    std::vector<TColor> a, b;
+    for (Integer y = 0; y < kH; ++y)
+      for (Integer x = 0; x < kW; ++x) {
+        a.push_back(kept[i].pixel(x, y) & 0xFFFFFF);
+        b.push_back(fresh[i].pixel(x, y) & 0xFFFFFF);
+      }
+    ASSERT_EQ(FirstDifference(a, b, kW), "");
   }
 }
 
