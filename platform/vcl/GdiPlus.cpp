@@ -79,6 +79,7 @@ bool Same(GpPointF a, GpPointF b) { return a.X == b.X && a.Y == b.Y; }
 void Push(GpPath& p, GpPointF pt, Byte type) {
   p.points.push_back(pt);
   p.types.push_back(type);
+  p.Changed();
 }
 
 // The first point of a segment: a new figure starts there, a figure that
@@ -93,7 +94,10 @@ void BeginSegment(GpPath& p, GpPointF pt) {
 }
 
 void CloseFigure(GpPath& p) {
-  if (!p.points.empty() && p.figureOpen) p.types.back() |= PathPointTypeCloseSubpath;
+  if (!p.points.empty() && p.figureOpen) {
+    p.types.back() |= PathPointTypeCloseSubpath;
+    p.Changed();
+  }
   p.figureOpen = false;
 }
 
@@ -138,7 +142,8 @@ QPainterPath HugeRect() {
 // --- Objects ---
 
 QPainterPath GpPath::ToQt() const {
-  QPainterPath q;
+  if (qt_) return *qt_;
+  QPainterPath& q = qt_.emplace();
   q.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
   for (size_t i = 0; i < points.size(); ++i) {
     Byte kind = types[i] & PathPointTypePathTypeMask;

@@ -20,7 +20,14 @@ struct GpPath {
   std::vector<Byte> types;
   bool figureOpen = false;  // the next segment continues the last figure
 
+  // The path for Qt, made once for as long as the points stay as they are
+  // (a shape is usually filled and then outlined): whatever changes the
+  // points or their types calls Changed.
   QPainterPath ToQt() const;
+  void Changed() { qt_.reset(); }
+
+ private:
+  mutable std::optional<QPainterPath> qt_;
 };
 
 struct GpPen {
