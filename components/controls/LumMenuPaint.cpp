@@ -8,6 +8,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Gdi.h"
 #include "vcl/ImgList.h"
+#include "vcl/MenuWindowPass.h"
 #include "vcl/Regions.h"
 
 namespace controls {
@@ -670,23 +671,28 @@ void DrawPopupFrame(TMenuItem* item, TCanvas* canvas) {
       window->MoveBy(toTheRight ? -14 : 20, 0);
     w = window->WindowRect();
   }
-  TCanvas* frame = window->WindowCanvas();
-  // The frame follows the window's shape, 17 pixels in from the right for
-  // every window. (Framing a sub-menu that lies to the right 34 pixels in
-  // would leave a strip of its items outside the frame, inside the shape.)
-  TRect inner = vcl::Rect(1, 1, width - 1 - 17, height - 1);
-  frame->Brush()->SetColor(styler->MenuBorderColor());
-  frame->FrameRect(inner);
-  if (!popup && level == 1) {
-    TRect rootRect = parent->ScreenRect();
-    if (!rootRect.IsEmpty()) {
-      Integer left = rootRect.Left - w.Left, right = rootRect.Right - w.Left;
-      Line(frame, styler->Background()->Color(), left + 1, 1, right - 1, 1);
+  // Every item of the window frames it again the same way over what the
+  // items drew: the last framing decides every pixel of the frame, so the
+  // window's drawing pass frames it once, after its last item.
+  vcl::DrawAfterMenuItems(window->Handle(), [window, styler, parent, popup, level, width, height, w] {
+    TCanvas* frame = window->WindowCanvas();
+    // The frame follows the window's shape, 17 pixels in from the right for
+    // every window. (Framing a sub-menu that lies to the right 34 pixels in
+    // would leave a strip of its items outside the frame, inside the shape.)
+    TRect inner = vcl::Rect(1, 1, width - 1 - 17, height - 1);
+    frame->Brush()->SetColor(styler->MenuBorderColor());
+    frame->FrameRect(inner);
+    if (!popup && level == 1) {
+      TRect rootRect = parent->ScreenRect();
+      if (!rootRect.IsEmpty()) {
+        Integer left = rootRect.Left - w.Left, right = rootRect.Right - w.Left;
+        Line(frame, styler->Background()->Color(), left + 1, 1, right - 1, 1);
+      }
     }
-  }
-  vcl::InflateRect(inner, -1, -1);
-  frame->Brush()->SetColor(styler->Background()->Color());
-  frame->FrameRect(inner);
+    vcl::InflateRect(inner, -1, -1);
+    frame->Brush()->SetColor(styler->Background()->Color());
+    frame->FrameRect(inner);
+  });
 }
 
 }  // namespace controls

@@ -16,10 +16,12 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "vcl/Pictures.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/QtHost.h"
+#include "vcl/MenuWindowPass.h"
 #include "vcl/QtMenus.h"
 #include "vcl/Regions.h"
 
@@ -242,6 +245,13 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
   // The union of the items' places (client coordinates, empty when none
   // has a place) while the items are being drawn; nothing otherwise.
   const std::optional<QRect>& ItemsAreaWhileDrawing() const { return itemsArea_; }
+  // Keeps draw for the end of the items' drawing pass under way (replacing
+  // what was kept before); false, keeping nothing, outside a pass.
+  bool DrawAfterItems(std::function<void()>& draw) {
+    if (!itemsArea_) return false;
+    afterItems_ = std::move(draw);
+    return true;
+  }
   void MoveBy(Integer dx, Integer dy) override { move(pos() + QPoint(dx, dy)); }
   TCanvas* WindowCanvas() override {
     Prepare();
@@ -360,6 +370,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
       if (!places.back().isEmpty()) area |= places.back();
     }
     ItemsAreaDuringPass pass(itemsArea_, area);
+    afterItems_ = nullptr;
     // The items' drawings share one painter on the buffer (each text and
     // figure would begin and end one of its own); it ends with the pass.
     struct EndPainterAfterPass {
@@ -386,6 +397,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
       itemCanvas.Reset(clMenu);
       item->AdvancedDrawItem(&itemCanvas, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state, false);
     }
+    if (auto draw = std::exchange(afterItems_, nullptr)) draw();
   }
 
   // What an item's drawing in the buffer shows.
@@ -414,6 +426,7 @@ class OwnerDrawMenu : public QMenu, public TMenuWindow {
   ImageCanvas canvas_;
   std::unordered_map<const TMenuItem*, DrawnItem> drawn_;  // what the buffer holds, by item
   std::optional<QRect> itemsArea_;                          // see ItemsAreaWhileDrawing
+  std::function<void()> afterItems_;                        // see DrawAfterItems
 };
 
 // The menu bar of a form whose main menu is owner-drawn.
@@ -563,6 +576,11 @@ TRect MenuItemsScreenRect(const TMenuItem* parent) {
   if (all.isEmpty()) return {};
   const QPoint at = widget->mapToGlobal(all.topLeft());
   return Bounds(at.x(), at.y(), all.width(), all.height());
+}
+
+void DrawAfterMenuItems(HWND window, std::function<void()> draw) {
+  if (auto* menu = dynamic_cast<OwnerDrawMenu*>(FindMenuWindow(window)); menu && menu->DrawAfterItems(draw)) return;
+  if (draw) draw();
 }
 
 TMenuWindow* FindMenuWindow(HWND handle) {
