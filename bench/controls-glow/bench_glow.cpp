@@ -87,6 +87,17 @@ struct GlowScene {
   }
 };
 
+// Counts the paint events the Qt button receives, as our button counts
+// its paints, so each row shows that its side painted every time.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 void BM_GlowButtonFullPaint(benchmark::State& state) {
   GlowScene scene;
   scene.paints = 0;
@@ -132,10 +143,14 @@ void BM_QPushButtonFusion(benchmark::State& state) {
   button.setIcon(QIcon(glyph));
   button.resize(100, 41);
   QImage target(100, 41, QImage::Format_RGB32);
+  PaintCounter counter;
+  button.installEventFilter(&counter);
   for (auto _ : state) {
     button.render(&target);
     benchmark::DoNotOptimize(target.constBits());
   }
+  button.removeEventFilter(&counter);
+  state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
   state.SetLabel(FontLabel(button.font()));
 }
 BENCHMARK(BM_QPushButtonFusion)->Unit(benchmark::kMicrosecond);

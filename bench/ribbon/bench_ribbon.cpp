@@ -2,12 +2,15 @@
 // DrawGlowFace on the GDI+ text path (two glow halves, frame, focus rings,
 // a 16 x 16 image-list image and a caption), one paint of a hot 60 x 22
 // toolbar button with image and caption on its toolbar, and a QToolButton
-// of the same size, hot too, under the Fusion style in the same run; the main
+// of the same size, hot too, under the Fusion style in the same run (both
+// rows count their paints, show whether they painted hot and name the
+// caption's font, the same on both sides); the main
 // window's pager laid out and painted at three widths; and a Style change
 // of the office styler on the main window's ribbon.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QHoverEvent>
 #include <QIcon>
 #include <QImage>
@@ -31,10 +34,34 @@
 #include "vcl/ImgList.h"
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
+#include "vcl/QtCanvas.h"
 
 namespace {
 
 using namespace ribbon;
+
+std::string FontLabel(const QFont& f) {
+  const QFontInfo info(f);
+  return info.family().toStdString() + " " + std::to_string(info.pixelSize()) + " px";
+}
+
+// The font the hot toolbar button's caption is drawn in (the button's own:
+// no styler), for both sides.
+QFont ToolBarButtonFont() {
+  vcl::TFont font;
+  return vcl::ToQFont(font);
+}
+
+// Counts the paint events a widget receives, so a row shows that its side
+// really painted each time.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 std::unique_ptr<vcl::TImageList> BenchImages() {
   auto images = std::make_unique<vcl::TImageList>(nullptr);
@@ -98,10 +125,23 @@ void BM_ToolBarButtonPaint(benchmark::State& state) {
   vcl::Application->ProcessMessages();
   b->Perform(vcl::CM_MOUSEENTER);
   if (!b->Hot()) state.SkipWithError("the button is not hot");
+  PaintCounter counter;
+  bar->Widget()->installEventFilter(&counter);
   for (auto _ : state) {
     b->Invalidate();
     bar->Update();
   }
+  bar->Widget()->removeEventFilter(&counter);
+  // What the window shows of the button, hot and after the pointer left.
+  const QRect place(10, 4, 60, 22);
+  const QImage hot = bar->Widget()->grab(place).toImage();
+  b->Perform(vcl::CM_MOUSELEAVE);
+  b->Invalidate();
+  bar->Update();
+  const QImage cold = bar->Widget()->grab(place).toImage();
+  state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+  state.counters["hot"] = hot != cold;
+  state.SetLabel(FontLabel(ToolBarButtonFont()));
   bar->SetImages(nullptr);
   vcl::Free(form);
   vcl::Application->ProcessMessages();
@@ -309,6 +349,7 @@ BENCHMARK(BM_OfficeStyleChange)->Unit(benchmark::kMillisecond);
 void BM_QToolButtonFusion(benchmark::State& state) {
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
   QToolButton button;
+  button.setFont(ToolBarButtonFont());
   button.setText("Upload");
   button.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button.setStyle(fusion.get());
@@ -332,11 +373,16 @@ void BM_QToolButtonFusion(benchmark::State& state) {
   QImage target(60, 22, QImage::Format_RGB32);
   button.render(&target);
   if (target == cold) state.SkipWithError("the tool button does not paint hot");
+  PaintCounter counter;
+  button.installEventFilter(&counter);
   for (auto _ : state) {
     button.render(&target);
     benchmark::DoNotOptimize(target.constBits());
   }
+  button.removeEventFilter(&counter);
+  state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
   state.counters["hot"] = target != cold;
+  state.SetLabel(FontLabel(button.font()));
 }
 BENCHMARK(BM_QToolButtonFusion)->Unit(benchmark::kMicrosecond);
 
