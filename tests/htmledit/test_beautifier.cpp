@@ -64,6 +64,15 @@ const Case kCases[] = {
     {"h6 is a block, h7 is not", "<h6>a</h6><h7>b</h7>", 2, 80, "<h6>\r\n  a\r\n</h6>\r\n\r\n<h7>b</h7>"},
     {"a line end inside a tag ends the line", "<p>a <img\r\nsrc=x> bb cc</p>", 2, 4,
      "<p>\r\n  a <img\r\nsrc=x>\r\n  bb cc\r\n</p>\r\n\r\n"},
+    // Words go in whole: their length still counts characters, not bytes,
+    // and a carriage return alone is one of them.
+    {"letters of two bytes count once toward the line",
+     "<p>\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 x</p>", 2, 10,
+     "<p>\r\n  \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\r\n  x\r\n</p>\r\n\r\n"},
+    {"a carriage return alone inside a word counts as a character", "<p>ab\rcd ef gh</p>", 2, 5,
+     "<p>\r\n  ab\rcd\r\n  ef gh\r\n</p>\r\n\r\n"},
+    {"a word ends at a tag, the tag joins the line", "<p>abc<b>d</b>ef gh</p>", 2, 7,
+     "<p>\r\n  abc<b>d</b>ef\r\n  gh\r\n</p>\r\n\r\n"},
 };
 
 }  // namespace

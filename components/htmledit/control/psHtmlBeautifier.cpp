@@ -64,15 +64,42 @@ void TpsHtmlBeautifier::Append(const char* aText, size_t aCount) {
   }
 }
 
+void TpsHtmlBeautifier::AppendBlanks(size_t aCount) {
+  // Blanks leave a line as blank as it was.
+  FOutput.append(aCount, ' ');
+  FLineLengthNow += aCount;
+}
+
 void TpsHtmlBeautifier::IndentationStep() {
   const size_t want = static_cast<size_t>(std::max(FLevel, 0)) * static_cast<size_t>(std::max(FIndentationSize, 0));
   if (FLineBlank) {
-    if (FLineLengthNow < want) Append(AnsiString(want - FLineLengthNow, ' '));
+    if (FLineLengthNow < want) AppendBlanks(want - FLineLengthNow);
   } else {
     Append("\r\n", 2);
-    Append(AnsiString(want, ' '));
+    AppendBlanks(want);
   }
 }
+
+namespace {
+
+// The kind of a tag whose text is its name alone ("<p>", "</LI>") is
+// plain from its text; the rest is read whole. Nearly every block tag a
+// page writes has no attribute, and reading each whole cost the run more
+// than copying it.
+rtl::Byte TagTypeOf(std::string_view aText, const AnsiString& aName) {
+  const auto nameAt = [&](size_t aFrom) {
+    if (aText.size() != aFrom + aName.size() + 1 || aText.back() != '>') return false;
+    for (size_t i = 0; i < aName.size(); ++i)
+      if (AsciiLower(aText[aFrom + i]) != aName[i]) return false;
+    return true;
+  };
+  if (!aName.empty() && aText.size() > 1 && aText[0] == '<') {
+    if (aText[1] == '/' ? nameAt(2) : nameAt(1)) return aText[1] == '/' ? htmldoc::ttClosing : htmldoc::ttOpening;
+  }
+  return htmldoc::TpsMarkupTag(AnsiString(aText)).GetTagType();
+}
+
+}  // namespace
 
 void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
   FOutput.clear();
@@ -95,7 +122,7 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
       // stand: only those are read whole, for their kind.
       const AnsiString name = htmldoc::TpsMarkupTagParser::ReadName(text);
       rtl::Byte kind = htmldoc::ttOpening;
-      if (IsBlockName(name) || IsVerbatimName(name)) kind = htmldoc::TpsMarkupTag(AnsiString(text)).GetTagType();
+      if (IsBlockName(name) || IsVerbatimName(name)) kind = TagTypeOf(text, name);
       if (kind == htmldoc::ttOpening && IsBlockName(name)) {
         IndentationStep();
         Append(text);
@@ -139,6 +166,21 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
       AppendChar(c);
     } else if (c == ' ' && FLineLengthNow > static_cast<size_t>(std::max(FLineLength, 0))) {
       Append("\r\n", 2);
+    } else if (c != ' ' && c != '\n') {
+      // A word on a line already begun: up to the next blank, tag or line
+      // feed nothing can break the line or end it, so it goes in whole.
+      // Text is most of a page, and byte by byte it cost most of the run.
+      size_t end = pos;
+      size_t characters = 0;
+      for (; end < n; ++end) {
+        const char d = aHtml[end];
+        if (d == '<' || d == ' ' || d == '\n') break;
+        if ((static_cast<unsigned char>(d) & 0xC0) != 0x80) ++characters;
+      }
+      FOutput.append(aHtml.data() + pos, end - pos);
+      FLineLengthNow += characters;
+      pos = end;
+      continue;
     } else {
       AppendChar(c);
     }

@@ -42,6 +42,7 @@ class TpsHtmlBeautifier {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++FLineLengthNow;
     if (c != ' ') FLineBlank = false;
   }
+  void AppendBlanks(size_t aCount);
   void IndentationStep();
 
   Integer FIndentationSize;

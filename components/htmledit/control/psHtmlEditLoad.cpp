@@ -40,19 +40,26 @@ constexpr const char* kContentShown = "content-shown";
 
 // aWritten: the content's own HTML text in UTF-8, when the caller has it
 // already (a save writes it just before asking).
+bool IsHtmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Inline pairs that enclose nothing ("<span></span>" before highlighted
+// code) are what the lines tidy away as they are laid out: that is no
+// change of the content, so they count neither way. Only a content that
+// holds one needs a copy to take them out of; as a save asks this of
+// every such pair, the rest is read where it stands.
+bool HoldsEmptyInlinePair(TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+  for (TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
+    if (TpsDataChunk::IsInlineOpenTag(e) && e->Next != aClose &&
+        TpsDataChunk::IsTag(e->Next, TpsDataChunk::TagCodeOf(e), htmldoc::ttClosing))
+      return true;
+  return false;
+}
+
 AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose,
                         const AnsiString* aWritten = nullptr) {
   if (!aClose || aOpen->Next == aClose) return AnsiString();
   static const TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
-  // Inline pairs that enclose nothing ("<span></span>" before highlighted
-  // code) are what the lines tidy away as they are laid out: that is no
-  // change of the content, so they count neither way. Only a content that
-  // holds one needs a copy to take them out of; as a save asks this of
-  // every such pair, the rest is read where it stands.
-  bool holdsEmptyPair = false;
-  for (TpsChunkElement* e = aOpen->Next; e && e != aClose && !holdsEmptyPair; e = e->Next)
-    holdsEmptyPair = TpsDataChunk::IsInlineOpenTag(e) && e->Next != aClose &&
-                     TpsDataChunk::IsTag(e->Next, TpsDataChunk::TagCodeOf(e), htmldoc::ttClosing);
+  const bool holdsEmptyPair = HoldsEmptyInlinePair(aOpen, aClose);
   AnsiString html;
   if (!holdsEmptyPair && aWritten) {
     html = *aWritten;
@@ -71,10 +78,23 @@ AnsiString ShownContent(const TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsC
     });
     copy.AppendHtmlBytes(html, nullptr, nullptr, AnsiString(), false, utf8);
   }
-  html.erase(std::remove_if(html.begin(), html.end(),
-                            [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
-             html.end());
+  html.erase(std::remove_if(html.begin(), html.end(), IsHtmlBlank), html.end());
   return html;
+}
+
+// Whether ShownContent gives aShown, asked of every pair a save writes:
+// with the content's text at hand, compared where it stands.
+bool IsShownContent(const AnsiString& aShown, const TpsDataChunk& aChunk, TpsChunkElement* aOpen,
+                    TpsChunkElement* aClose, const AnsiString* aWritten) {
+  if (!aWritten || !aClose || aOpen->Next == aClose || HoldsEmptyInlinePair(aOpen, aClose))
+    return aShown == ShownContent(aChunk, aOpen, aClose, aWritten);
+  size_t at = 0;
+  for (char c : *aWritten) {
+    if (IsHtmlBlank(c)) continue;
+    if (at == aShown.size() || aShown[at] != c) return false;
+    ++at;
+  }
+  return at == aShown.size();
 }
 
 // A pre's content as the page writes it: the non-breaking spaces its
@@ -265,7 +285,10 @@ void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk, bool aFillEmptyBlocks = f
                                  std::vector<AnsiString>* aClasses = nullptr) {
   for (TpsChunkElement* e = aChunk.First(); e;) {
     if (!IsLooseBlank(e)) {
-      if (aClasses && TpsDataChunk::IsTagElement(e) && e->Tag->GetTagType() == htmldoc::ttOpening) {
+      // Most tags carry no attribute at all; the look-up by name costs
+      // more than that test.
+      if (aClasses && TpsDataChunk::IsTagElement(e) && e->Tag->GetTagType() == htmldoc::ttOpening &&
+          e->Tag->GetAttributeCount() > 0) {
         const AnsiString name = e->Tag->GetAttribute("class");
         if (!name.empty() && std::find(aClasses->begin(), aClasses->end(), name) == aClasses->end())
           aClasses->push_back(name);
@@ -662,9 +685,9 @@ AnsiString DecodedToUtf8(const TpsCharacterEncoding& aEncoding, const std::strin
   return rtl::WideToUtf8(aEncoding.Decode(aBytes));
 }
 
-std::string WithoutLeadingBlanks(const std::string& aText) {
+void AppendWithoutLeadingBlanks(std::string& aOut, const std::string& aText) {
   const size_t start = aText.find_first_not_of(" \t");
-  return start == std::string::npos ? std::string() : aText.substr(start);
+  if (start != std::string::npos) aOut.append(aText, start);
 }
 
 void WriteBytes(rtl::TStream& aStream, const std::string& aBytes) {
@@ -718,7 +741,7 @@ bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   // content an application shows as something else is its to rebuild.
   if (tag.GetContent() == stored) {
     if (aOpen->Tag->HasAttribute(kContentShown) &&
-        aOpen->Tag->GetAttribute(kContentShown) != ShownContent(aChunk, aOpen, aClose, ownText ? &inner : nullptr)) {
+        !IsShownContent(aOpen->Tag->GetAttribute(kContentShown), aChunk, aOpen, aClose, ownText ? &inner : nullptr)) {
       tag.SetContent(TpsDataChunk::IsPreTag(aOpen) ? PreformattedContent(innerText, stored) : innerText);
     } else
       // The content as the page had it may hold the editing position the
@@ -733,10 +756,17 @@ bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   }
   out(tag.GetText());
   out(tag.GetContent());
-  TpsMarkupTag closing(tag);
-  closing.ClearAttributes();
-  closing.SetTagType(htmldoc::ttClosing);
-  out(closing.GetText());
+  if (tag.OnGetText) {
+    TpsMarkupTag closing(tag);
+    closing.ClearAttributes();
+    closing.SetTagType(htmldoc::ttClosing);
+    out(closing.GetText());
+  } else if (!tag.GetName().empty()) {
+    // What a copy of the tag without its attributes, made a closing tag,
+    // writes; a save writes one for every pair, and the copy took the
+    // content along only to drop it.
+    out("</" + tag.GetName() + ">");
+  }
   return tookSpaces;
 }
 
@@ -837,9 +867,12 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
   // 4. and 5. The head.
   aBodyStart = -1;
   aBodyEnd = -1;
-  const auto writePiece = [&](const WideString& aText) {
-    WriteBytes(aStream, WithoutLeadingBlanks(Encoded(encoding, aText)));
-  };
+  // The page is gathered whole and written once: a big page's buffers,
+  // each as large as the page, made and copied again for every piece,
+  // cost a save as much as some of its passes.
+  const rtl::Int64 streamStart = aStream.Position();
+  std::string page;
+  const auto writePiece = [&](const WideString& aText) { AppendWithoutLeadingBlanks(page, Encoded(encoding, aText)); };
   if (aWholeDocument && FDocument) {
     FDocument->KeepEmptyTitle = CodeGenerator.EmptyTitles;
     FDocument->SetTitle(FTitle);
@@ -882,12 +915,12 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
     BeautifyHtml(body, CodeGenerator.IndentationSize(), CodeGenerator.LineLength(), pretty);
     body = std::move(pretty);
   }
-  body = WithoutLeadingBlanks(body);
-  aBodyStart = static_cast<Integer>(aStream.Position()) + 1;
-  WriteBytes(aStream, body);
-  aBodyEnd = static_cast<Integer>(aStream.Position());
+  aBodyStart = static_cast<Integer>(streamStart + static_cast<rtl::Int64>(page.size())) + 1;
+  AppendWithoutLeadingBlanks(page, body);
+  aBodyEnd = static_cast<Integer>(streamStart + static_cast<rtl::Int64>(page.size()));
   // 13. The tail.
   if (aWholeDocument && FDocument) writePiece(FDocument->GetHtmlAfterBody(encoding));
+  WriteBytes(aStream, page);
 }
 
 }  // namespace htmledit

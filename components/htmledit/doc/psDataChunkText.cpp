@@ -2,6 +2,7 @@
 // HTML, plain text, the characters, the selected text and the debug dump
 // out; the character-id fingerprint; positions and the text search.
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "htmledit/doc/psCrc32.h"
@@ -234,13 +235,20 @@ void WalkHtml(const TpsChunkElement* aFirst, const TpsChunkElement* aLast, const
               Plain&& aPlain, Character&& aCharacter, Other&& aOther) {
   // Plain ASCII is most of a page: whether a character of it goes out as
   // itself is asked once a call, when it first comes (-1 not asked yet).
+  // The characters always escaped are the table's from its start, read
+  // once: a save calls this for every run between custom pairs, and the
+  // table's look-up for each first character was a part of every call.
+  static const std::array<bool, 0x80> kAlwaysEscaped = [] {
+    std::array<bool, 0x80> escaped{};
+    for (Integer c = 0; c < 0x80; ++c) escaped[static_cast<size_t>(c)] = HtmlCodeTable().IsAlwaysEscaped(c);
+    return escaped;
+  }();
   signed char asItself[0x80];
   std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
-  const TpsHtmlCodeTable& table = HtmlCodeTable();
   for (const TpsChunkElement* e = aFirst; e; e = e->Next) {
     if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
       signed char& plain = asItself[e->Char];
-      if (plain < 0) plain = !table.IsAlwaysEscaped(e->Char) && aEncoding.CanEncode(e->Char);
+      if (plain < 0) plain = !kAlwaysEscaped[e->Char] && aEncoding.CanEncode(e->Char);
       if (plain) {
         aPlain(static_cast<char>(e->Char));
         if (e == aLast) break;
@@ -462,12 +470,21 @@ WideString TpsDataChunk::GetDebugText() const {
 }
 
 uint32_t TpsDataChunk::GetCharacterIdsCrc() const {
-  std::string bytes;
+  // Taken for every line each time live spelling reads a block: the ids'
+  // bytes go through a small buffer rather than a string of their own.
+  TpsCrc32 crc;
+  unsigned char bytes[256];
+  size_t count = 0;
   for (const TpsChunkElement* e = FFirst; e; e = e->Next) {
     if (e->Kind != ceChar) continue;
-    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((e->Id >> shift) & 0xFF);
+    for (int shift = 0; shift < 32; shift += 8) bytes[count++] = static_cast<unsigned char>((e->Id >> shift) & 0xFF);
+    if (count == sizeof bytes) {
+      crc.Add(bytes, count);
+      count = 0;
+    }
   }
-  return StringCrc32(bytes);
+  crc.Add(bytes, count);
+  return crc.Value();
 }
 
 // ---------------------------------------------------------------------------
