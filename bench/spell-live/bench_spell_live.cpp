@@ -4,10 +4,11 @@
 // through collection, the word split, the spell handler's AnalyzeBlock (the
 // component's look-ups under its lock) and the marking of every rejected
 // word in its line. Beside it, Hunspell on a dictionary of the same word
-// list doing the same work in the same run: each block's lines collected
-// into its text, the text cut into words, every word checked and each
-// rejected word's place kept; both print the words they checked and the
-// share rejected.
+// list doing the same work in the same run, on lines of its own made the
+// same way: each block's lines collected into its text, the text cut into
+// words, every word checked, and each rejected word's marks cleared and set
+// again in its line's node list as the editor's delivery does; both print
+// the words they checked, the words they marked and the share rejected.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 
@@ -123,9 +124,34 @@ std::vector<std::string> PageBlocks(const std::string& aHtml) {
   return blocks;
 }
 
+// The peer's mark: its own id, no handler (the list only keeps both).
+constexpr spell::Integer kPeerMarkId = 1;
+
+// Words marked in every line of the blocks since the count was last read.
+size_t TakeMarks(std::vector<std::unique_ptr<Block>>& aBlocks) {
+  size_t marks = 0;
+  for (auto& block : aBlocks)
+    for (auto& line : block->Lines) {
+      marks += line->Marks;
+      line->Marks = 0;
+    }
+  return marks;
+}
+
+// UTF-16 units of the UTF-8 bytes aText[aFrom, aTo).
+spell::Integer Utf16Units(std::string_view aText, size_t aFrom, size_t aTo) {
+  spell::Integer units = 0;
+  for (size_t i = aFrom; i < aTo; ++i) {
+    const auto c = static_cast<unsigned char>(aText[i]);
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
 struct Data {
   spell_bench::HunspellWordList list;
   std::vector<std::unique_ptr<Block>> blocks;
+  std::vector<std::unique_ptr<Block>> peerBlocks;  // the same lines, marked by the peer
   std::vector<std::string> words;  // the blocks' words as the split gives them
   // The speller has no owner, so the handler frees it with itself, as the
   // handler's contract says: it must not be freed here a second time.
@@ -143,6 +169,7 @@ struct Data {
       const std::string html((std::istreambuf_iterator<char>(in)), {});
       for (const std::string& text : PageBlocks(html)) {
         auto block = std::make_unique<Block>();
+        auto peerBlock = std::make_unique<Block>();
         const std::u16string wide = rtl::Utf8ToWide(text);
         // Lines of about 70 characters, broken after a blank as the layout
         // breaks them.
@@ -150,9 +177,11 @@ struct Data {
           size_t end = std::min(wide.size(), at + 70);
           while (end < wide.size() && wide[end - 1] != u' ') ++end;
           block->Lines.push_back(std::make_unique<Line>(wide.substr(at, end - at)));
+          peerBlock->Lines.push_back(std::make_unique<Line>(wide.substr(at, end - at)));
           at = end;
         }
         blocks.push_back(std::move(block));
+        peerBlocks.push_back(std::move(peerBlock));
       }
     }
     auto speller = std::make_unique<spell::TLexaSpell3>();
@@ -185,6 +214,7 @@ Data& D() {
 void BM_AnalyzeBlocks_LiveSpelling(benchmark::State& state) {
   Data& d = D();
   size_t marks = 0;
+  TakeMarks(d.blocks);
   for (auto _ : state) {
     for (auto& block : D().blocks) {
       TpsSmartTagAnalysisBlock analysis(nullptr, block.get());
@@ -195,8 +225,10 @@ void BM_AnalyzeBlocks_LiveSpelling(benchmark::State& state) {
       analysis.DeliverMarks();
     }
   }
+  const size_t marked = TakeMarks(d.blocks);
   state.counters["blocks"] = static_cast<double>(D().blocks.size());
   state.counters["words"] = static_cast<double>(D().words.size());
+  state.counters["marked"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
   state.counters["rejected%"] =
       100.0 * static_cast<double>(marks) / static_cast<double>(state.iterations() * D().words.size());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
@@ -207,24 +239,46 @@ void BM_AnalyzeBlocks_Hunspell(benchmark::State& state) {
   Data& d = D();
   Hunspell h(d.list.aff.c_str(), d.list.dic.c_str());
   size_t words = 0, rejected = 0;
-  std::vector<std::pair<size_t, size_t>> marks;  // a block's rejected words: start, length
+  std::vector<TpsSmartTagMarkRequest> marks;  // a block's rejected words, as lines count them
+  std::vector<size_t> lineStarts;             // each line's first byte in the block's text
   std::string word;
+  TakeMarks(d.peerBlocks);
   for (auto _ : state) {
     words = rejected = 0;
-    for (auto& block : D().blocks) {
-      std::u16string wide;
-      for (const auto& line : block->Lines) wide += line->Text();
-      const std::string text = rtl::WideToUtf8(wide);
+    for (auto& block : d.peerBlocks) {
+      std::string text;
+      lineStarts.clear();
+      for (const auto& line : block->Lines) {
+        lineStarts.push_back(text.size());
+        text += rtl::WideToUtf8(line->Text());
+      }
       marks.clear();
+      size_t line = 0;
       spell_bench::ForEachWord(text, [&](std::string_view w) {
         ++words;
         word.assign(w);
-        if (!h.spell(word)) marks.emplace_back(static_cast<size_t>(w.data() - text.data()), w.size());
+        if (h.spell(word)) return;
+        // Words come in order and none crosses a line (lines break after
+        // a blank): the line only moves on.
+        const size_t at = static_cast<size_t>(w.data() - text.data());
+        while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= at) ++line;
+        TpsSmartTagMarkRequest mark;
+        mark.Node = block->Lines[line].get();
+        mark.First = Utf16Units(text, lineStarts[line], at) + 1;
+        mark.Last = mark.First + Utf16Units(text, at, at + w.size()) - 1;
+        mark.MarkId = kPeerMarkId;
+        marks.push_back(mark);
       });
       rejected += marks.size();
+      // As the editor delivers a block's marks: every line cleared, then
+      // each word marked in its line.
+      for (auto& l : block->Lines) l->ClearSmartTags(0);
+      for (const TpsSmartTagMarkRequest& mark : marks) mark.Node->SetSmartTag(mark);
     }
   }
+  const size_t marked = TakeMarks(d.peerBlocks);
   state.counters["words"] = static_cast<double>(words);
+  state.counters["marked"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
   state.counters["rejected%"] = 100.0 * static_cast<double>(rejected) / static_cast<double>(words);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words));
 }

@@ -21,9 +21,15 @@ constexpr std::array<uint32_t, 256> kTable = MakeTable();
 }  // namespace
 
 uint32_t StringCrc32(const rtl::AnsiString& aText) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : aText) crc = kTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  TpsCrc32 crc;
+  crc.Add(reinterpret_cast<const unsigned char*>(aText.data()), aText.size());
+  return crc.Value();
+}
+
+void TpsCrc32::Add(const unsigned char* aBytes, size_t aCount) {
+  uint32_t crc = FCrc;
+  for (size_t i = 0; i < aCount; ++i) crc = kTable[(crc ^ aBytes[i]) & 0xFF] ^ (crc >> 8);
+  FCrc = crc;
 }
 
 }  // namespace htmldoc

@@ -1,5 +1,6 @@
 #pragma once
 // CRC-32 of a text, the document's change fingerprint.
+#include <cstddef>
 #include <cstdint>
 
 #include "rtl/Types.h"
@@ -9,5 +10,16 @@ namespace htmldoc {
 // The reflected polynomial 0xEDB88320 over the bytes of aText, start value
 // 0xFFFFFFFF, result complemented; the empty text gives 0.
 uint32_t StringCrc32(const rtl::AnsiString& aText);
+
+// The same CRC taken over bytes that come in pieces: Add each piece in
+// order, then Value() is StringCrc32 of them joined.
+class TpsCrc32 {
+ public:
+  void Add(const unsigned char* aBytes, size_t aCount);
+  uint32_t Value() const { return ~FCrc; }
+
+ private:
+  uint32_t FCrc = 0xFFFFFFFFu;
+};
 
 }  // namespace htmldoc

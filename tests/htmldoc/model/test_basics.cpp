@@ -1,6 +1,7 @@
 // Exception class, drag-alignment index, notification list and CRC-32.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,5 +108,15 @@ TEST(Crc32, KnownValues) {
       {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
       {std::string("\0\xff", 2), 0x6CDBFD72u},
   };
-  for (const auto& c : cases) EXPECT_EQ(StringCrc32(c.text), c.crc) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(StringCrc32(c.text), c.crc) << c.text;
+    // Taken in pieces of every size, the same value.
+    for (size_t piece = 1; piece <= c.text.size(); ++piece) {
+      TpsCrc32 crc;
+      for (size_t at = 0; at < c.text.size(); at += piece)
+        crc.Add(reinterpret_cast<const unsigned char*>(c.text.data()) + at, std::min(piece, c.text.size() - at));
+      EXPECT_EQ(crc.Value(), c.crc) << c.text << " in pieces of " << piece;
+    }
+  }
+  EXPECT_EQ(TpsCrc32().Value(), 0u);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../support/ChunkFixture.h"
+#include "htmledit/doc/psCrc32.h"
 #include "htmledit/doc/psDataChunk.h"
 #include "rtl/CodePages.h"
 
@@ -243,6 +244,17 @@ TEST(ChunkTextOut, CharacterIdsFingerprint) {
   chunk->RemoveElement(chunk->Last()->Prev, true);
   EXPECT_EQ(chunk->GetCharacterIdsCrc(), before);
   EXPECT_EQ(TpsDataChunk().GetCharacterIdsCrc(), 0u);
+  // The CRC of the characters' ids, four bytes each from the lowest, tags
+  // left out; lines longer than the reading's buffer of 64 ids included.
+  for (size_t length : {63u, 64u, 65u, 200u}) {
+    auto line = ReadFixture("<p>" + std::string(length / 2, 'a') + "<b>" + std::string(length - length / 2, 'b') + "</b></p>");
+    std::string bytes;
+    for (const TpsChunkElement* e = line->First(); e; e = e->Next)
+      if (e->Kind == ceChar)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((e->Id >> shift) & 0xFF);
+    EXPECT_EQ(bytes.size(), 4 * length);
+    EXPECT_EQ(line->GetCharacterIdsCrc(), StringCrc32(bytes)) << length;
+  }
 }
 
 TEST(ChunkPositions, CountsAndOffsets) {
