@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -217,7 +218,15 @@ WideString TpsSmartTagAnalysisBlock::GetWideWord(Integer aIndex) const {
   return text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(FWords.GetLastChar(aIndex) - first + 1));
 }
 
-AnsiString TpsSmartTagAnalysisBlock::GetWord(Integer aIndex) const { return rtl::WideToUtf8(GetWideWord(aIndex)); }
+AnsiString TpsSmartTagAnalysisBlock::GetWord(Integer aIndex) const {
+  // Asked for every word of every block read: converted where it stands,
+  // with no wide copy of its own first.
+  if (aIndex < 0 || aIndex >= FWords.GetCount()) return {};
+  const WideString& text = NodeText(FWords.GetStringIndex(aIndex));
+  const Integer first = FWords.GetFirstChar(aIndex);
+  return rtl::WideToUtf8(std::u16string_view(text).substr(static_cast<size_t>(first - 1),
+                                                          static_cast<size_t>(FWords.GetLastChar(aIndex) - first + 1)));
+}
 
 Integer TpsSmartTagAnalysisBlock::NextMarkId() { return FThread ? FThread->NextMarkId() : 1; }
 
