@@ -6,9 +6,10 @@
 // A look-up finds a word as the checkers do: Hunspell and nuspell accept
 // "The" and "HTTP" for listed "the" and "http", and numbers, so the
 // component's side asks its checker (the case forms its rules allow, then
-// numbers) with the main dictionary alone. Each row prints the share of
-// the words it found ("found%") and the share found by it and by Hunspell
-// both ("both%").
+// numbers) with the main dictionary alone. Each row prints the words it
+// found ("found", and as a share "found%") and the share found by it and
+// by Hunspell both ("both%"); the custom dictionary's rows print the words
+// each found.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 #include <nuspell/dictionary.hxx>
@@ -80,6 +81,7 @@ void LookUps(benchmark::State& state, Finds finds) {
     count += found[i];
     both += found[i] && HunspellFinds()[i];
   }
+  state.counters["found"] = static_cast<double>(count);
   state.counters["found%"] = 100.0 * static_cast<double>(count) / static_cast<double>(text.size());
   state.counters["both%"] = 100.0 * static_cast<double>(both) / static_cast<double>(text.size());
   Report(state, text.size());
@@ -142,9 +144,12 @@ void BM_CustomLookup_Tolvane(benchmark::State& state) {
   spell::TCustomDictionary d;
   for (const auto& w : D().distinct) d.AddIgnore(w);
   size_t found = 0;
-  for (auto _ : state)
+  for (auto _ : state) {
+    found = 0;
     for (const auto& w : D().text) found += d.IsIgnored(w);
-  benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = static_cast<double>(found);
   Report(state, D().text.size());
 }
 BENCHMARK(BM_CustomLookup_Tolvane)->Unit(benchmark::kMillisecond);
@@ -153,9 +158,12 @@ void BM_CustomSpell_Hunspell(benchmark::State& state) {
   Hunspell h(D().aff.c_str(), D().emptyDic.c_str());
   for (const auto& w : D().distinct) h.add(w);
   size_t found = 0;
-  for (auto _ : state)
+  for (auto _ : state) {
+    found = 0;
     for (const auto& w : D().text) found += h.spell(w);
-  benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = static_cast<double>(found);
   Report(state, D().text.size());
 }
 BENCHMARK(BM_CustomSpell_Hunspell)->Unit(benchmark::kMillisecond);

@@ -86,7 +86,8 @@ const bool kDataReady = (D(), true);
 // carries every counter of the program, 0 for what it does not measure.
 void AllCounters(benchmark::State& state) {
   for (const char* name :
-       {"words", "disagreements", "errors", "pairs", "top1", "top5", "rejected", "rejectedOfOther", "bytes"})
+       {"words", "accepted", "disagreements", "errors", "pairs", "top1", "top5", "rejected", "rejectedOfOther",
+        "bytes"})
     state.counters[name] = 0;
 }
 
@@ -104,10 +105,15 @@ size_t WordListDisagreements() {
 void BM_WordAcceptable_Tolvane(benchmark::State& state) {
   AllCounters(state);
   auto& s = *D().component;
-  for (auto _ : state)
-    for (const auto& w : D().words) benchmark::DoNotOptimize(s.WordAcceptable(w));
+  size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (const auto& w : D().words) accepted += s.WordAcceptable(w);
+    benchmark::DoNotOptimize(accepted);
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
   state.counters["words"] = static_cast<double>(D().words.size());
+  state.counters["accepted"] = static_cast<double>(accepted);
   state.counters["disagreements"] = static_cast<double>(WordListDisagreements());
 }
 BENCHMARK(BM_WordAcceptable_Tolvane)->Unit(benchmark::kMillisecond);
@@ -155,9 +161,15 @@ BENCHMARK(BM_CountWordsWithSpelling_Hunspell)->Unit(benchmark::kMillisecond);
 void BM_Spell_Hunspell(benchmark::State& state) {
   AllCounters(state);
   Hunspell h(D().aff.c_str(), D().dic.c_str());
-  for (auto _ : state)
-    for (const auto& w : D().words) benchmark::DoNotOptimize(h.spell(w));
+  size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (const auto& w : D().words) accepted += h.spell(w);
+    benchmark::DoNotOptimize(accepted);
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
+  state.counters["words"] = static_cast<double>(D().words.size());
+  state.counters["accepted"] = static_cast<double>(accepted);
 }
 BENCHMARK(BM_Spell_Hunspell)->Unit(benchmark::kMillisecond);
 
@@ -165,9 +177,15 @@ void BM_Spell_Nuspell(benchmark::State& state) {
   AllCounters(state);
   nuspell::Dictionary n;
   n.load_aff_dic(D().aff);
-  for (auto _ : state)
-    for (const auto& w : D().words) benchmark::DoNotOptimize(n.spell(w));
+  size_t accepted = 0;
+  for (auto _ : state) {
+    accepted = 0;
+    for (const auto& w : D().words) accepted += n.spell(w);
+    benchmark::DoNotOptimize(accepted);
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
+  state.counters["words"] = static_cast<double>(D().words.size());
+  state.counters["accepted"] = static_cast<double>(accepted);
 }
 BENCHMARK(BM_Spell_Nuspell)->Unit(benchmark::kMillisecond);
 

@@ -293,7 +293,7 @@ void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk, bool aFillEmptyBlocks = f
         if (!name.empty() && std::find(aClasses->begin(), aClasses->end(), name) == aClasses->end())
           aClasses->push_back(name);
       }
-      if (aFillEmptyBlocks && TpsDataChunk::IsBlockCloseTag(e)) {
+      if (aFillEmptyBlocks && e->Kind == htmldoc::ceTag && TpsDataChunk::IsBlockCloseTag(e)) {
         TpsChunkElement* before = e->Prev;
         while (before && (TpsDataChunk::IsBlank(before) || before->Kind == htmldoc::ceCursor)) before = before->Prev;
         if (TpsDataChunk::IsBlockOpenTag(before) && !before->Tag->KeptEmpty)
@@ -696,8 +696,9 @@ void WriteBytes(rtl::TStream& aStream, const std::string& aBytes) {
 
 // The first custom opening tag from aFrom up to (not including) aStop.
 TpsChunkElement* NextCustomOpen(TpsChunkElement* aFrom, TpsChunkElement* aStop) {
+  // Characters are most of the walk: only a tag is asked about.
   for (TpsChunkElement* e = aFrom; e && e != aStop; e = e->Next)
-    if (TpsDataChunk::IsCustomOpenTag(e)) return e;
+    if (e->Kind == htmldoc::ceTag && TpsDataChunk::IsCustomOpenTag(e)) return e;
   return nullptr;
 }
 
