@@ -284,13 +284,18 @@ void BM_QTextDocumentPrintPdf(benchmark::State& state) {
 // middle paragraph's text; with fewer paragraphs, a page of the same kind
 // that much smaller (11: 3 KB), for what a key costs as the page grows.
 constexpr int kTaggedParagraphs = 11197;
-const std::string& TaggedPage(int aParagraphs = kTaggedParagraphs) {
-  static std::map<int, std::string> pages;
-  std::string& s = pages[aParagraphs];
+// aDivs: the paragraphs that many divs deep, the outermost the program's
+// own wrapper of a page's body.
+const std::string& TaggedPage(int aParagraphs = kTaggedParagraphs, int aDivs = 0) {
+  static std::map<std::pair<int, int>, std::string> pages;
+  std::string& s = pages[{aParagraphs, aDivs}];
   if (!s.empty()) return s;
   static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
                                        "shows",  "network", "address", "and",        "every", "minute"};
-  s = "<html><head><title>Big page</title></head><body>\n<h1>Readings</h1>\n";
+  s = "<html><head><title>Big page</title></head><body>\n";
+  for (int d = 0; d < aDivs; ++d)
+    s += d == 0 ? "<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n" : "<div class=\"level" + std::to_string(d) + "\">\n";
+  s += "<h1>Readings</h1>\n";
   unsigned seed = 7;
   const size_t paragraphBytes = 3 * 1000 * 1000 / kTaggedParagraphs;
   for (int block = 1; block <= aParagraphs; ++block) {
@@ -302,6 +307,7 @@ const std::string& TaggedPage(int aParagraphs = kTaggedParagraphs) {
     }
     s += p + "</p>\n";
   }
+  for (int d = 0; d < aDivs; ++d) s += "</div>\n";
   s += "</body></html>\n";
   return s;
 }
@@ -352,10 +358,13 @@ QRect TextArea(htmledit::TpsHTMLEdit& aEdit) {
 
 // From the Qt key event to the repainted window, in the 3 MB page (and
 // in the 3 KB one: Args second).
-void BM_EditorKeyInTaggedPage(benchmark::State& state) {
+std::string DivsLabel(int aDivs) { return aDivs ? ", " + std::to_string(aDivs) + " divs deep" : ""; }
+
+// aDivs: the page's paragraphs that many divs deep.
+void EditorKeyInTaggedPage(benchmark::State& state, int aDivs) {
   const int key = static_cast<int>(state.range(0));
-  const std::string& page = TaggedPage(static_cast<int>(state.range(1)));
-  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page));
+  const std::string& page = TaggedPage(static_cast<int>(state.range(1)), aDivs);
+  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs));
   Editor e;
   e.Edit->LoadFromString(page, true, true);
   e.Edit->SetFocus();
@@ -388,10 +397,10 @@ void BM_EditorKeyInTaggedPage(benchmark::State& state) {
 
 // The same keys into a QTextEdit holding the same page, the caret at the
 // same place, each repainted.
-void BM_QTextEditKeyInTaggedPage(benchmark::State& state) {
+void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs) {
   const int key = static_cast<int>(state.range(0));
-  const std::string& page = TaggedPage(static_cast<int>(state.range(1)));
-  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page));
+  const std::string& page = TaggedPage(static_cast<int>(state.range(1)), aDivs);
+  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs));
   QTextEdit edit;
   edit.resize(800, 600);
   edit.setHtml(QString::fromStdString(page));
@@ -420,6 +429,12 @@ void BM_QTextEditKeyInTaggedPage(benchmark::State& state) {
   }
   state.counters["paragraphs"] = edit.document()->blockCount();
 }
+
+void BM_EditorKeyInTaggedPage(benchmark::State& state) { EditorKeyInTaggedPage(state, 0); }
+void BM_QTextEditKeyInTaggedPage(benchmark::State& state) { QTextEditKeyInTaggedPage(state, 0); }
+// The paragraphs three divs deep, the outermost the program's own wrapper.
+void BM_EditorKeyInWrappedTaggedPage(benchmark::State& state) { EditorKeyInTaggedPage(state, 3); }
+void BM_QTextEditKeyInWrappedTaggedPage(benchmark::State& state) { QTextEditKeyInTaggedPage(state, 3); }
 
 // The first character typed after the 3 MB page opened, to the repainted
 // window; each iteration opens the page anew, and closes it, outside the
@@ -479,6 +494,9 @@ BENCHMARK(BM_EditorPrintPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentPrintPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorKeyInTaggedPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditKeyInTaggedPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+// Enter in the same pages with their paragraphs three divs deep.
+BENCHMARK(BM_EditorKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -146,10 +146,12 @@ void TpsBlockNode::MergeIntoPreviousBlock() {
   TpsWindow* root = GetRoot();
   PostMessage(post(root, psmBeginEdit), false);
   // The join keeps to the two blocks: their places in the root, as the
-  // blocks' own content goes out first.
-  TpsMessagePtr extract = post(root, psmExtractChunk, 1);
-  extract->Origin = ChildOfRootHolding(previous);
-  extract->Answer = ChildOfRootHolding(this);
+  // blocks' own content goes out first, or, side by side, the blocks
+  // themselves (neither frees the other).
+  const bool siblings = previous->GetParent() == GetParent();
+  TpsMessagePtr extract = post(root, psmExtractChunk, siblings ? 2 : 1);
+  extract->Origin = siblings ? previous : ChildOfRootHolding(previous);
+  extract->Answer = siblings ? this : ChildOfRootHolding(this);
   PostMessage(std::move(extract), false);
   TpsMessagePtr setClass = post(root, psmSetMarkedBlockClass, 7);
   setClass->Text = merged;

@@ -5,6 +5,7 @@
 
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psBodyNode.h"
+#include "htmledit/view/psDivNodes.h"
 
 namespace htmlview {
 
@@ -134,33 +135,98 @@ void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
   if (!m.Option) chunk.RemoveMarker(markerId);
 }
 
-bool TpsBodyNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) {
+namespace {
+
+// A div whose children an edit may lay out again on their own, the div
+// itself only growing or shrinking to them: the plain block containers,
+// not lists (their items count), tables or cells (their columns share
+// the width).
+bool LaysOutChildrenApart(const TpsWindow* aNode) {
+  return dynamic_cast<const TpsExplicitDivNode*>(aNode) != nullptr ||
+         dynamic_cast<const TpsBlockQuoteNode*>(aNode) != nullptr;
+}
+
+// The child of aParent that holds aWindow (itself when it is one).
+TpsWindow* ChildHolding(const TpsWindow* aParent, TpsWindow* aWindow) {
+  for (TpsWindow* w = aWindow; w; w = w->GetParent())
+    if (w->GetParent() == aParent) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+TpsBlockNode* TpsBodyNode::EditedParentBlock() {
+  auto* parent = static_cast<TpsBlockNode*>(EditedParent);
+  return parent ? parent : this;
+}
+
+bool TpsBodyNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblings) {
   // Floats and print pages place what follows by what comes before; a
   // block whose style comes from its predecessor, likewise.
   if (!Editor || Editor->IsPrintPreview() || !FloatingWindows().empty()) return false;
   PS_ASSERT(!WindowFlags.GetFlag(wfContentTakenOut));
   TpsWindowManager* manager = GetWindowManager();
-  TpsWindow* focused = ChildOfRootHolding(manager ? manager->FocusedNode() : nullptr);
+  TpsWindow* focused = manager ? manager->FocusedNode() : nullptr;
+  // Two blocks of a join side by side in a div: taken out of it where
+  // every div up to the body lays out its children apart.
+  if (aSiblings && aFirst && aLast && aFirst->GetParent() == aLast->GetParent() && !Editor->RevealTags()) {
+    TpsWindow* parent = aFirst->GetParent();
+    bool apart = parent != nullptr;
+    for (TpsWindow* w = parent; apart && w != this; w = w->GetParent()) apart = w && LaysOutChildrenApart(w);
+    if (apart && ExtractChildren(static_cast<TpsBlockNode*>(parent), parent->IndexOfChild(aFirst),
+                                 parent->IndexOfChild(aLast)))
+      return true;
+  }
+  if (aSiblings) {
+    // The blocks stand: the body's children that hold them.
+    aFirst = ChildOfRootHolding(aFirst);
+    aLast = ChildOfRootHolding(aLast);
+  }
+  // A page wrapped in divs (the editor's own markers wrap every page):
+  // the blocks around the cursor are taken out of the innermost div, and
+  // only the divs' heights change. Not with Show Tags' labels, sized to
+  // each div.
+  if (!aFirst && !aLast && focused && !Editor->RevealTags()) {
+    std::vector<TpsBlockNode*> divs;
+    for (TpsWindow* div = ChildOfRootHolding(focused); div && div != focused && LaysOutChildrenApart(div);
+         div = ChildHolding(div, focused))
+      divs.push_back(static_cast<TpsBlockNode*>(div));
+    for (auto it = divs.rbegin(); it != divs.rend(); ++it) {
+      const Integer at = (*it)->IndexOfChild(ChildHolding(*it, focused));
+      if (ExtractChildren(*it, at, at)) return true;
+    }
+  }
+  TpsWindow* held = ChildOfRootHolding(focused);
   // A window named by the edit is only compared: it may have gone since.
-  Integer from = IndexOfChild(aFirst ? aFirst : focused), to = IndexOfChild(aLast ? aLast : focused);
+  return ExtractChildren(this, IndexOfChild(aFirst ? aFirst : held), IndexOfChild(aLast ? aLast : held));
+}
+
+bool TpsBodyNode::ExtractChildren(TpsBlockNode* aParent, Integer aFrom, Integer aTo) {
+  Integer from = aFrom, to = aTo;
   if (from < 0 || to < 0) return false;
   if (from > to) std::swap(from, to);
-  for (Integer i = from; i <= std::min(to + 1, ChildCount() - 1); ++i) {
-    TpsWindow* c = Child(i);
+  const Integer count = aParent->ChildCount();
+  for (Integer i = from; i <= std::min(to + 1, count - 1); ++i) {
+    TpsWindow* c = aParent->Child(i);
     if (!c->WindowFlags.GetFlag(wfStyleFromParent)) return false;
     if (i <= to && !dynamic_cast<TpsBlockNode*>(c)) return false;
   }
   HeightBeforeEdit = Height;
-  FEditedChildBottom = Child(to)->Top + Child(to)->Height;
+  TpsWindow* last = aParent->Child(to);
+  FEditedChildBottom = last->Top + last->Height;
+  FEditedTrailingMargins.clear();
+  for (TpsWindow* w = last; w && w != this; w = w->GetParent())
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) FEditedTrailingMargins.push_back(node->TrailingMargin());
   auto chunk = std::make_unique<TpsDataChunk>();
   for (Integer i = from; i <= to; ++i)
-    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(Child(i))->GetChunk(false))
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(aParent->Child(i))->GetChunk(false))
       chunk->InsertChunk(*part, nullptr, true);
-  std::vector<TpsWindowPtr> following = TakeChildrenFrom(to + 1);
-  TakeChildrenFrom(from);
-  AppendChildren(std::move(following));
+  std::vector<TpsWindowPtr> following = aParent->TakeChildrenFrom(to + 1);
+  aParent->TakeChildrenFrom(from);
+  aParent->AppendChildren(std::move(following));
   EditChunk = std::move(chunk);
   EditedChildIndex = from;
+  EditedParent = aParent == this ? nullptr : aParent;
   WindowFlags.SetFlag(wfContentTakenOut, true);
   // The clean-up before the layout works on the cursor's block: without
   // the cursor, the whole page is needed.
@@ -170,27 +236,30 @@ bool TpsBodyNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) {
 
 bool TpsBodyNode::ExtractNeighbours(bool aBefore, bool aAfter) {
   if (EditedChildIndex < 0 || !EditChunk) return true;
+  TpsBlockNode* parent = EditedParentBlock();
   // The nodes that followed those taken out now start at EditedChildIndex.
   const Integer previous = EditedChildIndex - 1, next = EditedChildIndex;
-  const auto apart = [this](Integer i) {
-    return i >= 0 && i < ChildCount() && Child(i)->WindowFlags.GetFlag(wfStyleFromParent) &&
-           dynamic_cast<TpsBlockNode*>(Child(i)) != nullptr;
+  const auto apart = [parent](Integer i) {
+    return i >= 0 && i < parent->ChildCount() && parent->Child(i)->WindowFlags.GetFlag(wfStyleFromParent) &&
+           dynamic_cast<TpsBlockNode*>(parent->Child(i)) != nullptr;
   };
   if (aBefore && !apart(previous)) return false;
-  if (aAfter && (!apart(next) || (next + 1 < ChildCount() && !Child(next + 1)->WindowFlags.GetFlag(wfStyleFromParent))))
+  if (aAfter && (!apart(next) || (next + 1 < parent->ChildCount() &&
+                                  !parent->Child(next + 1)->WindowFlags.GetFlag(wfStyleFromParent))))
     return false;
   if (aAfter) {
-    TpsWindow* c = Child(next);
+    TpsWindow* c = parent->Child(next);
     FEditedChildBottom = c->Top + c->Height;
+    if (!FEditedTrailingMargins.empty()) FEditedTrailingMargins.front() = static_cast<TpsDocumentNode*>(c)->TrailingMargin();
     if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(c)->GetChunk(false))
       EditChunk->InsertChunk(*part, nullptr, true);
-    FreeChild(c);
+    parent->FreeChild(c);
   }
   if (aBefore) {
-    TpsWindow* c = Child(previous);
+    TpsWindow* c = parent->Child(previous);
     if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(c)->GetChunk(false))
       EditChunk->PrependChunk(*part);
-    FreeChild(c);
+    parent->FreeChild(c);
     EditedChildIndex = previous;
   }
   return true;
@@ -198,20 +267,33 @@ bool TpsBodyNode::ExtractNeighbours(bool aBefore, bool aAfter) {
 
 void TpsBodyNode::WidenExtraction() {
   if (EditedChildIndex < 0) return;
-  // The block taken out and the nodes after it, then the body with those
-  // before it around them: the whole content, in order.
+  // The blocks taken out and the nodes after them, then their parent with
+  // those before them around them, and so on up to the body: the whole
+  // content, in order.
   std::unique_ptr<TpsDataChunk> rest = std::move(EditChunk);
-  for (Integer i = EditedChildIndex; i < ChildCount(); ++i)
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(Child(i)))
-      if (std::unique_ptr<TpsDataChunk> part = node->GetChunk(false)) rest->InsertChunk(*part, nullptr, true);
-  TakeChildrenFrom(EditedChildIndex);
+  TpsBlockNode* parent = EditedParentBlock();
+  Integer from = EditedChildIndex;
   EditedChildIndex = -1;
-  TpsChunkElement* trailing = TrailingPart ? TrailingPart->First() : nullptr;
+  EditedParent = nullptr;
   WindowFlags.SetFlag(wfContentTakenOut, false);
-  std::unique_ptr<TpsDataChunk> whole = GetChunk(false);
-  whole->InsertChunk(*rest, trailing, false);
+  for (;;) {
+    for (Integer i = from; i < parent->ChildCount(); ++i)
+      if (auto* node = dynamic_cast<TpsDocumentNode*>(parent->Child(i)))
+        if (std::unique_ptr<TpsDataChunk> part = node->GetChunk(false)) rest->InsertChunk(*part, nullptr, true);
+    parent->TakeChildrenFrom(from);
+    TpsChunkElement* trailing = parent->TrailingPart ? parent->TrailingPart->First() : nullptr;
+    std::unique_ptr<TpsDataChunk> whole = parent->GetChunk(false);
+    whole->InsertChunk(*rest, trailing, false);
+    rest = std::move(whole);
+    if (parent == this) break;
+    // The div, now empty, goes with the nodes after it.
+    auto* up = static_cast<TpsBlockNode*>(parent->GetParent());
+    from = up->IndexOfChild(parent);
+    up->FreeChild(parent);
+    parent = up;
+  }
   while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
-  EditChunk = std::move(whole);
+  EditChunk = std::move(rest);
   WindowFlags.SetFlag(wfContentTakenOut, true);
 }
 

@@ -108,37 +108,52 @@ void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
 void TpsBodyNode::LayoutEditedChild() {
   PS_ASSERT(EditedChildIndex >= 0 && EditChunk);
   LayoutRunningScope running(Editor);
-  std::vector<TpsWindowPtr> following = TakeChildrenFrom(EditedChildIndex);
-  const Integer before = ChildCount();
-  WindowFlags.SetFlag(wfBeingLaidOut, true);
+  TpsBlockNode* parent = EditedParentBlock();
+  std::vector<TpsWindowPtr> following = parent->TakeChildrenFrom(EditedChildIndex);
+  const Integer before = parent->ChildCount();
+  // As in a layout of the whole page: the body and the divs around the
+  // new nodes are being laid out.
+  const auto beingLaidOut = [&](bool aValue) {
+    for (TpsWindow* w = parent; w; w = w->GetParent()) w->WindowFlags.SetFlag(wfBeingLaidOut, aValue);
+  };
+  beingLaidOut(true);
   bool built = false;
   try {
-    built = BuildViewNodes(*EditChunk, this, NodeFactory());
+    built = BuildViewNodes(*EditChunk, parent, NodeFactory());
   } catch (...) {
     // Back as it was taken out, what the new nodes took first: a recovery
     // puts the whole page together from it.
-    WindowFlags.SetFlag(wfBeingLaidOut, false);
+    beingLaidOut(false);
     auto laid = std::make_unique<htmldoc::TpsDataChunk>();
-    for (Integer i = before; i < ChildCount(); ++i)
-      if (auto* node = dynamic_cast<TpsDocumentNode*>(Child(i)))
+    for (Integer i = before; i < parent->ChildCount(); ++i)
+      if (auto* node = dynamic_cast<TpsDocumentNode*>(parent->Child(i)))
         if (std::unique_ptr<htmldoc::TpsDataChunk> part = node->GetChunk(false)) laid->InsertChunk(*part, nullptr, true);
-    TakeChildrenFrom(before);
+    parent->TakeChildrenFrom(before);
     EditChunk->PrependChunk(*laid);
-    AppendChildren(std::move(following));
+    parent->AppendChildren(std::move(following));
     throw;
   }
-  WindowFlags.SetFlag(wfBeingLaidOut, false);
-  EditedChildCount = ChildCount() - before;
+  beingLaidOut(false);
+  EditedChildCount = parent->ChildCount() - before;
   Integer left = 0, bottom = 0, width = 0;
-  GetContentMetrics(left, bottom, width);
+  parent->GetContentMetrics(left, bottom, width);
   const Integer delta = bottom - FEditedChildBottom;
+  TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
+  TpsWindow* const newLast = EditedChildCount > 0 ? parent->Child(parent->ChildCount() - 1) : nullptr;
   for (TpsWindowPtr& w : following) {
     if (auto* node = dynamic_cast<TpsDocumentNode*>(w.get()))
       node->MoveVertically(delta);
     else
       w->Top += delta;
   }
-  AppendChildren(std::move(following));
+  parent->AppendChildren(std::move(following));
+  if (!built || !EditChunk->IsEmpty())
+    throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
+  if (parent != this) PropagateHeight(parent);
+  if (newLast && !FollowersStand(newLast, follower)) {
+    RelayoutWhole();
+    return;
+  }
   UpdateHeight();
   if (Height < Editor->GetMinDocumentHeight()) Height = Editor->GetMinDocumentHeight();
   Editor->UpdateScrollRanges();
@@ -147,15 +162,91 @@ void TpsBodyNode::LayoutEditedChild() {
   // The full width: a block's ink is not held to its box.
   constexpr Integer kFar = Integer(1) << 28;
   const Integer first = EditedChildIndex - 1, next = EditedChildIndex + EditedChildCount;
-  const Integer top = first >= 0 && first < ChildCount() ? Child(first)->Top : 0;
-  const Integer ay = GetAbsoluteTop();
+  const Integer top = first >= 0 && first < parent->ChildCount() ? parent->Child(first)->GetAbsoluteTop()
+                                                                 : parent->GetAbsoluteTop();
   Integer shownTo = kFar;
-  if (delta == 0 && next < ChildCount()) shownTo = ay + Child(next)->Top + Child(next)->Height;
+  if (delta == 0 && next < parent->ChildCount()) shownTo = parent->Child(next)->GetAbsoluteBottom() + 1;
   // The labels of revealed tags are drawn over the whole tree.
   if (TpsWindowManager* manager = GetWindowManager(); manager && manager->StickyWindowCount() == 0)
-    EditedArea = TpsRect{-kFar, ay + top, kFar, shownTo};
-  if (!built || !EditChunk->IsEmpty())
-    throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
+    EditedArea = TpsRect{-kFar, top, kFar, shownTo};
+}
+
+void TpsBodyNode::PropagateHeight(TpsBlockNode* aParent) {
+  for (TpsBlockNode* div = aParent; div != this;) {
+    const Integer was = div->Height;
+    div->UpdateHeight();
+    const Integer grown = div->Height - was;
+    auto* up = static_cast<TpsBlockNode*>(div->GetParent());
+    if (grown == 0) return;
+    bool after = false;
+    for (TpsWindow* w : up->ChildList()) {
+      if (w == div) {
+        after = true;
+        continue;
+      }
+      if (!after || w->WindowFlags.GetFlag(wfFloating)) continue;
+      if (auto* node = dynamic_cast<TpsDocumentNode*>(w))
+        node->MoveVertically(grown);
+      else
+        w->Top += grown;
+    }
+    div = up;
+  }
+}
+
+bool TpsBodyNode::FollowersStand(TpsWindow* aLast, TpsWindow* aFollower) {
+  // The node after the last one laid out collapsed its top margin with
+  // the trailing margin it found there (a): moved by one distance, it
+  // stands right while the margin now there (b) leaves its own margin the
+  // same room. With no node after it in its div, the div's own trailing
+  // margin is what the next one found.
+  TpsWindow* last = aLast;
+  TpsWindow* follower = aFollower;
+  for (size_t level = 0;; ++level) {
+    auto* node = dynamic_cast<TpsDocumentNode*>(last);
+    if (!node || level >= FEditedTrailingMargins.size()) return true;
+    const Integer a = FEditedTrailingMargins[level], b = node->TrailingMargin();
+    if (a == b) return true;
+    if (!follower) {
+      TpsWindow* up = last->GetParent();
+      if (!up || up == this) return true;
+      follower = nullptr;
+      for (TpsWindow* w = up->NextSibling(); w && !follower; w = w->NextSibling())
+        if (!w->WindowFlags.GetFlag(wfFloating)) follower = w;
+      last = up;
+      if (!follower && up->GetParent() == this) return true;
+      continue;
+    }
+    auto* next = dynamic_cast<TpsDocumentNode*>(follower);
+    if (!next || !next->TopMarginCollapses || next->OwnMarginTop < 0) return true;
+    const Integer m = next->OwnMarginTop;
+    if (std::max(a, m) - a != std::max(b, m) - b) return false;
+    // The same room; the collapsed margin it keeps is the new one, unless
+    // its first child collapsed with that too and would move.
+    const Integer collapsed = std::max(b, m);
+    if (collapsed != next->CollapsedMarginTop) {
+      for (TpsWindow* c : next->ChildList()) {
+        if (c->WindowFlags.GetFlag(wfFloating)) continue;
+        auto* first = dynamic_cast<TpsDocumentNode*>(c);
+        if (first && first->TopMarginCollapses && next->AdjoinsFirstChild()) return false;
+        break;
+      }
+      next->CollapsedMarginTop = collapsed;
+    }
+    return true;
+  }
+}
+
+void TpsBodyNode::RelayoutWhole() {
+  EditedChildIndex = -1;
+  EditedChildCount = 0;
+  EditedParent = nullptr;
+  EditChunk.reset();
+  WindowFlags.SetFlag(wfContentTakenOut, false);
+  std::unique_ptr<htmldoc::TpsDataChunk> whole = GetChunk(false);
+  while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
+  LayoutChunk(*whole);
+  EditedArea.reset();
 }
 
 void TpsBodyNode::PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {

@@ -46,7 +46,7 @@ class TpsBodyNode : public TpsBlockNode {
   Integer BodyStyleId = -1;
 
   // On screen, in a page without floated windows: blocks in the flow.
-  bool ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast) override;
+  bool ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblings) override;
 
   // The whole page as an undo step: what AddSnapshotPieces gives, in runs
   // of neighbouring children. A run whose children are the same windows
@@ -78,8 +78,26 @@ class TpsBodyNode : public TpsBlockNode {
   bool ExtractNeighbours(bool aBefore, bool aAfter);
   void DeleteImageElement(uint32_t aElementId);
   // The bottom the last child taken out had: where the nodes after it
-  // began.
+  // began (in the coordinates of their parent).
   Integer FEditedChildBottom = 0;
+  // The trailing margins of the last child taken out and of each div
+  // around it up to the body's child: the node after each collapsed its
+  // own top margin with it.
+  std::vector<Integer> FEditedTrailingMargins;
+  // Whether the nodes after aLast, the last node laid out, moved by one
+  // distance stand where a whole layout puts them.
+  bool FollowersStand(TpsWindow* aLast, TpsWindow* aFollower);
+  // The block whose children are out: the body, or a div inside it.
+  TpsBlockNode* EditedParentBlock();
+  // Takes out aParent's children aFrom through aTo; false, with nothing
+  // taken, where they cannot be laid out apart from the rest.
+  bool ExtractChildren(TpsBlockNode* aParent, Integer aFrom, Integer aTo);
+  // After the blocks laid out in a div changed its height: the div's
+  // parents grown or shrunk to it, and each one's followers moved.
+  void PropagateHeight(TpsBlockNode* aParent);
+  // The nodes laid out in place would leave those after them standing
+  // where they do not belong: the whole page laid out from its list.
+  void RelayoutWhole();
 
   struct SnapshotMember {
     TpsWindow* Node;  // only compared: it may have gone since

@@ -225,6 +225,8 @@ Integer TpsDocumentNode::MarginsAbove() {
 }
 
 Integer TpsDocumentNode::CollapseTopMargin(Integer aMargin) {
+  OwnMarginTop = aMargin;
+  TopMarginCollapses = true;
   // Negative margins are left as they are.
   if (aMargin < 0) {
     CollapsedMarginTop = 0;
@@ -554,12 +556,15 @@ void TpsDocumentNode::Relayout() {
   // the focus, where the editor looks first, rather than every line of a
   // big page being asked.
   const Integer first = EditedChildIndex, count = EditedChildCount;
+  TpsWindow* const parent = EditedParent ? EditedParent : this;
   EditedChildIndex = -1;
   EditedChildCount = 0;
+  EditedParent = nullptr;
   if (Editor && Editor->EditMode() == emText) {
     TpsWindow* line = nullptr;
     if (first >= 0) {
-      for (Integer i = first; i < first + count && i < ChildCount() && !line; ++i) line = CursorLineWithin(Child(i));
+      for (Integer i = first; i < first + count && i < parent->ChildCount() && !line; ++i)
+        line = CursorLineWithin(parent->Child(i));
     } else if (!IsRoot()) {
       line = CursorLineWithin(this);
     }
@@ -581,8 +586,8 @@ void TpsDocumentNode::HandleMessage(TpsMessage& m) {
     case psmExtractChunk:
       // Parameter 1: the edit keeps to the blocks that hold Origin and
       // Answer (the cursor's where none is given), which may be all that
-      // is taken out.
-      if (m.GetParam(1) == 0 || !ExtractBlocks(m.Origin, m.Answer)) ExtractChunk();
+      // is taken out; 2: Origin and Answer are such blocks, side by side.
+      if (m.GetParam(1) == 0 || !ExtractBlocks(m.Origin, m.Answer, m.GetParam(1) == 2)) ExtractChunk();
       m.MarkHandled(nullptr);
       return;
     case psmRelayout:

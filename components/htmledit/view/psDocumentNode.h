@@ -153,8 +153,10 @@ class TpsDocumentNode : public TpsWindow {
   // Takes out only the children from aFirst through aLast (the one that
   // holds the focused line where either is null), the text cursor among
   // them, where the rest stays laid out around them; false, with nothing
-  // taken, where it cannot or where either is no longer a child.
-  virtual bool ExtractBlocks(TpsWindow* /*aFirst*/, TpsWindow* /*aLast*/) { return false; }
+  // taken, where it cannot or where either is no longer a child. With
+  // aSiblings, the two are blocks that stand side by side in one parent,
+  // which may be a div inside this node.
+  virtual bool ExtractBlocks(TpsWindow* /*aFirst*/, TpsWindow* /*aLast*/, bool /*aSiblings*/) { return false; }
   // The root's child that holds aWindow (itself, when it is one); nullptr
   // for the root. Named when an edit is posted, it outlives the nested
   // blocks the edit's own steps free before the root takes its content.
@@ -180,6 +182,9 @@ class TpsDocumentNode : public TpsWindow {
   Integer MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
   // The top margin as collapsed with those above the node.
   Integer CollapsedMarginTop = 0;
+  // The node's own top margin before it collapsed, where it did.
+  Integer OwnMarginTop = 0;
+  bool TopMarginCollapses = false;
   Integer BorderLeft = 0, BorderTop = 0, BorderRight = 0, BorderBottom = 0;
   TpsRect Padding{0, 0, 0, 0};
   // The style and colour of the first side (top, right, bottom, left)
@@ -209,6 +214,9 @@ class TpsDocumentNode : public TpsWindow {
   // first of the nodes laid out there and their count. -1: all is out.
   Integer EditedChildIndex = -1;
   Integer EditedChildCount = 0;
+  // Whose children those are: a block inside this node (a div the page is
+  // wrapped in), or null for this node's own.
+  TpsWindow* EditedParent = nullptr;
   // Set by LayoutEditedChild: the area the screen must show anew
   // (document coordinates); none: the whole view.
   std::optional<TpsRect> EditedArea;

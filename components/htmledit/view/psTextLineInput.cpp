@@ -983,9 +983,13 @@ void TpsTextNode::KeyDelete(TpsMessage& m) {
   if (action == JoinNextBlock)
     for (TpsMessagePtr& e : q)
       if (e->Id == psmExtractChunk && e->ToRoot) {
-        // The join keeps to this line's block and the next line's.
-        e->SetParam(1, 1);
-        e->Origin = TpsDocumentNode::ChildOfRootHolding(next);
+        // The join keeps to this line's block and the next line's: side
+        // by side in one parent, the blocks themselves.
+        TpsWindow* nextBlock = next->GetParent();
+        const bool siblings = nextBlock && block && nextBlock != block && nextBlock->GetParent() == block->GetParent();
+        e->SetParam(1, siblings ? 2 : 1);
+        e->Origin = siblings ? nextBlock : TpsDocumentNode::ChildOfRootHolding(next);
+        if (siblings) e->Answer = block;
       }
   RunTransaction(std::move(q));
 }

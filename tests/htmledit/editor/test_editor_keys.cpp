@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -366,12 +367,23 @@ void NodeBoxes(htmlview::TpsWindow* aWindow, std::string& aOut) {
   for (htmlview::TpsWindow* c : aWindow->ChildList()) NodeBoxes(c, aOut);
 }
 
+// The blocks at any depth below aWindow, by their ids.
+void BlockIds(htmlview::TpsWindow* aWindow, std::set<Integer>& aOut) {
+  for (htmlview::TpsWindow* c : aWindow->ChildList()) {
+    if (dynamic_cast<htmlview::TpsBlockNode*>(c)) aOut.insert(c->WindowId);
+    BlockIds(c, aOut);
+  }
+}
+
 // Enter, and Backspace or Delete joining two paragraphs, in a big page:
 // only the blocks the key changes get new nodes, and every node stands
 // where laying the saved page out anew puts it. Where the split must look
 // at the block beside it (no second empty block allowed), that block is
-// laid out with the cursor's; where a floated picture places what follows,
-// the page is laid out whole, to the same result.
+// laid out with the cursor's; in a page wrapped in divs, Enter lays out
+// the paragraph's own blocks and the divs only grow; where a floated
+// picture places what follows, or the new block ends in a margin that
+// leaves the next block's own top margin another room, the page is laid
+// out whole, to the same result.
 TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWould) {
   const auto page = [](const std::string& aBefore, const std::string& aCaretBlock) {
     std::string s = aBefore;
@@ -389,44 +401,76 @@ TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWoul
                              "wrap across the narrow page more than once</p>";
   const std::string shortLine = "<p>Short <!-- EDITING POSITION -->line</p>";
   const std::string floated = "<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>";
-  constexpr size_t kWhole = 0;
+  // Three divs deep, as a page wrapped in the editor's markers and two
+  // divs of its own; the paragraphs of the big page stand in the inner
+  // one.
+  const auto wrapped = [&](const std::string& aCaretBlock, const std::string& aAfter = "") {
+    return "<div id=\"outer\"><blockquote><div>" + page("", aCaretBlock) + "</div></blockquote></div>" + aAfter;
+  };
+  constexpr size_t kWhole = SIZE_MAX;
   struct Row {
     const char* Name;
     std::string Page;
     std::vector<Qt::Key> Keys;
     bool AllowEmpty;
-    // How many of the body's blocks the last key gives new nodes; kWhole:
-    // every one.
+    // How many of the body's blocks the last key gives new nodes, and
+    // how many blocks at any depth it frees; kWhole: every one.
     size_t Replaced;
+    size_t Freed;
   } rows[] = {
-      {"Enter in the middle of a paragraph", page("", middle), {Qt::Key_Return}, true, 1},
-      {"Enter at the end of a paragraph", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, true, 1},
-      {"Enter at the end of a wrapped line", page("", middle), {Qt::Key_End, Qt::Key_Return}, true, 1},
-      {"Enter at the start of a paragraph", page("", middle), {Qt::Key_Home, Qt::Key_Return}, true, 1},
-      {"Enter twice", page("", middle), {Qt::Key_Return, Qt::Key_Return}, true, 1},
-      {"Enter in a heading", page("", "<h2>Head<!-- EDITING POSITION -->ing</h2>"), {Qt::Key_Return}, true, 1},
+      {"Enter in the middle of a paragraph", page("", middle), {Qt::Key_Return}, true, 1, 1},
+      {"Enter at the end of a paragraph", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, true, 1, 1},
+      {"Enter at the end of a wrapped line", page("", middle), {Qt::Key_End, Qt::Key_Return}, true, 1, 1},
+      {"Enter at the start of a paragraph", page("", middle), {Qt::Key_Home, Qt::Key_Return}, true, 1, 1},
+      {"Enter twice", page("", middle), {Qt::Key_Return, Qt::Key_Return}, true, 1, 1},
+      {"Enter in a heading", page("", "<h2>Head<!-- EDITING POSITION -->ing</h2>"), {Qt::Key_Return}, true, 1, 1},
       {"Enter in a paragraph in a div",
-       page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p><p>three</p></div>"), {Qt::Key_Return}, true, 1},
-      {"Enter, no empty block allowed", page("", middle), {Qt::Key_Return}, false, 1},
-      {"Enter at the end, no empty block allowed", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, false, 2},
-      {"Enter at the start, no empty block allowed", page("", shortLine), {Qt::Key_Home, Qt::Key_Return}, false, 2},
-      {"Enter below a floated picture", page(floated, middle), {Qt::Key_Return}, true, kWhole},
-      {"Backspace joining two paragraphs", page("", shortLine), {Qt::Key_Home, Qt::Key_Backspace}, true, 2},
+       page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p><p>three</p></div>"), {Qt::Key_Return}, true, 0,
+       1},
+      {"Enter in a paragraph three divs deep", wrapped(middle), {Qt::Key_Return}, true, 0, 1},
+      {"Enter at the end of the last paragraph three divs deep, a block after them",
+       wrapped("<p>last but one</p><p>la<!-- EDITING POSITION -->st</p>", "<p>after</p>"),
+       {Qt::Key_End, Qt::Key_Return}, true, 0, 1},
+      {"Enter in the first paragraph of a div with margins",
+       page("", "<div style=\"margin: 30px 0; padding: 0\"><p>o<!-- EDITING POSITION -->ne</p><p>two</p></div>"),
+       {Qt::Key_Return}, true, 0, 1},
+      {"Enter three divs deep, no empty block allowed", wrapped(shortLine), {Qt::Key_End, Qt::Key_Return}, false, 0,
+       2},
+      {"Enter in the text of a div itself",
+       page("", "<div>lead <!-- EDITING POSITION -->text<p>inner</p></div>"), {Qt::Key_Return}, true, 1, 2},
+      {"Enter, no empty block allowed", page("", middle), {Qt::Key_Return}, false, 1, 1},
+      {"Enter at the end, no empty block allowed", page("", shortLine), {Qt::Key_End, Qt::Key_Return}, false, 2, 2},
+      {"Enter at the start, no empty block allowed", page("", shortLine), {Qt::Key_Home, Qt::Key_Return}, false, 2,
+       2},
+      {"Enter below a floated picture", page(floated, middle), {Qt::Key_Return}, true, kWhole, kWhole},
+      {"Backspace joining two paragraphs", page("", shortLine), {Qt::Key_Home, Qt::Key_Backspace}, true, 2, 2},
       {"Backspace joining a paragraph to a heading",
-       page("", "<h3>Head</h3><p>Tail<!-- EDITING POSITION --> text</p>"), {Qt::Key_Home, Qt::Key_Backspace}, true, 2},
+       page("", "<h3>Head</h3><p>Tail<!-- EDITING POSITION --> text</p>"), {Qt::Key_Home, Qt::Key_Backspace}, true, 2,
+       2},
+      {"Backspace joining a paragraph to a heading, the next block's own top margin wider than both",
+       page("", "<h3>Head</h3><p>Tail<!-- EDITING POSITION --> text</p><p style=\"margin-top: 30px\">after</p>"),
+       {Qt::Key_Home, Qt::Key_Backspace}, true, kWhole, kWhole},
+      {"Backspace joining a paragraph in a div to a heading, the next block's own top margin wider than both",
+       wrapped("<h3>Head</h3><p>Tail<!-- EDITING POSITION --> text</p><p style=\"margin-top: 30px\">after</p>"),
+       {Qt::Key_Home, Qt::Key_Backspace}, true, kWhole, kWhole},
       {"Backspace joining a paragraph to one in a div",
        page("", "<div><p>one</p></div><p>t<!-- EDITING POSITION -->wo</p>"), {Qt::Key_Home, Qt::Key_Backspace}, true,
-       2},
+       2, 3},
       {"Backspace joining a paragraph to the text of the div around it",
        page("", "<div>lead text<p><!-- EDITING POSITION -->inner</p></div>"), {Qt::Key_Home, Qt::Key_Backspace},
-       true, 1},
-      {"Backspace after Enter", page("", middle), {Qt::Key_Return, Qt::Key_Backspace}, true, 2},
-      {"Delete joining two paragraphs", page("", shortLine), {Qt::Key_End, Qt::Key_Delete}, true, 2},
+       true, 1, 2},
+      {"Backspace after Enter", page("", middle), {Qt::Key_Return, Qt::Key_Backspace}, true, 2, 2},
+      {"Backspace joining two paragraphs three divs deep", wrapped(shortLine), {Qt::Key_Home, Qt::Key_Backspace}, true,
+       0, 2},
+      {"Backspace after Enter three divs deep", wrapped(middle), {Qt::Key_Return, Qt::Key_Backspace}, true, 0, 2},
+      {"Delete joining two paragraphs three divs deep", wrapped(shortLine), {Qt::Key_End, Qt::Key_Delete}, true, 0,
+       2},
+      {"Delete joining two paragraphs", page("", shortLine), {Qt::Key_End, Qt::Key_Delete}, true, 2, 2},
       {"Delete joining a paragraph in a div to the next",
        page("", "<div><p>one</p><p>t<!-- EDITING POSITION -->wo</p></div><p>three</p>"),
-       {Qt::Key_End, Qt::Key_Delete}, true, 2},
+       {Qt::Key_End, Qt::Key_Delete}, true, 2, 4},
       {"Backspace below a floated picture", page(floated, shortLine), {Qt::Key_Home, Qt::Key_Backspace}, true,
-       kWhole},
+       kWhole, kWhole},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -437,14 +481,19 @@ TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWoul
     for (size_t k = 0; k + 1 < row.Keys.size(); ++k) QtKey(f, row.Keys[k]);
     htmlview::TpsBodyNode* body = f.Editor->RootWindow();
     // By their ids: a node laid out anew may take a freed one's address.
-    std::set<Integer> before;
+    std::set<Integer> before, blocksBefore, blocksAfter;
     for (htmlview::TpsWindow* c : body->ChildList()) before.insert(c->WindowId);
+    BlockIds(body, blocksBefore);
     const std::string pageBefore = f.Body();
     QtKey(f, row.Keys.back());
     ASSERT_NE(f.Body(), pageBefore);
     size_t kept = 0;
     for (htmlview::TpsWindow* c : body->ChildList()) kept += before.count(c->WindowId);
     EXPECT_EQ(kept, row.Replaced == kWhole ? 0 : before.size() - row.Replaced);
+    BlockIds(body, blocksAfter);
+    size_t blocksKept = 0;
+    for (Integer id : blocksAfter) blocksKept += blocksBefore.count(id);
+    EXPECT_EQ(blocksKept, row.Freed == kWhole ? 0 : blocksBefore.size() - row.Freed);
 
     EditorOnForm fresh(300, 200);
     fresh.Editor->LoadHTML(f.Editor->SaveToString(true, true));
