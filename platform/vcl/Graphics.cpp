@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 #include <cstdlib>
+#include <cwchar>
 #include <unordered_map>
 
 #include "rtl/Strings.h"
@@ -637,6 +638,17 @@ bool FillsDirectly(const TCanvasSurface& s) {
   }
 }
 
+// A row of one 32-bit pixel. The C library's wide fill stores many pixels
+// at a time; a plain loop stores one, and the editor's page background is
+// filled over the whole view on every repaint.
+void FillRow(QRgb* aFrom, size_t aCount, QRgb aPixel) {
+  if constexpr (sizeof(wchar_t) == sizeof(QRgb)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(aFrom), static_cast<wchar_t>(aPixel), aCount);
+  } else {
+    std::fill(aFrom, aFrom + aCount, aPixel);
+  }
+}
+
 // Fills the logical rectangle with an opaque colour, held to the clip and
 // the selected region as a painter would hold it.
 void FillDirect(TCanvasSurface& s, const QRect& logical, const QColor& color) {
@@ -656,8 +668,7 @@ void FillDirect(TCanvasSurface& s, const QRect& logical, const QColor& color) {
       for (int y = t; y <= b; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = pixel;
       return;
     }
-    for (int y = t; y <= b; ++y) std::fill(reinterpret_cast<QRgb*>(bits + y * stride) + l,
-                                           reinterpret_cast<QRgb*>(bits + y * stride) + r + 1, pixel);
+    for (int y = t; y <= b; ++y) FillRow(reinterpret_cast<QRgb*>(bits + y * stride) + l, size_t(r - l + 1), pixel);
   };
   if (!s.region) {
     fill(left, top, right, bottom);
