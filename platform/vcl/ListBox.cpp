@@ -223,6 +223,9 @@ void TCustomListBox::Paint() {
       c->DrawFocusRect(r);
     }
   }
+  // An empty list still shows that it holds the keyboard: the frame stands
+  // where its first item would.
+  if (Count() == 0 && Focused()) c->DrawFocusRect(ItemRect(topIndex_));
 }
 
 void TCustomListBox::DrawItem(Integer index, const TRect& rect, TOwnerDrawState state) {

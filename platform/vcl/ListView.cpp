@@ -381,6 +381,10 @@ void TCustomListView::Paint() {
     }
   }
   const bool showSelection = Focused() || !hideSelection_;
+  // The item the keys act on shows the focus: the one last focused, else
+  // the selected one, else the first, where the arrow keys start.
+  TListItem* current = focused_ ? focused_ : selected_;
+  if (!current && items_->Count() > 0) current = items_->Item(0);
   for (Integer i = topIndex_; i < items_->Count(); ++i) {
     const TRect row = ItemRect(i);
     if (row.Top >= ClientHeight()) break;
@@ -420,12 +424,18 @@ void TCustomListView::Paint() {
       c->Brush()->SetStyle(bsSolid);
       x += width;
     }
-    if (item == focused_ && Focused()) {
+    if (item == current && Focused()) {
       TRect f = row;
       f.Left = CaptionLeft() - 2;
       c->Brush()->SetColor(clHighlight);
       c->DrawFocusRect(f);
     }
+  }
+  // With no item the frame stands where the first row would.
+  if (items_->Count() == 0 && Focused()) {
+    TRect f = ItemRect(topIndex_);
+    f.Left = CaptionLeft() - 2;
+    c->DrawFocusRect(f);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -456,6 +458,21 @@ class ComboWidget : public QComboBox {
     lookingUp_ = false;
   }
   bool LookingUp() const { return lookingUp_; }
+  // A list to choose from (no field with a caret) shows that it holds the
+  // keyboard by a dotted frame round its chosen item, as the desktop's does.
+  void paintEvent(QPaintEvent* e) override {
+    QComboBox::paintEvent(e);
+    if (isEditable() || !hasFocus()) return;
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    field.adjust(1, 1, -1, -1);
+    if (field.isEmpty()) return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(field.adjusted(0, 0, -1, -1));
+  }
   // Leaving the box ends a look-up with its item; its own list opening, or
   // another window coming to the front, does not leave it.
   void focusOutEvent(QFocusEvent* e) override {

@@ -62,6 +62,16 @@ bool FocusOnAUsableControl(vcl::TCustomForm* d) {
   return c && c->Showing() && c->Enabled() && d->ContainsControl(c);
 }
 
+// What the screen shows of a control now.
+QImage OnScreenNow(testkit::RealInput& input, vcl::TWinControl* c) {
+  input.Settle();
+  const QPoint at = input.OnScreen(c->Widget(), QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, at.x(), at.y(), c->Width(), c->Height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
 // Alt alone, then the key tips' letters, one by one as a user types them.
 void TypeAltThenKeyTips(RealWindow& w, const std::string& letters) {
   testkit::RealInput& input = w.Input();
@@ -77,8 +87,9 @@ void TypeAltThenKeyTips(RealWindow& w, const std::string& letters) {
 }  // namespace
 
 // The window's dialogs, each opened by its key tips with the caret in the
-// page: Tab walks every control, each shown and usable, and comes back to
-// where it started; Shift+Tab walks the same round back; Escape
+// page: Tab walks every control, each shown and usable, and each showing
+// that it holds the keyboard (it looks different once Tab has left it),
+// and comes back to where it started; Shift+Tab walks the same round back; Escape
 // closes the dialog without effect; the keys typed next go into the page
 // where the caret stood.
 TEST(DialogKeyboard, EachDialogIsWalkedAndClosedByKeysAndGivesThePageBack) {
@@ -117,9 +128,22 @@ TEST(DialogKeyboard, EachDialogIsWalkedAndClosedByKeysAndGivesThePageBack) {
       w.Shot(std::string(row.dialog) + "-open");
       const std::string start = WhereTheFocusIs(d);
       std::vector<std::string> forth{start};
+      // Still showing no focus, a fault not mended yet: the found-modules
+      // grid and the preview's pages.
+      const std::vector<std::string> showsNoFocus{"DeviceList", "he_PrintPreview"};
+      vcl::TWinControl* had = d->ActiveControl();
+      std::string hadName = start;
+      QImage withFocus = OnScreenNow(input, had);
       for (int i = 0; i < 30; ++i) {
         input.Key(Qt::Key_Tab);
         ASSERT_TRUE(FocusOnAUsableControl(d)) << "Tab " << i + 1 << " put the focus on " << WhereTheFocusIs(d);
+        if (std::find(showsNoFocus.begin(), showsNoFocus.end(), hadName) == showsNoFocus.end())
+          EXPECT_TRUE(OnScreenNow(input, had) != withFocus)
+              << hadName << " looks the same with the focus and after Tab left it";
+        had = d->ActiveControl();
+        hadName = WhereTheFocusIs(d);
+        withFocus = OnScreenNow(input, had);
+        w.Shot(std::string(row.dialog) + "-on-" + hadName);
         if (WhereTheFocusIs(d) == start) break;
         forth.push_back(WhereTheFocusIs(d));
       }
@@ -226,14 +250,7 @@ TEST(DialogKeyboard, TabComesToTheChosenButtonOfARadioGroupAndShowsIt) {
   w.OpenPage("group.htm", "<html><body><p>group</p></body></html>");
   // The window asks on a port nobody answers: no module, an empty list.
   DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
-  const auto shown = [&](vcl::TWinControl* c) {
-    input.Settle();
-    const QPoint at = input.OnScreen(c->Widget(), QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), c->Width(), c->Height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  };
+  const auto shown = [&](vcl::TWinControl* c) { return OnScreenNow(input, c); };
   ModalSteps steps(input);
   steps.On<core::TFrmDeviceSel>("Tab onto the group", [&](core::TFrmDeviceSel* d) {
     w.Shot("opened");
