@@ -175,7 +175,7 @@ class TpsElementLink {
   static uint32_t Encode(TpsChunkElement* aElement);
   static TpsChunkElement* Decode(uint32_t aRef);
 
-  uint32_t FRef = 0;  // 0 is no element: slot 0 of a block is its header
+  uint32_t FRef = 0;  // 0 is no element: no element stands in a block's first slot
 };
 
 // Where block 0 starts; block n follows n * kBlockBytes later. Set once,
@@ -619,8 +619,9 @@ class TpsDataChunk {
   void DeleteCharacterBeforeCursor();
   void DeleteCharacterAfterCursor();
   void DeleteLineBreakNearCursor(bool aForward);
-  // Puts a cursor that stands in no text block into the nearest one, or
-  // into a new paragraph.
+  // Puts a cursor that stands in no text block, or between two blocks of a
+  // div (a block tag on each side), into the nearest text block, or into a
+  // new paragraph.
   void EnsureCursorInBlock(const TpsHtmlTagEventsRef& aEvents);
 
   void MoveMarkedRange(Integer aStartMarker, Integer aEndMarker, Integer aTargetMarker, bool aAfter,
