@@ -23,6 +23,7 @@
 #include "vcl/QtCanvas.h"
 #include "vcl/QtHost.h"
 #include "vcl/TakeKeyFirst.h"
+#include "vcl/WinApi.h"
 
 namespace vcl {
 
