@@ -137,15 +137,6 @@ void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
 
 namespace {
 
-// A div whose children an edit may lay out again on their own, the div
-// itself only growing or shrinking to them: the plain block containers,
-// not lists (their items count), tables or cells (their columns share
-// the width).
-bool LaysOutChildrenApart(const TpsWindow* aNode) {
-  return dynamic_cast<const TpsExplicitDivNode*>(aNode) != nullptr ||
-         dynamic_cast<const TpsBlockQuoteNode*>(aNode) != nullptr;
-}
-
 // The child of aParent that holds aWindow (itself when it is one).
 TpsWindow* ChildHolding(const TpsWindow* aParent, TpsWindow* aWindow) {
   for (TpsWindow* w = aWindow; w; w = w->GetParent())
@@ -154,6 +145,11 @@ TpsWindow* ChildHolding(const TpsWindow* aParent, TpsWindow* aWindow) {
 }
 
 }  // namespace
+
+bool TpsBodyNode::LaysOutChildrenApart(const TpsWindow* aNode) {
+  return dynamic_cast<const TpsExplicitDivNode*>(aNode) != nullptr ||
+         dynamic_cast<const TpsBlockQuoteNode*>(aNode) != nullptr;
+}
 
 TpsBlockNode* TpsBodyNode::EditedParentBlock() {
   auto* parent = static_cast<TpsBlockNode*>(EditedParent);

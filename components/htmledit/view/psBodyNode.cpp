@@ -62,6 +62,7 @@ void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
   // Every child is new: the runs of the page that was would only be
   // compared, never taken, and hold its copy meanwhile.
   FSnapshotRuns.clear();
+  FSnapshotTags.clear();
   FSnapshotLeading.reset();
   FSnapshotTrailing.reset();
   LayoutRunningScope running(Editor);
@@ -140,12 +141,7 @@ void TpsBodyNode::LayoutEditedChild() {
   const Integer delta = bottom - FEditedChildBottom;
   TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
   TpsWindow* const newLast = EditedChildCount > 0 ? parent->Child(parent->ChildCount() - 1) : nullptr;
-  for (TpsWindowPtr& w : following) {
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w.get()))
-      node->MoveVertically(delta);
-    else
-      w->Top += delta;
-  }
+  for (TpsWindowPtr& w : following) w->MoveVertically(delta);
   parent->AppendChildren(std::move(following));
   if (!built || !EditChunk->IsEmpty())
     throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
@@ -185,10 +181,7 @@ void TpsBodyNode::PropagateHeight(TpsBlockNode* aParent) {
         continue;
       }
       if (!after || w->WindowFlags.GetFlag(wfFloating)) continue;
-      if (auto* node = dynamic_cast<TpsDocumentNode*>(w))
-        node->MoveVertically(grown);
-      else
-        w->Top += grown;
+      w->MoveVertically(grown);
     }
     div = up;
   }
@@ -380,24 +373,24 @@ TpsDocumentNode* FlowNode(TpsWindow* aChild) {
 
 }  // namespace
 
-Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const {
+Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* aParent, Integer aFrom) {
   if (!aRun.Kept || (aRun.Promised && aRun.Promised->Outdated())) return -1;
   // A member of a promise still standing has told of no change and did
   // not go (its lists would have told): the window at its address is the
   // member, as it was, and is not read, so that the first key after a big
   // page opened reads none of the blocks it leaves alone.
   const bool promised = aRun.Promised != nullptr;
-  const Integer n = ChildCount();
+  const Integer n = aParent->ChildCount();
   Integer at = aFrom;
   for (const SnapshotMember& m : aRun.Members) {
     // The birth tells a new window at a gone one's address from it.
     for (;; ++at) {
       if (at >= n) return -1;
-      TpsWindow* w = Child(at);
+      TpsWindow* w = aParent->Child(at);
       if (w == m.Node && (promised || w->SnapshotBirth() == m.Birth)) break;
       if (FlowNode(w)) return -1;
     }
-    if (!promised && Child(at)->SnapshotVersion() != m.Version) return -1;
+    if (!promised && aParent->Child(at)->SnapshotVersion() != m.Version) return -1;
     ++at;
   }
   return at;
@@ -438,6 +431,7 @@ void TpsBodyNode::BeforeDestruction() {
   // The page goes: a promise no step holds is not kept to the end, made as
   // each of its lists goes.
   FSnapshotRuns.clear();
+  FSnapshotTags.clear();
   TpsBlockNode::BeforeDestruction();
 }
 
@@ -447,6 +441,19 @@ void TpsBodyNode::PromiseSnapshot() {
 }
 
 void TpsBodyNode::AddSnapshotGroups(htmldoc::TpsPieceGroups& aGroups) { MakeSnapshotGroups(aGroups, false); }
+
+// One undo step's walk over the page: the runs of the step before, in
+// page order, and where it stands in them.
+struct TpsBodyNode::SnapshotWalk {
+  htmldoc::TpsPieceGroups& Groups;
+  bool Promise;
+  std::vector<SnapshotRun> Old;
+  std::vector<htmldoc::TpsSharedPieces> OldTags;
+  size_t Next = 0;
+  // The old runs by their first child, asked once an edit left the next
+  // run behind (the children it replaced may span several).
+  std::unordered_map<const TpsWindow*, size_t> RunByFirst;
+};
 
 void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPromise) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) {
@@ -464,18 +471,39 @@ void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPro
     aGroups.push_back(aKept);
   };
   if (LeadingPart && !LeadingPart->IsEmpty()) single(FSnapshotLeading, FLeadingCopy.Copy(*LeadingPart));
+  SnapshotWalk walk{aGroups, aPromise, {}, {}, 0, {}};
+  walk.Old.swap(FSnapshotRuns);
+  walk.OldTags.swap(FSnapshotTags);
+  AddSnapshotChildren(this, walk);
+  if (TrailingPart && !TrailingPart->IsEmpty()) single(FSnapshotTrailing, FTrailingCopy.Copy(*TrailingPart));
+  FSnapshotTagSerial = htmldoc::TagEditSerial();
+}
 
-  std::vector<SnapshotRun> old;
-  old.swap(FSnapshotRuns);
-  // The old runs by their first child, asked once an edit left the next
-  // run behind (the children it replaced may span several).
-  std::unordered_map<const TpsWindow*, size_t> runByFirst;
-  const auto runStartingAt = [&](TpsWindow* aChild, size_t aNext) -> size_t {
-    if (runByFirst.empty())
+bool TpsBodyNode::SnapshotsChildrenApart(TpsWindow* aChild) {
+  // A div of blocks (the editor's marker wraps every page in one): its
+  // pieces are its tags around its children's, so its children make runs
+  // as the body's do, and a key inside it walks none of the blocks it
+  // leaves alone. A div of lines is a block like any other.
+  if (!LaysOutChildrenApart(aChild) || aChild->WindowFlags.GetFlag(wfFloating) ||
+      aChild->WindowFlags.GetFlag(wfContentTakenOut))
+    return false;
+  for (Integer i = 0, n = aChild->ChildCount(); i < n; ++i)
+    if (TpsDocumentNode* node = FlowNode(aChild->Child(i))) return dynamic_cast<TpsBlockNode*>(node) != nullptr;
+  return false;
+}
+
+void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk) {
+  std::vector<SnapshotRun>& old = aWalk.Old;
+  const auto runStartingAt = [&](TpsWindow* aChild) -> size_t {
+    if (aWalk.RunByFirst.empty())
       for (size_t r = 0; r < old.size(); ++r)
-        if (!old[r].Members.empty()) runByFirst.emplace(old[r].Members.front().Node, r);
-    const auto it = runByFirst.find(aChild);
-    return it != runByFirst.end() && it->second > aNext ? it->second : old.size();
+        if (!old[r].Members.empty()) aWalk.RunByFirst.emplace(old[r].Members.front().Node, r);
+    const auto it = aWalk.RunByFirst.find(aChild);
+    return it != aWalk.RunByFirst.end() && it->second > aWalk.Next ? it->second : old.size();
+  };
+  const auto keep = [&](SnapshotRun aRun) {
+    aWalk.Groups.push_back(aRun.Pieces);
+    FSnapshotRuns.push_back(std::move(aRun));
   };
   std::vector<TpsDocumentNode*> pending;
   const auto flush = [&](size_t aKeep) {
@@ -485,30 +513,50 @@ void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPro
       const size_t take = rest < 2 * kSnapshotRunLength ? rest : kSnapshotRunLength;
       std::vector<TpsDocumentNode*> nodes(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
-      if (!aPromise) {
-        FSnapshotRuns.push_back(MakeSnapshotRun(nodes));
+      if (!aWalk.Promise) {
+        keep(MakeSnapshotRun(nodes));
       } else if (SnapshotRun run = MakePromisedRun(nodes); run.Promised) {
         // A run that cannot be promised is left to the step that needs it.
-        FSnapshotRuns.push_back(std::move(run));
+        keep(std::move(run));
       }
     }
   };
-  size_t next = 0;
-  const Integer n = ChildCount();
+  // A div's tag, a group of one; the last step's group in its place is
+  // shared while it holds the same copy.
+  const auto tag = [&](htmldoc::TpsChunkCopyCache& aCache, const std::unique_ptr<htmldoc::TpsDataChunk>& aPart) {
+    if (!aPart || aPart->IsEmpty()) return;
+    htmldoc::TpsSharedChunk piece = aCache.Copy(*aPart);
+    const size_t at = FSnapshotTags.size();
+    htmldoc::TpsSharedPieces group = at < aWalk.OldTags.size() && aWalk.OldTags[at]->front() == piece
+                                         ? aWalk.OldTags[at]
+                                         : std::make_shared<const htmldoc::TpsChunkPieces>(1, std::move(piece));
+    aWalk.Groups.push_back(group);
+    FSnapshotTags.push_back(std::move(group));
+  };
+  const Integer n = aParent->ChildCount();
   for (Integer i = 0; i < n;) {
-    Integer end = next < old.size() ? MatchSnapshotRun(old[next], i) : -1;
+    size_t& next = aWalk.Next;
+    Integer end = next < old.size() ? MatchSnapshotRun(old[next], aParent, i) : -1;
     if (end < 0 && next < old.size()) {
-      const size_t later = runStartingAt(Child(i), next);
-      if (later < old.size() && (end = MatchSnapshotRun(old[later], i)) >= 0) next = later;
+      const size_t later = runStartingAt(aParent->Child(i));
+      if (later < old.size() && (end = MatchSnapshotRun(old[later], aParent, i)) >= 0) next = later;
     }
     if (end >= 0) {
       flush(0);
-      FSnapshotRuns.push_back(std::move(old[next]));
+      keep(std::move(old[next]));
       ++next;
       i = end;
       continue;
     }
-    if (TpsDocumentNode* node = FlowNode(Child(i))) {
+    TpsWindow* child = aParent->Child(i);
+    if (SnapshotsChildrenApart(child)) {
+      flush(0);
+      auto* div = static_cast<TpsBlockNode*>(child);
+      div->PrepareChunk();
+      tag(div->FLeadingCopy, div->LeadingPart);
+      AddSnapshotChildren(div, aWalk);
+      tag(div->FTrailingCopy, div->TrailingPart);
+    } else if (TpsDocumentNode* node = FlowNode(child)) {
       pending.push_back(node);
       // A run's worth, but a short rest is not left on its own.
       if (pending.size() >= 2 * kSnapshotRunLength) flush(kSnapshotRunLength);
@@ -516,9 +564,6 @@ void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPro
     ++i;
   }
   flush(0);
-  for (const SnapshotRun& run : FSnapshotRuns) aGroups.push_back(run.Pieces);
-  if (TrailingPart && !TrailingPart->IsEmpty()) single(FSnapshotTrailing, FTrailingCopy.Copy(*TrailingPart));
-  FSnapshotTagSerial = htmldoc::TagEditSerial();
 }
 
 }  // namespace htmlview

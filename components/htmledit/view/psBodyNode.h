@@ -87,6 +87,11 @@ class TpsBodyNode : public TpsBlockNode {
   // Whether the nodes after aLast, the last node laid out, moved by one
   // distance stand where a whole layout puts them.
   bool FollowersStand(TpsWindow* aLast, TpsWindow* aFollower);
+  // A div whose children an edit may lay out again on their own, the div
+  // itself only growing or shrinking to them: the plain block containers,
+  // not lists (their items count), tables or cells (their columns share
+  // the width).
+  static bool LaysOutChildrenApart(const TpsWindow* aNode);
   // The block whose children are out: the body, or a div inside it.
   TpsBlockNode* EditedParentBlock();
   // Takes out aParent's children aFrom through aTo; false, with nothing
@@ -114,7 +119,7 @@ class TpsBodyNode : public TpsBlockNode {
   };
   // Where aRun's members stand from the child aFrom on, one after the
   // other with only windows outside the flow between; -1 when they do not.
-  Integer MatchSnapshotRun(const SnapshotRun& aRun, Integer aFrom) const;
+  static Integer MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* aParent, Integer aFrom);
   SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes);
   // A promised run when every node is a block of plain lines; else none
   // (no Promised).
@@ -122,7 +127,15 @@ class TpsBodyNode : public TpsBlockNode {
   // The runs the step takes again and those made anew (promised with
   // aPromise), with the groups of the step.
   void MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPromise);
+  struct SnapshotWalk;
+  // aParent's children, in runs (the runs kept in FSnapshotRuns, their
+  // pieces and those of the divs' own tags in the walk's groups).
+  void AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk);
+  // Whether aChild's children make runs of their own in an undo step.
+  static bool SnapshotsChildrenApart(TpsWindow* aChild);
   std::vector<SnapshotRun> FSnapshotRuns;
+  // The divs' own tags, each a group of one, in the page's order.
+  std::vector<htmldoc::TpsSharedPieces> FSnapshotTags;
   // The body's own tags, each a run of one, shared while its copy is.
   htmldoc::TpsSharedPieces FSnapshotLeading;
   htmldoc::TpsSharedPieces FSnapshotTrailing;

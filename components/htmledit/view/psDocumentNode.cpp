@@ -250,11 +250,7 @@ void TpsDocumentNode::ChildHeightChanged(TpsWindow* aChild, Integer aDelta) {
       continue;
     }
     if (!after || w->WindowFlags.GetFlag(wfFloating)) continue;
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) {
-      node->MoveVertically(aDelta);
-    } else {
-      w->Top += aDelta;
-    }
+    w->MoveVertically(aDelta);
   }
   Height += aDelta;
   if (TpsDocumentNode* parent = GetParentNode()) {

@@ -78,7 +78,6 @@ class TpsDocumentNode : public TpsWindow {
   // the base.
   virtual Integer BottomMarginCollapse(TpsWindow* /*aLastChild*/) { return 0; }
   virtual void ChildHeightChanged(TpsWindow* aChild, Integer aDelta);
-  virtual void MoveVertically(Integer aDelta) { Top += aDelta; }
   virtual uint32_t GetFirstElementId();
   // The first element of what GetChunk(true) gives, found without copying
   // what follows it (the caret's context asks for the opening tags of the

@@ -75,6 +75,10 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // the labels over those places are drawn again after a repaint of this
   // window alone. The base: its rectangle.
   virtual void GetRepaintedAreas(std::vector<TpsRect>& aAreas);
+  // An edit above moved the window down (or up) by aDelta, its content
+  // with it. Asked of every node after an edited block: no cast to find
+  // the kind of node.
+  virtual void MoveVertically(Integer aDelta) { Top += aDelta; }
 
   // --- Tree ---
   // Takes the child over; a floating child of the root is listed among its

@@ -394,15 +394,29 @@ TEST(EditorUndo, EachStepHoldsThePageAsAWholeCopyDoes) {
   }
 }
 
+// How a big page's blocks stand: in the body, or wrapped in divs as the
+// program wraps every page it opens in its marker div.
+struct PageShape {
+  const char* Name;
+  const char* Open;
+  const char* Close;
+  size_t Divs;
+};
+const PageShape kPageShapes[] = {
+    {"in the body", "", "", 0},
+    {"three divs deep", "<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\"><blockquote><div class=\"level2\">",
+     "</div></blockquote></div>", 3},
+};
+
 // A page of 2,000 paragraphs, the caret in the middle one.
-std::string BigPage() {
-  std::string page = "<h1>Readings</h1>";
+std::string BigPage(const PageShape& aShape = kPageShapes[0]) {
+  std::string page = std::string(aShape.Open) + "<h1>Readings</h1>";
   for (int i = 1; i <= 2000; ++i) {
     page += "<p>";
     if (i == 1000) page += "<!-- EDITING POSITION -->";
     page += "Reading " + std::to_string(i) + " of the module sensor shows the temperature and the network value</p>";
   }
-  return page;
+  return page + aShape.Close;
 }
 
 // Undo passes through each of aPages (the edits' pages, in order) back to
@@ -427,41 +441,44 @@ void ExpectUndoAndRedoPassThrough(EditorOnForm& f, const std::vector<std::string
 // changed with the step before, holds the page as a whole copy does, and
 // undo and redo walk back and forth over every key's page.
 TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
-  EditorOnForm f(600, 400);
-  f.Editor->LoadHTML(BigPage());
-  FocusEditor(f);
-  std::vector<std::string> pages = {f.Body()};
-  f.Editor->SaveUndoState();
-  // A split or a join makes new nodes of its two blocks alone: their tags
-  // and lines, a few pieces of the page's thousands.
-  struct Row {
-    const char* Name;
-    std::function<void()> Key;
-    size_t MostPiecesCopied;
-  } rows[] = {
-      {"a character", [&] { QtTyped(f, "x"); }, 3},
-      {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 3},
-      {"Delete", [&] { QtKey(f, Qt::Key_Delete); }, 3},
-      {"Right and a character", [&] { QtKey(f, Qt::Key_Right); QtTyped(f, "y"); }, 3},
-      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 8},
-      {"a character after Enter", [&] { QtTyped(f, "z"); }, 3},
-      {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }, 8},
-      {"Delete after the join", [&] { QtKey(f, Qt::Key_Delete); }, 3},
-      {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 8},
-      {"Enter at a paragraph's end", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Return); }, 8},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    row.Key();
-    pages.push_back(f.Body());
-    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
-    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-    EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), row.MostPiecesCopied);
+  for (const PageShape& shape : kPageShapes) {
+    SCOPED_TRACE(shape.Name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(BigPage(shape));
+    FocusEditor(f);
+    std::vector<std::string> pages = {f.Body()};
+    f.Editor->SaveUndoState();
+    // A split or a join makes new nodes of its two blocks alone: their tags
+    // and lines, a few pieces of the page's thousands.
+    struct Row {
+      const char* Name;
+      std::function<void()> Key;
+      size_t MostPiecesCopied;
+    } rows[] = {
+        {"a character", [&] { QtTyped(f, "x"); }, 3},
+        {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 3},
+        {"Delete", [&] { QtKey(f, Qt::Key_Delete); }, 3},
+        {"Right and a character", [&] { QtKey(f, Qt::Key_Right); QtTyped(f, "y"); }, 3},
+        {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 8},
+        {"a character after Enter", [&] { QtTyped(f, "z"); }, 3},
+        {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }, 8},
+        {"Delete after the join", [&] { QtKey(f, Qt::Key_Delete); }, 3},
+        {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 8},
+        {"Enter at a paragraph's end", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Return); }, 8},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.Name);
+      row.Key();
+      pages.push_back(f.Body());
+      ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+      EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), row.MostPiecesCopied);
+    }
+    // The checks took steps of their own between the keys' steps: undo
+    // passes through each key's page back to the loaded one, in order, and
+    // redo forwards again to the last.
+    ExpectUndoAndRedoPassThrough(f, pages);
   }
-  // The checks took steps of their own between the keys' steps: undo
-  // passes through each key's page back to the loaded one, in order, and
-  // redo forwards again to the last.
-  ExpectUndoAndRedoPassThrough(f, pages);
 }
 
 // The first block of the page (under the root) whose opening tag is a
@@ -557,58 +574,62 @@ size_t OwnPieces(const htmledit::TpsUndoState& aStep) {
 // own lists. Every step still holds its page, and undo and redo pass
 // through them all.
 TEST(EditorUndo, TheFirstKeyAfterOpeningOrAnUndoCopiesOnlyWhatItChanges) {
-  EditorOnForm f(600, 400);
-  f.Editor->LoadHTML(BigPage());
-  FocusEditor(f);
-  std::vector<std::string> pages = {f.Body()};
-  htmledit::TpsUndoList& list = f.Editor->UndoList();
-  const auto expectFewCopied = [&](const char* aWhat) {
-    SCOPED_TRACE(aWhat);
-    const htmledit::TpsUndoState& step = *list.Item(list.Current());
-    EXPECT_GT(step.Pieces().size(), 2000u);
-    EXPECT_LE(OwnPieces(step), 8u) << "a split or a join copies its two blocks, their tags and lines";
-  };
-  // Undo or redo until the page changes (a step taken with nothing
-  // changed since gives the same page).
-  const auto stepOver = [&](bool aUndo) {
-    const std::string from = f.Body();
-    while (f.Body() == from && (aUndo ? f.Editor->CanUndo() : f.Editor->CanRedo()))
-      aUndo ? f.Editor->Undo() : f.Editor->Redo();
-  };
-  QtTyped(f, "x");
-  pages.push_back(f.Body());
-  ASSERT_EQ(list.Count(), 1);
-  expectFewCopied("the first key");
-  QtKey(f, Qt::Key_Return);
+  for (const PageShape& shape : kPageShapes) {
+    SCOPED_TRACE(shape.Name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(BigPage(shape));
+    FocusEditor(f);
+    std::vector<std::string> pages = {f.Body()};
+    htmledit::TpsUndoList& list = f.Editor->UndoList();
+    const auto expectFewCopied = [&](const char* aWhat) {
+      SCOPED_TRACE(aWhat);
+      const htmledit::TpsUndoState& step = *list.Item(list.Current());
+      EXPECT_GT(step.Pieces().size(), 2000u);
+      // The divs' own tags are copied, a piece each.
+      EXPECT_LE(OwnPieces(step), 8u + 2 * shape.Divs) << "a split or a join copies its two blocks, their tags and lines";
+    };
+    // Undo or redo until the page changes (a step taken with nothing
+    // changed since gives the same page).
+    const auto stepOver = [&](bool aUndo) {
+      const std::string from = f.Body();
+      while (f.Body() == from && (aUndo ? f.Editor->CanUndo() : f.Editor->CanRedo()))
+        aUndo ? f.Editor->Undo() : f.Editor->Redo();
+    };
+    QtTyped(f, "x");
+    pages.push_back(f.Body());
+    ASSERT_EQ(list.Count(), 1);
+    expectFewCopied("the first key");
+    QtKey(f, Qt::Key_Return);
 
-  stepOver(true);
-  ASSERT_TRUE(f.Body() == pages[1]) << "the undo gave back the page before Enter";
-  QtKey(f, Qt::Key_Return);
-  pages.push_back(f.Body());
-  expectFewCopied("Enter after an undo");
+    stepOver(true);
+    ASSERT_TRUE(f.Body() == pages[1]) << "the undo gave back the page before Enter";
+    QtKey(f, Qt::Key_Return);
+    pages.push_back(f.Body());
+    expectFewCopied("Enter after an undo");
 
-  stepOver(true);
-  stepOver(false);
-  ASSERT_TRUE(f.Body() == pages[2]) << "the redo gave back the page after Enter";
-  QtKey(f, Qt::Key_Backspace);
-  pages.push_back(f.Body());
-  ASSERT_TRUE(pages.back() == pages[1]) << "the two paragraphs joined again";
-  expectFewCopied("Backspace after a redo");
-  ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-  ExpectUndoAndRedoPassThrough(f, pages);
+    stepOver(true);
+    stepOver(false);
+    ASSERT_TRUE(f.Body() == pages[2]) << "the redo gave back the page after Enter";
+    QtKey(f, Qt::Key_Backspace);
+    pages.push_back(f.Body());
+    ASSERT_TRUE(pages.back() == pages[1]) << "the two paragraphs joined again";
+    expectFewCopied("Backspace after a redo");
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    ExpectUndoAndRedoPassThrough(f, pages);
+  }
 }
 
 // A page of the module's kind: paragraphs with a module tag, a bold word
 // and a link, enough of them for many runs of an undo step.
-std::string TaggedPage() {
-  std::string page = "<h1>Readings</h1>";
+std::string TaggedPage(const PageShape& aShape = kPageShapes[0]) {
+  std::string page = std::string(aShape.Open) + "<h1>Readings</h1>";
   for (int i = 1; i <= 400; ++i) {
     page += "<p>";
     if (i == 200) page += "<!-- EDITING POSITION -->";
     page += "Reading " + std::to_string(i) + ": <!--(READ TEMPC" + std::to_string(i % 4) +
             ")--> the <b>sensor</b> shows <a href=\"t.htm\">the value</a> every minute</p>";
   }
-  return page;
+  return page + aShape.Close;
 }
 
 // The first edit after a page opened finds the runs of its step promised
@@ -641,33 +662,42 @@ TEST(EditorUndo, TheFirstEditAfterOpeningHoldsThePageAsAWholeCopyDoes) {
        [](EditorOnForm& f) { QtTyped(f, "y"); }},
       {"paragraphs pasted", nothing, [&many](EditorOnForm& f) { f.Editor->InsertHTML(many, false); }},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    EditorOnForm f(600, 400);
-    f.Editor->LoadHTML(TaggedPage());
-    FocusEditor(f);
-    const std::string opened = f.Body();
-    row.Before(f);
-    // The page as a whole copy has it, marks left out (undo forgets them).
-    const std::unique_ptr<htmldoc::TpsDataChunk> slow = f.Editor->RootWindow()->GetChunk(true)->Clone(true);
-    row.Edit(f);
-    const std::string edited = f.Body();
-    ASSERT_NE(edited, opened);
-    htmledit::TpsUndoList& list = f.Editor->UndoList();
-    ASSERT_GE(list.Count(), 1);
-    EXPECT_TRUE(SameElements(*list.Item(0)->Clone(true), *slow));
-    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-    ExpectUndoAndRedoPassThrough(f, {opened, edited});
-  }
+  for (const PageShape& shape : kPageShapes)
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.Name) + ", " + shape.Name);
+      EditorOnForm f(600, 400);
+      f.Editor->LoadHTML(TaggedPage(shape));
+      FocusEditor(f);
+      const std::string opened = f.Body();
+      row.Before(f);
+      // The page as a whole copy has it, marks left out (undo forgets them).
+      const std::unique_ptr<htmldoc::TpsDataChunk> slow = f.Editor->RootWindow()->GetChunk(true)->Clone(true);
+      row.Edit(f);
+      const std::string edited = f.Body();
+      ASSERT_NE(edited, opened);
+      htmledit::TpsUndoList& list = f.Editor->UndoList();
+      ASSERT_GE(list.Count(), 1);
+      EXPECT_TRUE(SameElements(*list.Item(0)->Clone(true), *slow));
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+      ExpectUndoAndRedoPassThrough(f, {opened, edited});
+    }
 }
 
-// How many runs of the newest step the step before it does not share.
-size_t RunsMadeForNewestStep(TpsHTMLEdit* aEditor) {
+// How many runs of the newest step the step before it does not share,
+// and how many pieces they hold: what the step walked.
+struct RunsMade {
+  size_t Runs = 0;
+  size_t Pieces = 0;
+};
+RunsMade RunsMadeForNewestStep(TpsHTMLEdit* aEditor) {
   htmledit::TpsUndoList& list = aEditor->UndoList();
   const htmldoc::TpsPieceGroups& before = list.Item(list.Count() - 2)->Groups();
-  size_t made = 0;
+  RunsMade made;
   for (const auto& run : list.Item(list.Count() - 1)->Groups())
-    made += std::find(before.begin(), before.end(), run) == before.end() ? 1 : 0;
+    if (std::find(before.begin(), before.end(), run) == before.end()) {
+      ++made.Runs;
+      made.Pieces += run->size();
+    }
   return made;
 }
 
@@ -679,52 +709,59 @@ size_t RunsMadeForNewestStep(TpsHTMLEdit* aEditor) {
 // keys after it share runs again. Undo and redo pass through every page
 // in order.
 TEST(EditorUndo, AStepSharesEveryRunOfABigPageThatTheEditLeftAlone) {
-  EditorOnForm f(600, 400);
-  f.Editor->LoadHTML(BigPage());
-  FocusEditor(f);
-  std::vector<std::string> pages = {f.Body()};
-  ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-  std::string many;
-  for (int i = 0; i < 150; ++i) many += "<p>pasted " + std::to_string(i) + "</p>";
-  const size_t kAny = static_cast<size_t>(-1);
-  struct Row {
-    const char* Name;
-    std::function<void()> Edit;
-    size_t MostRunsMade;
-  } rows[] = {
-      {"a character", [&] { QtTyped(f, "x"); }, 1},
-      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 1},
-      {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Backspace); }, 1},
-      {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 1},
-      {"Enter on the page's first line", [&] {
-         QtKey(f, Qt::Key_Home, Qt::ControlModifier);
-         QtKey(f, Qt::Key_Return);
-       }, 1},
-      {"Enter at the page's end", [&] { QtKey(f, Qt::Key_End, Qt::ControlModifier); QtKey(f, Qt::Key_Return); }, 1},
-      {"two hundred paragraphs selected and taken out", [&] {
-         QtKey(f, Qt::Key_Home, Qt::ControlModifier);
-         for (int i = 0; i < 40; ++i) QtKey(f, Qt::Key_Down);
-         for (int i = 0; i < 200; ++i) QtKey(f, Qt::Key_Down, Qt::ShiftModifier);
-         QtKey(f, Qt::Key_Backspace);
-       }, kAny},
-      {"a character after them", [&] { QtTyped(f, "y"); }, 1},
-      {"a hundred and fifty paragraphs put in", [&] { f.Editor->InsertHTML(many, false); }, kAny},
-      {"a character after those", [&] { QtTyped(f, "z"); }, 1},
-      {"all typed over", [&] { f.Editor->SelectAll(); QtTyped(f, "w"); }, kAny},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    row.Edit();
-    pages.push_back(f.Body());
-    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+  for (const PageShape& shape : kPageShapes) {
+    SCOPED_TRACE(shape.Name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(BigPage(shape));
+    FocusEditor(f);
+    std::vector<std::string> pages = {f.Body()};
     ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-    EXPECT_LE(RunsMadeForNewestStep(f.Editor), row.MostRunsMade);
-    const htmledit::TpsUndoState* step = f.Editor->UndoList().Item(f.Editor->UndoList().Count() - 1);
-    if (row.MostRunsMade != kAny) {
-      EXPECT_GT(step->Pieces().size(), 10 * step->Groups().size());
+    std::string many;
+    for (int i = 0; i < 150; ++i) many += "<p>pasted " + std::to_string(i) + "</p>";
+    const size_t kAny = static_cast<size_t>(-1);
+    struct Row {
+      const char* Name;
+      std::function<void()> Edit;
+      size_t MostRunsMade;
+    } rows[] = {
+        {"a character", [&] { QtTyped(f, "x"); }, 1},
+        {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 1},
+        {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Backspace); }, 1},
+        {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 1},
+        {"Enter on the page's first line", [&] {
+           QtKey(f, Qt::Key_Home, Qt::ControlModifier);
+           QtKey(f, Qt::Key_Return);
+         }, 1},
+        {"Enter at the page's end", [&] { QtKey(f, Qt::Key_End, Qt::ControlModifier); QtKey(f, Qt::Key_Return); }, 1},
+        {"two hundred paragraphs selected and taken out", [&] {
+           QtKey(f, Qt::Key_Home, Qt::ControlModifier);
+           for (int i = 0; i < 40; ++i) QtKey(f, Qt::Key_Down);
+           for (int i = 0; i < 200; ++i) QtKey(f, Qt::Key_Down, Qt::ShiftModifier);
+           QtKey(f, Qt::Key_Backspace);
+         }, kAny},
+        {"a character after them", [&] { QtTyped(f, "y"); }, 1},
+        {"a hundred and fifty paragraphs put in", [&] { f.Editor->InsertHTML(many, false); }, kAny},
+        {"a character after those", [&] { QtTyped(f, "z"); }, 1},
+        {"all typed over", [&] { f.Editor->SelectAll(); QtTyped(f, "w"); }, kAny},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.Name);
+      row.Edit();
+      pages.push_back(f.Body());
+      ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+      const RunsMade made = RunsMadeForNewestStep(f.Editor);
+      EXPECT_LE(made.Runs, row.MostRunsMade);
+      const htmledit::TpsUndoState* step = f.Editor->UndoList().Item(f.Editor->UndoList().Count() - 1);
+      if (row.MostRunsMade != kAny) {
+        EXPECT_GT(step->Pieces().size(), 10 * step->Groups().size());
+        // A run of the blocks about the key (three pieces a paragraph), not
+        // the page's six thousand.
+        EXPECT_LE(made.Pieces, 400u);
+      }
     }
+    ExpectUndoAndRedoPassThrough(f, pages);
   }
-  ExpectUndoAndRedoPassThrough(f, pages);
 }
 
 // Keys in blocks far apart, each step sharing all the other blocks'
