@@ -2,6 +2,7 @@
 // floats over the flow, selected words white on the highlight colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,121 @@ TEST(LayoutPaint, AColourTheModelCannotReadIsNoBackground) {
   // A colour the model reads still paints.
   EXPECT_EQ(PixelAt(page, 100, y2), blue);
   EXPECT_EQ(PixelAt(page, 7, y2), blue);
+}
+
+// The fake canvas counting how often each of its pixels is filled.
+class FillCountingCanvas : public vcl::TFakeMetricsCanvas {
+ public:
+  FillCountingCanvas(Integer aWidth, Integer aHeight)
+      : TFakeMetricsCanvas(aWidth, aHeight), FWidth(aWidth), FHeight(aHeight),
+        FFills(static_cast<size_t>(aWidth * aHeight), 0) {}
+  // The glyph boxes the fake draws for text are no background.
+  void TextOut(Integer x, Integer y, const AnsiString& t) override {
+    InText text(*this);
+    TFakeMetricsCanvas::TextOut(x, y, t);
+  }
+  void TextOutW(Integer x, Integer y, const WideString& t) override {
+    InText text(*this);
+    TFakeMetricsCanvas::TextOutW(x, y, t);
+  }
+  void TextRect(const vcl::TRect& r, Integer x, Integer y, const AnsiString& t) override {
+    InText text(*this);
+    TFakeMetricsCanvas::TextRect(r, x, y, t);
+  }
+  void GdipDrawTextLine(const vcl::GpGraphics* g, const vcl::GpFont* font, const vcl::GpBrush* brush, double x,
+                        double top, const WideString& t, Integer underlined, const vcl::GpRectF* clip) override {
+    InText text(*this);
+    TFakeMetricsCanvas::GdipDrawTextLine(g, font, brush, x, top, t, underlined, clip);
+  }
+  void FillRect(const vcl::TRect& r) override {
+    if (FInText) {
+      TFakeMetricsCanvas::FillRect(r);
+      return;
+    }
+    for (Integer y = std::max<Integer>(r.Top, 0); y < std::min(r.Bottom, FHeight); ++y)
+      for (Integer x = std::max<Integer>(r.Left, 0); x < std::min(r.Right, FWidth); ++x) ++FFills[At(x, y)];
+    TFakeMetricsCanvas::FillRect(r);
+  }
+  int MostFills() const { return *std::max_element(FFills.begin(), FFills.end()); }
+
+ private:
+  struct InText {
+    explicit InText(FillCountingCanvas& aCanvas) : Canvas(aCanvas) { Canvas.FInText = true; }
+    ~InText() { Canvas.FInText = false; }
+    FillCountingCanvas& Canvas;
+  };
+  size_t At(Integer aX, Integer aY) const { return static_cast<size_t>(aY * FWidth + aX); }
+  bool FInText = false;
+  Integer FWidth, FHeight;
+  std::vector<int> FFills;
+};
+
+// A repaint of the page fills each pixel of its background once, however
+// deep in divs without a background of their own its lines stand: the
+// body fills the page, and neither a plain div nor a line fills again
+// what the block around it has just filled. The pixels are those of each
+// line painted on its own.
+TEST(LayoutPaint, ARepaintFillsEachPixelOfTheBackgroundOnce) {
+  const std::string lines = "<p>ab cd</p><p>ef gh ij</p><h1>kl</h1>";
+  struct Row {
+    const char* Name;
+    std::string Html;
+    int MostFills;
+  } rows[] = {
+      {"lines in the body", lines, 1},
+      {"lines three divs deep", "<div><blockquote><div>" + lines + "</div></blockquote></div>", 1},
+      {"the body's own lines beside a quote", "ab cd<blockquote>" + lines + "</blockquote>ef<br>gh", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    LayoutPage page(200, 150);
+    page.Load("<html><body>" + row.Html + "</body></html>", ".y { background-color: #FFFF00; }");
+    FillCountingCanvas counting(200, 150);
+    page.Host.Canvas.BeginPaint(&counting);
+    page.Body->Paint(page.Host.Canvas, true);
+    page.Host.Canvas.EndPaint();
+    EXPECT_EQ(counting.MostFills(), row.MostFills);
+    // The page as the old paint drew it: each line painted alone over it,
+    // filling its own box through the blocks around it, changes nothing.
+    PaintPage(page);
+    const QImage whole = page.Fake.Bitmap()->Pixels().copy();
+    page.Host.Canvas.BeginPaint(&page.Fake);
+    for (TpsWindow* w = FollowingTextNode(page.Body); w; w = FollowingTextNode(w)) w->Paint(page.Host.Canvas, true);
+    page.Host.Canvas.EndPaint();
+    EXPECT_TRUE(page.Fake.Bitmap()->Pixels() == whole);
+    EXPECT_TRUE(counting.Bitmap()->Pixels() == whole);
+  }
+}
+
+// A line painted alone, outside its block's paint, clears its own box
+// first, through the plain divs around it down to the page's background.
+TEST(LayoutPaint, ALinePaintedAloneClearsItsBoxThroughTheDivsAroundIt) {
+  struct Row {
+    const char* Name;
+    const char* Html;
+    vcl::TColor Background;
+  } rows[] = {
+      {"in the body", "<p>ab cd</p><p>ef</p>", vcl::clWhite},
+      {"three divs deep", "<div><blockquote><div><p>ab cd</p><p>ef</p></div></blockquote></div>", vcl::clWhite},
+      {"in a coloured div", "<div class=\"y\"><p>ab cd</p><p>ef</p></div>", vcl::RGB(255, 255, 0)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    LayoutPage page(200, 150);
+    page.Load(std::string("<html><body>") + row.Html + "</body></html>", ".y { background-color: #FFFF00; }");
+    PaintPage(page);
+    auto* line = dynamic_cast<TpsTextNode*>(FollowingTextNode(page.Body));
+    ASSERT_TRUE(line);
+    const TpsRect box = line->GetAbsoluteRect();
+    // A red smear over the line's box, then the line alone.
+    page.Fake.Brush()->SetColor(vcl::RGB(255, 0, 0));
+    page.Fake.FillRect({box.Left, box.Top, box.Right + 1, box.Bottom + 1});
+    page.Host.Canvas.BeginPaint(&page.Fake);
+    line->Paint(page.Host.Canvas, true);
+    page.Host.Canvas.EndPaint();
+    EXPECT_EQ(PixelAt(page, box.Right - 1, box.Top + 1), row.Background);
+    EXPECT_EQ(PixelAt(page, box.Left + 2, box.Top + 5), vcl::clBlack);
+  }
 }
 
 }  // namespace

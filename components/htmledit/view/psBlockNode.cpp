@@ -29,6 +29,7 @@ bool IsBlankOrKept(const TpsChunkElement* e) {
 }  // namespace
 
 thread_local TpsAbstractCanvas* TpsPaintCanvasScope::FCurrent = nullptr;
+thread_local const TpsWindow* TpsFreshBackdropScope::FCurrent = nullptr;
 
 TpsPaintCanvasScope::TpsPaintCanvasScope(TpsAbstractCanvas* aCanvas) : FSaved(FCurrent) { FCurrent = aCanvas; }
 
@@ -435,6 +436,10 @@ void TpsBlockNode::PaintBackground(TpsAbstractCanvas& aCanvas, const TpsRect& aL
   aCanvas.GetBrush()->SetColor(Color);
   aCanvas.GetBrush()->SetStyle(vcl::bsSolid);
   aCanvas.FillBounds(aLocal.Left + ax, aLocal.Top + ay, aLocal.Right + ax, aLocal.Bottom + ay);
+}
+
+bool TpsBlockNode::ShowsParentBackground() const {
+  return Color == kNoBackground && !(BackgroundGraphic && BackgroundGraphic->Width() > 0 && BackgroundGraphic->Height() > 0);
 }
 
 void TpsBlockNode::PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {

@@ -30,6 +30,25 @@ class TpsPaintCanvasScope {
   static thread_local TpsAbstractCanvas* FCurrent;
 };
 
+// The block whose padding box the paint under way has just filled with
+// its background, now painting its children over it: a child that shows
+// that background through it (a line, a div with none of its own) leaves
+// it as it is instead of filling it again, so that a repaint of the page
+// sets each pixel of the background once. Outside a block's paint, none:
+// a child painted alone fills what it covers.
+class TpsFreshBackdropScope {
+ public:
+  explicit TpsFreshBackdropScope(const TpsWindow* aBlock) : FSaved(FCurrent) { FCurrent = aBlock; }
+  ~TpsFreshBackdropScope() { FCurrent = FSaved; }
+  TpsFreshBackdropScope(const TpsFreshBackdropScope&) = delete;
+  TpsFreshBackdropScope& operator=(const TpsFreshBackdropScope&) = delete;
+  static bool Covers(const TpsWindow* aParent) { return aParent && FCurrent == aParent; }
+
+ private:
+  const TpsWindow* FSaved;
+  static thread_local const TpsWindow* FCurrent;
+};
+
 // The background colour that means "no background of its own": the
 // parent's shows through.
 constexpr TColor kNoBackground = 0x20000000;
@@ -43,6 +62,9 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   // Node-local coordinates, clipped to the padding box.
   void PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) override;
+  // Whether the block's padding box shows its parent's background alone:
+  // no colour and no picture of its own.
+  bool ShowsParentBackground() const;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
   void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 
 #include "htmledit/doc/psTagParser.h"
@@ -270,6 +271,10 @@ void TpsBodyNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   }
   PaintBorder(aCanvas);
   if (!aPaintChildren) return;
+  // A sheet of the print preview is filled with the colour alone; a
+  // background picture is laid under each child as it asks.
+  std::optional<TpsFreshBackdropScope> fresh;
+  if (!Editor->IsPrintPreview()) fresh.emplace(this);
   const TpsRect& view = aCanvas.GetViewport();
   // A sheet of paper holds the rows of the page between its margins: the
   // part of a block that goes on over a break, its background above all,
@@ -297,7 +302,8 @@ void TpsBodyNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
     if (c->Top > bandBottom) break;
     if (c->IsVisibleOn(aCanvas)) c->Paint(aCanvas, true);
   }
-  // Floats last, over the flow's backgrounds.
+  // Floats last, over the flow's backgrounds: each fills its own box.
+  fresh.reset();
   for (TpsWindow* f : TpsWindowList(FloatingWindows()))
     if (f->IsVisibleOn(aCanvas)) f->Paint(aCanvas, true);
 }

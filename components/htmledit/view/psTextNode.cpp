@@ -1474,7 +1474,8 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
     area.Left = std::max(Left - 1, block->MarginLeft + block->BorderLeft);
     area.Right = std::min(Left + Width, block->Width - 1 - block->MarginRight - block->BorderRight);
   }
-  if (Parent) Parent->PaintRect(area.Left, area.Top, area.Right, area.Bottom);
+  // Inside its block's paint the block has just filled the line's box.
+  if (Parent && !TpsFreshBackdropScope::Covers(Parent)) Parent->PaintRect(area.Left, area.Top, area.Right, area.Bottom);
   const Integer px = Parent ? Parent->GetAbsoluteLeft() : 0, py = Parent ? Parent->GetAbsoluteTop() : 0;
   TpsRect clip{area.Left + px, area.Top + py, area.Right + px, area.Bottom + py};
   TpsRect outer;
