@@ -12,6 +12,7 @@
 #include "LayoutFixture.h"
 #include "htmledit/view/psHints.h"
 #include "htmledit/view/psTableNodes.h"
+#include "htmledit/view/psTextWalk.h"
 
 namespace {
 
@@ -198,6 +199,166 @@ TEST(TableNodes, ShowTagsLabelsRowGroupsAndCaptionsByThePagesTag) {
     if (auto* label = dynamic_cast<TpsStickyWindow*>(page.Manager.StickyWindow(i))) captions.push_back(label->Caption);
   std::sort(captions.begin(), captions.end());
   EXPECT_EQ(captions, (std::vector<std::string>{"CAPTION", "TABLE", "TBODY", "TD", "TH", "THEAD", "TR", "TR"}));
+}
+
+// Show Tags' label of a table stands at the table's top left: its caption,
+// which stands above the frame, starts below it, so that the caption's own
+// label does not lie over the table's. Without labels it starts at the top.
+TEST(TableNodes, ShowTagsPutsACaptionBelowItsTablesLabel) {
+  for (const bool reveal : {true, false}) {
+    SCOPED_TRACE(reveal ? "Show Tags" : "plain");
+    TablePage page;
+    page.Host.Options["RevealTags"] = reveal ? 1 : 0;
+    page.Load("<p>x</p><table border=\"1\"><caption>Cap</caption><tr><td>a</td></tr></table>");
+    TpsTableNode* table = page.Table();
+    ASSERT_TRUE(table);
+    TpsWindow* caption = nullptr;
+    for (TpsWindow* c : table->ChildList())
+      if (dynamic_cast<TpsTableCaptionNode*>(c)) caption = c;
+    ASSERT_TRUE(caption);
+    const Integer labelBottom = reveal ? TpsStickyWindow::LabelRoom(page.Host.Canvas, "TABLE").Top : 0;
+    EXPECT_EQ(caption->GetAbsoluteTop() - table->GetAbsoluteTop(), labelBottom)
+        << "the caption stands over the table's label";
+    // The frame and the rows stay below the caption.
+    TpsTableRowNode* row = table->GetRow(0);
+    ASSERT_TRUE(row);
+    EXPECT_GT(row->GetAbsoluteTop(), caption->GetAbsoluteBottom());
+    EXPECT_EQ(table->MarginTop, caption->Top + caption->Height);
+  }
+}
+
+namespace {
+
+// The line of the table that holds the text.
+TpsTextNode* LineHolding(TpsWindow* w, const std::string& aText) {
+  if (auto* line = dynamic_cast<TpsTextNode*>(w))
+    if (htmlview::testing::LineText(line) == aText) return line;
+  for (TpsWindow* c : w->ChildList())
+    if (TpsTextNode* line = LineHolding(c, aText)) return line;
+  return nullptr;
+}
+
+}  // namespace
+
+// The lines of a table follow one another as they stand, not as the page
+// has them: a head group typed after the body comes first and a foot typed
+// before it last, below a caption the page puts anywhere. Up, Down and the
+// keys that walk the lines go this way.
+TEST(TableNodes, LinesFollowOneAnotherAsTheRowsStand) {
+  struct Case {
+    const char* Name;
+    const char* Html;
+    std::vector<std::string> Order;
+  } const cases[] = {
+      {"a foot typed before the body",
+       "<table><thead><tr><td>h</td></tr></thead><tfoot><tr><td>f</td></tr></tfoot><tbody><tr><td>b1</td></tr>"
+       "<tr><td>b2</td></tr></tbody></table>",
+       {"h", "b1", "b2", "f"}},
+      {"a head typed after the body, rows without a group, a caption last",
+       "<table><tr><td>r</td></tr><tbody><tr><td>b</td></tr></tbody><thead><tr><td>h1</td><td>h2</td></tr>"
+       "</thead><caption>c</caption></table>",
+       {"c", "h1", "h2", "r", "b"}},
+      {"groups in the page's order",
+       "<table><thead><tr><td>h</td></tr></thead><tbody><tr><td>b</td></tr></tbody><tfoot><tr><td>f</td></tr>"
+       "</tfoot></table>",
+       {"h", "b", "f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TablePage page;
+    page.Load(std::string("<p>above</p>") + c.Html + "<p>below</p>");
+    std::vector<std::string> order = {"above"};
+    order.insert(order.end(), c.Order.begin(), c.Order.end());
+    order.push_back("below");
+    std::vector<std::string> down, up;
+    for (TpsWindow* w = LineHolding(page.Body, "above"); w; w = FollowingTextNode(w))
+      down.push_back(htmlview::testing::LineText(static_cast<TpsTextNode*>(w)));
+    EXPECT_EQ(down, order);
+    for (TpsWindow* w = LineHolding(page.Body, "below"); w; w = PrecedingTextNode(w))
+      up.insert(up.begin(), htmlview::testing::LineText(static_cast<TpsTextNode*>(w)));
+    EXPECT_EQ(up, order);
+  }
+}
+
+// A row group's "vertical-align" places its cells' content as its
+// "valign" does, whether the group's style, its class or the sheet's rule
+// for its tag gives it; a row's or a cell's own still come first.
+TEST(TableNodes, ARowGroupsVerticalAlignReachesItsCells) {
+  struct Case {
+    const char* Name;
+    const char* Group;  // the group's opening tag
+    const char* Css;
+    const char* Cell;   // the short cell's opening tag
+    Integer Top;        // the short line's top below the row's
+  } const cases[] = {
+      {"none: the middle", "<tbody>", "", "<td>", 13},
+      {"valign", "<tbody valign=\"top\">", "", "<td>", 0},
+      {"its style", "<tbody style=\"vertical-align: bottom\">", "", "<td>", 26},
+      {"its style over its valign", "<tbody valign=\"top\" style=\"vertical-align: bottom\">", "", "<td>", 26},
+      {"its class", "<tbody class=\"low\">", ".low { vertical-align: bottom }", "<td>", 26},
+      {"the sheet's rule for its tag", "<tbody>", "tbody { vertical-align: top }", "<td>", 0},
+      {"the cell's own first", "<tbody style=\"vertical-align: bottom\">", "", "<td valign=\"top\">", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TablePage page;
+    page.Load(std::string("<table cellspacing=\"0\">") + c.Group + "<tr>" + c.Cell +
+                  "short</td><td>l1<br>l2<br>l3</td></tr></tbody></table>",
+              c.Css);
+    TpsTextNode* line = LineHolding(page.Body, "short");
+    TpsTableNode* table = page.Table();
+    ASSERT_TRUE(line && table && table->GetRow(0));
+    EXPECT_EQ(line->GetAbsoluteTop() - table->GetRow(0)->GetAbsoluteTop(), c.Top);
+  }
+}
+
+// On a print preview's sheets no row crosses a sheet's end, also where a
+// head or foot group stands elsewhere than the page has it: each row that
+// would cross starts the next sheet's printable rows (100 to 299 of every
+// 400 here), and the rows keep their order, none over another.
+TEST(TableNodes, PreviewRowsStayOnOneSheetWhenGroupsStandElsewhere) {
+  std::string body;
+  for (int i = 1; i <= 24; ++i) body += "<tr><td>b" + std::to_string(i) + "</td></tr>";
+  struct Case {
+    const char* Name;
+    std::string Html;
+    std::vector<std::string> First;  // the first rows as they stand
+  } const cases[] = {
+      {"a foot typed before the body",
+       "<table cellspacing=\"2\"><thead><tr><td>h</td></tr></thead><tfoot><tr><td>f1</td></tr><tr><td>f2</td></tr>"
+       "</tfoot><tbody>" + body + "</tbody></table>",
+       {"h", "b1"}},
+      {"a head typed after the body",
+       "<table cellspacing=\"2\"><tbody>" + body + "</tbody><thead><tr><td>h1</td></tr><tr><td>h2</td></tr></thead>"
+       "</table>",
+       {"h1", "h2", "b1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TablePage page(false, 600, 400);
+    page.Host.Options["IsPrintPreview"] = 1;
+    page.Host.Options["PageWidth"] = 500;
+    page.Host.Options["PageHeight"] = 400;
+    page.Load("<p>x</p><p>y</p><p>z</p>" + c.Html + "<p>after</p>", "p { margin-top: 0; margin-bottom: 0; }");
+    TpsTableNode* table = page.Table();
+    ASSERT_TRUE(table);
+    const std::vector<TpsTableRowNode*> rows = table->ShownRows();
+    ASSERT_GT(rows.size(), c.First.size());
+    Integer sheets = 0, lastBottom = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TpsRect r = rows[i]->GetAbsoluteRect();
+      SCOPED_TRACE("row " + std::to_string(i) + " at " + std::to_string(r.Top));
+      const Integer sheet = page.Host.PrintSheetOf(r.Top);
+      EXPECT_GE(sheet, 0) << "the row starts in a sheet's margin";
+      EXPECT_EQ(page.Host.PrintSheetOf(r.Bottom), sheet) << "the row crosses a sheet's end";
+      EXPECT_GT(r.Top, lastBottom) << "the row stands over the one above it";
+      lastBottom = r.Bottom;
+      sheets = std::max(sheets, sheet);
+      if (i < c.First.size()) EXPECT_TRUE(LineHolding(rows[i], c.First[i]));
+    }
+    EXPECT_GE(sheets, 1) << "the table goes on to a second sheet";
+    EXPECT_GT(LineHolding(page.Body, "after")->GetAbsoluteTop(), lastBottom);
+  }
 }
 
 // A cell that reaches down into the rows below it pushes their cells right

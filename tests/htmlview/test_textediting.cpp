@@ -293,7 +293,7 @@ TEST(TextEditing, TabAndShiftTabInTables) {
     doc.Run(q);
     EXPECT_EQ(doc.Out(), c.out);
   }
-  TpsTablePlace first{0, 0, 2, 2, 0};
+  TpsTablePlace first{0, 0, 2, 2, -1, 0};
   EXPECT_EQ(Ids(BuildTableTabTransaction(first, true)), Framed({}));
 }
 

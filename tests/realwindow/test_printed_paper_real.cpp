@@ -574,3 +574,69 @@ TEST(PrintedPaper, RowGroupsMakeNoLineAndACaptionStandsAboveTheTable) {
       EXPECT_NEAR(box.left() - readings.left(), span.Left - first.Left, 4) << "the word stands in another column";
   }
 }
+
+// Fault: with a foot group typed before the body (a browser prints it
+// last) or a head typed after it, the rows moved to their shown places
+// kept the sheet breaks of the page's order: a body row stood in the next
+// sheet's top margin and the moved group across a sheet's end. On paper
+// every row stands whole on a sheet's printable rows, its two cells side
+// by side, the rows in the order shown and each word once.
+TEST(PrintedPaper, RowsOfATableWithMovedGroupsKeepToTheSheets) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Before;  // the groups the page has before the body
+    const char* After;   // and after it
+    std::vector<std::string> First, Last;  // the rows shown before and after the body's
+  } const cases[] = {
+      {"foot-first", "<thead><tr><td>Hsensor</td><td>Hvalue</td></tr></thead><tfoot><tr><td>Ftotal</td>"
+                     "<td>Fsum</td></tr><tr><td>Fmean</td><td>Favg</td></tr></tfoot>",
+       "", {"Hsensor"}, {"Ftotal", "Fmean"}},
+      {"head-last", "", "<thead><tr><td>Hsensor</td><td>Hvalue</td></tr><tr><td>Hunit</td><td>Hvolt</td></tr>"
+                        "</thead>",
+       {"Hsensor", "Hunit"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string rows;
+    for (int i = 1001; i <= 1070; ++i)
+      rows += "<tr><td>r" + std::to_string(i) + "</td><td>v" + std::to_string(i) + "</td></tr>";
+    const std::string page = w.OpenPage(
+        std::string("movedgroups-") + c.Name + ".htm",
+        std::string("<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
+                    "<table border=\"1\" cellspacing=\"2\">") +
+            c.Before + "<tbody>" + rows + "</tbody>" + c.After + "</table><p>Below</p></body></html>");
+    w.Shot(std::string(c.Name) + "-screen");
+    const QImage paper = PrintedPaper(w, page, kScreenDpi);
+    ASSERT_FALSE(paper.isNull()) << "nothing printed";
+    const int sheetHeight = paper.height();
+    const std::vector<PaperWord> words = PaperWords(page, kScreenDpi);
+    std::vector<std::string> order = c.First;
+    for (int i = 1001; i <= 1070; ++i) order.push_back("r" + std::to_string(i));
+    order.insert(order.end(), c.Last.begin(), c.Last.end());
+    order.push_back("Below");
+    PaperWord last = FindPaperWord(words, "Readings");
+    ASSERT_FALSE(last.Box.isNull()) << "Readings is not on the paper";
+    int sheets = 0;
+    for (const std::string& word : order) {
+      SCOPED_TRACE(word);
+      const PaperWord found = FindPaperWord(words, word);
+      ASSERT_FALSE(found.Box.isNull()) << "the word is not on the paper";
+      EXPECT_TRUE(FindPaperWord(words, word, 2).Box.isNull()) << "the word is printed twice";
+      EXPECT_GE(found.Box.top(), kPaperMargin - 1) << "in the top margin of sheet " << found.Sheet;
+      EXPECT_LE(found.Box.bottom(), sheetHeight - kPaperMargin) << "in the bottom margin of sheet " << found.Sheet;
+      EXPECT_TRUE(found.Sheet > last.Sheet || (found.Sheet == last.Sheet && found.Box.top() > last.Box.bottom()))
+          << "not below " << last.Text;
+      // The row's second cell beside its first, on the same sheet.
+      if (word[0] == 'r') {
+        const PaperWord value = FindPaperWord(words, "v" + word.substr(1));
+        EXPECT_EQ(value.Sheet, found.Sheet);
+        EXPECT_NEAR(value.Box.top(), found.Box.top(), 2) << "the row's cells stand apart";
+      }
+      sheets = std::max(sheets, found.Sheet);
+      last = found;
+    }
+    EXPECT_GE(sheets, 2) << "the table goes on to a second sheet";
+  }
+}

@@ -1385,8 +1385,8 @@ void ExpectRowsStandAsInTheEngine(RealWindow& w, const std::string& page, const 
 // above it, a blank stripe stood under the last row, and a foot typed
 // before the body (as older pages have it) stood above the body, where a
 // browser shows it last. Typing in a cell, Tab to the next row and Tab out
-// of the last cell, which adds a row to the body group, keep the group
-// tags, and the view still stands as the engine after them.
+// of the last cell shown, which adds a row to the foot group, keep the
+// group tags, and the view still stands as the engine after them.
 TEST(VisualFidelity, RowGroupsMakeNoLineOfTheirOwn) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -1406,13 +1406,14 @@ TEST(VisualFidelity, RowGroupsMakeNoLineOfTheirOwn) {
   ExpectShownAsRepainted(w, "repainted");
 
   // Typing in a cell, Tab to the next row's first cell, typing there, and
-  // Tab out of the page's last cell: a row below it, typed into.
+  // Tab out of the last cell shown (the foot's): a row below it, typed
+  // into.
   w.ClickText("Four", true);
   w.Input().Type("teen");
   w.Input().Key(Qt::Key_Tab);
   w.Input().Type("Big ");
   w.Shot("typed");
-  w.Input().Key(Qt::Key_Tab);
+  w.ClickText("Nine", true);
   w.Input().Key(Qt::Key_Tab);
   w.Input().Type("Fan");
   w.Shot("row-added");
@@ -1423,18 +1424,129 @@ TEST(VisualFidelity, RowGroupsMakeNoLineOfTheirOwn) {
   const std::string body = TightBody(saved);
   EXPECT_NE(body.find("<p>Readings</p><table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><thead><tr>"
                       "<th width=\"120\">Sensor</th><th width=\"120\">Value</th></tr></thead><tfoot><tr><td>Total</td>"
-                      "<td>Nine</td></tr></tfoot><tbody><tr><td>Tank</td><td>Fourteen</td></tr><tr><td>Big Pump</td>"
-                      "<td>Five</td></tr><tr><td>Fan</td><td>"),
+                      "<td>Nine</td></tr><tr><td>Fan</td><td>"),
             std::string::npos)
       << saved;
-  EXPECT_NE(body.find("</td></tr></tbody></table><p>Below</p>"), std::string::npos) << saved;
+  EXPECT_NE(body.find("</td></tr></tfoot><tbody><tr><td>Tank</td><td>Fourteen</td></tr><tr><td>Big Pump</td>"
+                      "<td>Five</td></tr></tbody></table><p>Below</p>"),
+            std::string::npos)
+      << saved;
   EXPECT_EQ(BodyElementNames(page), (std::vector<std::string>{"p",  "table", "thead", "tr", "th", "th", "tfoot",
-                                                              "tr", "td",    "td",    "tbody", "tr", "td", "td",
+                                                              "tr", "td",    "td",    "tr", "td", "td", "tbody",
                                                               "tr", "td",    "td",    "tr", "td", "td", "p"}));
   ExpectRowsStandAsInTheEngine(w, page,
                                {{"Sensor", "THEAD0/TR0/TH0"}, {"Fourteen", "TBODY0/TR0/TD1"}, {"Big", "TBODY0/TR1/TD0"},
-                                {"Five", "TBODY0/TR1/TD1"}, {"Fan", "TBODY0/TR2/TD0"}, {"Total", "TFOOT0/TR0/TD0"}});
+                                {"Five", "TBODY0/TR1/TD1"}, {"Total", "TFOOT0/TR0/TD0"}, {"Fan", "TFOOT0/TR1/TD0"}});
   ExpectShownAsLaidOutAfresh(w, "laid-out-afresh");
+}
+
+// Fault: Up, Down, Tab and Shift+Tab went through a table's rows in the
+// page's order, not as they stand: with a foot typed before the body (shown
+// last), Down from the head went to the foot at the bottom, and Tab from
+// the head's last cell went there too. They go on through the rows as the
+// user sees them, and Tab out of the last cell shown (the foot's) adds a
+// row below it, which the foot keeps.
+TEST(VisualFidelity, UpDownAndTabGoThroughTheRowsAsTheyStand) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "rowkeys.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
+      "<table border=\"1\"><thead><tr><th width=\"120\">Sensor</th><th width=\"120\">Value</th></tr></thead>"
+      "<tfoot><tr><td>Total count</td><td>Nine</td></tr></tfoot><tbody><tr><td>Tank level</td><td>Four</td></tr>"
+      "<tr><td>Pump speed</td><td>Five</td></tr></tbody></table><p>Below</p></body></html>");
+  w.Shot("opened");
+  // Down from the head: the body's rows, then the foot; Up from the foot:
+  // the body's last row. Each mark typed at its line's start. (The first
+  // column's words reach under the head's centred word: a line move goes
+  // to a line with a character at its column.)
+  w.ClickText("Sensor");
+  for (const char* mark : {"1", "2", "3"}) {
+    w.Input().Key(Qt::Key_Down);
+    w.Input().Key(Qt::Key_Home);
+    w.Input().Type(mark);
+    w.Shot(std::string("down-") + mark);
+  }
+  w.Input().Key(Qt::Key_Up);
+  w.Input().Key(Qt::Key_Home);
+  w.Input().Type("4");
+  w.Shot("up-4");
+  for (const char* word : {"1Tank", "42Pump", "3Total"})
+    EXPECT_FALSE(w.TextRectInEditor(word).isNull()) << word << " is not shown: Up or Down went elsewhere";
+  // Tab from the head's last cell: the body's first; Shift+Tab from the
+  // foot's first cell: the body's last; Tab out of the foot's last cell: a
+  // new row below it.
+  w.ClickText("Value", true);
+  w.Input().Key(Qt::Key_Tab);
+  w.Input().Type("5");
+  w.ClickText("3Total");
+  w.Input().Key(Qt::Key_Home);
+  w.Input().Key(Qt::Key_Tab, Qt::ShiftModifier);
+  w.Input().Type("6");
+  w.ClickText("Nine", true);
+  w.Input().Key(Qt::Key_Tab);
+  w.Input().Type("Fan");
+  w.Shot("tabbed");
+  for (const char* word : {"51Tank", "6Five", "Fan"})
+    EXPECT_FALSE(w.TextRectInEditor(word).isNull()) << word << " is not shown: Tab or Shift+Tab went elsewhere";
+  const QRect nine = w.TextRectInEditor("Nine"), fan = w.TextRectInEditor("Fan");
+  ASSERT_FALSE(nine.isNull());
+  ASSERT_FALSE(fan.isNull());
+  EXPECT_GT(fan.top(), nine.bottom()) << "the new row does not stand below the last one shown";
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const std::string saved = Slurp(page);
+  const std::string body = TightBody(saved);
+  EXPECT_NE(body.find("<thead><tr><th width=\"120\">Sensor</th><th width=\"120\">Value</th></tr></thead><tfoot><tr>"
+                      "<td>3Total count</td><td>Nine</td></tr><tr><td>Fan</td><td>"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(body.find("</td></tr></tfoot><tbody><tr><td>51Tank level</td><td>Four</td></tr><tr><td>42Pump speed</td><td>6Five</td>"
+                      "</tr></tbody></table><p>Below</p>"),
+            std::string::npos)
+      << saved;
+  EXPECT_EQ(BodyElementNames(page), (std::vector<std::string>{"p",  "table", "thead", "tr", "th", "th", "tfoot",
+                                                              "tr", "td",    "td",    "tr", "td", "td", "tbody",
+                                                              "tr", "td",    "td",    "tr", "td", "td", "p"}));
+  ExpectShownAsLaidOutAfresh(w, "laid-out-afresh");
+}
+
+// Fault: a row group's "vertical-align" in its style or in a rule of the
+// page's sheet was not read (only its "valign"): its cells' content stood in
+// the middle of a taller row where the preview puts it at the top or
+// bottom.
+TEST(VisualFidelity, ARowGroupsVerticalAlignPlacesItsCellsAsTheEngine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Head;   // in the page's head
+    const char* Group;  // the group's opening tag
+  } const cases[] = {
+      {"style", "", "<tbody style=\"vertical-align: top\">"},
+      {"sheet", "<style>tbody { vertical-align: bottom }</style>", "<tbody>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(
+        std::string("groupalign-") + c.Name + ".htm",
+        std::string("<html><head><meta name=\"spellchecker\" content=\"false\">") + c.Head +
+            "</head><body><p>Readings</p><table border=\"1\" cellpadding=\"2\">" + c.Group +
+            "<tr><td width=\"160\"><span>Short</span></td><td width=\"160\"><span>One</span><br>Two<br>Three<br>"
+            "Four</td></tr></tbody></table><p>Below</p></body></html>");
+    w.Shot(c.Name);
+    const QImage shot = EditorWithoutCaret(w);
+    const std::map<std::string, EngineBox> engine = EngineBoxes(page, shot.width());
+    const QRect shortWord = w.TextRectInEditor("Short"), one = w.TextRectInEditor("One");
+    ASSERT_FALSE(shortWord.isNull());
+    ASSERT_FALSE(one.isNull());
+    const std::string shortPath = "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", onePath = "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0";
+    ASSERT_TRUE(engine.count(shortPath) && engine.count(onePath));
+    const double below = engine.at(shortPath).Top - engine.at(onePath).Top;
+    EXPECT_NEAR(shortWord.top() - one.top(), below, 3 + std::abs(below) / 10)
+        << "the short cell's word stands at another height than in the engine";
+  }
 }
 
 // Fault: a table's caption was drawn as a line inside the table's frame,

@@ -24,6 +24,7 @@
 #include "../testkit/MetafileBytes.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psHints.h"
 #include "htmledit/view/psWindows.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Process.h"
@@ -255,6 +256,38 @@ TEST(VisualPaint, ShowTagsLabelsKeepOffTheTextAndRepaintAsAWhole) {
   ASSERT_FALSE(editor->GetRevealTags());
   EXPECT_EQ(w.TextRectInEditor("Head A"), plainHead);
   ExpectShownAsRepainted(w, "tags-hidden");
+}
+
+// Fault: Show Tags drew the table's "TABLE" label and its caption's
+// "CAPTION" label on the same spot, the one over the other, at the table's
+// top left. The caption stands below the table's label.
+TEST(VisualPaint, ShowTagsKeepsACaptionsLabelOffItsTablesLabel) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("captiontags.htm",
+             "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
+             "<table border=\"1\" width=\"360\"><caption>Pumps</caption><tr><td>Tank</td><td>Flow</td></tr></table>"
+             "<p>Below</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  ClickShowTags(w);
+  w.Shot("tags-shown");
+  ASSERT_TRUE(editor->GetRevealTags());
+  std::map<std::string, QRect> labels;
+  htmlview::TpsWindowManager* manager = editor->WindowManager();
+  for (htmlview::Integer i = 0; i < manager->StickyWindowCount(); ++i)
+    if (auto* label = dynamic_cast<htmlview::TpsStickyWindow*>(manager->StickyWindow(i))) {
+      const htmlview::TpsRect r = label->GetAbsoluteRect();
+      const htmlview::TpsRect box = label->LabelRect;
+      labels[label->Caption] = QRect(QPoint(r.Left + box.Left, r.Top + box.Top), QPoint(r.Left + box.Right, r.Top + box.Bottom));
+    }
+  ASSERT_TRUE(labels.count("TABLE") && labels.count("CAPTION") && labels.count("TD"));
+  EXPECT_FALSE(labels["TABLE"].intersects(labels["CAPTION"]))
+      << "the caption's label lies over the table's";
+  const QRect pumps = w.TextRectInEditor("Pumps"), tank = w.TextRectInEditor("Tank");
+  ASSERT_FALSE(pumps.isNull());
+  ASSERT_FALSE(tank.isNull());
+  EXPECT_GT(tank.top(), pumps.bottom()) << "the caption does not stand above the rows";
+  ExpectShownAsRepainted(w, "repainted");
 }
 
 // A font or size from the ribbon's combos put on one double-clicked word

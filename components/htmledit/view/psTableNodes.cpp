@@ -107,6 +107,18 @@ void MoveDown(TpsWindow* aWindow, Integer aBy) {
     if (block->OwnsFloat(f)) f->SetPosition(f->Left, f->Top + aBy);
 }
 
+// Where a row aHeight tall standing at aTop (absolute) goes on a print
+// preview's paper, as any block goes there: it stays when it lies on one
+// sheet's printable rows, or starts on them and is taller than they are;
+// else it starts the next printable rows.
+Integer RowTopOnPaper(IpsEditorHost& aEditor, Integer aTop, Integer aHeight) {
+  const Integer sheet = aEditor.PrintSheetOf(aTop);
+  if (sheet >= 0 && aEditor.PrintSheetOf(aTop + std::max<Integer>(aHeight, 1) - 1) == sheet) return aTop;
+  const TpsRect margins = aEditor.PrintMargins();
+  if (sheet >= 0 && aHeight > aEditor.PageHeight() - margins.Top - margins.Bottom) return aTop;
+  return aEditor.PrintableTopFrom(aTop);
+}
+
 bool InFlow(const TpsWindow* aWindow) {
   return !aWindow->WindowFlags.GetFlag(wfFloating) && !aWindow->WindowFlags.GetFlag(wfBeingLaidOut);
 }
@@ -164,6 +176,11 @@ void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
   TpsDivNode::InitFromTag(aElement);
 }
 
+void TpsTableNode::ReserveLabelRoom(const TpsRect& aRoom) {
+  FLabelBottom = aRoom.Top;
+  TpsDivNode::ReserveLabelRoom(aRoom);
+}
+
 void TpsTableNode::PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) {
   PushBorderAttributeStyle(Editor, *StyleStack, TableBorderAttribute(aTag));
 }
@@ -192,6 +209,7 @@ const TpsVirtualBorders& TpsTableNode::VirtualBorderOptions() { return VirtualBo
 void TpsTableNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
   TpsDivNode::LoadBoxMetrics(aMargins, aBorders, aPadding);
   FOwnFrame = false;
+  FLabelBottom = 0;
   const Integer widths[] = {BorderLeft, BorderTop, BorderRight, BorderBottom};
   for (int i = 0; i < 4; ++i) FOwnFrame = FOwnFrame || (widths[i] > 0 && BorderSides.Styles[i] != 1);
   ApplyTableBoxRules(*this, GetCellSpacing(), VirtualBorderOptions());
@@ -346,7 +364,8 @@ void TpsTableNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer&
   TpsWindow* last = ChildCount() > 0 ? Child(ChildCount() - 1) : nullptr;
   if (last && last->WindowFlags.GetFlag(wfBeingLaidOut) && dynamic_cast<TpsTableCaptionNode*>(last)) {
     aLeft = MarginLeft;
-    aNextTop = MarginTop;
+    // Below the table's own label of Show Tags, which stands at its top.
+    aNextTop = std::max(MarginTop, FLabelBottom);
     aWidth = std::max<Integer>(Width - MarginLeft - MarginRight, 0);
     return;
   }
@@ -368,7 +387,7 @@ void TpsTableNode::UpdateHeight() {
 }
 
 void TpsTableNode::PlaceCaption(TpsTableCaptionNode& aCaption) {
-  const Integer room = aCaption.Height;
+  const Integer room = aCaption.Top + aCaption.Height - MarginTop;
   MarginTop += room;
   InsetTop += room;
   // A caption the page puts after rows still stands above them all.
@@ -376,26 +395,76 @@ void TpsTableNode::PlaceCaption(TpsTableCaptionNode& aCaption) {
     if (c != &aCaption && InFlow(c) && !dynamic_cast<TpsTableCaptionNode*>(c)) MoveDown(c, room);
 }
 
-void TpsTableNode::StandGroupsInOrder() {
-  std::vector<TpsWindow*> order;
-  for (TpsWindow* c : ChildList())
-    if (InFlow(c) && !dynamic_cast<TpsTableCaptionNode*>(c)) order.push_back(c);
-  const auto firstOfPart = [&order](htmldoc::TpsTablePart aPart) {
-    return std::find_if(order.begin(), order.end(), [aPart](TpsWindow* w) {
+namespace {
+
+// The table's children as a browser shows them: the first head group
+// first and the first foot group last; true when that is not the page's
+// order.
+bool PutGroupsInShownOrder(TpsWindowList& aOrder) {
+  const auto firstOfPart = [&aOrder](htmldoc::TpsTablePart aPart) {
+    return std::find_if(aOrder.begin(), aOrder.end(), [aPart](TpsWindow* w) {
       auto* group = dynamic_cast<TpsTableRowGroupNode*>(w);
       return group && group->Part() == aPart;
     });
   };
   bool moved = false;
-  if (auto head = firstOfPart(htmldoc::TpsTablePart::Head); head != order.end() && head != order.begin()) {
-    std::rotate(order.begin(), head, std::next(head));
+  if (auto head = firstOfPart(htmldoc::TpsTablePart::Head); head != aOrder.end() && head != aOrder.begin()) {
+    std::rotate(aOrder.begin(), head, std::next(head));
     moved = true;
   }
-  if (auto foot = firstOfPart(htmldoc::TpsTablePart::Foot); foot != order.end() && std::next(foot) != order.end()) {
-    std::rotate(foot, std::next(foot), order.end());
+  if (auto foot = firstOfPart(htmldoc::TpsTablePart::Foot); foot != aOrder.end() && std::next(foot) != aOrder.end()) {
+    std::rotate(foot, std::next(foot), aOrder.end());
     moved = true;
   }
-  if (!moved) return;
+  return moved;
+}
+
+}  // namespace
+
+TpsWindowList TpsTableNode::ReadingOrder() const {
+  // Captions stand above the frame, the rows below in their groups' shown
+  // order.
+  TpsWindowList order = ChildList();
+  const auto caption = std::stable_partition(order.begin(), order.end(), [](TpsWindow* w) {
+    return dynamic_cast<TpsTableCaptionNode*>(w) != nullptr;
+  });
+  TpsWindowList rows(caption, order.end());
+  PutGroupsInShownOrder(rows);
+  std::copy(rows.begin(), rows.end(), caption);
+  return order;
+}
+
+std::vector<TpsTableRowNode*> TpsTableNode::ShownRows() const {
+  std::vector<TpsTableRowNode*> rows;
+  for (TpsWindow* c : ReadingOrder()) {
+    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
+      rows.push_back(row);
+    } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
+      for (TpsWindow* g : c->ChildList())
+        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) rows.push_back(inGroup);
+    }
+  }
+  return rows;
+}
+
+void TpsTableNode::StandGroupsInOrder() {
+  TpsWindowList order;
+  for (TpsWindow* c : ChildList())
+    if (InFlow(c) && !dynamic_cast<TpsTableCaptionNode*>(c)) order.push_back(c);
+  if (!PutGroupsInShownOrder(order)) return;
+  // On a print preview's sheets the rows were put past the sheets' ends
+  // where the page's order had them: each row takes its place again where
+  // it now stands.
+  const bool paper = Editor && Editor->IsPrintPreview() && Editor->PageHeight() > 0;
+  const Integer spacing = GetCellSpacing();
+  const auto placeRow = [&](TpsWindow* aRow, TpsWindow* aIn, Integer aTop) {
+    if (paper && dynamic_cast<TpsTableRowNode*>(aRow)) {
+      const Integer origin = aIn->GetAbsoluteTop();
+      aTop = RowTopOnPaper(*Editor, origin + aTop, aRow->Height) - origin;
+    }
+    MoveDown(aRow, aTop - aRow->Top);
+    return aTop + aRow->Height;
+  };
   Integer top = InsetTop;
   bool rowsAbove = false;
   for (TpsWindow* c : order) {
@@ -403,9 +472,25 @@ void TpsTableNode::StandGroupsInOrder() {
       MoveDown(c, top - c->Top);
       continue;
     }
-    if (rowsAbove) top += GetCellSpacing();
-    MoveDown(c, top - c->Top);
-    top += c->Height;
+    if (rowsAbove) top += spacing;
+    auto* group = dynamic_cast<TpsTableRowGroupNode*>(c);
+    if (paper && group) {
+      MoveDown(group, top - group->Top);
+      Integer bottom = group->InsetTop;
+      bool first = true;
+      for (TpsWindow* r : group->ChildList()) {
+        if (!InFlow(r)) continue;
+        bottom = placeRow(r, group, first ? bottom : bottom + spacing);
+        first = false;
+      }
+      group->SetSize(-1, bottom + group->InsetBottom);
+      top += group->Height;
+    } else if (paper) {
+      top = placeRow(c, this, top);
+    } else {
+      MoveDown(c, top - c->Top);
+      top += c->Height;
+    }
     rowsAbove = true;
   }
   UpdateHeight();
@@ -889,6 +974,21 @@ std::optional<TpsCellAlignment> OwnCellAlignment(TpsDivNode& aNode) {
   return ParseCellAlignment(aNode.OpeningTag->Tag->GetAttribute("valign"));
 }
 
+// A row group's: its page tag's own "vertical-align" (its style, its
+// class's rule, its name's rule), over its "valign"; the custom pair that
+// stands for the tag in the list has neither.
+std::optional<TpsCellAlignment> PageTagCellAlignment(IpsEditorHost* aEditor, htmldoc::TpsHtmlTag& aTag) {
+  if (htmldoc::TpsStyleSheet* sheet = aEditor ? aEditor->StyleSheet() : nullptr)
+    for (Integer id : {aTag.GetStyleAttributeId(), aTag.GetClassStyleId(), aTag.GetTagStyleId()}) {
+      htmldoc::TpsStyle* style = id >= 0 ? sheet->GetStyle(id) : nullptr;
+      if (!style) continue;
+      for (const auto& [name, value] : style->UnknownDeclarations())
+        if (rtl::SameText(name, "vertical-align"))
+          if (auto align = ParseCellAlignment(value)) return align;
+    }
+  return ParseCellAlignment(aTag.GetAttribute("valign"));
+}
+
 }  // namespace
 
 // --- TpsTableCellNode ---
@@ -980,7 +1080,7 @@ TpsCellAlignment TpsTableCellNode::VerticalAlignment() {
     if (auto align = OwnCellAlignment(*row)) return *align;
     if (auto* group = dynamic_cast<TpsTableRowGroupNode*>(row->GetParent()))
       if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(group->OpeningTag))
-        if (auto align = ParseCellAlignment(tag->GetAttribute("valign"))) return *align;
+        if (auto align = PageTagCellAlignment(Editor, *tag)) return *align;
   }
   return TpsCellAlignment::Middle;
 }

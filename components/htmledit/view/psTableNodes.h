@@ -37,6 +37,8 @@ class TpsTableNode : public TpsDivNode {
   void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
   void PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
+  // A caption stands below the label, which stands at the table's top.
+  void ReserveLabelRoom(const TpsRect& aRoom) override;
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
   // The rows, then the cells that reach down over the rows below theirs.
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
@@ -55,6 +57,11 @@ class TpsTableNode : public TpsDivNode {
   bool HasWidth();
   // Its rows in the page's order, those of its row groups among them.
   std::vector<TpsTableRowNode*> Rows() const;
+  // The same as they stand, top to bottom: a head group's first, a foot
+  // group's last.
+  std::vector<TpsTableRowNode*> ShownRows() const;
+  // A caption first, then the rows' groups as they stand.
+  TpsWindowList ReadingOrder() const override;
   TpsTableRowNode* GetRow(Integer aRow) const;
   // nullptr outside the rows and cells.
   TpsTableCellNode* GetCell(Integer aRow, Integer aColumn) const;
@@ -115,6 +122,8 @@ class TpsTableNode : public TpsDivNode {
   bool FPaddingRead = false;
   bool FOwnFrame = false;
   bool FLayingOut = false;
+  // The bottom of the label of Show Tags (0 without one).
+  Integer FLabelBottom = 0;
 };
 
 class TpsTableRowNode : public TpsDivNode {

@@ -208,7 +208,11 @@ TpsTablePlace ReadTablePlace(htmldoc::TpsTableDataAccess& aTable) {
   p.Column = aTable.GetCurrentColumn();
   p.RowCount = aTable.GetRowCount();
   if (p.Row >= 0) p.CellCount = aTable.GetRow(p.Row).GetCellCount();
-  if (p.Row > 0) p.PreviousRowCellCount = aTable.GetRow(p.Row - 1).GetCellCount();
+  if (p.Row > 0) {
+    p.PreviousRow = p.Row - 1;
+    p.PreviousRowCellCount = aTable.GetRow(p.Row - 1).GetCellCount();
+  }
+  if (p.Row >= 0 && p.Row + 1 < p.RowCount) p.NextRow = p.Row + 1;
   return p;
 }
 
@@ -222,18 +226,19 @@ TpsMessageQueueList BuildTableTabTransaction(const TpsTablePlace& p, bool aBackw
   };
   if (p.Row >= 0 && p.Column >= 0) {
     if (!aBackward) {
-      if (p.Row == p.RowCount - 1 && p.Column >= p.CellCount - 1) {
-        AddEditMessage(q, psmTableInsertRowBelow, true);
-        moveTo(0, p.Row + 1);
-      } else if (p.Column < p.CellCount - 1) {
+      if (p.Column < p.CellCount - 1) {
         moveTo(p.Column + 1, p.Row);
+      } else if (p.NextRow >= 0) {
+        moveTo(0, p.NextRow);
       } else {
+        // The new row goes right below the cursor's, in its group.
+        AddEditMessage(q, psmTableInsertRowBelow, true);
         moveTo(0, p.Row + 1);
       }
     } else if (p.Column > 0) {
       moveTo(p.Column - 1, p.Row);
-    } else if (p.Row > 0 && p.PreviousRowCellCount > 0) {
-      moveTo(p.PreviousRowCellCount - 1, p.Row - 1);
+    } else if (p.PreviousRow >= 0 && p.PreviousRowCellCount > 0) {
+      moveTo(p.PreviousRowCellCount - 1, p.PreviousRow);
     }
   }
   CloseTransaction(q, true);

@@ -113,18 +113,24 @@ TpsMessageQueueList BuildDeleteTransaction(TpsDeleteAction aAction, const TpsDel
 
 // --- Tab in tables ---
 
-// Where the cursor stands in its table.
+// Where the cursor stands in its table. Rows are counted in the page's
+// order; the rows shown next to the cursor's are named apart, as a head
+// group typed late stands first and a foot group typed early last.
 struct TpsTablePlace {
   Integer Row = -1;
   Integer Column = -1;
   Integer RowCount = 0;
   Integer CellCount = 0;              // cells of the cursor's row
-  Integer PreviousRowCellCount = 0;   // cells of the row before it
+  Integer PreviousRow = -1;           // the row shown above it; -1 for none
+  Integer PreviousRowCellCount = 0;   // its cells
+  Integer NextRow = -1;               // the row shown below it; -1 for none
 };
+// The rows shown next to the cursor's are those next to it in the page.
 TpsTablePlace ReadTablePlace(htmldoc::TpsTableDataAccess& aTable);
-// Tab: 530, 550; in the last cell of the last row 4600 and 4660 to column
-// 0 of the new row, else 4660 to the next cell; 560, 960, 540. Shift+Tab
-// goes to the previous cell and in the first cell carries no 4660.
+// Tab: 530, 550; in the last cell of the row shown last 4600 and 4660 to
+// column 0 of the new row, else 4660 to the next cell (the first of the
+// row shown next); 560, 960, 540. Shift+Tab goes to the previous cell (the
+// last of the row shown above) and in the first cell carries no 4660.
 TpsMessageQueueList BuildTableTabTransaction(const TpsTablePlace& aPlace, bool aBackward);
 
 // --- Up and Down at a table's edge ---

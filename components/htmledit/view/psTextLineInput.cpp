@@ -1004,11 +1004,17 @@ void TpsTextNode::KeyTab(TpsMessage& m, bool aBackward) {
     editor->ClearSelection();
     TpsTablePlace place;
     place.RowCount = table->GetRowCount();
-    for (Integer r = 0; r < place.RowCount; ++r)
-      if (table->GetRow(r) == row) place.Row = r;
+    place.Row = table->GetRowIndex(row);
     place.Column = row->IndexOfChild(cell);
     place.CellCount = row->ChildCount();
-    if (place.Row > 0) place.PreviousRowCellCount = table->GetRow(place.Row - 1)->ChildCount();
+    // Tab goes on through the rows as they stand, not as the page has them.
+    const std::vector<TpsTableRowNode*> shown = table->ShownRows();
+    const auto at = std::find(shown.begin(), shown.end(), row);
+    if (at != shown.end() && at != shown.begin()) {
+      place.PreviousRow = table->GetRowIndex(*std::prev(at));
+      place.PreviousRowCellCount = (*std::prev(at))->ChildCount();
+    }
+    if (at != shown.end() && std::next(at) != shown.end()) place.NextRow = table->GetRowIndex(*std::next(at));
     RunTransaction(BuildTableTabTransaction(place, aBackward));
     editor->ProcessPendingUpdates();
     return;

@@ -492,7 +492,7 @@ struct WalkFilter {
 
 // Children before their parent; backwards takes children last to first.
 bool OfferSubtree(TpsWindow* w, TpsMessage& m, bool aForward, const WalkFilter& f, bool aIncludeSelf) {
-  TpsWindowList children = w->ChildList();
+  TpsWindowList children = w->ReadingOrder();
   if (!aForward) std::reverse(children.begin(), children.end());
   for (TpsWindow* c : children)
     if (OfferSubtree(c, m, aForward, f, true)) return true;
@@ -507,13 +507,15 @@ bool WalkOnce(TpsWindow* start, TpsMessage& m, bool aForward, const WalkFilter& 
   if (!aSkipOwnSubtree && OfferSubtree(start, m, aForward, f, false)) return true;
   for (TpsWindow* w = start; w->Parent; w = w->Parent) {
     TpsWindow* parent = w->Parent;
-    const Integer i = parent->IndexOfChild(w);
+    const TpsWindowList order = parent->ReadingOrder();
+    const Integer count = static_cast<Integer>(order.size());
+    const Integer i = static_cast<Integer>(std::find(order.begin(), order.end(), w) - order.begin());
     if (aForward) {
-      for (Integer k = i + 1; k < parent->ChildCount(); ++k)
-        if (OfferSubtree(parent->Child(k), m, aForward, f, true)) return true;
+      for (Integer k = i + 1; k < count; ++k)
+        if (OfferSubtree(order[static_cast<size_t>(k)], m, aForward, f, true)) return true;
     } else {
       for (Integer k = i - 1; k >= 0; --k)
-        if (OfferSubtree(parent->Child(k), m, aForward, f, true)) return true;
+        if (OfferSubtree(order[static_cast<size_t>(k)], m, aForward, f, true)) return true;
     }
     if (f.Passes(parent)) {
       parent->HandleMessage(m);

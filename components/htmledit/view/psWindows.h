@@ -158,8 +158,12 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   void Broadcast(TpsMessage& aMessage, bool aSkipSelf);
   void SendToAncestors(TpsMessage& aMessage, TpsWindow* aFrom);
   void SendToAncestors(TpsMessagePtr aMessage, TpsWindow* aFrom);
-  // The windows after (before) this one in document order. aX -1 and an
-  // empty range (aRangeRight below aRangeLeft) filter nothing.
+  // The children in the order a reader meets them, top to bottom: the
+  // page's order but where a window shows them in another.
+  virtual TpsWindowList ReadingOrder() const { return ChildList(); }
+  // The windows after (before) this one in reading order (each parent's
+  // ReadingOrder). aX -1 and an empty range (aRangeRight below aRangeLeft)
+  // filter nothing.
   void SendToFollowingWindows(TpsMessage& aMessage, Integer aX = -1, bool aSkipOwnSubtree = false,
                               Integer aRangeLeft = 0, Integer aRangeRight = -1);
   void SendToFollowingWindows(TpsMessagePtr aMessage, Integer aX = -1, bool aSkipOwnSubtree = false,

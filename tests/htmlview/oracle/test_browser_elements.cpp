@@ -745,6 +745,20 @@ TEST(BrowserElements, RowGroupsAndCaptionsStandWhereABrowserPutsThem) {
       {"a styled caption of two lines",
        "<table border=\"2\" cellspacing=\"2\" cellpadding=\"1\"><caption style=\"padding: 4px; text-align: left\">"
        "Levels<br>today</caption><thead><tr><th width=\"120\">a</th><th width=\"120\">b</th></tr></thead></table>"},
+      {"header cells joining columns in the head, a cell reaching down in the body",
+       "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><thead><tr><th colspan=\"2\">Both</th></tr><tr>"
+       "<th width=\"90\">a</th><th width=\"110\">b</th></tr></thead><tbody><tr><td rowspan=\"2\">x<br>y<br>z</td>"
+       "<td>c</td></tr><tr><td>d</td></tr></tbody></table>"},
+      {"a cell of the head reaching down stops at the head's end",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><thead><tr><td width=\"80\" rowspan=\"3\">h</td>"
+       "<td width=\"80\">i</td></tr></thead><tbody><tr><td>a</td><td>b</td></tr></tbody></table>"},
+      {"an empty body between a head and a foot",
+       "<table border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><thead><tr><th width=\"100\">Head</th></tr>"
+       "</thead><tbody></tbody><tfoot><tr><td>Foot</td></tr></tfoot></table>"},
+      {"a nested table with a foot before its body, in a foot",
+       "<table cellspacing=\"2\" cellpadding=\"1\"><tbody><tr><td width=\"100\">a</td></tr></tbody><tfoot><tr>"
+       "<td><table width=\"100%\" border=\"1\" cellspacing=\"2\" cellpadding=\"1\"><tfoot><tr><td>f</td></tr>"
+       "</tfoot><tbody><tr><td>b<br>c</td></tr></tbody></table></td></tr></tfoot></table>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
