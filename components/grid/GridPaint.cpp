@@ -854,6 +854,30 @@ void TVadOdizadEzev::Paint() {
     canvas->Rectangle(CellRect(Col(), Row()));
     canvas->Brush()->SetStyle(vcl::bsSolid);
   }
+  // A grid that selects whole rows draws no focus rectangle on its current
+  // cell, and its selection is filled alike with the focus and without:
+  // without a frame round the selected rows the user cannot see that Tab
+  // has brought the keys here.
+  if (!HideFocusRect && !editorActive_ && Focused() && Options().Contains(vcl::goRowSelect)) {
+    const vcl::TGridRect sel = Selection();
+    TRect frame{};
+    bool any = false;
+    // Only the rows and columns in view (one more for a part shown).
+    const Integer lastRow = std::min(sel.Bottom, TopRow() + VisibleRowCount());
+    const Integer lastCol = std::min(sel.Right, LeftCol() + VisibleColCount());
+    for (Integer row = std::max(sel.Top, TopRow()); row <= lastRow; ++row)
+      for (Integer col = std::max(sel.Left, LeftCol()); col <= lastCol; ++col) {
+        const TRect r = CellRect(col, row);
+        if (r.IsEmpty()) continue;
+        frame = any ? TRect{std::min(frame.Left, r.Left), std::min(frame.Top, r.Top), std::max(frame.Right, r.Right),
+                            std::max(frame.Bottom, r.Bottom)}
+                    : r;
+        any = true;
+      }
+    // Where the current cell's rectangle sits: off the lines at the right
+    // and at the bottom.
+    if (any) canvas->DrawFocusRect({frame.Left, frame.Top, frame.Right - 1, frame.Bottom - 1});
+  }
   // The pan's glyph at the middle-button press, over the cells.
   if (pan_.Active) DrawPanGlyph();
   canvas->Pen()->SetColor(clBlack);

@@ -184,6 +184,10 @@ void TLumCustomToolBar::GlowButtonKeyDown(vcl::TObject* Sender, vcl::Word& Key, 
       } else {
         typing->TypeToolBarKeyTip(ch);
       }
+      // The letter was a key tip's: it is not typed on as well, where it
+      // would press whatever control of the window the letter marks
+      // ("E" the view's "Internet &Explorer" tab).
+      Key = 0;
       return;
     }
     if (cloneSource_)

@@ -261,7 +261,24 @@ void TLumCustomToolBar::Dispatch(vcl::TMessage& Message) {
   if (Message.Msg == vcl::CM_MOUSEENTER) HoverEnter();
   if (Message.Msg == vcl::CM_MOUSELEAVE) HoverLeave();
   if (Message.Msg == vcl::CM_FOCUSCHANGED) GroupFocusChanged(reinterpret_cast<vcl::TControl*>(Message.LParam));
-  if (Message.Msg == vcl::WM_KEYDOWN && !MenuTracking()) GroupKeyDown(static_cast<vcl::Word>(Message.WParam));
+  if (Message.Msg == vcl::WM_KEYDOWN && !MenuTracking()) {
+    // A group whose buttons cannot take the focus (all disabled) keeps it
+    // itself when its page comes up by its key tip: the letters typed
+    // next are key tips all the same, as on a button of the page, and not
+    // typed on as characters, which would press whatever control of the
+    // window the letter marks.
+    const auto key = static_cast<vcl::Word>(Message.WParam);
+    auto* page = cloneSource_ ? nullptr : dynamic_cast<TLumPage*>(Parent());
+    const bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') ||
+                        (key >= vcl::VK_NUMPAD0 && key <= vcl::VK_NUMPAD0 + 9);
+    if (page && letter && page->ToolBarKeyTipsShowing()) {
+      page->TypeToolBarKeyTip(key >= vcl::VK_NUMPAD0 ? static_cast<char>('0' + (key - vcl::VK_NUMPAD0))
+                                                     : static_cast<char>(key));
+      Message.Result = 1;
+      return;
+    }
+    GroupKeyDown(key);
+  }
 }
 
 }  // namespace ribbon

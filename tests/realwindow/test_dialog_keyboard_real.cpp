@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -24,6 +25,8 @@
 #include "ide/CommandForms.h"
 #include "ide/PrintPreviewDlg.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "spell/lx3Spell.h"
+#include "spell/lx3SpellDialog.h"
 #include "support/MoxIPAddress.h"
 #include "vcl/Caret.h"
 #include "vcl/ExtCtrls.h"
@@ -84,6 +87,47 @@ void TypeAltThenKeyTips(RealWindow& w, const std::string& letters) {
   }
 }
 
+// Tab walks every control of the dialog, each shown and usable, and each
+// showing that it holds the keyboard (it looks different once Tab has
+// left it), and comes back to where it started; Shift+Tab walks the same
+// round back. A grab of each step is taken.
+void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog) {
+  testkit::RealInput& input = w.Input();
+  w.Shot(dialog + "-open");
+  const std::string start = WhereTheFocusIs(d);
+  std::vector<std::string> forth{start};
+  // Still showing no focus, a fault not mended yet: the preview's pages.
+  const std::vector<std::string> showsNoFocus{"he_PrintPreview"};
+  vcl::TWinControl* had = d->ActiveControl();
+  std::string hadName = start;
+  QImage withFocus = OnScreenNow(input, had);
+  w.Shot(dialog + "-on-" + hadName);
+  for (int i = 0; i < 30; ++i) {
+    input.Key(Qt::Key_Tab);
+    ASSERT_TRUE(FocusOnAUsableControl(d)) << "Tab " << i + 1 << " put the focus on " << WhereTheFocusIs(d);
+    if (std::find(showsNoFocus.begin(), showsNoFocus.end(), hadName) == showsNoFocus.end())
+      EXPECT_TRUE(OnScreenNow(input, had) != withFocus)
+          << hadName << " looks the same with the focus and after Tab left it";
+    w.Shot(dialog + "-left-" + hadName);
+    had = d->ActiveControl();
+    hadName = WhereTheFocusIs(d);
+    withFocus = OnScreenNow(input, had);
+    w.Shot(dialog + "-on-" + hadName);
+    if (hadName == start) break;
+    forth.push_back(hadName);
+  }
+  w.Shot(dialog + "-walked");
+  EXPECT_EQ(WhereTheFocusIs(d), start) << "Tab never came back to where it started";
+  EXPECT_GT(forth.size(), 1u) << "Tab does not move";
+  std::vector<std::string> back{start};
+  for (size_t i = 1; i < forth.size(); ++i) {
+    input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    back.push_back(WhereTheFocusIs(d));
+  }
+  std::reverse(back.begin() + 1, back.end());
+  EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+}
+
 }  // namespace
 
 // The window's dialogs, each opened by its key tips with the caret in the
@@ -125,38 +169,7 @@ TEST(DialogKeyboard, EachDialogIsWalkedAndClosedByKeysAndGivesThePageBack) {
     ModalSteps steps(input);
     steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
       walked = true;
-      w.Shot(std::string(row.dialog) + "-open");
-      const std::string start = WhereTheFocusIs(d);
-      std::vector<std::string> forth{start};
-      // Still showing no focus, a fault not mended yet: the found-modules
-      // grid and the preview's pages.
-      const std::vector<std::string> showsNoFocus{"DeviceList", "he_PrintPreview"};
-      vcl::TWinControl* had = d->ActiveControl();
-      std::string hadName = start;
-      QImage withFocus = OnScreenNow(input, had);
-      for (int i = 0; i < 30; ++i) {
-        input.Key(Qt::Key_Tab);
-        ASSERT_TRUE(FocusOnAUsableControl(d)) << "Tab " << i + 1 << " put the focus on " << WhereTheFocusIs(d);
-        if (std::find(showsNoFocus.begin(), showsNoFocus.end(), hadName) == showsNoFocus.end())
-          EXPECT_TRUE(OnScreenNow(input, had) != withFocus)
-              << hadName << " looks the same with the focus and after Tab left it";
-        had = d->ActiveControl();
-        hadName = WhereTheFocusIs(d);
-        withFocus = OnScreenNow(input, had);
-        w.Shot(std::string(row.dialog) + "-on-" + hadName);
-        if (WhereTheFocusIs(d) == start) break;
-        forth.push_back(WhereTheFocusIs(d));
-      }
-      w.Shot(std::string(row.dialog) + "-walked");
-      EXPECT_EQ(WhereTheFocusIs(d), start) << "Tab never came back to where it started";
-      EXPECT_GT(forth.size(), 1u) << "Tab does not move";
-      std::vector<std::string> back{start};
-      for (size_t i = 1; i < forth.size(); ++i) {
-        input.Key(Qt::Key_Tab, Qt::ShiftModifier);
-        back.push_back(WhereTheFocusIs(d));
-      }
-      std::reverse(back.begin() + 1, back.end());
-      EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+      WalkByKeys(w, d, row.dialog);
       input.Key(Qt::Key_Escape);
       w.Shot(std::string(row.dialog) + "-escape");
       EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
@@ -279,4 +292,126 @@ TEST(DialogKeyboard, TabComesToTheChosenButtonOfARadioGroupAndShowsIt) {
   TypeAltThenKeyTips(w, "gd");
   input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
   EXPECT_TRUE(steps.Done()) << steps.Pending();
+}
+
+// The dialogs of a module's page, each opened from the main window by its
+// key tips: Edit Tag with a tag picture chosen by a click, Device Settings
+// once a module is selected. Each is walked by Tab and Shift+Tab, closed
+// by Escape without effect, and the page has the keyboard back.
+TEST(DialogKeyboard, TagAndSettingsDialogsOpenByKeyTipsAndAreWalkedByKeys) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.OpenSample();
+  w.PinToolPanel(form->insertPanel);
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  // A module on loopback, picked in Select device by the keys alone.
+  const rtl::Word listen = FreeUdpPort();
+  auto module = StartModule("127.0.0.9", "Hall", 0, listen);
+  DiscoverOnLoopback(form, module->AnnouncePort(), listen);
+  {
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>("Enter on the found module", [&](core::TFrmDeviceSel* d) {
+      EXPECT_TRUE(input.WaitFor([&] { return !d->DeviceList->Cells(0, 0).empty(); }));
+      input.Key(Qt::Key_Return);
+    });
+    steps.Start();
+    TypeAltThenKeyTips(w, "gd");
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(steps.Done()) << steps.Pending();
+  }
+  RefreshTargetActions(form);
+  // The header's tag picture stands right of "Module".
+  const QRect module_ = w.TextRectInEditor("Module");
+  ASSERT_FALSE(module_.isNull());
+  struct Row {
+    const char* dialog;
+    std::function<void()> prepare;  // with the mouse, before the keys
+    const char* tips;               // Alt, then these
+    vcl::TModalResult escapeResult;  // Device Settings' one button, "Finished", is its OK and its Cancel
+  };
+  const Row rows[] = {
+      {"Edit Tag",
+       [&] {
+         input.Click(editor->Widget(), QPoint(module_.right() + 16, module_.center().y()));
+         ASSERT_TRUE(form->SelectedImageIsDeviceTag()) << "a click did not choose the tag picture";
+       },
+       "he", vcl::mrCancel},
+      {"Device Settings", [&] { w.ClickText("Module", true); }, "gs", vcl::mrOk},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dialog);
+    row.prepare();
+    w.Shot(std::string(row.dialog) + "-before");
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    bool walked = false;
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
+      walked = true;
+      WalkByKeys(w, d, row.dialog);
+      input.Key(Qt::Key_Escape);
+      w.Shot(std::string(row.dialog) + "-escape");
+      EXPECT_EQ(d->ModalResult(), row.escapeResult) << "Escape did not close it";
+    });
+    steps.Start();
+    TypeAltThenKeyTips(w, row.tips);
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(walked) << "the key tips did not open it";
+    EXPECT_EQ(form->PageControl->ActivePage(), form->ts_HTMLEdit) << "the keys left the visual view";
+    if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+    EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Escape changed the page";
+    EXPECT_TRUE(input.WaitFor([&] { return editor->Focused(); })) << "the page did not get the keyboard back";
+    w.Shot(std::string(row.dialog) + "-closed");
+  }
+}
+
+// The spelling dialog's accelerators: Alt+R puts the caret in the
+// replacement field from wherever the focus stands, Alt+G ignores the word
+// and goes on to the next, and Alt+U, once there is a step to take back,
+// goes back to the word before.
+TEST(DialogKeyboard, SpellingDialogAcceleratorsReachTheirControls) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  w.ScratchDictionaries();
+  spell::TLexaSpell3* spell = w.Form()->Spell();
+  // With the scratch dictionaries every word is unknown.
+  w.OpenPage("spell.htm", "<html><body><p>qwerk blorp</p></body></html>");
+  bool ran = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
+    if (ran || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
+    ran = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    EXPECT_EQ(d->NotFoundEdit->Text(), "qwerk");
+    w.Shot("spelling-open");
+    // Away from the field first, or Alt+R would have nothing to show.
+    input.Key(Qt::Key_Tab);
+    EXPECT_NE(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->ReplaceWithEdit));
+    w.Shot("spelling-tabbed");
+    input.Key(Qt::Key_R, Qt::AltModifier);
+    w.Shot("spelling-alt-r");
+    EXPECT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->ReplaceWithEdit))
+        << "Alt+R left the focus on " << WhereTheFocusIs(d);
+    input.Key(Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitFor([&] { return d->NotFoundEdit->Text() == "blorp"; }))
+        << "Alt+G did not go on: " << d->NotFoundEdit->Text();
+    w.Shot("spelling-alt-g");
+    EXPECT_TRUE(d->UndoButton->Visible() && d->UndoButton->Enabled()) << "no step to take back";
+    input.Key(Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitFor([&] { return d->NotFoundEdit->Text() == "qwerk"; }))
+        << "Alt+U did not go back: " << d->NotFoundEdit->Text();
+    w.Shot("spelling-alt-u");
+    input.Key(Qt::Key_Escape);
+  });
+  poll.start();
+  w.ClickCommand(w.Form()->SpellCheckAct);
+  EXPECT_TRUE(input.WaitFor([&] { return ran && !spell->Checking(); }));
+  EXPECT_TRUE(ran) << "the spelling dialog did not come up";
 }
