@@ -7,11 +7,13 @@
 #include <QFileDialog>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "DeviceRig.h"
 #include "DialogScript.h"
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
@@ -325,4 +327,47 @@ TEST(DialogPlace, NoTooltipOfTheWindowStandsOverADialog) {
     EXPECT_EQ(seen, (std::vector<bool>{false, false})) << "a tooltip over the dialog (at once, after the delay)";
     input.WaitFor([] { return !QApplication::activeModalWidget(); });
   }
+}
+
+// A dialog's border cannot be dragged, so the window manager is told its
+// size is fixed: it then offers neither maximising nor resizing (openbox
+// still draws its maximise button, which does nothing). The main window,
+// whose border sizes, keeps both.
+TEST(DialogPlace, AFixedBorderDialogOffersTheWindowManagerNoMaximiseOrResize) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("border.htm", "<html><body><p>border</p></body></html>");
+  // The window asks on a port nobody answers: no module, an empty list.
+  DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
+  const auto offers = [&](const QWidget* window, const std::string& action) {
+    const std::vector<std::string> actions = input.AllowedActions(window);
+    EXPECT_FALSE(actions.empty()) << "the window manager lists no actions";
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+  };
+  struct Row {
+    const char* action;
+    bool byMainWindow;  // offered for the main window
+    bool byDialog;      // offered for Select device, a dialog border
+  };
+  const Row rows[] = {
+      {"_NET_WM_ACTION_MAXIMIZE_HORZ", true, false},
+      {"_NET_WM_ACTION_MAXIMIZE_VERT", true, false},
+      {"_NET_WM_ACTION_RESIZE", true, false},
+      {"_NET_WM_ACTION_CLOSE", true, true},
+      {"_NET_WM_ACTION_MOVE", true, true},
+  };
+  for (const Row& row : rows) EXPECT_EQ(offers(form->Widget(), row.action), row.byMainWindow) << "main window: " << row.action;
+  ModalSteps steps(input);
+  steps.On<vcl::TCustomForm>("Select device", [&](vcl::TCustomForm* d) {
+    EXPECT_EQ(d->BorderStyle(), vcl::TFormBorderStyle::bsDialog);
+    w.Shot("select-device");
+    for (const Row& row : rows) EXPECT_EQ(offers(d->Widget(), row.action), row.byDialog) << "dialog: " << row.action;
+    input.Key(Qt::Key_Escape);
+  });
+  steps.Start();
+  w.ClickCommand(form->ChangeDevice);
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
 }

@@ -431,6 +431,36 @@ RealInput::ActiveWindow RealInput::Active() const {
   return active;
 }
 
+std::vector<std::string> RealInput::AllowedActions(const QWidget* widget) {
+  std::vector<std::string> names;
+  if (!Ready()) return names;
+  Display* d = x_->display;
+  const Window w = static_cast<Window>(widget->window()->winId());
+  const Atom allowed = XInternAtom(d, "_NET_WM_ALLOWED_ACTIONS", False);
+  // The window manager sets the list once it manages the window.
+  WaitFor([&] {
+    XSync(d, False);
+    Atom got = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    names.clear();
+    if (XGetWindowProperty(d, w, allowed, 0, 64, False, XA_ATOM, &got, &format, &items, &after, &data) == Success &&
+        data && got == XA_ATOM) {
+      // Xlib hands 32-bit items as longs.
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < items; ++i) {
+        char* name = XGetAtomName(d, atoms[i]);
+        if (name) names.emplace_back(name);
+        if (name) XFree(name);
+      }
+    }
+    if (data) XFree(data);
+    return !names.empty();
+  });
+  return names;
+}
+
 QPoint RealInput::OnScreen(const QWidget* widget, QPoint local) const {
   if (!Ready()) return widget->mapToGlobal(local);
   // The server's own idea of where the window lies, which is where the

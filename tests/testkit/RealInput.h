@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -116,6 +117,10 @@ class RealInput {
     long process = 0;
   };
   ActiveWindow Active() const;
+  // What the window manager lets the user do with the widget's window
+  // (its _NET_WM_ALLOWED_ACTIONS, as atom names: "_NET_WM_ACTION_MAXIMIZE_HORZ"
+  // ...), once it has said so; empty when it has not.
+  std::vector<std::string> AllowedActions(const QWidget* widget);
 
  private:
   struct X;
