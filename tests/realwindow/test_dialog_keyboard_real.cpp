@@ -4,6 +4,7 @@
 // again, and what is typed goes where its caret stood.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -30,6 +31,7 @@
 #include "support/MoxIPAddress.h"
 #include "vcl/Caret.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/FindDialog.h"
 #include "vcl/Forms.h"
 
 using namespace idetest;
@@ -414,4 +416,113 @@ TEST(DialogKeyboard, SpellingDialogAcceleratorsReachTheirControls) {
   w.ClickCommand(w.Form()->SpellCheckAct);
   EXPECT_TRUE(input.WaitFor([&] { return ran && !spell->Checking(); }));
   EXPECT_TRUE(ran) << "the spelling dialog did not come up";
+}
+
+namespace {
+
+// What the screen shows of a widget now.
+QImage WidgetOnScreenNow(testkit::RealInput& input, const QWidget* c) {
+  input.Settle();
+  const QPoint at = input.OnScreen(c, QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, at.x(), at.y(), c->width(), c->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// The Find dialog, opened by its key tips with the caret in the page: Tab
+// walks its controls, each showing the focus, and comes round; Shift+Tab
+// walks back; each underlined letter with Alt reaches its control; Enter
+// finds the next match; Escape closes it and the page has the keyboard.
+TEST(DialogKeyboard, FindDialogIsWalkedByKeysAndAnswersItsAccelerators) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("find.htm", "<html><body><p>alpha beta gamma</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  w.ClickText("alpha", true);
+  TypeAltThenKeyTips(w, "tf");
+  QWidget* d = nullptr;
+  ASSERT_TRUE(input.WaitFor([&] {
+    d = form->FindDialog1->DialogWidget();
+    return d && d->isVisible() && d->isActiveWindow();
+  })) << "the key tips did not open Find";
+  const auto focusName = [] {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName().toStdString() : std::string("nothing");
+  };
+  EXPECT_EQ(focusName(), "FindText");
+  input.Type("beta");
+  w.Shot("find-typed");
+  // Tab round, each control showing that it holds the keyboard.
+  const std::string start = focusName();
+  std::vector<std::string> forth{start};
+  QWidget* had = QApplication::focusWidget();
+  QImage withFocus = WidgetOnScreenNow(input, had);
+  for (int i = 0; i < 12; ++i) {
+    input.Key(Qt::Key_Tab);
+    EXPECT_TRUE(WidgetOnScreenNow(input, had) != withFocus)
+        << had->objectName().toStdString() << " looks the same with the focus and after Tab left it";
+    had = QApplication::focusWidget();
+    ASSERT_NE(had, nullptr);
+    ASSERT_TRUE(d->isAncestorOf(had)) << "Tab left the dialog";
+    withFocus = WidgetOnScreenNow(input, had);
+    w.Shot("find-on-" + focusName());
+    if (focusName() == start) break;
+    forth.push_back(focusName());
+  }
+  EXPECT_EQ(focusName(), start) << "Tab never came back to where it started";
+  EXPECT_GT(forth.size(), 3u) << "Tab does not reach every control";
+  std::vector<std::string> back{start};
+  for (size_t i = 1; i < forth.size(); ++i) {
+    input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    back.push_back(focusName());
+  }
+  std::reverse(back.begin() + 1, back.end());
+  EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+  // The underlined letters, each with Alt. "Match whole word only" is
+  // hidden in the visual view (its search knows no whole words); a radio
+  // button's letter chooses it.
+  auto* matchCase = d->findChild<QAbstractButton*>("MatchCase");
+  auto* wholeWord = d->findChild<QAbstractButton*>("WholeWord");
+  auto* up = d->findChild<QAbstractButton*>("Up");
+  auto* down = d->findChild<QAbstractButton*>("Down");
+  ASSERT_TRUE(matchCase && wholeWord && up && down);
+  EXPECT_FALSE(wholeWord->isVisible());
+  const bool caseBefore = matchCase->isChecked();
+  struct Accel {
+    int key;
+    const char* control;  // where the focus goes ("": it stays)
+    std::function<bool()> done;
+  };
+  const Accel accels[] = {
+      {Qt::Key_C, "MatchCase", [&] { return matchCase->isChecked() != caseBefore; }},
+      {Qt::Key_C, "MatchCase", [&] { return matchCase->isChecked() == caseBefore; }},
+      {Qt::Key_U, "", [&] { return up->isChecked() && !down->isChecked(); }},
+      {Qt::Key_D, "", [&] { return down->isChecked() && !up->isChecked(); }},
+      {Qt::Key_N, "FindText", [] { return true; }},
+  };
+  for (const Accel& a : accels) {
+    SCOPED_TRACE(a.control);
+    input.Key(a.key, Qt::AltModifier);
+    if (*a.control) EXPECT_EQ(focusName(), a.control);
+    EXPECT_TRUE(input.WaitFor(a.done)) << "Alt+" << static_cast<char>(a.key) << " did nothing";
+  }
+  w.Shot("find-accelerators");
+  // Enter presses Find Next: the match is chosen in the page.
+  input.Key(Qt::Key_Return);
+  EXPECT_TRUE(input.WaitFor([&] { return editor->HasTextSelection(); })) << "Enter found nothing";
+  rtl::AnsiString chosen;
+  editor->GetSelectedText(chosen);
+  EXPECT_EQ(chosen, "beta");
+  w.Shot("find-found");
+  // Escape closes it; the page has the keyboard again.
+  if (!d->isActiveWindow()) ASSERT_TRUE(input.WaitActive(d));
+  input.Key(Qt::Key_Escape);
+  EXPECT_TRUE(input.WaitFor([&] { return !d->isVisible(); })) << "Escape did not close Find";
+  EXPECT_TRUE(input.WaitFor([&] { return editor->Focused(); })) << "the page did not get the keyboard back";
+  w.Shot("find-closed");
 }
