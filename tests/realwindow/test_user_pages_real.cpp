@@ -290,6 +290,35 @@ TEST(UserPages, CopyAndPasteCarryTheSelectedTagsAndNoOthers) {
                 "<p>Target <!--(IF PIN 1 < 2.5)--> low voltage <!--(ENDIF)--></p>");
 }
 
+// A selection from a table's caption into its head row, copied and pasted
+// into a paragraph: the copy holds the caption's start without its end
+// and the head group's start without its end. It raised an assertion
+// while writing the copy; the caption and the row group mean nothing
+// without their table, so their words paste as the words of other cells
+// do, and the table stays as it was.
+TEST(UserPages, ACopyFromACaptionIntoARowPastesItsWords) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string table =
+      "<table border=\"1\"><caption>Pumps</caption><thead><tr><th>Sensor</th></tr></thead>"
+      "<tbody><tr><td>Tank</td></tr></tbody></table>";
+  const std::string page =
+      w.OpenPage("caption.htm", "<html><head><title>Caption</title></head><body><p>Target</p>" + table +
+                                    "</body></html>");
+  w.ClickText("Pumps");
+  input.Key(Qt::Key_Down, Qt::ShiftModifier);
+  input.Key(Qt::Key_End, Qt::ShiftModifier);
+  w.Shot("selected");
+  input.Key(Qt::Key_C, Qt::ControlModifier);
+  w.ClickText("Target", true);
+  input.Type(" ");
+  input.Key(Qt::Key_V, Qt::ControlModifier);
+  w.Shot("pasted");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p>Target Pumps</p><p>Sensor</p>" + table);
+}
+
 // A picture inserted into the word an IF, ELSE and ENDIF hold in the last
 // cell of a table goes in where the caret stands, the tags around it kept.
 // The cell is narrow, so the word with the picture in it moves to the line

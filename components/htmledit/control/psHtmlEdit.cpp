@@ -4,6 +4,7 @@
 #include "htmledit/control/psHtmlEditSmartTagHost.h"
 #include "htmledit/control/psTextSelection.h"
 #include "htmledit/doc/psLookupLists.h"
+#include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psCaret.h"
@@ -814,6 +815,12 @@ void TpsHTMLEditBase::InsertHtmlChunk(const AnsiString& aHtml, const TpsCharacte
       PostCommand(htmlview::psmInsertChunkAtCursor).Chunk = std::move(list);
       return;
     }
+    // Pasted piece by piece, the blocks' tags go and their content goes into
+    // the caret's blocks; a table's caption and row groups, which the list
+    // holds as pairs of their own, mean nothing without their table and go
+    // too, their content staying.
+    for (htmldoc::TpsChunkElement* e = list->First(); e;)
+      e = htmldoc::TablePartOf(e) != htmldoc::TpsTablePart::None ? list->RemoveAndNext(e, true) : e->Next;
     RemoveLeading(*list, true, false);
     while (list->First()) {
       htmldoc::TpsChunkElement* block = nullptr;

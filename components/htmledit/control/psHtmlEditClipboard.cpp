@@ -1,6 +1,9 @@
 // The editor's clipboard: the selection copied as plain text, Unicode text
 // and "HTML Format" (its fragment the selected body content), cut, and
 // pasted back as HTML through the importer or as text in paragraphs.
+#include <algorithm>
+#include <iterator>
+
 #include "htmledit/control/psClipboard.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlImporter.h"
@@ -8,6 +11,7 @@
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psWindows.h"
 #include "rtl/CodePages.h"
+#include "rtl/Strings.h"
 
 namespace htmledit {
 
@@ -24,6 +28,27 @@ class TpsClipboardOpen {
   TpsClipboardOpen(const TpsClipboardOpen&) = delete;
   TpsClipboardOpen& operator=(const TpsClipboardOpen&) = delete;
 };
+
+// The closing block tags that end what is pasted (the importer closes
+// every block it opened) close the last block pasted, whose content goes
+// into the caret's block: the rest of that block stays with it, as it
+// does after pasted text, instead of being split off into a block of its
+// own (or an empty one when the caret stood at its end).
+void DropTrailingBlockEnds(AnsiString& aHtml) {
+  static const char* const kBlocks[] = {"p",  "div", "blockquote", "ol", "ul", "li", "h1", "h2", "h3",
+                                        "h4", "h5",  "h6",         "table", "tr", "td", "th"};
+  for (;;) {
+    const size_t end = aHtml.find_last_not_of(" \t\r\n");
+    if (end == AnsiString::npos || aHtml[end] != '>') return;
+    const size_t open = aHtml.rfind("</", end);
+    if (open == AnsiString::npos) return;
+    const AnsiString name = rtl::LowerCase(aHtml.substr(open + 2, end - open - 2));
+    if (std::find_if(std::begin(kBlocks), std::end(kBlocks), [&](const char* b) { return name == b; }) ==
+        std::end(kBlocks))
+      return;
+    aHtml.erase(open);
+  }
+}
 
 }  // namespace
 
@@ -115,6 +140,7 @@ bool TpsHTMLEditBase::PasteHtml() {
   };
   AnsiString imported;
   importer.Import(withImages, false, imported);
+  DropTrailingBlockEnds(imported);
   const TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
   InsertHtmlChunk(imported, &utf8, false, false);
   return true;

@@ -88,6 +88,7 @@ void TpsHtmlImporter::Import(const AnsiString& aHtml, bool aWrapInParagraphs, An
   FStructureStack.clear();
   FInBodyStyle = false;
   FContentSeen = false;
+  FInKeptCaption = false;
   FWrap = aWrapInParagraphs;
 
   const size_t n = aHtml.size();
@@ -155,6 +156,11 @@ void TpsHtmlImporter::Import(const AnsiString& aHtml, bool aWrapInParagraphs, An
 
 void TpsHtmlImporter::ProcessText(const AnsiString& aText) {
   if (FInBodyStyle || BlockOpen("script")) return;
+  // A kept caption's text is the caption's, where it stands in its table.
+  if (FInKeptCaption && InnermostBlockIs("table")) {
+    Append(aText);
+    return;
+  }
   // Text standing directly in a table or a row has no place in the model.
   if (InnermostBlockIs("table") || InnermostBlockIs("tr")) return;
   if (StructureOpen("body") && !OnlyWhitespace(aText)) EnsureParagraph();
@@ -239,7 +245,9 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
   }
   bool keep = false;
   if (OnUnknownTag) OnUnknownTag(this, tag, keep);
-  if (keep) Append(tag.GetText());
+  if (!keep) return;
+  if (name == "caption" && InnermostBlockIs("table")) FInKeptCaption = !closing;
+  Append(tag.GetText());
 }
 
 void TpsHtmlImporter::OpenStructure(TpsMarkupTag& aTag) {

@@ -60,6 +60,8 @@ class TpsHtmlImporter {
   bool FInBodyStyle = false;
   bool FWrap = false;
   bool FContentSeen = false;
+  // Inside a table's caption that an OnUnknownTag handler kept.
+  bool FInKeptCaption = false;
 };
 
 class TpsPlaintextImporter {

@@ -21,6 +21,12 @@ namespace {
 constexpr char kIncompleteTag[] =
     "Tag could not be parsed completely because the parser reached the end of the input stream";
 constexpr char kInvalidTag[] = "Tag is not valid in current context";
+
+// A table's caption holds what a cell holds (text, inline tags, line
+// breaks, pictures): the check takes it for a cell.
+Byte CheckedCode(Byte aCode, TpsHtmlTag& aTag) {
+  return aCode == TAG_CUST && TablePartOf(aTag) == TpsTablePart::Caption ? TAG_TD : aCode;
+}
 constexpr char kUnopenedPart[] = "Closing tag without its opening tag";
 
 AnsiString ReadWholeStream(rtl::TStream& aSource) {
@@ -456,7 +462,8 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
   if (FChecker && !RepairBodyTag(*tag)) return;
   // The page's end closes all that is open; it is the skeleton's, as in
   // the page's html part.
-  if (FChecker && code != TAG_HTML && !FChecker->CheckTag(tag->GetTagType(), code)) Fail(kInvalidTag, true);
+  if (FChecker && code != TAG_HTML && !FChecker->CheckTag(tag->GetTagType(), CheckedCode(code, *tag)))
+    Fail(kInvalidTag, true);
   TpsHtmlTag* added = tag.get();
   AddTag(std::move(tag));
   if (code == TAG_IMG && OnImageTagAdded) OnImageTagAdded(this, *added);
@@ -489,7 +496,18 @@ void TpsHtmlParser::CloseOpenElements(size_t aKeep) {
     const OpenElement open = FOpenElements.back();
     FOpenElements.pop_back();
     auto closing = TpsHtmlTag::CreateFromText(TagEvents, "</" + open.Name + ">");
-    if (!FChecker->CheckTag(ttClosing, open.Code)) Fail(kInvalidTag, true);
+    Byte checked = open.Code;
+    // The innermost custom pair still open: its opening tag says what the
+    // check took it for.
+    Integer closed = 0;
+    for (TpsChunkElement* e = open.Code == TAG_CUST ? FChunk->Last() : nullptr; e; e = e->Prev) {
+      if (TpsDataChunk::IsTag(e, TAG_CUST, ttClosing)) ++closed;
+      if (TpsDataChunk::IsTag(e, TAG_CUST, ttOpening) && closed-- == 0) {
+        checked = CheckedCode(TAG_CUST, *e->Tag);
+        break;
+      }
+    }
+    if (!FChecker->CheckTag(ttClosing, checked)) Fail(kInvalidTag, true);
     FChunk->AddTag(std::move(closing));
   }
 }

@@ -6,6 +6,7 @@
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/doc/psStyleSheets.h"
+#include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psPropertyGroups.h"
@@ -209,9 +210,64 @@ void TpsBlockNode::DropKeptPieces(const htmldoc::TpsDataChunk* aGone) {
 
 TpsBlockNode::~TpsBlockNode() { DropKeptPieces(); }
 
+namespace {
+
+bool HoldsSelection(const TpsChunkElement* aOpen, const TpsChunkElement* aClose) {
+  for (const TpsChunkElement* e = aOpen; e; e = e->Next) {
+    if (e->Selected) return true;
+    if (e == aClose) break;
+  }
+  return false;
+}
+
+// The table a table part (a caption or a row group) stands in: the
+// nearest table opening tag before it that no closing tag has closed.
+const TpsChunkElement* TableAround(const TpsChunkElement* aPart) {
+  Integer closed = 0;
+  for (const TpsChunkElement* e = aPart->Prev; e; e = e->Prev) {
+    if (TpsDataChunk::IsTag(e, htmldoc::TAG_TABLE, htmldoc::ttClosing)) ++closed;
+    if (TpsDataChunk::IsTag(e, htmldoc::TAG_TABLE, htmldoc::ttOpening) && closed-- == 0) return e;
+  }
+  return nullptr;
+}
+
+// The copy writes a custom pair whole, so the copy keeps both halves of a
+// pair or neither, as a browser closes and opens again an element its
+// selection cuts. A pair the selection reaches into (a module tag, an
+// element the editor keeps as the page wrote it) comes whole; one that
+// shows no text of its own (a module tag's picture) comes with what it
+// shows, which stands for the tag. A caption or a row group means nothing
+// outside its table: it comes whole when the selection reaches into it
+// and the table's opening tag comes too, else its selected content comes
+// without it, as the rows and cells of a table a selection cuts do.
+void KeepCustomPairsWhole(TpsDataChunk& aChunk) {
+  for (TpsChunkElement* open = aChunk.First(); open; open = open->Next) {
+    if (!TpsDataChunk::IsCustomOpenTag(open)) continue;
+    TpsChunkElement* close = aChunk.FindPartnerTag(open, nullptr);
+    if (!close) continue;
+    if (htmldoc::TablePartOf(open) != htmldoc::TpsTablePart::None) {
+      const TpsChunkElement* table = TableAround(open);
+      const bool whole = table && table->Selected && HoldsSelection(open, close);
+      open->SetSelected(whole);
+      close->SetSelected(whole);
+      continue;
+    }
+    if (!HoldsSelection(open, close)) continue;
+    bool text = false;
+    for (TpsChunkElement* e = open->Next; e != close && !text; e = e->Next) text = e->Kind == htmldoc::ceChar;
+    for (TpsChunkElement* e = open;; e = e->Next) {
+      if (e == open || e == close || !text) e->SetSelected(true);
+      if (e == close) break;
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TpsDataChunk> TpsBlockNode::CopyChunk() {
   if (IsRoot()) return TpsDocumentNode::CopyChunk();
   std::unique_ptr<TpsDataChunk> chunk = GetChunk(true);
+  KeepCustomPairsWhole(*chunk);
   chunk->RemoveUnselectedCharacters();
   chunk->RemoveUnselectedEmptyTags();
   chunk->RemoveTagPairsWithoutSelection();

@@ -295,6 +295,11 @@ TEST(HtmlParser, CheckedPagesAreBuiltAsABrowserBuildsThem) {
        "</table></body>",
        "<body><table><@cust><tr><th>h</th></tr></@cust><@cust><tr><td>a</td><td>b</td></tr></@cust><@cust><tr><td>f"
        "</td></tr></@cust></table></body>"},
+      {"a caption holds inline tags and line breaks as a cell does",
+       "<body><table><caption>a<b>b</b><br>c<img src=\"p.png\"></caption><tr><td>x</td></tr></table></body>",
+       "<body><table><@cust>a<b>b</b><br />c<img src=\"p.png\" /></@cust><tr><td>x</td></tr></table></body>"},
+      {"... its first and last", "<body><table><caption><i>a</i><br></caption><tr><td>x</td></tr></table></body>",
+       "<body><table><@cust><i>a</i><br /></@cust><tr><td>x</td></tr></table></body>"},
       {"... but not in another replaced element", "<body><table><tr><td><center><tr>x</center></td></tr></table></body>",
        "<body><table><tr><td><@cust>x</@cust></td></tr></table></body>"},
       {"a heading in a heading", "<body><h1>a<h2>b</h2></body>", "<body><h1>a</h1><h2>b</h2></body>"},

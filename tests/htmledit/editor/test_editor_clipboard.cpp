@@ -217,7 +217,65 @@ TEST(EditorClipboard, PastedImagesGoThroughTheImageHandler) {
     (void)aReplace;
   };
   f.Editor->PasteFromClipboard();
-  EXPECT_EQ(ShowCaret(f.Body()), "<p>xa<img src=\"pic.png\" />b</p><p>|y</p>");
+  EXPECT_EQ(ShowCaret(f.Body()), "<p>xa<img src=\"pic.png\" />b|y</p>");
+}
+
+
+// A selection that cuts through a pair the editor keeps as the page wrote
+// it: the copy holds both of its tags or neither, never one half (the copy
+// writer asserted on an opening half alone), and pastes into another page.
+// A caption or a row group comes only with its table; another pair (an
+// element the editor has no code for) comes whole around its selected part.
+// Pasted, the blocks' words go into the caret's blocks, the caption's among
+// them (the importer dropped a caption's text as text loose in a table),
+// and the last pasted block's end leaves the rest of the caret's block
+// where it was.
+TEST(EditorClipboard, ACopyCuttingThroughAPairHoldsBothItsTagsOrNeither) {
+  const std::string table =
+      "<table border=\"1\"><caption>Pumps</caption><thead><tr><th>Level</th></tr></thead><tbody><tr><td>Tank</td>"
+      "</tr></tbody><tfoot><tr><td>Wheel</td></tr></tfoot></table>";
+  const std::string tables = "<p>Intro</p>" + table + "<p>After</p>";
+  const std::string inline_ = "<p>one <blink>two three</blink> four</p>";
+  struct Row {
+    const char* Name;
+    std::string Page;
+    const char* Find;
+    std::string Fragment;
+    const char* Pasted;
+  };
+  const Row rows[] = {
+      {"caption into the head row", tables, "mps\nLe", "mps<tr><th>Le", "<p>12mps</p><p>Le|34</p>"},
+      {"paragraph into the caption", tables, "tro\nPu", "tro</p><table border=\"1\"><caption>Pu</caption>",
+       "<p>12tro</p><p>Pu|34</p>"},
+      {"head row into the body row", tables, "vel\nTa", "vel</th></tr><tr><td>Ta", "<p>12vel</p><p>Ta|34</p>"},
+      {"body row into the foot row", tables, "ank\nWh", "ank</td></tr><tr><td>Wh", "<p>12ank</p><p>Wh|34</p>"},
+      {"foot row into the paragraph after", tables, "heel\nAf", "heel</td></tr></table><p>Af",
+       "<p>12heel</p><p>Af|34</p>"},
+      {"across the whole table", tables, "tro\nPumps\nLevel\nTank\nWheel\nAf", "tro</p>" + table + "<p>Af",
+       "<p>12tro</p><p>Pumps</p><p>Level</p><p>Tank</p><p>Wheel</p><p>Af|34</p>"},
+      {"into a pair", inline_, "ne tw", "ne <blink>tw</blink>", "<p>12ne <blink>tw</blink>|34</p>"},
+      {"out of a pair", inline_, "ree fo", "<blink>ree</blink> fo", "<p>12<blink>ree</blink> fo|34</p>"},
+      {"inside a pair", inline_, "wo th", "<blink>wo th</blink>", "<p>12<blink>wo th</blink>|34</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ClipboardScope scope;
+    const auto keep = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) { aKeep = true; };
+    EditorOnForm from;
+    from.Editor->CodeGenerator.BeautifyCode = false;
+    from.Editor->OnSupportedCustomTag = keep;
+    LoadAndSelect(from, row.Page, row.Find);
+    const std::string before = from.Body();
+    from.Editor->CopyToClipboard();
+    EXPECT_EQ(htmledit::TpsClipboard::GetFragment(htmledit::TpsClipboard::GetHtml()), row.Fragment);
+    EXPECT_EQ(from.Body(), before);
+    EditorOnForm to;
+    to.Editor->CodeGenerator.SaveLastEditingPosition = true;
+    to.Editor->OnSupportedCustomTag = keep;
+    to.Editor->LoadFromString(WithCaret("<p>12|34</p>"), true, false);
+    to.Editor->PasteFromClipboard();
+    EXPECT_EQ(ShowCaret(to.Body()), row.Pasted);
+  }
 }
 
 }  // namespace

@@ -219,7 +219,10 @@ TEST(EditorCommandSoakCorpus, RandomCommandsOnThePagesSaveAndLoadBackAndUndoAsAW
        "<h1>Title</h1><p>First paragraph with <b>bold</b>, <i>italic</i> and <a href=\"u.html\">a link</a>."
        "<!-- EDITING POSITION --></p><ul><li>one</li><li>two <u>under</u><ol><li>inner</li></ol></li></ul>"
        "<table border=\"1\"><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td><p>b2</p></td></tr></table>"
-       "<p>Last one.</p>"}};
+       "<p>Last one.</p>"},
+      {"row groups and a caption",
+       "<html><body><table><caption>Cap</caption><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr>"
+       "</tbody></table></body></html>"}};
   const std::filesystem::path root(TOLVANE_SOURCE_DIR);
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(root / "tests/data/htmlview/layout"))
