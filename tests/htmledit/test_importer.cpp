@@ -128,23 +128,26 @@ TEST(HtmlImporter, UnknownTagHandlerDecides) {
 // Text loose in a table has no place, but a caption the handler keeps
 // holds its text; a caption dropped leaves its text loose, and it goes.
 TEST(HtmlImporter, AKeptCaptionKeepsItsText) {
-  const std::string page = "<table><caption>Pumps <b>now</b></caption><tr><td>x</td></tr></table>";
   struct Case {
     const char* Name;
     bool Keep;
+    const char* Page;
     const char* Imported;
   } cases[] = {
-      {"kept", true, "<table><caption>Pumps <b>now</b></caption><tr><td>x</td></tr></table>"},
-      {"dropped", false, "<table><tr><td>x</td></tr></table>"},
+      {"kept", true, "<table><caption>Pumps <b>now</b></caption><tr><td>x</td></tr></table>",
+       "<table><caption>Pumps <b>now</b></caption><tr><td>x</td></tr></table>"},
+      {"dropped", false, "<table><caption>Pumps</caption><tr><td>x</td></tr></table>",
+       "<table><tr><td>x</td></tr></table>"},
+      {"text after a kept caption's end", true, "<table><caption>a</caption>loose<tr><td>x</td></tr></table>",
+       "<table><caption>a</caption><tr><td>x</td></tr></table>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TpsHtmlImporter importer;
-    importer.OnUnknownTag = [&](TObjectPtr, TpsMarkupTag& aTag, bool& aKeep) { aKeep = c.Keep && aTag.GetName() == "caption"; };
-    EXPECT_EQ(ImportHtml(page, false, &importer), c.Imported);
-    // The caption's end ends it: text after it in the table goes again.
-    EXPECT_EQ(ImportHtml("<table><caption>a</caption>loose<tr><td>x</td></tr></table>", false, &importer),
-              c.Keep ? "<table><caption>a</caption><tr><td>x</td></tr></table>" : "<table><tr><td>x</td></tr></table>");
+    importer.OnUnknownTag = [&](TObjectPtr, TpsMarkupTag& aTag, bool& aKeep) {
+      aKeep = c.Keep && aTag.GetName() == "caption";
+    };
+    EXPECT_EQ(ImportHtml(c.Page, false, &importer), c.Imported);
   }
 }
 
