@@ -638,6 +638,19 @@ bool FillsDirectly(const TCanvasSurface& s) {
   }
 }
 
+// The opaque pixel of a colour, and of a pen's colour through its mode:
+// the direct fills below write these, and a stepped gradient asks for one
+// per band, so no QColor is made on the way.
+QRgb OpaquePixel(TColor color) {
+  const TColor c = ColorToRGB(color);
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+QRgb PenPixel(const TPen& pen) {
+  if (pen.Mode() == pmBlack) return qRgb(0, 0, 0);
+  if (pen.Mode() == pmWhite) return qRgb(255, 255, 255);
+  return OpaquePixel(pen.Color());
+}
+
 // A row of one 32-bit pixel. The C library's wide fill stores many pixels
 // at a time; a plain loop stores one, and the editor's page background is
 // filled over the whole view on every repaint.
@@ -651,7 +664,7 @@ void FillRow(QRgb* aFrom, size_t aCount, QRgb aPixel) {
 
 // Fills the logical rectangle with an opaque colour, held to the clip and
 // the selected region as a painter would hold it.
-void FillDirect(TCanvasSurface& s, const QRect& logical, const QColor& color) {
+void FillDirect(TCanvasSurface& s, const QRect& logical, QRgb pixel) {
   if (logical.width() <= 0 || logical.height() <= 0) return;
   const QRect clip = s.DeviceClip();
   const int left = std::max(logical.left() + s.origin.x(), clip.left());
@@ -659,7 +672,6 @@ void FillDirect(TCanvasSurface& s, const QRect& logical, const QColor& color) {
   const int right = std::min(logical.right() + s.origin.x(), clip.right());
   const int bottom = std::min(logical.bottom() + s.origin.y(), clip.bottom());
   if (left > right || top > bottom) return;
-  const QRgb pixel = qRgb(color.red(), color.green(), color.blue());
   uchar* bits = s.image->bits();
   const qsizetype stride = s.image->bytesPerLine();
   auto fill = [&](int l, int t, int r, int b) {
@@ -743,7 +755,7 @@ void TCanvas::FillRect(const TRect& r) {
   const QRect fill(r.Left, r.Top, r.Width(), r.Height());
   if (!surface_->Reaches(fill)) {
   } else if (FillsDirectly(*surface_)) {
-    FillDirect(*surface_, fill, ToQColor(brush_.Color()));
+    FillDirect(*surface_, fill, OpaquePixel(brush_.Color()));
   } else {
     SurfacePainter p(*surface_);
     p->fillRect(fill, ToQColor(brush_.Color()));
@@ -756,14 +768,15 @@ void TCanvas::FrameRect(const TRect& r) {
   if (r.IsEmpty()) return;
   Changing();
   if (surface_->Reaches(QRect(r.Left, r.Top, r.Width(), r.Height()))) {
-    const QColor c = ToQColor(brush_.Color());
     const QRect sides[] = {QRect(r.Left, r.Top, r.Width(), 1), QRect(r.Left, r.Bottom - 1, r.Width(), 1),
                            QRect(r.Left, r.Top + 1, 1, r.Height() - 2),
                            QRect(r.Right - 1, r.Top + 1, 1, r.Height() - 2)};
     const int count = r.Height() > 2 ? 4 : 2;
     if (FillsDirectly(*surface_)) {
+      const QRgb c = OpaquePixel(brush_.Color());
       for (int i = 0; i < count; ++i) FillDirect(*surface_, sides[i], c);
     } else {
+      const QColor c = ToQColor(brush_.Color());
       SurfacePainter p(*surface_);
       for (int i = 0; i < count; ++i) p->fillRect(sides[i], c);
     }
@@ -785,16 +798,17 @@ void TCanvas::Rectangle(Integer x1, Integer y1, Integer x2, Integer y2) {
     // The common plain figure: its fill and its outline's bands are
     // opaque fills of their own, or one fill when they have one colour (a
     // stepped gradient's band).
-    const bool oneColour = !noPen && brush_.Style() == bsSolid && ToQColor(brush_.Color()) == PenColor(pen_);
+    const QRgb fill = OpaquePixel(brush_.Color()), outline = PenPixel(pen_);
+    const bool oneColour = !noPen && brush_.Style() == bsSolid && fill == outline;
     if (oneColour)
-      FillDirect(*surface_, QRect(x1, y1, x2 - x1, y2 - y1), PenColor(pen_));
+      FillDirect(*surface_, QRect(x1, y1, x2 - x1, y2 - y1), outline);
     else if (brush_.Style() != bsClear)
       FillDirect(*surface_,
                  noPen ? QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1) : QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2),
-                 ToQColor(brush_.Color()));
+                 fill);
     if (!noPen && !oneColour) {
       const int w = std::min({pen_.Width(), (x2 - x1 + 1) / 2, (y2 - y1 + 1) / 2});
-      const QColor c = PenColor(pen_);
+      const QRgb c = outline;
       FillDirect(*surface_, QRect(x1, y1, x2 - x1, w), c);
       FillDirect(*surface_, QRect(x1, y2 - w, x2 - x1, w), c);
       FillDirect(*surface_, QRect(x1, y1 + w, w, y2 - y1 - 2 * w), c);
@@ -856,7 +870,7 @@ void TCanvas::LineTo(Integer x, Integer y) {
         const QRect span = from.Y == y ? QRect(QPoint(std::min(from.X, x + 1), y), QPoint(std::max(from.X, x - 1), y))
                                        : QRect(QPoint(x, std::min(from.Y, y + 1)), QPoint(x, std::max(from.Y, y - 1)));
         if (FillsDirectly(*surface_)) {
-          FillDirect(*surface_, span, c);
+          FillDirect(*surface_, span, qRgb(c.red(), c.green(), c.blue()));
         } else {
           SurfacePainter p(*surface_);
           p->fillRect(span, c);

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "rtl/Files.h"
 #include "rtl/Strings.h"
@@ -58,6 +59,32 @@ QImage Keyed(const QImage& image, TColor key) {
       if ((row[x] & 0x00FFFFFF) == k) row[x] = 0;
   }
   return out;
+}
+
+// Keyed, kept for the small pictures drawn again and again (a button's
+// glyph at every paint): a picture's cache key changes whenever its pixels
+// may have changed (each write detaches it, each painter begun on it
+// writes), so a kept result is the one Keyed would give now.
+QImage KeyedOnce(const QImage& image, TColor key) {
+  constexpr qsizetype kMostBytes = 64 * 64 * 4;
+  if (image.sizeInBytes() > kMostBytes) return Keyed(image, key);
+  struct Kept {
+    qint64 cacheKey;
+    TColor key;
+    QImage keyed;
+  };
+  thread_local std::vector<Kept> kept;  // newest last
+  const qint64 cacheKey = image.cacheKey();
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->cacheKey == cacheKey && it->key == key) {
+      QImage keyed = it->keyed;
+      std::rotate(it, it + 1, kept.end());
+      return keyed;
+    }
+  constexpr size_t kMostKept = 32;
+  if (kept.size() == kMostKept) kept.erase(kept.begin());
+  kept.push_back({cacheKey, key, Keyed(image, key)});
+  return kept.back().keyed;
 }
 
 // Whether the info header after the file header is one a bitmap file holds
@@ -112,7 +139,7 @@ QImage TGraphic::Shown() {
   const QImage* image = Image();
   if (!image || image->isNull()) return {};
   const TColor key = transparent_ ? DrawTransparentColor() : clNone;
-  if (key != clNone) return Keyed(*image, key);
+  if (key != clNone) return KeyedOnce(*image, key);
   if (transparent_ && image->hasAlphaChannel()) return *image;
   return Opaque(*image);
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "rtl/Files.h"
 #include "vcl/Jpeg.h"
@@ -91,6 +93,53 @@ TEST(Bitmap, TransparentColour) {
   b.SetTransparent(false);
   target.Canvas()->Draw(1, 1, &b);
   EXPECT_EQ(target.Canvas()->Pixels(1, 1), clFuchsia);
+}
+
+// A transparent picture drawn again after its pixels changed, by any of the
+// ways they change, shows its new pixels: nothing of an earlier drawing's
+// keyed copy is used again.
+TEST(Bitmap, ATransparentPictureDrawnAgainShowsItsPixelsAsTheyAreNow) {
+  struct Case {
+    const char* name;
+    std::function<void(TBitmap&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"a plain fill", [](TBitmap& b) {
+         b.Canvas()->Brush()->SetColor(clRed);
+         b.Canvas()->FillRect(Rect(1, 1, 3, 3));
+       }},
+      {"a figure drawn by the painter", [](TBitmap& b) {
+         b.Canvas()->Pen()->SetColor(clRed);
+         b.Canvas()->Brush()->SetColor(clRed);
+         b.Canvas()->Ellipse(1, 1, 4, 4);
+       }},
+      {"a pixel", [](TBitmap& b) { b.Canvas()->SetPixels(2, 2, clRed); }},
+      {"its pixels written", [](TBitmap& b) { b.Pixels().setPixel(2, 2, qRgb(255, 0, 0)); }},
+      {"another picture's pixels", [](TBitmap& b) {
+         TBitmap other(4, 4);
+         other.Canvas()->Brush()->SetColor(clRed);
+         other.Canvas()->FillRect(Rect(0, 0, 4, 4));
+         other.Canvas()->SetPixels(0, 3, clFuchsia);
+         b.Assign(&other);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TBitmap b(4, 4);
+    b.Canvas()->Brush()->SetColor(clFuchsia);
+    b.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    b.Canvas()->SetPixels(2, 2, clBlue);
+    b.SetTransparent(true);
+    TBitmap target(6, 6);
+    // Drawn twice as it is (the second drawing may reuse the first's work),
+    // then after the change.
+    for (int i = 0; i < 2; ++i) target.Canvas()->Draw(1, 1, &b);
+    ASSERT_EQ(target.Canvas()->Pixels(3, 3), clBlue);
+    ASSERT_EQ(target.Canvas()->Pixels(1, 1), clWhite);
+    k.change(b);
+    target.Canvas()->Draw(1, 1, &b);
+    EXPECT_EQ(target.Canvas()->Pixels(3, 3), clRed);
+  }
 }
 
 TEST(Bitmap, SaveAndLoadRoundTrip) {
