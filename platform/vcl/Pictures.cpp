@@ -62,9 +62,12 @@ QImage Keyed(const QImage& image, TColor key) {
 }
 
 // Keyed, kept for the small pictures drawn again and again (a button's
-// glyph at every paint): a picture's cache key changes whenever its pixels
-// may have changed (each write detaches it, each painter begun on it
-// writes), so a kept result is the one Keyed would give now.
+// glyph at every paint). An image's cache key is new whenever its pixels
+// may have changed: every way of writing them (a pixel, a scan line, the
+// bits, a painter begun on it) first takes the bits for writing, which
+// gives the key a new count, and an image given other pixels is another
+// image with a key of its own. So a kept copy under the same key and
+// colour is the one Keyed would make now.
 QImage KeyedOnce(const QImage& image, TColor key) {
   constexpr qsizetype kMostBytes = 64 * 64 * 4;
   if (image.sizeInBytes() > kMostBytes) return Keyed(image, key);

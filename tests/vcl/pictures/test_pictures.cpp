@@ -115,6 +115,13 @@ TEST(Bitmap, ATransparentPictureDrawnAgainShowsItsPixelsAsTheyAreNow) {
        }},
       {"a pixel", [](TBitmap& b) { b.Canvas()->SetPixels(2, 2, clRed); }},
       {"its pixels written", [](TBitmap& b) { b.Pixels().setPixel(2, 2, qRgb(255, 0, 0)); }},
+      {"a scan line written", [](TBitmap& b) { static_cast<QRgb*>(b.ScanLine(2))[2] = qRgb(255, 0, 0); }},
+      {"its size changed and filled again", [](TBitmap& b) {
+         b.SetSize(5, 5);
+         b.Canvas()->Brush()->SetColor(clRed);
+         b.Canvas()->FillRect(Rect(0, 0, 4, 4));
+         b.Canvas()->SetPixels(0, 4, clFuchsia);
+       }},
       {"another picture's pixels", [](TBitmap& b) {
          TBitmap other(4, 4);
          other.Canvas()->Brush()->SetColor(clRed);
