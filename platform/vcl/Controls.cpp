@@ -703,7 +703,10 @@ void TControl::DblClick() {
 TCustomForm* TControl::ParentForm() const { return GetParentForm(this); }
 
 void TControl::InvalidateControl() {
-  if (parent_ && !dynamic_cast<TWinControl*>(this)) parent_->Invalidate();
+  // A control without a window of its own shows in its parent's window:
+  // only its place there is painted again. The whole parent would repaint
+  // every other child with it (a hot toolbar button, its whole toolbar).
+  if (parent_ && !dynamic_cast<TWinControl*>(this)) parent_->InvalidateRect(BoundsRect());
 }
 
 void TControl::Invalidate() { InvalidateControl(); }

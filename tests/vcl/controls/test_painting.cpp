@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
+#include <vector>
 
 #include "TestSupport.h"
 #include "vcl/QtCanvas.h"
@@ -93,6 +95,51 @@ TEST_F(PaintingTest, GraphicChildrenPaintIntoTheParentsBufferClippedToTheirBound
   form->Update();
   EXPECT_EQ(ScreenPixel(client, 140, 100), clYellow);
   EXPECT_EQ(ScreenPixel(client, 169, 59), ColorToRGB(clBtnFace));
+}
+
+// A graphic child that asks to be painted again has only its own place in
+// its parent's window painted: the parent paints held to that place, and
+// everything else of the window keeps what it showed. What moves or hides
+// the child still repaints the parent wherever the child was.
+TEST_F(PaintingTest, AGraphicChildPaintedAgainRepaintsOnlyItsPlaceInItsParent) {
+  struct Case {
+    const char* what;
+    std::function<void(Box*)> change;
+    TColor beside;  // the parent beside the child's place afterwards
+    TColor where;   // what shows where the child stood
+  };
+  const std::vector<Case> cases = {
+      {"invalidated", [](Box* b) { b->Invalidate(); }, clWhite, clYellow},
+      {"repainted", [](Box* b) { b->Repaint(); }, clWhite, clYellow},
+      {"moved", [](Box* b) { b->SetLeft(60); }, clLime, clLime},
+      {"hidden", [](Box* b) { b->SetVisible(false); }, clLime, clLime},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* box = new Box(form);
+    box->SetBounds(20, 20, 30, 20);
+    box->SetParent(rec);
+    rec->Update();
+    ASSERT_EQ(ScreenPixel(rec->Widget(), 20, 20), clRed);
+    ASSERT_EQ(ScreenPixel(rec->Widget(), 5, 5), clWhite);
+    const int paints = rec->paints;
+    // Colours the next paint would give; nothing is invalidated by them.
+    rec->fill = clLime;
+    box->color = clYellow;
+    k.change(box);
+    rec->Update();
+    QWidget* w = rec->Widget();
+    EXPECT_EQ(rec->paints, paints + 1);
+    EXPECT_EQ(ScreenPixel(w, 20, 20), k.where);
+    EXPECT_EQ(ScreenPixel(w, 49, 39), k.where);
+    EXPECT_EQ(ScreenPixel(w, 5, 5), k.beside);
+    EXPECT_EQ(ScreenPixel(w, 50, 39), k.beside);
+    EXPECT_EQ(ScreenPixel(w, 49, 40), k.beside);
+    Free(box);
+    rec->fill = clWhite;
+    rec->Invalidate();
+    rec->Update();
+  }
 }
 
 // A window hidden in its form, by itself or by a parent (a tab page not on
