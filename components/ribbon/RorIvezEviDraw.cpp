@@ -11,6 +11,7 @@
 #include "ribbon/LumDWM.h"
 #include "rtl/SystemInfo.h"
 #include "vcl/Menus.h"
+#include "vcl/Pictures.h"
 
 namespace ribbon {
 
@@ -97,45 +98,125 @@ void CenterRect(vcl::TRect& Rect, int W, int H) {
   Rect.Top = Rect.Bottom - H;
 }
 
-void DrawStepGradient(vcl::TCanvas* Canvas, vcl::TColor FromColor, vcl::TColor ToColor, int Steps, vcl::TRect Rect,
-                      bool Horizontal) {
-  if (Steps == 0) Steps = 1;
-  if (Horizontal)
-    --Rect.Right;
-  else
-    --Rect.Bottom;
+namespace {
+
+// The bands of a stepped gradient along one side: where each starts and
+// ends (in pixels from the rectangle's start) and its colour, in the order
+// they are drawn.
+struct TStepBand {
+  int From, To;
+  vcl::TColor Color;
+};
+
+std::vector<TStepBand> StepBands(vcl::TColor FromColor, vcl::TColor ToColor, int Steps, int Length,
+                                 bool Overdrawn) {
   const vcl::TColor from = vcl::ColorToRGB(FromColor), to = vcl::ColorToRGB(ToColor);
   const int r0 = vcl::GetRValue(from), g0 = vcl::GetGValue(from), b0 = vcl::GetBValue(from);
   const double dr = (vcl::GetRValue(to) - r0) / static_cast<double>(Steps);
   const double dg = (vcl::GetGValue(to) - g0) / static_cast<double>(Steps);
   const double db = (vcl::GetBValue(to) - b0) / static_cast<double>(Steps);
-  const double size =
-      (Horizontal ? Rect.Right - Rect.Left : Rect.Bottom - Rect.Top) / static_cast<double>(Steps);
+  const double size = Length / static_cast<double>(Steps);
   // The band counter is 16 bits wide, as are the band positions.
   const uint16_t count = static_cast<uint16_t>(Steps);
-  auto start = [&](uint16_t i) {
-    return static_cast<int16_t>((Horizontal ? Rect.Left : Rect.Top) + RoundEven(i * size));
-  };
-  // (A band drawn through a raster operation would mix with the next.)
-  const bool overdrawn = Canvas->Pen()->Mode() == vcl::pmCopy;
+  auto start = [&](uint16_t i) { return static_cast<int16_t>(RoundEven(i * size)); };
+  std::vector<TStepBand> bands;
   for (uint16_t i = 0; i < count; ++i) {
     // With more steps than pixels, bands that start where the next starts
     // are covered by it whole (every band is as long): only the last of
     // them shows, so only it is drawn.
-    if (overdrawn && i + 1 < count && start(static_cast<uint16_t>(i + 1)) == start(i)) continue;
+    if (Overdrawn && i + 1 < count && start(static_cast<uint16_t>(i + 1)) == start(i)) continue;
     const vcl::TColor band = vcl::RGB(static_cast<uint8_t>(r0 + RoundEven(i * dr)),
                                       static_cast<uint8_t>(g0 + RoundEven(i * dg)),
                                       static_cast<uint8_t>(b0 + RoundEven(i * db)));
-    Canvas->Pen()->SetColor(band);
-    Canvas->Brush()->SetColor(band);
-    if (Horizontal) {
-      const int x = start(i);
-      Canvas->Rectangle(x, Rect.Top, x + RoundEven(size) + 1, Rect.Bottom);
-    } else {
-      const int y = start(i);
-      Canvas->Rectangle(Rect.Left, y, Rect.Right, y + RoundEven(size) + 1);
+    bands.push_back({start(i), start(i) + RoundEven(size) + 1, band});
+  }
+  return bands;
+}
+
+void DrawBands(vcl::TCanvas* Canvas, const std::vector<TStepBand>& Bands, const vcl::TRect& Rect, bool Horizontal) {
+  for (const TStepBand& b : Bands) {
+    Canvas->Pen()->SetColor(b.Color);
+    Canvas->Brush()->SetColor(b.Color);
+    if (Horizontal)
+      Canvas->Rectangle(Rect.Left + b.From, Rect.Top, Rect.Left + b.To, Rect.Bottom);
+    else
+      Canvas->Rectangle(Rect.Left, Rect.Top + b.From, Rect.Right, Rect.Top + b.To);
+  }
+}
+
+// Whether the bands, drawn in turn, cover exactly [0, Length): then a
+// picture of them stands for them pixel for pixel.
+bool BandsCoverExactly(const std::vector<TStepBand>& Bands, int Length) {
+  int covered = 0;
+  for (const TStepBand& b : Bands) {
+    if (b.From < 0 || b.To > Length || b.From > covered) return false;
+    covered = std::max(covered, b.To);
+  }
+  return covered == Length;
+}
+
+// Pictures of the stepped gradients drawn lately. A toolbar paints its
+// gradient behind every button that changes (the pointer entering it), a
+// band at a time; its picture is one copy.
+struct TKeptGradient {
+  vcl::TColor From, To;
+  int Steps, Width, Height;
+  bool Horizontal;
+  std::shared_ptr<vcl::TBitmap> Picture;
+};
+
+std::shared_ptr<vcl::TBitmap> KeptGradient(vcl::TColor From, vcl::TColor To, int Steps, int Width, int Height,
+                                           bool Horizontal, const std::vector<TStepBand>& Bands) {
+  constexpr size_t kMostKept = 24;
+  constexpr int kMostPixels = 128 * 1024;
+  if (Width * Height > kMostPixels) return nullptr;
+  thread_local std::vector<TKeptGradient> kept;  // newest last
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->From == From && it->To == To && it->Steps == Steps && it->Width == Width && it->Height == Height &&
+        it->Horizontal == Horizontal) {
+      std::shared_ptr<vcl::TBitmap> picture = it->Picture;
+      std::rotate(it, it + 1, kept.end());
+      return picture;
+    }
+  auto picture = std::make_shared<vcl::TBitmap>(Width, Height);
+  DrawBands(picture->Canvas(), Bands, vcl::TRect{0, 0, Width, Height}, Horizontal);
+  if (kept.size() == kMostKept) kept.erase(kept.begin());
+  kept.push_back({From, To, Steps, Width, Height, Horizontal, picture});
+  return picture;
+}
+
+}  // namespace
+
+void DrawStepGradient(vcl::TCanvas* Canvas, vcl::TColor FromColor, vcl::TColor ToColor, int Steps, vcl::TRect Rect,
+                      bool Horizontal) {
+  if (Steps == 0) Steps = 1;
+  const int width = Rect.Right - Rect.Left, height = Rect.Bottom - Rect.Top;
+  // The bands are laid over one pixel less than the side is long, each one
+  // pixel longer than its step.
+  const int length = (Horizontal ? width : height) - 1;
+  // (A band drawn through a raster operation would mix with the next.)
+  const bool overdrawn = Canvas->Pen()->Mode() == vcl::pmCopy;
+  const std::vector<TStepBand> bands = StepBands(FromColor, ToColor, Steps, length, overdrawn);
+  if (bands.empty()) return;
+  // A plain band is one opaque fill of its colour; a canvas bound to
+  // pixels takes the picture of them instead, when the picture covers
+  // just what they cover.
+  vcl::TPen* pen = Canvas->Pen();
+  vcl::TBrush* brush = Canvas->Brush();
+  const bool plain = overdrawn && (pen->Style() == vcl::psSolid || pen->Style() == vcl::psInsideFrame) &&
+                     (brush->Style() == vcl::bsSolid || brush->Style() == vcl::bsClear);
+  if (plain && width > 0 && height > 0 && BandsCoverExactly(bands, length + 1) && !Canvas->ClipRect().IsEmpty() &&
+      Canvas->Surface()) {
+    if (auto picture = KeptGradient(vcl::ColorToRGB(FromColor), vcl::ColorToRGB(ToColor), Steps, width, height,
+                                    Horizontal, bands)) {
+      Canvas->Draw(Rect.Left, Rect.Top, picture.get());
+      // The canvas is left as the bands leave it.
+      pen->SetColor(bands.back().Color);
+      brush->SetColor(bands.back().Color);
+      return;
     }
   }
+  DrawBands(Canvas, bands, Rect, Horizontal);
 }
 
 void DrawRoundRect(controls::TGPGraphics* Graphics, controls::TGPPen* Pen, float X, float Y, float W, float H,

@@ -147,10 +147,51 @@ QImage TGraphic::Shown() {
   return Opaque(*image);
 }
 
+namespace {
+
+// Copies an opaque 32-bit picture at its own size straight into a 32-bit
+// surface's pixels, held to the clip and the selected region as a painter
+// would hold it: a painter's begin and its blit cost more than the copy
+// of a picture as small as most are (a kept gradient, a glyph).
+bool CopiesDirectly(const TCanvasSurface& s, const QImage& shown, const TRect& r) {
+  return shown.format() == QImage::Format_RGB32 && s.image->format() == QImage::Format_RGB32 &&
+         r.Width() == shown.width() && r.Height() == shown.height();
+}
+
+void CopyDirect(TCanvasSurface& s, const QImage& shown, QPoint at) {
+  const QRect placed = QRect(at + s.origin, shown.size());
+  const QRect reach = placed & s.DeviceClip();
+  if (reach.isEmpty()) return;
+  const QPoint from = -placed.topLeft();
+  uchar* bits = s.image->bits();
+  const qsizetype stride = s.image->bytesPerLine();
+  auto copy = [&](const QRect& part) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const auto* in = reinterpret_cast<const QRgb*>(shown.constScanLine(y + from.y())) + part.left() + from.x();
+      auto* out = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
+      // The unused byte of a 32-bit opaque pixel is 0xFF in the surface,
+      // whatever the picture's copy of it holds.
+      for (int x = 0; x < part.width(); ++x) out[x] = in[x] | 0xFF000000u;
+    }
+  };
+  if (!s.region) {
+    copy(reach);
+    return;
+  }
+  for (const QRect& part : *s.region)
+    if (const QRect both = part & reach; !both.isEmpty()) copy(both);
+}
+
+}  // namespace
+
 void TGraphic::Draw(TCanvas* canvas, const TRect& r) {
   if (r.IsEmpty() || !canvas->Surface()) return;
   const QImage shown = Shown();
   if (shown.isNull()) return;
+  if (CopiesDirectly(*canvas->Surface(), shown, r)) {
+    CopyDirect(*canvas->Surface(), shown, QPoint(r.Left, r.Top));
+    return;
+  }
   SurfacePainter p(*canvas->Surface());
   // An opaque picture replaces what lies beneath it.
   if (!shown.hasAlphaChannel()) p->setCompositionMode(QPainter::CompositionMode_Source);

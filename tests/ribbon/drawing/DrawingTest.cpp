@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ribbon/RorIvezEviDraw.h"
 #include "vcl/Pictures.h"
+#include "vcl/TestCanvases.h"
 
 namespace {
 
@@ -131,6 +133,66 @@ TEST(RibbonDrawing, StepGradientBandsInPixels) {
     // Nothing past the rectangle.
     EXPECT_EQ(bmp->Canvas()->Pixels(40, 5), magenta) << c.what;
     EXPECT_EQ(bmp->Canvas()->Pixels(5, 40), magenta) << c.what;
+  }
+}
+
+// A canvas bound to pixels may lay a stepped gradient down as one picture
+// of its bands, kept for the next drawing of the same gradient: every
+// pixel, inside and outside the rectangle and the clipping, is the one the
+// bands themselves would leave, however often and in whatever order the
+// gradients are drawn, and the pen and brush are left as the bands leave
+// them. The bands are what a recording canvas receives.
+TEST(RibbonDrawing, AStepGradientLaysDownWhatItsBandsLay) {
+  const TColor magenta = RGB(255, 0, 255);
+  struct Case {
+    const char* what;
+    TColor from, to;
+    int steps;
+    vcl::TRect rect;
+    bool horizontal;
+    vcl::TRect clip;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"a toolbar's 40 bands down 31 rows", RGB(250, 250, 253), RGB(196, 205, 218), 40, {0, 0, 60, 31}, false, {}},
+      {"the same, held to a button's place", RGB(250, 250, 253), RGB(196, 205, 218), 40, {0, 0, 60, 31}, false,
+       {10, 4, 40, 26}},
+      {"across, away from the corner", RGB(0, 0, 0), RGB(100, 0, 200), 4, {5, 3, 45, 20}, true, {}},
+      {"more steps than pixels", RGB(0, 0, 0), RGB(255, 0, 0), 256, {2, 2, 41, 12}, true, {}},
+      {"one step", RGB(10, 20, 30), RGB(200, 200, 200), 0, {0, 0, 30, 30}, false, {}},
+      {"a line one pixel wide", RGB(0, 80, 0), RGB(0, 0, 80), 40, {7, 0, 8, 40}, false, {}},
+      {"one pixel long", RGB(0, 80, 0), RGB(0, 0, 80), 40, {0, 7, 1, 8}, true, {}},
+      {"reaching past the picture", RGB(90, 90, 0), RGB(0, 90, 90), 16, {30, 30, 80, 70}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What the bands lay, replayed from a recording canvas.
+    vcl::TRecordingCanvas recording;
+    ribbon::DrawStepGradient(&recording, c.from, c.to, c.steps, c.rect, c.horizontal);
+    auto want = DrawingRigBitmap(50, 50, magenta);
+    if (!c.clip.IsEmpty()) want->Canvas()->IntersectClipRect(c.clip);
+    ASSERT_FALSE(recording.Records().empty());
+    for (const vcl::TCanvasRecord& r : recording.Records()) {
+      ASSERT_EQ(r.Op, "Rectangle");
+      want->Canvas()->Pen()->SetColor(r.PenColor);
+      want->Canvas()->Brush()->SetColor(r.BrushColor);
+      want->Canvas()->Rectangle(r.Args[0], r.Args[1], r.Args[2], r.Args[3]);
+    }
+    // Drawn again after another gradient of the same size, so the second
+    // drawing may take a kept picture and must take the right one.
+    for (int round = 0; round < 3; ++round) {
+      auto got = DrawingRigBitmap(50, 50, magenta);
+      if (!c.clip.IsEmpty()) got->Canvas()->IntersectClipRect(c.clip);
+      if (round == 1)
+        ribbon::DrawStepGradient(got->Canvas(), c.to, c.from, c.steps, c.rect, c.horizontal);
+      ribbon::DrawStepGradient(got->Canvas(), c.from, c.to, c.steps, c.rect, c.horizontal);
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+          ASSERT_EQ(got->Canvas()->Pixels(x, y), want->Canvas()->Pixels(x, y))
+              << "round " << round << " at " << x << "," << y;
+      EXPECT_EQ(got->Canvas()->Pen()->Color(), recording.Records().back().PenColor);
+      EXPECT_EQ(got->Canvas()->Brush()->Color(), recording.Records().back().BrushColor);
+      EXPECT_EQ(got->Canvas()->Brush()->Style(), vcl::bsSolid);
+    }
   }
 }
 
