@@ -101,8 +101,9 @@ void CenterRect(vcl::TRect& Rect, int W, int H) {
 namespace {
 
 // The bands of a stepped gradient along one side: where each starts and
-// ends (in pixels from the rectangle's start) and its colour, in the order
-// they are drawn.
+// ends (in pixels from the rectangle's start, 16 bits wide as the
+// positions on the rectangle are) and its colour, in the order they are
+// drawn.
 struct TStepBand {
   int From, To;
   vcl::TColor Color;
@@ -137,10 +138,11 @@ void DrawBands(vcl::TCanvas* Canvas, const std::vector<TStepBand>& Bands, const 
   for (const TStepBand& b : Bands) {
     Canvas->Pen()->SetColor(b.Color);
     Canvas->Brush()->SetColor(b.Color);
+    const int start = static_cast<int16_t>((Horizontal ? Rect.Left : Rect.Top) + b.From);
     if (Horizontal)
-      Canvas->Rectangle(Rect.Left + b.From, Rect.Top, Rect.Left + b.To, Rect.Bottom);
+      Canvas->Rectangle(start, Rect.Top, start + b.To - b.From, Rect.Bottom);
     else
-      Canvas->Rectangle(Rect.Left, Rect.Top + b.From, Rect.Right, Rect.Top + b.To);
+      Canvas->Rectangle(Rect.Left, start, Rect.Right, start + b.To - b.From);
   }
 }
 
@@ -163,26 +165,37 @@ struct TKeptGradient {
   int Steps, Width, Height;
   bool Horizontal;
   std::shared_ptr<vcl::TBitmap> Picture;
+  vcl::TColor Last;  // the last band's colour
 };
 
-std::shared_ptr<vcl::TBitmap> KeptGradient(vcl::TColor From, vcl::TColor To, int Steps, int Width, int Height,
-                                           bool Horizontal, const std::vector<TStepBand>& Bands) {
-  constexpr size_t kMostKept = 24;
-  constexpr int kMostPixels = 128 * 1024;
-  if (Width * Height > kMostPixels) return nullptr;
+std::vector<TKeptGradient>& KeptGradients() {
   thread_local std::vector<TKeptGradient> kept;  // newest last
+  return kept;
+}
+
+// The kept picture of the gradient the key names, its Picture null when
+// there is none.
+TKeptGradient FindKeptGradient(const TKeptGradient& key) {
+  std::vector<TKeptGradient>& kept = KeptGradients();
   for (auto it = kept.begin(); it != kept.end(); ++it)
-    if (it->From == From && it->To == To && it->Steps == Steps && it->Width == Width && it->Height == Height &&
-        it->Horizontal == Horizontal) {
-      std::shared_ptr<vcl::TBitmap> picture = it->Picture;
+    if (it->From == key.From && it->To == key.To && it->Steps == key.Steps && it->Width == key.Width &&
+        it->Height == key.Height && it->Horizontal == key.Horizontal) {
+      const TKeptGradient found = *it;
       std::rotate(it, it + 1, kept.end());
-      return picture;
+      return found;
     }
-  auto picture = std::make_shared<vcl::TBitmap>(Width, Height);
-  DrawBands(picture->Canvas(), Bands, vcl::TRect{0, 0, Width, Height}, Horizontal);
+  return key;
+}
+
+TKeptGradient KeepGradient(TKeptGradient key, const std::vector<TStepBand>& Bands) {
+  constexpr size_t kMostKept = 24;
+  key.Picture = std::make_shared<vcl::TBitmap>(key.Width, key.Height);
+  DrawBands(key.Picture->Canvas(), Bands, vcl::TRect{0, 0, key.Width, key.Height}, key.Horizontal);
+  key.Last = Bands.back().Color;
+  std::vector<TKeptGradient>& kept = KeptGradients();
   if (kept.size() == kMostKept) kept.erase(kept.begin());
-  kept.push_back({From, To, Steps, Width, Height, Horizontal, picture});
-  return picture;
+  kept.push_back(key);
+  return key;
 }
 
 }  // namespace
@@ -196,27 +209,34 @@ void DrawStepGradient(vcl::TCanvas* Canvas, vcl::TColor FromColor, vcl::TColor T
   const int length = (Horizontal ? width : height) - 1;
   // (A band drawn through a raster operation would mix with the next.)
   const bool overdrawn = Canvas->Pen()->Mode() == vcl::pmCopy;
-  const std::vector<TStepBand> bands = StepBands(FromColor, ToColor, Steps, length, overdrawn);
-  if (bands.empty()) return;
-  // A plain band is one opaque fill of its colour; a canvas bound to
-  // pixels takes the picture of them instead, when the picture covers
-  // just what they cover.
+  // A plain band is one opaque fill of its colour: a canvas bound to
+  // pixels takes a picture of the bands instead, when the picture covers
+  // just what they cover (a picture is kept only then).
   vcl::TPen* pen = Canvas->Pen();
   vcl::TBrush* brush = Canvas->Brush();
+  constexpr int kMostPixels = 128 * 1024;
   const bool plain = overdrawn && (pen->Style() == vcl::psSolid || pen->Style() == vcl::psInsideFrame) &&
-                     (brush->Style() == vcl::bsSolid || brush->Style() == vcl::bsClear);
-  if (plain && width > 0 && height > 0 && BandsCoverExactly(bands, length + 1) && !Canvas->ClipRect().IsEmpty() &&
-      Canvas->Surface()) {
-    if (auto picture = KeptGradient(vcl::ColorToRGB(FromColor), vcl::ColorToRGB(ToColor), Steps, width, height,
-                                    Horizontal, bands)) {
-      Canvas->Draw(Rect.Left, Rect.Top, picture.get());
-      // The canvas is left as the bands leave it.
-      pen->SetColor(bands.back().Color);
-      brush->SetColor(bands.back().Color);
+                     (brush->Style() == vcl::bsSolid || brush->Style() == vcl::bsClear) && width > 0 &&
+                     height > 0 && width * height <= kMostPixels && length < INT16_MAX &&
+                     (Horizontal ? Rect.Left : Rect.Top) >= INT16_MIN &&
+                     (Horizontal ? Rect.Right : Rect.Bottom) <= INT16_MAX && !Canvas->ClipRect().IsEmpty() &&
+                     Canvas->Surface();
+  TKeptGradient kept{vcl::ColorToRGB(FromColor), vcl::ColorToRGB(ToColor), Steps, width, height, Horizontal,
+                     nullptr, vcl::clNone};
+  if (plain) kept = FindKeptGradient(kept);
+  if (!kept.Picture) {
+    const std::vector<TStepBand> bands = StepBands(FromColor, ToColor, Steps, length, overdrawn);
+    if (bands.empty()) return;
+    if (!plain || !BandsCoverExactly(bands, length + 1)) {
+      DrawBands(Canvas, bands, Rect, Horizontal);
       return;
     }
+    kept = KeepGradient(kept, bands);
   }
-  DrawBands(Canvas, bands, Rect, Horizontal);
+  Canvas->Draw(Rect.Left, Rect.Top, kept.Picture.get());
+  // The canvas is left as the bands leave it.
+  pen->SetColor(kept.Last);
+  brush->SetColor(kept.Last);
 }
 
 void DrawRoundRect(controls::TGPGraphics* Graphics, controls::TGPPen* Pen, float X, float Y, float W, float H,
