@@ -2,7 +2,8 @@
 // out with real fonts (the font files the view tests carry): one character
 // typed into a paragraph in the middle of the page (the paragraph lays
 // itself out again alone), one Backspace there (so does it) and one Enter
-// there (its transaction lays the whole page out again), each through the
+// there (its transaction lays out the two blocks it makes, in the section
+// div that holds them, and moves what follows), each through the
 // window manager as the editor sends keys; beside them
 // QTextCursor::insertText of one character into a QTextDocument of the
 // same HTML at the same width in the same font and size (the editor's
@@ -147,7 +148,9 @@ void BM_ViewEnter(benchmark::State& state) {
     page.Host.Forget();
     state.ResumeTiming();
   }
-  // Each Enter lays the whole page out once.
+  // Each Enter is one transaction of the body's layout: the blocks it
+  // makes, not the whole page (the layout-running count is the same for
+  // both).
   state.counters["root_layouts"] = rootLayouts;
   state.counters["lines"] = TypedPageLines(page.Body);
 }

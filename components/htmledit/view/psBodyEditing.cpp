@@ -151,6 +151,16 @@ bool TpsBodyNode::LaysOutChildrenApart(const TpsWindow* aNode) {
          dynamic_cast<const TpsBlockQuoteNode*>(aNode) != nullptr;
 }
 
+std::vector<Integer> TpsBodyNode::StyleEndOf(TpsWindow* aNode) {
+  auto* node = dynamic_cast<TpsDocumentNode*>(aNode);
+  if (!node || !node->StyleStack) return {};
+  // What the next node's PrepareStyleStack takes over.
+  node->StyleStack->RestoreState(2);
+  std::vector<Integer> ids(static_cast<size_t>(node->StyleStack->Count()));
+  for (Integer i = 0; i < node->StyleStack->Count(); ++i) ids[static_cast<size_t>(i)] = node->StyleStack->Item(i);
+  return ids;
+}
+
 TpsBlockNode* TpsBodyNode::EditedParentBlock() {
   auto* parent = static_cast<TpsBlockNode*>(EditedParent);
   return parent ? parent : this;
@@ -201,15 +211,15 @@ bool TpsBodyNode::ExtractChildren(TpsBlockNode* aParent, Integer aFrom, Integer 
   Integer from = aFrom, to = aTo;
   if (from < 0 || to < 0) return false;
   if (from > to) std::swap(from, to);
-  const Integer count = aParent->ChildCount();
-  for (Integer i = from; i <= std::min(to + 1, count - 1); ++i) {
+  if (to >= aParent->ChildCount()) return false;
+  for (Integer i = from; i <= to; ++i) {
     TpsWindow* c = aParent->Child(i);
-    if (!c->WindowFlags.GetFlag(wfStyleFromParent)) return false;
-    if (i <= to && !dynamic_cast<TpsBlockNode*>(c)) return false;
+    if (!c->WindowFlags.GetFlag(wfStyleFromParent) || !dynamic_cast<TpsBlockNode*>(c)) return false;
   }
   HeightBeforeEdit = Height;
   TpsWindow* last = aParent->Child(to);
   FEditedChildBottom = last->Top + last->Height;
+  FEditedStyleEnd = StyleEndOf(last);
   FEditedTrailingMargins.clear();
   for (TpsWindow* w = last; w && w != this; w = w->GetParent())
     if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) FEditedTrailingMargins.push_back(node->TrailingMargin());
@@ -240,12 +250,11 @@ bool TpsBodyNode::ExtractNeighbours(bool aBefore, bool aAfter) {
            dynamic_cast<TpsBlockNode*>(parent->Child(i)) != nullptr;
   };
   if (aBefore && !apart(previous)) return false;
-  if (aAfter && (!apart(next) || (next + 1 < parent->ChildCount() &&
-                                  !parent->Child(next + 1)->WindowFlags.GetFlag(wfStyleFromParent))))
-    return false;
+  if (aAfter && !apart(next)) return false;
   if (aAfter) {
     TpsWindow* c = parent->Child(next);
     FEditedChildBottom = c->Top + c->Height;
+    FEditedStyleEnd = StyleEndOf(c);
     if (!FEditedTrailingMargins.empty()) FEditedTrailingMargins.front() = static_cast<TpsDocumentNode*>(c)->TrailingMargin();
     if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(c)->GetChunk(false))
       EditChunk->InsertChunk(*part, nullptr, true);

@@ -151,6 +151,13 @@ void TpsBodyNode::LayoutEditedChild() {
     RelayoutWhole();
     return;
   }
+  // A line after the new nodes took its style over from the node before
+  // it: it stands while that node ends as the one it replaced did.
+  if (follower && !follower->WindowFlags.GetFlag(wfStyleFromParent) &&
+      (!newLast || StyleEndOf(newLast) != FEditedStyleEnd)) {
+    RelayoutWhole();
+    return;
+  }
   UpdateHeight();
   if (Height < Editor->GetMinDocumentHeight()) Height = Editor->GetMinDocumentHeight();
   Editor->UpdateScrollRanges();

@@ -84,6 +84,11 @@ class TpsBodyNode : public TpsBlockNode {
   // around it up to the body's child: the node after each collapsed its
   // own top margin with it.
   std::vector<Integer> FEditedTrailingMargins;
+  // The style the last child taken out ended with: a line standing after
+  // it in its div (the div's own text, a pre's lines) took its style over
+  // from it, and stands while the new last node ends the same.
+  std::vector<Integer> FEditedStyleEnd;
+  static std::vector<Integer> StyleEndOf(TpsWindow* aNode);
   // Whether the nodes after aLast, the last node laid out, moved by one
   // distance stand where a whole layout puts them.
   bool FollowersStand(TpsWindow* aLast, TpsWindow* aFollower);
