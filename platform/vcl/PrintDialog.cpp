@@ -10,24 +10,47 @@
 
 namespace vcl {
 
+void ApplyPrintSetup(const TPrinter::TSetup& aSetup, QPrinter& aPrinter) {
+  if (!aSetup.FileName.empty()) {
+    aPrinter.setOutputFormat(QPrinter::PdfFormat);
+    aPrinter.setOutputFileName(QString::fromStdString(aSetup.FileName));
+  } else if (!aSetup.PrinterName.empty()) {
+    aPrinter.setPrinterName(QString::fromStdString(aSetup.PrinterName));
+  }
+  if (aSetup.PaperWidthMm > 0 && aSetup.PaperHeightMm > 0)
+    aPrinter.setPageSize(QPageSize(QSizeF(aSetup.PaperWidthMm, aSetup.PaperHeightMm), QPageSize::Millimeter));
+  aPrinter.setPageOrientation(aSetup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  aPrinter.setCopyCount(aSetup.Copies);
+}
+
+TPrinter::TSetup PrintSetupOf(const QPrinter& aPrinter) {
+  TPrinter::TSetup chosen;
+  if (aPrinter.outputFormat() == QPrinter::PdfFormat) {
+    chosen.FileName = aPrinter.outputFileName().toStdString();
+  } else {
+    chosen.PrinterName = aPrinter.printerName().toStdString();
+  }
+  const QSizeF paper = aPrinter.pageLayout().pageSize().size(QPageSize::Millimeter);
+  chosen.PaperWidthMm = paper.width();
+  chosen.PaperHeightMm = paper.height();
+  chosen.Landscape = aPrinter.pageLayout().orientation() == QPageLayout::Landscape;
+  chosen.Copies = aPrinter.copyCount();
+  return chosen;
+}
+
 bool TPrintDialog::Execute() {
   TPrinter* target = Printer();
   const TPrinter::TSetup setup = target->Setup();
   QPrinter printer(QPrinter::HighResolution);
-  const AnsiString& file = fileName_.empty() ? setup.FileName : fileName_;
-  if (!file.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file));
+  ApplyPrintSetup(setup, printer);
+  // The caller's proposal is offered over the printer's last file. A
+  // printer keeps it as the one the dialog offers should the user print to
+  // a file instead; what is read back below is either the printer or the
+  // file, never both.
+  if (!fileName_.empty()) {
+    printer.setOutputFileName(QString::fromStdString(fileName_));
+    if (!setup.PrinterName.empty()) printer.setPrinterName(QString::fromStdString(setup.PrinterName));
   }
-  // A printer named after the file keeps the file as the one the dialog
-  // offers should the user print to a file instead; what is read back
-  // below is either the printer or the file, never both.
-  if (setup.FileName.empty() && !setup.PrinterName.empty())
-    printer.setPrinterName(QString::fromStdString(setup.PrinterName));
-  if (setup.PaperWidthMm > 0 && setup.PaperHeightMm > 0)
-    printer.setPageSize(QPageSize(QSizeF(setup.PaperWidthMm, setup.PaperHeightMm), QPageSize::Millimeter));
-  printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.setCopyCount(setup.Copies);
 
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   dialog.setWindowTitle("Print");
@@ -41,18 +64,7 @@ bool TPrintDialog::Execute() {
   if (OnClose) OnClose(this);
   if (!confirmed) return false;
 
-  TPrinter::TSetup chosen;
-  if (printer.outputFormat() == QPrinter::PdfFormat) {
-    chosen.FileName = printer.outputFileName().toStdString();
-  } else {
-    chosen.PrinterName = printer.printerName().toStdString();
-  }
-  const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
-  chosen.PaperWidthMm = paper.width();
-  chosen.PaperHeightMm = paper.height();
-  chosen.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-  chosen.Copies = printer.copyCount();
-  target->SetSetup(chosen);
+  target->SetSetup(PrintSetupOf(printer));
   return true;
 }
 

@@ -6,8 +6,21 @@
 // goes to is proposed by the caller (FileName); without one the dialog
 // offers the printer's last file, or Qt's own name in the home folder.
 #include "vcl/Dialogs.h"
+#include "vcl/Printers.h"
+
+class QPrinter;
 
 namespace vcl {
+
+// A Qt printer set up as a print setup says: the printer by its name or
+// the PDF file, the paper (left as it is for 0 x 0), orientation and
+// copies. Print dialogs other than this one (the web engine's) open on the
+// process's setup through it and hand back what was chosen through
+// PrintSetupOf, so that every dialog offers what the user chose last.
+void ApplyPrintSetup(const TPrinter::TSetup& aSetup, QPrinter& aPrinter);
+// What a Qt printer holds, as a dialog left it: its PDF file or, printing
+// to paper, its printer; the paper upright, orientation and copies.
+TPrinter::TSetup PrintSetupOf(const QPrinter& aPrinter);
 
 class TPrintDialog : public TCommonDialog {
  public:

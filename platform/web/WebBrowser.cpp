@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -26,8 +27,9 @@
 #include <deque>
 
 #include "vcl/Forms.h"
-#include "web/PageFonts.h"
+#include "vcl/PrintDialog.h"
 #include "vcl/Printers.h"
+#include "web/PageFonts.h"
 
 namespace web {
 
@@ -147,21 +149,43 @@ struct TWebBrowser::TEngine {
       }
       case TPrintKind::Preview: {
         delete previewDialog.data();
-        previewPrinter = NewPrinter();
+        previewPrinter = DialogPrinter();
         auto* dialog = new QPrintPreviewDialog(previewPrinter.get(), container ? container->window() : nullptr);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         // The preview asks for its pages at once: they are printed then and
-        // there, the preview waiting for the engine to finish.
+        // there, the preview waiting for the engine to finish. Its Print asks
+        // again, on the printer its print dialog set up.
         QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [this](QPrinter* p) {
           if (!view) return;
+          // The preview's own pages are drawn into pictures; a print to a
+          // file is the engine's PDF, whose text stays text.
+          const bool toFile = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf &&
+                              p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty();
+          const bool toPaper = toFile || (p->paintEngine() && p->paintEngine()->type() != QPaintEngine::Picture);
+          if (toPaper) Guard([p] { KeepChoice(*p); });
           bool done = false;
-          const auto c = QObject::connect(view, &QWebEngineView::printFinished, [&done](bool) { done = true; });
+          bool ok = true;
+          const auto c = QObject::connect(view, &QWebEngineView::printFinished, [&](bool good) {
+            done = true;
+            ok = good;
+          });
+          const auto cPdf = QObject::connect(view, &QWebEngineView::pdfPrintingFinished,
+                                             [&](const QString&, bool good) {
+                                               done = true;
+                                               ok = good;
+                                             });
           printing = true;
-          view->print(p);
+          if (toFile)
+            view->printToPdf(p->outputFileName(), p->pageLayout(), p->pageRanges());
+          else
+            view->print(p);
           WaitFor([&] { return done || !view; }, 60000);
           QObject::disconnect(c);
+          QObject::disconnect(cPdf);
           printing = false;
           browser->CountPrintFinished();
+          if (!ok && toFile)
+            Guard([&] { throw vcl::EPrinter("Cannot print to " + p->outputFileName().toStdString()); });
         });
         previewDialog = dialog;
         dialog->open();
@@ -169,16 +193,16 @@ struct TWebBrowser::TEngine {
       }
       case TPrintKind::Prompt: {
         delete promptDialog.data();
-        promptPrinter = NewPrinter();
-        const AnsiString& file = browser->PrintFileName();
-        if (!file.empty()) promptPrinter->setOutputFileName(QString::fromStdString(file));
+        promptPrinter = DialogPrinter();
         auto* dialog = new QPrintDialog(promptPrinter.get(), container ? container->window() : nullptr);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QDialog::accepted, dialog, [this] {
           // The dialog goes; its printer, now set up, prints the page.
           Guard([this] {
             std::unique_ptr<QPrinter> printer = std::move(promptPrinter);
-            if (printer) PrintOn(std::move(printer));
+            if (!printer) return;
+            KeepChoice(*printer);
+            PrintOn(std::move(printer));
           });
         });
         promptDialog = dialog;
@@ -193,20 +217,27 @@ struct TWebBrowser::TEngine {
   // orientation and copies chosen there. False when it has neither.
   static bool TakeProcessPrinter(QPrinter& printer) {
     const vcl::TPrinter::TSetup setup = vcl::Printer()->Setup();
-    if (!setup.FileName.empty()) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(setup.FileName));
-    } else if (!setup.PrinterName.empty()) {
-      printer.setPrinterName(QString::fromStdString(setup.PrinterName));
-      printer.setCopyCount(setup.Copies);
-    } else {
-      return false;
-    }
-    if (setup.PaperWidthMm > 0 && setup.PaperHeightMm > 0)
-      printer.setPageSize(QPageSize(QSizeF(setup.PaperWidthMm, setup.PaperHeightMm), QPageSize::Millimeter));
-    printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (setup.FileName.empty() && setup.PrinterName.empty()) return false;
+    vcl::ApplyPrintSetup(setup, printer);
     return true;
   }
+
+  // The printer a print dialog of the browser opens on: the process's, so
+  // that it offers what the user chose last in any print dialog; while the
+  // process has none, a file as the browser's owner proposes it.
+  std::unique_ptr<QPrinter> DialogPrinter() const {
+    auto printer = NewPrinter();
+    if (!TakeProcessPrinter(*printer) && !browser->PrintFileOffer().empty()) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(browser->PrintFileOffer()));
+    }
+    return printer;
+  }
+
+  // What the user chose in a print dialog of the browser becomes the
+  // process's printer, as the program's own print dialog leaves it: the
+  // next print goes there, and the next dialog offers it.
+  static void KeepChoice(const QPrinter& printer) { vcl::Printer()->SetSetup(vcl::PrintSetupOf(printer)); }
 
   void PrintOn(std::unique_ptr<QPrinter> printer) {
     activePrinter = std::move(printer);

@@ -60,6 +60,11 @@ class TCustomWebBrowser : public vcl::TWinControl {
   // printer, a file name a PDF file.
   void SetPrintFileName(const AnsiString& fileName) { printFileName_ = fileName; }
   const AnsiString& PrintFileName() const { return printFileName_; }
+  // The PDF file the print dialogs (PrintPreview's Print, PrintWithPrompt)
+  // offer while the process's printer points nowhere; once the user has
+  // chosen a printer or file in any print dialog, that is offered.
+  void SetPrintFileOffer(const AnsiString& fileName) { printFileOffer_ = fileName; }
+  const AnsiString& PrintFileOffer() const { return printFileOffer_; }
   // Print jobs handed to a printer and finished (successful or not).
   Integer PrintsFinished() const { return printsFinished_; }
 
@@ -83,6 +88,7 @@ class TCustomWebBrowser : public vcl::TWinControl {
 
  private:
   AnsiString printFileName_;
+  AnsiString printFileOffer_;
   Integer navigationCount_ = 0;
   Integer printsFinished_ = 0;
 };

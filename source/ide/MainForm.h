@@ -573,6 +573,9 @@ class Tfrm_Main : public vcl::TForm {
   // The print dialog, a print to a file proposed beside the page; true
   // when the user chose where to print.
   bool AskPrintTarget();
+  // The PDF file a print to a file is proposed: the page's name in the
+  // project's folder.
+  AnsiString PrintFileProposal() const;
   // The printer to print to without asking, or, when there is none, the
   // one the print dialog chose; false when the user cancelled it.
   bool PrintTargetReady();

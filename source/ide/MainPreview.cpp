@@ -183,6 +183,9 @@ void Tfrm_Main::PrintPreviewPage(TPreviewPrint kind) {
   // The page printed is the one this run loads: the browser holds the
   // print until that load has ended.
   RunPreview();
+  // The browser's own print dialogs offer the file the user chose last;
+  // before any was chosen, the file File, Print would offer.
+  wb_Browser->SetPrintFileOffer(PrintFileProposal());
   switch (kind) {
     case TPreviewPrint::Print:
       wb_Browser->Print();

@@ -34,12 +34,16 @@ void Tfrm_Main::mmi_PrintClick(vcl::TObject*) {
   if (AskPrintTarget()) HTMLEdit->Print({100, 100, 100, 100});
 }
 
-bool Tfrm_Main::AskPrintTarget() {
+AnsiString Tfrm_Main::PrintFileProposal() const {
   // A print to a file lands in the project's folder under the page's name
   // (the project's while the page has none), not in the folder the program
   // happened to start in.
   const AnsiString page = !pageFile_.empty() || !prjManager_ ? pageFile_ : prjManager_->GetFileName();
-  PrintDialog1->SetFileName(CommandFolder() + rtl::ChangeFileExt(rtl::ExtractFileName(page), ".pdf"));
+  return CommandFolder() + rtl::ChangeFileExt(rtl::ExtractFileName(page), ".pdf");
+}
+
+bool Tfrm_Main::AskPrintTarget() {
+  PrintDialog1->SetFileName(PrintFileProposal());
   return PrintDialog1->Execute();
 }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -18,6 +20,7 @@
 
 #include "../testkit/RealInput.h"
 #include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 namespace idetest {
 
@@ -126,6 +129,88 @@ class ModalSteps {
     }
     Arm();
   }
+};
+
+// Watches for the print dialog a command brings up. Once a modal window is
+// on top and active it is grabbed (`shot`). The print dialog has its
+// offered file read and is answered by `key`; any other window (a message
+// box) has its message read and is closed by Enter. A window that `pass`
+// takes (a step before the dialog, such as a preview whose Print opens it)
+// is left to it, as often as it comes up.
+class PrintDialogWatch {
+ public:
+  PrintDialogWatch(testkit::RealInput& input, int key, std::function<void()> shot,
+                   std::function<bool(QWidget*)> pass = {})
+      : input_(input), key_(key), shot_(std::move(shot)), pass_(std::move(pass)) {
+    Arm();
+  }
+  ~PrintDialogWatch() { *alive_ = false; }
+  PrintDialogWatch(const PrintDialogWatch&) = delete;
+  PrintDialogWatch& operator=(const PrintDialogWatch&) = delete;
+  // "the print dialog", the text of the message box that came instead,
+  // "another window"; "" while none has come.
+  const std::string& Came() const { return came_; }
+  // The file the print dialog offered for a print to a file.
+  const std::string& Offered() const { return offered_; }
+  // Answered, and no modal window left on top.
+  bool Over() const { return !came_.empty() && !QApplication::activeModalWidget(); }
+  // A file typed into the print dialog's file field, over what it
+  // offered, before the key answers it.
+  void TypeFile(const std::string& file) { typed_ = file; }
+
+ private:
+  // Each look is a timer of its own, so that the watch goes on looking
+  // inside a dialog that `pass` opens from its look.
+  void Arm() {
+    std::shared_ptr<bool> alive = alive_;
+    QTimer::singleShot(20, [this, alive] {
+      if (*alive) Poll();
+    });
+  }
+  void Poll() {
+    if (answering_ || !came_.empty()) return;
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top) {
+      Arm();
+      return;
+    }
+    if (pass_) {
+      Arm();
+      if (pass_(top)) return;
+    }
+    // The waits below let the looks armed above run: they leave this
+    // window to this one.
+    answering_ = true;
+    EXPECT_TRUE(input_.WaitActive(top));
+    if (shot_) shot_();
+    auto* file = top->findChild<QLineEdit*>("filename");
+    if (qobject_cast<QDialog*>(top) && file) {
+      came_ = "the print dialog";
+      offered_ = file->text().toStdString();
+      if (!typed_.empty() && file->isVisible()) {
+        input_.Click(file);
+        input_.Key(Qt::Key_A, Qt::ControlModifier);
+        input_.Type(typed_);
+        EXPECT_TRUE(input_.WaitFor([&] { return file->text().toStdString() == typed_; })) << file->text().toStdString();
+      }
+      input_.Key(key_);
+      return;
+    }
+    vcl::TCustomForm* box = TopModalForm();
+    auto* message = box ? dynamic_cast<vcl::TLabel*>(box->FindComponent("Message")) : nullptr;
+    came_ = message ? message->Caption() : "another window";
+    input_.Key(Qt::Key_Return);
+  }
+
+  testkit::RealInput& input_;
+  int key_;
+  std::function<void()> shot_;
+  std::function<bool(QWidget*)> pass_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::string came_;
+  std::string offered_;
+  std::string typed_;
+  bool answering_ = false;
 };
 
 }  // namespace idetest

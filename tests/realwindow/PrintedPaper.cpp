@@ -1,14 +1,11 @@
 #include "PrintedPaper.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QLineEdit>
-#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 
+#include "DialogScript.h"
 #include "ide/MainForm.h"
 #include "rtl/Files.h"
 #include "../testkit/CommandOutput.h"
@@ -18,24 +15,11 @@ namespace idetest {
 QImage PrintedPaper(RealWindow& w, const std::string& page, int dpi) {
   const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
   std::filesystem::remove(pdf);
-  bool answered = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (answered || !d) return;
-    answered = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
-    auto* file = d->findChild<QLineEdit*>("filename");
-    ASSERT_NE(file, nullptr) << "not the print dialog";
-    EXPECT_EQ(file->text().toStdString(), pdf);
-    w.Shot("print-dialog");
-    w.Input().Key(Qt::Key_Return);
-  });
-  poll.start();
+  PrintDialogWatch watch(w.Input(), Qt::Key_Return, [&] { w.Shot("print-dialog"); });
   w.ClickCommand(w.Form()->PrintAct);
-  EXPECT_TRUE(w.Input().WaitFor([&] { return answered && !QApplication::activeModalWidget(); }));
+  EXPECT_TRUE(w.Input().WaitFor([&] { return watch.Over(); }));
+  EXPECT_EQ(watch.Came(), "the print dialog");
+  EXPECT_EQ(watch.Offered(), pdf);
   ProgramPump();
   const std::string shot = w.Shot("printed");
   if (!Exists(pdf)) return {};

@@ -98,8 +98,6 @@ void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog) {
   w.Shot(dialog + "-open");
   const std::string start = WhereTheFocusIs(d);
   std::vector<std::string> forth{start};
-  // Still showing no focus, a fault not mended yet: the preview's pages.
-  const std::vector<std::string> showsNoFocus{"he_PrintPreview"};
   vcl::TWinControl* had = d->ActiveControl();
   std::string hadName = start;
   QImage withFocus = OnScreenNow(input, had);
@@ -107,9 +105,8 @@ void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog) {
   for (int i = 0; i < 30; ++i) {
     input.Key(Qt::Key_Tab);
     ASSERT_TRUE(FocusOnAUsableControl(d)) << "Tab " << i + 1 << " put the focus on " << WhereTheFocusIs(d);
-    if (std::find(showsNoFocus.begin(), showsNoFocus.end(), hadName) == showsNoFocus.end())
-      EXPECT_TRUE(OnScreenNow(input, had) != withFocus)
-          << hadName << " looks the same with the focus and after Tab left it";
+    EXPECT_TRUE(OnScreenNow(input, had) != withFocus)
+        << hadName << " looks the same with the focus and after Tab left it";
     w.Shot(dialog + "-left-" + hadName);
     had = d->ActiveControl();
     hadName = WhereTheFocusIs(d);

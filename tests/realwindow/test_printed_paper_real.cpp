@@ -8,10 +8,7 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QDialog>
 #include <QImage>
-#include <QLineEdit>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -472,48 +469,24 @@ TEST(PrintedPaper, ThePrintPreviewsPrintWithoutAPrinterOffersAPrintToAFile) {
     // As after a start: no printer, and no file chosen yet.
     vcl::SetPrinter(nullptr);
     std::filesystem::remove(pdf);
-    // What came up after the preview's Print: the print dialog, or the
-    // text of whatever else did.
-    std::string after;
-    int stage = 0;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* top = QApplication::activeModalWidget();
-      QWidget* preview = ide::frm_PrintPreview->Widget()->window();
-      if (!top) return;
-      if (stage == 0 && top == preview) {
-        stage = 1;
-        EXPECT_TRUE(w.Input().WaitActive(top));
-        EXPECT_TRUE(w.Input().WaitFor([] { return ide::frm_PrintPreview->he_PrintPreview->RenderedPageCount() > 0; }));
-        w.Shot(shot + "preview");
-        w.Input().Click(ide::frm_PrintPreview->btnPrint->Widget());
-        return;
-      }
-      if (stage != 1 || top == preview) return;
-      stage = 2;
-      poll.stop();
+    // The preview comes first: its Print brings up what is watched for.
+    bool clicked = false;
+    PrintDialogWatch watch(w.Input(), row.key, [&] { w.Shot(shot + "after-print"); }, [&](QWidget* top) {
+      if (top != ide::frm_PrintPreview->Widget()->window()) return false;
+      if (clicked) return true;
+      clicked = true;
       EXPECT_TRUE(w.Input().WaitActive(top));
-      w.Shot(shot + "after-print");
-      auto* file = top->findChild<QLineEdit*>("filename");
-      if (qobject_cast<QDialog*>(top) && file) {
-        after = "the print dialog";
-        EXPECT_EQ(file->text().toStdString(), pdf);
-        w.Input().Key(row.key);
-        return;
-      }
-      vcl::TCustomForm* box = TopModalForm();
-      auto* message = box ? dynamic_cast<vcl::TLabel*>(box->FindComponent("Message")) : nullptr;
-      after = message ? message->Caption() : "another window";
-      w.Input().Key(Qt::Key_Return);
+      EXPECT_TRUE(w.Input().WaitFor([] { return ide::frm_PrintPreview->he_PrintPreview->RenderedPageCount() > 0; }));
+      w.Shot(shot + "preview");
+      w.Input().Click(ide::frm_PrintPreview->btnPrint->Widget());
+      return true;
     });
-    poll.start();
     w.ClickCommand(w.Form()->printpreviewAct);
-    EXPECT_TRUE(w.Input().WaitFor([&] { return stage == 2 && !QApplication::activeModalWidget(); }));
-    poll.stop();
+    EXPECT_TRUE(w.Input().WaitFor([&] { return watch.Over(); }));
     ProgramPump();
     w.Shot(shot + "done");
-    EXPECT_EQ(after, "the print dialog");
+    EXPECT_EQ(watch.Came(), "the print dialog");
+    EXPECT_EQ(watch.Offered(), pdf);
     EXPECT_EQ(std::filesystem::exists(pdf), row.printed);
     if (row.printed) {
       EXPECT_EQ(FindPaperWord(PaperWords(page, kScreenDpi), "preview").Sheet, 1) << "the page's text is not on paper";

@@ -186,6 +186,17 @@ void TpsPrintPreview::PaintDocument() {
     FCanvas->Draw(kPageGap, top, picture);
     ++FRenderedPages;
   }
+  PaintFocusFrame();
+}
+
+void TpsPrintPreview::PaintFocusFrame() {
+  // The pages have no caret and no item to frame: the whole view is what
+  // the keys move, so a dotted frame round it, as a list frames its item,
+  // shows that it holds the keyboard.
+  if (!Focused()) return;
+  const vcl::TRect client = ClientRect();
+  vcl::TCustomControl::Canvas()->DrawFocusRect(
+      {client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1});
 }
 
 Integer TpsPrintPreview::GetDocumentHeight() {
@@ -228,6 +239,10 @@ void TpsPrintPreview::Dispatch(vcl::TMessage& aMessage) {
     return;
   }
   TpsHTMLEditBase::Dispatch(aMessage);
+  // The focus frame comes and goes with the focus.
+  if ((aMessage.Msg == vcl::WM_SETFOCUS || aMessage.Msg == vcl::WM_KILLFOCUS) && HandleAllocated() &&
+      !ComponentState().Contains(vcl::csDestroying))
+    Invalidate();
 }
 
 void TpsPrintPreview::MouseDown(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) {

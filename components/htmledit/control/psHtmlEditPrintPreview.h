@@ -58,6 +58,8 @@ class TpsPrintPreview : public TpsHTMLEditBase {
   void KeyDown(rtl::Word& aKey, vcl::TShiftState aShift) override;
   // The preview takes no Tab, Enter or Escape: its window's keys.
   void Dispatch(vcl::TMessage& aMessage) override;
+  // A dotted frame inside the view while the pages hold the keyboard.
+  void PaintFocusFrame();
   void MouseDown(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) override;
   void MouseUp(vcl::TMouseButton aButton, vcl::TShiftState aShift, Integer aX, Integer aY) override;
   void MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY) override;

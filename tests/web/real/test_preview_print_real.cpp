@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QLineEdit>
-#include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +16,6 @@
 #include "ide/MainForm.h"
 #include "rtl/Files.h"
 #include "vcl/Printers.h"
-#include "vcl/StdCtrls.h"
 #include "web/WebBrowser.h"
 
 using namespace idetest;
@@ -81,41 +78,17 @@ TEST(PreviewPrint, WithoutAPrinterPrintAsksWhereAndPrintsThePreviewToAFile) {
     vcl::SetPrinter(nullptr);
     fs::remove(pdf);
     const int finished = browser->PrintsFinished();
-    // What came up after Print: the print dialog, or the text of whatever
-    // else did.
-    std::string after;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* top = QApplication::activeModalWidget();
-      if (!top || !after.empty()) return;
-      poll.stop();
-      EXPECT_TRUE(w.Input().WaitActive(top));
-      w.Shot(shot + "after-print");
-      auto* file = top->findChild<QLineEdit*>("filename");
-      if (qobject_cast<QDialog*>(top) && file) {
-        after = "the print dialog";
-        EXPECT_EQ(file->text().toStdString(), pdf);
-        w.Input().Key(row.key);
-        return;
-      }
-      vcl::TCustomForm* box = TopModalForm();
-      auto* message = box ? dynamic_cast<vcl::TLabel*>(box->FindComponent("Message")) : nullptr;
-      after = message ? message->Caption() : "another window";
-      w.Input().Key(Qt::Key_Return);
-    });
-    poll.start();
+    PrintDialogWatch watch(w.Input(), row.key, [&] { w.Shot(shot + "after-print"); });
     w.ClickCommand(form->PrintAct);
     // The print runs once the preview run it asked for has loaded; a
     // complaint comes only then.
     EXPECT_TRUE(w.Input().WaitFor([&] {
-      return !after.empty() && !QApplication::activeModalWidget() &&
-             (row.printed ? browser->PrintsFinished() > finished : browser->PendingPrints() == 0);
-    })) << after;
-    poll.stop();
+      return watch.Over() && (row.printed ? browser->PrintsFinished() > finished : browser->PendingPrints() == 0);
+    })) << watch.Came();
     ProgramPump();
     w.Shot(shot + "done");
-    EXPECT_EQ(after, "the print dialog");
+    EXPECT_EQ(watch.Came(), "the print dialog");
+    EXPECT_EQ(watch.Offered(), pdf);
     EXPECT_EQ(fs::exists(pdf), row.printed);
     if (!row.printed) {
       EXPECT_EQ(browser->PrintsFinished(), finished) << "printed after Cancel";
@@ -125,6 +98,98 @@ TEST(PreviewPrint, WithoutAPrinterPrintAsksWhereAndPrintsThePreviewToAFile) {
     EXPECT_NE(text.find("Pump state: Pump running"), std::string::npos) << text;
     EXPECT_NE(text.find("Closing words"), std::string::npos) << text;
     EXPECT_EQ(text.find("Pump stopped"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PIN"), std::string::npos) << "the tag itself on paper: " << text;
+  }
+}
+
+// Fault: Print Preview on the preview page printed its pages as pictures
+// (pdftotext found no word in the PDF), and the browser's print dialogs,
+// Print Preview's Print and Print Setup, offered a file name of their own,
+// not the file the user had chosen before. Every print dialog now offers
+// the file chosen last (the page's name beside it before any was chosen),
+// and each print to a file keeps the page's words as text.
+TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
+  EngineBrowser engine;
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  vcl::SetPrinter(nullptr);
+  if (vcl::Printer()->HasTarget())
+    GTEST_SKIP() << "this machine has a printer; the test is about one that has none";
+  ide::Tfrm_Main* form = w.Form();
+  auto* browser = dynamic_cast<web::TWebBrowser*>(form->wb_Browser);
+  ASSERT_NE(browser, nullptr);
+  const std::string page = w.OpenPage(
+      "pump.htm", "<html><body><p>Pump state: <!--(PIN 2 Pump stopped/Pump running)--></p>"
+                  "<p>Closing words</p></body></html>");
+  form->SimulatorSetup->Values().PinRef(2).State = 1;
+  ClickPageTab(w, form->ts_InternetExplorer);
+  ASSERT_TRUE(w.Input().WaitFor([&] {
+    return !browser->Busy() &&
+           browser->RunJavaScript("document.body.innerText").find("Pump running") != std::string::npos;
+  })) << browser->RunJavaScript("document.body.innerText");
+  const std::string beside = rtl::ChangeFileExt(page, ".pdf");
+  const std::string chosen = rtl::ExtractFilePath(page) + "chosen.pdf";
+
+  // One session, row after row: what a row chose is what the next offers.
+  struct Row {
+    const char* name;  // also the grabs' prefix
+    vcl::TAction* command;
+    std::string offered;
+    std::string typed;  // over what is offered, "" to keep it
+    int key;
+    bool printed;  // into `chosen`
+  };
+  const Row rows[] = {
+      {"setup-first", form->PrintSetupAct, beside, "", Qt::Key_Escape, false},
+      {"print", form->PrintAct, beside, chosen, Qt::Key_Return, true},
+      {"preview", form->printpreviewAct, chosen, "", Qt::Key_Return, true},
+      {"setup", form->PrintSetupAct, chosen, "", Qt::Key_Return, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string shot = std::string(row.name) + "-";
+    fs::remove(chosen);
+    fs::remove(beside);
+    const int finished = browser->PrintsFinished();
+    // The browser's preview comes first; its Print button opens the dialog.
+    bool clicked = false;
+    PrintDialogWatch watch(w.Input(), row.key, [&] { w.Shot(shot + "dialog"); }, [&](QWidget* top) {
+      QWidget* preview = browser->PrintPreviewWindow();
+      if (!preview || top != preview) return false;
+      if (clicked) return true;
+      QToolButton* print = nullptr;
+      for (QToolButton* b : preview->findChildren<QToolButton*>())
+        if (b->defaultAction() && b->defaultAction()->text().remove('&') == "Print") print = b;
+      if (!print) return false;
+      clicked = true;
+      EXPECT_TRUE(w.Input().WaitActive(top));
+      w.Shot(shot + "preview");
+      w.Input().Click(print);
+      return true;
+    });
+    if (!row.typed.empty()) watch.TypeFile(row.typed);
+    w.ClickCommand(row.command);
+    EXPECT_TRUE(w.Input().WaitFor([&] {
+      return !watch.Came().empty() && !browser->PrintPromptWindow() && browser->PendingPrints() == 0 &&
+             (!row.printed || browser->PrintsFinished() > finished);
+    })) << watch.Came();
+    // The preview goes with its Print; one left up (Cancel) is closed.
+    if (QWidget* preview = browser->PrintPreviewWindow()) {
+      w.Shot(shot + "preview-after");
+      EXPECT_TRUE(w.Input().WaitActive(preview));
+      w.Input().Key(Qt::Key_Escape);
+      EXPECT_TRUE(w.Input().WaitFor([&] { return !browser->PrintPreviewWindow(); }));
+    }
+    ProgramPump();
+    w.Shot(shot + "done");
+    EXPECT_EQ(watch.Came(), "the print dialog");
+    EXPECT_EQ(watch.Offered(), row.offered);
+    EXPECT_FALSE(fs::exists(beside)) << "printed beside the page, not where the user chose";
+    EXPECT_EQ(fs::exists(chosen), row.printed);
+    if (!row.printed) continue;
+    const std::string text = testkit::CommandOutput("pdftotext '" + chosen + "' -");
+    EXPECT_NE(text.find("Pump state: Pump running"), std::string::npos) << "the words are not text: " << text;
+    EXPECT_NE(text.find("Closing words"), std::string::npos) << text;
     EXPECT_EQ(text.find("PIN"), std::string::npos) << "the tag itself on paper: " << text;
   }
 }
