@@ -36,6 +36,30 @@ void ClickPageTab(RealWindow& w, vcl::TTabSheet* sheet) {
   ASSERT_TRUE(w.Input().WaitFor([&] { return form->PageControl->ActivePage() == sheet; }));
 }
 
+// Opens a page with the module's pin tag, its pin on, and shows it on the
+// preview page by a click on the tab; the browser once the page shows
+// there (nullptr, the failure told, when it does not).
+web::TWebBrowser* ShowPumpPageInPreview(RealWindow& w, std::string& page) {
+  ide::Tfrm_Main* form = w.Form();
+  auto* browser = dynamic_cast<web::TWebBrowser*>(form->wb_Browser);
+  if (!browser) {
+    ADD_FAILURE() << "the preview is not the web engine's";
+    return nullptr;
+  }
+  page = w.OpenPage("pump.htm",
+                    "<html><body><p>Pump state: <!--(PIN 2 Pump stopped/Pump running)--></p>"
+                    "<p>Closing words</p></body></html>");
+  form->SimulatorSetup->Values().PinRef(2).State = 1;
+  ClickPageTab(w, form->ts_InternetExplorer);
+  const bool shown = w.Input().WaitFor([&] {
+    return !browser->Busy() &&
+           browser->RunJavaScript("document.body.innerText").find("Pump running") != std::string::npos;
+  });
+  if (shown) return browser;
+  ADD_FAILURE() << "the preview shows: " << browser->RunJavaScript("document.body.innerText");
+  return nullptr;
+}
+
 }  // namespace
 
 // Fault: on a machine without a printer, File, Print on the preview page
@@ -52,17 +76,9 @@ TEST(PreviewPrint, WithoutAPrinterPrintAsksWhereAndPrintsThePreviewToAFile) {
   if (vcl::Printer()->HasTarget())
     GTEST_SKIP() << "this machine has a printer; the test is about one that has none";
   ide::Tfrm_Main* form = w.Form();
-  auto* browser = dynamic_cast<web::TWebBrowser*>(form->wb_Browser);
+  std::string page;
+  web::TWebBrowser* browser = ShowPumpPageInPreview(w, page);
   ASSERT_NE(browser, nullptr);
-  const std::string page = w.OpenPage(
-      "pump.htm", "<html><body><p>Pump state: <!--(PIN 2 Pump stopped/Pump running)--></p>"
-                  "<p>Closing words</p></body></html>");
-  form->SimulatorSetup->Values().PinRef(2).State = 1;
-  ClickPageTab(w, form->ts_InternetExplorer);
-  ASSERT_TRUE(w.Input().WaitFor([&] {
-    return !browser->Busy() &&
-           browser->RunJavaScript("document.body.innerText").find("Pump running") != std::string::npos;
-  })) << browser->RunJavaScript("document.body.innerText");
   w.Shot("preview");
   const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
 
@@ -105,9 +121,9 @@ TEST(PreviewPrint, WithoutAPrinterPrintAsksWhereAndPrintsThePreviewToAFile) {
 // Fault: Print Preview on the preview page printed its pages as pictures
 // (pdftotext found no word in the PDF), and the browser's print dialogs,
 // Print Preview's Print and Print Setup, offered a file name of their own,
-// not the file the user had chosen before. Every print dialog now offers
-// the file chosen last (the page's name beside it before any was chosen),
-// and each print to a file keeps the page's words as text.
+// not the file the user had chosen before. They now offer the file chosen
+// last in any print dialog (the page's name beside it before any was
+// chosen), and each print to a file keeps the page's words as text.
 TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
   EngineBrowser engine;
   RealWindow w;
@@ -116,17 +132,9 @@ TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
   if (vcl::Printer()->HasTarget())
     GTEST_SKIP() << "this machine has a printer; the test is about one that has none";
   ide::Tfrm_Main* form = w.Form();
-  auto* browser = dynamic_cast<web::TWebBrowser*>(form->wb_Browser);
+  std::string page;
+  web::TWebBrowser* browser = ShowPumpPageInPreview(w, page);
   ASSERT_NE(browser, nullptr);
-  const std::string page = w.OpenPage(
-      "pump.htm", "<html><body><p>Pump state: <!--(PIN 2 Pump stopped/Pump running)--></p>"
-                  "<p>Closing words</p></body></html>");
-  form->SimulatorSetup->Values().PinRef(2).State = 1;
-  ClickPageTab(w, form->ts_InternetExplorer);
-  ASSERT_TRUE(w.Input().WaitFor([&] {
-    return !browser->Busy() &&
-           browser->RunJavaScript("document.body.innerText").find("Pump running") != std::string::npos;
-  })) << browser->RunJavaScript("document.body.innerText");
   const std::string beside = rtl::ChangeFileExt(page, ".pdf");
   const std::string chosen = rtl::ExtractFilePath(page) + "chosen.pdf";
 
