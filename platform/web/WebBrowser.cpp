@@ -222,14 +222,18 @@ struct TWebBrowser::TEngine {
     return true;
   }
 
-  // The printer a print dialog of the browser opens on: the process's, so
-  // that it offers what the user chose last in any print dialog; while the
-  // process has none, a file as the browser's owner proposes it.
+  // The printer a print dialog of the browser opens on: the browser's own
+  // file when it has one, else the process's printer, so that it offers
+  // what the user chose last in any print dialog; while the process has
+  // none, a file as the browser's owner proposes it.
   std::unique_ptr<QPrinter> DialogPrinter() const {
     auto printer = NewPrinter();
-    if (!TakeProcessPrinter(*printer) && !browser->PrintFileOffer().empty()) {
+    const AnsiString& own = browser->PrintFileName();
+    if (own.empty() && TakeProcessPrinter(*printer)) return printer;
+    const AnsiString& file = own.empty() ? browser->PrintFileOffer() : own;
+    if (!file.empty()) {
       printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString(browser->PrintFileOffer()));
+      printer->setOutputFileName(QString::fromStdString(file));
     }
     return printer;
   }
