@@ -674,6 +674,12 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
                    AnsiString& ioMergedClass) override {
     DoMergeBlocks(aFirstClass, aSecondClass, aFirstEmpty, aSecondEmpty, ioMergedClass);
   }
+  // The owner decides the two classes: left to the view's default, the
+  // block after a heading's end would be a heading too.
+  void SplitBlock(const AnsiString& aCurrentClass, htmlview::TpsCursorPosition aPosition, AnsiString& ioFirstClass,
+                  AnsiString& ioSecondClass, bool& oAllowSplit) override {
+    DoSplitBlock(aCurrentClass, aPosition, ioFirstClass, ioSecondClass, oAllowSplit);
+  }
   // True when a handler ran and left oHandled set.
   bool TextDoubleClicked() override {
     if (!OnTextDoubleClicked) return false;

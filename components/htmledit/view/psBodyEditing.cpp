@@ -127,10 +127,13 @@ void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
     split = allowEmpty || !previous || chunk.BlockHasContent(previous);
   }
   if (split) {
+    // The two classes are the ones Enter's split event left: each starts as
+    // the block's own, so an empty one is a class taken off (the paragraph
+    // begun at a heading's end is no heading), not one left alone.
     const bool classes = m.Result;
-    if (classes && !m.FirstBlockClass.empty()) SetCursorBlockClass(m.FirstBlockClass);
+    if (classes) SetCursorBlockClass(m.FirstBlockClass);
     SplitBlockAtMarker(markerId, false);
-    if (classes && !m.SecondBlockClass.empty()) SetCursorBlockClass(m.SecondBlockClass);
+    if (classes) SetCursorBlockClass(m.SecondBlockClass);
   }
   if (!m.Option) chunk.RemoveMarker(markerId);
 }
