@@ -199,8 +199,9 @@ TEST(TextLineKeys, EnterWithTheSplitEvent) {
     page.Host.OnSplitBlock = [](AnsiString&, AnsiString& aSecond, bool&) { aSecond = ""; };
     page.Open("<html><body><p class=\"note\">ab|cd</p></body></html>");
     page.Key(psmKeyEnter);
-    // An empty class text leaves the half as the split made it.
-    EXPECT_EQ(page.Html(), "<p class=\"note\">ab</p><p class=\"note\">|cd</p>");
+    // Both texts start as the block's class: an empty one is the handler
+    // taking the class off that half (the paragraph after a heading).
+    EXPECT_EQ(page.Html(), "<p class=\"note\">ab</p><p>|cd</p>");
   }
   {
     KeyPage page;
