@@ -361,6 +361,35 @@ TEST(TableNodes, PreviewRowsStayOnOneSheetWhenGroupsStandElsewhere) {
   }
 }
 
+// Whether a row is its table's first answers as its index among the rows
+// does: a caption or an empty group before it is no row, a row inside a
+// group is one, and a row of another table (nested) is none of them.
+TEST(TableNodes, IsFirstRowAnswersAsTheRowIndex) {
+  const char* const pages[] = {
+      "<table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>",
+      "<table><caption>Cap</caption><tr><td>a</td></tr><tr><td>b</td></tr></table>",
+      "<table><tbody></tbody><tr><td>a</td></tr><tr><td>b</td></tr></table>",
+      "<table><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr><tr><td>b</td></tr></tbody></table>",
+      "<table><tr><td><table><tr><td>in</td></tr></table></td></tr><tr><td>b</td></tr></table>",
+  };
+  for (const char* html : pages) {
+    SCOPED_TRACE(html);
+    TablePage page;
+    page.Load(html);
+    TpsTableNode* table = page.Table();
+    ASSERT_TRUE(table);
+    const std::vector<TpsTableRowNode*> rows = table->Rows();
+    ASSERT_GE(rows.size(), 2u);
+    for (TpsTableRowNode* row : rows) EXPECT_EQ(table->IsFirstRow(row), table->GetRowIndex(row) == 0);
+    EXPECT_TRUE(table->IsFirstRow(rows.front()));
+    EXPECT_FALSE(table->IsFirstRow(rows.back()));
+    if (TpsTableNode* inner = page.Table(1)) {
+      EXPECT_FALSE(table->IsFirstRow(inner->Rows().front()));
+      EXPECT_FALSE(inner->IsFirstRow(rows.front()));
+    }
+  }
+}
+
 // A cell that reaches down into the rows below it pushes their cells right
 // past its column, as a browser lays them into its grid. Each row's cells
 // as "left-right" (absolute), rows apart by "|".

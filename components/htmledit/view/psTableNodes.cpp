@@ -563,19 +563,38 @@ TpsTableCellNode* TpsTableNode::GetCell(Integer aRow, Integer aColumn) const {
   return row ? row->GetCellNode(aColumn) : nullptr;
 }
 
-TpsTableCellNode* TpsTableNode::GetCellInColumn(Integer aRow, Integer aColumn) const {
-  TpsTableRowNode* row = GetRow(aRow);
-  if (!row) return nullptr;
-  for (TpsWindow* c : row->ChildList())
+namespace {
+
+TpsTableCellNode* CellInColumn(const TpsTableRowNode* aRow, Integer aColumn) {
+  if (!aRow) return nullptr;
+  for (TpsWindow* c : aRow->ChildList())
     if (auto* cell = dynamic_cast<TpsTableCellNode*>(c))
       if (cell->GetColumn() == aColumn) return cell->ColumnSpan() == 1 ? cell : nullptr;
   return nullptr;
+}
+
+}  // namespace
+
+TpsTableCellNode* TpsTableNode::GetCellInColumn(Integer aRow, Integer aColumn) const {
+  return CellInColumn(GetRow(aRow), aColumn);
 }
 
 Integer TpsTableNode::GetRowIndex(const TpsTableRowNode* aRow) const {
   const std::vector<TpsTableRowNode*> rows = Rows();
   const auto at = std::find(rows.begin(), rows.end(), aRow);
   return at == rows.end() ? -1 : static_cast<Integer>(at - rows.begin());
+}
+
+bool TpsTableNode::IsFirstRow(const TpsTableRowNode* aRow) const {
+  // Every cell asks this as it is laid out: the walk stops at the first
+  // row instead of gathering all of them.
+  for (TpsWindow* c : ChildList()) {
+    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) return row == aRow;
+    if (dynamic_cast<TpsTableRowGroupNode*>(c))
+      for (TpsWindow* g : c->ChildList())
+        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) return inGroup == aRow;
+  }
+  return false;
 }
 
 void TpsTableNode::GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integer aRowWidth, Integer& aLeft,
@@ -596,12 +615,15 @@ Integer TpsTableNode::GetMinContentWidth(Integer aColumn) {
   query.AutoFree = false;
   // The first row's cell aColumn may stand further right than its index
   // says; the rows below are asked for the cell in that column.
-  TpsTableCellNode* first = GetCell(0, aColumn);
+  // The rows are gathered once: asked for by index, each row gathered
+  // them all again.
+  const std::vector<TpsTableRowNode*> rows = Rows();
+  TpsTableCellNode* first = rows.empty() ? nullptr : rows.front()->GetCellNode(aColumn);
   const Integer column = first ? first->GetColumn() : aColumn;
-  for (Integer r = 0; r < GetRowCount(); ++r) {
+  for (size_t r = 0; r < rows.size(); ++r) {
     // A row without the column (a ragged table, a cell of a row above
     // reaching down into it) adds nothing.
-    TpsTableCellNode* cell = r == 0 ? first : GetCellInColumn(r, column);
+    TpsTableCellNode* cell = r == 0 ? first : CellInColumn(rows[r], column);
     if (!cell) continue;
     for (TpsWindow* c : cell->ChildList()) {
       // Lines answer with their widest character; blocks do not answer.
@@ -633,12 +655,13 @@ Integer WidestWord(const TpsLineObjects& aItems) {
 
 std::vector<Integer> TpsTableNode::ColumnFloors() {
   std::vector<Integer> floors;
-  TpsTableRowNode* first = GetRow(0);
+  const std::vector<TpsTableRowNode*> rows = Rows();
+  TpsTableRowNode* first = rows.empty() ? nullptr : rows.front();
   for (Integer i = 0; first && i < first->GetLaidOutCellCount(); ++i) {
     Integer floor = 0;
     const Integer column = first->GetCellNode(i)->GetColumn();
-    for (Integer r = 0; r < GetRowCount(); ++r)
-      if (TpsTableCellNode* cell = r == 0 ? first->GetCellNode(i) : GetCellInColumn(r, column)) {
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (TpsTableCellNode* cell = r == 0 ? first->GetCellNode(i) : CellInColumn(rows[r], column)) {
         Integer widest = 0;
         for (TpsWindow* c : cell->ChildList())
           if (auto* line = dynamic_cast<TpsTextNode*>(c)) widest = std::max(widest, WidestWord(line->Items()));
@@ -1133,7 +1156,7 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
   };
   facts.FirstCell = firstOfItsKind(this, [](TpsWindow* w) { return dynamic_cast<TpsTableCellNode*>(w) != nullptr; });
   // The rows laid out so far: the table's first may stand in a row group.
-  facts.FirstRow = row && row->FindTable() ? row->FindTable()->GetRowIndex(row) == 0
+  facts.FirstRow = row && row->FindTable() ? row->FindTable()->IsFirstRow(row)
                                            : firstOfItsKind(row, [](TpsWindow* w) {
                                                return dynamic_cast<TpsTableRowNode*>(w) != nullptr;
                                              });

@@ -70,6 +70,8 @@ class TpsTableNode : public TpsDivNode {
   TpsTableCellNode* GetCellInColumn(Integer aRow, Integer aColumn) const;
   // The row's index among the table's rows; -1 for none of them.
   Integer GetRowIndex(const TpsTableRowNode* aRow) const;
+  // Whether aRow is the first of its rows (GetRowIndex(aRow) == 0).
+  bool IsFirstRow(const TpsTableRowNode* aRow) const;
   void GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integer aRowWidth, Integer& aLeft, Integer& aRight);
   void RecordExtraWidth(Integer aColumn, Integer aWidth) { Columns.RecordExtraWidth(aColumn, aWidth); }
   // The widest single character of the lines directly in the column's
