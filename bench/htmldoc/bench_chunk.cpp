@@ -2,7 +2,7 @@
 // the whole HTML parsed as QTextDocument::setHtml parses it), HTML written
 // (MB/s of text), a list of 100,000 elements copied (an undo step), and
 // the text search; beside QTextDocument's setHtml, toHtml and clone on the
-// same text in the same run.
+// same text in the same run; each side prints the characters it holds.
 #include <benchmark/benchmark.h>
 
 #ifdef TOLVANE_BENCH_WITH_QT
@@ -39,6 +39,12 @@ std::unique_ptr<TpsDataChunk> SampleChunk(size_t aCharacters) {
   chunk->AddTextWithEntities(SampleText(aCharacters));
   chunk->AddTag(TpsHtmlTag::CreateFromText(nullptr, "</p>"));
   return chunk;
+}
+
+size_t CharacterCount(const TpsDataChunk& aChunk) {
+  size_t characters = 0;
+  for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) characters += e->Kind == ceChar;
+  return characters;
 }
 
 const TpsCharacterEncoding& Utf8() {
@@ -88,12 +94,22 @@ void BM_GetHtmlText(benchmark::State& state) {
     benchmark::DoNotOptimize(html.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  // The text written, as the peer prints it: the same characters.
+  state.counters["characters"] = static_cast<double>(CharacterCount(*chunk));
 }
 BENCHMARK(BM_GetHtmlText)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Clone100000(benchmark::State& state) {
   auto chunk = SampleChunk(100000);
-  for (auto _ : state) benchmark::DoNotOptimize(chunk->Clone(false));
+  size_t characters = 0;
+  for (auto _ : state) {
+    std::unique_ptr<TpsDataChunk> copy = chunk->Clone(false);
+    state.PauseTiming();
+    characters = CharacterCount(*copy);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(copy.get());
+  }
+  state.counters["characters"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_Clone100000)->Unit(benchmark::kMillisecond);
 
@@ -142,6 +158,7 @@ void BM_QTextDocumentToHtml(benchmark::State& state) {
     benchmark::DoNotOptimize(html.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["characters"] = document.characterCount() - 1;  // less the closing paragraph separator
 }
 BENCHMARK(BM_QTextDocumentToHtml)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -149,10 +166,13 @@ void BM_QTextDocumentClone(benchmark::State& state) {
   Application();
   QTextDocument document;
   document.setHtml(SampleHtml(100000));
+  int characters = 0;
   for (auto _ : state) {
     std::unique_ptr<QTextDocument> copy(document.clone());
+    characters = copy->characterCount() - 1;
     benchmark::DoNotOptimize(copy.get());
   }
+  state.counters["characters"] = characters;
 }
 BENCHMARK(BM_QTextDocumentClone)->Unit(benchmark::kMillisecond);
 #endif
