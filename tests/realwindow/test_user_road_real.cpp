@@ -40,6 +40,7 @@
 #include "rtl/Files.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Spin.h"
 #include "../testkit/CommandOutput.h"
 #include "../testkit/EngineBoxes.h"
 #include "../testkit/SourceViewShots.h"
@@ -383,7 +384,20 @@ TEST(UserRoad, FourTypedPagesComeBackAsTypedAndBuildTheImage) {
     input.Key(Qt::Key_Return, Qt::ShiftModifier);
     ASSERT_TRUE(w.AnswerModalForm(
         "frmInsertTable", [&] { w.ClickCommand(form->TableAct); },
-        [&](vcl::TCustomForm* f) { input.Click(dynamic_cast<ide::TfrmInsertTable*>(f)->btnOk->Widget()); }))
+        [&](vcl::TCustomForm* f) {
+          // The dialog is made once a process and keeps what an earlier
+          // test chose in it; the road starts from the dialog as a freshly
+          // started program shows it.
+          auto* d = dynamic_cast<ide::TfrmInsertTable*>(f);
+          for (vcl::TComboBox* box : {d->cbTableClass, d->cbTableStyle, d->cbCellClass, d->cbCellStyle})
+            box->SetText("None");
+          d->edColumns->SetValue(3);
+          d->edRows->SetValue(2);
+          d->edWidth->SetValue(300);
+          d->edCellSpacing->SetValue(1);
+          d->edCellPadding->SetValue(5);
+          input.Click(d->btnOk->Widget());
+        }))
         << "no Insert Table dialog";
     for (const char* cell : {"Pump", "Flow", "State", "P1", "20"}) {
       input.Type(cell);
