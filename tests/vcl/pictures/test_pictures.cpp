@@ -2,6 +2,8 @@
 // small files made for these tests.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
