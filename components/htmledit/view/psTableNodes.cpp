@@ -419,6 +419,21 @@ bool PutGroupsInShownOrder(TpsWindowList& aOrder) {
   return moved;
 }
 
+// The rows among a table's children, a row group's rows where the group
+// stands.
+std::vector<TpsTableRowNode*> RowsAmong(const TpsWindowList& aChildren) {
+  std::vector<TpsTableRowNode*> rows;
+  for (TpsWindow* c : aChildren) {
+    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
+      rows.push_back(row);
+    } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
+      for (TpsWindow* g : c->ChildList())
+        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) rows.push_back(inGroup);
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
 TpsWindowList TpsTableNode::ReadingOrder() const {
@@ -435,16 +450,7 @@ TpsWindowList TpsTableNode::ReadingOrder() const {
 }
 
 std::vector<TpsTableRowNode*> TpsTableNode::ShownRows() const {
-  std::vector<TpsTableRowNode*> rows;
-  for (TpsWindow* c : ReadingOrder()) {
-    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
-      rows.push_back(row);
-    } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
-      for (TpsWindow* g : c->ChildList())
-        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) rows.push_back(inGroup);
-    }
-  }
-  return rows;
+  return RowsAmong(ReadingOrder());
 }
 
 void TpsTableNode::StandGroupsInOrder() {
@@ -539,16 +545,7 @@ void TpsTableNode::RoomBesideFloats(Integer& aLeft, Integer& aRight, Integer& aF
 }
 
 std::vector<TpsTableRowNode*> TpsTableNode::Rows() const {
-  std::vector<TpsTableRowNode*> rows;
-  for (TpsWindow* c : ChildList()) {
-    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
-      rows.push_back(row);
-    } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
-      for (TpsWindow* g : c->ChildList())
-        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) rows.push_back(inGroup);
-    }
-  }
-  return rows;
+  return RowsAmong(ChildList());
 }
 
 Integer TpsTableNode::GetRowCount() const { return static_cast<Integer>(Rows().size()); }
