@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 
 #include "htmledit/doc/psHtmlTag.h"
 #include "htmledit/doc/psStyleSheets.h"
@@ -17,6 +18,18 @@ namespace htmlview {
 
 using htmldoc::TpsChunkElement;
 using htmldoc::TpsDataChunk;
+
+namespace {
+
+// Rows and row groups have no subclasses (they are final): whether a node
+// is one is a comparison of its type's id, where a cast walks the class
+// tree. A big table asks it of its children for each of its rows.
+template <class T>
+T* AsExactly(TpsWindow* aWindow) {
+  return aWindow && typeid(*aWindow) == typeid(T) ? static_cast<T*>(aWindow) : nullptr;
+}
+
+}  // namespace
 
 namespace {
 
@@ -424,11 +437,11 @@ bool PutGroupsInShownOrder(TpsWindowList& aOrder) {
 std::vector<TpsTableRowNode*> RowsAmong(const TpsWindowList& aChildren) {
   std::vector<TpsTableRowNode*> rows;
   for (TpsWindow* c : aChildren) {
-    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
+    if (auto* row = AsExactly<TpsTableRowNode>(c)) {
       rows.push_back(row);
-    } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
-      for (TpsWindow* g : c->ChildList())
-        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) rows.push_back(inGroup);
+    } else if (AsExactly<TpsTableRowGroupNode>(c)) {
+      for (Integer i = 0, n = c->ChildCount(); i < n; ++i)
+        if (auto* inGroup = AsExactly<TpsTableRowNode>(c->Child(i))) rows.push_back(inGroup);
     }
   }
   return rows;
@@ -577,19 +590,34 @@ TpsTableCellNode* TpsTableNode::GetCellInColumn(Integer aRow, Integer aColumn) c
 }
 
 Integer TpsTableNode::GetRowIndex(const TpsTableRowNode* aRow) const {
-  const std::vector<TpsTableRowNode*> rows = Rows();
-  const auto at = std::find(rows.begin(), rows.end(), aRow);
-  return at == rows.end() ? -1 : static_cast<Integer>(at - rows.begin());
+  // Each row asks this once, as the rows are laid out: the rows are
+  // counted up to it, in Rows' order, without gathering them.
+  Integer index = 0;
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    TpsWindow* c = Child(i);
+    if (TpsTableRowNode* row = AsExactly<TpsTableRowNode>(c)) {
+      if (row == aRow) return index;
+      ++index;
+    } else if (AsExactly<TpsTableRowGroupNode>(c)) {
+      for (Integer j = 0, m = c->ChildCount(); j < m; ++j)
+        if (TpsTableRowNode* inGroup = AsExactly<TpsTableRowNode>(c->Child(j))) {
+          if (inGroup == aRow) return index;
+          ++index;
+        }
+    }
+  }
+  return -1;
 }
 
 bool TpsTableNode::IsFirstRow(const TpsTableRowNode* aRow) const {
   // Every cell asks this as it is laid out: the walk stops at the first
   // row instead of gathering all of them.
-  for (TpsWindow* c : ChildList()) {
-    if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) return row == aRow;
-    if (dynamic_cast<TpsTableRowGroupNode*>(c))
-      for (TpsWindow* g : c->ChildList())
-        if (auto* inGroup = dynamic_cast<TpsTableRowNode*>(g)) return inGroup == aRow;
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    TpsWindow* c = Child(i);
+    if (TpsTableRowNode* row = AsExactly<TpsTableRowNode>(c)) return row == aRow;
+    if (AsExactly<TpsTableRowGroupNode>(c))
+      for (Integer j = 0, m = c->ChildCount(); j < m; ++j)
+        if (TpsTableRowNode* inGroup = AsExactly<TpsTableRowNode>(c->Child(j))) return inGroup == aRow;
   }
   return false;
 }

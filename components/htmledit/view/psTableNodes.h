@@ -128,7 +128,7 @@ class TpsTableNode : public TpsDivNode {
   Integer FLabelBottom = 0;
 };
 
-class TpsTableRowNode : public TpsDivNode {
+class TpsTableRowNode final : public TpsDivNode {
  public:
   explicit TpsTableRowNode(TpsWindow* aParent);
   bool KeepsChildMargins() override { return true; }
@@ -246,7 +246,7 @@ class TpsTableCellNode : public TpsDivNode {
 
 // A "thead", "tbody" or "tfoot": its rows are the table's rows, spaced as
 // the table spaces them; it adds no line, frame or spacing of its own.
-class TpsTableRowGroupNode : public TpsDivNode {
+class TpsTableRowGroupNode final : public TpsDivNode {
  public:
   explicit TpsTableRowGroupNode(TpsWindow* aParent);
   bool KeepsChildMargins() override { return true; }
