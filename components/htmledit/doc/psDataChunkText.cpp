@@ -365,10 +365,29 @@ void TpsDataChunk::AppendHtmlBytes(std::string& aOut, TpsChunkElement* aFirst, T
   }
   TpsChunkElement* first = aFirst ? aFirst : FFirst;
   TpsChunkElement* last = aLast ? aLast : FLast;
+  // Plain characters are most of a page: they go out a run at a time, a
+  // string's growth by one character being a call of its own each.
+  char run[256];
+  size_t held = 0;
+  const auto flush = [&] {
+    aOut.append(run, held);
+    held = 0;
+  };
   WalkHtml(
-      first, last, aEncoding, [&](char c) { aOut += c; },
-      [&](char32_t aCode, bool aFromEntity) { AppendCharacterHtmlUtf8(aOut, aCode, aFromEntity, aNumericCharRefs, aEncoding); },
-      [&](const TpsChunkElement* e) { AppendOtherHtmlUtf8(aOut, e, aCursorText); });
+      first, last, aEncoding,
+      [&](char c) {
+        run[held++] = c;
+        if (held == sizeof run) flush();
+      },
+      [&](char32_t aCode, bool aFromEntity) {
+        flush();
+        AppendCharacterHtmlUtf8(aOut, aCode, aFromEntity, aNumericCharRefs, aEncoding);
+      },
+      [&](const TpsChunkElement* e) {
+        flush();
+        AppendOtherHtmlUtf8(aOut, e, aCursorText);
+      });
+  flush();
 }
 
 AnsiString TpsDataChunk::GetElementText(const TpsChunkElement* aElement, const AnsiString& aCursorText,
