@@ -874,6 +874,14 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void WriteWithCustomPairs(TpsDataChunk& aChunk, htmldoc::TpsChunkElement* aFrom, htmldoc::TpsChunkElement* aStop,
                             const TpsCharacterEncoding& aEncoding, const AnsiString& aCursorText, bool aNumericRefs,
                             std::string& aOut);
+  // GenerateCode's work. With aAsItStands aChunk is not changed (the
+  // view's own lists joined): it is written only when the tidying a save
+  // does would leave it as it is, and false says nothing was written.
+  bool WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, const AnsiString& aCharset, bool aWriteCharsetMeta,
+                 Integer& aBodyStart, Integer& aBodyEnd, bool aWholeDocument, bool aKeepCustomTags, bool aAsItStands);
+  // The page written from the view's own lists, without a copy; false
+  // (nothing written) when it has to be written from a copy.
+  bool SaveFromView(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags);
   void RefreshCursorContext();
   void StopSmartTagThread();
   // Command helpers (psHtmlEditCommands.cpp).

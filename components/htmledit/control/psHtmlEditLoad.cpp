@@ -11,6 +11,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlImporter.h"
 #include "htmledit/control/psTextSelection.h"
+#include "htmledit/doc/psDeferredCopies.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psCanvas.h"
@@ -316,6 +317,37 @@ void DropBlanksAtBlockBoundaries(TpsDataChunk& aChunk, bool aFillEmptyBlocks = f
     }
     e = after;
   }
+}
+
+// Whether the tidying a save does (the caret already out when it is not
+// written) would leave aChunk as it is: no inline pair with nothing in it
+// but a link's target, no loose blank at a block's edge, and with
+// aFillEmptyBlocks no empty block to fill. Each is what
+// RemoveEmptyInlineTagPairs and DropBlanksAtBlockBoundaries would find
+// first; the classes are gathered as the latter gathers them.
+bool TidiedAlready(const TpsDataChunk& aChunk, bool aFillEmptyBlocks, std::vector<AnsiString>* aClasses) {
+  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (IsLooseBlank(e)) {
+      if (!e->Prev || IsBlockBoundary(e->Prev) || !e->Next || IsBlockBoundary(e->Next)) return false;
+      continue;
+    }
+    if (e->Kind != htmldoc::ceTag) continue;
+    if (TpsDataChunk::IsInlineOpenTag(e) && TpsDataChunk::IsTag(e->Next, TpsDataChunk::TagCodeOf(e), htmldoc::ttClosing) &&
+        !TpsDataChunk::IsLinkTarget(e))
+      return false;
+    if (aClasses && TpsDataChunk::IsTagElement(e) && e->Tag->GetTagType() == htmldoc::ttOpening &&
+        e->Tag->GetAttributeCount() > 0) {
+      const AnsiString name = e->Tag->GetAttribute("class");
+      if (!name.empty() && std::find(aClasses->begin(), aClasses->end(), name) == aClasses->end())
+        aClasses->push_back(name);
+    }
+    if (aFillEmptyBlocks && TpsDataChunk::IsBlockCloseTag(e)) {
+      TpsChunkElement* before = e->Prev;
+      while (before && (TpsDataChunk::IsBlank(before) || before->Kind == htmldoc::ceCursor)) before = before->Prev;
+      if (TpsDataChunk::IsBlockOpenTag(before) && !before->Tag->KeptEmpty) return false;
+    }
+  }
+  return true;
 }
 
 // Whether a body holds no element but its own tags and white space.
@@ -634,9 +666,72 @@ void TpsHTMLEditBase::ImportTextFile(const AnsiString& aFileName, bool aOnePerLi
 
 // --- Code generation ---
 
+namespace {
+
+// The view's own lists joined in place into one list the writer reads:
+// each stretch's ends are linked to its neighbours', and set back as they
+// were when this goes. Nothing may change the lists in between, which the
+// document's lock, held over both, sees to.
+class TpsJoinedLists {
+ public:
+  explicit TpsJoinedLists(const std::vector<htmlview::TpsListRun>& aRuns) {
+    FKept.reserve(aRuns.size());
+    for (const htmlview::TpsListRun& run : aRuns) FKept.push_back({run.First, run.First->Prev, run.Last, run.Last->Next});
+    for (size_t i = 0; i < aRuns.size(); ++i) {
+      aRuns[i].First->Prev = i > 0 ? aRuns[i - 1].Last : nullptr;
+      aRuns[i].Last->Next = i + 1 < aRuns.size() ? aRuns[i + 1].First : nullptr;
+    }
+    FList = aRuns.empty() ? std::make_unique<TpsDataChunk>()
+                          : TpsDataChunk::CreateFromChain(aRuns.front().First, aRuns.back().Last);
+  }
+  ~TpsJoinedLists() {
+    // The list lets go of the elements, which are the view's.
+    if (!FList->IsEmpty()) FList->DetachRange(FList->First(), FList->Last());
+    for (const Kept& k : FKept) {
+      k.First->Prev = k.Prev;
+      k.Last->Next = k.Next;
+    }
+  }
+  TpsJoinedLists(const TpsJoinedLists&) = delete;
+  TpsJoinedLists& operator=(const TpsJoinedLists&) = delete;
+  TpsDataChunk& List() { return *FList; }
+
+ private:
+  struct Kept {
+    TpsChunkElement* First;
+    TpsChunkElement* Prev;
+    TpsChunkElement* Last;
+    TpsChunkElement* Next;
+  };
+  std::vector<Kept> FKept;
+  std::unique_ptr<TpsDataChunk> FList;
+};
+
+}  // namespace
+
+bool TpsHTMLEditBase::SaveFromView(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags) {
+  // What a save without the custom tags tidies next depends on their
+  // going: such a save changes the list.
+  if (!aKeepCustomTags) return false;
+  htmlview::TpsListRuns runs;
+  // The caret's element writes nothing unless its place is written; left
+  // out, it stands between no two elements the tidying reads together.
+  runs.LeaveOutCursor = !CodeGenerator.SaveLastEditingPosition || CodeGenerator.EditingPositionComment.empty();
+  if (!RootWindow()->AppendListRuns(runs)) return false;
+  // The copies promised to undo steps are made of a list when a tag
+  // changes, which writing a custom pair does to one of its own: made from
+  // the joined lists, each would run on into the lists after it.
+  htmldoc::TpsDeferredCopies::MakeAll();
+  TpsJoinedLists joined(runs.Runs);
+  Integer bodyStart = -1, bodyEnd = -1;
+  return WriteCode(joined.List(), aStream, AnsiString(), true, bodyStart, bodyEnd, aWholeDocument, aKeepCustomTags,
+                   true);
+}
+
 void TpsHTMLEditBase::SaveToStream(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!FDocument || !RootWindow()) return;
+  if (SaveFromView(aStream, aWholeDocument, aKeepCustomTags)) return;
   // The writing takes elements out of its list and puts characters in,
   // but changes no tag: its list shares the page's tags, and goes before
   // the lock does.
@@ -808,6 +903,13 @@ void TpsHTMLEditBase::WriteWithCustomPairs(TpsDataChunk& aChunk, TpsChunkElement
 void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, const AnsiString& aCharset,
                                    bool aWriteCharsetMeta, Integer& aBodyStart, Integer& aBodyEnd,
                                    bool aWholeDocument, bool aKeepCustomTags) {
+  WriteCode(aChunk, aStream, aCharset, aWriteCharsetMeta, aBodyStart, aBodyEnd, aWholeDocument, aKeepCustomTags,
+            false);
+}
+
+bool TpsHTMLEditBase::WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, const AnsiString& aCharset,
+                                bool aWriteCharsetMeta, Integer& aBodyStart, Integer& aBodyEnd, bool aWholeDocument,
+                                bool aKeepCustomTags, bool aAsItStands) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   // 1. The output charset.
   AnsiString charset;
@@ -838,8 +940,25 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
   // 2. Where the caret stands, when asked for.
   const AnsiString cursorText =
       CodeGenerator.SaveLastEditingPosition ? CodeGenerator.EditingPositionComment : AnsiString();
+  const bool sheetWritten = aWholeDocument && FDocument && CodeGenerator.GenerateStylesheet;
+  std::vector<AnsiString> classes;
   // 3. The application's say on each tag.
-  if (OnSaveTag) {
+  if (aAsItStands) {
+    if (!aKeepCustomTags ||
+        !TidiedAlready(aChunk, CodeGenerator.PutNBSPIntoEmptyBlocks, sheetWritten ? &classes : nullptr))
+      return false;
+    // The hook is asked about each tag in order, on a copy, as below; a tag
+    // it changes or drops sends the save to the copy's road, where it is
+    // asked again: a hook gives a like tag the same answer.
+    if (OnSaveTag)
+      for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+        if (!TpsDataChunk::IsTagElement(e) || TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_CUST) continue;
+        std::unique_ptr<htmldoc::TpsHtmlTag> copy = htmldoc::TpsHtmlTag::CreateCopy(*e->Tag);
+        bool remove = false;
+        FireSaveTag(*copy, remove);
+        if (remove || !copy->SameAs(*e->Tag)) return false;
+      }
+  } else if (OnSaveTag) {
     for (TpsChunkElement* e = aChunk.First(); e;) {
       TpsChunkElement* next = e->Next;
       if (TpsDataChunk::IsTagElement(e) && TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_CUST) {
@@ -855,16 +974,16 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
   // An inline pair with nothing in it (a link's target aside: an id or a
   // named link) is what the next load's lines tidy away: written, the page
   // would not load back to the same bytes. The caret, when it is not written, holds nothing.
-  if (cursorText.empty()) aChunk.RemoveElementOfKind(htmldoc::ceCursor);
-  aChunk.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove, TpsChunkElement*) {
-    if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
-  });
-  // So are blanks at a block's edge (after a picture that ends a block,
-  // say): they show nothing, and the next load drops them. The same walk
-  // fills the empty blocks and reads the classes the sheet needs.
-  const bool sheetWritten = aWholeDocument && FDocument && CodeGenerator.GenerateStylesheet;
-  std::vector<AnsiString> classes;
-  DropBlanksAtBlockBoundaries(aChunk, CodeGenerator.PutNBSPIntoEmptyBlocks, sheetWritten ? &classes : nullptr);
+  if (!aAsItStands) {
+    if (cursorText.empty()) aChunk.RemoveElementOfKind(htmldoc::ceCursor);
+    aChunk.RemoveEmptyInlineTagPairs([](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove, TpsChunkElement*) {
+      if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
+    });
+    // So are blanks at a block's edge (after a picture that ends a block,
+    // say): they show nothing, and the next load drops them. The same walk
+    // fills the empty blocks and reads the classes the sheet needs.
+    DropBlanksAtBlockBoundaries(aChunk, CodeGenerator.PutNBSPIntoEmptyBlocks, sheetWritten ? &classes : nullptr);
+  }
   // 4. and 5. The head.
   aBodyStart = -1;
   aBodyEnd = -1;
@@ -922,6 +1041,7 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
   // 13. The tail.
   if (aWholeDocument && FDocument) writePiece(FDocument->GetHtmlAfterBody(encoding));
   WriteBytes(aStream, page);
+  return true;
 }
 
 }  // namespace htmledit

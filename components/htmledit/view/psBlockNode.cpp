@@ -125,6 +125,13 @@ void TpsBlockNode::AppendChunkCopy(TpsDataChunk& aOut) {
   if (TrailingPart) aOut.AppendCopyOf(*TrailingPart);
 }
 
+bool TpsBlockNode::AppendListRuns(TpsListRuns& aRuns) {
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return false;
+  PrepareChunk();
+  return AppendRunsOfList(LeadingPart.get(), aRuns) && AppendChildListRuns(aRuns) &&
+         AppendRunsOfList(TrailingPart.get(), aRuns);
+}
+
 void TpsBlockNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) {
     DropKeptPieces();

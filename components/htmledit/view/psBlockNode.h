@@ -67,6 +67,7 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   bool ShowsParentBackground() const;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
+  bool AppendListRuns(TpsListRuns& aRuns) override;
   void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override;
   void GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) override;

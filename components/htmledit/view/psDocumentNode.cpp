@@ -95,6 +95,40 @@ void TpsDocumentNode::AppendChildCopies(htmldoc::TpsDataChunk& aOut) {
   }
 }
 
+bool TpsDocumentNode::AppendListRuns(TpsListRuns& aRuns) {
+  if (WindowFlags.GetFlag(wfContentTakenOut) && EditChunk) return false;
+  return AppendChildListRuns(aRuns);
+}
+
+bool TpsDocumentNode::AppendChildListRuns(TpsListRuns& aRuns) {
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    TpsWindow* w = Child(i);
+    if (w->WindowFlags.GetFlag(wfFloating)) continue;
+    if (auto* node = dynamic_cast<TpsDocumentNode*>(w))
+      if (!node->AppendListRuns(aRuns)) return false;
+  }
+  return true;
+}
+
+bool TpsDocumentNode::AppendRunsOfList(const htmldoc::TpsDataChunk* aList, TpsListRuns& aRuns) {
+  if (!aList || aList->IsEmpty()) return true;
+  if (aList->Borrows()) return false;
+  htmldoc::TpsChunkElement* from = aList->First();
+  htmldoc::TpsChunkElement* last = aList->Last();
+  if (aRuns.LeaveOutCursor)
+    for (htmldoc::TpsChunkElement* e = from; e; e = e->Next) {
+      if (e->Kind == htmldoc::ceCursor) {
+        aRuns.LeaveOutCursor = false;
+        if (e != from) aRuns.Runs.push_back({from, e->Prev});
+        from = e == last ? nullptr : e->Next;
+        break;
+      }
+      if (e == last) break;
+    }
+  if (from) aRuns.Runs.push_back({from, last});
+  return true;
+}
+
 void TpsDocumentNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   if (std::unique_ptr<htmldoc::TpsDataChunk> copy = GetChunk(true); copy && !copy->IsEmpty())
     aPieces.push_back(std::move(copy));
@@ -626,6 +660,11 @@ std::unique_ptr<htmldoc::TpsDataChunk> TpsSkinNode::GetChunk(bool aAsCopy) {
 
 void TpsSkinNode::AppendChunkCopy(htmldoc::TpsDataChunk& aOut) {
   if (TpsDocumentNode* image = GetImageNode()) image->AppendChunkCopy(aOut);
+}
+
+bool TpsSkinNode::AppendListRuns(TpsListRuns& aRuns) {
+  TpsDocumentNode* image = GetImageNode();
+  return !image || image->AppendListRuns(aRuns);
 }
 
 void TpsSkinNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {

@@ -26,6 +26,18 @@ namespace htmlview {
 // What a selection mark walk carries (built by the text selection).
 class TpsSelectionMarkRequest;
 
+// A stretch of one of the view's own lists, First to Last, and where a
+// gathering of such stretches stands.
+struct TpsListRun {
+  htmldoc::TpsChunkElement* First;
+  htmldoc::TpsChunkElement* Last;
+};
+struct TpsListRuns {
+  std::vector<TpsListRun> Runs;
+  // The first cursor met is left out of the stretches (and this cleared).
+  bool LeaveOutCursor = false;
+};
+
 class TpsDocumentNode : public TpsWindow {
  public:
   // A node under aParent finds its editor through the root; the root is
@@ -43,6 +55,15 @@ class TpsDocumentNode : public TpsWindow {
   // (a save) is made so in one list: no list for each line and block to
   // be joined, and each line read once. The base asks GetChunk(true).
   virtual void AppendChunkCopy(htmldoc::TpsDataChunk& aOut);
+  // The elements AppendChunkCopy would copy, in the same order, as the
+  // stretches of the view's own lists they stand in: a page is written
+  // from them without a copy. False when some are in no list the view
+  // keeps (content taken out for an edit, a list that reads another's
+  // elements): only a copy has them then. The base gathers the children's.
+  virtual bool AppendListRuns(TpsListRuns& aRuns);
+  // aList's elements, split where a left-out cursor stands; false when the
+  // list reads another's elements.
+  static bool AppendRunsOfList(const htmldoc::TpsDataChunk* aList, TpsListRuns& aRuns);
   // What GetChunk(true) gives, as pieces to be joined in order (an undo
   // step): a piece of the page left as it was when last asked is the copy
   // made then, shared. The base copies afresh.
@@ -226,6 +247,8 @@ class TpsDocumentNode : public TpsWindow {
   void AddChildSnapshotPieces(htmldoc::TpsChunkPieces& aPieces);
   // Copies of the non-floating children's elements, in order.
   void AppendChildCopies(htmldoc::TpsDataChunk& aOut);
+  // Their stretches, in order, as AppendListRuns.
+  bool AppendChildListRuns(TpsListRuns& aRuns);
 
   IpsEditorHost* Editor = nullptr;  // the editor component; not owned
 
@@ -253,6 +276,7 @@ class TpsSkinNode : public TpsDocumentNode {
   TpsDocumentNode* GetImageNode();
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
+  bool AppendListRuns(TpsListRuns& aRuns) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;

@@ -226,6 +226,13 @@ void TpsImageNode::AppendChunkCopy(TpsDataChunk& aOut) {
   aOut.AddElement(htmldoc::CloneElement(ImageElement, false));
 }
 
+bool TpsImageNode::AppendListRuns(TpsListRuns& aRuns) {
+  PS_ASSERT(ImageElement);
+  // The element stands in no list: a stretch of its own.
+  aRuns.Runs.push_back({ImageElement, ImageElement});
+  return true;
+}
+
 void TpsImageNode::ReplaceElementWithPlaceholder(TpsDataChunk& aChunk) {
   PS_ASSERT(SourceElement && aChunk.ContainsElement(SourceElement));
   htmldoc::FreeElement(ImageElement);

@@ -32,6 +32,7 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
+  bool AppendListRuns(TpsListRuns& aRuns) override;
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;

@@ -213,6 +213,30 @@ void TpsTextNode::AppendChunkCopy(TpsDataChunk& aOut) {
   }
 }
 
+bool TpsTextNode::AppendListRuns(TpsListRuns& aRuns) {
+  if (!FLineChunk || FLineChunk->IsEmpty()) return true;
+  if (FLineChunk->Borrows()) return false;
+  // An embedded node's stretches stand in place of its element, as in the
+  // copy.
+  TpsChunkElement* from = FLineChunk->First();
+  TpsChunkElement* last = FLineChunk->Last();
+  for (TpsChunkElement* e = from; e; e = e->Next) {
+    TpsDocumentNode* node = e->Kind == htmldoc::ceNode && e->Node
+                                ? dynamic_cast<TpsDocumentNode*>(static_cast<TpsWindow*>(e->Node))
+                                : nullptr;
+    const bool leftOut = e->Kind == htmldoc::ceCursor && aRuns.LeaveOutCursor;
+    if (node || leftOut) {
+      if (leftOut) aRuns.LeaveOutCursor = false;
+      if (e != from) aRuns.Runs.push_back({from, e->Prev});
+      if (node && !node->AppendListRuns(aRuns)) return false;
+      from = e == last ? nullptr : e->Next;
+    }
+    if (e == last) break;
+  }
+  if (from) aRuns.Runs.push_back({from, last});
+  return true;
+}
+
 void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   FSnapshotFollowsLineChunk = FLineChunk != nullptr;
   if (!FLineChunk || FLineChunk->IsEmpty()) return;

@@ -51,6 +51,7 @@ class TpsTextNode : public TpsDocumentNode {
   void GetRepaintedAreas(std::vector<TpsRect>& aAreas) override;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
+  bool AppendListRuns(TpsListRuns& aRuns) override;
   void AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) override;
   // The line gave its last undo step its own list's copy (or nothing, its
   // list being empty): the step changes only with that list.

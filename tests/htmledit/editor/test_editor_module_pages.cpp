@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "ModulePageEditor.h"
 #include "core/ZelWebExtU.h"
 #include "rtl/Convert.h"
 #include "../../testkit/ModulePages.h"
@@ -21,13 +22,6 @@
 using namespace htmledittest;
 
 namespace {
-
-std::string ModulePageBytes(const std::filesystem::path& aPath) {
-  std::ifstream in(aPath, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The module tags of a page in page form, in order.
 std::vector<std::string> ModuleTags(const std::string& aPage) {
@@ -74,49 +68,6 @@ std::vector<std::string> ModulePageWords(const std::string& aPage) {
   for (std::string w; in >> w;) words.push_back(w);
   return words;
 }
-
-// The tag's picture: the same HTML for the same tag text.
-AnsiString TagPicture(const AnsiString& aTagText) {
-  AnsiString name;
-  for (unsigned char c : aTagText) name += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : rtl::IntToHex(c, 2);
-  return "<img src=\"tag-" + name + ".bmp\" />";
-}
-
-struct ModulePageEditor {
-  ModulePageEditor() : f(600, 400) {
-    f.Editor->CodeGenerator.BeautifyCode = false;
-    f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) {
-      aKeep = true;
-    };
-    f.Editor->OnParseCustomTag = [this](htmldoc::TObjectPtr, htmldoc::TpsMarkupTag& aTag, AnsiString& aReplace) {
-      if (!Ext.IsDeviceTag("<" + aTag.GetName() + "/>")) return;
-      aReplace = TagPicture(aTag.GetText());
-      ++Shown;
-    };
-    f.Editor->OnRecreateCustomTag = [this](htmldoc::TObjectPtr, htmldoc::TpsMarkupTag& aTag,
-                                           const AnsiString& aReplacedBy) {
-      const AnsiString text = aTag.GetText();
-      if (!Ext.IsDeviceTag(text)) return;
-      if (aReplacedBy.find(TagPicture(text)) == std::string::npos) {
-        ++Unmatched;
-        return;
-      }
-      aTag.SetContent(text);
-      aTag.SetTagType(htmldoc::ttEmpty);
-      aTag.OnGetText = [](htmldoc::TObjectPtr aSender, AnsiString& aOut) {
-        aOut = static_cast<htmldoc::TpsMarkupTag*>(aSender)->GetContent();
-      };
-    };
-    f.Editor->OnDocumentLoadingError = [this](htmldoc::TObjectPtr, const AnsiString& aClass, const AnsiString& aText) {
-      Error = aClass + ": " + aText;
-    };
-  }
-  EditorOnForm f;
-  core::TZelWebExt Ext;
-  std::string Error;
-  int Shown = 0;
-  int Unmatched = 0;
-};
 
 TEST(EditorModulePages, TagsComeBackCanonicalInOrderWithTheWordsAndTheSavedPageKeepsItsBytes) {
   const std::filesystem::path root(TOLVANE_SOURCE_DIR);
