@@ -36,6 +36,8 @@
 #include <vector>
 
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/doc/psDataChunk.h"
+#include "htmledit/view/psBodyNode.h"
 #include "vcl/Forms.h"
 #include "vcl/Printers.h"
 
@@ -83,6 +85,62 @@ const std::string& GeneratedPage() {
   return page;
 }
 
+uint32_t CodeOf(char16_t aChar) { return aChar; }
+uint32_t CodeOf(QChar aChar) { return aChar.unicode(); }
+
+// Runs of text between blanks (a non-breaking space is a blank: the two
+// sides disagree on which spaces they keep as such; so is an object's
+// stand-in character).
+template <class Text>
+size_t WordCount(const Text& aText) {
+  size_t words = 0;
+  bool inWord = false;
+  for (auto c : aText) {
+    const uint32_t code = CodeOf(c);
+    const bool blank = code == ' ' || code == '\t' || code == '\r' || code == '\n' || code == 0xA0 || code == 0x2029 ||
+                       code == 0x2028 || code == 0xFFFC;
+    if (!blank && !inWord) ++words;
+    inWord = !blank;
+  }
+  return words;
+}
+
+// What a side holds, as both count it: its words and its paragraphs (lines
+// of its plain text that hold a word).
+template <class Text>
+void CountText(benchmark::State& state, const Text& aText, size_t aBlocks) {
+  state.counters["words"] = static_cast<double>(WordCount(aText));
+  state.counters["blocks"] = static_cast<double>(aBlocks);
+}
+
+size_t LinesWithWords(const rtl::WideString& aText) {
+  size_t lines = 0;
+  for (size_t start = 0; start <= aText.size();) {
+    size_t end = aText.find(u'\n', start);
+    if (end == rtl::WideString::npos) end = aText.size();
+    if (WordCount(std::u16string_view(aText).substr(start, end - start)) > 0) ++lines;
+    start = end + 1;
+  }
+  return lines;
+}
+
+size_t LinesWithWords(const QTextDocument& aDocument) {
+  size_t lines = 0;
+  for (QTextBlock b = aDocument.begin(); b.isValid(); b = b.next())
+    for (const QString& line : b.text().split(QChar::LineSeparator))
+      if (WordCount(line) > 0) ++lines;
+  return lines;
+}
+
+void CountEditorText(benchmark::State& state, htmledit::TpsHTMLEdit& aEdit) {
+  const rtl::WideString text = aEdit.RootWindow()->GetChunk(true)->GetPlainText();
+  CountText(state, text, LinesWithWords(text));
+}
+
+void CountDocumentText(benchmark::State& state, const QTextDocument& aDocument) {
+  CountText(state, aDocument.toPlainText(), LinesWithWords(aDocument));
+}
+
 const std::string& PageFor(int aIndex) {
   if (aIndex < 0) return GeneratedPage();
   return LargestPages()[static_cast<size_t>(aIndex)];
@@ -120,6 +178,7 @@ void BM_EditorLoad(benchmark::State& state) {
   e.Edit->LoadHTML(page);
   for (auto _ : state) e.Edit->LoadHTML(page);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  CountEditorText(state, *e.Edit);
 }
 
 void BM_EditorSave(benchmark::State& state) {
@@ -133,6 +192,12 @@ void BM_EditorSave(benchmark::State& state) {
   e.Edit->LoadHTML(page);
   for (auto _ : state) benchmark::DoNotOptimize(e.Edit->SaveToString(true, true));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  // The page written holds what the view held: read back, its words.
+  const rtl::AnsiString written = e.Edit->SaveToString(true, true);
+  const size_t bytes = written.size();
+  e.Edit->LoadHTML(written);
+  CountEditorText(state, *e.Edit);
+  state.counters["bytes_written"] = static_cast<double>(bytes);
 }
 
 void BM_QTextDocumentSetHtml(benchmark::State& state) {
@@ -142,15 +207,17 @@ void BM_QTextDocumentSetHtml(benchmark::State& state) {
     return;
   }
   const QString html = QString::fromUtf8(PageFor(index));
-  const auto load = [&] {
+  const auto load = [&](bool aCount) {
     QTextDocument document;
     document.setTextWidth(800);
     document.setHtml(html);
     benchmark::DoNotOptimize(document.size());  // lays it out
+    if (aCount) CountDocumentText(state, document);
   };
-  load();
-  for (auto _ : state) load();
+  load(false);
+  for (auto _ : state) load(false);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PageFor(index).size()));
+  load(true);
 }
 
 void BM_QTextDocumentToHtml(benchmark::State& state) {
@@ -163,6 +230,12 @@ void BM_QTextDocumentToHtml(benchmark::State& state) {
   document.setHtml(QString::fromUtf8(PageFor(index)));
   for (auto _ : state) benchmark::DoNotOptimize(document.toHtml());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PageFor(index).size()));
+  const QString written = document.toHtml();
+  const size_t bytes = static_cast<size_t>(written.toUtf8().size());
+  QTextDocument readBack;
+  readBack.setHtml(written);
+  CountDocumentText(state, readBack);
+  state.counters["bytes_written"] = static_cast<double>(bytes);
 }
 
 // One character typed at the caret of the generated page, and the undo
