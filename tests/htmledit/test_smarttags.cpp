@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -752,8 +753,110 @@ TEST(SmartTagThreads, ScanCutShortGoesOnFromTheBlockItStoppedAt) {
   EXPECT_LE(editor.root.blocks.front()->visits.load(), 2);
   int visits = 0;
   for (const auto& block : editor.root.blocks) visits += block->visits.load();
-  // Each scan that goes on reads the block it stopped at once more.
-  EXPECT_LE(visits, kBlocks + editor.scans.load());
+  // Each scan that goes on comes again by the blocks it had gathered for
+  // the batch the user cut short and not read: after a delivery the next
+  // batch is two blocks at most here (the taker answers within its first).
+  EXPECT_LE(visits, kBlocks + 2 * editor.scans.load());
+}
+
+// A long pass hands the analysis thread its blocks in batches: on a busy
+// machine each hand-over (two thread switches) can wait for a time slice,
+// and one per block kept a page of a few megabytes busy for seconds after
+// it opened.
+TEST(SmartTagThreads, ALongPassHandsItsBlocksOverInBatches) {
+  Editor editor;
+  auto* handler = new WordHandler("flag");
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  constexpr int kBlocks = 500;
+  editor.Edit([&] {
+    for (int b = 0; b < kBlocks; ++b)
+      editor.root.AddBlock()->AddLine(u"line " + std::u16string(b % 3 ? u"plain" : u"flag") + u" text");
+  });
+  editor.Start();
+  ASSERT_TRUE(editor.WaitIdle());
+  // Each block once (the check below reads them all once more).
+  EXPECT_EQ(handler->passes.load(), kBlocks);
+  EXPECT_EQ(editor.thread->BlocksDelivered.load(), kBlocks);
+  // Batches of 1, 2, 4 ... 64 blocks, then 64 each: 13 for 500 blocks.
+  EXPECT_LE(editor.thread->Handovers.load(), 13);
+  ExpectMarksAsOnOneThread(editor);
+}
+
+namespace {
+
+// Marks "flag" and counts each block's readings; holds the reading at the
+// first block whose text holds "gate" until opened.
+struct GatedHandler : WordHandler {
+  GatedHandler() : WordHandler("flag") {}
+  void AnalyzeBlock(TpsSmartTagAnalysisBlock& aBlock) override {
+    {
+      std::unique_lock<std::mutex> g(lock);
+      ++reads[aBlock.BlockText()];
+      if (aBlock.BlockText().find(u"gate") != std::u16string::npos && !held) {
+        held = true;
+        changed.notify_all();
+        changed.wait(g, [&] { return open; });
+      }
+    }
+    WordHandler::AnalyzeBlock(aBlock);
+  }
+  bool WaitHeld() {
+    std::unique_lock<std::mutex> g(lock);
+    return changed.wait_for(g, std::chrono::seconds(60), [&] { return held; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> g(lock);
+    open = true;
+    changed.notify_all();
+  }
+  int Reads(const std::u16string& aText) {
+    std::lock_guard<std::mutex> g(lock);
+    return reads[aText];
+  }
+  std::mutex lock;
+  std::condition_variable changed;
+  bool held = false, open = false;
+  std::map<std::u16string, int> reads;
+};
+
+}  // namespace
+
+// The user takes the document in the middle of a batch: at once, with the
+// marks of the batch's blocks read so far delivered, and only the block
+// being read and those after it read again.
+TEST(SmartTagThreads, AUserCuttingABatchShortFindsTheBlocksReadSoFarMarked) {
+  Editor editor;
+  auto* handler = new GatedHandler;
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  // Batches of 1, 2 and 4 blocks: the third holds blocks 3 to 6, and the
+  // reading stops at block 5.
+  constexpr int kBlocks = 10, kGate = 5;
+  std::vector<Line*> lines;
+  std::vector<std::u16string> texts;
+  editor.Edit([&] {
+    for (int b = 0; b < kBlocks; ++b) {
+      texts.push_back(u"line " + rtl::Utf8ToWide(std::to_string(b)) + (b == kGate ? u" gate" : u"") + u" flag");
+      lines.push_back(editor.root.AddBlock()->AddLine(texts.back()));
+    }
+  });
+  editor.Start();
+  ASSERT_TRUE(handler->WaitHeld());
+  {
+    htmldoc::TpsDocumentLockGuard g(editor.lock);
+    for (int b = 0; b < kBlocks; ++b) {
+      bool marked = false;
+      for (const auto& [id, starts] : lines[static_cast<size_t>(b)]->Marks()) marked = marked || id != 0;
+      EXPECT_EQ(marked, b < kGate) << "block " << b;
+    }
+    ++editor.generation;
+  }
+  handler->Open();
+  ASSERT_TRUE(editor.WaitIdle());
+  for (int b = 0; b < kBlocks; ++b)
+    EXPECT_EQ(handler->Reads(texts[static_cast<size_t>(b)]), b == kGate ? 2 : 1) << "block " << b;
+  ExpectMarksAsOnOneThread(editor);
 }
 
 namespace {

@@ -252,40 +252,60 @@ TpsSmartTagBlockAnalysisThread::~TpsSmartTagBlockAnalysisThread() {
   }
 }
 
-void TpsSmartTagBlockAnalysisThread::StartAnalysis(std::unique_ptr<TpsSmartTagAnalysisBlock> aBlock,
-                                                   std::vector<TpsSmartTagHandler*> aHandlers) {
+void TpsSmartTagBlockAnalysisThread::StartAnalysis(std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> aBlocks,
+                                                   std::vector<TpsSmartTagHandler*> aHandlers,
+                                                   TClock::time_point aDeadline) {
   std::lock_guard<std::mutex> guard(FSlot);
   if (!FReady.IsSet()) throw rtl::EAssertionFailed("TpsSmartTagBlockAnalysisThread.StartAnalysis: Not ready for analysis");
-  RTL_ASSERT(!FBlock && !FFinished);
+  RTL_ASSERT(FBlocks.empty() && !FFinished);
   FDone.ResetEvent();
   FAbort.ResetEvent();
-  FBlock = std::move(aBlock);
+  FBlocks = std::move(aBlocks);
+  FFailed.assign(FBlocks.size(), false);
+  FReadCount = 0;
   FHandlers = std::move(aHandlers);
-  FFailed = false;
+  FDeadline = aDeadline;
   FReady.ResetEvent();
   FStart.SetEvent();
 }
 
-std::unique_ptr<TpsSmartTagAnalysisBlock> TpsSmartTagBlockAnalysisThread::TakeResult(bool& aFailed) {
+TpsSmartTagBlockAnalysisThread::TRead TpsSmartTagBlockAnalysisThread::TakeRead(size_t aCount) {
+  TRead read;
+  for (size_t i = 0; i < aCount; ++i) {
+    read.Blocks.push_back(std::move(FBlocks[i]));
+    read.Failed.push_back(FFailed[i]);
+  }
+  return read;
+}
+
+TpsSmartTagBlockAnalysisThread::TRead TpsSmartTagBlockAnalysisThread::TakeResult() {
   std::lock_guard<std::mutex> guard(FSlot);
   RTL_ASSERT(FFinished);
   FFinished = false;
   FDone.ResetEvent();
-  aFailed = FFailed;
-  return std::move(FBlock);
+  TRead read = TakeRead(FReadCount);
+  FBlocks.clear();
+  FFailed.clear();
+  return read;
 }
 
-void TpsSmartTagBlockAnalysisThread::Abort() {
+TpsSmartTagBlockAnalysisThread::TRead TpsSmartTagBlockAnalysisThread::Abort() {
   std::lock_guard<std::mutex> guard(FSlot);
   if (FFinished) {
-    // The pass ended before the abort: the result is ours to drop.
+    // The pass ended before the abort: the whole result is ours.
     FFinished = false;
     FDone.ResetEvent();
-    FBlock.reset();
-    return;
+    TRead read = TakeRead(FReadCount);
+    FBlocks.clear();
+    FFailed.clear();
+    return read;
   }
+  // The blocks read so far are not touched again by the pass: they come
+  // back now; the rest stays with the pass, which drops it.
+  TRead read = TakeRead(FReadCount);
   FAbort.SetEvent();
   FStart.ResetEvent();
+  return read;
 }
 
 void TpsSmartTagBlockAnalysisThread::Stop() {
@@ -299,47 +319,61 @@ void TpsSmartTagBlockAnalysisThread::Execute() {
     {
       std::lock_guard<std::mutex> guard(FSlot);
       if (!Terminated()) FAbort.ResetEvent();
-      RTL_ASSERT(!FBlock || FFinished);
+      RTL_ASSERT(FBlocks.empty() || FFinished);
     }
     FReady.SetEvent();
     const TpsHandle signalled = htmldoc::WaitForAnyOfThree(FStart.Handle(), FAbort.Handle(), FStop.Handle());
     if (Terminated()) break;
     if (signalled == FStart.Handle()) {
-      TpsSmartTagAnalysisBlock* block;
+      std::vector<TpsSmartTagAnalysisBlock*> blocks;
       std::vector<TpsSmartTagHandler*> handlers;
+      TClock::time_point deadline;
       {
         std::lock_guard<std::mutex> guard(FSlot);
         FStart.ResetEvent();
-        block = FBlock.get();
+        for (const auto& block : FBlocks) blocks.push_back(block.get());
         handlers = FHandlers;
+        deadline = FDeadline;
       }
-      if (!block) continue;
-      bool failed = false;
-      try {
-        for (TpsSmartTagHandler* handler : handlers) {
-          if (FAbort.IsSet()) break;
-          if (handler->Enabled()) handler->AnalyzeBlock(*block);
+      if (blocks.empty()) continue;
+      for (size_t i = 0; i < blocks.size(); ++i) {
+        if (FAbort.IsSet() || (i > 0 && TClock::now() >= deadline)) break;
+        bool failed = false;
+        try {
+          for (TpsSmartTagHandler* handler : handlers) {
+            if (FAbort.IsSet()) break;
+            if (handler->Enabled()) handler->AnalyzeBlock(*blocks[i]);
+          }
+        } catch (...) {
+          // A raising handler fails the block's whole reading: nothing of
+          // it is applied.
+          failed = true;
         }
-      } catch (...) {
-        // A raising handler fails the whole pass: nothing of it is applied.
-        failed = true;
+        std::lock_guard<std::mutex> guard(FSlot);
+        if (FAbort.IsSet()) break;
+        if (failed) blocks[i]->DropMarks();
+        FFailed[i] = failed;
+        FReadCount = i + 1;
       }
       std::lock_guard<std::mutex> guard(FSlot);
       if (FAbort.IsSet()) {
-        FBlock.reset();
+        FBlocks.clear();
+        FFailed.clear();
       } else {
-        if (failed) block->DropMarks();
-        FFailed = failed;
         FFinished = true;
         FDone.SetEvent();
       }
     } else {
       std::lock_guard<std::mutex> guard(FSlot);
-      if (!FFinished) FBlock.reset();
+      if (!FFinished) {
+        FBlocks.clear();
+        FFailed.clear();
+      }
     }
   }
   std::lock_guard<std::mutex> guard(FSlot);
-  FBlock.reset();
+  FBlocks.clear();
+  FFailed.clear();
 }
 
 // --- Scheduling thread ---------------------------------------------------------------------
@@ -430,36 +464,89 @@ bool TpsSmartTagThread::SliceUsed() const {
   return FFullSpeedLeft > std::chrono::steady_clock::duration::zero() ? used >= FFullSpeedLeft : used >= FSlice;
 }
 
-bool TpsSmartTagThread::Interrupted() {
-  return FEditor->DocumentLock().YieldEvent().IsSet() || FStop.IsSet() || SliceUsed();
-}
+bool TpsSmartTagThread::ForUser() { return FEditor->DocumentLock().YieldEvent().IsSet() || FStop.IsSet(); }
 
-bool TpsSmartTagThread::AnalyseBlock(IpsSmartTagNode* aNode) {
+bool TpsSmartTagThread::Interrupted() { return ForUser() || SliceUsed(); }
+
+bool TpsSmartTagThread::QueueBlock(IpsSmartTagNode* aNode, const std::vector<Integer>& aPath, bool& aDelivered) {
   auto block = std::make_unique<TpsSmartTagAnalysisBlock>(this, aNode);
   block->Collect();
-  const uint32_t hash = block->Hash();
-  if (FAnalysed.Contains(hash)) return false;
+  if (FAnalysed.Contains(block->Hash())) return true;
+  FBatch.push_back({std::move(block), aPath});
+  if (FBatch.size() < FBatchLimit) return true;
+  return ReadBatch(aDelivered, FSliceStart + (FFullSpeedLeft > std::chrono::steady_clock::duration::zero()
+                                                  ? FFullSpeedLeft
+                                                  : FSlice));
+}
+
+std::vector<Integer> TpsSmartTagThread::Deliver(TpsSmartTagBlockAnalysisThread::TRead aRead, bool& aDelivered,
+                                                bool& aAll) {
+  for (size_t i = 0; i < aRead.Blocks.size(); ++i) {
+    TpsSmartTagAnalysisBlock& block = *aRead.Blocks[i];
+    // A failed reading leaves the block unmarked until it is read again.
+    if (aRead.Failed[i]) {
+      block.ClearMarks();
+      continue;
+    }
+    block.DeliverMarks();
+    FAnalysed.Add(block.Hash());
+    BlocksDelivered.fetch_add(1);
+    aDelivered = true;
+  }
+  const size_t read = aRead.Blocks.size();
+  aAll = read >= FBatch.size();
+  // All read: the last block again, which its hash now passes over, and
+  // on into its children.
+  std::vector<Integer> rest = std::move(FBatch[aAll ? FBatch.size() - 1 : read].Path);
+  FBatch.clear();
+  return rest;
+}
+
+bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::time_point aDeadline) {
+  if (FBatch.empty()) return true;
   htmldoc::TpsEvent& yield = FEditor->DocumentLock().YieldEvent();
   if (htmldoc::WaitForAnyOfThree(FAnalysis->ReadyEvent().Handle(), yield.Handle(), FStop.Handle()) !=
-      FAnalysis->ReadyEvent().Handle())
-    return false;
-  block->Prepare();
-  // The analysis runs over a copy of the list taken now, under the mutex.
-  FAnalysis->StartAnalysis(std::move(block), FHandlers.Items());
-  if (htmldoc::WaitForAnyOfThree(FAnalysis->DoneEvent().Handle(), yield.Handle(), FStop.Handle()) !=
-      FAnalysis->DoneEvent().Handle()) {
-    FAnalysis->Abort();
+      FAnalysis->ReadyEvent().Handle()) {
+    FResumePath = std::move(FBatch.front().Path);
+    FBatch.clear();
     return false;
   }
-  bool failed = false;
-  block = FAnalysis->TakeResult(failed);
-  // A failed pass leaves the block unmarked until it is read again.
-  if (failed && block) block->ClearMarks();
-  if (failed || !block) return false;
-  block->DeliverMarks();
-  FAnalysed.Add(hash);
-  BlocksDelivered.fetch_add(1);
+  std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> blocks;
+  blocks.reserve(FBatch.size());
+  for (TQueued& queued : FBatch) {
+    queued.Block->Prepare();
+    blocks.push_back(std::move(queued.Block));
+  }
+  // The analysis runs over a copy of the list taken now, under the mutex.
+  FAnalysis->StartAnalysis(std::move(blocks), FHandlers.Items(), aDeadline);
+  Handovers.fetch_add(1);
+  const bool done = htmldoc::WaitForAnyOfThree(FAnalysis->DoneEvent().Handle(), yield.Handle(), FStop.Handle()) ==
+                    FAnalysis->DoneEvent().Handle();
+  // Cut short, the blocks read so far still count: their marks are a few
+  // messages, delivered before the document goes to the user.
+  bool all = false;
+  std::vector<Integer> rest = Deliver(done ? FAnalysis->TakeResult() : FAnalysis->Abort(), aDelivered, all);
+  if (!done || !all) {
+    FBatchLimit = 1;
+    FResumePath = std::move(rest);
+    return false;
+  }
+  FBatchLimit = std::min(FBatchLimit * 2, kBatchBlocks);
   return true;
+}
+
+std::vector<Integer> TpsSmartTagThread::StopAt(const std::vector<Integer>& aPath, bool& aDelivered) {
+  if (FBatch.empty()) return aPath;
+  if (ForUser()) {
+    FBatchLimit = 1;
+    std::vector<Integer> first = std::move(FBatch.front().Path);
+    FBatch.clear();
+    return first;
+  }
+  // The slice is used up: what was gathered in it is read (at least its
+  // first block, so every slice moves the pass on).
+  if (ReadBatch(aDelivered, std::chrono::steady_clock::time_point::min())) return aPath;
+  return std::exchange(FResumePath, {});
 }
 
 bool TpsSmartTagThread::ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot, bool& aDelivered,
@@ -472,13 +559,13 @@ bool TpsSmartTagThread::ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot,
   const bool onTheWay = aResume && depth < aResume->size();
   if (aNode != aRoot && !onTheWay) {
     if (Interrupted()) {
-      FResumePath = aPath;
+      FResumePath = StopAt(aPath, aDelivered);
       return true;
     }
-    if (AnalyseBlock(aNode)) aDelivered = true;
+    if (!QueueBlock(aNode, aPath, aDelivered)) return true;
   }
   if (Interrupted()) {
-    FResumePath = onTheWay ? *aResume : aPath;
+    FResumePath = StopAt(onTheWay ? *aResume : aPath, aDelivered);
     return true;
   }
   const Integer count = aNode->SmartTagChildCount();
@@ -497,21 +584,39 @@ bool TpsSmartTagThread::ScanDocument() {
   if (!root) return false;
   bool delivered = false;
   FSliceStart = std::chrono::steady_clock::now();
-  const auto forUser = [this] { return FEditor->DocumentLock().YieldEvent().IsSet() || FStop.IsSet(); };
+  FBatch.clear();
+  FBatchLimit = 1;
   if (FCaretBlockFirst) {
     IpsSmartTagNode* caret = FEditor->CaretBlock();
-    if (caret && caret->IsSmartTagBlock() && AnalyseBlock(caret)) delivered = true;
-    if (!forUser()) FCaretBlockFirst = false;
+    if (caret && caret->IsSmartTagBlock()) {
+      auto block = std::make_unique<TpsSmartTagAnalysisBlock>(this, caret);
+      block->Collect();
+      if (!FAnalysed.Contains(block->Hash())) {
+        FBatch.push_back({std::move(block), {}});
+        // Read whatever the slice: the user waits for it.
+        const std::vector<Integer> resume = std::move(FResumePath);
+        ReadBatch(delivered, std::chrono::steady_clock::time_point::max());
+        FResumePath = resume;
+        FBatchLimit = 1;
+      }
+    }
+    if (!ForUser()) FCaretBlockFirst = false;
   }
   std::vector<Integer> path;
   // A scan cut short goes on from the block it stopped at, unless an edit
   // came meanwhile (RestartCaretBlock and RestartAll, under the lock the
   // edit holds, start the next scan from the top).
   const std::vector<Integer> resume = std::exchange(FResumePath, {});
-  const bool interrupted = ScanNode(root, root, delivered, path, resume.empty() ? nullptr : &resume);
+  bool interrupted = ScanNode(root, root, delivered, path, resume.empty() ? nullptr : &resume);
+  if (!interrupted && !FBatch.empty()) {
+    // The page's last blocks, fewer than a batch.
+    interrupted = !ReadBatch(delivered, FSliceStart + (FFullSpeedLeft > std::chrono::steady_clock::duration::zero()
+                                                           ? FFullSpeedLeft
+                                                           : FSlice));
+  }
   const auto used = std::chrono::steady_clock::now() - FSliceStart;
   FFullSpeedLeft = std::max(FFullSpeedLeft - used, std::chrono::steady_clock::duration::zero());
-  FResting = interrupted && !forUser();
+  FResting = interrupted && !ForUser();
   // Marks delivered by a scan the user cut short count when the scan that
   // goes on from it ends; a pass that rests shows what it has found so far.
   if (delivered) FMarksPending = true;

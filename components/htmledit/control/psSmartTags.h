@@ -237,15 +237,32 @@ class TpsSmartTagAnalysisBlock {
 
 class TpsSmartTagBlockAnalysisThread : public rtl::TThread {
  public:
+  using TClock = std::chrono::steady_clock;
+
   TpsSmartTagBlockAnalysisThread();
   ~TpsSmartTagBlockAnalysisThread() override;
 
-  // Ready must be set and no block present.
-  void StartAnalysis(std::unique_ptr<TpsSmartTagAnalysisBlock> aBlock, std::vector<TpsSmartTagHandler*> aHandlers);
-  // After done: the block back, and whether a handler raised.
-  std::unique_ptr<TpsSmartTagAnalysisBlock> TakeResult(bool& aFailed);
-  // The block in progress is dropped (by whichever thread holds it).
-  void Abort();
+  // Ready must be set and no block present. The blocks are read one after
+  // the other in one pass (a hand-over between the two threads for each
+  // block costs more than reading most blocks, and far more on a busy
+  // machine, where each wait for the other thread can last a time slice);
+  // the pass reads no further block once aDeadline has passed, but always
+  // reads the first.
+  void StartAnalysis(std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> aBlocks,
+                     std::vector<TpsSmartTagHandler*> aHandlers, TClock::time_point aDeadline = TClock::time_point::max());
+  // A finished pass's outcome: the blocks read, in order, each with whether
+  // a handler raised over it (its marks dropped).
+  struct TRead {
+    std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> Blocks;
+    std::vector<bool> Failed;
+  };
+  // After done: the blocks read (the ones the deadline left unread are
+  // dropped).
+  TRead TakeResult();
+  // Stops the pass. The blocks already read are handed back at once; the
+  // one in progress and those after it are dropped (by whichever thread
+  // holds them).
+  TRead Abort();
   void Stop();
 
   htmldoc::TpsEvent& ReadyEvent() { return FReady; }
@@ -255,12 +272,16 @@ class TpsSmartTagBlockAnalysisThread : public rtl::TThread {
   void Execute() override;
 
  private:
+  TRead TakeRead(size_t aCount);
+
   htmldoc::TpsEvent FStop{true}, FReady{true}, FStart{true}, FAbort{true}, FDone{true};
-  std::mutex FSlot;  // the block, the handlers and the finished state
-  std::unique_ptr<TpsSmartTagAnalysisBlock> FBlock;
+  std::mutex FSlot;  // the blocks, the handlers, the count read and the finished state
+  std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> FBlocks;
+  std::vector<bool> FFailed;
+  size_t FReadCount = 0;  // the blocks at the front whose reading is over
   std::vector<TpsSmartTagHandler*> FHandlers;
+  TClock::time_point FDeadline = TClock::time_point::max();
   bool FFinished = false;
-  bool FFailed = false;
 };
 
 class TpsSmartTagThread : public rtl::TThread {
@@ -309,6 +330,8 @@ class TpsSmartTagThread : public rtl::TThread {
   std::function<void()> OnIdle;
   // Tests: the scan that found a failure left; counts blocks delivered.
   std::atomic<Integer> BlocksDelivered{0};
+  // Tests: counts the batches handed to the analysis thread.
+  std::atomic<Integer> Handovers{0};
 
  protected:
   void Execute() override;
@@ -320,7 +343,24 @@ class TpsSmartTagThread : public rtl::TThread {
   // over without being read.
   bool ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot, bool& aDelivered, std::vector<Integer>& aPath,
                 const std::vector<Integer>* aResume);
-  bool AnalyseBlock(IpsSmartTagNode* aNode);
+  // A block not read since it last changed joins the batch (aPath: where
+  // it stands, for a scan to go on from); a full batch is read.
+  bool QueueBlock(IpsSmartTagNode* aNode, const std::vector<Integer>& aPath, bool& aDelivered);
+  // The batch read by the analysis thread (none read past aDeadline but
+  // the first) and the marks delivered. False when the user or the end cut
+  // the reading short or the deadline left blocks unread: the scan then
+  // stops and goes on later from the first block not read (FResumePath).
+  bool ReadBatch(bool& aDelivered, std::chrono::steady_clock::time_point aDeadline);
+  // Delivers the marks of the blocks read (aAll: the whole batch was);
+  // where a scan goes on: the first block of the batch not read, or the
+  // batch's last block.
+  std::vector<Integer> Deliver(TpsSmartTagBlockAnalysisThread::TRead aRead, bool& aDelivered, bool& aAll);
+  // Where a scan that stops here goes on: the first block gathered and not
+  // read (the batch is then given up, unread), else aPath. A batch
+  // gathered when the slice runs out is read first.
+  std::vector<Integer> StopAt(const std::vector<Integer>& aPath, bool& aDelivered);
+  // The user (the yield event) or the end asks for the document.
+  bool ForUser();
   bool Interrupted();
   // The slice this scan may take is used up.
   bool SliceUsed() const;
@@ -328,6 +368,16 @@ class TpsSmartTagThread : public rtl::TThread {
   IpsSmartTagEditor* FEditor;
   TpsSmartTagHandlerList FHandlers{true};
   htmldoc::TpsSortedLongWordList FAnalysed{true, true, 50, 8};
+  // A scan's first batch is one block, and each batch read whole doubles
+  // the next up to kBatchBlocks: a scan the user cuts short at once gives
+  // up little, and a long pass soon hands over few times.
+  static constexpr size_t kBatchBlocks = 64;
+  struct TQueued {
+    std::unique_ptr<TpsSmartTagAnalysisBlock> Block;
+    std::vector<Integer> Path;
+  };
+  std::vector<TQueued> FBatch;
+  size_t FBatchLimit = 1;
   // Where the last scan was interrupted (the path of the block it was at),
   // empty when it ran to the end: the user-interface thread takes the
   // document between any two blocks, and a scan started again from the top
