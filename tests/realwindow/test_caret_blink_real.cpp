@@ -6,10 +6,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QWidget>
+#include <dirent.h>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,7 +57,91 @@ QImage WithBar(QImage picture, QRect bar) {
   return picture;
 }
 
+// Every thread of this process: processor time (nanoseconds, from the
+// scheduler) and the times a thread went to sleep, read from /proc without
+// waking any of them.
+struct ProcessUse {
+  unsigned long long runNs = 0;
+  unsigned long long sleeps = 0;
+};
+
+ProcessUse UseSoFar() {
+  ProcessUse use;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return use;
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string at = std::string("/proc/self/task/") + e->d_name;
+    unsigned long long ns = 0;
+    std::ifstream(at + "/schedstat") >> ns;
+    use.runNs += ns;
+    std::ifstream status(at + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) use.sleeps += std::stoull(line.substr(24));
+  }
+  closedir(dir);
+  return use;
+}
+
+// About aBytes of paragraphs with a bold part and a module tag, a table
+// every tenth, as a user's long log page.
+std::string LongPage(size_t aBytes) {
+  static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
+                                       "shows",  "network", "address", "and",        "every", "minute"};
+  unsigned seed = 7;
+  const auto words = [&](int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      out += (i ? " " : "") + std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]);
+    }
+    return out;
+  };
+  std::string page = "<html><head><title>Log</title></head><body>\n<h1>Readings</h1>\n";
+  for (int block = 1; page.size() < aBytes; ++block) {
+    page += "<p>" + words(20) + " <b>" + words(3) + "</b> <!--(READ TEMPC" + std::to_string(block % 4) + ")--> " +
+            words(12) + "</p>\n";
+    if (block % 10 == 0) {
+      page += "<table border=\"1\">";
+      for (int r = 0; r < 4; ++r) page += "<tr><td>" + words(2) + "</td><td>" + words(2) + "</td></tr>";
+      page += "</table>\n";
+    }
+  }
+  return page + "</body></html>\n";
+}
+
 }  // namespace
+
+// Fault: after a page of a few megabytes opened, the live-spelling pass
+// handed each block to its reading thread and waited for it, two thread
+// switches a block: the program woke hundreds to thousands of times a
+// second, and used a processor for seconds, while the user did nothing.
+TEST(RealCaretBlink, ABigPageJustOpenedIdlesWithTheBlinkAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("long.htm", LongPage(4u << 20));
+  w.ClickText("Readings");
+  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
+  // The page has settled as a user sees it.
+  QEventLoop loop;
+  QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const ProcessUse before = UseSoFar();
+  QElapsedTimer clock;
+  clock.start();
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const ProcessUse after = UseSoFar();
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  const double sleepsPerSecond = (after.sleeps - before.sleeps) / seconds;
+  const double busy = 100.0 * (after.runNs - before.runNs) / 1e9 / seconds;
+  w.Shot("idle");
+  // The blink wakes the window a few times a second (the bar's timer, the
+  // X server's answers); the rest of the program sleeps.
+  EXPECT_LT(sleepsPerSecond, 40) << "busy " << busy << " %";
+  EXPECT_LT(busy, 5.0) << sleepsPerSecond << " wake-ups a second";
+}
 
 // Fault: each blink repainted the editor's whole surface, and Qt copied the
 // window-sized picture to the screen twice a second while nothing happened.
