@@ -436,7 +436,18 @@ WideString Utf8ToWide(std::string_view s) {
   return r;
 }
 
-AnsiString WideToUtf8(std::u16string_view s) { return EncodeUtf8(s).bytes; }
+AnsiString WideToUtf8(std::u16string_view s) {
+  // Most texts (every word live spelling reads) are ASCII: a unit below
+  // 0x80 is its own byte, taken without decoding a code point.
+  size_t ascii = 0;
+  while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
+  if (ascii == s.size()) {
+    AnsiString bytes(s.size(), '\0');
+    for (size_t i = 0; i < s.size(); ++i) bytes[i] = static_cast<char>(s[i]);
+    return bytes;
+  }
+  return EncodeUtf8(s).bytes;
+}
 
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;

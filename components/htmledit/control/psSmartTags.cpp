@@ -192,14 +192,21 @@ void TpsSmartTagAnalysisBlock::Prepare() {
   FWords = htmldoc::TpsWordList();
   for (size_t entry = 0; entry < FNodeTexts.size(); ++entry) {
     const WideString& text = FNodeTexts[entry].Text;
+    // Asked of every character of every block read: a Latin-1 character
+    // other than the apostrophe is answered by the table alone.
+    const auto wordChar = [&text](size_t aIndex) {
+      const char16_t c = text[aIndex];
+      if (c < 256 && c != u'\'') return !kSeparatorTable.Flags[c];
+      return IsSmartTagWordChar(text, aIndex);
+    };
     size_t i = 0;
     while (i < text.size()) {
-      if (!IsSmartTagWordChar(text, i)) {
+      if (!wordChar(i)) {
         ++i;
         continue;
       }
       const size_t first = i;
-      while (i < text.size() && IsSmartTagWordChar(text, i)) ++i;
+      while (i < text.size() && wordChar(i)) ++i;
       FWords.Add(static_cast<Integer>(entry), static_cast<Integer>(first + 1), static_cast<Integer>(i));
     }
   }

@@ -40,6 +40,11 @@ uint32_t StringCrc32(const rtl::AnsiString& aText) {
   return crc.Value();
 }
 
+void TpsCrc32::AddLittleEndian32(uint32_t aValue) {
+  const uint32_t crc = FCrc ^ aValue;
+  FCrc = kSlices[3][crc & 0xFF] ^ kSlices[2][(crc >> 8) & 0xFF] ^ kSlices[1][(crc >> 16) & 0xFF] ^ kSlices[0][crc >> 24];
+}
+
 void TpsCrc32::Add(const unsigned char* aBytes, size_t aCount) {
   uint32_t crc = FCrc;
   size_t i = 0;

@@ -16,6 +16,8 @@ uint32_t StringCrc32(const rtl::AnsiString& aText);
 class TpsCrc32 {
  public:
   void Add(const unsigned char* aBytes, size_t aCount);
+  // The four bytes of aValue, lowest first, in one step.
+  void AddLittleEndian32(uint32_t aValue);
   uint32_t Value() const { return ~FCrc; }
 
  private:

@@ -489,20 +489,11 @@ WideString TpsDataChunk::GetDebugText() const {
 }
 
 uint32_t TpsDataChunk::GetCharacterIdsCrc() const {
-  // Taken for every line each time live spelling reads a block: the ids'
-  // bytes go through a small buffer rather than a string of their own.
+  // Taken for every line each time live spelling reads a block: each id's
+  // four bytes (lowest first) go into the CRC in one step.
   TpsCrc32 crc;
-  unsigned char bytes[256];
-  size_t count = 0;
-  for (const TpsChunkElement* e = FFirst; e; e = e->Next) {
-    if (e->Kind != ceChar) continue;
-    for (int shift = 0; shift < 32; shift += 8) bytes[count++] = static_cast<unsigned char>((e->Id >> shift) & 0xFF);
-    if (count == sizeof bytes) {
-      crc.Add(bytes, count);
-      count = 0;
-    }
-  }
-  crc.Add(bytes, count);
+  for (const TpsChunkElement* e = FFirst; e; e = e->Next)
+    if (e->Kind == ceChar) crc.AddLittleEndian32(static_cast<uint32_t>(e->Id));
   return crc.Value();
 }
 

@@ -43,6 +43,9 @@ size_t TStringParser::Start(Integer x) const {
 
 char TStringParser::CharAt(Integer x) const {
   if (x < 1 || x > Length()) return 0;
+  // Read for every character the checking walks: an ASCII byte is its own
+  // engine character.
+  if (ascii_) return (*text_)[static_cast<size_t>(x) - 1];
   int32_t cp = 0;
   DecodeUtf8Char(*text_, Start(x), cp);
   return EngineCharOf(cp);

@@ -117,6 +117,15 @@ TEST(Crc32, KnownValues) {
         crc.Add(reinterpret_cast<const unsigned char*>(c.text.data()) + at, std::min(piece, c.text.size() - at));
       EXPECT_EQ(crc.Value(), c.crc) << c.text << " in pieces of " << piece;
     }
+    // Four bytes a step (lowest first), the rest as bytes: the same value.
+    TpsCrc32 words;
+    size_t at = 0;
+    for (; at + 4 <= c.text.size(); at += 4) {
+      const auto* b = reinterpret_cast<const unsigned char*>(c.text.data()) + at;
+      words.AddLittleEndian32(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    }
+    words.Add(reinterpret_cast<const unsigned char*>(c.text.data()) + at, c.text.size() - at);
+    EXPECT_EQ(words.Value(), c.crc) << c.text << " four bytes a step";
   }
   EXPECT_EQ(TpsCrc32().Value(), 0u);
 }

@@ -147,6 +147,10 @@ TEST(CodePages, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(IsValidUtf8(c.bytes), std::u16string_view(c.text).find(u'\uFFFD') == WideString::npos);
   }
   EXPECT_EQ(WideToUtf8(u"\U0001F600\u00E4"), "\xF0\x9F\x98\x80\xC3\xA4");
+  // All ASCII (the short way), ASCII then more, and nothing.
+  EXPECT_EQ(WideToUtf8(u"plain words\x7F"), "plain words\x7F");
+  EXPECT_EQ(WideToUtf8(u"caf\u00E9"), "caf\xC3\xA9");
+  EXPECT_EQ(WideToUtf8(u""), "");
   EXPECT_EQ(WideToUtf8(WideString(u"\xD800x")), "\xEF\xBF\xBDx");
   EXPECT_EQ(WideToUtf8(WideString(u"x\xDC00")), "x\xEF\xBF\xBD");
   EncodeResult lone = EncodeCodePage(65001, WideString(u"a\xD800"));

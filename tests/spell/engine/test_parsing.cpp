@@ -68,6 +68,44 @@ TEST(StringParser, ReplaceMovesTheEndMarkAndTheCursor) {
   EXPECT_FALSE(p.MoveNext());
 }
 
+// Each character read as the engine's: plain ASCII as it stands, the rest
+// in the engine's code page, also once a replacement made an ASCII text
+// more than that.
+TEST(StringParser, ReadsEachCharacterAsTheEngines) {
+  const auto read = [](TStringParser& p) {
+    std::string chars;
+    p.SetPosition(1, 0, 0);
+    for (char c = p.GetChar(); c != 0; c = p.GetChar()) {
+      chars += c;
+      p.MoveNext();
+    }
+    return chars;
+  };
+  struct Case {
+    std::string text, engine;
+  };
+  const Case cases[] = {
+      {"plain words", "plain words"},
+      {"caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D", "caf\xE9 \x93ok\x94"},
+      {"\xE4\xB8\xADx", " x"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    TStringParser p;
+    p.Initialize(&text);
+    EXPECT_EQ(read(p), c.engine) << c.text;
+  }
+  std::string text = "the cat sat";
+  TStringParser p;
+  p.Initialize(&text);
+  p.SetPosition(8, 0, 0);
+  p.SelectPreviousWord(3);
+  p.ReplaceWord("caf\xE9", 0);
+  EXPECT_EQ(text, "the caf\xC3\xA9 sat");
+  EXPECT_EQ(read(p), "the caf\xE9 sat");
+}
+
 TEST(StringParser, CharactersOutsideTheCodePageReadAsBlanksAndStay) {
   std::string text = "\xCE\xB1\xCE\xB2word \xE4\xB8\xAD\xE6\x96\x87 caf\xC3\xA9";  // αβword 中文 café
   auto r = Tokenize(text);
