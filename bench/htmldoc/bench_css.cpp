@@ -3,7 +3,13 @@
 // through the cache and without it.
 #include <benchmark/benchmark.h>
 
-#include <mycss/api.h>
+// mycss's own headers (its api.h declares the same types again, apart):
+// the rules are read from its stylesheet after the row.
+#include <mycss/declaration/myosi.h>
+#include <mycss/entry.h>
+#include <mycss/mycss.h>
+#include <mycss/selectors/list.h>
+#include <mycss/stylesheet.h>
 
 #include <string>
 #include <vector>
@@ -24,6 +30,17 @@ const std::string& BootstrapCss() {
   return css;
 }
 
+// What each side read, printed beside its row: the sheet keeps one style
+// per selector (a rule of three selectors gives three), each with its
+// declarations, and the at-rules (@media and the like) whole as text.
+void CountSheet(benchmark::State& state, const TpsStyleSheet& aSheet) {
+  double declarations = 0;
+  for (Integer i = 0; i < aSheet.GetCount(); ++i) declarations += aSheet.GetItem(i)->Attributes().Count();
+  state.counters["selectors"] = aSheet.GetCount();
+  state.counters["declarations"] = declarations;
+  state.counters["at_rules"] = static_cast<double>(aSheet.AtRules().size());
+}
+
 void BM_LoadBootstrapIntoSheet(benchmark::State& state) {
   const std::string& css = BootstrapCss();
   for (auto _ : state) {
@@ -31,6 +48,9 @@ void BM_LoadBootstrapIntoSheet(benchmark::State& state) {
     htmldoc::testing::LoadCss(sheet, css);
     benchmark::DoNotOptimize(sheet.GetCount());
   }
+  TpsStyleSheet sheet;
+  htmldoc::testing::LoadCss(sheet, css);
+  CountSheet(state, sheet);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * css.size());
 }
 BENCHMARK(BM_LoadBootstrapIntoSheet)->Unit(benchmark::kMillisecond);
@@ -52,6 +72,22 @@ void BM_MycssParseBootstrap(benchmark::State& state) {
     mycss_parse(entry, MyENCODING_UTF_8, css.data(), css.size());
     mycss_entry_clean_all(entry);
   }
+  // The same counts from mycss's rules: each rule's selectors, and its
+  // declarations once per selector, as the sheet keeps them.
+  mycss_parse(entry, MyENCODING_UTF_8, css.data(), css.size());
+  double rules = 0, selectors = 0, declarations = 0;
+  if (mycss_stylesheet_t* sheet = mycss_entry_stylesheet(entry))
+    for (mycss_selectors_list_t* rule = sheet->sel_list_first; rule; rule = rule->next) {
+      ++rules;
+      selectors += static_cast<double>(rule->entries_list_length);
+      double own = 0;
+      for (mycss_declaration_entry_t* d = rule->declaration_entry; d; d = d->next) ++own;
+      declarations += own * static_cast<double>(rule->entries_list_length);
+    }
+  mycss_entry_clean_all(entry);
+  state.counters["rules"] = rules;
+  state.counters["selectors"] = selectors;
+  state.counters["declarations"] = declarations;
   mycss_entry_destroy(entry, true);
   mycss_destroy(mycss, true);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * css.size());

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,23 @@ void ParseManual(benchmark::State& state, bool checked) {
       benchmark::DoNotOptimize(chunk.get());
     }
   }
+  // What was read, beside the row, counted as the gumbo row counts it.
+  double elements = 0, characters = 0;
+  for (const auto& page : pages) {
+    TpsHtmlParser parser("<!-- editing position -->");
+    rtl::TStringStream stream(page);
+    TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(0);
+    auto chunk = parser.Parse(stream, encoding, checked);
+    for (const TpsChunkElement* e = chunk->First(); e; e = e->Next) {
+      if (e->Kind == ceChar) ++characters;
+      if (e->Kind == ceTag && e->Tag->GetTagType() != ttClosing) {
+        const AnsiString& name = e->Tag->GetName();
+        elements += name.empty() || name[0] != '!';  // not a comment or the document type
+      }
+    }
+  }
+  state.counters["elements"] = elements;
+  state.counters["text_chars"] = characters;
   state.SetBytesProcessed(state.iterations() * TotalBytes(pages));
 }
 void BM_ParseManual(benchmark::State& state) { ParseManual(state, false); }
@@ -78,6 +96,38 @@ void BM_GumboManual(benchmark::State& state) {
       gumbo_destroy_output(&kGumboDefaultOptions, output);
     }
   }
+  // The elements the pages hold (not the ones the parser put in of its
+  // own, as html and body around a page that has none) and the characters
+  // of their text.
+  double elements = 0, characters = 0, blanks = 0;
+  std::vector<const GumboNode*> open;
+  for (const auto& page : pages) {
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    open.assign(1, output->document);
+    while (!open.empty()) {
+      const GumboNode* node = open.back();
+      open.pop_back();
+      const GumboVector* children = nullptr;
+      if (node->type == GUMBO_NODE_DOCUMENT) {
+        children = &node->v.document.children;
+      } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+        elements += (node->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0;
+        children = &node->v.element.children;
+      } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
+        for (const char* c = node->v.text.text; *c; ++c) characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+      } else if (node->type == GUMBO_NODE_WHITESPACE) {
+        blanks += static_cast<double>(std::strlen(node->v.text.text));
+      }
+      if (children)
+        for (unsigned i = 0; i < children->length; ++i) open.push_back(static_cast<const GumboNode*>(children->data[i]));
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+  }
+  state.counters["elements"] = elements;
+  state.counters["text_chars"] = characters;
+  // Text of nothing but blanks between elements, which gumbo keeps as
+  // nodes of their own.
+  state.counters["blank_only_chars"] = blanks;
   state.SetBytesProcessed(state.iterations() * TotalBytes(pages));
 }
 BENCHMARK(BM_GumboManual)->Unit(benchmark::kMillisecond);
