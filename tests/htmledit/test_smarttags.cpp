@@ -708,20 +708,28 @@ TEST(SmartTagThreads, RaisingScanLeavesTheLockFreeAndPaintingOn) {
 TEST(SmartTagThreads, ScanCutShortGoesOnFromTheBlockItStoppedAt) {
   Editor editor;
   std::atomic<Integer> lockedAfter{0};  // the deliveries the taker has answered
-  // Each block waits a little for the taker to have taken the document
-  // after the block before it.
+  std::atomic<bool> done{false};        // the taker has stopped
+  // Each block waits, while the taker runs, for it to have taken the
+  // document after the blocks delivered before it.
   struct Waiting : WordHandler {
-    Waiting(::Editor& aEditor, std::atomic<Integer>& aLocked) : WordHandler("flag"), editor(aEditor), locked(aLocked) {}
+    Waiting(::Editor& aEditor, std::atomic<Integer>& aLocked, std::atomic<bool>& aDone)
+        : WordHandler("flag"), editor(aEditor), locked(aLocked), done(aDone) {}
     void AnalyzeBlock(TpsSmartTagAnalysisBlock& aBlock) override {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-      while (locked.load() < editor.thread->BlocksDelivered.load() && std::chrono::steady_clock::now() < until)
+      // The taker always comes (it spins); the bound only keeps a broken
+      // lock from hanging the test. A short one let a taker that a busy
+      // machine held back miss whole batches, and the scan was then seldom
+      // cut short.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!done.load() && locked.load() < editor.thread->BlocksDelivered.load() &&
+             std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
       WordHandler::AnalyzeBlock(aBlock);
     }
     ::Editor& editor;
     std::atomic<Integer>& locked;
+    std::atomic<bool>& done;
   };
-  auto* handler = new Waiting(editor, lockedAfter);
+  auto* handler = new Waiting(editor, lockedAfter, done);
   handler->SetEditor(&editor);
   editor.thread->AddHandler(handler);
   constexpr int kBlocks = 60;
@@ -729,7 +737,6 @@ TEST(SmartTagThreads, ScanCutShortGoesOnFromTheBlockItStoppedAt) {
     for (int b = 0; b < kBlocks; ++b)
       editor.root.AddBlock()->AddLine(u"line " + std::u16string(b % 3 ? u"plain" : u"flag") + u" text");
   });
-  std::atomic<bool> done{false};
   std::thread taker([&] {
     while (!done) {
       const Integer delivered = editor.thread->BlocksDelivered.load();
