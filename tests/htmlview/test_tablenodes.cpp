@@ -792,3 +792,41 @@ TEST(TableNodes, DraggingAColumnBoundary) {
 }
 
 }  // namespace
+
+// On a print preview's paper, a cell reaching down over rows of which one
+// starts the next sheet spans the rows and the gap between the sheets; its
+// content stays at its top, on the first sheet's printable rows (as a
+// browser prints a cell that breaks), not centred into the margins between
+// the sheets, and the rows keep the heights they have on the screen.
+TEST(TableNodes, ACellReachingDownOverASheetBreakKeepsItsContentOnTheSheet) {
+  struct Case {
+    const char* Name;
+    int Before;  // paragraphs above the table
+  } const cases[] = {{"the break before the third row", 12}, {"the break before the second row", 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TablePage page(false, 600, 400);
+    page.Host.Options["IsPrintPreview"] = 1;
+    page.Host.Options["PageWidth"] = 500;
+    page.Host.Options["PageHeight"] = 400;
+    std::string before;
+    for (int i = 0; i < c.Before; ++i) before += "<p>x" + std::to_string(i) + "</p>";
+    page.Load(before + "<table cellspacing=\"2\"><tr><td rowspan=\"3\">Tank</td><td>r1</td></tr><tr><td>r2</td>"
+                       "</tr><tr><td>r3</td></tr></table><p>after</p>",
+              "p { margin-top: 0; margin-bottom: 0; }");
+    TpsTableNode* table = page.Table();
+    ASSERT_TRUE(table);
+    const std::vector<TpsTableRowNode*> rows = table->ShownRows();
+    ASSERT_EQ(rows.size(), 3u);
+    const TpsRect first = rows.front()->GetAbsoluteRect(), last = rows.back()->GetAbsoluteRect();
+    ASSERT_NE(page.Host.PrintSheetOf(first.Top), page.Host.PrintSheetOf(last.Bottom)) << "the rows are meant to break";
+    for (TpsTableRowNode* row : rows) EXPECT_EQ(row->Height, rows.front()->Height) << "a row grew";
+    TpsWindow* cell = LineHolding(page.Body, "Tank")->GetParent();
+    EXPECT_EQ(cell->GetAbsoluteTop(), first.Top);
+    EXPECT_EQ(cell->GetAbsoluteBottom(), last.Bottom) << "the cell does not reach down to its last row";
+    const TpsRect tank = LineHolding(page.Body, "Tank")->GetAbsoluteRect();
+    EXPECT_EQ(tank.Top, LineHolding(page.Body, "r1")->GetAbsoluteTop()) << "the content does not stand at the top";
+    EXPECT_GE(page.Host.PrintSheetOf(tank.Top), 0) << "the content stands in a sheet's margin";
+    EXPECT_EQ(page.Host.PrintSheetOf(tank.Bottom), page.Host.PrintSheetOf(tank.Top));
+  }
+}

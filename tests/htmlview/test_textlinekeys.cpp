@@ -548,6 +548,55 @@ namespace {
 
 using namespace htmlview;
 using htmlview::testing::KeyPage;
+
+// Up and Down in a table whose next row has nothing under the caret's
+// column (a centred word over short words at the left). A line beyond the
+// table, inside the table's block, with a character under the column lets
+// the caret go to the row's line that stands under it; none lets it leave
+// the table; a line without text answers as one with a character there.
+TEST(TextLineKeys, UpAndDownOverARowWithNothingUnderTheColumn) {
+  const std::string centred = "<td width=\"300\" style=\"text-align: center\">";
+  const std::string written = "<td width=\"300\" style=\"text-align:center;\">";  // as the page writes it
+  const std::string wide = "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww";
+  struct Case {
+    const char* name;
+    std::string in;
+    Integer key;
+    std::string out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Down: a wide line below the table takes the answer, the row below the caret",
+            "<div><table><tr>" + centred + "|Sensor</td></tr><tr><td>ab</td></tr></table>" + wide + "</div>",
+            psmKeyDown,
+            "<div><table><tr>" + written + "Sensor</td></tr><tr><td>ab|</td></tr></table>" + wide + "</div>"},
+           {"Down: nothing below has a character under the column, the caret leaves the table",
+            "<div><table><tr>" + centred + "|Sensor</td></tr><tr><td>ab</td></tr></table>x</div>", psmKeyDown,
+            "<div><table><tr>" + written + "Sensor</td></tr><tr><td>ab</td></tr></table>|&nbsp;x</div>"},
+           {"Down: an empty cell under the column takes the caret",
+            "<div><table><tr>" + centred + "|Sensor</td></tr><tr><td></td></tr></table>x</div>", psmKeyDown,
+            "<div><table><tr>" + written + "Sensor</td></tr><tr><td>|</td></tr></table>x</div>"},
+           {"Up: a wide line above the table, the row above the caret",
+            "<div>" + wide + "<table><tr><td>ab</td></tr><tr>" + centred + "|Sensor</td></tr></table></div>",
+            psmKeyUp,
+            "<div>" + wide + "<table><tr><td>ab|</td></tr><tr>" + written + "Sensor</td></tr></table></div>"},
+           {"Up: nothing above has a character under the column, the caret leaves the table",
+            "<div>x<table><tr><td>ab</td></tr><tr>" + centred + "|Sensor</td></tr></table></div>", psmKeyUp,
+            "<div>x|&nbsp;<table><tr><td>ab</td></tr><tr>" + written + "Sensor</td></tr></table></div>"},
+       }) {
+    SCOPED_TRACE(c.name);
+    KeyPage page(600, 300);
+    page.Open("<html><body>" + c.in + "</body></html>");
+    page.Key(c.key);
+    EXPECT_EQ(page.Html(), c.out);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace htmlview;
+using htmlview::testing::KeyPage;
 using htmlview::testing::TextLines;
 
 // A column drag leaves its transaction queued at the paint after the

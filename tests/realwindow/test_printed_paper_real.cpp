@@ -613,3 +613,61 @@ TEST(PrintedPaper, RowsOfATableWithMovedGroupsKeepToTheSheets) {
     EXPECT_GE(sheets, 2) << "the table goes on to a second sheet";
   }
 }
+
+namespace {
+
+// The words of the page as the preview's engine prints it (A4, margins of
+// kPaperMargin pixels), read as PaperWords reads ours.
+std::vector<PaperWord> EnginePaperWords(RealWindow& w, const std::string& aName, const std::string& aHtml) {
+  const std::string page = w.Folders().Write(aName, aHtml);
+  const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
+  std::filesystem::remove(pdf);
+  int status = 0;
+  testkit::CommandOutput("QT_QPA_PLATFORM=offscreen " + std::string(TOLVANE_BIN_DIR) + "/browser_layout_oracle --pdf '" +
+                             page + "' '" + pdf + "' " + std::to_string(kPaperMargin) + " 2>/dev/null",
+                         &status);
+  EXPECT_EQ(status, 0) << "the engine did not print " << page;
+  return PaperWords(page, kScreenDpi);
+}
+
+}  // namespace
+
+// Fault: on paper a cell reaching down over rows that break over sheets
+// centred its word in the whole span, the gaps between the sheets counted
+// in: the word stood on a later sheet, or in the margins between two. A
+// browser prints such a cell from its top: its word beside its first
+// row's, on that row's sheet.
+TEST(PrintedPaper, ACellReachingDownOverASheetBreakPrintsItsWordOnTheSheet) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string rows;
+  for (int r = 1; r <= 70; ++r)
+    rows += std::string("<tr>") + (r == 1 ? "<td width=\"80\" rowspan=\"70\">Tank</td>" : "") + "<td width=\"100\">a" +
+            std::to_string(r) + "</td></tr>";
+  const std::string html = "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
+                           "<table border=\"1\" cellspacing=\"2\">" +
+                           rows + "</table><p>Below</p></body></html>";
+  const std::string page = w.OpenPage("spansheets.htm", html);
+  w.Shot("screen");
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const int sheetHeight = paper.height();
+  struct Printed {
+    const char* Name;
+    std::vector<PaperWord> Words;
+  } const printed[] = {{"the engine", EnginePaperWords(w, "spansheets-engine.htm", html)},
+                       {"the program", PaperWords(page, kScreenDpi)}};
+  for (const Printed& p : printed) {
+    SCOPED_TRACE(p.Name);
+    const PaperWord tank = FindPaperWord(p.Words, "Tank");
+    const PaperWord first = FindPaperWord(p.Words, "a1"), last = FindPaperWord(p.Words, "a70");
+    ASSERT_FALSE(tank.Box.isNull()) << "the word is not on the paper";
+    ASSERT_FALSE(first.Box.isNull() || last.Box.isNull());
+    ASSERT_GT(last.Sheet, first.Sheet) << "the rows are meant to break over the sheets";
+    EXPECT_GE(tank.Box.top(), kPaperMargin - 1) << "in the top margin of sheet " << tank.Sheet;
+    EXPECT_LE(tank.Box.bottom(), sheetHeight - kPaperMargin) << "in the bottom margin of sheet " << tank.Sheet;
+    EXPECT_EQ(tank.Sheet, first.Sheet) << "not on the sheet of the first row";
+    EXPECT_NEAR(tank.Box.top(), first.Box.top(), 2) << "not beside the first row's word";
+  }
+  if (!paper.isNull()) PaperSheet(page, 2, kScreenDpi).save(QString::fromStdString(w.Shot("second-sheet")).replace(".png", "-paper.png"));
+}

@@ -1594,3 +1594,120 @@ TEST(VisualFidelity, ACaptionStandsCentredAboveItsTable) {
     ExpectShownAsRepainted(w, std::string(c.Name) + "-repainted");
   }
 }
+
+// Fault: Shift+Down from a table's head into its body, with a foot the page
+// has before the body (shown last), marked the foot as well: the selection
+// was marked in the page's order, so the foot's words, shown below the
+// body, stood highlighted, and a delete took them too. What is shown
+// selected, copied and deleted is what the rows show between the two ends,
+// as in the same table written in the order it is shown.
+TEST(VisualFidelity, ShiftDownAcrossAMovedFootSelectsTheRowsAsTheyStand) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string head = "<thead><tr><td>Sensor</td><td>Value</td></tr></thead>";
+  const std::string body = "<tbody><tr><td>Tank</td><td>Four</td></tr><tr><td>Pump</td><td>Five</td></tr></tbody>";
+  const std::string foot = "<tfoot><tr><td>Total</td><td>Nine</td></tr></tfoot>";
+  struct Case {
+    const char* Name;
+    std::string Groups;
+  } const cases[] = {{"shown-order", head + body + foot}, {"foot-typed-first", head + foot + body}};
+  const vcl::TColor highlight = vcl::ColorToRGB(w.Form()->HTMLEdit->HighlightColor());
+  const QColor marked(vcl::GetRValue(highlight), vcl::GetGValue(highlight), vcl::GetBValue(highlight));
+  std::string saved[2];
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    const std::string page = w.OpenPage(std::string("selectgroups-") + c.Name + ".htm",
+                                        "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+                                        "<p>Readings</p><table border=\"1\">" +
+                                            c.Groups + "</table><p>Below</p></body></html>");
+    // The words' places first: looking one up moves the caret.
+    std::map<std::string, QRect> words;
+    for (const char* word : {"Sensor", "Value", "Tank", "Four", "Pump", "Total", "Nine"})
+      words[word] = w.TextRectInEditor(word);
+    w.ClickText("Sensor");
+    w.Input().Key(Qt::Key_Home);
+    w.Input().Key(Qt::Key_Down, Qt::ShiftModifier);
+    w.Input().Key(Qt::Key_End, Qt::ShiftModifier);
+    w.Shot(std::string(c.Name) + "-selected");
+    const QImage shot = EditorWithoutCaret(w);
+    for (const char* word : {"Sensor", "Value", "Tank"})
+      EXPECT_GT(PixelsNear(shot, words[word], marked, 24), 0) << word << " is not shown selected";
+    for (const char* word : {"Four", "Pump", "Total", "Nine"})
+      EXPECT_EQ(PixelsNear(shot, words[word], marked, 24), 0) << word << " is shown selected";
+    // Copied, deleted, and pasted at the end of the page.
+    w.Input().Key(Qt::Key_C, Qt::ControlModifier);
+    w.Input().Key(Qt::Key_Delete);
+    w.Shot(std::string(c.Name) + "-deleted");
+    w.ClickText("Below", true);
+    w.Input().Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(std::string(c.Name) + "-pasted");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    saved[i] = TightBody(Slurp(page));
+    EXPECT_NE(saved[i].find(foot), std::string::npos) << "the foot lost its words: " << saved[i];
+    const std::string pasted = saved[i].substr(saved[i].find("</table>"));
+    for (const char* word : {"Sensor", "Value", "Tank"})
+      EXPECT_NE(pasted.find(word), std::string::npos) << word << " was not copied: " << saved[i];
+    for (const char* word : {"Total", "Nine", "Four"})
+      EXPECT_EQ(pasted.find(word), std::string::npos) << word << " was copied: " << saved[i];
+  }
+  // The page keeps its foot where it typed it; otherwise the two are the
+  // same, what was pasted too.
+  std::string moved = saved[1];
+  const size_t start = moved.find("<tfoot>"), end = moved.find("</tfoot>");
+  ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << moved;
+  moved.erase(start, end + 8 - start);
+  moved.insert(moved.find("</table>"), foot);
+  EXPECT_EQ(moved, saved[0]);
+}
+
+// Down and Up from a centred word over a row whose short words stand left
+// of the caret's column: when a line beyond the table (in the table's
+// block) has a character under the column, the caret goes to the row
+// beyond, at its place nearest the column; when none has, it leaves the
+// table and stands on a line of its own right after (before) it.
+TEST(VisualFidelity, UpAndDownOverARowWithNothingUnderTheColumn) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // One word: a gap between words has no character under a column.
+  const std::string reaching = "Readingsofeverysensorarelistedwiththeirunits";
+  const std::string centred = "<th width=\"200\">Sensor</th><th width=\"200\">Value</th>";
+  const std::string shortWords = "<td>ab</td><td>cd</td>";
+  // Down goes from the centred head over the short row, Up from the
+  // centred foot over it.
+  const std::string down = "<table border=\"1\"><tr>" + centred + "</tr><tr>" + shortWords + "</tr></table>";
+  const std::string up = "<table border=\"1\"><tr>" + shortWords + "</tr><tr>" + centred + "</tr></table>";
+  struct Case {
+    const char* Name;
+    std::string Before, Table, After;  // the paragraphs around the table
+    Qt::Key Key;
+    std::string Saved;  // what the page holds once "1" is typed, tight
+  } const cases[] = {
+      {"down-to-the-row", "Readings", down, reaching, Qt::Key_Down,
+       "<tr><td>ab1</td><td>cd</td></tr></table><p>" + reaching + "</p>"},
+      {"down-out-of-the-table", "Readings", down, "End", Qt::Key_Down,
+       "<tr>" + shortWords + "</tr></table>1"},
+      {"up-to-the-row", reaching, up, "End", Qt::Key_Up,
+       "<p>" + reaching + "</p><table border=\"1\"><tr><td>ab1</td><td>cd</td></tr>"},
+      {"up-out-of-the-table", "Readings", up, "End", Qt::Key_Up, "<p>Readings</p>1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page =
+        w.OpenPage(std::string("emptycolumn-") + c.Name + ".htm",
+                   "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>" + c.Before +
+                       "</p>" + c.Table + "<p>" + c.After + "</p></body></html>");
+    w.ClickText("Sensor");
+    w.Input().Key(Qt::Key_Home);
+    w.Shot(std::string(c.Name) + "-from");
+    w.Input().Key(c.Key);
+    w.Shot(std::string(c.Name) + "-moved");
+    w.Input().Type("1");
+    w.Shot(std::string(c.Name) + "-typed");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    const std::string saved = TightBody(Slurp(page));
+    EXPECT_NE(saved.find(c.Saved), std::string::npos) << saved;
+  }
+}

@@ -24,7 +24,9 @@
 #include "../testkit/MetafileBytes.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psHints.h"
+#include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psWindows.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Process.h"
@@ -288,6 +290,78 @@ TEST(VisualPaint, ShowTagsKeepsACaptionsLabelOffItsTablesLabel) {
   ASSERT_FALSE(tank.isNull());
   EXPECT_GT(tank.top(), pumps.bottom()) << "the caption does not stand above the rows";
   ExpectShownAsRepainted(w, "repainted");
+}
+
+namespace {
+
+// The first table of the view, found depth first; nullptr when none.
+htmlview::TpsTableNode* FirstTable(htmlview::TpsWindow* aWindow) {
+  if (auto* table = dynamic_cast<htmlview::TpsTableNode*>(aWindow)) return table;
+  for (htmlview::TpsWindow* child : aWindow->ChildList())
+    if (htmlview::TpsTableNode* table = FirstTable(child)) return table;
+  return nullptr;
+}
+
+// The first row (or row group) of the first table stands this far below
+// its caption's bottom (-1000 when the view has no such table). A row or
+// group keeps its own label's room inside itself.
+int RowsBelowCaption(RealWindow& w) {
+  htmlview::TpsTableNode* table = FirstTable(w.Form()->HTMLEdit->RootWindow());
+  if (!table) return -1000;
+  htmlview::TpsWindow* caption = nullptr;
+  htmlview::TpsWindow* first = nullptr;
+  for (htmlview::TpsWindow* child : table->ReadingOrder()) {
+    if (dynamic_cast<htmlview::TpsTableCaptionNode*>(child))
+      caption = child;
+    else if (!first)
+      first = child;
+  }
+  return caption && first ? first->GetAbsoluteTop() - caption->GetAbsoluteBottom() : -1000;
+}
+
+}  // namespace
+
+// Fault: with Show Tags a table with a caption kept its label's room
+// inside its frame as well, though the label stands above the caption: the
+// first row stood a label's height lower under the caption than with the
+// tags hidden. Under a caption the rows stand as far below it either way.
+TEST(VisualPaint, ShowTagsKeepsNoLabelRoomInAFrameBelowACaption) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Case {
+    const char* Name;
+    const char* Table;
+  } const cases[] = {
+      {"plain", "<table border=\"1\" width=\"360\"><caption>Pumps</caption><tr><td>Tank</td><td>Flow</td></tr></table>"},
+      {"styled-with-groups",
+       "<table border=\"2\" cellspacing=\"5\" width=\"420\"><caption style=\"color: #0000C0; font-weight: bold\">"
+       "Pumps</caption><thead><tr><th>Tank</th><th>Flow</th></tr></thead><tbody><tr><td>One</td><td>Two</td></tr>"
+       "</tbody></table>"},
+      {"caption-after-rows",
+       "<table border=\"1\"><tr><td>Tank</td><td>Flow</td></tr><caption>Pumps</caption></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    w.OpenPage(std::string("captionroom-") + c.Name + ".htm",
+               std::string("<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>") +
+                   c.Table + "<p>Below</p></body></html>");
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    ASSERT_FALSE(editor->GetRevealTags());
+    w.Shot(std::string(c.Name) + "-tags-hidden");
+    const int hidden = RowsBelowCaption(w);
+    ASSERT_GT(hidden, -1000) << "no table with a caption";
+    ClickShowTags(w);
+    ASSERT_TRUE(editor->GetRevealTags());
+    w.Shot(std::string(c.Name) + "-tags-shown");
+    EXPECT_EQ(RowsBelowCaption(w), hidden) << "the rows stand lower under the caption with the tags shown";
+    const QRect pumps = w.TextRectInEditor("Pumps"), tank = w.TextRectInEditor("Tank");
+    ASSERT_FALSE(pumps.isNull());
+    ASSERT_FALSE(tank.isNull());
+    EXPECT_GT(tank.top(), pumps.bottom()) << "the caption does not stand above the rows";
+    ExpectShownAsRepainted(w, std::string(c.Name) + "-repainted");
+    ClickShowTags(w);
+    ASSERT_FALSE(editor->GetRevealTags());
+  }
 }
 
 // A font or size from the ribbon's combos put on one double-clicked word

@@ -12,6 +12,7 @@
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psDocumentNode.h"
 #include "htmledit/view/psImageNode.h"
+#include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psTextNode.h"
 #include "htmledit/view/psWindows.h"
 
@@ -20,8 +21,19 @@ namespace htmledit {
 using htmlview::TpsMessage;
 using htmlview::TpsSelectionRange;
 using htmlview::TpsWindow;
+using htmlview::TpsWindowList;
 
 namespace {
+
+// A table's rows as they stand, not as the page lists them (a head typed
+// late stands first, a foot typed early last): a selection covers what the
+// user sees between its two ends. Other windows read in their children's
+// order, which is the page's.
+bool ReadsInOwnOrder(const TpsWindow* aWindow) { return dynamic_cast<const htmlview::TpsTableNode*>(aWindow); }
+
+TpsWindowList ShownChildren(const TpsWindow* aWindow) {
+  return ReadsInOwnOrder(aWindow) ? aWindow->ReadingOrder() : aWindow->ChildList();
+}
 
 // One walk over the view in document order: the block tags a block keeps
 // before and after its content, the lines' elements, the blocks inside.
@@ -58,7 +70,7 @@ class TpsMarkWalk {
   }
 
   bool VisitChildren(TpsWindow* aWindow) {
-    for (TpsWindow* child : aWindow->ChildList()) {
+    for (TpsWindow* child : ShownChildren(aWindow)) {
       if (child->WindowFlags.GetFlag(htmlview::wfFloating)) continue;
       if (!Visit(child)) return false;
     }
@@ -131,6 +143,16 @@ class TpsMarkWalk {
 // The text lines of the view in document order (floated windows hold
 // none).
 void CollectLines(TpsWindow* aWindow, std::vector<htmlview::TpsTextNode*>& aLines) {
+  if (ReadsInOwnOrder(aWindow)) {
+    for (TpsWindow* child : aWindow->ReadingOrder()) {
+      if (child->WindowFlags.GetFlag(htmlview::wfFloating)) continue;
+      if (auto* line = dynamic_cast<htmlview::TpsTextNode*>(child))
+        aLines.push_back(line);
+      else
+        CollectLines(child, aLines);
+    }
+    return;
+  }
   // Read only: no copy of a child list is needed (a big page's body has
   // tens of thousands of children, asked after every typed character).
   for (Integer i = 0, n = aWindow->ChildCount(); i < n; ++i) {
@@ -214,7 +236,10 @@ bool TpsTextSelection::IsEarlier(TpsWindow* aNodeA, uint32_t aIdA, TpsWindow* aN
     const uint32_t childFirst = child->GetFirstElementId();
     return node->FindElement(aIdB, childFirst) == childFirst;
   }
-  return common->FirstOfTwoChildren(childA, childB) == childA;
+  if (!ReadsInOwnOrder(common)) return common->FirstOfTwoChildren(childA, childB) == childA;
+  for (TpsWindow* child : common->ReadingOrder())
+    if (child == childA || child == childB) return child == childA;
+  return false;
 }
 
 namespace {

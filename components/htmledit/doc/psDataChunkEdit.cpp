@@ -52,10 +52,14 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
   TpsChunkElement* before = first->Prev;
   bool cursorInside = false;
   for (TpsChunkElement* e = first; e != stop && !cursorInside; e = e->Next) cursorInside = e->Kind == ceCursor;
+  // Only what is marked goes: between the first and the last marked
+  // element the page can hold what stood elsewhere on the screen and was
+  // not selected (a table's foot typed before its body stands below it).
   for (TpsChunkElement* e = first; e != stop;) {
+    const bool selected = e->Selected;
     e->Selected = false;
     if (e->Kind == ceChar) {
-      e = RemoveAndNext(e, true);
+      e = selected ? RemoveAndNext(e, true) : e->Next;
       continue;
     }
     if (e->Kind != ceTag) {
@@ -64,7 +68,7 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
     }
     switch (e->Tag->GetTagType()) {
       case ttEmpty:
-        e = RemoveAndNext(e, true);
+        e = selected ? RemoveAndNext(e, true) : e->Next;
         break;
       case ttClosing:
         e = e->Next;

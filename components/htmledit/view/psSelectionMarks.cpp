@@ -51,10 +51,11 @@ namespace htmlview {
 namespace {
 
 // The flowing children of aParent from aFrom (nil: the first) through aTo
-// (nil: the last), each asked to mark its part, until the walk ends.
+// (nil: the last), each asked to mark its part, until the walk ends; in the
+// order they are read (a table's rows as they stand).
 void MarkFlowChildren(TpsWindow* aParent, TpsSelectionMarkRequest& aRange, TpsWindow* aFrom, TpsWindow* aTo) {
   bool started = aFrom == nullptr;
-  for (TpsWindow* child : aParent->ChildList()) {
+  for (TpsWindow* child : aParent->ReadingOrder()) {
     if (!started && child != aFrom) continue;
     started = true;
     if (!child->WindowFlags.GetFlag(wfFloating))

@@ -191,6 +191,8 @@ void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
 
 void TpsTableNode::ReserveLabelRoom(const TpsRect& aRoom) {
   FLabelBottom = aRoom.Top;
+  FInsetTopWithoutLabel = InsetTop;
+  FLabelRoomInFrame = true;
   TpsDivNode::ReserveLabelRoom(aRoom);
 }
 
@@ -223,6 +225,7 @@ void TpsTableNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
   TpsDivNode::LoadBoxMetrics(aMargins, aBorders, aPadding);
   FOwnFrame = false;
   FLabelBottom = 0;
+  FLabelRoomInFrame = false;
   const Integer widths[] = {BorderLeft, BorderTop, BorderRight, BorderBottom};
   for (int i = 0; i < 4; ++i) FOwnFrame = FOwnFrame || (widths[i] > 0 && BorderSides.Styles[i] != 1);
   ApplyTableBoxRules(*this, GetCellSpacing(), VirtualBorderOptions());
@@ -287,8 +290,20 @@ void TpsTableNode::FitCellsReachingDown() {
   const Integer spacing = GetCellSpacing();
   std::vector<Integer> heights;
   for (TpsTableRowNode* row : rows) heights.push_back(row->Height);
+  // On a print preview's paper a row that would have crossed a sheet's end
+  // starts the next sheet's printable rows: a cell reaching down over it
+  // spans that gap too, and its content, laid out on the same sheets,
+  // went past it as well.
+  const bool paper = Editor && Editor->IsPrintPreview() && Editor->PageHeight() > 0;
+  const auto sheetGaps = [&](const Reaching& f) {
+    Integer gaps = 0;
+    for (size_t k = f.First; k < f.Last; ++k)
+      gaps += rows[k + 1]->GetAbsoluteTop() - (rows[k]->GetAbsoluteTop() + rows[k]->Height + spacing);
+    return std::max<Integer>(gaps, 0);
+  };
   for (const Reaching& f : reaching) {
     Integer room = spacing * static_cast<Integer>(f.Last - f.First) - rows[f.First]->InsetTop - rows[f.Last]->InsetBottom;
+    if (paper) room += sheetGaps(f);
     Integer total = 0;
     for (size_t k = f.First; k <= f.Last; ++k) total += heights[k];
     room += total;
@@ -345,9 +360,13 @@ void TpsTableNode::FitCellsReachingDown() {
     }
   }
   for (const Reaching& f : reaching) {
-    const Integer top = rows[f.First]->Top + rows[f.First]->InsetTop;
-    const Integer bottom = rows[f.Last]->Top + rows[f.Last]->Height - rows[f.Last]->InsetBottom;
-    f.Cell->AlignContent(bottom - top);
+    const Integer top = rows[f.First]->GetAbsoluteTop() + rows[f.First]->InsetTop;
+    const Integer bottom = rows[f.Last]->GetAbsoluteTop() + rows[f.Last]->Height - rows[f.Last]->InsetBottom;
+    // Broken over sheets, the content stays at the cell's top, where it
+    // was laid out on the first sheet: aligned in the whole span it could
+    // land in the margins between them.
+    const bool broken = paper && Editor->PrintSheetOf(top) != Editor->PrintSheetOf(std::max(top, bottom - 1));
+    f.Cell->AlignContent(bottom - top, !broken);
   }
   if (shift != 0) UpdateHeight();
 }
@@ -401,11 +420,16 @@ void TpsTableNode::UpdateHeight() {
 
 void TpsTableNode::PlaceCaption(TpsTableCaptionNode& aCaption) {
   const Integer room = aCaption.Top + aCaption.Height - MarginTop;
+  // Show Tags: the table's label stands at its top, above the caption,
+  // which already stands below it; the frame under the caption keeps no
+  // room for it again.
+  const Integer labelRoom = FLabelRoomInFrame ? InsetTop - FInsetTopWithoutLabel : 0;
+  FLabelRoomInFrame = false;
   MarginTop += room;
-  InsetTop += room;
+  InsetTop += room - labelRoom;
   // A caption the page puts after rows still stands above them all.
   for (TpsWindow* c : ChildList())
-    if (c != &aCaption && InFlow(c) && !dynamic_cast<TpsTableCaptionNode*>(c)) MoveDown(c, room);
+    if (c != &aCaption && InFlow(c) && !dynamic_cast<TpsTableCaptionNode*>(c)) MoveDown(c, room - labelRoom);
 }
 
 namespace {
@@ -1133,10 +1157,10 @@ TpsCellAlignment TpsTableCellNode::VerticalAlignment() {
   return TpsCellAlignment::Middle;
 }
 
-void TpsTableCellNode::AlignContent(Integer aHeight) {
+void TpsTableCellNode::AlignContent(Integer aHeight, bool aAlign) {
   if (FContentHeight < 0) FContentHeight = Height;
   Integer shift = 0;
-  switch (VerticalAlignment()) {
+  switch (aAlign ? VerticalAlignment() : TpsCellAlignment::Top) {
     case TpsCellAlignment::Top: break;
     case TpsCellAlignment::Middle: shift = (aHeight - FContentHeight) / 2; break;
     case TpsCellAlignment::Bottom: shift = aHeight - FContentHeight; break;

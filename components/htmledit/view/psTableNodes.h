@@ -126,6 +126,10 @@ class TpsTableNode : public TpsDivNode {
   bool FLayingOut = false;
   // The bottom of the label of Show Tags (0 without one).
   Integer FLabelBottom = 0;
+  // The top inset before the label's room was taken, and whether the
+  // frame's inside still keeps that room (a caption takes it above).
+  Integer FInsetTopWithoutLabel = 0;
+  bool FLabelRoomInFrame = false;
 };
 
 class TpsTableRowNode final : public TpsDivNode {
@@ -222,8 +226,9 @@ class TpsTableCellNode : public TpsDivNode {
   TpsCellAlignment VerticalAlignment();
   // Takes the row's height aHeight and moves its content (and the floats
   // in it) down by what the alignment leaves above it; called again, it
-  // moves it from where it stands.
-  void AlignContent(Integer aHeight);
+  // moves it from where it stands. Not aligned (aAlign false), the content
+  // stands at the top, as a browser prints a cell that breaks over sheets.
+  void AlignContent(Integer aHeight, bool aAlign = true);
   // The height its content gave it, before a row aligned it.
   Integer ContentHeight() const { return FContentHeight >= 0 ? FContentHeight : Height; }
 

@@ -14,9 +14,17 @@
 //   E PATH L T W H    each element of the body, the body itself first: its
 //                     path of tag names, each with its place among the
 //                     siblings of its name ("BODY/DIV0/P2"), and its box
+//
+// browser_layout_oracle --pdf PAGE OUT MARGIN
+// prints PAGE as the engine prints it, to the PDF file OUT: A4, upright,
+// MARGIN pixels (96 to the inch) on every side.
 // Runs on Qt's offscreen platform; a test tool only.
 #include <QApplication>
 #include <QFile>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QWebEnginePage>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -128,14 +136,45 @@ int ReportBoxes(QApplication& aApp, QWebEngineView& aView, int aCount, char** aP
   return aApp.exec();
 }
 
+// The page printed once it is laid out; 0 when the file was written.
+int PrintPdf(QApplication& aApp, QWebEngineView& aView, const char* aPage, const char* aOut, double aMargin) {
+  int status = 1;
+  QObject::connect(aView.page(), &QWebEnginePage::pdfPrintingFinished, [&](const QString&, bool ok) {
+    status = ok ? 0 : 1;
+    if (!ok) std::fprintf(stderr, "browser_layout_oracle: %s was not printed\n", aPage);
+    aApp.exit(status);
+  });
+  QObject::connect(&aView, &QWebEngineView::loadFinished, [&](bool ok) {
+    if (!ok) {
+      std::fprintf(stderr, "browser_layout_oracle: %s did not load\n", aPage);
+      aApp.exit(1);
+      return;
+    }
+    // Points, 72 to the inch.
+    const double margin = aMargin * 72.0 / 96.0;
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+    aView.page()->printToPdf(QString::fromLocal8Bit(aOut), layout);
+  });
+  QTimer::singleShot(120000, [&] {
+    std::fprintf(stderr, "browser_layout_oracle: %s not printed after 120 s\n", aPage);
+    aApp.exit(1);
+  });
+  aView.load(QUrl::fromLocalFile(QString::fromLocal8Bit(aPage)));
+  const int rc = aApp.exec();
+  return rc ? rc : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool boxes = argc > 1 && std::strcmp(argv[1], "--boxes") == 0;
-  if (boxes ? argc < 6 || (argc - 4) % 2 != 0 : argc != 4) {
+  const bool pdf = argc == 5 && std::strcmp(argv[1], "--pdf") == 0;
+  if (!pdf && (boxes ? argc < 6 || (argc - 4) % 2 != 0 : argc != 4)) {
     std::fprintf(stderr,
                  "usage: browser_layout_oracle WIDTH HEIGHT FILE\n"
-                 "       browser_layout_oracle --boxes WIDTH HEIGHT PAGE BASE [PAGE BASE ...]\n");
+                 "       browser_layout_oracle --boxes WIDTH HEIGHT PAGE BASE [PAGE BASE ...]\n"
+                 "       browser_layout_oracle --pdf PAGE OUT MARGIN\n");
     return 2;
   }
   // The engine refuses to start as root with its sandbox on.
@@ -148,6 +187,11 @@ int main(int argc, char** argv) {
   // The preview's faces: the engine the view is compared with is the one
   // the module's page is previewed in.
   web::ApplyPageFonts(view.settings());
+  if (pdf) {
+    view.resize(800, 1000);
+    view.show();
+    return PrintPdf(app, view, argv[2], argv[3], std::atof(argv[4]));
+  }
   view.resize(std::atoi(argv[boxes ? 2 : 1]), std::atoi(argv[boxes ? 3 : 2]));
   view.show();
   if (boxes) return ReportBoxes(app, view, (argc - 4) / 2, argv + 4);
