@@ -216,6 +216,13 @@ void TpsTextNode::AppendChunkCopy(TpsDataChunk& aOut) {
 bool TpsTextNode::AppendListRuns(TpsListRuns& aRuns) {
   if (!FLineChunk || FLineChunk->IsEmpty()) return true;
   if (FLineChunk->Borrows()) return false;
+  // A line without an embedded node, holding no cursor left out, is one
+  // stretch: both are known from the line's last look at its list, so
+  // its elements are not read.
+  if (PlainLineChunk() && !(aRuns.LeaveOutCursor && FLineChunk->HasCursor())) {
+    aRuns.Runs.push_back({FLineChunk->First(), FLineChunk->Last()});
+    return true;
+  }
   // An embedded node's stretches stand in place of its element, as in the
   // copy.
   TpsChunkElement* from = FLineChunk->First();
