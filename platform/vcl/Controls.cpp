@@ -1203,8 +1203,20 @@ void TWinControl::InvalidateRect(const TRect& r) {
 void TWinControl::Update() {
   // A hidden window paints when it shows (and makes its buffer then).
   if (!HandleAllocated() || !host_->Shows()) return;
+  if (!host_->surface) {
+    if (host_->widget->isVisible()) host_->widget->repaint();
+    return;
+  }
+  // Only what was marked is painted and shown now, as a window updates its
+  // invalid region: a hot button in a toolbar costs the copy of its own
+  // place, not of the whole bar. With nothing marked the whole window is
+  // shown as its buffer stands: what was drawn on its canvas outside a
+  // paint reaches the screen only so.
+  const QRegion marked = host_->dirty || (host_->frameDirty && ncInsets_ != TRect{}) || host_->dirtyPart.isEmpty()
+                             ? QRegion(host_->widget->rect())
+                             : host_->dirtyPart.translated(host_->ClientOffset());
   host_->PaintBuffer();
-  if (host_->widget->isVisible()) host_->widget->repaint();
+  if (host_->widget->isVisible()) host_->widget->repaint(marked);
 }
 
 bool TWinControl::Focused() const {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEvent>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -139,6 +141,71 @@ TEST_F(PaintingTest, AGraphicChildPaintedAgainRepaintsOnlyItsPlaceInItsParent) {
     rec->fill = clWhite;
     rec->Invalidate();
     rec->Update();
+  }
+}
+
+// Update shows at once what was marked in a window and only that, as a
+// window updates its invalid region: a part marked is copied from the
+// buffer to the screen alone, the whole window when all of it was marked.
+// The buffer under the marks is painted new. With nothing marked the
+// window is shown whole as its buffer stands, without a paint (what was
+// drawn on its canvas outside a paint reaches the screen so).
+TEST_F(PaintingTest, UpdateShowsOnlyWhatWasMarkedInTheWindow) {
+  struct PaintRegions : QObject {
+    QRegion shown;
+    int events = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        shown |= static_cast<QPaintEvent*>(e)->region();
+        ++events;
+      }
+      return false;
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Recorder*)> mark;
+    QRegion shown;
+  };
+  const std::vector<Case> cases = {
+      {"a part", [](Recorder* r) { r->InvalidateRect(Rect(20, 10, 50, 30)); }, QRegion(20, 10, 30, 20)},
+      {"two parts",
+       [](Recorder* r) {
+         r->InvalidateRect(Rect(0, 0, 10, 10));
+         r->InvalidateRect(Rect(100, 70, 120, 80));
+       },
+       QRegion(0, 0, 10, 10) | QRegion(100, 70, 20, 10)},
+      {"the whole window", [](Recorder* r) { r->Invalidate(); }, QRegion(0, 0, 120, 80)},
+      {"a part, then the whole", [](Recorder* r) {
+         r->InvalidateRect(Rect(20, 10, 50, 30));
+         r->Invalidate();
+       },
+       QRegion(0, 0, 120, 80)},
+      {"nothing", [](Recorder*) {}, QRegion(0, 0, 120, 80)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rec->Invalidate();
+    rec->Update();
+    Pump();
+    const int paints = rec->paints;
+    rec->fill = clLime;
+    PaintRegions regions;
+    rec->Widget()->installEventFilter(&regions);
+    k.mark(rec);
+    rec->Update();
+    rec->Widget()->removeEventFilter(&regions);
+    EXPECT_EQ(regions.shown, k.shown);
+    const bool marked = std::string(k.what) != "nothing";
+    EXPECT_EQ(rec->paints, paints + (marked ? 1 : 0));
+    // The buffer holds the new paint under the marks, the old beside them.
+    if (marked)
+      for (const QRect& r : k.shown) {
+        EXPECT_EQ(rec->Canvas()->Pixels(r.left(), r.top()), clLime);
+        EXPECT_EQ(rec->Canvas()->Pixels(r.right(), r.bottom()), clLime);
+      }
+    if (!marked || !k.shown.contains(QPoint(60, 50))) EXPECT_EQ(rec->Canvas()->Pixels(60, 50), clWhite);
+    rec->fill = clWhite;
   }
 }
 
