@@ -104,6 +104,8 @@ void CloseFigure(GpPath& p) {
 // The ellipse's parameter for a point at a geometric angle (radians) from
 // its centre, kept continuous with the angle itself.
 double ParameterOf(double angle, double rx, double ry) {
+  // On a circle the parameter is the angle (every rounded corner).
+  if (rx == ry) return angle;
   double onEllipse = std::atan2(rx * std::sin(angle), ry * std::cos(angle));
   double onCircle = std::atan2(std::sin(angle), std::cos(angle));
   double d = onEllipse - onCircle;
@@ -116,18 +118,21 @@ double ParameterOf(double angle, double rx, double ry) {
 // t0 to t1; y grows downwards, so a growing parameter turns clockwise.
 void AppendEllipseArc(GpPath& p, double x, double y, double w, double h, double t0, double t1) {
   double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
-  auto at = [&](double t) { return GpPointF{REAL(cx + rx * std::cos(t)), REAL(cy + ry * std::sin(t))}; };
   int n = std::max(1, static_cast<int>(std::ceil(std::fabs(t1 - t0) / (kPi / 2) - 1e-9)));
   double dt = (t1 - t0) / n;
-  BeginSegment(p, at(t0));
+  // Every piece spans the same parameter: one tangent serves them all, and
+  // each end's cosine and sine serve both pieces that meet there.
+  const double k = 4.0 / 3.0 * std::tan(dt / 4);
+  double ca = std::cos(t0), sa = std::sin(t0);
+  BeginSegment(p, {REAL(cx + rx * ca), REAL(cy + ry * sa)});
   for (int i = 0; i < n; ++i) {
-    double a = t0 + i * dt, b = a + dt;
-    double k = 4.0 / 3.0 * std::tan((b - a) / 4);
-    Push(p, {REAL(cx + rx * (std::cos(a) - k * std::sin(a))), REAL(cy + ry * (std::sin(a) + k * std::cos(a)))},
-         PathPointTypeBezier);
-    Push(p, {REAL(cx + rx * (std::cos(b) + k * std::sin(b))), REAL(cy + ry * (std::sin(b) - k * std::cos(b)))},
-         PathPointTypeBezier);
-    Push(p, at(b), PathPointTypeBezier);
+    const double b = t0 + (i + 1) * dt;
+    const double cb = std::cos(b), sb = std::sin(b);
+    Push(p, {REAL(cx + rx * (ca - k * sa)), REAL(cy + ry * (sa + k * ca))}, PathPointTypeBezier);
+    Push(p, {REAL(cx + rx * (cb + k * sb)), REAL(cy + ry * (sb - k * cb))}, PathPointTypeBezier);
+    Push(p, {REAL(cx + rx * cb), REAL(cy + ry * sb)}, PathPointTypeBezier);
+    ca = cb;
+    sa = sb;
   }
 }
 
@@ -144,6 +149,7 @@ QPainterPath HugeRect() {
 QPainterPath GpPath::ToQt() const {
   if (qt_) return *qt_;
   QPainterPath& q = qt_.emplace();
+  q.reserve(static_cast<int>(points.size()));
   q.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
   for (size_t i = 0; i < points.size(); ++i) {
     Byte kind = types[i] & PathPointTypePathTypeMask;

@@ -170,17 +170,25 @@ QList<qreal> DashPattern(DashStyle style) {
 QBrush ToQtBrush(const GpBrush& b) {
   switch (b.type) {
     case BrushTypeLinearGradient: {
-      // Laid out on the unit square, then scaled onto the rectangle: a
-      // diagonal gradient runs corner to corner of the rectangle itself.
+      // A diagonal gradient runs corner to corner of the rectangle itself:
+      // laid out on the unit square, then scaled onto the rectangle. Along
+      // a side the rectangle's own edges give the same colours, and a
+      // gradient under no brush transform fills a row (or a column) at a
+      // time.
+      const bool alongSide = b.mode == LinearGradientModeHorizontal || b.mode == LinearGradientModeVertical;
       static const QPointF kEnds[4][2] = {{{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{0, 0}, {1, 1}}, {{1, 0}, {0, 1}}};
-      QLinearGradient g(kEnds[b.mode][0], kEnds[b.mode][1]);
+      const QPointF origin(b.rect.X, b.rect.Y);
+      QLinearGradient g = !alongSide ? QLinearGradient(kEnds[b.mode][0], kEnds[b.mode][1])
+                          : b.mode == LinearGradientModeHorizontal
+                              ? QLinearGradient(origin, origin + QPointF(b.rect.Width, 0))
+                              : QLinearGradient(origin, origin + QPointF(0, b.rect.Height));
       g.setColorAt(0, ArgbToQColor(b.colors[0]));
       g.setColorAt(1, ArgbToQColor(b.colors[1]));
       g.setSpread(b.wrap == WrapModeTile    ? QGradient::RepeatSpread
                   : b.wrap == WrapModeClamp ? QGradient::PadSpread
                                             : QGradient::ReflectSpread);
       QBrush brush(g);
-      brush.setTransform(QTransform(b.rect.Width, 0, 0, b.rect.Height, b.rect.X, b.rect.Y));
+      if (!alongSide) brush.setTransform(QTransform(b.rect.Width, 0, 0, b.rect.Height, b.rect.X, b.rect.Y));
       return brush;
     }
     case BrushTypePathGradient: {

@@ -3,6 +3,7 @@
 // measured exactly on the fake-metrics canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -102,6 +103,48 @@ TEST(GdiplusPixels, ALinearGradientRunsCornerToCornerOfItsRectangle) {
   EXPECT_LE(Distance(At(*h, 99, 2), vcl::clWhite), 5);
   EXPECT_LE(Distance(At(*h, 101, 2), At(*h, 1, 2)), 2) << "the tile starts again";
   EXPECT_LE(Distance(At(*h, 150, 2), At(*h, 50, 2)), 2);
+}
+
+// A gradient along a side of a rectangle standing anywhere gives each
+// pixel the colour of its centre's place along that side, inside the
+// rectangle and, tiled, beyond it on either side.
+TEST(GdiplusPixels, ALinearGradientAlongASideColoursEachPixelByItsPlaceAlongIt) {
+  struct Case {
+    const char* Name;
+    vcl::LinearGradientMode Mode;
+    double X, Y, Length;
+  } cases[] = {
+      {"horizontal", vcl::LinearGradientModeHorizontal, 30, 20, 40},
+      {"horizontal, off the grid", vcl::LinearGradientModeHorizontal, 30.5, 7.25, 33.5},
+      {"vertical", vcl::LinearGradientModeVertical, 30, 20, 40},
+      {"vertical, off the grid", vcl::LinearGradientModeVertical, 12.25, 30.5, 33.5},
+  };
+  // From black to a colour whose channels run apart: red 0-200, green
+  // 0-100, blue 0-50.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto b = White(130, 110);
+    TGPGraphics g(b->Canvas());
+    TGPLinearGradientBrush brush(MakeGPRectF(c.X, c.Y, c.Length, c.Length), MakeOpaqueARGB(0, 0, 0),
+                                 MakeOpaqueARGB(200, 100, 50), c.Mode);
+    g.FillRectangle(&brush, 0, 0, 130, 110);
+    int worst = 0, seen = 0;
+    for (int y = 0; y < 110; y += 3)
+      for (int x = 0; x < 130; x += 3) {
+        // GDI+ puts a pixel's centre on its integer coordinates.
+        double t = ((c.Mode == vcl::LinearGradientModeHorizontal ? x - c.X : y - c.Y)) / c.Length;
+        t -= std::floor(t);
+        // Where a tile starts again either neighbour's colour is right.
+        if (t < 0.03 || t > 0.97) continue;
+        const TColor want = vcl::RGB(static_cast<unsigned char>(std::lround(200 * t)),
+                                     static_cast<unsigned char>(std::lround(100 * t)),
+                                     static_cast<unsigned char>(std::lround(50 * t)));
+        worst = std::max(worst, Distance(At(*b, x, y), want));
+        ++seen;
+      }
+    EXPECT_LE(worst, 3);
+    EXPECT_GT(seen, 1000);
+  }
 }
 
 TEST(GdiplusPixels, APathGradientRunsFromItsCentreToItsBoundary) {
