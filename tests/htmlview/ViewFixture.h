@@ -227,6 +227,8 @@ class FakeHost : public IpsEditorHost {
   Integer PageWidth() override { return Option("PageWidth"); }
   Integer PageHeight() override { return Option("PageHeight"); }
   TpsRect PrintMargins() override { return Margins; }
+  // A preview's page frame unless the table says paper (0).
+  bool FramesPrintPage() override { return Options.count("FramesPrintPage") == 0 || Option("FramesPrintPage") != 0; }
   Integer GetMinDocumentHeight() override { return Option("MinDocumentHeight"); }
   void SetLayoutRunning(bool aRunning) override { Calls.push_back(aRunning ? "LayoutRunning 1" : "LayoutRunning 0"); }
   bool RevealTags() override { return Option("RevealTags") != 0; }

@@ -136,23 +136,33 @@ class FillCountingCanvas : public vcl::TFakeMetricsCanvas {
 
 // A repaint of the page fills each pixel of its background once, however
 // deep in divs without a background of their own its lines stand: the
-// body fills the page, and neither a plain div nor a line fills again
-// what the block around it has just filled. The pixels are those of each
-// line painted on its own.
+// body fills the page (on paper, the sheet), and neither a plain div nor a
+// line fills again what the block around it has just filled. The pixels
+// are those of each line painted on its own.
 TEST(LayoutPaint, ARepaintFillsEachPixelOfTheBackgroundOnce) {
   const std::string lines = "<p>ab cd</p><p>ef gh ij</p><h1>kl</h1>";
   struct Row {
     const char* Name;
     std::string Html;
+    bool Paper;
     int MostFills;
   } rows[] = {
-      {"lines in the body", lines, 1},
-      {"lines three divs deep", "<div><blockquote><div>" + lines + "</div></blockquote></div>", 1},
-      {"the body's own lines beside a quote", "ab cd<blockquote>" + lines + "</blockquote>ef<br>gh", 1},
+      {"lines in the body", lines, false, 1},
+      {"lines three divs deep", "<div><blockquote><div>" + lines + "</div></blockquote></div>", false, 1},
+      {"the body's own lines beside a quote", "ab cd<blockquote>" + lines + "</blockquote>ef<br>gh", false, 1},
+      {"paper: lines in the body", lines, true, 1},
+      {"paper: lines three divs deep", "<div><blockquote><div>" + lines + "</div></blockquote></div>", true, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     LayoutPage page(200, 150);
+    if (row.Paper) {
+      page.Host.Options["IsPrintPreview"] = 1;
+      page.Host.Options["PageWidth"] = 200;
+      page.Host.Options["PageHeight"] = 1000;
+      page.Host.Options["FramesPrintPage"] = 0;
+      page.Host.Margins = {0, 0, 0, 0};
+    }
     page.Load("<html><body>" + row.Html + "</body></html>", ".y { background-color: #FFFF00; }");
     FillCountingCanvas counting(200, 150);
     page.Host.Canvas.BeginPaint(&counting);

@@ -278,10 +278,12 @@ void TpsBodyNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   }
   PaintBorder(aCanvas);
   if (!aPaintChildren) return;
-  // A sheet of the print preview is filled with the colour alone; a
-  // background picture is laid under each child as it asks.
+  // A sheet of the print preview is filled with the colour alone: a child
+  // showing that colour has it under it already, but a background picture
+  // is laid under each child as it asks.
+  const bool pictured = BackgroundGraphic && BackgroundGraphic->Width() > 0 && BackgroundGraphic->Height() > 0;
   std::optional<TpsFreshBackdropScope> fresh;
-  if (!Editor->IsPrintPreview()) fresh.emplace(this);
+  if (!Editor->IsPrintPreview() || !pictured) fresh.emplace(this);
   const TpsRect& view = aCanvas.GetViewport();
   // A sheet of paper holds the rows of the page between its margins: the
   // part of a block that goes on over a break, its background above all,
