@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -122,11 +123,11 @@ class TPrinterCanvas : public TCanvas {
   }
   // A page has no pixels to read or flood.
   TColor Pixels(Integer, Integer) override {
-    Begin();
+    Painter();
     return CLR_INVALID;
   }
   void SetPixels(Integer x, Integer y, TColor color) override { Begin().fillRect(QRect(x, y, 1, 1), ToQColor(color)); }
-  void FloodFill(Integer, Integer, TColor, TFillStyle) override { Begin(); }
+  void FloodFill(Integer, Integer, TColor, TFillStyle) override { Painter(); }
 
   void TextOut(Integer x, Integer y, const AnsiString& text) override {
     TextOutW(x, y, rtl::Utf8ToWide(text));
@@ -149,7 +150,7 @@ class TPrinterCanvas : public TCanvas {
   // glyphs.
   void TextOutWords(Integer y, const std::vector<TPlacedText>& texts) override {
     if (texts.empty()) return;
-    QPainter& p = Begin();
+    Painter();
     const bool opaque = Brush()->Style() != bsClear;
     std::vector<std::vector<TTextCharacter>> chars(texts.size());
     std::vector<std::vector<Integer>> lefts(texts.size());
@@ -157,18 +158,27 @@ class TPrinterCanvas : public TCanvas {
     for (size_t i = 0; i < texts.size(); ++i) widths[i] = Measure(texts[i].Text, chars[i], lefts[i]);
     const QFont& font = QtFont();
     const Integer baseline = GetTextMetrics().Ascent;
-    if (opaque) {
-      const Integer height = TCanvas::TextExtentW(u"x").cy;
-      for (size_t i = 0; i < texts.size(); ++i)
-        p.fillRect(QRect(texts[i].X, y, widths[i], height), ToQColor(Brush()->Color()));
-    }
-    p.setFont(font);
-    p.setPen(ToQColor(Font()->Color()));
     QList<quint32> glyphs;
     QList<QPointF> positions;
     bool whole = true;
     for (size_t i = 0; i < texts.size() && whole; ++i)
-      whole = GlyphsOf(p, font, static_cast<qreal>(texts[i].X), texts[i].Text, chars[i], lefts[i], glyphs, positions);
+      whole = GlyphsOf(*FPainter, font, static_cast<qreal>(texts[i].X), texts[i].Text, chars[i], lefts[i], glyphs,
+                       positions);
+    // What the words will cover, when it is known: their glyphs' ink and
+    // the boxes an opaque brush fills.
+    const Integer height = opaque ? TCanvas::TextExtentW(u"x").cy : 0;
+    QRectF ink;
+    if (whole) {
+      ink = InkOf(glyphs, positions).translated(0, y + baseline);
+      if (opaque)
+        for (size_t i = 0; i < texts.size(); ++i) ink |= QRectF(texts[i].X, y, widths[i], height);
+    }
+    QPainter& p = Begin(whole ? &ink : nullptr);
+    if (opaque)
+      for (size_t i = 0; i < texts.size(); ++i)
+        p.fillRect(QRect(texts[i].X, y, widths[i], height), ToQColor(Brush()->Color()));
+    p.setFont(font);
+    p.setPen(ToQColor(Font()->Color()));
     if (whole) {
       DrawGlyphs(p, QPointF(0, y + baseline), glyphs, positions);
     } else {
@@ -181,12 +191,12 @@ class TPrinterCanvas : public TCanvas {
   }
 
   Integer SaveDC() override {
-    Begin();
+    Painter();
     FSaved.push_back(FRegion);
     return static_cast<Integer>(FSaved.size());
   }
   bool RestoreDC(Integer level) override {
-    Begin();
+    Painter();
     const Integer count = static_cast<Integer>(FSaved.size());
     const Integer target = level < 0 ? count + level + 1 : level;
     if (target < 1 || target > count) return false;
@@ -195,17 +205,17 @@ class TPrinterCanvas : public TCanvas {
     return true;
   }
   void IntersectClipRect(const TRect& r) override {
-    QPainter& p = Begin();
+    QPainter& p = Painter();
     const QRegion area = FRegion ? *FRegion : QRegion(PageRect(p));
     FRegion = area & QRegion(QRectOf(r));
   }
   void ExcludeClipRect(const TRect& r) override {
-    QPainter& p = Begin();
+    QPainter& p = Painter();
     const QRegion area = FRegion ? *FRegion : QRegion(PageRect(p));
     FRegion = area - QRegion(QRectOf(r));
   }
   void SelectClipRegion(const TRegion* region) override {
-    Begin();
+    Painter();
     if (!region) {
       FRegion.reset();
       return;
@@ -254,19 +264,35 @@ class TPrinterCanvas : public TCanvas {
     BlitFrom(dest, source, sourceRect, 0x00CC0020, clNone);
     p.restore();
   }
-  void DrawThemePart(const char*, Integer, Integer, const TRect&, const TRect*) override { Begin(); }
+  void DrawThemePart(const char*, Integer, Integer, const TRect&, const TRect*) override { Painter(); }
 
  private:
   static QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
   static QRect PageRect(QPainter& p) { return QRect(0, 0, p.device()->width(), p.device()->height()); }
 
-  // The painter with the canvas's clipping; raises as a canvas without a
-  // surface does outside a document.
+  // The painter, for what draws nothing (clipping, questions): raises as a
+  // canvas without a surface does outside a document, and leaves the clip
+  // to the next drawing.
+  QPainter& Painter() {
+    if (!FPainter) throw rtl::EInvalidOperation("Canvas does not allow drawing");
+    return *FPainter;
+  }
+  // The painter with the canvas's clipping; raises as Painter does.
   // The clip goes to the painter only when it changed: the paged device
   // writes every clip it is given into the page, once per word otherwise.
-  QPainter& Begin() {
-    if (!FPainter) throw rtl::EInvalidOperation("Canvas does not allow drawing");
-    if (!FClipApplied || FAppliedRegion != FRegion) {
+  // aInk, when given, is all that the drawing covers: a clip that cuts
+  // none of it changes nothing on the page, so the drawing goes unclipped
+  // (or under whatever clip the page has that cuts none of it either), and
+  // lines of text each clipped to their own box write no clip at all.
+  QPainter& Begin(const QRectF* aInk = nullptr) {
+    Painter();
+    if (aInk && (!FClipApplied || FAppliedRegion != FRegion) && Holds(FRegion, *aInk)) {
+      if (!FClipApplied || !Holds(FAppliedRegion, *aInk)) {
+        FPainter->setClipping(false);
+        FAppliedRegion.reset();
+        FClipApplied = true;
+      }
+    } else if (!FClipApplied || FAppliedRegion != FRegion) {
       if (FRegion) {
         FPainter->setClipRegion(*FRegion);
       } else {
@@ -277,6 +303,23 @@ class TPrinterCanvas : public TCanvas {
     }
     FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return *FPainter;
+  }
+  // Whether a clip (none: the whole page) leaves all of aInk.
+  static bool Holds(const std::optional<QRegion>& aClip, const QRectF& aInk) {
+    if (!aClip) return true;
+    const QRect covered = aInk.toAlignedRect();
+    if (aClip->rectCount() == 1) return aClip->boundingRect().contains(covered);
+    return QRegion(covered).subtracted(*aClip).isEmpty();
+  }
+  // The ink of glyphs of the last font at their places on the baseline.
+  QRectF InkOf(const QList<quint32>& aGlyphs, const QList<QPointF>& aPositions) {
+    QRectF ink;
+    for (qsizetype i = 0; i < aGlyphs.size(); ++i) {
+      auto known = FInk.constFind(aGlyphs[i]);
+      if (known == FInk.constEnd()) known = FInk.insert(aGlyphs[i], FRawFont.boundingRect(aGlyphs[i]));
+      if (!known->isEmpty()) ink |= known->translated(aPositions[i]);
+    }
+    return ink;
   }
   bool PenVisible() { return Pen()->Style() != psClear && Pen()->Mode() != pmNop; }
   QPen QtPen() {
@@ -363,6 +406,7 @@ class TPrinterCanvas : public TCanvas {
       // Resolved for the paged device, as the painter resolves the font
       // it draws with.
       FRawFont = QRawFont::fromFont(QFont(aFont, p.device()));
+      FInk.clear();
       FRawFontFor = aFont;
       FRawFontKnown = true;
     }
@@ -398,6 +442,7 @@ class TPrinterCanvas : public TCanvas {
   QRawFont FRawFont;  // the last font's glyphs, for FRawFontFor
   QFont FRawFontFor;
   bool FRawFontKnown = false;
+  QHash<quint32, QRectF> FInk;  // the ink of FRawFont's glyphs, as asked for
   QFont FQtFont;  // the canvas font's, for the name, height, style and pitch below
   AnsiString FQtFontName;
   Integer FQtFontHeight = 0;

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -237,6 +239,91 @@ TEST(Printer, WordsSentTogetherPrintAsTheCallsOneByOne) {
     EXPECT_NEAR(wordLeft(line.Words.back().Text), line.Words.back().X, 2) << togetherText.substr(0, 1500);
     if (std::string(line.Name) == "plain") {
       EXPECT_LT(togetherBytes, oneByOneBytes);
+    }
+  }
+}
+
+// Lines of words, each drawn under a clip: where the clip cuts their ink
+// the page cuts it there too; a clip that cuts nothing of them (a line
+// clipped to its own box, line after line) is not written into the page,
+// which then shows, and weighs, what the same lines unclipped do.
+TEST(Printer, AClipCutsWordsWhereItCutsTheirInkAndIsLeftOutWhereItCutsNothing) {
+  ASSERT_TRUE(HaveTool("pdftoppm")) << "pdftoppm is missing: install Debian's poppler-utils package (scripts/install-deps)";
+  const std::vector<vcl::TCanvas::TPlacedText> words = {{300, u"Hello"}, {470, u"gypsy"}, {700, u"quay"}};
+  constexpr int kLines = 30;
+  const auto top = [](int aLine) { return 300 + 90 * aLine; };
+  // The page at 100 pixels per inch (a third of the printer's) and the
+  // file's size.
+  const auto print = [&](const std::function<std::optional<vcl::TRect>(Integer)>& aClip, QImage& aPage) {
+    PdfPrinter pdf;
+    vcl::TPrinter* printer = vcl::Printer();
+    vcl::TCanvas* canvas = BeginTextPage(printer);
+    for (int i = 0; i < kLines; ++i) {
+      const Integer saved = canvas->SaveDC();
+      if (const std::optional<vcl::TRect> clip = aClip(top(i))) canvas->IntersectClipRect(*clip);
+      canvas->TextOutWords(top(i), words);
+      canvas->RestoreDC(saved);
+    }
+    printer->EndDoc();
+    const std::string png = QDir(pdf.Dir.path()).filePath("lines").toStdString();
+    testkit::CommandOutput("pdftoppm -r 100 -png '" + pdf.File + "' '" + png + "'");
+    aPage = QImage(QString::fromStdString(png + "-1.png"));
+    return QFileInfo(QString::fromStdString(pdf.File)).size();
+  };
+  const auto inkIn = [](const QImage& aPage, int x0, int y0, int x1, int y1) {
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(aPage.pixel(x, y)) < 160) ++ink;
+    return ink;
+  };
+  QImage unclipped;
+  const qint64 unclippedBytes = print([](Integer) { return std::nullopt; }, unclipped);
+  ASSERT_FALSE(unclipped.isNull());
+  const Integer ascent = [&] {
+    PdfPrinter pdf;
+    vcl::TCanvas* canvas = BeginTextPage(vcl::Printer());
+    const Integer a = canvas->GetTextMetrics().Ascent;
+    vcl::Printer()->EndDoc();
+    return a;
+  }();
+
+  struct Case {
+    const char* Name;
+    std::function<std::optional<vcl::TRect>(Integer)> Clip;
+    bool Whole;  // the page shows the lines unclipped
+  } cases[] = {
+      {"each line's own box, with room", [](Integer y) { return vcl::TRect{200, y - 20, 1400, y + 80}; }, true},
+      {"a box round all lines", [](Integer) { return vcl::TRect{100, 100, 2000, 3300}; }, true},
+      {"through the descenders", [&](Integer y) { return vcl::TRect{200, y - 20, 1400, y + ascent + 2}; }, false},
+      {"through the second word", [](Integer y) { return vcl::TRect{200, y - 20, 560, y + 80}; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QImage page;
+    const qint64 bytes = print(c.Clip, page);
+    ASSERT_FALSE(page.isNull());
+    if (c.Whole) {
+      EXPECT_TRUE(page == unclipped);
+      // One clip at most is written, not one a line.
+      EXPECT_LE(bytes, unclippedBytes + 200);
+      continue;
+    }
+    EXPECT_FALSE(page == unclipped);
+    for (int i = 0; i < kLines; ++i) {
+      SCOPED_TRACE(i);
+      const vcl::TRect clip = *c.Clip(top(i));
+      // The first word, wholly inside, is all there.
+      EXPECT_EQ(inkIn(page, 100, top(i) / 3, 150, (top(i) + 60) / 3),
+                inkIn(unclipped, 100, top(i) / 3, 150, (top(i) + 60) / 3));
+      // Nothing beyond the clip's right or bottom edge (a row or column of
+      // blending at the edge aside); the unclipped line has ink there.
+      const int right = clip.Right / 3 + 2, bottom = clip.Bottom / 3 + 2;
+      EXPECT_EQ(inkIn(page, right, top(i) / 3, 400, (top(i) + 60) / 3), 0);
+      EXPECT_EQ(inkIn(page, 100, bottom, 400, (top(i) + 60) / 3), 0);
+      EXPECT_GT(inkIn(unclipped, std::min(right, 400), top(i) / 3, 400, (top(i) + 60) / 3) +
+                    inkIn(unclipped, 100, std::min(bottom, (top(i) + 60) / 3), 400, (top(i) + 60) / 3),
+                0);
     }
   }
 }
