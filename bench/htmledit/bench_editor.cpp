@@ -18,10 +18,14 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QAbstractTextDocumentLayout>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QWidget>
@@ -297,8 +301,8 @@ const std::string& FiftyPages() {
 }
 
 // What a printed file shows of the work behind it, so that both rows can
-// be seen to print the same: its pages (counter), the fonts it embeds
-// (label) and its size.
+// be seen to print the same: its pages and the words pdftotext finds on
+// them (counters), the fonts it embeds (label) and its size.
 void ReportPdf(benchmark::State& state, const QString& aPath) {
   const std::string pdf = ReadBytes(aPath.toStdString());
   size_t pages = 0;
@@ -314,6 +318,16 @@ void ReportPdf(benchmark::State& state, const QString& aPath) {
   }
   std::string label = "fonts:";
   for (const auto& f : fonts) label += " " + f;
+  // The words a reader of the file finds, page numbers among them if any
+  // were printed.
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {aPath, QStringLiteral("-")});
+  if (text.waitForFinished(60000) && text.exitStatus() == QProcess::NormalExit && text.exitCode() == 0)
+    state.counters["words"] = static_cast<double>(
+        QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                              Qt::SkipEmptyParts).size());
+  else
+    label += " (no pdftotext: words not counted)";
   state.SetLabel(label);
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["pdf_bytes"] = static_cast<double>(pdf.size());
@@ -335,21 +349,43 @@ void BM_EditorPrintPdf(benchmark::State& state) {
 void BM_QTextDocumentPrintPdf(benchmark::State& state) {
   QTemporaryDir dir;
   QTextDocument document;
+  document.setUndoRedoEnabled(false);
   // The editor's paragraphs: Times New Roman (Liberation Serif here) at 12 points.
   QFont font(QStringLiteral("Liberation Serif"));
   font.setPointSize(12);
   document.setDefaultFont(font);
-  // and the editor's space under each paragraph (its default style sheet:
-  // 10 pixels), so that both print the same pages.
-  document.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0; margin-bottom: 10px }"));
   document.setHtml(QString::fromStdString(FiftyPages()));
+  // Lengths here are in the document's units, 96 an inch, which the
+  // layout scales to the writer's 300. Each paragraph as far below the
+  // last as in the editor: its line of 56 printer pixels (this layout's
+  // line of the same font is 58) and the 10 pixels (31) of its style
+  // sheet's bottom margin.
+  constexpr qreal kToDocument = 96.0 / 300.0;
+  QTextBlockFormat spacing;
+  spacing.setTopMargin(0);
+  spacing.setBottomMargin(29 * kToDocument);
+  QTextCursor all(&document);
+  all.select(QTextCursor::Document);
+  all.mergeBlockFormat(spacing);
+  // Doing what print() does for a document laid out for the screen (a
+  // copy laid out for the printer's pages), less the page number it adds
+  // at each page's foot: the editor prints none.
+  const QString path = QDir(dir.path()).filePath("q.pdf");
   for (auto _ : state) {
-    QPdfWriter writer(QDir(dir.path()).filePath("q.pdf"));
+    QPdfWriter writer(path);
     writer.setResolution(300);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    document.print(&writer);
+    std::unique_ptr<QTextDocument> paper(document.clone());
+    paper->documentLayout()->setPaintDevice(&writer);
+    // The text starts where the editor's does: its 2 cm margin (236
+    // printer pixels) and its body's 10 pixels of padding (31).
+    QTextFrameFormat root = paper->rootFrame()->frameFormat();
+    root.setMargin(267 * kToDocument);
+    paper->rootFrame()->setFrameFormat(root);
+    paper->setPageSize(QSizeF(writer.width(), writer.height()));
+    paper->print(&writer);
   }
-  ReportPdf(state, QDir(dir.path()).filePath("q.pdf"));
+  ReportPdf(state, path);
 }
 
 // The 3 MB page of 11,197 paragraphs that each carry a module tag (the
