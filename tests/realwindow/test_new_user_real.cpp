@@ -20,6 +20,7 @@
 #include "ide/RecentItems.h"
 #include "support/WexCheckTree.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/ListBox.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 

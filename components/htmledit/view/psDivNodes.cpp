@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
@@ -9,6 +12,7 @@
 #include "htmledit/view/psHints.h"
 #include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psTextNode.h"
+#include "rtl/Strings.h"
 
 namespace htmlview {
 
@@ -367,6 +371,114 @@ Integer TpsListNode::GetItemNumber(TpsWindow* aList, TpsWindow* aItem) {
     if (c == aItem) return n;
   }
   return 0;
+}
+
+namespace {
+
+// The list-style types of the style sheet model.
+constexpr Integer kDisc = 1, kCircle = 2, kSquare = 3, kDecimal = 4, kLowerRoman = 5, kUpperRoman = 6,
+                  kLowerAlpha = 7, kUpperAlpha = 8;
+
+htmldoc::TpsHtmlTag* OwnTag(TpsWindow* aNode) {
+  auto* block = dynamic_cast<TpsBlockNode*>(aNode);
+  if (!block || !block->OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(block->OpeningTag)) return nullptr;
+  return block->GetBlockTag();
+}
+
+// The type a "type" attribute names, as a browser maps it: on an
+// ordered list the numbers and letters ("a" and "A" differ), on an
+// unordered list the bullets (their names in any case), on an item
+// either.
+Integer TypeAttribute(TpsWindow* aNode, bool aNumbers, bool aBullets) {
+  htmldoc::TpsHtmlTag* tag = OwnTag(aNode);
+  if (!tag || !tag->HasAttribute("type")) return 0;
+  const AnsiString type = rtl::Trim(tag->GetAttribute("type"));
+  if (aNumbers) {
+    if (type == "1") return kDecimal;
+    if (type == "a") return kLowerAlpha;
+    if (type == "A") return kUpperAlpha;
+    if (type == "i") return kLowerRoman;
+    if (type == "I") return kUpperRoman;
+  }
+  if (!aBullets) return 0;
+  const AnsiString name = rtl::LowerCase(type);
+  return name == "disc" ? kDisc : name == "circle" ? kCircle : name == "square" ? kSquare : 0;
+}
+
+// A whole number an attribute gives, as a browser reads it: leading
+// blanks, a sign and digits, whatever follows them ignored.
+std::optional<Integer> NumberAttribute(TpsWindow* aNode, const char* aName) {
+  htmldoc::TpsHtmlTag* tag = OwnTag(aNode);
+  if (!tag || !tag->HasAttribute(aName)) return std::nullopt;
+  const AnsiString text = rtl::Trim(tag->GetAttribute(aName));
+  size_t at = 0;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+  if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+  long long n = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    n = std::min(n * 10 + (text[at] - '0'), 1000000000LL);
+  return static_cast<Integer>(negative ? -n : n);
+}
+
+std::string Letters(Integer aNumber, char aFirst) {
+  std::string text;
+  for (Integer n = aNumber; n > 0; n = (n - 1) / 26) text.insert(text.begin(), static_cast<char>(aFirst + (n - 1) % 26));
+  return text;
+}
+
+std::string Roman(Integer aNumber, bool aUpper) {
+  static const std::pair<Integer, const char*> kDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                            {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                            {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                            {1, "i"}};
+  std::string text;
+  Integer n = aNumber;
+  for (const auto& [value, digits] : kDigits)
+    for (; n >= value; n -= value) text += digits;
+  if (aUpper)
+    for (char& c : text) c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
+TpsListNode::TMarker TpsListNode::ItemMarker(TpsWindow* aList, TpsWindow* aItem) {
+  TMarker marker;
+  bool ordered = false;
+  if (!aList || !aItem || !IsListNode(aList, ordered)) return marker;
+  const htmldoc::TpsCSSAttribute* given = nullptr;
+  for (TpsWindow* w : {aItem, aList})
+    if (auto* block = dynamic_cast<TpsBlockNode*>(w); block && !given)
+      given = block->GetPageAttribute(htmldoc::CSS_LIST_STYLE_TYPE);
+  if (given) marker.Type = static_cast<const htmldoc::TpsCSSIntegerAttribute*>(given)->Value();
+  if (marker.Type <= 0 || marker.Type > kUpperAlpha) marker.Type = TypeAttribute(aItem, true, true);
+  if (marker.Type == 0) marker.Type = TypeAttribute(aList, ordered, !ordered);
+  // A browser's own: numbers in an ordered list; a disc, a circle in a
+  // list inside another, a square deeper in.
+  if (marker.Type == 0) marker.Type = ordered ? kDecimal : std::min<Integer>(ListsAround(aList) + 1, kSquare);
+  if (marker.Type < kDecimal) return marker;
+  // Only an ordered list's start and its items' values count.
+  Integer number = (ordered ? NumberAttribute(aList, "start") : std::nullopt).value_or(1) - 1;
+  for (TpsWindow* c : aList->ChildList()) {
+    if (!IsListItemNode(c)) continue;
+    const std::optional<Integer> value = ordered ? NumberAttribute(c, "value") : std::nullopt;
+    number = value ? *value : number + 1;
+    if (c == aItem) break;
+  }
+  std::string text;
+  const bool letters = marker.Type == kLowerAlpha || marker.Type == kUpperAlpha;
+  const bool roman = marker.Type == kLowerRoman || marker.Type == kUpperRoman;
+  // Beyond what letters or Roman numerals write, a browser counts in digits.
+  if (letters && number > 0)
+    text = Letters(number, marker.Type == kLowerAlpha ? 'a' : 'A');
+  else if (roman && number > 0 && number < 4000)
+    text = Roman(number, marker.Type == kUpperRoman);
+  else
+    text = std::to_string(number);
+  text += '.';
+  marker.Text.assign(text.begin(), text.end());
+  return marker;
 }
 
 Integer TpsListNode::GetItemCount(TpsWindow* aList) {

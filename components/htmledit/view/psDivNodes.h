@@ -104,6 +104,19 @@ class TpsListNode : public TpsDivNode {
   static Integer GetItemNumber(TpsWindow* aList, TpsWindow* aItem);
   static Integer GetItemCount(TpsWindow* aList);
   static TpsWindow* GetItem(TpsWindow* aList, Integer aIndex);
+
+  // The marker a browser shows before an item of the list: its
+  // list-style type (the page's style for the item or the list, else the
+  // item's or the list's own "type" attribute, else the list's kind: a
+  // number in an ordered list, a disc, circle or square by how deep an
+  // unordered list stands) and, for a counted type, the number's text with
+  // its full stop. The count starts at the list's "start" and an item's
+  // "value" sets it for itself and the items after it.
+  struct TMarker {
+    Integer Type = 0;  // the list-style type's value
+    WideString Text;   // empty for a bullet
+  };
+  static TMarker ItemMarker(TpsWindow* aList, TpsWindow* aItem);
 };
 
 class TpsListItemNode : public TpsDivNode {

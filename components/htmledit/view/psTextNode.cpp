@@ -1170,23 +1170,15 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
   TpsWindow* list = item->GetParent();
   bool ordered = false;
   if (!list || !IsListNode(list, ordered)) return;
-  WideString marker;
   const Integer fontHeight = aCanvas.GetFontHeight();
   const AnsiString fontName = aCanvas.GetFontName();
-  if (ordered) {
-    const AnsiString number = std::to_string(TpsListNode::GetItemNumber(list, item)) + ".";
-    marker.assign(number.begin(), number.end());
-  } else {
-    // The page's own type for the item or its list; else a browser's: a
-    // disc, a circle in a list inside another, a square deeper in.
-    const htmldoc::TpsCSSAttribute* given = nullptr;
-    for (TpsWindow* w : {item, list})
-      if (auto* block = dynamic_cast<TpsBlockNode*>(w); block && !given)
-        given = block->GetPageAttribute(htmldoc::CSS_LIST_STYLE_TYPE);
-    const Integer type = given ? static_cast<const htmldoc::TpsCSSIntegerAttribute*>(given)->Value()
-                               : std::min<Integer>(TpsListNode::ListsAround(list) + 1, 3);
+  // A counted marker is text in the item's font; a bullet a shape.
+  const TpsListNode::TMarker kind = TpsListNode::ItemMarker(list, item);
+  const bool counted = !kind.Text.empty();
+  WideString marker = kind.Text;
+  if (!counted) {
     // The symbol font's filled square, open circle and filled disc.
-    marker = type == 3 ? u"n" : type == 2 ? u"\u00A1" : u"l";
+    marker = kind.Type == 3 ? u"n" : kind.Type == 2 ? u"\u00A1" : u"l";
     aCanvas.SetFontName("WINGDINGS");
     aCanvas.SetFontHeight(fontHeight > 0 ? fontHeight - 2 : fontHeight + 2);
   }
@@ -1202,7 +1194,7 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
   // The gaps are the screen's pixels, as far from the text on paper.
   Integer x = firstX + GetAbsoluteLeft() - inset - markerWidth - Editor->DevicePixels(9);
   Integer y = GetAbsoluteTop() + (Height - markerHeight) / 2;
-  if (ordered) x -= Editor->DevicePixels(3);
+  if (counted) x -= Editor->DevicePixels(3);
   else y += Editor->DevicePixels(2);
   if (x >= GetRoot()->GetAbsoluteLeft()) {
     // The marker stands left of the line, outside what the line clears
@@ -1224,7 +1216,7 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
       FMarkerArea = {clearLeft, GetAbsoluteTop(), clearRight, GetAbsoluteTop() + Height - 1};
       break;
     }
-    if (ordered) {
+    if (counted) {
       aCanvas.GetBrush()->SetStyle(vcl::bsClear);
       aCanvas.TextOutW(x, y, marker);
     } else {

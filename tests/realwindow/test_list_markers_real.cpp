@@ -1,0 +1,111 @@
+// A list's markers in the visual view as a browser shows the served page:
+// the count begins at the list's start, an item's value sets it, the type
+// attribute chooses letters, Roman numerals or the bullet's shape. Each
+// marker is looked at on the screen beside the same text typed in a
+// paragraph of the page, drawn in the same font.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <string>
+
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+
+using namespace idetest;
+
+// A namespace of its own: the suites are compiled together.
+namespace listmarkers {
+
+bool Ink(QRgb p) { return qGray(p) < 128; }
+
+// The dark pixels of the rectangle, cut to the smallest box around them;
+// a null picture when there are none.
+QImage InkIn(const QImage& shot, QRect where) {
+  where &= shot.rect();
+  QRect box;
+  for (int y = where.top(); y <= where.bottom(); ++y)
+    for (int x = where.left(); x <= where.right(); ++x)
+      if (Ink(shot.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  return box.isNull() ? QImage() : shot.copy(box);
+}
+
+// The pixels where the two pictures, of one size, differ in ink.
+int InkDifferences(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += Ink(a.pixel(x, y)) != Ink(b.pixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+// The marker of the item whose text begins with first: the ink left of
+// the text on its line.
+QImage MarkerOf(RealWindow& w, const QImage& shot, const std::string& first) {
+  const QRect text = w.TextRectInEditor(first);
+  EXPECT_FALSE(text.isNull()) << first << " is not on the page";
+  return InkIn(shot, QRect(text.left() - 40, text.top(), 39, text.height()));
+}
+
+// Fault: an ordered list's items were numbered 1, 2, ... whatever the
+// page asked for: "c." and "d." where the module serves <ol start="3"
+// type="a">, "1." and "2." for Roman numerals and an item's value, and a
+// list of type "square" showed discs. An item added by Enter takes the
+// next letter.
+TEST(ListMarkers, TheMarkersAreTheOnesThePageAsksFor) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "steps.htm",
+      "<html><head><title>Steps</title></head><body>"
+      "<ol start=\"3\" type=\"a\"><li>third step</li><li>fourth step</li></ol>"
+      "<ol type=\"I\"><li>first rule</li><li value=\"9\">ninth rule</li><li>tenth rule</li></ol>"
+      "<ul type=\"square\"><li>boxed item</li></ul><ul><li>round item</li></ul>"
+      "<p>c. d. e. I. IX. X.</p></body></html>");
+  w.Shot("opened");
+  w.ClickText("fourth step", true);
+  w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+  w.Input().Type("fifth step");
+  w.Shot("item-added");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  ASSERT_NE(FlatBody(editor->SaveToString(false, false)).find("<li> fifth step </li> </ol>"), std::string::npos)
+      << "Enter in the list made no item";
+
+  const QImage shot = EditorWithoutCaret(w);
+  const struct {
+    const char* item;
+    const char* shown;  // the marker a browser shows
+  } rows[] = {
+      {"third step", "c."}, {"fourth step", "d."}, {"fifth step", "e."},
+      {"first rule", "I."}, {"ninth rule", "IX."}, {"tenth rule", "X."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.item) + " marked " + row.shown);
+    const QImage marker = MarkerOf(w, shot, row.item);
+    const QImage typed = InkIn(shot, w.TextRectInEditor(row.shown));
+    ASSERT_FALSE(marker.isNull()) << "no marker shown";
+    ASSERT_FALSE(typed.isNull());
+    const bool sameSize = marker.size() == typed.size();
+    EXPECT_TRUE(sameSize) << "the marker is not " << row.shown << ": its ink is " << marker.width() << "x"
+                          << marker.height() << " pixels, the typed text's " << typed.width() << "x" << typed.height();
+    if (sameSize)
+      EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10)
+          << "the marker is not " << row.shown;
+  }
+
+  // A square fills its corners; the disc a list shows by default does not.
+  const struct {
+    const char* item;
+    bool square;
+  } bullets[] = {{"boxed item", true}, {"round item", false}};
+  for (const auto& bullet : bullets) {
+    SCOPED_TRACE(bullet.item);
+    const QImage marker = MarkerOf(w, shot, bullet.item);
+    ASSERT_FALSE(marker.isNull()) << "no bullet shown";
+    const int corners = Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
+                        Ink(marker.pixel(0, marker.height() - 1)) +
+                        Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
+    EXPECT_EQ(corners, bullet.square ? 4 : 0) << "the bullet is not " << (bullet.square ? "a square" : "a disc");
+  }
+}
+
+}  // namespace listmarkers
