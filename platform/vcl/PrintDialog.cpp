@@ -43,11 +43,12 @@ bool TPrintDialog::Execute() {
   const TPrinter::TSetup setup = target->Setup();
   QPrinter printer(QPrinter::HighResolution);
   ApplyPrintSetup(setup, printer);
-  // The caller's proposal is offered over the printer's last file. A
-  // printer keeps it as the one the dialog offers should the user print to
-  // a file instead; what is read back below is either the printer or the
-  // file, never both.
-  if (!fileName_.empty()) {
+  // The file chosen last in this process, in any print dialog, is what the
+  // user expects offered again; the caller's proposal only stands in while
+  // there is none. A printer keeps the proposal as the file the dialog
+  // offers should the user print to a file instead; what is read back
+  // below is either the printer or the file, never both.
+  if (setup.FileName.empty() && !fileName_.empty()) {
     printer.setOutputFileName(QString::fromStdString(fileName_));
     if (!setup.PrinterName.empty()) printer.setPrinterName(QString::fromStdString(setup.PrinterName));
   }

@@ -2,9 +2,9 @@
 // The print dialog: Qt's own, modal, on the process's printer. It shows
 // the printer's setup (the printer or PDF file, paper, orientation,
 // copies); confirmed, the printer prints as chosen from then on.
-// Cancelled, the printer stays as it was. The file a print to a file
-// goes to is proposed by the caller (FileName); without one the dialog
-// offers the printer's last file, or Qt's own name in the home folder.
+// Cancelled, the printer stays as it was. A print to a file is offered
+// the file chosen last in this process; while none was, the file the
+// caller proposes (FileName), else Qt's own name in the home folder.
 #include "vcl/Dialogs.h"
 #include "vcl/Printers.h"
 
@@ -26,7 +26,8 @@ class TPrintDialog : public TCommonDialog {
  public:
   explicit TPrintDialog(TComponent* owner) : TCommonDialog(owner) {}
   bool Execute() override;
-  // The PDF file proposed for a print to a file, whole path; "": none.
+  // The PDF file proposed for a print to a file while none was chosen in
+  // this process, whole path; "": none.
   const AnsiString& FileName() const { return fileName_; }
   void SetFileName(const AnsiString& v) { fileName_ = v; }
 

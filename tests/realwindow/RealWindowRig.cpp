@@ -25,6 +25,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "spell/lx3Spell.h"
 #include "vcl/Caret.h"
+#include "vcl/Printers.h"
 #include "vcl/StdCtrls.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,9 @@ RealWindow::~RealWindow() {
   // A message box the test did not expect would hold the window: none
   // should be left.
   window_.Free();
+  // The next window starts as a fresh program does, with no printer or
+  // print file chosen: every print dialog offers what was chosen last.
+  vcl::SetPrinter(nullptr);
 }
 
 std::string RealWindow::OpenSample(const std::string& page) {

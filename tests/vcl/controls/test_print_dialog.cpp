@@ -138,10 +138,10 @@ TEST(PrintDialog, CancelLeavesThePrinterAsItWas) {
   EXPECT_NEAR(vcl::Printer()->PageWidth(), 100 / 25.4 * 200, 2);
 }
 
-// The caller's proposed file is what the dialog offers, over the file the
-// printer printed to last and over Qt's own name in the home folder; the
-// paper stays the printer's. Without a proposal the last file stays.
-TEST(PrintDialog, OffersTheProposedFileOverTheLastOne) {
+// The file chosen last in this process is what the dialog offers, over
+// the caller's proposal; the proposal stands in, over Qt's own name in the
+// home folder, while no file was chosen. The paper stays the printer's.
+TEST(PrintDialog, OffersTheFileChosenLastElseTheProposedOne) {
   QTemporaryDir dir;
   const std::string last = QDir(dir.path()).filePath("last.pdf").toStdString();
   const std::string proposed = QDir(dir.path()).filePath("page.pdf").toStdString();
@@ -152,7 +152,7 @@ TEST(PrintDialog, OffersTheProposedFileOverTheLastOne) {
     std::string offered;
   };
   const Row rows[] = {
-      {"a proposal over the last file", true, proposed, proposed},
+      {"the last file over a proposal", true, proposed, last},
       {"a proposal on a fresh printer", false, proposed, proposed},
       {"no proposal: the last file", true, "", last},
   };

@@ -121,9 +121,10 @@ TEST(PreviewPrint, WithoutAPrinterPrintAsksWhereAndPrintsThePreviewToAFile) {
 // Fault: Print Preview on the preview page printed its pages as pictures
 // (pdftotext found no word in the PDF), and the browser's print dialogs,
 // Print Preview's Print and Print Setup, offered a file name of their own,
-// not the file the user had chosen before. They now offer the file chosen
-// last in any print dialog (the page's name beside it before any was
-// chosen), and each print to a file keeps the page's words as text.
+// not the file the user had chosen before; File, Print on the editor's
+// page offered the page's name over it. Every print dialog now offers the
+// file chosen last in any print dialog (the page's name beside it before
+// any was chosen), and each print to a file keeps the page's words as text.
 TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
   EngineBrowser engine;
   RealWindow w;
@@ -137,27 +138,34 @@ TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
   ASSERT_NE(browser, nullptr);
   const std::string beside = rtl::ChangeFileExt(page, ".pdf");
   const std::string chosen = rtl::ExtractFilePath(page) + "chosen.pdf";
+  const std::string setupFile = rtl::ExtractFilePath(page) + "setup.pdf";
 
-  // One session, row after row: what a row chose is what the next offers.
+  // One session, row after row: what a row chose is what the next offers,
+  // on the preview page and on the editor's page alike.
   struct Row {
     const char* name;  // also the grabs' prefix
     vcl::TAction* command;
+    bool editorPage;  // the visual view's page, printed by the editor
     std::string offered;
     std::string typed;  // over what is offered, "" to keep it
     int key;
-    bool printed;  // into `chosen`
+    std::string printedTo;  // "": nothing printed
   };
   const Row rows[] = {
-      {"setup-first", form->PrintSetupAct, beside, "", Qt::Key_Escape, false},
-      {"print", form->PrintAct, beside, chosen, Qt::Key_Return, true},
-      {"preview", form->printpreviewAct, chosen, "", Qt::Key_Return, true},
-      {"setup", form->PrintSetupAct, chosen, "", Qt::Key_Return, true},
+      {"setup-first", form->PrintSetupAct, false, beside, "", Qt::Key_Escape, ""},
+      {"print", form->PrintAct, false, beside, chosen, Qt::Key_Return, chosen},
+      {"preview", form->printpreviewAct, false, chosen, "", Qt::Key_Return, chosen},
+      {"setup", form->PrintSetupAct, false, chosen, setupFile, Qt::Key_Return, setupFile},
+      {"editor-print", form->PrintAct, true, setupFile, "", Qt::Key_Return, setupFile},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string shot = std::string(row.name) + "-";
-    fs::remove(chosen);
-    fs::remove(beside);
+    for (const std::string& f : {chosen, beside, setupFile}) fs::remove(f);
+    if (row.editorPage && form->PageControl->ActivePage() != form->ts_HTMLEdit) {
+      ClickPageTab(w, form->ts_HTMLEdit);
+      ProgramPump();
+    }
     const int finished = browser->PrintsFinished();
     // The browser's preview comes first; its Print button opens the dialog.
     bool clicked = false;
@@ -177,9 +185,11 @@ TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
     });
     if (!row.typed.empty()) watch.TypeFile(row.typed);
     w.ClickCommand(row.command);
+    const bool byBrowser = !row.editorPage && !row.printedTo.empty();
     EXPECT_TRUE(w.Input().WaitFor([&] {
-      return !watch.Came().empty() && !browser->PrintPromptWindow() && browser->PendingPrints() == 0 &&
-             (!row.printed || browser->PrintsFinished() > finished);
+      return watch.Over() && !browser->PrintPromptWindow() && browser->PendingPrints() == 0 &&
+             (!byBrowser || browser->PrintsFinished() > finished) &&
+             (row.printedTo.empty() || fs::exists(row.printedTo));
     })) << watch.Came();
     // The preview goes with its Print; one left up (Cancel) is closed.
     if (QWidget* preview = browser->PrintPreviewWindow()) {
@@ -192,12 +202,13 @@ TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
     w.Shot(shot + "done");
     EXPECT_EQ(watch.Came(), "the print dialog");
     EXPECT_EQ(watch.Offered(), row.offered);
-    EXPECT_FALSE(fs::exists(beside)) << "printed beside the page, not where the user chose";
-    EXPECT_EQ(fs::exists(chosen), row.printed);
-    if (!row.printed) continue;
-    const std::string text = testkit::CommandOutput("pdftotext '" + chosen + "' -");
-    EXPECT_NE(text.find("Pump state: Pump running"), std::string::npos) << "the words are not text: " << text;
-    EXPECT_NE(text.find("Closing words"), std::string::npos) << text;
+    for (const std::string& f : {chosen, beside, setupFile})
+      EXPECT_EQ(fs::exists(f), f == row.printedTo) << f << ": printed where the user did not choose";
+    if (row.printedTo.empty()) continue;
+    const std::string text = testkit::CommandOutput("pdftotext '" + row.printedTo + "' -");
+    EXPECT_NE(text.find("Closing words"), std::string::npos) << "the words are not text: " << text;
+    if (row.editorPage) continue;
+    EXPECT_NE(text.find("Pump state: Pump running"), std::string::npos) << text;
     EXPECT_EQ(text.find("PIN"), std::string::npos) << "the tag itself on paper: " << text;
   }
 }
