@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeView>
 #include <algorithm>
 
@@ -188,13 +190,39 @@ std::vector<AnsiString> ConvertFilter(const AnsiString& filter) {
   return out;
 }
 
+namespace {
+
+// The open dialog as a user of the system's own expects it: the filter
+// chooses what is shown, and a pattern typed as the name ("*.css") shows
+// the files it matches (several apart by ';' or blanks) instead of being
+// looked for as a file. The filter box is left as chosen; choosing in it
+// again shows its files.
+class TOpenFileDialog : public QFileDialog {
+ public:
+  explicit TOpenFileDialog(QWidget* parent) : QFileDialog(parent) {}
+
+  void accept() override {
+    auto* name = findChild<QLineEdit*>("fileNameEdit");
+    const QString text = name ? name->text().trimmed() : QString();
+    if (acceptMode() == AcceptOpen && !text.contains('"') && (text.contains('*') || text.contains('?'))) {
+      if (auto* model = findChild<QFileSystemModel*>())
+        model->setNameFilters(QString(text).replace(';', ' ').split(' ', Qt::SkipEmptyParts));
+      name->clear();
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() {
   InitApplication();
   // Over the window it was asked from, as the other dialogs come up.
-  QFileDialog dlg(QApplication::activeWindow());
+  TOpenFileDialog dlg(QApplication::activeWindow());
   dlg.setObjectName(QString::fromStdString(ClassName()));
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <atomic>
@@ -29,9 +31,12 @@
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
 #include "rtl/Clock.h"
+#include "rtl/Files.h"
 #include "support/MoxProgressDialog.h"
+#include "support/WexCheckTree.h"
 #include "vcl/Caret.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/TreeView.h"
 #include "../testkit/ScopedEnv.h"
 
 using namespace idetest;
@@ -112,6 +117,124 @@ TEST(FileDialogView, ShowsEachFilesDetailsWhole) {
     });
     EXPECT_TRUE(seen);
   }
+}
+
+// The names the dialog's list shows, once it has listed at least `least`.
+std::vector<std::string> ListedNames(QFileDialog* d, testkit::RealInput& input, int least) {
+  auto* tree = d->findChild<QTreeView*>("treeView");
+  if (!tree) return {"no details view"};
+  QAbstractItemModel* model = tree->model();
+  input.WaitFor([&] { return model->rowCount(tree->rootIndex()) >= least; }, 5000);
+  input.Wait(200);
+  std::vector<std::string> names;
+  const QModelIndex root = tree->rootIndex();
+  for (int r = 0; r < model->rowCount(root); ++r) names.push_back(model->index(r, 0, root).data().toString().toStdString());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Fault: the project tree's Add would not list a user's own style sheet:
+// a typed "*.css" was looked for as a file ("File not found") and the list
+// went on showing the pages only. A typed pattern now lists what it
+// matches; a typed name of an existing file is taken whatever the list
+// shows, and the sheet joins the project and goes beside the page the
+// preview serves.
+TEST(FileDialogView, AddTakesATypedStyleSheetAndATypedPatternListsItsFiles) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenSample();
+  const std::string folder = w.Folders().Root() + "sample/";
+  const std::string sheet = ".note { color: #0000c0; }\n";
+  w.Folders().Write(folder + "site.css", sheet);
+  w.Folders().Write(folder + "print.css", "p { margin: 0; }\n");
+  w.Folders().Write(folder + "notes.htm",
+                    "<html><head><link rel=\"stylesheet\" href=\"site.css\"></head>"
+                    "<body><p class=\"note\">Check the valves</p></body></html>");
+  form->OpenPage(folder + "notes.htm");
+  input.Settle();
+  w.PinToolPanel(form->ProjectManagerTab);
+  auto* tree = form->ProjectDisplay;
+  ASSERT_NE(tree->Items()->GetFirstNode(), nullptr);
+  const vcl::TRect root = tree->Items()->GetFirstNode()->DisplayRect(true);
+  input.Click(tree->Widget(), QPoint(root.Left + 6, (root.Top + root.Bottom) / 2));
+
+  struct Step {
+    const char* typed;
+    std::vector<std::string> listedAfter;  // {} once the dialog has closed
+  };
+  const Step steps[] = {
+      {"*.css", {"print.css", "site.css", "style.css"}},
+      {"site.css", {}},
+  };
+  std::vector<std::string> listedFirst;
+  std::vector<std::string> failures;
+  // The tree's menu by its key, and its Add by the keys.
+  bool menuUp = false;
+  QTimer menuPoll;
+  menuPoll.setInterval(20);
+  QObject::connect(&menuPoll, &QTimer::timeout, [&] {
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up || menuUp) return;
+    menuUp = true;
+    input.WaitShown(up);
+    w.Shot("tree-menu");
+    input.Key(Qt::Key_Down);
+    input.Key(Qt::Key_Return);
+  });
+  menuPoll.start();
+  const bool seen = OpenAndAnswerItsFileDialog(
+      input, [&] { input.Key(Qt::Key_F10, Qt::ShiftModifier); },
+      [&](QFileDialog* d) {
+        listedFirst = ListedNames(d, input, 1);
+        w.Shot("add-opened");
+        auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        for (const Step& step : steps) {
+          SCOPED_TRACE(step.typed);
+          input.Click(edit);
+          input.Key(Qt::Key_A, Qt::ControlModifier);
+          input.Type(step.typed);
+          w.Shot(std::string("add-typed-") + step.typed);
+          input.Key(Qt::Key_Return);
+          input.Settle();
+          w.Shot(std::string("add-after-") + step.typed);
+          if (step.listedAfter.empty()) {
+            if (!input.WaitFor([&] { return !d->isVisible(); }, 3000)) failures.push_back("Enter did not take " + std::string(step.typed));
+          } else if (const std::vector<std::string> listed = ListedNames(d, input, 2); listed != step.listedAfter) {
+            std::string shown;
+            for (const std::string& n : listed) shown += n + " ";
+            failures.push_back(std::string("after ") + step.typed + " the list shows " + shown);
+          }
+        }
+        if (d->isVisible()) d->reject();
+      });
+  menuPoll.stop();
+  ASSERT_TRUE(menuUp) << "Shift+F10 opened no menu on the tree";
+  ASSERT_TRUE(seen) << "Add showed no file dialog";
+  EXPECT_EQ(listedFirst, (std::vector<std::string>{"draft.htm", "index.htm", "notes.htm"}))
+      << "the dialog does not start on its own filter";
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  ProgramPump();
+  w.Shot("added");
+  EXPECT_NE(form->Project()->FindFile(folder + "site.css"), nullptr) << "the sheet is not in the project";
+  EXPECT_EQ(form->Project()->FindFile(folder + "print.css"), nullptr);
+  bool inTree = false;
+  for (vcl::TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext()) inTree = inTree || n->Text() == "site.css";
+  EXPECT_TRUE(inTree) << "the tree does not show the sheet";
+  // The page's link finds the sheet where the preview serves the page.
+  const vcl::TRect tab = form->PageControl->TabRect(form->ts_InternetExplorer->TabIndex());
+  input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_InternetExplorer; }));
+  ProgramPump();
+  w.Shot("preview");
+  const std::string served = rtl::ExtractFilePath(form->GetPreviewFileName());
+  EXPECT_TRUE(std::filesystem::exists(served + "site.css")) << "the preview has no sheet beside the page";
+  if (std::filesystem::exists(served + "site.css")) {
+    EXPECT_EQ(Slurp(served + "site.css"), sheet);
+  }
+  EXPECT_NE(Slurp(form->GetPreviewFileName()).find("href=\"site.css\""), std::string::npos);
 }
 
 // Fault: for a user whose home folder has no Documents folder, New Project

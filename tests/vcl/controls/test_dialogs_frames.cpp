@@ -6,8 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "vcl/Dialogs.h"
@@ -21,6 +28,8 @@ using namespace vcl;
 using namespace vcltest;
 
 namespace {
+
+std::string ExtractName(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName().toStdString(); }
 
 // Answers the file dialog open at the time with a file name.
 void AnswerFileDialog(const QString& name, const QString& filter = {}) {
@@ -68,6 +77,87 @@ TEST(FileDialogs, SaveAddsTheDefaultExtension) {
   ASSERT_TRUE(save.Execute());
   EXPECT_EQ(save.FileName(), dir.filePath("project.prj").toStdString());
   EXPECT_EQ(save.FilterIndex(), 2);
+}
+
+// The filter chooses what the list shows, not what may be opened: a typed
+// name of an existing file is taken whatever the filter, a missing one is
+// not, and a typed pattern shows the files it matches instead of being
+// taken for a name.
+TEST(FileDialogs, OpenTakesTypedNamesOutsideTheFilterAndTypedPatternsList) {
+  QTemporaryDir dir;
+  for (const char* name : {"page.htm", "site.css", "print.css"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+  }
+  struct Row {
+    const char* what;
+    const char* typed;
+    bool several;
+    std::vector<std::string> chosen;  // {}: the dialog is not confirmed
+    std::vector<std::string> listed;  // what the list shows after Enter, while it stays
+    const char* told;                  // in a box of its own, "" for none
+  };
+  const Row rows[] = {
+      {"a file of the filter", "page.htm", false, {"page.htm"}, {}, ""},
+      {"an existing file outside the filter", "site.css", false, {"site.css"}, {}, ""},
+      {"several, one outside the filter", "\"page.htm\" \"site.css\"", true, {"page.htm", "site.css"}, {}, ""},
+      {"a missing file", "none.css", false, {}, {"page.htm"}, "none.css File not found."},
+      {"a pattern", "*.css", false, {}, {"print.css", "site.css"}, ""},
+      {"two patterns", "*.css;*.htm", false, {}, {"page.htm", "print.css", "site.css"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TOpenDialog open(nullptr);
+    open.SetFilter("HTML Files|*.html;*.htm");
+    open.SetInitialDir(dir.path().toStdString());
+    open.SetOptions(row.several ? TOpenOptions{ofAllowMultiSelect, ofFileMustExist} : TOpenOptions{ofFileMustExist});
+    std::vector<std::string> listed;
+    std::string told;
+    bool stayed = false;
+    Later([&] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      edit->setText(QString::fromUtf8(row.typed));
+      // A name that is not there is told in a box of its own.
+      Later(
+          [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+              told = box->text().simplified().toStdString();
+              box->accept();
+            }
+          },
+          100);
+      QTest::keyClick(edit, Qt::Key_Return);
+      QTest::qWait(50);
+      stayed = dlg->isVisible();
+      if (!stayed) return;
+      auto* tree = dlg->findChild<QTreeView*>("treeView");
+      ASSERT_NE(tree, nullptr);
+      QAbstractItemModel* model = tree->model();
+      for (int i = 0; i < 100 && model->rowCount(tree->rootIndex()) != static_cast<int>(row.listed.size()); ++i)
+        QTest::qWait(20);
+      for (int r = 0; r < model->rowCount(tree->rootIndex()); ++r)
+        listed.push_back(model->index(r, 0, tree->rootIndex()).data().toString().toStdString());
+      std::sort(listed.begin(), listed.end());
+      dlg->reject();
+    });
+    const bool confirmed = open.Execute();
+    EXPECT_EQ(confirmed, !row.chosen.empty());
+    EXPECT_EQ(stayed, row.chosen.empty());
+    EXPECT_EQ(told.substr(0, std::string(row.told).size()), row.told) << told;
+    if (confirmed) {
+      std::vector<std::string> chosen;
+      for (Integer i = 0; i < open.Files()->Count(); ++i) chosen.push_back(ExtractName((*open.Files())[i]));
+      EXPECT_EQ(chosen, row.chosen);
+      EXPECT_EQ(open.FileName(), dir.filePath(QString::fromStdString(row.chosen[0])).toStdString());
+    } else {
+      EXPECT_EQ(listed, row.listed);
+    }
+  }
 }
 
 // A frame built in its constructor, as the program's frames are.
