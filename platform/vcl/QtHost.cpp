@@ -579,6 +579,12 @@ bool RouteKeyDown(TWinControl* c, Word vk, LPARAM kd, bool alt, TShiftState shif
   TMessage m{static_cast<Cardinal>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), vk, kd, 0};
   Guarded(c, [&] { c->WindowProc(m); });
   bool consumed = m.Result != 0;
+  if (!consumed && vk == VK_F10 && shift == TShiftState{ssShift}) {
+    // The desktop's other key for the context menu: the control is asked
+    // for its menu as the Menu key asks, not the window's menu keys.
+    Guarded(c, [&] { c->Perform(WM_CONTEXTMENU, c->Handle(), MakeLParam(0xFFFF, 0xFFFF)); });
+    return true;
+  }
   if (!consumed && form && (vk == VK_MENU || vk == VK_F10)) {
     // The system keys that open a window's menu reach the form as dialog
     // keys too (a ribbon shows its key tips on them).

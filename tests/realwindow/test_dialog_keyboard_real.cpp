@@ -18,11 +18,15 @@
 
 #include "DeviceRig.h"
 #include "DialogScript.h"
+#include "DialogWalk.h"
+#include "LiveSmartTags.h"
 #include "RealWindowRig.h"
+#include "core/forms/CustTagEditU.h"
 #include "core/forms/DeviceSelU.h"
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlEditPrintPreview.h"
+#include "ide/CategoryButtons.h"
 #include "ide/CommandForms.h"
 #include "ide/PrintPreviewDlg.h"
 #include "ribbon/RorIvezEviPager.h"
@@ -35,99 +39,6 @@
 #include "vcl/Forms.h"
 
 using namespace idetest;
-
-namespace {
-
-// Where the focus stands in a dialog: the control's name, or for a part
-// of a composite control (a field of the address box) the part's place
-// in its owner.
-std::string WhereTheFocusIs(vcl::TCustomForm* d) {
-  vcl::TWinControl* c = d->ActiveControl();
-  if (!c) return "nothing";
-  // A composite control's part that holds the keyboard (a field of the
-  // address box) is where the focus is.
-  QWidget* focus = QApplication::focusWidget();
-  for (bool deeper = true; deeper && focus && c->HandleAllocated();) {
-    deeper = false;
-    for (rtl::Integer i = 0; i < c->ControlCount(); ++i)
-      if (auto* part = dynamic_cast<vcl::TWinControl*>(c->Controls(i));
-          part && part->HandleAllocated() && (part->Widget() == focus || part->Widget()->isAncestorOf(focus))) {
-        c = part;
-        deeper = true;
-        break;
-      }
-  }
-  if (!c->Name().empty()) return c->Name();
-  vcl::TWinControl* p = c->Parent();
-  return std::string(p ? p->Name() : "?") + "[" + std::to_string(c->Left()) + "]";
-}
-
-bool FocusOnAUsableControl(vcl::TCustomForm* d) {
-  vcl::TWinControl* c = d->ActiveControl();
-  return c && c->Showing() && c->Enabled() && d->ContainsControl(c);
-}
-
-// What the screen shows of a control now.
-QImage OnScreenNow(testkit::RealInput& input, vcl::TWinControl* c) {
-  input.Settle();
-  const QPoint at = input.OnScreen(c->Widget(), QPoint(0, 0));
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(0, at.x(), at.y(), c->Width(), c->Height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-// Alt alone, then the key tips' letters, one by one as a user types them.
-void TypeAltThenKeyTips(RealWindow& w, const std::string& letters) {
-  testkit::RealInput& input = w.Input();
-  input.KeyDown(Qt::Key_Alt);
-  input.KeyUp(Qt::Key_Alt);
-  EXPECT_TRUE(input.WaitFor([&] { return w.Form()->mainpager->KeyTipMode(); })) << "Alt shows no key tips";
-  for (char k : letters) {
-    input.Settle();
-    input.Type(std::string(1, k));
-  }
-}
-
-// Tab walks every control of the dialog, each shown and usable, and each
-// showing that it holds the keyboard (it looks different once Tab has
-// left it), and comes back to where it started; Shift+Tab walks the same
-// round back. A grab of each step is taken.
-void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog) {
-  testkit::RealInput& input = w.Input();
-  w.Shot(dialog + "-open");
-  const std::string start = WhereTheFocusIs(d);
-  std::vector<std::string> forth{start};
-  vcl::TWinControl* had = d->ActiveControl();
-  std::string hadName = start;
-  QImage withFocus = OnScreenNow(input, had);
-  w.Shot(dialog + "-on-" + hadName);
-  for (int i = 0; i < 30; ++i) {
-    input.Key(Qt::Key_Tab);
-    ASSERT_TRUE(FocusOnAUsableControl(d)) << "Tab " << i + 1 << " put the focus on " << WhereTheFocusIs(d);
-    EXPECT_TRUE(OnScreenNow(input, had) != withFocus)
-        << hadName << " looks the same with the focus and after Tab left it";
-    w.Shot(dialog + "-left-" + hadName);
-    had = d->ActiveControl();
-    hadName = WhereTheFocusIs(d);
-    withFocus = OnScreenNow(input, had);
-    w.Shot(dialog + "-on-" + hadName);
-    if (hadName == start) break;
-    forth.push_back(hadName);
-  }
-  w.Shot(dialog + "-walked");
-  EXPECT_EQ(WhereTheFocusIs(d), start) << "Tab never came back to where it started";
-  EXPECT_GT(forth.size(), 1u) << "Tab does not move";
-  std::vector<std::string> back{start};
-  for (size_t i = 1; i < forth.size(); ++i) {
-    input.Key(Qt::Key_Tab, Qt::ShiftModifier);
-    back.push_back(WhereTheFocusIs(d));
-  }
-  std::reverse(back.begin() + 1, back.end());
-  EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
-}
-
-}  // namespace
 
 // The window's dialogs, each opened by its key tips with the caret in the
 // page: Tab walks every control, each shown and usable, and each showing
@@ -179,14 +90,7 @@ TEST(DialogKeyboard, EachDialogIsWalkedAndClosedByKeysAndGivesThePageBack) {
     EXPECT_TRUE(walked) << "the key tips did not open it";
     ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
     EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Escape changed the page";
-    // The page has the keyboard back, the caret where it was (the window
-    // manager hands the main window back a moment after the dialog goes).
-    EXPECT_TRUE(input.WaitFor([&] { return editor->Focused() && vcl::GetCaretState().Owner == caret.Owner; }))
-        << "the page did not get the keyboard back";
-    const vcl::TCaretState back = vcl::GetCaretState();
-    EXPECT_EQ(back.Owner, caret.Owner);
-    EXPECT_EQ(back.Bounds.Left, caret.Bounds.Left);
-    EXPECT_EQ(back.Bounds.Top, caret.Bounds.Top);
+    ExpectThePageHasTheKeyboardBack(w, caret);
     input.Type("x");
     ++typed;
     const std::string after = FlatBody(editor->SaveToString(false, false));
@@ -522,4 +426,228 @@ TEST(DialogKeyboard, FindDialogIsWalkedByKeysAndAnswersItsAccelerators) {
   EXPECT_TRUE(input.WaitFor([&] { return !d->isVisible(); })) << "Escape did not close Find";
   EXPECT_TRUE(input.WaitFor([&] { return editor->Focused(); })) << "the page did not get the keyboard back";
   w.Shot("find-closed");
+}
+
+// Fault: the Menu key and Shift+F10 on a picture chosen in the page showed
+// the page's text menu (Cut, Copy, Paste) where a right click shows the
+// picture's, so "Alternative Text..." had no road from the keyboard. The
+// keys now show the menu a right click shows on what they have chosen. Its
+// entry chosen by the keys opens the dialog, which Tab and Shift+Tab walk;
+// Escape closes it without effect, the picture still chosen and the page
+// holding the keyboard; Enter gives the picture the typed text.
+TEST(DialogKeyboard, ThePicturesMenuComesByItsKeysAndItsAltTextDialogIsWalked) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.OpenSample();
+  w.PinToolPanel(form->insertPanel);
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  // The header's logo stands left of "Module".
+  const QRect module = w.TextRectInEditor("Module");
+  ASSERT_FALSE(module.isNull());
+  struct Row {
+    const char* keys;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool enter;  // else Escape, after the walk
+  };
+  const Row rows[] = {
+      {"Menu", Qt::Key_Menu, Qt::NoModifier, false},
+      {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    input.Click(editor->Widget(), QPoint(module.left() - 20, module.center().y()));
+    ASSERT_NE(editor->SelectedImage(), nullptr) << "a click did not choose the logo";
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    const std::string shot = std::string("alt-text-") + row.keys;
+    MenuEntryByKeys menu(w, "Alternative Text...", shot);
+    bool walked = false;
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>("Image's Alternative Text", [&](vcl::TCustomForm* d) {
+      walked = true;
+      if (row.enter) {
+        w.Shot(shot + "-open");
+        input.Type("Our logo");
+        w.Shot(shot + "-typed");
+        input.Key(Qt::Key_Return);
+        EXPECT_EQ(d->ModalResult(), vcl::mrOk) << "Enter did not press OK";
+        return;
+      }
+      WalkByKeys(w, d, shot);
+      input.Key(Qt::Key_Escape);
+      w.Shot(shot + "-escape");
+      EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+    });
+    steps.Start();
+    input.Key(row.key, row.modifiers);
+    input.WaitFor([&] { return !menu.Entries().empty() && !QApplication::activePopupWidget(); });
+    if (menu.Chosen()) input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    std::string entries;
+    for (const std::string& e : menu.Entries()) entries += e + "; ";
+    EXPECT_TRUE(menu.Chosen()) << "the picture's menu did not come by the keys, the menu was: " << entries;
+    EXPECT_TRUE(walked || !menu.Chosen()) << "its entry opened no dialog";
+    if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+    ProgramPump();
+    EXPECT_TRUE(input.WaitFor([&] { return editor->Focused(); })) << "the page did not get the keyboard back";
+    EXPECT_NE(editor->SelectedImage(), nullptr) << "the picture is no longer chosen";
+    const std::string after = FlatBody(editor->SaveToString(false, false));
+    if (row.enter) {
+      EXPECT_NE(after.find("alt=\"Our logo\""), std::string::npos) << after;
+    } else {
+      EXPECT_EQ(after, before) << "Escape changed the page";
+    }
+    w.Shot(shot + "-closed");
+  }
+}
+
+// The link smart tag's menu comes by a right click on the address it
+// marked (it has no key of its own); its "Create Link..." chosen by the
+// keys opens Create Link, which Tab and Shift+Tab walk. Escape closes it
+// without effect and gives the page the keyboard back, the caret where the
+// click put it; Enter makes the address a link.
+TEST(DialogKeyboard, CreateLinkFromTheLinkSmartTagIsWalkedByKeys) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.OpenPage("link.htm", "<html><body><p>See http://www.example.com for more</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  SettleSmartTags(input, editor);
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Escape");
+    const std::string shot = std::string("create-link-") + (enter ? "enter" : "escape");
+    const QPoint at = w.TextInEditor("example");
+    ASSERT_GE(at.x(), 0);
+    // The caret where the right click puts it, as a left click does.
+    input.Click(editor->Widget(), at);
+    const vcl::TCaretState caret = vcl::GetCaretState();
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    MenuEntryByKeys menu(w, "Create Link...", shot);
+    bool walked = false;
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>("Create Link", [&](vcl::TCustomForm* d) {
+      walked = true;
+      if (enter) {
+        w.Shot(shot + "-open");
+        input.Key(Qt::Key_Return);
+        EXPECT_EQ(d->ModalResult(), vcl::mrOk) << "Enter did not press OK";
+        return;
+      }
+      WalkByKeys(w, d, shot);
+      input.Key(Qt::Key_Escape);
+      w.Shot(shot + "-escape");
+      EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+    });
+    steps.Start();
+    input.Click(editor->Widget(), at, Qt::RightButton);
+    input.WaitFor([&] { return !menu.Entries().empty() && steps.Done() && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(menu.Chosen()) << "the link smart tag's menu did not come";
+    EXPECT_TRUE(walked) << "its entry opened no dialog";
+    if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+    ProgramPump();
+    w.Shot(shot + "-closed");
+    const std::string after = FlatBody(editor->SaveToString(false, false));
+    if (enter) {
+      EXPECT_NE(after.find("<a href=\"http://www.example.com\">www.example.com</a>"), std::string::npos) << after;
+      continue;
+    }
+    EXPECT_EQ(after, before) << "Escape changed the page";
+    ExpectThePageHasTheKeyboardBack(w, caret);
+  }
+}
+
+// Every tag dialog the palette opens, walked by the keys: Tab and
+// Shift+Tab go round every control, each showing the focus; Escape closes
+// it without effect and gives the page the keyboard back, the caret where
+// it stood. The tag dialogs have no default button ("Ok" checks the values
+// first): Enter presses the button Tab has come to, and on Ok the tag goes
+// in or the dialog names the value it still needs and stays.
+TEST(DialogKeyboard, EachTagDialogOfThePaletteIsWalkedByKeys) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("tags.htm", "<html><body><p>Module says here</p></body></html>");
+  w.PinToolPanel(form->insertPanel);
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  std::vector<std::string> captions;
+  ide::TCategoryButtons* palette = form->InsertHTMLpanel;
+  for (rtl::Integer c = 0; c < palette->CategoryCount(); ++c)
+    for (const auto& item : palette->Category(c).Items) captions.push_back(item.Caption);
+  ASSERT_FALSE(captions.empty());
+  int dialogs = 0;
+  for (const std::string& caption : captions) {
+    SCOPED_TRACE(caption);
+    w.ClickText("says", true);
+    const vcl::TCaretState caret = vcl::GetCaretState();
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    bool came = false;
+    {
+      ModalSteps steps(input);
+      steps.On<core::TfrmCustTagEdit>("Insert Tag " + caption, [&](core::TfrmCustTagEdit* d) {
+        came = true;
+        WalkByKeys(w, d, "tag-" + caption);
+        input.Key(Qt::Key_Escape);
+        EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+      });
+      steps.Start();
+      w.ClickPaletteItem(caption);
+      input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); }, 3000);
+    }
+    if (!came) {
+      // A tag without parameters goes in at once: no dialog to walk.
+      if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+      editor->Undo();
+      ProgramPump();
+      continue;
+    }
+    ++dialogs;
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+    ProgramPump();
+    EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Escape changed the page";
+    ExpectThePageHasTheKeyboardBack(w, caret);
+
+    // Enter on Ok.
+    std::string asked;
+    bool inserted = false;
+    ModalSteps steps(input);
+    steps.On<core::TfrmCustTagEdit>("Enter on Ok", [&](core::TfrmCustTagEdit* d) {
+      for (int i = 0; i < 8 && d->ActiveControl() != d->OkButt; ++i) input.Key(Qt::Key_Tab);
+      ASSERT_EQ(d->ActiveControl(), d->OkButt) << "Tab never came to Ok";
+      w.Shot("tag-" + caption + "-on-ok");
+      // A value still needed is named in a box of its own, which Enter
+      // closes; the dialog stays for the value.
+      QWidget* tagDialog = d->Widget()->window();
+      PrintDialogWatch box(input, Qt::Key_Return, [&] { w.Shot("tag-" + caption + "-needs"); },
+                           [tagDialog](QWidget* top) { return top == tagDialog; });
+      input.Key(Qt::Key_Return);
+      input.WaitFor([&] { return d->ModalResult() != vcl::mrNone || box.Over(); }, 3000);
+      asked = box.Came();
+      inserted = d->ModalResult() == vcl::mrOk;
+      if (!inserted) {
+        EXPECT_NE(asked.find(" is required."), std::string::npos) << "Enter on Ok did nothing: " << asked;
+        input.Key(Qt::Key_Escape);
+      }
+    });
+    steps.Start();
+    w.ClickPaletteItem(caption);
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+    ProgramPump();
+    const std::string after = FlatBody(editor->SaveToString(false, false));
+    EXPECT_EQ(after != before, inserted) << (inserted ? "Ok put no tag in" : "the page changed without Ok");
+    if (inserted) {
+      editor->Undo();
+      ProgramPump();
+      EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before);
+    }
+  }
+  EXPECT_GT(dialogs, 0) << "no tag of the palette opened a dialog";
 }

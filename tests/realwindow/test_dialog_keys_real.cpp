@@ -22,6 +22,7 @@
 
 #include "DeviceRig.h"
 #include "DialogScript.h"
+#include "DialogWalk.h"
 #include "RealWindowRig.h"
 #include "core/forms/CustTagEditU.h"
 #include "core/forms/DeviceConfigU.h"
@@ -1139,29 +1140,10 @@ TEST(DialogKeys, TabShowsWhichButtonHasTheFocus) {
   EXPECT_EQ(FlatBody(w.Form()->HTMLEdit->SaveToString(false, true)).find("PIN"), std::string::npos);
 }
 
-namespace {
-
-// Where the focus stands in a dialog: the control and the controls around
-// it up to the form, as "Name" (a control named by the program) or its
-// class when it has no name of its own (a part of a composite control).
-std::string FocusOf(vcl::TCustomForm* d) {
-  vcl::TWinControl* c = d->ActiveControl();
-  return c ? (c->Name().empty() ? std::string("unnamed in ") + (c->Parent() ? c->Parent()->Name() : "?") : c->Name())
-           : std::string("nothing");
-}
-
-// Whether the control the focus stands on is one the user sees and can
-// use: shown, enabled, in the dialog.
-bool FocusUsable(vcl::TCustomForm* d) {
-  vcl::TWinControl* c = d->ActiveControl();
-  return c && c->Showing() && c->Enabled() && d->ContainsControl(c);
-}
-
-}  // namespace
-
 // Tab walks a dialog's controls and comes back to the one it started on,
-// each on the screen and usable; Shift+Tab walks the same round the other
-// way. The main window's dialogs, opened as the user opens them.
+// each on the screen, usable and showing the focus; Shift+Tab walks the
+// same round the other way. The main window's dialogs, opened with the
+// pointer as the user opens them.
 TEST(DialogKeys, TabWalksEachDialogRoundAndBack) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -1187,24 +1169,7 @@ TEST(DialogKeys, TabWalksEachDialogRoundAndBack) {
     SCOPED_TRACE(row.dialog);
     ModalSteps steps(input);
     steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
-      const std::string start = FocusOf(d);
-      std::vector<std::string> forth{start};
-      for (int i = 0; i < 40; ++i) {
-        input.Key(Qt::Key_Tab);
-        EXPECT_TRUE(FocusUsable(d)) << "Tab " << i + 1 << " put the focus on " << FocusOf(d);
-        if (FocusOf(d) == start) break;
-        forth.push_back(FocusOf(d));
-      }
-      w.Shot(row.dialog);
-      EXPECT_EQ(FocusOf(d), start) << "Tab never came back to where it started";
-      EXPECT_GT(forth.size(), 1u) << "Tab does not move";
-      std::vector<std::string> back{start};
-      for (size_t i = 1; i < forth.size(); ++i) {
-        input.Key(Qt::Key_Tab, Qt::ShiftModifier);
-        back.push_back(FocusOf(d));
-      }
-      std::reverse(back.begin() + 1, back.end());
-      EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+      WalkByKeys(w, d, row.dialog);
       input.Key(Qt::Key_Escape);
     });
     steps.Start();

@@ -24,6 +24,7 @@
 
 #include "../htmledit/editor/EditorSmartTags.h"
 #include "DialogScript.h"
+#include "LiveSmartTags.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
@@ -41,26 +42,6 @@ using namespace idetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Live spelling has looked at the page as it stands now: the analysis
-// thread woken twice and seen going idle after each wake (the first idle
-// may end a scan begun before the last edit), the program's loop running
-// meanwhile, since the thread hands its marks to it.
-void SettleLiveSpelling(testkit::RealInput& aInput, htmledit::TpsHTMLEdit* aEditor) {
-  std::atomic<int> idle{0};
-  aEditor->SetSmartTagIdleHook([&idle] { ++idle; });
-  for (int wake = 0; wake < 2; ++wake) {
-    int seen;
-    {
-      htmldoc::TpsDocumentLockGuard g(aEditor->DocumentLock());
-      aEditor->SmartTagThread()->RestartCaretBlock();
-      seen = idle;
-    }
-    EXPECT_TRUE(aInput.WaitFor([&] { return idle > seen; }, 60000)) << "live spelling never went idle";
-  }
-  aEditor->SetSmartTagIdleHook(nullptr);
-  aInput.Settle();
-}
 
 // The runs of characters live spelling underlined, in page order.
 std::vector<std::string> Underlined(htmledit::TpsHTMLEdit* aEditor) {
@@ -129,7 +110,7 @@ TEST(RealSpelling, TheSamplePageUnderlinesNoCorrectWord) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string page = w.OpenSample("index.htm");
-  SettleLiveSpelling(w.Input(), w.Form()->HTMLEdit);
+  SettleSmartTags(w.Input(), w.Form()->HTMLEdit);
   w.Shot("sample-checked");
   // Words beside module tags ("Door" between IF, ELSE and ENDIF, "V" after
   // a pin's value) are words of their own and every word of the page is in
@@ -145,7 +126,7 @@ TEST(RealSpelling, TheSamplePageUnderlinesNoCorrectWord) {
   spell->Config().SetOptions(spell->Config().GetOptions() | spell::SpellOption(spell::soUpcase));
   w.Form()->OpenPage(page);
   w.Input().Settle();
-  SettleLiveSpelling(w.Input(), w.Form()->HTMLEdit);
+  SettleSmartTags(w.Input(), w.Form()->HTMLEdit);
   w.Shot("sample-checked-capitals-ignored");
   EXPECT_EQ(Underlined(w.Form()->HTMLEdit), std::vector<std::string>{});
 }
@@ -177,7 +158,7 @@ TEST(RealSpelling, TheDialogNeverTakesATagAndAChangeBesideOneKeepsIt) {
   // The page as the program saves it before the check.
   w.ClickCommand(w.Form()->SaveAct);
   const std::string before = FlatBody(Slurp(page));
-  SettleLiveSpelling(w.Input(), editor);
+  SettleSmartTags(w.Input(), editor);
   w.Shot("opened");
   // Live spelling marks the misspelt words, each alone; an empty
   // replacement is a word the dialog's Ignore passes (an abbreviation a
@@ -266,7 +247,7 @@ TEST(RealSpelling, AWordAddedInTheDialogIsKeptInTheSettingsFolder) {
   const std::string page =
       w.OpenPage("custom.htm", "<html><body><p>The Frobnicator runs.</p></body></html>");
   htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
-  SettleLiveSpelling(w.Input(), editor);
+  SettleSmartTags(w.Input(), editor);
   EXPECT_EQ(Underlined(editor), std::vector<std::string>{"Frobnicator"});
 
   DialogScript end({"OK"});
@@ -280,14 +261,14 @@ TEST(RealSpelling, AWordAddedInTheDialogIsKeptInTheSettingsFolder) {
   w.ClickCommand(w.Form()->SpellCheckAct);
   w.Input().WaitFor([&] { return !w.Form()->Spell()->Checking(); }, 60000);
   EXPECT_TRUE(steps.Done());
-  SettleLiveSpelling(w.Input(), editor);
+  SettleSmartTags(w.Input(), editor);
   EXPECT_EQ(Underlined(editor), std::vector<std::string>{});
   w.Shot("added");
 
   w.Restart();
   w.Form()->OpenPage(page);
   w.Input().Settle();
-  SettleLiveSpelling(w.Input(), w.Form()->HTMLEdit);
+  SettleSmartTags(w.Input(), w.Form()->HTMLEdit);
   w.Shot("after-restart");
   EXPECT_EQ(Underlined(w.Form()->HTMLEdit), std::vector<std::string>{});
   EXPECT_TRUE(w.Form()->Spell()->WordAcceptable("Frobnicator"));
@@ -386,7 +367,7 @@ TEST(RealSpelling, AChangeFromTheMenuUndoneLeavesNoSelectionDrawn) {
   ASSERT_EQ(w.Problem(), "");
   const std::string page = w.OpenPage("undo.htm", kUndoPage);
   htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
-  SettleLiveSpelling(w.Input(), editor);
+  SettleSmartTags(w.Input(), editor);
   ASSERT_EQ(Underlined(editor), std::vector<std::string>{"brwn"});
 
   const RightClickMenus plain = RightClickAndChoose(w, w.TextInEditor("Second"), "");
@@ -527,7 +508,7 @@ TEST(RealSpelling, AWordAddedInTheDictionaryEditorEmptiesItsFieldAndLosesItsUnde
   spell::TLexaSpell3* spell = w.Form()->Spell();
   w.OpenPage("words.htm", "<html><body><p>Ask M\xC3\xBCller today.</p></body></html>");
   htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
-  SettleLiveSpelling(input, editor);
+  SettleSmartTags(input, editor);
   w.Shot("underlined");
   ASSERT_EQ(Underlined(editor), std::vector<std::string>{"M\xC3\xBCller"});
 
@@ -618,7 +599,7 @@ TEST(RealSpelling, APercentageTypedIsNotUnderlinedButAMisspeltWordBesideItIs) {
   htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
   w.ClickText("start", true);
   input.Type(" Valves 50% and 10% open, 35% at noon, 80%teh rest");
-  SettleLiveSpelling(input, editor);
+  SettleSmartTags(input, editor);
   w.Shot("percentages-typed");
   EXPECT_EQ(Underlined(editor), std::vector<std::string>{"teh"});
   for (const char* percentage : {"50%", "10%", "35%", "80%"}) {

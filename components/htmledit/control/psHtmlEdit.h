@@ -717,6 +717,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void ToggleInlineTag(const AnsiString& aTagName);
   // Nothing for nullptr; aDocPoint in document coordinates.
   void PopupMenuAt(const TpsPoint& aDocPoint, vcl::TPopupMenu* aMenu);
+  // The menu the Menu key or Shift+F10 asks for: the chosen picture's, else
+  // that of the text at the caret. False when there is none to show.
+  bool PopupMenuForKeys();
   void PopupImageMenu(const TpsPoint& aDocPoint) override { PopupMenuAt(aDocPoint, FImagePopupMenu); }
   // The view asks for the link menu at a client point.
   void PopupLinkMenu(const TpsPoint& aClientPoint) override {

@@ -5,6 +5,9 @@
 // messages in document coordinates, with the popup menus a right click
 // the view left alone shows, and the wheel.
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/control/psObjectSelection.h"
+#include "htmledit/view/psCaret.h"
+#include "htmledit/view/psImageNode.h"
 #include "htmledit/view/psHints.h"
 #include "htmledit/control/psSpanLists.h"
 #include "htmledit/view/psMessages.h"
@@ -288,6 +291,31 @@ bool TpsHTMLEditBase::DoMouseWheel(vcl::TShiftState aShift, Integer aWheelDelta,
   // range.
   ScrollTo(ScrollPosition() - aWheelDelta);
   ProcessPendingUpdates();
+  return true;
+}
+
+bool TpsHTMLEditBase::PopupMenuForKeys() {
+  htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  if (FPaintFailed || !RootWindow()) return false;
+  // A chosen picture's menu under the picture, as its right click shows it.
+  if (FEditMode == htmlview::emImage && FSelectedImage && FSelectedImage->ImageNode) {
+    const TpsRect r = FSelectedImage->ImageNode->GetContentRect();
+    PopupImageMenu({r.Left, r.Bottom});
+    return true;
+  }
+  // Else the menu of the text at the caret, under the caret: a link's,
+  // a table's, or the page's own.
+  if (!FCaret) return false;
+  const TpsPoint at{FCaret->GetDocX(), FCaret->GetDocY() + FCaret->GetHeight()};
+  if (FLinkPopupMenu && IsCursorInLink()) {
+    PopupMenuAt(at, FLinkPopupMenu);
+  } else if (FTablePopupMenu && GetCursorTableNode(false)) {
+    PopupTableMenu(at);
+  } else if (PopupMenu()) {
+    PopupMenuAt(at, PopupMenu());
+  } else {
+    return false;
+  }
   return true;
 }
 

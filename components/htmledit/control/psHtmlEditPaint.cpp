@@ -75,10 +75,11 @@ void TpsHTMLEditBase::Dispatch(vcl::TMessage& aMessage) {
       // menu, or none when a view node took the click (a link's menu comes
       // with the release). The menu request the click also brings would
       // show the control's menu where none belongs, or a second time.
-      // Asked for from the keyboard, the control's menu shows.
+      // Asked for from the keyboard (the Menu key, Shift+F10), the menu is
+      // the one a right click would show on what the keys have chosen.
       const bool fromKeyboard =
           vcl::GET_X_LPARAM(aMessage.LParam) == -1 && vcl::GET_Y_LPARAM(aMessage.LParam) == -1;
-      if (!fromKeyboard) {
+      if (!fromKeyboard || PopupMenuForKeys()) {
         aMessage.Result = 1;
         return;
       }

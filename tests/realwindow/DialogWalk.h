@@ -1,0 +1,177 @@
+#pragma once
+// Walks through a dialog by the keys alone, as a keyboard user goes
+// through it: where the focus stands, what the screen shows of a control,
+// the ribbon's key tips typed after Alt, and the round of Tab and
+// Shift+Tab over every control, each grabbed with the focus and after Tab
+// left it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "ide/MainForm.h"
+#include "ribbon/RorIvezEviPager.h"
+#include "vcl/Caret.h"
+#include "vcl/Forms.h"
+
+namespace idetest {
+
+// Where the focus stands in a dialog: the control's name, or for a part
+// of a composite control (a field of the address box) the part's place
+// in its owner.
+inline std::string WhereTheFocusIs(vcl::TCustomForm* d) {
+  vcl::TWinControl* c = d->ActiveControl();
+  if (!c) return "nothing";
+  // A composite control's part that holds the keyboard (a field of the
+  // address box) is where the focus is.
+  QWidget* focus = QApplication::focusWidget();
+  for (bool deeper = true; deeper && focus && c->HandleAllocated();) {
+    deeper = false;
+    for (rtl::Integer i = 0; i < c->ControlCount(); ++i)
+      if (auto* part = dynamic_cast<vcl::TWinControl*>(c->Controls(i));
+          part && part->HandleAllocated() && (part->Widget() == focus || part->Widget()->isAncestorOf(focus))) {
+        c = part;
+        deeper = true;
+        break;
+      }
+  }
+  if (!c->Name().empty()) return c->Name();
+  vcl::TWinControl* p = c->Parent();
+  return std::string(p ? p->Name() : "?") + "[" + std::to_string(c->Left()) + "]";
+}
+
+inline bool FocusOnAUsableControl(vcl::TCustomForm* d) {
+  vcl::TWinControl* c = d->ActiveControl();
+  return c && c->Showing() && c->Enabled() && d->ContainsControl(c);
+}
+
+// What the screen shows of a control now.
+inline QImage OnScreenNow(testkit::RealInput& input, vcl::TWinControl* c) {
+  input.Settle();
+  const QPoint at = input.OnScreen(c->Widget(), QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, at.x(), at.y(), c->Width(), c->Height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// Alt alone, then the key tips' letters, one by one as a user types them.
+inline void TypeAltThenKeyTips(RealWindow& w, const std::string& letters) {
+  testkit::RealInput& input = w.Input();
+  input.KeyDown(Qt::Key_Alt);
+  input.KeyUp(Qt::Key_Alt);
+  EXPECT_TRUE(input.WaitFor([&] { return w.Form()->mainpager->KeyTipMode(); })) << "Alt shows no key tips";
+  for (char k : letters) {
+    input.Settle();
+    input.Type(std::string(1, k));
+  }
+}
+
+// Tab walks every control of the dialog, each shown and usable, and each
+// showing that it holds the keyboard (it looks different once Tab has
+// left it), and comes back to where it started; Shift+Tab walks the same
+// round back. A grab of each step is taken.
+inline void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog) {
+  testkit::RealInput& input = w.Input();
+  w.Shot(dialog + "-open");
+  const std::string start = WhereTheFocusIs(d);
+  std::vector<std::string> forth{start};
+  vcl::TWinControl* had = d->ActiveControl();
+  std::string hadName = start;
+  QImage withFocus = OnScreenNow(input, had);
+  w.Shot(dialog + "-on-" + hadName);
+  for (int i = 0; i < 30; ++i) {
+    input.Key(Qt::Key_Tab);
+    ASSERT_TRUE(FocusOnAUsableControl(d)) << "Tab " << i + 1 << " put the focus on " << WhereTheFocusIs(d);
+    EXPECT_TRUE(OnScreenNow(input, had) != withFocus)
+        << hadName << " looks the same with the focus and after Tab left it";
+    w.Shot(dialog + "-left-" + hadName);
+    had = d->ActiveControl();
+    hadName = WhereTheFocusIs(d);
+    withFocus = OnScreenNow(input, had);
+    w.Shot(dialog + "-on-" + hadName);
+    if (hadName == start) break;
+    forth.push_back(hadName);
+  }
+  w.Shot(dialog + "-walked");
+  EXPECT_EQ(WhereTheFocusIs(d), start) << "Tab never came back to where it started";
+  EXPECT_GT(forth.size(), 1u) << "Tab does not move";
+  std::vector<std::string> back{start};
+  for (size_t i = 1; i < forth.size(); ++i) {
+    input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    back.push_back(WhereTheFocusIs(d));
+  }
+  std::reverse(back.begin() + 1, back.end());
+  EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+}
+
+
+
+// After a dialog has closed, the page has the keyboard back and its caret
+// stands where it stood before the dialog (the window manager hands the
+// main window back a moment after the dialog goes).
+inline void ExpectThePageHasTheKeyboardBack(RealWindow& w, const vcl::TCaretState& before) {
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  EXPECT_TRUE(w.Input().WaitFor([&] { return editor->Focused() && vcl::GetCaretState().Owner == before.Owner; }))
+      << "the page did not get the keyboard back";
+  const vcl::TCaretState back = vcl::GetCaretState();
+  EXPECT_EQ(back.Owner, before.Owner);
+  EXPECT_EQ(back.Bounds.Left, before.Bounds.Left) << "the caret moved";
+  EXPECT_EQ(back.Bounds.Top, before.Bounds.Top) << "the caret moved";
+}
+
+// Chooses an entry of the next menu that comes up by the keys alone: Down
+// until the entry is the active one, then Enter. The menu is grabbed as it
+// shows and with the entry chosen.
+class MenuEntryByKeys {
+ public:
+  MenuEntryByKeys(RealWindow& w, std::string caption, std::string shot)
+      : w_(w), caption_(std::move(caption)), shot_(std::move(shot)) {
+    poll_.setInterval(20);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
+    poll_.start();
+  }
+  MenuEntryByKeys(const MenuEntryByKeys&) = delete;
+  MenuEntryByKeys& operator=(const MenuEntryByKeys&) = delete;
+  // The entries of the menu that came, "&" taken out; empty while none has.
+  const std::vector<std::string>& Entries() const { return entries_; }
+  bool Chosen() const { return chosen_; }
+
+ private:
+  static std::string Plain(const QAction* a) { return a->text().remove('&').toStdString(); }
+  void Look() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !entries_.empty()) return;
+    poll_.stop();
+    w_.Input().WaitShown(menu);
+    for (QAction* a : menu->actions()) entries_.push_back(Plain(a));
+    w_.Shot(shot_ + "-menu");
+    for (size_t i = 0; i <= entries_.size(); ++i) {
+      if (menu->activeAction() && Plain(menu->activeAction()) == caption_) break;
+      w_.Input().Key(Qt::Key_Down);
+    }
+    chosen_ = menu->activeAction() && Plain(menu->activeAction()) == caption_;
+    w_.Shot(shot_ + "-entry");
+    w_.Input().Key(chosen_ ? Qt::Key_Return : Qt::Key_Escape);
+  }
+
+  RealWindow& w_;
+  std::string caption_;
+  std::string shot_;
+  QTimer poll_;
+  std::vector<std::string> entries_;
+  bool chosen_ = false;
+};
+
+}  // namespace idetest
