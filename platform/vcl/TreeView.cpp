@@ -940,9 +940,9 @@ void TCustomTreeView::KeyDown(Word& key, TShiftState shift) {
       if (sel) StartEdit(sel);
       break;
     case VK_APPS:
-    case VK_F10:
-      // The keyboard's context menu, as the desktop gives it.
-      if ((key == VK_APPS && shift.Empty()) || (key == VK_F10 && shift == TShiftState{ssShift}))
+      // The keyboard's context menu, as the desktop gives it (Shift+F10
+      // asks every control alike, where the keys are routed).
+      if (shift.Empty())
         Perform(WM_CONTEXTMENU, Handle(), MakeLParam(0xFFFF, 0xFFFF));
       else
         return;
