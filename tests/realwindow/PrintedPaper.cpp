@@ -15,11 +15,13 @@ namespace idetest {
 QImage PrintedPaper(RealWindow& w, const std::string& page, int dpi) {
   const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
   std::filesystem::remove(pdf);
+  // The dialog offers the file chosen last (an earlier page's, printed
+  // before in this window): the page's own is typed over it.
   PrintDialogWatch watch(w.Input(), Qt::Key_Return, [&] { w.Shot("print-dialog"); });
+  watch.TypeFile(pdf);
   w.ClickCommand(w.Form()->PrintAct);
   EXPECT_TRUE(w.Input().WaitFor([&] { return watch.Over(); }));
   EXPECT_EQ(watch.Came(), "the print dialog");
-  EXPECT_EQ(watch.Offered(), pdf);
   ProgramPump();
   const std::string shot = w.Shot("printed");
   if (!Exists(pdf)) return {};

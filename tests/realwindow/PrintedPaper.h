@@ -11,8 +11,8 @@
 
 namespace idetest {
 
-// The page printed to a file as a user prints it: the print dialog's
-// proposed file name (the page's, as a PDF) kept, its Print pressed. The
+// The page printed to a file as a user prints it: the page's name as a
+// PDF typed into the print dialog's file field, its Print pressed. The
 // first sheet of paper as a picture at that resolution (dots per inch),
 // also saved beside the grab of the step "printed"; null when nothing was
 // printed. Later sheets, when the page needs them,
