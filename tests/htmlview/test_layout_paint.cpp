@@ -137,10 +137,12 @@ class FillCountingCanvas : public vcl::TFakeMetricsCanvas {
 // A repaint of the page fills each pixel of its background once, however
 // deep in divs without a background of their own its lines stand: the
 // body fills the page (on paper, the sheet), and neither a plain div nor a
-// line fills again what the block around it has just filled. The pixels
+// line fills again what the block around it has just filled; a coloured
+// div fills its box a second time, and nothing in it a third. The pixels
 // are those of each line painted on its own.
 TEST(LayoutPaint, ARepaintFillsEachPixelOfTheBackgroundOnce) {
   const std::string lines = "<p>ab cd</p><p>ef gh ij</p><h1>kl</h1>";
+  const std::string list = "<ul><li>ab cd</li><li>ef</li></ul><ol><li>gh</li></ol>";
   struct Row {
     const char* Name;
     std::string Html;
@@ -152,6 +154,10 @@ TEST(LayoutPaint, ARepaintFillsEachPixelOfTheBackgroundOnce) {
       {"the body's own lines beside a quote", "ab cd<blockquote>" + lines + "</blockquote>ef<br>gh", false, 1},
       {"paper: lines in the body", lines, true, 1},
       {"paper: lines three divs deep", "<div><blockquote><div>" + lines + "</div></blockquote></div>", true, 1},
+      {"lists in the body", list, false, 1},
+      {"lines in a coloured div", "<div class=\"y\">" + lines + "</div>", false, 2},
+      {"lines two divs deep in a coloured div", "<div class=\"y\"><div><blockquote>" + lines + "</blockquote></div></div>", false, 2},
+      {"lists in a coloured div", "<div class=\"y\">" + list + "</div>", false, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

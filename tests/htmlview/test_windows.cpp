@@ -834,3 +834,102 @@ TEST(Windows, PaintingReachesTheChildrenInView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A logging window whose children stand one below the other, as the
+// body's and a plain div's do.
+class StackingWindow : public LogWindow {
+ public:
+  using LogWindow::LogWindow;
+  bool StacksChildren() const override { return true; }
+};
+
+std::string Names(const std::vector<TpsWindowPtr>& aWindows) {
+  TpsWindowList list;
+  for (const TpsWindowPtr& w : aWindows) list.push_back(w.get());
+  return Names(list);
+}
+
+// A window whose children stack paints those whose rows the viewport
+// reaches, without looking at the rest: one reaching in from above or
+// down past the bottom is painted, one just outside either edge is not.
+TEST(Windows, AStackingWindowPaintsTheChildrenWhoseRowsTheViewportReaches) {
+  struct Row {
+    const char* Name;
+    Integer Origin;  // the viewport's top; it is 300 rows high
+    MessageLog Painted;
+  } rows[] = {
+      {"at the top", 0, {"div:paint", "0:paint", "1:paint", "2:paint"}},
+      // The div starts at 50: rows 400 to 699 of the page are its 350 to
+      // 649, children 3 (300-399) to 6 (600-699).
+      {"in the middle", 400, {"div:paint", "3:paint", "4:paint", "5:paint", "6:paint"}},
+      // Rows 450 to 749: child 3 ends on the row above, child 7 begins on
+      // the row below.
+      {"between two children's edges", 450, {"div:paint", "4:paint", "5:paint", "6:paint"}},
+      {"at the bottom", 1000, {"div:paint", "9:paint"}},
+      {"below everything", 1200, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Tree t;
+    vcl::TRecordingCanvas dc;
+    t.Host.Canvas.BeginPaint(&dc);
+    auto div = NewWindow<StackingWindow>(t.Root, "div", &t.Log);
+    div->SetBounds(0, 50, 400, 1000);
+    TpsWindow* stack = t.Root->AddChild(std::move(div));
+    for (Integer i = 0; i < 10; ++i) t.Add(stack, std::to_string(i), 0, i * 100, 400, 100);
+    t.Host.Canvas.SetOrigin(0, row.Origin);
+    t.Log.clear();
+    t.Root->Paint(t.Host.Canvas, true);
+    MessageLog painted{"root:paint"};
+    painted.insert(painted.end(), row.Painted.begin(), row.Painted.end());
+    EXPECT_EQ(t.Log, painted);
+    t.Host.Canvas.EndPaint();
+  }
+}
+
+// Children taken from the middle come back in order, those after them
+// closing up; the count is held to the children there are.
+TEST(Windows, ChildrenTakenFromTheMiddleLeaveTheRestInOrder) {
+  struct Row {
+    const char* Name;
+    Integer Index, Count;
+    std::string Taken, Left;
+  } rows[] = {
+      {"two in the middle", 1, 2, "b c ", "a d e "},
+      {"the first", 0, 1, "a ", "b c d e "},
+      {"more than are left", 3, 9, "d e ", "a b c "},
+      {"none", 2, 0, "", "a b c d e "},
+      {"from past the end", 7, 2, "", "a b c d e "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Tree t;
+    for (const char* name : {"a", "b", "c", "d", "e"}) t.Add(t.Root, name, 0, 0, 10, 10);
+    std::vector<TpsWindowPtr> taken = t.Root->TakeChildren(row.Index, row.Count);
+    EXPECT_EQ(Names(taken), row.Taken);
+    EXPECT_EQ(Names(t.Root->ChildList()), row.Left);
+  }
+}
+
+// Children set aside while new ones come after the others go back after
+// those, still the same window's children, where they stood and in order.
+TEST(Windows, ChildrenSetAsideGoBackAfterTheNewOnes) {
+  Tree t;
+  for (const char* name : {"a", "b", "c", "d"}) t.Add(t.Root, name, 0, 0, 10, 10);
+  std::vector<TpsWindowPtr> aside = t.Root->SetChildrenAside(2);
+  EXPECT_EQ(Names(aside), "c d ");
+  EXPECT_EQ(Names(t.Root->ChildList()), "a b ");
+  t.Add(t.Root, "x", 0, 0, 10, 10);
+  t.Add(t.Root, "y", 0, 0, 10, 10);
+  t.Root->PutChildrenBack(std::move(aside));
+  EXPECT_EQ(Names(t.Root->ChildList()), "a b x y c d ");
+  for (TpsWindow* w : t.Root->ChildList()) EXPECT_EQ(w->GetParent(), t.Root);
+  // Nothing set aside from past the end, and nothing put back.
+  EXPECT_TRUE(t.Root->SetChildrenAside(6).empty());
+  t.Root->PutChildrenBack({});
+  EXPECT_EQ(Names(t.Root->ChildList()), "a b x y c d ");
+}
+
+}  // namespace

@@ -230,9 +230,7 @@ bool TpsBodyNode::ExtractChildren(TpsBlockNode* aParent, Integer aFrom, Integer 
   for (Integer i = from; i <= to; ++i)
     if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(aParent->Child(i))->GetChunk(false))
       chunk->InsertChunk(*part, nullptr, true);
-  std::vector<TpsWindowPtr> following = aParent->TakeChildrenFrom(to + 1);
-  aParent->TakeChildrenFrom(from);
-  aParent->AppendChildren(std::move(following));
+  aParent->TakeChildren(from, to - from + 1);
   EditChunk = std::move(chunk);
   EditedChildIndex = from;
   EditedParent = aParent == this ? nullptr : aParent;

@@ -111,7 +111,7 @@ void TpsBodyNode::LayoutEditedChild() {
   PS_ASSERT(EditedChildIndex >= 0 && EditChunk);
   LayoutRunningScope running(Editor);
   TpsBlockNode* parent = EditedParentBlock();
-  std::vector<TpsWindowPtr> following = parent->TakeChildrenFrom(EditedChildIndex);
+  std::vector<TpsWindowPtr> following = parent->SetChildrenAside(EditedChildIndex);
   const Integer before = parent->ChildCount();
   // As in a layout of the whole page: the body and the divs around the
   // new nodes are being laid out.
@@ -132,7 +132,7 @@ void TpsBodyNode::LayoutEditedChild() {
         if (std::unique_ptr<htmldoc::TpsDataChunk> part = node->GetChunk(false)) laid->InsertChunk(*part, nullptr, true);
     parent->TakeChildrenFrom(before);
     EditChunk->PrependChunk(*laid);
-    parent->AppendChildren(std::move(following));
+    parent->PutChildrenBack(std::move(following));
     throw;
   }
   beingLaidOut(false);
@@ -142,8 +142,11 @@ void TpsBodyNode::LayoutEditedChild() {
   const Integer delta = bottom - FEditedChildBottom;
   TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
   TpsWindow* const newLast = EditedChildCount > 0 ? parent->Child(parent->ChildCount() - 1) : nullptr;
-  for (TpsWindowPtr& w : following) w->MoveVertically(delta);
-  parent->AppendChildren(std::move(following));
+  // A key that left the height alone moves nothing: the nodes after it
+  // are not read at all.
+  if (delta != 0)
+    for (TpsWindowPtr& w : following) w->MoveVertically(delta);
+  parent->PutChildrenBack(std::move(following));
   if (!built || !EditChunk->IsEmpty())
     throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
   if (parent != this) PropagateHeight(parent);

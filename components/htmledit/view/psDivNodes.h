@@ -71,6 +71,8 @@ class TpsDivNode : public TpsBlockNode {
 class TpsExplicitDivNode : public TpsDivNode {
  public:
   using TpsDivNode::TpsDivNode;
+  // Its blocks and lines stand one below the other, as the body's do.
+  bool StacksChildren() const override { return true; }
 };
 
 class TpsHeadingNode : public TpsDivNode {
@@ -81,6 +83,8 @@ class TpsHeadingNode : public TpsDivNode {
 class TpsBlockQuoteNode : public TpsDivNode {
  public:
   using TpsDivNode::TpsDivNode;
+  // Its blocks and lines stand one below the other, as the body's do.
+  bool StacksChildren() const override { return true; }
 };
 
 class TpsParagraphNode : public TpsDivNode {

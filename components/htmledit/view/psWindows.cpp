@@ -130,6 +130,19 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
 
 void TpsWindow::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   if (!aPaintChildren) return;
+  if (StacksChildren()) {
+    // A div of ten thousand paragraphs looks at the handful whose rows the
+    // viewport reaches; floated windows hang off the root, which paints
+    // them itself.
+    const TpsRect& view = aCanvas.GetViewport();
+    const Integer originY = GetAbsoluteTop();
+    for (Integer i = FirstFlowChildFrom(view.Top - originY); i < ChildCount(); i = NextFlowChild(i + 1)) {
+      TpsWindow* child = Child(i);
+      if (child->Top > view.Bottom - originY) break;
+      if (child->IsVisibleOn(aCanvas)) child->Paint(aCanvas, true);
+    }
+    return;
+  }
   for (size_t i = 0; i < FChildren.size(); ++i) {
     TpsWindow* child = FChildren[i].get();
     if (child->IsVisibleOn(aCanvas)) child->Paint(aCanvas, true);
@@ -171,6 +184,31 @@ std::vector<TpsWindowPtr> TpsWindow::TakeChildrenFrom(Integer aIndex) {
   for (const TpsWindowPtr& w : taken) PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
   if (!taken.empty()) ChildrenChanged();
   return taken;
+}
+
+std::vector<TpsWindowPtr> TpsWindow::TakeChildren(Integer aIndex, Integer aCount) {
+  const Integer from = std::clamp<Integer>(aIndex, 0, ChildCount());
+  const Integer to = std::clamp<Integer>(from + std::max<Integer>(aCount, 0), from, ChildCount());
+  const auto first = FChildren.begin() + from, last = FChildren.begin() + to;
+  std::vector<TpsWindowPtr> taken(std::make_move_iterator(first), std::make_move_iterator(last));
+  FChildren.erase(first, last);
+  for (const TpsWindowPtr& w : taken) PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+  if (!taken.empty()) ChildrenChanged();
+  return taken;
+}
+
+std::vector<TpsWindowPtr> TpsWindow::SetChildrenAside(Integer aIndex) {
+  const auto from = FChildren.begin() + std::clamp<Integer>(aIndex, 0, ChildCount());
+  std::vector<TpsWindowPtr> aside(std::make_move_iterator(from), std::make_move_iterator(FChildren.end()));
+  FChildren.erase(from, FChildren.end());
+  if (!aside.empty()) ChildrenChanged();
+  return aside;
+}
+
+void TpsWindow::PutChildrenBack(std::vector<TpsWindowPtr> aNodes) {
+  if (aNodes.empty()) return;
+  FChildren.insert(FChildren.end(), std::make_move_iterator(aNodes.begin()), std::make_move_iterator(aNodes.end()));
+  ChildrenChanged();
 }
 
 void TpsWindow::AppendChildren(std::vector<TpsWindowPtr> aNodes) {

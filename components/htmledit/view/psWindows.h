@@ -93,6 +93,16 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // root.
   std::vector<TpsWindowPtr> TakeChildrenFrom(Integer aIndex);
   void AppendChildren(std::vector<TpsWindowPtr> aNodes);
+  // The aCount children from aIndex on, given back in order, those after
+  // them closing up unread: a key in a page of ten thousand blocks takes
+  // out its own without touching the rest. None may be a floating window
+  // of the root.
+  std::vector<TpsWindowPtr> TakeChildren(Integer aIndex, Integer aCount);
+  // The children from aIndex on set aside while new ones are added after
+  // the others, and put back after them: they stay this window's, and
+  // none of them is read.
+  std::vector<TpsWindowPtr> SetChildrenAside(Integer aIndex);
+  void PutChildrenBack(std::vector<TpsWindowPtr> aNodes);
   Integer ChildCount() const { return static_cast<Integer>(FChildren.size()); }
   TpsWindow* Child(Integer aIndex) const { return FChildren[static_cast<size_t>(aIndex)].get(); }
   TpsWindowList ChildList() const;
