@@ -30,7 +30,7 @@ bool IsBlankOrKept(const TpsChunkElement* e) {
 }  // namespace
 
 thread_local TpsAbstractCanvas* TpsPaintCanvasScope::FCurrent = nullptr;
-thread_local const TpsWindow* TpsFreshBackdropScope::FCurrent = nullptr;
+thread_local const TpsFreshBackdropScope* TpsFreshBackdropScope::FInnermost = nullptr;
 
 TpsPaintCanvasScope::TpsPaintCanvasScope(TpsAbstractCanvas* aCanvas) : FSaved(FCurrent) { FCurrent = aCanvas; }
 
@@ -503,6 +503,22 @@ void TpsBlockNode::PaintBackground(TpsAbstractCanvas& aCanvas, const TpsRect& aL
 
 bool TpsBlockNode::ShowsParentBackground() const {
   return Color == kNoBackground && !(BackgroundGraphic && BackgroundGraphic->Width() > 0 && BackgroundGraphic->Height() > 0);
+}
+
+TColor TpsBlockNode::ShownBackgroundColor() const {
+  for (const TpsBlockNode* b = this; b; b = dynamic_cast<const TpsBlockNode*>(b->Parent)) {
+    if (b->BackgroundGraphic && b->BackgroundGraphic->Width() > 0 && b->BackgroundGraphic->Height() > 0)
+      return kNoBackground;
+    if (b->Color != kNoBackground) return b->Color;
+  }
+  return kNoBackground;
+}
+
+bool TpsBlockNode::LooksAsParentLeftIt() const {
+  if (ShowsParentBackground()) return true;
+  if (BackgroundGraphic && BackgroundGraphic->Width() > 0 && BackgroundGraphic->Height() > 0) return false;
+  const auto* parent = dynamic_cast<const TpsBlockNode*>(Parent);
+  return parent && parent->ShownBackgroundColor() == Color;
 }
 
 void TpsBlockNode::PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {

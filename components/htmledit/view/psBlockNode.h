@@ -38,15 +38,24 @@ class TpsPaintCanvasScope {
 // a child painted alone fills what it covers.
 class TpsFreshBackdropScope {
  public:
-  explicit TpsFreshBackdropScope(const TpsWindow* aBlock) : FSaved(FCurrent) { FCurrent = aBlock; }
-  ~TpsFreshBackdropScope() { FCurrent = FSaved; }
+  explicit TpsFreshBackdropScope(const TpsWindow* aBlock) : FBlock(aBlock), FOuter(FInnermost) { FInnermost = this; }
+  ~TpsFreshBackdropScope() { FInnermost = FOuter; }
   TpsFreshBackdropScope(const TpsFreshBackdropScope&) = delete;
   TpsFreshBackdropScope& operator=(const TpsFreshBackdropScope&) = delete;
-  static bool Covers(const TpsWindow* aParent) { return aParent && FCurrent == aParent; }
+  static bool Covers(const TpsWindow* aParent) { return aParent && FInnermost && FInnermost->FBlock == aParent; }
+  // Whether aBlock's paint is under way around the one painting now, its
+  // box filled first: what lies in its padding box outside every block
+  // between (a list's marker left of its item) is as it left it.
+  static bool Underlies(const TpsWindow* aBlock) {
+    for (const TpsFreshBackdropScope* s = FInnermost; s && aBlock; s = s->FOuter)
+      if (s->FBlock == aBlock) return true;
+    return false;
+  }
 
  private:
-  const TpsWindow* FSaved;
-  static thread_local const TpsWindow* FCurrent;
+  const TpsWindow* FBlock;
+  const TpsFreshBackdropScope* FOuter;
+  static thread_local const TpsFreshBackdropScope* FInnermost;
 };
 
 // The background colour that means "no background of its own": the
@@ -65,6 +74,13 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   // Whether the block's padding box shows its parent's background alone:
   // no colour and no picture of its own.
   bool ShowsParentBackground() const;
+  // The colour its padding box shows: its own, else that of the nearest
+  // block around it with one; kNoBackground where a picture shows.
+  TColor ShownBackgroundColor() const;
+  // Whether its padding box looks, unpainted, as its parent's paint left
+  // it: no background of its own, or the very colour the parent shows
+  // (background-color comes down the cascade to the blocks inside).
+  bool LooksAsParentLeftIt() const;
   std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
   void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
   bool AppendListRuns(TpsListRuns& aRuns) override;

@@ -265,9 +265,10 @@ Integer TpsDivNode::TrailingMargin() {
 void TpsDivNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   if (!IsVisibleOn(aCanvas)) return;
   TpsPaintCanvasScope scope(&aCanvas);
-  // Inside its parent's paint a div without a background of its own
-  // stands on what the parent has just filled.
-  if (!ShowsParentBackground() || !TpsFreshBackdropScope::Covers(Parent)) PaintRect(0, 0, Width - 1, Height - 1);
+  // Inside its parent's paint a div without a background of its own, or
+  // with the colour the parent shows, stands on what the parent has just
+  // filled.
+  if (!LooksAsParentLeftIt() || !TpsFreshBackdropScope::Covers(Parent)) PaintRect(0, 0, Width - 1, Height - 1);
   TpsFreshBackdropScope fresh(this);
   TpsBlockNode::Paint(aCanvas, aPaintChildren);
 }

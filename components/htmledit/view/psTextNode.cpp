@@ -1210,9 +1210,12 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
       if (clearLeft < left + under->MarginLeft + under->BorderLeft ||
           clearRight > left + under->Width - 1 - under->MarginRight - under->BorderRight)
         continue;
-      TpsPaintCanvasScope clearing(&aCanvas);
-      under->PaintRect(clearLeft - left, GetAbsoluteTop() - top, clearRight - left,
-                       GetAbsoluteTop() + Height - 1 - top);
+      // Inside that block's paint it has just filled these rows.
+      if (!TpsFreshBackdropScope::Underlies(under)) {
+        TpsPaintCanvasScope clearing(&aCanvas);
+        under->PaintRect(clearLeft - left, GetAbsoluteTop() - top, clearRight - left,
+                         GetAbsoluteTop() + Height - 1 - top);
+      }
       FMarkerArea = {clearLeft, GetAbsoluteTop(), clearRight, GetAbsoluteTop() + Height - 1};
       break;
     }
@@ -1320,6 +1323,10 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
   // sends them first, so what overlaps is drawn in the same order.
   std::vector<vcl::TCanvas::TPlacedText> plain;
   Integer plainTop = 0;
+  // The line's box is cleared with the colour its block shows before the
+  // words: a word whose background is that colour (a div's comes down the
+  // cascade to every word in it) is a plain word.
+  const TColor cleared = block ? block->ShownBackgroundColor() : kNoBackground;
   const auto sendPlain = [&] {
     if (plain.empty()) return;
     aCanvas.SetCharacterExtra(0);
@@ -1354,9 +1361,10 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     const Integer transform = CascadedEnum(css, htmldoc::CSS_TEXT_TRANSFORM, 0);
     const Integer spacing = CascadedLength(Editor, css, htmldoc::CSS_LETTER_SPACING);
     const Integer decoration = CascadedEnum(css, htmldoc::CSS_TEXT_DECORATION, 0);
-    const TColor background =
+    TColor background =
         css && css->HasAttribute(htmldoc::CSS_BACKGROUND_COLOR) ? css->GetColor(htmldoc::CSS_BACKGROUND_COLOR)
                                                                  : kNoBackground;
+    if (background == cleared) background = kNoBackground;
     WideString text;
     const Integer firstItem = nextTextItem(itemIndex);
     Integer lastItem = firstItem;
