@@ -116,6 +116,29 @@ inline void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& di
   EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
 }
 
+// The walk, then Escape, which closes the dialog with `closed` (Cancel
+// unless the dialog's Escape gives another result).
+inline void WalkThenEscape(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog,
+                           vcl::TModalResult closed = vcl::mrCancel) {
+  WalkByKeys(w, d, dialog);
+  w.Input().Key(Qt::Key_Escape);
+  w.Shot(dialog + "-escape");
+  EXPECT_EQ(d->ModalResult(), closed) << "Escape did not close it as it should";
+}
+
+// What a keyboard user does to accept: type the text (when there is one)
+// where the focus stands, then Enter, which presses Ok.
+inline void TypeThenEnter(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog,
+                          const std::string& typed = {}) {
+  w.Shot(dialog + "-open");
+  if (!typed.empty()) {
+    w.Input().Type(typed);
+    w.Shot(dialog + "-typed");
+  }
+  w.Input().Key(Qt::Key_Return);
+  EXPECT_EQ(d->ModalResult(), vcl::mrOk) << "Enter did not press OK";
+}
+
 
 
 // After a dialog has closed, the page has the keyboard back and its caret

@@ -79,10 +79,7 @@ TEST(DialogKeyboard, EachDialogIsWalkedAndClosedByKeysAndGivesThePageBack) {
     ModalSteps steps(input);
     steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
       walked = true;
-      WalkByKeys(w, d, row.dialog);
-      input.Key(Qt::Key_Escape);
-      w.Shot(std::string(row.dialog) + "-escape");
-      EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+      WalkThenEscape(w, d, row.dialog);
     });
     steps.Start();
     TypeAltThenKeyTips(w, row.tips);
@@ -253,10 +250,7 @@ TEST(DialogKeyboard, TagAndSettingsDialogsOpenByKeyTipsAndAreWalkedByKeys) {
     ModalSteps steps(input);
     steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
       walked = true;
-      WalkByKeys(w, d, row.dialog);
-      input.Key(Qt::Key_Escape);
-      w.Shot(std::string(row.dialog) + "-escape");
-      EXPECT_EQ(d->ModalResult(), row.escapeResult) << "Escape did not close it";
+      WalkThenEscape(w, d, row.dialog, row.escapeResult);
     });
     steps.Start();
     TypeAltThenKeyTips(w, row.tips);
@@ -469,17 +463,10 @@ TEST(DialogKeyboard, ThePicturesMenuComesByItsKeysAndItsAltTextDialogIsWalked) {
     steps.On<vcl::TCustomForm>("Image's Alternative Text", [&](vcl::TCustomForm* d) {
       walked = true;
       if (row.enter) {
-        w.Shot(shot + "-open");
-        input.Type("Our logo");
-        w.Shot(shot + "-typed");
-        input.Key(Qt::Key_Return);
-        EXPECT_EQ(d->ModalResult(), vcl::mrOk) << "Enter did not press OK";
-        return;
+        TypeThenEnter(w, d, shot, "Our logo");
+      } else {
+        WalkThenEscape(w, d, shot);
       }
-      WalkByKeys(w, d, shot);
-      input.Key(Qt::Key_Escape);
-      w.Shot(shot + "-escape");
-      EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
     });
     steps.Start();
     input.Key(row.key, row.modifiers);
@@ -533,15 +520,10 @@ TEST(DialogKeyboard, CreateLinkFromTheLinkSmartTagIsWalkedByKeys) {
     steps.On<vcl::TCustomForm>("Create Link", [&](vcl::TCustomForm* d) {
       walked = true;
       if (enter) {
-        w.Shot(shot + "-open");
-        input.Key(Qt::Key_Return);
-        EXPECT_EQ(d->ModalResult(), vcl::mrOk) << "Enter did not press OK";
-        return;
+        TypeThenEnter(w, d, shot);
+      } else {
+        WalkThenEscape(w, d, shot);
       }
-      WalkByKeys(w, d, shot);
-      input.Key(Qt::Key_Escape);
-      w.Shot(shot + "-escape");
-      EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
     });
     steps.Start();
     input.Click(editor->Widget(), at, Qt::RightButton);
@@ -592,9 +574,7 @@ TEST(DialogKeyboard, EachTagDialogOfThePaletteIsWalkedByKeys) {
       ModalSteps steps(input);
       steps.On<core::TfrmCustTagEdit>("Insert Tag " + caption, [&](core::TfrmCustTagEdit* d) {
         came = true;
-        WalkByKeys(w, d, "tag-" + caption);
-        input.Key(Qt::Key_Escape);
-        EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+        WalkThenEscape(w, d, "tag-" + caption);
       });
       steps.Start();
       w.ClickPaletteItem(caption);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,15 +135,41 @@ const HandPage kHandPages[] = {
     {"a line break and a rule", "<p>one<br>two|<br></p><hr><p>three</p>"},
 };
 
+// Elements the editor does not know kept as custom pairs, written from
+// what they hold, as the program keeps them.
+void KeepCustomPairs(TpsHTMLEdit& aEditor) {
+  aEditor.OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) { aKeep = true; };
+}
+
+// A hand page with its custom pairs kept and the caret where its "|" stands.
+void LoadHandPage(TpsHTMLEdit& aEditor, const HandPage& aPage) {
+  KeepCustomPairs(aEditor);
+  aEditor.CodeGenerator.EditingPositionComment = EditingPositionComment();
+  aEditor.LoadFromString(WithCaret(aPage.Html), true, false);
+}
+
+// Each of the named pages of the manual the tests' data holds, on a form
+// of its own; at least one must be there.
+template <class Each>
+void ForManualPages(std::initializer_list<const char*> aNames, Each aEach) {
+  const std::filesystem::path manual = std::filesystem::path(TOLVANE_SOURCE_DIR) / "tests/data/apache-manual/en";
+  int pages = 0;
+  for (const char* name : aNames) {
+    const std::filesystem::path path = manual / name;
+    if (!std::filesystem::exists(path)) continue;
+    SCOPED_TRACE(name);
+    EditorOnForm f(800, 600);
+    aEach(f, ModulePageBytes(path));
+    ++pages;
+  }
+  EXPECT_GT(pages, 0);
+}
+
 TEST(EditorSaveRoads, HandPagesWriteTheSameBytesFromTheViewAsFromACopy) {
   for (const HandPage& page : kHandPages) {
     SCOPED_TRACE(page.Name);
     EditorOnForm f(500, 300);
-    f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) {
-      aKeep = true;
-    };
-    f.Editor->CodeGenerator.EditingPositionComment = EditingPositionComment();
-    f.Editor->LoadFromString(WithCaret(page.Html), true, false);
+    LoadHandPage(*f.Editor, page);
     ExpectOneWriting(*f.Editor);
   }
 }
@@ -163,18 +190,11 @@ TEST(EditorSaveRoads, EditedPagesWriteTheSameBytesFromTheViewAsFromACopy) {
 }
 
 TEST(EditorSaveRoads, ManualPagesWriteTheSameBytesFromTheViewAsFromACopy) {
-  const std::filesystem::path manual = std::filesystem::path(TOLVANE_SOURCE_DIR) / "tests/data/apache-manual/en";
-  int pages = 0;
-  for (const char* name : {"sections.html", "urlmapping.html", "dso.html", "bind.html", "mod/mod_alias.html"}) {
-    const std::filesystem::path path = manual / name;
-    if (!std::filesystem::exists(path)) continue;
-    SCOPED_TRACE(name);
-    EditorOnForm f(800, 600);
-    f.Editor->LoadFromString(ModulePageBytes(path), true, false);
-    ExpectOneWriting(*f.Editor);
-    ++pages;
-  }
-  EXPECT_GT(pages, 0);
+  ForManualPages({"sections.html", "urlmapping.html", "dso.html", "bind.html", "mod/mod_alias.html"},
+                 [](EditorOnForm& f, const std::string& aBytes) {
+                   f.Editor->LoadFromString(aBytes, true, false);
+                   ExpectOneWriting(*f.Editor);
+                 });
 }
 
 // Module tags: custom pairs the application writes back from their
@@ -199,21 +219,12 @@ TEST(EditorSaveRoads, ModulePagesWriteTheSameBytesFromTheViewAsFromACopy) {
 // each alone, never the joined lists a save reads: undone, the page is
 // the one before the edit.
 TEST(EditorSaveRoads, ASaveAfterAnEditKeepsWhatUndoGivesBack) {
-  const std::filesystem::path manual = std::filesystem::path(TOLVANE_SOURCE_DIR) / "tests/data/apache-manual/en";
-  int pages = 0;
-  for (const char* name : {"sections.html", "urlmapping.html", "mod/mod_alias.html"}) {
-    const std::filesystem::path path = manual / name;
-    if (!std::filesystem::exists(path)) continue;
-    SCOPED_TRACE(name);
-    // Elements the editor does not know kept as custom pairs, written from
-    // what they hold, as the program keeps them.
-    EditorOnForm f(800, 600);
-    f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) {
-      aKeep = true;
-    };
+  ForManualPages({"sections.html", "urlmapping.html", "mod/mod_alias.html"}, [](EditorOnForm& f,
+                                                                               const std::string& aBytes) {
+    KeepCustomPairs(*f.Editor);
     // Read as the program opens a page from a file: the first key's
     // undo step is promised as the page opens.
-    f.Editor->LoadHTML(ModulePageBytes(path));
+    f.Editor->LoadHTML(aBytes);
     const std::string loaded = f.Editor->SaveToString(true, true);
     const std::string elements = ViewElements(*f.Editor);
     f.Editor->InsertText("x", false);
@@ -223,9 +234,7 @@ TEST(EditorSaveRoads, ASaveAfterAnEditKeepsWhatUndoGivesBack) {
     f.Editor->Undo();
     EXPECT_EQ(f.Editor->SaveToString(true, true), loaded);
     EXPECT_EQ(WithoutCursorLine(ViewElements(*f.Editor)), WithoutCursorLine(elements));
-    ++pages;
-  }
-  EXPECT_GT(pages, 0);
+  });
 }
 
 // A tag hook that keeps, rewrites or drops tags: what it makes of them is
@@ -260,11 +269,7 @@ TEST(EditorSaveRoads, TheViewsStretchesAreTheCopysElements) {
   for (const HandPage& page : kHandPages) {
     SCOPED_TRACE(page.Name);
     EditorOnForm f(500, 300);
-    f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) {
-      aKeep = true;
-    };
-    f.Editor->CodeGenerator.EditingPositionComment = EditingPositionComment();
-    f.Editor->LoadFromString(WithCaret(page.Html), true, false);
+    LoadHandPage(*f.Editor, page);
     const std::string copy = ViewElements(*f.Editor);
     for (bool leaveOut : {false, true}) {
       htmlview::TpsListRuns runs;
