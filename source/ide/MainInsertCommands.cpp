@@ -5,6 +5,7 @@
 #include "ide/MainForm.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -169,11 +170,28 @@ void Tfrm_Main::LinkCreatorCallback(const htmledit::TpsRect2& fragment, const An
   outerTag = std::move(linkOuter_);
 }
 
+namespace {
+
+// The words a new link is proposed with: the address without the scheme
+// the link smart tag found it by ("http://", "ftp://", "mailto:"...); an
+// address found by its "www." has none and stands whole. Seven characters
+// dropped blindly cut "www.example.com" to "mple.com".
+AnsiString ProposedLinkName(const AnsiString& url) {
+  size_t scheme = 0;
+  while (scheme < url.size() && std::isalpha(static_cast<unsigned char>(url[scheme]))) ++scheme;
+  if (scheme == 0 || scheme >= url.size() || url[scheme] != ':') return url;
+  ++scheme;
+  while (scheme < url.size() && url[scheme] == '/') ++scheme;
+  return url.substr(scheme);
+}
+
+}  // namespace
+
 void Tfrm_Main::CreateLink1Click(vcl::TObject*) {
   TfrmCreateLink* d = frmCreateLink;
   if (!d) return;
   d->SetLinkURL(linkUrl_);
-  d->SetLinkName(rtl::Copy(linkUrl_, 8, static_cast<Integer>(linkUrl_.size())));
+  d->SetLinkName(ProposedLinkName(linkUrl_));
   if (d->ShowModal() != vcl::mrOk) return;
   const AnsiString name = d->LinkName();
   if (name.empty()) return;

@@ -28,6 +28,7 @@
 #include "htmledit/control/psHtmlEditPrintPreview.h"
 #include "ide/CategoryButtons.h"
 #include "ide/CommandForms.h"
+#include "ide/CreateLinkDlg.h"
 #include "ide/PrintPreviewDlg.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "spell/lx3Spell.h"
@@ -541,6 +542,61 @@ TEST(DialogKeyboard, CreateLinkFromTheLinkSmartTagIsWalkedByKeys) {
     }
     EXPECT_EQ(after, before) << "Escape changed the page";
     ExpectThePageHasTheKeyboardBack(w, caret);
+  }
+}
+
+// Fault: Create Link proposed every address without its first seven
+// characters, meant to drop an "http://", so an address found by its
+// "www." was proposed, and on Ok written into the page, as "mple.com". The
+// name proposed is the address without the scheme the link smart tag
+// found, and one without a scheme as it stands.
+TEST(DialogKeyboard, CreateLinkProposesTheAddressWithoutItsSchemeOnly) {
+  struct Row {
+    const char* address;
+    const char* name;  // proposed, and the link's words after Ok
+  };
+  const Row rows[] = {
+      {"http://www.example.com", "www.example.com"},
+      {"www.example.com", "www.example.com"},
+      {"ftp://ftp.example.com", "ftp.example.com"},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::CreateCommandForms();
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.address);
+    {
+      DialogScript unsaved({"No"});
+      w.OpenPage("link" + std::to_string(++n) + ".htm",
+                 std::string("<html><body><p>See ") + row.address + " for more</p></body></html>");
+    }
+    SettleSmartTags(input, editor);
+    const QPoint at = w.TextInEditor("example");
+    ASSERT_GE(at.x(), 0);
+    input.Click(editor->Widget(), at);
+    const std::string shot = std::string("proposed-") + std::to_string(n);
+    MenuEntryByKeys menu(w, "Create Link...", shot);
+    std::string proposed;
+    ModalSteps steps(input);
+    steps.On<ide::TfrmCreateLink>("Create Link", [&](ide::TfrmCreateLink* d) {
+      proposed = d->LinkName();
+      TypeThenEnter(w, d, shot);
+    });
+    steps.Start();
+    input.Click(editor->Widget(), at, Qt::RightButton);
+    input.WaitFor([&] { return !menu.Entries().empty() && steps.Done() && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(menu.Chosen()) << "the link smart tag's menu did not come";
+    if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+    ProgramPump();
+    w.Shot(shot + "-linked");
+    EXPECT_EQ(proposed, row.name);
+    const std::string after = FlatBody(editor->SaveToString(false, false));
+    EXPECT_NE(after.find(std::string(">") + row.name + "</a> for more"), std::string::npos) << after;
+    EXPECT_NE(after.find("See <a href="), std::string::npos) << after;
   }
 }
 
