@@ -43,25 +43,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The runs of characters live spelling underlined, in page order.
-std::vector<std::string> Underlined(htmledit::TpsHTMLEdit* aEditor) {
-  std::vector<std::string> runs;
-  for (const htmledittest::BlockMarks& b : htmledittest::ReadBlockMarks(aEditor)) {
-    std::u16string run;
-    for (size_t i = 0; i <= b.Text.size(); ++i) {
-      const bool marked = i < b.Text.size() && b.MarkId[i] != 0;
-      if (marked && (run.empty() || b.MarkId[i] == b.MarkId[i - 1])) {
-        run += b.Text[i];
-        continue;
-      }
-      if (!run.empty()) runs.push_back(rtl::WideToUtf8(run));
-      run.clear();
-      if (marked) run += b.Text[i];
-    }
-  }
-  return runs;
-}
-
 // The Spelling dialog driven while the check run waits for it: the run
 // waits in a loop of its own, so each step is taken from a timer of that
 // loop, one at a time, and returns to let the run go on. A step answers
@@ -281,49 +262,6 @@ TEST(RealSpelling, AWordAddedInTheDialogIsKeptInTheSettingsFolder) {
 }
 
 namespace {
-
-// The right-click menus that open until none is left, in order (each one's
-// entries), the first answered by a click on its entry choose (any later
-// one is closed and counted).
-struct RightClickMenus {
-  std::vector<std::vector<std::string>> Seen;
-};
-
-RightClickMenus RightClickAndChoose(RealWindow& w, QPoint at, const std::string& choose) {
-  RightClickMenus menus;
-  QWidget* last = nullptr;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* up = QApplication::activePopupWidget();
-    if (!up || up == last) return;
-    last = up;
-    w.Input().WaitShown(up);
-    auto* menu = qobject_cast<QMenu*>(up);
-    if (!menu) {
-      up->close();
-      return;
-    }
-    std::vector<std::string> entries;
-    for (QAction* a : menu->actions()) entries.push_back(a->text().toStdString());
-    menus.Seen.push_back(entries);
-    w.Shot("menu-" + std::to_string(menus.Seen.size()));
-    if (menus.Seen.size() == 1)
-      for (QAction* a : menu->actions())
-        if (a->text().toStdString() == choose) {
-          w.Input().Click(menu, menu->actionGeometry(a).center());
-          return;
-        }
-    menu->close();
-  });
-  poll.start();
-  w.Input().Click(w.Form()->HTMLEdit->Widget(), at, Qt::RightButton);
-  w.Input().WaitFor([&] { return !menus.Seen.empty() && !QApplication::activePopupWidget(); });
-  // A second menu comes, if at all, once the first one's loop has ended.
-  w.Input().Wait(200);
-  w.Input().Settle();
-  return menus;
-}
 
 // No pixel of the editor on the screen has the colour a selection is
 // drawn in.
