@@ -84,6 +84,7 @@ void TIdTrivialFTP::Put(rtl::TStream& source, const AnsiString& remoteName) {
   TransferEnd end{*this, net::TWorkMode::wmWrite};
   BufferSize = kPlainBlockSize + 4;
   BeginTransfer();
+  timedOut_ = false;
   Status("Sending " + remoteName + " to " + ServerText());
   SendPacket(Request(net::TFTP_WRQ, remoteName));
   uint64_t sentAt = rtl::CurrentClock()->MonotonicMs();
@@ -109,6 +110,7 @@ void TIdTrivialFTP::Put(rtl::TStream& source, const AnsiString& remoteName) {
                            *this);
         break;
       }
+      timedOut_ = true;
       throw net::EIdTFTPException("Timeout");
     }
     switch (net::TftpOpcode(packet)) {
@@ -151,6 +153,7 @@ void TIdTrivialFTP::Get(const AnsiString& remoteName, rtl::TStream& destination)
   TransferEnd end{*this, net::TWorkMode::wmRead};
   BufferSize = kPlainBlockSize + 4;
   BeginTransfer();
+  timedOut_ = false;
   Status("Receiving " + remoteName + " from " + ServerText());
   SendPacket(Request(net::TFTP_RRQ, remoteName));
   uint64_t sentAt = rtl::CurrentClock()->MonotonicMs();
@@ -172,6 +175,7 @@ void TIdTrivialFTP::Get(const AnsiString& remoteName, rtl::TStream& destination)
         sentAt = rtl::CurrentClock()->MonotonicMs();
         continue;
       }
+      timedOut_ = true;
       throw net::EIdTFTPException("Timeout");
     }
     const rtl::Word opcode = net::TftpOpcode(packet);

@@ -49,6 +49,9 @@ class TIdTrivialFTP : public net::TTftpClientBase {
   AnsiString GetModeWord() const;
   // The block size of the transfer in progress (or the last one).
   rtl::Integer BlockSize() const { return BufferSize - 4; }
+  // The last transfer ended because the server stopped answering (its
+  // "Timeout"), not by an error packet or a refusal of ours.
+  bool TimedOut() const { return timedOut_; }
 
   // Status texts of the transfer (on the transfer's thread).
   std::function<void(TIdTrivialFTP& sender, const AnsiString& status)> OnStatus;
@@ -65,6 +68,7 @@ class TIdTrivialFTP : public net::TTftpClientBase {
  private:
   net::TBytes Request(net::TTftpOpcode opcode, const AnsiString& remoteName) const;
   AnsiString ServerText() const;
+  bool timedOut_ = false;
 };
 
 }  // namespace core

@@ -187,9 +187,15 @@ class TvormekProgrammer::TDataUploader : public rtl::TThread {
           progress_.Status = text;
         };
         // Open raises when the socket cannot be had; the transfer closes it.
-        tftp.Open();
-        tftp.Put(*data_.Stream, kRemoteImageName);
-        success_ = true;
+        try {
+          tftp.Open();
+          tftp.Put(*data_.Stream, kRemoteImageName);
+          success_ = true;
+        } catch (const net::EIdTFTPCancelled&) {
+          throw;
+        } catch (const net::EIdTFTPException& e) {
+          SetFailure(TransferFailure(tftp, e));
+        }
       } else if (data_.TFTPPort == -1) {
         SetFailure("The device did not tell its TFTP port.");
       } else {
@@ -204,6 +210,17 @@ class TvormekProgrammer::TDataUploader : public rtl::TThread {
   }
 
  private:
+  // The transfer's own words ("Timeout", the text of the server's error
+  // packet) say neither which server failed nor how: the module answered
+  // its command port a moment before, so the user is told that its TFTP
+  // server, at that address, did not answer or turned the image away.
+  static AnsiString TransferFailure(const TIdTrivialFTP& tftp, const net::EIdTFTPException& e) {
+    const AnsiString server = "The device's TFTP server at " + tftp.Host + ":" + std::to_string(tftp.Port);
+    if (tftp.TimedOut()) return server + " did not answer in time (" + e.Message() + ").";
+    if (dynamic_cast<const net::EIdTFTPOptionNegotiationFailed*>(&e))
+      return server + " offered a block size the transfer cannot use: " + e.Message();
+    return server + " refused the image: " + e.Message();
+  }
   void SetFailure(const AnsiString& text) {
     std::lock_guard<std::mutex> g(lock_);
     failure_ = text;

@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../TestSupport.h"
+#include "../tftp/TftpdPeer.h"
 #include "rtl/Process.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +176,92 @@ TEST_F(BatchProgramTest, FailuresReportTheCauseAndKeepTheOldImage) {
   RunResult page = Tolvane({"P", (kSample / "index.htm").string(), (root_ / "fresh.cds").string()});
   EXPECT_EQ(page.exitCode, 1u);
   EXPECT_FALSE(fs::exists(root_ / "fresh.cds"));
+}
+
+// A module emulator program on 127.0.0.1 with the given switches, ready
+// once it has written its ready file ("<ip> <command port> <announce
+// port>"); stopped with the object.
+class ModuleProcess {
+ public:
+  ModuleProcess(const fs::path& folder, std::vector<std::string> switches) {
+    const fs::path ready = folder / "module.ready";
+    fs::remove(ready);
+    rtl::TProcessOptions o;
+    o.Program = kBin + "/module-emulator";
+    o.Arguments = {"--ip", "127.0.0.1", "--announce-port", "0", "--ready-file", ready.string()};
+    o.Arguments.insert(o.Arguments.end(), switches.begin(), switches.end());
+    o.CaptureOutput = true;
+    process_ = std::make_unique<rtl::TProcess>(o);
+    for (int i = 0; i < 500 && process_->Running() && !fs::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::istringstream(Slurp(ready)) >> ip_ >> port_;
+  }
+  ~ModuleProcess() { process_->Kill(); }
+  std::string Address() const { return ip_ + ":" + port_; }
+
+ private:
+  std::unique_ptr<rtl::TProcess> process_;
+  std::string ip_, port_;
+};
+
+// The verb U against a module on loopback: to a real TFTP server (Debian's
+// tftpd-hpa, whose port the module answers) the image arrives whole and
+// the program says so, also when an acknowledgement is lost on the way or
+// the last block is never acknowledged; a module whose TFTP server does
+// not answer, one that refuses the file, and no module at all each end the
+// program with a message that says which server failed and how, in bounded
+// time, and an exit code that is not 0.
+TEST_F(BatchProgramTest, VerbUUploadsToTheModuleAndSaysWhyNot) {
+  std::unique_ptr<tftp_test::Tftpd> tftpd;
+  try {
+    tftpd = std::make_unique<tftp_test::Tftpd>();
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << e.what();
+  }
+  const fs::path image = root_ / "pump.cds";
+  WriteFile(image, std::string(150000, 'p') + "end");
+  const std::string silent = std::to_string(tftp_test::FreeUdpPort("127.0.0.1"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> switches;  // empty: no module at all
+    unsigned exitCode;
+    std::string out, err;  // parts of what the program writes
+  } cases[] = {
+      {"a real server", {"--tftp-port", std::to_string(tftpd->Port()), "--no-tftp"}, 0, "Uploaded " + image.string(), ""},
+      {"no server",
+       {"--tftp-port", silent, "--no-tftp"},
+       1,
+       "",
+       ": The device's TFTP server at 127.0.0.1:" + silent + " did not answer in time (Timeout)."},
+      {"the file refused",
+       {"--tftp-error-at", "0", "--tftp-error-code", "2", "--tftp-error-message", "Access violation"}, 1, "",
+       " refused the image: Access violation"},
+      // A lost acknowledgement: the block goes again and the image arrives.
+      {"an acknowledgement lost mid-way", {"--tftp-drop-ack", "3"}, 0, "Uploaded " + image.string(), ""},
+      // Silence after the last block is the end of a transfer in TFTP.
+      {"no answer to the last block", {"--tftp-silent-last"}, 0, "Uploaded " + image.string(), ""},
+      {"no module", {}, 1, "", "Unable to connect to the device."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<ModuleProcess> module;
+    std::string address = "127.0.0.1:" + silent;
+    if (!c.switches.empty()) {
+      module = std::make_unique<ModuleProcess>(root_, c.switches);
+      address = module->Address();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = Tolvane({"U", address, image.string()});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_LT(seconds, 40.0);
+    std::cout << c.what << ": exit " << r.exitCode << " after " << seconds << " s; out: " << r.out << " err: " << r.err
+              << std::endl;
+  }
+  const std::vector<unsigned char> got = tftpd->Received("image.cds", fs::file_size(image));
+  EXPECT_EQ(std::string(got.begin(), got.end()), Slurp(image));
 }
 
 TEST_F(BatchProgramTest, WithoutAVerbTheUsageIsShown) {

@@ -151,10 +151,10 @@ TEST_F(UploadTest, FailuresCarryTheirMessageOut) {
   struct Case {
     const char* what;
     std::function<void(emulator::TEmulatorOptions&)> setup;
-    std::string error;
+    std::string error;  // after the TFTP server's address when it begins with a blank
   } cases[] = {
       {"the module refuses the image", [](auto& o) { o.TftpFaults.ErrorAt = 2; },
-       "Disk full or allocation exceeded"},
+       " refused the image: Disk full or allocation exceeded"},
       {"the module's TFTP port is no number", [](auto& o) { o.Values = {{"TFTP", "none"}}; },
        "The device reported no usable TFTP port."},
       {"the module refuses the port query",
@@ -172,7 +172,9 @@ TEST_F(UploadTest, FailuresCarryTheirMessageOut) {
     device.ModuleAddress = AddressOf(m);
     device.MoxProgressDialog1 = &dialog;
     EXPECT_FALSE(device.Upload(file));
-    EXPECT_EQ(device.LastError(), c.error);
+    const std::string server =
+        "The device's TFTP server at " + m.IP() + ":" + std::to_string(m.Tftp()->Port());
+    EXPECT_EQ(device.LastError(), c.error.front() == ' ' ? server + c.error : c.error);
     EXPECT_EQ(dialog.hides, 1);
   }
 }
@@ -220,7 +222,8 @@ TEST_F(UploadTest, GivenPortIsUsedAsIsAndSilenceFails) {
   std::vector<core::TUploadProgress> seen;
   p.OnUploadProgress = [&](core::TDeviceClient&, const core::TUploadProgress& progress) { seen.push_back(progress); };
   EXPECT_FALSE(p.Upload(record));
-  EXPECT_EQ(p.UploadError(), "Timeout");
+  EXPECT_EQ(p.UploadError(), "The device's TFTP server at 127.0.0.3:" + std::to_string(deaf.Binding().Port) +
+                                " did not answer in time (Timeout).");
   EXPECT_EQ(datagrams.load(), 4) << "the request and three retransmissions";
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().BytesToSend, 3);
