@@ -250,9 +250,18 @@ TEST_F(BatchProgramTest, VerbUUploadsToTheModuleAndSaysWhyNot) {
       module = std::make_unique<ModuleProcess>(root_, c.switches);
       address = module->Address();
     }
-    const auto start = std::chrono::steady_clock::now();
-    RunResult r = Tolvane({"U", address, image.string()});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The command link's local port is fixed (7137): while another program
+    // on this machine holds it, the verb cannot start; that run is taken
+    // again once the port is free.
+    RunResult r;
+    double seconds = 0;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      const auto start = std::chrono::steady_clock::now();
+      r = Tolvane({"U", address, image.string()});
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (r.err.find(":7137): Address already in use") == std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
