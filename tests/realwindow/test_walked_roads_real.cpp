@@ -551,3 +551,50 @@ TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
     }
   }
 }
+
+// Keys of the user's own in the simulator's panel: three typed, the
+// middle one's name cleared with Backspace. The next preview reads the
+// cleared key as empty and the others as typed; the saved project holds
+// the two left, in their order.
+TEST(WalkedSimulator, AKeyClearedInThePanelIsGoneFromThePreviewAndTheProject) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string prj = w.Folders().Project() + "keys/keys.PJT";
+  w.Folders().Write("keys/keys.htm",
+                    "<html><body><p>A=<!--(READ ALPHA)--> B=<!--(READ BETA)--> G=<!--(READ GAMMA)--></p></body></html>");
+  WritePrj(prj, {{"keys.htm", true, true}});
+  form->OpenProject(prj);
+  w.Input().Settle();
+  w.PinToolPanel(form->SimTab);
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  grid::TVadOdizadEzev* keys = frame->KeyGrid;
+  const std::vector<std::pair<std::string, std::string>> typed = {{"ALPHA", "1"}, {"BETA", "2"}, {"GAMMA", "3"}};
+  for (size_t i = 0; i < typed.size(); ++i) {
+    TypeIntoCell(w, keys, 0, static_cast<int>(i) + 1, typed[i].first);
+    TypeIntoCell(w, keys, 1, static_cast<int>(i) + 1, typed[i].second);
+  }
+  ClickSheet(w, form->ts_InternetExplorer);
+  w.Shot("three-keys");
+  EXPECT_EQ(PreviewParagraphs(form), std::vector<std::string>{"A=1 B=2 G=3"});
+
+  ClickGridCell(w, keys, 0, 2);
+  w.Input().Key(Qt::Key_Backspace);
+  w.Input().Key(Qt::Key_Return);
+  w.Input().Settle();
+  ClickRefresh(w, frame);
+  w.Shot("beta-cleared");
+  EXPECT_EQ(PreviewParagraphs(form), std::vector<std::string>{"A=1 B= G=3"});
+  EXPECT_EQ(keys->Cells(0, 1), "ALPHA");
+  EXPECT_EQ(keys->Cells(0, 2), "GAMMA");
+  EXPECT_EQ(keys->Cells(1, 2), "3");
+  EXPECT_EQ(keys->Cells(0, 3), "");
+
+  w.ClickCommand(form->SavePrjAct);
+  rtl::TMemIniFile ini(prj);
+  EXPECT_EQ(ini.ReadInteger(core::kExtraKeysSection, "Count", -1), 2);
+  EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Key.0", ""), "ALPHA");
+  EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Value.0", ""), "1");
+  EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Key.1", ""), "GAMMA");
+  EXPECT_EQ(ini.ReadString(core::kExtraKeysSection, "Value.1", ""), "3");
+}
