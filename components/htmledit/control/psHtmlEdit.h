@@ -880,11 +880,15 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // GenerateCode's work. With aAsItStands aChunk is not changed (the
   // view's own lists joined): it is written only when the tidying a save
   // does would leave it as it is, and false says nothing was written.
+  // aAnswers, when given, carries the OnSaveTag answers a save gathered
+  // on one road to the other, so the application is asked once a tag.
+  struct TSaveTagAnswers;
   bool WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, const AnsiString& aCharset, bool aWriteCharsetMeta,
-                 Integer& aBodyStart, Integer& aBodyEnd, bool aWholeDocument, bool aKeepCustomTags, bool aAsItStands);
+                 Integer& aBodyStart, Integer& aBodyEnd, bool aWholeDocument, bool aKeepCustomTags, bool aAsItStands,
+                 TSaveTagAnswers* aAnswers = nullptr);
   // The page written from the view's own lists, without a copy; false
   // (nothing written) when it has to be written from a copy.
-  bool SaveFromView(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags);
+  bool SaveFromView(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags, TSaveTagAnswers& aAnswers);
   void RefreshCursorContext();
   void StopSmartTagThread();
   // Command helpers (psHtmlEditCommands.cpp).

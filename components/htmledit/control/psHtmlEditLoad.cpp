@@ -3,6 +3,7 @@
 // back into HTML text in the output charset.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -709,7 +710,37 @@ class TpsJoinedLists {
 
 }  // namespace
 
-bool TpsHTMLEditBase::SaveFromView(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags) {
+// What the application answered about each tag a save showed it, in the
+// page's order: the tag it was shown (the view's own, which the copy's
+// road shares) and the tag to write, or none for a tag it dropped.
+struct TpsHTMLEditBase::TSaveTagAnswers {
+  struct Answer {
+    const htmldoc::TpsHtmlTag* Asked;
+    std::unique_ptr<htmldoc::TpsHtmlTag> Written;
+  };
+  std::vector<Answer> Answers;
+  size_t Used = 0;
+
+  // The answer given for aTag when it is the next one gathered; else
+  // the application is asked now.
+  std::unique_ptr<htmldoc::TpsHtmlTag> Take(TpsHTMLEditBase& aEditor, const htmldoc::TpsHtmlTag& aTag) {
+    if (Used < Answers.size() && (Answers[Used].Asked == &aTag || Answers[Used].Asked->SameAs(aTag)))
+      return std::move(Answers[Used++].Written);
+    Used = Answers.size();
+    return Ask(aEditor, aTag);
+  }
+
+  static std::unique_ptr<htmldoc::TpsHtmlTag> Ask(TpsHTMLEditBase& aEditor, const htmldoc::TpsHtmlTag& aTag) {
+    std::unique_ptr<htmldoc::TpsHtmlTag> copy = htmldoc::TpsHtmlTag::CreateCopy(aTag);
+    bool remove = false;
+    aEditor.FireSaveTag(*copy, remove);
+    if (remove) copy.reset();
+    return copy;
+  }
+};
+
+bool TpsHTMLEditBase::SaveFromView(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags,
+                                   TSaveTagAnswers& aAnswers) {
   // What a save without the custom tags tidies next depends on their
   // going: such a save changes the list.
   if (!aKeepCustomTags) return false;
@@ -725,13 +756,14 @@ bool TpsHTMLEditBase::SaveFromView(rtl::TStream& aStream, bool aWholeDocument, b
   TpsJoinedLists joined(runs.Runs);
   Integer bodyStart = -1, bodyEnd = -1;
   return WriteCode(joined.List(), aStream, AnsiString(), true, bodyStart, bodyEnd, aWholeDocument, aKeepCustomTags,
-                   true);
+                   true, &aAnswers);
 }
 
 void TpsHTMLEditBase::SaveToStream(rtl::TStream& aStream, bool aWholeDocument, bool aKeepCustomTags) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!FDocument || !RootWindow()) return;
-  if (SaveFromView(aStream, aWholeDocument, aKeepCustomTags)) return;
+  TSaveTagAnswers answers;
+  if (SaveFromView(aStream, aWholeDocument, aKeepCustomTags, answers)) return;
   // The writing takes elements out of its list and puts characters in,
   // but changes no tag: its list shares the page's tags, and goes before
   // the lock does.
@@ -741,7 +773,7 @@ void TpsHTMLEditBase::SaveToStream(rtl::TStream& aStream, bool aWholeDocument, b
     copy = RootWindow()->GetChunk(true);
   }
   Integer bodyStart = -1, bodyEnd = -1;
-  GenerateCode(*copy, aStream, AnsiString(), true, bodyStart, bodyEnd, aWholeDocument, aKeepCustomTags);
+  WriteCode(*copy, aStream, AnsiString(), true, bodyStart, bodyEnd, aWholeDocument, aKeepCustomTags, false, &answers);
 }
 
 AnsiString TpsHTMLEditBase::SaveToString(bool aWholeDocument, bool aKeepCustomTags) {
@@ -909,7 +941,7 @@ void TpsHTMLEditBase::GenerateCode(TpsDataChunk& aChunk, rtl::TStream& aStream, 
 
 bool TpsHTMLEditBase::WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, const AnsiString& aCharset,
                                 bool aWriteCharsetMeta, Integer& aBodyStart, Integer& aBodyEnd, bool aWholeDocument,
-                                bool aKeepCustomTags, bool aAsItStands) {
+                                bool aKeepCustomTags, bool aAsItStands, TSaveTagAnswers* aAnswers) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   // 1. The output charset.
   AnsiString charset;
@@ -948,24 +980,24 @@ bool TpsHTMLEditBase::WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, con
         !TidiedAlready(aChunk, CodeGenerator.PutNBSPIntoEmptyBlocks, sheetWritten ? &classes : nullptr))
       return false;
     // The hook is asked about each tag in order, on a copy, as below; a tag
-    // it changes or drops sends the save to the copy's road, where it is
-    // asked again: a hook gives a like tag the same answer.
+    // it changes or drops sends the save to the copy's road, which takes
+    // the answers given so far instead of asking about those tags again.
     if (OnSaveTag)
       for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
         if (!TpsDataChunk::IsTagElement(e) || TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_CUST) continue;
-        std::unique_ptr<htmldoc::TpsHtmlTag> copy = htmldoc::TpsHtmlTag::CreateCopy(*e->Tag);
-        bool remove = false;
-        FireSaveTag(*copy, remove);
-        if (remove || !copy->SameAs(*e->Tag)) return false;
+        std::unique_ptr<htmldoc::TpsHtmlTag> answer = TSaveTagAnswers::Ask(*this, *e->Tag);
+        const bool same = answer && answer->SameAs(*e->Tag);
+        if (aAnswers) aAnswers->Answers.push_back({e->Tag, std::move(answer)});
+        if (!same) return false;
       }
   } else if (OnSaveTag) {
+    TSaveTagAnswers none;
+    TSaveTagAnswers& answers = aAnswers ? *aAnswers : none;
     for (TpsChunkElement* e = aChunk.First(); e;) {
       TpsChunkElement* next = e->Next;
       if (TpsDataChunk::IsTagElement(e) && TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_CUST) {
-        std::unique_ptr<htmldoc::TpsHtmlTag> copy = htmldoc::TpsHtmlTag::CreateCopy(*e->Tag);
-        bool remove = false;
-        FireSaveTag(*copy, remove);
-        if (!remove) aChunk.InsertElement(htmldoc::NewTagElement(htmldoc::TpsHtmlTag::CreateCopy(*copy)), e, true);
+        std::unique_ptr<htmldoc::TpsHtmlTag> answer = answers.Take(*this, *e->Tag);
+        if (answer) aChunk.InsertElement(htmldoc::NewTagElement(std::move(answer)), e, true);
         aChunk.RemoveElement(e, true);
       }
       e = next;

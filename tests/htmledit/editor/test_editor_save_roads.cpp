@@ -263,6 +263,40 @@ TEST(EditorSaveRoads, ATagHooksAnswersAreWrittenOnEitherRoad) {
   }
 }
 
+// A save asks the application about each tag once, in the page's order,
+// as a writing from a copy does: the view's road hands the answers it has
+// to the copy's road when one of them sends it there.
+TEST(EditorSaveRoads, ATagHookIsAskedOnceATag) {
+  const struct {
+    const char* Name;
+    const char* Changed;  // the opening tag the hook rewrites, "" for none
+    const char* Dropped;  // the opening tag the hook drops, "" for none
+  } kHooks[] = {
+      {"keeps every tag", "", ""},
+      {"rewrites an inline tag", "i", ""},
+      {"rewrites a block's tag", "p", ""},
+      {"drops a tag", "", "span"},
+      {"drops a tag and rewrites a later one", "u", "span"},
+  };
+  for (const auto& hook : kHooks) {
+    SCOPED_TRACE(hook.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString("<p>a <i>b</i> <span class=\"x\">c</span> <u>d</u></p><p>e</p>", true, false);
+    std::vector<std::string> asked;
+    f.Editor->OnSaveTag = [&](htmldoc::TObjectPtr, htmldoc::TpsMarkupTag& aTag, bool& aRemove) {
+      asked.push_back(aTag.GetText());
+      if (aTag.GetTagType() != htmldoc::ttOpening) return;
+      if (aTag.GetName() == hook.Changed) aTag.SetAttribute("title", "t");
+      aRemove = aTag.GetName() == hook.Dropped;
+    };
+    const std::string fromCopy = SavedFromCopy(*f.Editor, true);
+    const std::vector<std::string> askedByCopy = asked;
+    asked.clear();
+    EXPECT_EQ(f.Editor->SaveToString(true, true), fromCopy);
+    EXPECT_EQ(asked, askedByCopy);
+  }
+}
+
 // The stretches are the copy's elements, one for one, embedded pictures'
 // in their place, the cursor's left out when asked.
 TEST(EditorSaveRoads, TheViewsStretchesAreTheCopysElements) {
