@@ -2,6 +2,10 @@
 // The word list American.adm is compiled from (Debian's american-english-large),
 // written as a Hunspell dictionary in a scratch folder, so that a benchmark
 // sets Hunspell beside the component on the same words in the same run.
+//
+// The compiler leaves out "X's" where X is listed, because the component
+// takes an English possessive by rule; the peer is given the same rule as
+// a suffix every word takes, so both accept the same possessives.
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -35,6 +39,7 @@ struct HunspellWordList {
     dic = (folder / "en.dic").string();
     std::ofstream a(aff);
     a << "SET UTF-8\n";
+    a << "SFX S Y 1\nSFX S 0 's .\n";
     if (!aAffPrefixes.empty()) {
       std::ifstream rules("/usr/share/hunspell/en_US.aff");
       for (std::string line; std::getline(rules, line);)
@@ -48,7 +53,11 @@ struct HunspellWordList {
     d << words.size() << "\n";
     for (const auto& w : words) {
       const std::string utf8 = rtl::WideToUtf8(rtl::DecodeCodePage(1252, w));
-      d << utf8 << "\n";
+      for (char c : utf8) {
+        if (c == '/') d << '\\';
+        d << c;
+      }
+      d << "/S\n";
       listed.insert(utf8);
     }
   }

@@ -6,9 +6,15 @@
 // word in its line. Beside it, Hunspell on a dictionary of the same word
 // list doing the same work in the same run, on lines of its own made the
 // same way: each block's lines collected into its text, the text cut into
-// words, every word checked, and each rejected word's marks cleared and set
-// again in its line's node list as the editor's delivery does; both print
-// the words they checked, the words they marked and the share rejected.
+// words as the editor cuts them, every word checked (a word of one
+// character taken, as the component takes it), and each rejected word's
+// marks cleared and set again in its line's node list as the editor's
+// delivery does; both print the words they checked, the words they marked
+// and the share rejected.
+//
+// The two mark the same words but one: Hunspell takes the capitals of a
+// mixed-case entry ("URLS" for "URLs"), where the component's case rule
+// looks for the word in small letters alone.
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 
@@ -254,10 +260,10 @@ void BM_AnalyzeBlocks_Hunspell(benchmark::State& state) {
       }
       marks.clear();
       size_t line = 0;
-      spell_bench::ForEachWord(text, [&](std::string_view w) {
+      spell_bench::ForEachEditorWord(text, [&](std::string_view w) {
         ++words;
         word.assign(w);
-        if (h.spell(word)) return;
+        if (spell_bench::IsOneCharacter(w) || h.spell(word)) return;
         // Words come in order and none crosses a line (lines break after
         // a blank): the line only moves on.
         const size_t at = static_cast<size_t>(w.data() - text.data());

@@ -1,8 +1,10 @@
 // The spell-checker component beside Hunspell and nuspell on the same word
 // list: WordAcceptable (with the number of the manual's words on which it
-// and Hunspell disagree) and a counting walk with spelling over the Apache
-// manual beside Hunspell cutting the same text into words and checking
-// each (both print the words and errors they counted); suggestions per second and the top-one and top-five hit rates on
+// and Hunspell disagree: one, "URLS", which Hunspell takes as the capitals
+// of "URLs" and the component's case rule does not) and a counting walk
+// with spelling over the Apache manual beside Hunspell cutting the same
+// text into words and checking each (both print the words and errors they
+// counted); suggestions per second and the top-one and top-five hit rates on
 // codespell's misspelling pairs (every 10th pair whose correction is one
 // word of the list and whose misspelling is not).
 //
@@ -138,17 +140,27 @@ BENCHMARK(BM_CountWordsWithSpelling_Tolvane)->Unit(benchmark::kMillisecond);
 
 // The same work with Hunspell: the same text cut into words (letters,
 // digits and inner apostrophes; the rest separates), each word counted and
-// checked.
+// checked, with the check run's two rules of its own: a word of one
+// character is taken, and a taken word is a repeat (an error) when it is
+// the last word taken and the text before its blank ends with it, as in
+// "the the" and "the bathe the".
 void BM_CountWordsWithSpelling_Hunspell(benchmark::State& state) {
   AllCounters(state);
   Hunspell h(D().aff.c_str(), D().dic.c_str());
   std::string word;
   for (auto _ : state) {
     size_t words = 0, errors = 0;
+    std::string_view before, taken;  // the word before, the last word taken
     spell_bench::ForEachWord(D().pages, [&](std::string_view w) {
       word.assign(w);
       ++words;
-      errors += !h.spell(word);
+      if (!(spell_bench::IsOneCharacter(w) || h.spell(word))) {
+        ++errors;
+      } else {
+        errors += w == taken && before.ends_with(w);
+        taken = w;
+      }
+      before = w;
     });
     benchmark::DoNotOptimize(errors);
     state.counters["words"] = static_cast<double>(words);
