@@ -48,6 +48,22 @@ int64_t TotalBytes(const std::vector<std::string>& aPages) {
   return total;
 }
 
+// Both sides read the same text: the characters that print (neither blank
+// nor no-break space) are as many on both rows ("printed_chars"). The
+// other counters differ by what each makes of the page:
+// - the editor holds each line break inside a pre as a br element of its
+//   own ("br" beside gumbo's "br" and "pre_line_breaks");
+// - it takes the title for the page's title, not an element, and keeps the
+//   script at the end of the body as it stands, unread, where the head's
+//   script is an element on both sides ("title", "script");
+// - it collapses runs of blanks and keeps a pre's blanks as no-break
+//   spaces, where gumbo keeps the text's blanks as they are and the blanks
+//   between elements as nodes of their own ("text_chars",
+//   "blank_only_chars").
+bool IsBlankOrNoBreakSpace(uint32_t aChar) {
+  return aChar == ' ' || aChar == '\t' || aChar == '\n' || aChar == '\r' || aChar == '\f' || aChar == 0xA0;
+}
+
 // Each page parsed as the benchmark always did (no syntax check), and as
 // the editor opens a page: with the syntax check, which builds the body's
 // elements as a browser does (paragraphs, list items and cells closed
@@ -64,22 +80,30 @@ void ParseManual(benchmark::State& state, bool checked) {
     }
   }
   // What was read, beside the row, counted as the gumbo row counts it.
-  double elements = 0, characters = 0;
+  double elements = 0, characters = 0, printed = 0, breaks = 0, scripts = 0;
   for (const auto& page : pages) {
     TpsHtmlParser parser("<!-- editing position -->");
     rtl::TStringStream stream(page);
     TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(0);
     auto chunk = parser.Parse(stream, encoding, checked);
     for (const TpsChunkElement* e = chunk->First(); e; e = e->Next) {
-      if (e->Kind == ceChar) ++characters;
+      if (e->Kind == ceChar) {
+        ++characters;
+        printed += !IsBlankOrNoBreakSpace(e->Char);
+      }
       if (e->Kind == ceTag && e->Tag->GetTagType() != ttClosing) {
         const AnsiString& name = e->Tag->GetName();
         elements += name.empty() || name[0] != '!';  // not a comment or the document type
+        breaks += name == "br";
+        scripts += name == "script";
       }
     }
   }
   state.counters["elements"] = elements;
   state.counters["text_chars"] = characters;
+  state.counters["printed_chars"] = printed;
+  state.counters["br"] = breaks;
+  state.counters["script"] = scripts;
   state.SetBytesProcessed(state.iterations() * TotalBytes(pages));
 }
 void BM_ParseManual(benchmark::State& state) { ParseManual(state, false); }
@@ -99,32 +123,57 @@ void BM_GumboManual(benchmark::State& state) {
   // The elements the pages hold (not the ones the parser put in of its
   // own, as html and body around a page that has none) and the characters
   // of their text.
-  double elements = 0, characters = 0, blanks = 0;
-  std::vector<const GumboNode*> open;
+  double elements = 0, characters = 0, blanks = 0, printed = 0, breaks = 0, preBreaks = 0, titles = 0, scripts = 0;
+  // Each node with the element whose text it is: a pre's, or one whose
+  // text the editor holds elsewhere (a title's, a script's, a style's).
+  enum class Within { Other, Pre, Elsewhere };
+  std::vector<std::pair<const GumboNode*, Within>> open;
   for (const auto& page : pages) {
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
-    open.assign(1, output->document);
+    open.assign(1, {output->document, Within::Other});
     while (!open.empty()) {
-      const GumboNode* node = open.back();
+      auto [node, within] = open.back();
       open.pop_back();
       const GumboVector* children = nullptr;
       if (node->type == GUMBO_NODE_DOCUMENT) {
         children = &node->v.document.children;
       } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
         elements += (node->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0;
+        const GumboTag tag = node->v.element.tag;
+        breaks += tag == GUMBO_TAG_BR;
+        titles += tag == GUMBO_TAG_TITLE;
+        scripts += tag == GUMBO_TAG_SCRIPT;
+        if (tag == GUMBO_TAG_PRE) within = Within::Pre;
+        if (tag == GUMBO_TAG_TITLE || tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE) within = Within::Elsewhere;
         children = &node->v.element.children;
       } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
-        for (const char* c = node->v.text.text; *c; ++c) characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+        const auto* c = reinterpret_cast<const unsigned char*>(node->v.text.text);
+        for (; *c; ++c) {
+          if ((*c & 0xC0) == 0x80) continue;
+          ++characters;
+          if (within == Within::Elsewhere) continue;
+          const uint32_t code = *c == 0xC2 && c[1] == 0xA0 ? 0xA0 : *c;
+          printed += !IsBlankOrNoBreakSpace(code);
+          preBreaks += within == Within::Pre && code == '\n';
+        }
       } else if (node->type == GUMBO_NODE_WHITESPACE) {
         blanks += static_cast<double>(std::strlen(node->v.text.text));
+        if (within == Within::Pre)
+          for (const char* c = node->v.text.text; *c; ++c) preBreaks += *c == '\n';
       }
       if (children)
-        for (unsigned i = 0; i < children->length; ++i) open.push_back(static_cast<const GumboNode*>(children->data[i]));
+        for (unsigned i = 0; i < children->length; ++i)
+          open.push_back({static_cast<const GumboNode*>(children->data[i]), within});
     }
     gumbo_destroy_output(&kGumboDefaultOptions, output);
   }
   state.counters["elements"] = elements;
   state.counters["text_chars"] = characters;
+  state.counters["printed_chars"] = printed;
+  state.counters["br"] = breaks;
+  state.counters["pre_line_breaks"] = preBreaks;
+  state.counters["title"] = titles;
+  state.counters["script"] = scripts;
   // Text of nothing but blanks between elements, which gumbo keeps as
   // nodes of their own.
   state.counters["blank_only_chars"] = blanks;
