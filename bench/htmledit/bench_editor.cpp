@@ -110,11 +110,21 @@ size_t WordCount(const Text& aText) {
 }
 
 // What a side holds, as both count it: its words and its paragraphs (lines
-// of its plain text that hold a word).
+// of its plain text that hold a word). On the manual's pages the two differ
+// where they make different things of the page, and the rows say so:
+// definition lists (dl, dt, dd) and pre are tags the editor does not know,
+// kept as they stand and laid out inline, so a term and its definition
+// share a line (and, with no blank between them, a word) where
+// QTextDocument gives each a block of its own; and QTextDocument runs the
+// text after a heading inside a div into the heading's block.
+constexpr const char* kManualPageDifference =
+    "dl dt dd pre inline (tags the editor does not know); QTextDocument joins text after a div's heading to it";
+
 template <class Text>
 void CountText(benchmark::State& state, const Text& aText, size_t aBlocks) {
   state.counters["words"] = static_cast<double>(WordCount(aText));
   state.counters["blocks"] = static_cast<double>(aBlocks);
+  if (state.range(0) >= 0) state.SetLabel(kManualPageDifference);
 }
 
 size_t LinesWithWords(const rtl::WideString& aText) {
