@@ -130,6 +130,7 @@ void TMainDictionary::SetActive(bool value) {
     pool_ = nullptr;
     secondRows_.fill(kRowUnmade);
     secondLetters_.clear();
+    childMemo_.clear();
     usage_ = nullptr;
     mappedSize_ = 0;
     poolLength_ = 0;
@@ -175,6 +176,7 @@ void TMainDictionary::SetActive(bool value) {
   std::memcpy(firstLetters_.data(), pool_ + n, firstLetters_.size());
   secondRows_.fill(kRowUnmade);
   secondLetters_.clear();
+  childMemo_.clear();
   // Use levels after the last table: taken only when they are whole.
   const uint64_t tail = e + 4 + n + 3072;
   const uint64_t levelBytes = (static_cast<uint64_t>(nodeCount_) + 3) / 4;
@@ -259,6 +261,13 @@ uint16_t TMainDictionary::MakeSecondRow(unsigned char first) {
   return secondRows_[first];
 }
 
+uint64_t* TMainDictionary::ChildMemo(uint64_t aSetAt, unsigned char aLetter, uint32_t& aKey) {
+  if (childMemo_.empty()) childMemo_.assign(size_t{1} << kChildMemoBits, 0);
+  aKey = static_cast<uint32_t>(aSetAt << 8 | aLetter) + 1;
+  const uint64_t slot = (uint64_t{aKey} * 0x9E3779B97F4A7C15ull) >> (64 - kChildMemoBits);
+  return &childMemo_[slot];
+}
+
 bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t& node) {
   matched = 0;
   node = kNoNode;
@@ -297,6 +306,19 @@ bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t
       chosenIndex = held - 1;
       chosenAt = NodeAt(chosenIndex, extraCount);
     }
+    uint64_t* memo = nullptr;
+    uint32_t memoKey = 0;
+    if (!found && !direct && count >= kChildMemoFrom && at < kChildMemoSetsBelow) {
+      memo = ChildMemo(at, letter, memoKey);
+      if (static_cast<uint32_t>(*memo) == memoKey) {
+        const uint32_t child = static_cast<uint32_t>(*memo >> 32);
+        if (child == 0) return false;
+        found = true;
+        chosenIndex = child - 1;
+        chosenAt = NodeAt(chosenIndex, extraCount);
+        memo = nullptr;
+      }
+    }
     uint64_t position = at;
     for (uint32_t j = 0; j < count && !found; ++j) {
       uint64_t index = at;
@@ -326,6 +348,7 @@ bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t
         extraCount = k;
       }
     }
+    if (memo) *memo = memoKey | (found ? (chosenIndex + 1) << 32 : 0);
     if (!found) return false;
     ++matched;
     ++i;

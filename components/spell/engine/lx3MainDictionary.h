@@ -171,6 +171,18 @@ class TMainDictionary {
   static constexpr uint16_t kRowUnmade = 0, kRowScan = 1, kRowFirst = 2;
   std::array<uint16_t, 256> secondRows_{};
   std::vector<uint32_t> secondLetters_;
+  // Below the second letter, the child a set of many children gave for a
+  // letter, remembered: a look-up otherwise reads every child before the
+  // one it wants, each node from its own place in the file, and the same
+  // words come again and again. Direct-mapped entries, made on the first
+  // look-up after activation: the low 32 bits hold the set's pool position
+  // and the letter, plus one (0 for an empty entry), the high 32 the
+  // child's node index plus one (0 for no child with that letter).
+  static constexpr size_t kChildMemoBits = 16;
+  static constexpr uint32_t kChildMemoFrom = 4;  // smaller sets are read as they stand
+  static constexpr uint64_t kChildMemoSetsBelow = uint64_t{1} << 23;  // the position and letter fit the key
+  uint64_t* ChildMemo(uint64_t aSetAt, unsigned char aLetter, uint32_t& aKey);
+  std::vector<uint64_t> childMemo_;
   std::array<uint64_t, 10> classOffsets_{};
   std::array<uint64_t, 10> classFirst_{};
   std::array<uint32_t, 9> classCounts_{};

@@ -357,6 +357,31 @@ TEST(MainDictionary, OpenFailuresAndReopening) {
   EXPECT_FALSE(d.WordExists("alpha"));
 }
 
+// A look-up remembers the child a set of many children gave for a letter:
+// asked again it answers the same, and a dictionary opened again, or
+// another one of the same shape, is read afresh.
+TEST(MainDictionary, LookUpsAnswerTheSameAgainAndAfterReopening) {
+  core_test::ScratchFolder dir("spell-memo");
+  const std::vector<std::string> oneWords = {"abca", "abcb", "abcc", "abcd", "abce", "abcdef", "abcdeg"};
+  const std::vector<std::string> twoWords = {"abcf", "abcg", "abch", "abci", "abcj", "abcfef", "abcfeg"};
+  const std::string one = spell_test::CompileAdm(dir.Path(), "one.adm", oneWords);
+  const std::string two = spell_test::CompileAdm(dir.Path(), "two.adm", twoWords);
+  const std::vector<std::string> asked = {"abca", "abce", "abcf", "abcj", "abcz", "abcdef", "abcdex", "abcfef", "abc"};
+  const auto expectListed = [&](TMainDictionary& d, const std::vector<std::string>& aWords, const char* aWhen) {
+    const std::set<std::string> listed(aWords.begin(), aWords.end());
+    for (int pass = 0; pass < 2; ++pass)
+      for (const std::string& w : asked) EXPECT_EQ(d.WordExists(w), listed.count(w) > 0) << aWhen << ", " << w;
+  };
+  TMainDictionary d;
+  d.Open(one);
+  expectListed(d, oneWords, "first opening");
+  d.Open(two);
+  expectListed(d, twoWords, "another file opened");
+  d.SetActive(false);
+  d.Open(one);
+  expectListed(d, oneWords, "closed and opened again");
+}
+
 TEST(MainDictionary, PhoneticWalkStopsAddingAt501) {
   core_test::ScratchFolder dir("spell-501");
   std::vector<std::string> words;
