@@ -2,16 +2,13 @@
 // The word list American.adm is compiled from (Debian's american-english-large),
 // written as a Hunspell dictionary in a scratch folder, so that a benchmark
 // sets Hunspell beside the component on the same words in the same run.
-//
-// The compiler leaves out "X's" where X is listed, because the component
-// takes an English possessive by rule; the peer is given the same rule as
-// a suffix every word takes, so both accept the same possessives.
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -39,7 +36,6 @@ struct HunspellWordList {
     dic = (folder / "en.dic").string();
     std::ofstream a(aff);
     a << "SET UTF-8\n";
-    a << "SFX S Y 1\nSFX S 0 's .\n";
     if (!aAffPrefixes.empty()) {
       std::ifstream rules("/usr/share/hunspell/en_US.aff");
       for (std::string line; std::getline(rules, line);)
@@ -53,11 +49,7 @@ struct HunspellWordList {
     d << words.size() << "\n";
     for (const auto& w : words) {
       const std::string utf8 = rtl::WideToUtf8(rtl::DecodeCodePage(1252, w));
-      for (char c : utf8) {
-        if (c == '/') d << '\\';
-        d << c;
-      }
-      d << "/S\n";
+      d << utf8 << "\n";
       listed.insert(utf8);
     }
   }
@@ -68,5 +60,19 @@ struct HunspellWordList {
   HunspellWordList(const HunspellWordList&) = delete;
   HunspellWordList& operator=(const HunspellWordList&) = delete;
 };
+
+// The peer's verdict on a word, with the component's English possessive
+// rule: the compiler leaves out "X's" where X is listed, because the
+// component takes "X's" (or "X'S", or either with the typographic
+// apostrophe) for any X it holds; the peer, not holding the word, is asked
+// about X in the same way.
+template <class Checker>
+bool SpellWithPossessives(Checker& aChecker, const std::string& aWord) {
+  if (aChecker.spell(aWord)) return true;
+  for (std::string_view ending : {"'s", "'S", "\xE2\x80\x99s", "\xE2\x80\x99S"})
+    if (aWord.size() > ending.size() && std::string_view(aWord).ends_with(ending))
+      return aChecker.spell(aWord.substr(0, aWord.size() - ending.size()));
+  return false;
+}
 
 }  // namespace spell_bench

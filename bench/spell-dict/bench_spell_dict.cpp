@@ -6,7 +6,8 @@
 // A look-up finds a word as the checkers do: Hunspell and nuspell accept
 // "The" and "HTTP" for listed "the" and "http", and numbers, so the
 // component's side asks its checker (the case forms its rules allow, then
-// numbers) with the main dictionary alone. Each row prints the words it
+// numbers) with the main dictionary alone; the peers are asked a
+// possessive of a listed word as the component's rule takes it. Each row prints the words it
 // found ("found", and as a share "found%") and the share found by it and
 // by Hunspell both ("both%"); the custom dictionary's rows print the words
 // each found.
@@ -64,7 +65,7 @@ const std::vector<bool>& HunspellFinds() {
   static const std::vector<bool> finds = [] {
     Hunspell h(D().aff.c_str(), D().dic.c_str());
     std::vector<bool> v;
-    for (const auto& w : D().text) v.push_back(h.spell(w));
+    for (const auto& w : D().text) v.push_back(spell_bench::SpellWithPossessives(h, w));
     return v;
   }();
   return finds;
@@ -95,14 +96,14 @@ BENCHMARK(BM_MainLookUp_Tolvane)->Unit(benchmark::kMillisecond);
 
 void BM_MainSpell_Hunspell(benchmark::State& state) {
   Hunspell h(D().aff.c_str(), D().dic.c_str());
-  LookUps(state, [&](const std::string& w) { return h.spell(w); });
+  LookUps(state, [&](const std::string& w) { return spell_bench::SpellWithPossessives(h, w); });
 }
 BENCHMARK(BM_MainSpell_Hunspell)->Unit(benchmark::kMillisecond);
 
 void BM_MainSpell_Nuspell(benchmark::State& state) {
   nuspell::Dictionary n;
   n.load_aff_dic(D().aff);
-  LookUps(state, [&](const std::string& w) { return n.spell(w); });
+  LookUps(state, [&](const std::string& w) { return spell_bench::SpellWithPossessives(n, w); });
 }
 BENCHMARK(BM_MainSpell_Nuspell)->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,8 @@
 // list doing the same work in the same run, on lines of its own made the
 // same way: each block's lines collected into its text, the text cut into
 // words as the editor cuts them, every word checked (a word of one
-// character taken, as the component takes it), and each rejected word's
+// character, and a possessive of a listed word, taken as the component
+// takes them), and each rejected word's
 // marks cleared and set again in its line's node list as the editor's
 // delivery does; both print the words they checked, the words they marked
 // and the share rejected.
@@ -263,7 +264,7 @@ void BM_AnalyzeBlocks_Hunspell(benchmark::State& state) {
       spell_bench::ForEachEditorWord(text, [&](std::string_view w) {
         ++words;
         word.assign(w);
-        if (spell_bench::IsOneCharacter(w) || h.spell(word)) return;
+        if (spell_bench::IsOneCharacter(w) || spell_bench::SpellWithPossessives(h, word)) return;
         // Words come in order and none crosses a line (lines break after
         // a blank): the line only moves on.
         const size_t at = static_cast<size_t>(w.data() - text.data());

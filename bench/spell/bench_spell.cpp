@@ -100,7 +100,7 @@ size_t WordListDisagreements() {
   Hunspell h(D().aff.c_str(), D().dic.c_str());
   auto& s = *D().component;
   size_t disagreements = 0;
-  for (const auto& w : D().words) disagreements += s.WordAcceptable(w) != h.spell(w);
+  for (const auto& w : D().words) disagreements += s.WordAcceptable(w) != spell_bench::SpellWithPossessives(h, w);
   return disagreements;
 }
 
@@ -140,10 +140,10 @@ BENCHMARK(BM_CountWordsWithSpelling_Tolvane)->Unit(benchmark::kMillisecond);
 
 // The same work with Hunspell: the same text cut into words (letters,
 // digits and inner apostrophes; the rest separates), each word counted and
-// checked, with the check run's two rules of its own: a word of one
-// character is taken, and a taken word is a repeat (an error) when it is
-// the last word taken and the text before its blank ends with it, as in
-// "the the" and "the bathe the".
+// checked, with the component's rules: a word of one character, and a
+// possessive of a listed word, are taken, and a taken word is a repeat (an
+// error) when it is the last word taken and the text before its blank ends
+// with it, as in "the the" and "the bathe the".
 void BM_CountWordsWithSpelling_Hunspell(benchmark::State& state) {
   AllCounters(state);
   Hunspell h(D().aff.c_str(), D().dic.c_str());
@@ -154,7 +154,7 @@ void BM_CountWordsWithSpelling_Hunspell(benchmark::State& state) {
     spell_bench::ForEachWord(D().pages, [&](std::string_view w) {
       word.assign(w);
       ++words;
-      if (!(spell_bench::IsOneCharacter(w) || h.spell(word))) {
+      if (!(spell_bench::IsOneCharacter(w) || spell_bench::SpellWithPossessives(h, word))) {
         ++errors;
       } else {
         errors += w == taken && before.ends_with(w);
@@ -176,7 +176,7 @@ void BM_Spell_Hunspell(benchmark::State& state) {
   size_t accepted = 0;
   for (auto _ : state) {
     accepted = 0;
-    for (const auto& w : D().words) accepted += h.spell(w);
+    for (const auto& w : D().words) accepted += spell_bench::SpellWithPossessives(h, w);
     benchmark::DoNotOptimize(accepted);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
@@ -192,7 +192,7 @@ void BM_Spell_Nuspell(benchmark::State& state) {
   size_t accepted = 0;
   for (auto _ : state) {
     accepted = 0;
-    for (const auto& w : D().words) accepted += n.spell(w);
+    for (const auto& w : D().words) accepted += spell_bench::SpellWithPossessives(n, w);
     benchmark::DoNotOptimize(accepted);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * D().words.size()));
