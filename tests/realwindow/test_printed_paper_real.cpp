@@ -671,3 +671,46 @@ TEST(PrintedPaper, ACellReachingDownOverASheetBreakPrintsItsWordOnTheSheet) {
   }
   if (!paper.isNull()) PaperSheet(page, 2, kScreenDpi).save(QString::fromStdString(w.Shot("second-sheet")).replace(".png", "-paper.png"));
 }
+
+// Fault: printing took the user's choice away. The screen's tree was laid
+// out again after the paper, without the selection: the word chosen
+// before printing showed unchosen afterwards, and what the user typed next
+// went in beside it instead of over it.
+TEST(PrintedPaper, AWordChosenBeforePrintingStaysChosenAndTypingReplacesIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page =
+      w.OpenPage("chosen.htm", "<html><body><p>Before chosen after</p><p>More words below</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  const vcl::TColor highlight = vcl::ColorToRGB(editor->HighlightColor());
+  const QColor mark(vcl::GetRValue(highlight), vcl::GetGValue(highlight), vcl::GetBValue(highlight));
+  // The pixels of the word's box that show the selection's colour.
+  const auto markedIn = [&](const QRect& aBox) {
+    const QImage shown = EditorWithoutCaret(w);
+    int n = 0;
+    for (int y = aBox.top(); y <= aBox.bottom(); ++y)
+      for (int x = aBox.left(); x <= aBox.right(); ++x) n += Near(shown.pixel(x, y), mark, 24) ? 1 : 0;
+    return n;
+  };
+  const QRect word = w.TextRectInEditor("chosen");
+  ASSERT_FALSE(word.isNull());
+  w.DoubleClickText("chosen");
+  w.Input().Settle();
+  ASSERT_TRUE(editor->HasTextSelection()) << "a double click chose nothing";
+  const int marked = markedIn(word);
+  ASSERT_GT(marked, word.width() * word.height() / 4) << "the chosen word is not drawn chosen";
+  w.Shot("chosen");
+
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  w.Input().Settle();
+  w.Shot("after-printing");
+  EXPECT_TRUE(editor->HasTextSelection()) << "the choice is gone after printing";
+  EXPECT_EQ(markedIn(word), marked) << "the chosen word is drawn otherwise after printing";
+
+  w.Input().Type("picked");
+  w.Input().Settle();
+  w.Shot("typed");
+  const std::string body = FlatBody(editor->SaveToString(false, false));
+  EXPECT_NE(body.find("Before picked after"), std::string::npos) << body;
+}

@@ -730,9 +730,10 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // --- Printing (psHtmlEditPrint.cpp) ---
   // Under the lock: the page laid out again for the class library's
   // printer (its page width less aMargins' sides, fonts at its
-  // resolution), cut at multiples of the page height into printer pages,
-  // then the screen view rebuilt. Printer errors propagate after the
-  // screen state is restored.
+  // resolution) in a tree of its own beside the screen's, cut at
+  // multiples of the page height into printer pages. The screen's tree,
+  // selection and caret are left as they were. Printer errors propagate
+  // after the screen state is restored.
   void Print(const TpsRect& aMargins);
   // While printing: the laid-out page's height in printer pages, rounded
   // up.
@@ -936,6 +937,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // The surface layout and painting use instead of the screen's while
   // printing (not owned).
   htmlview::TpsAbstractCanvas* FPrintSurface = nullptr;
+  // While printing to paper: the page laid out for the printer, beside the
+  // screen's (owned by Print's own window manager).
+  htmlview::TpsBodyNode* FPaperRoot = nullptr;
   bool FMouseAutoScroll = true;
   std::unique_ptr<TpsMouseScrollManager> FMouseScrollManager;
   vcl::TCursor FSavedCursor = vcl::crIBeam;

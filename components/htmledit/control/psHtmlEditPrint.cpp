@@ -1,8 +1,11 @@
 // Printing: the page is laid out again for the printer (its page width,
-// its resolution for fonts and pictures) on the printer's surface, painted
-// once per page with the surface's origin moved down one page height each
-// time, and then laid out again for the screen. The screen's surface, the
-// document width and the print scale are put back whatever happens.
+// its resolution for fonts and pictures) on the printer's surface, in a
+// tree of its own under a window manager of its own, and painted once per
+// page with the surface's origin moved down one page height each time.
+// The screen's tree is only read (a copy of its list): it keeps its
+// layout, selection, caret and smart-tag marks, so nothing of the screen
+// is laid out again afterwards. The screen's surface, the document width
+// and the print scale are put back whatever happens.
 #include <cmath>
 
 #include "htmledit/control/psHtmlEdit.h"
@@ -70,17 +73,14 @@ void TpsHTMLEditBase::Print(const TpsRect& aMargins) {
   surface.SetSize(kUnboundedSize, kUnboundedSize);
   // Without a printer this raises before anything of the screen changed.
   printer->BeginDoc();
-  // The printed tree replaces the screen's, which is built again from its
-  // own list afterwards: that list is taken out of it, not copied, and the
-  // printed tree takes the one copy. The selection is the screen's: paper
-  // gets the page without its highlight.
-  std::unique_ptr<TpsDataChunk> screenChunk = RootWindow()->GetChunk(false);
-  std::unique_ptr<TpsDataChunk> printChunk;
   std::exception_ptr failure;
   {
     TpsPrintScope scope(FPrinting, FPrintSurface, FDocumentWidth, FPrintScale, SmartTags);
     try {
-      printChunk = screenChunk->Clone(true);
+      // The selection is the screen's: paper gets the page without its
+      // highlight.
+      std::unique_ptr<TpsDataChunk> printChunk = RootWindow()->GetChunk(true);
+      for (htmldoc::TpsChunkElement* e = printChunk->First(); e; e = e->Next) e->Selected = false;
       FPrintSurface = &surface;
       FPrintMargins = aMargins;
       FDocumentWidth = printer->PageWidth() - aMargins.Left - aMargins.Right;
@@ -89,35 +89,45 @@ void TpsHTMLEditBase::Print(const TpsRect& aMargins) {
       FPrintScale = static_cast<double>(printer->XPixelsPerInch()) / vcl::Screen->PixelsPerInch();
       // Point sizes become printer pixels.
       surface.GetFont()->SetPixelsPerInch(printer->YPixelsPerInch());
-      RebuildViewTree();
-      RootWindow()->LayoutChunk(*printChunk);
+      // The paper's tree: its focus, ids and invalidations are its own, and
+      // it never paints to the screen. It goes before the printing state
+      // does (its nodes ask the editor about that state while they go).
+      htmlview::TpsWindowManager paper(&surface);
+      paper.DisablePainting();
+      paper.MouseRoutingEnabled = false;
+      paper.SetRootWindow(htmlview::NewWindow<htmlview::TpsBodyNode>(this));
+      struct PaperRootScope {
+        htmlview::TpsBodyNode*& Root;
+        ~PaperRootScope() { Root = nullptr; }
+      } paperRoot{FPaperRoot};
+      FPaperRoot = static_cast<htmlview::TpsBodyNode*>(paper.Root());
+      FPaperRoot->LayoutChunk(*printChunk);
       const Integer pages = GetPageCount();
       for (Integer i = 0; i < pages; ++i) {
         if (i > 0) printer->NewPage();
         surface.SetOrigin(0, i * FPageSize.cy);
-        RootWindow()->Paint(surface, true);
+        FPaperRoot->Paint(surface, true);
       }
     } catch (...) {
       failure = std::current_exception();
     }
   }
-  FWindowManager->ClearQueue();
   // The document ends also after a failure, with the pages printed so far.
   try {
     printer->EndDoc();
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
-  Relayout(true, false, std::move(screenChunk));
-  Invalidate();
   if (failure) std::rethrow_exception(failure);
 }
 
 Integer TpsHTMLEditBase::GetPageCount() {
   RTL_ASSERT_MSG(FPrinting, "Assertion failure");
-  RTL_ASSERT_MSG(RootWindow(), "Assertion failure");
+  // Paper's own tree while printing to paper; a preview's tree is its only one.
+  const htmlview::TpsBodyNode* root = FPaperRoot ? FPaperRoot : RootWindow();
+  RTL_ASSERT_MSG(root, "Assertion failure");
   RTL_ASSERT_MSG(FPageSize.cx > 0 && FPageSize.cy > 0, "Assertion failure");
-  return static_cast<Integer>(std::ceil(static_cast<double>(RootWindow()->Height) / FPageSize.cy));
+  return static_cast<Integer>(std::ceil(static_cast<double>(root->Height) / FPageSize.cy));
 }
 
 }  // namespace htmledit

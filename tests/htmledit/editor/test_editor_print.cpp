@@ -405,8 +405,7 @@ TEST(EditorPrint, PrintingToPdfGivesThePagesAndLeavesTheScreenAsItWas) {
   EXPECT_EQ(inkIn(433, 33, 794, 1170), 0);  // right of the short lines
 }
 
-// The screen's tree is built again from its own content after a print:
-// every kind of content and the selection come back as they were, and an
+// After a print every kind of content is on the screen as it was, and an
 // undo still reaches the step before the print.
 TEST(EditorPrint, EveryKindOfContentComesBackToTheScreenAfterPrinting) {
   struct Page {
@@ -442,6 +441,61 @@ TEST(EditorPrint, EveryKindOfContentComesBackToTheScreenAfterPrinting) {
     EXPECT_EQ(f.Editor->SaveToString(true, true).find("typed "), std::string::npos);
     f.Editor->Redo();
     EXPECT_EQ(f.Editor->SaveToString(true, true), typed);
+  }
+}
+
+// Paper is laid out in a tree of its own, the screen's only read: no
+// window of the screen goes, its selection and caret stay where they were
+// (typing afterwards goes where it would have gone), and the pages are
+// the whole page's.
+TEST(EditorPrint, PaperIsLaidOutBesideTheScreenWhichKeepsItsWindowsSelectionAndCaret) {
+  struct Case {
+    const char* Name;
+    int ShiftRights;  // from the caret, selecting
+    const char* Selected;
+    const char* Typed;  // the paragraph after typing "X"
+  };
+  const Case cases[] = {
+      {"caret alone", 0, "", "<p>abX|cd</p>"},
+      {"two letters selected", 2, "cd", "<p>abX|</p>"},
+      {"selection across paragraphs", 12, "cdLine 001 ", "<p>ab</p><p>X|alpha beta gamma delta</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PdfPrinter pdf;
+    EditorOnForm f;
+    f.Editor->SmartTags.Enabled = false;
+    f.Editor->CodeGenerator.SaveLastEditingPosition = true;
+    f.Editor->CodeGenerator.BeautifyCode = false;
+    f.Editor->LoadFromString(WithCaret("<p>ab|cd</p>" + NumberedLines(100)), true, false);
+    for (int i = 0; i < c.ShiftRights; ++i) ViewKey(f.Editor, htmlview::psmKeyRight, htmlview::ssShiftBit);
+    AnsiString selected;
+    f.Editor->GetSelectedText(selected);
+    ASSERT_EQ(selected, c.Selected);
+    htmlview::TpsWindowManager* screen = f.Editor->WindowManager();
+    const uint64_t freed = screen->FreedWindowCount();
+    const Integer windows = screen->LiveWindowCount();
+    const QImage grabBefore = Grab(f.Editor);
+
+    f.Editor->Print({100, 100, 100, 100});
+
+    EXPECT_EQ(screen->FreedWindowCount(), freed);
+    EXPECT_EQ(screen->LiveWindowCount(), windows);
+    EXPECT_EQ(Grab(f.Editor), grabBefore);
+    AnsiString after;
+    f.Editor->GetSelectedText(after);
+    EXPECT_EQ(after, c.Selected);
+    EXPECT_EQ(f.Editor->HasTextSelection(), c.ShiftRights > 0);
+    // The pages hold the whole page: its first paragraph and its last.
+    const std::string text = testkit::CommandOutput("pdftotext '" + pdf.File + "' -");
+    EXPECT_NE(text.find("abcd"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("Line 100 alpha beta gamma delta"), std::string::npos);
+    const std::string info = testkit::CommandOutput("pdfinfo '" + pdf.File + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+3\\n"))) << info;
+
+    f.Editor->InsertText("X", false);
+    const std::string body = ShowCaret(f.Body());
+    EXPECT_NE(body.find(c.Typed), std::string::npos) << body.substr(0, 200);
   }
 }
 
