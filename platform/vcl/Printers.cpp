@@ -239,7 +239,31 @@ class TPrinterCanvas : public TCanvas {
     TileDrawEach(r, originX, originY, graphic);
   }
   void BlitFrom(const TRect& dest, TCanvas* source, const TRect& sourceRect, Cardinal, TColor transparent) override {
+    DrawPart(Begin(), dest, source, sourceRect, transparent);
+  }
+  void BrushCopy(const TRect& dest, TBitmap* source, const TRect& sourceRect, TColor) override {
+    BlitFrom(dest, source ? source->Canvas() : nullptr, sourceRect, 0x00CC0020, clNone);
+  }
+  // The painter takes the canvas's clip first and keeps it: only the
+  // opacity is the picture's own, put back at once. (A saved painter state
+  // around a drawing that applies the clip would take the applied clip
+  // back with it while the canvas believed it in force.)
+  void AlphaBlendFrom(const TRect& dest, TCanvas* source, const TRect& sourceRect, Byte alpha) override {
     QPainter& p = Begin();
+    struct OpacityScope {
+      QPainter& Painter;
+      const qreal Kept;
+      ~OpacityScope() { Painter.setOpacity(Kept); }
+    } opacity{p, p.opacity()};
+    p.setOpacity(alpha / 255.0);
+    DrawPart(p, dest, source, sourceRect, clNone);
+  }
+  void DrawThemePart(const char*, Integer, Integer, const TRect&, const TRect*) override { Painter(); }
+
+ private:
+  // Part of a source canvas's pixels stretched onto dest, those of the
+  // transparent colour (clNone: none) left out.
+  static void DrawPart(QPainter& p, const TRect& dest, TCanvas* source, const TRect& sourceRect, TColor transparent) {
     if (!source || !source->Surface() || !source->Surface()->image) return;
     const TCanvasSurface& s = *source->Surface();
     QImage part = s.image->copy(QRectOf(sourceRect).translated(s.origin));
@@ -254,19 +278,6 @@ class TPrinterCanvas : public TCanvas {
     }
     p.drawImage(QRectOf(dest), part);
   }
-  void BrushCopy(const TRect& dest, TBitmap* source, const TRect& sourceRect, TColor) override {
-    BlitFrom(dest, source ? source->Canvas() : nullptr, sourceRect, 0x00CC0020, clNone);
-  }
-  void AlphaBlendFrom(const TRect& dest, TCanvas* source, const TRect& sourceRect, Byte alpha) override {
-    QPainter& p = Begin();
-    p.save();
-    p.setOpacity(alpha / 255.0);
-    BlitFrom(dest, source, sourceRect, 0x00CC0020, clNone);
-    p.restore();
-  }
-  void DrawThemePart(const char*, Integer, Integer, const TRect&, const TRect*) override { Painter(); }
-
- private:
   static QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
   static QRect PageRect(QPainter& p) { return QRect(0, 0, p.device()->width(), p.device()->height()); }
 

@@ -328,6 +328,71 @@ TEST(Printer, AClipCutsWordsWhereItCutsTheirInkAndIsLeftOutWhereItCutsNothing) {
   }
 }
 
+// A translucent picture on paper (a faded picture in a table cell) is cut
+// by the clip in force when it is drawn, and leaves the clip as the canvas
+// has it for what follows: put back, or still in force.
+TEST(Printer, ATranslucentPictureTakesTheClipInForceAndLeavesItToWhatFollows) {
+  ASSERT_TRUE(HaveTool("pdftoppm")) << "pdftoppm is missing: install Debian's poppler-utils package (scripts/install-deps)";
+  // Printer pixels (300 per inch); the page is read at 100, a third.
+  const vcl::TRect cell{300, 300, 900, 900};
+  const vcl::TRect picture{600, 600, 1200, 1200};  // its top-left quarter in the cell
+  const vcl::TRect after{600, 1500, 1200, 2100};  // drawn next, below the cell
+  struct Case {
+    const char* Name;
+    bool ClipBefore;      // the cell's clip in force when the picture is drawn
+    bool RestoreBetween;  // the clip put back before the next drawing
+    bool ClipAfter;       // the cell's clip set only for the next drawing
+    bool PictureCut;
+    bool AfterShows;
+  };
+  const Case cases[] = {
+      {"clipped picture, clip put back", true, true, false, true, true},
+      {"clipped picture, clip kept", true, false, false, true, false},
+      {"picture unclipped, clip after it", false, false, true, false, false},
+      {"neither clipped", false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PdfPrinter pdf;
+    vcl::TPrinter* printer = vcl::Printer();
+    printer->BeginDoc();
+    vcl::TCanvas* canvas = printer->Canvas();
+    vcl::TBitmap ink(60, 60);
+    ink.Canvas()->Brush()->SetColor(vcl::clBlack);
+    ink.Canvas()->FillRect({0, 0, 60, 60});
+    const Integer saved = canvas->SaveDC();
+    if (c.ClipBefore) canvas->IntersectClipRect(cell);
+    canvas->AlphaBlendFrom(picture, ink.Canvas(), {0, 0, 60, 60}, 128);
+    if (c.RestoreBetween) canvas->RestoreDC(saved);
+    if (c.ClipAfter) canvas->IntersectClipRect(cell);
+    canvas->Brush()->SetColor(vcl::clBlack);
+    canvas->FillRect(after);
+    printer->EndDoc();
+
+    const std::string png = QDir(pdf.Dir.path()).filePath("blend").toStdString();
+    testkit::CommandOutput("pdftoppm -r 100 -png '" + pdf.File + "' '" + png + "'");
+    QImage page(QString::fromStdString(png + "-1.png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(QString(TOLVANE_BUILD_DIR) + "/printer_translucent_picture.png");
+    const auto grey = [&](int x, int y) { return qGray(page.pixel(x / 3, y / 3)); };
+    // Half black over white inside the cell, in any case.
+    EXPECT_NEAR(grey(750, 750), 128, 12);
+    // Outside the cell: cut away, or half black too.
+    if (c.PictureCut) {
+      EXPECT_EQ(grey(1050, 1050), 255);
+      EXPECT_EQ(grey(750, 1050), 255);
+    } else {
+      EXPECT_NEAR(grey(1050, 1050), 128, 12);
+    }
+    // The picture's opacity is its own: the next drawing is solid or absent.
+    if (c.AfterShows) {
+      EXPECT_EQ(grey(900, 1800), 0);
+    } else {
+      EXPECT_EQ(grey(900, 1800), 255);
+    }
+  }
+}
+
 // Before any print: margins of 200, 100, 200, 100 printer pixels and no
 // page size yet.
 TEST(EditorPrint, TheInitialPrintState) {
