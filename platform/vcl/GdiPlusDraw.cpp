@@ -154,6 +154,12 @@ double PrepareVector(QPainter& p, const GpGraphics* g) {
   return offset;
 }
 
+// What PrepareVector changes on the painter: its clip too when the
+// graphics has one.
+SurfacePainter::Changes VectorChanges(const GpGraphics* g) {
+  return g->clip.infinite ? SurfacePainter::Changes::TransformAndHints : SurfacePainter::Changes::Anything;
+}
+
 // On/off lengths of the dash styles, in pen widths.
 QList<qreal> DashPattern(DashStyle style) {
   switch (style) {
@@ -207,7 +213,7 @@ void TCanvas::GdipFillPath(const GpGraphics* g, const GpPath* path, const GpBrus
   RequiredState();
   Changing();
   {
-    SurfacePainter p(*Surface());
+    SurfacePainter p(*Surface(), VectorChanges(g));
     PrepareVector(*p, g);
     p->fillPath(path->ToQt(), ToQtBrush(*brush));
   }
@@ -218,7 +224,7 @@ void TCanvas::GdipDrawPath(const GpGraphics* g, const GpPath* path, const GpPen*
   RequiredState();
   Changing();
   {
-    SurfacePainter p(*Surface());
+    SurfacePainter p(*Surface(), VectorChanges(g));
     PrepareVector(*p, g);
     QPen q(QBrush(ArgbToQColor(pen->color)), std::max<double>(pen->width, 1.0), Qt::SolidLine, Qt::FlatCap,
            Qt::MiterJoin);

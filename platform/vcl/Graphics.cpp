@@ -491,7 +491,7 @@ void EndKeptPainter(const QImage* image) {
   if (image && kept.image == image) kept.End();
 }
 
-SurfacePainter::SurfacePainter(TCanvasSurface& surface) {
+SurfacePainter::SurfacePainter(TCanvasSurface& surface, Changes changes) {
   KeptPainter& kept = Kept();
   if (surface.keepsPainter && kept.Serves(surface)) {
     kept_ = true;
@@ -518,7 +518,10 @@ SurfacePainter::SurfacePainter(TCanvasSurface& surface) {
   if (kept_) {
     painter_ = &kept.painter;
     ++kept.users;
-    if (painter_->isActive()) {
+    if (!painter_->isActive()) return;
+    if (changes == Changes::TransformAndHints) {
+      resting_.emplace(painter_->transform(), painter_->renderHints());
+    } else {
       painter_->save();
       saved_ = true;
     }
@@ -536,6 +539,11 @@ SurfacePainter::~SurfacePainter() {
   }
   // Ended under way (its image went away): nothing to restore.
   if (saved_ && painter_->isActive()) painter_->restore();
+  if (resting_ && painter_->isActive()) {
+    painter_->setTransform(resting_->first);
+    painter_->setRenderHints(~resting_->second, false);
+    painter_->setRenderHints(resting_->second, true);
+  }
   --Kept().users;
 }
 

@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
+#include <QTransform>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "vcl/Graphics.h"
@@ -65,7 +67,13 @@ QFont ToQFont(const TFont& f);
 // painter costs about as much as filling and outlining a button's shape.
 class SurfacePainter {
  public:
-  explicit SurfacePainter(TCanvasSurface& surface);
+  // What the operation changes on the painter. Anything: the kept
+  // painter's state is saved and restored around it. Only its transform
+  // and render hints (a vector figure drawn with a brush or a pen given to
+  // the call, under no clip of its own): these two are put back directly,
+  // for a save and a restore cost about as much as filling a small shape.
+  enum class Changes { Anything, TransformAndHints };
+  explicit SurfacePainter(TCanvasSurface& surface, Changes changes = Changes::Anything);
   ~SurfacePainter();
   SurfacePainter(const SurfacePainter&) = delete;
   SurfacePainter& operator=(const SurfacePainter&) = delete;
@@ -77,6 +85,8 @@ class SurfacePainter {
   std::optional<QPainter> own_;
   bool kept_ = false;
   bool saved_ = false;
+  // Changes::TransformAndHints on a kept painter: what to put back.
+  std::optional<std::pair<QTransform, QPainter::RenderHints>> resting_;
 };
 
 // Ends the painter kept open on image, if there is one: before the image is

@@ -26,8 +26,9 @@ struct Step {
   std::function<void(TCanvas*)> draw;
 };
 
-// GDI+ on the canvas: an anti-aliased ellipse, held to clip when one is given.
-void GdipEllipse(TCanvas* c, ARGB color, GpRectF box, const GpRectF* clip = nullptr) {
+// GDI+ on the canvas: an anti-aliased ellipse, held to clip when one is
+// given, outlined with a pen of one pixel when outline is not 0.
+void GdipEllipse(TCanvas* c, ARGB color, GpRectF box, const GpRectF* clip = nullptr, ARGB outline = 0) {
   uintptr_t token = 0;
   GdiplusStartupInput input;
   ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
@@ -46,6 +47,12 @@ void GdipEllipse(TCanvas* c, ARGB color, GpRectF box, const GpRectF* clip = null
   GdipCreateSolidFill(color, &brush);
   GdipFillPath(g, brush, path);
   GdipDeleteBrush(brush);
+  if (outline) {
+    GpPen* pen = nullptr;
+    GdipCreatePen1(outline, 1, UnitPixel, &pen);
+    GdipDrawPath(g, pen, path);
+    GdipDeletePen(pen);
+  }
   GdipDeletePath(path);
   if (region) GdipDeleteRegion(region);
   GdipDeleteGraphics(g);
@@ -111,6 +118,8 @@ const std::vector<Step>& Steps() {
        }},
       {"a GDI+ ellipse",
        [](TCanvas* c) { GdipEllipse(c, 0x80C04020, GpRectF{30, 6, 30, 30}); }},
+      {"an outlined GDI+ ellipse",
+       [](TCanvas* c) { GdipEllipse(c, 0xFF60A0E0, GpRectF{4.5f, 20, 22, 17}, nullptr, 0xFF202080); }},
       {"an ellipse inside a selected clip",
        [](TCanvas* c) {
          c->SaveDC();
@@ -267,6 +276,9 @@ TEST(KeptPainter, NothingACallSetsReachesTheNext) {
       {"a GDI+ clip and smoothing", [](TCanvas* c) {
          const GpRectF clip{1, 1, 3, 3};
          GdipEllipse(c, 0xFF000000, GpRectF{0, 0, 20, 20}, &clip);
+       }},
+      {"GDI+ smoothing and its half-pixel offset, filling and outlining", [](TCanvas* c) {
+         GdipEllipse(c, 0xFF000000, GpRectF{0, 0, 9, 9}, nullptr, 0xFF808080);
        }},
   };
   for (const Case& k : cases) {
