@@ -201,7 +201,15 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
   // Only what the event asks for is copied: the screen keeps the rest, and
   // a caret's blink then costs a copy of its bar, not of the window.
   QPainter p(this);
-  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), host_->buffer, r);
+  // Clipped to one rectangle, a copy is a plain copy of rows; under a
+  // clip of several, the painter blends it span by span (and hands long
+  // runs of spans to other threads, then waits for them).
+  const QRegion& region = event->region();
+  for (const QRect& r : region) {
+    if (region.rectCount() > 1) p.setClipRect(r);
+    p.drawImage(r.topLeft(), host_->buffer, r);
+  }
+  if (region.rectCount() > 1) p.setClipping(false);
   PaintCaret(p, host_->handle, host_->ClientOffset());
   // The buffer was painted afresh for a part of the widget: the rest of the
   // screen shows the old picture until it is copied too.

@@ -209,6 +209,40 @@ TEST_F(PaintingTest, UpdateShowsOnlyWhatWasMarkedInTheWindow) {
   }
 }
 
+// A paint shows the buffer in each part its event asks for, whatever the
+// parts' shape, and leaves the pixels beside them as they were.
+TEST_F(PaintingTest, APaintShowsTheBufferInEveryPartItIsAskedForAndNowhereElse) {
+  struct Case {
+    const char* what;
+    QRegion parts;
+  };
+  const std::vector<Case> cases = {
+      {"one part", QRegion(20, 10, 30, 20)},
+      {"two apart", QRegion(0, 0, 10, 10) | QRegion(100, 70, 20, 10)},
+      {"an L of three rows of rectangles", QRegion(10, 10, 60, 10) | QRegion(10, 20, 20, 40) | QRegion(50, 40, 40, 30)},
+      {"the whole window", QRegion(0, 0, 120, 80)},
+  };
+  rec->fill = clLime;
+  rec->Invalidate();
+  rec->Update();
+  Pump();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    QImage screen(120, 80, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    // The parts' bounding box lands where it stands in the window.
+    rec->Widget()->render(&screen, k.parts.boundingRect().topLeft(), k.parts, QWidget::DrawWindowBackground);
+    int wrong = 0;
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x) {
+        const QRgb want = k.parts.contains(QPoint(x, y)) ? qRgb(0, 255, 0) : qRgb(0, 0, 0);
+        if (screen.pixel(x, y) != want && ++wrong <= 3)
+          ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << screen.pixel(x, y);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // A window hidden in its form, by itself or by a parent (a tab page not on
 // top), gives its back buffer up, also across a resize; shown again it
 // paints whole at the size it took meanwhile.
