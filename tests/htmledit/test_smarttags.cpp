@@ -114,6 +114,7 @@ class Editor final : public IpsSmartTagEditor {
     // Called with the document mutex held at the start of every scan.
     scanGeneration = generation.load();
     ++scans;
+    lastScanAt = std::chrono::steady_clock::now();
     return &root;
   }
   IpsSmartTagNode* CaretBlock() override { return caretBlock; }
@@ -159,6 +160,7 @@ class Editor final : public IpsSmartTagEditor {
   std::atomic<int> generation{1};
   std::atomic<int> scans{0};
   int scanGeneration = 0;  // under the document mutex
+  std::chrono::steady_clock::time_point lastScanAt;  // under the document mutex
   std::mutex idleLock;
   std::condition_variable idleChanged;
   int idleGeneration = 0;
@@ -966,4 +968,88 @@ TEST(SmartTagThreads, AnEditedBlockIsReadFirstWhileThePassRests) {
   EXPECT_LE(handler->passes.load(), passesAtRest + 3);
   EXPECT_LT(handler->passes.load(), kBlocks / 2);
   EXPECT_EQ(editor.thread->Rests.load(), 2);
+}
+
+namespace {
+
+// Rewrites the line's text, as typing into it does.
+void Retype(Line* aLine, const std::u16string& aText) {
+  aLine->chunk.Clear();
+  for (char16_t c : aText) aLine->chunk.AddCharacter(c);
+}
+
+std::chrono::steady_clock::time_point LastScanAt(Editor& aEditor) {
+  htmldoc::TpsDocumentLockGuard g(aEditor.lock);
+  return aEditor.lastScanAt;
+}
+
+}  // namespace
+
+// Keys in a burst are read once the user has let the document be for the
+// quiet time: no scan starts between two edits, so none takes the document
+// from a key or the processor from its repaint, and the one after the last
+// edit reads every block the burst changed.
+TEST(SmartTagThreads, EditsInABurstAreReadOnceTheUserLetsTheDocumentBe) {
+  using namespace std::chrono;
+  Editor editor;
+  constexpr int kQuietMs = 300;
+  editor.thread->SetQuiet(kQuietMs);
+  auto* handler = new WordHandler("flag");
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  constexpr int kBlocks = 6;
+  editor.Edit([&] {
+    for (int b = 0; b < kBlocks; ++b) editor.root.AddBlock()->AddLine(u"line plain text");
+  });
+  editor.Start();
+  ASSERT_TRUE(editor.WaitIdle());
+  const int scansBefore = editor.scans.load();
+  const int passesBefore = handler->passes.load();
+  steady_clock::time_point lastEdit;
+  for (int b = 0; b < kBlocks; ++b) {
+    editor.Edit([&] {
+      Block* block = editor.root.blocks[static_cast<size_t>(b)].get();
+      Retype(block->lines.front().get(), u"line flag text");
+      editor.caretBlock = block;
+      editor.thread->RestartCaretBlock();
+      lastEdit = steady_clock::now();
+    });
+    EXPECT_EQ(editor.scans.load(), scansBefore) << "a scan started before edit " << b;
+    // The next edit comes well inside the quiet time, as a repeating key's.
+    std::this_thread::sleep_for(milliseconds(30));
+  }
+  ASSERT_TRUE(editor.WaitIdle());
+  EXPECT_EQ(editor.scans.load(), scansBefore + 1);
+  EXPECT_GE(LastScanAt(editor) - lastEdit, milliseconds(kQuietMs));
+  // Every block the burst changed, once each.
+  EXPECT_EQ(handler->passes.load(), passesBefore + kBlocks);
+  for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
+}
+
+// The user taking the document from a scan (a key, a paint) keeps the
+// thread off it for the quiet time after; the scan then goes on where it
+// stopped and the page ends marked as on one thread.
+TEST(SmartTagThreads, AScanTheUserCutsShortGoesOnAfterTheQuietTime) {
+  using namespace std::chrono;
+  Editor editor;
+  constexpr int kQuietMs = 300;
+  editor.thread->SetQuiet(kQuietMs);
+  auto* handler = new SlowHandler;
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  editor.Edit([&] {
+    for (int b = 0; b < 4; ++b) editor.root.AddBlock()->AddLine(u"several longer words here");
+  });
+  handler->Close();
+  editor.Start();
+  ASSERT_TRUE(handler->WaitEntered());
+  const steady_clock::time_point asked = steady_clock::now();
+  {
+    htmldoc::TpsDocumentLockGuard g(editor.lock);  // asks the scan to yield
+    ++editor.generation;
+  }
+  handler->Open();
+  ASSERT_TRUE(editor.WaitIdle());
+  EXPECT_GE(LastScanAt(editor) - asked, milliseconds(kQuietMs));
+  ExpectMarksAsOnOneThread(editor);
 }

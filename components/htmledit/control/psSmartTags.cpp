@@ -429,7 +429,24 @@ void TpsSmartTagThread::RestartCaretBlock() {
   // starts from the top, after the caret's block.
   FResumePath.clear();
   FCaretBlockFirst = true;
+  NoteUser();
   FWake.SetEvent();
+}
+
+void TpsSmartTagThread::NoteUser() {
+  FUserAt.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+bool TpsSmartTagThread::WaitForQuiet() {
+  using std::chrono::steady_clock;
+  for (;;) {
+    // A later edit moves the end on: the loop waits again for the rest.
+    const steady_clock::time_point userAt{steady_clock::duration(FUserAt.load(std::memory_order_relaxed))};
+    const steady_clock::time_point now = steady_clock::now();
+    if (userAt == steady_clock::time_point::min() || now - userAt >= FQuiet) return !FStop.IsSet();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(FQuiet - (now - userAt));
+    if (FStop.WaitFor(static_cast<rtl::Cardinal>(left.count()))) return false;
+  }
 }
 
 void TpsSmartTagThread::Stop() {
@@ -641,6 +658,10 @@ void TpsSmartTagThread::Execute() {
   htmldoc::TpsMutex& mutex = access.Mutex();
   try {
     while (!Terminated()) {
+      if (!WaitForQuiet()) break;
+      // The scan about to start reads every edit made so far, however
+      // many woke the thread meanwhile.
+      FWake.ResetEvent();
       const TpsHandle signalled = htmldoc::WaitForAnyOfTwo(mutex.Handle(), FStop.Handle());
       if (signalled != mutex.Handle()) break;
       if (Terminated()) {
@@ -667,7 +688,9 @@ void TpsSmartTagThread::Execute() {
           rtl::THandleObject* handles[] = {FWake.Handle(), FStop.Handle()};
           rtl::WaitForMultiple(handles, false, FRestMs);
         } else {
-          std::this_thread::yield();
+          // The user took the document: the scan goes on once the user
+          // has let it be (the loop's wait for quiet).
+          NoteUser();
         }
         continue;
       }

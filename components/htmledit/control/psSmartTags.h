@@ -317,9 +317,17 @@ class TpsSmartTagThread : public rtl::TThread {
   static constexpr int kFullSpeedMs = 3000;
   static constexpr int kSliceMs = 5;
   static constexpr rtl::Cardinal kRestMs = 750;
+  // After an edit, or once the user took the document from a scan, the
+  // thread leaves the document alone until the user has let it be for
+  // kQuietMs: a key and its repaint never wait for a scan to give the
+  // document up, nor share the processors with one, and a burst of keys
+  // (a key held down repeats every 30 ms or so) is read once it ends.
+  static constexpr int kQuietMs = 60;
 
   // Tests: other pacing than the above; before Start.
   void SetPacing(int aFullSpeedMs, int aSliceMs, rtl::Cardinal aRestMs);
+  // Tests: another quiet time than kQuietMs; before Start.
+  void SetQuiet(int aQuietMs) { FQuiet = std::chrono::milliseconds(aQuietMs); }
   // Tests: called by the scheduling thread each time a pass begins a rest
   // (the mutex released); counts them.
   std::function<void()> OnRest;
@@ -364,6 +372,11 @@ class TpsSmartTagThread : public rtl::TThread {
   bool Interrupted();
   // The slice this scan may take is used up.
   bool SliceUsed() const;
+  // The user is at work now: the thread keeps off the document a while.
+  void NoteUser();
+  // Sleeps until the user has let the document be for the quiet time;
+  // false when the thread is stopped meanwhile.
+  bool WaitForQuiet();
 
   IpsSmartTagEditor* FEditor;
   TpsSmartTagHandlerList FHandlers{true};
@@ -388,6 +401,10 @@ class TpsSmartTagThread : public rtl::TThread {
   std::chrono::steady_clock::duration FFullSpeed = std::chrono::milliseconds(kFullSpeedMs);
   std::chrono::steady_clock::duration FSlice = std::chrono::milliseconds(kSliceMs);
   rtl::Cardinal FRestMs = kRestMs;
+  std::chrono::steady_clock::duration FQuiet = std::chrono::milliseconds(kQuietMs);
+  // When the user last edited or took the document (steady clock ticks);
+  // written by both threads.
+  std::atomic<std::chrono::steady_clock::rep> FUserAt{std::chrono::steady_clock::time_point::min().time_since_epoch().count()};
   std::chrono::steady_clock::duration FFullSpeedLeft = FFullSpeed;
   // The last scan stopped because its slice was used, not for the user.
   bool FResting = false;
