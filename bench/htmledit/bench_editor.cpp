@@ -20,6 +20,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -455,6 +456,45 @@ void SendKey(QWidget* aWidget, Qt::Key aKey, const char* aText) {
   QCoreApplication::sendEvent(aWidget, &release);
 }
 
+// What each side did for the measured keys: the keys after which its page
+// said it had changed (answered), and the paint events of the widgets that
+// show the page and its scroll bar (the editor paints both in one widget,
+// a QTextEdit in its viewport and its bar), counted while a measured key
+// runs.
+class KeyWork : public QObject {
+ public:
+  explicit KeyWork(std::vector<QWidget*> aPainted) : FPainted(std::move(aPainted)) {
+    for (QWidget* w : FPainted) w->installEventFilter(this);
+  }
+  // The page's own signal of a change.
+  void Changed() { FChanged = FChanged || FOn; }
+  void Measured(bool aOn) {
+    if (!aOn && FOn && FChanged) ++Answered;
+    FOn = aOn;
+    FChanged = false;
+  }
+  void Report(benchmark::State& state) const {
+    const double keys = static_cast<double>(state.iterations());
+    state.counters["keys"] = keys;
+    state.counters["keys_answered"] = static_cast<double>(Answered);
+    state.counters["repaints_per_key"] = keys > 0 ? static_cast<double>(Repaints) / keys : 0;
+  }
+  size_t Answered = 0, Repaints = 0;
+
+ protected:
+  bool eventFilter(QObject* aObject, QEvent* aEvent) override {
+    if (FOn && aEvent->type() == QEvent::Paint &&
+        std::find(FPainted.begin(), FPainted.end(), aObject) != FPainted.end())
+      ++Repaints;
+    return false;
+  }
+
+ private:
+  std::vector<QWidget*> FPainted;
+  bool FOn = false;
+  bool FChanged = false;
+};
+
 // Before the measured key, and after it: what puts the page back.
 void BeforeKey(int aKey, const std::function<void(Qt::Key, const char*)>& aSend) {
   if (aKey == 2) aSend(Qt::Key_X, "x");
@@ -475,6 +515,19 @@ QRect TextArea(htmledit::TpsHTMLEdit& aEdit) {
                QSize(aEdit.ClientWidth(), aEdit.ClientHeight()));
 }
 
+// The editor's look for the page in a QTextEdit: its paragraphs in Times
+// New Roman (Liberation Serif here) at 12 points, as the editor shows
+// them, so both sides lay out and paint text of one size and the page is
+// as tall on both (its scroll bar shown and moved alike).
+void LookAsTheEditor(QTextEdit& aEdit) {
+  QFont font(QStringLiteral("Liberation Serif"));
+  font.setPointSize(12);
+  aEdit.document()->setDefaultFont(font);
+}
+
+// How tall each side lays the page out, in pixels.
+void CountHeight(benchmark::State& state, double aHeight) { state.counters["page_height"] = aHeight; }
+
 // From the Qt key event to the repainted window, in the 3 MB page (and
 // in the 3 KB one: Args second).
 std::string DivsLabel(int aDivs) { return aDivs ? ", " + std::to_string(aDivs) + " divs deep" : ""; }
@@ -483,7 +536,8 @@ std::string DivsLabel(int aDivs) { return aDivs ? ", " + std::to_string(aDivs) +
 void EditorKeyInTaggedPage(benchmark::State& state, int aDivs) {
   const int key = static_cast<int>(state.range(0));
   const std::string& page = TaggedPage(static_cast<int>(state.range(1)), aDivs);
-  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs));
+  const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs);
+  state.SetLabel(label);
   Editor e;
   e.Edit->LoadFromString(page, true, true);
   e.Edit->SetFocus();
@@ -500,18 +554,30 @@ void EditorKeyInTaggedPage(benchmark::State& state, int aDivs) {
   // measures the keys that follow.
   send(Qt::Key_X, "x");
   send(Qt::Key_Backspace, "");
+  KeyWork work({widget});
+  e.Edit->OnDocumentChanged = [&](htmldoc::TObjectPtr) { work.Changed(); };
   for (auto _ : state) {
     state.PauseTiming();
     BeforeKey(key, send);
     widget->repaint(area);
+    work.Measured(true);
     state.ResumeTiming();
-    send(kTaggedKeys[key].Key, kTaggedKeys[key].Text);
+    SendKey(widget, kTaggedKeys[key].Key, kTaggedKeys[key].Text);
+    vcl::Application->ProcessMessages();
     widget->repaint(area);
     state.PauseTiming();
+    work.Measured(false);
     AfterKey(key, send);
     state.ResumeTiming();
   }
-  state.counters["paragraphs"] = static_cast<double>(std::count(page.begin(), page.end(), '\n') - 2);
+  work.Report(state);
+  e.Edit->OnDocumentChanged = nullptr;
+  // The page each side holds after its keys (each undone): the same words
+  // in the same paragraphs, laid out as tall.
+  CountEditorText(state, *e.Edit);
+  CountHeight(state, e.Edit->RootWindow()->Height);
+  // The count's note on the manual's pages is not this page's.
+  state.SetLabel(label);
 }
 
 // The same keys into a QTextEdit holding the same page, the caret at the
@@ -519,9 +585,11 @@ void EditorKeyInTaggedPage(benchmark::State& state, int aDivs) {
 void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs) {
   const int key = static_cast<int>(state.range(0));
   const std::string& page = TaggedPage(static_cast<int>(state.range(1)), aDivs);
-  state.SetLabel(std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs));
+  const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs);
+  state.SetLabel(label);
   QTextEdit edit;
   edit.resize(800, 600);
+  LookAsTheEditor(edit);
   edit.setHtml(QString::fromStdString(page));
   edit.show();
   QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
@@ -535,18 +603,26 @@ void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs) {
   };
   send(Qt::Key_X, "x");
   send(Qt::Key_Backspace, "");
+  KeyWork work({edit.viewport(), edit.verticalScrollBar()});
+  QObject::connect(edit.document(), &QTextDocument::contentsChanged, &work, [&] { work.Changed(); });
   for (auto _ : state) {
     state.PauseTiming();
     BeforeKey(key, send);
     edit.viewport()->repaint();
+    work.Measured(true);
     state.ResumeTiming();
-    send(kTaggedKeys[key].Key, kTaggedKeys[key].Text);
+    SendKey(target, kTaggedKeys[key].Key, kTaggedKeys[key].Text);
+    QCoreApplication::processEvents();
     edit.viewport()->repaint();
     state.PauseTiming();
+    work.Measured(false);
     AfterKey(key, send);
     state.ResumeTiming();
   }
-  state.counters["paragraphs"] = edit.document()->blockCount();
+  work.Report(state);
+  CountDocumentText(state, *edit.document());
+  CountHeight(state, edit.document()->size().height());
+  state.SetLabel(label);
 }
 
 void BM_EditorKeyInTaggedPage(benchmark::State& state) { EditorKeyInTaggedPage(state, 0); }
@@ -559,6 +635,7 @@ void BM_QTextEditKeyInWrappedTaggedPage(benchmark::State& state) { QTextEditKeyI
 // window; each iteration opens the page anew, and closes it, outside the
 // measure.
 void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
+  size_t answered = 0, repaints = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto e = std::make_unique<Editor>();
@@ -567,38 +644,56 @@ void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
     vcl::Application->ProcessMessages();
     QWidget* widget = e->Edit->Widget();
     widget->repaint();
+    KeyWork work({widget});
+    e->Edit->OnDocumentChanged = [&](htmldoc::TObjectPtr) { work.Changed(); };
+    work.Measured(true);
     state.ResumeTiming();
     SendKey(widget, Qt::Key_X, "x");
     vcl::Application->ProcessMessages();
     widget->repaint();
     state.PauseTiming();
+    work.Measured(false);
+    answered += work.Answered;
+    repaints += work.Repaints;
     if (!e->Edit->CanUndo()) state.SkipWithError("the key took no undo step");
     e.reset();
     state.ResumeTiming();
   }
+  state.counters["keys_answered"] = static_cast<double>(answered);
+  state.counters["repaints_per_key"] = static_cast<double>(repaints) / static_cast<double>(state.iterations());
 }
 
 // The same in a QTextEdit holding the same page.
 void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
+  size_t answered = 0, repaints = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto edit = std::make_unique<QTextEdit>();
     edit->resize(800, 600);
+    LookAsTheEditor(*edit);
     edit->setHtml(QString::fromStdString(TaggedPage()));
     edit->show();
     edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2)));
     edit->setFocus();
     QCoreApplication::processEvents();
     edit->viewport()->repaint();
+    KeyWork work({edit->viewport(), edit->verticalScrollBar()});
+    QObject::connect(edit->document(), &QTextDocument::contentsChanged, &work, [&] { work.Changed(); });
+    work.Measured(true);
     state.ResumeTiming();
     SendKey(edit.get(), Qt::Key_X, "x");
     QCoreApplication::processEvents();
     edit->viewport()->repaint();
     state.PauseTiming();
+    work.Measured(false);
+    answered += work.Answered;
+    repaints += work.Repaints;
     if (!edit->document()->isUndoAvailable()) state.SkipWithError("the key took no undo step");
     edit.reset();
     state.ResumeTiming();
   }
+  state.counters["keys_answered"] = static_cast<double>(answered);
+  state.counters["repaints_per_key"] = static_cast<double>(repaints) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
