@@ -3,6 +3,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psObjectSelection.h"
 #include "htmledit/control/psTextSelection.h"
+#include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/view/psCaret.h"
 #include "htmledit/view/psImageCache.h"
@@ -343,12 +344,13 @@ void TpsHTMLEditBase::EndImageMode() {
 
 // Before the tags that wrap the picture (a module tag's pair), where a
 // click just before the picture puts the cursor: typing there stays out
-// of the tag. A pre's tags are its block's and are not stepped over.
+// of the tag. A pre's tags (an address's, a dd's ...) are its block's
+// and are not stepped over.
 void TpsHTMLEditBase::PlaceCursorAtSelectedImage(TpsDataChunk& aChunk) {
   if (!FSelectedImage || aChunk.HasCursor()) return;
   htmldoc::TpsChunkElement* target = aChunk.FindElementById(FSelectedImage->GetElementID());
   if (!target) return;
-  while (TpsDataChunk::IsCustomOpenTag(target->Prev) && !TpsDataChunk::IsPreTag(target->Prev)) target = target->Prev;
+  while (TpsDataChunk::IsCustomOpenTag(target->Prev) && !htmldoc::IsCustomBlockTag(target->Prev)) target = target->Prev;
   aChunk.MoveCursor(target, false);
 }
 

@@ -2,6 +2,7 @@
 // queries at the cursor, words, numbered markers, the selection flags and
 // the smart-tag marks that the background analysis puts on characters.
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psLookupLists.h"
 
 namespace htmldoc {
@@ -59,10 +60,10 @@ void TpsDataChunk::MoveCursorToStart() {
       break;
     }
   }
-  // A pre is a block of its own: the cursor stays inside it.
+  // A pre, an address, a dd ... is a block of its own: the cursor stays inside it.
   for (Byte code : {TAG_A, TAG_CUST}) {
     TpsChunkElement* open = FindTag(code, ttOpening, cursor, false);
-    if (open && !IsPreTag(open)) MoveElementBefore(cursor, open);
+    if (open && !IsCustomBlockTag(open)) MoveElementBefore(cursor, open);
   }
 }
 
@@ -75,15 +76,20 @@ void TpsDataChunk::MoveCursorToEnd() {
     MoveCursor(lineBreak, false);
     return;
   }
-  // A line that ends a pre (its closing tag with the closing inline tags
-  // and blanks after it) ends before that tag, inside the pre.
+  // A line that ends a pre, an address, a dd ... (its closing tag, with the
+  // closing inline tags, blanks and the closing tags of the blocks around it
+  // after it) ends before the innermost block's closing tag, inside it.
+  TpsChunkElement* innermost = nullptr;
   for (TpsChunkElement* e = FLast; e; e = e->Prev) {
-    if (IsCustomCloseTag(e) && IsPreTag(e)) {
-      if (e->Prev && e->Prev->Kind == ceCursor) return;
-      MoveCursor(e, false);
-      return;
+    if (IsCustomCloseTag(e) && IsCustomBlockTag(e)) {
+      innermost = e;
+      continue;
     }
     if (!(e->Kind == ceCursor || IsSpaceOrTab(e) || IsInlineCloseTag(e))) break;
+  }
+  if (innermost) {
+    if (!(innermost->Prev && innermost->Prev->Kind == ceCursor)) MoveCursor(innermost, false);
+    return;
   }
   if (FLast->Kind != ceCursor) MoveCursor(FLast, true);
 }
@@ -143,9 +149,10 @@ bool TpsDataChunk::MoveCursorWordRight(bool& aMoved) {
 
 namespace {
 
-// A pre's tags are a block's: the cursor is never moved out over them.
+// The tags of a pre, an address, a dd and the other blocks kept as custom
+// pairs are a block's edges: the cursor is never moved out over them.
 bool IsWrapperStep(const TpsChunkElement* e) {
-  return e && ((TpsDataChunk::IsCustomTag(e) && !TpsDataChunk::IsPreTag(e)) || e->Kind == ceNode);
+  return e && ((TpsDataChunk::IsCustomTag(e) && !IsCustomBlockTag(e)) || e->Kind == ceNode);
 }
 
 }  // namespace

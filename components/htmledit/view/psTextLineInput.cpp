@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/view/psBlockNode.h"
@@ -279,13 +280,14 @@ void TpsTextNode::TakeCursorBeside(TpsChunkElement* aElement, bool aAfter) {
   // A picture wrapped in a custom tag pair (a tag of the application): the
   // caret goes outside the pair, so that what is typed next stays out of
   // the tag. The pair may lie on the lines beside when the picture begins
-  // or ends a wrapped line. A pre's tags are its block's.
+  // or ends a wrapped line. A pre's tags (an address's, a dd's ...) are
+  // its block's.
   TpsRunElement target{this, aElement};
   for (;;) {
     const TpsRunElement beside = ElementBesideInRun(target, aAfter);
     const bool wrapping = aAfter ? TpsDataChunk::IsCustomCloseTag(beside.Element)
                                  : TpsDataChunk::IsCustomOpenTag(beside.Element);
-    if (!wrapping || TpsDataChunk::IsPreTag(beside.Element)) break;
+    if (!wrapping || htmldoc::IsCustomBlockTag(beside.Element)) break;
     target = beside;
   }
   // The line that held the cursor before the picture was selected is not

@@ -14,6 +14,7 @@
 #include "htmledit/view/psDivNodes.h"
 #include "htmledit/view/psImageNode.h"
 #include "htmledit/doc/psContainers.h"
+#include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psTagParser.h"
 #include "rtl/Strings.h"
 
@@ -66,23 +67,64 @@ void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
   aStack.PushSeparator();
 }
 
-// A pre's tags open and close a preformatted level of the line's styles,
-// styled by the sheet's rule for "pre" and the pre's class. False for any
-// other element.
-bool ApplyPreTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e) {
-  if (!TpsDataChunk::IsPreTag(e)) return false;
+// A custom block's level on the line's styles: opened by -1 and this mark,
+// so that its closing tag ends it and the levels an unclosed inline tag
+// left open inside it.
+constexpr Integer kCustomBlockMark = -4;
+
+bool InnermostLevelIsCustomBlock(const htmldoc::TpsStyleStack& aStack) {
+  for (Integer i = aStack.Count() - 1; i >= 0; --i)
+    if (aStack.Item(i) == -1) return i + 1 < aStack.Count() && aStack.Item(i + 1) == kCustomBlockMark;
+  return false;
+}
+
+void EndCustomBlockLevel(htmldoc::TpsStyleStack& aStack) {
+  bool open = false;
+  for (Integer i = 0; i < aStack.Count() && !open; ++i) open = aStack.Item(i) == kCustomBlockMark;
+  if (!open) return;
+  for (;;) {
+    const bool block = InnermostLevelIsCustomBlock(aStack);
+    aStack.EndLevel();
+    if (block) return;
+  }
+}
+
+// The sheet's rules for an element kept as a custom pair: the one for its
+// name, then the one for its class.
+std::vector<Integer> CustomBlockStyleIds(const htmldoc::TpsStyleSheet& aSheet, const TpsChunkElement* e) {
+  std::vector<Integer> ids;
+  const AnsiString& source = e->Tag->CustomSource.Get();
+  const Integer id = aSheet.IndexOfStyle(htmldoc::CustomSourceName(source));
+  if (id != -1) ids.push_back(id);
+  const AnsiString className = htmldoc::TpsMarkupTag(source).GetAttribute("class");
+  const Integer classId = className.empty() ? -1 : aSheet.IndexOfStyle("." + className);
+  if (classId != -1) ids.push_back(classId);
+  return ids;
+}
+
+// The tags of a block the editor keeps as a custom pair (a pre, an
+// address, a definition list and its terms, a form ...) open and close a
+// level of the line's styles, styled by the sheet's rules for the
+// element's name and class; a pre's level is a preformatted one. False for
+// any other element.
+bool ApplyCustomBlockTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e) {
+  if (!htmldoc::IsCustomBlockTag(e)) return false;
+  const bool pre = TpsDataChunk::IsPreTag(e);
   if (TpsDataChunk::IsCustomOpenTag(e)) {
-    aStack.BeginPreformattedLevel();
-    if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet()) {
-      const Integer id = sheet->IndexOfStyle("pre");
-      if (id != -1) aStack.PushStyle(id);
-      const AnsiString className = htmldoc::TpsMarkupTag(e->Tag->CustomSource).GetAttribute("class");
-      const Integer classId = className.empty() ? -1 : sheet->IndexOfStyle("." + className);
-      if (classId != -1) aStack.PushStyle(classId);
+    if (pre) {
+      aStack.BeginPreformattedLevel();
+    } else {
+      aStack.BeginLevel();
+      aStack.Push(kCustomBlockMark);
     }
+    if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
+      for (Integer id : CustomBlockStyleIds(*sheet, e)) aStack.PushStyle(id);
     aStack.PushSeparator();
   } else if (TpsDataChunk::IsCustomCloseTag(e)) {
-    aStack.EndPreformattedLevel();
+    if (pre)
+      aStack.EndPreformattedLevel();
+    else
+      EndCustomBlockLevel(aStack);
   }
   aStack.ApplyToCanvas();
   return true;
@@ -90,11 +132,70 @@ bool ApplyPreTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const T
 
 // A pre's margin on one side as its level of the line's styles gives it:
 // the sheet's rule for "pre" or the pre's class where they name one, else
-// one em of the pre's font, as a browser's own sheet gives a pre.
-Integer PreMargin(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, TpsAbstractCanvas* aCanvas, Integer aId) {
+// one em of the pre's font, as a browser's own sheet gives a pre. Another
+// custom block has the margin its rules name, else none.
+Integer PreMargin(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, TpsAbstractCanvas* aCanvas, Integer aId,
+                  bool aPre = true) {
   if (auto* length = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId)))
     return std::max<Integer>(0, aEditor ? aEditor->DevicePixels(length->GetPixels()) : length->GetPixels());
-  return aCanvas ? std::abs(aCanvas->GetFontHeight()) : 0;
+  return aCanvas && aPre ? std::abs(aCanvas->GetFontHeight()) : 0;
+}
+
+// The room a custom block's rules take on one side of its lines: margin
+// and padding.
+Integer CustomBlockInset(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet, const std::vector<Integer>& aIds,
+                         bool aLeft) {
+  Integer inset = 0;
+  for (Integer property : {aLeft ? htmldoc::CSS_MARGIN_LEFT : htmldoc::CSS_MARGIN_RIGHT,
+                           aLeft ? htmldoc::CSS_PADDING_LEFT : htmldoc::CSS_PADDING_RIGHT}) {
+    const htmldoc::TpsCSSLengthAttribute* found = nullptr;
+    for (Integer id : aIds)  // the last rule naming it wins
+      if (const htmldoc::TpsStyle* style = aSheet.GetStyle(id))
+        if (auto* length = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(style->Attributes().GetAttribute(property)))
+          found = length;
+    if (found) inset += aEditor->DevicePixels(found->GetPixels());
+  }
+  return inset;
+}
+
+// The room the custom blocks around a line take on its left and right: the
+// blocks open where it starts (its styles' levels) and those its first
+// tags open, less those they close, so that a dd's lines stand indented
+// and a nested list's more.
+std::pair<Integer, Integer> CustomBlockInsets(IpsEditorHost* aEditor, const htmldoc::TpsStyleStack& aStack,
+                                              const TpsDataChunk& aChunk) {
+  const htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet();
+  if (!sheet) return {0, 0};
+  std::vector<std::pair<Integer, Integer>> levels;
+  const auto open = [&](const std::vector<Integer>& aIds) {
+    levels.emplace_back(CustomBlockInset(aEditor, *sheet, aIds, true), CustomBlockInset(aEditor, *sheet, aIds, false));
+  };
+  for (Integer i = 0; i + 1 < aStack.Count(); ++i) {
+    if (aStack.Item(i) != -1 || aStack.Item(i + 1) != kCustomBlockMark) continue;
+    std::vector<Integer> ids;
+    for (Integer j = i + 2; j < aStack.Count() && aStack.Item(j) >= 0; ++j) ids.push_back(aStack.Item(j));
+    open(ids);
+  }
+  for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (e->Kind == htmldoc::ceChar && !TpsDataChunk::IsSpaceOrTab(e)) break;
+    if (e->Kind == htmldoc::ceCursor || e->Kind == htmldoc::ceNode) break;
+    if (e->Kind != htmldoc::ceTag) continue;
+    if (htmldoc::IsCustomBlockTag(e) && !TpsDataChunk::IsPreTag(e)) {
+      if (TpsDataChunk::IsCustomOpenTag(e))
+        open(CustomBlockStyleIds(*sheet, e));
+      else if (!levels.empty())
+        levels.pop_back();
+      continue;
+    }
+    const Byte code = TpsDataChunk::TagCodeOf(e);
+    if (code == htmldoc::TAG_IMG || code == htmldoc::TAG_BR) break;
+  }
+  std::pair<Integer, Integer> insets{0, 0};
+  for (const auto& [left, right] : levels) {
+    insets.first += left;
+    insets.second += right;
+  }
+  return insets;
 }
 
 // No line runs into a block: the block's node takes its tags from the next
@@ -466,6 +567,9 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
 
   Integer top = 0, left = 0, right = -1;
   if (auto* parent = GetParentNode()) parent->GetVerticalRange(top, left, right);
+  const auto [insetLeft, insetRight] = CustomBlockInsets(Editor, *StyleStack, aChunk);
+  left = std::min(left + insetLeft, right);
+  right -= insetRight;
   const Extent full{left, std::max(right, left - 1)};
   SetBounds(left, top, right - left + 1, 1);
 
@@ -681,9 +785,15 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   bool runKnown = false;
   thread_local RunAdvances advances;
 
+  // The largest top margin of the blocks this line starts (or ends before
+  // its first element).
+  Integer blockMarginTop = 0;
+  bool cursorSeen = false;
+
   FRule = false;
   TpsChunkElement* e = aChunk.First();
   for (; e && !ended; e = e->Next) {
+    if (e->Kind == htmldoc::ceCursor) cursorSeen = true;
     if (e->Kind != htmldoc::ceChar) runKnown = false;
     if (TpsDataChunk::IsRuleElement(e)) {
       // A rule is a line of its own: what stands before it ends there.
@@ -707,26 +817,40 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         ended = true;
         break;
       }
-      if (TpsDataChunk::IsCustomOpenTag(e) && TpsDataChunk::IsPreTag(e) && !IsEmptyPrePair(e) &&
-          (FItems.Count() > 0 || wordStart) && !(aPassFirst && e == aChunk.First())) {
+      const bool customBlock = htmldoc::IsCustomBlockTag(e);
+      const bool pre = customBlock && TpsDataChunk::IsPreTag(e);
+      // What the line holds so far that a block's edge cannot share a line with.
+      const bool holds = FItems.Count() > 0 || wordStart || cursorSeen;
+      if (customBlock && TpsDataChunk::IsCustomOpenTag(e) && !(pre && IsEmptyPrePair(e)) &&
+          (pre ? FItems.Count() > 0 || wordStart : holds) && !(aPassFirst && e == aChunk.First())) {
         lastTaken = e->Prev;
         ended = true;
         break;
       }
-      if (TpsDataChunk::IsCustomCloseTag(e) && TpsDataChunk::IsPreTag(e) && !(e->Prev && TpsDataChunk::IsCustomOpenTag(e->Prev))) {
-        // The pre's last line ends with it, taking the closing inline tags
-        // and blanks that follow, so that none of them makes a line alone.
+      if (customBlock && TpsDataChunk::IsCustomCloseTag(e) &&
+          (pre ? !(e->Prev && TpsDataChunk::IsCustomOpenTag(e->Prev)) : holds)) {
+        // The block's last line ends with it, taking the closing inline
+        // tags, blanks and closing tags of the blocks around it that follow,
+        // so that none of them makes a line alone.
         lastTaken = e;
         const bool committed = commit();
-        if (committed) FPreMarginBottom = PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM);
-        ApplyPreTag(*StyleStack, Editor, e);
-        preformatted = StyleStack->InPreformattedLevel();
+        if (committed || pre) {
+          if (committed)
+            FPreMarginBottom = std::max(FPreMarginBottom, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM, pre));
+          ApplyCustomBlockTag(*StyleStack, Editor, e);
+          preformatted = StyleStack->InPreformattedLevel();
+        }
         if (committed)
           for (TpsChunkElement* n = e->Next; n; n = n->Next) {
             if (n->Kind == htmldoc::ceTag && htmldoc::IsInlineCode(TpsDataChunk::TagCodeOf(n)) &&
                 n->Tag->GetTagType() == htmldoc::ttClosing) {
               StyleStack->EndLevel();
               StyleStack->ApplyToCanvas();
+            } else if (TpsDataChunk::IsCustomCloseTag(n) && htmldoc::IsCustomBlockTag(n)) {
+              FPreMarginBottom = std::max(FPreMarginBottom, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM,
+                                                                      TpsDataChunk::IsPreTag(n)));
+              ApplyCustomBlockTag(*StyleStack, Editor, n);
+              preformatted = StyleStack->InPreformattedLevel();
             } else if (!(n->Kind == htmldoc::ceChar && TpsDataChunk::IsSpaceOrTab(n))) {
               break;
             }
@@ -735,10 +859,18 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         ended = true;
         break;
       }
-      if (ApplyPreTag(*StyleStack, Editor, e)) {
+      if (customBlock && !pre && TpsDataChunk::IsCustomCloseTag(e)) {
+        // A block that ends before anything of the line: its bottom margin
+        // stands above what follows it.
+        blockMarginTop = std::max(blockMarginTop, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM, false));
+        FPreMarginTop = CollapseTopMargin(blockMarginTop);
+      }
+      if (ApplyCustomBlockTag(*StyleStack, Editor, e)) {
         preformatted = StyleStack->InPreformattedLevel();
-        if (preformatted && TpsDataChunk::IsCustomOpenTag(e) && !IsEmptyPrePair(e))
-          FPreMarginTop = CollapseTopMargin(PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_TOP));
+        if (TpsDataChunk::IsCustomOpenTag(e) && (pre ? preformatted && !IsEmptyPrePair(e) : true)) {
+          blockMarginTop = std::max(blockMarginTop, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_TOP, pre));
+          FPreMarginTop = CollapseTopMargin(blockMarginTop);
+        }
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
@@ -918,10 +1050,21 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
 
   FHasText = false;
   FHoldsNode = false;
+  // A line of nothing but a block's edges (the opening tag of a form whose
+  // first block is a paragraph, the closing one after its last) shows
+  // nothing: a browser gives it no height of its own.
+  bool edgesOnly = false, other = false;
   for (TpsChunkElement* c = FLineChunk->First(); c; c = c->Next) {
     if (TpsDataChunk::IsNonBlankCharacter(c)) FHasText = true;
     if (c->Kind == htmldoc::ceNode) FHoldsNode = true;
+    if (htmldoc::IsCustomBlockTag(c))
+      edgesOnly = true;
+    else if (c->Kind == htmldoc::ceCursor || c->Kind == htmldoc::ceNode ||
+             (c->Kind == htmldoc::ceTag && !htmldoc::IsInlineCode(TpsDataChunk::TagCodeOf(c)) &&
+              TpsDataChunk::TagCodeOf(c) != htmldoc::TAG_CUST))
+      other = true;
   }
+  edgesOnly = edgesOnly && !other && !FHasText;
   FNodeScanVersion = FLineChunk->Version();
   PlaceLineItems(aChunk.IsEmpty());
   // The spacing is laid out with the items and read only while they are
@@ -931,8 +1074,8 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     StyleStack->RestoreState(1);
     StyleStack->ApplyToCanvas();
     const vcl::TGlyphReach reach = canvas->GetGlyphReach();
-    const Integer textHeight = reach.Above + reach.Below;
-    Height = std::max(Height, textHeight);
+    const Integer textHeight = edgesOnly ? 0 : reach.Above + reach.Below;
+    Height = edgesOnly ? 0 : std::max(Height, textHeight);
     Integer x = 0;
     const Integer rest = Width - FLeftFloatWidth - FRightFloatWidth - FImagesWidth;
     if (FTextAlign == 2) x = FLeftFloatWidth + rest / 2;
@@ -941,8 +1084,19 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     // Kept relative to the line: a line that moves with the lines above it
     // is not laid out again, and a place on the page would go stale.
     const Integer gap = (Height - textHeight) / 2;
-    FEmptyLineCaret = {x, gap, x + 1, Height - gap - 1};
+    FEmptyLineCaret = {x, gap, x + 1, std::max(gap, Height - gap - 1)};
     if (Width <= 0) aNoRoom = true;
+  }
+  // A line of nothing but blocks' edges collapses their margins with what
+  // stands above it and passes them on to what follows, adding only what
+  // they ask beyond the margin already above it.
+  if (edgesOnly) {
+    const Integer above = MarginsAbove();
+    const Integer own = std::max(blockMarginTop, FPreMarginBottom);
+    Height = std::max<Integer>(0, own - above);
+    FPreMarginTop = 0;
+    FPreMarginBottom = std::max(above, own);
+    return true;
   }
   // A pre has no node of its own: its first line stands below its top
   // margin and its last line above its bottom margin.
@@ -1340,7 +1494,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
       sendPlain();
       const Byte code = TpsDataChunk::TagCodeOf(e);
       const Byte type = e->Tag->GetTagType();
-      if (ApplyPreTag(*StyleStack, Editor, e)) {
+      if (ApplyCustomBlockTag(*StyleStack, Editor, e)) {
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();

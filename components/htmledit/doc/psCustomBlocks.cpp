@@ -1,0 +1,37 @@
+#include "htmledit/doc/psCustomBlocks.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace htmldoc {
+
+AnsiString CustomSourceName(const AnsiString& aSource) {
+  size_t at = 0;
+  if (at < aSource.size() && aSource[at] == '<') ++at;
+  if (at < aSource.size() && aSource[at] == '/') ++at;
+  AnsiString name;
+  for (; at < aSource.size(); ++at) {
+    const char c = aSource[at];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !(digit && !name.empty())) break;
+    name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return name;
+}
+
+bool IsBlockElementName(const AnsiString& aName) {
+  // The block-level elements of HTML that the editor's tag table lacks.
+  static constexpr std::array<std::string_view, 24> kBlocks = {
+      "address", "article", "aside",  "center", "dd",  "details", "dialog",  "dir",
+      "dl",      "dt",      "fieldset", "figcaption", "figure", "footer", "form", "header",
+      "hgroup",  "legend",  "main",   "menu",   "nav", "pre",     "section", "summary"};
+  return std::find(kBlocks.begin(), kBlocks.end(), std::string_view(aName)) != kBlocks.end();
+}
+
+bool IsCustomBlockTag(const TpsChunkElement* e) {
+  return TpsDataChunk::IsCustomTag(e) && IsBlockElementName(CustomSourceName(e->Tag->CustomSource.Get()));
+}
+
+}  // namespace htmldoc

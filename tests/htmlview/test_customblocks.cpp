@@ -1,0 +1,126 @@
+// Blocks the editor keeps as custom pairs (a definition list and its
+// terms, an address, a form, a fieldset): each stands on lines of its own,
+// indented and spaced as the sheet's rules for its name give it, on the
+// fake-metrics canvas (8 pixels a character, 10 up and 3 down).
+#include <gtest/gtest.h>
+
+#include "LayoutFixture.h"
+
+// A namespace of its own: the suite is compiled together with the others.
+namespace customblocklayout {
+
+using namespace htmlview;
+using namespace htmlview::testing;
+
+// The browser's spacing of these elements, as the program's sheet names it.
+const char kSheet[] =
+    "dl { margin-top: 16px; margin-bottom: 16px; } dd { margin-left: 40px; } "
+    "fieldset { margin-left: 2px; margin-right: 2px; padding-left: 12px; padding-right: 12px; }";
+
+std::vector<TpsTextNode*> Lines(TpsWindow* aNode) {
+  std::vector<TpsTextNode*> lines;
+  for (TpsWindow* c : aNode->ChildList()) {
+    if (auto* line = dynamic_cast<TpsTextNode*>(c)) lines.push_back(line);
+    for (TpsTextNode* l : Lines(c)) lines.push_back(l);
+  }
+  return lines;
+}
+
+// Each line with text as "text@left", its left counted from the body's
+// content edge; lines without text are left out. (The body keeps no text
+// of its own: a page's loose text is in a div here.)
+std::string Flow(TpsBodyNode* aBody) {
+  Integer top = 0, left = 0, right = 0;
+  aBody->GetVerticalRange(top, left, right);
+  std::string flow;
+  for (TpsTextNode* line : Lines(aBody)) {
+    if (!line->HasText()) continue;
+    std::string text = LineText(line);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    if (!flow.empty()) flow += " / ";
+    flow += text + "@" + std::to_string(line->GetAbsoluteLeft() - aBody->GetAbsoluteLeft() - left);
+  }
+  return flow;
+}
+
+// Where a line's first word stands on the page: a line's box holds the
+// margins of the blocks it starts or ends.
+Integer TextTop(TpsTextNode* aLine) { return aLine->GetAbsoluteTop() + aLine->Items().GetItem(0).Y; }
+Integer TextBottom(TpsTextNode* aLine) { return TextTop(aLine) + aLine->Items().GetItem(0).Height; }
+
+TEST(CustomBlockLayout, EachBlockStandsOnLinesOfItsOwnIndentedAsItsRulesSay) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    const char* Flow;
+  } cases[] = {
+      {"a definition list", "<dl><dt>Flow</dt><dd>Litres a minute</dd><dt>Head</dt><dd>Metres</dd></dl>",
+       "Flow@0 / Litres a minute@40 / Head@0 / Metres@40"},
+      {"blanks between the terms", "<dl>\n <dt>Flow</dt>\n <dd>Litres</dd>\n</dl>", "Flow@0 / Litres@40"},
+      {"a list nested in a description", "<dl><dt>a</dt><dd>b<dl><dt>c</dt><dd>d</dd></dl></dd><dt>e</dt></dl>",
+       "a@0 / b@40 / c@40 / d@80 / e@0"},
+      {"text before and after", "<div>x<dl><dt>a</dt></dl>y</div>", "x@0 / a@0 / y@0"},
+      {"inline tags inside a term", "<dl><dt><b>a</b> b</dt><dd><i>c</i></dd></dl>", "a b@0 / c@40"},
+      {"an address between paragraphs", "<p>a</p><address>Pump works, Main street 1</address><p>b</p>",
+       "a@0 / Pump works, Main street 1@0 / b@0"},
+      {"an address with a break", "<address>Pump works<br>Main street 1</address>",
+       "Pump works|@0 / Main street 1@0"},
+      {"a form's text and controls' labels", "<div><form>Name <input type=\"text\"></form>after</div>", "Name@0 / after@0"},
+      {"a fieldset's inset on both sides", "<div><fieldset>in</fieldset>out</div>", "in@14 / out@0"},
+      {"a class's rule over the name's", "<dl><dd class=\"flat\">a</dd></dl>", "a@0"},
+      {"in capitals, with attributes", "<DL class=\"x\"><DT>a</DT><DD id=\"d\">b</DD></DL>", "a@0 / b@40"},
+      {"other kept elements stay inline", "<p>a <code>b</code> <font>c</font></p>", "a b c@0"},
+      {"a name that only starts with a block's", "<p>a<dlx>b</dlx>c</p>", "abc@0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(400, 300);
+    page.Load(std::string("<html><body>") + c.Body + "</body></html>", std::string(kSheet) + " .flat { margin-left: 0px; }");
+    EXPECT_EQ(Flow(page.Body), c.Flow);
+  }
+}
+
+// A line of nothing but a block's edges (a form's opening tag before its
+// first paragraph) takes no height, and a list's margins stand above its
+// first line and below its last, as a browser's do.
+TEST(CustomBlockLayout, ABlocksEdgesTakeNoLineAndItsMarginsStandOutsideIt) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    // The gap between the bottom of "a" and the top of "b", less the gap
+    // between two lines of text.
+    Integer Gap;
+    const char* Css = "p { margin: 0px; }";
+  } cases[] = {
+      {"a form around a paragraph", "<p>a</p><form><p>b</p></form>", 0},
+      {"a paragraph after a form", "<form><p>a</p></form><p>b</p>", 0},
+      {"a definition list's top margin", "<div>a<dl><dt>b</dt></dl></div>", 16},
+      {"its bottom margin", "<div><dl><dt>a</dt></dl>b</div>", 16},
+      {"nested lists' margins collapse at its end", "<div><dl><dd>x<dl><dt>a</dt></dl></dd></dl>b</div>", 16},
+      {"between two terms none", "<dl><dt>a</dt><dd>b</dd></dl>", 0},
+      {"paragraphs' margins collapse through a form's edge", "<form><p>a</p></form><p>b</p>", 16,
+       "p { margin: 16px 0px; }"},
+      {"a list's margin beyond a paragraph's", "<div><dl><dt>a</dt></dl></div><p>b</p>", 16,
+       "p { margin: 4px 0px; }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayoutPage page(400, 300);
+    page.Load(std::string("<html><body><p>x<br>y</p>") + c.Body + "</body></html>", std::string(kSheet) + " " + c.Css);
+    const std::vector<TpsTextNode*> lines = Lines(page.Body);
+    TpsTextNode *x = nullptr, *y = nullptr, *a = nullptr, *b = nullptr;
+    for (TpsTextNode* line : lines) {
+      const std::string text = LineText(line);
+      if (text.rfind("x", 0) == 0 && !x) x = line;
+      else if (text == "y" && !y) y = line;
+      else if (text.rfind("a", 0) == 0) a = line;
+      else if (text.rfind("b", 0) == 0) b = line;
+    }
+    ASSERT_TRUE(x && y && a && b) << DumpLayout(page.Body);
+    const Integer plain = TextTop(y) - TextBottom(x);
+    EXPECT_EQ(TextTop(b) - TextBottom(a) - plain, c.Gap) << DumpLayout(page.Body);
+  }
+}
+
+}  // namespace customblocklayout
