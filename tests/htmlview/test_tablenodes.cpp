@@ -830,3 +830,63 @@ TEST(TableNodes, ACellReachingDownOverASheetBreakKeepsItsContentOnTheSheet) {
     EXPECT_EQ(page.Host.PrintSheetOf(tank.Bottom), page.Host.PrintSheetOf(tank.Top));
   }
 }
+
+// On a print preview's paper, a cell reaching down over rows whose content
+// is taller than the rows, and whose lines cross a sheet's end, stays
+// beside its first row and breaks its lines over the sheets, each line on
+// a sheet's printable rows; its rows grow to hold it, each row's own words
+// on a sheet, and the rows and blocks after it stand below its last line.
+TEST(TableNodes, ACellTallerThanItsRowsBreaksItsLinesOverTheSheetBesideItsRow) {
+  const std::vector<std::string> lines{"ka", "kb", "kc", "kd", "ke", "kf", "kg", "kh"};
+  std::string cell;
+  for (const std::string& l : lines) cell += (cell.empty() ? "" : "<br>") + l;
+  // Rows below the span make the table taller than a sheet's printable
+  // rows, so that it does not go to the next sheet whole.
+  std::string below;
+  for (int i = 5; i <= 16; ++i) below += "<tr><td>t" + std::to_string(i) + "</td><td>r" + std::to_string(i) + "</td></tr>";
+  for (int before : {8, 10, 12, 14}) {
+    SCOPED_TRACE(std::to_string(before) + " paragraphs above");
+    TablePage page(false, 600, 400);
+    page.Host.Options["IsPrintPreview"] = 1;
+    page.Host.Options["PageWidth"] = 500;
+    page.Host.Options["PageHeight"] = 400;
+    std::string above;
+    for (int i = 0; i < before; ++i) above += "<p>x" + std::to_string(i) + "</p>";
+    page.Load(above + "<table cellspacing=\"2\"><tr><td rowspan=\"3\">" + cell +
+                  "</td><td>r1</td></tr><tr><td>r2</td></tr><tr><td>r3</td></tr><tr><td>t4</td><td>r4</td></tr>" +
+                  below + "</table><p>after</p>",
+              "p { margin-top: 0; margin-bottom: 0; }");
+    auto& host = page.Host;
+    const auto place = [&](const std::string& text) {
+      // A line a break ends shows it as "|".
+      TpsTextNode* line = LineHolding(page.Body, text);
+      if (!line) line = LineHolding(page.Body, text + "|");
+      EXPECT_TRUE(line) << text;
+      return line ? line->GetAbsoluteRect() : TpsRect{};
+    };
+    const auto onASheet = [&](const std::string& text) {
+      const TpsRect r = place(text);
+      EXPECT_GE(host.PrintSheetOf(r.Top), 0) << text << " stands in a sheet's margin";
+      EXPECT_EQ(host.PrintSheetOf(r.Bottom - 1), host.PrintSheetOf(r.Top)) << text << " crosses a sheet's end";
+      return r;
+    };
+    const TpsRect first = onASheet(lines.front()), r1 = onASheet("r1");
+    // Here the span starts near a sheet's end: the cell's lines go on to
+    // the next sheet.
+    EXPECT_NE(host.PrintSheetOf(first.Top), host.PrintSheetOf(place(lines.back()).Top))
+        << "the cell's lines do not break over the sheets";
+    EXPECT_EQ(host.PrintSheetOf(first.Top), host.PrintSheetOf(r1.Top)) << "the cell left its first row's sheet";
+    EXPECT_LE(first.Top, r1.Top) << "the cell starts below its first row's words";
+    TpsRect last = first;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const TpsRect r = onASheet(lines[i]);
+      EXPECT_GE(r.Top, last.Bottom) << lines[i] << " does not stand below " << lines[i - 1];
+      last = r;
+    }
+    const TpsRect r2 = onASheet("r2"), r3 = onASheet("r3");
+    EXPECT_GE(r2.Top, r1.Bottom);
+    EXPECT_GE(r3.Top, r2.Bottom);
+    EXPECT_GE(onASheet("t4").Top, last.Bottom) << "the next row overlaps the cell";
+    EXPECT_GE(onASheet("after").Top, last.Bottom) << "the paragraph after overlaps the cell";
+  }
+}

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Caret.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 namespace idetest {
 
@@ -155,12 +157,15 @@ inline void ExpectThePageHasTheKeyboardBack(RealWindow& w, const vcl::TCaretStat
 }
 
 // Chooses an entry of the next menu that comes up by the keys alone: Down
-// until the entry is the active one, then Enter. The menu is grabbed as it
-// shows and with the entry chosen.
+// until the entry is the active one, then Enter; an entry of a submenu is
+// reached by its path, Right opening each submenu on the way. Each menu is
+// grabbed as it shows and with its entry chosen.
 class MenuEntryByKeys {
  public:
   MenuEntryByKeys(RealWindow& w, std::string caption, std::string shot)
-      : w_(w), caption_(std::move(caption)), shot_(std::move(shot)) {
+      : MenuEntryByKeys(w, std::vector<std::string>{std::move(caption)}, std::move(shot)) {}
+  MenuEntryByKeys(RealWindow& w, std::vector<std::string> path, std::string shot)
+      : w_(w), path_(std::move(path)), shot_(std::move(shot)) {
     poll_.setInterval(20);
     QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
     poll_.start();
@@ -169,31 +174,57 @@ class MenuEntryByKeys {
   MenuEntryByKeys& operator=(const MenuEntryByKeys&) = delete;
   // The entries of the menu that came, "&" taken out; empty while none has.
   const std::vector<std::string>& Entries() const { return entries_; }
+  // Where the menu came, on the screen.
+  QRect Place() const { return place_; }
   bool Chosen() const { return chosen_; }
 
  private:
-  static std::string Plain(const QAction* a) { return a->text().remove('&').toStdString(); }
+  static std::string Plain(const QAction* a) {
+    // A submenu's entry is drawn from its menu item, its action has no text.
+    if (a->text().isEmpty())
+      if (auto* sub = dynamic_cast<vcl::TMenuWindow*>(a->menu()); sub && sub->ParentItem())
+        return QString::fromStdString(sub->ParentItem()->Caption()).remove('&').toStdString();
+    return a->text().remove('&').toStdString();
+  }
   void Look() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || !entries_.empty()) return;
     poll_.stop();
     w_.Input().WaitShown(menu);
     for (QAction* a : menu->actions()) entries_.push_back(Plain(a));
+    place_ = menu->geometry();
     w_.Shot(shot_ + "-menu");
-    for (size_t i = 0; i <= entries_.size(); ++i) {
-      if (menu->activeAction() && Plain(menu->activeAction()) == caption_) break;
-      w_.Input().Key(Qt::Key_Down);
+    for (size_t step = 0; step < path_.size(); ++step) {
+      const std::string& caption = path_[step];
+      const size_t count = static_cast<size_t>(menu->actions().size());
+      for (size_t i = 0; i <= count; ++i) {
+        if (menu->activeAction() && Plain(menu->activeAction()) == caption) break;
+        w_.Input().Key(Qt::Key_Down);
+      }
+      if (!menu->activeAction() || Plain(menu->activeAction()) != caption) break;
+      w_.Shot(shot_ + "-entry-" + std::to_string(step));
+      if (step + 1 == path_.size()) {
+        chosen_ = true;
+        break;
+      }
+      QMenu* sub = menu->activeAction()->menu();
+      if (!sub) break;
+      w_.Input().Key(Qt::Key_Right);
+      if (!w_.Input().WaitFor([&] { return QApplication::activePopupWidget() == sub; })) break;
+      w_.Input().WaitShown(sub);
+      menu = sub;
     }
-    chosen_ = menu->activeAction() && Plain(menu->activeAction()) == caption_;
-    w_.Shot(shot_ + "-entry");
     w_.Input().Key(chosen_ ? Qt::Key_Return : Qt::Key_Escape);
+    // Escape closes one menu at a time.
+    for (int i = 0; i < 3 && !chosen_ && QApplication::activePopupWidget(); ++i) w_.Input().Key(Qt::Key_Escape);
   }
 
   RealWindow& w_;
-  std::string caption_;
+  std::vector<std::string> path_;
   std::string shot_;
   QTimer poll_;
   std::vector<std::string> entries_;
+  QRect place_;
   bool chosen_ = false;
 };
 

@@ -6,13 +6,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "DialogWalk.h"
 #include "LiveSmartTags.h"
 #include "RealWindowRig.h"
+#include "TableAsRead.h"
 #include "core/forms/CustTagEditU.h"
 #include "core/forms/DeviceSelU.h"
 #include "grid/GridComponent.h"
@@ -38,6 +45,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/FindDialog.h"
 #include "vcl/Forms.h"
+#include "vcl/Shell.h"
 
 using namespace idetest;
 
@@ -686,4 +694,236 @@ TEST(DialogKeyboard, EachTagDialogOfThePaletteIsWalkedByKeys) {
     }
   }
   EXPECT_GT(dialogs, 0) << "no tag of the palette opened a dialog";
+}
+
+namespace {
+
+// The page the menus are tried on: two links, a table with its rows in
+// groups and cells spanning rows and columns, and plain words. Live
+// spelling off (the page's own meta tag), so no word is marked. The rows
+// copied hold no cell reaching down: the copy of one pushes the cells
+// below it past the first row's columns, where the view divides the row
+// and a browser adds a column.
+const char kMenusPage[] =
+    "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+    "<p>Read <a href=\"http://www.example.com/pump\">the pump</a> or <a href=\"other.htm\">the other</a> "
+    "page.</p>"
+    "<table border=\"1\"><thead><tr><th>Sensor</th><th>Value</th></tr></thead>"
+    "<tbody><tr><td>a1</td><td rowspan=\"2\">Tank</td></tr><tr><td>a2</td></tr></tbody>"
+    "<tfoot><tr><td colspan=\"2\">Total</td></tr></tfoot></table>"
+    "<p>I am happy today.</p></body></html>";
+
+}  // namespace
+
+// The link's, the table's and the page's own menus come by the Menu key
+// and by Shift+F10, under the caret, as a right click shows them there;
+// every entry is reached by the arrows (a submenu's by Right) and chosen
+// by Enter, and does what a click on it does. The thesaurus an entry opens
+// is walked by Tab and Shift+Tab and closed by Escape without effect; a
+// message is answered by Enter; the question before another page opens is
+// cancelled by Escape, and Enter answers it Yes. After each table command the saved page, read back as
+// a browser reads it, is a table whose every word the view shows in the
+// cell the engine lays it in; Undo gives the page back as it was.
+TEST(DialogKeyboard, TheLinksTheTablesAndThePagesMenusComeByTheirKeys) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  const std::string page = w.OpenPage("menus.htm", kMenusPage);
+  const std::string folder = page.substr(0, page.rfind('/') + 1);
+  {
+    std::ofstream other(folder + "other.htm");
+    other << "<html><body><p>Other page body</p></body></html>";
+  }
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  std::vector<std::string> opened;
+  vcl::SetOpenURLHandler([&opened](const AnsiString& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const std::vector<std::string> linkMenu{"Open URL in Browser", "Edit Document", "Remove Hyperlink"};
+  const std::vector<std::string> tableMenu{"Insert", "Delete"};
+  const std::vector<std::string> pageMenu{"Cut", "Copy", "Paste", "", "Thesaurus"};
+  // Box: a message answered by Enter; Question: a question Escape cancels.
+  enum class Then { Nothing, Changes, Box, Question, Walk };
+  struct Row {
+    const char* name;
+    const char* word;  // the caret in its middle; selected whole for the page's edits
+    bool menuKey;      // else Shift+F10
+    std::vector<std::string> path;
+    const std::vector<std::string>* menu;
+    Then then;
+    const char* dialog;  // the modal form's caption, or the box's message start
+  };
+  const Row rows[] = {
+      {"open-url", "pump", true, {"Open URL in Browser"}, &linkMenu, Then::Nothing, ""},
+      {"open-url-file", "other", false, {"Open URL in Browser"}, &linkMenu, Then::Box,
+       "Only web and mail addresses"},
+      {"remove-link", "pump", false, {"Remove Hyperlink"}, &linkMenu, Then::Changes, ""},
+      {"row-above", "a2", true, {"Insert", "Insert Row Above"}, &tableMenu, Then::Changes, ""},
+      {"row-below", "a2", false, {"Insert", "Insert Row Below"}, &tableMenu, Then::Changes, ""},
+      {"column-left", "a1", true, {"Insert", "Insert Column to the Left"}, &tableMenu, Then::Changes, ""},
+      {"column-right", "Value", false, {"Insert", "Insert Column to the Right"}, &tableMenu, Then::Changes, ""},
+      {"delete-row", "a2", true, {"Delete", "Delete Current Row"}, &tableMenu, Then::Changes, ""},
+      {"delete-column", "Value", false, {"Delete", "Delete Current Column"}, &tableMenu, Then::Changes, ""},
+      {"delete-table", "Total", true, {"Delete", "Table"}, &tableMenu, Then::Changes, ""},
+      {"cut", "happy", false, {"Cut"}, &pageMenu, Then::Changes, ""},
+      {"copy", "happy", true, {"Copy"}, &pageMenu, Then::Nothing, ""},
+      {"thesaurus", "happy", false, {"Thesaurus"}, &pageMenu, Then::Walk, "Thesaurus"},
+      {"edit-document", "other", true, {"Edit Document"}, &linkMenu, Then::Question, "Save changes to file"},
+  };
+  const TableAsRead start = ReadBackTables(page);
+  ASSERT_TRUE(start.Tables == 1 && start.Rows == 4 && start.Cells == 6) << "the page's table is not read back whole";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string shot = std::string("menus-") + row.name;
+    const bool selects = row.menu == &pageMenu && row.then != Then::Walk;
+    if (selects) {
+      w.DoubleClickText(row.word);
+      ASSERT_TRUE(editor->HasTextSelection()) << "a double click selected nothing";
+    } else {
+      const QPoint at = w.TextInEditor(row.word);
+      ASSERT_GE(at.x(), 0) << row.word << " is not on the page";
+      input.Click(editor->Widget(), at);
+    }
+    if (row.then == Then::Question) {
+      // A change not saved yet: the page asks before it is left.
+      input.Key(Qt::Key_End);
+      input.Type("!");
+      input.Click(editor->Widget(), w.TextInEditor(row.word));
+    }
+    ProgramPump();
+    const vcl::TCaretState caret = vcl::GetCaretState();
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    opened.clear();
+    MenuEntryByKeys menu(w, row.path, shot);
+    bool came = false;
+    std::string message;
+    ModalSteps steps(input);
+    if (row.then == Then::Box || row.then == Then::Question || row.then == Then::Walk)
+      steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
+        auto* label = dynamic_cast<vcl::TLabel*>(d->FindComponent("Message"));
+        message = label ? label->Caption() : d->Caption();
+        came = message.rfind(row.dialog, 0) == 0;
+        if (row.then == Then::Walk) {
+          WalkByKeys(w, d, shot);
+          input.Key(Qt::Key_Escape);
+          w.Shot(shot + "-escape");
+          EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+          return;
+        }
+        w.Shot(shot + "-box");
+        if (row.then == Then::Question) {
+          input.Key(Qt::Key_Escape);
+          EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+          return;
+        }
+        input.Key(Qt::Key_Return);
+      });
+    steps.Start();
+    input.Key(row.menuKey ? Qt::Key_Menu : Qt::Key_F10, row.menuKey ? Qt::NoModifier : Qt::ShiftModifier);
+    input.WaitFor([&] { return !menu.Entries().empty() && !QApplication::activePopupWidget(); });
+    if (menu.Chosen() && (row.then == Then::Box || row.then == Then::Question || row.then == Then::Walk))
+      input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    std::string entries;
+    for (const std::string& e : menu.Entries()) entries += e + "; ";
+    EXPECT_EQ(menu.Entries(), *row.menu) << "the menu that came: " << entries;
+    ASSERT_TRUE(menu.Chosen()) << "the entry was not reached by the keys in: " << entries;
+    // Under the caret, as a right click there shows it.
+    const QPoint under = input.OnScreen(editor->Widget(), QPoint(caret.Bounds.Left, caret.Bounds.Bottom));
+    EXPECT_NEAR(menu.Place().left(), under.x(), 4) << "the menu is not at the caret";
+    EXPECT_NEAR(menu.Place().top(), under.y(), 4) << "the menu is not under the caret";
+    if (QApplication::activeModalWidget()) TopModalForm()->SetModalResult(vcl::mrCancel);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "a dialog stayed open";
+    ProgramPump();
+    w.Shot(shot + "-done");
+    const std::string after = FlatBody(editor->SaveToString(false, false));
+    if (row.then == Then::Box || row.then == Then::Question || row.then == Then::Walk) {
+      EXPECT_TRUE(came) << "the entry did not open " << row.dialog << ", came: " << message;
+      EXPECT_EQ(after, before) << "the page changed";
+      EXPECT_EQ(form->PageFileName(), page) << "another page was opened";
+      // The thesaurus leaves the caret after the word it looked up.
+      if (std::string(row.name) == "thesaurus")
+        EXPECT_TRUE(input.WaitFor([&] { return editor->Focused(); })) << "the page did not get the keyboard back";
+      else
+        ExpectThePageHasTheKeyboardBack(w, caret);
+    } else if (row.then == Then::Nothing) {
+      EXPECT_EQ(after, before) << "the page changed";
+    } else {
+      EXPECT_NE(after, before) << "the entry did nothing";
+    }
+    const std::string name = row.name;
+    if (name == "open-url") EXPECT_EQ(opened, std::vector<std::string>{"http://www.example.com/pump"});
+    if (name == "open-url-file") EXPECT_TRUE(opened.empty()) << opened.front();
+    if (name == "copy") EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "happy");
+    if (name == "remove-link") {
+      EXPECT_EQ(after.find("www.example.com/pump"), std::string::npos) << after;
+      EXPECT_NE(after.find("the pump"), std::string::npos) << after;
+    }
+    if (name == "cut") {
+      EXPECT_EQ(after.find("happy"), std::string::npos) << after;
+      EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "happy");
+      // Paste, by the keys as well, brings it back where it was.
+      MenuEntryByKeys paste(w, std::vector<std::string>{"Paste"}, shot + "-paste");
+      input.Key(Qt::Key_Menu);
+      input.WaitFor([&] { return !paste.Entries().empty() && !QApplication::activePopupWidget(); });
+      EXPECT_TRUE(paste.Chosen());
+      ProgramPump();
+      EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Paste did not bring the word back";
+      w.Shot(shot + "-pasted");
+      continue;
+    }
+    if (row.menu == &tableMenu) {
+      // Saved as the user saves it.
+      input.Key(Qt::Key_S, Qt::ControlModifier);
+      ProgramPump();
+      const std::string saved = page;
+      const TableAsRead t = ReadBackTables(saved);
+      const int rowsWere = start.Rows, cellsWere = start.Cells;
+      if (name == "delete-table") {
+        EXPECT_EQ(t.Tables, 0) << after;
+      } else {
+        ASSERT_EQ(t.Tables, 1) << after;
+        // A row's copy has its cells; a column goes into (out of) the rows
+        // that have a cell at the caret cell's place.
+        const std::map<std::string, std::pair<int, int>> grows = {
+            {"row-above", {1, 1}},   {"row-below", {1, 1}},      {"column-left", {0, 4}},
+            {"column-right", {0, 2}}, {"delete-row", {-1, -1}}, {"delete-column", {0, -2}}};
+        EXPECT_EQ(t.Rows - rowsWere, grows.at(name).first) << after;
+        EXPECT_EQ(t.Cells - cellsWere, grows.at(name).second) << after;
+        ExpectTheTablesShownAsTheEngineLaysThemOut(w, saved, t);
+      }
+    }
+    if (after != before) {
+      input.Key(Qt::Key_Z, Qt::ControlModifier);
+      ProgramPump();
+      EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Undo did not give the page back";
+    }
+  }
+  // Enter on the question saves the page and opens the linked one.
+  {
+    const QPoint at = w.TextInEditor("other");
+    ASSERT_GE(at.x(), 0);
+    input.Click(editor->Widget(), at);
+    MenuEntryByKeys menu(w, std::vector<std::string>{"Edit Document"}, "menus-edit-document-enter");
+    ModalSteps steps(input);
+    steps.On<vcl::TCustomForm>("Save changes", [&](vcl::TCustomForm* d) {
+      w.Shot("menus-edit-document-question");
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(d->ModalResult(), vcl::mrYes) << "Enter did not answer Yes";
+    });
+    steps.Start();
+    input.Key(Qt::Key_F10, Qt::ShiftModifier);
+    input.WaitFor([&] { return !menu.Entries().empty() && steps.Done() && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(menu.Chosen());
+    ProgramPump();
+    w.Shot("menus-edit-document-opened");
+    EXPECT_EQ(form->PageFileName(), folder + "other.htm");
+    EXPECT_NE(FlatBody(editor->SaveToString(false, false)).find("Other page body"), std::string::npos);
+    std::ifstream kept(page);
+    const std::string saved((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("page.!"), std::string::npos) << "the page was not saved: " << saved;
+  }
+  vcl::SetOpenURLHandler(nullptr);
 }

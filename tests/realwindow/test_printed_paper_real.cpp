@@ -714,3 +714,91 @@ TEST(PrintedPaper, AWordChosenBeforePrintingStaysChosenAndTypingReplacesIt) {
   const std::string body = FlatBody(editor->SaveToString(false, false));
   EXPECT_NE(body.find("Before picked after"), std::string::npos) << body;
 }
+
+// Fault: on paper a cell reaching down over rows, its content taller than
+// the rows, went alone to the next sheet where it crossed a sheet's end,
+// its rows staying on the first: its words stood a sheet below their row.
+// A browser prints such a cell from beside its first row and breaks its
+// lines over the sheets as its rows grow to hold them.
+TEST(PrintedPaper, ACellTallerThanTheRowsItReachesOverBreaksOverTheSheetBesideItsRow) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // Every fifth row starts a cell reaching over three rows with eight
+  // lines in it, more than the three rows hold; one of them crosses a
+  // sheet's end.
+  const int kRows = 60, kLines = 8;
+  const auto line = [](int r, int l) { return "L" + std::to_string(r) + std::string(1, static_cast<char>('a' + l)); };
+  std::string rows;
+  for (int r = 1; r <= kRows; ++r) {
+    rows += "<tr>";
+    if (r % 5 == 1) {
+      rows += "<td rowspan=\"3\" width=\"80\">";
+      for (int l = 0; l < kLines; ++l) rows += (l ? "<br>" : "") + line(r, l);
+      rows += "</td>";
+    } else if (r % 5 == 4 || r % 5 == 0) {
+      rows += "<td width=\"80\">b" + std::to_string(r) + "</td>";
+    }
+    rows += "<td width=\"100\">a" + std::to_string(r) + "</td></tr>";
+  }
+  const std::string html = "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
+                           "<table border=\"1\" cellspacing=\"2\">" +
+                           rows + "</table><p>Below</p></body></html>";
+  const std::string page = w.OpenPage("tallspans.htm", html);
+  w.Shot("screen");
+  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const int sheetHeight = paper.height();
+  struct Printed {
+    const char* Name;
+    std::vector<PaperWord> Words;
+  } const printed[] = {{"the engine", EnginePaperWords(w, "tallspans-engine.htm", html)},
+                       {"the program", PaperWords(page, kScreenDpi)}};
+  for (const Printed& p : printed) {
+    SCOPED_TRACE(p.Name);
+    const auto onPaper = [&](const std::string& word) {
+      const PaperWord found = FindPaperWord(p.Words, word);
+      EXPECT_FALSE(found.Box.isNull()) << word << " is not on the paper";
+      EXPECT_TRUE(FindPaperWord(p.Words, word, 2).Box.isNull()) << word << " is printed twice";
+      EXPECT_GE(found.Box.top(), kPaperMargin - 1) << word << " in the top margin of sheet " << found.Sheet;
+      EXPECT_LE(found.Box.bottom(), sheetHeight - kPaperMargin) << word << " in the bottom margin of sheet " << found.Sheet;
+      return found;
+    };
+    const auto below = [](const PaperWord& a, const PaperWord& b) {
+      return a.Sheet > b.Sheet || (a.Sheet == b.Sheet && a.Box.top() > b.Box.bottom());
+    };
+    bool broken = false;
+    PaperWord lastRow = onPaper("Readings");
+    for (int r = 1; r <= kRows; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const PaperWord row = onPaper("a" + std::to_string(r));
+      if (row.Box.isNull()) continue;
+      EXPECT_TRUE(below(row, lastRow)) << "not below " << lastRow.Text;
+      const PaperWord rowAbove = lastRow;
+      lastRow = row;
+      if (r % 5 != 1) continue;
+      // The cell's first line beside its first row (the row, grown to
+      // hold the cell, may centre its own word lower), its lines one below
+      // the other.
+      PaperWord last = onPaper(line(r, 0));
+      EXPECT_EQ(last.Sheet, row.Sheet) << "the cell is not on its first row's sheet";
+      EXPECT_LE(last.Box.top(), row.Box.top() + 2) << "the cell starts below its first row's word";
+      EXPECT_TRUE(below(last, rowAbove)) << "the cell starts above its first row";
+      for (int l = 1; l < kLines; ++l) {
+        const PaperWord next = onPaper(line(r, l));
+        EXPECT_TRUE(below(next, last)) << next.Text << " not below " << last.Text;
+        broken = broken || next.Sheet != last.Sheet;
+        last = next;
+      }
+      // The rows after the cell stand below all of it.
+      const PaperWord after = FindPaperWord(p.Words, "a" + std::to_string(r + 3));
+      if (!after.Box.isNull()) EXPECT_TRUE(below(after, last)) << after.Text << " not below the cell's last line";
+    }
+    EXPECT_TRUE(below(onPaper("Below"), lastRow));
+    // The page makes the engine break a cell's lines over a sheet's end
+    // (the program's rows, a little taller, may break elsewhere).
+    if (std::string(p.Name) == "the engine") EXPECT_TRUE(broken) << "no cell broke over a sheet's end";
+  }
+  for (int sheet = 1; sheet <= 3 && !paper.isNull(); ++sheet)
+    PaperSheet(page, sheet, kScreenDpi)
+        .save(QString::fromStdString(w.Shot("sheet-" + std::to_string(sheet))).replace(".png", "-paper.png"));
+}

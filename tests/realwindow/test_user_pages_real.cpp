@@ -1222,3 +1222,52 @@ TEST(UserPages, WhatIsDoneAfterAnUndoIsAStepOfItsOwn) {
     expect("nothing-more-to-redo", c.meant);
   }
 }
+
+// Delete and Backspace at a table's edges: at the start and end of a
+// cell, of a row and of the table, in a cell whose word a module tag pair
+// holds, and in the paragraphs right before and after the table. A cell
+// takes nothing from its neighbours and gives nothing away and no tag is
+// lost; the paragraph before the table keeps its words, and the one after
+// it joins the last cell, the block before it.
+TEST(UserPages, DeleteAndBackspaceAtATablesEdgesKeepItsCellsAndTags) {
+  const std::string table =
+      "<table border=\"1\"><tr><td>Sensor</td><td>Value</td></tr>"
+      "<tr><td>Tank</td><td><!--(IF PIN 2 = 1)-->full<!--(ENDIF)--></td></tr></table>";
+  const std::string page0 = "<p>Readings</p>" + table + "<p>Below</p>";
+  struct Case {
+    const char* name;
+    const char* word;
+    bool atEnd;
+    int key;
+    std::string meant;
+  };
+  const Case cases[] = {
+      {"backspace-cell-start", "Value", false, Qt::Key_Backspace, page0},
+      {"delete-cell-end", "Sensor", true, Qt::Key_Delete, page0},
+      {"backspace-table-start", "Sensor", false, Qt::Key_Backspace, page0},
+      {"delete-row-end", "Value", true, Qt::Key_Delete, page0},
+      {"backspace-row-start", "Tank", false, Qt::Key_Backspace, page0},
+      {"backspace-in-tags", "full", false, Qt::Key_Backspace, page0},
+      {"delete-table-end", "full", true, Qt::Key_Delete, page0},
+      {"delete-before-table", "Readings", true, Qt::Key_Delete, page0},
+      // The block before a paragraph right after a table is the table's
+      // last cell: the paragraph's words join the cell's, after its tags.
+      {"backspace-after-table", "Below", false, Qt::Key_Backspace,
+       "<p>Readings</p><table border=\"1\"><tr><td>Sensor</td><td>Value</td></tr>"
+       "<tr><td>Tank</td><td><!--(IF PIN 2 = 1)-->full<!--(ENDIF)-->Below</td></tr></table>"},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = w.OpenPage(std::string(c.name) + ".htm",
+                                        "<html><head><title>Edges</title></head><body>" + page0 + "</body></html>");
+    w.ClickText(c.word, c.atEnd);
+    w.Shot(std::string(c.name) + "-caret");
+    w.Input().Key(c.key);
+    w.Shot(std::string(c.name) + "-key");
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, c.meant);
+  }
+}

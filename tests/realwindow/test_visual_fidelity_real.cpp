@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RealWindowRig.h"
+#include "TableAsRead.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
 #include "../testkit/CommandOutput.h"
@@ -1709,5 +1710,75 @@ TEST(VisualFidelity, UpAndDownOverARowWithNothingUnderTheColumn) {
     w.Input().Settle();
     const std::string saved = TightBody(Slurp(page));
     EXPECT_NE(saved.find(c.Saved), std::string::npos) << saved;
+  }
+}
+
+// Tables where the page puts them less often: in a list item, under a
+// caption with a class from the page's sheet, inside a cell with row groups
+// of their own, and with cells spanning rows and columns at the groups'
+// edges (a browser ends a span at its group's end). Each word of every
+// cell, and of the caption, stands in the visual view in the cell the
+// engine lays it in; a letter typed into a cell and the page saved, the
+// page read back as a browser reads it is laid out by the engine as the
+// view shows it. (The tables have widths: one without fills the room the
+// page gives it in the view.)
+TEST(VisualFidelity, TablesInListsUnderCaptionsNestedAndSpanningGroupsStandAsTheEngineLaysThemOut) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  struct Case {
+    const char* name;
+    const char* style;
+    const char* body;
+    const char* typedAfter;  // the word a letter is typed after
+    int tables, rows, cells;
+  } const cases[] = {
+      {"in-a-list-item", "",
+       "<ul><li>Pumps<table border=\"1\" width=\"300\"><tr><td width=\"150\">p1</td><td width=\"150\">p2</td></tr><tr><td>p3</td><td>p4</td></tr></table>"
+       "</li><li>Valves</li></ul><p>Below</p>",
+       "p2", 1, 2, 4},
+      {"caption-with-a-class", ".note { color: #800000; font-size: 20px; text-align: left; }",
+       "<p>Readings</p><table border=\"1\" width=\"300\"><caption class=\"note\">Levels today</caption>"
+       "<tr><td width=\"150\">c1</td><td width=\"150\">c2 wide</td></tr><tr><td>c3</td><td>c4</td></tr></table><p>Below</p>",
+       "c3", 1, 2, 4},
+      {"nested-with-groups", "",
+       "<p>Readings</p><table border=\"1\" width=\"400\"><thead><tr><th width=\"200\">Outer</th><th width=\"200\">Side</th></tr></thead>"
+       "<tbody><tr><td><table border=\"1\" width=\"150\"><thead><tr><th>Inner</th></tr></thead><tbody><tr><td>n1</td></tr></tbody>"
+       "<tfoot><tr><td>n2</td></tr></tfoot></table></td><td>s1</td></tr></tbody>"
+       "<tfoot><tr><td colspan=\"2\">Sum</td></tr></tfoot></table><p>Below</p>",
+       "n1", 2, 6, 8},
+      {"spans-at-group-edges", "",
+       "<p>Readings</p><table border=\"1\" width=\"300\"><thead><tr><th rowspan=\"2\" width=\"150\">Head</th>"
+       "<th width=\"150\">h1</th></tr></thead>"
+       "<tbody><tr><td>b1</td><td>b2</td></tr><tr><td colspan=\"2\">Wide</td></tr></tbody>"
+       "<tfoot><tr><td>f1</td><td rowspan=\"3\">f2</td></tr></tfoot></table><p>Below</p>",
+       "b1", 1, 4, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = w.OpenPage(std::string(c.name) + ".htm",
+                                        std::string("<html><head><meta name=\"spellchecker\" content=\"false\">"
+                                                    "<style>") + c.style + "</style></head><body>" + c.body +
+                                            "</body></html>");
+    w.Shot(std::string(c.name) + "-opened");
+    const TableAsRead opened = ReadBackTables(page);
+    ASSERT_EQ(opened.Tables, c.tables);
+    ASSERT_EQ(opened.Rows, c.rows);
+    ASSERT_EQ(opened.Cells, c.cells);
+    {
+      SCOPED_TRACE("as opened");
+      ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, opened);
+    }
+    w.ClickText(c.typedAfter, true);
+    w.Input().Type("Z");
+    w.Shot(std::string(c.name) + "-typed");
+    w.ClickCommand(form->SaveAct);
+    const TableAsRead saved = ReadBackTables(page);
+    EXPECT_EQ(saved.Tables, c.tables) << Slurp(page);
+    EXPECT_EQ(saved.Rows, c.rows) << Slurp(page);
+    EXPECT_EQ(saved.Cells, c.cells) << Slurp(page);
+    EXPECT_TRUE(saved.CellOf.count(std::string(c.typedAfter) + "Z")) << "the letter is not in its cell: " << Slurp(page);
+    SCOPED_TRACE("as saved");
+    ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, saved);
   }
 }

@@ -35,9 +35,9 @@ bool IsInsideOrBlank(const TpsChunkElement* e) {
          TpsDataChunk::IsIgnoreElement(e);
 }
 
-// The rows the lines in a block went down on paper to begin on the next
-// sheet: without them the block is as tall as it stands on one sheet.
-Integer SheetBreakRowsWithin(TpsWindow& aBlock) {
+}  // namespace
+
+Integer TpsDivNode::SheetBreakRowsWithin(TpsWindow& aBlock) {
   Integer rows = 0;
   for (Integer i = 0; i < aBlock.ChildCount(); ++i) {
     TpsWindow* c = aBlock.Child(i);
@@ -48,8 +48,6 @@ Integer SheetBreakRowsWithin(TpsWindow& aBlock) {
   }
   return rows;
 }
-
-}  // namespace
 
 TpsDivNode::TpsDivNode(TpsWindow* aParent) : TpsBlockNode(aParent) {}
 

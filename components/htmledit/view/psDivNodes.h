@@ -49,6 +49,9 @@ class TpsDivNode : public TpsBlockNode {
   // In a print preview, a block crossing a sheet's end goes to the next
   // sheet whole (not one that only groups others that go on their own).
   virtual bool KeepsToOneSheet() { return true; }
+  // The rows the lines in a block went down on paper to begin on the next
+  // sheet: without them the block is as tall as it stands on one sheet.
+  static Integer SheetBreakRowsWithin(TpsWindow& aBlock);
 
   // The list starts (after blanks and kept-verbatim elements) with an
   // opening tag of that code.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -307,7 +308,11 @@ void TpsTableNode::FitCellsReachingDown() {
     Integer total = 0;
     for (size_t k = f.First; k <= f.Last; ++k) total += heights[k];
     room += total;
-    const Integer lack = f.Cell->ContentHeight() - room;
+    // The rows hold the content as tall as it stands on one sheet: the
+    // rows its lines went down to the next sheet come back as the rows
+    // are placed on the sheets below.
+    const Integer content = f.Cell->ContentHeight() - (paper ? SheetBreakRowsWithin(*f.Cell) : 0);
+    const Integer lack = content - room;
     if (lack <= 0) continue;
     // Shared by the rows' heights, each boundary rounded (rows without
     // height share alike); what rounding leaves goes to the last.
@@ -358,6 +363,61 @@ void TpsTableNode::FitCellsReachingDown() {
     } else if (!dynamic_cast<TpsTableCaptionNode*>(c)) {
       MoveDown(c, shift);
     }
+  }
+  // On paper the grown rows may cross a sheet's end: each goes where any
+  // block goes on the sheets, the rows and blocks below with it. A row
+  // whose reaching cell broke its lines over the sheets stays where they
+  // were laid, its own words at its top, as a browser prints a row that
+  // breaks; the last row a cell reaches down to grows to hold its content
+  // with the sheet gaps its lines went over.
+  if (paper) {
+    std::set<TpsTableRowNode*> broken;
+    for (const Reaching& f : reaching)
+      if (SheetBreakRowsWithin(*f.Cell) > 0) broken.insert(rows[f.First]);
+    const auto placeRow = [&](TpsTableRowNode* aRow, Integer aBy) {
+      MoveDown(aRow, aBy);
+      Integer moved = 0;
+      if (!broken.count(aRow)) {
+        const Integer top = aRow->GetAbsoluteTop();
+        moved = RowTopOnPaper(*Editor, top, aRow->Height) - top;
+        MoveDown(aRow, moved);
+      }
+      Integer need = 0;
+      for (const Reaching& f : reaching)
+        if (rows[f.Last] == aRow)
+          need = std::max(need, f.Cell->GetAbsoluteTop() + f.Cell->ContentHeight() -
+                                    (aRow->GetAbsoluteTop() + aRow->Height - aRow->InsetBottom));
+      if (need > 0) aRow->SetSize(-1, aRow->Height + need);
+      const Integer top = aRow->GetAbsoluteTop();
+      const bool crosses =
+          Editor->PrintSheetOf(top) != Editor->PrintSheetOf(top + std::max<Integer>(aRow->Height, 1) - 1);
+      if (need > 0 || (crosses && broken.count(aRow))) {
+        const Integer inner = aRow->Height - aRow->InsetTop - aRow->InsetBottom;
+        for (TpsWindow* c : aRow->ChildList())
+          if (auto* cell = dynamic_cast<TpsTableCellNode*>(c);
+              cell && !c->WindowFlags.GetFlag(wfFloating) && !ReachesDown(c))
+            cell->AlignContent(inner, !crosses);
+      }
+      return moved + need;
+    };
+    Integer down = 0;
+    for (TpsWindow* c : ChildList()) {
+      if (c->WindowFlags.GetFlag(wfFloating)) continue;
+      if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
+        down += placeRow(row, down);
+      } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
+        MoveDown(c, down);
+        Integer inGroup = 0;
+        for (TpsWindow* g : c->ChildList())
+          if (auto* row = dynamic_cast<TpsTableRowNode*>(g); row && !g->WindowFlags.GetFlag(wfFloating))
+            inGroup += placeRow(row, inGroup);
+        if (inGroup != 0) c->SetSize(-1, c->Height + inGroup);
+        down += inGroup;
+      } else if (!dynamic_cast<TpsTableCaptionNode*>(c)) {
+        MoveDown(c, down);
+      }
+    }
+    shift += down;
   }
   for (const Reaching& f : reaching) {
     const Integer top = rows[f.First]->GetAbsoluteTop() + rows[f.First]->InsetTop;

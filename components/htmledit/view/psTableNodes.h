@@ -200,6 +200,10 @@ class TpsTableCellNode : public TpsDivNode {
   explicit TpsTableCellNode(TpsWindow* aParent);
   // A cell's content keeps its margins inside it.
   bool KeepsChildMargins() override { return true; }
+  // On paper a cell reaching down over rows breaks over the sheets with
+  // them, its lines each going to the next sheet as they cross its end:
+  // moved whole, it would stand a sheet below its first row.
+  bool KeepsToOneSheet() override { return RowSpan() <= 1; }
 
   void HandleMessage(TpsMessage& aMessage) override;
   void InitFromTag(htmldoc::TpsChunkElement* aElement) override;
