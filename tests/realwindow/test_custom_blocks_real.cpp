@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Ink.h"
 #include "RealWindowRig.h"
 #include "../testkit/CommandOutput.h"
 #include "../testkit/EngineBoxes.h"
@@ -36,29 +37,6 @@ const char kPage[] =
 std::string BodyAsRead(const std::string& aPage) {
   return testkit::CommandOutput("/usr/bin/python3 " TOLVANE_SOURCE_DIR "/tests/realwindow/page_text.py '" + aPage +
                                 "' 2>&1");
-}
-
-bool Ink(QRgb p) { return qGray(p) < 128; }
-
-// The dark pixels of the rectangle, cut to the smallest box around them;
-// a null picture when there are none.
-QImage InkIn(const QImage& shot, QRect where) {
-  where &= shot.rect();
-  QRect box;
-  for (int y = where.top(); y <= where.bottom(); ++y)
-    for (int x = where.left(); x <= where.right(); ++x)
-      if (Ink(shot.pixel(x, y))) box |= QRect(x, y, 1, 1);
-  return box.isNull() ? QImage() : shot.copy(box);
-}
-
-// The pixels where two pictures differ in ink; all of them when their
-// sizes differ.
-int InkDifferences(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return std::max(a.width() * a.height(), b.width() * b.height());
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) n += Ink(a.pixel(x, y)) != Ink(b.pixel(x, y)) ? 1 : 0;
-  return n;
 }
 
 }  // namespace customblocks

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <string>
 
+#include "Ink.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
 
@@ -16,27 +17,6 @@ using namespace idetest;
 
 // A namespace of its own: the suites are compiled together.
 namespace listmarkers {
-
-bool Ink(QRgb p) { return qGray(p) < 128; }
-
-// The dark pixels of the rectangle, cut to the smallest box around them;
-// a null picture when there are none.
-QImage InkIn(const QImage& shot, QRect where) {
-  where &= shot.rect();
-  QRect box;
-  for (int y = where.top(); y <= where.bottom(); ++y)
-    for (int x = where.left(); x <= where.right(); ++x)
-      if (Ink(shot.pixel(x, y))) box |= QRect(x, y, 1, 1);
-  return box.isNull() ? QImage() : shot.copy(box);
-}
-
-// The pixels where the two pictures, of one size, differ in ink.
-int InkDifferences(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) n += Ink(a.pixel(x, y)) != Ink(b.pixel(x, y)) ? 1 : 0;
-  return n;
-}
 
 // The marker of the item whose text begins with first: the ink left of
 // the text on its line.

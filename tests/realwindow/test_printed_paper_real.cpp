@@ -18,6 +18,7 @@
 
 #include "DialogScript.h"
 #include "PrintedPaper.h"
+#include "Ink.h"
 #include "RealWindowRig.h"
 #include "../testkit/EngineBoxes.h"
 #include "htmledit/control/psHtmlEditPrintPreview.h"
@@ -33,8 +34,6 @@ using namespace idetest;
 namespace {
 
 constexpr int kScreenDpi = 96;
-
-bool Ink(QRgb p) { return qGray(p) < 128; }
 
 // The ink just left of a word on its own rows: from the word's left edge
 // leftwards to the first ink, then on to the first blank column. Null
@@ -630,6 +629,31 @@ std::vector<PaperWord> EnginePaperWords(RealWindow& w, const std::string& aName,
   return PaperWords(page, kScreenDpi);
 }
 
+// A page of one bordered table of the given rows between two paragraphs,
+// opened in the window, printed by the program and by the engine.
+struct TablePrintedBothWays {
+  std::string Page;
+  QImage Paper;  // the program's first sheet
+  struct Printed {
+    const char* Name;
+    std::vector<PaperWord> Words;
+  };
+  std::vector<Printed> Prints;
+};
+
+TablePrintedBothWays PrintTableBothWays(RealWindow& w, const std::string& aName, const std::string& aRows) {
+  const std::string html = "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
+                           "<table border=\"1\" cellspacing=\"2\">" +
+                           aRows + "</table><p>Below</p></body></html>";
+  TablePrintedBothWays both;
+  both.Page = w.OpenPage(aName + ".htm", html);
+  w.Shot("screen");
+  both.Paper = PrintedPaper(w, both.Page, kScreenDpi);
+  both.Prints.push_back({"the engine", EnginePaperWords(w, aName + "-engine.htm", html)});
+  both.Prints.push_back({"the program", PaperWords(both.Page, kScreenDpi)});
+  return both;
+}
+
 }  // namespace
 
 // Fault: on paper a cell reaching down over rows that break over sheets
@@ -644,20 +668,12 @@ TEST(PrintedPaper, ACellReachingDownOverASheetBreakPrintsItsWordOnTheSheet) {
   for (int r = 1; r <= 70; ++r)
     rows += std::string("<tr>") + (r == 1 ? "<td width=\"80\" rowspan=\"70\">Tank</td>" : "") + "<td width=\"100\">a" +
             std::to_string(r) + "</td></tr>";
-  const std::string html = "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
-                           "<table border=\"1\" cellspacing=\"2\">" +
-                           rows + "</table><p>Below</p></body></html>";
-  const std::string page = w.OpenPage("spansheets.htm", html);
-  w.Shot("screen");
-  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  const TablePrintedBothWays both = PrintTableBothWays(w, "spansheets", rows);
+  const std::string& page = both.Page;
+  const QImage& paper = both.Paper;
   ASSERT_FALSE(paper.isNull()) << "nothing printed";
   const int sheetHeight = paper.height();
-  struct Printed {
-    const char* Name;
-    std::vector<PaperWord> Words;
-  } const printed[] = {{"the engine", EnginePaperWords(w, "spansheets-engine.htm", html)},
-                       {"the program", PaperWords(page, kScreenDpi)}};
-  for (const Printed& p : printed) {
+  for (const auto& p : both.Prints) {
     SCOPED_TRACE(p.Name);
     const PaperWord tank = FindPaperWord(p.Words, "Tank");
     const PaperWord first = FindPaperWord(p.Words, "a1"), last = FindPaperWord(p.Words, "a70");
@@ -740,20 +756,12 @@ TEST(PrintedPaper, ACellTallerThanTheRowsItReachesOverBreaksOverTheSheetBesideIt
     }
     rows += "<td width=\"100\">a" + std::to_string(r) + "</td></tr>";
   }
-  const std::string html = "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body><p>Readings</p>"
-                           "<table border=\"1\" cellspacing=\"2\">" +
-                           rows + "</table><p>Below</p></body></html>";
-  const std::string page = w.OpenPage("tallspans.htm", html);
-  w.Shot("screen");
-  const QImage paper = PrintedPaper(w, page, kScreenDpi);
+  const TablePrintedBothWays both = PrintTableBothWays(w, "tallspans", rows);
+  const std::string& page = both.Page;
+  const QImage& paper = both.Paper;
   ASSERT_FALSE(paper.isNull()) << "nothing printed";
   const int sheetHeight = paper.height();
-  struct Printed {
-    const char* Name;
-    std::vector<PaperWord> Words;
-  } const printed[] = {{"the engine", EnginePaperWords(w, "tallspans-engine.htm", html)},
-                       {"the program", PaperWords(page, kScreenDpi)}};
-  for (const Printed& p : printed) {
+  for (const auto& p : both.Prints) {
     SCOPED_TRACE(p.Name);
     const auto onPaper = [&](const std::string& word) {
       const PaperWord found = FindPaperWord(p.Words, word);
