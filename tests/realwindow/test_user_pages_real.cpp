@@ -1271,3 +1271,212 @@ TEST(UserPages, DeleteAndBackspaceAtATablesEdgesKeepItsCellsAndTags) {
     ExpectSavedAs(w, page, c.meant);
   }
 }
+
+namespace {
+
+// Every module tag the palette offers, one after another at the caret,
+// each followed by a typed space; a tag's parameter dialog is answered
+// with values for what it leaves empty, then Ok. The captions.
+std::vector<std::string> InsertEachPaletteTag(RealWindow& w) {
+  std::vector<std::string> captions;
+  ide::TCategoryButtons* palette = w.Form()->InsertHTMLpanel;
+  for (rtl::Integer c = 0; c < palette->CategoryCount(); ++c)
+    for (const auto& item : palette->Category(c).Items) captions.push_back(item.Caption);
+  for (const std::string& caption : captions) {
+    SCOPED_TRACE(caption);
+    w.AnswerModalForm(
+        "frmCustTagEdit", [&] { w.ClickPaletteItem(caption); },
+        [&](vcl::TCustomForm* form) {
+          auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
+          grid::TVadOdizadEzev* table = d->ParamsTable;
+          for (rtl::Integer r = 1; r < table->RowCount(); ++r) {
+            if (!table->Cells(2, r).empty()) continue;
+            const std::string name = table->Cells(0, r);
+            ClickGridCell(w, table, 2, r);
+            w.Input().Type(name == "a" ? "2" : name == "n" ? "1" : "PIN_INPUT1");
+            w.Input().Key(Qt::Key_Return);
+          }
+          w.Input().Click(d->OkButt->Widget());
+        });
+    w.Input().Settle();
+    w.Input().Type(" ");
+  }
+  return captions;
+}
+
+// The body of a saved page as it stands in the file.
+std::string BodyAsWritten(const std::string& path) {
+  const std::string html = Slurp(path);
+  const size_t open = html.find("<body");
+  const size_t start = open == std::string::npos ? open : html.find('>', open);
+  const size_t end = html.rfind("</body>");
+  if (start == std::string::npos || end == std::string::npos || end < start) return html;
+  return html.substr(start + 1, end - start - 1);
+}
+
+}  // namespace
+
+// Fault: Select All, Cut, Paste did not give the page back. The cut
+// keeps the first and the last block, emptied; the paste put the copied
+// blocks' text into the caret's block piece by piece: a list or a table
+// came back as paragraphs, a heading first made every pasted paragraph a
+// heading, a page that began with a table came back as its first cell
+// holding every pasted block's text. Each page is written here, then
+// Ctrl+A, Ctrl+X, Ctrl+V and Save; html5lib reads the saved page as the
+// page written, with the last block the cut emptied after it.
+TEST(UserPages, SelectAllCutPasteGivesThePageBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const auto roundTrip = [&](const std::string& name) {
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    w.Shot(name + "-all");
+    input.Key(Qt::Key_X, Qt::ControlModifier);
+    w.Shot(name + "-cut");
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    w.ClickCommand(w.Form()->SaveAct);
+  };
+  struct Row {
+    const char* Name;
+    const char* Click;
+    std::string Body;
+    const char* LeftByTheCut;
+  };
+  const Row rows[] = {
+      {"paragraphs", "two", "<p>one</p><p>two</p><p>three</p>", "<p>&nbsp;</p>"},
+      {"list-last", "one", "<p>one</p><ul><li>a</li><li>b</li></ul>", "<ul><li>&nbsp;</li></ul>"},
+      {"list-first", "one", "<ol class=\"k\"><li>a</li><li>b</li></ol><p>one</p>", "<p>&nbsp;</p>"},
+      {"table-first", "one", "<table border=\"1\"><tr><td>a</td><td>b</td></tr></table><p>one</p>", "<p>&nbsp;</p>"},
+      {"table-last", "one", "<p>one</p><table border=\"1\"><tr><td>a</td><td>b</td></tr></table>",
+       "<table border=\"1\"><tr><td>&nbsp;</td></tr></table>"},
+      {"heading-first", "one", "<h1>Head</h1><p>one</p><p>two</p>", "<p>&nbsp;</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string page = w.OpenPage(std::string(row.Name) + ".htm",
+                                        "<html><head><title>Page</title></head><body>" + row.Body + "</body></html>");
+    w.ClickText(row.Click);
+    roundTrip(row.Name);
+    ExpectSavedAs(w, page, row.Body + row.LeftByTheCut);
+  }
+  // A page of every kind: each module tag of the palette, a picture, a
+  // table with a caption and a head row group.
+  SCOPED_TRACE("mixed");
+  std::filesystem::copy_file(TOLVANE_TEST_DATA "/apache-manual/images/feather.gif", w.Folders().Project() + "pump.gif");
+  const std::string page = w.OpenPage(
+      "mixed.htm",
+      "<html><head><title>Mixed</title></head><body><p>Module says: </p>"
+      "<p>Pump <img src=\"pump.gif\" width=\"24\" height=\"16\"> here</p>"
+      "<table border=\"1\"><caption>Pumps</caption><thead><tr><th>Level</th></tr></thead>"
+      "<tbody><tr><td>Tank</td></tr></tbody></table><h2>End</h2></body></html>");
+  w.ClickText("Module says:", true);
+  const std::vector<std::string> captions = InsertEachPaletteTag(w);
+  ASSERT_FALSE(captions.empty());
+  w.Shot("mixed-tags");
+  w.ClickCommand(w.Form()->SaveAct);
+  const std::string written = BodyAsWritten(page);
+  ASSERT_NE(written.find("<caption>"), std::string::npos) << written;
+  w.ClickText("Pump");
+  roundTrip("mixed");
+  ExpectSavedAs(w, page, written + "<h2>&nbsp;</h2>");
+}
+
+// Fault: blocks pasted into a list item, a pre or a table's caption went
+// inside it (a paragraph inside an item, a heading inside a pre or a
+// caption), and a copy that began in a table's cell and ran past the
+// table's end pasted as paragraphs. Each source page is copied whole
+// (Ctrl+A, Ctrl+C), pasted at the end of a word of the target page, and
+// the target saved.
+TEST(UserPages, PastedBlocksFitWhereTheyLand) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string blocks = "<p>x</p><h2>Head</h2><p>z</p>";
+  struct Row {
+    const char* Name;
+    std::string Source;
+    std::string Target;
+    const char* Click;
+    std::string Meant;
+  };
+  const Row rows[] = {
+      {"item", blocks, "<ul><li>12</li><li>end</li></ul>", "12",
+       "<ul><li>12x</li><li><h2>Head</h2></li><li>z</li><li>end</li></ul>"},
+      {"pre", blocks, "<pre>12</pre><p>end</p>", "12", "<pre>12x</pre><h2>Head</h2><p>z</p><p>end</p>"},
+      {"caption", blocks, "<table border=\"1\"><caption>12</caption><tr><td>end</td></tr></table>", "12",
+       "<table border=\"1\"><caption>12x Head z</caption><tr><td>end</td></tr></table>"},
+      {"from-a-table", "<table border=\"1\"><tr><td>a</td><td>b</td></tr></table><p>x</p>", "<p>12</p><p>end</p>",
+       "12", "<p>12</p><table><tr><td>a</td><td>b</td></tr></table><p>x</p><p>end</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string name = row.Name;
+    w.OpenPage(name + "-source.htm", "<html><head><title>Source</title></head><body>" + row.Source + "</body></html>");
+    w.ClickText(name == "from-a-table" ? "x" : "Head");
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    w.Shot(name + "-copied");
+    const std::string target =
+        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body>" + row.Target + "</body></html>");
+    w.ClickText(row.Click, true);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, target, row.Meant);
+  }
+}
+
+// Fault: Backspace at the start of a list item that holds a paragraph of
+// its own made the item a paragraph holding that paragraph; a browser
+// closes the outer one where the inner one begins, so the page's words
+// fell apart. The item becomes a div.
+TEST(UserPages, BackspaceTakesAnItemHoldingAParagraphOutOfItsList) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "item.htm", "<html><head><title>Item</title></head><body><ul><li>ab<p>x</p>cd</li><li>ef</li></ul></body></html>");
+  w.ClickText("ab");
+  w.Input().Key(Qt::Key_Home);
+  w.Input().Key(Qt::Key_Backspace);
+  w.Shot("backspace");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<div>ab<p>x</p>cd</div><ul><li>ef</li></ul>");
+}
+
+// Blocks copied on one page of a project and pasted into another keep
+// their kind: a heading, a list, a paragraph whose IF, ELSE and ENDIF tags
+// go with it, a table with its caption and row groups, a picture with its
+// file beside both pages.
+TEST(UserPages, BlocksCopiedOnOnePagePasteWholeIntoAnother) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  std::filesystem::copy_file(TOLVANE_TEST_DATA "/apache-manual/images/feather.gif", w.Folders().Project() + "pump.gif");
+  const std::string copied =
+      "<h2>Pumps</h2><ul><li>first</li><li>second</li></ul>"
+      "<p>Valve <!--(IF PIN 2 = 1)-->open<!--(ELSE)-->shut<!--(ENDIF)--></p>"
+      "<table border=\"1\"><caption>Levels</caption><thead><tr><th>Tank</th></tr></thead>"
+      "<tbody><tr><td>full</td></tr></tbody></table>"
+      "<p>Pump <img src=\"pump.gif\" width=\"24\" height=\"16\"> here</p>";
+  w.OpenPage("source.htm", "<html><head><title>Source</title></head><body>" + copied + "</body></html>");
+  w.ClickText("Pumps");
+  input.Key(Qt::Key_A, Qt::ControlModifier);
+  input.Key(Qt::Key_C, Qt::ControlModifier);
+  w.Shot("copied");
+  const std::string target =
+      w.OpenPage("target.htm",
+                 "<html><head><title>Target</title></head><body><p>Target words</p><p>&nbsp;</p></body></html>");
+  // Into the empty paragraph under the words.
+  w.ClickText("Target words");
+  input.Key(Qt::Key_End, Qt::ControlModifier);
+  input.Key(Qt::Key_V, Qt::ControlModifier);
+  w.Shot("pasted");
+  // The caret stands at the end of what was pasted: typing goes on there.
+  input.Type(" now");
+  w.Shot("typed");
+  w.ClickCommand(w.Form()->SaveAct);
+  std::string meant = "<p>Target words</p>" + copied;
+  meant.insert(meant.rfind(" here</p>") + 5, " now");
+  ExpectSavedAs(w, target, meant);
+}

@@ -2,7 +2,10 @@
 // and "HTML Format" (its fragment the selected body content), cut, and
 // pasted back as HTML through the importer or as text in paragraphs.
 #include <algorithm>
+#include <cctype>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "htmledit/control/psClipboard.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -48,6 +51,97 @@ void DropTrailingBlockEnds(AnsiString& aHtml) {
       return;
     aHtml.erase(open);
   }
+}
+
+// Whether a block of this kind may stand in the page's flow on its own,
+// where a paste puts it: not a list item without its list, nor a row or
+// a cell without its table.
+bool StandsOnItsOwn(Byte aCode) {
+  return (aCode >= htmldoc::TAG_H1 && aCode <= htmldoc::TAG_OL) || aCode == htmldoc::TAG_TABLE;
+}
+
+// A copy reaches into the blocks at its two ends: the first comes without
+// its opening tags (the selection began inside it) and the last without
+// its closing ones. The importer drops a closing tag that closes nothing
+// and closes what is left open, so the first block's kind would be lost:
+// its opening tags are put before the copy here (without attributes, which
+// the copy does not hold). aMadeUp is how many were put back. A copy that
+// begins in a table and runs past its end holds the rest of that table,
+// which is put back whole; one that begins and ends inside a table (a cell
+// or row without the table's tags) is left as it is: its cells are not
+// made into a table of their own.
+AnsiString WithFirstBlockOpened(const AnsiString& aHtml, Integer& aMadeUp) {
+  static const char* const kFlow[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "div", "blockquote", "ul", "ol", "li"};
+  static const char* const kTable[] = {"table", "tr", "td", "th"};
+  const auto among = [](const AnsiString& aName, const auto& aNames) {
+    return std::find_if(std::begin(aNames), std::end(aNames), [&](const char* n) { return aName == n; }) !=
+           std::end(aNames);
+  };
+  std::vector<AnsiString> open, missing;
+  bool inTable = false;
+  const size_t size = aHtml.size();
+  for (size_t i = aHtml.find('<'); i != AnsiString::npos && i < size; i = aHtml.find('<', i + 1)) {
+    if (aHtml.compare(i, 4, "<!--") == 0) {
+      const size_t end = aHtml.find("-->", i + 4);
+      if (end == AnsiString::npos) break;
+      i = end + 2;
+      continue;
+    }
+    size_t j = i + 1;
+    const bool closing = j < size && aHtml[j] == '/';
+    if (closing) ++j;
+    size_t k = j;
+    while (k < size && std::isalnum(static_cast<unsigned char>(aHtml[k]))) ++k;
+    const AnsiString name = rtl::LowerCase(aHtml.substr(j, k - j));
+    char quote = 0;
+    for (i = k; i < size && (quote || aHtml[i] != '>'); ++i)
+      if (quote ? aHtml[i] == quote : (aHtml[i] == '"' || aHtml[i] == '\'')) quote = quote ? 0 : aHtml[i];
+    if (!among(name, kFlow) && !among(name, kTable)) continue;
+    if (!closing) {
+      open.push_back(name);
+      continue;
+    }
+    const auto at = std::find(open.rbegin(), open.rend(), name);
+    if (at != open.rend()) {
+      open.erase(std::next(at).base(), open.end());
+    } else if (open.empty()) {
+      missing.push_back(name);
+      if (among(name, kTable)) inTable = name != "table";
+    }
+  }
+  // Still inside a table whose end the copy does not hold.
+  if (inTable) missing.clear();
+  aMadeUp = static_cast<Integer>(missing.size());
+  AnsiString opened;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) opened += "<" + *it + ">";
+  return opened + aHtml;
+}
+
+// True when the imported list holds whole blocks only, each of a kind that
+// stands on its own, and a table only with its cells: such a copy goes in
+// as the blocks it holds. Blanks between the blocks (the source's line
+// breaks) go.
+bool HoldsWholeBlocks(TpsDataChunk& aList) {
+  bool anyBlock = false;
+  for (htmldoc::TpsChunkElement* e = aList.First(); e;) {
+    if (TpsDataChunk::IsBlank(e)) {
+      e = aList.RemoveAndNext(e, true);
+      continue;
+    }
+    if (TpsDataChunk::IsIgnoreElement(e) && !TpsDataChunk::IsRuleElement(e)) {
+      e = e->Next;
+      continue;
+    }
+    if (!TpsDataChunk::IsBlockOpenTag(e) || !StandsOnItsOwn(e->Tag->GetTagCode())) return false;
+    htmldoc::TpsChunkElement* close = aList.FindPartnerTag(e, nullptr);
+    if (!close) return false;
+    if (TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_TABLE && !aList.ContainsBlockTag(e, close, htmldoc::TAG_TD) &&
+        !aList.ContainsBlockTag(e, close, htmldoc::TAG_TH))
+      return false;
+    anyBlock = true;
+    e = close->Next;
+  }
+  return anyBlock;
 }
 
 }  // namespace
@@ -138,10 +232,30 @@ bool TpsHTMLEditBase::PasteHtml() {
     DoSupportedCustomTag(aTag, supported);
     aKeep = supported;
   };
+  Integer madeUp = 0;
+  const AnsiString opened = WithFirstBlockOpened(withImages, madeUp);
   AnsiString imported;
-  importer.Import(withImages, false, imported);
+  importer.Import(opened, false, imported);
+  TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
+  // Whole blocks (a copy of paragraphs, headings, lists, tables) go in as
+  // the blocks they are; a copy within a block, or one that cuts through
+  // a table, goes in piece by piece.
+  std::unique_ptr<TpsDataChunk> blocks = FReadOnly ? nullptr : ParseString(imported, utf8);
+  if (blocks && HoldsWholeBlocks(*blocks)) {
+    RequestImages();
+    const bool selection = FSelection && FSelection->Active();
+    RunCommand(nullptr, [&] {
+      if (selection) PostCommand(htmlview::psmDeleteSelection);
+      TpsMessage& insert = PostCommand(htmlview::psmInsertChunkAtCursor);
+      insert.SetParam(1, 1);
+      insert.SetParam(2, madeUp);
+      insert.Chunk = std::move(blocks);
+    });
+    if (FSelection) FSelection->Reset();
+    ProcessPendingUpdates();
+    return true;
+  }
   DropTrailingBlockEnds(imported);
-  const TpsCharacterEncoding utf8 = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
   InsertHtmlChunk(imported, &utf8, false, false);
   return true;
 }

@@ -2,6 +2,8 @@
 // out of the view (EditChunk) between 550 and 560. Every operation but
 // the edit protocol itself needs the content out, checked first.
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
@@ -50,6 +52,284 @@ TpsChunkElement* BlockAroundMarker(TpsDataChunk& aChunk, Integer aMarker, TpsChu
 
 std::unique_ptr<TpsHtmlTag> NewTag(const htmldoc::TpsHtmlTagEventsRef& aEvents, Byte aCode, Byte aType) {
   return std::make_unique<TpsHtmlTag>(aEvents, aCode, aType);
+}
+
+// A paragraph or a heading: a block of text that a paste may split and
+// whose text a pasted paragraph's text may join.
+bool IsParagraphBlock(const TpsChunkElement* aTag) {
+  const Byte code = TpsDataChunk::TagCodeOf(aTag);
+  return TpsDataChunk::IsBlockTag(aTag) && code >= htmldoc::TAG_H1 && code <= htmldoc::TAG_P;
+}
+
+// Nothing between aOpen and aClose shows on the page: blanks, formatting
+// tags around nothing, the cursor and markers only.
+bool HoldsNothing(const TpsChunkElement* aOpen, const TpsChunkElement* aClose) {
+  for (const TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next) {
+    if (e->Kind == htmldoc::ceMarker || e->Kind == htmldoc::ceCursor) continue;
+    if (e->Kind == htmldoc::ceChar && TpsDataChunk::IsBlank(e)) continue;
+    if (TpsDataChunk::IsInlineTag(e) && !TpsDataChunk::IsEmptyTag(e) && !TpsDataChunk::IsCustomTag(e)) continue;
+    return false;
+  }
+  return true;
+}
+
+// Moves what lies between aOpen and aClose to right before aTarget and
+// takes the emptied pair away.
+void MoveContentAndDrop(TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose,
+                        TpsChunkElement* aTarget) {
+  if (aOpen->Next != aClose) aChunk.MoveRange(aOpen->Next, aClose->Prev, aTarget, false);
+  aChunk.RemoveElement(aOpen, true);
+  aChunk.RemoveElement(aClose, true);
+}
+
+// Nothing between aFrom and aTo but blanks, markers and the row groups
+// a table's rows stand in: an emptied block's frame.
+bool OnlyFrameBetween(const TpsChunkElement* aFrom, const TpsChunkElement* aTo) {
+  for (const TpsChunkElement* e = aFrom->Next; e && e != aTo; e = e->Next)
+    if (!TpsDataChunk::IsBlank(e) && e->Kind != htmldoc::ceMarker &&
+        htmldoc::TablePartOf(e) == htmldoc::TpsTablePart::None)
+      return false;
+  return true;
+}
+
+// The block opening tags a copy lacked and the paste put back (the first
+// aCount block tags of aBlocks, outermost first), when there are aCount.
+std::vector<TpsChunkElement*> MadeUpOpeners(TpsDataChunk& aBlocks, Integer aCount) {
+  std::vector<TpsChunkElement*> made;
+  for (TpsChunkElement* e = aBlocks.First(); e && static_cast<Integer>(made.size()) < aCount; e = e->Next) {
+    if (TpsDataChunk::IsBlank(e)) continue;
+    if (!TpsDataChunk::IsBlockOpenTag(e)) break;
+    made.push_back(e);
+  }
+  if (static_cast<Integer>(made.size()) != aCount) made.clear();
+  return made;
+}
+
+// The caret ends where the pasted text ends: in the innermost of the
+// blocks that end right before it and hold text (a list's last item, a
+// table's last cell, a heading in an item).
+void CursorToEndOfPastedText(TpsDataChunk& aChunk) {
+  TpsChunkElement* at = nullptr;
+  for (TpsChunkElement* e = aChunk.GetCursor()->Prev; e; e = e->Prev) {
+    if (TpsDataChunk::IsBlockCloseTag(e)) {
+      if (htmldoc::IsTextBlockCode(e->Tag->GetTagCode())) at = e;
+    } else if (at) {
+      break;
+    }
+  }
+  if (at) aChunk.MoveCursor(at, false);
+}
+
+// The spaces at the end of a pasted block that another follows are the
+// copy's line break before its closing tag, which shows nowhere in a
+// block of its own: joined to the page's text (a pre's) it would show.
+void TrimTrailingSpaces(TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+  const auto space = [](const TpsChunkElement* e) {
+    return e->Kind == htmldoc::ceChar && !e->FromEntity && (e->Char == u' ' || e->Char == u'\t');
+  };
+  while (aClose->Prev != aOpen && space(aClose->Prev)) aChunk.RemoveElement(aClose->Prev, true);
+}
+
+// A cut leaves the blocks around its ends empty: the caret's block and
+// those that hold only it (a list around its one item, a table around its
+// one row and cell). The copy lacked the opening tags of those very blocks
+// and the paste made them up without their attributes. When the caret's
+// empty nest has the kinds of the made-up openers, the pasted blocks take
+// its place and the made-up openers its tags (class, style, a table's
+// border): the page comes back as it was cut. True when it did.
+bool PasteIntoEmptyNest(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer aMadeUp) {
+  const std::vector<TpsChunkElement*> made = MadeUpOpeners(aBlocks, aMadeUp);
+  if (made.empty()) return false;
+  TpsChunkElement* cursor = aChunk.GetCursor();
+  TpsChunkElement* open = aChunk.GetBlockStart(cursor);
+  TpsChunkElement* close = open ? aChunk.FindPartnerTag(open, nullptr) : nullptr;
+  if (!close || !HoldsNothing(open, close)) return false;
+  // Innermost first.
+  std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> nest{{open, close}};
+  while (nest.size() < made.size()) {
+    TpsChunkElement* parent = aChunk.GetParentBlockStart(nest.back().first);
+    TpsChunkElement* parentClose = parent ? aChunk.FindPartnerTag(parent, nullptr) : nullptr;
+    if (!parentClose || !OnlyFrameBetween(parent, nest.back().first) ||
+        !OnlyFrameBetween(nest.back().second, parentClose))
+      return false;
+    nest.emplace_back(parent, parentClose);
+  }
+  for (size_t i = 0; i < nest.size(); ++i)
+    if (TpsDataChunk::TagCodeOf(nest[i].first) != TpsDataChunk::TagCodeOf(made[made.size() - 1 - i])) return false;
+  for (size_t i = 0; i < nest.size(); ++i) {
+    TpsChunkElement* madeUp = made[made.size() - 1 - i];
+    aBlocks.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(nest[i].first)), madeUp, false);
+    aBlocks.RemoveElement(madeUp, true);
+  }
+  aChunk.MoveCursor(nest.back().first, false);
+  aChunk.DeleteRange(nest.back().first, nest.back().second);
+  aChunk.InsertChunk(aBlocks, cursor, false);
+  CursorToEndOfPastedText(aChunk);
+  return true;
+}
+
+// Pasted into a list item, the blocks become items of its list: a pasted
+// list gives its items, a paragraph its text, any other block goes whole
+// into an item of its own (a heading keeps its kind). The new items are
+// made like the caret's item (aItemOpen, aItemClose).
+void MakeItems(TpsDataChunk& aBlocks, const TpsChunkElement* aItemOpen, const TpsChunkElement* aItemClose) {
+  for (TpsChunkElement* e = aBlocks.First(); e;) {
+    if (!TpsDataChunk::IsBlockOpenTag(e)) {
+      e = e->Next;
+      continue;
+    }
+    TpsChunkElement* end = aBlocks.FindPartnerTag(e, nullptr);
+    PS_ASSERT(end);
+    TpsChunkElement* next = end->Next;
+    const Byte code = TpsDataChunk::TagCodeOf(e);
+    if (htmldoc::IsListCode(code)) {
+      aBlocks.RemoveElement(e, true);
+      aBlocks.RemoveElement(end, true);
+    } else if (code != htmldoc::TAG_LI) {
+      aBlocks.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(aItemOpen)), e, false);
+      aBlocks.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(aItemClose)), end, true);
+      if (code == htmldoc::TAG_P) {
+        aBlocks.RemoveElement(e, true);
+        aBlocks.RemoveElement(end, true);
+      }
+    }
+    e = next;
+  }
+}
+
+// Holds a block of its own: its text cannot join a line of text.
+bool HoldsBlocks(const TpsChunkElement* aOpen, const TpsChunkElement* aClose) {
+  for (const TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
+    if (TpsDataChunk::IsBlockTag(e)) return true;
+  return false;
+}
+
+// The opening tag of the innermost pair of the page's own tags (a custom
+// pair) that aIs accepts and that holds aCursor within its block; nullptr
+// when there is none.
+template <typename Is>
+TpsChunkElement* PairAroundCursor(TpsDataChunk& aChunk, TpsChunkElement* aCursor, Is aIs) {
+  for (TpsChunkElement* e = aCursor->Prev; e && !TpsDataChunk::IsBlockTag(e); e = e->Prev) {
+    if (!TpsDataChunk::IsCustomOpenTag(e) || !aIs(e)) continue;
+    const TpsChunkElement* partner = aChunk.FindPartnerTag(e, nullptr);
+    for (const TpsChunkElement* after = aCursor->Next; partner && after; after = after->Next)
+      if (after == partner) return e;
+  }
+  return nullptr;
+}
+
+// A caption is a line of its table's: pasted blocks give it their words,
+// a space between one block's and the next's.
+void PasteWordsOfBlocks(TpsDataChunk& aChunk, TpsDataChunk& aBlocks) {
+  bool words = false;
+  for (TpsChunkElement* e = aBlocks.First(); e;) {
+    if (TpsDataChunk::IsBlockTag(e) || htmldoc::TablePartOf(e) != htmldoc::TpsTablePart::None) {
+      if (words && (TpsDataChunk::IsBlockOpenTag(e) || TpsDataChunk::IsCustomOpenTag(e))) {
+        aBlocks.InsertElement(htmldoc::NewCharacterElement(u' '), e, false);
+        words = false;
+      }
+      e = aBlocks.RemoveAndNext(e, true);
+      continue;
+    }
+    if (!TpsDataChunk::IsBlank(e)) words = true;
+    e = e->Next;
+  }
+  if (!aBlocks.IsEmpty()) aChunk.InsertChunk(aBlocks, aChunk.GetCursor(), false);
+}
+
+// Pasted whole blocks (aBlocks: only complete blocks, the first aMadeUp
+// opening tags of them made up by the paste for a copy that lacked them)
+// go in at the cursor keeping their kind. Into the empty blocks a cut
+// left, they take their place (above). In a paragraph, heading or list
+// item the caret's block is split around them; the halves are what the
+// page had before and after the caret:
+// - the first pasted paragraph's text joins the half before when that
+//   holds text; an empty half before goes;
+// - the half after joins the last pasted paragraph, or stands on its own
+//   after a pasted list or table; empty, it goes.
+// In a list item the pasted blocks become items first. Anywhere else (a
+// cell, a div) the blocks go in at the cursor.
+void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer aMadeUp) {
+  TpsChunkElement* cursor = aChunk.GetCursor();
+  PS_ASSERT(cursor && !aBlocks.IsEmpty());
+  if (PasteIntoEmptyNest(aChunk, aBlocks, aMadeUp)) return;
+  if (PairAroundCursor(aChunk, cursor, [](const TpsChunkElement* e) {
+        return htmldoc::TablePartOf(e) == htmldoc::TpsTablePart::Caption;
+      })) {
+    PasteWordsOfBlocks(aChunk, aBlocks);
+    return;
+  }
+  // A pre holds lines of text only: it is split around the blocks as a
+  // paragraph is.
+  TpsChunkElement* open = PairAroundCursor(aChunk, cursor, TpsDataChunk::IsPreTag);
+  const bool pre = open != nullptr;
+  if (!pre) open = aChunk.GetBlockStart(cursor);
+  TpsChunkElement* close = open ? aChunk.FindPartnerTag(open, nullptr) : nullptr;
+  const bool item = close && TpsDataChunk::TagCodeOf(open) == htmldoc::TAG_LI;
+  if (!close || !(IsParagraphBlock(open) || item || pre)) {
+    aChunk.InsertChunk(aBlocks, cursor, false);
+    return;
+  }
+  if (item) MakeItems(aBlocks, open, close);
+  // Blanks of the copy between its blocks (an unwrapped list's line
+  // breaks) would stand in the list.
+  for (TpsChunkElement* e = aBlocks.First(); e;) {
+    if (TpsDataChunk::IsBlank(e)) {
+      e = aBlocks.RemoveAndNext(e, true);
+    } else {
+      TpsChunkElement* end = TpsDataChunk::IsBlockOpenTag(e) ? aBlocks.FindPartnerTag(e, nullptr) : nullptr;
+      e = (end ? end : e)->Next;
+    }
+  }
+  TpsChunkElement* firstOpen = aBlocks.First();
+  TpsChunkElement* lastClose = aBlocks.Last();
+  // A joinable pasted block: a paragraph or heading, or in a list an item
+  // that holds only text.
+  const auto joinable = [&](TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+    return item ? TpsDataChunk::TagCodeOf(aOpen) == htmldoc::TAG_LI && !HoldsBlocks(aOpen, aClose)
+                : IsParagraphBlock(aOpen);
+  };
+  // A module tag pair holds a stretch of a line: blocks cannot go inside
+  // it, so they go after the outermost pair the caret stands in.
+  TpsChunkElement* outerPair = nullptr;
+  Integer depth = 0;
+  for (TpsChunkElement* e = open->Next; e && e != cursor; e = e->Next) {
+    if (TpsDataChunk::IsCustomOpenTag(e) && aChunk.FindPartnerTag(e, nullptr)) {
+      if (depth++ == 0) outerPair = e;
+    } else if (TpsDataChunk::IsCustomCloseTag(e) && depth > 0) {
+      --depth;
+    }
+  }
+  if (depth > 0 && outerPair) aChunk.MoveCursor(aChunk.FindPartnerTag(outerPair, nullptr), true);
+  aChunk.SplitInlineTagsAt(cursor);
+  TpsChunkElement* firstClose = htmldoc::NewTagElement(TpsDataChunk::CopyTag(close));
+  TpsChunkElement* secondOpen = htmldoc::NewTagElement(TpsDataChunk::CopyTag(open));
+  aChunk.InsertElement(firstClose, cursor, false);
+  aChunk.InsertElement(secondOpen, cursor, true);
+  aChunk.InsertChunk(aBlocks, cursor, false);
+  // The page now reads: open .. firstClose, the pasted blocks, the cursor,
+  // secondOpen .. close.
+  const bool firstEmpty = HoldsNothing(open, firstClose);
+  TpsChunkElement* firstPastedClose = aChunk.FindPartnerTag(firstOpen, nullptr);
+  if (!firstEmpty && joinable(firstOpen, firstPastedClose)) {
+    if (lastClose == firstPastedClose)
+      lastClose = firstClose;
+    else
+      TrimTrailingSpaces(aChunk, firstOpen, firstPastedClose);
+    MoveContentAndDrop(aChunk, firstOpen, firstPastedClose, firstClose);
+  } else if (firstEmpty) {
+    aChunk.DeleteRange(open, firstClose);
+  }
+  TpsChunkElement* lastOpen = aChunk.FindPartnerTag(lastClose, nullptr);
+  if (HoldsNothing(secondOpen, close)) {
+    aChunk.DeleteRange(secondOpen, close);
+    CursorToEndOfPastedText(aChunk);
+  } else if (joinable(lastOpen, lastClose)) {
+    aChunk.MoveCursor(lastClose, false);
+    MoveContentAndDrop(aChunk, secondOpen, close, lastClose);
+  } else {
+    aChunk.MoveCursor(secondOpen, true);
+  }
 }
 
 }  // namespace
@@ -176,8 +456,15 @@ bool TpsDocumentNode::HandleEditOperation(TpsMessage& m) {
       TpsChunkElement* close = nullptr;
       TpsChunkElement* open = BlockAroundMarker(*chunk, p1, close);
       if (TpsDataChunk::TagCodeOf(open) != htmldoc::TAG_LI) break;
-      open->Tag->SetTagCode(htmldoc::TAG_P);
-      close->Tag->SetTagCode(htmldoc::TAG_P);
+      // An item that holds blocks of its own (a paragraph pasted into it)
+      // becomes a div: a paragraph cannot hold a paragraph, and a browser
+      // would close the outer one where the inner one begins.
+      bool holdsBlocks = false;
+      for (TpsChunkElement* e = open->Next; e && e != close && !holdsBlocks; e = e->Next)
+        holdsBlocks = TpsDataChunk::IsBlockTag(e);
+      const Byte code = holdsBlocks ? htmldoc::TAG_DIV : htmldoc::TAG_P;
+      open->Tag->SetTagCode(code);
+      close->Tag->SetTagCode(code);
       chunk->InsertMarker(100, open, false);
       chunk->InsertMarker(101, close, true);
       chunk->SplitBlockAroundMarkers(100, 101, false);
@@ -235,6 +522,11 @@ bool TpsDocumentNode::HandleEditOperation(TpsMessage& m) {
     }
     case psmInsertChunkAtCursor: {
       PS_ASSERT(m.Chunk);
+      if (p1 == 1) {
+        InsertBlocksAtCursor(*chunk, *m.Chunk, p2);
+        m.Chunk.reset();
+        break;
+      }
       TpsChunkElement* cursor = chunk->GetCursor();
       PS_ASSERT(cursor);
       chunk->InsertChunk(*m.Chunk, cursor, false);

@@ -226,10 +226,12 @@ TEST(EditorClipboard, PastedImagesGoThroughTheImageHandler) {
 // writer asserted on an opening half alone), and pastes into another page.
 // A caption or a row group comes only with its table; another pair (an
 // element the editor has no code for) comes whole around its selected part.
-// Pasted, the blocks' words go into the caret's blocks, the caption's among
-// them (the importer dropped a caption's text as text loose in a table),
-// and the last pasted block's end leaves the rest of the caret's block
-// where it was.
+// Pasted, a copy that begins and ends inside the table gives its blocks'
+// words to the caret's blocks, the caption's among them (the importer
+// dropped a caption's text as text loose in a table), and the last pasted
+// block's end leaves the rest of the caret's block where it was. A copy
+// that runs past the table's end holds the rest of the table: it pastes
+// as a table. One across the whole table pastes it whole.
 TEST(EditorClipboard, ACopyCuttingThroughAPairHoldsBothItsTagsOrNeither) {
   const std::string table =
       "<table border=\"1\"><caption>Pumps</caption><thead><tr><th>Level</th></tr></thead><tbody><tr><td>Tank</td>"
@@ -241,7 +243,7 @@ TEST(EditorClipboard, ACopyCuttingThroughAPairHoldsBothItsTagsOrNeither) {
     std::string Page;
     const char* Find;
     std::string Fragment;
-    const char* Pasted;
+    std::string Pasted;
   };
   const Row rows[] = {
       {"caption into the head row", tables, "mps\nLe", "mps<tr><th>Le", "<p>12mps</p><p>Le|34</p>"},
@@ -250,9 +252,9 @@ TEST(EditorClipboard, ACopyCuttingThroughAPairHoldsBothItsTagsOrNeither) {
       {"head row into the body row", tables, "vel\nTa", "vel</th></tr><tr><td>Ta", "<p>12vel</p><p>Ta|34</p>"},
       {"body row into the foot row", tables, "ank\nWh", "ank</td></tr><tr><td>Wh", "<p>12ank</p><p>Wh|34</p>"},
       {"foot row into the paragraph after", tables, "heel\nAf", "heel</td></tr></table><p>Af",
-       "<p>12heel</p><p>Af|34</p>"},
+       "<p>12</p><table><tr><td>heel</td></tr></table><p>Af|34</p>"},
       {"across the whole table", tables, "tro\nPumps\nLevel\nTank\nWheel\nAf", "tro</p>" + table + "<p>Af",
-       "<p>12tro</p><p>Pumps</p><p>Level</p><p>Tank</p><p>Wheel</p><p>Af|34</p>"},
+       "<p>12tro</p>" + table + "<p>Af|34</p>"},
       {"into a pair", inline_, "ne tw", "ne <blink>tw</blink>", "<p>12ne <blink>tw</blink>|34</p>"},
       {"out of a pair", inline_, "ree fo", "<blink>ree</blink> fo", "<p>12<blink>ree</blink> fo|34</p>"},
       {"inside a pair", inline_, "wo th", "<blink>wo th</blink>", "<p>12<blink>wo th</blink>|34</p>"},
@@ -275,6 +277,111 @@ TEST(EditorClipboard, ACopyCuttingThroughAPairHoldsBothItsTagsOrNeither) {
     to.Editor->LoadFromString(WithCaret("<p>12|34</p>"), true, false);
     to.Editor->PasteFromClipboard();
     EXPECT_EQ(ShowCaret(to.Body()), row.Pasted);
+  }
+}
+
+
+// Select All, Cut keeps the tags of the first and the last block, whose
+// partners were not selected: the page is left with those two blocks,
+// emptied (a list or table around an end with its one item or cell).
+// Paste into the first gives the page back as it was, that block's and
+// the blocks around it taking their tags (a class, a table's border)
+// back; the last block stays empty after it, as the cut left it.
+TEST(EditorClipboard, SelectAllCutPasteGivesThePageBack) {
+  struct Row {
+    const char* Name;
+    const char* Page;
+    const char* AfterCut;
+    const char* Back;
+  };
+  const Row rows[] = {
+      {"paragraphs", "<p>one</p><p>two</p><p>three</p>", "<p>|&nbsp;</p><p>&nbsp;</p>",
+       "<p>one</p><p>two</p><p>three|</p><p>&nbsp;</p>"},
+      {"a list last", "<p>one</p><ul><li>a</li><li>b</li></ul>", "<p>|&nbsp;</p><ul><li>&nbsp;</li></ul>",
+       "<p>one</p><ul><li>a</li><li>b|</li></ul><ul><li>&nbsp;</li></ul>"},
+      {"an ordered list first", "<ol class=\"k\"><li>a</li><li>b</li></ol><p>one</p>",
+       "<ol class=\"k\"><li>|&nbsp;</li></ol><p>&nbsp;</p>", "<ol class=\"k\"><li>a</li><li>b</li></ol><p>one|</p><p>&nbsp;</p>"},
+      {"a table first", "<table border=\"1\"><tr><td width=\"40\">a</td><td>b</td></tr></table><p>one</p>",
+       "<table border=\"1\"><tr><td width=\"40\">|&nbsp;</td></tr></table><p>&nbsp;</p>",
+       "<table border=\"1\"><tr><td width=\"40\">a</td><td>b</td></tr></table><p>one|</p><p>&nbsp;</p>"},
+      {"a table last", "<p>one</p><table border=\"1\"><tr><td>a</td><td>b</td></tr></table>",
+       "<p>|&nbsp;</p><table border=\"1\"><tr><td>&nbsp;</td></tr></table>",
+       "<p>one</p><table border=\"1\"><tr><td>a</td><td>b|</td></tr></table><table border=\"1\"><tr><td>&nbsp;</td></tr></table>"},
+      {"a heading first", "<h1 class=\"t\">Head</h1><p>one</p><p>two</p>", "<h1 class=\"t\">|&nbsp;</h1><p>&nbsp;</p>",
+       "<h1 class=\"t\">Head</h1><p>one</p><p>two|</p><p>&nbsp;</p>"},
+      {"a div wrapper", "<div><p>one</p><p>two</p></div>", "<div><p>|&nbsp;</p><p>&nbsp;</p></div>",
+       "<div><p>one</p><p>two|</p><p>&nbsp;</p></div>"},
+      {"formatting at both ends", "<p><b>one</b> x</p><p>two <i>end</i></p>", "<p>|&nbsp;</p><p>&nbsp;</p>",
+       "<p><b>one</b> x</p><p>two <i>end</i>|</p><p>&nbsp;</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ClipboardScope scope;
+    EditorOnForm f;
+    f.Editor->CodeGenerator.SaveLastEditingPosition = true;
+    f.Editor->LoadFromString(row.Page, true, false);
+    f.Editor->SelectAll();
+    f.Editor->CutToClipboard();
+    EXPECT_EQ(ShowCaret(f.Body()), row.AfterCut);
+    f.Editor->PasteFromClipboard();
+    EXPECT_EQ(ShowCaret(f.Body()), row.Back) << htmledit::TpsClipboard::GetFragment(htmledit::TpsClipboard::GetHtml());
+    // One undo step each: the paste's takes the page back to the cut's.
+    f.Editor->Undo();
+    EXPECT_EQ(ShowCaret(f.Body()), row.AfterCut);
+  }
+}
+
+// Pasted blocks keep their kind wherever they go: into a paragraph with
+// text on both sides the first pasted paragraph's text joins the text
+// before the caret and the text after it joins the last; a pasted list or
+// table stands between them.
+TEST(EditorClipboard, PastedBlocksKeepTheirKind) {
+  struct Row {
+    const char* Name;
+    const char* From;
+    const char* Find;
+    const char* Into;
+    const char* Pasted;
+  };
+  const Row rows[] = {
+      {"a heading and a paragraph", "<h2>Head</h2><p>one</p><p>z</p>", "Head\none", "<p>12|34</p>",
+       "<p>12Head</p><p>one|34</p>"},
+      {"a heading into an empty paragraph", "<p>x</p><h2>Head</h2><p>one</p><p>z</p>", "x\nHead\none", "<p>|</p>",
+       "<p>x</p><h2>Head</h2><p>one|</p>"},
+      {"a whole list", "<p>x</p><ul><li>a</li><li>b</li></ul><p>z</p>", "x\na\nb\nz", "<p>12|34</p>",
+       "<p>12x</p><ul><li>a</li><li>b</li></ul><p>z|34</p>"},
+      {"a list at the end", "<p>x</p><ul><li>a</li><li>b</li></ul>", "x\na\nb", "<p>12|34</p>",
+       "<p>12x</p><ul><li>a</li><li>b</li></ul><p>|34</p>"},
+      {"a whole table", "<p>x</p><table border=\"1\"><tr><td>a</td></tr></table><p>z</p>", "x\na\nz",
+       "<p>12|34</p>", "<p>12x</p><table border=\"1\"><tr><td>a</td></tr></table><p>z|34</p>"},
+      {"into a list item the blocks come as items", "<p>x</p><h2>Head</h2><p>z</p>", "x\nHead\nz",
+       "<ul><li>12|34</li></ul>", "<ul><li>12x</li><li><h2>Head</h2></li><li>z|34</li></ul>"},
+      {"a list into a list item gives its items", "<ul><li>a</li><li>b</li></ul><p>z</p>", "a\nb\nz",
+       "<ol><li>12|34</li></ol>", "<ol><li>12a</li><li>b</li><li>z|34</li></ol>"},
+      {"a heading last into an empty item", "<p>x</p><h2>Head</h2><p>z</p>", "x\nHead", "<ul><li>|</li></ul>",
+       "<ul><li>x</li><li><h2>Head|</h2></li></ul>"},
+      {"into a pre, split around them, the text after joining the last", "<p>x</p><h2>Head</h2><p>z</p>", "x\nHead\nz", "<pre>12|34</pre>",
+       "<pre>12x</pre><h2>Head</h2><p>z|34</p>"},
+      {"into a caption, their words", "<p>x</p><h2>Head</h2><p>z</p>", "x\nHead\nz",
+       "<table><caption>12|34</caption><tr><td>a</td></tr></table>",
+       "<table><caption>12x Head z|34</caption><tr><td>a</td></tr></table>"},
+      {"from a cell past the table's end", "<table border=\"1\"><tr><td>ab</td><td>cd</td></tr></table><p>x</p>",
+       "b\ncd\nx", "<p>12|34</p>", "<p>12</p><table><tr><td>b</td><td>cd</td></tr></table><p>x|34</p>"},
+      {"from a list in a cell past the table's end", "<table><tr><td><ul><li>ab</li></ul></td></tr></table><p>x</p>",
+       "b\nx", "<p>12|34</p>", "<p>12</p><table><tr><td><ul><li>b</li></ul></td></tr></table><p>x|34</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ClipboardScope scope;
+    EditorOnForm from;
+    LoadAndSelect(from, row.From, row.Find);
+    from.Editor->CopyToClipboard();
+    EditorOnForm to;
+    to.Editor->CodeGenerator.SaveLastEditingPosition = true;
+    to.Editor->LoadFromString(WithCaret(row.Into), true, false);
+    to.Editor->PasteFromClipboard();
+    EXPECT_EQ(ShowCaret(to.Body()), row.Pasted)
+        << htmledit::TpsClipboard::GetFragment(htmledit::TpsClipboard::GetHtml());
   }
 }
 

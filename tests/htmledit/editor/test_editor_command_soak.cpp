@@ -187,7 +187,7 @@ void CommandSoakPage(const std::string& aName, const std::string& aHtml, unsigne
     }
     ASSERT_LT(f.Editor->UndoList().Count(), f.Editor->UndoList().Capacity()) << trace;
     const std::string problem = reloader.Check(f.Editor->SaveToString(true, true));
-    ASSERT_EQ(problem, "") << trace << "\nbody: " << f.Body();
+    ASSERT_EQ(problem, "") << trace << "\nbefore: " << last << "\nbody: " << f.Body();
     last = f.Body();
   }
   const std::set<std::string> snapshots = CommandSoakSnapshots(f);

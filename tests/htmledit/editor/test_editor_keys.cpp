@@ -120,6 +120,12 @@ TEST(EditorKeys, KeysAndShortcutsThroughQtGiveThePage) {
       {"enter splits", "<p>ab|cd</p>", {{Qt::Key_Return, none}}, nullptr, "<p>ab</p><p>|cd</p>"},
       {"shift+enter breaks", "<p>ab|cd</p>", {{Qt::Key_Return, shift}}, nullptr, "<p>ab<br />|cd</p>"},
       {"backspace", "<p>ab|cd</p>", {{Qt::Key_Backspace, none}}, nullptr, "<p>a|cd</p>"},
+      {"backspace at an item's start", "<ul><li>|ab</li><li>cd</li></ul>", {{Qt::Key_Backspace, none}}, nullptr,
+       "<p>|ab</p><ul><li>cd</li></ul>"},
+      // A paragraph cannot hold a paragraph: a browser closes the outer one
+      // where the inner one begins.
+      {"backspace at the start of an item holding a paragraph", "<ul><li>|ab<p>x</p>cd</li></ul>",
+       {{Qt::Key_Backspace, none}}, nullptr, "<div>|ab<p>x</p>cd</div>"},
       {"delete", "<p>ab|cd</p>", {{Qt::Key_Delete, none}}, nullptr, "<p>ab|d</p>"},
       {"left", "<p>ab|cd</p>", {{Qt::Key_Left, none}}, "x", "<p>ax|bcd</p>"},
       {"right", "<p>ab|cd</p>", {{Qt::Key_Right, none}}, "x", "<p>abcx|d</p>"},
