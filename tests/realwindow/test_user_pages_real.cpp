@@ -25,6 +25,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psImageNode.h"
+#include "ide/CategoryButtons.h"
 #include "ide/CommandForms.h"
 #include "ide/InsertPictureDlg.h"
 #include "ide/InsertTableDlg.h"

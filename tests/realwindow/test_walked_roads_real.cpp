@@ -28,6 +28,7 @@
 #include "ProjectRig.h"
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
+#include "controls/LumMenus.h"
 #include "core/PrjManagerU.h"
 #include "core/VormekParamsU.h"
 #include "core/forms/DeviceSelU.h"

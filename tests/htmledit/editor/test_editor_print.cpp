@@ -19,6 +19,7 @@
 #include "CaretNotation.h"
 #include "EditorFixture.h"
 #include "rtl/CodePages.h"
+#include "vcl/Pictures.h"
 #include "vcl/Printers.h"
 #include "../../testkit/CommandOutput.h"
 
