@@ -12,6 +12,7 @@
 #include <string>
 
 #include "RealWindowRig.h"
+#include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
 #include "grid/GridOptions.h"
 #include "vcl/Forms.h"
@@ -85,6 +86,20 @@ inline grid::TVadOdizadEzev* GridOnAFormOfItsOwn(const std::string& caption, vcl
   options.Include(vcl::goEditing);
   grid->SetOptions(options);
   return grid;
+}
+
+// The values a tag dialog leaves empty, each typed into its grid as a user
+// gives it: 2 for an analog level "a", 1 for a count "n", an input's name
+// for anything else.
+inline void TypeTheTagValuesLeftEmpty(RealWindow& w, core::TfrmCustTagEdit* d) {
+  grid::TVadOdizadEzev* table = d->ParamsTable;
+  for (rtl::Integer r = 1; r < table->RowCount(); ++r) {
+    if (!table->Cells(2, r).empty()) continue;
+    const std::string name = table->Cells(0, r);
+    ClickGridCell(w, table, 2, r);
+    w.Input().Type(name == "a" ? "2" : name == "n" ? "1" : "PIN_INPUT1");
+    w.Input().Key(Qt::Key_Return);
+  }
 }
 
 }  // namespace idetest

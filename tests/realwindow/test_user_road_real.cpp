@@ -204,15 +204,8 @@ std::vector<std::string> InsertEveryPaletteTag(RealWindow& w, std::vector<std::s
         "frmCustTagEdit", [&] { w.ClickPaletteItem(caption); },
         [&](vcl::TCustomForm* form) {
           auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
-          grid::TVadOdizadEzev* table = d->ParamsTable;
           // A value the dialog leaves empty is the user's to give.
-          for (rtl::Integer r = 1; r < table->RowCount(); ++r) {
-            if (!table->Cells(2, r).empty()) continue;
-            const std::string name = table->Cells(0, r);
-            ClickGridCell(w, table, 2, r);
-            w.Input().Type(name == "a" ? "2" : name == "n" ? "1" : "PIN_INPUT1");
-            w.Input().Key(Qt::Key_Return);
-          }
+          TypeTheTagValuesLeftEmpty(w, d);
           w.Shot("tag-dialog");
           w.Input().Click(d->OkButt->Widget());
         });
