@@ -17,7 +17,8 @@ void RaiseListIndexError(Integer aIndex) {
 // TpsIntStack
 
 TpsIntStack::TpsIntStack(Integer aCapacity, Integer aGrowBy, Integer aSlotCount)
-    : FGrowBy(std::max<Integer>(aGrowBy, 1)), FSlotCount(std::max<Integer>(aSlotCount, 1)) {
+    : FGrowBy(static_cast<int16_t>(std::clamp<Integer>(aGrowBy, 1, INT16_MAX))),
+      FSlotCount(static_cast<int16_t>(std::clamp<Integer>(aSlotCount, 1, INT16_MAX))) {
   FValues.reserve(static_cast<size_t>(std::max<Integer>(aCapacity, 0) + FSlotCount - 1));
   FValues.assign(static_cast<size_t>(FSlotCount - 1), 0);
 }
@@ -86,6 +87,14 @@ void TpsIntStack::RestoreState(Integer aSlot) {
   const size_t at = SlotAt(aSlot);
   std::copy(FValues.begin() + static_cast<std::ptrdiff_t>(at + 1),
             FValues.begin() + static_cast<std::ptrdiff_t>(at + 1 + count), FValues.begin());
+}
+
+void TpsIntStack::DropState(Integer aSlot) {
+  CheckSlot(aSlot);
+  if (aSlot == 0) return;
+  const size_t at = SlotAt(aSlot);
+  Resize(at + 1, static_cast<size_t>(FValues[at]), 0);
+  FValues[at] = 0;
 }
 
 void TpsIntStack::Assign(const TpsIntStack& aSource) {

@@ -27,6 +27,12 @@ class TpsIntStack {
   bool Pop(Integer& aValue);
   void SaveState(Integer aSlot);
   void RestoreState(Integer aSlot);
+  // Forgets what slot aSlot saved, as if it never had: a state kept only
+  // while a node is laid out.
+  void DropState(Integer aSlot);
+  // Gives back the room kept for growing: a laid-out node's stack stays
+  // as it is until the node is laid out again.
+  void Trim() { FValues.shrink_to_fit(); }
   void Assign(const TpsIntStack& aSource);
   void Clear();
 
@@ -36,8 +42,10 @@ class TpsIntStack {
   Integer GrowBy() const { return FGrowBy; }
 
  protected:
-  Integer FGrowBy;
   Integer FCount = 0;
+  // Small numbers both (at most 32767): a page keeps a stack for each of
+  // its view nodes.
+  int16_t FGrowBy;
 
  private:
   void CheckSlot(Integer aSlot) const;
@@ -49,8 +57,8 @@ class TpsIntStack {
 
   // One block a stack, as a page's view keeps one for each of its nodes:
   // the live values, then each saved slot as its count and its values.
+  int16_t FSlotCount;
   std::vector<Integer> FValues;
-  Integer FSlotCount;
 };
 
 // Integers kept in ascending or descending order, optionally unique.

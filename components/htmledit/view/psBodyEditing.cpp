@@ -165,7 +165,7 @@ std::vector<Integer> TpsBodyNode::StyleEndOf(TpsWindow* aNode) {
 }
 
 TpsBlockNode* TpsBodyNode::EditedParentBlock() {
-  auto* parent = static_cast<TpsBlockNode*>(EditedParent);
+  auto* parent = static_cast<TpsBlockNode*>(Edited().Parent);
   return parent ? parent : this;
 }
 
@@ -232,8 +232,8 @@ bool TpsBodyNode::ExtractChildren(TpsBlockNode* aParent, Integer aFrom, Integer 
       chunk->InsertChunk(*part, nullptr, true);
   aParent->TakeChildren(from, to - from + 1);
   EditChunk = std::move(chunk);
-  EditedChildIndex = from;
-  EditedParent = aParent == this ? nullptr : aParent;
+  Edited().ChildIndex = from;
+  Edited().Parent = aParent == this ? nullptr : aParent;
   WindowFlags.SetFlag(wfContentTakenOut, true);
   // The clean-up before the layout works on the cursor's block: without
   // the cursor, the whole page is needed.
@@ -242,10 +242,10 @@ bool TpsBodyNode::ExtractChildren(TpsBlockNode* aParent, Integer aFrom, Integer 
 }
 
 bool TpsBodyNode::ExtractNeighbours(bool aBefore, bool aAfter) {
-  if (EditedChildIndex < 0 || !EditChunk) return true;
+  if (Edited().ChildIndex < 0 || !EditChunk) return true;
   TpsBlockNode* parent = EditedParentBlock();
-  // The nodes that followed those taken out now start at EditedChildIndex.
-  const Integer previous = EditedChildIndex - 1, next = EditedChildIndex;
+  // The nodes that followed those taken out now start at Edited().ChildIndex.
+  const Integer previous = Edited().ChildIndex - 1, next = Edited().ChildIndex;
   const auto apart = [parent](Integer i) {
     return i >= 0 && i < parent->ChildCount() && parent->Child(i)->WindowFlags.GetFlag(wfStyleFromParent) &&
            dynamic_cast<TpsBlockNode*>(parent->Child(i)) != nullptr;
@@ -266,21 +266,21 @@ bool TpsBodyNode::ExtractNeighbours(bool aBefore, bool aAfter) {
     if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(c)->GetChunk(false))
       EditChunk->PrependChunk(*part);
     parent->FreeChild(c);
-    EditedChildIndex = previous;
+    Edited().ChildIndex = previous;
   }
   return true;
 }
 
 void TpsBodyNode::WidenExtraction() {
-  if (EditedChildIndex < 0) return;
+  if (Edited().ChildIndex < 0) return;
   // The blocks taken out and the nodes after them, then their parent with
   // those before them around them, and so on up to the body: the whole
   // content, in order.
   std::unique_ptr<TpsDataChunk> rest = std::move(EditChunk);
   TpsBlockNode* parent = EditedParentBlock();
-  Integer from = EditedChildIndex;
-  EditedChildIndex = -1;
-  EditedParent = nullptr;
+  Integer from = Edited().ChildIndex;
+  Edited().ChildIndex = -1;
+  Edited().Parent = nullptr;
   WindowFlags.SetFlag(wfContentTakenOut, false);
   for (;;) {
     for (Integer i = from; i < parent->ChildCount(); ++i)

@@ -108,10 +108,10 @@ void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
 }
 
 void TpsBodyNode::LayoutEditedChild() {
-  PS_ASSERT(EditedChildIndex >= 0 && EditChunk);
+  PS_ASSERT(Edited().ChildIndex >= 0 && EditChunk);
   LayoutRunningScope running(Editor);
   TpsBlockNode* parent = EditedParentBlock();
-  std::vector<TpsWindowPtr> following = parent->SetChildrenAside(EditedChildIndex);
+  std::vector<TpsWindowPtr> following = parent->SetChildrenAside(Edited().ChildIndex);
   const Integer before = parent->ChildCount();
   // As in a layout of the whole page: the body and the divs around the
   // new nodes are being laid out.
@@ -136,12 +136,12 @@ void TpsBodyNode::LayoutEditedChild() {
     throw;
   }
   beingLaidOut(false);
-  EditedChildCount = parent->ChildCount() - before;
+  Edited().ChildCount = parent->ChildCount() - before;
   Integer left = 0, bottom = 0, width = 0;
   parent->GetContentMetrics(left, bottom, width);
   const Integer delta = bottom - FEditedChildBottom;
   TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
-  TpsWindow* const newLast = EditedChildCount > 0 ? parent->Child(parent->ChildCount() - 1) : nullptr;
+  TpsWindow* const newLast = Edited().ChildCount > 0 ? parent->Child(parent->ChildCount() - 1) : nullptr;
   // A key that left the height alone moves nothing: the nodes after it
   // are not read at all.
   if (delta != 0)
@@ -168,14 +168,14 @@ void TpsBodyNode::LayoutEditedChild() {
   // may reach into them), and all below them when what follows moved.
   // The full width: a block's ink is not held to its box.
   constexpr Integer kFar = Integer(1) << 28;
-  const Integer first = EditedChildIndex - 1, next = EditedChildIndex + EditedChildCount;
+  const Integer first = Edited().ChildIndex - 1, next = Edited().ChildIndex + Edited().ChildCount;
   const Integer top = first >= 0 && first < parent->ChildCount() ? parent->Child(first)->GetAbsoluteTop()
                                                                  : parent->GetAbsoluteTop();
   Integer shownTo = kFar;
   if (delta == 0 && next < parent->ChildCount()) shownTo = parent->Child(next)->GetAbsoluteBottom() + 1;
   // The labels of revealed tags are drawn over the whole tree.
   if (TpsWindowManager* manager = GetWindowManager(); manager && manager->StickyWindowCount() == 0)
-    EditedArea = TpsRect{-kFar, top, kFar, shownTo};
+    Edited().Area = TpsRect{-kFar, top, kFar, shownTo};
 }
 
 void TpsBodyNode::PropagateHeight(TpsBlockNode* aParent) {
@@ -242,15 +242,15 @@ bool TpsBodyNode::FollowersStand(TpsWindow* aLast, TpsWindow* aFollower) {
 }
 
 void TpsBodyNode::RelayoutWhole() {
-  EditedChildIndex = -1;
-  EditedChildCount = 0;
-  EditedParent = nullptr;
+  Edited().ChildIndex = -1;
+  Edited().ChildCount = 0;
+  Edited().Parent = nullptr;
   EditChunk.reset();
   WindowFlags.SetFlag(wfContentTakenOut, false);
   std::unique_ptr<htmldoc::TpsDataChunk> whole = GetChunk(false);
   while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
   LayoutChunk(*whole);
-  EditedArea.reset();
+  Edited().Area.reset();
 }
 
 void TpsBodyNode::PaintRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {

@@ -354,7 +354,14 @@ void TpsDocumentNode::PrepareStyleStack() {
   StyleStack->SaveState(1);
 }
 
-void TpsDocumentNode::SaveStyleEndState() { StyleStack->SaveState(2); }
+void TpsDocumentNode::SaveStyleEndState() {
+  StyleStack->SaveState(2);
+  // The state a line saves at each word start serves only the layout that
+  // saved it; a laid-out page keeps a stack for each node, with no room to
+  // grow.
+  StyleStack->DropState(3);
+  StyleStack->Trim();
+}
 
 Integer TpsDocumentNode::GetParentContentWidth() {
   Integer top, left, right;
@@ -501,7 +508,7 @@ vcl::TPoint TpsDocumentNode::DocumentToScreen(const TpsPoint& aPoint) {
 
 void TpsDocumentNode::RequireContentOut(bool aWholeContent) {
   PS_ASSERT(WindowFlags.GetFlag(wfContentTakenOut) && EditChunk);
-  if (aWholeContent && EditedChildIndex >= 0) WidenExtraction();
+  if (aWholeContent && Edited().ChildIndex >= 0) WidenExtraction();
 }
 
 TpsWindow* TpsDocumentNode::ChildOfRootHolding(TpsWindow* aWindow) {
@@ -511,7 +518,7 @@ TpsWindow* TpsDocumentNode::ChildOfRootHolding(TpsWindow* aWindow) {
 }
 
 std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::TakeEditedContent() {
-  if (EditedChildIndex >= 0) WidenExtraction();
+  if (Edited().ChildIndex >= 0) WidenExtraction();
   return std::move(EditChunk);
 }
 
@@ -564,32 +571,32 @@ void TpsDocumentNode::Relayout() {
     } scope{Editor, canvas, dc};
     RequireContentOut(false);
     CleanUpChunk();
-    EditedArea.reset();
-    if (EditedChildIndex >= 0) {
+    Edited().Area.reset();
+    if (Edited().ChildIndex >= 0) {
       LayoutEditedChild();
     } else {
       LayoutChunk(*EditChunk);
-      if (!IsRoot()) EditedArea = AreaShownAnew();
+      if (!IsRoot()) Edited().Area = AreaShownAnew();
     }
     EditChunk.reset();
     WindowFlags.SetFlag(wfContentTakenOut, false);
     if (Editor) {
-      if (EditedArea)
-        Editor->RequestAreaRepaint(*EditedArea);
+      if (Edited().Area)
+        Editor->RequestAreaRepaint(*Edited().Area);
       else
         Editor->RequestRepaint();
     }
-    EditedArea.reset();
+    Edited().Area.reset();
   }
   // The caret is placed once the device context is back with the editor.
   // The cursor nearly always stands in what was laid out: its line takes
   // the focus, where the editor looks first, rather than every line of a
   // big page being asked.
-  const Integer first = EditedChildIndex, count = EditedChildCount;
-  TpsWindow* const parent = EditedParent ? EditedParent : this;
-  EditedChildIndex = -1;
-  EditedChildCount = 0;
-  EditedParent = nullptr;
+  const Integer first = Edited().ChildIndex, count = Edited().ChildCount;
+  TpsWindow* const parent = Edited().Parent ? Edited().Parent : this;
+  Edited().ChildIndex = -1;
+  Edited().ChildCount = 0;
+  Edited().Parent = nullptr;
   if (Editor && Editor->EditMode() == emText) {
     TpsWindow* line = nullptr;
     if (first >= 0) {

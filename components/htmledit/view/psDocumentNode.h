@@ -230,16 +230,25 @@ class TpsDocumentNode : public TpsWindow {
   // With one child's content out: what it has become laid out in its
   // place, the nodes after it moved.
   virtual void LayoutEditedChild() {}
-  // While one child's content is out, its place; after its layout, the
-  // first of the nodes laid out there and their count. -1: all is out.
-  Integer EditedChildIndex = -1;
-  Integer EditedChildCount = 0;
-  // Whose children those are: a block inside this node (a div the page is
-  // wrapped in), or null for this node's own.
-  TpsWindow* EditedParent = nullptr;
-  // Set by LayoutEditedChild: the area the screen must show anew
-  // (document coordinates); none: the whole view.
-  std::optional<TpsRect> EditedArea;
+  // Where an edit of some of this node's children stands; only a node
+  // that runs such an edit (the root) ever holds one, made when first
+  // asked.
+  struct TpsEditedChildren {
+    // While one child's content is out, its place; after its layout, the
+    // first of the nodes laid out there and their count. -1: all is out.
+    Integer ChildIndex = -1;
+    Integer ChildCount = 0;
+    // Whose children those are: a block inside this node (a div the page
+    // is wrapped in), or null for this node's own.
+    TpsWindow* Parent = nullptr;
+    // Set by LayoutEditedChild: the area the screen must show anew
+    // (document coordinates); none: the whole view.
+    std::optional<TpsRect> Area;
+  };
+  TpsEditedChildren& Edited() {
+    if (!FEdited) FEdited = std::make_unique<TpsEditedChildren>();
+    return *FEdited;
+  }
   // After this block was laid out again in its place: what the screen
   // must show anew; none: the whole view.
   std::optional<TpsRect> AreaShownAnew();
@@ -253,6 +262,7 @@ class TpsDocumentNode : public TpsWindow {
   IpsEditorHost* Editor = nullptr;  // the editor component; not owned
 
  private:
+  std::unique_ptr<TpsEditedChildren> FEdited;
   void Relayout();
   void CollectTextNodes(std::vector<TpsWindow*>& aNodes);
   // Edit operations on the content taken out.

@@ -29,15 +29,15 @@ std::vector<TpsLineItem>& SpareRoom() {
 }  // namespace
 
 void TpsLineObjects::Grow(Integer aAdding) {
-  if (FCount + aAdding <= FCapacity) return;
-  FCapacity += aAdding < 9 ? 8 : aAdding;
+  if (static_cast<size_t>(FCount + aAdding) <= FItems.size()) return;
+  const size_t capacity = FItems.size() + static_cast<size_t>(aAdding < 9 ? 8 : aAdding);
   std::vector<TpsLineItem>& spare = SpareRoom();
-  if (static_cast<size_t>(FCapacity) > FItems.capacity() && spare.capacity() >= static_cast<size_t>(FCapacity)) {
+  if (capacity > FItems.capacity() && spare.capacity() >= capacity) {
     spare.assign(FItems.begin(), FItems.begin() + FCount);
     FItems.swap(spare);
     spare.clear();
   }
-  FItems.resize(static_cast<size_t>(FCapacity));
+  FItems.resize(capacity);
 }
 
 namespace {
@@ -73,8 +73,9 @@ void TpsLineObjects::AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElemen
 }
 
 void TpsLineObjects::AddObjectItem(Integer aX, Integer aY, TpsSkinNode* aNode, Integer aHeight, Integer aWidth) {
-  Append(loObject, aX, aY, aHeight, aWidth).ObjectSlot = static_cast<uint32_t>(FObjects.size());
-  FObjects.push_back(aNode);
+  if (!FObjects) FObjects = std::make_unique<std::vector<TpsSkinNode*>>();
+  Append(loObject, aX, aY, aHeight, aWidth).ObjectSlot = static_cast<uint32_t>(FObjects->size());
+  FObjects->push_back(aNode);
 }
 
 Integer TpsLineObjects::IndexOfKind(Byte aKind, Integer aN) const {
@@ -110,7 +111,7 @@ TpsLineItem* TpsLineObjects::LastTextItem() {
 
 void TpsLineObjects::FreeNode(TpsLineItem& aItem) {
   if (aItem.Kind != loObject) return;
-  TpsSkinNode*& node = FObjects[aItem.ObjectSlot];
+  TpsSkinNode*& node = (*FObjects)[aItem.ObjectSlot];
   if (FOwnsObjects && node) TpsWindowDeleter()(node);
   node = nullptr;
 }
@@ -146,8 +147,7 @@ void TpsLineObjects::RemoveLastWord() {
 void TpsLineObjects::Clear() {
   for (Integer i = 0; i < FCount; ++i) FreeNode(FItems[static_cast<size_t>(i)]);
   FItems.clear();
-  FObjects.clear();
-  FCapacity = 0;
+  FObjects.reset();
   FCount = 0;
   FTextCount = 0;
   FObjectCount = 0;
@@ -163,7 +163,7 @@ void TpsLineObjects::Trim() {
     spare.clear();
   }
   FItems = std::move(exact);
-  FCapacity = FCount;
+  if (FObjects && FObjects->capacity() > FObjects->size()) FObjects->shrink_to_fit();
 }
 
 Integer TpsLineObjects::MaxTextHeight() const {

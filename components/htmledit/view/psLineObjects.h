@@ -62,7 +62,7 @@ class TpsLineObjects {
   TpsLineItem& GetItem(Integer aIndex) { return FItems[static_cast<size_t>(aIndex)]; }
   // An object item's node; nullptr for a text item.
   TpsSkinNode* Node(const TpsLineItem& aItem) const {
-    return aItem.Kind == loObject ? FObjects[aItem.ObjectSlot] : nullptr;
+    return aItem.Kind == loObject ? (*FObjects)[aItem.ObjectSlot] : nullptr;
   }
   const TpsLineItem& GetItem(Integer aIndex) const { return FItems[static_cast<size_t>(aIndex)]; }
   // The aN-th item of that kind, from 0; nullptr when there is none.
@@ -97,7 +97,7 @@ class TpsLineObjects {
   void ShiftX(Integer aFrom, Integer aTo, Integer aDelta);
 
   Integer Count() const { return FCount; }
-  Integer Capacity() const { return FCapacity; }
+  Integer Capacity() const { return static_cast<Integer>(FItems.size()); }
   Integer TextCount() const { return FTextCount; }
   Integer ObjectCount() const { return FObjectCount; }
   bool OwnsObjects() const { return FOwnsObjects; }
@@ -108,8 +108,9 @@ class TpsLineObjects {
   void FreeNode(TpsLineItem& aItem);
 
   std::vector<TpsLineItem> FItems;  // its size is the capacity
-  std::vector<TpsSkinNode*> FObjects;  // the object items' nodes, by ObjectSlot
-  Integer FCapacity = 32;
+  // The object items' nodes, by ObjectSlot; made for the first (most lines
+  // hold none).
+  std::unique_ptr<std::vector<TpsSkinNode*>> FObjects;
   Integer FCount = 0;
   Integer FTextCount = 0;
   Integer FObjectCount = 0;

@@ -348,11 +348,12 @@ bool TpsTextNode::AppendListRuns(TpsListRuns& aRuns) {
 void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   FSnapshotFollowsLineChunk = FLineChunk != nullptr;
   if (!FLineChunk || FLineChunk->IsEmpty()) return;
-  if (const htmldoc::TpsSharedChunk* kept = FLineCopy.Find(*FLineChunk)) {
+  if (const htmldoc::TpsSharedChunk* kept = FLineCopy ? FLineCopy->Find(*FLineChunk) : nullptr) {
     aPieces.push_back(*kept);
     return;
   }
-  if (const htmldoc::TpsSharedChunk* kept = FLineCopy.KeepUnlessNodes(*FLineChunk)) {
+  if (!FLineCopy) FLineCopy = std::make_unique<htmldoc::TpsChunkCopyCache>();
+  if (const htmldoc::TpsSharedChunk* kept = FLineCopy->KeepUnlessNodes(*FLineChunk)) {
     aPieces.push_back(*kept);
     return;
   }
@@ -408,7 +409,16 @@ void TpsTextNode::CollectOverlaps(Extent aFull, bool aExcludeOwn) {
   // beside a float no longer meets it, yet must stay beside it.
   const Integer left = Left, width = Width;
   SetExtent(aFull);
-  FOverlaps.Update(aExcludeOwn);
+  // The line keeps a list of its own only when a float meets it.
+  thread_local TpsOverlappingWindows scratch(nullptr);
+  scratch.Node = this;
+  scratch.Update(aExcludeOwn);
+  if (scratch.Count() == 0) {
+    FOverlaps.reset();
+  } else {
+    if (!FOverlaps) FOverlaps = std::make_unique<TpsOverlappingWindows>(this);
+    *FOverlaps = scratch;
+  }
   Left = left;
   Width = width;
 }
@@ -417,8 +427,8 @@ TpsTextNode::Extent TpsTextNode::FitBesideFloats(Extent aFull) const {
   Extent e = aFull;
   // The overlap rectangles are relative to the line's absolute top-left
   // as it stood at full width; the extent is in the parent's coordinates.
-  for (Integer i = 0; i < FOverlaps.Count(); ++i) {
-    const htmldoc::TpsRectangleRecord& r = FOverlaps.Get(i);
+  for (Integer i = 0; i < OverlapCount(); ++i) {
+    const htmldoc::TpsRectangleRecord& r = FOverlaps->Get(i);
     const Integer fl = r.X + aFull.Left, fr = r.X + r.Width - 1 + aFull.Left;
     if (fr < e.Left || fl > e.Right) continue;
     if (fl <= e.Left && fr >= e.Right) return {0, -1};
@@ -611,7 +621,7 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
         // Only a float beside the line can leave it no room; lower down it
         // ends. A parent with no width at all leaves none at any height, so
         // the line takes that width rather than walk down for ever.
-        if (full.Right < full.Left || FOverlaps.Count() == 0) {
+        if (full.Right < full.Left || OverlapCount() == 0) {
           fitted = full;
         } else {
           moveDown();
@@ -625,7 +635,7 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
       // A line that takes nothing at the full width with no float beside it
       // would take nothing one pixel lower either: its first element is passed
       // over like any other tag.
-      const bool passFirst = fitted.Left == full.Left && fitted.Right == full.Right && FOverlaps.Count() == 0;
+      const bool passFirst = fitted.Left == full.Left && fitted.Right == full.Right && OverlapCount() == 0;
       if (!LayoutLine(aChunk, noRoom, passFirst)) {
         UndoLine(aChunk);
         moveDown();
@@ -1043,7 +1053,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     FHasText = false;
     FItems.Clear();
     std::vector<Integer>().swap(FItemSpacing);
-    FEmptyLineCaret = {FRuleBox.Left, 0, FRuleBox.Left + 1, Height - 1};
+    FEmptyLineCaret = {FRuleLook->Box.Left, 0, FRuleLook->Box.Left + 1, Height - 1};
     if (Width <= 0) aNoRoom = true;
     return true;
   }
@@ -1440,22 +1450,24 @@ void TpsTextNode::LoadRuleMetrics() {
   const auto lit = [](TColor c, Integer shift) {
     return static_cast<TColor>(((255 - (((c >> shift) & 0xFF))) * 3 / 4 + ((c >> shift) & 0xFF)) << shift);
   };
-  FRuleShadow = color;
-  FRuleLight = lit(color, 0) | lit(color, 8) | lit(color, 16);
-  FRuleBox = {left, top, std::max(left, Width - 1 - right), top + borderTop + borderBottom - 1};
+  if (!FRuleLook) FRuleLook = std::make_unique<TpsRuleLook>();
+  FRuleLook->Shadow = color;
+  FRuleLook->Light = lit(color, 0) | lit(color, 8) | lit(color, 16);
+  FRuleLook->Box = {left, top, std::max(left, Width - 1 - right), top + borderTop + borderBottom - 1};
   Height = top + borderTop + borderBottom + bottom;
   if (Height <= 0) Height = 1;
 }
 
 void TpsTextNode::PaintRule(TpsAbstractCanvas& aCanvas) {
-  if (FRuleBox.Bottom < FRuleBox.Top) return;
+  if (!FRuleLook || FRuleLook->Box.Bottom < FRuleLook->Box.Top) return;
+  const TpsRect& box = FRuleLook->Box;
   const Integer ax = GetAbsoluteLeft(), ay = GetAbsoluteTop();
-  const Integer middle = FRuleBox.Top + (FRuleBox.Bottom - FRuleBox.Top + 1) / 2;
+  const Integer middle = box.Top + (box.Bottom - box.Top + 1) / 2;
   aCanvas.GetBrush()->SetStyle(vcl::bsSolid);
-  aCanvas.GetBrush()->SetColor(FRuleShadow);
-  aCanvas.FillBounds(ax + FRuleBox.Left, ay + FRuleBox.Top, ax + FRuleBox.Right, ay + middle - 1);
-  aCanvas.GetBrush()->SetColor(FRuleLight);
-  aCanvas.FillBounds(ax + FRuleBox.Left, ay + middle, ax + FRuleBox.Right, ay + FRuleBox.Bottom);
+  aCanvas.GetBrush()->SetColor(FRuleLook->Shadow);
+  aCanvas.FillBounds(ax + box.Left, ay + box.Top, ax + box.Right, ay + middle - 1);
+  aCanvas.GetBrush()->SetColor(FRuleLook->Light);
+  aCanvas.FillBounds(ax + box.Left, ay + middle, ax + box.Right, ay + box.Bottom);
 }
 
 void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {

@@ -89,7 +89,7 @@ class TpsTextNode : public TpsDocumentNode {
   // blanks after it, and draws the rule's border box (relative to the
   // line) in place of text.
   bool IsRule() const { return FRule; }
-  const TpsRect& RuleBox() const { return FRuleBox; }
+  TpsRect RuleBox() const { return FRuleLook ? FRuleLook->Box : TpsRect{0, 0, -1, -1}; }
   Integer WordCount() const { return FWordCount; }
   Byte TextAlign() const { return FTextAlign; }
   // On paper: the rows the line went down to start on the next sheet's
@@ -190,47 +190,23 @@ class TpsTextNode : public TpsDocumentNode {
   void LoadRuleMetrics();
   void PaintRule(TpsAbstractCanvas& aCanvas);
 
+  // The line's flags and small numbers together, so that the line (one
+  // per line of a page) carries no padding between them.
   bool FHasText = false;
   bool FRule = false;
-  TpsRect FRuleBox{0, 0, -1, -1};
-  TColor FRuleShadow = 0;
-  TColor FRuleLight = 0;
-  std::unique_ptr<htmldoc::TpsDataChunk> FLineChunk;
-  // The line's copy for the undo steps; a line holding a picture or
-  // another embedded node is copied afresh each time.
-  htmldoc::TpsChunkCopyCache FLineCopy;
   bool FSnapshotFollowsLineChunk = false;
-  // The line's version when its emptied inline pairs were last removed.
-  uint64_t FTidiedVersion = 0;
-  // The line's version when it was last searched for a link's tag.
-  uint64_t FLinkScanVersion = 0;
   bool FHoldsLinkTag = false;
-  // The line's version when it was last searched for an embedded node.
-  uint64_t FNodeScanVersion = 0;
   bool FHoldsNode = false;
-  TpsLineObjects FItems{false};
-  // The letter spacing of each item, kept for placing the items.
-  std::vector<Integer> FItemSpacing;
+  Byte FTextAlign = 0;
   Integer FWordCount = 0;
   Integer FWordsWidth = 0;
-  Byte FTextAlign = 0;
   Integer FSpaceWidth = 0;
   Integer FWordGap = 0;
   Integer FLeftFloatWidth = 0;
   Integer FRightFloatWidth = 0;
   Integer FImagesWidth = 0;
-  htmldoc::TpsDockedAdultNodeList FDockedFloats;
-  // The floats beside this line; only a line wraps around them, so the
-  // other nodes of a page (tens of thousands on a big one) carry none.
-  TpsOverlappingWindows FOverlaps{this};
   Integer FPreferredColumn = -1;
-  TpsRect FEmptyLineCaret{-1, -1, -1, -1};
-  // Where the last paint cleared and drew, in document coordinates; the
-  // marker's is empty when the line shows none.
-  TpsRect FPaintedArea{0, 0, -1, -1};
-  TpsRect FMarkerArea{0, 0, -1, -1};
   Integer FPlainSpaceWidth = 0;
-  TpsFinalizedDockedAdultNodes* FFinalized = nullptr;
   Integer FTextTransform = 0;
   Integer FProvisionalLeft = 0;
   Integer FProvisionalTop = 0;
@@ -238,6 +214,40 @@ class TpsTextNode : public TpsDocumentNode {
   Integer FPreMarginTop = 0;
   Integer FPreMarginBottom = 0;
   Integer FSheetBreakRows = 0;
+  // A rule's box (relative to the line) and colours; made for the lines
+  // that stand for a rule.
+  struct TpsRuleLook {
+    TpsRect Box{0, 0, -1, -1};
+    TColor Shadow = 0;
+    TColor Light = 0;
+  };
+  std::unique_ptr<TpsRuleLook> FRuleLook;
+  std::unique_ptr<htmldoc::TpsDataChunk> FLineChunk;
+  // The line's copy for the undo steps, made when a step first asks; a
+  // line holding a picture or another embedded node is copied afresh each
+  // time.
+  std::unique_ptr<htmldoc::TpsChunkCopyCache> FLineCopy;
+  // The line's version when its emptied inline pairs were last removed.
+  uint64_t FTidiedVersion = 0;
+  // The line's version when it was last searched for a link's tag.
+  uint64_t FLinkScanVersion = 0;
+  // The line's version when it was last searched for an embedded node.
+  uint64_t FNodeScanVersion = 0;
+  TpsLineObjects FItems{false};
+  // The letter spacing of each item, kept for placing the items.
+  std::vector<Integer> FItemSpacing;
+  htmldoc::TpsDockedAdultNodeList FDockedFloats;
+  // The floats beside this line while it is laid out; only a line beside
+  // one keeps them, so the other lines of a page (tens of thousands on a
+  // big one) carry none.
+  std::unique_ptr<TpsOverlappingWindows> FOverlaps;
+  Integer OverlapCount() const { return FOverlaps ? FOverlaps->Count() : 0; }
+  TpsRect FEmptyLineCaret{-1, -1, -1, -1};
+  // Where the last paint cleared and drew, in document coordinates; the
+  // marker's is empty when the line shows none.
+  TpsRect FPaintedArea{0, 0, -1, -1};
+  TpsRect FMarkerArea{0, 0, -1, -1};
+  TpsFinalizedDockedAdultNodes* FFinalized = nullptr;
 
  public:
   // The last double click (time and point), for the triple click.

@@ -89,9 +89,10 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
   switch (m.Id) {
     case psmMouseMove: {
       if (m.Kind != mrPositional) return;
-      LastMousePoint = {m.X, m.Y};
-      if (!Manager || !FRare || FRare->HintAreas.empty() || !WantsHint()) return;
-      if (TpsHintTriggerArea* area = FindHintArea(LastMousePoint)) {
+      if (!FRare) return;
+      FRare->LastMousePoint = {m.X, m.Y};
+      if (!Manager || FRare->HintAreas.empty() || !WantsHint()) return;
+      if (TpsHintTriggerArea* area = FindHintArea(FRare->LastMousePoint)) {
         Manager->SetHoverWindow(this);
         if (Manager->IsHintTimerOf(this)) {
           Manager->RestartHintTimer(0);
@@ -120,7 +121,7 @@ void TpsWindow::HandleMessage(TpsMessage& m) {
       }
       if (hint && hint->Area != area) HideHint();
       if (hint || !area) return;
-      hint = CreateHintWindow(LocalToAbsolute(LastMousePoint), area, area->HintText);
+      hint = CreateHintWindow(LocalToAbsolute(FRare->LastMousePoint), area, area->HintText);
       return;
     }
     default:

@@ -201,7 +201,6 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   TpsHintTriggerArea* GetCurrentHintArea() const { return FRare ? FRare->CurrentHintArea : nullptr; }
 
   TpsWindowManager* Manager = nullptr;
-  TpsPoint LastMousePoint;
   TpsWindow* Parent;
   Integer WindowId = 0;
   Integer Left = 0;
@@ -246,6 +245,8 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
     TpsHintTriggerAreaList HintAreas;
     std::unique_ptr<TpsHintWindow> HintWindow;
     TpsHintTriggerArea* CurrentHintArea = nullptr;
+    // Where the mouse last moved over the window, for its hint.
+    TpsPoint LastMousePoint;
   };
   TpsRareParts& Rare();
 

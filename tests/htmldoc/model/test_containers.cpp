@@ -2,6 +2,7 @@
 // lists, the pair list, word positions and the picture-variant list.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "htmledit/doc/psContainers.h"
@@ -79,6 +80,43 @@ TEST(IntStack, RestoreLongerThanLiveStorageAndAssign) {
   big.Clear();
   copy.Assign(big);
   EXPECT_EQ(copy.Count(), 0);
+}
+
+// A dropped slot restores as one never saved; the live stack and the
+// slots before and after it keep their values, and so they do once the
+// stack gave back its room to grow.
+TEST(IntStack, ADroppedSlotIsEmptyAndTheOthersStay) {
+  TpsIntStack stack(0, 8, 5);
+  for (Integer v = 1; v <= 3; ++v) stack.Push(v);
+  stack.SaveState(1);
+  stack.Push(4);
+  stack.SaveState(2);
+  stack.Push(5);
+  stack.SaveState(3);
+  stack.Push(6);
+  stack.SaveState(4);
+  Integer popped = 0;
+  ASSERT_TRUE(stack.Pop(popped));
+  stack.DropState(3);
+  stack.DropState(3);  // twice: still empty
+  stack.DropState(0);  // the live stack is no slot: kept
+  stack.Trim();
+  EXPECT_EQ(Items(stack), (std::vector<Integer>{1, 2, 3, 4, 5}));
+  const std::vector<std::pair<Integer, std::vector<Integer>>> slots = {
+      {1, {1, 2, 3}}, {2, {1, 2, 3, 4}}, {3, {}}, {4, {1, 2, 3, 4, 5, 6}}};
+  for (const auto& [slot, values] : slots) {
+    stack.RestoreState(slot);
+    EXPECT_EQ(Items(stack), values) << "slot " << slot;
+  }
+  // Saved again after the drop, the slot holds the new state.
+  stack.RestoreState(1);
+  stack.Push(8);
+  stack.SaveState(3);
+  stack.Clear();
+  stack.RestoreState(3);
+  EXPECT_EQ(Items(stack), (std::vector<Integer>{1, 2, 3, 8}));
+  EXPECT_THROW(stack.DropState(5), rtl::EListError);
+  EXPECT_THROW(stack.DropState(-1), rtl::EListError);
 }
 
 // Each slot keeps its own copy whatever the live stack and the other
