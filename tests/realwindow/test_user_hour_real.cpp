@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMenu>
-#include <QTimer>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "DialogWalk.h"
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -43,43 +42,16 @@ std::string HourSavedBody(const std::string& page) {
   return body;
 }
 
-// An entry of the Delete submenu of the ribbon's Edit Table drop-down
-// (0 the table, 1 the column, 2 the row), chosen with the keys while the
-// menus are up, the caret in the table.
-void HourDeleteFromTheTableMenu(RealWindow& w, int entry) {
-  int menus = 0;
-  QWidget* last = nullptr;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* up = QApplication::activePopupWidget();
-    if (!up || up == last) return;
-    last = up;
-    w.Input().WaitShown(up);
-    if (!qobject_cast<QMenu*>(up)) {
-      up->close();
-      return;
-    }
-    ++menus;
-    w.Shot("menu-" + std::to_string(menus));
-    if (menus == 1) {
-      // Insert, Delete, into Delete's submenu.
-      w.Input().Key(Qt::Key_Down);
-      w.Input().Key(Qt::Key_Down);
-      w.Input().Key(Qt::Key_Right);
-    } else {
-      for (int i = 0; i < entry; ++i) w.Input().Key(Qt::Key_Down);
-      w.Shot("entry");
-      w.Input().Key(Qt::Key_Return);
-    }
-  });
-  poll.start();
+// An entry of the Delete submenu of the ribbon's Edit Table drop-down,
+// chosen with the keys while the menus are up, the caret in the table.
+void HourDeleteFromTheTableMenu(RealWindow& w, const char* entry) {
+  MenuEntryByKeys menu(w, std::vector<std::string>{"Delete", entry}, "table-menu");
   auto* button = dynamic_cast<controls::TLumGlowButton*>(w.Form()->FindComponent("EditTableBtn"));
   ASSERT_NE(button, nullptr);
   w.ShowRibbonPageOf(button);
   // The button's arrow, below its caption.
   w.Input().Click(button->Widget(), QPoint(button->Width() / 2, button->Height() - 5));
-  EXPECT_TRUE(w.Input().WaitFor([&] { return menus >= 2 && !QApplication::activePopupWidget(); }))
+  EXPECT_TRUE(w.Input().WaitFor([&] { return menu.Chosen() && !QApplication::activePopupWidget(); }))
       << "the table menu and its Delete submenu did not come and go";
   w.Input().Settle();
 }
@@ -96,7 +68,7 @@ TEST(UserHour, TypingAfterATableIsDeletedGoesIntoAParagraph) {
   struct Row {
     const char* name;
     const char* body;
-    int entry;  // of the Delete submenu: 0 table, 1 column, 2 row
+    const char* entry;  // of the Delete submenu
     const char* saved;
   };
   const char* one = "<table border=\"1\"><tr><td>Tank</td></tr></table>";
@@ -105,11 +77,11 @@ TEST(UserHour, TypingAfterATableIsDeletedGoesIntoAParagraph) {
   const std::string first = std::string(one) + "<p>After</p>";
   const std::string wide = "<p>Intro</p><table border=\"1\"><tr><td>Tank</td><td>Pump</td></tr></table><p>After</p>";
   const Row rows[] = {
-      {"the table between paragraphs", wide.c_str(), 0, "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
-      {"the page's last block", last.c_str(), 0, "E 1 p\nT 2 IntroZq\n"},
-      {"the page's first block", first.c_str(), 0, "E 1 p\nT 2 ZqAfter\n"},
-      {"the only column", between.c_str(), 1, "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
-      {"the only row", between.c_str(), 2, "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
+      {"the table between paragraphs", wide.c_str(), "Table", "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
+      {"the page's last block", last.c_str(), "Table", "E 1 p\nT 2 IntroZq\n"},
+      {"the page's first block", first.c_str(), "Table", "E 1 p\nT 2 ZqAfter\n"},
+      {"the only column", between.c_str(), "Delete Current Column", "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
+      {"the only row", between.c_str(), "Delete Current Row", "E 1 p\nT 2 Intro\nE 1 p\nT 2 ZqAfter\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
