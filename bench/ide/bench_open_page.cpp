@@ -12,6 +12,13 @@
 // by the X server itself puts the caret in the page, as a user's would: the
 // caret blinks while the watch runs, which is all an idle window should do.
 //
+// The open's peak is not the page's whole cost: what runs once the window
+// has settled (the first paints, the smart tags' reading of the page) and
+// what a user does next can take more. So the peak is read three times:
+// right after the open, after the idle watch (from outside, waking
+// nothing), and after a short session of keys (characters, Enter,
+// Backspace, Delete) and a scroll to the page's end.
+//
 //   bench_open_page                  every page, one table
 //   bench_open_page --idle=SECONDS   a shorter or longer idle watch (10)
 //   bench_open_page --only=NAME      one page (e.g. tagged-3MB)
@@ -20,6 +27,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -52,6 +61,10 @@
 // Last: X's headers define words (None, Bool, Status) that others use.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// Taken back: the key events here are Qt's.
+#undef KeyPress
+#undef KeyRelease
 
 namespace {
 
@@ -138,13 +151,18 @@ std::string MakePage(const PageKind& kind) {
   return page + "</body></html>\n";
 }
 
-long PeakKiB() {
-  std::ifstream in("/proc/self/status");
+// A figure of a process's status (VmHWM, VmRSS) in KiB; 0 when not found.
+long StatusKiB(const std::string& status, const char* field) {
+  std::ifstream in(status);
   std::string line;
+  const size_t length = std::strlen(field);
   while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+      return std::atol(line.c_str() + length + 1);
   return 0;
 }
+
+long PeakKiB() { return StatusKiB("/proc/self/status", "VmHWM"); }
 
 double ProcessCpuSeconds() {
   rusage u{};
@@ -184,9 +202,17 @@ std::map<std::string, ThreadUse> ThreadsOf(pid_t pid) {
   return out;
 }
 
-unsigned long long TotalRunNs(const std::map<std::string, ThreadUse>& threads) {
+// The processor time the threads alive at the later reading took since the
+// earlier one. A thread that ended in between is no longer there to read (a
+// pool's idle thread leaves after half a minute): its last moments are
+// lost, rather than its whole past taken away from the sum.
+unsigned long long RunNsBetween(const std::map<std::string, ThreadUse>& earlier,
+                                const std::map<std::string, ThreadUse>& later) {
   unsigned long long sum = 0;
-  for (const auto& [name, use] : threads) sum += use.runNs;
+  for (const auto& [name, use] : later) {
+    const auto was = earlier.find(name);
+    sum += use.runNs - (was == earlier.end() ? 0 : was->second.runNs);
+  }
   return sum;
 }
 
@@ -223,6 +249,62 @@ bool ServerClick(QPoint screen) {
   }
   XCloseDisplay(display);
   return ok;
+}
+
+// A key pressed and released with Control held or not: made by the X
+// server on the real window, sent to the editor's widget off screen.
+void PressKey(QWidget* editor, bool realWindow, int qtKey, bool control) {
+  if (!realWindow) {
+    const Qt::KeyboardModifiers modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
+    const QString text = qtKey >= 0x20 && qtKey < 0x7F && !control ? QString(QChar(qtKey)).toLower() : QString();
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QApplication::sendEvent(editor, &release);
+    return;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  KeySym sym = 0;
+  switch (qtKey) {
+    case Qt::Key_Return: sym = XK_Return; break;
+    case Qt::Key_Backspace: sym = XK_BackSpace; break;
+    case Qt::Key_Delete: sym = XK_Delete; break;
+    case Qt::Key_End: sym = XK_End; break;
+    case Qt::Key_Home: sym = XK_Home; break;
+    default: sym = XStringToKeysym(QString(QChar(qtKey)).toLower().toLatin1().constData());
+  }
+  const KeyCode code = XKeysymToKeycode(display, sym);
+  const KeyCode controlCode = XKeysymToKeycode(display, XK_Control_L);
+  if (code) {
+    if (control) XTestFakeKeyEvent(display, controlCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (control) XTestFakeKeyEvent(display, controlCode, False, CurrentTime);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+}
+
+// A user's few moments with the open page: a word typed where the caret
+// is, Enter, Backspace, Delete, then Control+End to the page's end (every
+// line between laid out and the end painted). Each key is handled and
+// painted before the next.
+void ShortSession(ide::Tfrm_Main* form, bool realWindow) {
+  QWidget* editor = form->HTMLEdit->Widget();
+  const auto key = [&](int qtKey, bool control = false) {
+    PressKey(editor, realWindow, qtKey, control);
+    RunLoopFor(150);
+    vcl::Application->ProcessMessages();
+  };
+  for (int k : {Qt::Key_W, Qt::Key_O, Qt::Key_R, Qt::Key_D}) key(k);
+  key(Qt::Key_Return);
+  key(Qt::Key_Backspace);
+  key(Qt::Key_Delete);
+  key(Qt::Key_End, true);
+  // Whatever the keys started once the user stops (the smart tags read
+  // the page again after their quiet time) runs its course.
+  RunLoopFor(3000);
 }
 
 // The caret put in the page by a click into its first line; whether the
@@ -291,15 +373,31 @@ int RunChild(const PageKind& kind, bool realWindow) {
   std::fflush(stdout);
   // From here the parent watches from outside. Nothing of the bench's own
   // runs in this process meanwhile: a thread blocked on the parent's word
-  // ends the process, and the window idles as it would for a user.
-  std::thread([root] {
-    char done = 0;
-    while (read(STDIN_FILENO, &done, 1) < 0 && errno == EINTR) {
+  // either asks the window's loop for the short session ('k', answered by
+  // a line with the peak and the memory in use after it) or ends the
+  // process, and the window idles as it would for a user.
+  std::thread([root, form, realWindow] {
+    for (;;) {
+      char word = 0;
+      ssize_t got = 0;
+      while ((got = read(STDIN_FILENO, &word, 1)) < 0 && errno == EINTR) {
+      }
+      if (got == 1 && word == 'k') {
+        QMetaObject::invokeMethod(
+            qApp,
+            [form, realWindow] {
+              ShortSession(form, realWindow);
+              std::printf("%.1f %.1f\n", PeakKiB() / 1024.0, StatusKiB("/proc/self/status", "VmRSS") / 1024.0);
+              std::fflush(stdout);
+            },
+            Qt::QueuedConnection);
+        continue;
+      }
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+      // The window's teardown is not measured.
+      std::_Exit(0);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-    // The window's teardown is not measured.
-    std::_Exit(0);
   }).detach();
   QEventLoop idling;
   idling.exec();
@@ -342,8 +440,12 @@ int main(int argc, char** argv) {
               "large pages).\n");
   std::printf("Idle: the whole process's processor time over the watch, read from outside (every thread's\n"
               "scheduler time in /proc), with the wake-ups of all its threads; the window is left alone.\n");
-  std::printf("%-12s %8s %9s %9s %9s %9s %8s %8s %6s  %-24s %s\n", "page", "MB", "open s", "cpu s", "base MB",
-              "peak MB", "idle", "wakes/s", "caret", "busiest thread idle", "idle % second by second");
+  std::printf("Peak MB: the process's peak resident memory (VmHWM) right after the open; settled: after the\n"
+              "idle watch; session: after a word, Enter, Backspace, Delete and Control+End typed into the\n"
+              "page once the watch is over; rss: the memory in use at its end.\n");
+  std::printf("%-12s %8s %9s %9s %9s %9s %9s %9s %9s %8s %8s %6s  %-24s %s\n", "page", "MB", "open s", "cpu s",
+              "base MB", "peak MB", "settled", "session", "rss", "idle", "wakes/s", "caret", "busiest thread idle",
+              "idle % second by second");
   for (const PageKind& kind : kPages) {
     if (!only.empty() && only != kind.name) continue;
     std::fflush(stdout);
@@ -365,19 +467,23 @@ int main(int argc, char** argv) {
     char opened[256] = {};
     const bool ok = fromChild && std::fgets(opened, sizeof opened, fromChild) != nullptr;
     std::string perSecond, busiest = "-";
-    double idlePercent = 0, wakesPerSecond = 0;
+    double idlePercent = 0, wakesPerSecond = 0, settledMB = 0, sessionMB = 0, sessionRssMB = 0;
     if (ok) {
       const auto before = ThreadsOf(pid);
       auto last = before;
+      unsigned long long idleNs = 0;
       for (int s = 0; s < idleSeconds; ++s) {
         sleep(1);
         const auto now = ThreadsOf(pid);
+        const unsigned long long ns = RunNsBetween(last, now);
+        idleNs += ns;
         char part[16];
-        std::snprintf(part, sizeof part, " %.1f", (TotalRunNs(now) - TotalRunNs(last)) / 1e7);
+        std::snprintf(part, sizeof part, " %.1f", ns / 1e7);
         perSecond += part;
         last = now;
       }
-      idlePercent = (TotalRunNs(last) - TotalRunNs(before)) / 1e7 / idleSeconds;
+      idlePercent = idleNs / 1e7 / idleSeconds;
+      settledMB = StatusKiB("/proc/" + std::to_string(pid) + "/status", "VmHWM") / 1024.0;
       unsigned long long most = 0, wakes = 0;
       for (const auto& [name, use] : last) {
         const auto was = before.find(name);
@@ -386,6 +492,10 @@ int main(int argc, char** argv) {
         if (run > most) most = run, busiest = name;
       }
       wakesPerSecond = static_cast<double>(wakes) / idleSeconds;
+      char session[128] = {};
+      const char keys = 'k';
+      if (write(toChild[1], &keys, 1) == 1 && std::fgets(session, sizeof session, fromChild))
+        std::sscanf(session, "%lf %lf", &sessionMB, &sessionRssMB);
     }
     const char done = 1;
     if (write(toChild[1], &done, 1) != 1) kill(pid, SIGKILL);
@@ -401,9 +511,9 @@ int main(int argc, char** argv) {
     double mb = 0, openS = 0, cpuS = 0, baseMB = 0, peakMB = 0;
     int caret = 0;
     std::sscanf(opened, "%lf %lf %lf %lf %lf %d", &mb, &openS, &cpuS, &baseMB, &peakMB, &caret);
-    std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %7.2f%% %8.1f %6s  %-24s %s\n", kind.name, mb, openS, cpuS,
-                baseMB, peakMB, idlePercent, wakesPerSecond, caret ? "blinks" : "none", busiest.c_str(),
-                perSecond.c_str());
+    std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f%% %8.1f %6s  %-24s %s\n", kind.name, mb,
+                openS, cpuS, baseMB, peakMB, settledMB, sessionMB, sessionRssMB, idlePercent, wakesPerSecond,
+                caret ? "blinks" : "none", busiest.c_str(), perSecond.c_str());
   }
   return 0;
 }
