@@ -24,7 +24,7 @@ bool TpsSmartTagViewNode::IsSmartTagBlock() { return AnswersAsBlock(FWindow); }
 Integer TpsSmartTagViewNode::SmartTagChildCount() { return FWindow->ChildCount(); }
 
 htmledit::IpsSmartTagNode* TpsSmartTagViewNode::SmartTagChild(Integer aIndex) {
-  return FView.NodeFor(FWindow->Child(aIndex));
+  return FView->NodeFor(FWindow->Child(aIndex));
 }
 
 void TpsSmartTagViewNode::CollectSmartTagText(htmledit::TpsSmartTagAnalysisBlock& aBlock) {
@@ -67,9 +67,12 @@ htmledit::IpsSmartTagNode* TpsSmartTagView::Root() {
 
 htmledit::IpsSmartTagNode* TpsSmartTagView::NodeFor(TpsWindow* aWindow) {
   if (!aWindow) return nullptr;
-  std::unique_ptr<TpsSmartTagViewNode>& node = FNodes[aWindow->WindowId];
-  if (!node || node->Window() != aWindow) node = std::make_unique<TpsSmartTagViewNode>(*this, aWindow);
-  return node.get();
+  auto [at, made] = FNodes.try_emplace(aWindow->WindowId, *this, aWindow);
+  if (!made && at->second.Window() != aWindow) {
+    FNodes.erase(at);
+    at = FNodes.try_emplace(aWindow->WindowId, *this, aWindow).first;
+  }
+  return &at->second;
 }
 
 AnsiString GetSmartTagText(TpsWindow* aBlock, Integer aMarkId) {

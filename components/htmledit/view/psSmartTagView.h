@@ -24,8 +24,7 @@
 //   has the mark. A line without the mark after a started range sets
 //   Option, which ends the search.
 #include <cstdint>
-#include <map>
-#include <memory>
+#include <unordered_map>
 
 #include "htmledit/control/psSmartTags.h"
 #include "htmledit/view/psEditorHost.h"
@@ -38,7 +37,7 @@ class TpsSmartTagView;
 // One window as the smart-tag threads see it.
 class TpsSmartTagViewNode final : public htmledit::IpsSmartTagNode {
  public:
-  TpsSmartTagViewNode(TpsSmartTagView& aView, TpsWindow* aWindow) : FView(aView), FWindow(aWindow) {}
+  TpsSmartTagViewNode(TpsSmartTagView& aView, TpsWindow* aWindow) : FView(&aView), FWindow(aWindow) {}
   TpsWindow* Window() const { return FWindow; }
 
   bool IsSmartTagBlock() override;
@@ -49,7 +48,7 @@ class TpsSmartTagViewNode final : public htmledit::IpsSmartTagNode {
   void SetSmartTag(const htmledit::TpsSmartTagMarkRequest& aMark) override;
 
  private:
-  TpsSmartTagView& FView;
+  TpsSmartTagView* FView;  // the view that keeps it
   TpsWindow* FWindow;
 };
 
@@ -74,8 +73,10 @@ class TpsSmartTagView {
 
  private:
   TpsWindowManager& FManager;
-  // By window id, which the manager never gives twice.
-  std::map<Integer, std::unique_ptr<TpsSmartTagViewNode>> FNodes;
+  // By window id, which the manager never gives twice. Held in place (a
+  // node's address is what the threads keep), one allocation each: a big
+  // page has a stand-in for each of its tens of thousands of windows.
+  std::unordered_map<Integer, TpsSmartTagViewNode> FNodes;
   uint64_t FFreedSeen = 0;  // the manager's count of freed windows at the last look
 };
 

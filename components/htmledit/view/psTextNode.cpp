@@ -13,6 +13,7 @@
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psDivNodes.h"
 #include "htmledit/view/psImageNode.h"
+#include "htmledit/view/psLineCopies.h"
 #include "htmledit/doc/psContainers.h"
 #include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psTagParser.h"
@@ -354,12 +355,26 @@ void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   }
   if (!FLineCopy) FLineCopy = std::make_unique<htmldoc::TpsChunkCopyCache>();
   if (const htmldoc::TpsSharedChunk* kept = FLineCopy->KeepUnlessNodes(*FLineChunk)) {
+    // A whole copy kept while the line held a node is of no more use.
+    ForgetLineCopy(this);
     aPieces.push_back(*kept);
     return;
   }
-  // An embedded node's elements are its own: the line is copied whole.
+  // An embedded node's elements are its own: the line is copied whole,
+  // and the copy kept for the next step while the line reads as it.
   FSnapshotFollowsLineChunk = false;
-  TpsDocumentNode::AddSnapshotPieces(aPieces);
+  if (htmldoc::TpsSharedChunk copy = FindLineCopy(*this)) {
+    aPieces.push_back(std::move(copy));
+    return;
+  }
+  std::unique_ptr<TpsDataChunk> copy = GetChunk(true);
+  if (!copy || copy->IsEmpty()) {
+    ForgetLineCopy(this);
+    return;
+  }
+  htmldoc::TpsSharedChunk shared(std::move(copy));
+  KeepLineCopy(*this, shared);
+  aPieces.push_back(std::move(shared));
 }
 
 uint32_t TpsTextNode::GetFirstElementId() {

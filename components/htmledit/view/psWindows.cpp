@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psLineCopies.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 
@@ -77,6 +78,7 @@ void TpsWindow::BeforeDestruction() {
 }
 
 TpsWindow::~TpsWindow() {
+  ForgetLineCopy(this);
   if (Manager) Manager->UnregisterWindow(this);
 }
 

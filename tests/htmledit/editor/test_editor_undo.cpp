@@ -560,6 +560,89 @@ TEST(EditorUndo, AChangeToAnyPartOfABlockThatKeptItsPiecesShowsInTheNextStep) {
   }
 }
 
+// The picture's element of the first line holding one, found where the
+// line's copy reads it.
+htmldoc::TpsChunkElement* FirstPictureElement(htmlview::TpsWindow* aWindow) {
+  for (Integer i = 0; i < aWindow->ChildCount(); ++i) {
+    htmlview::TpsWindow* child = aWindow->Child(i);
+    if (auto* line = dynamic_cast<htmlview::TpsTextNode*>(child)) {
+      htmlview::TpsListRuns runs;
+      if (line->AppendListRuns(runs))
+        for (const htmlview::TpsListRun& run : runs.Runs)
+          for (htmldoc::TpsChunkElement* e = run.First;; e = e->Next) {
+            if (e->Kind == htmldoc::ceTag && e->Tag && e->Tag->GetName() == "img") return e;
+            if (e == run.Last) break;
+          }
+    }
+    if (htmldoc::TpsChunkElement* inside = FirstPictureElement(child)) return inside;
+  }
+  return nullptr;
+}
+
+// A line holding a picture cannot lend its list to a step (the copy holds
+// the picture's own element in its placeholder's place), so it is copied
+// whole. The steps after share that copy while the line reads as it did,
+// whatever changed elsewhere (a split adds a paragraph's tag); a change to
+// what the line copies (its picture's tag, a mark on the picture) shows
+// in the next step, which copies the line again.
+TEST(EditorUndo, ALineHoldingAPictureIsCopiedOnlyWhenWhatItCopiesChanges) {
+  std::string page = "<h1>Readings</h1>";
+  for (int i = 1; i <= 600; ++i) {
+    page += "<p>";
+    if (i == 300) page += "<!-- EDITING POSITION -->";
+    page += "Reading " + std::to_string(i) +
+            " <img src=\"pic.bmp\" width=\"16\" height=\"16\" alt=\"pic\"> shows the value</p>";
+  }
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(page);
+  FocusEditor(f);
+  std::vector<std::string> pages = {f.Body()};
+  f.Editor->SaveUndoState();
+  struct Row {
+    const char* Name;
+    std::function<void()> Key;
+    size_t MostPiecesCopied;
+  } rows[] = {
+      {"a character", [&] { QtTyped(f, "x"); }, 3},
+      {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 8},
+      {"a character after Enter", [&] { QtTyped(f, "z"); }, 3},
+      {"Enter at a paragraph's end", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Return); }, 8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Key();
+    pages.push_back(f.Body());
+    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), row.MostPiecesCopied);
+  }
+  ExpectUndoAndRedoPassThrough(f, pages);
+
+  // Changes made straight to the first picture, past the editor's commands.
+  struct Change {
+    const char* Name;
+    std::function<void(htmldoc::TpsChunkElement*)> Make;
+  } changes[] = {
+      {"its tag given another alt", [](htmldoc::TpsChunkElement* e) { e->Tag->SetAttribute("alt", "other"); }},
+      {"its tag given a width", [](htmldoc::TpsChunkElement* e) { e->Tag->SetWidth(40); }},
+      {"marked selected", [](htmldoc::TpsChunkElement* e) { e->SetSelected(true); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.Name);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    ASSERT_EQ(PiecesCopiedForNewestStep(f.Editor), 0u);
+    const std::unique_ptr<htmldoc::TpsDataChunk> before = f.Editor->RootWindow()->GetChunk(true);
+    htmldoc::TpsChunkElement* picture = FirstPictureElement(f.Editor->RootWindow());
+    ASSERT_NE(picture, nullptr);
+    change.Make(picture);
+    EXPECT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_GT(PiecesCopiedForNewestStep(f.Editor), 0u);
+    htmledit::TpsUndoList& list = f.Editor->UndoList();
+    EXPECT_TRUE(SameElements(*list.Item(list.Count() - 2)->Clone(false), *before));
+  }
+}
+
 // How many pieces of a step hold elements of their own rather than
 // reading a list of the page that no edit has changed since.
 size_t OwnPieces(const htmledit::TpsUndoState& aStep) {
