@@ -99,9 +99,10 @@ std::unique_ptr<vcl::TBitmap> Noise24(Integer w, Integer h, unsigned seed) {
 }
 
 TEST(Blending, EveryByteOfWideAndNarrowRowsFollowsTheFormula) {
-  // Rows are worked in blocks: widths whose rows end inside a block, on
-  // its edge and before the first one, at every percent.
-  for (Integer w : {1, 5, 16, 37, 64}) {
+  // Rows are worked in blocks (of 32 bytes, then of 16, where the
+  // processor has them): widths whose rows end inside a block, on its edge
+  // and before the first one, at every percent.
+  for (Integer w : {1, 5, 16, 37, 43, 64, 270}) {
     auto base = Noise24(w, 3, 1), overlay = Noise24(w + 2, 4, 2);
     for (Integer percent = 0; percent <= 100; ++percent) {
       SCOPED_TRACE(::testing::Message() << "width " << w << ", " << percent << " %");

@@ -4,6 +4,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define PS_BLEND_AVX2 1
+#endif
 #include <mutex>
 
 #include "rtl/SystemInfo.h"
@@ -66,11 +70,72 @@ inline __m128i ShareBytes(__m128i aBytes, const TShare& aShare, __m128i aFactor)
 inline __m128i FactorLanes(const TShare& aShare) { return _mm_set1_epi16(static_cast<short>(aShare.Factor)); }
 #endif
 
+#if defined(PS_BLEND_AVX2)
+// The processors that have the 32-byte vector unit take rows through it:
+// half the instructions of the 16-byte one for the same products.
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i ShareBytes32(__m256i aBytes, const TShare& aShare, __m256i aFactor) {
+  if (aShare.Whole) return aBytes;
+  // Unpacking and packing both work within each 16-byte half, so the bytes
+  // come back in their order.
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(aBytes, zero), aFactor),
+                             _mm256_mulhi_epu16(_mm256_unpackhi_epi8(aBytes, zero), aFactor));
+}
+
+// The first bytes of a blend row, 32 at a time; answers how many it did.
+__attribute__((target("avx2"))) Integer BlendRow32(const uint8_t* aBase, const uint8_t* aOverlay, uint8_t* aResult,
+                                                   Integer aCount, const TShare& aKeep, const TShare& aPercent) {
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(aKeep.Factor));
+  const __m256i percent = _mm256_set1_epi16(static_cast<short>(aPercent.Factor));
+  Integer i = 0;
+  for (; i + 32 <= aCount; i += 32) {
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aBase + i));
+    const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aOverlay + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aResult + i),
+                        _mm256_add_epi8(ShareBytes32(b, aKeep, keep), ShareBytes32(o, aPercent, percent)));
+  }
+  return i;
+}
+
+// The first bytes of a tint row, 32 at a time from a byte where the colour
+// pattern starts; answers how many it did.
+__attribute__((target("avx2"))) Integer TintRow32(const uint8_t* aBase, uint8_t* aResult, Integer aCount,
+                                                  const TShare& aKeep, const uint8_t aColorShare[3]) {
+  // Three vectors hold the colour from byte 0, 32 and 64: 96 bytes is the
+  // first length both the pixel and the vector divide.
+  alignas(32) uint8_t pattern[96];
+  for (int k = 0; k < 96; ++k) pattern[k] = aColorShare[k % 3];
+  const __m256i colour[3] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(pattern)),
+                             _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern + 32)),
+                             _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern + 64))};
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(aKeep.Factor));
+  Integer i = 0;
+  // Whole 96-byte runs only, so the rest starts again at a pixel's first
+  // byte.
+  for (int phase = 0; i + 32 <= aCount && (phase != 0 || i + 96 <= aCount);
+       i += 32, phase = phase == 2 ? 0 : phase + 1) {
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aBase + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aResult + i),
+                        _mm256_add_epi8(ShareBytes32(b, aKeep, keep), colour[phase]));
+  }
+  return i;
+}
+#endif
+
 // aCount bytes: aBase's share plus aOverlay's share, sixteen bytes at a
-// time; each byte is what it would be on its own.
+// time (32 where the processor can); each byte is what it would be on its
+// own.
 void BlendRow(const uint8_t* aBase, const uint8_t* aOverlay, uint8_t* aResult, Integer aCount, const TShare& aKeep,
               const TShare& aPercent) {
   Integer i = 0;
+#if defined(PS_BLEND_AVX2)
+  if (HasAvx2()) i = BlendRow32(aBase, aOverlay, aResult, aCount, aKeep, aPercent);
+#endif
 #if defined(__SSE2__)
   const __m128i keep = FactorLanes(aKeep), percent = FactorLanes(aPercent);
   for (; i + 16 <= aCount; i += 16) {
@@ -88,6 +153,15 @@ void BlendRow(const uint8_t* aBase, const uint8_t* aOverlay, uint8_t* aResult, I
 void TintRow(const uint8_t* aBase, uint8_t* aResult, Integer aCount, const TShare& aKeep,
              const uint8_t aColorShare[3]) {
   Integer i = 0;
+#if defined(PS_BLEND_AVX2)
+  if (HasAvx2()) {
+    i = TintRow32(aBase, aResult, aCount, aKeep, aColorShare);
+    aBase += i;
+    aResult += i;
+    aCount -= i;
+    i = 0;
+  }
+#endif
 #if defined(__SSE2__)
   // Three vectors hold the colour from byte 0, 16 and 32: 48 bytes is the
   // first length both the pixel and the vector divide.
