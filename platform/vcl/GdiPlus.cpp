@@ -5,10 +5,14 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "rtl/CodePages.h"
@@ -77,6 +81,12 @@ QString InstalledFamily(const QString& wanted) {
 bool Same(GpPointF a, GpPointF b) { return a.X == b.X && a.Y == b.Y; }
 
 void Push(GpPath& p, GpPointF pt, Byte type) {
+  // A shape of a few lines and arcs holds a few dozen points: room for
+  // them at once instead of growing both lists point by point.
+  if (p.points.capacity() == 0) {
+    p.points.reserve(32);
+    p.types.reserve(32);
+  }
   p.points.push_back(pt);
   p.types.push_back(type);
   p.Changed();
@@ -114,6 +124,28 @@ double ParameterOf(double angle, double rx, double ry) {
   return angle + d;
 }
 
+// The number of quarter turns a parameter is, when it is one to within
+// rounding (the corners of rounded shapes start and end on them).
+std::optional<long> QuarterTurns(double t) {
+  const double q = t / (kPi / 2), whole = std::nearbyint(q);
+  if (std::fabs(q - whole) > 1e-12) return std::nullopt;
+  return static_cast<long>(whole);
+}
+
+// The cosine and sine of a parameter: exact on the quarter turns, which
+// the library takes without calling the functions each time.
+void CosSin(double t, double& c, double& s) {
+  if (const auto q = QuarterTurns(t)) {
+    static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+    const long i = ((*q % 4) + 4) % 4;
+    c = kCos[i];
+    s = kSin[i];
+    return;
+  }
+  c = std::cos(t);
+  s = std::sin(t);
+}
+
 // Bezier quarters (at most) of the ellipse in (x, y, w, h) from parameter
 // t0 to t1; y grows downwards, so a growing parameter turns clockwise.
 void AppendEllipseArc(GpPath& p, double x, double y, double w, double h, double t0, double t1) {
@@ -121,19 +153,34 @@ void AppendEllipseArc(GpPath& p, double x, double y, double w, double h, double 
   int n = std::max(1, static_cast<int>(std::ceil(std::fabs(t1 - t0) / (kPi / 2) - 1e-9)));
   double dt = (t1 - t0) / n;
   // Every piece spans the same parameter: one tangent serves them all, and
-  // each end's cosine and sine serve both pieces that meet there.
-  const double k = 4.0 / 3.0 * std::tan(dt / 4);
-  double ca = std::cos(t0), sa = std::sin(t0);
+  // each end's cosine and sine serve both pieces that meet there. A piece
+  // of a quarter turn (every piece of a whole corner) has a fixed tangent.
+  static const double kQuarterTangent = 4.0 / 3.0 * std::tan(kPi / 8);
+  const auto quarters = QuarterTurns(dt);
+  const double k = quarters && (*quarters == 1 || *quarters == -1) ? *quarters * kQuarterTangent
+                                                                    : 4.0 / 3.0 * std::tan(dt / 4);
+  double ca, sa;
+  CosSin(t0, ca, sa);
   BeginSegment(p, {REAL(cx + rx * ca), REAL(cy + ry * sa)});
   for (int i = 0; i < n; ++i) {
     const double b = t0 + (i + 1) * dt;
-    const double cb = std::cos(b), sb = std::sin(b);
+    double cb, sb;
+    CosSin(b, cb, sb);
     Push(p, {REAL(cx + rx * (ca - k * sa)), REAL(cy + ry * (sa + k * ca))}, PathPointTypeBezier);
     Push(p, {REAL(cx + rx * (cb + k * sb)), REAL(cy + ry * (sb - k * cb))}, PathPointTypeBezier);
     Push(p, {REAL(cx + rx * cb), REAL(cy + ry * sb)}, PathPointTypeBezier);
     ca = cb;
     sa = sb;
   }
+}
+
+// Whether c lies on the line from a through b, beyond b. The points are
+// floats: for coordinates of a drawing's size their differences and the
+// products of those are exact in doubles, so only points truly in line
+// pass.
+bool RunsStraightOn(QPointF a, QPointF b, QPointF c) {
+  const double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = c.x() - b.x(), vy = c.y() - b.y();
+  return ux * vy - uy * vx == 0 && ux * vx + uy * vy > 0;
 }
 
 QPainterPath HugeRect() {
@@ -146,24 +193,94 @@ QPainterPath HugeRect() {
 
 // --- Objects ---
 
+namespace {
+
+// The Qt paths of the last few GDI+ paths converted on this thread. A
+// control builds the same shapes at every paint (a button's rounded
+// outline, its glow): a path whose fill mode, points and point types are
+// those of one converted lately takes its Qt path as it was, instead of
+// being built again element by element.
+struct RecentPath {
+  FillMode fillMode = FillModeAlternate;
+  std::vector<GpPointF> points;
+  std::vector<Byte> types;
+  QPainterPath path;
+};
+constexpr size_t kRecentPaths = 8;
+
+struct RecentPaths {
+  std::array<RecentPath, kRecentPaths> paths;
+  size_t next = 0;  // the slot the next new path takes
+  size_t used = 0;
+
+  static bool Same(const RecentPath& r, const GpPath& p) {
+    return r.fillMode == p.fillMode && r.points.size() == p.points.size() && r.types == p.types &&
+           (p.points.empty() ||
+            std::memcmp(r.points.data(), p.points.data(), p.points.size() * sizeof(GpPointF)) == 0);
+  }
+  const QPainterPath* Find(const GpPath& p) const {
+    for (size_t i = 0; i < used; ++i)
+      if (Same(paths[i], p)) return &paths[i].path;
+    return nullptr;
+  }
+  void Add(const GpPath& p, const QPainterPath& path) {
+    RecentPath& r = paths[next];
+    r.fillMode = p.fillMode;
+    r.points.assign(p.points.begin(), p.points.end());
+    r.types.assign(p.types.begin(), p.types.end());
+    r.path = path;
+    next = (next + 1) % kRecentPaths;
+    used = std::max(used, next == 0 ? kRecentPaths : next);
+  }
+};
+
+RecentPaths& Recent() {
+  thread_local RecentPaths recent;
+  return recent;
+}
+
+}  // namespace
+
 QPainterPath GpPath::ToQt() const {
   if (qt_) return *qt_;
+  RecentPaths& recent = Recent();
+  if (const QPainterPath* known = recent.Find(*this)) return qt_.emplace(*known);
+  recent.Add(*this, BuildQt());
+  return *qt_;
+}
+
+QPainterPath GpPath::BuildQt() const {
   QPainterPath& q = qt_.emplace();
   q.reserve(static_cast<int>(points.size()));
   q.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  // A line that runs straight on from the line before it (a rounded
+  // shape's side followed by the join to its corner's arc) lengthens that
+  // line: the outline is the same, and the stroker and the rasterizer have
+  // one edge fewer to walk.
+  bool afterLine = false;
   for (size_t i = 0; i < points.size(); ++i) {
     Byte kind = types[i] & PathPointTypePathTypeMask;
     QPointF pt(points[i].X, points[i].Y);
     size_t last = i;
     if (kind == PathPointTypeStart) {
       q.moveTo(pt);
+      afterLine = false;
     } else if (kind == PathPointTypeBezier && i + 2 < points.size()) {
       q.cubicTo(pt, QPointF(points[i + 1].X, points[i + 1].Y), QPointF(points[i + 2].X, points[i + 2].Y));
       last = i + 2;
+      afterLine = false;
     } else {
-      q.lineTo(pt);
+      const int n = q.elementCount();
+      if (afterLine && RunsStraightOn(q.elementAt(n - 2), q.elementAt(n - 1), pt))
+        q.setElementPositionAt(n - 1, pt.x(), pt.y());
+      else
+        q.lineTo(pt);
+      afterLine = true;
     }
-    if (types[last] & PathPointTypeCloseSubpath) q.closeSubpath();
+    if (types[last] & PathPointTypeCloseSubpath) {
+      q.closeSubpath();
+      afterLine = false;
+    }
     i = last;
   }
   return q;
@@ -494,6 +611,7 @@ GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** bru
   if (!path || path->points.size() < 2) return OutOfMemory;  // the desktop's answer for a path too small
   auto* b = new GpBrush;
   b->type = BrushTypePathGradient;
+  b->surround.assign(1, 0xFFFFFFFF);
   b->boundary = *path;
   b->wrap = WrapModeClamp;
   // The centre starts in the middle of the boundary's bounds.

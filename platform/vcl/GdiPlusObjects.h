@@ -27,6 +27,8 @@ struct GpPath {
   void Changed() { qt_.reset(); }
 
  private:
+  // Builds the Qt path into qt_ and answers it.
+  QPainterPath BuildQt() const;
   mutable std::optional<QPainterPath> qt_;
 };
 
@@ -49,7 +51,7 @@ struct GpBrush {
   GpPath boundary;
   GpPointF center;
   ARGB centerColor = 0xFFFFFFFF;
-  std::vector<ARGB> surround{0xFFFFFFFF};
+  std::vector<ARGB> surround;  // white until set; empty for the other brushes
 };
 
 // A region is kept as a path (Qt 6 clips to a union of paths no other

@@ -459,13 +459,15 @@ KeptPainter& Kept() {
 // Begins p on the surface's image with its origin and clipping.
 bool BeginOn(QPainter& p, const TCanvasSurface& surface) {
   if (!p.begin(surface.image)) return false;
-  p.setRenderHint(QPainter::Antialiasing, false);
+  // Each setting costs the painter a pass over its state: only what a
+  // fresh painter does not have already.
+  if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
   // The painter keeps to the image by itself: a clip of the whole image (a
   // window's canvas on its own buffer) would only cost each drawing a clip.
   const QRect clip = surface.DeviceClip();
   if (clip != surface.image->rect()) p.setClipRect(clip);
   if (surface.region) p.setClipRegion(*surface.region, Qt::IntersectClip);
-  p.translate(surface.origin);
+  if (!surface.origin.isNull()) p.translate(surface.origin);
   return true;
 }
 
@@ -541,8 +543,11 @@ SurfacePainter::~SurfacePainter() {
   if (saved_ && painter_->isActive()) painter_->restore();
   if (resting_ && painter_->isActive()) {
     painter_->setTransform(resting_->first);
-    painter_->setRenderHints(~resting_->second, false);
-    painter_->setRenderHints(resting_->second, true);
+    // Only the hints the operation turned on or off: each setting costs the
+    // painter a pass over its state.
+    const QPainter::RenderHints now = painter_->renderHints(), was = resting_->second;
+    if (now & ~was) painter_->setRenderHints(now & ~was, false);
+    if (was & ~now) painter_->setRenderHints(was & ~now, true);
   }
   --Kept().users;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "controls/ControlsLibrary.h"
 #include "controls/LumGDIP.h"
@@ -187,6 +188,111 @@ TEST(GdiplusPixels, AnArcTurnsClockwiseFromTheXAxis) {
   EXPECT_EQ(pie.AddArc(10, 10, 0, 40, 0, 90), vcl::InvalidParameter) << "a zero-size arc is refused";
   EXPECT_EQ(pie.AddArc(10, 10, 40, 0, 0, 90), vcl::InvalidParameter);
   EXPECT_EQ(pie.GetLastStatus(), vcl::InvalidParameter);
+}
+
+TEST(GdiplusPixels, LinesRunningOnOrDoublingBackDrawAsTheirPoints) {
+  // A line running straight on from the one before it draws as one line
+  // from the first point to the last, dashes and all; one that doubles
+  // back still reaches its far end.
+  struct Case {
+    const char* name;
+    std::vector<vcl::GpPointF> path, same;
+    vcl::DashStyle dash;
+    vcl::GpPointF inked;  // a pixel the path reaches that a shortened one would not
+  };
+  const Case cases[] = {
+      {"straight on", {{2, 10}, {12, 10}, {30, 10}}, {{2, 10}, {30, 10}}, vcl::DashStyleSolid, {29, 10}},
+      {"straight on, dashed", {{2, 10}, {7, 10}, {9, 10}, {30, 10}}, {{2, 10}, {30, 10}}, vcl::DashStyleDash, {3, 10}},
+      {"straight on, slanted", {{2, 2}, {10, 6}, {30, 16}}, {{2, 2}, {30, 16}}, vcl::DashStyleSolid, {28, 15}},
+      // Its corner is a mitre of its own: only its reach is compared.
+      {"doubling back", {{2, 10}, {30, 10}, {16, 10}}, {}, vcl::DashStyleSolid, {28, 10}},
+  };
+  auto draw = [](const std::vector<vcl::GpPointF>& points, vcl::DashStyle dash) {
+    auto b = White(40, 40);
+    TGPGraphics g(b->Canvas());
+    g.SetSmoothingMode(vcl::SmoothingModeAntiAlias);
+    TGPGraphicsPath path;
+    for (size_t i = 1; i < points.size(); ++i)
+      path.AddLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
+    TGPPen pen(MakeOpaqueARGB(0, 0, 0), 3);
+    pen.SetDashStyle(dash);
+    g.DrawPath(&pen, &path);
+    return b;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto drawn = draw(k.path, k.dash);
+    if (!k.same.empty()) {
+      auto expected = draw(k.same, k.dash);
+      int differing = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) differing += At(*drawn, x, y) != At(*expected, x, y);
+      EXPECT_EQ(differing, 0);
+    }
+    EXPECT_EQ(At(*drawn, static_cast<int>(k.inked.X), static_cast<int>(k.inked.Y)), vcl::clBlack);
+  }
+}
+
+TEST(GdiplusPixels, ShapesDrawnOverAndOverDrawAsTheirOwnPointsAndFillMode) {
+  // Shapes a control would draw at every paint, each drawn many times in
+  // turn (more of them than a painter remembers); a five-pointed star of
+  // the same points filled by both rules, its middle outside by the
+  // alternate rule and inside by the winding one.
+  const TGPFloatPoint star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
+  struct Shape {
+    const char* name;
+    vcl::FillMode mode;
+    int corner;  // rounded rectangles: the corner's radius
+    bool middleInked;
+  };
+  std::vector<Shape> shapes = {{"star, alternate", vcl::FillModeAlternate, 0, false},
+                               {"star, winding", vcl::FillModeWinding, 0, true}};
+  for (int r = 1; r <= 10; ++r) shapes.push_back({"rounded rectangle", vcl::FillModeAlternate, r, true});
+  auto draw = [&](const Shape& shape) {
+    auto b = White(40, 40);
+    TGPGraphics g(b->Canvas());
+    g.SetSmoothingMode(vcl::SmoothingModeAntiAlias);
+    TGPGraphicsPath path(shape.mode);
+    if (shape.corner == 0) {
+      path.AddPolygon(star, 5);
+    } else {
+      const REAL d = 2.0f * shape.corner, x = 4, y = 6, w = 30, h = 26;
+      path.AddLine(x + shape.corner, y, x + w - d, y);
+      path.AddArc(x + w - d, y, d, d, 270, 90);
+      path.AddLine(x + w, y + shape.corner, x + w, y + h - d);
+      path.AddArc(x + w - d, y + h - d, d, d, 0, 90);
+      path.AddLine(x + w - d, y + h, x + shape.corner, y + h);
+      path.AddArc(x, y + h - d, d, d, 90, 90);
+      path.AddLine(x, y + h - d, x, y + shape.corner);
+      path.AddArc(x, y, d, d, 180, 90);
+      path.CloseFigure();
+    }
+    TGPSolidBrush fill(MakeOpaqueARGB(0, 0, 0xFF));
+    g.FillPath(&fill, &path);
+    TGPPen border(MakeOpaqueARGB(0xFF, 0, 0));
+    g.DrawPath(&border, &path);
+    return b;
+  };
+  std::vector<std::unique_ptr<TBitmap>> first;
+  for (const Shape& shape : shapes) first.push_back(draw(shape));
+  auto differing = [](TBitmap& a, TBitmap& b) {
+    int n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) n += At(a, x, y) != At(b, x, y);
+    return n;
+  };
+  for (size_t s = 0; s < shapes.size(); ++s) {
+    SCOPED_TRACE(::testing::Message() << shapes[s].name << " " << shapes[s].corner);
+    EXPECT_EQ(At(*first[s], 20, 21) == vcl::RGB(0, 0, 0xFF), shapes[s].middleInked);
+    // Each shape is its own: every corner another curve.
+    if (s > 0) EXPECT_GT(differing(*first[s], *first[s - 1]), 0);
+  }
+  for (int round = 0; round < 3; ++round)
+    for (size_t s = 0; s < shapes.size(); ++s) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << shapes[s].name << " " << shapes[s].corner);
+      auto again = draw(shapes[s]);
+      EXPECT_EQ(differing(*again, *first[s]), 0);
+    }
 }
 
 TEST(GdiplusPixels, ADottedPenAlternatesPixels) {
