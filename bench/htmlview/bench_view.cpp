@@ -1,13 +1,16 @@
 // Costs of the view's machinery: blending against QPainter's opacity
-// composition on the same pictures, and the window manager on a tree of
+// composition on the same pictures (each row's label: its result's middle
+// and last pixel), and the window manager on a tree of
 // 10,000 windows (hit tests, a following walk, posting and processing
 // 10,000 messages).
 #include <benchmark/benchmark.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "htmledit/view/psBlending.h"
 #include "htmledit/view/psCanvas.h"
@@ -29,15 +32,25 @@ std::unique_ptr<vcl::TBitmap> Noise(Integer w, Integer h, unsigned seed) {
   return b;
 }
 
+// The colour of the result's middle pixel and of its last (each side's
+// label, so both are seen to make the same picture; the blends round
+// apart by a step at most).
+std::string Probe(const QImage& aResult) {
+  auto hex = [](QRgb c) { return QColor(c).name().toStdString(); };
+  return "middle " + hex(aResult.pixel(400, 300)) + " last " + hex(aResult.pixel(799, 599));
+}
+
 void BM_BlendBitmaps(benchmark::State& state) {
   auto base = Noise(800, 600, 1), overlay = Noise(800, 600, 2);
   for (auto _ : state) benchmark::DoNotOptimize(BlendBitmaps(base.get(), overlay.get(), 60));
+  state.SetLabel(Probe(BlendBitmaps(base.get(), overlay.get(), 60)->Pixels()));
 }
 BENCHMARK(BM_BlendBitmaps)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_TintedCopy(benchmark::State& state) {
   auto picture = Noise(800, 600, 3);
   for (auto _ : state) benchmark::DoNotOptimize(TintedCopy(picture.get(), vcl::clRed, 60));
+  state.SetLabel(Probe(TintedCopy(picture.get(), vcl::clRed, 60)->Pixels()));
 }
 BENCHMARK(BM_TintedCopy)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -58,6 +71,12 @@ void BM_QPainterOpacityBlend(benchmark::State& state) {
     p.end();
     benchmark::DoNotOptimize(out);
   }
+  QImage out = b.copy();
+  QPainter p(&out);
+  p.setOpacity(0.6);
+  p.drawImage(0, 0, o);
+  p.end();
+  state.SetLabel(Probe(out));
 }
 BENCHMARK(BM_QPainterOpacityBlend)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -72,6 +91,12 @@ void BM_QPainterOpacityTint(benchmark::State& state) {
     p.end();
     benchmark::DoNotOptimize(out);
   }
+  QImage out = b.copy();
+  QPainter p(&out);
+  p.setOpacity(0.6);
+  p.fillRect(out.rect(), Qt::red);
+  p.end();
+  state.SetLabel(Probe(out));
 }
 BENCHMARK(BM_QPainterOpacityTint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
