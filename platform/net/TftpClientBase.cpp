@@ -131,6 +131,11 @@ rtl::AnsiString TTftpClientBase::ServerIP() {
   return serverIP_;
 }
 
+bool TTftpClientBase::IsServer(const rtl::AnsiString& ip, rtl::Word port) {
+  if (locked_) return ip == transferIP_ && port == transferPort_;
+  return ip == ServerIP() && port == Port;
+}
+
 void TTftpClientBase::SendToServer(const TBytes& packet) {
   if (locked_)
     SendBuffer(transferIP_, transferPort_, packet);
@@ -169,7 +174,15 @@ bool TTftpClientBase::ReceivePacket(TBytes& packet, rtl::Cardinal timeoutMs) {
       throw EIdTFTPCancelled("The transfer was cancelled.");
     }
     const bool sliced = cancel_ && left > kCancelSliceMs;
-    if (!ReceiveBuffer(packet, sliced ? kCancelSliceMs : left)) {
+    bool got = false;
+    try {
+      got = ReceiveBuffer(packet, sliced ? kCancelSliceMs : left);
+    } catch (const EDestinationUnreachable& e) {
+      if (IsServer(e.DestinationIP(), e.DestinationPort())) throw;
+      // A stranger we answered with error 5 has gone: nothing to do with us.
+      continue;
+    }
+    if (!got) {
       if (sliced) continue;
       return false;
     }

@@ -87,7 +87,9 @@ rtl::AnsiString TftpErrorMessage(const TBytes& packet);
 
 class TTftpClientBase : public TUDPClient {
  public:
-  TTftpClientBase() = default;
+  // A closed port at the server is told at once (EDestinationUnreachable)
+  // rather than waited out as silence.
+  TTftpClientBase() { ReportUnreachable = true; }
 
   // How often an unanswered packet is sent again, each after a further
   // ReceiveTimeout, before the transfer gives up.
@@ -121,11 +123,15 @@ class TTftpClientBase : public TUDPClient {
   // datagram from the server's address fixes the transfer port; later ones
   // from any other address or port are answered with error 5 and skipped
   // (they do not extend the wait). False on a time-out; a cancelled
-  // transfer raises EIdTFTPCancelled.
+  // transfer raises EIdTFTPCancelled. When the system reports that nothing
+  // takes datagrams at the server's port (or its transfer port), raises
+  // EDestinationUnreachable; such a report about a stranger is passed over.
   bool ReceivePacket(TBytes& packet, rtl::Cardinal timeoutMs);
 
  private:
   rtl::AnsiString ServerIP();
+  // Whether the address is where this transfer's packets go.
+  bool IsServer(const rtl::AnsiString& ip, rtl::Word port);
   // To the server's transfer port once it has answered, else to Host and Port.
   void SendToServer(const TBytes& packet);
 

@@ -5,6 +5,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,6 +40,12 @@ bool WaitReadable(int fd, rtl::Cardinal timeoutMs, bool realTime) {
   }
 }
 
+// The errors with which a send reports the failed delivery of an earlier
+// datagram rather than a fault of its own.
+bool IsDeliveryError(int err) {
+  return err == ECONNREFUSED || err == EHOSTUNREACH || err == ENETUNREACH || err == EHOSTDOWN;
+}
+
 }  // namespace
 
 TUDPClient::TUDPClient() = default;
@@ -50,6 +58,12 @@ void TUDPClient::Open() {
   if (fd < 0) RaiseSocketError("socket", errno);
   int on = BroadcastEnabled ? 1 : 0;
   ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  // An unconnected socket hears of a closed port or an unreachable host
+  // only when it asks for the system's reports; without them such a peer
+  // looks merely silent, and the caller would wait out every time-out.
+  int report = 1;
+  const bool reporting =
+      ReportUnreachable && ::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &report, sizeof report) == 0;
   sockaddr_in local;
   try {
     local = ResolveIPv4(BoundIP == "0.0.0.0" ? rtl::AnsiString() : BoundIP, BoundPort);
@@ -68,19 +82,73 @@ void TUDPClient::Open() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
   binding_ = TUDPBinding{AddressText(bound), ntohs(bound.sin_port), {}, 0};
   fd_ = fd;
+  reporting_ = reporting;
 }
 
 void TUDPClient::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  reporting_ = false;
+  undelivered_.clear();
+}
+
+void TUDPClient::CollectUndelivered() {
+  if (!reporting_) return;
+  for (;;) {
+    rtl::Byte payload[64];
+    alignas(cmsghdr) char control[512];
+    sockaddr_in destination{};
+    iovec part{payload, sizeof payload};
+    msghdr m{};
+    m.msg_name = &destination;
+    m.msg_namelen = sizeof destination;
+    m.msg_iov = &part;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    if (::recvmsg(fd_, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+      if (errno == EINTR) continue;
+      return;  // the queue is empty
+    }
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+      sock_extended_err e{};
+      std::memcpy(&e, CMSG_DATA(c), sizeof e);
+      // Only what came back from the network: a local failure (a datagram
+      // too long) was already raised by the send that caused it.
+      if (e.ee_origin != SO_EE_ORIGIN_ICMP) continue;
+      undelivered_.push_back(
+          Undelivered{AddressText(destination), ntohs(destination.sin_port), static_cast<int>(e.ee_errno)});
+    }
+  }
+}
+
+void TUDPClient::RaiseUndelivered() {
+  const Undelivered u = undelivered_.front();
+  undelivered_.pop_front();
+  const rtl::AnsiString where = u.IP + ":" + std::to_string(u.Port);
+  throw EDestinationUnreachable("Socket error # " + std::to_string(u.Error) + ": no delivery to " + where +
+                                    ": " + std::strerror(u.Error),
+                                u.Error, u.IP, u.Port);
 }
 
 void TUDPClient::SendBuffer(const rtl::AnsiString& host, rtl::Word port, const TBytes& data) {
   Open();
   sockaddr_in to = ResolveIPv4(host, port);
-  if (::sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-               sizeof to) < 0)
-    RaiseSocketError("sendto " + host + ":" + std::to_string(port), errno);
+  auto send = [&] {
+    return ::sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  };
+  if (send() >= 0) return;
+  int err = errno;
+  // A socket that takes delivery reports also hands the latest one to the
+  // next send: it concerns an earlier datagram, which the next receive
+  // reports; this one goes out.
+  if (reporting_ && IsDeliveryError(err)) {
+    CollectUndelivered();
+    if (send() >= 0) return;
+    err = errno;
+  }
+  RaiseSocketError("sendto " + host + ":" + std::to_string(port), err);
 }
 
 bool TUDPClient::ReceiveBuffer(TBytes& data, rtl::Cardinal timeoutMs) {
@@ -98,6 +166,8 @@ bool TUDPClient::ReceiveBuffer(TBytes& data, rtl::Cardinal timeoutMs) {
   };
   const uint64_t start = nowMs();
   for (;;) {
+    CollectUndelivered();
+    if (ReportUnreachable && !undelivered_.empty()) RaiseUndelivered();
     rtl::Cardinal remaining = timeoutMs;
     if (timeoutMs != rtl::INFINITE) {
       const uint64_t elapsed = nowMs() - start;
@@ -110,9 +180,9 @@ bool TUDPClient::ReceiveBuffer(TBytes& data, rtl::Cardinal timeoutMs) {
     ssize_t got = ::recvfrom(fd_, data.data(), data.size(), MSG_DONTWAIT,
                              reinterpret_cast<sockaddr*>(&from), &len);
     if (got < 0) {
-      // An ICMP error from an earlier send (the peer's port was closed)
-      // surfaces here; it is not a datagram, so keep waiting.
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED || errno == EINTR)
+      // A report of an earlier send's failed delivery surfaces here; it is
+      // not a datagram: the loop's start takes it, or waits on without it.
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || IsDeliveryError(errno))
         continue;
       RaiseSocketError("recvfrom", errno);
     }

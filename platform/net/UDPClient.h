@@ -6,6 +6,7 @@
 // Time-outs follow the run-time layer's clock service, so a test with a
 // manual clock decides when a time-out happens; a datagram that arrives
 // ends the wait at once either way.
+#include <deque>
 #include <functional>
 
 #include "net/UDPServer.h"
@@ -15,6 +16,23 @@
 namespace net {
 
 enum class TWorkMode { wmRead, wmWrite };
+
+// A datagram sent earlier could not be delivered, and the system said so:
+// nothing takes datagrams at its destination port (ErrorCode() is
+// ECONNREFUSED), or its host or network cannot be reached.
+class EDestinationUnreachable : public ESocketError {
+ public:
+  EDestinationUnreachable(rtl::AnsiString message, int errorCode, rtl::AnsiString ip, rtl::Word port)
+      : ESocketError(std::move(message), errorCode), ip_(std::move(ip)), port_(port) {}
+  // Where the undelivered datagram was going.
+  const rtl::AnsiString& DestinationIP() const noexcept { return ip_; }
+  rtl::Word DestinationPort() const noexcept { return port_; }
+  const char* ClassName() const noexcept override { return "EDestinationUnreachable"; }
+
+ private:
+  rtl::AnsiString ip_;
+  rtl::Word port_;
+};
 
 class TUDPClient {
  public:
@@ -38,6 +56,12 @@ class TUDPClient {
   // Waits measured in real time even when a manual clock is installed: for
   // programs that stand for a device beside the environment under test.
   bool RealTimeWaits = false;
+  // Set before the socket is bound. When the system reports that a datagram
+  // sent earlier was not delivered (the peer's port is closed, its host
+  // cannot be reached), ReceiveBuffer raises EDestinationUnreachable at once
+  // instead of waiting on as if the peer were silent. Off, such reports are
+  // passed over and only a datagram or the time-out ends a wait.
+  bool ReportUnreachable = false;
 
   // Creates and binds the socket (also done by the first send or receive);
   // raises ESocketError.
@@ -55,7 +79,8 @@ class TUDPClient {
   void Send(const rtl::AnsiString& text) { SendBuffer(Host, Port, TextToBytes(text)); }
 
   // Waits up to timeoutMs for one datagram from anyone; false on a time-out.
-  // The sender becomes PeerIP and PeerPort.
+  // The sender becomes PeerIP and PeerPort. With ReportUnreachable, raises
+  // EDestinationUnreachable for each undelivered datagram, oldest first.
   bool ReceiveBuffer(TBytes& data, rtl::Cardinal timeoutMs);
   bool ReceiveBuffer(TBytes& data) { return ReceiveBuffer(data, ReceiveTimeout); }
 
@@ -69,9 +94,20 @@ class TUDPClient {
   void EndWork(TWorkMode mode);
 
  private:
+  struct Undelivered {
+    rtl::AnsiString IP;
+    rtl::Word Port = 0;
+    int Error = 0;
+  };
+  // Takes the system's reports of undelivered datagrams into undelivered_.
+  void CollectUndelivered();
+  [[noreturn]] void RaiseUndelivered();
+
   int fd_ = -1;
+  bool reporting_ = false;  // the bound socket gets the system's delivery reports
   TUDPBinding binding_;
   rtl::Int64 workTotal_ = 0;
+  std::deque<Undelivered> undelivered_;
 };
 
 }  // namespace net

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <linux/errqueue.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -43,11 +44,52 @@ void SetFlag(int fd, int option, bool on, const char* name) {
   if (::setsockopt(fd, SOL_SOCKET, option, &v, sizeof v) != 0) RaiseSocketError(name, errno);
 }
 
-void SendOn(int fd, const rtl::AnsiString& host, rtl::Word port, const TBytes& data) {
+// reported: the socket takes the system's reports of undelivered datagrams.
+void SendOn(int fd, const rtl::AnsiString& host, rtl::Word port, const TBytes& data, bool reported = false) {
   sockaddr_in to = ResolveIPv4(host, port);
-  ssize_t n = ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                       sizeof to);
-  if (n < 0) RaiseSocketError("sendto " + host + ":" + std::to_string(port), errno);
+  auto send = [&] {
+    return ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  };
+  if (send() >= 0) return;
+  int err = errno;
+  // Such a socket also hands the latest report to the next send; it
+  // concerns an earlier datagram (the listener takes it from the report
+  // queue), so this one still goes out.
+  const bool earlier = err == ECONNREFUSED || err == EHOSTUNREACH || err == ENETUNREACH || err == EHOSTDOWN;
+  if (reported && earlier) {
+    if (send() >= 0) return;
+    err = errno;
+  }
+  RaiseSocketError("sendto " + host + ":" + std::to_string(port), err);
+}
+
+// Hands each of the system's reports of an undelivered datagram that
+// came back from the network to the event, until the report queue is empty.
+void TakeDeliveryReports(int fd, const std::function<void(const rtl::AnsiString&, rtl::Word, int)>& report) {
+  for (;;) {
+    rtl::Byte payload[64];
+    alignas(cmsghdr) char control[512];
+    sockaddr_in destination{};
+    iovec part{payload, sizeof payload};
+    msghdr m{};
+    m.msg_name = &destination;
+    m.msg_namelen = sizeof destination;
+    m.msg_iov = &part;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    if (::recvmsg(fd, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+      sock_extended_err e{};
+      std::memcpy(&e, CMSG_DATA(c), sizeof e);
+      if (e.ee_origin == SO_EE_ORIGIN_ICMP)
+        report(AddressText(destination), ntohs(destination.sin_port), static_cast<int>(e.ee_errno));
+    }
+  }
 }
 
 }  // namespace
@@ -102,6 +144,12 @@ void TUDPServer::SetActive(bool value) {
       SetFlag(sock.Get(), SO_REUSEPORT, true, "SO_REUSEPORT");
     }
     SetFlag(sock.Get(), SO_BROADCAST, broadcast_, "SO_BROADCAST");
+    reporting_ = static_cast<bool>(OnUnreachable);
+    if (reporting_) {
+      int on = 1;
+      if (::setsockopt(sock.Get(), IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0)
+        RaiseSocketError("IP_RECVERR", errno);
+    }
     sockaddr_in local = ResolveIPv4(bindIP_ == "0.0.0.0" ? rtl::AnsiString() : bindIP_,
                                     defaultPort_);
     if (::bind(sock.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
@@ -124,7 +172,7 @@ void TUDPServer::SetActive(bool value) {
     fd_ = sock.Release();
     wakeFd_ = wake.Release();
     active_ = true;
-    listener_ = std::thread(&TUDPServer::Listen, this, fd_, wakeFd_, OnUDPRead);
+    listener_ = std::thread(&TUDPServer::Listen, this, fd_, wakeFd_, OnUDPRead, OnUnreachable);
   } else {
     RTL_ASSERT_MSG(std::this_thread::get_id() != listener_.get_id(),
                    "A UDP server cannot be stopped from its own read event");
@@ -151,7 +199,7 @@ TUDPBinding TUDPServer::Binding() const {
 
 void TUDPServer::SendBuffer(const rtl::AnsiString& host, rtl::Word port, const TBytes& data) {
   if (active_) {
-    SendOn(fd_, host, port, data);
+    SendOn(fd_, host, port, data, reporting_);
     return;
   }
   FdGuard sock(NewUdpSocket());
@@ -163,7 +211,7 @@ void TUDPServer::Send(const rtl::AnsiString& host, rtl::Word port, const rtl::An
   SendBuffer(host, port, TextToBytes(text));
 }
 
-void TUDPServer::Listen(int fd, int wakeFd, TUDPReadEvent event) {
+void TUDPServer::Listen(int fd, int wakeFd, TUDPReadEvent event, TUDPUnreachableEvent unreachable) {
   // The largest payload a UDP datagram can carry.
   std::vector<rtl::Byte> buffer(65535);
   pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -174,6 +222,15 @@ void TUDPServer::Listen(int fd, int wakeFd, TUDPReadEvent event) {
       return;
     }
     if (fds[1].revents != 0) return;
+    if ((fds[0].revents & POLLERR) != 0 && unreachable) {
+      TakeDeliveryReports(fd, [&](const rtl::AnsiString& ip, rtl::Word port, int error) {
+        try {
+          unreachable(*this, ip, port, error);
+        } catch (...) {
+          // As with a failing read handler, the listener goes on.
+        }
+      });
+    }
     if ((fds[0].revents & POLLIN) == 0) continue;
     sockaddr_in from{};
     socklen_t len = sizeof from;

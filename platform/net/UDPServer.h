@@ -48,6 +48,11 @@ class TUDPServer;
 // Runs on the listener thread, once per datagram.
 using TUDPReadEvent = std::function<void(TUDPServer& sender, const TBytes& data,
                                          const TUDPBinding& binding)>;
+// Runs on the listener thread when the system reports that a datagram sent
+// from the socket was not delivered: where it was going, and why (the
+// errno value: ECONNREFUSED for a closed port, EHOSTUNREACH and the like).
+using TUDPUnreachableEvent = std::function<void(TUDPServer& sender, const rtl::AnsiString& ip,
+                                                rtl::Word port, int error)>;
 
 class TUDPServer {
  public:
@@ -83,6 +88,11 @@ class TUDPServer {
   // Set before activation: the listener thread takes its own copy when the
   // socket is bound, so changing it later affects only the next activation.
   TUDPReadEvent OnUDPRead;
+  // Set before activation, like OnUDPRead. When assigned, the socket asks
+  // the system for its reports of undelivered datagrams (an unconnected
+  // socket hears nothing of a closed port otherwise) and the listener
+  // hands each one to it.
+  TUDPUnreachableEvent OnUnreachable;
 
   // The bound address and port, and the sender of the latest datagram.
   TUDPBinding Binding() const;
@@ -93,13 +103,14 @@ class TUDPServer {
   void Send(const rtl::AnsiString& host, rtl::Word port, const rtl::AnsiString& text);
 
  private:
-  void Listen(int fd, int wakeFd, TUDPReadEvent event);
+  void Listen(int fd, int wakeFd, TUDPReadEvent event, TUDPUnreachableEvent unreachable);
 
   std::atomic<bool> active_{false};
   rtl::Word defaultPort_ = 0;
   rtl::AnsiString bindIP_;
   std::atomic<bool> broadcast_{false};
   bool reuse_ = false;
+  bool reporting_ = false;  // the bound socket takes delivery reports
 
   int fd_ = -1;
   int wakeFd_ = -1;  // an eventfd that tells the listener to stop

@@ -96,7 +96,20 @@ void TIdTrivialFTP::Put(rtl::TStream& source, const AnsiString& remoteName) {
   std::vector<rtl::Byte> chunk;
   net::TBytes packet;
   for (;;) {
-    if (!ReceivePacket(packet, Remaining(sentAt, ReceiveTimeout))) {
+    bool got = false;
+    try {
+      got = ReceivePacket(packet, Remaining(sentAt, ReceiveTimeout));
+    } catch (const net::EDestinationUnreachable&) {
+      if (!finishing) throw;
+      // The server closed its transfer port once it had the last block; as
+      // with silence there, the transfer is over.
+      TDebugBase::LogFor("The last block (" + std::to_string(prepared & 0xFFFF) + ") of " + remoteName +
+                             " was not acknowledged and the server's transfer port has closed; the transfer "
+                             "counts as done",
+                         *this);
+      break;
+    }
+    if (!got) {
       if (retries < kMaxRetransmits) {
         ++retries;
         Retransmit();
@@ -167,7 +180,16 @@ void TIdTrivialFTP::Get(const AnsiString& remoteName, rtl::TStream& destination)
     // Once the last block is in, linger briefly in case our acknowledgement
     // was lost and the block comes again.
     const rtl::Cardinal wait = finishing ? std::min<rtl::Cardinal>(500, ReceiveTimeout) : ReceiveTimeout;
-    if (!ReceivePacket(packet, Remaining(sentAt, wait))) {
+    bool got = false;
+    try {
+      got = ReceivePacket(packet, Remaining(sentAt, wait));
+    } catch (const net::EDestinationUnreachable&) {
+      // After the last block the server may close its port before our
+      // acknowledgement arrives: everything is in.
+      if (!finishing) throw;
+      break;
+    }
+    if (!got) {
       if (finishing) break;
       if (retries < kMaxRetransmits) {
         ++retries;

@@ -40,8 +40,11 @@ class TIdTrivialFTP : public net::TTftpClientBase {
 
   // Sends the stream from its position to its end as the remote file.
   // Raises EIdTFTPException "Timeout" when the server stops answering, the
-  // class of the server's error code for an error packet, and
-  // EIdTFTPOptionNegotiationFailed for a block size it cannot take.
+  // class of the server's error code for an error packet,
+  // EIdTFTPOptionNegotiationFailed for a block size it cannot take, and
+  // net::EDestinationUnreachable at once when the system says nothing
+  // listens at the server's port (after the last block such a word counts
+  // as the end of the transfer, as silence does).
   void Put(rtl::TStream& source, const AnsiString& remoteName);
   // Appends the remote file to the stream.
   void Get(const AnsiString& remoteName, rtl::TStream& destination);

@@ -1,5 +1,6 @@
 #include "core/VormekConnectionU.h"
 
+#include <cstring>
 #include <thread>
 
 #include "rtl/Clock.h"
@@ -61,6 +62,11 @@ TUDPConnection::TUDPConnection(const AnsiString& address) : TVormekConnection(ad
   server_.SetBroadcastEnabled(false);
   server_.OnUDPRead = [this](net::TUDPServer&, const net::TBytes& data,
                              const net::TUDPBinding& binding) { UDPRead(data, binding); };
+  // A module that is gone (or a port typed wrong) is told by the system at
+  // once; waiting out every repetition would only keep the user waiting.
+  server_.OnUnreachable = [this](net::TUDPServer&, const AnsiString& ip, rtl::Word port, int error) {
+    UDPUnreachable(ip, port, error);
+  };
 }
 
 TUDPConnection::~TUDPConnection() { server_.SetActive(false); }
@@ -88,6 +94,11 @@ AnsiString TUDPConnection::Reply() const {
   return reply_;
 }
 
+int TUDPConnection::Undelivered() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return undelivered_;
+}
+
 bool TUDPConnection::QueryValue(const AnsiString& key, AnsiString& reply) {
   Transact("AT*" + key + "?", 1);
   reply = Reply();
@@ -106,7 +117,9 @@ void TUDPConnection::Transact(const AnsiString& command, rtl::Integer waitMode) 
   {
     std::lock_guard<std::mutex> g(lock_);
     reply_.clear();
+    undelivered_ = 0;
     moduleHost_ = host;
+    modulePort_ = 0;
     expectedKey_ = CommandKey(command);
     inExchange_ = true;
   }
@@ -131,29 +144,43 @@ void TUDPConnection::Transact(const AnsiString& command, rtl::Integer waitMode) 
     const rtl::Integer port = rtl::StrToInt(portText);
     if (port < 0 || port > 65535)
       throw rtl::EConvertError("'" + portText + "' is not a valid port number");
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      modulePort_ = static_cast<rtl::Word>(port);
+    }
     server_.SetBroadcastEnabled(false);
     server_.SendBuffer(host, static_cast<rtl::Word>(port), buffer);
 
     // Slices of 100 ms keep the user interface alive; an answer is noticed
     // at the end of the slice it arrived in. Even waitMode 0 listens one slice.
     bool answered = false;
+    int undelivered = 0;
     for (;;) {
       rtl::Sleep(kSliceMs);
       rtl::ProcessMessages();
       std::this_thread::yield();
       answered = !Reply().empty();
+      undelivered = Undelivered();
       // Unsigned difference: right across the 32-bit wrap of the tick count.
       const rtl::Cardinal elapsed = rtl::GetTickCount() - start;
-      if (answered || elapsed > waitLimit || waitMode == 0 || Cancelled()) break;
+      if (answered || undelivered != 0 || elapsed > waitLimit || waitMode == 0 || Cancelled()) break;
     }
-    if (answered || waitMode == 0) {
+    if (answered || waitMode == 0 || undelivered != 0) {
       finished = true;
     } else {
       ++unanswered;
       waitLimit *= 2;
     }
+    if (undelivered != 0)
+      Log("No delivery to " + host + ":" + portText + ": " + std::strerror(undelivered));
     Log(server_.Binding().IP + " Read UDP: " + MaskSecretValues(Reply()));
   } while (!finished && unanswered < kMaxUnansweredSends && !Cancelled());
+}
+
+void TUDPConnection::UDPUnreachable(const AnsiString& ip, rtl::Word port, int error) {
+  std::lock_guard<std::mutex> g(lock_);
+  // Only the command in progress, to the module it went to, counts.
+  if (inExchange_ && reply_.empty() && ip == moduleHost_ && port == modulePort_) undelivered_ = error;
 }
 
 void TUDPConnection::UDPRead(const net::TBytes& data, const net::TUDPBinding& binding) {

@@ -1,7 +1,9 @@
 #pragma once
 // The transport of the module's text command protocol: one command at a time
 // to a module's UDP command port, the answer collected by the network
-// listener thread, unanswered commands sent again with doubling waits.
+// listener thread, unanswered commands sent again with doubling waits; a
+// command the system reports undeliverable (the module's port is closed)
+// ends its exchange at once.
 #include <atomic>
 #include <mutex>
 
@@ -76,6 +78,12 @@ class TUDPConnection : public TVormekConnection {
 
   // The answer collected so far in the current (or last) exchange.
   AnsiString Reply() const;
+  // Why the current (or last) exchange ended without an answer when the
+  // system reported that its command could not be delivered: the errno
+  // value (ECONNREFUSED: nothing listens at the module's port; EHOSTUNREACH
+  // and the like: no way to its host), 0 when no such report came. Such an
+  // exchange ends at the slice the report arrived in and is not repeated.
+  int Undelivered() const;
 
   // The local port Open binds: 7137 unless changed; 0 lets the system pick
   // one, which BoundPort() then tells.
@@ -87,6 +95,7 @@ class TUDPConnection : public TVormekConnection {
  private:
   void Transact(const AnsiString& command, rtl::Integer waitMode);
   void UDPRead(const net::TBytes& data, const net::TUDPBinding& binding);
+  void UDPUnreachable(const AnsiString& ip, rtl::Word port, int error);
 
   rtl::Word localPort_ = kDefaultLocalPort;
   net::TUDPServer server_;
@@ -95,6 +104,8 @@ class TUDPConnection : public TVormekConnection {
   mutable std::mutex lock_;
   AnsiString reply_;
   AnsiString moduleHost_;   // the host the answer must come from
+  rtl::Word modulePort_ = 0;
+  int undelivered_ = 0;
   AnsiString expectedKey_;  // the key of the command in progress
   bool inExchange_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "core/TrivialFTPU.h"
 #include "rtl/Clock.h"
@@ -195,6 +197,8 @@ class TvormekProgrammer::TDataUploader : public rtl::TThread {
           throw;
         } catch (const net::EIdTFTPException& e) {
           SetFailure(TransferFailure(tftp, e));
+        } catch (const net::EDestinationUnreachable& e) {
+          SetFailure(Unreachable(tftp, e));
         }
       } else if (data_.TFTPPort == -1) {
         SetFailure("The device did not tell its TFTP port.");
@@ -220,6 +224,18 @@ class TvormekProgrammer::TDataUploader : public rtl::TThread {
     if (dynamic_cast<const net::EIdTFTPOptionNegotiationFailed*>(&e))
       return server + " offered a block size the transfer cannot use: " + e.Message();
     return server + " refused the image: " + e.Message();
+  }
+  // The system answered for the server: a closed port (nothing listens
+  // there, or nothing any more once the transfer had begun) or a host
+  // that cannot be reached. Said at once, without waiting out time-outs.
+  static AnsiString Unreachable(const TIdTrivialFTP& tftp, const net::EDestinationUnreachable& e) {
+    const AnsiString server = "The device's TFTP server at " + tftp.Host + ":" + std::to_string(tftp.Port);
+    const AnsiString reason = std::strerror(e.ErrorCode());
+    if (e.ErrorCode() != ECONNREFUSED) return server + " cannot be reached (" + reason + ").";
+    if (tftp.PeerLocked())
+      return server + " stopped taking the image: nothing listens any more at the port of its transfer (" +
+             reason + ").";
+    return server + " did not take the image: nothing listens at that port (" + reason + ").";
   }
   void SetFailure(const AnsiString& text) {
     std::lock_guard<std::mutex> g(lock_);
@@ -292,7 +308,9 @@ bool TvormekProgrammer::SetWithRetry(const AnsiString& command, AnsiString& repl
   for (int attempt = 0; attempt < kSetAttempts; ++attempt) {
     reply.clear();
     connection_->SendCommand(command, reply, wait ? 2 : 0);
-    ok = !rtl::StartsStr("ERROR", reply) && !(wait && reply.empty());
+    // A setting the system reports undelivered (the module is gone) was
+    // not taken, whether or not an answer was awaited.
+    ok = connection_->Undelivered() == 0 && !rtl::StartsStr("ERROR", reply) && !(wait && reply.empty());
     NotifyProgress();
     if (ok || cancelled_) break;
   }

@@ -1,8 +1,10 @@
 // The UDP client: receiving with the sender's address, time-outs on the
 // clock service (a manual clock decides them), cut datagrams and the running
-// total of the work events.
+// total of the work events, and a closed port told at once when asked for.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "net/UDPClient.h"
@@ -92,4 +94,69 @@ TEST(UDPClient, WorkEventsCarryARunningTotal) {
   c.DoWork(net::TWorkMode::wmRead, 10);
   EXPECT_EQ(events, (std::vector<std::string>{"Wbegin 3000", "1500", "3000", "3000", "end",
                                               "Rbegin 0", "10"}));
+}
+
+namespace {
+
+// A loopback port nothing listens on: bound by a client of its own, then
+// released.
+rtl::Word ClosedPort(const std::string& ip) {
+  TUDPClient holder;
+  holder.BoundIP = ip;
+  holder.Open();
+  return holder.Binding().Port;
+}
+
+}  // namespace
+
+// A datagram to a port nothing listens on: a client that asked for the
+// system's reports hears of it at its next receive, at once and with the
+// datagram's destination; one that did not waits out its time-out as for a
+// silent peer. Either way a datagram that does come is still delivered.
+TEST(UDPClient, AClosedPortIsReportedAtOnceOnlyWhenAskedFor) {
+  struct Case {
+    bool report;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report ? "reporting" : "not reporting");
+    const rtl::Word closed = ClosedPort("127.0.0.3");
+    TUDPClient client;
+    client.BoundIP = "127.0.0.1";
+    client.RealTimeWaits = true;
+    client.ReportUnreachable = c.report;
+    client.SendBuffer("127.0.0.3", closed, net::TextToBytes("anyone?"));
+    TBytes got;
+    const auto start = std::chrono::steady_clock::now();
+    if (c.report) {
+      try {
+        client.ReceiveBuffer(got, 3000);
+        ADD_FAILURE() << "no report";
+      } catch (const net::EDestinationUnreachable& e) {
+        EXPECT_EQ(e.ErrorCode(), ECONNREFUSED);
+        EXPECT_EQ(e.DestinationIP(), "127.0.0.3");
+        EXPECT_EQ(e.DestinationPort(), closed);
+        EXPECT_NE(e.Message().find("127.0.0.3:" + std::to_string(closed)), std::string::npos) << e.Message();
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    } else {
+      EXPECT_FALSE(client.ReceiveBuffer(got, 300));
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+    }
+    // The report is given once; the socket sends and receives on.
+    TUDPClient peer;
+    peer.BoundIP = "127.0.0.2";
+    client.SendBuffer("127.0.0.3", closed, net::TextToBytes("again"));
+    peer.SendBuffer("127.0.0.1", client.Binding().Port, net::TextToBytes("here"));
+    bool delivered = false;
+    for (int reports = 0; reports < 3 && !delivered; ++reports) {
+      try {
+        delivered = client.ReceiveBuffer(got, 2000);
+      } catch (const net::EDestinationUnreachable&) {
+        EXPECT_TRUE(c.report);
+      }
+    }
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(net::BytesToText(got), "here");
+    EXPECT_EQ(client.PeerIP(), "127.0.0.2");
+  }
 }

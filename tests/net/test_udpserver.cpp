@@ -1,10 +1,13 @@
 // The UDP server on loopback: delivery with the sender's address, sending from
-// the bound socket, broadcasts to sockets sharing a port, and the errors.
+// the bound socket, broadcasts to sockets sharing a port, the errors, and the
+// reports of datagrams that could not be delivered.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "net/UDPServer.h"
@@ -156,4 +159,68 @@ TEST(UDPServer, ManySendersOneListener) {
   for (auto& t : senders) t.join();
   for (int i = 0; i < 20; ++i) (void)server->Binding();
   EXPECT_EQ(box.WaitFor(100).size(), 100u);
+}
+
+// A server with an unreachable event hears of each datagram it sent to a
+// port nothing listens on, with the destination, and goes on delivering
+// datagrams and sending; one without the event hears nothing of it.
+TEST(UDPServer, UndeliveredDatagramsReachTheUnreachableEvent) {
+  rtl::Word closed = 0;
+  {
+    TUDPServer holder;
+    holder.SetBindIP("127.0.0.3");
+    holder.SetActive(true);
+    closed = holder.Binding().Port;
+  }
+  struct Report {
+    std::string ip;
+    rtl::Word port;
+    int error;
+  };
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Report> reports;
+  Inbox inbox, peerBox;
+  TUDPServer server;
+  server.SetBindIP("127.0.0.2");
+  server.OnUDPRead = inbox.Handler();
+  server.OnUnreachable = [&](TUDPServer&, const std::string& ip, rtl::Word port, int error) {
+    std::lock_guard<std::mutex> g(lock);
+    reports.push_back({ip, port, error});
+    changed.notify_all();
+  };
+  server.SetActive(true);
+  auto peer = Listening("127.0.0.4", 0, peerBox);
+
+  // Sent one after another, as a command repeated at once: the second send
+  // must not fail on the report of the first.
+  server.Send("127.0.0.3", closed, "AT*TFTP?");
+  server.Send("127.0.0.3", closed, "AT*TFTP?");
+  {
+    std::unique_lock<std::mutex> g(lock);
+    changed.wait_for(g, std::chrono::seconds(2), [&] { return reports.size() >= 2; });
+    ASSERT_EQ(reports.size(), 2u);
+    for (const Report& r : reports) {
+      EXPECT_EQ(r.ip, "127.0.0.3");
+      EXPECT_EQ(r.port, closed);
+      EXPECT_EQ(r.error, ECONNREFUSED);
+    }
+  }
+  peer->Send("127.0.0.2", server.Binding().Port, "TFTP=69");
+  const auto got = inbox.WaitFor(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].text, "TFTP=69");
+  server.Send("127.0.0.4", peer->Binding().Port, "AT*ID?");
+  ASSERT_EQ(peerBox.WaitFor(1).size(), 1u);
+
+  // Without the event: the datagram to the closed port changes nothing.
+  Inbox quietBox;
+  auto quiet = Listening("127.0.0.5", 0, quietBox);
+  quiet->Send("127.0.0.3", closed, "AT*TFTP?");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  quiet->Send("127.0.0.3", closed, "AT*TFTP?");
+  peer->Send("127.0.0.5", quiet->Binding().Port, "still here");
+  const auto heard = quietBox.WaitFor(1);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].text, "still here");
 }

@@ -3,13 +3,15 @@
 // from the spelling's menu, the simulator set up by hand and previewed
 // with every kind of tag, a project reopened from the recent list after
 // it was moved away, the image of a page whose name the module cannot
-// hold, and uploads to a module whose TFTP server fails in each way.
+// hold, uploads to a module whose TFTP server fails in each way, and the
+// module's settings changed while the module fails in each way.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -18,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../core/tftp/TftpdPeer.h"
@@ -31,10 +34,12 @@
 #include "controls/LumMenus.h"
 #include "core/PrjManagerU.h"
 #include "core/VormekParamsU.h"
+#include "core/forms/DeviceConfigU.h"
 #include "core/forms/DeviceSelU.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/RecentItems.h"
+#include "net/UDPServer.h"
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "spell/lx3Spell.h"
@@ -452,9 +457,10 @@ void SelectModuleByPointer(RealWindow& w) {
 // the announce and selected in the Select Device dialog, the image chosen
 // in the file dialog, the progress dialog up while it goes. To a real TFTP
 // server the image arrives whole and "Data uploaded" says so; a module
-// whose TFTP server does not answer, one that refuses the file, and one
-// that no longer answers at all each end in a message that says which
-// server failed and how, in bounded time, the progress dialog gone.
+// whose TFTP port nothing listens at, one whose TFTP server is silent, one
+// that refuses the file, and one that is gone each end in a message that
+// says which server failed and how, the progress dialog gone: at once
+// where the system tells a closed port, else after the client's time-outs.
 TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -467,12 +473,18 @@ TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
     GTEST_SKIP() << e.what();
   }
   const rtl::Word closed = static_cast<rtl::Word>(tftp_test::FreeUdpPort("127.0.0.1"));
+  // A TFTP server that takes the request and never answers.
+  net::TUDPServer deaf;
+  deaf.SetBindIP("127.0.0.1");
+  deaf.SetActive(true);
+  const rtl::Word silent = deaf.Binding().Port;
   struct Case {
     const char* name;
     std::function<void(emulator::TEmulatorOptions&)> setUp;
     bool moduleGone;
     // The message box's text, from the module that was selected.
     std::function<std::string(const emulator::TModuleEmulator&)> said;
+    double seconds;  // said within
   };
   const std::vector<Case> cases = {
       {"real-server",
@@ -480,7 +492,9 @@ TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
          o.TftpServer = false;
          o.TftpPort = static_cast<rtl::Word>(tftpd->Port());
        },
-       false, [](const emulator::TModuleEmulator&) { return std::string("Data uploaded"); }},
+       false, [](const emulator::TModuleEmulator&) { return std::string("Data uploaded"); }, 45},
+      // Nothing listens at the module's TFTP port; the system says so at
+      // once, and so does the window.
       {"no-server",
        [&](emulator::TEmulatorOptions& o) {
          o.TftpServer = false;
@@ -489,8 +503,21 @@ TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
        false,
        [&](const emulator::TModuleEmulator&) {
          return "Upload failed: The device's TFTP server at 127.0.0.1:" + std::to_string(closed) +
+                " did not take the image: nothing listens at that port (Connection refused).";
+       },
+       5},
+      // A server that is there but silent is given the client's time-outs.
+      {"silent-server",
+       [&](emulator::TEmulatorOptions& o) {
+         o.TftpServer = false;
+         o.TftpPort = silent;
+       },
+       false,
+       [&](const emulator::TModuleEmulator&) {
+         return "Upload failed: The device's TFTP server at 127.0.0.1:" + std::to_string(silent) +
                 " did not answer in time (Timeout).";
-       }},
+       },
+       45},
       {"refused",
        [](emulator::TEmulatorOptions& o) {
          o.TftpFaults.ErrorAt = 0;
@@ -501,9 +528,12 @@ TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
        [](const emulator::TModuleEmulator& m) {
          return "Upload failed: The device's TFTP server at 127.0.0.1:" + std::to_string(m.Tftp()->Port()) +
                 " refused the image: Access violation";
-       }},
+       },
+       45},
+      // Gone from its command port: told at once, not after the 22 s the
+      // command link gives a silent module.
       {"module-gone", [](emulator::TEmulatorOptions&) {}, true,
-       [](const emulator::TModuleEmulator&) { return std::string("Unable to connect to the device."); }},
+       [](const emulator::TModuleEmulator&) { return std::string("Unable to connect to the device."); }, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -541,7 +571,7 @@ TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(box.Said(), expected);
-    EXPECT_LT(seconds, 45.0) << box.Said();
+    EXPECT_LT(seconds, c.seconds) << box.Said();
     EXPECT_TRUE(!form->MoxProgressDialog1->Window() || !form->MoxProgressDialog1->Window()->Visible());
     w.Shot(std::string("after-") + c.name);
     std::cout << c.name << ": \"" << box.Said() << "\" after " << seconds << " s, progress dialog "
@@ -550,6 +580,174 @@ TEST(WalkedUpload, AnUploadEndsInAMessageThatSaysHowItWent) {
       const std::vector<unsigned char> got = tftpd->Received("image.cds", Slurp(image).size());
       EXPECT_EQ(std::string(got.begin(), got.end()), Slurp(image));
     }
+  }
+}
+
+namespace {
+
+// A module on loopback found by the window's discovery and picked in
+// Select Device with the pointer.
+std::unique_ptr<emulator::TModuleEmulator> SelectedModule(RealWindow& w, const std::string& name,
+                                                          const emulator::TEmulatorFaults& faults = {}) {
+  const rtl::Word announce = FreeUdpPort(), listen = FreeUdpPort();
+  emulator::TEmulatorOptions o;
+  o.IP = "127.0.0.1";
+  o.Name = name;
+  o.AnnouncePort = announce;
+  o.ReceivePort = listen;
+  o.Faults = faults;
+  auto module = std::make_unique<emulator::TModuleEmulator>(o);
+  module->Start();
+  DiscoverOnLoopback(w.Form(), announce, listen);
+  SelectModuleByPointer(w);
+  EXPECT_EQ(w.Form()->ActiveDevice().Address, "127.0.0.1:" + std::to_string(module->CommandPort()));
+  RefreshTargetActions(w.Form());
+  return module;
+}
+
+// Stops the module once it has taken its first setting: a module gone in
+// the middle of a write.
+class GoneAfterFirstSetting {
+ public:
+  explicit GoneAfterFirstSetting(emulator::TModuleEmulator& m)
+      : watcher_([this, &m] {
+          while (!stop_) {
+            for (const auto& d : m.Received())
+              if (d.Channel == "command" && d.Text.find('=') != std::string::npos) {
+                m.Stop();
+                return;
+              }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~GoneAfterFirstSetting() {
+    stop_ = true;
+    watcher_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread watcher_;
+};
+
+}  // namespace
+
+// Device Settings walked with the pointer and the keyboard: read, a new
+// "E-mail To" typed, "Update Device" clicked, with each way a module can
+// fail that: it refuses the setting, it goes in the middle of the write,
+// it is gone before the write. Each ends in a message that says what
+// happened, at once where the system tells that the module's port is
+// closed (a module gone); the progress dialog is gone and the settings
+// dialog is usable again (closed with "Finished"). A module gone before
+// Change Settings, and one that answers the announce but not the
+// settings, are said as such and the dialog never opens.
+TEST(WalkedDeviceSettings, EachFailureIsSaidAndTheDialogStaysUsable) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+
+  enum class Fault { Refused, GoneMidWrite, GoneBeforeWrite };
+  struct WriteCase {
+    const char* name;
+    Fault fault;
+    std::string said;
+    double seconds;  // said within
+  };
+  const WriteCase writes[] = {
+      {"refused", Fault::Refused, "Settings could not be updated", 10},
+      // Before: the settings went unanswered as sent, the reset waited 37 s
+      // for an answer, the read back 22 s more, and then the window said
+      // "Unable to connect to the device.": a write the module never took
+      // but never called failed.
+      {"gone-mid-write", Fault::GoneMidWrite, "Settings could not be updated", 10},
+      {"gone-before-write", Fault::GoneBeforeWrite, "Unable to connect to the device.", 5},
+  };
+  for (const WriteCase& c : writes) {
+    SCOPED_TRACE(c.name);
+    auto module = SelectedModule(w, std::string("Pump-") + c.name);
+    ASSERT_TRUE(form->SettingsAct->Enabled());
+    std::unique_ptr<GoneAfterFirstSetting> going;
+    std::string said;
+    double seconds = 0;
+    bool progressLeft = true, usable = false;
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceConfig>("a new E-mail To, then Update Device", [&](core::TFrmDeviceConfig* d) {
+      grid::TVadOdizadEzev* table = d->SettingsTable;
+      const vcl::TRect tab = d->settingTabControl->TabRect(2);
+      input.Click(d->settingTabControl->Widget(), QPoint(tab.Left + 8, (tab.Top + tab.Bottom) / 2));
+      ASSERT_EQ(d->settingTabControl->TabIndex(), 2);
+      rtl::Integer row = 0;
+      for (rtl::Integer r = 1; r < table->RowCount(); ++r)
+        if (table->Cells(0, r) == "E-mail To") row = r;
+      ASSERT_GT(row, 0);
+      const vcl::TRect cell = table->CellRect(1, row);
+      input.Click(table->Widget(), QPoint(cell.Left + 10, (cell.Top + cell.Bottom) / 2));
+      input.Key(Qt::Key_F2);
+      input.Key(Qt::Key_A, Qt::ControlModifier);
+      input.Type("pumps@example.test");
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(table->Cells(1, row), "pumps@example.test");
+      w.Shot(std::string("typed-") + c.name);
+      if (c.fault == Fault::Refused) {
+        emulator::TEmulatorFaults f;
+        f.ErrorKeys = {"EMAIL_TO"};
+        module->SetFaults(f);
+      } else if (c.fault == Fault::GoneMidWrite) {
+        going = std::make_unique<GoneAfterFirstSetting>(*module);
+      } else {
+        module->Stop();
+      }
+      NextBox box(w, std::string("update-") + c.name);
+      const auto start = std::chrono::steady_clock::now();
+      input.Click(d->SetSettings->Widget());
+      EXPECT_TRUE(input.WaitFor([&] { return box.Came(); }, 90000)) << "no message";
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      said = box.Said();
+      input.WaitFor([&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == d->Widget()->window(); }, 3000);
+      support::TfrmProgress* progress = d->MoxProgressDialog1->Window();
+      progressLeft = progress && progress->Visible();
+      usable = d->Enabled() && d->SetSettings->Enabled();
+      w.Shot(std::string("after-") + c.name);
+      input.Click(d->Finbutton->Widget());
+    });
+    steps.Start();
+    w.ClickCommand(form->SettingsAct);
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    going.reset();
+    EXPECT_EQ(said, c.said);
+    EXPECT_LT(seconds, c.seconds) << said;
+    EXPECT_FALSE(progressLeft) << "the progress dialog is left up";
+    EXPECT_TRUE(usable) << "the settings dialog is left disabled";
+    EXPECT_EQ(core::FrmDeviceConfig, nullptr);
+    std::cout << c.name << ": \"" << said << "\" after " << seconds << " s" << std::endl;
+  }
+
+  // The dialog never opens: the module is gone, or answers its announce
+  // but no command (the command link's waits for silence, some 22 s).
+  struct OpenCase {
+    const char* name;
+    bool gone;
+    double seconds;
+  };
+  const OpenCase opens[] = {{"gone-before-read", true, 5}, {"silent-to-commands", false, 40}};
+  for (const OpenCase& c : opens) {
+    SCOPED_TRACE(c.name);
+    emulator::TEmulatorFaults f;
+    if (!c.gone) f.CommandRepliesBeforeSilence = 0;
+    auto module = SelectedModule(w, std::string("Pump-") + c.name, f);
+    if (c.gone) module->Stop();
+    NextBox box(w, std::string("settings-") + c.name);
+    const auto start = std::chrono::steady_clock::now();
+    w.ClickCommand(form->SettingsAct);
+    EXPECT_TRUE(input.WaitFor([&] { return box.Came() && !QApplication::activeModalWidget(); }, 90000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(box.Said(), "Unable to connect to the device.");
+    EXPECT_LT(seconds, c.seconds);
+    EXPECT_EQ(core::FrmDeviceConfig, nullptr) << "the dialog never opens";
+    w.Shot(std::string("after-") + c.name);
+    std::cout << c.name << ": \"" << box.Said() << "\" after " << seconds << " s" << std::endl;
   }
 }
 

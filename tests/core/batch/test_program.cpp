@@ -15,6 +15,7 @@
 
 #include "../TestSupport.h"
 #include "../tftp/TftpdPeer.h"
+#include "net/UDPServer.h"
 #include "rtl/Process.h"
 
 namespace fs = std::filesystem;
@@ -220,32 +221,49 @@ TEST_F(BatchProgramTest, VerbUUploadsToTheModuleAndSaysWhyNot) {
   }
   const fs::path image = root_ / "pump.cds";
   WriteFile(image, std::string(150000, 'p') + "end");
-  const std::string silent = std::to_string(tftp_test::FreeUdpPort("127.0.0.1"));
+  const std::string closed = std::to_string(tftp_test::FreeUdpPort("127.0.0.1"));
+  // A TFTP server that takes the request and never answers.
+  net::TUDPServer deaf;
+  deaf.SetBindIP("127.0.0.1");
+  deaf.SetActive(true);
+  const std::string silent = std::to_string(deaf.Binding().Port);
   struct Case {
     const char* what;
     std::vector<std::string> switches;  // empty: no module at all
     unsigned exitCode;
     std::string out, err;  // parts of what the program writes
+    double seconds;        // said within
   } cases[] = {
-      {"a real server", {"--tftp-port", std::to_string(tftpd->Port()), "--no-tftp"}, 0, "Uploaded " + image.string(), ""},
+      {"a real server", {"--tftp-port", std::to_string(tftpd->Port()), "--no-tftp"}, 0, "Uploaded " + image.string(), "", 40},
+      // Nothing listens at the module's TFTP port: the system says so at once.
       {"no server",
+       {"--tftp-port", closed, "--no-tftp"},
+       1,
+       "",
+       ": The device's TFTP server at 127.0.0.1:" + closed +
+           " did not take the image: nothing listens at that port (Connection refused).",
+       5},
+      // A server that is there but silent is waited for, request sent again.
+      {"a silent server",
        {"--tftp-port", silent, "--no-tftp"},
        1,
        "",
-       ": The device's TFTP server at 127.0.0.1:" + silent + " did not answer in time (Timeout)."},
+       ": The device's TFTP server at 127.0.0.1:" + silent + " did not answer in time (Timeout).",
+       40},
       {"the file refused",
        {"--tftp-error-at", "0", "--tftp-error-code", "2", "--tftp-error-message", "Access violation"}, 1, "",
-       " refused the image: Access violation"},
+       " refused the image: Access violation", 40},
       // A lost acknowledgement: the block goes again and the image arrives.
-      {"an acknowledgement lost mid-way", {"--tftp-drop-ack", "3"}, 0, "Uploaded " + image.string(), ""},
+      {"an acknowledgement lost mid-way", {"--tftp-drop-ack", "3"}, 0, "Uploaded " + image.string(), "", 40},
       // Silence after the last block is the end of a transfer in TFTP.
-      {"no answer to the last block", {"--tftp-silent-last"}, 0, "Uploaded " + image.string(), ""},
-      {"no module", {}, 1, "", "Unable to connect to the device."},
+      {"no answer to the last block", {"--tftp-silent-last"}, 0, "Uploaded " + image.string(), "", 40},
+      // Nothing listens at the address given: the system says so at once.
+      {"no module", {}, 1, "", "Unable to connect to the device.", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<ModuleProcess> module;
-    std::string address = "127.0.0.1:" + silent;
+    std::string address = "127.0.0.1:" + closed;
     if (!c.switches.empty()) {
       module = std::make_unique<ModuleProcess>(root_, c.switches);
       address = module->Address();
@@ -265,7 +283,7 @@ TEST_F(BatchProgramTest, VerbUUploadsToTheModuleAndSaysWhyNot) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    EXPECT_LT(seconds, 40.0);
+    EXPECT_LT(seconds, c.seconds);
     std::cout << c.what << ": exit " << r.exitCode << " after " << seconds << " s; out: " << r.out << " err: " << r.err
               << std::endl;
   }

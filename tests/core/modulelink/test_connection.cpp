@@ -1,10 +1,12 @@
 // The UDP command connection against the module emulator (and a scripted
 // stand-in where exact bytes matter): one exchange at a time, the retry
-// schedule, which datagrams count as the reply, cancellation, errors, and
-// secret values kept out of the debug log.
+// schedule, which datagrams count as the reply, a module gone, cancellation,
+// errors, and secret values kept out of the debug log.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -172,6 +174,46 @@ TEST(UDPConnection, RetryScheduleInRealTime) {
   }
   EXPECT_GE(totalMs, 7500 - 5);
   EXPECT_LE(totalMs, 7900 + 2500);
+}
+
+// A module gone (its command port closed): the system's report ends the
+// exchange in its first slice, nothing is sent again, and the connection
+// says why; a waiting query and a command that waits for no answer alike.
+// The next exchange with a module that is there starts afresh.
+TEST(UDPConnection, AClosedPortEndsTheExchangeAtOnce) {
+  TModuleEmulator m(At("127.0.0.13"));
+  m.Start();
+  const std::string address = AddressOf(m);
+  m.Stop();
+  Link link(address);
+  const size_t before = LogLinesWith({"TUDPConnection -> ", " Write UDP: "}).size();
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> exchange;
+  } cases[] = {
+      {"a query", [&](std::string& reply) { EXPECT_FALSE(link.c.QueryValue("SSN", reply)); }},
+      {"a setting without waiting", [&](std::string& reply) { link.c.SendCommand("ID=x", reply, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string reply = "stale";
+    const auto start = std::chrono::steady_clock::now();
+    c.exchange(reply);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400))
+        << "a silent module is given 7.5 s";
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(link.c.Undelivered(), ECONNREFUSED);
+  }
+  EXPECT_EQ(LogLinesWith({"TUDPConnection -> ", " Write UDP: "}).size(), before + 2) << "one send each";
+  EXPECT_FALSE(LogLinesWith({"TUDPConnection -> No delivery to " + address + ": Connection refused"}).empty());
+
+  TModuleEmulator there(At("127.0.0.14"));
+  there.Start();
+  link.c.Address = AddressOf(there);
+  link.c.Open();
+  std::string reply;
+  EXPECT_TRUE(link.c.QueryValue("SSN", reply));
+  EXPECT_EQ(link.c.Undelivered(), 0);
 }
 
 TEST(UDPConnection, DatagramsFromAnotherAddressAreIgnored) {

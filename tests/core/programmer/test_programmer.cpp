@@ -1,10 +1,12 @@
 // The settings table and the programmer against emulated modules: which
 // entries each hardware type shows, reading, writing a group followed by a
-// reset, refusals, a module that stops answering, cancellation, progress and
-// the TFTP port query.
+// reset, refusals, a module that stops answering, one that is gone,
+// cancellation, progress and the TFTP port query.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -375,6 +377,45 @@ TEST(Programmer, SilentModuleIsNotFound) {
   EXPECT_THROW(pr.p.ReadSettings(1, AddressOf(m)), core::EdeviceNotFound);
   EXPECT_THROW(pr.p.WriteSettings(1, AddressOf(m), 0), core::EdeviceNotFound);
   EXPECT_EQ(pr.p.Address(), AddressOf(m));
+}
+
+// A module gone from its command port (its port closed, which the system
+// tells at once): every operation says so at once rather than after the
+// 22 s of waiting for a silent module; a write it leaves after its first
+// setting fails, with nothing more reaching the module.
+TEST(Programmer, AModuleGoneIsToldAtOnce) {
+  TModuleEmulator m(Module("127.0.0.2", "4"));
+  m.Start();
+  Programmer pr;
+  ASSERT_TRUE(pr.p.ReadSettings(1, AddressOf(m)));
+  pr.p.Cmds(2).SetValue(0, "a@example.test");
+  int sent = 0;
+  pr.p.OnProgress = [&](core::TDeviceClient&, rtl::Integer, bool&, const std::string& text) {
+    if (text == "Sending settings" && ++sent == 2) m.Stop();
+  };
+  const size_t before = Commands(m).size();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(pr.p.WriteSettings(1, AddressOf(m), 2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8))
+      << "the reset alone waits 37 s for a silent module";
+  const auto all = Commands(m);
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            (std::vector<std::string>{"AT*TFTP?", "AT*EMAIL_TO=a@example.test"}));
+  pr.p.OnProgress = nullptr;
+
+  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+      {"port query", [&] { pr.p.GetTFTPPort(1, AddressOf(m)); }},
+      {"read", [&] { pr.p.ReadSettings(1, AddressOf(m)); }},
+      {"write", [&] { pr.p.WriteSettings(1, AddressOf(m), 2); }},
+  };
+  for (const auto& [what, operation] : operations) {
+    SCOPED_TRACE(what);
+    start = std::chrono::steady_clock::now();
+    EXPECT_THROW(operation(), core::EdeviceNotFound);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(pr.p.GetCancelled()) << "left set, as for a silent module";
+    EXPECT_FALSE(pr.p.Connection().Active());
+  }
 }
 
 TEST(Programmer, CancelEndsTheLoopsButTheResetStillGoesOut) {

@@ -2,10 +2,11 @@
 // server with its fault switches (lost, doubled and stray acknowledgements,
 // silence after the last block, error packets, odd block sizes), a scripted
 // server for acknowledgements ahead of what was sent, and a server that
-// never answers.
+// never answers, and ports where nothing listens.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -468,4 +469,126 @@ TEST(TrivialFTPFaults, ACancelledTransferStopsAtOnceAndTellsTheServer) {
   const auto t = e.server->Transfers().at(0);
   EXPECT_FALSE(t.Complete);
   EXPECT_NE(t.Failure.find("Transfer cancelled"), std::string::npos) << t.Failure;
+}
+
+// The system's word that nothing listens where the client sends: at the
+// server's port, before anything was sent, and at the server's transfer
+// port once the server has gone mid-way, the transfer ends at once (not
+// after its time-outs) with EDestinationUnreachable. A stranger that has
+// gone after it spoke (its port closed when the client answers it) is
+// none of the transfer's business: the image arrives whole; nor is a
+// server gone once it had the last block.
+TEST(TrivialFTPFaults, APortNothingListensAtEndsTheTransferAtOnceUnlessItIsAStrangers) {
+  auto closedPort = [](const std::string& ip) {
+    net::TUDPClient holder;
+    holder.BoundIP = ip;
+    holder.Open();
+    return holder.Binding().Port;
+  };
+  enum class Script { NoServer, ServerGoneAfterBlock1, StrangerGone, ServerGoneWithTheLastBlock };
+  struct Case {
+    const char* what;
+    Script script;
+    bool refused;
+    bool peerLocked;  // the server had answered when the refusal came
+    int retransmissions;
+  } cases[] = {
+      {"nothing at the server's port", Script::NoServer, true, false, 0},
+      {"the server gone after block 1", Script::ServerGoneAfterBlock1, true, true, 0},
+      {"a stranger gone after it spoke", Script::StrangerGone, false, true, 0},
+      // Gone once it had the last block, unacknowledged: the block sent
+      // again after the time-out finds the port closed, which ends the
+      // transfer as done, as silence there would.
+      {"the server gone with the last block", Script::ServerGoneWithTheLastBlock, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    net::TUDPClient listener, transfer;
+    listener.BoundIP = transfer.BoundIP = "127.0.0.3";
+    listener.RealTimeWaits = transfer.RealTimeWaits = true;
+    listener.BufferSize = transfer.BufferSize = 2000;
+    rtl::Word port = 0;
+    if (c.script == Script::NoServer) {
+      port = closedPort("127.0.0.3");
+    } else {
+      listener.Open();
+      transfer.Open();
+      port = listener.Binding().Port;
+    }
+    std::vector<net::TBytes> blocks;
+    std::thread script([&] {
+      if (c.script == Script::NoServer) return;
+      net::TBytes d;
+      try {
+        if (!listener.ReceiveBuffer(d, 3000)) return;  // the request
+        const std::string clientIP = listener.PeerIP();
+        const rtl::Word clientPort = listener.PeerPort();
+        if (c.script == Script::StrangerGone) {
+          net::TUDPClient stranger;
+          stranger.BoundIP = "127.0.0.4";
+          stranger.SendBuffer(clientIP, clientPort, net::TftpAckPacket(0));
+          stranger.Close();
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // Acknowledging block 0 from the transfer port: 512-byte blocks.
+        for (rtl::Word block = 0;; ++block) {
+          transfer.SendBuffer(clientIP, clientPort, net::TftpAckPacket(block));
+          if (c.script == Script::ServerGoneAfterBlock1 && block == 1) {
+            transfer.Close();
+            return;
+          }
+          if (!transfer.ReceiveBuffer(d, 3000)) return;
+          blocks.push_back(d);
+          if (d.size() < 4 + 512) {
+            if (c.script == Script::ServerGoneWithTheLastBlock)
+              transfer.Close();
+            else
+              transfer.SendBuffer(clientIP, clientPort, net::TftpAckPacket(net::TftpNumber(d)));
+            return;
+          }
+        }
+      } catch (...) {
+      }
+    });
+    const auto bytes = SomeBytes(1300);
+    // The second block is read slowly, so that the server is surely gone
+    // when it is sent (a datagram that reaches a socket before it closes
+    // is dropped without a word).
+    struct SlowSecondRead : rtl::TMemoryStream {
+      int reads = 0;
+      rtl::Integer Read(void* buffer, rtl::Integer count) override {
+        if (++reads == 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return rtl::TMemoryStream::Read(buffer, count);
+      }
+    };
+    auto source = std::make_unique<SlowSecondRead>();
+    source->WriteBuffer(bytes.data(), static_cast<rtl::Integer>(bytes.size()));
+    source->SetPosition(0);
+    TIdTrivialFTP client;
+    Aim(client, "127.0.0.3", port);
+    client.ReceiveTimeout = c.retransmissions ? 600 : 4000;
+    const auto start = std::chrono::steady_clock::now();
+    bool refused = false;
+    try {
+      client.Put(*source, "image.cds");
+    } catch (const net::EDestinationUnreachable& e) {
+      refused = true;
+      EXPECT_EQ(e.ErrorCode(), ECONNREFUSED);
+      EXPECT_EQ(e.DestinationIP(), "127.0.0.3");
+      EXPECT_EQ(e.DestinationPort(), c.peerLocked ? client.TransferPort() : port);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    script.join();
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(client.PeerLocked(), c.peerLocked);
+    EXPECT_EQ(client.Retransmissions(), c.retransmissions);
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << "well within one time-out of 4 s, or 4 of 0.6 s";
+    if (!c.refused) {
+      EXPECT_EQ(client.StrangersRefused(), c.script == Script::StrangerGone ? 1 : 0);
+      ASSERT_EQ(blocks.size(), 3u);
+      std::vector<unsigned char> got;
+      for (const auto& b : blocks) got.insert(got.end(), b.begin() + 4, b.end());
+      EXPECT_EQ(got, bytes);
+    }
+  }
 }

@@ -3,6 +3,7 @@
 // of the real tolvane program end to end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -228,6 +229,50 @@ TEST_F(UploadTest, GivenPortIsUsedAsIsAndSilenceFails) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().BytesToSend, 3);
   EXPECT_EQ(seen.back().BytesDone, 0);
+}
+
+// A module whose TFTP port nothing listens at, and a module gone from its
+// command port, are said at once: the system tells the closed port, so
+// neither the TFTP client's nor the command link's waits for silence are
+// sat out.
+TEST_F(UploadTest, AClosedTftpPortAndAModuleGoneAreSaidAtOnce) {
+  WriteImage("site.cds", 3000);
+  const std::string file = (root_ / "site.cds").string();
+  const rtl::Word closed = static_cast<rtl::Word>(tftp_test::FreeUdpPort("127.0.0.2"));
+  struct Case {
+    const char* what;
+    bool moduleGone;
+    std::string error;  // "": EdeviceNotFound raised
+  } cases[] = {
+      {"the TFTP port closed", false,
+       "The device's TFTP server at 127.0.0.2:" + std::to_string(closed) +
+           " did not take the image: nothing listens at that port (Connection refused)."},
+      {"the module gone", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto o = Module("127.0.0.2");
+    o.TftpServer = false;
+    o.TftpPort = closed;
+    TModuleEmulator m(o);
+    m.Start();
+    RecordingDialog dialog;
+    TcdfsDevice device;
+    OwnPort(device);
+    device.ModuleAddress = AddressOf(m);
+    device.MoxProgressDialog1 = &dialog;
+    if (c.moduleGone) m.Stop();
+    const auto start = std::chrono::steady_clock::now();
+    if (c.error.empty()) {
+      EXPECT_THROW(device.Upload(file), core::EdeviceNotFound);
+    } else {
+      EXPECT_FALSE(device.Upload(file));
+      EXPECT_EQ(device.LastError(), c.error);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0) << "the waits for a silent module are 16 s (TFTP) and 22 s (commands)";
+    EXPECT_EQ(dialog.hides, 1);
+  }
 }
 
 // Two uploads at once in one process keep to their own ends.
