@@ -285,7 +285,9 @@ TEST(GdiplusPixels, ShapesDrawnOverAndOverDrawAsTheirOwnPointsAndFillMode) {
     SCOPED_TRACE(::testing::Message() << shapes[s].name << " " << shapes[s].corner);
     EXPECT_EQ(At(*first[s], 20, 21) == vcl::RGB(0, 0, 0xFF), shapes[s].middleInked);
     // Each shape is its own: every corner another curve.
-    if (s > 0) EXPECT_GT(differing(*first[s], *first[s - 1]), 0);
+    if (s > 0) {
+      EXPECT_GT(differing(*first[s], *first[s - 1]), 0);
+    }
   }
   for (int round = 0; round < 3; ++round)
     for (size_t s = 0; s < shapes.size(); ++s) {
