@@ -251,7 +251,10 @@ TEST(SmartTagView, ThreadsMarkRealWindowsThroughTheirMessages) {
 // Windows come and go between scans: a freed window's stand-in is
 // forgotten at the next walk, a new window gets one, and an edit in the
 // caret's block has that block analysed again while the others keep their
-// marks and are not asked again.
+// marks and are not asked again. (A block is told unchanged by the
+// versions of its text lines' lists; these stand-in lines are no text
+// lines, so only the caret's block, read first whatever it says, is read
+// again here.)
 TEST(SmartTagView, StandInsFollowTheWindowsAndEditedBlocksAreAnalysedAgain) {
   Editor editor;
   auto* link = new htmledit::TpsSmartTagCreateLinkHandler(true, 0xFF0000, nullptr);
@@ -283,9 +286,9 @@ TEST(SmartTagView, StandInsFollowTheWindowsAndEditedBlocksAreAnalysedAgain) {
   ASSERT_TRUE(editor.WaitIdle());
   EXPECT_EQ(b->Marks(), Expect({{0, 4}, {1, 13}, {0, 1}}));
   EXPECT_EQ(a->Marks(), Expect({{1, 11}}));
-  // Block one was collected again (its hash looked up), never cleared and
-  // marked again: its marks are the first pass's.
-  EXPECT_GT(a->collected, aCollected);
+  // Block one, its lines as they were, was passed over: neither collected
+  // again nor cleared and marked again; its marks are the first pass's.
+  EXPECT_EQ(a->collected, aCollected);
   EXPECT_EQ(a->MarkIdAt(0), aMark);
   EXPECT_EQ(editor.view.NodeCount(), 5);  // the freed line's stand-in is gone
 

@@ -413,6 +413,7 @@ void TpsSmartTagThread::MoveHandler(Integer aId, Integer aNewIndex, bool aRestar
 void TpsSmartTagThread::RestartAll() {
   TpsDocumentLockGuard lock(FEditor->DocumentLock());
   FAnalysed.Clear(true);
+  ++FReadEpoch;
   FResumePath.clear();
   FFullSpeedLeft = FFullSpeed;
   FWake.SetEvent();
@@ -493,9 +494,16 @@ bool TpsSmartTagThread::ForUser() { return FEditor->DocumentLock().YieldEvent().
 bool TpsSmartTagThread::Interrupted() { return ForUser() || SliceUsed(); }
 
 bool TpsSmartTagThread::QueueBlock(IpsSmartTagNode* aNode, const std::vector<Integer>& aPath, bool& aDelivered) {
+  // A block whose lines have not changed since it was last read is passed
+  // over unread: a scan after a pause in typing collects the few blocks
+  // the user touched, not the text of the whole page.
+  if (aNode->SmartTagReadAsIs(FReadEpoch)) return true;
   auto block = std::make_unique<TpsSmartTagAnalysisBlock>(this, aNode);
   block->Collect();
-  if (FAnalysed.Contains(block->Hash())) return true;
+  if (FAnalysed.Contains(block->Hash())) {
+    aNode->NoteSmartTagRead(FReadEpoch);
+    return true;
+  }
   FBatch.push_back({std::move(block), aPath});
   if (FBatch.size() < FBatchLimit) return true;
   return ReadBatch(aDelivered, FSliceStart + (FFullSpeedLeft > std::chrono::steady_clock::duration::zero()
@@ -510,9 +518,12 @@ std::vector<Integer> TpsSmartTagThread::Deliver(TpsSmartTagBlockAnalysisThread::
     // A failed reading leaves the block unmarked until it is read again.
     if (aRead.Failed[i]) {
       block.ClearMarks();
+      block.Node()->NoteSmartTagRead(0);
       continue;
     }
     block.DeliverMarks();
+    // After the marks: setting them is a change of the lines too.
+    block.Node()->NoteSmartTagRead(FReadEpoch);
     FAnalysed.Add(block.Hash());
     BlocksDelivered.fetch_add(1);
     aDelivered = true;

@@ -77,6 +77,13 @@ class IpsSmartTagNode {
   virtual void ClearSmartTags(Integer aKeepId) = 0;
   // Applies the mark unless a character of the range is marked already.
   virtual void SetSmartTag(const TpsSmartTagMarkRequest& aMark) = 0;
+  // Whether the block's lines are as they stood, text and marks alike,
+  // when NoteSmartTagRead(aEpoch) last ran for it: a scan then has nothing
+  // to read there. A node that cannot tell answers false and is collected.
+  virtual bool SmartTagReadAsIs(uint64_t aEpoch) { return false; }
+  // The block has just been read (or found read) and its marks delivered;
+  // aEpoch 0: its reading failed, and the next scan reads it again.
+  virtual void NoteSmartTagRead(uint64_t aEpoch) {}
 
  protected:
   ~IpsSmartTagNode() = default;
@@ -381,6 +388,9 @@ class TpsSmartTagThread : public rtl::TThread {
   IpsSmartTagEditor* FEditor;
   TpsSmartTagHandlerList FHandlers{true};
   htmldoc::TpsSortedLongWordList FAnalysed{true, true, 50, 8};
+  // Moved on whenever FAnalysed is emptied: a block read before then is
+  // read again, whatever it says of its lines.
+  uint64_t FReadEpoch = 1;
   // A scan's first batch is one block, and each batch read whole doubles
   // the next up to kBatchBlocks: a scan the user cuts short at once gives
   // up little, and a long pass soon hands over few times.

@@ -1,5 +1,10 @@
 #include "htmledit/view/psSmartTagView.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "htmledit/view/psTextNode.h"
+
 namespace htmlview {
 
 namespace {
@@ -9,6 +14,13 @@ namespace {
 struct TDirect : TpsMessage {
   TDirect(Integer aId, TpsWindow* aTarget) : TpsMessage(mrCommand, aId, aTarget) { AutoFree = false; }
 };
+
+// What a line's text and marks stand on: its list's version; 0 when the
+// line cannot say (no list, or one holding an embedded node).
+uint64_t LineReadStamp(TpsTextNode* aLine) {
+  const htmldoc::TpsDataChunk* chunk = aLine->PlainLineChunk();
+  return chunk ? chunk->Version() : 0;
+}
 
 // Message 980, delivered straight to the node.
 bool AnswersAsBlock(TpsWindow* aNode) {
@@ -32,6 +44,37 @@ void TpsSmartTagViewNode::CollectSmartTagText(htmledit::TpsSmartTagAnalysisBlock
   collect.Data = &aBlock;
   FWindow->HandleMessage(collect);
   if (collect.Result) aBlock.AddText(this, collect.WideText, collect.ElementId);
+}
+
+bool TpsSmartTagViewNode::SmartTagReadAsIs(uint64_t aEpoch) {
+  if (!FRead || FRead[0] != aEpoch) return false;
+  const uint64_t count = FRead[1];
+  uint64_t at = 0;
+  for (Integer i = 0, n = FWindow->ChildCount(); i < n; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(FWindow->Child(i));
+    if (!line) continue;
+    const uint64_t stamp = LineReadStamp(line);
+    if (stamp == 0 || at >= count || FRead[2 + at] != stamp) return false;
+    ++at;
+  }
+  return at == count;
+}
+
+void TpsSmartTagViewNode::NoteSmartTagRead(uint64_t aEpoch) {
+  FRead.reset();
+  if (aEpoch == 0) return;
+  std::vector<uint64_t> stamps;
+  for (Integer i = 0, n = FWindow->ChildCount(); i < n; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(FWindow->Child(i));
+    if (!line) continue;
+    const uint64_t stamp = LineReadStamp(line);
+    if (stamp == 0) return;
+    stamps.push_back(stamp);
+  }
+  FRead = std::make_unique<uint64_t[]>(2 + stamps.size());
+  FRead[0] = aEpoch;
+  FRead[1] = stamps.size();
+  std::copy(stamps.begin(), stamps.end(), FRead.get() + 2);
 }
 
 void TpsSmartTagViewNode::ClearSmartTags(Integer aKeepId) {

@@ -24,6 +24,7 @@
 //   has the mark. A line without the mark after a started range sets
 //   Option, which ends the search.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "htmledit/control/psSmartTags.h"
@@ -46,10 +47,20 @@ class TpsSmartTagViewNode final : public htmledit::IpsSmartTagNode {
   void CollectSmartTagText(htmledit::TpsSmartTagAnalysisBlock& aBlock) override;
   void ClearSmartTags(Integer aKeepId) override;
   void SetSmartTag(const htmledit::TpsSmartTagMarkRequest& aMark) override;
+  // By the versions of its lines' lists, which every change of a list's
+  // elements, their flags or their marks moves on and which no other list
+  // ever answers; a line whose list holds an embedded node, or that has
+  // none, is not told apart this way and makes the block read again.
+  bool SmartTagReadAsIs(uint64_t aEpoch) override;
+  void NoteSmartTagRead(uint64_t aEpoch) override;
 
  private:
   TpsSmartTagView* FView;  // the view that keeps it
   TpsWindow* FWindow;
+  // From the block's last reading: the epoch, the count of its text lines
+  // and their versions in order; nullptr when there is none to trust. One
+  // pointer, as a page has a stand-in per line and per block.
+  std::unique_ptr<uint64_t[]> FRead;
 };
 
 // The stand-ins of one view's windows, made on first use and kept while

@@ -7,9 +7,11 @@
 
 #include <atomic>
 
+#include "CaretNotation.h"
 #include "EditorFixture.h"
 #include "EditorSmartTags.h"
 #include "QtInput.h"
+#include "htmledit/control/psClipboard.h"
 #include "htmledit/control/psSmartTagLink.h"
 #include "htmledit/view/psMessages.h"
 
@@ -321,6 +323,115 @@ TEST(EditorSmartTags, ARightClickThroughQtWithAReplacementMakesTheLinkInOneUndoS
       EXPECT_EQ(f.Editor->UndoList().Count(), steps);
     }
     idle.Detach();
+  }
+}
+
+// A scan after an edit passes over the blocks whose lines are as they were
+// when last read. Each edit below changes an address in a block other
+// than the one the caret is in when the scan runs (the caret goes to the
+// first paragraph first, whose block a scan reads anyway): the scan must
+// find that block by its lines alone and mark its new text.
+TEST(EditorSmartTags, EachKindOfEditIsSeenByTheNextScanAwayFromTheCaret) {
+  struct EditCase {
+    const char* Name;
+    std::function<void(EditorOnForm&)> Before;  // settled before the edit; may be empty
+    std::function<void(EditorOnForm&)> Edit;
+    int Marked;  // blocks with an address afterwards
+  };
+  const std::string page = WithCaret(
+      "<p>First plain paragraph|.</p><p>Second paragraph here.</p><p>Third www.third.example here.</p>"
+      "<p>Fourth wwwX.four.example and httpY://five.example end.</p>");
+  const auto select = [](EditorOnForm& f, const char* aText) {
+    ASSERT_TRUE(f.Editor->FindText(aText, false, true, true)) << aText;
+  };
+  const auto type = [](EditorOnForm& f, const char* aText) {
+    f.Editor->InsertText(aText, false);
+    vcl::Application->ProcessMessages();
+  };
+  const auto key = [](EditorOnForm& f, Integer aId) {
+    ViewKey(f.Editor, aId);
+    f.Editor->ProcessPendingUpdates();
+  };
+  const auto typeAddress = [&](EditorOnForm& f) {
+    select(f, "here");
+    type(f, "here www.typed.example");
+  };
+  const std::vector<EditCase> cases = {
+      {"typing", nullptr, typeAddress, 2},
+      {"Delete", nullptr, [&](EditorOnForm& f) { select(f, "X"); key(f, htmlview::psmKeyDelete); }, 2},
+      {"Backspace", nullptr, [&](EditorOnForm& f) { select(f, "Y"); key(f, htmlview::psmKeyBackspace); }, 2},
+      {"Backspace breaking an address", nullptr,
+       [&](EditorOnForm& f) { select(f, "www.third"); key(f, htmlview::psmKeyBackspace); }, 0},
+      {"Enter inside an address", nullptr,
+       [&](EditorOnForm& f) { select(f, "third"); key(f, htmlview::psmKeyEnter); }, 0},
+      {"paste", nullptr,
+       [&](EditorOnForm& f) {
+         htmledit::IpsClipboardBackend& clipboard = htmledit::ClipboardBackend();
+         clipboard.Open();
+         clipboard.SetData(htmledit::CF_TEXT, std::string("here ftp://pasted.example", 26));
+         clipboard.Close();
+         select(f, "here");
+         f.Editor->PasteFromClipboard();
+         vcl::Application->ProcessMessages();
+       },
+       2},
+      {"undo", typeAddress, [](EditorOnForm& f) { f.Editor->Undo(); }, 1},
+      {"redo",
+       [&](EditorOnForm& f) {
+         typeAddress(f);
+         f.Editor->Undo();
+       },
+       [](EditorOnForm& f) { f.Editor->Redo(); }, 2},
+      {"style change over an address", nullptr,
+       [&](EditorOnForm& f) {
+         select(f, "third.example here");
+         f.Editor->SetSelectionFont("Arial", 14, 0x0000FF, {vcl::fsBold}, "");
+       },
+       1},
+      {"tag inserted inside an address", nullptr,
+       [&](EditorOnForm& f) {
+         select(f, "third");
+         f.Editor->InsertHTML("<img src=\"tag.png\" alt=\"tag\">", false);
+       },
+       0},
+      {"page loaded from the HTML view", nullptr,
+       [&](EditorOnForm& f) {
+         f.Editor->LoadFromString(
+             WithCaret("<p>First plain paragraph|.</p><p>Now www.loaded.example</p><p>And ftp://also.example</p>"), true,
+             true);
+       },
+       2},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    htmledit::TpsMemoryClipboard memory;
+    htmledit::SetClipboardBackend(&memory);
+    {
+      EditorOnForm f;
+      SmartTagIdle idle(f.Editor);
+      const Integer id = f.Editor->AddSmartTagHandler(new TpsSmartTagCreateLinkHandler(true, 0xFF0000, nullptr));
+      f.Editor->LoadFromString(page, true, true);
+      ASSERT_TRUE(idle.Settle());
+      int marked = 0;
+      ExpectAddressMarks(f.Editor, id, marked);
+      EXPECT_EQ(marked, 1);
+      if (c.Before) {
+        c.Before(f);
+        ASSERT_TRUE(idle.Settle());
+      }
+      {
+        // No scan runs between the edit and the caret's leaving the edited
+        // block.
+        htmldoc::TpsDocumentLockGuard lock(f.Editor->DocumentLock());
+        c.Edit(f);
+        select(f, "First");
+      }
+      ASSERT_TRUE(idle.Settle());
+      ExpectAddressMarks(f.Editor, id, marked);
+      EXPECT_EQ(marked, c.Marked);
+      idle.Detach();
+    }
+    htmledit::SetClipboardBackend(nullptr);
   }
 }
 
