@@ -633,9 +633,12 @@ void BM_QTextEditKeyInWrappedTaggedPage(benchmark::State& state) { QTextEditKeyI
 
 // The first character typed after the 3 MB page opened, to the repainted
 // window; each iteration opens the page anew, and closes it, outside the
-// measure.
+// measure. The page opens at its top with the caret in its middle
+// paragraph, so the key brings the caret into view: scrolled_px, how far
+// each side's view moved for the key.
 void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
   size_t answered = 0, repaints = 0;
+  double scrolled = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto e = std::make_unique<Editor>();
@@ -646,6 +649,7 @@ void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
     widget->repaint();
     KeyWork work({widget});
     e->Edit->OnDocumentChanged = [&](htmldoc::TObjectPtr) { work.Changed(); };
+    const int top = e->Edit->ScrollPosition();
     work.Measured(true);
     state.ResumeTiming();
     SendKey(widget, Qt::Key_X, "x");
@@ -655,17 +659,21 @@ void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
     work.Measured(false);
     answered += work.Answered;
     repaints += work.Repaints;
+    scrolled += e->Edit->ScrollPosition() - top;
     if (!e->Edit->CanUndo()) state.SkipWithError("the key took no undo step");
     e.reset();
     state.ResumeTiming();
   }
   state.counters["keys_answered"] = static_cast<double>(answered);
   state.counters["repaints_per_key"] = static_cast<double>(repaints) / static_cast<double>(state.iterations());
+  state.counters["scrolled_px"] = scrolled / static_cast<double>(state.iterations());
 }
 
-// The same in a QTextEdit holding the same page.
+// The same in a QTextEdit holding the same page, its view at the page's
+// top as the editor's is after opening.
 void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
   size_t answered = 0, repaints = 0;
+  double scrolled = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto edit = std::make_unique<QTextEdit>();
@@ -674,11 +682,16 @@ void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
     edit->setHtml(QString::fromStdString(TaggedPage()));
     edit->show();
     edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2)));
+    // Placing the cursor scrolled it into view; the editor opens a page at
+    // its top whatever its caret, and its first key brings the caret into
+    // view: the same here.
+    edit->verticalScrollBar()->setValue(0);
     edit->setFocus();
     QCoreApplication::processEvents();
     edit->viewport()->repaint();
     KeyWork work({edit->viewport(), edit->verticalScrollBar()});
     QObject::connect(edit->document(), &QTextDocument::contentsChanged, &work, [&] { work.Changed(); });
+    const int top = edit->verticalScrollBar()->value();
     work.Measured(true);
     state.ResumeTiming();
     SendKey(edit.get(), Qt::Key_X, "x");
@@ -688,12 +701,14 @@ void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
     work.Measured(false);
     answered += work.Answered;
     repaints += work.Repaints;
+    scrolled += edit->verticalScrollBar()->value() - top;
     if (!edit->document()->isUndoAvailable()) state.SkipWithError("the key took no undo step");
     edit.reset();
     state.ResumeTiming();
   }
   state.counters["keys_answered"] = static_cast<double>(answered);
   state.counters["repaints_per_key"] = static_cast<double>(repaints) / static_cast<double>(state.iterations());
+  state.counters["scrolled_px"] = scrolled / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
