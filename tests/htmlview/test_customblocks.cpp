@@ -72,6 +72,13 @@ TEST(CustomBlockLayout, EachBlockStandsOnLinesOfItsOwnIndentedAsItsRulesSay) {
       {"in capitals, with attributes", "<DL class=\"x\"><DT>a</DT><DD id=\"d\">b</DD></DL>", "a@0 / b@40"},
       {"other kept elements stay inline", "<p>a <code>b</code> <font>c</font></p>", "a b c@0"},
       {"a name that only starts with a block's", "<p>a<dlx>b</dlx>c</p>", "abc@0"},
+      {"its own style attribute's margin", "<div><section style=\"margin-left: 40px\">a</section>b</div>", "a@40 / b@0"},
+      {"its style attribute's padding on both sides", "<div><center style=\"padding: 0px 30px 0px 24px\">a</center></div>",
+       "a@24"},
+      {"its style attribute over its class's rule and its name's",
+       "<dl><dd class=\"flat\" style=\"margin-left: 24px\">a</dd></dl>", "a@24"},
+      {"a style attribute in capitals among others", "<div><ADDRESS ID=\"x\" STYLE=\"margin-left:8px\">a</ADDRESS></div>",
+       "a@8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -103,6 +110,8 @@ TEST(CustomBlockLayout, ABlocksEdgesTakeNoLineAndItsMarginsStandOutsideIt) {
        "p { margin: 16px 0px; }"},
       {"a list's margin beyond a paragraph's", "<div><dl><dt>a</dt></dl></div><p>b</p>", 16,
        "p { margin: 4px 0px; }"},
+      {"a block's own style attribute's top margin", "<div>a<section style=\"margin-top: 12px\">b</section></div>", 12},
+      {"its own bottom margin", "<div><center style=\"margin-bottom: 8px\">a</center>b</div>", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -33,6 +33,30 @@ const char kPage[] =
     "<p>After the form</p>"
     "</body></html>";
 
+// A settings page whose blocks carry styles of their own, and text
+// straight after a form (a module page's bare status line).
+const char kStyledPage[] =
+    "<html><head><title>Settings</title></head><body>"
+    "<p>Pump settings</p>"
+    "<section style=\"margin-left:40px;color:red\">Alarm level high</section>"
+    "<address style=\"margin-left:24px;padding-left:16px;margin-top:20px\"><span>Service desk</span></address>"
+    "<div><form action=\"set.cgi\"><span>Speed setting</span></form><span>Bare after the form</span></div>"
+    "<figure><span>Pump photo</span></figure>"
+    "<p>Closing words</p>"
+    "</body></html>";
+
+// The pixels of the rectangle drawn in a plain red.
+int RedPixels(const QImage& aShot, QRect aWhere) {
+  aWhere &= aShot.rect();
+  int n = 0;
+  for (int y = aWhere.top(); y <= aWhere.bottom(); ++y)
+    for (int x = aWhere.left(); x <= aWhere.right(); ++x) {
+      const QRgb p = aShot.pixel(x, y);
+      n += qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100 ? 1 : 0;
+    }
+  return n;
+}
+
 // The body of a page as a browser reads it (page_text.py).
 std::string BodyAsRead(const std::string& aPage) {
   return testkit::CommandOutput("/usr/bin/python3 " TOLVANE_SOURCE_DIR "/tests/realwindow/page_text.py '" + aPage +
@@ -143,4 +167,65 @@ TEST(CustomBlocks, TextTypedAtTheEndOfEachStaysInside) {
     ASSERT_FALSE(text.isNull() || typed.isNull()) << r.Text;
     EXPECT_NEAR(typed.center().y(), text.center().y(), 2) << r.Typed << " is not on the line of " << r.Text;
   }
+}
+
+// Fault: a block's own style attribute was not applied (its margin, its
+// padding, its colour), only the sheet's rules for its name and class;
+// and text straight after a form stood a line's margin higher than the
+// engine shows it, the form having no bottom margin; a figure stood
+// without its margins.
+TEST(CustomBlocks, OwnStylesAndAFormsMarginStandAsTheEngineLaysThemOut) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("settings.htm", kStyledPage);
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  struct Row {
+    const char* Text;
+    const char* Box;
+  } rows[] = {
+      {"Alarm level high", "BODY/SECTION0"},
+      {"Service desk", "BODY/ADDRESS0/SPAN0"},  // the text, inside the padding
+      {"Speed setting", "BODY/DIV0/FORM0/SPAN0"},
+      {"Bare after the form", "BODY/DIV0/SPAN0"},
+      {"Pump photo", "BODY/FIGURE0/SPAN0"},
+      {"Closing words", "BODY/P1"},
+  };
+  const QRect origin = w.TextRectInEditor("Pump settings");
+  ASSERT_FALSE(origin.isNull());
+  ASSERT_TRUE(engine.count("BODY/P0")) << "the engine laid nothing out";
+  const testkit::EngineBox& first = engine.at("BODY/P0");
+  QRect previous = origin;
+  testkit::EngineBox previousBox = first;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Text);
+    const QRect text = w.TextRectInEditor(r.Text);
+    ASSERT_FALSE(text.isNull()) << "not on the page";
+    ASSERT_TRUE(engine.count(r.Box)) << "the engine laid out no " << r.Box;
+    const testkit::EngineBox& box = engine.at(r.Box);
+    EXPECT_NEAR(text.left() - origin.left(), box.Left - first.Left, 3) << "stands at another left than the engine's";
+    EXPECT_NEAR(text.top() - previous.top(), box.Top - previousBox.Top, 3)
+        << "stands another step below the row before than the engine's";
+    previous = text;
+    previousBox = box;
+  }
+  // The section's own colour: its text is red, the paragraph's is not.
+  const QImage shot = w.EditorOnScreen();
+  w.Shot("looked-at");
+  EXPECT_GT(RedPixels(shot, w.TextRectInEditor("Alarm level high")), 20) << "the section's own colour is not drawn";
+  EXPECT_EQ(RedPixels(shot, w.TextRectInEditor("Pump settings")), 0);
+
+  // The view only draws: a word typed in the last paragraph is the one
+  // change of the saved page, each tag kept as written (the beautifier
+  // breaks the paragraphs' lines).
+  w.ClickText("Closing words", true);
+  w.Input().Type(" Zq7");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  EXPECT_EQ(FlatBody(Slurp(page)),
+            "<p> Pump settings </p><section style=\"margin-left:40px;color:red\">Alarm level high</section>"
+            "<address style=\"margin-left:24px;padding-left:16px;margin-top:20px\"><span>Service desk</span></address> <div> "
+            "<form action=\"set.cgi\"><span>Speed setting</span></form><span>Bare after the form</span> </div>"
+            "<figure><span>Pump photo</span></figure> <p> Closing words Zq7 </p>");
 }

@@ -90,16 +90,23 @@ void EndCustomBlockLevel(htmldoc::TpsStyleStack& aStack) {
   }
 }
 
-// The sheet's rules for an element kept as a custom pair: the one for its
-// name, then the one for its class.
-std::vector<Integer> CustomBlockStyleIds(const htmldoc::TpsStyleSheet& aSheet, const TpsChunkElement* e) {
+// The rules for an element kept as a custom pair, weakest first, as an
+// inline tag's: the sheet's for its name, for its class, then its own
+// style attribute. The custom tag keeps its attributes only in its source
+// text, so they are read from there.
+std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
+                                         const TpsChunkElement* e) {
   std::vector<Integer> ids;
   const AnsiString& source = e->Tag->CustomSource.Get();
   const Integer id = aSheet.IndexOfStyle(htmldoc::CustomSourceName(source));
   if (id != -1) ids.push_back(id);
-  const AnsiString className = htmldoc::TpsMarkupTag(source).GetAttribute("class");
+  const htmldoc::TpsMarkupTag tag(source);
+  const AnsiString className = tag.GetAttribute("class");
   const Integer classId = className.empty() ? -1 : aSheet.IndexOfStyle("." + className);
   if (classId != -1) ids.push_back(classId);
+  const AnsiString style = tag.GetAttribute("style");
+  const Integer styleId = style.empty() || !aEditor ? -1 : aEditor->GetInternalStyleID(style);
+  if (styleId != -1) ids.push_back(styleId);
   return ids;
 }
 
@@ -119,7 +126,7 @@ bool ApplyCustomBlockTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor,
       aStack.Push(kCustomBlockMark);
     }
     if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
-      for (Integer id : CustomBlockStyleIds(*sheet, e)) aStack.PushStyle(id);
+      for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e)) aStack.PushStyle(id);
     aStack.PushSeparator();
   } else if (TpsDataChunk::IsCustomCloseTag(e)) {
     if (pre)
@@ -183,7 +190,7 @@ std::pair<Integer, Integer> CustomBlockInsets(IpsEditorHost* aEditor, const html
     if (e->Kind != htmldoc::ceTag) continue;
     if (htmldoc::IsCustomBlockTag(e) && !TpsDataChunk::IsPreTag(e)) {
       if (TpsDataChunk::IsCustomOpenTag(e))
-        open(CustomBlockStyleIds(*sheet, e));
+        open(CustomBlockStyleIds(aEditor, *sheet, e));
       else if (!levels.empty())
         levels.pop_back();
       continue;
