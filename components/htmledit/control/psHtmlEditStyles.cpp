@@ -29,7 +29,19 @@ class TpsEditorStyleSink final : public htmldoc::TpsStyleSheetSink {
                          const AnsiString& aValue) override {
     FEditor.SetStyleAttribute(aStyleName, aAttributeName, aValue);
   }
-  void AddAtRule(const AnsiString& aText) override { FEditor.StyleSheet()->AddAtRule(aText, FOrigin); }
+  void AddAtRule(const AnsiString& aText) override {
+    htmldoc::TpsStyleSheet* sheet = FEditor.StyleSheet();
+    // A linked sheet read again over the sheet that holds it (a source
+    // view's text written back keeps the sheet) adds none of its at-rules
+    // a second time.
+    if (FOrigin == htmldoc::soLinked) {
+      const auto& rules = sheet->AtRules();
+      const AnsiString text = rtl::Trim(aText);
+      if (std::any_of(rules.begin(), rules.end(), [&](const AnsiString& aRule) { return rtl::Trim(aRule) == text; }))
+        return;
+    }
+    sheet->AddAtRule(aText, FOrigin);
+  }
 
  private:
   TpsHTMLEditBase& FEditor;

@@ -1174,6 +1174,11 @@ void TpsStyle::SetAttributeById(Integer id, const AnsiString& aName, const AnsiS
       // "!important" one unless it is important too.
       const TpsCSSAttribute* earlier = FAttributes.GetAttribute(aId);
       if (earlier && earlier->Important && !important) return;
+      // A linked sheet stands ahead of the page's own rules, which a
+      // browser lets win; read again (a view's text written back keeps the
+      // sheet), it must not take back what the page or the user set.
+      if (earlier && aOrigin == soLinked && IsPageOrigin(earlier->Origin) && !(important && !earlier->Important))
+        return;
       attribute->Important = important;
       attribute->Origin = aOrigin;
       attribute->Implied = aImplied;
@@ -1288,6 +1293,8 @@ void TpsStyle::AddUnknownDeclaration(const AnsiString& aName, const AnsiString& 
       FUnknownOrigins.erase(FUnknownOrigins.begin() + static_cast<std::ptrdiff_t>(at));
     }
   } else if (it != FUnknown.end()) {
+    // As a known declaration: a linked sheet does not win over the page's.
+    if (aOrigin == soLinked && IsPageOrigin(FUnknownOrigins[at])) return;
     it->second = aValue;
     FUnknownOrigins[at] = aOrigin;
   } else {

@@ -520,6 +520,38 @@ TEST(StyleSheet, OriginsDecideWhatThePageHolds) {
             "em { color:green; }");
 }
 
+// A linked sheet stands ahead of the page's own rules; read again over a
+// sheet that already holds the page's and the user's declarations (a
+// source view written back), it takes none of them back, as a browser
+// lets the page win, unless its own declaration is important.
+TEST(StyleSheet, ALinkedSheetReadAgainTakesNothingThePageOrTheUserSet) {
+  struct Case {
+    const char* Name;
+    const char* Before;
+    Byte Origin;
+    const char* Linked;
+    const char* Rule;  // .note as it stands afterwards
+  } cases[] = {
+      {"the page's colour", ".note { color: navy }", soPage, ".note { color: red }", "color:navy;"},
+      {"the user's colour", ".note { color: navy }", soUser, ".note { color: red }", "color:navy;"},
+      {"a built-in colour gives way", ".note { color: navy }", soBuiltIn, ".note { color: red }", "color:red;"},
+      {"the linked sheet's own, read again", ".note { color: navy }", soLinked, ".note { color: red }", "color:red;"},
+      {"an important linked declaration wins", ".note { color: navy }", soUser, ".note { color: red !important }",
+       "color:red !important;"},
+      {"beside the page's, the linked sheet's other declarations", ".note { color: navy }", soUser,
+       ".note { color: red; font-weight: bold }", "font-weight:bold;color:navy;"},
+      {"a declaration the model does not know", ".note { hyphens: auto }", soUser, ".note { hyphens: none }",
+       "hyphens:auto;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TpsStyleSheet sheet;
+    LoadCss(sheet, c.Before, cssErrorAll, c.Origin);
+    LoadCss(sheet, c.Linked, cssErrorAll, soLinked);
+    EXPECT_EQ(sheet.FindStyle(".note")->GetAttributesAsString(), c.Rule);
+  }
+}
+
 // A class the page's tags carry is served with the page as the editor's
 // view draws it: what the built-in rules and the application's sheets
 // give it is written beside the page's own declarations; a linked sheet,

@@ -128,6 +128,38 @@ TEST(EditorLoading, TheLinkedSheetSurvivesThePagesStyleElementWhichWinsOverIt) {
   }
 }
 
+// A page loaded again with its sheet kept (a source view written back)
+// offers its link again: the sheet already holds the linked rules, and
+// reading them again neither doubles the file's at-rules nor takes back
+// what the user changed in the sheet.
+TEST(EditorLoading, TheLinkedSheetReadAgainOverAKeptSheetDoublesNothingAndKeepsTheUsersChange) {
+  EditorOnForm f;
+  f.Editor->OnLoadExternalStylesheet = [&](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&) {
+    f.Editor->LoadStyleSheetFromString("@media print { .note { color: black } } .note { color: red }", false,
+                                       htmldoc::soLinked);
+  };
+  const std::string page =
+      "<html><head><link rel=\"stylesheet\" href=\"site.css\"></head><body><p class=\"note\">x</p></body></html>";
+  f.Editor->LoadStyleSheetFromString("", true);
+  f.Editor->LoadFromString(page, false, false);
+  htmldoc::TpsStyleSheet* sheet = f.Editor->StyleSheet();
+  ASSERT_EQ(sheet->AtRules().size(), 1u);
+  // The whole sheet typed over by the user, the colour changed.
+  std::string text = sheet->GetAsString();
+  text.replace(text.find("color:red"), 9, "color:blue");
+  f.Editor->LoadStyleSheetFromString(text, true, htmldoc::soUser);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    f.Editor->LoadFromString(page, true, false);
+    sheet = f.Editor->StyleSheet();
+    EXPECT_EQ(sheet->AtRules().size(), 1u);
+    EXPECT_EQ(sheet->FindStyle(".note")->GetAttributesAsString(), "color:blue;");
+    const std::string saved = f.Editor->SaveToString(true, true);
+    EXPECT_NE(saved.find("color:blue"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("@media"), std::string::npos) << saved;
+  }
+}
+
 // A page's style element starts the sheet again from the built-in rules
 // and the application's sheets (its default sheet file, as the program's
 // Stylesheet.css): the rules of the page before go, the application's stay
