@@ -212,6 +212,32 @@ class TOpenFileDialog : public QFileDialog {
     }
     QFileDialog::accept();
   }
+
+  // The files a dialog that takes several was answered with: the names
+  // the name box holds, quoted one by one or one alone, as the user typed
+  // them or as the list's selection wrote them there. The list can select
+  // only the files its filter shows, so a typed name of another kind
+  // would be dropped without a word; each name that stands for an
+  // existing file counts. Empty when the box names none.
+  QStringList TypedExistingFiles() const {
+    auto* name = findChild<QLineEdit*>("fileNameEdit");
+    const QString text = name ? name->text().trimmed() : QString();
+    QStringList names;
+    if (text.contains('"')) {
+      const QStringList parts = text.split('"');
+      for (int i = 1; i < parts.size(); i += 2)
+        if (!parts[i].trimmed().isEmpty()) names << parts[i];
+    } else if (!text.isEmpty()) {
+      names << text;
+    }
+    QStringList files;
+    for (const QString& n : names) {
+      const QFileInfo info(QFileInfo(n).isAbsolute() ? n : directory().absoluteFilePath(n));
+      if (!info.isFile()) return {};
+      if (!files.contains(info.absoluteFilePath())) files << info.absoluteFilePath();
+    }
+    return files;
+  }
 };
 
 }  // namespace
@@ -264,7 +290,10 @@ bool TOpenDialog::Execute() {
   if (OnClose) OnClose(this);
   if (!ok) return false;
   files_.Clear();
-  for (const QString& f : dlg.selectedFiles()) files_.Add(f.toStdString());
+  QStringList chosen = dlg.selectedFiles();
+  if (dlg.fileMode() == QFileDialog::ExistingFiles)
+    if (const QStringList typed = dlg.TypedExistingFiles(); !typed.isEmpty()) chosen = typed;
+  for (const QString& f : chosen) files_.Add(f.toStdString());
   if (files_.Count() > 0) fileName_ = files_[0];
   Integer idx = static_cast<Integer>(filters.indexOf(dlg.selectedNameFilter()));
   if (idx >= 0) filterIndex_ = idx + 1;

@@ -473,3 +473,64 @@ TEST(PageProgressOnScreen, ALongOpenDrawsItsProgressWhileThePageLoads) {
   EXPECT_GE(captionShown, 0.9) << "the page's name was not drawn on the screen while the page loaded";
   EXPECT_EQ(progress->Window(), nullptr);
 }
+
+// Fault: several names typed into Add's name box, quoted one by one, gave
+// the project only those of them the list's filter shows: of a page, a
+// sheet and a picture typed together the page alone was added and the
+// other two were dropped without a word. Each typed name of an existing
+// file is taken, whatever the list shows.
+TEST(FileDialogView, AddTakesEveryNameTypedTogether) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenSample();
+  const std::string folder = w.Folders().Root() + "sample/";
+  w.Folders().Write(folder + "valves.htm", "<html><body><p>Valves</p></body></html>");
+  w.Folders().Write(folder + "site.css", ".note { color: #0000c0; }\n");
+  w.Folders().Write(folder + "pump.png", Slurp(folder + "logo.png"));
+  w.PinToolPanel(form->ProjectManagerTab);
+  auto* tree = form->ProjectDisplay;
+  ASSERT_NE(tree->Items()->GetFirstNode(), nullptr);
+  const vcl::TRect root = tree->Items()->GetFirstNode()->DisplayRect(true);
+  input.Click(tree->Widget(), QPoint(root.Left + 6, (root.Top + root.Bottom) / 2));
+
+  bool menuUp = false;
+  QTimer menuPoll;
+  menuPoll.setInterval(20);
+  QObject::connect(&menuPoll, &QTimer::timeout, [&] {
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up || menuUp) return;
+    menuUp = true;
+    input.WaitShown(up);
+    input.Key(Qt::Key_Down);
+    input.Key(Qt::Key_Return);
+  });
+  menuPoll.start();
+  bool closed = false;
+  const bool seen = OpenAndAnswerItsFileDialog(
+      input, [&] { input.Key(Qt::Key_F10, Qt::ShiftModifier); },
+      [&](QFileDialog* d) {
+        auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        input.Click(edit);
+        input.Key(Qt::Key_A, Qt::ControlModifier);
+        input.Type("\"valves.htm\" \"site.css\" \"pump.png\"");
+        w.Shot("typed");
+        input.Key(Qt::Key_Return);
+        closed = input.WaitFor([&] { return !d->isVisible(); }, 3000);
+        if (d->isVisible()) d->reject();
+      });
+  menuPoll.stop();
+  ASSERT_TRUE(menuUp) << "Shift+F10 opened no menu on the tree";
+  ASSERT_TRUE(seen) << "Add showed no file dialog";
+  EXPECT_TRUE(closed) << "Enter did not take the names";
+  ProgramPump();
+  w.Shot("added");
+  for (const std::string name : {"valves.htm", "site.css", "pump.png"}) {
+    EXPECT_NE(form->Project()->FindFile(folder + name), nullptr) << name << " is not in the project";
+    bool inTree = false;
+    for (vcl::TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext()) inTree = inTree || n->Text() == name;
+    EXPECT_TRUE(inTree) << "the tree does not show " << name;
+  }
+}
