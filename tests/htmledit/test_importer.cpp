@@ -72,6 +72,12 @@ const ImportCase kHtmlCases[] = {
     {"br and img are empty and need a paragraph", "<body>a<br>b<img src=\"i.png\"></body>", true,
      "<body><p>a<br />b<img src=\"i.png\" /></p></body>"},
     {"br alone opens a paragraph", "<body><br></body>", true, "<body><p><br /></p></body>"},
+    // A copy of words from within a block: its picture and break stay with
+    // the words, as the words stay out of a paragraph.
+    {"unwrapped outside a body, br and img stay with the words", "Pump <img src=\"i.png\">a<br>b", false,
+     "Pump <img src=\"i.png\" />a<br />b"},
+    {"unwrapped in a body, img still needs a paragraph", "<body><img src=\"i.png\"></body>", false,
+     "<body><p><img src=\"i.png\" /></p></body>"},
     {"comments and doctypes pass unchanged", "<!DOCTYPE html><p>a<!-- x > y -->b</p>", true,
      "<!DOCTYPE html><p>a<!-- x > y -->b</p>"},
     {"unknown tags go, their text stays", "<p><code>x</code> <pre>y</pre></p>", true, "<p>x y</p>"},

@@ -1474,3 +1474,97 @@ TEST(UserPages, BlocksCopiedOnOnePagePasteWholeIntoAnother) {
   meant.insert(meant.rfind(" here</p>") + 5, " now");
   ExpectSavedAs(w, target, meant);
 }
+
+// The keys right after a paste act where the caret stands, at the end of
+// what was pasted: Return breaks the line there (the window binds Enter to
+// the line break), Backspace takes the letter or picture before it, Delete
+// at a block's end joins the next block in, typing goes on there; after an
+// Undo of the paste they act on the page as it was. Faults: a copied pre
+// was pasted inside the caret's paragraph ("<p><pre>..</pre> now</p>", which
+// a browser reads as an empty paragraph, the pre and loose text) with the
+// typing after its end; words ending in a picture were pasted as two
+// paragraphs, the picture in one of its own.
+TEST(UserPages, KeysRightAfterAPasteActWhereThePasteEnds) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  std::filesystem::copy_file(TOLVANE_TEST_DATA "/apache-manual/images/feather.gif", w.Folders().Project() + "pump.gif");
+  const std::string picture = "<img src=\"pump.gif\" width=\"24\" height=\"16\">";
+  struct Source {
+    const char* Name;
+    std::string Html;       // the page copied whole
+    const char* Click;      // a word of it
+    std::string Typing;     // the pasted blocks, " now" typed after them
+    std::string Return;     // Return, then "next"
+    std::string Backspace;  // Backspace, then "Zq"
+    std::string Delete;     // Delete, then "Zq" (the page's "After" joined in)
+  };
+  const Source sources[] = {
+      {"table", "<table><tr><td>Tank</td></tr></table><p>Pump here</p>", "Tank",
+       "<table><tr><td>Tank</td></tr></table><p>Pump here now</p>",
+       "<table><tr><td>Tank</td></tr></table><p>Pump here<br>next</p>",
+       "<table><tr><td>Tank</td></tr></table><p>Pump herZq</p>",
+       "<table><tr><td>Tank</td></tr></table><p>Pump hereZqAfter</p>"},
+      {"list", "<p>Pumps</p><ul><li>first</li><li>second</li></ul>", "Pumps",
+       "<p>Pumps</p><ul><li>first</li><li>second now</li></ul>",
+       "<p>Pumps</p><ul><li>first</li><li>second<br>next</li></ul>",
+       "<p>Pumps</p><ul><li>first</li><li>seconZq</li></ul>",
+       "<p>Pumps</p><ul><li>first</li><li>secondZqAfter</li></ul>"},
+      {"heading", "<p>Pumps</p><h2>Tank</h2>", "Pumps", "<p>Pumps</p><h2>Tank now</h2>",
+       "<p>Pumps</p><h2>Tank<br>next</h2>", "<p>Pumps</p><h2>TanZq</h2>", "<p>Pumps</p><h2>TankZqAfter</h2>"},
+      {"pre", "<p>Pumps</p><pre>Flow 7</pre>", "Pumps", "<p>Pumps</p><pre>Flow 7 now</pre>",
+       "<p>Pumps</p><pre>Flow 7\nnext</pre>", "<p>Pumps</p><pre>Flow Zq</pre>", "<p>Pumps</p><pre>Flow 7ZqAfter</pre>"},
+      {"picture", "<p>Pump " + picture + "</p>", "Pump", "<p>Pump " + picture + " now</p>",
+       "<p>Pump " + picture + "<br>next</p>", "<p>Pump Zq</p>", "<p>Pump " + picture + "ZqAfter</p>"},
+      {"tag", "<p>Level <!--(PIN 1 ANALOG)--></p>", "Level", "<p>Level <!--(PIN 1 ANALOG)--> now</p>",
+       "<p>Level <!--(PIN 1 ANALOG)--><br>next</p>", "<p>Level Zq</p>",
+       "<p>Level <!--(PIN 1 ANALOG)-->ZqAfter</p>"},
+  };
+  struct Act {
+    const char* Name;
+    std::function<void()> Run;
+    std::string Source::*Meant;  // nullptr: the undo's row
+  };
+  const Act acts[] = {
+      {"typing", [&] { input.Type(" now"); }, &Source::Typing},
+      {"Return", [&] { input.Key(Qt::Key_Return); input.Type("next"); }, &Source::Return},
+      {"Backspace", [&] { input.Key(Qt::Key_Backspace); input.Type("Zq"); }, &Source::Backspace},
+      {"Delete", [&] { input.Key(Qt::Key_Delete); input.Type("Zq"); }, &Source::Delete},
+      {"Undo", [&] {
+         input.Key(Qt::Key_Z, Qt::ControlModifier);
+         input.Type("x");
+         input.Key(Qt::Key_Return);
+         input.Type("y");
+       }, nullptr},
+  };
+  for (const Source& s : sources) {
+    SCOPED_TRACE(s.Name);
+    w.OpenPage(std::string(s.Name) + "-copied.htm",
+               "<html><head><title>Copied</title></head><body>" + s.Html + "</body></html>");
+    w.ClickText(s.Click);
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    for (const Act& a : acts) {
+      SCOPED_TRACE(a.Name);
+      const std::string step = std::string(s.Name) + "-" + a.Name;
+      const std::string page =
+          w.OpenPage(step + ".htm", "<html><head><title>Target</title></head><body><p>Target words</p>"
+                                    "<p>&nbsp;</p><p>After</p></body></html>");
+      // Into the empty paragraph under the words.
+      w.ClickText("Target words", true);
+      input.Key(Qt::Key_Down);
+      input.Key(Qt::Key_V, Qt::ControlModifier);
+      w.Shot(step + "-pasted");
+      a.Run();
+      w.Shot(step);
+      w.ClickCommand(w.Form()->SaveAct);
+      if (!a.Meant) {
+        ExpectSavedAs(w, page, "<p>Target words</p><p>x<br>y</p><p>After</p>");
+      } else if (a.Meant == &Source::Delete) {
+        ExpectSavedAs(w, page, "<p>Target words</p>" + s.Delete);
+      } else {
+        ExpectSavedAs(w, page, "<p>Target words</p>" + s.*a.Meant + "<p>After</p>");
+      }
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlImporter.h"
 #include "htmledit/control/psTextSelection.h"
+#include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psWindows.h"
 #include "rtl/CodePages.h"
@@ -132,7 +133,11 @@ bool HoldsWholeBlocks(TpsDataChunk& aList) {
       e = e->Next;
       continue;
     }
-    if (!TpsDataChunk::IsBlockOpenTag(e) || !StandsOnItsOwn(e->Tag->GetTagCode())) return false;
+    // A pre, an address, a dl ... (kept as custom pairs) is a block of its
+    // own as well: inside the caret's paragraph a browser would end the
+    // paragraph before it.
+    const bool customBlock = TpsDataChunk::IsCustomOpenTag(e) && htmldoc::IsCustomBlockTag(e);
+    if (!customBlock && (!TpsDataChunk::IsBlockOpenTag(e) || !StandsOnItsOwn(e->Tag->GetTagCode()))) return false;
     htmldoc::TpsChunkElement* close = aList.FindPartnerTag(e, nullptr);
     if (!close) return false;
     if (TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_TABLE && !aList.ContainsBlockTag(e, close, htmldoc::TAG_TD) &&

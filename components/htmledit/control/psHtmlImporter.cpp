@@ -185,7 +185,11 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
   const bool closing = tag.GetTagType() == htmldoc::ttClosing;
   if (IsEmptyName(name)) {
     tag.SetTagType(htmldoc::ttEmpty);
-    EnsureParagraph();
+    // Unwrapped, outside a body (a copy of words and pictures from within
+    // a block, pasted), a picture or a break goes into the caret's block
+    // as the words beside it do: a paragraph made up around it alone
+    // would split that block.
+    if (FWrap || StructureOpen("body")) EnsureParagraph();
   } else if (tag.GetTagType() == htmldoc::ttEmpty && (IsStructure(name) || IsBlock(name) || IsInline(name) ||
                                                       name == "font")) {
     // "<p/>" opens a paragraph as "<p>" does; written self-closed it would

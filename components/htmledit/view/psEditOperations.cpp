@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/doc/psTableAccess.h"
@@ -105,14 +106,29 @@ std::vector<TpsChunkElement*> MadeUpOpeners(TpsDataChunk& aBlocks, Integer aCoun
   return made;
 }
 
+// The tags of a pre, an address, a dl ...: custom pairs that stand as
+// blocks of their own.
+bool IsCustomBlockOpen(const TpsChunkElement* e) {
+  return TpsDataChunk::IsCustomOpenTag(e) && htmldoc::IsCustomBlockTag(e);
+}
+bool IsCustomBlockClose(const TpsChunkElement* e) {
+  return TpsDataChunk::IsCustomCloseTag(e) && htmldoc::IsCustomBlockTag(e);
+}
+
+// The opening tag of a block the paste puts in whole: the editor's own
+// blocks and those kept as custom pairs.
+bool IsPastedBlockOpen(const TpsChunkElement* e) { return TpsDataChunk::IsBlockOpenTag(e) || IsCustomBlockOpen(e); }
+
 // The caret ends where the pasted text ends: in the innermost of the
 // blocks that end right before it and hold text (a list's last item, a
-// table's last cell, a heading in an item).
+// table's last cell, a heading in an item, a pre).
 void CursorToEndOfPastedText(TpsDataChunk& aChunk) {
   TpsChunkElement* at = nullptr;
   for (TpsChunkElement* e = aChunk.GetCursor()->Prev; e; e = e->Prev) {
     if (TpsDataChunk::IsBlockCloseTag(e)) {
       if (htmldoc::IsTextBlockCode(e->Tag->GetTagCode())) at = e;
+    } else if (IsCustomBlockClose(e)) {
+      at = e;
     } else if (at) {
       break;
     }
@@ -174,7 +190,7 @@ bool PasteIntoEmptyNest(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer aMa
 // made like the caret's item (aItemOpen, aItemClose).
 void MakeItems(TpsDataChunk& aBlocks, const TpsChunkElement* aItemOpen, const TpsChunkElement* aItemClose) {
   for (TpsChunkElement* e = aBlocks.First(); e;) {
-    if (!TpsDataChunk::IsBlockOpenTag(e)) {
+    if (!IsPastedBlockOpen(e)) {
       e = e->Next;
       continue;
     }
@@ -200,7 +216,7 @@ void MakeItems(TpsDataChunk& aBlocks, const TpsChunkElement* aItemOpen, const Tp
 // Holds a block of its own: its text cannot join a line of text.
 bool HoldsBlocks(const TpsChunkElement* aOpen, const TpsChunkElement* aClose) {
   for (const TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next)
-    if (TpsDataChunk::IsBlockTag(e)) return true;
+    if (TpsDataChunk::IsBlockTag(e) || IsCustomBlockOpen(e)) return true;
   return false;
 }
 
@@ -277,7 +293,7 @@ void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer a
     if (TpsDataChunk::IsBlank(e)) {
       e = aBlocks.RemoveAndNext(e, true);
     } else {
-      TpsChunkElement* end = TpsDataChunk::IsBlockOpenTag(e) ? aBlocks.FindPartnerTag(e, nullptr) : nullptr;
+      TpsChunkElement* end = IsPastedBlockOpen(e) ? aBlocks.FindPartnerTag(e, nullptr) : nullptr;
       e = (end ? end : e)->Next;
     }
   }

@@ -221,6 +221,54 @@ TEST(EditorClipboard, PastedImagesGoThroughTheImageHandler) {
 }
 
 
+// What the program's own copy hands over for a page holding a pre (a block
+// the editor keeps as the page wrote it) or a paragraph ending in a
+// picture, pasted where the caret stands: a pre stands as a block of its
+// own, never inside the caret's paragraph (where a browser would end the
+// paragraph before it), and the caret ends in it, at the pasted text's
+// end; words and a picture join the caret's paragraph, which stays one.
+TEST(EditorClipboard, APastedPreStandsAsABlockAndAPictureJoinsTheLine) {
+  struct Row {
+    const char* Name;
+    const char* Fragment;  // the "HTML Format" fragment, as the copy writes it
+    const char* Into;
+    const char* Typed;     // "X" typed right after the paste
+  };
+  const Row rows[] = {
+      {"a pre into an empty paragraph", "<pre>Flow 7</pre>", "<p>|</p>", "<pre>Flow 7X|</pre>"},
+      {"a pre into a paragraph's middle", "<pre>Flow 7</pre>", "<p>12|34</p>", "<p>12</p><pre>Flow 7</pre><p>X|34</p>"},
+      {"a pre and a paragraph", "<pre>Flow 7</pre>\r\n<p>\r\n  Pump here", "<p>|</p>",
+       "<pre>Flow 7</pre><p>Pump hereX|</p>"},
+      {"a paragraph and a pre", "Pump here\r\n</p><pre>Flow 7</pre>", "<p>|</p>", "<p>Pump here</p><pre>Flow 7X|</pre>"},
+      {"a pre into a list item", "<pre>Flow 7</pre>", "<ul><li>12|34</li></ul>",
+       "<ul><li>12</li><li><pre>Flow 7</pre></li><li>X|34</li></ul>"},
+      {"an address into an empty paragraph", "<address>Main street 1</address>", "<p>|</p>",
+       "<address>Main street 1X|</address>"},
+      {"words ending in a picture", "Pump <img src=\"pump.gif\" width=\"24\" height=\"16\" />", "<p>|</p>",
+       "<p>Pump <img src=\"pump.gif\" width=\"24\" height=\"16\" />X|</p>"},
+      {"a picture alone", "<img src=\"pump.gif\" width=\"24\" height=\"16\" />", "<p>ab|</p>",
+       "<p>ab<img src=\"pump.gif\" width=\"24\" height=\"16\" />X|</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ClipboardScope scope;
+    const std::string page = std::string("<html><body>") + row.Fragment + "</body></html>";
+    htmledit::ClipboardBackend().Open();
+    htmledit::TpsClipboard::PutHtml(page, 13, static_cast<Integer>(page.size() - 14));
+    htmledit::ClipboardBackend().Close();
+    EditorOnForm f;
+    f.Editor->CodeGenerator.SaveLastEditingPosition = true;
+    // As the program keeps them: every tag the editor has no code for.
+    f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) {
+      aKeep = true;
+    };
+    f.Editor->LoadFromString(WithCaret(row.Into), true, false);
+    f.Editor->PasteFromClipboard();
+    f.Editor->InsertText("X", false);
+    EXPECT_EQ(ShowCaret(f.Body()), row.Typed);
+  }
+}
+
 // A selection that cuts through a pair the editor keeps as the page wrote
 // it: the copy holds both of its tags or neither, never one half (the copy
 // writer asserted on an opening half alone), and pastes into another page.
