@@ -1568,3 +1568,57 @@ TEST(UserPages, KeysRightAfterAPasteActWhereThePasteEnds) {
     }
   }
 }
+
+// Text typed at the end of an inline element goes where the caret was put.
+// A click past a line's last letter puts it after the closing tags of the
+// elements the editor keeps as the page wrote them (code, label, font,
+// abbr, kbd: kept as custom pairs) and of a link, as the caret's rules
+// say, so the text goes after them; bold keeps it. End puts the caret
+// after the line's last element whatever it is, so after the bold too;
+// Right over the last letter leaves it inside each.
+TEST(UserPages, TextTypedAtTheEndOfAnInlineElementGoesWhereTheCaretStands) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  struct Row {
+    const char* Open;   // the element's opening tag
+    const char* Close;
+    const char* Word;   // its text, the line's last
+    bool ClickInside;   // a click past the word keeps the caret in the element
+  };
+  const Row rows[] = {
+      {"<b>", "</b>", "bold", true},
+      {"<a href=\"pump.htm\">", "</a>", "link", false},
+      {"<code>", "</code>", "pump", false},
+      {"<label>", "</label>", "Level", false},
+      {"<font color=\"red\">", "</font>", "hot", false},
+      {"<abbr title=\"pulse width\">", "</abbr>", "PWM", false},
+      {"<kbd>", "</kbd>", "Enter", false},
+  };
+  enum class Way { Click, End, Right };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Open);
+    for (const Way way : {Way::Click, Way::End, Way::Right}) {
+      const char* name = way == Way::Click ? "click" : way == Way::End ? "End" : "Right";
+      SCOPED_TRACE(name);
+      const std::string element = std::string(r.Open) + r.Word + r.Close;
+      const std::string page = w.OpenPage(
+          std::string(r.Word) + "-" + name + ".htm",
+          "<html><head><title>Inline</title></head><body><p>Use " + element + "</p></body></html>");
+      if (way == Way::Click) {
+        w.ClickText(r.Word, true);
+      } else {
+        w.ClickText(r.Word);
+        if (way == Way::End) input.Key(Qt::Key_End);
+        for (size_t i = 0; way == Way::Right && i < std::string(r.Word).size(); ++i) input.Key(Qt::Key_Right);
+      }
+      input.Type("Zq");
+      w.Shot(std::string(r.Word) + "-" + name);
+      w.ClickCommand(w.Form()->SaveAct);
+      const bool inside = way == Way::Right || (way == Way::Click && r.ClickInside);
+      ExpectSavedAs(w, page,
+                    inside ? "<p>Use " + std::string(r.Open) + r.Word + "Zq" + r.Close + "</p>"
+                           : "<p>Use " + element + "Zq</p>");
+    }
+  }
+}
