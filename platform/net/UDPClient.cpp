@@ -5,7 +5,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -94,33 +93,9 @@ void TUDPClient::Close() {
 
 void TUDPClient::CollectUndelivered() {
   if (!reporting_) return;
-  for (;;) {
-    rtl::Byte payload[64];
-    alignas(cmsghdr) char control[512];
-    sockaddr_in destination{};
-    iovec part{payload, sizeof payload};
-    msghdr m{};
-    m.msg_name = &destination;
-    m.msg_namelen = sizeof destination;
-    m.msg_iov = &part;
-    m.msg_iovlen = 1;
-    m.msg_control = control;
-    m.msg_controllen = sizeof control;
-    if (::recvmsg(fd_, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
-      if (errno == EINTR) continue;
-      return;  // the queue is empty
-    }
-    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
-      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
-      sock_extended_err e{};
-      std::memcpy(&e, CMSG_DATA(c), sizeof e);
-      // Only what came back from the network: a local failure (a datagram
-      // too long) was already raised by the send that caused it.
-      if (e.ee_origin != SO_EE_ORIGIN_ICMP) continue;
-      undelivered_.push_back(
-          Undelivered{AddressText(destination), ntohs(destination.sin_port), static_cast<int>(e.ee_errno)});
-    }
-  }
+  TakeDeliveryReports(fd_, [this](const rtl::AnsiString& ip, rtl::Word port, int error) {
+    undelivered_.push_back(Undelivered{ip, port, error});
+  });
 }
 
 void TUDPClient::RaiseUndelivered() {

@@ -63,9 +63,15 @@ void SendOn(int fd, const rtl::AnsiString& host, rtl::Word port, const TBytes& d
   RaiseSocketError("sendto " + host + ":" + std::to_string(port), err);
 }
 
-// Hands each of the system's reports of an undelivered datagram that
-// came back from the network to the event, until the report queue is empty.
-void TakeDeliveryReports(int fd, const std::function<void(const rtl::AnsiString&, rtl::Word, int)>& report) {
+}  // namespace
+
+void RaiseSocketError(const rtl::AnsiString& what, int err) {
+  throw ESocketError("Socket error # " + std::to_string(err) + ": " + what + ": " +
+                         std::strerror(err),
+                     err);
+}
+
+void TakeDeliveryReports(int aSocket, const std::function<void(const rtl::AnsiString&, rtl::Word, int)>& aReport) {
   for (;;) {
     rtl::Byte payload[64];
     alignas(cmsghdr) char control[512];
@@ -78,7 +84,7 @@ void TakeDeliveryReports(int fd, const std::function<void(const rtl::AnsiString&
     m.msg_iovlen = 1;
     m.msg_control = control;
     m.msg_controllen = sizeof control;
-    if (::recvmsg(fd, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+    if (::recvmsg(aSocket, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -86,18 +92,12 @@ void TakeDeliveryReports(int fd, const std::function<void(const rtl::AnsiString&
       if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
       sock_extended_err e{};
       std::memcpy(&e, CMSG_DATA(c), sizeof e);
+      // Only what came back from the network: a local failure (a datagram
+      // too long) was already raised by the send that caused it.
       if (e.ee_origin == SO_EE_ORIGIN_ICMP)
-        report(AddressText(destination), ntohs(destination.sin_port), static_cast<int>(e.ee_errno));
+        aReport(AddressText(destination), ntohs(destination.sin_port), static_cast<int>(e.ee_errno));
     }
   }
-}
-
-}  // namespace
-
-void RaiseSocketError(const rtl::AnsiString& what, int err) {
-  throw ESocketError("Socket error # " + std::to_string(err) + ": " + what + ": " +
-                         std::strerror(err),
-                     err);
 }
 
 rtl::AnsiString AddressText(const sockaddr_in& a) {

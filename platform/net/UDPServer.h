@@ -127,6 +127,11 @@ struct sockaddr_in ResolveIPv4(const rtl::AnsiString& host, rtl::Word port);
 // A socket address's IPv4 part in dotted form.
 rtl::AnsiString AddressText(const struct sockaddr_in& address);
 
+// Hands each of the system's reports of a datagram that came back
+// undelivered from the network (the address it went to, its port and the
+// reason) to aReport, until the socket's report queue is empty.
+void TakeDeliveryReports(int aSocket, const std::function<void(const rtl::AnsiString&, rtl::Word, int)>& aReport);
+
 // Raises ESocketError "Socket error # <errno>: <what>: <system's reason>".
 [[noreturn]] void RaiseSocketError(const rtl::AnsiString& what, int err);
 
