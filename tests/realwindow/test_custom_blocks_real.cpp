@@ -63,6 +63,43 @@ std::string BodyAsRead(const std::string& aPage) {
                                 "' 2>&1");
 }
 
+// A text of the page and the engine's box that holds it.
+struct TextInBox {
+  const char* Text;
+  const char* Box;
+  // Its top compared as well as its left: its step down from the row
+  // before (a line of the view and one of the engine differ by a pixel
+  // or so, which a whole page would add up).
+  bool Top = true;
+};
+
+// Each text stands where the engine lays its box out, measured from the
+// page's first paragraph (aOrigin, the engine's BODY/P0): at the same left
+// and the same step down from the text before it.
+void ExpectTextsWhereTheEngineLaysThemOut(RealWindow& w, const std::map<std::string, testkit::EngineBox>& aEngine,
+                                          const char* aOrigin, const std::vector<TextInBox>& aTexts) {
+  const QRect origin = w.TextRectInEditor(aOrigin);
+  ASSERT_FALSE(origin.isNull());
+  ASSERT_TRUE(aEngine.count("BODY/P0")) << "the engine laid nothing out";
+  const testkit::EngineBox& first = aEngine.at("BODY/P0");
+  QRect previous = origin;
+  testkit::EngineBox previousBox = first;
+  for (const TextInBox& r : aTexts) {
+    SCOPED_TRACE(r.Text);
+    const QRect text = w.TextRectInEditor(r.Text);
+    ASSERT_FALSE(text.isNull()) << "not on the page";
+    ASSERT_TRUE(aEngine.count(r.Box)) << "the engine laid out no " << r.Box;
+    const testkit::EngineBox& box = aEngine.at(r.Box);
+    EXPECT_NEAR(text.left() - origin.left(), box.Left - first.Left, 3) << "stands at another left than the engine's";
+    if (r.Top) {
+      EXPECT_NEAR(text.top() - previous.top(), box.Top - previousBox.Top, 3)
+          << "stands another step below the row before than the engine's";
+    }
+    previous = text;
+    previousBox = box;
+  }
+}
+
 }  // namespace customblocks
 
 using namespace customblocks;
@@ -78,43 +115,18 @@ TEST(CustomBlocks, EachStandsWhereTheEngineLaysItOut) {
   const std::string page = w.OpenPage("pump.htm", kPage);
   w.Shot("opened");
   const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
-  struct Row {
-    const char* Text;
-    const char* Box;
-    // Its top compared as well as its left: its step down from the row
-    // before (a line of the view and one of the engine differ by a pixel
-    // or so, which a whole page would add up).
-    bool Top;
-  } rows[] = {
-      {"Flow", "BODY/DL0/DT0", true},
-      {"Litres a minute", "BODY/DL0/DD0", true},
-      {"Head", "BODY/DL0/DT1", true},
-      {"Metres of lift", "BODY/DL0/DD1", true},
-      {"Inner", "BODY/DL0/DD1/DL0/DT0", true},
-      {"Deep water", "BODY/DL0/DD1/DL0/DD0", true},
-      {"Pump works", "BODY/ADDRESS0", true},
-      {"Speed setting", "BODY/FORM0/P0", true},
-      {"Valve", "BODY/FORM0/FIELDSET0/LEGEND0", false},
-  };
-  const QRect origin = w.TextRectInEditor("Pump station");
-  ASSERT_FALSE(origin.isNull());
-  ASSERT_TRUE(engine.count("BODY/P0")) << "the engine laid nothing out";
-  const testkit::EngineBox& first = engine.at("BODY/P0");
-  QRect previous = origin;
-  testkit::EngineBox previousBox = first;
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.Text);
-    const QRect text = w.TextRectInEditor(r.Text);
-    ASSERT_FALSE(text.isNull()) << "not on the page";
-    ASSERT_TRUE(engine.count(r.Box)) << "the engine laid out no " << r.Box;
-    const testkit::EngineBox& box = engine.at(r.Box);
-    EXPECT_NEAR(text.left() - origin.left(), box.Left - first.Left, 3) << "stands at another left than the engine's";
-    if (r.Top)
-      EXPECT_NEAR(text.top() - previous.top(), box.Top - previousBox.Top, 3)
-          << "stands another step below the row before than the engine's";
-    previous = text;
-    previousBox = box;
-  }
+  ExpectTextsWhereTheEngineLaysThemOut(w, engine, "Pump station",
+                                       {
+                                           {"Flow", "BODY/DL0/DT0"},
+                                           {"Litres a minute", "BODY/DL0/DD0"},
+                                           {"Head", "BODY/DL0/DT1"},
+                                           {"Metres of lift", "BODY/DL0/DD1"},
+                                           {"Inner", "BODY/DL0/DD1/DL0/DT0"},
+                                           {"Deep water", "BODY/DL0/DD1/DL0/DD0"},
+                                           {"Pump works", "BODY/ADDRESS0"},
+                                           {"Speed setting", "BODY/FORM0/P0"},
+                                           {"Valve", "BODY/FORM0/FIELDSET0/LEGEND0", false},
+                                       });
   // The form's last paragraph and the one after it, with the form's edge
   // between them.
   const QRect last = w.TextRectInEditor("Last line"), after = w.TextRectInEditor("After the form");
@@ -180,35 +192,15 @@ TEST(CustomBlocks, OwnStylesAndAFormsMarginStandAsTheEngineLaysThemOut) {
   const std::string page = w.OpenPage("settings.htm", kStyledPage);
   w.Shot("opened");
   const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
-  struct Row {
-    const char* Text;
-    const char* Box;
-  } rows[] = {
-      {"Alarm level high", "BODY/SECTION0"},
-      {"Service desk", "BODY/ADDRESS0/SPAN0"},  // the text, inside the padding
-      {"Speed setting", "BODY/DIV0/FORM0/SPAN0"},
-      {"Bare after the form", "BODY/DIV0/SPAN0"},
-      {"Pump photo", "BODY/FIGURE0/SPAN0"},
-      {"Closing words", "BODY/P1"},
-  };
-  const QRect origin = w.TextRectInEditor("Pump settings");
-  ASSERT_FALSE(origin.isNull());
-  ASSERT_TRUE(engine.count("BODY/P0")) << "the engine laid nothing out";
-  const testkit::EngineBox& first = engine.at("BODY/P0");
-  QRect previous = origin;
-  testkit::EngineBox previousBox = first;
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.Text);
-    const QRect text = w.TextRectInEditor(r.Text);
-    ASSERT_FALSE(text.isNull()) << "not on the page";
-    ASSERT_TRUE(engine.count(r.Box)) << "the engine laid out no " << r.Box;
-    const testkit::EngineBox& box = engine.at(r.Box);
-    EXPECT_NEAR(text.left() - origin.left(), box.Left - first.Left, 3) << "stands at another left than the engine's";
-    EXPECT_NEAR(text.top() - previous.top(), box.Top - previousBox.Top, 3)
-        << "stands another step below the row before than the engine's";
-    previous = text;
-    previousBox = box;
-  }
+  ExpectTextsWhereTheEngineLaysThemOut(w, engine, "Pump settings",
+                                       {
+                                           {"Alarm level high", "BODY/SECTION0"},
+                                           {"Service desk", "BODY/ADDRESS0/SPAN0"},  // the text, inside the padding
+                                           {"Speed setting", "BODY/DIV0/FORM0/SPAN0"},
+                                           {"Bare after the form", "BODY/DIV0/SPAN0"},
+                                           {"Pump photo", "BODY/FIGURE0/SPAN0"},
+                                           {"Closing words", "BODY/P1"},
+                                       });
   // The section's own colour: its text is red, the paragraph's is not.
   const QImage shot = w.EditorOnScreen();
   w.Shot("looked-at");
