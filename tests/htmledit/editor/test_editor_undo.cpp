@@ -437,6 +437,28 @@ void ExpectUndoAndRedoPassThrough(EditorOnForm& f, const std::vector<std::string
   EXPECT_TRUE(std::equal(forth.begin(), forth.end(), aPages.begin(), aPages.end())) << forth.size() << " pages";
 }
 
+// A key and the most pieces its step may copy: the rest it shares with the
+// step before.
+struct KeyStep {
+  const char* Name;
+  std::function<void()> Key;
+  size_t MostPiecesCopied;
+};
+
+// Presses each key in turn: each changes the page (appended to aPages),
+// its step holds the page as a whole copy does and copies no more pieces
+// than the row allows.
+void PressKeysCopyingLittle(EditorOnForm& f, const std::vector<KeyStep>& aKeys, std::vector<std::string>& aPages) {
+  for (const KeyStep& row : aKeys) {
+    SCOPED_TRACE(row.Name);
+    row.Key();
+    aPages.push_back(f.Body());
+    ASSERT_NE(aPages.back(), aPages[aPages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), row.MostPiecesCopied);
+  }
+}
+
 // Each key in a big page: its step shares every piece but the few the key
 // changed with the step before, holds the page as a whole copy does, and
 // undo and redo walk back and forth over every key's page.
@@ -450,11 +472,7 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
     f.Editor->SaveUndoState();
     // A split or a join makes new nodes of its two blocks alone: their tags
     // and lines, a few pieces of the page's thousands.
-    struct Row {
-      const char* Name;
-      std::function<void()> Key;
-      size_t MostPiecesCopied;
-    } rows[] = {
+    const std::vector<KeyStep> keys = {
         {"a character", [&] { QtTyped(f, "x"); }, 3},
         {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 3},
         {"Delete", [&] { QtKey(f, Qt::Key_Delete); }, 3},
@@ -466,14 +484,8 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
         {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 8},
         {"Enter at a paragraph's end", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Return); }, 8},
     };
-    for (const Row& row : rows) {
-      SCOPED_TRACE(row.Name);
-      row.Key();
-      pages.push_back(f.Body());
-      ASSERT_NE(pages.back(), pages[pages.size() - 2]);
-      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-      EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), row.MostPiecesCopied);
-    }
+    PressKeysCopyingLittle(f, keys, pages);
+    if (HasFatalFailure()) return;
     // The checks took steps of their own between the keys' steps: undo
     // passes through each key's page back to the loaded one, in order, and
     // redo forwards again to the last.
@@ -598,24 +610,14 @@ TEST(EditorUndo, ALineHoldingAPictureIsCopiedOnlyWhenWhatItCopiesChanges) {
   FocusEditor(f);
   std::vector<std::string> pages = {f.Body()};
   f.Editor->SaveUndoState();
-  struct Row {
-    const char* Name;
-    std::function<void()> Key;
-    size_t MostPiecesCopied;
-  } rows[] = {
+  const std::vector<KeyStep> keys = {
       {"a character", [&] { QtTyped(f, "x"); }, 3},
       {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 8},
       {"a character after Enter", [&] { QtTyped(f, "z"); }, 3},
       {"Enter at a paragraph's end", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Return); }, 8},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    row.Key();
-    pages.push_back(f.Body());
-    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
-    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-    EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), row.MostPiecesCopied);
-  }
+  PressKeysCopyingLittle(f, keys, pages);
+  if (HasFatalFailure()) return;
   ExpectUndoAndRedoPassThrough(f, pages);
 
   // Changes made straight to the first picture, past the editor's commands.
