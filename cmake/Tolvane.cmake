@@ -292,7 +292,14 @@ function(tolvane_test name)
       # SHARDS is set for the sanitizer flavours' balance; the normal build
       # takes the one count for every program.
       set(A_SHARDS ${TOLVANE_TEST_SHARDS})
-      set(timeout 600)
+      if(A_ON_X_DISPLAY)
+        # A program on a screen spends its shards waiting on repaints, a
+        # tooltip's delay and the window manager, longer on a busy machine:
+        # its shards take the sanitizer flavours' time.
+        set(timeout 900)
+      else()
+        set(timeout 600)
+      endif()
     endif()
     math(EXPR last "${A_SHARDS} - 1")
     foreach(i RANGE ${last})
