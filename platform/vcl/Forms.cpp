@@ -322,6 +322,12 @@ void TCustomForm::ActivateChanged(bool active) {
   Perform(active ? CM_ACTIVATE : CM_DEACTIVATE);
   if (active) {
     if (activeControl_ && activeControl_->HandleAllocated()) activeControl_->Widget()->setFocus();
+    // A dialog is answered by the keys as often as by the pointer: the
+    // control it opens on (or comes back to) shows that it holds the
+    // keyboard, as one Tab came to would, so the user sees which button
+    // Enter presses. The style draws the focus only in a window whose focus
+    // the keyboard moved, which a window just come up is not.
+    if (modal_ && frame_) frame_->setAttribute(Qt::WA_KeyboardFocusChange, true);
     if (OnActivate) OnActivate(this);
   } else if (OnDeactivate) {
     OnDeactivate(this);

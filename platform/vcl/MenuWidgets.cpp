@@ -495,6 +495,9 @@ void Fill(OwnerDrawMenu* menu, TMenu* owner, TMenuItem* parent) {
     } else if (item->Count() > 0) {
       auto* sub = new OwnerDrawMenu(owner, item, menu);
       Fill(sub, owner, item);
+      // The entry is drawn from its item, but assistive tools read its
+      // caption from the sub-menu's title.
+      sub->setTitle(QString::fromStdString(StripHotkey(item->Caption())));
       action = menu->addMenu(sub);
     } else {
       action = menu->addAction(QString::fromStdString(StripHotkey(item->Caption())));

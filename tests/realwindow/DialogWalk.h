@@ -6,7 +6,9 @@
 // left it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,10 +26,14 @@
 #include "ide/MainForm.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "vcl/Caret.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 
 namespace idetest {
+
+// "Modified" while the page has changes not saved, as the status bar says.
+inline std::string PageModified(ide::Tfrm_Main* form) { return form->StatusBar->Panels()->Items(4)->Text(); }
 
 // Where the focus stands in a dialog: the control's name, or for a part
 // of a composite control (a field of the address box) the part's place
@@ -143,6 +149,70 @@ inline void TypeThenEnter(RealWindow& w, vcl::TCustomForm* d, const std::string&
 
 
 
+// What the screen shows of a widget now.
+inline QImage WidgetOnScreenNow(testkit::RealInput& input, QWidget* widget) {
+  input.Settle();
+  const QPoint at = input.OnScreen(widget, QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// A widget of one of Qt's own dialogs, as a failure names it.
+inline std::string QtWidgetName(const QWidget* widget) {
+  if (!widget) return "nothing";
+  std::string name = widget->metaObject()->className();
+  if (!widget->objectName().isEmpty()) name += " " + widget->objectName().toStdString();
+  if (const auto* b = qobject_cast<const QAbstractButton*>(widget); b && !b->text().isEmpty())
+    name += " \"" + b->text().remove('&').toStdString() + "\"";
+  return name;
+}
+
+// The walk of WalkByKeys through one of the dialogs the class library
+// takes from Qt (files, colours, fonts, printing): Tab goes round every
+// control, each shown, usable, inside the dialog and showing that it holds
+// the keyboard, and comes back; Shift+Tab walks the same round back.
+// `unseen`: Qt's own controls (as QtWidgetName names them) known to show
+// nothing of the focus, whose look is not compared.
+inline void WalkQtDialogByKeys(RealWindow& w, QDialog* d, const std::string& dialog,
+                               const std::vector<std::string>& unseen = {}) {
+  testkit::RealInput& input = w.Input();
+  w.Shot(dialog + "-open");
+  QWidget* start = QApplication::focusWidget();
+  ASSERT_NE(start, nullptr) << "nothing holds the keyboard";
+  ASSERT_TRUE(d->isAncestorOf(start)) << QtWidgetName(start) << " is outside the dialog";
+  std::vector<QWidget*> forth{start};
+  QWidget* had = start;
+  QImage withFocus = WidgetOnScreenNow(input, had);
+  for (int i = 0; i < 60; ++i) {
+    input.Key(Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_TRUE(now && d->isAncestorOf(now) && now->isVisible() && now->isEnabled())
+        << "Tab " << i + 1 << " put the focus on " << QtWidgetName(now);
+    if (now == had) break;  // a dialog of one control
+    if (std::find(unseen.begin(), unseen.end(), QtWidgetName(had)) == unseen.end())
+      EXPECT_TRUE(WidgetOnScreenNow(input, had) != withFocus)
+          << QtWidgetName(had) << " looks the same with the focus and after Tab left it";
+    w.Shot(dialog + "-left-" + std::to_string(i) + "-on-" + QtWidgetName(now));
+    had = now;
+    withFocus = WidgetOnScreenNow(input, had);
+    if (had == start) break;
+    forth.push_back(had);
+  }
+  w.Shot(dialog + "-walked");
+  EXPECT_EQ(QApplication::focusWidget(), start) << "Tab never came back to " << QtWidgetName(start);
+  std::vector<QWidget*> back{start};
+  for (size_t i = 1; i < forth.size(); ++i) {
+    input.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    back.push_back(QApplication::focusWidget());
+  }
+  std::reverse(back.begin() + 1, back.end());
+  std::string round;
+  for (QWidget* c : forth) round += QtWidgetName(c) + "; ";
+  EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back: " << round;
+}
+
 // After a dialog has closed, the page has the keyboard back and its caret
 // stands where it stood before the dialog (the window manager hands the
 // main window back a moment after the dialog goes).
@@ -179,13 +249,7 @@ class MenuEntryByKeys {
   bool Chosen() const { return chosen_; }
 
  private:
-  static std::string Plain(const QAction* a) {
-    // A submenu's entry is drawn from its menu item, its action has no text.
-    if (a->text().isEmpty())
-      if (auto* sub = dynamic_cast<vcl::TMenuWindow*>(a->menu()); sub && sub->ParentItem())
-        return QString::fromStdString(sub->ParentItem()->Caption()).remove('&').toStdString();
-    return a->text().remove('&').toStdString();
-  }
+  static std::string Plain(const QAction* a) { return a->text().remove('&').toStdString(); }
   void Look() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || !entries_.empty()) return;

@@ -719,8 +719,6 @@ bool HasRibbonButton(ide::Tfrm_Main* form, vcl::TBasicAction* action) {
   return false;
 }
 
-std::string PageModified(ide::Tfrm_Main* form) { return form->StatusBar->Panels()->Items(4)->Text(); }
-
 }  // namespace
 
 // The main window's own dialogs and the tag dialogs: Escape closes each
