@@ -271,6 +271,7 @@ TEST(DialogWalks, TheDialogsAndMessagesNotWalkedElsewhereAreWalkedByKeys) {
       "walks.htm", "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
                    "<p>one two three</p><p><img src=\"dot.png\" width=\"40\" height=\"30\"> picture</p></body></html>");
   htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  w.ClickText("two", true);
   const auto tips = [&](const char* letters) { return [&w, letters] { TypeAltThenKeyTips(w, letters); }; };
   const auto picture = [&] {
     const QRect word = w.TextRectInEditor("picture");
