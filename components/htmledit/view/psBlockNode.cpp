@@ -619,6 +619,10 @@ void TpsBlockNode::EndTransaction() {
     ClearDeferredMessages();
   } else {
     // Queued, not processed here: the root's relayout frees this node.
+    // The root takes the block out as the page still places it: the nodes
+    // after it stand where its old height put them, and move by the
+    // difference the block's new layout makes.
+    Height = HeightBeforeRelayout;
     RepostDeferredMessages(GetRoot(), false);
   }
 }
@@ -657,8 +661,21 @@ void TpsBlockNode::HandleMessage(TpsMessage& m) {
   // would fire the editor's change events twice for one edit.
   if (!root && HasDeferredMessages() && m.Kind == mrCommand && (!m.Target || m.Target == this) &&
       m.Id != psmUpdateCaret && m.Id != psmEndEdit && m.Id != psmDocumentChanged &&
-      !(m.Flags && m.Flags->GetFlag(mfChangesDocument)))
-    DeferMessage(m, false);
+      !(m.Flags && m.Flags->GetFlag(mfChangesDocument))) {
+    if (m.Id == psmExtractChunk && m.GetParam(1) == 0) {
+      // Redone by the root, the edit keeps to this block: a key whose
+      // block grew or shrank lays out that block, not the whole page, and
+      // leaves every other block's nodes (and the undo copies they lend)
+      // as they are. The root takes the whole page where it must.
+      TpsMessagePtr own = m.Clone(nullptr);
+      own->SetParam(1, 2);
+      own->Origin = this;
+      own->Answer = this;
+      DeferMessage(*own, false);
+    } else {
+      DeferMessage(m, false);
+    }
+  }
   if (m.Kind == mrCommand && (!m.Target || m.Target == this)) {
     if (HandleBlockEdit(m)) return;
     switch (m.Id) {

@@ -523,6 +523,87 @@ TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWoul
   }
 }
 
+// A key that the cursor's block takes alone but that changes the block's
+// height (a line break as the program binds Enter, Backspace taking one
+// out) in a big page: the blocks after it move, yet only that block gets
+// new nodes, and every node stands where laying the saved page out anew
+// puts it. Below a floated picture the page is laid out whole.
+TEST(EditorKeys, AKeyThatChangesItsBlocksHeightInABigPageLaysOutOnlyThatBlockAsAWholeLayoutWould) {
+  const auto page = [](const std::string& aBefore, const std::string& aCaretBlock) {
+    std::string s = aBefore;
+    for (int i = 1; i <= 300; ++i)
+      s += i == 150 ? aCaretBlock
+                    : "<p>Reading " + std::to_string(i) + ": <!--(READ TEMPC1)--> the module sensor shows the value</p>";
+    return s;
+  };
+  const std::string middle = "<p>Reading at the <!-- EDITING POSITION -->middle of a line that is long enough to "
+                             "wrap across the narrow page more than once</p>";
+  const std::string floated = "<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>";
+  const auto wrapped = [&](const std::string& aCaretBlock) {
+    return "<div id=\"outer\"><blockquote><div>" + page("", aCaretBlock) + "</div></blockquote></div>";
+  };
+  constexpr size_t kWhole = SIZE_MAX;
+  struct Row {
+    const char* Name;
+    std::string Page;
+    std::vector<Qt::Key> Keys;
+    // How many of the body's blocks the last key gives new nodes, and how
+    // many blocks at any depth it frees; kWhole: every one.
+    size_t Replaced;
+    size_t Freed;
+  } rows[] = {
+      {"a line break in a paragraph", page("", middle), {Qt::Key_Return}, 1, 1},
+      {"two line breaks", page("", middle), {Qt::Key_Return, Qt::Key_Return}, 1, 1},
+      {"Backspace taking a line break out", page("", middle), {Qt::Key_Return, Qt::Key_Backspace}, 1, 1},
+      {"a line break in a heading", page("", "<h2>Head<!-- EDITING POSITION -->ing</h2>"), {Qt::Key_Return}, 1, 1},
+      {"a line break in the first block", page("<h1>Read<!-- EDITING POSITION -->ings</h1>", ""), {Qt::Key_Return}, 1,
+       1},
+      {"a line break three divs deep", wrapped(middle), {Qt::Key_Return}, 0, 1},
+      {"Backspace taking a line break out three divs deep", wrapped(middle), {Qt::Key_Return, Qt::Key_Backspace}, 0,
+       1},
+      {"a line break below a floated picture", page(floated, middle), {Qt::Key_Return}, kWhole, kWhole},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f(300, 200);
+    // As the program binds them: Enter breaks the line, Shift+Enter
+    // splits the block.
+    f.Editor->AddKeyCommand(htmlview::psmKeyEnter, {kShift | 0x0D}, true, false);
+    f.Editor->AddKeyCommand(htmlview::psmShiftEnter, {0x0D}, true, false);
+    f.Editor->LoadHTML(row.Page);
+    FocusEditor(f);
+    for (size_t k = 0; k + 1 < row.Keys.size(); ++k) QtKey(f, row.Keys[k]);
+    htmlview::TpsBodyNode* body = f.Editor->RootWindow();
+    std::set<Integer> before, blocksBefore, blocksAfter;
+    for (htmlview::TpsWindow* c : body->ChildList()) before.insert(c->WindowId);
+    BlockIds(body, blocksBefore);
+    const Integer heightBefore = body->Height;
+    const std::string pageBefore = f.Body();
+    QtKey(f, row.Keys.back());
+    ASSERT_NE(f.Body(), pageBefore);
+    // The block's height changed: what follows it had to move.
+    ASSERT_NE(body->Height, heightBefore);
+    size_t kept = 0;
+    for (htmlview::TpsWindow* c : body->ChildList()) kept += before.count(c->WindowId);
+    EXPECT_EQ(kept, row.Replaced == kWhole ? 0 : before.size() - row.Replaced);
+    BlockIds(body, blocksAfter);
+    size_t blocksKept = 0;
+    for (Integer id : blocksAfter) blocksKept += blocksBefore.count(id);
+    EXPECT_EQ(blocksKept, row.Freed == kWhole ? 0 : blocksBefore.size() - row.Freed);
+
+    EditorOnForm fresh(300, 200);
+    fresh.Editor->LoadHTML(f.Editor->SaveToString(true, true));
+    std::string got, want;
+    NodeBoxes(body, got);
+    NodeBoxes(fresh.Editor->RootWindow(), want);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(f.Body(), fresh.Body());
+    // One undo gives the page before the key back.
+    f.Editor->Undo();
+    EXPECT_EQ(f.Body(), pageBefore);
+  }
+}
+
 TEST(EditorMouse, PressDragAndReleaseSelectAndAClickPlacesTheCaret) {
   EditorOnForm f(400, 200);
   LoadKeyPage(f, "<p>|alpha beta gamma</p><p>second line</p>");

@@ -493,6 +493,49 @@ TEST(EditorUndo, KeysInABigPageCopyOnlyWhatTheyChangeAndUndoAndRedoExactly) {
   }
 }
 
+// A key its block takes alone that changes the block's height (a line
+// break, Backspace taking it out): the blocks after it move, but its step
+// still shares every piece the key left alone with the step before, holds
+// the page as a whole copy does, and undo and redo pass through each page.
+TEST(EditorUndo, AKeyThatChangesItsBlocksHeightInABigPageCopiesOnlyThatBlock) {
+  for (const PageShape& shape : kPageShapes) {
+    SCOPED_TRACE(shape.Name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(BigPage(shape));
+    FocusEditor(f);
+    std::vector<std::string> pages = {f.Body()};
+    f.Editor->SaveUndoState();
+    struct Row {
+      const char* Name;
+      std::function<void()> Key;
+      bool MovesWhatFollows;
+    } rows[] = {
+        {"a line break", [&] { QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }, true},
+        {"a character after it", [&] { QtTyped(f, "z"); }, false},
+        {"a second line break", [&] { QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }, true},
+        {"Backspace taking it out", [&] { QtKey(f, Qt::Key_Backspace); }, true},
+        {"a line break at the paragraph's end",
+         [&] {
+           QtKey(f, Qt::Key_End);
+           QtKey(f, Qt::Key_Return, Qt::ShiftModifier);
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.Name);
+      const Integer height = f.Editor->RootWindow()->Height;
+      row.Key();
+      pages.push_back(f.Body());
+      ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+      ASSERT_EQ(f.Editor->RootWindow()->Height != height, row.MovesWhatFollows);
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+      // A few pieces of the page's thousands, as for a split.
+      EXPECT_LE(PiecesCopiedForNewestStep(f.Editor), 8u);
+    }
+    ExpectUndoAndRedoPassThrough(f, pages);
+  }
+}
+
 // The first block of the page (under the root) whose opening tag is a
 // tag, and the first line of the page holding an inline tag.
 htmlview::TpsBlockNode* FirstTaggedBlock(htmlview::TpsWindow* aWindow) {
