@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <set>
 
 #include "DialogScript.h"
 #include "GridCellClick.h"
@@ -23,6 +24,7 @@
 #include "core/forms/CustTagEditU.h"
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psBlockNode.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psImageNode.h"
 #include "ide/CategoryButtons.h"
@@ -1159,6 +1161,62 @@ TEST(UserPages, DeleteTakesASelectedPictureAndNothingElse) {
 // letter. Whatever the user does after an undo (a letter, Enter,
 // Backspace, Delete, a paste) is a step of its own that Ctrl+Z takes back
 // alone, and nothing is left to redo until it is taken back.
+// The blocks at any depth below aWindow, by their ids, and the last one.
+void PageBlocks(htmlview::TpsWindow* aWindow, std::set<Integer>& aIds, htmlview::TpsWindow*& aLast) {
+  for (htmlview::TpsWindow* c : aWindow->ChildList()) {
+    if (dynamic_cast<htmlview::TpsBlockNode*>(c)) {
+      aIds.insert(c->WindowId);
+      aLast = c;
+    }
+    PageBlocks(c, aIds, aLast);
+  }
+}
+
+// Enter (a line break, as the program binds it) in a long page: the
+// paragraph grows by a line and every paragraph after it moves down, yet
+// only that paragraph is laid out anew (each other block keeps its nodes,
+// and with them what the undo steps share of them); the page saves as
+// meant and Control+Z takes the break back.
+TEST(UserPages, ALineBreakInALongPageLaysOutItsParagraphAloneAndUndoTakesItBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const auto paragraphs = [](const std::string& aThird) {
+    std::string s;
+    for (int i = 1; i <= 400; ++i) s += i == 3 ? aThird : "<p>Reading " + std::to_string(i) + " of the sensor</p>";
+    return s;
+  };
+  const std::string page = w.OpenPage(
+      "long.htm", "<html><head><title>Long</title></head><body>" + paragraphs("<p>Valve station</p>") + "</body></html>");
+  w.ClickText("Valve", true);
+  const auto blocks = [&](htmlview::TpsWindow*& aLast) {
+    std::set<Integer> ids;
+    aLast = nullptr;
+    PageBlocks(form->HTMLEdit->RootWindow(), ids, aLast);
+    return ids;
+  };
+  htmlview::TpsWindow* last = nullptr;
+  const std::set<Integer> before = blocks(last);
+  ASSERT_GT(before.size(), 400u);
+  const Integer lastTop = last->GetAbsoluteTop();
+  w.Input().Key(Qt::Key_Return);
+  w.Input().Type("Pump");
+  w.Shot("line break");
+  const std::set<Integer> after = blocks(last);
+  size_t kept = 0;
+  for (Integer id : after) kept += before.count(id);
+  EXPECT_EQ(kept, before.size() - 1);
+  EXPECT_GT(last->GetAbsoluteTop(), lastTop);
+  w.ClickCommand(form->SaveAct);
+  ExpectSavedAs(w, page, paragraphs("<p>Valve<br>Pump station</p>"));
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Shot("undone");
+  blocks(last);
+  EXPECT_EQ(last->GetAbsoluteTop(), lastTop);
+  w.ClickCommand(form->SaveAct);
+  ExpectSavedAs(w, page, paragraphs("<p>Valve station</p>"));
+}
+
 TEST(UserPages, WhatIsDoneAfterAnUndoIsAStepOfItsOwn) {
   struct Case {
     const char* name;
