@@ -150,7 +150,7 @@ inline void TypeThenEnter(RealWindow& w, vcl::TCustomForm* d, const std::string&
 
 
 // What the screen shows of a widget now.
-inline QImage WidgetOnScreenNow(testkit::RealInput& input, QWidget* widget) {
+inline QImage WidgetOnScreenNow(testkit::RealInput& input, const QWidget* widget) {
   input.Settle();
   const QPoint at = input.OnScreen(widget, QPoint(0, 0));
   return QGuiApplication::primaryScreen()
@@ -191,9 +191,10 @@ inline void WalkQtDialogByKeys(RealWindow& w, QDialog* d, const std::string& dia
     ASSERT_TRUE(now && d->isAncestorOf(now) && now->isVisible() && now->isEnabled())
         << "Tab " << i + 1 << " put the focus on " << QtWidgetName(now);
     if (now == had) break;  // a dialog of one control
-    if (std::find(unseen.begin(), unseen.end(), QtWidgetName(had)) == unseen.end())
+    if (std::find(unseen.begin(), unseen.end(), QtWidgetName(had)) == unseen.end()) {
       EXPECT_TRUE(WidgetOnScreenNow(input, had) != withFocus)
           << QtWidgetName(had) << " looks the same with the focus and after Tab left it";
+    }
     w.Shot(dialog + "-left-" + std::to_string(i) + "-on-" + QtWidgetName(now));
     had = now;
     withFocus = WidgetOnScreenNow(input, had);

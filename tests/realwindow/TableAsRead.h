@@ -96,15 +96,18 @@ inline void ExpectTheTablesShownAsTheEngineLaysThemOut(RealWindow& w, const std:
       if (a == b || cellA == cellB) continue;
       const testkit::EngineBox &ea = engine.at(cellA), &eb = engine.at(cellB);
       const QRect &va = shown[a], &vb = shown[b];
-      if (ea.Right() <= eb.Left + 1)
+      if (ea.Right() <= eb.Left + 1) {
         EXPECT_LT(va.right(), vb.left()) << "the engine puts " << a << " (" << cellA << ") left of " << b << " ("
                                          << cellB << ")";
-      if (ea.Bottom() <= eb.Top + 1)
+      }
+      if (ea.Bottom() <= eb.Top + 1) {
         EXPECT_LT(va.bottom(), vb.top()) << "the engine puts " << a << " (" << cellA << ") above " << b << " ("
                                          << cellB << ")";
-      if (std::abs(ea.Top - eb.Top) <= 1 && std::abs(ea.Height - eb.Height) <= 1)
+      }
+      if (std::abs(ea.Top - eb.Top) <= 1 && std::abs(ea.Height - eb.Height) <= 1) {
         EXPECT_NEAR(va.top(), vb.top(), 3) << "the engine puts " << a << " (" << cellA << ") and " << b << " ("
                                            << cellB << ") on one row";
+      }
     }
 }
 

@@ -113,7 +113,6 @@ TEST(DialogKeyboard, PrintPreviewPagesScrollByKeysAndLeaveTabAndEscapeToTheWindo
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   testkit::RealInput& input = w.Input();
-  ide::Tfrm_Main* form = w.Form();
   ide::CreateCommandForms();
   std::string body;
   for (int i = 0; i < 120; ++i) body += "<p>line " + std::to_string(i) + " of a long page</p>";
@@ -322,20 +321,6 @@ TEST(DialogKeyboard, SpellingDialogAcceleratorsReachTheirControls) {
   EXPECT_TRUE(ran) << "the spelling dialog did not come up";
 }
 
-namespace {
-
-// What the screen shows of a widget now.
-QImage WidgetOnScreenNow(testkit::RealInput& input, const QWidget* c) {
-  input.Settle();
-  const QPoint at = input.OnScreen(c, QPoint(0, 0));
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(0, at.x(), at.y(), c->width(), c->height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-}  // namespace
-
 // The Find dialog, opened by its key tips with the caret in the page: Tab
 // walks its controls, each showing the focus, and comes round; Shift+Tab
 // walks back; each underlined letter with Alt reaches its control; Enter
@@ -412,7 +397,9 @@ TEST(DialogKeyboard, FindDialogIsWalkedByKeysAndAnswersItsAccelerators) {
   for (const Accel& a : accels) {
     SCOPED_TRACE(a.control);
     input.Key(a.key, Qt::AltModifier);
-    if (*a.control) EXPECT_EQ(focusName(), a.control);
+    if (*a.control) {
+      EXPECT_EQ(focusName(), a.control);
+    }
     EXPECT_TRUE(input.WaitFor(a.done)) << "Alt+" << static_cast<char>(a.key) << " did nothing";
   }
   w.Shot("find-accelerators");
@@ -424,7 +411,9 @@ TEST(DialogKeyboard, FindDialogIsWalkedByKeysAndAnswersItsAccelerators) {
   EXPECT_EQ(chosen, "beta");
   w.Shot("find-found");
   // Escape closes it; the page has the keyboard again.
-  if (!d->isActiveWindow()) ASSERT_TRUE(input.WaitActive(d));
+  if (!d->isActiveWindow()) {
+    ASSERT_TRUE(input.WaitActive(d));
+  }
   input.Key(Qt::Key_Escape);
   EXPECT_TRUE(input.WaitFor([&] { return !d->isVisible(); })) << "Escape did not close Find";
   EXPECT_TRUE(input.WaitFor([&] { return editor->Focused(); })) << "the page did not get the keyboard back";
@@ -854,9 +843,15 @@ TEST(DialogKeyboard, TheLinksTheTablesAndThePagesMenusComeByTheirKeys) {
       EXPECT_NE(after, before) << "the entry did nothing";
     }
     const std::string name = row.name;
-    if (name == "open-url") EXPECT_EQ(opened, std::vector<std::string>{"http://www.example.com/pump"});
-    if (name == "open-url-file") EXPECT_TRUE(opened.empty()) << opened.front();
-    if (name == "copy") EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "happy");
+    if (name == "open-url") {
+      EXPECT_EQ(opened, std::vector<std::string>{"http://www.example.com/pump"});
+    }
+    if (name == "open-url-file") {
+      EXPECT_TRUE(opened.empty()) << opened.front();
+    }
+    if (name == "copy") {
+      EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "happy");
+    }
     if (name == "remove-link") {
       EXPECT_EQ(after.find("www.example.com/pump"), std::string::npos) << after;
       EXPECT_NE(after.find("the pump"), std::string::npos) << after;

@@ -332,7 +332,9 @@ TEST(DialogWalks, TheDialogsAndMessagesNotWalkedElsewhereAreWalkedByKeys) {
       EXPECT_TRUE(steps.Done()) << steps.Pending();
       ProgramPump();
       w.Shot(shot + "-closed");
-      if (*row.message) EXPECT_EQ(message, row.message);
+      if (*row.message) {
+        EXPECT_EQ(message, row.message);
+      }
       EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << (enter ? "Enter" : "Escape") << " changed the page";
       EXPECT_EQ(PageModified(form), "");
     }

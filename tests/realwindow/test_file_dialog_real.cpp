@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "DialogScript.h"
+#include "DialogWalk.h"
 #include "RealWindowRig.h"
 #include "SteppingClock.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -171,19 +172,7 @@ TEST(FileDialogView, AddTakesATypedStyleSheetAndATypedPatternListsItsFiles) {
   std::vector<std::string> listedFirst;
   std::vector<std::string> failures;
   // The tree's menu by its key, and its Add by the keys.
-  bool menuUp = false;
-  QTimer menuPoll;
-  menuPoll.setInterval(20);
-  QObject::connect(&menuPoll, &QTimer::timeout, [&] {
-    QWidget* up = QApplication::activePopupWidget();
-    if (!up || menuUp) return;
-    menuUp = true;
-    input.WaitShown(up);
-    w.Shot("tree-menu");
-    input.Key(Qt::Key_Down);
-    input.Key(Qt::Key_Return);
-  });
-  menuPoll.start();
+  MenuEntryByKeys menu(w, "Add", "tree");
   const bool seen = OpenAndAnswerItsFileDialog(
       input, [&] { input.Key(Qt::Key_F10, Qt::ShiftModifier); },
       [&](QFileDialog* d) {
@@ -210,8 +199,7 @@ TEST(FileDialogView, AddTakesATypedStyleSheetAndATypedPatternListsItsFiles) {
         }
         if (d->isVisible()) d->reject();
       });
-  menuPoll.stop();
-  ASSERT_TRUE(menuUp) << "Shift+F10 opened no menu on the tree";
+  ASSERT_TRUE(menu.Chosen()) << "Shift+F10 opened no menu with Add on the tree";
   ASSERT_TRUE(seen) << "Add showed no file dialog";
   EXPECT_EQ(listedFirst, (std::vector<std::string>{"draft.htm", "index.htm", "notes.htm"}))
       << "the dialog does not start on its own filter";
@@ -495,18 +483,7 @@ TEST(FileDialogView, AddTakesEveryNameTypedTogether) {
   const vcl::TRect root = tree->Items()->GetFirstNode()->DisplayRect(true);
   input.Click(tree->Widget(), QPoint(root.Left + 6, (root.Top + root.Bottom) / 2));
 
-  bool menuUp = false;
-  QTimer menuPoll;
-  menuPoll.setInterval(20);
-  QObject::connect(&menuPoll, &QTimer::timeout, [&] {
-    QWidget* up = QApplication::activePopupWidget();
-    if (!up || menuUp) return;
-    menuUp = true;
-    input.WaitShown(up);
-    input.Key(Qt::Key_Down);
-    input.Key(Qt::Key_Return);
-  });
-  menuPoll.start();
+  MenuEntryByKeys menu(w, "Add", "tree");
   bool closed = false;
   const bool seen = OpenAndAnswerItsFileDialog(
       input, [&] { input.Key(Qt::Key_F10, Qt::ShiftModifier); },
@@ -521,8 +498,7 @@ TEST(FileDialogView, AddTakesEveryNameTypedTogether) {
         closed = input.WaitFor([&] { return !d->isVisible(); }, 3000);
         if (d->isVisible()) d->reject();
       });
-  menuPoll.stop();
-  ASSERT_TRUE(menuUp) << "Shift+F10 opened no menu on the tree";
+  ASSERT_TRUE(menu.Chosen()) << "Shift+F10 opened no menu with Add on the tree";
   ASSERT_TRUE(seen) << "Add showed no file dialog";
   EXPECT_TRUE(closed) << "Enter did not take the names";
   ProgramPump();

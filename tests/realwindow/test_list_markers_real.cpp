@@ -67,9 +67,10 @@ TEST(ListMarkers, TheMarkersAreTheOnesThePageAsksFor) {
     const bool sameSize = marker.size() == typed.size();
     EXPECT_TRUE(sameSize) << "the marker is not " << row.shown << ": its ink is " << marker.width() << "x"
                           << marker.height() << " pixels, the typed text's " << typed.width() << "x" << typed.height();
-    if (sameSize)
+    if (sameSize) {
       EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10)
           << "the marker is not " << row.shown;
+    }
   }
 
   // A square fills its corners; the disc a list shows by default does not.

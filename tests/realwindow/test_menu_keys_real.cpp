@@ -112,14 +112,18 @@ TEST(RealMenuKeys, ALetterTypedWithAltInTheFindDialogNeverGoesIntoItsField) {
   for (const auto& c : cases) {
     SCOPED_TRACE(QKeySequence(c.letter).toString().toStdString());
     auto* option = c.option ? find->findChild<QAbstractButton*>(c.option) : nullptr;
-    if (c.option) ASSERT_NE(option, nullptr);
+    if (c.option) {
+      ASSERT_NE(option, nullptr);
+    }
     const bool was = option && option->isChecked();
     // Back in the field, as the user clicks into it to type on.
     input.Click(field, QPoint(field->width() - 4, field->height() / 2));
     input.Key(c.letter, Qt::AltModifier);
     w.Shot(std::string("alt-") + (c.option ? c.option : "none"));
     EXPECT_EQ(field->text().toStdString(), "needle");
-    if (option) EXPECT_NE(option->isChecked(), was) << c.option << " was not turned over";
+    if (option) {
+      EXPECT_NE(option->isChecked(), was) << c.option << " was not turned over";
+    }
     EXPECT_TRUE(find->isVisible());
   }
   input.Key(Qt::Key_Escape);

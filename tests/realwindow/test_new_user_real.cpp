@@ -302,7 +302,9 @@ TEST(NewUser, AReopenedProjectShowsThePageLastWorkedOn) {
     w.Shot("pages-reopened");
     EXPECT_EQ(none.Asked(), std::vector<std::string>{});
     EXPECT_EQ(w.Form()->PageFileName(), folder + row.reopened);
-    if (row.saved) EXPECT_NE(w.TextInEditor("Second page"), QPoint(-1, -1)) << "the page's text is not shown";
+    if (row.saved) {
+      EXPECT_NE(w.TextInEditor("Second page"), QPoint(-1, -1)) << "the page's text is not shown";
+    }
   }
 }
 

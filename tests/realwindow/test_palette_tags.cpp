@@ -231,7 +231,9 @@ TEST(PaletteTags, AnIfPinValueOutOfRangeIsNeverInserted) {
           ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
           EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Ok closed the dialog on " << row.typed;
           EXPECT_EQ(table->Cells(2, a), "");
-          if (table->ActiveEditorControl() != nullptr) EXPECT_EQ(GridEditorText(table), "");
+          if (table->ActiveEditorControl() != nullptr) {
+            EXPECT_EQ(GridEditorText(table), "");
+          }
           // Ok again, the value still refused.
           input.Click(d->OkButt->Widget());
           w.Shot(shot + "ok-again");

@@ -799,12 +799,16 @@ TEST(PrintedPaper, ACellTallerThanTheRowsItReachesOverBreaksOverTheSheetBesideIt
       }
       // The rows after the cell stand below all of it.
       const PaperWord after = FindPaperWord(p.Words, "a" + std::to_string(r + 3));
-      if (!after.Box.isNull()) EXPECT_TRUE(below(after, last)) << after.Text << " not below the cell's last line";
+      if (!after.Box.isNull()) {
+        EXPECT_TRUE(below(after, last)) << after.Text << " not below the cell's last line";
+      }
     }
     EXPECT_TRUE(below(onPaper("Below"), lastRow));
     // The page makes the engine break a cell's lines over a sheet's end
     // (the program's rows, a little taller, may break elsewhere).
-    if (std::string(p.Name) == "the engine") EXPECT_TRUE(broken) << "no cell broke over a sheet's end";
+    if (std::string(p.Name) == "the engine") {
+      EXPECT_TRUE(broken) << "no cell broke over a sheet's end";
+    }
   }
   for (int sheet = 1; sheet <= 3 && !paper.isNull(); ++sheet)
     PaperSheet(page, sheet, kScreenDpi)

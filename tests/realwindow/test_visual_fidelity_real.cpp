@@ -813,9 +813,10 @@ TEST(VisualFidelity, AWideWordTakesItsRoomFromTheOtherColumnsOfATableWithAWidth)
     const std::string row = std::string("BODY/TABLE0/TBODY0/") + c.Row + "/TD";
     const std::string firstCell = row + "0", lastCell = row + std::to_string(c.Words.size() - 1);
     ASSERT_TRUE(engine.count(firstCell) && engine.count(lastCell));
-    if (c.PixelWidth)
+    if (c.PixelWidth) {
       EXPECT_NEAR(right - left + 1, engine.at(lastCell).Right() - engine.at(firstCell).Left, 4)
           << "the table grew past its width";
+    }
     // Every word's column holds it whole, each next one starting right of
     // the word before it, about where the engine starts it.
     for (size_t i = 1; i < words.size(); ++i) {
