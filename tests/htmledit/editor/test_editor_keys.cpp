@@ -381,6 +381,45 @@ void BlockIds(htmlview::TpsWindow* aWindow, std::set<Integer>& aOut) {
   }
 }
 
+// Every block: what a key's relayout may free.
+constexpr size_t kWhole = SIZE_MAX;
+
+// The body's nodes before a key, by their ids (a node laid out anew may
+// take a freed one's address), to tell after it which ones the key gave
+// new nodes and whether every node stands where laying the saved page out
+// anew puts it.
+class NodesBeforeAKey {
+ public:
+  explicit NodesBeforeAKey(htmlview::TpsBodyNode* aBody) : body_(aBody) {
+    for (htmlview::TpsWindow* c : body_->ChildList()) children_.insert(c->WindowId);
+    BlockIds(body_, blocks_);
+  }
+  // aReplaced: how many of the body's blocks the key gave new nodes;
+  // aFreed: how many blocks at any depth it freed; kWhole: every one.
+  void ExpectOnlyTheseNewAndAllAsAFreshLayout(EditorOnForm& f, size_t aReplaced, size_t aFreed) const {
+    size_t kept = 0;
+    for (htmlview::TpsWindow* c : body_->ChildList()) kept += children_.count(c->WindowId);
+    EXPECT_EQ(kept, aReplaced == kWhole ? 0 : children_.size() - aReplaced);
+    std::set<Integer> blocksAfter;
+    BlockIds(body_, blocksAfter);
+    size_t blocksKept = 0;
+    for (Integer id : blocksAfter) blocksKept += blocks_.count(id);
+    EXPECT_EQ(blocksKept, aFreed == kWhole ? 0 : blocks_.size() - aFreed);
+
+    EditorOnForm fresh(300, 200);
+    fresh.Editor->LoadHTML(f.Editor->SaveToString(true, true));
+    std::string got, want;
+    NodeBoxes(body_, got);
+    NodeBoxes(fresh.Editor->RootWindow(), want);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(f.Body(), fresh.Body());
+  }
+
+ private:
+  htmlview::TpsBodyNode* body_;
+  std::set<Integer> children_, blocks_;
+};
+
 // Enter, and Backspace or Delete joining two paragraphs, in a big page:
 // only the blocks the key changes get new nodes, and every node stands
 // where laying the saved page out anew puts it. Where the split must look
@@ -413,7 +452,6 @@ TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWoul
   const auto wrapped = [&](const std::string& aCaretBlock, const std::string& aAfter = "") {
     return "<div id=\"outer\"><blockquote><div>" + page("", aCaretBlock) + "</div></blockquote></div>" + aAfter;
   };
-  constexpr size_t kWhole = SIZE_MAX;
   struct Row {
     const char* Name;
     std::string Page;
@@ -497,29 +535,11 @@ TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWoul
     f.Editor->LoadHTML(row.Page);
     FocusEditor(f);
     for (size_t k = 0; k + 1 < row.Keys.size(); ++k) QtKey(f, row.Keys[k]);
-    htmlview::TpsBodyNode* body = f.Editor->RootWindow();
-    // By their ids: a node laid out anew may take a freed one's address.
-    std::set<Integer> before, blocksBefore, blocksAfter;
-    for (htmlview::TpsWindow* c : body->ChildList()) before.insert(c->WindowId);
-    BlockIds(body, blocksBefore);
+    const NodesBeforeAKey before(f.Editor->RootWindow());
     const std::string pageBefore = f.Body();
     QtKey(f, row.Keys.back());
     ASSERT_NE(f.Body(), pageBefore);
-    size_t kept = 0;
-    for (htmlview::TpsWindow* c : body->ChildList()) kept += before.count(c->WindowId);
-    EXPECT_EQ(kept, row.Replaced == kWhole ? 0 : before.size() - row.Replaced);
-    BlockIds(body, blocksAfter);
-    size_t blocksKept = 0;
-    for (Integer id : blocksAfter) blocksKept += blocksBefore.count(id);
-    EXPECT_EQ(blocksKept, row.Freed == kWhole ? 0 : blocksBefore.size() - row.Freed);
-
-    EditorOnForm fresh(300, 200);
-    fresh.Editor->LoadHTML(f.Editor->SaveToString(true, true));
-    std::string got, want;
-    NodeBoxes(body, got);
-    NodeBoxes(fresh.Editor->RootWindow(), want);
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(f.Body(), fresh.Body());
+    before.ExpectOnlyTheseNewAndAllAsAFreshLayout(f, row.Replaced, row.Freed);
   }
 }
 
@@ -542,7 +562,6 @@ TEST(EditorKeys, AKeyThatChangesItsBlocksHeightInABigPageLaysOutOnlyThatBlockAsA
   const auto wrapped = [&](const std::string& aCaretBlock) {
     return "<div id=\"outer\"><blockquote><div>" + page("", aCaretBlock) + "</div></blockquote></div>";
   };
-  constexpr size_t kWhole = SIZE_MAX;
   struct Row {
     const char* Name;
     std::string Page;
@@ -574,30 +593,14 @@ TEST(EditorKeys, AKeyThatChangesItsBlocksHeightInABigPageLaysOutOnlyThatBlockAsA
     FocusEditor(f);
     for (size_t k = 0; k + 1 < row.Keys.size(); ++k) QtKey(f, row.Keys[k]);
     htmlview::TpsBodyNode* body = f.Editor->RootWindow();
-    std::set<Integer> before, blocksBefore, blocksAfter;
-    for (htmlview::TpsWindow* c : body->ChildList()) before.insert(c->WindowId);
-    BlockIds(body, blocksBefore);
+    const NodesBeforeAKey before(body);
     const Integer heightBefore = body->Height;
     const std::string pageBefore = f.Body();
     QtKey(f, row.Keys.back());
     ASSERT_NE(f.Body(), pageBefore);
     // The block's height changed: what follows it had to move.
     ASSERT_NE(body->Height, heightBefore);
-    size_t kept = 0;
-    for (htmlview::TpsWindow* c : body->ChildList()) kept += before.count(c->WindowId);
-    EXPECT_EQ(kept, row.Replaced == kWhole ? 0 : before.size() - row.Replaced);
-    BlockIds(body, blocksAfter);
-    size_t blocksKept = 0;
-    for (Integer id : blocksAfter) blocksKept += blocksBefore.count(id);
-    EXPECT_EQ(blocksKept, row.Freed == kWhole ? 0 : blocksBefore.size() - row.Freed);
-
-    EditorOnForm fresh(300, 200);
-    fresh.Editor->LoadHTML(f.Editor->SaveToString(true, true));
-    std::string got, want;
-    NodeBoxes(body, got);
-    NodeBoxes(fresh.Editor->RootWindow(), want);
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(f.Body(), fresh.Body());
+    before.ExpectOnlyTheseNewAndAllAsAFreshLayout(f, row.Replaced, row.Freed);
     // One undo gives the page before the key back.
     f.Editor->Undo();
     EXPECT_EQ(f.Body(), pageBefore);
