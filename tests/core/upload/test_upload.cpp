@@ -73,8 +73,13 @@ class UploadTest : public ::testing::Test {
     return image;
   }
 
-  // The programmer of a data module talks from a port of its own here.
-  static void OwnPort(TcdfsDevice& d) { d.GetProgrammer().Connection().SetLocalPort(0); }
+  // The device aimed at the module, its progress shown in the dialog if
+  // one is given; its programmer talks from a port of its own here.
+  static void Aim(TcdfsDevice& d, const TModuleEmulator& m, RecordingDialog* dialog = nullptr) {
+    d.GetProgrammer().Connection().SetLocalPort(0);
+    d.ModuleAddress = AddressOf(m);
+    if (dialog) d.MoxProgressDialog1 = dialog;
+  }
 
   core_test::ScratchFolder scratch_{"upload-test"};
   const fs::path& root_ = scratch_.Path();
@@ -93,10 +98,8 @@ TEST_F(UploadTest, ImageArrivesWholeWithProgress) {
 
   RecordingDialog dialog;
   TcdfsDevice device;
-  OwnPort(device);
+  Aim(device, m, &dialog);
   device.GetProgrammer().TftpReceiveTimeout = 1200;
-  device.ModuleAddress = AddressOf(m);
-  device.MoxProgressDialog1 = &dialog;
   const std::string file = (root_ / "site.cds").string();
   ASSERT_TRUE(device.Upload(file)) << device.LastError();
   EXPECT_EQ(device.LastError(), "");
@@ -133,9 +136,7 @@ TEST_F(UploadTest, EmptyImageSendsOneEmptyBlock) {
   std::ofstream(root_ / "empty.cds").close();
   RecordingDialog dialog;
   TcdfsDevice device;
-  OwnPort(device);
-  device.ModuleAddress = AddressOf(m);
-  device.MoxProgressDialog1 = &dialog;
+  Aim(device, m, &dialog);
   EXPECT_TRUE(device.Upload((root_ / "empty.cds").string()));
   ASSERT_TRUE(m.Tftp()->WaitForFinished(1, 5000));
   const auto t = m.Tftp()->Transfers().at(0);
@@ -169,9 +170,7 @@ TEST_F(UploadTest, FailuresCarryTheirMessageOut) {
     m.Start();
     RecordingDialog dialog;
     TcdfsDevice device;
-    OwnPort(device);
-    device.ModuleAddress = AddressOf(m);
-    device.MoxProgressDialog1 = &dialog;
+    Aim(device, m, &dialog);
     EXPECT_FALSE(device.Upload(file));
     const std::string server =
         "The device's TFTP server at " + m.IP() + ":" + std::to_string(m.Tftp()->Port());
@@ -189,9 +188,7 @@ TEST_F(UploadTest, SilentModuleAndMissingFileRaise) {
   WriteImage("site.cds", 100);
   RecordingDialog dialog;
   TcdfsDevice device;
-  OwnPort(device);
-  device.ModuleAddress = AddressOf(m);
-  device.MoxProgressDialog1 = &dialog;
+  Aim(device, m, &dialog);
   EXPECT_THROW(device.Upload((root_ / "site.cds").string()), core::EdeviceNotFound);
   EXPECT_EQ(dialog.hides, 1) << "hidden in every case";
   EXPECT_TRUE(m.Tftp()->Transfers().empty());
@@ -258,9 +255,7 @@ TEST_F(UploadTest, AClosedTftpPortAndAModuleGoneAreSaidAtOnce) {
     m.Start();
     RecordingDialog dialog;
     TcdfsDevice device;
-    OwnPort(device);
-    device.ModuleAddress = AddressOf(m);
-    device.MoxProgressDialog1 = &dialog;
+    Aim(device, m, &dialog);
     if (c.moduleGone) m.Stop();
     const auto start = std::chrono::steady_clock::now();
     if (c.error.empty()) {
@@ -285,13 +280,11 @@ TEST_F(UploadTest, ConcurrentUploadsAreIndependent) {
   bool okBig = false;
   std::thread other([&] {
     TcdfsDevice d;
-    OwnPort(d);
-    d.ModuleAddress = AddressOf(b);
+    Aim(d, b);
     okBig = d.Upload((root_ / "big.cds").string());
   });
   TcdfsDevice d;
-  OwnPort(d);
-  d.ModuleAddress = AddressOf(a);
+  Aim(d, a);
   EXPECT_TRUE(d.Upload((root_ / "small.cds").string()));
   other.join();
   EXPECT_TRUE(okBig);
