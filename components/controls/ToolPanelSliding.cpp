@@ -54,6 +54,30 @@ void MakeTopmost(vcl::TCustomForm* form, vcl::TWinControl* stripParent) {
   if (form->HandleAllocated()) form->SetWindowExStyle(form->WindowExStyle() | vcl::WS_EX_TOPMOST);
 }
 
+// A left or top strip's panel goes onto the strip's parent just outside
+// its edge, its open width across it, ready to slide out; `firstHeight` is
+// the height it takes before its place is set.
+void PlaceOutsideTheStrip(vcl::TWinControl* strip, bool left, TLumToolPanel* panel, Integer openWidth,
+                          Integer firstHeight) {
+  panel->SetAlign(vcl::alNone);
+  panel->SetHeight(firstHeight);
+  if (left) {
+    panel->SetVisible(true);
+    panel->SetHeight(strip->Height());
+    panel->SetTop(strip->Top());
+    panel->SetLeft(-openWidth);
+    panel->SetWidth(openWidth);
+  } else {
+    panel->SetHeight(openWidth);
+    panel->SetTop(-openWidth);
+    panel->SetLeft(strip->Left());
+    panel->SetVisible(true);
+    panel->SetWidth(strip->Width());
+  }
+  panel->SetParent(strip->Parent());
+  strip->BringToFront();
+}
+
 }  // namespace
 
 void TLumToolPanelTab::FireTab(const TTabEvent& event, Integer index) {
@@ -105,27 +129,7 @@ void TLumToolPanelTab::OpenPanel(TLumToolPanel* panel) {
   const Integer ow = item->OpenWidth();
   switch (position_) {
     case ppLeft:
-      panel->SetAlign(vcl::alNone);
-      panel->SetHeight(0);
-      panel->SetVisible(true);
-      panel->SetHeight(Height());
-      panel->SetTop(Top());
-      panel->SetLeft(-ow);
-      panel->SetWidth(ow);
-      panel->SetParent(Parent());
-      BringToFront();
-      break;
-    case ppTop:
-      panel->SetAlign(vcl::alNone);
-      panel->SetHeight(0);
-      panel->SetHeight(ow);
-      panel->SetTop(-ow);
-      panel->SetLeft(Left());
-      panel->SetVisible(true);
-      panel->SetWidth(Width());
-      panel->SetParent(Parent());
-      BringToFront();
-      break;
+    case ppTop: PlaceOutsideTheStrip(this, position_ == ppLeft, panel, ow, 0); break;
     case ppRight:
     case ppBottom: ShowInHostForm(panel, false); break;
   }
@@ -178,29 +182,11 @@ Integer TLumToolPanelTab::OpenTab(Integer index) {
   RememberActive();
   switch (position_) {
     case ppLeft: {
-      panel->SetAlign(vcl::alNone);
       vcl::TCustomForm* form = SlideFormOf(Parent());
-      panel->SetHeight(form ? form->Height() : 0);
-      panel->SetVisible(true);
-      panel->SetHeight(Height());
-      panel->SetTop(Top());
-      panel->SetLeft(-ow);
-      panel->SetWidth(ow);
-      panel->SetParent(Parent());
-      BringToFront();
+      PlaceOutsideTheStrip(this, true, panel, ow, form ? form->Height() : 0);
       break;
     }
-    case ppTop:
-      panel->SetAlign(vcl::alNone);
-      panel->SetHeight(0);
-      panel->SetHeight(ow);
-      panel->SetTop(-ow);
-      panel->SetLeft(Left());
-      panel->SetVisible(true);
-      panel->SetWidth(Width());
-      panel->SetParent(Parent());
-      BringToFront();
-      break;
+    case ppTop: PlaceOutsideTheStrip(this, false, panel, ow, 0); break;
     case ppRight:
     case ppBottom: ShowInHostForm(panel, true); break;
   }
