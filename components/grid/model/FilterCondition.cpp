@@ -1,5 +1,6 @@
 #include "grid/model/FilterCondition.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "grid/model/GridUtils.h"
@@ -40,8 +41,38 @@ using filtering::Reading;
 using filtering::ValueText;
 using filtering::Read;
 
+namespace {
+
+// A whole number of up to 15 digits, an optional sign before it: most
+// numeric cells. It holds no separator (unless the locale takes a sign for
+// one), so it is no date-time and reads exactly as the full scan would.
+bool ReadWholeNumber(std::string_view text, const LocaleSettings& locale, double& value) {
+  size_t i = 0;
+  const bool sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+  if (sign) ++i;
+  const size_t digits = text.size() - i;
+  if (digits == 0 || digits > 15) return false;
+  std::uint64_t n = 0;
+  for (; i < text.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    n = n * 10 + d;
+  }
+  if (sign && (locale.DateSeparator() == text[0] || locale.ThousandSeparator() == text[0] ||
+               locale.DecimalSeparator() == text[0]))
+    return false;
+  value = text[0] == '-' ? -static_cast<double>(n) : static_cast<double>(n);
+  return true;
+}
+
+}  // namespace
+
 Reading filtering::Read(std::string_view text, const LocaleSettings& locale) {
   Reading r;
+  if (ReadWholeNumber(text, locale, r.number)) {
+    r.isNumber = true;
+    return r;
+  }
   TDateTime dt = 0;
   r.isDate = TryParseDateTime(text, dt, locale);
   r.date = dt;
@@ -282,13 +313,19 @@ bool TFilterExpression::Match(std::string_view value) const {
 bool TFilterExpression::Evaluate(Value& value) const {
   bool result = true;
   for (const Step& step : steps_) {
-    const bool r = step.group ? groups_[step.index].Evaluate(value) : MatchTerm(terms_[step.index], value.text);
+    // A term that cannot change the result is not matched (terms have no
+    // effects): after a failure an "and", after a success an "or".
     switch (step.pending) {
-      case 0: result = r; break;
-      case '&': result = result && r; break;
-      case '(': break;  // the empty term after a group is dropped
-      default: result = result || r; break;
+      case 0: break;
+      case '&':
+        if (!result) continue;
+        break;
+      case '(': continue;  // the empty term after a group is dropped
+      default:
+        if (result) continue;
+        break;
     }
+    result = step.group ? groups_[step.index].Evaluate(value) : MatchTerm(terms_[step.index], value.text);
   }
   return result;
 }

@@ -38,44 +38,51 @@ void TFilter::Assign(const TFilter& source) {
   EndUpdate();
 }
 
-namespace {
-
-AnsiString DecodedFilterText(AnsiString text) {
-  if (text.find("|\\") != AnsiString::npos) return rtl::WideToUtf8(DecodeWideText(text));
-  return text;
-}
-
-}  // namespace
-
-AnsiString TRowFilter::ConditionText(const TFilterData& condition, Integer row) {
+std::string_view TRowFilter::ConditionView(const TFilterData& condition, Integer row, AnsiString& text) {
   const Integer col = condition.Column;
-  AnsiString text;
   switch (condition.Data) {
-    case fcVirtual: text = model_.GetDisplayCell(col, row); break;
-    case fcNormal: text = model_.GetRawCell(col, row); break;
+    case fcVirtual: model_.DisplayCellInto(col, row, text); break;
+    case fcNormal: text.assign(model_.GetRawCell(col, row)); break;
     case fcStripHTML: text = StripHTML(model_.GetDisplayCell(col, row)); break;
     case fcCalculated:
-      text = model_.GetDisplayCell(col, row);
+      model_.DisplayCellInto(col, row, text);
       if (FilterCellText) FilterCellText(col, row, text);
       break;
     case fcRow:
+      text.clear();
       for (Integer c = 0; c < model_.ColCount(); ++c) {
         text += model_.GetRawCell(c, row);
         text += "\r\n";
       }
       break;
   }
-  text = DecodedFilterText(std::move(text));
-  if (condition.Data == fcRow) return text;
-  if (!condition.Prefix.empty() && rtl::StartsStr(condition.Prefix, text)) text.erase(0, condition.Prefix.size());
+  if (text.find("|\\") != AnsiString::npos) text = rtl::WideToUtf8(DecodeWideText(text));
+  std::string_view view = text;
+  if (condition.Data == fcRow) return view;
+  if (!condition.Prefix.empty() && rtl::StartsStr(condition.Prefix, view)) view.remove_prefix(condition.Prefix.size());
   if (!condition.Suffix.empty()) {
-    const size_t at = text.find(condition.Suffix);
-    if (at != AnsiString::npos && at + condition.Suffix.size() == text.size()) text.erase(at);
+    const size_t at = view.find(condition.Suffix);
+    if (at != std::string_view::npos && at + condition.Suffix.size() == view.size()) view = view.substr(0, at);
   }
-  return text;
+  return view;
+}
+
+AnsiString TRowFilter::ConditionText(const TFilterData& condition, Integer row) {
+  AnsiString text;
+  return AnsiString(ConditionView(condition, row, text));
 }
 
 bool TRowFilter::MatchFilter(const TFilter& filter, Integer row) {
+  // A cell's text is read into a text kept between rows; a row matched from
+  // within a condition's own text (an owner's filter text) takes its own.
+  AnsiString own;
+  AnsiString& text = matching_ ? own : cellText_;
+  struct Busy {
+    bool& flag;
+    const bool was;
+    explicit Busy(bool& f) : flag(f), was(f) { flag = true; }
+    ~Busy() { flag = was; }
+  } busy(matching_);
   bool result = true;
   for (Integer i = 0; i < filter.Count(); ++i) {
     const TFilterData& condition = *filter.Items(i);
@@ -84,11 +91,11 @@ bool TRowFilter::MatchFilter(const TFilter& filter, Integer row) {
     if ((condition.Data == fcRow || (condition.Column >= 0 && condition.Column < model_.ColCount())) && row >= 0 &&
         row < model_.RowCount()) {
       try {
-        const AnsiString text = ConditionText(condition, row);
+        const std::string_view view = ConditionView(condition, row, text);
         if (condition.Data == fcRow)
-          passed = rtl::AnsiUpperCase(text).find(rtl::AnsiUpperCase(condition.Condition)) != AnsiString::npos;
+          passed = rtl::AnsiUpperCase(view).find(rtl::AnsiUpperCase(condition.Condition)) != AnsiString::npos;
         else
-          passed = condition.Condition.empty() || MatchCondition(filter, i, condition, text);
+          passed = condition.Condition.empty() || MatchCondition(filter, i, condition, view);
       } catch (const rtl::Exception&) {
         passed = false;
       }
@@ -134,7 +141,10 @@ void TRowFilter::Apply(const TFilter& filter, const std::function<bool(Integer r
   const Integer first = model_.FixedRows();
   const Integer end = model_.RowCount() - model_.FixedFooters();
   const Integer total = end - first;
-  std::vector<Integer> failing;
+  // The failing rows go to a list kept between passes: switching the filter
+  // on again takes no fresh memory.
+  std::vector<Integer>& failing = failing_;
+  failing.clear();
   Integer count = 0;
   auto report = [&] {
     if (OnProgress && total > 0)

@@ -7,6 +7,7 @@
 // offers for choosing a condition.
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "grid/model/FilterCondition.h"
@@ -98,11 +99,18 @@ class TRowFilter {
     TFilterExpression expression;
   };
   bool MatchCondition(const TFilter& filter, Integer index, const TFilterData& condition, std::string_view text);
+  // ConditionText read into the given text; the part tested (the prefix and
+  // suffix left out) is returned as a view into it.
+  std::string_view ConditionView(const TFilterData& condition, Integer row, AnsiString& text);
 
   TGridModel& model_;
   // While Apply runs: its filter, and its conditions as they are read.
   const TFilter* passFilter_ = nullptr;
   std::vector<std::optional<ReadCondition>> passConditions_;
+  // A row's cell text and the failing rows of a pass, their room kept.
+  AnsiString cellText_;
+  bool matching_ = false;
+  std::vector<Integer> failing_;
   bool active_ = false;
   Integer fixedRows_ = 0;
   Integer level_ = 0;

@@ -1,6 +1,7 @@
 #include "grid/model/GridModel.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "grid/model/GridUtils.h"
 
@@ -574,13 +575,19 @@ void TGridModel::GetDisplWideText(Integer col, Integer row, WideString& value) {
 }
 
 AnsiString TGridModel::GetDisplayCell(Integer col, Integer row) {
+  AnsiString text;
+  DisplayCellInto(col, row, text);
+  return text;
+}
+
+void TGridModel::DisplayCellInto(Integer col, Integer row, AnsiString& text) {
   CheckCell(col, row);
   if (HasCellProperties(col, row)) {
     const TCellCoord base = BaseCell(col, row);
     col = base.X;
     row = base.Y;
   }
-  AnsiString text = rows_[row]->Cell(col);
+  text.assign(rows_[row]->Cell(col));
   if (row < displayRowLimit_) {
     GetDisplText(col, row, text);
     if (HasDisplWideText()) {
@@ -589,7 +596,6 @@ AnsiString TGridModel::GetDisplayCell(Integer col, Integer row) {
       text = EncodeWideText(wide);
     }
   }
-  return text;
 }
 
 void TGridModel::SetDisplayCell(Integer col, Integer row, const AnsiString& value) {
@@ -774,38 +780,34 @@ void TGridModel::AddHiddenRecord(TGridItem item) {
 std::vector<std::unique_ptr<TGridRow>> TGridModel::ExtractRows(const std::vector<Integer>& displayRows) {
   std::vector<std::unique_ptr<TGridRow>> taken;
   taken.reserve(displayRows.size());
-  std::vector<std::unique_ptr<TGridRow>> kept;
-  kept.reserve(rows_.size() - displayRows.size());
   size_t next = 0;
+  Integer kept = 0;
   for (Integer r = 0; r < RowCount(); ++r) {
     if (next < displayRows.size() && displayRows[next] == r) {
       taken.push_back(std::move(rows_[r]));
       ++next;
     } else {
-      kept.push_back(std::move(rows_[r]));
+      if (kept != r) rows_[kept] = std::move(rows_[r]);
+      ++kept;
     }
   }
-  rows_ = std::move(kept);
+  rows_.resize(static_cast<size_t>(kept));
   if (fixedRows_ >= RowCount()) fixedRows_ = std::max(RowCount() - 1, 0);
   return taken;
 }
 
 void TGridModel::InsertRowHandles(std::vector<std::pair<Integer, std::unique_ptr<TGridRow>>> rows) {
-  const size_t total = rows_.size() + rows.size();
-  std::vector<std::unique_ptr<TGridRow>> merged;
-  merged.reserve(total);
-  size_t old = 0, next = 0;
-  for (size_t i = 0; i < total; ++i) {
-    if (next < rows.size() && rows[next].first == static_cast<Integer>(i)) {
-      merged.push_back(std::move(rows[next].second));
-      ++next;
-    } else {
-      RTL_ASSERT(old < rows_.size());
-      merged.push_back(std::move(rows_[old++]));
-    }
+  // Filled from the bottom up in place: an old row only ever moves down.
+  size_t old = rows_.size();
+  size_t top = old + rows.size();
+  rows_.resize(top);
+  for (size_t k = rows.size(); k-- > 0;) {
+    const size_t position = static_cast<size_t>(rows[k].first);
+    RTL_ASSERT(position < top);
+    while (top - 1 > position) rows_[--top] = std::move(rows_[--old]);
+    rows_[--top] = std::move(rows[k].second);
   }
-  RTL_ASSERT(next == rows.size());
-  rows_ = std::move(merged);
+  RTL_ASSERT(top == old);
 }
 
 void TGridModel::RowCountMoved(Integer oldCount) {
@@ -881,37 +883,58 @@ void TGridModel::UnHideRows(Integer fromRow, Integer toRow) {
 }
 
 void TGridModel::HideRowList(const std::vector<Integer>& rows) {
-  std::vector<Integer> display(rows);
-  // A filter hands its rows in order.
-  if (!std::is_sorted(display.begin(), display.end())) std::sort(display.begin(), display.end());
-  display.erase(std::unique(display.begin(), display.end()), display.end());
-  for (Integer r : display) CheckRow(r);
-  if (static_cast<Integer>(display.size()) >= RowCount()) display.pop_back();
+  // A filter hands its rows in order, each once, and never all of them: the
+  // list is used as it stands. Any other list is put in order in a list the
+  // model keeps, so that hiding over and over takes no fresh memory.
+  const std::vector<Integer>* list = &rows;
+  const bool ordered = std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<Integer>()) == rows.end();
+  if (!ordered || static_cast<Integer>(rows.size()) >= RowCount()) {
+    hideOrder_.assign(rows.begin(), rows.end());
+    if (!ordered) {
+      std::sort(hideOrder_.begin(), hideOrder_.end());
+      hideOrder_.erase(std::unique(hideOrder_.begin(), hideOrder_.end()), hideOrder_.end());
+    }
+    for (Integer r : hideOrder_) CheckRow(r);
+    if (static_cast<Integer>(hideOrder_.size()) >= RowCount()) hideOrder_.pop_back();
+    list = &hideOrder_;
+  } else {
+    for (Integer r : rows) CheckRow(r);
+  }
+  const std::vector<Integer>& display = *list;
   const Integer oldCount = RowCount();
   const Integer level = ++hiddenLevel_;
-  std::vector<Integer> real;
-  real.reserve(display.size());
-  for (Integer r : display) real.push_back(RealRowIndex(r));
-  std::vector<std::unique_ptr<TGridRow>> taken = ExtractRows(display);
-  // The new records (ascending, as the display rows are) merged with the
-  // hidden ones in one pass.
-  std::vector<TGridItem> merged;
-  merged.reserve(hidden_.size() + real.size());
-  std::vector<size_t> added;
-  added.reserve(real.size());
-  size_t old = 0;
-  for (size_t i = 0; i < real.size(); ++i) {
-    while (old < hidden_.size() && hidden_[old].Idx < real[i]) merged.push_back(std::move(hidden_[old++]));
-    RTL_ASSERT(old == hidden_.size() || hidden_[old].Idx != real[i]);
-    added.push_back(merged.size());
-    merged.emplace_back(real[i], level, std::move(taken[i]), &colCount_);
+  const bool displayMarks = !MarksReal();
+  // The rows taken out become records at the end of the hidden list (its
+  // room kept from the passes before), the rows kept close up in place.
+  const size_t oldHidden = hidden_.size();
+  // Room at once (no record may move while the walk reads the old ones),
+  // doubling so that levels hidden one after another do not copy the list
+  // each time.
+  if (hidden_.capacity() < oldHidden + display.size())
+    hidden_.reserve(std::max(oldHidden + display.size(), 2 * hidden_.capacity()));
+  size_t next = 0;
+  size_t before = 0;  // old records standing before the row's real place
+  Integer kept = 0;
+  for (Integer r = 0; r < oldCount; ++r) {
+    if (next < display.size() && display[next] == r) {
+      while (before < oldHidden && hidden_[before].Idx <= r + static_cast<Integer>(before)) ++before;
+      TGridItem& item = hidden_.emplace_back(r + static_cast<Integer>(before), level, std::move(rows_[r]), &colCount_);
+      if (displayMarks) item.Marked = selectionMarks_.RowMarked(r);
+      ++next;
+    } else {
+      if (kept != r) rows_[kept] = std::move(rows_[r]);
+      ++kept;
+    }
   }
-  while (old < hidden_.size()) merged.push_back(std::move(hidden_[old++]));
-  hidden_ = std::move(merged);
-  std::vector<TGridItem*> items;
-  items.reserve(added.size());
-  for (size_t at : added) items.push_back(&hidden_[at]);
-  MarksRowsHidden(display, items);
+  rows_.resize(static_cast<size_t>(kept));
+  if (fixedRows_ >= RowCount()) fixedRows_ = std::max(RowCount() - 1, 0);
+  // Records hidden before and standing after the new ones (rows hidden
+  // singly below the listed rows) are merged in; a filter over a grid
+  // without hidden rows finds the list in order already.
+  if (oldHidden > 0 && oldHidden < hidden_.size() && hidden_[oldHidden - 1].Idx > hidden_[oldHidden].Idx)
+    std::inplace_merge(hidden_.begin(), hidden_.begin() + static_cast<std::ptrdiff_t>(oldHidden), hidden_.end(),
+                       [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
+  MarksRowsHidden(display);
   RowsRemoved(display);
   RowCountMoved(oldCount);
   SetRowCount(RowCount());
@@ -922,26 +945,43 @@ void TGridModel::UnHideRowsLevel() {
   if (hiddenLevel_ == 0) return;
   const Integer level = hiddenLevel_;
   const Integer oldCount = RowCount();
-  std::vector<std::pair<Integer, std::unique_ptr<TGridRow>>> rows;
-  std::vector<Integer> positions;
+  size_t back = 0;
+  bool markedBack = false;
+  for (const auto& item : hidden_)
+    if (item.Level == level) ++back, markedBack = markedBack || item.Marked;
+  // The rows come back in place: the grid's list grows at its end and is
+  // filled from the bottom up, each old row moving down past the records
+  // put back above it. Marks move only when a row has one.
+  const bool displayMarks = !MarksReal() && (markedBack || !selectionMarks_.MarkedRows().empty());
+  levelPositions_.resize(back);
   std::vector<std::pair<Integer, bool>> marks;
-  std::vector<TGridItem> remaining;
-  for (auto& item : hidden_) {
-    if (item.Level == level) {
-      // Its place among the rows shown once this level is back.
-      const Integer position = item.Idx - static_cast<Integer>(remaining.size());
-      positions.push_back(position);
-      marks.emplace_back(position, item.Marked);
-      rows.emplace_back(position, item.TakeRow());
-    } else {
-      remaining.push_back(std::move(item));
+  if (displayMarks) marks.resize(back);
+  size_t top = rows_.size() + back;
+  size_t old = rows_.size();
+  rows_.resize(top);
+  Integer others = static_cast<Integer>(hidden_.size() - back);  // records of other levels before the walk
+  size_t placed = back;
+  for (size_t k = hidden_.size(); k-- > 0;) {
+    TGridItem& item = hidden_[k];
+    if (item.Level != level) {
+      --others;
+      continue;
     }
+    // Its place among the rows shown once this level is back.
+    const Integer position = item.Idx - others;
+    RTL_ASSERT(position >= 0 && static_cast<size_t>(position) < top);
+    while (top - 1 > static_cast<size_t>(position)) rows_[--top] = std::move(rows_[--old]);
+    rows_[--top] = item.TakeRow();
+    --placed;
+    levelPositions_[placed] = position;
+    if (displayMarks) marks[placed] = {position, item.Marked};
   }
-  hidden_ = std::move(remaining);
+  RTL_ASSERT(top == old);
+  hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [level](const TGridItem& item) { return item.Level == level; }),
+                hidden_.end());
   --hiddenLevel_;
-  InsertRowHandles(std::move(rows));
   MarksRowsShown(marks);
-  RowsInserted(positions);
+  RowsInserted(levelPositions_);
   RowCountMoved(oldCount);
   SetRowCount(RowCount());
   PlaceCellControls();

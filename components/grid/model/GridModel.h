@@ -223,6 +223,9 @@ class TGridModel {
   // ===== Display text =====
 
   AnsiString GetDisplayCell(Integer col, Integer row);
+  // The same into a text the caller keeps, its room used again (a pass over
+  // many cells).
+  void DisplayCellInto(Integer col, Integer row, AnsiString& text);
   void SetDisplayCell(Integer col, Integer row, const AnsiString& value);
   WideString GetCellWideText(Integer col, Integer row);
   // Rows below the limit get the display-text events.
@@ -477,6 +480,8 @@ class TGridModel {
   // Display-numbered marks of rows taken out by hiding go with their
   // records; those of rows put back return.
   void MarksRowsHidden(const std::vector<Integer>& displayRows, const std::vector<TGridItem*>& items);
+  // The same when the records took their marks as they were made.
+  void MarksRowsHidden(const std::vector<Integer>& displayRows);
   void MarksRowsShown(const std::vector<std::pair<Integer, bool>>& positions);
   void RemoveRowsCore(Integer row, Integer count, bool controls);
   // Row count changed by taking rows out or putting them back.
@@ -509,6 +514,11 @@ class TGridModel {
 
   std::vector<TGridItem> hidden_;  // ascending Idx
   Integer hiddenLevel_ = 0;
+  // Lists of a hiding pass kept with their room for the next one (a filter
+  // switched on and off again takes no fresh memory): a list of rows put in
+  // order, and the places of the rows a level put back.
+  std::vector<Integer> hideOrder_;
+  std::vector<Integer> levelPositions_;
   TIntList rowModified_;
   TSelectionMarks selectionMarks_;
   static constexpr Integer VisibilityEntries = 513;

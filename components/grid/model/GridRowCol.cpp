@@ -51,8 +51,17 @@ void TGridModel::MarksRowsHidden(const std::vector<Integer>& displayRows, const 
   selectionMarks_.RemapRows(RemovalMap(displayRows));
 }
 
+void TGridModel::MarksRowsHidden(const std::vector<Integer>& displayRows) {
+  if (MarksReal() || selectionMarks_.MarkedRows().empty()) return;
+  selectionMarks_.RemapRows(RemovalMap(displayRows));
+}
+
 void TGridModel::MarksRowsShown(const std::vector<std::pair<Integer, bool>>& positions) {
   if (MarksReal() || positions.empty()) return;
+  // Nothing marked stays or comes back: no row moves a mark.
+  if (selectionMarks_.MarkedRows().empty() &&
+      std::none_of(positions.begin(), positions.end(), [](const auto& p) { return p.second; }))
+    return;
   // positions are final places, ascending: an old row goes after the j-th
   // row put back when that row had at most as many old rows before it.
   std::vector<Integer> before;

@@ -101,6 +101,47 @@ TEST(FilterCondition, ComparisonsByNumberDateAndText) {
       eu);
 }
 
+// Whole numbers, signed or not, compare as numbers up to and past 15
+// digits; a blank, a point or an exponent still reads as a number, a sign
+// alone or a word as text. A sign that is the locale's date separator does
+// not make a date.
+TEST(FilterCondition, WholeNumbersAndTheirNeighbours) {
+  const FixedLocaleSettings us;
+  CheckCases(
+      {
+          {">-5", "-4", true, true},
+          {">-5", "-6", true, false},
+          {"<+7", "+6", true, true},
+          {">9", "007", true, false},
+          {">6", "007", true, true},
+          {">99999", "100000", true, true},
+          {">999999999999998", "999999999999999", true, true},      // 15 digits
+          {">1234567890123455", "1234567890123456", true, true},    // 16 digits
+          {"<1234567890123455", "1234567890123456", true, false},
+          {">5", " 12", true, true},
+          {">5", "12 ", true, true},
+          {">999", "1e3", true, true},
+          {">2", "2.5", true, true},
+          {">-5", "-", true, false},   // text: "-" before "-5"
+          {">-5", "", true, false},
+          {"<-5", "-0", true, false},
+          {">1", "12a", true, true},   // text: "12a" after "1"
+          {">13", "12a", true, false},
+      },
+      us);
+  FixedLocaleSettings iso;
+  iso.DateSep = '-';
+  iso.ShortDate = "yyyy-mm-dd";
+  CheckCases(
+      {
+          {">-6", "-5", true, true},
+          {"<-6", "-5", true, false},
+          {">2020-01-04", "2020-01-05", true, true},
+          {"<2020-01-04", "2020-01-05", true, false},
+      },
+      iso);
+}
+
 TEST(FilterCondition, LeftToRightWithoutPrecedenceAndGroups) {
   CheckCases(
       {

@@ -136,6 +136,54 @@ TEST(FilterRows, RowsHiddenOnTheirOwnStayHidden) {
   EXPECT_EQ(FilterPicture(m), before);
 }
 
+// One filter switched on and off with one condition after another, twice
+// round: each pass shows exactly the rows its condition passes (as the
+// condition answers each text on its own) and gives the grid back, nothing
+// of the pass before carried over.
+TEST(FilterRows, SwitchedOnAndOffOverAndOverEachConditionShowsItsOwnRows) {
+  const FixedLocaleSettings us;
+  ScopedLocale scope(us);
+  const AnsiString wideAlpha = EncodeWideText(u"alpha");  // tested as "alpha"
+  const AnsiString words[] = {"apple", "Bear", "cherry", "almond", wideAlpha, "delta", "", "avocado pear"};
+  const char* numbers[] = {"5", "-12", "+40", "1,000", "007", " 9", "2.5", "x", "", "123456789012345678"};
+  TGridModel m;
+  m.SetColCount(3);
+  m.SetRowCount(61);
+  m.SetRawCell(0, 0, "#");
+  for (Integer r = 1; r <= 60; ++r) {
+    m.SetRawCell(0, r, std::to_string(r));
+    m.SetRawCell(1, r, words[r % 8]);
+    m.SetRawCell(2, r, r % 3 == 0 ? numbers[r % 10] : std::to_string((r * 37) % 200 - 100));
+    m.SetRowHeights(r, 10 + r);
+  }
+  const auto before = FilterPicture(m);
+  struct Case {
+    Integer col;
+    const char* condition;
+  };
+  const std::vector<Case> cases = {{2, ">0"},      {1, "a*"},  {2, ">-50&<50"}, {2, "<0|>90"}, {1, "*"},
+                                   {2, ">100000"}, {1, "!a*"}, {2, ">=7"},      {1, "a"},     {2, "x|<-90"}};
+  TFilter f;
+  TFilterData* d = FilterAddCondition(f, 0, "");
+  TRowFilter filter(m);
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      d->Column = static_cast<int16_t>(c.col);
+      d->Condition = c.condition;
+      std::vector<std::string> expected = {"#"};
+      for (Integer r = 1; r <= 60; ++r) {
+        AnsiString text = m.GetRawCell(c.col, r);
+        if (text == wideAlpha) text = "alpha";
+        if (MatchFilterExpression(c.condition, text, true, us)) expected.push_back(std::to_string(r));
+      }
+      filter.Apply(f);
+      EXPECT_EQ(FilterColumn0(m), expected) << "round " << round << ", '" << c.condition << "'";
+      FilterExpectMappings(m);
+      filter.Remove();
+      ASSERT_EQ(FilterPicture(m), before) << "round " << round << ", '" << c.condition << "'";
+    }
+}
+
 TEST(FilterRows, JoiningOfConditions) {
   const FixedLocaleSettings us;
   ScopedLocale scope(us);

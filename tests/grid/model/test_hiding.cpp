@@ -219,6 +219,70 @@ TEST(GridHiding, NestedLevelsComeBackNewestFirst) {
   EXPECT_EQ(Picture(m), before);
 }
 
+// A list out of order or with repeats hides its distinct rows in order (the
+// hook sees them so); a list of every row leaves the last one shown. The
+// level comes back as the grid was.
+TEST(GridHiding, ListsOutOfOrderRepeatedOrWholeHideTheirDistinctRowsInOrder) {
+  struct Case {
+    std::vector<Integer> listed;
+    std::vector<Integer> removed;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {{4, 1}, {1, 4}, {"0", "2", "3", "5"}},
+      {{3, 3, 0, 3}, {0, 3}, {"1", "2", "4", "5"}},
+      {{5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4}, {"5"}},
+      {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4}, {"5"}},
+      {{2, 2}, {2}, {"0", "1", "3", "4", "5"}},
+      {{}, {}, {"0", "1", "2", "3", "4", "5"}},
+  };
+  for (const Case& c : cases) {
+    HookModel m;
+    Fill(m, 6);
+    const auto before = Picture(m);
+    m.HideRowList(c.listed);
+    ASSERT_EQ(m.removed.size(), 1u);
+    EXPECT_EQ(m.removed.back(), c.removed) << ::testing::PrintToString(c.listed);
+    EXPECT_EQ(Column0(m), c.shown) << ::testing::PrintToString(c.listed);
+    ExpectConsistent(m);
+    m.UnHideRowsLevel();
+    ASSERT_EQ(m.inserted.size(), 1u);
+    EXPECT_EQ(m.inserted.back(), c.removed) << ::testing::PrintToString(c.listed);
+    EXPECT_EQ(Picture(m), before) << ::testing::PrintToString(c.listed);
+  }
+}
+
+// Levels hidden and shown over and over, among rows hidden singly above and
+// below them, give the same grid each time (the lists a pass keeps carry
+// nothing over to the next).
+TEST(GridHiding, LevelsHiddenAndShownOverAndOverAmongSingleHiddenRows) {
+  TGridModel m;
+  Fill(m, 40);
+  m.HideRow(3);
+  m.HideRows(30, 32);
+  const auto start = Picture(m);
+  const std::vector<std::vector<Integer>> lists = {
+      {0, 1, 2, 10, 20, 35}, {5}, {}, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34}, {33, 34, 35}};
+  for (int round = 0; round < 3; ++round)
+    for (const auto& list : lists) {
+      std::vector<Integer> real;
+      for (Integer d : list) real.push_back(m.RealRowIndex(d));
+      m.HideRowList(list);
+      ExpectConsistent(m);
+      ASSERT_EQ(m.RowCount(), 36 - static_cast<Integer>(list.size()));
+      for (Integer r : real) EXPECT_TRUE(m.IsHiddenRow(r)) << "real row " << r;
+      // Two levels at once: the newer goes first.
+      m.HideRowList(std::vector<Integer>{0, 1});
+      ExpectConsistent(m);
+      m.UnHideRowsLevel();
+      m.UnHideRowsLevel();
+      ExpectConsistent(m);
+      ASSERT_EQ(Picture(m), start) << "round " << round << ", list " << ::testing::PrintToString(list);
+      EXPECT_TRUE(m.IsHiddenRow(3));
+      EXPECT_TRUE(m.IsHiddenRow(31));
+    }
+}
+
 TEST(GridHiding, OneRowAlwaysStaysShown) {
   TGridModel m;
   Fill(m, 3);

@@ -433,6 +433,39 @@ TEST(RowColOperations, MarksFollowHidingInDisplayNumbering) {
   m.Check();
 }
 
+// A level of listed rows takes its rows' marks with it and gives them back;
+// the marks of rows shown move with their rows both ways. Each case marks
+// rows, hides a list and shows the level again.
+TEST(RowColOperations, MarksFollowALevelOfListedRows) {
+  struct Case {
+    std::vector<Integer> marked, listed;
+    std::vector<Integer> whileHidden;  // marked display rows while the level is hidden
+  };
+  const std::vector<Case> cases = {
+      {{5, 2}, {2, 3}, {3}},      // one marked row hidden, one moved up
+      {{5}, {1}, {4}},            // only a shown row marked
+      {{2}, {2, 6}, {}},          // only a hidden row marked: back with the level
+      {{0, 7}, {1, 2, 3}, {0, 4}},
+      {{}, {1, 4}, {}},
+  };
+  for (const Case& c : cases) {
+    ControlModel m;
+    m.SetColCount(2);
+    m.SetRowCount(8);
+    for (Integer r : c.marked) m.Marks().SetRowMark(r, true);
+    m.HideRowList(c.listed);
+    std::vector<Integer> marked;
+    for (Integer r = 0; r < m.RowCount(); ++r)
+      if (m.Marks().RowMarked(r)) marked.push_back(r);
+    EXPECT_EQ(marked, c.whileHidden) << "listed " << ::testing::PrintToString(c.listed);
+    m.UnHideRowsLevel();
+    for (Integer r = 0; r < m.RowCount(); ++r)
+      EXPECT_EQ(m.Marks().RowMarked(r), std::find(c.marked.begin(), c.marked.end(), r) != c.marked.end())
+          << "row " << r << ", listed " << ::testing::PrintToString(c.listed);
+    m.Check();
+  }
+}
+
 TEST(AutoSize, LimitsAndPlainRowHeights) {
   struct Case {
     Integer value, min, max, expected;
