@@ -73,6 +73,13 @@ const Case kCases[] = {
      "<p>\r\n  ab\rcd\r\n  ef gh\r\n</p>\r\n\r\n"},
     {"a word ends at a tag, the tag joins the line", "<p>abc<b>d</b>ef gh</p>", 2, 7,
      "<p>\r\n  abc<b>d</b>ef\r\n  gh\r\n</p>\r\n\r\n"},
+    // A tag's name as the tag parser reads it: up to a blank, ASCII case
+    // ignored.
+    {"the longest block name, in capitals", "<BLOCKQUOTE>x</BLOCKQUOTE>", 2, 80,
+     "<BLOCKQUOTE>\r\n  x\r\n</BLOCKQUOTE>\r\n\r\n"},
+    {"a name longer than a block's is an other tag", "<blockquotes>x</blockquotes><tablex>y</tablex>", 2, 80,
+     "<blockquotes>x</blockquotes><tablex>y</tablex>"},
+    {"blanks after a block's name", "<p >x</p >", 2, 80, "<p >\r\n  x\r\n</p >\r\n\r\n"},
 };
 
 }  // namespace

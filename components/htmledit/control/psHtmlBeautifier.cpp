@@ -1,7 +1,6 @@
 #include "htmledit/control/psHtmlBeautifier.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "htmledit/doc/psTagParser.h"
@@ -47,21 +46,58 @@ size_t FindClosing(const AnsiString& aText, size_t aFrom, const AnsiString& aNam
   return AnsiString::npos;
 }
 
+// The name of the tag whose text (from its "<" to the first ">" after it)
+// is aText, lower-cased, when it can be a block's or a verbatim element's:
+// the only names the run asks about, all of them ASCII and at most ten
+// letters long. The tag parser reads the same name, and allocates for
+// each tag to do it; a name it would read out of other bytes than ASCII
+// is left to it.
+AnsiString SpecialName(std::string_view aText) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  // The body between "<" and ">": the text holds no other ">", so that is
+  // where the parser's end of the tag stands too.
+  const std::string_view body = aText.substr(1, aText.size() - 2);
+  size_t at = 0;
+  while (at < body.size() && blank(body[at])) ++at;
+  const size_t start = at;
+  while (at < body.size() && !blank(body[at]) && !(body[at] == '/' && at > start)) ++at;
+  std::string_view name = body.substr(start, at - start);
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return htmldoc::TpsMarkupTagParser::ReadName(aText);
+  if (!name.empty() && name[0] == '/') name.remove_prefix(1);
+  constexpr size_t kLongest = 10;  // "blockquote"
+  if (name.size() > kLongest) return {};
+  AnsiString lower(name);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
 }  // namespace
 
 void TpsHtmlBeautifier::Append(const char* aText, size_t aCount) {
-  // A run between line feeds goes in whole; only its characters are
-  // counted one by one.
-  size_t from = 0;
-  while (from < aCount) {
-    const void* feed = std::memchr(aText + from, '\n', aCount - from);
-    const size_t end = feed ? static_cast<size_t>(static_cast<const char*>(feed) - aText) : aCount;
-    for (size_t i = from; i < end; ++i) Count(aText[i]);
-    FOutput.append(aText + from, end - from);
-    if (!feed) return;
-    AppendChar('\n');
-    from = end + 1;
+  // One pass over the text, nearly always a tag: its characters counted
+  // together, a line feed ending the line; the runs between line feeds go
+  // in whole.
+  size_t from = 0, characters = 0;
+  bool blanks = true;
+  for (size_t i = 0; i < aCount; ++i) {
+    const char c = aText[i];
+    if (c == '\n') {
+      FLineLengthNow += characters;
+      FLineBlank = FLineBlank && blanks;
+      FOutput.append(aText + from, i - from);
+      AppendChar('\n');
+      from = i + 1;
+      characters = 0;
+      blanks = true;
+      continue;
+    }
+    characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    blanks = blanks && c == ' ';
   }
+  FLineLengthNow += characters;
+  FLineBlank = FLineBlank && blanks;
+  FOutput.append(aText + from, aCount - from);
 }
 
 void TpsHtmlBeautifier::AppendBlanks(size_t aCount) {
@@ -120,7 +156,7 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
       const std::string_view text(aHtml.data() + pos, close - pos + 1);
       // Most tags are neither blocks nor verbatim and go out as they
       // stand: only those are read whole, for their kind.
-      const AnsiString name = htmldoc::TpsMarkupTagParser::ReadName(text);
+      const AnsiString name = SpecialName(text);
       rtl::Byte kind = htmldoc::ttOpening;
       if (IsBlockName(name) || IsVerbatimName(name)) kind = TagTypeOf(text, name);
       if (kind == htmldoc::ttOpening && IsBlockName(name)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <typeinfo>
 
 #include "htmledit/doc/psCrc32.h"
 #include "htmledit/doc/psDataChunk.h"
@@ -315,13 +316,39 @@ void AppendUtf8Text(std::string& aOut, std::string_view aText) {
     aOut += rtl::WideToUtf8(rtl::Utf8ToWide(aText));
 }
 
+// A tag's text as it gives it, written in place: a save writes every tag
+// of the page, and the text made apart first, its pieces joined in
+// strings of their own, cost more than the writing.
+void AppendTagTextUtf8(std::string& aOut, const TpsHtmlTag& aTag) {
+  // A kind of tag that writes itself otherwise, or a hook on its text,
+  // keeps its own road.
+  if (typeid(aTag) != typeid(TpsHtmlTag) || aTag.OnGetText || aTag.GetName().empty()) {
+    AppendUtf8Text(aOut, aTag.GetText());
+    return;
+  }
+  const size_t start = aOut.size();
+  aOut += aTag.GetTagType() == ttClosing ? "</" : "<";
+  aOut += aTag.GetName();
+  for (Integer i = 0, n = aTag.GetAttributeCount(); i < n; ++i) {
+    aOut += ' ';
+    aOut += aTag.GetAttributeName(i);
+    aOut += '=';
+    aOut += QuoteAttributeValue(aTag.GetAttributeValue(i));
+  }
+  aOut += aTag.GetTagType() == ttEmpty ? " />" : ">";
+  if (rtl::IsValidUtf8(std::string_view(aOut).substr(start))) return;
+  const std::string text = aOut.substr(start);
+  aOut.resize(start);
+  aOut += rtl::WideToUtf8(rtl::Utf8ToWide(text));
+}
+
 void AppendOtherHtmlUtf8(std::string& aOut, const TpsChunkElement* aElement, const AnsiString& aCursorText) {
   switch (aElement->Kind) {
     case ceTag:
       if (TpsDataChunk::IsCustomTag(aElement))
         AppendUtf8Text(aOut, aElement->Tag->CustomSource.Get());
       else
-        AppendUtf8Text(aOut, aElement->Tag->GetText());
+        AppendTagTextUtf8(aOut, *aElement->Tag);
       break;
     case ceCursor:
       AppendUtf8Text(aOut, aCursorText);

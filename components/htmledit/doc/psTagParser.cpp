@@ -382,7 +382,7 @@ bool TpsMarkupTag::GetAttributeAsInteger(const AnsiString& aName, Integer& aValu
 }
 
 bool TpsMarkupTag::HasAttribute(const AnsiString& aName) const {
-  return IndexOfName(NormalName(aName)) >= 0;
+  return !FNames.empty() && IndexOfName(NormalName(aName)) >= 0;
 }
 
 AnsiString TpsMarkupTag::GetAttributeName(Integer aIndex) const {
@@ -404,6 +404,8 @@ void TpsMarkupTag::SetAttributeValue(Integer aIndex, const AnsiString& aValue) {
 }
 
 void TpsMarkupTag::RemoveAttribute(const AnsiString& aName) {
+  // Most tags have no attribute: the name is not made normal for none.
+  if (FNames.empty()) return;
   const Integer index = IndexOfName(NormalName(aName));
   if (index < 0) return;
   NoteTagEdited();

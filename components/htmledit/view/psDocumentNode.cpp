@@ -1,7 +1,9 @@
 #include "htmledit/view/psDocumentNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
@@ -13,6 +15,25 @@ namespace htmlview {
 void ClearSelectionRange(TpsSelectionRange& r) { r = TpsSelectionRange{}; }
 
 namespace {
+
+// The window as a document node, or none. Whether it is one depends on
+// its class alone: the answer is kept for each class met, where a cast
+// walks the class tree, comparing class names on its way, for each child
+// of each block that a save or an undo step gathers the page from.
+TpsDocumentNode* AsDocumentNode(TpsWindow* aWindow) {
+  struct Known {
+    const std::type_info* Type;
+    bool IsNode;
+  };
+  if (!aWindow) return nullptr;
+  static thread_local std::array<Known, 32> known{};
+  const std::type_info* type = &typeid(*aWindow);
+  for (Known& k : known) {
+    if (!k.Type) k = {type, dynamic_cast<TpsDocumentNode*>(aWindow) != nullptr};
+    if (k.Type == type) return k.IsNode ? static_cast<TpsDocumentNode*>(aWindow) : nullptr;
+  }
+  return dynamic_cast<TpsDocumentNode*>(aWindow);
+}
 
 // The line under aWindow (itself included) whose list holds the cursor.
 TpsWindow* CursorLineWithin(TpsWindow* aWindow) {
@@ -76,7 +97,7 @@ std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::GetChunk(bool aAsCopy) {
   }
   for (TpsWindow* w : ChildList()) {
     if (w->WindowFlags.GetFlag(wfFloating)) continue;
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) {
+    if (auto* node = AsDocumentNode(w)) {
       if (std::unique_ptr<htmldoc::TpsDataChunk> part = node->GetChunk(aAsCopy)) chunk->InsertChunk(*part, nullptr, true);
     }
   }
@@ -91,7 +112,7 @@ void TpsDocumentNode::AppendChildCopies(htmldoc::TpsDataChunk& aOut) {
   for (Integer i = 0, n = ChildCount(); i < n; ++i) {
     TpsWindow* w = Child(i);
     if (w->WindowFlags.GetFlag(wfFloating)) continue;
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) node->AppendChunkCopy(aOut);
+    if (auto* node = AsDocumentNode(w)) node->AppendChunkCopy(aOut);
   }
 }
 
@@ -104,7 +125,7 @@ bool TpsDocumentNode::AppendChildListRuns(TpsListRuns& aRuns) {
   for (Integer i = 0, n = ChildCount(); i < n; ++i) {
     TpsWindow* w = Child(i);
     if (w->WindowFlags.GetFlag(wfFloating)) continue;
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w))
+    if (auto* node = AsDocumentNode(w))
       if (!node->AppendListRuns(aRuns)) return false;
   }
   return true;
@@ -139,7 +160,7 @@ void TpsDocumentNode::AddChildSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   for (Integer i = 0, n = ChildCount(); i < n; ++i) {
     TpsWindow* w = Child(i);
     if (w->WindowFlags.GetFlag(wfFloating)) continue;
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) node->AddSnapshotPieces(aPieces);
+    if (auto* node = AsDocumentNode(w)) node->AddSnapshotPieces(aPieces);
   }
 }
 
@@ -149,7 +170,7 @@ const htmldoc::TpsChunkElement* TpsDocumentNode::FirstChunkElement(std::unique_p
   // has one.
   for (TpsWindow* w : ChildList()) {
     if (w->WindowFlags.GetFlag(wfFloating)) continue;
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w))
+    if (auto* node = AsDocumentNode(w))
       if (const htmldoc::TpsChunkElement* first = node->FirstChunkElement(aKeep)) return first;
   }
   return nullptr;
@@ -302,7 +323,7 @@ uint32_t TpsDocumentNode::GetFirstElementId() {
 std::unique_ptr<htmldoc::TpsDataChunk> TpsDocumentNode::CopyChunk() {
   auto chunk = std::make_unique<htmldoc::TpsDataChunk>();
   for (TpsWindow* w : ChildList()) {
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) {
+    if (auto* node = AsDocumentNode(w)) {
       if (std::unique_ptr<htmldoc::TpsDataChunk> part = node->CopyChunk()) chunk->InsertChunk(*part, nullptr, true);
     }
   }
@@ -313,7 +334,7 @@ void TpsDocumentNode::LayoutChunk(htmldoc::TpsDataChunk&) { WindowFlags.SetFlag(
 
 void TpsDocumentNode::NotifyChildren() {
   for (TpsWindow* w : ChildList())
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) node->NotifyChildren();
+    if (auto* node = AsDocumentNode(w)) node->NotifyChildren();
 }
 
 // --- Other operations ---
@@ -419,7 +440,7 @@ bool TpsDocumentNode::IsInsideTable() {
 void TpsDocumentNode::CollectTextNodes(std::vector<TpsWindow*>& aNodes) {
   for (TpsWindow* w : ChildList()) {
     if (IsTextNode(w)) aNodes.push_back(w);
-    if (auto* node = dynamic_cast<TpsDocumentNode*>(w)) node->CollectTextNodes(aNodes);
+    if (auto* node = AsDocumentNode(w)) node->CollectTextNodes(aNodes);
   }
 }
 

@@ -196,6 +196,18 @@ TEST(ChunkTextOut, HtmlBytesAreTheEncodedHtmlText) {
   custom->Last()->Tag->CustomSource = "</my \xC3\xA9>";
   check(*custom, nullptr, nullptr, "", false, 65001, "custom source");
   check(*custom, nullptr, nullptr, "", false, 1252, "custom source");
+  // Each kind of tag as its own text writes it: attributes quoted as they
+  // need, a closing and an empty tag, a value that is no valid UTF-8, and
+  // a tag whose text a hook adds to.
+  TpsDataChunk tagged;
+  for (const char* text : {"<a href=\"x.htm\" title='say \"hi\"'>", "</a>", "<img src=\"a.png\" />",
+                           "<p class=a id=\"\xE9\xFF\">", "<span>", "<p>"}) {
+    tagged.InsertTag(TpsHtmlTag::CreateFromText(nullptr, text), tagged.Last(), true);
+    tagged.InsertCharacter(u'x', tagged.Last(), true);
+  }
+  tagged.Last()->Prev->Tag->SetAttribute("title", "both \" and '");
+  tagged.Last()->Prev->Prev->Prev->Tag->OnGetText = [](TObjectPtr, AnsiString& aText) { aText += "<!-- hook -->"; };
+  for (Integer codePage : {65001, 1252}) check(tagged, nullptr, nullptr, "", false, codePage, "tags");
   // Random characters: pairs, lone halves of pairs, characters every
   // encoding escapes.
   const WideChar pool[] = {u'a', u' ', u'&', u'<', u'>', u'"', 0xA0, 0xE9, 0x416, 0x20AC,
