@@ -99,6 +99,42 @@ TEST(Windows, TreeAndGeometry) {
   EXPECT_EQ(t.Root->LastChild(false), f);
 }
 
+// A child's place among its parent's children is found whatever its top
+// says of it: stacked as laid out, all at the top, in reverse, below the
+// parent's bottom or above its top; a window taken out, or never a child,
+// has none.
+TEST(Windows, EachChildIsFoundAtItsPlaceWhereverItsTopStands) {
+  constexpr Integer kChildren = 200;
+  const struct {
+    const char* Name;
+    std::function<Integer(Integer)> Top;
+  } rows[] = {
+      {"stacked", [](Integer i) { return i * 5; }},
+      {"all at the top", [](Integer) { return 0; }},
+      {"in reverse", [](Integer i) { return (kChildren - 1 - i) * 5; }},
+      {"below the parent", [](Integer i) { return 5000 + i; }},
+      {"above the parent", [](Integer i) { return -1 - i; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Tree t;
+    LogWindow* parent = t.Add(t.Root, "parent", 0, 0, 400, 1000);
+    std::vector<LogWindow*> children;
+    for (Integer i = 0; i < kChildren; ++i)
+      children.push_back(t.Add(parent, "c" + std::to_string(i), 0, row.Top(i), 400, 5, i % 50 == 7));
+    for (Integer i = 0; i < kChildren; ++i) {
+      ASSERT_EQ(parent->IndexOfChild(children[i]), i);
+      EXPECT_EQ(children[i]->PreviousSibling(), i > 0 ? children[i - 1] : nullptr);
+      EXPECT_EQ(children[i]->NextSibling(), i + 1 < kChildren ? children[i + 1] : nullptr);
+    }
+    EXPECT_EQ(parent->IndexOfChild(t.Root), -1);
+    EXPECT_EQ(parent->IndexOfChild(nullptr), -1);
+    TpsWindowPtr taken = parent->RemoveChild(children[100]);
+    EXPECT_EQ(parent->IndexOfChild(taken.get()), -1);
+    EXPECT_EQ(parent->IndexOfChild(children[101]), 100);
+  }
+}
+
 TEST(Windows, RoutingByKindTargetAndRoot) {
   Tree t;
   LogWindow* a = t.Add(t.Root, "a", 0, 0, 100, 100);

@@ -382,6 +382,10 @@ namespace {
 // A run is made anew when a key changed one of its children: long enough
 // that a big page has few runs, short enough that a new one is cheap.
 constexpr size_t kSnapshotRunLength = 64;
+// A promise is kept whole until a key changes one of its lists, and that
+// key then copies all of them: the first key after a page opened copies
+// the promised run it falls in, which is kept shorter.
+constexpr size_t kPromisedRunLength = 16;
 
 // A child that stands in the page's flow and gives pieces of its own.
 TpsDocumentNode* FlowNode(TpsWindow* aChild) {
@@ -398,6 +402,13 @@ Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* 
   // member, as it was, and is not read, so that the first key after a big
   // page opened reads none of the blocks it leaves alone.
   const bool promised = aRun.Promised != nullptr;
+  // Nor are its members looked for where the parent's children have not
+  // changed since: the first key after a big page opened would otherwise
+  // read a member and a child for each block of the page, none of them in
+  // the processor's caches.
+  if (promised && aRun.Start == aFrom && aRun.ParentBirth == aParent->SnapshotBirth() &&
+      aRun.ParentVersion == aParent->SnapshotVersion())
+    return aRun.End;
   const Integer n = aParent->ChildCount();
   Integer at = aFrom;
   for (const SnapshotMember& m : aRun.Members) {
@@ -524,16 +535,25 @@ void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk
     FSnapshotRuns.push_back(std::move(aRun));
   };
   std::vector<TpsDocumentNode*> pending;
+  // Where each pending node stands among aParent's children.
+  std::vector<Integer> pendingAt;
+  const size_t runLength = aWalk.Promise ? kPromisedRunLength : kSnapshotRunLength;
   const auto flush = [&](size_t aKeep) {
     // The children gathered, but the last aKeep, make new runs.
     while (pending.size() > aKeep) {
       const size_t rest = pending.size() - aKeep;
-      const size_t take = rest < 2 * kSnapshotRunLength ? rest : kSnapshotRunLength;
+      const size_t take = rest < 2 * runLength ? rest : runLength;
       std::vector<TpsDocumentNode*> nodes(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
+      const Integer start = pendingAt.front(), end = pendingAt[take - 1] + 1;
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
+      pendingAt.erase(pendingAt.begin(), pendingAt.begin() + static_cast<std::ptrdiff_t>(take));
       if (!aWalk.Promise) {
         keep(MakeSnapshotRun(nodes));
       } else if (SnapshotRun run = MakePromisedRun(nodes); run.Promised) {
+        run.ParentBirth = aParent->SnapshotBirth();
+        run.ParentVersion = aParent->SnapshotVersion();
+        run.Start = start;
+        run.End = end;
         // A run that cannot be promised is left to the step that needs it.
         keep(std::move(run));
       }
@@ -576,8 +596,9 @@ void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk
       tag(div->FTrailingCopy, div->TrailingPart);
     } else if (TpsDocumentNode* node = FlowNode(child)) {
       pending.push_back(node);
+      pendingAt.push_back(i);
       // A run's worth, but a short rest is not left on its own.
-      if (pending.size() >= 2 * kSnapshotRunLength) flush(kSnapshotRunLength);
+      if (pending.size() >= 2 * runLength) flush(runLength);
     }
     ++i;
   }

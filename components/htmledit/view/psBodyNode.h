@@ -121,6 +121,13 @@ class TpsBodyNode : public TpsBlockNode {
     bool Kept = false;
     // The run's copies only promised: it holds until a list tells.
     std::shared_ptr<htmldoc::TpsDeferredCopies> Promised;
+    // Where a promised run stood among its parent's children (Start, and
+    // End after its last member), while the parent (by its birth) is at
+    // the snapshot version it had then: its children are the same.
+    uint64_t ParentBirth = 0;
+    uint64_t ParentVersion = 0;
+    Integer Start = -1;
+    Integer End = -1;
   };
   // Where aRun's members stand from the child aFrom on, one after the
   // other with only windows outside the flow between; -1 when they do not.

@@ -258,11 +258,9 @@ Integer TpsDocumentNode::MarginsAbove() {
   auto* parent = GetParentNode();
   if (!parent) return 0;
   // The in-flow sibling before this node; the last one laid out when the
-  // node is not among the children yet. Walked from the end: the node
-  // being laid out is nearly always the last child.
+  // node is not among the children yet.
   TpsWindow* previous = nullptr;
-  Integer at = parent->ChildCount() - 1;
-  while (at >= 0 && parent->Child(at) != this) --at;
+  const Integer at = parent->IndexOfChild(this);
   if (at >= 0) {
     for (Integer i = at - 1; i >= 0 && !previous; --i)
       if (!parent->Child(i)->WindowFlags.GetFlag(wfFloating)) previous = parent->Child(i);

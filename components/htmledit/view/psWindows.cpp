@@ -243,8 +243,26 @@ Integer TpsWindow::GetDepth() const {
 }
 
 Integer TpsWindow::IndexOfChild(const TpsWindow* aNode) const {
-  for (size_t i = 0; i < FChildren.size(); ++i)
-    if (FChildren[i].get() == aNode) return static_cast<Integer>(i);
+  const Integer n = ChildCount();
+  if (!aNode || aNode->Parent != this || n == 0) {
+    for (Integer i = 0; i < n; ++i)
+      if (FChildren[static_cast<size_t>(i)].get() == aNode) return i;
+    return -1;
+  }
+  // A node being laid out is nearly always the last child.
+  if (FChildren.back().get() == aNode) return n - 1;
+  // Children stand one below the other: the search goes out both ways
+  // from where the child's top puts it. A block in the middle of a big
+  // page is found in a few steps, not after half the page's children,
+  // none of which the first key after the page opened has in the
+  // processor's caches.
+  Integer guess = n - 1;
+  if (Height > 0 && aNode->Top >= 0 && aNode->Top < Height)
+    guess = static_cast<Integer>(static_cast<int64_t>(aNode->Top) * n / Height);
+  for (Integer d = 0; guess - d >= 0 || guess + d < n; ++d) {
+    if (guess + d < n && FChildren[static_cast<size_t>(guess + d)].get() == aNode) return guess + d;
+    if (d > 0 && guess - d >= 0 && FChildren[static_cast<size_t>(guess - d)].get() == aNode) return guess - d;
+  }
   return -1;
 }
 

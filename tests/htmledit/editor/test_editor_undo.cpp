@@ -789,6 +789,13 @@ TEST(EditorUndo, TheFirstEditAfterOpeningHoldsThePageAsAWholeCopyDoes) {
        },
        [](EditorOnForm& f) { QtTyped(f, "y"); }},
       {"paragraphs pasted", nothing, [&many](EditorOnForm& f) { f.Editor->InsertHTML(many, false); }},
+      // The view laid out anew after the promise, with no step taken.
+      {"Enter after the editor was made narrower",
+       [](EditorOnForm& f) {
+         f.Editor->SetBounds(10, 10, 300, 400);
+         vcl::Application->ProcessMessages();
+       },
+       [](EditorOnForm& f) { QtKey(f, Qt::Key_Return); }},
   };
   for (const PageShape& shape : kPageShapes)
     for (const Row& row : rows) {
