@@ -13,10 +13,12 @@
 #include <mutex>
 #include <new>
 #include <cstddef>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "rtl/Format.h"
@@ -334,7 +336,11 @@ void NewCharacterElements(const WideChar* aChars, size_t aCount, TpsChunkElement
 // caller's to return to the pool.
 void DestroyElement(TpsChunkElement* aElement) {
   if (aElement->Kind == ceTag) {
-    if (!aElement->SharesTag) delete aElement->Tag;
+    if (!aElement->SharesTag && aElement->Tag) {
+      // A loan still reading the tag keeps it as it was, not a freed one.
+      KeepLentTagAsItIs(*aElement->Tag);
+      delete aElement->Tag;
+    }
   }
   else if (aElement->Kind == ceIgnore)
     delete aElement->Content;
@@ -476,11 +482,119 @@ std::unique_ptr<TpsDataChunk> TpsDataChunk::CreateFromChain(TpsChunkElement* aFi
   return chunk;
 }
 
-struct TpsDataChunk::Loan {
-  const TpsDataChunk* Source = nullptr;
+namespace {
+
+// Copies made here own their tags whatever the thread is doing: a loan's
+// tags outlive any copy that would share them.
+class TpsOwnTagCopies {
+ public:
+  TpsOwnTagCopies() : FWasSharing(tSharingTags) { tSharingTags = false; }
+  ~TpsOwnTagCopies() { tSharingTags = FWasSharing; }
+  TpsOwnTagCopies(const TpsOwnTagCopies&) = delete;
+  TpsOwnTagCopies& operator=(const TpsOwnTagCopies&) = delete;
+
+ private:
+  bool FWasSharing;
+};
+
+// What a loan holds of its list's tags and verbatim items, apart from the
+// rest of the loan so that the table of lent tags can name it.
+struct TpsLoanPayloads {
   // Each tag and verbatim item of the source, in order, beside its copy as
-  // lent (the copy's own).
+  // lent (the copy's own): nullptr while the tag is read from the list,
+  // unchanged since the loan.
   std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> Payloads;
+  // Tags that took a copy of their own since the loan, each before it
+  // changed in place.
+  uint32_t TagsCopied = 0;
+  // The tags read from the list stand in the table of lent tags.
+  bool Entered = false;
+
+  // The tag as it stands becomes the loan's own.
+  bool CopyTag(const TpsMarkupTagParser* aTag) {
+    for (auto& [live, lent] : Payloads)
+      if (!lent && live->Kind == ceTag && static_cast<const TpsMarkupTagParser*>(live->Tag) == aTag) {
+        TpsOwnTagCopies own;
+        lent = CloneElement(live, false);
+        ++TagsCopied;
+        return true;
+      }
+    return false;
+  }
+};
+
+// Each tag a loan reads from its list, with that loan. A list is lent to
+// one copy at a time and a tag stands in one list, so one loan reads a tag
+// at most. Tags change on the thread that holds the document, but a list
+// may be lent or let go on another (a page read in the background).
+class TpsLentTagTable {
+ public:
+  bool Empty() const { return FCount.load(std::memory_order_relaxed) == 0; }
+  size_t Count() const { return FCount.load(std::memory_order_relaxed); }
+
+  // The loan's tags still read from its list, entered in one go; a tag
+  // another loan reads already (a list copied under tag sharing, lent
+  // again) is copied at once instead.
+  void Enter(TpsLoanPayloads& aLoan) {
+    std::lock_guard<std::mutex> lock(FLock);
+    aLoan.Entered = true;
+    for (auto& [live, lent] : aLoan.Payloads) {
+      if (lent || live->Kind != ceTag) continue;
+      if (!FLoans.emplace(live->Tag, &aLoan).second) {
+        TpsOwnTagCopies own;
+        lent = CloneElement(live, false);
+      }
+    }
+    FCount.store(FLoans.size(), std::memory_order_relaxed);
+  }
+
+  // The loan's tags it still reads from its list are its no longer. Once,
+  // while the list's elements are there to be read.
+  void Leave(TpsLoanPayloads& aLoan) {
+    if (!aLoan.Entered) return;
+    std::lock_guard<std::mutex> lock(FLock);
+    aLoan.Entered = false;
+    for (const auto& [live, lent] : aLoan.Payloads) {
+      if (lent || live->Kind != ceTag) continue;
+      const auto it = FLoans.find(live->Tag);
+      if (it != FLoans.end() && it->second == &aLoan) FLoans.erase(it);
+    }
+    FCount.store(FLoans.size(), std::memory_order_relaxed);
+  }
+
+  void CopyForItsLoan(const TpsMarkupTagParser* aTag) {
+    std::lock_guard<std::mutex> lock(FLock);
+    const auto it = FLoans.find(aTag);
+    if (it == FLoans.end()) return;
+    TpsLoanPayloads* loan = it->second;
+    FLoans.erase(it);
+    FCount.store(FLoans.size(), std::memory_order_relaxed);
+    loan->CopyTag(aTag);
+  }
+
+ private:
+  std::mutex FLock;
+  std::unordered_map<const TpsMarkupTagParser*, TpsLoanPayloads*> FLoans;
+  std::atomic<size_t> FCount{0};
+};
+
+// Never freed: a list may go after the program's statics.
+TpsLentTagTable& LentTags() {
+  static TpsLentTagTable* const table = new TpsLentTagTable;
+  return *table;
+}
+
+}  // namespace
+
+void KeepLentTagAsItIs(const TpsMarkupTagParser& aTag) {
+  TpsLentTagTable& table = LentTags();
+  if (!table.Empty()) table.CopyForItsLoan(&aTag);
+}
+
+size_t LentTagCount() { return LentTags().Count(); }
+
+struct TpsDataChunk::Loan : TpsLoanPayloads {
+  const TpsDataChunk* Source = nullptr;
   // The source's elements that were selected, in order.
   std::vector<const TpsChunkElement*> Selected;
   // A loan promised to an undo step (LendUnmarked): the copy itself, and
@@ -491,6 +605,7 @@ struct TpsDataChunk::Loan {
 
   // The copies no list took over go; the loan holds nothing after.
   void Release() {
+    LentTags().Leave(*this);
     for (const auto& [live, copy] : Payloads) FreeElement(copy);
     Payloads = {};
     Selected = {};
@@ -768,8 +883,11 @@ void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource, std::vector<TpsChun
       if (!loan) {
         CopyElementContent(batch[i], e);
       } else {
-        const bool lentPayload = payload < loan->Payloads.size() && loan->Payloads[payload].first == e;
-        CopyElementContent(batch[i], lentPayload ? loan->Payloads[payload++].second : e);
+        // A tag the loan still reads from the list is as it was lent.
+        const TpsChunkElement* lent =
+            payload < loan->Payloads.size() && loan->Payloads[payload].first == e ? loan->Payloads[payload++].second
+                                                                                   : nullptr;
+        CopyElementContent(batch[i], lent ? lent : e);
         const bool lentSelected = selected < loan->Selected.size() && loan->Selected[selected] == e;
         if (lentSelected) ++selected;
         batch[i]->Selected = lentSelected;
@@ -779,23 +897,6 @@ void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource, std::vector<TpsChun
     }
   }
 }
-
-namespace {
-
-// Copies made here own their tags whatever the thread is doing: a loan's
-// tags outlive any copy that would share them.
-class TpsOwnTagCopies {
- public:
-  TpsOwnTagCopies() : FWasSharing(tSharingTags) { tSharingTags = false; }
-  ~TpsOwnTagCopies() { tSharingTags = FWasSharing; }
-  TpsOwnTagCopies(const TpsOwnTagCopies&) = delete;
-  TpsOwnTagCopies& operator=(const TpsOwnTagCopies&) = delete;
-
- private:
-  bool FWasSharing;
-};
-
-}  // namespace
 
 std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes) const {
   return LendWithMarks(aRefuseNodes, true);
@@ -829,15 +930,23 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNode
 
   // One walk reads the payloads, the marks and whether a node stands in
   // the list: a big page's first undo step reads each element once.
+  // A tag is read from the list until it is about to change (the table
+  // of lent tags copies it then); a verbatim item, rare, is copied now.
+  bool tags = false;
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
     if (aRefuseNodes && e->Kind == ceNode) return nullptr;
-    if ((e->Kind == ceTag && e->Tag) || (e->Kind == ceIgnore && e->Content))
+    if (e->Kind == ceTag && e->Tag) {
+      loan->Payloads.emplace_back(e, nullptr);
+      tags = true;
+    } else if (e->Kind == ceIgnore && e->Content) {
       loan->Payloads.emplace_back(e, CloneElement(e, false));
+    }
     if (aKeepMarks && e->Selected) loan->Selected.push_back(e);
   }
   // The copy borrowing the list so far takes its own elements only now:
-  // a list refused above stays lent to it.
+  // a list refused above stays lent to it. Its tags leave the table first.
   if (FLentTo) EndLoan();
+  if (tags) LentTags().Enter(*loan);
   TpsDataChunk* copy = &lent->Copy;
   copy->FFirst = FFirst;
   copy->FLast = FLast;
@@ -861,6 +970,7 @@ void TpsDataChunk::EndLoan() const {
   FLentTo = nullptr;
   TpsOwnTagCopies own;
   Loan* loan = std::exchange(copy->FLoan, nullptr);
+  LentTags().Leave(*loan);
   const TpsChunkElement* e = copy->FFirst;
   copy->FFirst = copy->FLast = nullptr;
   // The payloads' copies made at the loan are the copy's own elements
@@ -868,10 +978,12 @@ void TpsDataChunk::EndLoan() const {
   size_t payload = 0;
   size_t selected = 0;
   for (; e; e = e->Next) {
-    TpsChunkElement* own;
-    if (payload < loan->Payloads.size() && loan->Payloads[payload].first == e) {
+    TpsChunkElement* own = nullptr;
+    if (payload < loan->Payloads.size() && loan->Payloads[payload].first == e)
       own = std::exchange(loan->Payloads[payload++].second, nullptr);
-    } else {
+    if (!own) {
+      // A tag read from the list until now is copied as it stands: it
+      // has not changed since the loan.
       own = NewElement(e->Id);
       CopyElementContent(own, e);
     }
@@ -889,7 +1001,10 @@ void TpsDataChunk::HandOverLoan() {
   Loan* loan = std::exchange(copy->FLoan, nullptr);
   // Each tag and item as lent takes its live element's place, and the
   // marks go back to what they were.
+  // A tag still read from the list stays where it is, the copy's now.
+  LentTags().Leave(*loan);
   for (auto& [live, lent] : loan->Payloads) {
+    if (!lent) continue;
     TpsChunkElement* own = std::exchange(lent, nullptr);
     own->Prev = live->Prev;
     own->Next = live->Next;
@@ -1250,6 +1365,13 @@ const TpsSharedChunk* TpsChunkCopyCache::Find(const TpsDataChunk& aChunk) const 
   if (!FCopy || aChunk.Version() != FVersion) return nullptr;
   // The same version: the elements compared are still the list's own.
   for (const auto& [live, copy] : FCompared) {
+    if (!copy) {
+      // A tag the loan read from the list: the same while no tag of the
+      // loan had to take a copy of its own (each does before it changes).
+      const TpsDataChunk::Loan* loan = FCopy->FLoan;
+      if (!loan || loan->TagsCopied != 0) return nullptr;
+      continue;
+    }
     if (live->Kind == ceTag) {
       if (!live->Tag->SameAs(*copy->Tag)) return nullptr;
     } else if (live->Content->GetText() != copy->Content->GetText()) {

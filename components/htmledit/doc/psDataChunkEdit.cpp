@@ -2,6 +2,7 @@
 // selection and marked stretches, moving and splitting blocks, keeping the
 // cursor in a text block, and the clean-up passes that normalise a list.
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 
 namespace htmldoc {
@@ -469,7 +470,7 @@ void TpsDataChunk::KeepEmptyBlocks() {
     TpsChunkElement* after = e->Next;
     while (after && passed(after)) after = after->Next;
     if (IsBlockCloseTag(after) && !e->Tag->KeptEmpty) {
-      NoteTagEdited();
+      NoteTagEdited(*e->Tag);
       e->Tag->KeptEmpty = true;
     }
   }

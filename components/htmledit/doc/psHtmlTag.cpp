@@ -1,5 +1,6 @@
 #include "htmledit/doc/psHtmlTag.h"
 
+#include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "rtl/Convert.h"
 #include "rtl/Strings.h"
@@ -123,7 +124,7 @@ void TpsHtmlTag::SetStyleAttributeId(Integer aStyleId) {
 
 void TpsHtmlTag::InvalidateStyles() {
   if (FTagStyleId != psStyleIdNotAsked || FClassStyleId != psStyleIdNotAsked || FStyleAttributeId != psStyleIdNotAsked)
-    NoteTagEdited();
+    NoteTagEdited(*this);
   FTagStyleId = FClassStyleId = FStyleAttributeId = psStyleIdNotAsked;
 }
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "htmledit/doc/psDeferredCopies.h"
+#include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/doc/psTagText.h"
 #include "rtl/CodePages.h"
@@ -205,15 +206,24 @@ void NoteTagEdited() {
   gTagEdits.fetch_add(1, std::memory_order_relaxed);
 }
 
+void NoteTagEdited(const TpsMarkupTagParser& aTag) {
+  if (tTagsBeingBuilt != 0) return;
+  // The promises first: the copies they make read the tag from its list
+  // too, and take it as it is along with the loans before them.
+  TpsDeferredCopies::MakeAllOutdated();
+  KeepLentTagAsItIs(aTag);
+  gTagEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TpsMarkupTagParser::SetName(const AnsiString& aName) {
-  NoteTagEdited();
+  NoteTagEdited(*this);
   FName = NormalName(aName);
   NameChanged(FName);
   DoChange();
 }
 
 void TpsMarkupTagParser::SetTagType(Byte aType) {
-  NoteTagEdited();
+  NoteTagEdited(*this);
   FTagType = aType;
   TypeChanged(aType);
   DoChange();
@@ -227,7 +237,7 @@ void TpsMarkupTagParser::Parse(const WideString& aText) { ParseText(std::u16stri
 
 template <class Char>
 void TpsMarkupTagParser::ParseText(std::basic_string_view<Char> aText) {
-  NoteTagEdited();
+  NoteTagEdited(*this);
   FTagType = ttOpening;
   FName.clear();
   View<Char> body;
@@ -314,6 +324,8 @@ TpsMarkupTag::TpsMarkupTag(const TpsMarkupTag& aSource)
       FContent(aSource.FContent) {}
 
 void TpsMarkupTag::SetText(const AnsiString& aText) {
+  // Told before the attributes go, not only once the text is read.
+  NoteTagEdited(*this);
   FNames.clear();
   FValues.clear();
   ParseText(std::string_view(aText));
@@ -321,7 +333,7 @@ void TpsMarkupTag::SetText(const AnsiString& aText) {
 }
 
 void TpsMarkupTag::SetContent(const AnsiString& aText) {
-  if (FContent != aText) NoteTagEdited();
+  if (FContent != aText) NoteTagEdited(*this);
   FContent = aText;
   DoChange();
 }
@@ -340,7 +352,7 @@ void TpsMarkupTag::SetAttribute(const AnsiString& aName, const AnsiString& aValu
   const AnsiString& name = lowered.empty() ? aName : lowered;
   const Integer index = IndexOfName(name);
   const bool kept = !aValue.empty() || !FRemoveEmpty;
-  if (index < 0 ? kept : (!kept || FValues[index] != aValue)) NoteTagEdited();
+  if (index < 0 ? kept : (!kept || FValues[index] != aValue)) NoteTagEdited(*this);
   if (index >= 0) FValues[index] = aValue;
   if (kept) {
     if (index < 0) {
@@ -398,7 +410,7 @@ AnsiString TpsMarkupTag::GetAttributeValue(Integer aIndex) const {
 
 void TpsMarkupTag::SetAttributeValue(Integer aIndex, const AnsiString& aValue) {
   if (aIndex < 0 || aIndex >= GetAttributeCount()) return;
-  if (FValues[aIndex] != aValue) NoteTagEdited();
+  if (FValues[aIndex] != aValue) NoteTagEdited(*this);
   FValues[aIndex] = aValue;
   AttributeChanged(FNames[aIndex], aValue);
 }
@@ -408,14 +420,14 @@ void TpsMarkupTag::RemoveAttribute(const AnsiString& aName) {
   if (FNames.empty()) return;
   const Integer index = IndexOfName(NormalName(aName));
   if (index < 0) return;
-  NoteTagEdited();
+  NoteTagEdited(*this);
   FNames.erase(FNames.begin() + index);
   FValues.erase(FValues.begin() + index);
   AttributeRemoved(aName);
 }
 
 void TpsMarkupTag::ClearAttributes() {
-  if (!FNames.empty()) NoteTagEdited();
+  if (!FNames.empty()) NoteTagEdited(*this);
   for (const auto& name : FNames) AttributeRemoved(name);
   FNames.clear();
   FValues.clear();

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "htmledit/doc/psCustomBlocks.h"
+#include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/view/psBlockNode.h"
@@ -1371,7 +1372,7 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
       TpsChunkElement* e = chunk ? chunk->FindElementById(m.ElementId) : nullptr;
       for (; e; e = e->Prev)
         if (TpsDataChunk::IsCustomTag(e) && e->Tag->GetTagType() == htmldoc::ttOpening) {
-          htmldoc::NoteTagEdited();
+          htmldoc::NoteTagEdited(*e->Tag);
           chunk->Touch();
           e->Tag->CustomSource = m.Text2;
           e->Tag->CustomContent = m.Text;

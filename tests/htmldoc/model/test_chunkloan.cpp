@@ -12,6 +12,8 @@
 #include "../support/ChunkFixture.h"
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psHtmlTag.h"
+#include "htmledit/doc/psLentTags.h"
+#include "htmledit/doc/psLookupLists.h"
 
 using namespace htmldoc;
 using htmldoc::testing::At;
@@ -64,11 +66,13 @@ const LoanRow kLoanRows[] = {
     {"smart-tag marks set", [](TpsDataChunk& c) { c.SetSmartTag(At(c, "a"), At(c, "d"), true, 7, nullptr); }, true},
     {"a tag's attribute changed in place", [](TpsDataChunk& c) { At(c, "<i>")->Tag->SetAttribute("title", "t"); },
      false},
-    {"a tag replaced in place, then touched", [](TpsDataChunk& c) {
+    // Told first, as the editor's replacements are: the copy may still be
+    // reading the old tag.
+    {"a tag replaced in place, told first", [](TpsDataChunk& c) {
        TpsChunkElement* e = At(c, "<b>");
+       c.Touch();
        delete e->Tag;
        e->Tag = TpsHtmlTag::CreateFromText(nullptr, "<b class=\"new\">").release();
-       c.Touch();
      }, true},
     {"focused on a part and back", [](TpsDataChunk& c) {
        ASSERT_TRUE(c.Focus(At(c, "c"), At(c, "d")));
@@ -235,6 +239,139 @@ TEST(ChunkLoan, AListHoldingAnEmbeddedNodeIsRefusedInTheWalkThatLends) {
     chunk.reset();
     EXPECT_EQ(Describe(*held), lent);
     EXPECT_NO_THROW(held->Check());
+  }
+}
+
+// The dump and every tag as a whole (what the dump leaves out: a custom
+// tag's source, an empty block's mark, the style ids as read) alike.
+::testing::AssertionResult SameTags(const TpsDataChunk& aA, const TpsDataChunk& aB) {
+  if (Describe(aA) != Describe(aB)) return ::testing::AssertionFailure() << Describe(aA) << " / " << Describe(aB);
+  for (const TpsChunkElement *a = aA.First(), *b = aB.First(); a; a = a->Next, b = b->Next)
+    if (a->Kind == ceTag && !a->Tag->SameAs(*b->Tag))
+      return ::testing::AssertionFailure() << "the tag " << a->Tag->GetText() << " differs";
+  return ::testing::AssertionSuccess();
+}
+
+size_t TagsIn(const TpsDataChunk& aChunk) {
+  size_t tags = 0;
+  for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) tags += e->Kind == ceTag ? 1 : 0;
+  return tags;
+}
+
+// A loan reads the list's own tags: lending copies none (a big page's
+// first undo step lends every line). A tag is copied for the loan just
+// before it changes in place, whichever way it changes; the copy then
+// reads as the list was lent, the list as edited, the other tags stay
+// shared, and the kept copy of the line is found no more.
+TEST(ChunkLoan, ALoanSharesTheListsTagsUntilOneIsAboutToChange) {
+  struct Row {
+    const char* Name;
+    std::function<void(TpsHtmlTag&)> Edit;
+  };
+  const Row rows[] = {
+      {"an attribute added", [](TpsHtmlTag& t) { t.SetAttribute("title", "t"); }},
+      {"an attribute's value changed", [](TpsHtmlTag& t) { t.SetAttribute("class", "b"); }},
+      {"an attribute removed", [](TpsHtmlTag& t) { t.RemoveAttribute("class"); }},
+      {"a value changed by its place", [](TpsHtmlTag& t) { t.SetAttributeValue(0, "z"); }},
+      {"the attributes cleared", [](TpsHtmlTag& t) { t.ClearAttributes(); }},
+      {"its text read anew", [](TpsHtmlTag& t) { t.SetText("<p id=\"n\">"); }},
+      {"renamed", [](TpsHtmlTag& t) { t.SetTagCode(TAG_DIV); }},
+      {"made empty", [](TpsHtmlTag& t) { t.SetTagType(ttEmpty); }},
+      {"its content set", [](TpsHtmlTag& t) { t.SetContent("inner"); }},
+      {"its style ids read, then forgotten", [](TpsHtmlTag& t) { t.InvalidateStyles(); }},
+      {"a custom source written, told first", [](TpsHtmlTag& t) {
+         NoteTagEdited(t);
+         t.CustomSource = "(READ X)";
+       }},
+      {"kept empty, told first", [](TpsHtmlTag& t) {
+         NoteTagEdited(t);
+         t.KeptEmpty = true;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+    TpsHtmlTag& edited = *chunk->First()->Tag;
+    // A style id read before the loan, so that forgetting it is a change.
+    edited.GetClassStyleId();
+    const size_t before = LentTagCount();
+    const std::unique_ptr<TpsDataChunk> lent = chunk->Clone(false);
+    TpsChunkCopyCache cache;
+    const TpsSharedChunk copy = cache.Keep(*chunk);
+    ASSERT_TRUE(copy->Borrows());
+    EXPECT_EQ(LentTagCount(), before + TagsIn(*chunk)) << "no tag is copied for the loan";
+    ASSERT_NE(cache.Find(*chunk), nullptr);
+
+    row.Edit(edited);
+    EXPECT_FALSE(edited.SameAs(*lent->First()->Tag)) << "the list's tag changed";
+    EXPECT_TRUE(copy->Borrows()) << "the list itself did not change";
+    EXPECT_EQ(LentTagCount(), before + TagsIn(*chunk) - 1) << "the edited tag alone was copied";
+    EXPECT_TRUE(SameTags(*copy->Clone(false), *lent));
+    EXPECT_EQ(cache.Find(*chunk), nullptr) << "a tag of the line changed";
+    // A second change reads no further into the copy.
+    edited.SetAttribute("lang", "en");
+    EXPECT_TRUE(SameTags(*copy->Clone(false), *lent));
+
+    chunk.reset();
+    EXPECT_EQ(LentTagCount(), before) << "the list gone, the copy owns what it read";
+    EXPECT_FALSE(copy->Borrows());
+    EXPECT_TRUE(SameTags(*copy, *lent));
+    EXPECT_NO_THROW(copy->Check());
+  }
+}
+
+// However a loan ends, the tags it still read from the list leave with
+// it, and whatever copy ends up with the elements reads them as lent.
+TEST(ChunkLoan, TheTagsALoanReadsLeaveWithTheLoan) {
+  struct Row {
+    const char* Name;
+    // Ends the loan of the copy (which it may drop) or lends the list to
+    // the newer copy.
+    std::function<void(std::unique_ptr<TpsDataChunk>&, TpsSharedChunk& aCopy, TpsSharedChunk& aNewer)> End;
+    // The newer copy reads the list's tags afterwards.
+    bool StillLent;
+  };
+  const Row rows[] = {
+      {"the list changed",
+       [](std::unique_ptr<TpsDataChunk>& c, TpsSharedChunk&, TpsSharedChunk&) { c->AddCharacter(u'z'); }, false},
+      {"the list gone", [](std::unique_ptr<TpsDataChunk>& c, TpsSharedChunk&, TpsSharedChunk&) { c.reset(); },
+       false},
+      {"the copy dropped",
+       [](std::unique_ptr<TpsDataChunk>&, TpsSharedChunk& copy, TpsSharedChunk&) { copy.reset(); }, false},
+      {"lent again",
+       [](std::unique_ptr<TpsDataChunk>& c, TpsSharedChunk&, TpsSharedChunk& newer) { newer = c->Lend(); }, true},
+      {"a tag swapped in, the list told", [](std::unique_ptr<TpsDataChunk>& c, TpsSharedChunk&, TpsSharedChunk&) {
+         TpsChunkElement* e = At(*c, "<b>");
+         c->Touch();
+         delete e->Tag;
+         e->Tag = TpsHtmlTag::CreateFromText(nullptr, "<b class=\"new\">").release();
+       }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+    const size_t tags = TagsIn(*chunk);
+    const size_t before = LentTagCount();
+    const std::unique_ptr<TpsDataChunk> lent = chunk->Clone(false);
+    TpsSharedChunk copy = chunk->Lend();
+    TpsSharedChunk newer;
+    ASSERT_EQ(LentTagCount(), before + tags);
+    row.End(chunk, copy, newer);
+    EXPECT_EQ(LentTagCount(), before + (row.StillLent ? tags : 0));
+    if (copy) {
+      EXPECT_FALSE(copy->Borrows());
+      EXPECT_TRUE(SameTags(*copy, *lent));
+      // The copy's tags are its own now: the list's next change leaves them.
+      if (chunk) chunk->First()->Tag->SetAttribute("class", "later");
+      EXPECT_TRUE(SameTags(*copy, *lent));
+    }
+    if (newer) {
+      EXPECT_TRUE(newer->Borrows());
+      EXPECT_TRUE(SameTags(*newer->Clone(false), *lent));
+    }
+    chunk.reset();
+    EXPECT_EQ(LentTagCount(), before);
+    if (newer) EXPECT_TRUE(SameTags(*newer, *lent));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "EditorFixture.h"
 #include "QtInput.h"
 #include "htmledit/control/psUndo.h"
+#include "htmledit/doc/psLentTags.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psMessages.h"
 #include "htmledit/view/psTextNode.h"
@@ -743,6 +744,76 @@ TEST(EditorUndo, TheFirstKeyAfterOpeningOrAnUndoCopiesOnlyWhatItChanges) {
     ASSERT_TRUE(pages.back() == pages[1]) << "the two paragraphs joined again";
     expectFewCopied("Backspace after a redo");
     ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    ExpectUndoAndRedoPassThrough(f, pages);
+  }
+}
+
+// A page of 2,000 paragraphs, each with a bold word and a link, the caret
+// in the middle one; every tenth holds a picture instead, so that no run
+// of the page is promised at the opening and the first key lends them all.
+std::string InlineTaggedPage(const PageShape& aShape) {
+  std::string page = std::string(aShape.Open) + "<h1>Readings</h1>";
+  for (int i = 1; i <= 2000; ++i) {
+    page += "<p>";
+    if (i == 1001) page += "<!-- EDITING POSITION -->";
+    if (i % 10 == 0)
+      page += "<img src=\"pic.bmp\" width=\"16\" height=\"16\" alt=\"pic\"> picture " + std::to_string(i) + "</p>";
+    else
+      page += "Reading " + std::to_string(i) + " of the <b>module</b> sensor shows <a href=\"t.htm\">the value</a></p>";
+  }
+  return page + aShape.Close;
+}
+
+// The first key after a big page opened lends its step every line, and
+// the step reads each line's tags from the page rather than copying them;
+// the steps of the keys after it read them too. A tag about to change in
+// place is copied for the step first: the step taken before the change
+// still holds the page as it was, the next one holds the change, and undo
+// and redo pass through every page.
+TEST(EditorUndo, StepsReadThePagesTagsUntilOneChangesInPlace) {
+  for (const PageShape& shape : kPageShapes) {
+    SCOPED_TRACE(shape.Name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(InlineTaggedPage(shape));
+    FocusEditor(f);
+    std::vector<std::string> pages = {f.Body()};
+    const size_t before = htmldoc::LentTagCount();
+    // The inline tags alone, four a paragraph, less those of the few
+    // lines the keys change.
+    const size_t mostlyShared = 4 * 1800 - 40;
+    const struct Row {
+      const char* Name;
+      std::function<void()> Key;
+    } rows[] = {
+        {"the first character", [&] { QtTyped(f, "x"); }},
+        {"Enter", [&] { QtKey(f, Qt::Key_Return); }},
+        {"a character after Enter", [&] { QtTyped(f, "z"); }},
+        {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }},
+        {"Delete", [&] { QtKey(f, Qt::Key_Delete); }},
+        {"a line break", [&] { QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }},
+        {"Delete joining the next paragraph", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.Name);
+      row.Key();
+      pages.push_back(f.Body());
+      ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+      EXPECT_GE(htmldoc::LentTagCount() - before, mostlyShared) << "the steps copied tags of lines the key left alone";
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    }
+    // A tag far from the caret changed in place, past the editor's commands.
+    const std::unique_ptr<htmldoc::TpsDataChunk> was = f.Editor->RootWindow()->GetChunk(true);
+    const size_t shared = htmldoc::LentTagCount();
+    htmldoc::TpsChunkElement* far = FirstInlineTag(f.Editor->RootWindow());
+    ASSERT_NE(far, nullptr);
+    far->Tag->SetAttribute("class", "far");
+    EXPECT_EQ(htmldoc::LentTagCount(), shared - 1) << "that tag alone was copied for the steps";
+    htmledit::TpsUndoList& list = f.Editor->UndoList();
+    EXPECT_TRUE(SameElements(*list.Item(list.Count() - 1)->Clone(false), *was));
+    pages.push_back(f.Body());
+    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    EXPECT_TRUE(SameElements(*list.Item(list.Count() - 2)->Clone(false), *was));
     ExpectUndoAndRedoPassThrough(f, pages);
   }
 }
