@@ -334,12 +334,20 @@ void NewCharacterElements(const WideChar* aChars, size_t aCount, TpsChunkElement
 
 // The element's payload freed and its record given back; its slot is the
 // caller's to return to the pool.
+// A copy's element that reads its source's tag as a loan does (made
+// under TpsTagLendingCopies): entered in the table of lent tags, and out
+// of it again when it goes. False when another copy reads the tag already.
+bool EnterLentTagCopy(TpsChunkElement* aCopy);
+void LeaveLentTagCopy(const TpsChunkElement* aCopy);
+
 void DestroyElement(TpsChunkElement* aElement) {
   if (aElement->Kind == ceTag) {
     if (!aElement->SharesTag && aElement->Tag) {
-      // A loan still reading the tag keeps it as it was, not a freed one.
+      // A copy still reading the tag keeps it as it was, not a freed one.
       KeepLentTagAsItIs(*aElement->Tag);
       delete aElement->Tag;
+    } else if (aElement->SharesTag) {
+      LeaveLentTagCopy(aElement);
     }
   }
   else if (aElement->Kind == ceIgnore)
@@ -402,11 +410,16 @@ void CopyElementContent(TpsChunkElement* aCopy, const TpsChunkElement* aElement)
 
 // Whether a TpsTagSharingCopies lives on this thread.
 thread_local bool tSharingTags = false;
+// Whether a TpsTagLendingCopies does.
+thread_local bool tLendingTags = false;
 
 }  // namespace
 
 TpsTagSharingCopies::TpsTagSharingCopies() : FWasSharing(tSharingTags) { tSharingTags = true; }
 TpsTagSharingCopies::~TpsTagSharingCopies() { tSharingTags = FWasSharing; }
+
+TpsTagLendingCopies::TpsTagLendingCopies() : FWasLending(tLendingTags) { tLendingTags = true; }
+TpsTagLendingCopies::~TpsTagLendingCopies() { tLendingTags = FWasLending; }
 
 TpsChunkElement* CloneElement(const TpsChunkElement* aElement, bool aNewId) {
   TpsChunkElement* copy = NewElement(aNewId ? 0 : aElement->Id);
@@ -422,8 +435,15 @@ void CopyElementContent(TpsChunkElement* aCopy, const TpsChunkElement* aElement)
   copy->Kind = aElement->Kind;
   switch (aElement->Kind) {
     case ceTag:
+      copy->Tag = aElement->Tag;
       copy->SharesTag = tSharingTags && aElement->Tag;
-      copy->Tag = aElement->Tag && !tSharingTags ? new TpsHtmlTag(*aElement->Tag) : aElement->Tag;
+      if (tLendingTags && !tSharingTags && aElement->Tag) {
+        // Read from the source until the tag is about to change or go.
+        copy->SharesTag = EnterLentTagCopy(copy);
+        if (!copy->SharesTag) copy->Tag = new TpsHtmlTag(*aElement->Tag);
+      } else if (aElement->Tag && !tSharingTags) {
+        copy->Tag = new TpsHtmlTag(*aElement->Tag);
+      }
       break;
     case ceChar:
       copy->Char = aElement->Char;
@@ -488,13 +508,17 @@ namespace {
 // tags outlive any copy that would share them.
 class TpsOwnTagCopies {
  public:
-  TpsOwnTagCopies() : FWasSharing(tSharingTags) { tSharingTags = false; }
-  ~TpsOwnTagCopies() { tSharingTags = FWasSharing; }
+  TpsOwnTagCopies() : FWasSharing(tSharingTags), FWasLending(tLendingTags) { tSharingTags = tLendingTags = false; }
+  ~TpsOwnTagCopies() {
+    tSharingTags = FWasSharing;
+    tLendingTags = FWasLending;
+  }
   TpsOwnTagCopies(const TpsOwnTagCopies&) = delete;
   TpsOwnTagCopies& operator=(const TpsOwnTagCopies&) = delete;
 
  private:
   bool FWasSharing;
+  bool FWasLending;
 };
 
 // What a loan holds of its list's tags and verbatim items, apart from the
@@ -523,10 +547,11 @@ struct TpsLoanPayloads {
   }
 };
 
-// Each tag a loan reads from its list, with that loan. A list is lent to
-// one copy at a time and a tag stands in one list, so one loan reads a tag
-// at most. Tags change on the thread that holds the document, but a list
-// may be lent or let go on another (a page read in the background).
+// Each tag a loan or a copy's element reads from its list, with that
+// reader. A list is lent to one copy at a time and a tag stands in one
+// list, so one loan reads a tag at most; a second reader copies it at
+// once. Tags change on the thread that holds the document, but a list may
+// be lent or let go on another (a page read in the background).
 class TpsLentTagTable {
  public:
   bool Empty() const { return FCount.load(std::memory_order_relaxed) == 0; }
@@ -540,7 +565,7 @@ class TpsLentTagTable {
     aLoan.Entered = true;
     for (auto& [live, lent] : aLoan.Payloads) {
       if (lent || live->Kind != ceTag) continue;
-      if (!FLoans.emplace(live->Tag, &aLoan).second) {
+      if (!FLoans.emplace(live->Tag, Reader{&aLoan, nullptr}).second) {
         TpsOwnTagCopies own;
         lent = CloneElement(live, false);
       }
@@ -557,24 +582,48 @@ class TpsLentTagTable {
     for (const auto& [live, lent] : aLoan.Payloads) {
       if (lent || live->Kind != ceTag) continue;
       const auto it = FLoans.find(live->Tag);
-      if (it != FLoans.end() && it->second == &aLoan) FLoans.erase(it);
+      if (it != FLoans.end() && it->second.Loan == &aLoan) FLoans.erase(it);
     }
     FCount.store(FLoans.size(), std::memory_order_relaxed);
   }
 
-  void CopyForItsLoan(const TpsMarkupTagParser* aTag) {
+  bool EnterCopy(TpsChunkElement* aCopy) {
+    std::lock_guard<std::mutex> lock(FLock);
+    const bool entered = FLoans.emplace(aCopy->Tag, Reader{nullptr, aCopy}).second;
+    FCount.store(FLoans.size(), std::memory_order_relaxed);
+    return entered;
+  }
+
+  void LeaveCopy(const TpsChunkElement* aCopy) {
+    std::lock_guard<std::mutex> lock(FLock);
+    const auto it = FLoans.find(aCopy->Tag);
+    if (it != FLoans.end() && it->second.Copy == aCopy) FLoans.erase(it);
+    FCount.store(FLoans.size(), std::memory_order_relaxed);
+  }
+
+  void CopyForItsReader(const TpsMarkupTagParser* aTag) {
     std::lock_guard<std::mutex> lock(FLock);
     const auto it = FLoans.find(aTag);
     if (it == FLoans.end()) return;
-    TpsLoanPayloads* loan = it->second;
+    const Reader reader = it->second;
     FLoans.erase(it);
     FCount.store(FLoans.size(), std::memory_order_relaxed);
-    loan->CopyTag(aTag);
+    if (reader.Loan) {
+      reader.Loan->CopyTag(aTag);
+    } else {
+      reader.Copy->Tag = new TpsHtmlTag(*reader.Copy->Tag);
+      reader.Copy->SharesTag = false;
+    }
   }
 
  private:
+  // One of the two.
+  struct Reader {
+    TpsLoanPayloads* Loan;
+    TpsChunkElement* Copy;
+  };
   std::mutex FLock;
-  std::unordered_map<const TpsMarkupTagParser*, TpsLoanPayloads*> FLoans;
+  std::unordered_map<const TpsMarkupTagParser*, Reader> FLoans;
   std::atomic<size_t> FCount{0};
 };
 
@@ -584,11 +633,18 @@ TpsLentTagTable& LentTags() {
   return *table;
 }
 
+bool EnterLentTagCopy(TpsChunkElement* aCopy) { return LentTags().EnterCopy(aCopy); }
+
+void LeaveLentTagCopy(const TpsChunkElement* aCopy) {
+  TpsLentTagTable& table = LentTags();
+  if (!table.Empty()) table.LeaveCopy(aCopy);
+}
+
 }  // namespace
 
 void KeepLentTagAsItIs(const TpsMarkupTagParser& aTag) {
   TpsLentTagTable& table = LentTags();
-  if (!table.Empty()) table.CopyForItsLoan(&aTag);
+  if (!table.Empty()) table.CopyForItsReader(&aTag);
 }
 
 size_t LentTagCount() { return LentTags().Count(); }

@@ -18,7 +18,23 @@ void NoteTagEdited(const TpsMarkupTagParser& aTag);
 // Also before a lent tag goes without its list's knowing.
 void KeepLentTagAsItIs(const TpsMarkupTagParser& aTag);
 
-// How many tags loans read from their lists now (for tests).
+// How many tags loans and copies read from their lists now (for tests).
 size_t LentTagCount();
+
+// While one lives, copies made on this thread (CloneElement, Clone,
+// AppendCopyOf) read their source's tags as a loan does: each is copied
+// for the copy only before it changes in place or goes. For copies that
+// are kept as they are made (an undo step's); a tag another copy reads
+// already is copied at once.
+class TpsTagLendingCopies {
+ public:
+  TpsTagLendingCopies();
+  ~TpsTagLendingCopies();
+  TpsTagLendingCopies(const TpsTagLendingCopies&) = delete;
+  TpsTagLendingCopies& operator=(const TpsTagLendingCopies&) = delete;
+
+ private:
+  bool FWasLending;
+};
 
 }  // namespace htmldoc

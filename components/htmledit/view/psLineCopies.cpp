@@ -34,11 +34,12 @@ TKeptCopies& Kept() {
 // Whether aCopy is what copying aLive gives now: its kind, id and mark,
 // and the payload as the copy takes it.
 bool ReadsAsCopied(const TpsChunkElement& aLive, const TpsChunkElement& aCopy) {
-  // A copy borrowing its tags from the page is never handed on.
-  if (aCopy.SharesTag) return false;
   if (aLive.Kind != aCopy.Kind || aLive.Id != aCopy.Id || aLive.Selected != aCopy.Selected) return false;
   switch (aLive.Kind) {
     case htmldoc::ceTag:
+      // A tag the copy reads from the page is the page's as it was copied:
+      // the copy takes its own before the tag changes.
+      if (aCopy.SharesTag) return aCopy.Tag == aLive.Tag;
       if (!aLive.Tag || !aCopy.Tag) return !aLive.Tag && !aCopy.Tag;
       return aLive.Tag->SameAs(*aCopy.Tag);
     case htmldoc::ceChar:

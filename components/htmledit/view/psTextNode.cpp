@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "htmledit/control/psSmartTags.h"
+#include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psBlockNode.h"
 #include "htmledit/view/psCanvas.h"
@@ -374,7 +375,13 @@ void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
     aPieces.push_back(std::move(copy));
     return;
   }
-  std::unique_ptr<TpsDataChunk> copy = GetChunk(true);
+  std::unique_ptr<TpsDataChunk> copy;
+  {
+    // The step keeps the copy as it is made: its tags are read from the
+    // line and its node until one is about to change.
+    htmldoc::TpsTagLendingCopies lending;
+    copy = GetChunk(true);
+  }
   if (!copy || copy->IsEmpty()) {
     ForgetLineCopy(this);
     return;
