@@ -375,4 +375,70 @@ TEST(ChunkLoan, TheTagsALoanReadsLeaveWithTheLoan) {
   }
 }
 
+// A copy made while lending (an undo step's whole copy of a line holding
+// a node) reads its source's tags as a loan does: none is copied when the
+// copy is made, each is copied for it just before it changes or goes,
+// and the copy reads as its source was whatever the source does after.
+TEST(ChunkLoan, ACopyMadeWhileLendingReadsTheSourcesTagsUntilOneChangesOrGoes) {
+  struct Row {
+    const char* Name;
+    std::function<void(std::unique_ptr<TpsDataChunk>&)> Change;
+    // Tags the copy took for its own.
+    size_t Copied;
+  };
+  const Row rows[] = {
+      {"nothing changed", [](std::unique_ptr<TpsDataChunk>&) {}, 0},
+      {"a tag edited", [](std::unique_ptr<TpsDataChunk>& c) { At(*c, "<i>")->Tag->SetAttribute("title", "t"); }, 1},
+      {"a tag edited twice", [](std::unique_ptr<TpsDataChunk>& c) {
+         At(*c, "<i>")->Tag->SetAttribute("title", "t");
+         At(*c, "<i>")->Tag->SetAttribute("lang", "en");
+       }, 1},
+      {"a tag freed with its element", [](std::unique_ptr<TpsDataChunk>& c) { c->RemoveElement(At(*c, "</b>"), true); },
+       1},
+      {"the source cleared", [](std::unique_ptr<TpsDataChunk>& c) { c->Clear(); }, 6},
+      {"the source gone", [](std::unique_ptr<TpsDataChunk>& c) { c.reset(); }, 6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+    const size_t tags = TagsIn(*chunk);
+    ASSERT_EQ(tags, 6u);
+    const size_t before = LentTagCount();
+    const std::unique_ptr<TpsDataChunk> was = chunk->Clone(false);
+    std::unique_ptr<TpsDataChunk> copy;
+    {
+      TpsTagLendingCopies lending;
+      copy = chunk->Clone(false);
+      // A second copy while the first reads the tags copies them at once.
+      const std::unique_ptr<TpsDataChunk> second = chunk->Clone(false);
+      for (const TpsChunkElement* e = second->First(); e; e = e->Next)
+        if (e->Kind == ceTag) EXPECT_FALSE(e->SharesTag);
+    }
+    EXPECT_EQ(LentTagCount(), before + tags) << "no tag is copied for the copy";
+    EXPECT_EQ(copy->First()->Tag, chunk->First()->Tag);
+    row.Change(chunk);
+    EXPECT_EQ(LentTagCount(), before + tags - row.Copied);
+    EXPECT_TRUE(SameTags(*copy, *was));
+    EXPECT_NO_THROW(copy->Check());
+    // Copies of the copy own their tags.
+    const std::unique_ptr<TpsDataChunk> again = copy->Clone(false);
+    EXPECT_TRUE(SameTags(*again, *was));
+    chunk.reset();
+    EXPECT_TRUE(SameTags(*copy, *was));
+    EXPECT_EQ(LentTagCount(), before);
+    copy.reset();
+    EXPECT_EQ(LentTagCount(), before);
+  }
+  // The copy gone first leaves the source's tags as they are.
+  std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kLentPage);
+  const size_t before = LentTagCount();
+  {
+    TpsTagLendingCopies lending;
+    chunk->Clone(false).reset();
+  }
+  EXPECT_EQ(LentTagCount(), before);
+  At(*chunk, "<i>")->Tag->SetAttribute("title", "t");
+  EXPECT_EQ(DumpFixture(*chunk), "<p class=\"a\">a[b]<b>c</b>{c: note }|d<i title=\"t\">e</i>f</p>");
+}
+
 }  // namespace

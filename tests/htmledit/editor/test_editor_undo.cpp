@@ -801,19 +801,30 @@ TEST(EditorUndo, StepsReadThePagesTagsUntilOneChangesInPlace) {
       EXPECT_GE(htmldoc::LentTagCount() - before, mostlyShared) << "the steps copied tags of lines the key left alone";
       ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
     }
-    // A tag far from the caret changed in place, past the editor's commands.
-    const std::unique_ptr<htmldoc::TpsDataChunk> was = f.Editor->RootWindow()->GetChunk(true);
-    const size_t shared = htmldoc::LentTagCount();
-    htmldoc::TpsChunkElement* far = FirstInlineTag(f.Editor->RootWindow());
-    ASSERT_NE(far, nullptr);
-    far->Tag->SetAttribute("class", "far");
-    EXPECT_EQ(htmldoc::LentTagCount(), shared - 1) << "that tag alone was copied for the steps";
+    // Tags far from the caret changed in place, past the editor's
+    // commands: one a lent line reads, one a line's whole copy reads.
+    const struct Change {
+      const char* Name;
+      std::function<htmldoc::TpsChunkElement*(htmlview::TpsWindow*)> Find;
+    } changes[] = {
+        {"an inline tag", [](htmlview::TpsWindow* r) { return FirstInlineTag(r); }},
+        {"a picture's tag", [](htmlview::TpsWindow* r) { return FirstPictureElement(r); }},
+    };
     htmledit::TpsUndoList& list = f.Editor->UndoList();
-    EXPECT_TRUE(SameElements(*list.Item(list.Count() - 1)->Clone(false), *was));
-    pages.push_back(f.Body());
-    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
-    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-    EXPECT_TRUE(SameElements(*list.Item(list.Count() - 2)->Clone(false), *was));
+    for (const Change& change : changes) {
+      SCOPED_TRACE(change.Name);
+      const std::unique_ptr<htmldoc::TpsDataChunk> was = f.Editor->RootWindow()->GetChunk(true);
+      const size_t shared = htmldoc::LentTagCount();
+      htmldoc::TpsChunkElement* far = change.Find(f.Editor->RootWindow());
+      ASSERT_NE(far, nullptr);
+      far->Tag->SetAttribute("class", "far");
+      EXPECT_EQ(htmldoc::LentTagCount(), shared - 1) << "that tag alone was copied for the steps";
+      EXPECT_TRUE(SameElements(*list.Item(list.Count() - 1)->Clone(false), *was));
+      pages.push_back(f.Body());
+      ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+      EXPECT_TRUE(SameElements(*list.Item(list.Count() - 2)->Clone(false), *was));
+    }
     ExpectUndoAndRedoPassThrough(f, pages);
   }
 }
