@@ -390,8 +390,9 @@ TEST(ChunkLoan, ACopyMadeWhileLendingReadsTheSourcesTagsUntilOneChangesOrGoes) {
       {"nothing changed", [](std::unique_ptr<TpsDataChunk>&) {}, 0},
       {"a tag edited", [](std::unique_ptr<TpsDataChunk>& c) { At(*c, "<i>")->Tag->SetAttribute("title", "t"); }, 1},
       {"a tag edited twice", [](std::unique_ptr<TpsDataChunk>& c) {
-         At(*c, "<i>")->Tag->SetAttribute("title", "t");
-         At(*c, "<i>")->Tag->SetAttribute("lang", "en");
+         TpsHtmlTag* tag = At(*c, "<i>")->Tag;
+         tag->SetAttribute("title", "t");
+         tag->SetAttribute("lang", "en");
        }, 1},
       {"a tag freed with its element", [](std::unique_ptr<TpsDataChunk>& c) { c->RemoveElement(At(*c, "</b>"), true); },
        1},
