@@ -15,7 +15,8 @@ using namespace htmlview::testing;
 // The browser's spacing of these elements, as the program's sheet names it.
 const char kSheet[] =
     "dl { margin-top: 16px; margin-bottom: 16px; } dd { margin-left: 40px; } "
-    "fieldset { margin-left: 2px; margin-right: 2px; padding-left: 12px; padding-right: 12px; }";
+    "fieldset { margin-left: 2px; margin-right: 2px; border: 2px groove #c0c0c0; padding: 6px 12px 10px 12px; } "
+    "legend { padding-left: 2px; padding-right: 2px; }";
 
 std::vector<TpsTextNode*> Lines(TpsWindow* aNode) {
   std::vector<TpsTextNode*> lines;
@@ -67,7 +68,11 @@ TEST(CustomBlockLayout, EachBlockStandsOnLinesOfItsOwnIndentedAsItsRulesSay) {
       {"an address with a break", "<address>Pump works<br>Main street 1</address>",
        "Pump works|@0 / Main street 1@0"},
       {"a form's text and controls' labels", "<div><form>Name <input type=\"text\"></form>after</div>", "Name@0 / after@0"},
-      {"a fieldset's inset on both sides", "<div><fieldset>in</fieldset>out</div>", "in@14 / out@0"},
+      {"a fieldset's inset on both sides", "<div><fieldset>in</fieldset>out</div>", "in@16 / out@0"},
+      {"a legend inside its fieldset's inset", "<div><fieldset><legend>L</legend>in</fieldset></div>", "L@18 / in@16"},
+      {"nested fieldsets", "<div><fieldset>a<fieldset>b</fieldset>c</fieldset></div>", "a@16 / b@32 / c@16"},
+      {"a border without a style takes no room", "<div><section style=\"border-width: 9px\">a</section></div>", "a@0"},
+      {"a section's own border", "<div><section style=\"border: 3px solid red\">a</section></div>", "a@3"},
       {"a class's rule over the name's", "<dl><dd class=\"flat\">a</dd></dl>", "a@0"},
       {"in capitals, with attributes", "<DL class=\"x\"><DT>a</DT><DD id=\"d\">b</DD></DL>", "a@0 / b@40"},
       {"other kept elements stay inline", "<p>a <code>b</code> <font>c</font></p>", "a b c@0"},
@@ -112,6 +117,17 @@ TEST(CustomBlockLayout, ABlocksEdgesTakeNoLineAndItsMarginsStandOutsideIt) {
        "p { margin: 4px 0px; }"},
       {"a block's own style attribute's top margin", "<div>a<section style=\"margin-top: 12px\">b</section></div>", 12},
       {"its own bottom margin", "<div><center style=\"margin-bottom: 8px\">a</center>b</div>", 8},
+      // A fieldset's border and padding stand between its text and what is
+      // around it; a legend stands in its top edge, the padding below it.
+      {"a fieldset's top edge and padding", "<div>a<fieldset>b</fieldset></div>", 2 + 6},
+      {"its bottom padding and edge", "<div><fieldset>a</fieldset>b</div>", 10 + 2},
+      {"below its legend only the padding", "<div><fieldset><legend>a</legend>b</fieldset></div>", 6},
+      {"blanks around its legend", "<div><fieldset>\n <legend>a</legend>\n b</fieldset></div>", 6},
+      {"a nested one's legend", "<div><fieldset><legend>x</legend>a<fieldset><legend>b</legend>c</fieldset></fieldset></div>",
+       0},
+      {"two closing on one line", "<div><fieldset>x<fieldset>a</fieldset></fieldset>b</div>", 2 * (10 + 2)},
+      {"a fieldset's edges do not collapse with a paragraph's margin", "<fieldset>a</fieldset><p>b</p>", 10 + 2 + 16,
+       "p { margin: 16px 0px; }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -120,7 +136,8 @@ TEST(CustomBlockLayout, ABlocksEdgesTakeNoLineAndItsMarginsStandOutsideIt) {
     const std::vector<TpsTextNode*> lines = Lines(page.Body);
     TpsTextNode *x = nullptr, *y = nullptr, *a = nullptr, *b = nullptr;
     for (TpsTextNode* line : lines) {
-      const std::string text = LineText(line);
+      std::string text = LineText(line);
+      text.erase(0, text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' '));
       if (text.rfind("x", 0) == 0 && !x) x = line;
       else if (text == "y" && !y) y = line;
       else if (text.rfind("a", 0) == 0) a = line;

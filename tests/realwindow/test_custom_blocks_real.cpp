@@ -221,3 +221,203 @@ TEST(CustomBlocks, OwnStylesAndAFormsMarginStandAsTheEngineLaysThemOut) {
             "<form action=\"set.cgi\"><span>Speed setting</span></form><span>Bare after the form</span> </div>"
             "<figure><span>Pump photo</span></figure> <p> Closing words Zq7 </p>");
 }
+
+namespace customblocks {
+
+// A module's settings page: a form whose settings stand in fieldsets with
+// legends, two in a table's cells, one nested in another and one without a
+// legend; a menu of commands; a sentence naming what to type and run.
+const char kSettingsPage[] =
+    "<html><head><title>Settings</title></head><body>"
+    "<p>Module settings</p>"
+    "<form action=\"set.cgi\"><table width=\"100%\"><tr>"
+    "<td width=\"50%\"><fieldset><legend>Network</legend><span>Address 192.168.1.20</span><br>"
+    "<span>Gateway 192.168.1.1</span></fieldset></td>"
+    "<td><fieldset><legend>Mail</legend><span>Server mail.example</span></fieldset></td>"
+    "</tr></table></form>"
+    "<p>Pump settings</p>"
+    "<fieldset><legend>Pumps</legend><span>Pump count 2</span>"
+    "<fieldset><legend>Pump one</legend><span>Speed 1200</span></fieldset>"
+    "<span>Both pumps stop at night</span></fieldset>"
+    "<fieldset><span>Readings every minute</span></fieldset>"
+    "<menu><li>Restart module</li><li>Reload page</li></menu>"
+    "<p>Type <kbd>reset</kbd> then run <code>setup.cgi</code> now</p>"
+    "<p>Closing words</p>"
+    "</body></html>";
+
+// The two halves of a fieldset's groove as the engine draws them: the
+// shadowed one and the light grey one.
+bool GrooveShadow(QRgb p) {
+  return std::abs(qRed(p) - 108) <= 24 && std::abs(qGreen(p) - 108) <= 24 && std::abs(qBlue(p) - 108) <= 24;
+}
+bool GrooveLight(QRgb p) {
+  return std::abs(qRed(p) - 192) <= 16 && std::abs(qGreen(p) - 192) <= 16 && std::abs(qBlue(p) - 192) <= 16;
+}
+bool Groove(QRgb p) { return GrooveShadow(p) || GrooveLight(p); }
+
+// The first column left of aFrom on row aY (or row below aFrom on column
+// aX) drawn in the groove's shadow; -1 when none within aReach.
+int ShadowLeftOf(const QImage& aShot, QPoint aFrom, int aReach) {
+  for (int x = aFrom.x(); x >= std::max(0, aFrom.x() - aReach); --x)
+    if (GrooveShadow(aShot.pixel(x, aFrom.y()))) return x;
+  return -1;
+}
+int ShadowBelow(const QImage& aShot, QPoint aFrom, int aReach) {
+  for (int y = aFrom.y(); y <= std::min(aShot.height() - 1, aFrom.y() + aReach); ++y)
+    if (GrooveShadow(aShot.pixel(aFrom.x(), y))) return y;
+  return -1;
+}
+
+}  // namespace customblocks
+
+// Fault: a fieldset had no frame and its legend stood on a line of its
+// own inside it, where the engine draws a groove round the fieldset with
+// the legend set into its top edge; a menu's items stood at the page's
+// left edge, without a list's margins; a kbd and a code were drawn in the
+// body's face where the engine uses a fixed pitch.
+TEST(CustomBlocks, AFieldsetsFrameAMenuAndFixedPitchTextStandAsTheEngineDrawsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("settings.htm", kSettingsPage);
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  // (A table's cells stand a pixel or two apart from the engine's: the
+  // texts in the cell are measured from the cell's legend.)
+  const std::string cell = "BODY/FORM0/TABLE0/TBODY0/TR0/TD0/FIELDSET0/";
+  {
+    const QRect network = w.TextRectInEditor("Network"), address = w.TextRectInEditor("Address"),
+                gateway = w.TextRectInEditor("Gateway");
+    ASSERT_FALSE(network.isNull() || address.isNull() || gateway.isNull());
+    ASSERT_TRUE(engine.count(cell + "LEGEND0") && engine.count(cell + "SPAN0") && engine.count(cell + "SPAN1"));
+    const testkit::EngineBox &legendBox = engine.at(cell + "LEGEND0"), &addressBox = engine.at(cell + "SPAN0"),
+                             &gatewayBox = engine.at(cell + "SPAN1");
+    EXPECT_NEAR(address.top() - network.top(), addressBox.Top - legendBox.Top, 3) << "the legend's line in the cell";
+    EXPECT_NEAR(gateway.top() - address.top(), gatewayBox.Top - addressBox.Top, 3);
+    // The legend's text stands inside its padding, the settings at the
+    // fieldset's content edge.
+    EXPECT_NEAR(address.left() - network.left(), addressBox.Left - (legendBox.Left + 2), 2);
+  }
+  ExpectTextsWhereTheEngineLaysThemOut(w, engine, "Module settings",
+                                       {
+                                           // Below the table its height is not compared: its
+                                           // lines (each a pixel or two taller than the
+                                           // engine's) add up; the cell's steps are above.
+                                           {"Pump settings", "BODY/P1", false},
+                                           {"Pumps", "BODY/FIELDSET0/LEGEND0"},
+                                           {"Pump count 2", "BODY/FIELDSET0/SPAN0"},
+                                           {"Pump one", "BODY/FIELDSET0/FIELDSET0/LEGEND0"},
+                                           {"Speed 1200", "BODY/FIELDSET0/FIELDSET0/SPAN0"},
+                                           {"Both pumps", "BODY/FIELDSET0/SPAN1"},
+                                           {"Readings every minute", "BODY/FIELDSET1/SPAN0"},
+                                           {"Restart module", "BODY/MENU0/LI0"},
+                                           {"Reload page", "BODY/MENU0/LI1"},
+                                           {"Type", "BODY/P2"},
+                                           {"Closing words", "BODY/P3"},
+                                       });
+  const QImage shot = w.EditorOnScreen();
+  w.Shot("looked-at");
+
+  // Each fieldset's frame: its left side as far left of its text as the
+  // engine's box, its top edge through its legend's middle (or above its
+  // text), its bottom edge as far below its last text; and no groove
+  // where the legend stands.
+  struct Frame {
+    const char* Name;
+    const char* Box;       // the fieldset's box
+    const char* First;     // its first text, and that text's box
+    const char* FirstBox;
+    const char* Last;      // its last text, and that text's box
+    const char* LastBox;
+    const char* Legend;    // its legend, or none
+  } frames[] = {
+      {"in a cell", "BODY/FORM0/TABLE0/TBODY0/TR0/TD0/FIELDSET0", "Address",
+       "BODY/FORM0/TABLE0/TBODY0/TR0/TD0/FIELDSET0/SPAN0", "Gateway", "BODY/FORM0/TABLE0/TBODY0/TR0/TD0/FIELDSET0/SPAN1",
+       "Network"},
+      {"outer", "BODY/FIELDSET0", "Pump count 2", "BODY/FIELDSET0/SPAN0", "Both pumps", "BODY/FIELDSET0/SPAN1", "Pumps"},
+      {"nested", "BODY/FIELDSET0/FIELDSET0", "Speed 1200", "BODY/FIELDSET0/FIELDSET0/SPAN0", "Speed 1200",
+       "BODY/FIELDSET0/FIELDSET0/SPAN0", "Pump one"},
+      {"without a legend", "BODY/FIELDSET1", "Readings every minute", "BODY/FIELDSET1/SPAN0", "Readings every minute",
+       "BODY/FIELDSET1/SPAN0", nullptr},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.Name);
+    ASSERT_TRUE(engine.count(f.Box) && engine.count(f.FirstBox) && engine.count(f.LastBox));
+    const testkit::EngineBox& box = engine.at(f.Box);
+    const testkit::EngineBox &firstBox = engine.at(f.FirstBox), &lastBox = engine.at(f.LastBox);
+    const QRect first = w.TextRectInEditor(f.First), last = w.TextRectInEditor(f.Last);
+    ASSERT_FALSE(first.isNull() || last.isNull());
+    // The left side: its shadowed column and the light one inside it.
+    const int side = ShadowLeftOf(shot, {first.left() - 1, first.center().y()}, 40);
+    ASSERT_GE(side, 0) << "no frame left of \"" << f.First << "\"";
+    EXPECT_NEAR(first.left() - side, firstBox.Left - box.Left, 2) << "the frame's side stands elsewhere than the engine's";
+    EXPECT_TRUE(GrooveLight(shot.pixel(side + 1, first.center().y()))) << "the side is not a groove";
+    // The bottom edge, below the last text.
+    const int column = side + 6;
+    const int bottom = ShadowBelow(shot, {column, last.bottom() + 1}, 40);
+    ASSERT_GE(bottom, 0) << "no bottom edge below \"" << f.Last << "\"";
+    EXPECT_NEAR(bottom - last.top(), box.Bottom() - 2 - lastBox.Top, 3) << "the bottom edge stands elsewhere";
+    // The top edge.
+    if (f.Legend) {
+      ASSERT_TRUE(engine.count(std::string(f.Box) + "/LEGEND0"));
+      const testkit::EngineBox& legendBox = engine.at(std::string(f.Box) + "/LEGEND0");
+      const QRect legendRect = w.TextRectInEditor(f.Legend);
+      ASSERT_FALSE(legendRect.isNull());
+      // The legend's glyphs: the engine runs the edge through the middle
+      // of the legend's box, a row above the middle of its letters.
+      QRect legend;
+      for (int y = legendRect.top(); y <= legendRect.bottom(); ++y)
+        for (int x = legendRect.left(); x <= legendRect.right(); ++x)
+          if (Ink(shot.pixel(x, y))) legend |= QRect(x, y, 1, 1);
+      ASSERT_FALSE(legend.isNull());
+      const int top = ShadowBelow(shot, {column, legend.top()}, legend.height());
+      ASSERT_GE(top, 0) << "no top edge beside the legend";
+      EXPECT_NEAR(top, (legend.top() + legend.bottom()) / 2 - 1, 3) << "the top edge does not run through the legend's middle";
+      // Broken where the legend stands: over its letters the row is theirs
+      // (a few greys at their edges), and it goes on past the legend's padding.
+      int grooveInGap = 0;
+      for (int x = legend.left(); x <= legend.right(); ++x) grooveInGap += GrooveShadow(shot.pixel(x, top)) ? 1 : 0;
+      EXPECT_LT(grooveInGap, legend.width() / 3) << "the top edge runs through the legend";
+      EXPECT_FALSE(Groove(shot.pixel(legend.left() - 2, top))) << "no room before the legend";
+      EXPECT_TRUE(GrooveShadow(shot.pixel(legend.right() + 8, top))) << "the top edge stops at the legend";
+    } else {
+      const int top = ShadowBelow(shot, {column, first.top() - 16}, 16);
+      ASSERT_GE(top, 0) << "no top edge above \"" << f.First << "\"";
+      // A line's text rectangle starts a few rows below the line box the
+      // engine's span stands for: a pixel more is allowed.
+      EXPECT_NEAR(first.top() - top, firstBox.Top - box.Top, 4) << "the top edge stands elsewhere";
+    }
+  }
+
+  // A menu's items show a list's disc left of their text.
+  for (const char* item : {"Restart module", "Reload page"}) {
+    const QRect text = w.TextRectInEditor(item);
+    ASSERT_FALSE(text.isNull());
+    const QImage disc = InkIn(shot, QRect(text.left() - 20, text.top(), 16, text.height()));
+    EXPECT_FALSE(disc.isNull()) << "no disc left of \"" << item << "\"";
+  }
+
+  // The kbd and the code in a fixed pitch as wide as the engine's.
+  for (const auto& [text, box] : {std::pair{"reset", "BODY/P2/KBD0"}, std::pair{"setup.cgi", "BODY/P2/CODE0"}}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(engine.count(box));
+    const QRect r = w.TextRectInEditor(text);
+    ASSERT_FALSE(r.isNull());
+    EXPECT_NEAR(r.width(), engine.at(box).Width, 4) << "not in the engine's fixed pitch";
+    EXPECT_NEAR(r.left() - w.TextRectInEditor("Type").left(), engine.at(box).Left - engine.at("BODY/P2").Left, 4);
+  }
+
+  // The view only draws: a word typed in the last paragraph is the one
+  // change of the saved page.
+  w.ClickText("Closing words", true);
+  w.Input().Type(" Zq8");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const std::string body = FlatBody(Slurp(page));
+  for (const char* tag :
+       {"<form action=\"set.cgi\">", "<fieldset><legend>Network</legend><span>Address 192.168.1.20</span><br>",
+        "<legend>Pump one</legend><span>Speed 1200</span></fieldset>", "<fieldset><span>Readings every minute</span></fieldset>",
+        "<menu> <li> Restart module </li> <li> Reload page </li></menu>", "<kbd>reset</kbd>", "<code>setup.cgi</code>",
+        "Closing words Zq8"})
+    EXPECT_NE(body.find(tag), std::string::npos) << tag << " is not in\n" << body;
+}

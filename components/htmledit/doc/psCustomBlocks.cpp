@@ -22,11 +22,13 @@ AnsiString CustomSourceName(const AnsiString& aSource) {
 }
 
 bool IsBlockElementName(const AnsiString& aName) {
-  // The block-level elements of HTML that the editor's tag table lacks.
-  static constexpr std::array<std::string_view, 24> kBlocks = {
+  // The block-level elements of HTML that the editor's tag table lacks,
+  // and a list item the parser keeps as written because no list holds it
+  // (an item of a menu or a dir): a browser still gives it a line of its own.
+  static constexpr std::array<std::string_view, 25> kBlocks = {
       "address", "article", "aside",  "center", "dd",  "details", "dialog",  "dir",
       "dl",      "dt",      "fieldset", "figcaption", "figure", "footer", "form", "header",
-      "hgroup",  "legend",  "main",   "menu",   "nav", "pre",     "section", "summary"};
+      "hgroup",  "legend",  "li",     "main",   "menu",   "nav", "pre",     "section", "summary"};
   return std::find(kBlocks.begin(), kBlocks.end(), std::string_view(aName)) != kBlocks.end();
 }
 

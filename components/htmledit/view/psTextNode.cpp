@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "htmledit/control/psSmartTags.h"
@@ -101,6 +102,14 @@ std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::
   const AnsiString& source = e->Tag->CustomSource.Get();
   const Integer id = aSheet.IndexOfStyle(htmldoc::CustomSourceName(source));
   if (id != -1) ids.push_back(id);
+  // Read for its attributes only when it may carry one of the two: every
+  // kept inline element is styled on each layout and paint, the module's
+  // own tags among them.
+  const auto names = [&](const char* aWord) {
+    return std::search(source.begin(), source.end(), aWord, aWord + std::char_traits<char>::length(aWord),
+                       [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; }) != source.end();
+  };
+  if (!names("class") && !names("style")) return ids;
   const htmldoc::TpsMarkupTag tag(source);
   const AnsiString className = tag.GetAttribute("class");
   const Integer classId = className.empty() ? -1 : aSheet.IndexOfStyle("." + className);
@@ -109,6 +118,25 @@ std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::
   const Integer styleId = style.empty() || !aEditor ? -1 : aEditor->GetInternalStyleID(style);
   if (styleId != -1) ids.push_back(styleId);
   return ids;
+}
+
+// An inline element the editor keeps as a custom pair (a code, a kbd, a
+// label ...) opens a level of the line's styles as an inline tag does,
+// styled by the same rules as a kept block; its closing tag ends it. False
+// for any other tag.
+bool ApplyCustomInlineTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e) {
+  if (TpsDataChunk::IsCustomOpenTag(e)) {
+    aStack.BeginLevel();
+    if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
+      for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e)) aStack.PushStyle(id);
+    aStack.PushSeparator();
+  } else if (TpsDataChunk::IsCustomCloseTag(e)) {
+    aStack.EndLevel();
+  } else {
+    return false;
+  }
+  aStack.ApplyToCanvas();
+  return true;
 }
 
 // The tags of a block the editor keeps as a custom pair (a pre, an
@@ -150,21 +178,71 @@ Integer PreMargin(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, TpsAbs
   return aCanvas && aPre ? std::abs(aCanvas->GetFontHeight()) : 0;
 }
 
-// The room a custom block's rules take on one side of its lines: margin
-// and padding.
+// A custom block's box as its rules give it: margins, borders and
+// paddings, each side in the order left, top, right, bottom.
+struct CustomBlockBox {
+  Integer Margin[4] = {0, 0, 0, 0};
+  Integer Border[4] = {0, 0, 0, 0};
+  Integer Padding[4] = {0, 0, 0, 0};
+  TpsBorderSides Sides;
+  bool Framed() const { return Border[0] + Border[1] + Border[2] + Border[3] > 0; }
+  Integer Inset(int aSide) const { return Margin[aSide] + Border[aSide] + Padding[aSide]; }
+};
+
+enum { kSideLeft, kSideTop, kSideRight, kSideBottom };
+
+CustomBlockBox CustomBlockBoxOf(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
+                                const std::vector<Integer>& aIds) {
+  // The rules' attributes naming a property; the last rule naming it wins.
+  const auto naming = [&](Integer aProperty) -> const htmldoc::TpsCSSAttributeList* {
+    const htmldoc::TpsCSSAttributeList* found = nullptr;
+    for (Integer id : aIds)
+      if (const htmldoc::TpsStyle* style = aSheet.GetStyle(id))
+        if (style->Attributes().HasAttribute(aProperty)) found = &style->Attributes();
+    return found;
+  };
+  const auto pixels = [&](Integer aProperty) {
+    const htmldoc::TpsCSSAttributeList* css = naming(aProperty);
+    const auto* length = css ? dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(css->GetAttribute(aProperty)) : nullptr;
+    if (!length) return 0;
+    return aEditor ? aEditor->DevicePixels(length->GetPixels()) : length->GetPixels();
+  };
+  static constexpr Integer kMargins[4] = {htmldoc::CSS_MARGIN_LEFT, htmldoc::CSS_MARGIN_TOP, htmldoc::CSS_MARGIN_RIGHT,
+                                          htmldoc::CSS_MARGIN_BOTTOM};
+  static constexpr Integer kPaddings[4] = {htmldoc::CSS_PADDING_LEFT, htmldoc::CSS_PADDING_TOP,
+                                           htmldoc::CSS_PADDING_RIGHT, htmldoc::CSS_PADDING_BOTTOM};
+  static constexpr Integer kStyles[4] = {htmldoc::CSS_BORDER_LEFT_STYLE, htmldoc::CSS_BORDER_TOP_STYLE,
+                                         htmldoc::CSS_BORDER_RIGHT_STYLE, htmldoc::CSS_BORDER_BOTTOM_STYLE};
+  static constexpr Integer kWidths[4] = {htmldoc::CSS_BORDER_LEFT_WIDTH, htmldoc::CSS_BORDER_TOP_WIDTH,
+                                         htmldoc::CSS_BORDER_RIGHT_WIDTH, htmldoc::CSS_BORDER_BOTTOM_WIDTH};
+  static constexpr Integer kColors[4] = {htmldoc::CSS_BORDER_LEFT_COLOR, htmldoc::CSS_BORDER_TOP_COLOR,
+                                         htmldoc::CSS_BORDER_RIGHT_COLOR, htmldoc::CSS_BORDER_BOTTOM_COLOR};
+  CustomBlockBox box;
+  for (int side = 0; side < 4; ++side) {
+    box.Margin[side] = pixels(kMargins[side]);
+    box.Padding[side] = pixels(kPaddings[side]);
+    // A side without a style has no border, whatever its width says.
+    const htmldoc::TpsCSSAttributeList* style = naming(kStyles[side]);
+    box.Sides.Styles[side] = style ? style->GetEnumValue(kStyles[side]) : 1;
+    if (box.Sides.Styles[side] == 1) continue;
+    if (const htmldoc::TpsCSSAttributeList* width = naming(kWidths[side])) {
+      const Integer length = width->GetLengthInPixels(kWidths[side]);
+      box.Border[side] = aEditor ? aEditor->DevicePixels(length) : length;
+    }
+    const htmldoc::TpsCSSAttributeList* color = naming(kColors[side]);
+    const auto* value =
+        color ? dynamic_cast<const htmldoc::TpsCSSAbstractColorAttribute*>(color->GetAttribute(kColors[side])) : nullptr;
+    box.Sides.Colors[side] = value && !rtl::SameText(value->KeptText(), "currentcolor") ? value->Color() : vcl::clBlack;
+    if (box.Sides.Colors[side] == vcl::clNone) box.Sides.Colors[side] = vcl::clBlack;
+  }
+  return box;
+}
+
+// The room a custom block's rules take on one side of its lines: margin,
+// border and padding.
 Integer CustomBlockInset(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet, const std::vector<Integer>& aIds,
                          bool aLeft) {
-  Integer inset = 0;
-  for (Integer property : {aLeft ? htmldoc::CSS_MARGIN_LEFT : htmldoc::CSS_MARGIN_RIGHT,
-                           aLeft ? htmldoc::CSS_PADDING_LEFT : htmldoc::CSS_PADDING_RIGHT}) {
-    const htmldoc::TpsCSSLengthAttribute* found = nullptr;
-    for (Integer id : aIds)  // the last rule naming it wins
-      if (const htmldoc::TpsStyle* style = aSheet.GetStyle(id))
-        if (auto* length = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(style->Attributes().GetAttribute(property)))
-          found = length;
-    if (found) inset += aEditor->DevicePixels(found->GetPixels());
-  }
-  return inset;
+  return CustomBlockBoxOf(aEditor, aSheet, aIds).Inset(aLeft ? kSideLeft : kSideRight);
 }
 
 // The room the custom blocks around a line take on its left and right: the
@@ -205,6 +283,230 @@ std::pair<Integer, Integer> CustomBlockInsets(IpsEditorHost* aEditor, const html
     insets.second += right;
   }
   return insets;
+}
+
+// The custom blocks a line stands in, outermost first: the levels of its
+// styles where it starts, each by its rules' ids.
+std::vector<std::vector<Integer>> CustomBlockLevels(const htmldoc::TpsStyleStack& aStack) {
+  std::vector<std::vector<Integer>> levels;
+  for (Integer i = 0; i + 1 < aStack.Count(); ++i) {
+    if (aStack.Item(i) != -1 || aStack.Item(i + 1) != kCustomBlockMark) continue;
+    std::vector<Integer>& ids = levels.emplace_back();
+    for (Integer j = i + 2; j < aStack.Count() && aStack.Item(j) >= 0; ++j) ids.push_back(aStack.Item(j));
+  }
+  return levels;
+}
+
+bool IsCustomBlockNamed(const TpsChunkElement* e, std::string_view aName) {
+  return htmldoc::IsCustomBlockTag(e) && htmldoc::CustomSourceName(e->Tag->CustomSource.Get()) == aName;
+}
+
+// The boxes of the custom blocks around one line, and the rows their edges
+// take above and below its text. A block with a border is drawn as a frame
+// made of the pieces its lines show: its sides beside each line, its top
+// edge on the line it opens on, its bottom edge on the line it closes on.
+// A fieldset whose first element is its legend has its top edge drawn
+// through the legend's middle, broken where the legend stands, and its
+// top padding below the legend's line, as a browser sets the legend into
+// the frame.
+struct LineFrame {
+  struct Level {
+    CustomBlockBox Box;
+    bool Opens = false, Closes = false, Legend = false;
+    bool Item = false;  // a list item kept as written (an item of a menu)
+  };
+  std::vector<Level> Levels;  // outermost first
+  // The rows above the line's text (the top edges and paddings of the
+  // blocks it opens) and below it (a legend's padding, the paddings and
+  // bottom edges of the blocks it closes, innermost first).
+  Integer Top = 0, Bottom = 0;
+  bool Framed() const {
+    return std::any_of(Levels.begin(), Levels.end(), [](const Level& l) { return l.Box.Framed(); });
+  }
+  // Its text starts a list item: a bullet stands left of it.
+  bool StartsItem() const {
+    return std::any_of(Levels.begin(), Levels.end(), [](const Level& l) { return l.Opens && l.Item; });
+  }
+};
+
+LineFrame LineFrameOf(IpsEditorHost* aEditor, const std::vector<std::vector<Integer>>& aLevels,
+                      const TpsDataChunk& aLine) {
+  LineFrame frame;
+  const htmldoc::TpsStyleSheet* sheet = aEditor ? aEditor->StyleSheet() : nullptr;
+  if (!sheet) return frame;
+  for (const std::vector<Integer>& ids : aLevels) frame.Levels.push_back({CustomBlockBoxOf(aEditor, *sheet, ids)});
+  // The blocks its first tags open (and close), as its insets take them.
+  const TpsChunkElement* e = aLine.First();
+  for (; e; e = e->Next) {
+    if (e->Kind == htmldoc::ceChar && !TpsDataChunk::IsSpaceOrTab(e)) break;
+    if (e->Kind == htmldoc::ceCursor || e->Kind == htmldoc::ceNode) break;
+    if (e->Kind != htmldoc::ceTag) continue;
+    if (htmldoc::IsCustomBlockTag(e) && !TpsDataChunk::IsPreTag(e)) {
+      if (TpsDataChunk::IsCustomOpenTag(e)) {
+        LineFrame::Level& level =
+            frame.Levels.emplace_back(LineFrame::Level{CustomBlockBoxOf(aEditor, *sheet, CustomBlockStyleIds(aEditor, *sheet, e))});
+        level.Opens = true;
+        level.Item = IsCustomBlockNamed(e, "li");
+        if (IsCustomBlockNamed(e, "fieldset")) {
+          const TpsChunkElement* n = e->Next;
+          while (n && (TpsDataChunk::IsSpaceOrTab(n) || n->Kind == htmldoc::ceCursor)) n = n->Next;
+          level.Legend = n && TpsDataChunk::IsCustomOpenTag(n) && IsCustomBlockNamed(n, "legend");
+        }
+      } else if (!frame.Levels.empty()) {
+        frame.Levels.pop_back();
+      }
+      continue;
+    }
+    const Byte code = TpsDataChunk::TagCodeOf(e);
+    if (code == htmldoc::TAG_IMG || code == htmldoc::TAG_BR) break;
+  }
+  if (frame.Levels.empty()) return frame;
+  // The blocks it closes, innermost first.
+  size_t open = frame.Levels.size();
+  for (; e && open > 0; e = e->Next)
+    if (TpsDataChunk::IsCustomCloseTag(e) && htmldoc::IsCustomBlockTag(e) && !TpsDataChunk::IsPreTag(e))
+      frame.Levels[--open].Closes = true;
+  for (const LineFrame::Level& level : frame.Levels) {
+    if (level.Opens && !level.Legend) frame.Top += level.Box.Border[kSideTop] + level.Box.Padding[kSideTop];
+    if (level.Opens && level.Legend) frame.Bottom += level.Box.Padding[kSideTop];
+    if (level.Closes) frame.Bottom += level.Box.Padding[kSideBottom] + level.Box.Border[kSideBottom];
+  }
+  return frame;
+}
+
+// A border's darker shade, as a browser draws the shadowed half of a
+// groove or a ridge.
+TColor DarkShade(TColor aColor) {
+  const Integer r = aColor & 0xFF, g = (aColor >> 8) & 0xFF, b = (aColor >> 16) & 0xFF;
+  const double v = std::max({r, g, b}) / 255.0;
+  if (v <= 0) return 0x545454;
+  const double m = std::max(0.0, (v - 0.33) / v);
+  const auto shade = [m](Integer c) { return static_cast<TColor>(c * m + 0.5); };
+  return shade(r) | (shade(g) << 8) | (shade(b) << 16);
+}
+
+// One side's band of a frame, [aLeft, aRight] x [aTop, aBottom] on the
+// surface. A groove is cut into the page: its outer half shadowed on the
+// left and top sides, its inner half on the right and bottom ones; a ridge
+// the other way round. Other styles are filled in their colour.
+void PaintFrameBand(TpsAbstractCanvas& aCanvas, const CustomBlockBox& aBox, int aSide, Integer aLeft, Integer aTop,
+                    Integer aRight, Integer aBottom) {
+  if (aRight < aLeft || aBottom < aTop) return;
+  const Integer style = aBox.Sides.Styles[aSide];
+  const TColor color = aBox.Sides.Colors[aSide];
+  vcl::TBrush* brush = aCanvas.GetBrush();
+  brush->SetStyle(vcl::bsSolid);
+  const bool split = (style == 6 || style == 7) && aBox.Border[aSide] >= 2;
+  if (!split) {
+    brush->SetColor(color);
+    aCanvas.FillBounds(aLeft, aTop, aRight, aBottom);
+    return;
+  }
+  const bool outerShadowed = (style == 6) == (aSide == kSideLeft || aSide == kSideTop);
+  const TColor outer = outerShadowed ? DarkShade(color) : color, inner = outerShadowed ? color : DarkShade(color);
+  const Integer half = aBox.Border[aSide] / 2;
+  const bool vertical = aSide == kSideLeft || aSide == kSideRight;
+  const bool outerFirst = aSide == kSideLeft || aSide == kSideTop;  // the outer half is the left or upper one
+  const Integer first = vertical ? aLeft : aTop, last = vertical ? aRight : aBottom;
+  const Integer cut = outerFirst ? first + half - 1 : last - half;  // the last row (column) of the first part
+  brush->SetColor(outerFirst ? outer : inner);
+  if (vertical) aCanvas.FillBounds(aLeft, aTop, std::min(cut, last), aBottom);
+  else aCanvas.FillBounds(aLeft, aTop, aRight, std::min(cut, last));
+  brush->SetColor(outerFirst ? inner : outer);
+  if (vertical) aCanvas.FillBounds(std::max(cut + 1, first), aTop, aRight, aBottom);
+  else aCanvas.FillBounds(aLeft, std::max(cut + 1, first), aRight, aBottom);
+}
+
+// The symbol font's bullets ("l" a filled disc, "n" a filled square, else
+// an open circle) drawn as shapes centred in the box measured for them at
+// aLeft, aTop. No desktop here carries the symbol font, and a fallback font
+// would draw the letters themselves.
+void PaintBullet(TpsAbstractCanvas& aCanvas, const WideString& aMarker, Integer aLeft, Integer aTop, Integer aWidth,
+                 Integer aHeight) {
+  const Integer side = std::max<Integer>(3, (aHeight * 2 + 2) / 5);
+  const Integer left = aLeft + (aWidth - side) / 2, top = aTop + (aHeight - side) / 2;
+  const TColor color = aCanvas.GetFontColor();
+  aCanvas.GetBrush()->SetColor(color);
+  aCanvas.GetBrush()->SetStyle(vcl::bsSolid);
+  aCanvas.GetPen()->SetColor(color);
+  if (aMarker == u"n") {
+    aCanvas.FillBounds(left, top, left + side - 1, top + side - 1);
+  } else {
+    if (aMarker != u"l") aCanvas.GetBrush()->SetStyle(vcl::bsClear);
+    aCanvas.Ellipse(left, top, left + side - 1, top + side - 1);
+  }
+}
+
+// The pieces of the frames a line shows (see LineFrame). aLeft and aRight
+// are the surface's columns of the content the blocks stand in, aTop the
+// line's top row; aTextTop is the row its first text stands on below its
+// margin (the frames' top edges above it), aTextBottom the row below
+// its text (their bottom edges beneath), aHeight its height. aLegend
+// holds the columns the legend's text takes and aLegendRows its rows.
+void PaintLineFrame(TpsAbstractCanvas& aCanvas, const LineFrame& aFrame, Integer aLeft, Integer aRight, Integer aTop,
+                    Integer aTextTop, Integer aTextBottom, Integer aHeight, std::pair<Integer, Integer> aLegend,
+                    std::pair<Integer, Integer> aLegendRows) {
+  const vcl::TBrushStyle savedStyle = aCanvas.GetBrush()->Style();
+  const TColor savedColor = aCanvas.GetBrush()->Color();
+  const size_t count = aFrame.Levels.size();
+  // Each level's outer columns, and the rows its top and bottom edges start on.
+  std::vector<Integer> outerLeft(count), outerRight(count), topRow(count, 0), bottomRow(count, aHeight - 1);
+  Integer x = aLeft, xr = aRight, y = aTextTop - aFrame.Top;
+  for (size_t k = 0; k < count; ++k) {
+    const CustomBlockBox& box = aFrame.Levels[k].Box;
+    outerLeft[k] = x + box.Margin[kSideLeft];
+    outerRight[k] = xr - box.Margin[kSideRight];
+    x = outerLeft[k] + box.Border[kSideLeft] + box.Padding[kSideLeft];
+    xr = outerRight[k] - box.Border[kSideRight] - box.Padding[kSideRight];
+    const LineFrame::Level& level = aFrame.Levels[k];
+    if (level.Opens && level.Legend) {
+      topRow[k] = (aLegendRows.first + aLegendRows.second + 1) / 2 - box.Border[kSideTop] / 2;
+    } else if (level.Opens) {
+      topRow[k] = y;
+      y += box.Border[kSideTop] + box.Padding[kSideTop];
+    }
+  }
+  Integer yb = aTextBottom;
+  for (const LineFrame::Level& level : aFrame.Levels)
+    if (level.Opens && level.Legend) yb += level.Box.Padding[kSideTop];
+  for (size_t k = count; k-- > 0;) {
+    const LineFrame::Level& level = aFrame.Levels[k];
+    if (!level.Closes) continue;
+    yb += level.Box.Padding[kSideBottom];
+    bottomRow[k] = yb + level.Box.Border[kSideBottom] - 1;
+    yb += level.Box.Border[kSideBottom];
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const LineFrame::Level& level = aFrame.Levels[k];
+    const CustomBlockBox& box = level.Box;
+    if (!box.Framed()) continue;
+    const Integer top = aTop + topRow[k], bottom = aTop + bottomRow[k];
+    const Integer sideTop = level.Opens ? top + box.Border[kSideTop] : top;
+    const Integer sideBottom = level.Closes ? bottom - box.Border[kSideBottom] : bottom;
+    const Integer l = outerLeft[k], r = outerRight[k];
+    PaintFrameBand(aCanvas, box, kSideLeft, l, sideTop, l + box.Border[kSideLeft] - 1, sideBottom);
+    PaintFrameBand(aCanvas, box, kSideRight, r - box.Border[kSideRight] + 1, sideTop, r, sideBottom);
+    if (level.Opens && box.Border[kSideTop] > 0) {
+      const Integer bandBottom = top + box.Border[kSideTop] - 1;
+      if (level.Legend && k + 1 < count) {
+        // Broken where the legend stands: from its box's left edge past
+        // its text and its right padding and border.
+        const CustomBlockBox& legend = aFrame.Levels[k + 1].Box;
+        const Integer gapLeft = outerLeft[k + 1];
+        const Integer gapRight =
+            std::max(aLegend.second, gapLeft + legend.Border[kSideLeft] + legend.Padding[kSideLeft] - 1) +
+            legend.Padding[kSideRight] + legend.Border[kSideRight];
+        PaintFrameBand(aCanvas, box, kSideTop, l, top, std::min(gapLeft - 1, r), bandBottom);
+        PaintFrameBand(aCanvas, box, kSideTop, std::max(gapRight + 1, l), top, r, bandBottom);
+      } else {
+        PaintFrameBand(aCanvas, box, kSideTop, l, top, r, bandBottom);
+      }
+    }
+    if (level.Closes && box.Border[kSideBottom] > 0)
+      PaintFrameBand(aCanvas, box, kSideBottom, l, bottom - box.Border[kSideBottom] + 1, r, bottom);
+  }
+  aCanvas.GetBrush()->SetStyle(savedStyle);
+  aCanvas.GetBrush()->SetColor(savedColor);
 }
 
 // No line runs into a block: the block's node takes its tags from the next
@@ -742,6 +1044,8 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   FPreMarginBottom = 0;
   FItems.Clear();
   FItemSpacing.clear();
+  // The custom blocks the line stands in, read before its tags change the styles.
+  const std::vector<std::vector<Integer>> blockLevels = CustomBlockLevels(*StyleStack);
   Integer remaining = Width;
   Integer lineHeight = Height;
   Integer maxOffset = 0;
@@ -910,6 +1214,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
           blockMarginTop = std::max(blockMarginTop, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_TOP, pre));
           FPreMarginTop = CollapseTopMargin(blockMarginTop);
         }
+      } else if (ApplyCustomInlineTag(*StyleStack, Editor, e)) {
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
@@ -1137,9 +1442,14 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     FPreMarginBottom = std::max(above, own);
     return true;
   }
+  // The edges and paddings of the framed blocks it opens stand above its
+  // text, below their margins; those of the blocks it closes below, above
+  // the margins it hands on.
+  const LineFrame frame = LineFrameOf(Editor, blockLevels, *FLineChunk);
+  FPreMarginTop += frame.Top;
   // A pre has no node of its own: its first line stands below its top
   // margin and its last line above its bottom margin.
-  if (FPreMarginTop > 0 || FPreMarginBottom > 0) {
+  if (FPreMarginTop > 0 || FPreMarginBottom > 0 || frame.Bottom > 0) {
     for (Integer i = 0; i < FItems.Count(); ++i) {
       TpsLineItem& item = FItems.GetItem(i);
       item.Y += FPreMarginTop;
@@ -1149,7 +1459,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       FEmptyLineCaret.Top += FPreMarginTop;
       FEmptyLineCaret.Bottom += FPreMarginTop;
     }
-    Height += FPreMarginTop + FPreMarginBottom;
+    Height += FPreMarginTop + FPreMarginBottom + frame.Bottom;
   }
   return true;
 }
@@ -1416,22 +1726,7 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
       aCanvas.GetBrush()->SetStyle(vcl::bsClear);
       aCanvas.TextOutW(x, y, marker);
     } else {
-      // The symbol font's two bullets are drawn as shapes centred in the
-      // box measured for them: "l" a filled disc, "n" a filled square. No
-      // desktop here carries the symbol font, and a fallback font would
-      // draw the letters themselves.
-      const Integer side = std::max<Integer>(3, (markerHeight * 2 + 2) / 5);
-      const Integer left = x + (markerWidth - side) / 2, top = y + (markerHeight - side) / 2;
-      const TColor color = aCanvas.GetFontColor();
-      aCanvas.GetBrush()->SetColor(color);
-      aCanvas.GetBrush()->SetStyle(vcl::bsSolid);
-      aCanvas.GetPen()->SetColor(color);
-      if (marker == u"n") {
-        aCanvas.FillBounds(left, top, left + side - 1, top + side - 1);
-      } else {
-        if (marker != u"l") aCanvas.GetBrush()->SetStyle(vcl::bsClear);
-        aCanvas.Ellipse(left, top, left + side - 1, top + side - 1);
-      }
+      PaintBullet(aCanvas, marker, x, y, markerWidth, markerHeight);
     }
   }
   aCanvas.SetFontName(fontName);
@@ -1535,7 +1830,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
       sendPlain();
       const Byte code = TpsDataChunk::TagCodeOf(e);
       const Byte type = e->Tag->GetTagType();
-      if (ApplyCustomBlockTag(*StyleStack, Editor, e)) {
+      if (ApplyCustomBlockTag(*StyleStack, Editor, e) || ApplyCustomInlineTag(*StyleStack, Editor, e)) {
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e);
         StyleStack->ApplyToCanvas();
@@ -1700,6 +1995,17 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
     area.Left = std::max(Left - 1, block->MarginLeft + block->BorderLeft);
     area.Right = std::min(Left + Width, block->Width - 1 - block->MarginRight - block->BorderRight);
   }
+  // The frames of the blocks it stands in are drawn beside it, in the
+  // room their insets leave.
+  StyleStack->RestoreState(1);
+  const LineFrame frame =
+      FLineChunk && !FRule ? LineFrameOf(Editor, CustomBlockLevels(*StyleStack), *FLineChunk) : LineFrame{};
+  const bool framed = frame.Framed(), bulleted = frame.StartsItem();
+  const Extent full = FullExtent();
+  if (framed || bulleted) {
+    area.Left = std::min(area.Left, full.Left);
+    area.Right = std::max(area.Right, full.Right);
+  }
   // Inside its block's paint the block has just filled the line's box.
   if (Parent && !TpsFreshBackdropScope::Covers(Parent)) Parent->PaintRect(area.Left, area.Top, area.Right, area.Bottom);
   const Integer px = Parent ? Parent->GetAbsoluteLeft() : 0, py = Parent ? Parent->GetAbsoluteTop() : 0;
@@ -1733,6 +2039,39 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   } clipScope{aCanvas};
   if (FRule) PaintRule(aCanvas);
   PaintWords(aCanvas);
+  if (framed || bulleted) {
+    Integer textTop = 0, textBottom = -1;
+    FItems.GetVerticalExtent(textTop, textBottom);
+    if (FItems.Count() == 0) {
+      textTop = FEmptyLineCaret.Top;
+      textBottom = FEmptyLineCaret.Bottom;
+    }
+    if (bulleted) {
+      // The disc a list item shows, as far left of its text as a list's.
+      StyleStack->RestoreState(1);
+      StyleStack->ApplyToCanvas();
+      const Integer fontHeight = aCanvas.GetFontHeight();
+      const AnsiString fontName = aCanvas.GetFontName();
+      aCanvas.SetFontName("WINGDINGS");
+      aCanvas.SetFontHeight(fontHeight > 0 ? fontHeight - 2 : fontHeight + 2);
+      const vcl::TSize disc = aCanvas.GetCharExtent(u'l');
+      const Integer firstX = FItems.Count() > 0 ? FItems.GetItem(0).X : FEmptyLineCaret.Left;
+      PaintBullet(aCanvas, u"l", px + Left + firstX - disc.cx - Editor->DevicePixels(9),
+                  py + Top + (textTop + textBottom + 1 - disc.cy) / 2 + Editor->DevicePixels(2), disc.cx, disc.cy);
+      aCanvas.SetFontName(fontName);
+      aCanvas.SetFontHeight(fontHeight);
+    }
+    // The legend's text: the line's last text item ends it.
+    std::pair<Integer, Integer> legend{px + Left, px + Left - 1};
+    for (Integer i = FItems.Count() - 1; i >= 0; --i)
+      if (const TpsLineItem& item = FItems.GetItem(i); item.Kind == loText) {
+        legend = {px + Left + FItems.GetItem(0).X, px + Left + item.X + item.Width - 1};
+        break;
+      }
+    if (framed)
+      PaintLineFrame(aCanvas, frame, px + full.Left, px + full.Right, py + Top, FPreMarginTop,
+                     Height - FPreMarginBottom - frame.Bottom, Height, legend, {textTop, textBottom});
+  }
   if (Editor && Editor->SmartTagsActive()) PaintSmartTagMarks(aCanvas, *this);
   StyleStack->RestoreState(1);
   // The inline images paint themselves.
