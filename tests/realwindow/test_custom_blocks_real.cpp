@@ -339,7 +339,8 @@ TEST(CustomBlocks, AFieldsetsFrameAMenuAndFixedPitchTextStandAsTheEngineDrawsThe
       {"without a legend", "BODY/FIELDSET1", "Readings every minute", "BODY/FIELDSET1/SPAN0", "Readings every minute",
        "BODY/FIELDSET1/SPAN0", nullptr},
   };
-  for (const Frame& f : frames) {
+  // Each frame in a step of its own: a frame missing stops only its checks.
+  for (const Frame& f : frames) [&] {
     SCOPED_TRACE(f.Name);
     ASSERT_TRUE(engine.count(f.Box) && engine.count(f.FirstBox) && engine.count(f.LastBox));
     const testkit::EngineBox& box = engine.at(f.Box);
@@ -386,7 +387,7 @@ TEST(CustomBlocks, AFieldsetsFrameAMenuAndFixedPitchTextStandAsTheEngineDrawsThe
       // engine's span stands for: a pixel more is allowed.
       EXPECT_NEAR(first.top() - top, firstBox.Top - box.Top, 4) << "the top edge stands elsewhere";
     }
-  }
+  }();
 
   // A menu's items show a list's disc left of their text.
   for (const char* item : {"Restart module", "Reload page"}) {
