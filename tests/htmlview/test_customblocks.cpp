@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
+#include "RealFontPage.h"
 
 // A namespace of its own: the suite is compiled together with the others.
 namespace customblocklayout {
@@ -146,6 +147,51 @@ TEST(CustomBlockLayout, ABlocksEdgesTakeNoLineAndItsMarginsStandOutsideIt) {
     ASSERT_TRUE(x && y && a && b) << DumpLayout(page.Body);
     const Integer plain = TextTop(y) - TextBottom(x);
     EXPECT_EQ(TextTop(b) - TextBottom(a) - plain, c.Gap) << DumpLayout(page.Body);
+  }
+}
+
+// The widths of the words a page's lines hold, in the order they stand,
+// in the faces the desktop has.
+std::vector<Integer> WordWidths(TpsBodyNode* aBody) {
+  std::vector<Integer> widths;
+  for (TpsTextNode* line : Lines(aBody))
+    for (Integer i = 0; i < line->Items().Count(); ++i) {
+      const TpsLineItem& item = line->Items().GetItem(i);
+      if (item.Kind != loText) continue;
+      if (item.WordStart || widths.empty()) widths.push_back(0);
+      widths.back() += item.Width;
+    }
+  return widths;
+}
+
+// An inline element kept as written (a code, a kbd, a font) takes the
+// rules for its name as an inline tag does; its closing tag ends its own
+// level only, also on a line after a block nested in it, where its level
+// is not open.
+TEST(CustomInlineStyle, AKeptInlineElementTakesItsRulesAndItsClosingTagEndsOnlyItsOwn) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    const char* Css;
+    bool SecondWider;  // else the two words are as wide
+  } cases[] = {
+      {"a code in a fixed pitch", "<p>iiii <code>iiii</code></p>", "code { font-family: Courier New; }", true},
+      {"a kbd's class", "<p>iiii <kbd class=\"k\">iiii</kbd></p>", ".k { font-family: Courier New; }", true},
+      {"a label's style attribute", "<p>iiii <label style=\"font-size: 30px\">iiii</label></p>", "", true},
+      {"a font closed after a nested block", "<table><tr><td><font>a<div>x</div>bbbb</font> bbbb</td></tr></table>",
+       "td { font-size: 30px; }", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RealFontPage page(600, 300);
+    page.Load(std::string("<html><body>") + c.Body + "</body></html>", c.Css);
+    std::vector<Integer> words = WordWidths(page.Body);
+    ASSERT_GE(words.size(), 2u);
+    const Integer first = words[words.size() - 2], second = words.back();
+    if (c.SecondWider)
+      EXPECT_GT(second, first + 2);
+    else
+      EXPECT_EQ(second, first);
   }
 }
 

@@ -75,10 +75,20 @@ void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
 // left open inside it.
 constexpr Integer kCustomBlockMark = -4;
 
-bool InnermostLevelIsCustomBlock(const htmldoc::TpsStyleStack& aStack) {
+// An inline element's kept as a custom pair, marked so that its closing
+// tag ends its own level only: one opened before a nested block (a font
+// around a table) is not on the lines after the block, and its closing tag
+// there must not end the level of the block the line stands in.
+constexpr Integer kCustomInlineMark = -5;
+
+bool InnermostLevelIs(const htmldoc::TpsStyleStack& aStack, Integer aMark) {
   for (Integer i = aStack.Count() - 1; i >= 0; --i)
-    if (aStack.Item(i) == -1) return i + 1 < aStack.Count() && aStack.Item(i + 1) == kCustomBlockMark;
+    if (aStack.Item(i) == -1) return i + 1 < aStack.Count() && aStack.Item(i + 1) == aMark;
   return false;
+}
+
+bool InnermostLevelIsCustomBlock(const htmldoc::TpsStyleStack& aStack) {
+  return InnermostLevelIs(aStack, kCustomBlockMark);
 }
 
 void EndCustomBlockLevel(htmldoc::TpsStyleStack& aStack) {
@@ -127,11 +137,12 @@ std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::
 bool ApplyCustomInlineTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e) {
   if (TpsDataChunk::IsCustomOpenTag(e)) {
     aStack.BeginLevel();
+    aStack.Push(kCustomInlineMark);
     if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
       for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e)) aStack.PushStyle(id);
     aStack.PushSeparator();
   } else if (TpsDataChunk::IsCustomCloseTag(e)) {
-    aStack.EndLevel();
+    if (InnermostLevelIs(aStack, kCustomInlineMark)) aStack.EndLevel();
   } else {
     return false;
   }
