@@ -68,7 +68,7 @@ TEST(CustomBlockLayout, EachBlockStandsOnLinesOfItsOwnIndentedAsItsRulesSay) {
        "a@0 / Pump works, Main street 1@0 / b@0"},
       {"an address with a break", "<address>Pump works<br>Main street 1</address>",
        "Pump works|@0 / Main street 1@0"},
-      {"a form's text and controls' labels", "<div><form>Name <input type=\"text\"></form>after</div>", "Name@0 / after@0"},
+      {"a form's text and controls' labels", "<div><form>Name <input type=\"text\"></form>after</div>", "Name [img]@0 / after@0"},
       {"a fieldset's inset on both sides", "<div><fieldset>in</fieldset>out</div>", "in@16 / out@0"},
       {"a legend inside its fieldset's inset", "<div><fieldset><legend>L</legend>in</fieldset></div>", "L@18 / in@16"},
       {"nested fieldsets", "<div><fieldset>a<fieldset>b</fieldset>c</fieldset></div>", "a@16 / b@32 / c@16"},

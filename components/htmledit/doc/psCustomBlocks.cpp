@@ -37,3 +37,46 @@ bool IsCustomBlockTag(const TpsChunkElement* e) {
 }
 
 }  // namespace htmldoc
+
+namespace htmldoc {
+
+bool IsFormControlName(const AnsiString& aName) {
+  return aName == "input" || aName == "select" || aName == "textarea" || aName == "button";
+}
+
+bool IsFormControlOpenTag(const TpsChunkElement* e) {
+  return TpsDataChunk::IsCustomOpenTag(e) && IsFormControlName(CustomSourceName(e->Tag->CustomSource.Get()));
+}
+
+TpsChunkElement* FormControlEnd(TpsChunkElement* aOpen) {
+  if (!IsFormControlOpenTag(aOpen)) return nullptr;
+  Integer depth = 0;
+  for (TpsChunkElement* e = aOpen->Next; e; e = e->Next) {
+    if (TpsDataChunk::IsCustomOpenTag(e)) {
+      ++depth;
+    } else if (TpsDataChunk::IsCustomCloseTag(e)) {
+      // The pair's closing tag carries its opening tag's source; another's
+      // closes a pair the control lies in (its own went with another block).
+      if (depth == 0) return e->Tag->CustomSource.Get() == aOpen->Tag->CustomSource.Get() ? e : nullptr;
+      --depth;
+    }
+  }
+  return nullptr;
+}
+
+TpsChunkElement* FormControlStart(TpsChunkElement* aClose) {
+  if (!TpsDataChunk::IsCustomCloseTag(aClose)) return nullptr;
+  Integer depth = 0;
+  for (TpsChunkElement* e = aClose->Prev; e; e = e->Prev) {
+    if (TpsDataChunk::IsCustomCloseTag(e)) {
+      ++depth;
+    } else if (TpsDataChunk::IsCustomOpenTag(e)) {
+      if (depth == 0)
+        return IsFormControlOpenTag(e) && e->Tag->CustomSource.Get() == aClose->Tag->CustomSource.Get() ? e : nullptr;
+      --depth;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace htmldoc

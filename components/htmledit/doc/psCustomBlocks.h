@@ -18,3 +18,21 @@ bool IsBlockElementName(const AnsiString& aName);
 bool IsCustomBlockTag(const TpsChunkElement* e);
 
 }  // namespace htmldoc
+
+namespace htmldoc {
+
+// The form controls a page shows as boxes of their own (a text field, a
+// check box, a list to choose from, a text area, a button): the editor
+// keeps each as a custom pair, its content (a list's options, an area's
+// text, a button's label) between the two tags.
+bool IsFormControlName(const AnsiString& aName);
+// The opening tag of such a pair.
+bool IsFormControlOpenTag(const TpsChunkElement* e);
+// The closing tag of the control aOpen opens (the custom pairs inside it,
+// a list's options, passed over); nullptr when the list holds none.
+TpsChunkElement* FormControlEnd(TpsChunkElement* aOpen);
+// The opening tag of the control aClose (a closing custom tag) ends;
+// nullptr when it ends no control.
+TpsChunkElement* FormControlStart(TpsChunkElement* aClose);
+
+}  // namespace htmldoc

@@ -731,7 +731,16 @@ void TpsDocumentNode::DeleteCharacter(bool aForward) {
     chunk.DeleteLineBreakNearCursor(aForward);
     return;
   }
-  if (TpsChunkElement* image = chunk.GetImageNextToCursor(aForward)) {
+  // A form control beside the cursor goes whole, as a picture does: its
+  // content (an area's text, a list's options) is none the caret reaches.
+  TpsChunkElement* cursor = chunk.GetCursor();
+  TpsChunkElement* beside = cursor ? (aForward ? cursor->Next : cursor->Prev) : nullptr;
+  TpsChunkElement* controlOpen = aForward ? (htmldoc::IsFormControlOpenTag(beside) ? beside : nullptr)
+                                          : htmldoc::FormControlStart(beside);
+  TpsChunkElement* controlEnd = controlOpen ? htmldoc::FormControlEnd(controlOpen) : nullptr;
+  if (controlOpen && controlEnd) {
+    chunk.DeleteRange(controlOpen, controlEnd);
+  } else if (TpsChunkElement* image = chunk.GetImageNextToCursor(aForward)) {
     // Anchored on the image's far side, the cursor keeps its place when the
     // image goes.
     chunk.MoveCursor(image, aForward);

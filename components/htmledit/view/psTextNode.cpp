@@ -14,6 +14,7 @@
 #include "htmledit/view/psBlockNode.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psDivNodes.h"
+#include "htmledit/view/psFormControlNode.h"
 #include "htmledit/view/psImageNode.h"
 #include "htmledit/view/psLineCopies.h"
 #include "htmledit/doc/psContainers.h"
@@ -1143,6 +1144,8 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   // its first element).
   Integer blockMarginTop = 0;
   bool cursorSeen = false;
+  // What the form controls on the line reach above and below its baseline.
+  Integer controlAbove = 0, controlBelow = 0;
 
   FRule = false;
   TpsChunkElement* e = aChunk.First();
@@ -1218,6 +1221,42 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         // stands above what follows it.
         blockMarginTop = std::max(blockMarginTop, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM, false));
         FPreMarginTop = CollapseTopMargin(blockMarginTop);
+      }
+      if (TpsChunkElement* end = htmldoc::IsFormControlOpenTag(e) ? htmldoc::FormControlEnd(e) : nullptr) {
+        // A form control is one box of a browser's size, its content (a
+        // list's options, an area's text) drawn inside it, not on the line.
+        if (!commit()) {
+          ended = true;
+          break;
+        }
+        const bool firstOfLine = lastTaken == nullptr;
+        TpsSkinNode* skin = TpsFormControlNode::CreateControlWrapper(e, end, this);
+        skin->LayoutChunk(aChunk);
+        if (skin->Width == 0) {
+          // A hidden field takes no room.
+          FreeChild(skin);
+          lastTaken = end;
+          e = end;
+          continue;
+        }
+        if (skin->Width > remaining && !firstOfLine && !preformatted) {
+          FreeChild(skin);
+          ended = true;
+          break;
+        }
+        const Integer below = static_cast<TpsFormControlNode*>(skin->GetImageNode())->Below();
+        controlAbove = std::max(controlAbove, skin->Height - below);
+        controlBelow = std::max(controlBelow, below);
+        FItems.AddObjectItem(Width - remaining, 0, skin, skin->Height, skin->Width);
+        FItemSpacing.push_back(0);
+        remaining -= skin->Width;
+        lastTaken = end;
+        e = end;
+        if (remaining < 0 && !preformatted) {
+          ended = true;
+          break;
+        }
+        continue;
       }
       if (ApplyCustomBlockTag(*StyleStack, Editor, e)) {
         preformatted = StyleStack->InPreformattedLevel();
@@ -1393,6 +1432,20 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   if (const htmldoc::TpsCSSLineHeightAttribute* lh = StyleStack->GetLineHeightAttribute())
     lineHeight = std::max(lineHeight, lh->GetLineHeight(lineHeight, canvas));
   Height = lineHeight;
+  if (controlAbove > 0 || controlBelow > 0) {
+    // The controls stand on the text's baseline: the line reaches as far
+    // above and below it as the text or the controls do.
+    Integer textAbove = 0, textBelow = 0;
+    if (FItems.TextCount() > 0) {
+      textBelow = FItems.MaxDescent();
+      textAbove = FItems.MaxTextHeight() - textBelow;
+    } else {
+      const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+      textAbove = reach.Above;
+      textBelow = reach.Below;
+    }
+    Height = std::max(Height, std::max(textAbove, controlAbove) + std::max(textBelow, controlBelow));
+  }
   if (FRule) {
     LoadRuleMetrics();
     FHasText = false;
@@ -1410,6 +1463,12 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   // nothing: a browser gives it no height of its own.
   bool edgesOnly = false, other = false;
   for (TpsChunkElement* c = FLineChunk->First(); c; c = c->Next) {
+    if (htmldoc::IsFormControlOpenTag(c)) {
+      // A control shows as a box, not as the text it holds.
+      other = true;
+      if (TpsChunkElement* end = htmldoc::FormControlEnd(c)) c = end;
+      continue;
+    }
     if (TpsDataChunk::IsNonBlankCharacter(c)) FHasText = true;
     if (c->Kind == htmldoc::ceNode) FHoldsNode = true;
     if (htmldoc::IsCustomBlockTag(c))
@@ -1487,7 +1546,22 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
   const Integer M = FItems.MaxTextHeight(), D = FItems.MaxDescent();
   const Integer g = Height - M;
   const Integer topGap = g / 2, bottomGap = g - topGap;
-  const Integer baseline = Height - bottomGap - D;
+  Integer baseline = Height - bottomGap - D;
+  // The form controls stand on the baseline with their own text's (or
+  // their box's) bottom; the line was made tall enough for them.
+  Integer controlAbove = 0, controlBelow = 0;
+  for (Integer i = 0; i < FItems.Count(); ++i) {
+    const TpsLineItem& item = FItems.GetItem(i);
+    TpsSkinNode* node = FItems.Node(item);
+    if (auto* control = node ? dynamic_cast<TpsFormControlNode*>(node->GetImageNode()) : nullptr) {
+      controlAbove = std::max(controlAbove, item.Height - control->Below());
+      controlBelow = std::max(controlBelow, control->Below());
+    }
+  }
+  if (controlAbove > 0 || controlBelow > 0) {
+    baseline = std::min(baseline, Height - controlBelow);
+    baseline = std::max(baseline, std::min(controlAbove, Height - controlBelow));
+  }
   // Horizontal start.
   const Integer S = FWordCount > 0 ? (FWordCount - 1) * FSpaceWidth : 0;
   Integer I = 0;
@@ -1504,7 +1578,9 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
     TpsLineItem& item = FItems.GetItem(i);
     if (item.Kind == loObject) {
       item.X = x;
-      item.Y = std::clamp(baseline - item.Height, 0, std::max(0, Height - item.Height));
+      TpsSkinNode* node = FItems.Node(item);
+      auto* control = node ? dynamic_cast<TpsFormControlNode*>(node->GetImageNode()) : nullptr;
+      item.Y = std::clamp(baseline - item.Height + (control ? control->Below() : 0), 0, std::max(0, Height - item.Height));
       if (TpsSkinNode* node = FItems.Node(item)) node->SetPosition(item.X, item.Y);
       x += item.Width;
       continue;
@@ -1668,9 +1744,13 @@ void TpsTextNode::PlaceDockedFloats() {
   for (Integer i = 0; i < FItems.Count(); ++i) {
     TpsLineItem& item = FItems.GetItem(i);
     TpsSkinNode* node = FItems.Node(item);
-    if (!node) continue;
+    if (!node || !FLineChunk) continue;
+    if (auto* control = dynamic_cast<TpsFormControlNode*>(node->GetImageNode())) {
+      control->ReplaceElementsWithPlaceholder(*FLineChunk);
+      continue;
+    }
     auto* image = static_cast<TpsImageNode*>(node->GetImageNode());
-    if (FLineChunk && image->SourceElement) image->ReplaceElementWithPlaceholder(*FLineChunk);
+    if (image->SourceElement) image->ReplaceElementWithPlaceholder(*FLineChunk);
   }
   FDockedFloats.Clear();
   FItems.Trim();

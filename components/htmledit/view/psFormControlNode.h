@@ -1,0 +1,80 @@
+#pragma once
+// The view node of a form control of the page (a text field, a check box,
+// a radio button, a button, a list to choose from, a text area). It sits
+// inside a wrapper (a skin node) that is a child of the text line, as an
+// inline picture's does, and stands in the line's list for the control's
+// whole custom pair, its content (a list's options, an area's text, a
+// button's label) with it: the caret goes before or after the control,
+// never into what it does not show. It is drawn as a browser draws the
+// control, in a browser's size, not as a live control: the document keeps
+// the tags as they were written.
+#include <memory>
+#include <vector>
+
+#include "htmledit/doc/psDataChunk.h"
+#include "htmledit/view/psDocumentNode.h"
+
+namespace htmlview {
+
+// What a control shows and how big it is, read from its custom pair.
+struct TpsFormControlLook {
+  enum TKind : Byte { fcText, fcPassword, fcCheckBox, fcRadio, fcButton, fcSelect, fcTextArea, fcHidden };
+  TKind Kind = fcText;
+  // The value, the label, the chosen option or the area's text.
+  WideString Text;
+  bool Checked = false;
+  // Text fields: the characters wide; areas: the columns and rows.
+  Integer Size = 20;
+  Integer Cols = 20;
+  Integer Rows = 2;
+  // A list: its options' texts (its width is the widest's).
+  std::vector<WideString> Options;
+};
+
+// The look of the control from aOpen (its opening custom tag) up to aEnd
+// (its closing one).
+TpsFormControlLook ReadFormControl(const htmldoc::TpsChunkElement* aOpen, const htmldoc::TpsChunkElement* aEnd);
+
+class TpsFormControlNode : public TpsDocumentNode {
+ public:
+  explicit TpsFormControlNode(TpsWindow* aWrapper);
+
+  // A wrapper, a child of aOwner (the line), with a new control node for
+  // the pair from aOpen to aEnd of the list being laid out.
+  static TpsSkinNode* CreateControlWrapper(htmldoc::TpsChunkElement* aOpen, htmldoc::TpsChunkElement* aEnd,
+                                           TpsDocumentNode* aOwner);
+
+  void HandleMessage(TpsMessage& aMessage) override;
+  void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
+  std::unique_ptr<htmldoc::TpsDataChunk> GetChunk(bool aAsCopy) override;
+  void AppendChunkCopy(htmldoc::TpsDataChunk& aOut) override;
+  bool AppendListRuns(TpsListRuns& aRuns) override;
+  const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
+    aKeep = GetChunk(true);
+    return aKeep ? aKeep->First() : nullptr;
+  }
+  // Sizes the control from its pair; aChunk is not read.
+  void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
+  // The pair in aChunk (the line's list) becomes one placeholder for the
+  // wrapper; the node keeps the pair's elements.
+  void ReplaceElementsWithPlaceholder(htmldoc::TpsDataChunk& aChunk);
+  // The rows of the box below the line's baseline (a text's descent, a
+  // check box's margin).
+  Integer Below() const { return FBelow; }
+  const TpsFormControlLook& Look() const { return FLook; }
+
+ protected:
+  void BeforeDestruction() override;
+
+ private:
+  // The pair's elements: the document's while laid out, then its own.
+  htmldoc::TpsChunkElement* SourceFirst = nullptr;
+  htmldoc::TpsChunkElement* SourceLast = nullptr;
+  std::unique_ptr<htmldoc::TpsDataChunk> FOwn;
+  TpsFormControlLook FLook;
+  // The box inside the margins, relative to the node.
+  TpsRect FBox{0, 0, -1, -1};
+  Integer FBelow = 0;
+};
+
+}  // namespace htmlview

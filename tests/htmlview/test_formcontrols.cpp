@@ -1,0 +1,207 @@
+// A page's form controls in the view: each is one box on its line, as big
+// as a browser makes it (a text field by its size, a button by its label,
+// a list by its widest option, a text area by its columns and rows, a
+// check box 13 pixels square), standing on the baseline as a browser's
+// does; its content is none of the line's text, and the line hands the
+// control's elements back unchanged. On the fake-metrics canvas (8 pixels
+// a character, 10 up and 3 down).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LayoutFixture.h"
+#include "htmledit/doc/psCustomBlocks.h"
+#include "htmledit/view/psFormControlNode.h"
+
+// A namespace of its own: the suite is compiled together with the others.
+namespace formcontrollayout {
+
+using namespace htmlview;
+using namespace htmlview::testing;
+
+void Collect(TpsWindow* aNode, std::vector<TpsFormControlNode*>& aOut) {
+  if (auto* control = dynamic_cast<TpsFormControlNode*>(aNode)) aOut.push_back(control);
+  for (TpsWindow* c : aNode->ChildList()) Collect(c, aOut);
+}
+
+// The list's characters and tags, a custom tag by the source it keeps.
+std::string Described(const htmldoc::TpsDataChunk& aChunk) {
+  std::string s;
+  for (const htmldoc::TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (e->Kind == htmldoc::ceChar) {
+      rtl::AppendUtf8(s, e->Char);
+    } else if (htmldoc::TpsDataChunk::IsCustomOpenTag(e)) {
+      s += e->Tag->CustomSource.Get();
+    } else if (htmldoc::TpsDataChunk::IsCustomCloseTag(e)) {
+      s += "</>";
+    } else if (e->Kind == htmldoc::ceTag) {
+      s += e->Tag->GetText();
+    } else if (e->Kind != htmldoc::ceCursor) {
+      s += "?";
+    }
+  }
+  return s;
+}
+
+TpsTextNode* FirstLine(TpsWindow* aNode) {
+  for (TpsWindow* c : aNode->ChildList()) {
+    if (auto* line = dynamic_cast<TpsTextNode*>(c)) return line;
+    if (TpsTextNode* line = FirstLine(c)) return line;
+  }
+  return nullptr;
+}
+
+TEST(FormControlLayout, EachControlIsOneBoxOfABrowsersSize) {
+  using enum TpsFormControlLook::TKind;
+  struct Case {
+    const char* Control;
+    TpsFormControlLook::TKind Kind;
+    const char* Shown;
+    Integer Width, Height, Below;
+  } cases[] = {
+      // 0.6 em a character and 0.675 em more at 13.33 pixels, and 8 of border and padding.
+      {"<input type=\"text\" value=\"Pump 1\">", fcText, "Pump 1", 177, 21, 6},
+      {"<input value=\"x\" size=\"10\">", fcText, "x", 97, 21, 6},
+      {"<input size=\"0\">", fcText, "", 177, 21, 6},
+      {"<INPUT TYPE=\"Password\" VALUE=\"abc\" SIZE=\"1\">", fcPassword, "abc", 25, 21, 6},
+      {"<input type=\"email\" size=\"5\">", fcText, "", 57, 21, 6},
+      // The box and its margins: 4 left (5 for a radio button), 3 right and above, 3 below a check box,
+      // which hang below the baseline.
+      {"<input type=\"checkbox\" checked>", fcCheckBox, "", 20, 19, 3},
+      {"<input type=\"radio\">", fcRadio, "", 21, 16, 0},
+      // A label of 8 pixels a character and 16 of border and padding.
+      {"<input type=\"submit\" value=\"Save\">", fcButton, "Save", 48, 21, 6},
+      {"<input type=\"submit\">", fcButton, "Submit", 64, 21, 6},
+      {"<input type=\"reset\">", fcButton, "Reset", 56, 21, 6},
+      {"<input type=\"button\">", fcButton, "", 16, 21, 6},
+      {"<button>  Store\n values </button>", fcButton, "Store values", 112, 21, 6},
+      // The widest option and 22 of border and arrow; the selected option shown, else the first.
+      {"<select><option>Low</option><option selected>High and long</option></select>", fcSelect, "High and long",
+       126, 19, 4},
+      {"<select name=\"s\">\n <option value=\"1\">Low</option>\n <option>Hi</option>\n</select>", fcSelect, "Low", 46,
+       19, 4},
+      {"<select></select>", fcSelect, "", 22, 19, 0 + 4},
+      // Columns of the fixed-pitch face's advance at 13.33 pixels, measured at three times that (the fake
+      // surface's 8 pixels at any size: 2.67) and 22 more; rows of 15 and 6 more; on the baseline.
+      {"<textarea rows=\"3\" cols=\"10\">ab</textarea>", fcTextArea, "ab", 48, 51, 0},
+      {"<textarea>a\nb</textarea>", fcTextArea, "a\nb", 75, 36, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Control);
+    LayoutPage page(800, 300);
+    page.Load(std::string("<html><body><p>A") + c.Control + "B</p></body></html>");
+    std::vector<TpsFormControlNode*> controls;
+    Collect(page.Body, controls);
+    ASSERT_EQ(controls.size(), 1u) << DumpLayout(page.Body);
+    const TpsFormControlNode& control = *controls[0];
+    EXPECT_EQ(control.Look().Kind, c.Kind);
+    EXPECT_EQ(rtl::ToAnsi(control.Look().Text), c.Shown);
+    EXPECT_EQ(control.Width, c.Width);
+    EXPECT_EQ(control.Height, c.Height);
+    EXPECT_EQ(control.Below(), c.Below);
+    // One box between the two letters: the content is no text of the line.
+    TpsTextNode* line = FirstLine(page.Body);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(LineText(line), "A[img]B");
+    const TpsLineObjects& items = line->Items();
+    ASSERT_EQ(items.Count(), 3);
+    EXPECT_EQ(items.GetItem(1).X, items.GetItem(0).X + 8);
+    EXPECT_EQ(items.GetItem(2).X, items.GetItem(1).X + c.Width);
+    // Its text's baseline (or its box's bottom) on the letters' baseline,
+    // the line tall enough for both.
+    const Integer baseline = items.GetItem(0).Y + 10;
+    EXPECT_EQ(items.GetItem(1).Y + c.Height - c.Below, baseline);
+    EXPECT_GE(line->Height, std::max(c.Height - c.Below, 10) + std::max(c.Below, 3));
+    EXPECT_GE(items.GetItem(1).Y, 0);
+  }
+}
+
+// A hidden field takes no room; a control wider than what is left of the
+// line goes to the next one whole, and one wider than any line stands
+// alone on its own.
+TEST(FormControlLayout, AHiddenFieldTakesNoRoomAndAWideControlWrapsWhole) {
+  struct Case {
+    const char* Body;
+    const char* Lines;
+  } cases[] = {
+      {"<p>A<input type=\"hidden\" value=\"7\">B</p>", "AB"},
+      {"<p>Speed setting <input size=\"30\"> rpm</p>", "Speed setting / [img] rpm"},
+      {"<p>A <input size=\"80\"> B</p>", "A / [img] / B"},
+      {"<p>A <select><option>x</option></select> B <textarea cols=\"2\"></textarea></p>", "A [img] B [img]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    LayoutPage page(300, 300);
+    page.Load(std::string("<html><body>") + c.Body + "</body></html>");
+    std::string lines;
+    std::function<void(TpsWindow*)> walk = [&](TpsWindow* w) {
+      for (TpsWindow* child : w->ChildList()) {
+        if (auto* line = dynamic_cast<TpsTextNode*>(child)) {
+          std::string text = LineText(line);
+          while (!text.empty() && text.back() == ' ') text.pop_back();
+          while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+          if (text.empty()) continue;
+          lines += (lines.empty() ? "" : " / ") + text;
+        } else {
+          walk(child);
+        }
+      }
+    };
+    walk(page.Body);
+    EXPECT_EQ(lines, c.Lines) << DumpLayout(page.Body);
+  }
+}
+
+// The view only draws: the body hands back every element of every control
+// (its options, its text, the tags as written), in order.
+TEST(FormControlLayout, TheLinesHandBackEachControlsElementsUnchanged) {
+  const std::string body =
+      "<form><p>Speed <input name=\"speed\" value=\"<!--(READ SPEED)-->\" size=\"8\"> rpm</p>"
+      "<p><select name=\"u\"><option>Litres</option><option selected>Cubic metres</option></select> flow "
+      "<textarea rows=\"2\">Check\nthe valve</textarea><button>Store</button></p></form>";
+  LayoutPage page(300, 300);
+  page.Load("<html><body>" + body + "</body></html>");
+  std::vector<TpsFormControlNode*> controls;
+  Collect(page.Body, controls);
+  ASSERT_EQ(controls.size(), 4u) << DumpLayout(page.Body);
+  const std::unique_ptr<htmldoc::TpsDataChunk> original =
+      ParsePage("<html><body>" + body + "</body></html>", page.Host.Events);
+  const std::string expected = Described(*original);
+  EXPECT_NE(expected.find("<option selected>Cubic metres"), std::string::npos) << expected;
+  // The page's end stays with the rest the body did not take.
+  const std::string rest = Described(*page.Rest);
+  EXPECT_EQ(Described(*page.Body->GetChunk(true)) + rest, expected);
+  EXPECT_EQ(Described(*page.Body->GetChunk(false)) + rest, expected);
+}
+
+TEST(FormControlTags, AControlsEndAndStartPassOverTheCustomPairsInside) {
+  LayoutPage page;
+  const std::unique_ptr<htmldoc::TpsDataChunk> chunk = ParsePage(
+      "<p>a<select><option>x</option><option><b>y</b></option></select>b<input>c<span>d</span><dl>e</dl></p>",
+      page.Host.Events);
+  std::vector<htmldoc::TpsChunkElement*> opens;
+  for (htmldoc::TpsChunkElement* e = chunk->First(); e; e = e->Next)
+    if (htmldoc::TpsDataChunk::IsCustomOpenTag(e)) opens.push_back(e);
+  std::vector<htmldoc::TpsChunkElement*> controls;
+  for (htmldoc::TpsChunkElement* e : opens)
+    if (htmldoc::IsFormControlOpenTag(e)) controls.push_back(e);
+  ASSERT_EQ(controls.size(), 2u);
+  for (htmldoc::TpsChunkElement* open : controls) {
+    htmldoc::TpsChunkElement* end = htmldoc::FormControlEnd(open);
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(htmldoc::TpsDataChunk::IsCustomCloseTag(end));
+    // The character after the control's end is the page's, not an option's.
+    ASSERT_TRUE(end->Next && end->Next->Kind == htmldoc::ceChar);
+    EXPECT_EQ(end->Next->Char, open == controls[0] ? u'b' : u'c');
+    EXPECT_EQ(htmldoc::FormControlStart(end), open);
+  }
+  // Other custom pairs are no controls: an option, a span, a list.
+  for (htmldoc::TpsChunkElement* e : opens) {
+    if (htmldoc::IsFormControlOpenTag(e)) continue;
+    EXPECT_EQ(htmldoc::FormControlEnd(e), nullptr);
+  }
+  EXPECT_EQ(htmldoc::FormControlStart(nullptr), nullptr);
+  EXPECT_EQ(htmldoc::FormControlEnd(nullptr), nullptr);
+}
+
+}  // namespace formcontrollayout

@@ -1,0 +1,291 @@
+// A module's settings page, written by the user: a table of labels with a
+// form control beside each (a text field holding a module tag, a password,
+// check boxes, radio buttons, a list to choose from, a text area, buttons,
+// a hidden field). The visual view draws each control as a box where the
+// preview's engine lays it out and as big, the saved page keeps every tag
+// as written, and the caret and what is typed stand beside a control,
+// never inside one where the view shows nothing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RealWindowRig.h"
+#include "../testkit/EngineBoxes.h"
+
+using namespace idetest;
+
+// A namespace of its own: the suites are compiled together.
+namespace formcontrols {
+
+// Each row: the label, the control as written and the word after it in
+// its cell. Module tags stand in the values, as a settings page reads the
+// module's values into its fields.
+struct ControlRow {
+  const char* Label;
+  const char* Control;
+  const char* After;
+  // The engine's box of the control, under its row's second cell.
+  const char* Box;
+};
+
+const ControlRow kRows[] = {
+    {"Speed", "<input type=\"text\" name=\"speed\" value=\"1450\" size=\"8\">", "rpm", "INPUT0"},
+    {"Secret", "<input type=\"password\" name=\"pw\" value=\"abc\">", "key", "INPUT0"},
+    {"Alarm", "<input type=\"checkbox\" name=\"alarm\" checked>", "armed", "INPUT0"},
+    {"Siren", "<input type=\"checkbox\" name=\"siren\">", "silent", "INPUT0"},
+    {"Auto", "<input type=\"radio\" name=\"mode\" value=\"a\" checked>", "chosen", "INPUT0"},
+    {"Manual", "<input type=\"radio\" name=\"mode\" value=\"m\">", "other", "INPUT0"},
+    {"Unit", "<select name=\"unit\"><option>Litres</option><option selected>Cubic metres</option></select>", "flow",
+     "SELECT0"},
+    {"Notes", "<textarea name=\"notes\" rows=\"3\" cols=\"24\">Check the valve</textarea>", "memo", "TEXTAREA0"},
+    {"Store", "<input type=\"submit\" value=\"Store\">", "now", "INPUT0"},
+    {"Undo", "<input type=\"reset\">", "back", "INPUT0"},
+    {"Apply", "<button type=\"button\">Apply all</button>", "done", "BUTTON0"},
+    {"Plain", "<input name=\"plain\" value=\"7\">", "units", "INPUT0"},
+};
+
+std::string SettingsPage() {
+  std::string page =
+      "<html><head><title>Settings</title></head><body><p>Pump settings</p>"
+      "<form action=\"set.cgi\"><table width=\"640\" border=\"0\" cellspacing=\"2\" cellpadding=\"1\">";
+  for (const ControlRow& r : kRows)
+    page += std::string("<tr><td width=\"160\">") + r.Label + "</td><td>" + r.Control + " " + r.After + "</td></tr>";
+  // A hidden field takes no room: the word after it starts the cell.
+  page += "<tr><td width=\"160\">Key</td><td><input type=\"hidden\" name=\"key\" value=\"5\">kept</td></tr>";
+  // The module's values read into the fields and beside them.
+  page += "<tr><td width=\"160\">Level</td><td><input name=\"level\" value=\"<!--(READ LEVEL)-->\" size=\"6\"> "
+          "cm <!--(READ TEMPC0)--></td></tr>";
+  page += "</table></form><p>Closing words</p></body></html>";
+  return page;
+}
+
+// The screen's editor pixels that are neither the page's white nor the
+// middle grey of the dashed lines the editor draws along a borderless
+// table's cells.
+bool Inked(QRgb p) {
+  const bool guide = qRed(p) == 128 && qGreen(p) == 128 && qBlue(p) == 128;
+  return !guide && (qRed(p) < 235 || qGreen(p) < 235 || qBlue(p) < 235);
+}
+
+// The box drawn between the label's end and the word after the control, in
+// the band of rows from aTop to aBottom: what is not the page's white
+// there. Null when nothing is drawn.
+QRect DrawnBox(const QImage& aShot, int aLeft, int aRight, int aTop, int aBottom) {
+  QRect box;
+  for (int y = std::max(aTop, 0); y <= std::min(aBottom, aShot.height() - 1); ++y)
+    for (int x = std::max(aLeft, 0); x <= std::min(aRight, aShot.width() - 1); ++x)
+      if (Inked(aShot.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The pixels of the rectangle in the accent blue of a checked box.
+int BluePixels(const QImage& aShot, QRect aWhere) {
+  aWhere &= aShot.rect();
+  int n = 0;
+  for (int y = aWhere.top(); y <= aWhere.bottom(); ++y)
+    for (int x = aWhere.left(); x <= aWhere.right(); ++x) {
+      const QRgb p = aShot.pixel(x, y);
+      n += qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 160 ? 1 : 0;
+    }
+  return n;
+}
+
+// A page's text without the blanks right after a tag or right before one.
+std::string WithoutBlanksBesideTags(const std::string& aText) {
+  std::string out;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == ' ' && ((!out.empty() && out.back() == '>') || (i + 1 < aText.size() && aText[i + 1] == '<'))) continue;
+    out += c;
+  }
+  return out;
+}
+
+struct Placed {
+  QRect Label, After, Box;
+  // The band of rows the row's box is looked for in.
+  int Top = 0, Bottom = -1;
+};
+
+// Each row's label, word after the control and the box drawn between them.
+std::vector<Placed> PlaceRows(RealWindow& w, const QImage& aShot) {
+  std::vector<Placed> rows;
+  for (const ControlRow& r : kRows) {
+    Placed p;
+    p.Label = w.TextRectInEditor(r.Label);
+    p.After = w.TextRectInEditor(r.After);
+    rows.push_back(p);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Label.isNull() || rows[i].After.isNull()) continue;
+    // A box stands on the baseline of the word after it, reaching a few
+    // rows below it, and up to a text area's height above it; not above
+    // the row before's word (or far above the first row).
+    const QRect& after = rows[i].After;
+    rows[i].Top = i > 0 && !rows[i - 1].After.isNull() ? std::max(rows[i - 1].After.bottom() + 5, after.top() - 55)
+                                                       : after.top() - 10;
+    rows[i].Bottom = after.bottom() + 4;
+    rows[i].Box = DrawnBox(aShot, rows[i].Label.right() + 8, rows[i].After.left() - 1, rows[i].Top, rows[i].Bottom);
+  }
+  return rows;
+}
+
+}  // namespace formcontrols
+
+using namespace formcontrols;
+
+// Fault: the controls were custom pairs drawn as text: an input drew
+// nothing, a list ran its options together ("LitresCubic metres"), a text
+// area and a button drew their text on the line, so the page in the view
+// was neither as wide nor as tall as the module serves it.
+TEST(FormControls, EachIsDrawnAsABoxWhereTheEngineLaysItOut) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("settings.htm", SettingsPage());
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  ASSERT_TRUE(engine.count("BODY/P0")) << "the engine laid nothing out";
+  const QRect origin = w.TextRectInEditor("Pump settings");
+  ASSERT_FALSE(origin.isNull());
+  const QImage shot = w.EditorOnScreen();
+  w.Shot("looked-at");
+  const std::vector<Placed> rows = PlaceRows(w, shot);
+  const testkit::EngineBox& first = engine.at("BODY/P0");
+  QRect previous;
+  testkit::EngineBox previousBox;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ControlRow& r = kRows[i];
+    SCOPED_TRACE(r.Label);
+    const std::string path = "BODY/FORM0/TABLE0/TBODY0/TR" + std::to_string(i) + "/TD1/" + r.Box;
+    ASSERT_TRUE(engine.count(path)) << "the engine laid out no " << path;
+    const testkit::EngineBox& box = engine.at(path);
+    ASSERT_FALSE(rows[i].Label.isNull() || rows[i].After.isNull()) << "the row's words are not on the page";
+    const QRect drawn = rows[i].Box;
+    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between \"" << r.Label << "\" and \"" << r.After << "\"";
+    EXPECT_NEAR(drawn.left() - origin.left(), box.Left - first.Left, 3) << "stands at another left than the engine's";
+    EXPECT_NEAR(drawn.width(), box.Width, 3) << "is not as wide as the engine's";
+    EXPECT_NEAR(drawn.height(), box.Height, 3) << "is not as tall as the engine's";
+    if (!previous.isNull()) {
+      EXPECT_NEAR(drawn.top() - previous.top(), box.Top - previousBox.Top, 3)
+          << "stands another step below the control before than the engine's";
+    }
+    previous = drawn;
+    previousBox = box;
+    // The word after the control follows the box, not over it nor far on.
+    EXPECT_GE(rows[i].After.left(), drawn.right()) << "the word after it stands over the box";
+    EXPECT_LE(rows[i].After.left(), drawn.right() + 8) << "the word after it does not follow the box";
+  }
+  // The chosen option is shown, not the list's text run together; a
+  // checked box and radio button show as checked, the others do not.
+  EXPECT_TRUE(w.TextRectInEditor("LitresCubic").isNull()) << "the options run together as text";
+  EXPECT_GT(BluePixels(shot, rows[2].Box), 20) << "the checked box is not drawn checked";
+  EXPECT_EQ(BluePixels(shot, rows[3].Box), 0) << "the unchecked box is drawn checked";
+  EXPECT_GT(BluePixels(shot, rows[4].Box), 10) << "the chosen radio button is not drawn chosen";
+  EXPECT_EQ(BluePixels(shot, rows[5].Box), 0) << "the other radio button is drawn chosen";
+  // The hidden field takes no room: the word after it starts its cell, at
+  // the left of the controls above it.
+  const QRect kept = w.TextRectInEditor("kept");
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_NEAR(kept.left(), rows[0].Box.left(), 3) << "the hidden field takes room";
+}
+
+// Fault: text typed at the end of a text area's text was saved after the
+// area (the view had shown the text on the line); Left from the word after
+// a control went into the control, so what was typed then went into the
+// page where the view shows nothing. Now a click on a control puts the
+// caret beside it, on the side clicked, and the keys pass over it whole:
+// what is typed stands where the caret showed, outside the control, and
+// the page keeps every other byte.
+TEST(FormControls, ClicksAndArrowKeysPutTheCaretBesideAControlAndTypingStaysOutOfIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("settings.htm", SettingsPage());
+  const QImage shot = w.EditorOnScreen();
+  w.Shot("opened");
+  const std::vector<Placed> rows = PlaceRows(w, shot);
+  struct Step {
+    size_t Row;
+    // A click on the box's right half, else Left from the word after it.
+    bool ClickBox;
+    const char* Typed;
+    // The control's cell as saved.
+    const char* Saved;
+  } steps[] = {
+      {7, true, "Zq1", "<textarea name=\"notes\" rows=\"3\" cols=\"24\">Check the valve</textarea>Zq1 memo"},
+      {6, false, "Zq3", "Zq3<select name=\"unit\">"},
+      {0, true, "Zq4", "value=\"1450\" size=\"8\">Zq4 rpm"},
+      {10, false, "Zq5", "Zq5<button type=\"button\">Apply all</button>"},
+      {3, true, "Zq6", "name=\"siren\">Zq6 silent"},
+      {11, false, "Zq2", "Zq2<input name=\"plain\" value=\"7\">"},
+  };
+
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Typed);
+    const Placed& p = rows[s.Row];
+    ASSERT_FALSE(p.Box.isNull()) << "no box drawn for " << kRows[s.Row].Label;
+    if (s.ClickBox) {
+      w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(p.Box.right() - 2, p.Box.center().y()));
+    } else {
+      w.ClickText(kRows[s.Row].After);
+      w.Input().Key(Qt::Key_Left);
+    }
+    w.Input().Type(s.Typed);
+    w.Input().Settle();
+    w.Shot(std::string("typed-") + s.Typed);
+    // The caret away from the row, so that its line is no part of the box.
+    w.ClickText("Closing words", true);
+    // Beside the box, on the side the caret stood, on the box's line.
+    const QRect typed = w.TextRectInEditor(s.Typed);
+    ASSERT_FALSE(typed.isNull()) << "the typed word is not shown";
+    // The box between the typed word and the label or the word after it.
+    const QRect after = w.TextRectInEditor(kRows[s.Row].After);
+    ASSERT_FALSE(after.isNull());
+    const QImage now = w.EditorOnScreen();
+    const QRect box = s.ClickBox ? DrawnBox(now, p.Label.right() + 8, typed.left() - 1, p.Top, p.Bottom)
+                                 : DrawnBox(now, typed.right() + 1, after.left() - 1, p.Top, p.Bottom);
+    ASSERT_FALSE(box.isNull()) << "the box is gone";
+    EXPECT_NEAR(box.width(), p.Box.width(), 1) << "the box changed";
+    if (s.ClickBox) {
+      EXPECT_GE(typed.left(), box.right() - 1) << "the typed word is not right of the box";
+    } else {
+      EXPECT_LE(typed.right(), box.left() + 1) << "the typed word is not left of the box";
+    }
+    EXPECT_LT(std::abs(typed.center().y() - box.center().y()), box.height() / 2 + 2);
+  }
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const std::string saved = FlatBody(Slurp(page));
+  for (const Step& s : steps) EXPECT_NE(saved.find(s.Saved), std::string::npos) << s.Saved << " is not in\n" << saved;
+  // Every control kept as written. (An edit in a table's cell writes a
+  // bare attribute of the other cells' fields out in full, "checked" as
+  // checked="checked", with or without the boxes: those rows are left out.)
+  for (const ControlRow& r : kRows)
+    if (std::string(r.Control).find(" checked>") == std::string::npos)
+      EXPECT_NE(saved.find(r.Control), std::string::npos) << r.Control << " is lost";
+}
+
+// The view only draws: the page saved after a word typed in its last
+// paragraph is the page as written, every control, option and module tag
+// in its attributes kept byte for byte.
+TEST(FormControls, TheSavedPageKeepsEveryControlAsWritten) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("settings.htm", SettingsPage());
+  w.ClickText("Closing words", true);
+  w.Input().Type(" Zq7");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  std::string expected = SettingsPage();
+  expected = expected.substr(expected.find("<body>") + 6);
+  expected = expected.substr(0, expected.find("</body>"));
+  expected.insert(expected.find("Closing words") + 13, " Zq7");
+  // The beautifier's blanks beside the tags aside.
+  EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
+}
