@@ -289,3 +289,41 @@ TEST(FormControls, TheSavedPageKeepsEveryControlAsWritten) {
   // The beautifier's blanks beside the tags aside.
   EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
 }
+
+// Backspace after a control and Delete before one take the control whole,
+// as they take a picture: before, Backspace took the last letter of a
+// text area's text, which the view does not show, and left the area.
+TEST(FormControls, BackspaceAndDeleteBesideAControlTakeItWhole) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "delete.htm",
+      "<html><head><title>Delete</title></head><body><p>Pump settings</p>"
+      "<p>Flow <textarea rows=\"2\" cols=\"8\">Check</textarea> litres <select name=\"u\"><option>Low</option></select> "
+      "level <input name=\"n\" size=\"4\"> end</p></body></html>");
+  const QImage shot = w.EditorOnScreen();
+  w.Shot("opened");
+  const QRect flow = w.TextRectInEditor("Flow"), litres = w.TextRectInEditor("litres");
+  ASSERT_FALSE(flow.isNull() || litres.isNull());
+  const QRect area = DrawnBox(shot, flow.right() + 2, litres.left() - 1, litres.bottom() - 60, litres.bottom() + 4);
+  ASSERT_FALSE(area.isNull()) << "the text area is not drawn";
+  // After the text area, Backspace; before the field, Delete.
+  w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(area.right() - 2, area.center().y()));
+  w.Input().Key(Qt::Key_Backspace);
+  w.Input().Settle();
+  w.Shot("backspace");
+  // The line is lower without the area: the field is found again.
+  const QRect level = w.TextRectInEditor("level"), end = w.TextRectInEditor("end");
+  ASSERT_FALSE(level.isNull() || end.isNull());
+  const QRect field = DrawnBox(w.EditorOnScreen(), level.right() + 2, end.left() - 1, end.top() - 10, end.bottom() + 4);
+  ASSERT_FALSE(field.isNull()) << "the field is not drawn";
+  w.Input().Click(w.Form()->HTMLEdit->Widget(), QPoint(field.left() + 2, field.center().y()));
+  w.Input().Key(Qt::Key_Delete);
+  w.Input().Settle();
+  w.Shot("delete");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))),
+            WithoutBlanksBesideTags("<p>Pump settings</p><p>Flow litres <select name=\"u\"><option>Low</option></select> "
+                                    "level end</p>"));
+}
