@@ -1459,7 +1459,7 @@ TEST(UserPages, PastedBlocksFitWhereTheyLand) {
       {"caption", blocks, "<table border=\"1\"><caption>12</caption><tr><td>end</td></tr></table>", "12",
        "<table border=\"1\"><caption>12x Head z</caption><tr><td>end</td></tr></table>"},
       {"from-a-table", "<table border=\"1\"><tr><td>a</td><td>b</td></tr></table><p>x</p>", "<p>12</p><p>end</p>",
-       "12", "<p>12</p><table><tr><td>a</td><td>b</td></tr></table><p>x</p><p>end</p>"},
+       "12", "<p>12</p><table border=\"1\"><tr><td>a</td><td>b</td></tr></table><p>x</p><p>end</p>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -1678,5 +1678,125 @@ TEST(UserPages, TextTypedAtTheEndOfAnInlineElementGoesWhereTheCaretStands) {
                     inside ? "<p>Use " + std::string(r.Open) + r.Word + "Zq" + r.Close + "</p>"
                            : "<p>Use " + element + "Zq</p>");
     }
+  }
+}
+
+// Fault: a page holding only a list, a heading or a table, copied whole
+// (Ctrl+A, Ctrl+C), pasted as paragraphs: the selection's marks begin at
+// the first letter, inside the list's first item or the table's first
+// cell, so the copy held none of the block's own tags. Each page is pasted
+// into the empty paragraph of another page, and into itself after
+// Ctrl+End (into the last item, heading, cell or pre, as a paste into
+// each goes); html5lib reads both saved pages. A pre went whole already.
+TEST(UserPages, APageCopiedWholePastesAsTheBlocksItHolds) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string table =
+      "<table border=\"1\" cellpadding=\"4\" width=\"300\" style=\"color:red;\" class=\"grid\" id=\"levels\">"
+      "<tr><td>Tank</td><td>full</td></tr></table>";
+  struct Row {
+    const char* Name;
+    std::string Page;
+    const char* Click;
+    std::string AtItsEnd;  // the page after pasting it at its end
+  };
+  const Row rows[] = {
+      {"list", "<ul class=\"steps\"><li>Open the valve</li><li>Start the pump</li></ul>", "valve",
+       "<ul class=\"steps\"><li>Open the valve</li><li>Start the pumpOpen the valve</li><li>Start the pump</li></ul>"},
+      {"ordered", "<ol start=\"3\"><li>Open the valve</li><li>Start the pump</li></ol>", "valve",
+       "<ol start=\"3\"><li>Open the valve</li><li>Start the pumpOpen the valve</li><li>Start the pump</li></ol>"},
+      {"heading", "<h2 class=\"room\">Pump room</h2>", "room", "<h2 class=\"room\">Pump roomPump room</h2>"},
+      {"table", table, "full",
+       "<table border=\"1\" cellpadding=\"4\" width=\"300\" style=\"color:red;\" class=\"grid\" id=\"levels\">"
+       "<tr><td>Tank</td><td>full" + table + "</td></tr></table>"},
+      {"pre", "<pre>Flow  7\n  Level 3</pre>", "Flow", "<pre>Flow  7\n  Level 3</pre><pre>Flow  7\n  Level 3</pre>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string name = row.Name;
+    const std::string source =
+        w.OpenPage(name + ".htm", "<html><head><title>Source</title></head><body>" + row.Page + "</body></html>");
+    w.ClickText(row.Click);
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    w.Shot(name + "-copied");
+    input.Key(Qt::Key_End, Qt::ControlModifier);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted-at-its-end");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, source, row.AtItsEnd);
+    const std::string target =
+        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body><p>Target words</p>"
+                                         "<p>&nbsp;</p></body></html>");
+    w.ClickText("Target words", true);
+    input.Key(Qt::Key_Down);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, target, "<p>Target words</p>" + row.Page);
+  }
+}
+
+// Fault: a selection from the middle of a table's first cell past the
+// table's end, by Shift and the arrow keys or by a drag, and Select All on
+// a page that begins with a table, pasted the table without its border,
+// padding, width, style, class and id: the copy held the table's end but
+// not its opening tag, which the paste made up bare.
+TEST(UserPages, ATableCopiedFromInsideACellOutwardKeepsItsTags) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string open =
+      "<table border=\"2\" cellpadding=\"5\" cellspacing=\"0\" width=\"280\" style=\"background-color:#ffffcc;\" "
+      "class=\"grid\" id=\"levels\">";
+  const std::string page = "<p>Before</p>" + open +
+                           "<tr><td class=\"name\">Tank</td><td>full</td></tr><tr><td>Well</td><td>low</td></tr>"
+                           "</table><p>After all</p>";
+  struct Way {
+    const char* Name;
+    std::string Page;
+    std::function<void()> Select;
+    std::string Pasted;
+  };
+  const std::string rest = "<td>full</td></tr><tr><td>Well</td><td>low</td></tr></table><p>After all</p>";
+  const Way ways[] = {
+      {"keys", page,
+       [&] {
+         w.ClickText("ank");
+         for (int i = 0; i < 3; ++i) input.Key(Qt::Key_Down, Qt::ShiftModifier);
+         input.Key(Qt::Key_End, Qt::ShiftModifier);
+       },
+       open + "<tr><td class=\"name\">ank</td>" + rest},
+      {"drag", page,
+       [&] {
+         QWidget* editor = w.Form()->HTMLEdit->Widget();
+         const QRect from = w.TextRectInEditor("ank"), to = w.TextRectInEditor("After all");
+         input.Drag(editor, QPoint(from.left(), from.center().y()), QPoint(to.right() + 1, to.center().y()));
+       },
+       open + "<tr><td class=\"name\">ank</td>" + rest},
+      {"select-all", open + "<tr><td class=\"name\">Tank</td>" + rest,
+       [&] {
+         w.ClickText("Well");
+         input.Key(Qt::Key_A, Qt::ControlModifier);
+       },
+       open + "<tr><td class=\"name\">Tank</td>" + rest},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    const std::string name = way.Name;
+    w.OpenPage(name + ".htm", "<html><head><title>Source</title></head><body>" + way.Page + "</body></html>");
+    way.Select();
+    w.Shot(name + "-selected");
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    const std::string target =
+        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body><p>Target words</p>"
+                                         "<p>&nbsp;</p></body></html>");
+    w.ClickText("Target words", true);
+    input.Key(Qt::Key_Down);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, target, "<p>Target words</p>" + way.Pasted);
   }
 }

@@ -149,6 +149,24 @@ bool HoldsWholeBlocks(TpsDataChunk& aList) {
   return anyBlock;
 }
 
+// A copy that holds a block's own tags holds the line breaks the writer
+// put after its opening and before its closing tag, read back as spaces at
+// the block's edges: in a block of its own they show nowhere, joined to
+// the caret's words they would show, and typing after the paste would
+// follow them.
+void TrimSpacesAtBlockEdges(TpsDataChunk& aList) {
+  const auto space = [](const htmldoc::TpsChunkElement* e) {
+    return e && e->Kind == htmldoc::ceChar && !e->FromEntity && (e->Char == u' ' || e->Char == u'\t');
+  };
+  for (htmldoc::TpsChunkElement* e = aList.First(); e; e = e->Next) {
+    if (TpsDataChunk::IsBlockCloseTag(e)) {
+      while (space(e->Prev)) aList.RemoveElement(e->Prev, true);
+    } else if (TpsDataChunk::IsBlockOpenTag(e)) {
+      while (space(e->Next)) aList.RemoveElement(e->Next, true);
+    }
+  }
+}
+
 }  // namespace
 
 void TpsHTMLEditBase::CopyToClipboard() {
@@ -247,6 +265,7 @@ bool TpsHTMLEditBase::PasteHtml() {
   // a table, goes in piece by piece.
   std::unique_ptr<TpsDataChunk> blocks = FReadOnly ? nullptr : ParseString(imported, utf8);
   if (blocks && HoldsWholeBlocks(*blocks)) {
+    TrimSpacesAtBlockEdges(*blocks);
     RequestImages();
     const bool selection = FSelection && FSelection->Active();
     RunCommand(nullptr, [&] {

@@ -269,11 +269,106 @@ void KeepCustomPairsWhole(TpsDataChunk& aChunk) {
   }
 }
 
+// What stands between a block's opening tag and its first letter without
+// showing: further opening tags of blocks and row groups, blanks, markers,
+// the caret.
+bool IsFrontMatter(const TpsChunkElement* e) {
+  return TpsDataChunk::IsBlockOpenTag(e) || TpsDataChunk::IsBlank(e) || e->Kind == htmldoc::ceMarker ||
+         e->Kind == htmldoc::ceCursor ||
+         (TpsDataChunk::IsCustomOpenTag(e) && htmldoc::TablePartOf(e) != htmldoc::TpsTablePart::None);
+}
+
+// The same after a block's last letter: closing tags of blocks and row
+// groups, blanks, markers, the caret.
+bool IsBackMatter(const TpsChunkElement* e) {
+  return TpsDataChunk::IsBlockCloseTag(e) || TpsDataChunk::IsBlank(e) || e->Kind == htmldoc::ceMarker ||
+         e->Kind == htmldoc::ceCursor ||
+         (TpsDataChunk::IsCustomCloseTag(e) && htmldoc::TablePartOf(e) != htmldoc::TpsTablePart::None);
+}
+
+// A list item, a row or a cell means nothing without the block around it;
+// a div or a blockquote frames other blocks (the program keeps a page's
+// whole body in a div of its own), which are what a selection holds.
+bool IsPartOrFrame(const TpsChunkElement* e) {
+  const Byte code = TpsDataChunk::TagCodeOf(e);
+  return code == htmldoc::TAG_LI || code == htmldoc::TAG_TR || code == htmldoc::TAG_TD || code == htmldoc::TAG_TH ||
+         code == htmldoc::TAG_DIV || code == htmldoc::TAG_BLOCKQUOTE;
+}
+
+// The selection's marks lie on the lines' elements, so a block's own tags
+// around its first and last letter are outside them even when every letter
+// of it is selected (Select All on a page that is one list). The copy
+// takes such a block whole, its tags with their attributes: a list, a
+// heading or a table whose content the selection holds from its first
+// letter to its last is copied as that list, heading or table. A selection
+// that begins inside a table and runs past the table's end holds the
+// table's end: the table comes whole around the selected part of its first
+// cell, with its own tags and those of the row and the blocks the
+// selection begins in, which the paste would otherwise make up bare.
+// A list item, row or cell is taken only with its list or table; the
+// frame of a div or blockquote is left out, as when the selection begins
+// inside its first block.
+void TakeWholeBlocksAtTheSelectionsEnds(TpsDataChunk& aChunk) {
+  TpsChunkElement* first = aChunk.First();
+  while (first && !first->Selected) first = first->Next;
+  if (!first) return;
+  TpsChunkElement* last = aChunk.Last();
+  while (!last->Selected) last = last->Prev;
+  // The closing tags right after the last selected letter (until the next
+  // thing that shows).
+  std::vector<TpsChunkElement*> after;
+  for (TpsChunkElement* e = last->Next; e && IsBackMatter(e); e = e->Next)
+    if (TpsDataChunk::IsBlockCloseTag(e) || TpsDataChunk::IsCustomCloseTag(e)) after.push_back(e);
+  const auto closed = [&](TpsChunkElement* aClose) {
+    return aClose && (aClose->Selected || std::find(after.begin(), after.end(), aClose) != after.end());
+  };
+  // The blocks the selection begins in, innermost first, and whether the
+  // selection begins at the first letter of each.
+  struct Enclosing {
+    TpsChunkElement* Open;
+    bool AtStart;
+  };
+  std::vector<Enclosing> enclosing;
+  bool front = true;
+  Integer depth = 0;
+  for (TpsChunkElement* e = first->Prev; e; e = e->Prev) {
+    if (TpsDataChunk::IsBlockCloseTag(e)) {
+      ++depth;
+    } else if (TpsDataChunk::IsBlockOpenTag(e)) {
+      if (depth == 0)
+        enclosing.push_back({e, front});
+      else
+        --depth;
+    }
+    front = front && IsFrontMatter(e);
+  }
+  // The outermost block taken whole decides: every block inside it that
+  // the selection begins in comes with it.
+  for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
+    const bool table = TpsDataChunk::TagCodeOf(it->Open) == htmldoc::TAG_TABLE;
+    if (IsPartOrFrame(it->Open) || !(it->AtStart || table)) continue;
+    if (!closed(aChunk.FindPartnerTag(it->Open, nullptr))) continue;
+    for (auto inner = it; inner != enclosing.rend(); ++inner) {
+      inner->Open->SetSelected(true);
+      if (TpsChunkElement* close = aChunk.FindPartnerTag(inner->Open, nullptr)) close->SetSelected(true);
+    }
+    break;
+  }
+  // The blocks that end with the selection and whose opening tags it holds
+  // come with their closing tags.
+  for (TpsChunkElement* close : after) {
+    if (close->Selected || !TpsDataChunk::IsBlockCloseTag(close)) continue;
+    const TpsChunkElement* open = aChunk.FindPartnerTag(close, nullptr);
+    if (open && open->Selected) close->SetSelected(true);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TpsDataChunk> TpsBlockNode::CopyChunk() {
   if (IsRoot()) return TpsDocumentNode::CopyChunk();
   std::unique_ptr<TpsDataChunk> chunk = GetChunk(true);
+  TakeWholeBlocksAtTheSelectionsEnds(*chunk);
   KeepCustomPairsWhole(*chunk);
   chunk->RemoveUnselectedCharacters();
   chunk->RemoveUnselectedEmptyTags();

@@ -93,17 +93,16 @@ bool OnlyFrameBetween(const TpsChunkElement* aFrom, const TpsChunkElement* aTo) 
   return true;
 }
 
-// The block opening tags a copy lacked and the paste put back (the first
-// aCount block tags of aBlocks, outermost first), when there are aCount.
-std::vector<TpsChunkElement*> MadeUpOpeners(TpsDataChunk& aBlocks, Integer aCount) {
-  std::vector<TpsChunkElement*> made;
-  for (TpsChunkElement* e = aBlocks.First(); e && static_cast<Integer>(made.size()) < aCount; e = e->Next) {
+// The opening tags the pasted blocks begin with, outermost first: those
+// of the first block and of the first blocks inside it.
+std::vector<TpsChunkElement*> LeadingOpeners(TpsDataChunk& aBlocks) {
+  std::vector<TpsChunkElement*> openers;
+  for (TpsChunkElement* e = aBlocks.First(); e; e = e->Next) {
     if (TpsDataChunk::IsBlank(e)) continue;
     if (!TpsDataChunk::IsBlockOpenTag(e)) break;
-    made.push_back(e);
+    openers.push_back(e);
   }
-  if (static_cast<Integer>(made.size()) != aCount) made.clear();
-  return made;
+  return openers;
 }
 
 // The tags of a pre, an address, a dl ...: custom pairs that stand as
@@ -148,32 +147,38 @@ void TrimTrailingSpaces(TpsDataChunk& aChunk, TpsChunkElement* aOpen, TpsChunkEl
 
 // A cut leaves the blocks around its ends empty: the caret's block and
 // those that hold only it (a list around its one item, a table around its
-// one row and cell). The copy lacked the opening tags of those very blocks
-// and the paste made them up without their attributes. When the caret's
-// empty nest has the kinds of the made-up openers, the pasted blocks take
-// its place and the made-up openers its tags (class, style, a table's
-// border): the page comes back as it was cut. True when it did.
+// one row and cell). When the caret's empty nest has the kinds of the
+// blocks the paste begins with, the pasted blocks take its place: the page
+// comes back as it was cut. The copy holds those blocks' opening tags when
+// the cut took them whole; when it began inside them (aMadeUp: the first
+// opening tags of aBlocks were made up by the paste) the made-up ones take
+// the nest's tags (class, style, a table's border). True when the blocks
+// went in so.
 bool PasteIntoEmptyNest(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer aMadeUp) {
-  const std::vector<TpsChunkElement*> made = MadeUpOpeners(aBlocks, aMadeUp);
-  if (made.empty()) return false;
+  const std::vector<TpsChunkElement*> openers = LeadingOpeners(aBlocks);
+  if (openers.empty() || static_cast<Integer>(openers.size()) < aMadeUp) return false;
   TpsChunkElement* cursor = aChunk.GetCursor();
   TpsChunkElement* open = aChunk.GetBlockStart(cursor);
   TpsChunkElement* close = open ? aChunk.FindPartnerTag(open, nullptr) : nullptr;
   if (!close || !HoldsNothing(open, close)) return false;
-  // Innermost first.
+  if (TpsDataChunk::TagCodeOf(open) != TpsDataChunk::TagCodeOf(openers.back())) return false;
+  // Innermost first; openers[level] is the pasted opener of nest.back().
   std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> nest{{open, close}};
-  while (nest.size() < made.size()) {
+  size_t level = openers.size() - 1;
+  for (; level > 0; --level) {
     TpsChunkElement* parent = aChunk.GetParentBlockStart(nest.back().first);
     TpsChunkElement* parentClose = parent ? aChunk.FindPartnerTag(parent, nullptr) : nullptr;
-    if (!parentClose || !OnlyFrameBetween(parent, nest.back().first) ||
-        !OnlyFrameBetween(nest.back().second, parentClose))
-      return false;
+    if (!parentClose || TpsDataChunk::TagCodeOf(parent) != TpsDataChunk::TagCodeOf(openers[level - 1]) ||
+        !OnlyFrameBetween(parent, nest.back().first) || !OnlyFrameBetween(nest.back().second, parentClose))
+      break;
     nest.emplace_back(parent, parentClose);
   }
-  for (size_t i = 0; i < nest.size(); ++i)
-    if (TpsDataChunk::TagCodeOf(nest[i].first) != TpsDataChunk::TagCodeOf(made[made.size() - 1 - i])) return false;
+  // An opener without a place in the nest: the blocks go in as anywhere.
+  if (level > 0) return false;
   for (size_t i = 0; i < nest.size(); ++i) {
-    TpsChunkElement* madeUp = made[made.size() - 1 - i];
+    const size_t at = openers.size() - 1 - i;
+    if (static_cast<Integer>(at) >= aMadeUp) continue;
+    TpsChunkElement* madeUp = openers[at];
     aBlocks.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(nest[i].first)), madeUp, false);
     aBlocks.RemoveElement(madeUp, true);
   }

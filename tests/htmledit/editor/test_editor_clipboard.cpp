@@ -299,8 +299,9 @@ TEST(EditorClipboard, ACopyCuttingThroughAPairHoldsBothItsTagsOrNeither) {
        "<p>12tro</p><p>Pu|34</p>"},
       {"head row into the body row", tables, "vel\nTa", "vel</th></tr><tr><td>Ta", "<p>12vel</p><p>Ta|34</p>"},
       {"body row into the foot row", tables, "ank\nWh", "ank</td></tr><tr><td>Wh", "<p>12ank</p><p>Wh|34</p>"},
-      {"foot row into the paragraph after", tables, "heel\nAf", "heel</td></tr></table><p>Af",
-       "<p>12</p><table><tr><td>heel</td></tr></table><p>Af|34</p>"},
+      {"foot row into the paragraph after", tables, "heel\nAf",
+       "<table border=\"1\"><tfoot><tr><td>heel</td></tr></tfoot></table><p>Af",
+       "<p>12</p><table border=\"1\"><tfoot><tr><td>heel</td></tr></tfoot></table><p>Af|34</p>"},
       {"across the whole table", tables, "tro\nPumps\nLevel\nTank\nWheel\nAf", "tro</p>" + table + "<p>Af",
        "<p>12tro</p>" + table + "<p>Af|34</p>"},
       {"into a pair", inline_, "ne tw", "ne <blink>tw</blink>", "<p>12ne <blink>tw</blink>|34</p>"},
@@ -414,7 +415,7 @@ TEST(EditorClipboard, PastedBlocksKeepTheirKind) {
        "<table><caption>12|34</caption><tr><td>a</td></tr></table>",
        "<table><caption>12x Head z|34</caption><tr><td>a</td></tr></table>"},
       {"from a cell past the table's end", "<table border=\"1\"><tr><td>ab</td><td>cd</td></tr></table><p>x</p>",
-       "b\ncd\nx", "<p>12|34</p>", "<p>12</p><table><tr><td>b</td><td>cd</td></tr></table><p>x|34</p>"},
+       "b\ncd\nx", "<p>12|34</p>", "<p>12</p><table border=\"1\"><tr><td>b</td><td>cd</td></tr></table><p>x|34</p>"},
       {"from a list in a cell past the table's end", "<table><tr><td><ul><li>ab</li></ul></td></tr></table><p>x</p>",
        "b\nx", "<p>12|34</p>", "<p>12</p><table><tr><td><ul><li>b</li></ul></td></tr></table><p>x|34</p>"},
   };
@@ -430,6 +431,84 @@ TEST(EditorClipboard, PastedBlocksKeepTheirKind) {
     to.Editor->PasteFromClipboard();
     EXPECT_EQ(ShowCaret(to.Body()), row.Pasted)
         << htmledit::TpsClipboard::GetFragment(htmledit::TpsClipboard::GetHtml());
+  }
+}
+
+// A block whose content the selection holds from its first letter to its
+// last is copied with its own tags and their attributes, though the
+// selection's marks lie on its letters only: Select All on a page that is
+// one list, heading or table copies that list, heading or table. A
+// selection that begins inside a table and runs past its end copies the
+// table's tags and those of the row and cell it begins in. A list item or
+// a cell alone, or a block the selection ends inside, comes as before:
+// its letters.
+TEST(EditorClipboard, ABlockSelectedFromItsFirstLetterToItsLastIsCopiedWithItsTags) {
+  const std::string table =
+      "<table border=\"1\" cellpadding=\"4\" width=\"90\" style=\"color:red;\" class=\"g\" id=\"t\"><tr><td class=\"c\">ab</td>"
+      "<td>cd</td></tr></table>";
+  struct Row {
+    const char* Name;
+    std::string Page;
+    const char* Find;  // nullptr: Select All
+    std::string Fragment;
+    const char* Into;
+    std::string Pasted;
+  };
+  const Row rows[] = {
+      {"a list, all of it", "<ul class=\"k\"><li>a</li><li>b</li></ul>", nullptr,
+       "<ul class=\"k\"><li>a</li><li>b</li></ul>", "<p>|</p>", "<ul class=\"k\"><li>a</li><li>b|</li></ul>"},
+      {"a list into a paragraph's words", "<ol start=\"3\"><li>a</li><li>b</li></ol>", nullptr,
+       "<ol start=\"3\"><li>a</li><li>b</li></ol>", "<p>12|34</p>",
+       "<p>12</p><ol start=\"3\"><li>a</li><li>b</li></ol><p>|34</p>"},
+      {"a heading, all of it", "<h2 class=\"t\">Head</h2>", nullptr, "<h2 class=\"t\">Head</h2>", "<p>|</p>",
+       "<h2 class=\"t\">Head|</h2>"},
+      {"a heading's words into a paragraph's join them", "<h2>Head</h2><p>z</p>", "Head", "<h2>Head</h2>",
+       "<p>12|34</p>", "<p>12Head|34</p>"},
+      {"a table, all of it", table, nullptr, table, "<p>|</p>",
+       "<table border=\"1\" cellpadding=\"4\" width=\"90\" style=\"color:red;\" class=\"g\" id=\"t\"><tr><td class=\"c\">ab</td>"
+       "<td>cd|</td></tr></table>"},
+      {"a table with row groups, all of it",
+       "<table border=\"1\"><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>", nullptr,
+       "<table border=\"1\"><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>", "<p>12|34</p>",
+       "<p>12</p><table border=\"1\"><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table><p>|34</p>"},
+      {"from the middle of a cell past the table's end", table + "<p>x</p>", "b\ncd\nx",
+       "<table border=\"1\" cellpadding=\"4\" width=\"90\" style=\"color:red;\" class=\"g\" id=\"t\"><tr><td class=\"c\">b</td>"
+       "<td>cd</td></tr></table><p>x</p>",
+       "<p>|</p>",
+       "<table border=\"1\" cellpadding=\"4\" width=\"90\" style=\"color:red;\" class=\"g\" id=\"t\"><tr><td class=\"c\">b</td>"
+       "<td>cd</td></tr></table><p>x|</p>"},
+      {"a div's frame stays out, its blocks come whole", "<div class=\"w\"><ul><li>a</li></ul><p>two</p></div>", nullptr,
+       "<ul><li>a</li></ul><p>two</p>", "<p>|</p>", "<ul><li>a</li></ul><p>two|</p>"},
+      {"a list item alone: its letters", "<ul><li>a</li><li>bc</li></ul>", "bc", "bc", "<p>|</p>", "<p>bc|</p>"},
+      {"the cells of a row: their letters", "<table border=\"1\"><tr><td>ab</td><td>cd</td></tr><tr><td>ef</td></tr></table>",
+       "ab\ncd", "ab</td><td>cd</td>", "<p>|</p>", "<p>ab</p><p>cd|</p>"},
+      {"a heading the selection ends inside", "<h2>Head</h2>", "Hea", "Hea", "<p>|</p>", "<p>Hea|</p>"},
+      {"from the second item on", "<ul><li>a</li><li>b</li></ul><p>z</p>", "b\nz", "b</li></ul><p>z</p>",
+       "<p>12|34</p>", "<p>12</p><ul><li>b</li></ul><p>z|34</p>"},
+  };
+  const auto keep = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) { aKeep = true; };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ClipboardScope scope;
+    EditorOnForm from;
+    from.Editor->CodeGenerator.BeautifyCode = false;
+    from.Editor->OnSupportedCustomTag = keep;
+    if (row.Find) {
+      LoadAndSelect(from, row.Page, row.Find);
+    } else {
+      from.Editor->LoadFromString(row.Page, true, false);
+      from.Editor->SelectAll();
+    }
+    const std::string before = from.Body();
+    from.Editor->CopyToClipboard();
+    EXPECT_EQ(htmledit::TpsClipboard::GetFragment(htmledit::TpsClipboard::GetHtml()), row.Fragment);
+    EXPECT_EQ(from.Body(), before);
+    EditorOnForm to;
+    to.Editor->CodeGenerator.SaveLastEditingPosition = true;
+    to.Editor->OnSupportedCustomTag = keep;
+    to.Editor->LoadFromString(WithCaret(row.Into), true, false);
+    to.Editor->PasteFromClipboard();
+    EXPECT_EQ(ShowCaret(to.Body()), row.Pasted);
   }
 }
 
