@@ -107,6 +107,25 @@ TEST(Beautifier, BeautifiedTextStaysAsItIs) {
   }
 }
 
+// A ">" inside a quoted value belongs to the value, as every reader of tags
+// takes it: the tag's kind, its place and its value come out as they stand,
+// with no line break or indentation put into the value.
+TEST(Beautifier, AQuotedValueHoldingAGreaterThanSignStaysWhole) {
+  const Case cases[] = {
+      {"a block's title", "<div title=\"a>b\">x</div>", 2, 80, "<div title=\"a>b\">\r\n  x\r\n</div>\r\n\r\n"},
+      {"a module tag in a cell's title", "<table><tr><td title=\"<!--(PIN 1)-->\">x</td></tr></table>", 2, 80,
+       "<table>\r\n  <tr>\r\n    <td title=\"<!--(PIN 1)-->\">\r\n      x\r\n    </td>\r\n  </tr>\r\n</table>\r\n\r\n"},
+      {"blanks after the sign on a long line", "<p><img alt=\"a > b c d e\"> z</p>", 2, 4,
+       "<p>\r\n  <img alt=\"a > b c d e\">\r\n  z\r\n</p>\r\n\r\n"},
+      {"a module tag in an input's value in a cell", "<td><input value=\"<!--(KEY IP)-->\" size=\"8\"></td>", 2, 80,
+       "<td>\r\n  <input value=\"<!--(KEY IP)-->\" size=\"8\">\r\n</td>\r\n\r\n"},
+      {"single quotes", "<p title='x>y'>z</p>", 2, 80, "<p title='x>y'>\r\n  z\r\n</p>\r\n\r\n"},
+      {"a quote never closed ends the tag at the first sign", "<p title=\"x>y</p>", 2, 80,
+       "<p title=\"x>\r\n  y\r\n</p>\r\n\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Beautified(c.input, c.indent, c.length), c.expected) << c.name;
+}
+
 TEST(Beautifier, LineLengthCountsCharactersNotBytes) {
   // Four two-byte characters stay within a limit of 5 characters, so the
   // blank after them is kept.

@@ -1800,3 +1800,26 @@ TEST(UserPages, ATableCopiedFromInsideACellOutwardKeepsItsTags) {
     ExpectSavedAs(w, target, "<p>Target words</p>" + way.Pasted);
   }
 }
+
+// Fault: the save lays the page out in lines and ended each tag at its
+// first ">", also one inside a quoted value: a cell whose title holds a
+// module tag was saved with a line break and blanks in its title, a
+// block's title "a>b" likewise, and the blanks of a long value after a ">"
+// became line breaks. A page written with such values, a word typed, Save:
+// the saved page, read as a browser reads it, holds every value as written.
+TEST(UserPages, AValueHoldingAGreaterThanSignIsSavedAsWritten) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::filesystem::copy_file(TOLVANE_TEST_DATA "/apache-manual/images/feather.gif", w.Folders().Project() + "pump.gif");
+  const std::string cell = "<table border=\"1\"><tr><td title=\"<!--(PIN 1)-->\">Relay</td></tr></table>";
+  const std::string block = "<div title=\"a>b\"><p>Level <img src=\"pump.gif\" alt=\"pressure &gt; limit reached when "
+                            "the pump has run for far too long without a pause in between\"> high";
+  const std::string page = w.OpenPage(
+      "values.htm", "<html><head><title>Values</title></head><body>" + cell + block + "</p></div></body></html>");
+  w.Shot("opened");
+  w.ClickText("high", true);
+  w.Input().Type(" now");
+  w.Shot("typed");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, cell + block + " now</p></div>");
+}

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "htmledit/doc/psTagParser.h"
+#include "htmledit/doc/psTagText.h"
 
 namespace htmledit {
 
@@ -46,7 +47,7 @@ size_t FindClosing(const AnsiString& aText, size_t aFrom, const AnsiString& aNam
   return AnsiString::npos;
 }
 
-// The name of the tag whose text (from its "<" to the first ">" after it)
+// The name of the tag whose text (from its "<" to the ">" that ends it)
 // is aText, lower-cased, when it can be a block's or a verbatim element's:
 // the only names the run asks about, all of them ASCII and at most ten
 // letters long. The tag parser reads the same name, and allocates for
@@ -54,8 +55,8 @@ size_t FindClosing(const AnsiString& aText, size_t aFrom, const AnsiString& aNam
 // is left to it.
 AnsiString SpecialName(std::string_view aText) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  // The body between "<" and ">": the text holds no other ">", so that is
-  // where the parser's end of the tag stands too.
+  // The body between "<" and the ">" that ends the tag, where the parser's
+  // end of the tag stands too.
   const std::string_view body = aText.substr(1, aText.size() - 2);
   size_t at = 0;
   while (at < body.size() && blank(body[at])) ++at;
@@ -148,7 +149,14 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
   while (pos < n) {
     const char c = aHtml[pos];
     if (c == '<') {
-      const size_t close = aHtml.find('>', pos);
+      // The tag ends where every reader of tags ends it: a ">" inside a
+      // quoted value (a module tag in a title, "a > b") is the value's, and
+      // a line break put after it would change the value.
+      bool stoppedAtLt = false;
+      const size_t tagEnd = htmldoc::FindTagEnd(
+          [&](size_t k) { return pos + k < n ? static_cast<int>(static_cast<unsigned char>(aHtml[pos + k])) : -1; },
+          false, stoppedAtLt);
+      const size_t close = tagEnd == htmldoc::kNoTagEnd ? AnsiString::npos : pos + tagEnd;
       if (close == AnsiString::npos) {
         Append(aHtml.data() + pos, n - pos);
         break;
