@@ -462,7 +462,9 @@ TEST(TableLayout, ACellsOwnInsetsLeaveVirtualBordersOut) {
     TpsCellBoxFacts facts;
     facts.Collapse = c.collapse;
     EXPECT_EQ(ApplyCellBoxRules(*cell, facts, TpsVirtualBorders{}), c.expected);
-    if (!c.collapse) EXPECT_GE(cell->BorderLeft, 1) << "the cell shows a border";
+    if (!c.collapse) {
+      EXPECT_GE(cell->BorderLeft, 1) << "the cell shows a border";
+    }
   }
 }
 

@@ -354,7 +354,9 @@ TEST(TableNodes, PreviewRowsStayOnOneSheetWhenGroupsStandElsewhere) {
       EXPECT_GT(r.Top, lastBottom) << "the row stands over the one above it";
       lastBottom = r.Bottom;
       sheets = std::max(sheets, sheet);
-      if (i < c.First.size()) EXPECT_TRUE(LineHolding(rows[i], c.First[i]));
+      if (i < c.First.size()) {
+        EXPECT_TRUE(LineHolding(rows[i], c.First[i]));
+      }
     }
     EXPECT_GE(sheets, 1) << "the table goes on to a second sheet";
     EXPECT_GT(LineHolding(page.Body, "after")->GetAbsoluteTop(), lastBottom);
@@ -528,7 +530,9 @@ void ExpectCellBorders(TpsTableNode* aTable, const std::vector<CellBorders>& aCe
     EXPECT_EQ(cell->BorderTop, e.t);
     EXPECT_EQ(cell->BorderRight, e.r);
     EXPECT_EQ(cell->BorderBottom, e.b);
-    if (aStyle != -1) EXPECT_EQ(cell->BorderStyle, aStyle);
+    if (aStyle != -1) {
+      EXPECT_EQ(cell->BorderStyle, aStyle);
+    }
   }
 }
 
@@ -598,7 +602,9 @@ TEST(TableNodes, BorderAttributeFramesTableAndCells) {
     for (Integer w : {table->BorderLeft, table->BorderTop, table->BorderRight, table->BorderBottom})
       EXPECT_EQ(w, c.TableWidth);
     EXPECT_EQ(table->BorderStyle, c.TableStyle);
-    if (c.TableStyle == 4) EXPECT_EQ(table->BorderColor, 0x808080u);
+    if (c.TableStyle == 4) {
+      EXPECT_EQ(table->BorderColor, 0x808080u);
+    }
     for (Integer col : {0, 1}) {
       TpsTableCellNode* cell = table->GetCell(0, col);
       ASSERT_TRUE(cell);

@@ -360,7 +360,6 @@ TEST(CustomBlocks, AFieldsetsFrameAMenuAndFixedPitchTextStandAsTheEngineDrawsThe
     // The top edge.
     if (f.Legend) {
       ASSERT_TRUE(engine.count(std::string(f.Box) + "/LEGEND0"));
-      const testkit::EngineBox& legendBox = engine.at(std::string(f.Box) + "/LEGEND0");
       const QRect legendRect = w.TextRectInEditor(f.Legend);
       ASSERT_FALSE(legendRect.isNull());
       // The legend's glyphs: the engine runs the edge through the middle

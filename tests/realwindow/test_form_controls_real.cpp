@@ -266,8 +266,9 @@ TEST(FormControls, ClicksAndArrowKeysPutTheCaretBesideAControlAndTypingStaysOutO
   // bare attribute of the other cells' fields out in full, "checked" as
   // checked="checked", with or without the boxes: those rows are left out.)
   for (const ControlRow& r : kRows)
-    if (std::string(r.Control).find(" checked>") == std::string::npos)
+    if (std::string(r.Control).find(" checked>") == std::string::npos) {
       EXPECT_NE(saved.find(r.Control), std::string::npos) << r.Control << " is lost";
+    }
 }
 
 // The view only draws: the page saved after a word typed in its last

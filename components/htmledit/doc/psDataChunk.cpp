@@ -521,8 +521,11 @@ class TpsOwnTagCopies {
   bool FWasLending;
 };
 
+}  // namespace
+
 // What a loan holds of its list's tags and verbatim items, apart from the
-// rest of the loan so that the table of lent tags can name it.
+// rest of the loan so that the table of lent tags can name it. Outside the
+// file's unnamed namespace: the chunk's own loan is built on it.
 struct TpsLoanPayloads {
   // Each tag and verbatim item of the source, in order, beside its copy as
   // lent (the copy's own): nullptr while the tag is read from the list,
@@ -546,6 +549,8 @@ struct TpsLoanPayloads {
     return false;
   }
 };
+
+namespace {
 
 // Each tag a loan or a copy's element reads from its list, with that
 // reader. A list is lent to one copy at a time and a tag stands in one

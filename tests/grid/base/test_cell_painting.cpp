@@ -442,7 +442,9 @@ TEST(GridCellPainting, TheTextGivesWayToAGraphicBesideOrAboveIt) {
       EXPECT_LE(across.last, c.lastX);
       EXPECT_GE(across.last, c.lastX - 4);
     }
-    if (c.firstY >= 0) EXPECT_GE(down.first, c.firstY);
+    if (c.firstY >= 0) {
+      EXPECT_GE(down.first, c.firstY);
+    }
   }
 }
 

@@ -371,7 +371,9 @@ TEST(ChunkLoan, TheTagsALoanReadsLeaveWithTheLoan) {
     }
     chunk.reset();
     EXPECT_EQ(LentTagCount(), before);
-    if (newer) EXPECT_TRUE(SameTags(*newer, *lent));
+    if (newer) {
+      EXPECT_TRUE(SameTags(*newer, *lent));
+    }
   }
 }
 
@@ -413,7 +415,9 @@ TEST(ChunkLoan, ACopyMadeWhileLendingReadsTheSourcesTagsUntilOneChangesOrGoes) {
       // A second copy while the first reads the tags copies them at once.
       const std::unique_ptr<TpsDataChunk> second = chunk->Clone(false);
       for (const TpsChunkElement* e = second->First(); e; e = e->Next)
-        if (e->Kind == ceTag) EXPECT_FALSE(e->SharesTag);
+        if (e->Kind == ceTag) {
+          EXPECT_FALSE(e->SharesTag);
+        }
     }
     EXPECT_EQ(LentTagCount(), before + tags) << "no tag is copied for the copy";
     EXPECT_EQ(copy->First()->Tag, chunk->First()->Tag);
