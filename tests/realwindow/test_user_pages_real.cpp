@@ -1823,3 +1823,58 @@ TEST(UserPages, AValueHoldingAGreaterThanSignIsSavedAsWritten) {
   w.ClickCommand(w.Form()->SaveAct);
   ExpectSavedAs(w, page, cell + block + " now</p></div>");
 }
+
+// A module's settings page puts its tags inside attribute values: an
+// input's value, a link's href and title. Fault: the page opened with
+// each such tag cut out of its element, the rest of the element shown as
+// text ('">' in the cells, '.htm">' before the link's words) and the link
+// gone from the view; the preview then failed on the pieces. Now each tag
+// stays in its attribute: the view shows the page's words only and the
+// link as a link, the page typed into is saved with every tag where it
+// stood, and the preview puts the simulated values into the attributes.
+TEST(UserPages, ATagInsideAnAttributeStaysThereAndShowsNoneOfItsText) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string body =
+      "<p>Module address</p>"
+      "<table border=\"1\"><tr><td>Address</td><td><input type=\"text\" name=\"IP\" value=\"<!--(READ IP)-->\"></td></tr>"
+      "<tr><td>Mask</td><td><input type=\"text\" name=\"NMASK\" value='<!--(READ NMASK)-->'></td></tr></table>"
+      "<p><a href=\"pin<!--(PIN 1)-->.htm\" title=\"Pin <!--(PIN 1)--> page\">Pin page</a> shows the pin</p>"
+      "<p>Door <!--(IF PIN 3 = 1)-->open<!--(ELSE)-->shut<!--(ENDIF)--></p>";
+  const std::string page =
+      w.OpenPage("netset.htm", "<html><head><title>Net settings</title></head><body>" + body + "</body></html>");
+  w.Shot("opened");
+  for (const char* piece : {"\">", ".htm", "zelbe"}) EXPECT_TRUE(w.TextRectInEditor(piece).isNull()) << piece << " is shown";
+
+  const QRect link = w.TextRectInEditor("Pin page"), door = w.TextRectInEditor("Door");
+  ASSERT_FALSE(link.isNull());
+  ASSERT_FALSE(door.isNull());
+  EXPECT_NEAR(link.left(), door.left(), 2) << "something stands before the link's words";
+  const QImage shown = w.EditorOnScreen();
+  int blue = 0;
+  for (int y = link.top(); y <= link.bottom(); ++y)
+    for (int x = link.left(); x <= link.right(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      blue += qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100;
+    }
+  EXPECT_GE(blue, 20) << "the link's words are not drawn as a link";
+
+  w.ClickText("shows the pin", true);
+  w.Input().Type(" now");
+  w.Shot("typed");
+  w.ClickCommand(form->SaveAct);
+  std::string meant = body;
+  meant.replace(meant.find("shows the pin"), 13, "shows the pin now");
+  ExpectSavedAs(w, page, meant);
+
+  DialogScript told({"OK"});
+  ClickPageTab(w, form->ts_InternetExplorer);
+  w.Shot("preview");
+  EXPECT_EQ(told.Asked(), std::vector<std::string>{});
+  const std::vector<std::string> preview = BodiesAsRead({form->GetPreviewFileName()});
+  ASSERT_EQ(preview.size(), 1u);
+  for (const char* value : {"value=\"192.168.100.100\"", "value=\"255.255.255.0\"", "href=\"pin0.htm\"",
+                            "title=\"Pin 0 page\""})
+    EXPECT_NE(preview[0].find(value), std::string::npos) << value << " is not in the preview: " << preview[0];
+}

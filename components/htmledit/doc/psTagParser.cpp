@@ -85,6 +85,16 @@ bool IsSlashAlone(View<Char> aText) {
   return aText.size() == 1 && aText[0] == '/';
 }
 
+// The quote that closes the value whose opening quote stands at aOpen.
+template <class Char>
+size_t ValueClose(View<Char> aBody, size_t aOpen) {
+  return FindValueClose(
+      [aBody](size_t k) {
+        return k < aBody.size() ? static_cast<int>(static_cast<std::make_unsigned_t<Char>>(aBody[k])) : -1;
+      },
+      aOpen + 1, static_cast<int>(aBody[aOpen]));
+}
+
 // Reads the value after an attribute's "=" at aAt. False when the attribute
 // fails; else the value and the index where the next attribute starts.
 template <class Char>
@@ -93,8 +103,8 @@ bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValu
   const size_t end = aBody.size();
   if (aQuotedOnly) {
     if (v >= end || !IsQuote(aBody[v])) return false;
-    const size_t close = aBody.find(aBody[v], v + 1);
-    if (close == View<Char>::npos) return false;
+    const size_t close = ValueClose(aBody, v);
+    if (close == kNoTagEnd) return false;
     aValue = aBody.substr(v + 1, close - v - 1);
     aNext = close + 1;
     return true;
@@ -107,8 +117,8 @@ bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValu
     return true;
   }
   if (IsQuote(aBody[v])) {
-    const size_t close = aBody.find(aBody[v], v + 1);
-    if (close != View<Char>::npos) {
+    const size_t close = ValueClose(aBody, v);
+    if (close != kNoTagEnd) {
       aValue = aBody.substr(v + 1, close - v - 1);
       aNext = close + 1;
       return true;
@@ -463,6 +473,12 @@ AnsiString QuoteAttributeValue(const AnsiString& aValue) {
   // A double quote inside double quotes would end the value early: such a
   // value goes between single quotes, or, holding both, gets "&quot;".
   if (aValue.find('"') == AnsiString::npos) return '"' + aValue + '"';
+  // Quotes that stand only inside page-producer tags read back between
+  // double quotes, as the page had them.
+  const auto closedAtTheEnd = [&aValue](size_t k) {
+    return k < aValue.size() ? static_cast<int>(static_cast<unsigned char>(aValue[k])) : k == aValue.size() ? '"' : -1;
+  };
+  if (FindValueClose(closedAtTheEnd, 0, '"') == aValue.size()) return '"' + aValue + '"';
   if (aValue.find('\'') == AnsiString::npos) return '\'' + aValue + '\'';
   AnsiString value = aValue;
   ReplaceAll(value, "\"", "&quot;");

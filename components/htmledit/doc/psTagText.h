@@ -2,7 +2,8 @@
 // Where a tag's text ends, one rule for every reader of tags (the markup
 // tag, the page parser and its charset scan, the markup scanner): a value
 // opened by a quote after "=" runs to its closing quote, so a ">" or "<"
-// inside it belongs to the value. A quote that is never closed counts for
+// inside it belongs to the value, and so does a page-producer tag with the
+// quotes of its own attributes. A quote that is never closed counts for
 // nothing, and the tag ends at the first ">" as if no quote stood there.
 #include <cstddef>
 
@@ -18,15 +19,55 @@ inline bool StartsTag(int aNext) {
 
 constexpr size_t kNoTagEnd = static_cast<size_t>(-1);
 
-// aAt(k) gives the character at offset k of a text whose "<" stands at
-// offset 0, or -1 past its end. Answers the offset of the ">" that ends the
-// tag, or, with aStopAtLt, of a "<" met outside quotes first (aStoppedAtLt
-// then set); kNoTagEnd when the text ends first.
+// Whether the text at aAt(aK) opens a page-producer tag ("<#name ..."): the
+// form a page's module tags take while it is edited, written inside an
+// attribute's value as often as between tags (value="<!--(READ IP)-->").
 template <class At>
-size_t FindTagEnd(const At& aAt, bool aStopAtLt, bool& aStoppedAtLt) {
+bool OpensProducerTag(const At& aAt, size_t aK) {
+  if (aAt(aK) != '<' || aAt(aK + 1) != '#') return false;
+  const int first = aAt(aK + 2);
+  return first == '_' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
+template <class At>
+size_t TagEndFrom(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtLt);
+
+// The offset of the quote aQuote that closes a value whose text begins at
+// aFrom, kNoTagEnd when none does. A page-producer tag inside the value
+// keeps its own quoted attributes, so the quotes inside it close nothing;
+// when reading it so leaves the value unclosed, the first quote closes it,
+// as it would without the tag.
+template <class At>
+size_t FindValueClose(const At& aAt, size_t aFrom, int aQuote) {
+  size_t first = kNoTagEnd;
+  for (size_t k = aFrom;; ++k) {
+    const int c = aAt(k);
+    if (c < 0) return first;
+    if (c == aQuote) return k;
+    if (!OpensProducerTag(aAt, k)) continue;
+    if (first == kNoTagEnd) {
+      for (size_t q = k; aAt(q) >= 0; ++q)
+        if (aAt(q) == aQuote) {
+          first = q;
+          break;
+        }
+      if (first == kNoTagEnd) return kNoTagEnd;
+    }
+    bool stoppedAtLt = false;
+    const size_t end = TagEndFrom(aAt, k, false, stoppedAtLt);
+    if (end == kNoTagEnd) return first;
+    k = end;
+  }
+}
+
+// The tag whose "<" stands at aOpen: the offset of the ">" that ends it,
+// or, with aStopAtLt, of a "<" met outside quotes first (aStoppedAtLt then
+// set); kNoTagEnd when the text ends first.
+template <class At>
+size_t TagEndFrom(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtLt) {
   aStoppedAtLt = false;
   const auto firstStop = [&]() {
-    for (size_t k = 1;; ++k) {
+    for (size_t k = aOpen + 1;; ++k) {
       const int c = aAt(k);
       if (c < 0) return kNoTagEnd;
       if (c == '>') return k;
@@ -36,7 +77,7 @@ size_t FindTagEnd(const At& aAt, bool aStopAtLt, bool& aStoppedAtLt) {
       }
     }
   };
-  for (size_t k = 1;;) {
+  for (size_t k = aOpen + 1;;) {
     const int c = aAt(k);
     if (c < 0) return kNoTagEnd;
     if (c == '>') return k;
@@ -49,12 +90,19 @@ size_t FindTagEnd(const At& aAt, bool aStopAtLt, bool& aStoppedAtLt) {
     while (IsTagTextBlank(aAt(k))) ++k;
     const int quote = aAt(k);
     if (quote != '"' && quote != '\'') continue;
-    size_t close = k + 1;
-    int q;
-    while ((q = aAt(close)) >= 0 && q != quote) ++close;
-    if (q < 0) return firstStop();
+    const size_t close = FindValueClose(aAt, k + 1, quote);
+    if (close == kNoTagEnd) return firstStop();
     k = close + 1;
   }
+}
+
+// aAt(k) gives the character at offset k of a text whose "<" stands at
+// offset 0, or -1 past its end. Answers the offset of the ">" that ends the
+// tag, or, with aStopAtLt, of a "<" met outside quotes first (aStoppedAtLt
+// then set); kNoTagEnd when the text ends first.
+template <class At>
+size_t FindTagEnd(const At& aAt, bool aStopAtLt, bool& aStoppedAtLt) {
+  return TagEndFrom(aAt, 0, aStopAtLt, aStoppedAtLt);
 }
 
 }  // namespace htmldoc

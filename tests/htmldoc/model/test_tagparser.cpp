@@ -172,6 +172,50 @@ TEST(MarkupTag, GetText) {
   EXPECT_EQ(closing.GetText(), "</div id=\"x\">");
 }
 
+// A page's module tags stand inside attribute values as well as between
+// tags (a settings form's value="<!--(READ IP)-->"), and while the page is
+// edited they take the page-producer form, whose attributes are quoted:
+// those quotes end neither the value nor the tag, and the tag is written
+// back as it was read.
+TEST(MarkupTag, AProducerTagInsideAValueStaysInTheValue) {
+  struct Case {
+    const char* text;
+    Flags flags;
+    Attributes attributes;
+    const char* written;
+  };
+  const Flags lenient;
+  const Flags strict{false, false, true};
+  const Case cases[] = {
+      {"<input type=\"text\" value=\"<#_zelbe54f7mdl type=\"12\" KEY=\"IP\" />\">", lenient,
+       {{"type", "text"}, {"value", "<#_zelbe54f7mdl type=\"12\" KEY=\"IP\" />"}},
+       "<input type=\"text\" value=\"<#_zelbe54f7mdl type=\"12\" KEY=\"IP\" />\">"},
+      {"<a href=\"pin<#_zelbe54f7mdl type=\"0\" X=\"1\" />.htm\" title=\"Pin\">", strict,
+       {{"href", "pin<#_zelbe54f7mdl type=\"0\" X=\"1\" />.htm"}, {"title", "Pin"}},
+       "<a href=\"pin<#_zelbe54f7mdl type=\"0\" X=\"1\" />.htm\" title=\"Pin\">"},
+      {"<a title=\"<#t a=\"1\" /> and <#t b=\"2\" />\" c=d>", lenient,
+       {{"title", "<#t a=\"1\" /> and <#t b=\"2\" />"}, {"c", "d"}},
+       "<a title=\"<#t a=\"1\" /> and <#t b=\"2\" />\" c=\"d\">"},
+      {"<input value='<#t a=\"1\" />'>", lenient, {{"value", "<#t a=\"1\" />"}},
+       "<input value=\"<#t a=\"1\" />\">"},
+      // No producer tag: "<#" before a blank is text, and a value holding
+      // other double quotes still goes between single ones.
+      {"<a title=\"x <# y\" c=d>", lenient, {{"title", "x <# y"}, {"c", "d"}},
+       "<a title=\"x <# y\" c=\"d\">"},
+      {"<a title='<#t a=\"1\" /> \"q\"'>", lenient, {{"title", "<#t a=\"1\" /> \"q\""}},
+       "<a title='<#t a=\"1\" /> \"q\"'>"},
+      // Read as a producer tag the value would never close: the first quote
+      // closes it, as without the tag.
+      {"<p title=\"<#x\" class=\"c\">", lenient, {{"title", "<#x"}, {"class", "c"}},
+       "<p title=\"<#x\" class=\"c\">"},
+  };
+  for (const auto& c : cases) {
+    const TpsMarkupTag tag(c.text, c.flags.caseSensitive, c.flags.removeEmpty, c.flags.quotedOnly);
+    EXPECT_EQ(AttributesOf(tag), c.attributes) << c.text;
+    EXPECT_EQ(tag.GetText(), c.written) << c.text;
+  }
+}
+
 TEST(MarkupTag, WrittenTextParsesBackToTheSameTag) {
   const char* const texts[] = {"<p align=center>", "<a title='say \"hi\"' href=x.html>",
                                "<img src=a.png alt='' />", "</td>", "<td nowrap width=5>"};
