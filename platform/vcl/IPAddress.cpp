@@ -1,6 +1,7 @@
 #include "vcl/IPAddress.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "rtl/Convert.h"
 #include "vcl/WinApi.h"
@@ -26,6 +27,7 @@ void TIPAddressField::SetFieldText(const AnsiString& s) {
 
 void TIPAddressField::SetSel(Integer start, Integer length) {
   const Integer n = static_cast<Integer>(textValue_.size());
+  caretAtStart_ = false;
   selStart_ = std::clamp<Integer>(start, 0, n);
   selLength_ = std::clamp<Integer>(length, 0, n - selStart_);
   Invalidate();
@@ -35,6 +37,7 @@ void TIPAddressField::Replace(const AnsiString& with) {
   textValue_.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), with);
   selStart_ += static_cast<Integer>(with.size());
   selLength_ = 0;
+  caretAtStart_ = false;
   Changed();
 }
 
@@ -87,6 +90,26 @@ void TIPAddressField::Dispatch(TMessage& m) {
           if (selLength_ == 0 && caret < n) SetSel(caret, 1);
           if (selLength_ > 0) Replace("");
           return;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_HOME:
+        case VK_END:
+          if (GetKeyState(VK_SHIFT) < 0) {
+            // A stretch of the number is chosen from the end that stays,
+            // as in any edit box, so that typing replaces it.
+            const Integer end = caretAtStart_ ? selStart_ : caret;
+            const Integer anchor = caretAtStart_ ? caret : selStart_;
+            const Integer to = vk == VK_HOME  ? 0
+                               : vk == VK_END ? n
+                                              : std::clamp<Integer>(end + (vk == VK_LEFT ? -1 : 1), 0, n);
+            SetSel(std::min(anchor, to), std::abs(to - anchor));
+            caretAtStart_ = to < anchor;
+            return;
+          }
+          break;
+        default: break;
+      }
+      switch (vk) {
         case VK_LEFT:
           if (caret == 0 && index_ > 0)
             owner_->FocusField(index_ - 1, false, true);

@@ -66,6 +66,8 @@ class TIPAddressField : public TCustomControl {
   AnsiString textValue_;
   Integer selStart_ = 0;
   Integer selLength_ = 0;
+  // The caret stands at the selection's start (chosen leftwards with Shift).
+  bool caretAtStart_ = false;
   Byte low_ = 0, high_ = 255;
   // Reached by a third digit in the field before: a dot or blank typed
   // next only ends that number.

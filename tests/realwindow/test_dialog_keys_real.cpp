@@ -400,6 +400,49 @@ TEST(DialogKeys, SelectDeviceWithNoModuleShowsNoChosenRow) {
   EXPECT_TRUE(steps.Done()) << steps.Pending();
 }
 
+// Fault: in the address fields of Select device, Shift with Home, End or
+// an arrow only moved the caret, so a number could not be chosen and typed
+// over: "192" clicked and Shift+Home, then "10" typed, stayed "192". Now
+// Shift chooses a stretch of the field's number from the end that stays,
+// and the digits typed replace it.
+TEST(DialogKeys, SelectDeviceTakesDigitsTypedOverAStretchChosenWithShift) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
+  struct Step {
+    int field;  // 0 to 3, clicked: the caret goes to its number's end
+    std::vector<Qt::Key> shifted;
+    const char* typed;
+    const char* address;
+  };
+  const Step steps[] = {
+      {0, {Qt::Key_Home}, "10", "10.168.100.128"},
+      {3, {Qt::Key_Left, Qt::Key_Left}, "5", "10.168.100.15"},
+      {1, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}, "9", "10.19.100.15"},
+      {2, {Qt::Key_Home, Qt::Key_End, Qt::Key_Left}, "7", "10.19.107.15"},
+  };
+  ModalSteps modal(input);
+  modal.On<core::TFrmDeviceSel>("typed over", [&](core::TFrmDeviceSel* d) {
+    ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
+    QWidget* fields = d->IPAddr->Widget();
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.address);
+      input.Click(fields, QPoint(fields->width() * (2 * s.field + 1) / 8, fields->height() / 2));
+      for (Qt::Key k : s.shifted) input.Key(k, Qt::ShiftModifier);
+      input.Type(s.typed);
+      input.Settle();
+      w.Shot(std::string("typed-") + s.typed);
+      EXPECT_EQ(d->IPAddr->GetText(), s.address);
+    }
+    input.Key(Qt::Key_Escape);
+  });
+  modal.Start();
+  w.ClickCommand(form->ChangeDevice);
+  EXPECT_TRUE(modal.Done()) << modal.Pending();
+}
+
 // Fault: with more modules than the list shows, the module found last was
 // chosen below the visible rows: the list showed its first modules and no
 // chosen row while the address fields held a module the user could not see.
