@@ -62,6 +62,10 @@ TEST(FormControlLayout, EachControlIsOneBoxOfABrowsersSize) {
       // 0.6 em a character and 0.675 em more at 13.33 pixels, and 8 of border and padding.
       {"<input type=\"text\" value=\"Pump 1\">", fcText, "Pump 1", 177, 21, 6},
       {"<input value=\"x\" size=\"10\">", fcText, "x", 97, 21, 6},
+      // A module tag in the value, as the page producer holds it while the page is edited: the module
+      // fills it in, the box shows the value's own text around it.
+      {"<input value=\"<#_m type=\"12\" KEY=\"IP\" />\" size=\"10\">", fcText, "", 97, 21, 6},
+      {"<input type=\"submit\" value=\"Set <#_m type=\"12\" KEY=\"IP\" /> now\">", fcButton, "Set  now", 80, 21, 6},
       {"<input size=\"0\">", fcText, "", 177, 21, 6},
       {"<INPUT TYPE=\"Password\" VALUE=\"abc\" SIZE=\"1\">", fcPassword, "abc", 25, 21, 6},
       {"<input type=\"email\" size=\"5\">", fcText, "", 57, 21, 6},

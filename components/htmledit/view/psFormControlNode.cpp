@@ -5,6 +5,7 @@
 
 #include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psTagParser.h"
+#include "htmledit/doc/psTagText.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/CodePages.h"
@@ -84,6 +85,27 @@ WideString CharactersBetween(const TpsChunkElement* aFrom, const TpsChunkElement
   return text;
 }
 
+// A value as the box shows it: a module tag in it (a settings page's
+// value="<!--(READ IP)-->", held as the page producer's tag while the page
+// is edited) is filled in by the module as it serves the page, so the box
+// shows the value's own text around it, never the producer's markup.
+AnsiString WithoutProducerTags(const AnsiString& aValue) {
+  const auto at = [&](size_t k) { return k < aValue.size() ? static_cast<int>(static_cast<unsigned char>(aValue[k])) : -1; };
+  AnsiString shown;
+  for (size_t k = 0; k < aValue.size(); ++k) {
+    if (htmldoc::OpensProducerTag(at, k)) {
+      bool stoppedAtLt = false;
+      const size_t end = htmldoc::TagEndFrom(at, k, false, stoppedAtLt);
+      if (end != htmldoc::kNoTagEnd) {
+        k = end;
+        continue;
+      }
+    }
+    shown += aValue[k];
+  }
+  return shown;
+}
+
 Integer PositiveAttribute(const htmldoc::TpsMarkupTag& aTag, const char* aName, Integer aDefault) {
   Integer value = 0;
   return aTag.GetAttributeAsInteger(aName, value) && value > 0 ? value : aDefault;
@@ -123,7 +145,7 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
   using enum TpsFormControlLook::TKind;
   if (name == "input") {
     const AnsiString type = Lower(tag.GetAttribute("type"));
-    const WideString value = rtl::ToWide(tag.GetAttribute("value"));
+    const WideString value = rtl::ToWide(WithoutProducerTags(tag.GetAttribute("value")));
     look.Text = value;
     look.Checked = tag.HasAttribute("checked");
     look.Size = PositiveAttribute(tag, "size", 20);
