@@ -69,6 +69,21 @@ void ExpectSavedAs(RealWindow& w, const std::string& saved, const std::string& m
   EXPECT_EQ(bodies[0], bodies[1]) << "saved:\n" << Slurp(saved);
 }
 
+// What was copied, pasted by Ctrl+V into the empty paragraph of a page of
+// its own and saved: the saved page, read as a browser reads it, holds the
+// pasted blocks after the page's first paragraph.
+void ExpectPastedIntoAnotherPageAs(RealWindow& w, const std::string& name, const std::string& pasted) {
+  const std::string target =
+      w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body><p>Target words</p>"
+                                       "<p>&nbsp;</p></body></html>");
+  w.ClickText("Target words", true);
+  w.Input().Key(Qt::Key_Down);
+  w.Input().Key(Qt::Key_V, Qt::ControlModifier);
+  w.Shot(name + "-pasted");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, target, "<p>Target words</p>" + pasted);
+}
+
 // A palette tag inserted at the caret, its parameter dialog (when it has
 // one) answered with Ok as it opened.
 void InsertPaletteTag(RealWindow& w, const std::string& caption, bool dialog) {
@@ -1726,15 +1741,7 @@ TEST(UserPages, APageCopiedWholePastesAsTheBlocksItHolds) {
     w.Shot(name + "-pasted-at-its-end");
     w.ClickCommand(w.Form()->SaveAct);
     ExpectSavedAs(w, source, row.AtItsEnd);
-    const std::string target =
-        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body><p>Target words</p>"
-                                         "<p>&nbsp;</p></body></html>");
-    w.ClickText("Target words", true);
-    input.Key(Qt::Key_Down);
-    input.Key(Qt::Key_V, Qt::ControlModifier);
-    w.Shot(name + "-pasted");
-    w.ClickCommand(w.Form()->SaveAct);
-    ExpectSavedAs(w, target, "<p>Target words</p>" + row.Page);
+    ExpectPastedIntoAnotherPageAs(w, name, row.Page);
   }
 }
 
@@ -1789,15 +1796,7 @@ TEST(UserPages, ATableCopiedFromInsideACellOutwardKeepsItsTags) {
     way.Select();
     w.Shot(name + "-selected");
     input.Key(Qt::Key_C, Qt::ControlModifier);
-    const std::string target =
-        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body><p>Target words</p>"
-                                         "<p>&nbsp;</p></body></html>");
-    w.ClickText("Target words", true);
-    input.Key(Qt::Key_Down);
-    input.Key(Qt::Key_V, Qt::ControlModifier);
-    w.Shot(name + "-pasted");
-    w.ClickCommand(w.Form()->SaveAct);
-    ExpectSavedAs(w, target, "<p>Target words</p>" + way.Pasted);
+    ExpectPastedIntoAnotherPageAs(w, name, way.Pasted);
   }
 }
 
