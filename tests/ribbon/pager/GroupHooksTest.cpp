@@ -171,7 +171,9 @@ TEST(RibbonGroupHooks, ACollapsedGroupsButtonsKeepTheGroupsAnswers) {
   for (bool collapsed : {true, false}) {
     rig.group->SetCollapsed(collapsed);
     ASSERT_EQ(rig.group->IsCollapsed(), collapsed);
-    if (collapsed) ASSERT_EQ(top->Parent(), rig.group->Clone());
+    if (collapsed) {
+      ASSERT_EQ(top->Parent(), rig.group->Clone());
+    }
     const char* state = collapsed ? "collapsed" : "expanded again";
     EXPECT_EQ(rig.AskedFor(top), topPlace) << state;
     EXPECT_EQ(rig.AskedFor(second), secondPlace) << state;

@@ -85,7 +85,9 @@ TEST(RibbonGroupPaint, RoundedCornersShowThePageBehind) {
     // group's own face shows on none of them.
     const TColor shown = GroupPaintRig::At(shot, k.x, k.y);
     if (k.x == 0 || k.x == w - 1) {
-      if (k.y == 0 || k.y == h - 1) EXPECT_EQ(shown, behind) << "corner " << k.x << "," << k.y;
+      if (k.y == 0 || k.y == h - 1) {
+        EXPECT_EQ(shown, behind) << "corner " << k.x << "," << k.y;
+      }
     }
     EXPECT_TRUE(shown == behind || shown == kGroupFrame) << k.x << "," << k.y << ": " << shown;
   }

@@ -373,7 +373,9 @@ TEST(Mutex, TryAcquireAnswersAsAPollingWait) {
       EXPECT_EQ(viaTryAcquire ? m.TryAcquire() : m.WaitFor(0), c.expected);
       EXPECT_FALSE(othersCanTake(m));
       for (int i = 0; i < c.releases; ++i) {
-        if (i > 0) EXPECT_FALSE(othersCanTake(m)) << "still held after " << i << " release(s)";
+        if (i > 0) {
+          EXPECT_FALSE(othersCanTake(m)) << "still held after " << i << " release(s)";
+        }
         m.Release();
       }
       if (holder.joinable()) {

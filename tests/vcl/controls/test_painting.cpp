@@ -204,7 +204,9 @@ TEST_F(PaintingTest, UpdateShowsOnlyWhatWasMarkedInTheWindow) {
         EXPECT_EQ(rec->Canvas()->Pixels(r.left(), r.top()), clLime);
         EXPECT_EQ(rec->Canvas()->Pixels(r.right(), r.bottom()), clLime);
       }
-    if (!marked || !k.shown.contains(QPoint(60, 50))) EXPECT_EQ(rec->Canvas()->Pixels(60, 50), clWhite);
+    if (!marked || !k.shown.contains(QPoint(60, 50))) {
+      EXPECT_EQ(rec->Canvas()->Pixels(60, 50), clWhite);
+    }
     rec->fill = clWhite;
   }
 }

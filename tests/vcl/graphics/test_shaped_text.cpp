@@ -186,8 +186,9 @@ TEST(ShapedText, CharactersStandWhereQtDrawsEachAloneAndAWordsLineAsItsWordsOneB
         from = space + 1;
       }
       line->TextOutWords(at.y(), placed);
-      if (!c.opaque)
+      if (!c.opaque) {
         EXPECT_TRUE(words.Image()->convertToFormat(QImage::Format_RGB32) == ours) << "words at " << at.x();
+      }
       TCanvas* each = oneByOne.Canvas();
       PrepareCanvas(each, c.font, c.extra, c.opaque);
       for (const TCanvas::TPlacedText& w : placed) each->TextOutW(w.X, at.y(), w.Text);
