@@ -246,7 +246,9 @@ TEST_F(WebBrowserTest, PrintGoesWhereTheProcessPrinterPoints) {
                           30000));
     PumpFor(50);
     EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
-    if (!c.target.empty()) EXPECT_EQ(fs::exists(c.target), c.written);
+    if (!c.target.empty()) {
+      EXPECT_EQ(fs::exists(c.target), c.written);
+    }
     if (c.written) {
       const std::string text = testkit::CommandOutput("pdftotext '" + c.target + "' -");
       EXPECT_NE(text.find("Words on paper"), std::string::npos) << "the words are not text in the PDF: " << text;
