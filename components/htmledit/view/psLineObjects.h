@@ -37,6 +37,9 @@ struct TpsLineItem {
   Integer Width : kWidthBits = 0;
   Byte Kind : 1 = loText;
   bool WordStart : 1 = false;
+  // A blank stands between the item before and this one (a word, a
+  // picture or a control): the line gives it a space's width.
+  bool BlankBefore : 1 = false;
   Integer Height : kHeightBits = 0;
   // Text items.
   Integer Descent : kDescentBits = 0;
