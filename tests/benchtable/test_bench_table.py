@@ -43,13 +43,19 @@ FAKE = textwrap.dedent("""\
         print("the program broke", file=sys.stderr)
         sys.exit(spec["exit"])
     out = next(a.split("=", 1)[1] for a in args if a.startswith("--benchmark_out="))
+    reps = int(next((a.split("=", 1)[1] for a in args if a.startswith("--benchmark_repetitions=")), 1))
     benchmarks = []
     for name in rows:
-        cpu, real = spec["rows"][name][run % len(spec["rows"][name])]
-        b = {"name": name, "run_name": name, "run_type": "iteration", "iterations": 10,
-             "real_time": real, "cpu_time": cpu, "time_unit": "ms"}
-        b.update(spec.get("counters", {}).get(name, {}))
-        benchmarks.append(b)
+        times = spec["rows"][name]
+        for k in range(reps):
+            cpu, real = times[(run * reps + k) % len(times)]
+            b = {"name": name, "run_name": name, "run_type": "iteration", "repetitions": reps,
+                 "repetition_index": k, "iterations": 10, "real_time": real, "cpu_time": cpu, "time_unit": "ms"}
+            b.update(spec.get("counters", {}).get(name, {}))
+            benchmarks.append(b)
+        if reps > 1:  # the program's own median, which must not count as a run
+            benchmarks.append({"name": name + "_median", "run_name": name, "run_type": "aggregate",
+                               "aggregate_name": "median", "real_time": 1e6, "cpu_time": 1e6, "time_unit": "ms"})
         if name in spec.get("big_o", []):
             benchmarks.append({"name": name.split("/")[0] + "_BigO", "run_name": name.split("/")[0],
                                "run_type": "aggregate", "aggregate_name": "BigO", "cpu_coefficient": 1.0,
@@ -129,6 +135,13 @@ class BenchTable(unittest.TestCase):
         row = self.table_row(out, "BM_Ours/1", "BM_Peer/1")
         self.assertEqual(row[-2:], ["lines=541", "lines=541"])
         self.assertIn("Pairs with ours behind (a ratio over 1.0): 1.", out)
+
+    def test_repetitions_within_a_run_count_as_runs(self):
+        self.program("bench_r", {"BM_Ours": [[30, 30], [10, 10], [20, 20]], "BM_Peer": [[10, 10]]})
+        self.pairs("pair | bench_r | BM_Ours | BM_Peer | | p\n")
+        code, out, err = self.run_table("--runs", "1", "--", "--benchmark_repetitions=3")
+        self.assertEqual(code, 0, err + out)
+        self.table_row(out, "BM_Ours", "BM_Peer", "**2.00** ✗", "**2.00** ✗", "20 ms / 20 ms", "10 ms / 10 ms", "3/3")
 
     def test_each_run_is_its_own_pinned_process_with_the_options_passed_through(self):
         program = self.program("bench_a", {"BM_X": [[1, 1]], "BM_Y": [[1, 1]]})
