@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "htmledit/view/psBlending.h"
 #include "htmledit/view/psHints.h"
@@ -446,6 +447,62 @@ TEST(Windows, DestructionUnregistersAndFreesWhatTheWindowOwns) {
 // or freed meanwhile is not painted, nor one that lies wholly outside what
 // the surface shows (a full paint passes over it too; the scroll that
 // brings it in paints it).
+// The live ids: each case adds, then removes, then asks which ids live.
+// A set emptied (a page closed) starts again at the next id it is given,
+// and an id below its first is still taken.
+TEST(Windows, LiveIdsAreThoseAddedAndNotRemoved) {
+  struct Case {
+    const char* Name;
+    std::vector<Integer> Added, Removed, Live, Dead;
+  };
+  const std::vector<Case> cases = {
+      {"spread over words", {1, 63, 64, 200, 4096}, {63, 4096}, {1, 64, 200}, {0, 2, 63, 65, 4096, 4097}},
+      {"added twice, removed once", {5, 5}, {5}, {}, {5}},
+      {"removing what never lived", {10}, {9, 11, 100000, -1}, {10}, {9, 11, 100000, -1}},
+      {"negative ids are never live", {-3, 7}, {}, {7}, {-3, -64}},
+      {"emptied, then a later page", {1, 2, 3, 90000}, {1, 2, 3, 90000}, {}, {1, 2, 3, 90000}},
+      {"an id below the first", {70000, 3}, {}, {70000, 3}, {4, 64, 69999}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TpsWindowIdSet ids;
+    for (Integer id : c.Added) ids.Add(id);
+    for (Integer id : c.Removed) ids.Remove(id);
+    for (Integer id : c.Live) EXPECT_TRUE(ids.Contains(id)) << id;
+    for (Integer id : c.Dead) EXPECT_FALSE(ids.Contains(id)) << id;
+    EXPECT_EQ(ids.Count(), static_cast<Integer>(c.Live.size()));
+  }
+  // After emptying, the set takes a later page's ids and no earlier one.
+  TpsWindowIdSet ids;
+  ids.Add(1);
+  ids.Remove(1);
+  ids.Add(50000);
+  ids.Add(50001);
+  EXPECT_FALSE(ids.Contains(1));
+  EXPECT_TRUE(ids.Contains(50000));
+  EXPECT_TRUE(ids.Contains(50001));
+  EXPECT_EQ(ids.Count(), 2);
+}
+
+// Lines freed out of the middle of a long page leave every other line
+// live, whichever order they go in.
+TEST(Windows, FreeingLinesAmongThousandsLeavesTheOthersLive) {
+  Tree t;
+  LogWindow* para = t.Add(t.Root, "para", 0, 0, 400, 300);
+  std::vector<Integer> ids;
+  for (int i = 0; i < 3000; ++i) ids.push_back(t.Add(para, "line", 0, i, 400, 1)->WindowId);
+  std::vector<Integer> freed;
+  for (int i = 2999; i >= 0; i -= 7) {
+    freed.push_back(para->Child(i)->WindowId);
+    para->FreeChild(para->Child(i));
+  }
+  for (Integer id : ids) {
+    const bool gone = std::find(freed.begin(), freed.end(), id) != freed.end();
+    EXPECT_EQ(t.Manager.IsLiveWindowId(id), !gone) << id;
+  }
+  EXPECT_EQ(t.Manager.LiveWindowCount(), 2 + 3000 - static_cast<Integer>(freed.size()));
+}
+
 TEST(Windows, InvalidatedWindowsPaintInOrderWhereTheySurfaceShows) {
   Tree t;
   vcl::TRecordingCanvas dc;

@@ -668,6 +668,32 @@ const TpsWindowList& TpsWindow::FloatingWindows() const {
   return FRare ? FRare->FloatingWindows : kNone;
 }
 
+// --- Live ids ---
+
+void TpsWindowIdSet::Add(Integer aId) {
+  if (aId < 0 || Contains(aId)) return;
+  const Integer word = aId - aId % 64;
+  if (FBits.empty()) {
+    // An emptied set starts again at the id: a page opened anew does not
+    // keep the bits of the one before it.
+    FFirst = word;
+  } else if (aId < FFirst) {
+    FBits.insert(FBits.begin(), static_cast<size_t>((FFirst - word) / 64), 0);
+    FFirst = word;
+  }
+  const size_t bit = static_cast<size_t>(aId - FFirst);
+  if (bit / 64 >= FBits.size()) FBits.resize(bit / 64 + 1, 0);
+  FBits[bit / 64] |= uint64_t{1} << (bit % 64);
+  ++FCount;
+}
+
+void TpsWindowIdSet::Remove(Integer aId) {
+  if (!Contains(aId)) return;
+  const size_t bit = static_cast<size_t>(aId - FFirst);
+  FBits[bit / 64] &= ~(uint64_t{1} << (bit % 64));
+  if (--FCount == 0) FBits.clear();
+}
+
 // --- Manager ---
 
 TpsWindowManager::TpsWindowManager(TpsAbstractCanvas* aCanvas) : FCanvas(aCanvas) {}

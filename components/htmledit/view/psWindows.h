@@ -254,6 +254,29 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   std::unique_ptr<TpsRareParts> FRare;
 };
 
+// The ids of the live windows, a bit for each id given out since the set
+// was last empty. Ids only grow and a page's windows are freed anywhere
+// among thousands: a bit is cleared where a sorted list would close up
+// the whole of its tail behind the id, a line's few windows at a time.
+class TpsWindowIdSet {
+ public:
+  // A live id, or a negative one, is left as it is.
+  void Add(Integer aId);
+  void Remove(Integer aId);
+  bool Contains(Integer aId) const {
+    if (aId < FFirst) return false;
+    const size_t bit = static_cast<size_t>(aId - FFirst);
+    return bit / 64 < FBits.size() && (FBits[bit / 64] >> (bit % 64) & 1) != 0;
+  }
+  Integer Count() const { return FCount; }
+
+ private:
+  // The id of the first word's lowest bit (a multiple of 64).
+  Integer FFirst = 0;
+  std::vector<uint64_t> FBits;
+  Integer FCount = 0;
+};
+
 // A rectangle relative to its owner's absolute top-left through which the
 // owner receives the mouse whatever lies under it.
 struct TpsMouseCatchArea {
@@ -401,7 +424,7 @@ class TpsWindowManager {
   bool FPaintingDisabled = false;
   htmldoc::TpsNotificationEventHandlerList FBeforePaintHandlers;
   htmldoc::TpsNotificationEventHandlerList FAfterPaintHandlers;
-  htmldoc::TpsSortedIntList FWindowIds{true, true, 100, 256};
+  TpsWindowIdSet FWindowIds;
   uint64_t FFreedWindows = 0;
   Integer FIdCounter = 0;
   std::vector<TpsWindowPtr> FStickyWindows;
