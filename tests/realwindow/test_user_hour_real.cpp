@@ -102,3 +102,39 @@ TEST(UserHour, TypingAfterATableIsDeletedGoesIntoAParagraph) {
     EXPECT_EQ(HourSavedBody(page), row.saved) << Slurp(page);
   }
 }
+
+// Fault: a key typed in a paragraph took away the blank before each
+// comment in it ("Speed: <!-- c --> rpm" was saved as "Speed:<!-- c -->
+// rpm"); the module sends its values where its tags' comments stand, so
+// the value came out joined to the word before it. Typing in the line
+// keeps the blanks on both sides of a comment, at the line's start, in
+// its middle and beside a bold word.
+TEST(UserHour, TypingInALineKeepsTheBlanksAroundItsComments) {
+  struct Row {
+    const char* name;
+    const char* body;
+    const char* click;  // the caret goes to this word's end
+    const char* saved;  // the body as saved, white space folded
+  };
+  const Row rows[] = {
+      {"a comment in the middle", "<p>Speed: <!-- from the pump --> rpm</p>", "rpm",
+       "<p> Speed: <!-- from the pump --> rpmZq </p>"},
+      {"the caret before the comment", "<p>Level: <!-- tank --> cm</p>", "Level:",
+       "<p> Level:Zq <!-- tank --> cm </p>"},
+      {"two comments and a bold word", "<p>Flow <!-- a --> <b>now</b> <!-- b --> l/min</p>", "now",
+       "<p> Flow <!-- a --> <b>nowZq</b> <!-- b --> l/min </p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page = w.OpenPage(
+        "comments.htm", std::string("<html><head><title>Comments</title></head><body>") + row.body + "</body></html>");
+    w.ClickText(row.click, true);
+    w.Input().Type("Zq");
+    w.Shot("typed");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
+  }
+}

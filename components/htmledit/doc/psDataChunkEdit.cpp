@@ -355,6 +355,18 @@ bool TpsDataChunk::RemoveLeadingBlanks() {
   return removed;
 }
 
+namespace {
+
+// A comment stays with the blanks the page gives it on each side: the
+// module sends its value where its tag's comment stands, so a blank taken
+// from either side would join the value to the word beside it. The view
+// shows the two blanks as one all the same.
+bool IsComment(const TpsChunkElement* e) {
+  return TpsDataChunk::IsIgnoreElement(e) && dynamic_cast<const TpsCommentIgnoreElement*>(e->Content);
+}
+
+}  // namespace
+
 bool TpsDataChunk::CollapseBlanks() {
   bool removed = false;
   TpsChunkElement* pending = nullptr;  // the last blank of the current run
@@ -365,7 +377,7 @@ bool TpsDataChunk::CollapseBlanks() {
         removed = true;
       }
       pending = e;
-    } else if (ShowsAsCharacter(e) || e->Kind == ceCursor) {
+    } else if (ShowsAsCharacter(e) || e->Kind == ceCursor || IsComment(e)) {
       pending = nullptr;
     }
   }

@@ -264,6 +264,9 @@ TEST(ChunkEdit, CleanUpPasses) {
       {"a picture ends a run", "a <img src=\"x\" /> b <@cust></@cust> c",
        [](TpsDataChunk& c) { return EditBool(c.CollapseBlanks()); }, "false",
        "a <img src=\"x\" /> b <@cust></@cust> c"},
+      // mended: a comment keeps its blanks (the module puts a value there)
+      {"a comment ends a run", "a {c:<!--(READ ID)-->} b\t{c:<!-- x -->}\t c",
+       [](TpsDataChunk& c) { return EditBool(c.CollapseBlanks()); }, "true", "a {c:<!--(READ ID)-->} b\t{c:<!-- x -->} c"},
       {"a picture ends the leading blanks", "<p><img src=\"x\" /> a",
        [](TpsDataChunk& c) { return EditBool(c.RemoveLeadingBlanks()); }, "false", "<p><img src=\"x\" /> a"},
       {"so does a module tag", "<p><@cust></@cust> a",

@@ -1215,3 +1215,26 @@ TEST(EditorUndo, ACutIsOneStep) {
 }
 
 }  // namespace
+
+// Fault: laying the page out again where it stood (as Reveal Tags does)
+// took away the blank before each module tag's comment in the caret's
+// paragraph: "Reading 200: <!--(READ TEMPC0)-->" came back as "Reading
+// 200:<!--(READ TEMPC0)-->", and the module then sent its value joined to
+// the colon. The page is kept as it was, in the body and three divs deep,
+// and shows as before.
+TEST(EditorUndo, ALayoutAnewKeepsTheBlanksAroundModuleTags) {
+  for (const PageShape& shape : kPageShapes) {
+    SCOPED_TRACE(shape.Name);
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(TaggedPage(shape));
+    FocusEditor(f);
+    const std::string opened = f.Body();
+    const QImage shown = Grab(f.Editor);
+    f.Editor->Relayout(false, false);
+    const std::string after = f.Body();
+    size_t at = 0;
+    while (at < after.size() && at < opened.size() && after[at] == opened[at]) ++at;
+    EXPECT_EQ(after, opened) << "first difference: " << after.substr(at > 40 ? at - 40 : 0, 80);
+    EXPECT_TRUE(Grab(f.Editor) == shown) << "the page shows otherwise after its layout anew";
+  }
+}
