@@ -115,7 +115,8 @@ class BenchTable(unittest.TestCase):
             "BM_Peer/2/iterations:3": [[10, 10], [10, 10], [10, 10]],
             "BM_Upload/real_time": [[1, 8], [1, 8], [1, 8]],
             "BM_Curl/manual_time": [[0.1, 10], [0.1, 10], [0.1, 10]],
-        }, counters={"BM_Ours/1/iterations:3": {"lines": 541.0, "zero": 0.0}, "BM_Peer/1/iterations:3": {"lines": 541}})
+        }, counters={"BM_Ours/1/iterations:3": {"lines": 541.0, "zero": 0.0, "bytes_per_second": 3145728.0},
+                   "BM_Peer/1/iterations:3": {"lines": 541, "label": "Liberation Sans 12 px"}})
         self.pairs("""\
             pair | bench_a | BM_Ours/* | BM_Peer/* | | the peer does the same
             pair | bench_a | BM_Upload | BM_Curl | real | curl's time is its child's
@@ -133,7 +134,7 @@ class BenchTable(unittest.TestCase):
                 self.table_row(out, "bench_a", ours, peer, cpu, real, ours_t, peer_t, "3/3")
         # What each side printed of its work stands beside it, zeros left out.
         row = self.table_row(out, "BM_Ours/1", "BM_Peer/1")
-        self.assertEqual(row[-2:], ["lines=541", "lines=541"])
+        self.assertEqual(row[-2:], ["lines=541, 3 MB/s", "lines=541, Liberation Sans 12 px"])
         self.assertIn("Pairs with ours behind (a ratio over 1.0): 1.", out)
 
     def test_repetitions_within_a_run_count_as_runs(self):
