@@ -111,7 +111,7 @@ class BenchTable(unittest.TestCase):
             # run by run: [cpu, real] in ms
             "BM_Ours/1/iterations:3": [[30, 31], [10, 11], [20, 21]],
             "BM_Peer/1/iterations:3": [[10, 40], [10, 40], [10, 40]],
-            "BM_Ours/2/iterations:3": [[5, 5], [5, 5], [5, 5]],
+            "BM_Ours/2/iterations:3": [[5, 10.03], [5, 10.03], [5, 10.03]],
             "BM_Peer/2/iterations:3": [[10, 10], [10, 10], [10, 10]],
             "BM_Upload/real_time": [[1, 8], [1, 8], [1, 8]],
             "BM_Curl/manual_time": [[0.1, 10], [0.1, 10], [0.1, 10]],
@@ -126,7 +126,8 @@ class BenchTable(unittest.TestCase):
         cases = [
             # (ours, peer, cpu ratio, real ratio, ours medians, peer medians)
             ("BM_Ours/1", "BM_Peer/1", "**2.00** ✗", "0.53", "20 ms / 21 ms", "10 ms / 40 ms"),
-            ("BM_Ours/2", "BM_Peer/2", "0.50", "0.50", "5 ms / 5 ms", "10 ms / 10 ms"),
+            # Behind by less than the rounding: more places, still marked.
+            ("BM_Ours/2", "BM_Peer/2", "0.50", "**1.0030** ✗", "5 ms / 10 ms", "10 ms / 10 ms"),
             ("BM_Upload", "BM_Curl", "(10.00, not comparable)", "0.80", "1 ms / 8 ms", "100 µs / 10 ms"),
         ]
         for ours, peer, cpu, real, ours_t, peer_t in cases:
@@ -135,7 +136,7 @@ class BenchTable(unittest.TestCase):
         # What each side printed of its work stands beside it, zeros left out.
         row = self.table_row(out, "BM_Ours/1", "BM_Peer/1")
         self.assertEqual(row[-2:], ["lines=541, 3 MB/s", "lines=541, Liberation Sans 12 px"])
-        self.assertIn("Pairs with ours behind (a ratio over 1.0): 1.", out)
+        self.assertIn("Pairs with ours behind (a ratio over 1.0): 2.", out)
 
     def test_repetitions_within_a_run_count_as_runs(self):
         self.program("bench_r", {"BM_Ours": [[30, 30], [10, 10], [20, 20]], "BM_Peer": [[10, 10]]})
@@ -219,7 +220,7 @@ class BenchTable(unittest.TestCase):
                 self.table_row(out, "bench_g", row, size, cpu, real)
         self.table_row(out, "BM_Flat/512", "5% / 0%", "within 20% per MB", "yes")
         self.table_row(out, "BM_Steep/1000", "**100% / 100%** ✗", "within 20% per 1000 elements", "**no**")
-        self.table_row(out, "BM_Paint/100", "10% / 0%", "- per paint", "–")
+        self.table_row(out, "BM_Paint/100", "10% / 0%", "none (figure per paint)", "–")
         self.assertNotIn("BigO", out)  # the program's own aggregates are not rows
 
     def test_rows_the_list_misses_and_lines_naming_nothing_are_shown(self):
