@@ -529,7 +529,8 @@ class TpsOwnTagCopies {
 struct TpsLoanPayloads {
   // Each tag and verbatim item of the source, in order, beside its copy as
   // lent (the copy's own): nullptr while the tag is read from the list,
-  // unchanged since the loan.
+  // unchanged since the loan. A node's element lent as the element that
+  // stands in for it is beside that one's copy.
   std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> Payloads;
   // Tags that took a copy of their own since the loan, each before it
   // changed in place.
@@ -959,16 +960,46 @@ void TpsDataChunk::AppendCopyOf(const TpsDataChunk& aSource, std::vector<TpsChun
   }
 }
 
-std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes) const {
-  return LendWithMarks(aRefuseNodes, true);
+std::shared_ptr<const TpsDataChunk> TpsDataChunk::Lend(bool aRefuseNodes, TpsNodeStandIn aStandIn) const {
+  return LendWithMarks(aRefuseNodes, true, aStandIn);
 }
+
+namespace {
+
+// What a copy holds in the place of aPlaceholder, for which aStandIn
+// stands: a copy of it with the placeholder's id, its tag read from it as
+// a copy made while lending reads its source's.
+TpsChunkElement* StandInCopy(const TpsChunkElement& aPlaceholder, const TpsChunkElement& aStandIn) {
+  TpsTagLendingCopies lending;
+  TpsChunkElement* copy = CloneElement(&aStandIn, false);
+  copy->Id = aPlaceholder.Id;
+  return copy;
+}
+
+}  // namespace
 
 std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendUnmarked() const { return LendWithMarks(false, false); }
 
-std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNodes, bool aKeepMarks) const {
+std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNodes, bool aKeepMarks,
+                                                                TpsNodeStandIn aStandIn) const {
   if (!FFocusStack.empty()) {
-    if (aRefuseNodes && FindElementOfKind(ceNode, true, nullptr)) return nullptr;
-    return Clone(!aKeepMarks);
+    const auto refuses = [&](const TpsChunkElement* e) { return !aStandIn || !aStandIn(*e); };
+    for (const TpsChunkElement* e = FFirst; aRefuseNodes && e; e = e->Next)
+      if (e->Kind == ceNode && refuses(e)) return nullptr;
+    std::unique_ptr<TpsDataChunk> copy = Clone(!aKeepMarks);
+    for (TpsChunkElement* e = copy->FFirst; aStandIn && e;) {
+      TpsChunkElement* next = e->Next;
+      if (const TpsChunkElement* standIn = e->Kind == ceNode ? aStandIn(*e) : nullptr) {
+        TpsOwnTagCopies own;
+        TpsChunkElement* in = CloneElement(standIn, false);
+        in->Id = e->Id;
+        in->Selected = aKeepMarks && standIn->Selected;
+        copy->InsertBefore(in, e);
+        copy->RemoveElement(e, true);
+      }
+      e = next;
+    }
+    return copy;
   }
   if (const Loan* standing = FLentTo ? FLentTo->FLoan : nullptr;
       standing && !standing->Self.expired() && standing->TagSerial == TagEditSerial()) {
@@ -993,16 +1024,26 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNode
   // the list: a big page's first undo step reads each element once.
   // A tag is read from the list until it is about to change (the table
   // of lent tags copies it then); a verbatim item, rare, is copied now.
+  // A node's element that an element stands in for is lent as that one,
+  // copied now with its tag read from it.
   bool tags = false;
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
-    if (aRefuseNodes && e->Kind == ceNode) return nullptr;
+    bool selected = e->Selected;
     if (e->Kind == ceTag && e->Tag) {
       loan->Payloads.emplace_back(e, nullptr);
       tags = true;
     } else if (e->Kind == ceIgnore && e->Content) {
       loan->Payloads.emplace_back(e, CloneElement(e, false));
+    } else if (e->Kind == ceNode) {
+      const TpsChunkElement* standIn = aStandIn ? aStandIn(*e) : nullptr;
+      if (standIn) {
+        loan->Payloads.emplace_back(e, StandInCopy(*e, *standIn));
+        selected = standIn->Selected;
+      } else if (aRefuseNodes) {
+        return nullptr;
+      }
     }
-    if (aKeepMarks && e->Selected) loan->Selected.push_back(e);
+    if (aKeepMarks && selected) loan->Selected.push_back(e);
   }
   // The copy borrowing the list so far takes its own elements only now:
   // a list refused above stays lent to it. Its tags leave the table first.
@@ -1063,23 +1104,30 @@ void TpsDataChunk::HandOverLoan() {
   // Each tag and item as lent takes its live element's place, and the
   // marks go back to what they were.
   // A tag still read from the list stays where it is, the copy's now.
+  // The marks were lent as the live elements', so each is read before an
+  // element as lent takes its live one's place.
   LentTags().Leave(*loan);
-  for (auto& [live, lent] : loan->Payloads) {
-    if (!lent) continue;
-    TpsChunkElement* own = std::exchange(lent, nullptr);
-    own->Prev = live->Prev;
-    own->Next = live->Next;
-    if (live->Prev) live->Prev->Next = own;
-    else FFirst = own;
-    if (live->Next) live->Next->Prev = own;
-    else FLast = own;
-    FreeElement(live);
-  }
+  size_t payload = 0;
   size_t selected = 0;
-  for (TpsChunkElement* e = FFirst; e; e = e->Next) {
+  for (TpsChunkElement* e = FFirst; e;) {
+    TpsChunkElement* next = e->Next;
     const bool lentSelected = selected < loan->Selected.size() && loan->Selected[selected] == e;
     if (lentSelected) ++selected;
+    TpsChunkElement* own = nullptr;
+    if (payload < loan->Payloads.size() && loan->Payloads[payload].first == e)
+      own = std::exchange(loan->Payloads[payload++].second, nullptr);
+    if (own) {
+      own->Prev = e->Prev;
+      own->Next = e->Next;
+      if (e->Prev) e->Prev->Next = own;
+      else FFirst = own;
+      if (e->Next) e->Next->Prev = own;
+      else FLast = own;
+      FreeElement(e);
+      e = own;
+    }
     e->Selected = lentSelected;
+    e = next;
   }
   loan->Release();
   copy->FFirst = FFirst;
@@ -1422,6 +1470,35 @@ void SetInlineFloat(TpsHtmlTag& aTag, Byte aFloat, const TpsStyleSheet& aStyleSh
 // ---------------------------------------------------------------------------
 // Kept copies
 
+namespace {
+
+// Whether aCopy still reads as aLive, whose tag or item it copied or reads.
+bool SamePayload(const TpsChunkElement& aLive, const TpsChunkElement& aCopy) {
+  if (aLive.Kind != aCopy.Kind) return false;
+  switch (aLive.Kind) {
+    case ceTag:
+      // A tag still read from where it stands has not changed: it would
+      // have been copied for its reader first.
+      if (aCopy.SharesTag) return aCopy.Tag == aLive.Tag;
+      if (!aLive.Tag || !aCopy.Tag) return !aLive.Tag && !aCopy.Tag;
+      return aLive.Tag->SameAs(*aCopy.Tag);
+    case ceIgnore:
+      if (!aLive.Content || !aCopy.Content) return !aLive.Content && !aCopy.Content;
+      return aLive.Content->GetText() == aCopy.Content->GetText();
+    case ceChar:
+      return aLive.Char == aCopy.Char;
+    case ceMarker:
+      return aLive.MarkerNo == aCopy.MarkerNo;
+    case ceNode:
+      return aLive.Node == aCopy.Node;
+    case ceCursor:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
 const TpsSharedChunk* TpsChunkCopyCache::Find(const TpsDataChunk& aChunk) const {
   if (!FCopy || aChunk.Version() != FVersion) return nullptr;
   // The same version: the elements compared are still the list's own.
@@ -1433,38 +1510,45 @@ const TpsSharedChunk* TpsChunkCopyCache::Find(const TpsDataChunk& aChunk) const 
       if (!loan || loan->TagsCopied != 0) return nullptr;
       continue;
     }
-    if (live->Kind == ceTag) {
-      if (!live->Tag->SameAs(*copy->Tag)) return nullptr;
-    } else if (live->Content->GetText() != copy->Content->GetText()) {
-      return nullptr;
+    if (live->Kind == ceNode) {
+      // The element standing in for a node is no element of the list: it
+      // may have been marked, changed or replaced without the list's
+      // knowing.
+      const TpsChunkElement* standIn = FStandIn ? FStandIn(*live) : nullptr;
+      if (!standIn || standIn->Selected != copy->Selected || !SamePayload(*standIn, *copy)) return nullptr;
+      continue;
     }
+    if (!SamePayload(*live, *copy)) return nullptr;
   }
   return &FCopy;
 }
 
 const TpsSharedChunk& TpsChunkCopyCache::Keep(const TpsDataChunk& aChunk) {
-  return Kept(aChunk, aChunk.Lend());
+  return Kept(aChunk, aChunk.Lend(), nullptr);
 }
 
-const TpsSharedChunk* TpsChunkCopyCache::KeepUnlessNodes(const TpsDataChunk& aChunk) {
-  TpsSharedChunk copy = aChunk.Lend(true);
+const TpsSharedChunk* TpsChunkCopyCache::KeepUnlessNodes(const TpsDataChunk& aChunk, TpsNodeStandIn aStandIn) {
+  TpsSharedChunk copy = aChunk.Lend(true, aStandIn);
   if (!copy) {
     Forget();
     return nullptr;
   }
-  return &Kept(aChunk, std::move(copy));
+  return &Kept(aChunk, std::move(copy), aStandIn);
 }
 
-const TpsSharedChunk& TpsChunkCopyCache::Kept(const TpsDataChunk& aChunk, TpsSharedChunk aCopy) {
+const TpsSharedChunk& TpsChunkCopyCache::Kept(const TpsDataChunk& aChunk, TpsSharedChunk aCopy,
+                                              TpsNodeStandIn aStandIn) {
   FCompared.clear();
   if (aCopy->FLoan) {
     for (const auto& [live, lent] : aCopy->FLoan->Payloads) FCompared.emplace_back(live, lent);
   } else {
     for (const TpsChunkElement *live = aChunk.First(), *e = aCopy->First(); live; live = live->Next, e = e->Next)
-      if ((live->Kind == ceTag && live->Tag) || (live->Kind == ceIgnore && live->Content))
+      if ((live->Kind == ceTag && live->Tag) || (live->Kind == ceIgnore && live->Content) ||
+          (live->Kind == ceNode && e->Kind != ceNode))
         FCompared.emplace_back(live, e);
   }
   FVersion = aChunk.Version();
+  FStandIn = aStandIn;
   FCopy = std::move(aCopy);
   return FCopy;
 }
@@ -1472,6 +1556,7 @@ const TpsSharedChunk& TpsChunkCopyCache::Kept(const TpsDataChunk& aChunk, TpsSha
 void TpsChunkCopyCache::Forget() {
   FCopy.reset();
   FVersion = 0;
+  FStandIn = nullptr;
   FCompared.clear();
 }
 

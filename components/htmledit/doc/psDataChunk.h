@@ -299,6 +299,12 @@ bool IsTableCode(Byte aTagCode);
 
 // --- The list --------------------------------------------------------------------
 
+// The element a copy of a list holds where the list holds aPlaceholder,
+// an embedded node's element: the one element the node stands for, read
+// where it stands (a picture's own, which has the placeholder's id);
+// nullptr when the node stands for none or for several.
+using TpsNodeStandIn = const TpsChunkElement* (*)(const TpsChunkElement& aPlaceholder);
+
 struct TpsDataChunkFocus {
   TpsChunkElement* SavedFirst;
   TpsChunkElement* SavedLast;
@@ -393,8 +399,11 @@ class TpsDataChunk {
   // may change in place without the list's knowing. One copy borrows a
   // list at a time: a second loan gives the first its own elements. A
   // focused list is copied at once. With aRefuseNodes a list holding an
-  // embedded node gives nullptr, found in the same walk.
-  std::shared_ptr<const TpsDataChunk> Lend(bool aRefuseNodes = false) const;
+  // embedded node gives nullptr, found in the same walk. With aStandIn,
+  // a node's element for which it names one is lent as that element
+  // stands now (its tag read from it until the tag is about to change),
+  // and only a node it names none for refuses.
+  std::shared_ptr<const TpsDataChunk> Lend(bool aRefuseNodes = false, TpsNodeStandIn aStandIn = nullptr) const;
   // As Lend, the copy holding no mark whatever the elements hold now: for
   // a list that held none when its copy was promised and has not changed
   // since (marks set without a change of the list do not count).
@@ -874,7 +883,8 @@ class TpsDataChunk {
   // The borrowing copy takes elements of its own: copies of the list's,
   // the tags and items as lent.
   void EndLoan() const;
-  std::shared_ptr<const TpsDataChunk> LendWithMarks(bool aRefuseNodes, bool aKeepMarks) const;
+  std::shared_ptr<const TpsDataChunk> LendWithMarks(bool aRefuseNodes, bool aKeepMarks,
+                                                    TpsNodeStandIn aStandIn = nullptr) const;
   // The list is about to drop its chain: the borrowing copy takes the
   // elements over themselves.
   void HandOverLoan();
@@ -929,9 +939,11 @@ class TpsChunkCopyCache {
   const TpsSharedChunk* Find(const TpsDataChunk& aChunk) const;
   // A new copy of aChunk, kept.
   const TpsSharedChunk& Keep(const TpsDataChunk& aChunk);
-  // The same for a list without embedded nodes; for one that holds one,
+  // The same for a list without embedded nodes, or whose nodes each stand
+  // for the element aStandIn names (read as that element, which the kept
+  // copy is compared with again); for one that holds another node,
   // nullptr and nothing kept.
-  const TpsSharedChunk* KeepUnlessNodes(const TpsDataChunk& aChunk);
+  const TpsSharedChunk* KeepUnlessNodes(const TpsDataChunk& aChunk, TpsNodeStandIn aStandIn = nullptr);
   // The kept copy when it still matches, else a new one, kept.
   TpsSharedChunk Copy(const TpsDataChunk& aChunk) {
     if (const TpsSharedChunk* kept = Find(aChunk)) return *kept;
@@ -940,9 +952,11 @@ class TpsChunkCopyCache {
   void Forget();
 
  private:
-  const TpsSharedChunk& Kept(const TpsDataChunk& aChunk, TpsSharedChunk aCopy);
+  const TpsSharedChunk& Kept(const TpsDataChunk& aChunk, TpsSharedChunk aCopy, TpsNodeStandIn aStandIn);
   TpsSharedChunk FCopy;
   uint64_t FVersion = 0;
+  // What named the elements standing in for the kept copy's nodes.
+  TpsNodeStandIn FStandIn = nullptr;
   // Each tag and verbatim item of the list beside its copy.
   std::vector<std::pair<const TpsChunkElement*, const TpsChunkElement*>> FCompared;
 };

@@ -668,22 +668,43 @@ bool TpsTextNode::AppendListRuns(TpsListRuns& aRuns) {
   return true;
 }
 
+namespace {
+
+// The element a picture's placeholder stands for in a copy of the line
+// (GetChunk(true) gives the picture's own there); none for another node.
+const TpsChunkElement* PictureElementOf(const TpsChunkElement& aPlaceholder) {
+  auto* skin = dynamic_cast<TpsSkinNode*>(static_cast<TpsWindow*>(aPlaceholder.Node));
+  auto* image = skin ? dynamic_cast<TpsImageNode*>(skin->GetImageNode()) : nullptr;
+  return image ? image->ImageElement : nullptr;
+}
+
+}  // namespace
+
 void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
+  // A copy reading a picture's element follows more than the line's list:
+  // the picture may be marked or changed without the list's telling.
+  const auto followsList = [this] { return PlainLineChunk() != nullptr; };
   FSnapshotFollowsLineChunk = FLineChunk != nullptr;
   if (!FLineChunk || FLineChunk->IsEmpty()) return;
   if (const htmldoc::TpsSharedChunk* kept = FLineCopy ? FLineCopy->Find(*FLineChunk) : nullptr) {
+    FSnapshotFollowsLineChunk = followsList();
     aPieces.push_back(*kept);
     return;
   }
   if (!FLineCopy) FLineCopy = std::make_unique<htmldoc::TpsChunkCopyCache>();
-  if (const htmldoc::TpsSharedChunk* kept = FLineCopy->KeepUnlessNodes(*FLineChunk)) {
-    // A whole copy kept while the line held a node is of no more use.
+  // A line of module tags' pictures is lent as a line of text is: the
+  // copy reads the line's elements and each picture's in its
+  // placeholder's place, and a big page's first key copies none of them.
+  if (const htmldoc::TpsSharedChunk* kept = FLineCopy->KeepUnlessNodes(*FLineChunk, &PictureElementOf)) {
+    // A whole copy kept while the line held another node is of no more use.
     ForgetLineCopy(this);
+    FSnapshotFollowsLineChunk = followsList();
     aPieces.push_back(*kept);
     return;
   }
-  // An embedded node's elements are its own: the line is copied whole,
-  // and the copy kept for the next step while the line reads as it.
+  // Another node's elements (a form control's) are its own: the line is
+  // copied whole, and the copy kept for the next step while the line
+  // reads as it.
   FSnapshotFollowsLineChunk = false;
   if (htmldoc::TpsSharedChunk copy = FindLineCopy(*this)) {
     aPieces.push_back(std::move(copy));

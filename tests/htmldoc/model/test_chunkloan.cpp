@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../support/ChunkFixture.h"
 #include "htmledit/doc/psDataChunk.h"
@@ -122,6 +124,14 @@ TEST(ChunkLoan, AListThatGoesHandsItsElementsToTheCopy) {
   EXPECT_EQ(Describe(*copy), lent);
   EXPECT_EQ(At(*copy, "d"), character) << "the characters are taken over, not copied";
   EXPECT_NO_THROW(copy->Check());
+
+  // A verbatim item lent marked: its copy takes its place marked, and the
+  // marks after it stay as lent.
+  std::unique_ptr<TpsDataChunk> marked = ReadFixture("<p>[{c: note }]a[b]</p>");
+  const std::string markedLent = Describe(*marked);
+  std::shared_ptr<const TpsDataChunk> markedCopy = marked->Lend();
+  marked.reset();
+  EXPECT_EQ(Describe(*markedCopy), markedLent);
 }
 
 TEST(ChunkLoan, ASecondLoanGivesTheFirstCopyItsOwnElements) {
@@ -444,6 +454,217 @@ TEST(ChunkLoan, ACopyMadeWhileLendingReadsTheSourcesTagsUntilOneChangesOrGoes) {
   EXPECT_EQ(LentTagCount(), before);
   At(*chunk, "<i>")->Tag->SetAttribute("title", "t");
   EXPECT_EQ(DumpFixture(*chunk), "<p class=\"a\">a[b]<b>c</b>{c: note }|d<i title=\"t\">e</i>f</p>");
+}
+
+// The pictures the test's placeholders stand for, by the placeholder's id
+// (each shares it, as a view's picture shares its placeholder's).
+std::map<uint32_t, TpsChunkElement*>& Pictures() {
+  static std::map<uint32_t, TpsChunkElement*> pictures;
+  return pictures;
+}
+
+const TpsChunkElement* PictureOf(const TpsChunkElement& aPlaceholder) {
+  const auto it = Pictures().find(aPlaceholder.Id);
+  return it == Pictures().end() ? nullptr : it->second;
+}
+
+// A picture of its own for each placeholder of aChunk but the first
+// aLeftOut, freed with the object.
+struct PicturesFor {
+  explicit PicturesFor(const TpsDataChunk& aChunk, size_t aLeftOut = 0) {
+    int n = 0;
+    for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+      if (e->Kind != ceNode) continue;
+      if (aLeftOut > 0) {
+        --aLeftOut;
+        continue;
+      }
+      const std::string text = "<img src=\"p" + std::to_string(++n) + ".bmp\" alt=\"pic\">";
+      TpsChunkElement* picture = NewTagElement(TpsHtmlTag::CreateFromText(nullptr, text));
+      picture->Id = e->Id;
+      Pictures()[e->Id] = picture;
+      Own.push_back(picture);
+    }
+  }
+  ~PicturesFor() {
+    for (TpsChunkElement* picture : Own) {
+      Pictures().erase(picture->Id);
+      FreeElement(picture);
+    }
+  }
+  // A new element for aPlaceholder's picture, the old one freed.
+  void Replace(const TpsChunkElement& aPlaceholder, const char* aText) {
+    for (TpsChunkElement*& picture : Own)
+      if (picture->Id == aPlaceholder.Id) {
+        FreeElement(picture);
+        picture = NewTagElement(TpsHtmlTag::CreateFromText(nullptr, aText));
+        picture->Id = aPlaceholder.Id;
+        Pictures()[aPlaceholder.Id] = picture;
+      }
+  }
+  std::vector<TpsChunkElement*> Own;
+};
+
+// aChunk as a whole copy of the line gives it: each placeholder that a
+// picture stands for replaced with a copy of the picture, mark and all.
+std::unique_ptr<TpsDataChunk> WithPictures(const TpsDataChunk& aChunk) {
+  std::unique_ptr<TpsDataChunk> copy = aChunk.Clone(false);
+  for (TpsChunkElement* e = copy->First(); e;) {
+    TpsChunkElement* next = e->Next;
+    if (const TpsChunkElement* picture = e->Kind == ceNode ? PictureOf(*e) : nullptr) {
+      copy->InsertBefore(CloneElement(picture, false), e);
+      copy->RemoveElement(e, true);
+    }
+    e = next;
+  }
+  return copy;
+}
+
+const char* const kPictureLine = "<p class=\"a\">a[b]<b>c</b>#|d[#]e<i>f</i>#</p>";
+
+TpsChunkElement* NthNode(const TpsDataChunk& aChunk, int aIndex) {
+  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next)
+    if (e->Kind == ceNode && aIndex-- == 0) return e;
+  return nullptr;
+}
+
+// A line whose placeholders each stand for a picture's element is lent as
+// the other lines are: the copy reads the line's own elements, and in
+// each placeholder's place the picture as it stood when lent, its tag
+// read from the picture until the tag is about to change. Whatever the
+// line or the pictures do after, the copy reads as a whole copy taken at
+// the loan; the picture's own mark counts, not the placeholder's.
+TEST(ChunkLoan, APlaceholdersPictureIsLentInItsPlace) {
+  struct Row {
+    const char* Name;
+    std::function<void(std::unique_ptr<TpsDataChunk>&, PicturesFor&)> Change;
+    bool EndsTheLoan;
+  };
+  const Row rows[] = {
+      {"nothing changed", [](std::unique_ptr<TpsDataChunk>&, PicturesFor&) {}, false},
+      {"a character added", [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) { c->AddCharacter(u'z'); }, true},
+      {"a placeholder removed",
+       [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) { c->RemoveElement(NthNode(*c, 0), true); }, true},
+      {"a picture's tag changed in place",
+       [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) {
+         Pictures()[NthNode(*c, 0)->Id]->Tag->SetAttribute("width", "40");
+       },
+       false},
+      {"a picture marked and another unmarked",
+       [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) {
+         Pictures()[NthNode(*c, 0)->Id]->SetSelected(true);
+         Pictures()[NthNode(*c, 1)->Id]->SetSelected(false);
+       },
+       false},
+      {"a picture's element replaced",
+       [](std::unique_ptr<TpsDataChunk>& c, PicturesFor& p) { p.Replace(*NthNode(*c, 2), "<img src=\"new.bmp\">"); },
+       false},
+      {"lent again", [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) { c->Lend(true, &PictureOf); }, true},
+      {"the list gone", [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) { c.reset(); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kPictureLine);
+    PicturesFor pictures(*chunk);
+    // The second placeholder is not marked: its picture is.
+    NthNode(*chunk, 1)->Selected = false;
+    Pictures()[NthNode(*chunk, 1)->Id]->Selected = true;
+    const std::unique_ptr<TpsDataChunk> wholeCopy = WithPictures(*chunk);
+    const std::string whole = Describe(*wholeCopy);
+    ASSERT_EQ(DumpFixture(*wholeCopy),
+              "<p class=\"a\">a[b]<b>c</b><img src=\"p1.bmp\" alt=\"pic\">|d[<img src=\"p2.bmp\" alt=\"pic\">]e"
+              "<i>f</i><img src=\"p3.bmp\" alt=\"pic\"></p>");
+    const size_t before = LentTagCount();
+    std::shared_ptr<const TpsDataChunk> copy = chunk->Lend(true, &PictureOf);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->Borrows());
+    EXPECT_EQ(copy->First(), chunk->First()) << "lending copies none of the line's elements";
+    EXPECT_EQ(LentTagCount(), before + TagsIn(*chunk) + 3) << "nor a tag of the line or of a picture";
+    EXPECT_EQ(Describe(*copy->Clone(false)), whole);
+
+    row.Change(chunk, pictures);
+    EXPECT_EQ(copy->Borrows(), !row.EndsTheLoan);
+    EXPECT_EQ(Describe(*copy->Clone(false)), whole);
+    EXPECT_TRUE(copy->HasSelection());
+    EXPECT_TRUE(SameTags(*copy->Clone(false), *wholeCopy));
+    chunk.reset();
+    EXPECT_FALSE(copy->Borrows());
+    EXPECT_EQ(Describe(*copy), whole) << "the line gone, the copy holds the pictures in their places";
+    EXPECT_NO_THROW(copy->Check());
+  }
+  EXPECT_TRUE(Pictures().empty());
+}
+
+// The copy a line keeps for the undo steps, lent with its pictures in
+// their places: found again while the line and every picture read as
+// lent, and not once a picture changed, was marked or replaced, which the
+// line's list never hears of. A placeholder no picture stands for is
+// refused as before, and a focused line is copied at once, its pictures
+// in their places too.
+TEST(ChunkLoan, TheKeptCopyOfALineWithPicturesIsFoundUntilAPictureChanges) {
+  struct Row {
+    const char* Name;
+    std::function<void(TpsDataChunk&, PicturesFor&)> Change;
+    bool Found;
+  };
+  const Row rows[] = {
+      {"nothing changed", [](TpsDataChunk&, PicturesFor&) {}, true},
+      {"a picture's tag changed",
+       [](TpsDataChunk& c, PicturesFor&) { Pictures()[NthNode(c, 1)->Id]->Tag->SetAttribute("alt", "other"); },
+       false},
+      {"a picture marked", [](TpsDataChunk& c, PicturesFor&) { Pictures()[NthNode(c, 2)->Id]->SetSelected(true); },
+       false},
+      {"a picture's element replaced by an equal one",
+       [](TpsDataChunk& c, PicturesFor& p) { p.Replace(*NthNode(c, 0), "<img src=\"p1.bmp\" alt=\"pic\">"); },
+       true},
+      {"a picture's element replaced",
+       [](TpsDataChunk& c, PicturesFor& p) { p.Replace(*NthNode(c, 0), "<img src=\"other.bmp\">"); }, false},
+      {"the line changed", [](TpsDataChunk& c, PicturesFor&) { c.AddCharacter(u'z'); }, false},
+  };
+  for (const bool focused : {false, true})
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.Name) + (focused ? ", focused" : ""));
+      std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kPictureLine);
+      PicturesFor pictures(*chunk);
+      if (focused) {
+        ASSERT_TRUE(chunk->Focus(chunk->First()->Next, chunk->Last()->Prev));
+      }
+      const std::string whole = Describe(*WithPictures(*chunk));
+      TpsChunkCopyCache cache;
+      const TpsSharedChunk* kept = cache.KeepUnlessNodes(*chunk, &PictureOf);
+      ASSERT_NE(kept, nullptr);
+      const TpsSharedChunk copy = *kept;
+      EXPECT_EQ(copy->Borrows(), !focused);
+      EXPECT_EQ(Describe(*copy->Clone(false)), whole);
+      ASSERT_NE(cache.Find(*chunk), nullptr);
+      row.Change(*chunk, pictures);
+      const TpsSharedChunk* found = cache.Find(*chunk);
+      EXPECT_EQ(found != nullptr, row.Found);
+      if (found) {
+        EXPECT_EQ(found->get(), copy.get());
+      }
+      EXPECT_EQ(Describe(*copy->Clone(false)), whole);
+      if (focused) chunk->Unfocus();
+      chunk.reset();
+      EXPECT_EQ(Describe(*copy), whole);
+      EXPECT_NO_THROW(copy->Check());
+    }
+
+  // A placeholder no picture stands for is refused; nothing is kept.
+  std::unique_ptr<TpsDataChunk> chunk = ReadFixture(kPictureLine);
+  PicturesFor pictures(*chunk, 1);
+  TpsChunkCopyCache cache;
+  const size_t before = LentTagCount();
+  EXPECT_EQ(cache.KeepUnlessNodes(*chunk, &PictureOf), nullptr);
+  EXPECT_EQ(cache.Find(*chunk), nullptr);
+  EXPECT_EQ(LentTagCount(), before) << "the refused loan left nothing in the table";
+  // Not refusing, that placeholder stays itself in the copy; the marks
+  // are the pictures' own.
+  const TpsSharedChunk copy = chunk->Lend(false, &PictureOf);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(DumpFixture(*copy->Clone(false)),
+            "<p class=\"a\">a[b]<b>c</b>#|d<img src=\"p1.bmp\" alt=\"pic\">e<i>f</i>"
+            "<img src=\"p2.bmp\" alt=\"pic\"></p>");
 }
 
 }  // namespace

@@ -635,12 +635,21 @@ htmldoc::TpsChunkElement* FirstPictureElement(htmlview::TpsWindow* aWindow) {
   return nullptr;
 }
 
-// A line holding a picture cannot lend its list to a step (the copy holds
-// the picture's own element in its placeholder's place), so it is copied
-// whole. The steps after share that copy while the line reads as it did,
+// How many pieces of a step hold elements of their own rather than
+// reading a list of the page that no edit has changed since.
+size_t OwnPieces(const htmledit::TpsUndoState& aStep) {
+  size_t own = 0;
+  for (const auto& piece : aStep.Pieces()) own += piece->Borrows() ? 0 : 1;
+  return own;
+}
+
+// A line holding a picture lends its list to a step as a line of text
+// does, the copy reading the picture's own element in its placeholder's
+// place: a big page of module tags' pictures copies none of its lines for
+// a step. The steps after share that copy while the line reads as it did,
 // whatever changed elsewhere (a split adds a paragraph's tag); a change to
 // what the line copies (its picture's tag, a mark on the picture) shows
-// in the next step, which copies the line again.
+// in the next step, which lends the line again.
 TEST(EditorUndo, ALineHoldingAPictureIsCopiedOnlyWhenWhatItCopiesChanges) {
   std::string page = "<h1>Readings</h1>";
   for (int i = 1; i <= 600; ++i) {
@@ -654,6 +663,8 @@ TEST(EditorUndo, ALineHoldingAPictureIsCopiedOnlyWhenWhatItCopiesChanges) {
   FocusEditor(f);
   std::vector<std::string> pages = {f.Body()};
   f.Editor->SaveUndoState();
+  ASSERT_GT(f.Editor->UndoList().Item(0)->Pieces().size(), 600u);
+  EXPECT_LE(OwnPieces(*f.Editor->UndoList().Item(0)), 8u) << "the lines holding a picture were copied whole";
   const std::vector<KeyStep> keys = {
       {"a character", [&] { QtTyped(f, "x"); }, 3},
       {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 8},
@@ -687,14 +698,6 @@ TEST(EditorUndo, ALineHoldingAPictureIsCopiedOnlyWhenWhatItCopiesChanges) {
     htmledit::TpsUndoList& list = f.Editor->UndoList();
     EXPECT_TRUE(SameElements(*list.Item(list.Count() - 2)->Clone(false), *before));
   }
-}
-
-// How many pieces of a step hold elements of their own rather than
-// reading a list of the page that no edit has changed since.
-size_t OwnPieces(const htmledit::TpsUndoState& aStep) {
-  size_t own = 0;
-  for (const auto& piece : aStep.Pieces()) own += piece->Borrows() ? 0 : 1;
-  return own;
 }
 
 // The first key after the page opened, and the first after an undo or a
@@ -802,7 +805,7 @@ TEST(EditorUndo, StepsReadThePagesTagsUntilOneChangesInPlace) {
       ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
     }
     // Tags far from the caret changed in place, past the editor's
-    // commands: one a lent line reads, one a line's whole copy reads.
+    // commands: an inline tag and a picture's, each read by a lent line.
     const struct Change {
       const char* Name;
       std::function<htmldoc::TpsChunkElement*(htmlview::TpsWindow*)> Find;
