@@ -208,4 +208,153 @@ TEST(FormControlTags, AControlsEndAndStartPassOverTheCustomPairsInside) {
   EXPECT_EQ(htmldoc::FormControlEnd(nullptr), nullptr);
 }
 
+// A control's own rules size it as a browser does: its font size (none of
+// the line's), its width and height as its border box's (a page without a
+// document type), its margins around the box; from its style attribute
+// and from the sheet's rules for its name and class. Lengths the view
+// cannot place ("auto") leave the browser's own size.
+TEST(FormControlLayout, AControlsOwnRulesSizeIt) {
+  struct Case {
+    const char* Control;
+    const char* Sheet;
+    Integer Width, Height, Below, BoxLeft, BoxWidth;
+  } cases[] = {
+      {"<input value=\"a\" style=\"width:100px\">", "", 100, 21, 6, 0, 100},
+      {"<input value=\"a\" style=\"font-size:20px\">", "", 261, 29, 8, 0, 261},
+      {"<input value=\"a\" class=\"small\">", ".small { font-size: 10px }", 135, 17, 5, 0, 135},
+      {"<input value=\"a\" style=\"height:40px\">", "", 177, 40, 16, 0, 177},
+      {"<input value=\"a\" style=\"width:auto\">", "", 177, 21, 6, 0, 177},
+      // The margins stand around the box, the bottom one below the baseline.
+      {"<input value=\"a\" style=\"margin:10px\">", "", 197, 41, 16, 10, 177},
+      {"<input class=\"wide\">", ".wide { width: 200px }", 200, 21, 6, 0, 200},
+      {"<input>", "input { margin-left: 7px }", 184, 21, 6, 7, 177},
+      // A rule for another element or class leaves it as it is.
+      {"<input class=\"wide\">", "select { width: 300px } .narrow { width: 50px }", 177, 21, 6, 0, 177},
+      {"<input type=\"submit\" value=\"Go\" style=\"width:100px\">", "", 100, 21, 6, 0, 100},
+      {"<button style=\"width:100px;height:40px\">Go</button>", "", 100, 40, 16, 0, 100},
+      {"<button>Go</button>", "button { margin: 10px }", 52, 41, 16, 10, 32},
+      {"<select style=\"font-size:20px\"><option>ab</option></select>", "", 38, 26, 6, 0, 38},
+      {"<select style=\"width:100px\"><option>Long option</option></select>", "", 100, 19, 4, 0, 100},
+      {"<textarea style=\"width:100px;height:50px\">x</textarea>", "", 100, 50, 0, 0, 100},
+      {"<input type=\"checkbox\" style=\"margin:0\">", "", 13, 13, 0, 0, 13},
+      {"<input type=\"checkbox\" style=\"width:20px;height:20px\">", "", 27, 26, 3, 4, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Control);
+    LayoutPage page(800, 300);
+    page.Load(std::string("<html><body><p>A") + c.Control + "B</p></body></html>", c.Sheet);
+    std::vector<TpsFormControlNode*> controls;
+    Collect(page.Body, controls);
+    ASSERT_EQ(controls.size(), 1u) << DumpLayout(page.Body);
+    const TpsFormControlNode& control = *controls[0];
+    EXPECT_EQ(control.Width, c.Width);
+    EXPECT_EQ(control.Height, c.Height);
+    EXPECT_EQ(control.Below(), c.Below);
+    EXPECT_EQ(control.Box().Left, c.BoxLeft);
+    EXPECT_EQ(control.Box().Right - control.Box().Left + 1, c.BoxWidth);
+    // The line is tall enough for the control and its margins.
+    TpsTextNode* line = FirstLine(page.Body);
+    ASSERT_NE(line, nullptr);
+    EXPECT_GE(line->Height, c.Height);
+  }
+}
+
+// A text area shows its text with the character references read
+// ("&lt;" as "<"), its blanks and line breaks as written, the line break
+// right after the tag dropped, as a browser shows it; the page keeps the
+// text as written.
+TEST(FormControlLayout, ATextAreaShowsItsReferencesAsCharacters) {
+  struct Case {
+    const char* Written;
+    const char* Shown;
+  } cases[] = {
+      {"a &lt; b &amp;&amp; c", "a < b && c"},
+      {"x&gt;=3\n  y &#65;&#x42;", "x>=3\n  y AB"},
+      {"\nfirst\n\nthird", "first\n\nthird"},
+      {"5 &euro; &nosuch; & more", "5 \u20ac &nosuch; & more"},
+      {"a&nbsp;b", "a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Written);
+    LayoutPage page(800, 300);
+    const std::string body = std::string("<p>A<textarea name=\"t\">") + c.Written + "</textarea>B</p>";
+    page.Load("<html><body>" + body + "</body></html>");
+    std::vector<TpsFormControlNode*> controls;
+    Collect(page.Body, controls);
+    ASSERT_EQ(controls.size(), 1u) << DumpLayout(page.Body);
+    std::string shown;
+    for (WideChar ch : controls[0]->Look().Text) rtl::AppendUtf8(shown, ch);
+    EXPECT_EQ(shown, c.Shown);
+    // The area's tag the body hands back keeps the text as written.
+    const std::unique_ptr<htmldoc::TpsDataChunk> back = page.Body->GetChunk(true);
+    const htmldoc::TpsChunkElement* open = back->First();
+    while (open && !htmldoc::IsFormControlOpenTag(open)) open = open->Next;
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->Tag->CustomContent.Get(), c.Written);
+  }
+}
+
+// The items' places on the line, from its left, "x" for a picture or a
+// control; lines parted by "/".
+std::string Places(TpsWindow* aNode) {
+  std::string out;
+  std::function<void(TpsWindow*)> walk = [&](TpsWindow* w) {
+    for (TpsWindow* child : w->ChildList()) {
+      auto* line = dynamic_cast<TpsTextNode*>(child);
+      if (!line) {
+        walk(child);
+        continue;
+      }
+      if (line->Items().Count() == 0) continue;
+      if (!out.empty()) out += " /";
+      for (Integer i = 0; i < line->Items().Count(); ++i) {
+        const TpsLineItem& item = line->Items().GetItem(i);
+        if (item.Kind == loObject || item.WordStart)
+          out += std::string(" ") + (item.Kind == loObject ? "x" : "") + std::to_string(item.X);
+      }
+    }
+  };
+  walk(aNode);
+  return out.empty() ? out : out.substr(1);
+}
+
+// A blank beside a picture or a control takes a space's width, as one
+// between words does (8 pixels here); none is given where none is written,
+// nor to a line's leading blank. A blank beside a hidden field is one
+// blank. The blanks count where the line is aligned and where it breaks.
+TEST(FormControlLayout, ABlankBesideAPictureOrAControlTakesASpacesWidth) {
+  const std::string picture = "<img src=\"x.png\" width=\"20\" height=\"10\">";
+  struct Case {
+    std::string Body;
+    const char* Places;
+  } cases[] = {
+      {"<p>A " + picture + " B</p>", "0 x16 44"},
+      {"<p>A" + picture + "B</p>", "0 x8 28"},
+      {"<p>A <input size=\"1\"> B</p>", "0 x16 49"},
+      {"<p>A<input size=\"1\">B</p>", "0 x8 33"},
+      {"<p>" + picture + " " + picture + "</p>", "x0 x28"},
+      {"<p> " + picture + " B</p>", "x0 28"},
+      {"<p>A <input type=\"hidden\"> B</p>", "0 16"},
+      {"<p>A<input type=\"hidden\">B</p>", "0 8"},
+      {"<p>A <b>" + picture + "</b> B</p>", "0 x16 44"},
+      // The line is 400 wide: centred, the two blanks are in what is
+      // shared out; right-aligned, B ends at the right edge.
+      {"<p style=\"text-align:center\">A " + picture + " B</p>", "174 x190 218"},
+      {"<p style=\"text-align:right\">A " + picture + " B</p>", "348 x364 392"},
+      // A picture fits after "AAA " when it ends by the line's end, and so
+      // does a word after a picture and a blank; a pixel more and it goes
+      // to the next line, though it would fit without the blank.
+      {"<p>AAA <img src=\"x.png\" width=\"368\" height=\"10\"></p>", "0 x32"},
+      {"<p>AAA <img src=\"x.png\" width=\"369\" height=\"10\"></p>", "0 / x0"},
+      {"<p><img src=\"x.png\" width=\"376\" height=\"10\"> BB</p>", "x0 384"},
+      {"<p><img src=\"x.png\" width=\"377\" height=\"10\"> BB</p>", "x0 / 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    LayoutPage page(400, 300);
+    page.Load("<html><body>" + c.Body + "</body></html>");
+    EXPECT_EQ(Places(page.Body), c.Places) << DumpLayout(page.Body);
+  }
+}
+
 }  // namespace formcontrollayout

@@ -121,6 +121,7 @@ struct ImagePage : KeyPage {
   TpsImageCache Cache;
 };
 
+// "ab " before the picture: two letters and the blank, 8 pixels each.
 const char* kInlineImage = "<html><body><p>ab <img src=\"red\" width=\"40\" height=\"30\"> cd|</p></body></html>";
 
 TEST(ImageEditing, AClickSelectsTheImageUnlessTheApplicationRefuses) {
@@ -132,12 +133,12 @@ TEST(ImageEditing, AClickSelectsTheImageUnlessTheApplicationRefuses) {
     bool Selected;
     std::vector<std::string> Calls;
   } cases[] = {
-      {"a left click selects", false, false, 0, true, {"GetImage", "OnImageClicked 35,14 left", "OnImageSelected resizable movable"}},
+      {"a left click selects", false, false, 0, true, {"GetImage", "OnImageClicked 43,14 left", "OnImageSelected resizable movable"}},
       {"a right click selects and opens the image menu", false, false, 1, true,
-       {"GetImage", "OnImageClicked 35,14 right", "OnImageSelected resizable movable", "PopupImageMenu 35,14"}},
-      {"OnImageClicked refuses", true, false, 0, false, {"GetImage", "OnImageClicked 35,14 left"}},
+       {"GetImage", "OnImageClicked 43,14 right", "OnImageSelected resizable movable", "PopupImageMenu 43,14"}},
+      {"OnImageClicked refuses", true, false, 0, false, {"GetImage", "OnImageClicked 43,14 left"}},
       {"read-only selects, but neither resizes nor moves", false, true, 0, true,
-       {"GetImage", "OnImageClicked 35,14 left", "OnImageSelected"}},
+       {"GetImage", "OnImageClicked 43,14 left", "OnImageSelected"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -146,7 +147,7 @@ TEST(ImageEditing, AClickSelectsTheImageUnlessTheApplicationRefuses) {
     page.Editor.RefuseClick = c.Refuse;
     page.Open(kInlineImage);
     const TpsRect content = page.Image()->GetContentRect();
-    EXPECT_EQ(content, (TpsRect{16, 0, 55, 29}));
+    EXPECT_EQ(content, (TpsRect{24, 0, 63, 29}));
     page.Press(page.Centre(), c.Button);
     EXPECT_EQ(page.Editor.Calls, c.Calls);
     EXPECT_EQ(page.Image()->Selected, c.Selected);
@@ -290,8 +291,8 @@ TEST(ImageEditing, AResizeEndsWithinItsLimits) {
       {"past the block's width and far down", {900, 900}, true, "400x300", {"400x300"}},
       {"below the minimum of 30 by 30, proportional", {0, 0}, true, "40x30", {"40x30"}},
       {"below the minimum, free", {0, 0}, false, "30x30", {"30x30"}},
-      {"inside the limits, the larger proportional rectangle", {95, 49}, true, "80x60", {"80x60"}},
-      {"inside the limits, free", {95, 40}, false, "80x41", {"80x41"}},
+      {"inside the limits, the larger proportional rectangle", {103, 49}, true, "80x60", {"80x60"}},
+      {"inside the limits, free", {103, 40}, false, "80x41", {"80x41"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -315,7 +316,7 @@ TEST(ImageEditing, ARefusedResizeChangesNothing) {
   ImagePage page;
   page.Editor.RefuseResize = true;
   page.Open(kInlineImage);
-  DragHandle(page, {200, 100});
+  DragHandle(page, {208, 100});
   EXPECT_EQ(page.Editor.Calls.back(), "OnImageConfirmResize 185x139");
   EXPECT_EQ(page.Html(), "<p>ab <img src=\"red\" width=\"40\" height=\"30\" /> cd</p>");
   EXPECT_EQ(page.Host.CallCount("SaveUndoSnapshot"), 0);

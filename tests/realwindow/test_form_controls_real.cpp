@@ -328,3 +328,136 @@ TEST(FormControls, BackspaceAndDeleteBesideAControlTakeItWhole) {
             WithoutBlanksBesideTags("<p>Pump settings</p><p>Flow litres <select name=\"u\"><option>Low</option></select> "
                                     "level end</p>"));
 }
+
+// Fault: "Speed <input> rpm" stood as "Speed<input>rpm" in the view: the
+// line gave the blanks beside a control or a picture no room, where the
+// engine gives each a space. Where no blank is written, none is given.
+TEST(FormControls, ABlankBesideAControlOrAPictureTakesTheEnginesSpace) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage red(40, 20, QImage::Format_RGB32);
+  red.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  // Each word in a span of its own, so the engine reports its box.
+  struct Row {
+    const char* Before;
+    const char* Object;
+    const char* After;
+    const char* Paragraph;
+    const char* Box;
+  } rows[] = {
+      {"Speed", " <input name=\"speed\" value=\"1450\" size=\"8\"> ", "rpm", "P0", "INPUT0"},
+      {"Pump", " <img src=\"pump.png\" width=\"40\" height=\"20\"> ", "first", "P1", "IMG0"},
+      {"Tight", "<input name=\"tight\" size=\"4\">", "fit", "P2", "INPUT0"},
+      {"Close", "<img src=\"pump.png\" width=\"40\" height=\"20\">", "shut", "P3", "IMG0"},
+  };
+  std::string body;
+  for (const Row& r : rows)
+    body += std::string("<p><span>") + r.Before + "</span>" + r.Object + "<span>" + r.After + "</span></p>";
+  const std::string page = w.OpenPage("blanks.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Object);
+    const std::string p = std::string("BODY/") + r.Paragraph + "/";
+    ASSERT_TRUE(engine.count(p + "SPAN1") && engine.count(p + r.Box)) << "the engine laid out no " << p;
+    const testkit::EngineBox& before = engine.at(p + "SPAN0");
+    const testkit::EngineBox& box = engine.at(p + r.Box);
+    const testkit::EngineBox& after = engine.at(p + "SPAN1");
+    const QRect ours = w.TextRectInEditor(r.Before), oursAfter = w.TextRectInEditor(r.After);
+    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
+    // From the word's end (the faces' words are not quite as wide); its
+    // last letter's ink may reach a pixel past it.
+    const int end = ours.right() + 1;
+    const QRect drawn = DrawnBox(shot, end + 1, oursAfter.left() - 1, oursAfter.top() - 10, oursAfter.bottom() + 4);
+    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+    EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 2) << "the box stands elsewhere after the word";
+    EXPECT_NEAR(oursAfter.left() - end, after.Left - before.Right(), 3)
+        << "the word after the box stands elsewhere than the engine's";
+  }
+}
+
+// Fault: a control's own rules (its font size, width, height and margins,
+// from its style attribute or the sheet's rules for its name or class)
+// left it at a browser's default size; a picture that sends the form, a
+// file chooser, a slider, a colour and a date were drawn as text fields
+// and a button holding a picture as wide as its text alone. Each now
+// stands where the engine lays it out and as big, the word after it where
+// the engine's is.
+TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage red(30, 20, QImage::Format_RGB32);
+  red.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(w.Folders().Project() + "send.png")));
+  struct Row {
+    const char* Control;
+    const char* Box;
+    // The whole box is drawn (its frame or its picture), not only a part;
+    // else what is drawn first stands this far into it.
+    bool Framed;
+    int Inset = 0;
+  } rows[] = {
+      {"<input name=\"a\" value=\"1450\" style=\"font-size:20px\">", "INPUT0", true},
+      {"<input name=\"b\" value=\"7\" style=\"width:100px;height:40px\">", "INPUT0", true},
+      {"<input name=\"c\" value=\"7\" style=\"margin:10px\">", "INPUT0", true},
+      {"<input name=\"d\" class=\"wide\" value=\"7\">", "INPUT0", true},
+      {"<input type=\"submit\" value=\"Go\" style=\"width:120px\">", "INPUT0", true},
+      {"<select name=\"e\"><option>Litres</option></select>", "SELECT0", true},
+      {"<textarea name=\"f\" style=\"width:150px;height:50px\">a &lt; b</textarea>", "TEXTAREA0", true},
+      {"<input type=\"checkbox\" name=\"g\" style=\"margin:0\">", "INPUT0", true},
+      {"<input type=\"image\" src=\"send.png\" name=\"h\">", "INPUT0", true},
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"i\">", "INPUT0", false, 8},
+      {"<input type=\"file\" name=\"j\">", "INPUT0", false},
+      {"<input type=\"range\" name=\"k\">", "INPUT0", false},
+      {"<input type=\"color\" name=\"l\" value=\"#00c000\">", "INPUT0", true},
+      {"<input type=\"date\" name=\"m\">", "INPUT0", true},
+      {"<button name=\"n\"><img src=\"send.png\" width=\"16\" height=\"16\"> Go</button>", "BUTTON0", true},
+  };
+  const int count = static_cast<int>(std::size(rows));
+  // Words of the dictionary: a misspelt word's mark reaches past it.
+  const char* const kBefore[] = {"one", "two", "three", "four", "five", "six", "seven", "eight",
+                                 "nine", "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen"};
+  const char* const kAfter[] = {"red", "green", "blue", "black", "white", "brown", "pink", "navy",
+                                "gold", "silver", "orange", "purple", "yellow", "violet", "olive"};
+  ASSERT_EQ(static_cast<int>(std::size(kBefore)), count);
+  std::string body;
+  for (int i = 0; i < count; ++i)
+    body += std::string("<p><span>") + kBefore[i] + "</span>" + rows[i].Control + "<span>" + kAfter[i] + "</span></p>";
+  const std::string page = w.OpenPage(
+      "own.htm", "<html><head><style>.wide { width: 220px } p { margin: 8px 0 }</style></head><body>" + body +
+                     "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  for (int i = 0; i < count; ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Control);
+    const std::string p = "BODY/P" + std::to_string(i) + "/";
+    ASSERT_TRUE(engine.count(p + "SPAN1") && engine.count(p + r.Box)) << "the engine laid out no " << p;
+    const testkit::EngineBox& before = engine.at(p + "SPAN0");
+    const testkit::EngineBox& box = engine.at(p + r.Box);
+    const testkit::EngineBox& after = engine.at(p + "SPAN1");
+    const QRect ours = w.TextRectInEditor(kBefore[i]), oursAfter = w.TextRectInEditor(kAfter[i]);
+    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
+    // From the word before's end: the faces' words are not quite as wide,
+    // and a last letter's ink may reach a pixel past it.
+    const int end = ours.right() + 1;
+    EXPECT_NEAR(oursAfter.left() - end, after.Left - before.Right(), 3)
+        << "the word after the control stands elsewhere than the engine's";
+    // The rows of this paragraph alone, placed from the word before the
+    // control as the engine places them.
+    const testkit::EngineBox& paragraph = engine.at("BODY/P" + std::to_string(i));
+    const int top = ours.top() + static_cast<int>(paragraph.Top - before.Top) - 2;
+    const int bottom = ours.bottom() + static_cast<int>(paragraph.Bottom() - before.Bottom()) + 2;
+    const QRect drawn = DrawnBox(shot, end + 1, oursAfter.left() - 1, top, bottom);
+    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+    EXPECT_NEAR(drawn.left() - end, box.Left - before.Right() + r.Inset, 3) << "the control stands elsewhere";
+    if (!r.Framed) continue;
+    EXPECT_NEAR(drawn.width(), box.Width, 3) << "is not as wide as the engine's";
+    EXPECT_NEAR(drawn.height(), box.Height, 3) << "is not as tall as the engine's";
+    EXPECT_NEAR(drawn.bottom() - ours.bottom(), box.Bottom() - before.Bottom(), 3)
+        << "stands higher or lower beside the word than the engine's";
+  }
+}

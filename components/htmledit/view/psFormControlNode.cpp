@@ -1,15 +1,21 @@
 #include "htmledit/view/psFormControlNode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "htmledit/doc/psCustomBlocks.h"
+#include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psTagParser.h"
 #include "htmledit/doc/psTagText.h"
+#include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/CodePages.h"
 #include "vcl/Graphics.h"
+#include "vcl/Pictures.h"
 
 namespace htmlview {
 
@@ -18,29 +24,51 @@ using htmldoc::TpsDataChunk;
 
 namespace {
 
-// A browser's controls: their own face at 10 points (13.33 pixels), a
-// fixed-pitch one in a text area; the lengths below are a browser's for
-// that size, in page pixels.
-constexpr Integer kControlPoints = 10;
+// A browser's controls: their own face at 10 points (13.33 pixels) unless
+// the control's own rules size it, a fixed-pitch one in a text area; the
+// lengths below are a browser's, in page pixels.
 const char kControlFace[] = "Arial";
 const char kAreaFace[] = "DejaVu Sans Mono";
-// A text field: 0.6 em a character and 0.675 em more, inside a 2-pixel
-// border and padding of 1 (above, below) and 2 (beside).
-constexpr double kFieldEmPerCharacter = 0.6;
-constexpr double kFieldEmExtra = 0.675;
 constexpr double kControlEm = 40.0 / 3.0;
+// The faces' reach above and below the baseline and the proportional
+// face's line gap, in em: a browser rounds each to whole pixels.
+constexpr double kFaceAscent = 0.905, kFaceDescent = 0.212, kFaceLineGap = 0.033;
+constexpr double kAreaAscent = 0.928, kAreaDescent = 0.236;
+// A text field: 0.6 em a character and 0.6745 em more (each rounded as a
+// browser does), inside a 2-pixel
+// border and padding of 1 (above, below) and 2 (beside): 3 above the
+// text's line.
+constexpr double kFieldEmPerCharacter = 0.6;
+constexpr double kFieldEmExtra = 0.6745;
 constexpr Integer kFieldInsets = 8;
-constexpr Integer kFieldHeight = 21;
-constexpr Integer kFieldBelow = 6;
+constexpr Integer kFieldInsetsY = 6;
 // A button: 6 pixels of padding beside its label, the same border.
 constexpr Integer kButtonInsets = 16;
 // A list: a 1-pixel border and the drop arrow's 20 pixels beside the
-// widest option.
+// widest option; its text's line and 4 more; 4 rows below the baseline at
+// the browser's own size.
 constexpr Integer kSelectInsets = 22;
-constexpr Integer kSelectHeight = 19;
-constexpr Integer kSelectBelow = 4;
-// A text area: 15 pixels a row, a border, padding and room for a scroll bar.
-constexpr Integer kAreaRow = 15;
+constexpr Integer kSelectInsetsY = 4;
+constexpr double kSelectBelow = 4;
+// A browser's own sizes at its own size: a file chooser (its button and
+// the text beside it), a colour's button, a date's and a time's field, a
+// slider with its margins (its bottom edge on the baseline).
+constexpr Integer kFileWidth = 253;
+// A picture a button holds that cannot be shown, each side.
+constexpr Integer kMissingPicture = 16;
+constexpr Integer kFieldHeight = 21;
+constexpr Integer kFieldBelow = 6;
+constexpr Integer kColorWidth = 50;
+constexpr Integer kColorHeight = 27;
+constexpr Integer kDateWidth = 125;
+constexpr Integer kTimeWidth = 104;
+constexpr Integer kTimeHeight = 24;
+constexpr Integer kTimeBelow = 7;
+constexpr Integer kRangeWidth = 129;
+constexpr Integer kRangeHeight = 16;
+constexpr Integer kRangeMargin = 2;
+const TColor kTrack = 0xEFEFEF;
+// A text area: its lines, a border, padding and room for a scroll bar.
 constexpr Integer kAreaInsetsX = 22;
 constexpr Integer kAreaInsetsY = 6;
 // A check box or radio button: 13 pixels square, with the margins a
@@ -106,18 +134,96 @@ AnsiString WithoutProducerTags(const AnsiString& aValue) {
   return shown;
 }
 
+// A text area's text as written, its character references read as a
+// browser reads them ("&lt;" shows as "<"), its blanks and line breaks
+// kept; the first line break, which only follows the tag, dropped.
+WideString AreaText(const WideString& aWritten) {
+  const WideChar nbsp = static_cast<WideChar>(htmldoc::HtmlCodeTable().GetNbspChar());
+  WideString shown;
+  size_t from = 0;
+  if (aWritten.starts_with(u"\r\n")) from = 2;
+  else if (aWritten.starts_with(u"\n")) from = 1;
+  while (from <= aWritten.size()) {
+    size_t end = aWritten.find(u'\n', from);
+    if (end == WideString::npos) end = aWritten.size();
+    TpsDataChunk line;
+    line.AddPreformattedTextWithEntities(aWritten.substr(from, end - from));
+    for (const TpsChunkElement* e = line.First(); e; e = e->Next)
+      if (e->Kind == htmldoc::ceChar) shown += e->Char == nbsp ? u' ' : e->Char;
+    if (end < aWritten.size()) shown += u'\n';
+    from = end + 1;
+  }
+  return shown;
+}
+
 Integer PositiveAttribute(const htmldoc::TpsMarkupTag& aTag, const char* aName, Integer aDefault) {
   Integer value = 0;
   return aTag.GetAttributeAsInteger(aName, value) && value > 0 ? value : aDefault;
 }
 
-// Sets the canvas to a control's face, and back when it goes.
+bool IsBlank(WideChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; }
+
+// A button's content from aFrom up to aTo (not included) when it holds a
+// picture: its text runs and pictures in order, the blanks of each run
+// folded to one and those at the button's edges dropped. Empty when it
+// holds no picture.
+std::vector<TpsFormControlLook::TPiece> ButtonPieces(const TpsChunkElement* aFrom, const TpsChunkElement* aTo) {
+  std::vector<TpsFormControlLook::TPiece> pieces;
+  bool picture = false;
+  WideString run;
+  const auto flush = [&]() {
+    WideString folded;
+    bool blank = false;
+    for (WideChar c : run) {
+      if (IsBlank(c)) {
+        blank = true;
+        continue;
+      }
+      if (blank) folded += u' ';
+      blank = false;
+      folded += c;
+    }
+    if (blank) folded += u' ';
+    if (!folded.empty()) pieces.push_back({folded, {}, false, 0, 0});
+    run.clear();
+  };
+  for (const TpsChunkElement* e = aFrom; e && e != aTo; e = e->Next) {
+    if (e->Kind == htmldoc::ceChar) {
+      run += e->Char;
+    } else if (TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_IMG && e->Tag->GetTagType() != htmldoc::ttClosing) {
+      flush();
+      picture = true;
+      TpsFormControlLook::TPiece piece;
+      piece.Picture = true;
+      piece.Source = e->Tag->GetAttribute("src");
+      piece.Width = std::max<Integer>(0, e->Tag->GetWidth());
+      piece.Height = std::max<Integer>(0, e->Tag->GetHeight());
+      pieces.push_back(std::move(piece));
+    }
+  }
+  flush();
+  if (!picture) return {};
+  // A blank after a picture and one before the next run's text is one.
+  for (size_t i = 0; i + 1 < pieces.size(); ++i)
+    if (!pieces[i].Picture && !pieces[i + 1].Picture && !pieces[i].Text.empty() && pieces[i].Text.back() == u' ' &&
+        !pieces[i + 1].Text.empty() && pieces[i + 1].Text.front() == u' ')
+      pieces[i + 1].Text.erase(0, 1);
+  if (!pieces.front().Picture && pieces.front().Text.front() == u' ') pieces.front().Text.erase(0, 1);
+  if (!pieces.back().Picture && !pieces.back().Text.empty() && pieces.back().Text.back() == u' ')
+    pieces.back().Text.pop_back();
+  std::erase_if(pieces, [](const TpsFormControlLook::TPiece& p) { return !p.Picture && p.Text.empty(); });
+  return pieces;
+}
+
+// Sets the canvas to a control's face at aEm page pixels, and back when it
+// goes.
 class ControlFont {
  public:
-  ControlFont(TpsAbstractCanvas& aCanvas, const char* aFace) : FCanvas(aCanvas) {
+  ControlFont(TpsAbstractCanvas& aCanvas, const char* aFace, double aEm) : FCanvas(aCanvas) {
     FSaved.Assign(aCanvas.GetFont());
     aCanvas.SetFontName(aFace);
-    aCanvas.GetFont()->SetSize(kControlPoints);
+    vcl::TFont* font = aCanvas.GetFont();
+    font->SetHeight(-static_cast<Integer>(std::lround(aEm * font->PixelsPerInch() / 96.0)));
     aCanvas.SetFontBold(false);
     aCanvas.SetFontItalic(false);
     aCanvas.SetFontColor(kInk);
@@ -133,6 +239,55 @@ class ControlFont {
 
 Integer TextWidth(TpsAbstractCanvas& aCanvas, const WideString& aText) {
   return aText.empty() ? 0 : aCanvas.GetTextExtent(rtl::ToAnsi(aText)).cx;
+}
+
+// A picture's size as a browser shows it: the size its attributes give
+// (aWidth, aHeight; 0 where none), the other side kept in proportion, else
+// the graphic's own; aMissing's sides without a graphic.
+vcl::TSize PictureSize(vcl::TGraphic* aGraphic, Integer aWidth, Integer aHeight, Integer aMissing) {
+  if (!aGraphic) return {aWidth > 0 ? aWidth : aMissing, aHeight > 0 ? aHeight : aMissing};
+  const double gw = aGraphic->Width(), gh = aGraphic->Height();
+  if (aWidth > 0 && aHeight > 0) return {aWidth, aHeight};
+  if (aWidth > 0) return {aWidth, static_cast<Integer>(std::lround(gh / gw * aWidth))};
+  if (aHeight > 0) return {static_cast<Integer>(std::lround(gw / gh * aHeight)), aHeight};
+  return {static_cast<Integer>(gw), static_cast<Integer>(gh)};
+}
+
+// A proportional line at aEm: the reach above and below rounded each, and
+// the line gap with aGap.
+Integer LineOf(double aEm, double aAscent, double aDescent, double aGap) {
+  return static_cast<Integer>(std::lround(aAscent * aEm) + std::lround(aDescent * aEm) + std::lround(aGap * aEm));
+}
+
+// What the control's own rules set (the sheet's for its name and class,
+// its style attribute), in page pixels; -1 where they set nothing. A
+// browser gives a control none of the line's font size, only its own.
+struct OwnStyle {
+  double Em = kControlEm;
+  Integer Width = -1, Height = -1;
+  Integer Margin[4] = {-1, -1, -1, -1};  // left, top, right, bottom
+};
+
+OwnStyle ReadOwnStyle(htmldoc::TpsStyleStack& aStack, Integer aParentFontPixels) {
+  OwnStyle own;
+  const auto length = [&](Integer aId) -> Integer {
+    const auto* attribute = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId));
+    // "auto" and a share of the line are no size of its own.
+    const AnsiString text = attribute ? attribute->Text() : AnsiString();
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.') || text.back() == '%')
+      return -1;
+    return std::max<Integer>(0, attribute->GetPixels());
+  };
+  if (const auto* size = dynamic_cast<const htmldoc::TpsCSSFontSizeAttribute*>(aStack.GetOwnAttribute(htmldoc::CSS_FONT_SIZE))) {
+    const Integer pixels = size->GetPixelSizeFor(aParentFontPixels, 96);
+    if (pixels > 0) own.Em = pixels;
+  }
+  own.Width = length(htmldoc::CSS_WIDTH);
+  own.Height = length(htmldoc::CSS_HEIGHT);
+  const Integer sides[4] = {htmldoc::CSS_MARGIN_LEFT, htmldoc::CSS_MARGIN_TOP, htmldoc::CSS_MARGIN_RIGHT,
+                            htmldoc::CSS_MARGIN_BOTTOM};
+  for (int i = 0; i < 4; ++i) own.Margin[i] = length(sides[i]);
+  return own;
 }
 
 }  // namespace
@@ -157,6 +312,33 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
       look.Kind = fcCheckBox;
     } else if (type == "radio") {
       look.Kind = fcRadio;
+    } else if (type == "image") {
+      look.Kind = fcImage;
+      look.Source = tag.GetAttribute("src");
+      look.PictureWidth = PositiveAttribute(tag, "width", 0);
+      look.PictureHeight = PositiveAttribute(tag, "height", 0);
+      // Without its picture a browser shows the alternative text, else the
+      // name of what the control does.
+      look.Text = tag.HasAttribute("alt") ? rtl::ToWide(tag.GetAttribute("alt")) : u"Submit";
+    } else if (type == "file") {
+      look.Kind = fcFile;
+      look.Text = u"No file chosen";
+    } else if (type == "range") {
+      look.Kind = fcRange;
+      // The thumb where the value stands between the bounds (0 and 100
+      // unless given), in the middle without a value.
+      double low = 0, high = 100, at = 50;
+      if (const AnsiString v = tag.GetAttribute("min"); !v.empty()) low = std::atof(v.c_str());
+      if (const AnsiString v = tag.GetAttribute("max"); !v.empty()) high = std::atof(v.c_str());
+      at = tag.HasAttribute("value") ? std::atof(tag.GetAttribute("value").c_str()) : low + (high - low) / 2;
+      look.Position = high > low ? std::clamp((at - low) / (high - low), 0.0, 1.0) : 0.0;
+    } else if (type == "color") {
+      look.Kind = fcColor;
+      const TColor color = htmldoc::ParseCssColor(tag.GetAttribute("value"));
+      look.Color = color == vcl::clNone ? 0 : color;
+    } else if (type == "date" || type == "time") {
+      look.Kind = fcDate;
+      look.Text = type == "date" ? u"mm/dd/yyyy" : u"--:-- --";
     } else if (type == "submit" || type == "reset" || type == "button") {
       look.Kind = fcButton;
       // A browser names the two buttons that act on their own when the
@@ -168,6 +350,7 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
   } else if (name == "button") {
     look.Kind = fcButton;
     look.Text = Folded(CharactersBetween(aOpen->Next, aEnd));
+    look.Pieces = ButtonPieces(aOpen->Next, aEnd);
   } else if (name == "textarea") {
     look.Kind = fcTextArea;
     look.Cols = PositiveAttribute(tag, "cols", 20);
@@ -175,7 +358,7 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
     // Its text as the page wrote it: the list keeps it with its line
     // breaks folded, as other text.
     const AnsiString& written = aOpen->Tag->CustomContent.Get();
-    look.Text = !written.empty() ? rtl::ToWide(written) : CharactersBetween(aOpen->Next, aEnd);
+    look.Text = !written.empty() ? AreaText(rtl::ToWide(written)) : CharactersBetween(aOpen->Next, aEnd);
   } else {
     look.Kind = fcSelect;
     // Each option's text; the one shown is the last marked selected, else
@@ -215,6 +398,11 @@ TpsSkinNode* TpsFormControlNode::CreateControlWrapper(TpsChunkElement* aOpen, Tp
 }
 
 void TpsFormControlNode::BeforeDestruction() {
+  if (TpsImageCache* cache = Editor ? Editor->ImageCache() : nullptr)
+    for (const AnsiString& source : FCounted) cache->RemoveUse(source);
+  FCounted.clear();
+  FGraphic = nullptr;
+  FPieceGraphics.clear();
   FOwn.reset();
   TpsDocumentNode::BeforeDestruction();
 }
@@ -225,75 +413,204 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
   const TpsChunkElement* last = SourceFirst ? SourceLast : FOwn ? FOwn->Last() : nullptr;
   PS_ASSERT(first && last);
   PrepareStyleStack();
+  using enum TpsFormControlLook::TKind;
   FLook = ReadFormControl(first, last);
   TpsAbstractCanvas* canvas = Editor ? Editor->ScreenCanvas() : nullptr;
+  FGraphic = nullptr;
+  FPieceGraphics.assign(FLook.Pieces.size(), nullptr);
+  if (TpsImageCache* cache = Editor ? Editor->ImageCache() : nullptr) {
+    // The new sources counted before the old ones are let go, so that a
+    // picture the control keeps is not dropped from the cache between.
+    std::vector<AnsiString> sources;
+    if (FLook.Kind == fcImage) sources.push_back(FLook.Source);
+    for (const TpsFormControlLook::TPiece& piece : FLook.Pieces)
+      if (piece.Picture) sources.push_back(piece.Source);
+    for (const AnsiString& source : sources) cache->AddUse(source);
+    for (const AnsiString& source : FCounted) cache->RemoveUse(source);
+    FCounted = std::move(sources);
+    const auto usable = [&](const AnsiString& aSource) -> vcl::TGraphic* {
+      vcl::TGraphic* graphic = cache->GetGraphicBySource(aSource);
+      return graphic && graphic->Width() > 0 && graphic->Height() > 0 ? graphic : nullptr;
+    };
+    if (FLook.Kind == fcImage) FGraphic = usable(FLook.Source);
+    for (size_t i = 0; i < FLook.Pieces.size(); ++i)
+      if (FLook.Pieces[i].Picture) FPieceGraphics[i] = usable(FLook.Pieces[i].Source);
+  }
+  OwnStyle own;
+  if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) {
+    StyleStack->BeginLevel();
+    for (Integer id : KeptElementStyleIds(Editor, *sheet, first)) StyleStack->PushStyle(id);
+    StyleStack->PushSeparator();
+    own = ReadOwnStyle(*StyleStack, canvas ? std::abs(canvas->GetFontHeight()) : 16);
+    StyleStack->EndLevel();
+  }
+  const double em = own.Em;
+  FEm = em;
   const auto px = [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; };
-  Integer w = 0, h = 0, left = 0, top = 0, right = 0;
-  FBelow = 0;
-  using enum TpsFormControlLook::TKind;
+  // The box, in page pixels, with the rows of it below the baseline, and
+  // the margins a browser gives it (left, top, right, bottom).
+  Integer w = 0, h = 0, below = 0;
+  Integer margin[4] = {0, 0, 0, 0};
+  // A text's line in the box, centred in the height its rules give it.
+  const auto centred = [&](Integer aInsetsY, Integer aLine, Integer aAscent) {
+    if (own.Height >= 0) h = own.Height;
+    below = static_cast<Integer>(std::lround(h - aInsetsY / 2.0 - (h - aInsetsY - aLine) / 2.0 - aAscent));
+  };
+  const Integer ascent = static_cast<Integer>(std::lround(kFaceAscent * em));
+  const Integer fieldLine = LineOf(em, kFaceAscent, kFaceDescent, kFaceLineGap);
   switch (FLook.Kind) {
     case fcHidden:
       break;
     case fcText:
     case fcPassword:
-      w = px(static_cast<Integer>(std::lround((kFieldEmPerCharacter * FLook.Size + kFieldEmExtra) * kControlEm)) +
-             kFieldInsets);
-      h = px(kFieldHeight);
-      FBelow = px(kFieldBelow);
+      w = static_cast<Integer>(std::floor(kFieldEmPerCharacter * FLook.Size * em + 0.01) +
+                               std::lround(kFieldEmExtra * em)) +
+          kFieldInsets;
+      h = fieldLine + kFieldInsetsY;
+      centred(kFieldInsetsY, fieldLine, ascent);
       break;
     case fcCheckBox:
     case fcRadio:
-      w = h = px(kTickSide);
-      left = px(FLook.Kind == fcRadio ? 5 : 4);
-      top = px(3);
-      right = px(3);
+      w = kTickSide;
+      h = own.Height >= 0 ? own.Height : kTickSide;
+      margin[0] = FLook.Kind == fcRadio ? 5 : 4;
+      margin[1] = 3;
+      margin[2] = 3;
       // The box's bottom edge stands on the baseline, a check box's bottom
       // margin below it.
-      FBelow = FLook.Kind == fcRadio ? 0 : px(3);
-      Height = top + h + FBelow;
+      margin[3] = FLook.Kind == fcRadio ? 0 : 3;
       break;
     case fcButton: {
       Integer label = 0;
-      if (canvas) {
-        const ControlFont font(*canvas, kControlFace);
-        label = TextWidth(*canvas, FLook.Text);
+      if (FLook.Pieces.empty()) {
+        if (canvas) {
+          const ControlFont font(*canvas, kControlFace, em);
+          label = TextWidth(*canvas, FLook.Text);
+        }
+        w = label + kButtonInsets;
+        h = fieldLine + kFieldInsetsY;
+        centred(kFieldInsetsY, fieldLine, ascent);
+        break;
       }
-      w = label + px(kButtonInsets);
-      h = px(kFieldHeight);
-      FBelow = px(kFieldBelow);
+      // Pictures stand on the label's baseline: the button is as tall as
+      // the tallest of them and the text's line (a line of pictures alone
+      // has no room below its baseline).
+      Integer tallest = 0;
+      bool text = false;
+      for (size_t i = 0; i < FLook.Pieces.size(); ++i) {
+        const TpsFormControlLook::TPiece& piece = FLook.Pieces[i];
+        if (piece.Picture) {
+          const vcl::TSize size = PictureSize(FPieceGraphics[i], piece.Width, piece.Height, kMissingPicture);
+          label += size.cx;
+          tallest = std::max(tallest, size.cy);
+        } else {
+          text = true;
+          if (canvas) {
+            const ControlFont font(*canvas, kControlFace, em);
+            label += TextWidth(*canvas, piece.Text);
+          }
+        }
+      }
+      const Integer descent = fieldLine - ascent;
+      w = label + kButtonInsets;
+      h = kFieldInsetsY + (text ? std::max(tallest, ascent) + descent : tallest);
+      below = kFieldInsetsY / 2 + (text ? descent : 0);
+      if (own.Height >= 0) {
+        below += (own.Height - h) / 2;
+        h = own.Height;
+      }
       break;
     }
     case fcSelect: {
       Integer widest = 0;
       if (canvas) {
-        const ControlFont font(*canvas, kControlFace);
+        const ControlFont font(*canvas, kControlFace, em);
         for (const WideString& option : FLook.Options) widest = std::max(widest, TextWidth(*canvas, option));
       }
-      w = widest + px(kSelectInsets);
-      h = px(kSelectHeight);
-      FBelow = px(kSelectBelow);
+      w = widest + kSelectInsets;
+      h = LineOf(em, kFaceAscent, kFaceDescent, 0) + kSelectInsetsY;
+      below = static_cast<Integer>(std::lround(kSelectBelow * em / kControlEm));
+      if (own.Height >= 0) {
+        below += (own.Height - h) / 2;
+        h = own.Height;
+      }
       break;
     }
-    case fcTextArea: {
-      // The face's advance at the control's 13.33 pixels, measured three
-      // times as large: the surface sets whole pixels only.
-      double column = 8.0;
-      if (canvas) {
-        const ControlFont font(*canvas, kAreaFace);
-        canvas->GetFont()->SetHeight(-static_cast<Integer>(std::lround(3 * kControlEm)));
-        column = canvas->GetTextExtent(AnsiString(100, '0')).cx / 300.0;
-        if (Editor) column *= Editor->PrintScale();
+    case fcImage:
+      if (FGraphic) {
+        // On the baseline, as a picture of the line.
+        const vcl::TSize size = PictureSize(FGraphic, FLook.PictureWidth, FLook.PictureHeight, 0);
+        w = size.cx;
+        h = size.cy;
+      } else if (FLook.PictureWidth > 0 && FLook.PictureHeight > 0) {
+        w = FLook.PictureWidth;
+        h = FLook.PictureHeight;
+      } else {
+        // Its text in the line's font, 8 pixels beside it, standing on the
+        // baseline as the line's text does.
+        FTextFace = canvas ? canvas->GetFontName() : AnsiString(kControlFace);
+        FTextHeight = canvas ? std::abs(canvas->GetFontHeight()) : 16;
+        Integer label = 8 * static_cast<Integer>(FLook.Text.size());
+        if (canvas) {
+          label = TextWidth(*canvas, FLook.Text);
+          below = canvas->GetGlyphReach().Below;
+        }
+        w = label + kButtonInsets;
+        h = FTextHeight;
       }
-      w = static_cast<Integer>(std::floor(FLook.Cols * column)) + px(kAreaInsetsX);
-      h = px(kAreaRow * FLook.Rows + kAreaInsetsY);
+      break;
+    case fcFile:
+    case fcColor:
+    case fcDate: {
+      // A browser's own sizes for these at its size, grown with the em.
+      const double scale = em / kControlEm;
+      const bool time = FLook.Kind == fcDate && FLook.Text.size() < 10;
+      const Integer baseW = FLook.Kind == fcFile ? kFileWidth : FLook.Kind == fcColor ? kColorWidth
+                            : time                ? kTimeWidth
+                                                  : kDateWidth;
+      const Integer baseH = FLook.Kind == fcColor ? kColorHeight : time ? kTimeHeight : kFieldHeight;
+      w = static_cast<Integer>(std::lround(baseW * scale));
+      h = static_cast<Integer>(std::lround(baseH * scale));
+      below = static_cast<Integer>(std::lround((time ? kTimeBelow : kFieldBelow) * scale));
+      break;
+    }
+    case fcRange:
+      w = kRangeWidth;
+      h = own.Height >= 0 ? own.Height : kRangeHeight;
+      for (Integer& m : margin) m = kRangeMargin;
+      break;
+    case fcTextArea: {
+      // The face's advance at the control's size, measured three times as
+      // large: the surface sets whole pixels only.
+      double column = 0.6 * em;
+      if (canvas) {
+        const ControlFont font(*canvas, kAreaFace, 3 * em);
+        column = canvas->GetTextExtent(AnsiString(100, '0')).cx / 300.0;
+      }
+      w = static_cast<Integer>(std::floor(FLook.Cols * column)) + kAreaInsetsX;
+      h = FLook.Rows * LineOf(em, kAreaAscent, kAreaDescent, 0) + kAreaInsetsY;
+      if (own.Height >= 0) h = own.Height;
       // A text area stands on the line's baseline with its bottom edge.
-      FBelow = 0;
+      below = 0;
       break;
     }
   }
-  FBox = {left, top, left + w - 1, top + h - 1};
-  Width = w > 0 ? left + w + right : 0;
-  if (FLook.Kind != fcCheckBox && FLook.Kind != fcRadio) Height = h;
+  // A browser sizes a page's control (one without a document type) by
+  // its border box: the width and height its rules give are the box's.
+  if (own.Width >= 0 && FLook.Kind != fcHidden) w = own.Width;
+  for (int i = 0; i < 4; ++i)
+    if (own.Margin[i] >= 0) margin[i] = own.Margin[i];
+  if (w <= 0 || FLook.Kind == fcHidden) {
+    FBox = {0, 0, -1, -1};
+    Width = 0;
+    Height = 0;
+    FBelow = 0;
+  } else {
+    FBox = {px(margin[0]), px(margin[1]), px(margin[0]) + px(w) - 1, px(margin[1]) + px(h) - 1};
+    Width = px(margin[0] + w + margin[2]);
+    Height = px(margin[1] + h + margin[3]);
+    FBelow = px(below + margin[3]);
+  }
   SaveStyleEndState();
   WindowFlags.SetFlag(wfBeingLaidOut, false);
 }
@@ -342,6 +659,46 @@ void TpsFormControlNode::HandleMessage(TpsMessage& m) {
   }
 }
 
+void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& aBox) {
+  const auto px = [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; };
+  const ControlFont font(aCanvas, kControlFace, FEm);
+  const Integer ascent = aCanvas.GetGlyphReach().Above;
+  // The pieces' widths, to centre them in the box.
+  std::vector<Integer> widths;
+  Integer total = 0;
+  for (size_t i = 0; i < FLook.Pieces.size(); ++i) {
+    const TpsFormControlLook::TPiece& piece = FLook.Pieces[i];
+    const Integer width = piece.Picture ? px(PictureSize(FPieceGraphics[i], piece.Width, piece.Height, kMissingPicture).cx)
+                                        : TextWidth(aCanvas, piece.Text);
+    widths.push_back(width);
+    total += width;
+  }
+  // The baseline stands where layout put it, above the box's bottom rows.
+  const Integer baseline = aBox.Top - FBox.Top + Height - FBelow;
+  Integer x = aBox.Left + (aBox.Right - aBox.Left + 1 - total) / 2;
+  aCanvas.PushClipRectWithin(aBox.Left + 1, aBox.Top + 1, aBox.Right - 1, aBox.Bottom - 1);
+  aCanvas.GetBrush()->SetStyle(vcl::bsClear);
+  for (size_t i = 0; i < FLook.Pieces.size(); ++i) {
+    const TpsFormControlLook::TPiece& piece = FLook.Pieces[i];
+    if (piece.Picture) {
+      const vcl::TSize size = PictureSize(FPieceGraphics[i], piece.Width, piece.Height, kMissingPicture);
+      const TpsRect at{x, baseline - px(size.cy), x + widths[i] - 1, baseline - 1};
+      if (FPieceGraphics[i]) {
+        aCanvas.StretchDraw(at, FPieceGraphics[i]);
+      } else {
+        aCanvas.GetBrush()->SetStyle(vcl::bsSolid);
+        aCanvas.GetBrush()->SetColor(kEdge);
+        aCanvas.FrameRect(at.Left, at.Top, at.Right, at.Bottom);
+        aCanvas.GetBrush()->SetStyle(vcl::bsClear);
+      }
+    } else {
+      aCanvas.TextOutW(x, baseline - ascent, piece.Text);
+    }
+    x += widths[i];
+  }
+  aCanvas.PopClipRect();
+}
+
 void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   TpsDocumentNode::Paint(aCanvas, aPaintChildren);
   using enum TpsFormControlLook::TKind;
@@ -372,14 +729,14 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
   };
   const auto text = [&](Integer aX, Integer aY, const WideString& aText, const char* aFace) {
     if (aText.empty()) return;
-    const ControlFont font(aCanvas, aFace);
+    const ControlFont font(aCanvas, aFace, FEm);
     brush->SetStyle(vcl::bsClear);
     aCanvas.PushClipRectWithin(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1);
     aCanvas.TextOutW(aX, aY, aText);
     aCanvas.PopClipRect();
   };
   const auto labelTop = [&]() {
-    const ControlFont font(aCanvas, kControlFace);
+    const ControlFont font(aCanvas, kControlFace, FEm);
     return box.Top + (box.Bottom - box.Top + 1 - aCanvas.GetTextExtent("Xg").cy) / 2;
   };
   switch (FLook.Kind) {
@@ -396,10 +753,14 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
       frame(box, edge);
       Integer width = 0;
       {
-        const ControlFont font(aCanvas, kControlFace);
+        const ControlFont font(aCanvas, kControlFace, FEm);
         width = TextWidth(aCanvas, FLook.Text);
       }
-      text(box.Left + (box.Right - box.Left + 1 - width) / 2, labelTop(), FLook.Text, kControlFace);
+      if (FLook.Pieces.empty()) {
+        text(box.Left + (box.Right - box.Left + 1 - width) / 2, labelTop(), FLook.Text, kControlFace);
+        break;
+      }
+      PaintPieces(aCanvas, box);
       break;
     }
     case fcSelect: {
@@ -422,7 +783,8 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
       WideString line;
       const auto flush = [&]() {
         text(box.Left + 3, y, line, kAreaFace);
-        y += Editor ? Editor->DevicePixels(kAreaRow) : kAreaRow;
+        const Integer row = LineOf(FEm, kAreaAscent, kAreaDescent, 0);
+        y += Editor ? Editor->DevicePixels(row) : row;
         line.clear();
       };
       for (WideChar c : FLook.Text) {
@@ -463,6 +825,73 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
         brush->SetColor(kChecked);
         aCanvas.Ellipse(box.Left + 3, box.Top + 3, box.Right - 3, box.Bottom - 3);
       }
+      break;
+    }
+    case fcImage: {
+      if (FGraphic) {
+        aCanvas.StretchDraw(box, FGraphic);
+        if (selected) frame(box, edge);
+        break;
+      }
+      // No picture: its text in the line's face, as a browser shows it.
+      if (selected) frame(box, edge);
+      if (FLook.Text.empty()) break;
+      vcl::TFont saved;
+      saved.Assign(aCanvas.GetFont());
+      aCanvas.SetFontName(FTextFace);
+      aCanvas.GetFont()->SetHeight(-(Editor ? Editor->DevicePixels(FTextHeight) : FTextHeight));
+      aCanvas.SetFontColor(kInk);
+      brush->SetStyle(vcl::bsClear);
+      aCanvas.PushClipRectWithin(box.Left, box.Top, box.Right, box.Bottom);
+      aCanvas.TextOutW(box.Left + (Editor ? Editor->DevicePixels(kButtonInsets / 2) : kButtonInsets / 2), box.Top,
+                       FLook.Text);
+      aCanvas.PopClipRect();
+      aCanvas.GetFont()->Assign(&saved);
+      break;
+    }
+    case fcFile: {
+      // A button to choose with, the text of what is chosen beside it.
+      Integer label = 0;
+      {
+        const ControlFont font(aCanvas, kControlFace, FEm);
+        label = TextWidth(aCanvas, u"Choose File");
+      }
+      const Integer inset = Editor ? Editor->DevicePixels(kButtonInsets) : kButtonInsets;
+      const TpsRect button{box.Left, box.Top, std::min(box.Right, box.Left + label + inset - 1), box.Bottom};
+      fill(button, kFace);
+      frame(button, edge);
+      text(button.Left + inset / 2, labelTop(), u"Choose File", kControlFace);
+      text(button.Right + 1 + inset / 4, labelTop(), FLook.Text, kControlFace);
+      break;
+    }
+    case fcColor: {
+      fill(box, kFace);
+      frame(box, edge);
+      const Integer dx = (box.Right - box.Left + 1) * 8 / 50, dy = (box.Bottom - box.Top + 1) * 6 / 27;
+      const TpsRect swatch{box.Left + dx, box.Top + dy, box.Right - dx, box.Bottom - dy};
+      fill(swatch, FLook.Color);
+      frame(swatch, kEdge);
+      break;
+    }
+    case fcDate:
+      fill(box, kField);
+      frame(box, edge);
+      text(box.Left + 4, labelTop(), FLook.Text, kControlFace);
+      break;
+    case fcRange: {
+      // The track across the middle, the thumb where the value stands.
+      const Integer height = box.Bottom - box.Top + 1, side = std::min<Integer>(height, 16);
+      const Integer cy = box.Top + height / 2;
+      const TpsRect track{box.Left, cy - 2, box.Right, cy + 1};
+      fill(track, kTrack);
+      frame(track, edge);
+      const Integer span = box.Right - box.Left + 1 - side;
+      const Integer x = box.Left + static_cast<Integer>(std::lround(span * FLook.Position));
+      pen->SetWidth(1);
+      pen->SetColor(kChecked);
+      brush->SetStyle(vcl::bsSolid);
+      brush->SetColor(kChecked);
+      aCanvas.Ellipse(x, cy - side / 2, x + side - 1, cy - side / 2 + side - 1);
       break;
     }
     case fcHidden:

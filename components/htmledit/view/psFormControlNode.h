@@ -18,7 +18,24 @@ namespace htmlview {
 
 // What a control shows and how big it is, read from its custom pair.
 struct TpsFormControlLook {
-  enum TKind : Byte { fcText, fcPassword, fcCheckBox, fcRadio, fcButton, fcSelect, fcTextArea, fcHidden };
+  enum TKind : Byte {
+    fcText,
+    fcPassword,
+    fcCheckBox,
+    fcRadio,
+    fcButton,
+    fcSelect,
+    fcTextArea,
+    fcHidden,
+    // A picture that sends the form; a file chooser (a button and the
+    // text beside it); a slider; a colour's swatch on a button; a date or
+    // a time with the field's pattern.
+    fcImage,
+    fcFile,
+    fcRange,
+    fcColor,
+    fcDate,
+  };
   TKind Kind = fcText;
   // The value, the label, the chosen option or the area's text.
   WideString Text;
@@ -29,7 +46,30 @@ struct TpsFormControlLook {
   Integer Rows = 2;
   // A list: its options' texts (its width is the widest's).
   std::vector<WideString> Options;
+  // A picture: its source and the size its attributes give (0 where none).
+  AnsiString Source;
+  Integer PictureWidth = 0;
+  Integer PictureHeight = 0;
+  // A button holding pictures: its content in order, each piece a run of
+  // its text (blanks folded) or a picture (its source and the size its
+  // attributes give, 0 where none). Empty for a button of text alone.
+  struct TPiece {
+    WideString Text;
+    AnsiString Source;
+    bool Picture = false;
+    Integer Width = 0;
+    Integer Height = 0;
+  };
+  std::vector<TPiece> Pieces;
+  // A colour's swatch; a slider's thumb, a share of its track from 0 to 1.
+  TColor Color = 0;
+  double Position = 0.5;
 };
+
+// The sheet's rules a kept element (a custom pair's opening tag) is styled
+// by: for its name, its class and its style attribute, in that order.
+std::vector<Integer> KeptElementStyleIds(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
+                                         const htmldoc::TpsChunkElement* aOpen);
 
 // The look of the control from aOpen (its opening custom tag) up to aEnd
 // (its closing one).
@@ -62,9 +102,15 @@ class TpsFormControlNode : public TpsDocumentNode {
   // check box's margin).
   Integer Below() const { return FBelow; }
   const TpsFormControlLook& Look() const { return FLook; }
+  // The box inside the margins, relative to the node.
+  const TpsRect& Box() const { return FBox; }
 
  protected:
   void BeforeDestruction() override;
+
+ private:
+  // A button's pictures and text runs, centred in aBox on its baseline.
+  void PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& aBox);
 
  private:
   // The pair's elements: the document's while laid out, then its own.
@@ -75,6 +121,16 @@ class TpsFormControlNode : public TpsDocumentNode {
   // The box inside the margins, relative to the node.
   TpsRect FBox{0, 0, -1, -1};
   Integer FBelow = 0;
+  // Its text's size, page pixels to the em.
+  double FEm = 40.0 / 3.0;
+  // The pictures' graphics from the editor's cache (the control's, or a
+  // button's pieces' in order), each source counted as one use while the
+  // node lives; the face and size of a missing picture's text (the line's).
+  vcl::TGraphic* FGraphic = nullptr;
+  std::vector<vcl::TGraphic*> FPieceGraphics;
+  std::vector<AnsiString> FCounted;
+  AnsiString FTextFace;
+  Integer FTextHeight = 0;
 };
 
 }  // namespace htmlview

@@ -1089,6 +1089,16 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   TpsChunkElement* wordStart = nullptr;
   Integer wordFirstItem = 0, wordFirstFloat = 0, wordWidth = 0, wordHeight = 0;
   bool forced = false;
+  // A blank read after something the line holds, not yet given to what
+  // follows it; whether the word being read stands after one. A blank
+  // beside a picture or a control takes a space's room as one between
+  // words does, and none where nothing stands before it on the line.
+  bool blankPending = false, wordBlank = false;
+  const auto takeBlank = [&]() {
+    const bool blank = blankPending && FItems.Count() > 0;
+    blankPending = false;
+    return blank;
+  };
 
   TpsChunkElement* lastTaken = nullptr;  // the line's last element
   bool ended = false;
@@ -1107,7 +1117,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   const auto commit = [&]() -> bool {
     if (!wordStart) return true;
     if (widening) widenFor(wordWidth);
-    const Integer needed = wordWidth + (FWordCount > 0 ? FSpaceWidth : 0);
+    const Integer needed = wordWidth + (wordBlank ? FSpaceWidth : 0);
     bool ok = true;
     if (needed <= remaining || forced || preformatted) {
       ++FWordCount;
@@ -1260,7 +1270,9 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
           e = end;
           continue;
         }
-        if (skin->Width > remaining && !firstOfLine && !preformatted) {
+        const bool blank = blankPending && FItems.Count() > 0;
+        const Integer needed = skin->Width + (blank ? FSpaceWidth : 0);
+        if (needed > remaining && !firstOfLine && !preformatted) {
           FreeChild(skin);
           ended = true;
           break;
@@ -1269,8 +1281,9 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         controlAbove = std::max(controlAbove, skin->Height - below);
         controlBelow = std::max(controlBelow, below);
         FItems.AddObjectItem(Width - remaining, 0, skin, skin->Height, skin->Width);
+        FItems.GetItem(FItems.Count() - 1).BlankBefore = takeBlank();
         FItemSpacing.push_back(0);
-        remaining -= skin->Width;
+        remaining -= needed;
         lastTaken = end;
         e = end;
         if (remaining < 0 && !preformatted) {
@@ -1310,14 +1323,17 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         auto* image = static_cast<TpsImageNode*>(skin->GetImageNode());
         skin->LayoutChunk(aChunk);
         FitPicture(*image, *skin, available, e);
-        if (skin->Width > remaining && !firstOfLine && !preformatted) {
+        const bool blank = blankPending && FItems.Count() > 0;
+        const Integer needed = skin->Width + (blank ? FSpaceWidth : 0);
+        if (needed > remaining && !firstOfLine && !preformatted) {
           FreeChild(skin);
           ended = true;
           break;
         }
         FItems.AddObjectItem(Width - remaining, 0, skin, skin->Height, skin->Width);
+        FItems.GetItem(FItems.Count() - 1).BlankBefore = takeBlank();
         FItemSpacing.push_back(0);
-        remaining -= skin->Width;
+        remaining -= needed;
         lineHeight = std::max(lineHeight, skin->Height);
         lastTaken = e;
         // An image too wide for any line stands alone on its own.
@@ -1345,6 +1361,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         ended = true;
         break;
       }
+      blankPending = true;
       lastTaken = e;
       continue;
     }
@@ -1394,7 +1411,9 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     const Integer offsetY = run.OffsetY;
     maxOffset = std::max(maxOffset, std::abs(offsetY));
     const bool first = wordStart == nullptr;
+    if (first) wordBlank = takeBlank();
     FItems.AddTextItem(0, offsetY, e, reach.Below, first, size.cy, size.cx);
+    if (first) FItems.GetItem(FItems.Count() - 1).BlankBefore = wordBlank;
     FItemSpacing.push_back(letterSpacing);
     if (first) {
       wordStart = e;
@@ -1583,20 +1602,25 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
     baseline = std::min(baseline, Height - controlBelow);
     baseline = std::max(baseline, std::min(controlAbove, Height - controlBelow));
   }
-  // Horizontal start.
-  const Integer S = FWordCount > 0 ? (FWordCount - 1) * FSpaceWidth : 0;
-  Integer I = 0;
-  for (Integer i = 0; i < FItems.Count(); ++i)
-    if (FItems.GetItem(i).Kind == loObject) I += FItems.GetItem(i).Width;
-  FImagesWidth = I;
+  // Horizontal start. The blanks are those between words and those beside
+  // the pictures and controls, as a browser gives each a space.
+  Integer blanks = 0, I = 0;
+  for (Integer i = 0; i < FItems.Count(); ++i) {
+    const TpsLineItem& item = FItems.GetItem(i);
+    if (item.BlankBefore) ++blanks;
+    if (item.Kind == loObject) I += item.Width;
+  }
+  const Integer S = blanks * FSpaceWidth;
+  FImagesWidth = I + (FItems.TextCount() == 0 ? S : 0);
   const Integer F = FLeftFloatWidth, Fr = FRightFloatWidth, W = FWordsWidth;
   Integer x = F;
   if (FTextAlign == 2) x = F + (Width - F - Fr - S - I - W) / 2;
   else if (FTextAlign == 3) x = F + (Width - F - Fr - S - I - W);
   FWordGap = FSpaceWidth;
-  if (A == 4) FWordGap = FWordCount >= 2 ? (Width - I - F - Fr - W) / (FWordCount - 1) : 0;
+  if (A == 4) FWordGap = blanks >= 1 ? (Width - I - F - Fr - W) / blanks : 0;
   for (Integer i = 0; i < FItems.Count(); ++i) {
     TpsLineItem& item = FItems.GetItem(i);
+    if (item.BlankBefore) x += FWordGap;
     if (item.Kind == loObject) {
       item.X = x;
       TpsSkinNode* node = FItems.Node(item);
@@ -1611,7 +1635,7 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
     x += item.Width;
     if (i + 1 < FItems.Count()) {
       const TpsLineItem& next = FItems.GetItem(i + 1);
-      if (next.Kind == loText) x += next.WordStart ? FWordGap : FItemSpacing[static_cast<size_t>(i)];
+      if (next.Kind == loText && !next.WordStart) x += FItemSpacing[static_cast<size_t>(i)];
     }
   }
   if (A == 4 && FItems.Count() > 0) {
@@ -1619,7 +1643,7 @@ void TpsTextNode::PlaceLineItems(bool aLastLine) {
     if (last.Kind == loObject) {
       last.X = Width - last.Width;
       if (TpsSkinNode* node = FItems.Node(last)) node->SetPosition(last.X, last.Y);
-    } else if (FWordCount >= 2) {
+    } else if (blanks >= 1) {
       Integer start = FItems.Count() - 1;
       while (start > 0 && !FItems.GetItem(start).WordStart) --start;
       const Integer shift = (Width - Fr) - (last.X + last.Width);
@@ -2188,6 +2212,11 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   StyleStack->RestoreState(1);
   // The inline images paint themselves.
   TpsWindow::Paint(aCanvas, aPaintChildren);
+}
+
+std::vector<Integer> KeptElementStyleIds(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
+                                         const TpsChunkElement* aOpen) {
+  return CustomBlockStyleIds(aEditor, aSheet, aOpen);
 }
 
 }  // namespace htmlview
