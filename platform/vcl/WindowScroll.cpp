@@ -1,8 +1,12 @@
 // A window's own scroll bars: their numbers, and Qt bars in the window's
 // non-client area that turn the user's actions into WM_HSCROLL / WM_VSCROLL.
 #include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "vcl/QtHost.h"
 #include "vcl/WinApi.h"
@@ -23,6 +27,63 @@ bool ValidBar(Integer bar) { return bar == SB_HORZ || bar == SB_VERT; }
 bool Needed(const TWindowScrollBar& b) { return b.page > 0 ? b.max - b.min + 1 > b.page : b.max > b.min; }
 
 Integer MaxPos(const TWindowScrollBar& b) { return std::max(b.min, b.max - std::max(b.page - 1, 0)); }
+
+// A window's Qt bar, which keeps the picture the style last drew of it at
+// rest. A window painted whole paints its bars with it (an editor that
+// scrolls for a key is painted whole), and the style's bar is gradients
+// over the whole of its length, which the painter splits into bands for
+// other threads and waits for: a bar unchanged since is one copy of its
+// pixels. Under the pointer or held, the bar lights the part it is over
+// and the style draws it afresh each time.
+class WindowScrollBar final : public QScrollBar {
+ public:
+  WindowScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (underMouse() || isSliderDown() || QWidget::mouseGrabber() == this) {
+      picture_ = QImage();
+      QScrollBar::paintEvent(event);
+      return;
+    }
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_All;
+    opt.activeSubControls = QStyle::SC_None;
+    const Look look{opt.rect,           opt.state,         opt.direction,    opt.minimum,
+                    opt.maximum,        opt.sliderPosition, opt.sliderValue, opt.singleStep,
+                    opt.pageStep,       opt.upsideDown,     opt.orientation, opt.palette.cacheKey(),
+                    style(),            devicePixelRatio()};
+    if (picture_.isNull() || !(look == look_)) {
+      picture_ = QImage(opt.rect.size() * look.Ratio, QImage::Format_ARGB32_Premultiplied);
+      picture_.setDevicePixelRatio(look.Ratio);
+      picture_.fill(Qt::transparent);
+      QPainter into(&picture_);
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &into, this);
+      look_ = look;
+    }
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    p.drawImage(QPoint(0, 0), picture_);
+  }
+
+ private:
+  // What the style's picture of the bar depends on.
+  struct Look {
+    QRect Rect;
+    QStyle::State State;
+    Qt::LayoutDirection Direction;
+    int Minimum, Maximum, SliderPosition, SliderValue, SingleStep, PageStep;
+    bool UpsideDown;
+    Qt::Orientation Orientation;
+    qint64 Palette;
+    const QStyle* Style;
+    qreal Ratio;
+    bool operator==(const Look&) const = default;
+  };
+  Look look_{};
+  QImage picture_;
+};
 
 // Shows the numbers on the Qt bar without it reporting anything back.
 void SyncBar(TWindowScrollBar& b) {
@@ -48,7 +109,7 @@ void MakeBar(TWinControl* control, Integer barIndex) {
   TWinControlHost* host = control->Host();
   TWindowScrollBar& b = host->scrollBars[barIndex];
   if (b.bar) return;
-  auto* bar = new QScrollBar(barIndex == SB_VERT ? Qt::Vertical : Qt::Horizontal, host->widget);
+  auto* bar = new WindowScrollBar(barIndex == SB_VERT ? Qt::Vertical : Qt::Horizontal, host->widget);
   bar->setFocusPolicy(Qt::NoFocus);
   b.bar = bar;
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [control, barIndex, bar](int action) {

@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "rtl/Clock.h"
 #include "vcl/Caret.h"
 #include "vcl/ScrollBars.h"
 #include "vcl/TestCanvases.h"
+#include "vcl/WinApi.h"
 
 namespace vcltest {
 namespace {
@@ -169,6 +172,66 @@ TEST(ScrollBar, QtSliderActionsArriveAsScrollCodes) {
   EXPECT_EQ(bar->Position(), 99);
   EXPECT_EQ(q->value(), 90);
   EXPECT_EQ(codes, (std::vector<TScrollCode>{scLineDown, scEndScroll, scBottom, scEndScroll}));
+  Free(form);
+}
+
+// A window's own bar at rest shows what the style draws of a Qt bar with
+// the same numbers in the same window, after every change of them, and
+// again when the window is painted once more with nothing changed.
+TEST(ScrollBar, AWindowsOwnBarShowsWhatTheStyleDrawsAfterEachChange) {
+  TForm* form = MakeForm(300, 320);
+  auto* c = new Recorder(form);
+  c->SetParent(form);
+  c->SetBounds(0, 0, 200, 300);
+  form->Show();
+  QTest::qWait(0);
+  struct Step {
+    const char* Name;
+    Integer Max, Page, Pos;
+    bool Disabled;
+    Integer Height;
+  };
+  const std::vector<Step> steps = {
+      {"at the top", 999, 300, 0, false, 300},
+      {"in the middle", 999, 300, 400, false, 300},
+      {"nothing changed", 999, 300, 400, false, 300},
+      {"at the bottom", 999, 300, 700, false, 300},
+      {"a longer page", 9999, 300, 700, false, 300},
+      {"arrows disabled", 9999, 300, 700, true, 300},
+      {"a shorter window", 9999, 200, 700, false, 200},
+  };
+  QImage before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    c->SetHeight(step.Height);
+    EnableScrollBar(c->Handle(), SB_VERT, step.Disabled ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+    SCROLLINFO info{};
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = step.Max;
+    info.nPage = static_cast<Cardinal>(step.Page);
+    info.nPos = step.Pos;
+    SetScrollInfo(c->Handle(), SB_VERT, &info, true);
+    QTest::qWait(0);
+    auto* bar = c->Widget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    QScrollBar same(Qt::Vertical, form->Widget());
+    same.setGeometry(220, 0, bar->width(), bar->height());
+    same.setRange(bar->minimum(), bar->maximum());
+    same.setPageStep(bar->pageStep());
+    same.setValue(bar->value());
+    same.setEnabled(bar->isEnabled());
+    same.show();
+    const QImage shown = bar->grab().toImage();
+    EXPECT_EQ(shown, same.grab().toImage());
+    // The window painted whole paints its bar again.
+    c->Widget()->repaint();
+    EXPECT_EQ(bar->grab().toImage(), shown);
+    if (std::string(step.Name) != "nothing changed") {
+      EXPECT_NE(shown, before);
+    }
+    before = shown;
+  }
   Free(form);
 }
 
