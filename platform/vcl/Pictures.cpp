@@ -158,7 +158,17 @@ bool CopiesDirectly(const TCanvasSurface& s, const QImage& shown, const TRect& r
          r.Width() == shown.width() && r.Height() == shown.height();
 }
 
-void CopyDirect(TCanvasSurface& s, const QImage& shown, QPoint at) {
+// A picture keyed from an opaque one holds only opaque pixels and fully
+// transparent ones: at its own size, the opaque ones are copied the same
+// way and the others leave the surface as it is, as a painter's blend of
+// them would (a toolbar's glyph at every paint).
+bool KeysDirectly(const TCanvasSurface& s, const QImage& shown, const QImage& source, const TRect& r) {
+  return shown.format() == QImage::Format_ARGB32 && !source.hasAlphaChannel() &&
+         s.image->format() == QImage::Format_RGB32 && r.Width() == shown.width() && r.Height() == shown.height();
+}
+
+// aKeyed: the picture's fully transparent pixels are left out.
+void CopyDirect(TCanvasSurface& s, const QImage& shown, QPoint at, bool aKeyed = false) {
   const QRect placed = QRect(at + s.origin, shown.size());
   const QRect reach = placed & s.DeviceClip();
   if (reach.isEmpty()) return;
@@ -171,7 +181,12 @@ void CopyDirect(TCanvasSurface& s, const QImage& shown, QPoint at) {
       auto* out = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
       // The unused byte of a 32-bit opaque pixel is 0xFF in the surface,
       // whatever the picture's copy of it holds.
-      for (int x = 0; x < part.width(); ++x) out[x] = in[x] | 0xFF000000u;
+      if (!aKeyed) {
+        for (int x = 0; x < part.width(); ++x) out[x] = in[x] | 0xFF000000u;
+        continue;
+      }
+      for (int x = 0; x < part.width(); ++x)
+        if (qAlpha(in[x]) != 0) out[x] = in[x] | 0xFF000000u;
     }
   };
   if (!s.region) {
@@ -190,6 +205,10 @@ void TGraphic::Draw(TCanvas* canvas, const TRect& r) {
   if (shown.isNull()) return;
   if (CopiesDirectly(*canvas->Surface(), shown, r)) {
     CopyDirect(*canvas->Surface(), shown, QPoint(r.Left, r.Top));
+    return;
+  }
+  if (KeysDirectly(*canvas->Surface(), shown, *Image(), r)) {
+    CopyDirect(*canvas->Surface(), shown, QPoint(r.Left, r.Top), true);
     return;
   }
   SurfacePainter p(*canvas->Surface());

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "rtl/Files.h"
 #include "vcl/Jpeg.h"
 #include "vcl/Pictures.h"
+#include "vcl/Regions.h"
 
 namespace {
 
@@ -149,6 +151,75 @@ TEST(Bitmap, ATransparentPictureDrawnAgainShowsItsPixelsAsTheyAreNow) {
     target.Canvas()->Draw(1, 1, &b);
     EXPECT_EQ(target.Canvas()->Pixels(3, 3), clRed);
   }
+}
+
+// A picture keyed by a colour (a glyph, a button's hover shadow) shows its
+// other pixels where it is drawn and leaves the rest as it was, also where
+// it crosses the canvas's edge, a clip or a selected region; drawn from a
+// 32-bit picture with its own alpha, its pixels blend as before.
+TEST(Bitmap, AKeyedPictureShowsItsOtherPixelsWhereverTheCanvasLetsItDraw) {
+  struct Case {
+    const char* Name;
+    Integer X, Y;
+    TRect Clip;  // empty: none
+    bool Region;  // a region of the canvas's left half selected
+  };
+  const std::vector<Case> cases = {
+      {"inside", 2, 2, {}, false},
+      {"over the top-left edge", -2, -1, {}, false},
+      {"over the bottom-right edge", 7, 6, {}, false},
+      {"cut by a clip", 2, 2, Rect(3, 0, 10, 4), false},
+      {"cut by a region", 2, 2, {}, true},
+  };
+  TBitmap glyph(5, 4);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(Rect(0, 0, 5, 4));
+  glyph.Canvas()->SetPixels(1, 1, clNavy);
+  glyph.Canvas()->SetPixels(0, 0, clRed);
+  glyph.Canvas()->SetPixels(4, 2, clGreen);
+  glyph.Canvas()->SetPixels(2, 3, clBlack);
+  glyph.SetTransparentColor(clFuchsia);
+  glyph.SetTransparent(true);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TBitmap target(10, 8);
+    target.Canvas()->Brush()->SetColor(clYellow);
+    target.Canvas()->FillRect(Rect(0, 0, 10, 8));
+    std::unique_ptr<TRegion> region;
+    if (!k.Clip.IsEmpty()) target.Canvas()->IntersectClipRect(k.Clip);
+    if (k.Region) {
+      region = std::make_unique<TRegion>(Rect(0, 0, 4, 8));
+      target.Canvas()->SelectClipRegion(region.get());
+    }
+    // Twice: the second drawing may reuse the first's work.
+    for (int i = 0; i < 2; ++i) target.Canvas()->Draw(k.X, k.Y, &glyph);
+    target.Canvas()->SelectClipRegion(nullptr);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const int gx = x - k.X, gy = y - k.Y;
+        const bool allowed = (k.Clip.IsEmpty() || (x >= k.Clip.Left && x < k.Clip.Right && y >= k.Clip.Top &&
+                                                   y < k.Clip.Bottom)) &&
+                             (!k.Region || x < 4);
+        TColor want = clYellow;
+        if (allowed && gx >= 0 && gx < 5 && gy >= 0 && gy < 4 && glyph.Canvas()->Pixels(gx, gy) != clFuchsia)
+          want = glyph.Canvas()->Pixels(gx, gy);
+        EXPECT_EQ(target.Canvas()->Pixels(x, y), want) << x << "," << y;
+      }
+  }
+  // A 32-bit picture keyed by a fixed colour keeps its own alpha for the
+  // other pixels: half-transparent red over white is pink.
+  TBitmap alpha(2, 1);
+  alpha.SetPixelFormat(pf32bit);
+  alpha.Pixels().setPixel(0, 0, qRgba(255, 0, 0, 128));
+  alpha.Pixels().setPixel(1, 0, qRgba(0, 0, 255, 255));
+  alpha.SetTransparentColor(clBlue);
+  alpha.SetTransparent(true);
+  TBitmap white(2, 1);
+  white.Canvas()->Draw(0, 0, &alpha);
+  const QRgb pink = white.Pixels().pixel(0, 0);
+  EXPECT_EQ(qRed(pink), 255);
+  EXPECT_NEAR(qGreen(pink), 127, 1);
+  EXPECT_EQ(white.Canvas()->Pixels(1, 0), clWhite);
 }
 
 TEST(Bitmap, SaveAndLoadRoundTrip) {
