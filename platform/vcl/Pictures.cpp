@@ -158,13 +158,27 @@ bool CopiesDirectly(const TCanvasSurface& s, const QImage& shown, const TRect& r
          r.Width() == shown.width() && r.Height() == shown.height();
 }
 
-// A picture keyed from an opaque one holds only opaque pixels and fully
-// transparent ones: at its own size, the opaque ones are copied the same
-// way and the others leave the surface as it is, as a painter's blend of
-// them would (a toolbar's glyph at every paint).
+// Whether every pixel of a 32-bit picture with alpha is opaque or fully
+// transparent (a glyph keyed by a colour, an image list's masked image).
+bool OpaqueOrClear(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (const int a = qAlpha(row[x]); a != 0 && a != 255) return false;
+  }
+  return true;
+}
+
+// A picture whose pixels are all opaque or fully transparent, at its own
+// size on an opaque surface: the opaque ones are copied the same way and
+// the others leave the surface as it is, as a painter's blend of them
+// would (a toolbar button's glyph and hover shadow at every paint). One
+// keyed from an opaque picture is such a picture without a look.
 bool KeysDirectly(const TCanvasSurface& s, const QImage& shown, const QImage& source, const TRect& r) {
-  return shown.format() == QImage::Format_ARGB32 && !source.hasAlphaChannel() &&
-         s.image->format() == QImage::Format_RGB32 && r.Width() == shown.width() && r.Height() == shown.height();
+  if ((shown.format() != QImage::Format_ARGB32 && shown.format() != QImage::Format_ARGB32_Premultiplied) ||
+      s.image->format() != QImage::Format_RGB32 || r.Width() != shown.width() || r.Height() != shown.height())
+    return false;
+  return !source.hasAlphaChannel() || OpaqueOrClear(shown);
 }
 
 // aKeyed: the picture's fully transparent pixels are left out.

@@ -220,6 +220,24 @@ TEST(Bitmap, AKeyedPictureShowsItsOtherPixelsWhereverTheCanvasLetsItDraw) {
   EXPECT_EQ(qRed(pink), 255);
   EXPECT_NEAR(qGreen(pink), 127, 1);
   EXPECT_EQ(white.Canvas()->Pixels(1, 0), clWhite);
+  // A 32-bit picture drawn by its alpha, each pixel opaque or clear (an
+  // image list's masked image), over the canvas's edge and under a clip.
+  TBitmap masked(3, 2);
+  masked.SetPixelFormat(pf32bit);
+  masked.Pixels().fill(0);
+  masked.Pixels().setPixel(0, 0, qRgba(0, 128, 0, 255));
+  masked.Pixels().setPixel(2, 0, qRgba(0, 0, 128, 255));
+  masked.Pixels().setPixel(1, 1, qRgba(128, 0, 0, 255));
+  masked.SetTransparent(true);
+  TBitmap under(4, 3);
+  under.Canvas()->IntersectClipRect(Rect(0, 0, 3, 3));
+  under.Canvas()->Draw(1, 1, &masked);
+  // Read from the pixels themselves: the canvas reads nothing outside its
+  // clip.
+  const QRgb w = qRgb(255, 255, 255), g = qRgb(0, 128, 0), m = qRgb(128, 0, 0);
+  const std::vector<std::vector<QRgb>> want = {{w, w, w, w}, {w, g, w, w}, {w, w, m, w}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(under.Pixels().pixel(x, y), want[y][x]) << x << "," << y;
 }
 
 TEST(Bitmap, SaveAndLoadRoundTrip) {
