@@ -34,6 +34,25 @@ const char* const kPropertyNames[CSS_ATTRIBUTE_COUNT] = {
     "right", "border-top-style", "border-right-style", "border-bottom-style", "border-left-style",
     "border-top-color", "border-right-color", "border-bottom-color", "border-left-color"};
 
+// The attribute as one of its kinds, or none. Whether it is one depends on
+// its class alone: the answer is kept for each class met, where a cast
+// walks the class tree, comparing class names on its way, for every style
+// that a layout, a paint or a print asks of every block and line.
+template <typename T>
+const T* AttributeAs(const TpsCSSAttribute& aAttribute) {
+  struct Known {
+    const std::type_info* Type;
+    bool Is;
+  };
+  static thread_local std::array<Known, 48> known{};
+  const std::type_info* type = &typeid(aAttribute);
+  for (Known& k : known) {
+    if (!k.Type) k = {type, dynamic_cast<const T*>(&aAttribute) != nullptr};
+    if (k.Type == type) return k.Is ? static_cast<const T*>(&aAttribute) : nullptr;
+  }
+  return dynamic_cast<const T*>(&aAttribute);
+}
+
 // Rounds halves to even; a value that is not finite, or beyond the range of
 // an Integer, never reaches the conversion.
 Integer SafeRound(double aValue) {
@@ -1038,25 +1057,26 @@ TpsCSSAttribute& TpsCSSAttributeList::Required(Integer aId) const {
 }
 
 Integer TpsCSSAttributeList::GetLengthInPixels(Integer aId) const {
-  auto* length = dynamic_cast<const TpsCSSLengthAttribute*>(&Required(aId));
+  auto* length = AttributeAs<TpsCSSLengthAttribute>(Required(aId));
   return length ? length->GetPixels() : 0;
 }
 
 TColor TpsCSSAttributeList::GetColor(Integer aId) const {
-  auto* color = dynamic_cast<const TpsCSSAbstractColorAttribute*>(&Required(aId));
+  auto* color = AttributeAs<TpsCSSAbstractColorAttribute>(Required(aId));
   return color ? color->Color() : clNone;
 }
 
 Integer TpsCSSAttributeList::GetEnumValue(Integer aId) const {
   const TpsCSSAttribute& attribute = Required(aId);
-  if (auto* keyword = dynamic_cast<const TpsCSSIntegerAttribute*>(&attribute)) return keyword->Value();
-  if (auto* flag = dynamic_cast<const TpsCSSBooleanAttribute*>(&attribute)) return flag->Value();
-  if (auto* position = dynamic_cast<const TpsCSSPositionAttribute*>(&attribute)) return position->Value();
+  if (auto* keyword = AttributeAs<TpsCSSIntegerAttribute>(attribute)) return keyword->Value();
+  if (auto* flag = AttributeAs<TpsCSSBooleanAttribute>(attribute)) return flag->Value();
+  if (auto* position = AttributeAs<TpsCSSPositionAttribute>(attribute)) return position->Value();
   return 0;
 }
 
 Integer TpsCSSAttributeList::GetTextAlign() const {
-  auto* align = dynamic_cast<const TpsCSSIntegerAttribute*>(GetAttribute(CSS_TEXT_ALIGN));
+  const TpsCSSAttribute* attribute = GetAttribute(CSS_TEXT_ALIGN);
+  auto* align = attribute ? AttributeAs<TpsCSSIntegerAttribute>(*attribute) : nullptr;
   return align ? align->Value() : 0;
 }
 

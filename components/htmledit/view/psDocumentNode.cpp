@@ -339,7 +339,7 @@ void TpsDocumentNode::NotifyChildren() {
 
 TpsDocumentNode* TpsDocumentNode::GetRootNode() { return dynamic_cast<TpsDocumentNode*>(GetRoot()); }
 
-TpsDocumentNode* TpsDocumentNode::GetParentNode() const { return dynamic_cast<TpsDocumentNode*>(Parent); }
+TpsDocumentNode* TpsDocumentNode::GetParentNode() const { return AsDocumentNode(Parent); }
 
 TpsWindowManager* TpsDocumentNode::GetWindowManager() {
   if (!Manager) Manager = GetRoot()->Manager;
