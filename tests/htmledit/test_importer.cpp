@@ -157,6 +157,35 @@ TEST(HtmlImporter, AKeptCaptionKeepsItsText) {
   }
 }
 
+// A kept element's closing tag closes the blocks opened inside it that
+// were left open (a copy that ends inside a table in a fieldset); an
+// inline element around it stays open, and a kept element without a
+// closing tag of its own (a field) closes nothing.
+TEST(HtmlImporter, AKeptElementsEndClosesWhatWasOpenedInsideIt) {
+  struct Case {
+    const char* Name;
+    const char* Page;
+    const char* Imported;
+  } cases[] = {
+      {"a table left open in a fieldset",
+       "<form><fieldset><table><tr><td>Mask</fieldset></form><p>x</p>",
+       "<form><fieldset><table><tr><td>Mask</td></tr></table></fieldset></form><p>x</p>"},
+      {"a list item in a form", "<form><ul><li>a</form>b", "<form><ul><li>a</li></ul></form>b"},
+      {"blocks around it stay open", "<div><fieldset><p>a</fieldset>b</div>",
+       "<div><fieldset><p>a</p></fieldset>b</div>"},
+      {"an inline around a kept inline stays open", "<p><b><label>a</label> b</b> c</p>",
+       "<p><b><label>a</label> b</b> c</p>"},
+      {"a field closes nothing", "<form><table><tr><td><input name=\"a\"></td><td>b</td></tr></table></form>",
+       "<form><table><tr><td><input name=\"a\"></td><td>b</td></tr></table></form>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TpsHtmlImporter importer;
+    importer.OnUnknownTag = [](TObjectPtr, TpsMarkupTag&, bool& aKeep) { aKeep = true; };
+    EXPECT_EQ(ImportHtml(c.Page, false, &importer), c.Imported);
+  }
+}
+
 TEST(HtmlImporter, ReusedImporterStartsAfresh) {
   TpsHtmlImporter importer;
   EXPECT_EQ(ImportHtml("<html><body><ul><li><b>a", true, &importer), "<html><body><ul><li><b>a</b></li></ul></body></html>");

@@ -1877,3 +1877,103 @@ TEST(UserPages, ATagInsideAnAttributeStaysThereAndShowsNoneOfItsText) {
                             "title=\"Pin 0 page\""})
     EXPECT_NE(preview[0].find(value), std::string::npos) << value << " is not in the preview: " << preview[0];
 }
+
+namespace {
+
+// A module's settings page as users write them: a form around a fieldset
+// with its legend, a table of labels and fields (one field's value a
+// module tag), a line of module tags, a list, a heading before it all.
+const std::string kSettingsHead = "<h1 class=\"top\">Module settings</h1>";
+const std::string kFormOpen = "<form method=\"post\" action=\"set.htm\"><fieldset style=\"color:navy;\">";
+const std::string kAddressRow =
+    "<tr><td>Address</td><td><input type=\"text\" name=\"IP\" value=\"<!--(READ IP)-->\"></td></tr>";
+const std::string kMaskRow = "<tr><td>Mask</td><td><input type=\"text\" name=\"NMASK\"></td></tr>";
+const std::string kPinLine = "<p>Pin <!--(PIN 3)--> is <!--(IF PIN 3 = 1)-->on<!--(ELSE)-->off<!--(ENDIF)--> now</p>";
+const std::string kFormRest = "</fieldset><ul><li>Save first</li><li>Then reset</li></ul></form><p>After the form</p>";
+const std::string kSettingsForm = kFormOpen + "<legend>Network</legend><table border=\"1\">" + kAddressRow + kMaskRow +
+                                  "</table>" + kPinLine + kFormRest;
+const std::string kSettingsBody = kSettingsHead + kSettingsForm;
+
+std::string SettingsPage() { return "<html><head><title>Settings</title></head><body>" + kSettingsBody + "</body></html>"; }
+
+}  // namespace
+
+// Fault: a selection across a settings form, copied, pasted every form
+// field of it as a blank cell: the selection marked the line's stand-in
+// for each field, not the field's own tags, so the copy left them out.
+// A selection that began before the form and ended inside its table
+// pasted the heading, the legend and the cells' words as paragraphs, with
+// empty ones between: the copy held the fieldset's and the form's ends
+// but not the table's, which the paste then closed after them. Each
+// selection, by keys or by a drag, is copied and pasted into the empty
+// paragraph of another page, and at the end of a page of its own;
+// html5lib reads the saved pages.
+TEST(UserPages, ASelectionAcrossAFormCopiesItsFieldsAndFrames) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const auto shiftDown = [&](int n) {
+    for (int i = 0; i < n; ++i) input.Key(Qt::Key_Down, Qt::ShiftModifier);
+  };
+  struct Way {
+    const char* Name;
+    std::function<void()> Select;
+    std::string Heading;  // the words of the heading the selection began in
+    std::string Rest;     // what was copied after them
+  };
+  const std::string fromLegend = kFormOpen + "<legend>work</legend><table border=\"1\">" + kAddressRow + kMaskRow + "</table>";
+  const Way ways[] = {
+      {"heading-into-table",
+       [&] {
+         w.ClickText("settings");
+         shiftDown(3);
+       },
+       "settings", kFormOpen + "<legend>Network</legend><table border=\"1\">" + kAddressRow +
+           "<tr><td>Mask</td></tr></table></fieldset></form>"},
+      {"heading-past-the-form",
+       [&] {
+         w.ClickText("settings");
+         input.Key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+       },
+       "settings", kSettingsForm},
+      {"legend-past-the-form",
+       [&] {
+         w.ClickText("work");
+         input.Key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+       },
+       "", fromLegend + kPinLine + kFormRest},
+      {"legend-to-the-tags",
+       [&] {
+         w.ClickText("work");
+         shiftDown(3);
+         input.Key(Qt::Key_End, Qt::ShiftModifier);
+       },
+       "", fromLegend + kPinLine + "</fieldset></form>"},
+      {"drag-fields-to-list",
+       [&] {
+         QWidget* editor = w.Form()->HTMLEdit->Widget();
+         const QRect from = w.TextRectInEditor("Address"), to = w.TextRectInEditor("Save first");
+         input.Drag(editor, QPoint(from.left(), from.center().y()), QPoint(to.right() + 1, to.center().y()));
+       },
+       "", kFormOpen + "<table border=\"1\">" + kAddressRow + kMaskRow + "</table>" + kPinLine +
+               "</fieldset><ul><li>Save first</li></ul></form>"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    const std::string name = way.Name;
+    w.OpenPage(name + ".htm", SettingsPage());
+    way.Select();
+    w.Shot(name + "-selected");
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    ExpectPastedIntoAnotherPageAs(w, name, (way.Heading.empty() ? "" : "<h1>" + way.Heading + "</h1>") + way.Rest);
+    const std::string again = w.OpenPage(name + "-end.htm", SettingsPage());
+    input.Key(Qt::Key_End, Qt::ControlModifier);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted-at-the-end");
+    w.ClickCommand(w.Form()->SaveAct);
+    // The heading's words join the page's last paragraph.
+    std::string atEnd = kSettingsBody + way.Rest;
+    atEnd.insert(kSettingsBody.size() - 4, way.Heading);
+    ExpectSavedAs(w, again, atEnd);
+  }
+}

@@ -11,6 +11,7 @@
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psDocumentNode.h"
+#include "htmledit/view/psFormControlNode.h"
 #include "htmledit/view/psImageNode.h"
 #include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psTextNode.h"
@@ -121,6 +122,12 @@ class TpsMarkWalk {
     // selected would stay drawn so, and the next command would take it.
     if (aElement->Kind != htmldoc::ceNode || !aElement->Node) return;
     auto* skin = dynamic_cast<htmlview::TpsSkinNode*>(static_cast<TpsWindow*>(aElement->Node));
+    // A form control's elements likewise: without the mark a copy of the
+    // line left the control out.
+    if (auto* control = skin ? dynamic_cast<htmlview::TpsFormControlNode*>(skin->GetImageNode()) : nullptr) {
+      control->MarkSelected(aSelected);
+      return;
+    }
     auto* image = skin ? dynamic_cast<htmlview::TpsImageNode*>(skin->GetImageNode()) : nullptr;
     if (!image || !image->ImageElement || image->ImageElement->Selected == aSelected) return;
     image->ImageElement->SetSelected(aSelected);

@@ -1,6 +1,7 @@
 #include "htmledit/control/psHtmlImporter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "htmledit/doc/psStyleSheets.h"
@@ -89,6 +90,7 @@ void TpsHtmlImporter::Import(const AnsiString& aHtml, bool aWrapInParagraphs, An
   FInBodyStyle = false;
   FContentSeen = false;
   FInKeptCaption = false;
+  FKeptStack.clear();
   FWrap = aWrapInParagraphs;
 
   const size_t n = aHtml.size();
@@ -251,6 +253,22 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
   if (OnUnknownTag) OnUnknownTag(this, tag, keep);
   if (!keep) return;
   if (name == "caption" && InnermostBlockIs("table")) FInKeptCaption = !closing;
+  // A kept element closes what was opened inside it and left open (a copy
+  // that ends in a table inside a form or fieldset holds the form's end
+  // but not the table's): closed after it, those blocks would hold its
+  // closing tag.
+  if (closing) {
+    const auto kept = std::find_if(FKeptStack.rbegin(), FKeptStack.rend(),
+                                   [&](const auto& aKept) { return aKept.first == name; });
+    if (kept != FKeptStack.rend()) {
+      const size_t depth = kept->second;
+      FKeptStack.erase(std::next(kept).base(), FKeptStack.end());
+      if (FBlockStack.size() > depth) CloseAllInlines();
+      while (FBlockStack.size() > depth) PopBlock();
+    }
+  } else if (tag.GetTagType() == htmldoc::ttOpening) {
+    FKeptStack.emplace_back(name, FBlockStack.size());
+  }
   Append(tag.GetText());
 }
 

@@ -6,6 +6,7 @@
 // a styled "span", and what the editor cannot hold is dropped. Plain text
 // becomes paragraphs. Both give HTML text and leave the document alone.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "htmledit/doc/psGlobals.h"
@@ -62,6 +63,9 @@ class TpsHtmlImporter {
   bool FContentSeen = false;
   // Inside a table's caption that an OnUnknownTag handler kept.
   bool FInKeptCaption = false;
+  // The opening tags an OnUnknownTag handler kept, innermost last, each
+  // with the number of blocks open where it stood.
+  std::vector<std::pair<AnsiString, size_t>> FKeptStack;
 };
 
 class TpsPlaintextImporter {

@@ -632,6 +632,11 @@ std::unique_ptr<TpsDataChunk> TpsFormControlNode::GetChunk(bool aAsCopy) {
   return chunk;
 }
 
+void TpsFormControlNode::MarkSelected(bool aSelected) {
+  PS_ASSERT(FOwn);
+  for (TpsChunkElement* e = FOwn->First(); e; e = e->Next) e->SetSelected(aSelected);
+}
+
 void TpsFormControlNode::AppendChunkCopy(TpsDataChunk& aOut) {
   PS_ASSERT(FOwn);
   aOut.AppendCopyOf(*FOwn);

@@ -104,6 +104,9 @@ class TpsFormControlNode : public TpsDocumentNode {
   const TpsFormControlLook& Look() const { return FLook; }
   // The box inside the margins, relative to the node.
   const TpsRect& Box() const { return FBox; }
+  // The selection takes the control whole or leaves it: its own elements
+  // carry the mark, so a copy holds the control and a deletion takes it.
+  void MarkSelected(bool aSelected);
 
  protected:
   void BeforeDestruction() override;
