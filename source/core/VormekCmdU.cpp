@@ -386,7 +386,12 @@ AnsiString TvormekCmdItem::ReadBackRefusal(TzelwebParser& parser, const TcustomT
   };
   const auto readsBack = [&](const TcustomTagParams& p) {
     const TzelVarList wanted = ValuesOf(p);
-    const AnsiString back = parser.PageToEditor(pageForm(p));
+    const AnsiString page = pageForm(p);
+    // The module, as a browser does, ends a comment at its first "-->":
+    // what a value puts after one is text on the page, though the tag's
+    // own pattern reads on to the last.
+    if (page.find("-->") + 3 != page.size()) return false;
+    const AnsiString back = parser.PageToEditor(page);
     if (!IsInternalTag(back) || back.find('>') + 1 != back.size()) return false;
     const TzelVarList got = parser.ParseTag(back);
     if (!got.Exists("type") || got.Value("type") != rtl::IntToStr(type_)) return false;

@@ -334,3 +334,45 @@ TEST(PaletteTags, AClickPastALineEndingInATagPutsTheCaretAfterTheTag) {
     EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
   }
 }
+
+// Fault: a READ KEY dialog took the key "SSN)-->x" and put
+// "<!--(READ SSN)-->x)-->" into the page: the module, as a browser, ends
+// the comment at its first "-->" and shows "x)-->" as text, though the
+// tag's own pattern read the whole back as one tag. Ok refuses a value
+// that ends the tag's comment early, with the message that names it; the
+// dialog stays, and Cancel then leaves the page as it was.
+TEST(PaletteTags, AValueThatWouldEndTheTagsCommentIsRefused) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("early.htm", "<html><head><title>Early</title></head><body><p>alpha beta</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("alpha", true);
+  std::vector<std::string> asked;
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("READ KEY"); },
+      [&](vcl::TCustomForm* form) {
+        auto* dialog = dynamic_cast<core::TfrmCustTagEdit*>(form);
+        input.Type("SSN)-->x");
+        input.Key(Qt::Key_Return);
+        w.Shot("typed");
+        {
+          DialogScript script({"OK"});
+          input.Click(dialog->OkButt->Widget());
+          input.Settle();
+          asked = script.Asked();
+        }
+        w.Shot("refused");
+        EXPECT_EQ(dialog->ModalResult(), vcl::mrNone) << "Ok took a key that ends the comment";
+        if (dialog->ModalResult() == vcl::mrNone) input.Click(dialog->Button2->Widget());
+      });
+  EXPECT_TRUE(answered);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("The module would not read this tag back as written: <!--(READ SSN)-->x)-->."),
+            std::string::npos)
+      << asked[0];
+  EXPECT_NE(asked[0].find("The value of Key holds characters this tag cannot carry."), std::string::npos) << asked[0];
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_EQ(FlatBody(Slurp(page)), "<p> alpha beta </p>");
+}

@@ -592,6 +592,10 @@ TEST(TagItem, TheDialogRefusesValuesThatDoNotReadBack) {
       {7, {{"x", "11"}, {"OPT", "5"}, {"a", "2.5"}}, nullptr},
       {11, {{"Key", "IP"}, {"Value", "10.0.0.1"}}, nullptr},
       {12, {{"Key", "SSN"}}, nullptr},
+      // the comment would end at the first "-->", the rest shown as text
+      {12, {{"Key", "SSN)-->x"}}, "Key"},
+      {11, {{"Key", "IP"}, {"Value", "10.0.0.1-->"}}, "Value"},
+      {3, {{"X", "2"}, {"ltag", "off"}, {"htag", "hot-->"}}, "htag"},
   };
   TVormekWebParser parser;
   TvormekTagList& list = *parser.VormekTagList();
