@@ -571,7 +571,7 @@ class TpsLentTagTable {
     aLoan.Entered = true;
     for (auto& [live, lent] : aLoan.Payloads) {
       if (lent || live->Kind != ceTag) continue;
-      if (!FLoans.emplace(live->Tag, Reader{&aLoan, nullptr}).second) {
+      if (!FLoans.emplace(live->Tag, Reader::OfLoan(&aLoan)).second) {
         TpsOwnTagCopies own;
         lent = CloneElement(live, false);
       }
@@ -588,14 +588,14 @@ class TpsLentTagTable {
     for (const auto& [live, lent] : aLoan.Payloads) {
       if (lent || live->Kind != ceTag) continue;
       const auto it = FLoans.find(live->Tag);
-      if (it != FLoans.end() && it->second.Loan == &aLoan) FLoans.erase(it);
+      if (it != FLoans.end() && it->second.Loan() == &aLoan) FLoans.erase(it);
     }
     FCount.store(FLoans.size(), std::memory_order_relaxed);
   }
 
   bool EnterCopy(TpsChunkElement* aCopy) {
     std::lock_guard<std::mutex> lock(FLock);
-    const bool entered = FLoans.emplace(aCopy->Tag, Reader{nullptr, aCopy}).second;
+    const bool entered = FLoans.emplace(aCopy->Tag, Reader::OfCopy(aCopy)).second;
     FCount.store(FLoans.size(), std::memory_order_relaxed);
     return entered;
   }
@@ -603,7 +603,7 @@ class TpsLentTagTable {
   void LeaveCopy(const TpsChunkElement* aCopy) {
     std::lock_guard<std::mutex> lock(FLock);
     const auto it = FLoans.find(aCopy->Tag);
-    if (it != FLoans.end() && it->second.Copy == aCopy) FLoans.erase(it);
+    if (it != FLoans.end() && it->second.Copy() == aCopy) FLoans.erase(it);
     FCount.store(FLoans.size(), std::memory_order_relaxed);
   }
 
@@ -614,20 +614,34 @@ class TpsLentTagTable {
     const Reader reader = it->second;
     FLoans.erase(it);
     FCount.store(FLoans.size(), std::memory_order_relaxed);
-    if (reader.Loan) {
-      reader.Loan->CopyTag(aTag);
+    if (TpsLoanPayloads* loan = reader.Loan()) {
+      loan->CopyTag(aTag);
     } else {
-      reader.Copy->Tag = new TpsHtmlTag(*reader.Copy->Tag);
-      reader.Copy->SharesTag = false;
+      TpsChunkElement* copy = reader.Copy();
+      copy->Tag = new TpsHtmlTag(*copy->Tag);
+      copy->SharesTag = false;
     }
   }
 
  private:
   // One of the two.
-  struct Reader {
-    TpsLoanPayloads* Loan;
-    TpsChunkElement* Copy;
+  // One of the two in one word, a copy's element with the low bit set:
+  // a big page's first undo step enters a tag here for every tag of the
+  // page's lines and blocks.
+  class Reader {
+   public:
+    static Reader OfLoan(TpsLoanPayloads* aLoan) { return Reader(reinterpret_cast<uintptr_t>(aLoan)); }
+    static Reader OfCopy(TpsChunkElement* aCopy) { return Reader(reinterpret_cast<uintptr_t>(aCopy) | 1); }
+    TpsLoanPayloads* Loan() const { return FBits & 1 ? nullptr : reinterpret_cast<TpsLoanPayloads*>(FBits); }
+    TpsChunkElement* Copy() const {
+      return FBits & 1 ? reinterpret_cast<TpsChunkElement*>(FBits & ~uintptr_t{1}) : nullptr;
+    }
+
+   private:
+    explicit Reader(uintptr_t aBits) : FBits(aBits) {}
+    uintptr_t FBits;
   };
+  static_assert(alignof(TpsLoanPayloads) > 1 && alignof(TpsChunkElement) > 1, "no low bit is free");
   std::mutex FLock;
   std::unordered_map<const TpsMarkupTagParser*, Reader> FLoans;
   std::atomic<size_t> FCount{0};
@@ -1026,25 +1040,37 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNode
   // of lent tags copies it then); a verbatim item, rare, is copied now.
   // A node's element that an element stands in for is lent as that one,
   // copied now with its tag read from it.
+  // The payloads are gathered apart and kept in a list of their exact
+  // size: the first step after a big page opened keeps a loan for each of
+  // tens of thousands of lines and blocks.
+  thread_local std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> tPayloads;
+  tPayloads.clear();
+  const auto refuse = [] {
+    for (const auto& [live, copy] : tPayloads) FreeElement(copy);
+    tPayloads.clear();
+    return nullptr;
+  };
   bool tags = false;
   for (TpsChunkElement* e = FFirst; e; e = e->Next) {
     bool selected = e->Selected;
     if (e->Kind == ceTag && e->Tag) {
-      loan->Payloads.emplace_back(e, nullptr);
+      tPayloads.emplace_back(e, nullptr);
       tags = true;
     } else if (e->Kind == ceIgnore && e->Content) {
-      loan->Payloads.emplace_back(e, CloneElement(e, false));
+      tPayloads.emplace_back(e, CloneElement(e, false));
     } else if (e->Kind == ceNode) {
       const TpsChunkElement* standIn = aStandIn ? aStandIn(*e) : nullptr;
       if (standIn) {
-        loan->Payloads.emplace_back(e, StandInCopy(*e, *standIn));
+        tPayloads.emplace_back(e, StandInCopy(*e, *standIn));
         selected = standIn->Selected;
       } else if (aRefuseNodes) {
-        return nullptr;
+        return refuse();
       }
     }
     if (aKeepMarks && selected) loan->Selected.push_back(e);
   }
+  loan->Payloads.assign(tPayloads.begin(), tPayloads.end());
+  tPayloads.clear();
   // The copy borrowing the list so far takes its own elements only now:
   // a list refused above stays lent to it. Its tags leave the table first.
   if (FLentTo) EndLoan();
@@ -1502,24 +1528,29 @@ bool SamePayload(const TpsChunkElement& aLive, const TpsChunkElement& aCopy) {
 const TpsSharedChunk* TpsChunkCopyCache::Find(const TpsDataChunk& aChunk) const {
   if (!FCopy || aChunk.Version() != FVersion) return nullptr;
   // The same version: the elements compared are still the list's own.
-  for (const auto& [live, copy] : FCompared) {
-    if (!copy) {
-      // A tag the loan read from the list: the same while no tag of the
-      // loan had to take a copy of its own (each does before it changes).
-      const TpsDataChunk::Loan* loan = FCopy->FLoan;
-      if (!loan || loan->TagsCopied != 0) return nullptr;
-      continue;
-    }
-    if (live->Kind == ceNode) {
+  const TpsDataChunk::Loan* loan = FCopy->FLoan;
+  const auto same = [&](const TpsChunkElement* aLive, const TpsChunkElement* aCopy) {
+    // A tag the loan read from the list: the same while no tag of the
+    // loan had to take a copy of its own (each does before it changes).
+    if (!aCopy) return loan && loan->TagsCopied == 0;
+    if (aLive->Kind == ceNode) {
       // The element standing in for a node is no element of the list: it
       // may have been marked, changed or replaced without the list's
       // knowing.
-      const TpsChunkElement* standIn = FStandIn ? FStandIn(*live) : nullptr;
-      if (!standIn || standIn->Selected != copy->Selected || !SamePayload(*standIn, *copy)) return nullptr;
-      continue;
+      const TpsChunkElement* standIn = FStandIn ? FStandIn(*aLive) : nullptr;
+      return standIn && standIn->Selected == aCopy->Selected && SamePayload(*standIn, *aCopy);
     }
-    if (!SamePayload(*live, *copy)) return nullptr;
+    return SamePayload(*aLive, *aCopy);
+  };
+  if (FCompared.size() == 1 && !FCompared.front().first) {
+    // A loan's own payloads, while it stands: ended, they are no more.
+    if (!loan) return nullptr;
+    for (const auto& [live, copy] : loan->Payloads)
+      if (!same(live, copy)) return nullptr;
+    return &FCopy;
   }
+  for (const auto& [live, copy] : FCompared)
+    if (!same(live, copy)) return nullptr;
   return &FCopy;
 }
 
@@ -1540,7 +1571,8 @@ const TpsSharedChunk& TpsChunkCopyCache::Kept(const TpsDataChunk& aChunk, TpsSha
                                               TpsNodeStandIn aStandIn) {
   FCompared.clear();
   if (aCopy->FLoan) {
-    for (const auto& [live, lent] : aCopy->FLoan->Payloads) FCompared.emplace_back(live, lent);
+    // The loan's payloads are what is compared: one mark here says so.
+    if (!aCopy->FLoan->Payloads.empty()) FCompared.emplace_back(nullptr, nullptr);
   } else {
     for (const TpsChunkElement *live = aChunk.First(), *e = aCopy->First(); live; live = live->Next, e = e->Next)
       if ((live->Kind == ceTag && live->Tag) || (live->Kind == ceIgnore && live->Content) ||

@@ -436,6 +436,9 @@ TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocum
     run.Members.push_back({node, node->SnapshotBirth(), node->SnapshotVersion()});
     run.Kept = run.Kept && node->SnapshotKept();
   }
+  // Kept as long as a step holds it, and a big page's first step makes
+  // thousands of runs: no room left over for pieces never added.
+  pieces->shrink_to_fit();
   run.Pieces = std::move(pieces);
   return run;
 }
