@@ -85,6 +85,17 @@ TEST(CustomBlockLayout, EachBlockStandsOnLinesOfItsOwnIndentedAsItsRulesSay) {
        "<dl><dd class=\"flat\" style=\"margin-left: 24px\">a</dd></dl>", "a@24"},
       {"a style attribute in capitals among others", "<div><ADDRESS ID=\"x\" STYLE=\"margin-left:8px\">a</ADDRESS></div>",
        "a@8"},
+      // A block nested in a custom block stands inside its inset, once, and
+      // the text after the nested block stays in the custom block.
+      {"a paragraph in a fieldset, text after it", "<div><fieldset><p>a</p>b</fieldset>c</div>", "a@16 / b@16 / c@0"},
+      {"a div in a section, text after it", "<div><section style=\"margin-left: 40px\">a<div>b</div>c</section>d</div>",
+       "a@40 / b@40 / c@40 / d@0"},
+      {"a table's cells in a fieldset", "<div><fieldset><table><tr><td>a</td></tr></table>b</fieldset></div>",
+       "a@20 / b@16"},
+      {"a fieldset in a table's cell in a fieldset",
+       "<div><fieldset><table><tr><td><fieldset><p>a</p>b</fieldset></td></tr></table></fieldset></div>", "a@36 / b@36"},
+      {"a paragraph in a fieldset in a form", "<div><form><fieldset><p>a</p></fieldset><p>b</p></form>c</div>",
+       "a@16 / b@0 / c@0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -129,6 +140,16 @@ TEST(CustomBlockLayout, ABlocksEdgesTakeNoLineAndItsMarginsStandOutsideIt) {
       {"two closing on one line", "<div><fieldset>x<fieldset>a</fieldset></fieldset>b</div>", 2 * (10 + 2)},
       {"a fieldset's edges do not collapse with a paragraph's margin", "<fieldset>a</fieldset><p>b</p>", 10 + 2 + 16,
        "p { margin: 16px 0px; }"},
+      // The edges of a block whose first or last child is a block stand on
+      // lines of their own, between the margins.
+      {"its top edge above a paragraph it starts with", "<div>a<fieldset><p>b</p></fieldset></div>", 2 + 6},
+      {"its bottom edge below a paragraph it ends with", "<div><fieldset><p>a</p></fieldset>b</div>", 10 + 2},
+      {"a form's bottom margin after a paragraph in it", "<div><form style=\"margin-bottom: 12px\"><p>a</p></form>b</div>",
+       12},
+      // (A cell's text stands 4 pixels inside the table: its spacing, its
+      // border and the cell's padding.)
+      {"a form's bottom margin after a table in it",
+       "<div><form style=\"margin-bottom: 12px\"><table><tr><td>a</td></tr></table></form>b</div>", 4 + 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -421,3 +421,188 @@ TEST(CustomBlocks, AFieldsetsFrameAMenuAndFixedPitchTextStandAsTheEngineDrawsThe
         "Closing words Zq8"})
     EXPECT_NE(body.find(tag), std::string::npos) << tag << " is not in\n" << body;
 }
+
+namespace customblocks {
+
+// A module's settings page as it is written (one screen high): a form
+// whose fieldsets hold tables of label and value rows, a paragraph, a div and text after them; a
+// fieldset whose first block is a table (no legend), one whose last block
+// is, a table inside a fieldset inside a cell of a table inside a
+// fieldset; a table straight inside the form, and text and a paragraph
+// after the form. A plain table before the form measures where the view's rows stand
+// apart from the engine's on their own.
+const char kNestedPage[] =
+    "<html><head><title>Settings</title></head><body>"
+    "<p>Module settings</p>"
+    "<table><tr><td>Plain row</td></tr></table><p>After the plain table</p>"
+    "<form action=\"set.cgi\">"
+    "<fieldset><table><tr><td>Address</td><td>192.168.1.20</td></tr></table>"
+    "<p>Applied after a restart</p><span>Said once more below</span><div>Mask in a div</div></fieldset>"
+    "<fieldset><legend>Mail</legend><span>Mail server below</span>"
+    "<table><tr><td>Server</td><td>mail.example</td></tr></table></fieldset>"
+    "<fieldset><legend>Pumps</legend><table><tr><td>"
+    "<fieldset><legend>Pump one</legend><table><tr><td>Speed</td><td>1200</td></tr></table></fieldset>"
+    "</td></tr></table></fieldset>"
+    "<table><tr><td>Reading</td><td>every minute</td></tr></table>"
+    "</form>"
+    "<span>After the form</span><p>Last paragraph</p>"
+    "</body></html>";
+
+// A groove's side left of aFrom on its row: its shadowed column with the
+// light one inside it, running on above and below (a table's dotted outline
+// does not); -1 when none within aReach.
+int GrooveLeftOf(const QImage& aShot, QPoint aFrom, int aReach) {
+  const int y = aFrom.y();
+  for (int x = aFrom.x(); x >= std::max(1, aFrom.x() - aReach); --x)
+    if (GrooveShadow(aShot.pixel(x, y)) && GrooveLight(aShot.pixel(x + 1, y)) && GrooveShadow(aShot.pixel(x, y - 1)) &&
+        GrooveShadow(aShot.pixel(x, y + 1)))
+      return x;
+  return -1;
+}
+
+// A groove's edge below aFrom on its column, as above.
+int GrooveBelow(const QImage& aShot, QPoint aFrom, int aReach) {
+  const int x = aFrom.x();
+  for (int y = aFrom.y(); y <= std::min(aShot.height() - 2, aFrom.y() + aReach); ++y)
+    if (GrooveShadow(aShot.pixel(x, y)) && GrooveLight(aShot.pixel(x, y + 1)) && GrooveShadow(aShot.pixel(x - 1, y)) &&
+        GrooveShadow(aShot.pixel(x + 1, y)))
+      return y;
+  return -1;
+}
+
+// The page's text with no blanks at all: where the beautifier breaks
+// lines differs from how the page was written, the tags do not.
+std::string WithoutBlanks(const std::string& aText) {
+  std::string out;
+  for (char c : aText)
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') out += c;
+  return out;
+}
+
+}  // namespace customblocks
+
+// Fault: inside a form or a fieldset the line after a nested table, div or
+// paragraph lost the block's styles (a form's bottom margin was missing
+// after the table in it); the blocks nested in a fieldset stood neither
+// inset by its border and padding nor framed by its sides; and a line
+// holding only a fieldset's opening or closing tag (its first or last block
+// a table) drew no top or bottom edge.
+TEST(CustomBlocks, BlocksNestedInAFormAndFieldsetsStandAndAreFramedAsTheEngineDrawsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage("nested.htm", kNestedPage);
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const std::string first = "BODY/FORM0/FIELDSET0/", mail = "BODY/FORM0/FIELDSET1/", pumps = "BODY/FORM0/FIELDSET2/";
+  const std::string cell = "TABLE0/TBODY0/TR0/TD0";
+  const std::string inner = pumps + cell + "/FIELDSET0/";
+  // (A table's rows stand a few pixels lower and taller than the engine's,
+  // wherever the table stands: the steps down to and from a row's text are
+  // compared below against those of the plain table.)
+  ExpectTextsWhereTheEngineLaysThemOut(w, engine, "Module settings",
+                                       {
+                                           {"Plain row", "BODY/TABLE0/TBODY0/TR0/TD0", false},
+                                           {"After the plain table", "BODY/P1", false},
+                                           {"Address", (first + cell).c_str(), false},
+                                           {"Applied after a restart", (first + "P0").c_str(), false},
+                                           {"Said once more below", (first + "SPAN0").c_str()},
+                                           {"Mask in a div", (first + "DIV0").c_str()},
+                                           {"Mail server below", (mail + "SPAN0").c_str()},
+                                           {"Server", (mail + cell).c_str(), false},
+                                           {"Reading", ("BODY/FORM0/" + cell).c_str(), false},
+                                           {"After the form", "BODY/SPAN0", false},
+                                           {"Last paragraph", "BODY/P2"},
+                                       });
+  // What the view's rows add: above a row's text (from the paragraph before
+  // the table) and below it (to the paragraph after).
+  const auto top = [&](const char* aText) { return w.TextRectInEditor(aText).top(); };
+  const auto engineTop = [&](const std::string& aBox) { return engine.count(aBox) ? engine.at(aBox).Top : -1000.0; };
+  const double above = (top("Plain row") - top("Module settings")) -
+                       (engineTop("BODY/TABLE0/TBODY0/TR0/TD0") - engineTop("BODY/P0"));
+  const double below = (top("After the plain table") - top("Plain row")) -
+                       (engineTop("BODY/P1") - engineTop("BODY/TABLE0/TBODY0/TR0/TD0"));
+  // Text after a table inside a fieldset, and after a table inside a form:
+  // the form's bottom margin stands below its table.
+  EXPECT_NEAR((top("Applied after a restart") - top("Address")) - (engineTop(first + "P0") - engineTop(first + cell)),
+              below, 3)
+      << "a paragraph after a table in a fieldset stands elsewhere";
+  EXPECT_NEAR((top("After the form") - top("Reading")) - (engineTop("BODY/SPAN0") - engineTop("BODY/FORM0/" + cell)), below, 3)
+      << "the form's bottom margin after its table stands elsewhere";
+  EXPECT_NEAR((top("Server") - top("Mail server below")) - (engineTop(mail + cell) - engineTop(mail + "SPAN0")), above, 3)
+      << "a table after text in a fieldset stands elsewhere";
+  const QImage shot = w.EditorOnScreen();
+  w.Shot("looked-at");
+
+  // Each fieldset's frame: its left side beside a nested table's text as
+  // far left as the engine's box, its top edge above a table it starts
+  // with, its bottom edge below a table it ends with.
+  struct Frame {
+    const char* Name;
+    std::string Box;       // the fieldset's box
+    const char* Beside;    // a text of a block nested in it, and that text's box
+    std::string BesideBox;
+    const char* Last;      // its last text, and that text's box
+    std::string LastBox;
+    bool LastInRow;        // its last text stands in a table's row
+    bool TopAboveFirst;    // its first text stands below its top edge (no legend)
+  } frames[] = {
+      {"a table first", first.substr(0, first.size() - 1), "Address", first + cell, "Mask in a div", first + "DIV0", false,
+       true},
+      {"a table last", mail.substr(0, mail.size() - 1), "Server", mail + cell, "Server", mail + cell, true, false},
+      {"in a cell", inner.substr(0, inner.size() - 1), "Speed", inner + cell, "Speed", inner + cell, true, false},
+  };
+  for (const Frame& f : frames) [&] {
+    SCOPED_TRACE(f.Name);
+    ASSERT_TRUE(engine.count(f.Box) && engine.count(f.BesideBox) && engine.count(f.LastBox));
+    const testkit::EngineBox &box = engine.at(f.Box), &besideBox = engine.at(f.BesideBox), &lastBox = engine.at(f.LastBox);
+    const QRect beside = w.TextRectInEditor(f.Beside), last = w.TextRectInEditor(f.Last);
+    ASSERT_FALSE(beside.isNull() || last.isNull());
+    const int side = GrooveLeftOf(shot, {beside.left() - 1, beside.center().y()}, 60);
+    ASSERT_GE(side, 0) << "no frame left of \"" << f.Beside << "\"";
+    // (The text in a cell stands a pixel further in than the engine's.)
+    EXPECT_NEAR(beside.left() - side, besideBox.Left + 1 - box.Left, 2)
+        << "the frame's side stands elsewhere than the engine's";
+    const int column = side + 6;
+    const int bottom = GrooveBelow(shot, {column, last.bottom() + 1}, 50);
+    ASSERT_GE(bottom, 0) << "no bottom edge below \"" << f.Last << "\"";
+    EXPECT_NEAR(bottom - last.top(), box.Bottom() - 2 - lastBox.Top + (f.LastInRow ? below : 0), 3)
+        << "the bottom edge stands elsewhere";
+    if (f.TopAboveFirst) {
+      const int edge = GrooveBelow(shot, {column, beside.top() - 30}, 30);
+      ASSERT_GE(edge, 0) << "no top edge above \"" << f.Beside << "\"";
+      EXPECT_NEAR(beside.top() - edge, besideBox.Top - box.Top + above, 3) << "the top edge stands elsewhere";
+    }
+  }();
+  // The outer fieldset of the cell's: its side left of the inner one's,
+  // and its bottom edge below the inner one's.
+  {
+    const std::string outerPath = pumps.substr(0, pumps.size() - 1), innerPath = inner.substr(0, inner.size() - 1);
+    ASSERT_TRUE(engine.count(outerPath) && engine.count(innerPath));
+    const testkit::EngineBox &outerBox = engine.at(outerPath), &innerBox = engine.at(innerPath);
+    const QRect speed = w.TextRectInEditor("Speed");
+    ASSERT_FALSE(speed.isNull());
+    const int innerSide = GrooveLeftOf(shot, {speed.left() - 1, speed.center().y()}, 60);
+    ASSERT_GE(innerSide, 0);
+    const int outerSide = GrooveLeftOf(shot, {innerSide - 1, speed.center().y()}, 60);
+    ASSERT_GE(outerSide, 0) << "no frame of the outer fieldset left of the cell's";
+    EXPECT_NEAR(innerSide - outerSide, innerBox.Left - outerBox.Left, 3);
+    const int innerBottom = GrooveBelow(shot, {innerSide + 6, speed.bottom() + 1}, 50);
+    ASSERT_GE(innerBottom, 0);
+    const int outerBottom = GrooveBelow(shot, {outerSide + 3, innerBottom + 2}, 50);
+    ASSERT_GE(outerBottom, 0) << "no bottom edge of the outer fieldset below the table it ends with";
+    EXPECT_NEAR(outerBottom - innerBottom, outerBox.Bottom() - innerBox.Bottom(), 3);
+  }
+
+  // The view only draws: a word typed after the form is the one change of
+  // the saved page, each tag kept as written.
+  w.ClickText("After the form", true);
+  w.Input().Type(" Zq9");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const std::string written = WithoutBlanks(kNestedPage), saved = WithoutBlanks(FlatBody(Slurp(page)));
+  const size_t from = written.find("<body>") + 6, to = written.find("</body>");
+  std::string expected = written.substr(from, to - from);
+  expected.insert(expected.find("Aftertheform") + 12, "Zq9");
+  EXPECT_EQ(saved, expected);
+}

@@ -9,6 +9,7 @@
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psCustomBlockFrames.h"
 #include "htmledit/view/psHints.h"
 #include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psTextNode.h"
@@ -196,6 +197,14 @@ void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
   InspectFollowing(aChunk);
   content->TrimBlanks(false);
   PrepareStyleStack();
+  // A block nested in a custom block (a table in a fieldset, a paragraph
+  // in a section) stands inside that block's margins, border and padding,
+  // as the lines beside it do.
+  Integer customLeft = 0, customRight = 0;
+  for (const CustomBlockBox& box : OwnCustomBlockBoxes(*this)) {
+    customLeft += box.Inset(kSideLeft);
+    customRight += box.Inset(kSideRight);
+  }
   StyleStack->BeginLevel();
   InitFromTag(OpeningTag);
   StyleStack->PushSeparator();
@@ -214,6 +223,8 @@ void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
   if (!WindowFlags.GetFlag(wfContentTakenOut)) {
     Integer left = 0, top = 0, width = 0;
     if (auto* parent = dynamic_cast<TpsBlockNode*>(Parent)) parent->GetContentMetrics(left, top, width);
+    left += customLeft;
+    width = std::max<Integer>(0, width - customLeft - customRight);
     SetBounds(left, top, width, 0);
     AdjustWidth();
     ClearFloats();
@@ -269,7 +280,22 @@ void TpsDivNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   if (!LooksAsParentLeftIt() || !TpsFreshBackdropScope::Covers(Parent)) PaintRect(0, 0, Width - 1, Height - 1);
   TpsFreshBackdropScope fresh(this);
   TpsBlockNode::Paint(aCanvas, aPaintChildren);
+  // The sides of the framed custom blocks it stands in, beside its whole
+  // height: the lines of their edges draw the rest of their frames.
+  const std::vector<CustomBlockBox> boxes = OwnCustomBlockBoxes(*this);
+  if (boxes.empty()) return;
+  auto* parent = dynamic_cast<TpsBlockNode*>(Parent);
+  if (!parent) return;
+  Integer left = 0, top = 0, width = 0;
+  parent->GetContentMetrics(left, top, width);
+  const Integer px = parent->GetAbsoluteLeft(), y = GetAbsoluteTop();
+  const vcl::TBrushStyle savedStyle = aCanvas.GetBrush()->Style();
+  const TColor savedColor = aCanvas.GetBrush()->Color();
+  PaintFrameSides(aCanvas, boxes, px + left, px + left + width - 1, y, y + Height - 1);
+  aCanvas.GetBrush()->SetStyle(savedStyle);
+  aCanvas.GetBrush()->SetColor(savedColor);
 }
+
 
 void TpsDivNode::HandleMessage(TpsMessage& m) {
   TpsBlockNode::HandleMessage(m);

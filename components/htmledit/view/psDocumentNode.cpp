@@ -7,6 +7,7 @@
 
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psCustomBlockFrames.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/Strings.h"
 
@@ -196,7 +197,7 @@ void TpsDocumentNode::GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& a
 }
 
 void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
-  const htmldoc::TpsCSSAttributeList* css = GetStyleAttributes();
+  const htmldoc::TpsCSSAttributeList* css = CascadeOutsideCustomBlocks(*StyleStack);
   auto length = [this, css](Integer aId) {
     return DevicePixels(css && css->HasAttribute(aId) ? css->GetLengthInPixels(aId) : 0);
   };
@@ -226,7 +227,8 @@ void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding
        &BorderBottom}};
   // A side without a colour of its own ("border: 1px solid") is drawn in
   // the element's text colour.
-  TColor textColor = css && css->HasAttribute(htmldoc::CSS_COLOR) ? css->GetColor(htmldoc::CSS_COLOR) : 0;
+  const htmldoc::TpsCSSAttributeList* full = GetStyleAttributes();
+  TColor textColor = full && full->HasAttribute(htmldoc::CSS_COLOR) ? full->GetColor(htmldoc::CSS_COLOR) : 0;
   if (textColor == vcl::clNone) textColor = 0;
   const auto sideColor = [&](Integer aId) {
     const auto* color = css ? dynamic_cast<const htmldoc::TpsCSSAbstractColorAttribute*>(css->GetAttribute(aId))
@@ -369,6 +371,7 @@ void TpsDocumentNode::PrepareStyleStack() {
     } else {
       StyleStack->Clear();
     }
+    if (neighbour && slot == 1 && !WindowFlags.GetFlag(wfFloating)) ContinueCustomBlocksBefore(*this);
   }
   StyleStack->SaveState(1);
 }

@@ -13,6 +13,7 @@
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psBlockNode.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psCustomBlockFrames.h"
 #include "htmledit/view/psDivNodes.h"
 #include "htmledit/view/psFormControlNode.h"
 #include "htmledit/view/psImageNode.h"
@@ -70,11 +71,6 @@ void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
     if (id != -1) aStack.PushStyle(id);
   aStack.PushSeparator();
 }
-
-// A custom block's level on the line's styles: opened by -1 and this mark,
-// so that its closing tag ends it and the levels an unclosed inline tag
-// left open inside it.
-constexpr Integer kCustomBlockMark = -4;
 
 // An inline element's kept as a custom pair, marked so that its closing
 // tag ends its own level only: one opened before a nested block (a font
@@ -190,125 +186,6 @@ Integer PreMargin(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, TpsAbs
   return aCanvas && aPre ? std::abs(aCanvas->GetFontHeight()) : 0;
 }
 
-// A custom block's box as its rules give it: margins, borders and
-// paddings, each side in the order left, top, right, bottom.
-struct CustomBlockBox {
-  Integer Margin[4] = {0, 0, 0, 0};
-  Integer Border[4] = {0, 0, 0, 0};
-  Integer Padding[4] = {0, 0, 0, 0};
-  TpsBorderSides Sides;
-  bool Framed() const { return Border[0] + Border[1] + Border[2] + Border[3] > 0; }
-  Integer Inset(int aSide) const { return Margin[aSide] + Border[aSide] + Padding[aSide]; }
-};
-
-enum { kSideLeft, kSideTop, kSideRight, kSideBottom };
-
-CustomBlockBox CustomBlockBoxOf(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
-                                const std::vector<Integer>& aIds) {
-  // The rules' attributes naming a property; the last rule naming it wins.
-  const auto naming = [&](Integer aProperty) -> const htmldoc::TpsCSSAttributeList* {
-    const htmldoc::TpsCSSAttributeList* found = nullptr;
-    for (Integer id : aIds)
-      if (const htmldoc::TpsStyle* style = aSheet.GetStyle(id))
-        if (style->Attributes().HasAttribute(aProperty)) found = &style->Attributes();
-    return found;
-  };
-  const auto pixels = [&](Integer aProperty) {
-    const htmldoc::TpsCSSAttributeList* css = naming(aProperty);
-    const auto* length = css ? dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(css->GetAttribute(aProperty)) : nullptr;
-    if (!length) return 0;
-    return aEditor ? aEditor->DevicePixels(length->GetPixels()) : length->GetPixels();
-  };
-  static constexpr Integer kMargins[4] = {htmldoc::CSS_MARGIN_LEFT, htmldoc::CSS_MARGIN_TOP, htmldoc::CSS_MARGIN_RIGHT,
-                                          htmldoc::CSS_MARGIN_BOTTOM};
-  static constexpr Integer kPaddings[4] = {htmldoc::CSS_PADDING_LEFT, htmldoc::CSS_PADDING_TOP,
-                                           htmldoc::CSS_PADDING_RIGHT, htmldoc::CSS_PADDING_BOTTOM};
-  static constexpr Integer kStyles[4] = {htmldoc::CSS_BORDER_LEFT_STYLE, htmldoc::CSS_BORDER_TOP_STYLE,
-                                         htmldoc::CSS_BORDER_RIGHT_STYLE, htmldoc::CSS_BORDER_BOTTOM_STYLE};
-  static constexpr Integer kWidths[4] = {htmldoc::CSS_BORDER_LEFT_WIDTH, htmldoc::CSS_BORDER_TOP_WIDTH,
-                                         htmldoc::CSS_BORDER_RIGHT_WIDTH, htmldoc::CSS_BORDER_BOTTOM_WIDTH};
-  static constexpr Integer kColors[4] = {htmldoc::CSS_BORDER_LEFT_COLOR, htmldoc::CSS_BORDER_TOP_COLOR,
-                                         htmldoc::CSS_BORDER_RIGHT_COLOR, htmldoc::CSS_BORDER_BOTTOM_COLOR};
-  CustomBlockBox box;
-  for (int side = 0; side < 4; ++side) {
-    box.Margin[side] = pixels(kMargins[side]);
-    box.Padding[side] = pixels(kPaddings[side]);
-    // A side without a style has no border, whatever its width says.
-    const htmldoc::TpsCSSAttributeList* style = naming(kStyles[side]);
-    box.Sides.Styles[side] = style ? style->GetEnumValue(kStyles[side]) : 1;
-    if (box.Sides.Styles[side] == 1) continue;
-    if (const htmldoc::TpsCSSAttributeList* width = naming(kWidths[side])) {
-      const Integer length = width->GetLengthInPixels(kWidths[side]);
-      box.Border[side] = aEditor ? aEditor->DevicePixels(length) : length;
-    }
-    const htmldoc::TpsCSSAttributeList* color = naming(kColors[side]);
-    const auto* value =
-        color ? dynamic_cast<const htmldoc::TpsCSSAbstractColorAttribute*>(color->GetAttribute(kColors[side])) : nullptr;
-    box.Sides.Colors[side] = value && !rtl::SameText(value->KeptText(), "currentcolor") ? value->Color() : vcl::clBlack;
-    if (box.Sides.Colors[side] == vcl::clNone) box.Sides.Colors[side] = vcl::clBlack;
-  }
-  return box;
-}
-
-// The room a custom block's rules take on one side of its lines: margin,
-// border and padding.
-Integer CustomBlockInset(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet, const std::vector<Integer>& aIds,
-                         bool aLeft) {
-  return CustomBlockBoxOf(aEditor, aSheet, aIds).Inset(aLeft ? kSideLeft : kSideRight);
-}
-
-// The room the custom blocks around a line take on its left and right: the
-// blocks open where it starts (its styles' levels) and those its first
-// tags open, less those they close, so that a dd's lines stand indented
-// and a nested list's more.
-std::pair<Integer, Integer> CustomBlockInsets(IpsEditorHost* aEditor, const htmldoc::TpsStyleStack& aStack,
-                                              const TpsDataChunk& aChunk) {
-  const htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet();
-  if (!sheet) return {0, 0};
-  std::vector<std::pair<Integer, Integer>> levels;
-  const auto open = [&](const std::vector<Integer>& aIds) {
-    levels.emplace_back(CustomBlockInset(aEditor, *sheet, aIds, true), CustomBlockInset(aEditor, *sheet, aIds, false));
-  };
-  for (Integer i = 0; i + 1 < aStack.Count(); ++i) {
-    if (aStack.Item(i) != -1 || aStack.Item(i + 1) != kCustomBlockMark) continue;
-    std::vector<Integer> ids;
-    for (Integer j = i + 2; j < aStack.Count() && aStack.Item(j) >= 0; ++j) ids.push_back(aStack.Item(j));
-    open(ids);
-  }
-  for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
-    if (e->Kind == htmldoc::ceChar && !TpsDataChunk::IsSpaceOrTab(e)) break;
-    if (e->Kind == htmldoc::ceCursor || e->Kind == htmldoc::ceNode) break;
-    if (e->Kind != htmldoc::ceTag) continue;
-    if (htmldoc::IsCustomBlockTag(e) && !TpsDataChunk::IsPreTag(e)) {
-      if (TpsDataChunk::IsCustomOpenTag(e))
-        open(CustomBlockStyleIds(aEditor, *sheet, e));
-      else if (!levels.empty())
-        levels.pop_back();
-      continue;
-    }
-    const Byte code = TpsDataChunk::TagCodeOf(e);
-    if (code == htmldoc::TAG_IMG || code == htmldoc::TAG_BR) break;
-  }
-  std::pair<Integer, Integer> insets{0, 0};
-  for (const auto& [left, right] : levels) {
-    insets.first += left;
-    insets.second += right;
-  }
-  return insets;
-}
-
-// The custom blocks a line stands in, outermost first: the levels of its
-// styles where it starts, each by its rules' ids.
-std::vector<std::vector<Integer>> CustomBlockLevels(const htmldoc::TpsStyleStack& aStack) {
-  std::vector<std::vector<Integer>> levels;
-  for (Integer i = 0; i + 1 < aStack.Count(); ++i) {
-    if (aStack.Item(i) != -1 || aStack.Item(i + 1) != kCustomBlockMark) continue;
-    std::vector<Integer>& ids = levels.emplace_back();
-    for (Integer j = i + 2; j < aStack.Count() && aStack.Item(j) >= 0; ++j) ids.push_back(aStack.Item(j));
-  }
-  return levels;
-}
-
 bool IsCustomBlockNamed(const TpsChunkElement* e, std::string_view aName) {
   return htmldoc::IsCustomBlockTag(e) && htmldoc::CustomSourceName(e->Tag->CustomSource.Get()) == aName;
 }
@@ -364,8 +241,14 @@ LineFrame LineFrameOf(IpsEditorHost* aEditor, const std::vector<std::vector<Inte
           while (n && (TpsDataChunk::IsSpaceOrTab(n) || n->Kind == htmldoc::ceCursor)) n = n->Next;
           level.Legend = n && TpsDataChunk::IsCustomOpenTag(n) && IsCustomBlockNamed(n, "legend");
         }
-      } else if (!frame.Levels.empty()) {
-        frame.Levels.pop_back();
+      } else {
+        // Closed before anything of the line (the block nested in it
+        // ended the line before): its bottom edge stands on this one.
+        for (size_t k = frame.Levels.size(); k-- > 0;)
+          if (!frame.Levels[k].Closes) {
+            frame.Levels[k].Closes = true;
+            break;
+          }
       }
       continue;
     }
@@ -375,6 +258,7 @@ LineFrame LineFrameOf(IpsEditorHost* aEditor, const std::vector<std::vector<Inte
   if (frame.Levels.empty()) return frame;
   // The blocks it closes, innermost first.
   size_t open = frame.Levels.size();
+  while (open > 0 && frame.Levels[open - 1].Closes) --open;
   for (; e && open > 0; e = e->Next)
     if (TpsDataChunk::IsCustomCloseTag(e) && htmldoc::IsCustomBlockTag(e) && !TpsDataChunk::IsPreTag(e))
       frame.Levels[--open].Closes = true;
@@ -384,49 +268,6 @@ LineFrame LineFrameOf(IpsEditorHost* aEditor, const std::vector<std::vector<Inte
     if (level.Closes) frame.Bottom += level.Box.Padding[kSideBottom] + level.Box.Border[kSideBottom];
   }
   return frame;
-}
-
-// A border's darker shade, as a browser draws the shadowed half of a
-// groove or a ridge.
-TColor DarkShade(TColor aColor) {
-  const Integer r = aColor & 0xFF, g = (aColor >> 8) & 0xFF, b = (aColor >> 16) & 0xFF;
-  const double v = std::max({r, g, b}) / 255.0;
-  if (v <= 0) return 0x545454;
-  const double m = std::max(0.0, (v - 0.33) / v);
-  const auto shade = [m](Integer c) { return static_cast<TColor>(c * m + 0.5); };
-  return shade(r) | (shade(g) << 8) | (shade(b) << 16);
-}
-
-// One side's band of a frame, [aLeft, aRight] x [aTop, aBottom] on the
-// surface. A groove is cut into the page: its outer half shadowed on the
-// left and top sides, its inner half on the right and bottom ones; a ridge
-// the other way round. Other styles are filled in their colour.
-void PaintFrameBand(TpsAbstractCanvas& aCanvas, const CustomBlockBox& aBox, int aSide, Integer aLeft, Integer aTop,
-                    Integer aRight, Integer aBottom) {
-  if (aRight < aLeft || aBottom < aTop) return;
-  const Integer style = aBox.Sides.Styles[aSide];
-  const TColor color = aBox.Sides.Colors[aSide];
-  vcl::TBrush* brush = aCanvas.GetBrush();
-  brush->SetStyle(vcl::bsSolid);
-  const bool split = (style == 6 || style == 7) && aBox.Border[aSide] >= 2;
-  if (!split) {
-    brush->SetColor(color);
-    aCanvas.FillBounds(aLeft, aTop, aRight, aBottom);
-    return;
-  }
-  const bool outerShadowed = (style == 6) == (aSide == kSideLeft || aSide == kSideTop);
-  const TColor outer = outerShadowed ? DarkShade(color) : color, inner = outerShadowed ? color : DarkShade(color);
-  const Integer half = aBox.Border[aSide] / 2;
-  const bool vertical = aSide == kSideLeft || aSide == kSideRight;
-  const bool outerFirst = aSide == kSideLeft || aSide == kSideTop;  // the outer half is the left or upper one
-  const Integer first = vertical ? aLeft : aTop, last = vertical ? aRight : aBottom;
-  const Integer cut = outerFirst ? first + half - 1 : last - half;  // the last row (column) of the first part
-  brush->SetColor(outerFirst ? outer : inner);
-  if (vertical) aCanvas.FillBounds(aLeft, aTop, std::min(cut, last), aBottom);
-  else aCanvas.FillBounds(aLeft, aTop, aRight, std::min(cut, last));
-  brush->SetColor(outerFirst ? inner : outer);
-  if (vertical) aCanvas.FillBounds(std::max(cut + 1, first), aTop, aRight, aBottom);
-  else aCanvas.FillBounds(aLeft, std::max(cut + 1, first), aRight, aBottom);
 }
 
 // The symbol font's bullets ("l" a filled disc, "n" a filled square, else
@@ -530,6 +371,14 @@ bool EndsLineBefore(const TpsChunkElement* e) {
   if (type == htmldoc::ttOpening) return htmldoc::IsBlockCode(code);
   if (type == htmldoc::ttClosing) return code == htmldoc::TAG_UL || code == htmldoc::TAG_OL || code == htmldoc::TAG_LI;
   return false;
+}
+
+// A closing tag of a custom block or an inline element: one that ends
+// what is open and shows nothing.
+bool ClosesOnlyATag(const TpsChunkElement* e) {
+  if (e->Kind != htmldoc::ceTag) return false;
+  if (TpsDataChunk::IsCustomCloseTag(e)) return !TpsDataChunk::IsPreTag(e);
+  return htmldoc::IsInlineCode(TpsDataChunk::TagCodeOf(e)) && e->Tag->GetTagType() == htmldoc::ttClosing;
 }
 
 // A pre that holds nothing at all (not even the cursor) shows nothing.
@@ -741,7 +590,9 @@ uint32_t TpsTextNode::FindElement(uint32_t aIdA, uint32_t aIdB) {
 void TpsTextNode::PrepareLineStyle() {
   // A line continues the inline styles open at the end of the line before
   // it; after a nested block (or as the first line) it starts from its
-  // block.
+  // block, in the custom blocks (a form, a fieldset) the lines before the
+  // nested block left open: the table inside a form ends neither the form
+  // nor its styles.
   auto* previous = dynamic_cast<TpsTextNode*>(PreviousSibling());
   TpsDocumentNode* from = previous ? static_cast<TpsDocumentNode*>(previous) : GetParentNode();
   if (from) {
@@ -750,6 +601,7 @@ void TpsTextNode::PrepareLineStyle() {
   } else {
     StyleStack->Clear();
   }
+  if (!previous && from) ContinueCustomBlocksBefore(*this);
   StyleStack->SaveState(1);
 }
 
@@ -941,7 +793,14 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
 
   Integer top = 0, left = 0, right = -1;
   if (auto* parent = GetParentNode()) parent->GetVerticalRange(top, left, right);
-  const auto [insetLeft, insetRight] = CustomBlockInsets(Editor, *StyleStack, aChunk);
+  // The room the custom blocks around the line take on its left and right:
+  // those open where it starts and those its first tags open, less those
+  // they close, so that a dd's lines stand indented and a nested list's more.
+  Integer insetLeft = 0, insetRight = 0;
+  for (const LineFrame::Level& level : LineFrameOf(Editor, OwnCustomBlockLevels(*this), aChunk).Levels) {
+    insetLeft += level.Box.Inset(kSideLeft);
+    insetRight += level.Box.Inset(kSideRight);
+  }
   left = std::min(left + insetLeft, right);
   right -= insetRight;
   const Extent full{left, std::max(right, left - 1)};
@@ -1078,7 +937,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   FItems.Clear();
   FItemSpacing.clear();
   // The custom blocks the line stands in, read before its tags change the styles.
-  const std::vector<std::vector<Integer>> blockLevels = CustomBlockLevels(*StyleStack);
+  const std::vector<std::vector<Integer>> blockLevels = OwnCustomBlockLevels(*this);
   Integer remaining = Width;
   Integer lineHeight = Height;
   Integer maxOffset = 0;
@@ -1175,12 +1034,22 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   // its first element).
   Integer blockMarginTop = 0;
   bool cursorSeen = false;
+  // The line starts with closing tags of custom blocks that a block nested
+  // in them left open (a fieldset whose last block is a table).
+  bool closedFirst = false;
   // What the form controls on the line reach above and below its baseline.
   Integer controlAbove = 0, controlBelow = 0;
 
   FRule = false;
   TpsChunkElement* e = aChunk.First();
   for (; e && !ended; e = e->Next) {
+    if (closedFirst && !TpsDataChunk::IsSpaceOrTab(e) && !ClosesOnlyATag(e)) {
+      // Those closing tags make a line of their own: the blocks' bottom
+      // edges stand below the nested block, above what follows.
+      lastTaken = e->Prev;
+      ended = true;
+      break;
+    }
     if (e->Kind == htmldoc::ceCursor) cursorSeen = true;
     if (e->Kind != htmldoc::ceChar) runKnown = false;
     if (TpsDataChunk::IsRuleElement(e)) {
@@ -1252,6 +1121,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         // stands above what follows it.
         blockMarginTop = std::max(blockMarginTop, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM, false));
         FPreMarginTop = CollapseTopMargin(blockMarginTop);
+        closedFirst = true;
       }
       if (TpsChunkElement* end = htmldoc::IsFormControlOpenTag(e) ? htmldoc::FormControlEnd(e) : nullptr) {
         // A form control is one box of a browser's size, its content (a
@@ -1525,9 +1395,15 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   // placed: kept, it would cost every character of the page a second time.
   std::vector<Integer>().swap(FItemSpacing);
   if (!FHasText) {
+    // The caret stands in the font the line starts in; the line still
+    // hands on the blocks its tags opened and closed (a fieldset's opening
+    // tag on a line of its own before a table in it).
+    StyleStack->SaveState(3);
     StyleStack->RestoreState(1);
     StyleStack->ApplyToCanvas();
     const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+    StyleStack->RestoreState(3);
+    StyleStack->ApplyToCanvas();
     const Integer textHeight = edgesOnly ? 0 : reach.Above + reach.Below;
     Height = edgesOnly ? 0 : std::max(Height, textHeight);
     Integer x = 0;
@@ -1544,7 +1420,11 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   // A line of nothing but blocks' edges collapses their margins with what
   // stands above it and passes them on to what follows, adding only what
   // they ask beyond the margin already above it.
-  if (edgesOnly) {
+  // The edges and paddings of the framed blocks it opens stand above its
+  // text, below their margins; those of the blocks it closes below, above
+  // the margins it hands on.
+  const LineFrame frame = LineFrameOf(Editor, blockLevels, *FLineChunk);
+  if (edgesOnly && frame.Top == 0 && frame.Bottom == 0) {
     const Integer above = MarginsAbove();
     const Integer own = std::max(blockMarginTop, FPreMarginBottom);
     Height = std::max<Integer>(0, own - above);
@@ -1552,10 +1432,21 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     FPreMarginBottom = std::max(above, own);
     return true;
   }
-  // The edges and paddings of the framed blocks it opens stand above its
-  // text, below their margins; those of the blocks it closes below, above
-  // the margins it hands on.
-  const LineFrame frame = LineFrameOf(Editor, blockLevels, *FLineChunk);
+  if (edgesOnly) {
+    // Only a framed block's edge (a fieldset whose first block is a table,
+    // or whose last is): no text between its edge and padding, and no
+    // margin collapses through them. The top margins of the blocks it opens
+    // stand above, the bottom ones of those it closes below.
+    Integer opened = 0, closed = 0;
+    for (const LineFrame::Level& level : frame.Levels) {
+      if (level.Opens) opened = std::max(opened, level.Box.Margin[kSideTop]);
+      if (level.Closes) closed = std::max(closed, level.Box.Margin[kSideBottom]);
+    }
+    Height = 0;
+    FEmptyLineCaret.Top = FEmptyLineCaret.Bottom = 0;
+    FPreMarginTop = frame.Top > 0 ? CollapseTopMargin(opened) : 0;
+    FPreMarginBottom = closed;
+  }
   FPreMarginTop += frame.Top;
   // A pre has no node of its own: its first line stands below its top
   // margin and its last line above its bottom margin.
@@ -2135,7 +2026,7 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   // room their insets leave.
   StyleStack->RestoreState(1);
   const LineFrame frame =
-      FLineChunk && !FRule ? LineFrameOf(Editor, CustomBlockLevels(*StyleStack), *FLineChunk) : LineFrame{};
+      FLineChunk && !FRule ? LineFrameOf(Editor, OwnCustomBlockLevels(*this), *FLineChunk) : LineFrame{};
   const bool framed = frame.Framed(), bulleted = frame.StartsItem();
   const Extent full = FullExtent();
   if (framed || bulleted) {
