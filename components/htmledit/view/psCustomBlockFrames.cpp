@@ -5,7 +5,6 @@
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psDocumentNode.h"
 #include "htmledit/view/psEditorHost.h"
-#include "htmledit/view/psTextNode.h"
 #include "rtl/Strings.h"
 
 namespace htmlview {
@@ -127,13 +126,17 @@ void ContinueCustomBlockLevels(htmldoc::TpsStyleStack& aStack, const htmldoc::Tp
 void ContinueCustomBlocksBefore(TpsDocumentNode& aNode) {
   TpsWindow* parent = aNode.GetParent();
   if (!parent) return;
-  for (Integer i = parent->IndexOfChild(&aNode) - 1; i >= 0; --i)
-    if (auto* line = dynamic_cast<TpsTextNode*>(parent->Child(i))) {
-      const Integer from = aNode.StyleStack->Count();
-      line->StyleStack->RestoreState(2);
-      ContinueCustomBlockLevels(*aNode.StyleStack, *line->StyleStack, from);
-      return;
-    }
+  // The sibling before it holds them: a line at its end, a nested block
+  // on its styles (continued there from the line before it), so a page of
+  // ten thousand blocks is not walked back for each.
+  for (Integer i = parent->IndexOfChild(&aNode) - 1; i >= 0; --i) {
+    auto* before = dynamic_cast<TpsDocumentNode*>(parent->Child(i));
+    if (!before || before->WindowFlags.GetFlag(wfFloating) || !before->StyleStack) continue;
+    const Integer from = aNode.StyleStack->Count();
+    before->StyleStack->RestoreState(2);
+    ContinueCustomBlockLevels(*aNode.StyleStack, *before->StyleStack, from);
+    return;
+  }
 }
 
 const htmldoc::TpsCSSAttributeList* CascadeOutsideCustomBlocks(htmldoc::TpsStyleStack& aStack) {

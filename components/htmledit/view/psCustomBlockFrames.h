@@ -51,7 +51,8 @@ std::vector<CustomBlockBox> OwnCustomBlockBoxes(const TpsDocumentNode& aNode);
 // aNode's styles, just taken from its parent's start, go on in the custom
 // blocks the last line before it among its siblings left open: a table or
 // a paragraph after a fieldset's opening tag stands in the fieldset, and
-// so does a line after them.
+// so does a line after them. The levels inline tags opened are not
+// continued: a browser closes them at a nested block.
 void ContinueCustomBlocksBefore(TpsDocumentNode& aNode);
 
 // The cascade of aStack without the custom blocks' levels: a box's own
