@@ -138,3 +138,58 @@ TEST(LinkedSheet, ARuleOfTheLinkedSheetEditedInTheStylesheetViewKeepsTheUsersCha
   EXPECT_NE(saved.find("Plain words here"), std::string::npos) << saved;
   EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), css);
 }
+
+// Fault: the view's sheet had no rules for an element's "id": a page's
+// "#status { color: ... }", or its linked sheet's, styled the paragraph in
+// the preview and in the module's page but not in the visual view. The
+// cascade is the browser's: "p#x" over "#x" over a class over the name,
+// the element's own "style" over them all.
+TEST(LinkedSheet, RulesForAnElementsIdStyleItInTheVisualView) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.Folders().Write("site.css", "#linked { color: #00aa00 }\n");
+  w.OpenPage("ids.htm",
+             "<html><head><title>Ids</title><link rel=\"stylesheet\" href=\"site.css\">"
+             "<style>#status { color: #cc0000 }\np#alarm { color: #0000cc }\n#alarm { color: #cc0000 }\n"
+             ".note { color: #0000cc }\n#n1 { color: #cc0000 }\n#own { color: #0000cc }\n"
+             "div#wrong { color: #cc0000 }\n#hot { color: #cc0000 }</style></head><body>"
+             "<p id=\"status\">Pump stopped</p><p id=\"alarm\">Valve open</p><p id=\"linked\">Tank full</p>"
+             "<p class=\"note\" id=\"n1\">Fan slow</p><p id=\"own\" style=\"color:#00aa00\">Door shut</p>"
+             "<p id=\"wrong\">Lamp dark</p><p>Line <span id=\"hot\">Heater on</span> now</p></body></html>");
+  w.Shot("opened");
+  const QColor red(0xcc, 0, 0), blue(0, 0, 0xcc), green(0, 0xaa, 0), black(0, 0, 0);
+  struct Row {
+    const char* text;
+    QColor shown;
+    const char* why;
+  } rows[] = {
+      {"Pump stopped", red, "#status in the page's sheet"},
+      {"Valve open", blue, "p#alarm is stronger than #alarm, written after it"},
+      {"Tank full", green, "#linked in the linked sheet"},
+      {"Fan slow", red, "#n1 is stronger than the class .note"},
+      {"Door shut", green, "the element's own style is stronger than #own"},
+      {"Lamp dark", black, "div#wrong names another element"},
+      {"Heater on", red, "#hot on an inline span"},
+  };
+  const QImage shot = w.EditorOnScreen();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const QRect at = w.TextRectInEditor(row.text);
+    ASSERT_FALSE(at.isNull()) << row.text;
+    EXPECT_GE(PixelsNearColour(shot, at, row.shown), 20) << row.text;
+    for (const QColor& other : {red, blue, green}) {
+      if (other != row.shown) {
+        EXPECT_EQ(PixelsNearColour(shot, at, other), 0) << row.text;
+      }
+    }
+  }
+
+  // A word typed into the styled paragraph takes its colour too.
+  w.ClickText("Pump stopped", true);
+  w.Input().Type(" now");
+  w.Shot("typed");
+  const QRect typed = w.TextRectInEditor("stopped now");
+  ASSERT_FALSE(typed.isNull());
+  EXPECT_GE(PixelsNearColour(w.EditorOnScreen(), typed, red), 30);
+  EXPECT_EQ(PixelsNearColour(w.EditorOnScreen(), typed, black), 0);
+}

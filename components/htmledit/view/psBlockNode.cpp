@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStrings.h"
 #include "htmledit/doc/psStyleSheets.h"
@@ -462,7 +464,8 @@ AnsiString TpsBlockNode::GetStyleValueText(Integer aAttributeId) {
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || aAttributeId < 0) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  for (Integer id : {tag->GetStyleAttributeId(), tag->GetClassStyleId(), tag->GetTagStyleId()}) {
+  const auto ids = htmldoc::CascadeStyleIds(*tag);
+  for (Integer id : std::views::reverse(ids)) {
     if (id < 0) continue;
     if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
       if (htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId)) return a->GetAsString();
@@ -474,7 +477,8 @@ AnsiString TpsBlockNode::GetUnknownDeclarationValue(const AnsiString& aName) {
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  for (Integer id : {tag->GetStyleAttributeId(), tag->GetClassStyleId(), tag->GetTagStyleId()}) {
+  const auto ids = htmldoc::CascadeStyleIds(*tag);
+  for (Integer id : std::views::reverse(ids)) {
     if (id < 0) continue;
     if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
       for (const auto& [name, value] : style->UnknownDeclarations())
@@ -487,7 +491,8 @@ const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttribut
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return nullptr;
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  for (Integer id : {tag->GetStyleAttributeId(), tag->GetClassStyleId(), tag->GetTagStyleId()}) {
+  const auto ids = htmldoc::CascadeStyleIds(*tag);
+  for (Integer id : std::views::reverse(ids)) {
     if (id < 0) continue;
     if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
       if (const htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId))

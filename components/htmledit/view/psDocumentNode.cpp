@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psCustomBlockFrames.h"
@@ -186,7 +187,8 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) IdsSheetSerial = sheet->Serial();
   if (TagStyleId != -1) StyleStack->PushStyle(TagStyleId);
   PushAttributeStyles(tag);
-  for (Integer id : {ClassStyleId, StyleAttributeId})
+  const std::array<Integer, 2> byId = htmldoc::IdStyleIds(tag);
+  for (Integer id : {ClassStyleId, byId[0], byId[1], StyleAttributeId})
     if (id != -1) StyleStack->PushStyle(id);
 }
 

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <ranges>
 #include <set>
 #include <string>
 #include <typeinfo>
 
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psHtmlTag.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/doc/psTableAccess.h"
@@ -105,7 +107,7 @@ void PushPageTagStyles(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, c
   if (aEditor && aDefaults)
     if (const Integer id = aEditor->GetInternalStyleID(aDefaults); id != -1) aStack.PushStyle(id);
   if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement))
-    for (Integer id : {tag->GetTagStyleId(), tag->GetClassStyleId(), tag->GetStyleAttributeId()})
+    for (Integer id : htmldoc::CascadeStyleIds(*tag))
       if (id != -1) aStack.PushStyle(id);
 }
 
@@ -1106,12 +1108,13 @@ std::optional<TpsCellAlignment> OwnCellAlignment(TpsDivNode& aNode) {
   return ParseCellAlignment(aNode.OpeningTag->Tag->GetAttribute("valign"));
 }
 
-// A row group's: its page tag's own "vertical-align" (its style, its
-// class's rule, its name's rule), over its "valign"; the custom pair that
+// A row group's: its page tag's own "vertical-align" (its style, its id's
+// and class's rules, its name's rule), over its "valign"; the custom pair that
 // stands for the tag in the list has neither.
 std::optional<TpsCellAlignment> PageTagCellAlignment(IpsEditorHost* aEditor, htmldoc::TpsHtmlTag& aTag) {
+  const auto ids = htmldoc::CascadeStyleIds(aTag);
   if (htmldoc::TpsStyleSheet* sheet = aEditor ? aEditor->StyleSheet() : nullptr)
-    for (Integer id : {aTag.GetStyleAttributeId(), aTag.GetClassStyleId(), aTag.GetTagStyleId()}) {
+    for (Integer id : std::views::reverse(ids)) {
       htmldoc::TpsStyle* style = id >= 0 ? sheet->GetStyle(id) : nullptr;
       if (!style) continue;
       for (const auto& [name, value] : style->UnknownDeclarations())

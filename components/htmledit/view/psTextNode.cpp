@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "htmledit/control/psSmartTags.h"
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/view/psBlockNode.h"
@@ -67,7 +68,7 @@ struct RunAdvances {
 void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
   aStack.BeginLevel();
   htmldoc::TpsHtmlTag& tag = *e->Tag;
-  for (Integer id : {tag.GetTagStyleId(), tag.GetClassStyleId(), tag.GetStyleAttributeId()})
+  for (Integer id : htmldoc::CascadeStyleIds(tag))
     if (id != -1) aStack.PushStyle(id);
   aStack.PushSeparator();
 }
@@ -100,27 +101,30 @@ void EndCustomBlockLevel(htmldoc::TpsStyleStack& aStack) {
 }
 
 // The rules for an element kept as a custom pair, weakest first, as an
-// inline tag's: the sheet's for its name, for its class, then its own
-// style attribute. The custom tag keeps its attributes only in its source
-// text, so they are read from there.
+// inline tag's: the sheet's for its name, for its class, for its id ("#x",
+// then "form#x"), then its own style attribute. The custom tag keeps its
+// attributes only in its source text, so they are read from there.
 std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
                                          const TpsChunkElement* e) {
   std::vector<Integer> ids;
   const AnsiString& source = e->Tag->CustomSource.Get();
   const Integer id = aSheet.IndexOfStyle(htmldoc::CustomSourceName(source));
   if (id != -1) ids.push_back(id);
-  // Read for its attributes only when it may carry one of the two: every
+  // Read for its attributes only when it may carry one of them: every
   // kept inline element is styled on each layout and paint, the module's
   // own tags among them.
   const auto names = [&](const char* aWord) {
     return std::search(source.begin(), source.end(), aWord, aWord + std::char_traits<char>::length(aWord),
                        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; }) != source.end();
   };
-  if (!names("class") && !names("style")) return ids;
+  if (!names("class") && !names("style") && !names("id=")) return ids;
   const htmldoc::TpsMarkupTag tag(source);
   const AnsiString className = tag.GetAttribute("class");
   const Integer classId = className.empty() ? -1 : aSheet.IndexOfStyle("." + className);
   if (classId != -1) ids.push_back(classId);
+  if (const AnsiString idName = tag.GetAttribute("id"); !idName.empty())
+    for (const AnsiString& selector : {"#" + idName, tag.GetName() + "#" + idName})
+      if (const Integer ruleId = aSheet.IndexOfStyle(selector); ruleId != -1) ids.push_back(ruleId);
   const AnsiString style = tag.GetAttribute("style");
   const Integer styleId = style.empty() || !aEditor ? -1 : aEditor->GetInternalStyleID(style);
   if (styleId != -1) ids.push_back(styleId);

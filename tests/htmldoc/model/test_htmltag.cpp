@@ -6,12 +6,14 @@
 // "style" or "class" changed through the markup tag's own operations.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "../support/ChunkFixture.h"
 #include "../support/StyleSheetLoader.h"
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psHtmlTag.h"
 
 using namespace htmldoc;
@@ -118,6 +120,49 @@ TEST(HtmlTag, CachedIdsFromTheSheet) {
   EXPECT_EQ(lonely->GetTagStyleId(), -1);
   EXPECT_EQ(lonely->GetClassStyleId(), -1);
   EXPECT_EQ(lonely->GetStyleAttributeId(), -1);
+}
+
+// The rules for an element's id: "#x" and the stronger "p#x", after the
+// name's and the class's rules, before the inline style's; they follow a
+// changed id or name; a tag without an id asks nothing for them.
+TEST(HtmlTag, IdRulesFollowTheIdAndTheName) {
+  TpsStyleSheet sheet;
+  htmldoc::testing::LoadCss(sheet, "#status { color: red } p#status { color: blue } #Alarm { color: green }"
+                                   " div#alarm { color: red } .note { color: blue }");
+  Counted counted = CountingEvents(sheet);
+  auto tag = TpsHtmlTag::CreateFromText(counted.events, "<p class=\"note\" id=\"status\" style=\"color:gray\">");
+  const std::array<Integer, 5> expected = {sheet.IndexOfStyle("p"), sheet.IndexOfStyle(".note"),
+                                           sheet.IndexOfStyle("#status"), sheet.IndexOfStyle("p#status"),
+                                           tag->GetStyleAttributeId()};
+  EXPECT_EQ(CascadeStyleIds(*tag), expected);
+  EXPECT_GE(expected[2], 0);
+  EXPECT_GE(expected[3], 0);
+
+  struct Row {
+    const char* what;
+    void (*change)(TpsHtmlTag&);
+    const char* idRule;     // "" for none
+    const char* namedRule;  // "" for none
+  } rows[] = {
+      {"another id, matched without regard to case", [](TpsHtmlTag& t) { t.SetAttribute("id", "ALARM"); }, "#alarm", ""},
+      {"renamed to the element the named rule is for", [](TpsHtmlTag& t) { t.SetName("div"); }, "#alarm", "div#alarm"},
+      {"an id no rule names", [](TpsHtmlTag& t) { t.SetAttribute("id", "other"); }, "", ""},
+      {"the id removed", [](TpsHtmlTag& t) { t.RemoveAttribute("id"); }, "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.change(*tag);
+    const std::array<Integer, 2> ids = IdStyleIds(*tag);
+    EXPECT_EQ(ids[0], *row.idRule ? sheet.IndexOfStyle(row.idRule) : -1);
+    EXPECT_EQ(ids[1], *row.namedRule ? sheet.IndexOfStyle(row.namedRule) : -1);
+  }
+
+  Counted fresh = CountingEvents(sheet);
+  for (const char* text : {"<p>", "<p id=\"\">"}) {
+    auto plain = TpsHtmlTag::CreateFromText(fresh.events, text);
+    EXPECT_EQ(IdStyleIds(*plain), (std::array<Integer, 2>{-1, -1})) << text;
+  }
+  EXPECT_EQ(fresh.selectorAsks, 0);
 }
 
 TEST(HtmlTag, SettingStyleIdsWritesAttributes) {
