@@ -5,6 +5,8 @@
   sheet_rules.py --css TEXT     the sheet as given
   sheet_rules.py --page PAGE    the sheets of a saved page's <style>
                                 elements (read by python3-html5lib)
+  sheet_rules.py --comments PAGE  the comments of those sheets, one a
+                                line, as tinycss2 finds them
 
 One line per rule, "SELECTOR { name: value; ... }": a declaration without
 a value is dropped as a browser drops it, the last declaration of a
@@ -44,8 +46,13 @@ def rules(css):
     return out
 
 
+def comments(css):
+    return ["/*%s*/" % token.value for token in tinycss2.parse_stylesheet(css, skip_comments=False)
+            if token.type == "comment"]
+
+
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ("--css", "--page"):
+    if len(argv) != 3 or argv[1] not in ("--css", "--page", "--comments"):
         print(__doc__, file=sys.stderr)
         return 2
     if argv[1] == "--css":
@@ -54,7 +61,7 @@ def main(argv):
         with open(argv[2], "rb") as f:
             document = html5lib.parse(f.read(), namespaceHTMLElements=False)
         css = "\n".join(style.text or "" for style in document.iter("style"))
-    print("\n".join(rules(css)))
+    print("\n".join(comments(css) if argv[1] == "--comments" else rules(css)))
     return 0
 
 

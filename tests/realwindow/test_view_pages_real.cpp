@@ -266,6 +266,49 @@ TEST(RealViewPages, ADeclarationLeftWithoutAValueInTheStylesheetViewGivesThePage
   EXPECT_EQ(all.find("white"), std::string::npos) << all;
 }
 
+// Fault: the Stylesheet view dropped the sheet's comments: a page whose
+// sheet the user had annotated lost every "/* ... */" as soon as the view
+// went back to the page, and the saved page kept none. The comments
+// between rules stay (after the rules, with the at-rules), through an
+// edit in the view and a save; the rules read the same to a browser.
+TEST(RealViewPages, TheUsersCommentsInTheSheetSurviveTheStylesheetViewAndASave) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page =
+      w.OpenPage("annotated.htm",
+                 "<html><head><title>Pumps</title><style>/* Pump page, checked 12 Dec */\n"
+                 "h1 { color: blue }\n/* alarms must stand out */\n.alarm { color: red; font-weight: bold }\n"
+                 "</style></head><body><h1>Pumps</h1><p class=\"alarm\">Pump 2 stopped</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  const std::vector<std::string> comments = {"/* Pump page, checked 12 Dec */", "/* alarms must stand out */"};
+  ClickViewSheetTab(w, form->ts_Stylesheet);
+  w.Shot("sheet");
+  memo::TLumMemo* m = form->re_stylesheet;
+  for (const std::string& c : comments) EXPECT_NE(testkit::FindInView(m, c).Line, -1) << c << " is not in the view";
+
+  // A rule typed at the sheet's end, then back to the page and saved.
+  w.Input().Click(m->Widget(), QPoint(m->Width() / 2, m->Height() / 2));
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  w.Input().Key(Qt::Key_Return);
+  w.Input().Type("p { margin-left: 20px }");
+  w.Shot("typed");
+  ClickViewSheetTab(w, form->ts_HTMLEdit);
+  w.Shot("visual");
+  ClickViewSheetTab(w, form->ts_Stylesheet);
+  w.Shot("sheet-again");
+  for (const std::string& c : comments)
+    EXPECT_NE(testkit::FindInView(m, c).Line, -1) << c << " is gone from the view after the edit";
+  ClickViewSheetTab(w, form->ts_HTMLEdit);
+  SaveViewPage(w);
+
+  EXPECT_EQ(SheetRules("--comments", page), comments) << Slurp(page);
+  const std::vector<std::string> expected = SheetRules(
+      "--css", "h1 { color: blue } .alarm { color: red; font-weight: bold } p { margin-left: 20px }");
+  std::vector<std::string> saved = SheetRules("--page", page);
+  for (const std::string& rule : expected)
+    EXPECT_NE(std::find(saved.begin(), saved.end(), rule), saved.end()) << rule << " in\n" << Slurp(page);
+}
+
 // Fault: a comment left open in the BODY view ("<!--(IF MODE = 2) two"
 // never closed) warned, on the way back to Visual, with text the user
 // never typed: the id of the program's marker around the body and the

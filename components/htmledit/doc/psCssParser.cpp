@@ -490,6 +490,15 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
     if (c == '/' && scan.Peek(1) == '*') {
       const size_t from = scan.Pos();
       scan.SkipComment();
+      // A comment between rules is the user's note on the sheet: it goes
+      // where the at-rules go, so that the sheet written back keeps it.
+      if (state == State::Selector && depth == 0 && blank && aAtRuleHandler) {
+        AnsiString comment = aText.substr(from, scan.Pos() - from);
+        if (comment.size() < 4 || comment.compare(comment.size() - 2, 2, "*/") != 0) comment += "*/";
+        newPiece(scan.Pos());
+        aAtRuleHandler(comment, aObject);
+        continue;
+      }
       skipped(from, scan.Pos());
       continue;
     }

@@ -4,7 +4,9 @@
 // that style handling raises.
 //
 // The reader follows CSS's lexical structure as far as splitting needs it:
-// comments are skipped (and "<!--", "-->" between rules); ";", ":", "{",
+// comments inside a rule are skipped, those between rules go to the
+// at-rule handler as they stand ("<!--", "-->" between rules are
+// skipped); ";", ":", "{",
 // "}" and "," inside quoted strings, parentheses or brackets belong to the
 // piece they stand in; a backslash escapes the character after it.
 #include <functional>
@@ -48,7 +50,8 @@ constexpr Byte cssErrorAll = 0, cssErrorSkipUnknown = 1, cssErrorSkipInvalid = 2
 using TpsCssDeclarationHandler = std::function<void(
     const AnsiString& aSelector, const AnsiString& aProperty, const AnsiString& aValue, TObjectPtr aContext)>;
 // Receives an at-rule's whole text, from "@" through its ";" or through the
-// "}" that closes its block.
+// "}" that closes its block, and a comment between rules from "/*" through
+// "*/" (added when the text ended first).
 using TpsCssAtRuleHandler = std::function<void(const AnsiString& aAtRule, TObjectPtr aContext)>;
 
 struct TpsCssParseContext {

@@ -1692,8 +1692,12 @@ Integer TpsStyleSheet::GetFloat(Integer aId) const {
 
 namespace {
 
+// A comment the sheet keeps among its at-rules.
+bool IsComment(const AnsiString& aText) { return aText.compare(0, 2, "/*") == 0; }
+
 // At-rules that must stand before every rule of a sheet.
 bool IsLeadingAtRule(const AnsiString& aText) {
+  if (IsComment(aText)) return false;
   size_t end = 1;
   while (end < aText.size() && (std::isalnum(static_cast<unsigned char>(aText[end])) || aText[end] == '-')) ++end;
   const AnsiString keyword = rtl::LowerCase(aText.substr(1, end - 1));
@@ -1703,6 +1707,7 @@ bool IsLeadingAtRule(const AnsiString& aText) {
 // An at-rule as it may stand before other text: closed, and ended by ";"
 // when it has no block.
 AnsiString WritableAtRule(const AnsiString& aText) {
+  if (IsComment(aText)) return aText;
   AnsiString text = TrimCssWhitespace(BalanceCss(aText, true));
   if (text.empty() || (text.back() != ';' && text.back() != '}')) text += ';';
   return text;

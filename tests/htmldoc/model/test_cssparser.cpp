@@ -51,7 +51,7 @@ TEST(CssReader, HandlerCallsPerSelector) {
       {"p { color: red; }", {"p|color|red"}},
       {"p { a: b; c: d e  f }", {"p|a|b", "p|c|d e f"}},
       // lexical: comments, markup comments, strings, parentheses, brackets
-      {"/* x { y: z } */ p { /* a: b; */ color: /*c*/red }", {"p|color|red"}},
+      {"/* x { y: z } */ p { /* a: b; */ color: /*c*/red }", {"/* x { y: z } */", "p|color|red"}},
       {"<!-- p { color: red } -->", {"p|color|red"}},
       {"p { content: \"}\" }", {"p|content|\"}\""}},
       {"p { content: '; a: b' }", {"p|content|'; a: b'"}},
@@ -91,7 +91,13 @@ TEST(CssReader, BetweenAndInsideRules) {
       {"x<!--y { a: b }", {"x<!--y|a|b"}},
       {" - p { a: b }", {"- p|a|b"}},
       {"a@b { c: d }", {"a@b|c|d"}},
-      {"p{a:b}  /* c */ @media x { q { r: s } } t { u: v }", {"p|a|b", "@media x { q { r: s } }", "t|u|v"}},
+      {"p{a:b}  /* c */ @media x { q { r: s } } t { u: v }",
+       {"p|a|b", "/* c */", "@media x { q { r: s } }", "t|u|v"}},
+      // a comment between rules goes with the at-rules, one inside a rule
+      // is skipped, one the text ends in is closed
+      {"/* Site, v2 */\np { a: b }", {"/* Site, v2 */", "p|a|b"}},
+      {"p { a: /* x */ b; /* y */ c: d /* z */ }", {"p|a|b", "p|c|d"}},
+      {"p { a: b } /* open", {"p|a|b", "/* open*/"}},
       {"@foo bar; p { a: b }", {"@foo bar;", "p|a|b"}},
       {"@foo { a: b } p {c:d}", {"@foo { a: b }", "p|c|d"}},
       {"@x", {"@x"}},

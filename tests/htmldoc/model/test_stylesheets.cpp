@@ -457,6 +457,24 @@ TEST(StyleSheet, WrittenSheetKeepsAtRulesInPlace) {
   EXPECT_EQ(beautiful.GetAsString(), "p\r\n{\r\n  color:blue;\r\n  float:left;\r\n}\r\nb { color:red; }");
 }
 
+// A user's comments between rules are kept with the at-rules, in their
+// order, and read back the same; one of a linked sheet stays out of the
+// page, as its at-rules do.
+TEST(StyleSheet, WrittenSheetKeepsTheUsersComments) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet, "/* Site styles */\np { color: blue }\n/* alarms: red */\n.alarm { color: red /* bright */ }\n");
+  const AnsiString written = sheet.GetAsString();
+  EXPECT_EQ(written, "p { color:blue; }\r\n.alarm { color:red; }\r\n/* Site styles */\r\n/* alarms: red */");
+  TpsStyleSheet again;
+  LoadCss(again, written);
+  EXPECT_EQ(again.GetAsString(), written);
+
+  LoadCss(sheet, "/* the linked file's */ b { color: green }", cssErrorAll, soLinked);
+  const AnsiString page = sheet.GetPageAsString();
+  EXPECT_NE(page.find("/* alarms: red */"), AnsiString::npos) << page;
+  EXPECT_EQ(page.find("linked file"), AnsiString::npos) << page;
+}
+
 // What a reader took to the end of the text, or a value that holds a
 // brace or a semicolon, is written so that it cannot swallow what follows.
 TEST(StyleSheet, WrittenTextReadsBackTheSame) {
