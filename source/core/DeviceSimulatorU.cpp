@@ -87,7 +87,7 @@ class TdeviceSimulator::Expansion {
         break;
       }
       AnsiString tag = buf_.substr(cur_, end - cur_);
-      sim_.EvaluateTag(tag, false);
+      Evaluate(tag);
       if (tag == kIfTrueMarker || tag == kIfFalseMarker) {
         if (!ResolveCondition(end, tag == kIfTrueMarker)) sim_.DoError("If without endif", -1);
       } else if (tag == kElseMarker) {
@@ -106,6 +106,28 @@ class TdeviceSimulator::Expansion {
   }
 
  private:
+  // A number the tag cannot read, or a division by zero, ends the run; the
+  // message then says where, as the error list does: the line as the HTML
+  // view counts it and the tag as the page has it, so that the user finds
+  // the one tag at fault on a page of many.
+  void Evaluate(AnsiString& tag) {
+    const AnsiString asRead = tag;
+    try {
+      sim_.EvaluateTag(tag, false);
+    } catch (rtl::EConvertError& e) {
+      e.SetMessage(Placed(e.Message(), asRead));
+      throw;
+    } catch (rtl::EMathError& e) {
+      e.SetMessage(Placed(e.Message(), asRead));
+      throw;
+    }
+  }
+
+  AnsiString Placed(const AnsiString& message, const AnsiString& tag) const {
+    const AnsiString page = sim_.Parser() ? sim_.Parser()->EditorToPage(tag) : tag;
+    return "Line " + rtl::IntToStr(sim_.currentLine_ + 1) + ": " + message + " in " + page;
+  }
+
   // The next match of the tag pattern in buf at or after from. The pattern
   // engine has the last word on every place that looks like a tag.
   bool FindTag(size_t from, size_t& start, size_t& end) {

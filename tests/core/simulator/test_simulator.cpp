@@ -97,6 +97,31 @@ TEST(Simulator, ConversionErrorsAndDivisionByZeroEndTheRun) {
   }
 }
 
+// The failure that ends a run names the tag as the page has it and its
+// line as the HTML view counts lines (from 1), after what went before.
+TEST(Simulator, AFailureThatEndsTheRunNamesItsTagAndLine) {
+  struct Row {
+    const char* page;
+    const char* message;
+  } rows[] = {
+      {"<p>\r\n<!--(PIN 1 ANALOG/0,2)--></p>",
+       "Line 2: Floating point division by zero in <!--(PIN 1 ANALOG/0,2)-->"},
+      {"a\nb\n<!--(IF PIN 1 = 1)-->c<!--(ENDIF)-->\n<!--(PIN 3 ANALOG*,1)-->",
+       "Line 4: '' is not a valid floating point value in <!--(PIN 3 ANALOG*,1)-->"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.page);
+    Rig rig;
+    rtl::AnsiString text = rig.parser.PageToEditor(row.page);
+    try {
+      rig.sim.Expand(text);
+      ADD_FAILURE() << "the run did not end";
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.Message(), row.message);
+    }
+  }
+}
+
 TEST(Simulator, ValuesChangedAfterEveryExpansion) {
   Rig rig;
   int calls = 0;
