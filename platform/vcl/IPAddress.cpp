@@ -128,9 +128,34 @@ void TIPAddressField::Dispatch(TMessage& m) {
       }
     }
     case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       if (CanFocus()) SetFocus();
-      SetSel(n, 0);
+      movedOnByDigit_ = false;
+      pressedAt_ = PlaceAt(GET_X_LPARAM(m.LParam));
+      SetSel(pressedAt_, 0);
+      TCustomControl::Dispatch(m);
+      return;
+    }
+    case WM_MOUSEMOVE:
+      // The field keeps the pointer while the button is held, so a drag
+      // on past its edge into the next number chooses up to this one's end.
+      if (pressedAt_ >= 0 && (m.WParam & MK_LBUTTON)) {
+        const Integer to = PlaceAt(GET_X_LPARAM(m.LParam));
+        SetSel(std::min(pressedAt_, to), std::abs(to - pressedAt_));
+        caretAtStart_ = to < pressedAt_;
+      }
+      TCustomControl::Dispatch(m);
+      return;
+    case WM_LBUTTONUP:
+      pressedAt_ = -1;
+      TCustomControl::Dispatch(m);
+      return;
+    case WM_LBUTTONDBLCLK:
+      // The whole number, to be typed over.
+      if (CanFocus()) SetFocus();
+      movedOnByDigit_ = false;
+      pressedAt_ = -1;
+      SetSel(0, n);
       TCustomControl::Dispatch(m);
       return;
     case WM_SETFOCUS:
@@ -149,6 +174,27 @@ void TIPAddressField::Dispatch(TMessage& m) {
   }
 }
 
+Integer TIPAddressField::TextLeft() {
+  TCanvas* c = Canvas();
+  c->SetFont(Font());
+  return (Width() - c->TextExtent(textValue_).cx) / 2;
+}
+
+Integer TIPAddressField::PlaceAt(Integer x) {
+  const Integer left = TextLeft();
+  TCanvas* c = Canvas();
+  Integer best = 0;
+  Integer bestDistance = std::abs(x - left);
+  for (size_t i = 1; i <= textValue_.size(); ++i) {
+    const Integer distance = std::abs(x - (left + c->TextExtent(textValue_.substr(0, i)).cx));
+    if (distance < bestDistance) {
+      best = static_cast<Integer>(i);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 void TIPAddressField::Paint() {
   TCanvas* c = Canvas();
   c->SetFont(Font());
@@ -160,7 +206,7 @@ void TIPAddressField::Paint() {
   c->FillRect(ClientRect());
   const TSize extent = c->TextExtent(textValue_.empty() ? AnsiString("0") : textValue_);
   const Integer y = (Height() - extent.cy) / 2;
-  const Integer x = (Width() - c->TextExtent(textValue_).cx) / 2;
+  const Integer x = TextLeft();
   c->Brush()->SetStyle(bsClear);
   c->TextOut(x, y, textValue_);
   if (HasFocus() && selLength_ > 0) {

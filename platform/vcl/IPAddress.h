@@ -60,6 +60,10 @@ class TIPAddressField : public TCustomControl {
   friend class TIPAddressWindow;
   void Replace(const AnsiString& with);
   void Changed();
+  // The place between two digits nearest the field's x, as the number
+  // stands painted (centred).
+  Integer PlaceAt(Integer x);
+  Integer TextLeft();
   TIPAddressWindow* owner_;
   TWinControl* host_;
   Integer index_;
@@ -72,6 +76,9 @@ class TIPAddressField : public TCustomControl {
   // Reached by a third digit in the field before: a dot or blank typed
   // next only ends that number.
   bool movedOnByDigit_ = false;
+  // Where the left button went down while it is held: a drag chooses the
+  // digits from there, as in any edit box; -1 when not held.
+  Integer pressedAt_ = -1;
 };
 
 // The class's procedure for one control. The control hands it the

@@ -47,6 +47,7 @@
 #include "spell/lx3Thesaurus.h"
 #include "spell/lx3ThesaurusDialog.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Pictures.h"
 #include "vcl/Grids.h"
 #include "vcl/ListView.h"
 #include "vcl/Menus.h"
@@ -412,7 +413,7 @@ TEST(DialogKeys, SelectDeviceTakesDigitsTypedOverAStretchChosenWithShift) {
   ide::Tfrm_Main* form = w.Form();
   DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
   struct Step {
-    int field;  // 0 to 3, clicked: the caret goes to its number's end
+    int field;  // 0 to 3, clicked past its number: the caret goes to the number's end
     std::vector<Qt::Key> shifted;
     const char* typed;
     const char* address;
@@ -426,11 +427,78 @@ TEST(DialogKeys, SelectDeviceTakesDigitsTypedOverAStretchChosenWithShift) {
   ModalSteps modal(input);
   modal.On<core::TFrmDeviceSel>("typed over", [&](core::TFrmDeviceSel* d) {
     ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
-    QWidget* fields = d->IPAddr->Widget();
     for (const Step& s : steps) {
       SCOPED_TRACE(s.address);
-      input.Click(fields, QPoint(fields->width() * (2 * s.field + 1) / 8, fields->height() / 2));
+      const QWidget* field = d->IPAddr->Field(s.field)->Widget();
+      input.Click(field, QPoint(field->width() - 2, field->height() / 2));
       for (Qt::Key k : s.shifted) input.Key(k, Qt::ShiftModifier);
+      input.Type(s.typed);
+      input.Settle();
+      w.Shot(std::string("typed-") + s.typed);
+      EXPECT_EQ(d->IPAddr->GetText(), s.address);
+    }
+    input.Key(Qt::Key_Escape);
+  });
+  modal.Start();
+  w.ClickCommand(form->ChangeDevice);
+  EXPECT_TRUE(modal.Done()) << modal.Pending();
+}
+
+// Fault: the address fields of Select device took nothing from the
+// pointer: a click put the caret after the number wherever it fell, a drag
+// chose no digits and a double click did not choose the number, so "10"
+// typed over a double-clicked "192" was refused (the field was full). Each
+// field is an edit box of its own: a click puts the caret between the
+// digits it falls nearest, a drag chooses the digits it passes (on past the
+// field's edge, up to its number's end), a double click the whole number.
+TEST(DialogKeys, SelectDeviceAddressFieldsChooseDigitsByThePointer) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
+  enum Gesture { kDoubleClick, kDrag, kClick };
+  struct Step {
+    const char* what;
+    Gesture gesture;
+    int field;
+    int from, to;  // places between digits (0 before the first); a drag's
+                   // "to" of -1 ends in the middle of the next field
+    const char* typed;
+    const char* address;
+  };
+  const Step steps[] = {
+      {"double click on the first number", kDoubleClick, 0, 1, 1, "10", "10.168.100.128"},
+      {"drag from the end back over two digits", kDrag, 3, 3, 1, "5", "10.168.100.15"},
+      {"drag from the start over one digit", kDrag, 2, 0, 1, "2", "10.168.200.15"},
+      {"drag on into the next field", kDrag, 1, 1, -1, "9", "10.19.200.15"},
+      {"click between two digits", kClick, 0, 1, 1, "5", "150.19.200.15"},
+  };
+  ModalSteps modal(input);
+  modal.On<core::TFrmDeviceSel>("chosen by the pointer", [&](core::TFrmDeviceSel* d) {
+    ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      vcl::TIPAddressField* field = d->IPAddr->Field(s.field);
+      const QWidget* widget = field->Widget();
+      // Where the places between the digits lie: the number stands centred.
+      vcl::TBitmap measure;
+      measure.Canvas()->Font()->Assign(field->Font());
+      const std::string number = field->FieldText();
+      const int left = (widget->width() - measure.Canvas()->TextWidth(number)) / 2;
+      const auto place = [&](int k) {
+        return QPoint(left + measure.Canvas()->TextWidth(number.substr(0, static_cast<size_t>(k))), widget->height() / 2);
+      };
+      if (s.gesture == kDoubleClick) {
+        input.DoubleClick(widget, place(s.from));
+      } else if (s.gesture == kClick) {
+        input.Click(widget, place(s.from));
+      } else {
+        const QWidget* next = s.to >= 0 ? widget : d->IPAddr->Field(s.field + 1)->Widget();
+        const QPoint end = s.to >= 0 ? place(s.to) : widget->mapFromGlobal(next->mapToGlobal(next->rect().center()));
+        input.Drag(widget, place(s.from), end);
+      }
+      w.Shot(std::string("chosen-") + s.typed);
       input.Type(s.typed);
       input.Settle();
       w.Shot(std::string("typed-") + s.typed);
