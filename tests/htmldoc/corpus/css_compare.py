@@ -5,7 +5,7 @@ with what tinycss2 (a CSS parser that follows the CSS syntax standard) reads.
   css_compare.py reader LIST
       LIST lines: CSS-FILE <tab> OUR-RECORDS. Our records, one a line, fields
       hex-encoded UTF-8 and separated by tabs: "D selector property value"
-      for each handler call, "A text" for each at-rule. Both sides are
+      for each handler call, "A text" for each at-rule or comment between rules. Both sides are
       brought to tinycss2's serialisation with white space collapsed and
       compared in order.
   css_compare.py writeback LIST
@@ -70,7 +70,15 @@ def read_text(path):
 
 def theirs_reader(css):
     records = []
-    for rule in tinycss2.parse_stylesheet(css, skip_comments=True, skip_whitespace=True):
+    # Comments between rules are kept: our reader hands them over as the
+    # user's notes on the sheet, in their place among the at-rules. Those
+    # inside a rule are not, so the rules come from a reading without them.
+    bare = iter(tinycss2.parse_stylesheet(css, skip_comments=True, skip_whitespace=True))
+    for node in tinycss2.parse_stylesheet(css, skip_comments=False, skip_whitespace=True):
+        if node.type == "comment":
+            records.append(("C", node.value))
+            continue
+        rule = next(bare)
         if rule.type == "at-rule":
             records.append(("A", norm_tokens([rule])))
         elif rule.type == "qualified-rule":
@@ -90,7 +98,10 @@ def ours_reader(path):
     with open(path, "r", encoding="ascii") as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
-            if fields[0] == "A":
+            if fields[0] == "A" and unhex(fields[1]).startswith("/*"):
+                text = unhex(fields[1])
+                records.append(("C", text[2:-2]))
+            elif fields[0] == "A":
                 rules = tinycss2.parse_stylesheet(unhex(fields[1]), skip_comments=True, skip_whitespace=True)
                 records.append(("A", " ".join(norm_tokens([r]) for r in rules)))
             else:
