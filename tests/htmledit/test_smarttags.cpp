@@ -1011,8 +1011,10 @@ TEST(SmartTagThreads, EditsInABurstAreReadOnceTheUserLetsTheDocumentBe) {
       Block* block = editor.root.blocks[static_cast<size_t>(b)].get();
       Retype(block->lines.front().get(), u"line flag text");
       editor.caretBlock = block;
-      editor.thread->RestartCaretBlock();
+      // Taken before the restart notes the user, so that the quiet time is
+      // measured from no later than the thread's own mark.
       lastEdit = steady_clock::now();
+      editor.thread->RestartCaretBlock();
     });
     EXPECT_EQ(editor.scans.load(), scansBefore) << "a scan started before edit " << b;
     // The next edit comes well inside the quiet time, as a repeating key's.
@@ -1045,8 +1047,10 @@ TEST(SmartTagThreads, APageJustOpenedIsReadAfterTheQuietTime) {
   editor.Edit([&] {
     editor.root.blocks.clear();
     for (int b = 0; b < 3; ++b) editor.root.AddBlock()->AddLine(u"line flag text");
-    editor.thread->RestartAll();
+    // Taken before the restart notes the user, so that the quiet time is
+    // measured from no later than the thread's own mark.
     opened = steady_clock::now();
+    editor.thread->RestartAll();
   });
   std::this_thread::sleep_for(milliseconds(kQuietMs / 3));
   EXPECT_EQ(editor.scans.load(), scansBefore) << "the pass began inside the quiet time";
