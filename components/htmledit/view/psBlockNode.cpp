@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 #include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -465,7 +464,8 @@ AnsiString TpsBlockNode::GetStyleValueText(Integer aAttributeId) {
   if (!sheet || !OpeningTag || aAttributeId < 0) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
   const auto ids = htmldoc::CascadeStyleIds(*tag);
-  for (Integer id : std::views::reverse(ids)) {
+  for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
+    const Integer id = *at;
     if (id < 0) continue;
     if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
       if (htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId)) return a->GetAsString();
@@ -478,7 +478,8 @@ AnsiString TpsBlockNode::GetUnknownDeclarationValue(const AnsiString& aName) {
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
   const auto ids = htmldoc::CascadeStyleIds(*tag);
-  for (Integer id : std::views::reverse(ids)) {
+  for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
+    const Integer id = *at;
     if (id < 0) continue;
     if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
       for (const auto& [name, value] : style->UnknownDeclarations())
@@ -492,7 +493,8 @@ const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttribut
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return nullptr;
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
   const auto ids = htmldoc::CascadeStyleIds(*tag);
-  for (Integer id : std::views::reverse(ids)) {
+  for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
+    const Integer id = *at;
     if (id < 0) continue;
     if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
       if (const htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId))

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <ranges>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -1114,7 +1113,8 @@ std::optional<TpsCellAlignment> OwnCellAlignment(TpsDivNode& aNode) {
 std::optional<TpsCellAlignment> PageTagCellAlignment(IpsEditorHost* aEditor, htmldoc::TpsHtmlTag& aTag) {
   const auto ids = htmldoc::CascadeStyleIds(aTag);
   if (htmldoc::TpsStyleSheet* sheet = aEditor ? aEditor->StyleSheet() : nullptr)
-    for (Integer id : std::views::reverse(ids)) {
+    for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
+      const Integer id = *at;
       htmldoc::TpsStyle* style = id >= 0 ? sheet->GetStyle(id) : nullptr;
       if (!style) continue;
       for (const auto& [name, value] : style->UnknownDeclarations())
