@@ -1028,38 +1028,6 @@ TEST(SmartTagThreads, EditsInABurstAreReadOnceTheUserLetsTheDocumentBe) {
   for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
 }
 
-// A page put in anew (opened, rebuilt) is read once the user has let it be
-// for the quiet time, as after an edit: the first key after an open never
-// finds the pass over the page holding the document.
-TEST(SmartTagThreads, APageJustOpenedIsReadAfterTheQuietTime) {
-  using namespace std::chrono;
-  Editor editor;
-  constexpr int kQuietMs = 300;
-  editor.thread->SetQuiet(kQuietMs);
-  auto* handler = new WordHandler("flag");
-  handler->SetEditor(&editor);
-  editor.thread->AddHandler(handler);
-  editor.Edit([&] { editor.root.AddBlock()->AddLine(u"line plain text"); });
-  editor.Start();
-  ASSERT_TRUE(editor.WaitIdle());
-  const int scansBefore = editor.scans.load();
-  steady_clock::time_point opened;
-  editor.Edit([&] {
-    editor.root.blocks.clear();
-    for (int b = 0; b < 3; ++b) editor.root.AddBlock()->AddLine(u"line flag text");
-    // Taken before the restart notes the user, so that the quiet time is
-    // measured from no later than the thread's own mark.
-    opened = steady_clock::now();
-    editor.thread->RestartAll();
-  });
-  std::this_thread::sleep_for(milliseconds(kQuietMs / 3));
-  EXPECT_EQ(editor.scans.load(), scansBefore) << "the pass began inside the quiet time";
-  ASSERT_TRUE(editor.WaitIdle());
-  EXPECT_EQ(editor.scans.load(), scansBefore + 1);
-  EXPECT_GE(LastScanAt(editor) - opened, milliseconds(kQuietMs));
-  for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
-}
-
 // The user taking the document from a scan (a key, a paint) keeps the
 // thread off it for the quiet time after; the scan then goes on where it
 // stopped and the page ends marked as on one thread.

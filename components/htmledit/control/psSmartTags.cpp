@@ -416,11 +416,6 @@ void TpsSmartTagThread::RestartAll() {
   ++FReadEpoch;
   FResumePath.clear();
   FFullSpeedLeft = FFullSpeed;
-  // A page just opened (or rebuilt) is the user at work as much as an
-  // edit: the first key, click or scroll after it comes within moments,
-  // and the pass over the whole page waits for the quiet time rather than
-  // hold the document when it comes.
-  NoteUser();
   FWake.SetEvent();
 }
 
