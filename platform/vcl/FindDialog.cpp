@@ -80,6 +80,10 @@ void TFindDialog::Build(QWidget* owner) {
   auto* layout = new QHBoxLayout(d);
   layout->addLayout(left);
   layout->addLayout(right);
+  // A dialog's frame, not a window's: the size is the contents', followed
+  // when an option is hidden or shown, so the window manager offers no
+  // sizing and draws no sizing handle under the frame.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // Nothing to look for: nothing to press.
   QObject::connect(ui_->text, &QLineEdit::textChanged, d,

@@ -924,6 +924,42 @@ TEST(VisualCommands, EnterInTheFindDialogFindsTheNextMatchAndNeverEditsThePage) 
       << FlatBody(form->HTMLEdit->SaveToString(false, false));
 }
 
+// Fault: the Find dialog's window could be sized, so the window manager
+// drew its sizing handle, a thin strip with two grips, under the dialog's
+// frame, and a drag on a corner stretched the dialog with its fields
+// standing apart. Like the other dialogs it keeps the size its contents
+// need: no handle, a drag on its corner changes nothing, and it still fits
+// its contents when an option is hidden (whole word, on the visual page).
+TEST(VisualCommands, TheFindDialogKeepsTheSizeOfItsContents) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("fixed.htm", QuietPage("<p>start needle</p>"));
+  w.ClickText("start");
+  w.ClickCommand(form->SearchFind);
+  QWidget* find = form->FindDialog1->DialogWidget();
+  ASSERT_NE(find, nullptr) << "Find showed no dialog";
+  ASSERT_TRUE(w.Input().WaitActive(find));
+  w.Input().Wait(300);
+  w.Shot("open");
+  const std::vector<std::string> actions = w.Input().AllowedActions(find);
+  ASSERT_FALSE(actions.empty()) << "the window manager lists no actions";
+  EXPECT_FALSE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_RESIZE") != actions.end())
+      << "the window manager offers to size the Find dialog";
+  const auto text = [](QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); };
+  EXPECT_EQ(text(find->size()), text(find->sizeHint())) << "the dialog is not the size of its contents";
+  // The user takes the frame's lower right corner and pulls it out.
+  const QSize before = find->size();
+  const QRect frame = find->frameGeometry();
+  w.Input().DragAt(frame.bottomRight() - QPoint(3, 2), frame.bottomRight() + QPoint(120, 80));
+  w.Input().Wait(300);
+  ProgramPump();
+  w.Shot("corner-dragged");
+  EXPECT_EQ(text(find->size()), text(before)) << "a drag on the frame's corner sized the Find dialog";
+  w.Input().Key(Qt::Key_Escape);
+  EXPECT_TRUE(w.Input().WaitFor([find] { return !find->isVisible(); }));
+}
+
 // Fault: an option's underlined letter (Alt+C for "Match case") turned the
 // box over only a tenth of a second later, so Enter typed right after it
 // searched with the option as it was. The letter turns the option over at
