@@ -21,6 +21,7 @@
 #include "ide/MainForm.h"
 #include "support/WexCheckTree.h"
 #include "grid/GridComponent.h"
+#include "htmledit/control/psHtmlEdit.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
@@ -394,4 +395,41 @@ TEST(SimulateErrorsPanel, ShowsEachMessageWhole) {
   input.Wait(200);
   w.Shot("pinned");
   EXPECT_EQ(CutEntries(list), std::vector<std::string>{}) << "pinned";
+}
+
+// A pinned panel's edge away from its strip is a sizing border: a drag on
+// it widens the panel and the page beside it gives it the room; closed
+// and opened again by its menu entry it comes back at the width the user
+// gave it, and a restart of the program keeps the width and the pin.
+TEST(ProjectManagerPanel, ThePinnedPanelIsSizedByItsEdgeAndKeepsItsWidth) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.OpenSample();
+  controls::TLumToolPanel* panel = form->ProjectManagerTab;
+  w.PinToolPanel(panel);
+  w.Shot("pinned");
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  const rtl::Integer width = panel->Width();
+  const int pageLeft = input.OnScreen(editor->Widget(), QPoint(0, 0)).x();
+  const int middle = panel->Height() / 2;
+  input.Drag(panel->Widget(), QPoint(width - 1, middle), QPoint(width - 1 + 120, middle));
+  input.WaitFor([&] { return input.OnScreen(editor->Widget(), QPoint(0, 0)).x() != pageLeft; }, 2000);
+  w.Shot("widened");
+  EXPECT_NEAR(panel->Width(), width + 120, 2) << "a drag on the panel's edge did not size it";
+  EXPECT_NEAR(input.OnScreen(editor->Widget(), QPoint(0, 0)).x(), pageLeft + 120, 2)
+      << "the page did not give the wider panel its room";
+  const rtl::Integer widened = panel->Width();
+  EXPECT_TRUE(panel->Locked());
+  // The program left by its Exit command, and started again.
+  w.ClickCommand(form->ExitAct);
+  EXPECT_TRUE(input.WaitFor([&] { return !form->Widget()->window()->isVisible(); })) << "Exit left the window up";
+  w.Restart();
+  form = w.Form();
+  panel = form->ProjectManagerTab;
+  ASSERT_TRUE(input.WaitFor([&] { return panel->Showing(); })) << "the pinned panel did not come back after a restart";
+  w.Shot("restarted");
+  EXPECT_TRUE(panel->Locked()) << "the panel came back unpinned";
+  EXPECT_NEAR(panel->Width(), widened, 2) << "the restart lost the panel's width";
 }
