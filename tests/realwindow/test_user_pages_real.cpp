@@ -1977,3 +1977,160 @@ TEST(UserPages, ASelectionAcrossAFormCopiesItsFieldsAndFrames) {
     ExpectSavedAs(w, again, atEnd);
   }
 }
+
+// Fault: a paragraph pasted into the middle of a table cell's words broke
+// the cell's line around it ("Cell", the paragraph, "text" on three lines),
+// as it did in a div: only a paragraph, a heading, an item or a pre was
+// split around pasted blocks. A browser joins the words on one line; more
+// than one block give the first block's words to the line before the caret
+// and the last's to the line after it, the blocks between standing as
+// blocks. Each page is copied whole, pasted where the caret was put, a
+// letter typed (it goes where the paste ends), saved and read back; then
+// two undos (the letter, the paste) give the page back.
+TEST(UserPages, APasteIntoTheWordsOfACellKeepsItsLine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string blocks = "<p>x</p><h2>Head</h2><p>z</p>";
+  const std::string cell = "<table border=\"1\"><tr><td>Cell text</td><td>Side</td></tr></table><p>After</p>";
+  struct Row {
+    const char* Name;
+    std::string Source;
+    std::string Target;
+    const char* Click;
+    bool AtEnd;
+    std::string Meant;
+  };
+  const Row rows[] = {
+      {"para-in-cell", "<p>One para</p>", cell, "Cell", true,
+       "<table border=\"1\"><tr><td>CellOne paraQ text</td><td>Side</td></tr></table><p>After</p>"},
+      {"para-at-cell-start", "<p>One para</p>", cell, "Cell", false,
+       "<table border=\"1\"><tr><td>One paraQCell text</td><td>Side</td></tr></table><p>After</p>"},
+      {"para-at-cell-end", "<p>One para</p>", cell, "text", true,
+       "<table border=\"1\"><tr><td>Cell textOne paraQ</td><td>Side</td></tr></table><p>After</p>"},
+      {"blocks-in-cell", blocks, cell, "Cell", true,
+       "<table border=\"1\"><tr><td>Cellx<h2>Head</h2>zQ text</td><td>Side</td></tr></table><p>After</p>"},
+      {"list-in-cell", "<ul><li>a</li><li>b</li></ul>", cell, "Cell", true,
+       "<table border=\"1\"><tr><td>Cell<ul><li>a</li><li>b</li></ul>Q text</td><td>Side</td></tr></table>"
+       "<p>After</p>"},
+      {"para-in-div", "<p>One para</p>", "<div>Div text</div><p>After</p>", "Div", true,
+       "<div>DivOne paraQ text</div><p>After</p>"},
+      {"blocks-in-div", blocks, "<div>Div text</div><p>After</p>", "Div", true,
+       "<div>Divx<h2>Head</h2>zQ text</div><p>After</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string name = row.Name;
+    w.OpenPage(name + "-source.htm", "<html><head><title>Source</title></head><body>" + row.Source + "</body></html>");
+    w.ClickText(row.Source.find("Head") != std::string::npos ? "Head" : "a");
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    const std::string target =
+        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body>" + row.Target + "</body></html>");
+    w.ClickText(row.Click, row.AtEnd);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    input.Type("Q");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, target, row.Meant);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Shot(name + "-undone");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, target, row.Target);
+  }
+}
+
+// Fault: a selection that began inside a heading and ran on into the next
+// paragraph pasted the heading bare: its class, id, style and alignment
+// were lost, since the copy held the heading's end but not its opening tag,
+// which the paste made up without them. A paragraph of a class of its own
+// and a list likewise. Each selection, by keys or by a drag, is pasted into the empty
+// paragraph of another page; html5lib reads the saved page.
+TEST(UserPages, ACopyThatBeginsInsideAHeadingKeepsItsTags) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string heading = "<h2 class=\"room\" id=\"pumps\" style=\"color:red;\" align=\"center\">";
+  const std::string para = "<p class=\"note\" id=\"first\" align=\"right\">";
+  struct Way {
+    const char* Name;
+    std::string Page;
+    std::function<void()> Select;
+    std::string Pasted;
+  };
+  const Way ways[] = {
+      {"heading-keys", heading + "Pump room</h2><p>Next words</p>",
+       [&] {
+         w.ClickText("room");
+         input.Key(Qt::Key_Down, Qt::ShiftModifier);
+         input.Key(Qt::Key_End, Qt::ShiftModifier);
+       },
+       heading + "room</h2><p>Next words</p>"},
+      {"heading-drag", heading + "Pump room</h2><p>Next words</p><p>Last</p>",
+       [&] {
+         QWidget* editor = w.Form()->HTMLEdit->Widget();
+         const QRect from = w.TextRectInEditor("room"), to = w.TextRectInEditor("Next words");
+         input.Drag(editor, QPoint(from.left(), from.center().y()), QPoint(to.right() + 1, to.center().y()));
+       },
+       heading + "room</h2><p>Next words</p>"},
+      {"paragraph-keys", para + "First words</p><h3>Next</h3>",
+       [&] {
+         w.ClickText("words");
+         input.Key(Qt::Key_Down, Qt::ShiftModifier);
+         input.Key(Qt::Key_End, Qt::ShiftModifier);
+       },
+       para + "words</p><h3>Next</h3>"},
+      {"list-keys", "<ul class=\"steps\"><li class=\"first\">Open the valve</li><li>Start</li></ul><p>Next</p>",
+       [&] {
+         w.ClickText("valve");
+         input.Key(Qt::Key_Down, Qt::ShiftModifier);
+         input.Key(Qt::Key_Down, Qt::ShiftModifier);
+         input.Key(Qt::Key_End, Qt::ShiftModifier);
+       },
+       "<ul class=\"steps\"><li class=\"first\">valve</li><li>Start</li></ul><p>Next</p>"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    const std::string name = way.Name;
+    w.OpenPage(name + ".htm", "<html><head><title>Source</title></head><body>" + way.Page + "</body></html>");
+    way.Select();
+    w.Shot(name + "-selected");
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    ExpectPastedIntoAnotherPageAs(w, name, way.Pasted);
+  }
+}
+
+// Fault: a table with a head and a body group pasted into an empty
+// paragraph left the caret in its last cell, so what was typed next went
+// into the table; after a table without the groups it goes after the
+// table, as it does after every pasted block that the caret's words cannot
+// join.
+TEST(UserPages, TypingAfterAPastedTableGoesAfterItWithOrWithoutRowGroups) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string plain = "<table border=\"1\"><tr><td>Tank</td><td>full</td></tr></table>";
+  const std::string groups =
+      "<table border=\"1\"><thead><tr><th>Tank</th><th>Level</th></tr></thead>"
+      "<tbody><tr><td>Well</td><td>full</td></tr></tbody></table>";
+  for (const std::string& table : {plain, groups}) {
+    const std::string name = table == plain ? "plain" : "groups";
+    SCOPED_TRACE(name);
+    w.OpenPage(name + "-source.htm", "<html><head><title>Source</title></head><body>" + table + "</body></html>");
+    w.ClickText("Tank");
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    const std::string page =
+        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body><p>Target words</p>"
+                                         "<p>&nbsp;</p><p>After</p></body></html>");
+    w.ClickText("Target words", true);
+    input.Key(Qt::Key_Down);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    input.Type("now ");
+    w.Shot(name + "-typed");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, "<p>Target words</p>" + table + "<p>now After</p>");
+  }
+}

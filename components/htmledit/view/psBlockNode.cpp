@@ -302,10 +302,11 @@ bool IsPartOrFrame(const TpsChunkElement* e) {
 // takes such a block whole, its tags with their attributes: a list, a
 // heading or a table whose content the selection holds from its first
 // letter to its last is copied as that list, heading or table. A selection
-// that begins inside a table and runs past the table's end holds the
-// table's end: the table comes whole around the selected part of its first
-// cell, with its own tags and those of the row and the blocks the
-// selection begins in, which the paste would otherwise make up bare.
+// that begins inside a block and runs past its end holds the block's end:
+// the block comes around the selected part of it with its own opening tag
+// (a heading's or a paragraph's class, id, style and alignment; a list's
+// or a table's with those of the item, or the row and cell, the selection
+// begins in), which the paste would otherwise make up bare.
 // A list item, row or cell is taken only with its list or table; the
 // frame of a div or blockquote is left out, as when the selection begins
 // inside its first block.
@@ -345,10 +346,19 @@ void TakeWholeBlocksAtTheSelectionsEnds(TpsDataChunk& aChunk) {
   }
   // The outermost block taken whole decides: every block inside it that
   // the selection begins in comes with it.
+  // Inside an item, row or cell the selection runs out of, a block it
+  // begins inside is copied as its words only: the paste puts such a
+  // copy in piece by piece, and its tags alone would stand as a block.
+  bool inPartLeft = false;
   for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
+    const bool ends = closed(aChunk.FindPartnerTag(it->Open, nullptr));
+    if (IsPartOrFrame(it->Open)) {
+      const Byte code = TpsDataChunk::TagCodeOf(it->Open);
+      inPartLeft = inPartLeft || (!ends && code != htmldoc::TAG_DIV && code != htmldoc::TAG_BLOCKQUOTE);
+      continue;
+    }
     const bool table = TpsDataChunk::TagCodeOf(it->Open) == htmldoc::TAG_TABLE;
-    if (IsPartOrFrame(it->Open) || !(it->AtStart || table)) continue;
-    if (!closed(aChunk.FindPartnerTag(it->Open, nullptr))) continue;
+    if (!ends || !(it->AtStart || table || !inPartLeft)) continue;
     for (auto inner = it; inner != enclosing.rend(); ++inner) {
       inner->Open->SetSelected(true);
       if (TpsChunkElement* close = aChunk.FindPartnerTag(inner->Open, nullptr)) close->SetSelected(true);

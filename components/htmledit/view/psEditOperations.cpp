@@ -135,6 +135,33 @@ void CursorToEndOfPastedText(TpsDataChunk& aChunk) {
   if (at) aChunk.MoveCursor(at, false);
 }
 
+// A table the caret's words cannot join is left as one leaves a table
+// typed in: what is typed next goes on the line after it, where the text
+// of the next block begins (inside its first item when it is a list).
+// After any other pasted blocks, or when no block of text follows the
+// table in its container, the caret goes to the end of the pasted text.
+void CursorAfterPastedBlocks(TpsDataChunk& aChunk) {
+  TpsChunkElement* cursor = aChunk.GetCursor();
+  TpsChunkElement* before = cursor->Prev;
+  while (before && (TpsDataChunk::IsBlank(before) || before->Kind == htmldoc::ceMarker)) before = before->Prev;
+  if (before && TpsDataChunk::IsBlockCloseTag(before) && TpsDataChunk::TagCodeOf(before) == htmldoc::TAG_TABLE) {
+    TpsChunkElement* into = nullptr;
+    for (TpsChunkElement* e = cursor->Next; e; e = e->Next) {
+      if (TpsDataChunk::IsBlank(e) || e->Kind == htmldoc::ceMarker) continue;
+      if (!TpsDataChunk::IsBlockOpenTag(e)) break;
+      into = e;
+    }
+    if (into) {
+      const Byte code = TpsDataChunk::TagCodeOf(into);
+      if (htmldoc::IsTextBlockCode(code) && code != htmldoc::TAG_TD && code != htmldoc::TAG_TH) {
+        aChunk.MoveCursor(into, true);
+        return;
+      }
+    }
+  }
+  CursorToEndOfPastedText(aChunk);
+}
+
 // The spaces at the end of a pasted block that another follows are the
 // copy's line break before its closing tag, which shows nowhere in a
 // block of its own: joined to the page's text (a pre's) it would show.
@@ -258,6 +285,85 @@ void PasteWordsOfBlocks(TpsDataChunk& aChunk, TpsDataChunk& aBlocks) {
   if (!aBlocks.IsEmpty()) aChunk.InsertChunk(aBlocks, aChunk.GetCursor(), false);
 }
 
+// Blanks of the copy between its blocks (an unwrapped list's line breaks)
+// would stand in the page's line or list.
+void DropBlanksBetweenBlocks(TpsDataChunk& aBlocks) {
+  for (TpsChunkElement* e = aBlocks.First(); e;) {
+    if (TpsDataChunk::IsBlank(e)) {
+      e = aBlocks.RemoveAndNext(e, true);
+    } else {
+      TpsChunkElement* end = IsPastedBlockOpen(e) ? aBlocks.FindPartnerTag(e, nullptr) : nullptr;
+      e = (end ? end : e)->Next;
+    }
+  }
+}
+
+// A module tag pair holds a stretch of a line: blocks cannot go inside it,
+// so they go after the outermost pair the caret stands in (its pairs
+// counted from aFrom on).
+void StepOutOfTagPairs(TpsDataChunk& aChunk, TpsChunkElement* aFrom, TpsChunkElement* aCursor) {
+  TpsChunkElement* outerPair = nullptr;
+  Integer depth = 0;
+  for (TpsChunkElement* e = aFrom->Next; e && e != aCursor; e = e->Next) {
+    if (TpsDataChunk::IsCustomOpenTag(e) && aChunk.FindPartnerTag(e, nullptr)) {
+      if (depth++ == 0) outerPair = e;
+    } else if (TpsDataChunk::IsCustomCloseTag(e) && depth > 0) {
+      --depth;
+    }
+  }
+  if (depth > 0 && outerPair) aChunk.MoveCursor(aChunk.FindPartnerTag(outerPair, nullptr), true);
+}
+
+// Where a line of words ends inside a block that holds blocks besides
+// words (a cell, a div): at a block's tag, its own or a nested one's.
+bool EndsLine(const TpsChunkElement* e) {
+  return TpsDataChunk::IsBlockTag(e) || IsCustomBlockOpen(e) || IsCustomBlockClose(e);
+}
+
+// A cell, a div or a blockquote is no line of its own to split: the
+// caret's line is the run of words between the block tags around it. The
+// pasted blocks go in at the caret; the first pasted paragraph or heading
+// gives its words to the run before the caret when that shows anything,
+// the last its to the run after it likewise, and a single one joins the
+// line in any case, as a browser's editor joins them; the blocks between
+// stand as blocks. The caret stays where the run after it begins, or at
+// the end of the pasted text when nothing follows on the line.
+void InsertBlocksIntoLine(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, TpsChunkElement* aCursor) {
+  DropBlanksBetweenBlocks(aBlocks);
+  TpsChunkElement* lineStart = aCursor->Prev;
+  while (lineStart && !EndsLine(lineStart)) lineStart = lineStart->Prev;
+  PS_ASSERT(lineStart);
+  StepOutOfTagPairs(aChunk, lineStart, aCursor);
+  aChunk.SplitInlineTagsAt(aCursor);
+  TpsChunkElement* firstOpen = aBlocks.First();
+  TpsChunkElement* lastClose = aBlocks.Last();
+  aChunk.InsertChunk(aBlocks, aCursor, false);
+  lineStart = firstOpen->Prev;
+  while (lineStart && !EndsLine(lineStart)) lineStart = lineStart->Prev;
+  TpsChunkElement* lineEnd = aCursor->Next;
+  while (lineEnd && !EndsLine(lineEnd)) lineEnd = lineEnd->Next;
+  PS_ASSERT(lineStart && lineEnd);
+  const bool wordsBefore = !HoldsNothing(lineStart, firstOpen);
+  const bool wordsAfter = !HoldsNothing(aCursor, lineEnd);
+  TpsChunkElement* firstClose = aChunk.FindPartnerTag(firstOpen, nullptr);
+  TpsChunkElement* lastOpen = aChunk.FindPartnerTag(lastClose, nullptr);
+  const bool single = firstClose == lastClose;
+  const auto unwrap = [&](TpsChunkElement* aOpen, TpsChunkElement* aClose) {
+    aChunk.RemoveElement(aOpen, true);
+    aChunk.RemoveElement(aClose, true);
+  };
+  if (IsParagraphBlock(firstOpen) && (wordsBefore || single)) {
+    if (!single) TrimTrailingSpaces(aChunk, firstOpen, firstClose);
+    unwrap(firstOpen, firstClose);
+    if (single) return;
+  }
+  if (wordsAfter) {
+    if (IsParagraphBlock(lastOpen) && !single) unwrap(lastOpen, lastClose);
+    return;
+  }
+  CursorAfterPastedBlocks(aChunk);
+}
+
 // Pasted whole blocks (aBlocks: only complete blocks, the first aMadeUp
 // opening tags of them made up by the paste for a copy that lacked them)
 // go in at the cursor keeping their kind. Into the empty blocks a cut
@@ -268,8 +374,8 @@ void PasteWordsOfBlocks(TpsDataChunk& aChunk, TpsDataChunk& aBlocks) {
 //   holds text; an empty half before goes;
 // - the half after joins the last pasted paragraph, or stands on its own
 //   after a pasted list or table; empty, it goes.
-// In a list item the pasted blocks become items first. Anywhere else (a
-// cell, a div) the blocks go in at the cursor.
+// In a list item the pasted blocks become items first. In a cell or a div
+// they go into the caret's line (above).
 void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer aMadeUp) {
   TpsChunkElement* cursor = aChunk.GetCursor();
   PS_ASSERT(cursor && !aBlocks.IsEmpty());
@@ -287,21 +393,16 @@ void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer a
   if (!pre) open = aChunk.GetBlockStart(cursor);
   TpsChunkElement* close = open ? aChunk.FindPartnerTag(open, nullptr) : nullptr;
   const bool item = close && TpsDataChunk::TagCodeOf(open) == htmldoc::TAG_LI;
-  if (!close || !(IsParagraphBlock(open) || item || pre)) {
+  if (!close) {
     aChunk.InsertChunk(aBlocks, cursor, false);
     return;
   }
-  if (item) MakeItems(aBlocks, open, close);
-  // Blanks of the copy between its blocks (an unwrapped list's line
-  // breaks) would stand in the list.
-  for (TpsChunkElement* e = aBlocks.First(); e;) {
-    if (TpsDataChunk::IsBlank(e)) {
-      e = aBlocks.RemoveAndNext(e, true);
-    } else {
-      TpsChunkElement* end = IsPastedBlockOpen(e) ? aBlocks.FindPartnerTag(e, nullptr) : nullptr;
-      e = (end ? end : e)->Next;
-    }
+  if (!(IsParagraphBlock(open) || item || pre)) {
+    InsertBlocksIntoLine(aChunk, aBlocks, cursor);
+    return;
   }
+  if (item) MakeItems(aBlocks, open, close);
+  DropBlanksBetweenBlocks(aBlocks);
   TpsChunkElement* firstOpen = aBlocks.First();
   TpsChunkElement* lastClose = aBlocks.Last();
   // A joinable pasted block: a paragraph or heading, or in a list an item
@@ -310,18 +411,7 @@ void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer a
     return item ? TpsDataChunk::TagCodeOf(aOpen) == htmldoc::TAG_LI && !HoldsBlocks(aOpen, aClose)
                 : IsParagraphBlock(aOpen);
   };
-  // A module tag pair holds a stretch of a line: blocks cannot go inside
-  // it, so they go after the outermost pair the caret stands in.
-  TpsChunkElement* outerPair = nullptr;
-  Integer depth = 0;
-  for (TpsChunkElement* e = open->Next; e && e != cursor; e = e->Next) {
-    if (TpsDataChunk::IsCustomOpenTag(e) && aChunk.FindPartnerTag(e, nullptr)) {
-      if (depth++ == 0) outerPair = e;
-    } else if (TpsDataChunk::IsCustomCloseTag(e) && depth > 0) {
-      --depth;
-    }
-  }
-  if (depth > 0 && outerPair) aChunk.MoveCursor(aChunk.FindPartnerTag(outerPair, nullptr), true);
+  StepOutOfTagPairs(aChunk, open, cursor);
   aChunk.SplitInlineTagsAt(cursor);
   TpsChunkElement* firstClose = htmldoc::NewTagElement(TpsDataChunk::CopyTag(close));
   TpsChunkElement* secondOpen = htmldoc::NewTagElement(TpsDataChunk::CopyTag(open));
@@ -344,7 +434,7 @@ void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer a
   TpsChunkElement* lastOpen = aChunk.FindPartnerTag(lastClose, nullptr);
   if (HoldsNothing(secondOpen, close)) {
     aChunk.DeleteRange(secondOpen, close);
-    CursorToEndOfPastedText(aChunk);
+    CursorAfterPastedBlocks(aChunk);
   } else if (joinable(lastOpen, lastClose)) {
     aChunk.MoveCursor(lastClose, false);
     MoveContentAndDrop(aChunk, secondOpen, close, lastClose);
