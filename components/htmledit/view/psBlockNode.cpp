@@ -346,19 +346,24 @@ void TakeWholeBlocksAtTheSelectionsEnds(TpsDataChunk& aChunk) {
   }
   // The outermost block taken whole decides: every block inside it that
   // the selection begins in comes with it.
-  // Inside an item, row or cell the selection runs out of, a block it
-  // begins inside is copied as its words only: the paste puts such a
-  // copy in piece by piece, and its tags alone would stand as a block.
+  // A block the selection begins inside comes with its opening tag when
+  // the selection runs on past its end; one it only reaches the end of is
+  // its words (an item's, a paragraph's tail). Inside an item, row or cell
+  // the selection runs out of, such a block is its words too: the paste
+  // puts that copy in piece by piece, and the block's tags would stand as
+  // a block of their own.
   bool inPartLeft = false;
   for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
-    const bool ends = closed(aChunk.FindPartnerTag(it->Open, nullptr));
+    TpsChunkElement* close = aChunk.FindPartnerTag(it->Open, nullptr);
+    const bool ends = closed(close);
     if (IsPartOrFrame(it->Open)) {
       const Byte code = TpsDataChunk::TagCodeOf(it->Open);
       inPartLeft = inPartLeft || (!ends && code != htmldoc::TAG_DIV && code != htmldoc::TAG_BLOCKQUOTE);
       continue;
     }
     const bool table = TpsDataChunk::TagCodeOf(it->Open) == htmldoc::TAG_TABLE;
-    if (!ends || !(it->AtStart || table || !inPartLeft)) continue;
+    const bool runsPast = close && close->Selected && !inPartLeft;
+    if (!ends || !(it->AtStart || table || runsPast)) continue;
     for (auto inner = it; inner != enclosing.rend(); ++inner) {
       inner->Open->SetSelected(true);
       if (TpsChunkElement* close = aChunk.FindPartnerTag(inner->Open, nullptr)) close->SetSelected(true);

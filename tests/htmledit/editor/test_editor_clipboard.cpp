@@ -295,14 +295,14 @@ TEST(EditorClipboard, ACopyCuttingThroughAPairHoldsBothItsTagsOrNeither) {
   };
   const Row rows[] = {
       {"caption into the head row", tables, "mps\nLe", "mps<tr><th>Le", "<p>12mps</p><p>Le|34</p>"},
-      {"paragraph into the caption", tables, "tro\nPu", "tro</p><table border=\"1\"><caption>Pu</caption>",
+      {"paragraph into the caption", tables, "tro\nPu", "<p>tro</p><table border=\"1\"><caption>Pu</caption>",
        "<p>12tro</p><p>Pu|34</p>"},
       {"head row into the body row", tables, "vel\nTa", "vel</th></tr><tr><td>Ta", "<p>12vel</p><p>Ta|34</p>"},
       {"body row into the foot row", tables, "ank\nWh", "ank</td></tr><tr><td>Wh", "<p>12ank</p><p>Wh|34</p>"},
       {"foot row into the paragraph after", tables, "heel\nAf",
        "<table border=\"1\"><tfoot><tr><td>heel</td></tr></tfoot></table><p>Af",
        "<p>12</p><table border=\"1\"><tfoot><tr><td>heel</td></tr></tfoot></table><p>Af|34</p>"},
-      {"across the whole table", tables, "tro\nPumps\nLevel\nTank\nWheel\nAf", "tro</p>" + table + "<p>Af",
+      {"across the whole table", tables, "tro\nPumps\nLevel\nTank\nWheel\nAf", "<p>tro</p>" + table + "<p>Af",
        "<p>12tro</p>" + table + "<p>Af|34</p>"},
       {"into a pair", inline_, "ne tw", "ne <blink>tw</blink>", "<p>12ne <blink>tw</blink>|34</p>"},
       {"out of a pair", inline_, "ree fo", "<blink>ree</blink> fo", "<p>12<blink>ree</blink> fo|34</p>"},
@@ -439,8 +439,10 @@ TEST(EditorClipboard, PastedBlocksKeepTheirKind) {
 // selection's marks lie on its letters only: Select All on a page that is
 // one list, heading or table copies that list, heading or table. A
 // selection that begins inside a table and runs past its end copies the
-// table's tags and those of the row and cell it begins in. A list item or
-// a cell alone, or a block the selection ends inside, comes as before:
+// table's tags and those of the row and cell it begins in; one that begins
+// inside a heading or a list and runs past its end, the heading's or the
+// list's and item's. A list item or a cell alone, a block the selection
+// ends inside, or the tail of a paragraph up to its end, comes as before:
 // its letters.
 TEST(EditorClipboard, ABlockSelectedFromItsFirstLetterToItsLastIsCopiedWithItsTags) {
   const std::string table =
@@ -483,8 +485,14 @@ TEST(EditorClipboard, ABlockSelectedFromItsFirstLetterToItsLastIsCopiedWithItsTa
       {"the cells of a row: their letters", "<table border=\"1\"><tr><td>ab</td><td>cd</td></tr><tr><td>ef</td></tr></table>",
        "ab\ncd", "ab</td><td>cd</td>", "<p>|</p>", "<p>ab</p><p>cd|</p>"},
       {"a heading the selection ends inside", "<h2>Head</h2>", "Hea", "Hea", "<p>|</p>", "<p>Hea|</p>"},
-      {"from the second item on", "<ul><li>a</li><li>b</li></ul><p>z</p>", "b\nz", "b</li></ul><p>z</p>",
-       "<p>12|34</p>", "<p>12</p><ul><li>b</li></ul><p>z|34</p>"},
+      {"from the second item on", "<ul class=\"k\"><li>a</li><li class=\"i\">b</li></ul><p>z</p>", "b\nz",
+       "<ul class=\"k\"><li class=\"i\">b</li></ul><p>z</p>", "<p>12|34</p>",
+       "<p>12</p><ul class=\"k\"><li class=\"i\">b</li></ul><p>z|34</p>"},
+      {"from inside a heading past its end", "<h2 class=\"t\" id=\"h\" align=\"center\">Head</h2><p>z</p>", "ad\nz",
+       "<h2 class=\"t\" id=\"h\" align=\"center\">ad</h2><p>z</p>", "<p>|</p>",
+       "<h2 class=\"t\" id=\"h\" align=\"center\">ad</h2><p>z|</p>"},
+      {"from inside a paragraph to its end: its letters", "<p class=\"n\">one two</p><p>z</p>", "two", "two",
+       "<p>|</p>", "<p>two|</p>"},
   };
   const auto keep = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) { aKeep = true; };
   for (const Row& row : rows) {
