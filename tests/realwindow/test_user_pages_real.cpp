@@ -1965,7 +1965,9 @@ TEST(UserPages, ASelectionAcrossAFormCopiesItsFieldsAndFrames) {
     way.Select();
     w.Shot(name + "-selected");
     input.Key(Qt::Key_C, Qt::ControlModifier);
-    ExpectPastedIntoAnotherPageAs(w, name, (way.Heading.empty() ? "" : "<h1>" + way.Heading + "</h1>") + way.Rest);
+    // The heading the selection began in keeps its class.
+    ExpectPastedIntoAnotherPageAs(w, name,
+                                  (way.Heading.empty() ? "" : "<h1 class=\"top\">" + way.Heading + "</h1>") + way.Rest);
     const std::string again = w.OpenPage(name + "-end.htm", SettingsPage());
     input.Key(Qt::Key_End, Qt::ControlModifier);
     input.Key(Qt::Key_V, Qt::ControlModifier);
@@ -2133,4 +2135,121 @@ TEST(UserPages, TypingAfterAPastedTableGoesAfterItWithOrWithoutRowGroups) {
     w.ClickCommand(w.Form()->SaveAct);
     ExpectSavedAs(w, page, "<p>Target words</p>" + table + "<p>now After</p>");
   }
+}
+
+// Roads near a paste into a cell, walked as a user walks them: a word cut
+// from one cell and pasted into the next, two cells' words cut by a drag
+// and pasted into a paragraph, a module tag's picture copied alone and its
+// paragraph copied whole, each pasted into the middle of a cell's words.
+// The saved page is read back; the undos that follow give the page back.
+TEST(UserPages, CutsAndPastesBetweenCellsKeepEveryWordAndTag) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  QWidget* editor = w.Form()->HTMLEdit->Widget();
+  const std::string cells = "<table border=\"1\"><tr><td>Tank full</td><td>Well</td></tr></table><p>After</p>";
+  const std::string tagged =
+      "<p>Pins <!--(PIN 3)--> end</p><table border=\"1\"><tr><td>Cell text</td></tr></table>";
+  struct Walk {
+    const char* Name;
+    std::string Page;
+    std::function<void()> Run;
+    std::string Meant;
+    int Undos;  // back to the page as it was opened
+  };
+  const Walk walks[] = {
+      {"word-cut-into-next-cell", cells,
+       [&] {
+         w.ClickText("full");
+         input.Key(Qt::Key_End, Qt::ShiftModifier);
+         input.Key(Qt::Key_X, Qt::ControlModifier);
+         w.ClickText("Well", true);
+         input.Key(Qt::Key_V, Qt::ControlModifier);
+       },
+       "<table border=\"1\"><tr><td>Tank</td><td>Wellfull</td></tr></table><p>After</p>", 2},
+      {"cells-cut-into-paragraph", cells,
+       [&] {
+         const QRect from = w.TextRectInEditor("ank"), to = w.TextRectInEditor("ll", 2);
+         input.Drag(editor, QPoint(from.left(), from.center().y()), QPoint(to.left(), to.center().y()));
+         input.Key(Qt::Key_X, Qt::ControlModifier);
+         w.ClickText("After", true);
+         input.Key(Qt::Key_V, Qt::ControlModifier);
+       },
+       "<table border=\"1\"><tr><td>T</td><td>ll</td></tr></table><p>Afterank full</p><p>We</p>", 2},
+      // Every letter of the table: it goes as the table, its emptied
+      // cells staying.
+      {"table-cut-into-paragraph", cells,
+       [&] {
+         const QRect from = w.TextRectInEditor("Tank"), to = w.TextRectInEditor("Well");
+         input.Drag(editor, QPoint(from.left(), from.center().y()), QPoint(to.right() + 1, to.center().y()));
+         input.Key(Qt::Key_X, Qt::ControlModifier);
+         w.ClickText("After", true);
+         input.Key(Qt::Key_V, Qt::ControlModifier);
+       },
+       "<table border=\"1\"><tr><td>&nbsp;</td><td>&nbsp;</td></tr></table><p>After</p>"
+       "<table border=\"1\"><tr><td>Tank full</td><td>Well</td></tr></table>",
+       2},
+      {"tag-picture-into-cell", tagged,
+       [&] {
+         ClickTagPicture(w);
+         input.Key(Qt::Key_C, Qt::ControlModifier);
+         w.ClickText("Cell", true);
+         input.Key(Qt::Key_V, Qt::ControlModifier);
+       },
+       "<p>Pins <!--(PIN 3)--> end</p><table border=\"1\"><tr><td>Cell<!--(PIN 3)--> text</td></tr></table>", 1},
+      {"tag-paragraph-into-cell", tagged,
+       [&] {
+         w.ClickText("Pins");
+         input.Key(Qt::Key_Home);
+         input.Key(Qt::Key_End, Qt::ShiftModifier);
+         input.Key(Qt::Key_C, Qt::ControlModifier);
+         w.ClickText("Cell", true);
+         input.Key(Qt::Key_V, Qt::ControlModifier);
+       },
+       "<p>Pins <!--(PIN 3)--> end</p><table border=\"1\"><tr><td>CellPins <!--(PIN 3)--> end text</td></tr>"
+       "</table>",
+       1},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.Name);
+    const std::string name = walk.Name;
+    const std::string page =
+        w.OpenPage(name + ".htm", "<html><head><title>Cells</title></head><body>" + walk.Page + "</body></html>");
+    walk.Run();
+    w.Shot(name + "-pasted");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, walk.Meant);
+    for (int i = 0; i < walk.Undos; ++i) input.Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Shot(name + "-undone");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, walk.Page);
+  }
+}
+
+// A module tag's picture copied in the visual view goes to the clipboard as
+// the tag written as the page writes it, so the HTML view, whose paste
+// takes plain text, pastes the tag itself. (Words copied with their tags
+// carry no tags in their plain text: the HTML view pastes their words.)
+TEST(UserPages, ATagPictureCopiedInTheVisualViewPastesAsItsTagInTheHtmlView) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const std::string page = w.OpenPage(
+      "tag-to-html.htm", "<html><head><title>Tag</title></head><body><p>Network</p><p>Pins <!--(PIN 3)--> end</p>"
+                         "</body></html>");
+  ClickTagPicture(w);
+  input.Key(Qt::Key_C, Qt::ControlModifier);
+  ClickPageTab(w, form->ts_HTML);
+  memo::TLumMemo* m = form->re_HTML;
+  const testkit::TTextAt at = testkit::FindInView(m, "Network");
+  ASSERT_GE(at.Line, 0);
+  const vcl::TRect cell = m->CellRect(at.Column + 7, at.Line);
+  input.Click(m->Widget(), QPoint(cell.Left + 1, (cell.Top + cell.Bottom) / 2));
+  input.Key(Qt::Key_V, Qt::ControlModifier);
+  w.Shot("pasted-in-html-view");
+  EXPECT_GE(LineHolding(m, "Network<!--(PIN 3)-->"), 0);
+  ClickPageTab(w, form->ts_HTMLEdit);
+  w.ClickCommand(form->SaveAct);
+  ExpectSavedAs(w, page, "<p>Network<!--(PIN 3)--></p><p>Pins <!--(PIN 3)--> end</p>");
 }
