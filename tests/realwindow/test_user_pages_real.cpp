@@ -2002,8 +2002,14 @@ TEST(UserPages, APasteIntoTheWordsOfACellKeepsItsLine) {
     const char* Click;
     bool AtEnd;
     std::string Meant;
+    int Rights = 0;  // Right keys after the click: into the next cell
   };
+  const std::string empty = "<table border=\"1\"><tr><td>Cell text</td><td>&nbsp;</td></tr></table><p>After</p>";
   const Row rows[] = {
+      {"para-into-empty-cell", "<p>One para</p>", empty, "text", true,
+       "<table border=\"1\"><tr><td>Cell text</td><td>One paraQ</td></tr></table><p>After</p>", 1},
+      {"blocks-into-empty-cell", blocks, empty, "text", true,
+       "<table border=\"1\"><tr><td>Cell text</td><td><p>x</p><h2>Head</h2><p>zQ</p></td></tr></table><p>After</p>", 1},
       {"para-in-cell", "<p>One para</p>", cell, "Cell", true,
        "<table border=\"1\"><tr><td>CellOne paraQ text</td><td>Side</td></tr></table><p>After</p>"},
       {"para-at-cell-start", "<p>One para</p>", cell, "Cell", false,
@@ -2030,6 +2036,7 @@ TEST(UserPages, APasteIntoTheWordsOfACellKeepsItsLine) {
     const std::string target =
         w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body>" + row.Target + "</body></html>");
     w.ClickText(row.Click, row.AtEnd);
+    for (int i = 0; i < row.Rights; ++i) input.Key(Qt::Key_Right);
     input.Key(Qt::Key_V, Qt::ControlModifier);
     w.Shot(name + "-pasted");
     input.Type("Q");
