@@ -3,6 +3,7 @@
 // wait on the scheduling thread's idle hook, never on a sleep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -86,6 +87,12 @@ class Block final : public IpsSmartTagNode {
     blocks.push_back(std::make_unique<Block>());
     children.push_back(blocks.back().get());
     return blocks.back().get();
+  }
+  // Frees the child blocks as a rebuilt page frees its windows: the
+  // children the scan walks lose them too.
+  void RemoveBlocks() {
+    for (const auto& block : blocks) children.erase(std::find(children.begin(), children.end(), block.get()));
+    blocks.clear();
   }
   std::vector<IpsSmartTagNode*> children;
   std::vector<std::unique_ptr<Line>> lines;
@@ -1025,6 +1032,38 @@ TEST(SmartTagThreads, EditsInABurstAreReadOnceTheUserLetsTheDocumentBe) {
   EXPECT_GE(LastScanAt(editor) - lastEdit, milliseconds(kQuietMs));
   // Every block the burst changed, once each.
   EXPECT_EQ(handler->passes.load(), passesBefore + kBlocks);
+  for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
+}
+
+// A page put in anew (opened, rebuilt) is read once the user has let it be
+// for the quiet time, as after an edit: the first key after an open never
+// finds the pass over the page holding the document.
+TEST(SmartTagThreads, APageJustOpenedIsReadAfterTheQuietTime) {
+  using namespace std::chrono;
+  Editor editor;
+  constexpr int kQuietMs = 300;
+  editor.thread->SetQuiet(kQuietMs);
+  auto* handler = new WordHandler("flag");
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  editor.Edit([&] { editor.root.AddBlock()->AddLine(u"line plain text"); });
+  editor.Start();
+  ASSERT_TRUE(editor.WaitIdle());
+  const int scansBefore = editor.scans.load();
+  steady_clock::time_point opened;
+  editor.Edit([&] {
+    editor.root.RemoveBlocks();
+    for (int b = 0; b < 3; ++b) editor.root.AddBlock()->AddLine(u"line flag text");
+    // Taken before the restart notes the user, so that the quiet time is
+    // measured from no later than the thread's own mark.
+    opened = steady_clock::now();
+    editor.thread->RestartAll();
+  });
+  std::this_thread::sleep_for(milliseconds(kQuietMs / 3));
+  EXPECT_EQ(editor.scans.load(), scansBefore) << "the pass began inside the quiet time";
+  ASSERT_TRUE(editor.WaitIdle());
+  EXPECT_EQ(editor.scans.load(), scansBefore + 1);
+  EXPECT_GE(LastScanAt(editor) - opened, milliseconds(kQuietMs));
   for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
 }
 

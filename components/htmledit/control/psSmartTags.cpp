@@ -416,6 +416,12 @@ void TpsSmartTagThread::RestartAll() {
   ++FReadEpoch;
   FResumePath.clear();
   FFullSpeedLeft = FFullSpeed;
+  // A page just opened or rebuilt is the user at work as much as an edit:
+  // its first paint and the first key come within moments, and the pass
+  // over the whole page waits for the quiet time rather than hold the
+  // document when they come. Nothing of the old tree is kept meanwhile:
+  // each scan takes the page up from its root.
+  NoteUser();
   FWake.SetEvent();
 }
 

@@ -435,6 +435,67 @@ TEST(EditorSmartTags, EachKindOfEditIsSeenByTheNextScanAwayFromTheCaret) {
   }
 }
 
+// The pass over a long page keeps nothing of a tree the user replaces or
+// empties while it reads: it takes the page up from its root again, and
+// the new page's marks are the addresses in it (the address flavour
+// reports a window of the old tree read after it went).
+TEST(EditorSmartTags, APageReplacedOrEmptiedWhileThePassReadsItIsReadAfresh) {
+  struct ReplaceCase {
+    const char* Name;
+    std::function<void(EditorOnForm&)> Change;  // under the user's lock, mid-pass
+    int Marked;  // blocks with an address afterwards
+  };
+  const auto longPage = [](const char* aWord) {
+    std::string page = "<p>Start|</p>";
+    for (int i = 0; i < 600; ++i)
+      page += "<p>" + std::string(aWord) + " " + std::to_string(i) + " with www." + aWord + std::to_string(i) +
+              ".example in it and words enough to keep a handler busy.</p>";
+    return WithCaret(page);
+  };
+  const std::vector<ReplaceCase> cases = {
+      {"another page loaded from the HTML view",
+       [&](EditorOnForm& f) { f.Editor->LoadFromString(longPage("other"), true, true); }, 600},
+      {"the key before undone",
+       [](EditorOnForm& f) {
+         ASSERT_TRUE(f.Editor->CanUndo());
+         f.Editor->Undo();
+       },
+       600},
+      {"every block selected and deleted",
+       [](EditorOnForm& f) {
+         f.Editor->SelectAll();
+         f.Editor->DeleteSelection();
+       },
+       0},
+      {"the page laid out anew", [](EditorOnForm& f) { f.Editor->Relayout(true, false); }, 600},
+      {"the document cleared", [](EditorOnForm& f) { f.Editor->ClearDocument(); }, 0},
+  };
+  for (const ReplaceCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::atomic<int> blocks{0};
+    std::atomic<bool> freed{false};
+    EditorOnForm f;
+    SmartTagIdle idle(f.Editor);
+    const Integer id = f.Editor->AddSmartTagHandler(new TpsSmartTagCreateLinkHandler(true, 0xFF0000, nullptr));
+    f.Editor->AddSmartTagHandler(new BusyHandler(blocks, freed));
+    f.Editor->LoadFromString(longPage("first"), true, true);
+    f.Editor->InsertText("x", false);
+    vcl::Application->ProcessMessages();
+    // Into the page's blocks, well before their end.
+    while (blocks.load() < 20) rtl::CheckSynchronize(1);
+    {
+      htmldoc::TpsDocumentLockGuard lock(f.Editor->DocumentLock());
+      EXPECT_LT(blocks.load(), 600) << "the pass was over before the change";
+      c.Change(f);
+    }
+    ASSERT_TRUE(idle.Settle());
+    int marked = 0;
+    ExpectAddressMarks(f.Editor, id, marked);
+    EXPECT_EQ(marked, c.Marked);
+    idle.Detach();
+  }
+}
+
 TEST(EditorSmartTags, DestroyingTheEditorMidScanEndsBothThreads) {
   std::atomic<int> blocks{0};
   std::atomic<bool> freed{false};
