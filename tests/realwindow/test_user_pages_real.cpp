@@ -2260,3 +2260,49 @@ TEST(UserPages, ATagPictureCopiedInTheVisualViewPastesAsItsTagInTheHtmlView) {
   w.ClickCommand(form->SaveAct);
   ExpectSavedAs(w, page, "<p>Network<!--(PIN 3)--></p><p>Pins <!--(PIN 3)--> end</p>");
 }
+
+// A paragraph copied whole and pasted into the words an IF and its ELSE
+// hold goes where the caret stands, in a paragraph as in a cell, as typed
+// words do; several blocks go there too: the module writes the branch's
+// blocks as it writes its words.
+TEST(UserPages, ParagraphsPastedBetweenAnIfAndItsElseGoWhereTheCaretStands) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string tags = "State <!--(IF PIN 1 = 1)-->on<!--(ELSE)-->off<!--(ENDIF)--> now";
+  const std::string joined = "State <!--(IF PIN 1 = 1)-->onOne paraQ<!--(ELSE)-->off<!--(ENDIF)--> now";
+  struct Row {
+    const char* Name;
+    std::string Source;
+    std::string Target;
+    std::string Meant;
+  };
+  const Row rows[] = {
+      {"paragraph", "<p>One para</p>", "<p>" + tags + "</p>", "<p>" + joined + "</p>"},
+      {"cell", "<p>One para</p>", "<table border=\"1\"><tr><td>" + tags + "</td></tr></table>",
+       "<table border=\"1\"><tr><td>" + joined + "</td></tr></table>"},
+      {"blocks-in-cell", "<p>x</p><h2>Head</h2><p>z</p>", "<table border=\"1\"><tr><td>" + tags + "</td></tr></table>",
+       "<table border=\"1\"><tr><td>State <!--(IF PIN 1 = 1)-->onx<h2>Head</h2>zQ<!--(ELSE)-->off<!--(ENDIF)--> now"
+       "</td></tr></table>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string name = row.Name;
+    w.OpenPage(name + "-source.htm", "<html><head><title>Source</title></head><body>" + row.Source + "</body></html>");
+    w.ClickText(row.Source.find("Head") != std::string::npos ? "Head" : "One");
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Key(Qt::Key_C, Qt::ControlModifier);
+    const std::string target =
+        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body>" + row.Target + "</body></html>");
+    w.ClickText("on", true);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    input.Type("Q");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, target, row.Meant);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, target, row.Target);
+  }
+}
