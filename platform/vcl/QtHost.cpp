@@ -948,6 +948,12 @@ bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
       // with no press before it stands on its own.
       const bool afterRightPress = rightPressAwaitsMenu_;
       rightPressAwaitsMenu_ = false;
+      // A control that asks for its menu itself, as the desktop's tree
+      // does once the right button comes up (it takes the node under the
+      // pointer first), refuses the platform's request at the press: Qt
+      // still hands the request to the filters before the widget's own
+      // refusal.
+      if (auto* w = qobject_cast<QWidget*>(watched); w && w->contextMenuPolicy() == Qt::PreventContextMenu) return true;
       if (cm->reason() == QContextMenuEvent::Mouse && afterRightPress && MenuLoopCount() != menuLoopsAtRightPress_)
         return true;
       LPARAM pos = cm->reason() == QContextMenuEvent::Keyboard ? MakeLParam(0xFFFF, 0xFFFF)

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 
 #include "GridCellClick.h"
+#include "ProjectRig.h"
 #include "RealWindowRig.h"
 #include "controls/ToolPanels.h"
 #include "core/PrjManagerU.h"
@@ -432,4 +436,106 @@ TEST(ProjectManagerPanel, ThePinnedPanelIsSizedByItsEdgeAndKeepsItsWidth) {
   w.Shot("restarted");
   EXPECT_TRUE(panel->Locked()) << "the panel came back unpinned";
   EXPECT_NEAR(panel->Width(), widened, 2) << "the restart lost the panel's width";
+}
+
+// Fault: with no file chosen in the project tree, a right click on a file
+// showed the tree's menu with Remove greyed out: the platform asks for a
+// context menu at the press, before the tree had taken the file under
+// the pointer, so the menu stood for no file. A right click on a file now
+// offers Remove for that file, whichever file was chosen before, and
+// Remove takes out that one only; the files on disk stay.
+TEST(ProjectManagerPanel, ARightClickOnAFileOffersRemoveForThatFile) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  const std::string folder = w.Folders().Project() + "Pump Site/";
+  const std::string page = "<html><head><title>Pumps</title></head><body><p>Pump one runs.</p></body></html>";
+  const std::vector<std::string> files = {"my pages/pumps.htm", "my pages/tank.htm", "alarm.htm", "img files/dot.gif"};
+  for (const std::string& f : files) {
+    std::filesystem::create_directories(std::filesystem::path(folder + f).parent_path());
+    std::ofstream(folder + f) << page;
+  }
+  std::vector<PrjEntry> entries;
+  for (const std::string& f : files) entries.push_back({f, true, f == "alarm.htm"});
+  WritePrj(folder + "pumps.PJT", entries);
+  form->OpenProject(folder + "pumps.PJT");
+  w.PinToolPanel(form->ProjectManagerTab);
+  support::TWexCheckTree* tree = form->ProjectDisplay;
+  // The tree's menu answered: its entries with their enabled state, and a
+  // click on Remove when it is offered.
+  const auto rightClickRemove = [&](const std::string& name, const std::string& step) {
+    vcl::TTreeNode* node = FileNode(form, name);
+    if (!node) return std::string("no node ") + name;
+    const vcl::TRect label = node->DisplayRect(true);
+    // Each menu that shows, as "Add, Remove (greyed)"; a second one for
+    // the same click is counted too.
+    std::vector<std::string> menus;
+    bool up = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (!popup) {
+        up = false;
+        return;
+      }
+      if (up) return;
+      up = true;
+      input.WaitShown(popup);
+      w.Shot(step + "-" + std::to_string(menus.size() + 1));
+      auto* menu = qobject_cast<QMenu*>(popup);
+      if (!menu) {
+        popup->close();
+        return;
+      }
+      std::string seen;
+      QAction* remove = nullptr;
+      for (QAction* a : menu->actions()) {
+        seen += (seen.empty() ? "" : ", ") + a->text().toStdString() + (a->isEnabled() ? "" : " (greyed)");
+        if (a->text() == "Remove" && a->isEnabled()) remove = a;
+      }
+      menus.push_back(seen);
+      if (remove && menus.size() == 1)
+        input.Click(menu, menu->actionGeometry(remove).center());
+      else
+        menu->close();
+    });
+    poll.start();
+    input.Click(tree->Widget(), QPoint((label.Left + label.Right) / 2, (label.Top + label.Bottom) / 2), Qt::RightButton);
+    input.WaitFor([&] { return !menus.empty() && !QApplication::activePopupWidget(); });
+    input.Wait(200);
+    input.Settle();
+    poll.stop();
+    std::string all;
+    for (const std::string& m : menus) all += (all.empty() ? "" : " | ") + m;
+    return all;
+  };
+  const auto projectFiles = [&] {
+    std::string names;
+    for (rtl::Integer i = 0; i < form->Project()->Count(); ++i)
+      names += (i ? " " : "") + rtl::ExtractFileName(form->Project()->Item(i)->Name());
+    return names;
+  };
+  ASSERT_EQ(tree->Selected(), nullptr) << "a file is chosen before the first click";
+  struct Row {
+    const char* chosenFirst;  // the file a left click chose before, or none
+    const char* rightClicked;
+    const char* left;         // the project's files after Remove
+  };
+  const Row rows[] = {
+      {nullptr, "tank.htm", "pumps.htm alarm.htm dot.gif"},
+      {"alarm.htm", "dot.gif", "pumps.htm alarm.htm"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rightClicked);
+    if (row.chosenFirst) {
+      const vcl::TRect r = FileNode(form, row.chosenFirst)->DisplayRect(true);
+      input.Click(tree->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+    EXPECT_EQ(rightClickRemove(row.rightClicked, std::string("menu-") + row.rightClicked), "Add, Remove");
+    w.Shot(std::string("removed-") + row.rightClicked);
+    EXPECT_EQ(projectFiles(), row.left);
+  }
+  for (const std::string& f : files) EXPECT_TRUE(std::filesystem::exists(folder + f)) << f << " left the disk";
 }
