@@ -130,7 +130,7 @@ class TpsMarkWalk {
     }
     auto* image = skin ? dynamic_cast<htmlview::TpsImageNode*>(skin->GetImageNode()) : nullptr;
     if (!image || !image->ImageElement || image->ImageElement->Selected == aSelected) return;
-    image->ImageElement->SetSelected(aSelected);
+    image->SetElementSelected(aSelected);
     if (FManager) FManager->InvalidateWindow(image, false);
   }
 

@@ -992,7 +992,9 @@ TpsChunkElement* StandInCopy(const TpsChunkElement& aPlaceholder, const TpsChunk
 
 }  // namespace
 
-std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendUnmarked() const { return LendWithMarks(false, false); }
+std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendUnmarked(TpsNodeStandIn aStandIn) const {
+  return LendWithMarks(false, false, aStandIn);
+}
 
 std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNodes, bool aKeepMarks,
                                                                 TpsNodeStandIn aStandIn) const {
@@ -1020,11 +1022,18 @@ std::shared_ptr<const TpsDataChunk> TpsDataChunk::LendWithMarks(bool aRefuseNode
     // The list has not changed since the promised loan (it would have
     // ended): that copy is this one unless the nodes refuse or a mark was
     // set. The step a key takes after a big page's first shares the copies
-    // the first one made of the lines it left alone.
+    // the first one made of the lines it left alone. A node's element is
+    // marked as the element standing in for it is; the promised loan read
+    // that one in its place (its tag still read from it).
     bool marked = false;
     for (const TpsChunkElement* e = FFirst; e; e = e->Next) {
-      if (aRefuseNodes && e->Kind == ceNode) return nullptr;
-      marked = marked || (aKeepMarks && e->Selected);
+      bool selected = e->Selected;
+      if (e->Kind == ceNode) {
+        const TpsChunkElement* standIn = aStandIn ? aStandIn(*e) : nullptr;
+        if (!standIn && aRefuseNodes) return nullptr;
+        if (standIn) selected = standIn->Selected;
+      }
+      marked = marked || (aKeepMarks && selected);
     }
     if (!marked)
       if (std::shared_ptr<const TpsDataChunk> kept = standing->Self.lock()) return kept;

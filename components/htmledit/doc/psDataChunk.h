@@ -406,8 +406,10 @@ class TpsDataChunk {
   std::shared_ptr<const TpsDataChunk> Lend(bool aRefuseNodes = false, TpsNodeStandIn aStandIn = nullptr) const;
   // As Lend, the copy holding no mark whatever the elements hold now: for
   // a list that held none when its copy was promised and has not changed
-  // since (marks set without a change of the list do not count).
-  std::shared_ptr<const TpsDataChunk> LendUnmarked() const;
+  // since (marks set without a change of the list do not count). With
+  // aStandIn, a node's element is lent as the element it names, unmarked
+  // too.
+  std::shared_ptr<const TpsDataChunk> LendUnmarked(TpsNodeStandIn aStandIn = nullptr) const;
   // The copy still reads its source's elements.
   bool Borrows() const { return FLoan != nullptr; }
   static TpsChunkElement* NextElement(const TpsChunkElement* aElement) { return aElement->Next; }

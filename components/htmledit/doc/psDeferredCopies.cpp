@@ -10,7 +10,8 @@ thread_local TpsDeferredCopies* tWatching = nullptr;
 thread_local bool tMakingAll = false;
 }  // namespace
 
-TpsDeferredCopies::TpsDeferredCopies(std::vector<TpsDataChunk*> aChunks) : FChunks(std::move(aChunks)) {
+TpsDeferredCopies::TpsDeferredCopies(std::vector<TpsDataChunk*> aChunks, TpsNodeStandIn aStandIn)
+    : FChunks(std::move(aChunks)), FStandIn(aStandIn) {
   for (TpsDataChunk* chunk : FChunks) chunk->Watch(this);
   FOpenList = &tWatching;
   FNextOpen = tWatching;
@@ -45,7 +46,7 @@ void TpsDeferredCopies::Make() {
   // No list changed since the promise (each would have told): lent now,
   // each copy is the list as it was then.
   for (const TpsDataChunk* chunk : FChunks)
-    if (!chunk->IsEmpty()) FPieces.push_back(chunk->LendUnmarked());
+    if (!chunk->IsEmpty()) FPieces.push_back(chunk->LendUnmarked(FStandIn));
 }
 
 void TpsDeferredCopies::ChunkChanged(const TpsDataChunk*) {

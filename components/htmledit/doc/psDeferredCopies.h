@@ -12,13 +12,16 @@ namespace htmldoc {
 // before any tag changes in place (no list hears of that). A big page's
 // first key promises the copies of tens of thousands of lines and makes
 // those of the few runs it changes.
-// The lists hold no mark and no embedded node when promised, and nothing
-// else watches them while the promise stands.
+// The lists hold no mark when promised, and no embedded node but those
+// an element stands in for; nothing else watches them while the promise
+// stands.
 class TpsDeferredCopies final : private TpsChunkWatcher {
  public:
   // Watches each of aChunks (empty ones too: they give no copy, but may
-  // fill).
-  explicit TpsDeferredCopies(std::vector<TpsDataChunk*> aChunks);
+  // fill). With aStandIn, a node's element is copied as the element it
+  // names (Lend): whoever changes that element, its mark aside, tells
+  // the list holding the node's element first.
+  explicit TpsDeferredCopies(std::vector<TpsDataChunk*> aChunks, TpsNodeStandIn aStandIn = nullptr);
   ~TpsDeferredCopies();
   TpsDeferredCopies(const TpsDeferredCopies&) = delete;
   TpsDeferredCopies& operator=(const TpsDeferredCopies&) = delete;
@@ -43,6 +46,7 @@ class TpsDeferredCopies final : private TpsChunkWatcher {
   void StopWatching();
 
   std::vector<TpsDataChunk*> FChunks;
+  TpsNodeStandIn FStandIn;
   TpsChunkPieces FPieces;
   bool FMade = false;
   bool FOutdated = false;

@@ -188,7 +188,7 @@ bool TpsBlockNode::AddPromisableChunks(std::vector<htmldoc::TpsDataChunk*>& aChu
   bool all = add(LeadingPart.get());
   for (Integer i = 0, n = ChildCount(); all && i < n; ++i) {
     auto* line = dynamic_cast<TpsTextNode*>(Child(i));
-    all = line && !line->WindowFlags.GetFlag(wfFloating) && add(line->PlainLineChunk());
+    all = line && !line->WindowFlags.GetFlag(wfFloating) && add(line->PromisableLineChunk());
   }
   all = all && add(TrailingPart.get());
   if (!all) {

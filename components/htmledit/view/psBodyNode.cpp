@@ -10,6 +10,7 @@
 #include "htmledit/doc/psTagParser.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psDivNodes.h"
+#include "htmledit/view/psTextNode.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
 
@@ -451,7 +452,7 @@ TpsBodyNode::SnapshotRun TpsBodyNode::MakePromisedRun(const std::vector<TpsDocum
     if (!block || !block->AddPromisableChunks(chunks)) return {};
   }
   SnapshotRun run;
-  run.Promised = std::make_shared<htmldoc::TpsDeferredCopies>(std::move(chunks));
+  run.Promised = std::make_shared<htmldoc::TpsDeferredCopies>(std::move(chunks), &TpsTextNode::PictureElementOf);
   run.Pieces = htmldoc::TpsDeferredCopies::Pieces(run.Promised);
   run.Kept = true;
   run.Members.reserve(aNodes.size());

@@ -78,9 +78,21 @@ void TpsImageNode::BeforeDestruction() {
     if (CacheCounted) cache->RemoveUse(Source);
   }
   ResizedGraphic = nullptr;
+  if (ImageElement) TellLine();
   htmldoc::FreeElement(ImageElement);
   ImageElement = nullptr;
   TpsDocumentNode::BeforeDestruction();
+}
+
+void TpsImageNode::TellLine() {
+  TpsWindow* wrapper = Parent;
+  if (auto* line = dynamic_cast<TpsTextNode*>(wrapper ? wrapper->Parent : nullptr)) line->BeforePictureChanges();
+}
+
+void TpsImageNode::SetElementSelected(bool aSelected) {
+  if (!ImageElement || ImageElement->Selected == aSelected) return;
+  TellLine();
+  ImageElement->SetSelected(aSelected);
 }
 
 htmldoc::TpsHtmlTag* TpsImageNode::Tag() const {
@@ -1044,7 +1056,7 @@ void TpsImageNode::HandleMessage(TpsMessage& m) {
       return;
     case psmSetImageSelected:
       if (m.Target && m.Target != this) return;
-      if (ImageElement) ImageElement->SetSelected(m.Result);
+      SetElementSelected(m.Result);
       if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
       m.MarkHandled(this);
       return;

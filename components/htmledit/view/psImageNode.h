@@ -72,6 +72,8 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   void GetSize(Integer& aWidth, Integer& aHeight) const;
   TpsImageNode* GetImageNode() { return this; }
   TpsWindow* Wrapper() const { return Parent; }
+  // The element's mark, the line laying the picture out told first.
+  void SetElementSelected(bool aSelected);
 
   // --- Mouse editing ---
   // A copy of the custom tag right before the image (at the end of the line
@@ -148,6 +150,9 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   void BeforeDestruction() override;
 
  private:
+  // The line laying the picture out reads its element in the
+  // placeholder's place: told before the element changes or goes.
+  void TellLine();
   htmldoc::TpsHtmlTag* Tag() const;
   IpsImageEditing* Editing() const { return Editor ? Editor->ImageEditing() : nullptr; }
   TpsPoint ClientPoint(const TpsPoint& aDocumentPoint);

@@ -456,6 +456,9 @@ std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
     AppendChunkCopy(*chunk);
     return chunk;
   } else {
+    // A promise of the line's copy reads its pictures in their
+    // placeholders' places: kept while they are still there.
+    if (FLineChunk->Watcher()) FLineChunk->Touch();
     chunk = std::move(FLineChunk);
   }
   // An embedded node hands its own elements back in its place.
@@ -521,17 +524,28 @@ bool TpsTextNode::AppendListRuns(TpsListRuns& aRuns) {
   return true;
 }
 
-namespace {
-
-// The element a picture's placeholder stands for in a copy of the line
-// (GetChunk(true) gives the picture's own there); none for another node.
-const TpsChunkElement* PictureElementOf(const TpsChunkElement& aPlaceholder) {
+const TpsChunkElement* TpsTextNode::PictureElementOf(const TpsChunkElement& aPlaceholder) {
   auto* skin = dynamic_cast<TpsSkinNode*>(static_cast<TpsWindow*>(aPlaceholder.Node));
   auto* image = skin ? dynamic_cast<TpsImageNode*>(skin->GetImageNode()) : nullptr;
   return image ? image->ImageElement : nullptr;
 }
 
-}  // namespace
+htmldoc::TpsDataChunk* TpsTextNode::PromisableLineChunk() {
+  if (htmldoc::TpsDataChunk* plain = PlainLineChunk()) return plain;
+  if (!FLineChunk) return nullptr;
+  // A floating picture is the page's child, which may go before the line
+  // does: only a picture the line frees itself tells it first.
+  for (const TpsChunkElement* e = FLineChunk->First(); e; e = e->Next) {
+    if (e->Kind != htmldoc::ceNode) continue;
+    auto* skin = static_cast<TpsWindow*>(e->Node);
+    if (!PictureElementOf(*e) || skin->Parent != this || skin->WindowFlags.GetFlag(wfFloating)) return nullptr;
+  }
+  return FLineChunk.get();
+}
+
+void TpsTextNode::BeforePictureChanges() {
+  if (FLineChunk && FLineChunk->Watcher()) FLineChunk->Touch();
+}
 
 void TpsTextNode::AddSnapshotPieces(htmldoc::TpsChunkPieces& aPieces) {
   // A copy reading a picture's element follows more than the line's list:

@@ -60,6 +60,18 @@ class TpsTextNode : public TpsDocumentNode {
   // may then copy alone; nullptr otherwise. Known from the line's layout
   // while the list stays as laid out.
   htmldoc::TpsDataChunk* PlainLineChunk();
+  // The line's own list when an undo step may be promised its copy: a
+  // plain line, or one whose embedded nodes are each a picture laid in the
+  // line, read in its placeholder's place (PictureElementOf); else nullptr.
+  htmldoc::TpsDataChunk* PromisableLineChunk();
+  // The element a picture's placeholder stands for in a copy of the line
+  // (GetChunk(true) gives the picture's own there); none for another node.
+  static const htmldoc::TpsChunkElement* PictureElementOf(const htmldoc::TpsChunkElement& aPlaceholder);
+  // Before one of the line's pictures changes its element or mark, or
+  // gives it up: whoever reads the picture in its placeholder's place
+  // without watching it (a promise of the line's copy) hears of it as of
+  // a change of the line's own.
+  void BeforePictureChanges();
   const htmldoc::TpsChunkElement* FirstChunkElement(std::unique_ptr<htmldoc::TpsDataChunk>& aKeep) override {
     aKeep = GetChunk(true);
     return aKeep ? aKeep->First() : nullptr;

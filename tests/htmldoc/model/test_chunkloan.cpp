@@ -13,6 +13,7 @@
 
 #include "../support/ChunkFixture.h"
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psDeferredCopies.h"
 #include "htmledit/doc/psHtmlTag.h"
 #include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -665,6 +666,74 @@ TEST(ChunkLoan, TheKeptCopyOfALineWithPicturesIsFoundUntilAPictureChanges) {
   EXPECT_EQ(DumpFixture(*copy->Clone(false)),
             "<p class=\"a\">a[b]<b>c</b>#|d<img src=\"p1.bmp\" alt=\"pic\">e<i>f</i>"
             "<img src=\"p2.bmp\" alt=\"pic\"></p>");
+}
+
+// A line of pictures promised to an undo step is copied, when it must be,
+// with each placeholder's picture in its place as it stood when promised,
+// holding no mark: a picture's tag edited in place, a picture replaced
+// (the line told first) or the line changed makes the copy before, and a
+// mark set on a picture never counts. Once made, the copy is the one a
+// new loan of the unchanged line hands out, unless a picture is marked.
+TEST(ChunkLoan, APromisedLineOfPicturesIsCopiedWithThemAsTheyStood) {
+  const char* const line = "<p class=\"a\">ab<b>c</b>#|d#e<i>f</i>#</p>";
+  struct Row {
+    const char* Name;
+    std::function<void(std::unique_ptr<TpsDataChunk>&, PicturesFor&)> Change;
+    bool Outdates;
+  };
+  const Row rows[] = {
+      {"nothing changed, the step read", [](std::unique_ptr<TpsDataChunk>&, PicturesFor&) {
+         TpsDeferredCopies::MakeAll();
+       }, false},
+      {"a picture's tag changed in place",
+       [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) {
+         Pictures()[NthNode(*c, 0)->Id]->Tag->SetAttribute("width", "40");
+       },
+       true},
+      {"a picture marked by hand",
+       [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) { Pictures()[NthNode(*c, 1)->Id]->SetSelected(true); },
+       false},
+      {"a picture replaced, the line told first",
+       [](std::unique_ptr<TpsDataChunk>& c, PicturesFor& p) {
+         c->Touch();
+         p.Replace(*NthNode(*c, 2), "<img src=\"new.bmp\">");
+       },
+       true},
+      {"a character added", [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) { c->AddCharacter(u'z'); }, true},
+      {"the line gone", [](std::unique_ptr<TpsDataChunk>& c, PicturesFor&) { c.reset(); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<TpsDataChunk> chunk = ReadFixture(line);
+    PicturesFor pictures(*chunk);
+    const std::string whole = Describe(*WithPictures(*chunk));
+    ASSERT_EQ(DumpFixture(*WithPictures(*chunk)),
+              "<p class=\"a\">ab<b>c</b><img src=\"p1.bmp\" alt=\"pic\">|d<img src=\"p2.bmp\" alt=\"pic\">e"
+              "<i>f</i><img src=\"p3.bmp\" alt=\"pic\"></p>");
+    auto promise = std::make_shared<TpsDeferredCopies>(std::vector<TpsDataChunk*>{chunk.get()}, &PictureOf);
+    const TpsSharedPieces pieces = TpsDeferredCopies::Pieces(promise);
+    row.Change(chunk, pictures);
+    EXPECT_EQ(promise->Outdated(), row.Outdates);
+    TpsDeferredCopies::MakeAll();
+    ASSERT_EQ(pieces->size(), 1u);
+    const TpsSharedChunk copy = pieces->front();
+    EXPECT_EQ(Describe(*copy->Clone(false)), whole);
+    EXPECT_FALSE(copy->HasSelection()) << "a picture's mark is not the promised line's";
+    if (chunk && !row.Outdates) {
+      EXPECT_TRUE(copy->Borrows());
+      EXPECT_EQ(chunk->LendUnmarked(&PictureOf), copy) << "the line unchanged, the made copy is handed out again";
+      const bool marked = PictureOf(*NthNode(*chunk, 1))->Selected;
+      const TpsSharedChunk lent = chunk->Lend(true, &PictureOf);
+      ASSERT_NE(lent, nullptr) << "a picture stands for each placeholder";
+      EXPECT_EQ(lent == copy, !marked) << "a marked picture needs a copy of its own";
+      EXPECT_EQ(lent->HasSelection(), marked);
+    }
+    chunk.reset();
+    promise.reset();
+    EXPECT_EQ(Describe(*copy->Clone(false)), whole);
+    EXPECT_NO_THROW(copy->Check());
+  }
+  EXPECT_TRUE(Pictures().empty());
 }
 
 }  // namespace

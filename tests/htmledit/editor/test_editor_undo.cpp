@@ -17,6 +17,7 @@
 #include "htmledit/control/psUndo.h"
 #include "htmledit/doc/psLentTags.h"
 #include "htmledit/view/psBodyNode.h"
+#include "htmledit/view/psImageNode.h"
 #include "htmledit/view/psMessages.h"
 #include "htmledit/view/psTextNode.h"
 #include "htmledit/view/psWindows.h"
@@ -635,6 +636,16 @@ htmldoc::TpsChunkElement* FirstPictureElement(htmlview::TpsWindow* aWindow) {
   return nullptr;
 }
 
+// The first picture of the page.
+htmlview::TpsImageNode* FirstPicture(htmlview::TpsWindow* aWindow) {
+  for (Integer i = 0; i < aWindow->ChildCount(); ++i) {
+    htmlview::TpsWindow* child = aWindow->Child(i);
+    if (auto* picture = dynamic_cast<htmlview::TpsImageNode*>(child)) return picture;
+    if (htmlview::TpsImageNode* inside = FirstPicture(child)) return inside;
+  }
+  return nullptr;
+}
+
 // How many pieces of a step hold elements of their own rather than
 // reading a list of the page that no edit has changed since.
 size_t OwnPieces(const htmledit::TpsUndoState& aStep) {
@@ -675,14 +686,16 @@ TEST(EditorUndo, ALineHoldingAPictureIsCopiedOnlyWhenWhatItCopiesChanges) {
   if (HasFatalFailure()) return;
   ExpectUndoAndRedoPassThrough(f, pages);
 
-  // Changes made straight to the first picture, past the editor's commands.
+  // Changes made straight to the first picture, past the editor's
+  // commands; the mark as a selection sets it.
   struct Change {
     const char* Name;
-    std::function<void(htmldoc::TpsChunkElement*)> Make;
+    std::function<void(htmlview::TpsImageNode*)> Make;
   } changes[] = {
-      {"its tag given another alt", [](htmldoc::TpsChunkElement* e) { e->Tag->SetAttribute("alt", "other"); }},
-      {"its tag given a width", [](htmldoc::TpsChunkElement* e) { e->Tag->SetWidth(40); }},
-      {"marked selected", [](htmldoc::TpsChunkElement* e) { e->SetSelected(true); }},
+      {"its tag given another alt",
+       [](htmlview::TpsImageNode* p) { p->ImageElement->Tag->SetAttribute("alt", "other"); }},
+      {"its tag given a width", [](htmlview::TpsImageNode* p) { p->ImageElement->Tag->SetWidth(40); }},
+      {"marked selected", [](htmlview::TpsImageNode* p) { p->SetElementSelected(true); }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.Name);
@@ -690,8 +703,9 @@ TEST(EditorUndo, ALineHoldingAPictureIsCopiedOnlyWhenWhatItCopiesChanges) {
     ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
     ASSERT_EQ(PiecesCopiedForNewestStep(f.Editor), 0u);
     const std::unique_ptr<htmldoc::TpsDataChunk> before = f.Editor->RootWindow()->GetChunk(true);
-    htmldoc::TpsChunkElement* picture = FirstPictureElement(f.Editor->RootWindow());
+    htmlview::TpsImageNode* picture = FirstPicture(f.Editor->RootWindow());
     ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->ImageElement, FirstPictureElement(f.Editor->RootWindow()));
     change.Make(picture);
     EXPECT_TRUE(NewStepHoldsThePage(f.Editor));
     EXPECT_GT(PiecesCopiedForNewestStep(f.Editor), 0u);
