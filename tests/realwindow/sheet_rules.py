@@ -7,6 +7,11 @@
                                 elements (read by python3-html5lib)
   sheet_rules.py --comments PAGE  the comments of those sheets, one a
                                 line, as tinycss2 finds them
+  sheet_rules.py --places PAGE  the comments and rules of those sheets in
+                                their order: a comment between rules as
+                                itself, a rule as "RULE SELECTOR", a
+                                comment inside a rule as "IN SELECTOR
+                                /* ... */", an at-rule as "@NAME"
 
 One line per rule, "SELECTOR { name: value; ... }": a declaration without
 a value is dropped as a browser drops it, the last declaration of a
@@ -51,8 +56,24 @@ def comments(css):
             if token.type == "comment"]
 
 
+def places(css):
+    out = []
+    for item in tinycss2.parse_stylesheet(css, skip_comments=False, skip_whitespace=True):
+        if item.type == "comment":
+            out.append("/*%s*/" % item.value)
+        elif item.type == "at-rule":
+            out.append("@" + item.lower_at_keyword)
+        elif item.type == "qualified-rule":
+            selector = value_text(item.prelude)
+            out.append("RULE " + selector)
+            for inner in tinycss2.parse_declaration_list(item.content, skip_comments=False, skip_whitespace=True):
+                if inner.type == "comment":
+                    out.append("IN %s /*%s*/" % (selector, inner.value))
+    return out
+
+
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ("--css", "--page", "--comments"):
+    if len(argv) != 3 or argv[1] not in ("--css", "--page", "--comments", "--places"):
         print(__doc__, file=sys.stderr)
         return 2
     if argv[1] == "--css":
@@ -61,7 +82,8 @@ def main(argv):
         with open(argv[2], "rb") as f:
             document = html5lib.parse(f.read(), namespaceHTMLElements=False)
         css = "\n".join(style.text or "" for style in document.iter("style"))
-    print("\n".join(comments(css) if argv[1] == "--comments" else rules(css)))
+    report = {"--comments": comments, "--places": places}.get(argv[1], rules)
+    print("\n".join(report(css)))
     return 0
 
 

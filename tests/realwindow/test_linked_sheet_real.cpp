@@ -2,19 +2,31 @@
 // Stylesheet view while the page is open, then the page edited in its
 // BODY view: what the user changed in the sheet stays in the visual view
 // and goes into the saved page, and nothing of the linked sheet is doubled.
+// The rules of the page's and the linked sheets colour each element as the
+// preview's browser engine does (browser_layout_oracle's computed colours),
+// and the saved page's sheets, read back by python3-tinycss2 and
+// python3-html5lib, hold every rule and comment the user wrote, in its place.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "RealWindowRig.h"
+#include "SheetReaders.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
+#include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
+#include "vcl/Caret.h"
 #include "vcl/ComCtrls.h"
+#include "../testkit/EngineBoxes.h"
 #include "../testkit/SourceViewShots.h"
 
 using namespace idetest;
@@ -63,6 +75,51 @@ void ClickAfterInView(RealWindow& w, memo::TLumMemo* m, const std::string& text)
   const vcl::TRect cell =
       m->CellRect(at.Column + static_cast<int>(text.size()) - m->LeftCol(), at.Line - m->TopLine());
   w.Input().Click(m->Widget(), QPoint(cell.Left + 1, (cell.Top + cell.Bottom) / 2));
+}
+
+std::string HexOf(QColor c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red(), c.green(), c.blue());
+  return text;
+}
+
+const QColor kRed(0xcc, 0, 0), kBlue(0, 0, 0xcc), kGreen(0, 0xaa, 0), kBlack(0, 0, 0);
+
+// An element's text, where the engine lists the element, and the colour
+// the page's rules give it.
+struct Colouring {
+  const char* text;
+  const char* path;
+  QColor shown;
+  const char* why;
+};
+
+// Each text shown in the visual view in the colour the engine computes
+// for its element (and that the row names), in none of the others.
+void ExpectColoursOfTheEngine(RealWindow& w, const std::string& page, const std::vector<Colouring>& rows) {
+  const auto engine = testkit::EngineTextColours(page);
+  // The caret, wherever it stands, is no text's colour.
+  QImage shot = w.EditorOnScreen();
+  {
+    const vcl::TRect b = vcl::GetCaretState().Bounds;
+    const vcl::TRect& insets = w.Form()->HTMLEdit->NonClientInsets();
+    QPainter paint(&shot);
+    paint.fillRect(QRect(QPoint(b.Left + insets.Left - 1, b.Top + insets.Top), QPoint(b.Right + insets.Left, b.Bottom + insets.Top)),
+                   Qt::white);
+  }
+  for (const Colouring& row : rows) {
+    SCOPED_TRACE(std::string(row.text) + ": " + row.why);
+    const auto box = engine.find(row.path);  // the element's colour
+    ASSERT_NE(box, engine.end()) << "the engine has no " << row.path;
+    EXPECT_EQ(box->second, HexOf(row.shown)) << "the engine's colour";
+    const QRect at = w.TextRectInEditor(row.text);
+    ASSERT_FALSE(at.isNull()) << row.text;
+    EXPECT_GE(PixelsNearColour(shot, at, row.shown), 20) << "the view does not show the engine's " << box->second;
+    for (const QColor& other : {kRed, kBlue, kGreen, kBlack})
+      if (other != row.shown) {
+        EXPECT_EQ(PixelsNearColour(shot, at, other), 0) << "the view shows " << HexOf(other);
+      }
+  }
 }
 
 }  // namespace
@@ -192,4 +249,120 @@ TEST(LinkedSheet, RulesForAnElementsIdStyleItInTheVisualView) {
   ASSERT_FALSE(typed.isNull());
   EXPECT_GE(PixelsNearColour(w.EditorOnScreen(), typed, red), 30);
   EXPECT_EQ(PixelsNearColour(w.EditorOnScreen(), typed, black), 0);
+}
+
+// Fault: a rule whose selector joins an element's name and class
+// ("p.note", "td.value"), or several classes (".x.y"), styled the element
+// in the preview and the module's page but not in the visual view, and an
+// element of several classes (class="a b") took neither ".a" nor ".b".
+// The view now weighs them as the engine does: "p.note" over ".note"
+// whatever their order, the later of two equal rules, ".note#n2" of a
+// linked sheet over the page's class rules. The saved page keeps each rule.
+TEST(RealSheets, SelectorsOfSeveralPartsAndElementsOfSeveralClassesTakeTheEnginesColours) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string linked = ".note#n2 { color: #00aa00 }\nspan.hot { color: #00aa00 }\n";
+  w.Folders().Write("site.css", linked);
+  const std::string own =
+      "p.note { color: #cc0000 }\n.note { color: #0000cc }\n.a { color: #0000cc }\n.b { color: #00aa00 }\n"
+      ".x.y { color: #cc0000 }\ntd.value { color: #00aa00 }\n.hot { color: #cc0000 }\n";
+  const std::string page = w.OpenPage(
+      "selectors.htm",
+      "<html><head><title>Selectors</title><link rel=\"stylesheet\" href=\"site.css\"><style>\n" + own +
+          "</style></head><body><p class=\"note\">Pump stopped</p><div class=\"note\">Valve open</div>"
+          "<p class=\"a b\">Fan slow</p><p class=\"y x\">Door shut</p><p class=\"x\">Lamp dark</p>"
+          "<table><tr><td class=\"value\">Heater on</td></tr></table>"
+          "<p>Line <span class=\"hot\">Fuse blown</span> now</p><p class=\"note\" id=\"n2\">Door open</p>"
+          "</body></html>");
+  w.Shot("opened");
+  const std::vector<Colouring> rows = {
+      {"Pump stopped", "BODY/P0", kRed, "p.note outweighs .note, written after it"},
+      {"Valve open", "BODY/DIV0", kBlue, "p.note names another element"},
+      {"Fan slow", "BODY/P1", kGreen, "each class counts; .b is written after .a"},
+      {"Door shut", "BODY/P2", kRed, ".x.y: both classes, in any order"},
+      {"Lamp dark", "BODY/P3", kBlack, ".x.y needs both classes"},
+      {"Heater on", "BODY/TABLE0/TBODY0/TR0/TD0", kGreen, "td.value on a cell"},
+      {"Fuse blown", "BODY/P4/SPAN0", kGreen, "span.hot of the linked sheet outweighs the page's .hot"},
+      {"Door open", "BODY/P5", kGreen, ".note#n2 of the linked sheet outweighs p.note"},
+  };
+  ExpectColoursOfTheEngine(w, page, rows);
+
+  // Typed into, the paragraph keeps its colour; saved, the page's sheet
+  // holds every rule as the user wrote it and the linked file is as it was.
+  w.ClickText("Pump stopped", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const QRect typed = w.TextRectInEditor("stopped now");
+  ASSERT_FALSE(typed.isNull());
+  EXPECT_GE(PixelsNearColour(w.EditorOnScreen(), typed, kRed), 30);
+  const std::vector<std::string> saved = SheetRules("--page", page);
+  for (const std::string& rule : SheetRules("--css", own))
+    EXPECT_NE(std::find(saved.begin(), saved.end(), rule), saved.end()) << rule << " is not in\n" << Slurp(page);
+  EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), linked);
+  ExpectColoursOfTheEngine(w, page, rows);
+}
+
+// Fault: the Stylesheet view wrote every comment of the sheet after all
+// its rules, away from the rule it was written for, and dropped the
+// comments inside a rule ("color: red; /* why */"). Through an edit in the
+// view and a save, a comment before a rule stays right before it and one
+// inside a rule stays inside it; the rules still colour the page as the
+// engine does.
+TEST(RealSheets, ACommentStaysBeforeItsRuleAndInsideItThroughTheStylesheetViewAndASave) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "notes.htm",
+      "<html><head><title>Pumps</title><style>/* Pump page, checked 12 Dec */\nh1 { color: #0000cc }\n"
+      "/* alarms must stand out */\n.alarm { color: #cc0000; /* the module's red */ font-weight: bold }\n"
+      "</style></head><body><h1>Pumps</h1><p class=\"alarm\">Pump 2 stopped</p><p>Pump 3 runs</p>"
+      "</body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  ClickViewTab(w, form->ts_Stylesheet);
+  w.Shot("sheet");
+  memo::TLumMemo* m = form->re_stylesheet;
+  for (const char* c : {"/* Pump page, checked 12 Dec */", "/* alarms must stand out */", "/* the module's red */"})
+    EXPECT_NE(testkit::FindInView(m, c).Line, -1) << c << " is not in the view";
+
+  // A rule with its own comment typed at the sheet's end.
+  w.Input().Click(m->Widget(), QPoint(m->Width() / 2, m->Height() / 2));
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  w.Input().Key(Qt::Key_Return);
+  w.Input().Type("/* running pumps */ p { color: #00aa00; /* calm */ }");
+  w.Shot("typed");
+  ClickViewTab(w, form->ts_HTMLEdit);
+  ClickViewTab(w, form->ts_Stylesheet);
+  w.Shot("sheet-again");
+  ClickViewTab(w, form->ts_HTMLEdit);
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+
+  // tinycss2's order of the saved sheet: each comment where it was written.
+  const std::vector<std::string> places = SheetRules("--places", page);
+  const auto before = [&](const std::string& aComment, const std::string& aRule) {
+    const auto at = std::find(places.begin(), places.end(), aComment);
+    return at != places.end() && at + 1 != places.end() && *(at + 1) == aRule;
+  };
+  const auto has = [&](const std::string& aLine) {
+    return std::find(places.begin(), places.end(), aLine) != places.end();
+  };
+  std::string all;
+  for (const std::string& line : places) all += line + "\n";
+  EXPECT_TRUE(before("/* Pump page, checked 12 Dec */", "RULE h1")) << all;
+  EXPECT_TRUE(before("/* alarms must stand out */", "RULE .alarm")) << all;
+  EXPECT_TRUE(before("/* running pumps */", "RULE p")) << all;
+  EXPECT_TRUE(has("IN .alarm /* the module's red */")) << all;
+  EXPECT_TRUE(has("IN p /* calm */")) << all;
+  const std::vector<std::string> saved = SheetRules("--page", page);
+  for (const std::string& rule :
+       SheetRules("--css", "h1 { color: #0000cc } .alarm { color: #cc0000; font-weight: bold } p { color: #00aa00 }"))
+    EXPECT_NE(std::find(saved.begin(), saved.end(), rule), saved.end()) << rule << " in\n" << Slurp(page);
+
+  ExpectColoursOfTheEngine(w, page,
+                           {{"Pumps", "BODY/H10", kBlue, "h1"},
+                            {"Pump 2 stopped", "BODY/P0", kRed, ".alarm outweighs p"},
+                            {"Pump 3 runs", "BODY/P1", kGreen, "the rule typed in the Stylesheet view"}});
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RealWindowRig.h"
+#include "SheetReaders.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
@@ -212,27 +213,6 @@ TEST(RealViewPages, ARuleAddedInTheStylesheetViewLeavesTheElementsOwnStyles) {
   EXPECT_NE(sheet.find(".x"), std::string::npos) << all;
   EXPECT_NE(sheet.find("h1"), std::string::npos) << all;
 }
-
-
-namespace {
-
-// The rules a browser takes from a sheet, one line each, as sheet_rules.py
-// (python3-tinycss2) reads them: from the text given, or from a saved
-// page's style elements.
-std::vector<std::string> SheetRules(const std::string& how, const std::string& what) {
-  rtl::TProcessOptions options;
-  options.Program = "/usr/bin/python3";  // tinycss2 comes with Debian's own Python
-  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/realwindow/sheet_rules.py", how, what};
-  options.CaptureOutput = true;
-  rtl::AnsiString out, err;
-  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "sheet_rules.py (python3-tinycss2): " << err;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-}  // namespace
 
 // Fault: a declaration typed into the Stylesheet view without its value
 // ("color: ;") was saved as "color:white", a colour the user never gave.

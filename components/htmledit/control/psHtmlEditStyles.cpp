@@ -42,6 +42,9 @@ class TpsEditorStyleSink final : public htmldoc::TpsStyleSheetSink {
     }
     sheet->AddAtRule(aText, FOrigin);
   }
+  void AddRuleComment(const AnsiString& aStyleName, const AnsiString& aComment, bool aInside) override {
+    FEditor.StyleSheet()->AddRuleComment(aStyleName, aComment, aInside, FOrigin);
+  }
 
  private:
   TpsHTMLEditBase& FEditor;

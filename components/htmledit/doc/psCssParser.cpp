@@ -437,7 +437,8 @@ void ApplyDeclaration(const AnsiString& aSelectorGroup, const AnsiString& aPrope
 }
 
 void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler, TObjectPtr aObject,
-              Byte aErrorMode, const TpsCssAtRuleHandler& aAtRuleHandler) {
+              Byte aErrorMode, const TpsCssAtRuleHandler& aAtRuleHandler,
+              const TpsCssCommentHandler& aCommentHandler) {
   enum class State { Selector, Property, Value };
   TpsCssParseContext context;
   context.Object = aObject;
@@ -475,6 +476,13 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
   AnsiString property;
   AnsiString value;
   Integer depth = 0;  // parentheses and brackets
+  // Comments read before a rule, held until what follows them is known.
+  std::vector<AnsiString> waiting;
+  const auto flushWaiting = [&] {
+    if (aAtRuleHandler)
+      for (const AnsiString& comment : waiting) aAtRuleHandler(comment, aObject);
+    waiting.clear();
+  };
 
   for (;;) {
     // Between rules (where "<!--", "-->" and at-rules may stand) one
@@ -490,13 +498,28 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
     if (c == '/' && scan.Peek(1) == '*') {
       const size_t from = scan.Pos();
       scan.SkipComment();
-      // A comment between rules is the user's note on the sheet: it goes
-      // where the at-rules go, so that the sheet written back keeps it.
+      const auto comment = [&] {
+        AnsiString text = aText.substr(from, scan.Pos() - from);
+        if (text.size() < 4 || text.compare(text.size() - 2, 2, "*/") != 0) text += "*/";
+        return text;
+      };
+      // The user's note on the sheet or on a rule: it goes where the sheet
+      // written back keeps it.
+      if (aCommentHandler && depth == 0) {
+        if (state == State::Selector) {
+          waiting.push_back(comment());
+        } else if (selectorCount > 0 && !selectors[0].empty()) {
+          aCommentHandler(selectors[0], comment(), true, aObject);
+        }
+        if (state == State::Selector && blank)
+          newPiece(scan.Pos());
+        else
+          skipped(from, scan.Pos());
+        continue;
+      }
       if (state == State::Selector && depth == 0 && blank && aAtRuleHandler) {
-        AnsiString comment = aText.substr(from, scan.Pos() - from);
-        if (comment.size() < 4 || comment.compare(comment.size() - 2, 2, "*/") != 0) comment += "*/";
         newPiece(scan.Pos());
-        aAtRuleHandler(comment, aObject);
+        aAtRuleHandler(comment(), aObject);
         continue;
       }
       skipped(from, scan.Pos());
@@ -516,6 +539,7 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
       if (c == '@') {
         const AnsiString atRule = scan.TakeAtRule();
         newPiece(scan.Pos());
+        flushWaiting();
         if (aAtRuleHandler) aAtRuleHandler(atRule, aObject);
         continue;
       }
@@ -544,8 +568,18 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
             newPiece(scan.Pos());
             blank = true;
             // A group of exactly "STOP" ends the sheet.
-            if (selectorGroup == "STOP") return;
+            if (selectorGroup == "STOP") {
+              flushWaiting();
+              return;
+            }
             selectorCount = SplitInto(selectorGroup, ',', selectors);
+            if (!waiting.empty()) {
+              if (selectorCount > 0 && !selectors[0].empty())
+                for (const AnsiString& comment : waiting) aCommentHandler(selectors[0], comment, false, aObject);
+              else
+                flushWaiting();
+              waiting.clear();
+            }
             state = State::Property;
             continue;
           }
@@ -581,6 +615,7 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
     }
     if (!IsCssWhite(c)) blank = false;
   }
+  flushWaiting();
 }
 
 }  // namespace htmldoc

@@ -4,11 +4,11 @@
 // that style handling raises.
 //
 // The reader follows CSS's lexical structure as far as splitting needs it:
-// comments inside a rule are skipped, those between rules go to the
-// at-rule handler as they stand ("<!--", "-->" between rules are
-// skipped); ";", ":", "{",
-// "}" and "," inside quoted strings, parentheses or brackets belong to the
-// piece they stand in; a backslash escapes the character after it.
+// comments are the user's notes and are handed over as they stand (see
+// ParseCss), never read as part of a selector, name or value ("<!--",
+// "-->" between rules are skipped); ";", ":", "{", "}" and "," inside
+// quoted strings, parentheses or brackets belong to the piece they stand
+// in; a backslash escapes the character after it.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -53,6 +53,12 @@ using TpsCssDeclarationHandler = std::function<void(
 // "}" that closes its block, and a comment between rules from "/*" through
 // "*/" (added when the text ended first).
 using TpsCssAtRuleHandler = std::function<void(const AnsiString& aAtRule, TObjectPtr aContext)>;
+// Receives a comment that belongs to a rule, from "/*" through "*/": one
+// written before the rule (aInside false) or inside its block, with the
+// rule's first selector (a group's rules are kept one per selector, and
+// the comment is written back once).
+using TpsCssCommentHandler = std::function<void(const AnsiString& aSelector, const AnsiString& aComment,
+                                                bool aInside, TObjectPtr aContext)>;
 
 struct TpsCssParseContext {
   TObjectPtr Object = nullptr;
@@ -64,8 +70,16 @@ struct TpsCssParseContext {
 // Reads aText; stops at the end or at a rule whose selector group is
 // exactly "STOP". A raised error ends the parse; what was handled before
 // stays handled.
+//
+// Comments: without aCommentHandler one between rules goes to the at-rule
+// handler where it stands and one inside a rule is skipped. With it, the
+// comments before a rule (between the rules, or inside its selector) go
+// to it with that rule, those inside a rule's block with that rule, and
+// those that no rule follows (before an at-rule, at the end) to the
+// at-rule handler.
 void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler, TObjectPtr aObject,
-              Byte aErrorMode, const TpsCssAtRuleHandler& aAtRuleHandler = nullptr);
+              Byte aErrorMode, const TpsCssAtRuleHandler& aAtRuleHandler = nullptr,
+              const TpsCssCommentHandler& aCommentHandler = nullptr);
 
 // Calls the handler once per selector of the group (split at commas outside
 // quotes, parentheses and brackets) and maps its failures by error mode.

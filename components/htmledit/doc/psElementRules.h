@@ -1,33 +1,112 @@
 #pragma once
 // The rules of the document's style sheet that style one element, in the
 // order the cascade weighs them. A tag keeps the ids of its name's, its
-// class's and its inline style's rules; the rules for its "id" are asked
-// for as they are needed: most elements have no id, and asking costs them
-// only the look for one.
+// class's and its inline style's rules; the rules for its "id", for each
+// of several classes and for selectors that join several parts ("p.note",
+// ".a.b") are asked for as they are needed: most elements have none of
+// them, and asking costs them only the look for one.
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "htmledit/doc/psHtmlTag.h"
+#include "htmledit/doc/psStyleSheets.h"
 
 namespace htmldoc {
 
-// The rule for the element's id ("#x") and the stronger one for its name
-// with it ("p#x"); -1 for each the sheet lacks, both -1 without an id.
-inline std::array<Integer, 2> IdStyleIds(TpsHtmlTag& aTag) {
-  std::array<Integer, 2> ids{-1, -1};
+// Style ids, weakest first; a handful for nearly every element, kept
+// without an allocation.
+class TpsElementRuleIds {
+ public:
+  void push_back(Integer aId) {
+    if (FCount < FInline.size() && FMore.empty()) {
+      FInline[FCount++] = aId;
+      return;
+    }
+    if (FMore.empty()) FMore.assign(FInline.begin(), FInline.begin() + FCount);
+    FMore.push_back(aId);
+    ++FCount;
+  }
+  const Integer* begin() const { return FMore.empty() ? FInline.data() : FMore.data(); }
+  const Integer* end() const { return begin() + FCount; }
+  std::reverse_iterator<const Integer*> rbegin() const { return std::reverse_iterator<const Integer*>(end()); }
+  std::reverse_iterator<const Integer*> rend() const { return std::reverse_iterator<const Integer*>(begin()); }
+  size_t size() const { return FCount; }
+  Integer operator[](size_t aIndex) const { return begin()[aIndex]; }
+  friend bool operator==(const TpsElementRuleIds& a, const TpsElementRuleIds& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::array<Integer, 8> FInline{};
+  std::vector<Integer> FMore;
+  size_t FCount = 0;
+};
+
+namespace detail {
+
+inline bool IsClassBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+}  // namespace detail
+
+// The rules that the element's selectors give it besides its name's own
+// rule, weakest first as the cascade ranks them: by the weight of the
+// selector (ids, then classes, then names), and among equal weights the
+// rule the sheet holds later last. Each class of "class" counts ("a b"
+// is matched by ".a" and by ".b"), and the rules whose selectors join
+// several parts come from aSheet (nullptr: none).
+inline void SelectorStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet, TpsElementRuleIds& aIds) {
   const TpsHtmlTagEventsRef& events = aTag.Events();
-  if (!events || !events->OnSelectorToId) return ids;
-  const AnsiString id = aTag.GetAttribute("id");
-  if (id.empty()) return ids;
-  events->OnSelectorToId(&aTag, "#" + id, ids[0]);
-  events->OnSelectorToId(&aTag, aTag.GetName() + "#" + id, ids[1]);
-  return ids;
+  const bool ask = events && events->OnSelectorToId;
+  const bool compound = aSheet && aSheet->HasCompoundRules();
+  const AnsiString id = ask || compound ? aTag.GetAttribute("id") : AnsiString();
+  const AnsiString classes = ask || compound ? aTag.GetAttribute("class") : AnsiString();
+  const bool severalClasses =
+      std::find_if(classes.begin(), classes.end(), detail::IsClassBlank) != classes.end();
+  // Nearly every element: its class's rule alone, or nothing.
+  if (id.empty() && !severalClasses && !compound) {
+    if (const Integer c = aTag.GetClassStyleId(); c != -1) aIds.push_back(c);
+    return;
+  }
+  thread_local std::vector<TpsMatchedRule> rules;
+  rules.clear();
+  if (!severalClasses) {
+    if (const Integer c = aTag.GetClassStyleId(); c != -1) rules.push_back({kWeightOfClass, c});
+  } else if (ask) {
+    size_t i = 0;
+    while (i < classes.size()) {
+      while (i < classes.size() && detail::IsClassBlank(classes[i])) ++i;
+      const size_t from = i;
+      while (i < classes.size() && !detail::IsClassBlank(classes[i])) ++i;
+      if (i == from) continue;
+      Integer c = -1;
+      events->OnSelectorToId(&aTag, "." + classes.substr(from, i - from), c);
+      if (c != -1) rules.push_back({kWeightOfClass, c});
+    }
+  }
+  if (ask && !id.empty()) {
+    Integer c = -1;
+    events->OnSelectorToId(&aTag, "#" + id, c);
+    if (c != -1) rules.push_back({kWeightOfId, c});
+  }
+  if (compound) aSheet->MatchCompoundRules(aTag.GetName(), classes, id, rules);
+  std::sort(rules.begin(), rules.end(), [](const TpsMatchedRule& a, const TpsMatchedRule& b) {
+    return a.Weight != b.Weight ? a.Weight < b.Weight : a.Id < b.Id;
+  });
+  // A class named twice ("a a") gives its rule once.
+  for (size_t i = 0; i < rules.size(); ++i)
+    if (i == 0 || rules[i].Id != rules[i - 1].Id) aIds.push_back(rules[i].Id);
 }
 
-// Weakest first: the name's rule, the class's, "#x", "p#x", the inline
-// style's; -1 for each absent.
-inline std::array<Integer, 5> CascadeStyleIds(TpsHtmlTag& aTag) {
-  const std::array<Integer, 2> byId = IdStyleIds(aTag);
-  return {aTag.GetTagStyleId(), aTag.GetClassStyleId(), byId[0], byId[1], aTag.GetStyleAttributeId()};
+// Weakest first: the name's rule, the selectors' rules (SelectorStyleIds),
+// the inline style's; none of them -1.
+inline TpsElementRuleIds CascadeStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet) {
+  TpsElementRuleIds ids;
+  if (const Integer id = aTag.GetTagStyleId(); id != -1) ids.push_back(id);
+  SelectorStyleIds(aTag, aSheet, ids);
+  if (const Integer id = aTag.GetStyleAttributeId(); id != -1) ids.push_back(id);
+  return ids;
 }
 
 }  // namespace htmldoc

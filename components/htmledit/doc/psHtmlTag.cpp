@@ -82,7 +82,11 @@ Integer TpsHtmlTag::GetTagStyleId() {
 Integer TpsHtmlTag::GetClassStyleId() {
   if (FClassStyleId == psStyleIdNotAsked) {
     Integer id = -1;
-    if (FEvents && FEvents->OnSelectorToId) FEvents->OnSelectorToId(this, "." + GetAttribute("class"), id);
+    // Several classes ("a b") have no one rule: each has its own, which
+    // the cascade asks for by itself; ".a b" would name a descendant.
+    const AnsiString classes = GetAttribute("class");
+    if (FEvents && FEvents->OnSelectorToId && classes.find_first_of(" \t\r\n\f") == AnsiString::npos)
+      FEvents->OnSelectorToId(this, "." + classes, id);
     FClassStyleId = id;
   }
   return FClassStyleId;

@@ -1108,7 +1108,27 @@ std::unique_ptr<TpsStyle> TpsStyle::Clone() const {
   copy->MultiLine = MultiLine;
   copy->BraceOnOwnLine = BraceOnOwnLine;
   copy->Indent = Indent;
+  if (HasComments()) copy->FComments = std::make_unique<std::vector<Comment>>(*FComments);
   return copy;
+}
+
+void TpsStyle::AddComment(const AnsiString& aText, bool aInside, Byte aOrigin) {
+  if (!FComments) FComments = std::make_unique<std::vector<Comment>>();
+  for (const Comment& c : *FComments)
+    if (c.Text == aText && c.Inside == aInside && c.Origin == aOrigin) return;
+  FComments->push_back({aText, aOrigin, aInside});
+}
+
+const std::vector<TpsStyle::Comment>& TpsStyle::Comments() const {
+  static const std::vector<Comment> kNone;
+  return FComments ? *FComments : kNone;
+}
+
+AnsiString TpsStyle::CommentsBeforeText() const {
+  AnsiString text;
+  for (const Comment& c : Comments())
+    if (!c.Inside) text += c.Text + "\r\n";
+  return text;
 }
 
 void TpsStyle::SetDeclarations(const AnsiString& aText, Byte aOrigin) {
@@ -1341,6 +1361,9 @@ void TpsStyle::KeepPageDeclarations(bool aEditorSheetsToo) {
     FUnknown.erase(FUnknown.begin() + static_cast<std::ptrdiff_t>(i));
     FUnknownOrigins.erase(FUnknownOrigins.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  // A comment goes where the text it came with goes.
+  if (FComments)
+    std::erase_if(*FComments, [](const Comment& c) { return !IsPageOrigin(c.Origin); });
 }
 
 AnsiString TpsStyle::UnknownDeclarationsText(bool aLayout) const {
@@ -1366,22 +1389,48 @@ Integer TpsStyle::DeclarationCount() const {
 
 AnsiString TpsStyle::GetAsString() {
   const Integer n = DeclarationCount();
-  if (n == 0 || WritableText(GetSelector()).empty()) return {};
-  if (n != 1 && MultiLine) {
+  Integer inside = 0;
+  for (const Comment& c : Comments()) inside += c.Inside ? 1 : 0;
+  if (n + inside == 0 || WritableText(GetSelector()).empty()) return {};
+  // The comments inside the block, each as a declaration would stand.
+  const auto comments = [&](bool aMultiLine) {
+    AnsiString text;
+    for (const Comment& c : Comments()) {
+      if (!c.Inside) continue;
+      if (aMultiLine) {
+        text += "\r\n  ";
+      } else {
+        if (LineBreaks) text += "\r\n";
+        if (Indent) text += "  ";
+      }
+      text += c.Text;
+    }
+    return text;
+  };
+  if (n + inside != 1 && MultiLine) {
     FAttributes.Indent = true;
     FAttributes.LineBreaks = LineBreaks;
     AnsiString attributes = FAttributes.GetAsString(n);
     AnsiString unknown = UnknownDeclarationsText(true);
+    AnsiString notes = comments(true);
     // The first declaration starts its own line already.
     if (attributes.empty() && unknown.rfind("\r\n", 0) == 0) unknown.erase(0, 2);
-    return WritableText(GetSelector()) + (BraceOnOwnLine ? "\r\n{" : " {") + "\r\n" + attributes + unknown + "\r\n}";
+    if (attributes.empty() && unknown.empty()) notes.erase(0, 2);
+    return WritableText(GetSelector()) + (BraceOnOwnLine ? "\r\n{" : " {") + "\r\n" + attributes + unknown + notes +
+           "\r\n}";
   }
   FAttributes.Indent = false;
   FAttributes.LineBreaks = LineBreaks;
   AnsiString attributes = FAttributes.GetAsString();
   AnsiString unknown = UnknownDeclarationsText(true);
   if (attributes.empty() && unknown.rfind("\r\n", 0) == 0) unknown.erase(0, 2);
-  return WritableText(GetSelector()) + " { " + attributes + unknown + " }";
+  AnsiString notes = comments(false);
+  if (attributes.empty() && unknown.empty()) {
+    if (notes.rfind("\r\n", 0) == 0) notes.erase(0, 2);
+  } else if (!notes.empty() && notes.rfind("\r\n", 0) != 0) {
+    notes.insert(0, " ");
+  }
+  return WritableText(GetSelector()) + " { " + attributes + unknown + notes + " }";
 }
 
 AnsiString TpsStyle::GetAttributesAsString() const {
@@ -1597,9 +1646,109 @@ Integer TpsStyleSheet::AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_
     for (; i < FIndexKeys.size(); ++i) folded[i] = FoldAscii(folded[i]);
     FIndexTable[slot] = {aHash, static_cast<uint32_t>(offset), static_cast<uint32_t>(FIndexKeys.size() - offset), id};
     ++FIndexCount;
+    NoteCompoundSelector(*aStyle);
   }
   FStyles.push_back(std::move(aStyle));
   return id;
+}
+
+void TpsStyleSheet::AddRuleComment(std::string_view aSelector, const AnsiString& aComment, bool aInside,
+                                   Byte aOrigin) {
+  const bool isClass = !aSelector.empty() && aSelector[0] == '.';
+  if (isClass) aSelector.remove_prefix(1);
+  if (aSelector.empty())
+    AddAtRule(aComment, aOrigin);
+  else
+    GetItem(AddEmptyStyle(aSelector, isClass))->AddComment(aComment, aInside, aOrigin);
+}
+
+namespace {
+
+bool IsSelectorNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// A selector of one element, a name (or "*") and classes and ids, read
+// into its parts lower-cased; False for anything else (a descendant, a
+// child, an attribute, a pseudo-class, an escape), which no element is
+// matched against.
+bool ReadCompoundSelector(std::string_view aText, AnsiString& aName, std::vector<AnsiString>& aClasses,
+                          AnsiString& aElementId, Integer& aParts) {
+  size_t i = 0;
+  aParts = 0;
+  if (i < aText.size() && aText[i] == '*') {
+    ++i;
+    ++aParts;
+  } else {
+    while (i < aText.size() && IsSelectorNameChar(aText[i])) ++i;
+    if (i > 0) {
+      aName = rtl::LowerCase(AnsiString(aText.substr(0, i)));
+      ++aParts;
+    }
+  }
+  while (i < aText.size()) {
+    const char kind = aText[i];
+    if (kind != '.' && kind != '#') return false;
+    const size_t from = ++i;
+    while (i < aText.size() && IsSelectorNameChar(aText[i])) ++i;
+    if (i == from) return false;
+    AnsiString part = rtl::LowerCase(AnsiString(aText.substr(from, i - from)));
+    if (kind == '.') {
+      aClasses.push_back(std::move(part));
+    } else {
+      // "#a#b" matches no element: an element has one id.
+      if (!aElementId.empty() && aElementId != part) return false;
+      aElementId = std::move(part);
+    }
+    ++aParts;
+  }
+  return aParts > 0;
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+// Whether aClass is one of the words of a "class" attribute.
+bool HasClassWord(std::string_view aClasses, std::string_view aClass) {
+  size_t i = 0;
+  while (i < aClasses.size()) {
+    while (i < aClasses.size() && IsCssWhiteChar(aClasses[i])) ++i;
+    const size_t from = i;
+    while (i < aClasses.size() && !IsCssWhiteChar(aClasses[i])) ++i;
+    if (i > from && SameFolded(aClasses.substr(from, i - from), aClass)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
+  const AnsiString selector = aStyle.GetSelector();
+  CompoundSelector entry{aStyle.Id(), 0, {}, {}, {}};
+  Integer parts = 0;
+  if (!ReadCompoundSelector(selector, entry.Name, entry.Classes, entry.ElementId, parts)) return;
+  // One part alone is found by its text ("*" alone styles nothing in the
+  // view, as before).
+  if (parts == 1) return;
+  entry.Weight = (entry.ElementId.empty() ? 0 : kWeightOfId) +
+                 static_cast<uint32_t>(entry.Classes.size()) * kWeightOfClass +
+                 (entry.Name.empty() ? 0 : kWeightOfName);
+  FCompounds.push_back(std::move(entry));
+}
+
+void TpsStyleSheet::MatchCompoundRules(std::string_view aName, std::string_view aClasses,
+                                       std::string_view aElementId, std::vector<TpsMatchedRule>& aRules) const {
+  for (const CompoundSelector& c : FCompounds) {
+    if (!c.Name.empty() && !SameFolded(c.Name, aName)) continue;
+    if (!c.ElementId.empty() && !SameFolded(c.ElementId, aElementId)) continue;
+    bool all = true;
+    for (const AnsiString& cls : c.Classes) all = all && HasClassWord(aClasses, cls);
+    if (all) aRules.push_back({c.Weight, c.Id});
+  }
 }
 
 Integer TpsStyleSheet::IndexOfKey(const SelectorKey& aKey) const {
@@ -1741,9 +1890,18 @@ AnsiString TpsStyleSheet::GetText(bool aPageOnly, const std::vector<AnsiString>&
     } else {
       rule = style.GetAsString();
     }
-    if (rule.empty()) continue;
+    // The comments written before the rule stay with it, the rule left
+    // empty or not.
+    AnsiString before = aPageOnly ? AnsiString() : style.CommentsBeforeText();
+    if (aPageOnly)
+      for (const TpsStyle::Comment& c : style.Comments())
+        if (!c.Inside && IsPageOrigin(c.Origin)) before += c.Text + "\r\n";
+    if (rule.empty()) {
+      if (before.empty()) continue;
+      before.resize(before.size() - 2);
+    }
     if (!first) text += "\r\n";
-    text += rule;
+    text += before + rule;
     first = false;
   }
   for (size_t i = 0; i < FAtRules.size(); ++i) {
@@ -1765,6 +1923,7 @@ std::unique_ptr<TpsStyleSheet> TpsStyleSheet::Clone() const {
   for (const auto& style : FStyles) copy->FStyles.push_back(style->Clone());
   copy->FAtRules = FAtRules;
   copy->FAtRuleOrigins = FAtRuleOrigins;
+  copy->FCompounds = FCompounds;
   copy->FInternalEmptyId = FInternalEmptyId;
   copy->Beautify = Beautify;
   return copy;

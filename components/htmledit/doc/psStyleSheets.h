@@ -550,6 +550,15 @@ struct TpsFontSizeValue {
   Byte Unit = 6;
 };
 
+// A rule that styles an element, and how its selector weighs in the
+// cascade: its ids, classes and names counted, each in a byte of its own
+// (ids highest), so that a greater weight is the stronger selector.
+struct TpsMatchedRule {
+  uint32_t Weight;
+  Integer Id;
+};
+constexpr uint32_t kWeightOfId = 0x10000, kWeightOfClass = 0x100, kWeightOfName = 1;
+
 class TpsStyle {
  public:
   TpsStyle(Integer aId, const AnsiString& aDeclarations);
@@ -603,6 +612,23 @@ class TpsStyle {
   using UnknownList = std::vector<std::pair<AnsiString, AnsiString>, TpsSmallBlockAllocator<std::pair<AnsiString, AnsiString>>>;
   const UnknownList& UnknownDeclarations() const { return FUnknown; }
 
+  // A comment the user wrote before the rule or inside its block, kept as
+  // it stands ("/* ... */"): written back before the rule, or after the
+  // declarations inside the block (where among them it stood is not kept).
+  struct Comment {
+    AnsiString Text;
+    Byte Origin = soUser;
+    bool Inside = false;
+  };
+  // One the rule holds already (same text, place and origin) is not added
+  // again: a linked sheet read over the sheet that holds it.
+  void AddComment(const AnsiString& aText, bool aInside, Byte aOrigin = soUser);
+  bool HasComments() const { return FComments && !FComments->empty(); }
+  // Empty when the rule has none.
+  const std::vector<Comment>& Comments() const;
+  // The comments written before the rule, each followed by a line end.
+  AnsiString CommentsBeforeText() const;
+
   bool LineBreaks = false;
   bool MultiLine = false;
   bool BraceOnOwnLine = false;
@@ -626,6 +652,8 @@ class TpsStyle {
   mutable TpsCSSAttributeList FAttributes{true};
   UnknownList FUnknown;
   std::vector<Byte, TpsSmallBlockAllocator<Byte>> FUnknownOrigins;  // one per unknown declaration
+  // Nearly every rule has none: one pointer while so.
+  std::unique_ptr<std::vector<Comment>> FComments;
 
   friend class TpsStyleSheet;
 };
@@ -671,11 +699,27 @@ class TpsStyleSheet {
   void SetStyleAttribute(std::string_view aStyleName, const AnsiString& aAttributeName,
                          const AnsiString& aValue, bool aIsClass,
                          const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin = soUser);
+  // A comment of the rule of aSelector (a class's with its "."), written
+  // before it or inside its block (TpsStyle::AddComment); the rule is
+  // added when the sheet lacks it, as SetStyleAttribute adds it. A rule
+  // without a name takes no declaration: its comment is kept with the
+  // sheet's own, among the at-rules.
+  void AddRuleComment(std::string_view aSelector, const AnsiString& aComment, bool aInside, Byte aOrigin = soUser);
   bool StyleHasAttribute(Integer aId, Integer aAttributeId) const;
   AnsiString GetFontFamily(const AnsiString& aSelector) const;
   TpsFontSizeValue GetFontSize(const AnsiString& aSelector) const;
   // 0 float left, 1 float right, 2 otherwise.
   Integer GetFloat(Integer aId) const;
+
+  // The rules whose selectors join several simple ones of an element
+  // ("p.note", ".a.b", "td#total", "*.x") and match an element of that
+  // name with that "class" attribute (its classes split at white space)
+  // and that "id", appended with the weight of each selector (ASCII case
+  // ignored throughout, as the other look-ups of the sheet). A selector
+  // of one part ("p", ".a", "#x") is left to IndexOfStyle.
+  void MatchCompoundRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
+                          std::vector<TpsMatchedRule>& aRules) const;
+  bool HasCompoundRules() const { return !FCompounds.empty(); }
 
   // At-rules ("@media ... { ... }", "@import ...;") kept verbatim in the
   // order read.
@@ -752,6 +796,17 @@ class TpsStyleSheet {
 
   std::vector<AnsiString> FAtRules;
   std::vector<Byte> FAtRuleOrigins;  // one per at-rule
+  // The rules MatchCompoundRules looks through, their parts read once as
+  // each rule was added, lower-cased.
+  struct CompoundSelector {
+    Integer Id;
+    uint32_t Weight;
+    AnsiString Name;  // empty for any element
+    AnsiString ElementId;
+    std::vector<AnsiString> Classes;
+  };
+  std::vector<CompoundSelector> FCompounds;
+  void NoteCompoundSelector(const TpsStyle& aStyle);
   Integer FInternalEmptyId = -1;
   uint64_t FSerial = 0;
 };

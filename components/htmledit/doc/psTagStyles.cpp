@@ -35,7 +35,10 @@ void ApplyStyleSheetText(const AnsiString& aCss, TpsStyleSheetSink& aEditor, Int
       [&aEditor](const AnsiString& aSelector, const AnsiString& aProperty, const AnsiString& aValue,
                  TObjectPtr) { aEditor.SetStyleAttribute(aSelector, aProperty, aValue); },
       &aEditor, static_cast<Byte>(aErrorMode),
-      [&aEditor](const AnsiString& aAtRule, TObjectPtr) { aEditor.AddAtRule(aAtRule); });
+      [&aEditor](const AnsiString& aAtRule, TObjectPtr) { aEditor.AddAtRule(aAtRule); },
+      [&aEditor](const AnsiString& aSelector, const AnsiString& aComment, bool aInside, TObjectPtr) {
+        aEditor.AddRuleComment(aSelector, aComment, aInside);
+      });
 }
 
 void ApplyStyleSheetFile(const AnsiString& aFileName, TpsStyleSheetSink& aEditor, Integer aErrorMode) {

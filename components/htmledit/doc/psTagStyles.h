@@ -20,6 +20,9 @@ class TpsStyleSheetSink {
                                  const AnsiString& aValue) = 0;
   // An at-rule's whole text, verbatim.
   virtual void AddAtRule(const AnsiString& aText) = 0;
+  // A comment written before the rule of aStyleName or inside its block,
+  // verbatim ("/* ... */").
+  virtual void AddRuleComment(const AnsiString& aStyleName, const AnsiString& aComment, bool aInside) = 0;
 
  protected:
   ~TpsStyleSheetSink() = default;
@@ -32,7 +35,9 @@ AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyl
 TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet);
 
 // Every declaration of aCss to aEditor.SetStyleAttribute with its
-// selector, every at-rule to aEditor.AddAtRule; errors by aErrorMode.
+// selector, every at-rule to aEditor.AddAtRule, every comment to the rule
+// it stands before or in (aEditor.AddRuleComment) or, with no rule after
+// it, to aEditor.AddAtRule; errors by aErrorMode.
 void ApplyStyleSheetText(const AnsiString& aCss, TpsStyleSheetSink& aEditor, Integer aErrorMode);
 // The file's lines, each followed by a CR, to ApplyStyleSheetText. Raises
 // EInOutError "Stylesheet file not found %s" before anything is read when

@@ -478,11 +478,9 @@ AnsiString TpsBlockNode::GetStyleValueText(Integer aAttributeId) {
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || aAttributeId < 0) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  const auto ids = htmldoc::CascadeStyleIds(*tag);
+  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet);
   for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
-    const Integer id = *at;
-    if (id < 0) continue;
-    if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
+    if (htmldoc::TpsStyle* style = sheet->GetStyle(*at))
       if (htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId)) return a->GetAsString();
   }
   return {};
@@ -492,11 +490,9 @@ AnsiString TpsBlockNode::GetUnknownDeclarationValue(const AnsiString& aName) {
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  const auto ids = htmldoc::CascadeStyleIds(*tag);
+  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet);
   for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
-    const Integer id = *at;
-    if (id < 0) continue;
-    if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
+    if (htmldoc::TpsStyle* style = sheet->GetStyle(*at))
       for (const auto& [name, value] : style->UnknownDeclarations())
         if (rtl::SameText(name, aName)) return value;
   }
@@ -507,11 +503,9 @@ const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttribut
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return nullptr;
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  const auto ids = htmldoc::CascadeStyleIds(*tag);
+  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet);
   for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
-    const Integer id = *at;
-    if (id < 0) continue;
-    if (htmldoc::TpsStyle* style = sheet->GetStyle(id))
+    if (htmldoc::TpsStyle* style = sheet->GetStyle(*at))
       if (const htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId))
         if (a->Origin != htmldoc::soBuiltIn && a->Origin != htmldoc::soApplication) return a;
   }

@@ -187,9 +187,10 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) IdsSheetSerial = sheet->Serial();
   if (TagStyleId != -1) StyleStack->PushStyle(TagStyleId);
   PushAttributeStyles(tag);
-  const std::array<Integer, 2> byId = htmldoc::IdStyleIds(tag);
-  for (Integer id : {ClassStyleId, byId[0], byId[1], StyleAttributeId})
-    if (id != -1) StyleStack->PushStyle(id);
+  htmldoc::TpsElementRuleIds bySelector;
+  htmldoc::SelectorStyleIds(tag, Editor ? Editor->StyleSheet() : nullptr, bySelector);
+  for (Integer id : bySelector) StyleStack->PushStyle(id);
+  if (StyleAttributeId != -1) StyleStack->PushStyle(StyleAttributeId);
 }
 
 void TpsDocumentNode::GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) {

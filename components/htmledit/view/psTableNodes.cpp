@@ -106,8 +106,7 @@ void PushPageTagStyles(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, c
   if (aEditor && aDefaults)
     if (const Integer id = aEditor->GetInternalStyleID(aDefaults); id != -1) aStack.PushStyle(id);
   if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement))
-    for (Integer id : htmldoc::CascadeStyleIds(*tag))
-      if (id != -1) aStack.PushStyle(id);
+    for (Integer id : htmldoc::CascadeStyleIds(*tag, aEditor ? aEditor->StyleSheet() : nullptr)) aStack.PushStyle(id);
 }
 
 // Moves a window and the floats it owns (they keep the root's
@@ -1111,11 +1110,11 @@ std::optional<TpsCellAlignment> OwnCellAlignment(TpsDivNode& aNode) {
 // and class's rules, its name's rule), over its "valign"; the custom pair that
 // stands for the tag in the list has neither.
 std::optional<TpsCellAlignment> PageTagCellAlignment(IpsEditorHost* aEditor, htmldoc::TpsHtmlTag& aTag) {
-  const auto ids = htmldoc::CascadeStyleIds(aTag);
-  if (htmldoc::TpsStyleSheet* sheet = aEditor ? aEditor->StyleSheet() : nullptr)
+  htmldoc::TpsStyleSheet* sheet = aEditor ? aEditor->StyleSheet() : nullptr;
+  const auto ids = htmldoc::CascadeStyleIds(aTag, sheet);
+  if (sheet)
     for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
-      const Integer id = *at;
-      htmldoc::TpsStyle* style = id >= 0 ? sheet->GetStyle(id) : nullptr;
+      htmldoc::TpsStyle* style = sheet->GetStyle(*at);
       if (!style) continue;
       for (const auto& [name, value] : style->UnknownDeclarations())
         if (rtl::SameText(name, "vertical-align"))

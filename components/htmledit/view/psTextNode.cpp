@@ -68,8 +68,8 @@ struct RunAdvances {
 void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
   aStack.BeginLevel();
   htmldoc::TpsHtmlTag& tag = *e->Tag;
-  for (Integer id : htmldoc::CascadeStyleIds(tag))
-    if (id != -1) aStack.PushStyle(id);
+  const htmldoc::TpsStyleContextTree* tree = aStack.ContextTree();
+  for (Integer id : htmldoc::CascadeStyleIds(tag, tree ? tree->StyleSheet() : nullptr)) aStack.PushStyle(id);
   aStack.PushSeparator();
 }
 

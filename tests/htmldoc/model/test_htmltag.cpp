@@ -122,47 +122,85 @@ TEST(HtmlTag, CachedIdsFromTheSheet) {
   EXPECT_EQ(lonely->GetStyleAttributeId(), -1);
 }
 
-// The rules for an element's id: "#x" and the stronger "p#x", after the
-// name's and the class's rules, before the inline style's; they follow a
-// changed id or name; a tag without an id asks nothing for them.
-TEST(HtmlTag, IdRulesFollowTheIdAndTheName) {
+// The rules an element's selectors give it, weakest first as the engine
+// weighs them: the name's, then by weight (names, classes, ids counted)
+// and, among equal weights, the one the sheet holds later; the inline
+// style's last. They follow a changed id, class or name.
+TEST(HtmlTag, SelectorRulesInTheOrderOfTheirWeight) {
   TpsStyleSheet sheet;
-  htmldoc::testing::LoadCss(sheet, "#status { color: red } p#status { color: blue } #Alarm { color: green }"
-                                   " div#alarm { color: red } .note { color: blue }");
+  htmldoc::testing::LoadCss(sheet,
+                            "#status { color: red } p#status { color: blue } #Alarm { color: green }"
+                            " div#alarm { color: red } .note { color: blue } p.note { color: green }"
+                            " .b { color: gray } .a { color: navy } .a.b { color: olive } P.A.B { color: teal }"
+                            " .note#status { color: maroon } td.value { color: red } *.a { color: lime }"
+                            " p .note { color: black } p.note:hover { color: black } p > .a { color: black } p { color: black }");
   Counted counted = CountingEvents(sheet);
+  const auto id = [&](const char* aSelector) {
+    const Integer found = sheet.IndexOfStyle(aSelector);
+    EXPECT_GE(found, 0) << aSelector;
+    return found;
+  };
+  const auto ids = [](std::initializer_list<Integer> aIds) {
+    TpsElementRuleIds list;
+    for (Integer i : aIds) list.push_back(i);
+    return list;
+  };
+
   auto tag = TpsHtmlTag::CreateFromText(counted.events, "<p class=\"note\" id=\"status\" style=\"color:gray\">");
-  const std::array<Integer, 5> expected = {sheet.IndexOfStyle("p"), sheet.IndexOfStyle(".note"),
-                                           sheet.IndexOfStyle("#status"), sheet.IndexOfStyle("p#status"),
-                                           tag->GetStyleAttributeId()};
-  EXPECT_EQ(CascadeStyleIds(*tag), expected);
-  EXPECT_GE(expected[2], 0);
-  EXPECT_GE(expected[3], 0);
+  const Integer inlineId = tag->GetStyleAttributeId();
+  EXPECT_EQ(CascadeStyleIds(*tag, &sheet),
+            ids({id("p"), id(".note"), id("p.note"), id("#status"), id("p#status"), id(".note#status"), inlineId}));
+  // Without the sheet the rules of several parts are not known.
+  EXPECT_EQ(CascadeStyleIds(*tag, nullptr), ids({id("p"), id(".note"), id("#status"), inlineId}));
 
   struct Row {
     const char* what;
-    void (*change)(TpsHtmlTag&);
-    const char* idRule;     // "" for none
-    const char* namedRule;  // "" for none
+    const char* tag;
+    std::vector<const char*> rules;  // after the name's own rule
   } rows[] = {
-      {"another id, matched without regard to case", [](TpsHtmlTag& t) { t.SetAttribute("id", "ALARM"); }, "#alarm", ""},
-      {"renamed to the element the named rule is for", [](TpsHtmlTag& t) { t.SetName("div"); }, "#alarm", "div#alarm"},
-      {"an id no rule names", [](TpsHtmlTag& t) { t.SetAttribute("id", "other"); }, "", ""},
-      {"the id removed", [](TpsHtmlTag& t) { t.RemoveAttribute("id"); }, "", ""},
+      {"an id matched without regard to case", "<p id=\"ALARM\">", {"#alarm"}},
+      {"a named id rule for another element", "<div id=\"alarm\">", {"#alarm", "div#alarm"}},
+      {"an id no rule names", "<p id=\"other\">", {}},
+      {"two classes: each class's rule, the later one stronger, then both joined",
+       "<p class=\"b a\">", {".b", ".a", "*.a", ".a.b", "P.A.B"}},
+      {"the classes in another order and case", "<span class=\"  A\tb \">", {".b", ".a", "*.a", ".a.b"}},
+      {"one class of two", "<p class=\"a other\">", {".a", "*.a"}},
+      {"a class named twice counts once", "<p class=\"a a\">", {".a", "*.a"}},
+      {"a compound for another element", "<th class=\"value\">", {}},
+      {"a compound for this element", "<TD class=\"value\">", {"td.value"}},
+      {"a descendant, a pseudo-class, a child selector never match", "<p class=\"note\">", {".note", "p.note"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    row.change(*tag);
-    const std::array<Integer, 2> ids = IdStyleIds(*tag);
-    EXPECT_EQ(ids[0], *row.idRule ? sheet.IndexOfStyle(row.idRule) : -1);
-    EXPECT_EQ(ids[1], *row.namedRule ? sheet.IndexOfStyle(row.namedRule) : -1);
+    auto t = TpsHtmlTag::CreateFromText(counted.events, row.tag);
+    TpsElementRuleIds expected;
+    if (const Integer n = t->GetTagStyleId(); n != -1) expected.push_back(n);
+    for (const char* rule : row.rules) expected.push_back(id(rule));
+    EXPECT_EQ(CascadeStyleIds(*t, &sheet), expected);
   }
 
-  Counted fresh = CountingEvents(sheet);
-  for (const char* text : {"<p>", "<p id=\"\">"}) {
-    auto plain = TpsHtmlTag::CreateFromText(fresh.events, text);
-    EXPECT_EQ(IdStyleIds(*plain), (std::array<Integer, 2>{-1, -1})) << text;
-  }
-  EXPECT_EQ(fresh.selectorAsks, 0);
+  // A class or id changed afterwards is followed.
+  tag->SetAttribute("class", "a b");
+  tag->RemoveAttribute("id");
+  tag->RemoveAttribute("style");
+  EXPECT_EQ(CascadeStyleIds(*tag, &sheet), ids({id("p"), id(".b"), id(".a"), id("*.a"), id(".a.b"), id("P.A.B")}));
+  tag->SetName("div");
+  EXPECT_EQ(CascadeStyleIds(*tag, &sheet), ids({id(".b"), id(".a"), id("*.a"), id(".a.b")}));
+
+  // Several classes have no one class rule; ".a b" would be a descendant.
+  auto two = TpsHtmlTag::CreateFromText(counted.events, "<p class=\"a b\">");
+  EXPECT_EQ(two->GetClassStyleId(), -1);
+
+  // An element without an id, with one class or none, and a sheet without
+  // rules of several parts: its class's rule is asked once and kept.
+  TpsStyleSheet plainSheet;
+  htmldoc::testing::LoadCss(plainSheet, "p { color: red } .note { color: blue }");
+  Counted fresh = CountingEvents(plainSheet);
+  auto plain = TpsHtmlTag::CreateFromText(fresh.events, "<p class=\"note\">");
+  for (int i = 0; i < 3; ++i) CascadeStyleIds(*plain, &plainSheet);
+  EXPECT_EQ(CascadeStyleIds(*plain, &plainSheet),
+            ids({plainSheet.IndexOfStyle("p"), plainSheet.IndexOfStyle(".note")}));
+  EXPECT_EQ(fresh.selectorAsks, 2);
 }
 
 TEST(HtmlTag, SettingStyleIdsWritesAttributes) {

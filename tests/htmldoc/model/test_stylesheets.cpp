@@ -457,22 +457,57 @@ TEST(StyleSheet, WrittenSheetKeepsAtRulesInPlace) {
   EXPECT_EQ(beautiful.GetAsString(), "p\r\n{\r\n  color:blue;\r\n  float:left;\r\n}\r\nb { color:red; }");
 }
 
-// A user's comments between rules are kept with the at-rules, in their
-// order, and read back the same; one of a linked sheet stays out of the
-// page, as its at-rules do.
-TEST(StyleSheet, WrittenSheetKeepsTheUsersComments) {
-  TpsStyleSheet sheet;
-  LoadCss(sheet, "/* Site styles */\np { color: blue }\n/* alarms: red */\n.alarm { color: red /* bright */ }\n");
-  const AnsiString written = sheet.GetAsString();
-  EXPECT_EQ(written, "p { color:blue; }\r\n.alarm { color:red; }\r\n/* Site styles */\r\n/* alarms: red */");
-  TpsStyleSheet again;
-  LoadCss(again, written);
-  EXPECT_EQ(again.GetAsString(), written);
+// A user's comments stay where they were written: one before a rule is
+// written before it, one inside a rule's block inside it (after its
+// declarations), one that no rule follows with the at-rules. Read again,
+// the written sheet writes the same; a linked sheet's comments stay out
+// of the page.
+TEST(StyleSheet, WrittenSheetKeepsTheUsersCommentsInTheirPlaces) {
+  struct Row {
+    const char* what;
+    const char* css;
+    const char* written;
+  } rows[] = {
+      {"before rules and inside one",
+       "/* Site styles */\np { color: blue }\n/* alarms: red */\n.alarm { color: red /* bright */ }\n",
+       "/* Site styles */\r\np { color:blue; }\r\n/* alarms: red */\r\n.alarm { color:red; /* bright */ }"},
+      {"between declarations, and a rule of comments alone",
+       "p { color: red; /* why */ margin: 0 } q { /* later */ }",
+       "p { margin:0;color:red; /* why */ }\r\nq { /* later */ }"},
+      {"before a group: with its first rule", "/* both */ h1, h2 { color: red }",
+       "/* both */\r\nh1 { color:red; }\r\nh2 { color:red; }"},
+      {"inside the selector: before the rule", "p /* odd */ { color: red }", "/* odd */\r\np { color:red; }"},
+      {"before an at-rule and at the end: with the at-rules",
+       "p { color: red } /* media */ @media print { p { color: black } } /* end",
+       "p { color:red; }\r\n/* media */\r\n@media print { p { color: black } }\r\n/* end*/"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TpsStyleSheet sheet;
+    LoadCss(sheet, row.css);
+    const AnsiString written = sheet.GetAsString();
+    EXPECT_EQ(written, row.written);
+    TpsStyleSheet again;
+    LoadCss(again, written);
+    EXPECT_EQ(again.GetAsString(), written);
+    EXPECT_EQ(sheet.Clone()->GetAsString(), written);
+  }
 
-  LoadCss(sheet, "/* the linked file's */ b { color: green }", cssErrorAll, soLinked);
-  const AnsiString page = sheet.GetPageAsString();
-  EXPECT_NE(page.find("/* alarms: red */"), AnsiString::npos) << page;
-  EXPECT_EQ(page.find("linked file"), AnsiString::npos) << page;
+  TpsStyleSheet beautiful;
+  beautiful.Beautify = true;
+  LoadCss(beautiful, "/* note */ p { color: red; /* why */ float: left }");
+  EXPECT_EQ(beautiful.GetAsString(), "/* note */\r\np\r\n{\r\n  color:red;\r\n  float:left;\r\n  /* why */\r\n}");
+
+  TpsStyleSheet sheet;
+  LoadCss(sheet, "/* alarms: red */ .alarm { color: red }");
+  LoadCss(sheet, "/* the linked file's */ .alarm { font-weight: bold /* its own */ } b { color: green }", cssErrorAll,
+          soLinked);
+  LoadCss(sheet, "/* the linked file's */ .alarm { font-weight: bold /* its own */ }", cssErrorAll, soLinked);
+  EXPECT_EQ(sheet.GetPageAsString(), "/* alarms: red */\r\n.alarm { color:red; }");
+  // Read twice, a linked sheet's comment is there once.
+  EXPECT_EQ(sheet.GetAsString(),
+            "/* alarms: red */\r\n/* the linked file's */\r\n.alarm { font-weight:bold;color:red; /* its own */ }\r\n"
+            "b { color:green; }");
 }
 
 // What a reader took to the end of the text, or a value that holds a
@@ -1002,6 +1037,9 @@ struct RecordingSink final : TpsStyleSheetSink {
     calls.push_back(s + "|" + p + "|" + v);
   }
   void AddAtRule(const AnsiString& a) override { calls.push_back(a); }
+  void AddRuleComment(const AnsiString& s, const AnsiString& c, bool aInside) override {
+    calls.push_back(s + (aInside ? " inside " : " before ") + c);
+  }
   std::vector<std::string> calls;
 };
 
@@ -1040,6 +1078,7 @@ TEST(TagStyles, StyleSheetFiles) {
       if (p == "bad") throw EpsHtmlEditCssParserUnknownAttributeException("no");
     }
     void AddAtRule(const AnsiString&) override {}
+    void AddRuleComment(const AnsiString&, const AnsiString&, bool) override {}
   } failing;
   const std::string crlf = scratch.Write("htmldoc-crlf.css", "p { a: 1 }\r\nq { bad: 1 }\r\n");
   try {

@@ -30,6 +30,9 @@ class SheetSink final : public TpsStyleSheetSink {
                             Origin);
   }
   void AddAtRule(const AnsiString& aText) override { Sheet.AddAtRule(aText, Origin); }
+  void AddRuleComment(const AnsiString& aStyleName, const AnsiString& aComment, bool aInside) override {
+    Sheet.AddRuleComment(aStyleName, aComment, aInside, Origin);
+  }
 
   TpsStyleSheet& Sheet;
   Byte Origin = soUser;

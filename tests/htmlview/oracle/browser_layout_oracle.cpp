@@ -14,6 +14,8 @@
 //   E PATH L T W H    each element of the body, the body itself first: its
 //                     path of tag names, each with its place among the
 //                     siblings of its name ("BODY/DIV0/P2"), and its box
+//   K PATH #RRGGBB    after each E line: the element's text colour as the
+//                     engine computed it from the page's rules
 //
 // browser_layout_oracle --pdf PAGE OUT MARGIN
 // prints PAGE as the engine prints it, to the PDF file OUT: A4, upright,
@@ -87,6 +89,8 @@ const char kBoxes[] = R"js(
     var b = el.getBoundingClientRect();
     out.push('E ' + path + ' ' + b.left.toFixed(1) + ' ' + b.top.toFixed(1) + ' ' + b.width.toFixed(1) + ' ' +
              b.height.toFixed(1));
+    var rgb = (getComputedStyle(el).color.match(/\d+/g) || []).slice(0, 3);
+    out.push('K ' + path + ' #' + rgb.map(function (v) { return ('0' + Number(v).toString(16)).slice(-2); }).join(''));
     var seen = {};
     for (var c = el.firstElementChild; c; c = c.nextElementSibling) {
       var n = seen[c.tagName] || 0;
