@@ -599,6 +599,19 @@ void TpsTableNode::StandGroupsInOrder() {
   UpdateHeight();
 }
 
+namespace {
+
+// The left and right of a table's frame that take room beside the spacing
+// it pads itself by: its own borders, and a virtual border only where no
+// spacing holds it (it stands in the spacing's room otherwise, as the page
+// the module serves has none).
+Integer FrameWidthBesideSpacing(TpsTableNode& aTable) {
+  const Integer spacing = std::max<Integer>(aTable.GetCellSpacing(), 0);
+  return std::max<Integer>(aTable.GetHorizontalInsets() - aTable.GetHorizontalMargins() - 2 * spacing, 0);
+}
+
+}  // namespace
+
 void TpsTableNode::AdjustWidth() {
   Columns.CellSpacing = GetCellSpacing();
   Integer tagWidth = OpeningTag ? OpeningTag->Tag->GetWidth() : 0;
@@ -612,7 +625,7 @@ void TpsTableNode::AdjustWidth() {
     RoomBesideFloats(left, right, firstEnd);
     Left = left;
     Width = Columns.AdjustWidth(std::max<Integer>(0, right - left + 1), tagWidth, GetHorizontalMargins(),
-                                GetHorizontalBorders());
+                                FrameWidthBesideSpacing(*this));
     if (firstEnd < 0 || Width <= right - left + 1) return;
     Top += firstEnd - GetAbsoluteTop() + 1;
   }
@@ -1274,9 +1287,13 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
   if (TagStyleId != -1 && Editor && Editor->StyleSheet()) {
     if (htmldoc::TpsStyle* style = Editor->StyleSheet()->GetStyle(TagStyleId)) {
       const htmldoc::TpsCSSAttributeList& a = style->Attributes();
+      // The editor's and the program's own sheets stand for a browser's
+      // defaults, beneath the table's "cellpadding" as a browser's are; the
+      // page's rules and the sheets it links to win over it.
       for (Integer id : {htmldoc::CSS_PADDING, htmldoc::CSS_PADDING_LEFT, htmldoc::CSS_PADDING_TOP,
                          htmldoc::CSS_PADDING_RIGHT, htmldoc::CSS_PADDING_BOTTOM})
-        facts.TagStyleSetsPadding = facts.TagStyleSetsPadding || a.HasAttribute(id);
+        if (const htmldoc::TpsCSSAttribute* padding = a.GetAttribute(id))
+          facts.TagStyleSetsPadding = facts.TagStyleSetsPadding || padding->Origin >= htmldoc::soLinked;
     }
   }
   TpsTableNode* table = GetTable();

@@ -1,0 +1,169 @@
+// A module's settings and status pages are mostly tables: written by the
+// user into a page of their own, each row stands in the visual view where
+// the preview's engine puts it, as tall as the engine makes it, measured
+// on the screen by the lines drawn round its cells (the page's borders, or
+// the editor's dashed guides where the page draws none).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RealWindowRig.h"
+#include "../testkit/EngineBoxes.h"
+#include "htmledit/control/psHtmlEdit.h"
+
+using namespace idetest;
+
+// A namespace of its own: the suites are compiled together.
+namespace tablerows {
+
+// Plain tables, framed ones, tables with their own padding and spacing, a
+// table in a form's fieldset whose cells hold controls, and cells beside a
+// picture; a paragraph before each.
+const char kStatusPage[] =
+    "<html><head><title>Status</title></head><body>"
+    "<p>Pump status</p>"
+    "<table><tr><td>Alpha</td><td>running</td></tr><tr><td>Bravo</td><td>stopped</td></tr>"
+    "<tr><td>Charlie</td><td>idle</td></tr></table>"
+    "<p>Framed status</p>"
+    "<table border=\"1\"><tr><td>Delta</td><td>12 V</td></tr><tr><td>Echo</td><td>24 V</td></tr>"
+    "<tr><td>Foxtrot</td><td>5 V</td></tr></table>"
+    "<p>Padded status</p>"
+    "<table cellpadding=\"4\" cellspacing=\"0\"><tr><td>Golf</td><td>on</td></tr><tr><td>Hotel</td><td>off</td></tr></table>"
+    "<p>Spaced status</p>"
+    "<table border=\"1\" cellpadding=\"3\" cellspacing=\"5\"><tr><td>India</td><td>open</td></tr>"
+    "<tr><td>Juliet</td><td>shut</td></tr></table>"
+    "<form action=\"set.cgi\"><fieldset><legend>Network</legend>"
+    "<table><tr><td>Kilo</td><td><input type=\"text\" name=\"ip\" size=\"12\"></td></tr>"
+    "<tr><td>Lima</td><td><input type=\"checkbox\" name=\"dhcp\"> by DHCP</td></tr>"
+    "<tr><td>Mike</td><td><select name=\"mode\"><option>Fast</option></select></td></tr></table></fieldset></form>"
+    "<p>Pictured status</p>"
+    "<table><tr><td><img src=\"pump.gif\" width=\"62\" height=\"35\"></td><td>November</td></tr>"
+    "<tr><td>Oscar</td><td>below</td></tr></table>"
+    "<p>Closing words</p>"
+    "</body></html>";
+
+// A pixel of a line drawn round a cell: the page's grey border or the
+// editor's grey dashes.
+bool LineGrey(QRgb p) {
+  return std::abs(qRed(p) - qGreen(p)) < 24 && std::abs(qGreen(p) - qBlue(p)) < 24 && qRed(p) >= 90 && qRed(p) <= 200;
+}
+
+// Whether row y of the shot is a line across x .. x + aWidth - 1: a dashed
+// one is grey over half its length.
+bool LineRow(const QImage& aShot, int aX, int aWidth, int aY) {
+  if (aY < 0 || aY >= aShot.height()) return false;
+  int grey = 0;
+  for (int x = aX; x < aX + aWidth; ++x) grey += LineGrey(aShot.pixel(x, aY)) ? 1 : 0;
+  return grey * 10 >= aWidth * 4;
+}
+
+// The first line row from aY on, stepping by aStep; -1 when none within
+// aReach rows.
+int LineFrom(const QImage& aShot, int aX, int aWidth, int aY, int aStep, int aReach) {
+  for (int i = 0; i <= aReach; ++i)
+    if (LineRow(aShot, aX, aWidth, aY + i * aStep)) return aY + i * aStep;
+  return -1;
+}
+
+// A cell as the screen shows it: its top and bottom line rows, found from
+// a word in it.
+struct ShownCell {
+  int Top = -1, Bottom = -1;
+  int Height() const { return Bottom - Top + 1; }
+};
+
+ShownCell CellOf(const QImage& aShot, const QRect& aWord) {
+  const int width = std::min(aWord.width(), 24);
+  ShownCell c;
+  c.Top = LineFrom(aShot, aWord.left(), width, aWord.top() - 1, -1, 12);
+  c.Bottom = LineFrom(aShot, aWord.left(), width, aWord.bottom() + 1, 1, 40);
+  return c;
+}
+
+// One table: a word of its first column in each row, the engine's path of
+// the table and of each word's cell.
+struct Table {
+  const char* Name;
+  std::string Path;
+  std::vector<const char*> Words;
+};
+
+}  // namespace tablerows
+
+// Fault: every row of a table without a border stood 3 pixels taller than
+// the engine's (the editor's dashed guides round the table and its cells
+// took a pixel of their own on each side, where the page the module serves
+// has none), and the rows below stood lower by as much each; a table's
+// "cellpadding" was lost under the program's own cell rule, which stands
+// for a browser's default beneath it, so padded rows stood 6 pixels short.
+TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::filesystem::create_directories(w.Folders().Project());
+  std::filesystem::copy_file(TOLVANE_TEST_DATA "/apache-manual/images/feather.gif", w.Folders().Project() + "pump.gif",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string page = w.OpenPage("status.htm", tablerows::kStatusPage);
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  using tablerows::CellOf, tablerows::LineFrom, tablerows::ShownCell;
+  const tablerows::Table tables[] = {
+      {"plain", "BODY/TABLE0", {"Alpha", "Bravo", "Charlie"}},
+      {"framed", "BODY/TABLE1", {"Delta", "Echo", "Foxtrot"}},
+      {"padded without spacing", "BODY/TABLE2", {"Golf", "Hotel"}},
+      {"framed, padded and spaced", "BODY/TABLE3", {"India", "Juliet"}},
+      {"in a fieldset, beside controls", "BODY/FORM0/FIELDSET0/TABLE0", {"Kilo", "Lima", "Mike"}},
+      {"beside a picture", "BODY/TABLE4", {"November", "Oscar"}},
+  };
+  for (const tablerows::Table& t : tables) [&] {
+    SCOPED_TRACE(t.Name);
+    ASSERT_TRUE(engine.count(t.Path)) << "the engine laid out no " << t.Path;
+    const testkit::EngineBox& table = engine.at(t.Path);
+    ShownCell previous;
+    testkit::EngineBox previousBox;
+    for (size_t r = 0; r < t.Words.size(); ++r) {
+      SCOPED_TRACE(t.Words[r]);
+      // The word found scrolls it into view; the lines round its cell are
+      // read off the screen at once, in the page's coordinates.
+      const QRect word = w.TextRectInEditor(t.Words[r]);
+      ASSERT_FALSE(word.isNull()) << t.Words[r] << " is not on the page";
+      const QImage shot = w.EditorOnScreen();
+      if (r == 0) w.Shot(std::string("looked-at-") + t.Words[r]);
+      const int down = static_cast<int>(w.Form()->HTMLEdit->ScrollPosition());
+      // The word of the picture's row stands in its second cell.
+      const std::string cellPath =
+          t.Path + "/TBODY0/TR" + std::to_string(r) + (std::string(t.Words[r]) == "November" ? "/TD1" : "/TD0");
+      ASSERT_TRUE(engine.count(cellPath)) << "the engine laid out no " << cellPath;
+      const testkit::EngineBox& box = engine.at(cellPath);
+      ShownCell cell = CellOf(shot, word);
+      ASSERT_GE(cell.Top, 0) << "no line above the cell";
+      ASSERT_GE(cell.Bottom, 0) << "no line below the cell";
+      EXPECT_NEAR(cell.Height(), box.Height, 1) << "the row is another height than the engine's";
+      const int width = std::min(word.width(), 24);
+      if (r == 0) {
+        // The table's own top line above its first row.
+        const int top = LineFrom(shot, word.left(), width, cell.Top - 1, -1, 12);
+        ASSERT_GE(top, 0) << "no line of the table above its first row";
+        EXPECT_NEAR(cell.Top - top, box.Top - table.Top, 1) << "the first row stands elsewhere in its table";
+      }
+      if (r + 1 == t.Words.size()) {
+        const int bottom = LineFrom(shot, word.left(), width, cell.Bottom + 1, 1, 12);
+        ASSERT_GE(bottom, 0) << "no line of the table below its last row";
+        EXPECT_NEAR(bottom - cell.Bottom, table.Bottom() - box.Bottom(), 1) << "the table ends elsewhere below its last row";
+      }
+      cell.Top += down;
+      cell.Bottom += down;
+      if (r > 0) {
+        EXPECT_NEAR(cell.Top - previous.Top, box.Top - previousBox.Top, 1)
+            << "the row stands another step below the row above than the engine's";
+      }
+      previous = cell;
+      previousBox = box;
+    }
+  }();
+}
