@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -166,4 +167,71 @@ TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
       previousBox = box;
     }
   }();
+}
+
+namespace tablerows {
+
+// A settings page whose fieldset holds a table between lines of text, long
+// enough to scroll: the fieldset's sides beside the table are drawn with
+// the table.
+const char kFramedPage[] =
+    "<html><head><title>Settings</title></head><body>"
+    "<p>Module settings</p>"
+    "<form action=\"set.cgi\"><fieldset><legend>Network</legend>"
+    "<table><tr><td>Address</td><td>192.168.1.20</td></tr><tr><td>Gateway</td><td>192.168.1.1</td></tr>"
+    "<tr><td>Mask</td><td>255.255.255.0</td></tr></table>"
+    "<span>Applied after a restart</span></fieldset></form>"
+    "<p>One</p><p>Two</p><p>Three</p><p>Four</p><p>Five</p><p>Six</p><p>Seven</p><p>Eight</p>"
+    "<p>Nine</p><p>Ten</p><p>Eleven</p><p>Twelve</p><p>Closing words</p>"
+    "</body></html>";
+
+}  // namespace tablerows
+
+// What a user does around a fieldset's frame beside its table: scrolls a
+// little, drags another window over the frame and away, selects a word
+// beside it. Each time the editor shows what a whole repaint draws, the
+// frame's sides beside the table among it.
+TEST(TableRows, AFieldsetsSidesBesideItsTableStayThroughRepaints) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("framed.htm", tablerows::kFramedPage);
+  w.Shot("opened");
+  QWidget* editor = w.Form()->HTMLEdit->Widget();
+  const QRect address = w.TextRectInEditor("Address");
+  ASSERT_FALSE(address.isNull());
+
+  // A notch down and back up.
+  w.Input().Wheel(editor, address.center(), -1);
+  w.Input().Settle();
+  w.Input().Wheel(editor, address.center(), 1);
+  w.Input().Settle();
+  ExpectShownAsRepainted(w, "scrolled");
+
+  // A small window of another program dragged by its title over the
+  // frame's left side, then away from the editor.
+  QWidget other;
+  other.setWindowTitle("Other");
+  other.resize(90, 60);
+  other.move(w.Input().OnScreen(editor, {address.left() + 200, address.top()}));
+  other.show();
+  ASSERT_TRUE(w.Input().WaitShown(&other));
+  w.Input().Settle();
+  const QPoint title = other.frameGeometry().topLeft() + QPoint(30, (other.geometry().top() - other.frameGeometry().top()) / 2);
+  const QPoint overSide = w.Input().OnScreen(editor, {address.left() - 40, address.top() - 10});
+  w.Input().DragAt(title, overSide);
+  w.Input().Settle();
+  w.Shot("covered");
+  w.Input().DragAt(other.frameGeometry().topLeft() + QPoint(30, (other.geometry().top() - other.frameGeometry().top()) / 2),
+                   w.Input().OnScreen(editor, {address.left() + 600, address.top() + 200}));
+  other.hide();
+  w.Input().Settle();
+  ExpectShownAsRepainted(w, "uncovered");
+
+  // A word beside the frame selected, then the selection dropped.
+  w.DoubleClickText("Gateway");
+  w.Input().Settle();
+  ExpectShownAsRepainted(w, "selected");
+  w.ClickText("Closing words");
+  w.Input().Settle();
+  ExpectShownAsRepainted(w, "deselected");
 }
