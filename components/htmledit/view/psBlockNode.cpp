@@ -11,6 +11,7 @@
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psPropertyGroups.h"
+#include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/Strings.h"
 #include "vcl/Graphics.h"
@@ -175,6 +176,15 @@ void TpsBlockNode::KeepPieces(const htmldoc::TpsChunkPieces& aPieces, size_t aFr
   FPiecesKept = true;
 }
 
+namespace {
+
+bool IsTablePart(const TpsBlockNode* aBlock) {
+  return dynamic_cast<const TpsTableRowGroupNode*>(aBlock) || dynamic_cast<const TpsTableRowNode*>(aBlock) ||
+         dynamic_cast<const TpsTableCellNode*>(aBlock) || dynamic_cast<const TpsTableCaptionNode*>(aBlock);
+}
+
+}  // namespace
+
 bool TpsBlockNode::AddPromisableChunks(std::vector<htmldoc::TpsDataChunk*>& aChunks) {
   // As KeepPieces: a block of lines, each copied from its own list alone.
   if (IsRoot() || !LeadingPart || !TrailingPart || FPiecesKept) return false;
@@ -187,8 +197,19 @@ bool TpsBlockNode::AddPromisableChunks(std::vector<htmldoc::TpsDataChunk*>& aChu
   };
   bool all = add(LeadingPart.get());
   for (Integer i = 0, n = ChildCount(); all && i < n; ++i) {
-    auto* line = dynamic_cast<TpsTextNode*>(Child(i));
-    all = line && !line->WindowFlags.GetFlag(wfFloating) && add(line->PromisableLineChunk());
+    TpsWindow* child = Child(i);
+    if (child->WindowFlags.GetFlag(wfFloating)) {
+      all = false;
+    } else if (auto* line = dynamic_cast<TpsTextNode*>(child)) {
+      all = add(line->PromisableLineChunk());
+    } else {
+      // A table's parts give their lists in the order their pieces come
+      // in; a change of a part's children reaches the promise through its
+      // tag's list, as this block's own do. Other blocks inside (a list's
+      // items) are copied when a step needs them.
+      auto* block = dynamic_cast<TpsBlockNode*>(child);
+      all = block && IsTablePart(block) && block->AddPromisableChunks(aChunks);
+    }
   }
   all = all && add(TrailingPart.get());
   if (!all) {

@@ -91,7 +91,8 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   bool SnapshotKept() const override { return FPiecesKept; }
   // The lists an undo step copies for this block, in order, empty ones
   // too, when each may be copied later from the list alone (no embedded
-  // node, no one else watching), the block's tag made ready first; false,
+  // node but a picture laid in its line, no one else watching), the
+  // block's tag made ready first; false,
   // with aChunks as it was, otherwise.
   bool AddPromisableChunks(std::vector<htmldoc::TpsDataChunk*>& aChunks);
 

@@ -394,6 +394,15 @@ TpsDocumentNode* FlowNode(TpsWindow* aChild) {
   return dynamic_cast<TpsDocumentNode*>(aChild);
 }
 
+// Whether a run holding aNode may be promised (MakePromisedRun).
+bool Promisable(TpsDocumentNode* aNode) {
+  auto* block = dynamic_cast<TpsBlockNode*>(aNode);
+  if (!block) return false;
+  thread_local std::vector<htmldoc::TpsDataChunk*> tChunks;
+  tChunks.clear();
+  return block->AddPromisableChunks(tChunks);
+}
+
 }  // namespace
 
 Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* aParent, Integer aFrom) {
@@ -547,19 +556,36 @@ void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk
     while (pending.size() > aKeep) {
       const size_t rest = pending.size() - aKeep;
       const size_t take = rest < 2 * runLength ? rest : runLength;
-      std::vector<TpsDocumentNode*> nodes(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
-      const Integer start = pendingAt.front(), end = pendingAt[take - 1] + 1;
-      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(take));
-      pendingAt.erase(pendingAt.begin(), pendingAt.begin() + static_cast<std::ptrdiff_t>(take));
+      const auto taken = static_cast<std::ptrdiff_t>(take);
+      std::vector<TpsDocumentNode*> nodes(pending.begin(), pending.begin() + taken);
+      const std::vector<Integer> at(pendingAt.begin(), pendingAt.begin() + taken);
+      pending.erase(pending.begin(), pending.begin() + taken);
+      pendingAt.erase(pendingAt.begin(), pendingAt.begin() + taken);
       if (!aWalk.Promise) {
         keep(MakeSnapshotRun(nodes));
-      } else if (SnapshotRun run = MakePromisedRun(nodes); run.Promised) {
-        run.ParentBirth = aParent->SnapshotBirth();
-        run.ParentVersion = aParent->SnapshotVersion();
-        run.Start = start;
-        run.End = end;
-        // A run that cannot be promised is left to the step that needs it.
-        keep(std::move(run));
+        continue;
+      }
+      // A block that cannot be promised (a table, a block holding a form
+      // control) is left to the step that needs it, and the blocks on
+      // each side of it are promised in runs of their own: on a page with
+      // a table every few paragraphs no run would be promised whole.
+      for (size_t from = 0; from < take;) {
+        size_t to = from;
+        while (to < take && Promisable(nodes[to])) ++to;
+        if (to == from) {
+          ++from;
+          continue;
+        }
+        SnapshotRun run = MakePromisedRun(std::vector<TpsDocumentNode*>(
+            nodes.begin() + static_cast<std::ptrdiff_t>(from), nodes.begin() + static_cast<std::ptrdiff_t>(to)));
+        if (run.Promised) {
+          run.ParentBirth = aParent->SnapshotBirth();
+          run.ParentVersion = aParent->SnapshotVersion();
+          run.Start = at[from];
+          run.End = at[to - 1] + 1;
+          keep(std::move(run));
+        }
+        from = to;
       }
     }
   };
