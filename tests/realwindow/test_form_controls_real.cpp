@@ -414,23 +414,29 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
       {"<input type=\"color\" name=\"l\" value=\"#00c000\">", "INPUT0", true},
       {"<input type=\"date\" name=\"m\">", "INPUT0", true},
       {"<button name=\"n\"><img src=\"send.png\" width=\"16\" height=\"16\"> Go</button>", "BUTTON0", true},
+      // mended: a rule of the name with a class, and a control of two classes
+      {"<input name=\"o\" class=\"small\" value=\"7\">", "INPUT0", true},
+      {"<input name=\"p\" class=\"tall wide\" value=\"7\">", "INPUT0", true},
   };
   const int count = static_cast<int>(std::size(rows));
   // Words of the dictionary: a misspelt word's mark reaches past it.
-  const char* const kBefore[] = {"one", "two", "three", "four", "five", "six", "seven", "eight",
-                                 "nine", "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen"};
-  const char* const kAfter[] = {"red", "green", "blue", "black", "white", "brown", "pink", "navy",
-                                "gold", "silver", "orange", "purple", "yellow", "violet", "olive"};
+  const char* const kBefore[] = {"one",    "two",      "three",    "four",    "five",    "six",
+                                 "seven",  "eight",    "nine",     "ten",     "eleven",  "twelve",
+                                 "thirteen", "fourteen", "fifteen", "sixteen", "seventeen"};
+  const char* const kAfter[] = {"red",    "green",  "blue",   "black",  "white", "brown",
+                                "pink",   "navy",   "gold",   "silver", "orange", "purple",
+                                "yellow", "violet", "olive",  "gray",   "tan"};
   ASSERT_EQ(static_cast<int>(std::size(kBefore)), count);
   std::string body;
   for (int i = 0; i < count; ++i)
     body += std::string("<p><span>") + kBefore[i] + "</span>" + rows[i].Control + "<span>" + kAfter[i] + "</span></p>";
   const std::string page = w.OpenPage(
-      "own.htm", "<html><head><style>.wide { width: 220px } p { margin: 8px 0 }</style></head><body>" + body +
-                     "</body></html>");
+      "own.htm",
+      "<html><head><style>.wide { width: 220px } p { margin: 8px 0 } input.small { width: 60px } .tall { height: 40px }"
+      "</style></head><body>" +
+          body + "</body></html>");
   w.Shot("opened");
   const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
-  const QImage shot = w.EditorOnScreen();
   for (int i = 0; i < count; ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(r.Control);
@@ -441,6 +447,9 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
     const testkit::EngineBox& after = engine.at(p + "SPAN1");
     const QRect ours = w.TextRectInEditor(kBefore[i]), oursAfter = w.TextRectInEditor(kAfter[i]);
     ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
+    // Taken once the words are scrolled into view: the page is taller
+    // than the window.
+    const QImage shot = w.EditorOnScreen();
     // From the word before's end: the faces' words are not quite as wide,
     // and a last letter's ink may reach a pixel past it.
     const int end = ours.right() + 1;

@@ -50,6 +50,52 @@ inline bool IsClassBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || 
 
 }  // namespace detail
 
+namespace detail {
+
+// SelectorStyleIds for an element of that name, "class" and "id": each
+// selector of one part through aLookUp (its text to a rule's id, -1 for
+// none), the class's own rule given as aClassRule when the element has one
+// class (psStyleIdNotAsked: look it up too).
+template <typename LookUp>
+void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, const AnsiString& aId,
+                        Integer aClassRule, const LookUp& aLookUp, const TpsStyleSheet* aSheet,
+                        TpsElementRuleIds& aIds) {
+  const bool compound = aSheet && aSheet->HasCompoundRules();
+  const bool severalClasses = std::find_if(aClasses.begin(), aClasses.end(), IsClassBlank) != aClasses.end();
+  if (!severalClasses && aClassRule == psStyleIdNotAsked)
+    aClassRule = aClasses.empty() ? -1 : aLookUp("." + aClasses);
+  // Nearly every element: its class's rule alone, or nothing.
+  if (aId.empty() && !severalClasses && !compound) {
+    if (aClassRule != -1) aIds.push_back(aClassRule);
+    return;
+  }
+  thread_local std::vector<TpsMatchedRule> rules;
+  rules.clear();
+  if (!severalClasses) {
+    if (aClassRule != -1) rules.push_back({kWeightOfClass, aClassRule});
+  } else {
+    size_t i = 0;
+    while (i < aClasses.size()) {
+      while (i < aClasses.size() && IsClassBlank(aClasses[i])) ++i;
+      const size_t from = i;
+      while (i < aClasses.size() && !IsClassBlank(aClasses[i])) ++i;
+      if (i == from) continue;
+      if (const Integer c = aLookUp("." + aClasses.substr(from, i - from)); c != -1) rules.push_back({kWeightOfClass, c});
+    }
+  }
+  if (!aId.empty())
+    if (const Integer c = aLookUp("#" + aId); c != -1) rules.push_back({kWeightOfId, c});
+  if (compound) aSheet->MatchCompoundRules(aName, aClasses, aId, rules);
+  std::sort(rules.begin(), rules.end(), [](const TpsMatchedRule& a, const TpsMatchedRule& b) {
+    return a.Weight != b.Weight ? a.Weight < b.Weight : a.Id < b.Id;
+  });
+  // A class named twice ("a a") gives its rule once.
+  for (size_t i = 0; i < rules.size(); ++i)
+    if (i == 0 || rules[i].Id != rules[i - 1].Id) aIds.push_back(rules[i].Id);
+}
+
+}  // namespace detail
+
 // The rules that the element's selectors give it besides its name's own
 // rule, weakest first as the cascade ranks them: by the weight of the
 // selector (ids, then classes, then names), and among equal weights the
@@ -58,45 +104,26 @@ inline bool IsClassBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || 
 // several parts come from aSheet (nullptr: none).
 inline void SelectorStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet, TpsElementRuleIds& aIds) {
   const TpsHtmlTagEventsRef& events = aTag.Events();
-  const bool ask = events && events->OnSelectorToId;
-  const bool compound = aSheet && aSheet->HasCompoundRules();
-  const AnsiString id = ask || compound ? aTag.GetAttribute("id") : AnsiString();
-  const AnsiString classes = ask || compound ? aTag.GetAttribute("class") : AnsiString();
-  const bool severalClasses =
-      std::find_if(classes.begin(), classes.end(), detail::IsClassBlank) != classes.end();
-  // Nearly every element: its class's rule alone, or nothing.
-  if (id.empty() && !severalClasses && !compound) {
+  if (!events || !events->OnSelectorToId) {
     if (const Integer c = aTag.GetClassStyleId(); c != -1) aIds.push_back(c);
     return;
   }
-  thread_local std::vector<TpsMatchedRule> rules;
-  rules.clear();
-  if (!severalClasses) {
-    if (const Integer c = aTag.GetClassStyleId(); c != -1) rules.push_back({kWeightOfClass, c});
-  } else if (ask) {
-    size_t i = 0;
-    while (i < classes.size()) {
-      while (i < classes.size() && detail::IsClassBlank(classes[i])) ++i;
-      const size_t from = i;
-      while (i < classes.size() && !detail::IsClassBlank(classes[i])) ++i;
-      if (i == from) continue;
-      Integer c = -1;
-      events->OnSelectorToId(&aTag, "." + classes.substr(from, i - from), c);
-      if (c != -1) rules.push_back({kWeightOfClass, c});
-    }
-  }
-  if (ask && !id.empty()) {
-    Integer c = -1;
-    events->OnSelectorToId(&aTag, "#" + id, c);
-    if (c != -1) rules.push_back({kWeightOfId, c});
-  }
-  if (compound) aSheet->MatchCompoundRules(aTag.GetName(), classes, id, rules);
-  std::sort(rules.begin(), rules.end(), [](const TpsMatchedRule& a, const TpsMatchedRule& b) {
-    return a.Weight != b.Weight ? a.Weight < b.Weight : a.Id < b.Id;
-  });
-  // A class named twice ("a a") gives its rule once.
-  for (size_t i = 0; i < rules.size(); ++i)
-    if (i == 0 || rules[i].Id != rules[i - 1].Id) aIds.push_back(rules[i].Id);
+  detail::MatchSelectorRules(
+      aTag.GetName(), aTag.GetAttribute("class"), aTag.GetAttribute("id"), aTag.GetClassStyleId(),
+      [&](const AnsiString& aSelector) {
+        Integer id = -1;
+        events->OnSelectorToId(&aTag, aSelector, id);
+        return id;
+      },
+      aSheet, aIds);
+}
+
+// The same for an element the list keeps only as its markup (a form
+// control, a kept inline element), its rules looked up in aSheet.
+inline void SelectorStyleIds(const TpsMarkupTag& aTag, const TpsStyleSheet& aSheet, TpsElementRuleIds& aIds) {
+  detail::MatchSelectorRules(
+      aTag.GetName(), aTag.GetAttribute("class"), aTag.GetAttribute("id"), psStyleIdNotAsked,
+      [&](const AnsiString& aSelector) { return aSheet.IndexOfStyle(aSelector); }, &aSheet, aIds);
 }
 
 // Weakest first: the name's rule, the selectors' rules (SelectorStyleIds),

@@ -101,9 +101,10 @@ void EndCustomBlockLevel(htmldoc::TpsStyleStack& aStack) {
 }
 
 // The rules for an element kept as a custom pair, weakest first, as an
-// inline tag's: the sheet's for its name, for its class, for its id ("#x",
-// then "form#x"), then its own style attribute. The custom tag keeps its
-// attributes only in its source text, so they are read from there.
+// inline tag's: the sheet's for its name, those its selectors give it
+// (its classes, its id, selectors of several parts), then its own style
+// attribute. The custom tag keeps its attributes only in its source text,
+// so they are read from there.
 std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
                                          const TpsChunkElement* e) {
   std::vector<Integer> ids;
@@ -119,12 +120,9 @@ std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::
   };
   if (!names("class") && !names("style") && !names("id=")) return ids;
   const htmldoc::TpsMarkupTag tag(source);
-  const AnsiString className = tag.GetAttribute("class");
-  const Integer classId = className.empty() ? -1 : aSheet.IndexOfStyle("." + className);
-  if (classId != -1) ids.push_back(classId);
-  if (const AnsiString idName = tag.GetAttribute("id"); !idName.empty())
-    for (const AnsiString& selector : {"#" + idName, tag.GetName() + "#" + idName})
-      if (const Integer ruleId = aSheet.IndexOfStyle(selector); ruleId != -1) ids.push_back(ruleId);
+  htmldoc::TpsElementRuleIds bySelector;
+  htmldoc::SelectorStyleIds(tag, aSheet, bySelector);
+  ids.insert(ids.end(), bySelector.begin(), bySelector.end());
   const AnsiString style = tag.GetAttribute("style");
   const Integer styleId = style.empty() || !aEditor ? -1 : aEditor->GetInternalStyleID(style);
   if (styleId != -1) ids.push_back(styleId);
