@@ -3,7 +3,6 @@
 // wait on the scheduling thread's idle hook, never on a sleep.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -87,12 +86,6 @@ class Block final : public IpsSmartTagNode {
     blocks.push_back(std::make_unique<Block>());
     children.push_back(blocks.back().get());
     return blocks.back().get();
-  }
-  // Frees the child blocks as a rebuilt page frees its windows: the
-  // children the scan walks lose them too.
-  void RemoveBlocks() {
-    for (const auto& block : blocks) children.erase(std::find(children.begin(), children.end(), block.get()));
-    blocks.clear();
   }
   std::vector<IpsSmartTagNode*> children;
   std::vector<std::unique_ptr<Line>> lines;
@@ -1035,36 +1028,65 @@ TEST(SmartTagThreads, EditsInABurstAreReadOnceTheUserLetsTheDocumentBe) {
   for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
 }
 
-// A page put in anew (opened, rebuilt) is read once the user has let it be
-// for the quiet time, as after an edit: the first key after an open never
-// finds the pass over the page holding the document.
-TEST(SmartTagThreads, APageJustOpenedIsReadAfterTheQuietTime) {
-  using namespace std::chrono;
-  Editor editor;
-  constexpr int kQuietMs = 300;
-  editor.thread->SetQuiet(kQuietMs);
-  auto* handler = new WordHandler("flag");
-  handler->SetEditor(&editor);
-  editor.thread->AddHandler(handler);
-  editor.Edit([&] { editor.root.AddBlock()->AddLine(u"line plain text"); });
-  editor.Start();
-  ASSERT_TRUE(editor.WaitIdle());
-  const int scansBefore = editor.scans.load();
-  steady_clock::time_point opened;
-  editor.Edit([&] {
-    editor.root.RemoveBlocks();
-    for (int b = 0; b < 3; ++b) editor.root.AddBlock()->AddLine(u"line flag text");
-    // Taken before the restart notes the user, so that the quiet time is
-    // measured from no later than the thread's own mark.
-    opened = steady_clock::now();
-    editor.thread->RestartAll();
-  });
-  std::this_thread::sleep_for(milliseconds(kQuietMs / 3));
-  EXPECT_EQ(editor.scans.load(), scansBefore) << "the pass began inside the quiet time";
-  ASSERT_TRUE(editor.WaitIdle());
-  EXPECT_EQ(editor.scans.load(), scansBefore + 1);
-  EXPECT_GE(LastScanAt(editor) - opened, milliseconds(kQuietMs));
-  for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
+// An editor none of whose handlers has marked anything or would now
+// leaves its pages unwalked: nothing on them can be marked or need
+// clearing. Once a handler is enabled the pages are read, and a handler
+// disabled after marking has its marks cleared by a pass as before.
+TEST(SmartTagThreads, NoPassWalksAPageWhileNoHandlerCouldHaveMarkedIt) {
+  struct WalkCase {
+    const char* Name;
+    bool Registered;  // a handler is in the list
+    bool Enabled;     // ... and enabled at the start
+    bool EnableLater, DisableAfterMarking;
+    bool Walked, Marked;  // at the end
+  };
+  const WalkCase cases[] = {
+      {"no handler", false, false, false, false, false, false},
+      {"a disabled handler", true, false, false, false, false, false},
+      {"a handler enabled", true, true, false, false, true, true},
+      {"a disabled handler enabled later", true, false, true, false, true, true},
+      {"a handler disabled after marking", true, true, false, true, true, false},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Editor editor;
+    WordHandler* handler = nullptr;
+    if (c.Registered) {
+      handler = new WordHandler("flag");
+      handler->SetEnabled(c.Enabled);
+      handler->SetEditor(&editor);
+      editor.thread->AddHandler(handler);
+    }
+    Line* line = nullptr;
+    Block* block = nullptr;
+    editor.Edit([&] {
+      block = editor.root.AddBlock();
+      line = block->AddLine(u"line flag text");
+    });
+    editor.Start();
+    ASSERT_TRUE(editor.WaitIdle());
+    // Edited and restarted, as a key and a page opened anew do.
+    editor.Edit([&] { line->chunk.InsertCharacter(u'x', line->chunk.First(), true); });
+    editor.thread->RestartCaretBlock();
+    editor.Edit([&] { editor.thread->RestartAll(); });
+    ASSERT_TRUE(editor.WaitIdle());
+    if (!c.Enabled) {
+      EXPECT_EQ(block->visits.load(), 0) << "a page walked with no handler to mark it";
+    }
+    if (c.EnableLater) {
+      editor.Edit([] {});
+      handler->SetEnabled(true);
+      ASSERT_TRUE(editor.WaitIdle());
+    }
+    if (c.DisableAfterMarking) {
+      ASSERT_TRUE(LineMarked(editor, line));
+      editor.Edit([] {});
+      handler->SetEnabled(false);
+      ASSERT_TRUE(editor.WaitIdle());
+    }
+    EXPECT_EQ(block->visits.load() > 0, c.Walked);
+    EXPECT_EQ(LineMarked(editor, line), c.Marked);
+  }
 }
 
 // The user taking the document from a scan (a key, a paint) keeps the

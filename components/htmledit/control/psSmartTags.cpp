@@ -416,12 +416,6 @@ void TpsSmartTagThread::RestartAll() {
   ++FReadEpoch;
   FResumePath.clear();
   FFullSpeedLeft = FFullSpeed;
-  // A page just opened or rebuilt is the user at work as much as an edit:
-  // its first paint and the first key come within moments, and the pass
-  // over the whole page waits for the quiet time rather than hold the
-  // document when they come. Nothing of the old tree is kept meanwhile:
-  // each scan takes the page up from its root.
-  NoteUser();
   FWake.SetEvent();
 }
 
@@ -623,6 +617,20 @@ bool TpsSmartTagThread::ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot,
 bool TpsSmartTagThread::ScanDocument() {
   IpsSmartTagNode* root = FEditor->SmartTagRoot();
   if (!root) return false;
+  if (FNextMarkId.load() == 1) {
+    // Marks come from handlers only, each taking an id before it is made:
+    // while none has been taken and no handler is enabled, no page of this
+    // editor holds a mark, and a pass would collect the text of the whole
+    // page (seconds of it for a big one, beside the user's first keys) to
+    // clear nothing.
+    bool anyEnabled = false;
+    for (TpsSmartTagHandler* handler : FHandlers.Items()) anyEnabled = anyEnabled || handler->Enabled();
+    if (!anyEnabled) {
+      FResumePath.clear();
+      FCaretBlockFirst = false;
+      return false;
+    }
+  }
   bool delivered = false;
   FSliceStart = std::chrono::steady_clock::now();
   FBatch.clear();
