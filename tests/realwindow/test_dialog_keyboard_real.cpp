@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceRig.h"
@@ -40,6 +42,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "spell/lx3Spell.h"
 #include "spell/lx3SpellDialog.h"
+#include "spell/lx3ThesaurusDialog.h"
 #include "support/MoxIPAddress.h"
 #include "vcl/Caret.h"
 #include "vcl/ExtCtrls.h"
@@ -921,4 +924,86 @@ TEST(DialogKeyboard, TheLinksTheTablesAndThePagesMenusComeByTheirKeys) {
     EXPECT_NE(saved.find("page.!"), std::string::npos) << "the page was not saved: " << saved;
   }
   vcl::SetOpenURLHandler(nullptr);
+}
+
+// Each dialog the key tips open with the caret in a word of the page,
+// closed by Escape (the thesaurus walked by Tab first): the page has the
+// keyboard back with its caret where it was, and a typed letter goes
+// there.
+TEST(DialogFocusBack, EachDialogClosedByEscapeGivesThePageItsCaretBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  w.ScratchDictionaries();
+  w.OpenPage("back.htm",
+             "<html><head><meta name=\"spellchecker\" content=\"false\"></head>"
+             "<body><p>I am happy today.</p><p>gamma</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  struct Row {
+    const char* dialog;
+    const char* tips;  // Alt, then these
+    bool walk;         // a dialog of our own walked by Tab first
+  };
+  const Row rows[] = {
+      {"Thesaurus", "tt", true},           {"Open", "fo", false},
+      {"Save As", "fa", false},            {"New Project", "fpn", false},
+      {"Save Project As", "fpa", false},   {"Print", "fr", false},
+      {"Background Colour", "efk", false}, {"Create Image", "gc", false},
+  };
+  int typed = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dialog);
+    w.ClickText("appy", true);
+    const vcl::TCaretState caret = vcl::GetCaretState();
+    ASSERT_NE(caret.Owner, decltype(caret.Owner){}) << "no caret in the page";
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* top = QApplication::activeModalWidget();
+      if (seen || !top) return;
+      seen = true;
+      poll.stop();
+      EXPECT_TRUE(input.WaitActive(top));
+      if (vcl::TCustomForm* d = TopModalForm()) {
+        if (row.walk) {
+          WalkByKeys(w, d, row.dialog);
+          // The labels' underlined letters take the keyboard to their lists and boxes.
+          if (auto* thes = dynamic_cast<spell::TThesDialog*>(d)) {
+            const std::pair<int, vcl::TWinControl*> accels[] = {
+                {Qt::Key_W, thes->ReplaceEdit}, {Qt::Key_U, thes->LookupCombo}, {Qt::Key_X, thes->ContextLV}};
+            for (const auto& [key, control] : accels) {
+              input.Key(key, Qt::AltModifier);
+              EXPECT_EQ(WhereTheFocusIs(d), control->Name()) << "Alt+" << static_cast<char>(key);
+            }
+            w.Shot("Thesaurus-accelerators");
+          }
+        } else {
+          w.Shot(std::string(row.dialog) + "-open");
+        }
+        input.Key(Qt::Key_Escape);
+        EXPECT_NE(d->ModalResult(), vcl::mrNone) << "Escape did not close it";
+        return;
+      }
+      w.Shot(std::string(row.dialog) + "-open");
+      input.Key(Qt::Key_Escape);
+      if (auto* q = qobject_cast<QDialog*>(top)) {
+        EXPECT_EQ(q->result(), QDialog::Rejected);
+      }
+    });
+    poll.start();
+    TypeAltThenKeyTips(w, row.tips);
+    input.WaitFor([&] { return seen && !QApplication::activeModalWidget(); });
+    ProgramPump();
+    EXPECT_TRUE(seen) << "the key tips brought no dialog";
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+    w.Shot(std::string(row.dialog) + "-closed");
+    ExpectThePageHasTheKeyboardBack(w, caret);
+    input.Type("x");
+    ++typed;
+    const std::string after = FlatBody(editor->SaveToString(false, false));
+    EXPECT_NE(after.find("happy" + std::string(static_cast<size_t>(typed), 'x')), std::string::npos) << after;
+  }
 }
