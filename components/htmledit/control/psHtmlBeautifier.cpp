@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "htmledit/doc/psTagParser.h"
 #include "htmledit/doc/psTagText.h"
@@ -139,8 +140,18 @@ rtl::Byte TagTypeOf(std::string_view aText, const AnsiString& aName) {
 }  // namespace
 
 void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
-  FOutput.clear();
-  FOutput.reserve(aHtml.size() + aHtml.size() / 4);
+  AnsiString out;
+  BeautifyAppending(aHtml, out);
+  aResult = std::move(out);
+}
+
+void TpsHtmlBeautifier::BeautifyAppending(const AnsiString& aHtml, AnsiString& aOut, size_t aMore) {
+  FOutput = std::move(aOut);
+  // Indentation and line ends add about a third to a page of short
+  // blocks; a buffer outgrown at the end would be copied whole into a new
+  // one, fresh memory the system hands out page by page. Room asked for
+  // and never written costs no memory.
+  FOutput.reserve(FOutput.size() + aHtml.size() + aHtml.size() / 2 + aMore);
   FLevel = 0;
   FLineLengthNow = 0;
   FLineBlank = true;
@@ -230,7 +241,7 @@ void TpsHtmlBeautifier::Beautify(const AnsiString& aHtml, AnsiString& aResult) {
     }
     ++pos;
   }
-  aResult = std::move(FOutput);
+  aOut = std::move(FOutput);
   FOutput.clear();
 }
 

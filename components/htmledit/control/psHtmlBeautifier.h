@@ -21,6 +21,10 @@ class TpsHtmlBeautifier {
   // Lines end with CR LF. The content of script, style, pre and textarea
   // elements is copied as it stands.
   void Beautify(const AnsiString& aHtml, AnsiString& aResult);
+  // The same text put after what aOut holds already, with room kept for
+  // aMore bytes more after it: a page's head, body and tail go into one
+  // buffer, grown once.
+  void BeautifyAppending(const AnsiString& aHtml, AnsiString& aOut, size_t aMore = 0);
 
  private:
   void Append(const char* aText, size_t aCount);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -708,6 +709,25 @@ class TpsJoinedLists {
   std::unique_ptr<TpsDataChunk> FList;
 };
 
+// A save to a string takes the page written as it stands: through a
+// string stream it would be copied twice more (into the stream, and out as
+// the stream's text), each copy a buffer as large as the page in fresh
+// memory, which the system hands out a page at a time.
+class TPageStream : public rtl::TStringStream {
+ public:
+  void Adopt(std::string aPage) { FPage = std::move(aPage); }
+  bool Adopted() const { return FPage.has_value(); }
+  // Whatever was written after the page follows it.
+  AnsiString Take() {
+    if (!FPage) return DataString();
+    FPage->append(DataString());
+    return std::move(*FPage);
+  }
+
+ private:
+  std::optional<std::string> FPage;
+};
+
 }  // namespace
 
 // What the application answered about each tag a save showed it, in the
@@ -777,9 +797,9 @@ void TpsHTMLEditBase::SaveToStream(rtl::TStream& aStream, bool aWholeDocument, b
 }
 
 AnsiString TpsHTMLEditBase::SaveToString(bool aWholeDocument, bool aKeepCustomTags) {
-  rtl::TStringStream stream;
+  TPageStream stream;
   SaveToStream(stream, aWholeDocument, aKeepCustomTags);
-  return stream.DataString();
+  return stream.Take();
 }
 
 AnsiString TpsHTMLEditBase::GenerateCodeToString(TpsDataChunk& aChunk, const AnsiString& aCharset,
@@ -817,7 +837,18 @@ void AppendWithoutLeadingBlanks(std::string& aOut, const std::string& aText) {
   if (start != std::string::npos) aOut.append(aText, start);
 }
 
-void WriteBytes(rtl::TStream& aStream, const std::string& aBytes) {
+// The same for text already put at aFrom.
+void DropLeadingBlanks(std::string& aText, size_t aFrom) {
+  const size_t start = aText.find_first_not_of(" \t", aFrom);
+  aText.erase(aFrom, (start == std::string::npos ? aText.size() : start) - aFrom);
+}
+
+void WriteBytes(rtl::TStream& aStream, std::string aBytes) {
+  auto* const page = dynamic_cast<TPageStream*>(&aStream);
+  if (page && !page->Adopted() && page->Size() == 0) {
+    page->Adopt(std::move(aBytes));
+    return;
+  }
   if (!aBytes.empty()) aStream.WriteBuffer(aBytes.data(), static_cast<Integer>(aBytes.size()));
 }
 
@@ -1058,21 +1089,27 @@ bool TpsHTMLEditBase::WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, con
     if (bodyOpen) from = bodyOpen->Next;
     if (bodyClose) stop = bodyClose;
   }
-  // 9. The body text, custom pairs by their own rule.
+  // 9. The body text, custom pairs by their own rule: straight after the
+  // head, unless the beautifier is to read it first.
+  const size_t bodyFrom = page.size();
+  aBodyStart = static_cast<Integer>(streamStart + static_cast<rtl::Int64>(bodyFrom)) + 1;
   std::string body;
-  WriteWithCustomPairs(aChunk, from, stop, encoding, cursorText, CodeGenerator.NumericCharRefs, body);
+  WriteWithCustomPairs(aChunk, from, stop, encoding, cursorText, CodeGenerator.NumericCharRefs,
+                       CodeGenerator.BeautifyCode ? body : page);
+  // 13. The tail, read first so that the page's buffer grows once for the
+  // beautified body and the tail together.
+  std::string tail;
+  if (aWholeDocument && FDocument)
+    AppendWithoutLeadingBlanks(tail, Encoded(encoding, FDocument->GetHtmlAfterBody(encoding)));
   // 10. to 12.
   if (CodeGenerator.BeautifyCode) {
-    AnsiString pretty;
-    BeautifyHtml(body, CodeGenerator.IndentationSize(), CodeGenerator.LineLength(), pretty);
-    body = std::move(pretty);
+    TpsHtmlBeautifier beautifier(CodeGenerator.IndentationSize(), CodeGenerator.LineLength());
+    beautifier.BeautifyAppending(body, page, tail.size());
   }
-  aBodyStart = static_cast<Integer>(streamStart + static_cast<rtl::Int64>(page.size())) + 1;
-  AppendWithoutLeadingBlanks(page, body);
+  DropLeadingBlanks(page, bodyFrom);
   aBodyEnd = static_cast<Integer>(streamStart + static_cast<rtl::Int64>(page.size()));
-  // 13. The tail.
-  if (aWholeDocument && FDocument) writePiece(FDocument->GetHtmlAfterBody(encoding));
-  WriteBytes(aStream, page);
+  page += tail;
+  WriteBytes(aStream, std::move(page));
   return true;
 }
 
