@@ -32,6 +32,9 @@ constexpr char kUnopenedPart[] = "Closing tag without its opening tag";
 AnsiString ReadWholeStream(rtl::TStream& aSource) {
   aSource.SetPosition(0);
   AnsiString bytes;
+  // Grown a read at a time, a page of megabytes went whole into a new
+  // buffer at every doubling, fresh memory each time.
+  if (const rtl::Int64 size = aSource.Size(); size > 0) bytes.reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (Integer read; (read = aSource.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, read);
   return bytes;
