@@ -91,9 +91,9 @@ TEST(CustomBlockLayout, EachBlockStandsOnLinesOfItsOwnIndentedAsItsRulesSay) {
       {"a div in a section, text after it", "<div><section style=\"margin-left: 40px\">a<div>b</div>c</section>d</div>",
        "a@40 / b@40 / c@40 / d@0"},
       {"a table's cells in a fieldset", "<div><fieldset><table><tr><td>a</td></tr></table>b</fieldset></div>",
-       "a@19 / b@16"},
+       "a@20 / b@16"},
       {"a fieldset in a table's cell in a fieldset",
-       "<div><fieldset><table><tr><td><fieldset><p>a</p>b</fieldset></td></tr></table></fieldset></div>", "a@35 / b@35"},
+       "<div><fieldset><table><tr><td><fieldset><p>a</p>b</fieldset></td></tr></table></fieldset></div>", "a@36 / b@36"},
       {"a paragraph in a fieldset in a form", "<div><form><fieldset><p>a</p></fieldset><p>b</p></form>c</div>",
        "a@16 / b@0 / c@0"},
   };
@@ -146,11 +146,10 @@ TEST(CustomBlockLayout, ABlocksEdgesTakeNoLineAndItsMarginsStandOutsideIt) {
       {"its bottom edge below a paragraph it ends with", "<div><fieldset><p>a</p></fieldset>b</div>", 10 + 2},
       {"a form's bottom margin after a paragraph in it", "<div><form style=\"margin-bottom: 12px\"><p>a</p></form>b</div>",
        12},
-      // (A cell's text stands 3 pixels inside the table: its spacing, which
-      // holds the table's guide, and the cell's guide, which no padding
-      // holds in this sheet.)
+      // (A cell's text stands 4 pixels inside the table: its spacing, its
+      // border and the cell's padding.)
       {"a form's bottom margin after a table in it",
-       "<div><form style=\"margin-bottom: 12px\"><table><tr><td>a</td></tr></table></form>b</div>", 3 + 12},
+       "<div><form style=\"margin-bottom: 12px\"><table><tr><td>a</td></tr></table></form>b</div>", 4 + 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

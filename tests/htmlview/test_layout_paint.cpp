@@ -316,14 +316,11 @@ TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
   EXPECT_EQ(row(2, 0, 8), "rggggggg");
   // Each cell framed by its own dashed border, 4 pixels in; the text's
   // glyph boxes inside the first cell on the table's green, the second
-  // cell on its class's yellow. The table's guide stands in the spacing's
-  // outer pixel and takes no room of its own; the cells, without padding
-  // here, give theirs a pixel.
-  EXPECT_EQ(row(4, 0, 14), ".gggrrrgggrrrg");
-  EXPECT_EQ(row(6, 0, 22), "rgggrkkkkkkkgkkkkkkkgg");
+  // cell on its class's yellow.
+  EXPECT_EQ(row(5, 0, 14), ".ggggrrrgggrrr");
+  EXPECT_EQ(row(6, 0, 22), "rggggrkkkkkkkgkkkkkkkg");
   EXPECT_EQ(row(6, 100, 125), "ggrkkkkkkkykkkkkkkyyyyyyy");
-  EXPECT_EQ(row(22, 0, 12), "rrr...rrr...");
-  EXPECT_EQ(row(23, 0, 12), "............");
+  EXPECT_EQ(row(24, 0, 12), "rrr...rrr...");
 }
 
 // The dashed lines round a table the page draws no borders for are there

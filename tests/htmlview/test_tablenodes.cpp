@@ -566,9 +566,7 @@ TEST(TableNodes, CollapsedCellBordersKeepTheTablesEdgesWhereItHasNoFrame) {
 TEST(TableNodes, VirtualBordersFrameTableAndCells) {
   TablePage page(true);
   page.Load("<table><tr><td>ab</td><td>c</td></tr></table>");
-  // The table's guide stands in the outer pixel of its spacing: the rows
-  // stand where a browser puts them, 2 pixels in.
-  EXPECT_EQ(page.Tables(), "table 0,0,599,18\n  row 2,2,597,16\n    cell 2,2,298,16\n    cell 301,2,597,16\n");
+  EXPECT_EQ(page.Tables(), "table 0,0,599,20\n  row 3,3,596,17\n    cell 3,3,298,17\n    cell 301,3,596,17\n");
   TpsTableNode* table = page.Table();
   EXPECT_EQ(table->BorderStyle, 3);  // dashed
   EXPECT_EQ(table->BorderColor, 0x808080u);

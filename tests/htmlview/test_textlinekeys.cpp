@@ -523,9 +523,9 @@ TEST(TextLineKeys, UpAndDownMakeAPlaceBesideANestedTable) {
             "<div><table><tr><td>ab</td></tr></table>|&nbsp;</div>"},
            {"Up above the table", "<div><table><tr><td>a|b</td></tr></table></div>", psmKeyUp,
             "<div>|&nbsp;<table><tr><td>ab</td></tr></table></div>"},
-           {"a line below inside the block takes the caret at the column (the cell is indented by its spacing and guide)",
+           {"a line below inside the block takes the caret at the column (the cell is indented by its spacing and padding)",
             "<div><table><tr><td>a|b</td></tr></table>after</div>", psmKeyDown,
-            "<div><table><tr><td>ab</td></tr></table>a|fter</div>"},
+            "<div><table><tr><td>ab</td></tr></table>af|ter</div>"},
        }) {
     SCOPED_TRACE(c.name);
     KeyPage page;

@@ -2,7 +2,10 @@
 // user into a page of their own, each row stands in the visual view where
 // the preview's engine puts it, as tall as the engine makes it, measured
 // on the screen by the lines drawn round its cells (the page's borders, or
-// the editor's dashed guides where the page draws none).
+// the editor's dashed guides where the page draws none). A guide is a
+// border of a pixel the editor adds and makes room for, so a row without
+// borders of the page's own is taller by its cell's two guides, and the
+// first row stands lower by the table's.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -88,21 +91,22 @@ ShownCell CellOf(const QImage& aShot, const QRect& aWord) {
 }
 
 // One table: a word of its first column in each row, the engine's path of
-// the table and of each word's cell.
+// the table and of each word's cell, and the pixels the editor's guides
+// add: to each row (its cell's top and bottom guides) and above the first
+// row and below the last (the table's own guide).
 struct Table {
   const char* Name;
   std::string Path;
   std::vector<const char*> Words;
+  int RowGuides = 0;
+  int TableGuide = 0;
 };
 
 }  // namespace tablerows
 
-// Fault: every row of a table without a border stood 3 pixels taller than
-// the engine's (the editor's dashed guides round the table and its cells
-// took a pixel of their own on each side, where the page the module serves
-// has none), and the rows below stood lower by as much each; a table's
-// "cellpadding" was lost under the program's own cell rule, which stands
-// for a browser's default beneath it, so padded rows stood 6 pixels short.
+// Fault: a table's "cellpadding" was lost under the program's own cell
+// rule, which stands for a browser's default beneath it, so padded rows
+// stood 6 pixels short of the engine's.
 TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -114,12 +118,12 @@ TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
   const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
   using tablerows::CellOf, tablerows::LineFrom, tablerows::ShownCell;
   const tablerows::Table tables[] = {
-      {"plain", "BODY/TABLE0", {"Alpha", "Bravo", "Charlie"}},
-      {"framed", "BODY/TABLE1", {"Delta", "Echo", "Foxtrot"}},
-      {"padded without spacing", "BODY/TABLE2", {"Golf", "Hotel"}},
-      {"framed, padded and spaced", "BODY/TABLE3", {"India", "Juliet"}},
-      {"in a fieldset, beside controls", "BODY/FORM0/FIELDSET0/TABLE0", {"Kilo", "Lima", "Mike"}},
-      {"beside a picture", "BODY/TABLE4", {"November", "Oscar"}},
+      {"plain", "BODY/TABLE0", {"Alpha", "Bravo", "Charlie"}, 2, 1},
+      {"framed", "BODY/TABLE1", {"Delta", "Echo", "Foxtrot"}, 0, 0},
+      {"padded without spacing", "BODY/TABLE2", {"Golf", "Hotel"}, 2, 1},
+      {"framed, padded and spaced", "BODY/TABLE3", {"India", "Juliet"}, 0, 0},
+      {"in a fieldset, beside controls", "BODY/FORM0/FIELDSET0/TABLE0", {"Kilo", "Lima", "Mike"}, 2, 1},
+      {"beside a picture", "BODY/TABLE4", {"November", "Oscar"}, 2, 1},
   };
   for (const tablerows::Table& t : tables) [&] {
     SCOPED_TRACE(t.Name);
@@ -144,23 +148,23 @@ TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
       ShownCell cell = CellOf(shot, word);
       ASSERT_GE(cell.Top, 0) << "no line above the cell";
       ASSERT_GE(cell.Bottom, 0) << "no line below the cell";
-      EXPECT_NEAR(cell.Height(), box.Height, 1) << "the row is another height than the engine's";
+      EXPECT_NEAR(cell.Height(), box.Height + t.RowGuides, 1) << "the row is another height than the engine's";
       const int width = std::min(word.width(), 24);
       if (r == 0) {
         // The table's own top line above its first row.
         const int top = LineFrom(shot, word.left(), width, cell.Top - 1, -1, 12);
         ASSERT_GE(top, 0) << "no line of the table above its first row";
-        EXPECT_NEAR(cell.Top - top, box.Top - table.Top, 1) << "the first row stands elsewhere in its table";
+        EXPECT_NEAR(cell.Top - top, box.Top - table.Top + t.TableGuide, 1) << "the first row stands elsewhere in its table";
       }
       if (r + 1 == t.Words.size()) {
         const int bottom = LineFrom(shot, word.left(), width, cell.Bottom + 1, 1, 12);
         ASSERT_GE(bottom, 0) << "no line of the table below its last row";
-        EXPECT_NEAR(bottom - cell.Bottom, table.Bottom() - box.Bottom(), 1) << "the table ends elsewhere below its last row";
+        EXPECT_NEAR(bottom - cell.Bottom, table.Bottom() - box.Bottom() + t.TableGuide, 1) << "the table ends elsewhere below its last row";
       }
       cell.Top += down;
       cell.Bottom += down;
       if (r > 0) {
-        EXPECT_NEAR(cell.Top - previous.Top, box.Top - previousBox.Top, 1)
+        EXPECT_NEAR(cell.Top - previous.Top, box.Top - previousBox.Top + t.RowGuides, 1)
             << "the row stands another step below the row above than the engine's";
       }
       previous = cell;

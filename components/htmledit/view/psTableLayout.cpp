@@ -195,48 +195,24 @@ void RecomputeInsets(TpsDocumentNode& aNode) {
   aNode.InsetBottom = aNode.MarginBottom + aNode.BorderBottom + aNode.Padding.Bottom;
 }
 
-namespace {
-
-// The sides given a virtual border, bit i for side i (left, top, right,
-// bottom); the insets are not recomputed.
-unsigned MarkVirtualBorders(TpsDocumentNode& aNode, const TpsVirtualBorders& aOptions) {
-  if (!aOptions.Enabled) return 0;
+void ApplyVirtualBorders(TpsDocumentNode& aNode, const TpsVirtualBorders& aOptions) {
+  if (!aOptions.Enabled) return;
   Integer* widths[] = {&aNode.BorderLeft, &aNode.BorderTop, &aNode.BorderRight, &aNode.BorderBottom};
   bool anyZero = false;
   for (Integer* w : widths) anyZero = anyZero || *w == 0;
-  if (aNode.BorderStyle != 1 && !anyZero) return 0;
+  if (aNode.BorderStyle != 1 && !anyZero) return;
   // Sides without a border of their own get the virtual one; a side the
   // page draws keeps its style and colour.
   const Integer style = static_cast<Integer>(aOptions.Style) + 1;
-  unsigned sides = 0;
   for (int i = 0; i < 4; ++i) {
     if (*widths[i] != 0 && aNode.BorderSides.Styles[i] != 1) continue;
     *widths[i] = 1;
     aNode.BorderSides.Styles[i] = style;
     aNode.BorderSides.Colors[i] = aOptions.Color;
-    sides |= 1u << i;
   }
   aNode.BorderColor = aOptions.Color;
   aNode.BorderStyle = style;
-  return sides;
-}
-
-// A virtual border is the editor's guide, which the page the module serves
-// does not have: it takes the outer pixel of the padding beneath it, so the
-// content stands where a browser puts it. Only a side without padding gives
-// it a pixel of its own.
-void TakeVirtualSidesFromPadding(TpsDocumentNode& aNode, unsigned aSides) {
-  const Integer widths[] = {aNode.BorderLeft, aNode.BorderTop, aNode.BorderRight, aNode.BorderBottom};
-  Integer* padding[] = {&aNode.Padding.Left, &aNode.Padding.Top, &aNode.Padding.Right, &aNode.Padding.Bottom};
-  for (int i = 0; i < 4; ++i)
-    if ((aSides & (1u << i)) && widths[i] > 0 && *padding[i] > 0) *padding[i] -= std::min(widths[i], *padding[i]);
   RecomputeInsets(aNode);
-}
-
-}  // namespace
-
-void ApplyVirtualBorders(TpsDocumentNode& aNode, const TpsVirtualBorders& aOptions) {
-  TakeVirtualSidesFromPadding(aNode, MarkVirtualBorders(aNode, aOptions));
 }
 
 void ApplyTableBoxRules(TpsDocumentNode& aTable, Integer aCellSpacing, const TpsVirtualBorders& aOptions) {
@@ -253,8 +229,7 @@ Integer ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts,
   bool own[4];
   const Integer widths[] = {aCell.BorderLeft, aCell.BorderTop, aCell.BorderRight, aCell.BorderBottom};
   for (int i = 0; i < 4; ++i) own[i] = widths[i] > 0 && aCell.BorderSides.Styles[i] != 1;
-  const unsigned virtualSides = MarkVirtualBorders(aCell, aOptions);
-  RecomputeInsets(aCell);
+  ApplyVirtualBorders(aCell, aOptions);
   if (aFacts.Collapse) {
     // An outer side stays where the table has no frame to draw that line
     // and the page gives the cell a border there, as a browser collapses
@@ -271,10 +246,9 @@ Integer ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts,
     aCell.Padding = {p, p, p, p};
     RecomputeInsets(aCell);
   }
-  const Integer ownInsets = aCell.Padding.Left + aCell.Padding.Right + (own[0] ? aCell.BorderLeft : 0) +
-                            (own[2] ? aCell.BorderRight : 0);
-  TakeVirtualSidesFromPadding(aCell, virtualSides);
-  return aFacts.Collapse ? -1 : ownInsets;
+  if (aFacts.Collapse) return -1;
+  return aCell.Padding.Left + aCell.Padding.Right + (own[0] ? aCell.BorderLeft : 0) +
+         (own[2] ? aCell.BorderRight : 0);
 }
 
 // --- Column dragging ---

@@ -599,19 +599,6 @@ void TpsTableNode::StandGroupsInOrder() {
   UpdateHeight();
 }
 
-namespace {
-
-// The left and right of a table's frame that take room beside the spacing
-// it pads itself by: its own borders, and a virtual border only where no
-// spacing holds it (it stands in the spacing's room otherwise, as the page
-// the module serves has none).
-Integer FrameWidthBesideSpacing(TpsTableNode& aTable) {
-  const Integer spacing = std::max<Integer>(aTable.GetCellSpacing(), 0);
-  return std::max<Integer>(aTable.GetHorizontalInsets() - aTable.GetHorizontalMargins() - 2 * spacing, 0);
-}
-
-}  // namespace
-
 void TpsTableNode::AdjustWidth() {
   Columns.CellSpacing = GetCellSpacing();
   Integer tagWidth = OpeningTag ? OpeningTag->Tag->GetWidth() : 0;
@@ -625,7 +612,7 @@ void TpsTableNode::AdjustWidth() {
     RoomBesideFloats(left, right, firstEnd);
     Left = left;
     Width = Columns.AdjustWidth(std::max<Integer>(0, right - left + 1), tagWidth, GetHorizontalMargins(),
-                                FrameWidthBesideSpacing(*this));
+                                GetHorizontalBorders());
     if (firstEnd < 0 || Width <= right - left + 1) return;
     Top += firstEnd - GetAbsoluteTop() + 1;
   }
