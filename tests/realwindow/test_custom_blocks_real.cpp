@@ -606,3 +606,75 @@ TEST(CustomBlocks, BlocksNestedInAFormAndFieldsetsStandAndAreFramedAsTheEngineDr
   expected.insert(expected.find("Aftertheform") + 12, "Zq9");
   EXPECT_EQ(saved, expected);
 }
+
+namespace customblocks {
+
+// A groove's right side right of aFrom on its row: its shadowed column
+// with the light one outside it, running on above and below; -1 when none
+// within aReach.
+int GrooveRightOf(const QImage& aShot, QPoint aFrom, int aReach) {
+  const int y = aFrom.y();
+  for (int x = aFrom.x(); x <= std::min(aShot.width() - 2, aFrom.x() + aReach); ++x)
+    if (GrooveShadow(aShot.pixel(x, y)) && GrooveLight(aShot.pixel(x + 1, y)) && GrooveShadow(aShot.pixel(x, y - 1)) &&
+        GrooveShadow(aShot.pixel(x, y + 1)))
+      return x;
+  return -1;
+}
+
+}  // namespace customblocks
+
+// Fault: a fieldset in a table's cell of no width of its own did not widen
+// the cell by its margins, frame and padding: a word (a picture, a nested
+// table) as wide as the cell could hold ran over the fieldset's right side,
+// where the engine widens the cell so that the fieldset holds it.
+TEST(CustomBlocks, AFieldsetWidensACellOfNoWidthOfItsOwnAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage red(120, 20, QImage::Format_RGB32);
+  red.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  // Each table as wide as the page's first line and its second cell so
+  // wide that the first is as narrow as its content lets it be.
+  struct Row {
+    const char* Content;  // in the fieldset, its widest word first
+    const char* Widest;
+    const char* Next;     // the second cell's word
+    const char* Box;      // the widest word's box in the fieldset
+  } rows[] = {
+      {"<legend>Net</legend><span>Gatewayaddresses</span>", "Gatewayaddresses", "Beside", "SPAN0"},
+      {"<p><span>Pumpcontroller</span></p>", "Pumpcontroller", "Second", "P0/SPAN0"},
+      {"<table border=\"1\"><tr><td><span>Tankoverflowlevel</span></td></tr></table>", "Tankoverflowlevel", "Third",
+       "TABLE0/TBODY0/TR0/TD0/SPAN0"},
+      {"<span>Valveposition</span> <img src=\"pump.png\" width=\"120\" height=\"20\">", "Valveposition", "Fourth",
+       "SPAN0"},
+  };
+  std::string body = "<p>Module settings and their values</p>";
+  for (const Row& r : rows)
+    body += std::string("<table width=\"320\" border=\"1\"><tr><td><fieldset>") + r.Content +
+            "</fieldset></td><td width=\"300\"><span>" + r.Next + "</span></td></tr></table>";
+  const std::string page = w.OpenPage("cells.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  w.Shot("looked-at");
+  for (size_t i = 0; i < std::size(rows); ++i) [&] {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Widest);
+    const std::string table = "BODY/TABLE" + std::to_string(i) + "/TBODY0/TR0/";
+    const std::string fieldset = table + "TD0/FIELDSET0";
+    ASSERT_TRUE(engine.count(fieldset) && engine.count(fieldset + "/" + r.Box) && engine.count(table + "TD1/SPAN0"));
+    const testkit::EngineBox &box = engine.at(fieldset), &widest = engine.at(fieldset + "/" + r.Box),
+                             &next = engine.at(table + "TD1/SPAN0");
+    const QRect word = w.TextRectInEditor(r.Widest), nextWord = w.TextRectInEditor(r.Next);
+    ASSERT_FALSE(word.isNull() || nextWord.isNull()) << "the words are not on the page";
+    const int left = GrooveLeftOf(shot, {word.left() - 1, word.center().y()}, 60);
+    ASSERT_GE(left, 0) << "no frame left of \"" << r.Widest << "\"";
+    // The right side: right of the word's start, not on it.
+    const int right = GrooveRightOf(shot, {left + 3, word.center().y()}, 400);
+    ASSERT_GE(right, 0) << "no frame right of \"" << r.Widest << "\"";
+    EXPECT_GE(right, word.right() + 2) << "the frame's right side runs over the word";
+    EXPECT_NEAR(right - left, box.Width - 2, 3) << "the fieldset is not as wide as the engine's";
+    EXPECT_NEAR(nextWord.left() - word.left(), next.Left - widest.Left, 4)
+        << "the next cell stands elsewhere than the engine's";
+  }();
+}

@@ -102,6 +102,14 @@ std::vector<CustomBlockBox> OwnCustomBlockBoxes(const TpsDocumentNode& aNode) {
   return boxes;
 }
 
+bool RequestWidthAround(TpsDocumentNode& aNode, Integer aWidth) {
+  TpsDocumentNode* parent = aNode.GetParentNode();
+  if (!parent) return false;
+  Integer room = 0;
+  for (const CustomBlockBox& box : OwnCustomBlockBoxes(aNode)) room += box.Inset(kSideLeft) + box.Inset(kSideRight);
+  return parent->RequestWidth(aWidth + room);
+}
+
 namespace {
 
 // The custom block levels of aBefore past its first aFrom values (what the

@@ -48,6 +48,12 @@ std::vector<std::vector<Integer>> OwnCustomBlockLevels(const TpsDocumentNode& aN
 // stands inset and the sides drawn beside it.
 std::vector<CustomBlockBox> OwnCustomBlockBoxes(const TpsDocumentNode& aNode);
 
+// Asks aNode's parent (in the end a table's cell) to widen for aWidth
+// pixels of aNode's content: the custom blocks open around it (those its
+// own styles hold as they stand now) take their room beside it, as a
+// fieldset's margins, frame and padding widen a browser's cell.
+bool RequestWidthAround(TpsDocumentNode& aNode, Integer aWidth);
+
 // aNode's styles, just taken from its parent's start, go on in the custom
 // blocks the last line before it among its siblings left open: a table or
 // a paragraph after a fieldset's opening tag stands in the fieldset, and

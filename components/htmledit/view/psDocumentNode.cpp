@@ -295,10 +295,7 @@ Integer TpsDocumentNode::CollapseTopMargin(Integer aMargin) {
   return CollapsedMarginTop - above;
 }
 
-bool TpsDocumentNode::RequestWidth(Integer aWidth) {
-  auto* parent = GetParentNode();
-  return parent && parent->RequestWidth(aWidth);
-}
+bool TpsDocumentNode::RequestWidth(Integer aWidth) { return RequestWidthAround(*this, aWidth); }
 
 void TpsDocumentNode::ChildHeightChanged(TpsWindow* aChild, Integer aDelta) {
   bool after = false;

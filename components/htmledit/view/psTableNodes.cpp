@@ -13,6 +13,7 @@
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psCustomBlockFrames.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/Strings.h"
 
@@ -257,7 +258,7 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
     StandGroupsInOrder();
     Columns.CellSpacing = GetCellSpacing();
     if (const std::vector<TpsTableRowNode*> rows = Rows(); !rows.empty()) rows.back()->RegisterResizeAreas();
-    if (auto* parent = GetParentNode()) parent->RequestWidth(Width);
+    RequestWidthAround(*this, Width);
     if (Columns.RecordedExtraWidth() > 0 && HasWidth()) Columns.Floors = ColumnFloors();
     if (!Columns.EndPass()) break;
   }

@@ -957,7 +957,12 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   Integer remaining = Width;
   Integer lineHeight = Height;
   Integer maxOffset = 0;
-  const Integer available = ParentAvailableWidth();
+  // The widest the line can be: its parent's width less the room of the
+  // custom blocks it stands in (a word in a fieldset wider than that widens
+  // the cell holding the fieldset).
+  Integer available = ParentAvailableWidth();
+  for (const LineFrame::Level& level : LineFrameOf(Editor, blockLevels, aChunk).Levels)
+    available -= level.Box.Inset(kSideLeft) + level.Box.Inset(kSideRight);
   const Integer maxWordWidth = Editor->DevicePixels(Editor->MaxWordWidth());
 
   // The word being read; the floats docked from its start on.
@@ -983,11 +988,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
   // it on the table's next pass, as a browser's column never gets
   // narrower than its longest word: the word stays whole.
   bool widening = false;
-  const auto widenFor = [&](Integer aWidth) {
-    if (preformatted) return false;
-    auto* parent = GetParentNode();
-    return parent && parent->RequestWidth(aWidth);
-  };
+  const auto widenFor = [&](Integer aWidth) { return !preformatted && RequestWidthAround(*this, aWidth); };
 
   const auto commit = [&]() -> bool {
     if (!wordStart) return true;
@@ -1564,8 +1565,7 @@ void TpsTextNode::FitPicture(TpsImageNode& aImage, TpsSkinNode& aSkin, Integer a
   if (aImage.Width <= aAvailable) return;
   // A table cell widens its column for the picture, which keeps its size;
   // elsewhere it is shown narrower, its proportions kept.
-  auto* parent = GetParentNode();
-  if (parent && parent->RequestWidth(aImage.Width)) return;
+  if (RequestWidthAround(*this, aImage.Width)) return;
   if (!Editor->DownsizingEnabled()) return;
   // The picture the application draws for one of its tags (the one picture
   // a custom tag pair wraps) is text: narrowed, its height shrinks with it
