@@ -470,3 +470,42 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
         << "stands higher or lower beside the word than the engine's";
   }
 }
+
+// The engine's line with a check box is 20 pixels high, with a list 19,
+// with a text field or a button 21, text alone 18 (at the page's default
+// font), its text standing lower or higher in each: the view's lines step
+// down from one to the next as the engine's do.
+TEST(FormControls, ALineBesideAControlIsAsTallAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Before;  // a word of the dictionary before the control, in a span of its own
+    const char* Control;
+  } rows[] = {
+      {"Plain", ""},
+      {"Check", "<input type=\"checkbox\" name=\"a\">"},
+      {"Radio", "<input type=\"radio\" name=\"b\">"},
+      {"List", "<select name=\"c\"><option>Litres</option></select>"},
+      {"Field", "<input name=\"d\" value=\"7\">"},
+      {"Secret", "<input type=\"password\" name=\"e\" value=\"7\">"},
+      {"Submit", "<input type=\"submit\" value=\"Go\">"},
+      {"Button", "<button name=\"f\">Go</button>"},
+      {"Closing", ""},
+  };
+  std::string body;
+  for (const Row& r : rows)
+    body += std::string("<p><span>") + r.Before + "</span> " + r.Control + (*r.Control ? " after" : "") + "</p>";
+  const std::string page = w.OpenPage("heights.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  for (size_t i = 1; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].Before);
+    const std::string p = "BODY/P" + std::to_string(i), before = "BODY/P" + std::to_string(i - 1);
+    ASSERT_TRUE(engine.count(p + "/SPAN0") && engine.count(before + "/SPAN0")) << "the engine laid out no " << p;
+    const QRect text = w.TextRectInEditor(rows[i].Before), previous = w.TextRectInEditor(rows[i - 1].Before);
+    ASSERT_FALSE(text.isNull() || previous.isNull()) << "the words are not on the page";
+    // A pixel's rounding either way: the engine's lines stand on fractions.
+    EXPECT_NEAR(text.top() - previous.top(), engine.at(p + "/SPAN0").Top - engine.at(before + "/SPAN0").Top, 1)
+        << "the line stands another step below the one before than the engine's";
+  }
+}
