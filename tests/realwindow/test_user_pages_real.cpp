@@ -84,6 +84,28 @@ void ExpectPastedIntoAnotherPageAs(RealWindow& w, const std::string& name, const
   ExpectSavedAs(w, target, "<p>Target words</p>" + pasted);
 }
 
+// A page of its own for each way, the way's selection made on it by real
+// input and copied with Ctrl+C, then pasted into another page and saved.
+struct CopyWay {
+  const char* Name;
+  std::string Page;  // the body of the page the copy is made in
+  std::function<void()> Select;
+  std::string Pasted;  // what the other page's body holds after its first paragraph
+};
+
+template <std::size_t N>
+void ExpectEachWayPastedAs(RealWindow& w, const CopyWay (&aWays)[N]) {
+  for (const CopyWay& way : aWays) {
+    SCOPED_TRACE(way.Name);
+    const std::string name = way.Name;
+    w.OpenPage(name + ".htm", "<html><head><title>Source</title></head><body>" + way.Page + "</body></html>");
+    way.Select();
+    w.Shot(name + "-selected");
+    w.Input().Key(Qt::Key_C, Qt::ControlModifier);
+    ExpectPastedIntoAnotherPageAs(w, name, way.Pasted);
+  }
+}
+
 // A palette tag inserted at the caret, its parameter dialog (when it has
 // one) answered with Ok as it opened.
 void InsertPaletteTag(RealWindow& w, const std::string& caption, bool dialog) {
@@ -1760,14 +1782,8 @@ TEST(UserPages, ATableCopiedFromInsideACellOutwardKeepsItsTags) {
   const std::string page = "<p>Before</p>" + open +
                            "<tr><td class=\"name\">Tank</td><td>full</td></tr><tr><td>Well</td><td>low</td></tr>"
                            "</table><p>After all</p>";
-  struct Way {
-    const char* Name;
-    std::string Page;
-    std::function<void()> Select;
-    std::string Pasted;
-  };
   const std::string rest = "<td>full</td></tr><tr><td>Well</td><td>low</td></tr></table><p>After all</p>";
-  const Way ways[] = {
+  const CopyWay ways[] = {
       {"keys", page,
        [&] {
          w.ClickText("ank");
@@ -1789,15 +1805,7 @@ TEST(UserPages, ATableCopiedFromInsideACellOutwardKeepsItsTags) {
        },
        open + "<tr><td class=\"name\">Tank</td>" + rest},
   };
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.Name);
-    const std::string name = way.Name;
-    w.OpenPage(name + ".htm", "<html><head><title>Source</title></head><body>" + way.Page + "</body></html>");
-    way.Select();
-    w.Shot(name + "-selected");
-    input.Key(Qt::Key_C, Qt::ControlModifier);
-    ExpectPastedIntoAnotherPageAs(w, name, way.Pasted);
-  }
+  ExpectEachWayPastedAs(w, ways);
 }
 
 // Fault: the save lays the page out in lines and ended each tag at its
@@ -2062,13 +2070,7 @@ TEST(UserPages, ACopyThatBeginsInsideAHeadingKeepsItsTags) {
   testkit::RealInput& input = w.Input();
   const std::string heading = "<h2 class=\"room\" id=\"pumps\" style=\"color:red;\" align=\"center\">";
   const std::string para = "<p class=\"note\" id=\"first\" align=\"right\">";
-  struct Way {
-    const char* Name;
-    std::string Page;
-    std::function<void()> Select;
-    std::string Pasted;
-  };
-  const Way ways[] = {
+  const CopyWay ways[] = {
       {"heading-keys", heading + "Pump room</h2><p>Next words</p>",
        [&] {
          w.ClickText("room");
@@ -2099,15 +2101,7 @@ TEST(UserPages, ACopyThatBeginsInsideAHeadingKeepsItsTags) {
        },
        "<ul class=\"steps\"><li class=\"first\">valve</li><li>Start</li></ul><p>Next</p>"},
   };
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.Name);
-    const std::string name = way.Name;
-    w.OpenPage(name + ".htm", "<html><head><title>Source</title></head><body>" + way.Page + "</body></html>");
-    way.Select();
-    w.Shot(name + "-selected");
-    input.Key(Qt::Key_C, Qt::ControlModifier);
-    ExpectPastedIntoAnotherPageAs(w, name, way.Pasted);
-  }
+  ExpectEachWayPastedAs(w, ways);
 }
 
 // Fault: a table with a head and a body group pasted into an empty
