@@ -24,6 +24,7 @@
 
 #include "../htmledit/editor/EditorSmartTags.h"
 #include "DialogScript.h"
+#include "FolderFiles.h"
 #include "LiveSmartTags.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -76,13 +77,6 @@ void TypeInto(testkit::RealInput& aInput, vcl::TWinControl* aEdit, const std::st
   aInput.Click(aEdit->Widget());
   aInput.Key(Qt::Key_A, Qt::ControlModifier);
   aInput.Type(aText);
-}
-
-std::set<std::string> FilesIn(const std::string& aFolder, const std::string& aExtension) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(aFolder))
-    if (e.path().extension() == aExtension) names.insert(e.path().filename().string());
-  return names;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "../core/tftp/TftpdPeer.h"
 #include "DeviceRig.h"
 #include "DialogScript.h"
+#include "FolderFiles.h"
 #include "GridCellClick.h"
 #include "LiveSmartTags.h"
 #include "ProjectRig.h"
@@ -52,13 +53,6 @@ using namespace idetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> FilesIn(const std::string& aFolder, const std::string& aExtension) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(aFolder))
-    if (e.path().extension() == aExtension) names.insert(e.path().filename().string());
-  return names;
-}
 
 // The text of the message box on top, its buttons aside.
 std::string BoxText(vcl::TCustomForm* box) {
