@@ -414,12 +414,12 @@ TEST(TableLayout, CollapsedBordersDrawOneInnerGridAndTheTableItsFrame) {
 TEST(TableLayout, CellPaddingFromTheTable) {
   struct Case {
     const char* name;
-    bool tagStyleSetsPadding;
+    bool pageSetsPadding;
     Integer tablePadding;
     Box expected;
   };
   for (const Case& c : std::vector<Case>{{"cellpadding wins over CSS padding", false, 5, {5, 5, 5, 5}},
-                                         {"a td rule's padding wins over cellpadding", true, 5, {1, 2, 3, 4}},
+                                         {"the page's padding wins over cellpadding", true, 5, {1, 2, 3, 4}},
                                          {"cellpadding 0 leaves the CSS padding", false, 0, {1, 2, 3, 4}},
                                          {"no cellpadding", false, -1, {1, 2, 3, 4}}}) {
     SCOPED_TRACE(c.name);
@@ -429,7 +429,7 @@ TEST(TableLayout, CellPaddingFromTheTable) {
     for (Integer& style : cell->BorderSides.Styles) style = 4;
     cell->BorderLeft = cell->BorderTop = cell->BorderRight = cell->BorderBottom = 1;
     TpsCellBoxFacts facts;
-    facts.TagStyleSetsPadding = c.tagStyleSetsPadding;
+    facts.PageSetsPadding = c.pageSetsPadding;
     facts.TablePadding = c.tablePadding;
     // The page's own padding and borders, as a browser sizes the column.
     EXPECT_EQ(ApplyCellBoxRules(*cell, facts, TpsVirtualBorders{}), c.expected.l + c.expected.r + 2);

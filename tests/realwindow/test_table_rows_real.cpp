@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "RealWindowRig.h"
 #include "../testkit/EngineBoxes.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "ide/MainForm.h"
+#include "vcl/Pictures.h"
 
 using namespace idetest;
 
@@ -27,10 +30,13 @@ using namespace idetest;
 namespace tablerows {
 
 // Plain tables, framed ones, tables with their own padding and spacing, a
-// table in a form's fieldset whose cells hold controls, and cells beside a
-// picture; a paragraph before each.
+// table in a form's fieldset whose cells hold controls, cells beside a
+// picture, a cell of several lines, cells padded by the page's rules in a
+// table with its own cellpadding, a module tag's picture alone in a cell,
+// and a table without spacing or padding; a paragraph before each.
 const char kStatusPage[] =
-    "<html><head><title>Status</title></head><body>"
+    "<html><head><title>Status</title>"
+    "<style>td.wide { padding: 6px } #deep { padding: 5px }</style></head><body>"
     "<p>Pump status</p>"
     "<table><tr><td>Alpha</td><td>running</td></tr><tr><td>Bravo</td><td>stopped</td></tr>"
     "<tr><td>Charlie</td><td>idle</td></tr></table>"
@@ -49,6 +55,18 @@ const char kStatusPage[] =
     "<p>Pictured status</p>"
     "<table><tr><td><img src=\"pump.gif\" width=\"62\" height=\"35\"></td><td>November</td></tr>"
     "<tr><td>Oscar</td><td>below</td></tr></table>"
+    "<p>Lined status</p>"
+    "<table><tr><td>Papa<br>Quebec<br>Romeo<br>Sierra</td><td>four lines</td></tr>"
+    "<tr><td>Tango</td><td>one line</td></tr></table>"
+    "<p>Styled status</p>"
+    "<table cellpadding=\"2\"><tr><td class=\"wide\">Uniform</td><td>by its class</td></tr>"
+    "<tr><td style=\"padding: 8px\">Victor</td><td>by its own style</td></tr>"
+    "<tr><td id=\"deep\">Whiskey</td><td>by its id</td></tr>"
+    "<tr><td>Xray</td><td>by the table</td></tr></table>"
+    "<p>Tagged status</p>"
+    "<table><tr><td><!--(PIN 1)--></td><td>Yankee</td></tr><tr><td>Zulu</td><td>under the tag</td></tr></table>"
+    "<p>Bare status</p>"
+    "<table cellspacing=\"0\"><tr><td>Amber</td><td>no room</td></tr><tr><td>Basalt</td><td>none either</td></tr></table>"
     "<p>Closing words</p>"
     "</body></html>";
 
@@ -86,27 +104,64 @@ ShownCell CellOf(const QImage& aShot, const QRect& aWord) {
   const int width = std::min(aWord.width(), 24);
   ShownCell c;
   c.Top = LineFrom(aShot, aWord.left(), width, aWord.top() - 1, -1, 12);
-  c.Bottom = LineFrom(aShot, aWord.left(), width, aWord.bottom() + 1, 1, 40);
+  c.Bottom = LineFrom(aShot, aWord.left(), width, aWord.bottom() + 1, 1, 100);
   return c;
 }
 
-// One table: a word of its first column in each row, the engine's path of
-// the table and of each word's cell, and the pixels the editor's guides
-// add: to each row (its cell's top and bottom guides) and above the first
-// row and below the last (the table's own guide).
+// A word of a row and the column of its cell.
+struct Word {
+  Word(const char* aText, int aColumn = 0) : Text(aText), Column(aColumn) {}
+  const char* Text;
+  int Column;
+};
+
+// One table: a word in each row, the engine's path of the table and of
+// each word's cell, and the pixels the editor's guides add: to each row
+// (its cell's top and bottom guides) and above the first row and below
+// the last (the table's own guide).
 struct Table {
   const char* Name;
   std::string Path;
-  std::vector<const char*> Words;
+  std::vector<Word> Words;
   int RowGuides = 0;
   int TableGuide = 0;
 };
 
+// The page as the engine is to lay it out beside the editor: each module
+// tag in it a picture of the size the editor shows the tag's picture in.
+// Written beside aPage's folder's files; the path of the copy.
+std::string WithTagPictures(const std::string& aFolder, std::string aPage) {
+  vcl::TBitmap measure;
+  measure.Canvas()->Font()->SetSize(10);
+  measure.Canvas()->Font()->SetStyle({});
+  int pictures = 0;
+  for (size_t at = aPage.find("<!--("); at != std::string::npos; at = aPage.find("<!--(", at)) {
+    const size_t end = aPage.find(")-->", at);
+    if (end == std::string::npos) break;
+    const vcl::TSize size = ide::TagPictureSize(*measure.Canvas(), aPage.substr(at + 5, end - at - 5));
+    const std::string name = "tag" + std::to_string(pictures++) + ".png";
+    QImage picture(size.cx, size.cy, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.save(QString::fromStdString(aFolder + name));
+    const std::string img = "<img src=\"" + name + "\" width=\"" + std::to_string(size.cx) + "\" height=\"" +
+                            std::to_string(size.cy) + "\">";
+    aPage.replace(at, end + 4 - at, img);
+    at += img.size();
+  }
+  const std::string path = aFolder + "engine-" + std::to_string(pictures) + ".htm";
+  std::ofstream(path) << aPage;
+  return path;
+}
+
 }  // namespace tablerows
 
-// Fault: a table's "cellpadding" was lost under the program's own cell
+// Faults: a table's "cellpadding" was lost under the program's own cell
 // rule, which stands for a browser's default beneath it, so padded rows
-// stood 6 pixels short of the engine's.
+// stood 6 pixels short of the engine's; and it won over the padding the
+// page gives a cell by its class, its id or its own style, which a
+// browser lets win. A module tag shows as its picture, as tall as the
+// picture's text twice over: the engine lays out a picture of that size
+// in its place.
 TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -115,7 +170,8 @@ TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
                              std::filesystem::copy_options::overwrite_existing);
   const std::string page = w.OpenPage("status.htm", tablerows::kStatusPage);
   w.Shot("opened");
-  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const std::map<std::string, testkit::EngineBox> engine =
+      testkit::EngineBoxes(tablerows::WithTagPictures(w.Folders().Project(), tablerows::kStatusPage));
   using tablerows::CellOf, tablerows::LineFrom, tablerows::ShownCell;
   const tablerows::Table tables[] = {
       {"plain", "BODY/TABLE0", {"Alpha", "Bravo", "Charlie"}, 2, 1},
@@ -123,7 +179,10 @@ TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
       {"padded without spacing", "BODY/TABLE2", {"Golf", "Hotel"}, 2, 1},
       {"framed, padded and spaced", "BODY/TABLE3", {"India", "Juliet"}, 0, 0},
       {"in a fieldset, beside controls", "BODY/FORM0/FIELDSET0/TABLE0", {"Kilo", "Lima", "Mike"}, 2, 1},
-      {"beside a picture", "BODY/TABLE4", {"November", "Oscar"}, 2, 1},
+      {"beside a picture", "BODY/TABLE4", {{"November", 1}, {"Oscar"}}, 2, 1},
+      {"padded by the page's rules over cellpadding", "BODY/TABLE6", {{"Uniform"}, {"Victor"}, {"Whiskey"}, {"Xray"}}, 2, 1},
+      {"beside a module tag's picture", "BODY/TABLE7", {{"Yankee", 1}, {"Zulu"}}, 2, 1},
+      {"without spacing or padding", "BODY/TABLE8", {{"Amber"}, {"Basalt"}}, 2, 1},
   };
   for (const tablerows::Table& t : tables) [&] {
     SCOPED_TRACE(t.Name);
@@ -132,17 +191,17 @@ TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
     ShownCell previous;
     testkit::EngineBox previousBox;
     for (size_t r = 0; r < t.Words.size(); ++r) {
-      SCOPED_TRACE(t.Words[r]);
+      const tablerows::Word& text = t.Words[r];
+      SCOPED_TRACE(text.Text);
       // The word found scrolls it into view; the lines round its cell are
       // read off the screen at once, in the page's coordinates.
-      const QRect word = w.TextRectInEditor(t.Words[r]);
-      ASSERT_FALSE(word.isNull()) << t.Words[r] << " is not on the page";
+      const QRect word = w.TextRectInEditor(text.Text);
+      ASSERT_FALSE(word.isNull()) << text.Text << " is not on the page";
       const QImage shot = w.EditorOnScreen();
-      if (r == 0) w.Shot(std::string("looked-at-") + t.Words[r]);
+      if (r == 0) w.Shot(std::string("looked-at-") + text.Text);
       const int down = static_cast<int>(w.Form()->HTMLEdit->ScrollPosition());
-      // The word of the picture's row stands in its second cell.
       const std::string cellPath =
-          t.Path + "/TBODY0/TR" + std::to_string(r) + (std::string(t.Words[r]) == "November" ? "/TD1" : "/TD0");
+          t.Path + "/TBODY0/TR" + std::to_string(r) + "/TD" + std::to_string(text.Column);
       ASSERT_TRUE(engine.count(cellPath)) << "the engine laid out no " << cellPath;
       const testkit::EngineBox& box = engine.at(cellPath);
       ShownCell cell = CellOf(shot, word);

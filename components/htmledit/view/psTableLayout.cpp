@@ -241,7 +241,7 @@ Integer ApplyCellBoxRules(TpsDocumentNode& aCell, const TpsCellBoxFacts& aFacts,
     if (aFacts.LastRow && !outerKept(true, 3)) aCell.BorderBottom = 0;
     RecomputeInsets(aCell);
   }
-  if (!aFacts.TagStyleSetsPadding && aFacts.TablePadding > 0) {
+  if (!aFacts.PageSetsPadding && aFacts.TablePadding > 0) {
     const Integer p = aFacts.TablePadding;
     aCell.Padding = {p, p, p, p};
     RecomputeInsets(aCell);

@@ -141,7 +141,7 @@ struct TpsCellBoxFacts {
   bool LastRow = false;
   bool LastCell = false;
   bool TableFramed = false;        // the table has a border of its own
-  bool TagStyleSetsPadding = false;  // the "td"/"th" rule names a padding
+  bool PageSetsPadding = false;  // a rule of the page or the cell's own style names a padding
   Integer TablePadding = -1;         // the table's cellpadding
 };
 // The cell has no margins; its borders and padding are as loaded from CSS.

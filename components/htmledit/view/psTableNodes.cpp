@@ -1272,18 +1272,16 @@ void TpsTableCellNode::LoadBoxMetrics(bool, bool aBorders, bool aPadding) {
                                            : firstOfItsKind(row, [](TpsWindow* w) {
                                                return dynamic_cast<TpsTableRowNode*>(w) != nullptr;
                                              });
-  if (TagStyleId != -1 && Editor && Editor->StyleSheet()) {
-    if (htmldoc::TpsStyle* style = Editor->StyleSheet()->GetStyle(TagStyleId)) {
-      const htmldoc::TpsCSSAttributeList& a = style->Attributes();
-      // The editor's and the program's own sheets stand for a browser's
-      // defaults, beneath the table's "cellpadding" as a browser's are; the
-      // page's rules and the sheets it links to win over it.
-      for (Integer id : {htmldoc::CSS_PADDING, htmldoc::CSS_PADDING_LEFT, htmldoc::CSS_PADDING_TOP,
-                         htmldoc::CSS_PADDING_RIGHT, htmldoc::CSS_PADDING_BOTTOM})
-        if (const htmldoc::TpsCSSAttribute* padding = a.GetAttribute(id))
-          facts.TagStyleSetsPadding = facts.TagStyleSetsPadding || padding->Origin >= htmldoc::soLinked;
-    }
-  }
+  // The editor's and the program's own sheets stand for a browser's
+  // defaults, beneath the table's "cellpadding" as a browser's are; every
+  // rule of the page and of the sheets it links to wins over it, whether
+  // it names the cell by its tag, its class or its id, and so does the
+  // cell's own style.
+  if (const htmldoc::TpsCSSAttributeList* own = CascadeOutsideCustomBlocks(*StyleStack))
+    for (Integer id : {htmldoc::CSS_PADDING, htmldoc::CSS_PADDING_LEFT, htmldoc::CSS_PADDING_TOP,
+                       htmldoc::CSS_PADDING_RIGHT, htmldoc::CSS_PADDING_BOTTOM})
+      if (const htmldoc::TpsCSSAttribute* padding = own->GetAttribute(id))
+        facts.PageSetsPadding = facts.PageSetsPadding || padding->Origin >= htmldoc::soLinked;
   TpsTableNode* table = GetTable();
   facts.TablePadding = table ? table->GetCellPadding() : -1;
   facts.TableFramed = table && table->FramedByItsOwnBorder();
