@@ -179,17 +179,31 @@ void TMenuItem::SetDefault(bool v) {
 }
 
 void TMenuItem::SetAction(TBasicAction* action) {
-  if (RelinkAction(action_, action, this) && action) ActionChange(action);
+  if (RelinkAction(action_, action, this) && action) {
+    linking_ = true;
+    try {
+      ActionChange(action);
+    } catch (...) {
+      linking_ = false;
+      throw;
+    }
+    linking_ = false;
+  }
 }
 
 void TMenuItem::ActionChange(TBasicAction* sender) {
   auto* a = dynamic_cast<TCustomAction*>(sender);
   if (!a) return;
-  caption_ = a->Caption();
+  // Linking takes the action's caption and hint; later changes of the
+  // action only reach a caption or hint that is still the one it gave, so
+  // an entry captioned for its menu keeps its own words.
+  if (linking_ || caption_ == actionCaption_) caption_ = a->Caption();
+  actionCaption_ = a->Caption();
   enabled_ = a->Enabled();
   visible_ = a->Visible();
   checked_ = a->Checked();
-  hint_ = a->Hint();
+  if (linking_ || hint_ == actionHint_) hint_ = a->Hint();
+  actionHint_ = a->Hint();
   shortCut_ = a->ShortCut();
   imageIndex_ = a->ImageIndex();
   Changed();

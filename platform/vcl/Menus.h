@@ -148,6 +148,11 @@ class TMenuItem : public TComponent {
   bool default_ = false;
   Integer imageIndex_ = -1;
   TBasicAction* action_ = nullptr;  // owned by its own owner
+  // The caption and hint the action last gave, and whether it is being
+  // linked now: a caption or hint set otherwise stays.
+  AnsiString actionCaption_;
+  AnsiString actionHint_;
+  bool linking_ = false;
   std::unique_ptr<TBitmap> bitmap_;
   TMenuBreak break_ = mbNone;
   Integer helpContext_ = 0;

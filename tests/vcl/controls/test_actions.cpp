@@ -91,6 +91,55 @@ TEST_F(ActionsTest, IdleUpdatesActionsAndLinkedControlsFollowThem) {
   EXPECT_EQ(item->Action(), nullptr);
 }
 
+// A button's and a menu entry's caption and hint given for where they
+// stand, after the action was linked, stay through the action's later
+// changes; one left as the action gave it follows the action.
+TEST_F(ActionsTest, ACaptionOrHintGivenOverTheActionsStaysThroughItsChanges) {
+  struct Row {
+    const char* name;
+    const char* ownCaption;  // set on the client after linking; "" for none
+    const char* ownHint;
+    const char* caption;     // the client's after the action's changes
+    const char* hint;
+  };
+  const Row rows[] = {
+      {"left as linked", "", "", "Import text &twice", "twice over"},
+      {"own caption", "With linebreaks", "", "With linebreaks", "twice over"},
+      {"own hint", "", "from a file", "Import text &twice", "from a file"},
+      {"both own", "With linebreaks", "from a file", "With linebreaks", "from a file"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<AnsiString> log;
+    auto* import = NewAction("Import text", 0, &log);
+    import->SetHint("once");
+    auto* item = new TMenuItem(form);
+    item->SetAction(import);
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetAction(import);
+    EXPECT_EQ(item->Caption(), "Import text");
+    EXPECT_EQ(item->Hint(), "once");
+    if (row.ownCaption[0]) {
+      item->SetCaption(row.ownCaption);
+      button->SetCaption(row.ownCaption);
+    }
+    if (row.ownHint[0]) {
+      item->SetHint(row.ownHint);
+      button->SetHint(row.ownHint);
+    }
+    import->SetEnabled(false);
+    import->SetCaption("Import text &twice");
+    import->SetHint("twice over");
+    for (const AnsiString& caption : {item->Caption(), button->Caption()}) EXPECT_EQ(caption, row.caption);
+    for (const AnsiString& hint : {item->Hint(), button->Hint()}) EXPECT_EQ(hint, row.hint);
+    EXPECT_FALSE(item->Enabled()) << "the action's state still reaches the entry";
+    delete item;
+    delete button;
+    delete import;
+  }
+}
+
 TEST_F(ActionsTest, MainMenuShortcutsAndGroups) {
   auto* menu = new TMainMenu(form);
   auto* file = new TMenuItem(form);
