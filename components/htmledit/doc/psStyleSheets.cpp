@@ -1112,11 +1112,11 @@ std::unique_ptr<TpsStyle> TpsStyle::Clone() const {
   return copy;
 }
 
-void TpsStyle::AddComment(const AnsiString& aText, bool aInside, Byte aOrigin) {
+void TpsStyle::AddComment(const AnsiString& aText, bool aInside, Byte aOrigin, const AnsiString& aAfter) {
   if (!FComments) FComments = std::make_unique<std::vector<Comment>>();
   for (const Comment& c : *FComments)
     if (c.Text == aText && c.Inside == aInside && c.Origin == aOrigin) return;
-  FComments->push_back({aText, aOrigin, aInside});
+  FComments->push_back({aText, aOrigin, aInside, aInside ? aAfter : AnsiString()});
 }
 
 const std::vector<TpsStyle::Comment>& TpsStyle::Comments() const {
@@ -1387,11 +1387,107 @@ Integer TpsStyle::DeclarationCount() const {
   return count;
 }
 
+namespace {
+
+// The declarations of a rule's written text ("a:1;\r\n  b:2;"), each
+// "name:value;" without what separates them.
+std::vector<AnsiString> SplitDeclarations(const AnsiString& aText) {
+  std::vector<AnsiString> list;
+  size_t i = 0;
+  while (i < aText.size()) {
+    while (i < aText.size() && IsCssWhiteChar(aText[i])) ++i;
+    if (i >= aText.size()) break;
+    const size_t from = i;
+    char quote = 0;
+    Integer depth = 0;
+    for (; i < aText.size(); ++i) {
+      const char c = aText[i];
+      if (quote) {
+        if (c == '\\') ++i;
+        else if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && depth > 0) {
+        --depth;
+      } else if (c == ';' && depth == 0) {
+        ++i;
+        break;
+      }
+    }
+    list.push_back(aText.substr(from, i - from));
+  }
+  return list;
+}
+
+// Whether the written declaration aDeclaration is the one a comment
+// followed, written as aProperty: the same property, a part of it (a
+// shorthand read, its parts written) or the whole it is part of.
+bool DeclarationOf(const AnsiString& aDeclaration, const AnsiString& aProperty) {
+  const AnsiString name = rtl::LowerCase(rtl::Trim(aDeclaration.substr(0, aDeclaration.find(':'))));
+  const AnsiString property = rtl::LowerCase(aProperty);
+  const auto partOf = [](const AnsiString& aPart, const AnsiString& aWhole) {
+    return aPart.size() > aWhole.size() && aPart.compare(0, aWhole.size(), aWhole) == 0 && aPart[aWhole.size()] == '-';
+  };
+  return name == property || partOf(name, property) || partOf(property, name);
+}
+
+}  // namespace
+
 AnsiString TpsStyle::GetAsString() {
   const Integer n = DeclarationCount();
   Integer inside = 0;
-  for (const Comment& c : Comments()) inside += c.Inside ? 1 : 0;
+  bool placed = false;  // a comment stands among the declarations
+  for (const Comment& c : Comments()) {
+    inside += c.Inside ? 1 : 0;
+    placed = placed || (c.Inside && !c.After.empty());
+  }
   if (n + inside == 0 || WritableText(GetSelector()).empty()) return {};
+  if (placed && n > 0) {
+    const bool multiLine = n + inside != 1 && MultiLine;
+    FAttributes.Indent = false;
+    FAttributes.LineBreaks = false;
+    const std::vector<AnsiString> declarations =
+        SplitDeclarations(FAttributes.GetAsString() + UnknownDeclarationsText(false));
+    // Each comment after the last declaration of its property ("{": before
+    // them all; a property no longer written: after them all).
+    std::vector<std::vector<const AnsiString*>> after(declarations.size() + 1);
+    for (const Comment& c : Comments()) {
+      if (!c.Inside) continue;
+      size_t at = declarations.size();
+      if (c.After == "{") {
+        at = 0;
+      } else if (!c.After.empty()) {
+        for (size_t d = declarations.size(); d-- > 0;)
+          if (DeclarationOf(declarations[d], c.After)) {
+            at = d + 1;
+            break;
+          }
+      }
+      after[at].push_back(&c.Text);
+    }
+    AnsiString body;
+    bool lastWasComment = false;
+    const auto add = [&](const AnsiString& aItem, bool aComment) {
+      if (!body.empty()) {
+        if (multiLine || LineBreaks)
+          body += "\r\n";
+        else if (aComment || lastWasComment)
+          body += " ";
+      }
+      if (multiLine || (LineBreaks && Indent)) body += "  ";
+      body += aItem;
+      lastWasComment = aComment;
+    };
+    for (size_t d = 0; d <= declarations.size(); ++d) {
+      for (const AnsiString* text : after[d]) add(*text, true);
+      if (d < declarations.size()) add(declarations[d], false);
+    }
+    if (multiLine)
+      return WritableText(GetSelector()) + (BraceOnOwnLine ? "\r\n{" : " {") + "\r\n" + body + "\r\n}";
+    return WritableText(GetSelector()) + " { " + body + " }";
+  }
   // The comments inside the block, each as a declaration would stand.
   const auto comments = [&](bool aMultiLine) {
     AnsiString text;
@@ -1656,10 +1752,70 @@ void TpsStyleSheet::AddRuleComment(std::string_view aSelector, const AnsiString&
                                    Byte aOrigin) {
   const bool isClass = !aSelector.empty() && aSelector[0] == '.';
   if (isClass) aSelector.remove_prefix(1);
-  if (aSelector.empty())
+  if (aSelector.empty()) {
     AddAtRule(aComment, aOrigin);
-  else
-    GetItem(AddEmptyStyle(aSelector, isClass))->AddComment(aComment, aInside, aOrigin);
+    return;
+  }
+  const Integer id = RuleTarget(AddEmptyStyle(aSelector, isClass));
+  // Inside a rule being read: after the declaration read last.
+  AnsiString after;
+  if (aInside && FRule != 0) after = FLastProperty.empty() ? AnsiString("{") : FLastProperty;
+  GetItem(id)->AddComment(aComment, aInside, aOrigin, after);
+}
+
+void TpsStyleSheet::BeginRule() {
+  if (FRule == 0) {  // a new text
+    FRuleMarks.clear();
+    FLastTarget = -1;
+  }
+  FRule = ++FRulesRead;
+  FLastProperty.clear();
+}
+
+void TpsStyleSheet::EndRules() {
+  FRule = 0;
+  FLastProperty.clear();
+}
+
+namespace {
+
+// A selector with a class or an id in it: another selector may weigh as
+// much for one element (".a" and ".b"), so where its declarations were
+// written decides between them. A name's rule and "*" have no such rival.
+bool RankedByPlace(const TpsStyle& aStyle) {
+  return aStyle.IsClass() || aStyle.Name().find_first_of(".#") != AnsiString::npos;
+}
+
+}  // namespace
+
+Integer TpsStyleSheet::RuleTarget(Integer aId) {
+  if (FRule == 0) return aId;
+  if (static_cast<size_t>(aId) >= FRuleMarks.size()) FRuleMarks.resize(FStyles.size());
+  RuleMark& mark = FRuleMarks[aId];
+  if (mark.Rule == FRule) return mark.Target;
+  if (mark.Target < 0) mark.Target = aId;
+  // The selector's first rule in the text, its rule again right after it,
+  // or a selector whose place decides nothing: the style it has.
+  if (mark.Rule == 0 || FLastTarget == mark.Target || !RankedByPlace(*FStyles[aId])) {
+    mark.Rule = FRule;
+    return mark.Target;
+  }
+  Integer id;
+  if (const std::vector<Integer>* later = LaterRules(aId); later && mark.Later < later->size()) {
+    id = (*later)[mark.Later];
+  } else {
+    auto rule = std::make_unique<TpsStyle>(-1, AnsiString());
+    rule->SetName(FStyles[aId]->Name());
+    rule->SetIsClass(FStyles[aId]->IsClass());
+    // Not indexed: the selector's first rule is.
+    id = AddStyleObject(std::move(rule));
+    FLaterRules[aId].push_back(id);
+    FFirstRules[id] = aId;
+  }
+  ++mark.Later;
+  mark.Rule = FRule;
+  mark.Target = id;
+  return id;
 }
 
 namespace {
@@ -1731,9 +1887,12 @@ void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
   CompoundSelector entry{aStyle.Id(), 0, {}, {}, {}};
   Integer parts = 0;
   if (!ReadCompoundSelector(selector, entry.Name, entry.Classes, entry.ElementId, parts)) return;
-  // One part alone is found by its text ("*" alone styles nothing in the
-  // view, as before).
-  if (parts == 1) return;
+  // One part alone is found by its text; "*" alone is asked for by every
+  // element, and kept at hand.
+  if (parts == 1) {
+    if (selector == "*") FUniversalId = aStyle.Id();
+    return;
+  }
   entry.Weight = (entry.ElementId.empty() ? 0 : kWeightOfId) +
                  static_cast<uint32_t>(entry.Classes.size()) * kWeightOfClass +
                  (entry.Name.empty() ? 0 : kWeightOfName);
@@ -1785,6 +1944,11 @@ void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiStr
   if (!style || style->IsClass() != aIsClass || style->Name() != aStyleName) {
     recent = {aStyleName.data(), AddEmptyStyle(aStyleName, aIsClass)};
     style = GetStyle(recent.Id);
+  }
+  if (FRule != 0) {
+    style = GetStyle(RuleTarget(recent.Id));
+    FLastTarget = style->Id();
+    FLastProperty = aAttributeName;
   }
   const auto unknown = [&]() {
     bool remove = false;
@@ -1925,25 +2089,41 @@ std::unique_ptr<TpsStyleSheet> TpsStyleSheet::Clone() const {
   copy->FAtRuleOrigins = FAtRuleOrigins;
   copy->FCompounds = FCompounds;
   copy->FInternalEmptyId = FInternalEmptyId;
+  copy->FUniversalId = FUniversalId;
+  copy->FLaterRules = FLaterRules;
+  copy->FFirstRules = FFirstRules;
   copy->Beautify = Beautify;
   return copy;
 }
 
 void TpsStyleSheet::KeepOrigins(const TpsStyleSheet& aBefore, Byte aOrigin) {
   for (const auto& style : FStyles) {
-    const TpsStyle* before = aBefore.FindStyle(style->GetSelector());
-    if (!before) continue;
+    const TpsStyle* first = aBefore.FindStyle(style->GetSelector());
+    if (!first) continue;
+    // Any rule of the selector, its first or a later one, may have held it.
+    std::vector<const TpsStyle*> rules{first};
+    if (const std::vector<Integer>* later = aBefore.LaterRules(first->Id()))
+      for (Integer id : *later) rules.push_back(aBefore.GetStyle(id));
     TpsCSSAttributeList& attributes = style->Attributes();
     for (Integer id = 0; id < attributes.SlotCount(); ++id) {
       TpsCSSAttribute* attribute = attributes.GetAttribute(id);
-      const TpsCSSAttribute* old = before->Attributes().GetAttribute(id);
-      if (attribute && old && attribute->Origin == aOrigin && attribute->Equals(*old)) attribute->Origin = old->Origin;
+      if (!attribute || attribute->Origin != aOrigin) continue;
+      for (const TpsStyle* before : rules)
+        if (const TpsCSSAttribute* old = before->Attributes().GetAttribute(id); old && attribute->Equals(*old)) {
+          attribute->Origin = old->Origin;
+          break;
+        }
     }
-    const auto& oldUnknown = before->UnknownDeclarations();
     for (size_t i = 0; i < style->FUnknown.size(); ++i) {
       if (style->FUnknownOrigins[i] != aOrigin) continue;
-      auto it = std::find(oldUnknown.begin(), oldUnknown.end(), style->FUnknown[i]);
-      if (it != oldUnknown.end()) style->FUnknownOrigins[i] = before->UnknownOrigin(static_cast<size_t>(it - oldUnknown.begin()));
+      for (const TpsStyle* before : rules) {
+        const auto& oldUnknown = before->UnknownDeclarations();
+        auto it = std::find(oldUnknown.begin(), oldUnknown.end(), style->FUnknown[i]);
+        if (it != oldUnknown.end()) {
+          style->FUnknownOrigins[i] = before->UnknownOrigin(static_cast<size_t>(it - oldUnknown.begin()));
+          break;
+        }
+      }
     }
   }
   for (size_t i = 0; i < FAtRules.size(); ++i) {

@@ -613,16 +613,19 @@ class TpsStyle {
   const UnknownList& UnknownDeclarations() const { return FUnknown; }
 
   // A comment the user wrote before the rule or inside its block, kept as
-  // it stands ("/* ... */"): written back before the rule, or after the
-  // declarations inside the block (where among them it stood is not kept).
+  // it stands ("/* ... */"): written back before the rule, or inside the
+  // block after the declaration it followed.
   struct Comment {
     AnsiString Text;
     Byte Origin = soUser;
     bool Inside = false;
+    // Inside: the property of the declaration it followed (or stood in),
+    // "{" when it came before them all; empty: after them all.
+    AnsiString After;
   };
   // One the rule holds already (same text, place and origin) is not added
   // again: a linked sheet read over the sheet that holds it.
-  void AddComment(const AnsiString& aText, bool aInside, Byte aOrigin = soUser);
+  void AddComment(const AnsiString& aText, bool aInside, Byte aOrigin = soUser, const AnsiString& aAfter = {});
   bool HasComments() const { return FComments && !FComments->empty(); }
   // Empty when the rule has none.
   const std::vector<Comment>& Comments() const;
@@ -720,6 +723,34 @@ class TpsStyleSheet {
   void MatchCompoundRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
                           std::vector<TpsMatchedRule>& aRules) const;
   bool HasCompoundRules() const { return !FCompounds.empty(); }
+  // The rule of "*" alone, -1 when the sheet has none: it styles every
+  // element, more weakly than any other selector.
+  Integer UniversalStyleId() const { return FUniversalId; }
+
+  // While a sheet's text is read, each rule is begun before its comments
+  // and declarations, and the reading ended after the last. A selector of
+  // classes or ids met again in the text after other rules keeps what it
+  // sets there in a rule of its own at that place (LaterRules): the
+  // cascade ranks each declaration by the place it was written at, and
+  // the sheet is written back as it was read. The index keeps the
+  // selector's first rule; the same text read again over the sheet finds
+  // the later rules it made.
+  void BeginRule();
+  void EndRules();
+  // The rules of aId's selector written after it, in the sheet's order;
+  // nullptr when none (nearly always).
+  const std::vector<Integer>* LaterRules(Integer aId) const {
+    if (FLaterRules.empty()) return nullptr;
+    const auto it = FLaterRules.find(aId);
+    return it == FLaterRules.end() ? nullptr : &it->second;
+  }
+  // The first rule of the selector whose later rule aId is; aId itself
+  // for any other.
+  Integer FirstRuleOf(Integer aId) const {
+    if (FFirstRules.empty()) return aId;
+    const auto it = FFirstRules.find(aId);
+    return it == FFirstRules.end() ? aId : it->second;
+  }
 
   // At-rules ("@media ... { ... }", "@import ...;") kept verbatim in the
   // order read.
@@ -808,7 +839,28 @@ class TpsStyleSheet {
   std::vector<CompoundSelector> FCompounds;
   void NoteCompoundSelector(const TpsStyle& aStyle);
   Integer FInternalEmptyId = -1;
+  Integer FUniversalId = -1;
   uint64_t FSerial = 0;
+  // Reading a sheet's text (BeginRule, EndRules): the rule being read,
+  // counted from 1 (0 while nothing is read), and for each selector met in
+  // this text the rule it was last written in, the style that takes its
+  // declarations there (its own or a later rule's) and how many of its
+  // later rules the text has had; the style written last, and the
+  // property of the last declaration of the rule being read.
+  struct RuleMark {
+    uint32_t Rule = 0;
+    Integer Target = -1;
+    uint32_t Later = 0;
+  };
+  uint32_t FRule = 0;
+  uint32_t FRulesRead = 0;
+  std::vector<RuleMark> FRuleMarks;  // by style id
+  Integer FLastTarget = -1;
+  AnsiString FLastProperty;
+  std::map<Integer, std::vector<Integer>> FLaterRules;
+  std::map<Integer, Integer> FFirstRules;
+  // The style of that selector that what is read now goes into.
+  Integer RuleTarget(Integer aId);
 };
 
 // ---------------------------------------------------------------------------
