@@ -637,6 +637,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   Integer ClientHeight() override { return vcl::TControl::ClientHeight(); }
   void SetLayoutRunning(bool aRunning) override;
   bool RevealTags() override { return FRevealTags; }
+  htmldoc::TpsDocumentMode DocumentMode() override;
   bool DownsizingEnabled() override { return FDownsizingEnabled; }
   Integer MaxWordWidth() override { return FMaxWordWidth; }
   vcl::TColor HighlightColor() override { return FHighlightColor; }

@@ -796,6 +796,8 @@ void TpsHTMLEditBase::SaveToStream(rtl::TStream& aStream, bool aWholeDocument, b
   WriteCode(*copy, aStream, AnsiString(), true, bodyStart, bodyEnd, aWholeDocument, aKeepCustomTags, false, &answers);
 }
 
+htmldoc::TpsDocumentMode TpsHTMLEditBase::DocumentMode() { return htmldoc::DocumentModeOf(FDocType); }
+
 AnsiString TpsHTMLEditBase::SaveToString(bool aWholeDocument, bool aKeepCustomTags) {
   TPageStream stream;
   SaveToStream(stream, aWholeDocument, aKeepCustomTags);

@@ -197,6 +197,7 @@ std::unique_ptr<TpsDataChunk> TpsHtmlParser::Parse(rtl::TStream& aSource, TpsCha
   FCursorPlaced = false;
   FPercentFailed = false;
   FDocTypeSeen = false;
+  FDocumentMode = dmQuirks;
   FStates.Clear();
   FPendingCustom = {};
   FOpenCustom.clear();
@@ -343,7 +344,10 @@ void TpsHtmlParser::ParseTag() {
     if (StartsWithNoCase(text, "<!doctype")) {
       // Not part of the node list; the page's own is written back in front
       // of it, so a browser shows the page in the mode it was made for.
-      if (OnDocType && !FDocTypeSeen) OnDocType(this, text);
+      if (!FDocTypeSeen) {
+        FDocumentMode = DocumentModeOf(text);
+        if (OnDocType) OnDocType(this, text);
+      }
       FDocTypeSeen = true;
       return;
     }
@@ -544,10 +548,11 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
   if (aTag.GetTagType() == ttOpening) {
     // A paragraph ends where the next one, a heading, a list, a division
     // or a quote starts, as in a browser; a table ends it only in a page
-    // with a DOCTYPE (a browser's quirks mode keeps the table inside, and
-    // so do the editor's own pages, which have none).
+    // its doctype lets a browser lay out by the standards (quirks mode
+    // keeps the table inside, and so do the editor's own pages, which have
+    // no doctype).
     const bool endsParagraph = code == TAG_P || IsHeadingCode(code) || code == TAG_DIV || code == TAG_BLOCKQUOTE ||
-                               code == TAG_UL || code == TAG_OL || (code == TAG_TABLE && FDocTypeSeen);
+                               code == TAG_UL || code == TAG_OL || (code == TAG_TABLE && FDocumentMode != dmQuirks);
     if (endsParagraph) {
       for (size_t i = FOpenElements.size(); i-- > 0;) {
         if (FOpenElements[i].Code == TAG_P) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "htmledit/doc/psDocumentMode.h"
 #include "htmledit/doc/psGlobals.h"
 #include "htmledit/doc/psHtmlTag.h"
 
@@ -162,6 +163,8 @@ class TpsHtmlParser {
   bool FCursorPlaced = false;
   bool FPercentFailed = false;
   bool FDocTypeSeen = false;
+  // What the page's first doctype (or its lack) has a browser lay out by.
+  TpsDocumentMode FDocumentMode = dmQuirks;
   // The custom tag whose "@cust" pair is still to come, and those whose
   // pair is open, innermost last: each pair gets its own tag's data, also
   // when custom tags nest through their replacements.

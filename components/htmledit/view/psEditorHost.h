@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "htmledit/doc/psDocumentMode.h"
 #include "htmledit/doc/psHtmlTag.h"
 #include "htmledit/view/psViewTypes.h"
 #include "vcl/Controls.h"
@@ -177,6 +178,9 @@ class IpsEditorHost {
   // The editor's layout-running flag, set while the root lays out.
   virtual void SetLayoutRunning(bool aRunning) {}
   virtual bool RevealTags() { return false; }
+  // What the page's doctype has a browser lay it out by; a page without
+  // one (the editor's own pages have none) is laid out in quirks mode.
+  virtual htmldoc::TpsDocumentMode DocumentMode() { return htmldoc::dmQuirks; }
   virtual bool DownsizingEnabled() { return true; }
   virtual Integer MaxWordWidth() { return 300; }
   virtual TColor HighlightColor() { return vcl::clHighlight; }

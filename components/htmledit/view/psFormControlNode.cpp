@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "htmledit/doc/psCustomBlocks.h"
+#include "htmledit/doc/psDocumentMode.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psTagParser.h"
 #include "htmledit/doc/psTagText.h"
@@ -71,6 +72,8 @@ const TColor kTrack = 0xEFEFEF;
 // A text area: its lines, a border, padding and room for a scroll bar.
 constexpr Integer kAreaInsetsX = 22;
 constexpr Integer kAreaInsetsY = 6;
+// Its border and padding alone, each way.
+constexpr Integer kAreaEdges = 6;
 // A check box or radio button: 13 pixels square, with the margins a
 // browser gives them (left, top, right, bottom).
 constexpr Integer kTickSide = 13;
@@ -444,6 +447,17 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
     own = ReadOwnStyle(*StyleStack, canvas ? std::abs(canvas->GetFontHeight()) : 16);
     StyleStack->EndLevel();
   }
+  // A page its doctype has laid out by the standards gives a text field
+  // and a text area the width and height of their text: border and padding
+  // come on top. In quirks mode (no doctype, as the editor's own pages) the
+  // rules size their border box, as they size every other control's.
+  if (Editor && Editor->DocumentMode() != htmldoc::dmQuirks) {
+    const bool field = FLook.Kind == fcText || FLook.Kind == fcPassword;
+    const Integer edgesX = field ? kFieldInsets : FLook.Kind == fcTextArea ? kAreaEdges : 0;
+    const Integer edgesY = field ? kFieldInsetsY : FLook.Kind == fcTextArea ? kAreaEdges : 0;
+    if (own.Width >= 0) own.Width += edgesX;
+    if (own.Height >= 0) own.Height += edgesY;
+  }
   const double em = own.Em;
   FEm = em;
   const auto px = [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; };
@@ -595,8 +609,8 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
       break;
     }
   }
-  // A browser sizes a page's control (one without a document type) by
-  // its border box: the width and height its rules give are the box's.
+  // The width and height its rules give are the border box's (those of a
+  // standards page's text field and text area made so above).
   if (own.Width >= 0 && FLook.Kind != fcHidden) w = own.Width;
   for (int i = 0; i < 4; ++i)
     if (own.Margin[i] >= 0) margin[i] = own.Margin[i];

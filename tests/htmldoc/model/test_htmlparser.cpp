@@ -317,6 +317,14 @@ TEST(HtmlParser, CheckedPagesAreBuiltAsABrowserBuildsThem) {
        "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>"},
       {"... and ends it with one", "<!DOCTYPE html><body><p>a<table><tr><td>x</td></tr></table>b</p></body>",
        "<body><p>a</p><table><tr><td>x</td></tr></table>b</body>"},
+      {"... but not with one that asks for quirks mode",
+       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><body><p>a<table><tr><td>x</td></tr></table>b</p>"
+       "</body>",
+       "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>"},
+      {"... as it does with that one's system id",
+       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">"
+       "<body><p>a<table><tr><td>x</td></tr></table>b</p></body>",
+       "<body><p>a</p><table><tr><td>x</td></tr></table>b</body>"},
   };
   const auto inner = [](TpsHtmlParser& p) {
     p.OnParseCustomTag = [](TObjectPtr, TpsMarkupTag& aTag, AnsiString& aText) { aText = aTag.GetContent(); };
