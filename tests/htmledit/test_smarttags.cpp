@@ -1039,6 +1039,9 @@ TEST(SmartTagThreads, NoPassWalksAPageWhileNoHandlerCouldHaveMarkedIt) {
     bool Enabled;     // ... and enabled at the start
     bool EnableLater, DisableAfterMarking;
     bool Walked, Marked;  // at the end
+    // The marks took the ids up to the largest: the counter is back at
+    // the first when the handler is disabled.
+    bool IdsWrapped = false;
   };
   const WalkCase cases[] = {
       {"no handler", false, false, false, false, false, false},
@@ -1046,6 +1049,7 @@ TEST(SmartTagThreads, NoPassWalksAPageWhileNoHandlerCouldHaveMarkedIt) {
       {"a handler enabled", true, true, false, false, true, true},
       {"a disabled handler enabled later", true, false, true, false, true, true},
       {"a handler disabled after marking", true, true, false, true, true, false},
+      {"a handler disabled after marking, the ids wrapped", true, true, false, true, true, false, true},
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1080,6 +1084,7 @@ TEST(SmartTagThreads, NoPassWalksAPageWhileNoHandlerCouldHaveMarkedIt) {
     }
     if (c.DisableAfterMarking) {
       ASSERT_TRUE(LineMarked(editor, line));
+      if (c.IdsWrapped) editor.thread->SetNextMarkId(1);
       editor.Edit([] {});
       handler->SetEnabled(false);
       ASSERT_TRUE(editor.WaitIdle());

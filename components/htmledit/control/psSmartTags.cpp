@@ -461,6 +461,7 @@ TColor TpsSmartTagThread::GetHandlerColor(Integer aHandlerId) const {
 }
 
 Integer TpsSmartTagThread::NextMarkId() {
+  FMarkTaken.store(true, std::memory_order_relaxed);
   Integer id = FNextMarkId.load();
   Integer next;
   do next = id == std::numeric_limits<Integer>::max() ? 1 : id + 1;
@@ -617,7 +618,7 @@ bool TpsSmartTagThread::ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot,
 bool TpsSmartTagThread::ScanDocument() {
   IpsSmartTagNode* root = FEditor->SmartTagRoot();
   if (!root) return false;
-  if (FNextMarkId.load() == 1) {
+  if (!FMarkTaken.load(std::memory_order_relaxed)) {
     // Marks come from handlers only, each taking an id before it is made:
     // while none has been taken and no handler is enabled, no page of this
     // editor holds a mark, and a pass would collect the text of the whole

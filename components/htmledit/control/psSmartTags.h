@@ -335,6 +335,9 @@ class TpsSmartTagThread : public rtl::TThread {
   void SetPacing(int aFullSpeedMs, int aSliceMs, rtl::Cardinal aRestMs);
   // Tests: another quiet time than kQuietMs; before Start.
   void SetQuiet(int aQuietMs) { FQuiet = std::chrono::milliseconds(aQuietMs); }
+  // Tests: the id the next mark takes, as when the ids have wrapped after
+  // the largest.
+  void SetNextMarkId(Integer aId) { FNextMarkId.store(aId); }
   // Tests: called by the scheduling thread each time a pass begins a rest
   // (the mutex released); counts them.
   std::function<void()> OnRest;
@@ -420,6 +423,9 @@ class TpsSmartTagThread : public rtl::TThread {
   bool FResting = false;
   bool FCaretBlockFirst = false;
   std::atomic<Integer> FNextMarkId{1};
+  // Set by the first id ever taken: the counter itself comes back to 1
+  // after it wraps, and a page may still hold marks then.
+  std::atomic<bool> FMarkTaken{false};
   std::atomic<bool> FStartedFlag{false};
   htmldoc::TpsEvent FWake{false}, FStop{true};
   std::unique_ptr<TpsSmartTagBlockAnalysisThread> FAnalysis;
