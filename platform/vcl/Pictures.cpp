@@ -331,6 +331,13 @@ void TBitmap::SetSize(Integer w, Integer h) {
   Changed();
 }
 
+void TBitmap::SetSizeForOverwrite(Integer w, Integer h) {
+  if (w < 0) w = 0;
+  if (h < 0) h = 0;
+  Reformat(w, h, pixelFormat_, false);
+  Changed();
+}
+
 void TBitmap::SetPixelFormat(TPixelFormat f) {
   if (f != pfDevice && f != pf24bit && f != pf32bit) throw EInvalidGraphicOperation("Unsupported pixel format");
   if (f == pixelFormat_) return;
@@ -338,15 +345,26 @@ void TBitmap::SetPixelFormat(TPixelFormat f) {
   Changed();
 }
 
-void TBitmap::Reformat(Integer w, Integer h, TPixelFormat f) {
+void TBitmap::Reformat(Integer w, Integer h, TPixelFormat f, bool fill) {
   QImage::Format fmt = QtFormat(f);
   QImage next;
   if (w > 0 && h > 0) {
     next = QImage(w, h, fmt);
-    // Opaque white is every byte 0xFF in each of the three formats; a byte
-    // fill runs several times faster than the painter's 3-byte stores.
-    if (!next.isNull()) std::memset(next.bits(), 0xFF, static_cast<size_t>(next.sizeInBytes()));
-    if (!image_->isNull()) {
+    if (!fill) {
+      // The caller writes the pixels; the bytes that pad a row to its
+      // stride are nobody's, and are cleared so that no copy of the
+      // image reads memory never written.
+      const int used = w * (next.depth() / 8);
+      const int stride = static_cast<int>(next.bytesPerLine());
+      if (!next.isNull() && stride > used)
+        for (int y = 0; y < h; ++y) std::memset(next.scanLine(y) + used, 0, static_cast<size_t>(stride - used));
+    } else if (!next.isNull()) {
+      // Opaque white is every byte 0xFF in each of the three formats; a
+      // byte fill runs several times faster than the painter's 3-byte
+      // stores.
+      std::memset(next.bits(), 0xFF, static_cast<size_t>(next.sizeInBytes()));
+    }
+    if (fill && !image_->isNull()) {
       QImage old = image_->format() == fmt ? *image_ : image_->convertToFormat(fmt);
       int rows = std::min(h, old.height());
       int bytes = std::min(w, old.width()) * (next.depth() / 8);

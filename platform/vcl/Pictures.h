@@ -93,6 +93,10 @@ class TBitmap : public TGraphic {
   void SetHeight(Integer h) override;
   // Keeps the pixels that remain inside.
   void SetSize(Integer w, Integer h);
+  // For a caller that writes every pixel before one is read (a blend into
+  // a new bitmap): the size without the white fill, the pixels as the
+  // memory held them. The old pixels are dropped.
+  void SetSizeForOverwrite(Integer w, Integer h);
   TPixelFormat PixelFormat() const { return pixelFormat_; }
   // Converts the pixels. Formats other than pfDevice, pf24bit and pf32bit
   // raise EInvalidGraphicOperation "Unsupported pixel format".
@@ -130,7 +134,7 @@ class TBitmap : public TGraphic {
   void SetImage(const QImage& image);
 
  private:
-  void Reformat(Integer w, Integer h, TPixelFormat f);
+  void Reformat(Integer w, Integer h, TPixelFormat f, bool fill = true);
   std::unique_ptr<QImage> image_;
   std::unique_ptr<TBitmapCanvas> canvas_;
   TPixelFormat pixelFormat_ = pfDevice;

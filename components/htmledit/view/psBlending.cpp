@@ -30,6 +30,23 @@ std::unique_ptr<vcl::TBitmap> Create24BitBitmap(vcl::TGraphic* aGraphic, Integer
   }
 }
 
+namespace {
+
+// A 24-bit bitmap of aGraphic's size for a routine that writes each of its
+// pixels: not filled white first.
+std::unique_ptr<vcl::TBitmap> Blank24BitBitmapOfSize(vcl::TGraphic* aGraphic) {
+  try {
+    auto bitmap = std::make_unique<vcl::TBitmap>();
+    bitmap->SetPixelFormat(vcl::pf24bit);
+    bitmap->SetSizeForOverwrite(aGraphic->Width(), aGraphic->Height());
+    return bitmap;
+  } catch (const rtl::Exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<vcl::TBitmap> GraphicToBitmap(vcl::TGraphic* aGraphic, Integer aWidth, Integer aHeight) {
   auto bitmap = Create24BitBitmap(aGraphic, aWidth, aHeight);
   if (!bitmap || !aGraphic) return bitmap;
@@ -182,7 +199,8 @@ void TintRow(const uint8_t* aBase, uint8_t* aResult, Integer aCount, const TShar
 }  // namespace
 
 std::unique_ptr<vcl::TBitmap> BlendBitmaps(vcl::TBitmap* aBase, vcl::TBitmap* aOverlay, Integer aPercent) {
-  auto result = Create24BitBitmap(aBase, -1, -1);
+  if (!aBase) return nullptr;
+  auto result = Blank24BitBitmapOfSize(aBase);
   if (!result) return nullptr;
   const Integer w = aBase->Width(), h = aBase->Height();
   const TShare keep(static_cast<unsigned>(100 - aPercent)), percent(static_cast<unsigned>(aPercent));
@@ -197,7 +215,7 @@ std::unique_ptr<vcl::TBitmap> TintedCopy(vcl::TGraphic* aGraphic, TColor aColor,
   // straight, without a copy through the painter.
   auto* bitmap = dynamic_cast<vcl::TBitmap*>(aGraphic);
   const bool direct = bitmap && !bitmap->Transparent() && bitmap->PixelFormat() == vcl::pf24bit;
-  auto picture = direct ? Create24BitBitmap(aGraphic, -1, -1) : GraphicToBitmap(aGraphic, -1, -1);
+  auto picture = direct ? Blank24BitBitmapOfSize(aGraphic) : GraphicToBitmap(aGraphic, -1, -1);
   if (!picture) return nullptr;
   // The colour as a plain bitmap of it would give it: its RGB through the
   // system colours, stored blue, green, red.

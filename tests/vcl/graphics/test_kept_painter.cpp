@@ -315,6 +315,7 @@ TEST(KeptPainter, ABitmapResizedOrReformattedAfterDrawingDrawsOnItsNewPixels) {
   const std::vector<Case> cases = {
       {"larger", [](TBitmap& b) { b.SetSize(40, 30); }},
       {"smaller", [](TBitmap& b) { b.SetSize(12, 12); }},
+      {"larger, for overwrite", [](TBitmap& b) { b.SetSizeForOverwrite(40, 30); }},
       {"24 bits", [](TBitmap& b) { b.SetPixelFormat(pf24bit); }},
       {"32 bits", [](TBitmap& b) { b.SetPixelFormat(pf32bit); }},
       {"another picture's pixels", [](TBitmap& b) {

@@ -75,6 +75,49 @@ TEST(Bitmap, ResizingKeepsPixelsAndGrowsWhite) {
   EXPECT_GT(changes, 0) << "drawing on the canvas changes the bitmap";
 }
 
+// A bitmap sized for a caller that writes every pixel: the size and
+// format asked for, the old pixels gone, and what is written read back,
+// drawn and saved; the bytes padding a row past its last pixel are never
+// left as the memory held them.
+TEST(Bitmap, SizedForOverwriteHoldsWhatIsWritten) {
+  struct Case {
+    TPixelFormat format;
+    int bytesPerPixel;
+    int width;  // 5 24-bit pixels take 15 bytes of a 16-byte row
+  };
+  for (Case k : {Case{pf24bit, 3, 5}, Case{pf24bit, 3, 8}, Case{pf32bit, 4, 5}}) {
+    SCOPED_TRACE(std::to_string(k.bytesPerPixel) + " bytes, " + std::to_string(k.width) + " wide");
+    TBitmap b(2, 2);
+    b.SetPixelFormat(k.format);
+    b.SetSizeForOverwrite(k.width, 3);
+    ASSERT_EQ(b.Width(), k.width);
+    ASSERT_EQ(b.Height(), 3);
+    EXPECT_EQ(b.PixelFormat(), k.format);
+    for (int y = 0; y < 3; ++y) {
+      auto* row = static_cast<Byte*>(b.ScanLine(y));
+      for (int x = 0; x < k.width; ++x) {
+        Byte* px = row + x * k.bytesPerPixel;
+        px[0] = static_cast<Byte>(10 * x);
+        px[1] = static_cast<Byte>(20 * y);
+        px[2] = 200;
+        if (k.bytesPerPixel == 4) px[3] = 0xFF;
+      }
+    }
+    EXPECT_EQ(b.Canvas()->Pixels(k.width - 1, 2), RGB(200, 40, static_cast<Byte>(10 * (k.width - 1))));
+    const QImage& pixels = b.Pixels();
+    const int used = k.width * k.bytesPerPixel;
+    for (int y = 0; y < 3; ++y)
+      for (int i = used; i < pixels.bytesPerLine(); ++i) EXPECT_EQ(pixels.constScanLine(y)[i], 0) << y << " " << i;
+    rtl::TMemoryStream saved;
+    b.SaveToStream(saved);
+    saved.SetPosition(0);
+    TBitmap read;
+    read.LoadFromStream(saved);
+    EXPECT_EQ(read.Canvas()->Pixels(k.width - 1, 2), RGB(200, 40, static_cast<Byte>(10 * (k.width - 1))));
+    EXPECT_EQ(read.Canvas()->Pixels(0, 1), RGB(200, 20, 0));
+  }
+}
+
 TEST(Bitmap, TransparentColour) {
   TBitmap b(4, 4);
   b.Canvas()->Brush()->SetColor(clFuchsia);
