@@ -335,6 +335,15 @@ TEST(SmartTagWords, SeparatorsSplitWords) {
                                             "g",  "h", "i", "j",     "k", "l", "m", "n", "caf\xc3\xa9\xe2\x80\x99s",
                                             "one", "two"};
   EXPECT_EQ(words, expected);
+  // Into one string reused from word to word (a handler's way): the same
+  // words, a short one after a longer and after one that is not ASCII.
+  AnsiString reused = "left over";
+  for (Integer i = analysis.GetWordCount() - 1; i >= 0; --i) {
+    analysis.GetWord(i, reused);
+    EXPECT_EQ(reused, expected[static_cast<size_t>(i)]);
+  }
+  analysis.GetWord(99, reused);
+  EXPECT_EQ(reused, "");
   // The second line's text: nbsp as a blank, the trailing blank of its "br".
   EXPECT_EQ(analysis.NodeText(1), u"caf\u00e9\u2019s one two ");
   EXPECT_EQ(analysis.Words().GetStringIndex(20), 1);

@@ -226,13 +226,28 @@ WideString TpsSmartTagAnalysisBlock::GetWideWord(Integer aIndex) const {
 }
 
 AnsiString TpsSmartTagAnalysisBlock::GetWord(Integer aIndex) const {
+  AnsiString word;
+  GetWord(aIndex, word);
+  return word;
+}
+
+void TpsSmartTagAnalysisBlock::GetWord(Integer aIndex, AnsiString& aWord) const {
   // Asked for every word of every block read: converted where it stands,
   // with no wide copy of its own first.
-  if (aIndex < 0 || aIndex >= FWords.GetCount()) return {};
+  aWord.clear();
+  if (aIndex < 0 || aIndex >= FWords.GetCount()) return;
   const WideString& text = NodeText(FWords.GetStringIndex(aIndex));
   const Integer first = FWords.GetFirstChar(aIndex);
-  return rtl::WideToUtf8(std::u16string_view(text).substr(static_cast<size_t>(first - 1),
-                                                          static_cast<size_t>(FWords.GetLastChar(aIndex) - first + 1)));
+  const std::u16string_view word = std::u16string_view(text).substr(
+      static_cast<size_t>(first - 1), static_cast<size_t>(FWords.GetLastChar(aIndex) - first + 1));
+  // Most words are ASCII, their UTF-8 the same bytes.
+  for (char16_t c : word) {
+    if (c >= 0x80) {
+      aWord = rtl::WideToUtf8(word);
+      return;
+    }
+    aWord.push_back(static_cast<char>(c));
+  }
 }
 
 Integer TpsSmartTagAnalysisBlock::NextMarkId() { return FThread ? FThread->NextMarkId() : 1; }

@@ -210,6 +210,9 @@ class TpsSmartTagAnalysisBlock {
   Integer GetWordCount() const;
   // The word's text in UTF-8; empty outside the list.
   AnsiString GetWord(Integer aIndex) const;
+  // The same into aWord, whose storage is reused: a handler that asks for
+  // every word of every block converts them without a new string each.
+  void GetWord(Integer aIndex, AnsiString& aWord) const;
   WideString GetWideWord(Integer aIndex) const;
   const htmldoc::TpsWordList& Words() const { return FWords; }
   const WideString& BlockText() const { return FText; }

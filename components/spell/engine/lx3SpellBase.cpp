@@ -833,7 +833,12 @@ TLexaSpell3Base::FormVerdict TLexaSpell3Base::FirstListedFormEngine(std::string_
 }
 
 bool TLexaSpell3Base::WordAcceptable(const AnsiString& word) {
-  Lock lock(mutex_);
+  const std::unique_lock<std::recursive_mutex> lock(mutex_);
+  return WordAcceptable(word, lock);
+}
+
+bool TLexaSpell3Base::WordAcceptable(const AnsiString& word, const std::unique_lock<std::recursive_mutex>& lock) {
+  RTL_ASSERT(lock.owns_lock() && lock.mutex() == &mutex_);
   config_->EnsureLoaded();
   // Plain ASCII is its own engine text: looked up where it stands.
   std::string converted;

@@ -124,6 +124,9 @@ class TLexaSpell3Base : public TLexaConfigHost {
 
   // ---- rules ----
   bool WordAcceptable(const AnsiString& word);
+  // The same for a caller that holds the component's lock (LockComponent)
+  // across many words, as live spelling does for a block's.
+  bool WordAcceptable(const AnsiString& word, const std::unique_lock<std::recursive_mutex>& lock);
   bool FindAutoCorrection(const AnsiString& word, AnsiString& replacement);
   bool InMainDictionaries(const AnsiString& word);
   bool InAnyDictionary(const AnsiString& word);

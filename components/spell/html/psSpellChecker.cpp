@@ -45,8 +45,15 @@ bool TpsSmartTagSpellchecker::IsMisspelt(const AnsiString& aWord) { return !FSpe
 void TpsSmartTagSpellchecker::AnalyzeBlock(htmledit::TpsSmartTagAnalysisBlock& aBlock) {
   const Integer count = aBlock.GetWordCount();
   RTL_ASSERT(count >= 0);
-  for (Integer i = 0; i < count; ++i)
-    if (IsMisspelt(aBlock.GetWord(i))) MarkWord(aBlock, i, nullptr);
+  // The component's lock held once for the block's words, not taken and
+  // given up again for each; the user-interface thread waits for one block
+  // at most.
+  const auto held = FSpell->LockComponent();
+  AnsiString word;
+  for (Integer i = 0; i < count; ++i) {
+    aBlock.GetWord(i, word);
+    if (!FSpell->WordAcceptable(word, held)) MarkWord(aBlock, i, nullptr);
+  }
 }
 
 htmledit::TpsHTMLEditBase* HandlerEditorControl(htmledit::TpsSmartTagHandler& aHandler) {
