@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "htmledit/doc/psDataChunk.h"
@@ -253,7 +254,16 @@ std::string MixedPage(size_t aBytes) {
 // Each size reads the page once before it is timed: a large size runs only
 // a few times, and a first read that takes fresh memory from the system
 // would weigh on it alone (and on whichever row came first), where the
-// small sizes spread it over many runs.
+// small sizes spread it over many runs. The row prints the page faults each
+// MB's parse took (fresh memory from the system, touched for the first
+// time): a parse that takes more of them per MB on a large page than on a
+// small one grows faster than the page.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void ParseMixed(benchmark::State& state, bool checked) {
   const std::string page = MixedPage(static_cast<size_t>(state.range(0)) * 1024);
   const auto parse = [&] {
@@ -264,16 +274,23 @@ void ParseMixed(benchmark::State& state, bool checked) {
   };
   parse().reset();
   size_t elements = 0;
+  long faults = 0;
+  long before = MinorFaults();
   for (auto _ : state) {
     auto chunk = parse();
     state.PauseTiming();
+    faults += MinorFaults() - before;
     elements = 0;
     for (const TpsChunkElement* e = chunk->First(); e; e = e->Next) ++elements;
     chunk.reset();
+    before = MinorFaults();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
   state.counters["elements"] = static_cast<double>(elements);
+  const double megabytes = static_cast<double>(page.size()) / (1024.0 * 1024.0);
+  state.counters["faults_per_MB"] =
+      state.iterations() ? static_cast<double>(faults) / static_cast<double>(state.iterations()) / megabytes : 0.0;
 }
 void BM_ParseMixedPage(benchmark::State& state) { ParseMixed(state, false); }
 BENCHMARK(BM_ParseMixedPage)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
