@@ -394,13 +394,11 @@ TpsDocumentNode* FlowNode(TpsWindow* aChild) {
   return dynamic_cast<TpsDocumentNode*>(aChild);
 }
 
-// Whether a run holding aNode may be promised (MakePromisedRun).
-bool Promisable(TpsDocumentNode* aNode) {
+// Whether a run holding aNode may be promised; its lists are added to
+// aChunks when it may.
+bool AddPromisable(TpsDocumentNode* aNode, std::vector<htmldoc::TpsDataChunk*>& aChunks) {
   auto* block = dynamic_cast<TpsBlockNode*>(aNode);
-  if (!block) return false;
-  thread_local std::vector<htmldoc::TpsDataChunk*> tChunks;
-  tChunks.clear();
-  return block->AddPromisableChunks(tChunks);
+  return block && block->AddPromisableChunks(aChunks);
 }
 
 }  // namespace
@@ -421,15 +419,27 @@ Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* 
     return aRun.End;
   const Integer n = aParent->ChildCount();
   Integer at = aFrom;
+  // Where aMember stands from at on, with only windows outside the flow
+  // before it.
+  const auto find = [&](const TpsWindow* aMember, const auto& aSame) {
+    for (;; ++at) {
+      if (at >= n) return false;
+      TpsWindow* w = aParent->Child(at);
+      if (w == aMember && aSame(w)) return true;
+      if (FlowNode(w)) return false;
+    }
+  };
+  if (promised) {
+    for (const TpsWindow* member : aRun.PromisedMembers) {
+      if (!find(member, [](TpsWindow*) { return true; })) return -1;
+      ++at;
+    }
+    return at;
+  }
   for (const SnapshotMember& m : aRun.Members) {
     // The birth tells a new window at a gone one's address from it.
-    for (;; ++at) {
-      if (at >= n) return -1;
-      TpsWindow* w = aParent->Child(at);
-      if (w == m.Node && (promised || w->SnapshotBirth() == m.Birth)) break;
-      if (FlowNode(w)) return -1;
-    }
-    if (!promised && aParent->Child(at)->SnapshotVersion() != m.Version) return -1;
+    if (!find(m.Node, [&m](TpsWindow* w) { return w->SnapshotBirth() == m.Birth; })) return -1;
+    if (aParent->Child(at)->SnapshotVersion() != m.Version) return -1;
     ++at;
   }
   return at;
@@ -453,19 +463,15 @@ TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocum
   return run;
 }
 
-TpsBodyNode::SnapshotRun TpsBodyNode::MakePromisedRun(const std::vector<TpsDocumentNode*>& aNodes) {
-  std::vector<htmldoc::TpsDataChunk*> chunks;
-  chunks.reserve(aNodes.size() * 3);
-  for (TpsDocumentNode* node : aNodes) {
-    auto* block = dynamic_cast<TpsBlockNode*>(node);
-    if (!block || !block->AddPromisableChunks(chunks)) return {};
-  }
+TpsBodyNode::SnapshotRun TpsBodyNode::MakePromisedRun(TpsDocumentNode* const* aNodes, size_t aCount,
+                                                       const std::vector<htmldoc::TpsDataChunk*>& aChunks) {
   SnapshotRun run;
-  run.Promised = std::make_shared<htmldoc::TpsDeferredCopies>(std::move(chunks), &TpsTextNode::PictureElementOf);
+  // Both lists are kept as long as the page: no room left over in either.
+  run.Promised = std::make_shared<htmldoc::TpsDeferredCopies>(
+      std::vector<htmldoc::TpsDataChunk*>(aChunks.begin(), aChunks.end()), &TpsTextNode::PictureElementOf);
   run.Pieces = htmldoc::TpsDeferredCopies::Pieces(run.Promised);
   run.Kept = true;
-  run.Members.reserve(aNodes.size());
-  for (TpsDocumentNode* node : aNodes) run.Members.push_back({node, node->SnapshotBirth(), node->SnapshotVersion()});
+  run.PromisedMembers.assign(aNodes, aNodes + aCount);
   return run;
 }
 
@@ -537,9 +543,14 @@ bool TpsBodyNode::SnapshotsChildrenApart(TpsWindow* aChild) {
 void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk) {
   std::vector<SnapshotRun>& old = aWalk.Old;
   const auto runStartingAt = [&](TpsWindow* aChild) -> size_t {
-    if (aWalk.RunByFirst.empty())
-      for (size_t r = 0; r < old.size(); ++r)
-        if (!old[r].Members.empty()) aWalk.RunByFirst.emplace(old[r].Members.front().Node, r);
+    if (aWalk.RunByFirst.empty()) {
+      for (size_t r = 0; r < old.size(); ++r) {
+        if (!old[r].Members.empty())
+          aWalk.RunByFirst.emplace(old[r].Members.front().Node, r);
+        else if (!old[r].PromisedMembers.empty())
+          aWalk.RunByFirst.emplace(old[r].PromisedMembers.front(), r);
+      }
+    }
     const auto it = aWalk.RunByFirst.find(aChild);
     return it != aWalk.RunByFirst.end() && it->second > aWalk.Next ? it->second : old.size();
   };
@@ -551,6 +562,9 @@ void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk
   // Where each pending node stands among aParent's children.
   std::vector<Integer> pendingAt;
   const size_t runLength = aWalk.Promise ? kPromisedRunLength : kSnapshotRunLength;
+  // The lists of the blocks a promise is gathering, copied into it once
+  // all are known.
+  std::vector<htmldoc::TpsDataChunk*> chunks;
   const auto flush = [&](size_t aKeep) {
     // The children gathered, but the last aKeep, make new runs.
     while (pending.size() > aKeep) {
@@ -570,21 +584,19 @@ void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk
       // each side of it are promised in runs of their own: on a page with
       // a table every few paragraphs no run would be promised whole.
       for (size_t from = 0; from < take;) {
+        chunks.clear();
         size_t to = from;
-        while (to < take && Promisable(nodes[to])) ++to;
+        while (to < take && AddPromisable(nodes[to], chunks)) ++to;
         if (to == from) {
           ++from;
           continue;
         }
-        SnapshotRun run = MakePromisedRun(std::vector<TpsDocumentNode*>(
-            nodes.begin() + static_cast<std::ptrdiff_t>(from), nodes.begin() + static_cast<std::ptrdiff_t>(to)));
-        if (run.Promised) {
-          run.ParentBirth = aParent->SnapshotBirth();
-          run.ParentVersion = aParent->SnapshotVersion();
-          run.Start = at[from];
-          run.End = at[to - 1] + 1;
-          keep(std::move(run));
-        }
+        SnapshotRun run = MakePromisedRun(nodes.data() + from, to - from, chunks);
+        run.ParentBirth = aParent->SnapshotBirth();
+        run.ParentVersion = aParent->SnapshotVersion();
+        run.Start = at[from];
+        run.End = at[to - 1] + 1;
+        keep(std::move(run));
         from = to;
       }
     }

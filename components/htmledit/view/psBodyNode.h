@@ -115,7 +115,12 @@ class TpsBodyNode : public TpsBlockNode {
     uint64_t Version;
   };
   struct SnapshotRun {
+    // A run made anew: each member with the birth and version it had.
     std::vector<SnapshotMember> Members;
+    // A promised run's members, the windows alone: while its promise
+    // stands none of them changed or went, so neither is asked. A big
+    // page's open promises thousands of runs, kept as long as the page.
+    std::vector<TpsWindow*> PromisedMembers;
     htmldoc::TpsSharedPieces Pieces;
     // Every member kept its pieces: the run holds while none changes.
     bool Kept = false;
@@ -133,9 +138,10 @@ class TpsBodyNode : public TpsBlockNode {
   // other with only windows outside the flow between; -1 when they do not.
   static Integer MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* aParent, Integer aFrom);
   SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes);
-  // A promised run when every node is a block of plain lines; else none
-  // (no Promised).
-  SnapshotRun MakePromisedRun(const std::vector<TpsDocumentNode*>& aNodes);
+  // A promised run of the aCount blocks of plain lines from aNodes on,
+  // aChunks their lists (TpsBlockNode::AddPromisableChunks).
+  static SnapshotRun MakePromisedRun(TpsDocumentNode* const* aNodes, size_t aCount,
+                                     const std::vector<htmldoc::TpsDataChunk*>& aChunks);
   // The runs the step takes again and those made anew (promised with
   // aPromise), with the groups of the step.
   void MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPromise);
