@@ -9,7 +9,8 @@
 // a 3 MB page of 11,197 paragraphs and in a 3 KB page of the same kind,
 // each from its key event to the repainted window, beside QTextEdit
 // holding the same page; and the first character typed after the 3 MB
-// page opened, beside the same in QTextEdit.
+// page opened, beside the same in QTextEdit, also with live spelling on
+// beside a QTextEdit whose highlighter spells with Hunspell.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,6 +33,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,6 +41,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "htmledit/control/psHtmlEdit.h"
@@ -45,6 +49,15 @@
 #include "htmledit/view/psBodyNode.h"
 #include "vcl/Forms.h"
 #include "vcl/Printers.h"
+#if defined(TOLVANE_BENCH_WITH_HUNSPELL)
+#include <hunspell/hunspell.hxx>
+
+#include "HunspellWordList.h"
+#include "WordSplit.h"
+#include "htmledit/control/psSmartTags.h"
+#include "spell/html/psSpellChecker.h"
+#include "spell/lx3Spell.h"
+#endif
 
 namespace {
 
@@ -636,20 +649,43 @@ void BM_QTextEditKeyInWrappedTaggedPage(benchmark::State& state) { QTextEditKeyI
 // measure. The page opens at its top with the caret in its middle
 // paragraph, so the key brings the caret into view: scrolled_px, how far
 // each side's view moved for the key.
-void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
+//
+// What a side is given before its page goes in (SetUp) and what is read
+// of it after the key (AfterKey, outside the measure); LookMs: how long the
+// user looks at the page, the window answering its messages, before the
+// key.
+template <class Edit>
+struct FirstKeyHooks {
+  std::function<void(Edit&)> SetUp, BeforeKey, AfterKey;
+  int LookMs = 0;
+};
+
+// The window answers its messages for aMs.
+void LookAt(int aMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMs);
+  while (std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void EditorFirstKey(benchmark::State& state, const FirstKeyHooks<htmledit::TpsHTMLEdit>& aHooks = {}) {
   size_t answered = 0, repaints = 0;
   double scrolled = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto e = std::make_unique<Editor>();
+    if (aHooks.SetUp) aHooks.SetUp(*e->Edit);
     e->Edit->LoadFromString(TaggedPage(), true, true);
     e->Edit->SetFocus();
     vcl::Application->ProcessMessages();
     QWidget* widget = e->Edit->Widget();
     widget->repaint();
+    LookAt(aHooks.LookMs);
     KeyWork work({widget});
     e->Edit->OnDocumentChanged = [&](htmldoc::TObjectPtr) { work.Changed(); };
     const int top = e->Edit->ScrollPosition();
+    if (aHooks.BeforeKey) aHooks.BeforeKey(*e->Edit);
     work.Measured(true);
     state.ResumeTiming();
     SendKey(widget, Qt::Key_X, "x");
@@ -661,6 +697,7 @@ void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
     repaints += work.Repaints;
     scrolled += e->Edit->ScrollPosition() - top;
     if (!e->Edit->CanUndo()) state.SkipWithError("the key took no undo step");
+    if (aHooks.AfterKey) aHooks.AfterKey(*e->Edit);
     e.reset();
     state.ResumeTiming();
   }
@@ -671,7 +708,7 @@ void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) {
 
 // The same in a QTextEdit holding the same page, its view at the page's
 // top as the editor's is after opening.
-void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
+void QTextEditFirstKey(benchmark::State& state, const FirstKeyHooks<QTextEdit>& aHooks = {}) {
   size_t answered = 0, repaints = 0;
   double scrolled = 0;
   for (auto _ : state) {
@@ -679,6 +716,7 @@ void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
     auto edit = std::make_unique<QTextEdit>();
     edit->resize(800, 600);
     LookAsTheEditor(*edit);
+    if (aHooks.SetUp) aHooks.SetUp(*edit);
     edit->setHtml(QString::fromStdString(TaggedPage()));
     edit->show();
     edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2)));
@@ -689,9 +727,11 @@ void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
     edit->setFocus();
     QCoreApplication::processEvents();
     edit->viewport()->repaint();
+    LookAt(aHooks.LookMs);
     KeyWork work({edit->viewport(), edit->verticalScrollBar()});
     QObject::connect(edit->document(), &QTextDocument::contentsChanged, &work, [&] { work.Changed(); });
     const int top = edit->verticalScrollBar()->value();
+    if (aHooks.BeforeKey) aHooks.BeforeKey(*edit);
     work.Measured(true);
     state.ResumeTiming();
     SendKey(edit.get(), Qt::Key_X, "x");
@@ -703,6 +743,7 @@ void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
     repaints += work.Repaints;
     scrolled += edit->verticalScrollBar()->value() - top;
     if (!edit->document()->isUndoAvailable()) state.SkipWithError("the key took no undo step");
+    if (aHooks.AfterKey) aHooks.AfterKey(*edit);
     edit.reset();
     state.ResumeTiming();
   }
@@ -710,6 +751,144 @@ void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) {
   state.counters["repaints_per_key"] = static_cast<double>(repaints) / static_cast<double>(state.iterations());
   state.counters["scrolled_px"] = scrolled / static_cast<double>(state.iterations());
 }
+
+void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) { EditorFirstKey(state); }
+void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) { QTextEditFirstKey(state); }
+
+#if defined(TOLVANE_BENCH_WITH_HUNSPELL)
+// With live spelling on: the key comes kLookMs after the page opened, the
+// window answering its messages meanwhile, while the editor's pass over
+// the page (its blocks read and spelt on the smart-tag threads) is still
+// at work, as a user's first key comes. The editor spells with the
+// component on American.adm; the QTextEdit's highlighter spells each block
+// with Hunspell on a dictionary of the same word list, cut into words as
+// the editor cuts them, and underlines the words it rejects: all of the
+// page's blocks as the page goes in, the block the key changed again for
+// the key. Both print blocks_spelt, the blocks each side had spelt when
+// the key came (the editor's pass is part way through the page then), and
+// blocks_spelt_for_key, the blocks spelt from the key to the end of its
+// repaint.
+constexpr int kLookMs = 150;
+
+const spell_bench::HunspellWordList& SpellingWords() {
+  static const spell_bench::HunspellWordList list;
+  return list;
+}
+
+spell::TLexaSpell3* NewSpeller() {
+  auto speller = std::make_unique<spell::TLexaSpell3>();
+  speller->SetConfigStorage(spell::csNone);
+  speller->ConfigDictionaryDir().Clear();
+  speller->ConfigDictionaryDir().Add(TOLVANE_BIN_DIR);
+  speller->SetConfigDefaultActiveCustom("");
+  speller->SuggestionsLearning = false;
+  speller->Config().EnsureLoaded();
+  return speller.release();
+}
+
+class HunspellHighlighter : public QSyntaxHighlighter {
+ public:
+  explicit HunspellHighlighter(QTextDocument* aDocument)
+      : QSyntaxHighlighter(aDocument), FSpeller(SpellingWords().aff.c_str(), SpellingWords().dic.c_str()) {
+    FMark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    FMark.setUnderlineColor(Qt::red);
+  }
+  size_t Blocks = 0;
+
+ protected:
+  void highlightBlock(const QString& aText) override {
+    ++Blocks;
+    const std::string text = aText.toStdString();
+    int units = 0;  // UTF-16 units of the text before `at`
+    size_t at = 0;
+    spell_bench::ForEachEditorWord(text, [&](std::string_view aWord) {
+      const size_t from = static_cast<size_t>(aWord.data() - text.data());
+      units += Utf16Units(text, at, from);
+      const int length = Utf16Units(text, from, from + aWord.size());
+      at = from + aWord.size();
+      FWord.assign(aWord);
+      if (!spell_bench::IsOneCharacter(aWord) && !spell_bench::SpellWithPossessives(FSpeller, FWord))
+        setFormat(units, length, FMark);
+      units += length;
+    });
+  }
+
+ private:
+  static int Utf16Units(const std::string& aText, size_t aFrom, size_t aTo) {
+    int units = 0;
+    for (size_t i = aFrom; i < aTo; ++i) {
+      const auto c = static_cast<unsigned char>(aText[i]);
+      if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+  }
+  Hunspell FSpeller;
+  QTextCharFormat FMark;
+  std::string FWord;
+};
+
+void CountSpelt(benchmark::State& state, size_t aBeforeKey, size_t aForKey) {
+  state.counters["blocks_spelt"] = static_cast<double>(aBeforeKey) / static_cast<double>(state.iterations());
+  state.counters["blocks_spelt_for_key"] = static_cast<double>(aForKey) / static_cast<double>(state.iterations());
+}
+
+// The editor also prints waited_for_pass_us: from the key sent to the
+// moment its first hold of the document began (the pass giving the
+// document up to it).
+void BM_EditorFirstKeyLiveSpelling(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  size_t beforeKey = 0, forKey = 0;
+  rtl::Integer atKey = 0;
+  Clock::time_point sent;
+  Clock::duration waited{};
+  bool held = false;
+  std::function<void(htmldoc::TpsDocumentAccess*)> editorsHook;
+  FirstKeyHooks<htmledit::TpsHTMLEdit> hooks;
+  hooks.SetUp = [](htmledit::TpsHTMLEdit& aEdit) {
+    aEdit.AddSmartTagHandler(new spell::TpsSmartTagSpellchecker(NewSpeller(), true, 0x0000FF));
+  };
+  hooks.BeforeKey = [&](htmledit::TpsHTMLEdit& aEdit) {
+    atKey = aEdit.SmartTagThread()->BlocksDelivered.load();
+    held = false;
+    // The editor's own hook runs as before, after the time is taken.
+    htmldoc::TpsDocumentAccess& lock = aEdit.SmartTagEditor().DocumentLock();
+    editorsHook = lock.OnLock;
+    lock.OnLock = [&](htmldoc::TpsDocumentAccess* aSender) {
+      if (!held) waited += Clock::now() - sent;
+      held = true;
+      if (editorsHook) editorsHook(aSender);
+    };
+    sent = Clock::now();
+  };
+  hooks.AfterKey = [&](htmledit::TpsHTMLEdit& aEdit) {
+    aEdit.SmartTagEditor().DocumentLock().OnLock = editorsHook;
+    const rtl::Integer now = aEdit.SmartTagThread()->BlocksDelivered.load();
+    beforeKey += static_cast<size_t>(atKey);
+    forKey += static_cast<size_t>(now - atKey);
+  };
+  hooks.LookMs = kLookMs;
+  EditorFirstKey(state, hooks);
+  CountSpelt(state, beforeKey, forKey);
+  state.counters["waited_for_pass_us"] =
+      std::chrono::duration<double, std::micro>(waited).count() / static_cast<double>(state.iterations());
+}
+
+void BM_QTextEditFirstKeyHunspellHighlighter(benchmark::State& state) {
+  size_t beforeKey = 0, forKey = 0, atKey = 0;
+  std::unique_ptr<HunspellHighlighter> highlighter;
+  FirstKeyHooks<QTextEdit> hooks;
+  hooks.SetUp = [&](QTextEdit& aEdit) { highlighter = std::make_unique<HunspellHighlighter>(aEdit.document()); };
+  hooks.BeforeKey = [&](QTextEdit&) { atKey = highlighter->Blocks; };
+  hooks.AfterKey = [&](QTextEdit&) {
+    beforeKey += atKey;
+    forKey += highlighter->Blocks - atKey;
+    highlighter.reset();
+  };
+  hooks.LookMs = kLookMs;
+  QTextEditFirstKey(state, hooks);
+  CountSpelt(state, beforeKey, forKey);
+}
+#endif
 
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -728,6 +907,10 @@ BENCHMARK(BM_EditorKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs
 BENCHMARK(BM_QTextEditKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
+#if defined(TOLVANE_BENCH_WITH_HUNSPELL)
+BENCHMARK(BM_EditorFirstKeyLiveSpelling)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditFirstKeyHunspellHighlighter)->Iterations(3)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 
