@@ -73,7 +73,8 @@ std::vector<AnsiString> Tfrm_Main::PageClassNames() {
   htmldoc::TpsStyleSheet* sheet = HTMLEdit->StyleSheet();
   for (Integer i = 0; i < sheet->GetCount(); ++i) {
     htmldoc::TpsStyle* style = sheet->GetStyle(i);
-    if (style && style->IsClass()) names.push_back(style->Name());
+    // A class's later rule names the class its first rule names already.
+    if (style && style->IsClass() && sheet->FirstRuleOf(i) == i) names.push_back(style->Name());
   }
   return names;
 }

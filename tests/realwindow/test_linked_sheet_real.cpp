@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "rtl/Files.h"
 #include "vcl/Caret.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/StdCtrls.h"
 #include "../testkit/EngineBoxes.h"
 #include "../testkit/SourceViewShots.h"
 
@@ -365,4 +367,191 @@ TEST(RealSheets, ACommentStaysBeforeItsRuleAndInsideItThroughTheStylesheetViewAn
                            {{"Pumps", "BODY/H10", kBlue, "h1"},
                             {"Pump 2 stopped", "BODY/P0", kRed, ".alarm outweighs p"},
                             {"Pump 3 runs", "BODY/P1", kGreen, "the rule typed in the Stylesheet view"}});
+}
+
+namespace {
+
+// The smallest rectangle around every pixel of exactly that colour; null
+// when there is none.
+QRect PixelsOfExactly(const QImage& shot, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixel(x, y) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The saved page's sheet, as tinycss2 reads it, is the sheet the user
+// wrote: the same rules in the same order.
+void ExpectSheetAsWritten(const std::string& aPage, const std::string& aCss) {
+  EXPECT_EQ(SheetRules("--page", aPage), SheetRules("--css", aCss)) << Slurp(aPage);
+}
+
+}  // namespace
+
+// Fault: a picture whose "class" named several classes ("pic right"), or
+// whose float came from a rule of several parts ("img.pic.wide"), was not
+// floated: the view read the float of a rule named like the whole class
+// text, which no sheet has, and the picture stood in the line where the
+// engine floats it. The ribbon's font boxes likewise showed nothing for a
+// span whose font came from one of its classes.
+TEST(RealSheets, ThePicturesFloatAndTheTextsFontComeFromEachOfTheirClasses) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage pump(96, 57, QImage::Format_RGB32);
+  pump.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(pump.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  const std::string css =
+      "body { font-family: 'Times New Roman' }\nimg { margin: 0 }\n.pic { color: #cc0000 }\n.lft { float: left }\n"
+      ".rgt { float: right }\nimg.pic.wide { float: left }\n.mono { font-family: DejaVu Sans Mono }\n"
+      ".big { font-size: 24px }\n";
+  struct Row {
+    const char* name;
+    const char* classes;
+    bool left;  // the engine floats it left
+  } rows[] = {
+      {"one-of-two", "pic lft", true},
+      {"each-class", "pic rgt", false},
+      {"several-parts", "rgt pic wide", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string page = w.OpenPage(
+        std::string(row.name) + ".htm",
+        "<html><head><title>Pumps</title><style>\n" + css +
+            "</style></head><body><p>Tank <b>level</b> now <img class=\"" + row.classes +
+            "\" src=\"pump.png\" width=\"96\" height=\"57\"></p><p>Line <span class=\"note mono big\">Valve shut</span>"
+            " end</p><p>Line <span style=\"font-family: DejaVu Sans Mono; font-size: 24px\">Valve shut</span> end</p>"
+            "</body></html>");
+    w.Shot(row.name);
+    const QImage shot = w.EditorOnScreen();
+    const QRect picture = PixelsOfExactly(shot, qRgb(0xE0, 0, 0));
+    const QRect level = w.TextRectInEditor("level");
+    ASSERT_FALSE(picture.isNull()) << "the picture is not shown";
+    ASSERT_FALSE(level.isNull());
+    const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page, shot.width());
+    ASSERT_TRUE(engine.count("BODY/P0/IMG0") && engine.count("BODY/P0/B0")) << "the engine laid nothing out";
+    const testkit::EngineBox& img = engine.at("BODY/P0/IMG0");
+    const testkit::EngineBox& word = engine.at("BODY/P0/B0");
+    // The engine: beside the word's line, on the row's side.
+    ASSERT_TRUE(img.Top <= word.Top + 1 && word.Bottom() <= img.Bottom() + 1) << "the engine does not float it";
+    ASSERT_EQ(word.Left >= img.Right() - 1, row.left) << "the engine floats it to the other side";
+    // The view alike: beside the line, as far from the word as the engine.
+    EXPECT_LE(picture.top(), level.top()) << "the picture is not beside its line";
+    EXPECT_GE(picture.bottom(), level.bottom()) << "the picture is not beside its line";
+    EXPECT_NEAR(picture.left() - level.left(), img.Left - word.Left, 24) << "the picture is not where the engine puts it";
+
+    // The span's font in the ribbon's boxes, from two of its three classes.
+    w.ClickText("Valve", true);
+    w.Input().Settle();
+    w.Shot(std::string(row.name) + "-in-span");
+    EXPECT_EQ(w.Form()->Cb_ribbonFontPicker->Text(), "DejaVu Sans Mono");
+    EXPECT_EQ(w.Form()->CB_RibbonfontSize->Text(), "24px");
+    // The text in the font the engine gives it: as wide as the same text
+    // in that font named in its own style, in the view as in the engine.
+    ASSERT_TRUE(engine.count("BODY/P1/SPAN0") && engine.count("BODY/P2/SPAN0"));
+    ASSERT_NEAR(engine.at("BODY/P1/SPAN0").Width, engine.at("BODY/P2/SPAN0").Width, 0.5);
+    const QRect byClass = w.TextRectInEditor("Valve shut"), byStyle = w.TextRectInEditor("Valve shut", 2);
+    ASSERT_FALSE(byClass.isNull() || byStyle.isNull());
+    EXPECT_EQ(byClass.width(), byStyle.width()) << "the span is not in the engine's font";
+    EXPECT_EQ(byClass.height(), byStyle.height()) << "the span is not in the engine's font";
+
+    // Typed into and saved: the sheet as written.
+    w.ClickText("Tank", true);
+    w.Input().Type("s");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_NE(Slurp(page).find("Tanks"), std::string::npos);
+    ExpectSheetAsWritten(page, css);
+  }
+}
+
+// Fault: a rule of a selector the sheet held already (".note" written
+// again) was merged into the selector's first rule and weighed there: a
+// class rule written between the two won where the engine takes the later
+// declaration, and the saved sheet moved the later declarations up into
+// the first rule, so that the page changed colour in the browser too. "*"
+// alone styled nothing in the view.
+TEST(RealSheets, ALaterRuleOfASelectorWinsInItsPlaceAndStarStylesEveryElement) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string css =
+      "* { color: #00aa00 }\n.plain { color: #0000cc }\n.note { color: #cc0000; font-weight: bold }\n"
+      ".alarm { color: #0000cc }\n.note { color: #00aa00 }\np.x { color: #0000cc }\np.y { color: #cc0000 }\n"
+      "p.x { color: #00aa00 }\n#n { color: #0000cc }\n.note#n { color: #cc0000 }\n#n { color: #00aa00 }\n";
+  const std::string page = w.OpenPage(
+      "later.htm", "<html><head><title>Later</title><style>\n" + css +
+                       "</style></head><body><p class=\"note alarm\">Pump stopped</p><p class=\"alarm\">Valve open</p>"
+                       "<p class=\"y x\">Fan slow</p><p class=\"note\" id=\"n\">Door shut</p>"
+                       "<p class=\"plain\">Line <span>Heater on</span> now</p><div>Lamp dark</div></body></html>");
+  w.Shot("opened");
+  const std::vector<Colouring> rows = {
+      {"Pump stopped", "BODY/P0", kGreen, "the later .note is written after .alarm"},
+      {"Valve open", "BODY/P1", kBlue, ".alarm alone"},
+      {"Fan slow", "BODY/P2", kGreen, "the later p.x is written after p.y"},
+      {"Door shut", "BODY/P3", kRed, ".note#n outweighs #n wherever written"},
+      {"Line", "BODY/P4", kBlue, ".plain outweighs *"},
+      {"Heater on", "BODY/P4/SPAN0", kGreen, "* styles the span itself, over what it takes from its paragraph"},
+      {"Lamp dark", "BODY/DIV0", kGreen, "* styles an element no other rule names"},
+  };
+  ExpectColoursOfTheEngine(w, page, rows);
+
+  // Through the Stylesheet view and a save: the sheet as written, and the
+  // page still coloured as the engine colours the saved page.
+  ide::Tfrm_Main* form = w.Form();
+  ClickViewTab(w, form->ts_Stylesheet);
+  w.Shot("sheet");
+  EXPECT_EQ(TimesInView(form->re_stylesheet, ".note") - TimesInView(form->re_stylesheet, ".note#"), 2)
+      << "the later rule is not in its place";
+  ClickViewTab(w, form->ts_HTMLEdit);
+  w.ClickText("Valve open", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  ExpectSheetAsWritten(page, css);
+  ExpectColoursOfTheEngine(w, page, rows);
+}
+
+// Fault: a comment between two declarations of a rule, or inside a value,
+// was written after all the rule's declarations.
+TEST(RealSheets, ACommentBetweenDeclarationsStaysBetweenThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "between.htm",
+      "<html><head><title>Pumps</title><style>\n.alarm { /* loud */ color: #cc0000; /* the module's red */ "
+      "font-weight: bold; text-align: /* as the panel */ center }\n</style></head><body>"
+      "<p class=\"alarm\">Pump 2 stopped</p></body></html>");
+  w.ClickText("stopped", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  const std::string saved = Slurp(page);
+  ASSERT_NE(saved.find("Pump 2 stopped now"), std::string::npos) << saved;
+  // Each comment right after the declaration it followed, or stood in:
+  // nothing but white space between them.
+  const auto follows = [&](const std::string& aBefore, const std::string& aComment) {
+    const size_t before = saved.find(aBefore), comment = saved.find(aComment);
+    if (before == std::string::npos || comment == std::string::npos || comment < before) return false;
+    const size_t end = saved.find(';', before);
+    return end != std::string::npos && end < comment &&
+           saved.find_first_not_of(" \t\r\n", end + 1) == comment;
+  };
+  EXPECT_TRUE(follows("color:#cc0000", "/* the module's red */")) << saved;
+  EXPECT_TRUE(follows("text-align:center", "/* as the panel */")) << saved;
+  // The first before every declaration.
+  const size_t loud = saved.find("/* loud */");
+  ASSERT_NE(loud, std::string::npos) << saved;
+  EXPECT_GT(loud, saved.find(".alarm")) << saved;
+  for (const char* declaration : {"color:", "font-weight:", "text-align:"})
+    EXPECT_LT(loud, saved.find(declaration)) << declaration << " in\n" << saved;
+  // tinycss2 finds them inside the rule, and the rule whole.
+  const std::vector<std::string> places = SheetRules("--places", page);
+  for (const char* c : {"IN .alarm /* loud */", "IN .alarm /* the module's red */", "IN .alarm /* as the panel */"})
+    EXPECT_NE(std::find(places.begin(), places.end(), c), places.end()) << c;
+  EXPECT_EQ(SheetRules("--page", page),
+            SheetRules("--css", ".alarm { color: #cc0000; font-weight: bold; text-align: center }"));
+  ExpectColoursOfTheEngine(w, page, {{"Pump 2 stopped now", "BODY/P0", kRed, ".alarm"}});
 }

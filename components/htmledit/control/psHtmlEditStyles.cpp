@@ -45,6 +45,8 @@ class TpsEditorStyleSink final : public htmldoc::TpsStyleSheetSink {
   void AddRuleComment(const AnsiString& aStyleName, const AnsiString& aComment, bool aInside) override {
     FEditor.StyleSheet()->AddRuleComment(aStyleName, aComment, aInside, FOrigin);
   }
+  void BeginRule() override { FEditor.StyleSheet()->BeginRule(); }
+  void EndRules() override { FEditor.StyleSheet()->EndRules(); }
 
  private:
   TpsHTMLEditBase& FEditor;

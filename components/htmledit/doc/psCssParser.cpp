@@ -438,7 +438,7 @@ void ApplyDeclaration(const AnsiString& aSelectorGroup, const AnsiString& aPrope
 
 void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler, TObjectPtr aObject,
               Byte aErrorMode, const TpsCssAtRuleHandler& aAtRuleHandler,
-              const TpsCssCommentHandler& aCommentHandler) {
+              const TpsCssCommentHandler& aCommentHandler, const TpsCssRuleHandler& aRuleHandler) {
   enum class State { Selector, Property, Value };
   TpsCssParseContext context;
   context.Object = aObject;
@@ -476,8 +476,10 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
   AnsiString property;
   AnsiString value;
   Integer depth = 0;  // parentheses and brackets
-  // Comments read before a rule, held until what follows them is known.
+  // Comments read before a rule, held until what follows them is known;
+  // those read inside a value, until its declaration is handled.
   std::vector<AnsiString> waiting;
+  std::vector<AnsiString> inValue;
   const auto flushWaiting = [&] {
     if (aAtRuleHandler)
       for (const AnsiString& comment : waiting) aAtRuleHandler(comment, aObject);
@@ -509,7 +511,11 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
         if (state == State::Selector) {
           waiting.push_back(comment());
         } else if (selectorCount > 0 && !selectors[0].empty()) {
-          aCommentHandler(selectors[0], comment(), true, aObject);
+          // One inside a value follows its declaration.
+          if (state == State::Value)
+            inValue.push_back(comment());
+          else
+            aCommentHandler(selectors[0], comment(), true, aObject);
         }
         if (state == State::Selector && blank)
           newPiece(scan.Pos());
@@ -573,6 +579,7 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
               return;
             }
             selectorCount = SplitInto(selectorGroup, ',', selectors);
+            if (aRuleHandler) aRuleHandler(aObject);
             if (!waiting.empty()) {
               if (selectorCount > 0 && !selectors[0].empty())
                 for (const AnsiString& comment : waiting) aCommentHandler(selectors[0], comment, false, aObject);
@@ -608,6 +615,8 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
             // The place of the ";" or "}", counted only for a failure.
             ApplyToSelectors(std::span(selectors.data(), selectorCount), property, value, aHandler, context,
                              [&scan](TpsCssParseContext& aContext) { scan.Place(aContext.Line, aContext.Column); });
+            for (const AnsiString& comment : inValue) aCommentHandler(selectors[0], comment, true, aObject);
+            inValue.clear();
             continue;
           }
           break;
@@ -615,6 +624,7 @@ void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler,
     }
     if (!IsCssWhite(c)) blank = false;
   }
+  for (const AnsiString& comment : inValue) aCommentHandler(selectors[0], comment, true, aObject);
   flushWaiting();
 }
 

@@ -57,6 +57,9 @@ using TpsCssAtRuleHandler = std::function<void(const AnsiString& aAtRule, TObjec
 // written before the rule (aInside false) or inside its block, with the
 // rule's first selector (a group's rules are kept one per selector, and
 // the comment is written back once).
+// Told at each rule's "{", before the rule's comments and declarations
+// reach their handlers: what follows belongs to a rule at a new place.
+using TpsCssRuleHandler = std::function<void(TObjectPtr aContext)>;
 using TpsCssCommentHandler = std::function<void(const AnsiString& aSelector, const AnsiString& aComment,
                                                 bool aInside, TObjectPtr aContext)>;
 
@@ -79,7 +82,8 @@ struct TpsCssParseContext {
 // at-rule handler.
 void ParseCss(const AnsiString& aText, const TpsCssDeclarationHandler& aHandler, TObjectPtr aObject,
               Byte aErrorMode, const TpsCssAtRuleHandler& aAtRuleHandler = nullptr,
-              const TpsCssCommentHandler& aCommentHandler = nullptr);
+              const TpsCssCommentHandler& aCommentHandler = nullptr,
+              const TpsCssRuleHandler& aRuleHandler = nullptr);
 
 // Calls the handler once per selector of the group (split at commas outside
 // quotes, parentheses and brackets) and maps its failures by error mode.

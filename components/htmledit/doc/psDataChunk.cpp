@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
@@ -1443,12 +1444,20 @@ namespace {
 // 0 left, 1 right, 2 no float (no such style, no float, float none).
 Integer FloatOf(const TpsStyleSheet& aStyleSheet, Integer aStyleId) { return aStyleSheet.GetFloat(aStyleId); }
 
+// The float of the strongest of the tag's class, id and several-part rules
+// that declares one ("class" may name several classes).
+Integer SelectorFloatOf(const TpsStyleSheet& aStyleSheet, TpsHtmlTag& aTag) {
+  return FloatOf(aStyleSheet, StrongestSelectorRule(aTag, &aStyleSheet, [&](Integer aId) {
+                   return aStyleSheet.StyleHasAttribute(aId, CSS_FLOAT);
+                 }));
+}
+
 }  // namespace
 
 Byte GetTagAlignment(TpsHtmlTag& aTag, const TpsStyleSheet& aStyleSheet) {
   const Integer inlineFloat = FloatOf(aStyleSheet, aTag.GetStyleAttributeId());
   if (inlineFloat != 2) return static_cast<Byte>(inlineFloat);
-  const Integer classFloat = FloatOf(aStyleSheet, aTag.GetClassStyleId());
+  const Integer classFloat = SelectorFloatOf(aStyleSheet, aTag);
   if (classFloat != 2) return static_cast<Byte>(classFloat);
   return aTag.GetAlign();
 }
@@ -1456,7 +1465,7 @@ Byte GetTagAlignment(TpsHtmlTag& aTag, const TpsStyleSheet& aStyleSheet) {
 void SetTagAlignment(TpsHtmlTag& aTag, Byte aAlign, const TpsStyleSheet& aStyleSheet,
                      const TpsStyleIdEvent& aOnStyleId) {
   if (IsFloatingAlignment(aAlign)) {
-    const Integer classFloat = FloatOf(aStyleSheet, aTag.GetClassStyleId());
+    const Integer classFloat = SelectorFloatOf(aStyleSheet, aTag);
     if (classFloat != 2 && classFloat != aAlign) {
       SetInlineFloat(aTag, aAlign, aStyleSheet, aOnStyleId);
       return;

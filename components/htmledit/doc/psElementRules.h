@@ -64,9 +64,14 @@ void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, con
   const bool severalClasses = std::find_if(aClasses.begin(), aClasses.end(), IsClassBlank) != aClasses.end();
   if (!severalClasses && aClassRule == psStyleIdNotAsked)
     aClassRule = aClasses.empty() ? -1 : aLookUp("." + aClasses);
+  // The rules of a selector met again later in the sheet, each at its
+  // place: the cascade ranks a declaration by where it was written.
+  const auto later = [&](Integer aRule) { return aSheet && aRule != -1 ? aSheet->LaterRules(aRule) : nullptr; };
   // Nearly every element: its class's rule alone, or nothing.
   if (aId.empty() && !severalClasses && !compound) {
     if (aClassRule != -1) aIds.push_back(aClassRule);
+    if (const std::vector<Integer>* more = later(aClassRule))
+      for (Integer id : *more) aIds.push_back(id);
     return;
   }
   thread_local std::vector<TpsMatchedRule> rules;
@@ -86,6 +91,9 @@ void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, con
   if (!aId.empty())
     if (const Integer c = aLookUp("#" + aId); c != -1) rules.push_back({kWeightOfId, c});
   if (compound) aSheet->MatchCompoundRules(aName, aClasses, aId, rules);
+  for (size_t i = 0, matched = rules.size(); i < matched; ++i)
+    if (const std::vector<Integer>* more = later(rules[i].Id))
+      for (Integer id : *more) rules.push_back({rules[i].Weight, id});
   std::sort(rules.begin(), rules.end(), [](const TpsMatchedRule& a, const TpsMatchedRule& b) {
     return a.Weight != b.Weight ? a.Weight < b.Weight : a.Id < b.Id;
   });
@@ -126,10 +134,28 @@ inline void SelectorStyleIds(const TpsMarkupTag& aTag, const TpsStyleSheet& aShe
       [&](const AnsiString& aSelector) { return aSheet.IndexOfStyle(aSelector); }, &aSheet, aIds);
 }
 
-// Weakest first: the name's rule, the selectors' rules (SelectorStyleIds),
-// the inline style's; none of them -1.
+// The strongest of the element's selector rules (SelectorStyleIds) for
+// which aWanted answers true; -1 when none does. What one rule of the
+// element declares (its float, its font) is the strongest rule's that
+// declares it, as in the cascade.
+template <typename Tag, typename Sheet, typename Wanted>
+Integer StrongestSelectorRule(Tag& aTag, const Sheet& aSheet, const Wanted& aWanted) {
+  TpsElementRuleIds ids;
+  SelectorStyleIds(aTag, aSheet, ids);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+    if (aWanted(*it)) return *it;
+  return -1;
+}
+
+// The rule of "*" alone, -1 when none: every element takes it before its
+// name's rule.
+inline Integer UniversalStyleId(const TpsStyleSheet* aSheet) { return aSheet ? aSheet->UniversalStyleId() : -1; }
+
+// Weakest first: the rule of "*", the name's rule, the selectors' rules
+// (SelectorStyleIds), the inline style's; none of them -1.
 inline TpsElementRuleIds CascadeStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet) {
   TpsElementRuleIds ids;
+  if (const Integer id = UniversalStyleId(aSheet); id != -1) ids.push_back(id);
   if (const Integer id = aTag.GetTagStyleId(); id != -1) ids.push_back(id);
   SelectorStyleIds(aTag, aSheet, ids);
   if (const Integer id = aTag.GetStyleAttributeId(); id != -1) ids.push_back(id);

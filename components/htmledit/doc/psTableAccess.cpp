@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "htmledit/doc/psContainers.h"
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "rtl/Convert.h"
@@ -392,8 +393,13 @@ void TpsTableDataAccess::ResizeTable(Integer aDelta, Integer aCurrentWidth, Inte
 
 AnsiString TpsTableDataAccess::GetTableClass() const {
   TpsHtmlTag& table = *FChunk->First()->Tag;
-  const Integer id = table.GetClassStyleId();
-  const TpsStyle* style = FStyleSheet && id != -1 ? FStyleSheet->GetStyle(id) : nullptr;
+  // The strongest rule of the table's classes: "class" may name several,
+  // and a rule may join the class to the name ("table.grid").
+  if (!FStyleSheet) return AnsiString();
+  const TpsStyle* style = FStyleSheet->GetStyle(StrongestSelectorRule(table, FStyleSheet, [&](Integer aId) {
+    const TpsStyle* rule = FStyleSheet->GetStyle(aId);
+    return rule && rule->GetSelector().find('.') != AnsiString::npos;
+  }));
   return style ? style->GetSelector() : AnsiString();
 }
 

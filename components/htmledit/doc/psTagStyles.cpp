@@ -2,6 +2,7 @@
 
 #include "htmledit/doc/psContainers.h"
 #include "htmledit/doc/psCssParser.h"
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psTagParser.h"
 #include "rtl/CodePages.h"
 #include "rtl/Files.h"
@@ -13,8 +14,12 @@ AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyl
   AnsiString family;
   const AnsiString style = aTag.GetAttribute("style");
   if (!style.empty()) family = DeclarationsFontFamily(style);
-  const AnsiString className = aTag.GetAttribute("class");
-  if (family.empty() && !className.empty()) family = aStyleSheet.GetFontFamily("." + className);
+  if (family.empty()) {
+    StrongestSelectorRule(aTag, aStyleSheet, [&](Integer aId) {
+      if (const TpsStyle* rule = aStyleSheet.GetStyle(aId)) family = rule->GetFontFamily();
+      return !family.empty();
+    });
+  }
   if (family.empty()) family = aStyleSheet.GetFontFamily(aTag.GetName());
   return family;
 }
@@ -23,13 +28,23 @@ TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& a
   TpsFontSizeValue size;
   const AnsiString style = aTag.GetAttribute("style");
   if (!style.empty()) size = DeclarationsFontSize(style);
-  const AnsiString className = aTag.GetAttribute("class");
-  if (size.Value == 0 && !className.empty()) size = aStyleSheet.GetFontSize("." + className);
+  if (size.Value == 0) {
+    StrongestSelectorRule(aTag, aStyleSheet, [&](Integer aId) {
+      if (const TpsStyle* rule = aStyleSheet.GetStyle(aId)) size = rule->GetFontSize();
+      return size.Value != 0;
+    });
+  }
   if (size.Value == 0) size = aStyleSheet.GetFontSize(aTag.GetName());
   return size;
 }
 
 void ApplyStyleSheetText(const AnsiString& aCss, TpsStyleSheetSink& aEditor, Integer aErrorMode) {
+  // Ended however the reading ends: a failure of one declaration leaves
+  // what was read before in the sheet.
+  struct Ending {
+    TpsStyleSheetSink& Sink;
+    ~Ending() { Sink.EndRules(); }
+  } ending{aEditor};
   ParseCss(
       aCss,
       [&aEditor](const AnsiString& aSelector, const AnsiString& aProperty, const AnsiString& aValue,
@@ -38,7 +53,8 @@ void ApplyStyleSheetText(const AnsiString& aCss, TpsStyleSheetSink& aEditor, Int
       [&aEditor](const AnsiString& aAtRule, TObjectPtr) { aEditor.AddAtRule(aAtRule); },
       [&aEditor](const AnsiString& aSelector, const AnsiString& aComment, bool aInside, TObjectPtr) {
         aEditor.AddRuleComment(aSelector, aComment, aInside);
-      });
+      },
+      [&aEditor](TObjectPtr) { aEditor.BeginRule(); });
 }
 
 void ApplyStyleSheetFile(const AnsiString& aFileName, TpsStyleSheetSink& aEditor, Integer aErrorMode) {

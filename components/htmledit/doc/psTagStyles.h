@@ -23,13 +23,19 @@ class TpsStyleSheetSink {
   // A comment written before the rule of aStyleName or inside its block,
   // verbatim ("/* ... */").
   virtual void AddRuleComment(const AnsiString& aStyleName, const AnsiString& aComment, bool aInside) = 0;
+  // A rule begins at its "{" (before its comments and declarations); the
+  // text's end follows its last. A sink that keeps each rule's place
+  // (TpsStyleSheet::BeginRule) takes them.
+  virtual void BeginRule() {}
+  virtual void EndRules() {}
 
  protected:
   ~TpsStyleSheetSink() = default;
 };
 
-// From the tag's "style" declarations, else the rule of its class, else
-// the rule of its name; the first that sets one wins.
+// From the tag's "style" declarations, else the strongest rule of its
+// classes and id that sets one ("class" may name several), else the rule
+// of its name.
 AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet);
 // Starts as 0 pixels; each source is asked while the value is still 0.
 TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet);

@@ -184,11 +184,13 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   TagStyleId = tag.GetTagStyleId();
   ClassStyleId = tag.GetClassStyleId();
   StyleAttributeId = tag.GetStyleAttributeId();
-  if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) IdsSheetSerial = sheet->Serial();
+  htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
+  if (sheet) IdsSheetSerial = sheet->Serial();
+  if (const Integer universal = htmldoc::UniversalStyleId(sheet); universal != -1) StyleStack->PushStyle(universal);
   if (TagStyleId != -1) StyleStack->PushStyle(TagStyleId);
   PushAttributeStyles(tag);
   htmldoc::TpsElementRuleIds bySelector;
-  htmldoc::SelectorStyleIds(tag, Editor ? Editor->StyleSheet() : nullptr, bySelector);
+  htmldoc::SelectorStyleIds(tag, sheet, bySelector);
   for (Integer id : bySelector) StyleStack->PushStyle(id);
   if (StyleAttributeId != -1) StyleStack->PushStyle(StyleAttributeId);
 }

@@ -108,6 +108,7 @@ void EndCustomBlockLevel(htmldoc::TpsStyleStack& aStack) {
 std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
                                          const TpsChunkElement* e) {
   std::vector<Integer> ids;
+  if (const Integer universal = aSheet.UniversalStyleId(); universal != -1) ids.push_back(universal);
   const AnsiString& source = e->Tag->CustomSource.Get();
   const Integer id = aSheet.IndexOfStyle(htmldoc::CustomSourceName(source));
   if (id != -1) ids.push_back(id);

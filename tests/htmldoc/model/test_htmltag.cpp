@@ -319,7 +319,8 @@ TEST(HtmlTag, PairsAndImageAlignment) {
   EXPECT_FALSE(IsFloatingAlignment(2));
 
   TpsStyleSheet sheet;
-  htmldoc::testing::LoadCss(sheet, ".left { float: left } .right { float: right }");
+  htmldoc::testing::LoadCss(sheet, ".left { float: left } .right { float: right } .pic { color: red }"
+                                   " img.pic.wide { float: right } .stay { float: none }");
   auto events = SheetEvents(sheet);
   const TpsStyleIdEvent toId = events->OnStyleAttributeToId;
   struct Case {
@@ -335,6 +336,13 @@ TEST(HtmlTag, PairsAndImageAlignment) {
       {"<img style=\"float:left\">", 1, "<img style=\"float:right;\">", 1},
       {"<img style=\"float:left\" align=\"left\">", 3, "<img align=\"top\">", 3},
       {"<img align=\"left\">", 5, "<img>", 2},
+      // Every class of several counts, and a rule of several parts.
+      {"<img class=\"pic right\">", 0, "<img class=\"pic right\" style=\"float:left;\">", 0},
+      {"<img class=\"pic right\">", 1, "<img class=\"pic right\">", 1},
+      {"<img class=\"right left\">", 1, "<img class=\"right left\">", 1},
+      {"<img class=\"left pic wide\">", 0, "<img class=\"left pic wide\" style=\"float:left;\">", 0},
+      // "float: none" of the stronger rule: the "align" attribute decides.
+      {"<img class=\"left stay\" align=\"right\">", 1, "<img class=\"left stay\" align=\"right\">", 1},
   };
   for (const auto& c : cases) {
     auto tag = TpsHtmlTag::CreateFromText(events, c.tag);
@@ -347,4 +355,66 @@ TEST(HtmlTag, PairsAndImageAlignment) {
   EXPECT_EQ(tag->GetAttribute("style"), "color:red");
   SetInlineFloat(*tag, 2, sheet, toId);
   EXPECT_EQ(tag->GetAttribute("style"), "color:red;float:none;");
+}
+
+// A selector written again after other rules: each of its declarations
+// weighs at the place it was written, as the engine weighs it, and the
+// sheet is written back as it was read. "*" styles every element, more
+// weakly than any other rule.
+TEST(HtmlTag, EachDeclarationWeighsAtThePlaceItWasWritten) {
+  struct Row {
+    const char* what;
+    const char* css;
+    const char* tag;
+    TColor colour;  // 0xRRGGBB
+    const char* written;
+  } rows[] = {
+      {"the later rule of a class outweighs a class between",
+       ".a { color: #cc0000 } .b { color: #0000cc } .a { color: #00aa00 }", "<p class=\"a b\">", 0x00aa00,
+       ".a { color:#cc0000; }\r\n.b { color:#0000cc; }\r\n.a { color:#00aa00; }"},
+      {"only what the later rule sets",
+       ".b { color: #0000cc } .a { color: #cc0000 } .b { font-weight: bold }", "<p class=\"a b\">", 0xcc0000,
+       ".b { color:#0000cc; }\r\n.a { color:#cc0000; }\r\n.b { font-weight:bold; }"},
+      {"rules of several parts", "p.a { color: #cc0000 } p.b { color: #0000cc } p.a { color: #00aa00 }",
+       "<p class=\"b a\">", 0x00aa00, "p.a { color:#cc0000; }\r\np.b { color:#0000cc; }\r\np.a { color:#00aa00; }"},
+      {"an id's rule", "#n { color: #cc0000 } #n.x { color: #0000cc } #n { color: #00aa00 }", "<p id=\"n\" class=\"x\">",
+       0x0000cc, "#n { color:#cc0000; }\r\n#n.x { color:#0000cc; }\r\n#n { color:#00aa00; }"},
+      {"a rule written twice in a row is one", ".a { color: #cc0000 } .a { color: #0000cc }", "<p class=\"a\">",
+       0x0000cc, ".a { color:#0000cc; }"},
+      {"a name's rule outweighed by a class wherever written",
+       "p { color: #cc0000 } .a { color: #0000cc } p { color: #00aa00 }", "<p class=\"a\">", 0x0000cc,
+       "p { color:#00aa00; }\r\n.a { color:#0000cc; }"},
+      {"* alone", "* { color: #cc0000 }", "<span>", 0xcc0000, "* { color:#cc0000; }"},
+      {"* under the name's rule", "p { color: #0000cc } * { color: #cc0000 }", "<p>", 0x0000cc,
+       "p { color:#0000cc; }\r\n* { color:#cc0000; }"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TpsStyleSheet sheet;
+    htmldoc::testing::LoadCss(sheet, row.css);
+    const auto colourOf = [&](TpsStyleSheet& aSheet) {
+      auto events = SheetEvents(aSheet);
+      auto tag = TpsHtmlTag::CreateFromText(events, row.tag);
+      const TpsElementRuleIds ids = CascadeStyleIds(*tag, &aSheet);
+      TpsStyleContextTree tree(&aSheet);
+      const TpsCSSAttributeList* cascade = tree.GetAttributes(std::vector<Integer>(ids.begin(), ids.end()));
+      if (!cascade || !cascade->HasAttribute(CSS_COLOR)) return TColor(-1);
+      // The sheet's colours are blue, green, red from the high byte down.
+      const TColor bgr = cascade->GetColor(CSS_COLOR);
+      return ((bgr & 0xff) << 16) | (bgr & 0xff00) | ((bgr >> 16) & 0xff);
+    };
+    EXPECT_EQ(colourOf(sheet), row.colour);
+    EXPECT_EQ(sheet.GetAsString(), row.written);
+    // The same text read again over the sheet, and the sheet's copy, change
+    // nothing; the written text read again weighs the same.
+    const Integer count = sheet.GetCount();
+    htmldoc::testing::LoadCss(sheet, row.css);
+    EXPECT_EQ(sheet.GetCount(), count);
+    EXPECT_EQ(sheet.GetAsString(), row.written);
+    EXPECT_EQ(colourOf(*sheet.Clone()), row.colour);
+    TpsStyleSheet again;
+    htmldoc::testing::LoadCss(again, sheet.GetAsString());
+    EXPECT_EQ(colourOf(again), row.colour);
+    EXPECT_EQ(again.GetAsString(), row.written);
+  }
 }

@@ -458,8 +458,8 @@ TEST(StyleSheet, WrittenSheetKeepsAtRulesInPlace) {
 }
 
 // A user's comments stay where they were written: one before a rule is
-// written before it, one inside a rule's block inside it (after its
-// declarations), one that no rule follows with the at-rules. Read again,
+// written before it, one inside a rule's block inside it after the
+// declaration it followed, one that no rule follows with the at-rules. Read again,
 // the written sheet writes the same; a linked sheet's comments stay out
 // of the page.
 TEST(StyleSheet, WrittenSheetKeepsTheUsersCommentsInTheirPlaces) {
@@ -474,6 +474,13 @@ TEST(StyleSheet, WrittenSheetKeepsTheUsersCommentsInTheirPlaces) {
       {"between declarations, and a rule of comments alone",
        "p { color: red; /* why */ margin: 0 } q { /* later */ }",
        "p { margin:0;color:red; /* why */ }\r\nq { /* later */ }"},
+      {"between declarations written in their order", "p { color: red; /* why */ float: left }",
+       "p { color:red; /* why */ float:left; }"},
+      {"before the first declaration, and inside a value: after its declaration",
+       "p { /* first */ color: /* dark */ red; float: left /* last */ }",
+       "p { /* first */ color:red; /* dark */ float:left; /* last */ }"},
+      {"after a shorthand written as its parts", "p { margin: 0; /* no room */ color: red }",
+       "p { margin:0; /* no room */ color:red; }"},
       {"before a group: with its first rule", "/* both */ h1, h2 { color: red }",
        "/* both */\r\nh1 { color:red; }\r\nh2 { color:red; }"},
       {"inside the selector: before the rule", "p /* odd */ { color: red }", "/* odd */\r\np { color:red; }"},
@@ -496,7 +503,7 @@ TEST(StyleSheet, WrittenSheetKeepsTheUsersCommentsInTheirPlaces) {
   TpsStyleSheet beautiful;
   beautiful.Beautify = true;
   LoadCss(beautiful, "/* note */ p { color: red; /* why */ float: left }");
-  EXPECT_EQ(beautiful.GetAsString(), "/* note */\r\np\r\n{\r\n  color:red;\r\n  float:left;\r\n  /* why */\r\n}");
+  EXPECT_EQ(beautiful.GetAsString(), "/* note */\r\np\r\n{\r\n  color:red;\r\n  /* why */\r\n  float:left;\r\n}");
 
   TpsStyleSheet sheet;
   LoadCss(sheet, "/* alarms: red */ .alarm { color: red }");
@@ -506,7 +513,7 @@ TEST(StyleSheet, WrittenSheetKeepsTheUsersCommentsInTheirPlaces) {
   EXPECT_EQ(sheet.GetPageAsString(), "/* alarms: red */\r\n.alarm { color:red; }");
   // Read twice, a linked sheet's comment is there once.
   EXPECT_EQ(sheet.GetAsString(),
-            "/* alarms: red */\r\n/* the linked file's */\r\n.alarm { font-weight:bold;color:red; /* its own */ }\r\n"
+            "/* alarms: red */\r\n/* the linked file's */\r\n.alarm { font-weight:bold; /* its own */ color:red; }\r\n"
             "b { color:green; }");
 }
 
@@ -1005,7 +1012,10 @@ TEST(TagStyles, FontFamilyAndSizeOfATag) {
   LoadCss(sheet,
           "p { font-family: Georgia; font-size: 14px }\n"
           ".x { color: red }\n"
-          ".Big { font-family: Impact; font-size: 3em }\n");
+          ".Big { font-family: Impact; font-size: 3em }\n"
+          ".serif { font-family: Times }\n"
+          "p.Big.wide { font-family: Verdana }\n"
+          "#title { font-size: 20px }\n");
   struct Case {
     const char* tag;
     const char* family;
@@ -1020,6 +1030,13 @@ TEST(TagStyles, FontFamilyAndSizeOfATag) {
       {"<div>", "", 0, 6},
       {"<div style=\"color:red\" class=\"x\">", "", 0, 6},
       {"<p style=\"font-size: small\">", "Georgia", 14, 6},
+      // Each class of several, the later rule of two stronger; rules of
+      // several parts and of the id.
+      {"<p class=\"x big\">", "Impact", 3, 7},
+      {"<p class=\"serif big\">", "Times", 3, 7},
+      {"<p class=\"wide big\">", "Verdana", 3, 7},
+      {"<div class=\"wide big\">", "Impact", 3, 7},
+      {"<p id=\"title\" class=\"serif\">", "Times", 20, 6},
   };
   for (const auto& c : cases) {
     const TpsMarkupTag tag(c.tag);

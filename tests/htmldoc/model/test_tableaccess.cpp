@@ -190,11 +190,28 @@ TEST(TableAccess, WidthsAndResizing) {
   });
 
   TpsStyleSheet sheet;
-  htmldoc::testing::LoadCss(sheet, ".grid { color: red }");
+  htmldoc::testing::LoadCss(sheet, ".grid { color: red } .wide { width: 90% } table.grid { color: blue } #t { color: red }");
+  // The strongest of the rules the table's classes give it.
+  struct Row {
+    const char* table;
+    const char* selector;
+  } rows[] = {
+      {"<table class=\"grid\" style=\"width:50%\">", "table.grid"},
+      {"<table class=\"wide\">", ".wide"},
+      {"<table class=\"grid wide\">", "table.grid"},
+      {"<table class=\"other wide\" id=\"t\">", ".wide"},
+      {"<table id=\"t\">", ""},
+      {"<table class=\"other\">", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.table);
+    auto chunk = ReadFixture(std::string(row.table) + "<tr><td>a</td></tr></table>", htmldoc::testing::SheetEvents(sheet));
+    TpsTableDataAccess access(chunk.get(), chunk->First(), chunk->Last(), &sheet, false);
+    EXPECT_EQ(access.GetTableClass(), row.selector);
+  }
   auto chunk = ReadFixture("<table class=\"grid\" style=\"width:50%\"><tr><td>a</td></tr></table>",
                            htmldoc::testing::SheetEvents(sheet));
   TpsTableDataAccess access(chunk.get(), chunk->First(), chunk->Last(), &sheet, false);
-  EXPECT_EQ(access.GetTableClass(), ".grid");
   EXPECT_EQ(access.GetTableStyle(), "width:50%;");
 }
 

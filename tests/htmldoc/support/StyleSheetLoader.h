@@ -33,6 +33,8 @@ class SheetSink final : public TpsStyleSheetSink {
   void AddRuleComment(const AnsiString& aStyleName, const AnsiString& aComment, bool aInside) override {
     Sheet.AddRuleComment(aStyleName, aComment, aInside, Origin);
   }
+  void BeginRule() override { Sheet.BeginRule(); }
+  void EndRules() override { Sheet.EndRules(); }
 
   TpsStyleSheet& Sheet;
   Byte Origin = soUser;
