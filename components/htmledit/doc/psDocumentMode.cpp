@@ -3,22 +3,15 @@
 #include <optional>
 #include <string_view>
 
+#include "rtl/Strings.h"
+
 namespace htmldoc {
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-bool StartsNoCase(std::string_view aText, std::string_view aPrefix) {
-  return aText.size() >= aPrefix.size() && SameNoCase(aText.substr(0, aPrefix.size()), aPrefix);
-}
+// A doctype's words and identifiers are compared with ASCII case ignored.
+using rtl::SameText;
+using rtl::StartsText;
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -49,8 +42,8 @@ class DocTypeReader {
     SkipBlanks();
     if (AtEnd()) return token;
     const std::string_view rest = FText.substr(FAt);
-    const bool isPublic = StartsNoCase(rest, "public");
-    if (!isPublic && !StartsNoCase(rest, "system")) {
+    const bool isPublic = StartsText("public", rest);
+    if (!isPublic && !StartsText("system", rest)) {
       token.ForceQuirks = true;
       return token;
     }
@@ -163,22 +156,22 @@ constexpr std::string_view kLooseXhtmlPrefixes[] = {"-//W3C//DTD XHTML 1.0 Frame
 template <size_t N>
 bool StartsWithAny(std::string_view aText, const std::string_view (&aPrefixes)[N]) {
   for (std::string_view prefix : aPrefixes)
-    if (StartsNoCase(aText, prefix)) return true;
+    if (StartsText(prefix, aText)) return true;
   return false;
 }
 
 }  // namespace
 
 TpsDocumentMode DocumentModeOf(const AnsiString& aDocType) {
-  if (!StartsNoCase(aDocType, "<!doctype")) return dmQuirks;
+  if (!StartsText("<!doctype", aDocType)) return dmQuirks;
   const DocTypeToken token = DocTypeReader(aDocType).Read();
-  if (token.ForceQuirks || !SameNoCase(token.Name, "html")) return dmQuirks;
+  if (token.ForceQuirks || !SameText(token.Name, "html")) return dmQuirks;
   const std::string_view publicId = token.Public.value_or(std::string_view());
   if (token.Public &&
-      (SameNoCase(publicId, "-//W3O//DTD W3 HTML Strict 3.0//EN//") ||
-       SameNoCase(publicId, "-/W3C/DTD HTML 4.0 Transitional/EN") || SameNoCase(publicId, "HTML")))
+      (SameText(publicId, "-//W3O//DTD W3 HTML Strict 3.0//EN//") ||
+       SameText(publicId, "-/W3C/DTD HTML 4.0 Transitional/EN") || SameText(publicId, "HTML")))
     return dmQuirks;
-  if (token.System && SameNoCase(*token.System, "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd"))
+  if (token.System && SameText(*token.System, "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd"))
     return dmQuirks;
   if (token.Public && StartsWithAny(publicId, kQuirksPublicPrefixes)) return dmQuirks;
   if (token.Public && StartsWithAny(publicId, kLooseHtml4Prefixes)) return token.System ? dmLimitedQuirks : dmQuirks;
