@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "htmledit/doc/psElementRules.h"
+#include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psCustomBlockFrames.h"
@@ -43,6 +44,23 @@ TpsWindow* CursorLineWithin(TpsWindow* aWindow) {
   for (Integer i = 0, n = aWindow->ChildCount(); i < n; ++i)
     if (TpsWindow* found = CursorLineWithin(aWindow->Child(i))) return found;
   return nullptr;
+}
+
+// A paragraph's or a heading's "align" names its text-align as a browser
+// reads it: beneath every rule of the page, the rule for the tag's name
+// too, which the style stack takes before the attribute.
+void PushAlignAttributeStyle(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, Integer aTagStyleId,
+                             const htmldoc::TpsChunkElement* aElement) {
+  const Byte code = htmldoc::TpsDataChunk::TagCodeOf(aElement);
+  if (!aEditor || code < htmldoc::TAG_H1 || code > htmldoc::TAG_P) return;
+  const AnsiString align = rtl::LowerCase(aElement->Tag->GetAttribute("align"));
+  if (align != "left" && align != "center" && align != "right" && align != "justify") return;
+  if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet(); sheet && aTagStyleId != -1)
+    if (htmldoc::TpsStyle* rule = sheet->GetStyle(aTagStyleId);
+        rule && rule->Attributes().HasAttribute(htmldoc::CSS_TEXT_ALIGN))
+      return;
+  const Integer id = aEditor->GetInternalStyleID("text-align:" + align);
+  if (id != -1) aStack.PushStyle(id);
 }
 
 }  // namespace
@@ -189,6 +207,7 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   if (const Integer universal = htmldoc::UniversalStyleId(sheet); universal != -1) StyleStack->PushStyle(universal);
   if (TagStyleId != -1) StyleStack->PushStyle(TagStyleId);
   PushAttributeStyles(tag);
+  PushAlignAttributeStyle(Editor, *StyleStack, TagStyleId, aElement);
   htmldoc::TpsElementRuleIds bySelector;
   htmldoc::SelectorStyleIds(tag, sheet, bySelector);
   for (Integer id : bySelector) StyleStack->PushStyle(id);

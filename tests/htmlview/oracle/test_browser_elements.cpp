@@ -775,3 +775,38 @@ TEST(BrowserElements, RowGroupsAndCaptionsStandWhereABrowserPutsThem) {
     ExpectSameBox("BODY/P1", BorderBox(side.Body->Child(2)), side.Browser);
   }
 }
+
+// A paragraph's and a heading's "align" puts their words where a browser
+// does: centred, to the right, justified (one line: at the left), in any
+// case of letters; the page's rules win over it, its rule for the tag's
+// name too, as a browser lets them.
+TEST(BrowserElements, AParagraphsAndAHeadingsAlignPutTheirWordsWhereABrowserDoes) {
+  RequireMonoFont();
+  const std::string css =
+      "h1, h2, h3, h4, h5, h6 { font: 20px 'Liberation Mono'; line-height: 23px; margin: 0 } "
+      ".west { text-align: left } h5 { text-align: left }";
+  const std::string body =
+      "<h2 align=\"center\"><span>Mid</span> room</h2><h3 align=\"right\"><span>Rgt</span></h3>"
+      "<p align=\"center\"><span>Cen</span></p><p align=\"RIGHT\"><span>Big</span></p>"
+      "<h4 align=\"justify\"><span>Jus</span> one line</h4><p align=\"left\"><span>Lft</span></p>"
+      "<p align=\"center\" style=\"text-align: right\"><span>Sty</span></p>"
+      "<p align=\"right\" class=\"west\"><span>Cla</span></p><h5 align=\"center\"><span>Tag</span></h5>"
+      "<h1 align=\"nowhere\"><span>Odd</span></h1>";
+  PlainSide side(body, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  struct Word {
+    const char16_t* First;
+    const char* Path;
+  } const words[] = {
+      {u"Mi", "BODY/H20/SPAN0"}, {u"Rg", "BODY/H30/SPAN0"}, {u"Ce", "BODY/P0/SPAN0"},
+      {u"Bi", "BODY/P1/SPAN0"},  {u"Ju", "BODY/H40/SPAN0"}, {u"Lf", "BODY/P2/SPAN0"},
+      {u"St", "BODY/P3/SPAN0"},  {u"Cl", "BODY/P4/SPAN0"},  {u"Ta", "BODY/H50/SPAN0"},
+      {u"Od", "BODY/H10/SPAN0"},
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.Path);
+    const Box ours = WordBox(side.Body, w.First, 3);
+    ASSERT_GE(ours.Width, 0) << "no such word";
+    ExpectSameBox(w.Path, ours, side.Browser);
+  }
+}
