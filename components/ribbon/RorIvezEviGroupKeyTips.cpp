@@ -132,7 +132,9 @@ bool TLumCustomToolBar::MatchKeyTip(const rtl::AnsiString& Text, int& Partial) {
     pager->HideKeyTips(true);
     pager->RestoreKeyTipFocus();
   }
-  button->Click();
+  // As a key tip clicks: a button whose whole face drops a menu drops it,
+  // where a plain click would do nothing.
+  button->KeyboardClick();
   if (compact && inPopup) popup->SetMayClose(mayClose);
   if (!compact && pager && pager->IsPopupShowing()) pager->HidePopup();
   if (goesOn && collapsed_ && clone_) {

@@ -1,0 +1,219 @@
+// Commands a keyboard user reaches without the pointer: the ribbon's key
+// tips after Alt, the menus they open walked with the arrows, the dialogs
+// they bring up walked with Tab and answered with Enter or Escape. What the
+// command changed is read back from the page, and the page has the
+// keyboard again afterwards.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "DialogScript.h"
+#include "DialogWalk.h"
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "ide/MainForm.h"
+#include "vcl/ActnList.h"
+#include "vcl/Caret.h"
+#include "vcl/StdCtrls.h"
+#include "ProjectRig.h"
+#include "controls/ToolPanels.h"
+#include "core/forms/VormekDevSetupU.h"
+#include "grid/GridComponent.h"
+
+using namespace idetest;
+
+namespace {
+
+// Runs `open`, which brings up a file dialog by the keys, and answers the
+// dialog with `answer` once the window manager has made it active; true
+// when the dialog came and went.
+bool AnswerFileDialogOpenedBy(RealWindow& w, const std::function<void()>& open,
+                              const std::function<void(QFileDialog*)>& answer) {
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (seen || !d) return;
+    seen = true;
+    poll.stop();
+    EXPECT_TRUE(w.Input().WaitActive(d));
+    answer(d);
+  });
+  poll.start();
+  open();
+  w.Input().WaitFor([&] { return seen && !QApplication::activeModalWidget(); });
+  ProgramPump();
+  return seen && !QApplication::activeModalWidget();
+}
+
+}  // namespace
+
+// Import Text by its key tips (Alt, E for the editing page, T for its
+// button), the menu's entry by the arrows and Enter, the file dialog walked
+// by Tab and answered by typing the file's name and Enter: the page becomes
+// the file's text, a paragraph per line or per run of lines between blank
+// lines, and one Ctrl+Z gives the page back whole. Escape in the file
+// dialog leaves the page as it was. Each time the page has the keyboard
+// back afterwards.
+TEST(KeysWalk, ImportTextByKeysReplacesThePageInOneUndoableStep) {
+  const char* own = "<p>my own words</p><p>second paragraph</p>";
+  struct Row {
+    const char* name;
+    const char* entry;   // of the Import Text menu
+    bool walk;           // the file dialog walked by Tab first
+    bool chosen;         // the file typed and Enter; else Escape
+    const char* body;    // the page's body afterwards, when chosen
+  };
+  const Row rows[] = {
+      {"with-linebreaks", "With linebreaks", true, true,
+       "<p> first line </p> <p> second line </p> <p> after a blank </p>"},
+      {"without-linebreaks", "Without linebreaks", false, true, "<p> first line second line </p> <p> after a blank </p>"},
+      {"escape", "With linebreaks", false, false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string shot = row.name;
+    // A window of its own for each: once a file was imported the window
+    // is not always made active again, and Alt then brings no key tips
+    // (not mended yet).
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+    const std::string text = w.Folders().Write("notes.txt", "first line\nsecond line\n\nafter a blank\n");
+    w.OpenPage(std::string(row.name) + ".htm", std::string("<html><body>") + own + "</body></html>");
+    w.ClickText("words", true);
+    const vcl::TCaretState caret = vcl::GetCaretState();
+    const std::string before = FlatBody(editor->SaveToString(false, false));
+    MenuEntryByKeys menu(w, row.entry, shot);
+    const bool answered = AnswerFileDialogOpenedBy(
+        w, [&] { TypeAltThenKeyTips(w, "et"); },
+        [&](QFileDialog* d) {
+          // Qt's list of places and its list of files show nothing of the
+          // focus in any of its file dialogs.
+          if (row.walk) WalkQtDialogByKeys(w, d, shot + "-file", {"QSidebar sidebar", "QTreeView treeView"});
+          EXPECT_EQ(d->selectedNameFilter().toStdString(), "Text files (*.txt)");
+          if (!row.chosen) {
+            w.Shot(shot + "-file-open");
+            w.Input().Key(Qt::Key_Escape);
+            return;
+          }
+          TypeIntoFileDialog(w, d, text);
+        });
+    EXPECT_TRUE(menu.Chosen()) << "the key tips did not bring the menu, or it has no \"" << row.entry << "\"";
+    EXPECT_TRUE(answered) << "no file dialog came, or it stayed";
+    w.Shot(shot + "-done");
+    EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), row.chosen ? std::string(row.body) : before);
+    if (!row.chosen) {
+      EXPECT_EQ(PageModified(form), "") << "Escape marked the page modified";
+      ExpectThePageHasTheKeyboardBack(w, caret);
+      continue;
+    }
+    EXPECT_EQ(PageModified(form), "Modified");
+    EXPECT_TRUE(w.Input().WaitFor([&] { return editor->Focused(); })) << "the page did not get the keyboard back";
+    w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Shot(shot + "-undone");
+    EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "one Ctrl+Z did not give the page back";
+  }
+}
+
+namespace {
+
+// What holds the keyboard in the main window: the control's name, else
+// its kind and its parent's name.
+std::string FocusInWindow(ide::Tfrm_Main* form) {
+  vcl::TWinControl* c = form->ActiveControl();
+  if (!c) return "nothing";
+  if (!c->Name().empty()) return c->Name();
+  std::string kind = typeid(*c).name();
+  if (auto* box = dynamic_cast<vcl::TCheckBox*>(c)) kind = "check box " + box->Caption();
+  return kind + " in " + (c->Parent() ? c->Parent()->Name() : std::string("?"));
+}
+
+}  // namespace
+
+// The simulation panel by the keys alone: Alt and T for the Tools page,
+// Right along its buttons to the View check boxes, Tab to "Simulate
+// Settings", Space twice (the docked panel is checked while it stands in
+// its tab bar: the first Space takes it away, the second opens it locked
+// open). Tab goes on into the panel's grids; a pin's state and the HTTP
+// port are changed by the arrows and typing; Tab to the page tabs and Right
+// to the preview: the preview serves the values set.
+TEST(KeysWalk, SimulateSettingsByKeysAreWhatThePreviewServes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const std::string prj = w.Folders().Project() + "pump/pump.PJT";
+  w.Folders().Write("pump/pump.htm",
+                    "<html><body><p>Pump <!--(PIN 2 stopped/running)--></p>"
+                    "<p>Port <!--(READ HTTP)--></p></body></html>");
+  WritePrj(prj, {{"pump.htm", true, true}});
+  form->OpenProject(prj);
+  input.Settle();
+  w.ClickText("Pump", true);
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  // Presses key until the focus is on `target` (its name as FocusInWindow
+  // gives it), at most `most` times, a grab after each.
+  const auto keyTo = [&](int key, const std::string& target, int most,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (int i = 0; i < most && FocusInWindow(form) != target; ++i) {
+      input.Key(key, modifiers);
+      w.Shot("to-" + target);
+    }
+    return FocusInWindow(form);
+  };
+  TypeAltThenKeyTips(w, "t");
+  w.Shot("tools-page");
+  ASSERT_EQ(keyTo(Qt::Key_Right, "check box Show Tags in ViewContainer", 12), "check box Show Tags in ViewContainer");
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "check box Simulate Settings in ViewContainer", 4),
+            "check box Simulate Settings in ViewContainer");
+  EXPECT_TRUE(form->SimulateAct->Checked()) << "the docked panel stands in its tab bar";
+  input.Key(Qt::Key_Space);
+  w.Shot("space-once");
+  EXPECT_FALSE(form->SimTab->Visible());
+  input.Key(Qt::Key_Space);
+  w.Shot("space-twice");
+  ASSERT_TRUE(input.WaitFor([&] { return form->SimTab->Visible(); })) << "Space did not open the panel";
+  EXPECT_TRUE(form->SimulateAct->Checked());
+
+  // The arrows from the grid's current cell to (col, row), then the text
+  // typed there and Return.
+  const auto typeAt = [&](grid::TVadOdizadEzev* g, int col, int row, const std::string& text) {
+    for (int i = 0; i < 8 && g->Col() != col; ++i) input.Key(g->Col() < col ? Qt::Key_Right : Qt::Key_Left);
+    for (int i = 0; i < 24 && g->Row() != row; ++i) input.Key(g->Row() < row ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(std::make_pair(g->Col(), g->Row()), std::make_pair(col, row)) << "the arrows did not reach the cell";
+    input.Type(text);
+    input.Key(Qt::Key_Return);
+    w.Shot("typed-" + text);
+  };
+  // Tab into the panel, on to the pins' grid: pin 2 high.
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "PinSettings", 6), "PinSettings");
+  typeAt(frame->PinSettings, 1, 2, "h");
+  EXPECT_EQ(frame->PinSettings->Cells(1, 2), "High");
+  // Shift+Tab back to the general settings: the HTTP port.
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "GeneralSettings", 2, Qt::ShiftModifier), "GeneralSettings");
+  typeAt(frame->GeneralSettings, 1, 1, "8080");
+  EXPECT_EQ(frame->GeneralSettings->Cells(1, 1), "8080");
+
+  // On to the page tabs, Right to the preview.
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "PageControl", 6), "PageControl");
+  input.Key(Qt::Key_Right);
+  ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_InternetExplorer; }))
+      << "Right on the tabs did not show the preview";
+  ProgramPump();
+  w.Shot("preview");
+  const std::string served = Slurp(form->GetPreviewFileName());
+  EXPECT_NE(served.find("Pump running"), std::string::npos) << served;
+  EXPECT_EQ(served.find("stopped"), std::string::npos) << served;
+  EXPECT_NE(served.find("Port 8080"), std::string::npos) << served;
+}
