@@ -79,16 +79,26 @@ TEST(FormControlLayout, EachControlIsOneBoxOfABrowsersSize) {
       {"<input type=\"reset\">", fcButton, "Reset", 56, 21, 6},
       {"<input type=\"button\">", fcButton, "", 16, 21, 6},
       {"<button>  Store\n values </button>", fcButton, "Store values", 112, 21, 6},
-      // The widest option and 22 of border and arrow; the selected option shown, else the first.
+      // The widest option and 22 of border and arrow; the selected option shown, else the first. Its
+      // text's descent and 2 below the baseline.
       {"<select><option>Low</option><option selected>High and long</option></select>", fcSelect, "High and long",
-       126, 19, 4},
+       126, 19, 5},
       {"<select name=\"s\">\n <option value=\"1\">Low</option>\n <option>Hi</option>\n</select>", fcSelect, "Low", 46,
-       19, 4},
-      {"<select></select>", fcSelect, "", 22, 19, 0 + 4},
+       19, 5},
+      {"<select></select>", fcSelect, "", 22, 19, 5},
       // Columns of the fixed-pitch face's advance at 13.33 pixels, measured at three times that (the fake
       // surface's 8 pixels at any size: 2.67) and 22 more; rows of 15 and 6 more; on the baseline.
       {"<textarea rows=\"3\" cols=\"10\">ab</textarea>", fcTextArea, "ab", 48, 51, 0},
       {"<textarea>a\nb</textarea>", fcTextArea, "a\nb", 75, 36, 0},
+      // Dated fields show their pattern at a browser's own size.
+      {"<input type=\"date\">", fcDate, "mm/dd/yyyy", 125, 21, 6},
+      {"<input type=\"time\">", fcDate, "--:-- --", 104, 24, 7},
+      {"<input type=\"datetime-local\">", fcDate, "mm/dd/yyyy, --:-- --", 211, 21, 6},
+      {"<input type=\"MONTH\">", fcDate, "--------- ----", 155, 21, 6},
+      {"<input type=\"week\" value=\"2026-W50\">", fcDate, "Week --, ----", 147, 21, 6},
+      // A picture that cannot be loaded: the 16-pixel mark, then its text on the baseline.
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\">", fcImage, "Send", 48, 16, 4},
+      {"<input type=\"image\" src=\"gone.png\">", fcImage, "Submit", 64, 16, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Control);
@@ -234,10 +244,18 @@ TEST(FormControlLayout, AControlsOwnRulesSizeIt) {
       {"<button style=\"width:100px;height:40px\">Go</button>", "", 100, 40, 16, 0, 100},
       {"<button>Go</button>", "button { margin: 10px }", 52, 41, 16, 10, 32},
       {"<select style=\"font-size:20px\"><option>ab</option></select>", "", 38, 26, 6, 0, 38},
-      {"<select style=\"width:100px\"><option>Long option</option></select>", "", 100, 19, 4, 0, 100},
+      {"<select style=\"width:100px\"><option>Long option</option></select>", "", 100, 19, 5, 0, 100},
+      {"<select style=\"font-size:10px\"><option>ab</option></select>", "", 38, 15, 4, 0, 38},
+      {"<select style=\"height:40px\"><option>ab</option></select>", "", 38, 40, 15, 0, 38},
       {"<textarea style=\"width:100px;height:50px\">x</textarea>", "", 100, 50, 0, 0, 100},
       {"<input type=\"checkbox\" style=\"margin:0\">", "", 13, 13, 0, 0, 13},
       {"<input type=\"checkbox\" style=\"width:20px;height:20px\">", "", 27, 26, 3, 4, 20},
+      // A share of the line's width (800 here), for the width and the margins; none of a height.
+      {"<input value=\"a\" style=\"width:50%\">", "", 400, 21, 6, 0, 400},
+      {"<input value=\"a\" class=\"half\">", ".half { width: 25.55% }", 204, 21, 6, 0, 204},
+      {"<input value=\"a\" style=\"width:10%;margin-left:5%\">", "", 120, 21, 6, 40, 80},
+      {"<select style=\"width:90%\"><option>x</option></select>", "", 720, 19, 5, 0, 720},
+      {"<input value=\"a\" style=\"height:50%\">", "", 177, 21, 6, 0, 177},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Control);
@@ -256,6 +274,46 @@ TEST(FormControlLayout, AControlsOwnRulesSizeIt) {
     TpsTextNode* line = FirstLine(page.Body);
     ASSERT_NE(line, nullptr);
     EXPECT_GE(line->Height, c.Height);
+  }
+}
+
+// A button's label keeps its bold, italic and underlined runs, each
+// measured in its own weight and slant; a label of plain text is one run.
+// The pieces: each run's text, "b:", "i:" and "u:" before a marked one.
+TEST(FormControlLayout, AButtonsLabelKeepsItsMarkedUpRuns) {
+  struct Case {
+    const char* Label;
+    const char* Pieces;
+  } cases[] = {
+      {"Go <b>now</b>", "Go |b:now"},
+      {"<strong> Go </strong> now", "b:Go |now"},
+      {"<b>Go <b>on</b> now</b> end", "b:Go |b:on|b: now| end"},
+      {"<em>Go</em><u>now</u>", "i:Go|u:now"},
+      {"<b><i>Stop</i></b>", "bi:Stop"},
+      {"Plain  label", ""},
+      {"<span>Plain</span> label", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    LayoutPage page(800, 300);
+    page.Load(std::string("<html><body><p>A<button>") + c.Label + "</button>B</p></body></html>");
+    std::vector<TpsFormControlNode*> controls;
+    Collect(page.Body, controls);
+    ASSERT_EQ(controls.size(), 1u) << DumpLayout(page.Body);
+    std::string pieces;
+    size_t characters = 0;
+    for (const TpsFormControlLook::TPiece& piece : controls[0]->Look().Pieces) {
+      if (!pieces.empty()) pieces += "|";
+      const std::string marks =
+          std::string(piece.Bold ? "b" : "") + (piece.Italic ? "i" : "") + (piece.Underline ? "u" : "");
+      pieces += (marks.empty() ? "" : marks + ":") + rtl::ToAnsi(piece.Text);
+      characters += piece.Text.size();
+    }
+    EXPECT_EQ(pieces, c.Pieces);
+    // As wide as its runs (8 pixels a character here) and 16 of border and padding.
+    if (characters > 0) {
+      EXPECT_EQ(controls[0]->Width, static_cast<Integer>(8 * characters + 16));
+    }
   }
 }
 

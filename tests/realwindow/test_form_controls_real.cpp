@@ -394,10 +394,8 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
   struct Row {
     const char* Control;
     const char* Box;
-    // The whole box is drawn (its frame or its picture), not only a part;
-    // else what is drawn first stands this far into it.
+    // The whole box is drawn (its frame or its picture), not only a part.
     bool Framed;
-    int Inset = 0;
   } rows[] = {
       {"<input name=\"a\" value=\"1450\" style=\"font-size:20px\">", "INPUT0", true},
       {"<input name=\"b\" value=\"7\" style=\"width:100px;height:40px\">", "INPUT0", true},
@@ -408,7 +406,8 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
       {"<textarea name=\"f\" style=\"width:150px;height:50px\">a &lt; b</textarea>", "TEXTAREA0", true},
       {"<input type=\"checkbox\" name=\"g\" style=\"margin:0\">", "INPUT0", true},
       {"<input type=\"image\" src=\"send.png\" name=\"h\">", "INPUT0", true},
-      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"i\">", "INPUT0", false, 8},
+      // mended: without its picture, the engine's broken-picture mark before the text
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"i\">", "INPUT0", true},
       {"<input type=\"file\" name=\"j\">", "INPUT0", false},
       {"<input type=\"range\" name=\"k\">", "INPUT0", false},
       {"<input type=\"color\" name=\"l\" value=\"#00c000\">", "INPUT0", true},
@@ -417,15 +416,21 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
       // mended: a rule of the name with a class, and a control of two classes
       {"<input name=\"o\" class=\"small\" value=\"7\">", "INPUT0", true},
       {"<input name=\"p\" class=\"tall wide\" value=\"7\">", "INPUT0", true},
+      // mended: the dated fields a date's and a time's kin
+      {"<input type=\"datetime-local\" name=\"r\">", "INPUT0", true},
+      {"<input type=\"month\" name=\"s\">", "INPUT0", true},
+      {"<input type=\"week\" name=\"t\">", "INPUT0", true},
   };
   const int count = static_cast<int>(std::size(rows));
   // Words of the dictionary: a misspelt word's mark reaches past it.
   const char* const kBefore[] = {"one",    "two",      "three",    "four",    "five",    "six",
                                  "seven",  "eight",    "nine",     "ten",     "eleven",  "twelve",
-                                 "thirteen", "fourteen", "fifteen", "sixteen", "seventeen"};
+                                 "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen",
+                                 "nineteen", "twenty"};
   const char* const kAfter[] = {"red",    "green",  "blue",   "black",  "white", "brown",
                                 "pink",   "navy",   "gold",   "silver", "orange", "purple",
-                                "yellow", "violet", "olive",  "gray",   "tan"};
+                                "yellow", "violet", "olive",  "gray",   "tan",    "amber",
+                                "coral",  "ivory"};
   ASSERT_EQ(static_cast<int>(std::size(kBefore)), count);
   std::string body;
   for (int i = 0; i < count; ++i)
@@ -462,7 +467,7 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
     const int bottom = ours.bottom() + static_cast<int>(paragraph.Bottom() - before.Bottom()) + 2;
     const QRect drawn = DrawnBox(shot, end + 1, oursAfter.left() - 1, top, bottom);
     ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
-    EXPECT_NEAR(drawn.left() - end, box.Left - before.Right() + r.Inset, 3) << "the control stands elsewhere";
+    EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 3) << "the control stands elsewhere";
     if (!r.Framed) continue;
     EXPECT_NEAR(drawn.width(), box.Width, 3) << "is not as wide as the engine's";
     EXPECT_NEAR(drawn.height(), box.Height, 3) << "is not as tall as the engine's";
@@ -507,5 +512,219 @@ TEST(FormControls, ALineBesideAControlIsAsTallAsTheEngines) {
     // A pixel's rounding either way: the engine's lines stand on fractions.
     EXPECT_NEAR(text.top() - previous.top(), engine.at(p + "/SPAN0").Top - engine.at(before + "/SPAN0").Top, 1)
         << "the line stands another step below the one before than the engine's";
+  }
+}
+
+// Fault: a share of the width ("width:50%") was dropped, so the control
+// kept a browser's own size; the engine takes the share of the cell's
+// width the control stands in (the table's 300 less its borders and
+// padding: 288).
+TEST(FormControls, AShareOfItsCellsWidthSizesAControlAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Before;
+    const char* Control;
+    const char* After;
+    const char* Box;
+  } rows[] = {
+      {"one", "<input name=\"a\" value=\"7\" style=\"width:50%\">", "red", "INPUT0"},
+      {"two", "<select name=\"b\" style=\"width:40%\"><option>Litres</option></select>", "green", "SELECT0"},
+      {"three", "<textarea name=\"c\" style=\"width:60%;height:40px\">Check</textarea>", "blue", "TEXTAREA0"},
+      {"four", "<input type=\"submit\" value=\"Go\" style=\"width:25%;margin-left:10%\">", "black", "INPUT0"},
+  };
+  std::string body = "<table width=\"300\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">";
+  for (const Row& r : rows)
+    body += std::string("<tr><td><span>") + r.Before + "</span>" + r.Control + "<span>" + r.After + "</span></td></tr>";
+  const std::string page = w.OpenPage("share.htm", "<html><body>" + body + "</table></body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Control);
+    const std::string cell = "BODY/TABLE0/TBODY0/TR" + std::to_string(i) + "/TD0/";
+    ASSERT_TRUE(engine.count(cell + "SPAN1") && engine.count(cell + r.Box)) << "the engine laid out no " << cell;
+    const testkit::EngineBox& before = engine.at(cell + "SPAN0");
+    const testkit::EngineBox& box = engine.at(cell + r.Box);
+    const testkit::EngineBox& after = engine.at(cell + "SPAN1");
+    const QRect ours = w.TextRectInEditor(r.Before), oursAfter = w.TextRectInEditor(r.After);
+    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
+    // From the word before's end; its last letter's ink may reach a pixel
+    // past it.
+    const int end = ours.right() + 1;
+    // The rows of the control's line, not the row above's.
+    const QRect drawn = DrawnBox(shot, end + 2, oursAfter.left() - 1, oursAfter.bottom() - static_cast<int>(box.Height),
+                                 oursAfter.bottom() + 6);
+    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+    EXPECT_NEAR(drawn.width(), box.Width, 2) << "is not as wide as the engine's";
+    EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 3) << "the control stands elsewhere";
+    EXPECT_NEAR(oursAfter.left() - end, after.Left - before.Right(), 3)
+        << "the word after the control stands elsewhere than the engine's";
+  }
+}
+
+// Fault: a button's label was folded to plain characters, so "Go <b>now</b>"
+// was as wide as "Go now" (the engine's is 64.1 to 61.9): each run of the
+// label is measured and drawn in its own weight and slant. Each marked-up
+// label stands beside its plain twin; the view's button grows over its
+// twin as the engine's does.
+TEST(FormControls, AButtonsMarkedUpLabelGrowsOverItsPlainTwinAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Marked;
+    const char* Plain;
+  } rows[] = {
+      {"Go <b>now</b>", "Go now"},
+      {"<b>Store</b> all values", "Store all values"},
+      {"<strong>Save</strong> and <b>send</b>", "Save and send"},
+      {"<i>Slow</i> down", "Slow down"},
+      {"<b><i>Stop</i></b> it", "Stop it"},
+  };
+  // Words of the dictionary, before and after each button.
+  const char* const kBefore[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  const char* const kAfter[] = {"red", "green", "blue", "black", "white", "brown", "pink", "navy", "gold", "silver"};
+  std::string body;
+  for (size_t i = 0; i < 2 * std::size(rows); ++i)
+    body += std::string("<p><span>") + kBefore[i] + "</span><button name=\"b\">" +
+            (i % 2 == 0 ? rows[i / 2].Marked : rows[i / 2].Plain) + "</button><span>" + kAfter[i] + "</span></p>";
+  const std::string page = w.OpenPage("labels.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  // The view's button and the engine's, each paragraph's.
+  std::vector<int> ours;
+  std::vector<double> theirs;
+  for (size_t i = 0; i < 2 * std::size(rows); ++i) {
+    const std::string p = "BODY/P" + std::to_string(i) + "/BUTTON0";
+    ASSERT_TRUE(engine.count(p)) << "the engine laid out no " << p;
+    theirs.push_back(engine.at(p).Width);
+    const QRect before = w.TextRectInEditor(kBefore[i]), after = w.TextRectInEditor(kAfter[i]);
+    ASSERT_FALSE(before.isNull() || after.isNull()) << "the words are not on the page";
+    const QRect drawn = DrawnBox(shot, before.right() + 3, after.left() - 1, after.top() - 10, after.bottom() + 4);
+    ASSERT_FALSE(drawn.isNull()) << "no button is drawn after " << kBefore[i];
+    ours.push_back(drawn.width());
+  }
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    SCOPED_TRACE(rows[r].Marked);
+    const int grown = ours[2 * r] - ours[2 * r + 1];
+    const double engineGrown = theirs[2 * r] - theirs[2 * r + 1];
+    // To a pixel: the engine's widths stand on fractions.
+    EXPECT_LE(std::abs(grown - engineGrown), 1.0)
+        << "grows " << grown << " over its plain twin (" << ours[2 * r] << " to " << ours[2 * r + 1]
+        << "), the engine's " << engineGrown;
+  }
+}
+
+// Fault: a picture that sends the form and cannot be loaded showed its
+// text alone, 8 pixels into its box; the engine shows its broken-picture
+// mark, 16 pixels square at the box's left, and the text after it in the
+// control's face.
+TEST(FormControls, AnImageInputWithoutItsPictureShowsTheEnginesBrokenPictureMark) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Before;
+    const char* Control;
+    const char* After;
+  } rows[] = {
+      {"one", "<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"a\">", "red"},
+      {"two", "<input type=\"image\" src=\"lost.gif\" name=\"b\">", "green"},
+  };
+  std::string body;
+  for (const Row& r : rows)
+    body += std::string("<p><span>") + r.Before + "</span>" + r.Control + "<span>" + r.After + "</span></p>";
+  const std::string page = w.OpenPage("missing.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Control);
+    const std::string p = "BODY/P" + std::to_string(i) + "/";
+    ASSERT_TRUE(engine.count(p + "INPUT0") && engine.count(p + "SPAN0")) << "the engine laid out no " << p;
+    const testkit::EngineBox& before = engine.at(p + "SPAN0");
+    const testkit::EngineBox& box = engine.at(p + "INPUT0");
+    const QRect ours = w.TextRectInEditor(r.Before), oursAfter = w.TextRectInEditor(r.After);
+    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
+    const int end = ours.right() + 1;
+    const QRect drawn = DrawnBox(shot, end + 1, oursAfter.left() - 1, oursAfter.top() - 10, oursAfter.bottom() + 4);
+    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+    EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 2) << "the mark does not start the box";
+    EXPECT_NEAR(drawn.width(), box.Width, 3) << "is not as wide as the engine's";
+    EXPECT_NEAR(drawn.height(), box.Height, 2) << "is not as tall as the engine's";
+    // The mark: its sky and its green hill in the box's first 16 columns.
+    int sky = 0, hill = 0;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+      for (int x = drawn.left(); x < drawn.left() + 16 && x <= drawn.right(); ++x) {
+        const QRgb c = shot.pixel(x, y);
+        sky += qBlue(c) > 200 && qRed(c) > 150 && qRed(c) < 235 ? 1 : 0;
+        hill += qGreen(c) > 120 && qRed(c) < 120 && qBlue(c) < 120 ? 1 : 0;
+      }
+    EXPECT_GT(sky, 20) << "no sky of the broken-picture mark";
+    EXPECT_GT(hill, 6) << "no hill of the broken-picture mark";
+    // The text's ink starts after the mark.
+    int text = -1;
+    for (int x = drawn.left() + 16; x <= drawn.right() && text < 0; ++x)
+      for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+        if (qGray(shot.pixel(x, y)) < 100) {
+          text = x;
+          break;
+        }
+    ASSERT_GE(text, 0) << "no text after the mark";
+    EXPECT_LE(text - drawn.left(), 19) << "the text does not follow the mark";
+  }
+}
+
+// Fault: the text beside a list stood a pixel lower against the list than
+// the engine's, where beside a text field or a button it stands as the
+// engine's does. The same word after each control: its ink's top against
+// the control's top steps from a field's to a list's as the engine's text
+// does (the engine tells where its text's box is, not its ink).
+TEST(FormControls, TheTextBesideAListStandsAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Before;
+    const char* Control;
+    const char* Box;
+  } rows[] = {
+      {"one", "<input name=\"b\" value=\"7\">", "INPUT0"},
+      {"two", "<select name=\"a\"><option>Litres</option></select>", "SELECT0"},
+      {"three", "<select name=\"c\"><option>Low</option><option selected>High</option></select>", "SELECT0"},
+      {"four", "<input type=\"submit\" value=\"Go\">", "INPUT0"},
+      {"five", "<select name=\"e\" style=\"width:120px\"><option>Cubic metres</option></select>", "SELECT0"},
+  };
+  std::string body;
+  for (const Row& r : rows)
+    body += std::string("<p><span>") + r.Before + "</span> " + r.Control + " <span>told</span></p>";
+  const std::string page = w.OpenPage("lists.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  // Ours less the engine's, the first row's (a text field) the measure.
+  double first = 0;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Control);
+    const std::string p = "BODY/P" + std::to_string(i);
+    ASSERT_TRUE(engine.count(p + "/" + r.Box) && engine.count(p + "/SPAN1")) << "the engine laid out no " << p;
+    const QRect before = w.TextRectInEditor(r.Before), after = w.TextRectInEditor("told", static_cast<int>(i) + 1);
+    ASSERT_FALSE(before.isNull() || after.isNull()) << "the words are not on the page";
+    const QRect drawn = DrawnBox(shot, before.right() + 3, after.left() - 2, after.top() - 10, after.bottom() + 6);
+    ASSERT_FALSE(drawn.isNull()) << "no control is drawn";
+    int ink = -1;
+    for (int y = after.top() - 4; y <= after.bottom() && ink < 0; ++y)
+      for (int x = after.left(); x <= after.right(); ++x)
+        if (qGray(shot.pixel(x, y)) < 128) {
+          ink = y;
+          break;
+        }
+    ASSERT_GE(ink, 0) << "the word after the control has no ink";
+    const double apart = (ink - drawn.top()) - (engine.at(p + "/SPAN1").Top - engine.at(p + "/" + r.Box).Top);
+    if (i == 0) first = apart;
+    EXPECT_LE(std::abs(apart - first), 0.5) << "the word stands " << ink - drawn.top() << " below the control's top, "
+                                            << "the engine's text " << engine.at(p + "/SPAN1").Top - engine.at(p + "/" + r.Box).Top;
   }
 }

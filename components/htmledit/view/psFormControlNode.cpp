@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psDocumentMode.h"
@@ -46,11 +47,9 @@ constexpr Integer kFieldInsetsY = 6;
 // A button: 6 pixels of padding beside its label, the same border.
 constexpr Integer kButtonInsets = 16;
 // A list: a 1-pixel border and the drop arrow's 20 pixels beside the
-// widest option; its text's line and 4 more; 4 rows below the baseline at
-// the browser's own size.
+// widest option; its text's line and 4 more, half of them below its text.
 constexpr Integer kSelectInsets = 22;
 constexpr Integer kSelectInsetsY = 4;
-constexpr double kSelectBelow = 4;
 // A browser's own sizes at its own size: a file chooser (its button and
 // the text beside it), a colour's button, a date's and a time's field, a
 // slider with its margins (its bottom edge on the baseline).
@@ -61,10 +60,33 @@ constexpr Integer kFieldHeight = 21;
 constexpr Integer kFieldBelow = 6;
 constexpr Integer kColorWidth = 50;
 constexpr Integer kColorHeight = 27;
-constexpr Integer kDateWidth = 125;
-constexpr Integer kTimeWidth = 104;
-constexpr Integer kTimeHeight = 24;
-constexpr Integer kTimeBelow = 7;
+// A dated field: the pattern a browser shows while it is empty, and its
+// size (a time's field is taller, for its spin buttons).
+struct DatedField {
+  const char* Type;
+  TpsFormControlLook::TDated Dated;
+  const char16_t* Pattern;
+  Integer Width, Height, Below;
+};
+const DatedField kDatedFields[] = {
+    {"date", TpsFormControlLook::dtDate, u"mm/dd/yyyy", 125, kFieldHeight, kFieldBelow},
+    {"time", TpsFormControlLook::dtTime, u"--:-- --", 104, 24, 7},
+    {"datetime-local", TpsFormControlLook::dtDateTime, u"mm/dd/yyyy, --:-- --", 211, kFieldHeight, kFieldBelow},
+    {"month", TpsFormControlLook::dtMonth, u"--------- ----", 155, kFieldHeight, kFieldBelow},
+    {"week", TpsFormControlLook::dtWeek, u"Week --, ----", 147, kFieldHeight, kFieldBelow},
+};
+
+const DatedField* DatedFieldOf(const AnsiString& aType) {
+  for (const DatedField& field : kDatedFields)
+    if (aType == field.Type) return &field;
+  return nullptr;
+}
+
+const DatedField& DatedFieldOf(TpsFormControlLook::TDated aDated) {
+  for (const DatedField& field : kDatedFields)
+    if (field.Dated == aDated) return field;
+  return kDatedFields[0];
+}
 constexpr Integer kRangeWidth = 129;
 constexpr Integer kRangeHeight = 16;
 constexpr Integer kRangeMargin = 2;
@@ -167,12 +189,16 @@ Integer PositiveAttribute(const htmldoc::TpsMarkupTag& aTag, const char* aName, 
 bool IsBlank(WideChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; }
 
 // A button's content from aFrom up to aTo (not included) when it holds a
-// picture: its text runs and pictures in order, the blanks of each run
-// folded to one and those at the button's edges dropped. Empty when it
-// holds no picture.
+// picture or marked-up text (bold, italic, underlined): its text runs,
+// each in one weight and slant, and pictures in order, the blanks of each
+// run folded to one and those at the button's edges dropped. Empty when
+// it holds plain text alone.
 std::vector<TpsFormControlLook::TPiece> ButtonPieces(const TpsChunkElement* aFrom, const TpsChunkElement* aTo) {
   std::vector<TpsFormControlLook::TPiece> pieces;
-  bool picture = false;
+  bool marked = false;
+  // The markup open around the run being read, counted: "<b><b>x</b>y</b>"
+  // keeps y bold.
+  Integer bold = 0, italic = 0, underline = 0;
   WideString run;
   const auto flush = [&]() {
     WideString folded;
@@ -187,15 +213,33 @@ std::vector<TpsFormControlLook::TPiece> ButtonPieces(const TpsChunkElement* aFro
       folded += c;
     }
     if (blank) folded += u' ';
-    if (!folded.empty()) pieces.push_back({folded, {}, false, 0, 0});
+    if (!folded.empty()) {
+      TpsFormControlLook::TPiece piece;
+      piece.Text = folded;
+      piece.Bold = bold > 0;
+      piece.Italic = italic > 0;
+      piece.Underline = underline > 0;
+      marked = marked || piece.Bold || piece.Italic || piece.Underline;
+      pieces.push_back(std::move(piece));
+    }
     run.clear();
   };
   for (const TpsChunkElement* e = aFrom; e && e != aTo; e = e->Next) {
     if (e->Kind == htmldoc::ceChar) {
       run += e->Char;
-    } else if (TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_IMG && e->Tag->GetTagType() != htmldoc::ttClosing) {
+      continue;
+    }
+    const Byte code = TpsDataChunk::TagCodeOf(e);
+    Integer* depth = code == htmldoc::TAG_B || code == htmldoc::TAG_STRONG ? &bold
+                     : code == htmldoc::TAG_I || code == htmldoc::TAG_EM   ? &italic
+                     : code == htmldoc::TAG_U                               ? &underline
+                                                                            : nullptr;
+    if (depth && e->Tag->GetTagType() != htmldoc::ttEmpty) {
       flush();
-      picture = true;
+      *depth = std::max<Integer>(0, *depth + (e->Tag->GetTagType() == htmldoc::ttClosing ? -1 : 1));
+    } else if (code == htmldoc::TAG_IMG && e->Tag->GetTagType() != htmldoc::ttClosing) {
+      flush();
+      marked = true;
       TpsFormControlLook::TPiece piece;
       piece.Picture = true;
       piece.Source = e->Tag->GetAttribute("src");
@@ -205,8 +249,8 @@ std::vector<TpsFormControlLook::TPiece> ButtonPieces(const TpsChunkElement* aFro
     }
   }
   flush();
-  if (!picture) return {};
-  // A blank after a picture and one before the next run's text is one.
+  if (!marked) return {};
+  // A blank ending one piece and one starting the next text are one.
   for (size_t i = 0; i + 1 < pieces.size(); ++i)
     if (!pieces[i].Picture && !pieces[i + 1].Picture && !pieces[i].Text.empty() && pieces[i].Text.back() == u' ' &&
         !pieces[i + 1].Text.empty() && pieces[i + 1].Text.front() == u' ')
@@ -244,6 +288,55 @@ Integer TextWidth(TpsAbstractCanvas& aCanvas, const WideString& aText) {
   return aText.empty() ? 0 : aCanvas.GetTextExtent(rtl::ToAnsi(aText)).cx;
 }
 
+// A browser's mark for a picture it could not load, 16 page pixels square
+// from (aLeft, aTop) scaled by aPx: a sheet with its top right corner
+// folded over, a cloud in its sky above a green hill, its bottom right
+// corner torn off.
+void PaintMissingPictureMark(TpsAbstractCanvas& aCanvas, Integer aLeft, Integer aTop,
+                             const std::function<Integer(Integer)>& aPx) {
+  const auto x = [&](Integer aX) { return aLeft + aPx(aX); };
+  const auto y = [&](Integer aY) { return aTop + aPx(aY); };
+  vcl::TBrush* brush = aCanvas.GetBrush();
+  vcl::TPen* pen = aCanvas.GetPen();
+  const TColor sheetEdge = 0x8C8C8C, sky = 0xF6E3C9, cloud = 0xFFFFFF, hill = 0x3CA85C, torn = 0xFFFFFF;
+  brush->SetStyle(vcl::bsSolid);
+  brush->SetColor(sky);
+  aCanvas.FillBounds(x(1), y(1), x(14) - 1, y(15) - 1);
+  // The hill: the top of a wide ellipse whose lower half lies off the sheet.
+  aCanvas.PushClipRectWithin(x(1), y(1), x(14) - 1, y(15) - 1);
+  pen->SetWidth(1);
+  pen->SetColor(hill);
+  brush->SetColor(hill);
+  aCanvas.Ellipse(x(-2), y(10), x(12), y(20));
+  pen->SetColor(cloud);
+  brush->SetColor(cloud);
+  aCanvas.Ellipse(x(3), y(4), x(9), y(7));
+  aCanvas.PopClipRect();
+  brush->SetColor(sheetEdge);
+  aCanvas.FrameRect(x(0), y(0), x(15) - 1, y(16) - 1);
+  // The folded corner: cut away, then its fold.
+  brush->SetColor(0xFFFFFF);
+  for (Integer i = 0; i < 4; ++i) aCanvas.FillBounds(x(11 + i), y(0), x(15) - 1, y(1 + i) - 1);
+  pen->SetColor(sheetEdge);
+  aCanvas.Polyline({{x(10), y(0)}, {x(10), y(5)}, {x(14), y(5)}});
+  aCanvas.Polyline({{x(10), y(0)}, {x(14), y(4)}});
+  // The tear across the bottom right corner.
+  pen->SetColor(torn);
+  pen->SetWidth(aPx(2));
+  aCanvas.Polyline({{x(8), y(16)}, {x(16), y(8)}});
+  pen->SetWidth(1);
+}
+
+// The canvas's font (a control's face, set by ControlFont) in the weight,
+// slant and underline of a button's run of text.
+void SetPieceStyle(TpsAbstractCanvas& aCanvas, const TpsFormControlLook::TPiece& aPiece) {
+  vcl::TFontStyles style;
+  if (aPiece.Bold) style.Include(vcl::fsBold);
+  if (aPiece.Italic) style.Include(vcl::fsItalic);
+  if (aPiece.Underline) style.Include(vcl::fsUnderline);
+  aCanvas.GetFont()->SetStyle(style);
+}
+
 // A picture's size as a browser shows it: the size its attributes give
 // (aWidth, aHeight; 0 where none), the other side kept in proportion, else
 // the graphic's own; aMissing's sides without a graphic.
@@ -271,25 +364,32 @@ struct OwnStyle {
   Integer Margin[4] = {-1, -1, -1, -1};  // left, top, right, bottom
 };
 
-OwnStyle ReadOwnStyle(htmldoc::TpsStyleStack& aStack, Integer aParentFontPixels) {
+// A share of the line's width (aLineWidth page pixels, -1 where not known)
+// sizes a control's width and its margins, each of them against the width
+// as a browser takes them; a share of a height is of a block's height the
+// page leaves to its content, so it is none.
+OwnStyle ReadOwnStyle(htmldoc::TpsStyleStack& aStack, Integer aParentFontPixels, Integer aLineWidth) {
   OwnStyle own;
-  const auto length = [&](Integer aId) -> Integer {
+  const auto length = [&](Integer aId, bool aOfWidth) -> Integer {
     const auto* attribute = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId));
-    // "auto" and a share of the line are no size of its own.
+    // "auto" is no size of its own.
     const AnsiString text = attribute ? attribute->Text() : AnsiString();
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.') || text.back() == '%')
-      return -1;
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return -1;
+    if (text.back() == '%') {
+      if (!aOfWidth || aLineWidth < 0) return -1;
+      return static_cast<Integer>(std::floor(std::atof(text.c_str()) * aLineWidth / 100.0 + 1e-6));
+    }
     return std::max<Integer>(0, attribute->GetPixels());
   };
   if (const auto* size = dynamic_cast<const htmldoc::TpsCSSFontSizeAttribute*>(aStack.GetOwnAttribute(htmldoc::CSS_FONT_SIZE))) {
     const Integer pixels = size->GetPixelSizeFor(aParentFontPixels, 96);
     if (pixels > 0) own.Em = pixels;
   }
-  own.Width = length(htmldoc::CSS_WIDTH);
-  own.Height = length(htmldoc::CSS_HEIGHT);
+  own.Width = length(htmldoc::CSS_WIDTH, true);
+  own.Height = length(htmldoc::CSS_HEIGHT, false);
   const Integer sides[4] = {htmldoc::CSS_MARGIN_LEFT, htmldoc::CSS_MARGIN_TOP, htmldoc::CSS_MARGIN_RIGHT,
                             htmldoc::CSS_MARGIN_BOTTOM};
-  for (int i = 0; i < 4; ++i) own.Margin[i] = length(sides[i]);
+  for (int i = 0; i < 4; ++i) own.Margin[i] = length(sides[i], true);
   return own;
 }
 
@@ -339,9 +439,10 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
       look.Kind = fcColor;
       const TColor color = htmldoc::ParseCssColor(tag.GetAttribute("value"));
       look.Color = color == vcl::clNone ? 0 : color;
-    } else if (type == "date" || type == "time") {
+    } else if (const DatedField* dated = DatedFieldOf(type)) {
       look.Kind = fcDate;
-      look.Text = type == "date" ? u"mm/dd/yyyy" : u"--:-- --";
+      look.Dated = dated->Dated;
+      look.Text = dated->Pattern;
     } else if (type == "submit" || type == "reset" || type == "button") {
       look.Kind = fcButton;
       // A browser names the two buttons that act on their own when the
@@ -389,7 +490,7 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
 TpsFormControlNode::TpsFormControlNode(TpsWindow* aWrapper) : TpsDocumentNode(aWrapper) {}
 
 TpsSkinNode* TpsFormControlNode::CreateControlWrapper(TpsChunkElement* aOpen, TpsChunkElement* aEnd,
-                                                      TpsDocumentNode* aOwner) {
+                                                      TpsDocumentNode* aOwner, Integer aLineWidth) {
   PS_ASSERT(aOpen && aEnd);
   auto wrapper = NewWindow<TpsSkinNode>(aOwner);
   wrapper->Owner = aOwner;
@@ -397,6 +498,7 @@ TpsSkinNode* TpsFormControlNode::CreateControlWrapper(TpsChunkElement* aOpen, Tp
   auto* control = static_cast<TpsFormControlNode*>(skin->AddChild(NewWindow<TpsFormControlNode>(skin)));
   control->SourceFirst = aOpen;
   control->SourceLast = aEnd;
+  control->FLineWidth = aLineWidth;
   return skin;
 }
 
@@ -444,7 +546,11 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
     StyleStack->BeginLevel();
     for (Integer id : KeptElementStyleIds(Editor, *sheet, first)) StyleStack->PushStyle(id);
     StyleStack->PushSeparator();
-    own = ReadOwnStyle(*StyleStack, canvas ? std::abs(canvas->GetFontHeight()) : 16);
+    // The line's width in page pixels, as the rules give their lengths.
+    const double scale = Editor->PrintScale();
+    const Integer lineWidth =
+        FLineWidth < 0 ? -1 : scale == 1.0 ? FLineWidth : static_cast<Integer>(std::lround(FLineWidth / scale));
+    own = ReadOwnStyle(*StyleStack, canvas ? std::abs(canvas->GetFontHeight()) : 16, lineWidth);
     StyleStack->EndLevel();
   }
   // A page its doctype has laid out by the standards gives a text field
@@ -521,6 +627,7 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
           text = true;
           if (canvas) {
             const ControlFont font(*canvas, kControlFace, em);
+            SetPieceStyle(*canvas, piece);
             label += TextWidth(*canvas, piece.Text);
           }
         }
@@ -543,7 +650,7 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
       }
       w = widest + kSelectInsets;
       h = LineOf(em, kFaceAscent, kFaceDescent, 0) + kSelectInsetsY;
-      below = static_cast<Integer>(std::lround(kSelectBelow * em / kControlEm));
+      below = static_cast<Integer>(std::lround(kFaceDescent * em)) + kSelectInsetsY / 2;
       if (own.Height >= 0) {
         below += (own.Height - h) / 2;
         h = own.Height;
@@ -560,17 +667,16 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
         w = FLook.PictureWidth;
         h = FLook.PictureHeight;
       } else {
-        // Its text in the line's font, 8 pixels beside it, standing on the
-        // baseline as the line's text does.
-        FTextFace = canvas ? canvas->GetFontName() : AnsiString(kControlFace);
-        FTextHeight = canvas ? std::abs(canvas->GetFontHeight()) : 16;
+        // A browser's broken-picture mark with the text after it in the
+        // control's face, standing on the baseline as a line of text does.
         Integer label = 8 * static_cast<Integer>(FLook.Text.size());
         if (canvas) {
+          const ControlFont font(*canvas, kControlFace, em);
           label = TextWidth(*canvas, FLook.Text);
-          below = canvas->GetGlyphReach().Below;
         }
-        w = label + kButtonInsets;
-        h = FTextHeight;
+        w = kMissingPicture + label;
+        h = std::max(kMissingPicture, LineOf(em, kFaceAscent, kFaceDescent, 0));
+        below = h - ascent;
       }
       break;
     case fcFile:
@@ -578,14 +684,19 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
     case fcDate: {
       // A browser's own sizes for these at its size, grown with the em.
       const double scale = em / kControlEm;
-      const bool time = FLook.Kind == fcDate && FLook.Text.size() < 10;
-      const Integer baseW = FLook.Kind == fcFile ? kFileWidth : FLook.Kind == fcColor ? kColorWidth
-                            : time                ? kTimeWidth
-                                                  : kDateWidth;
-      const Integer baseH = FLook.Kind == fcColor ? kColorHeight : time ? kTimeHeight : kFieldHeight;
+      Integer baseW = kFileWidth, baseH = kFieldHeight, baseBelow = kFieldBelow;
+      if (FLook.Kind == fcColor) {
+        baseW = kColorWidth;
+        baseH = kColorHeight;
+      } else if (FLook.Kind == fcDate) {
+        const DatedField& field = DatedFieldOf(FLook.Dated);
+        baseW = field.Width;
+        baseH = field.Height;
+        baseBelow = field.Below;
+      }
       w = static_cast<Integer>(std::lround(baseW * scale));
       h = static_cast<Integer>(std::lround(baseH * scale));
-      below = static_cast<Integer>(std::lround((time ? kTimeBelow : kFieldBelow) * scale));
+      below = static_cast<Integer>(std::lround(baseBelow * scale));
       break;
     }
     case fcRange:
@@ -687,6 +798,7 @@ void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& 
   Integer total = 0;
   for (size_t i = 0; i < FLook.Pieces.size(); ++i) {
     const TpsFormControlLook::TPiece& piece = FLook.Pieces[i];
+    if (!piece.Picture) SetPieceStyle(aCanvas, piece);
     const Integer width = piece.Picture ? px(PictureSize(FPieceGraphics[i], piece.Width, piece.Height, kMissingPicture).cx)
                                         : TextWidth(aCanvas, piece.Text);
     widths.push_back(width);
@@ -711,6 +823,7 @@ void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& 
         aCanvas.GetBrush()->SetStyle(vcl::bsClear);
       }
     } else {
+      SetPieceStyle(aCanvas, piece);
       aCanvas.TextOutW(x, baseline - ascent, piece.Text);
     }
     x += widths[i];
@@ -852,20 +965,20 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
         if (selected) frame(box, edge);
         break;
       }
-      // No picture: its text in the line's face, as a browser shows it.
+      // No picture: a browser's broken-picture mark at the box's left, the
+      // text after it on the baseline.
       if (selected) frame(box, edge);
+      aCanvas.PushClipRectWithin(box.Left, box.Top, box.Right, box.Bottom);
+      PaintMissingPictureMark(aCanvas, box.Left, box.Top, [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; });
+      aCanvas.PopClipRect();
       if (FLook.Text.empty()) break;
-      vcl::TFont saved;
-      saved.Assign(aCanvas.GetFont());
-      aCanvas.SetFontName(FTextFace);
-      aCanvas.GetFont()->SetHeight(-(Editor ? Editor->DevicePixels(FTextHeight) : FTextHeight));
-      aCanvas.SetFontColor(kInk);
+      const ControlFont font(aCanvas, kControlFace, FEm);
+      const Integer baseline = box.Top - FBox.Top + Height - FBelow;
       brush->SetStyle(vcl::bsClear);
       aCanvas.PushClipRectWithin(box.Left, box.Top, box.Right, box.Bottom);
-      aCanvas.TextOutW(box.Left + (Editor ? Editor->DevicePixels(kButtonInsets / 2) : kButtonInsets / 2), box.Top,
-                       FLook.Text);
+      aCanvas.TextOutW(box.Left + (Editor ? Editor->DevicePixels(kMissingPicture) : kMissingPicture),
+                       baseline - aCanvas.GetGlyphReach().Above, FLook.Text);
       aCanvas.PopClipRect();
-      aCanvas.GetFont()->Assign(&saved);
       break;
     }
     case fcFile: {

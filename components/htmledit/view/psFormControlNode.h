@@ -28,8 +28,8 @@ struct TpsFormControlLook {
     fcTextArea,
     fcHidden,
     // A picture that sends the form; a file chooser (a button and the
-    // text beside it); a slider; a colour's swatch on a button; a date or
-    // a time with the field's pattern.
+    // text beside it); a slider; a colour's swatch on a button; a date, a
+    // time, both, a month or a week with the field's pattern.
     fcImage,
     fcFile,
     fcRange,
@@ -37,6 +37,9 @@ struct TpsFormControlLook {
     fcDate,
   };
   TKind Kind = fcText;
+  // What a dated field asks for: each has its own pattern and size.
+  enum TDated : Byte { dtDate, dtTime, dtDateTime, dtMonth, dtWeek };
+  TDated Dated = dtDate;
   // The value, the label, the chosen option or the area's text.
   WideString Text;
   bool Checked = false;
@@ -50,15 +53,19 @@ struct TpsFormControlLook {
   AnsiString Source;
   Integer PictureWidth = 0;
   Integer PictureHeight = 0;
-  // A button holding pictures: its content in order, each piece a run of
-  // its text (blanks folded) or a picture (its source and the size its
-  // attributes give, 0 where none). Empty for a button of text alone.
+  // A button holding pictures or marked-up text: its content in order,
+  // each piece a run of its text (blanks folded) in the run's weight and
+  // slant, or a picture (its source and the size its attributes give, 0
+  // where none). Empty for a button of plain text alone.
   struct TPiece {
     WideString Text;
     AnsiString Source;
     bool Picture = false;
     Integer Width = 0;
     Integer Height = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
   };
   std::vector<TPiece> Pieces;
   // A colour's swatch; a slider's thumb, a share of its track from 0 to 1.
@@ -81,8 +88,10 @@ class TpsFormControlNode : public TpsDocumentNode {
 
   // A wrapper, a child of aOwner (the line), with a new control node for
   // the pair from aOpen to aEnd of the list being laid out.
+  // aLineWidth is the widest the line can be, in the surface's pixels: a
+  // share of it ("50%") sizes the control.
   static TpsSkinNode* CreateControlWrapper(htmldoc::TpsChunkElement* aOpen, htmldoc::TpsChunkElement* aEnd,
-                                           TpsDocumentNode* aOwner);
+                                           TpsDocumentNode* aOwner, Integer aLineWidth);
 
   void HandleMessage(TpsMessage& aMessage) override;
   void Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) override;
@@ -124,16 +133,16 @@ class TpsFormControlNode : public TpsDocumentNode {
   // The box inside the margins, relative to the node.
   TpsRect FBox{0, 0, -1, -1};
   Integer FBelow = 0;
+  // The widest its line can be, the surface's pixels (-1: not known).
+  Integer FLineWidth = -1;
   // Its text's size, page pixels to the em.
   double FEm = 40.0 / 3.0;
   // The pictures' graphics from the editor's cache (the control's, or a
   // button's pieces' in order), each source counted as one use while the
-  // node lives; the face and size of a missing picture's text (the line's).
+  // node lives.
   vcl::TGraphic* FGraphic = nullptr;
   std::vector<vcl::TGraphic*> FPieceGraphics;
   std::vector<AnsiString> FCounted;
-  AnsiString FTextFace;
-  Integer FTextHeight = 0;
 };
 
 }  // namespace htmlview

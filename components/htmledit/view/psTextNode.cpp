@@ -1149,7 +1149,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
           break;
         }
         const bool firstOfLine = lastTaken == nullptr;
-        TpsSkinNode* skin = TpsFormControlNode::CreateControlWrapper(e, end, this);
+        TpsSkinNode* skin = TpsFormControlNode::CreateControlWrapper(e, end, this, available);
         skin->LayoutChunk(aChunk);
         if (skin->Width == 0) {
           // A hidden field takes no room.
