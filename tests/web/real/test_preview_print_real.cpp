@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <string>
 
 #include "DialogScript.h"
+#include "DialogWalk.h"
 #include "RealWindowRig.h"
 #include "../../testkit/CommandOutput.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "ide/MainForm.h"
 #include "rtl/Files.h"
+#include "vcl/Caret.h"
 #include "vcl/Printers.h"
 #include "web/WebBrowser.h"
 
@@ -210,5 +215,72 @@ TEST(PreviewPrint, TheBrowsersPrintDialogsOfferTheFileChosenLastAndPrintText) {
     if (row.editorPage) continue;
     EXPECT_NE(text.find("Pump state: Pump running"), std::string::npos) << text;
     EXPECT_EQ(text.find("PIN"), std::string::npos) << "the tag itself on paper: " << text;
+  }
+}
+
+// Print Setup by its key tips from the visual page (Alt, F, U), where no
+// pointer is needed: the browser's print dialog comes over the window, Tab
+// walks its controls and Shift+Tab walks them back, Escape prints nothing
+// and gives the page its keyboard and caret back; the same keys and Enter
+// print the preview, the module's tag expanded, to the file the dialog
+// offers. (The real-window tests' own program has the do-nothing browser,
+// which brings no dialog: Print Setup is the browser's.)
+TEST(PreviewPrint, PrintSetupByKeysIsWalkedAndGivesThePageItsCaretBack) {
+  EngineBrowser engine;
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  vcl::SetPrinter(nullptr);
+  if (vcl::Printer()->HasTarget())
+    GTEST_SKIP() << "this machine has a printer; the test is about one that has none";
+  ide::Tfrm_Main* form = w.Form();
+  auto* browser = dynamic_cast<web::TWebBrowser*>(form->wb_Browser);
+  ASSERT_NE(browser, nullptr) << "the preview is not the web engine's";
+  const std::string page =
+      w.OpenPage("setup.htm",
+                 "<html><body><p>Pump state: <!--(PIN 2 Pump stopped/Pump running)--></p>"
+                 "<p>Closing words</p></body></html>");
+  form->SimulatorSetup->Values().PinRef(2).State = 1;
+  const std::string offered = rtl::ChangeFileExt(page, ".pdf");
+  struct Row {
+    const char* name;
+    int key;       // answers the dialog
+    bool printed;  // to the file offered
+  };
+  const Row rows[] = {{"escape", Qt::Key_Escape, false}, {"enter", Qt::Key_Return, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(offered);
+    w.ClickText("words", true);
+    const vcl::TCaretState caret = vcl::GetCaretState();
+    ASSERT_NE(caret.Owner, decltype(caret.Owner){}) << "no caret in the page";
+    const int finished = browser->PrintsFinished();
+    bool walked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (walked || !d || !d->findChild<QLineEdit*>("filename")) return;
+      walked = true;
+      poll.stop();
+      EXPECT_TRUE(w.Input().WaitActive(d));
+      // Qt's printer box shows nothing of the focus.
+      if (row.key == Qt::Key_Escape) WalkQtDialogByKeys(w, d, std::string("setup-") + row.name, {"QComboBox printers"});
+      EXPECT_EQ(d->findChild<QLineEdit*>("filename")->text().toStdString(), offered);
+      w.Shot(std::string("setup-") + row.name + "-answered");
+      w.Input().Key(row.key);
+    });
+    poll.start();
+    TypeAltThenKeyTips(w, "fu");
+    EXPECT_TRUE(w.Input().WaitFor([&] {
+      return walked && !QApplication::activeModalWidget() && !browser->PrintPromptWindow() &&
+             browser->PendingPrints() == 0 && (!row.printed || browser->PrintsFinished() > finished);
+    })) << "the key tips brought no print dialog, or it stayed";
+    ProgramPump();
+    w.Shot(std::string("setup-") + row.name + "-closed");
+    EXPECT_EQ(fs::exists(offered), row.printed);
+    ExpectThePageHasTheKeyboardBack(w, caret);
+    if (!row.printed) continue;
+    const std::string text = testkit::CommandOutput("pdftotext '" + offered + "' -");
+    EXPECT_NE(text.find("Pump state: Pump running"), std::string::npos) << text;
   }
 }
