@@ -126,6 +126,19 @@ bool RelinkAction(TBasicAction*& link, TBasicAction* action, TComponent* client)
   return true;
 }
 
+void LinkAction(TBasicAction*& link, TBasicAction* action, TComponent* client, bool& linking,
+                const std::function<void(TBasicAction*)>& change) {
+  if (!RelinkAction(link, action, client) || !action) return;
+  linking = true;
+  try {
+    change(action);
+  } catch (...) {
+    linking = false;
+    throw;
+  }
+  linking = false;
+}
+
 void TBasicAction::RegisterClient(TComponent* client) {
   if (std::find(clients_.begin(), clients_.end(), client) == clients_.end()) clients_.push_back(client);
 }

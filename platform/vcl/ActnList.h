@@ -33,6 +33,12 @@ class TBasicAction;
 // null): unregisters from the old one, registers with the new one and asks
 // to hear of its freeing. False when link already was action.
 bool RelinkAction(TBasicAction*& link, TBasicAction* action, TComponent* client);
+// RelinkAction, then change(action) with linking raised while it runs (even
+// if it throws), so the client takes a newly linked action's caption and
+// hint whole, where a later change of the action reaches only what the
+// client still shows of it.
+void LinkAction(TBasicAction*& link, TBasicAction* action, TComponent* client, bool& linking,
+                const std::function<void(TBasicAction*)>& change);
 
 class TBasicAction : public TComponent {
  public:

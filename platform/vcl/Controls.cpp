@@ -424,16 +424,7 @@ void TControl::SetPopupMenu(TPopupMenu* m) {
 }
 
 void TControl::SetAction(TBasicAction* action) {
-  if (RelinkAction(action_, action, this) && action) {
-    linking_ = true;
-    try {
-      ActionChange(action);
-    } catch (...) {
-      linking_ = false;
-      throw;
-    }
-    linking_ = false;
-  }
+  LinkAction(action_, action, this, linking_, [this](TBasicAction* a) { ActionChange(a); });
 }
 
 void TControl::ActionChange(TBasicAction* sender) {

@@ -179,16 +179,7 @@ void TMenuItem::SetDefault(bool v) {
 }
 
 void TMenuItem::SetAction(TBasicAction* action) {
-  if (RelinkAction(action_, action, this) && action) {
-    linking_ = true;
-    try {
-      ActionChange(action);
-    } catch (...) {
-      linking_ = false;
-      throw;
-    }
-    linking_ = false;
-  }
+  LinkAction(action_, action, this, linking_, [this](TBasicAction* a) { ActionChange(a); });
 }
 
 void TMenuItem::ActionChange(TBasicAction* sender) {
