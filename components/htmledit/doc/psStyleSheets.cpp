@@ -1794,9 +1794,12 @@ Integer TpsStyleSheet::RuleTarget(Integer aId) {
   RuleMark& mark = FRuleMarks[aId];
   if (mark.Rule == FRule) return mark.Target;
   if (mark.Target < 0) mark.Target = aId;
-  // The selector's first rule in the text, its rule again right after it,
-  // or a selector whose place decides nothing: the style it has.
-  if (mark.Rule == 0 || FLastTarget == mark.Target || !RankedByPlace(*FStyles[aId])) {
+  // The selector's first rule in the text, or a selector whose place
+  // decides nothing: the style it has. A rule of the selector again, even
+  // right after the last, is a rule of its own: merged, the sheet written
+  // and read again would not be the sheet written (a group's later rule
+  // comes to stand right after its first only in the written text).
+  if (mark.Rule == 0 || !RankedByPlace(*FStyles[aId])) {
     mark.Rule = FRule;
     return mark.Target;
   }
