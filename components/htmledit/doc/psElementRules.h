@@ -48,10 +48,6 @@ namespace detail {
 
 inline bool IsClassBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-}  // namespace detail
-
-namespace detail {
-
 // SelectorStyleIds for an element of that name, "class" and "id": each
 // selector of one part through aLookUp (its text to a rule's id, -1 for
 // none), the class's own rule given as aClassRule when the element has one

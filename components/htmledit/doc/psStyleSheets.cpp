@@ -1764,10 +1764,7 @@ void TpsStyleSheet::AddRuleComment(std::string_view aSelector, const AnsiString&
 }
 
 void TpsStyleSheet::BeginRule() {
-  if (FRule == 0) {  // a new text
-    FRuleMarks.clear();
-    FLastTarget = -1;
-  }
+  if (FRule == 0) FFirstRuleOfText = FRulesRead + 1;  // a new text
   FRule = ++FRulesRead;
   FLastProperty.clear();
 }
@@ -1790,10 +1787,14 @@ bool RankedByPlace(const TpsStyle& aStyle) {
 
 Integer TpsStyleSheet::RuleTarget(Integer aId) {
   if (FRule == 0) return aId;
-  if (static_cast<size_t>(aId) >= FRuleMarks.size()) FRuleMarks.resize(FStyles.size());
+  // Grown for many styles at once: a sheet's text adds most of its
+  // selectors one after the other.
+  if (static_cast<size_t>(aId) >= FRuleMarks.size())
+    FRuleMarks.resize(std::max(FStyles.size(), FRuleMarks.size() * 2));
   RuleMark& mark = FRuleMarks[aId];
   if (mark.Rule == FRule) return mark.Target;
-  if (mark.Target < 0) mark.Target = aId;
+  // A mark of an earlier text is none: marks are not cleared for each text.
+  if (mark.Rule < FFirstRuleOfText) mark = RuleMark{0, aId, 0};
   // The selector's first rule in the text, or a selector whose place
   // decides nothing: the style it has. A rule of the selector again, even
   // right after the last, is a rule of its own: merged, the sheet written
@@ -1811,7 +1812,9 @@ Integer TpsStyleSheet::RuleTarget(Integer aId) {
     rule->SetName(FStyles[aId]->Name());
     rule->SetIsClass(FStyles[aId]->IsClass());
     // Not indexed: the selector's first rule is.
-    id = AddStyleObject(std::move(rule));
+    id = GetCount();
+    rule->SetId(id);
+    FStyles.push_back(std::move(rule));
     FLaterRules[aId].push_back(id);
     FFirstRules[id] = aId;
   }
@@ -1824,7 +1827,38 @@ Integer TpsStyleSheet::RuleTarget(Integer aId) {
 namespace {
 
 bool IsSelectorNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<unsigned char>((u | 0x20) - 'a') < 26 || static_cast<unsigned char>(u - '0') < 10 || c == '-' ||
+         c == '_' || u >= 0x80;
+}
+
+// The parts ReadCompoundSelector would read from the selector (a class's
+// name with its "." before it), 0 where it reads none; nothing is copied.
+// A sheet's selectors are mostly of one part or of several elements, and
+// only a selector of several parts of one element is read into its parts.
+Integer CompoundParts(bool aIsClass, std::string_view aName) {
+  size_t i = 0;
+  Integer parts = 0;
+  if (!aIsClass) {
+    if (i < aName.size() && aName[i] == '*') {
+      ++i;
+      ++parts;
+    } else {
+      while (i < aName.size() && IsSelectorNameChar(aName[i])) ++i;
+      if (i > 0) ++parts;
+    }
+  }
+  for (bool dot = aIsClass; dot || i < aName.size(); dot = false) {
+    if (!dot) {
+      if (aName[i] != '.' && aName[i] != '#') return 0;
+      ++i;
+    }
+    const size_t from = i;
+    while (i < aName.size() && IsSelectorNameChar(aName[i])) ++i;
+    if (i == from) return 0;
+    ++parts;
+  }
+  return parts;
 }
 
 // A selector of one element, a name (or "*") and classes and ids, read
@@ -1886,16 +1920,14 @@ bool HasClassWord(std::string_view aClasses, std::string_view aClass) {
 }  // namespace
 
 void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
-  const AnsiString selector = aStyle.GetSelector();
-  CompoundSelector entry{aStyle.Id(), 0, {}, {}, {}};
-  Integer parts = 0;
-  if (!ReadCompoundSelector(selector, entry.Name, entry.Classes, entry.ElementId, parts)) return;
   // One part alone is found by its text; "*" alone is asked for by every
   // element, and kept at hand.
-  if (parts == 1) {
-    if (selector == "*") FUniversalId = aStyle.Id();
-    return;
-  }
+  const Integer count = CompoundParts(aStyle.IsClass(), aStyle.Name());
+  if (count == 1 && !aStyle.IsClass() && aStyle.Name() == "*") FUniversalId = aStyle.Id();
+  if (count < 2) return;
+  CompoundSelector entry{aStyle.Id(), 0, {}, {}, {}};
+  Integer parts = 0;
+  if (!ReadCompoundSelector(aStyle.GetSelector(), entry.Name, entry.Classes, entry.ElementId, parts)) return;
   entry.Weight = (entry.ElementId.empty() ? 0 : kWeightOfId) +
                  static_cast<uint32_t>(entry.Classes.size()) * kWeightOfClass +
                  (entry.Name.empty() ? 0 : kWeightOfName);
@@ -1950,7 +1982,6 @@ void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiStr
   }
   if (FRule != 0) {
     style = GetStyle(RuleTarget(recent.Id));
-    FLastTarget = style->Id();
     FLastProperty = aAttributeName;
   }
   const auto unknown = [&]() {

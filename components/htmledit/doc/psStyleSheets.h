@@ -842,20 +842,21 @@ class TpsStyleSheet {
   Integer FUniversalId = -1;
   uint64_t FSerial = 0;
   // Reading a sheet's text (BeginRule, EndRules): the rule being read,
-  // counted from 1 (0 while nothing is read), and for each selector met in
-  // this text the rule it was last written in, the style that takes its
-  // declarations there (its own or a later rule's) and how many of its
-  // later rules the text has had; the style written last, and the
-  // property of the last declaration of the rule being read.
+  // counted from 1 over every text the sheet reads (0 while nothing is
+  // read), the first rule of the text being read, and for each selector
+  // met in this text the rule it was last written in, the style that takes
+  // its declarations there (its own or a later rule's) and how many of its
+  // later rules the text has had; and the property of the last
+  // declaration of the rule being read.
   struct RuleMark {
-    uint32_t Rule = 0;
+    uint32_t Rule = 0;  // below FFirstRuleOfText: not met in this text
     Integer Target = -1;
     uint32_t Later = 0;
   };
   uint32_t FRule = 0;
   uint32_t FRulesRead = 0;
+  uint32_t FFirstRuleOfText = 1;
   std::vector<RuleMark> FRuleMarks;  // by style id
-  Integer FLastTarget = -1;
   AnsiString FLastProperty;
   std::map<Integer, std::vector<Integer>> FLaterRules;
   std::map<Integer, Integer> FFirstRules;
