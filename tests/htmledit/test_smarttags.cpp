@@ -879,6 +879,104 @@ TEST(SmartTagThreads, AUserCuttingABatchShortFindsTheBlocksReadSoFarMarked) {
 
 namespace {
 
+// A block's line that has the user ask for the document (from a thread of
+// its own, as a key does) the first time its text is collected or a mark
+// is set on it, and goes on once the ask stands. It notes the blocks
+// delivered and the batches handed over when the user asked and when the
+// user held the document.
+struct AskingLine final : IpsSmartTagNode {
+  AskingLine(Editor& aEditor, Line* aLine, bool aOnMark) : editor(aEditor), line(aLine), onMark(aOnMark) {}
+  ~AskingLine() {
+    if (user.joinable()) user.join();
+  }
+  bool IsSmartTagBlock() override { return false; }
+  Integer SmartTagChildCount() override { return 0; }
+  IpsSmartTagNode* SmartTagChild(Integer) override { return nullptr; }
+  void CollectSmartTagText(TpsSmartTagAnalysisBlock& aBlock) override {
+    if (!onMark) Ask();
+    // The marks come back to this node.
+    aBlock.AddText(this, line->Text(), line->chunk.GetCharacterIdsCrc());
+  }
+  void ClearSmartTags(Integer aKeepId) override { line->ClearSmartTags(aKeepId); }
+  void SetSmartTag(const TpsSmartTagMarkRequest& aMark) override {
+    line->SetSmartTag(aMark);
+    if (onMark) Ask();
+  }
+  void Ask() {
+    if (asked.exchange(true)) return;
+    deliveredAsked = editor.thread->BlocksDelivered.load();
+    handoversAsked = editor.thread->Handovers.load();
+    user = std::thread([this] {
+      editor.lock.Lock();
+      deliveredHeld = editor.thread->BlocksDelivered.load();
+      handoversHeld = editor.thread->Handovers.load();
+      ++editor.generation;
+      editor.lock.Unlock();
+    });
+    while (!editor.lock.YieldEvent().IsSet()) std::this_thread::yield();
+  }
+  Editor& editor;
+  Line* line;
+  bool onMark;
+  std::atomic<bool> asked{false};
+  std::atomic<Integer> deliveredAsked{-1}, deliveredHeld{-1}, handoversAsked{-1}, handoversHeld{-1};
+  std::thread user;
+};
+
+}  // namespace
+
+// A key that comes while the scan gathers a batch, or while it marks a
+// batch read whole, gets the document within one block: before the
+// batch's words are split and the batch handed over, or after the marks
+// of the block at hand. What was not delivered is read again once the
+// user lets the document be, and the page ends marked as on one thread.
+TEST(SmartTagThreads, AUserAskingDuringABatchGetsTheDocumentWithinOneBlock) {
+  struct AskCase {
+    const char* Name;
+    bool OnMark;
+    int Asking;  // the block whose line asks
+    Integer HandedOverAsked, DeliveredHeld;
+    int Passes;  // the blocks read, counting those read twice
+  };
+  // Batches of 1, 2 and 4 blocks: blocks 3 to 6 make the third.
+  constexpr int kBlocks = 10;
+  const AskCase cases[] = {
+      {"as the batch's last block is gathered", false, 6, 2, 3, kBlocks},
+      {"as the batch's first block is marked", true, 3, 3, 4, kBlocks + 3},
+  };
+  for (const AskCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Editor editor;
+    auto* handler = new WordHandler("flag");
+    handler->SetEditor(&editor);
+    editor.thread->AddHandler(handler);
+    std::unique_ptr<AskingLine> asking;
+    editor.Edit([&] {
+      for (int b = 0; b < kBlocks; ++b) {
+        Block* block = editor.root.AddBlock();
+        Line* line = block->AddLine(u"line " + rtl::Utf8ToWide(std::to_string(b)) + u" flag text");
+        if (b == c.Asking) {
+          asking = std::make_unique<AskingLine>(editor, line, c.OnMark);
+          block->children.back() = asking.get();
+        }
+      }
+    });
+    editor.Start();
+    ASSERT_TRUE(editor.WaitIdle());
+    ASSERT_TRUE(asking->asked.load());
+    asking->user.join();
+    EXPECT_EQ(asking->deliveredAsked.load(), 3);
+    EXPECT_EQ(asking->handoversAsked.load(), c.HandedOverAsked);
+    EXPECT_EQ(asking->handoversHeld.load(), c.HandedOverAsked) << "a batch was handed over while the user waited";
+    EXPECT_EQ(asking->deliveredHeld.load(), c.DeliveredHeld) << "the user waited for the marks of more blocks";
+    // The check below reads them all once more.
+    EXPECT_EQ(handler->passes.load(), c.Passes);
+    ExpectMarksAsOnOneThread(editor);
+  }
+}
+
+namespace {
+
 // Marks "flag", taking aMs of the clock over each block, as a real
 // dictionary takes over a long paragraph.
 struct TakingHandler : WordHandler {

@@ -529,7 +529,18 @@ bool TpsSmartTagThread::QueueBlock(IpsSmartTagNode* aNode, const std::vector<Int
 
 std::vector<Integer> TpsSmartTagThread::Deliver(TpsSmartTagBlockAnalysisThread::TRead aRead, bool& aDelivered,
                                                 bool& aAll) {
-  for (size_t i = 0; i < aRead.Blocks.size(); ++i) {
+  size_t read = aRead.Blocks.size();
+  // Marking a block's lines costs far more than reading them: a key that
+  // comes while a batch read whole is being marked waits for one block,
+  // not for the batch, and the blocks left are read again (their reading
+  // is not recorded). A batch the user cut short is marked as far as it
+  // was read before the document goes to the user.
+  const bool yield = read == FBatch.size();
+  for (size_t i = 0; i < read; ++i) {
+    if (yield && i > 0 && ForUser()) {
+      read = i;
+      break;
+    }
     TpsSmartTagAnalysisBlock& block = *aRead.Blocks[i];
     // A failed reading leaves the block unmarked until it is read again.
     if (aRead.Failed[i]) {
@@ -544,7 +555,6 @@ std::vector<Integer> TpsSmartTagThread::Deliver(TpsSmartTagBlockAnalysisThread::
     BlocksDelivered.fetch_add(1);
     aDelivered = true;
   }
-  const size_t read = aRead.Blocks.size();
   aAll = read >= FBatch.size();
   // All read: the last block again, which its hash now passes over, and
   // on into its children.
@@ -565,6 +575,15 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
   std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> blocks;
   blocks.reserve(FBatch.size());
   for (TQueued& queued : FBatch) {
+    // Splitting a batch's words is a step per block too: a key that comes
+    // meanwhile gets the document before the batch is handed over, and
+    // the scan that goes on gathers it again.
+    if (ForUser()) {
+      FBatchLimit = 1;
+      FResumePath = std::move(FBatch.front().Path);
+      FBatch.clear();
+      return false;
+    }
     queued.Block->Prepare();
     blocks.push_back(std::move(queued.Block));
   }
@@ -573,8 +592,8 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
   Handovers.fetch_add(1);
   const bool done = htmldoc::WaitForAnyOfThree(FAnalysis->DoneEvent().Handle(), yield.Handle(), FStop.Handle()) ==
                     FAnalysis->DoneEvent().Handle();
-  // Cut short, the blocks read so far still count: their marks are a few
-  // messages, delivered before the document goes to the user.
+  // Cut short, the blocks read so far still count: their marks are
+  // delivered before the document goes to the user.
   bool all = false;
   std::vector<Integer> rest = Deliver(done ? FAnalysis->TakeResult() : FAnalysis->Abort(), aDelivered, all);
   if (!done || !all) {
