@@ -115,6 +115,14 @@ bool SameAttributeKind(const TpsCSSAttribute& a, const TpsCSSAttribute& b) {
 
 bool IsCssWhiteChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+// What TrimCssWhitespace leaves, as a view into aText: a value is mostly
+// trimmed already, and a copy only to look at it is waste.
+std::string_view TrimmedCssView(std::string_view aText) {
+  while (!aText.empty() && IsCssWhiteChar(aText.front())) aText.remove_prefix(1);
+  while (!aText.empty() && IsCssWhiteChar(aText.back())) aText.remove_suffix(1);
+  return aText;
+}
+
 // A value's trailing "!important", which the typed readings leave out and
 // the writer puts back: true with the value without it in aStripped.
 bool StripImportant(const AnsiString& aValue, AnsiString& aStripped) {
@@ -128,9 +136,7 @@ bool StripImportant(const AnsiString& aValue, AnsiString& aStripped) {
   while (bang > 0 && (text[bang - 1] == ' ' || text[bang - 1] == '\t')) --bang;
   if (bang == 0 || text[bang - 1] != '!') return false;
   // "!important" alone is no value with a priority.
-  std::string_view value = text.substr(0, bang - 1);
-  while (!value.empty() && IsCssWhiteChar(value.front())) value.remove_prefix(1);
-  while (!value.empty() && IsCssWhiteChar(value.back())) value.remove_suffix(1);
+  const std::string_view value = TrimmedCssView(text.substr(0, bang - 1));
   if (value.empty()) return false;
   aStripped = AnsiString(value);
   return true;
@@ -139,10 +145,10 @@ bool StripImportant(const AnsiString& aValue, AnsiString& aStripped) {
 // A declaration's value that gives no value: nothing but white space, or
 // a priority with nothing to give it to ("!important" alone).
 bool IsValueless(const AnsiString& aValue) {
-  const AnsiString text = TrimCssWhitespace(aValue);
+  const std::string_view text = TrimmedCssView(aValue);
   if (text.empty()) return true;
   if (text[0] != '!') return false;
-  return rtl::SameText(TrimCssWhitespace(text.substr(1)), "important");
+  return rtl::SameText(TrimmedCssView(text.substr(1)), "important");
 }
 
 // A name or value as it may stand in a declaration that is read again:
@@ -521,7 +527,10 @@ void TpsCSSFontWeightAttribute::ApplyToCanvas(TpsStyleCanvas* aCanvas, TpsStyleS
 
 TpsCSSAbstractColorAttribute::TpsCSSAbstractColorAttribute(Integer aId, const AnsiString& aText)
     : TpsCSSAttributeCopy(aId) {
-  const AnsiString text = TrimCssWhitespace(aText);
+  const std::string_view trimmed = TrimmedCssView(aText);
+  AnsiString copy;
+  if (trimmed.size() != aText.size()) copy = AnsiString(trimmed);
+  const AnsiString& text = trimmed.size() == aText.size() ? aText : copy;
   if (text.empty()) {
     FColor = 0x00FFFFFF;
     return;
