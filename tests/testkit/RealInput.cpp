@@ -489,10 +489,16 @@ void RealInput::Button(Qt::MouseButton button, bool down) {
   unsigned int number = 1;
   if (button == Qt::MiddleButton) number = 2;
   if (button == Qt::RightButton) number = 3;
+  // A press on one of the program's windows must reach it; one on the
+  // window manager's frame or the bare screen goes elsewhere. Asked before
+  // the press is sent: the window under the pointer is the one it grabs.
+  // A release goes where its press went, even when the window manager has
+  // moved another window under the pointer meanwhile (a window dragged by
+  // its title over the program's) or not yet.
+  const bool onProgram = down ? QGuiApplication::topLevelAt(pointer_) != nullptr : heldOnProgram_.testFlag(button);
+  heldOnProgram_.setFlag(button, down && onProgram);
   XTestFakeButtonEvent(x_->display, number, down ? True : False, CurrentTime);
-  // A button on one of the program's windows must reach it; one on the
-  // window manager's frame or the bare screen goes elsewhere.
-  if (QGuiApplication::topLevelAt(pointer_)) ++x_->buttons;
+  if (onProgram) ++x_->buttons;
 }
 
 void RealInput::AwayFromLastPress(QPoint at) {

@@ -131,6 +131,10 @@ class RealInput {
   QPoint lastPress_{-1, -1};
   qint64 lastPressMs_ = 0;
   Qt::MouseButtons held_;
+  // The held buttons whose press went to one of the program's windows: the
+  // server sends a release where its press went (the press grabs the
+  // pointer), wherever the pointer has moved since.
+  Qt::MouseButtons heldOnProgram_;
 
   void PumpOnce();
   // Whether the server shows the widget's window (it and its frame mapped).
