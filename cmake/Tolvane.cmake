@@ -141,7 +141,8 @@ function(_tolvane_header_check name)
 endfunction()
 
 # tolvane_test(NAME SOURCES ... DEPS ... [SANITIZE address|thread ...] [LABELS ...]
-#              [RESOURCE_LOCK name ...] [SHARDS n] [COST n] [OPTIMIZE])
+#              [RESOURCE_LOCK name ...] [SHARDS n] [SCREEN_SHARDS n] [COST n]
+#              [OPTIMIZE])
 #   A GoogleTest executable registered with CTest. In a normal build every test
 #   is built and each of its tests is a CTest test of its own (or the program
 #   runs as TOLVANE_TEST_SHARDS shards, when that is set). In a sanitizer
@@ -151,6 +152,10 @@ endfunction()
 #   share of the tests through GoogleTest's sharding. COST marks a program
 #   whose shards take minutes: ctest starts those first, so that a fresh
 #   build (no timings of earlier runs) does not end on one long shard.
+#   SCREEN_SHARDS gives a program on a screen more shards than
+#   TOLVANE_TEST_SHARDS in the normal build: its time goes mostly to
+#   waiting on repaints and the window manager, so more of them side by
+#   side end the run sooner at little cost in processors.
 set(TOLVANE_SANITIZER_SHARDS 2 CACHE STRING "Processes per test program in a sanitizer build")
 # TOLVANE_TEST_SHARDS: 0 (the default, for a developer's build) makes each
 # GoogleTest test a CTest test of its own, so one can be run or rerun by
@@ -204,7 +209,7 @@ endfunction()
 set(TOLVANE_TEST_OPTIMIZE -O0)
 
 function(tolvane_test name)
-  cmake_parse_arguments(A "OPTIMIZE;ON_X_DISPLAY" "SHARDS;COST" "SOURCES;DEPS;SANITIZE;LABELS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(A "OPTIMIZE;ON_X_DISPLAY" "SHARDS;SCREEN_SHARDS;COST" "SOURCES;DEPS;SANITIZE;LABELS;RESOURCE_LOCK" ${ARGN})
   if(TOLVANE_SANITIZER)
     if(NOT TOLVANE_SANITIZER IN_LIST A_SANITIZE)
       # Declared but never built in this flavour, so settings a folder adds
@@ -292,6 +297,9 @@ function(tolvane_test name)
       # SHARDS is set for the sanitizer flavours' balance; the normal build
       # takes the one count for every program.
       set(A_SHARDS ${TOLVANE_TEST_SHARDS})
+      if(A_ON_X_DISPLAY AND A_SCREEN_SHARDS GREATER A_SHARDS)
+        set(A_SHARDS ${A_SCREEN_SHARDS})
+      endif()
       if(A_ON_X_DISPLAY)
         # A program on a screen spends its shards waiting on repaints, a
         # tooltip's delay and the window manager, longer on a busy machine:
