@@ -45,6 +45,7 @@ namespace testkit {
 namespace {
 
 constexpr unsigned long kNoSymbol = 0;
+constexpr Window kNoWindow = 0;
 
 // The X key symbol of a Qt key; 0 for one this table does not know.
 unsigned long SymOfQtKey(int key) {
@@ -572,8 +573,43 @@ void RealInput::SendKeySym(unsigned long sym, bool down) {
   const KeyCode code = XKeysymToKeycode(x_->display, sym);
   EXPECT_NE(code, 0) << "no key for the symbol " << sym;
   if (!code) return;
+  // Qt takes a window for the focus window as soon as it asks for it (a
+  // dialog closed hands it back to the main window at once), while the
+  // window manager may not have given the server's focus to it yet: on a
+  // busy machine a key sent then goes nowhere. A user types once the
+  // window shows active; a press waits for it as long as a user would.
+  if (down && QGuiApplication::focusWindow() && !KeyboardOnProgram()) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kFocusPatience && QGuiApplication::focusWindow() && !KeyboardOnProgram()) {
+      PumpOnce();
+      QThread::usleep(500);
+    }
+  }
   XTestFakeKeyEvent(x_->display, code, down ? True : False, CurrentTime);
   if (QGuiApplication::focusWindow()) ++x_->keys;
+}
+
+bool RealInput::KeyboardOnProgram() const {
+  Window focus = kNoWindow;
+  int revert = 0;
+  XGetInputFocus(x_->display, &focus, &revert);
+  if (focus == kNoWindow || focus == PointerRoot) return false;
+  std::vector<Window> ours;
+  for (QWindow* window : QGuiApplication::topLevelWindows())
+    if (window->handle()) ours.push_back(static_cast<Window>(window->winId()));
+  // The focus may lie on a child of a top-level window (a native child).
+  for (Window at = focus; at != kNoWindow;) {
+    if (std::find(ours.begin(), ours.end(), at) != ours.end()) return true;
+    Window root = kNoWindow, parent = kNoWindow;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x_->display, at, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    at = parent;
+  }
+  return false;
 }
 
 void RealInput::Modifiers(Qt::KeyboardModifiers modifiers, bool down) {

@@ -39,6 +39,10 @@ class RealInput {
   // other runs, the X server and the window manager scheduled late) before
   // it fails: only a wait that fails costs it.
   static constexpr int kPatience = 30000;
+  // How long a key press waits for the window manager to give the server's
+  // keyboard to the window Qt holds focused; a key then still not taken is
+  // a failure of its own (the count of keys the program got).
+  static constexpr int kFocusPatience = 10000;
 
   // A widget's point (its own coordinates) on the screen, as the X server
   // places its window.
@@ -151,6 +155,8 @@ class RealInput {
   void PressKey(int qtKey, Qt::KeyboardModifiers modifiers);
   void Button(Qt::MouseButton button, bool down);
   void SendKeySym(unsigned long sym, bool down);
+  // Whether the server sends keys to one of the program's windows.
+  bool KeyboardOnProgram() const;
   void TypeSym(unsigned long sym);
   void AwayFromLastPress(QPoint at);
 };
