@@ -1783,3 +1783,62 @@ TEST(VisualFidelity, TablesInListsUnderCaptionsNestedAndSpanningGroupsStandAsThe
     ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, saved);
   }
 }
+
+// Fault: a div's "align" was not drawn: its words stood at the left where
+// the engine centres them or puts them to the right, and the paragraphs in
+// the div, which take its alignment as any text-align is passed on, stood
+// at the left too. The page's own rules still win over the attribute.
+TEST(VisualFidelity, ADivsAlignPutsItsWordsWhereTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "div-align.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"><style>.west { text-align: left }</style></head>"
+      "<body><p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+      "<div align=\"center\"><span>Middle</span> words</div>"
+      "<div align=\"RIGHT\"><span>Eastward</span></div>"
+      "<div align=\"center\"><p><span>Inside</span> a paragraph</p></div>"
+      "<div align=\"right\" style=\"text-align: left\"><span>Styled</span></div>"
+      "<div align=\"center\" class=\"west\"><span>Classed</span></div>"
+      "<div align=\"justify\"><span>Justified</span> in one line</div>"
+      "</body></html>");
+  w.Shot("opened");
+  const QImage shot = EditorWithoutCaret(w);
+  // The engine's page as wide as the view's: the word a paragraph puts
+  // right ends where the view's lines end, the page's margins beside.
+  const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
+  ASSERT_FALSE(reading.isNull() || edge.isNull());
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page, edge.right() + 1 - reading.left() + 16);
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0")) << "the engine reported no reference word";
+  const double engineReading = engine.at("BODY/P0/SPAN0").Left;
+  // Our words are a pixel or two narrower than the engine's: a centred
+  // word is compared by its centre, a word put right by its right edge.
+  enum Edge { Left, Centre, Right };
+  struct Word {
+    const char* Text;
+    const char* Path;  // the engine's
+    Edge By;
+  } const words[] = {
+      {"Middle", "BODY/DIV0/SPAN0", Centre},    {"Eastward", "BODY/DIV1/SPAN0", Right},
+      {"Inside", "BODY/DIV2/P0/SPAN0", Centre}, {"Styled", "BODY/DIV3/SPAN0", Left},
+      {"Classed", "BODY/DIV4/SPAN0", Left},     {"Justified", "BODY/DIV5/SPAN0", Left},
+  };
+  for (const Word& word : words) {
+    SCOPED_TRACE(word.Text);
+    const QRect ours = w.TextRectInEditor(word.Text);
+    ASSERT_FALSE(ours.isNull()) << "not on the page";
+    ASSERT_TRUE(engine.count(word.Path)) << "the engine has no " << word.Path;
+    const EngineBox& theirs = engine.at(word.Path);
+    const double at = word.By == Left    ? ours.left()
+                      : word.By == Right ? ours.right() + 1
+                                         : (ours.left() + ours.right() + 1) / 2.0;
+    const double engineAt = word.By == Left    ? theirs.Left
+                            : word.By == Right ? theirs.Right()
+                                               : theirs.Left + theirs.Width / 2;
+    EXPECT_NEAR(at - reading.left(), engineAt - engineReading, 2)
+        << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading;
+    // The word is drawn where the view says it stands.
+    EXPECT_GT(PixelsNear(shot, ours, QColor(0, 0, 0), 60), 8) << "no ink where the word stands";
+  }
+  ExpectShownAsRepainted(w, "repainted");
+}

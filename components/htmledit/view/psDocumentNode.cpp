@@ -46,14 +46,17 @@ TpsWindow* CursorLineWithin(TpsWindow* aWindow) {
   return nullptr;
 }
 
-// A paragraph's or a heading's "align" names its text-align as a browser
-// reads it: beneath every rule of the page, the rule for the tag's name
-// too, which the style stack takes before the attribute.
+// A paragraph's, a heading's or a div's "align" names its text-align as a
+// browser reads it: beneath every rule of the page, the rule for the tag's
+// name too, which the style stack takes before the attribute. A div's
+// passes on to the blocks inside it as any text-align does, and a div
+// takes "middle" for "center" as a browser does.
 void PushAlignAttributeStyle(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, Integer aTagStyleId,
                              const htmldoc::TpsChunkElement* aElement) {
   const Byte code = htmldoc::TpsDataChunk::TagCodeOf(aElement);
-  if (!aEditor || code < htmldoc::TAG_H1 || code > htmldoc::TAG_P) return;
-  const AnsiString align = rtl::LowerCase(aElement->Tag->GetAttribute("align"));
+  if (!aEditor || code < htmldoc::TAG_H1 || code > htmldoc::TAG_DIV) return;
+  AnsiString align = rtl::LowerCase(aElement->Tag->GetAttribute("align"));
+  if (code == htmldoc::TAG_DIV && align == "middle") align = "center";
   if (align != "left" && align != "center" && align != "right" && align != "justify") return;
   if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet(); sheet && aTagStyleId != -1)
     if (htmldoc::TpsStyle* rule = sheet->GetStyle(aTagStyleId);

@@ -810,3 +810,39 @@ TEST(BrowserElements, AParagraphsAndAHeadingsAlignPutTheirWordsWhereABrowserDoes
     ExpectSameBox(w.Path, ours, side.Browser);
   }
 }
+
+// A div's "align" puts its words where a browser does, and the blocks in
+// the div take it as any text-align is passed on; the page's rules win
+// over it: the div's own rule for the tag's name, a class, a style, and a
+// rule of the block inside it.
+TEST(BrowserElements, ADivsAlignPutsItsWordsAndItsBlocksWordsWhereABrowserDoes) {
+  RequireMonoFont();
+  const std::string css =
+      "div, p { font: 20px 'Liberation Mono'; line-height: 23px; margin: 0 } "
+      ".west { text-align: left } p.east { text-align: right } div.plain { text-align: left }";
+  const std::string body =
+      "<div align=\"center\"><span>Mid</span> room</div><div align=\"Right\"><span>Rgt</span></div>"
+      "<div align=\"center\"><p><span>Inn</span> line</p><p class=\"east\"><span>Own</span></p></div>"
+      "<div align=\"right\" class=\"west\"><span>Cla</span></div>"
+      "<div align=\"center\" style=\"text-align: right\"><span>Sty</span></div>"
+      "<div align=\"justify\"><span>Jus</span> one line</div><div align=\"middle\"><span>Odd</span></div>"
+      "<div class=\"plain\" align=\"center\"><span>Pla</span></div>"
+      "<div align=\"right\"><div align=\"center\"><span>Nes</span></div></div>";
+  PlainSide side(body, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  struct Word {
+    const char16_t* First;
+    const char* Path;
+  } const words[] = {
+      {u"Mi", "BODY/DIV0/SPAN0"},    {u"Rg", "BODY/DIV1/SPAN0"}, {u"In", "BODY/DIV2/P0/SPAN0"},
+      {u"Ow", "BODY/DIV2/P1/SPAN0"}, {u"Cl", "BODY/DIV3/SPAN0"}, {u"St", "BODY/DIV4/SPAN0"},
+      {u"Ju", "BODY/DIV5/SPAN0"},    {u"Od", "BODY/DIV6/SPAN0"}, {u"Pl", "BODY/DIV7/SPAN0"},
+      {u"Ne", "BODY/DIV8/DIV0/SPAN0"},
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.Path);
+    const Box ours = WordBox(side.Body, w.First, 3);
+    ASSERT_GE(ours.Width, 0) << "no such word";
+    ExpectSameBox(w.Path, ours, side.Browser);
+  }
+}
