@@ -277,6 +277,46 @@ TEST(FormControlLayout, AControlsOwnRulesSizeIt) {
   }
 }
 
+// The least a table's column gives way to for a control, as a browser's
+// width pass counts it: a field, a list or an area whose width is a share
+// of the line gives way to its frame, a button with a share keeps its
+// label's width, a width of its own stays whole; no width its rules give
+// makes a control narrower than its frame (the engine: a field 8, a list
+// 2, an area 6, a button 16).
+TEST(FormControlLayout, AControlGivesWayInATablesColumnNoFurtherThanABrowsers) {
+  struct Case {
+    const char* Control;
+    Integer Width, Least;
+  } cases[] = {
+      {"<input value=\"a\">", 177, 177},
+      {"<input value=\"a\" style=\"width:100px\">", 100, 100},
+      {"<input value=\"a\" style=\"width:50%\">", 400, 8},
+      {"<input value=\"a\" style=\"width:50%;margin-left:5%\">", 440, 8},
+      {"<input value=\"a\" style=\"width:50%;margin-left:7px\">", 407, 15},
+      {"<select style=\"width:40%\"><option>x</option></select>", 320, 2},
+      {"<textarea style=\"width:60%\">x</textarea>", 480, 6},
+      {"<input type=\"submit\" value=\"Go\" style=\"width:25%\">", 200, 32},
+      {"<button style=\"width:10%\">Go</button>", 80, 32},
+      {"<input type=\"checkbox\" style=\"margin:0\">", 13, 13},
+      // Narrower than the frame: the frame.
+      {"<input value=\"a\" style=\"width:2px\">", 8, 8},
+      {"<input value=\"a\" style=\"width:0\">", 8, 8},
+      {"<select style=\"width:1px\"><option>x</option></select>", 2, 2},
+      {"<textarea style=\"width:1px\">x</textarea>", 6, 6},
+      {"<input type=\"submit\" value=\"Go\" style=\"width:3px\">", 16, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Control);
+    LayoutPage page(800, 300);
+    page.Load(std::string("<html><body><p>A") + c.Control + "B</p></body></html>");
+    std::vector<TpsFormControlNode*> controls;
+    Collect(page.Body, controls);
+    ASSERT_EQ(controls.size(), 1u) << DumpLayout(page.Body);
+    EXPECT_EQ(controls[0]->Width, c.Width);
+    EXPECT_EQ(controls[0]->LeastWidth(), c.Least);
+  }
+}
+
 // A button's label keeps its bold, italic and underlined runs, each
 // measured in its own weight and slant; a label of plain text is one run.
 // The pieces: each run's text, "b:", "i:" and "u:" before a marked one.

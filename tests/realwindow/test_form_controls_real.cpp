@@ -728,3 +728,67 @@ TEST(FormControls, TheTextBesideAListStandsAsTheEngines) {
                                             << "the engine's text " << engine.at(p + "/SPAN1").Top - engine.at(p + "/" + r.Box).Top;
   }
 }
+
+// Fault: a column of a table with a width gave up all its room to a nested
+// table beside it, whatever form control it held: a field with a share of
+// the width ("width:50%") shrank to nothing and was no longer drawn, and a
+// field of its own size stood out over the next column. The engine's
+// column gives way down to the least the control takes: a field's, a
+// list's or an area's frame when its width is a share, a button's label,
+// a control's own width; the table grows past its width for the rest.
+TEST(FormControls, AColumnGivesWayToAControlNoFurtherThanTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Control;
+    const char* Box;   // the engine's, in the row's first cell
+    const char* Word;  // in the nested table beside it
+  } rows[] = {
+      {"<input name=\"a\" value=\"7\" style=\"width:50%\">", "INPUT0", "red"},
+      {"<select name=\"b\" style=\"width:40%\"><option>Litres</option></select>", "SELECT0", "green"},
+      {"<textarea name=\"c\" style=\"width:60%\">Check</textarea>", "TEXTAREA0", "blue"},
+      {"<input type=\"submit\" value=\"Go\" style=\"width:25%\">", "INPUT0", "black"},
+      {"<input name=\"d\" size=\"10\">", "INPUT0", "white"},
+      {"<input name=\"e\" style=\"width:50%;margin-left:10%\">", "INPUT0", "brown"},
+  };
+  // The first table, a letter beside its nested table, is where the
+  // others are measured from: the view's borderless cells have guides of
+  // their own to make room for, the engine's none.
+  const auto table = [](const std::string& aFirstCell, const std::string& aWord) {
+    return "<table width=\"300\" border=\"0\"><tr><td>" + aFirstCell +
+           "</td><td><table width=\"300\" cellspacing=\"0\" cellpadding=\"0\"><tr><td><span>" + aWord +
+           "</span></td></tr></table></td></tr></table>";
+  };
+  std::string body = "<p><span>Reading</span></p>" + table("<span>I</span>", "gold");
+  for (const Row& r : rows) body += table(r.Control, r.Word);
+  const std::string page = w.OpenPage("give-way.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  const QRect reading = w.TextRectInEditor("Reading"), gold = w.TextRectInEditor("gold");
+  ASSERT_FALSE(reading.isNull() || gold.isNull());
+  const std::string goldPath = "BODY/TABLE0/TBODY0/TR0/TD1/TABLE0/TBODY0/TR0/TD0/SPAN0";
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0") && engine.count(goldPath)) << "the engine laid out no reference word";
+  const double engineReading = engine.at("BODY/P0/SPAN0").Left, engineGold = engine.at(goldPath).Left;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Control);
+    const std::string cells = "BODY/TABLE" + std::to_string(i + 1) + "/TBODY0/TR0/";
+    const std::string nested = cells + "TD1/TABLE0/TBODY0/TR0/TD0/SPAN0";
+    ASSERT_TRUE(engine.count(cells + "TD0/" + r.Box) && engine.count(nested)) << "the engine laid out no " << cells;
+    const testkit::EngineBox& box = engine.at(cells + "TD0/" + r.Box);
+    const QRect word = w.TextRectInEditor(r.Word);
+    ASSERT_FALSE(word.isNull()) << "the nested table's word is not on the page";
+    // The column holding the control is as wide as the engine's where the
+    // nested table beside it starts.
+    EXPECT_NEAR(word.left() - gold.left(), engine.at(nested).Left - engineGold, 3)
+        << "the next column starts elsewhere than the engine's";
+    // The control, alone left of the nested table on its row's band.
+    const int middle = word.center().y();
+    const int half = static_cast<int>(box.Height / 2) + 2;
+    const QRect drawn = DrawnBox(shot, reading.left() - 2, word.left() - 3, middle - half, middle + half);
+    ASSERT_FALSE(drawn.isNull()) << "the control is not drawn";
+    EXPECT_NEAR(drawn.width(), box.Width, 2) << "is not as wide as the engine's";
+    EXPECT_NEAR(drawn.left() - reading.left(), box.Left - engineReading, 3) << "the control stands elsewhere";
+  }
+}

@@ -50,6 +50,8 @@ constexpr Integer kButtonInsets = 16;
 // widest option; its text's line and 4 more, half of them below its text.
 constexpr Integer kSelectInsets = 22;
 constexpr Integer kSelectInsetsY = 4;
+// A list's border alone, across.
+constexpr Integer kSelectBorders = 2;
 // A browser's own sizes at its own size: a file chooser (its button and
 // the text beside it), a colour's button, a date's and a time's field, a
 // slider with its margins (its bottom edge on the baseline).
@@ -362,6 +364,9 @@ struct OwnStyle {
   double Em = kControlEm;
   Integer Width = -1, Height = -1;
   Integer Margin[4] = {-1, -1, -1, -1};  // left, top, right, bottom
+  // The width, each margin: a share of the line's.
+  bool WidthShare = false;
+  bool MarginShare[4] = {false, false, false, false};
 };
 
 // A share of the line's width (aLineWidth page pixels, -1 where not known)
@@ -370,13 +375,14 @@ struct OwnStyle {
 // page leaves to its content, so it is none.
 OwnStyle ReadOwnStyle(htmldoc::TpsStyleStack& aStack, Integer aParentFontPixels, Integer aLineWidth) {
   OwnStyle own;
-  const auto length = [&](Integer aId, bool aOfWidth) -> Integer {
+  const auto length = [&](Integer aId, bool aOfWidth, bool* aShare = nullptr) -> Integer {
     const auto* attribute = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId));
     // "auto" is no size of its own.
     const AnsiString text = attribute ? attribute->Text() : AnsiString();
     if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return -1;
     if (text.back() == '%') {
       if (!aOfWidth || aLineWidth < 0) return -1;
+      if (aShare) *aShare = true;
       return static_cast<Integer>(std::floor(std::atof(text.c_str()) * aLineWidth / 100.0 + 1e-6));
     }
     return std::max<Integer>(0, attribute->GetPixels());
@@ -385,12 +391,32 @@ OwnStyle ReadOwnStyle(htmldoc::TpsStyleStack& aStack, Integer aParentFontPixels,
     const Integer pixels = size->GetPixelSizeFor(aParentFontPixels, 96);
     if (pixels > 0) own.Em = pixels;
   }
-  own.Width = length(htmldoc::CSS_WIDTH, true);
+  own.Width = length(htmldoc::CSS_WIDTH, true, &own.WidthShare);
   own.Height = length(htmldoc::CSS_HEIGHT, false);
   const Integer sides[4] = {htmldoc::CSS_MARGIN_LEFT, htmldoc::CSS_MARGIN_TOP, htmldoc::CSS_MARGIN_RIGHT,
                             htmldoc::CSS_MARGIN_BOTTOM};
-  for (int i = 0; i < 4; ++i) own.Margin[i] = length(sides[i], true);
+  for (int i = 0; i < 4; ++i) own.Margin[i] = length(sides[i], true, &own.MarginShare[i]);
   return own;
+}
+
+// A control's border and padding across, which no width its rules give
+// makes narrower.
+Integer FrameWidth(TpsFormControlLook::TKind aKind) {
+  switch (aKind) {
+    case TpsFormControlLook::fcText:
+    case TpsFormControlLook::fcPassword: return kFieldInsets;
+    case TpsFormControlLook::fcTextArea: return kAreaEdges;
+    case TpsFormControlLook::fcSelect: return kSelectBorders;
+    case TpsFormControlLook::fcButton: return kButtonInsets;
+    default: return 0;
+  }
+}
+
+// The controls a browser lets a column squeeze to their frame when their
+// width is a share of the line: text fields, lists and text areas.
+bool ShrinksToItsFrame(TpsFormControlLook::TKind aKind) {
+  return aKind == TpsFormControlLook::fcText || aKind == TpsFormControlLook::fcPassword ||
+         aKind == TpsFormControlLook::fcTextArea || aKind == TpsFormControlLook::fcSelect;
 }
 
 }  // namespace
@@ -720,21 +746,33 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
       break;
     }
   }
+  // The narrowest a table's column may make the control, as a browser's
+  // width pass counts it: a field, a list or an area whose width is a share
+  // of its line gives way down to its own frame; a button with a share
+  // keeps the width its label asks for; a width of its own stays whole.
+  const Integer frame = FrameWidth(FLook.Kind);
+  Integer least = w;
+  if (own.Width >= 0) least = std::max(!own.WidthShare ? own.Width : ShrinksToItsFrame(FLook.Kind) ? frame : w, frame);
   // The width and height its rules give are the border box's (those of a
-  // standards page's text field and text area made so above).
-  if (own.Width >= 0 && FLook.Kind != fcHidden) w = own.Width;
+  // standards page's text field and text area made so above), never
+  // narrower than its border and padding.
+  if (own.Width >= 0 && FLook.Kind != fcHidden) w = std::max(own.Width, frame);
   for (int i = 0; i < 4; ++i)
     if (own.Margin[i] >= 0) margin[i] = own.Margin[i];
+  // A margin that is a share of the line has none left in the narrowest.
+  const Integer leastMargins = (own.MarginShare[0] ? 0 : margin[0]) + (own.MarginShare[2] ? 0 : margin[2]);
   if (w <= 0 || FLook.Kind == fcHidden) {
     FBox = {0, 0, -1, -1};
     Width = 0;
     Height = 0;
     FBelow = 0;
+    FLeastWidth = 0;
   } else {
     FBox = {px(margin[0]), px(margin[1]), px(margin[0]) + px(w) - 1, px(margin[1]) + px(h) - 1};
     Width = px(margin[0] + w + margin[2]);
     Height = px(margin[1] + h + margin[3]);
     FBelow = px(below + margin[3]);
+    FLeastWidth = px(least + leastMargins);
   }
   SaveStyleEndState();
   WindowFlags.SetFlag(wfBeingLaidOut, false);

@@ -111,6 +111,9 @@ class TpsFormControlNode : public TpsDocumentNode {
   // check box's margin).
   Integer Below() const { return FBelow; }
   const TpsFormControlLook& Look() const { return FLook; }
+  // The narrowest a table's column may make it, margins included, in the
+  // surface's pixels (0 for a control that takes no room).
+  Integer LeastWidth() const { return FLeastWidth; }
   // The box inside the margins, relative to the node.
   const TpsRect& Box() const { return FBox; }
   // The selection takes the control whole or leaves it: its own elements
@@ -133,6 +136,7 @@ class TpsFormControlNode : public TpsDocumentNode {
   // The box inside the margins, relative to the node.
   TpsRect FBox{0, 0, -1, -1};
   Integer FBelow = 0;
+  Integer FLeastWidth = 0;
   // The widest its line can be, the surface's pixels (-1: not known).
   Integer FLineWidth = -1;
   // Its text's size, page pixels to the em.

@@ -14,6 +14,7 @@
 #include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psCustomBlockFrames.h"
+#include "htmledit/view/psFormControlNode.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/Strings.h"
 
@@ -713,10 +714,24 @@ void TpsTableNode::GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integ
   Columns.GetColumnBounds(aColumn, aRowCellCount, aRowWidth, aLeft, aRight);
 }
 
+namespace {
+
+// The narrowest a table's column may make the form control an item of the
+// line stands for; 0 for any other item.
+Integer ControlLeastWidth(const TpsLineObjects& aItems, const TpsLineItem& aItem) {
+  TpsSkinNode* skin = aItems.Node(aItem);
+  auto* control = skin ? dynamic_cast<TpsFormControlNode*>(skin->GetImageNode()) : nullptr;
+  return control ? control->LeastWidth() : 0;
+}
+
+}  // namespace
+
 void RaiseToWidestCharacter(const TpsLineObjects& aItems, TpsMessage& aMessage) {
   for (Integer i = 0; i < aItems.Count(); ++i) {
     const TpsLineItem& item = aItems.GetItem(i);
     if (item.Kind == loText) aMessage.Value = std::max(aMessage.Value, item.Width);
+    // A control is never broken: the least it gives way to counts whole.
+    aMessage.Value = std::max(aMessage.Value, ControlLeastWidth(aItems, item));
   }
 }
 
@@ -746,12 +761,14 @@ Integer TpsTableNode::GetMinContentWidth(Integer aColumn) {
 
 namespace {
 
-// The widest word of the line's text, the spaces after it left out: the
-// narrowest the line may become without breaking a word.
+// The widest word of the line's text, the spaces after it left out, or
+// the least a form control on it gives way to: the narrowest the line may
+// become without breaking a word or squeezing a control past its least.
 Integer WidestWord(const TpsLineObjects& aItems) {
   Integer widest = 0, word = 0;
   for (Integer i = 0; i < aItems.Count(); ++i) {
     const TpsLineItem& item = aItems.GetItem(i);
+    widest = std::max(widest, ControlLeastWidth(aItems, item));
     if (item.Kind != loText || item.WordStart) word = 0;
     if (item.Kind != loText || !item.Element || item.Element->Kind != htmldoc::ceChar) continue;
     if (item.Element->Char == u' ' || item.Element->Char == 0xA0) continue;

@@ -1165,7 +1165,11 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
           ended = true;
           break;
         }
-        const Integer below = static_cast<TpsFormControlNode*>(skin->GetImageNode())->Below();
+        auto* control = static_cast<TpsFormControlNode*>(skin->GetImageNode());
+        // Its column widens to it on the table's next pass, as a browser's
+        // column never gets narrower than the least it gives way to.
+        if (control->LeastWidth() > available) widenFor(control->LeastWidth());
+        const Integer below = control->Below();
         controlAbove = std::max(controlAbove, skin->Height - below);
         controlBelow = std::max(controlBelow, below);
         FItems.AddObjectItem(Width - remaining, 0, skin, skin->Height, skin->Width);
