@@ -260,6 +260,61 @@ TEST(VisualPaint, ShowTagsLabelsKeepOffTheTextAndRepaintAsAWhole) {
   ExpectShownAsRepainted(w, "tags-hidden");
 }
 
+// Enter, Backspace and Delete where blocks split and join: after a
+// heading (whose margins the new paragraph collapses with), in a
+// paragraph's middle and at its start, at a paragraph's end, in a bordered
+// div and in a table cell, in a page shorter than the view. After each key
+// the screen shows what a repaint of the whole editor shows: a key repaints
+// only what it changed, and a part it left out stays as the last paint drew
+// it.
+TEST(VisualPaint, EnterBackspaceAndDeleteRepaintWhatAFullRepaintShows) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("keys.htm",
+             "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+             "<h1>Readings</h1>"
+             "<p>Alpha reading of the sensor and the module every minute, the value shown on the page with its "
+             "address and the temperature beside it, long enough to wrap onto a second line in the view.</p>"
+             "<p>Bravo reading</p><p>Charlie reading</p>"
+             "<div style=\"border: 2px solid #008000; background-color: #ffffe0\"><p>Delta inside</p>"
+             "<p>Echo inside</p></div>"
+             "<table border=\"1\"><tr><td>Foxtrot cell</td><td>Golf cell</td></tr></table>"
+             "<p>Hotel last</p></body></html>");
+  struct Step {
+    const char* text;  // where the caret goes: the text's start, or its end
+    bool atEnd;
+    int key;
+    bool moves;  // the last paragraph moves down or back up
+    const char* step;
+  };
+  const Step steps[] = {
+      {"Readings", true, Qt::Key_Return, true, "enter-after-heading"},
+      {"Readings", true, Qt::Key_Delete, true, "delete-joins-heading"},
+      {"value", false, Qt::Key_Return, true, "enter-mid-paragraph"},
+      {"value", false, Qt::Key_Backspace, true, "backspace-joins-again"},
+      {"Charlie", false, Qt::Key_Return, true, "enter-at-start"},
+      {"Charlie", false, Qt::Key_Backspace, true, "backspace-at-start"},
+      {"Bravo reading", true, Qt::Key_Delete, true, "delete-at-end"},
+      {"Delta", true, Qt::Key_Return, true, "enter-in-div"},
+      {"Echo", false, Qt::Key_Backspace, true, "backspace-in-div"},
+      {"Foxtrot", true, Qt::Key_Return, true, "enter-in-cell"},
+      {"Hotel last", true, Qt::Key_Return, false, "enter-at-page-end"},
+      {"Hotel last", true, Qt::Key_Delete, false, "delete-at-page-end"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.step);
+    const QRect before = w.TextRectInEditor("Hotel last");
+    ASSERT_FALSE(before.isNull());
+    w.ClickText(s.text, s.atEnd);
+    w.Input().Key(s.key);
+    w.Input().Settle();
+    ExpectShownAsRepainted(w, s.step);
+    // The key did its work: what follows moved down a line or back up.
+    const QRect after = w.TextRectInEditor("Hotel last");
+    EXPECT_EQ(after.top() != before.top(), s.moves) << before.top() << " -> " << after.top();
+  }
+}
+
 // Fault: Show Tags drew the table's "TABLE" label and its caption's
 // "CAPTION" label on the same spot, the one over the other, at the table's
 // top left. The caption stands below the table's label.

@@ -165,13 +165,25 @@ void TpsBodyNode::LayoutEditedChild() {
   UpdateHeight();
   if (Height < Editor->GetMinDocumentHeight()) Height = Editor->GetMinDocumentHeight();
   Editor->UpdateScrollRanges();
-  // What shows anew: the blocks laid out and one on either side (a glyph
-  // may reach into them), and all below them when what follows moved.
-  // The full width: a block's ink is not held to its box.
+  // What shows anew: from the end of the block before those laid out (it
+  // stands where it stood, and a line draws only inside its own box, so
+  // nothing of it changed; the gap after it may have, with the margins
+  // the new blocks collapse with it) to the block after them, and all
+  // below when what follows moved. The full width: a block's ink is not
+  // held to its box.
   constexpr Integer kFar = Integer(1) << 28;
   const Integer first = Edited().ChildIndex - 1, next = Edited().ChildIndex + Edited().ChildCount;
-  const Integer top = first >= 0 && first < parent->ChildCount() ? parent->Child(first)->GetAbsoluteTop()
-                                                                 : parent->GetAbsoluteTop();
+  Integer top = parent->GetAbsoluteTop();
+  if (first >= 0 && first < parent->ChildCount()) {
+    TpsWindow* before = parent->Child(first);
+    auto* above = dynamic_cast<TpsDocumentNode*>(before);
+    auto* laid = first + 1 < next ? dynamic_cast<TpsDocumentNode*>(parent->Child(first + 1)) : nullptr;
+    // A negative margin lays a block over the one before it, which then
+    // shows anew whole.
+    const bool overlaid = (above && above->TrailingMargin() < 0) || (laid && laid->OwnMarginTop < 0);
+    top = overlaid ? before->GetAbsoluteTop() : before->GetAbsoluteBottom() + 1;
+    if (laid) top = std::min(top, laid->GetAbsoluteTop());
+  }
   Integer shownTo = kFar;
   if (delta == 0 && next < parent->ChildCount()) shownTo = parent->Child(next)->GetAbsoluteBottom() + 1;
   // The labels of revealed tags are drawn over the whole tree.

@@ -586,13 +586,20 @@ std::optional<TpsRect> TpsDocumentNode::AreaShownAnew() {
   if (TpsWindow* root = GetRoot(); !root || !root->FloatingWindows().empty()) return std::nullopt;
   if (TpsWindowManager* manager = GetWindowManager(); !manager || manager->StickyWindowCount() > 0)
     return std::nullopt;
-  // The block and one window on either side (a glyph may reach into
-  // them), the full width (a block's ink is not held to its box), and
-  // all below it when its height changed and what follows moved.
+  // The block from the end of the window before it (which stands where it
+  // stood and draws inside its own box; over a negative margin, from its
+  // top) to the end of the one after it, the full width (a block's ink is
+  // not held to its box), and all below it when its height changed and
+  // what follows moved.
   constexpr Integer kFar = Integer(1) << 28;
   const TpsRect own = GetAbsoluteRect();
   Integer top = own.Top, bottom = own.Bottom;
-  if (const TpsWindow* before = PreviousSibling()) top = std::min(top, before->GetAbsoluteRect().Top);
+  if (TpsWindow* before = PreviousSibling()) {
+    auto* above = dynamic_cast<TpsDocumentNode*>(before);
+    const bool overlaid = OwnMarginTop < 0 || (above && above->TrailingMargin() < 0);
+    const TpsRect r = before->GetAbsoluteRect();
+    top = std::min(top, overlaid ? r.Top : r.Bottom + 1);
+  }
   if (const TpsWindow* after = NextSibling()) bottom = std::max(bottom, after->GetAbsoluteRect().Bottom);
   if (Height != HeightBeforeEdit) bottom = kFar;
   return TpsRect{-kFar, top, kFar, bottom};

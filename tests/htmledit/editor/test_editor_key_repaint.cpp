@@ -16,6 +16,8 @@
 
 #include "EditorFixture.h"
 #include "QtInput.h"
+#include "htmledit/view/psBodyNode.h"
+#include "htmledit/view/psCanvas.h"
 
 using namespace htmledittest;
 
@@ -73,12 +75,15 @@ TEST(EditorKeyRepaint, EachKeyShowsWhatAWholeRepaintShowsAndALineTypedInRepaints
     // Whether a character repaints its lines alone: the labels of revealed
     // tags lie over the whole page, which is then repainted whole.
     bool LinesAlone;
+    // The body's child just above the caret's block, which an Enter that
+    // moves what follows leaves alone on the screen (-1: not looked at).
+    int BlockAbove;
   } cases[] = {
-      {"paragraphs", Paragraphs(), false, true},
-      {"module tags", Paragraphs("<!--(READ TEMPC1)--> "), false, true},
-      {"tags revealed", "<html><body><div>" + Paragraphs() + "</div></body></html>", true, false},
+      {"paragraphs", Paragraphs(), false, true, 4},
+      {"module tags", Paragraphs("<!--(READ TEMPC1)--> "), false, true, 4},
+      {"tags revealed", "<html><body><div>" + Paragraphs() + "</div></body></html>", true, false, -1},
       {"list", "<html><body><ol><li><!-- EDITING POSITION -->jumpy glyph</li><li>gaping yelp</li></ol>"
-               "<p>after the list</p></body></html>", false, true},
+               "<p>after the list</p></body></html>", false, true, -1},
   };
   const std::vector<Step> steps = {
       {"a character", 0, "x"},
@@ -91,7 +96,7 @@ TEST(EditorKeyRepaint, EachKeyShowsWhatAWholeRepaintShowsAndALineTypedInRepaints
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EditorOnForm f(420, 400);
+    EditorOnForm f(420, 600);
     f.Editor->SetRevealTags(c.RevealTags);
     f.Editor->LoadFromString(c.Html, true, true);
     FocusEditor(f);
@@ -100,6 +105,7 @@ TEST(EditorKeyRepaint, EachKeyShowsWhatAWholeRepaintShowsAndALineTypedInRepaints
       SCOPED_TRACE(s.What);
       GrabWindow(f.Editor);  // every paint before the key done
       PaintedParts painted(f.Editor->Widget());
+      const Integer scrolledTo = f.Editor->ScrollOrigin().Y;
       if (s.Key == -1) {
         QtKey(f, Qt::Key_Left, Qt::ShiftModifier);
         QtKey(f, Qt::Key_Left, Qt::ShiftModifier);
@@ -136,6 +142,26 @@ TEST(EditorKeyRepaint, EachKeyShowsWhatAWholeRepaintShowsAndALineTypedInRepaints
         long long covered = 0;
         for (const QRect& r : part) covered += static_cast<long long>(r.width()) * r.height();
         EXPECT_LT(covered, static_cast<long long>(f.Editor->ClientWidth()) * f.Editor->ClientHeight() / 2);
+      }
+      // Enter moves the lines from the caret's block down; the block above
+      // it stands, and so does its picture on the screen (the page is not
+      // scrolled: the caret's new line is in view).
+      if (c.BlockAbove >= 0 && s.Key == Qt::Key_Return) {
+        EXPECT_EQ(f.Editor->ScrollOrigin().Y, scrolledTo);
+        const htmlview::TpsRect above = f.Editor->RootWindow()->Child(c.BlockAbove)->GetAbsoluteRect();
+        const htmlview::TpsPoint bottom = f.Editor->ScreenCanvas()->ToDevice({above.Left, above.Bottom});
+        const vcl::TRect insets = f.Editor->NonClientInsets();
+        const QRect standing(insets.Left, 0, f.Editor->ClientWidth(), insets.Top + bottom.Y + 1);
+        // The caret's bars aside: it is shown afresh on its own.
+        QRegion lines;
+        std::string rects;
+        for (const QRect& r : part) {
+          if (r.width() > 3) lines |= r;
+          rects += " (" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) +
+                   "x" + std::to_string(r.height()) + ")";
+        }
+        EXPECT_FALSE(lines.intersects(standing)) << "repainted:" << rects << "; the block above ends at y "
+                                                 << standing.bottom();
       }
     }
   }
