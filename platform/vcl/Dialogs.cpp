@@ -1,6 +1,7 @@
 #include "vcl/Dialogs.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -211,6 +212,20 @@ class TOpenFileDialog : public QFileDialog {
       return;
     }
     QFileDialog::accept();
+  }
+
+  // The name box's completion list may still be up when Return or a click
+  // ends the dialog. Qt takes no window activation while a pop-up is
+  // open, and the window manager hands the activation back to the window
+  // beneath as soon as the dialog goes: taken while the list still showed,
+  // that window stayed inactive for Qt, though the window manager showed
+  // it active (no key reached its shortcuts, Alt brought no key tips).
+  // The list is closed before the dialog goes (it is a window of its own,
+  // not the dialog's child).
+  void done(int result) override {
+    for (QCompleter* completer : findChildren<QCompleter*>())
+      if (QWidget* list = completer->popup(); list && list->isVisible()) list->hide();
+    QFileDialog::done(result);
   }
 
   // The files a dialog that takes several was answered with: the names

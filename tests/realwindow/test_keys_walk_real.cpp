@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "vcl/Caret.h"
 #include "vcl/StdCtrls.h"
 #include "ProjectRig.h"
+#include "controls/LumGlowButton.h"
 #include "controls/ToolPanels.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "grid/GridComponent.h"
@@ -82,9 +84,7 @@ TEST(KeysWalk, ImportTextByKeysReplacesThePageInOneUndoableStep) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string shot = row.name;
-    // A window of its own for each: once a file was imported the window
-    // is not always made active again, and Alt then brings no key tips
-    // (not mended yet).
+    // A window of its own for each, its page as the row starts it.
     RealWindow w;
     ASSERT_EQ(w.Problem(), "");
     ide::Tfrm_Main* form = w.Form();
@@ -124,6 +124,89 @@ TEST(KeysWalk, ImportTextByKeysReplacesThePageInOneUndoableStep) {
     w.Shot(shot + "-undone");
     EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "one Ctrl+Z did not give the page back";
   }
+}
+
+// Import Text over and over in one window, its menu come by the key tips
+// or by a click on its button and its entry reached by the arrows, its
+// file dialog answered with a file or by
+// Escape: after each round the window is active again and Alt shows its
+// key tips. The window was left inactive about every other round, so the
+// rounds are gone through twice.
+TEST(KeysWalk, ImportTextLeavesTheWindowActiveRoundAfterRound) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  QWidget* main = form->Widget();
+  auto* button = dynamic_cast<controls::TLumGlowButton*>(form->FindComponent("ImportTextBtn"));
+  ASSERT_NE(button, nullptr);
+  const std::string text = w.Folders().Write("notes.txt", "first line\nsecond line\n");
+  w.OpenPage("rounds.htm", "<html><body><p>my own words</p></body></html>");
+  w.ClickText("words", true);
+  struct Row {
+    const char* name;
+    bool byKeys;  // else by the pointer
+    bool chosen;  // the file typed and Enter; else Escape
+  };
+  const Row rows[] = {
+      {"keys-escape", true, false},
+      {"keys-file", true, true},
+      {"pointer-escape", false, false},
+      {"pointer-file", false, true},
+  };
+  for (int round = 1; round <= 2; ++round)
+    for (const Row& row : rows) {
+      const std::string shot = row.name + std::to_string(round);
+      SCOPED_TRACE(shot);
+      const auto answer = [&](QFileDialog* d) {
+        if (!row.chosen) {
+          input.Key(Qt::Key_Escape);
+          return;
+        }
+        TypeIntoFileDialog(w, d, text);
+      };
+      bool chosen = false;
+      bool answered = false;
+      if (row.byKeys) {
+        MenuEntryByKeys menu(w, "With linebreaks", shot);
+        answered = AnswerFileDialogOpenedBy(w, [&] { TypeAltThenKeyTips(w, "et"); }, answer);
+        chosen = menu.Chosen();
+      } else {
+        // The press on the button brings the menu up and runs its loop
+        // before the click lets go: the button let go of once it shows.
+        QTimer letGo;
+        letGo.setInterval(20);
+        QObject::connect(&letGo, &QTimer::timeout, [&] {
+          if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+          letGo.stop();
+          input.Release();
+        });
+        letGo.start();
+        MenuEntryByKeys menu(w, "With linebreaks", shot);
+        answered = AnswerFileDialogOpenedBy(
+            w,
+            [&] {
+              w.ShowRibbonPageOf(button);
+              input.Click(button->Widget(), QPoint(button->Width() / 2, button->Height() - 6));
+            },
+            answer);
+        chosen = menu.Chosen();
+      }
+      ASSERT_TRUE(chosen) << "the menu did not come, or it has no \"With linebreaks\"";
+      ASSERT_TRUE(answered) << "no file dialog came, or it stayed";
+      w.Shot(shot + "-done");
+      EXPECT_TRUE(input.WaitFor([&] { return main->isActiveWindow(); }, 3000))
+          << "the window was left inactive: " << input.WindowState(main) << "; the window manager holds \""
+          << input.Active().title << "\" active";
+      input.KeyDown(Qt::Key_Alt);
+      input.KeyUp(Qt::Key_Alt);
+      EXPECT_TRUE(input.WaitFor([&] { return form->mainpager->KeyTipMode(); })) << "Alt shows no key tips";
+      w.Shot(shot + "-keytips");
+      // Escape takes them away again, for the next round's Alt.
+      for (int i = 0; i < 3 && form->mainpager->KeyTipMode(); ++i) input.Key(Qt::Key_Escape);
+      ASSERT_FALSE(form->mainpager->KeyTipMode());
+      ASSERT_TRUE(input.WaitFor([&] { return main->isActiveWindow(); }, 3000)) << "no round goes on from here";
+    }
 }
 
 namespace {
@@ -216,4 +299,5 @@ TEST(KeysWalk, SimulateSettingsByKeysAreWhatThePreviewServes) {
   EXPECT_NE(served.find("Pump running"), std::string::npos) << served;
   EXPECT_EQ(served.find("stopped"), std::string::npos) << served;
   EXPECT_NE(served.find("Port 8080"), std::string::npos) << served;
+
 }
