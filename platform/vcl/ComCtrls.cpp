@@ -1,6 +1,7 @@
 #include "vcl/ComCtrls.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "rtl/Format.h"
 #include "vcl/Forms.h"
@@ -535,6 +536,37 @@ void TStatusBar::Paint() {
 
 namespace vcl {
 
+namespace {
+
+// The button each bar's keyboard stands on, once an arrow moved it off
+// the bar's first.
+std::unordered_map<const TToolBar*, TToolButton*>& KeyboardButtons() {
+  static std::unordered_map<const TToolBar*, TToolButton*> buttons;
+  return buttons;
+}
+
+// The buttons of the bar a key can press, in the row's order.
+std::vector<TToolButton*> KeyButtons(const TToolBar* bar) {
+  std::vector<TToolButton*> row;
+  for (Integer i = 0; i < bar->ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TToolButton*>(bar->Controls(i)))
+      if (b->Visible() && b->Enabled() && b->Style() != tbsSeparator && b->Style() != tbsDivider) row.push_back(b);
+  std::stable_sort(row.begin(), row.end(), [](TToolButton* a, TToolButton* b) { return a->Left() < b->Left(); });
+  return row;
+}
+
+// The button the keyboard stands on while the bar has the focus; null
+// when the bar has none it could press.
+TToolButton* KeyboardButton(const TToolBar* bar) {
+  const std::vector<TToolButton*> row = KeyButtons(bar);
+  if (row.empty()) return nullptr;
+  auto it = KeyboardButtons().find(bar);
+  if (it != KeyboardButtons().end() && std::find(row.begin(), row.end(), it->second) != row.end()) return it->second;
+  return row.front();
+}
+
+}  // namespace
+
 // ------------------------------------------------------------ tool buttons
 
 TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) {
@@ -649,17 +681,24 @@ void TToolButton::Paint() {
     TRect t = Rect(offset, textTop + offset, r.Width() + offset, r.Height() + offset);
     c->DrawText(Caption(), t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   }
+  if (bar && bar->Focused() && KeyboardButton(bar) == this) {
+    c->Brush()->SetStyle(bsSolid);
+    c->DrawFocusRect(Rect(3, 3, r.Width() - 3, r.Height() - 3));
+  }
 }
 
 // --------------------------------------------------------------- tool bar
 
 TToolBar::TToolBar(TComponent* owner) : TCustomControl(owner) {
+  // Its buttons take no focus of their own: the bar is where Tab brings a
+  // keyboard user to them.
+  tabStop_ = true;
   SetColor(clBtnFace);
   TControl::SetBounds(0, 0, 150, 29);
   SetAlign(alTop);
 }
 
-TToolBar::~TToolBar() = default;
+TToolBar::~TToolBar() { KeyboardButtons().erase(this); }
 
 void TToolBar::SetImages(TImageList* images) {
   if (images_) images_->RemoveFreeNotification(this);
@@ -729,9 +768,51 @@ void TToolBar::AlignControls(TControl* control, TRect& rect) {
 }
 
 void TToolBar::Dispatch(TMessage& m) {
+  switch (m.Msg) {
+    case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS; return;
+    case WM_KEYDOWN: {
+      // The arrows walk the buttons a key can press, Space or Return
+      // presses the one the keyboard stands on.
+      TToolButton* at = KeyboardButton(this);
+      const auto key = static_cast<Word>(m.WParam);
+      const bool plain = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+      if (at && plain && (key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END)) {
+        const std::vector<TToolButton*> row = KeyButtons(this);
+        const size_t count = row.size();
+        const auto index = static_cast<size_t>(std::find(row.begin(), row.end(), at) - row.begin());
+        const size_t next = key == VK_HOME ? 0
+                            : key == VK_END ? count - 1
+                            : key == VK_LEFT ? (index + count - 1) % count
+                                             : (index + 1) % count;
+        KeyboardButtons()[this] = row[next];
+        at->Invalidate();
+        row[next]->Invalidate();
+        m.Result = 1;
+        return;
+      }
+      if (at && plain && (key == VK_SPACE || key == VK_RETURN)) {
+        m.Result = 1;
+        at->Click();
+        return;
+      }
+      break;
+    }
+    case CM_CONTROLCHANGE:
+      if (m.LParam == 0) {
+        auto it = KeyboardButtons().find(this);
+        if (it != KeyboardButtons().end() && reinterpret_cast<TControl*>(m.WParam) == it->second)
+          KeyboardButtons().erase(it);
+      }
+      break;
+    default: break;
+  }
   TCustomControl::Dispatch(m);
   // Buttons come, go and change their captions: lay the row out again.
   if (m.Msg == CM_CONTROLCHANGE && !Destroying()) Realign();
+  // The button the keyboard stands on shows it only while the bar has
+  // the focus.
+  if ((m.Msg == WM_SETFOCUS || m.Msg == WM_KILLFOCUS) && !Destroying())
+    if (TToolButton* b = KeyboardButton(this)) b->Invalidate();
 }
 
 void TToolBar::Paint() {

@@ -300,4 +300,21 @@ TEST(KeysWalk, SimulateSettingsByKeysAreWhatThePreviewServes) {
   EXPECT_EQ(served.find("stopped"), std::string::npos) << served;
   EXPECT_NE(served.find("Port 8080"), std::string::npos) << served;
 
+  // Shift+Tab from the tabs back into the panel reaches its Refresh
+  // button first; pin 2 set low again, Tab to Refresh and Space: the
+  // preview shown serves the pin as set, where it stood still before.
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "ToolBar1", 1, Qt::ShiftModifier), "ToolBar1") << "Refresh is not in the Tab round";
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "PinSettings", 4, Qt::ShiftModifier), "PinSettings");
+  typeAt(frame->PinSettings, 1, 2, "l");
+  EXPECT_EQ(frame->PinSettings->Cells(1, 2), "Low");
+  EXPECT_NE(Slurp(form->GetPreviewFileName()).find("Pump running"), std::string::npos) << "the preview ran unasked";
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "ToolBar1", 4), "ToolBar1");
+  w.Shot("refresh-focused");
+  input.Key(Qt::Key_Space);
+  ProgramPump();
+  w.Shot("refreshed");
+  const std::string refreshed = Slurp(form->GetPreviewFileName());
+  EXPECT_NE(refreshed.find("Pump stopped"), std::string::npos) << refreshed;
+  EXPECT_EQ(form->PageControl->ActivePage(), form->ts_InternetExplorer);
+  EXPECT_EQ(FocusInWindow(form), "ToolBar1") << "Space took the keyboard from Refresh";
 }

@@ -149,6 +149,9 @@ TFrmVormekDevSetup::TFrmVormekDevSetup(TComponent* owner, TvormekWebSimulator* s
   SetHeaders(KeyGrid, {"Key", "Return Value"});
   KeyGrid->OnCanEditCell = [this](TObject* s, Integer r, Integer c, bool& can) { KeyGridCanEditCell(s, r, c, can); };
   KeyGrid->OnEditingDone = [this](TObject* s) { KeyGridEditingDone(s); };
+  // Made first for the layout, the bar still comes last in the Tab round,
+  // below the grids as it stands.
+  ToolBar1->SetTabOrder(KeyGrid->TabOrder() + 1);
 
   PinSettings->SetRowCount(TvormekParams::kPinCount + 1);
   PinSettings->SetFixedRows(1);
