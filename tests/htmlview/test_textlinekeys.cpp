@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -520,9 +521,9 @@ TEST(TextLineKeys, UpAndDownMakeAPlaceBesideANestedTable) {
   };
   for (const Case& c : std::vector<Case>{
            {"Down below the table", "<div><table><tr><td>a|b</td></tr></table></div>", psmKeyDown,
-            "<div><table><tr><td>ab</td></tr></table>|&nbsp;</div>"},
+            "<div><table><tr><td>ab</td></tr></table>|</div>"},
            {"Up above the table", "<div><table><tr><td>a|b</td></tr></table></div>", psmKeyUp,
-            "<div>|&nbsp;<table><tr><td>ab</td></tr></table></div>"},
+            "<div>|<table><tr><td>ab</td></tr></table></div>"},
            {"a line below inside the block takes the caret at the column (the cell is indented by its spacing and padding)",
             "<div><table><tr><td>a|b</td></tr></table>after</div>", psmKeyDown,
             "<div><table><tr><td>ab</td></tr></table>af|ter</div>"},
@@ -531,8 +532,12 @@ TEST(TextLineKeys, UpAndDownMakeAPlaceBesideANestedTable) {
     KeyPage page;
     page.Open(std::string("<html><body>") + c.in + "</body></html>");
     page.Key(c.key);
+    // The place's placeholder is the editor's, not the page's: never written.
     EXPECT_EQ(page.Html(), c.out);
     EXPECT_EQ(page.Host.CallCount("ScrollToBottom") + page.Host.CallCount("ScrollToTop"), 0);
+    // The caret stands on a line of the div's, outside the table.
+    ASSERT_TRUE(page.Focused());
+    EXPECT_EQ(page.Focused()->GetParent(), page.Body->Child(0));
   }
   // A table straight in the body: Down on its last line scrolls.
   KeyPage page;
@@ -540,6 +545,61 @@ TEST(TextLineKeys, UpAndDownMakeAPlaceBesideANestedTable) {
   page.Key(psmKeyDown);
   EXPECT_EQ(page.Html(), "<table><tr><td>a|b</td></tr></table>");
   EXPECT_EQ(page.Host.CallCount("ScrollToBottom"), 1);
+}
+
+// The place Up or Down makes beside a nested table is the caret's only:
+// when an edit of the document takes the caret away from it (Tab into the
+// next cell, a word typed there after a click), its line goes, and the
+// view is the page as written and loaded again.
+TEST(TextLineKeys, APlaceBesideANestedTableGoesWhenAnEditTakesTheCaretAway) {
+  const std::string nested = "<table><tr><td>a|b</td></tr></table>";
+  struct Case {
+    const char* name;
+    Integer key;
+    std::function<void(KeyPage&)> away;
+    std::string out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Down, then Tab to the next cell", psmKeyDown, [](KeyPage& p) { p.Key(psmKeyTab); },
+            "<table><tr><td><div><table><tr><td>ab</td></tr></table></div></td><td>|cd</td></tr></table>"},
+           {"Up, then Shift+Tab to the cell before", psmKeyUp, [](KeyPage& p) { p.Key(psmKeyShiftTab); },
+            "<table><tr><td>|cd</td><td><div><table><tr><td>ab</td></tr></table></div></td></tr></table>"},
+           {"Down, then Ctrl+Home to the page's start", psmKeyDown, [](KeyPage& p) { p.Key(psmKeyDocumentStart); },
+            "<table><tr><td><div><table><tr><td>|ab</td></tr></table></div></td><td>cd</td></tr></table>"},
+           {"Up, then Ctrl+End to the page's end", psmKeyUp, [](KeyPage& p) { p.Key(psmKeyDocumentEnd); },
+            "<table><tr><td>cd</td><td><div><table><tr><td>ab|</td></tr></table></div></td></tr></table>"},
+           {"Up, then Page Up with nothing to scroll", psmKeyUp, [](KeyPage& p) { p.Key(psmKeyPageUp); },
+            "<table><tr><td>|cd</td><td><div><table><tr><td>ab</td></tr></table></div></td></tr></table>"},
+       }) {
+    SCOPED_TRACE(c.name);
+    KeyPage page;
+    const bool before = c.key == psmKeyUp;
+    const std::string cells = before ? "<td>cd</td><td><div>" + nested + "</div></td>"
+                                     : "<td><div>" + nested + "</div></td><td>cd</td>";
+    page.Open("<html><body><table><tr>" + cells + "</tr></table></body></html>");
+    page.Key(c.key);
+    const std::string place = before ? "<div>|<table>" : "</table>|</div>";
+    ASSERT_NE(page.Html().find(place), std::string::npos) << page.Html();
+    // A line that drops its place asks the editor for the relayout, which
+    // comes after the key; this host only records the request.
+    page.CheckEveryStep = false;
+    page.Host.Forget();
+    c.away(page);
+    if (page.Host.CallCount("RequestRelayout") > 0)
+      for (const Integer id : {psmBeginEdit, psmExtractChunk, psmRelayout, psmEndEdit}) {
+        TpsMessage step(mrCommand, id, page.Body);
+        step.AutoFree = false;
+        page.Body->HandleMessage(step);
+      }
+    EXPECT_EQ(page.Html(), c.out);
+    std::unique_ptr<htmldoc::TpsDataChunk> chunk = page.Body->GetChunk(true);
+    for (const htmldoc::TpsChunkElement* e = chunk->First(); e; e = e->Next)
+      EXPECT_FALSE(e->Kind == htmldoc::ceChar && e->Placeholder) << page.Html();
+    KeyPage fresh;
+    fresh.CheckEveryStep = false;
+    fresh.Open(page.WrittenPage(), "", false);
+    EXPECT_EQ(htmlview::testing::DumpLayout(page.Body), htmlview::testing::DumpLayout(fresh.Body));
+  }
 }
 
 }  // namespace
@@ -571,7 +631,7 @@ TEST(TextLineKeys, UpAndDownOverARowWithNothingUnderTheColumn) {
             "<div><table><tr>" + written + "Sensor</td></tr><tr><td>ab|</td></tr></table>" + wide + "</div>"},
            {"Down: nothing below has a character under the column, the caret leaves the table",
             "<div><table><tr>" + centred + "|Sensor</td></tr><tr><td>ab</td></tr></table>x</div>", psmKeyDown,
-            "<div><table><tr>" + written + "Sensor</td></tr><tr><td>ab</td></tr></table>|&nbsp;x</div>"},
+            "<div><table><tr>" + written + "Sensor</td></tr><tr><td>ab</td></tr></table>|x</div>"},
            {"Down: an empty cell under the column takes the caret",
             "<div><table><tr>" + centred + "|Sensor</td></tr><tr><td></td></tr></table>x</div>", psmKeyDown,
             "<div><table><tr>" + written + "Sensor</td></tr><tr><td>|</td></tr></table>x</div>"},
@@ -581,7 +641,7 @@ TEST(TextLineKeys, UpAndDownOverARowWithNothingUnderTheColumn) {
             "<div>" + wide + "<table><tr><td>ab|</td></tr><tr>" + written + "Sensor</td></tr></table></div>"},
            {"Up: nothing above has a character under the column, the caret leaves the table",
             "<div>x<table><tr><td>ab</td></tr><tr>" + centred + "|Sensor</td></tr></table></div>", psmKeyUp,
-            "<div>x|&nbsp;<table><tr><td>ab</td></tr><tr>" + written + "Sensor</td></tr></table></div>"},
+            "<div>x|<table><tr><td>ab</td></tr><tr>" + written + "Sensor</td></tr></table></div>"},
        }) {
     SCOPED_TRACE(c.name);
     KeyPage page(600, 300);

@@ -2138,6 +2138,61 @@ TEST(UserPages, TypingAfterAPastedTableGoesAfterItWithOrWithoutRowGroups) {
   }
 }
 
+// Fault: a table pasted as the page's last block, or as a cell's, left the
+// caret in its last cell, so what was typed next went into the table. The
+// caret now stands after the table: typing lands there, and a page saved
+// before anything is typed holds nothing after the table. The undos give
+// the page back.
+TEST(UserPages, TypingAfterATablePastedLastGoesAfterIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string table = "<table border=\"1\"><tr><td>Tank</td><td>full</td></tr></table>";
+  w.OpenPage("last-source.htm", "<html><head><title>Source</title></head><body>" + table + "</body></html>");
+  w.ClickText("Tank");
+  input.Key(Qt::Key_A, Qt::ControlModifier);
+  input.Key(Qt::Key_C, Qt::ControlModifier);
+  struct Row {
+    const char* Name;
+    std::string Target;  // the body of the page pasted into
+    const char* Click;   // the caret goes to the end of these words, then Down
+    int Downs;
+    std::string Pasted;  // the body saved right after the paste
+    std::string Typed;   // and after "now" is typed
+  };
+  const std::string cell = "<table border=\"2\"><tr><td>Cell text</td></tr></table>";
+  const Row rows[] = {
+      {"page-end", "<p>Target words</p><p>&nbsp;</p>", "Target words", 1, "<p>Target words</p>" + table,
+       "<p>Target words</p>" + table + "now"},
+      {"page-end-after-words", "<p>Target words</p>", "Target words", 0, "<p>Target words</p>" + table,
+       "<p>Target words</p>" + table + "now"},
+      {"cell-end", cell + "<p>After</p>", "Cell text", 0,
+       "<table border=\"2\"><tr><td>Cell text" + table + "</td></tr></table><p>After</p>",
+       "<table border=\"2\"><tr><td>Cell text" + table + "now</td></tr></table><p>After</p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string name = row.Name;
+    const std::string page =
+        w.OpenPage(name + "-target.htm", "<html><head><title>Target</title></head><body>" + row.Target + "</body></html>");
+    w.ClickText(row.Click, true);
+    for (int i = 0; i < row.Downs; ++i) input.Key(Qt::Key_Down);
+    input.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Shot(name + "-pasted");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, row.Pasted);
+    input.Type("now");
+    w.Shot(name + "-typed");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, row.Typed);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Shot(name + "-undone");
+    w.ClickCommand(w.Form()->SaveAct);
+    ExpectSavedAs(w, page, row.Target);
+  }
+}
+
 // Roads near a paste into a cell, walked as a user walks them: a word cut
 // from one cell and pasted into the next, two cells' words cut by a drag
 // and pasted into a paragraph, a module tag's picture copied alone and its

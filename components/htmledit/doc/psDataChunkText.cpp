@@ -247,6 +247,12 @@ void WalkHtml(const TpsChunkElement* aFirst, const TpsChunkElement* aLast, const
   signed char asItself[0x80];
   std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
   for (const TpsChunkElement* e = aFirst; e; e = e->Next) {
+    // The editor's filler that holds a place for the caret (beside a
+    // table) is none of the page's text.
+    if (e->Kind == ceChar && e->Placeholder) {
+      if (e == aLast) break;
+      continue;
+    }
     if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
       signed char& plain = asItself[e->Char];
       if (plain < 0) plain = !kAlwaysEscaped[e->Char] && aEncoding.CanEncode(e->Char);
@@ -278,6 +284,7 @@ void WalkHtml(const TpsChunkElement* aFirst, const TpsChunkElement* aLast, const
 WideString TpsDataChunk::GetElementHtml(const TpsChunkElement* aElement, const AnsiString& aCursorText,
                                         bool aNumericCharRefs, const TpsCharacterEncoding& aEncoding) {
   WideString text;
+  if (aElement->Kind == ceChar && aElement->Placeholder) return text;
   if (aElement->Kind == ceChar)
     AppendCharacterHtml(text, aElement->Char, aElement->FromEntity, aNumericCharRefs, aEncoding);
   else

@@ -25,8 +25,11 @@ using htmldoc::TpsChunkElement;
 using htmldoc::TpsDataChunk;
 
 // A rule is no part of a block's own tags: it is drawn as a line of its own.
+// A placeholder holds the caret's line (beside a table at the block's end):
+// it is content, not the block's edge.
 bool IsBlankOrKept(const TpsChunkElement* e) {
-  return TpsDataChunk::IsBlank(e) || (TpsDataChunk::IsIgnoreElement(e) && !TpsDataChunk::IsRuleElement(e));
+  return (TpsDataChunk::IsBlank(e) && !e->Placeholder) ||
+         (TpsDataChunk::IsIgnoreElement(e) && !TpsDataChunk::IsRuleElement(e));
 }
 
 }  // namespace

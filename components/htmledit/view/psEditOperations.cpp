@@ -138,28 +138,34 @@ void CursorToEndOfPastedText(TpsDataChunk& aChunk) {
 // A table the caret's words cannot join is left as one leaves a table
 // typed in: what is typed next goes on the line after it, where the text
 // of the next block begins (inside its first item when it is a list).
-// After any other pasted blocks, or when no block of text follows the
-// table in its container, the caret goes to the end of the pasted text.
+// When no block of text follows the table in its container (it ends the
+// page or the cell), the caret stands in the place Down makes next to a
+// table: right after it, before a placeholder that is no text of the
+// page's. After any other pasted blocks the caret goes to the end of the
+// pasted text.
 void CursorAfterPastedBlocks(TpsDataChunk& aChunk) {
   TpsChunkElement* cursor = aChunk.GetCursor();
   TpsChunkElement* before = cursor->Prev;
   while (before && (TpsDataChunk::IsBlank(before) || before->Kind == htmldoc::ceMarker)) before = before->Prev;
-  if (before && TpsDataChunk::IsBlockCloseTag(before) && TpsDataChunk::TagCodeOf(before) == htmldoc::TAG_TABLE) {
-    TpsChunkElement* into = nullptr;
-    for (TpsChunkElement* e = cursor->Next; e; e = e->Next) {
-      if (TpsDataChunk::IsBlank(e) || e->Kind == htmldoc::ceMarker) continue;
-      if (!TpsDataChunk::IsBlockOpenTag(e)) break;
-      into = e;
-    }
-    if (into) {
-      const Byte code = TpsDataChunk::TagCodeOf(into);
-      if (htmldoc::IsTextBlockCode(code) && code != htmldoc::TAG_TD && code != htmldoc::TAG_TH) {
-        aChunk.MoveCursor(into, true);
-        return;
-      }
-    }
+  if (!before || !TpsDataChunk::IsBlockCloseTag(before) || TpsDataChunk::TagCodeOf(before) != htmldoc::TAG_TABLE) {
+    CursorToEndOfPastedText(aChunk);
+    return;
   }
-  CursorToEndOfPastedText(aChunk);
+  TpsChunkElement* into = nullptr;
+  for (TpsChunkElement* e = cursor->Next; e; e = e->Next) {
+    if (TpsDataChunk::IsBlank(e) || e->Kind == htmldoc::ceMarker) continue;
+    if (!TpsDataChunk::IsBlockOpenTag(e)) break;
+    into = e;
+  }
+  const Byte code = into ? TpsDataChunk::TagCodeOf(into) : Byte(0);
+  if (into && htmldoc::IsTextBlockCode(code) && code != htmldoc::TAG_TD && code != htmldoc::TAG_TH) {
+    aChunk.MoveCursor(into, true);
+    return;
+  }
+  aChunk.MoveCursor(before, true);
+  TpsChunkElement* placeholder = htmldoc::NewCharacterElement(kNbsp);
+  placeholder->Placeholder = true;
+  aChunk.InsertElement(placeholder, aChunk.GetCursor(), true);
 }
 
 // The spaces at the end of a pasted block that another follows are the
@@ -443,6 +449,27 @@ void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer a
   }
 }
 
+// A placeholder holds the caret's place beside a table only while the
+// caret stands on its line. An edit that takes the caret elsewhere (Tab
+// into a cell, a click, a deletion that joins blocks) leaves it behind
+// otherwise: a line on screen that the written page does not have.
+void RemovePlaceholdersOffTheCaretsLine(TpsDataChunk& aChunk) {
+  TpsChunkElement* cursor = aChunk.GetCursor();
+  TpsChunkElement* lineStart = cursor;
+  while (lineStart->Prev && !EndsLine(lineStart->Prev)) lineStart = lineStart->Prev;
+  TpsChunkElement* lineEnd = cursor;
+  while (lineEnd->Next && !EndsLine(lineEnd->Next)) lineEnd = lineEnd->Next;
+  for (TpsChunkElement* e = aChunk.First(); e;) {
+    if (e == lineStart) {
+      e = lineEnd->Next;
+      continue;
+    }
+    TpsChunkElement* next = e->Next;
+    if (e->Kind == htmldoc::ceChar && e->Placeholder) aChunk.RemoveElement(e, true);
+    e = next;
+  }
+}
+
 }  // namespace
 
 // --- Tables ---
@@ -469,6 +496,7 @@ void TpsDocumentNode::CleanUpChunk() {
   PS_ASSERT(EditChunk);
   TpsDataChunk& chunk = *EditChunk;
   if (!chunk.HasCursor()) return;
+  RemovePlaceholdersOffTheCaretsLine(chunk);
   FocusScope focus(chunk, chunk.FocusCursorBlock());
   // A link's target (an id, a link with a name) stays even when it
   // encloses nothing.
@@ -803,7 +831,12 @@ void TpsDocumentNode::InsertText(TpsMessage& m) {
     else
       expanded.push_back(c);
   }
-  if (!expanded.empty()) chunk.InsertTextAtCursor(expanded, m.Result);
+  if (expanded.empty()) return;
+  // A placeholder held the caret's place while it had no text: typed text
+  // takes its place, as a line that holds it would show the filler beside
+  // the text and the page written without it.
+  chunk.RemovePlaceholders();
+  chunk.InsertTextAtCursor(expanded, m.Result);
 }
 
 void TpsDocumentNode::DeleteWord(bool aBackward) {

@@ -539,7 +539,7 @@ bool TpsTextNode::HandleKey(TpsMessage& m) {
     case psmJumpToPreviousTextNode: {
       IpsTextSelection* selection = editor->TextSelection();
       if (!selection->Selecting()) selection->SetAnchor(CaretPosition());
-      if (TpsChunkElement* cursor = chunk.GetCursor()) chunk.RemoveElement(cursor, true);
+      DropLineCursor(*this);
       TpsMessage jump(mrCommand, m.Id == psmJumpToNextTextNode ? psmJumpCursorToStart : psmJumpCursorToEnd, nullptr);
       jump.AutoFree = false;
       jump.Shift = ssShiftBit;
@@ -733,7 +733,7 @@ void TpsTextNode::KeyPage(TpsMessage& m, bool aDown) {
   if (target == this) target = aDown ? FollowingTextNode(this) : PrecedingTextNode(this);
   if (!target) return;
   BeforeMove(m);
-  if (TpsChunkElement* cursor = FLineChunk->GetCursor()) FLineChunk->RemoveElement(cursor, true);
+  DropLineCursor(*this);
   TpsMessage take(mrCommand, psmTakeCursorAtColumn, target);
   take.AutoFree = false;
   take.X = caret.Left;
@@ -754,7 +754,7 @@ void TpsTextNode::KeyDocumentEdge(TpsMessage& m, bool aEnd) {
     }
     AfterMove(m, true);
   } else {
-    if (TpsChunkElement* cursor = FLineChunk->GetCursor()) FLineChunk->RemoveElement(cursor, true);
+    DropLineCursor(*this);
     TpsMessage jump(mrCommand, aEnd ? psmJumpCursorToEnd : psmJumpCursorToStart, nullptr);
     jump.AutoFree = false;
     jump.Shift = m.Shift;

@@ -16,6 +16,16 @@ void AnswerLine(TpsTextNode& aLine, TpsMessage& m, bool aResult) {
 
 }  // namespace
 
+void DropLineCursor(TpsTextNode& aLine) {
+  htmldoc::TpsDataChunk* chunk = aLine.GetLineChunk();
+  if (!chunk) return;
+  if (htmldoc::TpsChunkElement* cursor = chunk->GetCursor()) chunk->RemoveElement(cursor, true);
+  // A placeholder held the caret's place on the line: with the caret gone
+  // the line goes too, as the page is written without it.
+  if (chunk->RemovePlaceholders())
+    if (IpsEditorHost* editor = aLine.GetEditor()) editor->RequestRelayout();
+}
+
 bool AnswerTextLineQuery(TpsTextNode& aLine, TpsMessage& m) {
   if (m.Kind != mrCommand) return false;
   switch (m.Id) {
@@ -89,8 +99,7 @@ bool AnswerTextLineQuery(TpsTextNode& aLine, TpsMessage& m) {
       // Every line of the selection adds its part: the walk goes on.
       return false;
     case psmRemoveCursor:
-      if (htmldoc::TpsDataChunk* chunk = aLine.GetLineChunk())
-        if (htmldoc::TpsChunkElement* cursor = chunk->GetCursor()) chunk->RemoveElement(cursor, true);
+      DropLineCursor(aLine);
       return false;
     default:
       return false;

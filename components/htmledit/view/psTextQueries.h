@@ -14,4 +14,8 @@ class TpsTextNode;
 // (consumed); false leaves the message to the caller.
 bool AnswerTextLineQuery(TpsTextNode& aLine, TpsMessage& aMessage);
 
+// The line gives up its cursor, and with it the placeholders that held a
+// place for the caret there (a relayout is asked for when one went).
+void DropLineCursor(TpsTextNode& aLine);
+
 }  // namespace htmlview

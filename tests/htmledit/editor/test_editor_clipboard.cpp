@@ -466,9 +466,9 @@ TEST(EditorClipboard, ABlockSelectedFromItsFirstLetterToItsLastIsCopiedWithItsTa
        "<h2 class=\"t\">Head|</h2>"},
       {"a heading's words into a paragraph's join them", "<h2>Head</h2><p>z</p>", "Head", "<h2>Head</h2>",
        "<p>12|34</p>", "<p>12Head|34</p>"},
-      {"a table, all of it", table, nullptr, table, "<p>|</p>",
+      {"a table, all of it: the caret after it, on no text of the page's", table, nullptr, table, "<p>|</p>",
        "<table border=\"1\" cellpadding=\"4\" width=\"90\" style=\"color:red;\" class=\"g\" id=\"t\"><tr><td class=\"c\">ab</td>"
-       "<td>cd|</td></tr></table>"},
+       "<td>cd</td></tr></table>|"},
       {"a table with row groups, all of it",
        "<table border=\"1\"><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>", nullptr,
        "<table border=\"1\"><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>", "<p>12|34</p>",
