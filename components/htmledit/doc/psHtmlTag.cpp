@@ -102,11 +102,16 @@ Integer TpsHtmlTag::GetStyleAttributeId() {
   return FStyleAttributeId;
 }
 
+// The cached ids go only with a change of the attribute they were read
+// from: a block writes its ids back into its tag before each copy of the
+// page, mostly the ids the tag already gives, and a tag whose cache that
+// emptied would stand otherwise than the copy promised of it before.
 void TpsHtmlTag::SetClassStyleId(Integer aStyleId) {
-  FClassStyleId = psStyleIdNotAsked;
   if (aStyleId == -1) return;
   AnsiString name;
   if (FEvents && FEvents->OnStyleIdToClassName) FEvents->OnStyleIdToClassName(this, aStyleId, name);
+  if (HasAttribute("class") && GetAttribute("class") == name) return;
+  FClassStyleId = psStyleIdNotAsked;
   SetAttribute("class", name);
 }
 
@@ -116,13 +121,16 @@ void TpsHtmlTag::RemoveClass() {
 }
 
 void TpsHtmlTag::SetStyleAttributeId(Integer aStyleId) {
-  FStyleAttributeId = psStyleIdNotAsked;
   if (aStyleId == -1) {
+    if (!HasAttribute("style")) return;
+    FStyleAttributeId = psStyleIdNotAsked;
     RemoveAttribute("style");
     return;
   }
   AnsiString text;
   if (FEvents && FEvents->OnStyleIdToText) FEvents->OnStyleIdToText(this, aStyleId, text);
+  if (HasAttribute("style") && GetAttribute("style") == text) return;
+  FStyleAttributeId = psStyleIdNotAsked;
   SetAttribute("style", text);
 }
 

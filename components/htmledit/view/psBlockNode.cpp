@@ -9,6 +9,7 @@
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/doc/psTableAccess.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psDivNodes.h"
 #include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psPropertyGroups.h"
 #include "htmledit/view/psTableNodes.h"
@@ -206,12 +207,13 @@ bool TpsBlockNode::AddPromisableChunks(std::vector<htmldoc::TpsDataChunk*>& aChu
     } else if (auto* line = dynamic_cast<TpsTextNode*>(child)) {
       all = add(line->PromisableLineChunk());
     } else {
-      // A table's parts give their lists in the order their pieces come
-      // in; a change of a part's children reaches the promise through its
-      // tag's list, as this block's own do. Other blocks inside (a list's
-      // items) are copied when a step needs them.
+      // A table's parts, a list's items and the blocks inside them give
+      // their lists in the order their pieces come in; a change of a
+      // part's children reaches the promise through its tag's list, as
+      // this block's own do. Other blocks are copied when a step needs
+      // them.
       auto* block = dynamic_cast<TpsBlockNode*>(child);
-      all = block && IsTablePart(block) && block->AddPromisableChunks(aChunks);
+      all = block && (IsTablePart(block) || dynamic_cast<TpsDivNode*>(block)) && block->AddPromisableChunks(aChunks);
     }
   }
   all = all && add(TrailingPart.get());
