@@ -74,6 +74,11 @@ struct GpFont {
   REAL emSize = 0;
   int32_t style = FontStyleRegular;
   Unit unit = UnitPoint;
+  // Measured by the face's own advances at the exact em, neither hinted
+  // nor rounded, as a browser lays its text out, where a Qt font takes a
+  // whole-pixel size (13 for a browser's 13.33); set only for the fonts
+  // TextAdvanceAt measures with.
+  bool designAdvances = false;
 
   // The em size in pixels (96 per inch).
   double PixelSize() const;

@@ -6,6 +6,8 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 #include "vcl/GdiPlusObjects.h"
 #include "vcl/QtCanvas.h"
+#include "vcl/TextAdvance.h"
 
 namespace vcl {
 
@@ -327,9 +330,52 @@ class AdvanceCache {
   std::unordered_map<std::u16string, double> advances_;
 };
 
+// The face's design advances of text at the font's exact em, added up; a
+// character the face lacks takes the advance of the face that draws it at
+// the nearest whole-pixel size, grown to the em.
+double DesignAdvance(const GpFont& font, const WideString& text) {
+  const double pixels = font.PixelSize();
+  if (text.empty() || pixels <= 0) return 0;
+  QFont whole(font.family);
+  whole.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+  whole.setBold(font.style & FontStyleBold);
+  whole.setItalic(font.style & FontStyleItalic);
+  QRawFont face = QRawFont::fromFont(whole);
+  if (face.isValid()) face.setPixelSize(pixels);
+  const QFontMetricsF fallback(whole);
+  const double grown = pixels / whole.pixelSize();
+  QList<quint32> glyphs;
+  double width = 0;
+  for (const TTextCharacter& c : SplitTextCharacters(text)) {
+    const QString character(reinterpret_cast<const QChar*>(text.data() + c.Index), static_cast<qsizetype>(c.Length));
+    const QList<quint32> found = face.isValid() ? face.glyphIndexesForString(character) : QList<quint32>();
+    if (found.size() == 1 && found[0] != 0)
+      glyphs.append(found[0]);
+    else
+      width += fallback.horizontalAdvance(character) * grown;
+  }
+  if (!glyphs.isEmpty())
+    for (const QPointF& advance : face.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics))
+      width += advance.x();
+  return width;
+}
+
 }  // namespace
 
+double TextAdvanceAt(TCanvas& canvas, const TFont& font, const WideString& text, double pixels) {
+  if (text.empty() || pixels <= 0) return 0;
+  GpFont exact;
+  exact.family = QString::fromStdString(SubstituteFontName(font.Name()));
+  exact.emSize = static_cast<REAL>(pixels);
+  exact.unit = UnitPixel;
+  exact.style =
+      (font.Style().Contains(fsBold) ? FontStyleBold : 0) | (font.Style().Contains(fsItalic) ? FontStyleItalic : 0);
+  exact.designAdvances = true;
+  return canvas.GdipTextAdvance(&exact, text);
+}
+
 double TCanvas::GdipTextAdvance(const GpFont* font, const WideString& text) {
+  if (font->designAdvances) return DesignAdvance(*font, text);
   const QPaintDevice& device = Device(this);
   auto* paintDevice = &const_cast<QPaintDevice&>(device);
   if (text.size() <= AdvanceCache::kTextLength)

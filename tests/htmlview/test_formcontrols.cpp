@@ -256,6 +256,15 @@ TEST(FormControlLayout, AControlsOwnRulesSizeIt) {
       {"<input value=\"a\" style=\"width:10%;margin-left:5%\">", "", 120, 21, 6, 40, 80},
       {"<select style=\"width:90%\"><option>x</option></select>", "", 720, 19, 5, 0, 720},
       {"<input value=\"a\" style=\"height:50%\">", "", 177, 21, 6, 0, 177},
+      // A picture that cannot be loaded keeps the room its size asks for, its rules before its attributes, a
+      // side not asked for as long as the other; its bottom on the baseline.
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" width=\"80\" height=\"30\">", "", 80, 30, 0, 0, 80},
+      {"<input type=\"image\" src=\"gone.png\" style=\"width:80px;height:30px\">", "", 80, 30, 0, 0, 80},
+      {"<input type=\"image\" src=\"gone.png\" width=\"80\" height=\"30\" style=\"width:100px\">", "", 100, 30, 0, 0,
+       100},
+      {"<input type=\"image\" src=\"gone.png\" width=\"80\">", "", 80, 80, 0, 0, 80},
+      {"<input type=\"image\" src=\"gone.png\" class=\"tall\">", ".tall { height: 40px }", 40, 40, 0, 0, 40},
+      {"<input type=\"image\" src=\"gone.png\" width=\"12\" height=\"12\">", "", 12, 12, 0, 0, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Control);

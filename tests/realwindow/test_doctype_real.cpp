@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlBetweenWords.h"
 #include "RealWindowRig.h"
 #include "core/PrjManagerU.h"
 #include "memo/LumMemo.h"
@@ -29,11 +30,6 @@ void ClickViewTab(RealWindow& w, vcl::TTabSheet* sheet);
 void SaveByKeys(RealWindow& w);
 void OpenFromTree(RealWindow& w, const std::string& name);
 }  // namespace userroad
-
-// What a control draws between two words (test_form_controls_real.cpp).
-namespace formcontrols {
-QRect DrawnBox(const QImage& aShot, int aLeft, int aRight, int aTop, int aBottom);
-}  // namespace formcontrols
 
 // A namespace of its own: the suites are compiled together.
 namespace doctypes {
@@ -187,19 +183,12 @@ TEST(Doctypes, TextFieldsAndAreasAreSizedInTheModeTheDoctypeSelects) {
     for (size_t i = 0; i < std::size(rows); ++i) {
       const Row& r = rows[i];
       SCOPED_TRACE(r.Control);
-      const std::string p = "BODY/P" + std::to_string(i) + "/";
-      ASSERT_TRUE(engine.count(p + "SPAN0") && engine.count(p + r.Box)) << "the engine laid out no " << p;
-      const testkit::EngineBox& before = engine.at(p + "SPAN0");
-      const testkit::EngineBox& box = engine.at(p + r.Box);
-      const QRect ours = w.TextRectInEditor(r.Before), oursAfter = w.TextRectInEditor(r.After);
-      ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
-      const QImage shot = w.EditorOnScreen();
-      const testkit::EngineBox& paragraph = engine.at("BODY/P" + std::to_string(i));
-      const int end = ours.right() + 1;
-      const int top = ours.top() + static_cast<int>(paragraph.Top - before.Top) - 2;
-      const int bottom = ours.bottom() + static_cast<int>(paragraph.Bottom() - before.Bottom()) + 2;
-      const QRect drawn = formcontrols::DrawnBox(shot, end + 1, oursAfter.left() - 1, top, bottom);
-      ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+      ControlBetweenWords found;
+      ASSERT_TRUE(FindControlBetweenWords(w, engine, "BODY/P" + std::to_string(i) + "/", r.Box, r.Before, r.After,
+                                          ParagraphRows(engine.at("BODY/P" + std::to_string(i))),
+                                          found));
+      const testkit::EngineBox& box = found.Box;
+      const QRect& drawn = found.Drawn;
       EXPECT_NEAR(drawn.width(), box.Width, 3) << "is not as wide as the engine's";
       EXPECT_NEAR(drawn.height(), box.Height, 3) << "is not as tall as the engine's";
     }

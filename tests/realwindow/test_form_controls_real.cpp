@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "RealWindowRig.h"
 #include "../testkit/EngineBoxes.h"
+#include "ControlBetweenWords.h"
+#include "RealWindowRig.h"
 
 using namespace idetest;
 
@@ -62,25 +63,6 @@ std::string SettingsPage() {
           "cm <!--(READ TEMPC0)--></td></tr>";
   page += "</table></form><p>Closing words</p></body></html>";
   return page;
-}
-
-// The screen's editor pixels that are neither the page's white nor the
-// middle grey of the dashed lines the editor draws along a borderless
-// table's cells.
-bool Inked(QRgb p) {
-  const bool guide = qRed(p) == 128 && qGreen(p) == 128 && qBlue(p) == 128;
-  return !guide && (qRed(p) < 235 || qGreen(p) < 235 || qBlue(p) < 235);
-}
-
-// The box drawn between the label's end and the word after the control, in
-// the band of rows from aTop to aBottom: what is not the page's white
-// there. Null when nothing is drawn.
-QRect DrawnBox(const QImage& aShot, int aLeft, int aRight, int aTop, int aBottom) {
-  QRect box;
-  for (int y = std::max(aTop, 0); y <= std::min(aBottom, aShot.height() - 1); ++y)
-    for (int x = std::max(aLeft, 0); x <= std::min(aRight, aShot.width() - 1); ++x)
-      if (Inked(aShot.pixel(x, y))) box |= QRect(x, y, 1, 1);
-  return box;
 }
 
 // The pixels of the rectangle in the accent blue of a checked box.
@@ -360,18 +342,13 @@ TEST(FormControls, ABlankBesideAControlOrAPictureTakesTheEnginesSpace) {
   const QImage shot = w.EditorOnScreen();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Object);
-    const std::string p = std::string("BODY/") + r.Paragraph + "/";
-    ASSERT_TRUE(engine.count(p + "SPAN1") && engine.count(p + r.Box)) << "the engine laid out no " << p;
-    const testkit::EngineBox& before = engine.at(p + "SPAN0");
-    const testkit::EngineBox& box = engine.at(p + r.Box);
-    const testkit::EngineBox& after = engine.at(p + "SPAN1");
-    const QRect ours = w.TextRectInEditor(r.Before), oursAfter = w.TextRectInEditor(r.After);
-    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
-    // From the word's end (the faces' words are not quite as wide); its
-    // last letter's ink may reach a pixel past it.
-    const int end = ours.right() + 1;
-    const QRect drawn = DrawnBox(shot, end + 1, oursAfter.left() - 1, oursAfter.top() - 10, oursAfter.bottom() + 4);
-    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlBetweenWords(w, engine, std::string("BODY/") + r.Paragraph + "/", r.Box, r.Before, r.After,
+                                        RowsAroundTheWordAfter(10, 4), found, &shot));
+    const testkit::EngineBox &before = found.Before, &box = found.Box, &after = found.After;
+    const QRect &oursAfter = found.OursAfter, &drawn = found.Drawn;
+    // From the word's end: the faces' words are not quite as wide.
+    const int end = found.End;
     EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 2) << "the box stands elsewhere after the word";
     EXPECT_NEAR(oursAfter.left() - end, after.Left - before.Right(), 3)
         << "the word after the box stands elsewhere than the engine's";
@@ -422,19 +399,9 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
       {"<input type=\"week\" name=\"t\">", "INPUT0", true},
   };
   const int count = static_cast<int>(std::size(rows));
-  // Words of the dictionary: a misspelt word's mark reaches past it.
-  const char* const kBefore[] = {"one",    "two",      "three",    "four",    "five",    "six",
-                                 "seven",  "eight",    "nine",     "ten",     "eleven",  "twelve",
-                                 "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen",
-                                 "nineteen", "twenty"};
-  const char* const kAfter[] = {"red",    "green",  "blue",   "black",  "white", "brown",
-                                "pink",   "navy",   "gold",   "silver", "orange", "purple",
-                                "yellow", "violet", "olive",  "gray",   "tan",    "amber",
-                                "coral",  "ivory"};
-  ASSERT_EQ(static_cast<int>(std::size(kBefore)), count);
+  ASSERT_LE(count, static_cast<int>(std::size(kWordsBefore)));
   std::string body;
-  for (int i = 0; i < count; ++i)
-    body += std::string("<p><span>") + kBefore[i] + "</span>" + rows[i].Control + "<span>" + kAfter[i] + "</span></p>";
+  for (int i = 0; i < count; ++i) body += ParagraphOfControl(i, rows[i].Control);
   const std::string page = w.OpenPage(
       "own.htm",
       "<html><head><style>.wide { width: 220px } p { margin: 8px 0 } input.small { width: 60px } .tall { height: 40px }"
@@ -445,28 +412,18 @@ TEST(FormControls, AControlsOwnRulesAndItsKindSizeItAsTheEngineDoes) {
   for (int i = 0; i < count; ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(r.Control);
-    const std::string p = "BODY/P" + std::to_string(i) + "/";
-    ASSERT_TRUE(engine.count(p + "SPAN1") && engine.count(p + r.Box)) << "the engine laid out no " << p;
-    const testkit::EngineBox& before = engine.at(p + "SPAN0");
-    const testkit::EngineBox& box = engine.at(p + r.Box);
-    const testkit::EngineBox& after = engine.at(p + "SPAN1");
-    const QRect ours = w.TextRectInEditor(kBefore[i]), oursAfter = w.TextRectInEditor(kAfter[i]);
-    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
-    // Taken once the words are scrolled into view: the page is taller
-    // than the window.
-    const QImage shot = w.EditorOnScreen();
-    // From the word before's end: the faces' words are not quite as wide,
-    // and a last letter's ink may reach a pixel past it.
-    const int end = ours.right() + 1;
+    // The rows of this paragraph alone, placed from the word before the
+    // control as the engine places them. The screen is grabbed once the
+    // words are scrolled into view: the page is taller than the window.
+    const testkit::EngineBox& paragraph = engine.at("BODY/P" + std::to_string(i));
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, r.Box, ParagraphRows(paragraph), found));
+    const testkit::EngineBox &before = found.Before, &box = found.Box, &after = found.After;
+    const QRect &ours = found.Ours, &oursAfter = found.OursAfter, &drawn = found.Drawn;
+    // From the word before's end: the faces' words are not quite as wide.
+    const int end = found.End;
     EXPECT_NEAR(oursAfter.left() - end, after.Left - before.Right(), 3)
         << "the word after the control stands elsewhere than the engine's";
-    // The rows of this paragraph alone, placed from the word before the
-    // control as the engine places them.
-    const testkit::EngineBox& paragraph = engine.at("BODY/P" + std::to_string(i));
-    const int top = ours.top() + static_cast<int>(paragraph.Top - before.Top) - 2;
-    const int bottom = ours.bottom() + static_cast<int>(paragraph.Bottom() - before.Bottom()) + 2;
-    const QRect drawn = DrawnBox(shot, end + 1, oursAfter.left() - 1, top, bottom);
-    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
     EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 3) << "the control stands elsewhere";
     if (!r.Framed) continue;
     EXPECT_NEAR(drawn.width(), box.Width, 3) << "is not as wide as the engine's";
@@ -540,23 +497,20 @@ TEST(FormControls, AShareOfItsCellsWidthSizesAControlAsTheEngines) {
   w.Shot("opened");
   const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
   const QImage shot = w.EditorOnScreen();
+  // The rows of the control's line, not the row above's.
+  const BetweenWordsBand band{2, 1, [](const ControlBetweenWords& c) {
+                                return std::pair(c.OursAfter.bottom() - static_cast<int>(c.Box.Height),
+                                                 c.OursAfter.bottom() + 6);
+                              }};
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(r.Control);
-    const std::string cell = "BODY/TABLE0/TBODY0/TR" + std::to_string(i) + "/TD0/";
-    ASSERT_TRUE(engine.count(cell + "SPAN1") && engine.count(cell + r.Box)) << "the engine laid out no " << cell;
-    const testkit::EngineBox& before = engine.at(cell + "SPAN0");
-    const testkit::EngineBox& box = engine.at(cell + r.Box);
-    const testkit::EngineBox& after = engine.at(cell + "SPAN1");
-    const QRect ours = w.TextRectInEditor(r.Before), oursAfter = w.TextRectInEditor(r.After);
-    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
-    // From the word before's end; its last letter's ink may reach a pixel
-    // past it.
-    const int end = ours.right() + 1;
-    // The rows of the control's line, not the row above's.
-    const QRect drawn = DrawnBox(shot, end + 2, oursAfter.left() - 1, oursAfter.bottom() - static_cast<int>(box.Height),
-                                 oursAfter.bottom() + 6);
-    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlBetweenWords(w, engine, "BODY/TABLE0/TBODY0/TR" + std::to_string(i) + "/TD0/", r.Box,
+                                        r.Before, r.After, band, found, &shot));
+    const testkit::EngineBox &before = found.Before, &box = found.Box, &after = found.After;
+    const QRect &oursAfter = found.OursAfter, &drawn = found.Drawn;
+    const int end = found.End;
     EXPECT_NEAR(drawn.width(), box.Width, 2) << "is not as wide as the engine's";
     EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 3) << "the control stands elsewhere";
     EXPECT_NEAR(oursAfter.left() - end, after.Left - before.Right(), 3)
@@ -582,13 +536,10 @@ TEST(FormControls, AButtonsMarkedUpLabelGrowsOverItsPlainTwinAsTheEngines) {
       {"<i>Slow</i> down", "Slow down"},
       {"<b><i>Stop</i></b> it", "Stop it"},
   };
-  // Words of the dictionary, before and after each button.
-  const char* const kBefore[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
-  const char* const kAfter[] = {"red", "green", "blue", "black", "white", "brown", "pink", "navy", "gold", "silver"};
   std::string body;
   for (size_t i = 0; i < 2 * std::size(rows); ++i)
-    body += std::string("<p><span>") + kBefore[i] + "</span><button name=\"b\">" +
-            (i % 2 == 0 ? rows[i / 2].Marked : rows[i / 2].Plain) + "</button><span>" + kAfter[i] + "</span></p>";
+    body += ParagraphOfControl(
+        i, std::string("<button name=\"b\">") + (i % 2 == 0 ? rows[i / 2].Marked : rows[i / 2].Plain) + "</button>");
   const std::string page = w.OpenPage("labels.htm", "<html><body>" + body + "</body></html>");
   w.Shot("opened");
   const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
@@ -597,14 +548,10 @@ TEST(FormControls, AButtonsMarkedUpLabelGrowsOverItsPlainTwinAsTheEngines) {
   std::vector<int> ours;
   std::vector<double> theirs;
   for (size_t i = 0; i < 2 * std::size(rows); ++i) {
-    const std::string p = "BODY/P" + std::to_string(i) + "/BUTTON0";
-    ASSERT_TRUE(engine.count(p)) << "the engine laid out no " << p;
-    theirs.push_back(engine.at(p).Width);
-    const QRect before = w.TextRectInEditor(kBefore[i]), after = w.TextRectInEditor(kAfter[i]);
-    ASSERT_FALSE(before.isNull() || after.isNull()) << "the words are not on the page";
-    const QRect drawn = DrawnBox(shot, before.right() + 3, after.left() - 1, after.top() - 10, after.bottom() + 4);
-    ASSERT_FALSE(drawn.isNull()) << "no button is drawn after " << kBefore[i];
-    ours.push_back(drawn.width());
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, "BUTTON0", RowsAroundTheWordAfter(10, 4, 2), found, &shot));
+    theirs.push_back(found.Box.Width);
+    ours.push_back(found.Drawn.width());
   }
   for (size_t r = 0; r < std::size(rows); ++r) {
     SCOPED_TRACE(rows[r].Marked);
@@ -642,15 +589,12 @@ TEST(FormControls, AnImageInputWithoutItsPictureShowsTheEnginesBrokenPictureMark
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(r.Control);
-    const std::string p = "BODY/P" + std::to_string(i) + "/";
-    ASSERT_TRUE(engine.count(p + "INPUT0") && engine.count(p + "SPAN0")) << "the engine laid out no " << p;
-    const testkit::EngineBox& before = engine.at(p + "SPAN0");
-    const testkit::EngineBox& box = engine.at(p + "INPUT0");
-    const QRect ours = w.TextRectInEditor(r.Before), oursAfter = w.TextRectInEditor(r.After);
-    ASSERT_FALSE(ours.isNull() || oursAfter.isNull()) << "the words are not on the page";
-    const int end = ours.right() + 1;
-    const QRect drawn = DrawnBox(shot, end + 1, oursAfter.left() - 1, oursAfter.top() - 10, oursAfter.bottom() + 4);
-    ASSERT_FALSE(drawn.isNull()) << "nothing is drawn between the words";
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlBetweenWords(w, engine, "BODY/P" + std::to_string(i) + "/", "INPUT0", r.Before, r.After,
+                                        RowsAroundTheWordAfter(10, 4), found, &shot));
+    const testkit::EngineBox &before = found.Before, &box = found.Box;
+    const QRect& drawn = found.Drawn;
+    const int end = found.End;
     EXPECT_NEAR(drawn.left() - end, box.Left - before.Right(), 2) << "the mark does not start the box";
     EXPECT_NEAR(drawn.width(), box.Width, 3) << "is not as wide as the engine's";
     EXPECT_NEAR(drawn.height(), box.Height, 2) << "is not as tall as the engine's";
@@ -705,15 +649,16 @@ TEST(FormControls, TheTextBesideAListStandsAsTheEngines) {
   const QImage shot = w.EditorOnScreen();
   // Ours less the engine's, the first row's (a text field) the measure.
   double first = 0;
+  BetweenWordsBand band = RowsAroundTheWordAfter(10, 6, 2);
+  band.RightGap = 2;
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(r.Control);
     const std::string p = "BODY/P" + std::to_string(i);
-    ASSERT_TRUE(engine.count(p + "/" + r.Box) && engine.count(p + "/SPAN1")) << "the engine laid out no " << p;
-    const QRect before = w.TextRectInEditor(r.Before), after = w.TextRectInEditor("told", static_cast<int>(i) + 1);
-    ASSERT_FALSE(before.isNull() || after.isNull()) << "the words are not on the page";
-    const QRect drawn = DrawnBox(shot, before.right() + 3, after.left() - 2, after.top() - 10, after.bottom() + 6);
-    ASSERT_FALSE(drawn.isNull()) << "no control is drawn";
+    ControlBetweenWords found;
+    ASSERT_TRUE(
+        FindControlBetweenWords(w, engine, p + "/", r.Box, r.Before, "told", band, found, &shot, static_cast<int>(i) + 1));
+    const QRect &after = found.OursAfter, &drawn = found.Drawn;
     int ink = -1;
     for (int y = after.top() - 4; y <= after.bottom() && ink < 0; ++y)
       for (int x = after.left(); x <= after.right(); ++x)
@@ -726,6 +671,132 @@ TEST(FormControls, TheTextBesideAListStandsAsTheEngines) {
     if (i == 0) first = apart;
     EXPECT_LE(std::abs(apart - first), 0.5) << "the word stands " << ink - drawn.top() << " below the control's top, "
                                             << "the engine's text " << engine.at(p + "/SPAN1").Top - engine.at(p + "/" + r.Box).Top;
+  }
+}
+
+// Fault: a plain button's label was measured in the surface's whole-pixel
+// font (13 pixels for the engine's 13.33) and its hinted advances, so the
+// button came out 2 to 3.5 pixels narrower than the engine's ("Store all
+// values" 105 to 107.1); a list was as short of its widest option. The
+// label is now the face's own advances at the control's em, added up and
+// rounded once.
+TEST(FormControls, APlainLabelIsAsWideAsTheEnginesAtEverySize) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Control;
+    const char* Box;
+  } rows[] = {
+      {"<button name=\"a\">Store all values</button>", "BUTTON0"},
+      {"<button name=\"b\">Plain words</button>", "BUTTON0"},
+      {"<input type=\"submit\" value=\"Apply all\">", "INPUT0"},
+      {"<input type=\"reset\">", "INPUT0"},
+      {"<button name=\"c\" style=\"font-size:11px\">Store all values</button>", "BUTTON0"},
+      {"<input type=\"submit\" value=\"Send the values\" style=\"font-size:15px\">", "INPUT0"},
+      {"<button name=\"d\" style=\"font-size:20px\">Plain words</button>", "BUTTON0"},
+      {"<select name=\"e\"><option>Store all values</option><option>Low</option></select>", "SELECT0"},
+      {"<select name=\"f\" style=\"font-size:15px\"><option>Plain words</option></select>", "SELECT0"},
+  };
+  std::string body;
+  for (size_t i = 0; i < std::size(rows); ++i) body += ParagraphOfControl(i, rows[i].Control);
+  const std::string page = w.OpenPage("plain.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].Control);
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, rows[i].Box, RowsAroundTheWordAfter(12, 6), found));
+    // Rounded once: within half a pixel, and a pixel for the frame's
+    // column the engine's fraction falls in.
+    EXPECT_LE(std::abs(found.Drawn.width() - found.Box.Width), 1.0)
+        << "is " << found.Drawn.width() << " wide, the engine's " << found.Box.Width;
+    EXPECT_NEAR(found.OursAfter.left() - found.End, found.After.Left - found.Before.Right(), 2)
+        << "the word after the control stands elsewhere than the engine's";
+  }
+}
+
+// Fault: a picture that sends the form and cannot be loaded, given a size
+// by its attributes or its rules, kept it only when both its width and
+// height attributes were given; its rules' height, or a width alone, left
+// it a line's text with the mark, and its mark and text were drawn with
+// no frame. The engine keeps the room asked for (a side not asked for as
+// long as the other), framed in silver with the mark in its corner and
+// the text after it, below the mark when it does not fit beside it; a
+// room too small for the mark shows the text alone.
+TEST(FormControls, AnImageInputOfASetSizeWithoutItsPictureKeepsTheEnginesRoom) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Control;
+    bool Framed;
+    // The text's first ink: beside the mark, or below it.
+    bool TextBeside;
+  } rows[] = {
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"a\" width=\"80\" height=\"30\">", true, true},
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"b\" style=\"width:90px;height:34px\">", true, true},
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"c\" width=\"70\">", true, true},
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"d\" style=\"height:40px\">", true, false},
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Send\" name=\"e\" width=\"60\" height=\"30\" style=\"width:100px\">",
+       true, true},
+      {"<input type=\"image\" src=\"gone.png\" alt=\"Go\" name=\"f\" width=\"12\" height=\"12\">", false, true},
+  };
+  std::string body;
+  for (size_t i = 0; i < std::size(rows); ++i) body += ParagraphOfControl(i, rows[i].Control);
+  const std::string page = w.OpenPage("rooms.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Control);
+    const testkit::EngineBox& paragraph = engine.at("BODY/P" + std::to_string(i));
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, "INPUT0", ParagraphRows(paragraph), found));
+    w.Shot("row-" + std::to_string(i));
+    const QRect& drawn = found.Drawn;
+    const testkit::EngineBox &before = found.Before, &box = found.Box, &after = found.After;
+    EXPECT_NEAR(found.OursAfter.left() - found.End, after.Left - before.Right(), 2)
+        << "the word after it stands elsewhere than the engine's: the room is not as wide";
+    if (!r.Framed) {
+      // The text alone, cut to the room.
+      EXPECT_LE(drawn.width(), box.Width + 1) << "reaches out of its room";
+      continue;
+    }
+    EXPECT_NEAR(drawn.left() - found.End, box.Left - before.Right(), 2) << "the room stands elsewhere";
+    EXPECT_NEAR(drawn.width(), box.Width, 1) << "is not as wide as the engine's";
+    EXPECT_NEAR(drawn.height(), box.Height, 1) << "is not as tall as the engine's";
+    EXPECT_NEAR(drawn.bottom() - found.Ours.bottom(), box.Bottom() - before.Bottom(), 2)
+        << "stands higher or lower beside the word than the engine's";
+    const QImage shot = w.EditorOnScreen();
+    // The silver frame round the room.
+    int silver = 0;
+    for (int x = drawn.left(); x <= drawn.right(); ++x)
+      for (int y : {drawn.top(), drawn.bottom()}) {
+        const QRgb c = shot.pixel(x, y);
+        silver += qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 170 && qRed(c) < 215 ? 1 : 0;
+      }
+    EXPECT_GT(silver, 2 * drawn.width() - 8) << "the room is not framed in silver";
+    // The mark's hill in its corner, two pixels in.
+    int hill = 0;
+    for (int y = drawn.top() + 2; y < drawn.top() + 18; ++y)
+      for (int x = drawn.left() + 2; x < drawn.left() + 18; ++x) {
+        const QRgb c = shot.pixel(x, y);
+        hill += qGreen(c) > 120 && qRed(c) < 120 && qBlue(c) < 120 ? 1 : 0;
+      }
+    EXPECT_GT(hill, 6) << "no broken-picture mark in the room's corner";
+    // The text's first ink: right of the mark in its rows, or below it.
+    QRect text;
+    for (int y = drawn.top() + 2; y < drawn.bottom(); ++y)
+      for (int x = drawn.left() + 2; x < drawn.right(); ++x)
+        if (qGray(shot.pixel(x, y)) < 100 && (x >= drawn.left() + 18 || y >= drawn.top() + 18))
+          text |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(text.isNull()) << "no text in the room";
+    if (r.TextBeside) {
+      EXPECT_GE(text.left(), drawn.left() + 18) << "the text is not beside the mark";
+      EXPECT_LT(text.top(), drawn.top() + 18) << "the text is not beside the mark";
+    } else {
+      EXPECT_GE(text.top(), drawn.top() + 18) << "the text is not below the mark";
+      EXPECT_LT(text.left(), drawn.left() + 18) << "the text does not start a line of its own";
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "rtl/CodePages.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
+#include "vcl/TextAdvance.h"
 
 namespace htmlview {
 
@@ -58,6 +59,10 @@ constexpr Integer kSelectBorders = 2;
 constexpr Integer kFileWidth = 253;
 // A picture a button holds that cannot be shown, each side.
 constexpr Integer kMissingPicture = 16;
+// The room a picture keeps while it cannot be shown: its frame's colour,
+// and how far in from it its mark stands (the frame and a pixel's gap).
+const TColor kRoomFrame = 0xC0C0C0;
+constexpr Integer kRoomInset = 2;
 constexpr Integer kFieldHeight = 21;
 constexpr Integer kFieldBelow = 6;
 constexpr Integer kColorWidth = 50;
@@ -290,6 +295,16 @@ Integer TextWidth(TpsAbstractCanvas& aCanvas, const WideString& aText) {
   return aText.empty() ? 0 : aCanvas.GetTextExtent(rtl::ToAnsi(aText)).cx;
 }
 
+// A label's width as a browser lays it out: the face's own advances at the
+// control's em (13.33 pixels, which the surface's whole-pixel font does not
+// reach), fractions kept for the caller to round once over the whole
+// label. What is drawn still measures with TextWidth.
+double LabelWidth(TpsAbstractCanvas& aCanvas, const WideString& aText, double aEm) {
+  if (aText.empty()) return 0;
+  vcl::TFont* font = aCanvas.GetFont();
+  return vcl::TextAdvanceAt(*aCanvas.GetCanvas(), *font, aText, aEm * font->PixelsPerInch() / 96.0);
+}
+
 // A browser's mark for a picture it could not load, 16 page pixels square
 // from (aLeft, aTop) scaled by aPx: a sheet with its top right corner
 // folded over, a cloud in its sky above a green hill, its bottom right
@@ -417,6 +432,19 @@ Integer FrameWidth(TpsFormControlLook::TKind aKind) {
 bool ShrinksToItsFrame(TpsFormControlLook::TKind aKind) {
   return aKind == TpsFormControlLook::fcText || aKind == TpsFormControlLook::fcPassword ||
          aKind == TpsFormControlLook::fcTextArea || aKind == TpsFormControlLook::fcSelect;
+}
+
+// The room a picture that sends the form keeps while its picture cannot
+// be shown: the width and height its rules or attributes ask for (the
+// rules first), a side not asked for as long as the other, the picture's
+// own shape being unknown. None when neither is asked for.
+vcl::TSize MissingPictureRoom(const TpsFormControlLook& aLook, const OwnStyle& aOwn) {
+  Integer width = aOwn.Width >= 0 ? aOwn.Width : aLook.PictureWidth;
+  Integer height = aOwn.Height >= 0 ? aOwn.Height : aLook.PictureHeight;
+  if (width <= 0 && height <= 0) return {0, 0};
+  if (width <= 0) width = height;
+  if (height <= 0) height = width;
+  return {width, height};
 }
 
 }  // namespace
@@ -627,13 +655,13 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
       margin[3] = FLook.Kind == fcRadio ? 0 : 3;
       break;
     case fcButton: {
-      Integer label = 0;
+      double label = 0;
       if (FLook.Pieces.empty()) {
         if (canvas) {
           const ControlFont font(*canvas, kControlFace, em);
-          label = TextWidth(*canvas, FLook.Text);
+          label = LabelWidth(*canvas, FLook.Text, em);
         }
-        w = label + kButtonInsets;
+        w = static_cast<Integer>(std::lround(label)) + kButtonInsets;
         h = fieldLine + kFieldInsetsY;
         centred(kFieldInsetsY, fieldLine, ascent);
         break;
@@ -654,12 +682,12 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
           if (canvas) {
             const ControlFont font(*canvas, kControlFace, em);
             SetPieceStyle(*canvas, piece);
-            label += TextWidth(*canvas, piece.Text);
+            label += LabelWidth(*canvas, piece.Text, em);
           }
         }
       }
       const Integer descent = fieldLine - ascent;
-      w = label + kButtonInsets;
+      w = static_cast<Integer>(std::lround(label)) + kButtonInsets;
       h = kFieldInsetsY + (text ? std::max(tallest, ascent) + descent : tallest);
       below = kFieldInsetsY / 2 + (text ? descent : 0);
       if (own.Height >= 0) {
@@ -669,12 +697,12 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
       break;
     }
     case fcSelect: {
-      Integer widest = 0;
+      double widest = 0;
       if (canvas) {
         const ControlFont font(*canvas, kControlFace, em);
-        for (const WideString& option : FLook.Options) widest = std::max(widest, TextWidth(*canvas, option));
+        for (const WideString& option : FLook.Options) widest = std::max(widest, LabelWidth(*canvas, option, em));
       }
-      w = widest + kSelectInsets;
+      w = static_cast<Integer>(std::lround(widest)) + kSelectInsets;
       h = LineOf(em, kFaceAscent, kFaceDescent, 0) + kSelectInsetsY;
       below = static_cast<Integer>(std::lround(kFaceDescent * em)) + kSelectInsetsY / 2;
       if (own.Height >= 0) {
@@ -684,23 +712,26 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
       break;
     }
     case fcImage:
+      FKeepsRoom = false;
       if (FGraphic) {
         // On the baseline, as a picture of the line.
         const vcl::TSize size = PictureSize(FGraphic, FLook.PictureWidth, FLook.PictureHeight, 0);
         w = size.cx;
         h = size.cy;
-      } else if (FLook.PictureWidth > 0 && FLook.PictureHeight > 0) {
-        w = FLook.PictureWidth;
-        h = FLook.PictureHeight;
+      } else if (const vcl::TSize room = MissingPictureRoom(FLook, own); room.cx > 0) {
+        // The room its size asks for, bottom on the baseline.
+        w = room.cx;
+        h = room.cy;
+        FKeepsRoom = true;
       } else {
         // A browser's broken-picture mark with the text after it in the
         // control's face, standing on the baseline as a line of text does.
-        Integer label = 8 * static_cast<Integer>(FLook.Text.size());
+        double label = 8.0 * static_cast<double>(FLook.Text.size());
         if (canvas) {
           const ControlFont font(*canvas, kControlFace, em);
-          label = TextWidth(*canvas, FLook.Text);
+          label = LabelWidth(*canvas, FLook.Text, em);
         }
-        w = kMissingPicture + label;
+        w = kMissingPicture + static_cast<Integer>(std::lround(label));
         h = std::max(kMissingPicture, LineOf(em, kFaceAscent, kFaceDescent, 0));
         below = h - ascent;
       }
@@ -825,6 +856,61 @@ void TpsFormControlNode::HandleMessage(TpsMessage& m) {
         break;
       }
   }
+}
+
+void TpsFormControlNode::PaintKeptRoom(TpsAbstractCanvas& aCanvas, const TpsRect& aBox) {
+  const auto px = [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; };
+  aCanvas.PushClipRectWithin(aBox.Left, aBox.Top, aBox.Right, aBox.Bottom);
+  // A browser frames the room in silver with a pixel inside, its mark in
+  // the corner, while the room holds the mark and the frame (the mark may
+  // be cut by the gap); a smaller one shows its text alone.
+  const Integer inset = px(kRoomInset);
+  Integer left = aBox.Left, top = aBox.Top, markRight = aBox.Left;
+  const Integer least = px(kMissingPicture + 2);
+  if (aBox.Right - aBox.Left + 1 >= least && aBox.Bottom - aBox.Top + 1 >= least) {
+    vcl::TBrush* brush = aCanvas.GetBrush();
+    brush->SetStyle(vcl::bsSolid);
+    brush->SetColor(kRoomFrame);
+    aCanvas.FrameRect(aBox.Left, aBox.Top, aBox.Right, aBox.Bottom);
+    left += inset;
+    top += inset;
+    PaintMissingPictureMark(aCanvas, left, top, px);
+    markRight = left + px(kMissingPicture);
+  }
+  if (!FLook.Text.empty()) {
+    // The text's words run on from the mark, each line's top at the
+    // previous one's foot, below the mark once one does not fit beside it.
+    const ControlFont font(aCanvas, kControlFace, FEm);
+    aCanvas.GetBrush()->SetStyle(vcl::bsClear);
+    const Integer line = aCanvas.GetTextExtent("Xg").cy;
+    const Integer right = aBox.Right + 1 - (markRight > aBox.Left ? inset : 0);
+    const Integer space = TextWidth(aCanvas, u" ");
+    Integer x = markRight, y = top;
+    bool beside = markRight > aBox.Left;
+    size_t start = 0;
+    while (start < FLook.Text.size()) {
+      size_t end = FLook.Text.find(u' ', start);
+      if (end == WideString::npos) end = FLook.Text.size();
+      const WideString word = FLook.Text.substr(start, end - start);
+      const Integer width = TextWidth(aCanvas, word);
+      const bool first = x == (beside ? markRight : left);
+      if (!first && x + space + width > right) {
+        y += beside ? std::max(line, px(kMissingPicture)) : line;
+        x = left;
+        beside = false;
+      } else if (first && beside && x + width > right) {
+        y += px(kMissingPicture);
+        x = left;
+        beside = false;
+      } else if (!first) {
+        x += space;
+      }
+      aCanvas.TextOutW(x, y, word);
+      x += width;
+      start = end + 1;
+    }
+  }
+  aCanvas.PopClipRect();
 }
 
 void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& aBox) {
@@ -1000,6 +1086,11 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
     case fcImage: {
       if (FGraphic) {
         aCanvas.StretchDraw(box, FGraphic);
+        if (selected) frame(box, edge);
+        break;
+      }
+      if (FKeepsRoom) {
+        PaintKeptRoom(aCanvas, box);
         if (selected) frame(box, edge);
         break;
       }

@@ -126,6 +126,8 @@ class TpsFormControlNode : public TpsDocumentNode {
  private:
   // A button's pictures and text runs, centred in aBox on its baseline.
   void PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& aBox);
+  // A picture not shown in the room its size keeps: frame, mark and text.
+  void PaintKeptRoom(TpsAbstractCanvas& aCanvas, const TpsRect& aBox);
 
  private:
   // The pair's elements: the document's while laid out, then its own.
@@ -141,6 +143,9 @@ class TpsFormControlNode : public TpsDocumentNode {
   Integer FLineWidth = -1;
   // Its text's size, page pixels to the em.
   double FEm = 40.0 / 3.0;
+  // A picture that sends the form, not shown, keeps the room its size asks
+  // for (its mark and text drawn inside a frame), not a line's of text.
+  bool FKeepsRoom = false;
   // The pictures' graphics from the editor's cache (the control's, or a
   // button's pieces' in order), each source counted as one use while the
   // node lives.
