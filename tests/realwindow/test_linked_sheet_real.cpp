@@ -555,3 +555,44 @@ TEST(RealSheets, ACommentBetweenDeclarationsStaysBetweenThem) {
             SheetRules("--css", ".alarm { color: #cc0000; font-weight: bold; text-align: center }"));
   ExpectColoursOfTheEngine(w, page, {{"Pump 2 stopped now", "BODY/P0", kRed, ".alarm"}});
 }
+
+// Fault: the page's "* { color }" lost to the editor's own rule for a
+// link ("a { color: #0000ff }"): a link the engine draws in the page's
+// colour was drawn in the editor's blue. Within an element every rule of
+// the page outranks the editor's own, as a browser's author rules do its
+// defaults; the page's own rule for a name still outranks its "*", and a
+// tag's style that reads like one of the editor's rules is still the
+// tag's.
+TEST(RealSheets, ThePagesStarOutranksTheEditorsOwnRules) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string css = "* { color: #cc0000 }\nb { color: #0000cc }\n.go { color: #00aa00 }\n";
+  const std::string page = w.OpenPage(
+      "star.htm", "<html><head><title>Star</title><style>\n" + css +
+                      "</style></head><body><p>Pump <a href=\"pump.htm\">Heater on</a> now</p>"
+                      "<p><b>Valve open</b></p><p><a class=\"go\" href=\"fan.htm\">Fan slow</a></p>"
+                      "<p><span style=\"text-decoration: underline; color: #0000ff\">Door shut</span></p>"
+                      "<p style=\"color: #0000cc\">Hall <a href=\"lamp.htm\">Lamp dark</a></p></body></html>");
+  w.Shot("opened");
+  const std::vector<Colouring> rows = {
+      {"Heater on", "BODY/P0/A0", kRed, "the page's * over the editor's own rule for a link"},
+      {"Valve open", "BODY/P1/B0", kBlue, "the page's b over its *"},
+      {"Fan slow", "BODY/P2/A0", kGreen, "the page's .go over its *"},
+      {"Door shut", "BODY/P3/SPAN0", QColor(0, 0, 0xff), "the span's own style, written as the editor's a"},
+      {"Lamp dark", "BODY/P4/A0", kRed, "* styles the link itself, over its paragraph's colour"},
+  };
+  ExpectColoursOfTheEngine(w, page, rows);
+
+  w.ClickText("Valve open", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  // Every rule saved (a name's rule the editor also holds is still
+  // written at the editor's place, ahead of "*": no rival weighs the
+  // same, so the colours stand).
+  const std::vector<std::string> saved = SheetRules("--page", page);
+  for (const std::string& rule : SheetRules("--css", css))
+    EXPECT_NE(std::find(saved.begin(), saved.end(), rule), saved.end()) << rule << " is not in\n" << Slurp(page);
+  ExpectColoursOfTheEngine(w, page, rows);
+}

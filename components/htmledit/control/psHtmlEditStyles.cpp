@@ -200,9 +200,15 @@ Integer TpsHTMLEditBase::GetInternalStyleID(const AnsiString& aStyleText) {
   auto style = std::make_unique<htmldoc::TpsStyle>(-1, aStyleText);
   const auto unknown = SortedUnknown(*style);
   Integer id = -1;
+  // Shared among the rules that stand for style texts only: a rule the
+  // sheet writes for a selector ("b", the page's "p") would rank the
+  // tag's own declarations as that rule's origin (the editor's built-in
+  // ones beneath every rule of the page), and an edit of that rule would
+  // change what the tag's attribute is written as.
   for (Integer i = 0; i < FStyleSheet->GetCount(); ++i) {
     htmldoc::TpsStyle* rule = FStyleSheet->GetItem(i);
-    if (!rule->IsClass() && rule->HasSameAttributes(*style) && SortedUnknown(*rule) == unknown) id = rule->Id();
+    if (!rule->IsClass() && !rule->Output() && rule->HasSameAttributes(*style) && SortedUnknown(*rule) == unknown)
+      id = rule->Id();
   }
   if (id >= 0) return id;
   style->SetName("internal-" + rtl::IntToStr(FStyleSheet->GetCount()));

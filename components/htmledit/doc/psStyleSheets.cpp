@@ -2214,6 +2214,42 @@ std::unique_ptr<TpsStyleContextTree::Node> TpsStyleContextTree::MakeNode(const N
   return node;
 }
 
+namespace {
+
+// Where a declaration stands against another of the same element,
+// whatever their selectors weigh: the editor's and the application's own
+// rules beneath the page's and those of the sheets it links to, as a
+// browser's defaults beneath its author rules; "!important" lifts the
+// author's above them and the defaults' above all.
+int CascadeRank(const TpsCSSAttribute& aAttribute) {
+  const bool editorsOwn = aAttribute.Origin < soLinked;
+  if (aAttribute.Important) return editorsOwn ? 3 : 2;
+  return editorsOwn ? 0 : 1;
+}
+
+// aStyle's declarations into aCascade, which holds what the element
+// inherits and what its styles aEarlier (pushed before aStyle, markers
+// among them) declared. A value one of them declared stands against
+// aStyle's when it outranks it; an inherited one never does.
+void MergeIntoElement(TpsCSSAttributeList& aCascade, const TpsStyle& aStyle, const TpsStyleSheet& aSheet,
+                      const Integer* aEarlier, size_t aEarlierCount) {
+  const TpsCSSAttributeList& own = aStyle.Attributes();
+  for (Integer id = 0; id < own.SlotCount(); ++id) {
+    const TpsCSSAttribute* attribute = own.GetAttribute(id);
+    if (!attribute) continue;
+    if (const TpsCSSAttribute* mine = aCascade.GetAttribute(id); mine && CascadeRank(*mine) > CascadeRank(*attribute)) {
+      const bool declaredHere = std::any_of(aEarlier, aEarlier + aEarlierCount, [&](Integer aEarlierId) {
+        const TpsStyle* earlier = aSheet.GetStyle(aEarlierId);
+        return earlier && earlier->Attributes().HasAttribute(id);
+      });
+      if (declaredHere) continue;
+    }
+    aCascade.SetAttribute(*attribute);
+  }
+}
+
+}  // namespace
+
 const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<Integer>& aIds) {
   size_t first = 0;
   while (first < aIds.size() && aIds[first] < 0) ++first;
@@ -2222,13 +2258,23 @@ const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<
   if (!root) root = MakeNode(nullptr, aIds[first], false);
   Node* node = root.get();
   bool newLevel = false;
+  size_t element = first;  // where the innermost element's styles begin
   for (size_t i = first + 1; i < aIds.size(); ++i) {
     if (aIds[i] < 0) {
-      newLevel = newLevel || aIds[i] == -1;
+      if (aIds[i] == -1) {
+        newLevel = true;
+        element = i + 1;
+      }
       continue;
     }
     auto& child = node->Children[{aIds[i], newLevel}];
-    if (!child) child = MakeNode(node, aIds[i], newLevel);
+    if (!child) {
+      // The parent's cascade, what it passes on no longer important.
+      child = MakeNode(node, -1, newLevel);
+      child->StyleId = aIds[i];
+      if (const TpsStyle* style = FStyleSheet ? FStyleSheet->GetStyle(aIds[i]) : nullptr)
+        MergeIntoElement(*child->Attributes, *style, *FStyleSheet, aIds.data() + element, i - element);
+    }
     node = child.get();
     newLevel = false;
   }
@@ -2365,15 +2411,31 @@ Integer TpsStyleStack::GetFontPixelSize() {
   return size;
 }
 
+namespace {
+
+// The declaration of aId that wins among the styles of one element, the
+// stack's entries from aTop down to its level's -1 (aTop is left there):
+// the highest ranked, of equals the one pushed last, as the cascade
+// merges them.
+const TpsCSSAttribute* ElementsDeclaration(const TpsStyleStack& aStack, const TpsStyleSheet& aSheet, Integer aId,
+                                           Integer& aTop) {
+  const TpsCSSAttribute* best = nullptr;
+  for (; aTop >= 0 && aStack.Item(aTop) != -1; --aTop) {
+    if (aStack.Item(aTop) < 0) continue;
+    const TpsStyle* style = aSheet.GetStyle(aStack.Item(aTop));
+    const TpsCSSAttribute* attribute = style ? style->Attributes().GetAttribute(aId) : nullptr;
+    if (attribute && (!best || CascadeRank(*attribute) > CascadeRank(*best))) best = attribute;
+  }
+  return best;
+}
+
+}  // namespace
+
 const TpsCSSAttribute* TpsStyleStack::GetOwnAttribute(Integer aId) const {
   const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;
   if (!sheet) return nullptr;
-  for (Integer i = FCount - 1; i >= 0 && Item(i) != -1; --i) {
-    if (Item(i) < 0) continue;
-    const TpsStyle* style = sheet->GetStyle(Item(i));
-    if (const TpsCSSAttribute* attribute = style ? style->Attributes().GetAttribute(aId) : nullptr) return attribute;
-  }
-  return nullptr;
+  Integer top = FCount - 1;
+  return ElementsDeclaration(*this, *sheet, aId, top);
 }
 
 TpsCSSAttributeSequence TpsStyleStack::GetAttributeSequence(Integer aId) const {
@@ -2382,15 +2444,7 @@ TpsCSSAttributeSequence TpsStyleStack::GetAttributeSequence(Integer aId) const {
   if (!sheet) return sequence;
   Integer i = FCount - 1;
   while (i >= 0) {
-    bool found = false;
-    for (; i >= 0 && Item(i) != -1; --i) {
-      if (found || Item(i) < 0) continue;
-      const TpsStyle* style = sheet->GetStyle(Item(i));
-      if (const TpsCSSAttribute* attribute = style ? style->Attributes().GetAttribute(aId) : nullptr) {
-        sequence.push_back(attribute);
-        found = true;
-      }
-    }
+    if (const TpsCSSAttribute* attribute = ElementsDeclaration(*this, *sheet, aId, i)) sequence.push_back(attribute);
     --i;  // below the level's -1
   }
   std::reverse(sequence.begin(), sequence.end());

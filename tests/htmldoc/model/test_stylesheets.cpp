@@ -750,6 +750,59 @@ TEST(ContextTree, ImportantHoldsWithinOneElement) {
   EXPECT_EQ(stack.GetColor(CSS_COLOR), 0x000000FFu);
 }
 
+// Within one element a rule of the page, or of a sheet it links to, wins
+// over the editor's and the application's own rules whatever their
+// selectors weigh, as a browser's author rules over its defaults: the
+// page's "*" over the built-in "a". What the element inherits weighs
+// nothing against any rule of its own, the built-in ones included.
+TEST(ContextTree, ThePagesRulesOutrankTheEditorsOwnWithinAnElement) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet, "a { color: #0000ff; text-decoration: underline } b { font-weight: bold } "
+                 "i { font-style: italic !important } h1 { font-size: 24pt }", cssErrorAll, soBuiltIn);
+  LoadCss(sheet, "span { color: maroon }", cssErrorAll, soApplication);
+  LoadCss(sheet, "* { color: red; text-decoration: none; font-weight: normal !important; "
+                 "font-style: normal !important; font-size: 10px } b { color: green }", cssErrorAll, soPage);
+  LoadCss(sheet, ".link { color: navy }", cssErrorAll, soLinked);
+  const Integer star = sheet.IndexOfStyle("*"), a = sheet.IndexOfStyle("a"), b = sheet.IndexOfStyle("b"),
+                i = sheet.IndexOfStyle("i"), span = sheet.IndexOfStyle("span"), link = sheet.IndexOfStyle(".link"),
+                inlinePurple = sheet.AddStyle("internal-x", false, "color: purple", false);
+  TpsStyleContextTree tree(&sheet);
+  struct Case {
+    const char* name;
+    std::vector<Integer> ids;
+    Integer property;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"the page's * over the built-in a", {-1, star, a}, CSS_COLOR, "red"},
+      {"the page's * over the built-in a's underline", {-1, star, a}, CSS_TEXT_DECORATION, "none"},
+      {"the page's * over the application's span", {-1, star, span}, CSS_COLOR, "red"},
+      {"the page's b merged into the built-in b", {-1, star, b}, CSS_COLOR, "green"},
+      {"the page's important over the built-in b", {-1, star, b}, CSS_FONT_WEIGHT, "normal"},
+      {"the built-in important over the page's", {-1, star, i}, CSS_FONT_STYLE, "italic"},
+      {"a linked class over both", {-1, star, a, link}, CSS_COLOR, "navy"},
+      {"the tag's own style over the page's *", {-1, star, a, inlinePurple}, CSS_COLOR, "purple"},
+      {"an inherited page colour under the built-in a", {-1, star, -1, a}, CSS_COLOR, "blue"},
+      {"an inherited page colour in an element without a rule", {-1, star, -1, i}, CSS_COLOR, "red"},
+      {"without a page rule the built-in a", {-1, a}, CSS_COLOR, "blue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TpsCSSAttributeList* cascade = tree.GetAttributes(c.ids);
+    ASSERT_NE(cascade, nullptr);
+    ASSERT_NE(cascade->GetAttribute(c.property), nullptr);
+    EXPECT_EQ(cascade->GetAttribute(c.property)->GetAsString(), c.value);
+  }
+  // The font's size, read level by level, takes the same declaration.
+  TpsStyleStack stack(&tree);
+  stack.BeginLevel();
+  stack.PushStyle(star);
+  stack.PushStyle(sheet.IndexOfStyle("h1"));
+  EXPECT_EQ(stack.GetFontPixelSize(), 10);
+  ASSERT_NE(stack.GetOwnAttribute(CSS_FONT_SIZE), nullptr);
+  EXPECT_EQ(stack.GetOwnAttribute(CSS_FONT_SIZE)->GetAsString(), "10px");
+}
+
 TEST(ContextTree, SheetAndTreeLifetimes) {
   TpsStyleContextTree tree(nullptr);
   {
