@@ -181,6 +181,13 @@ void TpsTableNode::HandleMessage(TpsMessage& m) {
 }
 
 void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
+  // In quirks mode a browser's own rules set a table's text-align back to
+  // the start: a centred block around the table does not centre the words
+  // of its cells. Beneath every rule of the page, which may align them.
+  if (TpsDataChunk::IsTagElement(aElement) && Editor && Editor->DocumentMode() == htmldoc::dmQuirks) {
+    const Integer id = Editor->GetInternalStyleID("text-align:left");
+    if (id != -1) StyleStack->PushStyle(id);
+  }
   // "bgcolor" goes first, so the tag's CSS overrides it.
   if (TpsDataChunk::IsTagElement(aElement) && Editor) {
     const AnsiString value = aElement->Tag->GetAttribute("bgcolor");

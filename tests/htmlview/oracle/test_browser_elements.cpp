@@ -846,3 +846,34 @@ TEST(BrowserElements, ADivsAlignPutsItsWordsAndItsBlocksWordsWhereABrowserDoes) 
     ExpectSameBox(w.Path, ours, side.Browser);
   }
 }
+
+// A table in a centred block keeps the words of its cells at their start as
+// a browser does for a page without a doctype (its own rules set a table's
+// text-align back), whether the block is centred by its "align" or by a
+// rule; a cell's own rule still aligns its words.
+TEST(BrowserElements, ATablesCellsInACentredBlockKeepTheirWordsAtTheirStartAsABrowsersDo) {
+  RequireMonoFont();
+  const std::string css =
+      "div, td { font: 20px 'Liberation Mono'; line-height: 23px; margin: 0 } "
+      "td { padding: 0 } .mid { text-align: center } td.east { text-align: right }";
+  const std::string body =
+      "<div align=\"center\"><table width=\"100%\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span></td></tr></table></div>"
+      "<div class=\"mid\"><table width=\"100%\" border=\"1\" cellspacing=\"0\"><tr><td><span>Bra</span></td>"
+      "<td class=\"east\"><span>Cha</span></td></tr></table></div>";
+  PlainSide side(body, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  struct Word {
+    const char16_t* First;
+    const char* Path;
+  } const words[] = {
+      {u"Al", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+      {u"Br", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+      {u"Ch", "BODY/DIV1/TABLE0/TBODY0/TR0/TD1/SPAN0"},
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.Path);
+    const Box ours = WordBox(side.Body, w.First, 3);
+    ASSERT_GE(ours.Width, 0) << "no such word";
+    ExpectSameBox(w.Path, ours, side.Browser, true);
+  }
+}
