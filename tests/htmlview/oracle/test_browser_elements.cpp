@@ -448,6 +448,26 @@ Box WordBox(TpsWindow* aNode, const char16_t* aFirst, Integer aLetters) {
   return Box{-1, -1, -1, -1};
 }
 
+// A word of the page by its first two letters, and the browser's path to
+// the span that holds it.
+struct PlacedWord {
+  const char16_t* First;
+  const char* Path;
+};
+
+// Each word (its first three letters) stands where the browser puts its
+// span; across only where the view's own room (a table's guides) moves
+// its rows down.
+void ExpectWordsWhereTheBrowserPutsThem(const PlainSide& aSide, std::initializer_list<PlacedWord> aWords,
+                                        bool aAcrossOnly = false) {
+  for (const PlacedWord& w : aWords) {
+    SCOPED_TRACE(w.Path);
+    const Box ours = WordBox(aSide.Body, w.First, 3);
+    ASSERT_GE(ours.Width, 0) << "no such word";
+    ExpectSameBox(w.Path, ours, aSide.Browser, aAcrossOnly);
+  }
+}
+
 }  // namespace
 
 // A first row whose cell joins columns: the columns take their widths
@@ -794,21 +814,12 @@ TEST(BrowserElements, AParagraphsAndAHeadingsAlignPutTheirWordsWhereABrowserDoes
       "<h1 align=\"nowhere\"><span>Odd</span></h1>";
   PlainSide side(body, css);
   ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-  struct Word {
-    const char16_t* First;
-    const char* Path;
-  } const words[] = {
+  ExpectWordsWhereTheBrowserPutsThem(side, {
       {u"Mi", "BODY/H20/SPAN0"}, {u"Rg", "BODY/H30/SPAN0"}, {u"Ce", "BODY/P0/SPAN0"},
       {u"Bi", "BODY/P1/SPAN0"},  {u"Ju", "BODY/H40/SPAN0"}, {u"Lf", "BODY/P2/SPAN0"},
       {u"St", "BODY/P3/SPAN0"},  {u"Cl", "BODY/P4/SPAN0"},  {u"Ta", "BODY/H50/SPAN0"},
       {u"Od", "BODY/H10/SPAN0"},
-  };
-  for (const Word& w : words) {
-    SCOPED_TRACE(w.Path);
-    const Box ours = WordBox(side.Body, w.First, 3);
-    ASSERT_GE(ours.Width, 0) << "no such word";
-    ExpectSameBox(w.Path, ours, side.Browser);
-  }
+  });
 }
 
 // A div's "align" puts its words where a browser does, and the blocks in
@@ -830,21 +841,12 @@ TEST(BrowserElements, ADivsAlignPutsItsWordsAndItsBlocksWordsWhereABrowserDoes) 
       "<div align=\"right\"><div align=\"center\"><span>Nes</span></div></div>";
   PlainSide side(body, css);
   ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-  struct Word {
-    const char16_t* First;
-    const char* Path;
-  } const words[] = {
+  ExpectWordsWhereTheBrowserPutsThem(side, {
       {u"Mi", "BODY/DIV0/SPAN0"},    {u"Rg", "BODY/DIV1/SPAN0"}, {u"In", "BODY/DIV2/P0/SPAN0"},
       {u"Ow", "BODY/DIV2/P1/SPAN0"}, {u"Cl", "BODY/DIV3/SPAN0"}, {u"St", "BODY/DIV4/SPAN0"},
       {u"Ju", "BODY/DIV5/SPAN0"},    {u"Od", "BODY/DIV6/SPAN0"}, {u"Pl", "BODY/DIV7/SPAN0"},
       {u"Ne", "BODY/DIV8/DIV0/SPAN0"},
-  };
-  for (const Word& w : words) {
-    SCOPED_TRACE(w.Path);
-    const Box ours = WordBox(side.Body, w.First, 3);
-    ASSERT_GE(ours.Width, 0) << "no such word";
-    ExpectSameBox(w.Path, ours, side.Browser);
-  }
+  });
 }
 
 // A table in a centred block keeps the words of its cells at their start as
@@ -862,18 +864,9 @@ TEST(BrowserElements, ATablesCellsInACentredBlockKeepTheirWordsAtTheirStartAsABr
       "<td class=\"east\"><span>Cha</span></td></tr></table></div>";
   PlainSide side(body, css);
   ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-  struct Word {
-    const char16_t* First;
-    const char* Path;
-  } const words[] = {
+  ExpectWordsWhereTheBrowserPutsThem(side, {
       {u"Al", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
       {u"Br", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0"},
       {u"Ch", "BODY/DIV1/TABLE0/TBODY0/TR0/TD1/SPAN0"},
-  };
-  for (const Word& w : words) {
-    SCOPED_TRACE(w.Path);
-    const Box ours = WordBox(side.Body, w.First, 3);
-    ASSERT_GE(ours.Width, 0) << "no such word";
-    ExpectSameBox(w.Path, ours, side.Browser, true);
-  }
+  }, true);
 }
