@@ -602,12 +602,16 @@ TpsCSSFontSizeAttribute::TpsCSSFontSizeAttribute(const AnsiString& aText)
     FText = aText;
 }
 
-Integer TpsCSSFontSizeAttribute::GetPixelSizeFor(Integer aParentSize, Integer aPixelsPerInch) const {
+double TpsCSSFontSizeAttribute::GetExactPixelSizeFor(double aParentSize, Integer aPixelsPerInch) const {
   switch (FKind) {
-    case fskLength: return SafeRound(LengthToPixels(FLength, aParentSize, aPixelsPerInch));
-    case fskPercentage: return SafeRound(aParentSize * FPercentage / 100);
+    case fskLength: return LengthToPixels(FLength, aParentSize, aPixelsPerInch);
+    case fskPercentage: return aParentSize * FPercentage / 100;
     default: return -1;
   }
+}
+
+Integer TpsCSSFontSizeAttribute::GetPixelSizeFor(Integer aParentSize, Integer aPixelsPerInch) const {
+  return FKind == fskText ? -1 : SafeRound(GetExactPixelSizeFor(aParentSize, aPixelsPerInch));
 }
 
 Integer TpsCSSFontSizeAttribute::GetPixelSize(TpsStyleCanvas* aCanvas, TpsStyleStack* aStyleStack) const {

@@ -381,6 +381,9 @@ class TpsCSSFontSizeAttribute final : public TpsCSSAttributeCopy<TpsCSSFontSizeA
   Integer GetPixelSize(TpsStyleCanvas* aCanvas, TpsStyleStack* aStyleStack) const;
   // The same against a parent size given.
   Integer GetPixelSizeFor(Integer aParentSize, Integer aPixelsPerInch) const;
+  // Unrounded, for what sizes itself in fractions of a pixel (a form
+  // control's label); -1 for a keyword or other text.
+  double GetExactPixelSizeFor(double aParentSize, Integer aPixelsPerInch) const;
   AnsiString GetAsString() const override;
   bool Equals(const TpsCSSAttribute& aOther) const override;
   void ApplyToCanvas(TpsStyleCanvas* aCanvas, TpsStyleStack* aStyleStack) const override;

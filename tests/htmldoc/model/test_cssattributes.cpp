@@ -253,6 +253,23 @@ TEST(CssAttributes, FontSizesThroughTheSurface) {
   // Without a stack the parent is 12 pixels.
   EXPECT_EQ(size("2em").GetPixelSize(&canvas, nullptr), 24);
 
+  // The unrounded size, against a parent that may be fractional too.
+  const struct {
+    const char* Text;
+    double Parent;
+    double Pixels;
+  } exact[] = {
+      {"11.5px", 16, 11.5}, {"10pt", 16, 40.0 / 3}, {"0.75em", 13.5, 10.125},
+      {"87.5%", 15, 13.125}, {"0.5ex", 13, 3.25},   {"larger", 16, -1},
+  };
+  for (const auto& row : exact) {
+    SCOPED_TRACE(row.Text);
+    EXPECT_DOUBLE_EQ(size(row.Text).GetExactPixelSizeFor(row.Parent, 96), row.Pixels);
+  }
+  // Halves still go to the even pixel where the page takes whole pixels.
+  EXPECT_EQ(size("12.5px").GetPixelSizeFor(16, 96), 12);
+  EXPECT_EQ(size("11.5px").GetPixelSizeFor(16, 96), 12);
+
   size("12pt").ApplyToCanvas(&canvas, nullptr);
   EXPECT_EQ(canvas.Height, -16);
   canvas.Changes = 0;
