@@ -115,6 +115,7 @@ class Editor final : public IpsSmartTagEditor {
     scanGeneration = generation.load();
     ++scans;
     lastScanAt = std::chrono::steady_clock::now();
+    scanTimes.push_back(lastScanAt);
     return &root;
   }
   IpsSmartTagNode* CaretBlock() override { return caretBlock; }
@@ -161,6 +162,7 @@ class Editor final : public IpsSmartTagEditor {
   std::atomic<int> scans{0};
   int scanGeneration = 0;  // under the document mutex
   std::chrono::steady_clock::time_point lastScanAt;  // under the document mutex
+  std::vector<std::chrono::steady_clock::time_point> scanTimes;  // under the document mutex
   std::mutex idleLock;
   std::condition_variable idleChanged;
   int idleGeneration = 0;
@@ -767,8 +769,10 @@ TEST(SmartTagThreads, ScanCutShortGoesOnFromTheBlockItStoppedAt) {
   ASSERT_TRUE(idle);
   ExpectMarksAsOnOneThread(editor);
   ASSERT_GE(editor.scans.load(), 4) << "the scan was seldom cut short";
-  // Read again only when a scan stopped right at it.
-  EXPECT_LE(editor.root.blocks.front()->visits.load(), 2);
+  // Come by when read, when the scan goes on from it after its batch was
+  // read (the document let go meanwhile), and again only when a scan
+  // stopped right at it.
+  EXPECT_LE(editor.root.blocks.front()->visits.load(), 3);
   int visits = 0;
   for (const auto& block : editor.root.blocks) visits += block->visits.load();
   // Each scan that goes on comes again by the blocks it had gathered for
@@ -802,6 +806,12 @@ TEST(SmartTagThreads, ALongPassHandsItsBlocksOverInBatches) {
 }
 
 namespace {
+
+// Rewrites the line's text, as typing into it does.
+void Retype(Line* aLine, const std::u16string& aText) {
+  aLine->chunk.Clear();
+  for (char16_t c : aText) aLine->chunk.AddCharacter(c);
+}
 
 // Marks "flag" and counts each block's readings; holds the reading at the
 // first block whose text holds "gate" until opened.
@@ -840,17 +850,18 @@ struct GatedHandler : WordHandler {
 
 }  // namespace
 
-// The user takes the document in the middle of a batch: at once, with the
-// marks of the batch's blocks read so far delivered, and only the block
-// being read and those after it read again.
-TEST(SmartTagThreads, AUserCuttingABatchShortFindsTheBlocksReadSoFarMarked) {
+// The user takes the document in the middle of a batch (a paint, the
+// caret moved): at once, as the analysis reads copies only. Taking it
+// cuts nothing short: the batch is read on and marked once the user lets
+// the document be, each block read once.
+TEST(SmartTagThreads, AUserTakingTheDocumentMidBatchGetsItAtOnceAndTheBatchReadsOn) {
   Editor editor;
   auto* handler = new GatedHandler;
   handler->SetEditor(&editor);
   editor.thread->AddHandler(handler);
   // Batches of 1, 2 and 4 blocks: the third holds blocks 3 to 6, and the
-  // reading stops at block 5.
-  constexpr int kBlocks = 10, kGate = 5;
+  // reading is held at block 5.
+  constexpr int kBlocks = 10, kGate = 5, kBatch = 3;
   std::vector<Line*> lines;
   std::vector<std::u16string> texts;
   editor.Edit([&] {
@@ -863,18 +874,139 @@ TEST(SmartTagThreads, AUserCuttingABatchShortFindsTheBlocksReadSoFarMarked) {
   ASSERT_TRUE(handler->WaitHeld());
   {
     htmldoc::TpsDocumentLockGuard g(editor.lock);
+    EXPECT_FALSE(editor.lock.YieldEvent().IsSet());
     for (int b = 0; b < kBlocks; ++b) {
       bool marked = false;
       for (const auto& [id, starts] : lines[static_cast<size_t>(b)]->Marks()) marked = marked || id != 0;
-      EXPECT_EQ(marked, b < kGate) << "block " << b;
+      EXPECT_EQ(marked, b < kBatch) << "block " << b;
     }
     ++editor.generation;
   }
   handler->Open();
   ASSERT_TRUE(editor.WaitIdle());
-  for (int b = 0; b < kBlocks; ++b)
-    EXPECT_EQ(handler->Reads(texts[static_cast<size_t>(b)]), b == kGate ? 2 : 1) << "block " << b;
+  for (int b = 0; b < kBlocks; ++b) EXPECT_EQ(handler->Reads(texts[static_cast<size_t>(b)]), 1) << "block " << b;
   ExpectMarksAsOnOneThread(editor);
+}
+
+namespace {
+
+// A block's line that notes every mark and clear it is given: a mark on
+// text other than the handler's word was made for text the line no longer
+// holds, and a line taken out of the page must get none.
+struct WatchedLine final : IpsSmartTagNode {
+  explicit WatchedLine(Line* aLine) : line(aLine) {}
+  bool IsSmartTagBlock() override { return false; }
+  Integer SmartTagChildCount() override { return 0; }
+  IpsSmartTagNode* SmartTagChild(Integer) override { return nullptr; }
+  void CollectSmartTagText(TpsSmartTagAnalysisBlock& aBlock) override {
+    aBlock.AddText(this, line->Text(), line->chunk.GetCharacterIdsCrc());
+  }
+  void ClearSmartTags(Integer aKeepId) override {
+    if (gone) {
+      stale.push_back("cleared after the line was freed");
+      return;
+    }
+    line->ClearSmartTags(aKeepId);
+  }
+  void SetSmartTag(const TpsSmartTagMarkRequest& aMark) override {
+    if (gone) {
+      stale.push_back("marked after the line was freed");
+      return;
+    }
+    const WideString text = line->Text();
+    const WideString marked =
+        aMark.First >= 1 && aMark.Last <= static_cast<Integer>(text.size()) && aMark.First <= aMark.Last
+            ? text.substr(static_cast<size_t>(aMark.First - 1), static_cast<size_t>(aMark.Last - aMark.First + 1))
+            : u"<outside the line>";
+    if (marked != u"flag") stale.push_back("marked \"" + rtl::WideToUtf8(marked) + "\"");
+    line->SetSmartTag(aMark);
+  }
+  Line* line;
+  bool gone = false;  // under the document lock
+  std::vector<AnsiString> stale;  // under the document lock
+};
+
+}  // namespace
+
+// An edit that comes while a batch is read takes the document at once, as
+// a key does, and cuts the reading short. The blocks read before it are
+// marked only where they still stand as they were read; a block freed,
+// changed or moved meanwhile is read again, and no mark lands on text it
+// was not made for.
+TEST(SmartTagThreads, AnEditWhileABatchIsReadGetsTheDocumentAndNothingStaleIsMarked) {
+  // Batches of 1, 2 and 4 blocks: the third holds blocks 3 to 6; blocks 3
+  // and 4 are read when the reading is held at block 5.
+  constexpr int kBlocks = 10, kGate = 5;
+  enum TEdit { eFreeReadBlock, eRetypeReadBlock, eBlockBefore, eBlockAfter };
+  struct EditCase {
+    const char* Name;
+    TEdit Edit;
+    int Block3Reads;  // the batch's first block: read again only when it moved
+  };
+  const EditCase cases[] = {
+      {"a block read and not yet marked is freed", eFreeReadBlock, 1},
+      {"a block read and not yet marked is retyped", eRetypeReadBlock, 1},
+      {"a block is put in before the batch", eBlockBefore, 2},
+      {"a block after the batch is retyped", eBlockAfter, 1},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Editor editor;
+    auto* handler = new GatedHandler;
+    handler->SetEditor(&editor);
+    editor.thread->AddHandler(handler);
+    std::vector<std::unique_ptr<WatchedLine>> watched;
+    std::vector<std::u16string> texts;
+    editor.Edit([&] {
+      for (int b = 0; b < kBlocks; ++b) {
+        texts.push_back(u"line " + rtl::Utf8ToWide(std::to_string(b)) + (b == kGate ? u" gate" : u"") + u" flag");
+        Block* block = editor.root.AddBlock();
+        watched.push_back(std::make_unique<WatchedLine>(block->AddLine(texts.back())));
+        block->children.back() = watched.back().get();
+      }
+    });
+    editor.Start();
+    ASSERT_TRUE(handler->WaitHeld());
+    // The document is free while the batch is read: a key takes it at
+    // once, not after the thread holding it gets a processor again.
+    bool free = false;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !free && std::chrono::steady_clock::now() < until;)
+      free = editor.lock.Mutex().WaitFor(0);
+    if (free) editor.lock.Mutex().Release();
+    EXPECT_TRUE(free) << "the scan held the document while its batch was read";
+    editor.Edit([&] {
+      switch (c.Edit) {
+        case eFreeReadBlock:
+          watched[4]->gone = true;
+          editor.root.children.erase(editor.root.children.begin() + 4);
+          editor.root.blocks.erase(editor.root.blocks.begin() + 4);
+          break;
+        case eRetypeReadBlock:
+          Retype(watched[4]->line, u"line 4 text");
+          break;
+        case eBlockBefore:
+          editor.root.blocks.insert(editor.root.blocks.begin(), std::make_unique<Block>());
+          editor.root.children.insert(editor.root.children.begin(), editor.root.blocks.front().get());
+          watched.push_back(std::make_unique<WatchedLine>(editor.root.blocks.front()->AddLine(u"new flag")));
+          editor.root.blocks.front()->children.back() = watched.back().get();
+          break;
+        case eBlockAfter:
+          Retype(watched[8]->line, u"line 8 text flag");
+          break;
+      }
+    });
+    editor.thread->RestartCaretBlock();
+    handler->Open();
+    ASSERT_TRUE(editor.WaitIdle());
+    {
+      htmldoc::TpsDocumentLockGuard g(editor.lock);
+      for (size_t b = 0; b < watched.size(); ++b)
+        for (const AnsiString& mark : watched[b]->stale) ADD_FAILURE() << "line " << b << ": " << mark;
+    }
+    EXPECT_EQ(handler->Reads(texts[3]), c.Block3Reads);
+    ExpectMarksAsOnOneThread(editor);
+  }
 }
 
 namespace {
@@ -1079,15 +1211,15 @@ TEST(SmartTagThreads, AnEditedBlockIsReadFirstWhileThePassRests) {
 
 namespace {
 
-// Rewrites the line's text, as typing into it does.
-void Retype(Line* aLine, const std::u16string& aText) {
-  aLine->chunk.Clear();
-  for (char16_t c : aText) aLine->chunk.AddCharacter(c);
-}
-
 std::chrono::steady_clock::time_point LastScanAt(Editor& aEditor) {
   htmldoc::TpsDocumentLockGuard g(aEditor.lock);
   return aEditor.lastScanAt;
+}
+
+// When the scan's aIndex-th walk from the root began (0-based).
+std::chrono::steady_clock::time_point ScanAt(Editor& aEditor, int aIndex) {
+  htmldoc::TpsDocumentLockGuard g(aEditor.lock);
+  return aEditor.scanTimes.at(static_cast<size_t>(aIndex));
 }
 
 }  // namespace
@@ -1128,8 +1260,8 @@ TEST(SmartTagThreads, EditsInABurstAreReadOnceTheUserLetsTheDocumentBe) {
     std::this_thread::sleep_for(milliseconds(30));
   }
   ASSERT_TRUE(editor.WaitIdle());
-  EXPECT_EQ(editor.scans.load(), scansBefore + 1);
-  EXPECT_GE(LastScanAt(editor) - lastEdit, milliseconds(kQuietMs));
+  ASSERT_GT(editor.scans.load(), scansBefore);
+  EXPECT_GE(ScanAt(editor, scansBefore) - lastEdit, milliseconds(kQuietMs)) << "a scan came inside the quiet time";
   // Every block the burst changed, once each.
   EXPECT_EQ(handler->passes.load(), passesBefore + kBlocks);
   for (auto& block : editor.root.blocks) EXPECT_TRUE(LineMarked(editor, block->lines.front().get()));
@@ -1201,10 +1333,10 @@ TEST(SmartTagThreads, NoPassWalksAPageWhileNoHandlerCouldHaveMarkedIt) {
   }
 }
 
-// The user taking the document from a scan (a key, a paint) keeps the
-// thread off it for the quiet time after; the scan then goes on where it
-// stopped and the page ends marked as on one thread.
-TEST(SmartTagThreads, AScanTheUserCutsShortGoesOnAfterTheQuietTime) {
+// An edit while a scan reads (a key) keeps the thread off the document for
+// the quiet time after; the scan then goes on and the page ends marked as
+// on one thread.
+TEST(SmartTagThreads, AScanAnEditCutsShortGoesOnAfterTheQuietTime) {
   using namespace std::chrono;
   Editor editor;
   constexpr int kQuietMs = 300;
@@ -1220,9 +1352,10 @@ TEST(SmartTagThreads, AScanTheUserCutsShortGoesOnAfterTheQuietTime) {
   ASSERT_TRUE(handler->WaitEntered());
   const steady_clock::time_point asked = steady_clock::now();
   {
-    htmldoc::TpsDocumentLockGuard g(editor.lock);  // asks the scan to yield
+    htmldoc::TpsDocumentLockGuard g(editor.lock);
     ++editor.generation;
   }
+  editor.thread->RestartCaretBlock();
   handler->Open();
   ASSERT_TRUE(editor.WaitIdle());
   EXPECT_GE(LastScanAt(editor) - asked, milliseconds(kQuietMs));

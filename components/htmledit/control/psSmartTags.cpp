@@ -16,6 +16,36 @@ namespace htmledit {
 using htmldoc::TpsDocumentLockGuard;
 using htmldoc::TpsHandle;
 
+namespace {
+
+// Raised by the scheduling thread when the end comes while the user has
+// the document: the scan ends without the mutex, and touches nothing more.
+struct TStoppedWithoutDocument {};
+
+// The node at aPath (child indices from aRoot) now; nullptr when the tree
+// has none there.
+IpsSmartTagNode* NodeAt(IpsSmartTagNode* aRoot, const std::vector<Integer>& aPath) {
+  IpsSmartTagNode* node = aRoot;
+  for (const Integer index : aPath) {
+    if (!node || index < 0 || index >= node->SmartTagChildCount()) return nullptr;
+    node = node->SmartTagChild(index);
+  }
+  return node;
+}
+
+// Whether aNode's lines are the very ones aBlock read, text for text: only
+// then do its queued marks still fit them. aNode must be live.
+bool StandsAsRead(IpsSmartTagNode* aNode, const TpsSmartTagAnalysisBlock& aBlock) {
+  TpsSmartTagAnalysisBlock now(nullptr, aNode);
+  now.Collect();
+  if (now.Hash() != aBlock.Hash() || now.NodeTextCount() != aBlock.NodeTextCount()) return false;
+  for (Integer i = 0; i < now.NodeTextCount(); ++i)
+    if (now.NodeOfText(i) != aBlock.NodeOfText(i) || now.NodeText(i) != aBlock.NodeText(i)) return false;
+  return true;
+}
+
+}  // namespace
+
 // --- Handlers ---------------------------------------------------------------------
 
 TpsSmartTagHandler::TpsSmartTagHandler(bool aEnabled) : FEnabled(aEnabled) {}
@@ -590,19 +620,56 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
   // The analysis runs over a copy of the list taken now, under the mutex.
   FAnalysis->StartAnalysis(std::move(blocks), FHandlers.Items(), aDeadline);
   Handovers.fetch_add(1);
-  const bool done = htmldoc::WaitForAnyOfThree(FAnalysis->DoneEvent().Handle(), yield.Handle(), FStop.Handle()) ==
-                    FAnalysis->DoneEvent().Handle();
-  // Cut short, the blocks read so far still count: their marks are
+  // The analysis reads its copies only: the document is the user's while
+  // it runs. Held meanwhile, a key that came while this thread waited for
+  // a processor waited a time slice for the document. An edit (the wake)
+  // cuts the reading short, as the user asking for the document did.
+  const uint64_t epoch = FReadEpoch;
+  const auto userAt = FUserAt.load(std::memory_order_relaxed);
+  htmldoc::TpsMutex& mutex = FEditor->DocumentLock().Mutex();
+  FEditor->SetPainting(true);
+  mutex.Release();
+  const TpsHandle ended = htmldoc::WaitForAnyOfThree(FAnalysis->DoneEvent().Handle(), FWake.Handle(), FStop.Handle());
+  TpsSmartTagBlockAnalysisThread::TRead read;
+  if (ended == FAnalysis->DoneEvent().Handle())
+    read = FAnalysis->TakeResult();
+  else
+    read = FAnalysis->Abort();
+  if (ended == FStop.Handle() || htmldoc::WaitForAnyOfTwo(mutex.Handle(), FStop.Handle()) != mutex.Handle())
+    throw TStoppedWithoutDocument();
+  FEditor->SetPainting(false);
+  // A restart meanwhile (other handlers, another page) wants everything
+  // read again; otherwise a block counts while it stands as it was read.
+  // The user may have freed any of the batch's nodes: each is found
+  // anew from the root (or the caret), its old address only compared.
+  // The first block that changed ends the batch there, and the scan goes
+  // on from it.
+  size_t kept = 0;
+  if (FReadEpoch == epoch) {
+    IpsSmartTagNode* root = nullptr;
+    for (; kept < read.Blocks.size(); ++kept) {
+      const std::vector<Integer>& path = FBatch[kept].Path;
+      if (!path.empty() && !root) root = FEditor->SmartTagRoot();
+      IpsSmartTagNode* now = path.empty() ? FEditor->CaretBlock() : NodeAt(root, path);
+      if (!now || now != read.Blocks[kept]->Node() || !StandsAsRead(now, *read.Blocks[kept])) break;
+    }
+  }
+  read.Blocks.resize(kept);
+  read.Failed.resize(kept);
+  // The blocks read so far count, cut short or not: their marks are
   // delivered before the document goes to the user.
   bool all = false;
-  std::vector<Integer> rest = Deliver(done ? FAnalysis->TakeResult() : FAnalysis->Abort(), aDelivered, all);
-  if (!done || !all) {
-    FBatchLimit = 1;
+  std::vector<Integer> rest = Deliver(std::move(read), aDelivered, all);
+  FBatchLimit = all ? std::min(FBatchLimit * 2, kBatchBlocks) : 1;
+  // An edit meanwhile may lie before the batch: as for any edit, the next
+  // scan starts from the top.
+  if (FReadEpoch != epoch || FUserAt.load(std::memory_order_relaxed) != userAt)
+    FResumePath.clear();
+  else
     FResumePath = std::move(rest);
-    return false;
-  }
-  FBatchLimit = std::min(FBatchLimit * 2, kBatchBlocks);
-  return true;
+  // The scan's own way down the tree may be gone: it goes on from
+  // FResumePath.
+  return false;
 }
 
 std::vector<Integer> TpsSmartTagThread::StopAt(const std::vector<Integer>& aPath, bool& aDelivered) {
@@ -670,37 +737,55 @@ bool TpsSmartTagThread::ScanDocument() {
   FSliceStart = std::chrono::steady_clock::now();
   FBatch.clear();
   FBatchLimit = 1;
+  // The user edits only while a batch is read (the document is let go
+  // then): an edit noted since is the user at work.
+  const auto userAt = FUserAt.load(std::memory_order_relaxed);
+  const uint64_t epoch = FReadEpoch;
+  const auto edited = [&] { return FUserAt.load(std::memory_order_relaxed) != userAt; };
   if (FCaretBlockFirst) {
+    FCaretBlockFirst = false;
     IpsSmartTagNode* caret = FEditor->CaretBlock();
     if (caret && caret->IsSmartTagBlock()) {
       auto block = std::make_unique<TpsSmartTagAnalysisBlock>(this, caret);
       block->Collect();
       if (!FAnalysed.Contains(block->Hash())) {
-        FBatch.push_back({std::move(block), {}});
         // Read whatever the slice: the user waits for it.
-        const std::vector<Integer> resume = std::move(FResumePath);
+        std::vector<Integer> resume = std::move(FResumePath);
+        FBatch.push_back({std::move(block), {}});
         ReadBatch(delivered, std::chrono::steady_clock::time_point::max());
-        FResumePath = resume;
+        root = nullptr;
+        // An edit or a restart while it was read sent the scan to the top.
+        if (!edited() && FReadEpoch == epoch) FResumePath = std::move(resume);
         FBatchLimit = 1;
       }
     }
-    if (!ForUser()) FCaretBlockFirst = false;
+    // An edit while it was read asked for its own block again.
+    if (ForUser()) FCaretBlockFirst = true;
   }
-  std::vector<Integer> path;
-  // A scan cut short goes on from the block it stopped at, unless an edit
-  // came meanwhile (RestartCaretBlock and RestartAll, under the lock the
-  // edit holds, start the next scan from the top).
-  const std::vector<Integer> resume = std::exchange(FResumePath, {});
-  bool interrupted = ScanNode(root, root, delivered, path, resume.empty() ? nullptr : &resume);
-  if (!interrupted && !FBatch.empty()) {
-    // The page's last blocks, fewer than a batch.
-    interrupted = !ReadBatch(delivered, FSliceStart + (FFullSpeedLeft > std::chrono::steady_clock::duration::zero()
-                                                           ? FFullSpeedLeft
-                                                           : FSlice));
+  bool interrupted = false;
+  for (;;) {
+    // Asked again after each batch read: the user may have had the
+    // document meanwhile, and the scan's way down the tree with it.
+    if (!root) root = FEditor->SmartTagRoot();
+    if (!root) break;
+    std::vector<Integer> path;
+    // A scan cut short goes on from the block it stopped at, unless an
+    // edit came meanwhile (RestartCaretBlock and RestartAll, under the lock
+    // the edit holds, start the next scan from the top).
+    const std::vector<Integer> resume = std::exchange(FResumePath, {});
+    interrupted = ScanNode(root, root, delivered, path, resume.empty() ? nullptr : &resume);
+    if (!interrupted && !FBatch.empty()) {
+      // The page's last blocks, fewer than a batch.
+      interrupted = !ReadBatch(delivered, FSliceStart + (FFullSpeedLeft > std::chrono::steady_clock::duration::zero()
+                                                             ? FFullSpeedLeft
+                                                             : FSlice));
+    }
+    if (!interrupted || ForUser() || edited() || SliceUsed()) break;
+    root = nullptr;
   }
   const auto used = std::chrono::steady_clock::now() - FSliceStart;
   FFullSpeedLeft = std::max(FFullSpeedLeft - used, std::chrono::steady_clock::duration::zero());
-  FResting = interrupted && !ForUser();
+  FResting = interrupted && !ForUser() && !edited();
   // Marks delivered by a scan the user cut short count when the scan that
   // goes on from it ends; a pass that rests shows what it has found so far.
   if (delivered) FMarksPending = true;
@@ -732,6 +817,9 @@ void TpsSmartTagThread::Execute() {
       FEditor->SetPainting(false);
       try {
         interrupted = ScanDocument();
+      } catch (const TStoppedWithoutDocument&) {
+        // The painting is on again and the document the user's.
+        break;
       } catch (...) {
         // Never end with the document held or the view unpainted.
         FEditor->SetPainting(true);
