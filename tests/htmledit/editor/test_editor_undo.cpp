@@ -765,6 +765,68 @@ TEST(EditorUndo, TheFirstKeyAfterOpeningOrAnUndoCopiesOnlyWhatItChanges) {
   }
 }
 
+// A page of paragraphs and lists, 400 of each: a list's items hold a
+// line of their own, a paragraph, a list inside and a div. The caret
+// stands where aCaret says (the marker's place in the 200th group).
+std::string ListPage(const PageShape& aShape, const std::string& aCaret) {
+  std::string page = std::string(aShape.Open) + "<h1>Readings</h1>";
+  const auto mark = [&](int aGroup, const char* aPlace) {
+    return aGroup == 200 && aCaret == aPlace ? "<!-- EDITING POSITION -->" : "";
+  };
+  for (int i = 1; i <= 400; ++i) {
+    const std::string n = std::to_string(i);
+    page += "<p>Reading " + n + mark(i, "before") + " of the module sensor</p><ul><li>" + mark(i, "item") +
+            "first value " + n + "</li><li><p>second value " + n + "</p><ol><li>inner " + n +
+            "</li></ol></li><li><div>third value " + n + "</div></li></ul><p>" + mark(i, "after") + "Closing " + n +
+            "</p>";
+  }
+  return page + aShape.Close;
+}
+
+// The lists of a page are promised at the opening as its paragraphs are:
+// the first key, beside a list or in one of its items, copies for its step
+// none of the lists' lists but those of the blocks it changes. Each step
+// still holds its page, and undo and redo pass through them.
+TEST(EditorUndo, TheFirstKeyBesideAListCopiesNoneOfItsLists) {
+  const struct Row {
+    const char* Name;
+    const char* Caret;
+  } rows[] = {
+      {"in the paragraph before a list", "before"},
+      {"in the paragraph after a list", "after"},
+      {"in a list's first item", "item"},
+  };
+  for (const PageShape& shape : kPageShapes)
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.Name) + ", " + shape.Name);
+      EditorOnForm f(600, 400);
+      f.Editor->LoadHTML(ListPage(shape, row.Caret));
+      FocusEditor(f);
+      std::vector<std::string> pages = {f.Body()};
+      // A run copied for the step reads its lists' tags (a loan); a run
+      // still promised reads nothing yet. Counted before the step is read,
+      // which makes every promise.
+      const auto lentBefore = static_cast<std::ptrdiff_t>(htmldoc::LentTagCount());
+      QtTyped(f, "x");
+      const std::ptrdiff_t lentForKey = static_cast<std::ptrdiff_t>(htmldoc::LentTagCount()) - lentBefore;
+      // The run of 16 blocks the key falls in, about 200 tags; the lists
+      // hold 6,400.
+      EXPECT_LE(lentForKey, 400) << "the key's step copied the lists of blocks it left alone";
+      pages.push_back(f.Body());
+      ASSERT_NE(pages[1], pages[0]);
+      htmledit::TpsUndoList& list = f.Editor->UndoList();
+      ASSERT_EQ(list.Count(), 1);
+      const htmledit::TpsUndoState& step = *list.Item(0);
+      // Each group gives ten lists or more (the item lines, the inner
+      // list's, the tags before and after each).
+      EXPECT_GT(step.Pieces().size(), 4000u);
+      // The divs' own tags are copied, a piece each.
+      EXPECT_LE(OwnPieces(step), 8u + 2 * shape.Divs) << "the step copied the lists of blocks the key left alone";
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+      ExpectUndoAndRedoPassThrough(f, pages);
+    }
+}
+
 // A page of 2,000 paragraphs, each with a bold word and a link, the caret
 // in the middle one; every tenth holds a picture instead, so that no run
 // of the page is promised at the opening and the first key lends them all.
