@@ -50,12 +50,21 @@ void RepaintCaret() {
   RepaintBar(c.owner, c.pos, c.width, c.height);
 }
 
-// The owner shows the caret anew: the screen copy is redrawn and the blink
-// cycle starts over with the caret showing.
-void Touch() {
+// Whether the bar is on the screen, or blinks there.
+bool Shown() {
+  const CaretData& c = Caret();
+  return c.owner != 0 && c.hideCount == 0;
+}
+
+// The owner shows the caret anew: the blink cycle starts over with the
+// caret showing, and the screen copy of the bar is redrawn where the bar
+// was shown before the change (aWasShown) or is shown now. A caret made,
+// moved or hidden while hidden changes no pixel: its bar is not repainted
+// (a new caret stands at the client's origin until it is placed).
+void Touch(bool aWasShown) {
   CaretData& c = Caret();
   c.blinkStart = rtl::GetTickCount64();
-  RepaintCaret();
+  if (aWasShown || Shown()) RepaintCaret();
   if (!c.refresh) {
     c.refresh = new QTimer();
     QObject::connect(c.refresh, &QTimer::timeout, [] { RepaintCaret(); });
@@ -79,47 +88,50 @@ bool CreateCaret(HWND wnd, Integer width, Integer height) {
   if (!IsWindow(wnd)) return false;
   CaretData& c = Caret();
   // The bar drawn where the old caret stood goes.
-  RepaintCaret();
+  if (Shown()) RepaintCaret();
   c.owner = wnd;
   c.width = std::max(width, 1);
   c.height = std::max(height, 1);
   c.pos = {};
   c.hideCount = 1;
-  Touch();
+  Touch(false);
   return true;
 }
 
 bool DestroyCaret() {
   CaretData& c = Caret();
   if (!c.owner) return false;
-  RepaintCaret();
+  if (Shown()) RepaintCaret();
   c.owner = 0;
   c.hideCount = 1;
-  Touch();
+  Touch(false);
   return true;
 }
 
 bool ShowCaret(HWND wnd) {
   if (!Owns(wnd)) return false;
   CaretData& c = Caret();
+  const bool shown = Shown();
   if (c.hideCount > 0) --c.hideCount;
-  Touch();
+  Touch(shown);
   return true;
 }
 
 bool HideCaret(HWND wnd) {
   if (!Owns(wnd)) return false;
+  const bool shown = Shown();
   ++Caret().hideCount;
-  Touch();
+  Touch(shown);
   return true;
 }
 
 bool SetCaretPos(Integer x, Integer y) {
   if (!Owns(0)) return false;
   // The bar leaves its old place, which shows the buffer again.
-  RepaintCaret();
+  const bool shown = Shown();
+  if (shown) RepaintCaret();
   Caret().pos = {x, y};
-  Touch();
+  Touch(false);
   return true;
 }
 
@@ -132,8 +144,9 @@ bool GetCaretPos(TPoint& pos) {
 Cardinal GetCaretBlinkTime() { return Caret().blinkTime; }
 
 bool SetCaretBlinkTime(Cardinal ms) {
+  const bool shown = Shown();
   Caret().blinkTime = ms;
-  Touch();
+  Touch(shown);
   return true;
 }
 

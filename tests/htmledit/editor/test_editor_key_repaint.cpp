@@ -152,16 +152,14 @@ TEST(EditorKeyRepaint, EachKeyShowsWhatAWholeRepaintShowsAndALineTypedInRepaints
         const htmlview::TpsPoint bottom = f.Editor->ScreenCanvas()->ToDevice({above.Left, above.Bottom});
         const vcl::TRect insets = f.Editor->NonClientInsets();
         const QRect standing(insets.Left, 0, f.Editor->ClientWidth(), insets.Top + bottom.Y + 1);
-        // The caret's bars aside: it is shown afresh on its own.
-        QRegion lines;
+        // The caret's bars too: the caret leaves the edited line and comes
+        // back to it, and passes nowhere else.
         std::string rects;
-        for (const QRect& r : part) {
-          if (r.width() > 3) lines |= r;
+        for (const QRect& r : part)
           rects += " (" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) +
                    "x" + std::to_string(r.height()) + ")";
-        }
-        EXPECT_FALSE(lines.intersects(standing)) << "repainted:" << rects << "; the block above ends at y "
-                                                 << standing.bottom();
+        EXPECT_FALSE(part.intersects(standing)) << "repainted:" << rects << "; the block above ends at y "
+                                                << standing.bottom();
       }
     }
   }
