@@ -356,7 +356,9 @@ void Tfrm_Main::HTMLEditCursorMoved() {
   UpdateBlockControls();
   UpdateFontControls();
   ShowTableCell();
-  HTMLEdit->Invalidate();
+  // The editor repaints what the caret's move changed on its own; a
+  // repaint of the whole page here made every key and click in a big page
+  // paint all of it.
 }
 
 void Tfrm_Main::mi_SpellingClick(vcl::TObject*) {
