@@ -2442,6 +2442,28 @@ const TpsCSSAttribute* TpsStyleStack::GetOwnAttribute(Integer aId) const {
   return ElementsDeclaration(*this, *sheet, aId, top);
 }
 
+const TpsCSSAttribute* TpsStyleStack::GetInheritedPresentational(Integer aId) const {
+  const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;
+  if (!sheet) return nullptr;
+  Integer i = FCount - 1;
+  while (i >= 0 && Item(i) != -1) --i;
+  for (--i; i >= 0; --i) {
+    const Integer levelTop = i;
+    const TpsCSSAttribute* winner = ElementsDeclaration(*this, *sheet, aId, i);
+    if (!winner) continue;
+    // The last pushed style holding the winning declaration is the one
+    // that gave it: a style text the attribute and a tag's "style" share
+    // is one style, and the later of the two stands.
+    for (Integer j = levelTop; j > i; --j) {
+      const TpsStyle* style = Item(j) >= 0 ? sheet->GetStyle(Item(j)) : nullptr;
+      if (style && style->Attributes().GetAttribute(aId) == winner)
+        return j + 1 < FCount && Item(j + 1) == kPresentationalMark ? winner : nullptr;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
 TpsCSSAttributeSequence TpsStyleStack::GetAttributeSequence(Integer aId) const {
   TpsCSSAttributeSequence sequence;
   const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;

@@ -917,7 +917,8 @@ class TpsStyleContextTree {
 using TpsCSSAttributeSequence = std::vector<const TpsCSSAttribute*>;
 
 // Style ids of nested elements; -1 opens a level, -2 separates an element's
-// own styles from what follows.
+// own styles from what follows, kPresentationalMark follows a style that
+// stands for a presentational attribute.
 class TpsStyleStack : public TpsIntStack {
  public:
   explicit TpsStyleStack(TpsStyleContextTree* aContextTree);
@@ -928,6 +929,12 @@ class TpsStyleStack : public TpsIntStack {
   void BeginLevel() { Push(-1); }
   void PushStyle(Integer aId);
   void PushSeparator() { Push(-2); }
+  // Marks the style pushed last as a presentational attribute's (a div's
+  // "align"): a browser passes it on to the blocks inside as a rule's
+  // value, yet a table drops it where it keeps a rule's, and it places a
+  // narrower block, which a rule's does not.
+  static constexpr Integer kPresentationalMark = -6;
+  void MarkPresentational() { Push(kPresentationalMark); }
   // Pops up to and including the last -1.
   void EndLevel();
   // A level whose text is preformatted (a pre's): its spaces and breaks
@@ -959,6 +966,10 @@ class TpsStyleStack : public TpsIntStack {
   // pushed winning; nullptr when none of them does (what an outer level
   // names is not looked at: for a property that is not inherited).
   const TpsCSSAttribute* GetOwnAttribute(Integer aId) const;
+  // The declaration of aId the innermost level inherits, the one of the
+  // nearest outer level that names it, when a marked presentational style
+  // gave it; nullptr when a rule gave it or no outer level names it.
+  const TpsCSSAttribute* GetInheritedPresentational(Integer aId) const;
   // The pixel size of the font at the top of the stack; 12 when no level
   // sets one that reads as a size.
   Integer GetFontPixelSize();

@@ -63,7 +63,9 @@ void PushAlignAttributeStyle(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aSt
         rule && rule->Attributes().HasAttribute(htmldoc::CSS_TEXT_ALIGN))
       return;
   const Integer id = aEditor->GetInternalStyleID("text-align:" + align);
-  if (id != -1) aStack.PushStyle(id);
+  if (id == -1) return;
+  aStack.PushStyle(id);
+  aStack.MarkPresentational();
 }
 
 }  // namespace

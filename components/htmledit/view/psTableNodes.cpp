@@ -180,11 +180,26 @@ void TpsTableNode::HandleMessage(TpsMessage& m) {
   }
 }
 
+namespace {
+
+// The left, right or centre alignment an enclosing block's "align" passes
+// on to aStack's innermost level (0 when a rule gave the inherited value,
+// or "justify"): 1 left, 2 center, 3 right.
+Byte PresentationalAlignment(const htmldoc::TpsStyleStack& aStack) {
+  const auto* align =
+      dynamic_cast<const htmldoc::TpsCSSIntegerAttribute*>(aStack.GetInheritedPresentational(htmldoc::CSS_TEXT_ALIGN));
+  return align && align->Value() >= 1 && align->Value() <= 3 ? align->Value() : 0;
+}
+
+}  // namespace
+
 void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
-  // In quirks mode a browser's own rules set a table's text-align back to
-  // the start: a centred block around the table does not centre the words
+  // A browser's own rules set a table's text-align back to the start in
+  // quirks mode, and its tables drop in any mode the alignment an "align"
+  // passes on: a centred block around the table does not centre the words
   // of its cells. Beneath every rule of the page, which may align them.
-  if (TpsDataChunk::IsTagElement(aElement) && Editor && Editor->DocumentMode() == htmldoc::dmQuirks) {
+  if (TpsDataChunk::IsTagElement(aElement) && Editor &&
+      (Editor->DocumentMode() == htmldoc::dmQuirks || PresentationalAlignment(*StyleStack) != 0)) {
     const Integer id = Editor->GetInternalStyleID("text-align:left");
     if (id != -1) StyleStack->PushStyle(id);
   }
@@ -616,15 +631,24 @@ void TpsTableNode::AdjustWidth() {
   // floats its top meets, in the room they leave, and below the first of
   // them to end when it does not fit there, as a browser places it.
   const Integer fullLeft = Left, fullWidth = Width;
+  Integer right = 0;
   for (;;) {
-    Integer left = fullLeft, right = fullLeft + fullWidth - 1, firstEnd = -1;
+    Integer left = fullLeft, firstEnd = -1;
+    right = fullLeft + fullWidth - 1;
     RoomBesideFloats(left, right, firstEnd);
     Left = left;
     Width = Columns.AdjustWidth(std::max<Integer>(0, right - left + 1), tagWidth, GetHorizontalMargins(),
                                 GetHorizontalBorders());
-    if (firstEnd < 0 || Width <= right - left + 1) return;
+    if (firstEnd < 0 || Width <= right - left + 1) break;
     Top += firstEnd - GetAbsoluteTop() + 1;
   }
+  // A browser centres a table narrower than its room in a block centred by
+  // its "align", or puts it at the room's right, the table's margins with
+  // it; a rule's text-align leaves it at the start.
+  const Integer room = right - Left + 1 - Width;
+  const Byte align = PresentationalAlignment(*StyleStack);
+  if (room > 0 && align == 2) Left += room / 2;
+  if (room > 0 && align == 3) Left += room;
 }
 
 void TpsTableNode::RoomBesideFloats(Integer& aLeft, Integer& aRight, Integer& aFirstEnd) {

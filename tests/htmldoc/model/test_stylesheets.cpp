@@ -803,6 +803,52 @@ TEST(ContextTree, ThePagesRulesOutrankTheEditorsOwnWithinAnElement) {
   EXPECT_EQ(stack.GetOwnAttribute(CSS_FONT_SIZE)->GetAsString(), "10px");
 }
 
+// What a div's "align" passes on keeps its origin: a block inside learns
+// whether the value it inherits came from such an attribute or from a
+// rule, the nearest outer level that names the property deciding, and
+// within that level the style that wins it.
+TEST(StyleStack, AnInheritedValueKnowsWhetherAPresentationalAttributeGaveIt) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet, ".mid { text-align: center } .west { text-align: left } div { color: red }", cssErrorAll, soPage);
+  const Integer mid = sheet.IndexOfStyle(".mid"), west = sheet.IndexOfStyle(".west"), div = sheet.IndexOfStyle("div"),
+                // The attribute's style text is the one a tag's "style" of the same text takes.
+      centre = sheet.AddStyle("internal-c", false, "text-align:center", false),
+                right = sheet.AddStyle("internal-r", false, "text-align:right", false);
+  constexpr Integer mark = TpsStyleStack::kPresentationalMark;
+  struct Case {
+    const char* name;
+    std::vector<Integer> values;
+    const char* inherited;  // nullptr: no presentational value inherited
+  };
+  const Case cases[] = {
+      {"a centred div's", {-1, div, centre, mark, -2, -1}, "center"},
+      {"through a div of no alignment", {-1, centre, mark, -2, -1, div, -2, -1}, "center"},
+      {"the nearest level naming it: the attribute inside a rule",
+       {-1, mid, -2, -1, right, mark, -2, -1}, "right"},
+      {"the nearest level naming it: a rule inside the attribute", {-1, centre, mark, -2, -1, west, -2, -1}, nullptr},
+      {"a rule's value", {-1, mid, -2, -1}, nullptr},
+      {"a class rule over the attribute in its element", {-1, centre, mark, west, -2, -1}, nullptr},
+      {"the tag's own style of the same text after the attribute", {-1, centre, mark, centre, -2, -1}, nullptr},
+      {"the attribute after the same style text", {-1, centre, centre, mark, -2, -1}, "center"},
+      {"the innermost level's own is not inherited", {-1, div, -2, -1, centre, mark}, nullptr},
+      {"no level names it", {-1, div, -2, -1}, nullptr},
+      {"no level at all", {centre, mark}, nullptr},
+  };
+  TpsStyleContextTree tree(&sheet);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TpsStyleStack stack(&tree);
+    for (Integer v : c.values) stack.Push(v);
+    const TpsCSSAttribute* inherited = stack.GetInheritedPresentational(CSS_TEXT_ALIGN);
+    if (!c.inherited) {
+      EXPECT_EQ(inherited, nullptr) << inherited->GetAsString();
+      continue;
+    }
+    ASSERT_NE(inherited, nullptr);
+    EXPECT_EQ(inherited->GetAsString(), c.inherited);
+  }
+}
+
 TEST(ContextTree, SheetAndTreeLifetimes) {
   TpsStyleContextTree tree(nullptr);
   {

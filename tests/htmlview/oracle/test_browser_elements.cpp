@@ -25,6 +25,7 @@
 #include "../../testkit/EngineBoxes.h"
 #include "../../htmledit/editor/EditorFixture.h"
 #include "htmledit/view/psTableNodes.h"
+#include "ViewTables.h"
 
 namespace {
 
@@ -378,18 +379,22 @@ namespace {
 class BorderlessTableHost : public FakeHost {
  public:
   const TpsVirtualBorders* VirtualBorders() override { return &Borders; }
+  htmldoc::TpsDocumentMode DocumentMode() override { return Mode; }
   TpsVirtualBorders Borders;
+  htmldoc::TpsDocumentMode Mode = htmldoc::dmQuirks;
 };
 
 // A page of tables laid out by our view, virtual borders off, on the mono
 // font's metrics, aEditorCss read as the program's own sheet (beneath the
-// page's rules); and by the browser, given aCss alone.
+// page's rules); and by the browser, given aCss alone. In aMode: a page
+// in no quirks mode begins with the doctype that says so.
 struct PlainSide {
   PlainSide(const std::string& aBody, const std::string& aCss, const std::string& aEditorCss = "",
-            Integer aWidth = 480)
+            Integer aWidth = 480, htmldoc::TpsDocumentMode aMode = htmldoc::dmQuirks)
       : Fake(aWidth, 2000, vcl::TFakeMetrics{kMonoAdvance, 18, 5}), Manager(&Host.Canvas) {
     RegisterTableNodeClasses();
     Host.Borders.Enabled = false;
+    Host.Mode = aMode;
     Host.Options["ClientWidth"] = aWidth;
     Host.Options["ClientHeight"] = 2000;
     Host.Canvas.SetHandle(&Fake);
@@ -406,8 +411,8 @@ struct PlainSide {
     const std::filesystem::path file = ElementsFolder() / "plain.html";
     // A page without a DOCTYPE: the browser's tables take none of the
     // body's font unless told.
-    std::ofstream(file) << "<html><head><style>" << kBrowserStyle
-                        << " table { font: 20px 'Liberation Mono'; line-height: 23px } " << aCss
+    std::ofstream(file) << (aMode == htmldoc::dmNoQuirks ? "<!DOCTYPE html>" : "") << "<html><head><style>"
+                        << kBrowserStyle << " table { font: 20px 'Liberation Mono'; line-height: 23px } " << aCss
                         << "</style></head><body>" << aBody << "</body></html>";
     Browser = BrowserBoxes(file, aWidth);
   }
@@ -869,4 +874,48 @@ TEST(BrowserElements, ATablesCellsInACentredBlockKeepTheirWordsAtTheirStartAsABr
       {u"Br", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0"},
       {u"Ch", "BODY/DIV1/TABLE0/TBODY0/TR0/TD1/SPAN0"},
   }, true);
+}
+
+// A block's "align" places a table narrower than its line as a browser
+// does, centred or at the right with its margins, through blocks of no
+// alignment of their own, and its cells' words stay at their start in
+// either mode; a rule's text-align places no table, and reaches the cells
+// in a page with a standards doctype alone. A table inside a cell stays
+// at the cell's start: the table around it dropped the alignment.
+TEST(BrowserElements, ATableInAnAlignedBlockStandsWhereABrowserPlacesIt) {
+  RequireMonoFont();
+  const std::string css =
+      "div, td { font: 20px 'Liberation Mono'; line-height: 23px; margin: 0 } td { padding: 0 } "
+      ".mid { text-align: center } .west { text-align: left } table.out { margin: 0 6px 0 30px }";
+  const std::string body =
+      "<div align=\"center\"><table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span></td></tr></table></div>"
+      "<div align=\"right\"><table border=\"1\" cellspacing=\"0\"><tr><td width=\"150\"><span>Bra</span></td></tr></table></div>"
+      "<div align=\"center\"><div><table width=\"50%\" border=\"1\" cellspacing=\"0\"><tr><td><span>Cha</span></td></tr></table></div></div>"
+      "<div align=\"right\"><div class=\"west\"><table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Del</span></td></tr></table></div></div>"
+      "<div class=\"mid\"><table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Ech</span></td></tr></table></div>"
+      "<div align=\"center\"><table width=\"300\" border=\"1\" cellspacing=\"0\"><tr><td>"
+      "<table width=\"100\" border=\"1\" cellspacing=\"0\"><tr><td><span>Fox</span></td></tr></table></td></tr></table></div>"
+      "<div align=\"center\"><table class=\"out\" width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Gol</span></td></tr></table></div>";
+  const char* const tablePaths[] = {
+      "BODY/DIV0/TABLE0", "BODY/DIV1/TABLE0", "BODY/DIV2/DIV0/TABLE0", "BODY/DIV3/DIV0/TABLE0", "BODY/DIV4/TABLE0",
+      "BODY/DIV5/TABLE0", "BODY/DIV5/TABLE0/TBODY0/TR0/TD0/TABLE0", "BODY/DIV6/TABLE0",
+  };
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<TpsTableNode*> tables;
+    CollectTables(side.Body, tables);
+    ASSERT_EQ(tables.size(), std::size(tablePaths));
+    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser, true);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ch", "BODY/DIV2/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"De", "BODY/DIV3/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ec", "BODY/DIV4/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Fo", "BODY/DIV5/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Go", "BODY/DIV6/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+    }, true);
+  }
 }

@@ -28,6 +28,7 @@
 #include "../../testkit/CommandOutput.h"
 #include "htmledit/view/psImageNode.h"
 #include "htmledit/view/psTableNodes.h"
+#include "ViewTables.h"
 
 namespace {
 
@@ -215,13 +216,6 @@ class PlainTableHost : public FakeHost {
   const TpsVirtualBorders* VirtualBorders() override { return &Borders; }
   TpsVirtualBorders Borders;
 };
-
-void CollectTables(TpsWindow* aNode, std::vector<TpsTableNode*>& aOut) {
-  for (TpsWindow* c : aNode->ChildList()) {
-    if (auto* t = dynamic_cast<TpsTableNode*>(c)) aOut.push_back(t);
-    CollectTables(c, aOut);
-  }
-}
 
 void CollectCells(TpsWindow* aNode, std::vector<std::vector<TpsTableCellNode*>>& aRows) {
   for (TpsWindow* c : aNode->ChildList()) {
