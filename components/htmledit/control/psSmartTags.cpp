@@ -647,7 +647,9 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
   size_t kept = 0;
   if (FReadEpoch == epoch) {
     IpsSmartTagNode* root = nullptr;
-    for (; kept < read.Blocks.size(); ++kept) {
+    // Each block looked at is a block step too: a key that asks meanwhile
+    // gets the document once the blocks found so far are marked.
+    for (; kept < read.Blocks.size() && (kept == 0 || !ForUser()); ++kept) {
       const std::vector<Integer>& path = FBatch[kept].Path;
       if (!path.empty() && !root) root = FEditor->SmartTagRoot();
       IpsSmartTagNode* now = path.empty() ? FEditor->CaretBlock() : NodeAt(root, path);
