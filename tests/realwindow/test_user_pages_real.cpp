@@ -2193,6 +2193,175 @@ TEST(UserPages, TypingAfterATablePastedLastGoesAfterIt) {
   }
 }
 
+// The editor as it shows the page next to the saved page opened afresh in
+// the same window: the same pictures (caret hidden). A line the caret's
+// place left behind shows in the first and not in the second.
+void ExpectShownAsSaved(RealWindow& w, const std::string& saved, const std::string& name) {
+  w.Shot(name + "-shown");
+  const QImage shown = EditorWithoutCaret(w);
+  w.OpenPage(name + "-afresh.htm", Slurp(saved));
+  w.Shot(name + "-afresh");
+  const QImage fresh = EditorWithoutCaret(w);
+  EXPECT_TRUE(Differing(shown, fresh).isNull())
+      << "the page shown differs from the saved page opened afresh at (" << Differing(shown, fresh).x() << ", "
+      << Differing(shown, fresh).y() << ") " << Differing(shown, fresh).width() << " x "
+      << Differing(shown, fresh).height();
+}
+
+// Down from the last line of a table that ends its cell makes a place for
+// the caret below the table, which the page is written without. Fault: a
+// click on a module tag's picture took the focus from that line and left
+// the place standing, an empty line the saved page lacks, until the page
+// was laid out again. Whichever way the caret leaves the place, it goes.
+TEST(UserPages, ThePlaceDownMakesBelowATableGoesWhenTheCaretLeavesIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const std::string body =
+      "<p>Pins <!--(PIN 3)--> end</p><table border=\"1\"><tr><td>Outer<table border=\"1\"><tr><td>Cell text</td></tr>"
+      "</table></td><td>cd</td></tr></table><p>After</p>";
+  struct Away {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const Away aways[] = {
+      {"picture-clicked",
+       [&] {
+         ClickTagPicture(w);
+         w.ClickText("end", true);
+       }},
+      {"html-view-and-back",
+       [&] {
+         ClickPageTab(w, form->ts_HTML);
+         w.Shot("html-view");
+         ClickPageTab(w, form->ts_HTMLEdit);
+         w.ClickText("end", true);
+       }},
+      {"ribbon-then-text",
+       [&] {
+         w.ShowRibbonPage(1);
+         w.ClickText("end", true);
+       }},
+      {"up-into-the-table", [&] { input.Key(Qt::Key_Up); }},
+      {"down-out-of-the-table", [&] { input.Key(Qt::Key_Down); }},
+  };
+  for (const Away& away : aways) {
+    SCOPED_TRACE(away.Name);
+    const std::string name = away.Name;
+    const std::string page =
+        w.OpenPage(name + ".htm", "<html><head><title>Place</title></head><body>" + body + "</body></html>");
+    w.ClickText("Cell text", true);
+    input.Key(Qt::Key_Down);
+    EXPECT_TRUE(CaretOnScreen(w, name + "-place-made"));
+    away.Run();
+    w.Shot(name + "-left");
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, body);
+    ExpectShownAsSaved(w, page, name);
+  }
+}
+
+// Typing, Tab, Enter, Backspace and Delete where the caret stands after
+// a table or a list pasted as the page's or a cell's last block, or in the
+// place Down makes below a nested table; each undone, redone and undone
+// again. The page comes back each time (typing joins the step before it,
+// the paste), and a letter typed after the last undo lands where the caret
+// stood before the key. Fault: Delete at the end of a list that ends a
+// cell joined the paragraph after the table to the list's last item.
+TEST(UserPages, KeysWhereTheCaretStandsAfterPastedBlocksUndoAndRedo) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const std::string table = "<table border=\"1\"><tr><td>Tank</td><td>full</td></tr></table>";
+  const std::string list = "<ul><li>One</li><li>Two</li></ul>";
+  const std::string words = "<p>Target words</p>";
+  const auto cell = [](const std::string& in) {
+    return "<table border=\"2\"><tr><td>Cell text" + in + "</td></tr></table><p>After</p>";
+  };
+  const auto nested = [](const std::string& below) {
+    return "<table border=\"1\"><tr><td>Outer<table border=\"1\"><tr><td>Cell text</td></tr></table>" + below +
+           "</td><td>cd</td></tr></table><p>After</p>";
+  };
+  const std::string tank = "<table border=\"1\"><tr><td>Tank</td><td>fullQ</td></tr></table>";
+  struct Row {
+    const char* Name;
+    const std::string* Pasted;  // nullptr: Down from the last words clicked
+    std::string Page;
+    const char* Click;  // the caret goes to the end of these words
+    int Key;            // 0: the words typed at once
+    const char* Typed;  // after the key
+    std::string Keyed, Undone, TypedAfterUndo;
+  };
+  const Row rows[] = {
+      {"table-page-end-typed", &table, words, "Target words", 0, "now", words + table + "now", words,
+       "<p>Target wordsX</p>"},
+      {"table-page-end-enter", &table, words, "Target words", Qt::Key_Return, "now", words + table + "<br>now",
+       words + table, words + table + "X"},
+      {"table-page-end-backspace", &table, words, "Target words", Qt::Key_Backspace, "Q", words + tank,
+       words + table, words + table + "X"},
+      {"table-page-end-delete", &table, words, "Target words", Qt::Key_Delete, "Q", words + table + "Q",
+       words + table, words + table + "X"},
+      {"table-cell-end-tab", &table, cell(""), "Cell text", Qt::Key_Tab, "now",
+       "<table border=\"2\"><tr><td>Cell text" + table + "</td></tr><tr><td>now</td></tr></table><p>After</p>",
+       cell(""), cell("X")},
+      {"table-cell-end-enter", &table, cell(""), "Cell text", Qt::Key_Return, "now", cell(table + "<br>now"),
+       cell(table), cell(table + "X")},
+      {"table-cell-end-backspace", &table, cell(""), "Cell text", Qt::Key_Backspace, "Q", cell(tank), cell(table),
+       cell(table + "X")},
+      {"table-cell-end-delete", &table, cell(""), "Cell text", Qt::Key_Delete, "Q", cell(table + "Q"), cell(table),
+       cell(table + "X")},
+      {"list-page-end-enter", &list, words, "Target words", Qt::Key_Return, "now",
+       words + "<ul><li>One</li><li>Two<br>now</li></ul>", words + list, words + "<ul><li>One</li><li>TwoX</li></ul>"},
+      {"list-cell-end-backspace", &list, cell(""), "Cell text", Qt::Key_Backspace, "Q",
+       cell("<ul><li>One</li><li>TwQ</li></ul>"), cell(list), cell("<ul><li>One</li><li>TwoX</li></ul>")},
+      {"list-cell-end-delete", &list, cell(""), "Cell text", Qt::Key_Delete, "Q",
+       cell("<ul><li>One</li><li>TwoQ</li></ul>"), cell(list), cell("<ul><li>One</li><li>TwoX</li></ul>")},
+      {"below-nested-typed", nullptr, nested(""), "Cell text", 0, "now", nested("now"), nested(""), nested("X")},
+      {"below-nested-enter", nullptr, nested(""), "Cell text", Qt::Key_Return, "now", nested("<br>now"), nested(""),
+       nested("X")},
+  };
+  const std::string* copied = nullptr;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string name = row.Name;
+    if (row.Pasted && row.Pasted != copied) {
+      w.OpenPage(name + "-source.htm", "<html><head><title>Source</title></head><body>" + *row.Pasted + "</body></html>");
+      w.ClickText(row.Pasted == &table ? "Tank" : "One");
+      input.Key(Qt::Key_A, Qt::ControlModifier);
+      input.Key(Qt::Key_C, Qt::ControlModifier);
+      copied = row.Pasted;
+    }
+    const std::string page =
+        w.OpenPage(name + ".htm", "<html><head><title>Keys</title></head><body>" + row.Page + "</body></html>");
+    w.ClickText(row.Click, true);
+    if (row.Pasted)
+      input.Key(Qt::Key_V, Qt::ControlModifier);
+    else
+      input.Key(Qt::Key_Down);
+    w.Shot(name + "-placed");
+    if (row.Key) input.Key(static_cast<Qt::Key>(row.Key));
+    input.Type(row.Typed);
+    w.Shot(name + "-keyed");
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, row.Keyed);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(CaretOnScreen(w, name + "-undone"));
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, row.Undone);
+    input.Key(Qt::Key_Y, Qt::ControlModifier);
+    w.Shot(name + "-redone");
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, row.Keyed);
+    input.Key(Qt::Key_Z, Qt::ControlModifier);
+    input.Type("X");
+    w.Shot(name + "-typed-after-undo");
+    w.ClickCommand(form->SaveAct);
+    ExpectSavedAs(w, page, row.TypedAfterUndo);
+  }
+}
+
 // Roads near a paste into a cell, walked as a user walks them: a word cut
 // from one cell and pasted into the next, two cells' words cut by a drag
 // and pasted into a paragraph, a module tag's picture copied alone and its
@@ -2355,3 +2524,4 @@ TEST(UserPages, ParagraphsPastedBetweenAnIfAndItsElseGoWhereTheCaretStands) {
     ExpectSavedAs(w, target, row.Target);
   }
 }
+

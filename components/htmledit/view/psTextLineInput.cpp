@@ -949,9 +949,10 @@ void TpsTextNode::KeyDelete(TpsMessage& m) {
   f.InEmptyParagraph = dynamic_cast<TpsParagraphNode*>(block) && !HasNonBlank(*copy.Chunk);
   if (next) {
     f.NextLineInList = IsListAncestor(next->GetParent());
-    // A join never crosses a cell's edge; inside one cell it is a join
-    // like any other.
-    f.NextLineInTable = EnclosingCell(next) != nullptr && EnclosingCell(next) != EnclosingCell(this);
+    // A join never crosses a cell's edge, into a cell or out of one (a
+    // list or a paragraph that ends a cell would take the words after the
+    // table); inside one cell it is a join like any other.
+    f.NextLineInTable = EnclosingCell(next) != EnclosingCell(this);
     f.NextLineInOtherBlock = next->GetParent() != block;
   }
   f.FirstBlockClass = BlockClass(block);
