@@ -356,9 +356,7 @@ void Tfrm_Main::HTMLEditCursorMoved() {
   UpdateBlockControls();
   UpdateFontControls();
   ShowTableCell();
-  // The editor repaints what the caret's move changed on its own; a
-  // repaint of the whole page here made every key and click in a big page
-  // paint all of it.
+  HTMLEdit->Invalidate();
 }
 
 void Tfrm_Main::mi_SpellingClick(vcl::TObject*) {

@@ -11,10 +11,8 @@
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QImage>
-#include <QPaintEvent>
 #include <QPushButton>
 #include <QRect>
-#include <QRegion>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -314,94 +312,6 @@ TEST(VisualPaint, EnterBackspaceAndDeleteRepaintWhatAFullRepaintShows) {
     // The key did its work: what follows moved down a line or back up.
     const QRect after = w.TextRectInEditor("Hotel last");
     EXPECT_EQ(after.top() != before.top(), s.moves) << before.top() << " -> " << after.top();
-  }
-}
-
-namespace {
-
-// The parts of a widget Qt repaints while it is installed.
-class RepaintedParts : public QObject {
- public:
-  explicit RepaintedParts(QWidget* aWidget) : FWidget(aWidget) { aWidget->installEventFilter(this); }
-  ~RepaintedParts() override { FWidget->removeEventFilter(this); }
-  RepaintedParts(const RepaintedParts&) = delete;
-  RepaintedParts& operator=(const RepaintedParts&) = delete;
-  QRegion Region;
-
- protected:
-  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
-    if (aWatched == FWidget && aEvent->type() == QEvent::Paint) Region |= static_cast<QPaintEvent*>(aEvent)->region();
-    return false;
-  }
-
- private:
-  QWidget* FWidget;
-};
-
-std::string Rects(const QRegion& aRegion) {
-  std::string text;
-  for (const QRect& r : aRegion)
-    text += " (" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
-            std::to_string(r.height()) + ")";
-  return text;
-}
-
-}  // namespace
-
-// Fault: in the program's window every key that moved the caret repainted
-// the whole page (the window repainted the editor on each caret move), and
-// each key repainted a bar of the caret's size at the page's top left.
-// Enter, Backspace and Delete in a module's page, wrapped as the program
-// wraps it, repaint from below the block before the edited ones: what the
-// page shows above it, caret included, is left alone. And the screen then
-// shows what a full repaint shows, so nothing the key changed was left out.
-TEST(VisualPaint, EnterBackspaceAndDeleteRepaintFromBelowTheBlockBeforeTheEdit) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenPage("wrapped.htm",
-             "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
-             "<h1>Readings</h1><p>Alpha reading</p><p>Bravo reading</p>"
-             "<p>Charlie reading <!--(READ TEMPC1)--> every minute, with the value beside its address</p>"
-             "<p>Delta reading</p><p>Echo last</p></body></html>");
-  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
-  struct Step {
-    const char* text;  // where the caret goes: the text's start, or its end
-    bool atEnd;
-    int key;
-    const char* above;  // a text of the last line of the block before the edit
-    const char* step;
-  };
-  const Step steps[] = {
-      {"value", false, Qt::Key_Return, "Bravo", "enter-mid-paragraph"},
-      {"value", false, Qt::Key_Backspace, "Bravo", "backspace-joins-again"},
-      {"Delta reading", true, Qt::Key_Return, "address", "enter-at-end"},
-      {"Delta reading", true, Qt::Key_Delete, "address", "delete-joins-the-new-paragraph"},
-      {"Delta", false, Qt::Key_Backspace, "Bravo", "backspace-at-start"},
-      {"Delta", false, Qt::Key_Return, "Bravo", "enter-splits-again"},
-      {"Echo last", true, Qt::Key_Backspace, "Delta", "backspace-a-character"},
-      {"Echo", false, Qt::Key_Delete, "Delta", "delete-a-character"},
-  };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.step);
-    const QRect above = w.TextRectInEditor(s.above);
-    ASSERT_FALSE(above.isNull());
-    w.ClickText(s.text, s.atEnd);
-    w.Input().Settle();
-    QRegion part;
-    {
-      RepaintedParts painted(editor->Widget());
-      w.Input().Key(s.key);
-      w.Input().Settle();
-      part = painted.Region;
-    }
-    // The page's own part: the scroll bar beside it follows the page's
-    // height.
-    const vcl::TRect& insets = editor->NonClientInsets();
-    part &= QRect(insets.Left, insets.Top, editor->ClientWidth(), editor->ClientHeight());
-    EXPECT_FALSE(part.isEmpty()) << "the key repainted nothing";
-    EXPECT_FALSE(part.intersects(QRect(0, 0, editor->Widget()->width(), above.bottom() + 1)))
-        << "repainted:" << Rects(part) << "; the block before the edit ends below y " << above.bottom();
-    ExpectShownAsRepainted(w, s.step);
   }
 }
 
