@@ -86,10 +86,10 @@ TEST(FormControlLayout, EachControlIsOneBoxOfABrowsersSize) {
       {"<select name=\"s\">\n <option value=\"1\">Low</option>\n <option>Hi</option>\n</select>", fcSelect, "Low", 46,
        19, 5},
       {"<select></select>", fcSelect, "", 22, 19, 5},
-      // Columns of the fixed-pitch face's advance at 13.33 pixels, measured at three times that (the fake
-      // surface's 8 pixels at any size: 2.67) and 22 more; rows of 15 and 6 more; on the baseline.
-      {"<textarea rows=\"3\" cols=\"10\">ab</textarea>", fcTextArea, "ab", 48, 51, 0},
-      {"<textarea>a\nb</textarea>", fcTextArea, "a\nb", 75, 36, 0},
+      // Columns of the fixed-pitch face's advance at 13.33 pixels, as a label is measured (the fake
+      // surface's 8 pixels a character), and 22 more; rows of 15 and 6 more; on the baseline.
+      {"<textarea rows=\"3\" cols=\"10\">ab</textarea>", fcTextArea, "ab", 102, 51, 0},
+      {"<textarea>a\nb</textarea>", fcTextArea, "a\nb", 182, 36, 0},
       // Dated fields show their pattern at a browser's own size.
       {"<input type=\"date\">", fcDate, "mm/dd/yyyy", 125, 21, 6},
       {"<input type=\"time\">", fcDate, "--:-- --", 104, 24, 7},
@@ -232,6 +232,11 @@ TEST(FormControlLayout, AControlsOwnRulesSizeIt) {
       {"<input value=\"a\" style=\"width:100px\">", "", 100, 21, 6, 0, 100},
       {"<input value=\"a\" style=\"font-size:20px\">", "", 261, 29, 8, 0, 261},
       {"<input value=\"a\" class=\"small\">", ".small { font-size: 10px }", 135, 17, 5, 0, 135},
+      // A size between whole pixels is kept as it is, for the box's width and its line.
+      {"<input value=\"a\" style=\"font-size:11.5px\">", "", 154, 18, 5, 0, 154},
+      {"<input value=\"a\" class=\"small\">", ".small { font-size: 12.5pt }", 219, 26, 8, 0, 219},
+      {"<button style=\"font-size:11.5px\">Go</button>", "", 32, 18, 5, 0, 32},
+      {"<select style=\"font-size:12.5px\"><option>ab</option></select>", "", 38, 18, 5, 0, 38},
       {"<input value=\"a\" style=\"height:40px\">", "", 177, 40, 16, 0, 177},
       {"<input value=\"a\" style=\"width:auto\">", "", 177, 21, 6, 0, 177},
       // The margins stand around the box, the bottom one below the baseline.

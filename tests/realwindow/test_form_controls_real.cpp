@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../testkit/EngineBoxes.h"
@@ -861,5 +862,129 @@ TEST(FormControls, AColumnGivesWayToAControlNoFurtherThanTheEngines) {
     ASSERT_FALSE(drawn.isNull()) << "the control is not drawn";
     EXPECT_NEAR(drawn.width(), box.Width, 2) << "is not as wide as the engine's";
     EXPECT_NEAR(drawn.left() - reading.left(), box.Left - engineReading, 3) << "the control stands elsewhere";
+  }
+}
+
+namespace formcontrols {
+
+// Each control (as written, and the engine's name of its box) in a
+// paragraph of its own between its words, measured against the engine's
+// box: within a pixel each way, the engine's fractions rounded once.
+void ExpectSizedAsTheEngines(RealWindow& w, const std::string& aFile,
+                             const std::vector<std::pair<const char*, const char*>>& aRows) {
+  ASSERT_LE(aRows.size(), std::size(kWordsBefore));
+  std::string body;
+  for (size_t i = 0; i < aRows.size(); ++i) body += ParagraphOfControl(i, aRows[i].first);
+  const std::string page = w.OpenPage(aFile, "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  for (size_t i = 0; i < aRows.size(); ++i) {
+    SCOPED_TRACE(aRows[i].first);
+    ASSERT_TRUE(engine.count("BODY/P" + std::to_string(i))) << "the engine laid out no paragraph " << i;
+    const testkit::EngineBox& paragraph = engine.at("BODY/P" + std::to_string(i));
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, aRows[i].second, ParagraphRows(paragraph), found));
+    EXPECT_LE(std::abs(found.Drawn.width() - found.Box.Width), 1.0)
+        << "is " << found.Drawn.width() << " wide, the engine's " << found.Box.Width;
+    EXPECT_LE(std::abs(found.Drawn.height() - found.Box.Height), 1.0)
+        << "is " << found.Drawn.height() << " tall, the engine's " << found.Box.Height;
+  }
+}
+
+}  // namespace formcontrols
+
+// Fault: a control's own font size was taken to the whole pixel (11.5 as
+// 12, 12.5 as 12), so a button, a list and a field at 11.5 pixels stood
+// wider and taller than the engine's (its button 94.6 wide, ours 98).
+TEST(FormControls, AFractionalFontSizeSizesAControlAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ExpectSizedAsTheEngines(w, "fractional.htm", {
+      {"<button name=\"a\" style=\"font-size:11.5px\">Store all values</button>", "BUTTON0"},
+      {"<button name=\"b\" style=\"font-size:12.5px\">Store all values</button>", "BUTTON0"},
+      {"<button name=\"c\" style=\"font-size:13.33px\">Store all values</button>", "BUTTON0"},
+      {"<input type=\"submit\" value=\"Send the values\" style=\"font-size:11.5px\">", "INPUT0"},
+      {"<select name=\"d\" style=\"font-size:11.5px\"><option>Store all values</option></select>", "SELECT0"},
+      {"<select name=\"e\" style=\"font-size:12.5px\"><option>Plain words</option></select>", "SELECT0"},
+      {"<input name=\"f\" size=\"20\" value=\"7\" style=\"font-size:11.5px\">", "INPUT0"},
+      {"<input name=\"g\" size=\"10\" value=\"7\" style=\"font-size:12.5px\">", "INPUT0"},
+  });
+}
+
+// Fault: a text area measured its columns in its face at three times its
+// size, to the whole pixel, where the engine takes the face's advance at
+// its size (the whole pixel above where that is nearer): at 11 pixels
+// forty columns were 266 wide, the engine's 279.
+TEST(FormControls, ATextAreasColumnsAreAsWideAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ExpectSizedAsTheEngines(w, "columns.htm", {
+      {"<textarea name=\"a\" cols=\"10\">Check</textarea>", "TEXTAREA0"},
+      {"<textarea name=\"b\" cols=\"20\">Check</textarea>", "TEXTAREA0"},
+      {"<textarea name=\"c\" cols=\"40\">Check</textarea>", "TEXTAREA0"},
+      {"<textarea name=\"d\" cols=\"40\" style=\"font-size:11px\">Check</textarea>", "TEXTAREA0"},
+      {"<textarea name=\"e\" cols=\"20\" style=\"font-size:16px\">Check</textarea>", "TEXTAREA0"},
+      {"<textarea name=\"f\" cols=\"20\" style=\"font-size:12px\">Check</textarea>", "TEXTAREA0"},
+      {"<textarea name=\"g\" cols=\"10\" style=\"font-size:20px\">Check</textarea>", "TEXTAREA0"},
+      {"<textarea name=\"h\" cols=\"20\" rows=\"3\" style=\"font-size:11.5px\">Check</textarea>", "TEXTAREA0"},
+  });
+}
+
+// Fault: a button narrower than its label (a width of its own, or a share
+// of a table's column squeezed to its frame) centred the label and cut it
+// at both sides. The engine starts such a label at the box's padding: an
+// input's is cut at its border, a button element's runs on past its box.
+TEST(FormControls, ALabelWiderThanItsButtonStartsAndRunsOnAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  struct Row {
+    const char* Control;
+    const char* Box;
+    bool RunsOn;
+  } rows[] = {
+      {"<input type=\"submit\" value=\"Go\" style=\"width:16px;margin-right:40px\">", "INPUT0", false},
+      {"<input type=\"reset\" style=\"width:30px;margin-right:40px\">", "INPUT0", false},
+      {"<button name=\"a\" style=\"width:16px;margin-right:60px\">Store</button>", "BUTTON0", true},
+      {"<button name=\"b\" style=\"width:24px;margin-right:60px\"><b>Store</b> it</button>", "BUTTON0", true},
+  };
+  // Each row's twin at its own width gives the label's width: the twin's
+  // less its padding and border.
+  const char* twins[] = {
+      "<input type=\"submit\" value=\"Go\">",
+      "<input type=\"reset\">",
+      "<button name=\"c\">Store</button>",
+      "<button name=\"d\"><b>Store</b> it</button>",
+  };
+  const size_t count = std::size(rows);
+  std::string body;
+  for (size_t i = 0; i < count; ++i) body += ParagraphOfControl(i, rows[i].Control);
+  for (size_t i = 0; i < count; ++i) body += ParagraphOfControl(count + i, twins[i]);
+  const std::string page = w.OpenPage("squeezed.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  for (size_t i = 0; i < count; ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.Control);
+    const std::string twin = "BODY/P" + std::to_string(count + i) + "/" + r.Box;
+    ASSERT_TRUE(engine.count(twin)) << "the engine laid out no " << twin;
+    const double label = engine.at(twin).Width - 16;
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, r.Box, RowsAroundTheWordAfter(8, 6), found));
+    ASSERT_NEAR(found.Drawn.left() - found.End, found.Box.Left - found.Before.Right(), 3)
+        << "the control stands elsewhere";
+    // The frame is the engine's width from the first column drawn; the
+    // label's ink is what is drawn inside it and past it.
+    const QImage shot = w.EditorOnScreen();
+    const int left = found.Drawn.left(), right = left + static_cast<int>(std::lround(found.Box.Width)) - 1;
+    const QRect inside = DrawnBox(shot, left + 2, right - 2, found.Drawn.top() + 2, found.Drawn.bottom() - 2);
+    ASSERT_FALSE(inside.isNull()) << "no label is drawn inside the button";
+    EXPECT_NEAR(inside.left() - left, 8, 2) << "the label starts elsewhere than the engine's, at its padding";
+    const QRect past = DrawnBox(shot, right + 1, found.OursAfter.left() - 2, found.Drawn.top(), found.Drawn.bottom());
+    if (!r.RunsOn) {
+      EXPECT_TRUE(past.isNull()) << "the label runs past the input's border, where the engine cuts it";
+      continue;
+    }
+    ASSERT_FALSE(past.isNull()) << "the label is cut at the button's border, where the engine's runs on";
+    EXPECT_NEAR(past.right() + 1 - left, 8 + label, 3) << "the label runs on elsewhere than the engine's";
   }
 }

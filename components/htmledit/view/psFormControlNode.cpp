@@ -403,7 +403,9 @@ OwnStyle ReadOwnStyle(htmldoc::TpsStyleStack& aStack, Integer aParentFontPixels,
     return std::max<Integer>(0, attribute->GetPixels());
   };
   if (const auto* size = dynamic_cast<const htmldoc::TpsCSSFontSizeAttribute*>(aStack.GetOwnAttribute(htmldoc::CSS_FONT_SIZE))) {
-    const Integer pixels = size->GetPixelSizeFor(aParentFontPixels, 96);
+    // Unrounded: a browser sizes a control at 11.5 pixels as such, where
+    // the page's own text takes whole pixels.
+    const double pixels = size->GetExactPixelSizeFor(aParentFontPixels, 96);
     if (pixels > 0) own.Em = pixels;
   }
   own.Width = length(htmldoc::CSS_WIDTH, true, &own.WidthShare);
@@ -509,6 +511,7 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
     look.Kind = fcButton;
     look.Text = Folded(CharactersBetween(aOpen->Next, aEnd));
     look.Pieces = ButtonPieces(aOpen->Next, aEnd);
+    look.RunsOn = true;
   } else if (name == "textarea") {
     look.Kind = fcTextArea;
     look.Cols = PositiveAttribute(tag, "cols", 20);
@@ -762,13 +765,16 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
       for (Integer& m : margin) m = kRangeMargin;
       break;
     case fcTextArea: {
-      // The face's advance at the control's size, measured three times as
-      // large: the surface sets whole pixels only.
+      // A column is the fixed-pitch face's advance at the control's em, as
+      // a label is measured; where that advance is nearer the whole pixel
+      // above it, a browser takes the whole pixel (a hair less: 11 pixels'
+      // 6.62 makes 40 columns 279, 12 pixels' 7.22 makes them 288).
       double column = 0.6 * em;
       if (canvas) {
-        const ControlFont font(*canvas, kAreaFace, 3 * em);
-        column = canvas->GetTextExtent(AnsiString(100, '0')).cx / 300.0;
+        const ControlFont font(*canvas, kAreaFace, em);
+        column = LabelWidth(*canvas, u"0", em);
       }
+      column = std::max(column, std::round(column) - 1e-3);
       w = static_cast<Integer>(std::floor(FLook.Cols * column)) + kAreaInsetsX;
       h = FLook.Rows * LineOf(em, kAreaAscent, kAreaDescent, 0) + kAreaInsetsY;
       if (own.Height >= 0) h = own.Height;
@@ -913,6 +919,18 @@ void TpsFormControlNode::PaintKeptRoom(TpsAbstractCanvas& aCanvas, const TpsRect
   aCanvas.PopClipRect();
 }
 
+namespace {
+
+// Where a button's label of aWidth starts in aBox: centred, or at the
+// padding's start where the room inside is too narrow for it, as a
+// browser starts any content that overflows its box.
+Integer LabelLeft(const TpsRect& aBox, Integer aWidth, Integer aInset) {
+  const Integer room = aBox.Right - aBox.Left + 1;
+  return aWidth > room - 2 * aInset ? aBox.Left + aInset : aBox.Left + (room - aWidth) / 2;
+}
+
+}  // namespace
+
 void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& aBox) {
   const auto px = [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; };
   const ControlFont font(aCanvas, kControlFace, FEm);
@@ -930,8 +948,8 @@ void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& 
   }
   // The baseline stands where layout put it, above the box's bottom rows.
   const Integer baseline = aBox.Top - FBox.Top + Height - FBelow;
-  Integer x = aBox.Left + (aBox.Right - aBox.Left + 1 - total) / 2;
-  aCanvas.PushClipRectWithin(aBox.Left + 1, aBox.Top + 1, aBox.Right - 1, aBox.Bottom - 1);
+  Integer x = LabelLeft(aBox, total, px(kButtonInsets / 2));
+  if (!FLook.RunsOn) aCanvas.PushClipRectWithin(aBox.Left + 1, aBox.Top + 1, aBox.Right - 1, aBox.Bottom - 1);
   aCanvas.GetBrush()->SetStyle(vcl::bsClear);
   for (size_t i = 0; i < FLook.Pieces.size(); ++i) {
     const TpsFormControlLook::TPiece& piece = FLook.Pieces[i];
@@ -952,7 +970,7 @@ void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& 
     }
     x += widths[i];
   }
-  aCanvas.PopClipRect();
+  if (!FLook.RunsOn) aCanvas.PopClipRect();
 }
 
 void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
@@ -983,13 +1001,13 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
     brush->SetColor(aColor);
     aCanvas.FrameRect(r.Left, r.Top, r.Right, r.Bottom);
   };
-  const auto text = [&](Integer aX, Integer aY, const WideString& aText, const char* aFace) {
+  const auto text = [&](Integer aX, Integer aY, const WideString& aText, const char* aFace, bool aCut = true) {
     if (aText.empty()) return;
     const ControlFont font(aCanvas, aFace, FEm);
     brush->SetStyle(vcl::bsClear);
-    aCanvas.PushClipRectWithin(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1);
+    if (aCut) aCanvas.PushClipRectWithin(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1);
     aCanvas.TextOutW(aX, aY, aText);
-    aCanvas.PopClipRect();
+    if (aCut) aCanvas.PopClipRect();
   };
   const auto labelTop = [&]() {
     const ControlFont font(aCanvas, kControlFace, FEm);
@@ -1007,16 +1025,17 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
     case fcButton: {
       fill(box, kFace);
       frame(box, edge);
+      if (!FLook.Pieces.empty()) {
+        PaintPieces(aCanvas, box);
+        break;
+      }
       Integer width = 0;
       {
         const ControlFont font(aCanvas, kControlFace, FEm);
         width = TextWidth(aCanvas, FLook.Text);
       }
-      if (FLook.Pieces.empty()) {
-        text(box.Left + (box.Right - box.Left + 1 - width) / 2, labelTop(), FLook.Text, kControlFace);
-        break;
-      }
-      PaintPieces(aCanvas, box);
+      const Integer inset = Editor ? Editor->DevicePixels(kButtonInsets / 2) : kButtonInsets / 2;
+      text(LabelLeft(box, width, inset), labelTop(), FLook.Text, kControlFace, !FLook.RunsOn);
       break;
     }
     case fcSelect: {

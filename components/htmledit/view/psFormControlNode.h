@@ -68,6 +68,10 @@ struct TpsFormControlLook {
     bool Underline = false;
   };
   std::vector<TPiece> Pieces;
+  // A button element's label runs on past its box where the box is too
+  // narrow for it, as a browser lets any element's content overflow; an
+  // input's label is cut at its border.
+  bool RunsOn = false;
   // A colour's swatch; a slider's thumb, a share of its track from 0 to 1.
   TColor Color = 0;
   double Position = 0.5;
