@@ -1784,6 +1784,49 @@ TEST(VisualFidelity, TablesInListsUnderCaptionsNestedAndSpanningGroupsStandAsThe
   }
 }
 
+namespace {
+
+// Our words are a pixel or two narrower than the engine's: a centred word
+// is compared by its centre, a word put right by its right edge.
+enum class WordEdge { Left, Centre, Right };
+struct AlignedWord {
+  const char* Text;
+  const char* Path;  // the engine's
+  WordEdge By;
+};
+
+// Each word stands where the engine puts it, within aSlack pixels, measured
+// from the page's left: from the word "Reading" the page begins with, and
+// the engine's page as wide as the view's, which the word "Edge" put right
+// in the second paragraph ends. The word is drawn where the view says.
+void ExpectAlignedWordsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage,
+                                             std::initializer_list<AlignedWord> aWords, double aSlack) {
+  const QImage shot = EditorWithoutCaret(w);
+  const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
+  ASSERT_FALSE(reading.isNull() || edge.isNull());
+  const std::map<std::string, EngineBox> engine = EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0")) << "the engine reported no reference word";
+  const double engineReading = engine.at("BODY/P0/SPAN0").Left;
+  for (const AlignedWord& word : aWords) {
+    SCOPED_TRACE(word.Text);
+    const QRect ours = w.TextRectInEditor(word.Text);
+    ASSERT_FALSE(ours.isNull()) << "not on the page";
+    ASSERT_TRUE(engine.count(word.Path)) << "the engine has no " << word.Path;
+    const EngineBox& theirs = engine.at(word.Path);
+    const double at = word.By == WordEdge::Left    ? ours.left()
+                      : word.By == WordEdge::Right ? ours.right() + 1
+                                                   : (ours.left() + ours.right() + 1) / 2.0;
+    const double engineAt = word.By == WordEdge::Left    ? theirs.Left
+                            : word.By == WordEdge::Right ? theirs.Right()
+                                                         : theirs.Left + theirs.Width / 2;
+    EXPECT_NEAR(at - reading.left(), engineAt - engineReading, aSlack)
+        << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading;
+    EXPECT_GT(PixelsNear(shot, ours, QColor(0, 0, 0), 60), 8) << "no ink where the word stands";
+  }
+}
+
+}  // namespace
+
 // Fault: a div's "align" was not drawn: its words stood at the left where
 // the engine centres them or puts them to the right, and the paragraphs in
 // the div, which take its alignment as any text-align is passed on, stood
@@ -1803,42 +1846,41 @@ TEST(VisualFidelity, ADivsAlignPutsItsWordsWhereTheEngineDoes) {
       "<div align=\"justify\"><span>Justified</span> in one line</div>"
       "</body></html>");
   w.Shot("opened");
-  const QImage shot = EditorWithoutCaret(w);
-  // The engine's page as wide as the view's: the word a paragraph puts
-  // right ends where the view's lines end, the page's margins beside.
-  const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
-  ASSERT_FALSE(reading.isNull() || edge.isNull());
-  const std::map<std::string, EngineBox> engine = EngineBoxes(page, edge.right() + 1 - reading.left() + 16);
-  ASSERT_TRUE(engine.count("BODY/P0/SPAN0")) << "the engine reported no reference word";
-  const double engineReading = engine.at("BODY/P0/SPAN0").Left;
-  // Our words are a pixel or two narrower than the engine's: a centred
-  // word is compared by its centre, a word put right by its right edge.
-  enum Edge { Left, Centre, Right };
-  struct Word {
-    const char* Text;
-    const char* Path;  // the engine's
-    Edge By;
-  } const words[] = {
-      {"Middle", "BODY/DIV0/SPAN0", Centre},    {"Eastward", "BODY/DIV1/SPAN0", Right},
-      {"Inside", "BODY/DIV2/P0/SPAN0", Centre}, {"Styled", "BODY/DIV3/SPAN0", Left},
-      {"Classed", "BODY/DIV4/SPAN0", Left},     {"Justified", "BODY/DIV5/SPAN0", Left},
-  };
-  for (const Word& word : words) {
-    SCOPED_TRACE(word.Text);
-    const QRect ours = w.TextRectInEditor(word.Text);
-    ASSERT_FALSE(ours.isNull()) << "not on the page";
-    ASSERT_TRUE(engine.count(word.Path)) << "the engine has no " << word.Path;
-    const EngineBox& theirs = engine.at(word.Path);
-    const double at = word.By == Left    ? ours.left()
-                      : word.By == Right ? ours.right() + 1
-                                         : (ours.left() + ours.right() + 1) / 2.0;
-    const double engineAt = word.By == Left    ? theirs.Left
-                            : word.By == Right ? theirs.Right()
-                                               : theirs.Left + theirs.Width / 2;
-    EXPECT_NEAR(at - reading.left(), engineAt - engineReading, 2)
-        << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading;
-    // The word is drawn where the view says it stands.
-    EXPECT_GT(PixelsNear(shot, ours, QColor(0, 0, 0), 60), 8) << "no ink where the word stands";
-  }
+  ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
+      {"Middle", "BODY/DIV0/SPAN0", WordEdge::Centre},    {"Eastward", "BODY/DIV1/SPAN0", WordEdge::Right},
+      {"Inside", "BODY/DIV2/P0/SPAN0", WordEdge::Centre}, {"Styled", "BODY/DIV3/SPAN0", WordEdge::Left},
+      {"Classed", "BODY/DIV4/SPAN0", WordEdge::Left},     {"Justified", "BODY/DIV5/SPAN0", WordEdge::Left},
+  }, 2);
   ExpectShownAsRepainted(w, "repainted");
+}
+
+// Fault: a table in a div centred or put right by its "align" stood at the
+// page's left, where the engine places it in the middle or at the right,
+// and in a page with a standards doctype the div's "align" centred the
+// words of its cells, which the engine keeps at their start; a rule's
+// text-align places no table and, in such a page alone, centres the words.
+TEST(VisualFidelity, ATableInAnAlignedDivStandsWhereTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
+    const std::string name = doctype.empty() ? "table-align-quirks" : "table-align-standards";
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm",
+        doctype +
+            "<html><head><meta name=\"spellchecker\" content=\"false\"><style>.mid { text-align: center }</style>"
+            "</head><body><p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+            "<div align=\"center\"><table border=\"1\" width=\"300\"><tr><td><span>Middle</span></td></tr></table></div>"
+            "<div align=\"right\"><table border=\"1\" width=\"300\"><tr><td><span>Eastward</span></td></tr></table></div>"
+            "<div class=\"mid\"><table border=\"1\" width=\"300\"><tr><td><span>Ruled</span></td></tr></table></div>"
+            "</body></html>");
+    w.Shot(name);
+    // A word left in its cell by its left edge, a centred one by its centre.
+    const WordEdge ruled = doctype.empty() ? WordEdge::Left : WordEdge::Centre;
+    ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
+        {"Middle", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Eastward", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Ruled", "BODY/DIV2/TABLE0/TBODY0/TR0/TD0/SPAN0", ruled},
+    }, 3);
+  }
 }
