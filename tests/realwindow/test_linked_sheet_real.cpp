@@ -596,3 +596,72 @@ TEST(RealSheets, ThePagesStarOutranksTheEditorsOwnRules) {
     EXPECT_NE(std::find(saved.begin(), saved.end(), rule), saved.end()) << rule << " is not in\n" << Slurp(page);
   ExpectColoursOfTheEngine(w, page, rows);
 }
+
+// Fault: a selector written both in the sheet the page links to and in
+// the page's own style was merged into the linked sheet's rule, at its
+// place: the page's ".a" written after its ".b" lost to it ("a b" drawn in
+// .b's green where the engine draws .a's red), and the saved page wrote
+// the page's ".a" ahead of its ".b". The page's rule is a rule of its own
+// at the place the user wrote it.
+TEST(RealSheets, ASelectorOfTheLinkedSheetWrittenAgainInThePageWinsAtItsPlace) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string linked = ".a { color: #0000cc }\n.c { color: #cc0000 }\n";
+  w.Folders().Write("site.css", linked);
+  const std::string own = ".b { color: #00aa00 }\n.a { color: #cc0000 }\n.c { color: #0000cc }\n";
+  const std::string page = w.OpenPage(
+      "again.htm", "<html><head><title>Again</title><link rel=\"stylesheet\" href=\"site.css\"><style>\n" + own +
+                       "</style></head><body><p class=\"a b\">Pump stopped</p><p class=\"b c\">Valve open</p>"
+                       "<p class=\"a\">Fan slow</p><p class=\"b\">Door shut</p></body></html>");
+  w.Shot("opened");
+  const std::vector<Colouring> rows = {
+      {"Pump stopped", "BODY/P0", kRed, "the page's .a is written after its .b"},
+      {"Valve open", "BODY/P1", kBlue, "the page's .c is written after its .b"},
+      {"Fan slow", "BODY/P2", kRed, "the page's .a after the linked one"},
+      {"Door shut", "BODY/P3", kGreen, ".b alone"},
+  };
+  ExpectColoursOfTheEngine(w, page, rows);
+
+  w.ClickText("Door shut", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  ExpectSheetAsWritten(page, own);
+  EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), linked);
+  ExpectColoursOfTheEngine(w, page, rows);
+}
+
+// Fault: the page's style element written before its link to a sheet was
+// read after the linked sheet all the same: the page's ".a" won where the
+// engine lets the linked ".a", written later, win ("Pump stopped" drawn
+// red where the engine draws it blue), and a save moved the link ahead of
+// the style element. Both are read, and the head written, in its order.
+TEST(RealSheets, AStyleElementBeforeTheLinkIsReadAndSavedBeforeTheLinkedSheet) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string linked = ".b { color: #00aa00 }\n.a { color: #0000cc }\n";
+  w.Folders().Write("site.css", linked);
+  const std::string own = ".a { color: #cc0000 }\n.c { color: #cc0000 }\n";
+  const std::string page = w.OpenPage(
+      "order.htm", "<html><head><title>Order</title><style>\n" + own +
+                       "</style><link rel=\"stylesheet\" href=\"site.css\"></head><body><p class=\"a\">Pump stopped</p>"
+                       "<p class=\"c b\">Valve open</p><p class=\"c\">Fan slow</p></body></html>");
+  w.Shot("opened");
+  const std::vector<Colouring> rows = {
+      {"Pump stopped", "BODY/P0", kBlue, "the linked .a is written after the page's"},
+      {"Valve open", "BODY/P1", kGreen, "the linked .b is written after the page's .c"},
+      {"Fan slow", "BODY/P2", kRed, "the page's .c alone"},
+  };
+  ExpectColoursOfTheEngine(w, page, rows);
+
+  w.ClickText("Fan slow", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  ExpectSheetAsWritten(page, own);
+  EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), linked);
+  // The engine reads the saved page's head in its order too.
+  ExpectColoursOfTheEngine(w, page, rows);
+}

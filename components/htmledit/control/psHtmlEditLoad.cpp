@@ -156,6 +156,19 @@ AnsiString WithoutEditingPosition(const AnsiString& aContent, const AnsiString& 
   return out + aContent.substr(from);
 }
 
+bool IsStyleSheetLink(const TpsMarkupTag& aLink) { return rtl::LowerCase(aLink.GetAttribute("rel")) == "stylesheet"; }
+
+// Whether the page's style element stands before its link to a style
+// sheet (the first, the one the editor reads).
+bool StyleBeforeLinkedSheet(const TpsDataChunk& aChunk) {
+  for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    const Byte code = TpsDataChunk::TagCodeOf(e);
+    if (code == htmldoc::TAG_STYLE) return true;
+    if (code == htmldoc::TAG_LINK && IsStyleSheetLink(*e->Tag)) return false;
+  }
+  return false;
+}
+
 void MarkShownContent(TpsDataChunk* aChunk, const std::vector<bool>& aShown) {
   if (!aChunk) return;
   size_t index = 0;
@@ -475,18 +488,20 @@ void TpsDocumentLoader::Run() {
     const AnsiString css = KeepStyleSheet ? AnsiString() : Editor.FDocument->GetStyleSheetText();
     // The page's own sheet starts from the built-in rules and the
     // application's sheets; the sheet it links to comes after that reset,
-    // or the page's style element would throw it away, and before the
-    // page's rules, which a browser lets win over a sheet linked ahead of
-    // them.
+    // or the page's style element would throw it away. The two are read in
+    // the head's order, as a browser reads them: the later one's rule wins
+    // over an earlier one of the same weight.
     if (!css.empty()) Editor.ResetPageStyleSheet();
+    const bool styleFirst = !css.empty() && StyleBeforeLinkedSheet(Editor.FDocument->Chunk());
+    if (styleFirst) Editor.LoadStyleSheetFromString(css, false, htmldoc::soPage);
     for (Integer i = 0; i < Editor.FLinkTags->Count(); ++i) {
       TpsMarkupTag* link = Editor.FLinkTags->GetTag(i);
-      if (rtl::LowerCase(link->GetAttribute("rel")) == "stylesheet") {
+      if (IsStyleSheetLink(*link)) {
         Editor.FireLoadExternalStylesheet(*link);
         break;
       }
     }
-    if (!css.empty()) Editor.LoadStyleSheetFromString(css, false, htmldoc::soPage);
+    if (!css.empty() && !styleFirst) Editor.LoadStyleSheetFromString(css, false, htmldoc::soPage);
   }
   const bool hasCursor = body->HasCursor();
   Editor.RequestImages();

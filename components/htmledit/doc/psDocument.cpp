@@ -248,14 +248,31 @@ void TpsDocument::BuildSkeleton() {
 
 void TpsDocument::ReplaceTags(Byte aTagCode, const TpsMarkupTagList& aList) {
   TpsDataChunk& c = *FChunk;
+  // Links take the places the head's links stand at, in
+  // their order: a style element written before a linked sheet stays
+  // before it, as a browser reads the two in the head's order and lets
+  // the later win. A tag outside the head goes; tags the list has more of
+  // follow the last kept, or open the head as every meta tag does.
+  TpsChunkElement* headOpen = c.FindTag(TAG_HEAD, ttOpening, nullptr, true);
+  TpsChunkElement* headClose = c.FindTag(TAG_HEAD, ttClosing, nullptr, true);
+  if (headClose && headOpen && !Precedes(headOpen, headClose)) headClose = nullptr;
+  const bool keepPlaces = aTagCode == TAG_LINK;
+  TpsChunkElement* target = headOpen;
+  Integer placed = 0;
+  bool inHead = false;
   for (TpsChunkElement* e = c.First(); e;) {
     TpsChunkElement* next = e->Next;
-    if (TpsDataChunk::TagCodeOf(e) == aTagCode && e->Tag->GetTagType() != ttClosing) DeleteElements(e, e);
+    if (e == headOpen) inHead = true;
+    if (e == headClose) inHead = false;
+    if (TpsDataChunk::TagCodeOf(e) == aTagCode && e->Tag->GetTagType() != ttClosing) {
+      if (keepPlaces && inHead && placed < aList.Count())
+        target = c.InsertTag(MakeTag(aList.GetTag(placed++)->GetText()), e, true);
+      DeleteElements(e, e);
+    }
     e = next;
   }
-  TpsChunkElement* target = c.FindTag(TAG_HEAD, ttOpening, nullptr, true);
-  for (Integer i = 0; i < aList.Count(); ++i) {
-    std::unique_ptr<TpsHtmlTag> tag = MakeTag(aList.GetTag(i)->GetText());
+  for (; placed < aList.Count(); ++placed) {
+    std::unique_ptr<TpsHtmlTag> tag = MakeTag(aList.GetTag(placed)->GetText());
     if (target)
       target = c.InsertTag(std::move(tag), target, true);
     else

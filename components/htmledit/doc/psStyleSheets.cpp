@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <typeinfo>
@@ -1761,6 +1762,69 @@ Integer TpsStyleSheet::AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_
   return id;
 }
 
+namespace {
+
+// A selector with a class or an id in it: another selector may weigh as
+// much for one element (".a" and ".b"), so where its declarations were
+// written decides between them. A name's rule and "*" have no such rival.
+bool RankedByPlace(const TpsStyle& aStyle) {
+  return aStyle.IsClass() || aStyle.Name().find_first_of(".#") != AnsiString::npos;
+}
+
+// Which author's text a declaration came from: 1 a sheet the page links
+// to, 2 the page itself (the user's changes are the page's); 0 the
+// editor's own sheets, which the cascade ranks below any author's rule
+// wherever they stand.
+int AuthorOf(Byte aOrigin) { return aOrigin < soLinked ? 0 : aOrigin == soLinked ? 1 : 2; }
+
+// Whether another author than aOrigin's wrote the rule: it holds
+// declarations of the other author, none of aOrigin's.
+bool WrittenByAnotherAuthor(const TpsStyle& aStyle, Byte aOrigin) {
+  const int author = AuthorOf(aOrigin);
+  if (author == 0) return false;
+  bool other = false;
+  const auto weigh = [&](Byte aOf) {
+    const int of = AuthorOf(aOf);
+    if (of == author) return false;
+    other = other || of != 0;
+    return true;
+  };
+  const TpsCSSAttributeList& attributes = aStyle.Attributes();
+  for (Integer id = 0; id < attributes.SlotCount(); ++id)
+    if (const TpsCSSAttribute* attribute = attributes.GetAttribute(id); attribute && !weigh(attribute->Origin))
+      return false;
+  for (size_t i = 0; i < aStyle.UnknownDeclarations().size(); ++i)
+    if (!weigh(aStyle.UnknownOrigin(i))) return false;
+  return other;
+}
+
+// Before a text of aOrigin places what it reads for the selector of aId
+// (aMarks: the sheet's marks; aFirstRuleOfText: the text's first rule):
+// met for the first time in this text, a selector of classes or ids that
+// the other author (the sheet the page links to, the page's own style)
+// wrote already is placed as if met again, in a later rule of its own at
+// this place; merged into the other's rule, it would stand at the other's
+// place and lose to the rules written between the two. Read again, the
+// text takes back the later rules its author wrote.
+template <typename Mark>
+void PlaceAfterTheOtherAuthor(std::vector<Mark>& aMarks, uint32_t aFirstRuleOfText, Integer aId,
+                              const std::vector<std::unique_ptr<TpsStyle>>& aStyles,
+                              const std::vector<Integer>* aLater, Byte aOrigin) {
+  // Grown as RuleTarget grows them.
+  if (static_cast<size_t>(aId) >= aMarks.size()) aMarks.resize(std::max(aStyles.size(), aMarks.size() * 2));
+  Mark& mark = aMarks[aId];
+  if (mark.Rule >= aFirstRuleOfText || !RankedByPlace(*aStyles[aId]) ||
+      !WrittenByAnotherAuthor(*aStyles[aId], aOrigin))
+    return;
+  // Met in this text, in none of its rules yet.
+  mark = Mark{std::numeric_limits<uint32_t>::max(), aId, 0};
+  if (aLater)
+    while (mark.Later < aLater->size() && WrittenByAnotherAuthor(*aStyles[(*aLater)[mark.Later]], aOrigin))
+      ++mark.Later;
+}
+
+}  // namespace
+
 void TpsStyleSheet::AddRuleComment(std::string_view aSelector, const AnsiString& aComment, bool aInside,
                                    Byte aOrigin) {
   const bool isClass = !aSelector.empty() && aSelector[0] == '.';
@@ -1769,7 +1833,9 @@ void TpsStyleSheet::AddRuleComment(std::string_view aSelector, const AnsiString&
     AddAtRule(aComment, aOrigin);
     return;
   }
-  const Integer id = RuleTarget(AddEmptyStyle(aSelector, isClass));
+  const Integer first = AddEmptyStyle(aSelector, isClass);
+  if (FRule != 0) PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, first, FStyles, LaterRules(first), aOrigin);
+  const Integer id = RuleTarget(first);
   // Inside a rule being read: after the declaration read last.
   AnsiString after;
   if (aInside && FRule != 0) after = FLastProperty.empty() ? AnsiString("{") : FLastProperty;
@@ -1786,17 +1852,6 @@ void TpsStyleSheet::EndRules() {
   FRule = 0;
   FLastProperty.clear();
 }
-
-namespace {
-
-// A selector with a class or an id in it: another selector may weigh as
-// much for one element (".a" and ".b"), so where its declarations were
-// written decides between them. A name's rule and "*" have no such rival.
-bool RankedByPlace(const TpsStyle& aStyle) {
-  return aStyle.IsClass() || aStyle.Name().find_first_of(".#") != AnsiString::npos;
-}
-
-}  // namespace
 
 Integer TpsStyleSheet::RuleTarget(Integer aId) {
   if (FRule == 0) return aId;
@@ -1994,6 +2049,7 @@ void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiStr
     style = GetStyle(recent.Id);
   }
   if (FRule != 0) {
+    PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, recent.Id, FStyles, LaterRules(recent.Id), aOrigin);
     style = GetStyle(RuleTarget(recent.Id));
     FLastProperty = aAttributeName;
   }

@@ -511,10 +511,10 @@ TEST(StyleSheet, WrittenSheetKeepsTheUsersCommentsInTheirPlaces) {
           soLinked);
   LoadCss(sheet, "/* the linked file's */ .alarm { font-weight: bold /* its own */ }", cssErrorAll, soLinked);
   EXPECT_EQ(sheet.GetPageAsString(), "/* alarms: red */\r\n.alarm { color:red; }");
-  // Read twice, a linked sheet's comment is there once.
+  // Read twice, a linked sheet's comment is there once, with its own rule.
   EXPECT_EQ(sheet.GetAsString(),
-            "/* alarms: red */\r\n/* the linked file's */\r\n.alarm { font-weight:bold; /* its own */ color:red; }\r\n"
-            "b { color:green; }");
+            "/* alarms: red */\r\n.alarm { color:red; }\r\n/* the linked file's */\r\n"
+            ".alarm { font-weight:bold; /* its own */ }\r\nb { color:green; }");
 }
 
 // What a reader took to the end of the text, or a value that holds a
@@ -580,27 +580,28 @@ TEST(StyleSheet, OriginsDecideWhatThePageHolds) {
             "em { color:green; }");
 }
 
-// A linked sheet stands ahead of the page's own rules; read again over a
-// sheet that already holds the page's and the user's declarations (a
-// source view written back), it takes none of them back, as a browser
-// lets the page win, unless its own declaration is important.
+// A linked sheet stands ahead of the page's own rules, and a name's rule
+// is one rule for both. Read again over a sheet that already holds the
+// page's and the user's declarations in that rule (a source view written
+// back), it takes none of them back, as a browser lets the page win,
+// unless its own declaration is important.
 TEST(StyleSheet, ALinkedSheetReadAgainTakesNothingThePageOrTheUserSet) {
   struct Case {
     const char* Name;
     const char* Before;
     Byte Origin;
     const char* Linked;
-    const char* Rule;  // .note as it stands afterwards
+    const char* Rule;  // p as it stands afterwards
   } cases[] = {
-      {"the page's colour", ".note { color: navy }", soPage, ".note { color: red }", "color:navy;"},
-      {"the user's colour", ".note { color: navy }", soUser, ".note { color: red }", "color:navy;"},
-      {"a built-in colour gives way", ".note { color: navy }", soBuiltIn, ".note { color: red }", "color:red;"},
-      {"the linked sheet's own, read again", ".note { color: navy }", soLinked, ".note { color: red }", "color:red;"},
-      {"an important linked declaration wins", ".note { color: navy }", soUser, ".note { color: red !important }",
+      {"the page's colour", "p { color: navy }", soPage, "p { color: red }", "color:navy;"},
+      {"the user's colour", "p { color: navy }", soUser, "p { color: red }", "color:navy;"},
+      {"a built-in colour gives way", "p { color: navy }", soBuiltIn, "p { color: red }", "color:red;"},
+      {"the linked sheet's own, read again", "p { color: navy }", soLinked, "p { color: red }", "color:red;"},
+      {"an important linked declaration wins", "p { color: navy }", soUser, "p { color: red !important }",
        "color:red !important;"},
-      {"beside the page's, the linked sheet's other declarations", ".note { color: navy }", soUser,
-       ".note { color: red; font-weight: bold }", "font-weight:bold;color:navy;"},
-      {"a declaration the model does not know", ".note { hyphens: auto }", soUser, ".note { hyphens: none }",
+      {"beside the page's, the linked sheet's other declarations", "p { color: navy }", soUser,
+       "p { color: red; font-weight: bold }", "font-weight:bold;color:navy;"},
+      {"a declaration the model does not know", "p { hyphens: auto }", soUser, "p { hyphens: none }",
        "hyphens:auto;"},
   };
   for (const Case& c : cases) {
@@ -608,7 +609,62 @@ TEST(StyleSheet, ALinkedSheetReadAgainTakesNothingThePageOrTheUserSet) {
     TpsStyleSheet sheet;
     LoadCss(sheet, c.Before, cssErrorAll, c.Origin);
     LoadCss(sheet, c.Linked, cssErrorAll, soLinked);
-    EXPECT_EQ(sheet.FindStyle(".note")->GetAttributesAsString(), c.Rule);
+    EXPECT_EQ(sheet.FindStyle("p")->GetAttributesAsString(), c.Rule);
+  }
+}
+
+// A class or id selector that the sheet the page links to and the page's
+// own style both write is a rule of each at the place each wrote it, so
+// the later wins over the rules between them as in a browser, and the
+// page is written back with its rules in its order. The editor's own
+// rules and a name's rule stay one rule with the author's.
+TEST(StyleSheet, EachAuthorsRuleOfASelectorStandsWhereItWasWritten) {
+  const char* linked = ".a { color: blue } .c { color: red }";
+  const char* page = ".b { color: green } .a { color: red } .c { color: blue }";
+  struct Read {
+    const char* Css;
+    Byte Origin;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Read> Reads;
+    const char* Whole;
+    const char* Page;
+  } cases[] = {
+      {"the page after the linked sheet",
+       {{linked, soLinked}, {page, soPage}},
+       ".a { color:blue; }\r\n.c { color:red; }\r\n.b { color:green; }\r\n.a { color:red; }\r\n.c { color:blue; }",
+       ".b { color:green; }\r\n.a { color:red; }\r\n.c { color:blue; }"},
+      {"the linked sheet read again",
+       {{linked, soLinked}, {page, soPage}, {linked, soLinked}},
+       ".a { color:blue; }\r\n.c { color:red; }\r\n.b { color:green; }\r\n.a { color:red; }\r\n.c { color:blue; }",
+       ".b { color:green; }\r\n.a { color:red; }\r\n.c { color:blue; }"},
+      {"the page read again",
+       {{linked, soLinked}, {page, soPage}, {".b { color: green } .a { color: navy } .c { color: blue }", soPage}},
+       ".a { color:blue; }\r\n.c { color:red; }\r\n.b { color:green; }\r\n.a { color:navy; }\r\n.c { color:blue; }",
+       ".b { color:green; }\r\n.a { color:navy; }\r\n.c { color:blue; }"},
+      {"the page's selector twice",
+       {{linked, soLinked}, {".a { color: red } .b { color: green } .a { color: navy }", soPage}},
+       ".a { color:blue; }\r\n.c { color:red; }\r\n.a { color:red; }\r\n.b { color:green; }\r\n.a { color:navy; }",
+       ".a { color:red; }\r\n.b { color:green; }\r\n.a { color:navy; }"},
+      {"the linked sheet after the page",
+       {{".a { color: red }", soPage}, {".b { color: green } .a { color: blue }", soLinked}},
+       ".a { color:red; }\r\n.b { color:green; }\r\n.a { color:blue; }", ".a { color:red; }"},
+      {"the user's text after the linked sheet",
+       {{"#x { color: blue }", soLinked}, {"#x { color: red }", soUser}},
+       "#x { color:blue; }\r\n#x { color:red; }", "#x { color:red; }"},
+      {"the editor's class",
+       {{".h3 { font-size: 18px }", soBuiltIn}, {".b { color: green } .h3 { color: navy }", soPage}},
+       ".h3 { font-size:18px;color:navy; }\r\n.b { color:green; }", ".h3 { color:navy; }\r\n.b { color:green; }"},
+      {"a name's rule", {{"p { color: blue }", soLinked}, {".b { color: green } p { color: red }", soPage}},
+       "p { color:red; }\r\n.b { color:green; }", "p { color:red; }\r\n.b { color:green; }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TpsStyleSheet sheet;
+    for (const Read& read : c.Reads) LoadCss(sheet, read.Css, cssErrorAll, read.Origin);
+    EXPECT_EQ(sheet.GetAsString(), c.Whole);
+    EXPECT_EQ(sheet.GetPageAsString(), c.Page);
   }
 }
 
