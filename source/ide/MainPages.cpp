@@ -17,6 +17,7 @@
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "rtl/Strings.h"
+#include "vcl/ListBox.h"
 #include "vcl/WinApi.h"
 
 namespace ide {
@@ -279,6 +280,9 @@ void Tfrm_Main::OpenPage(const AnsiString& fileName) {
     if (core::TprjfileCollectionItem* item = prjManager_->FindFile(pageFile_)) item->SetOpen(false);
   pageFile_ = fileName;
   pageDir_ = rtl::ExtractFilePath(fileName);
+  // The simulator's messages name lines of the page they were made from:
+  // kept, a double click on one would lead to that line of this page.
+  SimErrorListBox->Items()->Clear();
   // Pictures are the project's: one of the same name cached for another
   // project is not this page's.
   HTMLEdit->SetImageFolder(prjManager_->GetProjectDir());
@@ -397,6 +401,7 @@ void Tfrm_Main::NewDocument() {
   HTMLEdit->LoadHTML("<p></p>");
   --fillingViews_;
   HTMLEdit->SetReadOnly(false);
+  SimErrorListBox->Items()->Clear();
   docHistory_->Add("New Document.html");
   ShowStatus(0, "New document");
   ShowStatus(1, "");

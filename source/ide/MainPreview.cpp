@@ -92,6 +92,13 @@ void Tfrm_Main::BuildPreview() {
     wb_BrowserBeforeNavigate2(sender, url, cancel);
   };
   SimErrorListBox->OnDblClick = [this](vcl::TObject* sender) { SimErrorListBoxDblClick(sender); };
+  // Return on a row does what a double click does: from the keys alone the
+  // list would otherwise lead nowhere.
+  SimErrorListBox->OnKeyDown = [this](vcl::TObject* sender, rtl::Word& key, vcl::TShiftState shift) {
+    if (key != vcl::VK_RETURN || !shift.Empty()) return;
+    key = 0;
+    SimErrorListBoxDblClick(sender);
+  };
 }
 
 AnsiString Tfrm_Main::GetPreviewFileName() const {

@@ -17,6 +17,7 @@
 #include "rtl/IniFiles.h"
 #include "support/WexCheckTree.h"
 #include "vcl/Dialogs.h"
+#include "vcl/ListBox.h"
 #include "vcl/Menus.h"
 #include "vcl/WinApi.h"
 
@@ -74,14 +75,34 @@ bool Tfrm_Main::AskProjectFile(AnsiString& fileName, const AnsiString& command) 
   // Titled by the command that asks, as Open Project's dialog is: a plain
   // "Save As" over New Project reads as saving the page.
   PrepareFileDialog(SaveDialog, command, "Project files|*.PJT", "", prjManager_->GetFileName(), ".PJT");
-  if (!SaveDialog->Execute()) return false;
+  // A project file that is there already is a project: written over, its
+  // pages and simulated values would be gone without a word.
+  const vcl::TOpenOptions ask{vcl::ofOverwritePrompt};
+  SaveDialog->SetOptions(SaveDialog->Options() | ask);
+  bool chosen = false;
+  try {
+    chosen = SaveDialog->Execute();
+  } catch (...) {
+    SaveDialog->SetOptions(SaveDialog->Options() - ask);
+    throw;
+  }
+  SaveDialog->SetOptions(SaveDialog->Options() - ask);
+  if (!chosen) return false;
   fileName = SaveDialog->FileName();
   return true;
 }
 
 void Tfrm_Main::SetProjectFile(const AnsiString& fileName) {
+  const AnsiString before = prjManager_->HasFileName() ? prjManager_->GetFileName() : AnsiString();
   prjManager_->SetFileName(fileName);
-  SaveProject();
+  try {
+    SaveProject();
+  } catch (...) {
+    // Nothing was written there: the window goes on in the project file it
+    // had, which Save Project still reaches, not in one that does not exist.
+    prjManager_->SetFileName(before);
+    throw;
+  }
   AddRecentProject(prjManager_->GetFileName());
   RefreshProjectTree();
 }
@@ -90,6 +111,7 @@ void Tfrm_Main::ForgetPage() {
   SetModified(false);
   pageFile_.clear();
   pageDir_.clear();
+  SimErrorListBox->Items()->Clear();
   // Nothing of the page stays in the editor once it belongs to no file:
   // an edit there could never be saved.
   ResetStyleSheet();

@@ -180,19 +180,24 @@ TEST_F(PreviewTest, ErrorListLeadsToTheLineAndGotoLinksGoNowhere) {
 }
 
 TEST_F(PreviewTest, EndedSimulationKeepsTheListAndShowsTheError) {
-  const std::string bad = scratch_.Write("bad.htm",
-      "<html><body><p><!--(PIN 1 ANALOG*2/0+1,2)--></p></body></html>");
-  const std::string good = scratch_.Write("good.htm", "<html><body><p>a<!--(ELSE)-->b</p></body></html>");
+  const std::string page = scratch_.Write("page.htm", "<html><body><p>a<!--(ELSE)-->b</p></body></html>");
   OpenProjectFile(scratch_.Write("d.PJT", "[PROJECT]\nNUM.FILES=0\n"));
-  form_->OpenPage(good);
+  form_->OpenPage(page);
   ShowPreview();
   const std::vector<std::string> before = ErrorList();
   ASSERT_EQ(before.size(), 1u);
   const int at = static_cast<int>(rtl::ObjectToInt(form_->SimErrorListBox->Items()->Objects(0)));
   ASSERT_EQ(before[0], "Line " + std::to_string(at + 1) + ": Else without if @" + std::to_string(at));
   const AnsiString shownUrl = browser_->LocationURL();
-  form_->ShowPage(form_->ts_HTMLEdit);
-  form_->OpenPage(bad);
+  // The same page changed in the HTML view into one whose simulation ends
+  // (opening another page would empty the list: its rows name this page's
+  // lines).
+  form_->ShowPage(form_->ts_HTML);
+  form_->HTMLMemoSrc->Lines()->SetText("<html><body><p><!--(PIN 1 ANALOG*2/0+1,2)--></p></body></html>");
+  // Leaving the view takes its text into the page, as a tab's click does.
+  bool taken = false;
+  form_->PageControlChanging(form_->PageControl, taken);
+  ASSERT_TRUE(taken);
   DialogScript answers({"OK"});
   // The application's handler gets what escapes the page change.
   try {
