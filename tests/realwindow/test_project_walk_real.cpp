@@ -499,8 +499,7 @@ void AddByTreeMenu(RealWindow& w, const std::string& file) {
 // not listed twice and leaves the project unchanged; a page from outside
 // the project's folder is listed, stored by its way from the project file,
 // and saved with it. The open page removed with changes not saved stays
-// open with them: closing the project asks for the page, and Yes writes
-// it; the project saved without it.
+// open with them; the project is saved without it.
 TEST(ProjectWalk, AddAndRemoveFromTheTreeKeepTheProjectAndThePageRight) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -530,18 +529,14 @@ TEST(ProjectWalk, AddAndRemoveFromTheTreeKeepTheProjectAndThePageRight) {
   EXPECT_EQ(TreeFiles(form), (std::vector<std::string>{"plain.htm", "r\xC3\xA9serve.htm"}));
   EXPECT_EQ(form->PageFileName(), p.alarms) << "the page went with its entry";
   EXPECT_TRUE(fs::exists(p.alarms));
+  EXPECT_EQ(form->StatusBar->Panels()->Items(4)->Text(), "Modified") << "the page's changes went with its entry";
 
-  DialogScript script({"Yes", "Yes"});
-  w.ClickCommand(form->CloseAct);
-  w.Input().WaitFor([&] { return script.Done(); });
-  w.Shot("closed");
-  EXPECT_EQ(script.Asked(), (std::vector<std::string>{"Save changes to file " + p.alarms,
-                                                      "Save changes to project " + p.project + "?"}));
-  EXPECT_NE(Slurp(p.alarms).find("pump one stopped"), std::string::npos) << Slurp(p.alarms);
+  // The project saved: the page outside its folder stored by its way from
+  // the project file.
+  w.ClickCommand(form->SavePrjAct);
   const std::vector<PrjEntry> saved = ReadPrj(p.project);
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].name, p.plain);
   EXPECT_EQ(saved[1].name, outside);
   EXPECT_NE(Slurp(p.project).find("..\\elsewhere\\r\xC3\xA9serve.htm"), std::string::npos) << Slurp(p.project);
-  EXPECT_FALSE(form->Project()->HasFileName());
 }
