@@ -28,6 +28,21 @@ namespace {
 // The pages a new project starts with, in order.
 const char* const kTemplatePages[] = {"index.htm", "error404.htm"};
 
+// Runs a dialog the window's commands share with aExtra among its options
+// for this one run only, so that the next command finds it as it was.
+bool ExecuteWith(vcl::TOpenDialog* aDialog, const vcl::TOpenOptions& aExtra) {
+  aDialog->SetOptions(aDialog->Options() | aExtra);
+  bool chosen = false;
+  try {
+    chosen = aDialog->Execute();
+  } catch (...) {
+    aDialog->SetOptions(aDialog->Options() - aExtra);
+    throw;
+  }
+  aDialog->SetOptions(aDialog->Options() - aExtra);
+  return chosen;
+}
+
 }  // namespace
 
 void Tfrm_Main::BindProjectCommands() {
@@ -77,17 +92,7 @@ bool Tfrm_Main::AskProjectFile(AnsiString& fileName, const AnsiString& command) 
   PrepareFileDialog(SaveDialog, command, "Project files|*.PJT", "", prjManager_->GetFileName(), ".PJT");
   // A project file that is there already is a project: written over, its
   // pages and simulated values would be gone without a word.
-  const vcl::TOpenOptions ask{vcl::ofOverwritePrompt};
-  SaveDialog->SetOptions(SaveDialog->Options() | ask);
-  bool chosen = false;
-  try {
-    chosen = SaveDialog->Execute();
-  } catch (...) {
-    SaveDialog->SetOptions(SaveDialog->Options() - ask);
-    throw;
-  }
-  SaveDialog->SetOptions(SaveDialog->Options() - ask);
-  if (!chosen) return false;
+  if (!ExecuteWith(SaveDialog, vcl::TOpenOptions{vcl::ofOverwritePrompt})) return false;
   fileName = SaveDialog->FileName();
   return true;
 }
@@ -288,16 +293,7 @@ void Tfrm_Main::CloseActExecute(vcl::TObject*) {
 void Tfrm_Main::AddPrjActExecute(vcl::TObject*) {
   const vcl::TOpenOptions both{vcl::ofAllowMultiSelect, vcl::ofFileMustExist};
   PrepareFileDialog(OpenDialog, "", "HTML Files|*.html;*.htm", "", "", "");
-  OpenDialog->SetOptions(OpenDialog->Options() | both);
-  bool chosen = false;
-  try {
-    chosen = OpenDialog->Execute();
-  } catch (...) {
-    OpenDialog->SetOptions(OpenDialog->Options() - both);
-    throw;
-  }
-  OpenDialog->SetOptions(OpenDialog->Options() - both);
-  if (chosen)
+  if (ExecuteWith(OpenDialog, both))
     for (Integer i = 0; i < OpenDialog->Files()->Count(); ++i) prjManager_->AddFile((*OpenDialog->Files())[i]);
   RefreshProjectTree();
 }

@@ -35,6 +35,35 @@ inline vcl::TCustomForm* TopModalForm() {
   return nullptr;
 }
 
+// The next message box answered by Return once the window manager made
+// it active; what it said is kept, and a grab of it taken first (Window
+// is the test's window rig: its Input() and Shot(step)).
+template <class Window>
+class NextBox {
+ public:
+  NextBox(Window& w, const std::string& step) {
+    poll_.setInterval(20);
+    QObject::connect(&poll_, &QTimer::timeout, [this, &w, step] {
+      vcl::TCustomForm* box = TopModalForm();
+      if (!box || !box->FindComponent("Message")) return;
+      poll_.stop();
+      EXPECT_TRUE(w.Input().WaitActive(box->Widget()->window()));
+      if (auto* label = dynamic_cast<vcl::TLabel*>(box->FindComponent("Message"))) said_ = label->Caption();
+      w.Shot(step);
+      w.Input().Key(Qt::Key_Return);
+      if (!w.Input().WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000))
+        box->SetModalResult(vcl::mrCancel);
+    });
+    poll_.start();
+  }
+  bool Came() const { return !said_.empty(); }
+  const std::string& Said() const { return said_; }
+
+ private:
+  QTimer poll_;
+  std::string said_;
+};
+
 // Runs `open`, which brings up a modal file dialog, and, once the window
 // manager has made the dialog active, hands it to `answer`, which closes
 // it. False when no file dialog came.

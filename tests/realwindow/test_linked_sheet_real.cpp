@@ -79,6 +79,16 @@ void ClickAfterInView(RealWindow& w, memo::TLumMemo* m, const std::string& text)
   w.Input().Click(m->Widget(), QPoint(cell.Left + 1, (cell.Top + cell.Bottom) / 2));
 }
 
+// " now" typed after the word clicked, and the page saved by Ctrl+S as a
+// user saves a change: the save writes the page's sheets out again.
+void TypeBesideAndSave(RealWindow& w, const std::string& word) {
+  w.ClickText(word, true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+}
+
 std::string HexOf(QColor c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red(), c.green(), c.blue());
@@ -291,11 +301,7 @@ TEST(RealSheets, SelectorsOfSeveralPartsAndElementsOfSeveralClassesTakeTheEngine
 
   // Typed into, the paragraph keeps its colour; saved, the page's sheet
   // holds every rule as the user wrote it and the linked file is as it was.
-  w.ClickText("Pump stopped", true);
-  w.Input().Type(" now");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
-  w.Shot("saved");
+  TypeBesideAndSave(w, "Pump stopped");
   const QRect typed = w.TextRectInEditor("stopped now");
   ASSERT_FALSE(typed.isNull());
   EXPECT_GE(PixelsNearColour(w.EditorOnScreen(), typed, kRed), 30);
@@ -504,11 +510,7 @@ TEST(RealSheets, ALaterRuleOfASelectorWinsInItsPlaceAndStarStylesEveryElement) {
   EXPECT_EQ(TimesInView(form->re_stylesheet, ".note") - TimesInView(form->re_stylesheet, ".note#"), 2)
       << "the later rule is not in its place";
   ClickViewTab(w, form->ts_HTMLEdit);
-  w.ClickText("Valve open", true);
-  w.Input().Type(" now");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
-  w.Shot("saved");
+  TypeBesideAndSave(w, "Valve open");
   ExpectSheetAsWritten(page, css);
   ExpectColoursOfTheEngine(w, page, rows);
 }
@@ -523,11 +525,7 @@ TEST(RealSheets, ACommentBetweenDeclarationsStaysBetweenThem) {
       "<html><head><title>Pumps</title><style>\n.alarm { /* loud */ color: #cc0000; /* the module's red */ "
       "font-weight: bold; text-align: /* as the panel */ center }\n</style></head><body>"
       "<p class=\"alarm\">Pump 2 stopped</p></body></html>");
-  w.ClickText("stopped", true);
-  w.Input().Type(" now");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
-  w.Shot("saved");
+  TypeBesideAndSave(w, "stopped");
   const std::string saved = Slurp(page);
   ASSERT_NE(saved.find("Pump 2 stopped now"), std::string::npos) << saved;
   // Each comment right after the declaration it followed, or stood in:
@@ -583,11 +581,7 @@ TEST(RealSheets, ThePagesStarOutranksTheEditorsOwnRules) {
   };
   ExpectColoursOfTheEngine(w, page, rows);
 
-  w.ClickText("Valve open", true);
-  w.Input().Type(" now");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
-  w.Shot("saved");
+  TypeBesideAndSave(w, "Valve open");
   // Every rule saved (a name's rule the editor also holds is still
   // written at the editor's place, ahead of "*": no rival weighs the
   // same, so the colours stand).
@@ -622,11 +616,7 @@ TEST(RealSheets, ASelectorOfTheLinkedSheetWrittenAgainInThePageWinsAtItsPlace) {
   };
   ExpectColoursOfTheEngine(w, page, rows);
 
-  w.ClickText("Door shut", true);
-  w.Input().Type(" now");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
-  w.Shot("saved");
+  TypeBesideAndSave(w, "Door shut");
   ExpectSheetAsWritten(page, own);
   EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), linked);
   ExpectColoursOfTheEngine(w, page, rows);
@@ -655,11 +645,7 @@ TEST(RealSheets, AStyleElementBeforeTheLinkIsReadAndSavedBeforeTheLinkedSheet) {
   };
   ExpectColoursOfTheEngine(w, page, rows);
 
-  w.ClickText("Fan slow", true);
-  w.Input().Type(" now");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
-  w.Shot("saved");
+  TypeBesideAndSave(w, "Fan slow");
   ExpectSheetAsWritten(page, own);
   EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), linked);
   // The engine reads the saved page's head in its order too.

@@ -46,32 +46,6 @@ void ShowByItsTab(RealWindow& w, vcl::TTabSheet* sheet) {
   ASSERT_TRUE(w.Input().WaitFor([&] { return form->PageControl->ActivePage() == sheet; }));
 }
 
-// The message box that comes up next answered by Return once the window
-// manager made it active; what it said is kept.
-class ReturnForNextBox {
- public:
-  ReturnForNextBox(RealWindow& w, const std::string& step) {
-    poll_.setInterval(20);
-    QObject::connect(&poll_, &QTimer::timeout, [this, &w, step] {
-      vcl::TCustomForm* box = TopModalForm();
-      if (!box || !box->FindComponent("Message")) return;
-      poll_.stop();
-      EXPECT_TRUE(w.Input().WaitActive(box->Widget()->window()));
-      said_ = dynamic_cast<vcl::TControl*>(box->FindComponent("Message"))->Caption();
-      w.Shot(step);
-      w.Input().Key(Qt::Key_Return);
-      if (!w.Input().WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000))
-        box->SetModalResult(vcl::mrCancel);
-    });
-    poll_.start();
-  }
-  bool Came() const { return !said_.empty(); }
-  const std::string& Said() const { return said_; }
-
- private:
-  QTimer poll_;
-  std::string said_;
-};
 
 // A command that asks for a file, answered by typing its name and Return;
 // a question the file dialog asks of its own (a file that exists) is
@@ -319,7 +293,7 @@ TEST(ProjectWalk, SaveProjectAsWritesOnlyWhereTheUserMeantIt) {
     SCOPED_TRACE(r.step);
     const std::string before = form->Project()->GetFileName();
     std::string asked;
-    ReturnForNextBox box(w, std::string(r.step) + "-told");
+    NextBox box(w, std::string(r.step) + "-told");
     AnswerFileCommand(w, form->SaveProjectAs, r.file, &asked, Qt::Key_Escape);
     w.Input().WaitFor([&] { return !QApplication::activeModalWidget(); });
     w.Shot(r.step);
@@ -477,19 +451,10 @@ bool TreeMenuEntry(RealWindow& w, const std::string& node, const std::string& en
 }
 
 void AddByTreeMenu(RealWindow& w, const std::string& file) {
-  bool seen = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d || seen) return;
-    seen = true;
-    poll.stop();
-    EXPECT_TRUE(w.Input().WaitActive(d));
-    TypeIntoFileDialog(w, d, file);
-  });
-  poll.start(20);
-  EXPECT_TRUE(TreeMenuEntry(w, TreeRoot(w.Form()), "Add")) << "the tree's menu offered no Add";
-  w.Input().WaitFor([&] { return seen && !QApplication::activeModalWidget(); });
+  const bool seen = OpenAndAnswerItsFileDialog(
+      w.Input(), [&] { EXPECT_TRUE(TreeMenuEntry(w, TreeRoot(w.Form()), "Add")) << "the tree's menu offered no Add"; },
+      [&](QFileDialog* d) { TypeIntoFileDialog(w, d, file); });
+  w.Input().WaitFor([&] { return !QApplication::activeModalWidget(); });
   EXPECT_TRUE(seen) << "Add showed no file dialog";
 }
 

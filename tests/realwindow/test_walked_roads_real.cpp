@@ -52,16 +52,6 @@
 using namespace idetest;
 namespace fs = std::filesystem;
 
-namespace {
-
-// The text of the message box on top, its buttons aside.
-std::string BoxText(vcl::TCustomForm* box) {
-  if (auto* label = dynamic_cast<vcl::TLabel*>(box->FindComponent("Message"))) return label->Caption();
-  return std::string();
-}
-
-}  // namespace
-
 // A suggestion picked from the spelling's menu replaces its word in the
 // saved page. A misspelt word taken into the dictionary from the menu (a
 // right click on it, "Add"): it is no longer underlined on this page, nor
@@ -283,33 +273,6 @@ TEST(WalkedSimulator, EachKindOfTagShowsTheValuesSetInThePanelAndTheProjectKeeps
 }
 
 namespace {
-
-// The next message box answered by Return once the window manager made
-// it active; what it said is kept, and a grab of it taken.
-class NextBox {
- public:
-  NextBox(RealWindow& w, const std::string& step) {
-    poll_.setInterval(20);
-    QObject::connect(&poll_, &QTimer::timeout, [this, &w, step] {
-      vcl::TCustomForm* box = TopModalForm();
-      if (!box || !box->FindComponent("Message")) return;
-      poll_.stop();
-      EXPECT_TRUE(w.Input().WaitActive(box->Widget()->window()));
-      said_ = BoxText(box);
-      w.Shot(step);
-      w.Input().Key(Qt::Key_Return);
-      if (!w.Input().WaitFor([&] { return box->ModalResult() != vcl::mrNone; }, 3000))
-        box->SetModalResult(vcl::mrCancel);
-    });
-    poll_.start();
-  }
-  bool Came() const { return !said_.empty(); }
-  const std::string& Said() const { return said_; }
-
- private:
-  QTimer poll_;
-  std::string said_;
-};
 
 // Open Project's list of recent projects dropped by its arrow, and the
 // entry of that file clicked; the entries the list showed.
