@@ -888,6 +888,43 @@ TEST(SmartTagThreads, AUserTakingTheDocumentMidBatchGetsItAtOnceAndTheBatchReads
   ExpectMarksAsOnOneThread(editor);
 }
 
+// While the user holds the document (a key, its repaint) the analysis
+// begins no further block: the key would wait for a processor the reading
+// holds. The block it is in is read to its end, and the batch goes on from
+// the next block once the document is let go, each block read once.
+TEST(SmartTagThreads, TheReadingKeepsStillAtABlockWhileTheUserHoldsTheDocument) {
+  Editor editor;
+  auto* handler = new GatedHandler;
+  handler->SetEditor(&editor);
+  editor.thread->AddHandler(handler);
+  // The third batch holds blocks 3 to 6; the reading is held at block 5.
+  constexpr int kBlocks = 10, kGate = 5;
+  std::vector<std::u16string> texts;
+  editor.Edit([&] {
+    for (int b = 0; b < kBlocks; ++b) {
+      texts.push_back(u"line " + rtl::Utf8ToWide(std::to_string(b)) + (b == kGate ? u" gate" : u"") + u" flag");
+      editor.root.AddBlock()->AddLine(texts.back());
+    }
+  });
+  editor.Start();
+  ASSERT_TRUE(handler->WaitHeld());
+  {
+    htmldoc::TpsDocumentLockGuard g(editor.lock);
+    handler->Open();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!editor.lock.ReaderWaiting() && handler->Reads(texts[kGate + 1]) == 0 &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    EXPECT_TRUE(editor.lock.ReaderWaiting()) << "the reading went on beside the user";
+    EXPECT_EQ(handler->Reads(texts[kGate + 1]), 0) << "a block was begun while the user held the document";
+    ++editor.generation;
+  }
+  ASSERT_TRUE(editor.WaitIdle());
+  EXPECT_FALSE(editor.lock.ReaderWaiting());
+  for (int b = 0; b < kBlocks; ++b) EXPECT_EQ(handler->Reads(texts[static_cast<size_t>(b)]), 1) << "block " << b;
+  ExpectMarksAsOnOneThread(editor);
+}
+
 namespace {
 
 // A block's line that notes every mark and clear it is given: a mark on

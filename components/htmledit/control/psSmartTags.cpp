@@ -306,6 +306,7 @@ TpsSmartTagBlockAnalysisThread::~TpsSmartTagBlockAnalysisThread() {
 
 void TpsSmartTagBlockAnalysisThread::StartAnalysis(std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> aBlocks,
                                                    std::vector<TpsSmartTagHandler*> aHandlers,
+                                                   htmldoc::TpsDocumentAccess& aDocument,
                                                    TClock::time_point aDeadline) {
   std::lock_guard<std::mutex> guard(FSlot);
   if (!FReady.IsSet()) throw rtl::EAssertionFailed("TpsSmartTagBlockAnalysisThread.StartAnalysis: Not ready for analysis");
@@ -316,6 +317,7 @@ void TpsSmartTagBlockAnalysisThread::StartAnalysis(std::vector<std::unique_ptr<T
   FFailed.assign(FBlocks.size(), false);
   FReadCount = 0;
   FHandlers = std::move(aHandlers);
+  FDocument = &aDocument;
   FDeadline = aDeadline;
   FReady.ResetEvent();
   FStart.SetEvent();
@@ -379,16 +381,23 @@ void TpsSmartTagBlockAnalysisThread::Execute() {
     if (signalled == FStart.Handle()) {
       std::vector<TpsSmartTagAnalysisBlock*> blocks;
       std::vector<TpsSmartTagHandler*> handlers;
+      htmldoc::TpsDocumentAccess* document = nullptr;
       TClock::time_point deadline;
       {
         std::lock_guard<std::mutex> guard(FSlot);
         FStart.ResetEvent();
         for (const auto& block : FBlocks) blocks.push_back(block.get());
         handlers = FHandlers;
+        document = FDocument;
         deadline = FDeadline;
       }
       if (blocks.empty()) continue;
       for (size_t i = 0; i < blocks.size(); ++i) {
+        // The user at work on the document (a key, its repaint) waits for
+        // a processor while this thread reads on: the pass keeps still
+        // until the document is let go. The time kept still counts
+        // against the deadline like any other.
+        if (document) document->WaitWhileHeld(FAbort.Handle(), FStop.Handle());
         if (FAbort.IsSet() || (i > 0 && TClock::now() >= deadline)) break;
         bool failed = false;
         try {
@@ -618,7 +627,7 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
     blocks.push_back(std::move(queued.Block));
   }
   // The analysis runs over a copy of the list taken now, under the mutex.
-  FAnalysis->StartAnalysis(std::move(blocks), FHandlers.Items(), aDeadline);
+  FAnalysis->StartAnalysis(std::move(blocks), FHandlers.Items(), FEditor->DocumentLock(), aDeadline);
   Handovers.fetch_add(1);
   // The analysis reads its copies only: the document is the user's while
   // it runs. Held meanwhile, a key that came while this thread waited for

@@ -257,9 +257,12 @@ class TpsSmartTagBlockAnalysisThread : public rtl::TThread {
   // block costs more than reading most blocks, and far more on a busy
   // machine, where each wait for the other thread can last a time slice);
   // the pass reads no further block once aDeadline has passed, but always
-  // reads the first.
+  // reads the first. While the user-interface thread holds aDocument the
+  // pass begins no block: the user's key would share the processors with
+  // it. It goes on with the next block once the document is let go.
   void StartAnalysis(std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> aBlocks,
-                     std::vector<TpsSmartTagHandler*> aHandlers, TClock::time_point aDeadline = TClock::time_point::max());
+                     std::vector<TpsSmartTagHandler*> aHandlers, htmldoc::TpsDocumentAccess& aDocument,
+                     TClock::time_point aDeadline = TClock::time_point::max());
   // A finished pass's outcome: the blocks read, in order, each with whether
   // a handler raised over it (its marks dropped).
   struct TRead {
@@ -290,6 +293,7 @@ class TpsSmartTagBlockAnalysisThread : public rtl::TThread {
   std::vector<bool> FFailed;
   size_t FReadCount = 0;  // the blocks at the front whose reading is over
   std::vector<TpsSmartTagHandler*> FHandlers;
+  htmldoc::TpsDocumentAccess* FDocument = nullptr;
   TClock::time_point FDeadline = TClock::time_point::max();
   bool FFinished = false;
 };

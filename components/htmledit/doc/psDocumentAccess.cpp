@@ -52,4 +52,20 @@ void TpsDocumentAccess::WaitForWorkerToYield() {
   if (!taken) throw EpsHtmlEditException("TpsDocumentAccess.Lock: the document was not given up in time");
 }
 
+TpsHandle TpsDocumentAccess::WaitWhileHeld(TpsHandle aHandleA, TpsHandle aHandleB) {
+  for (;;) {
+    FLetGo.ResetEvent();
+    FReaderWaits.store(true, std::memory_order_seq_cst);
+    if (!Held(Holds())) {
+      FReaderWaits.store(false, std::memory_order_seq_cst);
+      return nullptr;
+    }
+    const TpsHandle ended = WaitForAnyOfThree(FLetGo.Handle(), aHandleA, aHandleB);
+    FReaderWaits.store(false, std::memory_order_seq_cst);
+    // A signal left from an earlier wait wakes this one early: the loop
+    // asks again.
+    if (ended != FLetGo.Handle()) return ended;
+  }
+}
+
 }  // namespace htmldoc

@@ -88,6 +88,7 @@ class TpsDocumentAccess {
     if (IsWorkerThread()) return;
     if (FLockCount == 0) {
       if (!Took(FMutex.Mutex().TryAcquire())) WaitForWorkerToYield();
+      FHolds.fetch_add(1, std::memory_order_seq_cst);
       if (OnLock) OnLock(this);
     }
     ++FLockCount;
@@ -95,8 +96,30 @@ class TpsDocumentAccess {
   void Unlock() {
     if (IsWorkerThread()) return;
     if (FLockCount <= 0) return;
-    if (--FLockCount == 0) FMutex.Release();
+    if (--FLockCount == 0) {
+      FMutex.Release();
+      FHolds.fetch_add(1, std::memory_order_seq_cst);
+      // Read after the count moved on: a reader that saw the document
+      // held has said so by now and is woken; one that says so later sees
+      // it free.
+      if (FReaderWaits.load(std::memory_order_seq_cst)) FLetGo.SetEvent();
+    }
   }
+
+  // Moved on by the user-interface thread's outermost lock and by the
+  // unlock that ends it: odd exactly while that thread holds the document.
+  // A thread that works on copies while the document is free sees from it
+  // that the user is at work now (the key it waits for shares the
+  // processors with that thread) and since when.
+  uint32_t Holds() const { return FHolds.load(std::memory_order_seq_cst); }
+  static bool Held(uint32_t aHolds) { return (aHolds & 1) != 0; }
+  // For one such thread at a time: returns nullptr at once while the
+  // user-interface thread does not hold the document, else once it has let
+  // the document go, or the first of aHandleA, aHandleB that is signalled
+  // before then.
+  TpsHandle WaitWhileHeld(TpsHandle aHandleA, TpsHandle aHandleB);
+  // Whether a reader waits in WaitWhileHeld now.
+  bool ReaderWaiting() const { return FReaderWaits.load(std::memory_order_seq_cst); }
 
   TpsMutex& Mutex() { return FMutex; }
   TpsEvent& YieldEvent() { return FYieldEvent; }
@@ -126,6 +149,11 @@ class TpsDocumentAccess {
   TpsEvent FYieldEvent;
   Integer FLockCount = 0;
   std::atomic<uint32_t> FWorkerThreadId{0};
+  std::atomic<uint32_t> FHolds{0};
+  // Set while a reader waits in WaitWhileHeld: only then does an unlock
+  // signal FLetGo, so the editor's many unlocks pay one load each.
+  std::atomic<bool> FReaderWaits{false};
+  TpsEvent FLetGo{true};
 };
 
 // Holds the document lock for a scope.

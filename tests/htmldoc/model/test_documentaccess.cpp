@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "htmledit/doc/psDataChunk.h"
@@ -164,8 +165,107 @@ TEST(DocumentLock, TimeOutOnTheManualClock) {
   EXPECT_TRUE(raised);
   EXPECT_EQ(access.LockCount(), 0);
   EXPECT_FALSE(access.YieldEvent().IsSet());
+  EXPECT_EQ(access.Holds(), 0u);  // never held
   done = true;
   worker.join();
+}
+
+// A thread that reads copies while the document is free sees when the
+// user-interface thread holds it: the outermost lock and its unlock move
+// the count on, nested ones and the worker's do not.
+TEST(DocumentLock, TheUserHoldingTheDocumentIsSeenFromOtherThreads) {
+  TpsDocumentAccess access;
+  EXPECT_FALSE(TpsDocumentAccess::Held(access.Holds()));
+  access.Lock();
+  access.Lock();
+  EXPECT_EQ(access.Holds(), 1u);
+  EXPECT_TRUE(TpsDocumentAccess::Held(access.Holds()));
+  access.Unlock();
+  EXPECT_EQ(access.Holds(), 1u);
+  access.Unlock();
+  EXPECT_EQ(access.Holds(), 2u);
+  EXPECT_FALSE(TpsDocumentAccess::Held(access.Holds()));
+  access.Unlock();  // unbalanced: nothing
+  EXPECT_EQ(access.Holds(), 2u);
+
+  std::thread worker([&] {
+    access.SetWorkerThreadId(rtl::CurrentThreadId());
+    ASSERT_TRUE(access.Mutex().WaitFor(rtl::INFINITE));
+    access.Lock();
+    access.Unlock();
+    EXPECT_EQ(access.Holds(), 2u);
+    access.Mutex().Release();
+  });
+  worker.join();
+
+  // Taken from the worker after a yield: held all the same.
+  std::atomic<bool> holding{false};
+  std::thread yielding([&] {
+    access.SetWorkerThreadId(rtl::CurrentThreadId());
+    ASSERT_TRUE(access.Mutex().WaitFor(rtl::INFINITE));
+    holding = true;
+    while (!access.YieldEvent().WaitFor(0)) std::this_thread::yield();
+    access.Mutex().Release();
+  });
+  while (!holding) std::this_thread::yield();
+  access.Lock();
+  EXPECT_EQ(access.Holds(), 3u);
+  access.Unlock();
+  yielding.join();
+  EXPECT_EQ(access.Holds(), 4u);
+}
+
+// The reader's wait: at once while the document is free; else until the
+// user lets it go, or one of the reader's own events ends it first.
+TEST(DocumentLock, AReaderWaitsWhileTheUserHoldsTheDocument) {
+  enum class Ends { Unlock, First, Second };
+  for (const Ends ends : {Ends::Unlock, Ends::First, Ends::Second}) {
+    SCOPED_TRACE(static_cast<int>(ends));
+    TpsDocumentAccess access;
+    TpsEvent first(true), second(true);
+    EXPECT_EQ(access.WaitWhileHeld(first.Handle(), second.Handle()), nullptr);
+    EXPECT_FALSE(access.ReaderWaiting());
+
+    // A wait the unlock ended leaves the unlock's signal behind: it must
+    // not end the next wait.
+    access.Lock();
+    std::thread earlier([&] { EXPECT_EQ(access.WaitWhileHeld(first.Handle(), second.Handle()), nullptr); });
+    while (!access.ReaderWaiting()) std::this_thread::yield();
+    access.Unlock();
+    earlier.join();
+
+    access.Lock();
+    std::atomic<bool> returned{false};
+    TpsHandle ended = nullptr;
+    std::thread reader([&] {
+      ended = access.WaitWhileHeld(first.Handle(), second.Handle());
+      returned = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!access.ReaderWaiting() && !returned && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    EXPECT_TRUE(access.ReaderWaiting());
+    EXPECT_FALSE(returned);
+    access.Lock();  // nested: still held
+    access.Unlock();
+    EXPECT_FALSE(returned);
+    switch (ends) {
+      case Ends::Unlock:
+        access.Unlock();
+        break;
+      case Ends::First:
+        first.SetEvent();
+        break;
+      case Ends::Second:
+        second.SetEvent();
+        break;
+    }
+    reader.join();
+    EXPECT_FALSE(access.ReaderWaiting());
+    EXPECT_EQ(ended, ends == Ends::Unlock ? nullptr : ends == Ends::First ? first.Handle() : second.Handle());
+    if (ends != Ends::Unlock) access.Unlock();
+    EXPECT_FALSE(TpsDocumentAccess::Held(access.Holds()));
+  }
 }
 
 // A background thread follows the smart-tag thread's protocol (registers
