@@ -1,7 +1,8 @@
 // Accented capitals painted by a text line with a real face: their marks
-// rise above the capitals (and, hinted, above the font's ascent), and the
-// line must make room for them and paint them whole. Judged against the
-// same text drawn by QPainter directly, with no clip at all.
+// rise above the capitals and, hinted, above the font's ascent, at some
+// sizes into the row above the line (as tall as a browser's line); the
+// line paints them whole there. Judged against the same text drawn by
+// QPainter directly, with no clip at all.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -70,13 +71,14 @@ class LayoutAccents : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(LoadCarriedFonts()) << "the font files under " << kCarriedFonts; }
 };
 
-TEST_F(LayoutAccents, AccentedCapitalsArePaintedWholeInsideTheirLine) {
+TEST_F(LayoutAccents, AccentedCapitalsArePaintedWholeFromTheRowAboveTheirLine) {
   for (bool bold : {false, true})
     for (int px = 6; px <= 48; ++px) {
       SCOPED_TRACE(std::string(bold ? "bold " : "") + std::to_string(px) + " px");
       RealFontPage page(300, 200);
       page.Load("<html><body><p>\xC3\x89\xC3\x85</p></body></html>",
-                "body { margin: 0; } p { margin: 0; font-family: \"Liberation Sans\"; font-size: " + std::to_string(px) +
+                "body { margin: 0; } p { margin: 4px 0 0 0; font-family: \"Liberation Sans\"; font-size: " +
+                    std::to_string(px) +
                     "px; font-weight: " + (bold ? "bold" : "normal") + "; }");
       page.Paint();
       TpsTextNode* line = static_cast<TpsTextNode*>(FollowingTextNode(page.Body));
@@ -84,9 +86,11 @@ TEST_F(LayoutAccents, AccentedCapitalsArePaintedWholeInsideTheirLine) {
       const QImage painted = page.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
       const QRect ink = AccentInkBox(painted);
       ASSERT_FALSE(ink.isEmpty());
-      // Everything the line drew lies in its own rows.
+      // Everything the line drew lies in its own rows, the marks reaching
+      // a row above them at most: the paragraph stands a little below the
+      // page's top, where the row above is on the page.
       const TpsRect rows = line->GetAbsoluteRect();
-      EXPECT_GE(ink.top(), rows.Top);
+      EXPECT_GE(ink.top(), rows.Top - 1);
       EXPECT_LE(ink.bottom(), rows.Bottom);
       // And it is all of it: the marks above the capitals are as tall,
       // and drawn as, Qt draws them without a clip.
