@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 
 #include "RealFontPage.h"
 
@@ -324,27 +323,40 @@ TEST_F(LayoutPixels, CharacterBoxesHoldTheirGlyphs) {
   EXPECT_EQ(inkIn(boxesRight + 2, pixels.width() - 1), 0);
 }
 
+// A line invalidated alone and repainted by the window manager as the
+// editor's tick repaints it, over the page's full paint (aFull): empty
+// when every pixel stays as it was, else how many differ and the first.
+std::string RepaintedAloneDiffers(RealFontPage& aPage, const QImage& aFull, TpsTextNode* aLine) {
+  aPage.Manager.InvalidateWindow(aLine, false);
+  aPage.Manager.PaintInvalidatedWindows();
+  const QImage now = aPage.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < now.height(); ++y)
+    for (int x = 0; x < now.width(); ++x)
+      if (now.pixel(x, y) != aFull.pixel(x, y) && differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+  if (differing == 0) return "";
+  return std::to_string(differing) + " pixels differ, the first at " + std::to_string(firstX) + "," +
+         std::to_string(firstY) + ": " + std::to_string(qGray(now.pixel(firstX, firstY))) + " instead of " +
+         std::to_string(qGray(aFull.pixel(firstX, firstY)));
+}
+
 // Each line of each golden page, invalidated alone and repainted by the
 // window manager as the editor's tick repaints it, over the page's full
 // paint: the picture stays as it was, pixel for pixel. A glyph reaching
-// past what its line clears (a descender below the line's rows, the hook
-// of a "j" left of it, a list number) would be drawn over itself and
-// come out darker.
+// past its line's rows (the mark of an accented capital above, a hinted
+// descender below, the hook of a "j" left of it, a list number) would be
+// drawn over itself and come out darker, or cut where a neighbour clears
+// its own rows; a cell lying under a longer row's cells would be cleared
+// over them.
 TEST_F(LayoutPixels, ALineRepaintedAloneLeavesThePageAsItWas) {
-  // Pages where a line's block overlaps other nodes, so a repaint of the
-  // line alone clears what those painted; with the reason.
-  const std::set<std::string> overlapping = {
-      // A row longer than the first row places its first cells by the
-      // first row's widths: the cell of "b" spans the row and lies under
-      // "c" and "d".
-      "raggedtables",
-  };
   bool any = false;
   for (const auto& entry : fs::directory_iterator(kLayoutPages)) {
     if (entry.path().extension() != ".html") continue;
     const std::string name = entry.path().stem().string();
     SCOPED_TRACE(name);
-    bool anyDiffers = false;
     any = true;
     RealFontPage page(400, 300);
     LoadLayoutPage(page, entry.path());
@@ -356,29 +368,58 @@ TEST_F(LayoutPixels, ALineRepaintedAloneLeavesThePageAsItWas) {
     int repainted = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i]->GetAbsoluteTop() >= 300) break;
-      page.Manager.InvalidateWindow(lines[i], false);
-      page.Manager.PaintInvalidatedWindows();
       ++repainted;
-      const QImage now = page.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
-      int differing = 0, firstX = -1, firstY = -1;
-      for (int y = 0; y < now.height(); ++y)
-        for (int x = 0; x < now.width(); ++x)
-          if (now.pixel(x, y) != full.pixel(x, y) && differing++ == 0) {
-            firstX = x;
-            firstY = y;
-          }
-      anyDiffers = anyDiffers || differing > 0;
-      if (overlapping.count(name)) continue;
-      EXPECT_EQ(differing, 0) << "line " << i << " at " << lines[i]->GetAbsoluteLeft() << ","
-                              << lines[i]->GetAbsoluteTop() << ", first at " << firstX << "," << firstY << ": "
-                              << (firstX < 0 ? 0 : qGray(now.pixel(firstX, firstY))) << " instead of "
-                              << (firstX < 0 ? 0 : qGray(full.pixel(firstX, firstY)));
-      if (differing > 0) break;
+      const std::string differs = RepaintedAloneDiffers(page, full, lines[i]);
+      EXPECT_EQ(differs, "") << "line " << i << " at " << lines[i]->GetAbsoluteLeft() << ","
+                             << lines[i]->GetAbsoluteTop();
+      if (!differs.empty()) break;
     }
     EXPECT_GT(repainted, 0);
-    EXPECT_EQ(anyDiffers, overlapping.count(name) > 0) << "listed as overlapping: " << overlapping.count(name);
   }
   EXPECT_TRUE(any);
+}
+
+// A line is as tall as a browser makes it (the font's rounded ascent,
+// descent and line gap), so the ink of some glyphs reaches past its rows:
+// the marks of accented capitals into the row above, hinted descenders
+// into the row below. That ink is painted over the neighbouring line, and
+// a line repainted alone, above, beside or below it, leaves the page as
+// the full paint drew it, pixel for pixel.
+TEST_F(LayoutPixels, InkPastALineIsPaintedAndRepaintedWithItsNeighbours) {
+  const char* const kPage =
+      "<html><body><p>Hollow drums above<br>\xC3\x85ngstr\xC3\xB6m \xC3\x89clair \xC3\x85land"
+      "<br>Jolly pygmy quay<br>\xC3\x89\xC3\x85 \xC3\x87a gypsy</p>"
+      "<ul><li>Gypsy jug</li><li>\xC3\x89tude \xC3\x85re</li></ul></body></html>";
+  struct Case {
+    Integer Pixels;
+    Integer Line;  // a line with capitals whose marks rise above its top; -1: none checked
+  } cases[] = {{10, 1}, {12, 1}, {15, -1}, {16, 1}, {25, 1}, {27, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Pixels) + " px");
+    RealFontPage page(400, 300);
+    page.Load(kPage, "body { margin: 8px; } p, li { font-family: \"Liberation Sans\"; font-size: " +
+                         std::to_string(c.Pixels) + "px; }");
+    page.Paint();
+    const QImage full = page.Bitmap.Pixels().convertToFormat(QImage::Format_RGB32);
+    const std::vector<TpsTextNode*> lines = PageLines(page.Body);
+    ASSERT_GE(lines.size(), 6u);
+    if (c.Line >= 0) {
+      // The marks stand in the row above the line, over the line before,
+      // which has no descenders.
+      TpsTextNode* line = lines[static_cast<size_t>(c.Line)];
+      const Integer above = line->GetAbsoluteTop() - 1;
+      ASSERT_EQ(lines[static_cast<size_t>(c.Line) - 1]->GetAbsoluteTop() + lines[static_cast<size_t>(c.Line) - 1]->Height - 1, above);
+      int ink = 0;
+      for (Integer x = line->GetAbsoluteLeft(); x < line->GetAbsoluteLeft() + line->Width; ++x)
+        ink += qGray(full.pixel(static_cast<int>(x), static_cast<int>(above))) < 255;
+      EXPECT_GT(ink, 0) << "no mark above the line's top at " << above;
+    }
+    page.Manager.OnGetDC = [&page] { return page.Bitmap.Canvas(); };
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE("line " + std::to_string(i));
+      ASSERT_EQ(RepaintedAloneDiffers(page, full, lines[i]), "");
+    }
+  }
 }
 
 // The rows a font's glyphs can reach, which a text line makes room for:

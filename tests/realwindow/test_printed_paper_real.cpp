@@ -736,81 +736,98 @@ TEST(PrintedPaper, AWordChosenBeforePrintingStaysChosenAndTypingReplacesIt) {
 // its rows staying on the first: its words stood a sheet below their row.
 // A browser prints such a cell from beside its first row and breaks its
 // lines over the sheets as its rows grow to hold them.
+// Fault: a cell reaching down was laid out before the cells of the rows
+// above it had grown their rows; moved down with them onto a sheet's end,
+// its lines stood on in the margins between two sheets.
 TEST(PrintedPaper, ACellTallerThanTheRowsItReachesOverBreaksOverTheSheetBesideItsRow) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  // Every fifth row starts a cell reaching over three rows with eight
-  // lines in it, more than the three rows hold; one of them crosses a
-  // sheet's end.
-  const int kRows = 60, kLines = 8;
+  // Every fifth row starts a cell reaching over three rows with more lines
+  // in it than the three rows hold; some of them cross a sheet's end.
+  struct Case {
+    const char* Name;
+    int Lines;
+    const char* CellFont;
+  };
+  const Case cases[] = {
+      {"eight", 8, ""},
+      {"seven", 7, ""},
+      {"nine-small", 9, "font-size: 13px"},
+  };
+  const int kRows = 60;
   const auto line = [](int r, int l) { return "L" + std::to_string(r) + std::string(1, static_cast<char>('a' + l)); };
-  std::string rows;
-  for (int r = 1; r <= kRows; ++r) {
-    rows += "<tr>";
-    if (r % 5 == 1) {
-      rows += "<td rowspan=\"3\" width=\"80\">";
-      for (int l = 0; l < kLines; ++l) rows += (l ? "<br>" : "") + line(r, l);
-      rows += "</td>";
-    } else if (r % 5 == 4 || r % 5 == 0) {
-      rows += "<td width=\"80\">b" + std::to_string(r) + "</td>";
-    }
-    rows += "<td width=\"100\">a" + std::to_string(r) + "</td></tr>";
-  }
-  const TablePrintedBothWays both = PrintTableBothWays(w, "tallspans", rows);
-  const std::string& page = both.Page;
-  const QImage& paper = both.Paper;
-  ASSERT_FALSE(paper.isNull()) << "nothing printed";
-  const int sheetHeight = paper.height();
-  for (const auto& p : both.Prints) {
-    SCOPED_TRACE(p.Name);
-    const auto onPaper = [&](const std::string& word) {
-      const PaperWord found = FindPaperWord(p.Words, word);
-      EXPECT_FALSE(found.Box.isNull()) << word << " is not on the paper";
-      EXPECT_TRUE(FindPaperWord(p.Words, word, 2).Box.isNull()) << word << " is printed twice";
-      EXPECT_GE(found.Box.top(), kPaperMargin - 1) << word << " in the top margin of sheet " << found.Sheet;
-      EXPECT_LE(found.Box.bottom(), sheetHeight - kPaperMargin) << word << " in the bottom margin of sheet " << found.Sheet;
-      return found;
-    };
-    const auto below = [](const PaperWord& a, const PaperWord& b) {
-      return a.Sheet > b.Sheet || (a.Sheet == b.Sheet && a.Box.top() > b.Box.bottom());
-    };
-    bool broken = false;
-    PaperWord lastRow = onPaper("Readings");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string rows;
     for (int r = 1; r <= kRows; ++r) {
-      SCOPED_TRACE("row " + std::to_string(r));
-      const PaperWord row = onPaper("a" + std::to_string(r));
-      if (row.Box.isNull()) continue;
-      EXPECT_TRUE(below(row, lastRow)) << "not below " << lastRow.Text;
-      const PaperWord rowAbove = lastRow;
-      lastRow = row;
-      if (r % 5 != 1) continue;
-      // The cell's first line beside its first row (the row, grown to
-      // hold the cell, may centre its own word lower), its lines one below
-      // the other.
-      PaperWord last = onPaper(line(r, 0));
-      EXPECT_EQ(last.Sheet, row.Sheet) << "the cell is not on its first row's sheet";
-      EXPECT_LE(last.Box.top(), row.Box.top() + 2) << "the cell starts below its first row's word";
-      EXPECT_TRUE(below(last, rowAbove)) << "the cell starts above its first row";
-      for (int l = 1; l < kLines; ++l) {
-        const PaperWord next = onPaper(line(r, l));
-        EXPECT_TRUE(below(next, last)) << next.Text << " not below " << last.Text;
-        broken = broken || next.Sheet != last.Sheet;
-        last = next;
+      rows += "<tr>";
+      if (r % 5 == 1) {
+        rows += "<td rowspan=\"3\" width=\"80\" style=\"" + std::string(c.CellFont) + "\">";
+        for (int l = 0; l < c.Lines; ++l) rows += (l ? "<br>" : "") + line(r, l);
+        rows += "</td>";
+      } else if (r % 5 == 4 || r % 5 == 0) {
+        rows += "<td width=\"80\">b" + std::to_string(r) + "</td>";
       }
-      // The rows after the cell stand below all of it.
-      const PaperWord after = FindPaperWord(p.Words, "a" + std::to_string(r + 3));
-      if (!after.Box.isNull()) {
-        EXPECT_TRUE(below(after, last)) << after.Text << " not below the cell's last line";
+      rows += "<td width=\"100\">a" + std::to_string(r) + "</td></tr>";
+    }
+    const TablePrintedBothWays both = PrintTableBothWays(w, std::string("tallspans-") + c.Name, rows);
+    const std::string& page = both.Page;
+    const QImage& paper = both.Paper;
+    ASSERT_FALSE(paper.isNull()) << "nothing printed";
+    const int sheetHeight = paper.height();
+    for (const auto& p : both.Prints) {
+      SCOPED_TRACE(p.Name);
+      const auto onPaper = [&](const std::string& word) {
+        const PaperWord found = FindPaperWord(p.Words, word);
+        EXPECT_FALSE(found.Box.isNull()) << word << " is not on the paper";
+        EXPECT_TRUE(FindPaperWord(p.Words, word, 2).Box.isNull()) << word << " is printed twice";
+        EXPECT_GE(found.Box.top(), kPaperMargin - 1) << word << " in the top margin of sheet " << found.Sheet;
+        EXPECT_LE(found.Box.bottom(), sheetHeight - kPaperMargin)
+            << word << " in the bottom margin of sheet " << found.Sheet;
+        return found;
+      };
+      const auto below = [](const PaperWord& a, const PaperWord& b) {
+        return a.Sheet > b.Sheet || (a.Sheet == b.Sheet && a.Box.top() > b.Box.bottom());
+      };
+      bool broken = false;
+      PaperWord lastRow = onPaper("Readings");
+      for (int r = 1; r <= kRows; ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const PaperWord row = onPaper("a" + std::to_string(r));
+        if (row.Box.isNull()) continue;
+        EXPECT_TRUE(below(row, lastRow)) << "not below " << lastRow.Text;
+        const PaperWord rowAbove = lastRow;
+        lastRow = row;
+        if (r % 5 != 1) continue;
+        // The cell's first line beside its first row (the row, grown to
+        // hold the cell, may centre its own word lower), its lines one
+        // below the other.
+        PaperWord last = onPaper(line(r, 0));
+        EXPECT_EQ(last.Sheet, row.Sheet) << "the cell is not on its first row's sheet";
+        EXPECT_LE(last.Box.top(), row.Box.top() + 2) << "the cell starts below its first row's word";
+        EXPECT_TRUE(below(last, rowAbove)) << "the cell starts above its first row";
+        for (int l = 1; l < c.Lines; ++l) {
+          const PaperWord next = onPaper(line(r, l));
+          EXPECT_TRUE(below(next, last)) << next.Text << " not below " << last.Text;
+          broken = broken || next.Sheet != last.Sheet;
+          last = next;
+        }
+        // The rows after the cell stand below all of it.
+        const PaperWord after = FindPaperWord(p.Words, "a" + std::to_string(r + 3));
+        if (!after.Box.isNull()) {
+          EXPECT_TRUE(below(after, last)) << after.Text << " not below the cell's last line";
+        }
+      }
+      EXPECT_TRUE(below(onPaper("Below"), lastRow));
+      // The page makes the engine break a cell's lines over a sheet's end
+      // (the program's rows, a little taller, may break elsewhere).
+      if (std::string(p.Name) == "the engine") {
+        EXPECT_TRUE(broken) << "no cell broke over a sheet's end";
       }
     }
-    EXPECT_TRUE(below(onPaper("Below"), lastRow));
-    // The page makes the engine break a cell's lines over a sheet's end
-    // (the program's rows, a little taller, may break elsewhere).
-    if (std::string(p.Name) == "the engine") {
-      EXPECT_TRUE(broken) << "no cell broke over a sheet's end";
-    }
+    for (int sheet = 1; sheet <= 3 && !paper.isNull(); ++sheet)
+      PaperSheet(page, sheet, kScreenDpi)
+          .save(QString::fromStdString(w.Shot(std::string(c.Name) + "-sheet-" + std::to_string(sheet)))
+                    .replace(".png", "-paper.png"));
   }
-  for (int sheet = 1; sheet <= 3 && !paper.isNull(); ++sheet)
-    PaperSheet(page, sheet, kScreenDpi)
-        .save(QString::fromStdString(w.Shot("sheet-" + std::to_string(sheet))).replace(".png", "-paper.png"));
 }

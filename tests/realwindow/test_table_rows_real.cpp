@@ -180,6 +180,7 @@ TEST(TableRows, EachRowStandsWhereTheEngineLaysItOut) {
       {"framed, padded and spaced", "BODY/TABLE3", {"India", "Juliet"}, 0, 0},
       {"in a fieldset, beside controls", "BODY/FORM0/FIELDSET0/TABLE0", {"Kilo", "Lima", "Mike"}, 2, 1},
       {"beside a picture", "BODY/TABLE4", {{"November", 1}, {"Oscar"}}, 2, 1},
+      {"a cell of four lines", "BODY/TABLE5", {{"Papa"}, {"Tango"}}, 2, 1},
       {"padded by the page's rules over cellpadding", "BODY/TABLE6", {{"Uniform"}, {"Victor"}, {"Whiskey"}, {"Xray"}}, 2, 1},
       {"beside a module tag's picture", "BODY/TABLE7", {{"Yankee", 1}, {"Zulu"}}, 2, 1},
       {"without spacing or padding", "BODY/TABLE8", {{"Amber"}, {"Basalt"}}, 2, 1},

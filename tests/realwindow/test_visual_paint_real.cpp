@@ -664,3 +664,48 @@ TEST(VisualPaint, APageShowsItsWmfAndEmfPictures) {
   // What the screen shows is what a full repaint shows.
   ExpectShownAsRepainted(w, "pictures-repainted");
 }
+
+// Fault: a text line made room for every row its glyphs' ink could reach,
+// a row more than the engine's line at the page's default font. As tall
+// as the engine's, a line lets the marks of accented capitals rise into
+// the row above it and hinted descenders reach into the row below; a word
+// selected or a key typed on any of such lines repaints them as a full
+// repaint does: neither cut nor drawn over themselves darker.
+TEST(VisualPaint, InkReachingPastALineRepaintsWithTheLinesBesideIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("accents.htm",
+             "<html><head><meta name=\"spellchecker\" content=\"false\">"
+             "<style>p, li { font-family: \"Liberation Sans\"; font-size: 16px }</style></head><body>"
+             "<p>Hollow drums above<br>&Aring;ngstr&ouml;m &Eacute;clair &Aring;land &Ccedil;a<br>"
+             "Jolly pygmy quay<br>&Eacute;&Aring; gypsy</p>"
+             "<ul><li>Gypsy jug</li><li>&Eacute;tude &Aring;re</li><li>Yoghurt quip</li></ul></body></html>");
+  struct Step {
+    const char* text;
+    bool select;  // a double click on the word; else a key typed at its end
+    const char* step;
+  };
+  const Step steps[] = {
+      {"drums", true, "selected-above-the-capitals"},
+      {"clair", true, "selected-among-the-capitals"},
+      {"pygmy", true, "selected-below-the-capitals"},
+      {"gypsy", true, "selected-below-the-descenders"},
+      {"tude", true, "selected-in-the-item-of-capitals"},
+      {"above", false, "typed-above-the-capitals"},
+      {"land", false, "typed-beside-the-capitals"},
+      {"quay", false, "typed-below-the-capitals"},
+      {"jug", false, "typed-in-the-item-above"},
+      {"tude", false, "typed-in-the-item-of-capitals"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.step);
+    if (s.select) {
+      w.DoubleClickText(s.text);
+    } else {
+      w.ClickText(s.text, true);
+      w.Input().Type("x");
+    }
+    w.Input().Settle();
+    ExpectShownAsRepainted(w, s.step);
+  }
+}

@@ -153,9 +153,6 @@ void TpsAbstractCanvas::SetCharacterExtra(Integer aExtra) {
 
 Integer TpsAbstractCanvas::GetFontDescent() const { return GetCanvas()->GetTextMetrics().Descent; }
 vcl::TGlyphReach TpsAbstractCanvas::GetGlyphReach() const { return GetCanvas()->GetGlyphReach(); }
-Integer TpsAbstractCanvas::GetCellOffset() const {
-  return GetCanvas()->GetGlyphReach().Above - GetCanvas()->GetTextMetrics().Ascent;
-}
 
 vcl::TSize TpsAbstractCanvas::GetTextExtent(const AnsiString& aText) const {
   vcl::TSize size{0, 0};

@@ -94,11 +94,8 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   void SetCharacterExtra(Integer aExtra);
   Integer GetCharacterExtra() const { return FCharacterExtra; }
   Integer GetFontDescent() const;
-  // The rows the font's glyphs reach above and below the baseline, which
-  // a text line makes room for, and how far below the top of that reach
-  // the cell TextOutW draws in starts.
+  // The rows the font's glyphs reach above and below the baseline.
   vcl::TGlyphReach GetGlyphReach() const;
-  Integer GetCellOffset() const;
   vcl::TSize GetTextExtent(const AnsiString& aText) const;
   // One 16-bit unit; a zero size when the device cannot measure it.
   vcl::TSize GetCharExtent(WideChar aChar) const;

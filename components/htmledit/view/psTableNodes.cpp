@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -133,6 +133,58 @@ Integer RowTopOnPaper(IpsEditorHost& aEditor, Integer aTop, Integer aHeight) {
   const TpsRect margins = aEditor.PrintMargins();
   if (sheet >= 0 && aHeight > aEditor.PageHeight() - margins.Top - margins.Bottom) return aTop;
   return aEditor.PrintableTopFrom(aTop);
+}
+
+// On paper, for a block moved since its content was laid out: each line
+// gives back the rows it went down to begin a sheet and, where aBreak,
+// goes down again where it now crosses a sheet's end, what follows it in
+// the block with it; a block kept to one sheet goes to the next sheet
+// whole unless it stands on one or is taller than a sheet's printable
+// rows. A table inside goes whole or stays, its own rows as they were
+// placed. Returns how much taller the content became (less when it
+// shrank).
+Integer BreakOverSheetsAgain(IpsEditorHost& aEditor, TpsWindow& aBlock, bool aBreak) {
+  Integer grown = 0;
+  for (TpsWindow* c : aBlock.ChildList()) {
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (auto* line = dynamic_cast<TpsTextNode*>(c)) {
+      grown += line->MoveOnPaper(grown, aBreak);
+      continue;
+    }
+    MoveDown(c, grown);
+    auto* block = dynamic_cast<TpsDivNode*>(c);
+    if (!block) continue;
+    const bool table = dynamic_cast<TpsTableNode*>(block) != nullptr;
+    const bool whole = block->KeepsToOneSheet();
+    const auto breakWithin = [&](bool aBreakLines) {
+      if (table) return;
+      if (const Integer inner = BreakOverSheetsAgain(aEditor, *block, aBreakLines); inner != 0) {
+        block->SetSize(-1, block->Height + inner);
+        grown += inner;
+      }
+    };
+    breakWithin(aBreak && !whole);
+    if (!aBreak || !whole) continue;
+    const Integer top = block->GetAbsoluteTop();
+    if (const Integer to = RowTopOnPaper(aEditor, top, block->Height); to != top) {
+      MoveDown(block, to - top);
+      grown += to - top;
+    } else if (aEditor.PrintSheetOf(top) != aEditor.PrintSheetOf(top + std::max<Integer>(block->Height, 1) - 1)) {
+      breakWithin(true);
+    }
+  }
+  return grown;
+}
+
+// The absolute top of the first line in aBlock, nested blocks searched;
+// nullopt when it holds none.
+std::optional<Integer> FirstLineTop(TpsWindow& aBlock) {
+  for (TpsWindow* c : aBlock.ChildList()) {
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (dynamic_cast<TpsTextNode*>(c)) return c->GetAbsoluteTop();
+    if (std::optional<Integer> top = FirstLineTop(*c)) return top;
+  }
+  return std::nullopt;
 }
 
 bool InFlow(const TpsWindow* aWindow) {
@@ -389,22 +441,46 @@ void TpsTableNode::FitCellsReachingDown() {
     }
   }
   // On paper the grown rows may cross a sheet's end: each goes where any
-  // block goes on the sheets, the rows and blocks below with it. A row
-  // whose reaching cell broke its lines over the sheets stays where they
-  // were laid, its own words at its top, as a browser prints a row that
-  // breaks; the last row a cell reaches down to grows to hold its content
-  // with the sheet gaps its lines went over.
+  // block goes on the sheets, the rows and blocks below with it. A cell
+  // reaching down from a row was laid out before the rows above it grew:
+  // its lines break over the sheets again where they stand now. A row
+  // whose reaching cell breaks its lines over the sheets stays, its own
+  // words at its top, as a browser prints a row that breaks; the last row
+  // a cell reaches down to grows to hold its content with the sheet gaps
+  // its lines went over.
   if (paper) {
-    std::set<TpsTableRowNode*> broken;
-    for (const Reaching& f : reaching)
-      if (SheetBreakRowsWithin(*f.Cell) > 0) broken.insert(rows[f.First]);
+    // Whether a cell reaching down from the row broke its lines; a cell
+    // whose first line went to the next sheet leaves nothing beside its
+    // row (aStarted false).
+    const auto breakReachingCells = [&](TpsTableRowNode* aRow, bool& aStarted) {
+      bool broke = false;
+      aStarted = true;
+      const Integer sheet = Editor->PrintSheetOf(aRow->GetAbsoluteTop());
+      for (const Reaching& f : reaching)
+        if (rows[f.First] == aRow) {
+          if (const Integer grown = BreakOverSheetsAgain(*Editor, *f.Cell, true); grown != 0)
+            f.Cell->SetSize(-1, f.Cell->Height + grown);
+          broke = broke || SheetBreakRowsWithin(*f.Cell) > 0;
+          if (const std::optional<Integer> first = FirstLineTop(*f.Cell))
+            aStarted = aStarted && Editor->PrintSheetOf(*first) == sheet;
+        }
+      return broke;
+    };
     const auto placeRow = [&](TpsTableRowNode* aRow, Integer aBy) {
       MoveDown(aRow, aBy);
       Integer moved = 0;
-      if (!broken.count(aRow)) {
-        const Integer top = aRow->GetAbsoluteTop();
-        moved = RowTopOnPaper(*Editor, top, aRow->Height) - top;
+      bool started = true;
+      bool broken = breakReachingCells(aRow, started);
+      const Integer laidTop = aRow->GetAbsoluteTop();
+      if (!broken) {
+        moved = RowTopOnPaper(*Editor, laidTop, aRow->Height) - laidTop;
+      } else if (!started) {
+        // The row goes down to the sheet its cell starts on.
+        moved = Editor->PrintableTopFrom(laidTop) - laidTop;
+      }
+      if (moved != 0) {
         MoveDown(aRow, moved);
+        broken = breakReachingCells(aRow, started);
       }
       Integer need = 0;
       for (const Reaching& f : reaching)
@@ -415,7 +491,7 @@ void TpsTableNode::FitCellsReachingDown() {
       const Integer top = aRow->GetAbsoluteTop();
       const bool crosses =
           Editor->PrintSheetOf(top) != Editor->PrintSheetOf(top + std::max<Integer>(aRow->Height, 1) - 1);
-      if (need > 0 || (crosses && broken.count(aRow))) {
+      if (need > 0 || (crosses && broken)) {
         const Integer inner = aRow->Height - aRow->InsetTop - aRow->InsetBottom;
         for (TpsWindow* c : aRow->ChildList())
           if (auto* cell = dynamic_cast<TpsTableCellNode*>(c);

@@ -64,6 +64,17 @@ struct RunAdvances {
   std::array<Integer, kCount> Widths{};
 };
 
+// The rows a line gives text in the canvas's font, as a browser lays a
+// line out: the font's ascent and descent in whole pixels, and the gap
+// between lines split between them, the lesser half above. The ink of
+// some glyphs reaches a row past them (the marks of accented capitals
+// above, hinted descenders below); the line paints it there all the same.
+vcl::TGlyphReach LineRows(vcl::TCanvas& aCanvas) {
+  const vcl::TTextMetrics m = aCanvas.GetTextMetrics();
+  const Integer gapAbove = m.ExternalLeading / 2;
+  return {m.Ascent + gapAbove, m.Height - m.Ascent + m.ExternalLeading - gapAbove};
+}
+
 // Pushes an inline tag's styles as a level of their own.
 void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
   aStack.BeginLevel();
@@ -840,17 +851,6 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
   // again from the next sheet's first printable row, its floats with it. A
   // line taller than a sheet's printable rows stays at the top of them.
   const bool onPaper = Editor->IsPrintPreview() && Editor->PageHeight() > 0;
-  const auto rowsToNextSheet = [&]() -> Integer {
-    const Integer top = GetAbsoluteTop();
-    Integer bottom = top + Height - 1;
-    for (TpsWindow* f : GetRoot()->FloatingWindows())
-      if (f->Owner == this && !f->WindowFlags.GetFlag(wfFloatPlaced))
-        bottom = std::max(bottom, f->GetAbsoluteBottom());
-    const Integer sheet = Editor->PrintSheetOf(top);
-    if (sheet >= 0 && Editor->PrintSheetOf(bottom) == sheet) return 0;
-    const Integer to = Editor->PrintableTopFrom(top);
-    return to == top ? 0 : to - top;
-  };
   const auto layBesideFloats = [&]() {
     for (;;) {
       Height = probe;
@@ -899,12 +899,12 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
   FSheetBreakRows = 0;
   // A line starting in a margin goes down before it is laid.
   if (onPaper) {
-    FSheetBreakRows = rowsToNextSheet();
+    FSheetBreakRows = RowsToNextSheet();
     moveDownBy(FSheetBreakRows);
   }
   layBesideFloats();
   while (onPaper) {
-    const Integer rows = rowsToNextSheet();
+    const Integer rows = RowsToNextSheet();
     if (rows == 0) break;
     // The floats placed for good beside the line at its old height go
     // with it: they are docked again where it is laid.
@@ -919,6 +919,33 @@ void TpsTextNode::LayoutChunk(TpsDataChunk& aChunk) {
   BuildLinkHints(*this, Editor);
   SaveStyleEndState();
   WindowFlags.SetFlag(wfBeingLaidOut, false);
+}
+
+Integer TpsTextNode::RowsToNextSheet() {
+  const Integer top = GetAbsoluteTop();
+  Integer bottom = top + Height - 1;
+  for (TpsWindow* f : GetRoot()->FloatingWindows())
+    if (f->Owner == this && !f->WindowFlags.GetFlag(wfFloatPlaced)) bottom = std::max(bottom, f->GetAbsoluteBottom());
+  const Integer sheet = Editor->PrintSheetOf(top);
+  if (sheet >= 0 && Editor->PrintSheetOf(bottom) == sheet) return 0;
+  const Integer to = Editor->PrintableTopFrom(top);
+  return to == top ? 0 : to - top;
+}
+
+Integer TpsTextNode::MoveOnPaper(Integer aBy, bool aBreak) {
+  const auto move = [this](Integer aRows) {
+    if (aRows == 0) return;
+    SetPosition(Left, Top + aRows);
+    // Floats keep the root's coordinates.
+    if (TpsWindow* root = GetRoot(); root && root != this)
+      for (TpsWindow* f : root->FloatingWindows())
+        if (f->Owner == this) f->SetPosition(f->Left, f->Top + aRows);
+  };
+  const Integer before = FSheetBreakRows;
+  move(aBy - before);
+  FSheetBreakRows = aBreak && Editor && Editor->IsPrintPreview() && Editor->PageHeight() > 0 ? RowsToNextSheet() : 0;
+  move(FSheetBreakRows);
+  return FSheetBreakRows - before;
 }
 
 void TpsTextNode::UndoLine(TpsDataChunk& aChunk) {
@@ -1272,7 +1299,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
           advances.Run = 1;
         }
         advances.Font = std::move(font);
-        advances.Reach = canvas->GetGlyphReach();
+        advances.Reach = LineRows(*canvas->GetCanvas());
       }
       run.Reach = advances.Reach;
     }
@@ -1296,8 +1323,6 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         }
       }
     }
-    // The line makes room for every row the glyphs can cover, so a
-    // repaint of the line alone covers all it drew before.
     const vcl::TGlyphReach reach = run.Reach;
     size.cy = reach.Above + reach.Below;
     const Integer offsetY = run.OffsetY;
@@ -1372,7 +1397,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
       textBelow = FItems.MaxDescent();
       textAbove = FItems.MaxTextHeight() - textBelow;
     } else {
-      const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+      const vcl::TGlyphReach reach = LineRows(*canvas->GetCanvas());
       textAbove = reach.Above;
       textBelow = reach.Below;
     }
@@ -1423,7 +1448,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
     StyleStack->SaveState(3);
     StyleStack->RestoreState(1);
     StyleStack->ApplyToCanvas();
-    const vcl::TGlyphReach reach = canvas->GetGlyphReach();
+    const vcl::TGlyphReach reach = LineRows(*canvas->GetCanvas());
     StyleStack->RestoreState(3);
     StyleStack->ApplyToCanvas();
     const Integer textHeight = edgesOnly ? 0 : reach.Above + reach.Below;
@@ -1917,7 +1942,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
     const TpsLineItem& b = FItems.GetItem(std::min(lastItem, FItems.Count() - 1));
     const TColor fill = selected ? highlight : background;
     const bool blankSelected = w && TpsDataChunk::IsSpaceOrTab(w) && w->Selected;
-    const Integer top = ay + a.Y + aCanvas.GetCellOffset();
+    const Integer top = ay + a.Y + LineRows(*aCanvas.GetCanvas()).Above - aCanvas.GetCanvas()->GetTextMetrics().Ascent;
     if (!selected && !blankSelected && decoration == 0 && (spacing == 0 || text.size() < 2) &&
         (fill == kNoBackground || fill == vcl::clNone)) {
       if (!plain.empty() && top != plainTop) sendPlain();
@@ -2032,12 +2057,43 @@ void TpsTextNode::GetRepaintedAreas(std::vector<TpsRect>& aAreas) {
 }
 
 void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
+  // The ink of the glyphs reaches past the line's rows by a row or two at
+  // most (the marks of accented capitals, hinted descenders); the line's
+  // own height either side holds it with room to spare.
+  const Integer inkReach = Height;
+  // Repainted alone, the line is repainted as the page lays it: its ink
+  // reaches into its neighbours' rows and theirs into its own, so all
+  // under the band its ink can reach is cleared and drawn again in the
+  // page's order, each antialiased edge once.
+  TpsWindow* root = GetRoot();
+  if (!TpsPaintCanvasScope::Current() && root && root != this) {
+    // Across the view: the line's list marker and the frames beside it
+    // stand in the band too.
+    const TpsRect& view = aCanvas.GetViewport();
+    const Integer ay = GetAbsoluteTop();
+    TpsRect band{view.Left, ay - inkReach, view.Right, ay + Height - 1 + inkReach};
+    TpsRect outer;
+    if (aCanvas.GetClipRect(outer))
+      band = {std::max(band.Left, outer.Left), std::max(band.Top, outer.Top), std::min(band.Right, outer.Right),
+              std::min(band.Bottom, outer.Bottom)};
+    if (band.Left <= band.Right && band.Top <= band.Bottom) {
+      aCanvas.PushClipRect(band.Left, band.Top, band.Right, band.Bottom);
+      struct ClipScope {
+        TpsAbstractCanvas& Canvas;
+        ~ClipScope() { Canvas.PopClipRect(); }
+      } clipScope{aCanvas};
+      root->Paint(aCanvas, true);
+    }
+    // The marker was drawn within the band.
+    FMarkerArea = {0, 0, -1, -1};
+    FPaintedArea = band;
+    return;
+  }
   TpsPaintCanvasScope scope(&aCanvas);
-  // The line draws only over what it clears first: its box, and inside a
-  // block's padding box a pixel either side for glyphs that overhang
-  // their advances (the hook of a "j", an italic's slant). Repainted
-  // alone, it then covers everything it drew before instead of drawing
-  // antialiased edges over themselves.
+  // The line clears its box, and inside a block's padding box a pixel
+  // either side for glyphs that overhang their advances (the hook of a
+  // "j", an italic's slant); its glyphs' ink may reach the rows above and
+  // below, over its neighbours, as a browser paints it.
   TpsRect area{Left, Top, Left + Width - 1, Top + Height - 1};
   if (auto* block = dynamic_cast<TpsBlockNode*>(Parent)) {
     area.Left = std::max(Left - 1, block->MarginLeft + block->BorderLeft);
@@ -2057,7 +2113,7 @@ void TpsTextNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   // Inside its block's paint the block has just filled the line's box.
   if (Parent && !TpsFreshBackdropScope::Covers(Parent)) Parent->PaintRect(area.Left, area.Top, area.Right, area.Bottom);
   const Integer px = Parent ? Parent->GetAbsoluteLeft() : 0, py = Parent ? Parent->GetAbsoluteTop() : 0;
-  TpsRect clip{area.Left + px, area.Top + py, area.Right + px, area.Bottom + py};
+  TpsRect clip{area.Left + px, area.Top + py - inkReach, area.Right + px, area.Bottom + py + inkReach};
   TpsRect outer;
   if (aCanvas.GetClipRect(outer))
     clip = {std::max(clip.Left, outer.Left), std::max(clip.Top, outer.Top), std::min(clip.Right, outer.Right),

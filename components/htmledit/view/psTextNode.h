@@ -107,6 +107,11 @@ class TpsTextNode : public TpsDocumentNode {
   // On paper: the rows the line went down to start on the next sheet's
   // printable rows, as the sheet it began on had no room left for it.
   Integer SheetBreakRows() const { return FSheetBreakRows; }
+  // On paper, for a line its block moved down by aBy after laying it out:
+  // it gives back the rows it went down to begin a sheet and, where
+  // aBreak, goes down again as far as its new place needs, its floats
+  // with it. Returns the rows it went down less those it gave back.
+  Integer MoveOnPaper(Integer aBy, bool aBreak);
 
   // The UTF-16 unit as measured and drawn under text-transform (1 upper,
   // 2 lower case; capitalize and the rest leave it).
@@ -201,6 +206,10 @@ class TpsTextNode : public TpsDocumentNode {
   // line's height covers its margins.
   void LoadRuleMetrics();
   void PaintRule(TpsAbstractCanvas& aCanvas);
+  // On paper: 0 when the line (with the floats still placed beside it)
+  // lies on one sheet's printable rows, else the rows down to the next
+  // printable rows; a line taller than them stays at their top.
+  Integer RowsToNextSheet();
 
   // The line's flags and small numbers together, so that the line (one
   // per line of a page) carries no padding between them.

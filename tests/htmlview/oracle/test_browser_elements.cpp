@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "../LayoutFixture.h"
+#include "../RealFontPage.h"
 #include "../../testkit/EngineBoxes.h"
 #include "../../htmledit/editor/EditorFixture.h"
 #include "htmledit/view/psTableNodes.h"
@@ -918,4 +919,41 @@ TEST(BrowserElements, ATableInAnAlignedBlockStandsWhereABrowserPlacesIt) {
         {u"Go", "BODY/DIV6/TABLE0/TBODY0/TR0/TD0/SPAN0"},
     }, true);
   }
+}
+
+// Fault: a line of text made room for every row its glyphs' ink can reach
+// (the font's ascent and descent rounded up, and farther for the marks of
+// accented capitals), a row or two taller than a browser's line, which is
+// the font's ascent, descent and line gap, each rounded. A paragraph of
+// three lines in each Liberation face at sizes whose rounding differs
+// stands as tall as the browser makes it.
+TEST(BrowserElements, ALineOfTextIsAsTallAsABrowsersLine) {
+  ASSERT_TRUE(LoadCarriedFonts()) << "the font files under " << kCarriedFonts;
+  for (const char* face : {"Liberation Sans", "Liberation Serif", "Liberation Mono"})
+    ASSERT_TRUE(QFontDatabase::families().contains(QString::fromLatin1(face)))
+        << "the font " << face << " is missing: install Debian's fonts-liberation package (scripts/install-deps)";
+  const std::string body = "<p>Quietly jumping<br>\xC3\x85ngstr\xC3\xB6m gauges<br>pygmy quay</p>";
+  for (const char* face : {"Liberation Sans", "Liberation Serif", "Liberation Mono"})
+    for (int px : {10, 12, 13, 15, 16, 20, 25, 27, 46}) {
+      SCOPED_TRACE(std::string(face) + " " + std::to_string(px) + " px");
+      const std::string css = "body { margin: 0; } p { margin: 0; font-family: \"" + std::string(face) +
+                              "\"; font-size: " + std::to_string(px) + "px; }";
+      RealFontPage page(480, 600);
+      page.Load("<html><body>" + body + "</body></html>", css);
+      std::vector<TpsTextNode*> lines;
+      for (TpsWindow* w = FollowingTextNode(page.Body); w; w = FollowingTextNode(w))
+        lines.push_back(static_cast<TpsTextNode*>(w));
+      ASSERT_EQ(lines.size(), 3u);
+      const std::filesystem::path file = ElementsFolder() / "lines.html";
+      std::ofstream(file) << "<html><head><meta charset=\"utf-8\"><style>html{overflow:hidden} " << css
+                          << "</style></head><body>" << body << "</body></html>";
+      const std::map<std::string, Box> browser = BrowserBoxes(file, 480);
+      ASSERT_TRUE(browser.count("BODY/P0")) << "the browser laid out no paragraph";
+      const Integer top = lines.front()->GetAbsoluteTop();
+      const Integer height = lines.back()->GetAbsoluteTop() + lines.back()->Height - top;
+      EXPECT_EQ(height, browser.at("BODY/P0").Height);
+      EXPECT_EQ(top, browser.at("BODY/P0").Top);
+      for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]->Height, lines[0]->Height) << "line " << i;
+    }
 }
