@@ -509,17 +509,12 @@ class Tfrm_Main : public vcl::TForm {
   void SetProjectFile(const AnsiString& fileName);
   void LoadProject(const AnsiString& fileName);
   void OpenProject(const AnsiString& fileName);
-  // Empty when the file is a project file; else why it is not.
-  // Whether a project's file lies in its project's folder (or below).
-  bool InProjectFolder(const AnsiString& fileName) const;
   // Where Open Project's dialog starts: the open project's folder, else
   // that of the newest recent project whose folder still exists; empty
   // when there is none.
   AnsiString LastProjectFolder() const;
   // The window fitted to the screen once its frame is known.
   void FitFramedWindow();
-  // InProjectFolder, or false after telling the user why not.
-  bool IsOpenablePage(const AnsiString& fileName);
   void CloseProject();
   void CopyTemplateFiles();
   void RefreshProjectTree();

@@ -4,7 +4,6 @@
 // tree whose check boxes set the files' active flags.
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -135,18 +134,6 @@ void Tfrm_Main::ForgetPage() {
   ShowStatus(4, "");
 }
 
-bool Tfrm_Main::IsOpenablePage(const AnsiString& fileName) {
-  // A page is written back where it was read: one the project names
-  // outside its folder (a hand-edited or foreign project file) could be
-  // any file of the user's.
-  if (InProjectFolder(fileName)) return true;
-  vcl::MessageBeep(vcl::MB_ICONHAND);
-  vcl::MessageDlg(fileName + " lies outside the project's folder " + prjManager_->GetProjectDir() +
-                      " and is not opened.",
-                  vcl::mtError, {vcl::mbOK}, 0);
-  return false;
-}
-
 void Tfrm_Main::CloseProject() {
   prjManager_->Clear();
   projectFlagsChanged_ = false;
@@ -170,7 +157,7 @@ void Tfrm_Main::LoadProject(const AnsiString& fileName) {
   RefreshProjectTree();
   for (Integer i = 0; i < prjManager_->Count(); ++i)
     if (core::TprjfileCollectionItem* item = prjManager_->Item(i); item->Open()) {
-      if (IsOpenablePage(item->Name())) OpenPage(item->Name());
+      OpenPage(item->Name());
       break;
     }
   SetModified(false);
@@ -186,17 +173,6 @@ AnsiString Tfrm_Main::LastProjectFolder() const {
     if (!folder.empty() && rtl::DirectoryExists(folder)) return folder;
   }
   return AnsiString();
-}
-
-bool Tfrm_Main::InProjectFolder(const AnsiString& fileName) const {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::path(prjManager_->GetProjectDir()).lexically_normal();
-  const fs::path file = fs::path(fileName).lexically_normal();
-  auto f = folder.begin();
-  auto p = file.begin();
-  for (; f != folder.end() && !f->empty(); ++f, ++p)
-    if (p == file.end() || *f != *p) return false;
-  return p != file.end();
 }
 
 void Tfrm_Main::OpenProject(const AnsiString& fileName) {
@@ -312,7 +288,7 @@ void Tfrm_Main::ProjectDisplayDblClick(vcl::TObject*) {
   const AnsiString file = static_cast<core::TprjfileCollectionItem*>(node->Data())->Name();
   // A picture or a style sheet is no page: the page open now stays open,
   // and nothing needs saving first.
-  if (!IsHtmlName(file) || !IsOpenablePage(file) || !ConfirmSavePage()) return;
+  if (!IsHtmlName(file) || !ConfirmSavePage()) return;
   OpenPage(file);
 }
 

@@ -375,38 +375,50 @@ TEST(PageTrips, FilesThatAreNoProjectsAreRefused) {
   }
 }
 
-// A project whose entries leave its folder never opens them as the page,
-// neither when loaded nor by a double click in the tree, and a save
-// writes nothing there.
-TEST(PageTrips, ProjectEntriesOutsideTheProjectFolderAreNotOpened) {
+// A project lists pages wherever they lie (Add takes any file, Save
+// Project As copies none): one outside its folder opens when the project
+// is loaded and by a double click, and Save writes it where it lies. A
+// listed file that is no page opens nothing and is never written.
+TEST(PageTrips, ProjectEntriesOutsideTheProjectFolderOpenAndSave) {
   Scratch scratch;
-  const std::string outside = scratch.Write(scratch.Root() + "outside/victim.htm", "<html><body><p>Not mine</p></body></html>");
-  const std::string project = scratch.Project() + "escape.PJT";
-  WritePrj(project, {{"..\\outside\\victim.htm", true, true}, {"../../../../etc/passwd", true, false}});
+  const std::string outside = scratch.Write(scratch.Root() + "outside/shared.htm", "<html><body><p>Shared page</p></body></html>");
+  const std::string inside = scratch.Write("own.htm", "<html><body><p>Own page</p></body></html>");
+  const std::string notes = scratch.Write(scratch.Root() + "outside/notes", "not a page");
+  const std::string project = scratch.Project() + "away.PJT";
+  WritePrj(project, {{"..\\outside\\shared.htm", true, true}, {"own.htm", true, false}, {"../outside/notes", true, false}});
   WindowGuard window;
   ide::Tfrm_Main* form = window.form;
+  form->HTMLEdit->CodeGenerator.BeautifyCode = false;
   {
     DialogScript script({"OK"});
     form->OpenProject(project);
     Pump();
-    ASSERT_EQ(script.Asked().size(), 1u);
-    EXPECT_NE(script.Asked()[0].find("lies outside the project's folder"), std::string::npos) << script.Asked()[0];
+    EXPECT_EQ(script.Asked(), std::vector<std::string>{});
   }
-  EXPECT_EQ(form->Project()->GetFileName(), project);
-  EXPECT_EQ(form->PageFileName(), "");
-  ASSERT_EQ(form->Project()->Count(), 2);
-  // A double click on the entry: refused the same way.
-  for (Integer i = 0; i < 2; ++i) {
-    vcl::TTreeNode* root = form->ProjectDisplay->Items()->GetFirstNode();
-    ASSERT_NE(root, nullptr);
-    form->ProjectDisplay->SetSelected(root->Item(i));
+  ASSERT_EQ(form->Project()->GetFileName(), project);
+  ASSERT_EQ(form->Project()->Count(), 3);
+  EXPECT_EQ(std::filesystem::path(form->PageFileName()).lexically_normal(), std::filesystem::path(outside));
+  EXPECT_NE(form->HTMLEdit->SaveToString(false, true).find("Shared page"), std::string::npos);
+  vcl::TTreeNode* root = form->ProjectDisplay->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  const struct {
+    Integer node;
+    std::string opens;  // the page open after the double click
+  } clicks[] = {{1, inside}, {2, inside}, {0, outside}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.node);
+    form->ProjectDisplay->SetSelected(root->Item(click.node));
     DialogScript script({"OK"});
     form->ProjectDisplayDblClick(form->ProjectDisplay);
     Pump();
-    EXPECT_EQ(form->PageFileName(), "");
+    EXPECT_EQ(script.Asked(), std::vector<std::string>{});
+    EXPECT_EQ(std::filesystem::path(form->PageFileName()).lexically_normal(), std::filesystem::path(click.opens));
   }
+  form->HTMLEdit->LoadHTML("<p>Shared page, changed</p>");
   form->SavePage();
-  EXPECT_EQ(Slurp(outside), "<html><body><p>Not mine</p></body></html>");
+  EXPECT_NE(Slurp(outside).find("<p>Shared page, changed</p>"), std::string::npos) << Slurp(outside);
+  EXPECT_EQ(Slurp(inside), "<html><body><p>Own page</p></body></html>");
+  EXPECT_EQ(Slurp(notes), "not a page");
 }
 
 // Empty values the page gives stay: alt="" marks a decorative picture.

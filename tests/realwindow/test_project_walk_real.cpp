@@ -505,3 +505,76 @@ TEST(ProjectWalk, AddAndRemoveFromTheTreeKeepTheProjectAndThePageRight) {
   EXPECT_EQ(saved[1].name, outside);
   EXPECT_NE(Slurp(p.project).find("..\\elsewhere\\r\xC3\xA9serve.htm"), std::string::npos) << Slurp(p.project);
 }
+
+namespace {
+
+// A double click on the tree's node of that text.
+void DoubleClickNode(RealWindow& w, const std::string& text) {
+  vcl::TTreeNodes* nodes = w.Form()->ProjectDisplay->Items();
+  vcl::TTreeNode* node = nullptr;
+  for (rtl::Integer i = 0; i < nodes->Count(); ++i)
+    if (nodes->Item(i)->Text() == text) node = nodes->Item(i);
+  ASSERT_NE(node, nullptr) << "no node " << text;
+  const vcl::TRect r = node->DisplayRect(true);
+  w.Input().DoubleClick(w.Form()->ProjectDisplay->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+}
+
+}  // namespace
+
+// A project's pages may lie outside its folder: Save Project As to a new
+// folder copies none, and Add takes a page from anywhere. The project
+// saved elsewhere, closed and opened again, opens its first page; a double
+// click opens another; a page added from another folder opens by a double
+// click, and Save writes the typing into that very file.
+TEST(ProjectWalk, PagesOutsideTheProjectFolderOpenAndSaveWhereTheyLie) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const TwoPages p = OpenTwoPages(w);
+  w.PinToolPanel(form->ProjectManagerTab);
+  const std::string copy = w.Folders().Project() + "copy/plant copy.PJT";
+  fs::create_directories(fs::path(copy).parent_path());
+  AnswerFileCommand(w, form->SaveProjectAs, copy);
+  w.Input().WaitFor([&] { return !QApplication::activeModalWidget(); });
+  ASSERT_EQ(form->Project()->GetFileName(), copy);
+
+  w.ClickCommand(form->CloseAct);
+  ASSERT_TRUE(w.Input().WaitFor([&] { return !form->Project()->HasFileName(); })) << "Close left the project open";
+  {
+    NextBox box(w, "reopened-told");
+    AnswerFileCommand(w, form->OpenPrjAct, copy);
+    w.Input().WaitFor([&] { return form->PageFileName() == p.alarms || box.Came(); });
+    w.Shot("reopened");
+    EXPECT_FALSE(box.Came()) << box.Said();
+  }
+  EXPECT_EQ(form->Project()->GetFileName(), copy);
+  EXPECT_EQ(form->PageFileName(), p.alarms) << "the project's first page did not open";
+  EXPECT_NE(form->HTMLEdit->SaveToString(false, true).find("Tank alarms"), std::string::npos);
+
+  const std::string outside = w.Folders().Write("elsewhere/reserve.htm",
+                                                "<html><head><title>Reserve</title></head><body><p>Spare</p></body></html>");
+  AddByTreeMenu(w, outside);
+  ASSERT_EQ(TreeFiles(form), (std::vector<std::string>{"alarms.htm", "plain.htm", "reserve.htm"}));
+  struct Step {
+    const char* node;
+    std::string opens;
+  };
+  for (const Step& s : {Step{"plain.htm", p.plain}, Step{"reserve.htm", outside}}) {
+    SCOPED_TRACE(s.node);
+    NextBox box(w, std::string(s.node) + "-told");
+    DoubleClickNode(w, s.node);
+    w.Input().WaitFor([&] { return form->PageFileName() == s.opens || box.Came(); });
+    w.Shot(std::string(s.node) + "-opened");
+    EXPECT_FALSE(box.Came()) << box.Said();
+    ASSERT_EQ(form->PageFileName(), s.opens) << "a double click did not open the page";
+  }
+  w.ClickText("Spare", true);
+  w.Input().Type(" room");
+  ASSERT_TRUE(w.Input().WaitFor([&] { return form->StatusBar->Panels()->Items(4)->Text() == "Modified"; }));
+  w.ClickCommand(form->SaveAct);
+  ASSERT_TRUE(w.Input().WaitFor([&] { return Slurp(outside).find("Spare room") != std::string::npos; }))
+      << Slurp(outside);
+  w.Shot("saved");
+  EXPECT_EQ(form->StatusBar->Panels()->Items(4)->Text(), "");
+  EXPECT_EQ(Slurp(p.plain).find("room"), std::string::npos);
+}
