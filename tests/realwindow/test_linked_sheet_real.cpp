@@ -651,3 +651,97 @@ TEST(RealSheets, AStyleElementBeforeTheLinkIsReadAndSavedBeforeTheLinkedSheet) {
   // The engine reads the saved page's head in its order too.
   ExpectColoursOfTheEngine(w, page, rows);
 }
+
+// Fault: a name's rule ("p { color }") in the page's style element written
+// before its link to a sheet that sets the same property kept the page's
+// colour in the view, where the engine lets the linked sheet, read later,
+// win ("Pump stopped" drawn red where the engine draws it blue). Each
+// author's rule of the name now stands where it was read, in the head's
+// order; the linked file edited and read again (through the BODY view)
+// still wins or loses as the head says, and the saved page keeps the
+// page's own rule.
+TEST(RealSheets, ANamesRuleOfThePageAndOfTheLinkedSheetTakesTheEnginesColourInTheHeadsOrder) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string own = "p { color: #cc0000 }\n.c { color: #00aa00 }\n";
+  struct Row {
+    const char* name;
+    bool styleFirst;
+    QColor opened, reread;  // the paragraph's colour, and after the edited file is read again
+  } orders[] = {
+      {"style-first", true, kBlue, kGreen},
+      {"link-first", false, kRed, kRed},
+  };
+  for (const Row& order : orders) {
+    SCOPED_TRACE(order.name);
+    const std::string linked = "p { color: #0000cc }\n";
+    w.Folders().Write("site.css", linked);
+    const std::string style = "<style>\n" + own + "</style>", link = "<link rel=\"stylesheet\" href=\"site.css\">";
+    const std::string page = w.OpenPage(std::string(order.name) + ".htm",
+                                        "<html><head><title>Names</title>" + (order.styleFirst ? style + link : link + style) +
+                                            "</head><body><p>Pump stopped</p><p class=\"c\">Valve open</p></body></html>");
+    w.Shot(std::string(order.name) + "-opened");
+    ExpectColoursOfTheEngine(w, page,
+                             {{"Pump stopped", "BODY/P0", order.opened, "the later author's p"},
+                              {"Valve open", "BODY/P1", kGreen, ".c outweighs p"}});
+
+    // The linked file edited beside the program, and read again as an
+    // edit in the BODY view is written back.
+    const std::string edited = "p { color: #00aa00 }\n";
+    w.Folders().Write("site.css", edited);
+    ide::Tfrm_Main* form = w.Form();
+    ClickViewTab(w, form->ts_Body);
+    ClickAfterInView(w, form->re_body, "Pump stopped");
+    w.Input().Type(" here");
+    ClickViewTab(w, form->ts_HTMLEdit);
+    w.Shot(std::string(order.name) + "-reread");
+    ExpectColoursOfTheEngine(w, page, {{"Pump stopped", "BODY/P0", order.reread, "the edited file in the head's order"}});
+
+    TypeBesideAndSave(w, "Valve open");
+    ExpectSheetAsWritten(page, own);
+    EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), edited);
+    ExpectColoursOfTheEngine(w, page,
+                             {{"Pump stopped", "BODY/P0", order.reread, "the saved head in its order"},
+                              {"Valve open now", "BODY/P1", kGreen, ".c outweighs p"}});
+  }
+}
+
+// Fault: a change to a class made outside a sheet's reading (an editor
+// command on the rule) went into the selector's first rule, the linked
+// sheet's: the page's own later rule of the class still won, so the view
+// did not show the change, and the save wrote it ahead of the page's rule,
+// so the browser did not either. It goes into the rule that wins, and the
+// save writes it with the page's style; the linked file stays as it was.
+TEST(RealSheets, AChangeToAClassBothSheetsWroteShowsInTheViewAndTheSavedPage) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string linked = ".a { color: #cc0000; font-weight: bold }\n.b { color: #0000cc }\n";
+  w.Folders().Write("site.css", linked);
+  const std::string page = w.OpenPage(
+      "change.htm", "<html><head><title>Change</title><link rel=\"stylesheet\" href=\"site.css\"><style>\n"
+                    ".a { color: #0000cc }\n</style></head><body><p class=\"a\">Pump stopped</p>"
+                    "<p class=\"b\">Valve open</p></body></html>");
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page, {{"Pump stopped", "BODY/P0", kBlue, "the page's .a after the linked one"}});
+
+  w.Form()->HTMLEdit->SetStyleAttribute(".a", "color", "#00aa00");
+  w.Form()->HTMLEdit->RestyleDocument();
+  w.Input().Settle();
+  w.Shot("changed");
+  {
+    const QRect at = w.TextRectInEditor("Pump stopped");
+    ASSERT_FALSE(at.isNull());
+    const QImage shot = w.EditorOnScreen();
+    EXPECT_GE(PixelsNearColour(shot, at, kGreen), 20) << "the change is not shown";
+    EXPECT_EQ(PixelsNearColour(shot, at, kBlue), 0) << "the page's earlier colour is still shown";
+  }
+
+  TypeBesideAndSave(w, "Valve open");
+  EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), linked);
+  const std::vector<std::string> saved = SheetRules("--page", page);
+  for (const std::string& rule : SheetRules("--css", ".a { color: #00aa00 }"))
+    EXPECT_NE(std::find(saved.begin(), saved.end(), rule), saved.end()) << rule << " is not in\n" << Slurp(page);
+  ExpectColoursOfTheEngine(w, page,
+                           {{"Pump stopped", "BODY/P0", kGreen, "the change, saved with the page's style"},
+                            {"Valve open now", "BODY/P1", kBlue, ".b alone"}});
+}

@@ -143,16 +143,38 @@ Integer StrongestSelectorRule(Tag& aTag, const Sheet& aSheet, const Wanted& aWan
   return -1;
 }
 
+// Of the rule aId and the later rules of its selector, the last that
+// declares aProperty: the one whose value the cascade keeps (a name's
+// rule that the page and the sheet it links to both wrote is a rule of
+// each); nullptr when none does or aId is -1.
+inline const TpsStyle* LastRuleDeclaring(const TpsStyleSheet& aSheet, Integer aId, Integer aProperty) {
+  const TpsStyle* found = nullptr;
+  if (const TpsStyle* first = aSheet.GetStyle(aId); first && first->Attributes().HasAttribute(aProperty))
+    found = first;
+  if (const std::vector<Integer>* later = aId == -1 ? nullptr : aSheet.LaterRules(aId))
+    for (Integer id : *later)
+      if (const TpsStyle* rule = aSheet.GetStyle(id); rule && rule->Attributes().HasAttribute(aProperty)) found = rule;
+  return found;
+}
+
 // The rule of "*" alone, -1 when none: every element takes it before its
 // name's rule.
 inline Integer UniversalStyleId(const TpsStyleSheet* aSheet) { return aSheet ? aSheet->UniversalStyleId() : -1; }
 
 // Weakest first: the rule of "*", the name's rule, the selectors' rules
-// (SelectorStyleIds), the inline style's; none of them -1.
+// (SelectorStyleIds), the inline style's; none of them -1. The later
+// rules of "*" and of the name follow their first, for those who read the
+// rules one by one; the cascade tree takes them with their first.
 inline TpsElementRuleIds CascadeStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet) {
   TpsElementRuleIds ids;
-  if (const Integer id = UniversalStyleId(aSheet); id != -1) ids.push_back(id);
-  if (const Integer id = aTag.GetTagStyleId(); id != -1) ids.push_back(id);
+  const auto withLater = [&](Integer aId) {
+    if (aId == -1) return;
+    ids.push_back(aId);
+    if (const std::vector<Integer>* later = aSheet ? aSheet->LaterRules(aId) : nullptr)
+      for (Integer id : *later) ids.push_back(id);
+  };
+  withLater(UniversalStyleId(aSheet));
+  withLater(aTag.GetTagStyleId());
   SelectorStyleIds(aTag, aSheet, ids);
   if (const Integer id = aTag.GetStyleAttributeId(); id != -1) ids.push_back(id);
   return ids;

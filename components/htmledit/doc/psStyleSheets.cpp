@@ -1766,7 +1766,10 @@ namespace {
 
 // A selector with a class or an id in it: another selector may weigh as
 // much for one element (".a" and ".b"), so where its declarations were
-// written decides between them. A name's rule and "*" have no such rival.
+// written decides between them, and the element's rules are ranked with
+// its later rules among them. A name's rule and "*" have no such rival:
+// their later rules count right after their first (the cascade tree
+// takes them together).
 bool RankedByPlace(const TpsStyle& aStyle) {
   return aStyle.IsClass() || aStyle.Name().find_first_of(".#") != AnsiString::npos;
 }
@@ -1800,12 +1803,15 @@ bool WrittenByAnotherAuthor(const TpsStyle& aStyle, Byte aOrigin) {
 
 // Before a text of aOrigin places what it reads for the selector of aId
 // (aMarks: the sheet's marks; aFirstRuleOfText: the text's first rule):
-// met for the first time in this text, a selector of classes or ids that
-// the other author (the sheet the page links to, the page's own style)
-// wrote already is placed as if met again, in a later rule of its own at
-// this place; merged into the other's rule, it would stand at the other's
-// place and lose to the rules written between the two. Read again, the
-// text takes back the later rules its author wrote.
+// met for the first time in this text, a selector that the other author
+// (the sheet the page links to, the page's own style) wrote already is
+// placed as if met again, in a later rule of its own at this place.
+// Merged into the other's rule, a class would stand at the other's place
+// and lose to the rules written between the two, and a name's rule would
+// keep one author's value of a property: the later author's, which the
+// page written back would then lack, or the page's, where the later
+// linked sheet wins in a browser. Read again, the text takes back the
+// later rules its author wrote.
 template <typename Mark>
 void PlaceAfterTheOtherAuthor(std::vector<Mark>& aMarks, uint32_t aFirstRuleOfText, Integer aId,
                               const std::vector<std::unique_ptr<TpsStyle>>& aStyles,
@@ -1813,8 +1819,7 @@ void PlaceAfterTheOtherAuthor(std::vector<Mark>& aMarks, uint32_t aFirstRuleOfTe
   // Grown as RuleTarget grows them.
   if (static_cast<size_t>(aId) >= aMarks.size()) aMarks.resize(std::max(aStyles.size(), aMarks.size() * 2));
   Mark& mark = aMarks[aId];
-  if (mark.Rule >= aFirstRuleOfText || !RankedByPlace(*aStyles[aId]) ||
-      !WrittenByAnotherAuthor(*aStyles[aId], aOrigin))
+  if (mark.Rule >= aFirstRuleOfText || !WrittenByAnotherAuthor(*aStyles[aId], aOrigin))
     return;
   // Met in this text, in none of its rules yet.
   mark = Mark{std::numeric_limits<uint32_t>::max(), aId, 0};
@@ -1863,12 +1868,14 @@ Integer TpsStyleSheet::RuleTarget(Integer aId) {
   if (mark.Rule == FRule) return mark.Target;
   // A mark of an earlier text is none: marks are not cleared for each text.
   if (mark.Rule < FFirstRuleOfText) mark = RuleMark{0, aId, 0};
-  // The selector's first rule in the text, or a selector whose place
-  // decides nothing: the style it has. A rule of the selector again, even
-  // right after the last, is a rule of its own: merged, the sheet written
-  // and read again would not be the sheet written (a group's later rule
-  // comes to stand right after its first only in the written text).
-  if (mark.Rule == 0 || !RankedByPlace(*FStyles[aId])) {
+  // The selector's first rule in the text: the style it has. A rule of
+  // the selector again, even right after the last, is a rule of its own:
+  // merged, the sheet written and read again would not be the sheet
+  // written (a group's later rule comes to stand right after its first
+  // only in the written text), and a name's rule of the page and of the
+  // sheet it links to, both in one text (the whole sheet as the
+  // Stylesheet view shows it), would keep one value of the two.
+  if (mark.Rule == 0) {
     mark.Rule = FRule;
     return mark.Target;
   }
@@ -2052,6 +2059,12 @@ void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiStr
     PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, recent.Id, FStyles, LaterRules(recent.Id), aOrigin);
     style = GetStyle(RuleTarget(recent.Id));
     FLastProperty = aAttributeName;
+  } else if (const std::vector<Integer>* later = LaterRules(recent.Id)) {
+    // A change made outside a text's reading (an editor command on the
+    // rule) goes where it is seen: into the selector's last rule, which
+    // wins over its earlier ones in the cascade. In the first, a later
+    // rule of the page or of the linked sheet would hide it.
+    style = GetStyle(later->back());
   }
   const auto unknown = [&]() {
     bool remove = false;
@@ -2087,13 +2100,29 @@ bool TpsStyleSheet::StyleHasAttribute(Integer aId, Integer aAttributeId) const {
 }
 
 AnsiString TpsStyleSheet::GetFontFamily(const AnsiString& aSelector) const {
-  const TpsStyle* style = FindStyle(aSelector);
-  return style ? style->GetFontFamily() : AnsiString();
+  AnsiString family;
+  // The selector's last rule that names one: a later rule wins over the
+  // earlier ones.
+  if (const TpsStyle* style = FindStyle(aSelector)) {
+    family = style->GetFontFamily();
+    if (const std::vector<Integer>* later = LaterRules(style->Id()))
+      for (Integer id : *later)
+        if (AnsiString its = GetStyle(id)->GetFontFamily(); !its.empty()) family = std::move(its);
+  }
+  return family;
 }
 
 TpsFontSizeValue TpsStyleSheet::GetFontSize(const AnsiString& aSelector) const {
-  const TpsStyle* style = FindStyle(aSelector);
-  return style ? style->GetFontSize() : TpsFontSizeValue{};
+  TpsFontSizeValue size;
+  // As the font's family.
+  if (const TpsStyle* style = FindStyle(aSelector)) {
+    size = style->GetFontSize();
+    if (const std::vector<Integer>* later = LaterRules(style->Id()))
+      for (Integer id : *later)
+        if (const TpsStyle* rule = GetStyle(id); rule->Attributes().HasAttribute(CSS_FONT_SIZE))
+          size = rule->GetFontSize();
+  }
+  return size;
 }
 
 Integer TpsStyleSheet::GetFloat(Integer aId) const {
@@ -2261,19 +2290,6 @@ void TpsStyleContextTree::Invalidate() {
   FNodeCount = 0;
 }
 
-std::unique_ptr<TpsStyleContextTree::Node> TpsStyleContextTree::MakeNode(const Node* aParent, Integer aStyleId,
-                                                                         bool aNewLevel) {
-  auto node = std::make_unique<Node>();
-  node->StyleId = aStyleId;
-  node->Attributes = aParent ? TpsCSSAttributeList::CreateCopy(*aParent->Attributes)
-                             : std::make_unique<TpsCSSAttributeList>(true);
-  if (aNewLevel) node->Attributes->ClearImportant();
-  if (const TpsStyle* style = FStyleSheet ? FStyleSheet->GetStyle(aStyleId) : nullptr)
-    node->Attributes->MergeFrom(style->Attributes(), true);
-  ++FNodeCount;
-  return node;
-}
-
 namespace {
 
 // Where a declaration stands against another of the same element,
@@ -2308,7 +2324,39 @@ void MergeIntoElement(TpsCSSAttributeList& aCascade, const TpsStyle& aStyle, con
   }
 }
 
+// After a name's rule or "*" (aId, merged already), its later rules: no
+// rule of another selector weighs as much for the element, so they count
+// right after the first, each with the rules before it as the element's
+// earlier ones (aEarlier: those pushed before aId).
+void MergeLaterRules(TpsCSSAttributeList& aCascade, Integer aId, const TpsStyleSheet& aSheet,
+                     const Integer* aEarlier, size_t aEarlierCount) {
+  const std::vector<Integer>* later = aSheet.LaterRules(aId);  // nearly always none
+  if (!later || RankedByPlace(*aSheet.GetStyle(aId))) return;
+  std::vector<Integer> earlier(aEarlier, aEarlier + aEarlierCount);
+  earlier.push_back(aId);
+  for (Integer id : *later) {
+    if (const TpsStyle* rule = aSheet.GetStyle(id))
+      MergeIntoElement(aCascade, *rule, aSheet, earlier.data(), earlier.size());
+    earlier.push_back(id);
+  }
+}
+
 }  // namespace
+
+std::unique_ptr<TpsStyleContextTree::Node> TpsStyleContextTree::MakeNode(const Node* aParent, Integer aStyleId,
+                                                                         bool aNewLevel) {
+  auto node = std::make_unique<Node>();
+  node->StyleId = aStyleId;
+  node->Attributes = aParent ? TpsCSSAttributeList::CreateCopy(*aParent->Attributes)
+                             : std::make_unique<TpsCSSAttributeList>(true);
+  if (aNewLevel) node->Attributes->ClearImportant();
+  if (const TpsStyle* style = FStyleSheet ? FStyleSheet->GetStyle(aStyleId) : nullptr) {
+    node->Attributes->MergeFrom(style->Attributes(), true);
+    MergeLaterRules(*node->Attributes, aStyleId, *FStyleSheet, nullptr, 0);
+  }
+  ++FNodeCount;
+  return node;
+}
 
 const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<Integer>& aIds) {
   size_t first = 0;
@@ -2327,13 +2375,19 @@ const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<
       }
       continue;
     }
+    // A later rule of a name or of "*" counts with its first (MergeLaterRules).
+    if (FStyleSheet && FStyleSheet->FirstRuleOf(aIds[i]) != aIds[i] &&
+        !RankedByPlace(*FStyleSheet->GetStyle(aIds[i])))
+      continue;
     auto& child = node->Children[{aIds[i], newLevel}];
     if (!child) {
       // The parent's cascade, what it passes on no longer important.
       child = MakeNode(node, -1, newLevel);
       child->StyleId = aIds[i];
-      if (const TpsStyle* style = FStyleSheet ? FStyleSheet->GetStyle(aIds[i]) : nullptr)
+      if (const TpsStyle* style = FStyleSheet ? FStyleSheet->GetStyle(aIds[i]) : nullptr) {
         MergeIntoElement(*child->Attributes, *style, *FStyleSheet, aIds.data() + element, i - element);
+        MergeLaterRules(*child->Attributes, aIds[i], *FStyleSheet, aIds.data() + element, i - element);
+      }
     }
     node = child.get();
     newLevel = false;

@@ -492,7 +492,7 @@ Byte TpsBlockNode::GetTextAlign() {
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
   for (Integer id : {tag->GetStyleAttributeId(), tag->GetTagStyleId(), sheet->IndexOfStyle("body")}) {
     if (id < 0) continue;
-    if (htmldoc::TpsStyle* style = sheet->GetStyle(id)) {
+    if (const htmldoc::TpsStyle* style = htmldoc::LastRuleDeclaring(*sheet, id, htmldoc::CSS_TEXT_ALIGN)) {
       const Integer align = style->GetTextAlign();
       if (align != 0) return static_cast<Byte>(align);
     }

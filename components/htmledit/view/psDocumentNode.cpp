@@ -58,10 +58,9 @@ void PushAlignAttributeStyle(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aSt
   AnsiString align = rtl::LowerCase(aElement->Tag->GetAttribute("align"));
   if (code == htmldoc::TAG_DIV && align == "middle") align = "center";
   if (align != "left" && align != "center" && align != "right" && align != "justify") return;
-  if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet(); sheet && aTagStyleId != -1)
-    if (htmldoc::TpsStyle* rule = sheet->GetStyle(aTagStyleId);
-        rule && rule->Attributes().HasAttribute(htmldoc::CSS_TEXT_ALIGN))
-      return;
+  if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet();
+      sheet && htmldoc::LastRuleDeclaring(*sheet, aTagStyleId, htmldoc::CSS_TEXT_ALIGN))
+    return;
   const Integer id = aEditor->GetInternalStyleID("text-align:" + align);
   if (id == -1) return;
   aStack.PushStyle(id);

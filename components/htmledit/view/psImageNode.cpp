@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/view/psBlending.h"
@@ -189,8 +190,8 @@ void TpsImageNode::PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) {
   for (char& c : align) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (align != "left" && align != "right") return;
   const Integer side = align == "left" ? htmldoc::CSS_MARGIN_RIGHT : htmldoc::CSS_MARGIN_LEFT;
-  if (htmldoc::TpsStyleSheet* sheet = Editor->StyleSheet(); sheet && TagStyleId != -1)
-    if (htmldoc::TpsStyle* rule = sheet->GetStyle(TagStyleId); rule && rule->Attributes().HasAttribute(side)) return;
+  if (htmldoc::TpsStyleSheet* sheet = Editor->StyleSheet(); sheet && htmldoc::LastRuleDeclaring(*sheet, TagStyleId, side))
+    return;
   const Integer id = Editor->GetInternalStyleID(align == "left" ? "margin-right:3px" : "margin-left:3px");
   if (id != -1) StyleStack->PushStyle(id);
 }

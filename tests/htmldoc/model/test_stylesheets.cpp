@@ -580,36 +580,132 @@ TEST(StyleSheet, OriginsDecideWhatThePageHolds) {
             "em { color:green; }");
 }
 
-// A linked sheet stands ahead of the page's own rules, and a name's rule
-// is one rule for both. Read again over a sheet that already holds the
-// page's and the user's declarations in that rule (a source view written
-// back), it takes none of them back, as a browser lets the page win,
-// unless its own declaration is important.
-TEST(StyleSheet, ALinkedSheetReadAgainTakesNothingThePageOrTheUserSet) {
+namespace {
+
+// One text read into the sheet as one author's; an empty text stands for
+// the user's change made outside any text (an editor command on the rule).
+struct AuthorText {
+  const char* Css;
+  Byte Origin;
+};
+
+// The property as the cascade gives it to an element of that name.
+std::string CascadeValueOf(TpsStyleSheet& aSheet, const char* aName, Integer aProperty) {
+  TpsStyleContextTree tree(&aSheet);
+  const TpsCSSAttributeList* cascade = tree.GetAttributes({aSheet.IndexOfStyle(aName)});
+  const TpsCSSAttribute* attribute = cascade ? cascade->GetAttribute(aProperty) : nullptr;
+  if (!attribute) return "-";
+  return attribute->GetAsString() + (attribute->Important ? "!" : "");
+}
+
+}  // namespace
+
+// A name's rule written by the page and by the sheet it links to is a rule
+// of each: the one read later (the head's order) wins, as in a browser,
+// and the page keeps its own declaration to be written back. Read again
+// over the sheet (a source view written back, the linked file edited), the
+// linked sheet goes back into its own rule, and the head's order still
+// decides; a declaration the user or the page set in the linked sheet's
+// rule stays against it unless the linked one is important.
+TEST(StyleSheet, ANamesRuleOfThePageAndOfTheLinkedSheetWinsInTheHeadsOrder) {
   struct Case {
     const char* Name;
-    const char* Before;
-    Byte Origin;
-    const char* Linked;
-    const char* Rule;  // p as it stands afterwards
+    std::vector<AuthorText> Reads;
+    const char* Color;  // what a paragraph takes
+    const char* Page;   // what the page writes
   } cases[] = {
-      {"the page's colour", "p { color: navy }", soPage, "p { color: red }", "color:navy;"},
-      {"the user's colour", "p { color: navy }", soUser, "p { color: red }", "color:navy;"},
-      {"a built-in colour gives way", "p { color: navy }", soBuiltIn, "p { color: red }", "color:red;"},
-      {"the linked sheet's own, read again", "p { color: navy }", soLinked, "p { color: red }", "color:red;"},
-      {"an important linked declaration wins", "p { color: navy }", soUser, "p { color: red !important }",
-       "color:red !important;"},
-      {"beside the page's, the linked sheet's other declarations", "p { color: navy }", soUser,
-       "p { color: red; font-weight: bold }", "font-weight:bold;color:navy;"},
-      {"a declaration the model does not know", "p { hyphens: auto }", soUser, "p { hyphens: none }",
-       "hyphens:auto;"},
+      {"the style element before the link", {{"p { color: navy }", soPage}, {"p { color: red }", soLinked}}, "red",
+       "p { color:navy; }"},
+      {"the link before the style element", {{"p { color: red }", soLinked}, {"p { color: navy }", soPage}}, "navy",
+       "p { color:navy; }"},
+      {"the linked sheet edited and read again, after the page",
+       {{"p { color: navy }", soPage}, {"p { color: red }", soLinked}, {"p { color: green }", soLinked}}, "green",
+       "p { color:navy; }"},
+      {"the linked sheet edited and read again, before the page",
+       {{"p { color: red }", soLinked}, {"p { color: navy }", soPage}, {"p { color: green }", soLinked}}, "navy",
+       "p { color:navy; }"},
+      {"a built-in colour gives way", {{"p { color: navy }", soBuiltIn}, {"p { color: red }", soLinked}}, "red", ""},
+      {"the page's important declaration", {{"p { color: navy !important }", soPage}, {"p { color: red }", soLinked}},
+       "navy!", "p { color:navy !important; }"},
+      {"an important linked declaration over the later page",
+       {{"p { color: red !important }", soLinked}, {"p { color: navy }", soPage}}, "red!", "p { color:navy; }"},
+      {"the user's change to the linked rule, read again",
+       {{"p { color: red; font-weight: bold }", soLinked}, {"", soUser}, {"p { color: red; font-weight: bold }", soLinked}},
+       "navy", "p { color:navy; }"},
+      {"beside the page's, the linked sheet's own property",
+       {{"p { color: navy }", soPage}, {"p { font-weight: bold }", soLinked}}, "navy", "p { color:navy; }"},
+      {"a declaration the model does not know stays the page's",
+       {{"p { hyphens: auto }", soPage}, {"p { hyphens: none }", soLinked}}, "-", "p { hyphens:auto; }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TpsStyleSheet sheet;
-    LoadCss(sheet, c.Before, cssErrorAll, c.Origin);
-    LoadCss(sheet, c.Linked, cssErrorAll, soLinked);
-    EXPECT_EQ(sheet.FindStyle("p")->GetAttributesAsString(), c.Rule);
+    for (const AuthorText& read : c.Reads) {
+      if (*read.Css)
+        LoadCss(sheet, read.Css, cssErrorAll, read.Origin);
+      else
+        sheet.SetStyleAttribute("p", "color", "navy", false, nullptr, read.Origin);
+    }
+    EXPECT_EQ(CascadeValueOf(sheet, "p", CSS_COLOR), c.Color);
+    EXPECT_EQ(sheet.GetPageAsString(), c.Page);
+  }
+
+  // The whole sheet as the Stylesheet view writes it back, then the linked
+  // file read again as the page is loaded once more: nothing doubled, the
+  // page's declaration kept, the later author still winning.
+  for (const bool styleFirst : {true, false}) {
+    SCOPED_TRACE(styleFirst ? "style first, through the whole text" : "link first, through the whole text");
+    TpsStyleSheet sheet;
+    const std::vector<AuthorText> reads = {{"p { color: navy; font-weight: bold }", soPage}, {"p { color: red }", soLinked}};
+    for (size_t i = 0; i < 2; ++i) {
+      const AuthorText& read = reads[styleFirst ? i : 1 - i];
+      LoadCss(sheet, read.Css, cssErrorAll, read.Origin);
+    }
+    const AnsiString whole = sheet.GetAsString();
+    TpsStyleSheet again;
+    LoadCss(again, whole, cssErrorAll, soUser);
+    again.KeepOrigins(sheet, soUser);
+    LoadCss(again, "p { color: red }", cssErrorAll, soLinked);
+    EXPECT_EQ(again.GetAsString(), whole);
+    EXPECT_EQ(CascadeValueOf(again, "p", CSS_COLOR), styleFirst ? "red" : "navy");
+    EXPECT_EQ(CascadeValueOf(again, "p", CSS_FONT_WEIGHT), "bold");
+    EXPECT_EQ(again.GetPageAsString(), "p { font-weight:bold;color:navy; }");
+  }
+}
+
+// A change made outside a text's reading to a selector both authors wrote
+// goes into the selector's last rule, the one the cascade lets win, and is
+// written with the page whichever author's rule holds it.
+TEST(StyleSheet, AChangeOutsideAReadingGoesIntoTheRuleThatWins) {
+  struct Case {
+    const char* Name;
+    std::vector<AuthorText> Reads;
+    const char* Selector;  // as looked up, and the element's name or class
+    const char* Page;
+  } cases[] = {
+      {"the page's class after the linked one",
+       {{".a { color: red } .b { color: green }", soLinked}, {".a { color: blue }", soPage}}, ".a",
+       ".a { color:navy; }"},
+      {"the linked class after the page's",
+       {{".a { color: blue }", soPage}, {".b { color: green } .a { color: red }", soLinked}}, ".a",
+       ".a { color:blue; }\r\n.a { color:navy; }"},
+      {"a name's rule of both", {{"p { color: red }", soLinked}, {"p { color: blue }", soPage}}, "p",
+       "p { color:navy; }"},
+      {"a class of one author", {{".a { color: red }", soLinked}}, ".a", ".a { color:navy; }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TpsStyleSheet sheet;
+    for (const AuthorText& read : c.Reads) LoadCss(sheet, read.Css, cssErrorAll, read.Origin);
+    const bool isClass = c.Selector[0] == '.';
+    sheet.SetStyleAttribute(c.Selector + (isClass ? 1 : 0), "color", "navy", isClass, nullptr, soUser);
+    const Integer first = sheet.IndexOfStyle(c.Selector);
+    std::vector<Integer> ids{first};
+    if (isClass && sheet.LaterRules(first))
+      for (Integer id : *sheet.LaterRules(first)) ids.push_back(id);
+    TpsStyleContextTree tree(&sheet);
+    EXPECT_EQ(tree.GetAttributes(ids)->GetAttribute(CSS_COLOR)->GetAsString(), "navy");
+    EXPECT_EQ(sheet.GetPageAsString(), c.Page);
   }
 }
 
@@ -617,7 +713,7 @@ TEST(StyleSheet, ALinkedSheetReadAgainTakesNothingThePageOrTheUserSet) {
 // own style both write is a rule of each at the place each wrote it, so
 // the later wins over the rules between them as in a browser, and the
 // page is written back with its rules in its order. The editor's own
-// rules and a name's rule stay one rule with the author's.
+// rules stay one rule with the author's.
 TEST(StyleSheet, EachAuthorsRuleOfASelectorStandsWhereItWasWritten) {
   const char* linked = ".a { color: blue } .c { color: red }";
   const char* page = ".b { color: green } .a { color: red } .c { color: blue }";
@@ -657,7 +753,7 @@ TEST(StyleSheet, EachAuthorsRuleOfASelectorStandsWhereItWasWritten) {
        {{".h3 { font-size: 18px }", soBuiltIn}, {".b { color: green } .h3 { color: navy }", soPage}},
        ".h3 { font-size:18px;color:navy; }\r\n.b { color:green; }", ".h3 { color:navy; }\r\n.b { color:green; }"},
       {"a name's rule", {{"p { color: blue }", soLinked}, {".b { color: green } p { color: red }", soPage}},
-       "p { color:red; }\r\n.b { color:green; }", "p { color:red; }\r\n.b { color:green; }"},
+       "p { color:blue; }\r\n.b { color:green; }\r\np { color:red; }", ".b { color:green; }\r\np { color:red; }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -115,12 +115,16 @@ TEST(EditorLoading, TheLinkedSheetSurvivesThePagesStyleElementWhichWinsOverIt) {
                              false);
     htmldoc::TpsStyleSheet* sheet = f.Editor->StyleSheet();
     ASSERT_NE(sheet->FindStyle(".linked"), nullptr);
-    htmldoc::TpsStyle* h2 = sheet->FindStyle("h2");
+    // What an h2 takes: the page's margin over the linked one, the linked
+    // padding beside it.
+    htmldoc::TpsStyleContextTree tree(sheet);
+    const htmldoc::TpsCSSAttributeList* h2 = tree.GetAttributes({sheet->IndexOfStyle("h2")});
     ASSERT_NE(h2, nullptr);
-    const std::string rule = h2->GetAttributesAsString();
-    EXPECT_NE(rule.find(c.Page ? "9px" : "7px"), std::string::npos) << rule;
-    EXPECT_EQ(rule.find(c.Page ? "7px" : "9px"), std::string::npos) << rule;
-    EXPECT_NE(rule.find("3px"), std::string::npos) << rule;
+    const htmldoc::TpsCSSAttribute* margin = h2->GetAttribute(htmldoc::CSS_MARGIN_LEFT);
+    const htmldoc::TpsCSSAttribute* padding = h2->GetAttribute(htmldoc::CSS_PADDING_LEFT);
+    ASSERT_TRUE(margin && padding);
+    EXPECT_EQ(margin->GetAsString(), c.Page ? "9px" : "7px");
+    EXPECT_EQ(padding->GetAsString(), "3px");
     // Only the page's own rules are written back into it.
     const std::string saved = f.Editor->SaveToString(true, true);
     EXPECT_EQ(saved.find(".linked"), std::string::npos) << saved;
