@@ -387,8 +387,8 @@ TEST_F(LayoutPixels, ALineRepaintedAloneLeavesThePageAsItWas) {
 // the full paint drew it, pixel for pixel.
 TEST_F(LayoutPixels, InkPastALineIsPaintedAndRepaintedWithItsNeighbours) {
   const char* const kPage =
-      "<html><body><p>Hollow drums above<br>\xC3\x85ngstr\xC3\xB6m \xC3\x89clair \xC3\x85land"
-      "<br>Jolly pygmy quay<br>\xC3\x89\xC3\x85 \xC3\x87a gypsy</p>"
+      "<html><body><p>Hollow drums above<br>\xC3\x85ngstr\xC3\xB6m \xC3\x89" "clair \xC3\x85land"
+      "<br>Jolly pygmy quay<br>\xC3\x89\xC3\x85 \xC3\x87" "a gypsy</p>"
       "<ul><li>Gypsy jug</li><li>\xC3\x89tude \xC3\x85re</li></ul></body></html>";
   struct Case {
     Integer Pixels;

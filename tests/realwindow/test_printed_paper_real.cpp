@@ -812,6 +812,16 @@ TEST(PrintedPaper, ACellTallerThanTheRowsItReachesOverBreaksOverTheSheetBesideIt
           broken = broken || next.Sheet != last.Sheet;
           last = next;
         }
+        // A cell and its rows on one sheet: the program's rows share its
+        // height alike, none keeping a gap where it began a sheet as it was
+        // laid out (the engine, which fragments rows, may give one more).
+        const PaperWord second = FindPaperWord(p.Words, "a" + std::to_string(r + 1));
+        const PaperWord third = FindPaperWord(p.Words, "a" + std::to_string(r + 2));
+        if (std::string(p.Name) == "the program" && !second.Box.isNull() && !third.Box.isNull() &&
+            last.Sheet == row.Sheet && second.Sheet == row.Sheet && third.Sheet == row.Sheet) {
+          EXPECT_NEAR(second.Box.top() - row.Box.top(), third.Box.top() - second.Box.top(), 4)
+              << "the rows the cell reaches over stand unlike steps apart";
+        }
         // The rows after the cell stand below all of it.
         const PaperWord after = FindPaperWord(p.Words, "a" + std::to_string(r + 3));
         if (!after.Box.isNull()) {

@@ -365,13 +365,48 @@ void TpsTableNode::FitCellsReachingDown() {
       }
   if (reaching.empty()) return;
   const Integer spacing = GetCellSpacing();
+  const bool paper = Editor && Editor->IsPrintPreview() && Editor->PageHeight() > 0;
+  // On paper the rows and the reaching cells' lines took their sheets as
+  // they were laid out, before the reaching cells grew the rows above
+  // them: where a row went down to begin a sheet, or a line did, the gap
+  // would stand wherever the row comes to stand. They come back up here
+  // and take their sheets again below, once the rows have their heights.
+  Integer closed = 0;
+  if (paper) {
+    for (const Reaching& f : reaching)
+      if (const Integer grown = BreakOverSheetsAgain(*Editor, *f.Cell, false); grown != 0)
+        f.Cell->SetSize(-1, f.Cell->Height + grown);
+    const auto closeGaps = [&](auto& aSelf, TpsWindow& aParent) -> Integer {
+      Integer up = 0;
+      TpsTableRowNode* previous = nullptr;
+      for (TpsWindow* c : aParent.ChildList()) {
+        if (c->WindowFlags.GetFlag(wfFloating) || dynamic_cast<TpsTableCaptionNode*>(c)) continue;
+        MoveDown(c, -up);
+        if (auto* row = dynamic_cast<TpsTableRowNode*>(c)) {
+          if (previous)
+            if (const Integer gap = row->Top - (previous->Top + previous->Height + spacing); gap > 0) {
+              MoveDown(row, -gap);
+              up += gap;
+            }
+          previous = row;
+        } else if (dynamic_cast<TpsTableRowGroupNode*>(c)) {
+          if (const Integer inner = aSelf(aSelf, *c); inner != 0) {
+            c->SetSize(-1, c->Height - inner);
+            up += inner;
+          }
+          previous = nullptr;
+        }
+      }
+      return up;
+    };
+    closed = closeGaps(closeGaps, *this);
+  }
   std::vector<Integer> heights;
   for (TpsTableRowNode* row : rows) heights.push_back(row->Height);
   // On a print preview's paper a row that would have crossed a sheet's end
   // starts the next sheet's printable rows: a cell reaching down over it
   // spans that gap too, and its content, laid out on the same sheets,
   // went past it as well.
-  const bool paper = Editor && Editor->IsPrintPreview() && Editor->PageHeight() > 0;
   const auto sheetGaps = [&](const Reaching& f) {
     Integer gaps = 0;
     for (size_t k = f.First; k < f.Last; ++k)
@@ -528,7 +563,7 @@ void TpsTableNode::FitCellsReachingDown() {
     const bool broken = paper && Editor->PrintSheetOf(top) != Editor->PrintSheetOf(std::max(top, bottom - 1));
     f.Cell->AlignContent(bottom - top, !broken);
   }
-  if (shift != 0) UpdateHeight();
+  if (shift != 0 || closed != 0) UpdateHeight();
 }
 
 void TpsTableNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
