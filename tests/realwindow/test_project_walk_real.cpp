@@ -454,7 +454,13 @@ void AddByTreeMenu(RealWindow& w, const std::string& file) {
   const bool seen = OpenAndAnswerItsFileDialog(
       w.Input(), [&] { EXPECT_TRUE(TreeMenuEntry(w, TreeRoot(w.Form()), "Add")) << "the tree's menu offered no Add"; },
       [&](QFileDialog* d) { TypeIntoFileDialog(w, d, file); });
-  w.Input().WaitFor([&] { return !QApplication::activeModalWidget(); });
+  // The dialog is done with once the window manager has given the window
+  // the keyboard back: until then a click and the keys after it go to the
+  // dialog's window on its way out, not to the page.
+  QWidget* window = w.Form()->Widget()->window();
+  EXPECT_TRUE(w.Input().WaitFor([&] { return !QApplication::activeModalWidget() && window->isActiveWindow(); }))
+      << "the window did not get the keyboard back after Add";
+  w.Input().Settle();
   EXPECT_TRUE(seen) << "Add showed no file dialog";
 }
 
@@ -464,7 +470,8 @@ void AddByTreeMenu(RealWindow& w, const std::string& file) {
 // not listed twice and leaves the project unchanged; a page from outside
 // the project's folder is listed, stored by its way from the project file,
 // and saved with it. The open page removed with changes not saved stays
-// open with them; the project is saved without it.
+// open with them: closing the project asks for the page, and Yes writes
+// it; the project is saved without it.
 TEST(ProjectWalk, AddAndRemoveFromTheTreeKeepTheProjectAndThePageRight) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -489,6 +496,8 @@ TEST(ProjectWalk, AddAndRemoveFromTheTreeKeepTheProjectAndThePageRight) {
   w.ClickText("pump one", true);
   w.Input().Type(" stopped");
   w.Shot("typed");
+  ASSERT_TRUE(w.Input().WaitFor([&] { return form->StatusBar->Panels()->Items(4)->Text() == "Modified"; }))
+      << "the typing did not reach the page";
   ASSERT_TRUE(TreeMenuEntry(w, "alarms.htm", "Remove"));
   w.Shot("removed");
   EXPECT_EQ(TreeFiles(form), (std::vector<std::string>{"plain.htm", "r\xC3\xA9serve.htm"}));
@@ -496,14 +505,21 @@ TEST(ProjectWalk, AddAndRemoveFromTheTreeKeepTheProjectAndThePageRight) {
   EXPECT_TRUE(fs::exists(p.alarms));
   EXPECT_EQ(form->StatusBar->Panels()->Items(4)->Text(), "Modified") << "the page's changes went with its entry";
 
-  // The project saved: the page outside its folder stored by its way from
-  // the project file.
-  w.ClickCommand(form->SavePrjAct);
+  // Closed: the page is asked about and written, then the project, whose
+  // page outside its folder is stored by its way from the project file.
+  DialogScript script({"Yes", "Yes"});
+  w.ClickCommand(form->CloseAct);
+  w.Input().WaitFor([&] { return script.Done(); });
+  w.Shot("closed");
+  EXPECT_EQ(script.Asked(), (std::vector<std::string>{"Save changes to file " + p.alarms,
+                                                      "Save changes to project " + p.project + "?"}));
+  EXPECT_NE(Slurp(p.alarms).find("pump one stopped"), std::string::npos) << Slurp(p.alarms);
   const std::vector<PrjEntry> saved = ReadPrj(p.project);
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].name, p.plain);
   EXPECT_EQ(saved[1].name, outside);
   EXPECT_NE(Slurp(p.project).find("..\\elsewhere\\r\xC3\xA9serve.htm"), std::string::npos) << Slurp(p.project);
+  EXPECT_FALSE(form->Project()->HasFileName());
 }
 
 namespace {
