@@ -275,7 +275,13 @@ Integer CompareText(std::u16string_view a, std::u16string_view b) {
   return CompareFolded(a, b, AsciiUpper32);
 }
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareText(a, b) == 0;
+  // The style cascade compares each value it meets with its parent's, most
+  // of them alike to the byte: a byte that differs is folded, and no more.
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AsciiUpper(static_cast<unsigned char>(a[i])) != AsciiUpper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 bool SameText(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && CompareText(a, b) == 0;

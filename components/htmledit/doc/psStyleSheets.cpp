@@ -222,8 +222,12 @@ class TpsPropertyTable {
 Integer TpsCSSAttributeIdList::IndexOf(const AnsiString& aName) {
   // Every declaration of a sheet asks.
   static const TpsPropertyTable table;
+  // The table's names are lower-case, and so are nearly all a sheet
+  // writes: a name found as it stands needs no look at its case.
+  const Integer id = table.Find(aName);
+  if (id >= 0) return id;
   const bool lower = std::none_of(aName.begin(), aName.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  return lower ? table.Find(aName) : table.Find(rtl::LowerCase(aName));
+  return lower ? -1 : table.Find(rtl::LowerCase(aName));
 }
 
 AnsiString TpsCSSAttributeIdList::GetName(Integer aId) {
@@ -587,7 +591,11 @@ AnsiString TpsCSSLengthAttribute::GetAsString() const {
 bool TpsCSSLengthAttribute::Equals(const TpsCSSAttribute& aOther) const {
   if (!SameAttributeKind(*this, aOther)) return false;
   const auto& other = static_cast<const TpsCSSLengthAttribute&>(aOther);
-  return other.FValue == FValue && other.FUnit == FUnit && rtl::SameText(other.GetAsString(), GetAsString());
+  if (other.FValue != FValue || other.FUnit != FUnit) return false;
+  // The cascade asks this of each length against its parent's: texts as
+  // written are compared where they stand, not copied.
+  if (!FText.empty() && !other.FText.empty()) return rtl::SameText(other.FText, FText);
+  return rtl::SameText(other.GetAsString(), GetAsString());
 }
 
 // ---------------------------------------------------------------------------
@@ -1901,11 +1909,17 @@ Integer TpsStyleSheet::RuleTarget(Integer aId) {
 
 namespace {
 
-bool IsSelectorNameChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return static_cast<unsigned char>((u | 0x20) - 'a') < 26 || static_cast<unsigned char>(u - '0') < 10 || c == '-' ||
-         c == '_' || u >= 0x80;
-}
+// Every new selector of a sheet is walked character by character: one
+// look-up a character.
+constexpr std::array<bool, 256> kSelectorNameChars = [] {
+  std::array<bool, 256> set{};
+  for (int u = 0; u < 256; ++u)
+    set[static_cast<size_t>(u)] = static_cast<unsigned char>((u | 0x20) - 'a') < 26 ||
+                                  static_cast<unsigned char>(u - '0') < 10 || u == '-' || u == '_' || u >= 0x80;
+  return set;
+}();
+
+bool IsSelectorNameChar(char c) { return kSelectorNameChars[static_cast<unsigned char>(c)]; }
 
 // The parts ReadCompoundSelector would read from the selector (a class's
 // name with its "." before it), 0 where it reads none; nothing is copied.
@@ -2058,7 +2072,9 @@ void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiStr
   if (FRule != 0) {
     PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, recent.Id, FStyles, LaterRules(recent.Id), aOrigin);
     style = GetStyle(RuleTarget(recent.Id));
-    FLastProperty = aAttributeName;
+    // A group's selectors are handed the same declaration one after the
+    // other: the name is kept once.
+    if (FLastProperty != aAttributeName) FLastProperty = aAttributeName;
   } else if (const std::vector<Integer>* later = LaterRules(recent.Id)) {
     // A change made outside a text's reading (an editor command on the
     // rule) goes where it is seen: into the selector's last rule, which

@@ -1001,8 +1001,13 @@ void TpsTableRowNode::LoadBoxMetrics(bool, bool, bool) {
 void TpsTableRowNode::ReserveLabelRoom(const TpsRect& aRoom) { InsetTop = std::max(InsetTop, aRoom.Top); }
 
 Integer TpsTableRowNode::GetIndex() const {
-  // The table lays its rows out anew, in order, at each pass.
-  if (FIndex < 0) FIndex = GetTable()->GetRowIndex(this);
+  // The table lays its rows out anew, in order, at each pass: the row
+  // before this one in its parent has counted already, and counting every
+  // row from the table's first again made a long table's layout grow with
+  // the square of its rows.
+  if (FIndex >= 0) return FIndex;
+  const auto* before = AsExactly<TpsTableRowNode>(PreviousSibling());
+  FIndex = before && before->FIndex >= 0 ? before->FIndex + 1 : GetTable()->GetRowIndex(this);
   return FIndex;
 }
 
