@@ -1382,10 +1382,31 @@ void TWinControl::Loaded() {
 }
 
 void TWinControl::PaintControls() {
+  // A paint for a part of the client drew the background of that part
+  // alone: a graphic child is painted only where it meets the part, and
+  // held to it. Painted whole, a child beside a hot button drew its
+  // caption's soft edges and its picture's shadow again over themselves,
+  // darker at each pass of the pointer.
+  const QRegion part = host_ ? host_->paintPart : QRegion();
   for (TControl* c : std::vector<TControl*>(controls_)) {
     auto* g = dynamic_cast<TGraphicControl*>(c);
     if (!g || !g->Visible() || g->Width() <= 0 || g->Height() <= 0) continue;
-    g->Canvas()->Refresh();
+    if (!part.isEmpty() && !part.intersects(QRect(g->Left(), g->Top(), g->Width(), g->Height()))) continue;
+    TCanvas* canvas = g->Canvas();
+    canvas->Refresh();
+    if (!part.isEmpty()) {
+      canvas->ClipRect();  // binds the surface
+      if (TCanvasSurface* surface = canvas->Surface()) surface->region = part.translated(host_->ClientOffset());
+    }
+    // The hold ends with the paint, however it ends: the next use binds
+    // the canvas afresh.
+    struct Release {
+      TCanvas* Canvas;
+      bool Held;
+      ~Release() {
+        if (Held) Canvas->Refresh();
+      }
+    } release{canvas, !part.isEmpty()};
     g->Perform(WM_PAINT);
   }
 }

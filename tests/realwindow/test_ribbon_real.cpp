@@ -11,17 +11,20 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "RealWindowRig.h"
 #include "RibbonWindowTest.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/RibbonPictures.h"
+#include "ribbon/RorIvezEviButtons.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
 #include "ribbon/RorIvezEviScroll.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Strings.h"
+#include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 
 using namespace idetest;
@@ -587,4 +590,66 @@ TEST_F(RealRibbon, ARightClickOnATabScrollButtonScrollsTheTabs) {
               Qt::RightButton);
   EXPECT_TRUE(input.WaitFor([&] { return pager->TabScroller().ScrollPosition() == position; }));
   EXPECT_EQ(pager->FirstShownTab(), first);
+}
+
+// A toolbar of three captioned buttons under the pointer: each pass over
+// the middle one repaints it hot and cold, and the buttons beside it stay
+// as they were drawn (a caption drawn again over itself, without the bar
+// beneath it drawn first, thickens at each pass).
+TEST(RealToolBar, ThePointerOverAButtonLeavesItsNeighboursAsTheyWere) {
+  testkit::RealInput input(ProgramPump);
+  ASSERT_EQ(input.Problem(), "");
+  testkit::Screens screens(std::string(TOLVANE_BUILD_DIR) + "/screens", {}, ProgramPump);
+  auto* form = new vcl::TForm(vcl::Application, 0);
+  struct Freed {
+    vcl::TForm* Form;
+    ~Freed() { vcl::Free(Form); }
+  } freed{form};
+  form->SetClientWidth(320);
+  form->SetClientHeight(80);
+  auto* bar = new ribbon::TLumCustomToolBar(form);
+  bar->SetParent(form);
+  bar->SetBounds(0, 0, 320, 40);
+  std::vector<ribbon::TLumCustomToolBarButton*> buttons;
+  for (const char* caption : {"Upload", "Settings", "Download"}) {
+    auto* b = new ribbon::TLumCustomToolBarButton(form);
+    b->SetParent(bar);
+    b->SetAutoSize(false);
+    b->SetBounds(10 + 100 * static_cast<int>(buttons.size()), 6, 90, 26);
+    b->SetCaption(caption);
+    b->SetShowCaption(true);
+    buttons.push_back(b);
+  }
+  form->Show();
+  ASSERT_TRUE(input.WaitShown(form->Widget())) << input.WindowState(form->Widget());
+  QWidget* surface = bar->Widget();
+  const QPoint away(310, 20);  // on the bar, beside every button
+  input.Move(surface, away);
+  input.Settle();
+  const auto face = [&](ribbon::TLumCustomToolBarButton* b) {
+    return surface->grab(QRect(b->Left(), b->Top(), b->Width(), b->Height()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  std::vector<QImage> before;
+  for (auto* b : buttons) before.push_back(face(b));
+  screens.Shot("before");
+  ribbon::TLumCustomToolBarButton* middle = buttons[1];
+  for (int pass = 0; pass < 4; ++pass) {
+    input.Move(surface, QPoint(middle->Left() + middle->Width() / 2, middle->Top() + middle->Height() / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return middle->Hot(); })) << "pass " << pass << ": the button takes its hot look";
+    input.Settle();
+    if (pass == 0) {
+      screens.Shot("hot");
+      EXPECT_NE(FirstDifference(face(middle), before[1]), "") << "the hot button shows its hot look";
+    }
+    input.Move(surface, away);
+    ASSERT_TRUE(input.WaitFor([&] { return !middle->Hot(); })) << "pass " << pass << ": the hot look ends";
+    input.Settle();
+  }
+  screens.Shot("after");
+  const char* const names[] = {"the button on the left", "the button passed over", "the button on the right"};
+  for (size_t i = 0; i < buttons.size(); ++i)
+    EXPECT_EQ(FirstDifference(face(buttons[i]), before[i]), "")
+        << names[i] << " is drawn otherwise than before the pointer passed over the middle one";
 }
