@@ -120,6 +120,7 @@ void TFont::Assign(const TPersistent* source) {
   if (auto* f = dynamic_cast<const TFont*>(source)) {
     name_ = f->name_;
     height_ = f->height_;
+    exactHeight_ = f->exactHeight_;
     style_ = f->style_;
     color_ = f->color_;
     charset_ = f->charset_;
@@ -145,8 +146,17 @@ void TFont::SetName(const AnsiString& name) {
   Changed();
 }
 void TFont::SetHeight(Integer pixels) {
-  if (pixels == height_) return;
+  if (pixels == height_ && exactHeight_ == 0) return;
   height_ = pixels;
+  exactHeight_ = 0;
+  Changed();
+}
+void TFont::SetExactHeight(double pixels) {
+  if (!(pixels > 0)) return;
+  const Integer whole = std::max<Integer>(1, static_cast<Integer>(std::lround(pixels)));
+  if (height_ == -whole && exactHeight_ == pixels) return;
+  height_ = -whole;
+  exactHeight_ = pixels;
   Changed();
 }
 void TFont::SetStyle(const TFontStyles& style) {
@@ -176,8 +186,8 @@ void TFont::SetOrientation(Integer tenths) {
 }
 
 bool TFont::Equals(const TFont& o) const {
-  return name_ == o.name_ && height_ == o.height_ && style_ == o.style_ && color_ == o.color_ &&
-         charset_ == o.charset_ && pitch_ == o.pitch_ && orientation_ == o.orientation_;
+  return name_ == o.name_ && height_ == o.height_ && exactHeight_ == o.exactHeight_ && style_ == o.style_ &&
+         color_ == o.color_ && charset_ == o.charset_ && pitch_ == o.pitch_ && orientation_ == o.orientation_;
 }
 
 QFont ToQFont(const TFont& f) {
@@ -189,6 +199,9 @@ QFont ToQFont(const TFont& f) {
   q.setUnderline(f.Style().Contains(fsUnderline));
   q.setStrikeOut(f.Style().Contains(fsStrikeOut));
   Integer h = f.Height();
+  // A fractional height is drawn from the face itself (the canvas's text
+  // calls); Qt's font takes the whole pixel, unhinted as that face is.
+  if (f.ExactHeight() > 0) q.setHintingPreference(QFont::PreferNoHinting);
   if (h < 0) {
     q.setPixelSize(-h);
   } else if (h > 0) {
@@ -214,6 +227,7 @@ class QtFontCache {
   struct Entry {
     AnsiString name;
     Integer height = 0;
+    double exactHeight = 0;
     TFontStyles style;
     TFontPitch pitch = fpDefault;
     QFont font;
@@ -233,6 +247,35 @@ class QtFontCache {
     // again. The first 256 code points sit in a table (-1: not measured).
     std::array<int, 256> latin;
     std::unordered_map<uint32_t, int> others;
+
+    // A font of a fractional height places its characters at the face's
+    // own advances, fractions kept (as a browser lays a control's label
+    // out), where the others place them at whole pixels.
+    // Qt's fonts take whole pixels only: the face is loaded once and set
+    // to the fraction. A character the face lacks is drawn by the font
+    // and takes its advance, grown to the fraction.
+    QRawFont exactFace;
+    bool exactFaceLoaded = false;
+    const QRawFont& ExactFace() {
+      if (!exactFaceLoaded) {
+        exactFaceLoaded = true;
+        exactFace = QRawFont::fromFont(font);
+        if (exactFace.isValid()) exactFace.setPixelSize(exactHeight);
+      }
+      return exactFace;
+    }
+    // The face's glyph for a character, 0 where it has none.
+    quint32 ExactGlyph(const char16_t* units, size_t length) {
+      const QRawFont& face = ExactFace();
+      if (!face.isValid()) return 0;
+      const QList<quint32> g = face.glyphIndexesForString(QString(reinterpret_cast<const QChar*>(units), int(length)));
+      return g.size() == 1 ? g[0] : 0;
+    }
+    double ExactAdvance(const char16_t* units, size_t length) {
+      if (const quint32 glyph = ExactGlyph(units, length))
+        return ExactFace().advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics).value(0).x();
+      return Advance(units, length) * exactHeight / std::max(1, font.pixelSize());
+    }
 
     int Advance(const char16_t* units, size_t length) {
       if (length == 1 && units[0] < latin.size()) {
@@ -328,7 +371,8 @@ class QtFontCache {
   Entry& Find(const TFont& f) {
     for (size_t i = 0; i < entries_.size(); ++i) {
       const Entry& e = *entries_[i];
-      if (e.height == f.Height() && e.style == f.Style() && e.pitch == f.Pitch() && e.name == f.Name()) {
+      if (e.height == f.Height() && e.exactHeight == f.ExactHeight() && e.style == f.Style() && e.pitch == f.Pitch() &&
+          e.name == f.Name()) {
         std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
                     entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         return *entries_.front();
@@ -337,6 +381,7 @@ class QtFontCache {
     auto e = std::make_unique<Entry>();
     e->name = f.Name();
     e->height = f.Height();
+    e->exactHeight = f.ExactHeight();
     e->style = f.Style();
     e->pitch = f.Pitch();
     e->font = ToQFont(f);
@@ -1098,6 +1143,11 @@ std::vector<TTextCharacter> SplitTextCharacters(const WideString& text) {
 
 TSize TCanvas::TextExtentW(const WideString& text) {
   QtFontCache::Entry& cache = QtFontCache::ForUpdate(font_);
+  if (cache.exactHeight > 0 && characterExtra_ == 0) {
+    double exact = 0;
+    for (const TTextCharacter& c : SplitTextCharacters(text)) exact += cache.ExactAdvance(text.data() + c.Index, c.Length);
+    return {static_cast<Integer>(std::lround(exact)), cache.cellHeight};
+  }
   Integer width = 0;
   for (size_t i = 0; i < text.size();) {
     const size_t length = i + 1 < text.size() && IsSurrogatePair(text[i], text[i + 1]) ? 2 : 1;
@@ -1123,16 +1173,33 @@ struct GlyphBatch {
 int PlaceCharacters(QPainter& aPainter, QtFontCache::Entry& aCache, Integer aCharacterExtra, const WideString& aText,
                     int aX, int aBaseline, std::vector<GlyphBatch>& aBatches) {
   int width = 0;
+  const bool exact = aCache.exactHeight > 0 && aCharacterExtra == 0;
+  double exactWidth = 0;
   for (size_t i = 0; i < aText.size();) {
     const char16_t* units = aText.data() + i;
     const size_t length = i + 1 < aText.size() && IsSurrogatePair(units[0], units[1]) ? 2 : 1;
-    const int left = aX + width;
-    width += aCache.Advance(units, length) + aCharacterExtra;
+    const double left = exact ? aX + exactWidth : aX + width;
+    if (exact) {
+      exactWidth += aCache.ExactAdvance(units, length);
+      width = static_cast<int>(std::lround(exactWidth));
+    } else {
+      width += aCache.Advance(units, length) + aCharacterExtra;
+    }
     i += length;
     if (length == 1 && (units[0] == u' ' || units[0] == u'\t')) continue;
+    if (exact) {
+      if (const quint32 glyph = aCache.ExactGlyph(units, length)) {
+        const QRawFont& face = aCache.ExactFace();
+        auto batch = std::find_if(aBatches.begin(), aBatches.end(), [&](const GlyphBatch& b) { return b.face == face; });
+        if (batch == aBatches.end()) batch = aBatches.insert(aBatches.end(), GlyphBatch{face, {}, {}});
+        batch->indexes.append(glyph);
+        batch->positions.append(QPointF(left, aBaseline));
+        continue;
+      }
+    }
     const std::vector<QGlyphRun>* runs = aCache.CharacterGlyphs(units, length);
     if (!runs) {
-      aPainter.drawText(QPoint(left, aBaseline), QString(reinterpret_cast<const QChar*>(units), int(length)));
+      aPainter.drawText(QPointF(left, aBaseline), QString(reinterpret_cast<const QChar*>(units), int(length)));
       continue;
     }
     for (const QGlyphRun& run : *runs) {

@@ -129,6 +129,13 @@ class TFont : public TGraphicsObject {
   // (character plus internal leading), as the desktop defines it.
   Integer Height() const { return height_; }
   void SetHeight(Integer pixels);
+  // A character height in fractions of a pixel, as a page's rules give one
+  // (11.5 pixels): text is drawn at that size with the face's own advances
+  // (as TextAdvanceAt measures them), where Height keeps its nearest whole
+  // pixel for what measures in whole ones. 0 when the font has none
+  // (SetHeight sets a whole height, drawn in whole-pixel advances).
+  double ExactHeight() const { return exactHeight_; }
+  void SetExactHeight(double pixels);
   const TFontStyles& Style() const { return style_; }
   void SetStyle(const TFontStyles& style);
   TColor Color() const { return color_; }
@@ -148,6 +155,7 @@ class TFont : public TGraphicsObject {
  private:
   AnsiString name_ = "Tahoma";
   Integer height_ = -11;  // 8 points at 96 pixels per inch
+  double exactHeight_ = 0;
   TFontStyles style_;
   TColor color_ = clWindowText;
   TFontCharset charset_ = DEFAULT_CHARSET;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,7 +18,9 @@
 
 #include "../testkit/EngineBoxes.h"
 #include "ControlBetweenWords.h"
+#include "PrintedPaper.h"
 #include "RealWindowRig.h"
+#include "rtl/Files.h"
 
 using namespace idetest;
 
@@ -986,5 +989,80 @@ TEST(FormControls, ALabelWiderThanItsButtonStartsAndRunsOnAsTheEngines) {
     }
     ASSERT_FALSE(past.isNull()) << "the label is cut at the button's border, where the engine's runs on";
     EXPECT_NEAR(past.right() + 1 - left, 8 + label, 3) << "the label runs on elsewhere than the engine's";
+  }
+}
+
+namespace formcontrols {
+
+// The columns of a label's ink inside a control's box drawn at aBox: what
+// is drawn in the box's middle rows, where every letter has its body,
+// between its borders.
+QRect LabelInk(const QImage& aShot, const QRect& aBox) {
+  const int middle = aBox.top() + aBox.height() / 2;
+  return DrawnBox(aShot, aBox.left() + 3, aBox.right() - 3, middle - 2, middle + 1);
+}
+
+// The page as the preview's engine prints it, read back at the screen's
+// resolution (a page pixel to a pixel), its body's top left corner at
+// (aMargin, aMargin).
+QImage EnginePrint(RealWindow& w, const std::string& aName, const std::string& aHtml, int aMargin) {
+  const std::string page = w.Folders().Write(aName, aHtml);
+  const std::string pdf = rtl::ChangeFileExt(page, ".pdf");
+  int status = 0;
+  testkit::CommandOutput("QT_QPA_PLATFORM=offscreen " + std::string(TOLVANE_BIN_DIR) + "/browser_layout_oracle --pdf '" +
+                             page + "' '" + pdf + "' " + std::to_string(aMargin) + " 2>/dev/null",
+                         &status);
+  EXPECT_EQ(status, 0) << "the engine did not print " << page;
+  return PaperSheet(page, 1, 96);
+}
+
+}  // namespace formcontrols
+
+// Fault: a control's label was measured at its size in fractions of a
+// pixel (11.5) but drawn in the nearest whole-pixel font (12), so a long
+// label's letters stood wider than the engine's and filled its box's
+// padding: "Store all the values" at 11.5 pixels was 4 pixels wider.
+TEST(FormControls, ALabelAtAFractionalSizeIsDrawnAsWideAsTheEngines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::pair<const char*, const char*> rows[] = {
+      {"<button name=\"a\" style=\"font-size:11.5px\">Store all the values</button>", "BUTTON0"},
+      {"<button name=\"b\" style=\"font-size:12.5px\">Store all the values</button>", "BUTTON0"},
+      {"<input type=\"submit\" value=\"Send all the values\" style=\"font-size:13.33px\">", "INPUT0"},
+      {"<input type=\"reset\" value=\"Clear the whole form\" style=\"font-size:14.6px\">", "INPUT0"},
+      {"<input name=\"c\" size=\"30\" value=\"Reading of the tank\" style=\"font-size:11.5px\">", "INPUT0"},
+      // A whole size is drawn as before.
+      {"<button name=\"d\" style=\"font-size:12px\">Store all the values</button>", "BUTTON0"},
+  };
+  std::string body;
+  for (size_t i = 0; i < std::size(rows); ++i) body += ParagraphOfControl(i, rows[i].first);
+  const std::string html = "<html><body>" + body + "</body></html>";
+  const std::string page = w.OpenPage("labelsize.htm", html);
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  constexpr int kMargin = 24;
+  const QImage paper = EnginePrint(w, "labelsize-engine.htm", html, kMargin);
+  ASSERT_FALSE(paper.isNull()) << "the engine printed nothing";
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].first);
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, rows[i].second, RowsAroundTheWordAfter(8, 6), found));
+    const QRect ours = LabelInk(w.EditorOnScreen(), found.Drawn);
+    ASSERT_FALSE(ours.isNull()) << "no label is drawn in the control";
+    // The engine's box on its paper, found as ours is: what is drawn
+    // between its words.
+    const QRect around(kMargin + static_cast<int>(std::lround(found.Box.Left)) - 3,
+                       kMargin + static_cast<int>(std::lround(found.Box.Top)) - 3,
+                       static_cast<int>(std::lround(found.Box.Width)) + 6,
+                       static_cast<int>(std::lround(found.Box.Height)) + 6);
+    const int before = kMargin + static_cast<int>(std::ceil(found.Before.Right())) + 1;
+    const int after = kMargin + static_cast<int>(std::floor(found.After.Left)) - 2;
+    const QRect printed =
+        DrawnBox(paper, std::max(around.left(), before), std::min(around.right(), after), around.top(), around.bottom());
+    ASSERT_FALSE(printed.isNull()) << "the engine's control is not on its paper";
+    const QRect theirs = LabelInk(paper, printed);
+    ASSERT_FALSE(theirs.isNull()) << "the engine's label is not on its paper";
+    EXPECT_LE(std::abs(ours.width() - theirs.width()), 1)
+        << "the label's ink is " << ours.width() << " wide, the engine's " << theirs.width();
   }
 }

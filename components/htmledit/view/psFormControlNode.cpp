@@ -270,14 +270,15 @@ std::vector<TpsFormControlLook::TPiece> ButtonPieces(const TpsChunkElement* aFro
 }
 
 // Sets the canvas to a control's face at aEm page pixels, and back when it
-// goes.
+// goes. The size keeps its fraction (11.5 pixels): the label is drawn at
+// the size its box was measured for.
 class ControlFont {
  public:
   ControlFont(TpsAbstractCanvas& aCanvas, const char* aFace, double aEm) : FCanvas(aCanvas) {
     FSaved.Assign(aCanvas.GetFont());
     aCanvas.SetFontName(aFace);
     vcl::TFont* font = aCanvas.GetFont();
-    font->SetHeight(-static_cast<Integer>(std::lround(aEm * font->PixelsPerInch() / 96.0)));
+    font->SetExactHeight(aEm * font->PixelsPerInch() / 96.0);
     aCanvas.SetFontBold(false);
     aCanvas.SetFontItalic(false);
     aCanvas.SetFontColor(kInk);
@@ -296,9 +297,9 @@ Integer TextWidth(TpsAbstractCanvas& aCanvas, const WideString& aText) {
 }
 
 // A label's width as a browser lays it out: the face's own advances at the
-// control's em (13.33 pixels, which the surface's whole-pixel font does not
-// reach), fractions kept for the caller to round once over the whole
-// label. What is drawn still measures with TextWidth.
+// control's em (13.33 pixels), fractions kept for the caller to round once
+// over the whole label. What is drawn measures with TextWidth, in the
+// drawn font's whole-pixel advances.
 double LabelWidth(TpsAbstractCanvas& aCanvas, const WideString& aText, double aEm) {
   if (aText.empty()) return 0;
   vcl::TFont* font = aCanvas.GetFont();
