@@ -297,8 +297,249 @@ void TpsDivNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
 }
 
 
+namespace {
+
+// The style a node ended with: what the node after it takes over.
+std::vector<Integer> StyleEndIds(TpsDocumentNode& aNode) {
+  if (!aNode.StyleStack) return {};
+  aNode.StyleStack->RestoreState(2);
+  std::vector<Integer> ids(static_cast<size_t>(aNode.StyleStack->Count()));
+  for (Integer i = 0; i < aNode.StyleStack->Count(); ++i) ids[static_cast<size_t>(i)] = aNode.StyleStack->Item(i);
+  return ids;
+}
+
+// The ids of what a line shows, in order.
+std::vector<uint32_t> ShownIds(TpsDataChunk& aLine) {
+  std::vector<uint32_t> ids;
+  for (const TpsChunkElement* e = aLine.First(); e; e = e->Next)
+    if (!TpsDataChunk::IsCursorElement(e)) ids.push_back(e->Id);
+  return ids;
+}
+
+// Whether the list starts or ends with a blank or holds two in a row (the
+// cursor left out): blanks the clean-up after an edit collapses, with
+// those of the lines around where they stand at an end.
+bool HoldsBlanksToCollapse(TpsDataChunk& aList) {
+  const TpsChunkElement* previous = nullptr;
+  for (const TpsChunkElement* e = aList.First(); e; e = e->Next) {
+    if (TpsDataChunk::IsCursorElement(e)) continue;
+    if (TpsDataChunk::IsBlank(e) && (!previous || TpsDataChunk::IsBlank(previous))) return true;
+    previous = e;
+  }
+  return TpsDataChunk::IsBlank(previous);
+}
+
+bool EndsWithLineBreak(TpsDataChunk& aLine) {
+  for (const TpsChunkElement* e = aLine.Last(); e; e = e->Prev) {
+    if (TpsDataChunk::IsCursorElement(e)) continue;
+    return htmldoc::TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_BR;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblings) {
+  // Only the block's own edit of the focused line's neighbourhood; floats,
+  // print pages and the labels of revealed tags place or draw what follows
+  // by what comes before.
+  if (aFirst || aLast || aSiblings || IsRoot() || !Editor || Editor->IsPrintPreview() || Editor->RevealTags())
+    return false;
+  if (WindowFlags.GetFlag(wfContentTakenOut) || !GetRoot()->FloatingWindows().empty()) return false;
+  // Text in a div of its own (a page of bare text in the program's
+  // wrapper); a paragraph's, a heading's or a quotation's keys keep the
+  // block's own layout.
+  if (!dynamic_cast<TpsExplicitDivNode*>(this)) return false;
+  TpsWindowManager* manager = GetWindowManager();
+  TpsWindow* focused = manager ? manager->FocusedNode() : nullptr;
+  if (!focused || focused->GetParent() != this) return false;
+  const Integer at = IndexOfChild(focused);
+  const auto plain = [this](Integer i) -> TpsDataChunk* {
+    auto* line = dynamic_cast<TpsTextNode*>(Child(i));
+    return line && !line->IsRule() ? line->PlainLineChunk() : nullptr;
+  };
+  TpsDataChunk* focusedChunk = plain(at);
+  if (!focusedChunk || !focusedChunk->HasCursor()) return false;
+  const Integer from = std::max<Integer>(at - 1, 0);
+  Integer to = at;
+  while (to + 1 < ChildCount() && !EndsWithLineBreak(*plain(to))) {
+    if (!plain(to + 1)) return false;
+    ++to;
+  }
+  if (!plain(from)) return false;
+  auto out = std::make_unique<TpsLinesTakenOut>();
+  TpsWindow* last = Child(to);
+  out->Bottom = last->Top + last->Height;
+  out->StyleEnd = StyleEndIds(*static_cast<TpsDocumentNode*>(last));
+  out->TrailingMargin = static_cast<TpsDocumentNode*>(last)->TrailingMargin();
+  auto chunk = std::make_unique<TpsDataChunk>();
+  for (Integer i = from; i <= to; ++i) {
+    TpsWindow* line = Child(i);
+    out->Lines.push_back({line->Top, line->Left, line->Width, line->Height, ShownIds(*plain(i))});
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(line)->GetChunk(false))
+      chunk->InsertChunk(*part, nullptr, true);
+  }
+  TakeChildren(from, to - from + 1);
+  HeightBeforeEdit = Height;
+  EditChunk = std::move(chunk);
+  FLinesOut = std::move(out);
+  Edited().ChildIndex = from;
+  Edited().Parent = nullptr;
+  WindowFlags.SetFlag(wfContentTakenOut, true);
+  return true;
+}
+
+void TpsDivNode::WidenExtraction() {
+  if (Edited().ChildIndex < 0 || FEditKeepsToCursor) return;
+  // The lines taken out and those after them, then the block's tags with
+  // the lines before them around them: what a whole extraction takes.
+  std::unique_ptr<TpsDataChunk> rest = std::move(EditChunk);
+  const Integer from = Edited().ChildIndex;
+  Edited().ChildIndex = -1;
+  FLinesOut.reset();
+  WindowFlags.SetFlag(wfContentTakenOut, false);
+  for (Integer i = from; i < ChildCount(); ++i)
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(Child(i))->GetChunk(false))
+      rest->InsertChunk(*part, nullptr, true);
+  TakeChildrenFrom(from);
+  TpsChunkElement* trailing = TrailingPart ? TrailingPart->First() : nullptr;
+  std::unique_ptr<TpsDataChunk> whole = GetChunk(false);
+  whole->InsertChunk(*rest, trailing, false);
+  while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
+  EditChunk = std::move(whole);
+  WindowFlags.SetFlag(wfContentTakenOut, true);
+}
+
+void TpsDivNode::LayoutEditedChild() {
+  PS_ASSERT(Edited().ChildIndex >= 0 && EditChunk && FLinesOut);
+  const std::unique_ptr<TpsLinesTakenOut> out = std::move(FLinesOut);
+  const Integer from = Edited().ChildIndex;
+  std::vector<TpsWindowPtr> following = SetChildrenAside(from);
+  // As in a layout of the whole page: the block and those around it are
+  // being laid out.
+  const auto beingLaidOut = [this](bool aValue) {
+    for (TpsWindow* w = this; w; w = w->GetParent()) w->WindowFlags.SetFlag(wfBeingLaidOut, aValue);
+  };
+  beingLaidOut(true);
+  bool built = false;
+  try {
+    built = BuildViewNodes(*EditChunk, this, NodeFactory());
+  } catch (...) {
+    beingLaidOut(false);
+    PutChildrenBack(std::move(following));
+    throw;
+  }
+  beingLaidOut(false);
+  const Integer count = ChildCount() - from;
+  TpsWindow* const newLast = count > 0 ? Child(ChildCount() - 1) : nullptr;
+  const Integer bottom = newLast ? newLast->Top + newLast->Height : out->Bottom;
+  const Integer delta = bottom - out->Bottom;
+  TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
+  if (delta != 0)
+    for (TpsWindowPtr& w : following) w->MoveVertically(delta);
+  PutChildrenBack(std::move(following));
+  if (!built || !EditChunk->IsEmpty())
+    throw EpsHtmlEditException("TpsDivNode.LayoutEditedChild: the lines could not be laid out!");
+  Edited().ChildCount = count;
+  // The lines taken out held only text; what they became must too, and the
+  // line after them must start in the style, and below the margin (a pre's
+  // last line has one), it started with.
+  bool stands = newLast != nullptr;
+  for (Integer i = from; stands && i < from + count; ++i) stands = dynamic_cast<TpsTextNode*>(Child(i)) != nullptr;
+  if (stands && follower) {
+    auto* node = static_cast<TpsDocumentNode*>(newLast);
+    stands = StyleEndIds(*node) == out->StyleEnd && node->TrailingMargin() == out->TrailingMargin;
+  }
+  if (!stands) {
+    // Laid out whole, as without the narrow road.
+    for (Integer i = 0; i < ChildCount(); ++i) {
+      auto* node = static_cast<TpsDocumentNode*>(Child(i));
+      if (std::unique_ptr<TpsDataChunk> part = node->GetChunk(false)) EditChunk->InsertChunk(*part, nullptr, true);
+    }
+    Edited().ChildIndex = -1;
+    Edited().ChildCount = 0;
+    TpsChunkElement* trailing = TrailingPart ? TrailingPart->First() : nullptr;
+    std::unique_ptr<TpsDataChunk> lines = std::move(EditChunk);
+    WindowFlags.SetFlag(wfContentTakenOut, false);
+    TakeChildrenFrom(0);
+    std::unique_ptr<TpsDataChunk> whole = GetChunk(false);
+    whole->InsertChunk(*lines, trailing, false);
+    LayoutChunk(*whole);
+    Edited().Area = AreaShownAnew();
+    return;
+  }
+  const Integer was = Height;
+  UpdateHeight();
+  // Grown or shrunk in blocks that stack their children (the page's
+  // wrapper divs), the block moves what follows it by the difference;
+  // elsewhere (a cell, a list item) the root lays the block out again in
+  // its place, as it does after a whole layout of the block.
+  bool stacked = true;
+  for (TpsWindow* w = Parent; stacked && w && !w->IsRoot(); w = w->GetParent()) stacked = w->StacksChildren();
+  if (Height != was && stacked) {
+    if (TpsDocumentNode* parent = GetParentNode()) parent->ChildHeightChanged(this, Height - was);
+    if (auto* root = dynamic_cast<TpsBlockNode*>(GetRoot())) {
+      // The page stays at least as tall as the view.
+      root->UpdateHeight();
+      root->Height = std::max(root->Height, Editor->GetMinDocumentHeight());
+    }
+    Editor->UpdateScrollRanges();
+    // The height is carried up already: the block's transaction ends here.
+    HeightBeforeRelayout = Height;
+  }
+  // What shows anew: the lines that changed, from the first to the last;
+  // all below them when what follows moved. The full width: a line's ink
+  // is not held to its box.
+  const auto same = [&](Integer aNew, size_t aOld) {
+    if (aNew < from || aNew >= from + count || aOld >= out->Lines.size()) return false;
+    auto* line = static_cast<TpsTextNode*>(Child(aNew));
+    const TpsLineTakenOut& old = out->Lines[aOld];
+    TpsDataChunk* chunk = line->PlainLineChunk();
+    return chunk && line->Top == old.Top && line->Left == old.Left && line->Width == old.Width &&
+           line->Height == old.Height && ShownIds(*chunk) == old.Ids;
+  };
+  Integer first = from, end = from + count;
+  while (first < end && same(first, static_cast<size_t>(first - from))) ++first;
+  if (delta == 0)
+    while (end > first && same(end - 1, out->Lines.size() - static_cast<size_t>(from + count - end) - 1)) --end;
+  constexpr Integer kFar = Integer(1) << 28;
+  const Integer origin = GetAbsoluteTop();
+  if (first == end && delta == 0) {
+    // Nothing shown changed (a blank typed after a blank): the caret's
+    // line, where the key was.
+    first = from;
+    end = from + count;
+    for (Integer i = from; i < from + count; ++i)
+      if (static_cast<TpsTextNode*>(Child(i))->HoldsCursor()) {
+        first = i;
+        end = i + 1;
+      }
+  }
+  Integer top = first > 0 ? origin + Child(first - 1)->Top + Child(first - 1)->Height : origin;
+  if (first < end) top = std::min(top, origin + Child(first)->Top);
+  // The area's rows are inclusive: the line after the last one changed is
+  // left out whole (a line met by the area draws all its text).
+  const Integer shownTo = delta == 0 ? origin + Child(end - 1)->Top + Child(end - 1)->Height - 1 : kFar;
+  Edited().Area = TpsRect{-kFar, top, kFar, shownTo};
+}
+
 void TpsDivNode::HandleMessage(TpsMessage& m) {
-  TpsBlockNode::HandleMessage(m);
+  // The edits that look no further than the elements beside the cursor.
+  const bool keepsToCursor =
+      m.Kind == mrCommand && (m.Id == psmInsertText || m.Id == psmInsertLineBreak || m.Id == psmDeleteCharBefore ||
+                              m.Id == psmDeleteCharAfter);
+  if (keepsToCursor && EditChunk && EditChunk->HasCursor()) {
+    FEditKeepsToCursor = true;
+    TpsBlockNode::HandleMessage(m);
+    FEditKeepsToCursor = false;
+    // Blanks the clean-up after the edit collapses: the whole content is
+    // cleaned up and laid out, as the block's blanks may run on into the
+    // lines around those taken out.
+    if (Edited().ChildIndex >= 0 && EditChunk && HoldsBlanksToCollapse(*EditChunk)) WidenExtraction();
+  } else {
+    // Other messages may free the node (a block joined to the one before).
+    TpsBlockNode::HandleMessage(m);
+  }
   if (m.IsHandled()) return;
   if (ContinueTextDragInNearestLine(m)) return;
   if (m.Kind == mrPositional && m.Id == psmMouseDown && m.Buttons && m.Buttons->Left) {
