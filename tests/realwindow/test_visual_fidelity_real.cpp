@@ -1884,3 +1884,30 @@ TEST(VisualFidelity, ATableInAnAlignedDivStandsWhereTheEngineDoes) {
     }, 3);
   }
 }
+
+// Fault: a table centred by its own "align" stood at the page's left,
+// where the engine puts it in the middle; a table in a cell centred by its
+// "align" stood at the cell's start, and the cell's own words too.
+TEST(VisualFidelity, ATableCentredByItsAlignStandsWhereTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
+    const std::string name = doctype.empty() ? "table-centred-quirks" : "table-centred-standards";
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm",
+        doctype +
+            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+            "<table align=\"center\" border=\"1\" width=\"300\"><tr><td><span>Middle</span></td></tr></table>"
+            "<table border=\"1\" width=\"100%\"><tr><td align=\"center\"><span>Cell</span>"
+            "<table border=\"1\" width=\"200\"><tr><td><span>Inner</span></td></tr></table></td></tr></table>"
+            "</body></html>");
+    w.Shot(name);
+    ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
+        {"Middle", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Cell", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Centre},
+        {"Inner", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+    }, 3);
+  }
+}

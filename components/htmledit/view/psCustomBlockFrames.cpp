@@ -62,6 +62,12 @@ bool OpensCustomBlockLevel(const htmldoc::TpsIntStack& aStack, Integer aAt) {
   return aStack.Item(aAt) == -1 && aAt + 1 < aStack.Count() && aStack.Item(aAt + 1) == kCustomBlockMark;
 }
 
+// A custom block's styles run on past a presentational mark (a center's
+// alignment) to the separator or the next level.
+bool StylesGoOn(const htmldoc::TpsIntStack& aStack, Integer aAt) {
+  return aStack.Item(aAt) >= 0 || aStack.Item(aAt) == htmldoc::TpsStyleStack::kPresentationalMark;
+}
+
 Integer CustomBlockLevelCount(const htmldoc::TpsIntStack& aStack) {
   Integer n = 0;
   for (Integer i = 0; i + 1 < aStack.Count(); ++i) n += OpensCustomBlockLevel(aStack, i) ? 1 : 0;
@@ -75,7 +81,9 @@ std::vector<std::vector<Integer>> CustomBlockLevels(const htmldoc::TpsStyleStack
   for (Integer i = 0; i + 1 < aStack.Count(); ++i) {
     if (!OpensCustomBlockLevel(aStack, i)) continue;
     std::vector<Integer>& ids = levels.emplace_back();
-    for (Integer j = i + 2; j < aStack.Count() && aStack.Item(j) >= 0; ++j) ids.push_back(aStack.Item(j));
+    for (Integer j = i + 2; j < aStack.Count() && StylesGoOn(aStack, j); ++j) {
+      if (aStack.Item(j) >= 0) ids.push_back(aStack.Item(j));
+    }
   }
   return levels;
 }
@@ -123,7 +131,12 @@ void ContinueCustomBlockLevels(htmldoc::TpsStyleStack& aStack, const htmldoc::Tp
     aStack.BeginLevel();
     aStack.Push(aBefore.Item(i + 1));
     Integer j = i + 2;
-    for (; j < aBefore.Count() && aBefore.Item(j) >= 0; ++j) aStack.PushStyle(aBefore.Item(j));
+    for (; j < aBefore.Count() && StylesGoOn(aBefore, j); ++j) {
+      if (aBefore.Item(j) >= 0)
+        aStack.PushStyle(aBefore.Item(j));
+      else
+        aStack.MarkPresentational();
+    }
     if (j < aBefore.Count() && aBefore.Item(j) == -2) aStack.PushSeparator();
     i = j - 1;
   }

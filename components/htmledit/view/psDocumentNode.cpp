@@ -46,21 +46,25 @@ TpsWindow* CursorLineWithin(TpsWindow* aWindow) {
   return nullptr;
 }
 
-// A paragraph's, a heading's or a div's "align" names its text-align as a
-// browser reads it: beneath every rule of the page, the rule for the tag's
-// name too, which the style stack takes before the attribute. A div's
-// passes on to the blocks inside it as any text-align does, and a div
-// takes "middle" for "center" as a browser does.
+// A paragraph's, a heading's, a div's or a table row's or cell's "align"
+// names its text-align as a browser reads it: beneath every rule of the
+// page, the rule for the tag's name too, which the style stack takes
+// before the attribute; the program's own sheets stand for the browser's
+// own, which the attribute outranks (a header cell's centring). It passes
+// on to the blocks inside as any text-align does, and a div, a row and a
+// cell take "middle" for "center" as a browser does.
 void PushAlignAttributeStyle(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, Integer aTagStyleId,
                              const htmldoc::TpsChunkElement* aElement) {
   const Byte code = htmldoc::TpsDataChunk::TagCodeOf(aElement);
-  if (!aEditor || code < htmldoc::TAG_H1 || code > htmldoc::TAG_DIV) return;
+  const bool tablePart = code == htmldoc::TAG_TR || code == htmldoc::TAG_TD || code == htmldoc::TAG_TH;
+  if (!aEditor || ((code < htmldoc::TAG_H1 || code > htmldoc::TAG_DIV) && !tablePart)) return;
   AnsiString align = rtl::LowerCase(aElement->Tag->GetAttribute("align"));
-  if (code == htmldoc::TAG_DIV && align == "middle") align = "center";
+  if ((code == htmldoc::TAG_DIV || tablePart) && align == "middle") align = "center";
   if (align != "left" && align != "center" && align != "right" && align != "justify") return;
-  if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet();
-      sheet && htmldoc::LastRuleDeclaring(*sheet, aTagStyleId, htmldoc::CSS_TEXT_ALIGN))
-    return;
+  if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
+    if (const htmldoc::TpsStyle* rule = htmldoc::LastRuleDeclaring(*sheet, aTagStyleId, htmldoc::CSS_TEXT_ALIGN);
+        rule && rule->Attributes().GetAttribute(htmldoc::CSS_TEXT_ALIGN)->Origin >= htmldoc::soLinked)
+      return;
   const Integer id = aEditor->GetInternalStyleID("text-align:" + align);
   if (id == -1) return;
   aStack.PushStyle(id);

@@ -243,6 +243,28 @@ Byte PresentationalAlignment(const htmldoc::TpsStyleStack& aStack) {
   return align && align->Value() >= 1 && align->Value() <= 3 ? align->Value() : 0;
 }
 
+// Where a table's own "align" puts it in its room: 1 at the start, 2 in
+// the middle, 3 at the end; 0 when it names no place.
+Byte OwnAlignment(TpsTableNode& aTable) {
+  if (!aTable.OpeningTag || !TpsDataChunk::IsTagElement(aTable.OpeningTag)) return 0;
+  const AnsiString align = rtl::LowerCase(aTable.OpeningTag->Tag->GetAttribute("align"));
+  // A browser floats a table its "align" puts left or right: at that side
+  // of its line whatever the alignment around it. The view keeps it in the
+  // flow, the text after it below it.
+  if (align == "left") return 1;
+  if (align == "right") return 3;
+  if (align != "center") return 0;
+  // "center" is a browser's auto margins on both sides, beneath the page's
+  // rules: a side the page gives a margin keeps it and the other side
+  // takes the room. The program's own sheets stand for the browser's own.
+  const auto ruled = [&aTable](Integer aId) {
+    const htmldoc::TpsCSSAttribute* margin = aTable.StyleStack->GetOwnAttribute(aId);
+    return margin && margin->Origin >= htmldoc::soLinked;
+  };
+  const bool left = ruled(htmldoc::CSS_MARGIN_LEFT), right = ruled(htmldoc::CSS_MARGIN_RIGHT);
+  return left ? 1 : right ? 3 : 2;
+}
+
 }  // namespace
 
 void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
@@ -755,9 +777,11 @@ void TpsTableNode::AdjustWidth() {
   }
   // A browser centres a table narrower than its room in a block centred by
   // its "align", or puts it at the room's right, the table's margins with
-  // it; a rule's text-align leaves it at the start.
+  // it; a rule's text-align leaves it at the start. The table's own
+  // "align" goes before that.
   const Integer room = right - Left + 1 - Width;
-  const Byte align = PresentationalAlignment(*StyleStack);
+  Byte align = OwnAlignment(*this);
+  if (align == 0) align = PresentationalAlignment(*StyleStack);
   if (room > 0 && align == 2) Left += room / 2;
   if (room > 0 && align == 3) Left += room;
 }

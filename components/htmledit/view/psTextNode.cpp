@@ -161,6 +161,10 @@ bool ApplyCustomInlineTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor
   return true;
 }
 
+bool IsCustomBlockNamed(const TpsChunkElement* e, std::string_view aName) {
+  return htmldoc::IsCustomBlockTag(e) && htmldoc::CustomSourceName(e->Tag->CustomSource.Get()) == aName;
+}
+
 // The tags of a block the editor keeps as a custom pair (a pre, an
 // address, a definition list and its terms, a form ...) open and close a
 // level of the line's styles, styled by the sheet's rules for the
@@ -175,6 +179,13 @@ bool ApplyCustomBlockTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor,
     } else {
       aStack.BeginLevel();
       aStack.Push(kCustomBlockMark);
+      // A browser's own sheet centres a center element as a div's "align"
+      // does: its tables too, beneath the page's rules.
+      if (IsCustomBlockNamed(e, "center"))
+        if (const Integer id = aEditor->GetInternalStyleID("text-align:center"); id != -1) {
+          aStack.PushStyle(id);
+          aStack.MarkPresentational();
+        }
     }
     if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
       for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e)) aStack.PushStyle(id);
@@ -198,10 +209,6 @@ Integer PreMargin(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, TpsAbs
   if (auto* length = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId)))
     return std::max<Integer>(0, aEditor ? aEditor->DevicePixels(length->GetPixels()) : length->GetPixels());
   return aCanvas && aPre ? std::abs(aCanvas->GetFontHeight()) : 0;
-}
-
-bool IsCustomBlockNamed(const TpsChunkElement* e, std::string_view aName) {
-  return htmldoc::IsCustomBlockTag(e) && htmldoc::CustomSourceName(e->Tag->CustomSource.Get()) == aName;
 }
 
 // The boxes of the custom blocks around one line, and the rows their edges

@@ -957,3 +957,111 @@ TEST(BrowserElements, ALineOfTextIsAsTallAsABrowsersLine) {
         EXPECT_EQ(lines[i]->Height, lines[0]->Height) << "line " << i;
     }
 }
+
+// A table's own "align" as a browser reads it: "center" puts the table in
+// the middle of its line (the page's own margin on one side keeps that
+// side and puts the table against the other), "middle" places nothing,
+// "left" and "right" put it at that side even in a centred block, a
+// centred one stands in the middle even in a block put right; its cells'
+// words stay at their start.
+TEST(BrowserElements, ATablesOwnAlignPlacesItWhereABrowserDoes) {
+  RequireMonoFont();
+  const std::string css =
+      "div, td { font: 20px 'Liberation Mono'; line-height: 23px; margin: 0 } td { padding: 0 } "
+      ".west { margin-left: 30px } .east { margin-right: 30px } .both { margin: 0 10px 0 50px }";
+  const auto table = [](const std::string& aAttributes, const char* aWord) {
+    return "<table " + aAttributes + " border=\"1\" cellspacing=\"0\"><tr><td><span>" + aWord +
+           "</span></td></tr></table>";
+  };
+  const std::string body =
+      table("align=\"center\" width=\"200\"", "Alf") +
+      "<table align=\"center\" border=\"1\" cellspacing=\"0\"><tr><td width=\"150\"><span>Bra</span></td></tr></table>" +
+      table("align=\"CENTER\" width=\"50%\"", "Cha") + table("align=\"middle\" width=\"200\"", "Del") +
+      table("align=\"center\" width=\"200\" class=\"west\"", "Ech") +
+      table("align=\"center\" width=\"200\" class=\"east\"", "Fox") +
+      table("align=\"center\" width=\"200\" class=\"both\"", "Gol") + "<div align=\"right\">" +
+      table("align=\"center\" width=\"200\"", "Hot") + "</div>" + table("align=\"right\" width=\"200\"", "Ind") +
+      "<div align=\"center\">" + table("align=\"left\" width=\"200\"", "Jul") + "</div>";
+  const char* const tablePaths[] = {
+      "BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/TABLE3", "BODY/TABLE4",
+      "BODY/TABLE5", "BODY/TABLE6", "BODY/DIV0/TABLE0", "BODY/TABLE7", "BODY/DIV1/TABLE0",
+  };
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<TpsTableNode*> tables;
+    CollectTables(side.Body, tables);
+    ASSERT_EQ(tables.size(), std::size(tablePaths));
+    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser, true);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},      {u"Br", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ch", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},      {u"De", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ec", "BODY/TABLE4/TBODY0/TR0/TD0/SPAN0"},      {u"Fo", "BODY/TABLE5/TBODY0/TR0/TD0/SPAN0"},
+        {u"Go", "BODY/TABLE6/TBODY0/TR0/TD0/SPAN0"},      {u"Ho", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"In", "BODY/TABLE7/TBODY0/TR0/TD0/SPAN0"},      {u"Ju", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+    }, true);
+  }
+}
+
+// A table in a cell aligned by its own "align" or its row's, in a center
+// element and in a block inside one stands where a browser places it, and
+// its cells' words at their start; the words of the cell, the center and
+// a paragraph in it take the alignment. A header cell's own centring is a
+// rule's: it places no table, and reaches the cells of a table inside in
+// a page with a standards doctype alone, as does a justify from a div's
+// "align"; the cell's style and a header cell's "align" win over it.
+TEST(BrowserElements, ATableInAnAlignedCellOrCenterStandsWhereABrowserPlacesIt) {
+  RequireMonoFont();
+  const std::string css =
+      "div, td, th { font: 20px 'Liberation Mono'; line-height: 23px; margin: 0 } td { padding: 0 }";
+  // The program's own sheet centres a header cell, as a browser's own does.
+  const std::string programCss = "th { padding: 1px; text-align: center }";
+  const auto inner = [](const char* aWord) {
+    return "<table width=\"100\" border=\"1\" cellspacing=\"0\"><tr><td><span>" + std::string(aWord) +
+           "</span></td></tr></table>";
+  };
+  const auto outer = [&](const std::string& aRow, const std::string& aCell, const char* aInner, const char* aWord) {
+    return "<table width=\"300\" border=\"1\" cellspacing=\"0\"><tr" + aRow + "><" + aCell + ">" + inner(aInner) +
+           "<span>" + aWord + "</span></" + aCell.substr(0, 2) + "></tr></table>";
+  };
+  const std::string body =
+      outer("", "td align=\"center\"", "Kil", "Kto") + outer("", "td align=\"MIDDLE\"", "Lim", "Lto") +
+      outer("", "td align=\"right\"", "Mik", "Mto") + outer(" align=\"center\"", "td", "Nov", "Nto") +
+      outer("", "th", "Osc", "Oto") + outer("", "th align=\"left\"", "Pap", "Pto") +
+      outer("", "td align=\"center\" style=\"text-align: left\"", "Que", "Qto") +
+      "<center><table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Rom</span></td></tr></table>"
+      "<span>Rto</span></center>"
+      "<center><div><table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Sie</span></td></tr></table>"
+      "</div><p><span>Spe</span></p></center>"
+      "<div align=\"justify\"><table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Tan</span> words "
+      "<span>Tus</span> words words words words words</td></tr></table></div>";
+  const char* const tablePaths[] = {
+      "BODY/TABLE0", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0", "BODY/TABLE1", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0",
+      "BODY/TABLE2", "BODY/TABLE2/TBODY0/TR0/TD0/TABLE0", "BODY/TABLE3", "BODY/TABLE3/TBODY0/TR0/TD0/TABLE0",
+      "BODY/TABLE4", "BODY/TABLE4/TBODY0/TR0/TH0/TABLE0", "BODY/TABLE5", "BODY/TABLE5/TBODY0/TR0/TH0/TABLE0",
+      "BODY/TABLE6", "BODY/TABLE6/TBODY0/TR0/TD0/TABLE0", "BODY/CENTER0/TABLE0", "BODY/CENTER1/DIV0/TABLE0",
+      "BODY/DIV0/TABLE0",
+  };
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, programCss, 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<TpsTableNode*> tables;
+    CollectTables(side.Body, tables);
+    ASSERT_EQ(tables.size(), std::size(tablePaths));
+    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser, true);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Ki", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Kt", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Li", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Lt", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Mi", "BODY/TABLE2/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Mt", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+        {u"No", "BODY/TABLE3/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Nt", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
+        {u"Os", "BODY/TABLE4/TBODY0/TR0/TH0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Ot", "BODY/TABLE4/TBODY0/TR0/TH0/SPAN0"},
+        {u"Pa", "BODY/TABLE5/TBODY0/TR0/TH0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Pt", "BODY/TABLE5/TBODY0/TR0/TH0/SPAN0"},
+        {u"Qu", "BODY/TABLE6/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Qt", "BODY/TABLE6/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ro", "BODY/CENTER0/TABLE0/TBODY0/TR0/TD0/SPAN0"},               {u"Rt", "BODY/CENTER0/SPAN0"},
+        {u"Si", "BODY/CENTER1/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},          {u"Sp", "BODY/CENTER1/P0/SPAN0"},
+        {u"Ta", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},                  {u"Tu", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN1"},
+    }, true);
+  }
+}
