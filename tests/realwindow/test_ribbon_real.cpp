@@ -491,7 +491,10 @@ TEST_F(RealRibbon, KeyTipsStandUnderTheTabsAndThenBesideTheButtons) {
   // carry theirs 6 pixels in from their left edge, over their row's own
   // strip, so that no tip covers another.
   bool firstTab = true;
-  for (const auto& [index, letter] : TippedTabs()) {
+  for (const auto& tab : TippedTabs()) {
+    // Named apart, not bound: the waits' lambdas capture them.
+    const int index = tab.first;
+    const std::string& letter = tab.second;
     if (!firstTab) {
       TapAlt();
       ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << letter;
