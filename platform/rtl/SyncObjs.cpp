@@ -93,7 +93,9 @@ struct MutexState final : WaitableState, MutexCore, std::enable_shared_from_this
       owner.store(tid, std::memory_order_relaxed);
     } else {
       TThreadID expected = 0;
-      if (!owner.compare_exchange_strong(expected, tid, std::memory_order_acquire)) return false;
+      // Sequentially consistent: a waiter's failed take is the look at the
+      // owner that a release's fence is ordered against (MutexCore).
+      if (!owner.compare_exchange_strong(expected, tid, std::memory_order_seq_cst)) return false;
     }
     count = 1;
     if (rememberedBy.load(std::memory_order_relaxed) != tid) {

@@ -22,6 +22,24 @@ namespace rtl {
 
 enum class TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
 
+// A full barrier: the calling thread's earlier stores are seen before its
+// later loads read, the handshake between a release that stores and then
+// looks for a waiter and a waiter that counts itself and then looks again.
+// GCC's ThreadSanitizer builds warn that a fence makes no happens-before
+// edge in the sanitizer's model; none is asked of it (what a releaser wrote
+// reaches the next owner by the release store and the taker's acquire), so
+// the warning is off for this one fence.
+inline void StoreLoadFence() {
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+}
+
 namespace detail {
 struct WaitableState;
 
@@ -30,10 +48,10 @@ struct WaitableState;
 // take and release run without WaitLock(), as cheap as a plain lock. The
 // lock-free release must still wake a waiter: a waiter counts itself in
 // `waiting` and then looks at the owner again before it sleeps, while the
-// release clears the owner and then reads `waiting` (both sequentially
-// consistent, so at least one side sees the other); a release that sees a
-// waiter takes WaitLock() to notify, which it only gets once the waiter
-// sleeps.
+// release clears the owner and then reads `waiting` (the waiter's count and
+// look sequentially consistent, the release's store and read ordered by a
+// fence, so at least one side sees the other); a release that sees a waiter
+// takes WaitLock() to notify, which it only gets once the waiter sleeps.
 struct MutexCore {
   std::atomic<TThreadID> owner{0};
   int count = 0;  // only the owner touches it
@@ -110,8 +128,13 @@ class TMutex : public THandleObject {
   // Inline, as the document lock takes it this way at every outermost lock.
   TWaitResult TryAcquire();
   // Releases one level of ownership; raises EOSError "Attempt to release
-  // mutex not owned by caller." when the caller does not own it.
-  void Release();
+  // mutex not owned by caller." when the caller does not own it. True when
+  // this gave the mutex up: past a full barrier when other threads run, so
+  // a caller's own stores made before the call are seen by a thread that
+  // stores and then looks (sequentially consistent) as surely as the
+  // release itself, and a caller that must wake such a thread need not
+  // fence again.
+  bool Release();
 
  private:
   [[noreturn]] static void RaiseNotOwned();
@@ -150,18 +173,23 @@ inline TWaitResult TMutex::TryAcquire() {
   return WaitFor(0);
 }
 
-inline void TMutex::Release() {
+inline bool TMutex::Release() {
   detail::MutexCore& m = *core_;
   if (m.owner.load(std::memory_order_relaxed) != CurrentThreadId() || m.count == 0) [[unlikely]]
     RaiseNotOwned();
-  if (--m.count > 0) return;
+  if (--m.count > 0) return false;
   if (__libc_single_threaded) {
     // Nobody can wait for it: a waiter is another thread.
     m.owner.store(0, std::memory_order_relaxed);
-    return;
+    return true;
   }
-  m.owner.store(0);
-  if (m.waiting.load() > 0) WakeWaiters();
+  // The fence, not a sequentially consistent store, orders the owner's
+  // clearing before the look at `waiting`: it orders the caller's earlier
+  // stores the same way at no further cost (the document lock's count).
+  m.owner.store(0, std::memory_order_release);
+  StoreLoadFence();
+  if (m.waiting.load(std::memory_order_relaxed) > 0) WakeWaiters();
+  return true;
 }
 
 // A lock for short sections; recursive for its owner, like the desktop's.

@@ -42,13 +42,14 @@ class TpsMutex final : public TpsKernelObject {
   explicit TpsMutex(const AnsiString& aName = {});
   // Security attributes have no meaning here; they are accepted and ignored.
   TpsMutex(const void* aAttributes, const AnsiString& aName);
-  // The result is not used: releasing a mutex the caller does not own
-  // changes nothing.
-  void Release() {
+  // Releasing a mutex the caller does not own changes nothing. True as
+  // rtl::TMutex::Release: the mutex was given up past a full barrier.
+  bool Release() {
     try {
-      Mutex().Release();
+      return Mutex().Release();
     } catch (const rtl::EOSError&) {
-      // Not the owner: the call's result is not used.
+      // Not the owner: nothing was given up.
+      return false;
     }
   }
   rtl::TMutex& Mutex() const { return static_cast<rtl::TMutex&>(*FHandle); }
@@ -88,7 +89,10 @@ class TpsDocumentAccess {
     if (IsWorkerThread()) return;
     if (FLockCount == 0) {
       if (!Took(FMutex.Mutex().TryAcquire())) WaitForWorkerToYield();
-      FHolds.fetch_add(1, std::memory_order_seq_cst);
+      // Only this thread moves the count on, so a plain store does; a
+      // reader that misses it a moment reads on, as it would had it looked
+      // a moment earlier.
+      FHolds.store(FHolds.load(std::memory_order_relaxed) + 1, std::memory_order_release);
       if (OnLock) OnLock(this);
     }
     ++FLockCount;
@@ -97,12 +101,17 @@ class TpsDocumentAccess {
     if (IsWorkerThread()) return;
     if (FLockCount <= 0) return;
     if (--FLockCount == 0) {
-      FMutex.Release();
-      FHolds.fetch_add(1, std::memory_order_seq_cst);
+      // The count moves on before the mutex goes, so that the release's
+      // barrier orders it before the look at FReaderWaits: an unlock pays
+      // one barrier, as a plain mutex's does. (A reader that sees the
+      // document free a moment before the mutex is reads on copies all
+      // the same.)
+      FHolds.store(FHolds.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+      if (!FMutex.Release()) rtl::StoreLoadFence();
       // Read after the count moved on: a reader that saw the document
       // held has said so by now and is woken; one that says so later sees
       // it free.
-      if (FReaderWaits.load(std::memory_order_seq_cst)) FLetGo.SetEvent();
+      if (FReaderWaits.load(std::memory_order_relaxed)) FLetGo.SetEvent();
     }
   }
 
