@@ -19,10 +19,10 @@ AnsiString TagTextFor(Byte aTagCode, Byte aTagType) {
 }  // namespace
 
 TpsHtmlTag::TpsHtmlTag(const TpsHtmlTagEventsRef& aEvents, Byte aTagCode, Byte aTagType)
-    : TpsMarkupTag(TagTextFor(aTagCode, aTagType)), FEvents(aEvents), FTagCode(TAG_UNKNOWN) {}
+    : TpsMarkupTag(TagTextFor(aTagCode, aTagType)), FTagCode(TAG_UNKNOWN), FEvents(aEvents) {}
 
 TpsHtmlTag::TpsHtmlTag(FromText, const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText)
-    : TpsMarkupTag(aText), FEvents(aEvents), FTagCode(TAG_UNKNOWN) {}
+    : TpsMarkupTag(aText), FTagCode(TAG_UNKNOWN), FEvents(aEvents) {}
 
 std::unique_ptr<TpsHtmlTag> TpsHtmlTag::CreateFromText(const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText) {
   return std::unique_ptr<TpsHtmlTag>(new TpsHtmlTag(FromText{}, aEvents, aText));
@@ -34,11 +34,11 @@ TpsHtmlTag::TpsHtmlTag(const TpsHtmlTag& aSource)
       CustomContent(aSource.CustomContent),
       CustomAsWritten(aSource.CustomAsWritten),
       KeptEmpty(aSource.KeptEmpty),
-      FEvents(aSource.FEvents),
       FTagCode(aSource.FTagCode),
       FTagStyleId(aSource.FTagStyleId),
       FClassStyleId(aSource.FClassStyleId),
-      FStyleAttributeId(aSource.FStyleAttributeId) {}
+      FStyleAttributeId(aSource.FStyleAttributeId),
+      FEvents(aSource.FEvents) {}
 
 void TpsHtmlTag::NameChanged(const AnsiString& aName) {
   TpsMarkupTag::NameChanged(aName);

@@ -111,11 +111,17 @@ class TpsHtmlTag : public TpsMarkupTag {
   void WriteSize(const char* aName, Integer aValue);
   void ResetFor(const AnsiString& aAttributeName);
 
-  TpsHtmlTagEventsRef FEvents;
+  // The small fields first, beside the two flags above: the tag stays in
+  // the pool's 144-byte blocks.
   Byte FTagCode;
   Integer FTagStyleId = psStyleIdNotAsked;
   Integer FClassStyleId = psStyleIdNotAsked;
   Integer FStyleAttributeId = psStyleIdNotAsked;
+  TpsHtmlTagEventsRef FEvents;
 };
+
+// A page holds a tag for every piece of markup, and every undo copy of a
+// changed block copies its tags: a field added here costs each of them.
+static_assert(sizeof(TpsHtmlTag) <= 144, "a page's tag has grown");
 
 }  // namespace htmldoc

@@ -329,15 +329,13 @@ TpsMarkupTag::TpsMarkupTag(const AnsiString& aText, bool aCaseSensitive,
 TpsMarkupTag::TpsMarkupTag(const TpsMarkupTag& aSource)
     : TpsMarkupTagParser(aSource),
       OnGetText(aSource.OnGetText),
-      FNames(aSource.FNames),
-      FValues(aSource.FValues),
+      FAttributes(aSource.FAttributes),
       FContent(aSource.FContent) {}
 
 void TpsMarkupTag::SetText(const AnsiString& aText) {
   // Told before the attributes go, not only once the text is read.
   NoteTagEdited(*this);
-  FNames.clear();
-  FValues.clear();
+  FAttributes.clear();
   ParseText(std::string_view(aText));
   DoChange();
 }
@@ -349,8 +347,8 @@ void TpsMarkupTag::SetContent(const AnsiString& aText) {
 }
 
 Integer TpsMarkupTag::IndexOfName(const AnsiString& aStoredName) const {
-  for (size_t i = 0; i < FNames.size(); ++i)
-    if (FNames[i] == aStoredName) return static_cast<Integer>(i);
+  for (size_t i = 0; i < FAttributes.size(); ++i)
+    if (FAttributes[i].Name == aStoredName) return static_cast<Integer>(i);
   return -1;
 }
 
@@ -362,22 +360,14 @@ void TpsMarkupTag::SetAttribute(const AnsiString& aName, const AnsiString& aValu
   const AnsiString& name = lowered.empty() ? aName : lowered;
   const Integer index = IndexOfName(name);
   const bool kept = !aValue.empty() || !FRemoveEmpty;
-  if (index < 0 ? kept : (!kept || FValues[index] != aValue)) NoteTagEdited(*this);
-  if (index >= 0) FValues[index] = aValue;
+  if (index < 0 ? kept : (!kept || FAttributes[index].Value != aValue)) NoteTagEdited(*this);
+  if (index >= 0) FAttributes[index].Value = aValue;
   if (kept) {
-    if (index < 0) {
-      if (FNames.empty()) {
-        FNames.reserve(4);
-        FValues.reserve(4);
-      }
-      FNames.push_back(name);
-      FValues.push_back(aValue);
-    }
+    if (index < 0) FAttributes.push_back({name, aValue});
     AttributeChanged(name, aValue);
   } else if (index >= 0) {
     const AnsiString removed = name;
-    FNames.erase(FNames.begin() + index);
-    FValues.erase(FValues.begin() + index);
+    FAttributes.erase(FAttributes.begin() + index);
     AttributeRemoved(removed);
   }
   DoChange();
@@ -391,7 +381,7 @@ AnsiString TpsMarkupTag::GetAttribute(const AnsiString& aName) const {
   const AnsiString name = NormalName(aName);
   AttributeRead(name);
   const Integer index = IndexOfName(name);
-  return index >= 0 ? FValues[index] : AnsiString();
+  return index >= 0 ? FAttributes[index].Value : AnsiString();
 }
 
 bool TpsMarkupTag::GetAttributeAsInteger(const AnsiString& aName, Integer& aValue) const {
@@ -404,51 +394,49 @@ bool TpsMarkupTag::GetAttributeAsInteger(const AnsiString& aName, Integer& aValu
 }
 
 bool TpsMarkupTag::HasAttribute(const AnsiString& aName) const {
-  return !FNames.empty() && IndexOfName(NormalName(aName)) >= 0;
+  return !FAttributes.empty() && IndexOfName(NormalName(aName)) >= 0;
 }
 
 AnsiString TpsMarkupTag::GetAttributeName(Integer aIndex) const {
   if (aIndex < 0 || aIndex >= GetAttributeCount()) return {};
-  return FNames[aIndex];
+  return FAttributes[aIndex].Name;
 }
 
 AnsiString TpsMarkupTag::GetAttributeValue(Integer aIndex) const {
   if (aIndex < 0 || aIndex >= GetAttributeCount()) return {};
-  AttributeRead(FNames[aIndex]);
-  return FValues[aIndex];
+  AttributeRead(FAttributes[aIndex].Name);
+  return FAttributes[aIndex].Value;
 }
 
 void TpsMarkupTag::SetAttributeValue(Integer aIndex, const AnsiString& aValue) {
   if (aIndex < 0 || aIndex >= GetAttributeCount()) return;
-  if (FValues[aIndex] != aValue) NoteTagEdited(*this);
-  FValues[aIndex] = aValue;
-  AttributeChanged(FNames[aIndex], aValue);
+  if (FAttributes[aIndex].Value != aValue) NoteTagEdited(*this);
+  FAttributes[aIndex].Value = aValue;
+  AttributeChanged(FAttributes[aIndex].Name, aValue);
 }
 
 void TpsMarkupTag::RemoveAttribute(const AnsiString& aName) {
   // Most tags have no attribute: the name is not made normal for none.
-  if (FNames.empty()) return;
+  if (FAttributes.empty()) return;
   const Integer index = IndexOfName(NormalName(aName));
   if (index < 0) return;
   NoteTagEdited(*this);
-  FNames.erase(FNames.begin() + index);
-  FValues.erase(FValues.begin() + index);
+  FAttributes.erase(FAttributes.begin() + index);
   AttributeRemoved(aName);
 }
 
 void TpsMarkupTag::ClearAttributes() {
-  if (!FNames.empty()) NoteTagEdited(*this);
-  for (const auto& name : FNames) AttributeRemoved(name);
-  FNames.clear();
-  FValues.clear();
+  if (!FAttributes.empty()) NoteTagEdited(*this);
+  for (const auto& attribute : FAttributes) AttributeRemoved(attribute.Name);
+  FAttributes.clear();
 }
 
 bool TpsMarkupTag::Equals(const TpsMarkupTag& aOther) const {
   if (FName != aOther.FName || FTagType != aOther.FTagType) return false;
-  if (FNames.size() != aOther.FNames.size()) return false;
-  for (size_t i = 0; i < FNames.size(); ++i) {
-    const Integer other = aOther.IndexOfName(FNames[i]);
-    if (other < 0 || aOther.FValues[other] != FValues[i]) return false;
+  if (FAttributes.size() != aOther.FAttributes.size()) return false;
+  for (const auto& attribute : FAttributes) {
+    const Integer other = aOther.IndexOfName(attribute.Name);
+    if (other < 0 || aOther.FAttributes[other].Value != attribute.Value) return false;
   }
   return true;
 }
@@ -457,11 +445,11 @@ AnsiString TpsMarkupTag::GetText() const {
   AnsiString text;
   if (!FName.empty()) {
     text = (FTagType == ttClosing ? "</" : "<") + FName;
-    for (size_t i = 0; i < FNames.size(); ++i) {
+    for (const auto& attribute : FAttributes) {
       text += ' ';
-      text += FNames[i];
+      text += attribute.Name;
       text += '=';
-      text += QuoteAttributeValue(FValues[i]);
+      text += QuoteAttributeValue(attribute.Value);
     }
     text += FTagType == ttEmpty ? " />" : ">";
   }

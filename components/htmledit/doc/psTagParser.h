@@ -114,7 +114,7 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // False with -1 when absent or not an integer.
   bool GetAttributeAsInteger(const AnsiString& aName, Integer& aValue) const;
   bool HasAttribute(const AnsiString& aName) const;
-  Integer GetAttributeCount() const { return static_cast<Integer>(FNames.size()); }
+  Integer GetAttributeCount() const { return static_cast<Integer>(FAttributes.size()); }
   // Empty when aIndex is out of range.
   AnsiString GetAttributeName(Integer aIndex) const;
   AnsiString GetAttributeValue(Integer aIndex) const;
@@ -129,8 +129,8 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // Equal as the tag is written: name, type, attributes in their order,
   // content.
   bool SameMarkup(const TpsMarkupTag& aOther) const {
-    return FTagType == aOther.FTagType && FName == aOther.FName && FNames == aOther.FNames &&
-           FValues == aOther.FValues && FContent == aOther.FContent;
+    return FTagType == aOther.FTagType && FName == aOther.FName && FAttributes == aOther.FAttributes &&
+           FContent == aOther.FContent;
   }
   // The tag as text: values in double quotes (one holding a double quote in
   // single quotes, one holding both kinds with "&quot;"), " />" closing an
@@ -142,9 +142,18 @@ class TpsMarkupTag : public TpsMarkupTagParser {
  private:
   Integer IndexOfName(const AnsiString& aStoredName) const;
 
-  std::vector<AnsiString> FNames;
-  std::vector<AnsiString> FValues;
-  AnsiString FContent;
+  struct Attribute {
+    AnsiString Name;
+    AnsiString Value;
+    bool operator==(const Attribute&) const = default;
+  };
+  // A page holds a tag per piece of markup and most have no attribute or
+  // one: names and values side by side in one pooled array, made to the
+  // size asked (two arrays of four, from the general heap, cost a tag of
+  // one attribute 256 bytes and two heap blocks).
+  std::vector<Attribute, TpsSmallBlockAllocator<Attribute>> FAttributes;
+  // Only custom tags carry content.
+  TpsRareText FContent;
 };
 
 // A list of tags; it frees them only when it owns them.

@@ -2,7 +2,9 @@
 // output, hooks and events, and the tag list.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -355,6 +357,48 @@ TEST(MarkupTag, CreateCopyTakesEverything) {
   EXPECT_EQ(copy->GetAttributeCount(), 0);
   EXPECT_EQ(changes, 1);  // the copy fires the same OnChange
   EXPECT_EQ(source.GetAttributeCount(), 1);
+}
+
+// A tag's attributes live in one array that grows with them, from the
+// small-block pool up to eight and from the general heap beyond: across
+// both, and made, copied and freed on different threads, a tag keeps its
+// attributes in their order and writes them back as read.
+TEST(MarkupTag, AttributesOfEveryCountKeepTheirOrderAcrossThreads) {
+  for (int count : {0, 1, 2, 8, 9, 40}) {
+    SCOPED_TRACE(count);
+    std::string text = "<tag";
+    Attributes expected;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "a" + std::to_string(i);
+      // Values past the short-string length as well as short ones.
+      const std::string value = i % 2 ? "v" + std::to_string(i) : "a value long enough to own its bytes " + name;
+      text += " " + name + "=\"" + value + "\"";
+      expected.emplace_back(name, value);
+    }
+    text += ">";
+    std::unique_ptr<TpsMarkupTag> made;
+    std::thread([&] { made = std::make_unique<TpsMarkupTag>(text); }).join();
+    EXPECT_EQ(AttributesOf(*made), expected);
+    EXPECT_EQ(made->GetText(), text);
+    std::unique_ptr<TpsMarkupTag> copy;
+    std::thread([&] { copy = TpsMarkupTag::CreateCopy(*made); }).join();
+    made.reset();
+    EXPECT_EQ(AttributesOf(*copy), expected);
+    if (count == 0) continue;
+    // The middle one goes, the rest keep their order; set again, it comes
+    // last; a name set twice keeps its place and takes the last value.
+    const auto middle = expected.begin() + count / 2;
+    const std::pair<std::string, std::string> removed = *middle;
+    copy->RemoveAttribute(removed.first);
+    expected.erase(middle);
+    EXPECT_EQ(AttributesOf(*copy), expected);
+    copy->SetAttribute(removed.first, "again");
+    copy->SetAttribute(expected.empty() ? removed.first : expected.front().first, "last");
+    expected.emplace_back(removed.first, "again");
+    expected.front().second = "last";
+    EXPECT_EQ(AttributesOf(*copy), expected);
+    std::thread([&] { copy.reset(); }).join();
+  }
 }
 
 namespace {
