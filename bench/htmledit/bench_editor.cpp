@@ -42,8 +42,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <vector>
 
+#include "../htmldoc/MixedPage.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/view/psBodyNode.h"
@@ -207,6 +209,38 @@ void BM_EditorLoad(benchmark::State& state) {
   for (auto _ : state) e.Edit->LoadHTML(page);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
   CountEditorText(state, *e.Edit);
+}
+
+// The generated mixed page at 0.5, 1, 2, 4 and 8 MB (Arg: KB) opened in
+// the editor, parsed and laid out: the figure per MB (bytes_per_second)
+// must stay the same at every size. As with the parse rows, each size
+// opens its page once before it is timed, so that no size alone pays for
+// the first taking of fresh memory from the system. The row prints the
+// page's elements and the page faults each MB's open took: an open that
+// takes more of them per MB on a large page grows faster than the page.
+void BM_EditorOpenMixedPage(benchmark::State& state) {
+  const std::string page = bench::MixedPage(static_cast<size_t>(state.range(0)) * 1024);
+  Editor e;
+  e.Edit->LoadHTML(page);
+  const auto faultsNow = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+  };
+  long faults = 0;
+  for (auto _ : state) {
+    const long before = faultsNow();
+    e.Edit->LoadHTML(page);
+    faults += faultsNow() - before;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  size_t elements = 0;
+  const auto copy = e.Edit->RootWindow()->GetChunk(true);
+  for (const htmldoc::TpsChunkElement* el = copy->First(); el; el = el->Next) ++elements;
+  state.counters["elements"] = static_cast<double>(elements);
+  const double megabytes = static_cast<double>(page.size()) / (1024.0 * 1024.0);
+  state.counters["faults_per_MB"] =
+      state.iterations() ? static_cast<double>(faults) / static_cast<double>(state.iterations()) / megabytes : 0.0;
 }
 
 void BM_EditorSave(benchmark::State& state) {
@@ -892,6 +926,7 @@ void BM_QTextEditFirstKeyHunspellHighlighter(benchmark::State& state) {
 
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOpenMixedPage)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorSave)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentToHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorInsertText)->Unit(benchmark::kMillisecond);
