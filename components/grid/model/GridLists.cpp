@@ -50,8 +50,6 @@ void TIntList::Insert(Integer index, Integer value) {
   items_.insert(items_.begin() + index, value);
 }
 
-bool TIntList::HasValue(Integer value) const { return IndexOf(value) >= 0; }
-
 Integer TIntList::IndexOf(Integer value) const {
   const auto it = std::find(items_.begin(), items_.end(), value);
   return it == items_.end() ? -1 : static_cast<Integer>(it - items_.begin());

@@ -37,7 +37,8 @@ class TIntList {
   void Insert(Integer index, Integer value);
   void Clear() { items_.clear(); }
 
-  bool HasValue(Integer value) const;
+  // Inline: a sort asks it at every comparison, mostly of an empty list.
+  bool HasValue(Integer value) const { return !items_.empty() && IndexOf(value) >= 0; }
   Integer IndexOf(Integer value) const;
   // The values in decimal joined by "," without blanks.
   AnsiString AsText() const;

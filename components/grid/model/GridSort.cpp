@@ -331,35 +331,55 @@ Integer TGridSorter::PlaceBlanks(bool empty1, bool empty2, bool descending, Inte
   return result;
 }
 
-TGridSorter::CellKey* TGridSorter::KeyOf(Integer col, Integer row) {
+// Inline, as the three below: a sort asks them twice at every comparison,
+// and once read they answer from the key.
+[[gnu::always_inline]] inline TGridSorter::CellKey* TGridSorter::KeyOf(Integer col, Integer row) {
   std::vector<CellKey>& column = keys_[col];
-  if (column.empty()) column.resize(model_.RowCount());
+  if (column.empty()) [[unlikely]]
+    column.resize(model_.RowCount());
   if (row >= static_cast<Integer>(column.size())) return nullptr;
   CellKey& key = column[row];
   const TGridRow* owner = &model_.RowAt(row);
-  if (key.row != owner) {
+  if (key.row != owner) [[unlikely]] {
     key = CellKey{};
     key.row = owner;
     key.plain = PropsOf(col, row) == nullptr;
+    key.empty = owner->Cell(col).empty();
   }
   return key.plain ? &key : nullptr;
 }
 
-bool TGridSorter::IsNumberKey(CellKey& key, std::string_view text) {
-  if (!key.kindRead) key.number = IsNumberKind(GetNumberKind(text, keyLocale_));
-  key.kindRead = true;
+[[gnu::always_inline]] inline bool TGridSorter::IsNumberKey(CellKey& key, std::string_view text) {
+  if (!key.kindRead) [[unlikely]] {
+    key.number = IsNumberKind(GetNumberKind(text, keyLocale_));
+    key.dateSepBetweenDigits = SeparatorBetweenDigits(text, keyLocale_.DateSep);
+    key.timeSepBetweenDigits = SeparatorBetweenDigits(text, keyLocale_.TimeSep);
+    key.hasDateSep = text.find(keyLocale_.DateSep) != std::string_view::npos;
+    key.hasTimeSep = text.find(keyLocale_.TimeSep) != std::string_view::npos;
+    key.kindRead = true;
+  }
   return key.number;
 }
 
-void TGridSorter::ReadKeyValue(CellKey& key, std::string_view text, bool& valid, double& value) {
-  if (!key.valueRead) {
+[[gnu::always_inline]] inline void TGridSorter::ReadKeyValue(CellKey& key, std::string_view text, bool& valid,
+                                                             double& value) {
+  if (!key.valueRead) [[unlikely]] {
     AnsiString prepared(text);
     DecimalToPoint(prepared, keyLocale_.Decimal);
     key.value = ReadNumber(prepared, key.valid);
+    key.valueRead = true;
   }
-  key.valueRead = true;
   valid = key.valid;
   value = key.value;
+}
+
+[[gnu::always_inline]] inline Integer TGridSorter::CompareKeyValues(const CellKey& key1, const CellKey& key2) {
+  bool valid1 = key1.valid, valid2 = key2.valid;
+  double value1 = key1.value, value2 = key2.value;
+  // A cell that shows nothing counts as 0.
+  if (!valid1 && key1.empty) valid1 = true, value1 = 0;
+  if (!valid2 && key2.empty) valid2 = true, value2 = 0;
+  return !valid1 && !valid2 ? 0 : CompareValues(value1, value2);
 }
 
 bool TGridSorter::CompareKeys(Integer col, Integer row1, Integer row2, TSortStyle style, bool descending,
@@ -368,6 +388,14 @@ bool TGridSorter::CompareKeys(Integer col, Integer row1, Integer row2, TSortStyl
   if (key1 == nullptr) return false;
   CellKey* key2 = KeyOf(col, row2);
   if (key2 == nullptr) return false;
+  // Two numbers read before compare on their values alone, as below (equal
+  // texts read as equal values); most comparisons of a number column end
+  // here.
+  if (key1->valueRead && key2->valueRead &&
+      (style == ssNumeric || (style == ssAutomatic && key1->kindRead && key1->number))) {
+    result = PlaceBlanks(key1->empty, key2->empty, descending, CompareKeyValues(*key1, *key2));
+    return true;
+  }
   const std::string_view text1 = key1->row->Cell(col);
   const std::string_view text2 = key2->row->Cell(col);
   switch (style) {
@@ -395,10 +423,12 @@ bool TGridSorter::CompareKeys(Integer col, Integer row1, Integer row2, TSortStyl
     } else {
       style = textStyle;
       // Dates and times take the full comparison.
-      if (SeparatorBetweenDigits(text1, keyLocale_.DateSep)) {
-        if (text2.find(keyLocale_.DateSep) != std::string_view::npos) return false;
-      } else if (SeparatorBetweenDigits(text1, keyLocale_.TimeSep) && text2.find(keyLocale_.TimeSep) != std::string_view::npos) {
-        return false;
+      if (key1->dateSepBetweenDigits) {
+        IsNumberKey(*key2, text2);
+        if (key2->hasDateSep) return false;
+      } else if (key1->timeSepBetweenDigits) {
+        IsNumberKey(*key2, text2);
+        if (key2->hasTimeSep) return false;
       }
     }
   }
@@ -415,14 +445,11 @@ bool TGridSorter::CompareKeys(Integer col, Integer row1, Integer row2, TSortStyl
       if (result == 0) result = ByteCompare(text1, text2);
       break;
     case ssNumeric: {
-      bool valid1 = false, valid2 = false;
-      double value1 = 0, value2 = 0;
-      ReadKeyValue(*key1, text1, valid1, value1);
-      ReadKeyValue(*key2, text2, valid2, value2);
-      // A cell that shows nothing counts as 0.
-      if (!valid1 && text1.empty()) valid1 = true, value1 = 0;
-      if (!valid2 && text2.empty()) valid2 = true, value2 = 0;
-      result = !valid1 && !valid2 ? 0 : CompareValues(value1, value2);
+      bool valid = false;
+      double value = 0;
+      ReadKeyValue(*key1, text1, valid, value);
+      ReadKeyValue(*key2, text2, valid, value);
+      result = CompareKeyValues(*key1, *key2);
       break;
     }
     default:

@@ -165,8 +165,15 @@ class TGridSorter {
   struct CellKey {
     const TGridRow* row = nullptr;  // the row it was read from; null: unread
     bool plain = false;
+    bool empty = false;  // the text is empty
     bool kindRead = false;
     bool number = false;  // an integer, float or exponent number text
+    // Read with the kind: the date and time separators the automatic style
+    // looks for, between digits at the text's start and anywhere.
+    bool dateSepBetweenDigits = false;
+    bool timeSepBetweenDigits = false;
+    bool hasDateSep = false;
+    bool hasTimeSep = false;
     bool valueRead = false;
     bool valid = false;  // the numeric reading (no prefix, suffix or grouping)
     double value = 0;
@@ -175,6 +182,8 @@ class TGridSorter {
   CellKey* KeyOf(Integer col, Integer row);
   bool IsNumberKey(CellKey& key, std::string_view text);
   void ReadKeyValue(CellKey& key, std::string_view text, bool& valid, double& value);
+  // Two keys whose values are read, compared as numbers.
+  static Integer CompareKeyValues(const CellKey& key1, const CellKey& key2);
   // The comparison of two plain cells in the styles that read text and
   // numbers; false when the style needs the full comparison.
   bool CompareKeys(Integer col, Integer row1, Integer row2, TSortStyle style, bool descending, Integer& result);
