@@ -1,7 +1,8 @@
 // The editor component on real and generated pages: loading (parse and
 // layout) and saving the Apache manual's largest pages and a generated
 // 1 MB page, beside QTextDocument's setHtml and toHtml on the same HTML in
-// the same run; typing one character (InsertText) and taking an undo
+// the same run; opening pages of bare text in one div of 0.5 to 4 MB beside
+// setHtml of the same pages; typing one character (InsertText) and taking an undo
 // snapshot (SaveUndoState) on that page; a character typed as a Qt key
 // event and a wheel notch, each with its repaint, on that page; printing a
 // 50-page document to an A4 PDF at 300 dpi beside QTextDocument's print
@@ -484,6 +485,62 @@ std::string PageSizeLabel(const std::string& aPage) {
                                      : std::to_string(aPage.size() / 1000) + " KB";
 }
 
+// A page of bare text, as a body without paragraphs comes out of the
+// program's wrapper div: lines of words of about 270 bytes (the tagged
+// page's paragraphs' size, wrapping once or twice in the window), each
+// ended by a line break, up to aBytes; the editing mark at the start of
+// the middle line.
+const std::string& BareTextPage(size_t aBytes) {
+  static std::map<size_t, std::string> pages;
+  std::string& s = pages[aBytes];
+  if (!s.empty()) return s;
+  static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
+                                       "shows",  "network", "address", "and",        "every", "minute"};
+  const size_t lineBytes = 3 * 1000 * 1000 / kTaggedParagraphs;
+  const size_t lines = std::max<size_t>(aBytes / lineBytes, 1);
+  s = "<html><head><title>Bare text</title></head><body>\n<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
+  unsigned seed = 7;
+  for (size_t n = 1; n <= lines; ++n) {
+    std::string line = (n == lines / 2 + 1 ? "<!-- EDITING POSITION -->Line " : "Line ") + std::to_string(n) + ": ";
+    while (line.size() + 10 < lineBytes) {
+      seed = seed * 1103515245u + 12345u;
+      line += std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]) + ' ';
+    }
+    s += line + "<br>\n";
+  }
+  s += "</div>\n</body></html>\n";
+  return s;
+}
+
+// Arg: the page's size in KB. Opening it lays out one div of tens of
+// thousands of lines; the time per MB stays flat as the page grows.
+void BM_EditorLoadBareText(benchmark::State& state) {
+  const std::string& page = BareTextPage(static_cast<size_t>(state.range(0)) * 1024);
+  Editor e;
+  e.Edit->LoadHTML(page);
+  for (auto _ : state) e.Edit->LoadHTML(page);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  CountEditorText(state, *e.Edit);
+  state.SetLabel(PageSizeLabel(page) + " of bare text in a div");
+}
+
+void BM_QTextDocumentSetHtmlBareText(benchmark::State& state) {
+  const std::string& page = BareTextPage(static_cast<size_t>(state.range(0)) * 1024);
+  const QString html = QString::fromUtf8(page);
+  const auto load = [&](bool aCount) {
+    QTextDocument document;
+    document.setTextWidth(800);
+    document.setHtml(html);
+    benchmark::DoNotOptimize(document.size());  // lays it out
+    if (aCount) CountDocumentText(state, document);
+  };
+  load(false);
+  for (auto _ : state) load(false);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  load(true);
+  state.SetLabel(PageSizeLabel(page) + " of bare text in a div");
+}
+
 struct TaggedKey {
   Qt::Key Key;
   const char* Text;
@@ -929,6 +986,8 @@ BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchm
 BENCHMARK(BM_EditorOpenMixedPage)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorSave)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentToHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorLoadBareText)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextDocumentSetHtmlBareText)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorInsertText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorSaveUndoState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorTypedKeyEvent)->Unit(benchmark::kMillisecond);

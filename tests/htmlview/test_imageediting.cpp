@@ -576,6 +576,63 @@ TEST(LinkHints, LinesThatContinueALinkHintItUpToItsEnd) {
   }
 }
 
+// The hints of every line, in order.
+std::vector<std::string> PageHintAreas(TpsWindow* aBody) {
+  std::vector<std::string> areas;
+  for (TpsTextNode* line : TextLines(aBody)) areas.push_back(LineHintAreas(line));
+  return areas;
+}
+
+// Lines built in one pass hand on to each other the links they leave
+// open; a pass that starts after lines already laid (an edit building its
+// parent's lines anew from one on) looks back for them. Either way a line
+// hints what it would hint laid alone.
+TEST(LinkHints, ALineHintsALinkOpenedLinesBeforeInItsRun) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    std::vector<std::string> Areas;  // per line
+  } cases[] = {
+      {"bare text in a div broken by line breaks",
+       "<div>aaaa <a href=\"u\">bbbb<br>cccc<br>dddd eeee ffff gggg</a> hh<br>iiii</div>",
+       {"40,71 u", "0,31 u", "0,71 u", "0,71 u", "", ""}},
+      {"a link inside a link: the outer one goes on after the inner one's end",
+       "<div><a href=\"u\">aaaa <a href=\"v\">bbbb<br>cccc</a><br>dddd</a><br>eeee</div>",
+       {"0,71 u", "0,31 v", "0,31 u", "", ""}},
+      {"a closing tag with nothing open closes nothing",
+       "<div>aaaa</a><br><a href=\"u\">bbbb<br>cccc</a> dddd</div>", {"", "0,31 u", "0,31 u", ""}},
+      // The lines in and after the paragraph start runs of their own.
+      {"a block ends the run", "<div><a href=\"u\">aaaa<br>bbbb<p>cccc</p>dddd</a></div>",
+       {"0,31 u", "0,31 u", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KeyPage page(100, 100);
+    page.Open(std::string("<html><body>") + c.Body + "|</body></html>");
+    const std::vector<std::string> areas = PageHintAreas(page.Body);
+    EXPECT_EQ(areas, c.Areas);
+    // Each line and those after it in its parent built again, as an edit
+    // does, the lines before it standing.
+    for (size_t from = 1; from < areas.size(); ++from) {
+      SCOPED_TRACE("built again from line " + std::to_string(from));
+      const std::vector<TpsTextNode*> lines = TextLines(page.Body);
+      ASSERT_EQ(lines.size(), areas.size());
+      TpsTextNode* line = lines[from];
+      TpsWindow* parent = line->GetParent();
+      const Integer at = parent->IndexOfChild(line);
+      htmldoc::TpsDataChunk rest;
+      while (parent->ChildCount() > at) {
+        TpsWindow* last = parent->Child(parent->ChildCount() - 1);
+        if (std::unique_ptr<htmldoc::TpsDataChunk> part = static_cast<TpsDocumentNode*>(last)->GetChunk(false))
+          rest.PrependChunk(*part);
+        parent->FreeChild(last);
+      }
+      ASSERT_TRUE(BuildViewNodes(rest, parent));
+      EXPECT_EQ(PageHintAreas(page.Body), areas);
+    }
+  }
+}
+
 // A line answers from what it found the last time it was asked until its
 // elements change: a link tag put into it then is seen at once.
 TEST(LinkHints, ALineSeesALinkTagPutIntoItAfterItWasAsked) {

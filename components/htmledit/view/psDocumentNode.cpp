@@ -790,6 +790,7 @@ bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent, const Tps
 bool BuildViewNodes(htmldoc::TpsDataChunk& aChunk, TpsWindow* aParent,
                     const std::function<void(const htmldoc::TpsDataChunk&)>& aAfterNode,
                     const TpsNodeFactory& aFactory) {
+  TpsLinkCarryScope carry(aParent);
   while (!aChunk.IsEmpty()) {
     const TpsNodeClassEntry* chosen = nullptr;
     for (size_t i = 0; i < kNodeClassCount && !chosen; ++i) {

@@ -750,16 +750,20 @@ void AddLinkHint(TpsTextNode& aLine, IpsEditorHost* aEditor, TpsChunkElement* aL
   if (canShow) aLine.AddHintArea(std::make_unique<TpsRectangularHintTriggerArea>(&aLine, area, std::move(settings), text));
 }
 
-// The link a line starts inside of: opened on an earlier line of the same
-// run of lines and not closed before this one; nil when none.
-TpsChunkElement* LinkOpenBefore(TpsTextNode& aLine) {
+// The links a line starts inside of: opened on an earlier line of the
+// same run of lines and not closed before this one. Handed over from the
+// line before when the same pass laid it; else found by looking back,
+// which stops at the innermost.
+TpsLinkCarryScope::OpenLinks LinksOpenBefore(TpsTextNode& aLine) {
+  TpsTextNode* before = LineBesideInRun(aLine, false);
+  // The run starts here: nothing is open.
+  if (!before) return {};
+  if (const TpsLinkCarryScope::OpenLinks* carried = TpsLinkCarryScope::Carried(*before)) return *carried;
   TpsWindow* parent = aLine.GetParent();
-  if (!parent) return nullptr;
   Integer closed = 0;
-  // Every line of a long run looks back over the lines before it, so the
-  // walk steps through the parent's children by index: finding each line's
+  // Steps through the parent's children by index: finding each line's
   // place among them again would make it a walk over the whole run per line.
-  for (Integer i = parent->IndexOfChild(&aLine) - 1; i >= 0; --i) {
+  for (Integer i = parent->IndexOfChild(before); i >= 0; --i) {
     auto* line = dynamic_cast<TpsTextNode*>(parent->Child(i));
     if (!line) {
       // A floated wrapper stands among the lines; a block ends the run.
@@ -772,22 +776,69 @@ TpsChunkElement* LinkOpenBefore(TpsTextNode& aLine) {
     for (TpsChunkElement* e = chunk ? chunk->Last() : nullptr; e; e = e->Prev) {
       if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;
       if (e->Tag->GetTagType() == htmldoc::ttClosing) ++closed;
-      if (e->Tag->GetTagType() == htmldoc::ttOpening && closed-- == 0) return e;
+      if (e->Tag->GetTagType() == htmldoc::ttOpening && closed-- == 0) return {{e}, false};
     }
   }
-  return nullptr;
+  return {};
+}
+
+// What is open at the end of aLine, from what was open at its start; false
+// when that is not known: a closing tag met the outermost link known of an
+// incomplete list, and the links around it were never looked for.
+bool FollowLinkTags(TpsTextNode& aLine, TpsLinkCarryScope::OpenLinks& aOpen) {
+  if (!aLine.HoldsLinkTag()) return true;
+  for (TpsChunkElement* e = aLine.GetLineChunk()->First(); e; e = e->Next) {
+    if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;
+    if (e->Tag->GetTagType() == htmldoc::ttOpening) aOpen.Open.push_back(e);
+    if (e->Tag->GetTagType() != htmldoc::ttClosing) continue;
+    if (aOpen.Open.empty()) {
+      // A closing tag with nothing open closes nothing.
+      if (!aOpen.Complete) return false;
+      continue;
+    }
+    aOpen.Open.pop_back();
+    if (aOpen.Open.empty() && !aOpen.Complete) return false;
+  }
+  return true;
 }
 
 void BuildLinkHints(TpsTextNode& aLine, IpsEditorHost* aEditor) {
   TpsDataChunk* chunk = aLine.GetLineChunk();
+  TpsLinkCarryScope::OpenLinks open = LinksOpenBefore(aLine);
   // A link that wrapped from an earlier line hints on this one too.
-  if (TpsChunkElement* open = LinkOpenBefore(aLine)) AddLinkHint(aLine, aEditor, open, chunk->First());
-  for (TpsChunkElement* open = chunk->First(); open; open = open->Next)
-    if (TpsDataChunk::TagCodeOf(open) == htmldoc::TAG_A && open->Tag->GetTagType() == htmldoc::ttOpening)
-      AddLinkHint(aLine, aEditor, open, open->Next);
+  if (!open.Open.empty()) AddLinkHint(aLine, aEditor, open.Open.back(), chunk->First());
+  for (TpsChunkElement* e = chunk->First(); e; e = e->Next)
+    if (TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_A && e->Tag->GetTagType() == htmldoc::ttOpening)
+      AddLinkHint(aLine, aEditor, e, e->Next);
+  const bool known = FollowLinkTags(aLine, open);
+  TpsLinkCarryScope::Laid(aLine, known ? &open : nullptr);
 }
 
+// The innermost scope, whose pass is running.
+thread_local TpsLinkCarryScope* tLinkCarry = nullptr;
+
 }  // namespace
+
+TpsLinkCarryScope::TpsLinkCarryScope(TpsWindow* aParent) : FParent(aParent), FOuter(tLinkCarry) { tLinkCarry = this; }
+
+TpsLinkCarryScope::~TpsLinkCarryScope() { tLinkCarry = FOuter; }
+
+const TpsLinkCarryScope::OpenLinks* TpsLinkCarryScope::Carried(const TpsTextNode& aBefore) {
+  TpsLinkCarryScope* scope = tLinkCarry;
+  if (!scope || scope->FParent != aBefore.GetParent() || scope->FLine != &aBefore) return nullptr;
+  // A line that took other elements since (or a new line where a freed one
+  // stood) answers afresh.
+  return aBefore.LineVersion() == scope->FLineVersion ? &scope->FAfter : nullptr;
+}
+
+void TpsLinkCarryScope::Laid(TpsTextNode& aLine, const OpenLinks* aAfter) {
+  TpsLinkCarryScope* scope = tLinkCarry;
+  if (!scope || scope->FParent != aLine.GetParent()) return;
+  scope->FLine = aAfter ? &aLine : nullptr;
+  if (!aAfter) return;
+  scope->FLineVersion = aLine.LineVersion();
+  scope->FAfter = *aAfter;
+}
 
 TpsTextNode* LineBesideInRun(TpsTextNode& aLine, bool aAfter) {
   TpsWindow* parent = aLine.GetParent();

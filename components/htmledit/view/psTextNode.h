@@ -87,6 +87,8 @@ class TpsTextNode : public TpsDocumentNode {
   // Whether the line holds a link's tag; the lines below it ask, looking
   // back for a link they start inside of, and most lines hold none.
   bool HoldsLinkTag();
+  // Its list's version; 0 without one.
+  uint64_t LineVersion() const { return FLineChunk ? FLineChunk->Version() : 0; }
   bool HoldsCursor() const { return FLineChunk && FLineChunk->HasCursor(); }
   // Takes the cursor, the focus and the caret right before or after
   // aElement, an element of this line's list (a picture's place), outside
@@ -279,6 +281,42 @@ class TpsTextNode : public TpsDocumentNode {
 // lines that hold its elements now, found by the element-owner query (an
 // element that went leaves its half empty).
 TpsSelectionRange FindPositionAgain(TpsWindowManager& aManager, const TpsSelectionRange& aPosition);
+
+// While one parent's lines are built in order, each line hands the next
+// the links it leaves open, so a line finds the link it starts inside of
+// without looking back over every line before it (on a page of bare text
+// in one div, tens of thousands of them). A line laid with no hand-over
+// (alone, or after a line this pass did not lay) looks back. A pass
+// nested in another (a block's lines inside a block) has its own scope.
+class TpsLinkCarryScope {
+ public:
+  explicit TpsLinkCarryScope(TpsWindow* aParent);
+  ~TpsLinkCarryScope();
+  TpsLinkCarryScope(const TpsLinkCarryScope&) = delete;
+  TpsLinkCarryScope& operator=(const TpsLinkCarryScope&) = delete;
+
+  // The links open at the end of the line laid last in this pass,
+  // innermost last. Complete when they are all that is open there;
+  // otherwise only the innermost ones are known (the line before had them
+  // from a look back, which stops at the innermost).
+  struct OpenLinks {
+    std::vector<htmldoc::TpsChunkElement*> Open;
+    bool Complete = true;
+  };
+  // What is open where aBefore ends, when aBefore was the line laid last
+  // in aBefore's parent's pass and is unchanged since; nullptr otherwise.
+  static const OpenLinks* Carried(const TpsTextNode& aBefore);
+  // aLine has been laid: what it leaves open goes to the next line of its
+  // parent's pass; nullptr when that is not known (the next line looks back).
+  static void Laid(TpsTextNode& aLine, const OpenLinks* aAfter);
+
+ private:
+  TpsWindow* FParent;
+  TpsLinkCarryScope* FOuter;
+  TpsTextNode* FLine = nullptr;
+  uint64_t FLineVersion = 0;
+  OpenLinks FAfter;
+};
 
 // The line before (or after) aLine in its run of lines, the lines one block
 // lays out side by side with the floated wrappers among them; nil at the
