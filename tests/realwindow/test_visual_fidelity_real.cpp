@@ -1911,3 +1911,79 @@ TEST(VisualFidelity, ATableCentredByItsAlignStandsWhereTheEngineDoes) {
     }, 3);
   }
 }
+
+namespace {
+
+// A word and the engine's path to the span holding it, compared across by
+// the edge its alignment keeps.
+struct PlacedWord {
+  const char* Text;
+  const char* Path;
+  WordEdge By;
+};
+
+// Each word stands where the engine puts it, across and down, within
+// aSlack pixels: measured from the word "Reading" the page begins with,
+// the engine's page as wide as the view's, which the word "Edge" put right
+// in the second paragraph ends. The word is drawn where the view says.
+void ExpectWordsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage, std::initializer_list<PlacedWord> aWords,
+                                      double aSlack) {
+  const QImage shot = EditorWithoutCaret(w);
+  const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
+  ASSERT_FALSE(reading.isNull() || edge.isNull());
+  const std::map<std::string, EngineBox> engine = EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0")) << "the engine reported no reference word";
+  const EngineBox& engineReading = engine.at("BODY/P0/SPAN0");
+  for (const PlacedWord& word : aWords) {
+    SCOPED_TRACE(word.Text);
+    const QRect ours = w.TextRectInEditor(word.Text);
+    ASSERT_FALSE(ours.isNull()) << "not on the page";
+    ASSERT_TRUE(engine.count(word.Path)) << "the engine has no " << word.Path;
+    const EngineBox& theirs = engine.at(word.Path);
+    const double at = word.By == WordEdge::Left    ? ours.left()
+                      : word.By == WordEdge::Right ? ours.right() + 1
+                                                   : (ours.left() + ours.right() + 1) / 2.0;
+    const double engineAt = word.By == WordEdge::Left    ? theirs.Left
+                            : word.By == WordEdge::Right ? theirs.Right()
+                                                         : theirs.Left + theirs.Width / 2;
+    EXPECT_NEAR(at - reading.left(), engineAt - engineReading.Left, aSlack)
+        << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading.Left;
+    EXPECT_NEAR(ours.top() - reading.top(), theirs.Top - engineReading.Top, aSlack)
+        << "stands " << ours.top() - reading.top() << " below the first word, the engine's "
+        << theirs.Top - engineReading.Top;
+    EXPECT_GT(PixelsNear(shot, ours, QColor(0, 0, 0), 60), 8) << "no ink where the word stands";
+  }
+}
+
+}  // namespace
+
+// Fault: a table put left or right by its "align" stood on rows of its
+// own, the words after it below it, where the engine floats it and runs
+// them beside it, back to the page's left below it.
+TEST(VisualFidelity, TheWordsAfterATableFloatedByItsAlignRunBesideItAsTheEngineHasThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
+    const std::string name = doctype.empty() ? "table-floated-quirks" : "table-floated-standards";
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm",
+        doctype +
+            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+            "<table align=\"left\" border=\"1\" width=\"200\"><tr><td><span>West</span><br>w<br>w<br>w<br>w<br>w"
+            "</td></tr></table>"
+            "<table align=\"right\" border=\"1\" width=\"150\"><tr><td><span>East</span><br>e</td></tr></table>"
+            "<p align=\"right\"><span>Against</span></p>"
+            "<p><span>Beside</span><br>a<br>b<br>c<br>d<br>e<br>f<br>g<br><span>Below</span></p>"
+            "</body></html>");
+    w.Shot(name);
+    ExpectWordsWhereTheEngineHasThem(w, page, {
+        {"West", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"East", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Against", "BODY/P2/SPAN0", WordEdge::Right},
+        {"Beside", "BODY/P3/SPAN0", WordEdge::Left},
+        {"Below", "BODY/P3/SPAN1", WordEdge::Left},
+    }, 3);
+  }
+}

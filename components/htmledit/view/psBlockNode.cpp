@@ -424,10 +424,13 @@ void TpsBlockNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer&
   aLeft = InsetLeft;
   aNextTop = InsetTop;
   // The last child that is neither floated nor being laid out: a line
-  // asking for its place must not see itself.
+  // asking for its place must not see itself. What follows a block
+  // floated beside the flow starts at its top.
   for (Integer i = ChildCount() - 1; i >= 0; --i) {
     TpsWindow* c = Child(i);
-    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfBeingLaidOut)) continue;
+    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfBeingLaidOut) ||
+        c->WindowFlags.GetFlag(wfSideFloat))
+      continue;
     aNextTop = c->Top + c->Height;
     break;
   }
@@ -454,7 +457,9 @@ void TpsBlockNode::UpdateHeight() {
   Integer candidateTop = 0, candidateBottom = 0, candidateHeight = 0;
   for (Integer i = ChildCount() - 1; i >= 0; --i) {
     TpsWindow* c = Child(i);
-    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfBeingLaidOut)) continue;
+    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfBeingLaidOut) ||
+        c->WindowFlags.GetFlag(wfSideFloat))
+      continue;
     candidate = c;
     candidateTop = c->Top;
     candidateHeight = c->Height;
@@ -476,11 +481,27 @@ void TpsBlockNode::UpdateHeight() {
         candidateBottom = bottom;
       }
     }
+    // A block floated beside the flow inside this one, as low as it reaches.
+    if (Manager && Manager->HasSideFloats()) {
+      const Integer top = GetAbsoluteTop();
+      for (TpsWindow* f : Manager->SideFloats()) {
+        if (f == this || f->WindowFlags.GetFlag(wfBeingLaidOut) || !f->IsWithin(this)) continue;
+        const Integer fTop = f->GetAbsoluteTop() - top, bottom = fTop + f->Height - 1;
+        if (!candidate || bottom > candidateBottom) {
+          candidate = f;
+          candidateTop = fTop;
+          candidateHeight = f->Height;
+          candidateBottom = bottom;
+        }
+      }
+    }
   }
   // The last child's trailing margins and the block's own stand once
   // where they adjoin; a float lower than it keeps them all.
-  const Integer collapse =
-      candidate && !candidate->WindowFlags.GetFlag(wfFloating) ? BottomMarginCollapse(candidate) : 0;
+  const Integer collapse = candidate && !candidate->WindowFlags.GetFlag(wfFloating) &&
+                                  !candidate->WindowFlags.GetFlag(wfSideFloat)
+                              ? BottomMarginCollapse(candidate)
+                              : 0;
   Height = candidate ? candidateTop + candidateHeight + InsetBottom - collapse : InsetTop + InsetBottom;
 }
 

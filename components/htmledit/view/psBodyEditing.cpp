@@ -170,9 +170,11 @@ TpsBlockNode* TpsBodyNode::EditedParentBlock() {
 }
 
 bool TpsBodyNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblings) {
-  // Floats and print pages place what follows by what comes before; a
-  // block whose style comes from its predecessor, likewise.
-  if (!Editor || Editor->IsPrintPreview() || !FloatingWindows().empty()) return false;
+  // Floats (a table floated beside the flow too) and print pages place
+  // what follows by what comes before; a block whose style comes from its
+  // predecessor, likewise.
+  if (!Editor || Editor->IsPrintPreview() || !FloatingWindows().empty() || (Manager && Manager->HasSideFloats()))
+    return false;
   PS_ASSERT(!WindowFlags.GetFlag(wfContentTakenOut));
   TpsWindowManager* manager = GetWindowManager();
   TpsWindow* focused = manager ? manager->FocusedNode() : nullptr;

@@ -327,6 +327,8 @@ void TpsBodyNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
     if (c->Top > bandBottom) break;
     if (c->IsVisibleOn(aCanvas)) c->Paint(aCanvas, true);
   }
+  for (TpsWindow* c : SideFloatChildren())
+    if (c->IsVisibleOn(aCanvas)) c->Paint(aCanvas, true);
   // Floats last, over the flow's backgrounds: each fills its own box.
   fresh.reset();
   for (TpsWindow* f : TpsWindowList(FloatingWindows()))

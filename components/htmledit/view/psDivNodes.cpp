@@ -243,7 +243,7 @@ namespace {
 Integer LastChildTrailingMargin(TpsWindow& aBlock) {
   for (Integer i = aBlock.ChildCount() - 1; i >= 0; --i) {
     TpsWindow* c = aBlock.Child(i);
-    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfSideFloat)) continue;
     auto* node = dynamic_cast<TpsDocumentNode*>(c);
     return node ? std::max<Integer>(node->TrailingMargin(), 0) : 0;
   }

@@ -297,11 +297,14 @@ Integer TpsDocumentNode::MarginsAbove() {
   const Integer at = parent->IndexOfChild(this);
   if (at >= 0) {
     for (Integer i = at - 1; i >= 0 && !previous; --i)
-      if (!parent->Child(i)->WindowFlags.GetFlag(wfFloating)) previous = parent->Child(i);
+      if (!parent->Child(i)->WindowFlags.GetFlag(wfFloating) && !parent->Child(i)->WindowFlags.GetFlag(wfSideFloat))
+        previous = parent->Child(i);
   } else {
     for (Integer i = parent->ChildCount() - 1; i >= 0 && !previous; --i) {
       TpsWindow* w = parent->Child(i);
-      if (!w->WindowFlags.GetFlag(wfFloating) && !w->WindowFlags.GetFlag(wfBeingLaidOut)) previous = w;
+      if (!w->WindowFlags.GetFlag(wfFloating) && !w->WindowFlags.GetFlag(wfBeingLaidOut) &&
+          !w->WindowFlags.GetFlag(wfSideFloat))
+        previous = w;
     }
   }
   if (previous) {
@@ -586,9 +589,11 @@ void TpsDocumentNode::ExtractChunk() {
 }
 
 std::optional<TpsRect> TpsDocumentNode::AreaShownAnew() {
-  // A float placed by the block may have moved anywhere beside it, and
-  // the labels of revealed tags are drawn over the whole tree.
+  // A float placed by the block may have moved anywhere beside it (the
+  // lines beside a floated table with it), and the labels of revealed tags
+  // are drawn over the whole tree.
   if (TpsWindow* root = GetRoot(); !root || !root->FloatingWindows().empty()) return std::nullopt;
+  if (Manager && Manager->HasSideFloats()) return std::nullopt;
   if (TpsWindowManager* manager = GetWindowManager(); !manager || manager->StickyWindowCount() > 0)
     return std::nullopt;
   // The block from the end of the window before it (which stands where it

@@ -64,6 +64,16 @@ void TpsOverlappingWindows::Update(bool aExcludeOwn) {
     if (aExcludeOwn && f->Owner == Node) continue;
     FRects.Add({r.Left - mine.Left, r.Top - mine.Top, f->Width, f->Height});
   }
+  // The blocks floated beside the flow before the node, those it stands
+  // in aside.
+  if (!manager->HasSideFloats()) return;
+  for (TpsWindow* f : manager->SideFloats()) {
+    if (f->WindowFlags.GetFlag(wfBeingLaidOut) || Node->IsWithin(f)) continue;
+    const TpsRect r = f->GetAbsoluteRect();
+    if (r.Top > mine.Bottom || !htmldoc::RectsIntersect(r, mine)) continue;
+    if (TpsWindow::FirstInDocumentOrder(Node, f) == Node) continue;
+    FRects.Add({r.Left - mine.Left, r.Top - mine.Top, f->Width, f->Height});
+  }
 }
 
 TpsMouseScrollManager::TpsMouseScrollManager(vcl::TControl* aEditor)

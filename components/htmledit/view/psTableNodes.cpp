@@ -248,9 +248,8 @@ Byte PresentationalAlignment(const htmldoc::TpsStyleStack& aStack) {
 Byte OwnAlignment(TpsTableNode& aTable) {
   if (!aTable.OpeningTag || !TpsDataChunk::IsTagElement(aTable.OpeningTag)) return 0;
   const AnsiString align = rtl::LowerCase(aTable.OpeningTag->Tag->GetAttribute("align"));
-  // A browser floats a table its "align" puts left or right: at that side
-  // of its line whatever the alignment around it. The view keeps it in the
-  // flow, the text after it below it.
+  // A browser floats a table its "align" puts left or right (see
+  // FloatSide): at that side of its room whatever the alignment around it.
   if (align == "left") return 1;
   if (align == "right") return 3;
   if (align != "center") return 0;
@@ -265,9 +264,28 @@ Byte OwnAlignment(TpsTableNode& aTable) {
   return left ? 1 : right ? 3 : 2;
 }
 
+// The side a browser floats a table to by its own "align": 0 left, 1
+// right, -1 none.
+int FloatSide(const TpsChunkElement* aElement) {
+  if (!aElement || !TpsDataChunk::IsTagElement(aElement)) return -1;
+  const AnsiString align = rtl::LowerCase(aElement->Tag->GetAttribute("align"));
+  return align == "left" ? 0 : align == "right" ? 1 : -1;
+}
+
 }  // namespace
 
 void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
+  // Floated, the table stays among its parent's children: what follows
+  // starts at its top and the lines beside it make room for it, as for a
+  // floated picture.
+  const bool floated = FloatSide(aElement) >= 0 && dynamic_cast<TpsBlockNode*>(Parent);
+  WindowFlags.SetFlag(wfSideFloat, floated);
+  if (Manager) {
+    if (floated)
+      Manager->AddSideFloat(this);
+    else
+      Manager->RemoveSideFloat(this);
+  }
   // A browser's own rules set a table's text-align back to the start in
   // quirks mode, and its tables drop in any mode the alignment an "align"
   // passes on: a centred block around the table does not centre the words
@@ -805,6 +823,21 @@ void TpsTableNode::RoomBesideFloats(Integer& aLeft, Integer& aRight, Integer& aF
     } else {
       continue;
     }
+    aFirstEnd = aFirstEnd < 0 ? r.Bottom : std::min(aFirstEnd, r.Bottom);
+  }
+  // The tables floated before this one, those it holds or stands in aside.
+  if (!Manager || !Manager->HasSideFloats()) return;
+  for (TpsWindow* f : Manager->SideFloats()) {
+    auto* table = dynamic_cast<TpsTableNode*>(f);
+    if (!table || f == this || f->WindowFlags.GetFlag(wfBeingLaidOut) || f->IsWithin(this) || IsWithin(f) ||
+        FirstInDocumentOrder(this, f) == this)
+      continue;
+    const TpsRect r = f->GetAbsoluteRect();
+    if (r.Top > top || r.Bottom < top || r.Right < parentLeft + aLeft || r.Left > parentLeft + aRight) continue;
+    if (FloatSide(table->OpeningTag) == 0)
+      aLeft = std::max(aLeft, r.Right + 1 - parentLeft);
+    else
+      aRight = std::min(aRight, r.Left - 1 - parentLeft);
     aFirstEnd = aFirstEnd < 0 ? r.Bottom : std::min(aFirstEnd, r.Bottom);
   }
 }

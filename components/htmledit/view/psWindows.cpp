@@ -56,6 +56,7 @@ TpsWindow::TpsWindow(TpsWindow* aParent)
 void TpsWindow::BeforeDestruction() {
   Destroyed = true;
   if (Manager) Manager->ClearHoverWindow(this);
+  if (Manager && WindowFlags.GetFlag(wfSideFloat)) Manager->RemoveSideFloat(this);
   HideHint();
   ClearHintAreas();
   ClearDeferredMessages();
@@ -144,6 +145,8 @@ void TpsWindow::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
       if (child->Top > view.Bottom - originY) break;
       if (child->IsVisibleOn(aCanvas)) child->Paint(aCanvas, true);
     }
+    for (TpsWindow* child : SideFloatChildren())
+      if (child->IsVisibleOn(aCanvas)) child->Paint(aCanvas, true);
     return;
   }
   for (size_t i = 0; i < FChildren.size(); ++i) {
@@ -464,7 +467,10 @@ TpsWindow* TpsWindow::ChildAt(Integer aX, Integer aY, bool aIncludeFloating) {
   }
   if (StacksChildren()) {
     // Floated children hang off the root and were asked above (or are not
-    // to be): of the flow only those whose rows hold y can be hit.
+    // to be): of the flow only those whose rows hold y can be hit. Those
+    // floated beside the flow stand over the lines beside them.
+    for (TpsWindow* f : SideFloatChildren())
+      if (TpsWindow* hit = f->ChildAt(x, y, aIncludeFloating)) return hit;
     for (Integer i = FirstFlowChildFrom(y); i < ChildCount() && Child(i)->Top <= y; i = NextFlowChild(i + 1))
       if (TpsWindow* hit = Child(i)->ChildAt(x, y, aIncludeFloating)) return hit;
     return this;
@@ -477,8 +483,18 @@ TpsWindow* TpsWindow::ChildAt(Integer aX, Integer aY, bool aIncludeFloating) {
 }
 
 Integer TpsWindow::NextFlowChild(Integer aIndex) const {
-  while (aIndex < ChildCount() && Child(aIndex)->WindowFlags.GetFlag(wfFloating)) ++aIndex;
+  while (aIndex < ChildCount() && (Child(aIndex)->WindowFlags.GetFlag(wfFloating) ||
+                                   Child(aIndex)->WindowFlags.GetFlag(wfSideFloat)))
+    ++aIndex;
   return aIndex;
+}
+
+TpsWindowList TpsWindow::SideFloatChildren() const {
+  TpsWindowList children;
+  if (!Manager || !Manager->HasSideFloats()) return children;
+  for (TpsWindow* f : Manager->SideFloats())
+    if (f->Parent == this) children.push_back(f);
+  return children;
 }
 
 Integer TpsWindow::FirstFlowChildFrom(Integer aY) const {
@@ -1050,6 +1066,21 @@ void TpsWindowManager::SetHoverWindow(TpsWindow* w) {
 
 void TpsWindowManager::ClearHoverWindow(TpsWindow* w) {
   if (FHoverWindow == w) FHoverWindow = nullptr;
+}
+
+void TpsWindowManager::AddSideFloat(TpsWindow* aWindow) {
+  if (std::find(FSideFloats.begin(), FSideFloats.end(), aWindow) == FSideFloats.end()) FSideFloats.push_back(aWindow);
+}
+
+void TpsWindowManager::RemoveSideFloat(TpsWindow* aWindow) { std::erase(FSideFloats, aWindow); }
+
+TpsWindowList TpsWindowManager::SideFloats() const {
+  // A window set aside (a block taken out while its content is edited)
+  // stands in no page.
+  TpsWindowList placed;
+  for (TpsWindow* f : FSideFloats)
+    if (FRoot && f->GetRoot() == FRoot.get()) placed.push_back(f);
+  return placed;
 }
 
 void TpsWindowManager::FreeTimer(vcl::TTimer* aTimer) {

@@ -51,6 +51,10 @@ constexpr Integer wfContentTakenOut = 1;
 constexpr Integer wfBeingLaidOut = 2;
 constexpr Integer wfStyleFromParent = 3;
 constexpr Integer wfFloatPlaced = 5;
+// A block floated beside the flow where it stands (a table put left or
+// right by its "align"): it stays among its parent's children, the blocks
+// after it start at its top and their lines make room for it.
+constexpr Integer wfSideFloat = 6;
 
 class TpsWindow : public htmldoc::TpsEmbeddedNode {
  public:
@@ -152,10 +156,12 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // fall (the body's flow); then the first of them reaching down to aY
   // (own coordinates) is found by halving: FirstFlowChildFrom(aY) is its
   // index, or ChildCount(). NextFlowChild skips floated children from
-  // aIndex on.
+  // aIndex on, those floated beside the flow too (SideFloatChildren).
   virtual bool StacksChildren() const { return false; }
   Integer FirstFlowChildFrom(Integer aY) const;
   Integer NextFlowChild(Integer aIndex) const;
+  // The children floated beside the flow, in the order they were laid out.
+  TpsWindowList SideFloatChildren() const;
 
   // --- Message walks ---
   // Each stops at a consumed message, but BroadcastToChildren, which
@@ -383,6 +389,14 @@ class TpsWindowManager {
   Integer StickyWindowCount() const { return static_cast<Integer>(FStickyWindows.size()); }
   TpsWindow* StickyWindow(Integer aIndex) const { return FStickyWindows[static_cast<size_t>(aIndex)].get(); }
 
+  // --- Blocks floated beside the flow ---
+  // A window flagged wfSideFloat is listed while it lives; the root's
+  // tree's ones are returned in the order they were added.
+  void AddSideFloat(TpsWindow* aWindow);
+  void RemoveSideFloat(TpsWindow* aWindow);
+  TpsWindowList SideFloats() const;
+  bool HasSideFloats() const { return !FSideFloats.empty(); }
+
   // --- Ids ---
   Integer NextWindowId() { return ++FIdCounter; }
   bool IsLiveWindowId(Integer aId) const { return FWindowIds.Contains(aId); }
@@ -428,6 +442,7 @@ class TpsWindowManager {
   uint64_t FFreedWindows = 0;
   Integer FIdCounter = 0;
   std::vector<TpsWindowPtr> FStickyWindows;
+  TpsWindowList FSideFloats;
   TpsMessageQueue FQueue;
   TpsWindow* FFocusedNode = nullptr;
   TpsWindow* FCapturedNode = nullptr;

@@ -1065,3 +1065,47 @@ TEST(BrowserElements, ATableInAnAlignedCellOrCenterStandsWhereABrowserPlacesIt) 
     }, true);
   }
 }
+
+// A table put left or right by its own "align" floats as a browser floats
+// it: it stands at that side where the flow reaches it, the words after
+// it run beside it in the room it leaves and back to the full width below
+// it, a second one on the other side narrows the lines from there too, and
+// a table after them goes beside them when it fits.
+TEST(BrowserElements, ATableFloatedByItsAlignHasTheWordsAfterItBesideIt) {
+  RequireMonoFont();
+  const std::string css = "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }";
+  const std::string body =
+      "<p><span>Top</span> line</p>"
+      "<table align=\"left\" width=\"150\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span><br>b<br>c<br>d"
+      "</td></tr></table>"
+      "<p><span>Bes</span> words words words words words words words words words words words <span>Mid</span> "
+      "words words words words words words words words words words words words words <span>Und</span></p>"
+      "<table align=\"RIGHT\" width=\"120\" border=\"1\" cellspacing=\"0\"><tr><td><span>Rig</span><br>r</td></tr>"
+      "</table>"
+      "<table align=\"left\" width=\"100\" border=\"1\" cellspacing=\"0\"><tr><td><span>Sec</span></td></tr></table>"
+      "<p><span>Nar</span> words words words words words words words words words words words words words words "
+      "words words words words <span>End</span></p>"
+      "<table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Flo</span></td></tr></table>";
+  const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/TABLE3"};
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<TpsTableNode*> tables;
+    CollectTables(side.Body, tables);
+    ASSERT_EQ(tables.size(), std::size(tablePaths));
+    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"To", "BODY/P0/SPAN0"},
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Be", "BODY/P1/SPAN0"},
+        {u"Mi", "BODY/P1/SPAN1"},
+        {u"Un", "BODY/P1/SPAN2"},
+        {u"Ri", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Se", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+        {u"Na", "BODY/P2/SPAN0"},
+        {u"En", "BODY/P2/SPAN1"},
+        {u"Fl", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
+    });
+  }
+}
