@@ -1987,3 +1987,33 @@ TEST(VisualFidelity, TheWordsAfterATableFloatedByItsAlignRunBesideItAsTheEngineH
     }, 3);
   }
 }
+
+// Fault: a row group's "align" was not drawn: the words of its cells and a
+// table in one stood at their start, where the engine centres them or puts
+// them right as for a row's "align"; a row's own "align" wins over it.
+TEST(VisualFidelity, ARowGroupsAlignPlacesItsCellsWordsWhereTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
+    const std::string name = doctype.empty() ? "group-align-quirks" : "group-align-standards";
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm",
+        doctype +
+            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+            "<table border=\"1\" width=\"100%\">"
+            "<thead align=\"right\"><tr><td><span>Heading</span></td></tr></thead>"
+            "<tbody align=\"center\"><tr><td><span>Middle</span>"
+            "<table border=\"1\" width=\"200\"><tr><td><span>Inner</span></td></tr></table></td></tr>"
+            "<tr align=\"left\"><td><span>Own</span></td></tr></tbody></table>"
+            "</body></html>");
+    w.Shot(name);
+    ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
+        {"Heading", "BODY/TABLE0/THEAD0/TR0/TD0/SPAN0", WordEdge::Right},
+        {"Middle", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Centre},
+        {"Inner", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Own", "BODY/TABLE0/TBODY0/TR1/TD0/SPAN0", WordEdge::Left},
+    }, 3);
+  }
+}

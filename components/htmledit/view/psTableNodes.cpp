@@ -1542,6 +1542,17 @@ void TpsTableRowGroupNode::FindBlockTags(TpsDataChunk& aChunk, TpsChunkElement*&
 }
 
 void TpsTableRowGroupNode::InitFromTag(TpsChunkElement* aElement) {
+  // A browser gives the group's "align" to its rows' cells as a row's
+  // own: beneath every rule of the page, marked as an attribute's.
+  if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement); tag && Editor) {
+    AnsiString align = rtl::LowerCase(tag->GetAttribute("align"));
+    if (align == "middle") align = "center";
+    if (align == "left" || align == "center" || align == "right" || align == "justify")
+      if (const Integer id = Editor->GetInternalStyleID("text-align:" + align); id != -1) {
+        StyleStack->PushStyle(id);
+        StyleStack->MarkPresentational();
+      }
+  }
   // Its page tag's rules reach its rows and cells (a ground, a colour);
   // the custom pair's own do not.
   PushPageTagStyles(Editor, *StyleStack, aElement, nullptr);

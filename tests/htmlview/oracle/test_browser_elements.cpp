@@ -1109,3 +1109,53 @@ TEST(BrowserElements, ATableFloatedByItsAlignHasTheWordsAfterItBesideIt) {
     });
   }
 }
+
+// A row group's "align" reaches its cells as a row's does: their words
+// take it, a table inside is centred or put right, a row's or a cell's
+// own "align" and the page's rule for the group win over it, and a group
+// of the same table without one leaves its cells at their start.
+TEST(BrowserElements, ARowGroupsAlignReachesItsCellsAsABrowsersDoes) {
+  RequireMonoFont();
+  const std::string css =
+      "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 } tbody.west { text-align: left }";
+  const auto inner = [](const char* aWord) {
+    return "<table width=\"100\" border=\"1\" cellspacing=\"0\"><tr><td><span>" + std::string(aWord) +
+           "</span></td></tr></table>";
+  };
+  const auto row = [&](const std::string& aRow, const std::string& aCell, const char* aInner, const char* aWord) {
+    return "<tr" + aRow + "><td" + aCell + ">" + inner(aInner) + "<span>" + aWord + "</span></td></tr>";
+  };
+  const std::string body =
+      "<table width=\"300\" border=\"1\" cellspacing=\"0\">"
+      "<thead align=\"right\">" + row("", "", "Kil", "Kto") + "</thead>"
+      "<tfoot align=\"MIDDLE\">" + row("", "", "Lim", "Lto") + "</tfoot>"
+      "<tbody align=\"center\">" + row("", "", "Mik", "Mto") + row(" align=\"left\"", "", "Nov", "Nto") +
+      row("", " align=\"right\"", "Osc", "Oto") + "</tbody>"
+      "<tbody>" + row("", "", "Pap", "Pto") + "</tbody>"
+      "<tbody align=\"right\" class=\"west\">" + row("", "", "Que", "Qto") + "</tbody></table>";
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    const auto cell = [](const char* aGroup, int aRow) {
+      return std::string("BODY/TABLE0/") + aGroup + "/TR" + std::to_string(aRow) + "/TD0";
+    };
+    struct Word {
+      const char16_t* Inner;
+      const char16_t* Own;
+      std::string Cell;
+    } const words[] = {
+        {u"Ki", u"Kt", cell("THEAD0", 0)}, {u"Li", u"Lt", cell("TFOOT0", 0)}, {u"Mi", u"Mt", cell("TBODY0", 0)},
+        {u"No", u"Nt", cell("TBODY0", 1)}, {u"Os", u"Ot", cell("TBODY0", 2)}, {u"Pa", u"Pt", cell("TBODY1", 0)},
+        {u"Qu", u"Qt", cell("TBODY2", 0)},
+    };
+    for (const Word& w : words) {
+      SCOPED_TRACE(w.Cell);
+      const Box inner = WordBox(side.Body, w.Inner, 3), own = WordBox(side.Body, w.Own, 3);
+      ASSERT_GE(inner.Width, 0);
+      ASSERT_GE(own.Width, 0);
+      ExpectSameBox(w.Cell + "/TABLE0/TBODY0/TR0/TD0/SPAN0", inner, side.Browser, true);
+      ExpectSameBox(w.Cell + "/SPAN0", own, side.Browser, true);
+    }
+  }
+}
