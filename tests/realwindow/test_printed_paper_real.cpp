@@ -841,3 +841,79 @@ TEST(PrintedPaper, ACellTallerThanTheRowsItReachesOverBreaksOverTheSheetBesideIt
                     .replace(".png", "-paper.png"));
   }
 }
+
+// A table inside a cell that reaches down over rows crossing a sheet's end:
+// on paper its rows keep to the sheets' printable rows, each printed once,
+// one below the other, beside the rows the cell reaches over, and the rows
+// after the cell below all of it, as the engine prints them.
+TEST(PrintedPaper, ATableInACellReachingDownOverASheetBreakKeepsToTheSheets) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // Every sixth row starts a cell reaching over three rows that holds a
+  // table of five rows, taller than the three; some of them cross a
+  // sheet's end.
+  const int kRows = 66, kInner = 5;
+  const auto inner = [](int r, int i) { return "N" + std::to_string(r) + std::string(1, static_cast<char>('a' + i)); };
+  std::string rows;
+  for (int r = 1; r <= kRows; ++r) {
+    rows += "<tr>";
+    if (r % 6 == 1) {
+      rows += "<td rowspan=\"3\" width=\"120\"><table border=\"1\" width=\"100\">";
+      for (int i = 0; i < kInner; ++i) rows += "<tr><td>" + inner(r, i) + "</td></tr>";
+      rows += "</table></td>";
+    } else if (r % 6 == 4 || r % 6 == 5 || r % 6 == 0) {
+      rows += "<td width=\"120\">b" + std::to_string(r) + "</td>";
+    }
+    rows += "<td width=\"100\">a" + std::to_string(r) + "</td></tr>";
+  }
+  const TablePrintedBothWays both = PrintTableBothWays(w, "nestedspans", rows);
+  const QImage& paper = both.Paper;
+  ASSERT_FALSE(paper.isNull()) << "nothing printed";
+  const int sheetHeight = paper.height();
+  for (const auto& p : both.Prints) {
+    SCOPED_TRACE(p.Name);
+    const auto onPaper = [&](const std::string& word) {
+      const PaperWord found = FindPaperWord(p.Words, word);
+      EXPECT_FALSE(found.Box.isNull()) << word << " is not on the paper";
+      EXPECT_TRUE(FindPaperWord(p.Words, word, 2).Box.isNull()) << word << " is printed twice";
+      EXPECT_GE(found.Box.top(), kPaperMargin - 1) << word << " in the top margin of sheet " << found.Sheet;
+      EXPECT_LE(found.Box.bottom(), sheetHeight - kPaperMargin) << word << " in the bottom margin of sheet " << found.Sheet;
+      return found;
+    };
+    const auto below = [](const PaperWord& a, const PaperWord& b) {
+      return a.Sheet > b.Sheet || (a.Sheet == b.Sheet && a.Box.top() > b.Box.bottom());
+    };
+    bool broken = false;
+    PaperWord lastRow = onPaper("Readings");
+    for (int r = 1; r <= kRows; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const PaperWord row = onPaper("a" + std::to_string(r));
+      if (row.Box.isNull()) continue;
+      EXPECT_TRUE(below(row, lastRow)) << "not below " << lastRow.Text;
+      const PaperWord rowAbove = lastRow;
+      lastRow = row;
+      if (r % 6 != 1) continue;
+      PaperWord last = onPaper(inner(r, 0));
+      EXPECT_EQ(last.Sheet, row.Sheet) << "the inner table is not on its cell's first row's sheet";
+      EXPECT_LE(last.Box.top(), row.Box.top() + 8) << "the inner table starts below its cell's first row's word";
+      EXPECT_TRUE(below(last, rowAbove)) << "the inner table starts above its cell's row";
+      for (int i = 1; i < kInner; ++i) {
+        const PaperWord next = onPaper(inner(r, i));
+        EXPECT_TRUE(below(next, last)) << next.Text << " not below " << last.Text;
+        broken = broken || next.Sheet != last.Sheet;
+        last = next;
+      }
+      const PaperWord after = FindPaperWord(p.Words, "a" + std::to_string(r + 3));
+      if (!after.Box.isNull()) {
+        EXPECT_TRUE(below(after, last)) << after.Text << " not below the inner table's last row";
+      }
+    }
+    EXPECT_TRUE(below(onPaper("Below"), lastRow));
+    if (std::string(p.Name) == "the engine") {
+      EXPECT_TRUE(broken) << "no inner table broke over a sheet's end";
+    }
+  }
+  for (int sheet = 1; sheet <= 3; ++sheet)
+    PaperSheet(both.Page, sheet, kScreenDpi)
+        .save(QString::fromStdString(w.Shot("nestedspans-sheet-" + std::to_string(sheet))).replace(".png", "-paper.png"));
+}

@@ -123,6 +123,7 @@ bool TpsDivNode::LiesOnOnePage() {
 
 void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
   const bool preview = Editor && Editor->IsPrintPreview();
+  SheetMoveRows = 0;
   std::unique_ptr<TpsDataChunk> saved;
   if (preview) saved = aContent.Clone(false);
   InspectContent(aContent);
@@ -153,7 +154,8 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
   // A top in a page's upper margin goes down to that page's printable
   // rows, not to the next page's.
   const Integer p = (absoluteTop - inPage) / h + (inPage < margins.Top ? 0 : 1);
-  Top += p * h + margins.Top - absoluteTop;
+  SheetMoveRows = p * h + margins.Top - absoluteTop;
+  Top += SheetMoveRows;
   InspectContent(aContent);
   BuildContent(aContent);
   UpdateHeight();

@@ -52,6 +52,10 @@ class TpsDivNode : public TpsBlockNode {
   // The rows the lines in a block went down on paper to begin on the next
   // sheet: without them the block is as tall as it stands on one sheet.
   static Integer SheetBreakRowsWithin(TpsWindow& aBlock);
+  // The rows the block went down on paper, whole, to begin on the next
+  // sheet: a pass that takes the sheets back (a cell reaching down before
+  // its rows grow) brings it back up by them.
+  Integer SheetMoveRows = 0;
 
   // The list starts (after blanks and kept-verbatim elements) with an
   // opening tag of that code.

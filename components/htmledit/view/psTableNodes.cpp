@@ -164,10 +164,19 @@ Integer BreakOverSheetsAgain(IpsEditorHost& aEditor, TpsWindow& aBlock, bool aBr
       }
     };
     breakWithin(aBreak && !whole);
+    // A block that went down whole to begin a sheet comes back up, as the
+    // lines give back their rows: it takes its sheet again where it then
+    // stands.
+    if (block->SheetMoveRows != 0) {
+      MoveDown(block, -block->SheetMoveRows);
+      grown -= block->SheetMoveRows;
+      block->SheetMoveRows = 0;
+    }
     if (!aBreak || !whole) continue;
     const Integer top = block->GetAbsoluteTop();
     if (const Integer to = RowTopOnPaper(aEditor, top, block->Height); to != top) {
       MoveDown(block, to - top);
+      block->SheetMoveRows += to - top;
       grown += to - top;
     } else if (aEditor.PrintSheetOf(top) != aEditor.PrintSheetOf(top + std::max<Integer>(block->Height, 1) - 1)) {
       breakWithin(true);
