@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
                                 htmldoc::TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8));
   std::unique_ptr<htmldoc::TpsDataChunk> body = document.ExtractBody();
   if (!body || !body->First()) return 0;
-  // What must survive: the characters inside tag pairs within the body.
+  // What must survive: the characters within the body.
   std::u16string expected;
   {
     std::unique_ptr<htmldoc::TpsDataChunk> copy = body->Clone(false);
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     htmldoc::TpsChunkElement* close = copy->FindPartnerTag(open, nullptr);
     if (close && open->Next != close) {
       std::unique_ptr<htmldoc::TpsDataChunk> content = copy->Extract(open->Next, close->Prev);
-      content->RemoveTopLevelCharacters();
+      content->WrapTopLevelText(nullptr);
       expected = Characters(*content);
     }
   }

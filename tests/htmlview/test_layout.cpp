@@ -205,16 +205,21 @@ TEST(TextLayout, ASurrogatePairIsOneCharacter) {
   EXPECT_EQ(ItemXs(lines[0]), (std::vector<Integer>{0, 8, 16, 16}));
 }
 
-TEST(BlockLayout, TopLevelCharactersAreDroppedAndInlinePairsInTheBodyFlowAsLines) {
+// Text written straight into the body is the page's: it is kept, in a div
+// of its own (as a browser shows it, a block without margins), so the
+// caret reaches it; blanks between blocks still show nothing.
+TEST(BlockLayout, TopLevelTextIsKeptInADivAndInlinePairsInTheBodyFlowAsLines) {
   LayoutPage page(400, 300);
-  page.Load("<html><body>stray<b>bold</b><p>para</p></body></html>");
+  page.Load("<html><body>stray<b>bold</b> <p>para</p>\n</body></html>");
   // The inline run is a line of the body's; the paragraph after it is a
   // block of its own, its tags never taken into that line.
-  EXPECT_EQ(LineTexts(page.Body), (std::vector<std::string>{"bold", "para"}));
-  ASSERT_EQ(page.Body->ChildCount(), 2);
-  EXPECT_EQ(ClassName(page.Body->Child(0)), "line");
-  EXPECT_EQ(ClassName(page.Body->Child(1)), "p");
+  EXPECT_EQ(LineTexts(page.Body), (std::vector<std::string>{"stray", "bold", "para"}));
+  ASSERT_EQ(page.Body->ChildCount(), 3);
+  EXPECT_EQ(ClassName(page.Body->Child(0)), "div");
+  EXPECT_EQ(ClassName(page.Body->Child(1)), "line");
+  EXPECT_EQ(ClassName(page.Body->Child(2)), "p");
   EXPECT_EQ(page.Body->Child(1)->GetAbsoluteRect().Top, page.Body->Child(0)->GetAbsoluteRect().Bottom + 1);
+  EXPECT_EQ(page.Body->Child(2)->GetAbsoluteRect().Top, page.Body->Child(1)->GetAbsoluteRect().Bottom + 1);
 }
 
 // The flow as class names, each line with its text: "line:a p(line:b)".

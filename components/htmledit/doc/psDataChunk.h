@@ -651,8 +651,9 @@ class TpsDataChunk {
   void RemoveUnselectedBlockTags();
   void RemoveUnselectedCustomTags();
   void RemoveTagPairsWithoutSelection();
-  // Characters enclosed by no tag pair.
-  void RemoveTopLevelCharacters();
+  // Text enclosed by no tag pair goes into a div of its own (with the
+  // caret, markers and comments among it); blanks there go.
+  void WrapTopLevelText(const TpsHtmlTagEventsRef& aEvents);
   void TrimBlanks(bool aIncludeNbsp);
   // The spaces and tabs before the first character (or the cursor) go.
   bool RemoveLeadingBlanks();

@@ -1,6 +1,8 @@
 // The structural edits of TpsDataChunk besides formatting: deleting the
 // selection and marked stretches, moving and splitting blocks, keeping the
 // cursor in a text block, and the clean-up passes that normalise a list.
+#include <vector>
+
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
@@ -53,6 +55,7 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
   TpsChunkElement* before = first->Prev;
   bool cursorInside = false;
   for (TpsChunkElement* e = first; e != stop && !cursorInside; e = e->Next) cursorInside = e->Kind == ceCursor;
+  std::vector<TpsChunkElement*> kept;
   // Only what is marked goes: between the first and the last marked
   // element the page can hold what stood elsewhere on the screen and was
   // not selected (a table's foot typed before its body stands below it).
@@ -84,6 +87,7 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
         // markers, embedded nodes and verbatim items stay where they are.
         for (TpsChunkElement* inner = e; inner != partner;) {
           inner->Selected = false;
+          if (inner->Kind == ceNode || inner->Kind == ceIgnore) kept.push_back(inner);
           inner = inner->Kind == ceTag || inner->Kind == ceChar ? RemoveAndNext(inner, true) : inner->Next;
         }
         e = RemoveAndNext(partner, true);
@@ -100,6 +104,18 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
       MoveCursorToStart();
   }
   EnsureCursorInBlock(aEvents);
+  // What stayed of a block that went whole (a comment, a module tag, an
+  // embedded node) would stand between the blocks left (outside every
+  // block, or between two blocks of the page's wrapper), on a line that
+  // takes no typing, and the next edit there would find no block of text
+  // around it: it joins the text where the caret ends up.
+  TpsChunkElement* cursor = GetCursor();
+  if (!cursor || !IsInTextBlock(cursor)) return;
+  for (TpsChunkElement* k : kept) {
+    TpsChunkElement* open = IsInTextBlock(k) ? GetBlockStart(k) : nullptr;
+    TpsChunkElement* close = open ? FindPartnerTag(open, nullptr) : nullptr;
+    if (!close || StandsBetweenBlocks(k->Prev, k->Next, open, close)) MoveElementBefore(k, cursor);
+  }
 }
 
 void TpsDataChunk::DeleteBetweenMarkers(Integer aStartMarker, Integer aEndMarker, bool aRemoveMarkers) {
@@ -310,17 +326,36 @@ void TpsDataChunk::RemoveTagPairsWithoutSelection() {
   }
 }
 
-void TpsDataChunk::RemoveTopLevelCharacters() {
+void TpsDataChunk::WrapTopLevelText(const TpsHtmlTagEventsRef& aEvents) {
   for (TpsChunkElement* e = FFirst; e;) {
-    if (e->Kind == ceChar) {
-      e = RemoveAndNext(e, true);
+    if (e->Kind == ceTag) {
+      // An opening tag's pair is passed whole, so a closing tag is met only
+      // when its opening tag is missing; the walk goes on after it.
+      TpsChunkElement* partner = e->Tag->GetTagType() == ttOpening ? FindPartnerTag(e, nullptr) : nullptr;
+      e = partner ? partner->Next : e->Next;
       continue;
     }
-    // An opening tag's pair is passed whole, so a closing tag is met only
-    // when its opening tag is missing; the walk goes on after it.
-    TpsChunkElement* partner = e->Kind == ceTag && e->Tag->GetTagType() == ttOpening ? FindPartnerTag(e, nullptr)
-                                                                                     : nullptr;
-    e = partner ? partner->Next : e->Next;
+    // A run of what is no tag: text, and the caret, markers and comments
+    // among it.
+    TpsChunkElement* last = e;
+    bool shows = false;
+    for (TpsChunkElement* n = e; n && n->Kind != ceTag; n = n->Next) {
+      // A placeholder beside a table holds the caret's place, no text.
+      shows = shows || (n->Kind == ceChar && !n->Placeholder && !IsSpaceOrTab(n));
+      last = n;
+    }
+    TpsChunkElement* next = last->Next;
+    if (shows) {
+      // Text written straight into the body is the page's own: a browser
+      // shows it as a block of its own, and so it is kept, in a div that
+      // looks the same, where the caret can reach and edit it.
+      InsertTag(std::make_unique<TpsHtmlTag>(aEvents, TAG_DIV, ttOpening), e, false);
+      InsertTag(std::make_unique<TpsHtmlTag>(aEvents, TAG_DIV, ttClosing), last, true);
+    } else {
+      // Blanks between blocks show nothing.
+      for (TpsChunkElement* n = e; n != next;) n = n->Kind == ceChar ? RemoveAndNext(n, true) : n->Next;
+    }
+    e = next;
   }
 }
 

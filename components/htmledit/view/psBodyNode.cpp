@@ -84,7 +84,7 @@ void TpsBodyNode::LayoutChunk(htmldoc::TpsDataChunk& aChunk) {
   InsetBottom = BorderBottom + Padding.Bottom;
   LoadBackgroundColor();
   if (Color == kNoBackground) Color = vcl::clWhite;
-  content->RemoveTopLevelCharacters();
+  content->WrapTopLevelText(Editor->DocumentEvents());
   // A page just read has its elements' ids in reading order, so the id at
   // the front of what is left tells how far the layout has come without a
   // count of the list (after edits the figure is only rougher).

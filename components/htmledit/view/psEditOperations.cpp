@@ -855,7 +855,9 @@ void TpsDocumentNode::DeleteWord(bool aBackward) {
 
 void TpsDocumentNode::DeleteCharacter(bool aForward) {
   TpsDataChunk& chunk = *EditChunk;
-  if (chunk.IsCursorAtLineBreak(aForward, false)) {
+  // Blanks that begin a line show nothing: Backspace there takes the line
+  // break before them, which is what the user sees it take.
+  if (chunk.IsCursorAtLineBreak(aForward, !aForward)) {
     chunk.DeleteLineBreakNearCursor(aForward);
     return;
   }
@@ -902,8 +904,20 @@ void TpsDocumentNode::DeleteMarkedBlock(Integer aBlockMarker, Integer aCursorMar
   }
   if (empty) {
     // The block is going: the cursor waits right after the other marker.
-    if (holdsCursor && chunk.FindMarker(aCursorMarker)) chunk.MoveCursorToMarker(aCursorMarker, false, true);
+    // When that marker is not in the list (the next line an empty item),
+    // it waits after the block and then goes into the nearest block of
+    // text: it never goes with the block.
+    bool placed = false;
+    if (holdsCursor && chunk.FindMarker(aCursorMarker)) {
+      chunk.MoveCursorToMarker(aCursorMarker, false, true);
+      placed = true;
+    } else if (holdsCursor) {
+      TpsChunkElement* marker = chunk.FindMarker(aBlockMarker);
+      TpsChunkElement* open = marker ? chunk.GetBlockStart(marker) : nullptr;
+      if (TpsChunkElement* close = open ? chunk.FindPartnerTag(open, nullptr) : nullptr) chunk.MoveCursor(close, true);
+    }
     chunk.DeleteMarkedBlock(aBlockMarker);
+    if (holdsCursor && !placed) chunk.EnsureCursorInBlock(Editor ? Editor->DocumentEvents() : nullptr);
   }
   chunk.RemoveMarker(aCursorMarker);
 }

@@ -68,6 +68,18 @@ bool IsBreak(const TpsChunkElement* e) {
          e->Tag->GetTagType() != htmldoc::ttClosing;
 }
 
+// A line break before the cursor with nothing between but blanks and
+// markers: the blanks that begin a line show nothing, so what Backspace
+// takes there is the break.
+bool BreakBeforeCursor(const TpsChunkElement* aCursor) {
+  for (const TpsChunkElement* e = aCursor->Prev; e; e = e->Prev) {
+    if (IsBreak(e)) return true;
+    if (e->Kind == htmldoc::ceMarker || TpsDataChunk::IsBlank(e)) continue;
+    return false;
+  }
+  return false;
+}
+
 // A non-blank character between the cursor and the nearest block tag
 // before (or after) it.
 bool NonBlankToBlockTag(const TpsChunkElement* aCursor, bool aForward) {
@@ -857,7 +869,7 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
   TpsDeleteFacts f;
   f.HasSelection = editor->TextSelection()->Active();
   f.Ctrl = CtrlHeld(m);
-  f.CharacterToDelete = NonBlankToBlockTag(copy.Cursor, false) || IsBreak(copy.Cursor->Prev);
+  f.CharacterToDelete = NonBlankToBlockTag(copy.Cursor, false) || BreakBeforeCursor(copy.Cursor);
   f.InTableCell = dynamic_cast<TpsTableCellNode*>(block) != nullptr;
   f.InListItem = TpsDocumentNode::IsListItemNode(block);
   bool ordered = false;

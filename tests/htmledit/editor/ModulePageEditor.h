@@ -28,7 +28,7 @@ inline AnsiString TagPicture(const AnsiString& aTagText) {
 }
 
 struct ModulePageEditor {
-  ModulePageEditor() : f(600, 400) {
+  explicit ModulePageEditor(int aWidth = 600, int aHeight = 400) : f(aWidth, aHeight) {
     f.Editor->CodeGenerator.BeautifyCode = false;
     f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) {
       aKeep = true;

@@ -1,0 +1,123 @@
+// Edits at the edges of blocks through the X server's keys and pointer, on
+// pages a user writes by hand: the editor raises nothing, keeps a caret
+// that takes typing, and the page saved (read by python3-html5lib) holds
+// what was typed where the caret showed.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "rtl/Process.h"
+#include "vcl/Caret.h"
+
+using namespace idetest;
+
+namespace {
+
+// The saved page's body as an HTML5 parser reads it, one node a line.
+std::string BlockEditsSavedBody(const std::string& page) {
+  rtl::TProcessOptions options;
+  options.Program = "/usr/bin/python3";  // html5lib comes with Debian's own Python
+  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/realwindow/html5tree.py", page};
+  options.CaptureOutput = true;
+  rtl::AnsiString out, err;
+  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "html5tree.py (python3-html5lib): " << err;
+  std::string body;
+  bool in = false;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("E 0 ", 0) == 0) {
+      in = line.rfind("E 0 body", 0) == 0;
+      continue;
+    }
+    if (in) body += line + "\n";
+  }
+  return body;
+}
+
+// Typed at the caret, which shows where the keys go; then saved with
+// Ctrl+S.
+void TypeAtTheCaretAndSave(RealWindow& w, const std::string& keys) {
+  ASSERT_TRUE(CaretOnScreen(w, "before-typing")) << "no caret to type at";
+  const vcl::TRect caret = vcl::GetCaretState().Bounds;
+  w.Input().Type(keys);
+  w.Shot("typed");
+  ExpectKeyAtCaret(w, caret, keys);
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+}
+
+}  // namespace
+
+// Fault: Backspace at the start of a block's second line, which a line
+// break and a blank begin (the block's first line empty), took the whole
+// block away, its text with it, and left the editor without a caret. The
+// line break goes (the blank after it shows nothing) and the text stays.
+TEST(BlockEdits, BackspaceAfterALineBreakAndABlankKeepsTheBlocksText) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "lines.htm", "<html><head><title>Lines</title></head><body><div>Tank</div><div><br> Valve</div></body></html>");
+  w.ClickText("Valve");
+  w.Shot("at-line-start");
+  w.Input().Key(Qt::Key_Backspace);
+  w.Shot("backspace");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(BlockEditsSavedBody(page), "E 1 div\nT 2 Tank\nE 1 div\nT 2 ZqValve\n") << Slurp(page);
+}
+
+// Fault: deleting a selection from a block's start into the heading after
+// a list (the list whole, "V" of the heading) left a comment of the
+// list's (a note the page's author wrote there) standing between the
+// blocks, on no line; Backspace at the start of the block after it then
+// failed an assertion ("Assertion failure (psEditOperations.cpp, line
+// 48)") and the editor lost its caret. The comment goes with the text
+// where the caret ends up, and Backspace joins the blocks.
+TEST(BlockEdits, DeletingAWholeListWithACommentThenBackspaceJoinsTheBlocks) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page =
+      w.OpenPage("list.htm", "<html><head><title>List</title></head><body><div>Tank</div>"
+                             "<ul><li>Pump <!-- wired to relay 2 --> on</li></ul><h2>Valve</h2></body></html>");
+  w.ClickText("Tank");
+  w.Input().Key(Qt::Key_End, Qt::ShiftModifier);
+  w.Input().Key(Qt::Key_Down, Qt::ShiftModifier);
+  w.Input().Key(Qt::Key_Down, Qt::ShiftModifier);
+  w.Input().Key(Qt::Key_Home, Qt::ShiftModifier);
+  w.Input().Key(Qt::Key_Right, Qt::ShiftModifier);
+  w.Shot("selected");
+  w.Input().Key(Qt::Key_Delete);
+  w.Shot("deleted");
+  w.Input().Key(Qt::Key_Backspace);
+  w.Shot("joined");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(BlockEditsSavedBody(page), "E 1 div\nT 2 Zqalve\n") << Slurp(page);
+  EXPECT_NE(Slurp(page).find("<!-- wired to relay 2 -->"), std::string::npos) << Slurp(page);
+}
+
+// Fault: Delete in an empty paragraph before a list whose first item is
+// empty took the paragraph away with the caret in it: the editor had no
+// caret and typing did nothing. The caret goes into the empty item, where
+// the paragraph's place closes up.
+TEST(BlockEdits, DeleteInAnEmptyParagraphBeforeAnEmptyItemKeepsTheCaret) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "empty.htm", "<html><head><title>Empty</title></head><body><p>Tank</p><p></p><ul><li></li><li>Valve</li></ul>"
+                   "</body></html>");
+  w.ClickText("Tank", true);
+  w.Input().Key(Qt::Key_Down);
+  w.Shot("in-the-empty-paragraph");
+  w.Input().Key(Qt::Key_Delete);
+  w.Shot("deleted");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(BlockEditsSavedBody(page), "E 1 p\nT 2 Tank\nE 1 ul\nE 2 li\nT 3 Zq\nE 2 li\nT 3 Valve\n") << Slurp(page);
+}
