@@ -4,38 +4,16 @@
 // what was typed where the caret showed.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "RealWindowRig.h"
+#include "SavedBody.h"
 #include "htmledit/control/psHtmlEdit.h"
-#include "rtl/Process.h"
 #include "vcl/Caret.h"
 
 using namespace idetest;
 
 namespace {
-
-// The saved page's body as an HTML5 parser reads it, one node a line.
-std::string BlockEditsSavedBody(const std::string& page) {
-  rtl::TProcessOptions options;
-  options.Program = "/usr/bin/python3";  // html5lib comes with Debian's own Python
-  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/realwindow/html5tree.py", page};
-  options.CaptureOutput = true;
-  rtl::AnsiString out, err;
-  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "html5tree.py (python3-html5lib): " << err;
-  std::string body;
-  bool in = false;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("E 0 ", 0) == 0) {
-      in = line.rfind("E 0 body", 0) == 0;
-      continue;
-    }
-    if (in) body += line + "\n";
-  }
-  return body;
-}
 
 // Typed at the caret, which shows where the keys go; then saved with
 // Ctrl+S.
@@ -67,7 +45,7 @@ TEST(BlockEdits, BackspaceAfterALineBreakAndABlankKeepsTheBlocksText) {
   w.Shot("backspace");
   TypeAtTheCaretAndSave(w, "Zq");
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
-  EXPECT_EQ(BlockEditsSavedBody(page), "E 1 div\nT 2 Tank\nE 1 div\nT 2 ZqValve\n") << Slurp(page);
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 Tank\nE 1 div\nT 2 ZqValve\n") << Slurp(page);
 }
 
 // Fault: deleting a selection from a block's start into the heading after
@@ -97,7 +75,7 @@ TEST(BlockEdits, DeletingAWholeListWithACommentThenBackspaceJoinsTheBlocks) {
   w.Shot("joined");
   TypeAtTheCaretAndSave(w, "Zq");
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
-  EXPECT_EQ(BlockEditsSavedBody(page), "E 1 div\nT 2 Zqalve\n") << Slurp(page);
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 Zqalve\n") << Slurp(page);
   EXPECT_NE(Slurp(page).find("<!-- wired to relay 2 -->"), std::string::npos) << Slurp(page);
 }
 
@@ -119,5 +97,5 @@ TEST(BlockEdits, DeleteInAnEmptyParagraphBeforeAnEmptyItemKeepsTheCaret) {
   w.Shot("deleted");
   TypeAtTheCaretAndSave(w, "Zq");
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
-  EXPECT_EQ(BlockEditsSavedBody(page), "E 1 p\nT 2 Tank\nE 1 ul\nE 2 li\nT 3 Zq\nE 2 li\nT 3 Valve\n") << Slurp(page);
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 Tank\nE 1 ul\nE 2 li\nT 3 Zq\nE 2 li\nT 3 Valve\n") << Slurp(page);
 }

@@ -4,43 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DialogWalk.h"
 #include "RealWindowRig.h"
+#include "SavedBody.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
-#include "rtl/Process.h"
 #include "vcl/Caret.h"
 
 using namespace idetest;
 
 namespace {
-
-// The body of the saved page as python3-html5lib reads it, one line per
-// element ("E DEPTH TAG ATTRIBUTES") and per text ("T DEPTH TEXT").
-std::string HourSavedBody(const std::string& page) {
-  rtl::TProcessOptions options;
-  options.Program = "/usr/bin/python3";  // html5lib comes with Debian's own Python
-  options.Arguments = {std::string(TOLVANE_SOURCE_DIR) + "/tests/realwindow/html5tree.py", page};
-  options.CaptureOutput = true;
-  rtl::AnsiString out, err;
-  EXPECT_EQ(rtl::RunProgram(options, &out, &err), 0u) << "html5tree.py (python3-html5lib): " << err;
-  std::string body;
-  bool in = false;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("E 0 ", 0) == 0) {
-      in = line.rfind("E 0 body", 0) == 0;
-      continue;
-    }
-    if (in) body += line + "\n";
-  }
-  return body;
-}
 
 // An entry of the Delete submenu of the ribbon's Edit Table drop-down,
 // chosen with the keys while the menus are up, the caret in the table.
@@ -99,7 +76,7 @@ TEST(UserHour, TypingAfterATableIsDeletedGoesIntoAParagraph) {
     ExpectKeyAtCaret(w, caret, "Zq");
     w.Input().Key(Qt::Key_S, Qt::ControlModifier);
     w.Input().Settle();
-    EXPECT_EQ(HourSavedBody(page), row.saved) << Slurp(page);
+    EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
   }
 }
 
