@@ -573,21 +573,24 @@ void RealInput::SendKeySym(unsigned long sym, bool down) {
   const KeyCode code = XKeysymToKeycode(x_->display, sym);
   EXPECT_NE(code, 0) << "no key for the symbol " << sym;
   if (!code) return;
+  if (down) AwaitKeyboard();
+  XTestFakeKeyEvent(x_->display, code, down ? True : False, CurrentTime);
+  if (QGuiApplication::focusWindow()) ++x_->keys;
+}
+
+void RealInput::AwaitKeyboard() {
   // Qt takes a window for the focus window as soon as it asks for it (a
   // dialog closed hands it back to the main window at once), while the
   // window manager may not have given the server's focus to it yet: on a
   // busy machine a key sent then goes nowhere. A user types once the
   // window shows active; a press waits for it as long as a user would.
-  if (down && QGuiApplication::focusWindow() && !KeyboardOnProgram()) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kFocusPatience && QGuiApplication::focusWindow() && !KeyboardOnProgram()) {
-      PumpOnce();
-      QThread::usleep(500);
-    }
+  if (!QGuiApplication::focusWindow() || KeyboardOnProgram()) return;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kFocusPatience && QGuiApplication::focusWindow() && !KeyboardOnProgram()) {
+    PumpOnce();
+    QThread::usleep(500);
   }
-  XTestFakeKeyEvent(x_->display, code, down ? True : False, CurrentTime);
-  if (QGuiApplication::focusWindow()) ++x_->keys;
 }
 
 bool RealInput::KeyboardOnProgram() const {
@@ -679,6 +682,7 @@ void RealInput::TypeSym(unsigned long sym) {
     code = static_cast<KeyCode>(x_->spareKeycode);
   }
   if (shifted) SendKeySym(XK_Shift_L, true);
+  AwaitKeyboard();
   XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
   XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
   if (QGuiApplication::focusWindow()) x_->keys += 2;

@@ -157,6 +157,9 @@ class RealInput {
   void SendKeySym(unsigned long sym, bool down);
   // Whether the server sends keys to one of the program's windows.
   bool KeyboardOnProgram() const;
+  // Until the server sends keys to the program, while Qt holds one of its
+  // windows for the focus window (at most kFocusPatience).
+  void AwaitKeyboard();
   void TypeSym(unsigned long sym);
   void AwayFromLastPress(QPoint at);
 };
