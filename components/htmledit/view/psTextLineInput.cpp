@@ -1323,9 +1323,13 @@ bool TpsTextNode::HandleQuery(TpsMessage& m) {
       m.MarkHandled(this);
       return true;
     case psmGetBlockTag:
+      // The block's opening tag is its list's first element: read where it
+      // stands, as a copy of a block of thousands of lines would cost every
+      // move of the caret as much as the block's whole text.
       if (auto* block = dynamic_cast<TpsDocumentNode*>(GetParent())) {
-        std::unique_ptr<TpsDataChunk> copy = block->GetChunk(true);
-        if (copy->First() && copy->First()->Kind == htmldoc::ceTag) m.Text = copy->First()->Tag->GetText();
+        std::unique_ptr<TpsDataChunk> keep;
+        const htmldoc::TpsChunkElement* first = block->FirstChunkElement(keep);
+        if (first && first->Kind == htmldoc::ceTag) m.Text = first->Tag->GetText();
       }
       m.MarkHandled(this);
       return true;
