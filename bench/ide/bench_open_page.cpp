@@ -399,8 +399,9 @@ int RunChild(const PageKind& kind, bool realWindow) {
       std::_Exit(0);
     }
   }).detach();
-  QEventLoop idling;
-  idling.exec();
+  // The program's own loop: between wake-ups it updates the commands'
+  // states (the ribbon's buttons) as the running program does.
+  vcl::Application->Run();
   return 0;
 }
 
