@@ -29,6 +29,11 @@ Byte CheckedCode(Byte aCode, TpsHtmlTag& aTag) {
 }
 constexpr char kUnopenedPart[] = "Closing tag without its opening tag";
 
+// The pair that stands for a tag the editor has no code for in the list.
+constexpr std::string_view kCustomName = "@cust";
+constexpr std::string_view kCustomOpening = "<@cust>";
+constexpr std::string_view kCustomClosing = "</@cust>";
+
 AnsiString ReadWholeStream(rtl::TStream& aSource) {
   aSource.SetPosition(0);
   AnsiString bytes;
@@ -454,15 +459,15 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
     CustomData data;
     if (tag->GetTagType() == ttClosing) {
       if (!FOpenCustom.empty()) {
-        data = FOpenCustom.back();
+        data = std::move(FOpenCustom.back());
         FOpenCustom.pop_back();
       }
     } else {
       data = std::exchange(FPendingCustom, CustomData{});
       if (tag->GetTagType() == ttOpening) FOpenCustom.push_back(data);
     }
-    tag->CustomSource = data.Source;
-    tag->CustomContent = data.Content;
+    tag->CustomSource = std::move(data.Source);
+    tag->CustomContent = std::move(data.Content);
     tag->CustomAsWritten = data.AsWritten;
     NoteTagEdited();
   }
@@ -650,8 +655,16 @@ void TpsHtmlParser::CustomTag(const AnsiString& aText) {
     }
     if (OnParseCustomTag) OnParseCustomTag(this, custom, replacement);
   }
-  FPendingCustom = data;
-  FScanner->PushBack("<@cust>" + replacement + "</@cust>");
+  FPendingCustom = std::move(data);
+  if (replacement.empty()) {
+    // Nothing between the pair to read as HTML: the pair goes to the list
+    // at once, as the page's loop would take it, hooks and checks and all
+    // (pages hold many unknown void elements, each one such a pair).
+    BodyTag(AnsiString(kCustomOpening), AnsiString(kCustomName));
+    BodyTag(AnsiString(kCustomClosing), AnsiString(kCustomName));
+    return;
+  }
+  FScanner->PushBack(AnsiString(kCustomOpening).append(replacement).append(kCustomClosing));
 }
 
 bool TpsHtmlParser::ReadCustomContent(const AnsiString& aName, AnsiString& aContent) {

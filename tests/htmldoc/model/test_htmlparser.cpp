@@ -438,6 +438,51 @@ TEST(HtmlParser, CustomTags) {
   EXPECT_EQ(parsed.substr(0, 24), "<p><@cust></@cust>t<@cus");
 }
 
+// A custom tag whose replacement is empty has nothing between its pair to
+// read: the pair still reaches the tag hook, the check and the list in page
+// order, each tag carrying its own custom tag's source, inside another
+// pair's replacement too.
+TEST(HtmlParser, CustomTagsWithEmptyReplacements) {
+  struct Case {
+    const char* name;
+    bool check;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"unchecked", false, "<p>a<@cust>1<@cust></@cust>2</@cust><@cust></@cust>b</p>"},
+      {"checked", true, "<p>a<@cust>1<@cust></@cust>2</@cust><@cust></@cust>b</p>"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> seen;
+    std::vector<std::string> sources;
+    const auto setUp = [&seen](TpsHtmlParser& p) {
+      p.OnParseTag = [&seen](TObjectPtr, TpsMarkupTag& aTag) { seen.push_back(aTag.GetText()); };
+      // The outer tag keeps its content as its replacement; the void ones
+      // are replaced by nothing.
+      p.OnParseCustomTag = [](TObjectPtr, TpsMarkupTag& aTag, AnsiString& aText) {
+        aText = aTag.GetName() == "outer" ? aTag.GetContent() : AnsiString();
+      };
+    };
+    TpsHtmlParser parser(kEditingPosition);
+    setUp(parser);
+    rtl::TStringStream stream("<p>a<outer>1<v k=\"x\">2</outer><w/>b</p>");
+    TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
+    auto chunk = parser.Parse(stream, encoding, c.check);
+    ASSERT_TRUE(chunk) << c.name;
+    chunk->Check();
+    EXPECT_EQ(DumpFixture(*chunk), c.expected) << c.name;
+    for (TpsChunkElement* e = chunk->First(); e; e = e->Next)
+      if (e->Kind == ceTag && e->Tag->GetTagCode() == TAG_CUST)
+        sources.push_back(e->Tag->CustomSource.Get() + (e->Tag->CustomAsWritten ? "" : " (made empty)"));
+    EXPECT_EQ(sources, (std::vector<std::string>{"<outer>", "<v k=\"x\" /> (made empty)", "<v k=\"x\" /> (made empty)",
+                                                 "<outer>", "<w />", "<w />"}))
+        << c.name;
+    EXPECT_EQ(seen, (std::vector<std::string>{"<p>", "<outer>", "<@cust>", "<v k=\"x\">", "<@cust>", "</@cust>",
+                                              "</@cust>", "<w />", "<@cust>", "</@cust>", "</p>"}))
+        << c.name;
+  }
+}
+
 TEST(HtmlParser, HeadEventsAndTitle) {
   std::vector<std::string> metas, links, titles;
   const auto setUp = [&](TpsHtmlParser& p) {
