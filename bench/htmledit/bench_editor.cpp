@@ -263,13 +263,11 @@ void BM_EditorSave(benchmark::State& state) {
   state.counters["bytes_written"] = static_cast<double>(bytes);
 }
 
-void BM_QTextDocumentSetHtml(benchmark::State& state) {
-  const int index = static_cast<int>(state.range(0));
-  if (index >= 0 && static_cast<size_t>(index) >= LargestPages().size()) {
-    state.SkipWithError("apache2-doc is not installed");
-    return;
-  }
-  const QString html = QString::fromUtf8(PageFor(index));
+// The peer's load of a page: read into a fresh QTextDocument 800 pixels
+// wide and laid out, once before the measure and then at every iteration;
+// the text it holds is counted after the measure.
+void MeasureSetHtml(benchmark::State& state, const std::string& aPage) {
+  const QString html = QString::fromUtf8(aPage);
   const auto load = [&](bool aCount) {
     QTextDocument document;
     document.setTextWidth(800);
@@ -279,8 +277,17 @@ void BM_QTextDocumentSetHtml(benchmark::State& state) {
   };
   load(false);
   for (auto _ : state) load(false);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PageFor(index).size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * aPage.size()));
   load(true);
+}
+
+void BM_QTextDocumentSetHtml(benchmark::State& state) {
+  const int index = static_cast<int>(state.range(0));
+  if (index >= 0 && static_cast<size_t>(index) >= LargestPages().size()) {
+    state.SkipWithError("apache2-doc is not installed");
+    return;
+  }
+  MeasureSetHtml(state, PageFor(index));
 }
 
 void BM_QTextDocumentToHtml(benchmark::State& state) {
@@ -526,18 +533,7 @@ void BM_EditorLoadBareText(benchmark::State& state) {
 
 void BM_QTextDocumentSetHtmlBareText(benchmark::State& state) {
   const std::string& page = BareTextPage(static_cast<size_t>(state.range(0)) * 1024);
-  const QString html = QString::fromUtf8(page);
-  const auto load = [&](bool aCount) {
-    QTextDocument document;
-    document.setTextWidth(800);
-    document.setHtml(html);
-    benchmark::DoNotOptimize(document.size());  // lays it out
-    if (aCount) CountDocumentText(state, document);
-  };
-  load(false);
-  for (auto _ : state) load(false);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
-  load(true);
+  MeasureSetHtml(state, page);
   state.SetLabel(PageSizeLabel(page) + " of bare text in a div");
 }
 
