@@ -572,7 +572,8 @@ void DrawMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDra
     if (sideBarShown && !afterBreak && IsFirstVisible(item)) DrawSideBar(canvas, styler, p);
     TIconBar* icon = styler->IconBar();
     TRect strip = vcl::Rect(r.Left, p.Top, r.Left + icon->Size(), p.Bottom);
-    FillMenuGradientClipped(canvas, strip, icon->GradientDirection(), icon->Color(), icon->ColorTo(), r);
+    FillMenuGradientClipped(canvas, strip, icon->GradientDirection(), icon->Color(), icon->ColorTo(), r,
+                            styler->IconBarGradient());
     if (icon->SeparatorColor() != clNone)
       Line(canvas, icon->SeparatorColor(), strip.Right - 1, p.Top, strip.Right - 1, p.Bottom);
     TBackground* bg = styler->Background();
@@ -583,7 +584,7 @@ void DrawMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDra
       b = vcl::Rect(b.Left + bg->MarginX(), b.Top + bg->MarginY(), b.Right - bg->MarginX(), b.Bottom - bg->MarginY());
     }
     FillMenuGradientClipped(canvas, vcl::Rect(strip.Right, p.Top, r.Right, p.Bottom), bg->GradientDirection(),
-                            bg->Color(), bg->ColorTo(), b);
+                            bg->Color(), bg->ColorTo(), b, styler->BackgroundGradient());
     if (bg->HasImage() && !b.IsEmpty()) {
       TBitmap* composed = styler->BackgroundBitmap();
       if (composed->Width() != RectWidth(p) || composed->Height() != RectHeight(p)) {

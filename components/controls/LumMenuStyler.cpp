@@ -448,6 +448,8 @@ TCustomLumMenuStyler::TCustomLumMenuStyler(vcl::TComponent* owner)
       selectedItem_(std::make_unique<TSelectedItem>(nullptr)),
       sideBar_(std::make_unique<TSideBar>(nullptr)),
       backgroundBitmap_(std::make_unique<TBitmap>()),
+      iconBarGradient_(std::make_unique<TMenuGradientCache>()),
+      backgroundGradient_(std::make_unique<TMenuGradientCache>()),
       notesFont_(MenuFontCopy(0x808080, 2)),
       buttonAppearance_(std::make_unique<TButtonAppearance>()) {}
 
@@ -461,6 +463,8 @@ TCustomLumMenuStyler::~TCustomLumMenuStyler() {
   separator_.reset();
   font_.reset();
   backgroundBitmap_.reset();
+  iconBarGradient_.reset();
+  backgroundGradient_.reset();
   notesFont_.reset();
   buttonAppearance_.reset();
 }

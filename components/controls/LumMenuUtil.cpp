@@ -1,5 +1,7 @@
 #include "controls/LumMenuUtil.h"
 
+#include <algorithm>
+
 #include "rtl/Format.h"
 #include "vcl/Pictures.h"
 #include "vcl/WinApi.h"
@@ -98,8 +100,57 @@ void FillMenuGradient(TCanvas* canvas, const TRect& r, TGradientDirection direct
   }
 }
 
+TMenuGradientCache::TMenuGradientCache() = default;
+
+TMenuGradientCache::~TMenuGradientCache() = default;
+
+void TMenuGradientCache::Fill(TCanvas* canvas, const TRect& r, TGradientDirection direction, TColor from, TColor to) {
+  if (to == vcl::clNone) to = from;
+  const Integer width = RectWidth(r), height = RectHeight(r);
+  // Equal colours are one fill already; a pen that mixes with the pixels
+  // below draws its own lines.
+  if (from == to || width <= 0 || height <= 0 || canvas->Pen()->Mode() != vcl::pmCopy) {
+    FillMenuGradient(canvas, r, direction, from, to);
+    return;
+  }
+  const TColor first = vcl::ColorToRGB(from), last = vcl::ColorToRGB(to);
+  Kept* use = nullptr;
+  for (Kept& k : kept_)
+    if (k.bitmap->Width() == width && k.bitmap->Height() == height && k.direction == direction && k.from == first &&
+        k.to == last)
+      use = &k;
+  if (!use) {
+    if (kept_.size() < kKept) {
+      kept_.push_back({std::make_unique<vcl::TBitmap>()});
+      use = &kept_.back();
+    } else {
+      use = &*std::min_element(kept_.begin(), kept_.end(),
+                               [](const Kept& a, const Kept& b) { return a.used < b.used; });
+    }
+    use->bitmap->SetSize(width, height);
+    use->bitmap->Canvas()->Pen()->SetMode(vcl::pmCopy);
+    FillMenuGradient(use->bitmap->Canvas(), vcl::Rect(0, 0, width, height), direction, first, last);
+    use->direction = direction;
+    use->from = first;
+    use->to = last;
+  }
+  use->used = ++uses_;
+  canvas->BlitFrom(r, use->bitmap->Canvas(), vcl::Rect(0, 0, width, height), vcl::SRCCOPY, vcl::clNone);
+  // The pen as the last line leaves it.
+  vcl::TPen* pen = canvas->Pen();
+  pen->SetWidth(1);
+  pen->SetStyle(vcl::psSolid);
+  const bool vertical = direction == gdVertical;
+  const Integer n = vertical ? height : width;
+  pen->SetColor(Step(ColorParts(first), ColorParts(last), n - 1, n));
+  if (vertical)
+    canvas->MoveTo(r.Left + width, r.Bottom - 1);
+  else
+    canvas->MoveTo(r.Right - 1, r.Bottom);
+}
+
 void FillMenuGradientClipped(TCanvas* canvas, const TRect& r, TGradientDirection direction, TColor from, TColor to,
-                             const TRect& clip) {
+                             const TRect& clip, TMenuGradientCache* cache) {
   TRect piece;
   if (!vcl::IntersectRect(piece, r, clip)) return;
   if (to == vcl::clNone) to = from;
@@ -108,7 +159,10 @@ void FillMenuGradientClipped(TCanvas* canvas, const TRect& r, TGradientDirection
   Integer s = vertical ? piece.Top - r.Top : piece.Left - r.Left;
   Integer e = vertical ? piece.Bottom - r.Top : piece.Right - r.Left;
   TColorParts a = ColorParts(from), b = ColorParts(to);
-  FillMenuGradient(canvas, piece, direction, Step(a, b, s, n), Step(a, b, e, n));
+  if (cache)
+    cache->Fill(canvas, piece, direction, Step(a, b, s, n), Step(a, b, e, n));
+  else
+    FillMenuGradient(canvas, piece, direction, Step(a, b, s, n), Step(a, b, e, n));
 }
 
 void DrawMenuBox(TCanvas* canvas, const TRect& r, bool fill, TColor border, TGradientDirection direction,

@@ -5,6 +5,8 @@
 // draw with the class library's canvas (pen lines, brush fills, frames,
 // bitmaps); only the background allocates anything (its work bitmap).
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "rtl/Exceptions.h"
 #include "vcl/Gdi.h"
@@ -103,9 +105,39 @@ vcl::HFONT CreateRotatedFont(vcl::TFont* font, Integer angle);
 // One line per row (vertical) or column (horizontal) from `from` to `to`
 // (clNone: `from`), each channel from + d * i / n; equal colours fill.
 void FillMenuGradient(vcl::TCanvas* canvas, const TRect& r, TGradientDirection direction, TColor from, TColor to);
-// The part of one gradient over r that lies in clip, so that pieces join.
+// Gradients as FillMenuGradient draws them, kept for the next fill of the
+// same size and colours: a pop-up's items fill the same strip one after
+// another, and again at every showing, and a copy of the kept pixels costs
+// a fraction of drawing them line by line. A few are kept, so that items
+// and separators of their own heights, taking turns, each find theirs.
+class TMenuGradientCache {
+ public:
+  TMenuGradientCache();
+  ~TMenuGradientCache();
+  TMenuGradientCache(const TMenuGradientCache&) = delete;
+  TMenuGradientCache& operator=(const TMenuGradientCache&) = delete;
+
+  // The same pixels, and the same pen left behind, as FillMenuGradient.
+  void Fill(vcl::TCanvas* canvas, const TRect& r, TGradientDirection direction, TColor from, TColor to);
+
+ private:
+  struct Kept {
+    std::unique_ptr<vcl::TBitmap> bitmap;
+    // The colours as drawn (system colours resolved).
+    TGradientDirection direction = gdVertical;
+    TColor from = 0, to = 0;
+    // When it was last used: the oldest makes room for a new one.
+    uint64_t used = 0;
+  };
+  static constexpr size_t kKept = 4;
+  std::vector<Kept> kept_;
+  uint64_t uses_ = 0;
+};
+
+// The part of one gradient over r that lies in clip, so that pieces join;
+// through the cache when one is given.
 void FillMenuGradientClipped(vcl::TCanvas* canvas, const TRect& r, TGradientDirection direction, TColor from,
-                             TColor to, const TRect& clip);
+                             TColor to, const TRect& clip, TMenuGradientCache* cache = nullptr);
 // A gradient (when fill and from is a colour) and a one-pixel frame (when
 // border is a colour).
 void DrawMenuBox(vcl::TCanvas* canvas, const TRect& r, bool fill, TColor border, TGradientDirection direction,

@@ -453,6 +453,10 @@ class TCustomLumMenuStyler : public vcl::TComponent {
   void SetMenuBorderColor(TColor v) { menuBorderColor_ = v; }
   // Composed backgrounds of the pop-up (the background picture's).
   TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
+  // The icon bar's and the background's gradients as the items last drew
+  // them, for the next item and the next showing.
+  TMenuGradientCache* IconBarGradient() const { return iconBarGradient_.get(); }
+  TMenuGradientCache* BackgroundGradient() const { return backgroundGradient_.get(); }
   TFont* NotesFont() const { return notesFont_.get(); }
   void SetNotesFont(const TFont* v);
   TAntiAlias AntiAlias() const { return antiAlias_; }
@@ -477,6 +481,7 @@ class TCustomLumMenuStyler : public vcl::TComponent {
   TColor menuBorderColor_ = 0x7C7C94;
   TMenu* menu_ = nullptr;  // not owned
   std::unique_ptr<TBitmap> backgroundBitmap_;
+  std::unique_ptr<TMenuGradientCache> iconBarGradient_, backgroundGradient_;
   std::unique_ptr<TFont> notesFont_;
   TAntiAlias antiAlias_ = aaNone;
   std::unique_ptr<TButtonAppearance> buttonAppearance_;

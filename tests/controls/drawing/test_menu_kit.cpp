@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "controls/LumMenuUtil.h"
 #include "vcl/Pictures.h"
@@ -83,6 +84,76 @@ TEST(MenuKit, AGradientToNoneFillsSolidAndAnEmptyOneDrawsNothing) {
   EXPECT_EQ(KitAt(*b, 5, 5), vcl::clWhite);
   FillMenuGradient(b->Canvas(), vcl::Rect(0, 3, 6, 3), gdVertical, vcl::clBlue, vcl::clLime);
   EXPECT_EQ(KitAt(*b, 0, 3), vcl::clWhite);
+}
+
+// The kept gradient puts down what the lines put down, pixel for pixel and
+// pen for pen, also when it is reused at another place, under a clip,
+// after a change of size or colour, with system colours, and when it must
+// draw the lines itself.
+TEST(MenuKit, AKeptGradientFillsAsItsLinesDo) {
+  struct Fill {
+    vcl::TRect r;
+    TGradientDirection direction;
+    TColor from, to;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Fill> fills;  // one after another through the same cache
+    bool clipped = false;
+    vcl::TPenMode mode = vcl::pmCopy;
+  };
+  const TColor a = vcl::RGB(250, 10, 0), b = vcl::RGB(3, 200, 90);
+  const Case cases[] = {
+      {"vertical, then kept and put elsewhere",
+       {{vcl::Rect(0, 0, 20, 9), gdVertical, a, b}, {vcl::Rect(5, 12, 25, 21), gdVertical, a, b}}},
+      {"horizontal strips down a column, as a pop-up's icon bar",
+       {{vcl::Rect(2, 0, 26, 20), gdHorizontal, b, a},
+        {vcl::Rect(2, 20, 26, 40), gdHorizontal, b, a},
+        {vcl::Rect(2, 40, 26, 45), gdHorizontal, b, a}}},
+      {"a change of colour, direction and system colours",
+       {{vcl::Rect(0, 0, 10, 10), gdVertical, a, b},
+        {vcl::Rect(0, 10, 10, 20), gdVertical, a, vcl::clBtnFace},
+        {vcl::Rect(10, 0, 20, 10), gdHorizontal, a, vcl::clBtnFace},
+        {vcl::Rect(10, 10, 20, 20), gdHorizontal, vcl::clHighlight, vcl::clBtnFace}}},
+      {"more sizes in turn than are kept",
+       {{vcl::Rect(0, 0, 8, 3), gdVertical, a, b},
+        {vcl::Rect(0, 3, 8, 7), gdVertical, a, b},
+        {vcl::Rect(0, 7, 8, 12), gdVertical, a, b},
+        {vcl::Rect(0, 12, 8, 18), gdVertical, a, b},
+        {vcl::Rect(0, 18, 8, 25), gdVertical, a, b},
+        {vcl::Rect(0, 25, 8, 33), gdVertical, a, b},
+        {vcl::Rect(8, 0, 16, 3), gdVertical, a, b},
+        {vcl::Rect(8, 3, 16, 7), gdVertical, a, b},
+        {vcl::Rect(8, 25, 16, 33), gdVertical, a, b},
+        {vcl::Rect(16, 25, 24, 33), gdVertical, b, a}}},
+      {"under a clip", {{vcl::Rect(0, 0, 30, 30), gdVertical, a, b}, {vcl::Rect(0, 0, 30, 30), gdVertical, a, b}}, true},
+      {"one colour, none and nothing to fill",
+       {{vcl::Rect(0, 0, 10, 10), gdVertical, a, a},
+        {vcl::Rect(0, 10, 10, 20), gdHorizontal, b, vcl::clNone},
+        {vcl::Rect(5, 5, 5, 15), gdVertical, a, b}}},
+      {"a pen that mixes", {{vcl::Rect(0, 0, 12, 12), gdVertical, a, b}, {vcl::Rect(3, 3, 15, 15), gdVertical, a, b}},
+       false, vcl::pmXor},
+  };
+  for (const Case& c : cases) {
+    auto lines = Sheet(32, 48, vcl::RGB(90, 90, 90));
+    auto kept = Sheet(32, 48, vcl::RGB(90, 90, 90));
+    TMenuGradientCache cache;
+    for (vcl::TCanvas* canvas : {lines->Canvas(), kept->Canvas()}) {
+      canvas->Pen()->SetMode(c.mode);
+      if (c.clipped) canvas->IntersectClipRect(vcl::Rect(4, 7, 19, 23));
+    }
+    for (const Fill& f : c.fills) {
+      FillMenuGradient(lines->Canvas(), f.r, f.direction, f.from, f.to);
+      cache.Fill(kept->Canvas(), f.r, f.direction, f.from, f.to);
+      EXPECT_EQ(kept->Canvas()->Pen()->Color(), lines->Canvas()->Pen()->Color()) << c.name;
+      EXPECT_EQ(kept->Canvas()->PenPos().X, lines->Canvas()->PenPos().X) << c.name;
+      EXPECT_EQ(kept->Canvas()->PenPos().Y, lines->Canvas()->PenPos().Y) << c.name;
+    }
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 32; ++x) differing += KitAt(*kept, x, y) != KitAt(*lines, x, y);
+    EXPECT_EQ(differing, 0) << c.name;
+  }
 }
 
 TEST(MenuKit, ClippedHalvesMatchOneGradient) {
