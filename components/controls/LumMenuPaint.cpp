@@ -197,9 +197,15 @@ void DrawSeparator(TCanvas* canvas, TCustomLumMenuStyler* styler, TRect r) {
                     sep->GradientType(), true, sep->Color(), sep->ColorTo());
 }
 
-void DrawContent(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* styler, TCanvas* canvas, const TRect& r,
-                 TOwnerDrawState state) {
-  bool root = IsRoot(item);
+// DrawMenuText and DrawPopupFrame for an item whose menu, styler and
+// place (a root item or not) the caller has found already: finding them
+// costs casts across the menu classes, several times per item otherwise.
+void DrawItemText(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* styler, bool root, TCanvas* canvas,
+                  const vcl::AnsiString& source, Cardinal format, TOwnerDrawState state, TRect& rect);
+void FramePopup(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* styler, TCanvas* canvas);
+
+void DrawContent(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* styler, bool root, TCanvas* canvas,
+                 const TRect& r, TOwnerDrawState state) {
   bool selected = state.Contains(vcl::odSelected);
   TRootItem* rootStyle = styler->RootItem();
   // 1. The highlight box.
@@ -303,7 +309,7 @@ void DrawContent(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* style
   TRect text = t;
   if (!HasNotes(item, menu)) {
     TRect measured = t;
-    DrawMenuText(item, canvas, item->Caption(), format | vcl::DT_CALCRECT, state, measured);
+    DrawItemText(item, menu, styler, root, canvas, item->Caption(), format | vcl::DT_CALCRECT, state, measured);
     text = t;
     text.Top = t.Top + (RectHeight(r) - RectHeight(measured)) / 2;
     text.Bottom = text.Top + RectHeight(measured);
@@ -312,13 +318,14 @@ void DrawContent(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* style
       text.Right = r.Right;
     }
   }
-  DrawMenuText(item, canvas, item->Caption(), format, state, text);
+  DrawItemText(item, menu, styler, root, canvas, item->Caption(), format, state, text);
   // 10. The shortcut column.
   if (!root && item->ShortCut() != vcl::scNone) {
     TRect keys = text;
     keys.Right = r.Right - 10;
     Cardinal right = (format & ~(vcl::DT_CENTER | vcl::DT_RIGHT)) | vcl::DT_RIGHT;
-    DrawMenuText(item, canvas, MenuShortCutText(item->ShortCut(), menu->GetIntlKeybShortCuts()), right, state, keys);
+    DrawItemText(item, menu, styler, root, canvas, MenuShortCutText(item->ShortCut(), menu->GetIntlKeybShortCuts()),
+                 right, state, keys);
   }
 }
 
@@ -450,11 +457,17 @@ void DrawMenuText(TMenuItem* item, TCanvas* canvas, const vcl::AnsiString& sourc
   IStyledMenu* menu = StyledMenuOf(item);
   TCustomLumMenuStyler* styler = menu ? menu->GetCurrentStyler() : nullptr;
   if (!styler) return;
+  DrawItemText(item, menu, styler, IsRoot(item), canvas, source, format, state, rect);
+}
+
+namespace {
+
+void DrawItemText(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* styler, bool root, TCanvas* canvas,
+                  const vcl::AnsiString& source, Cardinal format, TOwnerDrawState state, TRect& rect) {
   vcl::AnsiString text = source;
   bool calc = format & vcl::DT_CALCRECT;
   if (calc && (text.empty() || text == "&")) text += " ";
   canvas->Brush()->SetStyle(vcl::bsClear);
-  bool root = IsRoot(item);
   bool selected = state.Contains(vcl::odSelected);
   // 2. The font.
   if (root) {
@@ -559,6 +572,8 @@ void DrawMenuText(TMenuItem* item, TCanvas* canvas, const vcl::AnsiString& sourc
   for (size_t i = 1; i < lines.size(); ++i) y += std::round(draw(notesFont, lines[i], y));
 }
 
+}  // namespace
+
 void DrawMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDrawState state, bool sideBarShown) {
   IStyledMenu* menu = StyledMenuOf(item);
   TCustomLumMenuStyler* styler = menu ? menu->GetCurrentStyler() : nullptr;
@@ -598,8 +613,8 @@ void DrawMenuItem(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDra
   if (item->IsLine())
     DrawSeparator(canvas, styler, r);
   else
-    DrawContent(item, menu, styler, canvas, r, state);
-  if (!root) DrawPopupFrame(item, canvas);
+    DrawContent(item, menu, styler, root, canvas, r, state);
+  if (!root) FramePopup(item, menu, styler, canvas);
 }
 
 // --- The menu bar and the pop-up frame ---
@@ -645,8 +660,14 @@ void DrawMenuBarSlice(TMenuItem* item, TCanvas* canvas, const TRect& r) {
 void DrawPopupFrame(TMenuItem* item, TCanvas* canvas) {
   IStyledMenu* menu = StyledMenuOf(item);
   TCustomLumMenuStyler* styler = menu ? menu->GetCurrentStyler() : nullptr;
+  if (styler) FramePopup(item, menu, styler, canvas);
+}
+
+namespace {
+
+void FramePopup(TMenuItem* item, IStyledMenu* menu, TCustomLumMenuStyler* styler, TCanvas* canvas) {
   vcl::TMenuWindow* window = vcl::FindMenuWindow(vcl::WindowFromDC(canvas));
-  if (!styler || !window) return;
+  if (!window) return;
   TRect w = window->WindowRect();
   Integer width = RectWidth(w), height = RectHeight(w);
   TMenuItem* parent = window->ParentItem();
@@ -695,5 +716,7 @@ void DrawPopupFrame(TMenuItem* item, TCanvas* canvas) {
     frame->FrameRect(inner);
   });
 }
+
+}  // namespace
 
 }  // namespace controls
