@@ -391,7 +391,9 @@ TEST(ImageEditing, DropZonesOfABlock) {
 }
 
 // Three paragraphs, the image inline in the second; the picture is
-// pressed at its centre and dragged to aTo.
+// pressed at its centre and dragged to aTo. The two blanks it stood
+// between stay for what is typed there, shown as one, and the page is
+// written with the one shown.
 const char* kThreeParagraphs =
     "<html><body><p>one two</p><p>ab <img src=\"red\" width=\"40\" height=\"30\"> cd</p><p>three four</p></body></html>";
 
@@ -403,14 +405,14 @@ TEST(ImageEditing, DragsIntoEachDropZone) {
   } cases[] = {
       {"the left zone of the third paragraph: floated left at its line's start",
        {50, 60},
-       "<p>one two</p><p>ab  cd</p><p><img src=\"red\" width=\"40\" height=\"30\" align=\"left\" />three four</p>"},
+       "<p>one two</p><p>ab cd</p><p><img src=\"red\" width=\"40\" height=\"30\" align=\"left\" />three four</p>"},
       {"the right zone of the third paragraph: floated right at its line's start",
        {330, 60},
-       "<p>one two</p><p>ab  cd</p><p><img src=\"red\" width=\"40\" height=\"30\" align=\"right\" />three four</p>"},
+       "<p>one two</p><p>ab cd</p><p><img src=\"red\" width=\"40\" height=\"30\" align=\"right\" />three four</p>"},
       {"the flow zone over the first paragraph's upper half: a centred block of its own above it",
        {200, 5},
        "<p style=\"text-align:center;\"><img src=\"red\" width=\"40\" height=\"30\" align=\"middle\" /></p>"
-       "<p>one two</p><p>ab  cd</p><p>three four</p>"},
+       "<p>one two</p><p>ab cd</p><p>three four</p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -27,6 +27,16 @@ void TypeAtTheCaretAndSave(RealWindow& w, const std::string& keys) {
   w.Input().Settle();
 }
 
+// The saved page's line that holds text, as the file has it.
+std::string SavedLineWith(const std::string& page, const std::string& text) {
+  const std::string saved = Slurp(page);
+  const size_t at = saved.find(text);
+  if (at == std::string::npos) return {};
+  const size_t start = saved.rfind('\n', at);
+  const size_t end = saved.find_first_of("\r\n", at);
+  return saved.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? end : end - start - 1);
+}
+
 }  // namespace
 
 // Fault: Backspace at the start of a block's second line, which a line
@@ -98,4 +108,104 @@ TEST(BlockEdits, DeleteInAnEmptyParagraphBeforeAnEmptyItemKeepsTheCaret) {
   TypeAtTheCaretAndSave(w, "Zq");
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
   EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 Tank\nE 1 ul\nE 2 li\nT 3 Zq\nE 2 li\nT 3 Valve\n") << Slurp(page);
+}
+
+// Fault: Delete in a paragraph that showed nothing but held the author's
+// comment (an empty line before a list) took the paragraph away with the
+// comment in it: the note was lost from the page. The line closes up and
+// the comment goes with the caret into the item.
+TEST(BlockEdits, DeleteInAParagraphHoldingOnlyACommentKeepsTheComment) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "note.htm", "<html><head><title>Note</title></head><body><p>Tank</p><p><!-- wired to relay 2 --></p>"
+                  "<ul><li>Valve</li></ul></body></html>");
+  w.ClickText("Tank", true);
+  w.Input().Key(Qt::Key_Down);
+  w.Shot("in-the-comments-paragraph");
+  w.Input().Key(Qt::Key_Delete);
+  w.Shot("deleted");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 Tank\nE 1 ul\nE 2 li\nT 3 ZqValve\n") << Slurp(page);
+  EXPECT_NE(Slurp(page).find("<!-- wired to relay 2 -->"), std::string::npos) << Slurp(page);
+}
+
+// Fault: a word deleted from between two blanks leaves both (what is typed
+// there next goes between them), and the view shows them as one blank, as
+// a browser does; when the next typing went elsewhere, the page was saved
+// with the two, and loaded again and saved it was written otherwise. The
+// page holds the one blank the view showed.
+TEST(BlockEdits, TwoBlanksLeftByADeletedWordAreSavedAsTheOneShown) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "blanks.htm",
+      "<html><head><title>Blanks</title></head><body><div>Tank XY level</div><div>Valve</div></body></html>");
+  w.ClickText("XY");
+  w.Input().Key(Qt::Key_Right, Qt::ShiftModifier);
+  w.Input().Key(Qt::Key_Right, Qt::ShiftModifier);
+  w.Shot("selected");
+  w.Input().Key(Qt::Key_Delete);
+  w.Shot("deleted");
+  w.ClickText("Valve", true);
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  const QRect shown = w.TextRectInEditor("level");
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 Tank level\nE 1 div\nT 2 ValveZq\n") << Slurp(page);
+  EXPECT_NE(Slurp(page).find("Tank level"), std::string::npos) << Slurp(page);
+  EXPECT_EQ(Slurp(page).find("Tank  level"), std::string::npos) << Slurp(page);
+  // Opened again, the page shows the line as the editor showed it.
+  w.Form()->OpenPage(page);
+  w.Input().Settle();
+  w.Shot("opened-again");
+  EXPECT_EQ(w.TextRectInEditor("level"), shown);
+}
+
+// Fault: Shift+Enter (the program's key for a new block; Enter breaks the
+// line) in text written straight into the body split the program's own
+// mark round the body instead of a block of the page: saving took off both
+// copies of the mark, and the two blocks the editor showed were saved as
+// one line ("Tank Zqlevel"). The line's text becomes a block of its own,
+// and the page keeps the two.
+TEST(BlockEdits, EnterInTextStandingInTheBodySavesTwoLines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page =
+      w.OpenPage("bare.htm", "<html><head><title>Bare</title></head><body>Tank level</body></html>");
+  w.ClickText("level");
+  w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+  w.Shot("split");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 Tank\nE 1 div\nT 2 Zqlevel\n") << Slurp(page);
+}
+
+// Fault: an empty last item leaving its list by Shift+Enter (the program's
+// key for a new block, a new item in a list) was lifted past the
+// program's own mark round the body: the paragraph it became stood after
+// the page's content, and the page was saved with it at the body's edge,
+// out of the indent the rest of the body has. It stays inside the mark,
+// written as its neighbours are.
+TEST(BlockEdits, AnItemLeavingTheEndOfAListStaysWithThePage) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "leave.htm", "<html><head><title>Leave</title></head><body><p>Tank</p><ul><li>Valve</li></ul></body></html>");
+  w.ClickText("Valve", true);
+  w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+  w.Shot("new-item");
+  w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+  w.Shot("left-the-list");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 Tank\nE 1 ul\nE 2 li\nT 3 Valve\nE 1 p\nT 2 Zq\n") << Slurp(page);
+  const std::string tank = SavedLineWith(page, "Tank");
+  const std::string zq = SavedLineWith(page, "Zq");
+  ASSERT_FALSE(tank.empty()) << Slurp(page);
+  EXPECT_EQ(zq.find_first_not_of(' '), tank.find_first_not_of(' ')) << Slurp(page);
 }

@@ -165,7 +165,16 @@ void TpsHtmlImporter::ProcessText(const AnsiString& aText) {
   }
   // Text standing directly in a table or a row has no place in the model.
   if (InnermostBlockIs("table") || InnermostBlockIs("tr")) return;
-  if (StructureOpen("body") && !OnlyWhitespace(aText)) EnsureParagraph();
+  const bool shows = !OnlyWhitespace(aText);
+  if (shows && FWrap && FBlockStack.empty() && !StructureOpen("body") && !StructureOpen("head")) {
+    // Words before any block of a page that wrote no body (a fragment,
+    // "Hello <b>world</b>") are the body's, as a browser reads them: left
+    // loose before the paragraph the next tag opens, a load dropped them.
+    if (StructureOpen("html")) OpenImpliedBody();
+    EnsureParagraph();
+  } else if (shows && StructureOpen("body")) {
+    EnsureParagraph();
+  }
   if (InnermostBlockIs("table") || InnermostBlockIs("tr")) return;
   Append(aText);
 }
@@ -213,14 +222,7 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
   if (IsBlock(name)) {
     if (!closing) {
       if (IsBodyLevelBlock(name) && StructureOpen("html") && !StructureOpen("body")) {
-        // The body the page left out, kept open like one it wrote.
-        // Like a body the page wrote, it never stands inside a block (a
-        // title the page left open, say).
-        if (StructureOpen("head")) ProcessTagText("</head>");
-        CloseAllInlines();
-        CloseAllBlocks();
-        Append("<body>");
-        FStructureStack.push_back("body");
+        OpenImpliedBody();
       } else if (name == "script" && FBlockStack.empty() && FInlineStack.empty() && !StructureOpen("head") && !StructureOpen("body")) {
         FStructureStack.push_back("head");
         Append("<head>");
@@ -270,6 +272,17 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
     FKeptStack.emplace_back(name, FBlockStack.size());
   }
   Append(tag.GetText());
+}
+
+void TpsHtmlImporter::OpenImpliedBody() {
+  // The body the page left out, kept open like one it wrote. Like a body
+  // the page wrote, it never stands inside a block (a title the page left
+  // open, say).
+  if (StructureOpen("head")) ProcessTagText("</head>");
+  CloseAllInlines();
+  CloseAllBlocks();
+  Append("<body>");
+  FStructureStack.push_back("body");
 }
 
 void TpsHtmlImporter::OpenStructure(TpsMarkupTag& aTag) {

@@ -35,6 +35,7 @@ class TpsHtmlImporter {
   void ProcessTag(const AnsiString& aToken);
   void ProcessTagText(const char* aText) { ProcessTag(AnsiString(aText)); }
   void ProcessText(const AnsiString& aText);
+  void OpenImpliedBody();
   void OpenStructure(TpsMarkupTag& aTag);
   void CloseStructure(TpsMarkupTag& aTag);
   void OpenBlock(TpsMarkupTag& aTag);

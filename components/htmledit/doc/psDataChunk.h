@@ -624,8 +624,13 @@ class TpsDataChunk {
   // EpsHtmlEditException for a tag of no known type.
   void DeleteSelection(const TpsHtmlTagEventsRef& aEvents);
   void DeleteBetweenMarkers(Integer aStartMarker, Integer aEndMarker, bool aRemoveMarkers);
-  // The whole block around the marker; nothing without the marker.
-  void DeleteMarkedBlock(Integer aMarker);
+  // The whole block around the marker; nothing without the marker. What
+  // the block held that is no text, tag or blank (a comment, an embedded
+  // node) stays where the block stood; answers those elements.
+  std::vector<TpsChunkElement*> DeleteMarkedBlock(Integer aMarker);
+  // Those of aKept left standing between blocks, where no line takes
+  // typing, go to the text at the cursor (when it stands in a text block).
+  void MoveStrandedToCursor(const std::vector<TpsChunkElement*>& aKept);
   // The nearest character, tags between not counted.
   void DeleteCharacterBeforeCursor();
   void DeleteCharacterAfterCursor();
@@ -644,6 +649,18 @@ class TpsDataChunk {
   // Takes the marked range out of the start marker's block, closing and
   // reopening the block around it; the markers go.
   void SplitBlockAroundMarkers(Integer aStartMarker, Integer aEndMarker, bool aRemoveInner);
+  // A block pair whose closing tag carries attributes too: no element of
+  // the page but a mark the host program puts round a part of it (the
+  // body's content) and takes off, both tags, before the page is written.
+  // Such a pair is never split or left as a block of the page is.
+  bool IsHostMarkerPair(TpsChunkElement* aOpen) const;
+  // When aElement stands directly in a host's marker pair, the run of what
+  // is no block tag around it (the text of its line, with the caret,
+  // markers and comments among it) goes into a div of its own, as text
+  // written straight into the body does: a split there then makes two
+  // blocks that stay two once the marker's tags are taken off. True when
+  // it was wrapped.
+  bool WrapTextInHostMarker(TpsChunkElement* aElement, const TpsHtmlTagEventsRef& aEvents);
 
   // Clean-up passes; every element they remove is freed.
   void RemoveUnselectedCharacters();

@@ -104,6 +104,10 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
       MoveCursorToStart();
   }
   EnsureCursorInBlock(aEvents);
+  MoveStrandedToCursor(kept);
+}
+
+void TpsDataChunk::MoveStrandedToCursor(const std::vector<TpsChunkElement*>& aKept) {
   // What stayed of a block that went whole (a comment, a module tag, an
   // embedded node) would stand between the blocks left (outside every
   // block, or between two blocks of the page's wrapper), on a line that
@@ -111,7 +115,7 @@ void TpsDataChunk::DeleteSelection(const TpsHtmlTagEventsRef& aEvents) {
   // around it: it joins the text where the caret ends up.
   TpsChunkElement* cursor = GetCursor();
   if (!cursor || !IsInTextBlock(cursor)) return;
-  for (TpsChunkElement* k : kept) {
+  for (TpsChunkElement* k : aKept) {
     TpsChunkElement* open = IsInTextBlock(k) ? GetBlockStart(k) : nullptr;
     TpsChunkElement* close = open ? FindPartnerTag(open, nullptr) : nullptr;
     if (!close || StandsBetweenBlocks(k->Prev, k->Next, open, close)) MoveElementBefore(k, cursor);
@@ -127,11 +131,20 @@ void TpsDataChunk::DeleteBetweenMarkers(Integer aStartMarker, Integer aEndMarker
   RemoveElement(end, true);
 }
 
-void TpsDataChunk::DeleteMarkedBlock(Integer aMarker) {
+std::vector<TpsChunkElement*> TpsDataChunk::DeleteMarkedBlock(Integer aMarker) {
   TpsChunkElement* marker = FindMarker(aMarker);
   TpsChunkElement* start = marker ? GetBlockStart(marker) : nullptr;
   TpsChunkElement* end = start ? FindPartnerTag(start, nullptr) : nullptr;
-  if (end) DeleteRange(start, end);
+  std::vector<TpsChunkElement*> kept;
+  if (!end) return kept;
+  // A block that shows no text can still hold what the author wrote in it
+  // (a comment, an embedded node): that is no blank, and it outlives the
+  // block, where the block stood.
+  for (TpsChunkElement* e = start->Next; e != end; e = e->Next)
+    if (e->Kind == ceIgnore || e->Kind == ceNode) kept.push_back(e);
+  for (TpsChunkElement* k : kept) MoveElementBefore(k, start);
+  DeleteRange(start, end);
+  return kept;
 }
 
 void TpsDataChunk::DeleteCharacterBeforeCursor() {
@@ -231,6 +244,27 @@ void TpsDataChunk::RemoveEmptyBlockPairsAround(TpsChunkElement* aOpenTag, TpsChu
     aOpenTag = before;
     aCloseTag = after;
   }
+}
+
+bool TpsDataChunk::IsHostMarkerPair(TpsChunkElement* aOpen) const {
+  if (!IsBlockOpenTag(aOpen)) return false;
+  // A closing tag of the page's own holds nothing but its name.
+  const TpsChunkElement* close = FindPartnerTag(aOpen, nullptr);
+  return close && close->Tag->GetAttributeCount() > 0;
+}
+
+bool TpsDataChunk::WrapTextInHostMarker(TpsChunkElement* aElement, const TpsHtmlTagEventsRef& aEvents) {
+  if (!aElement || !IsHostMarkerPair(GetBlockStart(aElement))) return false;
+  // A block of its own (a pre's tags, a rule) ends the run as a block tag
+  // does: it is no part of the line's text.
+  const auto endsRun = [](const TpsChunkElement* e) { return IsBlockTag(e) || IsPreTag(e) || IsRuleElement(e); };
+  TpsChunkElement* first = aElement;
+  while (first->Prev && !endsRun(first->Prev)) first = first->Prev;
+  TpsChunkElement* last = aElement;
+  while (last->Next && !endsRun(last->Next)) last = last->Next;
+  InsertTag(std::make_unique<TpsHtmlTag>(aEvents, TAG_DIV, ttOpening), first, false);
+  InsertTag(std::make_unique<TpsHtmlTag>(aEvents, TAG_DIV, ttClosing), last, true);
+  return true;
 }
 
 void TpsDataChunk::SplitBlockAroundMarkers(Integer aStartMarker, Integer aEndMarker, bool aRemoveInner) {

@@ -227,6 +227,22 @@ void AppendOtherHtml(WideString& aOut, const TpsChunkElement* aElement, const An
   }
 }
 
+// A space or tab with another right after it (only the caret, markers or
+// a placeholder between): an edit left them so (text deleted between two
+// blanks keeps both, for what is typed there next), since a page read in
+// never holds two in a row. The view shows the two as one blank, as a
+// browser does; written as they stand, the page would read back with one
+// and write itself otherwise. Only the last of such a run is written.
+// Blanks with a tag between are the page's own spacing ("word <b> bold"),
+// written as they stand.
+bool FoldsIntoNextBlank(const TpsChunkElement* e) {
+  for (const TpsChunkElement* n = e->Next; n; n = n->Next) {
+    if (n->Kind == ceCursor || n->Kind == ceMarker || (n->Kind == ceChar && n->Placeholder)) continue;
+    return n->Kind == ceChar && !n->FromEntity && (n->Char == ' ' || n->Char == '\t');
+  }
+  return false;
+}
+
 // The writers' one walk from aFirst to aLast: a plain ASCII character that
 // goes out as itself, any other character (a surrogate pair joined into
 // one, written whole or as one reference), anything else. The UTF-16 and
@@ -254,6 +270,10 @@ void WalkHtml(const TpsChunkElement* aFirst, const TpsChunkElement* aLast, const
       continue;
     }
     if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
+      if ((e->Char == ' ' || e->Char == '\t') && FoldsIntoNextBlank(e)) {
+        if (e == aLast) break;
+        continue;
+      }
       signed char& plain = asItself[e->Char];
       if (plain < 0) plain = !kAlwaysEscaped[e->Char] && aEncoding.CanEncode(e->Char);
       if (plain) {

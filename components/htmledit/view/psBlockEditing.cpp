@@ -312,6 +312,9 @@ void TpsBlockNode::LiftMarkerOutOfBlocks(Integer aMarker) {
     chunk.Unfocus();
     const Byte code = TpsDataChunk::TagCodeOf(open);
     if (code == htmldoc::TAG_TD || code == htmldoc::TAG_TH || code == htmldoc::TAG_BODY) return;
+    // The host's mark round the body's content stands for the body: the
+    // item stays inside it, with the rest of the page.
+    if (chunk.IsHostMarkerPair(open)) return;
     TpsChunkElement* marker = chunk.FindMarker(aMarker);
     const bool blankBefore = BlockRangeIsBlank(open->Next, marker);
     const bool blankAfter = BlockRangeIsBlank(marker, close->Prev);

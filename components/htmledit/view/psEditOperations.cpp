@@ -916,8 +916,11 @@ void TpsDocumentNode::DeleteMarkedBlock(Integer aBlockMarker, Integer aCursorMar
       TpsChunkElement* open = marker ? chunk.GetBlockStart(marker) : nullptr;
       if (TpsChunkElement* close = open ? chunk.FindPartnerTag(open, nullptr) : nullptr) chunk.MoveCursor(close, true);
     }
-    chunk.DeleteMarkedBlock(aBlockMarker);
+    const std::vector<TpsChunkElement*> kept = chunk.DeleteMarkedBlock(aBlockMarker);
     if (holdsCursor && !placed) chunk.EnsureCursorInBlock(Editor ? Editor->DocumentEvents() : nullptr);
+    // A comment the block held (the author's note) goes with the caret
+    // when the caret left the block; else it stays where the block was.
+    if (holdsCursor) chunk.MoveStrandedToCursor(kept);
   }
   chunk.RemoveMarker(aCursorMarker);
 }

@@ -39,6 +39,30 @@ TEST(EditorLoading, BlankTextGivesOneEmptyParagraphWithoutError) {
   EXPECT_TRUE(errors.Reports.empty());
 }
 
+// HTML the host hands in without a page round it (LoadHTML imports it):
+// the words before its first tag are the page's first line, where they
+// were dropped; and the caret stands in that line.
+TEST(EditorLoading, AFragmentKeepsTheWordsBeforeItsFirstTag) {
+  const struct {
+    const char* Html;
+    const char* Body;
+  } cases[] = {
+      {"Hello <b>world</b>", "<p>Hello <b>world</b></p>"},
+      {"word sea<br>x", "<p>word sea<br />x</p>"},
+      {"Tank<p>Valve</p>", "<p>Tank</p><p>Valve</p>"},
+      {"<html>Tank<p>Valve</p></html>", "<p>Tank</p><p>Valve</p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Html);
+    EditorOnForm f;
+    LoadingErrors errors(f.Editor);
+    f.Editor->LoadHTML(c.Html);
+    EXPECT_EQ(f.Body(), c.Body);
+    EXPECT_TRUE(f.Editor->IsCursorInBlock());
+    EXPECT_TRUE(errors.Reports.empty());
+  }
+}
+
 // A page whose body holds nothing, read as a page (not imported): the
 // empty paragraph takes the cursor, so the page takes typing.
 TEST(EditorLoading, AnEmptyBodyGetsAParagraphThatTakesTheCursor) {
