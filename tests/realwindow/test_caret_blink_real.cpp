@@ -20,6 +20,7 @@
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "vcl/Caret.h"
+#include "vcl/Forms.h"
 
 using namespace idetest;
 
@@ -141,6 +142,44 @@ TEST(RealCaretBlink, ABigPageJustOpenedIdlesWithTheBlinkAlone) {
   // X server's answers); the rest of the program sleeps.
   EXPECT_LT(sleepsPerSecond, 40) << "busy " << busy << " %";
   EXPECT_LT(busy, 5.0) << sleepsPerSecond << " wake-ups a second";
+}
+
+// About aBytes of lines of bare text broken by line breaks, all in one div,
+// as text pasted from a log comes.
+std::string OneBlockPage(size_t aBytes) {
+  std::string page = "<html><head><title>Log</title></head><body>\n<div>Pasted log<br>\n";
+  for (int line = 1; page.size() < aBytes; ++line)
+    page += "Line " + std::to_string(line) + ": module reading sensor value the page shows every minute<br>\n";
+  return page + "</div>\n</body></html>\n";
+}
+
+// Fault: between two blinks the program's loop updates the commands' states,
+// and the link command asked for the tags around the caret through a copy
+// of the caret's whole block: with the caret in a div of a few megabytes
+// the idle program kept most of a processor busy.
+TEST(RealCaretBlink, TheCaretInABlockOfThousandsOfLinesIdlesWithTheBlinkAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("log.htm", OneBlockPage(2u << 20));
+  w.ClickText("Pasted log");
+  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
+  // The program's own loop, as it runs for a user: each wake-up is
+  // followed by the commands' updates.
+  const auto idle = [](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) vcl::Application->HandleMessage();
+  };
+  idle(1000);
+  const ProcessUse before = UseSoFar();
+  QElapsedTimer clock;
+  clock.start();
+  idle(3000);
+  const ProcessUse after = UseSoFar();
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  const double busy = 100.0 * (after.runNs - before.runNs) / 1e9 / seconds;
+  w.Shot("idle in one block");
+  EXPECT_LT(busy, 5.0);
 }
 
 // Fault: each blink repainted the editor's whole surface, and Qt copied the

@@ -89,6 +89,33 @@ void TpsSpanList::ApplyTagChange(TpsMarkupTag* aTag) {
 TpsSpansAroundCursorList::TpsSpansAroundCursorList(TpsHTMLEditBase* aEditor) : TpsSpanList(aEditor) {
   auto* block = dynamic_cast<htmlview::TpsDocumentNode*>(aEditor->GetCursorBlockNode(false));
   if (!block) return;
+  // The commands' states read this list each time the idle window wakes
+  // (the caret's blink), so the block's elements are read where they stand:
+  // a copy of a block of thousands of lines each time would keep an idle
+  // program busy. The walk keeps the inline tags open up to the caret, as
+  // the copy's walk back from it does; a block tag closes them all.
+  htmlview::TpsListRuns runs;
+  if (block->AppendListRuns(runs)) {
+    std::vector<TpsChunkElement*> open;
+    for (const htmlview::TpsListRun& run : runs.Runs)
+      for (TpsChunkElement* e = run.First; e; e = e->Next) {
+        if (e->Kind == htmldoc::ceCursor) {
+          for (auto it = open.rbegin(); it != open.rend(); ++it)
+            Add(std::make_unique<TpsMarkupTag>((*it)->Tag->GetText()), (*it)->Id);
+          return;
+        }
+        if (htmldoc::TpsDataChunk::IsBlockTag(e))
+          open.clear();
+        else if (htmldoc::TpsDataChunk::IsInlineCloseTag(e)) {
+          if (!open.empty()) open.pop_back();
+        } else if (htmldoc::TpsDataChunk::IsInlineOpenTag(e))
+          open.push_back(e);
+        if (e == run.Last) break;
+      }
+    return;
+  }
+  // Content out for an edit, or a line borrowing another's elements: the
+  // copy joins them.
   std::unique_ptr<htmldoc::TpsDataChunk> copy = block->GetChunk(true);
   if (!copy->GetCursor()) return;
   copy->ForEachInlineTagAroundCursor([this](Integer, TpsChunkElement* aTag) {

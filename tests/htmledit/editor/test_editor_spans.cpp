@@ -4,6 +4,9 @@
 // flags read from them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CaretNotation.h"
 #include "EditorFixture.h"
 #include "htmledit/control/psBlockContext.h"
@@ -40,6 +43,40 @@ TEST(EditorSpans, ACaretInBoldInsideALinkListsTheBoldFirst) {
   EXPECT_EQ(spans->IndexOfName("A"), -1);
   EXPECT_EQ(f.Editor->GetFontStyleFlags(), vcl::TFontStyles{vcl::fsBold});
   EXPECT_THROW(spans->GetSpan(2), rtl::Exception);
+}
+
+// The tags open at the caret wherever they were opened in its block: lines
+// before it in a div, past a picture, with pairs closed and stray closing
+// tags on the way; a block ends what was open before it. The list's
+// element ids name the document's own tags (a removal finds them).
+TEST(EditorSpans, TheTagsAroundTheCaretAreThoseStillOpenInItsBlock) {
+  struct Case {
+    const char* Page;
+    std::vector<std::string> Spans;  // innermost first
+  };
+  const Case cases[] = {
+      {"<div>one<br><b>two<br>three<br>fo|ur</b></div>", {"<b>"}},
+      {"<div><a href=\"u.html\">one<br><i>two</i><br>th|ree</a></div>", {"<a href=\"u.html\">"}},
+      {"<div><b>one</b><br>two<br>th|ree</div>", {}},
+      {"<div><u>one<br><img src=\"p.bmp\" width=\"4\" height=\"4\"> <b>t|wo</b></u></div>", {"<b>", "<u>"}},
+      {"<div>one</i><br><b>t|wo</b></div>", {"<b>"}},
+      {"<p><b>one</b></p><p><i>t|wo</i></p>", {"<i>"}},
+      {"<div>|one<br>two</div>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Page);
+    EditorOnForm f;
+    LoadWithCaret(f, c.Page);
+    htmledit::TpsSpanList* spans = f.Editor->GetSpansAroundCursor();
+    std::vector<std::string> got;
+    for (Integer i = 0; i < spans->GetCount(); ++i) got.push_back(spans->GetSpanText(i));
+    EXPECT_EQ(got, c.Spans);
+    if (!got.empty()) {
+      const std::string before = f.Body();
+      EXPECT_TRUE(spans->RemoveInnermostSpan(true));
+      EXPECT_NE(f.Body(), before);
+    }
+  }
 }
 
 TEST(EditorSpans, AnHrefChangedOnTheTagObjectChangesTheLinkInOneStep) {
