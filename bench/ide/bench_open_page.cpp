@@ -1,6 +1,6 @@
 // The sample project's page, generated pages of 0.5, 1, 2, 3 and 4 MB (text,
-// tables, module tags and pictures) and the 3 MB page of 11,197 paragraphs
-// that each carry a module tag, each opened through the main window's OpenPage, the window built off
+// tables, module tags and pictures), the 3 MB page of 11,197 paragraphs
+// that each carry a module tag and a 3 MB page of bare text lines in one div, each opened through the main window's OpenPage, the window built off
 // screen as the program builds it, in a process started as the program starts. Each page opens in a child process of
 // its own, so that the peak memory reported is that page's; once the window
 // has settled the parent measures the processor time the child (every
@@ -73,6 +73,7 @@ struct PageKind {
   size_t bytes;
   bool tagged;  // one module tag per paragraph and nothing else
   bool sample = false;  // the sample project's page, as the program carries it
+  bool bare = false;    // lines of bare text broken by line breaks, all in one div
 };
 
 const PageKind kPages[] = {
@@ -80,6 +81,7 @@ const PageKind kPages[] = {
     {"mixed-0.5MB", 512 * 1024, false}, {"mixed-1MB", 1024 * 1024, false}, {"mixed-2MB", 2 * 1024 * 1024, false},
     {"mixed-3MB", 3 * 1000 * 1000, false}, {"mixed-4MB", 4 * 1024 * 1024, false},
     {"tagged-3MB", 3 * 1000 * 1000, true},
+    {"bare-3MB", 3 * 1000 * 1000, false, false, true},
 };
 
 const std::filesystem::path kSampleFolder = TOLVANE_SAMPLE_DIR;
@@ -126,6 +128,17 @@ std::string MakePage(const PageKind& kind) {
   int block = 0;
   // The tagged page: 11,197 paragraphs of about 268 bytes each make 3 MB.
   const size_t paragraphBytes = kind.tagged ? kind.bytes / 11197 : 0;
+  if (kind.bare) {
+    // Some 11,000 lines in one block, as pasted text comes; the click
+    // that places the caret lands in it.
+    page = "<html><head><title>Big page</title></head><body>\n<div>\n";
+    while (page.size() < kind.bytes) {
+      std::string line = "Line " + std::to_string(++block) + ": ";
+      while (line.size() + 10 < 268) line += Sentence(seed, 1) + ' ';
+      page += line + "<br>\n";
+    }
+    return page + "</div>\n</body></html>\n";
+  }
   while (page.size() < kind.bytes) {
     ++block;
     if (kind.tagged) {
