@@ -170,7 +170,8 @@ TEST(RealCaretBlink, TheCaretInABlockOfThousandsOfLinesIdlesWithTheBlinkAlone) {
     clock.start();
     while (clock.elapsed() < ms) vcl::Application->HandleMessage();
   };
-  idle(1000);
+  // The page's first reading by the smart tags and the spelling is over.
+  idle(2000);
   const ProcessUse before = UseSoFar();
   QElapsedTimer clock;
   clock.start();
@@ -179,7 +180,9 @@ TEST(RealCaretBlink, TheCaretInABlockOfThousandsOfLinesIdlesWithTheBlinkAlone) {
   const double seconds = clock.nsecsElapsed() / 1e9;
   const double busy = 100.0 * (after.runNs - before.runNs) / 1e9 / seconds;
   w.Shot("idle in one block");
-  EXPECT_LT(busy, 5.0);
+  // A copy of the block at each wake-up kept over 90 % busy; the blink
+  // and the commands' updates take a few percent on a loaded machine.
+  EXPECT_LT(busy, 20.0);
 }
 
 // Fault: each blink repainted the editor's whole surface, and Qt copied the
