@@ -632,13 +632,50 @@ void CountHeight(benchmark::State& state, double aHeight) { state.counters["page
 // in the 3 KB one: Args second).
 std::string DivsLabel(int aDivs) { return aDivs ? ", " + std::to_string(aDivs) + " divs deep" : ""; }
 
-// aDivs: the page's paragraphs that many divs deep.
-void EditorKeyInTaggedPage(benchmark::State& state, int aDivs) {
+// The 3 MB page of bare text, as a body without paragraphs comes out of
+// the program's wrapper div: 11,197 lines of words, each ended by a line
+// break and wrapping once or twice in the window, the caret at the start
+// of the middle one; with fewer lines (11: 3 KB) a page of the same kind.
+const std::string& BareTextPage(int aLines) {
+  static std::map<int, std::string> pages;
+  std::string& s = pages[aLines];
+  if (!s.empty()) return s;
+  static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
+                                       "shows",  "network", "address", "and",        "every", "minute"};
+  s = "<html><head><title>Bare text</title></head><body>\n<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
+  unsigned seed = 7;
+  const size_t lineBytes = 3 * 1000 * 1000 / kTaggedParagraphs;
+  for (int n = 1; n <= aLines; ++n) {
+    std::string line = (n == aLines / 2 ? "<!-- EDITING POSITION -->Line " : "Line ") + std::to_string(n) + ": ";
+    while (line.size() + 10 < lineBytes) {
+      seed = seed * 1103515245u + 12345u;
+      line += std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]) + ' ';
+    }
+    s += line + "<br>\n";
+  }
+  s += "</div>\n</body></html>\n";
+  return s;
+}
+
+// Enter breaks the line, as the program's window binds it (Shift+Enter
+// starts a block).
+void BindEnterAsTheProgram(htmledit::TpsHTMLEdit& aEdit) {
+  aEdit.AddKeyCommand(htmlview::psmKeyEnter,
+                      {static_cast<htmledit::TKeyShortCut>(htmledit::kscShift | vcl::VK_RETURN)}, true, false);
+  aEdit.AddKeyCommand(htmlview::psmShiftEnter, {static_cast<htmledit::TKeyShortCut>(vcl::VK_RETURN)}, true, false);
+}
+
+// aDivs: the page's paragraphs that many divs deep; aBare: the page of
+// bare text instead, Enter breaking the line.
+void EditorKeyInTaggedPage(benchmark::State& state, int aDivs, bool aBare = false) {
   const int key = static_cast<int>(state.range(0));
-  const std::string& page = TaggedPage(static_cast<int>(state.range(1)), aDivs);
-  const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs);
+  const std::string& page =
+      aBare ? BareTextPage(static_cast<int>(state.range(1))) : TaggedPage(static_cast<int>(state.range(1)), aDivs);
+  const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs) +
+                            (aBare ? ", bare text" : "");
   state.SetLabel(label);
   Editor e;
+  if (aBare) BindEnterAsTheProgram(*e.Edit);
   e.Edit->LoadFromString(page, true, true);
   e.Edit->SetFocus();
   vcl::Application->ProcessMessages();
@@ -681,11 +718,14 @@ void EditorKeyInTaggedPage(benchmark::State& state, int aDivs) {
 }
 
 // The same keys into a QTextEdit holding the same page, the caret at the
-// same place, each repainted.
-void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs) {
+// same place, each repainted. In the page of bare text its Enter is
+// Shift+Enter, its line break.
+void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs, bool aBare = false) {
   const int key = static_cast<int>(state.range(0));
-  const std::string& page = TaggedPage(static_cast<int>(state.range(1)), aDivs);
-  const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs);
+  const std::string& page =
+      aBare ? BareTextPage(static_cast<int>(state.range(1))) : TaggedPage(static_cast<int>(state.range(1)), aDivs);
+  const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs) +
+                            (aBare ? ", bare text" : "");
   state.SetLabel(label);
   QTextEdit edit;
   edit.resize(800, 600);
@@ -693,12 +733,25 @@ void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs) {
   edit.setHtml(QString::fromStdString(page));
   edit.show();
   QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
+  if (aBare) {
+    // The middle line's start: the line breaks of one block are
+    // separators in its text.
+    cursor = edit.document()->find(QStringLiteral("Line %1: ").arg(state.range(1) / 2));
+    cursor.setPosition(cursor.selectionStart());
+  }
   edit.setTextCursor(cursor);
   edit.setFocus();
   QCoreApplication::processEvents();
   QWidget* target = &edit;
+  const auto sendWith = [&](Qt::Key aKey, const char* aText) {
+    QKeyEvent press(QEvent::KeyPress, aKey, aBare && aKey == Qt::Key_Return ? Qt::ShiftModifier : Qt::NoModifier,
+                    QString::fromLatin1(aText));
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, aKey, press.modifiers(), QString::fromLatin1(aText));
+    QCoreApplication::sendEvent(target, &release);
+  };
   const auto send = [&](Qt::Key aKey, const char* aText) {
-    SendKey(target, aKey, aText);
+    sendWith(aKey, aText);
     QCoreApplication::processEvents();
   };
   send(Qt::Key_X, "x");
@@ -711,7 +764,7 @@ void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs) {
     edit.viewport()->repaint();
     work.Measured(true);
     state.ResumeTiming();
-    SendKey(target, kTaggedKeys[key].Key, kTaggedKeys[key].Text);
+    sendWith(kTaggedKeys[key].Key, kTaggedKeys[key].Text);
     QCoreApplication::processEvents();
     edit.viewport()->repaint();
     state.PauseTiming();
@@ -730,6 +783,9 @@ void BM_QTextEditKeyInTaggedPage(benchmark::State& state) { QTextEditKeyInTagged
 // The paragraphs three divs deep, the outermost the program's own wrapper.
 void BM_EditorKeyInWrappedTaggedPage(benchmark::State& state) { EditorKeyInTaggedPage(state, 3); }
 void BM_QTextEditKeyInWrappedTaggedPage(benchmark::State& state) { QTextEditKeyInTaggedPage(state, 3); }
+// Lines of bare text in the program's wrapper div, no paragraphs.
+void BM_EditorKeyInBareTextPage(benchmark::State& state) { EditorKeyInTaggedPage(state, 0, true); }
+void BM_QTextEditKeyInBareTextPage(benchmark::State& state) { QTextEditKeyInTaggedPage(state, 0, true); }
 
 // The first character typed after the 3 MB page opened, to the repainted
 // window; each iteration opens the page anew, and closes it, outside the
@@ -995,6 +1051,9 @@ BENCHMARK(BM_QTextEditKeyInTaggedPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParag
 // Enter in the same pages with their paragraphs three divs deep.
 BENCHMARK(BM_EditorKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+// Enter, Backspace and Delete in the page of bare text.
+BENCHMARK(BM_EditorKeyInBareTextPage)->ArgsProduct({{1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditKeyInBareTextPage)->ArgsProduct({{1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 #if defined(TOLVANE_BENCH_WITH_HUNSPELL)

@@ -161,7 +161,14 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
   UpdateHeight();
 }
 
+namespace {
+bool CursorBetweenBlanks(const TpsDataChunk& aList);
+}  // namespace
+
 void TpsDivNode::BuildContent(TpsDataChunk& aContent) {
+  // Laid out by an edit of the page around it, the block may be left with
+  // the cursor between two blanks.
+  if (CursorBetweenBlanks(aContent)) FKeptBlanks = true;
   // An empty block still gets a line: its caret has somewhere to stand.
   if (aContent.IsEmpty() && HoldsLineWhenEmpty()) {
     TpsWindow* line = AddChild(NewWindow<TpsTextNode>(this));
@@ -299,8 +306,355 @@ void TpsDivNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
 }
 
 
+namespace {
+
+// The style a node ended with: what the node after it takes over.
+std::vector<Integer> StyleEndIds(TpsDocumentNode& aNode) {
+  if (!aNode.StyleStack) return {};
+  aNode.StyleStack->RestoreState(2);
+  std::vector<Integer> ids(static_cast<size_t>(aNode.StyleStack->Count()));
+  for (Integer i = 0; i < aNode.StyleStack->Count(); ++i) ids[static_cast<size_t>(i)] = aNode.StyleStack->Item(i);
+  return ids;
+}
+
+// The ids of what a line shows, in order.
+std::vector<uint32_t> ShownIds(TpsDataChunk& aLine) {
+  std::vector<uint32_t> ids;
+  for (const TpsChunkElement* e = aLine.First(); e; e = e->Next)
+    if (!TpsDataChunk::IsCursorElement(e)) ids.push_back(e->Id);
+  return ids;
+}
+
+// The clean-up after an edit reads blanks in runs that only a shown
+// character, the cursor or a comment ends (tags do not), and an inline
+// pair with no text between its tags goes. The elements at one end of a
+// list before the first such stop: what may run on into the lines beside
+// the list.
+bool EndsARun(const TpsChunkElement* e) {
+  return (TpsDataChunk::ShowsAsCharacter(e) && !TpsDataChunk::IsSpaceOrTab(e)) || TpsDataChunk::IsCursorElement(e) ||
+         (TpsDataChunk::IsIgnoreElement(e) && dynamic_cast<const htmldoc::TpsCommentIgnoreElement*>(e->Content));
+}
+struct TpsOpenEnd {
+  bool Blank = false, OpenTag = false, CloseTag = false;
+};
+TpsOpenEnd OpenEndOf(const TpsDataChunk& aList, bool aAtStart) {
+  TpsOpenEnd end;
+  for (const TpsChunkElement* e = aAtStart ? aList.First() : aList.Last(); e && !EndsARun(e);
+       e = aAtStart ? e->Next : e->Prev) {
+    end.Blank = end.Blank || TpsDataChunk::IsSpaceOrTab(e);
+    end.OpenTag = end.OpenTag || TpsDataChunk::IsInlineOpenTag(e);
+    end.CloseTag = end.CloseTag || TpsDataChunk::IsInlineCloseTag(e);
+  }
+  return end;
+}
+
+// Whether the cursor stands between two blanks: the clean-up keeps both
+// (what is typed next goes between them), and collapses them only in a
+// clean-up of the whole block after the cursor has gone.
+bool CursorBetweenBlanks(const TpsDataChunk& aList) {
+  TpsChunkElement* before = nullptr;
+  TpsChunkElement* after = nullptr;
+  return aList.HasCursor() && aList.GetBlanksAroundCursor(before, after);
+}
+
+bool HoldsNonBlank(const TpsDataChunk& aLine) {
+  for (const TpsChunkElement* e = aLine.First(); e; e = e->Next)
+    if (TpsDataChunk::ShowsAsCharacter(e) && !TpsDataChunk::IsBlank(e)) return true;
+  return false;
+}
+
+// The ids of a line's first word, the blank after it included: what the
+// line before decided not to take when it wrapped.
+std::vector<uint32_t> FirstWordIds(const TpsDataChunk& aLine) {
+  std::vector<uint32_t> ids;
+  for (const TpsChunkElement* e = aLine.First(); e; e = e->Next) {
+    if (TpsDataChunk::IsCursorElement(e)) continue;
+    ids.push_back(e->Id);
+    if (TpsDataChunk::IsBlank(e)) break;
+  }
+  return ids;
+}
+
+bool EndsWithLineBreak(TpsDataChunk& aLine) {
+  for (const TpsChunkElement* e = aLine.Last(); e; e = e->Prev) {
+    if (TpsDataChunk::IsCursorElement(e)) continue;
+    return htmldoc::TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_BR;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblings) {
+  // Blanks the cursor kept apart in an earlier edit collapse in a clean-up
+  // of the whole block, wherever they stand now.
+  if (FKeptBlanks) return false;
+  // A selection typed over or deleted may reach any line.
+  if (Editor->TextSelection() && Editor->TextSelection()->Active()) return false;
+  // Only the block's own edit of the focused line's neighbourhood; floats,
+  // print pages and the labels of revealed tags place or draw what follows
+  // by what comes before.
+  if (aFirst || aLast || aSiblings || IsRoot() || !Editor || Editor->IsPrintPreview() || Editor->RevealTags())
+    return false;
+  if (WindowFlags.GetFlag(wfContentTakenOut) || !GetRoot()->FloatingWindows().empty()) return false;
+  // Text in a div of its own (a page of bare text in the program's
+  // wrapper); a paragraph's, a heading's or a quotation's keys keep the
+  // block's own layout.
+  if (!dynamic_cast<TpsExplicitDivNode*>(this)) return false;
+  TpsWindowManager* manager = GetWindowManager();
+  TpsWindow* focused = manager ? manager->FocusedNode() : nullptr;
+  if (!focused || focused->GetParent() != this) return false;
+  const Integer at = IndexOfChild(focused);
+  const auto plain = [this](Integer i) -> TpsDataChunk* {
+    auto* line = dynamic_cast<TpsTextNode*>(Child(i));
+    return line && !line->IsRule() ? line->PlainLineChunk() : nullptr;
+  };
+  TpsDataChunk* focusedChunk = plain(at);
+  if (!focusedChunk || !focusedChunk->HasCursor()) return false;
+  const Integer from = std::max<Integer>(at - 1, 0);
+  Integer to = at;
+  while (to + 1 < ChildCount() && !EndsWithLineBreak(*plain(to))) {
+    if (!plain(to + 1)) return false;
+    ++to;
+  }
+  if (!plain(from)) return false;
+  // An edit beside the cursor looks past tags for the nearest shown
+  // character on each side: the line before the caret's must show one,
+  // and the line after those taken out must start with none of the blanks
+  // or tags whose clean-up would reach into them.
+  if (from < at && !HoldsNonBlank(*plain(from))) return false;
+  // An empty last line stands only for a caret that has since left it: a
+  // layout of the whole content drops it.
+  if (to + 1 < ChildCount()) {
+    TpsDataChunk* lastLine = plain(ChildCount() - 1);
+    if (!lastLine || !lastLine->First()) return false;
+  }
+  // Blanks kept beside the block's tags, outside its lines: a clean-up of
+  // the first or last line collapses or trims them with the line's.
+  if (from == 0 && LeadingPart && LeadingPart->Last() != OpeningTag) return false;
+  // An edit looks past line breaks for the next shown character, which
+  // may be such a blank when no line after them shows one.
+  if (TrailingPart && TrailingPart->First() != ClosingTag) {
+    Integer next = to + 1;
+    while (next < ChildCount() && plain(next) && !HoldsNonBlank(*plain(next))) ++next;
+    if (next == ChildCount()) return false;
+  }
+  if (to + 1 < ChildCount()) {
+    TpsDataChunk* next = plain(to + 1);
+    if (!next) return false;
+    const TpsOpenEnd start = OpenEndOf(*next, true);
+    if (start.Blank || start.OpenTag || start.CloseTag) return false;
+  }
+  auto out = std::make_unique<TpsLinesTakenOut>();
+  out->HasFollower = to + 1 < ChildCount();
+  out->FirstWord = FirstWordIds(*plain(from));
+  out->WrapsIntoFirst = from > 0 && plain(from - 1) && !EndsWithLineBreak(*plain(from - 1));
+  TpsWindow* last = Child(to);
+  out->Bottom = last->Top + last->Height;
+  out->StyleEnd = StyleEndIds(*static_cast<TpsDocumentNode*>(last));
+  out->TrailingMargin = static_cast<TpsDocumentNode*>(last)->TrailingMargin();
+  auto chunk = std::make_unique<TpsDataChunk>();
+  for (Integer i = from; i <= to; ++i) {
+    TpsWindow* line = Child(i);
+    out->Lines.push_back({line->Top, line->Left, line->Width, line->Height, ShownIds(*plain(i))});
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(line)->GetChunk(false))
+      chunk->InsertChunk(*part, nullptr, true);
+  }
+  TakeChildren(from, to - from + 1);
+  HeightBeforeEdit = Height;
+  EditChunk = std::move(chunk);
+  FLinesOut = std::move(out);
+  Edited().ChildIndex = from;
+  Edited().Parent = nullptr;
+  WindowFlags.SetFlag(wfContentTakenOut, true);
+  return true;
+}
+
+void TpsDivNode::WidenExtraction() {
+  if (Edited().ChildIndex < 0 || FEditKeepsToCursor) return;
+  // The lines taken out and those after them, then the block's tags with
+  // the lines before them around them: what a whole extraction takes.
+  std::unique_ptr<TpsDataChunk> rest = std::move(EditChunk);
+  const Integer from = Edited().ChildIndex;
+  Edited().ChildIndex = -1;
+  FLinesOut.reset();
+  WindowFlags.SetFlag(wfContentTakenOut, false);
+  for (Integer i = from; i < ChildCount(); ++i)
+    if (std::unique_ptr<TpsDataChunk> part = static_cast<TpsDocumentNode*>(Child(i))->GetChunk(false))
+      rest->InsertChunk(*part, nullptr, true);
+  TakeChildrenFrom(from);
+  TpsChunkElement* trailing = TrailingPart ? TrailingPart->First() : nullptr;
+  std::unique_ptr<TpsDataChunk> whole = GetChunk(false);
+  whole->InsertChunk(*rest, trailing, false);
+  while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
+  EditChunk = std::move(whole);
+  WindowFlags.SetFlag(wfContentTakenOut, true);
+}
+
+void TpsDivNode::LayoutEditedChild() {
+  PS_ASSERT(Edited().ChildIndex >= 0 && EditChunk && FLinesOut);
+  const std::unique_ptr<TpsLinesTakenOut> out = std::move(FLinesOut);
+  const Integer from = Edited().ChildIndex;
+  std::vector<TpsWindowPtr> following = SetChildrenAside(from);
+  // As in a layout of the whole page: the block and those around it are
+  // being laid out.
+  const auto beingLaidOut = [this](bool aValue) {
+    for (TpsWindow* w = this; w; w = w->GetParent()) w->WindowFlags.SetFlag(wfBeingLaidOut, aValue);
+  };
+  beingLaidOut(true);
+  bool built = false;
+  try {
+    built = BuildViewNodes(*EditChunk, this, NodeFactory());
+  } catch (...) {
+    beingLaidOut(false);
+    PutChildrenBack(std::move(following));
+    throw;
+  }
+  beingLaidOut(false);
+  const Integer count = ChildCount() - from;
+  TpsWindow* const newLast = count > 0 ? Child(ChildCount() - 1) : nullptr;
+  const Integer bottom = newLast ? newLast->Top + newLast->Height : out->Bottom;
+  const Integer delta = bottom - out->Bottom;
+  TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
+  if (delta != 0)
+    for (TpsWindowPtr& w : following) w->MoveVertically(delta);
+  PutChildrenBack(std::move(following));
+  if (!built || !EditChunk->IsEmpty())
+    throw EpsHtmlEditException("TpsDivNode.LayoutEditedChild: the lines could not be laid out!");
+  Edited().ChildCount = count;
+  // The lines taken out held only text; what they became must too, and the
+  // line after them must start in the style, and below the margin (a pre's
+  // last line has one), it started with.
+  bool stands = newLast != nullptr;
+  for (Integer i = from; stands && i < from + count; ++i) stands = dynamic_cast<TpsTextNode*>(Child(i)) != nullptr;
+  if (stands && follower) {
+    auto* node = static_cast<TpsDocumentNode*>(newLast);
+    stands = StyleEndIds(*node) == out->StyleEnd && node->TrailingMargin() == out->TrailingMargin;
+    // The line after them starts a line of its own only after a line
+    // break (a Delete may have taken the one that ended them).
+    TpsDataChunk* lastChunk = static_cast<TpsTextNode*>(newLast)->PlainLineChunk();
+    stands = stands && lastChunk && EndsWithLineBreak(*lastChunk);
+  }
+  if (stands && out->WrapsIntoFirst) {
+    // The line before them wrapped where their first word did not fit:
+    // with that word changed it might fit now.
+    TpsDataChunk* firstChunk = static_cast<TpsTextNode*>(Child(from))->PlainLineChunk();
+    stands = firstChunk && FirstWordIds(*firstChunk) == out->FirstWord;
+  }
+  if (!stands) {
+    // Laid out whole, as without the narrow road: the whole content taken
+    // as a whole extraction takes it.
+    Edited().ChildCount = 0;
+    EditChunk = std::make_unique<TpsDataChunk>();
+    WidenExtraction();
+    LayoutChunk(*EditChunk);
+    Edited().Area = AreaShownAnew();
+    return;
+  }
+  const Integer was = Height;
+  UpdateHeight();
+  // Grown or shrunk in blocks that stack their children (the page's
+  // wrapper divs), the block moves what follows it by the difference;
+  // elsewhere (a cell, a list item) the root lays the block out again in
+  // its place, as it does after a whole layout of the block.
+  bool stacked = true;
+  for (TpsWindow* w = Parent; stacked && w && !w->IsRoot(); w = w->GetParent()) stacked = w->StacksChildren();
+  if (Height != was && stacked) {
+    if (TpsDocumentNode* parent = GetParentNode()) parent->ChildHeightChanged(this, Height - was);
+    if (auto* root = dynamic_cast<TpsBlockNode*>(GetRoot())) {
+      // The page stays at least as tall as the view.
+      root->UpdateHeight();
+      root->Height = std::max(root->Height, Editor->GetMinDocumentHeight());
+    }
+    Editor->UpdateScrollRanges();
+    // The height is carried up already: the block's transaction ends here.
+    HeightBeforeRelayout = Height;
+  }
+  // What shows anew: the lines that changed, from the first to the last;
+  // all below them when what follows moved. The full width: a line's ink
+  // is not held to its box.
+  const auto same = [&](Integer aNew, size_t aOld) {
+    if (aNew < from || aNew >= from + count || aOld >= out->Lines.size()) return false;
+    auto* line = static_cast<TpsTextNode*>(Child(aNew));
+    const TpsLineTakenOut& old = out->Lines[aOld];
+    TpsDataChunk* chunk = line->PlainLineChunk();
+    return chunk && line->Top == old.Top && line->Left == old.Left && line->Width == old.Width &&
+           line->Height == old.Height && ShownIds(*chunk) == old.Ids;
+  };
+  Integer first = from, end = from + count;
+  while (first < end && same(first, static_cast<size_t>(first - from))) ++first;
+  if (delta == 0)
+    while (end > first && same(end - 1, out->Lines.size() - static_cast<size_t>(from + count - end) - 1)) --end;
+  constexpr Integer kFar = Integer(1) << 28;
+  const Integer origin = GetAbsoluteTop();
+  if (first == end && delta == 0) {
+    // Nothing shown changed (a blank typed after a blank): the caret's
+    // line, where the key was.
+    first = from;
+    end = from + count;
+    for (Integer i = from; i < from + count; ++i)
+      if (static_cast<TpsTextNode*>(Child(i))->HoldsCursor()) {
+        first = i;
+        end = i + 1;
+      }
+  }
+  Integer top = first > 0 ? origin + Child(first - 1)->Top + Child(first - 1)->Height : origin;
+  if (first < end) top = std::min(top, origin + Child(first)->Top);
+  // The area's rows are inclusive: the line after the last one changed is
+  // left out whole (a line met by the area draws all its text).
+  const Integer shownTo = delta == 0 ? origin + Child(end - 1)->Top + Child(end - 1)->Height - 1 : kFar;
+  Edited().Area = TpsRect{-kFar, top, kFar, shownTo};
+}
+
 void TpsDivNode::HandleMessage(TpsMessage& m) {
-  TpsBlockNode::HandleMessage(m);
+  // The edits that look no further than the elements beside the cursor.
+  const bool keepsToCursor =
+      m.Kind == mrCommand && (m.Id == psmInsertText || m.Id == psmInsertLineBreak || m.Id == psmDeleteCharBefore ||
+                              m.Id == psmDeleteCharAfter);
+  const bool linesOut = Edited().ChildIndex >= 0 && EditChunk && FLinesOut;
+  if (linesOut && m.Kind == mrCommand && !keepsToCursor && (!m.Target || m.Target == this) && m.Id != psmBeginEdit &&
+      m.Id != psmEndEdit && m.Id != psmExtractChunk && m.Id != psmRelayout && m.Id != psmDocumentChanged &&
+      m.Id != psmCursorMoved) {
+    // Any other edit (a selection deleted, a marker set) may reach beyond
+    // the lines taken out: it takes the whole content.
+    WidenExtraction();
+  }
+  if (m.Kind == mrCommand && m.Id == psmRelayout && (!m.Target || m.Target == this) && EditChunk &&
+      WindowFlags.GetFlag(wfContentTakenOut)) {
+    // A clean-up of the whole content collapses every run of blanks but
+    // the one around the cursor; one of some lines leaves those elsewhere
+    // as they were.
+    TpsChunkElement* cursor = EditChunk->GetCursor();
+    // Also a blank at an end of the content that the cursor keeps in the
+    // lines: a layout of the whole content moves it beside the block's tag
+    // once the cursor has gone.
+    const bool narrow = Edited().ChildIndex >= 0 && FLinesOut;
+    const bool atStart = !narrow || Edited().ChildIndex == 0, atEnd = !narrow || !FLinesOut->HasFollower;
+    const TpsChunkElement* before = cursor ? EditChunk->GetShownNextToCursor(true) : nullptr;
+    const TpsChunkElement* after = cursor ? EditChunk->GetShownNextToCursor(false) : nullptr;
+    const bool keepsEndBlank = cursor && ((atEnd && !after && TpsDataChunk::IsSpaceOrTab(before)) ||
+                                          (atStart && !before && TpsDataChunk::IsSpaceOrTab(after)));
+    if (keepsEndBlank || CursorBetweenBlanks(*EditChunk))
+      FKeptBlanks = true;
+    else if (Edited().ChildIndex < 0 && cursor && EditChunk->GetBlockStart(cursor) == EditChunk->First())
+      FKeptBlanks = false;
+  }
+  if (keepsToCursor && linesOut && EditChunk->HasCursor()) {
+    FEditKeepsToCursor = true;
+    TpsBlockNode::HandleMessage(m);
+    FEditKeepsToCursor = false;
+    // Blanks and inline tags at an open end of the lines taken out, which
+    // the clean-up after the edit would take together with those of the
+    // lines beside them (or, at the block's ends, trim): the whole
+    // content is cleaned up and laid out.
+    if (Edited().ChildIndex >= 0 && EditChunk && FLinesOut) {
+      const TpsOpenEnd start = OpenEndOf(*EditChunk, true), end = OpenEndOf(*EditChunk, false);
+      if (start.Blank || start.CloseTag || end.OpenTag || (end.Blank && !FLinesOut->HasFollower)) WidenExtraction();
+    }
+  } else {
+    // Other messages may free the node (a block joined to the one before).
+    TpsBlockNode::HandleMessage(m);
+  }
   if (m.IsHandled()) return;
   if (ContinueTextDragInNearestLine(m)) return;
   if (m.Kind == mrPositional && m.Id == psmMouseDown && m.Buttons && m.Buttons->Left) {

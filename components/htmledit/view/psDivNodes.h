@@ -5,6 +5,9 @@
 // preview, labels itself in the reveal-tags mode and builds its children
 // from its content. The classes differ only in the tag that selects them
 // and in a few query answers; the style sheet gives their looks.
+#include <memory>
+#include <vector>
+
 #include "htmledit/view/psBlockNode.h"
 
 namespace htmlview {
@@ -62,7 +65,21 @@ class TpsDivNode : public TpsBlockNode {
   static bool ChunkStartsWithTag(const htmldoc::TpsChunkElement* aFirst, Byte aTagCode);
   static bool ChunkStartsWithTag(htmldoc::TpsDataChunk& aChunk, Byte aTagCode);
 
+  // A key in text standing directly in a div (a page of bare text in the
+  // program's wrapper div) takes out only the focused line, the line before it
+  // (a word may go back up to it) and those after it down to the next
+  // line break (the words they wrap depend on it); false, with nothing
+  // taken, where the lines cannot be laid out apart from the rest.
+  bool ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblings) override;
+
  protected:
+  // With only some lines out: the whole content, as a whole extraction
+  // takes it, unless the edit under way keeps to the cursor.
+  void WidenExtraction() override;
+  // The lines taken out laid out again in their place, those after them
+  // moved; the area shown anew is that of the lines that changed, and all
+  // below them where the height changed.
+  void LayoutEditedChild() override;
   // The factory's test; the class answers whether it takes aCode.
   void ClearFloats();
   // Builds the children and, in a print preview, moves the block to the
@@ -73,6 +90,38 @@ class TpsDivNode : public TpsBlockNode {
   virtual AnsiString LabelCaption();
   void BuildContent(htmldoc::TpsDataChunk& aContent);
   bool LiesOnOnePage();
+
+ private:
+  // A line as it stood when taken out: where, and the elements it showed
+  // (the cursor left out: the caret is drawn apart).
+  struct TpsLineTakenOut {
+    Integer Top = 0, Left = 0, Width = 0, Height = 0;
+    std::vector<uint32_t> Ids;
+  };
+  struct TpsLinesTakenOut {
+    // The bottom of the last line taken out, in the block's coordinates.
+    Integer Bottom = 0;
+    // The style the last one ended with, which the line after it took
+    // over.
+    std::vector<Integer> StyleEnd;
+    Integer TrailingMargin = 0;
+    std::vector<TpsLineTakenOut> Lines;
+    // Whether lines of the block follow them.
+    bool HasFollower = false;
+    // Whether the line before them wraps into the first of them, and the
+    // first word that line left to it.
+    bool WrapsIntoFirst = false;
+    std::vector<uint32_t> FirstWord;
+  };
+  std::unique_ptr<TpsLinesTakenOut> FLinesOut;
+  // Set while an edit runs that reads and changes only the elements next
+  // to the cursor (typing, a line break, a character deleted): the lines
+  // taken out hold all it needs.
+  bool FEditKeepsToCursor = false;
+  // Set when an edit left the cursor between two blanks: a key elsewhere
+  // takes the whole content, whose clean-up collapses them once the
+  // cursor has gone.
+  bool FKeptBlanks = false;
 };
 
 class TpsExplicitDivNode : public TpsDivNode {

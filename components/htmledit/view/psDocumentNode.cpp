@@ -687,7 +687,10 @@ void TpsDocumentNode::HandleMessage(TpsMessage& m) {
       // Parameter 1: the edit keeps to the blocks that hold Origin and
       // Answer (the cursor's where none is given), which may be all that
       // is taken out; 2: Origin and Answer are such blocks, side by side.
-      if (m.GetParam(1) == 0 || !ExtractBlocks(m.Origin, m.Answer, m.GetParam(1) == 2)) ExtractChunk();
+      // A block's own edit (0) may keep to the lines around the cursor.
+      if (m.GetParam(1) == 0 ? IsRoot() || !ExtractBlocks(nullptr, nullptr, false)
+                             : !ExtractBlocks(m.Origin, m.Answer, m.GetParam(1) == 2))
+        ExtractChunk();
       m.MarkHandled(nullptr);
       return;
     case psmRelayout:

@@ -345,7 +345,9 @@ int EnvNumber(const char* aName, int aDefault) {
 // caret away; on mixed blocks, a comment left between blocks by a deleted
 // selection failed an assertion in the block walk at the next Backspace,
 // and Delete in an empty paragraph before an empty item lost the caret;
-// on bare body text the editor alone dropped the text and had no caret.
+// on bare body text the editor alone dropped the text and had no caret;
+// on divs of lines (12) a selected line break deleted at the block's end
+// left an empty line behind that the next Delete took the block with.
 // Then a spread of others. Mixed blocks under seeds 1, 3 and 2138 are left
 // out while the main window's road can still end a selection's Delete
 // with no line focused (built with clang, 3 and 2138 come to it too).
@@ -356,7 +358,7 @@ const struct {
 } kEditSoakSeeds[] = {
     {0, 2196, 210}, {2, 2028, 80}, {2, 2094, 260}, {1, 2003, 20}, {0, 1, 60},
     {0, 2, 60},     {0, 3, 60},    {1, 1, 60},     {1, 2, 60},    {2, 2, 60},
-    {2, 4, 60},
+    {2, 4, 60},     {0, 12, 60},
 };
 
 TEST(EditorEditSoak, RandomEditsKeepTheCaretTheListAndTheSavedPageSound) {

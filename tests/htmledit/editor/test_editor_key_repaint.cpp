@@ -2,7 +2,10 @@
 // the screen takes only that part (the scroll bar beside the page is left
 // alone), and the picture after each key equals a repaint of the whole
 // page, also when the edit moves what follows, wraps a line, replaces a
-// selection or labels show the tags.
+// selection or labels show the tags. In text that stands directly in a
+// div (a page of bare text in the program's wrapper), a key lays out and
+// repaints the lines it changes, and they stand as a whole layout puts
+// them.
 #include <gtest/gtest.h>
 
 #include <QEvent>
@@ -18,6 +21,7 @@
 #include "QtInput.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psCanvas.h"
+#include "htmledit/view/psTextNode.h"
 
 using namespace htmledittest;
 
@@ -162,6 +166,248 @@ TEST(EditorKeyRepaint, EachKeyShowsWhatAWholeRepaintShowsAndALineTypedInRepaints
                                                 << standing.bottom();
       }
     }
+  }
+}
+
+// Each text line as it stands: its place and its characters.
+struct ShownLine {
+  Integer Top, Left, Height;
+  std::string Text;
+  bool operator==(const ShownLine&) const = default;
+};
+std::vector<ShownLine> ShownLines(TpsHTMLEdit* aEditor) {
+  std::vector<ShownLine> lines;
+  for (htmlview::TpsTextNode* line : KeyTestLines(aEditor)) {
+    const htmlview::TpsRect r = line->GetAbsoluteRect();
+    std::string text;
+    for (const htmldoc::TpsChunkElement* e = line->GetLineChunk()->First(); e; e = e->Next)
+      if (e->Kind == htmldoc::ceChar) text += e->Char < 128 ? static_cast<char>(e->Char) : '?';
+    lines.push_back({r.Top, r.Left, r.Bottom - r.Top, text});
+  }
+  return lines;
+}
+
+std::string Describe(const std::vector<ShownLine>& aLines) {
+  std::string s;
+  for (const ShownLine& l : aLines)
+    s += std::to_string(l.Top) + "+" + std::to_string(l.Height) + " @" + std::to_string(l.Left) + " \"" + l.Text + "\"\n";
+  return s;
+}
+
+// The editor's wrapper around a page's body, lines of bare text in it.
+std::string BareText(const std::string& aCaretLine) {
+  std::string html = "<html><body><div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">";
+  for (int i = 1; i <= 12; ++i) {
+    if (i == 6)
+      html += aCaretLine;
+    else if (i == 9)
+      html += "Line 9 jumpy glyph \xC3\x85ngstr\xC3\xB6m gaping yelp value of the sensor every minute and the network "
+              "address it reads from";
+    else
+      html += "Line " + std::to_string(i) + " jumpy glyph gaping yelp";
+    if (i < 12) html += "<br>";
+  }
+  return html + "</div></body></html>";
+}
+
+TEST(EditorKeyRepaint, AKeyInBareTextInADivRepaintsTheLinesItChangesAndTheyStandAsAWholeLayoutPutsThem) {
+  struct Step {
+    const char* What;
+    int Key;  // 0: Text typed
+    Qt::KeyboardModifiers Mods;
+    const char* Text;
+    // The lines from the caret's (0) or the one before it (-1) down stand
+    // on the screen above the repainted area.
+    int StandsAbove;
+    // Whether the page below the caret's run of lines stands too (the
+    // height is unchanged).
+    bool StandsBelow;
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const std::vector<Step> steps = {
+      {"a character", 0, none, "x", 0, true},
+      {"Backspace", Qt::Key_Backspace, none, nullptr, 0, true},
+      {"Delete", Qt::Key_Delete, none, nullptr, 0, true},
+      {"a word that wraps the line", 0, none, " and a few more words that surely wrap past the right edge ", 0, false},
+      {"a line break", Qt::Key_Return, Qt::ShiftModifier, nullptr, 0, false},
+      {"Backspace joining the lines", Qt::Key_Backspace, none, nullptr, -1, false},
+      {"a character after the join", 0, none, "y", 0, true},
+  };
+  struct Case {
+    const char* Name;
+    std::string Html;
+  } cases[] = {
+      {"a short line", BareText("Line 6 <!-- EDITING POSITION -->jumpy glyph gaping yelp")},
+      {"a wrapped line", BareText("Line 6 jumpy glyph gaping yelp value of the sensor every minute and the "
+                                  "<!-- EDITING POSITION -->network address it reads from every minute")},
+      {"bold across the lines", BareText("Line 6 <b>jumpy <!-- EDITING POSITION -->glyph<br>gaping</b> yelp")},
+      {"the first line", "<html><body><div><!-- EDITING POSITION -->Line 1 jumpy<br>Line 2 glyph</div></body></html>"},
+      {"the last line", "<html><body><div>Line 1 jumpy<br>Line 2 <!-- EDITING POSITION -->glyph</div></body></html>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f(420, 600);
+    f.Editor->LoadFromString(c.Html, true, true);
+    FocusEditor(f);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.What);
+      GrabWindow(f.Editor);  // every paint before the key done
+      // Where the caret's line and the one before it stood, and the bottom
+      // of the lines the key may rewrap (down to the next line break).
+      const std::vector<htmlview::TpsTextNode*> before = KeyTestLines(f.Editor);
+      size_t at = 0;
+      while (at < before.size() && !before[at]->HoldsCursor()) ++at;
+      ASSERT_LT(at, before.size());
+      const size_t standsFrom = s.StandsAbove < 0 && at > 0 ? at - 1 : at;
+      const Integer standingBottom = before[standsFrom]->GetAbsoluteRect().Top - 1;
+      size_t runEnd = at;
+      while (runEnd + 1 < before.size() && before[runEnd]->GetLineChunk()->Last() &&
+             htmldoc::TpsDataChunk::TagCodeOf(before[runEnd]->GetLineChunk()->Last()) != htmldoc::TAG_BR)
+        ++runEnd;
+      const Integer runBottom = before[runEnd]->GetAbsoluteRect().Bottom;
+      PaintedParts painted(f.Editor->Widget());
+      if (s.Key == 0)
+        QtTyped(f, QString::fromUtf8(s.Text));
+      else
+        QtKey(f, s.Key, s.Mods);
+      vcl::Application->ProcessMessages();
+      const QRegion part = painted.Region;
+      const QImage keyed = GrabWindow(f.Editor);
+      f.Editor->Invalidate();
+      const QImage whole = GrabWindow(f.Editor);
+      const int differing = DifferingPixels(keyed, whole);
+      EXPECT_EQ(differing, 0);
+      if (differing > 0) {
+        const std::string base = std::string(TOLVANE_BUILD_DIR) + "/bare_key_" + c.Name + "_" + s.What;
+        keyed.save(QString::fromStdString(base + "_keyed.png"));
+        whole.save(QString::fromStdString(base + "_whole.png"));
+      }
+      // The lines stand where a whole layout of the page written puts them.
+      EditorOnForm fresh(420, 600);
+      fresh.Editor->LoadFromString(f.Editor->SaveToString(false, true), true, true);
+      const std::vector<ShownLine> edited = ShownLines(f.Editor), laid = ShownLines(fresh.Editor);
+      EXPECT_EQ(edited, laid) << "edited:\n" << Describe(edited) << "laid out whole:\n" << Describe(laid);
+      // The screen above the lines the key changed, and below them when
+      // nothing moved, is left as it was (the scroll bar too).
+      const vcl::TRect insets = f.Editor->NonClientInsets();
+      const htmlview::TpsPoint top = f.Editor->ScreenCanvas()->ToDevice({0, standingBottom});
+      const QRect above(insets.Left, 0, f.Editor->ClientWidth(), insets.Top + top.Y + 1);
+      std::string rects;
+      for (const QRect& r : part)
+        rects += " (" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) +
+                 "x" + std::to_string(r.height()) + ")";
+      EXPECT_FALSE(part.isEmpty());
+      if (standingBottom >= 0) {
+        EXPECT_FALSE(part.intersects(above)) << "repainted:" << rects << "; the lines above end at y "
+                                             << above.bottom();
+      }
+      if (s.StandsBelow) {
+        const htmlview::TpsPoint bottom = f.Editor->ScreenCanvas()->ToDevice({0, runBottom});
+        const QRect below(insets.Left, insets.Top + bottom.Y + 2, f.Editor->ClientWidth(), f.Editor->Widget()->height());
+        EXPECT_FALSE(part.intersects(below)) << "repainted:" << rects << "; the lines below start at y "
+                                             << below.top();
+      }
+    }
+  }
+}
+
+namespace {
+
+// Keys through Qt: text typed, or a key with its modifiers.
+struct KeyInput {
+  int Key;  // 0: Text typed
+  Qt::KeyboardModifiers Mods;
+  const char* Text;
+};
+
+}  // namespace
+
+TEST(EditorKeyRepaint, KeysInBareTextLeaveThePageAndItsLinesAsAFreshReadingOfTheSavedPageHasThem) {
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+  const KeyInput up{Qt::Key_Up, none, nullptr}, down{Qt::Key_Down, none, nullptr}, x{0, none, "x"};
+  struct Case {
+    const char* Name;
+    std::string Body;
+    std::vector<KeyInput> Keys;
+  } cases[] = {
+      // The cursor keeps the blanks on each side of a deleted word apart;
+      // gone from there, a key two lines down still collapses them.
+      {"blanks left apart by a deleted selection",
+       "alpha <!-- EDITING POSITION -->beta gamma<br>one line<br>two line",
+       {{Qt::Key_Right, shift, nullptr},
+        {Qt::Key_Right, shift, nullptr},
+        {Qt::Key_Right, shift, nullptr},
+        {Qt::Key_Right, shift, nullptr},
+        {Qt::Key_Delete, none, nullptr},
+        down,
+        down,
+        x}},
+      // A blank typed at the block's end stays there while the caret does.
+      {"a blank typed at the block's end",
+       "alpha beta<br>one line<br>two line<!-- EDITING POSITION -->",
+       {{0, none, " "}, up, up, x}},
+      // The line the caret had after a last line break goes with it.
+      {"an empty last line the caret left",
+       "alpha beta<br>one line<br>two line<!-- EDITING POSITION -->",
+       {{Qt::Key_Return, shift, nullptr}, up, up, x}},
+      // Delete takes the line break: the next line joins the caret's.
+      {"Delete taking a line break",
+       "alpha beta<!-- EDITING POSITION --><br>one line<br>two line",
+       {{Qt::Key_Delete, none, nullptr}, x}},
+      {"a selected line break deleted at the block's end",
+       "alpha beta<br>one line<br><br><!-- EDITING POSITION -->",
+       {{Qt::Key_Left, shift, nullptr}, {Qt::Key_Delete, none, nullptr}, up, x}},
+      // The line before wrapped where the caret's first word did not fit:
+      // shortened, it goes back up.
+      {"a first word shortened to fit the line before",
+       "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda "
+       "mu nu xi omicron pi rho sigma tau upsilon phi chi psi omega alpha beta gamma delta epsilon "
+       "Wonderfullylongwordthatwraps<!-- EDITING POSITION --> next words here<br>last line",
+       {{Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr},
+        {Qt::Key_Backspace, none, nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string page =
+        "<html><body><div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">" + c.Body + "</div></body></html>";
+    EditorOnForm f(420, 600);
+    f.Editor->LoadFromString(page, true, true);
+    FocusEditor(f);
+    for (const KeyInput& k : c.Keys) {
+      if (k.Key == 0)
+        QtTyped(f, QString::fromUtf8(k.Text));
+      else
+        QtKey(f, k.Key, k.Mods);
+      vcl::Application->ProcessMessages();
+    }
+    const std::string saved = f.Editor->SaveToString(false, true);
+    EditorOnForm fresh(420, 600);
+    fresh.Editor->LoadFromString(saved, true, true);
+    EXPECT_EQ(fresh.Editor->SaveToString(false, true), saved);
+    const std::vector<ShownLine> edited = ShownLines(f.Editor), laid = ShownLines(fresh.Editor);
+    EXPECT_EQ(edited, laid) << "edited:\n" << Describe(edited) << "laid out whole:\n" << Describe(laid);
   }
 }
 
