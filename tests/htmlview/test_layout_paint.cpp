@@ -302,7 +302,7 @@ TEST(LayoutPaint, BorderWidthKeywordsAndShorthandResets) {
 
 TEST(LayoutPaint, ATableWithItsBackgroundAndVirtualBorders) {
   LayoutPage page(200, 60);
-  page.Load("<html><body><table bgcolor=\"#00FF00\" cellspacing=\"4\"><tr><td>ab</td><td class=\"c\">cd</td></tr>"
+  page.Load("<html><body><table bgcolor=\"#00FF00\" cellspacing=\"4\" width=\"100%\"><tr><td>ab</td><td class=\"c\">cd</td></tr>"
             "</table></body></html>",
             ".c { background-color: #FFFF00; }");
   PaintPage(page);

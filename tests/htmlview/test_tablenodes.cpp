@@ -94,8 +94,13 @@ TEST(TableNodes, Layouts) {
     const char* expected;
   };
   const std::vector<Case> cases{
+      {"without a width: each column as wide as its content, the table as wide as its columns",
+       "<table><tr><td>a</td><td>bb</td></tr><tr><td>ccc</td><td>d</td></tr></table>", "",
+       "table 0,0,45,31\n"
+       "  row 2,2,43,14\n    cell 2,2,25,14\n    cell 28,2,43,14\n"
+       "  row 2,17,43,29\n    cell 2,17,25,29\n    cell 28,17,43,29\n"},
       {"without cellspacing: rows and cells 2 apart, the table padded by 2",
-       "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>", "",
+       "<table width=\"100%\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>", "",
        "table 0,0,599,31\n"
        "  row 2,2,597,14\n    cell 2,2,298,14\n    cell 301,2,597,14\n"
        "  row 2,17,597,29\n    cell 2,17,298,29\n    cell 301,17,597,29\n"},
@@ -106,28 +111,28 @@ TEST(TableNodes, Layouts) {
        "<table cellspacing=\"4\"><tr><td width=\"100\">a</td><td width=\"50\">b</td></tr></table>", "",
        "table 0,0,165,20\n  row 4,4,161,16\n    cell 4,4,105,16\n    cell 110,4,161,16\n"},
       {"a column with a width keeps it; those without share the rest, the last to the row's edge",
-       "<table cellspacing=\"0\"><tr><td width=\"100\">a</td><td>b</td><td>c</td></tr></table>", "",
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"100\">a</td><td>b</td><td>c</td></tr></table>", "",
        "table 0,0,599,12\n  row 0,0,599,12\n    cell 0,0,101,12\n    cell 102,0,350,12\n    cell 351,0,599,12\n"},
       {"pixels beside a percentage: each its own, the last to the row's edge",
-       "<table cellspacing=\"0\"><tr><td width=\"100\">a</td><td width=\"20%\">b</td></tr></table>", "",
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"100\">a</td><td width=\"20%\">b</td></tr></table>", "",
        "table 0,0,599,12\n  row 0,0,599,12\n    cell 0,0,101,12\n    cell 102,0,599,12\n"},
       {"a row longer than the first divides itself",
-       "<table cellspacing=\"0\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td><td>e</td></tr></table>", "",
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td><td>e</td></tr></table>", "",
        "table 0,0,599,25\n"
        "  row 0,0,599,12\n    cell 0,0,299,12\n    cell 300,0,599,12\n"
        "  row 0,13,599,25\n    cell 0,13,299,25\n    cell 300,13,599,25\n    cell 400,13,599,25\n"},
       {"a stray closing tag in a cell hides no cell of the row (it asserted)",
-       "<table cellspacing=\"0\"><tr><td></li>a</td><td>b</td></tr></table>", "",
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td></li>a</td><td>b</td></tr></table>", "",
        "table 0,0,599,12\n  row 0,0,599,12\n    cell 0,0,299,12\n    cell 300,0,599,12\n"},
       {"a first row without cells: every row divides itself",
-       "<table cellspacing=\"0\"><tr></tr><tr><td>a</td><td>b</td></tr></table>", "",
+       "<table width=\"100%\" cellspacing=\"0\"><tr></tr><tr><td>a</td><td>b</td></tr></table>", "",
        "table 0,0,599,25\n  row 0,0,599,12\n  row 0,13,599,25\n    cell 0,13,299,25\n    cell 300,13,599,25\n"},
-      {"a nested table wider than its cell widens the column in a second pass",
+      {"a nested table makes the column of a table without a width as wide as itself",
        "<table cellspacing=\"0\"><tr><td>a</td><td><table cellspacing=\"0\" width=\"400\"><tr><td>x</td></tr>"
        "</table></td></tr></table>",
        "",
-       "table 0,0,699,12\n  row 0,0,699,12\n    cell 0,0,299,12\n    cell 300,0,699,12\n"
-       "      table 300,0,699,12\n        row 300,0,699,12\n          cell 300,0,699,12\n"},
+       "table 0,0,407,12\n  row 0,0,407,12\n    cell 0,0,7,12\n    cell 8,0,407,12\n"
+       "      table 8,0,407,12\n        row 8,0,407,12\n          cell 8,0,407,12\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,35 +153,35 @@ TEST(TableNodes, RowGroupsAndCaptions) {
     const char* Expected;
   } const cases[] = {
       {"a body group: its rows where they stand without it",
-       "<table><tbody><tr><td>a</td></tr><tr><td>b</td></tr></tbody></table>",
+       "<table width=\"100%\"><tbody><tr><td>a</td></tr><tr><td>b</td></tr></tbody></table>",
        "table 0,0,599,31\n  group 2,2,597,29\n    row 2,2,597,14\n      cell 2,2,597,14\n"
        "    row 2,17,597,29\n      cell 2,17,597,29\n"},
       {"head and body: one spacing between their rows",
-       "<table><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>",
+       "<table width=\"100%\"><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>",
        "table 0,0,599,31\n  group 2,2,597,14\n    row 2,2,597,14\n      cell 2,2,597,14\n"
        "  group 2,17,597,29\n    row 2,17,597,29\n      cell 2,17,597,29\n"},
       {"a foot typed before the body stands last",
-       "<table><thead><tr><td>h</td></tr></thead><tfoot><tr><td>f</td></tr></tfoot><tbody><tr><td>a</td></tr>"
+       "<table width=\"100%\"><thead><tr><td>h</td></tr></thead><tfoot><tr><td>f</td></tr></tfoot><tbody><tr><td>a</td></tr>"
        "</tbody></table>",
        "table 0,0,599,46\n  group 2,2,597,14\n    row 2,2,597,14\n      cell 2,2,597,14\n"
        "  group 2,32,597,44\n    row 2,32,597,44\n      cell 2,32,597,44\n"
        "  group 2,17,597,29\n    row 2,17,597,29\n      cell 2,17,597,29\n"},
       {"a head typed after the body stands first",
-       "<table cellspacing=\"4\"><tr><td>a</td></tr><thead><tr><td>h</td></tr></thead></table>",
+       "<table width=\"100%\" cellspacing=\"4\"><tr><td>a</td></tr><thead><tr><td>h</td></tr></thead></table>",
        "table 0,0,599,37\n  row 4,21,595,33\n    cell 4,21,595,33\n"
        "  group 4,4,595,16\n    row 4,4,595,16\n      cell 4,4,595,16\n"},
       {"empty groups take no room, first, between and last",
-       "<table><tbody></tbody><tr><td>a</td></tr><tbody></tbody><tr><td>b</td></tr><tfoot></tfoot></table>",
+       "<table width=\"100%\"><tbody></tbody><tr><td>a</td></tr><tbody></tbody><tr><td>b</td></tr><tfoot></tfoot></table>",
        "table 0,0,599,31\n  group 2,2,597,1\n  row 2,2,597,14\n    cell 2,2,597,14\n  group 2,15,597,14\n"
        "  row 2,17,597,29\n    cell 2,17,597,29\n  group 2,30,597,29\n"},
       {"a body tag the page never closes: the rows stand where they would without it",
-       "<table><tbody><tr><td>a</td></tr></table>",
+       "<table width=\"100%\"><tbody><tr><td>a</td></tr></table>",
        "table 0,0,599,16\n  group 2,2,597,1\n  row 2,2,597,14\n    cell 2,2,597,14\n"},
       {"a caption above the frame, as wide as the table",
        "<table border=\"1\" width=\"300\"><caption>Cap</caption><tr><td>a</td></tr></table>",
        "table 0,0,299,33\n  caption 0,0,299,12\n  row 3,16,296,30\n    cell 3,16,296,30\n"},
       {"a caption the page puts after the rows still stands above them",
-       "<table><tr><td>a</td></tr><caption>Cap</caption></table>",
+       "<table width=\"100%\"><tr><td>a</td></tr><caption>Cap</caption></table>",
        "table 0,0,599,29\n  row 2,15,597,27\n    cell 2,15,597,27\n  caption 0,0,599,12\n"},
   };
   for (const Case& c : cases) {
@@ -402,7 +407,7 @@ TEST(TableNodes, CellsStandPastACellReachingDownFromARowAbove) {
     const char* Columns;
   } const cases[] = {
       {"first column",
-       "<table cellspacing=\"0\"><tr><td rowspan=\"2\">a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td rowspan=\"2\">a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
        "</table>",
        "0-199 200-399 400-599|200-399 400-599"},
       {"middle column, three rows down, pixel widths",
@@ -411,20 +416,20 @@ TEST(TableNodes, CellsStandPastACellReachingDownFromARowAbove) {
        "<tr><td>h</td><td>i</td><td>j</td></tr></table>",
        "4-105 110-161 166-287|4-105 166-287|4-105 166-287|4-105 110-161 166-287"},
       {"last column: the row ends before it",
-       "<table cellspacing=\"0\"><tr><td>a</td><td rowspan=\"2\">b</td></tr><tr><td>c</td></tr></table>",
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td>a</td><td rowspan=\"2\">b</td></tr><tr><td>c</td></tr></table>",
        "0-299 300-599|0-299"},
       {"joining rows and columns",
-       "<table cellspacing=\"0\"><tr><td colspan=\"2\" rowspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr>"
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td colspan=\"2\" rowspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr>"
        "<tr><td>d</td><td>e</td><td>f</td></tr></table>",
        "0-399 400-599|400-599|0-199 200-399 400-599"},
-      {"past the last row", "<table cellspacing=\"0\"><tr><td rowspan=\"5\">a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+      {"past the last row", "<table width=\"100%\" cellspacing=\"0\"><tr><td rowspan=\"5\">a</td><td>b</td></tr><tr><td>c</td></tr></table>",
        "0-299 300-599|300-599"},
       {"0 reaches down to the last row",
-       "<table cellspacing=\"0\"><tr><td>a</td><td rowspan=\"0\">b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
+       "<table width=\"100%\" cellspacing=\"0\"><tr><td>a</td><td rowspan=\"0\">b</td><td>c</td></tr><tr><td>d</td><td>e</td></tr>"
        "<tr><td>f</td><td>g</td></tr></table>",
        "0-199 200-399 400-599|0-199 400-599|0-199 400-599"},
       {"0 stops at the end of its row group",
-       "<table cellspacing=\"0\"><tbody><tr><td>a</td><td rowspan=\"0\">b</td><td>c</td></tr><tr><td>d</td>"
+       "<table width=\"100%\" cellspacing=\"0\"><tbody><tr><td>a</td><td rowspan=\"0\">b</td><td>c</td></tr><tr><td>d</td>"
        "<td>e</td></tr></tbody><tbody><tr><td>f</td><td>g</td><td>h</td></tr></tbody></table>",
        "0-199 200-399 400-599|0-199 400-599|0-199 200-399 400-599"},
   };
@@ -473,12 +478,12 @@ TEST(TableNodes, ACellReachingDownStandsOverItsRows) {
     const char* Expected;
   } const cases[] = {
       {"lower than its rows",
-       "<table cellspacing=\"2\"><tr><td rowspan=\"2\">a</td><td>b<br>b</td></tr><tr><td>c</td></tr></table>",
+       "<table width=\"100%\" cellspacing=\"2\"><tr><td rowspan=\"2\">a</td><td>b<br>b</td></tr><tr><td>c</td></tr></table>",
        "table 0,0,599,44\n"
        "  row 2,2,597,27\n    cell 2,2,298,42\n    cell 301,2,597,27\n"
        "  row 2,30,597,42\n    cell 301,30,597,42\n"},
       {"taller than its rows: shared by their heights",
-       "<table cellspacing=\"2\"><tr><td rowspan=\"2\">a<br>a<br>a<br>a<br>a<br>a</td><td>b<br>b</td></tr>"
+       "<table width=\"100%\" cellspacing=\"2\"><tr><td rowspan=\"2\">a<br>a<br>a<br>a<br>a<br>a</td><td>b<br>b</td></tr>"
        "<tr><td>c</td></tr><tr><td>d</td><td>e</td></tr></table>",
        // 78 over rows of 26 and 13: 37 more, 25 and 12.
        "table 0,0,599,96\n"
@@ -486,7 +491,7 @@ TEST(TableNodes, ACellReachingDownStandsOverItsRows) {
        "  row 2,55,597,79\n    cell 301,55,597,79\n"
        "  row 2,82,597,94\n    cell 2,82,298,94\n    cell 301,82,597,94\n"},
       {"a row of nothing but the reaching cell takes none",
-       "<table cellspacing=\"2\"><tr><td rowspan=\"2\">a<br>a<br>a</td></tr><tr><td>c</td></tr></table>",
+       "<table width=\"100%\" cellspacing=\"2\"><tr><td rowspan=\"2\">a<br>a<br>a</td></tr><tr><td>c</td></tr></table>",
        "table 0,0,599,42\n"
        "  row 2,2,597,1\n    cell 2,2,597,40\n"
        "  row 2,4,597,40\n    cell 301,4,597,40\n"},
@@ -565,7 +570,7 @@ TEST(TableNodes, CollapsedCellBordersKeepTheTablesEdgesWhereItHasNoFrame) {
 
 TEST(TableNodes, VirtualBordersFrameTableAndCells) {
   TablePage page(true);
-  page.Load("<table><tr><td>ab</td><td>c</td></tr></table>");
+  page.Load("<table width=\"100%\"><tr><td>ab</td><td>c</td></tr></table>");
   EXPECT_EQ(page.Tables(), "table 0,0,599,20\n  row 3,3,596,17\n    cell 3,3,298,17\n    cell 301,3,596,17\n");
   TpsTableNode* table = page.Table();
   EXPECT_EQ(table->BorderStyle, 3);  // dashed

@@ -2017,3 +2017,37 @@ TEST(VisualFidelity, ARowGroupsAlignPlacesItsCellsWordsWhereTheEngineDoes) {
     }, 3);
   }
 }
+
+// Fault: a table without a width of its own took the whole width of the
+// page, its columns alike, where the engine makes it as wide as its
+// content needs: the words of its second column, of a table centred by
+// its "align" and of the words beside a floated one stood far from the
+// engine's.
+TEST(VisualFidelity, ATableWithoutAWidthIsAsWideAsItsContentAsTheEngineHasIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
+    const std::string name = doctype.empty() ? "table-content-width-quirks" : "table-content-width-standards";
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm",
+        doctype +
+            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+            "<table border=\"1\"><tr><td><span>First</span> column</td><td><span>Second</span></td></tr>"
+            "<tr><td>a longer line of words</td><td><span>Third</span> one</td></tr></table>"
+            "<table align=\"center\" border=\"1\"><tr><td><span>Centred</span> table</td></tr></table>"
+            "<table align=\"left\" border=\"1\"><tr><td><span>Floated</span><br>f<br>f<br>f</td></tr></table>"
+            "<p><span>Beside</span> it</p>"
+            "</body></html>");
+    w.Shot(name);
+    ExpectWordsWhereTheEngineHasThem(w, page, {
+        {"First", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Second", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0", WordEdge::Left},
+        {"Third", "BODY/TABLE0/TBODY0/TR1/TD1/SPAN0", WordEdge::Left},
+        {"Centred", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Floated", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Beside", "BODY/P2/SPAN0", WordEdge::Left},
+    }, 3);
+  }
+}

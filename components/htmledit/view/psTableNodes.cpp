@@ -363,6 +363,37 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
     bool& Flag;
     ~LayingOutScope() { Flag = false; }
   } scope{FLayingOut = true};
+  // A browser sizes a table without a width of its own by its content, as
+  // it does a float: as wide as its columns' content needs, up to its room.
+  // Columns given a share of the table's width make it take its room.
+  const bool wasAtNaturalWidth = FAtNaturalWidth;
+  FNaturalColumns.clear();
+  FNaturalWidth = -1;
+  FAtNaturalWidth = false;
+  const TpsChunkElement* open = LeadingElement(aChunk);
+  const bool ownWidth = open && TpsDataChunk::IsTagElement(open) && open->Tag->GetWidth() != 0;
+  const auto loadColumnWidths = [&] {
+    Columns.LoadColumnWidths(aChunk);
+    for (Integer i = 0; i < Columns.ColumnWidths.Count(); ++i)
+      if (Columns.ColumnWidths.GetWidthType(i) == htmldoc::cwtPixels)
+        Columns.ColumnWidths.SetWidth(i, DevicePixels(Columns.ColumnWidths.GetWidth(i)));
+  };
+  loadColumnWidths();
+  const Byte kinds = Columns.ColumnWidths.GetColumnWidthTypes();
+  if (!ownWidth && Columns.ColumnWidths.Count() > 0 && (kinds & (1 << htmldoc::cwtPercent)) == 0 &&
+      (kinds & (1 << htmldoc::cwtUnspecified)) != 0) {
+    MeasureContent(aChunk);
+    Columns = TpsTableColumns();
+  }
+  // Laid out again alone, the table keeps its width: it stands at the
+  // width its content needs when that is still the width it has, and the
+  // view is laid out anew when its content now needs another.
+  if (WindowFlags.GetFlag(wfContentTakenOut) && FNaturalWidth >= 0) {
+    if (FNaturalWidth == Width)
+      StandColumnsAtNaturalWidths();
+    else if ((wasAtNaturalWidth || FNaturalWidth < Width) && Editor)
+      Editor->RequestRelayout();
+  }
   for (;;) {
     Columns.BeginPass();
     if (Columns.PassCount() > 1) {
@@ -373,10 +404,7 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
         if (OwnsFloat(f)) root->FreeChild(f);
       while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
     }
-    Columns.LoadColumnWidths(aChunk);
-    for (Integer i = 0; i < Columns.ColumnWidths.Count(); ++i)
-      if (Columns.ColumnWidths.GetWidthType(i) == htmldoc::cwtPixels)
-        Columns.ColumnWidths.SetWidth(i, DevicePixels(Columns.ColumnWidths.GetWidth(i)));
+    loadColumnWidths();
     TpsDivNode::LayoutChunk(aChunk);
     FitCellsReachingDown();
     StandGroupsInOrder();
@@ -386,6 +414,147 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
     if (Columns.RecordedExtraWidth() > 0 && HasWidth()) Columns.Floors = ColumnFloors();
     if (!Columns.EndPass()) break;
   }
+}
+
+namespace {
+
+// Room enough for any line of a page, and a drop below any float of it.
+constexpr Integer kMeasuringWidth = Integer(1) << 18;
+constexpr Integer kMeasuringDrop = Integer(1) << 24;
+
+TpsTableCellNode* CellInColumn(const TpsTableRowNode* aRow, Integer aColumn);
+
+}  // namespace
+
+Integer TpsTableNode::NaturalWidthOf(TpsWindow* aNode) {
+  if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) return line->ContentWidth();
+  if (dynamic_cast<TpsTableNode*>(aNode)) return aNode->Width;
+  auto* block = dynamic_cast<TpsBlockNode*>(aNode);
+  if (!block) return 0;
+  // A child's room beside it in the block (a list's indent, a custom
+  // block's frame) counts with it; a table stands where its width and its
+  // alignment put it, the room beside it its own.
+  Integer widest = 0;
+  for (TpsWindow* c : block->ChildList()) {
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (dynamic_cast<TpsTableNode*>(c)) {
+      widest = std::max(widest, c->Width);
+      continue;
+    }
+    const Integer before = c->Left - block->InsetLeft;
+    const Integer after = block->Width - block->InsetRight - (c->Left + c->Width);
+    widest = std::max(widest, std::max<Integer>(before, 0) + NaturalWidthOf(c) + std::max<Integer>(after, 0));
+  }
+  return widest + block->InsetLeft + block->InsetRight;
+}
+
+void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
+  const bool alone = WindowFlags.GetFlag(wfContentTakenOut);
+  const Integer top = Top, width = Width;
+  FMeasuring = true;
+  if (alone) {
+    // Laid out alone the table keeps its place: it is moved for the
+    // measure here, as AdjustWidth moves it otherwise.
+    Width = kMeasuringWidth;
+    Top += kMeasuringDrop;
+  }
+  TpsDivNode::LayoutChunk(aChunk);
+  FMeasuring = false;
+  const Integer n = Columns.ColumnWidths.Count(), s = GetCellSpacing();
+  std::vector<Integer> columns(static_cast<size_t>(n), 0);
+  struct Joining {
+    Integer Column, Span, Width;
+  };
+  std::vector<Joining> joining;
+  bool fits = true;
+  for (TpsTableRowNode* row : Rows())
+    for (TpsWindow* c : row->ChildList()) {
+      auto* cell = dynamic_cast<TpsTableCellNode*>(c);
+      if (!cell) continue;
+      const Integer column = cell->GetColumn(), span = cell->ColumnSpan();
+      // A cell the first row has no column for: the columns are not all
+      // known, and the table takes its room.
+      if (column < 0 || column + span > n) fits = false;
+      if (!fits) break;
+      Integer need = NaturalWidthOf(cell);
+      // A cell's own width holds its column at least that wide inside its
+      // padding and borders; a share of the table's makes it take its room.
+      const Integer own = cell->OpeningTag ? cell->OpeningTag->Tag->GetWidth() : 0;
+      if (own < 0) fits = false;
+      if (!fits) break;
+      if (own > 0) need = std::max(need, DevicePixels(own) + cell->GetHorizontalInsets());
+      if (span == 1)
+        columns[static_cast<size_t>(column)] = std::max(columns[static_cast<size_t>(column)], need);
+      else
+        joining.push_back({column, span, need});
+    }
+  if (fits) {
+    // A column given in pixels is that wide inside its cells' padding and
+    // borders, and no narrower than its widest word.
+    const std::vector<Integer> floors = ColumnFloors();
+    for (Integer i = 0; i < n; ++i) {
+      if (Columns.ColumnWidths.GetWidthType(i) != htmldoc::cwtPixels) continue;
+      Integer insets = 0;
+      for (TpsTableRowNode* row : Rows())
+        if (TpsTableCellNode* cell = CellInColumn(row, i)) insets = std::max(insets, cell->GetHorizontalInsets());
+      Integer need = Columns.ColumnWidths.GetWidth(i) + insets;
+      if (static_cast<size_t>(i) < floors.size()) need = std::max(need, floors[static_cast<size_t>(i)]);
+      columns[static_cast<size_t>(i)] = need;
+    }
+    // What a cell joining columns needs beyond them goes to those without
+    // a width of their own in proportion to what they need (alike when they
+    // need nothing), to those given in pixels only when all are, as a
+    // browser shares it.
+    for (const Joining& j : joining) {
+      Integer have = s * (j.Span - 1);
+      for (Integer i = j.Column; i < j.Column + j.Span; ++i) have += columns[static_cast<size_t>(i)];
+      const Integer lack = j.Width - have;
+      if (lack <= 0) continue;
+      std::vector<Integer> takers;
+      for (Integer i = j.Column; i < j.Column + j.Span; ++i)
+        if (Columns.ColumnWidths.GetWidthType(i) != htmldoc::cwtPixels) takers.push_back(i);
+      if (takers.empty())
+        for (Integer i = j.Column; i < j.Column + j.Span; ++i) takers.push_back(i);
+      Integer weight = 0;
+      for (Integer i : takers) weight += columns[static_cast<size_t>(i)];
+      Integer given = 0;
+      for (size_t k = 0; k < takers.size(); ++k) {
+        Integer& w = columns[static_cast<size_t>(takers[k])];
+        const Integer share = k + 1 == takers.size() ? lack - given
+                              : weight > 0 ? static_cast<Integer>(static_cast<int64_t>(lack) * w / weight)
+                                           : lack / static_cast<Integer>(takers.size());
+        w += share;
+        given += share;
+      }
+    }
+    Integer total = s * (n - 1) + InsetLeft + InsetRight;
+    for (Integer w : columns) total += w;
+    FNaturalColumns = std::move(columns);
+    FNaturalWidth = total;
+  }
+  // The measure's layout goes, floats and all.
+  std::unique_ptr<TpsDataChunk> mine = GetChunk(false);
+  aChunk.PrependChunk(*mine);
+  if (TpsWindow* root = GetRoot(); root && root != this)
+    for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
+      if (OwnsFloat(f)) root->FreeChild(f);
+  while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
+  if (alone) {
+    Top = top;
+    Width = width;
+  }
+}
+
+void TpsTableNode::StandColumnsAtNaturalWidths() {
+  const Integer s = GetCellSpacing();
+  Columns.Positions.clear();
+  Integer left = 0;
+  for (Integer w : FNaturalColumns) {
+    Columns.Positions.push_back({left, left + w - 1});
+    left += w + s;
+  }
+  Columns.UseStoredPositions = true;
+  FAtNaturalWidth = true;
 }
 
 namespace {
@@ -785,6 +954,12 @@ void TpsTableNode::StandGroupsInOrder() {
 
 void TpsTableNode::AdjustWidth() {
   Columns.CellSpacing = GetCellSpacing();
+  if (FMeasuring) {
+    // Below every float, so that none narrows a line of it.
+    Width = kMeasuringWidth;
+    Top += kMeasuringDrop;
+    return;
+  }
   Integer tagWidth = OpeningTag ? OpeningTag->Tag->GetWidth() : 0;
   if (tagWidth > 0) tagWidth = DevicePixels(tagWidth);  // a percentage is negative
   // No line of a table runs around a float: the table stands beside the
@@ -799,6 +974,10 @@ void TpsTableNode::AdjustWidth() {
     Left = left;
     Width = Columns.AdjustWidth(std::max<Integer>(0, right - left + 1), tagWidth, GetHorizontalMargins(),
                                 GetHorizontalBorders());
+    if (FNaturalWidth >= 0 && FNaturalWidth + Columns.ExtraWidth <= Width) {
+      Width = FNaturalWidth + Columns.ExtraWidth;
+      if (Columns.PassCount() <= 1) StandColumnsAtNaturalWidths();
+    }
     if (firstEnd < 0 || Width <= right - left + 1) break;
     Top += firstEnd - GetAbsoluteTop() + 1;
   }
@@ -1431,6 +1610,9 @@ void TpsTableCellNode::LayoutChunk(TpsDataChunk& aChunk) {
   // borders, as a browser sizes it: the table's next pass widens it by
   // what the first lacked.
   TpsTableNode* table = GetTable();
+  // Typing in a table sized by its content changes what its columns need:
+  // the view is laid out anew, as a browser sizes them again.
+  if (table && !table->LayingOut() && table->SizedByContent() && Editor) Editor->RequestRelayout();
   if (!table || !table->LayingOut()) return;
   const Integer column = GetColumn();
   const Integer lack = table->Columns.ColumnShortfall(column, ColumnSpan(), table->HasWidth(), FOwnInsets, Width);

@@ -103,6 +103,15 @@ class TpsTableNode : public TpsDivNode {
   // While the table lays itself out, pass after pass; a cell laid out
   // outside that (typing in it) has no pass of its table to come.
   bool LayingOut() const { return FLayingOut; }
+  // The table has no width of its own and none of its columns a share of
+  // it: its width comes from its content, as wide as that needs up to the
+  // room it has.
+  bool SizedByContent() const { return FNaturalWidth >= 0; }
+
+  // How wide a node needs to be not to break its content: a line its
+  // content, a block the widest of its children with its own margins,
+  // borders and padding, a table its width.
+  static Integer NaturalWidthOf(TpsWindow* aNode);
 
  private:
   // Narrows [aLeft, aRight] (the parent's coordinates) to the room beside
@@ -118,12 +127,27 @@ class TpsTableNode : public TpsDivNode {
   // head group first and the first foot group last, wherever the page
   // has them.
   void StandGroupsInOrder();
+  // A table sized by its content is laid out once first with room for all
+  // of it on one line each, out of every float's way, to read the width
+  // each column needs; that layout is then taken down.
+  void MeasureContent(htmldoc::TpsDataChunk& aChunk);
+  // The columns at the widths the measure found, one beside the other.
+  void StandColumnsAtNaturalWidths();
 
   Integer FCellSpacing = -1;
   Integer FCellPadding = -1;
   bool FPaddingRead = false;
   bool FOwnFrame = false;
   bool FLayingOut = false;
+  // While the measuring layout runs.
+  bool FMeasuring = false;
+  // What the measure found: each column's width and the table's, its
+  // margins, borders and spacing in it; -1 when it is not sized by its
+  // content. Whether the last layout stood it at that width (it fits its
+  // room).
+  std::vector<Integer> FNaturalColumns;
+  Integer FNaturalWidth = -1;
+  bool FAtNaturalWidth = false;
   // The bottom of the label of Show Tags (0 without one).
   Integer FLabelBottom = 0;
   // The top inset before the label's room was taken, and whether the

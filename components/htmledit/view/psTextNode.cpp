@@ -703,6 +703,19 @@ void TpsTextNode::SetExtent(Extent aExtent) {
   Width = aExtent.Right - aExtent.Left + 1;
 }
 
+Integer TpsTextNode::ContentWidth() const {
+  if (FRule) return 0;
+  Integer first = 0, last = 0;
+  bool any = false;
+  for (Integer i = 0; i < FItems.Count(); ++i) {
+    const TpsLineItem& item = FItems.GetItem(i);
+    first = any ? std::min(first, item.X) : item.X;
+    last = any ? std::max(last, item.X + item.Width) : item.X + item.Width;
+    any = true;
+  }
+  return (any ? last - first : 0) + FLeftFloatWidth + FRightFloatWidth;
+}
+
 Integer TpsTextNode::ParentAvailableWidth() const {
   const Extent full = FullExtent();
   return full.Right - full.Left + 1;

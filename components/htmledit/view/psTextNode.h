@@ -105,6 +105,10 @@ class TpsTextNode : public TpsDocumentNode {
   bool IsRule() const { return FRule; }
   TpsRect RuleBox() const { return FRuleLook ? FRuleLook->Box : TpsRect{0, 0, -1, -1}; }
   Integer WordCount() const { return FWordCount; }
+  // How wide the line's content is from its first item to its last, with
+  // the pictures it floats at its sides: the room it needs not to break
+  // (a rule needs none of its own).
+  Integer ContentWidth() const;
   Byte TextAlign() const { return FTextAlign; }
   // On paper: the rows the line went down to start on the next sheet's
   // printable rows, as the sheet it began on had no room left for it.

@@ -190,7 +190,8 @@ TEST(EditorTextDrag, RealMouseEventsDragIntoTheMarginsAndThePageShowsIt) {
 TEST(EditorTextDrag, InATableTheDragGoesOnOverBordersSpacingAndColumnEdges) {
   EditorOnForm f(400, 300);
   f.Editor->LoadFromString(
-      "<table border=\"1\" cellspacing=\"6\"><tr><td>alpha</td><td>beta</td></tr></table><p>after</p>", true, false);
+      "<table border=\"1\" cellspacing=\"6\" width=\"100%\"><tr><td>alpha</td><td>beta</td></tr></table>"
+      "<p>after</p>", true, false);
   htmldoc::TpsRect table{}, left{}, right{};
   htmldoc::TpsPoint start{}, beforeT{};
   {

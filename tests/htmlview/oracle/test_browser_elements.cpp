@@ -1159,3 +1159,61 @@ TEST(BrowserElements, ARowGroupsAlignReachesItsCellsAsABrowsersDoes) {
     }
   }
 }
+
+// A table without a width of its own stands as wide as its cells' content
+// needs, up to its room, as a browser sizes it: each column as wide as its
+// widest line, a column given in pixels that wide, a cell joining columns
+// widening them, a nested table as narrow as its own content; centred or
+// floated by its "align" at that width, the words after a floated one
+// beside it. One whose content does not fit takes its room.
+TEST(BrowserElements, ATableWithoutAWidthIsAsWideAsItsContent) {
+  RequireMonoFont();
+  const std::string css = "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }";
+  const std::string body =
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span> one</td></tr></table>"
+      "<table border=\"1\"><tr><td><span>Bra</span></td><td><span>Cha</span> two words</td></tr>"
+      "<tr><td>three words <span>Del</span></td><td>x</td></tr></table>"
+      "<table border=\"1\" cellspacing=\"4\" cellpadding=\"3\"><tr><td width=\"100\"><span>Ech</span></td>"
+      "<td><span>Fox</span></td></tr><tr><td colspan=\"2\">a long joining cell <span>Gol</span></td></tr></table>"
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Hot</span><table border=\"1\" cellspacing=\"0\"><tr><td>"
+      "<span>Ind</span> inner</td></tr></table></td><td><span>Jul</span></td></tr></table>"
+      "<table align=\"center\" border=\"1\" cellspacing=\"0\"><tr><td><span>Kil</span> centred</td></tr></table>"
+      "<div align=\"right\"><table border=\"1\" cellspacing=\"0\"><tr><td><span>Lim</span></td></tr></table></div>"
+      "<table align=\"left\" border=\"1\" cellspacing=\"0\"><tr><td><span>Mik</span><br>floated</td></tr></table>"
+      "<p><span>Nov</span> words beside the floated table and on below it to the full width of the page "
+      "<span>Osc</span></p>"
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Pap</span> words words words words words words words "
+      "words words words words words words words words words words <span>Que</span></td></tr></table>";
+  const char* const tablePaths[] = {
+      "BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/TABLE3", "BODY/TABLE3/TBODY0/TR0/TD0/TABLE0",
+      "BODY/TABLE4", "BODY/DIV0/TABLE0", "BODY/TABLE5", "BODY/TABLE6",
+  };
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<TpsTableNode*> tables;
+    CollectTables(side.Body, tables);
+    ASSERT_EQ(tables.size(), std::size(tablePaths));
+    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ch", "BODY/TABLE1/TBODY0/TR0/TD1/SPAN0"},
+        {u"De", "BODY/TABLE1/TBODY0/TR1/TD0/SPAN0"},
+        {u"Ec", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+        {u"Fo", "BODY/TABLE2/TBODY0/TR0/TD1/SPAN0"},
+        {u"Go", "BODY/TABLE2/TBODY0/TR1/TD0/SPAN0"},
+        {u"Ho", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
+        {u"In", "BODY/TABLE3/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ju", "BODY/TABLE3/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ki", "BODY/TABLE4/TBODY0/TR0/TD0/SPAN0"},
+        {u"Li", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Mi", "BODY/TABLE5/TBODY0/TR0/TD0/SPAN0"},
+        {u"No", "BODY/P0/SPAN0"},
+        {u"Os", "BODY/P0/SPAN1"},
+        {u"Pa", "BODY/TABLE6/TBODY0/TR0/TD0/SPAN0"},
+        {u"Qu", "BODY/TABLE6/TBODY0/TR0/TD0/SPAN1"},
+    });
+  }
+}
