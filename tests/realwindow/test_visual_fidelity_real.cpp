@@ -2051,3 +2051,73 @@ TEST(VisualFidelity, ATableWithoutAWidthIsAsWideAsItsContentAsTheEngineHasIt) {
     }, 3);
   }
 }
+
+// Fault: a block's "clear" cleared only floated pictures: a block after a
+// table floated by its own "align" stood beside it, where the engine puts
+// it below the table on the side it clears and beside one on the other.
+TEST(VisualFidelity, ABlocksClearClearsATableFloatedByItsAlignAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
+    const std::string name = doctype.empty() ? "clear-floated-table-quirks" : "clear-floated-table-standards";
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm",
+        doctype +
+            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+            "<table align=\"left\" border=\"1\" width=\"200\"><tr><td><span>West</span><br>w<br>w</td></tr></table>"
+            "<div style=\"clear: left\"><span>Cleared</span></div>"
+            "<table align=\"right\" border=\"1\" width=\"150\"><tr><td><span>East</span><br>e<br>e<br>e</td></tr>"
+            "</table>"
+            "<div style=\"clear: left\"><span>Alongside</span></div>"
+            "<div style=\"clear: right\"><span>Under</span></div>"
+            "</body></html>");
+    w.Shot(name);
+    ExpectWordsWhereTheEngineHasThem(w, page, {
+        {"West", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Cleared", "BODY/DIV0/SPAN0", WordEdge::Left},
+        {"East", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Alongside", "BODY/DIV1/SPAN0", WordEdge::Left},
+        {"Under", "BODY/DIV2/SPAN0", WordEdge::Left},
+    }, 3);
+  }
+}
+
+// Fault: a picture floated after a table floated by its own "align" did
+// not keep clear of it: too wide for the room beside the table, it stood
+// over the table's lower rows, where the engine puts it below the table.
+TEST(VisualFidelity, APictureFloatedAfterAFloatedTableStandsClearOfItAsTheEngineHasIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage pump(900, 40, QImage::Format_RGB32);
+  pump.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(pump.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  const std::string page = w.OpenPage(
+      "picture-after-floated-table.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+      "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+      "<table align=\"left\" border=\"1\" width=\"400\"><tr><td><span>West</span><br>w<br>w<br>w<br>w</td></tr>"
+      "</table>"
+      "<p><span>Pump</span> <img src=\"pump.png\" align=\"left\" width=\"900\" height=\"40\"> on</p>"
+      "</body></html>");
+  w.Shot("opened");
+  const QImage shot = w.EditorOnScreen();
+  QRect picture;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixel(x, y) == qRgb(0xE0, 0, 0)) picture |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(picture.isNull()) << "the picture is not shown";
+  const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
+  ASSERT_FALSE(reading.isNull() || edge.isNull());
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page, edge.right() + 1 - reading.left() + 16);
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0") && engine.count("BODY/P2/IMG0"));
+  const EngineBox& engineReading = engine.at("BODY/P0/SPAN0");
+  const EngineBox& theirs = engine.at("BODY/P2/IMG0");
+  // The editor's picture and the engine's against their first word.
+  EXPECT_NEAR(picture.left() - reading.left(), theirs.Left - engineReading.Left, 3);
+  EXPECT_NEAR(picture.top() - reading.top(), theirs.Top - engineReading.Top, 3);
+  const QRect west = w.TextRectInEditor("West");
+  ASSERT_FALSE(west.isNull());
+  EXPECT_GT(picture.top(), west.bottom() + 4 * west.height()) << "the picture stands beside the table's rows";
+}

@@ -96,16 +96,28 @@ void TpsDivNode::ClearFloats() {
   const htmldoc::TpsCSSAttributeList* css = GetStyleAttributes();
   const Integer clear = css && css->HasAttribute(htmldoc::CSS_CLEAR) ? css->GetEnumValue(htmldoc::CSS_CLEAR) : 0;
   if (clear < 1 || clear > 3) return;
+  const auto clears = [clear](Integer aSide) { return (aSide == 0 && (clear & 1)) || (aSide == 1 && (clear & 2)); };
+  const auto moveBelow = [this](const TpsRect& aFloat) {
+    const Integer top = GetAbsoluteTop(), left = GetAbsoluteLeft(), right = GetAbsoluteRight();
+    // The 1-pixel strip along the block's top edge.
+    if (aFloat.Top <= top && aFloat.Bottom >= top && aFloat.Left <= right && aFloat.Right >= left)
+      Top += aFloat.Bottom - top + 1;
+  };
   TpsWindow* root = GetRoot();
   for (TpsWindow* f : root->FloatingWindows()) {
     auto* skin = dynamic_cast<TpsSkinNode*>(f);
-    if (!skin) continue;
-    const Byte side = skin->GetFloatAlignment();
-    if (!((side == 0 && (clear & 1)) || (side == 1 && (clear & 2)))) continue;
-    const TpsRect fr = f->GetAbsoluteRect();
-    const Integer top = GetAbsoluteTop(), left = GetAbsoluteLeft(), right = GetAbsoluteRight();
-    // The 1-pixel strip along the block's top edge.
-    if (fr.Top <= top && fr.Bottom >= top && fr.Left <= right && fr.Right >= left) Top += fr.Bottom - top + 1;
+    if (skin && clears(skin->GetFloatAlignment())) moveBelow(f->GetAbsoluteRect());
+  }
+  // The tables floated by their own "align" before the block clear alike;
+  // not those it stands in.
+  TpsWindowManager* manager = GetWindowManager();
+  if (!manager || !manager->HasSideFloats()) return;
+  for (TpsWindow* f : manager->SideFloats()) {
+    auto* block = dynamic_cast<TpsDivNode*>(f);
+    if (!block || f == this || f->WindowFlags.GetFlag(wfBeingLaidOut) || IsWithin(f) || f->IsWithin(this) ||
+        FirstInDocumentOrder(this, f) == this)
+      continue;
+    if (clears(block->SideItFloatsTo())) moveBelow(f->GetAbsoluteRect());
   }
 }
 

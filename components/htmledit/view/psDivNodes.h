@@ -82,6 +82,9 @@ class TpsDivNode : public TpsBlockNode {
   void LayoutEditedChild() override;
   // The factory's test; the class answers whether it takes aCode.
   void ClearFloats();
+  // The side the block floats to beside the flow by its own "align" (a
+  // table's): 0 left, 1 right; -1 when it stands in the flow.
+  virtual Integer SideItFloatsTo() const { return -1; }
   // Builds the children and, in a print preview, moves the block to the
   // next page when it would cross a page boundary.
   void BuildChildren(htmldoc::TpsDataChunk& aContent);

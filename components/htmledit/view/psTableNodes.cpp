@@ -326,6 +326,10 @@ void TpsTableNode::PushAttributeStyles(htmldoc::TpsHtmlTag& aTag) {
   PushBorderAttributeStyle(Editor, *StyleStack, TableBorderAttribute(aTag));
 }
 
+Integer TpsTableNode::SideItFloatsTo() const {
+  return WindowFlags.GetFlag(wfSideFloat) ? FloatSide(OpeningTag) : -1;
+}
+
 Integer TpsTableNode::GetCellSpacing() {
   if (FCellSpacing < 0) {
     if (!OpeningTag) return DevicePixels(kDefaultCellSpacing);

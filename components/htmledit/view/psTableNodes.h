@@ -49,6 +49,7 @@ class TpsTableNode : public TpsDivNode {
   void AdjustWidth() override;
   // Its rows' and cells' margins stay inside it.
   bool KeepsChildMargins() override { return true; }
+  Integer SideItFloatsTo() const override;
 
   Integer GetCellSpacing();
   Integer GetCellPadding();

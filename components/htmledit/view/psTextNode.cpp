@@ -1719,18 +1719,30 @@ void TpsTextNode::FindFreePlace(TpsImageNode* aImage, Integer aY0, bool aLeft, I
   TpsWindow* f = aImage->Wrapper();
   const Integer w = f->Width, h = f->Height;
   f->WindowFlags.SetFlag(wfFloatPlaced, true);
-  std::vector<TpsWindow*> placed;
+  // The places taken, in the root's coordinates: the other floated
+  // pictures, and the tables floated by their own "align" before the line
+  // (not one it stands in).
+  std::vector<TpsRect> placed;
   for (TpsWindow* other : root->FloatingWindows())
-    if (!other->WindowFlags.GetFlag(wfFloatPlaced)) placed.push_back(other);
+    if (!other->WindowFlags.GetFlag(wfFloatPlaced))
+      placed.push_back({other->Left, other->Top, other->Left + other->Width - 1, other->Top + other->Height - 1});
+  if (Manager && Manager->HasSideFloats()) {
+    const Integer rootLeft = root->GetAbsoluteLeft(), rootTop = root->GetAbsoluteTop();
+    for (TpsWindow* side : Manager->SideFloats()) {
+      if (side->WindowFlags.GetFlag(wfBeingLaidOut) || IsWithin(side) || FirstInDocumentOrder(this, side) == this)
+        continue;
+      const TpsRect r = side->GetAbsoluteRect();
+      placed.push_back({r.Left - rootLeft, r.Top - rootTop, r.Right - rootLeft, r.Bottom - rootTop});
+    }
+  }
   htmldoc::TpsSortedIntList tops(true, true, 20, 8);
   htmldoc::TpsSortedIntList xs(aLeft, true, 20, 8);
   tops.Add(aY0);
   xs.Add(aLeft ? aXMin : aXMax);
-  for (TpsWindow* p : placed) {
-    for (Integer t : {p->Top, p->Top + 1, p->Top + p->Height - 1, p->Top + p->Height})
+  for (const TpsRect& p : placed) {
+    for (Integer t : {p.Top, p.Top + 1, p.Bottom, p.Bottom + 1})
       if (t >= aY0) tops.Add(t);
-    for (Integer x : {p->Left - 1, p->Left, p->Left + 1, p->Left + p->Width - 2, p->Left + p->Width - 1,
-                      p->Left + p->Width})
+    for (Integer x : {p.Left - 1, p.Left, p.Left + 1, p.Right - 1, p.Right, p.Right + 1})
       if (x >= aXMin && x <= aXMax) xs.Add(x);
   }
   // On paper a float that fits between a sheet's margins stands on one
@@ -1760,8 +1772,7 @@ void TpsTextNode::FindFreePlace(TpsImageNode* aImage, Integer aY0, bool aLeft, I
       if (top < aY0 || left < aXMin || left + w - 1 > aXMax) continue;
       const TpsRect mine{left, top, left + w - 1, top + h - 1};
       bool free = true;
-      for (TpsWindow* p : placed) {
-        const TpsRect r{p->Left, p->Top, p->Left + p->Width - 1, p->Top + p->Height - 1};
+      for (const TpsRect& r : placed) {
         if (htmldoc::RectsIntersect(mine, r)) {
           free = false;
           break;

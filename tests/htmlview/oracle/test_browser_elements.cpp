@@ -1217,3 +1217,81 @@ TEST(BrowserElements, ATableWithoutAWidthIsAsWideAsItsContent) {
     });
   }
 }
+
+// A block's "clear" clears the tables floated by their own "align" on the
+// sides it names, as a browser clears them: it stands below the one on
+// its side and beside one on the other.
+TEST(BrowserElements, ABlocksClearClearsATableFloatedByItsAlign) {
+  RequireMonoFont();
+  const std::string css =
+      "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 } div { margin: 0 } "
+      ".left { clear: left } .right { clear: right } .both { clear: both }";
+  const auto floated = [](const char* aSide, const char* aWidth, const char* aWord, const char* aLines) {
+    return std::string("<table align=\"") + aSide + "\" width=\"" + aWidth +
+           "\" border=\"1\" cellspacing=\"0\"><tr><td><span>" + aWord + "</span>" + aLines + "</td></tr></table>";
+  };
+  const std::string body = floated("left", "150", "Alf", "<br>b<br>c") +
+                           "<div class=\"left\"><span>Bra</span> below</div>" +
+                           floated("right", "120", "Cha", "<br>d<br>e<br>f") +
+                           "<div class=\"left\"><span>Del</span> beside</div>"
+                           "<div class=\"right\"><span>Ech</span> below</div>" +
+                           floated("left", "100", "Fox", "<br>g") + floated("right", "100", "Gol", "<br>h<br>i") +
+                           "<div class=\"both\"><span>Hot</span> below both</div>";
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/DIV0/SPAN0"},
+        {u"Ch", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"De", "BODY/DIV1/SPAN0"},
+        {u"Ec", "BODY/DIV2/SPAN0"},
+        {u"Fo", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+        {u"Go", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ho", "BODY/DIV3/SPAN0"},
+    });
+  }
+}
+
+// A picture floated after a table floated by its own "align" stands clear
+// of the table, as a browser places it: beside it on the same side, or
+// at the other side of the lines beside it, below the line it is met on
+// when it does not fit beside its words.
+TEST(BrowserElements, APictureFloatedAfterAFloatedTableStandsClearOfIt) {
+  RequireMonoFont();
+  const std::filesystem::path folder = ElementsFolder();
+  QImage picture(50, 20, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "pic.png").string())));
+  const auto img = [](const char* aAlign) {
+    return std::string("<img src=\"pic.png\" align=\"") + aAlign + "\" width=\"50\" height=\"20\">";
+  };
+  const std::string table =
+      "<table align=\"left\" width=\"150\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span><br>b<br>c<br>d"
+      "<br>e</td></tr></table>";
+  struct Case {
+    const char* Name;
+    std::string Body;
+  } cases[] = {
+      {"left, at the end of a paragraph", table + "<p><b>Pump</b> on " + img("left") + "</p><p>After</p>"},
+      {"right, at the end of a paragraph", table + "<p><b>Pump</b> on " + img("right") + "</p><p>After</p>"},
+      {"left, too wide for what the line leaves",
+       table + "<p>" + std::string(16, 'x') + " <b>Pump</b> " + img("left") + "</p><p>After</p>"},
+      {"right, too wide for what the line leaves",
+       table + "<p>" + std::string(16, 'x') + " <b>Pump</b> " + img("right") + "</p><p>After</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, "img { margin: 0 } table, td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }",
+              420);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    ASSERT_EQ(side.Page.Body->FloatingWindows().size(), 1u);
+    ExpectSameBox("BODY/P0/IMG0", BorderBox(side.Page.Body->FloatingWindows()[0]), side.Browser);
+    TpsTextNode* wordLine = nullptr;
+    for (TpsWindow* line : side.Page.Body->Child(1)->ChildList())
+      if (auto* text = dynamic_cast<TpsTextNode*>(line); text && InlineBox(text, u"Pu", 4).Width > 0) wordLine = text;
+    ASSERT_NE(wordLine, nullptr);
+    ExpectSameBox("BODY/P0/B0", InlineBox(wordLine, u"Pu", 4), side.Browser);
+  }
+}
