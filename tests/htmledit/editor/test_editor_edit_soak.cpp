@@ -24,9 +24,11 @@
 #include "EditorFixture.h"
 #include "ModulePageEditor.h"
 #include "QtInput.h"
+#include "htmledit/control/psObjectSelection.h"
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psGlobals.h"
 #include "htmledit/view/psBodyNode.h"
+#include "htmledit/view/psEditorHost.h"
 #include "htmledit/view/psTextNode.h"
 #include "htmledit/view/psTextWalk.h"
 #include "rtl/Clock.h"
@@ -87,19 +89,44 @@ std::string SoakInlines(std::mt19937& r) {
 }
 
 // Blocks of every kind the editor has, bare text and <br> among them.
+// Where a block has more than one piece, the pieces are drawn from the
+// last to the first, one statement each: the table's seeds name the pages
+// drawn so, and a chain of + leaves the order of its operands to the
+// compiler, so that written as one expression a seed gave another page in
+// the sanitizer build than in the normal one.
 std::string SoakMixedPage(std::mt19937& r) {
   std::string body;
   const int blocks = 2 + static_cast<int>(r() % 4);
   for (int i = 0; i < blocks; ++i) {
     switch (r() % 7) {
       case 0: body += "<p>" + SoakInlines(r) + "</p>"; break;
-      case 1: body += "<div>" + SoakInlines(r) + "<br>" + SoakInlines(r) + "</div>"; break;
-      case 2: body += "<ul><li>" + SoakInlines(r) + "</li><li>" + SoakInlines(r) + "</li></ul>"; break;
-      case 3: body += "<ol><li>" + SoakInlines(r) + "<ul><li>" + SoakWords(r, 1, 2) + "</li></ul></li></ol>"; break;
-      case 4:
-        body += "<table border=\"1\"><tr><td>" + SoakInlines(r) + "</td><td>" + SoakWords(r, 1, 2) +
-                "</td></tr><tr><td>" + SoakWords(r, 1, 2) + "<br>" + SoakWords(r, 1, 2) + "</td><td></td></tr></table>";
+      case 1: {
+        const std::string second = SoakInlines(r);
+        const std::string first = SoakInlines(r);
+        body += "<div>" + first + "<br>" + second + "</div>";
         break;
+      }
+      case 2: {
+        const std::string second = SoakInlines(r);
+        const std::string first = SoakInlines(r);
+        body += "<ul><li>" + first + "</li><li>" + second + "</li></ul>";
+        break;
+      }
+      case 3: {
+        const std::string nested = SoakWords(r, 1, 2);
+        const std::string item = SoakInlines(r);
+        body += "<ol><li>" + item + "<ul><li>" + nested + "</li></ul></li></ol>";
+        break;
+      }
+      case 4: {
+        const std::string below2 = SoakWords(r, 1, 2);
+        const std::string below1 = SoakWords(r, 1, 2);
+        const std::string right = SoakWords(r, 1, 2);
+        const std::string left = SoakInlines(r);
+        body += "<table border=\"1\"><tr><td>" + left + "</td><td>" + right + "</td></tr><tr><td>" + below1 +
+                "<br>" + below2 + "</td><td></td></tr></table>";
+        break;
+      }
       case 5: body += "<h2>" + SoakInlines(r) + "</h2>"; break;
       default: body += SoakInlines(r) + "<br>"; break;
     }
@@ -137,9 +164,21 @@ const EditSoakKey kEditSoakKeys[] = {
 const char* const kEditSoakTexts[] = {"a", "Z", " ", " ", "q"};
 
 // The caret's line: the focused node is a text line holding the cursor,
-// and no other line holds one. Empty when so, else what is wrong.
+// and no other line holds one. A click on a picture (a module tag's among
+// them) selects it instead: in image mode the caret is hidden and no line
+// has the focus (the picture's node takes it while the button is held and
+// gives it back at the release), and the selected picture is one the page
+// shows. Empty when so, else what is wrong.
 std::string CaretProblem(EditorOnForm& f) {
   htmlview::TpsWindow* focused = f.Editor->WindowManager()->FocusedNode();
+  if (htmledit::TpsImage* image = f.Editor->SelectedImage()) {
+    if (f.Editor->EditMode() != htmlview::emImage) return "an image is selected outside image mode";
+    if (focused) return "a node has the focus in image mode";
+    htmlview::TpsWindow* w = image->ImageNode;
+    while (w && w != f.Editor->RootWindow()) w = w->GetParent();
+    if (!w) return "the selected image's node is not in the page";
+    return {};
+  }
   if (!focused) return "no node has the focus";
   int cursors = 0;
   bool focusedHasIt = false;
@@ -165,7 +204,9 @@ std::string ListProblem(EditorOnForm& f) {
   } catch (const std::exception& x) {
     return x.what();
   }
-  if (!copy->HasCursor()) return "the page has no cursor";
+  // A selected picture stands for the cursor until a key or a click takes
+  // the caret out beside it.
+  if (!copy->HasCursor() && !f.Editor->IsImageSelected()) return "the page has no cursor";
   return {};
 }
 
@@ -348,9 +389,9 @@ int EnvNumber(const char* aName, int aDefault) {
 // on bare body text the editor alone dropped the text and had no caret;
 // on divs of lines (12) a selected line break deleted at the block's end
 // left an empty line behind that the next Delete took the block with.
-// Then a spread of others. Mixed blocks under seeds 1, 3 and 2138 are left
-// out while the main window's road can still end a selection's Delete
-// with no line focused (built with clang, 3 and 2138 come to it too).
+// On mixed blocks seed 1 clicks a module tag's picture, which selects it
+// and leaves no line focused (3 and 2138 did so too when the compiler
+// chose the order of a page's pieces). Then a spread of others.
 const struct {
   unsigned Kind;
   unsigned Seed;
@@ -358,7 +399,7 @@ const struct {
 } kEditSoakSeeds[] = {
     {0, 2196, 210}, {2, 2028, 80}, {2, 2094, 260}, {1, 2003, 20}, {0, 1, 60},
     {0, 2, 60},     {0, 3, 60},    {1, 1, 60},     {1, 2, 60},    {2, 2, 60},
-    {2, 4, 60},     {0, 12, 60},
+    {2, 4, 60},     {0, 12, 60},   {2, 1, 60},    {2, 3, 60},    {2, 2138, 60},
 };
 
 TEST(EditorEditSoak, RandomEditsKeepTheCaretTheListAndTheSavedPageSound) {
