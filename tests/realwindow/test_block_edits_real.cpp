@@ -189,3 +189,24 @@ TEST(BlockEdits, AnItemLeavingTheEndOfAListStaysWithThePage) {
   ASSERT_FALSE(tank.empty()) << Slurp(page);
   EXPECT_EQ(zq.find_first_not_of(' '), tank.find_first_not_of(' ')) << Slurp(page);
 }
+
+// Fault: Backspace at the start of a div whose text a paragraph follows
+// took that paragraph for the block before the div, merged the div into
+// it: the editor used the paragraph's node after it had freed it, and the
+// IDE crashed. The div joins the block before it, its paragraph with it.
+TEST(BlockEdits, BackspaceAtTheStartOfADivHoldingAParagraphJoinsTheBlockBefore) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "valve.htm", "<html><head><title>Valve</title></head><body><div>Tank</div><div>Valve<p>open</p></div>"
+                   "</body></html>");
+  w.ClickText("Valve");
+  w.Input().Key(Qt::Key_Home);
+  w.Shot("at-block-start");
+  w.Input().Key(Qt::Key_Backspace);
+  w.Shot("backspace");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 TankZqValve\nE 2 p\nT 3 open\n") << Slurp(page);
+}

@@ -749,10 +749,13 @@ std::vector<TpsRect> TpsBlockNode::RecordFloats() {
 TpsBlockNode* TpsBlockNode::FindAdjacentBlock(bool aBackward) {
   TpsMessage query(mrCommand, psmQueryBlockNode, nullptr);
   query.AutoFree = false;
+  // A block nested in this one is no neighbour of it: joined to one, this
+  // block would move into itself, and gathering this block's list for the
+  // join frees the nodes of every block inside it.
   if (aBackward)
-    SendToPrecedingWindows(query);
+    SendToPrecedingWindows(query, -1, true);
   else
-    SendToFollowingWindows(query);
+    SendToFollowingWindows(query, -1, true);
   return dynamic_cast<TpsBlockNode*>(query.Answer);
 }
 

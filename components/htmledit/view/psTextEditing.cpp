@@ -119,7 +119,7 @@ TpsDeleteAction DecideBackspace(const TpsDeleteFacts& f) {
   if (f.CharacterToDelete) return DeleteCharacter;
   if (f.InListItem) return f.ListInAnotherList ? DecreaseListIndent : ListItemToParagraph;
   if (f.AncestorIsList) return LeaveList;
-  if (!f.CharacterBeforeInBlock) return f.InTableCell ? Nothing : MergeWithPrevious;
+  if (!f.ContentBeforeInBlock) return f.InTableCell ? Nothing : MergeWithPrevious;
   return f.HasPreviousLine ? JoinNestedBlock : Nothing;
 }
 

@@ -86,7 +86,9 @@ struct TpsDeleteFacts {
   bool ListInAnotherList = false;
   Integer NestedListItemCount = 0;  // items of the first list nested in the item
   bool AncestorIsList = false;
-  bool CharacterBeforeInBlock = false;
+  // A character of the block, or a block nested in it (an empty one
+  // among them), before the cursor: the caret is not at the block's start.
+  bool ContentBeforeInBlock = false;
   bool HasPreviousLine = false;
   // Delete at a block's end.
   bool InEmptyParagraph = false;

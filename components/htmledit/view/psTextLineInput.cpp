@@ -96,6 +96,14 @@ bool AnyCharacter(const TpsChunkElement* aFrom, bool aForward) {
   return false;
 }
 
+// A block tag before aCursor other than the opening tag of the block
+// aChunk is a copy of.
+bool NestedBlockBefore(const TpsDataChunk& aChunk, const TpsChunkElement* aCursor) {
+  for (const TpsChunkElement* e = aCursor->Prev; e && e != aChunk.First(); e = e->Prev)
+    if (TpsDataChunk::IsBlockTag(e)) return true;
+  return false;
+}
+
 bool HasNonBlank(const TpsDataChunk& aChunk) {
   for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next)
     if (TpsDataChunk::IsNonBlankCharacter(e)) return true;
@@ -884,7 +892,10 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
       }
   }
   f.AncestorIsList = IsListAncestor(block);
-  f.CharacterBeforeInBlock = AnyCharacter(copy.Cursor->Prev, false);
+  // A block nested in this one that ends before the line (an empty one
+  // shows no character) puts the caret after it, not at this block's
+  // start: Backspace joins the line to that block's last line.
+  f.ContentBeforeInBlock = AnyCharacter(copy.Cursor->Prev, false) || NestedBlockBefore(*copy.Chunk, copy.Cursor);
   TpsWindow* previousLine = PrecedingTextNode(this);
   f.HasPreviousLine = previousLine != nullptr;
   const TpsDeleteAction action = DecideBackspace(f);

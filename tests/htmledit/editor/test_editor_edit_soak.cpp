@@ -391,7 +391,10 @@ int EnvNumber(const char* aName, int aDefault) {
 // left an empty line behind that the next Delete took the block with.
 // On mixed blocks seed 1 clicks a module tag's picture, which selects it
 // and leaves no line focused (3 and 2138 did so too when the compiler
-// chose the order of a page's pieces). Then a spread of others.
+// chose the order of a page's pieces). On divs of lines seed 7 and on
+// mixed blocks seed 32, Backspace at the start of a block holding another
+// block merged the block into the one it held, whose node it had just
+// freed (the address sanitizer shows it). Then a spread of others.
 const struct {
   unsigned Kind;
   unsigned Seed;
@@ -400,6 +403,7 @@ const struct {
     {0, 2196, 210}, {2, 2028, 80}, {2, 2094, 260}, {1, 2003, 20}, {0, 1, 60},
     {0, 2, 60},     {0, 3, 60},    {1, 1, 60},     {1, 2, 60},    {2, 2, 60},
     {2, 4, 60},     {0, 12, 60},   {2, 1, 60},    {2, 3, 60},    {2, 2138, 60},
+    {0, 7, 60},     {2, 32, 60},
 };
 
 TEST(EditorEditSoak, RandomEditsKeepTheCaretTheListAndTheSavedPageSound) {

@@ -126,6 +126,15 @@ TEST(EditorKeys, KeysAndShortcutsThroughQtGiveThePage) {
       // where the inner one begins.
       {"backspace at the start of an item holding a paragraph", "<ul><li>|ab<p>x</p>cd</li></ul>",
        {{Qt::Key_Backspace, none}}, nullptr, "<div>|ab<p>x</p>cd</div>"},
+      // A block's own nested blocks are no blocks before it: after an empty
+      // one the line joins it, and at the block's start the block joins the
+      // block before it, a nested block after the line with it.
+      {"backspace after an empty nested block", "<p>ab</p><div><p></p>|cd</div>", {{Qt::Key_Backspace, none}}, "x",
+       "<p>ab</p><div><p>x|cd</p></div>"},
+      {"backspace after an empty nested block in a cell", "<table><tr><td><div></div>|cd</td></tr></table>",
+       {{Qt::Key_Backspace, none}}, "x", "<table><tr><td><div>x|cd</div></td></tr></table>"},
+      {"backspace at the start of a block a nested block follows in", "<div>ab</div><div>|cd<p>ef</p></div>",
+       {{Qt::Key_Backspace, none}}, "x", "<div>abx|cd<p>ef</p></div>"},
       {"delete", "<p>ab|cd</p>", {{Qt::Key_Delete, none}}, nullptr, "<p>ab|d</p>"},
       {"left", "<p>ab|cd</p>", {{Qt::Key_Left, none}}, "x", "<p>ax|bcd</p>"},
       {"right", "<p>ab|cd</p>", {{Qt::Key_Right, none}}, "x", "<p>abcx|d</p>"},
