@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DialogWalk.h"
@@ -113,5 +114,51 @@ TEST(UserHour, TypingInALineKeepsTheBlanksAroundItsComments) {
     w.Input().Key(Qt::Key_S, Qt::ControlModifier);
     w.Input().Settle();
     EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
+  }
+}
+
+// Fault: a block split in two gave both halves the block's "id" (Enter in
+// a paragraph, an empty item leaving the middle of a list, Tab adding a row
+// after a table's last cell), and the page was saved with one id on two
+// elements: a link to it or a rule for it reached the wrong one or both.
+// The half that keeps the text it was written for keeps the id, the other
+// is an element of its own without one.
+TEST(UserHour, AnIdStaysWithOneHalfOfASplitBlock) {
+  struct Row {
+    const char* name;
+    const char* body;
+    const char* click;  // the caret goes to this word
+    bool atEnd;         // ... to its end, else to its start
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    const char* saved;
+  };
+  const auto newBlock = std::make_pair(int(Qt::Key_Return), Qt::KeyboardModifiers(Qt::ShiftModifier));
+  const auto tab = std::make_pair(int(Qt::Key_Tab), Qt::KeyboardModifiers());
+  const Row rows[] = {
+      {"Enter at a paragraph's end", "<p id=\"foot\">Footer</p>", "Footer", true, {newBlock},
+       "E 1 p id=foot\nT 2 Footer\nE 1 p\nT 2 Zq\n"},
+      {"Enter inside a paragraph", "<p id=\"foot\">Footer notes</p>", "notes", false, {newBlock},
+       "E 1 p id=foot\nT 2 Footer\nE 1 p\nT 2 Zqnotes\n"},
+      {"Enter at a paragraph's start", "<p>Intro</p><p id=\"foot\">Footer</p>", "Footer", false, {newBlock},
+       "E 1 p\nT 2 Intro\nE 1 p\nE 1 p id=foot\nT 2 ZqFooter\n"},
+      {"an empty item leaving the middle of a list", "<ul id=\"pumps\"><li>North</li><li>South</li></ul>", "North",
+       true, {newBlock, newBlock}, "E 1 ul id=pumps\nE 2 li\nT 3 North\nE 1 p\nT 2 Zq\nE 1 ul\nE 2 li\nT 3 South\n"},
+      {"Tab after a table's last cell", "<table border=\"1\"><tr id=\"r1\"><td id=\"c1\">Tank</td></tr></table>",
+       "Tank", true, {tab},
+       "E 1 table border=1\nE 2 tbody\nE 3 tr id=r1\nE 4 td id=c1\nT 5 Tank\nE 3 tr\nE 4 td\nT 5 Zq\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page =
+        w.OpenPage("ids.htm", std::string("<html><head><title>Ids</title></head><body>") + row.body + "</body></html>");
+    w.ClickText(row.click, row.atEnd);
+    for (const auto& [key, modifiers] : row.keys) w.Input().Key(key, modifiers);
+    w.Input().Type("Zq");
+    w.Shot("typed");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
   }
 }

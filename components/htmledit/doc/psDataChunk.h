@@ -434,6 +434,14 @@ class TpsDataChunk {
   TpsChunkElement* InsertIgnoreElement(std::unique_ptr<TpsIgnoreElement> aContent, TpsChunkElement* aTarget,
                                        bool aAfter);
   static std::unique_ptr<TpsHtmlTag> CopyTag(const TpsChunkElement* aElement);
+  // After an element was made two, aCopy's opening tag a copy of
+  // aOriginal's (a block split at the caret or at a line break, a list split
+  // round an item that leaves it, a row or a cell added beside another): an
+  // "id" names one element of the page, so only one of the two keeps it.
+  // The copy gives it up, unless the original is a block left with nothing
+  // in it while the copy's block holds what there was (Enter at a block's
+  // start): the id stays with the text it was written for.
+  void KeepIdOnce(TpsChunkElement* aOriginal, TpsChunkElement* aCopy);
   void InvalidateTagStyles();
 
   // --- Finders -----------------------------------------------------------------

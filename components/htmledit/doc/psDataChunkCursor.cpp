@@ -675,6 +675,7 @@ void TpsDataChunk::InsertChunkAtMarker(TpsDataChunk& aSource, Integer aMarker) {
       e = next;
     }
   };
+  KeepIdOnce(open, secondOpen);
   if (!tailKept) dropIfEmpty(secondOpen, close);
   dropIfEmpty(open, firstClose);
 }

@@ -253,6 +253,19 @@ bool TpsDataChunk::IsHostMarkerPair(TpsChunkElement* aOpen) const {
   return close && close->Tag->GetAttributeCount() > 0;
 }
 
+void TpsDataChunk::KeepIdOnce(TpsChunkElement* aOriginal, TpsChunkElement* aCopy) {
+  if (!aOriginal || !aCopy || aOriginal->Kind != ceTag || aCopy->Kind != ceTag || !aCopy->Tag->HasAttribute("id"))
+    return;
+  // A pair whose closing tag carries attributes as well is no element of
+  // the page but a marker the program puts round a part of it and takes off
+  // before the page is written; a copy of it is that marker too.
+  const TpsChunkElement* close = FindPartnerTag(aOriginal, nullptr);
+  if (close && close->Tag->GetAttributeCount() > 0) return;
+  const bool textMoved =
+      IsBlockOpenTag(aOriginal) && IsBlockOpenTag(aCopy) && !BlockHasContent(aOriginal) && BlockHasContent(aCopy);
+  (textMoved ? aOriginal : aCopy)->Tag->RemoveAttribute("id");
+}
+
 void TpsDataChunk::SplitBlockAroundMarkers(Integer aStartMarker, Integer aEndMarker, bool aRemoveInner) {
   TpsChunkElement* start = FindMarker(aStartMarker);
   TpsChunkElement* end = FindMarker(aEndMarker);
@@ -272,7 +285,8 @@ void TpsDataChunk::SplitBlockAroundMarkers(Integer aStartMarker, Integer aEndMar
   TpsChunkElement* closeCopy = CloneElement(close, true);
   TpsChunkElement* openCopy = CloneElement(open, true);
   // Only blanks, markers, the cursor and verbatim items count as nothing.
-  if (IsBlankRange(open, start, true, true, true, true)) {
+  const bool firstGoes = IsBlankRange(open, start, true, true, true, true);
+  if (firstGoes) {
     DeleteRange(open, start);
     FreeElement(closeCopy);
   } else {
@@ -285,6 +299,7 @@ void TpsDataChunk::SplitBlockAroundMarkers(Integer aStartMarker, Integer aEndMar
   } else {
     InsertElement(openCopy, end, true);
     RemoveElement(end, true);
+    if (!firstGoes) KeepIdOnce(open, openCopy);
   }
 }
 

@@ -210,8 +210,10 @@ void TpsDataChunk::SplitBlockAtLineBreaks(TpsChunkElement* aOpenTag) {
     // open again in the block after it.
     SplitInlineTagsAt(lineBreak);
     InsertBefore(CloneElement(close, true), lineBreak);
-    InsertAfter(CloneElement(aOpenTag, true), lineBreak);
+    TpsChunkElement* copy = CloneElement(aOpenTag, true);
+    InsertAfter(copy, lineBreak);
     RemoveElement(lineBreak, true);
+    KeepIdOnce(aOpenTag, copy);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "htmledit/doc/psContainers.h"
@@ -151,6 +152,7 @@ void TpsTableDataAccess::InsertRow(bool aBelow) {
   TpsChunkElement* first = CopyOf(row.StartTag);
   FChunk->InsertElement(first, anchor, aBelow);
   TpsChunkElement* last = first;
+  std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> copied{{row.StartTag, first}};
   for (Integer c = 0; c < row.GetCellCount(); ++c) {
     const TpsTableCellDataAccess& cell = row.GetCell(c);
     if (!cell.EndTag) continue;
@@ -159,8 +161,11 @@ void TpsTableDataAccess::InsertRow(bool aBelow) {
     TpsChunkElement* close = CopyOf(cell.EndTag);
     FChunk->InsertAfter(close, open);
     last = close;
+    copied.emplace_back(cell.StartTag, open);
   }
   FChunk->InsertAfter(CopyOf(row.EndTag), last);
+  // The new row and its cells are elements of their own.
+  for (const auto& [original, copy] : copied) FChunk->KeepIdOnce(original, copy);
 }
 
 Integer TpsTableDataAccess::FirstRowPercentSum() {
@@ -185,6 +190,7 @@ void TpsTableDataAccess::InsertColumn(bool aRight) {
     TpsChunkElement* close = CopyOf(cell.EndTag);
     FChunk->InsertElement(open, aRight ? cell.EndTag : cell.StartTag, aRight);
     FChunk->InsertAfter(close, open);
+    FChunk->KeepIdOnce(cell.StartTag, open);
   }
   ReadTable();
   TpsColumnWidthList widths;

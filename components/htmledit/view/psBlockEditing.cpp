@@ -326,7 +326,9 @@ void TpsBlockNode::LiftMarkerOutOfBlocks(Integer aMarker) {
     } else {
       chunk.SplitInlineTagsAt(marker);
       chunk.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(close)), marker, false);
-      chunk.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(open)), marker, true);
+      TpsChunkElement* copy = htmldoc::NewTagElement(TpsDataChunk::CopyTag(open));
+      chunk.InsertElement(copy, marker, true);
+      chunk.KeepIdOnce(open, copy);
     }
   }
 }

@@ -75,15 +75,19 @@ bool TpsBodyNode::HandleBodyEdit(TpsMessage& m) {
 
 void TpsBodyNode::SplitBlockAtMarker(Integer aMarker, bool aRemoveMarker) {
   TpsDataChunk& chunk = *EditChunk;
+  TpsChunkElement* open = nullptr;
+  TpsChunkElement* copy = nullptr;
   {
     BodyFocusScope focus(chunk, chunk.FocusMarkedBlock(aMarker));
-    TpsChunkElement* open = chunk.First();
+    open = chunk.First();
     TpsChunkElement* close = chunk.Last();
     chunk.SplitInlineTagsAtMarker(aMarker);
     TpsChunkElement* marker = chunk.FindMarker(aMarker);
     chunk.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(close)), marker, false);
-    chunk.InsertElement(htmldoc::NewTagElement(TpsDataChunk::CopyTag(open)), marker, true);
+    copy = htmldoc::NewTagElement(TpsDataChunk::CopyTag(open));
+    chunk.InsertElement(copy, marker, true);
   }
+  chunk.KeepIdOnce(open, copy);
   if (aRemoveMarker) chunk.RemoveMarker(aMarker);
 }
 

@@ -226,6 +226,36 @@ TEST(ChunkEdit, MovesAndSplits) {
   });
 }
 
+// An "id" names one element: of the two a split makes, the one that keeps
+// the text keeps the id. A marker pair (its closing tag carries attributes
+// too) is copied whole, so that both copies are taken off with it.
+TEST(ChunkEdit, AnIdNamesOneHalfOfASplit) {
+  RunEditCases({
+      {"split around markers in the middle", "<p id=\"f\" class=\"k\">a@M1@b@M2@c</p>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.SplitBlockAroundMarkers(1, 2, false); }); }, "",
+       "<p id=\"f\" class=\"k\">a</p>b<p class=\"k\">c</p>"},
+      {"split around markers at the start", "<p id=\"f\">@M1@b@M2@c</p>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.SplitBlockAroundMarkers(1, 2, false); }); }, "",
+       "b<p id=\"f\">c</p>"},
+      {"split at line breaks", "<p id=\"f\">a<br />b<br />c</p>",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.SplitBlockAtLineBreaks(l.First()); }); }, "",
+       "<p id=\"f\">a</p><p>b</p><p>c</p>"},
+      {"the copy holds the text", "<p id=\"f\"></p><p id=\"f\">b</p>",
+       [](TpsDataChunk& c) {
+         return Done(c, [](TpsDataChunk& l) { l.KeepIdOnce(l.First(), At(l, "</p>")->Next); });
+       },
+       "", "<p></p><p id=\"f\">b</p>"},
+      {"both halves hold text", "<p id=\"f\">a</p><p id=\"f\">b</p>",
+       [](TpsDataChunk& c) {
+         return Done(c, [](TpsDataChunk& l) { l.KeepIdOnce(l.First(), At(l, "</p>")->Next); });
+       },
+       "", "<p id=\"f\">a</p><p>b</p>"},
+      {"a marker pair", "<div id=\"s\">a@M1@b@M2@c</div id=\"e\">",
+       [](TpsDataChunk& c) { return Done(c, [](TpsDataChunk& l) { l.SplitBlockAroundMarkers(1, 2, false); }); }, "",
+       "<div id=\"s\">a</div id=\"e\">b<div id=\"s\">c</div id=\"e\">"},
+  });
+}
+
 TEST(ChunkEdit, CleanUpPasses) {
   RunEditCases({
       {"unselected characters, empty, block and custom tags",
