@@ -493,22 +493,22 @@ std::string PageSizeLabel(const std::string& aPage) {
 }
 
 // A page of bare text, as a body without paragraphs comes out of the
-// program's wrapper div: lines of words of about 270 bytes (the tagged
-// page's paragraphs' size, wrapping once or twice in the window), each
-// ended by a line break, up to aBytes; the editing mark at the start of
-// the middle line.
-const std::string& BareTextPage(size_t aBytes) {
-  static std::map<size_t, std::string> pages;
-  std::string& s = pages[aBytes];
+// program's wrapper div: aLines lines of words of about 270 bytes (the
+// tagged page's paragraphs' size, wrapping once or twice in the window),
+// each ended by a line break; the editing mark at the start of the
+// middle line. kTaggedParagraphs lines make the 3 MB page, 11 a page of
+// the same kind of 3 KB.
+const std::string& BareTextLines(int aLines) {
+  static std::map<int, std::string> pages;
+  std::string& s = pages[aLines];
   if (!s.empty()) return s;
   static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
                                        "shows",  "network", "address", "and",        "every", "minute"};
   const size_t lineBytes = 3 * 1000 * 1000 / kTaggedParagraphs;
-  const size_t lines = std::max<size_t>(aBytes / lineBytes, 1);
   s = "<html><head><title>Bare text</title></head><body>\n<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
   unsigned seed = 7;
-  for (size_t n = 1; n <= lines; ++n) {
-    std::string line = (n == lines / 2 + 1 ? "<!-- EDITING POSITION -->Line " : "Line ") + std::to_string(n) + ": ";
+  for (int n = 1; n <= aLines; ++n) {
+    std::string line = (n == aLines / 2 ? "<!-- EDITING POSITION -->Line " : "Line ") + std::to_string(n) + ": ";
     while (line.size() + 10 < lineBytes) {
       seed = seed * 1103515245u + 12345u;
       line += std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]) + ' ';
@@ -517,6 +517,12 @@ const std::string& BareTextPage(size_t aBytes) {
   }
   s += "</div>\n</body></html>\n";
   return s;
+}
+
+// The page of bare text lines up to aBytes.
+const std::string& BareTextPage(size_t aBytes) {
+  const size_t lineBytes = 3 * 1000 * 1000 / kTaggedParagraphs;
+  return BareTextLines(static_cast<int>(std::max<size_t>(aBytes / lineBytes, 1)));
 }
 
 // Arg: the page's size in KB. Opening it lays out one div of tens of
@@ -632,31 +638,6 @@ void CountHeight(benchmark::State& state, double aHeight) { state.counters["page
 // in the 3 KB one: Args second).
 std::string DivsLabel(int aDivs) { return aDivs ? ", " + std::to_string(aDivs) + " divs deep" : ""; }
 
-// The 3 MB page of bare text, as a body without paragraphs comes out of
-// the program's wrapper div: 11,197 lines of words, each ended by a line
-// break and wrapping once or twice in the window, the caret at the start
-// of the middle one; with fewer lines (11: 3 KB) a page of the same kind.
-const std::string& BareTextPage(int aLines) {
-  static std::map<int, std::string> pages;
-  std::string& s = pages[aLines];
-  if (!s.empty()) return s;
-  static const char* const kWords[] = {"module", "reading", "sensor", "temperature", "value", "the", "page",
-                                       "shows",  "network", "address", "and",        "every", "minute"};
-  s = "<html><head><title>Bare text</title></head><body>\n<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
-  unsigned seed = 7;
-  const size_t lineBytes = 3 * 1000 * 1000 / kTaggedParagraphs;
-  for (int n = 1; n <= aLines; ++n) {
-    std::string line = (n == aLines / 2 ? "<!-- EDITING POSITION -->Line " : "Line ") + std::to_string(n) + ": ";
-    while (line.size() + 10 < lineBytes) {
-      seed = seed * 1103515245u + 12345u;
-      line += std::string(kWords[(seed >> 16) % (sizeof kWords / sizeof *kWords)]) + ' ';
-    }
-    s += line + "<br>\n";
-  }
-  s += "</div>\n</body></html>\n";
-  return s;
-}
-
 // Enter breaks the line, as the program's window binds it (Shift+Enter
 // starts a block).
 void BindEnterAsTheProgram(htmledit::TpsHTMLEdit& aEdit) {
@@ -670,7 +651,7 @@ void BindEnterAsTheProgram(htmledit::TpsHTMLEdit& aEdit) {
 void EditorKeyInTaggedPage(benchmark::State& state, int aDivs, bool aBare = false) {
   const int key = static_cast<int>(state.range(0));
   const std::string& page =
-      aBare ? BareTextPage(static_cast<int>(state.range(1))) : TaggedPage(static_cast<int>(state.range(1)), aDivs);
+      aBare ? BareTextLines(static_cast<int>(state.range(1))) : TaggedPage(static_cast<int>(state.range(1)), aDivs);
   const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs) +
                             (aBare ? ", bare text" : "");
   state.SetLabel(label);
@@ -723,7 +704,7 @@ void EditorKeyInTaggedPage(benchmark::State& state, int aDivs, bool aBare = fals
 void QTextEditKeyInTaggedPage(benchmark::State& state, int aDivs, bool aBare = false) {
   const int key = static_cast<int>(state.range(0));
   const std::string& page =
-      aBare ? BareTextPage(static_cast<int>(state.range(1))) : TaggedPage(static_cast<int>(state.range(1)), aDivs);
+      aBare ? BareTextLines(static_cast<int>(state.range(1))) : TaggedPage(static_cast<int>(state.range(1)), aDivs);
   const std::string label = std::string(kTaggedKeys[key].Name) + ", " + PageSizeLabel(page) + DivsLabel(aDivs) +
                             (aBare ? ", bare text" : "");
   state.SetLabel(label);
