@@ -8,6 +8,7 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -1789,25 +1790,26 @@ namespace {
 // Our words are a pixel or two narrower than the engine's: a centred word
 // is compared by its centre, a word put right by its right edge.
 enum class WordEdge { Left, Centre, Right };
-struct AlignedWord {
+struct PlacedWord {
   const char* Text;
   const char* Path;  // the engine's
   WordEdge By;
 };
 
-// Each word stands where the engine puts it, within aSlack pixels, measured
-// from the page's left: from the word "Reading" the page begins with, and
-// the engine's page as wide as the view's, which the word "Edge" put right
-// in the second paragraph ends. The word is drawn where the view says.
-void ExpectAlignedWordsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage,
-                                             std::initializer_list<AlignedWord> aWords, double aSlack) {
+// Each word stands where the engine puts it across (and, with aDown, down
+// too), within aSlack pixels: measured from the word "Reading" the page
+// begins with, the engine's page as wide as the view's, which the word
+// "Edge" put right in the second paragraph ends. The word is drawn where
+// the view says.
+void ExpectWordsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage,
+                                      std::initializer_list<PlacedWord> aWords, double aSlack, bool aDown = true) {
   const QImage shot = EditorWithoutCaret(w);
   const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
   ASSERT_FALSE(reading.isNull() || edge.isNull());
   const std::map<std::string, EngineBox> engine = EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
   ASSERT_TRUE(engine.count("BODY/P0/SPAN0")) << "the engine reported no reference word";
-  const double engineReading = engine.at("BODY/P0/SPAN0").Left;
-  for (const AlignedWord& word : aWords) {
+  const EngineBox& engineReading = engine.at("BODY/P0/SPAN0");
+  for (const PlacedWord& word : aWords) {
     SCOPED_TRACE(word.Text);
     const QRect ours = w.TextRectInEditor(word.Text);
     ASSERT_FALSE(ours.isNull()) << "not on the page";
@@ -1819,9 +1821,31 @@ void ExpectAlignedWordsWhereTheEngineHasThem(RealWindow& w, const std::string& a
     const double engineAt = word.By == WordEdge::Left    ? theirs.Left
                             : word.By == WordEdge::Right ? theirs.Right()
                                                          : theirs.Left + theirs.Width / 2;
-    EXPECT_NEAR(at - reading.left(), engineAt - engineReading, aSlack)
-        << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading;
+    EXPECT_NEAR(at - reading.left(), engineAt - engineReading.Left, aSlack)
+        << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading.Left;
+    if (aDown)
+      EXPECT_NEAR(ours.top() - reading.top(), theirs.Top - engineReading.Top, aSlack)
+          << "stands " << ours.top() - reading.top() << " below the first word, the engine's "
+          << theirs.Top - engineReading.Top;
     EXPECT_GT(PixelsNear(shot, ours, QColor(0, 0, 0), 60), 8) << "no ink where the word stands";
+  }
+}
+
+// The page in quirks mode and again with a standards doctype, opened under
+// aStem: "Reading" and "Edge" first, the yardstick the word checks measure
+// by, then aBody; aCheck runs on each as opened.
+void InBothModes(RealWindow& w, const std::string& aStem, const std::string& aHead, const std::string& aBody,
+                 const std::function<void(const std::string& aPage, bool aStandards)>& aCheck) {
+  for (const bool standards : {false, true}) {
+    const std::string name = aStem + (standards ? "-standards" : "-quirks");
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm", std::string(standards ? "<!DOCTYPE html>\n" : "") +
+                           "<html><head><meta name=\"spellchecker\" content=\"false\">" + aHead +
+                           "</head><body><p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>" +
+                           aBody + "</body></html>");
+    w.Shot(name);
+    aCheck(page, standards);
   }
 }
 
@@ -1846,11 +1870,11 @@ TEST(VisualFidelity, ADivsAlignPutsItsWordsWhereTheEngineDoes) {
       "<div align=\"justify\"><span>Justified</span> in one line</div>"
       "</body></html>");
   w.Shot("opened");
-  ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
+  ExpectWordsWhereTheEngineHasThem(w, page, {
       {"Middle", "BODY/DIV0/SPAN0", WordEdge::Centre},    {"Eastward", "BODY/DIV1/SPAN0", WordEdge::Right},
       {"Inside", "BODY/DIV2/P0/SPAN0", WordEdge::Centre}, {"Styled", "BODY/DIV3/SPAN0", WordEdge::Left},
       {"Classed", "BODY/DIV4/SPAN0", WordEdge::Left},     {"Justified", "BODY/DIV5/SPAN0", WordEdge::Left},
-  }, 2);
+  }, 2, false);
   ExpectShownAsRepainted(w, "repainted");
 }
 
@@ -1862,27 +1886,19 @@ TEST(VisualFidelity, ADivsAlignPutsItsWordsWhereTheEngineDoes) {
 TEST(VisualFidelity, ATableInAnAlignedDivStandsWhereTheEngineDoes) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
-    const std::string name = doctype.empty() ? "table-align-quirks" : "table-align-standards";
-    SCOPED_TRACE(name);
-    const std::string page = w.OpenPage(
-        name + ".htm",
-        doctype +
-            "<html><head><meta name=\"spellchecker\" content=\"false\"><style>.mid { text-align: center }</style>"
-            "</head><body><p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
-            "<div align=\"center\"><table border=\"1\" width=\"300\"><tr><td><span>Middle</span></td></tr></table></div>"
-            "<div align=\"right\"><table border=\"1\" width=\"300\"><tr><td><span>Eastward</span></td></tr></table></div>"
-            "<div class=\"mid\"><table border=\"1\" width=\"300\"><tr><td><span>Ruled</span></td></tr></table></div>"
-            "</body></html>");
-    w.Shot(name);
-    // A word left in its cell by its left edge, a centred one by its centre.
-    const WordEdge ruled = doctype.empty() ? WordEdge::Left : WordEdge::Centre;
-    ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
-        {"Middle", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Eastward", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Ruled", "BODY/DIV2/TABLE0/TBODY0/TR0/TD0/SPAN0", ruled},
-    }, 3);
-  }
+  InBothModes(w, "table-align", "<style>.mid { text-align: center }</style>",
+      "<div align=\"center\"><table border=\"1\" width=\"300\"><tr><td><span>Middle</span></td></tr></table></div>"
+      "<div align=\"right\"><table border=\"1\" width=\"300\"><tr><td><span>Eastward</span></td></tr></table></div>"
+      "<div class=\"mid\"><table border=\"1\" width=\"300\"><tr><td><span>Ruled</span></td></tr></table></div>",
+      [&](const std::string& page, bool standards) {
+        // A word left in its cell by its left edge, a centred one by its centre.
+        const WordEdge ruled = !standards ? WordEdge::Left : WordEdge::Centre;
+        ExpectWordsWhereTheEngineHasThem(w, page, {
+            {"Middle", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Eastward", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Ruled", "BODY/DIV2/TABLE0/TBODY0/TR0/TD0/SPAN0", ruled},
+        }, 3, false);
+      });
 }
 
 // Fault: a table centred by its own "align" stood at the page's left,
@@ -1891,71 +1907,18 @@ TEST(VisualFidelity, ATableInAnAlignedDivStandsWhereTheEngineDoes) {
 TEST(VisualFidelity, ATableCentredByItsAlignStandsWhereTheEngineDoes) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
-    const std::string name = doctype.empty() ? "table-centred-quirks" : "table-centred-standards";
-    SCOPED_TRACE(name);
-    const std::string page = w.OpenPage(
-        name + ".htm",
-        doctype +
-            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
-            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
-            "<table align=\"center\" border=\"1\" width=\"300\"><tr><td><span>Middle</span></td></tr></table>"
-            "<table border=\"1\" width=\"100%\"><tr><td align=\"center\"><span>Cell</span>"
-            "<table border=\"1\" width=\"200\"><tr><td><span>Inner</span></td></tr></table></td></tr></table>"
-            "</body></html>");
-    w.Shot(name);
-    ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
-        {"Middle", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Cell", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Centre},
-        {"Inner", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-    }, 3);
-  }
+  InBothModes(w, "table-centred", "",
+      "<table align=\"center\" border=\"1\" width=\"300\"><tr><td><span>Middle</span></td></tr></table>"
+      "<table border=\"1\" width=\"100%\"><tr><td align=\"center\"><span>Cell</span>"
+      "<table border=\"1\" width=\"200\"><tr><td><span>Inner</span></td></tr></table></td></tr></table>",
+      [&](const std::string& page, bool) {
+        ExpectWordsWhereTheEngineHasThem(w, page, {
+            {"Middle", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Cell", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Centre},
+            {"Inner", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        }, 3, false);
+      });
 }
-
-namespace {
-
-// A word and the engine's path to the span holding it, compared across by
-// the edge its alignment keeps.
-struct PlacedWord {
-  const char* Text;
-  const char* Path;
-  WordEdge By;
-};
-
-// Each word stands where the engine puts it, across and down, within
-// aSlack pixels: measured from the word "Reading" the page begins with,
-// the engine's page as wide as the view's, which the word "Edge" put right
-// in the second paragraph ends. The word is drawn where the view says.
-void ExpectWordsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage, std::initializer_list<PlacedWord> aWords,
-                                      double aSlack) {
-  const QImage shot = EditorWithoutCaret(w);
-  const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
-  ASSERT_FALSE(reading.isNull() || edge.isNull());
-  const std::map<std::string, EngineBox> engine = EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
-  ASSERT_TRUE(engine.count("BODY/P0/SPAN0")) << "the engine reported no reference word";
-  const EngineBox& engineReading = engine.at("BODY/P0/SPAN0");
-  for (const PlacedWord& word : aWords) {
-    SCOPED_TRACE(word.Text);
-    const QRect ours = w.TextRectInEditor(word.Text);
-    ASSERT_FALSE(ours.isNull()) << "not on the page";
-    ASSERT_TRUE(engine.count(word.Path)) << "the engine has no " << word.Path;
-    const EngineBox& theirs = engine.at(word.Path);
-    const double at = word.By == WordEdge::Left    ? ours.left()
-                      : word.By == WordEdge::Right ? ours.right() + 1
-                                                   : (ours.left() + ours.right() + 1) / 2.0;
-    const double engineAt = word.By == WordEdge::Left    ? theirs.Left
-                            : word.By == WordEdge::Right ? theirs.Right()
-                                                         : theirs.Left + theirs.Width / 2;
-    EXPECT_NEAR(at - reading.left(), engineAt - engineReading.Left, aSlack)
-        << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading.Left;
-    EXPECT_NEAR(ours.top() - reading.top(), theirs.Top - engineReading.Top, aSlack)
-        << "stands " << ours.top() - reading.top() << " below the first word, the engine's "
-        << theirs.Top - engineReading.Top;
-    EXPECT_GT(PixelsNear(shot, ours, QColor(0, 0, 0), 60), 8) << "no ink where the word stands";
-  }
-}
-
-}  // namespace
 
 // Fault: a table put left or right by its "align" stood on rows of its
 // own, the words after it below it, where the engine floats it and runs
@@ -1963,29 +1926,21 @@ void ExpectWordsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage, s
 TEST(VisualFidelity, TheWordsAfterATableFloatedByItsAlignRunBesideItAsTheEngineHasThem) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
-    const std::string name = doctype.empty() ? "table-floated-quirks" : "table-floated-standards";
-    SCOPED_TRACE(name);
-    const std::string page = w.OpenPage(
-        name + ".htm",
-        doctype +
-            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
-            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
-            "<table align=\"left\" border=\"1\" width=\"200\"><tr><td><span>West</span><br>w<br>w<br>w<br>w<br>w"
-            "</td></tr></table>"
-            "<table align=\"right\" border=\"1\" width=\"150\"><tr><td><span>East</span><br>e</td></tr></table>"
-            "<p align=\"right\"><span>Against</span></p>"
-            "<p><span>Beside</span><br>a<br>b<br>c<br>d<br>e<br>f<br>g<br><span>Below</span></p>"
-            "</body></html>");
-    w.Shot(name);
-    ExpectWordsWhereTheEngineHasThem(w, page, {
-        {"West", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"East", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Against", "BODY/P2/SPAN0", WordEdge::Right},
-        {"Beside", "BODY/P3/SPAN0", WordEdge::Left},
-        {"Below", "BODY/P3/SPAN1", WordEdge::Left},
-    }, 3);
-  }
+  InBothModes(w, "table-floated", "",
+      "<table align=\"left\" border=\"1\" width=\"200\"><tr><td><span>West</span><br>w<br>w<br>w<br>w<br>w"
+      "</td></tr></table>"
+      "<table align=\"right\" border=\"1\" width=\"150\"><tr><td><span>East</span><br>e</td></tr></table>"
+      "<p align=\"right\"><span>Against</span></p>"
+      "<p><span>Beside</span><br>a<br>b<br>c<br>d<br>e<br>f<br>g<br><span>Below</span></p>",
+      [&](const std::string& page, bool) {
+        ExpectWordsWhereTheEngineHasThem(w, page, {
+            {"West", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"East", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Against", "BODY/P2/SPAN0", WordEdge::Right},
+            {"Beside", "BODY/P3/SPAN0", WordEdge::Left},
+            {"Below", "BODY/P3/SPAN1", WordEdge::Left},
+        }, 3);
+      });
 }
 
 // Fault: a row group's "align" was not drawn: the words of its cells and a
@@ -1994,28 +1949,20 @@ TEST(VisualFidelity, TheWordsAfterATableFloatedByItsAlignRunBesideItAsTheEngineH
 TEST(VisualFidelity, ARowGroupsAlignPlacesItsCellsWordsWhereTheEngineDoes) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
-    const std::string name = doctype.empty() ? "group-align-quirks" : "group-align-standards";
-    SCOPED_TRACE(name);
-    const std::string page = w.OpenPage(
-        name + ".htm",
-        doctype +
-            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
-            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
-            "<table border=\"1\" width=\"100%\">"
-            "<thead align=\"right\"><tr><td><span>Heading</span></td></tr></thead>"
-            "<tbody align=\"center\"><tr><td><span>Middle</span>"
-            "<table border=\"1\" width=\"200\"><tr><td><span>Inner</span></td></tr></table></td></tr>"
-            "<tr align=\"left\"><td><span>Own</span></td></tr></tbody></table>"
-            "</body></html>");
-    w.Shot(name);
-    ExpectAlignedWordsWhereTheEngineHasThem(w, page, {
-        {"Heading", "BODY/TABLE0/THEAD0/TR0/TD0/SPAN0", WordEdge::Right},
-        {"Middle", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Centre},
-        {"Inner", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Own", "BODY/TABLE0/TBODY0/TR1/TD0/SPAN0", WordEdge::Left},
-    }, 3);
-  }
+  InBothModes(w, "group-align", "",
+      "<table border=\"1\" width=\"100%\">"
+      "<thead align=\"right\"><tr><td><span>Heading</span></td></tr></thead>"
+      "<tbody align=\"center\"><tr><td><span>Middle</span>"
+      "<table border=\"1\" width=\"200\"><tr><td><span>Inner</span></td></tr></table></td></tr>"
+      "<tr align=\"left\"><td><span>Own</span></td></tr></tbody></table>",
+      [&](const std::string& page, bool) {
+        ExpectWordsWhereTheEngineHasThem(w, page, {
+            {"Heading", "BODY/TABLE0/THEAD0/TR0/TD0/SPAN0", WordEdge::Right},
+            {"Middle", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Centre},
+            {"Inner", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Own", "BODY/TABLE0/TBODY0/TR1/TD0/SPAN0", WordEdge::Left},
+        }, 3, false);
+      });
 }
 
 // Fault: a table without a width of its own took the whole width of the
@@ -2026,30 +1973,22 @@ TEST(VisualFidelity, ARowGroupsAlignPlacesItsCellsWordsWhereTheEngineDoes) {
 TEST(VisualFidelity, ATableWithoutAWidthIsAsWideAsItsContentAsTheEngineHasIt) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
-    const std::string name = doctype.empty() ? "table-content-width-quirks" : "table-content-width-standards";
-    SCOPED_TRACE(name);
-    const std::string page = w.OpenPage(
-        name + ".htm",
-        doctype +
-            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
-            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
-            "<table border=\"1\"><tr><td><span>First</span> column</td><td><span>Second</span></td></tr>"
-            "<tr><td>a longer line of words</td><td><span>Third</span> one</td></tr></table>"
-            "<table align=\"center\" border=\"1\"><tr><td><span>Centred</span> table</td></tr></table>"
-            "<table align=\"left\" border=\"1\"><tr><td><span>Floated</span><br>f<br>f<br>f</td></tr></table>"
-            "<p><span>Beside</span> it</p>"
-            "</body></html>");
-    w.Shot(name);
-    ExpectWordsWhereTheEngineHasThem(w, page, {
-        {"First", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Second", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0", WordEdge::Left},
-        {"Third", "BODY/TABLE0/TBODY0/TR1/TD1/SPAN0", WordEdge::Left},
-        {"Centred", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Floated", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Beside", "BODY/P2/SPAN0", WordEdge::Left},
-    }, 3);
-  }
+  InBothModes(w, "table-content-width", "",
+      "<table border=\"1\"><tr><td><span>First</span> column</td><td><span>Second</span></td></tr>"
+      "<tr><td>a longer line of words</td><td><span>Third</span> one</td></tr></table>"
+      "<table align=\"center\" border=\"1\"><tr><td><span>Centred</span> table</td></tr></table>"
+      "<table align=\"left\" border=\"1\"><tr><td><span>Floated</span><br>f<br>f<br>f</td></tr></table>"
+      "<p><span>Beside</span> it</p>",
+      [&](const std::string& page, bool) {
+        ExpectWordsWhereTheEngineHasThem(w, page, {
+            {"First", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Second", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0", WordEdge::Left},
+            {"Third", "BODY/TABLE0/TBODY0/TR1/TD1/SPAN0", WordEdge::Left},
+            {"Centred", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Floated", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Beside", "BODY/P2/SPAN0", WordEdge::Left},
+        }, 3);
+      });
 }
 
 // Fault: a block's "clear" cleared only floated pictures: a block after a
@@ -2058,30 +1997,22 @@ TEST(VisualFidelity, ATableWithoutAWidthIsAsWideAsItsContentAsTheEngineHasIt) {
 TEST(VisualFidelity, ABlocksClearClearsATableFloatedByItsAlignAsTheEngineDoes) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
-    const std::string name = doctype.empty() ? "clear-floated-table-quirks" : "clear-floated-table-standards";
-    SCOPED_TRACE(name);
-    const std::string page = w.OpenPage(
-        name + ".htm",
-        doctype +
-            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
-            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
-            "<table align=\"left\" border=\"1\" width=\"200\"><tr><td><span>West</span><br>w<br>w</td></tr></table>"
-            "<div style=\"clear: left\"><span>Cleared</span></div>"
-            "<table align=\"right\" border=\"1\" width=\"150\"><tr><td><span>East</span><br>e<br>e<br>e</td></tr>"
-            "</table>"
-            "<div style=\"clear: left\"><span>Alongside</span></div>"
-            "<div style=\"clear: right\"><span>Under</span></div>"
-            "</body></html>");
-    w.Shot(name);
-    ExpectWordsWhereTheEngineHasThem(w, page, {
-        {"West", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Cleared", "BODY/DIV0/SPAN0", WordEdge::Left},
-        {"East", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
-        {"Alongside", "BODY/DIV1/SPAN0", WordEdge::Left},
-        {"Under", "BODY/DIV2/SPAN0", WordEdge::Left},
-    }, 3);
-  }
+  InBothModes(w, "clear-floated-table", "",
+      "<table align=\"left\" border=\"1\" width=\"200\"><tr><td><span>West</span><br>w<br>w</td></tr></table>"
+      "<div style=\"clear: left\"><span>Cleared</span></div>"
+      "<table align=\"right\" border=\"1\" width=\"150\"><tr><td><span>East</span><br>e<br>e<br>e</td></tr>"
+      "</table>"
+      "<div style=\"clear: left\"><span>Alongside</span></div>"
+      "<div style=\"clear: right\"><span>Under</span></div>",
+      [&](const std::string& page, bool) {
+        ExpectWordsWhereTheEngineHasThem(w, page, {
+            {"West", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Cleared", "BODY/DIV0/SPAN0", WordEdge::Left},
+            {"East", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Alongside", "BODY/DIV1/SPAN0", WordEdge::Left},
+            {"Under", "BODY/DIV2/SPAN0", WordEdge::Left},
+        }, 3);
+      });
 }
 
 // Fault: a picture floated after a table floated by its own "align" did
