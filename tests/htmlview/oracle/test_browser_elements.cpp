@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -474,6 +475,16 @@ void ExpectWordsWhereTheBrowserPutsThem(const PlainSide& aSide, std::initializer
   }
 }
 
+// The view's tables, in the page's order, stand where the browser has the
+// tables at aPaths; across only where the view's own room moves them down.
+void ExpectTablesWhereTheBrowserPutsThem(const PlainSide& aSide, std::span<const char* const> aPaths,
+                                         bool aAcrossOnly = false) {
+  std::vector<TpsTableNode*> tables;
+  CollectTables(aSide.Body, tables);
+  ASSERT_EQ(tables.size(), aPaths.size());
+  for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(aPaths[i], BorderBox(tables[i]), aSide.Browser, aAcrossOnly);
+}
+
 }  // namespace
 
 // A first row whose cell joins columns: the columns take their widths
@@ -905,10 +916,7 @@ TEST(BrowserElements, ATableInAnAlignedBlockStandsWhereABrowserPlacesIt) {
     SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
     PlainSide side(body, css, "", 480, mode);
     ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-    std::vector<TpsTableNode*> tables;
-    CollectTables(side.Body, tables);
-    ASSERT_EQ(tables.size(), std::size(tablePaths));
-    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser, true);
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
         {u"Br", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0"},
@@ -990,10 +998,7 @@ TEST(BrowserElements, ATablesOwnAlignPlacesItWhereABrowserDoes) {
     SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
     PlainSide side(body, css, "", 480, mode);
     ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-    std::vector<TpsTableNode*> tables;
-    CollectTables(side.Body, tables);
-    ASSERT_EQ(tables.size(), std::size(tablePaths));
-    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser, true);
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},      {u"Br", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
         {u"Ch", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},      {u"De", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
@@ -1047,10 +1052,7 @@ TEST(BrowserElements, ATableInAnAlignedCellOrCenterStandsWhereABrowserPlacesIt) 
     SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
     PlainSide side(body, css, programCss, 480, mode);
     ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-    std::vector<TpsTableNode*> tables;
-    CollectTables(side.Body, tables);
-    ASSERT_EQ(tables.size(), std::size(tablePaths));
-    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser, true);
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Ki", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Kt", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
         {u"Li", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Lt", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
@@ -1091,10 +1093,7 @@ TEST(BrowserElements, ATableFloatedByItsAlignHasTheWordsAfterItBesideIt) {
     SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
     PlainSide side(body, css, "", 480, mode);
     ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-    std::vector<TpsTableNode*> tables;
-    CollectTables(side.Body, tables);
-    ASSERT_EQ(tables.size(), std::size(tablePaths));
-    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser);
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"To", "BODY/P0/SPAN0"},
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
@@ -1192,10 +1191,7 @@ TEST(BrowserElements, ATableWithoutAWidthIsAsWideAsItsContent) {
     SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
     PlainSide side(body, css, "", 480, mode);
     ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
-    std::vector<TpsTableNode*> tables;
-    CollectTables(side.Body, tables);
-    ASSERT_EQ(tables.size(), std::size(tablePaths));
-    for (size_t i = 0; i < tables.size(); ++i) ExpectSameBox(tablePaths[i], BorderBox(tables[i]), side.Browser);
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
         {u"Br", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
