@@ -52,6 +52,22 @@ int DifferingPixels(const QImage& a, const QImage& b) {
   return count;
 }
 
+// What the key's own paint left on the window equals a repaint of the
+// whole widget (a grab paints the whole widget); where not, both pictures
+// are kept in the build folder under aStem to be looked at.
+void ExpectTheKeysPaintAsAWholeRepaint(EditorOnForm& f, const std::string& aStem) {
+  const QImage keyed = GrabWindow(f.Editor);
+  f.Editor->Invalidate();
+  const QImage whole = GrabWindow(f.Editor);
+  const int differing = DifferingPixels(keyed, whole);
+  EXPECT_EQ(differing, 0);
+  if (differing > 0) {
+    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/" + aStem;
+    keyed.save(QString::fromStdString(base + "_keyed.png"));
+    whole.save(QString::fromStdString(base + "_whole.png"));
+  }
+}
+
 // Paragraphs of words with descenders and accents, the caret in the middle
 // one's text.
 std::string Paragraphs(const std::string& aTagged = "") {
@@ -124,16 +140,7 @@ TEST(EditorKeyRepaint, EachKeyShowsWhatAWholeRepaintShowsAndALineTypedInRepaints
       // What the key's own paint covered; a grab paints the whole widget.
       vcl::Application->ProcessMessages();
       const QRegion part = painted.Region;
-      const QImage keyed = GrabWindow(f.Editor);
-      f.Editor->Invalidate();
-      const QImage whole = GrabWindow(f.Editor);
-      const int differing = DifferingPixels(keyed, whole);
-      EXPECT_EQ(differing, 0);
-      if (differing > 0) {
-        const std::string base = std::string(TOLVANE_BUILD_DIR) + "/editor_key_" + c.Name + "_" + s.What;
-        keyed.save(QString::fromStdString(base + "_keyed.png"));
-        whole.save(QString::fromStdString(base + "_whole.png"));
-      }
+      ExpectTheKeysPaintAsAWholeRepaint(f, std::string("editor_key_") + c.Name + "_" + s.What);
       // A character that keeps the line's height changes its block alone:
       // the rest of the page, and the scroll bar, stay as they were.
       if (c.LinesAlone && s.Key == 0 && s.Text == std::string("x")) {
@@ -272,16 +279,7 @@ TEST(EditorKeyRepaint, AKeyInBareTextInADivRepaintsTheLinesItChangesAndTheyStand
         QtKey(f, s.Key, s.Mods);
       vcl::Application->ProcessMessages();
       const QRegion part = painted.Region;
-      const QImage keyed = GrabWindow(f.Editor);
-      f.Editor->Invalidate();
-      const QImage whole = GrabWindow(f.Editor);
-      const int differing = DifferingPixels(keyed, whole);
-      EXPECT_EQ(differing, 0);
-      if (differing > 0) {
-        const std::string base = std::string(TOLVANE_BUILD_DIR) + "/bare_key_" + c.Name + "_" + s.What;
-        keyed.save(QString::fromStdString(base + "_keyed.png"));
-        whole.save(QString::fromStdString(base + "_whole.png"));
-      }
+      ExpectTheKeysPaintAsAWholeRepaint(f, std::string("bare_key_") + c.Name + "_" + s.What);
       // The lines stand where a whole layout of the page written puts them.
       EditorOnForm fresh(420, 600);
       fresh.Editor->LoadFromString(f.Editor->SaveToString(false, true), true, true);
