@@ -234,7 +234,8 @@ void AppendOtherHtml(WideString& aOut, const TpsChunkElement* aElement, const An
 // browser does; written as they stand, the page would read back with one
 // and write itself otherwise. Only the last of such a run is written.
 // Blanks with a tag between are the page's own spacing ("word <b> bold"),
-// written as they stand.
+// written as they stand; so are a title's and a style sheet's, whose text
+// is read as it stands.
 bool FoldsIntoNextBlank(const TpsChunkElement* e) {
   for (const TpsChunkElement* n = e->Next; n; n = n->Next) {
     if (n->Kind == ceCursor || n->Kind == ceMarker || (n->Kind == ceChar && n->Placeholder)) continue;
@@ -262,7 +263,13 @@ void WalkHtml(const TpsChunkElement* aFirst, const TpsChunkElement* aLast, const
   }();
   signed char asItself[0x80];
   std::fill(std::begin(asItself), std::end(asItself), static_cast<signed char>(-1));
+  // Inside a title or a style sheet every blank is the page's own.
+  bool blanksAsTheyStand = false;
   for (const TpsChunkElement* e = aFirst; e; e = e->Next) {
+    if (e->Kind == ceTag) {
+      const Byte code = e->Tag->GetTagCode();
+      if (code == TAG_TITLE || code == TAG_STYLE) blanksAsTheyStand = e->Tag->GetTagType() == ttOpening;
+    }
     // The editor's filler that holds a place for the caret (beside a
     // table) is none of the page's text.
     if (e->Kind == ceChar && e->Placeholder) {
@@ -270,7 +277,7 @@ void WalkHtml(const TpsChunkElement* aFirst, const TpsChunkElement* aLast, const
       continue;
     }
     if (e->Kind == ceChar && e->Char < 0x80 && !e->FromEntity) {
-      if ((e->Char == ' ' || e->Char == '\t') && FoldsIntoNextBlank(e)) {
+      if ((e->Char == ' ' || e->Char == '\t') && !blanksAsTheyStand && FoldsIntoNextBlank(e)) {
         if (e == aLast) break;
         continue;
       }

@@ -112,6 +112,11 @@ TEST(ChunkTextOut, HtmlOfCharactersAndElements) {
       {"\xF0\x9F\x98\x80", 65001, false, "\xF0\x9F\x98\x80"},
       {"<@cust>x</@cust>", 65001, false, "x"},  // see below: custom source
       {"a@M1@b#{c:<!-- c -->}{t:<!DOCTYPE html>}", 65001, false, "ab<!-- c --><!DOCTYPE html>"},
+      // Two blanks an edit left in a row go out as the one the view shows;
+      // a title's and a style sheet's blanks are their own and stay.
+      {"<p>a  b</p>", 65001, false, "<p>a b</p>"},
+      {"<title>a \n  b</title><p>c  d</p>", 65001, false, "<title>a \n  b</title><p>c d</p>"},
+      {"<style>p  b:  c</style>", 65001, false, "<style>p  b:  c</style>"},
   };
   for (const auto& c : cases) {
     auto chunk = ReadFixture(c.fixture);
