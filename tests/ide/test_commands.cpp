@@ -307,8 +307,10 @@ void WalkTheStates(Scratch& scratch, bool module) {
   ASSERT_NE(form->HTMLEdit->SelectedImage(), nullptr);
   ASSERT_TRUE(form->SelectedImageIsDeviceTag()) << form->HTMLEdit->SelectedImage()->GetSrc();
   check(TagPicture);
-  // The caret beside the tag picture: visual editing on plain text.
-  Click(form->HTMLEdit, box.Right - 5, box.Bottom - 12);
+  // The caret beside the tag picture: visual editing on plain text. The
+  // click lands past the ink's right edge, since the table shrinks to its
+  // words and the widest ink may be a picture.
+  Click(form->HTMLEdit, box.Right + 40, box.Bottom - 12);
   form->HTMLEdit->ProcessPendingUpdates();
   ASSERT_EQ(form->HTMLEdit->SelectedImage(), nullptr);
   check(Visual);
