@@ -1936,8 +1936,8 @@ TEST(UserPages, ASelectionAcrossAFormCopiesItsFieldsAndFrames) {
          w.ClickText("settings");
          shiftDown(3);
        },
-       "settings", kFormOpen + "<legend>Network</legend><table border=\"1\">" + kAddressRow +
-           "<tr><td>Mask</td></tr></table></fieldset></form>"},
+       "settings", kFormOpen + "<legend>Network</legend><table border=\"1\">" + kAddressRow + kMaskRow +
+           "</table></fieldset></form>"},
       {"heading-past-the-form",
        [&] {
          w.ClickText("settings");
