@@ -1035,7 +1035,7 @@ TEST(VisualCommands, TheViewFollowsTheCaretAPageOpensAtItsTopAndTheCellFollowsTh
     for (int i = 0; i < 60; ++i) more += "<p>more " + std::to_string(i) + "</p>";
     DialogScript script({"No"});
     w.OpenPage("cells.htm",
-               QuietPage("<p>before</p><table><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</td></tr></table>"
+               QuietPage("<p>before</p><table width=\"100%\"><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</td></tr></table>"
                          "<p>after</p>" +
                          more));
   }

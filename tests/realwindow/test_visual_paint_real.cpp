@@ -235,7 +235,7 @@ TEST(VisualPaint, ShowTagsLabelsKeepOffTheTextAndRepaintAsAWhole) {
   w.OpenPage("tags.htm",
              "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
              "<h1>Heading one</h1><p>A paragraph of text.</p>"
-             "<table border=\"1\"><tr><th>Head A</th><th>Head B</th></tr>"
+             "<table border=\"1\" width=\"100%\"><tr><th>Head A</th><th>Head B</th></tr>"
              "<tr><td>Cell one</td><td>Cell two</td></tr></table>"
              "<ul><li>First item</li><li>Second item</li></ul><h2>Heading two</h2></body></html>");
   htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
