@@ -227,6 +227,51 @@ TEST(Windows, CatchAreaCatchesThreePixelsLeftOfABorderInTheNextCell) {
   EXPECT_EQ(t.Manager.CatchAreaCount(), 0);
 }
 
+// Where areas of several owners overlap, the one added first takes the
+// mouse; removing one area, or an owner's all, or freeing the owner,
+// leaves the others catching as they did.
+TEST(Windows, OverlappingCatchAreasGoToTheFirstAddedUntilItIsRemoved) {
+  struct Case {
+    const char* Name;
+    std::function<void(Tree&, LogWindow*, LogWindow*)> Change;
+    std::string Catcher;  // at (105, 15), "" for none
+    Integer AreaId;
+    Integer Count;
+  };
+  const std::vector<Case> cases = {
+      {"nothing removed", [](Tree&, LogWindow*, LogWindow*) {}, "first", 2, 4},
+      {"the first's overlapping area removed",
+       [](Tree& t, LogWindow* a, LogWindow*) { t.Manager.RemoveCatchAreas(a, 2); }, "second", 7, 3},
+      {"an id the owner lacks", [](Tree& t, LogWindow* a, LogWindow*) { t.Manager.RemoveCatchAreas(a, 7); }, "first",
+       2, 4},
+      {"the first's all removed", [](Tree& t, LogWindow* a, LogWindow*) { t.Manager.RemoveCatchAreas(a, -1); },
+       "second", 7, 2},
+      {"the first freed", [](Tree& t, LogWindow* a, LogWindow*) { t.Root->FreeChild(a); }, "second", 7, 2},
+      {"both freed",
+       [](Tree& t, LogWindow* a, LogWindow* b) {
+         t.Root->FreeChild(a);
+         t.Root->FreeChild(b);
+       },
+       "", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Tree t;
+    LogWindow* first = t.Add(t.Root, "first", 100, 10, 50, 20);
+    LogWindow* second = t.Add(t.Root, "second", 0, 0, 50, 50);
+    t.Manager.AddCatchArea(first, 1, {30, 0, 35, 19});
+    t.Manager.AddCatchArea(first, 2, {0, 0, 9, 9});    // 100..109, 10..19
+    t.Manager.AddCatchArea(second, 7, {100, 10, 109, 19});  // the same place, added later
+    t.Manager.AddCatchArea(second, 8, {0, 0, 4, 4});
+    c.Change(t, first, second);
+    Integer id = 0;
+    TpsWindow* catcher = t.Manager.FindCatchArea({105, 15}, id);
+    EXPECT_EQ(catcher ? static_cast<LogWindow*>(catcher)->Name : "", c.Catcher);
+    EXPECT_EQ(id, c.AreaId);
+    EXPECT_EQ(t.Manager.CatchAreaCount(), c.Count);
+  }
+}
+
 TEST(Windows, FloatingWindowsAreHitBeforeTheFlow) {
   Tree t;
   LogWindow* text = t.Add(t.Root, "text", 0, 0, 400, 100);

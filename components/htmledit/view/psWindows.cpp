@@ -879,26 +879,36 @@ void TpsWindowManager::ReleaseCapture(TpsWindow* aNode) {
 // --- Catch areas and hit test ---
 
 void TpsWindowManager::AddCatchArea(TpsWindow* aOwner, Integer aAreaId, const TpsRect& aRect) {
-  FCatchAreas.push_back({aOwner, aAreaId, aRect});
+  FCatchAreas[aOwner].push_back({++FCatchAreaOrder, aAreaId, aRect});
+  ++FCatchAreaCount;
 }
 
 void TpsWindowManager::RemoveCatchAreas(TpsWindow* aOwner, Integer aAreaId) {
-  std::erase_if(FCatchAreas, [&](const TpsMouseCatchArea& a) {
-    return a.Owner == aOwner && (aAreaId < 0 || a.AreaId == aAreaId);
-  });
+  const auto it = FCatchAreas.find(aOwner);
+  if (it == FCatchAreas.end()) return;
+  const size_t removed =
+      aAreaId < 0 ? it->second.size()
+                  : std::erase_if(it->second, [&](const TpsMouseCatchArea& a) { return a.AreaId == aAreaId; });
+  FCatchAreaCount -= static_cast<Integer>(removed);
+  if (aAreaId < 0 || it->second.empty()) FCatchAreas.erase(it);
 }
 
 TpsWindow* TpsWindowManager::FindCatchArea(const TpsPoint& p, Integer& aAreaId) const {
-  for (const TpsMouseCatchArea& a : FCatchAreas) {
-    const Integer l = a.Owner->GetAbsoluteLeft(), t = a.Owner->GetAbsoluteTop();
-    const TpsRect r{a.AreaRect.Left + l, a.AreaRect.Top + t, a.AreaRect.Right + l, a.AreaRect.Bottom + t};
-    if (htmldoc::PointInRect(p, r)) {
-      aAreaId = a.AreaId;
-      return a.Owner;
+  TpsWindow* found = nullptr;
+  const TpsMouseCatchArea* first = nullptr;
+  for (const auto& [owner, areas] : FCatchAreas) {
+    const Integer l = owner->GetAbsoluteLeft(), t = owner->GetAbsoluteTop();
+    for (const TpsMouseCatchArea& a : areas) {
+      if (first && first->Order < a.Order) continue;
+      const TpsRect r{a.AreaRect.Left + l, a.AreaRect.Top + t, a.AreaRect.Right + l, a.AreaRect.Bottom + t};
+      if (htmldoc::PointInRect(p, r)) {
+        found = owner;
+        first = &a;
+      }
     }
   }
-  aAreaId = -1;
-  return nullptr;
+  aAreaId = first ? first->AreaId : -1;
+  return found;
 }
 
 TpsWindow* TpsWindowManager::WindowAtPoint(const TpsPoint& p, Integer& aAreaId) const {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -284,9 +285,10 @@ class TpsWindowIdSet {
 };
 
 // A rectangle relative to its owner's absolute top-left through which the
-// owner receives the mouse whatever lies under it.
+// owner receives the mouse whatever lies under it; Order: when it was added,
+// the first added winning where areas overlap.
 struct TpsMouseCatchArea {
-  TpsWindow* Owner;
+  uint64_t Order;
   Integer AreaId;
   TpsRect AreaRect;
 };
@@ -358,7 +360,7 @@ class TpsWindowManager {
   // A negative id removes all of the owner's areas.
   void RemoveCatchAreas(TpsWindow* aOwner, Integer aAreaId);
   TpsWindow* FindCatchArea(const TpsPoint& aPoint, Integer& aAreaId) const;
-  Integer CatchAreaCount() const { return static_cast<Integer>(FCatchAreas.size()); }
+  Integer CatchAreaCount() const { return FCatchAreaCount; }
   TpsWindow* WindowAtPoint(const TpsPoint& aPoint, Integer& aAreaId) const;
   bool MouseRoutingEnabled = true;
 
@@ -447,7 +449,11 @@ class TpsWindowManager {
   TpsWindow* FFocusedNode = nullptr;
   TpsWindow* FCapturedNode = nullptr;
   TpsWindow* FHoverWindow = nullptr;
-  std::vector<TpsMouseCatchArea> FCatchAreas;
+  // By owner: every table of a page keeps some, and each window freed
+  // looks up its own, so freeing a page stays linear in its windows.
+  std::unordered_map<TpsWindow*, std::vector<TpsMouseCatchArea>> FCatchAreas;
+  uint64_t FCatchAreaOrder = 0;
+  Integer FCatchAreaCount = 0;
   vcl::TTimer* FHintTimer = nullptr;
   TpsWindow* FHintTimerWindow = nullptr;
   // A timer stopped while it ticks is freed once its tick has returned.
