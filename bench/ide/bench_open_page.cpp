@@ -17,7 +17,10 @@
 // what a user does next can take more. So the peak is read three times:
 // right after the open, after the idle watch (from outside, waking
 // nothing), and after a short session of keys (characters, Enter,
-// Backspace, Delete) and a scroll to the page's end.
+// Backspace, Delete) and a scroll to the page's end. Under the table, the
+// document's element records living after the open and after the session
+// and the memory their pool holds, a share of the peak the heap's figures
+// do not show.
 //
 //   bench_open_page                  every page, one table
 //   bench_open_page --idle=SECONDS   a shorter or longer idle watch (10)
@@ -52,6 +55,7 @@
 #include <vector>
 
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/doc/psElementPool.h"
 #include "ide/MainForm.h"
 #include "ide/StartUp.h"
 #include "rtl/Process.h"
@@ -381,8 +385,9 @@ int RunChild(const PageKind& kind, bool realWindow) {
 
   const bool caret = realWindow && CaretInPage(form);
   RunLoopFor(1000);  // settles
-  std::printf("%.2f %.3f %.3f %.1f %.1f %d\n", fileBytes / 1048576.0, openSeconds, openCpu, baseKiB / 1024.0,
-              peakKiB / 1024.0, caret ? 1 : 0);
+  const htmldoc::TpsElementPoolUse elements = htmldoc::ElementPoolUse();
+  std::printf("%.2f %.3f %.3f %.1f %.1f %d %zu %.1f\n", fileBytes / 1048576.0, openSeconds, openCpu,
+              baseKiB / 1024.0, peakKiB / 1024.0, caret ? 1 : 0, elements.Living, elements.BlockBytes / 1048576.0);
   std::fflush(stdout);
   // From here the parent watches from outside. Nothing of the bench's own
   // runs in this process meanwhile: a thread blocked on the parent's word
@@ -400,7 +405,9 @@ int RunChild(const PageKind& kind, bool realWindow) {
             qApp,
             [form, realWindow] {
               ShortSession(form, realWindow);
-              std::printf("%.1f %.1f\n", PeakKiB() / 1024.0, StatusKiB("/proc/self/status", "VmRSS") / 1024.0);
+              const htmldoc::TpsElementPoolUse elements = htmldoc::ElementPoolUse();
+              std::printf("%.1f %.1f %zu %.1f\n", PeakKiB() / 1024.0, StatusKiB("/proc/self/status", "VmRSS") / 1024.0,
+                          elements.Living, elements.BlockBytes / 1048576.0);
               std::fflush(stdout);
             },
             Qt::QueuedConnection);
@@ -460,6 +467,12 @@ int main(int argc, char** argv) {
   std::printf("%-12s %8s %9s %9s %9s %9s %9s %9s %9s %8s %8s %6s  %-24s %s\n", "page", "MB", "open s", "cpu s",
               "base MB", "peak MB", "settled", "session", "rss", "idle", "wakes/s", "caret", "busiest thread idle",
               "idle % second by second");
+  // Each page's element records after the open and after the session,
+  // with the memory the pool's blocks hold then (taken once, kept for
+  // reuse, so the figure is the most the page's records ever needed):
+  // printed under the table in lines short enough that scripts/bench-table
+  // takes them for notes, not rows.
+  std::vector<std::string> elementLines;
   for (const PageKind& kind : kPages) {
     if (!only.empty() && only != kind.name) continue;
     std::fflush(stdout);
@@ -481,7 +494,8 @@ int main(int argc, char** argv) {
     char opened[256] = {};
     const bool ok = fromChild && std::fgets(opened, sizeof opened, fromChild) != nullptr;
     std::string perSecond, busiest = "-";
-    double idlePercent = 0, wakesPerSecond = 0, settledMB = 0, sessionMB = 0, sessionRssMB = 0;
+    double idlePercent = 0, wakesPerSecond = 0, settledMB = 0, sessionMB = 0, sessionRssMB = 0, sessionBlocksMB = 0;
+    size_t sessionElements = 0;
     if (ok) {
       const auto before = ThreadsOf(pid);
       auto last = before;
@@ -509,7 +523,7 @@ int main(int argc, char** argv) {
       char session[128] = {};
       const char keys = 'k';
       if (write(toChild[1], &keys, 1) == 1 && std::fgets(session, sizeof session, fromChild))
-        std::sscanf(session, "%lf %lf", &sessionMB, &sessionRssMB);
+        std::sscanf(session, "%lf %lf %zu %lf", &sessionMB, &sessionRssMB, &sessionElements, &sessionBlocksMB);
     }
     const char done = 1;
     if (write(toChild[1], &done, 1) != 1) kill(pid, SIGKILL);
@@ -522,12 +536,23 @@ int main(int argc, char** argv) {
       continue;
     }
     opened[std::strcspn(opened, "\n")] = '\0';
-    double mb = 0, openS = 0, cpuS = 0, baseMB = 0, peakMB = 0;
+    double mb = 0, openS = 0, cpuS = 0, baseMB = 0, peakMB = 0, openBlocksMB = 0;
     int caret = 0;
-    std::sscanf(opened, "%lf %lf %lf %lf %lf %d", &mb, &openS, &cpuS, &baseMB, &peakMB, &caret);
+    size_t openElements = 0;
+    std::sscanf(opened, "%lf %lf %lf %lf %lf %d %zu %lf", &mb, &openS, &cpuS, &baseMB, &peakMB, &caret, &openElements,
+                &openBlocksMB);
+    char elements[160];
+    std::snprintf(elements, sizeof elements, "  %-12s open %zu / %.1f MB  session %zu / %.1f MB", kind.name,
+                  openElements, openBlocksMB, sessionElements, sessionBlocksMB);
+    elementLines.push_back(elements);
     std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f%% %8.1f %6s  %-24s %s\n", kind.name, mb,
                 openS, cpuS, baseMB, peakMB, settledMB, sessionMB, sessionRssMB, idlePercent, wakesPerSecond,
                 caret ? "blinks" : "none", busiest.c_str(), perSecond.c_str());
+  }
+  if (!elementLines.empty()) {
+    // Under twelve words a line, as each page's below.
+    std::printf("Element records living (%zu bytes each) / MB their pool holds:\n", sizeof(htmldoc::TpsChunkElement));
+    for (const std::string& line : elementLines) std::printf("%s\n", line.c_str());
   }
   return 0;
 }

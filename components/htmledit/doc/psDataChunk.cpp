@@ -2,6 +2,7 @@
 // invariant check of TpsDataChunk; the tag-pair and image-alignment
 // routines.
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psElementPool.h"
 
 #include <sys/mman.h>
 
@@ -79,6 +80,7 @@ class TpsElementPool {
       const uint64_t bits = (run == 64 ? ~uint64_t{0} : (uint64_t{1} << run) - 1) << (slot % 64);
       b.Free[word] &= ~bits;
       b.FreeCount -= run;
+      FLiving += run;
       if (b.FreeCount == 0) FHasFree[FCursorBlock / 64] &= ~(uint64_t{1} << (FCursorBlock % 64));
       FCursorSlot = slot + run;
     }
@@ -90,6 +92,11 @@ class TpsElementPool {
   void GiveMany(TpsChunkElement* const* aElements, size_t aCount) {
     std::lock_guard<std::mutex> lock(FLock);
     for (size_t i = 0; i < aCount; ++i) GiveLocked(aElements[i]);
+  }
+  TpsElementPoolUse Use() {
+    std::lock_guard<std::mutex> lock(FLock);
+    const size_t regions = (FBlocks.size() + kBlocksPerRegion - 1) / kBlocksPerRegion;
+    return {FLiving, FLiving * sizeof(Slot), regions * kRegionBytes};
   }
 
  private:
@@ -109,6 +116,7 @@ class TpsElementPool {
     Block& b = FBlocks[block];
     b.Free[slot / 64] |= uint64_t{1} << (slot % 64);
     if (b.FreeCount++ == 0) FHasFree[block / 64] |= uint64_t{1} << (block % 64);
+    --FLiving;
   }
 
   struct alignas(TpsChunkElement) Slot {
@@ -145,6 +153,7 @@ class TpsElementPool {
     Block& b = FBlocks[aBlock];
     b.Free[aSlot / 64] &= ~(uint64_t{1} << (aSlot % 64));
     if (--b.FreeCount == 0) FHasFree[aBlock / 64] &= ~(uint64_t{1} << (aBlock % 64));
+    ++FLiving;
     FCursorBlock = aBlock;
     FCursorSlot = aSlot + 1;
     return &b.Slots[aSlot];
@@ -227,6 +236,7 @@ class TpsElementPool {
   size_t FCursorBlock = SIZE_MAX;
   size_t FCursorSlot = 0;
   size_t FAreaBlocks = 0;  // how many blocks the reserved area holds
+  size_t FLiving = 0;      // slots handed out and not given back
 };
 
 TpsElementPool& ElementPool() {
@@ -240,6 +250,14 @@ TpsElementPool& ElementPool() {
 #if PS_ELEMENT_POOL
 std::byte* gElementArea = nullptr;
 #endif
+
+TpsElementPoolUse ElementPoolUse() {
+#if PS_ELEMENT_POOL
+  return ElementPool().Use();
+#else
+  return {};
+#endif
+}
 
 uint64_t SelectionMarkSerial() { return gSelectionMarks.load(std::memory_order_relaxed); }
 

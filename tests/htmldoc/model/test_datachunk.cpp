@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "../support/ChunkFixture.h"
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psElementPool.h"
 #include "rtl/Process.h"
 
 extern char** environ;
@@ -200,6 +202,43 @@ TEST(ChunkElements, ACopyAfterManyEditsLiesInAddressOrder) {
       e = next;
     }
   }
+}
+
+// The pool's count follows every way elements come and go (one at a time,
+// a run of text, a copy, a freed chain), and a freed slot is used again: a
+// page read, freed and read again takes no more blocks.
+TEST(ChunkElements, ThePoolCountsLivingElementsAndReusesFreedSlots) {
+  const TpsElementPoolUse before = ElementPoolUse();
+#if !PS_ELEMENT_POOL
+  EXPECT_EQ(before.Living, 0u);
+  EXPECT_EQ(before.BlockBytes, 0u);
+  GTEST_SKIP() << "each element is an allocation of its own here: the pool keeps no count";
+#else
+  const size_t chars = 200000;
+  const WideString text(chars, u'a');
+  auto page = std::make_unique<TpsDataChunk>();
+  page->AddText(text);
+  TpsChunkElement* single = NewElement();
+  const TpsElementPoolUse read = ElementPoolUse();
+  EXPECT_EQ(read.Living, before.Living + chars + 1);
+  EXPECT_EQ(read.LivingBytes, read.Living * sizeof(TpsChunkElement));
+  EXPECT_GE(read.BlockBytes, read.LivingBytes);
+  auto copy = page->Clone(false);
+  EXPECT_EQ(ElementPoolUse().Living, read.Living + chars);
+  copy.reset();
+  FreeElement(single);
+  EXPECT_EQ(ElementPoolUse().Living, read.Living - 1);
+  page.reset();
+  EXPECT_EQ(ElementPoolUse().Living, before.Living);
+  const size_t blocksAfterCopy = ElementPoolUse().BlockBytes;
+  for (int again = 0; again < 3; ++again) {
+    TpsDataChunk reread;
+    reread.AddText(text);
+    EXPECT_EQ(ElementPoolUse().Living, before.Living + chars);
+  }
+  EXPECT_EQ(ElementPoolUse().BlockBytes, blocksAfterCopy);
+  EXPECT_EQ(ElementPoolUse().Living, before.Living);
+#endif
 }
 
 // Several threads making elements at once get distinct ids.
