@@ -513,12 +513,14 @@ TEST(TableNodes, ANested100PercentTableWithMarginsEnds) {
   TpsTableNode* outer = page.Table(0);
   ASSERT_TRUE(outer);
   // The inner table asks for its margins again on every pass; the second
-  // pass asks no less than the first, so the table stops there.
+  // pass asks no less than the first, so the table stops there. The outer
+  // table, without a width of its own, is as wide as its words, the inner
+  // one counted by its own.
   EXPECT_EQ(outer->Columns.PassCount(), 2);
   EXPECT_EQ(outer->Columns.ExtraWidth, 10);
   EXPECT_EQ(page.Tables(),
-            "table 0,0,609,12\n  row 0,0,609,12\n    cell 0,0,299,12\n    cell 300,0,609,12\n"
-            "      table 300,0,619,12\n        row 305,0,614,12\n          cell 305,0,614,12\n");
+            "table 0,0,35,12\n  row 0,0,35,12\n    cell 0,0,7,12\n    cell 8,0,35,12\n"
+            "      table 8,0,45,12\n        row 13,0,40,12\n          cell 13,0,40,12\n");
 }
 
 // Each listed cell's left, top, right and bottom border widths, and its

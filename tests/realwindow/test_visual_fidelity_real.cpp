@@ -2052,3 +2052,42 @@ TEST(VisualFidelity, APictureFloatedAfterAFloatedTableStandsClearOfItAsTheEngine
   ASSERT_FALSE(west.isNull());
   EXPECT_GT(picture.top(), west.bottom() + 4 * west.height()) << "the picture stands beside the table's rows";
 }
+
+// Fault: a table without a width of its own too wide for the page gave
+// its columns equal shares, where the engine shares the page by their
+// content; its caption's widest word did not widen a table sized by its
+// content; and a table with a share of its cell's width made the table
+// around it take the whole page: the words of their later columns stood
+// far from the engine's.
+TEST(VisualFidelity, ATableSizedByItsContentSharesItsColumnsAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += " words";
+  for (const std::string doctype : {"", "<!DOCTYPE html>\n"}) {
+    const std::string name = doctype.empty() ? "table-shares-quirks" : "table-shares-standards";
+    SCOPED_TRACE(name);
+    const std::string page = w.OpenPage(
+        name + ".htm",
+        doctype +
+            "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+            "<p><span>Reading</span></p><p align=\"right\"><span>Edge</span></p>"
+            "<table border=\"1\"><tr><td><span>Short</span> one</td><td><span>Long</span>" + many +
+            "</td></tr></table>"
+            "<table border=\"1\"><caption>Temperatureandpressurelevels</caption><tr><td><span>Cold</span></td>"
+            "<td><span>Warm</span></td></tr></table>"
+            "<table border=\"1\"><tr><td><span>Outer</span><table width=\"100%\" border=\"1\"><tr><td>"
+            "<span>Inner</span> words</td></tr></table></td><td><span>Next</span></td></tr></table>"
+            "</body></html>");
+    w.Shot(name);
+    ExpectWordsWhereTheEngineHasThem(w, page, {
+        {"Short", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Long", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0", WordEdge::Left},
+        {"Cold", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Warm", "BODY/TABLE1/TBODY0/TR0/TD1/SPAN0", WordEdge::Left},
+        {"Outer", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Inner", "BODY/TABLE2/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+        {"Next", "BODY/TABLE2/TBODY0/TR0/TD1/SPAN0", WordEdge::Left},
+    }, 3);
+  }
+}

@@ -372,10 +372,16 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
   // Columns given a share of the table's width make it take its room.
   const bool wasAtNaturalWidth = FAtNaturalWidth;
   FNaturalColumns.clear();
+  FLeastColumns.clear();
+  FFixedColumns.clear();
   FNaturalWidth = -1;
+  FLeastWidth = -1;
   FAtNaturalWidth = false;
   const TpsChunkElement* open = LeadingElement(aChunk);
-  const bool ownWidth = open && TpsDataChunk::IsTagElement(open) && open->Tag->GetWidth() != 0;
+  const Integer tagWidth = open && TpsDataChunk::IsTagElement(open) ? open->Tag->GetWidth() : 0;
+  // A share of a room that a table measuring its content around it
+  // leaves open: a browser counts the table by its content there.
+  const bool sizedByContent = tagWidth == 0 || (tagWidth < 0 && InsideAMeasure());
   const auto loadColumnWidths = [&] {
     Columns.LoadColumnWidths(aChunk);
     for (Integer i = 0; i < Columns.ColumnWidths.Count(); ++i)
@@ -384,7 +390,7 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
   };
   loadColumnWidths();
   const Byte kinds = Columns.ColumnWidths.GetColumnWidthTypes();
-  if (!ownWidth && Columns.ColumnWidths.Count() > 0 && (kinds & (1 << htmldoc::cwtPercent)) == 0 &&
+  if (sizedByContent && Columns.ColumnWidths.Count() > 0 && (kinds & (1 << htmldoc::cwtPercent)) == 0 &&
       (kinds & (1 << htmldoc::cwtUnspecified)) != 0) {
     MeasureContent(aChunk);
     Columns = TpsTableColumns();
@@ -392,11 +398,15 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
   // Laid out again alone, the table keeps its width: it stands at the
   // width its content needs when that is still the width it has, and the
   // view is laid out anew when its content now needs another.
+  // A table too narrow for its content shares its width among its
+  // columns again by what they now need.
   if (WindowFlags.GetFlag(wfContentTakenOut) && FNaturalWidth >= 0) {
     if (FNaturalWidth == Width)
       StandColumnsAtNaturalWidths();
     else if ((wasAtNaturalWidth || FNaturalWidth < Width) && Editor)
       Editor->RequestRelayout();
+    else if (FLeastWidth <= Width)
+      StandColumnsSharing(Width);
   }
   for (;;) {
     Columns.BeginPass();
@@ -425,6 +435,26 @@ namespace {
 // Room enough for any line of a page, and a drop below any float of it.
 constexpr Integer kMeasuringWidth = Integer(1) << 18;
 constexpr Integer kMeasuringDrop = Integer(1) << 24;
+
+// aAmount shared out by aWeights (alike when they weigh nothing), each
+// share rounded where the running total falls, so that no column's edge
+// is more than half a pixel from the exact share.
+std::vector<Integer> ShareOut(Integer aAmount, const std::vector<Integer>& aWeights) {
+  std::vector<Integer> shares(aWeights.size(), 0);
+  int64_t weight = 0;
+  for (Integer w : aWeights) weight += std::max<Integer>(w, 0);
+  const bool alike = weight == 0;
+  if (alike) weight = static_cast<int64_t>(aWeights.size());
+  int64_t running = 0;
+  Integer given = 0;
+  for (size_t k = 0; k < aWeights.size(); ++k) {
+    running += alike ? 1 : std::max<Integer>(aWeights[k], 0);
+    const Integer upTo = static_cast<Integer>((static_cast<int64_t>(aAmount) * running * 2 + weight) / (weight * 2));
+    shares[k] = upTo - given;
+    given = upTo;
+  }
+  return shares;
+}
 
 TpsTableCellNode* CellInColumn(const TpsTableRowNode* aRow, Integer aColumn);
 
@@ -465,7 +495,8 @@ void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
   TpsDivNode::LayoutChunk(aChunk);
   FMeasuring = false;
   const Integer n = Columns.ColumnWidths.Count(), s = GetCellSpacing();
-  std::vector<Integer> columns(static_cast<size_t>(n), 0);
+  std::vector<Integer> columns(static_cast<size_t>(n), 0), least(static_cast<size_t>(n), 0);
+  std::vector<bool> fixed(static_cast<size_t>(n), false);
   struct Joining {
     Integer Column, Span, Width;
   };
@@ -487,9 +518,10 @@ void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
       if (own < 0) fits = false;
       if (!fits) break;
       if (own > 0) need = std::max(need, DevicePixels(own) + cell->GetHorizontalInsets());
-      if (span == 1)
+      if (span == 1) {
         columns[static_cast<size_t>(column)] = std::max(columns[static_cast<size_t>(column)], need);
-      else
+        least[static_cast<size_t>(column)] = std::max(least[static_cast<size_t>(column)], LeastWidthOf(cell));
+      } else
         joining.push_back({column, span, need});
     }
   if (fits) {
@@ -504,6 +536,8 @@ void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
       Integer need = Columns.ColumnWidths.GetWidth(i) + insets;
       if (static_cast<size_t>(i) < floors.size()) need = std::max(need, floors[static_cast<size_t>(i)]);
       columns[static_cast<size_t>(i)] = need;
+      least[static_cast<size_t>(i)] = std::max(least[static_cast<size_t>(i)], need);
+      fixed[static_cast<size_t>(i)] = true;
     }
     // What a cell joining columns needs beyond them goes to those without
     // a width of their own in proportion to what they need (alike when they
@@ -531,10 +565,37 @@ void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
         given += share;
       }
     }
-    Integer total = s * (n - 1) + InsetLeft + InsetRight;
+    Integer total = s * (n - 1) + InsetLeft + InsetRight, leastTotal = total;
     for (Integer w : columns) total += w;
+    for (size_t i = 0; i < least.size(); ++i) {
+      least[i] = std::min(least[i], columns[i]);
+      leastTotal += least[i];
+    }
+    // A caption is as wide as the table: the table is at least as wide as
+    // the caption's widest word, the columns without a width of their own
+    // widened by what it lacks in proportion to their content, as a
+    // browser widens them.
+    Integer captionNeed = 0;
+    for (TpsWindow* c : ChildList())
+      if (auto* caption = dynamic_cast<TpsTableCaptionNode*>(c))
+        captionNeed = std::max(captionNeed, LeastWidthOf(caption) + MarginLeft + MarginRight);
+    if (captionNeed > total && n > 0) {
+      std::vector<Integer> takers;
+      for (Integer i = 0; i < n; ++i)
+        if (!fixed[static_cast<size_t>(i)]) takers.push_back(i);
+      if (takers.empty())
+        for (Integer i = 0; i < n; ++i) takers.push_back(i);
+      std::vector<Integer> weights;
+      for (Integer i : takers) weights.push_back(columns[static_cast<size_t>(i)]);
+      const std::vector<Integer> shares = ShareOut(captionNeed - total, weights);
+      for (size_t k = 0; k < takers.size(); ++k) columns[static_cast<size_t>(takers[k])] += shares[k];
+      total = captionNeed;
+    }
     FNaturalColumns = std::move(columns);
+    FLeastColumns = std::move(least);
+    FFixedColumns = std::move(fixed);
     FNaturalWidth = total;
+    FLeastWidth = std::max(leastTotal, captionNeed);
   }
   // The measure's layout goes, floats and all.
   std::unique_ptr<TpsDataChunk> mine = GetChunk(false);
@@ -549,16 +610,50 @@ void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
   }
 }
 
-void TpsTableNode::StandColumnsAtNaturalWidths() {
+void TpsTableNode::StandColumnsAt(const std::vector<Integer>& aWidths) {
   const Integer s = GetCellSpacing();
   Columns.Positions.clear();
   Integer left = 0;
-  for (Integer w : FNaturalColumns) {
+  for (Integer w : aWidths) {
     Columns.Positions.push_back({left, left + w - 1});
     left += w + s;
   }
   Columns.UseStoredPositions = true;
+}
+
+void TpsTableNode::StandColumnsAtNaturalWidths() {
+  StandColumnsAt(FNaturalColumns);
   FAtNaturalWidth = true;
+}
+
+void TpsTableNode::StandColumnsSharing(Integer aWidth) {
+  const size_t n = FNaturalColumns.size();
+  if (n == 0 || FLeastColumns.size() != n) return;
+  Integer room = aWidth - GetCellSpacing() * (static_cast<Integer>(n) - 1) - InsetLeft - InsetRight;
+  std::vector<Integer> columns = FLeastColumns;
+  for (Integer w : columns) room -= w;
+  if (room < 0) return;
+  std::vector<size_t> takers;
+  std::vector<Integer> weights;
+  for (size_t i = 0; i < n; ++i)
+    if (!FFixedColumns[i]) {
+      takers.push_back(i);
+      weights.push_back(FNaturalColumns[i] - FLeastColumns[i]);
+    }
+  if (takers.empty())
+    for (size_t i = 0; i < n; ++i) {
+      takers.push_back(i);
+      weights.push_back(FNaturalColumns[i]);
+    }
+  const std::vector<Integer> shares = ShareOut(room, weights);
+  for (size_t k = 0; k < takers.size(); ++k) columns[takers[k]] += shares[k];
+  StandColumnsAt(columns);
+}
+
+bool TpsTableNode::InsideAMeasure() const {
+  for (const TpsWindow* p = Parent; p; p = p->Parent)
+    if (auto* table = dynamic_cast<const TpsTableNode*>(p); table && table->FMeasuring) return true;
+  return false;
 }
 
 namespace {
@@ -981,6 +1076,8 @@ void TpsTableNode::AdjustWidth() {
     if (FNaturalWidth >= 0 && FNaturalWidth + Columns.ExtraWidth <= Width) {
       Width = FNaturalWidth + Columns.ExtraWidth;
       if (Columns.PassCount() <= 1) StandColumnsAtNaturalWidths();
+    } else if (FNaturalWidth >= 0 && FLeastWidth + Columns.ExtraWidth <= Width && Columns.PassCount() <= 1) {
+      StandColumnsSharing(Width);
     }
     if (firstEnd < 0 || Width <= right - left + 1) break;
     Top += firstEnd - GetAbsoluteTop() + 1;
@@ -1170,6 +1267,32 @@ Integer WidestWord(const TpsLineObjects& aItems) {
 }
 
 }  // namespace
+
+Integer TpsTableNode::LeastWidthOf(TpsWindow* aNode) {
+  if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) {
+    Integer least = WidestWord(line->Items());
+    const TpsLineObjects& items = line->Items();
+    for (Integer i = 0; i < items.Count(); ++i)
+      if (items.GetItem(i).Kind == loObject) least = std::max<Integer>(least, items.GetItem(i).Width);
+    return least;
+  }
+  if (auto* table = dynamic_cast<TpsTableNode*>(aNode))
+    return table->FLeastWidth >= 0 ? table->FLeastWidth : table->Width;
+  auto* block = dynamic_cast<TpsBlockNode*>(aNode);
+  if (!block) return 0;
+  Integer widest = 0;
+  for (TpsWindow* c : block->ChildList()) {
+    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    if (dynamic_cast<TpsTableNode*>(c)) {
+      widest = std::max(widest, LeastWidthOf(c));
+      continue;
+    }
+    const Integer before = c->Left - block->InsetLeft;
+    const Integer after = block->Width - block->InsetRight - (c->Left + c->Width);
+    widest = std::max(widest, std::max<Integer>(before, 0) + LeastWidthOf(c) + std::max<Integer>(after, 0));
+  }
+  return widest + block->InsetLeft + block->InsetRight;
+}
 
 std::vector<Integer> TpsTableNode::ColumnFloors() {
   std::vector<Integer> floors;

@@ -113,6 +113,11 @@ class TpsTableNode : public TpsDivNode {
   // content, a block the widest of its children with its own margins,
   // borders and padding, a table its width.
   static Integer NaturalWidthOf(TpsWindow* aNode);
+  // How narrow a node may become without breaking a word: a line its
+  // widest word or picture, a block the widest of its children's with
+  // its own margins, borders and padding, a table the least its columns
+  // take.
+  static Integer LeastWidthOf(TpsWindow* aNode);
 
  private:
   // Narrows [aLeft, aRight] (the parent's coordinates) to the room beside
@@ -134,6 +139,15 @@ class TpsTableNode : public TpsDivNode {
   void MeasureContent(htmldoc::TpsDataChunk& aChunk);
   // The columns at the widths the measure found, one beside the other.
   void StandColumnsAtNaturalWidths();
+  void StandColumnsAt(const std::vector<Integer>& aWidths);
+  // The columns of a table whose content does not fit aWidth (its
+  // margins, borders and spacing in it), as a browser shares it: each
+  // at its least, columns given in pixels at their width, and what is
+  // left to the others by how much more their content would take.
+  void StandColumnsSharing(Integer aWidth);
+  // A table with a share of its room for its width inside a table whose
+  // content is being measured: a browser counts it there by its content.
+  bool InsideAMeasure() const;
 
   Integer FCellSpacing = -1;
   Integer FCellPadding = -1;
@@ -148,6 +162,11 @@ class TpsTableNode : public TpsDivNode {
   // room).
   std::vector<Integer> FNaturalColumns;
   Integer FNaturalWidth = -1;
+  // The least each column and the table may take, and which columns are
+  // given in pixels (they keep their width while others give way).
+  std::vector<Integer> FLeastColumns;
+  std::vector<bool> FFixedColumns;
+  Integer FLeastWidth = -1;
   bool FAtNaturalWidth = false;
   // The bottom of the label of Show Tags (0 without one).
   Integer FLabelBottom = 0;

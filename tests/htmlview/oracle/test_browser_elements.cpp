@@ -1291,3 +1291,99 @@ TEST(BrowserElements, APictureFloatedAfterAFloatedTableStandsClearOfIt) {
     ExpectSameBox("BODY/P0/B0", InlineBox(wordLine, u"Pu", 4), side.Browser);
   }
 }
+
+// A table without a width of its own whose content does not fit its room
+// takes the room and shares it among its columns by their content, as a
+// browser does: each column at least as wide as its widest word, what is
+// left going to the columns by how much more their lines would take; a
+// column given in pixels keeps its width.
+TEST(BrowserElements, ATableTooWideForItsRoomSharesItByContent) {
+  RequireMonoFont();
+  const std::string css = "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }";
+  const std::string body =
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span> one</td><td><span>Bra</span> a cell of "
+      "many more words than the room beside the first one holds on a line</td></tr></table>"
+      "<table border=\"1\" cellspacing=\"2\" cellpadding=\"2\"><tr><td><span>Cha</span> some words here</td>"
+      "<td width=\"60\"><span>Del</span></td><td><span>Ech</span> and a good many more words in this cell "
+      "than in the first one</td></tr><tr><td>x</td><td>y</td><td><span>Fox</span></td></tr></table>"
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Gol</span> longwordlongword</td><td><span>Hot</span>"
+      " words words words words words words words words words words</td></tr></table>";
+  const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2"};
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ch", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"De", "BODY/TABLE1/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ec", "BODY/TABLE1/TBODY0/TR0/TD2/SPAN0"},
+        {u"Fo", "BODY/TABLE1/TBODY0/TR1/TD2/SPAN0"},
+        {u"Go", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ho", "BODY/TABLE2/TBODY0/TR0/TD1/SPAN0"},
+    });
+  }
+}
+
+// A table's caption counts in the width its content needs, as a browser
+// sizes the table: a caption wider than the cells widens the table and
+// its columns with it, up to the room.
+TEST(BrowserElements, ACaptionCountsInTheWidthOfATableSizedByItsContent) {
+  RequireMonoFont();
+  const std::string css = "td, caption { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }";
+  const std::string body =
+      "<table border=\"1\" cellspacing=\"0\"><caption><span>Alf</span> the caption</caption><tr><td><span>Bra"
+      "</span></td><td><span>Cha</span></td></tr></table>"
+      "<table border=\"1\" cellspacing=\"2\"><caption>Widecaptionword</caption><tr><td><span>Del</span></td>"
+      "</tr></table>"
+      "<table border=\"1\" cellspacing=\"0\"><caption><span>Ech</span> a caption of more words than a line of "
+      "the page holds</caption><tr><td><span>Fox</span></td></tr></table>";
+  const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2"};
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    // The browser's box of a table holds its caption, the view's stands below it.
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/CAPTION0/SPAN0"},
+        {u"Br", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ch", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0"},
+        {u"De", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ec", "BODY/TABLE2/CAPTION0/SPAN0"},
+        {u"Fo", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+    });
+  }
+}
+
+// A table with a share of its room for its width, in the cell of a table
+// sized by its content, counts with its own content there, as a browser
+// sizes the outer table: the outer table stays as narrow as that, the
+// inner one takes its share of the cell.
+TEST(BrowserElements, ANestedTableWithAShareOfItsRoomLeavesTheOuterSizedByContent) {
+  RequireMonoFont();
+  const std::string css = "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }";
+  const std::string body =
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span><table width=\"100%\" border=\"1\" "
+      "cellspacing=\"0\"><tr><td><span>Bra</span> inner</td></tr></table></td><td><span>Cha</span></td></tr>"
+      "</table>"
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Del</span> outer words<table width=\"50%\" "
+      "border=\"1\" cellspacing=\"0\"><tr><td><span>Ech</span></td><td>x</td></tr></table></td></tr></table>";
+  const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0", "BODY/TABLE1",
+                                    "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0"};
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(body, css, "", 480, mode);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ch", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0"},
+        {u"De", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ec", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+    });
+  }
+}
