@@ -272,11 +272,13 @@ TcustomTagParams VormekTagTemplate(Integer type) {
       break;
     case vtPinAnalogCalc:
       AddParam(t, "X", tpkPin, "1", 0, "Pin number");
-      AddParam(t, "a", tpkNumber, "", tpfOptional, "Number to multiply the analog voltage by");
+      // The module reads "*", "+" and "-" with a fraction, "/" with digits
+      // only, and the places as one digit.
+      AddParam(t, "a", tpkNumber, "", tpfOptional | tpfFraction, "Number to multiply the analog voltage by");
       AddParam(t, "b", tpkNumber, "", tpfOptional, "Number to divide the analog voltage by");
-      AddParam(t, "c", tpkNumber, "", tpfOptional, "Number to add to the analog voltage");
-      AddParam(t, "d", tpkNumber, "", tpfOptional, "Number to subtract from the analog voltage");
-      AddParam(t, "p", tpkNumber, "0", 0, "Number of decimal places");
+      AddParam(t, "c", tpkNumber, "", tpfOptional | tpfFraction, "Number to add to the analog voltage");
+      AddParam(t, "d", tpkNumber, "", tpfOptional | tpfFraction, "Number to subtract from the analog voltage");
+      AddParam(t, "p", tpkNumber, "0", tpfRanged, "Number of decimal places", 0, 9);
       t.Description = "The element is replaced by a number representing the calculation result.";
       t.Syntax = "<!--(PIN X ANALOG*A/B+C-D, P)-->";
       t.Template = "<!--(PIN x ANALOG*a/b+c-d_p)-->";

@@ -97,7 +97,7 @@ inline constexpr Integer kLastTagPin = 11;
 // The editor and validation kind of a parameter.
 enum TTagParamKind : Byte {
   tpkPin = 0,       // pin number kFirstTagPin..kLastTagPin
-  tpkNumber = 1,    // integer
+  tpkNumber = 1,    // whole number; with a fraction too when tpfFraction is set
   tpkDecimal = 2,   // decimal number, two places
   tpkText = 3,      // text, with a drop-down of proposals when List is set
   tpkOperator = 4,  // comparison operator; Value is the operator number
@@ -113,6 +113,9 @@ inline constexpr Word tpfOpLessEqual = 1u << 5;
 inline constexpr Word tpfOpGreaterEqual = 1u << 6;
 inline constexpr Word tpfOpNotEqual = 1u << 7;
 inline constexpr Word tpfRanged = 1u << 8;      // Min..Max apply
+// Kind 1: the module reads a fraction too ("1.5"), as the calculation's
+// factor and terms; without it the module reads digits only.
+inline constexpr Word tpfFraction = 1u << 9;
 
 struct TcustomTagParam {
   AnsiString Name;
@@ -128,6 +131,7 @@ struct TcustomTagParam {
 
   bool Optional() const { return (Flags & tpfOptional) != 0; }
   bool Ranged() const { return (Flags & tpfRanged) != 0; }
+  bool TakesFraction() const { return (Flags & tpfFraction) != 0; }
   bool operator==(const TcustomTagParam&) const = default;
 };
 

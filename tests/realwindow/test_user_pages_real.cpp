@@ -22,6 +22,7 @@
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
 #include "core/forms/CustTagEditU.h"
+#include "core/forms/VormekDevSetupU.h"
 #include "grid/GridComponent.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/view/psBlockNode.h"
@@ -236,6 +237,85 @@ TEST(UserPages, ThePinTextDialogWritesOnlyWhatReadsBack) {
   w.Shot("visual-again");
   w.ClickCommand(w.Form()->SaveAct);
   ExpectSavedAs(w, page, "<p>Relay:<!--(PIN 2 Relay off/Relay ON, Übertemp)--></p>");
+}
+
+// Fault: the calculation cells of "PIN X Analog[*a][/b][+c][-d],p" were
+// whole-number spins: "1.5" typed into the factor went in as 15 without a
+// word, and the page showed ten times the value meant. The factor and the
+// term take a decimal as typed; the divisor, which the module reads as
+// digits only, refuses it with a message and keeps what was typed.
+TEST(UserPages, TheAnalogCalculationTakesADecimalAsTyped) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const std::string page =
+      w.OpenPage("level.htm", "<html><head><title>Level</title></head><body><p>Level:</p></body></html>");
+  core::TFrmVormekDevSetup* simulator = form->SimulatorSetup;
+  ASSERT_NE(simulator, nullptr);
+  simulator->Values().PinRef(1).Volts = 2.0f;
+  simulator->RefreshGrids();
+  w.PinToolPanel(form->insertPanel);
+  w.ClickText("Level:", true);
+  DialogScript messages({"OK"});
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X Analog[*a][/b][+c][-d],p"); },
+      [&](vcl::TCustomForm* shown) {
+        auto* dialog = dynamic_cast<core::TfrmCustTagEdit*>(shown);
+        grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+        ASSERT_EQ(grid->Row(), 1);
+        // The factor a.
+        input.Key(Qt::Key_Down);
+        ASSERT_EQ(grid->Cells(0, grid->Row()), "a");
+        input.Type("1.5");
+        EXPECT_EQ(GridEditorText(grid), "1.5");
+        input.Key(Qt::Key_Return);
+        w.Shot("factor-typed");
+        EXPECT_EQ(grid->Cells(2, 2), "1.5");
+        // The divisor b refuses the decimal and keeps the editor on it.
+        input.Key(Qt::Key_Down);
+        ASSERT_EQ(grid->Cells(0, grid->Row()), "b");
+        input.Type("1.5");
+        EXPECT_EQ(GridEditorText(grid), "1.5");
+        input.Key(Qt::Key_Return);
+        EXPECT_TRUE(input.WaitFor([&] { return messages.Done(); }, 5000)) << "b took 1.5 without a word";
+        w.Shot("divisor-refused");
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_EQ(GridEditorText(grid), "1.5");
+        // Escape takes the typing back, and only that.
+        input.Key(Qt::Key_Escape);
+        w.Shot("divisor-abandoned");
+        EXPECT_EQ(dialog->ModalResult(), vcl::mrNone);
+        EXPECT_EQ(grid->Cells(2, 3), "");
+        input.Type("2");
+        input.Key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(2, 3), "2");
+        // The term c, and two places.
+        input.Key(Qt::Key_Down);
+        ASSERT_EQ(grid->Cells(0, grid->Row()), "c");
+        input.Type("0.25");
+        input.Key(Qt::Key_Return);
+        input.Key(Qt::Key_Down);
+        input.Key(Qt::Key_Down);
+        ASSERT_EQ(grid->Cells(0, grid->Row()), "p");
+        input.Type("2");
+        input.Key(Qt::Key_Return);
+        w.Shot("all-typed");
+        input.Click(dialog->OkButt->Widget());
+      });
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(messages.Asked(), std::vector<std::string>{"b must be a whole number."});
+  w.Shot("inserted");
+  w.ClickCommand(form->SaveAct);
+  ExpectSavedAs(w, page, "<p>Level:<!--(PIN 1 ANALOG*1.5/2+0.25,2)--></p>");
+  // The simulator computes with what was typed: 2 V * 1.5 / 2 + 0.25.
+  DialogScript told({"OK"});
+  ClickPageTab(w, form->ts_InternetExplorer);
+  w.Shot("preview");
+  EXPECT_EQ(told.Asked(), std::vector<std::string>{});
+  const std::vector<std::string> preview = BodiesAsRead({form->GetPreviewFileName()});
+  ASSERT_EQ(preview.size(), 1u);
+  EXPECT_NE(preview[0].find("Level:1.75"), std::string::npos) << preview[0];
 }
 
 // The simulator's messages name the line of the HTML view the tag stands

@@ -38,6 +38,23 @@ Integer OperatorNumber(const AnsiString& text) {
   return 5;
 }
 
+// Whether text is a number as the module reads one in a tag: digits, with
+// one decimal point among them when a fraction is allowed. A sign, a blank,
+// a comma or an exponent would make the tag another one, or none.
+bool IsModuleNumber(const AnsiString& text, bool fraction) {
+  bool digits = false, point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && fraction && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 // What is wrong with a parameter's value as its kind and range see it: ""
 // when it is fine, else the message that says what the value must be. An
 // optional parameter may stay empty.
@@ -46,11 +63,22 @@ AnsiString ValueProblem(const TcustomTagParam& p, const AnsiString& value) {
   switch (p.Kind) {
     case tpkPin: {
       Integer pin = 0;
-      if (rtl::TryStrToInt(value, pin) && pin >= kFirstTagPin && pin <= kLastTagPin) return {};
+      if (IsModuleNumber(value, false) && rtl::TryStrToInt(value, pin) && pin >= kFirstTagPin && pin <= kLastTagPin)
+        return {};
       return p.Name + " must be a pin number from " + rtl::IntToStr(kFirstTagPin) + " to " + rtl::IntToStr(kLastTagPin) +
              ".";
     }
-    case tpkNumber:
+    case tpkNumber: {
+      // Held as typed: the tag carries the text, so it must be one the
+      // module reads as the number the user meant.
+      const bool fraction = p.TakesFraction();
+      double number = 0;
+      const bool read = IsModuleNumber(value, fraction) && TryFixedTextToFloat(value, number);
+      if (read && (!p.Ranged() || (number >= p.Min && number <= p.Max))) return {};
+      const AnsiString what = fraction ? " must be a number such as 2 or 1.5" : " must be a whole number";
+      if (!p.Ranged()) return p.Name + what + ".";
+      return p.Name + what + " from " + rtl::FloatToStr(p.Min) + " to " + rtl::FloatToStr(p.Max) + ".";
+    }
     case tpkDecimal: {
       double number = 0;
       const bool read = TryFixedTextToFloat(value, number);
@@ -264,12 +292,10 @@ void TfrmCustTagEdit::ParamsTableGetEditorType(TObject*, Integer, Integer ARow, 
       }
       break;
     case tpkNumber:
-      AEditor = grid::edSpinEdit;
-      if (spin) {
-        spin->SetSpinType(dropdown::sptNormal);
-        spin->SetMinValue(0);
-        spin->SetMaxValue(2147483647);
-      }
+      // A whole-number spin would drop a typed decimal point without a
+      // word: "1.5" would go in as 15. The cell holds what is typed, and
+      // leaving it refuses, with a message, what the tag cannot carry.
+      AEditor = grid::edNormal;
       break;
     case tpkDecimal:
       AEditor = grid::edFloatSpinEdit;

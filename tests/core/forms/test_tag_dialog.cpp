@@ -89,6 +89,11 @@ struct TDialogUser {
     Pump();
     return items;
   }
+  // The editor open on the current cell; null when none is.
+  vcl::TWinControl* OpenOnCell() {
+    if (vcl::TWinControl* c = grid()->ActiveEditorControl()) return c;
+    return grid()->EditorMode() ? grid()->InplaceEditor() : nullptr;
+  }
   void Ok() { ClickOn(form->OkButt); }
   void Cancel() { ClickOn(form->Button2); }
 };
@@ -189,6 +194,18 @@ TEST(TagDialog, KindsEditedThroughTheirEditors) {
          u.Ok();
        },
        "<#_zelbe54f7mdl type=\"2\" X=\"7\" p=\"2\" />", "<!--(PIN 7 ANALOG,2)-->"},
+      {"decimals in the calculation, as typed", vtPinAnalogCalc,
+       [](TDialogUser& u) {
+         u.Type(2, "1.5");
+         u.Type(3, "2");
+         u.Type(4, "0.25");
+         u.Type(5, "0.5");
+         u.Type(6, "2");
+         EXPECT_EQ(u.grid()->Cells(2, 2), "1.5");
+         EXPECT_EQ(u.grid()->Cells(2, 4), "0.25");
+         u.Ok();
+       },
+       nullptr, "<!--(PIN 1 ANALOG*1.5/2+0.25-0.5,2)-->"},
       {"Else without a dialog", vtElse, nullptr, "<#_zelbe54f7mdl type=\"9\" />", "<!--(ELSE)-->"},
       {"EndIF without a dialog", vtEndIf, nullptr, "<#_zelbe54f7mdl type=\"10\" />", "<!--(ENDIF)-->"},
       {"IF PIN = hides its operator", vtIfPinEqual,
@@ -255,7 +272,7 @@ TEST(TagDialog, RefusedValuesKeepTheEditorOnTheCell) {
   TvormekTagList& list = *parser.VormekTagList();
   WhenDialogOpens([](TDialogUser& u) {
     vcl::TWinControl* editor = u.Type(1, "12");
-    EXPECT_EQ(u.grid()->ActiveEditorControl(), editor) << "a pin 12 is refused";
+    EXPECT_EQ(u.OpenOnCell(), editor) << "a pin 12 is refused";
     EXPECT_EQ(u.grid()->Row(), 1);
     KeyTo(editor, Qt::Key_Escape);
     Pump();
@@ -276,6 +293,63 @@ TEST(TagDialog, RefusedValuesKeepTheEditorOnTheCell) {
   ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_NE(boxes.boxes[0].Text.find("from 1 to 11"), rtl::AnsiString::npos) << boxes.boxes[0].Text;
   EXPECT_NE(boxes.boxes[1].Text.find("from 0 to 5"), rtl::AnsiString::npos) << boxes.boxes[1].Text;
+}
+
+// A number cell holds what is typed. What the module would not read as
+// the number meant (a fraction where it reads digits only, a sign, a
+// comma, a second point, places past one digit) is refused when the cell
+// is left, with a message that says what the cell takes; never changed.
+TEST(TagDialog, NumberCellsTakeWhatTheModuleReadsAndRefuseTheRest) {
+  struct Row {
+    const char* what;
+    Integer type;
+    Integer row;
+    const char* typed;
+    const char* refusal;  // empty: taken as typed
+  };
+  const Row rows[] = {
+      {"a factor with a fraction", vtPinAnalogCalc, 2, "1.5", ""},
+      {"a term with a fraction", vtPinAnalogCalc, 5, "0.125", ""},
+      {"a factor too long for a whole-number editor", vtPinAnalogCalc, 2, "123456789012345678901234567890", ""},
+      {"a divisor with a fraction", vtPinAnalogCalc, 3, "1.5", "b must be a whole number."},
+      {"a factor with a sign", vtPinAnalogCalc, 2, "-2", "a must be a number such as 2 or 1.5."},
+      {"a factor with a decimal comma", vtPinAnalogCalc, 2, "1,5", "a must be a number such as 2 or 1.5."},
+      {"a term with two points", vtPinAnalogCalc, 4, "1.2.3", "c must be a number such as 2 or 1.5."},
+      {"places past one digit", vtPinAnalogCalc, 6, "12", "p must be a whole number from 0 to 9."},
+      {"places with a fraction", vtPinAnalogCalc, 6, "1.5", "p must be a whole number from 0 to 9."},
+      {"a serial index with a fraction", vtSerialData, 1, "1.5", "X must be a whole number."},
+  };
+  TInstalledDialog installed;
+  TVormekWebParser parser;
+  TvormekTagList& list = *parser.VormekTagList();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TBoxRecorder boxes;
+    WhenDialogOpens([&](TDialogUser& u) {
+      vcl::TWinControl* editor = u.Type(r.row, r.typed);
+      // Said when the cell is left, by Enter.
+      if (*r.refusal == 0) {
+        EXPECT_EQ(boxes.Texts(), std::vector<AnsiString>{});
+      } else {
+        EXPECT_EQ(boxes.Texts(), std::vector<AnsiString>{r.refusal});
+      }
+      if (*r.refusal == 0) {
+        EXPECT_EQ(u.OpenOnCell(), nullptr);
+        EXPECT_EQ(u.grid()->Cells(2, r.row), r.typed);
+        EXPECT_EQ(u.form->Params().Params[static_cast<size_t>(r.row - 1)].Value, r.typed);
+      } else {
+        EXPECT_EQ(u.OpenOnCell(), editor) << "the editor left the refused value";
+        EXPECT_EQ(u.grid()->Row(), r.row);
+        if (editor) {
+          EXPECT_EQ(editor->Text(), r.typed);
+        }
+      }
+      u.Cancel();
+    });
+    AnsiString tag;
+    EXPECT_FALSE(list.Items(r.type)->InsertTag(parser, tag));
+    Pump();
+  }
 }
 
 TEST(TagDialog, RequiredValueMissingKeepsTheDialogOpen) {

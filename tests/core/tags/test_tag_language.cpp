@@ -91,9 +91,15 @@ TEST(TagList, TemplatesCarryTheDialogRows) {
   const Word allOps = tpfOpLess | tpfOpEqual | tpfOpGreater | tpfOpLessEqual | tpfOpGreaterEqual | tpfOpNotEqual;
   const Row rows[] = {
       {0, 0, "X", tpkPin, "1", 0, 0, 0, false, false, "Pin number"},
-      {2, 1, "a", tpkNumber, "", tpfOptional, 0, 0, false, false, "Number to multiply the analog voltage by"},
-      {2, 4, "d", tpkNumber, "", tpfOptional, 0, 0, false, false, "Number to subtract from the analog voltage"},
-      {2, 5, "p", tpkNumber, "0", 0, 0, 0, false, false, "Number of decimal places"},
+      // The module reads the factor and the terms with a fraction, the
+      // divisor as digits only, the places as one digit.
+      {2, 1, "a", tpkNumber, "", tpfOptional | tpfFraction, 0, 0, false, false,
+       "Number to multiply the analog voltage by"},
+      {2, 2, "b", tpkNumber, "", tpfOptional, 0, 0, false, false, "Number to divide the analog voltage by"},
+      {2, 3, "c", tpkNumber, "", tpfOptional | tpfFraction, 0, 0, false, false, "Number to add to the analog voltage"},
+      {2, 4, "d", tpkNumber, "", tpfOptional | tpfFraction, 0, 0, false, false,
+       "Number to subtract from the analog voltage"},
+      {2, 5, "p", tpkNumber, "0", tpfRanged, 0, 9, false, false, "Number of decimal places"},
       {3, 1, "ltag", tpkText, "low text", 0, 0, 0, false, false, "Text if the pin is low"},
       {3, 2, "htag", tpkText, "high text", 0, 0, 0, false, false, "text if the pin is high"},
       {4, 0, "X", tpkNumber, "1", 0, 0, 0, false, false, "Character start index"},
