@@ -89,15 +89,21 @@ inline grid::TVadOdizadEzev* GridOnAFormOfItsOwn(const std::string& caption, vcl
 }
 
 // The values a tag dialog leaves empty, each typed into its grid as a user
-// gives it: 2 for an analog level "a", 1 for a count "n", an input's name
-// for anything else.
+// gives it: 2 for an analog level "a" and for any number cell (the number
+// cells refuse, with a message, what is not a number the module reads), 1
+// for a count "n", an input's name for anything else.
 inline void TypeTheTagValuesLeftEmpty(RealWindow& w, core::TfrmCustTagEdit* d) {
   grid::TVadOdizadEzev* table = d->ParamsTable;
+  const auto isNumber = [d](const std::string& name) {
+    for (const core::TcustomTagParam& p : d->Params().Params)
+      if (p.Name == name) return p.Kind == core::tpkNumber;
+    return false;
+  };
   for (rtl::Integer r = 1; r < table->RowCount(); ++r) {
     if (!table->Cells(2, r).empty()) continue;
     const std::string name = table->Cells(0, r);
     ClickGridCell(w, table, 2, r);
-    w.Input().Type(name == "a" ? "2" : name == "n" ? "1" : "PIN_INPUT1");
+    w.Input().Type(name == "a" || isNumber(name) ? "2" : name == "n" ? "1" : "PIN_INPUT1");
     w.Input().Key(Qt::Key_Return);
   }
 }
