@@ -8,6 +8,7 @@
 #include "core/VormekWebParserU.h"
 #include "rtl/Convert.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Locale.h"
 #include "rtl/StringList.h"
 #include "rtl/Strings.h"
 
@@ -16,6 +17,17 @@ namespace core {
 namespace {
 
 constexpr size_t kPrefixLength = kInternalTagPrefixLength;
+
+// The module writes its numbers with a "." whatever the desktop's regional
+// settings: the preview serves what the module serves, and a volt read by
+// a key compares as a number only in the form the tags write numbers in.
+// The numbers written here have no thousands grouping, so the desktop's
+// decimal separator is the only character that can differ.
+AnsiString ModuleNumber(AnsiString text) {
+  const char separator = rtl::FormatSettings().DecimalSeparator;
+  if (separator != '.') std::replace(text.begin(), text.end(), separator, '.');
+  return text;
+}
 
 // True when the count characters at text[at] equal the start of the tag
 // prefix, ignoring case.
@@ -358,7 +370,7 @@ void TvormekWebSimulator::EvaluateTag(AnsiString& text, bool scanning) {
       text = BitText(PinState(v.IntValue("X")) == 1);
       break;
     case 1:
-      text = rtl::FormatFloat("0.00", PinVolts(v.IntValue("X")));
+      text = ModuleNumber(rtl::FormatFloat("0.00", PinVolts(v.IntValue("X"))));
       break;
     case 2:
       text = Calculation(v);
@@ -423,7 +435,7 @@ AnsiString TvormekWebSimulator::Calculation(const TzelVarList& v) {
   }
   if (v.Exists("c")) value = v.FloatValue("c") + value;
   if (v.Exists("d")) value = value - v.FloatValue("d");
-  return rtl::FloatToStrF(value, rtl::TFloatFormat::ffFixed, 15, v.IntValue("p"));
+  return ModuleNumber(rtl::FloatToStrF(value, rtl::TFloatFormat::ffFixed, 15, v.IntValue("p")));
 }
 
 AnsiString TvormekWebSimulator::SerialData(const TzelVarList& v) {
@@ -511,7 +523,7 @@ AnsiString TvormekWebSimulator::ReadKey(const AnsiString& key, const TzelVarList
     if (keyClass == 2) {
       // Volts have their own check: only pins 1 to 5 are analog.
       if (!rtl::TryStrToInt(attributes.Value(kAttrKeyPinNum), pin)) return AnsiString();
-      return rtl::FormatFloat("0.00", PinVolts(pin));
+      return ModuleNumber(rtl::FormatFloat("0.00", PinVolts(pin)));
     }
     switch (KeyPin(attributes, pin)) {
       case KeyPinResult::NotInteger: return AnsiString();

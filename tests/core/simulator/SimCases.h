@@ -121,6 +121,11 @@ inline const std::vector<Case>& Cases() {
       {"pin lock and tone keys", "<!--(EXEC PIN_LOCK5=1)--><!--(READ PIN_LOCK5)--><!--(READ PIN_TONE5)-->",
        [](auto& p) { p.PinRef(5).Tone = "beep"; }, "1beep", {}},
       {"pin analog key", "<!--(READ PIN_ANALOG2)-->", [](auto& p) { p.PinRef(2).Volts = 4.25f; }, "4.25", {}},
+      // As numbers 4.25 < 10; as texts "4.25" > "10".
+      {"pin analog key compared as a number", "<!--(IF PIN_ANALOG2 > 10)-->more<!--(ELSE)-->less<!--(ENDIF)-->",
+       [](auto& p) { p.PinRef(2).Volts = 4.25f; }, "less", {}},
+      {"calculation with fractions of every kind", "<!--(PIN 1 ANALOG*1.5/2+0.25-0.125,3)-->",
+       [](auto& p) { p.PinRef(1).Volts = 2.0f; }, "1.625", {}},
       {"pin key of pin 18", "<!--(READ PIN_OUTPUT18)--><!--(EXEC PIN_OUTPUT18=1)-->", nullptr, "0",
        {{"Invalid pin number: 18", 0}, {"Invalid pin number: 18", 0}}},
       {"extra key of a known class", "<!--(READ REG5)-->", [](auto& p) { p.ExtraCmds.Add(" Reg5 =7"); }, "7", {}},

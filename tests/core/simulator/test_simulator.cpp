@@ -2,6 +2,7 @@
 
 #include "SimCases.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Locale.h"
 
 using core::TvormekParams;
 using simtest::Errors;
@@ -12,6 +13,24 @@ using simtest::Cases;
 namespace {
 
 TEST(Simulator, TableOfPagesAndValues) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    if (c.setup) c.setup(rig.sim.Params());
+    EXPECT_EQ(rig.Expand(c.page), c.output);
+    EXPECT_EQ(rig.errors, c.errors);
+  }
+}
+
+// The module reads and writes its numbers with a "." whatever the desktop
+// uses: on a desktop set to a decimal comma (and thousands points) every
+// page gives what it gives elsewhere, the calculation's factors read as
+// typed and its results, the volts too, written with a ".".
+TEST(Simulator, ADecimalCommaDesktopGetsWhatTheModuleServes) {
+  rtl::TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  const rtl::TFormatSettingsScope desktop(comma);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     Rig rig;
