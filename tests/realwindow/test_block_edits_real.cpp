@@ -164,6 +164,26 @@ TEST(BlockEdits, TwoBlanksLeftByADeletedWordAreSavedAsTheOneShown) {
   EXPECT_EQ(w.TextRectInEditor("level"), shown);
 }
 
+// Fault: Shift+Enter (the program's key for a new block; Enter breaks the
+// line) in text written straight into the body split the program's own
+// mark round the body instead of a block of the page: saving took off both
+// copies of the mark, and the two blocks the editor showed were saved as
+// one line ("Tank Zqlevel"). The line's text becomes a block of its own,
+// and the page keeps the two.
+TEST(BlockEdits, EnterInTextStandingInTheBodySavesTwoLines) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page =
+      w.OpenPage("bare.htm", "<html><head><title>Bare</title></head><body>Tank level</body></html>");
+  w.ClickText("level");
+  w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+  w.Shot("split");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 Tank\nE 1 div\nT 2 Zqlevel\n") << Slurp(page);
+}
+
 // Fault: an empty last item leaving its list by Shift+Enter (the program's
 // key for a new block, a new item in a list) was lifted past the
 // program's own mark round the body: the paragraph it became stood after

@@ -662,6 +662,13 @@ class TpsDataChunk {
   // body's content) and takes off, both tags, before the page is written.
   // Such a pair is never split or left as a block of the page is.
   bool IsHostMarkerPair(TpsChunkElement* aOpen) const;
+  // When aElement stands directly in a host's marker pair, the run of what
+  // is no block tag around it (the text of its line, with the caret,
+  // markers and comments among it) goes into a div of its own, as text
+  // written straight into the body does: a split there then makes two
+  // blocks that stay two once the marker's tags are taken off. True when
+  // it was wrapped.
+  bool WrapTextInHostMarker(TpsChunkElement* aElement, const TpsHtmlTagEventsRef& aEvents);
 
   // Clean-up passes; every element they remove is freed.
   void RemoveUnselectedCharacters();

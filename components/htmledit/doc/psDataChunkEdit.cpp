@@ -266,6 +266,20 @@ void TpsDataChunk::KeepIdOnce(TpsChunkElement* aOriginal, TpsChunkElement* aCopy
   (textMoved ? aOriginal : aCopy)->Tag->RemoveAttribute("id");
 }
 
+bool TpsDataChunk::WrapTextInHostMarker(TpsChunkElement* aElement, const TpsHtmlTagEventsRef& aEvents) {
+  if (!aElement || !IsHostMarkerPair(GetBlockStart(aElement))) return false;
+  // A block of its own (a pre's tags, a rule) ends the run as a block tag
+  // does: it is no part of the line's text.
+  const auto endsRun = [](const TpsChunkElement* e) { return IsBlockTag(e) || IsPreTag(e) || IsRuleElement(e); };
+  TpsChunkElement* first = aElement;
+  while (first->Prev && !endsRun(first->Prev)) first = first->Prev;
+  TpsChunkElement* last = aElement;
+  while (last->Next && !endsRun(last->Next)) last = last->Next;
+  InsertTag(std::make_unique<TpsHtmlTag>(aEvents, TAG_DIV, ttOpening), first, false);
+  InsertTag(std::make_unique<TpsHtmlTag>(aEvents, TAG_DIV, ttClosing), last, true);
+  return true;
+}
+
 void TpsDataChunk::SplitBlockAroundMarkers(Integer aStartMarker, Integer aEndMarker, bool aRemoveInner) {
   TpsChunkElement* start = FindMarker(aStartMarker);
   TpsChunkElement* end = FindMarker(aEndMarker);

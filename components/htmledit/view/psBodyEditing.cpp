@@ -75,6 +75,10 @@ bool TpsBodyNode::HandleBodyEdit(TpsMessage& m) {
 
 void TpsBodyNode::SplitBlockAtMarker(Integer aMarker, bool aRemoveMarker) {
   TpsDataChunk& chunk = *EditChunk;
+  // Two copies of the host's mark round the body would both be taken off
+  // when the page is written, and the two halves would be one line again:
+  // text standing in it directly gets a block of its own, which splits.
+  chunk.WrapTextInHostMarker(chunk.FindMarker(aMarker), Editor ? Editor->DocumentEvents() : nullptr);
   TpsChunkElement* open = nullptr;
   TpsChunkElement* copy = nullptr;
   {
@@ -110,6 +114,9 @@ void TpsBodyNode::SplitForEnter(const TpsMessage& m) {
   const Integer markerId = m.GetParam(1);
   TpsChunkElement* marker = EditChunk->FindMarker(markerId);
   if (!marker) throw htmldoc::EpsHtmlEditException("TpsBodyNode: split marker not found");
+  // The block the split reads and makes two is the line's own, not the
+  // host's mark round the whole body (see SplitBlockAtMarker).
+  EditChunk->WrapTextInHostMarker(marker, Editor ? Editor->DocumentEvents() : nullptr);
   bool textBefore = false, textAfter = false;
   {
     BodyFocusScope focus(*EditChunk, EditChunk->FocusMarkedBlock(markerId));
