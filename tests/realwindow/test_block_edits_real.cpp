@@ -230,3 +230,28 @@ TEST(BlockEdits, BackspaceAtTheStartOfADivHoldingAParagraphJoinsTheBlockBefore) 
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
   EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 TankZqValve\nE 2 p\nT 3 open\n") << Slurp(page);
 }
+
+// Fault: a blank typed at the end of a line that a line break ends, when
+// the next line starts with a blank, was taken for a second blank beside
+// that one: the caret jumped past the break to the next line and the
+// blank was lost, so the word typed after it went to the next line's
+// start. A line break parts the two lines' blanks: the blank is typed.
+TEST(BlockEdits, ABlankTypedBeforeALineBreakStaysOnItsLine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page =
+      w.OpenPage("break.htm", "<html><head><title>Break</title></head><body><div>Tank<br> level</div></body></html>");
+  w.ClickText("Tank", true);
+  w.Input().Key(Qt::Key_End);
+  ASSERT_TRUE(CaretOnScreen(w, "at-line-end")) << "no caret at the line's end";
+  const vcl::TRect end = vcl::GetCaretState().Bounds;
+  w.Input().Type(" ");
+  ASSERT_TRUE(CaretOnScreen(w, "blank-typed")) << "no caret after the blank";
+  const vcl::TRect after = vcl::GetCaretState().Bounds;
+  EXPECT_EQ(after.Top, end.Top) << "the caret left the line";
+  EXPECT_GT(after.Left, end.Left) << "the blank took no room";
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 Tank Zq\nE 2 br\nT 2 level\n") << Slurp(page);
+}

@@ -496,7 +496,8 @@ class TpsDataChunk {
   bool HasEmbeddedNodeBeforeCursor() const;
   bool IsCursorAtLineBreak(bool aForward, bool aIgnoreBlanks) const;
   // The first element beside the cursor that the page shows as a
-  // character does (ShowsAsCharacter); none at the focus range's end.
+  // character does (ShowsAsCharacter); none at the focus range's end or
+  // past a line break.
   TpsChunkElement* GetShownNextToCursor(bool aBackward) const;
   // A blank right beside the cursor: a picture or module tag between the
   // two keeps them apart, as the page shows them apart.

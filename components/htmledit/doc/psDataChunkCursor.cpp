@@ -231,8 +231,12 @@ bool TpsDataChunk::IsCursorAtLineBreak(bool aForward, bool aIgnoreBlanks) const 
 
 TpsChunkElement* TpsDataChunk::GetShownNextToCursor(bool aBackward) const {
   TpsChunkElement* cursor = GetCursor();
-  for (TpsChunkElement* e = cursor ? Step(cursor, !aBackward) : nullptr; e; e = Step(e, !aBackward))
+  for (TpsChunkElement* e = cursor ? Step(cursor, !aBackward) : nullptr; e; e = Step(e, !aBackward)) {
+    // A line break ends the line: what the next line shows is no
+    // neighbour of the caret (a blank that starts it shows nothing).
+    if (IsTag(e, TAG_BR, ttEmpty)) return nullptr;
     if (ShowsAsCharacter(e)) return e;
+  }
   return nullptr;
 }
 
