@@ -255,3 +255,25 @@ TEST(BlockEdits, ABlankTypedBeforeALineBreakStaysOnItsLine) {
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
   EXPECT_EQ(SavedBodyAsRead(page), "E 1 div\nT 2 Tank Zq\nE 2 br\nT 2 level\n") << Slurp(page);
 }
+
+// Fault: Backspace at the start of a div holding a line of text and then a
+// paragraph, after a paragraph, moved the whole div into that paragraph:
+// the page was saved with a paragraph inside a paragraph, which a browser
+// reads as two paragraphs and an empty one. The div's first line joins
+// the paragraph before it; the div keeps its paragraph.
+TEST(BlockEdits, BackspaceAtTheStartOfADivAfterAParagraphJoinsOnlyItsFirstLine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "joined.htm", "<html><head><title>Joined</title></head><body><p>Tank</p><div>Valve<p>open</p></div>"
+                    "</body></html>");
+  w.ClickText("Valve");
+  w.Input().Key(Qt::Key_Home);
+  w.Shot("at-block-start");
+  w.Input().Key(Qt::Key_Backspace);
+  w.Shot("backspace");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 TankZqValve\nE 1 div\nE 2 p\nT 3 open\n") << Slurp(page);
+}

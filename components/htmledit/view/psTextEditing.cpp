@@ -119,7 +119,10 @@ TpsDeleteAction DecideBackspace(const TpsDeleteFacts& f) {
   if (f.CharacterToDelete) return DeleteCharacter;
   if (f.InListItem) return f.ListInAnotherList ? DecreaseListIndent : ListItemToParagraph;
   if (f.AncestorIsList) return LeaveList;
-  if (!f.ContentBeforeInBlock) return f.InTableCell ? Nothing : MergeWithPrevious;
+  if (!f.ContentBeforeInBlock) {
+    if (f.InTableCell) return Nothing;
+    return f.OnlyTheLineJoins && f.HasPreviousLine ? JoinFirstLine : MergeWithPrevious;
+  }
   return f.HasPreviousLine ? JoinNestedBlock : Nothing;
 }
 
@@ -178,6 +181,13 @@ TpsMessageQueueList BuildDeleteTransaction(TpsDeleteAction aAction, const TpsDel
     case MergeWithPrevious:
       AddEditMessage(q, psmDocumentChanged, false);
       AddEditMessage(q, psmMergeBlocks, false);
+      break;
+    case JoinFirstLine:
+      OpenTransaction(q, true);
+      if (f.MergedClass != f.FirstBlockClass)
+        WithEditParams(AddEditMessage(q, psmSetMarkedBlockClass, true), 1).Text = f.MergedClass;
+      WithEditParams(AddEditMessage(q, psmMoveBlockContentToMarker, true), 2, 1);
+      CloseTransaction(q, true);
       break;
     case JoinNestedBlock:
       OpenTransaction(q, true);

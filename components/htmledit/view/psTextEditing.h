@@ -90,6 +90,10 @@ struct TpsDeleteFacts {
   // among them), before the cursor: the caret is not at the block's start.
   bool ContentBeforeInBlock = false;
   bool HasPreviousLine = false;
+  // At a block's start: the previous line's block takes no block inside it
+  // (a paragraph, a heading) and this block holds one after the line. The
+  // line alone joins it; moved whole, the block would stand in it.
+  bool OnlyTheLineJoins = false;
   // Delete at a block's end.
   bool InEmptyParagraph = false;
   bool NextLineInList = false;
@@ -97,12 +101,14 @@ struct TpsDeleteFacts {
   bool NextLineInTable = false;
   bool NextLineInOtherBlock = false;
   AnsiString MergedClass;      // the merge event's answer
-  AnsiString FirstBlockClass;  // this line's block
+  // The first of the two blocks joined: this line's for Delete, the
+  // previous line's for Backspace.
+  AnsiString FirstBlockClass;
 };
 
 enum class TpsDeleteAction : Byte {
   Nothing, DeleteSelection, DeleteCharacter, DecreaseListIndent, ListItemToParagraph, LeaveList, MergeWithPrevious,
-  JoinNestedBlock, DeleteEmptyParagraph, JoinNextBlock
+  JoinNestedBlock, JoinFirstLine, DeleteEmptyParagraph, JoinNextBlock
 };
 TpsDeleteAction DecideBackspace(const TpsDeleteFacts& aFacts);
 TpsDeleteAction DecideDelete(const TpsDeleteFacts& aFacts);

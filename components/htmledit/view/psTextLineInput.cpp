@@ -104,6 +104,24 @@ bool NestedBlockBefore(const TpsDataChunk& aChunk, const TpsChunkElement* aCurso
   return false;
 }
 
+// A block tag after aCursor other than the closing tag of the block aChunk
+// is a copy of.
+bool NestedBlockAfter(const TpsDataChunk& aChunk, const TpsChunkElement* aCursor) {
+  for (const TpsChunkElement* e = aCursor->Next; e && e != aChunk.Last(); e = e->Next)
+    if (TpsDataChunk::IsBlockTag(e)) return true;
+  return false;
+}
+
+// A paragraph or a heading: a block the page may not put another block in.
+bool TakesNoBlock(TpsWindow* aBlock) {
+  auto* node = dynamic_cast<TpsDocumentNode*>(aBlock);
+  std::unique_ptr<TpsDataChunk> copy = node ? node->GetChunk(true) : nullptr;
+  const TpsChunkElement* first = copy ? copy->First() : nullptr;
+  if (!TpsDataChunk::IsBlockOpenTag(first)) return false;
+  const Byte code = TpsDataChunk::TagCodeOf(first);
+  return code >= htmldoc::TAG_H1 && code <= htmldoc::TAG_P;
+}
+
 bool HasNonBlank(const TpsDataChunk& aChunk) {
   for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next)
     if (TpsDataChunk::IsNonBlankCharacter(e)) return true;
@@ -898,6 +916,8 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
   f.ContentBeforeInBlock = AnyCharacter(copy.Cursor->Prev, false) || NestedBlockBefore(*copy.Chunk, copy.Cursor);
   TpsWindow* previousLine = PrecedingTextNode(this);
   f.HasPreviousLine = previousLine != nullptr;
+  f.OnlyTheLineJoins = previousLine && !f.ContentBeforeInBlock && TakesNoBlock(previousLine->GetParent()) &&
+                       NestedBlockAfter(*copy.Chunk, copy.Cursor);
   const TpsDeleteAction action = DecideBackspace(f);
   using enum TpsDeleteAction;
   switch (action) {
@@ -933,6 +953,12 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
         }
       break;
     }
+    case JoinFirstLine:
+      f.FirstBlockClass = BlockClass(previousLine->GetParent());
+      f.MergedClass = f.FirstBlockClass;
+      editor->MergeBlocks(f.FirstBlockClass, IsEmptyBlock(previousLine->GetParent()), BlockClass(block),
+                          IsEmptyBlock(block), f.MergedClass);
+      [[fallthrough]];
     case JoinNestedBlock: {
       auto* previous = static_cast<TpsTextNode*>(previousLine);
       if (previous->FLineChunk) previous->FLineChunk->AppendMarker(1);
