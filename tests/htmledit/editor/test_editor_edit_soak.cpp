@@ -1,9 +1,11 @@
 // Seeded random editing through Qt on generated pages, as a user types
 // them: letters and blanks, Enter and Shift+Enter, Backspace and Delete,
 // the arrows, Home and End, clicks at random points, selections made with
-// Shift and the arrows and then typed over or deleted. After every input
-// nothing has been raised but the editor's own refusal (an assertion fails
-// the run), the caret stands in a line that takes typing, and the page's
+// Shift and the arrows and then typed over or deleted; on the main
+// window's road, Delete let go over a selected picture deletes it, as the
+// main window does. After every input nothing has been raised but the
+// editor's own refusal (an assertion fails the run), the caret stands in
+// a line that takes typing, and the page's
 // node list passes its own check (links, ids, one cursor, inline pairs
 // closed inside their blocks). After the run the saved page, loaded afresh
 // and saved again, gives the same bytes.
@@ -283,6 +285,14 @@ struct EditSoakEditor {
   EditSoakEditor(EditSoakRoad aRoad) : Road(aRoad) {
     if (aRoad == EditSoakRoad::MainWindow) {
       Module.emplace(500, 300);
+      // The main window previews the keys and deletes a selected picture
+      // when Delete is let go, in the editor only.
+      vcl::TForm* form = Module->f.Form;
+      TpsHTMLEdit* editor = Module->f.Editor;
+      form->SetKeyPreview(true);
+      form->OnKeyUp = [editor](vcl::TObject*, vcl::Word& aKey, vcl::TShiftState) {
+        if (aKey == vcl::VK_DELETE && editor->Focused() && editor->IsImageSelected()) editor->DeleteSelectedImage();
+      };
       return;
     }
     Alone.emplace(500, 300);
