@@ -397,6 +397,13 @@ void Tfrm_Main::SavePageAs() {
 void Tfrm_Main::NewDocument() {
   ResetStyleSheet();
   pageLoadFailed_ = false;
+  // The new page is shown where it is written, as an opened page is: a
+  // source view or the preview left in front would go on showing the last
+  // page, and what was typed there would make the new page a copy of it.
+  // Set without the change events, so that no view's text is read back.
+  PageControl->SetActivePage(ts_HTMLEdit);
+  loadingError_ = false;
+  ShowPageControlForPage();
   ++fillingViews_;
   HTMLEdit->LoadHTML("<p></p>");
   --fillingViews_;
@@ -425,6 +432,7 @@ void Tfrm_Main::NewPage() {
   RefreshProjectTree();
   RefillStyleCombo();
   psHtmlEditActionList1Update();
+  if (HTMLEdit->CanFocus()) HTMLEdit->SetFocus();
 }
 
 bool Tfrm_Main::SelectPageFile(AnsiString& fileName) {

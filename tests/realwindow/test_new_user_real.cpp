@@ -14,10 +14,12 @@
 
 #include "DialogScript.h"
 #include "RealWindowRig.h"
+#include "SavedBody.h"
 #include "controls/LumMenus.h"
 #include "controls/ToolPanels.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/RecentItems.h"
+#include "memo/LumMemoSource.h"
 #include "support/WexCheckTree.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ListBox.h"
@@ -544,5 +546,59 @@ TEST(NewUser, ANewPageNotSavedPreviewsWithoutAnError) {
     }
     EXPECT_NE(Slurp(form->GetPreviewFileName()).find("Pump settings"), std::string::npos)
         << "the preview does not show the page";
+  }
+}
+
+// Fault: New from a source view or the preview left that view in front
+// with the last page in it. The name in the status bar was the new page's,
+// but the HTML view showed the old page's text, the keys typed next never
+// reached the new page, and what was typed into that view made the new
+// page a copy of the old one when it was saved. New shows the new page in
+// the visual view with the caret in it, whatever view was in front, the
+// keys typed next are the new page's only words, and the HTML view shows
+// the new page.
+TEST(NewUser, ANewPageMadeFromAnyViewIsEmptyAndTakesTheTyping) {
+  struct Row {
+    const char* what;
+    vcl::TTabSheet* ide::Tfrm_Main::*view;
+  };
+  const Row rows[] = {
+      {"from the HTML view", &ide::Tfrm_Main::ts_HTML},
+      {"from the BODY view", &ide::Tfrm_Main::ts_Body},
+      {"from the preview", &ide::Tfrm_Main::ts_InternetExplorer},
+      {"from the Stylesheet view", &ide::Tfrm_Main::ts_Stylesheet},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    testkit::RealInput& input = w.Input();
+    const std::string folder = w.Folders().Root() + "plant/";
+    fs::create_directories(folder);
+    RunWithFile(w, form->NewPrjAct, folder + "plant.PJT");
+    vcl::TTabSheet* view = form->*row.view;
+    const vcl::TRect tab = form->PageControl->TabRect(view->TabIndex());
+    input.Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == view; }));
+    w.Shot("old page in the view");
+    const bool seen = OpenAndAnswerItsFileDialog(input, [&] { input.Key(Qt::Key_N, Qt::ControlModifier); },
+                                                 [&](QFileDialog* d) { TypeIntoFileDialog(w, d, folder + "fresh.htm"); });
+    ASSERT_TRUE(seen) << "no file dialog came up for New";
+    input.Settle();
+    w.Shot("new page");
+    EXPECT_EQ(form->PageControl->ActivePage(), form->ts_HTMLEdit) << "the new page is not in the visual view";
+    input.Type("Fresh");
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    input.Settle();
+    w.Shot("typed and saved");
+    EXPECT_EQ(SavedBodyAsRead(folder + "fresh.htm"), "E 1 p\nT 2 Fresh\n") << Slurp(folder + "fresh.htm");
+    const vcl::TRect html = form->PageControl->TabRect(form->ts_HTML->TabIndex());
+    input.Click(form->PageControl->Widget(), QPoint((html.Left + html.Right) / 2, (html.Top + html.Bottom) / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_HTML; }));
+    w.Shot("the HTML view");
+    const std::string shown = form->HTMLMemoSrc->Lines()->SaveToString();
+    EXPECT_NE(shown.find("Fresh"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("READ ID"), std::string::npos) << "the HTML view shows the first page:\n" << shown;
   }
 }
