@@ -428,6 +428,22 @@ struct PlainSide {
   std::map<std::string, Box> Browser;
 };
 
+// Lays the page out and has the browser lay it out in each document mode,
+// a page in no quirks mode beginning with the doctype that says so, and
+// runs aCheck on both sides.
+void InBothModes(const std::string& aBody, const std::string& aCss, const std::string& aEditorCss,
+                 const std::function<void(PlainSide&)>& aCheck) {
+  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
+    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
+    PlainSide side(aBody, aCss, aEditorCss, 480, mode);
+    if (side.Browser.empty()) {
+      ADD_FAILURE() << "the browser reported nothing";
+      continue;
+    }
+    aCheck(side);
+  }
+}
+
 // The cells of the first table under aNode, row by row.
 void CollectCellRows(TpsWindow* aNode, std::vector<std::vector<TpsTableCellNode*>>& aRows) {
   for (TpsWindow* c : aNode->ChildList()) {
@@ -912,10 +928,7 @@ TEST(BrowserElements, ATableInAnAlignedBlockStandsWhereABrowserPlacesIt) {
       "BODY/DIV0/TABLE0", "BODY/DIV1/TABLE0", "BODY/DIV2/DIV0/TABLE0", "BODY/DIV3/DIV0/TABLE0", "BODY/DIV4/TABLE0",
       "BODY/DIV5/TABLE0", "BODY/DIV5/TABLE0/TBODY0/TR0/TD0/TABLE0", "BODY/DIV6/TABLE0",
   };
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
@@ -926,7 +939,7 @@ TEST(BrowserElements, ATableInAnAlignedBlockStandsWhereABrowserPlacesIt) {
         {u"Fo", "BODY/DIV5/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
         {u"Go", "BODY/DIV6/TABLE0/TBODY0/TR0/TD0/SPAN0"},
     }, true);
-  }
+  });
 }
 
 // Fault: a line of text made room for every row its glyphs' ink can reach
@@ -994,10 +1007,7 @@ TEST(BrowserElements, ATablesOwnAlignPlacesItWhereABrowserDoes) {
       "BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/TABLE3", "BODY/TABLE4",
       "BODY/TABLE5", "BODY/TABLE6", "BODY/DIV0/TABLE0", "BODY/TABLE7", "BODY/DIV1/TABLE0",
   };
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},      {u"Br", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
@@ -1006,7 +1016,7 @@ TEST(BrowserElements, ATablesOwnAlignPlacesItWhereABrowserDoes) {
         {u"Go", "BODY/TABLE6/TBODY0/TR0/TD0/SPAN0"},      {u"Ho", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
         {u"In", "BODY/TABLE7/TBODY0/TR0/TD0/SPAN0"},      {u"Ju", "BODY/DIV1/TABLE0/TBODY0/TR0/TD0/SPAN0"},
     }, true);
-  }
+  });
 }
 
 // A table in a cell aligned by its own "align" or its row's, in a center
@@ -1048,10 +1058,7 @@ TEST(BrowserElements, ATableInAnAlignedCellOrCenterStandsWhereABrowserPlacesIt) 
       "BODY/TABLE6", "BODY/TABLE6/TBODY0/TR0/TD0/TABLE0", "BODY/CENTER0/TABLE0", "BODY/CENTER1/DIV0/TABLE0",
       "BODY/DIV0/TABLE0",
   };
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, programCss, 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, programCss, [&](PlainSide& side) {
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Ki", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"}, {u"Kt", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
@@ -1065,7 +1072,7 @@ TEST(BrowserElements, ATableInAnAlignedCellOrCenterStandsWhereABrowserPlacesIt) 
         {u"Si", "BODY/CENTER1/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},          {u"Sp", "BODY/CENTER1/P0/SPAN0"},
         {u"Ta", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},                  {u"Tu", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN1"},
     }, true);
-  }
+  });
 }
 
 // A table put left or right by its own "align" floats as a browser floats
@@ -1089,10 +1096,7 @@ TEST(BrowserElements, ATableFloatedByItsAlignHasTheWordsAfterItBesideIt) {
       "words words words words <span>End</span></p>"
       "<table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Flo</span></td></tr></table>";
   const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/TABLE3"};
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"To", "BODY/P0/SPAN0"},
@@ -1106,7 +1110,7 @@ TEST(BrowserElements, ATableFloatedByItsAlignHasTheWordsAfterItBesideIt) {
         {u"En", "BODY/P2/SPAN1"},
         {u"Fl", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
     });
-  }
+  });
 }
 
 // A row group's "align" reaches its cells as a row's does: their words
@@ -1132,10 +1136,7 @@ TEST(BrowserElements, ARowGroupsAlignReachesItsCellsAsABrowsersDoes) {
       row("", " align=\"right\"", "Osc", "Oto") + "</tbody>"
       "<tbody>" + row("", "", "Pap", "Pto") + "</tbody>"
       "<tbody align=\"right\" class=\"west\">" + row("", "", "Que", "Qto") + "</tbody></table>";
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     const auto cell = [](const char* aGroup, int aRow) {
       return std::string("BODY/TABLE0/") + aGroup + "/TR" + std::to_string(aRow) + "/TD0";
     };
@@ -1156,7 +1157,7 @@ TEST(BrowserElements, ARowGroupsAlignReachesItsCellsAsABrowsersDoes) {
       ExpectSameBox(w.Cell + "/TABLE0/TBODY0/TR0/TD0/SPAN0", inner, side.Browser, true);
       ExpectSameBox(w.Cell + "/SPAN0", own, side.Browser, true);
     }
-  }
+  });
 }
 
 // A table without a width of its own stands as wide as its cells' content
@@ -1187,10 +1188,7 @@ TEST(BrowserElements, ATableWithoutAWidthIsAsWideAsItsContent) {
       "BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/TABLE3", "BODY/TABLE3/TBODY0/TR0/TD0/TABLE0",
       "BODY/TABLE4", "BODY/DIV0/TABLE0", "BODY/TABLE5", "BODY/TABLE6",
   };
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
@@ -1211,7 +1209,7 @@ TEST(BrowserElements, ATableWithoutAWidthIsAsWideAsItsContent) {
         {u"Pa", "BODY/TABLE6/TBODY0/TR0/TD0/SPAN0"},
         {u"Qu", "BODY/TABLE6/TBODY0/TR0/TD0/SPAN1"},
     });
-  }
+  });
 }
 
 // A block's "clear" clears the tables floated by their own "align" on the
@@ -1233,10 +1231,7 @@ TEST(BrowserElements, ABlocksClearClearsATableFloatedByItsAlign) {
                            "<div class=\"right\"><span>Ech</span> below</div>" +
                            floated("left", "100", "Fox", "<br>g") + floated("right", "100", "Gol", "<br>h<br>i") +
                            "<div class=\"both\"><span>Hot</span> below both</div>";
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
         {u"Br", "BODY/DIV0/SPAN0"},
@@ -1247,7 +1242,7 @@ TEST(BrowserElements, ABlocksClearClearsATableFloatedByItsAlign) {
         {u"Go", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
         {u"Ho", "BODY/DIV3/SPAN0"},
     });
-  }
+  });
 }
 
 // A picture floated after a table floated by its own "align" stands clear
@@ -1309,10 +1304,7 @@ TEST(BrowserElements, ATableTooWideForItsRoomSharesItByContent) {
       "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Gol</span> longwordlongword</td><td><span>Hot</span>"
       " words words words words words words words words words words</td></tr></table>";
   const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2"};
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
@@ -1324,7 +1316,7 @@ TEST(BrowserElements, ATableTooWideForItsRoomSharesItByContent) {
         {u"Go", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
         {u"Ho", "BODY/TABLE2/TBODY0/TR0/TD1/SPAN0"},
     });
-  }
+  });
 }
 
 // A table's caption counts in the width its content needs, as a browser
@@ -1341,10 +1333,7 @@ TEST(BrowserElements, ACaptionCountsInTheWidthOfATableSizedByItsContent) {
       "<table border=\"1\" cellspacing=\"0\"><caption><span>Ech</span> a caption of more words than a line of "
       "the page holds</caption><tr><td><span>Fox</span></td></tr></table>";
   const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2"};
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     // The browser's box of a table holds its caption, the view's stands below it.
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths, true);
     ExpectWordsWhereTheBrowserPutsThem(side, {
@@ -1355,7 +1344,7 @@ TEST(BrowserElements, ACaptionCountsInTheWidthOfATableSizedByItsContent) {
         {u"Ec", "BODY/TABLE2/CAPTION0/SPAN0"},
         {u"Fo", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
     });
-  }
+  });
 }
 
 // A table with a share of its room for its width, in the cell of a table
@@ -1373,10 +1362,7 @@ TEST(BrowserElements, ANestedTableWithAShareOfItsRoomLeavesTheOuterSizedByConten
       "border=\"1\" cellspacing=\"0\"><tr><td><span>Ech</span></td><td>x</td></tr></table></td></tr></table>";
   const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE0/TBODY0/TR0/TD0/TABLE0", "BODY/TABLE1",
                                     "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0"};
-  for (const htmldoc::TpsDocumentMode mode : {htmldoc::dmQuirks, htmldoc::dmNoQuirks}) {
-    SCOPED_TRACE(mode == htmldoc::dmQuirks ? "without a doctype" : "with a standards doctype");
-    PlainSide side(body, css, "", 480, mode);
-    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  InBothModes(body, css, "", [&](PlainSide& side) {
     ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
     ExpectWordsWhereTheBrowserPutsThem(side, {
         {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
@@ -1385,5 +1371,5 @@ TEST(BrowserElements, ANestedTableWithAShareOfItsRoomLeavesTheOuterSizedByConten
         {u"De", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
         {u"Ec", "BODY/TABLE1/TBODY0/TR0/TD0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
     });
-  }
+  });
 }
