@@ -1823,10 +1823,11 @@ void ExpectWordsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage,
                                                          : theirs.Left + theirs.Width / 2;
     EXPECT_NEAR(at - reading.left(), engineAt - engineReading.Left, aSlack)
         << "stands " << at - reading.left() << " right of the page's left, the engine's " << engineAt - engineReading.Left;
-    if (aDown)
+    if (aDown) {
       EXPECT_NEAR(ours.top() - reading.top(), theirs.Top - engineReading.Top, aSlack)
           << "stands " << ours.top() - reading.top() << " below the first word, the engine's "
           << theirs.Top - engineReading.Top;
+    }
     EXPECT_GT(PixelsNear(shot, ours, QColor(0, 0, 0), 60), 8) << "no ink where the word stands";
   }
 }
