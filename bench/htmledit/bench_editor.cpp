@@ -1033,8 +1033,8 @@ BENCHMARK(BM_QTextEditKeyInTaggedPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParag
 BENCHMARK(BM_EditorKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 // Enter, Backspace and Delete in the page of bare text.
-BENCHMARK(BM_EditorKeyInBareTextPage)->ArgsProduct({{1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QTextEditKeyInBareTextPage)->ArgsProduct({{1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 #if defined(TOLVANE_BENCH_WITH_HUNSPELL)

@@ -174,13 +174,21 @@ void TpsDivNode::BuildChildren(TpsDataChunk& aContent) {
 }
 
 namespace {
-bool CursorBetweenBlanks(const TpsDataChunk& aList);
+std::vector<uint32_t> BlanksAroundCursor(const TpsDataChunk& aList);
 }  // namespace
 
 void TpsDivNode::BuildContent(TpsDataChunk& aContent) {
   // Laid out by an edit of the page around it, the block may be left with
   // the cursor between two blanks.
-  if (CursorBetweenBlanks(aContent)) FKeptBlanks = true;
+  const std::vector<uint32_t> kept = BlanksAroundCursor(aContent);
+  if (!kept.empty()) FKeptBlanks = kept;
+  // Content built from anywhere but the block's own whole clean-up (the
+  // page read, an edit of the page around it, a layout that fell back)
+  // may hold runs of blanks anywhere.
+  if (FCleaningWhole)
+    FCleaned = true;
+  else
+    FCleaned.reset();
   // An empty block still gets a line: its caret has somewhere to stand.
   if (aContent.IsEmpty() && HoldsLineWhenEmpty()) {
     TpsWindow* line = AddChild(NewWindow<TpsTextNode>(this));
@@ -360,13 +368,23 @@ TpsOpenEnd OpenEndOf(const TpsDataChunk& aList, bool aAtStart) {
   return end;
 }
 
-// Whether the cursor stands between two blanks: the clean-up keeps both
-// (what is typed next goes between them), and collapses them only in a
-// clean-up of the whole block after the cursor has gone.
-bool CursorBetweenBlanks(const TpsDataChunk& aList) {
+// The blanks on each side of the cursor, where it stands between two:
+// the clean-up keeps both (what is typed next goes between them), and
+// collapses them only once the cursor has gone.
+std::vector<uint32_t> BlanksAroundCursor(const TpsDataChunk& aList) {
   TpsChunkElement* before = nullptr;
   TpsChunkElement* after = nullptr;
-  return aList.HasCursor() && aList.GetBlanksAroundCursor(before, after);
+  if (!aList.HasCursor() || !aList.GetBlanksAroundCursor(before, after)) return {};
+  return {before->Id, after->Id};
+}
+
+// Whether an element from aFrom on shows a character other than a space or
+// a tab: what a search beside the cursor stops at, and what ends the
+// blanks a clean-up drops at the start of the content.
+bool ShowsNonSpaceFrom(const TpsChunkElement* aFrom, bool aForward) {
+  for (const TpsChunkElement* e = aFrom; e; e = aForward ? e->Next : e->Prev)
+    if (TpsDataChunk::ShowsAsCharacter(e) && !TpsDataChunk::IsBlank(e)) return true;
+  return false;
 }
 
 bool HoldsNonBlank(const TpsDataChunk& aLine) {
@@ -398,9 +416,6 @@ bool EndsWithLineBreak(TpsDataChunk& aLine) {
 }  // namespace
 
 bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblings) {
-  // Blanks the cursor kept apart in an earlier edit collapse in a clean-up
-  // of the whole block, wherever they stand now.
-  if (FKeptBlanks) return false;
   // A selection typed over or deleted may reach any line.
   if (Editor->TextSelection() && Editor->TextSelection()->Active()) return false;
   // Only the block's own edit of the focused line's neighbourhood; floats,
@@ -423,18 +438,45 @@ bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblin
   };
   TpsDataChunk* focusedChunk = plain(at);
   if (!focusedChunk || !focusedChunk->HasCursor()) return false;
-  const Integer from = std::max<Integer>(at - 1, 0);
-  Integer to = at;
-  while (to + 1 < ChildCount() && !EndsWithLineBreak(*plain(to))) {
-    if (!plain(to + 1)) return false;
-    ++to;
+  const TpsChunkElement* cursor = focusedChunk->GetCursor();
+  // The lines down to the next line break: the words they wrap depend on
+  // those before them.
+  const auto runEnd = [&](Integer aLine) -> Integer {
+    if (!plain(aLine)) return -1;
+    while (aLine + 1 < ChildCount() && !EndsWithLineBreak(*plain(aLine))) {
+      if (!plain(aLine + 1)) return -1;
+      ++aLine;
+    }
+    return aLine;
+  };
+  Integer from = std::max<Integer>(at - 1, 0), to = runEnd(at);
+  if (to < 0 || !plain(from)) return false;
+  // An edit beside the cursor looks past tags and line breaks for the
+  // nearest character shown on each side: the lines taken out reach as
+  // far as it, back and forth.
+  bool shownBefore = ShowsNonSpaceFrom(cursor->Prev, false);
+  for (Integer i = from; i < at && !shownBefore; ++i) shownBefore = ShowsNonSpaceFrom(plain(i)->First(), true);
+  while (!shownBefore && from > 0) {
+    if (!plain(--from)) return false;
+    shownBefore = ShowsNonSpaceFrom(plain(from)->First(), true);
   }
-  if (!plain(from)) return false;
-  // An edit beside the cursor looks past tags for the nearest shown
-  // character on each side: the line before the caret's must show one,
-  // and the line after those taken out must start with none of the blanks
-  // or tags whose clean-up would reach into them.
-  if (from < at && !HoldsNonBlank(*plain(from))) return false;
+  bool shownAfter = ShowsNonSpaceFrom(cursor->Next, true);
+  for (Integer i = at + 1; i <= to && !shownAfter; ++i) shownAfter = ShowsNonSpaceFrom(plain(i)->First(), true);
+  while (!shownAfter && to + 1 < ChildCount()) {
+    const Integer first = to + 1;
+    to = runEnd(first);
+    if (to < 0) return false;
+    for (Integer i = first; i <= to && !shownAfter; ++i) shownAfter = ShowsNonSpaceFrom(plain(i)->First(), true);
+  }
+  // The blanks a clean-up of the whole content drops at its start run
+  // on up to the first character shown: where none stands before the
+  // lines, those lines start the content.
+  if (from > 0) {
+    Integer shown = from - 1;
+    while (shown >= 0 && plain(shown) && !ShowsNonSpaceFrom(plain(shown)->First(), true)) --shown;
+    if (shown >= 0 && !plain(shown)) return false;
+    if (shown < 0) from = 0;
+  }
   // An empty last line stands only for a caret that has since left it: a
   // layout of the whole content drops it.
   if (to + 1 < ChildCount()) {
@@ -451,14 +493,34 @@ bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblin
     while (next < ChildCount() && plain(next) && !HoldsNonBlank(*plain(next))) ++next;
     if (next == ChildCount()) return false;
   }
+  // Inline tags at the start of the line after them may pair with tags
+  // at their end, which the clean-up drops together when they enclose no
+  // text.
+  TpsOpenEnd after;
   if (to + 1 < ChildCount()) {
     TpsDataChunk* next = plain(to + 1);
     if (!next) return false;
-    const TpsOpenEnd start = OpenEndOf(*next, true);
-    if (start.Blank || start.OpenTag || start.CloseTag) return false;
+    after = OpenEndOf(*next, true);
+    if (after.OpenTag || after.CloseTag) return false;
   }
+  // Blanks the cursor keeps apart are collapsed by a clean-up of the
+  // lines that hold them, once the cursor has gone; anywhere else only a
+  // clean-up of the whole content reaches them.
+  if (!FKeptBlanks.empty()) {
+    size_t found = 0;
+    for (Integer i = from; i <= to; ++i)
+      for (const TpsChunkElement* e = plain(i)->First(); e; e = e->Next)
+        if (std::find(FKeptBlanks.begin(), FKeptBlanks.end(), e->Id) != FKeptBlanks.end()) ++found;
+    if (found != FKeptBlanks.size()) return false;
+  }
+  // Until one has run, a clean-up of the whole content may collapse runs
+  // of blanks far from the cursor.
+  if (!FCleaned) FCleaned = CleanUpLeavesContent();
+  if (!*FCleaned) return false;
   auto out = std::make_unique<TpsLinesTakenOut>();
   out->HasFollower = to + 1 < ChildCount();
+  out->BlankAfter = after.Blank;
+  out->BlankBefore = from > 0 && OpenEndOf(*plain(from - 1), false).Blank;
   out->FirstWord = FirstWordIds(*plain(from));
   out->WrapsIntoFirst = from > 0 && plain(from - 1) && !EndsWithLineBreak(*plain(from - 1));
   TpsWindow* last = Child(to);
@@ -481,6 +543,16 @@ bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblin
   WindowFlags.SetFlag(wfContentTakenOut, true);
   return true;
 }
+
+bool TpsDivNode::CleanUpLeavesContent() {
+  TpsDataChunk copy;
+  AppendChunkCopy(copy);
+  // A placeholder goes once the caret has left its line.
+  if (copy.RemovePlaceholders()) return false;
+  return !CollapseBlanksAndEmptyPairs(copy, true);
+}
+
+bool TpsDivNode::EditChunkOpensContent() { return Edited().ChildIndex <= 0 || !FLinesOut; }
 
 void TpsDivNode::WidenExtraction() {
   if (Edited().ChildIndex < 0 || FEditKeepsToCursor) return;
@@ -644,12 +716,17 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
     const bool atStart = !narrow || Edited().ChildIndex == 0, atEnd = !narrow || !FLinesOut->HasFollower;
     const TpsChunkElement* before = cursor ? EditChunk->GetShownNextToCursor(true) : nullptr;
     const TpsChunkElement* after = cursor ? EditChunk->GetShownNextToCursor(false) : nullptr;
-    const bool keepsEndBlank = cursor && ((atEnd && !after && TpsDataChunk::IsSpaceOrTab(before)) ||
-                                          (atStart && !before && TpsDataChunk::IsSpaceOrTab(after)));
-    if (keepsEndBlank || CursorBetweenBlanks(*EditChunk))
-      FKeptBlanks = true;
-    else if (Edited().ChildIndex < 0 && cursor && EditChunk->GetBlockStart(cursor) == EditChunk->First())
-      FKeptBlanks = false;
+    std::vector<uint32_t> kept = BlanksAroundCursor(*EditChunk);
+    if (cursor && atEnd && !after && TpsDataChunk::IsSpaceOrTab(before)) kept.push_back(before->Id);
+    if (cursor && atStart && !before && TpsDataChunk::IsSpaceOrTab(after)) kept.push_back(after->Id);
+    // Lines taken out held every blank kept before: their clean-up
+    // collapses those the cursor left.
+    if (!kept.empty())
+      FKeptBlanks = std::move(kept);
+    else if (narrow || (Edited().ChildIndex < 0 && cursor && EditChunk->GetBlockStart(cursor) == EditChunk->First()))
+      FKeptBlanks.clear();
+    // The clean-up runs only where the cursor is.
+    FCleaningWhole = !narrow && cursor;
   }
   if (keepsToCursor && linesOut && EditChunk->HasCursor()) {
     FEditKeepsToCursor = true;
@@ -661,8 +738,17 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
     // content is cleaned up and laid out.
     if (Edited().ChildIndex >= 0 && EditChunk && FLinesOut) {
       const TpsOpenEnd start = OpenEndOf(*EditChunk, true), end = OpenEndOf(*EditChunk, false);
-      if (start.Blank || start.CloseTag || end.OpenTag || (end.Blank && !FLinesOut->HasFollower)) WidenExtraction();
+      const bool first = Edited().ChildIndex == 0;
+      if (start.CloseTag || (start.Blank && (first || FLinesOut->BlankBefore)) || end.OpenTag ||
+          (end.Blank && (!FLinesOut->HasFollower || FLinesOut->BlankAfter)))
+        WidenExtraction();
     }
+  } else if (FCleaningWhole) {
+    struct ResetScope {
+      bool& Flag;
+      ~ResetScope() { Flag = false; }
+    } reset{FCleaningWhole};
+    TpsBlockNode::HandleMessage(m);
   } else {
     // Other messages may free the node (a block joined to the one before).
     TpsBlockNode::HandleMessage(m);

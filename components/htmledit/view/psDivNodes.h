@@ -6,6 +6,7 @@
 // from its content. The classes differ only in the tag that selects them
 // and in a few query answers; the style sheet gives their looks.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "htmledit/view/psBlockNode.h"
@@ -80,6 +81,7 @@ class TpsDivNode : public TpsBlockNode {
   // moved; the area shown anew is that of the lines that changed, and all
   // below them where the height changed.
   void LayoutEditedChild() override;
+  bool EditChunkOpensContent() override;
   // The factory's test; the class answers whether it takes aCode.
   void ClearFloats();
   // The side the block floats to beside the flow by its own "align" (a
@@ -111,6 +113,10 @@ class TpsDivNode : public TpsBlockNode {
     std::vector<TpsLineTakenOut> Lines;
     // Whether lines of the block follow them.
     bool HasFollower = false;
+    // Whether the line before them ends, and the line after them starts,
+    // with blanks: blanks at the matching end of the lines would run on
+    // into them, for a clean-up of the whole content to collapse.
+    bool BlankBefore = false, BlankAfter = false;
     // Whether the line before them wraps into the first of them, and the
     // first word that line left to it.
     bool WrapsIntoFirst = false;
@@ -121,10 +127,20 @@ class TpsDivNode : public TpsBlockNode {
   // to the cursor (typing, a line break, a character deleted): the lines
   // taken out hold all it needs.
   bool FEditKeepsToCursor = false;
-  // Set when an edit left the cursor between two blanks: a key elsewhere
-  // takes the whole content, whose clean-up collapses them once the
-  // cursor has gone.
-  bool FKeptBlanks = false;
+  // The blanks an edit left the cursor keeping apart (between two, or
+  // beside one at an end of the content): only a key in the lines that
+  // hold them keeps to those lines, their clean-up collapsing them once
+  // the cursor has gone; a key elsewhere takes the whole content.
+  std::vector<uint32_t> FKeptBlanks;
+  // Whether a clean-up of the whole content would leave it as it stands:
+  // a page as read may hold runs of blanks around its line breaks that
+  // such a clean-up collapses, and one of some lines would leave those
+  // outside them. Known once such a clean-up has run; asked of the content
+  // (once) where it was built from elsewhere.
+  std::optional<bool> FCleaned;
+  bool CleanUpLeavesContent();
+  // Set while the whole content taken out is cleaned up and laid out.
+  bool FCleaningWhole = false;
 };
 
 class TpsExplicitDivNode : public TpsDivNode {

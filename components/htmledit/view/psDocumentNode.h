@@ -186,6 +186,10 @@ class TpsDocumentNode : public TpsWindow {
   std::unique_ptr<htmldoc::TpsDataChunk> TakeEditedContent();
   // The clean-up passes run on the content before a relayout.
   void CleanUpChunk();
+  // The passes of the clean-up that collapse blanks and drop empty inline
+  // pairs, run on aChunk until none changes it; true when one did. With
+  // aOpensContent the blanks at its start go too.
+  static bool CollapseBlanksAndEmptyPairs(htmldoc::TpsDataChunk& aChunk, bool aOpensContent);
   // On the focused block of the content taken out.
   void SetBlockAlignment(Byte aAlignment);
 
@@ -230,6 +234,11 @@ class TpsDocumentNode : public TpsWindow {
   // With one child's content out: what it has become laid out in its
   // place, the nodes after it moved.
   virtual void LayoutEditedChild() {}
+  // Whether the content taken out for the edit starts where the node's
+  // own content starts: its leading blanks are then the content's, which
+  // the clean-up drops. A node that took out only some lines further down
+  // keeps them: they follow a line break or a word of the lines before.
+  virtual bool EditChunkOpensContent() { return true; }
   // Where an edit of some of this node's children stands; only a node
   // that runs such an edit (the root) ever holds one, made when first
   // asked.

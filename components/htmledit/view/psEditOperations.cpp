@@ -498,19 +498,25 @@ void TpsDocumentNode::CleanUpChunk() {
   if (!chunk.HasCursor()) return;
   RemovePlaceholdersOffTheCaretsLine(chunk);
   FocusScope focus(chunk, chunk.FocusCursorBlock());
+  CollapseBlanksAndEmptyPairs(chunk, EditChunkOpensContent());
+}
+
+bool TpsDocumentNode::CollapseBlanksAndEmptyPairs(TpsDataChunk& aChunk, bool aOpensContent) {
   // A link's target (an id, a link with a name) stays even when it
   // encloses nothing.
   const TpsDataChunk::TpsCanRemoveEvent keepAnchors = [](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove,
                                                          TpsChunkElement*) {
     if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
   };
+  bool any = false;
   for (;;) {
-    bool changed = chunk.RemoveLeadingBlanks();
-    changed |= chunk.CollapseBlanks();
-    changed |= chunk.RemoveEmptyInlineTagPairs(keepAnchors);
-    changed |= chunk.RemoveBlankInlineTagPairs(keepAnchors);
-    changed |= chunk.RemoveInlineTagPairsWithoutText();
-    if (!changed) break;
+    bool changed = aOpensContent && aChunk.RemoveLeadingBlanks();
+    changed |= aChunk.CollapseBlanks();
+    changed |= aChunk.RemoveEmptyInlineTagPairs(keepAnchors);
+    changed |= aChunk.RemoveBlankInlineTagPairs(keepAnchors);
+    changed |= aChunk.RemoveInlineTagPairsWithoutText();
+    if (!changed) return any;
+    any = true;
   }
 }
 

@@ -63,6 +63,39 @@ BlockCopy CopyOfBlock(TpsWindow* aBlock) {
   return copy;
 }
 
+// The block's copy for Backspace's and Delete's look beside the cursor.
+// Each look goes from the cursor back or forth no further than a
+// character other than a blank (or a block tag, or any character): where
+// the caret's line stands among lines of the block's own, the lines from
+// the nearest before it that shows such a character to the nearest after
+// it that does hold all a look reads, as the whole block's copy has them.
+// A key in a big block of bare text does not copy the whole block.
+BlockCopy CopyAroundCursor(TpsWindow* aBlock, TpsWindow* aLine) {
+  const Integer at = aBlock ? aBlock->IndexOfChild(aLine) : -1;
+  if (at < 0 || aBlock->WindowFlags.GetFlag(wfContentTakenOut)) return CopyOfBlock(aBlock);
+  const Integer count = aBlock->ChildCount();
+  const auto line = [aBlock](Integer i) -> TpsTextNode* {
+    TpsWindow* w = aBlock->Child(i);
+    return w->WindowFlags.GetFlag(wfFloating) ? nullptr : dynamic_cast<TpsTextNode*>(w);
+  };
+  const auto showsNonBlank = [&line](Integer i) {
+    TpsDataChunk* chunk = line(i)->GetLineChunk();
+    for (const TpsChunkElement* e = chunk ? chunk->First() : nullptr; e; e = e->Next)
+      if (TpsDataChunk::IsNonBlankCharacter(e)) return true;
+    return false;
+  };
+  if (!line(at)) return CopyOfBlock(aBlock);
+  Integer first = at - 1, last = at + 1;
+  while (first >= 0 && line(first) && !showsNonBlank(first)) --first;
+  while (last < count && line(last) && !showsNonBlank(last)) ++last;
+  if (first < 0 || last >= count || !line(first) || !line(last)) return CopyOfBlock(aBlock);
+  BlockCopy copy;
+  copy.Chunk = std::make_unique<TpsDataChunk>();
+  for (Integer i = first; i <= last; ++i) line(i)->AppendChunkCopy(*copy.Chunk);
+  copy.Cursor = copy.Chunk->GetCursor();
+  return copy;
+}
+
 bool IsBreak(const TpsChunkElement* e) {
   return e && e->Kind == htmldoc::ceTag && TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_BR &&
          e->Tag->GetTagType() != htmldoc::ttClosing;
@@ -131,9 +164,10 @@ bool HasNonBlank(const TpsDataChunk& aChunk) {
 AnsiString BlockClass(TpsWindow* aBlock) {
   auto* node = dynamic_cast<TpsDocumentNode*>(aBlock);
   if (!node) return "";
-  // The block's tag is the first element of its list.
-  std::unique_ptr<TpsDataChunk> copy = node->GetChunk(true);
-  const TpsChunkElement* first = copy ? copy->First() : nullptr;
+  // The block's tag is the first element of its list, read where it
+  // stands: a big block is not copied for it.
+  std::unique_ptr<TpsDataChunk> keep;
+  const TpsChunkElement* first = node->FirstChunkElement(keep);
   if (first && first->Kind == htmldoc::ceTag) return first->Tag->GetAttribute("class");
   return "";
 }
@@ -890,7 +924,7 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
   if (editor->ReadOnly()) return;
   editor->SaveUndoSnapshot();
   TpsWindow* block = GetParent();
-  BlockCopy copy = CopyOfBlock(block);
+  BlockCopy copy = CopyAroundCursor(block, this);
   if (!copy.Cursor) return;
   TpsDeleteFacts f;
   f.HasSelection = editor->TextSelection()->Active();
@@ -988,7 +1022,7 @@ void TpsTextNode::KeyDelete(TpsMessage& m) {
       FLineChunk->RemoveElement(close, true);
     }
   }
-  BlockCopy copy = CopyOfBlock(block);
+  BlockCopy copy = CopyAroundCursor(block, this);
   if (!copy.Cursor) return;
   f.Ctrl = CtrlHeld(m);
   f.CharacterToDelete = NonBlankToBlockTag(copy.Cursor, true) || IsBreak(FLineChunk->Last());

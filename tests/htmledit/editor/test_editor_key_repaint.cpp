@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,115 @@ TEST(EditorKeyRepaint, AKeyInBareTextInADivRepaintsTheLinesItChangesAndTheyStand
         EXPECT_FALSE(part.intersects(below)) << "repainted:" << rects << "; the lines below start at y "
                                              << below.top();
       }
+    }
+  }
+}
+
+// Lines of bare text as a page written by hand has them: each line ends
+// with a blank and a line break, and the next starts on a new line of the
+// file (a blank as read). aCaretLine stands for line 6.
+std::string BareTextAsWritten(const std::string& aCaretLine, const std::string& aLast = "") {
+  std::string html = "<html><body>\n<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
+  for (int i = 1; i <= 12; ++i) {
+    if (i == 6)
+      html += aCaretLine;
+    else if (i == 12 && !aLast.empty())
+      html += aLast;
+    else
+      html += "Line " + std::to_string(i) + ": jumpy glyph gaping yelp value of the sensor every minute and the " +
+              "network address it reads from ";
+    if (i < 12) html += "<br>\n";
+  }
+  return html + "\n</div>\n</body></html>\n";
+}
+
+TEST(EditorKeyRepaint, KeysInLinesWrittenWithBlanksAroundTheirBreaksLayOutAndRepaintOnlyTheirLines) {
+  struct Step {
+    const char* What;
+    int Key;  // 0: Text typed
+    Qt::KeyboardModifiers Mods;
+    const char* Text;
+    // The lines from the caret's (0) or the one before it (-1) down stand
+    // on the screen above the repainted area.
+    int StandsAbove;
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const std::vector<Step> steps = {
+      {"a character", 0, none, "x", 0},
+      {"Backspace", Qt::Key_Backspace, none, nullptr, 0},
+      {"a blank", 0, none, " ", 0},
+      {"a character after the blank", 0, none, "y", 0},
+      {"Delete", Qt::Key_Delete, none, nullptr, 0},
+      {"a line break", Qt::Key_Return, Qt::ShiftModifier, nullptr, 0},
+      {"a character on the new line", 0, none, "z", 0},
+      {"Backspace", Qt::Key_Backspace, none, nullptr, 0},
+      {"Backspace joining the lines", Qt::Key_Backspace, none, nullptr, -1},
+  };
+  const std::string words = "jumpy glyph gaping yelp value of the sensor every minute and the network address ";
+  struct Case {
+    const char* Name;
+    std::string Html;
+    // The steps after which the caret keeps what a fresh reading of the
+    // page drops: a blank, or an empty line, at the block's end.
+    std::vector<int> CaretKeeps;
+  } cases[] = {
+      {"at a line's start", BareTextAsWritten("<!-- EDITING POSITION -->Line 6: " + words), {}},
+      {"in a line's words", BareTextAsWritten("Line 6: jumpy glyph gaping <!-- EDITING POSITION -->yelp " + words), {}},
+      {"at a line's end", BareTextAsWritten("Line 6: " + words + "it reads<!-- EDITING POSITION --> "), {}},
+      // After a blank typed at the block's end, the next character keeps
+      // to its lines too.
+      {"at the block's end",
+       BareTextAsWritten("Line 6: " + words, "Line 12: " + words + "end<!-- EDITING POSITION -->"),
+       {2, 5, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f(420, 1000);
+    f.Editor->LoadFromString(c.Html, true, true);
+    FocusEditor(f);
+    // The first key cleans up the page as read: its blanks around the
+    // line breaks collapse, all through the block.
+    QtTyped(f, QStringLiteral("w"));
+    vcl::Application->ProcessMessages();
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& s = steps[i];
+      SCOPED_TRACE(s.What);
+      GrabWindow(f.Editor);  // every paint before the key done
+      const std::vector<htmlview::TpsTextNode*> before = KeyTestLines(f.Editor);
+      size_t at = 0;
+      while (at < before.size() && !before[at]->HoldsCursor()) ++at;
+      ASSERT_LT(at, before.size());
+      const size_t standsFrom = s.StandsAbove < 0 && at > 0 ? at - 1 : at;
+      const Integer standingBottom = before[standsFrom]->GetAbsoluteRect().Top - 1;
+      PaintedParts painted(f.Editor->Widget());
+      if (s.Key == 0)
+        QtTyped(f, QString::fromUtf8(s.Text));
+      else
+        QtKey(f, s.Key, s.Mods);
+      vcl::Application->ProcessMessages();
+      const QRegion part = painted.Region;
+      ExpectTheKeysPaintAsAWholeRepaint(f, std::string("written_key_") + c.Name + "_" + s.What);
+      // The page saves as a fresh reading of it does, and its lines stand
+      // where a whole layout of it puts them.
+      const std::string saved = f.Editor->SaveToString(false, true);
+      EditorOnForm fresh(420, 1000);
+      fresh.Editor->LoadFromString(saved, true, true);
+      EXPECT_EQ(fresh.Editor->SaveToString(false, true), saved);
+      const std::vector<ShownLine> edited = ShownLines(f.Editor), laid = ShownLines(fresh.Editor);
+      if (std::find(c.CaretKeeps.begin(), c.CaretKeeps.end(), static_cast<int>(i)) == c.CaretKeeps.end()) {
+        EXPECT_TRUE(edited == laid) << "edited:\n" << Describe(edited) << "laid out whole:\n" << Describe(laid);
+      }
+      // The screen above the lines the key changed is left as it was: the
+      // block was not laid out whole.
+      const vcl::TRect insets = f.Editor->NonClientInsets();
+      const htmlview::TpsPoint top = f.Editor->ScreenCanvas()->ToDevice({0, standingBottom});
+      const QRect above(insets.Left, 0, f.Editor->ClientWidth(), insets.Top + top.Y + 1);
+      std::string rects;
+      for (const QRect& r : part)
+        rects += " (" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) +
+                 "x" + std::to_string(r.height()) + ")";
+      ASSERT_GE(standingBottom, 0);
+      EXPECT_FALSE(part.intersects(above)) << "repainted:" << rects << "; the lines above end at y " << above.bottom();
     }
   }
 }
