@@ -131,6 +131,7 @@ void TMainDictionary::SetActive(bool value) {
     secondRows_.fill(kRowUnmade);
     secondLetters_.clear();
     childMemo_.clear();
+    wordMemo_.clear();
     usage_ = nullptr;
     mappedSize_ = 0;
     poolLength_ = 0;
@@ -177,6 +178,7 @@ void TMainDictionary::SetActive(bool value) {
   secondRows_.fill(kRowUnmade);
   secondLetters_.clear();
   childMemo_.clear();
+  wordMemo_.clear();
   // Use levels after the last table: taken only when they are whole.
   const uint64_t tail = e + 4 + n + 3072;
   const uint64_t levelBytes = (static_cast<uint64_t>(nodeCount_) + 3) / 4;
@@ -269,6 +271,25 @@ uint64_t* TMainDictionary::ChildMemo(uint64_t aSetAt, unsigned char aLetter, uin
 }
 
 bool TMainDictionary::FindWord(std::string_view word, Integer& matched, uint64_t& node) {
+  if (word.size() < 2 || word.size() > kWordMemoLetters || !active_) return WalkWord(word, matched, node);
+  if (wordMemo_.empty()) wordMemo_.resize(size_t{1} << kWordMemoBits);
+  const uint64_t hash = std::hash<std::string_view>{}(word);
+  WordMemo& entry = wordMemo_[(hash * 0x9E3779B97F4A7C15ull) >> (64 - kWordMemoBits)];
+  if (entry.length == word.size() && std::memcmp(entry.text, word.data(), word.size()) == 0) {
+    matched = entry.matched;
+    node = entry.node == 0 ? kNoNode : uint64_t{entry.node} - 1;
+    return entry.found != 0;
+  }
+  const bool found = WalkWord(word, matched, node);
+  std::memcpy(entry.text, word.data(), word.size());
+  entry.length = static_cast<uint8_t>(word.size());
+  entry.matched = static_cast<uint8_t>(matched);
+  entry.found = found;
+  entry.node = node == kNoNode ? 0 : static_cast<uint32_t>(node + 1);
+  return found;
+}
+
+bool TMainDictionary::WalkWord(std::string_view word, Integer& matched, uint64_t& node) {
   matched = 0;
   node = kNoNode;
   if (!active_) SetActive(true);

@@ -128,6 +128,8 @@ class TMainDictionary {
   // Lookup's walk; node is the index of the node the word ends at, or
   // kNoNode for a word of one letter (it ends in the first-letter table).
   bool FindWord(std::string_view word, Integer& matched, uint64_t& node);
+  // FindWord's walk through the trie, without the word memo.
+  bool WalkWord(std::string_view word, Integer& matched, uint64_t& node);
   // Makes first's row of the second-letter table from the mapping (see
   // secondRows_) and answers its number; first has children.
   uint16_t MakeSecondRow(unsigned char first);
@@ -183,6 +185,24 @@ class TMainDictionary {
   static constexpr uint64_t kChildMemoSetsBelow = uint64_t{1} << 23;  // the position and letter fit the key
   uint64_t* ChildMemo(uint64_t aSetAt, unsigned char aLetter, uint32_t& aKey);
   std::vector<uint64_t> childMemo_;
+  // Whole words looked up lately and what the walk answered for each: the
+  // words of a page come again and again (each check of a line asks its
+  // words anew, and a text's common words make most of it), and a walk
+  // reads a node from its own place in the mapping at every letter, where
+  // one entry answers at once. Direct-mapped by the word's hash, made on
+  // the first look-up after activation, emptied whenever the mapping goes;
+  // words longer than an entry holds are walked each time.
+  static constexpr size_t kWordMemoBits = 15;
+  static constexpr size_t kWordMemoLetters = 23;
+  struct WordMemo {
+    char text[kWordMemoLetters];
+    uint8_t length = 0;  // 0 for an empty entry
+    uint8_t matched = 0;
+    uint8_t found = 0;
+    uint32_t node = 0;  // the walk's node index plus one, 0 for kNoNode
+  };
+  static_assert(sizeof(WordMemo) == 32, "two entries a cache line");
+  std::vector<WordMemo> wordMemo_;
   std::array<uint64_t, 10> classOffsets_{};
   std::array<uint64_t, 10> classFirst_{};
   std::array<uint32_t, 9> classCounts_{};

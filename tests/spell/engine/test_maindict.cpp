@@ -382,6 +382,89 @@ TEST(MainDictionary, LookUpsAnswerTheSameAgainAndAfterReopening) {
   expectListed(d, oneWords, "closed and opened again");
 }
 
+// Every word of the list and a near miss of each, asked twice in a row
+// (the second answer the remembered one) and again in another order, when
+// other words have taken their places: each ask answers as the walk does,
+// the letters matched and the use level included.
+TEST_F(AmericanAdm, RememberedWordsAnswerAsTheirWalk) {
+  const auto& words = AmericanWords();
+  const std::unordered_set<std::string> set(words.begin(), words.end());
+  struct Answer {
+    bool found;
+    Integer matched, use;
+    bool operator==(const Answer&) const = default;
+  };
+  const auto ask = [&](const std::string& w) {
+    Integer matched = -1;
+    const bool found = dict.Lookup(w, matched);
+    return Answer{found, matched, dict.WordUse(w)};
+  };
+  std::vector<std::string> asked;
+  for (const std::string& w : words) {
+    asked.push_back(w);
+    asked.push_back(w + "zq");              // a miss below a found word
+    asked.push_back(w.substr(0, w.size() - 1));  // often a prefix only
+  }
+  std::vector<Answer> first;
+  first.reserve(asked.size());
+  for (const std::string& w : asked) {
+    const Answer a = ask(w);
+    ASSERT_EQ(a.found, set.count(w) > 0) << w;
+    ASSERT_EQ(ask(w), a) << "asked again: " << w;
+    first.push_back(a);
+  }
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const Answer& a) { return a.use > 0; }));
+  std::vector<size_t> order(asked.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(92));
+  for (size_t i : order) ASSERT_EQ(ask(asked[i]), first[i]) << "in another order: " << asked[i];
+}
+
+// Words at and beyond the length a remembered entry holds, a word of one
+// letter, and a miss part way: each answered alike three times, and after
+// the dictionary is closed and opened on another file.
+TEST(MainDictionary, RememberedAnswersKeepTheLettersMatched) {
+  core_test::ScratchFolder dir("spell-word-memo");
+  const std::string long23 = "abcdefghijklmnopqrstuvw", long24 = long23 + "x", long30 = long24 + "yzabcd";
+  const std::string one =
+      spell_test::CompileAdm(dir.Path(), "one.adm", {"a", "an", "anthem", long23, long24, long30});
+  const std::string two = spell_test::CompileAdm(dir.Path(), "two.adm", {"an", "anthology", long24});
+  struct Case {
+    std::string word;
+    bool foundInOne;
+    Integer matchedInOne;
+    bool foundInTwo;
+    Integer matchedInTwo;
+  } cases[] = {
+      {"a", true, 1, false, 0},  // one letter: the first-letter table answers
+      {"an", true, 2, true, 2},
+      {"anthx", false, 4, false, 4},
+      {"anthem", true, 6, false, 4},
+      {"anthology", false, 4, true, 9},
+      {long23, true, 23, false, 23},
+      {long24, true, 24, true, 24},
+      {long30, true, 30, false, 24},
+      {long23.substr(0, 22) + "z", false, 22, false, 22},
+      {"q", false, 0, false, 0},
+  };
+  TMainDictionary d;
+  const auto check = [&](bool inOne, const char* when) {
+    for (int pass = 0; pass < 3; ++pass)
+      for (const Case& c : cases) {
+        Integer matched = -1;
+        EXPECT_EQ(d.Lookup(c.word, matched), inOne ? c.foundInOne : c.foundInTwo) << when << ", " << c.word;
+        EXPECT_EQ(matched, inOne ? c.matchedInOne : c.matchedInTwo) << when << ", " << c.word;
+      }
+  };
+  d.Open(one);
+  check(true, "first file");
+  d.Open(two);
+  check(false, "another file opened");
+  d.SetActive(false);
+  d.Open(one);
+  check(true, "closed and opened again");
+}
+
 TEST(MainDictionary, PhoneticWalkStopsAddingAt501) {
   core_test::ScratchFolder dir("spell-501");
   std::vector<std::string> words;
