@@ -65,23 +65,21 @@ BENCHMARK(BM_AddTextWithEntities)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The like of QTextDocument::setHtml below: the same HTML text (a
 // paragraph of the sample text) parsed whole into a node list, as the
-// editor opens a page; both print the characters they hold.
+// editor opens a page, and the list freed when the next one comes, as the
+// peer's document is freed at the end of each of its rounds; both print
+// the characters they hold.
 void BM_ParseTextWithEntities(benchmark::State& state) {
   const std::string html = "<p>" + rtl::WideToUtf8(SampleText(state.range(0))) + "</p>";
-  size_t characters = 0;
+  std::unique_ptr<TpsDataChunk> chunk;
   for (auto _ : state) {
+    chunk.reset();
     TpsHtmlParser parser("<!-- editing position -->");
     rtl::TStringStream stream(html);
     TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
-    auto chunk = parser.Parse(stream, encoding, true);
-    state.PauseTiming();
-    characters = 0;
-    for (const TpsChunkElement* e = chunk->First(); e; e = e->Next) characters += e->Kind == ceChar;
-    chunk.reset();
-    state.ResumeTiming();
+    chunk = parser.Parse(stream, encoding, true);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-  state.counters["characters"] = static_cast<double>(characters);
+  state.counters["characters"] = static_cast<double>(chunk ? CharacterCount(*chunk) : 0);
 }
 BENCHMARK(BM_ParseTextWithEntities)->Arg(100000)->Unit(benchmark::kMillisecond);
 
