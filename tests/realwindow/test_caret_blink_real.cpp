@@ -185,6 +185,40 @@ TEST(RealCaretBlink, TheCaretInABlockOfThousandsOfLinesIdlesWithTheBlinkAlone) {
   EXPECT_LT(busy, 20.0);
 }
 
+// Fault: the commands' states read the tags around the caret at every
+// wake-up, and each reading walked the caret's block from its start to the
+// caret: with the caret at the end of a div of a few megabytes the idle
+// program kept a processor busy. The tags are read again only when the
+// page or the caret changes.
+TEST(RealCaretBlink, TheCaretAtTheEndOfABlockOfThousandsOfLinesIdlesWithTheBlinkAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("log.htm", OneBlockPage(2u << 20));
+  w.ClickText("Pasted log");
+  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
+  w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+  ASSERT_TRUE(CaretOnScreen(w, "at the end"));
+  const auto idle = [](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) vcl::Application->HandleMessage();
+  };
+  idle(2000);
+  // The caret stands in the div's last line, under all of the div.
+  const vcl::TCaretState caret = vcl::GetCaretState();
+  EXPECT_GT(w.Form()->HTMLEdit->VertScrollBar().Position(), 10000) << "the caret is not at the page's end";
+  ASSERT_TRUE(caret.Visible);
+  const ProcessUse before = UseSoFar();
+  QElapsedTimer clock;
+  clock.start();
+  idle(3000);
+  const ProcessUse after = UseSoFar();
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  const double busy = 100.0 * (after.runNs - before.runNs) / 1e9 / seconds;
+  w.Shot("idle at the end of one block");
+  EXPECT_LT(busy, 10.0);
+}
+
 // Fault: each blink repainted the editor's whole surface, and Qt copied the
 // window-sized picture to the screen twice a second while nothing happened.
 TEST(RealCaretBlink, EachBlinkDrawsAndErasesTheBarAndRepaintsNothingElse) {

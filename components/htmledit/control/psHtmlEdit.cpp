@@ -428,11 +428,15 @@ void TpsHTMLEditBase::SetRevealTags(bool aReveal) {
 // --- Requests and pending updates ---
 
 void TpsHTMLEditBase::NotifyDocumentChange(htmldoc::TpsDocumentChange aChange) {
+  ++FCaretContextSerial;
   FDocumentChangeKind = aChange;
   FPendingUpdates.SetFlag(puDocumentChanged, true);
 }
 
-void TpsHTMLEditBase::NotifyCursorMoved() { FPendingUpdates.SetFlag(puCursorMoved, true); }
+void TpsHTMLEditBase::NotifyCursorMoved() {
+  ++FCaretContextSerial;
+  FPendingUpdates.SetFlag(puCursorMoved, true);
+}
 
 void TpsHTMLEditBase::RequestRelayout(uint32_t aElementID) {
   FPendingUpdates.SetFlag(puRelayout, true);

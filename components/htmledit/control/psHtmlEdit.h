@@ -427,8 +427,11 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
       OnPasteImageFromClipboard;
 
   // --- Span lists (psHtmlEditSpans.cpp) ---
-  // Made anew on each call from the view as it stands; kept by the editor
-  // until the next call of the same getter.
+  // From the view as it stands. The caret's list is kept and handed out
+  // again until the page or the caret changes (the commands' states read it
+  // at every wake-up of an idle window); the selection's is made anew on
+  // each call. Either stays valid until the next call of its getter that
+  // has to make it anew.
   TpsSpanList* GetSpansAroundCursor();
   TpsSpanList* GetSpansAroundSelection();
   // Bold, italic and underline of the spans common to the selection, else
@@ -903,6 +906,21 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // The span lists handed out last (shared, so the unit that makes them
   // is the one that needs their type).
   std::shared_ptr<TpsSpanList> FSpansAroundCursor;
+  // What the caret's list was read under: it is handed out again while all
+  // of these stand. The list read in an edit of one of its tags lives on
+  // among the retired ones until the next reading outside such an edit.
+  struct TCaretSpansKey {
+    uint64_t Context = 0;    // FCaretContextSerial
+    uint64_t TagEdits = 0;   // htmldoc::TagEditSerial()
+    htmlview::TpsWindow* Block = nullptr;
+    uint64_t BlockBirth = 0;
+    bool operator==(const TCaretSpansKey&) const = default;
+  };
+  TCaretSpansKey FSpansAroundCursorKey;
+  std::vector<std::shared_ptr<TpsSpanList>> FRetiredSpansAroundCursor;
+  // Moves whenever the page or the caret may have changed: every notice
+  // of either, every tag edit begun through a list. 0 is never current.
+  uint64_t FCaretContextSerial = 1;
   std::shared_ptr<TpsSpanList> FSpansAroundSelection;
   // The caret's context (shared for the same reason), made on the first
   // refresh.

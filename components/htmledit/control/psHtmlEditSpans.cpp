@@ -179,7 +179,24 @@ void TpsSpansAroundSelectionList::RemoveSpan(Integer aIndex, bool aEndAtCursor, 
 
 TpsSpanList* TpsHTMLEditBase::GetSpansAroundCursor() {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  // Reading the list walks the caret's block up to the caret: in a block
+  // of thousands of lines, done at every wake-up of an idle window, that
+  // walk would be all the program does.
+  TCaretSpansKey key{FCaretContextSerial, htmldoc::TagEditSerial(), GetCursorBlockNode(false), 0};
+  if (key.Block) key.BlockBirth = key.Block->SnapshotBirth();
+  if (FSpansAroundCursor && key == FSpansAroundCursorKey) return FSpansAroundCursor.get();
+  // A tag of the old list may be running its edit, which reads the list
+  // again: the old list, and the tag, live until the edit is over.
+  if (FTagEditsRunning > 0) {
+    if (FSpansAroundCursor) FRetiredSpansAroundCursor.push_back(std::move(FSpansAroundCursor));
+  } else {
+    FRetiredSpansAroundCursor.clear();
+  }
   FSpansAroundCursor = std::make_shared<TpsSpansAroundCursorList>(this);
+  // Made from the page as it stands now (its own tag objects bumped the tag
+  // serial while they were filled in, so the key is taken afterwards).
+  key.TagEdits = htmldoc::TagEditSerial();
+  FSpansAroundCursorKey = key;
   return FSpansAroundCursor.get();
 }
 
@@ -206,6 +223,10 @@ vcl::TFontStyles TpsHTMLEditBase::GetFontStyleFlags() {
 
 void TpsHTMLEditBase::ReplaceElementTag(uint32_t aElementId, const AnsiString& aTagText) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  // The tag object the host changed no longer says what the page holds
+  // until the edit has gone through, and a refused edit leaves it so: the
+  // caret's list is read again either way.
+  ++FCaretContextSerial;
   if (FReadOnly || !RootWindow() || aElementId == 0) return;
   ++FTagEditsRunning;
   struct Done {

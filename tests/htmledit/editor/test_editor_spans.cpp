@@ -4,6 +4,7 @@
 // flags read from them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,90 @@ TEST(EditorSpans, EditsOfALinkTagHeldFromTheBlocksListEachChangeTheLink) {
   f.Editor->Undo();
   f.Editor->Undo();
   EXPECT_EQ(f.Body(), before);
+}
+
+// The caret's list is kept between readings (the commands' states read it
+// at every wake-up of an idle window): read once, then the caret moved or
+// the page changed, it lists what is open at the caret now.
+TEST(EditorSpans, TheCaretsListReadAgainFollowsTheCaretAndThePage) {
+  struct Row {
+    const char* name;
+    const char* page;
+    std::function<void(EditorOnForm&)> change;
+    const char* spans;  // innermost first, joined
+  };
+  const auto keys = [](Integer aKey, int aTimes) {
+    return [aKey, aTimes](EditorOnForm& f) {
+      for (int i = 0; i < aTimes; ++i) ViewKey(f.Editor, aKey);
+    };
+  };
+  const Row rows[] = {
+      {"arrows into a bold", "<p>a|bcd <b>efgh</b></p>", keys(htmlview::psmKeyRight, 6), "<b>"},
+      {"arrows out of a bold", "<p><b>ab|cd</b> efgh</p>", keys(htmlview::psmKeyRight, 5), ""},
+      {"down past the italic's end in one div", "<div><i>one<br>t|wo</i><br>three</div>", keys(htmlview::psmKeyDown, 1),
+       ""},
+      {"up into the italic in one div", "<div><i>one<br>two</i><br>th|ree</div>", keys(htmlview::psmKeyUp, 1), "<i>"},
+      {"italic turned on at the caret", "<p>x<b>a|b</b>y</p>", [](EditorOnForm& f) { f.Editor->ToggleInlineTag("i"); },
+       "<i><b>"},
+      {"italic turned on, then undone", "<p>x<b>a|b</b>y</p>",
+       [](EditorOnForm& f) {
+         f.Editor->ToggleInlineTag("i");
+         ASSERT_TRUE(f.Editor->GetSpansAroundCursor()->ContainsSpan("i"));
+         f.Editor->Undo();
+       },
+       "<b>"},
+      {"bold turned off at the caret", "<p>x<b>ab|</b>y</p>", [](EditorOnForm& f) { f.Editor->ToggleInlineTag("b"); },
+       ""},
+      {"typing", "<p>x<b>a|b</b>y</p>", [](EditorOnForm& f) { f.Editor->InsertText("Z", false); }, "<b>"},
+      {"another page", "<p>x<b>a|b</b>y</p>", [](EditorOnForm& f) { LoadWithCaret(f, "<p><u>a|b</u></p>"); }, "<u>"},
+      {"the same page again, caret elsewhere", "<p>x<b>a|b</b>y</p>",
+       [](EditorOnForm& f) { LoadWithCaret(f, "<p>x|<b>ab</b>y</p>"); }, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditorOnForm f;
+    LoadWithCaret(f, row.page);
+    ASSERT_NE(f.Editor->GetSpansAroundCursor(), nullptr);
+    row.change(f);
+    htmledit::TpsSpanList* spans = f.Editor->GetSpansAroundCursor();
+    std::string joined;
+    for (Integer i = 0; i < spans->GetCount(); ++i) joined += spans->GetSpanText(i);
+    EXPECT_EQ(joined, row.spans) << ShowCaret(f.Body());
+    EXPECT_EQ(f.Editor->GetFontStyleFlags().Contains(vcl::fsBold), joined.find("<b>") != std::string::npos);
+  }
+}
+
+// The host reads the caret's list whenever the caret moves (the ribbon's
+// link box), and an edit of a link tag taken from that list moves the
+// caret: the tag being edited, and the list it came from, outlive the
+// edit, so a second edit of the same object changes the link again. A
+// refused edit leaves the page's link, and the list read again shows it.
+TEST(EditorSpans, ALinkTagOfTheCaretsListEditedTwiceWhileTheHostReadsTheListAtEachMove) {
+  EditorOnForm f;
+  LoadWithCaret(f, "<p><a href=\"u.html\">x<b>a|b</b></a>y</p>");
+  std::vector<std::string> seen;
+  f.Editor->OnCursorMoved = [&](htmldoc::TObjectPtr) {
+    if (htmldoc::TpsMarkupTag* link = f.Editor->GetSpansAroundCursor()->FindSpan("a"))
+      seen.push_back(link->GetAttribute("href"));
+  };
+  htmldoc::TpsMarkupTag* link = f.Editor->GetSpansAroundCursor()->FindSpan("a");
+  ASSERT_NE(link, nullptr);
+  link->SetAttribute("href", "v.html");
+  EXPECT_EQ(ShowCaret(f.Body()), "<p><a href=\"v.html\">x<b>a|b</b></a>y</p>");
+  link->SetAttribute("target", "_blank");
+  EXPECT_EQ(ShowCaret(f.Body()), "<p><a href=\"v.html\" target=\"_blank\">x<b>a|b</b></a>y</p>");
+  EXPECT_EQ(f.Editor->UndoList().Count(), 2);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "v.html");
+
+  f.Editor->SetReadOnly(true);
+  htmldoc::TpsMarkupTag* held = f.Editor->GetSpansAroundCursor()->FindSpan("a");
+  ASSERT_NE(held, nullptr);
+  held->SetAttribute("href", "z.html");
+  EXPECT_EQ(ShowCaret(f.Body()), "<p><a href=\"v.html\" target=\"_blank\">x<b>a|b</b></a>y</p>");
+  htmldoc::TpsMarkupTag* again = f.Editor->GetSpansAroundCursor()->FindSpan("a");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetText(), "<a href=\"v.html\" target=\"_blank\">");
 }
 
 TEST(EditorSpans, RemovalsGoThroughTheCommands) {
