@@ -90,6 +90,12 @@ const PageKind kPages[] = {
 
 const std::filesystem::path kSampleFolder = TOLVANE_SAMPLE_DIR;
 
+// The idle watch starts once the page's process has used less than this
+// share of a processor in each of two seconds in a row (an idle window's
+// blinks on a loaded machine take about a third of it), or after the bound.
+constexpr double kSettledPercent = 1.5;
+constexpr qint64 kSettleBoundMs = 60000;
+
 const char* const kWords[] = {"module", "reading",  "sensor",   "temperature", "value", "the",    "page",
                               "shows",  "network",  "address",  "and",         "every", "minute", "input",
                               "output", "relay",    "switches", "when",        "a",     "limit",  "passes"};
@@ -459,13 +465,17 @@ int main(int argc, char** argv) {
               realWindow ? std::getenv("DISPLAY") : "");
   std::printf("Each page's process starts as the program's window does (again in its own place, its heap on\n"
               "large pages).\n");
+  std::printf("Settle s: the seconds from the open's end until the process used under %.1f %% of a processor\n"
+              "in two seconds in a row (a \"+\" when it never did within %lld s and the watch began anyway).\n",
+              kSettledPercent, static_cast<long long>(kSettleBoundMs / 1000));
   std::printf("Idle: the whole process's processor time over the watch, read from outside (every thread's\n"
               "scheduler time in /proc), with the wake-ups of all its threads; the window is left alone.\n");
   std::printf("Peak MB: the process's peak resident memory (VmHWM) right after the open; settled: after the\n"
               "idle watch; session: after a word, Enter, Backspace, Delete and Control+End typed into the\n"
               "page once the watch is over; rss: the memory in use at its end.\n");
-  std::printf("%-12s %8s %9s %9s %9s %9s %9s %9s %9s %8s %8s %6s  %-24s %s\n", "page", "MB", "open s", "cpu s",
-              "base MB", "peak MB", "settled", "session", "rss", "idle", "wakes/s", "caret", "busiest thread idle",
+  std::printf("%-12s %8s %9s %9s %9s %9s %9s %9s %9s %9s %8s %8s %6s  %-24s %s\n", "page", "MB", "open s", "cpu s",
+              "settle s", "base MB", "peak MB", "settled", "session", "rss", "idle", "wakes/s", "caret",
+              "busiest thread idle",
               "idle % second by second");
   // Each page's element records after the open and after the session,
   // with the memory the pool's blocks hold then (taken once, kept for
@@ -496,7 +506,28 @@ int main(int argc, char** argv) {
     std::string perSecond, busiest = "-";
     double idlePercent = 0, wakesPerSecond = 0, settledMB = 0, sessionMB = 0, sessionRssMB = 0, sessionBlocksMB = 0;
     size_t sessionElements = 0;
+    double settleSeconds = 0;
+    bool settled = false;
     if (ok) {
+      // What the open started (the first paints, the smart tags' first
+      // reading of the page) runs its course before the watch: on a loaded
+      // machine that takes seconds past the open. Settled is two seconds in
+      // a row under the mark, each read from outside; past the bound the
+      // watch starts anyway and the table says so.
+      {
+        auto was = ThreadsOf(pid);
+        int quietInRow = 0;
+        QElapsedTimer settling;
+        settling.start();
+        while (quietInRow < 2 && settling.elapsed() < kSettleBoundMs) {
+          sleep(1);
+          const auto now = ThreadsOf(pid);
+          quietInRow = RunNsBetween(was, now) / 1e7 < kSettledPercent ? quietInRow + 1 : 0;
+          was = now;
+        }
+        settled = quietInRow >= 2;
+        settleSeconds = settling.nsecsElapsed() / 1e9;
+      }
       const auto before = ThreadsOf(pid);
       auto last = before;
       unsigned long long idleNs = 0;
@@ -545,8 +576,10 @@ int main(int argc, char** argv) {
     std::snprintf(elements, sizeof elements, "  %-12s open %zu / %.1f MB  session %zu / %.1f MB", kind.name,
                   openElements, openBlocksMB, sessionElements, sessionBlocksMB);
     elementLines.push_back(elements);
-    std::printf("%-12s %8.2f %9.3f %9.3f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f%% %8.1f %6s  %-24s %s\n", kind.name, mb,
-                openS, cpuS, baseMB, peakMB, settledMB, sessionMB, sessionRssMB, idlePercent, wakesPerSecond,
+    char settle[16];
+    std::snprintf(settle, sizeof settle, settled ? "%.0f" : "%.0f+", settleSeconds);
+    std::printf("%-12s %8.2f %9.3f %9.3f %9s %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f%% %8.1f %6s  %-24s %s\n", kind.name,
+                mb, openS, cpuS, settle, baseMB, peakMB, settledMB, sessionMB, sessionRssMB, idlePercent, wakesPerSecond,
                 caret ? "blinks" : "none", busiest.c_str(), perSecond.c_str());
   }
   if (!elementLines.empty()) {

@@ -272,8 +272,8 @@ class BenchTable(unittest.TestCase):
                 echo "Pages opened through the main window's OpenPage (load average 1.00 0.50 0.25, 8 processors)"
                 echo "Peak MB: the process's peak resident memory (VmHWM) right after the open"
                 printf '%-12s %8s %9s\\n' page MB "open s"
-                echo "sample           0.01     0.412     0.390     150.2     178.0     180.1     181.0     170.3    0.12%      3.5 blinks  QXcbEventQueue           0.1 0.2 0.1 0.0"
-                echo "tagged-3MB       2.86     2.601     2.550     150.3     293.4     295.0     299.9     280.1    0.40%     12.0 blinks  Thread (pooled)          0.5 0.4 0.3 0.4"
+                echo "sample           0.01     0.412     0.390         2     150.2     178.0     180.1     181.0     170.3    0.12%      3.5 blinks  QXcbEventQueue           0.1 0.2 0.1 0.0"
+                echo "tagged-3MB       2.86     2.601     2.550       60+     150.3     293.4     295.0     299.9     280.1    0.40%     12.0 blinks  Thread (pooled)          0.5 0.4 0.3 0.4"
                 echo "mixed-4MB    failed (status 9)"
                 """))
         os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
@@ -282,14 +282,14 @@ class BenchTable(unittest.TestCase):
         self.assertEqual(code, 0, err + out)
         self.assertIn("> Pages opened through the main window's OpenPage (load average 1.00 0.50 0.25, 8 processors)", out)
         cases = [
-            ("sample", "0.01", "0.412", "178.0", "181.0", "0.12%", "blinks", "QXcbEventQueue", "0.1 0.2 0.1 0.0"),
-            ("tagged-3MB", "2.86", "2.601", "293.4", "299.9", "0.40%", "blinks", "Thread (pooled)", "0.5 0.4 0.3 0.4"),
+            ("sample", "0.01", "0.412", "2", "178.0", "181.0", "0.12%", "blinks", "QXcbEventQueue", "0.1 0.2 0.1 0.0"),
+            ("tagged-3MB", "2.86", "2.601", "60+", "293.4", "299.9", "0.40%", "blinks", "Thread (pooled)", "0.5 0.4 0.3 0.4"),
             ("mixed-4MB", "failed (status 9)"),
         ]
         for cells in cases:
             with self.subTest(page=cells[0]):
                 self.table_row(out, *cells)
-        self.assertIn("| page | MB | open s | cpu s | base MB | peak MB |", out)
+        self.assertIn("| page | MB | open s | cpu s | settle s | base MB | peak MB |", out)
 
     def test_bad_lists_and_options_are_refused_with_the_reason(self):
         self.program("bench_a", {"BM_X": [[1, 1]]})
