@@ -20,6 +20,7 @@
 #include <atomic>
 #include <map>
 #include <cstdlib>
+#include <cstring>
 
 #include "rtl/Clock.h"
 #include "rtl/MessagePump.h"
@@ -48,7 +49,22 @@ void InitApplication() {
     static int argc = 1;
     static char name[] = "tolvane";
     static char* argv[] = {name, nullptr};
+    // On X the windows reach the server over the socket rather than through
+    // shared memory. With shared memory every caret blink waits for the
+    // server (it must have read the bar's last copy before the bar is drawn
+    // again): a round trip that wakes the program three times a blink where
+    // one is enough. A whole window sent over the socket costs about a
+    // millisecond more (ours and the server's), about what an idle window
+    // saves in a second. Only the connection made here goes without: a
+    // user's own choice stands, and programs started later get the
+    // environment as it was.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool onX = platform ? std::strncmp(platform, "xcb", 3) == 0
+                              : std::getenv("DISPLAY") != nullptr && !std::getenv("WAYLAND_DISPLAY");
+    const bool socketOnly = onX && !std::getenv("QT_XCB_NO_MITSHM");
+    if (socketOnly) setenv("QT_XCB_NO_MITSHM", "1", 1);
     new QApplication(argc, argv);  // lives as long as the process
+    if (socketOnly) unsetenv("QT_XCB_NO_MITSHM");
     ApplyDesktopLook();
   }
   if (!Application) {
