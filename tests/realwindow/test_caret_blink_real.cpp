@@ -153,6 +153,32 @@ std::string OneBlockPage(size_t aBytes) {
   return page + "</div>\n</body></html>\n";
 }
 
+// The share of a processor the program takes over three seconds of its own
+// loop (each wake-up followed by the commands' updates, as for a user),
+// once what the open started has run its course: the page's first reading
+// by the smart tags and the spelling takes seconds on a loaded machine, so
+// the loop first runs in one-second windows until one stays under the
+// limit (at most half a minute). A cost paid at every wake-up never lets a
+// window under it.
+double BusyOnceSettled(double limit) {
+  const auto idle = [](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) vcl::Application->HandleMessage();
+  };
+  const auto busyOver = [&](int ms) {
+    const ProcessUse before = UseSoFar();
+    QElapsedTimer clock;
+    clock.start();
+    idle(ms);
+    const ProcessUse after = UseSoFar();
+    return 100.0 * (after.runNs - before.runNs) / 1e9 / (clock.nsecsElapsed() / 1e9);
+  };
+  for (int window = 0; window < 30 && busyOver(1000) >= limit; ++window) {
+  }
+  return busyOver(3000);
+}
+
 // Fault: between two blinks the program's loop updates the commands' states,
 // and the link command asked for the tags around the caret through a copy
 // of the caret's whole block: with the caret in a div of a few megabytes
@@ -163,22 +189,7 @@ TEST(RealCaretBlink, TheCaretInABlockOfThousandsOfLinesIdlesWithTheBlinkAlone) {
   w.OpenPage("log.htm", OneBlockPage(2u << 20));
   w.ClickText("Pasted log");
   ASSERT_TRUE(CaretOnScreen(w, "clicked"));
-  // The program's own loop, as it runs for a user: each wake-up is
-  // followed by the commands' updates.
-  const auto idle = [](int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) vcl::Application->HandleMessage();
-  };
-  // The page's first reading by the smart tags and the spelling is over.
-  idle(2000);
-  const ProcessUse before = UseSoFar();
-  QElapsedTimer clock;
-  clock.start();
-  idle(3000);
-  const ProcessUse after = UseSoFar();
-  const double seconds = clock.nsecsElapsed() / 1e9;
-  const double busy = 100.0 * (after.runNs - before.runNs) / 1e9 / seconds;
+  const double busy = BusyOnceSettled(20.0);
   w.Shot("idle in one block");
   // A copy of the block at each wake-up kept over 90 % busy; the blink
   // and the commands' updates take a few percent on a loaded machine.
@@ -198,23 +209,11 @@ TEST(RealCaretBlink, TheCaretAtTheEndOfABlockOfThousandsOfLinesIdlesWithTheBlink
   ASSERT_TRUE(CaretOnScreen(w, "clicked"));
   w.Input().Key(Qt::Key_End, Qt::ControlModifier);
   ASSERT_TRUE(CaretOnScreen(w, "at the end"));
-  const auto idle = [](int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) vcl::Application->HandleMessage();
-  };
-  idle(2000);
   // The caret stands in the div's last line, under all of the div.
   const vcl::TCaretState caret = vcl::GetCaretState();
   EXPECT_GT(w.Form()->HTMLEdit->VertScrollBar().Position(), 10000) << "the caret is not at the page's end";
   ASSERT_TRUE(caret.Visible);
-  const ProcessUse before = UseSoFar();
-  QElapsedTimer clock;
-  clock.start();
-  idle(3000);
-  const ProcessUse after = UseSoFar();
-  const double seconds = clock.nsecsElapsed() / 1e9;
-  const double busy = 100.0 * (after.runNs - before.runNs) / 1e9 / seconds;
+  const double busy = BusyOnceSettled(10.0);
   w.Shot("idle at the end of one block");
   EXPECT_LT(busy, 10.0);
 }
