@@ -228,7 +228,12 @@ TEST(Programmer, ReadsEveryOfferedSettingOfHardwareTypes0And4) {
 }
 
 TEST(Programmer, ErrorRepliesAreRefusals) {
-  programmer_test::ScopedFastClock fast(kSpeedUp);
+  // At real time: a setting sent without waiting listens one 100 ms slice,
+  // and only a refusal inside it is a refusal. Sped up, the slice shrank to
+  // 50 ms under the thread sanitizer, a loaded machine's "ERROR" came after
+  // it and was read as the next setting's reply, as it would be by a module
+  // that slow.
+  programmer_test::ScopedFastClock fast(1);
   TModuleEmulator m(Module("127.0.0.2", "4"));
   m.Start();
   emulator::TEmulatorFaults f;
