@@ -409,16 +409,62 @@ TpsDocumentNode* FlowNode(TpsWindow* aChild) {
 }
 
 // Whether a run holding aNode may be promised; its lists are added to
-// aChunks when it may.
+// aChunks when it may. A line of a long div of lines gives its own list.
 bool AddPromisable(TpsDocumentNode* aNode, std::vector<htmldoc::TpsDataChunk*>& aChunks) {
+  if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) {
+    htmldoc::TpsDataChunk* chunk = line->PromisableLineChunk();
+    if (!chunk || chunk->Watcher()) return false;
+    aChunks.push_back(chunk);
+    return true;
+  }
   auto* block = dynamic_cast<TpsBlockNode*>(aNode);
   return block && block->AddPromisableChunks(aChunks);
 }
 
+// A div of at least this many lines gives its lines' pieces in runs, as
+// the body gives its blocks': a key in a page of bare text, one div of
+// thousands of lines, then makes one run anew, not a list of every line.
+constexpr Integer kLinesInRuns = static_cast<Integer>(2 * kSnapshotRunLength);
+
 }  // namespace
 
+// The lists of a run's lines, each to tell this of its next change or of
+// its going: told once, the watch lets go of the others, and the run is
+// made anew from the lines as they stand.
+class TpsBodyNode::LineWatch final : public htmldoc::TpsChunkWatcher {
+ public:
+  explicit LineWatch(std::vector<htmldoc::TpsDataChunk*> aChunks) : FChunks(std::move(aChunks)) {
+    for (htmldoc::TpsDataChunk* chunk : FChunks) chunk->Watch(this);
+  }
+  ~LineWatch() { LetGo(nullptr); }
+  LineWatch(const LineWatch&) = delete;
+  LineWatch& operator=(const LineWatch&) = delete;
+
+  bool Changed() const { return FChanged; }
+  // The run is of no more use (a line of it is in another run now).
+  void Drop() {
+    FChanged = true;
+    LetGo(nullptr);
+  }
+
+ private:
+  void ChunkChanged(const htmldoc::TpsDataChunk* aChunk) override {
+    FChanged = true;
+    LetGo(aChunk);
+  }
+  void LetGo(const htmldoc::TpsDataChunk* aGone) {
+    for (htmldoc::TpsDataChunk* chunk : FChunks)
+      if (chunk != aGone && chunk->Watcher() == this) chunk->Watch(nullptr);
+    FChunks.clear();
+  }
+
+  std::vector<htmldoc::TpsDataChunk*> FChunks;
+  bool FChanged = false;
+};
+
 Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* aParent, Integer aFrom) {
-  if (!aRun.Kept || (aRun.Promised && aRun.Promised->Outdated())) return -1;
+  if (!aRun.Kept || (aRun.Promised && aRun.Promised->Outdated()) || (aRun.Lines && aRun.Lines->Changed()))
+    return -1;
   // A member of a promise still standing has told of no change and did
   // not go (its lists would have told): the window at its address is the
   // member, as it was, and is not read, so that the first key after a big
@@ -451,6 +497,13 @@ Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* 
     return at;
   }
   for (const SnapshotMember& m : aRun.Members) {
+    if (m.Watched) {
+      // A line of the run is where it was: only its place is compared,
+      // so a key in a div of thousands of lines reads none it left alone.
+      if (!find(m.Node, [](TpsWindow*) { return true; })) return -1;
+      ++at;
+      continue;
+    }
     // The birth tells a new window at a gone one's address from it.
     if (!find(m.Node, [&m](TpsWindow* w) { return w->SnapshotBirth() == m.Birth; })) return -1;
     if (aParent->Child(at)->SnapshotVersion() != m.Version) return -1;
@@ -464,12 +517,24 @@ TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocum
   auto pieces = std::make_shared<htmldoc::TpsChunkPieces>();
   run.Kept = true;
   run.Members.reserve(aNodes.size());
+  std::vector<htmldoc::TpsDataChunk*> lines;
   for (TpsDocumentNode* node : aNodes) {
     node->AddSnapshotPieces(*pieces);
+    // A line whose copy follows its list alone holds while the list tells
+    // of no change.
+    auto* line = dynamic_cast<TpsTextNode*>(node);
+    htmldoc::TpsDataChunk* chunk = line && line->SnapshotFollowsLineChunk() ? line->GetLineChunk() : nullptr;
+    // A run left behind (its lines in new places) still watches: it is
+    // never taken again, and lets go.
+    if (chunk && chunk->Watcher())
+      if (auto* old = dynamic_cast<LineWatch*>(chunk->Watcher())) old->Drop();
+    const bool watched = chunk && !chunk->Watcher();
+    if (watched) lines.push_back(chunk);
     // Read after the pieces: making them may have let the old ones go.
-    run.Members.push_back({node, node->SnapshotBirth(), node->SnapshotVersion()});
-    run.Kept = run.Kept && node->SnapshotKept();
+    run.Members.push_back({node, node->SnapshotBirth(), node->SnapshotVersion(), watched});
+    run.Kept = run.Kept && (watched || node->SnapshotKept());
   }
+  if (run.Kept && !lines.empty()) run.Lines = std::make_shared<LineWatch>(std::move(lines));
   // Kept as long as a step holds it, and a big page's first step makes
   // thousands of runs: no room left over for pieces never added.
   pieces->shrink_to_fit();
@@ -545,12 +610,17 @@ bool TpsBodyNode::SnapshotsChildrenApart(TpsWindow* aChild) {
   // A div of blocks (the editor's marker wraps every page in one): its
   // pieces are its tags around its children's, so its children make runs
   // as the body's do, and a key inside it walks none of the blocks it
-  // leaves alone. A div of lines is a block like any other.
+  // leaves alone. A div of a few lines is a block like any other; one of
+  // thousands (a page of bare text) makes runs of its lines.
   if (!LaysOutChildrenApart(aChild) || aChild->WindowFlags.GetFlag(wfFloating) ||
       aChild->WindowFlags.GetFlag(wfContentTakenOut))
     return false;
-  for (Integer i = 0, n = aChild->ChildCount(); i < n; ++i)
-    if (TpsDocumentNode* node = FlowNode(aChild->Child(i))) return dynamic_cast<TpsBlockNode*>(node) != nullptr;
+  for (Integer i = 0, n = aChild->ChildCount(); i < n; ++i) {
+    TpsDocumentNode* node = FlowNode(aChild->Child(i));
+    if (!node) continue;
+    if (dynamic_cast<TpsBlockNode*>(node)) return true;
+    return n >= kLinesInRuns && dynamic_cast<TpsTextNode*>(node) != nullptr;
+  }
   return false;
 }
 

@@ -113,7 +113,11 @@ class TpsBodyNode : public TpsBlockNode {
     TpsWindow* Node;  // only compared: it may have gone since
     uint64_t Birth;
     uint64_t Version;
+    // A line whose list the run's watch hears of: its change or its going
+    // tells, so neither its birth nor its version is read.
+    bool Watched = false;
   };
+  class LineWatch;
   struct SnapshotRun {
     // A run made anew: each member with the birth and version it had.
     std::vector<SnapshotMember> Members;
@@ -122,6 +126,9 @@ class TpsBodyNode : public TpsBlockNode {
     // page's open promises thousands of runs, kept as long as the page.
     std::vector<TpsWindow*> PromisedMembers;
     htmldoc::TpsSharedPieces Pieces;
+    // The lists of the run's lines, watched: the run holds until one of
+    // them changes or goes.
+    std::shared_ptr<LineWatch> Lines;
     // Every member kept its pieces: the run holds while none changes.
     bool Kept = false;
     // The run's copies only promised: it holds until a list tells.

@@ -1098,6 +1098,81 @@ TEST(EditorUndo, EditsInBlocksFarApartUndoAndRedoExactly) {
   ExpectUndoAndRedoPassThrough(f, pages);
 }
 
+// A page of bare text as a hand-written page has it: the program's wrapper
+// div holding 1,500 lines, each ended by a blank and a line break, no
+// paragraphs; the caret in line 750.
+std::string BareTextPage() {
+  std::string page = "<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
+  for (int i = 1; i <= 1500; ++i) {
+    page += "Line " + std::to_string(i) + ": ";
+    if (i == 750) page += "<!-- EDITING POSITION -->";
+    page += "value of the sensor every minute <br>\n";
+  }
+  return page + "</div>";
+}
+
+// In a div of thousands of lines a key's step makes anew only the run of
+// the lines it changed and shares every other run of lines with the step
+// before, as the body shares its blocks': at the div's first and last
+// lines too, and after a line break or a join. An edit that lays the div
+// out whole still gives a step that holds the page, and the keys after it
+// share runs again. Undo and redo pass through every page in order.
+TEST(EditorUndo, AStepSharesEveryRunOfLinesOfABigDivThatTheKeyLeftAlone) {
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(BareTextPage());
+  FocusEditor(f);
+  std::vector<std::string> pages = {f.Body()};
+  ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+  const size_t kAny = static_cast<size_t>(-1);
+  struct Row {
+    const char* Name;
+    std::function<void()> Edit;
+    size_t MostRunsMade;
+  } rows[] = {
+      // The first key may tidy the blanks around the div's line breaks
+      // all through it.
+      {"the first character", [&] { QtTyped(f, "x"); }, kAny},
+      {"a character", [&] { QtTyped(f, "y"); }, 1},
+      {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 1},
+      {"a line break", [&] { QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }, 1},
+      {"a character on the new line", [&] { QtTyped(f, "z"); }, 1},
+      {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }, 1},
+      {"Delete", [&] { QtKey(f, Qt::Key_Delete); }, 1},
+      {"Delete joining the next line", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }, 1},
+      // The caret leaves a line whose blank it kept after the join: that
+      // line's run is tidied as well.
+      {"a character on the div's first line",
+       [&] { QtKey(f, Qt::Key_Home, Qt::ControlModifier); QtTyped(f, "t"); }, 2},
+      {"a line break at the div's end",
+       [&] { QtKey(f, Qt::Key_End, Qt::ControlModifier); QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }, 1},
+      {"a character after it", [&] { QtTyped(f, "e"); }, 1},
+      {"ten lines selected and taken out", [&] {
+         for (int i = 0; i < 400; ++i) QtKey(f, Qt::Key_Up);
+         for (int i = 0; i < 10; ++i) QtKey(f, Qt::Key_Down, Qt::ShiftModifier);
+         QtKey(f, Qt::Key_Backspace);
+       }, kAny},
+      {"a character after them", [&] { QtTyped(f, "w"); }, 1},
+      {"a new paragraph", [&] { QtKey(f, Qt::Key_Return); }, kAny},
+      {"a character in it", [&] { QtTyped(f, "p"); }, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Edit();
+    pages.push_back(f.Body());
+    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    const RunsMade made = RunsMadeForNewestStep(f.Editor);
+    EXPECT_LE(made.Runs, row.MostRunsMade) << made.Pieces << " pieces";
+    if (row.MostRunsMade != kAny) {
+      const htmledit::TpsUndoState* step = f.Editor->UndoList().Item(f.Editor->UndoList().Count() - 1);
+      EXPECT_GT(step->Pieces().size(), 10 * step->Groups().size());
+      // A run of the lines about the key, not the div's thousands.
+      EXPECT_LE(made.Pieces, 200u);
+    }
+  }
+  ExpectUndoAndRedoPassThrough(f, pages);
+}
+
 }  // namespace
 
 namespace {
