@@ -1173,6 +1173,53 @@ TEST(EditorUndo, AStepSharesEveryRunOfLinesOfABigDivThatTheKeyLeftAlone) {
   ExpectUndoAndRedoPassThrough(f, pages);
 }
 
+// Seeded random keys in a div of thousands of lines, the caret moved far
+// and near between them, selections typed over: after each key a step
+// taken then, sharing the runs of lines the key left alone, holds exactly
+// what a whole copy of the page holds; undo all gives the page as loaded
+// and redo all the page after the last key.
+TEST(EditorUndo, RandomKeysInABigDivOfLinesGiveStepsThatHoldThePage) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EditorOnForm f(600, 400);
+    f.Editor->LoadHTML(BareTextPage());
+    FocusEditor(f);
+    const std::string loaded = f.Body();
+    std::mt19937 random(seed);
+    // Each key and each check take a step: the list keeps the fifty newest.
+    for (int i = 0; i < 24; ++i) {
+      SCOPED_TRACE("key " + std::to_string(i));
+      switch (random() % 12) {
+        case 0: QtTyped(f, "a"); break;
+        case 1: QtTyped(f, " "); break;
+        case 2: QtKey(f, Qt::Key_Return, Qt::ShiftModifier); break;
+        case 3: QtKey(f, Qt::Key_Return); break;
+        case 4: QtKey(f, Qt::Key_Backspace); break;
+        case 5: QtKey(f, Qt::Key_Delete); break;
+        case 6: QtKey(f, random() % 2 ? Qt::Key_Home : Qt::Key_End); break;
+        case 7: QtKey(f, random() % 2 ? Qt::Key_Left : Qt::Key_Right); break;
+        case 8: {
+          // Far up or down: into another run of lines.
+          const Qt::Key key = random() % 2 ? Qt::Key_Up : Qt::Key_Down;
+          for (int n = 1 + static_cast<int>(random() % 150); n > 0; --n) QtKey(f, key);
+          break;
+        }
+        case 9: QtKey(f, random() % 2 ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier); break;
+        case 10:
+          for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) QtKey(f, Qt::Key_Down, Qt::ShiftModifier);
+          break;
+        default: QtTyped(f, "Q"); break;
+      }
+      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    }
+    const std::string last = f.Body();
+    while (f.Editor->CanUndo()) f.Editor->Undo();
+    EXPECT_EQ(f.Body(), loaded);
+    while (f.Editor->CanRedo()) f.Editor->Redo();
+    EXPECT_EQ(f.Body(), last);
+  }
+}
+
 }  // namespace
 
 namespace {
