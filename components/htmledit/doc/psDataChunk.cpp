@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,7 +92,26 @@ class TpsElementPool {
   }
   void GiveMany(TpsChunkElement* const* aElements, size_t aCount) {
     std::lock_guard<std::mutex> lock(FLock);
-    for (size_t i = 0; i < aCount; ++i) GiveLocked(aElements[i]);
+    for (size_t i = 0; i < aCount;) {
+      // A page's text was taken a run of slots at a time and is freed in
+      // its order: elements lying one after the other in the same word of
+      // a block's map go back with one write.
+      const auto address = reinterpret_cast<uintptr_t>(aElements[i]);
+      const uintptr_t base = address & ~(kBlockBytes - 1);
+      const size_t slot = (address - base) / sizeof(Slot);
+      const size_t room = 64 - slot % 64;
+      size_t run = 1;
+      while (run < room && i + run < aCount &&
+             reinterpret_cast<uintptr_t>(aElements[i + run]) == address + run * sizeof(Slot))
+        ++run;
+      const size_t block = (base - reinterpret_cast<uintptr_t>(gElementArea)) / kBlockBytes;
+      Block& b = FBlocks[block];
+      b.Free[slot / 64] |= (run == 64 ? ~uint64_t{0} : (uint64_t{1} << run) - 1) << (slot % 64);
+      if (b.FreeCount == 0) FHasFree[block / 64] |= uint64_t{1} << (block % 64);
+      b.FreeCount += run;
+      FLiving -= run;
+      i += run;
+    }
   }
   TpsElementPoolUse Use() {
     std::lock_guard<std::mutex> lock(FLock);
@@ -882,9 +902,15 @@ void TpsDataChunk::FreeChain(TpsChunkElement* aElement) {
   while (aElement) {
     size_t count = 0;
     for (; aElement && count < kElementBatch; aElement = aElement->Next) batch[count++] = aElement;
-    for (size_t i = 0; i < count; ++i) DestroyElement(batch[i]);
 #if PS_ELEMENT_POOL
+    // A character in the pool owns nothing: only the other kinds have a
+    // payload to free before their slots go back.
+    static_assert(std::is_trivially_destructible_v<TpsChunkElement>);
+    for (size_t i = 0; i < count; ++i)
+      if (batch[i]->Kind != ceChar) DestroyElement(batch[i]);
     ElementPool().GiveMany(batch, count);
+#else
+    for (size_t i = 0; i < count; ++i) DestroyElement(batch[i]);
 #endif
   }
 }
