@@ -215,13 +215,17 @@ void BM_EditorLoad(benchmark::State& state) {
 // The generated mixed page at 0.5, 1, 2, 4 and 8 MB (Arg: KB) opened in
 // the editor, parsed and laid out: the figure per MB (bytes_per_second)
 // must stay the same at every size. As with the parse rows, each size
-// opens its page once before it is timed, so that no size alone pays for
-// the first taking of fresh memory from the system. The row prints the
-// page's elements and the page faults each MB's open took: an open that
-// takes more of them per MB on a large page grows faster than the page.
+// opens its page before it is timed, so that no size alone pays for the
+// first taking of fresh memory from the system: twice, as an open builds
+// the new page while the old one still stands, and the first timed open
+// would take the room of the second page fresh (the large sizes run once,
+// and paid it alone). The row prints the page's elements and the page
+// faults each MB's open took: an open that takes more of them per MB on a
+// large page grows faster than the page.
 void BM_EditorOpenMixedPage(benchmark::State& state) {
   const std::string page = bench::MixedPage(static_cast<size_t>(state.range(0)) * 1024);
   Editor e;
+  e.Edit->LoadHTML(page);
   e.Edit->LoadHTML(page);
   const auto faultsNow = [] {
     rusage usage{};
@@ -526,10 +530,13 @@ const std::string& BareTextPage(size_t aBytes) {
 }
 
 // Arg: the page's size in KB. Opening it lays out one div of tens of
-// thousands of lines; the time per MB stays flat as the page grows.
+// thousands of lines; the time per MB stays flat as the page grows. Opened
+// twice before it is timed, as the mixed page is: the old page and the new
+// stand together while it opens.
 void BM_EditorLoadBareText(benchmark::State& state) {
   const std::string& page = BareTextPage(static_cast<size_t>(state.range(0)) * 1024);
   Editor e;
+  e.Edit->LoadHTML(page);
   e.Edit->LoadHTML(page);
   for (auto _ : state) e.Edit->LoadHTML(page);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
