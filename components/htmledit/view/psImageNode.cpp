@@ -505,7 +505,6 @@ void TpsImageNode::SelectImage(TpsImageObjectPtr aImage) {
   if (readOnly) ResizeAllowed = DragAllowed = false;
   if (Editor) Editor->RequestRepaint();
   if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
-  SetFocus();
 }
 
 void TpsImageNode::StartHover() {
@@ -565,9 +564,11 @@ void TpsImageNode::MouseDown(TpsMessage& m, const TpsPoint& p) {
     image = editing->GetImage(this, GetCustomTagMarkup(), std::move(link), linkId);
     editing->HandleImageClick(image.get(), m.Buttons.get(), ClientPoint(p), select);
   }
-  if (select && !Selected)
+  if (select && !Selected) {
     SelectImage(std::move(image));
-  else if (editing && image)
+    // Held while the button is: the release gives it back.
+    SetFocus();
+  } else if (editing && image)
     editing->ReleaseImage(image);
   const bool readOnly = Editor && Editor->ReadOnly();
   if (readOnly) ResizeAllowed = false;

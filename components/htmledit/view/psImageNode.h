@@ -94,7 +94,10 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   // Where the handle may go, document coordinates: the pointer is held
   // inside on every move and at the finish.
   TpsRect GetResizeReach();
-  // Selected with the image object (nullptr without image editing).
+  // Selected with the image object (nullptr without image editing). The
+  // node takes no focus by it: only a press on the picture does, until the
+  // release, so that a picture selected again after a resize or a move
+  // leaves the page as a click does, with no node focused.
   void SelectImage(TpsImageObjectPtr aImage);
   // The drop zone of a picture centred at aX over a block whose content
   // runs from aLeft to aRight: 0 float left, 1 float right, 2 in the flow,

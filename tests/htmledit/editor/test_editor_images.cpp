@@ -615,9 +615,12 @@ TEST(EditorImageMouse, AHandleDragResizesWithinTheConstraintsAndARefusalKeepsThe
     } else {
       const std::string w = size.substr(0, size.find('x')), h = size.substr(size.find('x') + 1);
       EXPECT_EQ(f.Body(), "<p>ab<img src=\"a.png\" width=\"" + w + "\" height=\"" + h + "\" />cd</p>");
-      // The resized picture is still the selected one.
+      // The resized picture is still the selected one, and as a click
+      // leaves a selected picture: no node keeps the focus once the button
+      // is up (else the page answers as if a caret stood in its line).
       ASSERT_TRUE(f.Editor->IsImageSelected());
       EXPECT_TRUE(ImageNodeOf(f.Editor, "a.png")->Selected);
+      EXPECT_EQ(f.Editor->WindowManager()->FocusedNode(), nullptr);
       f.Editor->Undo();
       EXPECT_EQ(f.Body(), before);
     }
@@ -685,8 +688,10 @@ TEST(EditorImageMouse, ADragMovesThePictureToTheDropZoneAndUndoPutsItBack) {
       EXPECT_NE(moved.find("center"), std::string::npos) << after;
       EXPECT_EQ(after.substr(first), "<p>one two</p><p>abcd</p><p>three four</p>");
     }
-    // The moved picture is selected again, and nothing is dragged.
+    // The moved picture is selected again, as a click leaves it (no node
+    // focused), and nothing is dragged.
     ASSERT_TRUE(f.Editor->IsImageSelected());
+    EXPECT_EQ(f.Editor->WindowManager()->FocusedNode(), nullptr);
     EXPECT_FALSE(ImageNodeOf(f.Editor, "a.png")->Dragging);
     f.Editor->Undo();
     EXPECT_EQ(f.Body(), before);
