@@ -277,3 +277,27 @@ TEST(BlockEdits, BackspaceAtTheStartOfADivAfterAParagraphJoinsOnlyItsFirstLine) 
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
   EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 TankZqValve\nE 1 div\nE 2 p\nT 3 open\n") << Slurp(page);
 }
+
+// Fault: Backspace at the start of a paragraph's second line, when the
+// first line was empty (the paragraph begins with a line break) and the
+// second began with a bold word, took the whole paragraph away, its text
+// with it, and left the editor without a caret: the bold word's tag
+// between the break and the caret hid the break from Backspace. The break
+// goes, as it does where no tag stands between, and the text stays.
+TEST(BlockEdits, BackspaceAfterALineBreakBeforeABoldWordKeepsTheParagraph) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  const std::string page = w.OpenPage(
+      "bold.htm", "<html><head><title>Bold</title></head><body><p>Tank</p><p><br> <b>Valve</b> open</p>"
+                  "<p>Pump</p></body></html>");
+  w.ClickText("Valve");
+  w.Input().Key(Qt::Key_Home);
+  w.Shot("at-line-start");
+  w.Input().Key(Qt::Key_Backspace);
+  w.Shot("backspace");
+  TypeAtTheCaretAndSave(w, "Zq");
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+  EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 Tank\nE 1 p\nE 2 b\nT 3 ZqValve\nT 2 open\nE 1 p\nT 2 Pump\n")
+      << Slurp(page);
+}

@@ -101,13 +101,15 @@ bool IsBreak(const TpsChunkElement* e) {
          e->Tag->GetTagType() != htmldoc::ttClosing;
 }
 
-// A line break before the cursor with nothing between but blanks and
-// markers: the blanks that begin a line show nothing, so what Backspace
-// takes there is the break.
+// A line break before the cursor with nothing between but blanks, markers
+// and the tags of inline pairs (a bold word that starts the line, a line
+// break inside a bold run): the blanks that begin a line show nothing and
+// the tags show nothing, so what Backspace takes there is the break.
 bool BreakBeforeCursor(const TpsChunkElement* aCursor) {
   for (const TpsChunkElement* e = aCursor->Prev; e; e = e->Prev) {
     if (IsBreak(e)) return true;
     if (e->Kind == htmldoc::ceMarker || TpsDataChunk::IsBlank(e)) continue;
+    if (TpsDataChunk::IsInlineTag(e) && !TpsDataChunk::IsCustomTag(e)) continue;
     return false;
   }
   return false;
@@ -761,7 +763,7 @@ void TpsTextNode::KeyUpDown(TpsMessage& m, bool aDown) {
             copy.Chunk->FindEnclosingTag(htmldoc::TAG_TABLE, htmldoc::ttOpening, copy.Cursor, false);
         TpsChunkElement* close = open ? copy.Chunk->FindPartnerTag(open, nullptr) : nullptr;
         if (open && close) {
-          FLineChunk->RemovePlaceholders();
+          RemovePlaceholders();
           editor->ClearSelection();
           m.MarkHandled(this);
           RunTransaction(BuildTableEdgeTransaction(aDown ? close->Id : open->Id, aDown));
@@ -784,7 +786,7 @@ void TpsTextNode::KeyUpDown(TpsMessage& m, bool aDown) {
       editor->ScrollToTop();
     return;
   }
-  if (FLineChunk && FLineChunk->RemovePlaceholders()) editor->RequestRelayout();
+  if (RemovePlaceholders()) editor->RequestRelayout();
 }
 
 void TpsTextNode::KeyPage(TpsMessage& m, bool aDown) {

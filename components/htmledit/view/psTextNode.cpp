@@ -442,6 +442,16 @@ htmldoc::TpsDataChunk* TpsTextNode::GetLineChunk() {
   return FLineChunk.get();
 }
 
+bool TpsTextNode::RemovePlaceholders() {
+  if (!FLineChunk) return false;
+  for (Integer i = FItems.Count() - 1; i >= 0; --i) {
+    const TpsLineItem& item = FItems.GetItem(i);
+    if (item.Kind == loText && item.Element && item.Element->Kind == htmldoc::ceChar && item.Element->Placeholder)
+      FItems.RemoveItem(i);
+  }
+  return FLineChunk->RemovePlaceholders();
+}
+
 bool TpsTextNode::HoldsLinkTag() {
   if (!FLineChunk) return false;
   const uint64_t version = FLineChunk->Version();

@@ -84,6 +84,11 @@ class TpsTextNode : public TpsDocumentNode {
   void MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) override;
 
   htmldoc::TpsDataChunk* GetLineChunk();
+  // The placeholders that held the caret's place on the line taken out of
+  // its chunk, and their text items with them: the line may be painted
+  // before it is laid out again, and an item must not name a freed
+  // element. Whether any went (the line is then laid out again).
+  bool RemovePlaceholders();
   // Whether the line holds a link's tag; the lines below it ask, looking
   // back for a link they start inside of, and most lines hold none.
   bool HoldsLinkTag();

@@ -22,7 +22,7 @@ void DropLineCursor(TpsTextNode& aLine) {
   if (htmldoc::TpsChunkElement* cursor = chunk->GetCursor()) chunk->RemoveElement(cursor, true);
   // A placeholder held the caret's place on the line: with the caret gone
   // the line goes too, as the page is written without it.
-  if (chunk->RemovePlaceholders())
+  if (aLine.RemovePlaceholders())
     if (IpsEditorHost* editor = aLine.GetEditor()) editor->RequestRelayout();
 }
 

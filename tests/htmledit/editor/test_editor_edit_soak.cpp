@@ -404,7 +404,14 @@ int EnvNumber(const char* aName, int aDefault) {
 // chose the order of a page's pieces). On divs of lines seed 7 and on
 // mixed blocks seed 32, Backspace at the start of a block holding another
 // block merged the block into the one it held, whose node it had just
-// freed (the address sanitizer shows it). Then a spread of others.
+// freed (the address sanitizer shows it). On mixed blocks seed 30141
+// resizes a module tag's picture by a click on its handle, after which the
+// picture's node kept the focus; seed 30153 presses Backspace at the start
+// of a paragraph's second line, after a line break in a bold run, which
+// took the paragraph and the caret away; seed 61 moves the caret off a
+// line that held only its place, whose items still named the freed
+// placeholder when the line was painted before its next layout (the
+// address sanitizer shows it). Then a spread of others.
 const struct {
   unsigned Kind;
   unsigned Seed;
@@ -413,7 +420,8 @@ const struct {
     {0, 2196, 210}, {2, 2028, 80}, {2, 2094, 260}, {1, 2003, 20}, {0, 1, 60},
     {0, 2, 60},     {0, 3, 60},    {1, 1, 60},     {1, 2, 60},    {2, 2, 60},
     {2, 4, 60},     {0, 12, 60},   {2, 1, 60},    {2, 3, 60},    {2, 2138, 60},
-    {0, 7, 60},     {2, 32, 60},
+    {0, 7, 60},     {2, 32, 60},   {2, 30141, 20}, {2, 30153, 20},
+    {2, 61, 80},
 };
 
 TEST(EditorEditSoak, RandomEditsKeepTheCaretTheListAndTheSavedPageSound) {
