@@ -997,6 +997,37 @@ RunsMade RunsMadeForNewestStep(TpsHTMLEdit* aEditor) {
   return made;
 }
 
+// An edit of a big page and the most runs its step may make anew; kAnyRuns
+// for an edit that lays the whole page out anew.
+constexpr size_t kAnyRuns = static_cast<size_t>(-1);
+struct SharingRow {
+  const char* Name;
+  std::function<void()> Edit;
+  size_t MostRunsMade;
+};
+
+// Makes each row's edit in turn: it must change the page, its step must
+// hold the page, and unless the row says any, make at most its runs anew
+// with at most aMostPieces pieces in them (a run about the edit, not the
+// whole page). Each page is added to aPages.
+void ExpectEachStepSharesWhatTheEditLeftAlone(EditorOnForm& f, const std::vector<SharingRow>& rows,
+                                              std::vector<std::string>& aPages, size_t aMostPieces) {
+  for (const SharingRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Edit();
+    aPages.push_back(f.Body());
+    ASSERT_NE(aPages.back(), aPages[aPages.size() - 2]);
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+    const RunsMade made = RunsMadeForNewestStep(f.Editor);
+    EXPECT_LE(made.Runs, row.MostRunsMade) << made.Pieces << " pieces";
+    if (row.MostRunsMade != kAnyRuns) {
+      const htmledit::TpsUndoState* step = f.Editor->UndoList().Item(f.Editor->UndoList().Count() - 1);
+      EXPECT_GT(step->Pieces().size(), 10 * step->Groups().size());
+      EXPECT_LE(made.Pieces, aMostPieces);
+    }
+  }
+}
+
 // A big page's step holds its pieces in runs: a key makes the run of the
 // blocks it changed anew and shares every other run with the step before
 // (at the page's start and end too, and whether it split a block or
@@ -1014,12 +1045,7 @@ TEST(EditorUndo, AStepSharesEveryRunOfABigPageThatTheEditLeftAlone) {
     ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
     std::string many;
     for (int i = 0; i < 150; ++i) many += "<p>pasted " + std::to_string(i) + "</p>";
-    const size_t kAny = static_cast<size_t>(-1);
-    struct Row {
-      const char* Name;
-      std::function<void()> Edit;
-      size_t MostRunsMade;
-    } rows[] = {
+    const std::vector<SharingRow> rows = {
         {"a character", [&] { QtTyped(f, "x"); }, 1},
         {"Enter", [&] { QtKey(f, Qt::Key_Return); }, 1},
         {"Backspace joining the two", [&] { QtKey(f, Qt::Key_Backspace); }, 1},
@@ -1034,28 +1060,15 @@ TEST(EditorUndo, AStepSharesEveryRunOfABigPageThatTheEditLeftAlone) {
            for (int i = 0; i < 40; ++i) QtKey(f, Qt::Key_Down);
            for (int i = 0; i < 200; ++i) QtKey(f, Qt::Key_Down, Qt::ShiftModifier);
            QtKey(f, Qt::Key_Backspace);
-         }, kAny},
+         }, kAnyRuns},
         {"a character after them", [&] { QtTyped(f, "y"); }, 1},
-        {"a hundred and fifty paragraphs put in", [&] { f.Editor->InsertHTML(many, false); }, kAny},
+        {"a hundred and fifty paragraphs put in", [&] { f.Editor->InsertHTML(many, false); }, kAnyRuns},
         {"a character after those", [&] { QtTyped(f, "z"); }, 1},
-        {"all typed over", [&] { f.Editor->SelectAll(); QtTyped(f, "w"); }, kAny},
+        {"all typed over", [&] { f.Editor->SelectAll(); QtTyped(f, "w"); }, kAnyRuns},
     };
-    for (const Row& row : rows) {
-      SCOPED_TRACE(row.Name);
-      row.Edit();
-      pages.push_back(f.Body());
-      ASSERT_NE(pages.back(), pages[pages.size() - 2]);
-      ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-      const RunsMade made = RunsMadeForNewestStep(f.Editor);
-      EXPECT_LE(made.Runs, row.MostRunsMade);
-      const htmledit::TpsUndoState* step = f.Editor->UndoList().Item(f.Editor->UndoList().Count() - 1);
-      if (row.MostRunsMade != kAny) {
-        EXPECT_GT(step->Pieces().size(), 10 * step->Groups().size());
-        // A run of the blocks about the key (three pieces a paragraph), not
-        // the page's six thousand.
-        EXPECT_LE(made.Pieces, 400u);
-      }
-    }
+    // A run of the blocks about the key holds three pieces a paragraph; the
+    // page holds six thousand.
+    ExpectEachStepSharesWhatTheEditLeftAlone(f, rows, pages, 400);
     ExpectUndoAndRedoPassThrough(f, pages);
   }
 }
@@ -1123,15 +1136,10 @@ TEST(EditorUndo, AStepSharesEveryRunOfLinesOfABigDivThatTheKeyLeftAlone) {
   FocusEditor(f);
   std::vector<std::string> pages = {f.Body()};
   ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-  const size_t kAny = static_cast<size_t>(-1);
-  struct Row {
-    const char* Name;
-    std::function<void()> Edit;
-    size_t MostRunsMade;
-  } rows[] = {
+  const std::vector<SharingRow> rows = {
       // The first key may tidy the blanks around the div's line breaks
       // all through it.
-      {"the first character", [&] { QtTyped(f, "x"); }, kAny},
+      {"the first character", [&] { QtTyped(f, "x"); }, kAnyRuns},
       {"a character", [&] { QtTyped(f, "y"); }, 1},
       {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }, 1},
       {"a line break", [&] { QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }, 1},
@@ -1150,26 +1158,13 @@ TEST(EditorUndo, AStepSharesEveryRunOfLinesOfABigDivThatTheKeyLeftAlone) {
          for (int i = 0; i < 400; ++i) QtKey(f, Qt::Key_Up);
          for (int i = 0; i < 10; ++i) QtKey(f, Qt::Key_Down, Qt::ShiftModifier);
          QtKey(f, Qt::Key_Backspace);
-       }, kAny},
+       }, kAnyRuns},
       {"a character after them", [&] { QtTyped(f, "w"); }, 1},
-      {"a new paragraph", [&] { QtKey(f, Qt::Key_Return); }, kAny},
+      {"a new paragraph", [&] { QtKey(f, Qt::Key_Return); }, kAnyRuns},
       {"a character in it", [&] { QtTyped(f, "p"); }, 1},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    row.Edit();
-    pages.push_back(f.Body());
-    ASSERT_NE(pages.back(), pages[pages.size() - 2]);
-    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
-    const RunsMade made = RunsMadeForNewestStep(f.Editor);
-    EXPECT_LE(made.Runs, row.MostRunsMade) << made.Pieces << " pieces";
-    if (row.MostRunsMade != kAny) {
-      const htmledit::TpsUndoState* step = f.Editor->UndoList().Item(f.Editor->UndoList().Count() - 1);
-      EXPECT_GT(step->Pieces().size(), 10 * step->Groups().size());
-      // A run of the lines about the key, not the div's thousands.
-      EXPECT_LE(made.Pieces, 200u);
-    }
-  }
+  // A run of the lines about the key, not the div's thousands.
+  ExpectEachStepSharesWhatTheEditLeftAlone(f, rows, pages, 200);
   ExpectUndoAndRedoPassThrough(f, pages);
 }
 
