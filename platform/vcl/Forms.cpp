@@ -20,7 +20,6 @@
 #include <atomic>
 #include <map>
 #include <cstdlib>
-#include <cstring>
 
 #include "rtl/Clock.h"
 #include "rtl/MessagePump.h"
@@ -57,11 +56,9 @@ void InitApplication() {
     // millisecond more (ours and the server's), about what an idle window
     // saves in a second. Only the connection made here goes without: a
     // user's own choice stands, and programs started later get the
-    // environment as it was.
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const bool onX = platform ? std::strncmp(platform, "xcb", 3) == 0
-                              : std::getenv("DISPLAY") != nullptr && !std::getenv("WAYLAND_DISPLAY");
-    const bool socketOnly = onX && !std::getenv("QT_XCB_NO_MITSHM");
+    // environment as it was. Only Qt's X platform reads the setting, so it
+    // is set whatever platform Qt goes on to choose.
+    const bool socketOnly = !std::getenv("QT_XCB_NO_MITSHM");
     if (socketOnly) setenv("QT_XCB_NO_MITSHM", "1", 1);
     new QApplication(argc, argv);  // lives as long as the process
     if (socketOnly) unsetenv("QT_XCB_NO_MITSHM");
