@@ -228,11 +228,11 @@ TEST(Programmer, ReadsEveryOfferedSettingOfHardwareTypes0And4) {
 }
 
 TEST(Programmer, ErrorRepliesAreRefusals) {
-  // At real time: a setting sent without waiting listens one 100 ms slice,
-  // and only a refusal inside it is a refusal. Sped up, the slice shrank to
-  // 50 ms under the thread sanitizer, a loaded machine's "ERROR" came after
-  // it and was read as the next setting's reply, as it would be by a module
-  // that slow.
+  // A setting sent without waiting listens one 100 ms slice, and only a
+  // refusal inside it is a refusal. Sped up, the slice shrank to 50 ms under
+  // the thread sanitizer; even at real time a CI machine busy with the window
+  // suites ran the module's thread after it, and its "ERROR" was read as the
+  // next setting's reply, as it would be from a module that slow.
   programmer_test::ScopedFastClock fast(1);
   TModuleEmulator m(Module("127.0.0.2", "4"));
   m.Start();
@@ -254,6 +254,8 @@ TEST(Programmer, ErrorRepliesAreRefusals) {
   f.ErrorKeys = {"EMAIL_TO"};
   m.SetFaults(f);
   pr.p.Cmds(2).SetValue(3, "mail.example.test");
+  // Five times slower, the slice gives the module half a second to refuse.
+  programmer_test::ScopedFastClock slow(1, 5);
   const size_t before = Commands(m).size();
   EXPECT_FALSE(pr.p.WriteSettings(1, AddressOf(m), 2));
   const auto all = Commands(m);
