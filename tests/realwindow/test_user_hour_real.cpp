@@ -162,3 +162,43 @@ TEST(UserHour, AnIdStaysWithOneHalfOfASplitBlock) {
     EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
   }
 }
+
+// Fault: Delete Current Column in a table pasted from another program,
+// whose head joins two columns and whose first column reaches down two
+// rows, took the cell at the caret's cell's index out of every row: cells
+// of other columns went ("Flow" and "9"), cells of the caret's column
+// stayed ("South"), and the joined head kept joining a column that was no
+// longer there. The column goes as the table shows it: the cells standing
+// in it alone go, a cell joining it with others gives it up.
+TEST(UserHour, DeletingAColumnWhereCellsJoinTakesTheColumnTheTableShows) {
+  struct Row {
+    const char* name;
+    const char* click;  // the caret goes to this word's start
+    const char* saved;
+  };
+  const char* table =
+      "<table border=\"1\"><tr><td colspan=\"2\">Pumps</td><td>Flow</td></tr>"
+      "<tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td><td>9</td></tr></table>";
+  const Row rows[] = {
+      {"a column under the joined head", "North",
+       "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td rowspan=2\n"
+       "T 5 Station\nE 4 td\nT 5 Zq12\nE 3 tr\nE 4 td\nT 5 9\n"},
+      {"the column of the cell reaching down", "Pumps",
+       "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 ZqPumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td\nT 5 North\n"
+       "E 4 td\nT 5 12\nE 3 tr\nE 4 td\nT 5 South\nE 4 td\nT 5 9\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page = w.OpenPage(
+        "joined.htm", std::string("<html><head><title>Joined</title></head><body>") + table + "</body></html>");
+    w.ClickText(row.click);
+    HourDeleteFromTheTableMenu(w, "Delete Current Column");
+    w.Input().Type("Zq");
+    w.Shot("typed");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
+  }
+}

@@ -220,26 +220,77 @@ void TpsTableDataAccess::DeleteCurrentColumn() {
   const Integer r = GetCurrentRow();
   const Integer index = GetCurrentColumn();
   if (r < 0 || FRows[0].GetCellCount() < 2) return;
-  TpsTableRowDataAccess& current = FRows[r];
-  const Integer neighbour = index + 1 < current.GetCellCount() ? index + 1 : index - 1;
-  if (neighbour >= 0 && neighbour < current.GetCellCount()) {
-    const TpsTableCellDataAccess& target = current.GetCell(neighbour);
-    // The cursor leaves the cell that goes, for the start of the text of
-    // its neighbour.
-    TpsChunkElement* old = FChunk->GetCursor();
-    if (old) FChunk->RemoveElement(old, true);
-    if (target.EndTag && target.StartTag->Next != target.EndTag) {
-      FChunk->Focus(target.StartTag->Next, target.EndTag->Prev);
-      FChunk->MoveCursorToStart();
-      FChunk->Unfocus();
-    } else {
-      FChunk->InsertAfter(NewCursorElement(), target.StartTag);
+  // The column goes as the table shows it: a cell of a row above may reach
+  // down into a row and cells may join columns, so the cell at the same
+  // index of another row can stand in quite another column. A cell that
+  // joins the column with others only gives it up; one that stands in it
+  // alone goes. The column is the one the caret's cell starts in.
+  const std::vector<std::vector<TpsCellPlace>> places = CellPlaces();
+  const Integer column = places[static_cast<size_t>(r)][static_cast<size_t>(index)].Column;
+  enum class Fate : Byte { Stays, Narrows, Goes };
+  std::vector<std::vector<Fate>> fates(FRows.size());
+  for (size_t ri = 0; ri < FRows.size(); ++ri) {
+    TpsTableRowDataAccess& row = FRows[ri];
+    for (Integer c = 0; c < row.GetCellCount(); ++c) {
+      const Integer first = places[ri][static_cast<size_t>(c)].Column;
+      const Integer span = CellColumnSpan(*row.GetCell(c).StartTag->Tag);
+      Fate fate = Fate::Stays;
+      if (first <= column && column < first + span) fate = span > 1 ? Fate::Narrows : Fate::Goes;
+      fates[ri].push_back(fate);
     }
   }
-  for (TpsTableRowDataAccess& row : FRows) {
-    if (index >= row.GetCellCount()) continue;
-    const TpsTableCellDataAccess& cell = row.GetCell(index);
-    if (cell.EndTag) FChunk->DeleteRange(cell.StartTag, cell.EndTag);
+  TpsTableRowDataAccess& current = FRows[r];
+  if (fates[static_cast<size_t>(r)][static_cast<size_t>(index)] == Fate::Goes) {
+    // The cursor leaves the cell that goes, for the start of the text of
+    // a cell that stays: the next one of its row, else the one before it,
+    // else one of the nearest row that keeps a cell.
+    const TpsTableCellDataAccess* target = nullptr;
+    const auto stays = [&](Integer aRow, Integer aCell) {
+      return fates[static_cast<size_t>(aRow)][static_cast<size_t>(aCell)] != Fate::Goes;
+    };
+    for (Integer c = index + 1; !target && c < current.GetCellCount(); ++c)
+      if (stays(r, c)) target = &current.GetCell(c);
+    for (Integer c = index - 1; !target && c >= 0; --c)
+      if (stays(r, c)) target = &current.GetCell(c);
+    for (Integer d = 1; !target && d < GetRowCount(); ++d)
+      for (const Integer ri : {r + d, r - d}) {
+        if (target || ri < 0 || ri >= GetRowCount()) continue;
+        for (Integer c = 0; !target && c < FRows[ri].GetCellCount(); ++c)
+          if (stays(ri, c)) target = &FRows[ri].GetCell(c);
+      }
+    if (target) {
+      TpsChunkElement* old = FChunk->GetCursor();
+      if (old) FChunk->RemoveElement(old, true);
+      if (target->EndTag && target->StartTag->Next != target->EndTag) {
+        FChunk->Focus(target->StartTag->Next, target->EndTag->Prev);
+        FChunk->MoveCursorToStart();
+        FChunk->Unfocus();
+      } else {
+        FChunk->InsertAfter(NewCursorElement(), target->StartTag);
+      }
+    }
+  }
+  for (size_t ri = 0; ri < FRows.size(); ++ri) {
+    TpsTableRowDataAccess& row = FRows[ri];
+    for (Integer c = 0; c < row.GetCellCount(); ++c) {
+      const TpsTableCellDataAccess& cell = row.GetCell(c);
+      switch (fates[ri][static_cast<size_t>(c)]) {
+        case Fate::Stays:
+          break;
+        case Fate::Narrows: {
+          TpsHtmlTag& tag = *cell.StartTag->Tag;
+          const Integer span = CellColumnSpan(tag) - 1;
+          if (span > 1)
+            tag.SetAttributeAsInteger("colspan", span);
+          else
+            tag.RemoveAttribute("colspan");
+          break;
+        }
+        case Fate::Goes:
+          if (cell.EndTag) FChunk->DeleteRange(cell.StartTag, cell.EndTag);
+          break;
+      }
+    }
   }
   ReadTable();
 }

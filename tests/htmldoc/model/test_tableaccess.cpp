@@ -141,6 +141,35 @@ TEST(TableAccess, Edits) {
   for (const auto& c : cases) EXPECT_EQ(Edited(c.before, c.edit), c.after) << c.name;
 }
 
+// Deleting a column takes the column the caret's cell starts in as the
+// table shows it, where cells join columns or reach down into the rows
+// below: the cell at the same index of another row may stand elsewhere.
+TEST(TableAccess, DeleteColumnWhereCellsJoin) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a joined head and a cell reaching down",
+       "<table><tr><td colspan=\"2\">h</td><td>C</td></tr><tr><td rowspan=\"2\">T</td><td>b2|</td><td>c2</td></tr>"
+       "<tr><td>b3</td><td>c3</td></tr></table>",
+       "<table><tr><td>h</td><td>C</td></tr><tr><td rowspan=\"2\">T</td><td>|c2</td></tr>"
+       "<tr><td>c3</td></tr></table>"},
+      {"the row's only cell goes: the caret to the row above",
+       "<table><tr><td rowspan=\"2\">T</td><td>b</td></tr><tr><td>c|</td></tr></table>",
+       "<table><tr><td rowspan=\"2\">|T</td></tr><tr></tr></table>"},
+      {"the caret's cell joins columns: it gives one up and keeps the caret",
+       "<table><tr><td colspan=\"2\">w|</td><td>x</td></tr><tr><td>a</td><td>b</td><td>c</td></tr></table>",
+       "<table><tr><td>w|</td><td>x</td></tr><tr><td>b</td><td>c</td></tr></table>"},
+      {"a cell joining three keeps two",
+       "<table><tr><td colspan=\"3\">w</td><td>x</td></tr><tr><td>a</td><td>b|</td><td>c</td><td>d</td></tr></table>",
+       "<table><tr><td colspan=\"2\">w</td><td>x</td></tr><tr><td>a</td><td>|c</td><td>d</td></tr></table>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Edited(c.before, [](TpsTableDataAccess& t) { t.DeleteCurrentColumn(); }), c.after) << c.name;
+}
+
 TEST(TableAccess, WidthsAndResizing) {
   struct Case {
     const char* name;
