@@ -20,17 +20,18 @@ using namespace idetest;
 
 namespace {
 
-// An entry of the Delete submenu of the ribbon's Edit Table drop-down,
-// chosen with the keys while the menus are up, the caret in the table.
-void HourDeleteFromTheTableMenu(RealWindow& w, const char* entry) {
-  MenuEntryByKeys menu(w, std::vector<std::string>{"Delete", entry}, "table-menu");
+// An entry of a submenu (Insert or Delete) of the ribbon's Edit Table
+// drop-down, chosen with the keys while the menus are up, the caret in the
+// table.
+void HourChooseFromTheTableMenu(RealWindow& w, const char* submenu, const char* entry) {
+  MenuEntryByKeys menu(w, std::vector<std::string>{submenu, entry}, "table-menu");
   auto* button = dynamic_cast<controls::TLumGlowButton*>(w.Form()->FindComponent("EditTableBtn"));
   ASSERT_NE(button, nullptr);
   w.ShowRibbonPageOf(button);
   // The button's arrow, below its caption.
   w.Input().Click(button->Widget(), QPoint(button->Width() / 2, button->Height() - 5));
   EXPECT_TRUE(w.Input().WaitFor([&] { return menu.Chosen() && !QApplication::activePopupWidget(); }))
-      << "the table menu and its Delete submenu did not come and go";
+      << "the table menu and its " << submenu << " submenu did not come and go";
   w.Input().Settle();
 }
 
@@ -69,7 +70,7 @@ TEST(UserHour, TypingAfterATableIsDeletedGoesIntoAParagraph) {
         w.OpenPage("tables.htm", std::string("<html><head><title>Tables</title></head><body>") + row.body +
                                      "</body></html>");
     w.ClickText("Tank");
-    HourDeleteFromTheTableMenu(w, row.entry);
+    HourChooseFromTheTableMenu(w, "Delete", row.entry);
     ASSERT_TRUE(CaretOnScreen(w, "deleted")) << "no caret after the table went";
     const vcl::TRect caret = vcl::GetCaretState().Bounds;
     w.Input().Type("Zq");
@@ -194,11 +195,39 @@ TEST(UserHour, DeletingAColumnWhereCellsJoinTakesTheColumnTheTableShows) {
     const std::string page = w.OpenPage(
         "joined.htm", std::string("<html><head><title>Joined</title></head><body>") + table + "</body></html>");
     w.ClickText(row.click);
-    HourDeleteFromTheTableMenu(w, "Delete Current Column");
+    HourChooseFromTheTableMenu(w, "Delete", "Delete Current Column");
     w.Input().Type("Zq");
     w.Shot("typed");
     w.Input().Key(Qt::Key_S, Qt::ControlModifier);
     w.Input().Settle();
     EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
   }
+}
+
+// Fault: Insert Column to the Right in the same table put the new cell
+// after the second cell of every row: beside "North" it stood right, but
+// under the joined head it landed right of "Flow" and in the last row
+// right of "9", so the new column stood in two places and "12" came under
+// the head's new cell instead of "Flow". The new column stands beside the
+// caret's cell in every row, and Tab from that cell reaches it.
+TEST(UserHour, AColumnInsertedWhereCellsJoinStandsBesideTheCaretsCell) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "joined.htm",
+      "<html><head><title>Joined</title></head><body><table border=\"1\"><tr><td colspan=\"2\">Pumps</td>"
+      "<td>Flow</td></tr><tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td>"
+      "<td>9</td></tr></table></body></html>");
+  w.ClickText("North");
+  HourChooseFromTheTableMenu(w, "Insert", "Insert Column to the Right");
+  w.Input().Key(Qt::Key_Tab);
+  w.Input().Type("Zq");
+  w.Shot("typed");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  EXPECT_EQ(SavedBodyAsRead(page),
+            "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nE 4 td\nT 5 Flow\n"
+            "E 3 tr\nE 4 td rowspan=2\nT 5 Station\nE 4 td\nT 5 North\nE 4 td\nT 5 Zq\nE 4 td\nT 5 12\n"
+            "E 3 tr\nE 4 td\nT 5 South\nE 4 td\nE 4 td\nT 5 9\n")
+      << Slurp(page);
 }

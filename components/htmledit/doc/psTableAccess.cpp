@@ -180,17 +180,72 @@ void TpsTableDataAccess::SetPercent(Integer aColumn, Integer aPercent) {
 }
 
 void TpsTableDataAccess::InsertColumn(bool aRight) {
+  const Integer r = GetCurrentRow();
   const Integer index = GetCurrentColumn();
   if (index < 0) return;
-  for (TpsTableRowDataAccess& row : FRows) {
-    if (index >= row.GetCellCount()) continue;  // a ragged row stays as it is
-    const TpsTableCellDataAccess& cell = row.GetCell(index);
-    if (!cell.EndTag) continue;
-    TpsChunkElement* open = CopyOf(cell.StartTag);
-    TpsChunkElement* close = CopyOf(cell.EndTag);
-    FChunk->InsertElement(open, aRight ? cell.EndTag : cell.StartTag, aRight);
+  // The new column goes beside the caret's cell as the table shows it: a
+  // cell of a row above may reach down into a row and cells may join
+  // columns, so the cell at the same index of another row can stand in
+  // quite another column. Each row that reaches the new column's edge gets
+  // a cell there, made like the row's cell beside it on the caret's side;
+  // a cell joining columns across the edge joins the new one too.
+  const std::vector<std::vector<TpsCellPlace>> places = CellPlaces();
+  struct Slot {
+    Integer Row = -1;
+    Integer Cell = -1;
+  };
+  std::vector<std::vector<Slot>> grid(FRows.size());
+  for (size_t ri = 0; ri < FRows.size(); ++ri)
+    for (Integer c = 0; c < FRows[ri].GetCellCount(); ++c) {
+      const TpsCellPlace& place = places[ri][static_cast<size_t>(c)];
+      const Integer span = CellColumnSpan(*FRows[ri].GetCell(c).StartTag->Tag);
+      for (size_t rr = ri; rr < ri + static_cast<size_t>(place.Rows) && rr < grid.size(); ++rr) {
+        if (grid[rr].size() < static_cast<size_t>(place.Column + span)) grid[rr].resize(place.Column + span);
+        for (Integer x = place.Column; x < place.Column + span; ++x)
+          grid[rr][static_cast<size_t>(x)] = {static_cast<Integer>(ri), c};
+      }
+    }
+  const Integer first = places[static_cast<size_t>(r)][static_cast<size_t>(index)].Column;
+  const Integer edge = aRight ? first + CellColumnSpan(*FRows[r].GetCell(index).StartTag->Tag) : first;
+  const auto at = [&grid](size_t aRow, Integer aColumn) {
+    return aColumn >= 0 && static_cast<size_t>(aColumn) < grid[aRow].size() ? grid[aRow][static_cast<size_t>(aColumn)]
+                                                                             : Slot{};
+  };
+  std::vector<std::pair<Integer, Integer>> widened;
+  for (size_t ri = 0; ri < FRows.size(); ++ri) {
+    const Slot left = at(ri, edge - 1);
+    const Slot right = at(ri, edge);
+    if (left.Row >= 0 && left.Row == right.Row && left.Cell == right.Cell) {
+      const std::pair<Integer, Integer> key{left.Row, left.Cell};
+      if (std::find(widened.begin(), widened.end(), key) != widened.end()) continue;
+      widened.push_back(key);
+      TpsHtmlTag& tag = *FRows[left.Row].GetCell(left.Cell).StartTag->Tag;
+      tag.SetAttributeAsInteger("colspan", CellColumnSpan(tag) + 1);
+      continue;
+    }
+    const Slot model = aRight ? (left.Row >= 0 ? left : right) : (right.Row >= 0 ? right : left);
+    if (model.Row < 0) continue;  // a ragged row ends before the new column
+    const TpsTableCellDataAccess& from = FRows[model.Row].GetCell(model.Cell);
+    TpsTableRowDataAccess& row = FRows[ri];
+    // Before the row's first own cell at or past the edge, else after its
+    // last one, else (every cell of the row reaches down from above) as
+    // the row's first.
+    TpsChunkElement* anchor = nullptr;
+    bool after = true;
+    for (Integer c = 0; !anchor && c < row.GetCellCount(); ++c)
+      if (places[ri][static_cast<size_t>(c)].Column >= edge) {
+        anchor = row.GetCell(c).StartTag;
+        after = false;
+      }
+    if (!anchor) anchor = row.GetCellCount() > 0 ? row.GetLastCell().EndTag : row.StartTag;
+    if (!anchor || !from.EndTag) continue;
+    TpsChunkElement* open = CopyOf(from.StartTag);
+    open->Tag->RemoveAttribute("colspan");
+    open->Tag->RemoveAttribute("rowspan");
+    TpsChunkElement* close = CopyOf(from.EndTag);
+    FChunk->InsertElement(open, anchor, after);
     FChunk->InsertAfter(close, open);
-    FChunk->KeepIdOnce(cell.StartTag, open);
+    FChunk->KeepIdOnce(from.StartTag, open);
   }
   ReadTable();
   TpsColumnWidthList widths;

@@ -170,6 +170,39 @@ TEST(TableAccess, DeleteColumnWhereCellsJoin) {
     EXPECT_EQ(Edited(c.before, [](TpsTableDataAccess& t) { t.DeleteCurrentColumn(); }), c.after) << c.name;
 }
 
+// A column inserted beside the caret's cell goes beside it as the table
+// shows it: each row gets its cell at that edge, and a cell joining columns
+// across the edge joins the new one too.
+TEST(TableAccess, InsertColumnWhereCellsJoin) {
+  struct Case {
+    const char* name;
+    const char* before;
+    void (*edit)(TpsTableDataAccess&);
+    const char* after;
+  };
+  const char* const joined =
+      "<table><tr><td colspan=\"2\">h</td><td>C</td></tr><tr><td rowspan=\"2\">T</td><td>b2|</td><td>c2</td></tr>"
+      "<tr><td>b3</td><td>c3</td></tr></table>";
+  const Case cases[] = {
+      {"right of a cell under a joined head", joined, [](TpsTableDataAccess& t) { t.InsertColumnToTheRight(); },
+       "<table><tr><td colspan=\"2\">h</td><td></td><td>C</td></tr><tr><td rowspan=\"2\">T</td><td>b2|</td><td></td>"
+       "<td>c2</td></tr><tr><td>b3</td><td></td><td>c3</td></tr></table>"},
+      {"left of a cell reaching down: the row below gets its cell first",
+       "<table><tr><td colspan=\"2\">h</td><td>C</td></tr><tr><td rowspan=\"2\">T|</td><td>b2</td><td>c2</td></tr>"
+       "<tr><td>b3</td><td>c3</td></tr></table>",
+       [](TpsTableDataAccess& t) { t.InsertColumnToTheLeft(); },
+       "<table><tr><td></td><td colspan=\"2\">h</td><td>C</td></tr><tr><td></td><td rowspan=\"2\">T|</td><td>b2</td>"
+       "<td>c2</td></tr><tr><td></td><td>b3</td><td>c3</td></tr></table>"},
+      {"right of a cell reaching down: the joined head widens",
+       "<table><tr><td colspan=\"2\">h</td><td>C</td></tr><tr><td rowspan=\"2\">T|</td><td>b2</td><td>c2</td></tr>"
+       "<tr><td>b3</td><td>c3</td></tr></table>",
+       [](TpsTableDataAccess& t) { t.InsertColumnToTheRight(); },
+       "<table><tr><td colspan=\"3\">h</td><td>C</td></tr><tr><td rowspan=\"2\">T|</td><td></td><td>b2</td>"
+       "<td>c2</td></tr><tr><td></td><td>b3</td><td>c3</td></tr></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Edited(c.before, c.edit), c.after) << c.name;
+}
+
 TEST(TableAccess, WidthsAndResizing) {
   struct Case {
     const char* name;
