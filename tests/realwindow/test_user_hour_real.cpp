@@ -231,3 +231,32 @@ TEST(UserHour, AColumnInsertedWhereCellsJoinStandsBesideTheCaretsCell) {
             "E 3 tr\nE 4 td\nT 5 South\nE 4 td\nE 4 td\nT 5 9\n")
       << Slurp(page);
 }
+
+// Fault: Insert Row Below on the row of "North", beside "Station" which
+// reaches down two rows, gave the new row a copy of every cell of that row,
+// "Station"'s joining two rows with it: the new row held three cells where
+// "Station" already stood in its first column, and "South" and "9" were
+// pushed out from under "North" and "12". "Station" reaches over the new
+// row too, and the new row gets a cell under "North" and one under "12".
+TEST(UserHour, ARowInsertedBesideACellReachingDownLeavesTheColumnsInPlace) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "joined.htm",
+      "<html><head><title>Joined</title></head><body><table border=\"1\"><tr><td colspan=\"2\">Pumps</td>"
+      "<td>Flow</td></tr><tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td>"
+      "<td>9</td></tr></table></body></html>");
+  w.ClickText("North");
+  HourChooseFromTheTableMenu(w, "Insert", "Insert Row Below");
+  w.Input().Key(Qt::Key_Down);
+  w.Input().Type("Zq");
+  w.Shot("typed");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  EXPECT_EQ(SavedBodyAsRead(page),
+            "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nT 5 Flow\n"
+            "E 3 tr\nE 4 td rowspan=3\nT 5 Station\nE 4 td\nT 5 North\nE 4 td\nT 5 12\n"
+            "E 3 tr\nE 4 td\nT 5 Zq\nE 4 td\n"
+            "E 3 tr\nE 4 td\nT 5 South\nE 4 td\nT 5 9\n")
+      << Slurp(page);
+}

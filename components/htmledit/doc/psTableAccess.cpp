@@ -28,6 +28,32 @@ bool IsCellOpenTag(const TpsChunkElement* e) {
 // An empty copy (fresh id) of a tag element.
 TpsChunkElement* CopyOf(const TpsChunkElement* aTag) { return NewTagElement(TpsDataChunk::CopyTag(aTag)); }
 
+// A place of the table's grid and the cell that stands there: its row and
+// its index in that row; none (-1) where no cell stands.
+struct TpsGridSlot {
+  Integer Row = -1;
+  Integer Cell = -1;
+  bool operator==(const TpsGridSlot&) const = default;
+};
+
+// The grid as the table shows it, row by row: each cell stands in every
+// place it joins and reaches down into.
+std::vector<std::vector<TpsGridSlot>> CellGrid(std::vector<TpsTableRowDataAccess>& aRows,
+                                               const std::vector<std::vector<TpsCellPlace>>& aPlaces) {
+  std::vector<std::vector<TpsGridSlot>> grid(aRows.size());
+  for (size_t ri = 0; ri < aRows.size(); ++ri)
+    for (Integer c = 0; c < aRows[ri].GetCellCount(); ++c) {
+      const TpsCellPlace& place = aPlaces[ri][static_cast<size_t>(c)];
+      const Integer span = CellColumnSpan(*aRows[ri].GetCell(c).StartTag->Tag);
+      for (size_t rr = ri; rr < ri + static_cast<size_t>(place.Rows) && rr < grid.size(); ++rr) {
+        if (grid[rr].size() < static_cast<size_t>(place.Column + span)) grid[rr].resize(place.Column + span);
+        for (Integer x = place.Column; x < place.Column + span; ++x)
+          grid[rr][static_cast<size_t>(x)] = {static_cast<Integer>(ri), c};
+      }
+    }
+  return grid;
+}
+
 }  // namespace
 
 TpsTableCellDataAccess& TpsTableRowDataAccess::GetCell(Integer aIndex) {
@@ -147,16 +173,38 @@ void TpsTableDataAccess::InsertRow(bool aBelow) {
   if (r < 0) return;
   TpsTableRowDataAccess& row = FRows[r];
   if (!row.EndTag) return;
+  // The new row is made like the current one as the table shows it: a
+  // cell of a row above that reaches down into the current row, or one of
+  // the current row reaching down past it, may stand across the new row's
+  // place; it then reaches over the new row too, and the new row gets a
+  // cell for each of the other cells standing in the current row, in
+  // their order, made like them but reaching down no further.
+  const std::vector<std::vector<TpsCellPlace>> places = CellPlaces();
+  const std::vector<std::vector<TpsGridSlot>> grid = CellGrid(FRows, places);
   // Copies of the row's and its cells' tags, none of their content.
   TpsChunkElement* anchor = aBelow ? row.EndTag : row.StartTag;
   TpsChunkElement* first = CopyOf(row.StartTag);
   FChunk->InsertElement(first, anchor, aBelow);
   TpsChunkElement* last = first;
   std::vector<std::pair<TpsChunkElement*, TpsChunkElement*>> copied{{row.StartTag, first}};
-  for (Integer c = 0; c < row.GetCellCount(); ++c) {
-    const TpsTableCellDataAccess& cell = row.GetCell(c);
+  std::vector<TpsGridSlot> seen;
+  for (const TpsGridSlot& slot : grid[static_cast<size_t>(r)]) {
+    if (slot.Row < 0 || std::find(seen.begin(), seen.end(), slot) != seen.end()) continue;
+    seen.push_back(slot);
+    const TpsTableCellDataAccess& cell = FRows[slot.Row].GetCell(slot.Cell);
+    const TpsCellPlace& place = places[static_cast<size_t>(slot.Row)][static_cast<size_t>(slot.Cell)];
+    const bool across = aBelow ? slot.Row + place.Rows - 1 > r : slot.Row < r;
+    if (across) {
+      // A cell reaching down to its row group's end ("0") reaches over the
+      // new row as it is.
+      TpsHtmlTag& tag = *cell.StartTag->Tag;
+      const Integer span = CellRowSpan(tag);
+      if (span > 0) tag.SetAttributeAsInteger("rowspan", span + 1);
+      continue;
+    }
     if (!cell.EndTag) continue;
     TpsChunkElement* open = CopyOf(cell.StartTag);
+    open->Tag->RemoveAttribute("rowspan");
     FChunk->InsertAfter(open, last);
     TpsChunkElement* close = CopyOf(cell.EndTag);
     FChunk->InsertAfter(close, open);
@@ -190,31 +238,17 @@ void TpsTableDataAccess::InsertColumn(bool aRight) {
   // a cell there, made like the row's cell beside it on the caret's side;
   // a cell joining columns across the edge joins the new one too.
   const std::vector<std::vector<TpsCellPlace>> places = CellPlaces();
-  struct Slot {
-    Integer Row = -1;
-    Integer Cell = -1;
-  };
-  std::vector<std::vector<Slot>> grid(FRows.size());
-  for (size_t ri = 0; ri < FRows.size(); ++ri)
-    for (Integer c = 0; c < FRows[ri].GetCellCount(); ++c) {
-      const TpsCellPlace& place = places[ri][static_cast<size_t>(c)];
-      const Integer span = CellColumnSpan(*FRows[ri].GetCell(c).StartTag->Tag);
-      for (size_t rr = ri; rr < ri + static_cast<size_t>(place.Rows) && rr < grid.size(); ++rr) {
-        if (grid[rr].size() < static_cast<size_t>(place.Column + span)) grid[rr].resize(place.Column + span);
-        for (Integer x = place.Column; x < place.Column + span; ++x)
-          grid[rr][static_cast<size_t>(x)] = {static_cast<Integer>(ri), c};
-      }
-    }
+  const std::vector<std::vector<TpsGridSlot>> grid = CellGrid(FRows, places);
   const Integer first = places[static_cast<size_t>(r)][static_cast<size_t>(index)].Column;
   const Integer edge = aRight ? first + CellColumnSpan(*FRows[r].GetCell(index).StartTag->Tag) : first;
   const auto at = [&grid](size_t aRow, Integer aColumn) {
     return aColumn >= 0 && static_cast<size_t>(aColumn) < grid[aRow].size() ? grid[aRow][static_cast<size_t>(aColumn)]
-                                                                             : Slot{};
+                                                                             : TpsGridSlot{};
   };
   std::vector<std::pair<Integer, Integer>> widened;
   for (size_t ri = 0; ri < FRows.size(); ++ri) {
-    const Slot left = at(ri, edge - 1);
-    const Slot right = at(ri, edge);
+    const TpsGridSlot left = at(ri, edge - 1);
+    const TpsGridSlot right = at(ri, edge);
     if (left.Row >= 0 && left.Row == right.Row && left.Cell == right.Cell) {
       const std::pair<Integer, Integer> key{left.Row, left.Cell};
       if (std::find(widened.begin(), widened.end(), key) != widened.end()) continue;
@@ -223,7 +257,7 @@ void TpsTableDataAccess::InsertColumn(bool aRight) {
       tag.SetAttributeAsInteger("colspan", CellColumnSpan(tag) + 1);
       continue;
     }
-    const Slot model = aRight ? (left.Row >= 0 ? left : right) : (right.Row >= 0 ? right : left);
+    const TpsGridSlot model = aRight ? (left.Row >= 0 ? left : right) : (right.Row >= 0 ? right : left);
     if (model.Row < 0) continue;  // a ragged row ends before the new column
     const TpsTableCellDataAccess& from = FRows[model.Row].GetCell(model.Cell);
     TpsTableRowDataAccess& row = FRows[ri];

@@ -203,6 +203,44 @@ TEST(TableAccess, InsertColumnWhereCellsJoin) {
   for (const auto& c : cases) EXPECT_EQ(Edited(c.before, c.edit), c.after) << c.name;
 }
 
+// A row inserted beside a row that a cell reaches down across is made
+// like the row as the table shows it: the cell reaching across the new
+// row's place reaches over it too, the other cells standing in the row get
+// a cell each in the new row, and no copy reaches down.
+TEST(TableAccess, InsertRowWhereCellsReachDown) {
+  struct Case {
+    const char* name;
+    const char* before;
+    void (*edit)(TpsTableDataAccess&);
+    const char* after;
+  };
+  const Case cases[] = {
+      {"below a row a cell reaches down past",
+       "<table><tr><td colspan=\"2\">h</td><td>C</td></tr><tr><td rowspan=\"2\">T</td><td>b2|</td><td>c2</td></tr>"
+       "<tr><td>b3</td><td>c3</td></tr></table>",
+       [](TpsTableDataAccess& t) { t.InsertRowBelow(); },
+       "<table><tr><td colspan=\"2\">h</td><td>C</td></tr><tr><td rowspan=\"3\">T</td><td>b2|</td><td>c2</td></tr>"
+       "<tr><td></td><td></td></tr><tr><td>b3</td><td>c3</td></tr></table>"},
+      {"above a row a cell reaches down into",
+       "<table><tr><td rowspan=\"2\">T</td><td>b2</td></tr><tr><td>b3|</td></tr></table>",
+       [](TpsTableDataAccess& t) { t.InsertRowAbove(); },
+       "<table><tr><td rowspan=\"3\">T</td><td>b2</td></tr><tr><td></td></tr><tr><td>b3|</td></tr></table>"},
+      {"below the last row a cell reaches down to: the copy reaches no further",
+       "<table><tr><td rowspan=\"2\">T</td><td>b2</td></tr><tr><td>b3|</td></tr></table>",
+       [](TpsTableDataAccess& t) { t.InsertRowBelow(); },
+       "<table><tr><td rowspan=\"2\">T</td><td>b2</td></tr><tr><td>b3|</td></tr><tr><td></td><td></td></tr></table>"},
+      {"a joined cell's copy joins as many columns",
+       "<table><tr><td colspan=\"2\">h|</td></tr><tr><td>a</td><td>b</td></tr></table>",
+       [](TpsTableDataAccess& t) { t.InsertRowBelow(); },
+       "<table><tr><td colspan=\"2\">h|</td></tr><tr><td colspan=\"2\"></td></tr><tr><td>a</td><td>b</td></tr></table>"},
+      {"a cell reaching to its group's end reaches over the new row as it is",
+       "<table><tr><td rowspan=\"0\">T</td><td>b2|</td></tr><tr><td>b3</td></tr></table>",
+       [](TpsTableDataAccess& t) { t.InsertRowBelow(); },
+       "<table><tr><td rowspan=\"0\">T</td><td>b2|</td></tr><tr><td></td></tr><tr><td>b3</td></tr></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Edited(c.before, c.edit), c.after) << c.name;
+}
+
 TEST(TableAccess, WidthsAndResizing) {
   struct Case {
     const char* name;
