@@ -883,11 +883,14 @@ TEST(DialogKeyboard, TheLinksTheTablesAndThePagesMenusComeByTheirKeys) {
         EXPECT_EQ(t.Tables, 0) << after;
       } else {
         ASSERT_EQ(t.Tables, 1) << after;
-        // A row's copy has its cells; a column goes into (out of) the rows
-        // that have a cell at the caret cell's place.
+        // Rows and columns as the table shows them: a new row has a cell
+        // in each column no cell from above reaches over ("Tank" reaches
+        // over a row above a2's, not below it), and a new column a cell in
+        // each row, as "Value", "Tank" (in both its rows) and "Total" all
+        // end at its edge. Fewer leaves holes where a browser draws no cell.
         const std::map<std::string, std::pair<int, int>> grows = {
-            {"row-above", {1, 1}},   {"row-below", {1, 1}},      {"column-left", {0, 4}},
-            {"column-right", {0, 2}}, {"delete-row", {-1, -1}}, {"delete-column", {0, -2}}};
+            {"row-above", {1, 1}},    {"row-below", {1, 2}},    {"column-left", {0, 4}},
+            {"column-right", {0, 4}}, {"delete-row", {-1, -1}}, {"delete-column", {0, -2}}};
         EXPECT_EQ(t.Rows - rowsWere, grows.at(name).first) << after;
         EXPECT_EQ(t.Cells - cellsWere, grows.at(name).second) << after;
         ExpectTheTablesShownAsTheEngineLaysThemOut(w, saved, t);
