@@ -11,6 +11,7 @@
 #include "DialogWalk.h"
 #include "RealWindowRig.h"
 #include "SavedBody.h"
+#include "TableAsRead.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
@@ -259,4 +260,47 @@ TEST(UserHour, ARowInsertedBesideACellReachingDownLeavesTheColumnsInPlace) {
             "E 3 tr\nE 4 td\nT 5 Zq\nE 4 td\n"
             "E 3 tr\nE 4 td\nT 5 South\nE 4 td\nT 5 9\n")
       << Slurp(page);
+}
+
+// Fault: Delete Current Row in the same table took "Station", which starts
+// in the row of "North" and reaches down into the row of "South", out with
+// the row, so "South" and "9" slid left under "Pumps"; on the row of
+// "South" it left "Station" reaching down past the table's end and sent the
+// caret into "Station", away from the caret's column. A cell reaching down
+// from the row stays for the rows below, one row shorter; a cell reaching
+// across the row from above reaches over one row less; the caret goes
+// into the cell of its column in the next row (the row before, for the
+// last). The view shows the table as the engine lays the saved page out.
+TEST(UserHour, DeletingARowWhereACellReachesDownKeepsTheColumnsInPlace) {
+  struct Row {
+    const char* name;
+    const char* click;  // the caret goes to this word's start
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"the row a cell reaches down from", "North",
+       "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td\n"
+       "T 5 Station\nE 4 td\nT 5 ZqSouth\nE 4 td\nT 5 9\n"},
+      {"the row a cell from above reaches into", "South",
+       "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td\n"
+       "T 5 Station\nE 4 td\nT 5 ZqNorth\nE 4 td\nT 5 12\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page = w.OpenPage(
+        "joined.htm",
+        "<html><head><title>Joined</title></head><body><table border=\"1\"><tr><td colspan=\"2\">Pumps</td>"
+        "<td>Flow</td></tr><tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td>"
+        "<td>9</td></tr></table></body></html>");
+    w.ClickText(row.click);
+    HourChooseFromTheTableMenu(w, "Delete", "Delete Current Row");
+    w.Input().Type("Zq");
+    w.Shot("typed");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
+    ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
+  }
 }

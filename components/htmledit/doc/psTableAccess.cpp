@@ -299,10 +299,65 @@ void TpsTableDataAccess::DeleteCurrentRow() {
   if (r < 0 || GetRowCount() < 2) return;
   TpsTableRowDataAccess& row = FRows[r];
   if (!row.EndTag) return;
-  TpsTableRowDataAccess& other = FRows[r + 1 < GetRowCount() ? r + 1 : r - 1];
-  if (other.GetCellCount() > 0) FChunk->InsertAfter(NewCursorElement(), other.GetCell(0).StartTag);
+  // The row goes as the table shows it: a cell of a row above reaching
+  // down across it reaches over one row less, and a cell of the row that
+  // reaches down into the rows below stays there: it moves down into the
+  // next row, one row shorter, in its column's place among that row's
+  // cells. Only the row's other cells go with it.
+  const std::vector<std::vector<TpsCellPlace>> places = CellPlaces();
+  const std::vector<std::vector<TpsGridSlot>> grid = CellGrid(FRows, places);
+  const auto oneRowLess = [](TpsHtmlTag& aTag, Integer aRowsShown) {
+    // A cell reaching to its row group's end ("0") still does.
+    if (CellRowSpan(aTag) == 0) return;
+    if (aRowsShown - 1 > 1)
+      aTag.SetAttributeAsInteger("rowspan", aRowsShown - 1);
+    else
+      aTag.RemoveAttribute("rowspan");
+  };
+  const auto staysBelow = [&](Integer aCell) {
+    return places[static_cast<size_t>(r)][static_cast<size_t>(aCell)].Rows > 1 && row.GetCell(aCell).EndTag;
+  };
+  std::vector<TpsGridSlot> across;
+  for (const TpsGridSlot& slot : grid[static_cast<size_t>(r)])
+    if (slot.Row >= 0 && slot.Row < r && std::find(across.begin(), across.end(), slot) == across.end())
+      across.push_back(slot);
+  for (const TpsGridSlot& slot : across)
+    oneRowLess(*FRows[slot.Row].GetCell(slot.Cell).StartTag->Tag,
+               places[static_cast<size_t>(slot.Row)][static_cast<size_t>(slot.Cell)].Rows);
+
+  // The caret leaves with its cell only: it goes into the cell standing in
+  // its column in the next row (the row before when the row is the last),
+  // else into that row's first.
+  const Integer caretCell = GetCurrentColumn();
+  if (!staysBelow(caretCell)) {
+    const size_t other = static_cast<size_t>(r + 1 < GetRowCount() ? r + 1 : r - 1);
+    const Integer column = places[static_cast<size_t>(r)][static_cast<size_t>(caretCell)].Column;
+    TpsGridSlot target;
+    if (static_cast<size_t>(column) < grid[other].size()) target = grid[other][static_cast<size_t>(column)];
+    for (size_t x = 0; target.Row < 0 && x < grid[other].size(); ++x) target = grid[other][x];
+    if (target.Row >= 0) FChunk->InsertAfter(NewCursorElement(), FRows[target.Row].GetCell(target.Cell).StartTag);
+  }
+
+  if (r + 1 < GetRowCount()) {
+    TpsTableRowDataAccess& next = FRows[r + 1];
+    const std::vector<TpsCellPlace>& nextPlaces = places[static_cast<size_t>(r + 1)];
+    TpsChunkElement* after = next.StartTag;
+    Integer passed = 0;
+    for (Integer c = 0; c < row.GetCellCount(); ++c) {
+      if (!staysBelow(c)) continue;
+      const TpsCellPlace& place = places[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      for (; passed < next.GetCellCount() && nextPlaces[static_cast<size_t>(passed)].Column < place.Column &&
+             next.GetCell(passed).EndTag;
+           ++passed)
+        after = next.GetCell(passed).EndTag;
+      const TpsTableCellDataAccess& cell = row.GetCell(c);
+      FChunk->MoveRange(cell.StartTag, cell.EndTag, after, true);
+      after = cell.EndTag;
+      oneRowLess(*cell.StartTag->Tag, place.Rows);
+    }
+  }
   FChunk->DeleteRange(row.StartTag, row.EndTag);
-  FRows.erase(FRows.begin() + r);
+  ReadTable();
 }
 
 void TpsTableDataAccess::DeleteCurrentColumn() {

@@ -241,6 +241,54 @@ TEST(TableAccess, InsertRowWhereCellsReachDown) {
   for (const auto& c : cases) EXPECT_EQ(Edited(c.before, c.edit), c.after) << c.name;
 }
 
+// Deleting a row where cells reach down takes only what the row shows
+// alone: a cell reaching down from the row stays for the rows below, moved
+// into the next row one row shorter, and a cell reaching across the row
+// from above reaches over one row less. The caret goes into the cell that
+// stands in its column in the next row (the row before for the last row).
+TEST(TableAccess, DeleteRowWhereCellsReachDown) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a cell reaching down moves into the next row",
+       "<table><tr><td rowspan=\"2\">T</td><td>a|</td></tr><tr><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>",
+       "<table><tr><td>T</td><td>|b</td></tr><tr><td>c</td><td>d</td></tr></table>"},
+      {"a cell reaching over three rows keeps two",
+       "<table><tr><td rowspan=\"3\">T</td><td>a|</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>",
+       "<table><tr><td rowspan=\"2\">T</td><td>|b</td></tr><tr><td>c</td></tr></table>"},
+      {"a cell from above reaching across loses a row",
+       "<table><tr><td rowspan=\"3\">T</td><td>a</td></tr><tr><td>b|</td></tr><tr><td>c</td></tr></table>",
+       "<table><tr><td rowspan=\"2\">T</td><td>a</td></tr><tr><td>|c</td></tr></table>"},
+      {"the last row: the cell above stands alone and the caret goes up",
+       "<table><tr><td rowspan=\"2\">T</td><td>a</td></tr><tr><td>b|</td></tr></table>",
+       "<table><tr><td>T</td><td>|a</td></tr></table>"},
+      {"the caret's own cell reaches down: it moves with the caret, after the next row's cell left of it",
+       "<table><tr><td>x</td><td rowspan=\"2\">T|</td></tr><tr><td>b</td></tr></table>",
+       "<table><tr><td>b</td><td>T|</td></tr></table>"},
+      {"the moved cell stands between the next row's cells",
+       "<table><tr><td>a|</td><td rowspan=\"2\">T</td><td>c</td></tr><tr><td>b</td><td>d</td></tr></table>",
+       "<table><tr><td>|b</td><td>T</td><td>d</td></tr></table>"},
+      {"a cell joining columns keeps them",
+       "<table><tr><td colspan=\"2\" rowspan=\"2\">T</td><td>a|</td></tr><tr><td>b</td></tr></table>",
+       "<table><tr><td colspan=\"2\">T</td><td>|b</td></tr></table>"},
+      {"a cell reaching to its group's end still does",
+       "<table><tr><td rowspan=\"0\">T</td><td>a|</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>",
+       "<table><tr><td rowspan=\"0\">T</td><td>|b</td></tr><tr><td>c</td></tr></table>"},
+      {"a span past the table's end is written as the rows it reached",
+       "<table><tr><td rowspan=\"5\">T</td><td>a|</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>",
+       "<table><tr><td rowspan=\"2\">T</td><td>|b</td></tr><tr><td>c</td></tr></table>"},
+      {"a span past its row group's end goes with the row",
+       "<table><thead><tr><th rowspan=\"2\">h|</th><th>i</th></tr></thead><tbody><tr><td>a</td><td>b</td></tr>"
+       "</tbody></table>",
+       "<table><thead></thead><tbody><tr><td>|a</td><td>b</td></tr></tbody></table>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Edited(c.before, [](TpsTableDataAccess& t) { t.DeleteCurrentRow(); }), c.after) << c.name;
+}
+
 TEST(TableAccess, WidthsAndResizing) {
   struct Case {
     const char* name;
