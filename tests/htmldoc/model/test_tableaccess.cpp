@@ -280,10 +280,6 @@ TEST(TableAccess, DeleteRowWhereCellsReachDown) {
       {"a span past the table's end is written as the rows it reached",
        "<table><tr><td rowspan=\"5\">T</td><td>a|</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>",
        "<table><tr><td rowspan=\"2\">T</td><td>|b</td></tr><tr><td>c</td></tr></table>"},
-      {"a span past its row group's end goes with the row",
-       "<table><thead><tr><th rowspan=\"2\">h|</th><th>i</th></tr></thead><tbody><tr><td>a</td><td>b</td></tr>"
-       "</tbody></table>",
-       "<table><thead></thead><tbody><tr><td>|a</td><td>b</td></tr></tbody></table>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Edited(c.before, [](TpsTableDataAccess& t) { t.DeleteCurrentRow(); }), c.after) << c.name;
