@@ -301,3 +301,48 @@ TEST(BlockEdits, BackspaceAfterALineBreakBeforeABoldWordKeepsTheParagraph) {
   EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 Tank\nE 1 p\nE 2 b\nT 3 ZqValve\nT 2 open\nE 1 p\nT 2 Pump\n")
       << Slurp(page);
 }
+
+// Fault: a picture (an image, a module tag's picture) was no content to
+// Backspace and Delete. With the caret after a picture that begins its
+// block, Backspace merged the block into the one before it, the picture
+// with it; with the caret before it, Delete pulled the next block's text
+// in; and after a picture that a line break stands before, Backspace took
+// the break. The key takes the picture, as it takes a character there.
+TEST(BlockEdits, BackspaceAndDeleteBesideAPictureTakeThePicture) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    Qt::Key Place;   // from "Tank", Down and then this key
+    Qt::Key Delete;  // the key that takes the picture
+    const char* Saved;
+  };
+  const Case cases[] = {
+      {"backspace-after-image", "<div>Tank</div><div><img src=\"valve.gif\" width=\"24\" height=\"24\"></div><div>Pump</div>",
+       Qt::Key_End, Qt::Key_Backspace, "E 1 div\nT 2 Tank\nE 1 div\nT 2 Zq\nE 1 div\nT 2 Pump\n"},
+      {"delete-before-image", "<div>Tank</div><div><img src=\"valve.gif\" width=\"24\" height=\"24\"></div><div>Pump</div>",
+       Qt::Key_Home, Qt::Key_Delete, "E 1 div\nT 2 Tank\nE 1 div\nT 2 Zq\nE 1 div\nT 2 Pump\n"},
+      {"backspace-after-tag", "<div>Tank</div><div><!--(PIN 1)--></div><div>Pump</div>", Qt::Key_End,
+       Qt::Key_Backspace, "E 1 div\nT 2 Tank\nE 1 div\nT 2 Zq\nE 1 div\nT 2 Pump\n"},
+      {"backspace-after-tag-after-break", "<div>Tank<br><!--(PIN 1)--></div><div>Pump</div>", Qt::Key_End,
+       Qt::Key_Backspace, "E 1 div\nT 2 Tank\nE 2 br\nT 2 Zq\nE 1 div\nT 2 Pump\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    DialogScript boxes({"OK", "OK"});
+    const std::string page = w.OpenPage(
+        std::string(c.Name) + ".htm",
+        std::string("<html><head><title>Picture</title></head><body>") + c.Body + "</body></html>");
+    w.ClickText("Tank", true);
+    w.Input().Key(Qt::Key_Down);
+    w.Input().Key(c.Place);
+    w.Shot(std::string(c.Name) + "-beside-the-picture");
+    w.Input().Key(c.Delete);
+    w.Shot(std::string(c.Name) + "-deleted");
+    TypeAtTheCaretAndSave(w, "Zq");
+    EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+    EXPECT_EQ(SavedBodyAsRead(page), c.Saved) << Slurp(page);
+    EXPECT_EQ(Slurp(page).find("<!--(PIN"), std::string::npos) << Slurp(page);
+  }
+}

@@ -224,6 +224,9 @@ bool TpsDataChunk::IsCursorAtLineBreak(bool aForward, bool aIgnoreBlanks) const 
   if (!cursor) return false;
   for (TpsChunkElement* e = Step(cursor, aForward); e; e = Step(e, aForward)) {
     if (IsTag(e, TAG_BR, ttEmpty)) return true;
+    // A picture between stands where a character would: the break is
+    // not the cursor's neighbour.
+    if (IsImageTag(e)) return false;
     if (e->Kind == ceChar && !(aIgnoreBlanks && IsSpaceOrTab(e))) return false;
   }
   return false;

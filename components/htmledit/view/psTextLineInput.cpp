@@ -115,12 +115,16 @@ bool BreakBeforeCursor(const TpsChunkElement* aCursor) {
   return false;
 }
 
-// A non-blank character between the cursor and the nearest block tag
-// before (or after) it.
+// A picture (an image, a module tag's picture) stands in the line as a
+// character does: the caret steps over it and a key beside it takes it.
+bool IsPicture(const TpsChunkElement* e) { return TpsDataChunk::IsImageTag(e); }
+
+// A non-blank character or a picture between the cursor and the nearest
+// block tag before (or after) it.
 bool NonBlankToBlockTag(const TpsChunkElement* aCursor, bool aForward) {
   for (const TpsChunkElement* e = aForward ? aCursor->Next : aCursor->Prev; e; e = aForward ? e->Next : e->Prev) {
     if (TpsDataChunk::IsBlockTag(e)) return false;
-    if (TpsDataChunk::IsNonBlankCharacter(e)) return true;
+    if (TpsDataChunk::IsNonBlankCharacter(e) || IsPicture(e)) return true;
   }
   return false;
 }
@@ -128,6 +132,14 @@ bool NonBlankToBlockTag(const TpsChunkElement* aCursor, bool aForward) {
 bool AnyCharacter(const TpsChunkElement* aFrom, bool aForward) {
   for (const TpsChunkElement* e = aFrom; e; e = aForward ? e->Next : e->Prev)
     if (e->Kind == htmldoc::ceChar) return true;
+  return false;
+}
+
+// Anything the block shows, a character or a picture, from aFrom on: a
+// caret after a picture is not at its block's start.
+bool AnyContent(const TpsChunkElement* aFrom, bool aForward) {
+  for (const TpsChunkElement* e = aFrom; e; e = aForward ? e->Next : e->Prev)
+    if (e->Kind == htmldoc::ceChar || IsPicture(e)) return true;
   return false;
 }
 
@@ -890,8 +902,8 @@ void TpsTextNode::KeyEnter(TpsMessage& m) {
   // The event is asked only for a split.
   TpsEnterFacts probe = f;
   if (DecideEnter(probe) == TpsEnterAction::Split) {
-    const bool before = AnyCharacter(copy.Cursor->Prev, false);
-    const bool after = AnyCharacter(copy.Cursor->Next, true);
+    const bool before = AnyContent(copy.Cursor->Prev, false);
+    const bool after = AnyContent(copy.Cursor->Next, true);
     const TpsCursorPosition position = !before ? cpBlockBegin : !after ? cpBlockEnd : cpBlockMiddle;
     const AnsiString current = BlockClass(block);
     f.FirstBlockClass = current;
@@ -949,7 +961,7 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
   // A block nested in this one that ends before the line (an empty one
   // shows no character) puts the caret after it, not at this block's
   // start: Backspace joins the line to that block's last line.
-  f.ContentBeforeInBlock = AnyCharacter(copy.Cursor->Prev, false) || NestedBlockBefore(*copy.Chunk, copy.Cursor);
+  f.ContentBeforeInBlock = AnyContent(copy.Cursor->Prev, false) || NestedBlockBefore(*copy.Chunk, copy.Cursor);
   TpsWindow* previousLine = PrecedingTextNode(this);
   f.HasPreviousLine = previousLine != nullptr;
   f.OnlyTheLineJoins = previousLine && !f.ContentBeforeInBlock && TakesNoBlock(previousLine->GetParent()) &&
@@ -1109,7 +1121,7 @@ void TpsTextNode::KeyTab(TpsMessage& m, bool aBackward) {
     return;
   }
   BlockCopy copy = CopyOfBlock(GetParent());
-  const bool atBlockStart = copy.Cursor && !AnyCharacter(copy.Cursor->Prev, false);
+  const bool atBlockStart = copy.Cursor && !AnyContent(copy.Cursor->Prev, false);
   const bool inList = IsListAncestor(GetParent());
   if (inList && atBlockStart) {
     if (aBackward)

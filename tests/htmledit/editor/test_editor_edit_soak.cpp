@@ -411,7 +411,10 @@ int EnvNumber(const char* aName, int aDefault) {
 // took the paragraph and the caret away; seed 61 moves the caret off a
 // line that held only its place, whose items still named the freed
 // placeholder when the line was painted before its next layout (the
-// address sanitizer shows it). Then a spread of others.
+// address sanitizer shows it); seed 10424 presses Backspace right after a
+// module tag's picture that follows a line break, which merged the block
+// into the one before it and lost it with the caret. Then a spread of
+// others.
 const struct {
   unsigned Kind;
   unsigned Seed;
@@ -421,7 +424,7 @@ const struct {
     {0, 2, 60},     {0, 3, 60},    {1, 1, 60},     {1, 2, 60},    {2, 2, 60},
     {2, 4, 60},     {0, 12, 60},   {2, 1, 60},    {2, 3, 60},    {2, 2138, 60},
     {0, 7, 60},     {2, 32, 60},   {2, 30141, 20}, {2, 30153, 20},
-    {2, 61, 80},
+    {2, 61, 80},    {2, 10424, 60},
 };
 
 TEST(EditorEditSoak, RandomEditsKeepTheCaretTheListAndTheSavedPageSound) {
