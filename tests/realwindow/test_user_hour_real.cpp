@@ -36,6 +36,24 @@ void HourChooseFromTheTableMenu(RealWindow& w, const char* submenu, const char* 
   w.Input().Settle();
 }
 
+// A table pasted from another program: its head joins two columns and its
+// first column's "Station" reaches down two rows.
+std::string OpenJoinedTable(RealWindow& w) {
+  return w.OpenPage(
+      "joined.htm",
+      "<html><head><title>Joined</title></head><body><table border=\"1\"><tr><td colspan=\"2\">Pumps</td>"
+      "<td>Flow</td></tr><tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td>"
+      "<td>9</td></tr></table></body></html>");
+}
+
+// Types "Zq" where the caret stands and saves the page by its keys.
+void TypeZqAndSave(RealWindow& w) {
+  w.Input().Type("Zq");
+  w.Shot("typed");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+}
+
 }  // namespace
 
 // Fault: deleting a table (Delete Table, or the last row or column of a
@@ -111,10 +129,7 @@ TEST(UserHour, TypingInALineKeepsTheBlanksAroundItsComments) {
     const std::string page = w.OpenPage(
         "comments.htm", std::string("<html><head><title>Comments</title></head><body>") + row.body + "</body></html>");
     w.ClickText(row.click, true);
-    w.Input().Type("Zq");
-    w.Shot("typed");
-    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-    w.Input().Settle();
+    TypeZqAndSave(w);
     EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
   }
 }
@@ -157,10 +172,7 @@ TEST(UserHour, AnIdStaysWithOneHalfOfASplitBlock) {
         w.OpenPage("ids.htm", std::string("<html><head><title>Ids</title></head><body>") + row.body + "</body></html>");
     w.ClickText(row.click, row.atEnd);
     for (const auto& [key, modifiers] : row.keys) w.Input().Key(key, modifiers);
-    w.Input().Type("Zq");
-    w.Shot("typed");
-    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-    w.Input().Settle();
+    TypeZqAndSave(w);
     EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
   }
 }
@@ -178,9 +190,6 @@ TEST(UserHour, DeletingAColumnWhereCellsJoinTakesTheColumnTheTableShows) {
     const char* click;  // the caret goes to this word's start
     const char* saved;
   };
-  const char* table =
-      "<table border=\"1\"><tr><td colspan=\"2\">Pumps</td><td>Flow</td></tr>"
-      "<tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td><td>9</td></tr></table>";
   const Row rows[] = {
       {"a column under the joined head", "North",
        "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td rowspan=2\n"
@@ -193,14 +202,10 @@ TEST(UserHour, DeletingAColumnWhereCellsJoinTakesTheColumnTheTableShows) {
     SCOPED_TRACE(row.name);
     RealWindow w;
     ASSERT_EQ(w.Problem(), "");
-    const std::string page = w.OpenPage(
-        "joined.htm", std::string("<html><head><title>Joined</title></head><body>") + table + "</body></html>");
+    const std::string page = OpenJoinedTable(w);
     w.ClickText(row.click);
     HourChooseFromTheTableMenu(w, "Delete", "Delete Current Column");
-    w.Input().Type("Zq");
-    w.Shot("typed");
-    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-    w.Input().Settle();
+    TypeZqAndSave(w);
     EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
   }
 }
@@ -214,18 +219,11 @@ TEST(UserHour, DeletingAColumnWhereCellsJoinTakesTheColumnTheTableShows) {
 TEST(UserHour, AColumnInsertedWhereCellsJoinStandsBesideTheCaretsCell) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  const std::string page = w.OpenPage(
-      "joined.htm",
-      "<html><head><title>Joined</title></head><body><table border=\"1\"><tr><td colspan=\"2\">Pumps</td>"
-      "<td>Flow</td></tr><tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td>"
-      "<td>9</td></tr></table></body></html>");
+  const std::string page = OpenJoinedTable(w);
   w.ClickText("North");
   HourChooseFromTheTableMenu(w, "Insert", "Insert Column to the Right");
   w.Input().Key(Qt::Key_Tab);
-  w.Input().Type("Zq");
-  w.Shot("typed");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
+  TypeZqAndSave(w);
   EXPECT_EQ(SavedBodyAsRead(page),
             "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nE 4 td\nT 5 Flow\n"
             "E 3 tr\nE 4 td rowspan=2\nT 5 Station\nE 4 td\nT 5 North\nE 4 td\nT 5 Zq\nE 4 td\nT 5 12\n"
@@ -242,18 +240,11 @@ TEST(UserHour, AColumnInsertedWhereCellsJoinStandsBesideTheCaretsCell) {
 TEST(UserHour, ARowInsertedBesideACellReachingDownLeavesTheColumnsInPlace) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  const std::string page = w.OpenPage(
-      "joined.htm",
-      "<html><head><title>Joined</title></head><body><table border=\"1\"><tr><td colspan=\"2\">Pumps</td>"
-      "<td>Flow</td></tr><tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td>"
-      "<td>9</td></tr></table></body></html>");
+  const std::string page = OpenJoinedTable(w);
   w.ClickText("North");
   HourChooseFromTheTableMenu(w, "Insert", "Insert Row Below");
   w.Input().Key(Qt::Key_Down);
-  w.Input().Type("Zq");
-  w.Shot("typed");
-  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-  w.Input().Settle();
+  TypeZqAndSave(w);
   EXPECT_EQ(SavedBodyAsRead(page),
             "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nT 5 Flow\n"
             "E 3 tr\nE 4 td rowspan=3\nT 5 Station\nE 4 td\nT 5 North\nE 4 td\nT 5 12\n"
@@ -289,17 +280,10 @@ TEST(UserHour, DeletingARowWhereACellReachesDownKeepsTheColumnsInPlace) {
     SCOPED_TRACE(row.name);
     RealWindow w;
     ASSERT_EQ(w.Problem(), "");
-    const std::string page = w.OpenPage(
-        "joined.htm",
-        "<html><head><title>Joined</title></head><body><table border=\"1\"><tr><td colspan=\"2\">Pumps</td>"
-        "<td>Flow</td></tr><tr><td rowspan=\"2\">Station</td><td>North</td><td>12</td></tr><tr><td>South</td>"
-        "<td>9</td></tr></table></body></html>");
+    const std::string page = OpenJoinedTable(w);
     w.ClickText(row.click);
     HourChooseFromTheTableMenu(w, "Delete", "Delete Current Row");
-    w.Input().Type("Zq");
-    w.Shot("typed");
-    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-    w.Input().Settle();
+    TypeZqAndSave(w);
     EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
     ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
   }
