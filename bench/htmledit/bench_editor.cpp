@@ -1,7 +1,9 @@
 // The editor component on real and generated pages: loading (parse and
 // layout) and saving the Apache manual's largest pages and a generated
 // 1 MB page, beside QTextDocument's setHtml and toHtml on the same HTML in
-// the same run; opening pages of bare text in one div of 0.5 to 4 MB beside
+// the same run; the 3 MB mixed page opened over itself already open (as
+// opened, and edited), with the memory the open takes above the open page,
+// beside setHtml of it into a QTextDocument holding it; opening pages of bare text in one div of 0.5 to 4 MB beside
 // setHtml of the same pages; typing one character (InsertText) and taking an undo
 // snapshot (SaveUndoState) on that page; a character typed as a Qt key
 // event and a wheel notch, each with its repaint, on that page; printing a
@@ -43,12 +45,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <vector>
 
 #include "../htmldoc/MixedPage.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psElementPool.h"
 #include "htmledit/view/psBodyNode.h"
 #include "vcl/Forms.h"
 #include "vcl/Printers.h"
@@ -246,6 +250,107 @@ void BM_EditorOpenMixedPage(benchmark::State& state) {
   const double megabytes = static_cast<double>(page.size()) / (1024.0 * 1024.0);
   state.counters["faults_per_MB"] =
       state.iterations() ? static_cast<double>(faults) / static_cast<double>(state.iterations()) / megabytes : 0.0;
+}
+
+// A figure of this process's status (VmRSS, VmHWM) in KiB.
+long StatusKiB(const char* aField) {
+  std::ifstream status("/proc/self/status");
+  const std::string field = std::string(aField) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, field.size(), field) == 0) return std::stol(line.substr(field.size()));
+  return 0;
+}
+
+// What an open takes above what the process held before it: the heap's
+// free room is handed back and the peak reset before each open, outside
+// the measure, so the peak read after it is that open's. An open that
+// builds the new page beside the old one shows the old page's size here.
+struct OpenPeak {
+  long BaseKiB = 0;
+  void Before() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets VmHWM to VmRSS
+    BaseKiB = StatusKiB("VmRSS");
+  }
+  void After() { Peaks.push_back(StatusKiB("VmHWM") - BaseKiB); }
+  static double Median(std::vector<long>& aValues) {
+    std::sort(aValues.begin(), aValues.end());
+    return aValues.empty() ? 0.0 : static_cast<double>(aValues[aValues.size() / 2]);
+  }
+  void Report(benchmark::State& state, size_t aPageBytes) {
+    state.counters["peak_over_MB"] = Median(Peaks) / 1024.0;
+    state.counters["page_MB"] = static_cast<double>(aPageBytes) / (1024.0 * 1024.0);
+    state.counters["held_MB"] = static_cast<double>(BaseKiB) / 1024.0;
+  }
+  std::vector<long> Peaks;
+};
+
+// The 3 MB mixed page opened over itself already open (Arg 0), and over
+// itself after a character typed into it (Arg 1: its undo step holds a
+// copy of the page only promised), with the peak memory the open takes
+// above what the open page held. The peer's QTextDocument holds the same
+// page laid out at 800 pixels and takes it again through setHtml. The
+// editor's element records come from a pool that keeps what it was given
+// (in one process warmed by the rows before, the peak of the resident
+// memory does not see them): the records living at most while the page is
+// read, beyond those living before, are a figure of their own.
+struct RecordPeak {
+  size_t Before = 0, Most = 0;
+  void Start() { Before = Most = htmldoc::ElementPoolUse().LivingBytes; }
+  void Seen() { Most = std::max(Most, htmldoc::ElementPoolUse().LivingBytes); }
+  std::vector<long> Overs;
+  void End() { Overs.push_back(static_cast<long>(Most) - static_cast<long>(Before)); }
+};
+constexpr size_t kOpenOverKB = 3072;
+
+void BM_EditorOpenOverOpenPage(benchmark::State& state) {
+  const std::string page = bench::MixedPage(kOpenOverKB * 1024);
+  Editor e;
+  e.Edit->LoadHTML(page);
+  OpenPeak peak;
+  RecordPeak records;
+  e.Edit->OnParseTag = [&records](htmldoc::TObjectPtr, htmldoc::TpsMarkupTag&) { records.Seen(); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0)) e.Edit->InsertText("x", false);
+    peak.Before();
+    records.Start();
+    state.ResumeTiming();
+    e.Edit->LoadHTML(page);
+    state.PauseTiming();
+    peak.After();
+    records.End();
+    state.ResumeTiming();
+  }
+  e.Edit->OnParseTag = nullptr;
+  peak.Report(state, page.size());
+  state.counters["records_over_MB"] = OpenPeak::Median(records.Overs) / (1024.0 * 1024.0);
+  CountEditorText(state, *e.Edit);
+  state.SetLabel(state.range(0) ? "over the page edited" : "over the page as opened");
+}
+
+void BM_QTextDocumentSetHtmlOverOpenPage(benchmark::State& state) {
+  const std::string bytes = bench::MixedPage(kOpenOverKB * 1024);
+  const QString page = QString::fromUtf8(bytes);
+  QTextDocument document;
+  document.setTextWidth(800);
+  document.setHtml(page);
+  benchmark::DoNotOptimize(document.size());
+  OpenPeak peak;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0)) QTextCursor(&document).insertText("x");
+    peak.Before();
+    state.ResumeTiming();
+    document.setHtml(page);
+    benchmark::DoNotOptimize(document.size());  // lays it out
+    state.PauseTiming();
+    peak.After();
+    state.ResumeTiming();
+  }
+  peak.Report(state, bytes.size());
+  CountDocumentText(state, document);
+  state.SetLabel(state.range(0) ? "over the page edited" : "over the page as opened");
 }
 
 void BM_EditorSave(benchmark::State& state) {
@@ -1024,6 +1129,8 @@ void BM_QTextEditFirstKeyHunspellHighlighter(benchmark::State& state) {
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorOpenMixedPage)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOpenOverOpenPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextDocumentSetHtmlOverOpenPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorSave)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentToHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorLoadBareText)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);

@@ -606,6 +606,24 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
     if (navigation_->AutoGotoIncremental && lookupExpiry_.Tick()) lookupText_.clear();
     GridTimerTick();
   }
+  if (message.Msg == GridRefusedEditMessage) {
+    // The focus had gone to another control of this form. The form may not
+    // be active again yet after the refusal's message (the desktop hands the
+    // activation back in its own time): the editor is then the control the
+    // form gives the focus to once it is. Only another window of the
+    // program that came forward meanwhile keeps its focus.
+    vcl::TInplaceEdit* edit = InplaceEditor();
+    vcl::TCustomForm* form = vcl::GetParentForm(this);
+    vcl::TCustomForm* active = vcl::Screen->ActiveForm();
+    if (EditorMode() && edit != nullptr && edit->Visible() && !edit->Focused() && form != nullptr &&
+        (active == form || active == nullptr) && edit->CanFocus()) {
+      // The edit goes on: the grid is not entered anew, which would start
+      // another edit over the pending one.
+      const TScopedFlag handover(editorHandover_);
+      edit->SetFocus();
+    }
+    return;
+  }
   if (message.Msg == GridEditDoneMessage) {
     const auto col = static_cast<Integer>(message.WParam);
     const auto row = static_cast<Integer>(message.LParam);
@@ -1386,6 +1404,13 @@ bool TVadOdizadEzev::StartCellEdit() {
     editorType_ = in.Editor;
     editorActive_ = true;
     editorShown_ = true;
+  } else if (decision.Start == esInplaceEditor && !validation_->Pending()) {
+    // A leaving arrow key validated the edit and the class library carries
+    // its editor along to the cell reached: that cell's edit starts from its
+    // own text, or Escape there would put back the text of the cell left
+    // and Enter would validate into it.
+    const TCellCoord edited = validation_->EditCell();
+    if (edited.X != base.X || edited.Y != base.Y) StartEditCell(base.X, base.Y);
   }
   if (decision.Start == esInplaceEditor) {
     validation_->SetPending(true);
@@ -2034,6 +2059,10 @@ void TVadOdizadEzev::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   if (EditorMode() && editorActive_ && activeControl_ == nullptr) {
     if (key == vcl::VK_ESCAPE) {
       RestoreCellText();
+      // The editor shows the text put back, and reports it where it is not
+      // what was typed, as the other editors report the text Escape gives
+      // them.
+      if (TLumInplaceEdit* edit = LumInplaceEditor()) edit->TakeBackCellText();
       HideCellEditor();
       key = 0;
       return;

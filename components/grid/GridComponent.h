@@ -1148,6 +1148,9 @@ class TVadOdizadEzev : public TBaseGrid, public controls::IStyleAware {
   void ClosedLinkPopup(TEditLink* link);
   // The grid's private "GridEditDone" message (WParam column, LParam row).
   static constexpr Cardinal GridEditDoneMessage = vcl::WM_APP + 0x0ED;
+  // Posted when leaving the in-place editor for another control of the form
+  // was refused: the editor, still open on the cell, takes the focus back.
+  static constexpr Cardinal GridRefusedEditMessage = vcl::WM_APP + 0x0EE;
 
   // The texts of another grid of this class, counts included.
   virtual void AssignCells(const vcl::TPersistent* source);

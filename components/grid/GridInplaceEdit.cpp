@@ -161,11 +161,28 @@ void TLumInplaceEdit::FocusLeft(vcl::TMessage& m) {
   vcl::TInplaceEdit::Dispatch(m);
   grid_->EditCaretChanged(Text(), {-1, -1}, -1);
   // Focus going to the grid (its own keys and clicks) keeps the edit; focus
-  // going anywhere else ends it, validated: a refused value is dropped
-  // and the cell keeps the text it had.
+  // going anywhere else ends it, validated.
   if (undoKeyHeld_ || grid_->Focused() || !grid_->EditorMode()) return;
+  // Where the focus went is known now, not once the refusal's message has
+  // been answered: by then the form may not have its activation back yet.
+  vcl::TWinControl* receiver = vcl::FindControl(static_cast<vcl::HWND>(m.WParam));
+  vcl::TCustomForm* form = vcl::GetParentForm(grid_);
+  const bool withinForm = receiver != nullptr && form != nullptr && vcl::GetParentForm(receiver) == form;
+  const AnsiString typed = CellText();
   grid_->HideCellEditor();
-  if (grid_->EditorMode()) grid_->HideCellEditor();
+  if (!grid_->EditorMode()) return;
+  // Refused: the cell holds its text from before the edit again and the
+  // editor is open on it, that text chosen. The owner hears of the text put
+  // back, or it would keep the refused value the cell no longer shows (a
+  // dialog's Ok then checked a value nobody could see). Where the focus
+  // went to another control of the same form, the editor takes it back
+  // once the focus has settled, so what the user types next goes into the
+  // cell that needs it; closing the editor instead would leave the keys to
+  // whatever the pointer had reached. Focus gone to another window stays
+  // there.
+  ReportTextPutBack(typed);
+  if (withinForm && grid_->HandleAllocated())
+    vcl::PostMessage(grid_->Handle(), TVadOdizadEzev::GridRefusedEditMessage, 0, 0);
 }
 
 bool TLumInplaceEdit::ValidateText(bool store) {
@@ -345,6 +362,20 @@ AnsiString TLumInplaceEdit::CellText() const {
   if (!lineFeedsOnly_) return text;
   for (size_t at = text.find("\r\n"); at != AnsiString::npos; at = text.find("\r\n", at)) text.erase(at, 1);
   return text;
+}
+
+void TLumInplaceEdit::TakeBackCellText() {
+  const AnsiString abandoned = CellText();
+  UpdateContents();
+  ReportTextPutBack(abandoned);
+}
+
+void TLumInplaceEdit::ReportTextPutBack(const AnsiString& abandoned) {
+  // Compared as the cell holds them: a multi-line field writes its line
+  // ends as CR LF where the cell may have line feeds alone.
+  const AnsiString back = CellText();
+  if (back != abandoned && grid_ != nullptr && grid_->OnEditChange)
+    grid_->OnEditChange(grid_, grid_->Col(), grid_->Row(), back);
 }
 
 void TLumInplaceEdit::Change() {

@@ -32,6 +32,14 @@ class TLumInplaceEdit : public vcl::TInplaceEdit {
   }
   // The text with the line ends of the cell it was loaded from.
   AnsiString CellText() const;
+  // The edit is abandoned and the cell holds its text from before the edit
+  // again: the editor shows that text, and when it differs from what was
+  // typed the owner hears of the change as of every other one, so nothing
+  // the owner keeps still holds the abandoned value.
+  void TakeBackCellText();
+  // The editor shows the cell's text again after an edit was abandoned or
+  // refused: the owner hears of it where it differs from the abandoned text.
+  void ReportTextPutBack(const AnsiString& abandoned);
   // The grid is filling the editor from the cell.
   bool Filling() const { return filling_; }
   // The text stands right-aligned in the field; a change makes the window

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/LumGlowButton.h"
+#include "ribbon/RorIvezEviCheckBox.h"
 #include "ribbon/RorIvezEviContainer.h"
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
@@ -30,6 +31,8 @@ void ShowGlowKeyTips(vcl::TWinControl* Parent) {
     if (auto* g = dynamic_cast<controls::TLumCustomGlowButton*>(c)) {
       // A button without a key tip of its own shows no empty bubble.
       if (g->Visible() && g->Enabled() && !g->ShortCutHint().empty()) g->ShowShortCutHint();
+    } else if (auto* box = dynamic_cast<TRorIvezEviCheckBox*>(c)) {
+      if (box->Visible() && box->Enabled() && !box->ShortCutHint().empty()) box->ShowShortCutHint();
     } else if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w && !dynamic_cast<TCompactWindow*>(c)) {
       ShowGlowKeyTips(w);
     }
@@ -41,28 +44,46 @@ void HideGlowKeyTips(vcl::TWinControl* Parent) {
     vcl::TControl* c = Parent->Controls(i);
     if (auto* g = dynamic_cast<controls::TLumCustomGlowButton*>(c))
       g->HideShortCutHint();
+    else if (auto* box = dynamic_cast<TRorIvezEviCheckBox*>(c))
+      box->HideShortCutHint();
     else if (auto* w = dynamic_cast<vcl::TWinControl*>(c))
       HideGlowKeyTips(w);
   }
 }
 
-// The matching walk: the first glow button whose key tip is Text, or none.
-controls::TLumCustomGlowButton* MatchGlowKeyTip(vcl::TWinControl* Parent, const rtl::AnsiString& Text, int& Partial) {
+// What a typed key tip reached: a glow button or a check box.
+struct KeyTipHit {
+  controls::TLumCustomGlowButton* button = nullptr;
+  TRorIvezEviCheckBox* box = nullptr;
+  explicit operator bool() const { return button || box; }
+};
+
+// One control's part of the matching walk: true when its key tip is Text
+// and it can take the key; a tip that only starts with Text counts as a
+// partial match and stays, any other goes.
+template <class Tipped>
+bool MatchOne(Tipped* c, const rtl::AnsiString& Text, int& Partial) {
+  if (SameKeyTip(c->ShortCutHint(), Text)) return c->Visible() && c->Enabled();
+  if (KeyTipStartsWith(c->ShortCutHint(), Text))
+    ++Partial;
+  else
+    c->HideShortCutHint();
+  return false;
+}
+
+// The matching walk: the first control whose key tip is Text, or none.
+KeyTipHit MatchGlowKeyTip(vcl::TWinControl* Parent, const rtl::AnsiString& Text, int& Partial) {
   for (int i = 0; i < Parent->ControlCount(); ++i) {
     vcl::TControl* c = Parent->Controls(i);
     if (auto* g = dynamic_cast<controls::TLumCustomGlowButton*>(c)) {
-      if (SameKeyTip(g->ShortCutHint(), Text)) {
-        if (g->Visible() && g->Enabled()) return g;
-      } else if (KeyTipStartsWith(g->ShortCutHint(), Text)) {
-        ++Partial;
-      } else {
-        g->HideShortCutHint();
-      }
+      if (MatchOne(g, Text, Partial)) return {g, nullptr};
+    } else if (auto* box = dynamic_cast<TRorIvezEviCheckBox*>(c)) {
+      if (MatchOne(box, Text, Partial)) return {nullptr, box};
     } else if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w && !dynamic_cast<TCompactWindow*>(c)) {
-      if (controls::TLumCustomGlowButton* found = MatchGlowKeyTip(w, Text, Partial)) return found;
+      if (KeyTipHit found = MatchGlowKeyTip(w, Text, Partial)) return found;
     }
   }
-  return nullptr;
+  return {};
 }
 
 bool IsGroupControl(const vcl::TWinControl* Control) {
@@ -107,14 +128,25 @@ void TLumCustomToolBar::HideKeyTips() {
 }
 
 bool TLumCustomToolBar::MatchKeyTip(const rtl::AnsiString& Text, int& Partial) {
-  controls::TLumCustomGlowButton* button = MatchGlowKeyTip(this, Text, Partial);
-  if (!button) return false;
+  const KeyTipHit hit = MatchGlowKeyTip(this, Text, Partial);
+  if (!hit) return false;
   // The page this group (or the collapsed group it stands for) is on, and
   // its pager.
   const TLumCustomToolBar* group = cloneSource_ ? cloneSource_ : this;
   auto* page = dynamic_cast<TLumPage*>(group->Parent());
   TRorIvezEviPager* pager = page ? page->OwnerPager() : nullptr;
   TMinimizedRibbonWindow* popup = pager ? pager->MinimizedPopup() : nullptr;
+  if (hit.box) {
+    // A check box toggles as a click toggles it; key-tip mode ends first,
+    // as for a button, and the keys go back where they went before Alt.
+    hit.box->Repaint();
+    if (pager) pager->HideKeyTips(true);
+    hit.box->KeyTipClick();
+    if (pager) pager->RestoreKeyTipFocus();
+    if (pager && pager->IsPopupShowing()) pager->HidePopup();
+    return true;
+  }
+  controls::TLumCustomGlowButton* button = hit.button;
   const bool compact = button == compactButton_;
   const bool inPopup = popup && page && page->Parent() == popup;
   const bool mayClose = popup ? popup->MayClose() : true;
@@ -297,6 +329,24 @@ void TLumCustomToolBar::GroupKeyDown(vcl::Word Key) {
     if (arrow)
       if (vcl::TWinControl* first = FirstFocusable(true)) first->SetFocus();
   }
+}
+
+bool TLumCustomToolBar::GroupTakesKeyFirst(vcl::Word Key) const {
+  if (Key != vcl::VK_ESCAPE) return false;
+  if (cloneSource_ && keyTips_) return true;
+  // Only a group of a ribbon page (or the popup of a collapsed one) has
+  // the key handling that steps back to the pager.
+  const TLumCustomToolBar* group = cloneSource_ ? cloneSource_ : this;
+  if (!dynamic_cast<const TLumPage*>(group->Parent())) return false;
+  vcl::TWinControl* focused = vcl::Screen ? vcl::Screen->ActiveControl() : nullptr;
+  if (!focused) return false;
+  if (focused == this) return true;
+  // The glow buttons pass their keys to the group that holds them (in a
+  // container too): the first group above the button is this one.
+  if (!dynamic_cast<controls::TLumCustomGlowButton*>(focused)) return false;
+  for (vcl::TWinControl* p = focused->Parent(); p; p = p->Parent())
+    if (auto* bar = dynamic_cast<TLumCustomToolBar*>(p)) return bar == this;
+  return false;
 }
 
 void TLumCustomToolBar::CompactWindowClosed() {

@@ -70,7 +70,9 @@ vcl::TWinControl* FocusedControl() { return vcl::Screen ? vcl::Screen->ActiveCon
 
 void TLumPage::ShowTabKeyTip() {
   TRorIvezEviPager* pager = pager_;
-  if (!pager || !tabEnabled_ || !tabVisible_) return;
+  // A disabled page's tab is drawn greyed and cannot be entered: a tip on
+  // it would offer a key that does nothing.
+  if (!pager || !tabEnabled_ || !tabVisible_ || !Enabled()) return;
   TCustomRorIvezEviStyler* styler = pager->CurrentStyler();
   if (!tabKeyTip_) {
     tabKeyTip_ = new controls::TShortCutHintWindow(pager);
@@ -208,6 +210,10 @@ void TRorIvezEviPager::DialogKey(vcl::TMessage& Message) {
   }
   if (keyTipMode_ && !altHeld_) {
     HideKeyTips(false);
+    // The keys go back where they went before the key tips took them: left
+    // on the pager, which types nothing outside key-tip mode, the next
+    // keys were lost.
+    RestoreKeyTipFocus();
     Message.Result = 1;
     return;
   }
@@ -262,7 +268,7 @@ void TRorIvezEviPager::TypeKeyTip(vcl::Word Key) {
       TLumPage* p = pages_[i];
       if (SameText(p->ShortCutHint(), typed)) {
         HideKeyTips(false);
-        if (p->TabEnabled() && p->TabVisible()) {
+        if (p->TabEnabled() && p->TabVisible() && p->Enabled()) {
           SetActivePageIndex(i);
           if (expanded_) {
             if (TLumCustomToolBar* bar = p->FirstToolBar(true); bar && bar->CanFocus()) bar->SetFocus();

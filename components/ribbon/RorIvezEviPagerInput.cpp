@@ -306,7 +306,9 @@ bool TRorIvezEviPager::TakesKeyFirst(vcl::Word Key) const {
   // Escape steps back out of the key tips (a page's, then the tabs'),
   // even where the window's commands use it as a shortcut.
   if (Key != vcl::VK_ESCAPE) return false;
-  if (keyTipMode_) return true;
+  // The pager holding the focus itself (a group's Escape or Up gave it)
+  // hands it back with Escape to the control before it.
+  if (keyTipMode_ || Focused()) return true;
   const TLumPage* page = ActivePage();
   return page && (page->ToolBarKeyTipsShowing() || (page->Twin() && page->Twin()->ToolBarKeyTipsShowing()));
 }

@@ -252,9 +252,7 @@ void TLumCustomToolBar::Dispatch(vcl::TMessage& Message) {
     return;
   }
   if (Message.Msg == vcl::CM_TAKEKEYFIRST) {
-    // A collapsed group's popup showing its buttons' key tips steps back
-    // on Escape, whatever shortcut the window gives that key.
-    Message.Result = cloneSource_ && keyTips_ && Message.WParam == vcl::VK_ESCAPE ? 1 : 0;
+    Message.Result = GroupTakesKeyFirst(static_cast<vcl::Word>(Message.WParam)) ? 1 : 0;
     return;
   }
   vcl::TCustomControl::Dispatch(Message);

@@ -632,6 +632,11 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // A key on the group itself (a page's group, one in the minimised
   // ribbon's popup, or the clone in a compact window).
   void GroupKeyDown(vcl::Word Key);
+  // Whether Escape, pressed on the group or on one of its glow buttons,
+  // is the group's before any shortcut the window gives that key: a
+  // collapsed group's popup showing key tips steps back with it, and in a
+  // ribbon group it gives the focus to the pager.
+  bool GroupTakesKeyFirst(vcl::Word Key) const;
   // Docking state (RorIvezEviDocking.cpp).
   TLumDockPanel* dockPanel_ = nullptr;
   TLumDockPanel* homeDockPanel_ = nullptr;

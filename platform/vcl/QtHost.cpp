@@ -916,9 +916,24 @@ bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
       Guarded(c, [&] { c->Perform(WM_SETFOCUS); });
       return false;
-    case QEvent::FocusOut:
-      Guarded(c, [&] { c->Perform(WM_KILLFOCUS); });
+    case QEvent::FocusOut: {
+      // As on the desktop, the message names the window the focus goes to
+      // (0: none of the program's controls, as when another program's
+      // window came forward): a control whose leaving is refused decides
+      // by it whether the keys that follow are still meant for its form.
+      // Qt has made that widget the focus widget before telling the one
+      // left.
+      HWND receiver = 0;
+      for (QWidget* w = QApplication::focusWidget(); w && receiver == 0;
+           w = w->isWindow() ? nullptr : w->parentWidget())
+        for (QObject* child : w->children())
+          if (auto* f = dynamic_cast<ControlEventFilter*>(child); f && f->host_ && f->host_->control) {
+            receiver = f->host_->handle;
+            break;
+          }
+      Guarded(c, [&] { c->Perform(WM_KILLFOCUS, receiver); });
       return false;
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {

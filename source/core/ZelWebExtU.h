@@ -32,6 +32,8 @@ extern const TzelWebClassRefs kWebClassRefs;
 
 // The markers that wrap a page's body while it is in the editor.
 inline constexpr char kBodyStartMarker[] = "<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">";
+// The start marker's id.
+inline constexpr char kBodyStartMarkerId[] = "0331BA3E-5EDC-4571-8323-9C5B5A3FA76E";
 inline constexpr char kBodyEndMarker[] = "</div id=\"11DBC841-5B8F-42CE-A2A0-57264ABDA3EE\">";
 
 // Puts the start marker right after the body's opening tag and the end

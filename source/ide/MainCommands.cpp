@@ -7,6 +7,7 @@
 #include "htmledit/control/psBlockContext.h"
 #include "htmledit/control/psObjectSelection.h"
 #include "htmledit/control/psSpanLists.h"
+#include "htmledit/control/psTextSelection.h"
 #include "htmledit/view/psEditorHost.h"
 #include "ide/MainForm.h"
 
@@ -370,6 +371,11 @@ void Tfrm_Main::mi_SpellCheckOptionsClick(vcl::TObject*) { spell_->ShowConfigDia
 
 void Tfrm_Main::mi_ThesaurusClick(vcl::TObject*) {
   if (!HTMLEdit->Showing() || HTMLEdit->GetReadOnly()) return;
+  // What the user had selected comes back when the dialog is closed
+  // without a word: only the selection this command made goes.
+  const bool hadSelection = HTMLEdit->HasTextSelection();
+  const htmledit::TpsSelectionRange before =
+      hadSelection ? HTMLEdit->Selection()->Range() : htmledit::TpsSelectionRange{};
   HTMLEdit->SelectWordAtCursor();
   if (!HTMLEdit->HasTextSelection()) return;
   AnsiString word;
@@ -379,6 +385,8 @@ void Tfrm_Main::mi_ThesaurusClick(vcl::TObject*) {
   // takes back.
   if (!replacement.empty())
     HTMLEdit->InsertText(replacement, false);
+  else if (hadSelection)
+    HTMLEdit->SetSelectionRange(before);
   else
     HTMLEdit->ClearSelection();
   if (HTMLEdit->CanFocus()) HTMLEdit->SetFocus();

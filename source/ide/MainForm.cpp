@@ -9,6 +9,7 @@
 #include "core/DebugBaseU.h"
 #include "core/SimulatorFrameU.h"
 #include "core/VormekCmdU.h"
+#include "core/ZelWebExtU.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "htmledit/control/psSmartTagLink.h"
 #include "htmledit/view/psMessages.h"
@@ -181,6 +182,9 @@ void Tfrm_Main::BuildComponents() {
   HTMLEdit->SetAlign(vcl::alClient);
   // Pages are read and written as UTF-8; one naming no charset is read so.
   HTMLEdit->Charset = "utf-8";
+  // The marker the body is wrapped in while it is edited is no element of
+  // the page its rules see.
+  HTMLEdit->SetWrapperElementIds({core::kBodyStartMarkerId});
 
   HTMLStyler = new memo::TLumHTMLMemoStyler(this);
   HTMLStyler->SetName("HTMLStyler");

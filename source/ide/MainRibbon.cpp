@@ -11,6 +11,7 @@
 #include "controls/LumGlowButton.h"
 #include "controls/LumMenus.h"
 #include "ide/RibbonPictures.h"
+#include "ribbon/RorIvezEviCheckBox.h"
 #include "ribbon/RorIvezEviContainer.h"
 #include "ribbon/RorIvezEviOfficeStyler.h"
 #include "ribbon/RorIvezEviPager.h"
@@ -30,6 +31,7 @@ namespace {
 using controls::TLumGlowButton;
 using ribbon::TLumPage;
 using ribbon::TRorIvezEvi;
+using ribbon::TRorIvezEviCheckBox;
 using ribbon::TRorIvezEviContainer;
 using ribbon::TRorIvezEviPager;
 
@@ -149,11 +151,11 @@ const std::vector<Group>& Groups() {
         S("GraphicsAct", "G", "applications-graphics"), Col(), L("SearchFind", "F", "edit-find")}},
       {4, "ViewToolBar", "View",
        {{Kind::Checks, "", "", "ViewContainer"},
-        {Kind::Small, "RevealTagsAct"},
-        {Kind::Small, "ProjectManagerAct"},
-        {Kind::Small, "InsertAction"},
-        {Kind::Small, "SimulateAct"},
-        {Kind::Small, "SimErrors"},
+        {Kind::Small, "RevealTagsAct", "H"},
+        {Kind::Small, "ProjectManagerAct", "P"},
+        {Kind::Small, "InsertAction", "I"},
+        {Kind::Small, "SimulateAct", "M"},
+        {Kind::Small, "SimErrors", "E"},
         End()}},
       {5, "DeviceSelectionToolBar", "Device Selection",
        {L("ChangeDevice", "D", "computer"), Col(), {Kind::Label, "", "", "DeviceLabel", "Device"},
@@ -407,8 +409,9 @@ class GroupBuilder {
   void AddToContainer(const Entry& e) {
     if (checks_) {
       // Check boxes: two columns of three rows, each as wide as its text.
-      auto* box = new vcl::TCheckBox(form_);
+      auto* box = new TRorIvezEviCheckBox(form_);
       box->SetAction(FindAction(actions_, e.Action));
+      box->SetShortCutHint(e.KeyTip);
       const int column = inner_ / kRowsPerColumn;
       box->SetBounds(4 + column * 118, 2 + (inner_ % kRowsPerColumn) * kRowHeight, 114, kRowHeight - 2);
       box->SetParent(container_);

@@ -340,6 +340,9 @@ void Tfrm_Main::CustomHTMLInsert(vcl::TObject* sender) {
   if (!item || !item->Data) return;
   AnsiString text;
   if (static_cast<core::TzelWebCmd*>(item->Data)->InsertTag(*webExt_->Parser(), text)) HTMLEdit->InsertHTML(text, false);
+  // The keys go back to the page, as after the ribbon's Insert: the words
+  // that go beside the tag are typed next.
+  FocusEditorOnVisual();
 }
 
 void Tfrm_Main::EdtZelExtExecute(vcl::TObject*) {

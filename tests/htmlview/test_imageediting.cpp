@@ -2,6 +2,10 @@
 // through the window manager at document points on a laid-out page, an
 // editor that answers the image events from a script, and the page read
 // back after each edit.
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "KeyPage.h"
@@ -632,6 +636,70 @@ TEST(LinkHints, ALineHintsALinkOpenedLinesBeforeInItsRun) {
       ASSERT_TRUE(BuildViewNodes(rest, parent));
       EXPECT_EQ(PageHintAreas(page.Body), areas);
     }
+  }
+}
+
+// Each parent counts its lines that hold a link's tag, so that a line in a
+// div without one never looks back over the lines above it. Keys that
+// bring a link's tag into lines, take it out or move it between lines
+// leave every line hinting what a fresh layout of the page hints, and each
+// parent's count equal to its lines holding a link's tag.
+TEST(LinkHints, KeysKeepEachParentsCountOfLinesHoldingALink) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    std::function<void(KeyPage&)> Keys;
+  } cases[] = {
+      {"a character on a line inside a link opened lines above",
+       "<div><a href=\"u\">aaaa<br>bbbb<br>cc|cc</a><br>dddd</div>", [](KeyPage& p) { p.Type("x"); }},
+      {"a line break inside the link", "<div><a href=\"u\">aaaa<br>bb|bb<br>cccc</a><br>dddd</div>",
+       [](KeyPage& p) { p.Key(psmShiftEnter); }},
+      {"Backspace joins the line to the one opening the link",
+       "<div>xxxx<br><a href=\"u\">aaaa<br>|bbbb<br>cccc</a><br>dddd</div>", [](KeyPage& p) { p.Key(psmKeyBackspace); }},
+      {"Backspace takes the line holding the link's opening tag, the link with it",
+       "<div>xxxx<br><a href=\"u\">a</a>|<br>bbbb<br>cccc</div>",
+       [](KeyPage& p) {
+         p.Key(psmKeyBackspace);
+         p.Key(psmKeyBackspace);
+       }},
+      {"Delete joins a line holding the link's end to the next",
+       "<div><a href=\"u\">aaaa<br>bbbb</a>|<br>cccc<br>dddd</div>", [](KeyPage& p) { p.Key(psmKeyDelete); }},
+      {"a div without a link: its count stays none", "<div>aaaa<br>bb|bb<br>cccc</div>",
+       [](KeyPage& p) {
+         p.Type("y");
+         p.Key(psmShiftEnter);
+         p.Key(psmKeyBackspace);
+         p.Key(psmKeyDelete);
+       }},
+  };
+  // Each parent's count against its lines that hold a link's tag now.
+  const auto countsHold = [](TpsWindow* aBody) {
+    std::map<TpsWindow*, Integer> held;
+    for (TpsTextNode* line : TextLines(aBody)) {
+      Integer& n = held[line->GetParent()];
+      htmldoc::TpsDataChunk* chunk = line->GetLineChunk();
+      for (const htmldoc::TpsChunkElement* e = chunk ? chunk->First() : nullptr; e; e = e->Next)
+        if (htmldoc::TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_A) {
+          ++n;
+          break;
+        }
+    }
+    for (const auto& [parent, n] : held) EXPECT_EQ(parent->LinkLineCount(), n);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KeyPage page(100, 100);
+    page.Open(std::string("<html><body>") + c.Body + "</body></html>");
+    countsHold(page.Body);
+    c.Keys(page);
+    countsHold(page.Body);
+    KeyPage fresh(100, 100);
+    fresh.Open("<html><body>" + page.Html() + "</body></html>");
+    const std::vector<std::string> hints = PageHintAreas(page.Body);
+    EXPECT_EQ(hints, PageHintAreas(fresh.Body)) << page.Html();
+    // A link left on the page is hinted on every line it covers.
+    const bool linked = page.Html().find("<a ") != std::string::npos;
+    EXPECT_EQ(std::count_if(hints.begin(), hints.end(), [](const std::string& h) { return !h.empty(); }) > 0, linked);
   }
 }
 

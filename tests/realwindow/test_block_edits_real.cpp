@@ -346,3 +346,45 @@ TEST(BlockEdits, BackspaceAndDeleteBesideAPictureTakeThePicture) {
     EXPECT_EQ(Slurp(page).find("<!--(PIN"), std::string::npos) << Slurp(page);
   }
 }
+
+// Fault: Delete at the end of a paragraph that begins with two module
+// tags' pictures, before a list, took the whole paragraph away, its text
+// and tags with it. Delete at a block's end joins the next block's text
+// (the list's first item) into this one, and the paragraph keeps its tags.
+TEST(BlockEdits, DeleteAtTheEndOfAParagraphOfTagsBeforeAListJoinsTheItem) {
+  struct Case {
+    const char* Name;
+    const char* Body;
+    const char* Saved;
+  };
+  const Case cases[] = {
+      {"a word after the tags", "<p><!--(PIN 1)--> <!--(PIN 2)-->Tank</p><ul><li>Valve</li><li>Pump</li></ul>",
+       "E 1 p\nT 2 TankZqValve\nE 1 ul\nE 2 li\nT 3 Pump\n"},
+      {"one letter, the list's only item", "<p><!--(PIN 1)--> <!--(PIN 1)-->Q</p><ul><li>Valve</li></ul>",
+       "E 1 p\nT 2 QZqValve\n"},
+      {"an item with a tag of its own", "<p><!--(PIN 1)--> <!--(PIN 1)-->Q</p><ul><li><!--(PIN 3)--> Valve</li></ul>",
+       "E 1 p\nT 2 QZq\nT 2 Valve\n"},
+      {"an item of a tag alone", "<p><!--(PIN 1)--> <!--(PIN 1)-->Q</p><ul><li><!--(PIN 3)--></li><li>Pump</li></ul>",
+       "E 1 p\nT 2 QZq\nE 1 ul\nE 2 li\nT 3 Pump\n"},
+      {"an empty item", "<p><!--(PIN 1)--> <!--(PIN 1)-->Q</p><ul><li></li><li>Pump</li></ul>",
+       "E 1 p\nT 2 QZq\nE 1 ul\nE 2 li\nT 3 Pump\n"},
+      {"an item holding a list", "<p><!--(PIN 1)--> <!--(PIN 1)-->Q</p><ol><li>Valve<ul><li>Pump</li></ul></li></ol>",
+       "E 1 p\nT 2 QZqValve\nE 1 ol\nE 2 li\nE 3 ul\nE 4 li\nT 5 Pump\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    DialogScript boxes({"OK", "OK"});
+    const std::string page = w.OpenPage(
+        "tags.htm", std::string("<html><head><title>Tags</title></head><body>") + c.Body + "</body></html>");
+    w.ClickText(std::string(c.Body).find(">Tank<") != std::string::npos ? "Tank" : "Q", true);
+    w.Shot("at-the-paragraphs-end");
+    w.Input().Key(Qt::Key_Delete);
+    w.Shot("deleted");
+    TypeAtTheCaretAndSave(w, "Zq");
+    EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+    EXPECT_EQ(SavedBodyAsRead(page), c.Saved) << Slurp(page);
+    EXPECT_NE(Slurp(page).find("<!--(PIN 1)--> <!--(PIN"), std::string::npos) << Slurp(page);
+  }
+}

@@ -386,12 +386,14 @@ TEST(RealDialogs, TagDialogTakesBackspaceAndEnterCommitsTheCellThenPressesOk) {
     ASSERT_EQ(grid->ActiveEditorControl(), nullptr);
     input.Key(Qt::Key_Backspace);
     w.Shot("backspace");
-    ASSERT_NE(grid->ActiveEditorControl(), nullptr);
+    // The pin cell holds what is typed: its text editor opens.
+    ASSERT_TRUE(grid->EditorMode());
     EXPECT_EQ(GridEditorText(grid), "");
     input.Type("7");
     // Enter commits the cell; the dialog stays.
     input.Key(Qt::Key_Return);
     w.Shot("committed");
+    EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(grid->ActiveEditorControl(), nullptr);
     EXPECT_EQ(grid->Cells(2, 1), "7");
     EXPECT_EQ(dialog->ModalResult(), vcl::mrNone);

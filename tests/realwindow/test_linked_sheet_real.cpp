@@ -745,3 +745,42 @@ TEST(RealSheets, AChangeToAClassBothSheetsWroteShowsInTheViewAndTheSavedPage) {
                            {{"Pump stopped", "BODY/P0", kGreen, "the change, saved with the page's style"},
                             {"Valve open now", "BODY/P1", kBlue, ".b alone"}});
 }
+
+// Fault: a rule of the linked sheet whose selector names the elements
+// around one ("table.levels td", "#menu a", "div p", "ul > li") coloured
+// the element in the preview and the module's page, but never in the
+// visual view, which read only selectors of one element. The view now
+// matches them against the blocks, cells and lists the element stands in,
+// as the engine does, and a cell typed into keeps its colour.
+TEST(RealSheets, RulesNamingTheElementsAroundOneColourThemAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.Folders().Write("site.css",
+                    "table.levels td { color: #cc0000 }\n#menu a { color: #00aa00 }\ndiv p { color: #0000cc }\n"
+                    "ul > li { color: #00aa00 }\n");
+  const std::string page = w.OpenPage(
+      "around.htm",
+      "<html><head><title>Around</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<table class=\"levels\"><tr><td>Level high</td></tr></table><table><tr><td>Level low</td></tr></table>"
+      "<div id=\"menu\"><p><a href=\"main.htm\">Main page</a></p></div><div><p>Inner words</p></div>"
+      "<p>Outer words</p><ul><li>Item one</li></ul><ol><li>Item two</li></ol></body></html>");
+  w.Shot("opened");
+  const std::vector<Colouring> rows = {
+      {"Level high", "BODY/TABLE0/TBODY0/TR0/TD0", kRed, "table.levels td"},
+      {"Level low", "BODY/TABLE1/TBODY0/TR0/TD0", kBlack, "a cell of a table of no class"},
+      {"Main page", "BODY/DIV0/P0/A0", kGreen, "#menu a, over the paragraph's div p"},
+      {"Inner words", "BODY/DIV1/P0", kBlue, "div p"},
+      {"Outer words", "BODY/P0", kBlack, "a paragraph in no div"},
+      {"Item one", "BODY/UL0/LI0", kGreen, "ul > li"},
+      {"Item two", "BODY/OL0/LI0", kBlack, "an item of another list"},
+  };
+  ExpectColoursOfTheEngine(w, page, rows);
+
+  // Typed into, the cell is laid out again alone and keeps its colour.
+  TypeBesideAndSave(w, "Level high");
+  const QRect typed = w.TextRectInEditor("high now");
+  ASSERT_FALSE(typed.isNull());
+  EXPECT_GE(PixelsNearColour(w.EditorOnScreen(), typed, kRed), 30);
+  EXPECT_EQ(PixelsNearColour(w.EditorOnScreen(), typed, kBlack), 0);
+  ExpectColoursOfTheEngine(w, page, rows);
+}

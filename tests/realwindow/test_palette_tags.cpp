@@ -376,3 +376,137 @@ TEST(PaletteTags, AValueThatWouldEndTheTagsCommentIsRefused) {
   w.ClickCommand(w.Form()->SaveAct);
   EXPECT_EQ(FlatBody(Slurp(page)), "<p> alpha beta </p>");
 }
+
+// The pin refusal by keys alone: a pin out of range typed into the cell
+// and Tab to leave it is refused with the message (answered by Return),
+// the keyboard stays in the cell for the pin typed next, and Enter, then
+// Enter on Ok, inserts that pin.
+TEST(PaletteTags, APinRefusedOnTabTakesThePinTypedNextByKeysAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("tabbed.htm", "<html><head><title>Tabbed</title></head><body><p>alpha one</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("alpha", true);
+  std::string told;
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X"); },
+      [&](vcl::TCustomForm* form) {
+        auto* d = dynamic_cast<core::TfrmCustTagEdit*>(form);
+        ASSERT_NE(d, nullptr);
+        // The first value's cell is current: typing replaces it.
+        input.Type("15");
+        w.Shot("tabbed-typed");
+        {
+          NextBox<RealWindow> box(w, "tabbed-refused");
+          input.Key(Qt::Key_Tab);
+          EXPECT_TRUE(input.WaitFor([&] { return box.Came(); })) << "Tab said nothing";
+          told = box.Said();
+        }
+        ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+        EXPECT_EQ(d->ModalResult(), vcl::mrNone);
+        input.Type("11");
+        w.Shot("tabbed-retyped");
+        input.Key(Qt::Key_Return);
+        EXPECT_EQ(d->ParamsTable->Cells(2, 1), "11") << "the pin typed after the refusal went elsewhere";
+        for (int i = 0; i < 4 && d->ModalResult() == vcl::mrNone && d->ActiveControl() != d->OkButt; ++i)
+          input.Key(Qt::Key_Tab);
+        input.Key(Qt::Key_Return);
+        EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+      });
+  EXPECT_TRUE(answered) << "no parameter dialog";
+  EXPECT_EQ(told, "X must be a pin number from 1 to 11.");
+  w.ClickCommand(w.Form()->SaveAct);
+  EXPECT_EQ(FlatBody(Slurp(page)), "<p> alpha<!--(PIN 11)--> one </p>");
+}
+
+// Fault: a tag put from the palette after a word and a blank typed
+// ("Fan off " and then EndIF) stood at the line's end, yet a click past
+// it put the caret before the tag, so what was typed next went inside
+// the IF's text. A click past the line's last tag puts the caret after
+// it, wherever the blank before the tag came from.
+TEST(PaletteTags, AClickPastATagAfterABlankPutsTheCaretAfterTheTag) {
+  struct Row {
+    const char* name;
+    const char* body;
+    const char* typed;   // at the end of "words", before the tag
+    const char* tag;     // from the palette; none when the page has it
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"blank typed, tag from the palette", "<p>first words</p>", " fan ", "EndIF",
+       "<p> first words fan <!--(ENDIF)-->Z </p>"},
+      {"word typed, tag from the palette", "<p>first words</p>", " fan", "EndIF",
+       "<p> first words fan<!--(ENDIF)-->Z </p>"},
+      {"blank on the page before its tag", "<p>first words <!--(ENDIF)--></p>", "", nullptr,
+       "<p> first words <!--(ENDIF)-->Z </p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    testkit::RealInput& input = w.Input();
+    const std::string page = w.OpenPage(
+        "blank.htm", std::string("<html><head><title>Blank</title></head><body>") + row.body + "</body></html>");
+    w.PinToolPanel(w.Form()->insertPanel);
+    vcl::TWinControl* editor = w.Form()->HTMLEdit;
+    w.ClickText("words", true);
+    if (*row.typed) input.Type(row.typed);
+    if (row.tag) w.ClickPaletteItem(row.tag);
+    w.Shot("tag-at-end");
+    const QRect words = w.TextRectInEditor("words");
+    ASSERT_FALSE(words.isNull());
+    const int x = editor->ClientWidth() - 40;
+    input.Click(editor->Widget(), QPoint(x, words.center().y()));
+    w.Shot("clicked");
+    input.Type("Z");
+    w.Shot("typed");
+    w.ClickCommand(w.Form()->SaveAct);
+    EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
+  }
+}
+
+// Fault: with the caret placed and then the Insert panel opened by its
+// tab, a tag from the palette left the keys with the panel, so the words
+// typed next to the tag went nowhere and were lost, where the ribbon's
+// Insert gives the keys back to the page. The page takes the keys again,
+// with a dialog answered or without one.
+TEST(PaletteTags, TypingRightAfterATagFromThePaletteGoesIntoThePage) {
+  struct Row {
+    const char* name;
+    const char* tag;
+    bool dialog;  // the tag asks for its parameters
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"a tag without parameters", "EndIF", false, "<p> first words<!--(ENDIF)--> fan </p>"},
+      {"a tag whose dialog is answered", "PIN X", true, "<p> first words<!--(PIN 1)--> fan </p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    testkit::RealInput& input = w.Input();
+    const std::string page = w.OpenPage(
+        "keys.htm", "<html><head><title>Keys</title></head><body><p>first words</p></body></html>");
+    w.ClickText("words", true);
+    // The panel opened by its tab and pinned once the caret stands where
+    // the tag goes, as a user reaches for the palette then.
+    w.PinToolPanel(w.Form()->insertPanel);
+    if (row.dialog) {
+      ASSERT_TRUE(w.AnswerModalForm(
+          "frmCustTagEdit", [&] { w.ClickPaletteItem(row.tag); },
+          [&](vcl::TCustomForm* form) {
+            input.Click(dynamic_cast<core::TfrmCustTagEdit*>(form)->OkButt->Widget());
+          }));
+    } else {
+      w.ClickPaletteItem(row.tag);
+    }
+    w.Shot("tag-put");
+    input.Type(" fan");
+    w.Shot("typed");
+    w.ClickCommand(w.Form()->SaveAct);
+    EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
+  }
+}

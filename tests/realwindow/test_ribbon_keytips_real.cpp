@@ -3,10 +3,15 @@
 // them, whatever the window's own commands do with Escape; tips of groups
 // that collapse under a narrowing window go with them; and a key tip that
 // opens a dialog leaves no tips over the window and gives the keys back to
-// the page once the dialog closes.
+// the page once the dialog closes. The keys that leave the ribbon (Escape
+// from a group's button and from the pager, Alt or F10 a second time) give
+// the keys back to the page.
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <QWidget>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/CommandForms.h"
 #include "ide/InsertTableDlg.h"
+#include "ribbon/RorIvezEviCheckBox.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Strings.h"
@@ -26,8 +32,8 @@ using namespace idetest;
 
 namespace {
 
-// The key tips the screen shows: the tabs' and every glow button's of the
-// window (those waiting in a collapsed group's popup included), by text.
+// The key tips the screen shows: the tabs' and every glow button's and
+// check box's of the window (those waiting in a collapsed group's popup included), by text.
 std::vector<std::string> TipsShown(ide::Tfrm_Main* form) {
   std::vector<std::string> shown;
   ribbon::TRorIvezEviPager* pager = form->mainpager;
@@ -40,6 +46,9 @@ std::vector<std::string> TipsShown(ide::Tfrm_Main* form) {
       vcl::TComponent* c = owners[k]->Components(i);
       owners.push_back(c);
       if (auto* b = dynamic_cast<controls::TLumGlowButton*>(c))
+        if (controls::TShortCutHintWindow* tip = b->ShortCutHintWindow(); tip && tip->Showing())
+          shown.push_back(tip->Caption());
+      if (auto* b = dynamic_cast<ribbon::TRorIvezEviCheckBox*>(c))
         if (controls::TShortCutHintWindow* tip = b->ShortCutHintWindow(); tip && tip->Showing())
           shown.push_back(tip->Caption());
     }
@@ -152,4 +161,208 @@ TEST_F(RealRibbonKeyTips, AKeyTipsDialogShowsNoTipsAndGivesTheKeysBackToThePage)
   input.WaitFor(typed);
   w.Shot("typed-after");
   EXPECT_TRUE(typed()) << FlatBody(form->HTMLEdit->SaveToString(false, false));
+}
+
+// Fault: the View group's check boxes on the Tools page showed no key tip,
+// so Show Tags and the panels could not be reached by keys. Alt, T shows
+// a tip on each box beside the Document group's buttons' tips; typing a
+// box's tip toggles it as a click does, ends the key tips and gives the
+// keys back to the page; the same keys toggle it back.
+TEST_F(RealRibbonKeyTips, TheViewCheckBoxesToggleByTheirKeyTips) {
+  struct Row {
+    const char* tip;
+    vcl::TAction* action;
+  };
+  const Row rows[] = {
+      {"H", form->RevealTagsAct}, {"P", form->ProjectManagerAct}, {"I", form->InsertAction},
+      {"M", form->SimulateAct},   {"E", form->SimErrors},
+  };
+  ribbon::TLumPage* tools = nullptr;
+  for (int i = 0; i < pager->PageCount(); ++i)
+    if (pager->GetPageByIndex(i)->ShortCutHint() == "T") tools = pager->GetPageByIndex(i);
+  ASSERT_NE(tools, nullptr);
+  OpenAlpha("viewboxes.htm");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tip);
+    ribbon::TRorIvezEviCheckBox* box = nullptr;
+    for (rtl::Integer i = 0; i < form->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<ribbon::TRorIvezEviCheckBox*>(form->Components(i)); b && b->Action() == row.action)
+        box = b;
+    ASSERT_NE(box, nullptr) << "no View check box for the action";
+    vcl::TAction* action = row.action;
+    const bool was = box->Checked();
+    for (int round = 0; round < 2; ++round) {
+      const std::string step = std::string(row.tip) + (round ? "-back" : "");
+      w.ClickText("alpha", true);
+      TapAlt();
+      ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+      input.Type("t");
+      ASSERT_TRUE(input.WaitFor([&] { return tools->ToolBarKeyTipsShowing(); })) << "T shows the Tools page's tips";
+      input.Settle();
+      w.Shot("tools-tips-" + step);
+      const std::string shown = Joined(TipsShown(form));
+      for (const char* tip : {"S", "T", "O", "W", "G", "F", "H", "P", "I", "M", "E"})
+        EXPECT_NE((", " + shown + ",").find(std::string(", ") + tip + ","), std::string::npos)
+            << "no tip " << tip << " among " << shown;
+      ASSERT_TRUE(box->ShortCutHintWindow() && box->ShortCutHintWindow()->Showing());
+      // The box's tip stands over the box (a tip's place is on the screen).
+      const QRect boxOn(input.OnScreen(box->Widget(), QPoint(0, 0)), box->Widget()->size());
+      controls::TShortCutHintWindow* tip = box->ShortCutHintWindow();
+      const QRect tipOn(tip->Left(), tip->Top(), tip->Width(), tip->Height());
+      EXPECT_TRUE(boxOn.intersects(tipOn)) << "box at " << boxOn.x() << "," << boxOn.y() << ", tip at " << tipOn.x()
+                                           << "," << tipOn.y();
+      EXPECT_LT(std::abs(tipOn.left() - boxOn.left()), 20);
+
+      input.Type(rtl::LowerCase(row.tip));
+      const bool want = round == 0 ? !was : was;
+      EXPECT_TRUE(input.WaitFor([&] { return box->Checked() == want; })) << "the box did not toggle";
+      input.Settle();
+      w.Shot("toggled-" + step);
+      EXPECT_EQ(action->Checked(), box->Checked()) << "the box and its command disagree";
+      EXPECT_FALSE(pager->KeyTipMode());
+      EXPECT_FALSE(tools->ToolBarKeyTipsShowing());
+      EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";
+      EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); })) << "the page did not get the keys back";
+    }
+    EXPECT_EQ(box->Checked(), was) << "the second toggle did not bring it back";
+  }
+}
+
+// Fault: with a group's button focused (Alt, then Down), Escape ran the
+// window's own Escape command instead, which walked the focus on through
+// the ribbon's controls, so the keys never came back to the page. Escape
+// or Up on a group's button gives the pager the focus; Escape there gives
+// the keys back to the page, where typing goes on at the caret.
+TEST_F(RealRibbonKeyTips, EscapeOrUpLeavesAGroupForThePagerAndEscapeThenForThePage) {
+  struct Row {
+    const char* name;
+    int key;
+  };
+  const Row rows[] = {{"escape", Qt::Key_Escape}, {"up", Qt::Key_Up}};
+  OpenAlpha("groupescape.htm");
+  std::string typed = "alpha";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w.ClickText(typed, true);
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+    TapAlt();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+    input.Key(Qt::Key_Down);
+    const auto onAGroupButton = [&] {
+      auto* b = dynamic_cast<controls::TLumCustomGlowButton*>(vcl::Screen->ActiveControl());
+      return b && pager->ContainsControl(b);
+    };
+    ASSERT_TRUE(input.WaitFor(onAGroupButton)) << "Down did not focus a button of the page's first group";
+    EXPECT_FALSE(pager->KeyTipMode());
+    input.Settle();
+    w.Shot(std::string("on-button-") + row.name);
+
+    input.Key(row.key);
+    const bool onPager = input.WaitFor([&] { return pager->Focused(); });
+    input.Settle();
+    w.Shot(std::string("on-pager-") + row.name);
+    ASSERT_TRUE(onPager) << "the pager did not take the focus; it stands on "
+                         << (vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : "nothing");
+    EXPECT_FALSE(pager->KeyTipMode());
+
+    input.Key(Qt::Key_Escape);
+    EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }))
+        << "the page did not get the keys back; they go to "
+        << (vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : "nothing");
+    const std::string more = row.name;
+    input.Type(more);
+    typed += more;
+    const auto landed = [&] {
+      return FlatBody(form->HTMLEdit->SaveToString(false, false)).find(typed) != std::string::npos;
+    };
+    input.WaitFor(landed);
+    w.Shot(std::string("typed-") + row.name);
+    EXPECT_TRUE(landed()) << FlatBody(form->HTMLEdit->SaveToString(false, false));
+  }
+}
+
+// Fault: Alt (or F10) pressed again while the tabs' key tips show hid them
+// but left the keyboard on the ribbon, where the next keys typed nothing.
+// The key that ends the key tips gives the keys back to the page, where
+// typing goes on at the caret.
+TEST_F(RealRibbonKeyTips, AltOrF10AgainEndsTheKeyTipsAndGivesThePageTheKeys) {
+  struct Row {
+    const char* name;
+    std::function<void()> press;
+  };
+  const Row rows[] = {{"alt", [&] { TapAlt(); }}, {"ften", [&] { input.Key(Qt::Key_F10); }}};
+  OpenAlpha("altagain.htm");
+  std::string typed = "alpha";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w.ClickText(typed, true);
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+    row.press();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "the key did not show the key tips";
+    input.Settle();
+    w.Shot(std::string("shown-") + row.name);
+    row.press();
+    EXPECT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode(); })) << "the key again did not end the key tips";
+    EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }))
+        << "the page did not get the keys back; they go to "
+        << (vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : "nothing");
+    input.Type(row.name);
+    typed += row.name;
+    const auto landed = [&] {
+      return FlatBody(form->HTMLEdit->SaveToString(false, false)).find(typed) != std::string::npos;
+    };
+    input.WaitFor(landed);
+    input.Settle();
+    w.Shot(std::string("typed-") + row.name);
+    EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";
+    EXPECT_TRUE(landed()) << FlatBody(form->HTMLEdit->SaveToString(false, false));
+  }
+}
+
+// Fault: with no page open the "Edit" and "HTML" tabs are greyed (their
+// pages are disabled) yet showed the key tips E and H, which did nothing
+// but end the key tips. Alt shows a tip on exactly the tabs whose pages can
+// be entered; a greyed tab's letter ends the key tips and leaves the
+// active page; once a page is open every tab has its tip again.
+TEST_F(RealRibbonKeyTips, GreyedTabsShowNoKeyTip) {
+  struct Row {
+    const char* name;
+    bool pageOpen;
+  };
+  const Row rows[] = {{"no-page", false}, {"page-open", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.pageOpen) OpenAlpha("greyed.htm");
+    input.Settle();
+    std::vector<std::string> enterable, greyed;
+    for (int i = 0; i < pager->PageCount(); ++i) {
+      ribbon::TLumPage* p = pager->GetPageByIndex(i);
+      if (!p->TabVisible() || !p->TabEnabled()) continue;
+      (p->Enabled() ? enterable : greyed).push_back(p->ShortCutHint());
+    }
+    if (row.pageOpen) {
+      EXPECT_TRUE(greyed.empty()) << Joined(greyed) << " still greyed with a page open";
+    } else {
+      ASSERT_FALSE(greyed.empty()) << "no greyed tab without a page";
+    }
+    std::vector<std::string> expected;
+    for (const std::string& tip : enterable) expected.push_back("tab " + tip);
+    TapAlt();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+    input.Settle();
+    w.Shot(std::string("tips-") + row.name);
+    EXPECT_EQ(Joined(TipsShown(form)), Joined(expected));
+    if (!greyed.empty()) {
+      const int active = pager->GetActivePageIndex();
+      input.Type(rtl::LowerCase(greyed.front()));
+      EXPECT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode(); })) << "a greyed tab's letter left the key tips";
+      input.Settle();
+      w.Shot(std::string("greyed-letter-") + row.name);
+      EXPECT_EQ(pager->GetActivePageIndex(), active);
+      EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";
+    } else {
+      input.Key(Qt::Key_Escape);
+      EXPECT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode(); }));
+    }
+  }
 }

@@ -342,3 +342,63 @@ TEST(RealThesaurus, AWordPutOverATypedOneIsOneUndoStep) {
     }
   }
 }
+
+// Fault: Escape in the dialog took away the selection the user had made
+// before asking for the thesaurus. Closed without a word, the dialog
+// leaves the page as the user had it: a double-clicked word stays
+// selected, and so do two words selected by Shift+Right (though the
+// dialog looked up only the word at the caret); the next key typed goes
+// over that selection.
+TEST(RealThesaurus, EscapeKeepsTheSelectionTheUserHad) {
+  struct Row {
+    const char* name;
+    std::function<void(RealWindow&)> select;
+    const char* selected;
+    const char* typedOver;  // the sentence once "x" is typed
+  };
+  const Row rows[] = {
+      {"double-clicked", [](RealWindow& w) { w.DoubleClickText("happy"); }, "happy", "I am x today. So it goes."},
+      {"shift-right",
+       [](RealWindow& w) {
+         w.ClickText("am");
+         for (int i = 0; i < 8; ++i) w.Input().Key(Qt::Key_Right, Qt::ShiftModifier);
+       },
+       "am happy", "I x today. So it goes."},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w.Form()->SetModified(false);
+    w.OpenPage(std::string(row.name) + ".htm", kPage);
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    row.select(w);
+    w.Input().Settle();
+    rtl::AnsiString selected;
+    editor->GetSelectedText(selected);
+    ASSERT_EQ(selected, row.selected) << "the selection made by hand";
+    w.Shot(std::string(row.name) + "-selected");
+    WhenThesaurus escaped(w, [&](spell::TThesDialog& d) {
+      w.Shot(std::string(row.name) + "-dialog");
+      EXPECT_EQ(d.LookupCombo->Text(), "happy");
+      w.Input().Key(Qt::Key_Escape);
+    });
+    w.ClickCommand(w.Form()->ThesaurusAct);
+    w.Input().WaitFor([&] { return escaped.Seen() && !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(escaped.Seen()) << "no thesaurus dialog came up";
+    w.Input().Settle();
+    w.Shot(std::string(row.name) + "-escaped");
+    EXPECT_EQ(Sentence(w), "I am happy today. So it goes.");
+    ASSERT_TRUE(editor->HasTextSelection()) << "Escape took the selection away";
+    selected.clear();
+    editor->GetSelectedText(selected);
+    EXPECT_EQ(selected, row.selected);
+    EXPECT_FALSE(w.Form()->Modified());
+    // The selection is a live one: a key typed goes over it.
+    ASSERT_TRUE(w.Input().WaitFor([&] { return editor->Focused(); })) << "the page has the keyboard again";
+    w.Input().Type("x");
+    w.Input().Settle();
+    w.Shot(std::string(row.name) + "-typed-over");
+    EXPECT_EQ(Sentence(w), row.typedOver);
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,34 @@ void TypeZqAndSave(RealWindow& w) {
   w.Shot("typed");
   w.Input().Key(Qt::Key_S, Qt::ControlModifier);
   w.Input().Settle();
+}
+
+// A case of a table command: the word whose start the caret goes to, and
+// the body saved after the command and "Zq" typed where the caret went.
+struct TableCommandCase {
+  const char* name;
+  const char* click;
+  const char* saved;
+};
+
+// Each case on a window of its own: the page opened, the caret put, the
+// command chosen from the table's menu, "Zq" typed and the page saved and
+// read back; where asked, the view is checked against the engine's layout
+// of the saved page as well.
+void ExpectEachTableCommandCase(const std::vector<TableCommandCase>& cases,
+                                const std::function<std::string(RealWindow&)>& open, const char* submenu,
+                                const char* entry, bool laidOutAsTheEngine) {
+  for (const TableCommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page = open(w);
+    w.ClickText(c.click);
+    HourChooseFromTheTableMenu(w, submenu, entry);
+    TypeZqAndSave(w);
+    EXPECT_EQ(SavedBodyAsRead(page), c.saved) << Slurp(page);
+    if (laidOutAsTheEngine) ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
+  }
 }
 
 }  // namespace
@@ -185,12 +214,8 @@ TEST(UserHour, AnIdStaysWithOneHalfOfASplitBlock) {
 // longer there. The column goes as the table shows it: the cells standing
 // in it alone go, a cell joining it with others gives it up.
 TEST(UserHour, DeletingAColumnWhereCellsJoinTakesTheColumnTheTableShows) {
-  struct Row {
-    const char* name;
-    const char* click;  // the caret goes to this word's start
-    const char* saved;
-  };
-  const Row rows[] = {
+  // Each case's caret goes to the start of its word.
+  const std::vector<TableCommandCase> cases = {
       {"a column under the joined head", "North",
        "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td rowspan=2\n"
        "T 5 Station\nE 4 td\nT 5 Zq12\nE 3 tr\nE 4 td\nT 5 9\n"},
@@ -198,16 +223,7 @@ TEST(UserHour, DeletingAColumnWhereCellsJoinTakesTheColumnTheTableShows) {
        "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 ZqPumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td\nT 5 North\n"
        "E 4 td\nT 5 12\nE 3 tr\nE 4 td\nT 5 South\nE 4 td\nT 5 9\n"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    RealWindow w;
-    ASSERT_EQ(w.Problem(), "");
-    const std::string page = OpenJoinedTable(w);
-    w.ClickText(row.click);
-    HourChooseFromTheTableMenu(w, "Delete", "Delete Current Column");
-    TypeZqAndSave(w);
-    EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
-  }
+  ExpectEachTableCommandCase(cases, OpenJoinedTable, "Delete", "Delete Current Column", false);
 }
 
 // Fault: Insert Column to the Right in the same table put the new cell
@@ -263,12 +279,8 @@ TEST(UserHour, ARowInsertedBesideACellReachingDownLeavesTheColumnsInPlace) {
 // into the cell of its column in the next row (the row before, for the
 // last). The view shows the table as the engine lays the saved page out.
 TEST(UserHour, DeletingARowWhereACellReachesDownKeepsTheColumnsInPlace) {
-  struct Row {
-    const char* name;
-    const char* click;  // the caret goes to this word's start
-    const char* saved;
-  };
-  const Row rows[] = {
+  // Each case's caret goes to the start of its word.
+  const std::vector<TableCommandCase> cases = {
       {"the row a cell reaches down from", "North",
        "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td\n"
        "T 5 Station\nE 4 td\nT 5 ZqSouth\nE 4 td\nT 5 9\n"},
@@ -276,15 +288,62 @@ TEST(UserHour, DeletingARowWhereACellReachesDownKeepsTheColumnsInPlace) {
        "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\nE 4 td\n"
        "T 5 Station\nE 4 td\nT 5 ZqNorth\nE 4 td\nT 5 12\n"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    RealWindow w;
-    ASSERT_EQ(w.Problem(), "");
-    const std::string page = OpenJoinedTable(w);
-    w.ClickText(row.click);
-    HourChooseFromTheTableMenu(w, "Delete", "Delete Current Row");
-    TypeZqAndSave(w);
-    EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
-    ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
-  }
+  ExpectEachTableCommandCase(cases, OpenJoinedTable, "Delete", "Delete Current Row", true);
+}
+
+// Fault: a click on the text of a cell reaching down two rows, drawn
+// centred across both, below the band of its first row, put the caret
+// into the cell beside it in that row ("North"), so what was typed went
+// there. The click puts the caret into the cell whose text it hit.
+TEST(UserHour, AClickOnTheTextOfACellReachingDownPutsTheCaretThere) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = OpenJoinedTable(w);
+  const QRect station = w.TextRectInEditor("Station");
+  const QRect north = w.TextRectInEditor("North");
+  ASSERT_FALSE(station.isNull());
+  // The page as laid out puts the cell's text lower than its first row's.
+  EXPECT_GT(station.top(), north.top());
+  w.ClickText("Station");
+  w.Shot("clicked");
+  ASSERT_TRUE(CaretOnScreen(w, "caret")) << "no caret after the click";
+  const vcl::TRect caret = vcl::GetCaretState().Bounds;
+  EXPECT_NEAR(caret.Top, station.top(), station.height());
+  w.Input().Type("Zq");
+  w.Shot("typed");
+  ExpectKeyAtCaret(w, caret, "Zq");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  EXPECT_EQ(SavedBodyAsRead(page),
+            "E 1 table border=1\nE 2 tbody\nE 3 tr\nE 4 td colspan=2\nT 5 Pumps\nE 4 td\nT 5 Flow\nE 3 tr\n"
+            "E 4 td rowspan=2\nT 5 ZqStation\nE 4 td\nT 5 North\nE 4 td\nT 5 12\nE 3 tr\nE 4 td\nT 5 South\n"
+            "E 4 td\nT 5 9\n")
+      << Slurp(page);
+}
+
+// A cell of a table's head that asks to reach down past the head's end
+// reaches to the head's last row only, as a browser lays it out: Delete
+// Current Row in the head or the body keeps every other cell in its
+// column, and the caret goes into the cell of its column in the next row.
+TEST(UserHour, DeletingARowWhereASpanPassesItsRowGroupsEndKeepsTheColumns) {
+  // Each case's caret goes to the start of its word.
+  const std::vector<TableCommandCase> cases = {
+      {"the head's row the cell starts in", "Sensor",
+       "E 1 table border=1\nE 2 thead\nE 3 tr\nE 4 td\nT 5 Station\nE 4 td\nT 5 ZqUnit\nE 2 tbody\nE 3 tr\nE 4 td\n"
+       "T 5 North\nE 4 td\nT 5 12\nE 3 tr\nE 4 td\nT 5 South\nE 4 td\nT 5 9\n"},
+      {"the head's last row, the cell reaching into it", "Unit",
+       "E 1 table border=1\nE 2 thead\nE 3 tr\nE 4 td\nT 5 Station\nE 4 td\nT 5 Sensor\nE 2 tbody\nE 3 tr\nE 4 td\n"
+       "T 5 North\nE 4 td\nT 5 Zq12\nE 3 tr\nE 4 td\nT 5 South\nE 4 td\nT 5 9\n"},
+      {"the body's first row, below the head", "North",
+       "E 1 table border=1\nE 2 thead\nE 3 tr\nE 4 td rowspan=3\nT 5 Station\nE 4 td\nT 5 Sensor\nE 3 tr\nE 4 td\n"
+       "T 5 Unit\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 ZqSouth\nE 4 td\nT 5 9\n"},
+  };
+  const auto open = [](RealWindow& w) {
+    return w.OpenPage(
+        "grouped.htm",
+        "<html><head><title>Grouped</title></head><body><table border=\"1\"><thead><tr><td rowspan=\"3\">Station"
+        "</td><td>Sensor</td></tr><tr><td>Unit</td></tr></thead><tbody><tr><td>North</td><td>12</td></tr><tr>"
+        "<td>South</td><td>9</td></tr></tbody></table></body></html>");
+  };
+  ExpectEachTableCommandCase(cases, open, "Delete", "Delete Current Row", true);
 }

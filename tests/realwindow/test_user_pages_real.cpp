@@ -35,6 +35,7 @@
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
 #include "rtl/Files.h"
+#include "rtl/Locale.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ListBox.h"
 #include "vcl/Graphics.h"
@@ -316,6 +317,170 @@ TEST(UserPages, TheAnalogCalculationTakesADecimalAsTyped) {
   const std::vector<std::string> preview = BodiesAsRead({form->GetPreviewFileName()});
   ASSERT_EQ(preview.size(), 1u);
   EXPECT_NE(preview[0].find("Level:1.75"), std::string::npos) << preview[0];
+}
+
+// Fault: the pin cell of a tag dialog was a whole-number spin that dropped
+// what was not a digit: "1.1" typed for the pin went in as pin 11, "1,2"
+// as pin 12 (then refused as out of range, for a value never typed). The
+// cell holds what is typed; what is not a pin the module reads is refused
+// when the cell is left, with a message naming the range, and stays there
+// for the user to mend.
+TEST(UserPages, APinCellRefusesWhatIsNotAPinAsTyped) {
+  struct Row {
+    const char* word;  // the caret goes to its end
+    const char* typed;
+    const char* taken;
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"one", "1.1", "3", "<!--(PIN 3)-->"},
+      {"two", "1,2", "10", "<!--(PIN 10)-->"},
+      {"three", "+4", "4", "<!--(PIN 4)-->"},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page = w.OpenPage(
+      "pins.htm", "<html><head><title>Pins</title></head><body><p>one</p><p>two</p><p>three</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    w.ClickText(row.word, true);
+    DialogScript told({"OK"});
+    const bool answered = w.AnswerModalForm(
+        "frmCustTagEdit", [&] { w.ClickPaletteItem("PIN X"); },
+        [&](vcl::TCustomForm* shown) {
+          auto* dialog = dynamic_cast<core::TfrmCustTagEdit*>(shown);
+          grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+          ASSERT_EQ(grid->Row(), 1);
+          ASSERT_EQ(grid->Cells(0, 1), "X");
+          input.Type(row.typed);
+          w.Shot(std::string(row.word) + "-typed");
+          EXPECT_EQ(GridEditorText(grid), row.typed);
+          input.Key(Qt::Key_Return);
+          EXPECT_TRUE(input.WaitFor([&] { return told.Done(); }, 5000)) << "the pin cell took it without a word";
+          w.Shot(std::string(row.word) + "-refused");
+          EXPECT_EQ(grid->Row(), 1);
+          EXPECT_EQ(GridEditorText(grid), row.typed) << "the refused pin was changed";
+          EXPECT_EQ(dialog->ModalResult(), vcl::mrNone);
+          // Escape takes the typing back; a pin typed anew is taken.
+          input.Key(Qt::Key_Escape);
+          EXPECT_EQ(grid->Cells(2, 1), "1");
+          input.Type(row.taken);
+          input.Key(Qt::Key_Return);
+          EXPECT_EQ(grid->Cells(2, 1), row.taken);
+          input.Click(dialog->OkButt->Widget());
+        });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(told.Asked(), std::vector<std::string>{"X must be a pin number from 1 to 11."});
+  }
+  w.Shot("inserted");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page,
+                std::string("<p>one") + rows[0].saved + "</p><p>two" + rows[1].saved + "</p><p>three" + rows[2].saved +
+                    "</p>");
+}
+
+// Fault: Escape after a refused value put the cell's text back without a
+// word to the dialog, which kept the refused value: Ok then refused a value
+// the cell no longer showed, and the user had to type the old one anew.
+// Escape leaves the value the cell shows, and Ok takes it.
+TEST(UserPages, EscapeAfterARefusedValueLeavesTheValueTheCellShows) {
+  struct Row {
+    const char* word;  // the caret goes to its end
+    const char* tag;   // the palette's caption
+    int downs;         // Down keys from the first value to the refused one
+    const char* typed;
+    const char* refusal;
+    const char* shown;  // the cell after Escape
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"one", "PIN X", 0, "1.1", "X must be a pin number from 1 to 11.", "1", "<!--(PIN 1)-->"},
+      {"two", "PIN X Analog[*a][/b][+c][-d],p", 2, "1.5", "b must be a whole number.", "",
+       "<!--(PIN 1 ANALOG,0)-->"},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("escape.htm", "<html><head><title>Escape</title></head><body><p>one</p><p>two</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tag);
+    w.ClickText(row.word, true);
+    DialogScript told({"OK"});
+    bool closed = false;
+    const bool answered = w.AnswerModalForm(
+        "frmCustTagEdit", [&] { w.ClickPaletteItem(row.tag); },
+        [&](vcl::TCustomForm* shown) {
+          auto* dialog = dynamic_cast<core::TfrmCustTagEdit*>(shown);
+          grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+          ASSERT_EQ(grid->Row(), 1);
+          for (int i = 0; i < row.downs; ++i) input.Key(Qt::Key_Down);
+          const rtl::Integer at = grid->Row();
+          input.Type(row.typed);
+          input.Key(Qt::Key_Return);
+          EXPECT_TRUE(input.WaitFor([&] { return told.Done(); }, 5000)) << "the cell took it without a word";
+          w.Shot(std::string(row.word) + "-refused");
+          EXPECT_EQ(GridEditorText(grid), row.typed);
+          input.Key(Qt::Key_Escape);
+          w.Shot(std::string(row.word) + "-abandoned");
+          EXPECT_EQ(grid->Cells(2, at), row.shown);
+          input.Click(dialog->OkButt->Widget());
+          closed = input.WaitFor([&] { return dialog->ModalResult() == vcl::mrOk; }, 5000);
+          w.Shot(std::string(row.word) + "-ok");
+          EXPECT_TRUE(closed) << "Ok refused the value the cell no longer shows";
+        });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(told.Asked(), std::vector<std::string>{row.refusal});
+    if (!closed) return;
+  }
+  w.Shot("inserted");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, std::string("<p>one") + rows[0].saved + "</p><p>two" + rows[1].saved + "</p>");
+}
+
+// Fault: under a desktop that writes a decimal comma, the IF PIN value's
+// spin handed the dialog "2,50", a number the module does not read, and the
+// dialog's own check refused it with no way to give the value. The spin
+// takes the desktop's comma and the saved tag carries the module's point.
+TEST(UserPages, AnIfPinValueTypedWithADecimalCommaIsSavedWithAPoint) {
+  rtl::TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  rtl::TFormatSettingsScope desktop(comma);
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string page =
+      w.OpenPage("comma.htm", "<html><head><title>Comma</title></head><body><p>low</p></body></html>");
+  w.PinToolPanel(w.Form()->insertPanel);
+  w.ClickText("low", true);
+  DialogScript told({"OK", "OK"});
+  const bool answered = w.AnswerModalForm(
+      "frmCustTagEdit", [&] { w.ClickPaletteItem("If PIN X[<|>]n"); },
+      [&](vcl::TCustomForm* shown) {
+        auto* dialog = dynamic_cast<core::TfrmCustTagEdit*>(shown);
+        grid::TVadOdizadEzev* grid = dialog->ParamsTable;
+        rtl::Integer a = -1;
+        for (rtl::Integer r = 1; r < grid->RowCount(); ++r)
+          if (grid->Cells(0, r) == "a") a = r;
+        ASSERT_GT(a, 0);
+        ClickGridCell(w, grid, 2, a);
+        input.Type("2,5");
+        w.Shot("comma-typed");
+        EXPECT_EQ(GridEditorText(grid), "2,5");
+        input.Key(Qt::Key_Return);
+        w.Shot("comma-taken");
+        input.Click(dialog->OkButt->Widget());
+        EXPECT_TRUE(input.WaitFor([&] { return dialog->ModalResult() == vcl::mrOk; }, 5000));
+      });
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(told.Asked(), std::vector<std::string>{});
+  w.Shot("comma-inserted");
+  w.ClickCommand(w.Form()->SaveAct);
+  ExpectSavedAs(w, page, "<p>low<!--(IF PIN 1 < 2.5)--></p>");
 }
 
 // The simulator's messages name the line of the HTML view the tag stands

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
@@ -60,9 +62,32 @@ struct FontChange {
 // A combo box's list dropped by a click on its arrow, the entry reached by
 // typing its name into the list, Return.
 void ChooseInDialogCombo(RealWindow& w, QComboBox* box, const std::string& entry) {
-  w.Input().Click(box, QPoint(box->width() - 8, box->height() / 2));
+  // The press goes in once the box takes the pointer: its dialog active,
+  // the pointer over its arrow as the program sees it, and no button held
+  // as far as the program knows (the press that opened the dialog let go).
+  const QPoint arrow(box->width() - 8, box->height() / 2);
+  ASSERT_TRUE(w.Input().WaitActive(box)) << "the dialog of " << box->objectName().toStdString() << " is not active";
+  w.Input().Move(box, arrow);
+  const auto takesPointer = [&] {
+    return box->isEnabled() && box->underMouse() && QApplication::widgetAt(QCursor::pos()) &&
+           QApplication::widgetAt(QCursor::pos())->window() == box->window() &&
+           QGuiApplication::mouseButtons() == Qt::NoButton && !QWidget::mouseGrabber();
+  };
+  const bool ready = w.Input().WaitFor(takesPointer);
+  const auto state = [&] {
+    QWidget* at = QApplication::widgetAt(QCursor::pos());
+    std::ostringstream o;
+    o << "under the pointer " << (at ? at->metaObject()->className() : "nothing") << " "
+      << (at ? at->objectName().toStdString() : "") << ", box under the mouse " << box->underMouse()
+      << ", buttons " << QGuiApplication::mouseButtons().toInt() << ", grabber "
+      << (QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className() : "none") << ", active "
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    return o.str();
+  };
+  ASSERT_TRUE(ready) << box->objectName().toStdString() << " does not take the pointer: " << state();
+  w.Input().Click(box, arrow);
   ASSERT_TRUE(w.Input().WaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
-      << box->objectName().toStdString() << " dropped no list";
+      << box->objectName().toStdString() << " dropped no list: " << state();
   w.Input().Type(entry);
   w.Input().Key(Qt::Key_Return);
   EXPECT_TRUE(w.Input().WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));

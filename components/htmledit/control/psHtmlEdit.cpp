@@ -10,6 +10,7 @@
 #include "htmledit/view/psCaret.h"
 #include "htmledit/view/psHints.h"
 #include "htmledit/view/psImageCache.h"
+#include "htmledit/view/psImageNode.h"
 #include "htmledit/view/psSmartTagView.h"
 #include "htmledit/view/psWindows.h"
 #include "rtl/CodePages.h"
@@ -405,7 +406,15 @@ void TpsHTMLEditBase::PlaceCaret(const TpsRect& aRect, bool aScroll) {
 
 void TpsHTMLEditBase::ScrollCaretIntoView() {
   htmlview::TpsBodyNode* root = RootWindow();
-  if (!FCaret || !root || FEditMode != htmlview::emText) return;
+  if (!root) return;
+  if (FEditMode == htmlview::emImage) {
+    // A selected picture stands where the caret would: an edit that leaves
+    // one selected (a picture put in near the window's bottom) shows it
+    // whole, as typing shows the caret.
+    if (FSelectedImage && FSelectedImage->ImageNode) ScrollIntoView(FSelectedImage->ImageNode->GetAbsoluteRect());
+    return;
+  }
+  if (!FCaret || FEditMode != htmlview::emText) return;
   const TpsRect view = GetViewRect();
   const Integer top = FCaret->GetY() + root->Top;
   const Integer bottom = top + FCaret->GetHeight() - 1;

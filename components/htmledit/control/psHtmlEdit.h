@@ -19,8 +19,9 @@
 // focus and resize).
 #include <functional>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "htmledit/control/psKeyCmdTable.h"
@@ -500,6 +501,10 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // searching backwards); false and no selection when there is none.
   bool FindText(const AnsiString& aText, bool aFromCursor, bool aMatchCase, bool aForward);
   bool GetRevealTags() const { return FRevealTags; }
+  // The ids of the elements the program wraps each page in while it is
+  // edited (its own markers): the page's rules are matched as if they
+  // were not there, as they are not in the page served.
+  void SetWrapperElementIds(std::vector<AnsiString> aIds) { FWrapperElementIds = std::move(aIds); }
   void SetRevealTags(bool aReveal);
   TpsPoint ClientToDocument(const TpsPoint& aPoint);
   TpsPoint DocumentToClient(const TpsPoint& aPoint);
@@ -640,6 +645,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   Integer ClientHeight() override { return vcl::TControl::ClientHeight(); }
   void SetLayoutRunning(bool aRunning) override;
   bool RevealTags() override { return FRevealTags; }
+  bool IsWrapperElement(const htmldoc::TpsSelectorSubject& aSubject) override;
   htmldoc::TpsDocumentMode DocumentMode() override;
   bool DownsizingEnabled() override { return FDownsizingEnabled; }
   Integer MaxWordWidth() override { return FMaxWordWidth; }
@@ -947,6 +953,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   bool FDownsizingEnabled = true;
   Integer FMaxWordWidth = 300;
   bool FRevealTags = false;
+  std::vector<AnsiString> FWrapperElementIds;
   bool FShowDownsizeMarks = true;
   bool FCentreOnResize = true;
   double FPrintScale = 1.0;
@@ -984,6 +991,12 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   std::unique_ptr<htmlview::TpsCaret> FCaret;
   std::unique_ptr<htmlview::TpsVCLScrollBar> FVertBar;
   std::unique_ptr<htmldoc::TpsStyleSheet> FStyleSheet;
+  // GetInternalStyleID's answers by style text, read of the sheet of that
+  // serial at that count of changes.
+  std::unordered_map<AnsiString, Integer> FStyleIdMemo;
+  uint64_t FStyleIdMemoSerial = 0;
+  uint64_t FStyleIdMemoChanges = 0;
+  Integer FindOrAddInternalStyle(const AnsiString& aStyleText);
   std::unique_ptr<htmldoc::TpsStyleContextTree> FSpareContextTree;
   htmldoc::TpsHtmlTagEventsRef FDocumentEvents;
   std::unique_ptr<htmldoc::TpsDocument> FDocument;

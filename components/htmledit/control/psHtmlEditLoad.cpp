@@ -468,6 +468,12 @@ void TpsDocumentLoader::Run() {
   // A page read anew holds no mark but those set since (setting one moves
   // the serial): the selection need not look for any after the layout.
   const uint64_t marksAt = htmldoc::SelectionMarkSerial();
+  // The page shown goes before the new one is read: nothing reads it from
+  // here on, and standing while the new page's elements are made it would
+  // have an open hold two pages at once. Its undo steps go first: they
+  // hold copies of it only promised, which its going would have made.
+  Editor.FUndoList.Clear();
+  Editor.FreeDocument();
   std::unique_ptr<TpsDataChunk> parsed;
   {
     // The text goes with the stream once parsed: the layout that follows
@@ -812,6 +818,12 @@ void TpsHTMLEditBase::SaveToStream(rtl::TStream& aStream, bool aWholeDocument, b
 }
 
 htmldoc::TpsDocumentMode TpsHTMLEditBase::DocumentMode() { return htmldoc::DocumentModeOf(FDocType); }
+
+bool TpsHTMLEditBase::IsWrapperElement(const htmldoc::TpsSelectorSubject& aSubject) {
+  if (aSubject.Id.empty()) return false;
+  return std::any_of(FWrapperElementIds.begin(), FWrapperElementIds.end(),
+                     [&](const AnsiString& aId) { return aId == aSubject.Id; });
+}
 
 AnsiString TpsHTMLEditBase::SaveToString(bool aWholeDocument, bool aKeepCustomTags) {
   TPageStream stream;

@@ -197,6 +197,27 @@ void TpsHTMLEditBase::SetStyleAttribute(const AnsiString& aStyleName, const Ansi
 Integer TpsHTMLEditBase::GetInternalStyleID(const AnsiString& aStyleText) {
   RTL_ASSERT_MSG(FStyleSheet, "Assertion failure");
   if (aStyleText.empty()) return -1;
+  // A page asks for the same few texts again and again (every table and
+  // cell its border's): each reading of the text and walk of the sheet is
+  // done once while no rule of the sheet changes.
+  if (FStyleIdMemoSerial != FStyleSheet->Serial() || FStyleIdMemoChanges != FStyleSheet->Changes()) {
+    FStyleIdMemo.clear();
+    FStyleIdMemoSerial = FStyleSheet->Serial();
+    FStyleIdMemoChanges = FStyleSheet->Changes();
+  }
+  if (const auto known = FStyleIdMemo.find(aStyleText); known != FStyleIdMemo.end()) return known->second;
+  const Integer id = FindOrAddInternalStyle(aStyleText);
+  // The sheet may have changed by the rule added: what was kept before
+  // was read of the sheet without it.
+  if (FStyleIdMemoChanges != FStyleSheet->Changes()) {
+    FStyleIdMemo.clear();
+    FStyleIdMemoChanges = FStyleSheet->Changes();
+  }
+  FStyleIdMemo.emplace(aStyleText, id);
+  return id;
+}
+
+Integer TpsHTMLEditBase::FindOrAddInternalStyle(const AnsiString& aStyleText) {
   auto style = std::make_unique<htmldoc::TpsStyle>(-1, aStyleText);
   const auto unknown = SortedUnknown(*style);
   Integer id = -1;

@@ -1248,6 +1248,19 @@ void TpsDataChunk::AddCharacters(std::u16string_view aChars, bool aFromEntity) {
   }
 }
 
+void TpsDataChunk::AddCharacters(std::u16string_view aChars, std::span<const size_t> aFromEntity) {
+  TpsChunkElement* batch[kElementBatch];
+  size_t at = 0;  // the place of batch[0] in aChars
+  auto mark = aFromEntity.begin();
+  while (at < aChars.size()) {
+    const size_t count = std::min(aChars.size() - at, kElementBatch);
+    NewCharacterElements(aChars.data() + at, count, batch);
+    for (size_t i = 0; i < count; ++i) AddElement(batch[i]);
+    for (; mark != aFromEntity.end() && *mark < at + count; ++mark) batch[*mark - at]->FromEntity = true;
+    at += count;
+  }
+}
+
 void TpsDataChunk::AppendCursor() { AddElement(NewCursorElement()); }
 
 void TpsDataChunk::AddIgnoreElement(std::unique_ptr<TpsIgnoreElement> aContent) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -425,6 +426,10 @@ class TpsDataChunk {
   void AddCharacter(WideChar aChar, bool aSelected = false, bool aPlaceholder = false, bool aFromEntity = false);
   // As AddCharacter for each of aChars in turn.
   void AddCharacters(std::u16string_view aChars, bool aFromEntity);
+  // The same, the characters at the places aFromEntity lists (ascending)
+  // marked as an entity's, the others not: text with entities in it is
+  // added as one run.
+  void AddCharacters(std::u16string_view aChars, std::span<const size_t> aFromEntity);
   void AppendCursor();
   void AddIgnoreElement(std::unique_ptr<TpsIgnoreElement> aContent);
   void AddMarker(Integer aMarker);

@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 #include <typeinfo>
+#include <vector>
 
 #include "htmledit/doc/psCrc32.h"
 #include "htmledit/doc/psDataChunk.h"
@@ -19,8 +20,13 @@ namespace {
 
 // The walk of AddText: CR dropped, tab and LF are spaces, no two spaces
 // in a row (the previous character starts as a tab, so a leading space
-// stays). The characters are linked a run at a time (Flush ends the walk).
+// stays). The characters are linked a run at a time (Flush ends the
+// walk), an entity's among the others: a page's text holds an entity every
+// few words, and ending the run at each one took the pool's lock and the id
+// counter for a single character.
 class TextAppender {
+  static constexpr size_t kPiece = 4096;
+
  public:
   explicit TextAppender(TpsDataChunk& aChunk) : FChunk(aChunk) {}
   void Add(char32_t aChar, bool aFromEntity) {
@@ -28,28 +34,33 @@ class TextAppender {
       if (aChar == u'\r') return;
       if (aChar == u'\t' || aChar == u'\n') aChar = u' ';
       if (aChar == u' ' && FPrevious == u' ') return;
-    }
-    if (aFromEntity != FRunFromEntity) {
-      Flush();
-      FRunFromEntity = aFromEntity;
+    } else {
+      // Entities are few in a page's text: their places are listed.
+      FFromEntity.push_back(FRun.size());
+      if (aChar > 0xFFFF) FFromEntity.push_back(FRun.size() + 1);
     }
     if (aChar > 0xFFFF)
       rtl::AppendUtf16(FRun, aChar);
     else
       FRun += static_cast<WideChar>(aChar);
     FPrevious = aChar;
+    // A long text goes in pieces: a run buffer the size of a page's text,
+    // freed after each read, went back to the system and was faulted in
+    // afresh by the next read.
+    if (FRun.size() >= kPiece) Flush();
   }
   void Flush() {
     if (FRun.empty()) return;
-    FChunk.AddCharacters(FRun, FRunFromEntity);
+    FChunk.AddCharacters(FRun, FFromEntity);
     FRun.clear();
+    FFromEntity.clear();
   }
 
  private:
   TpsDataChunk& FChunk;
   char32_t FPrevious = u'\t';
   WideString FRun;
-  bool FRunFromEntity = false;
+  std::vector<size_t> FFromEntity;  // the places in FRun of characters an entity gave, ascending
 };
 
 // The characters "&" through ";" stand for, by the entity table (names

@@ -55,8 +55,9 @@ inline bool IsClassBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || 
 template <typename LookUp>
 void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, const AnsiString& aId,
                         Integer aClassRule, const LookUp& aLookUp, const TpsStyleSheet* aSheet,
-                        TpsElementRuleIds& aIds) {
-  const bool compound = aSheet && aSheet->HasCompoundRules();
+                        const TpsSelectorAncestors* aAncestors, TpsElementRuleIds& aIds) {
+  const bool descendant = aAncestors && aSheet && aSheet->HasDescendantRules();
+  const bool compound = descendant || (aSheet && aSheet->HasCompoundRules());
   const bool severalClasses = std::find_if(aClasses.begin(), aClasses.end(), IsClassBlank) != aClasses.end();
   if (!severalClasses && aClassRule == psStyleIdNotAsked)
     aClassRule = aClasses.empty() ? -1 : aLookUp("." + aClasses);
@@ -87,6 +88,7 @@ void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, con
   if (!aId.empty())
     if (const Integer c = aLookUp("#" + aId); c != -1) rules.push_back({kWeightOfId, c});
   if (compound) aSheet->MatchCompoundRules(aName, aClasses, aId, rules);
+  if (descendant) aSheet->MatchDescendantRules(aName, aClasses, aId, *aAncestors, rules);
   for (size_t i = 0, matched = rules.size(); i < matched; ++i)
     if (const std::vector<Integer>* more = later(rules[i].Id))
       for (Integer id : *more) rules.push_back({rules[i].Weight, id});
@@ -105,8 +107,10 @@ void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, con
 // selector (ids, then classes, then names), and among equal weights the
 // rule the sheet holds later last. Each class of "class" counts ("a b"
 // is matched by ".a" and by ".b"), and the rules whose selectors join
-// several parts come from aSheet (nullptr: none).
-inline void SelectorStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet, TpsElementRuleIds& aIds) {
+// several parts come from aSheet (nullptr: none); those that name the
+// elements around it only where aAncestors gives them.
+inline void SelectorStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet, TpsElementRuleIds& aIds,
+                             const TpsSelectorAncestors* aAncestors = nullptr) {
   const TpsHtmlTagEventsRef& events = aTag.Events();
   if (!events || !events->OnSelectorToId) {
     if (const Integer c = aTag.GetClassStyleId(); c != -1) aIds.push_back(c);
@@ -119,15 +123,16 @@ inline void SelectorStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet, TpsE
         events->OnSelectorToId(&aTag, aSelector, id);
         return id;
       },
-      aSheet, aIds);
+      aSheet, aAncestors, aIds);
 }
 
 // The same for an element the list keeps only as its markup (a form
 // control, a kept inline element), its rules looked up in aSheet.
-inline void SelectorStyleIds(const TpsMarkupTag& aTag, const TpsStyleSheet& aSheet, TpsElementRuleIds& aIds) {
+inline void SelectorStyleIds(const TpsMarkupTag& aTag, const TpsStyleSheet& aSheet, TpsElementRuleIds& aIds,
+                             const TpsSelectorAncestors* aAncestors = nullptr) {
   detail::MatchSelectorRules(
       aTag.GetName(), aTag.GetAttribute("class"), aTag.GetAttribute("id"), psStyleIdNotAsked,
-      [&](const AnsiString& aSelector) { return aSheet.IndexOfStyle(aSelector); }, &aSheet, aIds);
+      [&](const AnsiString& aSelector) { return aSheet.IndexOfStyle(aSelector); }, &aSheet, aAncestors, aIds);
 }
 
 // The strongest of the element's selector rules (SelectorStyleIds) for
@@ -165,7 +170,8 @@ inline Integer UniversalStyleId(const TpsStyleSheet* aSheet) { return aSheet ? a
 // (SelectorStyleIds), the inline style's; none of them -1. The later
 // rules of "*" and of the name follow their first, for those who read the
 // rules one by one; the cascade tree takes them with their first.
-inline TpsElementRuleIds CascadeStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet) {
+inline TpsElementRuleIds CascadeStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet,
+                                         const TpsSelectorAncestors* aAncestors = nullptr) {
   TpsElementRuleIds ids;
   const auto withLater = [&](Integer aId) {
     if (aId == -1) return;
@@ -175,7 +181,7 @@ inline TpsElementRuleIds CascadeStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* 
   };
   withLater(UniversalStyleId(aSheet));
   withLater(aTag.GetTagStyleId());
-  SelectorStyleIds(aTag, aSheet, ids);
+  SelectorStyleIds(aTag, aSheet, ids, aAncestors);
   if (const Integer id = aTag.GetStyleAttributeId(); id != -1) ids.push_back(id);
   return ids;
 }

@@ -206,6 +206,11 @@ std::unique_ptr<TpsDataChunk> TpsHtmlParser::Parse(rtl::TStream& aSource, TpsCha
   FStates.Clear();
   FPendingCustom = {};
   FOpenCustom.clear();
+  FCustomOpening = TpsHtmlTag::CreateFromText(TagEvents, AnsiString(kCustomOpening));
+  FCustomClosing = TpsHtmlTag::CreateFromText(TagEvents, AnsiString(kCustomClosing));
+  // Looked up here, the code goes with every copy.
+  FCustomOpening->GetTagCode();
+  FCustomClosing->GetTagCode();
   FScanner->Reset(DecodePage(ReadWholeStream(aSource), aEncoding));
   IndexClosingTags();
   struct Cleanup {
@@ -362,7 +367,7 @@ void TpsHtmlParser::ParseTag() {
 
   // Most tags need their name only here; the tag itself is read once, for
   // the node list.
-  const AnsiString name = TpsMarkupTagParser::ReadName(text);
+  AnsiString name = TpsMarkupTagParser::ReadName(text);
   TpsParsingState state = current;
   static constexpr std::pair<std::string_view, TpsParsingState> kParts[] = {
       {"html", psHtml}, {"head", psHead}, {"title", psTitle}, {"body", psBody}};
@@ -394,7 +399,7 @@ void TpsHtmlParser::ParseTag() {
   switch (state) {
     case psNone:
     case psBody:
-      BodyTag(std::move(text), name);
+      BodyTag(std::move(text), std::move(name));
       break;
     case psHtml:
       // A meta or link tag between the head and the body belongs to the
@@ -441,7 +446,7 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
   }
   // A tag the editor has no code for is no tag of the node list.
   if (TagNameToCode(aName) == TAG_UNKNOWN) {
-    CustomTag(aText);
+    CustomTag(std::move(aText));
     return;
   }
   auto tag = TpsHtmlTag::CreateFromText(TagEvents, aText);
@@ -452,9 +457,15 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
   // kept as the page wrote it, its content shown and editable.
   if (FChecker && code == TAG_LI && tag->GetTagType() == ttOpening && !ListOpenInScope()) {
     tag.reset();
-    CustomTag(aText);
+    CustomTag(std::move(aText));
     return;
   }
+  AddBodyTag(std::move(tag));
+}
+
+void TpsHtmlParser::AddBodyTag(std::unique_ptr<TpsHtmlTag> aTag) {
+  auto tag = std::move(aTag);
+  const Byte code = tag->GetTagCode();
   if (code == TAG_CUST) {
     CustomData data;
     if (tag->GetTagType() == ttClosing) {
@@ -614,7 +625,7 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
   return true;
 }
 
-void TpsHtmlParser::CustomTag(const AnsiString& aText) {
+void TpsHtmlParser::CustomTag(AnsiString aText) {
   TpsMarkupTag custom(aText, false, false, false);
   const AnsiString name = custom.GetName();
   if (name == "hr") {
@@ -623,7 +634,7 @@ void TpsHtmlParser::CustomTag(const AnsiString& aText) {
   }
   if (name == "script") {
     // The whole element, kept as it stands: its content is no HTML.
-    AnsiString element = aText;
+    AnsiString element = std::move(aText);
     if (custom.GetTagType() == ttOpening) {
       element += FScanner->ReadRawContent(name);
       AnsiString closing;
@@ -636,7 +647,7 @@ void TpsHtmlParser::CustomTag(const AnsiString& aText) {
     return;
   }
 
-  CustomData data{aText, {}, true};
+  CustomData data{std::move(aText), {}, true};
   AnsiString replacement;
   if (custom.GetTagType() == ttOpening && ReadCustomContent(name, data.Content)) {
     custom.SetContent(data.Content);
@@ -660,11 +671,21 @@ void TpsHtmlParser::CustomTag(const AnsiString& aText) {
     // Nothing between the pair to read as HTML: the pair goes to the list
     // at once, as the page's loop would take it, hooks and checks and all
     // (pages hold many unknown void elements, each one such a pair).
-    BodyTag(AnsiString(kCustomOpening), AnsiString(kCustomName));
-    BodyTag(AnsiString(kCustomClosing), AnsiString(kCustomName));
+    CustomPairTag(kCustomOpening, *FCustomOpening);
+    CustomPairTag(kCustomClosing, *FCustomClosing);
     return;
   }
   FScanner->PushBack(AnsiString(kCustomOpening).append(replacement).append(kCustomClosing));
+}
+
+void TpsHtmlParser::CustomPairTag(std::string_view aText, const TpsHtmlTag& aRead) {
+  // A hook may change any tag's text, the pair's too: it sees each as
+  // the page's loop would give it.
+  if (OnParseTag) {
+    BodyTag(AnsiString(aText), AnsiString(kCustomName));
+    return;
+  }
+  AddBodyTag(TpsHtmlTag::CreateCopy(aRead));
 }
 
 bool TpsHtmlParser::ReadCustomContent(const AnsiString& aName, AnsiString& aContent) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -135,8 +136,14 @@ class TpsHtmlParser {
   void ParseText();
   // aName is the tag's name as the tag parser reads it.
   void BodyTag(AnsiString aText, AnsiString aName);
+  // What a body tag goes through once it is made: a custom pair's data,
+  // the repairs and the check of a checked parse, the list.
+  void AddBodyTag(std::unique_ptr<TpsHtmlTag> aTag);
   void HeadTag(const AnsiString& aText, const AnsiString& aName);
-  void CustomTag(const AnsiString& aText);
+  void CustomTag(AnsiString aText);
+  // One tag of the pair that stands for a custom tag; aRead is aText as
+  // read for this page.
+  void CustomPairTag(std::string_view aText, const TpsHtmlTag& aRead);
   bool ReadCustomContent(const AnsiString& aName, AnsiString& aContent);
   void AddComment(const AnsiString& aText, bool aInBody);
   // Whether the text being read stands inside a pre.
@@ -170,6 +177,10 @@ class TpsHtmlParser {
   // when custom tags nest through their replacements.
   CustomData FPendingCustom;
   std::vector<CustomData> FOpenCustom;
+  // The pair's two tags, read once a page with its tag events: every
+  // unknown void element of a page adds one such pair.
+  std::unique_ptr<TpsHtmlTag> FCustomOpening;
+  std::unique_ptr<TpsHtmlTag> FCustomClosing;
   // For each closing-tag name of the page, where its last closing tag
   // starts; a custom tag with none after it has no content to look for.
   std::vector<std::pair<AnsiString, size_t>> FLastClosingTag;

@@ -1732,6 +1732,7 @@ Integer TpsStyleSheet::AddStyleObject(std::unique_ptr<TpsStyle> aStyle) {
 }
 
 Integer TpsStyleSheet::AddIndexedStyle(std::unique_ptr<TpsStyle> aStyle, uint32_t aHash, bool aNewSelector) {
+  NoteChanged();
   const Integer id = GetCount();
   aStyle->SetId(id);
   const SelectorKey key{aStyle->IsClass() ? "." : "", aStyle->Name()};
@@ -1846,6 +1847,7 @@ void TpsStyleSheet::AddRuleComment(std::string_view aSelector, const AnsiString&
     AddAtRule(aComment, aOrigin);
     return;
   }
+  NoteChanged();
   const Integer first = AddEmptyStyle(aSelector, isClass);
   if (FRule != 0) PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, first, FStyles, LaterRules(first), aOrigin);
   const Integer id = RuleTarget(first);
@@ -1987,6 +1989,8 @@ bool ReadCompoundSelector(std::string_view aText, AnsiString& aName, std::vector
   return aParts > 0;
 }
 
+bool IsCombinatorBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
 bool SameFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -2013,6 +2017,10 @@ void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
   // element, and kept at hand.
   const Integer count = CompoundParts(aStyle.IsClass(), aStyle.Name());
   if (count == 1 && !aStyle.IsClass() && aStyle.Name() == "*") FUniversalId = aStyle.Id();
+  if (count == 0 && std::find_if(aStyle.Name().begin(), aStyle.Name().end(), [](char c) {
+                      return IsCombinatorBlank(c) || c == '>';
+                    }) != aStyle.Name().end())
+    NoteDescendantSelector(aStyle);
   if (count < 2) return;
   CompoundSelector entry{aStyle.Id(), 0, {}, {}, {}};
   Integer parts = 0;
@@ -2032,6 +2040,79 @@ void TpsStyleSheet::MatchCompoundRules(std::string_view aName, std::string_view 
     for (const AnsiString& cls : c.Classes) all = all && HasClassWord(aClasses, cls);
     if (all) aRules.push_back({c.Weight, c.Id});
   }
+}
+
+namespace {
+
+// Whether an element of that name, "class" and "id" is one the part
+// names.
+bool MatchesPart(const auto& aPart, std::string_view aName, std::string_view aClasses, std::string_view aElementId) {
+  if (!aPart.Name.empty() && !SameFolded(aPart.Name, aName)) return false;
+  if (!aPart.ElementId.empty() && !SameFolded(aPart.ElementId, aElementId)) return false;
+  for (const AnsiString& cls : aPart.Classes)
+    if (!HasClassWord(aClasses, cls)) return false;
+  return true;
+}
+
+// Whether the parts from aPart on stand, each inside the one after it,
+// among the ancestors from aFrom on; the part before aPart stands at
+// aFrom - 1 (or is the element itself). A part joined by ">" must be the
+// very next ancestor, and where it is not, another place further up is
+// tried for the parts before it.
+bool MatchOutwards(const auto& aParts, size_t aPart, const std::vector<TpsSelectorSubject>& aAncestors,
+                   size_t aFrom) {
+  if (aPart == aParts.size()) return true;
+  const bool child = aParts[aPart - 1].ChildOfNext;
+  for (size_t i = aFrom; i < aAncestors.size(); ++i) {
+    const TpsSelectorSubject& a = aAncestors[i];
+    if (MatchesPart(aParts[aPart], a.Name, a.Classes, a.Id) && MatchOutwards(aParts, aPart + 1, aAncestors, i + 1))
+      return true;
+    if (child) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TpsStyleSheet::NoteDescendantSelector(const TpsStyle& aStyle) {
+  const AnsiString selector = aStyle.GetSelector();
+  const std::string_view text = selector;
+  DescendantSelector entry{aStyle.Id(), 0, {}};
+  // Read from the end: the element's own part first.
+  size_t end = text.size();
+  bool childOfNext = false;
+  for (;;) {
+    while (end > 0 && IsCombinatorBlank(text[end - 1])) --end;
+    if (end == 0) return;
+    size_t from = end;
+    while (from > 0 && !IsCombinatorBlank(text[from - 1]) && text[from - 1] != '>') --from;
+    CompoundSelector part{aStyle.Id(), 0, {}, {}, {}};
+    Integer parts = 0;
+    if (from == end || !ReadCompoundSelector(text.substr(from, end - from), part.Name, part.Classes, part.ElementId, parts))
+      return;
+    if (!entry.Parts.empty()) entry.Parts.back().ChildOfNext = childOfNext;
+    entry.Weight += (part.ElementId.empty() ? 0 : kWeightOfId) +
+                    static_cast<uint32_t>(part.Classes.size()) * kWeightOfClass +
+                    (part.Name.empty() ? 0 : kWeightOfName);
+    entry.Parts.push_back(std::move(part));
+    end = from;
+    while (end > 0 && IsCombinatorBlank(text[end - 1])) --end;
+    if (end == 0) break;
+    childOfNext = text[end - 1] == '>';
+    if (childOfNext) --end;
+  }
+  // One part alone is no selector of this kind (a pseudo-class, an
+  // attribute, an escape): it matches no element, as before.
+  if (entry.Parts.size() < 2) return;
+  FDescendants.push_back(std::move(entry));
+}
+
+void TpsStyleSheet::MatchDescendantRules(std::string_view aName, std::string_view aClasses,
+                                         std::string_view aElementId, const TpsSelectorAncestors& aAncestors,
+                                         std::vector<TpsMatchedRule>& aRules) const {
+  for (const DescendantSelector& d : FDescendants)
+    if (MatchesPart(d.Parts.front(), aName, aClasses, aElementId) && MatchOutwards(d.Parts, 1, aAncestors.Get(), 0))
+      aRules.push_back({d.Weight, d.Id});
 }
 
 Integer TpsStyleSheet::IndexOfKey(const SelectorKey& aKey) const {
@@ -2062,6 +2143,7 @@ TpsStyle* TpsStyleSheet::GetStyle(Integer aId) const {
 void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiString& aAttributeName,
                                       const AnsiString& aValue, bool aIsClass,
                                       const TUnknownStyleAttributeEvent& aOnUnknownAttribute, Byte aOrigin) {
+  NoteChanged();
   RecentSelector& recent =
       FRecentSelectors[(reinterpret_cast<uintptr_t>(aStyleName.data()) >> 3) % FRecentSelectors.size()];
   TpsStyle* style = recent.Where == aStyleName.data() ? GetStyle(recent.Id) : nullptr;
@@ -2236,6 +2318,7 @@ std::unique_ptr<TpsStyleSheet> TpsStyleSheet::Clone() const {
   copy->FAtRules = FAtRules;
   copy->FAtRuleOrigins = FAtRuleOrigins;
   copy->FCompounds = FCompounds;
+  copy->FDescendants = FDescendants;
   copy->FInternalEmptyId = FInternalEmptyId;
   copy->FUniversalId = FUniversalId;
   copy->FLaterRules = FLaterRules;
@@ -2245,6 +2328,7 @@ std::unique_ptr<TpsStyleSheet> TpsStyleSheet::Clone() const {
 }
 
 void TpsStyleSheet::KeepOrigins(const TpsStyleSheet& aBefore, Byte aOrigin) {
+  NoteChanged();
   for (const auto& style : FStyles) {
     const TpsStyle* first = aBefore.FindStyle(style->GetSelector());
     if (!first) continue;

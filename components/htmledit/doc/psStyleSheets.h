@@ -562,6 +562,37 @@ struct TpsMatchedRule {
 };
 constexpr uint32_t kWeightOfId = 0x10000, kWeightOfClass = 0x100, kWeightOfName = 1;
 
+// An element as a selector sees it: its name, its "class" attribute and
+// its "id".
+struct TpsSelectorSubject {
+  AnsiString Name;
+  AnsiString Classes;
+  AnsiString Id;
+};
+
+// The elements an element stands in, nearest first, for the selectors
+// that name them ("table.levels td", "ul > li"). They are read only when
+// such a rule's last part matches the element: most elements of a page
+// meet none, and the walk up costs them nothing.
+class TpsSelectorAncestors {
+ public:
+  virtual ~TpsSelectorAncestors() = default;
+  const std::vector<TpsSelectorSubject>& Get() const {
+    if (!FRead) {
+      FRead = true;
+      Read(FList);
+    }
+    return FList;
+  }
+
+ protected:
+  virtual void Read(std::vector<TpsSelectorSubject>& aList) const = 0;
+
+ private:
+  mutable bool FRead = false;
+  mutable std::vector<TpsSelectorSubject> FList;
+};
+
 class TpsStyle {
  public:
   TpsStyle(Integer aId, const AnsiString& aDeclarations);
@@ -685,6 +716,14 @@ class TpsStyleSheet {
   // one sheet, and whoever keeps ids tells by it whether they still name
   // the rules they were read as (an address may come back for a new one).
   uint64_t Serial() const { return FSerial; }
+  // Counts the changes of the sheet's rules: each rule added, and each
+  // declaration, comment or origin set in a rule through the sheet's own
+  // calls. Whoever keeps what it read of the rules (a style text's id)
+  // tells by it, with Serial, whether that still holds. A caller that
+  // changes a rule in place by the pointer GetStyle hands out says so by
+  // NoteChanged.
+  uint64_t Changes() const { return FChanges; }
+  void NoteChanged() { ++FChanges; }
 
   // "." is put before a class's name; an existing selector (ASCII case
   // ignored) gives its id and changes nothing.
@@ -726,6 +765,14 @@ class TpsStyleSheet {
   void MatchCompoundRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
                           std::vector<TpsMatchedRule>& aRules) const;
   bool HasCompoundRules() const { return !FCompounds.empty(); }
+  // The rules whose selectors name the elements around one ("div p",
+  // "table.levels td", "ul > li"), matched against an element of that
+  // name, "class" and "id" standing in aAncestors, appended with the
+  // weight of all their parts. Other combinators ("+", "~") match no
+  // element.
+  void MatchDescendantRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
+                            const TpsSelectorAncestors& aAncestors, std::vector<TpsMatchedRule>& aRules) const;
+  bool HasDescendantRules() const { return !FDescendants.empty(); }
   // The rule of "*" alone, -1 when the sheet has none: it styles every
   // element, more weakly than any other selector.
   Integer UniversalStyleId() const { return FUniversalId; }
@@ -838,12 +885,25 @@ class TpsStyleSheet {
     AnsiString Name;  // empty for any element
     AnsiString ElementId;
     std::vector<AnsiString> Classes;
+    // In a selector of several elements: this part's element is a child
+    // of the next part's (">"), not only inside it.
+    bool ChildOfNext = false;
   };
   std::vector<CompoundSelector> FCompounds;
+  // The rules of selectors that name the elements around one: each
+  // selector's parts, the element's own first, then outwards.
+  struct DescendantSelector {
+    Integer Id;
+    uint32_t Weight;
+    std::vector<CompoundSelector> Parts;
+  };
+  std::vector<DescendantSelector> FDescendants;
+  void NoteDescendantSelector(const TpsStyle& aStyle);
   void NoteCompoundSelector(const TpsStyle& aStyle);
   Integer FInternalEmptyId = -1;
   Integer FUniversalId = -1;
   uint64_t FSerial = 0;
+  uint64_t FChanges = 0;
   // Reading a sheet's text (BeginRule, EndRules): the rule being read,
   // counted from 1 over every text the sheet reads (0 while nothing is
   // read), the first rule of the text being read, and for each selector

@@ -56,6 +56,18 @@ htmldoc::TpsHtmlTag* TpsBlockNode::GetBlockTag() {
   return OpeningTag->Tag;
 }
 
+bool TpsBlockNode::GetSelectorSubject(htmldoc::TpsSelectorSubject& aSubject) {
+  if (!OpeningTag || !TpsDataChunk::IsTagElement(OpeningTag)) return false;
+  const htmldoc::TpsHtmlTag& tag = *OpeningTag->Tag;
+  if (TpsDataChunk::IsCustomOpenTag(OpeningTag)) {
+    const htmldoc::TpsMarkupTag page(tag.CustomSource.Get());
+    aSubject = {page.GetName(), page.GetAttribute("class"), page.GetAttribute("id")};
+  } else {
+    aSubject = {tag.GetName(), tag.GetAttribute("class"), tag.GetAttribute("id")};
+  }
+  return !aSubject.Name.empty();
+}
+
 void TpsBlockNode::FindBlockTags(TpsDataChunk& aChunk, TpsChunkElement*& aOpen, TpsChunkElement*& aClose) {
   aOpen = aChunk.FindBlockOpenTag(aChunk.First(), true);
   aClose = aOpen ? aChunk.FindPartnerTag(aOpen, nullptr) : nullptr;
@@ -525,7 +537,8 @@ AnsiString TpsBlockNode::GetStyleValueText(Integer aAttributeId) {
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || aAttributeId < 0) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet);
+  const TpsNodeAncestors ancestors(Parent);
+  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet, &ancestors);
   for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
     if (htmldoc::TpsStyle* style = sheet->GetStyle(*at))
       if (htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId)) return a->GetAsString();
@@ -537,7 +550,8 @@ AnsiString TpsBlockNode::GetUnknownDeclarationValue(const AnsiString& aName) {
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return {};
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet);
+  const TpsNodeAncestors ancestors(Parent);
+  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet, &ancestors);
   for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
     if (htmldoc::TpsStyle* style = sheet->GetStyle(*at))
       for (const auto& [name, value] : style->UnknownDeclarations())
@@ -550,7 +564,8 @@ const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttribut
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return nullptr;
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
-  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet);
+  const TpsNodeAncestors ancestors(Parent);
+  const auto ids = htmldoc::CascadeStyleIds(*tag, sheet, &ancestors);
   for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
     if (htmldoc::TpsStyle* style = sheet->GetStyle(*at))
       if (const htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId))

@@ -110,6 +110,9 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
 
   // --- Other operations ---
   htmldoc::TpsHtmlTag* GetBlockTag();
+  // The block's tag, or the page's tag a custom pair stands for (a row
+  // group's, a caption's).
+  bool GetSelectorSubject(htmldoc::TpsSelectorSubject& aSubject) override;
   // Cuts a block off the front of aChunk into the leading part, the
   // content (returned) and the trailing part; what follows stays.
   std::unique_ptr<htmldoc::TpsDataChunk> SplitBlockChunk(htmldoc::TpsDataChunk& aChunk);

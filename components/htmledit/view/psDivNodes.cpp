@@ -690,6 +690,12 @@ void TpsDivNode::LayoutEditedChild() {
   Edited().Area = TpsRect{-kFar, top, kFar, shownTo};
 }
 
+TpsWindow* TpsDivNode::LineForPress(const TpsPoint& aPoint) {
+  if (TpsWindow* line = NearestTextNodeByY(aPoint.Y)) return line;
+  auto* root = dynamic_cast<TpsDocumentNode*>(GetRoot());
+  return root ? root->NearestTextNodeByY(aPoint.Y) : nullptr;
+}
+
 void TpsDivNode::HandleMessage(TpsMessage& m) {
   // The edits that look no further than the elements beside the cursor.
   const bool keepsToCursor =
@@ -757,10 +763,7 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
   if (ContinueTextDragInNearestLine(m)) return;
   if (m.Kind == mrPositional && m.Id == psmMouseDown && m.Buttons && m.Buttons->Left) {
     const TpsPoint absolute = LocalToAbsolute(m.GetPos());
-    TpsWindow* line = NearestTextNodeByY(absolute.Y);
-    if (!line)
-      if (auto* root = dynamic_cast<TpsDocumentNode*>(GetRoot())) line = root->NearestTextNodeByY(absolute.Y);
-    if (line) {
+    if (TpsWindow* line = LineForPress(absolute)) {
       TpsMessagePtr copy = m.Clone(line);
       copy->SetPos(line->AbsoluteToLocal(absolute));
       // The queue owns the copy, whatever the editor's own message is.

@@ -53,6 +53,10 @@ class TpsDivNode : public TpsBlockNode {
   // In a print preview, a block crossing a sheet's end goes to the next
   // sheet whole (not one that only groups others that go on their own).
   virtual bool KeepsToOneSheet() { return true; }
+  // The text line a left press at aPoint (absolute) that hit no line goes
+  // to: the line nearest to it vertically among the block's, or the whole
+  // page's when the block holds none.
+  virtual TpsWindow* LineForPress(const TpsPoint& aPoint);
   // The rows the lines in a block went down on paper to begin on the next
   // sheet: without them the block is as tall as it stands on one sheet.
   static Integer SheetBreakRowsWithin(TpsWindow& aBlock);

@@ -217,9 +217,23 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   PushAttributeStyles(tag);
   PushAlignAttributeStyle(Editor, *StyleStack, TagStyleId, aElement);
   htmldoc::TpsElementRuleIds bySelector;
-  htmldoc::SelectorStyleIds(tag, sheet, bySelector);
+  const TpsNodeAncestors ancestors(Parent);
+  htmldoc::SelectorStyleIds(tag, sheet, bySelector, &ancestors);
   for (Integer id : bySelector) StyleStack->PushStyle(id);
   if (StyleAttributeId != -1) StyleStack->PushStyle(StyleAttributeId);
+}
+
+void TpsNodeAncestors::Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const {
+  for (TpsWindow* w = FFrom; w; w = w->GetParent()) {
+    auto* node = dynamic_cast<TpsDocumentNode*>(w);
+    if (!node) continue;
+    htmldoc::TpsSelectorSubject subject;
+    if (!node->GetSelectorSubject(subject)) continue;
+    if (IpsEditorHost* editor = node->GetEditor(); editor && editor->IsWrapperElement(subject)) continue;
+    aList.push_back(std::move(subject));
+  }
+  if (aList.empty() || !rtl::SameText(aList.back().Name, "body")) aList.push_back({"body", {}, {}});
+  aList.push_back({"html", {}, {}});
 }
 
 void TpsDocumentNode::GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& aRight) {

@@ -119,6 +119,9 @@ class TpsDocumentNode : public TpsWindow {
   // True for an image node, with its alignment (0 left, 1 right, 2 middle,
   // 3 top, 4 bottom, 5 none).
   virtual bool GetImageAlignment(Byte& aAlignment) { return false; }
+  // The element the node stands for, as a selector sees it; false for a
+  // node that stands for none (a line, a picture's wrapper), as the base.
+  virtual bool GetSelectorSubject(htmldoc::TpsSelectorSubject& /*aSubject*/) { return false; }
 
   // --- Other operations ---
   TpsDocumentNode* GetRootNode();
@@ -284,6 +287,20 @@ class TpsDocumentNode : public TpsWindow {
   void SetListTag(Integer aMarker, Byte aTagCode);
   void SetAlignmentOfSelectedBlocks(Byte aAlignment);
   void SetSelectedListTag(Byte aTagCode);
+};
+
+// The elements around what aFrom lays out, nearest first: aFrom's own and
+// those of the nodes it stands in, up to the page's body and its html
+// (which a page may leave out, and a browser does not).
+class TpsNodeAncestors final : public htmldoc::TpsSelectorAncestors {
+ public:
+  explicit TpsNodeAncestors(TpsWindow* aFrom) : FFrom(aFrom) {}
+
+ protected:
+  void Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const override;
+
+ private:
+  TpsWindow* FFrom;
 };
 
 // The wrapper of an image: exactly one child, the image node. Its owner

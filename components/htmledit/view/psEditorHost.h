@@ -14,6 +14,7 @@
 
 namespace htmldoc {
 class TpsStyleSheet;
+struct TpsSelectorSubject;
 class TpsStyleContextTree;
 }  // namespace htmldoc
 
@@ -178,6 +179,10 @@ class IpsEditorHost {
   // The editor's layout-running flag, set while the root lays out.
   virtual void SetLayoutRunning(bool aRunning) {}
   virtual bool RevealTags() { return false; }
+  // Whether the element is one the program wraps a page in while it is
+  // edited (a marker of its own, gone from the saved page): the page's
+  // selectors do not see it. None in the base.
+  virtual bool IsWrapperElement(const htmldoc::TpsSelectorSubject& /*aSubject*/) { return false; }
   // What the page's doctype has a browser lay it out by; a page without
   // one (the editor's own pages have none) is laid out in quirks mode.
   virtual htmldoc::TpsDocumentMode DocumentMode() { return htmldoc::dmQuirks; }

@@ -103,12 +103,15 @@ std::unique_ptr<htmldoc::TpsHtmlTag> PageTagOf(const TpsChunkElement* aElement) 
 
 // The rules of the page's tag (its name's, its class's, its style's) on
 // aStack, as a node's own tag pushes them.
-void PushPageTagStyles(IpsEditorHost* aEditor, htmldoc::TpsStyleStack& aStack, const TpsChunkElement* aElement,
+void PushPageTagStyles(IpsEditorHost* aEditor, TpsDocumentNode& aNode, const TpsChunkElement* aElement,
                        const char* aDefaults) {
+  htmldoc::TpsStyleStack& stack = *aNode.StyleStack;
   if (aEditor && aDefaults)
-    if (const Integer id = aEditor->GetInternalStyleID(aDefaults); id != -1) aStack.PushStyle(id);
+    if (const Integer id = aEditor->GetInternalStyleID(aDefaults); id != -1) stack.PushStyle(id);
+  const TpsNodeAncestors ancestors(aNode.GetParent());
   if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement))
-    for (Integer id : htmldoc::CascadeStyleIds(*tag, aEditor ? aEditor->StyleSheet() : nullptr)) aStack.PushStyle(id);
+    for (Integer id : htmldoc::CascadeStyleIds(*tag, aEditor ? aEditor->StyleSheet() : nullptr, &ancestors))
+      stack.PushStyle(id);
 }
 
 // Moves a window and the floats it owns (they keep the root's
@@ -902,6 +905,49 @@ TpsTableCellNode* TpsTableNode::CellReachingDownOver(const TpsTableRowNode* aRow
   return nullptr;
 }
 
+TpsTableCellNode* TpsTableNode::CellForPress(const TpsPoint& aPoint) const {
+  // A cell reaching down stands over the rows below its own, spacing
+  // between them included, so its box holds points a row below its own
+  // row's band: a line nearest by height alone could be a neighbour's in
+  // that first row.
+  const auto outside = [](Integer v, Integer low, Integer high) {
+    return v < low ? low - v : v >= high ? v - high + 1 : 0;
+  };
+  TpsTableCellNode* best = nullptr;
+  Integer bestY = 0, bestX = 0;
+  for (TpsTableRowNode* row : Rows()) {
+    if (row->WindowFlags.GetFlag(wfFloating)) continue;
+    for (TpsWindow* c : row->ChildList()) {
+      auto* cell = dynamic_cast<TpsTableCellNode*>(c);
+      if (!cell || c->WindowFlags.GetFlag(wfFloating)) continue;
+      const TpsRect r = cell->GetAbsoluteRect();
+      const Integer dy = outside(aPoint.Y, r.Top, r.Bottom), dx = outside(aPoint.X, r.Left, r.Right);
+      if (!best || dy < bestY || (dy == bestY && dx < bestX)) {
+        best = cell;
+        bestY = dy;
+        bestX = dx;
+      }
+    }
+  }
+  return best;
+}
+
+TpsWindow* TpsTableNode::LineForPress(const TpsPoint& aPoint) {
+  if (TpsTableCellNode* cell = CellForPress(aPoint))
+    if (TpsWindow* line = cell->NearestTextNodeByY(aPoint.Y)) return line;
+  return TpsDivNode::LineForPress(aPoint);
+}
+
+TpsWindow* TpsTableRowNode::LineForPress(const TpsPoint& aPoint) {
+  if (TpsTableNode* table = FindTable()) return table->LineForPress(aPoint);
+  return TpsDivNode::LineForPress(aPoint);
+}
+
+TpsWindow* TpsTableRowGroupNode::LineForPress(const TpsPoint& aPoint) {
+  if (auto* table = dynamic_cast<TpsTableNode*>(Parent)) return table->LineForPress(aPoint);
+  return TpsDivNode::LineForPress(aPoint);
+}
+
 void TpsTableNode::GetContentMetrics(Integer& aLeft, Integer& aNextTop, Integer& aWidth) {
   TpsDivNode::GetContentMetrics(aLeft, aNextTop, aWidth);
   // A caption being laid out stands above the frame, as wide as the table.
@@ -1646,9 +1692,11 @@ std::optional<TpsCellAlignment> OwnCellAlignment(TpsDivNode& aNode) {
 // A row group's: its page tag's own "vertical-align" (its style, its id's
 // and class's rules, its name's rule), over its "valign"; the custom pair that
 // stands for the tag in the list has neither.
-std::optional<TpsCellAlignment> PageTagCellAlignment(IpsEditorHost* aEditor, htmldoc::TpsHtmlTag& aTag) {
+std::optional<TpsCellAlignment> PageTagCellAlignment(IpsEditorHost* aEditor, htmldoc::TpsHtmlTag& aTag,
+                                                     TpsWindow* aParent) {
   htmldoc::TpsStyleSheet* sheet = aEditor ? aEditor->StyleSheet() : nullptr;
-  const auto ids = htmldoc::CascadeStyleIds(aTag, sheet);
+  const TpsNodeAncestors ancestors(aParent);
+  const auto ids = htmldoc::CascadeStyleIds(aTag, sheet, &ancestors);
   if (sheet)
     for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
       htmldoc::TpsStyle* style = sheet->GetStyle(*at);
@@ -1754,7 +1802,7 @@ TpsCellAlignment TpsTableCellNode::VerticalAlignment() {
     if (auto align = OwnCellAlignment(*row)) return *align;
     if (auto* group = dynamic_cast<TpsTableRowGroupNode*>(row->GetParent()))
       if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(group->OpeningTag))
-        if (auto align = PageTagCellAlignment(Editor, *tag)) return *align;
+        if (auto align = PageTagCellAlignment(Editor, *tag, group->GetParent())) return *align;
   }
   return TpsCellAlignment::Middle;
 }
@@ -1873,7 +1921,7 @@ void TpsTableRowGroupNode::InitFromTag(TpsChunkElement* aElement) {
   }
   // Its page tag's rules reach its rows and cells (a ground, a colour);
   // the custom pair's own do not.
-  PushPageTagStyles(Editor, *StyleStack, aElement, nullptr);
+  PushPageTagStyles(Editor, *this, aElement, nullptr);
 }
 
 htmldoc::TpsTablePart TpsTableRowGroupNode::Part() const { return htmldoc::TablePartOf(OpeningTag); }
@@ -1953,7 +2001,7 @@ void TpsTableCaptionNode::InitFromTag(TpsChunkElement* aElement) {
   // outside the table's frame, spacing and ground, which the cascade
   // would hand it as it does the table's own parts. The custom pair's own
   // rules are not the caption's.
-  PushPageTagStyles(Editor, *StyleStack, aElement,
+  PushPageTagStyles(Editor, *this, aElement,
                     "text-align:center;margin:0px;padding:0px;border:0px none black;background-color:transparent");
 }
 

@@ -84,6 +84,14 @@ class TpsTableNode : public TpsDivNode {
   // The cell of a row above aRow that reaches down over the point
   // (absolute); nullptr when none does.
   TpsTableCellNode* CellReachingDownOver(const TpsTableRowNode* aRow, const TpsPoint& aPoint) const;
+  // The cell a press at the point (absolute) is meant for: the one whose
+  // box holds it, a cell reaching down counted over all the rows it
+  // reaches; between cells or beside the table, the nearest one in the
+  // point's band, then the nearest across. nullptr without cells.
+  TpsTableCellNode* CellForPress(const TpsPoint& aPoint) const;
+  // A press on the table's frame, spacing or rows that hit no line goes
+  // to that cell's line nearest to it vertically.
+  TpsWindow* LineForPress(const TpsPoint& aPoint) override;
   // The drag limits of the first row's cells (absolute x).
   TpsDragLimits GetDragLimits();
   Integer GetBoundaryMinX(Integer aColumn);
@@ -200,6 +208,8 @@ class TpsTableRowNode final : public TpsDivNode {
   TpsTableNode* FindTable() const;
   // Its index among the table's rows.
   Integer GetIndex() const;
+  // As the table's: the press goes to the cell it is meant for.
+  TpsWindow* LineForPress(const TpsPoint& aPoint) override;
   // The cells laid out so far, in order.
   Integer GetLaidOutCellCount() const;
   TpsTableCellNode* GetCellNode(Integer aIndex) const;
@@ -321,6 +331,8 @@ class TpsTableRowGroupNode final : public TpsDivNode {
   AnsiString LabelCaption() override;
   // It holds nothing that takes room: no row, no line.
   bool HoldsNothing() const;
+  // As the table's: the press goes to the cell it is meant for.
+  TpsWindow* LineForPress(const TpsPoint& aPoint) override;
 
   // No row of the table follows the group's.
   bool LastGroup = false;

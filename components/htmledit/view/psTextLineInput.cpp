@@ -357,7 +357,18 @@ bool TpsTextNode::PlaceCursorAtX(Integer aX) {
   bool textAfter = false;
   for (const TpsChunkElement* e = cursor ? cursor->Next : nullptr; e && !textAfter; e = e->Next)
     textAfter = e->Kind == htmldoc::ceChar && !TpsDataChunk::IsSpaceOrTab(e);
-  if (!textAfter) chunk.MoveCursorForwardOverCustomTags();
+  if (!textAfter && cursor) {
+    // Blanks between the text and the tags' pictures that end the line
+    // belong before the pictures: the caret goes past them and the
+    // pictures, as it goes past pictures the text touches, so that what is
+    // typed next stays out of the tags' text.
+    TpsChunkElement* e = cursor->Next;
+    while (e && e->Kind == htmldoc::ceChar && TpsDataChunk::IsSpaceOrTab(e)) e = e->Next;
+    if (e && e != cursor->Next &&
+        ((TpsDataChunk::IsCustomTag(e) && !htmldoc::IsCustomBlockTag(e)) || e->Kind == htmldoc::ceNode))
+      chunk.MoveCursor(e, false);
+    chunk.MoveCursorForwardOverCustomTags();
+  }
   return true;
 }
 

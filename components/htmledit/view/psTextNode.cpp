@@ -75,12 +75,15 @@ vcl::TGlyphReach LineRows(vcl::TCanvas& aCanvas) {
   return {m.Ascent + gapAbove, m.Height - m.Ascent + m.ExternalLeading - gapAbove};
 }
 
-// Pushes an inline tag's styles as a level of their own.
-void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e) {
+// Pushes an inline tag's styles as a level of their own; aLine is the
+// line it stands on.
+void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e, TpsWindow* aLine) {
   aStack.BeginLevel();
   htmldoc::TpsHtmlTag& tag = *e->Tag;
   const htmldoc::TpsStyleContextTree* tree = aStack.ContextTree();
-  for (Integer id : htmldoc::CascadeStyleIds(tag, tree ? tree->StyleSheet() : nullptr)) aStack.PushStyle(id);
+  const TpsNodeAncestors ancestors(aLine);
+  for (Integer id : htmldoc::CascadeStyleIds(tag, tree ? tree->StyleSheet() : nullptr, &ancestors))
+    aStack.PushStyle(id);
   aStack.PushSeparator();
 }
 
@@ -453,13 +456,17 @@ bool TpsTextNode::RemovePlaceholders() {
 }
 
 bool TpsTextNode::HoldsLinkTag() {
-  if (!FLineChunk) return false;
+  if (!FLineChunk) {
+    SetLinkLine(false);
+    return false;
+  }
   const uint64_t version = FLineChunk->Version();
   if (version != FLinkScanVersion) {
     FHoldsLinkTag = false;
     for (const TpsChunkElement* e = FLineChunk->First(); e && !FHoldsLinkTag; e = e->Next)
       FHoldsLinkTag = TpsDataChunk::TagCodeOf(e) == htmldoc::TAG_A;
     FLinkScanVersion = version;
+    SetLinkLine(FHoldsLinkTag);
   }
   return FHoldsLinkTag;
 }
@@ -778,11 +785,14 @@ void AddLinkHint(TpsTextNode& aLine, IpsEditorHost* aEditor, TpsChunkElement* aL
 // line before when the same pass laid it; else found by looking back,
 // which stops at the innermost.
 TpsLinkCarryScope::OpenLinks LinksOpenBefore(TpsTextNode& aLine) {
+  TpsWindow* parent = aLine.GetParent();
+  // No other line of the parent holds a link's tag: none can be open, and
+  // neither the line's place nor the lines before it are looked for.
+  if (!parent || parent->LinkLineCount() == (aLine.CountsAsLinkLine() ? 1 : 0)) return {};
   TpsTextNode* before = LineBesideInRun(aLine, false);
   // The run starts here: nothing is open.
   if (!before) return {};
   if (const TpsLinkCarryScope::OpenLinks* carried = TpsLinkCarryScope::Carried(*before)) return *carried;
-  TpsWindow* parent = aLine.GetParent();
   Integer closed = 0;
   // Steps through the parent's children by index: finding each line's
   // place among them again would make it a walk over the whole run per line.
@@ -1300,7 +1310,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         }
       } else if (ApplyCustomInlineTag(*StyleStack, Editor, e)) {
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
-        PushInlineTag(*StyleStack, e);
+        PushInlineTag(*StyleStack, e, this);
         StyleStack->ApplyToCanvas();
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttClosing) {
         StyleStack->EndLevel();
@@ -1997,7 +2007,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
       const Byte type = e->Tag->GetTagType();
       if (ApplyCustomBlockTag(*StyleStack, Editor, e) || ApplyCustomInlineTag(*StyleStack, Editor, e)) {
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
-        PushInlineTag(*StyleStack, e);
+        PushInlineTag(*StyleStack, e, this);
         StyleStack->ApplyToCanvas();
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttClosing) {
         StyleStack->EndLevel();

@@ -74,6 +74,7 @@ void TpsWindow::BeforeDestruction() {
     TpsWindowPtr last = std::move(FChildren.back());
     FChildren.pop_back();
     if (FRare) std::erase(FRare->FloatingWindows, last.get());
+    Unlisted(last.get());
     last.reset();
   }
 }
@@ -163,6 +164,7 @@ TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
   TpsWindow* node = aNode.get();
   node->Parent = this;
   FChildren.push_back(std::move(aNode));
+  Listed(node);
   if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) Rare().FloatingWindows.push_back(node);
   ChildrenChanged();
   return node;
@@ -174,6 +176,7 @@ TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
     if (it->get() == aNode) {
       TpsWindowPtr p = std::move(*it);
       FChildren.erase(it);
+      Unlisted(aNode);
       ChildrenChanged();
       return p;
     }
@@ -187,7 +190,10 @@ std::vector<TpsWindowPtr> TpsWindow::TakeChildrenFrom(Integer aIndex) {
   const auto from = FChildren.begin() + std::clamp<Integer>(aIndex, 0, ChildCount());
   std::vector<TpsWindowPtr> taken(std::make_move_iterator(from), std::make_move_iterator(FChildren.end()));
   FChildren.erase(from, FChildren.end());
-  for (const TpsWindowPtr& w : taken) PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+  for (const TpsWindowPtr& w : taken) {
+    PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+    Unlisted(w.get());
+  }
   if (!taken.empty()) ChildrenChanged();
   return taken;
 }
@@ -198,7 +204,10 @@ std::vector<TpsWindowPtr> TpsWindow::TakeChildren(Integer aIndex, Integer aCount
   const auto first = FChildren.begin() + from, last = FChildren.begin() + to;
   std::vector<TpsWindowPtr> taken(std::make_move_iterator(first), std::make_move_iterator(last));
   FChildren.erase(first, last);
-  for (const TpsWindowPtr& w : taken) PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+  for (const TpsWindowPtr& w : taken) {
+    PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
+    Unlisted(w.get());
+  }
   if (!taken.empty()) ChildrenChanged();
   return taken;
 }
@@ -221,9 +230,28 @@ void TpsWindow::AppendChildren(std::vector<TpsWindowPtr> aNodes) {
   for (TpsWindowPtr& w : aNodes) {
     PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
     w->Parent = this;
+    Listed(w.get());
     FChildren.push_back(std::move(w));
   }
   if (!aNodes.empty()) ChildrenChanged();
+}
+
+// A child set aside stays listed: it is still this window's.
+void TpsWindow::Listed(TpsWindow* aChild) {
+  aChild->FListed = true;
+  if (aChild->FLinkLine) ++FLinkLines;
+}
+
+void TpsWindow::Unlisted(TpsWindow* aChild) {
+  if (!aChild->FListed) return;
+  aChild->FListed = false;
+  if (aChild->FLinkLine) --FLinkLines;
+}
+
+void TpsWindow::SetLinkLine(bool aHolds) {
+  if (FLinkLine == aHolds) return;
+  FLinkLine = aHolds;
+  if (FListed && Parent) Parent->FLinkLines += aHolds ? 1 : -1;
 }
 
 TpsWindowList TpsWindow::ChildList() const {

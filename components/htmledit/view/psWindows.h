@@ -226,6 +226,14 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   uint64_t SnapshotBirth() const { return FSnapshotBirth; }
   uint64_t SnapshotVersion() const { return FSnapshotVersion; }
 
+  // How many of the children (those set aside included) are lines that
+  // last found a link's tag among their elements: a line looking back for
+  // a link it starts inside of skips the walk when no other line holds one
+  // (a page of bare text in one div has tens of thousands of lines).
+  Integer LinkLineCount() const { return FLinkLines; }
+  // Whether this window is one of those its parent counts.
+  bool CountsAsLinkLine() const { return FLinkLine && FListed; }
+
  protected:
   virtual ~TpsWindow();
   // The destruction steps that need the window whole; descendants that
@@ -234,6 +242,10 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // After a child came, went or moved to another window.
   virtual void ChildrenChanged() {}
   void NoteSnapshotChanged() { ++FSnapshotVersion; }
+  // The window (a line) found a link's tag among its elements, or no
+  // longer does: its parent's count follows while it is among the
+  // parent's children.
+  void SetLinkLine(bool aHolds);
   friend struct TpsWindowDeleter;
   friend class TpsWindowManager;
 
@@ -241,6 +253,16 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   void Walk(TpsMessage& aMessage, bool aForward, Integer aX, bool aSkipOwnSubtree, Integer aRangeLeft,
             Integer aRangeRight);
 
+  // A child joins or leaves the list of children: the count of link
+  // lines follows it.
+  void Listed(TpsWindow* aChild);
+  void Unlisted(TpsWindow* aChild);
+
+  // In the room the flag before them leaves up to the next eight bytes:
+  // a page has a window per line.
+  bool FLinkLine = false;
+  bool FListed = false;
+  Integer FLinkLines = 0;
   uint64_t FSnapshotBirth;
   uint64_t FSnapshotVersion = 0;
   // What only some windows ever hold, made when first needed: a page has

@@ -5,6 +5,7 @@
 #include "grid/GridComponent.h"
 #include "grid/GridSpin.h"
 #include "rtl/Convert.h"
+#include "rtl/Locale.h"
 #include "rtl/Strings.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/WinApi.h"
@@ -89,6 +90,25 @@ AnsiString ValueProblem(const TcustomTagParam& p, const AnsiString& value) {
     default:
       return {};
   }
+}
+
+// A decimal value's spin shows and reads its number as the desktop writes
+// numbers ("2,50" under a decimal comma), while the tag carries it as the
+// module reads it, with a point. The one swap goes both ways: the desktop's
+// decimal mark and the point change places, so a point typed under a
+// decimal comma, which is no decimal point there, never becomes one in the
+// tag.
+AnsiString SwapDecimalMarks(const AnsiString& value) {
+  const char desktop = rtl::FormatSettings().DecimalSeparator;
+  if (desktop == '.') return value;
+  AnsiString swapped = value;
+  for (char& c : swapped) {
+    if (c == '.')
+      c = desktop;
+    else if (c == desktop)
+      c = '.';
+  }
+  return swapped;
 }
 
 }  // namespace
@@ -228,6 +248,9 @@ void TfrmCustTagEdit::LoadParams(const TcustomTagParams& params) {
         if (state == 1) ParamsTable->SetCells(2, row, kHighText);
         break;
       }
+      case tpkDecimal:
+        ParamsTable->SetCells(2, row, SwapDecimalMarks(p.Value.empty() ? p.Default : p.Value));
+        break;
       default:
         if (!p.Value.empty()) ParamsTable->SetCells(2, row, p.Value);
         break;
@@ -249,6 +272,14 @@ TcustomTagParam* TfrmCustTagEdit::ParamOfRow(Integer displayRow) {
 }
 
 void TfrmCustTagEdit::OkButtClick(TObject*) {
+  // A value still in an open cell editor is ended first, validated as
+  // leaving the cell validates it: Ok never builds the tag from a value the
+  // user has not seen the cell accept. A refusal has said why; the dialog
+  // stays, the editor open on the cell.
+  if (ParamsTable->EditorMode()) {
+    ParamsTable->HideCellEditor();
+    if (ParamsTable->EditorMode()) return;
+  }
   for (const auto& p : params_.Params) {
     if (!p.Optional() && p.Value.empty()) {
       BeepAndMessage(MB_ICONHAND, "Value for " + p.Name + " is required.", mtError, {mbOK});
@@ -284,17 +315,11 @@ void TfrmCustTagEdit::ParamsTableGetEditorType(TObject*, Integer, Integer ARow, 
   auto* combo = ParamsTable->ComboEditor();
   switch (p->Kind) {
     case tpkPin:
-      AEditor = grid::edSpinEdit;
-      if (spin) {
-        spin->SetSpinType(dropdown::sptNormal);
-        spin->SetMinValue(kFirstTagPin);
-        spin->SetMaxValue(kLastTagPin);
-      }
-      break;
     case tpkNumber:
       // A whole-number spin would drop a typed decimal point without a
-      // word: "1.5" would go in as 15. The cell holds what is typed, and
-      // leaving it refuses, with a message, what the tag cannot carry.
+      // word: "1.5" would go in as 15, pin "1.1" as pin 11. The cell holds
+      // what is typed, and leaving it refuses, with a message, what the
+      // tag cannot carry.
       AEditor = grid::edNormal;
       break;
     case tpkDecimal:
@@ -352,6 +377,9 @@ void TfrmCustTagEdit::ParamsTableEditChange(TObject*, Integer, Integer ARow, con
     case tpkLowHigh:
       p->Value = rtl::AnsiSameText(Value, "high") ? "1" : "0";
       break;
+    case tpkDecimal:
+      p->Value = SwapDecimalMarks(Value);
+      break;
     default:
       p->Value = Value;
       break;
@@ -386,7 +414,7 @@ void TfrmCustTagEdit::ParamsTableCellValidate(TObject*, Integer, Integer ARow, A
   const TcustomTagParam* p = ParamOfRow(ARow);
   if (p == nullptr) return;
   if (p->Kind == tpkLowHigh) return;  // the grid's own verdict
-  const AnsiString problem = ValueProblem(*p, Value);
+  const AnsiString problem = ValueProblem(*p, p->Kind == tpkDecimal ? SwapDecimalMarks(Value) : Value);
   Valid = problem.empty();
   // The user learns why the value went back, and what it may be.
   if (!Valid) BeepAndMessage(MB_ICONHAND, problem, mtError, {mbOK});

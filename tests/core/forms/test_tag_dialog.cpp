@@ -20,6 +20,7 @@
 #include "grid/GridComponent.h"
 #include "grid/GridControlEditors.h"
 #include "grid/GridSpin.h"
+#include "rtl/Locale.h"
 #include "vcl/StdCtrls.h"
 
 using namespace core;
@@ -295,9 +296,9 @@ TEST(TagDialog, RefusedValuesKeepTheEditorOnTheCell) {
   EXPECT_NE(boxes.boxes[1].Text.find("from 0 to 5"), rtl::AnsiString::npos) << boxes.boxes[1].Text;
 }
 
-// A number cell holds what is typed. What the module would not read as
-// the number meant (a fraction where it reads digits only, a sign, a
-// comma, a second point, places past one digit) is refused when the cell
+// A number or pin cell holds what is typed. What the module would not
+// read as the number meant (a fraction where it reads digits only, a sign,
+// a comma, a second point, places past one digit) is refused when the cell
 // is left, with a message that says what the cell takes; never changed.
 TEST(TagDialog, NumberCellsTakeWhatTheModuleReadsAndRefuseTheRest) {
   struct Row {
@@ -318,6 +319,10 @@ TEST(TagDialog, NumberCellsTakeWhatTheModuleReadsAndRefuseTheRest) {
       {"places past one digit", vtPinAnalogCalc, 6, "12", "p must be a whole number from 0 to 9."},
       {"places with a fraction", vtPinAnalogCalc, 6, "1.5", "p must be a whole number from 0 to 9."},
       {"a serial index with a fraction", vtSerialData, 1, "1.5", "X must be a whole number."},
+      {"a pin", vtPin, 1, "11", ""},
+      {"a pin with a fraction", vtPin, 1, "1.1", "X must be a pin number from 1 to 11."},
+      {"a pin with a decimal comma", vtPinText, 1, "1,2", "X must be a pin number from 1 to 11."},
+      {"a pin with a sign", vtIfPinCompare, 1, "+3", "x must be a pin number from 1 to 11."},
   };
   TInstalledDialog installed;
   TVormekWebParser parser;
@@ -349,6 +354,78 @@ TEST(TagDialog, NumberCellsTakeWhatTheModuleReadsAndRefuseTheRest) {
     AnsiString tag;
     EXPECT_FALSE(list.Items(r.type)->InsertTag(parser, tag));
     Pump();
+  }
+}
+
+// Fault: under a desktop that writes a decimal comma the IF PIN value's
+// spin stored "2,50", a number the module does not read, and the dialog's
+// own check then refused it; a value "4.75" already in the tag went into
+// the spin as 475. The spin shows and takes the desktop's comma; the tag
+// carries the point the module reads.
+TEST(TagDialog, ADecimalCommaDesktopGivesTheTagThePointTheModuleReads) {
+  rtl::TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  struct Case {
+    const char* what;
+    const char* inTag;  // the value already in the tag; nullptr: a new tag
+    const char* shown;  // the cell when the dialog opens
+    const char* typed;  // nullptr: the editor opened and left with Enter
+    const char* refusal;
+    const char* wantPage;
+  };
+  const Case cases[] = {
+      {"typed with a comma", nullptr, "", "2,5", "", "<!--(IF PIN 1 > 2.5)-->"},
+      {"two places typed", nullptr, "", "0,75", "", "<!--(IF PIN 1 > 0.75)-->"},
+      {"kept from the tag", "4.75", "4,75", nullptr, "", "<!--(IF PIN 1 > 4.75)-->"},
+      {"out of range", nullptr, "", "5,5", "a must be a number from 0 to 5.", nullptr},
+  };
+  rtl::TFormatSettingsScope desktop(comma);
+  TInstalledDialog installed;
+  TVormekWebParser parser;
+  TvormekTagList& list = *parser.VormekTagList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBoxRecorder boxes;
+    AnsiString shown, stored;
+    WhenDialogOpens([&](TDialogUser& u) {
+      shown = u.grid()->Cells(2, 3);
+      u.Choose(2, ">");
+      if (c.typed != nullptr) {
+        u.Type(3, c.typed);
+      } else {
+        u.OpenEditor(3);
+        KeyTo(u.OpenOnCell(), Qt::Key_Return);
+        Pump();
+      }
+      stored = u.form->Params().Params[2].Value;
+      u.Ok();
+    });
+    AnsiString tag;
+    bool inserted = false;
+    if (c.inTag != nullptr) {
+      rtl::TStringList lines;
+      lines.Add("type=\"7\"");
+      lines.Add("x=\"1\"");
+      lines.Add("OPT=\"0\"");
+      lines.Add(AnsiString("a=\"") + c.inTag + "\"");
+      inserted = list.EditTag(lines, parser, tag);
+    } else {
+      inserted = list.Items(vtIfPinCompare)->InsertTag(parser, tag);
+    }
+    Pump();
+    EXPECT_EQ(shown, c.shown);
+    if (c.wantPage == nullptr) {
+      EXPECT_FALSE(inserted);
+      ASSERT_FALSE(boxes.Texts().empty());
+      EXPECT_EQ(boxes.Texts().front(), c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(boxes.Texts(), std::vector<AnsiString>{});
+    EXPECT_EQ(stored.find(','), AnsiString::npos) << stored;
+    EXPECT_EQ(parser.EditorToPage(tag), c.wantPage);
+    EXPECT_TRUE(SimulatorFindsWhole(tag)) << tag;
   }
 }
 

@@ -255,3 +255,56 @@ TEST(GridEditSteps, AltBackspaceHeldKeepsTheEditWhileTheFocusGoes) {
   EXPECT_FALSE(f.grid->LumInplaceEditor()->UndoKeyHeld());
   EXPECT_EQ(f.grid->LumInplaceEditor()->Text(), "a");
 }
+
+// Fault: Escape put back the cell's text from before the edit without a
+// word to the owner, while every key typed had been reported, so an owner
+// that keeps the value as it changes kept the abandoned one. Escape
+// reports the text it puts back, as the cell holds it (line feeds alone
+// where the cell has them, the words of an HTML cell as the editor shows
+// them), and only when it is not what the editor held.
+TEST(GridEditSteps, EscapeReportsTheTextItPutsBack) {
+  struct Case {
+    const char* name;
+    const char* cell;
+    const char* typed;     // over the whole text; nullptr: nothing typed
+    bool enterRefused;     // Enter first, refused
+    bool multiLine;
+    std::vector<std::string> reported;  // by Escape
+  };
+  const Case cases[] = {
+      {"typed over", "old", "neu", false, false, {"old"}},
+      {"nothing typed", "old", nullptr, false, false, {}},
+      {"typed back to the same text", "old", "old", false, false, {}},
+      {"refused by Enter", "old", "bad", true, false, {"old"}},
+      {"lines ending in line feeds", "one\ntwo", "x", false, true, {"one\ntwo"}},
+      {"lines untouched", "one\ntwo", nullptr, false, true, {}},
+      {"an HTML cell", "<b>old</b>", "neu", false, false, {"old"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TStepForm f;
+    f.refuse = "bad";
+    f.grid->Multilinecells = k.multiLine;
+    if (k.multiLine) f.grid->SetRowHeights(2, 48);
+    f.grid->SetCells(2, 2, k.cell);
+    std::vector<std::string> reported;
+    f.grid->OnEditChange = [&](vcl::TObject*, Integer col, Integer row, const AnsiString& value) {
+      EXPECT_EQ(col, 2);
+      EXPECT_EQ(row, 2);
+      reported.push_back(value);
+    };
+    f.EditCell();
+    if (k.typed != nullptr) f.Type(k.typed);
+    if (k.enterRefused) {
+      f.Key(Qt::Key_Return, "\r");
+      ASSERT_TRUE(f.grid->EditorMode());
+    }
+    reported.clear();
+    f.events.clear();
+    f.Key(Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(reported, k.reported);
+    EXPECT_FALSE(f.grid->EditorMode());
+    EXPECT_EQ(f.grid->Cells(2, 2), k.cell);
+    EXPECT_EQ(f.events, std::vector<std::string>{"editing done"});
+  }
+}

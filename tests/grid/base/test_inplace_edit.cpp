@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -335,33 +336,159 @@ TEST(GridInplaceEdit, UpAndDownInsideAMultiLineTextStayInTheEditor) {
   EXPECT_EQ(g.grid->Row(), 1);
 }
 
+// The focus going to another control of the form ends the edit validated.
+// Fault: a refused value was dropped and the editor closed without a word
+// to the owner, which kept the refused text the cell no longer showed, and
+// the keys typed next went to the control the pointer had reached. A
+// refusal keeps the editor open on the cell, which holds its text from
+// before the edit, that text chosen; the owner hears of it, the editor
+// takes the focus back, and leaving it again with that text ends the edit.
 TEST(GridInplaceEdit, FocusLeavingTheGridEndsTheEditValidated) {
-  for (bool refuse : {false, true}) {
-    SCOPED_TRACE(refuse);
+  struct Case {
+    bool refuse;
+    const char* cell;                   // afterwards
+    std::vector<std::string> changes;   // told to the owner as the focus left
+    bool editorKeepsFocus;
+  };
+  const Case cases[] = {
+      {false, "ab", {}, false},
+      {true, "a", {"a"}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.refuse);
     TEditorGrid g;
     auto* other = new vcl::TEdit(g.form);
     other->SetParent(g.form);
     other->SetBounds(10, 250, 100, 24);
     g.grid->LookupHistory = true;
     std::vector<std::string> events;
+    std::vector<std::string> changes;
     g.grid->OnCellValidate = [&](vcl::TObject*, Integer col, Integer row, AnsiString& value, bool& valid) {
       events.push_back("validate " + std::to_string(col) + "," + std::to_string(row) + " " + value);
-      valid = !refuse;
+      valid = !k.refuse;
     };
     g.grid->OnEditingDone = [&](vcl::TObject*) { events.push_back("editing done"); };
+    g.grid->OnEditChange = [&](vcl::TObject*, Integer, Integer, const AnsiString& value) { changes.push_back(value); };
     TLumInplaceEdit* edit = g.Open(edNormal, "a");
     TEditorGrid::Type(edit, "b");
+    events.clear();
+    changes.clear();
+    other->SetFocus();
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(g.grid->Cells(1, 1), k.cell);
+    EXPECT_EQ(changes, k.changes);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "validate 1,1 ab");
+    // The typed text is remembered for completion.
+    EXPECT_GE(g.grid->LookupItems()->IndexOf("ab"), 0);
+    if (!k.editorKeepsFocus) {
+      EXPECT_FALSE(g.grid->EditorMode() && edit->Visible());
+      EXPECT_TRUE(other->Focused());
+      EXPECT_EQ(events.back(), "editing done");
+      continue;
+    }
+    ASSERT_TRUE(g.grid->EditorMode() && edit->Visible());
+    EXPECT_EQ(QApplication::focusWidget(), edit->Widget());
+    EXPECT_EQ(edit->Text(), "a");
+    EXPECT_EQ(edit->SelLength(), 1);
+    EXPECT_TRUE(g.grid->Validation().Pending());
+    // Typed over, the owner hears of it as of any change.
+    TEditorGrid::Type(edit, "c");
+    EXPECT_EQ(changes.back(), "c");
+    // The text from before the edit leaves as the user leaves.
+    TEditorGrid::Type(edit, "\ba");
     events.clear();
     other->SetFocus();
     vcl::Application->ProcessMessages();
     EXPECT_FALSE(g.grid->EditorMode() && edit->Visible());
     EXPECT_TRUE(other->Focused());
-    EXPECT_EQ(g.grid->Cells(1, 1), refuse ? "a" : "ab");
+    EXPECT_EQ(g.grid->Cells(1, 1), "a");
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), "validate 1,1 ab");
     EXPECT_EQ(events.back(), "editing done");
-    // The typed text is remembered for completion.
-    EXPECT_GE(g.grid->LookupItems()->IndexOf("ab"), 0);
+  }
+}
+
+namespace {
+
+// Activates the window of a form and waits (with a generous deadline) until
+// the desktop has made it the active one.
+bool ActivateForm(vcl::TCustomForm* form) {
+  QWidget* window = form->Widget()->window();
+  window->activateWindow();
+  QDeadlineTimer deadline(10000);
+  while (QApplication::activeWindow() != window && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return QApplication::activeWindow() == window;
+}
+
+}  // namespace
+
+// Fault: after a value refused as the focus left for another control of
+// the form, the editor took the focus back only if the form was active
+// again by then. After the refusal's message a busy desktop hands the
+// activation back late, and the keys typed next went to the control the
+// pointer had reached. Focus gone to another control of the form comes
+// back to the editor once the form is active again, however late that is;
+// focus gone to another window stays there.
+TEST(GridInplaceEdit, ARefusalAnsweredBeforeTheFormIsActiveAgainKeepsTheEditorsFocus) {
+  struct Case {
+    const char* leaveTo;  // "control" of the form, or another "window"
+    bool sameForm;
+  };
+  const Case cases[] = {{"control", true}, {"window", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.leaveTo);
+    TEditorGrid g;
+    auto* other = new vcl::TEdit(g.form);
+    other->SetParent(g.form);
+    other->SetBounds(10, 250, 100, 24);
+    auto* elsewhere = new vcl::TForm(vcl::Application, 0);
+    struct FreeForm {
+      vcl::TForm* f;
+      ~FreeForm() { vcl::Free(f); }
+    } guard{elsewhere};
+    elsewhere->SetBounds(600, 0, 200, 100);
+    auto* field = new vcl::TEdit(elsewhere);
+    field->SetParent(elsewhere);
+    field->SetBounds(10, 10, 100, 24);
+    elsewhere->Show();
+    ASSERT_TRUE(ActivateForm(g.form));
+    g.grid->SetFocus();
+    bool inactiveAfterAnswer = false;
+    g.grid->OnCellValidate = [&](vcl::TObject*, Integer, Integer, AnsiString&, bool& valid) {
+      valid = false;
+      // The refusal's message: a window of its own in front, gone once
+      // answered, the desktop not having handed the activation back yet.
+      auto* box = new vcl::TForm(vcl::Application, 0);
+      box->SetBounds(100, 100, 200, 100);
+      box->Show();
+      const bool boxActive = ActivateForm(box);
+      vcl::Free(box);
+      QCoreApplication::processEvents();
+      inactiveAfterAnswer = boxActive && QApplication::activeWindow() == nullptr;
+    };
+    TLumInplaceEdit* edit = g.Open(edNormal, "a");
+    TEditorGrid::Type(edit, "b");
+    if (k.sameForm) {
+      other->SetFocus();
+    } else {
+      field->SetFocus();
+    }
+    vcl::Application->ProcessMessages();
+    ASSERT_TRUE(inactiveAfterAnswer) << "the form was active again at once";
+    // The editor is open on the cell's own text.
+    ASSERT_TRUE(g.grid->EditorMode() && edit->Visible());
+    EXPECT_EQ(edit->Text(), "a");
+    ASSERT_TRUE(ActivateForm(k.sameForm ? static_cast<vcl::TCustomForm*>(g.form) : elsewhere));
+    vcl::Application->ProcessMessages();
+    if (k.sameForm) {
+      EXPECT_EQ(QApplication::focusWidget(), edit->Widget());
+      EXPECT_FALSE(other->Focused());
+    } else {
+      EXPECT_EQ(QApplication::focusWidget(), field->Widget());
+      EXPECT_TRUE(field->Focused());
+    }
   }
 }
 

@@ -487,8 +487,12 @@ TEST(GridInplaceLines, ACellWhoseLinesEndInLineFeedsKeepsThem) {
   EXPECT_EQ(g.grid->Cells(1, 2), "one\ntwo");
   EXPECT_FALSE(g.grid->Modified);
   EXPECT_TRUE(changes.empty());
-  // Typed into, the cell and the change event keep the line feeds.
+  // The editor came along to the cell above: Escape there puts back that
+  // cell's own text, never the one of the cell left.
   if (g.grid->EditorMode()) TWalkGrid::Key(edit, Qt::Key_Escape);
+  EXPECT_EQ(g.grid->Cells(1, 1), "");
+  EXPECT_TRUE(changes.empty());
+  // Typed into, the cell and the change event keep the line feeds.
   edit = g.Open(1, 2, "one\ntwo");
   TWalkGrid::Key(edit, Qt::Key_End, Qt::ControlModifier);
   TWalkGrid::Type(edit, "x");
@@ -497,4 +501,43 @@ TEST(GridInplaceLines, ACellWhoseLinesEndInLineFeedsKeepsThem) {
   TWalkGrid::Key(edit, Qt::Key_Return);
   EXPECT_EQ(g.validated, std::vector<std::string>{"1,2 one\ntwox"});
   EXPECT_EQ(g.grid->Cells(1, 2), "one\ntwox");
+}
+
+// Fault: Up from the first line of a multi-line cell validated the edit and
+// the editor came along to the cell above still holding the edit of the
+// cell left: Escape there wrote the text of the cell left into it, and
+// Enter validated what was typed there as the cell left's. The cell
+// reached starts its own edit.
+TEST(GridInplaceLines, TheCellAnArrowKeyReachesStartsItsOwnEdit) {
+  struct Case {
+    const char* name;
+    const char* typed;  // at the end of the cell above
+    int leave;          // the key that ends the edit there
+    std::vector<std::string> validated;
+    const char* above;  // the cell above at the end
+  };
+  const Case cases[] = {
+      {"abandoned", "x", Qt::Key_Escape, {}, "above"},
+      {"taken", "x", Qt::Key_Return, {"1,1 abovex"}, "abovex"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TWalkGrid g;
+    g.grid->Multilinecells = true;
+    g.grid->SetRowHeights(2, 40);
+    g.grid->SetCells(1, 1, "above");
+    TLumInplaceEdit* edit = g.Open(1, 2, "one\ntwo");
+    TWalkGrid::Caret(edit, 1);
+    TWalkGrid::Key(edit, Qt::Key_Up);
+    ASSERT_EQ(g.grid->Row(), 1);
+    ASSERT_TRUE(g.grid->EditorMode()) << "the editor stays open in the cell reached";
+    EXPECT_EQ(edit->Text(), "above");
+    TWalkGrid::Key(edit, Qt::Key_End);
+    TWalkGrid::Type(edit, k.typed);
+    TWalkGrid::Key(edit, k.leave);
+    EXPECT_FALSE(g.grid->EditorMode());
+    EXPECT_EQ(g.validated, k.validated);
+    EXPECT_EQ(g.grid->Cells(1, 1), k.above);
+    EXPECT_EQ(g.grid->Cells(1, 2), "one\ntwo");
+  }
 }

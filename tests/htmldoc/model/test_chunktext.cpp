@@ -69,6 +69,35 @@ TEST(ChunkTextIn, AddTextAndEntities) {
   EXPECT_TRUE(chunk.First()->FromEntity);
 }
 
+// Entities and plain text are added as one run: each character still
+// carries its own entity mark, across the run's batches of elements too.
+TEST(ChunkTextIn, EntityMarksFollowEachCharacterOfARun) {
+  struct Case {
+    std::u16string text;
+    std::string marks;  // one a character: 'e' from an entity, '.' plain
+  };
+  const std::u16string plain255(255, u'a');
+  const Case cases[] = {
+      {u"&amp;b", "e."},
+      {u"b&amp;", ".e"},
+      {u"a&#128512;b", ".ee."},         // a pair from one reference
+      {u"&#32;  x", "e."},              // the reference's space stays; the plain ones after it collapse
+      {u"x &nbsp; &lt;y", "..e.e."},
+      {plain255 + u"&amp;&amp;b", std::string(255, '.') + "ee."},  // across the first batch's end
+  };
+  for (const auto& c : cases) {
+    TpsDataChunk chunk;
+    chunk.AddTextWithEntities(c.text);
+    chunk.Check();
+    std::string marks;
+    for (const TpsChunkElement* e = chunk.First(); e; e = e->Next) {
+      ASSERT_EQ(e->Kind, ceChar);
+      marks += e->FromEntity ? 'e' : '.';
+    }
+    EXPECT_EQ(marks, c.marks) << rtl::WideToUtf8(c.text);
+  }
+}
+
 TEST(ChunkTextIn, InsertedText) {
   auto chunk = ReadFixture("<p>a|b</p>");
   chunk->InsertTextAtCursor(u"x\r\ny\rz", true);

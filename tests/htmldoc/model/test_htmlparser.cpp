@@ -441,45 +441,58 @@ TEST(HtmlParser, CustomTags) {
 // A custom tag whose replacement is empty has nothing between its pair to
 // read: the pair still reaches the tag hook, the check and the list in page
 // order, each tag carrying its own custom tag's source, inside another
-// pair's replacement too.
+// pair's replacement too. With or without the hook every tag of the list
+// carries the tag events of the parse that made it, a parser reading a
+// second page with other events included.
 TEST(HtmlParser, CustomTagsWithEmptyReplacements) {
   struct Case {
     const char* name;
     bool check;
-    std::string expected;
+    bool tagHook;
+    // The void tag's source: the hook sees it as a tag, and its text is
+    // the tag's as the hook left it.
+    std::string voidSource;
   };
   const Case cases[] = {
-      {"unchecked", false, "<p>a<@cust>1<@cust></@cust>2</@cust><@cust></@cust>b</p>"},
-      {"checked", true, "<p>a<@cust>1<@cust></@cust>2</@cust><@cust></@cust>b</p>"},
+      {"unchecked", false, true, "<w />"},
+      {"checked", true, true, "<w />"},
+      {"unchecked, no tag hook", false, false, "<w/>"},
+      {"checked, no tag hook", true, false, "<w/>"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> seen;
-    std::vector<std::string> sources;
-    const auto setUp = [&seen](TpsHtmlParser& p) {
-      p.OnParseTag = [&seen](TObjectPtr, TpsMarkupTag& aTag) { seen.push_back(aTag.GetText()); };
-      // The outer tag keeps its content as its replacement; the void ones
-      // are replaced by nothing.
-      p.OnParseCustomTag = [](TObjectPtr, TpsMarkupTag& aTag, AnsiString& aText) {
-        aText = aTag.GetName() == "outer" ? aTag.GetContent() : AnsiString();
-      };
-    };
     TpsHtmlParser parser(kEditingPosition);
-    setUp(parser);
-    rtl::TStringStream stream("<p>a<outer>1<v k=\"x\">2</outer><w/>b</p>");
-    TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
-    auto chunk = parser.Parse(stream, encoding, c.check);
-    ASSERT_TRUE(chunk) << c.name;
-    chunk->Check();
-    EXPECT_EQ(DumpFixture(*chunk), c.expected) << c.name;
-    for (TpsChunkElement* e = chunk->First(); e; e = e->Next)
-      if (e->Kind == ceTag && e->Tag->GetTagCode() == TAG_CUST)
-        sources.push_back(e->Tag->CustomSource.Get() + (e->Tag->CustomAsWritten ? "" : " (made empty)"));
-    EXPECT_EQ(sources, (std::vector<std::string>{"<outer>", "<v k=\"x\" /> (made empty)", "<v k=\"x\" /> (made empty)",
-                                                 "<outer>", "<w />", "<w />"}))
-        << c.name;
-    EXPECT_EQ(seen, (std::vector<std::string>{"<p>", "<outer>", "<@cust>", "<v k=\"x\">", "<@cust>", "</@cust>",
-                                              "</@cust>", "<w />", "<@cust>", "</@cust>", "</p>"}))
-        << c.name;
+    if (c.tagHook) parser.OnParseTag = [&seen](TObjectPtr, TpsMarkupTag& aTag) { seen.push_back(aTag.GetText()); };
+    // The outer tag keeps its content as its replacement; the void ones
+    // are replaced by nothing.
+    parser.OnParseCustomTag = [](TObjectPtr, TpsMarkupTag& aTag, AnsiString& aText) {
+      aText = aTag.GetName() == "outer" ? aTag.GetContent() : AnsiString();
+    };
+    for (int page = 0; page < 2; ++page) {
+      SCOPED_TRACE(std::string(c.name) + ", page " + std::to_string(page + 1));
+      seen.clear();
+      const auto events = std::make_shared<TpsHtmlTagEvents>();
+      parser.TagEvents = events;
+      rtl::TStringStream stream("<p>a<outer>1<v k=\"x\">2</outer><w/>b</p>");
+      TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
+      auto chunk = parser.Parse(stream, encoding, c.check);
+      ASSERT_TRUE(chunk);
+      chunk->Check();
+      EXPECT_EQ(DumpFixture(*chunk), "<p>a<@cust>1<@cust></@cust>2</@cust><@cust></@cust>b</p>");
+      std::vector<std::string> sources;
+      for (TpsChunkElement* e = chunk->First(); e; e = e->Next) {
+        if (e->Kind != ceTag) continue;
+        EXPECT_EQ(e->Tag->Events().get(), events.get()) << e->Tag->GetText();
+        if (e->Tag->GetTagCode() == TAG_CUST)
+          sources.push_back(e->Tag->CustomSource.Get() + (e->Tag->CustomAsWritten ? "" : " (made empty)"));
+      }
+      EXPECT_EQ(sources, (std::vector<std::string>{"<outer>", "<v k=\"x\" /> (made empty)",
+                                                   "<v k=\"x\" /> (made empty)", "<outer>", c.voidSource, c.voidSource}));
+      if (c.tagHook) {
+        EXPECT_EQ(seen, (std::vector<std::string>{"<p>", "<outer>", "<@cust>", "<v k=\"x\">", "<@cust>", "</@cust>",
+                                                  "</@cust>", "<w />", "<@cust>", "</@cust>", "</p>"}));
+      }
+    }
   }
 }
 

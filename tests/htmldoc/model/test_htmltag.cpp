@@ -203,6 +203,96 @@ TEST(HtmlTag, SelectorRulesInTheOrderOfTheirWeight) {
   EXPECT_EQ(fresh.selectorAsks, 2);
 }
 
+namespace {
+
+// The elements around one as a test lists them, nearest first.
+class ListedAncestors final : public TpsSelectorAncestors {
+ public:
+  explicit ListedAncestors(std::vector<TpsSelectorSubject> aList) : FList(std::move(aList)) {}
+  mutable int Reads = 0;
+
+ protected:
+  void Read(std::vector<TpsSelectorSubject>& aList) const override {
+    ++Reads;
+    aList = FList;
+  }
+
+ private:
+  std::vector<TpsSelectorSubject> FList;
+};
+
+}  // namespace
+
+// Selectors that name the elements around one ("table.levels td", "#menu
+// a", "ul > li") match an element standing in such elements, with the
+// weight of all their parts and, among equal weights, the later rule
+// stronger; a child selector only where the parent is the one named.
+TEST(HtmlTag, SelectorsNamingTheElementsAroundAnElementMatchWhereItStands) {
+  TpsStyleSheet sheet;
+  htmldoc::testing::LoadCss(sheet,
+                            "td { color: black } table.levels td { color: red } #menu a { color: blue }"
+                            " div p { color: green } p.x { color: gray } div  >  p { color: olive }"
+                            " body div.box > p.x { color: navy } ul > li > a { color: teal } ul li { color: lime }"
+                            " ul > li a { color: aqua } ol>li { color: silver }"
+                            " html td { color: maroon } div + p { color: black } div p:hover { color: black }"
+                            " DIV.Box P { color: purple }");
+  Counted counted = CountingEvents(sheet);
+  const auto id = [&](const char* aSelector) {
+    const Integer found = sheet.IndexOfStyle(aSelector);
+    EXPECT_GE(found, 0) << aSelector;
+    return found;
+  };
+  using S = TpsSelectorSubject;
+  struct Row {
+    const char* what;
+    const char* tag;
+    std::vector<S> around;
+    std::vector<const char*> rules;  // after the name's own rule
+  } rows[] = {
+      {"a cell of the table of that class", "<td>", {{"tr", "", ""}, {"tbody", "", ""}, {"table", "wide levels", ""}, {"html", "", ""}},
+       {"html td", "table.levels td"}},
+      {"a cell of another table, no html around", "<td>", {{"tr", "", ""}, {"table", "other", ""}}, {}},
+      {"a link somewhere inside the menu", "<a>", {{"span", "", ""}, {"p", "", ""}, {"div", "", "MENU"}},
+       {"#menu a"}},
+      {"a link beside the menu", "<a>", {{"p", "", "menu2"}}, {}},
+      {"a paragraph straight in a div", "<p>", {{"div", "", ""}}, {"div p", "div > p"}},
+      {"a paragraph deeper in a div", "<p>", {{"blockquote", "", ""}, {"div", "", ""}}, {"div p"}},
+      {"the class's rule outweighs two names", "<p class=\"x\">", {{"div", "", ""}},
+       {"div p", "div > p", "p.x"}},
+      {"a longer chain outweighs the class", "<p class=\"x\">", {{"div", "box", ""}, {"body", "", ""}},
+       {"div p", "div > p", "p.x", "DIV.Box P", "body div.box > p.x"}},
+      {"the chain's outer part further up", "<p class=\"x\">", {{"div", "box", ""}, {"div", "", ""}, {"body", "", ""}},
+       {"div p", "div > p", "p.x", "DIV.Box P", "body div.box > p.x"}},
+      {"a child chain", "<a>", {{"li", "", ""}, {"ul", "", ""}}, {"ul > li > a", "ul > li a"}},
+      {"the first fitting ancestor's parent does not fit: one further up is tried", "<a>",
+       {{"li", "", ""}, {"ol", "", ""}, {"li", "", ""}, {"ul", "", ""}}, {"ul > li a"}},
+      {"a child chain broken by an element between", "<a>", {{"span", "", ""}, {"li", "", ""}, {"ul", "", ""}},
+       {"ul > li a"}},
+      {"a child selector written without blanks", "<li>", {{"ol", "", ""}, {"ul", "", ""}}, {"ul li", "ol>li"}},
+      {"nothing around", "<p>", {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto t = TpsHtmlTag::CreateFromText(counted.events, row.tag);
+    const ListedAncestors around(row.around);
+    TpsElementRuleIds expected;
+    if (const Integer n = t->GetTagStyleId(); n != -1) expected.push_back(n);
+    for (const char* rule : row.rules) expected.push_back(id(rule));
+    EXPECT_EQ(CascadeStyleIds(*t, &sheet, &around), expected);
+  }
+
+  // An element no such rule ends in never has the elements around it read.
+  auto span = TpsHtmlTag::CreateFromText(counted.events, "<span class=\"x\">");
+  const ListedAncestors unread({{"div", "box", ""}});
+  CascadeStyleIds(*span, &sheet, &unread);
+  EXPECT_EQ(unread.Reads, 0);
+  // They are read once for all the rules that ask.
+  auto p = TpsHtmlTag::CreateFromText(counted.events, "<p class=\"x\">");
+  const ListedAncestors once({{"div", "box", ""}});
+  CascadeStyleIds(*p, &sheet, &once);
+  EXPECT_EQ(once.Reads, 1);
+}
+
 TEST(HtmlTag, SettingStyleIdsWritesAttributes) {
   TpsStyleSheet sheet;
   htmldoc::testing::LoadCss(sheet, ".Note { float: left }");

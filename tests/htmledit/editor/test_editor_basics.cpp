@@ -1,6 +1,8 @@
 // The component's construction, properties and style sheet.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EditorFixture.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "vcl/Pictures.h"
@@ -163,6 +165,53 @@ TEST(EditorStyleSheet, InlineStyleTextsShareInternalRules) {
   EXPECT_NE(blue, red);
   EXPECT_EQ(sheet->GetStyle(blue)->Name(), "internal-" + std::to_string(count + 1));
   EXPECT_EQ(sheet->GetCount(), count + 2);
+}
+
+// A style text asked for again gives the rule it gave, as long as that
+// rule still reads as the text: an edit of the rule, a rule of the same
+// declarations added after it or another sheet put in its place is seen by
+// the next question.
+TEST(EditorStyleSheet, AStyleTextsRuleFollowsTheChangesOfTheSheet) {
+  struct Case {
+    const char* Name;
+    std::function<void(TpsHTMLEdit&, const AnsiString& aRuleName)> Change;
+    bool SameRule;  // the text keeps the rule it had
+  };
+  const Case cases[] = {
+      {"nothing changed", [](TpsHTMLEdit&, const AnsiString&) {}, true},
+      {"another text's rule added", [](TpsHTMLEdit& e, const AnsiString&) { e.GetInternalStyleID("color:blue"); },
+       true},
+      {"a declaration of another rule set", [](TpsHTMLEdit& e, const AnsiString&) { e.SetStyleAttribute("p", "color", "red"); },
+       true},
+      {"the rule's colour set to green",
+       [](TpsHTMLEdit& e, const AnsiString& aRuleName) { e.SetStyleAttribute(aRuleName, "color", "green"); }, false},
+      {"a declaration added to the rule",
+       [](TpsHTMLEdit& e, const AnsiString& aRuleName) { e.SetStyleAttribute(aRuleName, "margin-left", "3px"); },
+       false},
+      {"the sheet read again from its text", [](TpsHTMLEdit& e, const AnsiString&) { e.ResetStyleSheet(); }, false},
+  };
+  const AnsiString red = "color:red";
+  const AnsiString redText = htmldoc::TpsStyle(-1, red).GetAttributesAsString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    const Integer before = f.Editor->GetInternalStyleID(red);
+    ASSERT_EQ(f.Editor->GetInternalStyleID(red), before);
+    const uint64_t serial = f.Editor->StyleSheet()->Serial();
+    c.Change(*f.Editor, f.Editor->StyleSheet()->GetStyle(before)->Name());
+    const Integer after = f.Editor->GetInternalStyleID(red);
+    if (c.SameRule) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(f.Editor->StyleSheet()->Serial(), serial);
+    } else if (f.Editor->StyleSheet()->Serial() == serial) {
+      EXPECT_NE(after, before);
+    }
+    // Whatever rule it is, it reads as the text.
+    AnsiString text;
+    f.Editor->DocumentEvents()->OnStyleIdToText(nullptr, after, text);
+    EXPECT_EQ(text, redText);
+    EXPECT_EQ(f.Editor->GetInternalStyleID(red), after);
+  }
 }
 
 // Declarations the sheet does not know take part in the comparison, in

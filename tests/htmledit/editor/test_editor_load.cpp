@@ -3,6 +3,7 @@
 // saving, and HTML inserted at the caret with its undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psElementPool.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/doc/psTagParser.h"
 #include "htmledit/view/psWindows.h"
@@ -277,6 +280,60 @@ TEST(EditorLoading, ARecoveryThatFailsTooReportsTheFirstFailureAndRaises) {
   ASSERT_EQ(errors.Reports.size(), 1u);
   EXPECT_EQ(errors.Reports[0], "EpsHtmlEditException: refused div");
   EXPECT_EQ(calls, 2);
+}
+
+// A page opened over another: the page shown and its undo steps are gone
+// before the new page is read, so an open never holds two pages. Counted in
+// the element records living while the new page is read (at each of its
+// tags) and once its document stands (when its style sheet link is
+// offered): an edit made first leaves undo steps whose copies of the old
+// page were only promised, and they must not be made as it goes. Where each
+// element is an allocation of its own (under AddressSanitizer) the pool
+// keeps no count: there the opens still run, for the sanitizer to watch
+// the old page go before the new one is read.
+TEST(EditorLoading, APageOpenedOverAnotherHoldsNothingOfTheOldOneWhileItIsRead) {
+  constexpr bool kCounted = PS_ELEMENT_POOL;
+  std::string old = "<html><body>";
+  for (int i = 0; i < 3000; ++i) old += "<p>reading " + std::to_string(i) + " of the tank</p>";
+  old += "</body></html>";
+  const std::string next =
+      "<html><head><link rel=\"stylesheet\" href=\"a.css\"></head><body><p>new <i>page</i></p></body></html>";
+  const struct {
+    const char* Name;
+    bool Typed;
+  } cases[] = {{"opened as it was loaded", false}, {"opened after a key", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    const size_t before = htmldoc::ElementPoolUse().Living;
+    f.Editor->LoadFromString(old, true, false);
+    if (c.Typed) {
+      f.Editor->InsertText("x", false);
+      ASSERT_TRUE(f.Editor->CanUndo());
+    }
+    const size_t oldPage = htmldoc::ElementPoolUse().Living - before;
+    if (kCounted) {
+      ASSERT_GT(oldPage, 50000u);
+    }
+    // Signed: the page the editor held before the old one goes too.
+    long long most = 0;
+    const auto count = [&] {
+      most = std::max(most, static_cast<long long>(htmldoc::ElementPoolUse().Living) - static_cast<long long>(before));
+    };
+    f.Editor->OnParseTag = [&](htmldoc::TObjectPtr, htmldoc::TpsMarkupTag&) { count(); };
+    int offered = 0;
+    f.Editor->OnLoadExternalStylesheet = [&](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&) {
+      ++offered;
+      count();
+    };
+    f.Editor->LoadFromString(next, true, false);
+    EXPECT_EQ(offered, 1);
+    if (kCounted) {
+      EXPECT_LT(most, static_cast<long long>(oldPage / 50)) << "of " << oldPage;
+    }
+    EXPECT_EQ(f.Body(), "<p>new <i>page</i></p>");
+    EXPECT_FALSE(f.Editor->CanUndo());
+  }
 }
 
 TEST(EditorSaving, ASaveTagHandlerRewritesOrDropsTagsOfTheOutputOnly) {

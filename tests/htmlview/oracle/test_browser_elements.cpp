@@ -1373,3 +1373,36 @@ TEST(BrowserElements, ANestedTableWithAShareOfItsRoomLeavesTheOuterSizedByConten
     });
   });
 }
+
+// Rules whose selectors name the elements around one reach the view as
+// they reach a browser: a cell of a table of that class, a paragraph
+// somewhere inside an element of that id, a child selector only for a
+// block straight inside, the html and body around every element, and a
+// longer selector outweighing a shorter one.
+TEST(BrowserElements, SelectorsNamingTheElementsAroundOnePlaceTheirWordsAsABrowserDoes) {
+  RequireMonoFont();
+  const std::string css =
+      "div, p, td, blockquote { font: 20px 'Liberation Mono'; line-height: 23px; margin: 0 } "
+      "td { padding: 0 } table.levels td { padding-left: 30px } #menu p { margin-left: 50px } "
+      "html body div.box > p { text-align: right } div p.x { margin-left: 20px } p.x { margin-left: 70px } "
+      "blockquote p { margin-left: 15px }";
+  const std::string body =
+      "<table class=\"levels\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span></td></tr></table>"
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Bra</span></td></tr></table>"
+      "<div id=\"menu\"><div><p><span>Cha</span></p></div></div>"
+      "<div class=\"box\"><p><span>Del</span></p><blockquote><p><span>Ech</span></p></blockquote></div>"
+      "<div><p class=\"x\"><span>Fox</span></p></div><p class=\"x\"><span>Gol</span></p>";
+  const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1"};
+  InBothModes(body, css, "", [&](PlainSide& side) {
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ch", "BODY/DIV0/DIV0/P0/SPAN0"},
+        {u"De", "BODY/DIV1/P0/SPAN0"},
+        {u"Ec", "BODY/DIV1/BLOCKQUOTE0/P0/SPAN0"},
+        {u"Fo", "BODY/DIV2/P0/SPAN0"},
+        {u"Go", "BODY/P0/SPAN0"},
+    });
+  });
+}

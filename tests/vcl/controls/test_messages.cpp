@@ -208,8 +208,11 @@ TEST_F(MessagesTest, FocusArrivesAsSetFocusAndEnter) {
   EXPECT_NE(std::find(got.begin(), got.end(), CM_ENTER), got.end());
   if (form->Active()) {
     EXPECT_EQ(got.front(), WM_SETFOCUS);
-    std::vector<Cardinal> lost = other->Numbers();
-    EXPECT_NE(std::find(lost.begin(), lost.end(), WM_KILLFOCUS), lost.end());
+    // As on the desktop, the control left hears which window the focus
+    // went to.
+    auto kill = std::find_if(other->log.begin(), other->log.end(), [](const TMessage& m) { return m.Msg == WM_KILLFOCUS; });
+    ASSERT_NE(kill, other->log.end());
+    EXPECT_EQ(kill->WParam, rec->Handle());
   }
 }
 
