@@ -116,11 +116,15 @@ void TGridCombo::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
     return;
   }
   if (key == vcl::VK_ESCAPE) {
-    // Nothing was written: the cell still holds its text.
+    // Nothing was written: the cell still holds its text. The owner heard
+    // of each item picked and each letter typed as they came; it hears of
+    // the text put back as well, or it would keep the value given up.
+    const AnsiString abandoned = Text();
     const AnsiString kept = grid_->GetCurrentCellRawText();
     SetText(kept);
     const Integer index = Items()->IndexOf(kept);
     if (index >= 0) SetItemIndex(index);
+    if (Text() != abandoned) Change();
     grid_->HideCellEditor();
     if (grid_->CanFocus()) grid_->SetFocus();
     key = 0;

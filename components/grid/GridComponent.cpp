@@ -36,6 +36,7 @@
 #include "vcl/DateTimePicker.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "vcl/TakeKeyFirst.h"
 #include "vcl/Pictures.h"
 #include "vcl/Menus.h"
 #include "vcl/ImgList.h"
@@ -595,6 +596,13 @@ void TVadOdizadEzev::Dispatch(vcl::TMessage& message) {
       message.Result = 0;
       return;
     }
+  }
+  if (message.Msg == vcl::CM_TAKEKEYFIRST && message.WParam == vcl::VK_ESCAPE && editorActive_) {
+    // Escape is the open editor's, to abandon its edit: a form's shortcut
+    // on the key (one that moves the focus on) would end the edit with
+    // the value the user gave up.
+    message.Result = 1;
+    return;
   }
   if (message.Msg == vcl::CM_DIALOGCHAR) {
     // Answered only for the search footer's buttons; the form takes

@@ -491,9 +491,9 @@ class ComboWidget : public QComboBox {
     Guarded(control_, [&] { control_->NotifyParent(CBN_CLOSEUP, true); });
   }
   // On the desktop the box keeps the keyboard while its list is down: the
-  // list picks the item Enter stands on and closes, and a box that takes
-  // Enter as its own key (a cell editor ends its edit with the item) then
-  // has it.
+  // list picks the item Enter stands on and closes, or closes on Escape,
+  // and a box that takes the key as its own (a cell editor ends its edit
+  // with the item, or abandons it) then has it.
   void WatchList() {
     if (watchingList_) return;
     watchingList_ = true;
@@ -502,12 +502,14 @@ class ComboWidget : public QComboBox {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == view() && e->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        QTimer::singleShot(0, this, [this] {
+      const Word vk = key == Qt::Key_Return || key == Qt::Key_Enter ? VK_RETURN
+                      : key == Qt::Key_Escape                        ? VK_ESCAPE
+                                                                     : 0;
+      if (vk != 0)
+        QTimer::singleShot(0, this, [this, vk] {
           Guarded(control_, [&] {
-            if (control_->HandleAllocated() && control_->Visible() &&
-                control_->Perform(CM_WANTSPECIALKEY, VK_RETURN, 0) != 0)
-              control_->Perform(WM_KEYDOWN, VK_RETURN, 0);
+            if (control_->HandleAllocated() && control_->Visible() && control_->Perform(CM_WANTSPECIALKEY, vk, 0) != 0)
+              control_->Perform(WM_KEYDOWN, vk, 0);
           });
         });
     }

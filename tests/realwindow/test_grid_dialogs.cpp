@@ -636,3 +636,92 @@ TEST(RealDialogs, TagDialogsHeaderShiftClickExtendsTheColumnSelection) {
     w.Shot("name-to-description");
   });
 }
+
+// Fault: in the simulator's pins an item picked in a Low/High, Locked or
+// Direction list was the pin's at once, and Escape then showed the old
+// item again while the pin kept the one abandoned; with the list dropped,
+// Escape only closed the list. Escape abandons the edit in every kind of
+// cell the panel has (lists, the volts' spin, the settings' text): one
+// Escape closes the editor, the cell shows what it held before, and the
+// simulated value is that one again.
+TEST(RealDialogs, EscapeInTheSimulatorsCellsPutsTheOldValueBack) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.PinToolPanel(form->SimTab);
+  core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
+  ASSERT_NE(frame, nullptr);
+  grid::TVadOdizadEzev* pins = frame->PinSettings;
+  const auto pin = [&] { return frame->Values().GetPin(1); };
+  const core::TPinData before = pin();
+  ASSERT_EQ(before.State, 0);
+  ASSERT_FALSE(before.Locked);
+  ASSERT_EQ(before.Direction, 0);
+
+  // Pin 1's lists, each opened by Enter and stepped to its other item
+  // with Down, closed or dropped (Alt+Down): the pin takes the item as it
+  // is picked, and gives it up on Escape.
+  struct ListCase {
+    rtl::Integer col;
+    bool dropped;
+    const char* picked;
+    const char* old;
+  };
+  const ListCase lists[] = {
+      {1, false, "High", "Low"},     {1, true, "High", "Low"},     {3, false, "True", "False"},
+      {3, true, "True", "False"},    {4, false, "Output", "Input"}, {4, true, "Output", "Input"},
+  };
+  for (const ListCase& c : lists) {
+    SCOPED_TRACE(std::string("column ") + std::to_string(c.col) + (c.dropped ? " dropped" : " closed"));
+    ClickGridCell(w, pins, c.col, 1);
+    input.Key(Qt::Key_Return);
+    auto* combo = dynamic_cast<grid::TGridCombo*>(pins->ActiveEditorControl());
+    ASSERT_NE(combo, nullptr);
+    if (c.dropped) {
+      input.Key(Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(input.WaitFor([&] { return combo->DroppedDown(); })) << "the list did not drop";
+    }
+    input.Key(Qt::Key_Down);
+    if (!c.dropped) {
+      EXPECT_EQ(GridEditorText(pins), c.picked);
+      EXPECT_EQ(pin().State + pin().Locked + pin().Direction, 1) << "the picked item is not the pin's";
+    }
+    w.Shot(std::string("picked-") + std::to_string(c.col) + (c.dropped ? "-dropped" : ""));
+    input.Key(Qt::Key_Escape);
+    w.Shot(std::string("escaped-") + std::to_string(c.col) + (c.dropped ? "-dropped" : ""));
+    EXPECT_EQ(pins->ActiveEditorControl(), nullptr) << "one Escape left the editor open";
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(pins->Cells(c.col, 1), c.old);
+    EXPECT_EQ(pin().State, 0);
+    EXPECT_FALSE(pin().Locked);
+    EXPECT_EQ(pin().Direction, 0);
+    EXPECT_TRUE(input.WaitFor([&] { return pins->Focused(); })) << "the grid did not get the keys back";
+  }
+
+  // The volts: typed volts are the pin's at once, and Escape takes them
+  // back.
+  ClickGridCell(w, pins, 2, 1);
+  const AnsiString volts = pins->Cells(2, 1);
+  input.Type("3.3");
+  EXPECT_FLOAT_EQ(pin().Volts, 3.3f);
+  input.Key(Qt::Key_Escape);
+  EXPECT_EQ(pins->ActiveEditorControl(), nullptr);
+  EXPECT_EQ(pins->Cells(2, 1), volts);
+  EXPECT_FLOAT_EQ(pin().Volts, before.Volts);
+
+  // A general setting: the typed address goes, the old one is the
+  // module's again.
+  grid::TVadOdizadEzev* general = frame->GeneralSettings;
+  ClickGridCell(w, general, 1, 0);
+  const AnsiString address = general->Cells(1, 0);
+  ASSERT_FALSE(address.empty());
+  input.Type("10.9.8.7");
+  EXPECT_EQ(frame->Values().IPAddress, "10.9.8.7");
+  input.Key(Qt::Key_Escape);
+  w.Shot("address-escaped");
+  EXPECT_FALSE(general->EditorMode());
+  EXPECT_EQ(general->Cells(1, 0), address);
+  EXPECT_EQ(frame->Values().IPAddress, address);
+}

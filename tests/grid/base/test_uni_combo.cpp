@@ -363,20 +363,12 @@ TEST(GridUniComboEditor, PlacedOnTheCellWithItsLookAndTheListOpen) {
   EXPECT_GE(list.width(), longest);
   const QImage shown = g.form->Widget()->grab().toImage();
   shown.save(QString::fromStdString(std::string(TOLVANE_BUILD_DIR "/") + "grid-uni-combo-cell.png"));
-  // Escape first closes the open list, then ends the edit; the cell keeps
-  // its text.
+  // Escape with the list open abandons the edit at once, as in a closed
+  // list: the list closes with the editor, and the cell keeps its text.
   g.combo->SetItemIndex(0);
   g.Key(Qt::Key_Escape);
   vcl::Application->ProcessMessages();
   EXPECT_FALSE(g.combo->DroppedDown());
-  EXPECT_EQ(g.grid->ActiveEditorControl(), g.combo);
-  // The offscreen platform leaves Qt's focus on the closed list; the
-  // desktop gives it back to the combo, where the next key goes.
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
-  QApplication::sendEvent(g.combo->Widget(), &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, "\x1b");
-  QApplication::sendEvent(g.combo->Widget(), &release);
-  vcl::Application->ProcessMessages();
   EXPECT_NE(g.grid->ActiveEditorControl(), g.combo);
   EXPECT_EQ(g.grid->GetWideCellText(1, 2), kGreet);
   // The standard look keeps the raised combo; a positive DropWidth sets the
