@@ -136,6 +136,48 @@ TEST(Windows, EachChildIsFoundAtItsPlaceWhereverItsTopStands) {
   }
 }
 
+// Children taken out one by one, in any order, each come back as the one
+// asked for, and those left keep their order: from the last (as a div frees
+// its lines), from the first, from the middle outwards, and with their tops
+// all at the top, where the place a top gives is no help.
+TEST(Windows, ChildrenTakenOutInAnyOrderLeaveTheRestInTheirOrder) {
+  constexpr Integer kChildren = 60;
+  const struct {
+    const char* Name;
+    std::function<Integer(Integer)> Pick;  // index among those left
+    std::function<Integer(Integer)> Top;
+  } rows[] = {
+      {"from the last", [](Integer n) { return n - 1; }, [](Integer i) { return i * 5; }},
+      {"from the first", [](Integer) { return 0; }, [](Integer i) { return i * 5; }},
+      {"from the middle", [](Integer n) { return n / 2; }, [](Integer i) { return i * 5; }},
+      {"from the last, all at the top", [](Integer n) { return n - 1; }, [](Integer) { return 0; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Tree t;
+    LogWindow* parent = t.Add(t.Root, "parent", 0, 0, 400, kChildren * 5);
+    std::vector<TpsWindow*> left;
+    for (Integer i = 0; i < kChildren; ++i)
+      left.push_back(t.Add(parent, "c" + std::to_string(i), 0, row.Top(i), 400, 5, i % 20 == 7));
+    while (!left.empty()) {
+      const auto at = left.begin() + row.Pick(static_cast<Integer>(left.size()));
+      TpsWindow* asked = *at;
+      TpsWindowPtr taken = parent->RemoveChild(asked);
+      ASSERT_EQ(taken.get(), asked);
+      left.erase(at);
+      ASSERT_EQ(parent->ChildList(), TpsWindowList(left.begin(), left.end()));
+      EXPECT_EQ(parent->RemoveChild(asked), nullptr);
+    }
+  }
+  // A window that is not a child is not taken.
+  Tree t;
+  LogWindow* a = t.Add(t.Root, "a", 0, 0, 10, 10);
+  LogWindow* b = t.Add(t.Root, "b", 0, 10, 10, 10);
+  LogWindow* inner = t.Add(a, "inner", 0, 0, 10, 5);
+  EXPECT_EQ(b->RemoveChild(inner), nullptr);
+  EXPECT_EQ(a->ChildCount(), 1);
+}
+
 TEST(Windows, RoutingByKindTargetAndRoot) {
   Tree t;
   LogWindow* a = t.Add(t.Root, "a", 0, 0, 100, 100);

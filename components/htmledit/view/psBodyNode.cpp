@@ -426,6 +426,12 @@ bool AddPromisable(TpsDocumentNode* aNode, std::vector<htmldoc::TpsDataChunk*>& 
 // thousands of lines, then makes one run anew, not a list of every line.
 constexpr Integer kLinesInRuns = static_cast<Integer>(2 * kSnapshotRunLength);
 
+// The runs after the next one a child is compared with before the map of
+// all the runs by their first child is made, and how many children that
+// may leave behind first.
+constexpr size_t kRunsLookedAhead = 4;
+constexpr size_t kMissesBeforeMap = 2 * kSnapshotRunLength;
+
 }  // namespace
 
 // The lists of a run's lines, each to tell this of its next change or of
@@ -478,6 +484,20 @@ Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* 
       aRun.ParentVersion == aParent->SnapshotVersion())
     return aRun.End;
   const Integer n = aParent->ChildCount();
+  // Members that stood side by side, each still as it was (the watch or
+  // the promise would have told of a change or a going), keep their order
+  // among the parent's children, which never move past one another: with
+  // the first and the last as far apart as the run is long, every other
+  // member stands between them and nothing else does. A key in a div of
+  // thousands of lines then compares two children a run, not every line.
+  const size_t count = promised ? aRun.PromisedMembers.size() : aRun.Members.size();
+  if (aRun.Adjoining && (promised || aRun.AllWatched) && count > 0 &&
+      static_cast<size_t>(n - aFrom) >= count && aFrom >= 0) {
+    const TpsWindow* first = promised ? aRun.PromisedMembers.front() : aRun.Members.front().Node;
+    const TpsWindow* last = promised ? aRun.PromisedMembers.back() : aRun.Members.back().Node;
+    const Integer end = aFrom + static_cast<Integer>(count);
+    if (aParent->Child(aFrom) == first && aParent->Child(end - 1) == last) return end;
+  }
   Integer at = aFrom;
   // Where aMember stands from at on, with only windows outside the flow
   // before it.
@@ -512,8 +532,10 @@ Integer TpsBodyNode::MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* 
   return at;
 }
 
-TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes) {
+TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes,
+                                                       bool aAdjoining) {
   SnapshotRun run;
+  run.Adjoining = aAdjoining;
   auto pieces = std::make_shared<htmldoc::TpsChunkPieces>();
   run.Kept = true;
   run.Members.reserve(aNodes.size());
@@ -534,6 +556,7 @@ TpsBodyNode::SnapshotRun TpsBodyNode::MakeSnapshotRun(const std::vector<TpsDocum
     run.Members.push_back({node, node->SnapshotBirth(), node->SnapshotVersion(), watched});
     run.Kept = run.Kept && (watched || node->SnapshotKept());
   }
+  run.AllWatched = run.Kept && !lines.empty() && lines.size() == aNodes.size();
   if (run.Kept && !lines.empty()) run.Lines = std::make_shared<LineWatch>(std::move(lines));
   // Kept as long as a step holds it, and a big page's first step makes
   // thousands of runs: no room left over for pieces never added.
@@ -580,6 +603,9 @@ struct TpsBodyNode::SnapshotWalk {
   // The old runs by their first child, asked once an edit left the next
   // run behind (the children it replaced may span several).
   std::unordered_map<const TpsWindow*, size_t> RunByFirst;
+  // Children the few runs after the next did not start at, while the map
+  // is not made.
+  size_t Misses = 0;
 };
 
 void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPromise) {
@@ -598,7 +624,7 @@ void TpsBodyNode::MakeSnapshotGroups(htmldoc::TpsPieceGroups& aGroups, bool aPro
     aGroups.push_back(aKept);
   };
   if (LeadingPart && !LeadingPart->IsEmpty()) single(FSnapshotLeading, FLeadingCopy.Copy(*LeadingPart));
-  SnapshotWalk walk{aGroups, aPromise, {}, {}, 0, {}};
+  SnapshotWalk walk{aGroups, aPromise, {}, {}, 0, {}, 0};
   walk.Old.swap(FSnapshotRuns);
   walk.OldTags.swap(FSnapshotTags);
   AddSnapshotChildren(this, walk);
@@ -626,14 +652,21 @@ bool TpsBodyNode::SnapshotsChildrenApart(TpsWindow* aChild) {
 
 void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk) {
   std::vector<SnapshotRun>& old = aWalk.Old;
+  const auto firstOf = [&](size_t aRun) -> const TpsWindow* {
+    if (!old[aRun].Members.empty()) return old[aRun].Members.front().Node;
+    return old[aRun].PromisedMembers.empty() ? nullptr : old[aRun].PromisedMembers.front();
+  };
   const auto runStartingAt = [&](TpsWindow* aChild) -> size_t {
+    // A key changes the run it falls in, and the runs after it start just
+    // after it: the next few are asked first, and the map of every run of
+    // a big page is made only once a change has left many children
+    // behind (a selection of many runs taken out).
+    for (size_t r = aWalk.Next + 1; r < old.size() && r <= aWalk.Next + kRunsLookedAhead; ++r)
+      if (firstOf(r) == aChild) return r;
     if (aWalk.RunByFirst.empty()) {
-      for (size_t r = 0; r < old.size(); ++r) {
-        if (!old[r].Members.empty())
-          aWalk.RunByFirst.emplace(old[r].Members.front().Node, r);
-        else if (!old[r].PromisedMembers.empty())
-          aWalk.RunByFirst.emplace(old[r].PromisedMembers.front(), r);
-      }
+      if (++aWalk.Misses < kMissesBeforeMap) return old.size();
+      for (size_t r = 0; r < old.size(); ++r)
+        if (const TpsWindow* first = firstOf(r)) aWalk.RunByFirst.emplace(first, r);
     }
     const auto it = aWalk.RunByFirst.find(aChild);
     return it != aWalk.RunByFirst.end() && it->second > aWalk.Next ? it->second : old.size();
@@ -660,7 +693,7 @@ void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk
       pending.erase(pending.begin(), pending.begin() + taken);
       pendingAt.erase(pendingAt.begin(), pendingAt.begin() + taken);
       if (!aWalk.Promise) {
-        keep(MakeSnapshotRun(nodes));
+        keep(MakeSnapshotRun(nodes, at.back() - at.front() + 1 == static_cast<Integer>(take)));
         continue;
       }
       // A block that cannot be promised (a table, a block holding a form
@@ -680,6 +713,7 @@ void TpsBodyNode::AddSnapshotChildren(TpsBlockNode* aParent, SnapshotWalk& aWalk
         run.ParentVersion = aParent->SnapshotVersion();
         run.Start = at[from];
         run.End = at[to - 1] + 1;
+        run.Adjoining = run.End - run.Start == static_cast<Integer>(to - from);
         keep(std::move(run));
         from = to;
       }

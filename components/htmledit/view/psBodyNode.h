@@ -131,6 +131,11 @@ class TpsBodyNode : public TpsBlockNode {
     std::shared_ptr<LineWatch> Lines;
     // Every member kept its pieces: the run holds while none changes.
     bool Kept = false;
+    // Every member is a line the run's watch holds.
+    bool AllWatched = false;
+    // The members stood one right after the other when the run was made,
+    // no other window between them.
+    bool Adjoining = false;
     // The run's copies only promised: it holds until a list tells.
     std::shared_ptr<htmldoc::TpsDeferredCopies> Promised;
     // Where a promised run stood among its parent's children (Start, and
@@ -144,7 +149,8 @@ class TpsBodyNode : public TpsBlockNode {
   // Where aRun's members stand from the child aFrom on, one after the
   // other with only windows outside the flow between; -1 when they do not.
   static Integer MatchSnapshotRun(const SnapshotRun& aRun, const TpsWindow* aParent, Integer aFrom);
-  SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes);
+  // aAdjoining: the nodes stand one right after the other.
+  SnapshotRun MakeSnapshotRun(const std::vector<TpsDocumentNode*>& aNodes, bool aAdjoining);
   // A promised run of the aCount blocks of plain lines from aNodes on,
   // aChunks their lists (TpsBlockNode::AddPromisableChunks).
   static SnapshotRun MakePromisedRun(TpsDocumentNode* const* aNodes, size_t aCount,

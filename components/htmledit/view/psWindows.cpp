@@ -172,16 +172,17 @@ TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
 
 TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
   if (FRare) std::erase(FRare->FloatingWindows, aNode);
-  for (auto it = FChildren.begin(); it != FChildren.end(); ++it) {
-    if (it->get() == aNode) {
-      TpsWindowPtr p = std::move(*it);
-      FChildren.erase(it);
-      Unlisted(aNode);
-      ChildrenChanged();
-      return p;
-    }
-  }
-  return nullptr;
+  // Found where the child's place says, not from the front: a div of
+  // thousands of lines frees them from its last one, and a search from
+  // the front would make that grow with the square of their count.
+  const Integer i = IndexOfChild(aNode);
+  if (i < 0) return nullptr;
+  const auto it = FChildren.begin() + i;
+  TpsWindowPtr p = std::move(*it);
+  FChildren.erase(it);
+  Unlisted(aNode);
+  ChildrenChanged();
+  return p;
 }
 
 void TpsWindow::FreeChild(TpsWindow* aNode) { RemoveChild(aNode).reset(); }
