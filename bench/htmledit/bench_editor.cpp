@@ -894,6 +894,9 @@ template <class Edit>
 struct FirstKeyHooks {
   std::function<void(Edit&)> SetUp, BeforeKey, AfterKey;
   int LookMs = 0;
+  // The page of bare text instead of the tagged one, its Enter bound as
+  // the program binds it.
+  bool Bare = false;
 };
 
 // The window answers its messages for aMs.
@@ -911,8 +914,9 @@ void EditorFirstKey(benchmark::State& state, const FirstKeyHooks<htmledit::TpsHT
   for (auto _ : state) {
     state.PauseTiming();
     auto e = std::make_unique<Editor>();
+    if (aHooks.Bare) BindEnterAsTheProgram(*e->Edit);
     if (aHooks.SetUp) aHooks.SetUp(*e->Edit);
-    e->Edit->LoadFromString(TaggedPage(), true, true);
+    e->Edit->LoadFromString(aHooks.Bare ? BareTextLines(kTaggedParagraphs) : TaggedPage(), true, true);
     e->Edit->SetFocus();
     vcl::Application->ProcessMessages();
     QWidget* widget = e->Edit->Widget();
@@ -953,9 +957,15 @@ void QTextEditFirstKey(benchmark::State& state, const FirstKeyHooks<QTextEdit>& 
     edit->resize(800, 600);
     LookAsTheEditor(*edit);
     if (aHooks.SetUp) aHooks.SetUp(*edit);
-    edit->setHtml(QString::fromStdString(TaggedPage()));
+    edit->setHtml(QString::fromStdString(aHooks.Bare ? BareTextLines(kTaggedParagraphs) : TaggedPage()));
     edit->show();
-    edit->setTextCursor(QTextCursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2)));
+    QTextCursor cursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2));
+    if (aHooks.Bare) {
+      // The middle line's start, as in the keys' rows.
+      cursor = edit->document()->find(QStringLiteral("Line %1: ").arg(kTaggedParagraphs / 2));
+      cursor.setPosition(cursor.selectionStart());
+    }
+    edit->setTextCursor(cursor);
     // Placing the cursor scrolled it into view; the editor opens a page at
     // its top whatever its caret, and its first key brings the caret into
     // view: the same here.
@@ -990,6 +1000,17 @@ void QTextEditFirstKey(benchmark::State& state, const FirstKeyHooks<QTextEdit>& 
 
 void BM_EditorFirstKeyInTaggedPage(benchmark::State& state) { EditorFirstKey(state); }
 void BM_QTextEditFirstKeyInTaggedPage(benchmark::State& state) { QTextEditFirstKey(state); }
+// The same in the 3 MB page of bare text: one div of its thousands of lines.
+void BM_EditorFirstKeyInBareTextPage(benchmark::State& state) {
+  FirstKeyHooks<htmledit::TpsHTMLEdit> hooks;
+  hooks.Bare = true;
+  EditorFirstKey(state, hooks);
+}
+void BM_QTextEditFirstKeyInBareTextPage(benchmark::State& state) {
+  FirstKeyHooks<QTextEdit> hooks;
+  hooks.Bare = true;
+  QTextEditFirstKey(state, hooks);
+}
 
 #if defined(TOLVANE_BENCH_WITH_HUNSPELL)
 // With live spelling on: the key comes kLookMs after the page opened, the
@@ -1151,6 +1172,8 @@ BENCHMARK(BM_EditorKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagr
 BENCHMARK(BM_QTextEditKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFirstKeyInBareTextPage)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditFirstKeyInBareTextPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 #if defined(TOLVANE_BENCH_WITH_HUNSPELL)
 BENCHMARK(BM_EditorFirstKeyLiveSpelling)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyHunspellHighlighter)->Iterations(3)->Unit(benchmark::kMillisecond);
