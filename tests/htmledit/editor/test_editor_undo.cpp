@@ -1215,6 +1215,58 @@ TEST(EditorUndo, RandomKeysInABigDivOfLinesGiveStepsThatHoldThePage) {
   }
 }
 
+// A div of thousands of lines, every fortieth holding a picture floated
+// beside it: each kind of key near a picture, far from one and at the
+// div's ends gives a step that holds the page as a whole copy does, and
+// undo all gives the page as loaded, redo all the page after the last key,
+// byte for byte.
+TEST(EditorUndo, KeysInABigDivOfLinesWithFloatedPicturesUndoAndRedoByteForByte) {
+  std::string page = "<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
+  for (int i = 1; i <= 1500; ++i) {
+    page += "Line " + std::to_string(i) + ": ";
+    if (i == 750) page += "<!-- EDITING POSITION -->";
+    if (i % 40 == 0) page += "<img src=\"pic.bmp\" width=\"16\" height=\"16\" alt=\"pic\" align=\"left\">";
+    page += "value of the sensor every minute <br>\n";
+  }
+  page += "</div>";
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(page);
+  FocusEditor(f);
+  const std::string loaded = f.Body();
+  const auto down = [&](int aLines) {
+    for (int i = 0; i < aLines; ++i) QtKey(f, Qt::Key_Down);
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Key;
+  } keys[] = {
+      {"a character", [&] { QtTyped(f, "x"); }},
+      {"Backspace", [&] { QtKey(f, Qt::Key_Backspace); }},
+      {"Delete", [&] { QtKey(f, Qt::Key_Delete); }},
+      {"a line break", [&] { QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }},
+      {"Backspace joining two lines", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }},
+      {"Delete joining the next line", [&] { QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Delete); }},
+      {"a character on a picture's line", [&] { down(10); QtKey(f, Qt::Key_End); QtTyped(f, "y"); }},
+      {"Backspace at the start of a picture's line", [&] { QtKey(f, Qt::Key_Home); QtKey(f, Qt::Key_Backspace); }},
+      {"a line break before a picture's line", [&] { down(39); QtKey(f, Qt::Key_End); QtKey(f, Qt::Key_Return, Qt::ShiftModifier); }},
+      {"a new paragraph far down", [&] { down(200); QtKey(f, Qt::Key_Return); }},
+      {"a character on the div's first line", [&] { QtKey(f, Qt::Key_Home, Qt::ControlModifier); QtTyped(f, "t"); }},
+      {"Backspace on its last line", [&] { QtKey(f, Qt::Key_End, Qt::ControlModifier); QtKey(f, Qt::Key_Backspace); }},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.Name);
+    const std::string before = f.Body();
+    key.Key();
+    EXPECT_NE(f.Body(), before) << "the key changed nothing";
+    ASSERT_TRUE(NewStepHoldsThePage(f.Editor));
+  }
+  const std::string last = f.Body();
+  while (f.Editor->CanUndo()) f.Editor->Undo();
+  EXPECT_EQ(f.Body(), loaded);
+  while (f.Editor->CanRedo()) f.Editor->Redo();
+  EXPECT_EQ(f.Body(), last);
+}
+
 }  // namespace
 
 namespace {
