@@ -13,18 +13,23 @@
 // each from its key event to the repainted window, beside QTextEdit
 // holding the same page; and the first character typed after the 3 MB
 // page opened, beside the same in QTextEdit, also with live spelling on
-// beside a QTextEdit whose highlighter spells with Hunspell.
+// beside a QTextEdit whose highlighter spells with Hunspell; the pointer
+// moved over a column border of a 1,000-row table beside a QTableView's
+// header edge.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -32,6 +37,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QAbstractTextDocumentLayout>
+#include <QTableView>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QWidget>
@@ -54,6 +60,7 @@
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psElementPool.h"
 #include "htmledit/view/psBodyNode.h"
+#include "htmledit/view/psTableNodes.h"
 #include "vcl/Forms.h"
 #include "vcl/Printers.h"
 #if defined(TOLVANE_BENCH_WITH_HUNSPELL)
@@ -1147,6 +1154,101 @@ void BM_QTextEditFirstKeyHunspellHighlighter(benchmark::State& state) {
 }
 #endif
 
+
+// The pointer moved over a long table: to and fro between a column border
+// (its resize area) and the middle of a cell beside it, in the rows shown
+// at the top of a page of a 1,000-row table, each move dispatched as a Qt
+// mouse event and the window's loop run after it; beside a QTableView of
+// the same rows and columns, the pointer moving the same way over its
+// header's section edge. Arg 0: one table of 1,000 rows; 1: the same rows
+// each a table of its own (the QTableView is the same for both). Both print
+// the cursor shown over the edge (12 is Qt's horizontal split) and the
+// rows; ours also the column-resize areas the page registers.
+constexpr int kPointerRows = 1000;
+constexpr int kPointerColumns = 5;
+
+// aTablePerRow: each row a table of its own, one under the other (the
+// page of many small tables, each with its column borders).
+std::string LongTablePage(bool aTablePerRow) {
+  std::string page = "<html><head><title>Readings</title></head><body><p>Readings</p><table border=\"1\">";
+  for (int r = 0; r < kPointerRows; ++r) {
+    if (aTablePerRow && r > 0) page += "</table><table border=\"1\">";
+    page += "<tr>";
+    for (int c = 0; c < kPointerColumns; ++c) page += "<td>cell " + std::to_string(r) + "." + std::to_string(c) + "</td>";
+    page += "</tr>";
+  }
+  return page + "</table></body></html>";
+}
+
+htmlview::TpsTableRowNode* FirstRow(htmlview::TpsWindow* aWindow) {
+  if (auto* row = dynamic_cast<htmlview::TpsTableRowNode*>(aWindow)) return row;
+  for (htmlview::Integer i = 0; i < aWindow->ChildCount(); ++i)
+    if (auto* row = FirstRow(aWindow->Child(i))) return row;
+  return nullptr;
+}
+
+void MovePointer(QWidget* aWidget, QPoint aAt) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(aAt), aWidget->mapToGlobal(QPointF(aAt)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(aWidget, &move);
+}
+
+void BM_EditorPointerOverTableBorder(benchmark::State& state) {
+  Editor e;
+  e.Edit->LoadFromString(LongTablePage(state.range(0) == 1), true, true);
+  vcl::Application->ProcessMessages();
+  htmlview::TpsTableRowNode* row = FirstRow(e.Edit->RootWindow());
+  if (!row) {
+    state.SkipWithError("the page shows no table row");
+    return;
+  }
+  // The first border in the second row, in the widget's own coordinates.
+  const htmlview::TpsWindow* second = row->NextSibling() ? row->NextSibling() : row;
+  const htmlview::TpsPoint border =
+      e.Edit->DocumentToClient({row->GetBoundaryX(0), second->GetAbsoluteTop() + second->Height / 2});
+  const vcl::TRect& insets = e.Edit->NonClientInsets();
+  const QPoint onEdge(border.X + insets.Left, border.Y + insets.Top);
+  const QPoint inCell = onEdge - QPoint(30, 0);
+  QWidget* widget = e.Edit->Widget();
+  MovePointer(widget, onEdge);
+  vcl::Application->ProcessMessages();
+  state.counters["edge_cursor"] = widget->cursor().shape();
+  state.counters["rows"] = kPointerRows;
+  state.counters["catch_areas"] = e.Edit->WindowManager()->CatchAreaCount();
+  for (auto _ : state) {
+    for (const QPoint at : {inCell, onEdge}) {
+      MovePointer(widget, at);
+      vcl::Application->ProcessMessages();
+    }
+  }
+}
+
+void BM_QTableViewPointerOverHeaderEdge(benchmark::State& state) {
+  QStandardItemModel model(kPointerRows, kPointerColumns);
+  for (int r = 0; r < kPointerRows; ++r)
+    for (int c = 0; c < kPointerColumns; ++c)
+      model.setItem(r, c, new QStandardItem(QStringLiteral("cell %1.%2").arg(r).arg(c)));
+  QTableView view;
+  view.setModel(&model);
+  view.resize(800, 600);
+  view.show();
+  QCoreApplication::processEvents();
+  QHeaderView* header = view.horizontalHeader();
+  QWidget* widget = header->viewport();
+  const QPoint onEdge(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+  const QPoint inCell = onEdge - QPoint(30, 0);
+  MovePointer(widget, onEdge);
+  QCoreApplication::processEvents();
+  state.counters["edge_cursor"] = widget->cursor().shape();
+  state.counters["rows"] = model.rowCount();
+  for (auto _ : state) {
+    for (const QPoint at : {inCell, onEdge}) {
+      MovePointer(widget, at);
+      QCoreApplication::processEvents();
+    }
+  }
+}
+
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorOpenMixedPage)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
@@ -1170,6 +1272,8 @@ BENCHMARK(BM_QTextEditKeyInWrappedTaggedPage)->ArgsProduct({{1}, {kTaggedParagra
 // Enter, Backspace and Delete in the page of bare text.
 BENCHMARK(BM_EditorKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorPointerOverTableBorder)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTableViewPointerOverHeaderEdge)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInBareTextPage)->Iterations(3)->Unit(benchmark::kMillisecond);

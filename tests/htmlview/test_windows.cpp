@@ -314,6 +314,80 @@ TEST(Windows, OverlappingCatchAreasGoToTheFirstAddedUntilItIsRemoved) {
   }
 }
 
+// The areas follow their owners: rows of one table moved with it, and rows
+// of tables one under the other, each found where it stands now.
+TEST(Windows, CatchAreasFollowTheirOwnersAndTheirOwnersParents) {
+  Tree t;
+  LogWindow* table = t.Add(t.Root, "table", 20, 10, 200, 60);
+  LogWindow* top = t.Add(table, "top", 0, 0, 200, 30);
+  LogWindow* bottom = t.Add(table, "bottom", 0, 30, 200, 30);
+  LogWindow* other = t.Add(t.Root, "other", 20, 100, 200, 60);
+  LogWindow* lone = t.Add(other, "lone", 0, 10, 200, 30);
+  t.Manager.AddCatchArea(top, 1, {97, 0, 103, 29});
+  t.Manager.AddCatchArea(bottom, 2, {47, 0, 53, 29});
+  t.Manager.AddCatchArea(lone, 3, {97, 0, 103, 29});
+  struct Case {
+    const char* Name;
+    TpsPoint At;
+    std::string Catcher;
+    Integer AreaId;
+  };
+  const auto check = [&](const std::vector<Case>& aCases) {
+    for (const Case& c : aCases) {
+      SCOPED_TRACE(c.Name);
+      Integer id = 0;
+      TpsWindow* catcher = t.Manager.FindCatchArea(c.At, id);
+      EXPECT_EQ(catcher ? static_cast<LogWindow*>(catcher)->Name : "", c.Catcher);
+      EXPECT_EQ(id, c.AreaId);
+    }
+  };
+  check({{"top row's border", {120, 15}, "top", 1},
+         {"bottom row's border", {70, 45}, "bottom", 2},
+         {"the other table's border", {120, 115}, "lone", 3},
+         {"between the borders", {90, 45}, "", -1}});
+  // The first table taken down and right, the other one up.
+  table->Left = 60;
+  table->Top = 200;
+  other->Top = 0;
+  check({{"top row's border moved", {160, 205}, "top", 1},
+         {"bottom row's border moved", {110, 235}, "bottom", 2},
+         {"where the top one stood", {120, 15}, "lone", 3},
+         {"the other table's border moved", {120, 39}, "lone", 3},
+         {"below the other one now", {120, 41}, "", -1}});
+}
+
+// Areas removed in numbers (the tables of a page freed one by one) leave
+// the rest catching in the order they were added.
+TEST(Windows, CatchAreasKeepTheirOrderAsManyAreRemoved) {
+  Tree t;
+  std::vector<LogWindow*> rows;
+  for (int i = 0; i < 300; ++i) {
+    rows.push_back(t.Add(t.Root, "row" + std::to_string(i), 0, i, 400, 1));
+    // Every row's area reaches over the same spot; the first added holds it.
+    t.Manager.AddCatchArea(rows.back(), i, {100, -i, 106, 400 - i});
+    t.Manager.AddCatchArea(rows.back(), 1000 + i, {200, -i, 206, 400 - i});
+  }
+  for (int i = 0; i < 290; ++i) {
+    SCOPED_TRACE(i);
+    Integer id = 0;
+    TpsWindow* catcher = t.Manager.FindCatchArea({103, 50}, id);
+    ASSERT_EQ(catcher, rows[static_cast<size_t>(i)]);
+    EXPECT_EQ(id, i);
+    catcher = t.Manager.FindCatchArea({203, 50}, id);
+    ASSERT_EQ(catcher, rows[static_cast<size_t>(i)]);
+    EXPECT_EQ(id, 1000 + i);
+    // One area taken, then the owner freed.
+    t.Manager.RemoveCatchAreas(rows[static_cast<size_t>(i)], i);
+    t.Root->FreeChild(rows[static_cast<size_t>(i)]);
+    EXPECT_EQ(t.Manager.CatchAreaCount(), 2 * (300 - i - 1));
+  }
+  Integer id = 0;
+  EXPECT_EQ(t.Manager.FindCatchArea({103, 50}, id), rows[290]);
+  EXPECT_EQ(id, 290);
+  EXPECT_EQ(t.Manager.FindCatchArea({50, 50}, id), nullptr);
+  EXPECT_EQ(id, -1);
+}
+
 TEST(Windows, FloatingWindowsAreHitBeforeTheFlow) {
   Tree t;
   LogWindow* text = t.Add(t.Root, "text", 0, 0, 400, 100);

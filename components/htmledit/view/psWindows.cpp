@@ -749,6 +749,7 @@ TpsWindowManager::~TpsWindowManager() {
   FRoot.reset();
   FStickyWindows.clear();
   FCatchAreas.clear();
+  FCatchAreaSlots.clear();
   FreeRetiredTimers();
 }
 
@@ -908,36 +909,63 @@ void TpsWindowManager::ReleaseCapture(TpsWindow* aNode) {
 // --- Catch areas and hit test ---
 
 void TpsWindowManager::AddCatchArea(TpsWindow* aOwner, Integer aAreaId, const TpsRect& aRect) {
-  FCatchAreas[aOwner].push_back({++FCatchAreaOrder, aAreaId, aRect});
+  FCatchAreaSlots[aOwner].push_back(FCatchAreas.size());
+  FCatchAreas.push_back({aOwner, aAreaId, aRect});
   ++FCatchAreaCount;
 }
 
 void TpsWindowManager::RemoveCatchAreas(TpsWindow* aOwner, Integer aAreaId) {
-  const auto it = FCatchAreas.find(aOwner);
-  if (it == FCatchAreas.end()) return;
-  const size_t removed =
-      aAreaId < 0 ? it->second.size()
-                  : std::erase_if(it->second, [&](const TpsMouseCatchArea& a) { return a.AreaId == aAreaId; });
+  const auto it = FCatchAreaSlots.find(aOwner);
+  if (it == FCatchAreaSlots.end()) return;
+  const size_t removed = std::erase_if(it->second, [&](size_t slot) {
+    TpsMouseCatchArea& a = FCatchAreas[slot];
+    if (aAreaId >= 0 && a.AreaId != aAreaId) return false;
+    a.Owner = nullptr;
+    return true;
+  });
   FCatchAreaCount -= static_cast<Integer>(removed);
-  if (aAreaId < 0 || it->second.empty()) FCatchAreas.erase(it);
+  if (it->second.empty()) FCatchAreaSlots.erase(it);
+  // Removed areas are packed out once they outnumber the living, so the
+  // list stays within twice what is registered.
+  if (FCatchAreas.size() > 2 * static_cast<size_t>(FCatchAreaCount) + 64) PackCatchAreas();
+}
+
+void TpsWindowManager::PackCatchAreas() {
+  std::erase_if(FCatchAreas, [](const TpsMouseCatchArea& a) { return a.Owner == nullptr; });
+  FCatchAreaSlots.clear();
+  for (size_t slot = 0; slot < FCatchAreas.size(); ++slot) FCatchAreaSlots[FCatchAreas[slot].Owner].push_back(slot);
 }
 
 TpsWindow* TpsWindowManager::FindCatchArea(const TpsPoint& p, Integer& aAreaId) const {
-  TpsWindow* found = nullptr;
-  const TpsMouseCatchArea* first = nullptr;
-  for (const auto& [owner, areas] : FCatchAreas) {
-    const Integer l = owner->GetAbsoluteLeft(), t = owner->GetAbsoluteTop();
-    for (const TpsMouseCatchArea& a : areas) {
-      if (first && first->Order < a.Order) continue;
-      const TpsRect r{a.AreaRect.Left + l, a.AreaRect.Top + t, a.AreaRect.Right + l, a.AreaRect.Bottom + t};
-      if (htmldoc::PointInRect(p, r)) {
-        found = owner;
-        first = &a;
+  aAreaId = -1;
+  // An owner's areas are added together, and the rows of a table share
+  // their parent: each owner's place is found once, from its parent's
+  // where that was found for the owner before.
+  const TpsWindow* owner = nullptr;
+  const TpsWindow* parent = nullptr;
+  Integer parentLeft = 0, parentTop = 0, left = 0, top = 0;
+  for (const TpsMouseCatchArea& a : FCatchAreas) {
+    if (!a.Owner) continue;
+    if (a.Owner != owner) {
+      owner = a.Owner;
+      if (owner->Parent != parent || !parent) {
+        parent = owner->Parent;
+        parentLeft = parentTop = 0;
+        for (const TpsWindow* w = parent; w; w = w->Parent) {
+          parentLeft += w->Left;
+          parentTop += w->Top;
+        }
       }
+      left = parentLeft + owner->Left;
+      top = parentTop + owner->Top;
+    }
+    const Integer x = p.X - left, y = p.Y - top;
+    if (x >= a.AreaRect.Left && x <= a.AreaRect.Right && y >= a.AreaRect.Top && y <= a.AreaRect.Bottom) {
+      aAreaId = a.AreaId;
+      return a.Owner;
     }
   }
-  aAreaId = first ? first->AreaId : -1;
-  return found;
+  return nullptr;
 }
 
 TpsWindow* TpsWindowManager::WindowAtPoint(const TpsPoint& p, Integer& aAreaId) const {

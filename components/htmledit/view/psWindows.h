@@ -307,10 +307,11 @@ class TpsWindowIdSet {
 };
 
 // A rectangle relative to its owner's absolute top-left through which the
-// owner receives the mouse whatever lies under it; Order: when it was added,
-// the first added winning where areas overlap.
+// owner receives the mouse whatever lies under it; the first added wins
+// where areas overlap. A removed area keeps its place without an owner
+// until the list is packed.
 struct TpsMouseCatchArea {
-  uint64_t Order;
+  TpsWindow* Owner;
   Integer AreaId;
   TpsRect AreaRect;
 };
@@ -471,11 +472,17 @@ class TpsWindowManager {
   TpsWindow* FFocusedNode = nullptr;
   TpsWindow* FCapturedNode = nullptr;
   TpsWindow* FHoverWindow = nullptr;
-  // By owner: every table of a page keeps some, and each window freed
-  // looks up its own, so freeing a page stays linear in its windows.
-  std::unordered_map<TpsWindow*, std::vector<TpsMouseCatchArea>> FCatchAreas;
-  uint64_t FCatchAreaOrder = 0;
+  // In the order they were added, so that a hit test reads them in one
+  // pass over contiguous memory and stops at the first that holds the
+  // point (a page of many tables keeps thousands, and every mouse move
+  // tests them).
+  std::vector<TpsMouseCatchArea> FCatchAreas;
+  // Where each owner's areas stand in that list: every table of a page
+  // keeps some, and each window freed looks up its own, so freeing a page
+  // stays linear in its windows.
+  std::unordered_map<TpsWindow*, std::vector<size_t>> FCatchAreaSlots;
   Integer FCatchAreaCount = 0;
+  void PackCatchAreas();
   vcl::TTimer* FHintTimer = nullptr;
   TpsWindow* FHintTimerWindow = nullptr;
   // A timer stopped while it ticks is freed once its tick has returned.
