@@ -15,7 +15,7 @@
 // page opened, beside the same in QTextEdit, also with live spelling on
 // beside a QTextEdit whose highlighter spells with Hunspell; the pointer
 // moved over a column border of a 1,000-row table beside a QTableView's
-// header edge.
+// header edge; and an idle caret's blink beside a QTextEdit's.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -1249,6 +1250,108 @@ void BM_QTableViewPointerOverHeaderEdge(benchmark::State& state) {
   }
 }
 
+
+// One blink of the caret in an idle editor: from one repaint the blink
+// asks for to the next, the process's processor time over the whole wait
+// (what the idle program costs a blink, its timers and loop included),
+// the caret standing in the generated page's first paragraph; beside a
+// QTextEdit holding the same page with the focus, its cursor blinking in
+// the same place. Both print the repaints counted and the area they
+// covered, in pixels a blink.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* aWidget) : FWidget(aWidget) { FWidget->installEventFilter(this); }
+  ~PaintCounter() override { FWidget->removeEventFilter(this); }
+  int Paints = 0;
+  double Pixels = 0;
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    if (aWatched == FWidget && aEvent->type() == QEvent::Paint) {
+      ++Paints;
+      for (const QRect& r : static_cast<QPaintEvent*>(aEvent)->region()) Pixels += double(r.width()) * r.height();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* FWidget;
+};
+
+// Runs the loop, sleeping while nothing is due, until the counter saw
+// another repaint (at most two seconds: a caret that never blinks ends the
+// row with an error).
+bool WaitForBlink(PaintCounter& aCounter, const std::function<void()>& aRunLoop) {
+  const int before = aCounter.Paints;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (aCounter.Paints == before && std::chrono::steady_clock::now() < until) aRunLoop();
+  return aCounter.Paints != before;
+}
+
+void CountBlinks(benchmark::State& state, const PaintCounter& aCounter, int aPaintsBefore, double aPixelsBefore) {
+  const double blinks = static_cast<double>(state.iterations());
+  state.counters["paints_per_blink"] = (aCounter.Paints - aPaintsBefore) / blinks;
+  state.counters["pixels_per_blink"] = (aCounter.Pixels - aPixelsBefore) / blinks;
+}
+
+void BM_EditorCaretBlink(benchmark::State& state) {
+  Editor e;
+  std::string page = GeneratedPage();
+  page.insert(page.find("Paragraph 0") + 4, "<!-- EDITING POSITION -->");
+  e.Edit->LoadFromString(page, true, true);
+  e.Form->BringToFront();
+  e.Edit->SetFocus();
+  QWidget* widget = e.Edit->Widget();
+  widget->activateWindow();
+  PaintCounter counter(widget);
+  const auto runLoop = [] {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    vcl::Application->ProcessMessages();
+  };
+  // What the open started has run its course, and the bar blinks.
+  for (int settle = 0; settle < 4; ++settle)
+    if (!WaitForBlink(counter, runLoop)) {
+      state.SkipWithError("the caret does not blink");
+      return;
+    }
+  const int paints = counter.Paints;
+  const double pixels = counter.Pixels;
+  for (auto _ : state)
+    if (!WaitForBlink(counter, runLoop)) {
+      state.SkipWithError("the caret stopped blinking");
+      return;
+    }
+  CountBlinks(state, counter, paints, pixels);
+}
+
+void BM_QTextEditCursorBlink(benchmark::State& state) {
+  QTextEdit edit;
+  edit.resize(800, 600);
+  edit.setHtml(QString::fromStdString(GeneratedPage()));
+  edit.show();
+  edit.activateWindow();
+  QApplication::setActiveWindow(&edit);
+  edit.setFocus();
+  QTextCursor cursor = edit.document()->find(QStringLiteral("Paragraph 0"));
+  cursor.setPosition(cursor.selectionStart() + 4);
+  edit.setTextCursor(cursor);
+  PaintCounter counter(edit.viewport());
+  const auto runLoop = [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); };
+  for (int settle = 0; settle < 4; ++settle)
+    if (!WaitForBlink(counter, runLoop)) {
+      state.SkipWithError("the cursor does not blink");
+      return;
+    }
+  const int paints = counter.Paints;
+  const double pixels = counter.Pixels;
+  for (auto _ : state)
+    if (!WaitForBlink(counter, runLoop)) {
+      state.SkipWithError("the cursor stopped blinking");
+      return;
+    }
+  CountBlinks(state, counter, paints, pixels);
+}
+
 BENCHMARK(BM_EditorLoad)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentSetHtml)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorOpenMixedPage)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
@@ -1274,6 +1377,8 @@ BENCHMARK(BM_EditorKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagr
 BENCHMARK(BM_QTextEditKeyInBareTextPage)->ArgsProduct({{0, 1, 2, 3}, {kTaggedParagraphs, 11}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorPointerOverTableBorder)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTableViewPointerOverHeaderEdge)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorCaretBlink)->Iterations(10)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextEditCursorBlink)->Iterations(10)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEditFirstKeyInTaggedPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorFirstKeyInBareTextPage)->Iterations(3)->Unit(benchmark::kMillisecond);
