@@ -6,6 +6,7 @@
 #include "controls/LumGlowButton.h"
 #include "ribbon/RorIvezEviCheckBox.h"
 #include "ribbon/RorIvezEviContainer.h"
+#include "ribbon/RorIvezEviControlKeyTip.h"
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviPopups.h"
@@ -33,6 +34,8 @@ void ShowGlowKeyTips(vcl::TWinControl* Parent) {
       if (g->Visible() && g->Enabled() && !g->ShortCutHint().empty()) g->ShowShortCutHint();
     } else if (auto* box = dynamic_cast<TRorIvezEviCheckBox*>(c)) {
       if (box->Visible() && box->Enabled() && !box->ShortCutHint().empty()) box->ShowShortCutHint();
+    } else if (TControlKeyTip* tip = TControlKeyTip::Of(c)) {
+      if (tip->Visible() && tip->Enabled() && !tip->ShortCutHint().empty()) tip->ShowShortCutHint();
     } else if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w && !dynamic_cast<TCompactWindow*>(c)) {
       ShowGlowKeyTips(w);
     }
@@ -46,16 +49,20 @@ void HideGlowKeyTips(vcl::TWinControl* Parent) {
       g->HideShortCutHint();
     else if (auto* box = dynamic_cast<TRorIvezEviCheckBox*>(c))
       box->HideShortCutHint();
+    else if (TControlKeyTip* tip = TControlKeyTip::Of(c))
+      tip->HideShortCutHint();
     else if (auto* w = dynamic_cast<vcl::TWinControl*>(c))
       HideGlowKeyTips(w);
   }
 }
 
-// What a typed key tip reached: a glow button or a check box.
+// What a typed key tip reached: a glow button, a check box, or another
+// control that takes the keys (a combo box, an edit).
 struct KeyTipHit {
   controls::TLumCustomGlowButton* button = nullptr;
   TRorIvezEviCheckBox* box = nullptr;
-  explicit operator bool() const { return button || box; }
+  TControlKeyTip* field = nullptr;
+  explicit operator bool() const { return button || box || field; }
 };
 
 // One control's part of the matching walk: true when its key tip is Text
@@ -79,6 +86,8 @@ KeyTipHit MatchGlowKeyTip(vcl::TWinControl* Parent, const rtl::AnsiString& Text,
       if (MatchOne(g, Text, Partial)) return {g, nullptr};
     } else if (auto* box = dynamic_cast<TRorIvezEviCheckBox*>(c)) {
       if (MatchOne(box, Text, Partial)) return {nullptr, box};
+    } else if (TControlKeyTip* tip = TControlKeyTip::Of(c)) {
+      if (MatchOne(tip, Text, Partial)) return {nullptr, nullptr, tip};
     } else if (auto* w = dynamic_cast<vcl::TWinControl*>(c); w && !dynamic_cast<TCompactWindow*>(c)) {
       if (KeyTipHit found = MatchGlowKeyTip(w, Text, Partial)) return found;
     }
@@ -144,6 +153,14 @@ bool TLumCustomToolBar::MatchKeyTip(const rtl::AnsiString& Text, int& Partial) {
     hit.box->KeyTipClick();
     if (pager) pager->RestoreKeyTipFocus();
     if (pager && pager->IsPopupShowing()) pager->HidePopup();
+    return true;
+  }
+  if (hit.field) {
+    // The control takes the keys typed next; key-tip mode ends first, and
+    // Escape there gives the keys back where they went before Alt.
+    hit.field->Control()->Repaint();
+    if (pager) pager->HideKeyTips(true);
+    hit.field->Reach(pager);
     return true;
   }
   controls::TLumCustomGlowButton* button = hit.button;

@@ -13,6 +13,7 @@
 #include "ide/RibbonPictures.h"
 #include "ribbon/RorIvezEviCheckBox.h"
 #include "ribbon/RorIvezEviContainer.h"
+#include "ribbon/RorIvezEviControlKeyTip.h"
 #include "ribbon/RorIvezEviOfficeStyler.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviToolBar.h"
@@ -121,13 +122,13 @@ const std::vector<Group>& Groups() {
         {Kind::Large, "", "T", "ImportTextBtn", "Import Text", "ImportTextMenu", false, 0, "text-x-generic"},
         {Kind::Large, "TableAct", "B", "EditTableBtn", "Edit Table", "TableMenu", true, 0, "x-office-spreadsheet"}}},
       {1, "FontSettingsToolBar", "Font",
-       {{Kind::Combo, "", "", "Cb_ribbonFontPicker", "", "", false, 130},
+       {{Kind::Combo, "", "FN", "Cb_ribbonFontPicker", "", "", false, 130},
         {Kind::Buttons, "", "", "FontStyleContainer"}, G("ac_Bold", "FB", "format-text-bold"), G("ac_Italic", "FI", "format-text-italic"),
         G("ac_Underline", "FU", "format-text-underline"), G("ac_StrikeOut", "FS", "format-text-strikethrough"), End(),
         {Kind::Buttons, "", "", "FontAlignContainer"}, G("ac_AlignLeft", "AL", "format-justify-left"), G("ac_AlignCenter", "AC", "format-justify-center"),
-        G("ac_AlignRight", "AR", "format-justify-right"), End(), Col(), {Kind::Combo, "", "", "CB_RibbonfontSize", "", "", false, 64},
+        G("ac_AlignRight", "AR", "format-justify-right"), End(), Col(), {Kind::Combo, "", "FZ", "CB_RibbonfontSize", "", "", false, 64},
         S("FontColorAct", "FC", "preferences-desktop-font"), S("BkgColorAct", "FK", "preferences-desktop-wallpaper"), Col(),
-        {Kind::Combo, "", "", "Cb_RibbonStyle", "", "", false, 110}}},
+        {Kind::Combo, "", "FY", "Cb_RibbonStyle", "", "", false, 110}}},
       {2, "EditSourceToolBar", "Edit",
        {S("EditCopy1", "C", "edit-copy"), S("EditCut1", "X", "edit-cut"), Col(), L("EditPaste1", "V", "edit-paste"), Col(),
         S("UndoAction", "Z", "edit-undo"), S("RedoAct", "Y", "edit-redo")}},
@@ -140,10 +141,10 @@ const std::vector<Group>& Groups() {
        {S("ac_UnorderedList", "U", "format-list-unordered"), S("ac_OrderedList", "N", "format-list-ordered"), Col(), L("TableAct", "T", "x-office-spreadsheet")}},
       {3, "CommandsToolBar", "Commands",
        {{Kind::Large, "", "G", "InsertZelBtn", "Insert", "", false, 0, "list-add"}, Col(),
-        {Kind::Combo, "", "", "ZelExtCB", "", "", false, 120},
+        {Kind::Combo, "", "C", "ZelExtCB", "", "", false, 120},
         {Kind::Small, "EdtZelExt", "E", "", "Edit Device CMD", "", false, 0, "accessories-text-editor"}}},
       {3, "HyperlinkToolBar", "Hyperlink",
-       {{Kind::Label, "", "", "LinkLabel", "Link"}, {Kind::Edit, "", "", "ed_LinkHRef", "", "", false, 130}, Col(),
+       {{Kind::Label, "", "", "LinkLabel", "Link"}, {Kind::Edit, "", "L", "ed_LinkHRef", "", "", false, 130}, Col(),
         S("btnHyperlinkAct", "H", "bookmark-new"), S("btnHyperlink", "M", "emblem-symbolic-link"), S("RemoveLinkAct", "R", "list-remove")}},
       {4, "DocumentToolBar", "Document",
        {L("SpellCheckAct", "S", "tools-check-spelling"), L("ThesaurusAct", "T", "edit-find-replace"), Col(),
@@ -279,6 +280,7 @@ class GroupBuilder {
       case Kind::Combo: {
         auto* combo = Seat<vcl::TComboBox>(form_, e.Name);
         combo->SetWidth(e.Width);
+        if (e.KeyTip[0]) ribbon::TControlKeyTip::Attach(combo, e.KeyTip);
         c = combo;
         break;
       }
@@ -286,6 +288,7 @@ class GroupBuilder {
         auto* edit = Seat<vcl::TEdit>(form_, e.Name);
         if (edit->Text() == e.Name) edit->SetText("");  // a new edit shows its name
         edit->SetWidth(e.Width);
+        if (e.KeyTip[0]) ribbon::TControlKeyTip::Attach(edit, e.KeyTip);
         c = edit;
         break;
       }

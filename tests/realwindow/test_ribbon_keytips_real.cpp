@@ -23,17 +23,19 @@
 #include "ide/CommandForms.h"
 #include "ide/InsertTableDlg.h"
 #include "ribbon/RorIvezEviCheckBox.h"
+#include "ribbon/RorIvezEviControlKeyTip.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 using namespace idetest;
 
 namespace {
 
-// The key tips the screen shows: the tabs' and every glow button's and
-// check box's of the window (those waiting in a collapsed group's popup included), by text.
+// The key tips the screen shows: the tabs' and every glow button's, check
+// box's, combo box's and edit's of the window (those waiting in a collapsed group's popup included), by text.
 std::vector<std::string> TipsShown(ide::Tfrm_Main* form) {
   std::vector<std::string> shown;
   ribbon::TRorIvezEviPager* pager = form->mainpager;
@@ -50,6 +52,9 @@ std::vector<std::string> TipsShown(ide::Tfrm_Main* form) {
           shown.push_back(tip->Caption());
       if (auto* b = dynamic_cast<ribbon::TRorIvezEviCheckBox*>(c))
         if (controls::TShortCutHintWindow* tip = b->ShortCutHintWindow(); tip && tip->Showing())
+          shown.push_back(tip->Caption());
+      if (auto* t = dynamic_cast<ribbon::TControlKeyTip*>(c))
+        if (controls::TShortCutHintWindow* tip = t->ShortCutHintWindow(); tip && tip->Showing())
           shown.push_back(tip->Caption());
     }
   return shown;
@@ -365,4 +370,124 @@ TEST_F(RealRibbonKeyTips, GreyedTabsShowNoKeyTip) {
       EXPECT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode(); }));
     }
   }
+}
+
+// Fault: the ribbon's font name, size and style boxes, the tag box and
+// the Link field showed no key tip, so no key reached them. Each shows its
+// tip with its group's; typing it gives the control the keys (key tips
+// ended, a field's text chosen so that typing replaces it); Escape there
+// gives the keys back to the page, where typing goes on at the caret, and
+// a field's typed text goes.
+TEST_F(RealRibbonKeyTips, TheRibbonsBoxesAndFieldsTakeTheKeysFromTheirTips) {
+  struct Row {
+    const char* tab;
+    const char* tip;
+    vcl::TWinControl* control;
+    const char* typed;  // typed into the control before Escape ("" none)
+  };
+  const Row rows[] = {
+      {"e", "FN", form->Cb_ribbonFontPicker, "Zzz"}, {"e", "FZ", form->CB_RibbonfontSize, "99"},
+      {"e", "FY", form->Cb_RibbonStyle, ""},         {"h", "C", form->ZelExtCB, ""},
+      {"h", "L", form->ed_LinkHRef, ""},
+  };
+  OpenAlpha("boxes.htm");
+  std::string typed = "alpha";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tip);
+    ASSERT_NE(row.control, nullptr);
+    w.ClickText(typed, true);
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+    const rtl::AnsiString before = row.control->Text();
+    TapAlt();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+    input.Type(row.tab);
+    ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }));
+    input.Settle();
+    w.Shot(std::string("tips-") + row.tip);
+    const std::string shown = Joined(TipsShown(form));
+    EXPECT_NE((", " + shown + ",").find(std::string(", ") + row.tip + ","), std::string::npos)
+        << "no tip " << row.tip << " among " << shown;
+    // The tip stands at the control's left edge.
+    ribbon::TControlKeyTip* tip = ribbon::TControlKeyTip::Of(row.control);
+    ASSERT_TRUE(tip && tip->ShortCutHintWindow() && tip->ShortCutHintWindow()->Showing());
+    const QRect controlOn(input.OnScreen(row.control->Widget(), QPoint(0, 0)), row.control->Widget()->size());
+    controls::TShortCutHintWindow* bubble = tip->ShortCutHintWindow();
+    const QRect tipOn(bubble->Left(), bubble->Top(), bubble->Width(), bubble->Height());
+    EXPECT_TRUE(controlOn.intersects(tipOn));
+    EXPECT_LT(std::abs(tipOn.left() - controlOn.left()), 20);
+
+    input.Type(rtl::LowerCase(row.tip));
+    EXPECT_TRUE(input.WaitFor([&] { return row.control->Focused(); }))
+        << "the control did not get the keys; they go to "
+        << (vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : "nothing");
+    EXPECT_FALSE(pager->KeyTipMode());
+    EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";
+    if (row.typed[0]) {
+      input.Type(row.typed);
+      EXPECT_EQ(row.control->Text(), row.typed) << "the field's text was not replaced by what was typed";
+    }
+    input.Settle();
+    w.Shot(std::string("reached-") + row.tip);
+
+    input.Key(Qt::Key_Escape);
+    EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }))
+        << "the page did not get the keys back; they go to "
+        << (vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : "nothing");
+    EXPECT_EQ(row.control->Text(), before);
+    const std::string more = rtl::LowerCase(row.tip);
+    input.Type(more);
+    typed += more;
+    const auto landed = [&] {
+      return FlatBody(form->HTMLEdit->SaveToString(false, false)).find(typed) != std::string::npos;
+    };
+    input.WaitFor(landed);
+    w.Shot(std::string("back-") + row.tip);
+    EXPECT_TRUE(landed()) << FlatBody(form->HTMLEdit->SaveToString(false, false));
+  }
+}
+
+// The controls reached by their tips do their work from the keyboard: a
+// size typed into the size box and a link's address typed into the Link
+// field, each ended with Enter, go to the selected word, and the page has
+// the keys again; a tag picked in the tag box stays picked when Escape
+// gives the keys back, for the Insert button's tip to insert it.
+TEST_F(RealRibbonKeyTips, ASizeALinkAndATagReachedByTheirTips) {
+  const std::string page = w.OpenPage("tipwork.htm", "<html><body><p>alpha beta</p></body></html>");
+  const auto reach = [&](const char* tab, const char* tip, vcl::TWinControl* control) {
+    TapAlt();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+    input.Type(tab);
+    ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }));
+    input.Type(tip);
+    ASSERT_TRUE(input.WaitFor([&] { return control->Focused(); })) << tip << " did not reach its control";
+  };
+  const auto body = [&] { return FlatBody(form->HTMLEdit->SaveToString(false, false)); };
+
+  w.DoubleClickText("alpha");
+  reach("e", "fz", form->CB_RibbonfontSize);
+  input.Type("14pt");
+  input.Key(Qt::Key_Return);
+  EXPECT_TRUE(input.WaitFor([&] { return body().find("font-size:14pt") != std::string::npos; })) << body();
+  EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); })) << "the size kept the keys";
+  w.Shot("size-applied");
+
+  w.DoubleClickText("beta");
+  reach("h", "l", form->ed_LinkHRef);
+  EXPECT_FALSE(form->ed_LinkHRef->ReadOnly());
+  input.Type("next.htm");
+  input.Key(Qt::Key_Return);
+  EXPECT_TRUE(input.WaitFor([&] { return body().find("<a href=\"next.htm\">beta</a>") != std::string::npos; }))
+      << body();
+  EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); })) << "the Link field kept the keys";
+  w.Shot("link-applied");
+
+  w.ClickText("beta", true);
+  const rtl::Integer tag = form->ZelExtCB->ItemIndex();
+  ASSERT_GE(form->ZelExtCB->Items()->Count(), 2);
+  reach("h", "c", form->ZelExtCB);
+  input.Key(Qt::Key_Down);
+  EXPECT_EQ(form->ZelExtCB->ItemIndex(), tag + 1);
+  input.Key(Qt::Key_Escape);
+  EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+  EXPECT_EQ(form->ZelExtCB->ItemIndex(), tag + 1) << "Escape took the picked tag back";
 }
