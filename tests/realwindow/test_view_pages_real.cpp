@@ -377,3 +377,48 @@ TEST(RealViewPages, TypingAfterSelectAllAndDeleteGoesIntoTheFirstBlock) {
     EXPECT_EQ(ViewPageLines(ViewPageBody(ViewPageTree(page))), "E 1 h1\nT 2 Fresh start\nE 1 p\n") << Slurp(page);
   }
 }
+
+// Fault: the source views painted the punctuation of a paragraph's text
+// (a colon, a full stop, brackets) in the colour of the markup's symbols,
+// as if it belonged to a tag; the brackets of the tags themselves and
+// what stands inside a tag keep the markup's colours.
+TEST(RealViewPages, TheSourceViewsPaintTheTextsPunctuationAsText) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("colon.htm",
+             "<html><body><p>Pump 3: on (checked), level 2.5 m.</p>\n<p class=\"note\">Time: 12:30</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  for (memo::TLumMemo* m : {form->re_body, form->re_HTML}) {
+    SCOPED_TRACE(m->Name());
+    ClickViewSheetTab(w, m == form->re_body ? form->ts_Body : form->ts_HTML);
+    w.Shot(m->Name());
+    m->SetHiddenCaret(true);
+    const QImage shot = m->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    m->SetHiddenCaret(false);
+    const struct {
+      const char* what;
+      const char* find;
+      int skip, length;
+      vcl::TColor colour;  // clBlack: plain text
+    } tokens[] = {{"a colon in the text", "Pump 3: on", 6, 1, vcl::clBlack},
+                  {"a bracket in the text", "on (checked)", 3, 1, vcl::clBlack},
+                  {"a comma in the text", "(checked), level", 9, 1, vcl::clBlack},
+                  {"a number's point in the text", "level 2.5 m.", 7, 1, vcl::clBlack},
+                  {"a full stop in the text", "2.5 m.", 5, 1, vcl::clBlack},
+                  {"colons of a time", "Time: 12:30", 4, 1, vcl::clBlack},
+                  {"colons of a time", "Time: 12:30", 8, 1, vcl::clBlack},
+                  {"a tag's opening bracket", "<p class", 0, 1, vcl::clTeal},
+                  {"the equals sign inside a tag", "class=", 5, 1, vcl::clTeal},
+                  {"a tag's closing bracket", "\"note\">", 6, 1, vcl::clTeal},
+                  {"the bracket of a closing tag", "</p>", 0, 1, vcl::clTeal}};
+    for (const auto& t : tokens) {
+      SCOPED_TRACE(std::string(t.what) + ": " + t.find + " +" + std::to_string(t.skip));
+      testkit::TTextAt at = testkit::FindInView(m, t.find);
+      ASSERT_GE(at.Line, 0);
+      at.Column += t.skip;
+      EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 1);
+      for (vcl::TColor other : {vcl::clBlack, vcl::clTeal})
+        if (other != t.colour) EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, other), 0);
+    }
+  }
+}

@@ -344,11 +344,19 @@ void TLineTokenizer::TokenizePiece(std::string_view piece, TTokenState& state, T
       }
     }
 
-    if (!state.InComment) FollowMarkup(rest[p], state);
+    // A character of the page's text stays the text's own, whatever it is
+    // in markup (a colon, a full stop, a digit): only the bracket that opens
+    // the next tag is markup again.
+    bool textChar = false;
+    if (!state.InComment) {
+      const bool wasText = InText(state);
+      FollowMarkup(rest[p], state);
+      textChar = wasText && InText(state);
+    }
 
     // Symbols.
     bool symbol = false;
-    for (size_t k = 0; k < d.Styles.size() && !symbol; ++k) {
+    for (size_t k = 0; k < d.Styles.size() && !symbol && !textChar; ++k) {
       const TStyleDef& style = d.Styles[k];
       if (style.StyleType != stSymbol || !Has(style.Symbols, rest[p])) continue;
       state.Symbol = 1;
@@ -363,7 +371,7 @@ void TLineTokenizer::TokenizePiece(std::string_view piece, TTokenState& state, T
     }
 
     // Numbers, at a word start only.
-    if (wordStart && Has(numberStart_, Upper(rest[p]))) {
+    if (wordStart && !textChar && Has(numberStart_, Upper(rest[p]))) {
       AnsiString allowed = numberChars_;
       size_t q = p;
       if (!hexPrefix_.empty() && rtl::UpperCase(std::string_view(rest).substr(p, hexPrefix_.size())) == hexPrefix_) {
