@@ -154,6 +154,20 @@ TprjfileCollectionItem* Tprjmanager::FindFile(const AnsiString& path) const {
   return nullptr;
 }
 
+const TprjfileCollectionItem* Tprjmanager::ServedFile(const AnsiString& reference) const {
+  AnsiString name = reference.substr(0, reference.find_first_of("?#"));
+  // The site's root and the page's folder are one folder in the image.
+  while (!name.empty() && (name[0] == '/' || name.compare(0, 2, "./") == 0)) name.erase(0, name[0] == '/' ? 1 : 2);
+  if (name.empty() || name.find_first_of("/\\:") != AnsiString::npos) return nullptr;
+  const AnsiString dir = GetProjectDir();
+  for (rtl::Integer i = 0; i < files_.Count(); ++i) {
+    const TprjfileCollectionItem* item = files_.GetItem(i);
+    // The first active file of the name, as the preview copies them.
+    if (item->Active() && rtl::ExtractFileName(ResolveProjectPath(item->Name(), dir)) == name) return item;
+  }
+  return nullptr;
+}
+
 AnsiString Tprjmanager::GetFileName() const { return HasFileName() ? fileName_ : kDefaultFileName; }
 
 AnsiString Tprjmanager::GetProjectDir() const {

@@ -70,6 +70,12 @@ class Tprjmanager {
   // The first item whose resolved name equals the resolved path, letter case
   // ignored; null when none.
   TprjfileCollectionItem* FindFile(const AnsiString& path) const;
+  // The active item the module's image serves for a page's reference to a
+  // file of its own site (a link's href): the image holds each active file
+  // by its bare name in one folder, so a name with folders in it, or a
+  // whole address, finds none. Names are compared as the preview's browser
+  // compares them, letter case kept. Null when the image holds no such file.
+  const TprjfileCollectionItem* ServedFile(const AnsiString& reference) const;
 
   // The project file name, or "project1.PJT" while none is set.
   AnsiString GetFileName() const;

@@ -12,7 +12,9 @@
 
 #include "core/CdfsDataU.h"
 #include "core/CommandLineExecU.h"
+#include "core/PrjManagerU.h"
 #include "controls/ToolPanels.h"
+#include "htmledit/control/psHtmlEdit.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "ide/MainForm.h"
 #include "memo/LumMemo.h"
@@ -81,6 +83,30 @@ AnsiString PreparePrivateFolder(const AnsiString& temp, const AnsiString& folder
   return AnsiString();
 }
 
+// A reference to a whole address (another site, a scheme of its own)
+// rather than to a file of the page's own site.
+bool AddressesAnotherSite(const AnsiString& reference) {
+  const size_t colon = reference.find(':');
+  return reference.compare(0, 2, "//") == 0 ||
+         (colon != AnsiString::npos && colon < reference.find_first_of("/?#"));
+}
+
+// The line (from 0, as the simulator counts them) of the first link tag of
+// the text that names the reference; -1 when none does.
+Integer LineOfLink(const AnsiString& html, const AnsiString& reference) {
+  const AnsiString lower = rtl::LowerCase(html);
+  for (size_t at = lower.find("<link"); at != AnsiString::npos; at = lower.find("<link", at + 1)) {
+    const size_t end = html.find('>', at);
+    if (html.substr(at, end == AnsiString::npos ? AnsiString::npos : end - at).find(reference) == AnsiString::npos)
+      continue;
+    Integer line = 0;
+    for (size_t i = 0; i < at; ++i)
+      if (html[i] == '\r' || (html[i] == '\n' && (i == 0 || html[i - 1] != '\r'))) ++line;
+    return line;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void Tfrm_Main::BuildPreview() {
@@ -129,6 +155,20 @@ void Tfrm_Main::RunPreview() {
     const Integer line = static_cast<Integer>(rtl::ObjectToInt(errors.Objects(i)));
     const AnsiString where = line >= 0 ? "Line " + rtl::IntToStr(line + 1) + ": " : AnsiString();
     entries->AddObject(where + errors.Strings(i), errors.Objects(i));
+  }
+  // The module serves the page with the sheets it links to only when they
+  // are active files of the project; the preview shows what it serves.
+  const htmldoc::TpsMarkupTagList& links = HTMLEdit->LinkTags();
+  for (Integer i = 0; i < links.Count(); ++i) {
+    const htmldoc::TpsMarkupTag& link = *links.GetTag(i);
+    const AnsiString href = link.GetAttribute("href");
+    if (rtl::LowerCase(link.GetAttribute("rel")) != "stylesheet" || href.empty() || AddressesAnotherSite(href) ||
+        prjManager_->ServedFile(href))
+      continue;
+    const Integer line = LineOfLink(html, href);
+    const AnsiString where = line >= 0 ? "Line " + rtl::IntToStr(line + 1) + ": " : AnsiString();
+    entries->AddObject(where + "Style sheet not in the project, the module does not serve it: " + href,
+                       rtl::IntToObject(line >= 0 ? line : kNoLine));
   }
   entries->EndUpdate();
 

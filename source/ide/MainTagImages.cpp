@@ -4,6 +4,7 @@
 // the tag when the editor writes HTML, and inserts, edits, copies and
 // pastes tags.
 #include "controls/LumMenus.h"
+#include "core/PrjManagerU.h"
 #include "core/VormekCmdU.h"
 #include "htmledit/control/psHtmlEdit.h"  // before the parts that need its types
 #include "htmledit/control/psBlockContext.h"
@@ -157,9 +158,12 @@ void Tfrm_Main::BindEditorEvents() {
     HtmlEditDocumentLoadingError(this, className, message);
   };
   HTMLEdit->OnLoadExternalStylesheet = [this](TObjectPtr, const htmldoc::TpsMarkupTag& link) {
-    // The sheet a page links to is a file of its project, served beside
-    // the page as its pictures are.
-    const AnsiString file = prjManager_->GetProjectDir() + link.GetAttribute("href");
+    // The page shows with the sheet the module serves it: an active file
+    // of the project, as the image and the preview hold it. A sheet that
+    // merely lies in the folder is in neither; the preview says so.
+    const core::TprjfileCollectionItem* served = prjManager_->ServedFile(link.GetAttribute("href"));
+    if (!served) return;
+    const AnsiString file = core::ResolveProjectPath(served->Name(), prjManager_->GetProjectDir());
     if (rtl::FileExists(file)) HTMLEdit->LoadStyleSheetFromFile(file, false, htmldoc::soLinked);
   };
   // The Commands group's Insert: the tag chosen in the combo beside it.

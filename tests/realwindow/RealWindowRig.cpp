@@ -212,6 +212,12 @@ std::string RealWindow::OpenPage(const std::string& name, const std::string& htm
   return page;
 }
 
+std::string RealWindow::WriteProjectFile(const std::string& name, const std::string& content) {
+  const std::string path = scratch_.Write(name, content);
+  Form()->Project()->AddFile(path);
+  return path;
+}
+
 QRect RealWindow::TextRectInEditor(const std::string& text, int nth) {
   htmledit::TpsHTMLEdit* editor = Form()->HTMLEdit;
   bool found = editor->FindText(text, false, true, true);

@@ -68,6 +68,10 @@ class RealWindow {
   std::string ScratchDictionaries();
   // A page of a scratch project, written and opened; its path.
   std::string OpenPage(const std::string& name, const std::string& html);
+  // A file written into the scratch project's folder and added to the
+  // project, active, as the project's Add puts it there; its path. Only
+  // such a file goes into the image, so only such a sheet styles a page.
+  std::string WriteProjectFile(const std::string& name, const std::string& content);
 
   // Where the nth match of text lies on the visual editor's page (from its
   // start), in the editor's own coordinates, scrolled into view; null when

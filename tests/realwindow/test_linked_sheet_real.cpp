@@ -27,6 +27,7 @@
 #include "rtl/Files.h"
 #include "vcl/Caret.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/ListBox.h"
 #include "vcl/StdCtrls.h"
 #include "../testkit/EngineBoxes.h"
 #include "../testkit/SourceViewShots.h"
@@ -146,7 +147,7 @@ TEST(LinkedSheet, ARuleOfTheLinkedSheetEditedInTheStylesheetViewKeepsTheUsersCha
   ASSERT_EQ(w.Problem(), "");
   const std::string css = "/* the site's sheet */\n.note { color: #cc0000; font-weight: bold }\n"
                           "@media print { .note { color: black } }\n";
-  w.Folders().Write("site.css", css);
+  w.WriteProjectFile("site.css", css);
   const std::string page =
       w.OpenPage("styled.htm",
                  "<html><head><title>Styled</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
@@ -216,7 +217,7 @@ TEST(LinkedSheet, ARuleOfTheLinkedSheetEditedInTheStylesheetViewKeepsTheUsersCha
 TEST(LinkedSheet, RulesForAnElementsIdStyleItInTheVisualView) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  w.Folders().Write("site.css", "#linked { color: #00aa00 }\n");
+  w.WriteProjectFile("site.css", "#linked { color: #00aa00 }\n");
   w.OpenPage("ids.htm",
              "<html><head><title>Ids</title><link rel=\"stylesheet\" href=\"site.css\">"
              "<style>#status { color: #cc0000 }\np#alarm { color: #0000cc }\n#alarm { color: #cc0000 }\n"
@@ -274,7 +275,7 @@ TEST(RealSheets, SelectorsOfSeveralPartsAndElementsOfSeveralClassesTakeTheEngine
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string linked = ".note#n2 { color: #00aa00 }\nspan.hot { color: #00aa00 }\n";
-  w.Folders().Write("site.css", linked);
+  w.WriteProjectFile("site.css", linked);
   const std::string own =
       "p.note { color: #cc0000 }\n.note { color: #0000cc }\n.a { color: #0000cc }\n.b { color: #00aa00 }\n"
       ".x.y { color: #cc0000 }\ntd.value { color: #00aa00 }\n.hot { color: #cc0000 }\n";
@@ -601,7 +602,7 @@ TEST(RealSheets, ASelectorOfTheLinkedSheetWrittenAgainInThePageWinsAtItsPlace) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string linked = ".a { color: #0000cc }\n.c { color: #cc0000 }\n";
-  w.Folders().Write("site.css", linked);
+  w.WriteProjectFile("site.css", linked);
   const std::string own = ".b { color: #00aa00 }\n.a { color: #cc0000 }\n.c { color: #0000cc }\n";
   const std::string page = w.OpenPage(
       "again.htm", "<html><head><title>Again</title><link rel=\"stylesheet\" href=\"site.css\"><style>\n" + own +
@@ -631,7 +632,7 @@ TEST(RealSheets, AStyleElementBeforeTheLinkIsReadAndSavedBeforeTheLinkedSheet) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string linked = ".b { color: #00aa00 }\n.a { color: #0000cc }\n";
-  w.Folders().Write("site.css", linked);
+  w.WriteProjectFile("site.css", linked);
   const std::string own = ".a { color: #cc0000 }\n.c { color: #cc0000 }\n";
   const std::string page = w.OpenPage(
       "order.htm", "<html><head><title>Order</title><style>\n" + own +
@@ -675,7 +676,7 @@ TEST(RealSheets, ANamesRuleOfThePageAndOfTheLinkedSheetTakesTheEnginesColourInTh
   for (const Row& order : orders) {
     SCOPED_TRACE(order.name);
     const std::string linked = "p { color: #0000cc }\n";
-    w.Folders().Write("site.css", linked);
+    w.WriteProjectFile("site.css", linked);
     const std::string style = "<style>\n" + own + "</style>", link = "<link rel=\"stylesheet\" href=\"site.css\">";
     const std::string page = w.OpenPage(std::string(order.name) + ".htm",
                                         "<html><head><title>Names</title>" + (order.styleFirst ? style + link : link + style) +
@@ -688,7 +689,7 @@ TEST(RealSheets, ANamesRuleOfThePageAndOfTheLinkedSheetTakesTheEnginesColourInTh
     // The linked file edited beside the program, and read again as an
     // edit in the BODY view is written back.
     const std::string edited = "p { color: #00aa00 }\n";
-    w.Folders().Write("site.css", edited);
+    w.WriteProjectFile("site.css", edited);
     ide::Tfrm_Main* form = w.Form();
     ClickViewTab(w, form->ts_Body);
     ClickAfterInView(w, form->re_body, "Pump stopped");
@@ -716,7 +717,7 @@ TEST(RealSheets, AChangeToAClassBothSheetsWroteShowsInTheViewAndTheSavedPage) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string linked = ".a { color: #cc0000; font-weight: bold }\n.b { color: #0000cc }\n";
-  w.Folders().Write("site.css", linked);
+  w.WriteProjectFile("site.css", linked);
   const std::string page = w.OpenPage(
       "change.htm", "<html><head><title>Change</title><link rel=\"stylesheet\" href=\"site.css\"><style>\n"
                     ".a { color: #0000cc }\n</style></head><body><p class=\"a\">Pump stopped</p>"
@@ -755,7 +756,7 @@ TEST(RealSheets, AChangeToAClassBothSheetsWroteShowsInTheViewAndTheSavedPage) {
 TEST(RealSheets, RulesNamingTheElementsAroundOneColourThemAsTheEngineDoes) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  w.Folders().Write("site.css",
+  w.WriteProjectFile("site.css",
                     "table.levels td { color: #cc0000 }\n#menu a { color: #00aa00 }\ndiv p { color: #0000cc }\n"
                     "ul > li { color: #00aa00 }\n");
   const std::string page = w.OpenPage(
@@ -783,4 +784,66 @@ TEST(RealSheets, RulesNamingTheElementsAroundOneColourThemAsTheEngineDoes) {
   EXPECT_GE(PixelsNearColour(w.EditorOnScreen(), typed, kRed), 30);
   EXPECT_EQ(PixelsNearColour(w.EditorOnScreen(), typed, kBlack), 0);
   ExpectColoursOfTheEngine(w, page, rows);
+}
+
+// Fault: a sheet linked by hand in the HTML view that lies in the
+// project's folder but is no file of the project styled the visual view,
+// while the preview, which holds only the project's active files as the
+// module's image does, showed the page without it: the user saw a page
+// the module would never serve and was told nothing. Now the visual view
+// and the preview show the page as served, the preview's error list names
+// the sheet on the link's line, and once the sheet is added to the
+// project both show it.
+TEST(LinkedSheet, ASheetOutsideTheProjectStylesNeitherViewAndThePreviewSaysSo) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string sheet = w.Folders().Write("site.css", "h2 { color: #00aa00 }\n");
+  const std::string page = w.OpenPage("levels.htm", "<html><head><title>Levels</title></head><body>"
+                                                    "<h2>Tank levels</h2><p>Plain words</p></body></html>");
+  // The link typed into the HTML view before the head's end.
+  ClickViewTab(w, form->ts_HTML);
+  memo::TLumMemo* m = form->re_HTML;
+  ClickAfterInView(w, m, "</title>");
+  w.Input().Type("<link rel=\"stylesheet\" href=\"site.css\">");
+  w.Shot("linked");
+  const int linkLine = testkit::FindInView(m, "site.css").Line;
+  ASSERT_GE(linkLine, 0);
+  ClickViewTab(w, form->ts_HTMLEdit);
+  w.Shot("visual");
+
+  const auto expectServed = [&](bool inProject) {
+    SCOPED_TRACE(inProject ? "the sheet in the project" : "the sheet beside the project");
+    const QRect heading = w.TextRectInEditor("Tank levels");
+    ASSERT_FALSE(heading.isNull());
+    const int green = PixelsNearColour(EditorWithoutCaret(w), heading, kGreen);
+    if (inProject)
+      EXPECT_GE(green, 20) << "the visual view does not show the project's sheet";
+    else
+      EXPECT_EQ(green, 0) << "the visual view shows a sheet the module does not serve";
+    ClickViewTab(w, form->ts_InternetExplorer);
+    w.Shot(inProject ? "preview-in-project" : "preview-outside");
+    // The engine reads the page the preview serves, beside what it copied.
+    const auto engine = testkit::EngineTextColours(form->GetPreviewFileName());
+    ASSERT_TRUE(engine.count("BODY/H20")) << "the engine has no heading";
+    EXPECT_EQ(engine.at("BODY/H20"), inProject ? HexOf(kGreen) : HexOf(kBlack)) << "the served heading's colour";
+    const std::string said = "Line " + std::to_string(linkLine + 1) +
+                             ": Style sheet not in the project, the module does not serve it: site.css";
+    std::vector<std::string> listed;
+    for (int i = 0; i < form->SimErrorListBox->Items()->Count(); ++i)
+      listed.push_back(form->SimErrorListBox->Items()->Strings(i));
+    const bool named = std::find(listed.begin(), listed.end(), said) != listed.end();
+    EXPECT_EQ(named, !inProject) << ::testing::PrintToString(listed);
+    ClickViewTab(w, form->ts_HTMLEdit);
+  };
+  expectServed(false);
+
+  // The sheet added to the project and the page saved and opened again.
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  form->Project()->AddFile(sheet);
+  form->OpenPage(page);
+  w.Input().Settle();
+  w.Shot("reopened");
+  expectServed(true);
 }

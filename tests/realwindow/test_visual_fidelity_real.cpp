@@ -139,7 +139,7 @@ TEST(VisualFidelity, APreKeepsItsSpacesAndLinesInAFixedPitchFont) {
 TEST(VisualFidelity, TheSheetAPageLinksToStylesTheVisualView) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
-  w.Folders().Write("site.css", "h2 { color: #00A000; }\n.alarm-text { color: #0000E0; }\n");
+  w.WriteProjectFile("site.css", "h2 { color: #00A000; }\n.alarm-text { color: #0000E0; }\n");
   w.OpenPage("linked.htm",
              "<html><head><link rel=\"stylesheet\" href=\"site.css\">"
              "<style>p { margin-left: 4px; }</style></head><body>"

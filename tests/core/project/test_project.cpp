@@ -174,6 +174,43 @@ TEST_F(ProjectTest, AddFindAndDelete) {
   EXPECT_THROW(prj.DeleteFile(5), rtl::EListError);
 }
 
+// The image holds each active file by its bare name in one folder: a
+// page's reference finds the file only by that name.
+TEST_F(ProjectTest, TheFileServedForAPagesReference) {
+  Tprjmanager prj;
+  prj.SetFileName(site_ + "/site.PJT");
+  prj.AddFile(site_ + "/draft.css");
+  prj.Item(0)->SetActive(false);
+  prj.AddFile(site_ + "/css/site.css");
+  prj.AddFile(site_ + "/draft.css");  // already there: not added again
+  prj.Files().Add()->SetNameAndActive(site_ + "/other/draft.css", true);
+  prj.AddFile(site_ + "/Print.css");
+  struct Case {
+    const char* reference;
+    int served;  // index, -1 for none
+  } cases[] = {
+      {"site.css", 1},
+      {"/site.css", 1},               // the site's root is the image's folder
+      {"./site.css", 1},
+      {"site.css?v=2", 1},
+      {"site.css#top", 1},
+      {"css/site.css", -1},           // the image has no folders
+      {"css\\site.css", -1},
+      {"draft.css", 2},               // the active one of the name
+      {"print.css", -1},              // letter case counts, as in the preview
+      {"Print.css", 3},
+      {"missing.css", -1},
+      {"http://example.org/site.css", -1},
+      {"//example.org/site.css", -1},
+      {"", -1},
+      {"/", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(prj.ServedFile(c.reference), c.served < 0 ? nullptr : prj.Item(c.served));
+  }
+}
+
 TEST_F(ProjectTest, WindowsWrittenProjectLoads) {
   const std::string pjt = site_ + "/windows.PJT";
   fs::copy_file(std::string(TOLVANE_TEST_DATA) + "/core/project/windows.PJT", pjt);
