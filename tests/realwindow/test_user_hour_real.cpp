@@ -347,3 +347,54 @@ TEST(UserHour, DeletingARowWhereASpanPassesItsRowGroupsEndKeepsTheColumns) {
   };
   ExpectEachTableCommandCase(cases, open, "Delete", "Delete Current Row", true);
 }
+
+// A cell whose rowspan passes the end of its row group reaches down only
+// to that end, as the engine lays the table out: Delete Current Row,
+// chosen from the table menu, keeps every other cell in its column, and
+// the view shows the table as the engine lays the saved page out.
+TEST(UserHour, DeletingARowBesideARowspanPastItsGroupsEndKeepsTheColumns) {
+  const char* const kBodyFoot =
+      "<html><head><title>Groups</title></head><body><table border=\"1\"><thead><tr><td>Site</td><td>Pump</td>"
+      "<td>Flow</td></tr></thead><tbody><tr><td rowspan=\"4\">Station</td><td>North</td><td>12</td></tr><tr>"
+      "<td>South</td><td>9</td></tr></tbody><tfoot><tr><td>All</td><td>Both</td><td>21</td></tr></tfoot></table>"
+      "</body></html>";
+  const char* const kHead =
+      "<html><head><title>Groups</title></head><body><table border=\"1\"><thead><tr><td rowspan=\"3\">Site</td>"
+      "<td>Pump</td></tr></thead><tbody><tr><td>North</td><td>12</td></tr><tr><td>South</td><td>9</td></tr></tbody>"
+      "</table></body></html>";
+  const char* const kHeadRows = "E 1 table border=1\nE 2 thead\nE 3 tr\nE 4 td\nT 5 Site\nE 4 td\nT 5 Pump\nE 4 td\nT 5 Flow\n";
+  const char* const kFootRows = "E 2 tfoot\nE 3 tr\nE 4 td\nT 5 All\nE 4 td\nT 5 Both\nE 4 td\nT 5 21\n";
+  struct Row {
+    const char* name;
+    const char* page;
+    const char* click;  // the caret goes to this word's start
+    std::string saved;
+  };
+  const Row rows[] = {
+      {"the row a cell reaching past its body's end starts in", kBodyFoot, "North",
+       std::string(kHeadRows) + "E 2 tbody\nE 3 tr\nE 4 td\nT 5 Station\nE 4 td\nT 5 ZqSouth\nE 4 td\nT 5 9\n" +
+           kFootRows},
+      {"the body's last row, which that cell reaches across", kBodyFoot, "South",
+       std::string(kHeadRows) + "E 2 tbody\nE 3 tr\nE 4 td\nT 5 Station\nE 4 td\nT 5 North\nE 4 td\nT 5 12\n" +
+           "E 2 tfoot\nE 3 tr\nE 4 td\nT 5 All\nE 4 td\nT 5 ZqBoth\nE 4 td\nT 5 21\n"},
+      {"a body row below a head cell reaching past the head's end", kHead, "North",
+       "E 1 table border=1\nE 2 thead\nE 3 tr\nE 4 td rowspan=3\nT 5 Site\nE 4 td\nT 5 Pump\nE 2 tbody\nE 3 tr\n"
+       "E 4 td\nT 5 ZqSouth\nE 4 td\nT 5 9\n"},
+  };
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string page = w.OpenPage("groups" + std::to_string(++n) + ".htm", row.page);
+    ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
+    w.ClickText(row.click);
+    HourChooseFromTheTableMenu(w, "Delete", "Delete Current Row");
+    w.Input().Type("Zq");
+    w.Shot("typed");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
+    ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
+  }
+}
