@@ -63,6 +63,7 @@ class TpsTableNode : public TpsDivNode {
   std::vector<TpsTableRowNode*> ShownRows() const;
   // A caption first, then the rows' groups as they stand.
   TpsWindowList ReadingOrder() const override;
+  bool ReadsInChildOrder() const override { return false; }
   TpsTableRowNode* GetRow(Integer aRow) const;
   // nullptr outside the rows and cells.
   TpsTableCellNode* GetCell(Integer aRow, Integer aColumn) const;

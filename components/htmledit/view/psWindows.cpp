@@ -611,15 +611,24 @@ bool WalkOnce(TpsWindow* start, TpsMessage& m, bool aForward, const WalkFilter& 
   if (!aSkipOwnSubtree && OfferSubtree(start, m, aForward, f, false)) return true;
   for (TpsWindow* w = start; w->Parent; w = w->Parent) {
     TpsWindow* parent = w->Parent;
-    const TpsWindowList order = parent->ReadingOrder();
-    const Integer count = static_cast<Integer>(order.size());
-    const Integer i = static_cast<Integer>(std::find(order.begin(), order.end(), w) - order.begin());
+    // A parent reading in its children's order is walked in place, the
+    // window found where its place says: a div of thousands of lines would
+    // otherwise be copied and searched whole for each step to the next
+    // line. The count is read again at each step, as a copy would have
+    // kept it, should an offer take children away.
+    const bool inPlace = parent->ReadsInChildOrder();
+    const TpsWindowList order = inPlace ? TpsWindowList() : parent->ReadingOrder();
+    const auto count = [&] { return inPlace ? parent->ChildCount() : static_cast<Integer>(order.size()); };
+    const auto at = [&](Integer k) { return inPlace ? parent->Child(k) : order[static_cast<size_t>(k)]; };
+    Integer i = inPlace ? parent->IndexOfChild(w)
+                        : static_cast<Integer>(std::find(order.begin(), order.end(), w) - order.begin());
+    if (i < 0) i = count();
     if (aForward) {
-      for (Integer k = i + 1; k < count; ++k)
-        if (OfferSubtree(order[static_cast<size_t>(k)], m, aForward, f, true)) return true;
+      for (Integer k = i + 1; k < count(); ++k)
+        if (OfferSubtree(at(k), m, aForward, f, true)) return true;
     } else {
-      for (Integer k = i - 1; k >= 0; --k)
-        if (OfferSubtree(order[static_cast<size_t>(k)], m, aForward, f, true)) return true;
+      for (Integer k = std::min(i, count()) - 1; k >= 0; --k)
+        if (OfferSubtree(at(k), m, aForward, f, true)) return true;
     }
     if (f.Passes(parent)) {
       parent->HandleMessage(m);

@@ -178,6 +178,9 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // The children in the order a reader meets them, top to bottom: the
   // page's order but where a window shows them in another.
   virtual TpsWindowList ReadingOrder() const { return ChildList(); }
+  // Whether ReadingOrder is the children as they stand, so that a walk may
+  // read them in place.
+  virtual bool ReadsInChildOrder() const { return true; }
   // The windows after (before) this one in reading order (each parent's
   // ReadingOrder). aX -1 and an empty range (aRangeRight below aRangeLeft)
   // filter nothing.
