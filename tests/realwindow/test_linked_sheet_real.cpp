@@ -847,3 +847,121 @@ TEST(LinkedSheet, ASheetOutsideTheProjectStylesNeitherViewAndThePreviewSaysSo) {
   w.Shot("reopened");
   expectServed(true);
 }
+
+// Fault: a sheet's "a:link" (the Apache manual's links, and most sites')
+// matched nothing, and the links kept the editor's own blue where the
+// engine draws them in the sheet's colour; "code.module a:link" likewise.
+// A page is never visited in the engine the module's page is previewed
+// in, so "a:visited" gives way to "a:link" whatever their order.
+TEST(RealSheets, LinksTakeTheColourTheSheetGivesLinksAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("site.css",
+                    "a:link { color: #cc0000 }\na:visited { color: #00aa00 }\na:hover { color: #00aa00 }\n"
+                    "code.module a:link { color: #0000cc }\n:any-link b { color: #00aa00 }\n");
+  const std::string page = w.OpenPage(
+      "links.htm",
+      "<html><head><title>Links</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<p>See <a href=\"main.htm\">Main page</a> first</p>"
+      "<p>Read <code class=\"module\"><a href=\"mod.htm\">Module guide</a></code> next</p>"
+      "<p>And <a href=\"more.htm\">more <b>Strong text</b></a> last</p></body></html>");
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page,
+                           {
+                               {"Main page", "BODY/P0/A0", kRed, "a:link over a:visited and a:hover"},
+                               {"Module guide", "BODY/P1/CODE0/A0", kBlue, "code.module a:link"},
+                               {"Strong text", "BODY/P2/A0/B0", kGreen, ":any-link b"},
+                           });
+}
+
+// Fault: an inline element's rules saw only the blocks around it, never
+// the inline elements it stands in: "b span" and "b > i" coloured nothing
+// in the view where the engine colours the span and the italics, on the
+// line the bold run starts on and on the lines it wraps onto.
+TEST(RealSheets, InlineElementsSeeTheInlineElementsAroundThemAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("site.css", "b span { color: #cc0000 }\nb > i { color: #0000cc }\nspan i { color: #00aa00 }\n");
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += "filler words ";
+  const std::string page = w.OpenPage(
+      "inline.htm",
+      "<html><head><title>Inline</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<p><b>Bold <span>Inner words</span></b> and <span>Outer words</span></p>"
+      "<p><b><i>Child slant</i> <span><i>Deep slant</i></span></b> <i>Free slant</i></p>"
+      "<p><b>" + filler + "<span>Wrapped words</span></b> end</p></body></html>");
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page,
+                           {
+                               {"Inner words", "BODY/P0/B0/SPAN0", kRed, "b span"},
+                               {"Outer words", "BODY/P0/SPAN0", kBlack, "a span in no b"},
+                               {"Child slant", "BODY/P1/B0/I0", kBlue, "b > i"},
+                               {"Deep slant", "BODY/P1/B0/SPAN0/I0", kGreen, "span i, and b > i does not reach"},
+                               {"Free slant", "BODY/P1/I0", kBlack, "italics in no b"},
+                               {"Wrapped words", "BODY/P2/B0/SPAN0", kRed, "b span, the b begun lines before"},
+                           });
+}
+
+// Fault: the engine puts the rows a page writes straight in a table into
+// a row group of their own; the view matched "table > tr" to them, which
+// the engine never does, and not "tbody > tr", which it does.
+TEST(RealSheets, RowsWrittenStraightInATableStandInTheEnginesRowGroup) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("site.css",
+                    "table > tr { color: #cc0000 }\ntbody > tr { color: #0000cc }\n"
+                    "table > tbody > tr > td.x { color: #00aa00 }\n");
+  const std::string page = w.OpenPage(
+      "rows.htm",
+      "<html><head><title>Rows</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<table><tr><td>Bare row</td><td class=\"x\">Bare cell</td></tr></table>"
+      "<table><thead><tr><td>Head row</td></tr></thead><tbody><tr><td>Body row</td></tr></tbody></table>"
+      "</body></html>");
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page,
+                           {
+                               {"Bare row", "BODY/TABLE0/TBODY0/TR0/TD0", kBlue, "tbody > tr, not table > tr"},
+                               {"Bare cell", "BODY/TABLE0/TBODY0/TR0/TD1", kGreen, "table > tbody > tr > td.x"},
+                               {"Head row", "BODY/TABLE1/THEAD0/TR0/TD0", kBlack, "a head's row"},
+                               {"Body row", "BODY/TABLE1/TBODY0/TR0/TD0", kBlue, "tbody > tr"},
+                           });
+}
+
+// Fault: a picture's float and a rule line's margins were read from the
+// rules of their name and classes only: "div.side img { float: right }"
+// left the picture in its line and "div.box hr" did not move the line,
+// where the engine floats the one and places the other by those rules.
+TEST(RealSheets, APicturesFloatAndARulesMarginsComeFromRulesNamingTheBlocksAround) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  QImage pump(96, 57, QImage::Format_RGB32);
+  pump.fill(QColor(0xE0, 0, 0));
+  ASSERT_TRUE(pump.save(QString::fromStdString(w.Folders().Project() + "pump.png")));
+  w.WriteProjectFile("site.css",
+                    "body { font-family: 'Times New Roman' }\nimg { margin: 0 }\ndiv.side img { float: right }\n"
+                    "div.box hr { margin-top: 40px; margin-bottom: 40px }\n");
+  const std::string page = w.OpenPage(
+      "around.htm",
+      "<html><head><title>Around</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<div class=\"side\"><p>Tank <b>level</b> now <img src=\"pump.png\" width=\"96\" height=\"57\"></p></div>"
+      "<div class=\"box\"><p>Above rule</p><hr><p>Below rule</p></div></body></html>");
+  w.Shot("opened");
+  const QImage shot = w.EditorOnScreen();
+  const QRect picture = PixelsOfExactly(shot, qRgb(0xE0, 0, 0));
+  const QRect level = w.TextRectInEditor("level");
+  const QRect above = w.TextRectInEditor("Above rule"), below = w.TextRectInEditor("Below rule");
+  ASSERT_FALSE(picture.isNull()) << "the picture is not shown";
+  ASSERT_FALSE(level.isNull() || above.isNull() || below.isNull());
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page, shot.width());
+  for (const char* path : {"BODY/DIV0/P0/IMG0", "BODY/DIV0/P0/B0", "BODY/DIV1/P0", "BODY/DIV1/P1"})
+    ASSERT_TRUE(engine.count(path)) << "the engine has no " << path;
+  const testkit::EngineBox& img = engine.at("BODY/DIV0/P0/IMG0");
+  const testkit::EngineBox& word = engine.at("BODY/DIV0/P0/B0");
+  ASSERT_GT(img.Left, word.Right() + 100) << "the engine does not float the picture right";
+  EXPECT_LE(picture.top(), level.top()) << "the picture is not beside its line";
+  EXPECT_NEAR(picture.left() - level.left(), img.Left - word.Left, 24) << "the picture is not where the engine puts it";
+  // The paragraphs around the rule as far apart as the engine has them.
+  const double apart = engine.at("BODY/DIV1/P1").Top - engine.at("BODY/DIV1/P0").Top;
+  ASSERT_GT(apart, 80) << "the engine does not take the rule's margins";
+  EXPECT_NEAR(below.top() - above.top(), apart, 6) << "the rule's margins are not the engine's";
+}

@@ -12,6 +12,7 @@
 #include "Ink.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "../testkit/EngineBoxes.h"
 
 using namespace idetest;
 
@@ -86,6 +87,59 @@ TEST(ListMarkers, TheMarkersAreTheOnesThePageAsksFor) {
                         Ink(marker.pixel(0, marker.height() - 1)) +
                         Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
     EXPECT_EQ(corners, bullet.square ? 4 : 0) << "the bullet is not " << (bullet.square ? "a square" : "a disc");
+  }
+}
+
+// Fault: "list-style-type: none" drew the list's bullet all the same, and
+// a word the property has no keyword for, which the engine drops with its
+// declaration, hid the type a weaker rule gave the list: an item of a list
+// made square showed a disc. Each item's marker is the one the engine
+// computes for it: none, the number, or the bullet's shape.
+TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDroppedAsTheEngineDrops) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "kinds.htm",
+      "<html><head><title>Kinds</title><style>\nul.bare { list-style-type: none }\nol.odd { list-style-type: wavy }\n"
+      "ul.kept { list-style-type: square }\nul.kept li.x { list-style-type: bogus }\n</style></head><body>"
+      "<ul class=\"bare\"><li>Bare item</li></ul><ol class=\"odd\"><li>Odd item</li></ol>"
+      "<ul class=\"kept\"><li class=\"x\">Kept item</li></ul>"
+      "<ul><li style=\"list-style-type: none\">Plain item</li><li>Round item</li></ul>"
+      "<p>1.</p></body></html>");
+  w.Shot("opened");
+  const std::map<std::string, std::string> engine = testkit::EngineListStyles(page);
+  const QImage shot = EditorWithoutCaret(w);
+  const struct {
+    const char* item;
+    const char* path;
+    const char* type;  // the engine's
+  } rows[] = {
+      {"Bare item", "BODY/UL0/LI0", "none"},     {"Odd item", "BODY/OL0/LI0", "decimal"},
+      {"Kept item", "BODY/UL1/LI0", "square"},   {"Plain item", "BODY/UL2/LI0", "none"},
+      {"Round item", "BODY/UL2/LI1", "disc"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.item) + " marked " + row.type);
+    const auto found = engine.find(row.path);
+    ASSERT_NE(found, engine.end()) << "the engine has no " << row.path;
+    EXPECT_EQ(found->second, row.type) << "the engine's type";
+    const QImage marker = MarkerOf(w, shot, row.item);
+    const std::string type = row.type;
+    if (type == "none") {
+      EXPECT_TRUE(marker.isNull()) << "a marker is shown";
+      continue;
+    }
+    ASSERT_FALSE(marker.isNull()) << "no marker shown";
+    if (type == "decimal") {
+      const QImage typed = InkIn(shot, w.TextRectInEditor("1."));
+      ASSERT_EQ(marker.size(), typed.size()) << "the marker is not 1.";
+      EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10) << "the marker is not 1.";
+      continue;
+    }
+    const int corners = Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
+                        Ink(marker.pixel(0, marker.height() - 1)) +
+                        Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
+    EXPECT_EQ(corners, type == "square" ? 4 : 0) << "the bullet is not a " << type;
   }
 }
 

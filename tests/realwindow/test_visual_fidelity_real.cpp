@@ -2092,3 +2092,37 @@ TEST(VisualFidelity, ATableSizedByItsContentSharesItsColumnsAsTheEngineDoes) {
     }, 3);
   }
 }
+
+// Fault: a rule after a table floated by its "align" stood apart from
+// where the engine draws it, and the words after it with it; and a table
+// whose widest words did not fit the page gave a column its whole line
+// where the engine makes every column as wide as its widest word and
+// lets the table stand out past the page.
+TEST(VisualFidelity, ARuleAfterAFloatedTableAndATableOfLongWordsStandAsTheEngineHasThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // In a face whose advances are whole pixels, so that the engine's
+  // fractional advances add up to no drift over the long words.
+  std::string longWords;
+  for (const char* stem : {"Alpha", "Bravo", "Charlie", "Foxtrot", "Golf"})
+    longWords += std::string("<td class=\"mono\"><span>") + stem + "</span> Pressureandtemperatures</td>";
+  InBothModes(w, "rule-after-floated-table", "<style>td.mono { font-family: 'Liberation Mono'; font-size: 20px }</style>",
+      "<table border=\"1\"><tr>" + longWords + "<td class=\"mono\"><span>Delta</span> a few short words</td></tr></table>"
+      "<table align=\"left\" border=\"1\" width=\"200\"><tr><td><span>West</span><br>w<br>w<br>w<br>w</td></tr>"
+      "</table><hr><p><span>Beside</span> words</p><hr><hr><p><span>Below</span> words</p>"
+      "<table align=\"right\" border=\"1\" width=\"150\"><tr><td><span>East</span><br>e<br>e</td></tr></table>"
+      "<hr><p><span>Later</span> words</p>",
+      [&](const std::string& page, bool) {
+        ExpectWordsWhereTheEngineHasThem(w, page, {
+            {"Alpha", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Bravo", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0", WordEdge::Left},
+            {"Charlie", "BODY/TABLE0/TBODY0/TR0/TD2/SPAN0", WordEdge::Left},
+            {"Foxtrot", "BODY/TABLE0/TBODY0/TR0/TD3/SPAN0", WordEdge::Left},
+            {"West", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Beside", "BODY/P2/SPAN0", WordEdge::Left},
+            {"Below", "BODY/P3/SPAN0", WordEdge::Left},
+            {"East", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0", WordEdge::Left},
+            {"Later", "BODY/P4/SPAN0", WordEdge::Left},
+        }, 3);
+      });
+}

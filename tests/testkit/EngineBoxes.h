@@ -63,4 +63,18 @@ inline std::map<std::string, std::string> EngineTextColours(const std::string& a
   return colours;
 }
 
+// Each list item by its path and the list-style type the engine computed
+// for it ("none", "disc", "decimal", ...).
+inline std::map<std::string, std::string> EngineListStyles(const std::string& aPage, int aWidth = 800) {
+  std::map<std::string, std::string> types;
+  std::istringstream lines(EngineReport(aPage, aWidth));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string kind, path;
+    in >> kind >> path;
+    if (kind == "L") in >> types[path];
+  }
+  return types;
+}
+
 }  // namespace testkit

@@ -1503,18 +1503,20 @@ Integer FloatOf(const TpsStyleSheet& aStyleSheet, Integer aStyleId) { return aSt
 
 // The float of the strongest of the tag's class, id and several-part rules
 // that declares one ("class" may name several classes).
-Integer SelectorFloatOf(const TpsStyleSheet& aStyleSheet, TpsHtmlTag& aTag) {
-  return FloatOf(aStyleSheet, StrongestSelectorRule(aTag, &aStyleSheet, [&](Integer aId) {
-                   return aStyleSheet.StyleHasAttribute(aId, CSS_FLOAT);
-                 }));
+Integer SelectorFloatOf(const TpsStyleSheet& aStyleSheet, TpsHtmlTag& aTag,
+                        const TpsSelectorAncestors* aAncestors = nullptr) {
+  return FloatOf(aStyleSheet, StrongestSelectorRule(
+                                  aTag, &aStyleSheet,
+                                  [&](Integer aId) { return aStyleSheet.StyleHasAttribute(aId, CSS_FLOAT); },
+                                  aAncestors));
 }
 
 }  // namespace
 
-Byte GetTagAlignment(TpsHtmlTag& aTag, const TpsStyleSheet& aStyleSheet) {
+Byte GetTagAlignment(TpsHtmlTag& aTag, const TpsStyleSheet& aStyleSheet, const TpsSelectorAncestors* aAncestors) {
   const Integer inlineFloat = FloatOf(aStyleSheet, aTag.GetStyleAttributeId());
   if (inlineFloat != 2) return static_cast<Byte>(inlineFloat);
-  const Integer classFloat = SelectorFloatOf(aStyleSheet, aTag);
+  const Integer classFloat = SelectorFloatOf(aStyleSheet, aTag, aAncestors);
   if (classFloat != 2) return static_cast<Byte>(classFloat);
   return aTag.GetAlign();
 }

@@ -35,6 +35,7 @@ class TStringList;
 namespace htmldoc {
 
 class TpsStyleSheet;
+class TpsSelectorAncestors;
 
 // Turns declaration text into a style id (the editor's OnStyleAttributeToId).
 using TpsStyleIdEvent = std::function<void(TpsHtmlTag* aSender, const AnsiString& aStyleText, Integer& aStyleId)>;
@@ -947,7 +948,10 @@ void CreateCustomTagPair(const AnsiString& aSourceText, const TpsHtmlTagEventsRe
 
 // Alignments: 0 left, 1 right, 2 middle, 3 top, 4 bottom, 5 none.
 bool IsFloatingAlignment(Byte aAlign);
-Byte GetTagAlignment(TpsHtmlTag& aTag, const TpsStyleSheet& aStyleSheet);
+// aAncestors, where given, lets the rules that name the elements around
+// the tag ("div.menu img") give its float.
+Byte GetTagAlignment(TpsHtmlTag& aTag, const TpsStyleSheet& aStyleSheet,
+                     const TpsSelectorAncestors* aAncestors = nullptr);
 void SetTagAlignment(TpsHtmlTag& aTag, Byte aAlign, const TpsStyleSheet& aStyleSheet,
                      const TpsStyleIdEvent& aOnStyleId);
 // aFloat: 0 left, 1 right, 2 none, 3 remove.

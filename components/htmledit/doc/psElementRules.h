@@ -48,12 +48,13 @@ namespace detail {
 
 inline bool IsClassBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// SelectorStyleIds for an element of that name, "class" and "id": each
+// SelectorStyleIds for an element of that name, "class" and "id", a link
+// or not (IsLinkElement): each
 // selector of one part through aLookUp (its text to a rule's id, -1 for
 // none), the class's own rule given as aClassRule when the element has one
 // class (psStyleIdNotAsked: look it up too).
 template <typename LookUp>
-void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, const AnsiString& aId,
+void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, const AnsiString& aId, bool aLink,
                         Integer aClassRule, const LookUp& aLookUp, const TpsStyleSheet* aSheet,
                         const TpsSelectorAncestors* aAncestors, TpsElementRuleIds& aIds) {
   const bool descendant = aAncestors && aSheet && aSheet->HasDescendantRules();
@@ -87,8 +88,8 @@ void MatchSelectorRules(const AnsiString& aName, const AnsiString& aClasses, con
   }
   if (!aId.empty())
     if (const Integer c = aLookUp("#" + aId); c != -1) rules.push_back({kWeightOfId, c});
-  if (compound) aSheet->MatchCompoundRules(aName, aClasses, aId, rules);
-  if (descendant) aSheet->MatchDescendantRules(aName, aClasses, aId, *aAncestors, rules);
+  if (compound) aSheet->MatchCompoundRules(aName, aClasses, aId, aLink, rules);
+  if (descendant) aSheet->MatchDescendantRules(aName, aClasses, aId, aLink, *aAncestors, rules);
   for (size_t i = 0, matched = rules.size(); i < matched; ++i)
     if (const std::vector<Integer>* more = later(rules[i].Id))
       for (Integer id : *more) rules.push_back({rules[i].Weight, id});
@@ -117,7 +118,8 @@ inline void SelectorStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet, TpsE
     return;
   }
   detail::MatchSelectorRules(
-      aTag.GetName(), aTag.GetAttribute("class"), aTag.GetAttribute("id"), aTag.GetClassStyleId(),
+      aTag.GetName(), aTag.GetAttribute("class"), aTag.GetAttribute("id"),
+      IsLinkElement(aTag.GetName(), aTag.HasAttribute("href")), aTag.GetClassStyleId(),
       [&](const AnsiString& aSelector) {
         Integer id = -1;
         events->OnSelectorToId(&aTag, aSelector, id);
@@ -131,18 +133,21 @@ inline void SelectorStyleIds(TpsHtmlTag& aTag, const TpsStyleSheet* aSheet, TpsE
 inline void SelectorStyleIds(const TpsMarkupTag& aTag, const TpsStyleSheet& aSheet, TpsElementRuleIds& aIds,
                              const TpsSelectorAncestors* aAncestors = nullptr) {
   detail::MatchSelectorRules(
-      aTag.GetName(), aTag.GetAttribute("class"), aTag.GetAttribute("id"), psStyleIdNotAsked,
+      aTag.GetName(), aTag.GetAttribute("class"), aTag.GetAttribute("id"),
+      IsLinkElement(aTag.GetName(), aTag.HasAttribute("href")), psStyleIdNotAsked,
       [&](const AnsiString& aSelector) { return aSheet.IndexOfStyle(aSelector); }, &aSheet, aAncestors, aIds);
 }
 
 // The strongest of the element's selector rules (SelectorStyleIds) for
 // which aWanted answers true; -1 when none does. What one rule of the
 // element declares (its float, its font) is the strongest rule's that
-// declares it, as in the cascade.
+// declares it, as in the cascade. The rules naming the elements around
+// it count where aAncestors gives them.
 template <typename Tag, typename Sheet, typename Wanted>
-Integer StrongestSelectorRule(Tag& aTag, const Sheet& aSheet, const Wanted& aWanted) {
+Integer StrongestSelectorRule(Tag& aTag, const Sheet& aSheet, const Wanted& aWanted,
+                              const TpsSelectorAncestors* aAncestors = nullptr) {
   TpsElementRuleIds ids;
-  SelectorStyleIds(aTag, aSheet, ids);
+  SelectorStyleIds(aTag, aSheet, ids, aAncestors);
   for (auto it = ids.rbegin(); it != ids.rend(); ++it)
     if (aWanted(*it)) return *it;
   return -1;

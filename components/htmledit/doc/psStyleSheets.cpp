@@ -1953,11 +1953,13 @@ Integer CompoundParts(bool aIsClass, std::string_view aName) {
 }
 
 // A selector of one element, a name (or "*") and classes and ids, read
-// into its parts lower-cased; False for anything else (a descendant, a
-// child, an attribute, a pseudo-class, an escape), which no element is
-// matched against.
+// into its parts lower-cased, with ":link" or ":any-link" as aLink; False
+// for anything else (a descendant, a child, an attribute, another
+// pseudo-class, an escape), which no element is matched against: a link
+// is never taken as visited, and nothing is hovered or active in a page
+// as it is edited.
 bool ReadCompoundSelector(std::string_view aText, AnsiString& aName, std::vector<AnsiString>& aClasses,
-                          AnsiString& aElementId, Integer& aParts) {
+                          AnsiString& aElementId, bool& aLink, Integer& aParts) {
   size_t i = 0;
   aParts = 0;
   if (i < aText.size() && aText[i] == '*') {
@@ -1972,12 +1974,15 @@ bool ReadCompoundSelector(std::string_view aText, AnsiString& aName, std::vector
   }
   while (i < aText.size()) {
     const char kind = aText[i];
-    if (kind != '.' && kind != '#') return false;
+    if (kind != '.' && kind != '#' && kind != ':') return false;
     const size_t from = ++i;
     while (i < aText.size() && IsSelectorNameChar(aText[i])) ++i;
     if (i == from) return false;
     AnsiString part = rtl::LowerCase(AnsiString(aText.substr(from, i - from)));
-    if (kind == '.') {
+    if (kind == ':') {
+      if (part != "link" && part != "any-link") return false;
+      aLink = true;
+    } else if (kind == '.') {
       aClasses.push_back(std::move(part));
     } else {
       // "#a#b" matches no element: an element has one id.
@@ -2010,6 +2015,14 @@ bool HasClassWord(std::string_view aClasses, std::string_view aClass) {
   return false;
 }
 
+// The weight the cascade gives one element's part of a selector: a
+// pseudo-class weighs as a class.
+uint32_t SelectorPartWeight(const auto& aPart) {
+  return (aPart.ElementId.empty() ? 0 : kWeightOfId) +
+         static_cast<uint32_t>(aPart.Classes.size() + (aPart.Link ? 1 : 0)) * kWeightOfClass +
+         (aPart.Name.empty() ? 0 : kWeightOfName);
+}
+
 }  // namespace
 
 void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
@@ -2017,23 +2030,27 @@ void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
   // element, and kept at hand.
   const Integer count = CompoundParts(aStyle.IsClass(), aStyle.Name());
   if (count == 1 && !aStyle.IsClass() && aStyle.Name() == "*") FUniversalId = aStyle.Id();
-  if (count == 0 && std::find_if(aStyle.Name().begin(), aStyle.Name().end(), [](char c) {
-                      return IsCombinatorBlank(c) || c == '>';
-                    }) != aStyle.Name().end())
-    NoteDescendantSelector(aStyle);
-  if (count < 2) return;
+  const std::string_view name = aStyle.Name();
+  const bool combined = count == 0 && std::find_if(name.begin(), name.end(), [](char c) {
+                                        return IsCombinatorBlank(c) || c == '>';
+                                      }) != name.end();
+  if (combined) NoteDescendantSelector(aStyle);
+  // A pseudo-class makes a part no look-up by text finds ("a:link").
+  const bool pseudo = count == 0 && !combined && name.find(':') != std::string_view::npos;
+  if (count < 2 && !pseudo) return;
   CompoundSelector entry{aStyle.Id(), 0, {}, {}, {}};
   Integer parts = 0;
-  if (!ReadCompoundSelector(aStyle.GetSelector(), entry.Name, entry.Classes, entry.ElementId, parts)) return;
-  entry.Weight = (entry.ElementId.empty() ? 0 : kWeightOfId) +
-                 static_cast<uint32_t>(entry.Classes.size()) * kWeightOfClass +
-                 (entry.Name.empty() ? 0 : kWeightOfName);
+  if (!ReadCompoundSelector(aStyle.GetSelector(), entry.Name, entry.Classes, entry.ElementId, entry.Link, parts))
+    return;
+  entry.Weight = SelectorPartWeight(entry);
   FCompounds.push_back(std::move(entry));
 }
 
 void TpsStyleSheet::MatchCompoundRules(std::string_view aName, std::string_view aClasses,
-                                       std::string_view aElementId, std::vector<TpsMatchedRule>& aRules) const {
+                                       std::string_view aElementId, bool aLink,
+                                       std::vector<TpsMatchedRule>& aRules) const {
   for (const CompoundSelector& c : FCompounds) {
+    if (c.Link && !aLink) continue;
     if (!c.Name.empty() && !SameFolded(c.Name, aName)) continue;
     if (!c.ElementId.empty() && !SameFolded(c.ElementId, aElementId)) continue;
     bool all = true;
@@ -2044,9 +2061,10 @@ void TpsStyleSheet::MatchCompoundRules(std::string_view aName, std::string_view 
 
 namespace {
 
-// Whether an element of that name, "class" and "id" is one the part
-// names.
-bool MatchesPart(const auto& aPart, std::string_view aName, std::string_view aClasses, std::string_view aElementId) {
+// Whether the element is one the part names.
+bool MatchesPart(const auto& aPart, std::string_view aName, std::string_view aClasses, std::string_view aElementId,
+                 bool aLink) {
+  if (aPart.Link && !aLink) return false;
   if (!aPart.Name.empty() && !SameFolded(aPart.Name, aName)) return false;
   if (!aPart.ElementId.empty() && !SameFolded(aPart.ElementId, aElementId)) return false;
   for (const AnsiString& cls : aPart.Classes)
@@ -2057,22 +2075,52 @@ bool MatchesPart(const auto& aPart, std::string_view aName, std::string_view aCl
 // Whether the parts from aPart on stand, each inside the one after it,
 // among the ancestors from aFrom on; the part before aPart stands at
 // aFrom - 1 (or is the element itself). A part joined by ">" must be the
-// very next ancestor, and where it is not, another place further up is
-// tried for the parts before it.
+// very next ancestor. Only where the part after this one must be its
+// parent is another place further up tried for this one when the parts
+// after it fail: joined by a blank, they failed among all the ancestors
+// above the nearest place, and a place further up leaves them fewer.
 bool MatchOutwards(const auto& aParts, size_t aPart, const std::vector<TpsSelectorSubject>& aAncestors,
                    size_t aFrom) {
   if (aPart == aParts.size()) return true;
   const bool child = aParts[aPart - 1].ChildOfNext;
   for (size_t i = aFrom; i < aAncestors.size(); ++i) {
     const TpsSelectorSubject& a = aAncestors[i];
-    if (MatchesPart(aParts[aPart], a.Name, a.Classes, a.Id) && MatchOutwards(aParts, aPart + 1, aAncestors, i + 1))
-      return true;
+    if (MatchesPart(aParts[aPart], a.Name, a.Classes, a.Id, a.Link)) {
+      if (MatchOutwards(aParts, aPart + 1, aAncestors, i + 1)) return true;
+      if (!aParts[aPart].ChildOfNext) return false;
+    }
     if (child) break;
   }
   return false;
 }
 
+// The ancestors as a browser reads them: a row straight in a table (the
+// element itself, when aName is a row's) stands in a "tbody" the page
+// left out. The list itself when none does; aSpare holds the copy
+// otherwise.
+const std::vector<TpsSelectorSubject>& WithImpliedRowGroups(std::string_view aName,
+                                                            const std::vector<TpsSelectorSubject>& aAncestors,
+                                                            std::vector<TpsSelectorSubject>& aSpare) {
+  const auto rowInTable = [&](size_t aAt, std::string_view aBelow) {
+    return SameFolded(aBelow, "tr") && SameFolded(aAncestors[aAt].Name, "table");
+  };
+  bool any = false;
+  for (size_t i = 0; i < aAncestors.size() && !any; ++i)
+    any = rowInTable(i, i == 0 ? aName : std::string_view(aAncestors[i - 1].Name));
+  if (!any) return aAncestors;
+  aSpare.clear();
+  for (size_t i = 0; i < aAncestors.size(); ++i) {
+    if (rowInTable(i, i == 0 ? aName : std::string_view(aAncestors[i - 1].Name))) aSpare.push_back({"tbody", {}, {}});
+    aSpare.push_back(aAncestors[i]);
+  }
+  return aSpare;
+}
+
 }  // namespace
+
+bool IsLinkElement(std::string_view aName, bool aHasHref) {
+  return aHasHref && (SameFolded(aName, "a") || SameFolded(aName, "area"));
+}
 
 void TpsStyleSheet::NoteDescendantSelector(const TpsStyle& aStyle) {
   const AnsiString selector = aStyle.GetSelector();
@@ -2088,12 +2136,11 @@ void TpsStyleSheet::NoteDescendantSelector(const TpsStyle& aStyle) {
     while (from > 0 && !IsCombinatorBlank(text[from - 1]) && text[from - 1] != '>') --from;
     CompoundSelector part{aStyle.Id(), 0, {}, {}, {}};
     Integer parts = 0;
-    if (from == end || !ReadCompoundSelector(text.substr(from, end - from), part.Name, part.Classes, part.ElementId, parts))
+    if (from == end || !ReadCompoundSelector(text.substr(from, end - from), part.Name, part.Classes, part.ElementId,
+                                             part.Link, parts))
       return;
     if (!entry.Parts.empty()) entry.Parts.back().ChildOfNext = childOfNext;
-    entry.Weight += (part.ElementId.empty() ? 0 : kWeightOfId) +
-                    static_cast<uint32_t>(part.Classes.size()) * kWeightOfClass +
-                    (part.Name.empty() ? 0 : kWeightOfName);
+    entry.Weight += SelectorPartWeight(part);
     entry.Parts.push_back(std::move(part));
     end = from;
     while (end > 0 && IsCombinatorBlank(text[end - 1])) --end;
@@ -2108,11 +2155,16 @@ void TpsStyleSheet::NoteDescendantSelector(const TpsStyle& aStyle) {
 }
 
 void TpsStyleSheet::MatchDescendantRules(std::string_view aName, std::string_view aClasses,
-                                         std::string_view aElementId, const TpsSelectorAncestors& aAncestors,
+                                         std::string_view aElementId, bool aLink,
+                                         const TpsSelectorAncestors& aAncestors,
                                          std::vector<TpsMatchedRule>& aRules) const {
-  for (const DescendantSelector& d : FDescendants)
-    if (MatchesPart(d.Parts.front(), aName, aClasses, aElementId) && MatchOutwards(d.Parts, 1, aAncestors.Get(), 0))
-      aRules.push_back({d.Weight, d.Id});
+  std::vector<TpsSelectorSubject> spare;
+  const std::vector<TpsSelectorSubject>* around = nullptr;
+  for (const DescendantSelector& d : FDescendants) {
+    if (!MatchesPart(d.Parts.front(), aName, aClasses, aElementId, aLink)) continue;
+    if (!around) around = &WithImpliedRowGroups(aName, aAncestors.Get(), spare);
+    if (MatchOutwards(d.Parts, 1, *around, 0)) aRules.push_back({d.Weight, d.Id});
+  }
 }
 
 Integer TpsStyleSheet::IndexOfKey(const SelectorKey& aKey) const {

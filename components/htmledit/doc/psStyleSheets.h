@@ -562,13 +562,18 @@ struct TpsMatchedRule {
 };
 constexpr uint32_t kWeightOfId = 0x10000, kWeightOfClass = 0x100, kWeightOfName = 1;
 
-// An element as a selector sees it: its name, its "class" attribute and
-// its "id".
+// An element as a selector sees it: its name, its "class" attribute, its
+// "id", and whether it is a link (an "a" or "area" with an "href": what
+// ":link" and ":any-link" match; a page is never taken as visited).
 struct TpsSelectorSubject {
   AnsiString Name;
   AnsiString Classes;
   AnsiString Id;
+  bool Link = false;
 };
+
+// Whether an element of that name with or without an "href" is a link.
+bool IsLinkElement(std::string_view aName, bool aHasHref);
 
 // The elements an element stands in, nearest first, for the selectors
 // that name them ("table.levels td", "ul > li"). They are read only when
@@ -761,17 +766,22 @@ class TpsStyleSheet {
   // name with that "class" attribute (its classes split at white space)
   // and that "id", appended with the weight of each selector (ASCII case
   // ignored throughout, as the other look-ups of the sheet). A selector
-  // of one part ("p", ".a", "#x") is left to IndexOfStyle.
+  // of one part ("p", ".a", "#x") is left to IndexOfStyle. Of the
+  // pseudo-classes only ":link" and ":any-link" match (an element that
+  // aLink says is a link); a selector with any other matches no element.
   void MatchCompoundRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
-                          std::vector<TpsMatchedRule>& aRules) const;
+                          bool aLink, std::vector<TpsMatchedRule>& aRules) const;
   bool HasCompoundRules() const { return !FCompounds.empty(); }
   // The rules whose selectors name the elements around one ("div p",
   // "table.levels td", "ul > li"), matched against an element of that
   // name, "class" and "id" standing in aAncestors, appended with the
   // weight of all their parts. Other combinators ("+", "~") match no
-  // element.
+  // element. A row standing straight in a table stands, as a browser
+  // reads the page, in a row group the page left out ("tbody > tr"
+  // matches it, "table > tr" does not).
   void MatchDescendantRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
-                            const TpsSelectorAncestors& aAncestors, std::vector<TpsMatchedRule>& aRules) const;
+                            bool aLink, const TpsSelectorAncestors& aAncestors,
+                            std::vector<TpsMatchedRule>& aRules) const;
   bool HasDescendantRules() const { return !FDescendants.empty(); }
   // The rule of "*" alone, -1 when the sheet has none: it styles every
   // element, more weakly than any other selector.
@@ -885,6 +895,8 @@ class TpsStyleSheet {
     AnsiString Name;  // empty for any element
     AnsiString ElementId;
     std::vector<AnsiString> Classes;
+    // ":link" or ":any-link": only a link matches.
+    bool Link = false;
     // In a selector of several elements: this part's element is a child
     // of the next part's (">"), not only inside it.
     bool ChildOfNext = false;

@@ -61,9 +61,11 @@ bool TpsBlockNode::GetSelectorSubject(htmldoc::TpsSelectorSubject& aSubject) {
   const htmldoc::TpsHtmlTag& tag = *OpeningTag->Tag;
   if (TpsDataChunk::IsCustomOpenTag(OpeningTag)) {
     const htmldoc::TpsMarkupTag page(tag.CustomSource.Get());
-    aSubject = {page.GetName(), page.GetAttribute("class"), page.GetAttribute("id")};
+    aSubject = {page.GetName(), page.GetAttribute("class"), page.GetAttribute("id"),
+                htmldoc::IsLinkElement(page.GetName(), page.HasAttribute("href"))};
   } else {
-    aSubject = {tag.GetName(), tag.GetAttribute("class"), tag.GetAttribute("id")};
+    aSubject = {tag.GetName(), tag.GetAttribute("class"), tag.GetAttribute("id"),
+                htmldoc::IsLinkElement(tag.GetName(), tag.HasAttribute("href"))};
   }
   return !aSubject.Name.empty();
 }
@@ -560,7 +562,8 @@ AnsiString TpsBlockNode::GetUnknownDeclarationValue(const AnsiString& aName) {
   return {};
 }
 
-const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttributeId) {
+const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttributeId,
+                                                               bool (*aIgnored)(const htmldoc::TpsCSSAttribute&)) {
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (!sheet || !OpeningTag || !htmldoc::TpsDataChunk::IsTagElement(OpeningTag)) return nullptr;
   htmldoc::TpsHtmlTag* tag = GetBlockTag();
@@ -569,7 +572,8 @@ const htmldoc::TpsCSSAttribute* TpsBlockNode::GetPageAttribute(Integer aAttribut
   for (auto at = ids.rbegin(); at != ids.rend(); ++at) {
     if (htmldoc::TpsStyle* style = sheet->GetStyle(*at))
       if (const htmldoc::TpsCSSAttribute* a = style->Attributes().GetAttribute(aAttributeId))
-        if (a->Origin != htmldoc::soBuiltIn && a->Origin != htmldoc::soApplication) return a;
+        if (a->Origin != htmldoc::soBuiltIn && a->Origin != htmldoc::soApplication && !(aIgnored && aIgnored(*a)))
+          return a;
   }
   return nullptr;
 }

@@ -127,7 +127,10 @@ class TpsBlockNode : public TpsDocumentNode, private htmldoc::TpsChunkWatcher {
   // element, the sheets it links to and the user's changes, not the
   // editor's built-in rules nor the program's sheet, which stand in for a
   // browser's defaults. nullptr when the page sets none.
-  const htmldoc::TpsCSSAttribute* GetPageAttribute(Integer aAttributeId);
+  // aIgnored, when given, passes over a declaration a browser drops (a
+  // word the property has no keyword for) to the weaker rules beneath.
+  const htmldoc::TpsCSSAttribute* GetPageAttribute(Integer aAttributeId,
+                                                   bool (*aIgnored)(const htmldoc::TpsCSSAttribute&) = nullptr);
   AnsiString GetInlineStyleText();
   void LoadBackgroundColor();
   // The url of the cascaded background-image, its picture from the image

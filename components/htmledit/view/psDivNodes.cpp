@@ -929,11 +929,21 @@ TpsListNode::TMarker TpsListNode::ItemMarker(TpsWindow* aList, TpsWindow* aItem)
   TMarker marker;
   bool ordered = false;
   if (!aList || !aItem || !IsListNode(aList, ordered)) return marker;
+  // A word the property has no keyword for is dropped, as a browser
+  // drops the declaration: the rules beneath it say what the item shows.
+  const auto unknownWord = [](const htmldoc::TpsCSSAttribute& aAttribute) {
+    const auto& type = static_cast<const htmldoc::TpsCSSIntegerAttribute&>(aAttribute);
+    return type.Value() == 0 && !rtl::SameText(type.KeptText(), "none");
+  };
   const htmldoc::TpsCSSAttribute* given = nullptr;
   for (TpsWindow* w : {aItem, aList})
     if (auto* block = dynamic_cast<TpsBlockNode*>(w); block && !given)
-      given = block->GetPageAttribute(htmldoc::CSS_LIST_STYLE_TYPE);
+      given = block->GetPageAttribute(htmldoc::CSS_LIST_STYLE_TYPE, unknownWord);
   if (given) marker.Type = static_cast<const htmldoc::TpsCSSIntegerAttribute*>(given)->Value();
+  if (given && marker.Type == 0) {
+    marker.Type = kNoMarker;
+    return marker;
+  }
   if (marker.Type <= 0 || marker.Type > kUpperAlpha) marker.Type = TypeAttribute(aItem, true, true);
   if (marker.Type == 0) marker.Type = TypeAttribute(aList, ordered, !ordered);
   // A browser's own: numbers in an ordered list; a disc, a circle in a

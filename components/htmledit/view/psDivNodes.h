@@ -195,8 +195,10 @@ class TpsListNode : public TpsDivNode {
   // unordered list stands) and, for a counted type, the number's text with
   // its full stop. The count starts at the list's "start" and an item's
   // "value" sets it for itself and the items after it.
+  // "none": the item shows no marker.
+  static constexpr Integer kNoMarker = -1;
   struct TMarker {
-    Integer Type = 0;  // the list-style type's value
+    Integer Type = 0;  // the list-style type's value, or kNoMarker
     WideString Text;   // empty for a bullet
   };
   static TMarker ItemMarker(TpsWindow* aList, TpsWindow* aItem);

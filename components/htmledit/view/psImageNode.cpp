@@ -107,8 +107,10 @@ TpsSkinNode* TpsImageNode::CreateImageWrapper(TpsChunkElement* aElement, TpsDocu
   TpsWindow* root = aOwner->GetRoot();
   Byte alignment = 5;
   if (IpsEditorHost* editor = aOwner->GetEditor())
-    if (htmldoc::TpsStyleSheet* sheet = editor->StyleSheet())
-      alignment = htmldoc::GetTagAlignment(*aElement->Tag, *sheet);
+    if (htmldoc::TpsStyleSheet* sheet = editor->StyleSheet()) {
+      const TpsInlineAncestors around(aElement, aOwner);
+      alignment = htmldoc::GetTagAlignment(*aElement->Tag, *sheet, &around);
+    }
   const bool floating = alignment == 0 || alignment == 1;
   TpsWindow* parent = floating ? root : aOwner;
   auto wrapper = NewWindow<TpsSkinNode>(parent);
@@ -210,8 +212,14 @@ void TpsImageNode::LayoutChunk(TpsDataChunk& aChunk) {
     CacheCounted = true;
     Graphic = cache->GetGraphicBySource(Source);
   }
-  if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr)
-    Alignment = htmldoc::GetTagAlignment(*tag, *sheet);
+  if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) {
+    // Where the picture's element stands: in its line, among the inline
+    // elements open there.
+    const auto* skin = dynamic_cast<const TpsSkinNode*>(Parent);
+    const htmldoc::TpsChunkElement* e = ImageElement ? ImageElement : SourceElement;
+    const TpsInlineAncestors around(e, skin ? skin->Owner : Parent);
+    Alignment = htmldoc::GetTagAlignment(*tag, *sheet, &around);
+  }
   LoadBoxMetrics(true, true, true);
   Integer w = 0, h = 0;
   GetDisplaySize(w, h);

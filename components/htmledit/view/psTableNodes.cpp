@@ -1124,6 +1124,12 @@ void TpsTableNode::AdjustWidth() {
       if (Columns.PassCount() <= 1) StandColumnsAtNaturalWidths();
     } else if (FNaturalWidth >= 0 && FLeastWidth + Columns.ExtraWidth <= Width && Columns.PassCount() <= 1) {
       StandColumnsSharing(Width);
+    } else if (FNaturalWidth >= 0 && Columns.PassCount() <= 1) {
+      // Its widest words do not fit the room: a browser makes the table as
+      // wide as they make it, each column as wide as its widest word, and
+      // lets it stand out past the room.
+      Width = FLeastWidth + Columns.ExtraWidth;
+      StandColumnsAt(FLeastColumns);
     }
     if (firstEnd < 0 || Width <= right - left + 1) break;
     Top += firstEnd - GetAbsoluteTop() + 1;

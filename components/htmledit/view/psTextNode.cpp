@@ -81,7 +81,7 @@ void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e, TpsWindow
   aStack.BeginLevel();
   htmldoc::TpsHtmlTag& tag = *e->Tag;
   const htmldoc::TpsStyleContextTree* tree = aStack.ContextTree();
-  const TpsNodeAncestors ancestors(aLine);
+  const TpsInlineAncestors ancestors(e, aLine);
   for (Integer id : htmldoc::CascadeStyleIds(tag, tree ? tree->StyleSheet() : nullptr, &ancestors))
     aStack.PushStyle(id);
   aStack.PushSeparator();
@@ -120,7 +120,8 @@ void EndCustomBlockLevel(htmldoc::TpsStyleStack& aStack) {
 // attribute. The custom tag keeps its attributes only in its source text,
 // so they are read from there.
 std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::TpsStyleSheet& aSheet,
-                                         const TpsChunkElement* e) {
+                                         const TpsChunkElement* e,
+                                         const htmldoc::TpsSelectorAncestors* aAncestors = nullptr) {
   std::vector<Integer> ids;
   if (const Integer universal = aSheet.UniversalStyleId(); universal != -1) ids.push_back(universal);
   const AnsiString& source = e->Tag->CustomSource.Get();
@@ -133,10 +134,11 @@ std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::
     return std::search(source.begin(), source.end(), aWord, aWord + std::char_traits<char>::length(aWord),
                        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; }) != source.end();
   };
-  if (!names("class") && !names("style") && !names("id=")) return ids;
+  const bool around = aAncestors && aSheet.HasDescendantRules();
+  if (!around && !names("class") && !names("style") && !names("id=")) return ids;
   const htmldoc::TpsMarkupTag tag(source);
   htmldoc::TpsElementRuleIds bySelector;
-  htmldoc::SelectorStyleIds(tag, aSheet, bySelector);
+  htmldoc::SelectorStyleIds(tag, aSheet, bySelector, aAncestors);
   ids.insert(ids.end(), bySelector.begin(), bySelector.end());
   const AnsiString style = tag.GetAttribute("style");
   const Integer styleId = style.empty() || !aEditor ? -1 : aEditor->GetInternalStyleID(style);
@@ -148,12 +150,14 @@ std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::
 // label ...) opens a level of the line's styles as an inline tag does,
 // styled by the same rules as a kept block; its closing tag ends it. False
 // for any other tag.
-bool ApplyCustomInlineTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e) {
+bool ApplyCustomInlineTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e,
+                          TpsWindow* aLine) {
   if (TpsDataChunk::IsCustomOpenTag(e)) {
     aStack.BeginLevel();
     aStack.Push(kCustomInlineMark);
+    const TpsInlineAncestors ancestors(e, aLine);
     if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
-      for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e)) aStack.PushStyle(id);
+      for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e, &ancestors)) aStack.PushStyle(id);
     aStack.PushSeparator();
   } else if (TpsDataChunk::IsCustomCloseTag(e)) {
     if (InnermostLevelIs(aStack, kCustomInlineMark)) aStack.EndLevel();
@@ -173,7 +177,8 @@ bool IsCustomBlockNamed(const TpsChunkElement* e, std::string_view aName) {
 // level of the line's styles, styled by the sheet's rules for the
 // element's name and class; a pre's level is a preformatted one. False for
 // any other element.
-bool ApplyCustomBlockTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e) {
+bool ApplyCustomBlockTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor, const TpsChunkElement* e,
+                         TpsWindow* aLine = nullptr) {
   if (!htmldoc::IsCustomBlockTag(e)) return false;
   const bool pre = TpsDataChunk::IsPreTag(e);
   if (TpsDataChunk::IsCustomOpenTag(e)) {
@@ -190,8 +195,9 @@ bool ApplyCustomBlockTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor,
           aStack.MarkPresentational();
         }
     }
+    const TpsInlineAncestors ancestors(e, aLine);
     if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
-      for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e)) aStack.PushStyle(id);
+      for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e, aLine ? &ancestors : nullptr)) aStack.PushStyle(id);
     aStack.PushSeparator();
   } else if (TpsDataChunk::IsCustomCloseTag(e)) {
     if (pre)
@@ -637,6 +643,55 @@ std::unique_ptr<TpsDataChunk> TpsTextNode::CopyChunk() {
 
 uint32_t TpsTextNode::FindElement(uint32_t aIdA, uint32_t aIdB) {
   return FLineChunk ? FLineChunk->FirstOfIds(aIdA, aIdB) : 0;
+}
+
+void TpsInlineAncestors::Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const {
+  // The names closed after the place looked from, each as often as it
+  // was closed: the same name opened before is no ancestor.
+  std::vector<std::pair<AnsiString, Integer>> closed;
+  const auto visit = [&](const TpsChunkElement* e) {
+    if (e->Kind != htmldoc::ceTag) return;
+    const bool custom = TpsDataChunk::IsCustomOpenTag(e) || TpsDataChunk::IsCustomCloseTag(e);
+    if (!custom && !htmldoc::IsInlineCode(TpsDataChunk::TagCodeOf(e))) return;
+    const Byte type = e->Tag->GetTagType();
+    if (type == htmldoc::ttEmpty) return;
+    AnsiString name = rtl::LowerCase(custom ? htmldoc::CustomSourceName(e->Tag->CustomSource.Get())
+                                            : e->Tag->GetName());
+    if (name.empty()) return;
+    auto it = std::find_if(closed.begin(), closed.end(), [&](const auto& c) { return c.first == name; });
+    if (type == htmldoc::ttClosing) {
+      if (it == closed.end())
+        closed.emplace_back(std::move(name), 1);
+      else
+        ++it->second;
+      return;
+    }
+    if (it != closed.end() && it->second > 0) {
+      --it->second;
+      return;
+    }
+    htmldoc::TpsSelectorSubject subject;
+    if (custom) {
+      const htmldoc::TpsMarkupTag page(e->Tag->CustomSource.Get());
+      subject = {name, page.GetAttribute("class"), page.GetAttribute("id"),
+                 htmldoc::IsLinkElement(name, page.HasAttribute("href"))};
+    } else {
+      subject = {name, e->Tag->GetAttribute("class"), e->Tag->GetAttribute("id"),
+                 htmldoc::IsLinkElement(name, e->Tag->HasAttribute("href"))};
+    }
+    aList.push_back(std::move(subject));
+  };
+  for (const TpsChunkElement* e = FElement->Prev; e; e = e->Prev) visit(e);
+  // The lines before it in its block carry on their inline elements; a
+  // nested block between ends them.
+  for (TpsWindow* w = FLine ? FLine->PreviousSibling() : nullptr; w; w = w->PreviousSibling()) {
+    auto* line = dynamic_cast<TpsTextNode*>(w);
+    if (!line) break;
+    if (const TpsDataChunk* chunk = line->LineChunkIfAny())
+      for (const TpsChunkElement* e = chunk->Last(); e; e = e->Prev) visit(e);
+  }
+  const TpsNodeAncestors blocks(FLine);
+  aList.insert(aList.end(), blocks.Get().begin(), blocks.Get().end());
 }
 
 void TpsTextNode::PrepareLineStyle() {
@@ -1230,7 +1285,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         if (committed || pre) {
           if (committed)
             FPreMarginBottom = std::max(FPreMarginBottom, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM, pre));
-          ApplyCustomBlockTag(*StyleStack, Editor, e);
+          ApplyCustomBlockTag(*StyleStack, Editor, e, this);
           preformatted = StyleStack->InPreformattedLevel();
         }
         if (committed)
@@ -1242,7 +1297,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
             } else if (TpsDataChunk::IsCustomCloseTag(n) && htmldoc::IsCustomBlockTag(n)) {
               FPreMarginBottom = std::max(FPreMarginBottom, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_BOTTOM,
                                                                       TpsDataChunk::IsPreTag(n)));
-              ApplyCustomBlockTag(*StyleStack, Editor, n);
+              ApplyCustomBlockTag(*StyleStack, Editor, n, this);
               preformatted = StyleStack->InPreformattedLevel();
             } else if (!(n->Kind == htmldoc::ceChar && TpsDataChunk::IsSpaceOrTab(n))) {
               break;
@@ -1302,13 +1357,13 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         }
         continue;
       }
-      if (ApplyCustomBlockTag(*StyleStack, Editor, e)) {
+      if (ApplyCustomBlockTag(*StyleStack, Editor, e, this)) {
         preformatted = StyleStack->InPreformattedLevel();
         if (TpsDataChunk::IsCustomOpenTag(e) && (pre ? preformatted && !IsEmptyPrePair(e) : true)) {
           blockMarginTop = std::max(blockMarginTop, PreMargin(Editor, *StyleStack, canvas, htmldoc::CSS_MARGIN_TOP, pre));
           FPreMarginTop = CollapseTopMargin(blockMarginTop);
         }
-      } else if (ApplyCustomInlineTag(*StyleStack, Editor, e)) {
+      } else if (ApplyCustomInlineTag(*StyleStack, Editor, e, this)) {
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e, this);
         StyleStack->ApplyToCanvas();
@@ -1317,7 +1372,8 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         StyleStack->ApplyToCanvas();
       } else if (code == htmldoc::TAG_IMG && type != htmldoc::ttClosing) {
         htmldoc::TpsStyleSheet* sheet = Editor->StyleSheet();
-        const Byte alignment = sheet ? htmldoc::GetTagAlignment(*e->Tag, *sheet) : 5;
+        const TpsInlineAncestors around(e, this);
+        const Byte alignment = sheet ? htmldoc::GetTagAlignment(*e->Tag, *sheet, &around) : 5;
         const bool floating = alignment == 0 || alignment == 1;
         if (floating) {
           if (!FFinalized || !FFinalized->ContainsElement(e->Id)) DockFloat(e, remaining, available);
@@ -1852,6 +1908,7 @@ void TpsTextNode::PaintListMarker(TpsAbstractCanvas& aCanvas) {
   const AnsiString fontName = aCanvas.GetFontName();
   // A counted marker is text in the item's font; a bullet a shape.
   const TpsListNode::TMarker kind = TpsListNode::ItemMarker(list, item);
+  if (kind.Type == TpsListNode::kNoMarker) return;
   const bool counted = !kind.Text.empty();
   WideString marker = kind.Text;
   if (!counted) {
@@ -1917,15 +1974,14 @@ void TpsTextNode::LoadRuleMetrics() {
     const TpsChunkElement* rule = nullptr;
     for (TpsChunkElement* e = FLineChunk ? FLineChunk->First() : nullptr; e && !rule; e = e->Next)
       if (TpsDataChunk::IsRuleElement(e)) rule = e;
-    AnsiString classes;
-    if (rule) classes = htmldoc::TpsMarkupTag(rule->Content->GetText(), false, false, false).GetAttribute("class");
     if (const Integer id = sheet->IndexOfStyle("hr"); id >= 0) StyleStack->PushStyle(id);
-    for (size_t at = 0; at < classes.size();) {
-      const size_t end = std::min(classes.find(' ', at), classes.size());
-      if (end > at)
-        if (const Integer id = sheet->IndexOfStyle("." + classes.substr(at, end - at)); id >= 0)
-          StyleStack->PushStyle(id);
-      at = end + 1;
+    if (rule) {
+      // Its classes, its id, and the rules naming the blocks it stands in.
+      const htmldoc::TpsMarkupTag tag(rule->Content->GetText(), false, false, false);
+      const TpsNodeAncestors ancestors(this);
+      htmldoc::TpsElementRuleIds ids;
+      htmldoc::SelectorStyleIds(tag, *sheet, ids, &ancestors);
+      for (Integer id : ids) StyleStack->PushStyle(id);
     }
   }
   StyleStack->PushSeparator();
@@ -1935,7 +1991,11 @@ void TpsTextNode::LoadRuleMetrics() {
   const auto border = [&](Integer aStyle, Integer aWidth) {
     return CascadedEnum(css, aStyle, 1) != 1 ? length(aWidth) : 0;
   };
-  const Integer top = length(htmldoc::CSS_MARGIN_TOP), bottom = length(htmldoc::CSS_MARGIN_BOTTOM);
+  // Its margins adjoin those of the blocks before and after it, and
+  // collapse with them as a browser collapses adjoining margins: the
+  // larger stands, not the sum.
+  const Integer top = CollapseTopMargin(length(htmldoc::CSS_MARGIN_TOP)), bottom = length(htmldoc::CSS_MARGIN_BOTTOM);
+  FPreMarginBottom = std::max<Integer>(bottom, 0);
   const Integer left = length(htmldoc::CSS_MARGIN_LEFT), right = length(htmldoc::CSS_MARGIN_RIGHT);
   const Integer borderTop = border(htmldoc::CSS_BORDER_TOP_STYLE, htmldoc::CSS_BORDER_TOP_WIDTH);
   const Integer borderBottom = border(htmldoc::CSS_BORDER_BOTTOM_STYLE, htmldoc::CSS_BORDER_BOTTOM_WIDTH);
@@ -2005,7 +2065,7 @@ void TpsTextNode::PaintWords(TpsAbstractCanvas& aCanvas) {
       sendPlain();
       const Byte code = TpsDataChunk::TagCodeOf(e);
       const Byte type = e->Tag->GetTagType();
-      if (ApplyCustomBlockTag(*StyleStack, Editor, e) || ApplyCustomInlineTag(*StyleStack, Editor, e)) {
+      if (ApplyCustomBlockTag(*StyleStack, Editor, e, this) || ApplyCustomInlineTag(*StyleStack, Editor, e, this)) {
       } else if (htmldoc::IsInlineCode(code) && type == htmldoc::ttOpening) {
         PushInlineTag(*StyleStack, e, this);
         StyleStack->ApplyToCanvas();

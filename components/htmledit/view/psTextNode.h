@@ -84,6 +84,8 @@ class TpsTextNode : public TpsDocumentNode {
   void MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) override;
 
   htmldoc::TpsDataChunk* GetLineChunk();
+  // The line's elements; nullptr while it holds none.
+  const htmldoc::TpsDataChunk* LineChunkIfAny() const { return FLineChunk.get(); }
   // The placeholders that held the caret's place on the line taken out of
   // its chunk, and their text items with them: the line may be painted
   // before it is laid out again, and an item must not name a freed
@@ -342,5 +344,23 @@ struct TpsRunElement {
 // goes on to the next line beside it, since a wrap may part an element from
 // the tags around it. Empty at the run's edge.
 TpsRunElement ElementBesideInRun(TpsRunElement aPlace, bool aAfter);
+
+// The elements an inline element of a line (a tag, a picture) stands in,
+// nearest first: the inline elements (kept ones too) opened before it and
+// not closed again, on its line and on the lines of its block before it,
+// then the blocks around the line. Read only when a rule naming elements
+// around one ends in the element's own part.
+class TpsInlineAncestors final : public htmldoc::TpsSelectorAncestors {
+ public:
+  TpsInlineAncestors(const htmldoc::TpsChunkElement* aElement, TpsWindow* aLine)
+      : FElement(aElement), FLine(aLine) {}
+
+ protected:
+  void Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const override;
+
+ private:
+  const htmldoc::TpsChunkElement* FElement;
+  TpsWindow* FLine;
+};
 
 }  // namespace htmlview

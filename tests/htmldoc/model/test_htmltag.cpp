@@ -293,6 +293,66 @@ TEST(HtmlTag, SelectorsNamingTheElementsAroundAnElementMatchWhereItStands) {
   EXPECT_EQ(once.Reads, 1);
 }
 
+// ":link" and ":any-link" match a link (an "a" or "area" with an "href")
+// and weigh as a class; ":visited" and the pseudo-classes of pointer and
+// focus match nothing, as in a page never visited and not hovered. A row
+// written straight in a table stands in the row group a browser makes
+// for it: "tbody > tr" matches it, "table > tr" does not. A chain whose
+// parts are joined by blanks matches wherever its parts stand, and one
+// with a child part tries each place of the part before it.
+TEST(HtmlTag, LinksAndImpliedRowGroupsMatchAsABrowserReadsThem) {
+  TpsStyleSheet sheet;
+  htmldoc::testing::LoadCss(sheet,
+                            "a:link { color: red } a:visited { color: blue } :any-link { color: green }"
+                            " a:hover { color: black } a:link:hover { color: black } code.module a:link { color: teal }"
+                            " table > tr { color: black } tbody > tr { color: lime } table > tbody > tr > td { color: aqua }"
+                            " table > td { color: black } div > p span { color: navy } div p > span { color: olive }"
+                            " A:LINK b { color: gray }");
+  Counted counted = CountingEvents(sheet);
+  const auto id = [&](const char* aSelector) {
+    const Integer found = sheet.IndexOfStyle(aSelector);
+    EXPECT_GE(found, 0) << aSelector;
+    return found;
+  };
+  using S = TpsSelectorSubject;
+  struct Row {
+    const char* what;
+    const char* tag;
+    std::vector<S> around;
+    std::vector<const char*> rules;  // after the name's own rule, weakest first
+  } rows[] = {
+      {"a link", "<a href=\"x.htm\">", {{"p", "", ""}}, {":any-link", "a:link"}},
+      {"an anchor without href is no link", "<a name=\"top\">", {{"p", "", ""}}, {}},
+      {"an area with href is a link", "<area href=\"x.htm\">", {{"map", "", ""}}, {":any-link"}},
+      {"a link in a module's code", "<a href=\"m.htm\">", {{"code", "module", ""}, {"p", "", ""}},
+       {":any-link", "a:link", "code.module a:link"}},
+      {"an element inside a link", "<b>", {{"a", "", "", true}, {"p", "", ""}}, {"A:LINK b"}},
+      {"an element inside an anchor that is no link", "<b>", {{"a", "", "", false}}, {}},
+      {"a row straight in a table", "<tr>", {{"table", "", ""}}, {"tbody > tr"}},
+      {"a row in a written row group", "<tr>", {{"tbody", "", ""}, {"table", "", ""}}, {"tbody > tr"}},
+      {"a cell of a row straight in a table", "<td>", {{"tr", "", ""}, {"table", "", ""}},
+       {"table > tbody > tr > td"}},
+      {"a row of a head", "<tr>", {{"thead", "", ""}, {"table", "", ""}}, {}},
+      {"a span deeper in a div's paragraph", "<span>", {{"b", "", ""}, {"p", "", ""}, {"div", "", ""}},
+       {"div > p span"}},
+      {"the paragraph's child: both chains", "<span>", {{"p", "", ""}, {"div", "", ""}},
+       {"div > p span", "div p > span"}},
+      {"the nearest paragraph is no div's child, one further up is", "<span>",
+       {{"p", "", ""}, {"blockquote", "", ""}, {"p", "", ""}, {"div", "", ""}}, {"div > p span", "div p > span"}},
+      {"no paragraph is a div's child", "<span>", {{"p", "", ""}, {"blockquote", "", ""}, {"div", "", ""}},
+       {"div p > span"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto t = TpsHtmlTag::CreateFromText(counted.events, row.tag);
+    const ListedAncestors around(row.around);
+    TpsElementRuleIds expected;
+    if (const Integer n = t->GetTagStyleId(); n != -1) expected.push_back(n);
+    for (const char* rule : row.rules) expected.push_back(id(rule));
+    EXPECT_EQ(CascadeStyleIds(*t, &sheet, &around), expected);
+  }
+}
+
 TEST(HtmlTag, SettingStyleIdsWritesAttributes) {
   TpsStyleSheet sheet;
   htmldoc::testing::LoadCss(sheet, ".Note { float: left }");

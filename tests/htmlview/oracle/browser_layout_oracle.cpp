@@ -16,6 +16,8 @@
 //                     siblings of its name ("BODY/DIV0/P2"), and its box
 //   K PATH #RRGGBB    after each E line: the element's text colour as the
 //                     engine computed it from the page's rules
+//   L PATH TYPE       after the K line of a list item: the list-style type
+//                     the engine computed for it ("none", "disc", ...)
 //
 // browser_layout_oracle --pdf PAGE OUT MARGIN
 // prints PAGE as the engine prints it, to the PDF file OUT: A4, upright,
@@ -91,6 +93,8 @@ const char kBoxes[] = R"js(
              b.height.toFixed(1));
     var rgb = (getComputedStyle(el).color.match(/\d+/g) || []).slice(0, 3);
     out.push('K ' + path + ' #' + rgb.map(function (v) { return ('0' + Number(v).toString(16)).slice(-2); }).join(''));
+    var style = getComputedStyle(el);
+    if (style.display == 'list-item') out.push('L ' + path + ' ' + style.listStyleType);
     var seen = {};
     for (var c = el.firstElementChild; c; c = c.nextElementSibling) {
       var n = seen[c.tagName] || 0;

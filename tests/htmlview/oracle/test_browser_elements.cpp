@@ -1406,3 +1406,69 @@ TEST(BrowserElements, SelectorsNamingTheElementsAroundOnePlaceTheirWordsAsABrows
     });
   });
 }
+
+// A rule after a table floated by its "align" stands where the browser
+// draws it, beside the table or below it, and so do the words around it.
+TEST(BrowserElements, ARuleAfterAFloatedTableStandsWhereABrowserDrawsIt) {
+  RequireMonoFont();
+  const auto table = [](const char* aAlign) {
+    return std::string("<table align=\"") + aAlign +
+           "\" width=\"150\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span><br>b<br>c<br>d</td></tr></table>";
+  };
+  struct Case {
+    const char* Name;
+    std::string Body;
+  } cases[] = {
+      {"left, after a paragraph", table("left") + "<p><span>Bra</span> words</p><hr><p><span>Cha</span> after</p>"},
+      {"right, after a paragraph", table("right") + "<p><span>Bra</span> words</p><hr><p><span>Cha</span> after</p>"},
+      {"left, right after the table", table("left") + "<hr><p><span>Bra</span> words</p><p><span>Cha</span> after</p>"},
+      {"right, right after the table", table("right") + "<hr><p><span>Bra</span> words</p><p><span>Cha</span> after</p>"},
+      {"left, two rules", table("left") + "<hr><hr><p><span>Bra</span> words</p><p><span>Cha</span> after</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, "hr { margin: 8px 0; border-style: inset; border-width: 1px } table, td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }");
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    Integer rules = 0;
+    for (TpsWindow* w = FollowingTextNode(side.Page.Body); w; w = FollowingTextNode(w)) {
+      auto* line = static_cast<TpsTextNode*>(w);
+      if (line->IsRule()) ExpectSameBox("BODY/HR" + std::to_string(rules++), RuleBox(line), side.Browser);
+      if (InlineBox(line, u"Br", 3).Width > 0) ExpectSameBox("BODY/P0/SPAN0", InlineBox(line, u"Br", 3), side.Browser);
+      if (InlineBox(line, u"Ch", 3).Width > 0) ExpectSameBox("BODY/P1/SPAN0", InlineBox(line, u"Ch", 3), side.Browser);
+    }
+    EXPECT_GT(rules, 0) << "no rule laid out";
+  }
+}
+
+// A table whose widest words do not fit the width it is given, or the
+// room it stands in, is as wide as those words make it, as a browser
+// lays it out: each column as wide as its widest word.
+TEST(BrowserElements, ATableWhoseWidestWordsDoNotFitIsAsWideAsTheyMakeIt) {
+  RequireMonoFont();
+  const std::string css = "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }";
+  const std::string body =
+      "<table width=\"200\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span> longwordlongword</td>"
+      "<td><span>Bra</span> anotherlongword</td></tr></table>"
+      "<table border=\"1\" cellspacing=\"0\"><tr><td><span>Cha</span> averyveryverylongword</td>"
+      "<td><span>Del</span> anotherveryverylongword</td><td><span>Ech</span> a few words</td></tr></table>"
+      "<table width=\"100%\" border=\"1\" cellspacing=\"2\"><tr><td><span>Fox</span> wordwordwordwordword</td>"
+      "<td><span>Gol</span> thirdlongwordinarow</td></tr></table>"
+      "<div><div><table border=\"1\"><tr><td><span>Hot</span> averyveryverylongword</td>"
+      "<td><span>Ind</span> anotherveryverylongword</td><td><span>Jul</span> a few words</td></tr></table></div></div>";
+  const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/DIV0/DIV0/TABLE0"};
+  InBothModes(body, css, "", [&](PlainSide& side) {
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ch", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"De", "BODY/TABLE1/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ec", "BODY/TABLE1/TBODY0/TR0/TD2/SPAN0"},
+        {u"Fo", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+        {u"Go", "BODY/TABLE2/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ho", "BODY/DIV0/DIV0/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"In", "BODY/DIV0/DIV0/TABLE0/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ju", "BODY/DIV0/DIV0/TABLE0/TBODY0/TR0/TD2/SPAN0"},
+    });
+  });
+}
