@@ -90,20 +90,22 @@ TEST(ListMarkers, TheMarkersAreTheOnesThePageAsksFor) {
   }
 }
 
-// Fault: "list-style-type: none" drew the list's bullet all the same, and
-// a word the property has no keyword for, which the engine drops with its
-// declaration, hid the type a weaker rule gave the list: an item of a list
-// made square showed a disc. Each item's marker is the one the engine
-// computes for it: none, the number, or the bullet's shape.
-TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDroppedAsTheEngineDrops) {
+// Fault: "list-style-type: none" drew the list's bullet all the same; a
+// name of no counter style the view knows drew a bullet where the engine
+// counts in decimal (in an unordered list too); and a value that is no
+// name, which the engine drops with its declaration, hid the type a
+// weaker rule gave the list. Each item's marker is the one the engine
+// shows for it: none, the number, or the bullet's shape.
+TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDrawnAsTheEngineDrawsIt) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   const std::string page = w.OpenPage(
       "kinds.htm",
       "<html><head><title>Kinds</title><style>\nul.bare { list-style-type: none }\nol.odd { list-style-type: wavy }\n"
-      "ul.kept { list-style-type: square }\nul.kept li.x { list-style-type: bogus }\n</style></head><body>"
+      "ul.named { list-style-type: square }\nul.named li.x { list-style-type: bogus }\n"
+      "ul.kept { list-style-type: square }\nul.kept li.x { list-style-type: 12px }\n</style></head><body>"
       "<ul class=\"bare\"><li>Bare item</li></ul><ol class=\"odd\"><li>Odd item</li></ol>"
-      "<ul class=\"kept\"><li class=\"x\">Kept item</li></ul>"
+      "<ul class=\"named\"><li class=\"x\">Named item</li></ul><ul class=\"kept\"><li class=\"x\">Kept item</li></ul>"
       "<ul><li style=\"list-style-type: none\">Plain item</li><li>Round item</li></ul>"
       "<p>1.</p></body></html>");
   w.Shot("opened");
@@ -112,25 +114,29 @@ TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDroppedAsTheEngineDrops) {
   const struct {
     const char* item;
     const char* path;
-    const char* type;  // the engine's
+    const char* type;   // the engine's computed type
+    const char* drawn;  // the marker it draws: none, decimal, square or disc
   } rows[] = {
-      {"Bare item", "BODY/UL0/LI0", "none"},     {"Odd item", "BODY/OL0/LI0", "decimal"},
-      {"Kept item", "BODY/UL1/LI0", "square"},   {"Plain item", "BODY/UL2/LI0", "none"},
-      {"Round item", "BODY/UL2/LI1", "disc"},
+      {"Bare item", "BODY/UL0/LI0", "none", "none"},
+      {"Odd item", "BODY/OL0/LI0", "wavy", "decimal"},
+      {"Named item", "BODY/UL1/LI0", "bogus", "decimal"},
+      {"Kept item", "BODY/UL2/LI0", "square", "square"},
+      {"Plain item", "BODY/UL3/LI0", "none", "none"},
+      {"Round item", "BODY/UL3/LI1", "disc", "disc"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.item) + " marked " + row.type);
+    SCOPED_TRACE(std::string(row.item) + " marked " + row.drawn);
     const auto found = engine.find(row.path);
     ASSERT_NE(found, engine.end()) << "the engine has no " << row.path;
     EXPECT_EQ(found->second, row.type) << "the engine's type";
     const QImage marker = MarkerOf(w, shot, row.item);
-    const std::string type = row.type;
-    if (type == "none") {
+    const std::string drawn = row.drawn;
+    if (drawn == "none") {
       EXPECT_TRUE(marker.isNull()) << "a marker is shown";
       continue;
     }
     ASSERT_FALSE(marker.isNull()) << "no marker shown";
-    if (type == "decimal") {
+    if (drawn == "decimal") {
       const QImage typed = InkIn(shot, w.TextRectInEditor("1."));
       ASSERT_EQ(marker.size(), typed.size()) << "the marker is not 1.";
       EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10) << "the marker is not 1.";
@@ -139,7 +145,7 @@ TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDroppedAsTheEngineDrops) {
     const int corners = Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
                         Ink(marker.pixel(0, marker.height() - 1)) +
                         Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
-    EXPECT_EQ(corners, type == "square" ? 4 : 0) << "the bullet is not a " << type;
+    EXPECT_EQ(corners, drawn == "square" ? 4 : 0) << "the bullet is not a " << drawn;
   }
 }
 

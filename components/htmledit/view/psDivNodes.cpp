@@ -903,6 +903,19 @@ std::optional<Integer> NumberAttribute(TpsWindow* aNode, const char* aName) {
   return static_cast<Integer>(negative ? -n : n);
 }
 
+// Whether the text is a name a browser takes as a list-style type: an
+// identifier other than the keywords every property takes.
+bool IsCounterStyleName(const AnsiString& aText) {
+  const AnsiString name = rtl::LowerCase(rtl::Trim(aText));
+  if (name.empty() || name == "inherit" || name == "initial" || name == "unset" || name == "revert") return false;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80; };
+  size_t at = name[0] == '-' ? 1 : 0;
+  if (at >= name.size() || !letter(name[at])) return false;
+  for (; at < name.size(); ++at)
+    if (!letter(name[at]) && name[at] != '-' && !(name[at] >= '0' && name[at] <= '9')) return false;
+  return true;
+}
+
 std::string Letters(Integer aNumber, char aFirst) {
   std::string text;
   for (Integer n = aNumber; n > 0; n = (n - 1) / 26) text.insert(text.begin(), static_cast<char>(aFirst + (n - 1) % 26));
@@ -929,20 +942,30 @@ TpsListNode::TMarker TpsListNode::ItemMarker(TpsWindow* aList, TpsWindow* aItem)
   TMarker marker;
   bool ordered = false;
   if (!aList || !aItem || !IsListNode(aList, ordered)) return marker;
-  // A word the property has no keyword for is dropped, as a browser
-  // drops the declaration: the rules beneath it say what the item shows.
-  const auto unknownWord = [](const htmldoc::TpsCSSAttribute& aAttribute) {
+  // A value that is no name at all ("12px") a browser drops with its
+  // declaration: the rules beneath it say what the item shows.
+  const auto dropped = [](const htmldoc::TpsCSSAttribute& aAttribute) {
     const auto& type = static_cast<const htmldoc::TpsCSSIntegerAttribute&>(aAttribute);
-    return type.Value() == 0 && !rtl::SameText(type.KeptText(), "none");
+    return type.Value() == 0 && !IsCounterStyleName(type.KeptText());
   };
   const htmldoc::TpsCSSAttribute* given = nullptr;
   for (TpsWindow* w : {aItem, aList})
     if (auto* block = dynamic_cast<TpsBlockNode*>(w); block && !given)
-      given = block->GetPageAttribute(htmldoc::CSS_LIST_STYLE_TYPE, unknownWord);
-  if (given) marker.Type = static_cast<const htmldoc::TpsCSSIntegerAttribute*>(given)->Value();
-  if (given && marker.Type == 0) {
-    marker.Type = kNoMarker;
-    return marker;
+      given = block->GetPageAttribute(htmldoc::CSS_LIST_STYLE_TYPE, dropped);
+  if (given) {
+    const auto& type = static_cast<const htmldoc::TpsCSSIntegerAttribute&>(*given);
+    marker.Type = type.Value();
+    if (marker.Type == 0) {
+      // "none" shows nothing; the latin names are the alphabet's; a name
+      // of no counter style the browser knows counts in decimal, as it
+      // does, in an unordered list too.
+      const AnsiString name = rtl::LowerCase(type.KeptText());
+      marker.Type = name == "none"          ? kNoMarker
+                    : name == "lower-latin" ? kLowerAlpha
+                    : name == "upper-latin" ? kUpperAlpha
+                                            : kDecimal;
+      if (marker.Type == kNoMarker) return marker;
+    }
   }
   if (marker.Type <= 0 || marker.Type > kUpperAlpha) marker.Type = TypeAttribute(aItem, true, true);
   if (marker.Type == 0) marker.Type = TypeAttribute(aList, ordered, !ordered);
