@@ -103,11 +103,12 @@ TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDrawnAsTheEngineDrawsIt) {
       "kinds.htm",
       "<html><head><title>Kinds</title><style>\nul.bare { list-style-type: none }\nol.odd { list-style-type: wavy }\n"
       "ul.named { list-style-type: square }\nul.named li.x { list-style-type: bogus }\n"
-      "ul.kept { list-style-type: square }\nul.kept li.x { list-style-type: 12px }\n</style></head><body>"
+      "ul.kept { list-style-type: square }\nul.kept li.x { list-style-type: 12px }\n#topics li { list-style-type: none }\n"
+      "</style></head><body>"
       "<ul class=\"bare\"><li>Bare item</li></ul><ol class=\"odd\"><li>Odd item</li></ol>"
       "<ul class=\"named\"><li class=\"x\">Named item</li></ul><ul class=\"kept\"><li class=\"x\">Kept item</li></ul>"
       "<ul><li style=\"list-style-type: none\">Plain item</li><li>Round item</li></ul>"
-      "<p>1.</p></body></html>");
+      "<ul id=\"topics\"><li>Topic item</li></ul><p>1.</p></body></html>");
   w.Shot("opened");
   const std::map<std::string, std::string> engine = testkit::EngineListStyles(page);
   const QImage shot = EditorWithoutCaret(w);
@@ -123,6 +124,7 @@ TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDrawnAsTheEngineDrawsIt) {
       {"Kept item", "BODY/UL2/LI0", "square", "square"},
       {"Plain item", "BODY/UL3/LI0", "none", "none"},
       {"Round item", "BODY/UL3/LI1", "disc", "disc"},
+      {"Topic item", "BODY/UL4/LI0", "none", "none"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.item) + " marked " + row.drawn);
