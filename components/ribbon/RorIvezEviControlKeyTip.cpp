@@ -39,30 +39,32 @@ TControlKeyTip* TControlKeyTip::Of(const vcl::TControl* Control) {
   return nullptr;
 }
 
-void TControlKeyTip::ShowShortCutHint() {
-  if (!keyTip_) {
-    keyTip_ = new controls::TShortCutHintWindow(this);
-    keyTip_->SetParent(control_);
-    keyTip_->SetVisible(false);
+void ShowKeyTipAtLeftEdge(controls::TShortCutHintWindow*& Tip, vcl::TComponent* Owner, vcl::TWinControl* Control,
+                          const rtl::AnsiString& Caption) {
+  if (!Tip) {
+    Tip = new controls::TShortCutHintWindow(Owner);
+    Tip->SetParent(Control);
+    Tip->SetVisible(false);
   }
   // The colours of the glow buttons' tips in the same group.
   vcl::TColor bottom = vcl::clWhite;
   TLumCustomToolBar* group = nullptr;
-  for (vcl::TControl* c = control_->Parent(); c && !group; c = c->Parent()) {
+  for (vcl::TControl* c = Control->Parent(); c && !group; c = c->Parent()) {
     if (auto* container = dynamic_cast<TRorIvezEviContainer*>(c)) group = container->RorIvezEvi();
     if (!group) group = dynamic_cast<TLumCustomToolBar*>(c);
   }
   if (group && group->ToolBarStyler()) bottom = group->ToolBarStyler()->GlowButtonAppearance()->Color();
-  keyTip_->SetTopColor(vcl::clWhite);
-  keyTip_->SetBottomColor(bottom);
-  keyTip_->SetCaption(shortCutHint_);
-  const vcl::TPoint at = controls::KeyTipPlacement(controls::shpLeft, control_->ClientToScreen({0, 0}),
-                                                   control_->Width(), control_->Height(), keyTip_->Width(),
-                                                   keyTip_->Height());
-  keyTip_->SetLeft(at.X);
-  keyTip_->SetTop(at.Y);
-  keyTip_->SetVisible(true);
+  Tip->SetTopColor(vcl::clWhite);
+  Tip->SetBottomColor(bottom);
+  Tip->SetCaption(Caption);
+  const vcl::TPoint at = controls::KeyTipPlacement(controls::shpLeft, Control->ClientToScreen({0, 0}),
+                                                   Control->Width(), Control->Height(), Tip->Width(), Tip->Height());
+  Tip->SetLeft(at.X);
+  Tip->SetTop(at.Y);
+  Tip->SetVisible(true);
 }
+
+void TControlKeyTip::ShowShortCutHint() { ShowKeyTipAtLeftEdge(keyTip_, this, control_, shortCutHint_); }
 
 void TControlKeyTip::HideShortCutHint() {
   if (keyTip_) keyTip_->SetVisible(false);

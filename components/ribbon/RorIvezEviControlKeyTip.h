@@ -17,6 +17,12 @@ namespace ribbon {
 
 class TRorIvezEviPager;
 
+// Shows Tip (made on first use, owned by Owner, drawn on Control) with
+// Caption centred on Control's left edge, coloured as the glow buttons'
+// tips of the group Control stands in.
+void ShowKeyTipAtLeftEdge(controls::TShortCutHintWindow*& Tip, vcl::TComponent* Owner, vcl::TWinControl* Control,
+                          const rtl::AnsiString& Caption);
+
 class TControlKeyTip : public vcl::TComponent {
  public:
   // Gives Control the key tip Text (an existing tip takes the new text);
