@@ -50,8 +50,8 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The window framed as a maximised window fills a 640x480 screen.
-void FrameAt640x480(RealWindow& w) {
+// The window framed at `size`, its frame included.
+void FrameAt(RealWindow& w, QSize size) {
   QWidget* window = w.Form()->Widget()->window();
   testkit::RealInput& input = w.Input();
   window->showNormal();
@@ -59,16 +59,19 @@ void FrameAt640x480(RealWindow& w) {
   window->move(0, 0);
   // The frame's size is known once the window manager has framed the
   // window at its new size.
-  for (int tries = 0; tries < 3 && window->frameGeometry().size() != QSize(640, 480); ++tries) {
+  for (int tries = 0; tries < 3 && window->frameGeometry().size() != size; ++tries) {
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    window->resize(640 - frame.width(), 480 - frame.height());
-    input.WaitFor([&] { return window->geometry().size() == QSize(640, 480) - frame; });
+    window->resize(size - frame);
+    input.WaitFor([&] { return window->geometry().size() == size - frame; });
     input.Settle();
   }
-  EXPECT_EQ(window->frameGeometry().size(), QSize(640, 480));
+  EXPECT_EQ(window->frameGeometry().size(), size);
   EXPECT_TRUE(input.WaitFor([&] { return w.Form()->Width() == window->width(); }));
   input.Settle();
 }
+
+// The window framed as a maximised window fills a 640x480 screen.
+void FrameAt640x480(RealWindow& w) { FrameAt(w, QSize(640, 480)); }
 
 // Words of a collapsed group's button caption wider than the room the
 // button lays its caption out in (its width less its picture's and the
@@ -88,6 +91,59 @@ std::vector<std::string> BrokenWords(controls::TLumGlowButton* b) {
     if (const int width = scratch.Canvas()->TextWidth(word); width > room)
       broken.push_back(word + " (" + std::to_string(width) + " in " + std::to_string(room) + ")");
   return broken;
+}
+
+void TheFontListDropsWhole(RealWindow& w) {
+  // A window 640 pixels wide has room on its Edit page for the Edit or
+  // the Font group beside the other's compact button, never for both:
+  // the window manager's border decides which (framed, the page is 630
+  // wide and the Font group stays; without a border it is 632 and the
+  // Edit group stays). Either way the font list drops whole, from the
+  // page or from the Font group's button.
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  auto* editBar = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("EditHTML"));
+  auto* fontBar = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
+  auto* fonts = dynamic_cast<vcl::TComboBox*>(form->FindComponent("Cb_ribbonFontPicker"));
+  ASSERT_NE(editBar, nullptr);
+  ASSERT_NE(fontBar, nullptr);
+  ASSERT_NE(fonts, nullptr);
+  w.ShowRibbonPage(1);
+  EXPECT_NE(editBar->IsCollapsed(), fontBar->IsCollapsed());
+  EXPECT_EQ(fontBar->Left(), editBar->Left() + editBar->Width() + 3);
+  EXPECT_LE(fontBar->Left() + fontBar->Width(), fontBar->Parent()->Width());
+  if (fontBar->IsCollapsed()) {
+    controls::TLumGlowButton* compact = fontBar->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    input.Click(compact->Widget(), QPoint(compact->Width() / 2, compact->Height() / 2));
+    ASSERT_TRUE(input.WaitFor([&] { return fonts->Showing(); })) << "the Font group's button shows no font list";
+  } else {
+    EXPECT_EQ(fonts->Parent(), fontBar);
+    ASSERT_TRUE(input.WaitFor([&] { return fonts->Showing(); })) << "the font list is not on the page";
+  }
+  input.Settle();
+  w.Shot("font-group");
+  auto* box = qobject_cast<QComboBox*>(fonts->Widget());
+  ASSERT_NE(box, nullptr);
+  input.Click(box, QPoint(box->width() - 8, box->height() / 2));
+  ASSERT_TRUE(input.WaitFor([&] { return box->view()->isVisible(); })) << "the font list did not drop";
+  input.Settle();
+  w.Shot("font-list");
+  QAbstractItemView* list = box->view();
+  const QFontMetrics listFont(list->font());
+  const int room = list->viewport()->width();
+  std::vector<std::string> cut;
+  for (int row = 0; row < box->count(); ++row) {
+    const QString name = box->itemText(row);
+    // An entry's text stands a few pixels into its row.
+    if (listFont.horizontalAdvance(name) + 6 > room) cut.push_back(name.toStdString());
+  }
+  EXPECT_EQ(cut, std::vector<std::string>{}) << "the list is " << room << " wide";
+  const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
+  EXPECT_TRUE(QApplication::primaryScreen()->geometry().contains(shown)) << "the list runs off the screen";
+  input.Key(Qt::Key_Escape);
+  input.Key(Qt::Key_Escape);
+  input.Settle();
 }
 
 }  // namespace
@@ -168,44 +224,23 @@ TEST(SmallScreen, ThePalettesEntriesAndTheFontListShowWhole) {
       EXPECT_LE(6 + scratch.Canvas()->TextWidth(caption), r.Right - r.Left) << caption;
     }
 
-  // The Font group shows whole on the Edit page at this size, right of
-  // the Edit group's compact button, with its font list on the page.
-  auto* editBar = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("EditHTML"));
-  auto* fontBar = dynamic_cast<ribbon::TLumCustomToolBar*>(form->FindComponent("FontSettingsToolBar"));
-  auto* fonts = dynamic_cast<vcl::TComboBox*>(form->FindComponent("Cb_ribbonFontPicker"));
-  ASSERT_NE(editBar, nullptr);
+  TheFontListDropsWhole(w);
+}
+
+// A maximised window on a 640x480 screen that the window manager draws
+// without a border: the Edit page is two pixels wider than in a framed
+// window, the Edit group stays whole and the Font group gives way. Its
+// button drops the group, and the font list drops whole from there.
+TEST(SmallScreen, TheFontListDropsWholeFromTheFontGroupsButton) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  FrameAt(w, QSize(642, 480));
+  auto* fontBar = dynamic_cast<ribbon::TLumCustomToolBar*>(w.Form()->FindComponent("FontSettingsToolBar"));
   ASSERT_NE(fontBar, nullptr);
-  ASSERT_NE(fonts, nullptr);
   w.ShowRibbonPage(1);
-  EXPECT_TRUE(editBar->IsCollapsed());
-  ASSERT_FALSE(fontBar->IsCollapsed());
-  EXPECT_EQ(fontBar->Left(), editBar->Left() + editBar->Width() + 3);
-  EXPECT_LE(fontBar->Left() + fontBar->Width(), fontBar->Parent()->Width());
-  EXPECT_EQ(fonts->Parent(), fontBar);
-  ASSERT_TRUE(input.WaitFor([&] { return fonts->Showing(); })) << "the font list is not on the page";
-  input.Settle();
-  w.Shot("font-group");
-  auto* box = qobject_cast<QComboBox*>(fonts->Widget());
-  ASSERT_NE(box, nullptr);
-  input.Click(box, QPoint(box->width() - 8, box->height() / 2));
-  ASSERT_TRUE(input.WaitFor([&] { return box->view()->isVisible(); })) << "the font list did not drop";
-  input.Settle();
-  w.Shot("font-list");
-  QAbstractItemView* list = box->view();
-  const QFontMetrics listFont(list->font());
-  const int room = list->viewport()->width();
-  std::vector<std::string> cut;
-  for (int row = 0; row < box->count(); ++row) {
-    const QString name = box->itemText(row);
-    // An entry's text stands a few pixels into its row.
-    if (listFont.horizontalAdvance(name) + 6 > room) cut.push_back(name.toStdString());
-  }
-  EXPECT_EQ(cut, std::vector<std::string>{}) << "the list is " << room << " wide";
-  const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
-  EXPECT_TRUE(QApplication::primaryScreen()->geometry().contains(shown)) << "the list runs off the screen";
-  input.Key(Qt::Key_Escape);
-  input.Key(Qt::Key_Escape);
-  input.Settle();
+  EXPECT_TRUE(fontBar->IsCollapsed());
+  TheFontListDropsWhole(w);
 }
 
 // Tools, Spell Check Options, Dictionaries, New: the new-dictionary
