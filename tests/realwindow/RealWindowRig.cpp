@@ -253,6 +253,22 @@ void RealWindow::ClickText(const std::string& text, bool atEnd, int nth) {
   input_.Click(Form()->HTMLEdit->Widget(), QPoint(atEnd ? r.right() + 1 : r.left(), r.center().y()));
 }
 
+bool RealWindow::WaitPlaced(const std::function<bool(QSize inner, QSize outer)>& placed) {
+  QWidget* window = Form()->Widget()->window();
+  ide::Tfrm_Main* form = Form();
+  const auto done = [&] {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return inner != outer && placed(inner.size(), outer.size()) && form->Left() == inner.left() &&
+           form->Top() == inner.top() && form->Width() == inner.width() && form->Height() == inner.height();
+  };
+  for (QRect was; was != window->frameGeometry() || !done();) {
+    was = window->frameGeometry();
+    if (!input_.WaitFor(done, 5000)) return false;
+    input_.Settle();
+  }
+  return true;
+}
+
 void RealWindow::ShowRibbonPage(int index) {
   ribbon::TRorIvezEviPager* pager = Form()->mainpager;
   if (pager->GetActivePageIndex() == index) return;

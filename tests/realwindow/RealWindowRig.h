@@ -86,6 +86,14 @@ class RealWindow {
   // A click into the page: on the text's start, or at its end.
   void ClickText(const std::string& text, bool atEnd = false, int nth = 1);
 
+  // Waits until the window manager has framed the main window at the size
+  // `placed` asks for and the form holds the place the window has, read
+  // again after one more round trip: the manager frames and moves a window
+  // in steps of its own, each told to the program later, and a click or a
+  // dialog aimed before the last one is read lands where the window was.
+  // False when it is not so within a few seconds.
+  bool WaitPlaced(const std::function<bool(QSize inner, QSize outer)>& placed);
+
   // A click on the tab of the ribbon page that holds the command's button,
   // then on the button.
   void ClickCommand(vcl::TBasicAction* action);

@@ -49,25 +49,10 @@ void PutWindow(RealWindow& w, QRect to) {
   w.Input().Settle();
   window->resize(to.size());
   window->move(to.topLeft());
-  // The manager frames and moves the window in steps of its own, each told
-  // to the program later: a dialog asked for before the last one is read
-  // is centred on a place the window has left. So the wait is for the
-  // window framed at the size it was given, the form holding the place
-  // the window has, and the same place read again after one more round
-  // trip.
+  const bool placed = w.WaitPlaced([&](QSize inner, QSize) { return inner == to.size(); });
   ide::Tfrm_Main* form = w.Form();
-  const auto placed = [&] {
-    const QRect inner = window->geometry(), outer = window->frameGeometry();
-    return inner != outer && inner.size() == to.size() && form->Left() == inner.left() &&
-           form->Top() == inner.top() && form->Width() == inner.width() && form->Height() == inner.height();
-  };
-  for (QRect was; was != window->frameGeometry() || !placed();) {
-    was = window->frameGeometry();
-    if (!w.Input().WaitFor(placed, 5000)) break;
-    w.Input().Settle();
-  }
   const QRect inner = window->geometry();
-  EXPECT_TRUE(placed()) << "the window not framed at " << to.width() << "x" << to.height() << ": " << Where(window)
+  EXPECT_TRUE(placed) << "the window not framed at " << to.width() << "x" << to.height() << ": " << Where(window)
                         << ", inside " << inner.left() << "," << inner.top() << " " << inner.width() << "x"
                         << inner.height() << ", the form at " << form->Left() << "," << form->Top() << " "
                         << form->Width() << "x" << form->Height();

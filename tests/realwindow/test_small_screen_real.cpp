@@ -57,16 +57,17 @@ void FrameAt(RealWindow& w, QSize size) {
   window->showNormal();
   input.Settle();
   window->move(0, 0);
-  // The frame's size is known once the window manager has framed the
-  // window at its new size.
-  for (int tries = 0; tries < 3 && window->frameGeometry().size() != size; ++tries) {
-    const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    window->resize(size - frame);
-    input.WaitFor([&] { return window->geometry().size() == size - frame; });
-    input.Settle();
+  // The border's size is known once the window manager has framed the
+  // window un-maximised, and may change as it does: read again each try.
+  const auto framed = [&](QSize, QSize outer) { return outer == size; };
+  bool placed = false;
+  for (int tries = 0; tries < 3 && !placed; ++tries) {
+    w.WaitPlaced([](QSize, QSize) { return true; });
+    window->resize(size - (window->frameGeometry().size() - window->geometry().size()));
+    placed = w.WaitPlaced(framed);
   }
-  EXPECT_EQ(window->frameGeometry().size(), size);
-  EXPECT_TRUE(input.WaitFor([&] { return w.Form()->Width() == window->width(); }));
+  EXPECT_TRUE(placed) << "the window is framed at " << window->frameGeometry().width() << "x"
+                      << window->frameGeometry().height();
   input.Settle();
 }
 
