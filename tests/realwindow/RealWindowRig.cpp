@@ -274,8 +274,16 @@ void RealWindow::ShowRibbonPage(int index) {
   if (pager->GetActivePageIndex() == index) return;
   const vcl::TRect r = pager->GetTabRect(index);
   ASSERT_LT(r.Left, r.Right) << "the ribbon page " << index << " has no tab";
-  input_.Click(pager->Widget(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-  ASSERT_EQ(pager->GetActivePageIndex(), index) << "the tab's click did not show the ribbon page";
+  const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  const QPoint screen = input_.OnScreen(pager->Widget(), at);
+  QWidget* under = QApplication::widgetAt(screen);
+  input_.Click(pager->Widget(), at);
+  ASSERT_EQ(pager->GetActivePageIndex(), index)
+      << "the tab's click did not show the ribbon page: clicked at " << screen.x() << "," << screen.y()
+      << " over " << (under ? under->metaObject()->className() : "nothing") << " "
+      << (under ? under->objectName().toStdString() : "") << ", the pager at "
+      << input_.OnScreen(pager->Widget(), QPoint(0, 0)).x() << "," << input_.OnScreen(pager->Widget(), QPoint(0, 0)).y()
+      << ", the window " << (QApplication::activeWindow() ? "active" : "not active");
 }
 
 void RealWindow::ShowRibbonPageOf(vcl::TControl* control) {
