@@ -12,6 +12,7 @@
 #include "vcl/Messages.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/TakeKeyFirst.h"
+#include "vcl/WinApi.h"
 
 namespace ribbon {
 
@@ -74,15 +75,37 @@ void TControlKeyTip::Reach(TRorIvezEviPager* Pager) {
   Forget();
   if (!control_->CanFocus()) return;
   control_->SetFocus();
+  Take(Pager, true);
+}
+
+void TControlKeyTip::Take(TRorIvezEviPager* Pager, bool SelectText) {
+  Forget();
   textWhenReached_ = control_->Text();
-  if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(control_)) {
-    edit->SelectAll();
-  } else if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(control_); combo && combo->Style() == vcl::csDropDown) {
-    vcl::SetComboEditSel(combo, 0, static_cast<rtl::Integer>(rtl::Utf8ToWide(combo->Text()).size()));
+  if (SelectText) {
+    if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(control_)) {
+      edit->SelectAll();
+    } else if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(control_); combo && combo->Style() == vcl::csDropDown) {
+      vcl::SetComboEditSel(combo, 0, static_cast<rtl::Integer>(rtl::Utf8ToWide(combo->Text()).size()));
+    }
   }
   pager_ = Pager;
   if (pager_) pager_->FreeNotification(this);
 }
+
+namespace {
+
+// The pager of the ribbon page Control stands on (in a collapsed group's
+// popup too), or none.
+TRorIvezEviPager* PagerAbove(vcl::TControl* Control) {
+  for (vcl::TControl* c = Control ? Control->Parent() : nullptr; c; c = c->Parent()) {
+    if (auto* bar = dynamic_cast<TLumCustomToolBar*>(c); bar && bar->CloneSource()) c = bar->CloneSource();
+    if (auto* page = dynamic_cast<TLumPage*>(c)) return page->OwnerPager();
+    if (auto* pager = dynamic_cast<TRorIvezEviPager*>(c)) return pager;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void TControlKeyTip::Forget() {
   if (pager_) pager_->RemoveFreeNotification(this);
@@ -103,10 +126,19 @@ void TControlKeyTip::GiveKeysBack() {
                      (dynamic_cast<vcl::TCustomComboBox*>(control_) &&
                       static_cast<vcl::TCustomComboBox*>(control_)->Style() == vcl::csDropDown);
   if (typed && control_->Text() != textWhenReached_) control_->SetText(textWhenReached_);
-  pager->RestoreKeyTipFocus();
+  if (pager) pager->GiveKeysBack();
 }
 
 void TControlKeyTip::ControlMessage(vcl::TMessage& Message, const vcl::TControl::TWndMethod& Next) {
+  if (Message.Msg == vcl::CM_ENTER) {
+    // Reached by the arrows from a neighbouring button, by Tab or by the
+    // pointer, the control gives the keys back on Escape as it does when
+    // its tip brought them. A press places the caret where it falls; the
+    // keys choose the whole text (as an edit does by itself).
+    Next(Message);
+    if (!pager_) Take(PagerAbove(control_), vcl::GetKeyState(vcl::VK_LBUTTON) >= 0);
+    return;
+  }
   if (pager_) {
     auto* combo = dynamic_cast<vcl::TCustomComboBox*>(control_);
     const bool escape = Message.WParam == vcl::VK_ESCAPE && !(combo && combo->DroppedDown());

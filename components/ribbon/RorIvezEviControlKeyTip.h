@@ -4,8 +4,10 @@
 // address). It shows at the control's left edge while the group shows its
 // tips; typed, it brings the keyboard to the control, which then takes the
 // keys typed next, all of an edit's text chosen so that typing replaces
-// it. Escape there gives the keys back to where they were before the key
-// tips, and text typed into the field but not taken goes with it.
+// it. However the control got the keys (its tip, the arrows from a
+// neighbouring button, Tab, the pointer), Escape there gives them back to
+// where they were before the ribbon, and text typed into the field but
+// not taken goes with it.
 #include "rtl/Strings.h"
 #include "vcl/Controls.h"
 
@@ -45,7 +47,7 @@ class TControlKeyTip : public vcl::TComponent {
   // What typing the tip does: the control takes the keyboard; Escape in it
   // then goes back through Pager to where the keys were before.
   void Reach(TRorIvezEviPager* Pager);
-  // The control has the keys from its tip and Escape gives them back.
+  // The control has the keys and Escape gives them back.
   bool Reached() const { return pager_ != nullptr; }
 
  private:
@@ -53,6 +55,9 @@ class TControlKeyTip : public vcl::TComponent {
   void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
   void ControlMessage(vcl::TMessage& Message, const vcl::TControl::TWndMethod& Next);
   void Forget();
+  // The control has the keys: its text now is what Escape brings back;
+  // SelectText chooses a field's whole text, for typing to replace it.
+  void Take(TRorIvezEviPager* Pager, bool SelectText);
   // Escape in the reached control: the text typed since goes, and the keys
   // go back.
   void GiveKeysBack();

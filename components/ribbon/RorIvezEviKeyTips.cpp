@@ -339,6 +339,21 @@ void TRorIvezEviPager::RestoreKeyTipFocus() {
   if (keyTipFocus_->CanFocus()) keyTipFocus_->SetFocus();
 }
 
+void TRorIvezEviPager::GiveKeysBack() {
+  // The control the keys last left outside the ribbon: the one Alt was
+  // pressed in when they came by the key tips, the one clicked away from
+  // when the pointer brought them (a window remembered at an Alt long
+  // before may no longer be where the user works).
+  if (outsideFocus_ && outsideFocus_->CanFocus()) {
+    outsideFocus_->SetFocus();
+    return;
+  }
+  RestoreKeyTipFocus();
+  vcl::TWinControl* focus = FocusedControl();
+  if (focus && !InsideControl(focus, this)) return;
+  FocusBeforePager();
+}
+
 void TRorIvezEviPager::CompactWindowClosed(controls::TLumGlowButton* Button) {
   if (skipCompactChain_) {
     skipCompactChain_ = false;

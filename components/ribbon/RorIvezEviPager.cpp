@@ -176,6 +176,8 @@ TRorIvezEviPager::~TRorIvezEviPager() {
   keyTipWindows_.clear();
   if (keyTipFocus_) keyTipFocus_->RemoveFreeNotification(this);
   keyTipFocus_ = nullptr;
+  if (outsideFocus_) outsideFocus_->RemoveFreeNotification(this);
+  outsideFocus_ = nullptr;
   // The own styler goes first, while this control is still whole for it
   // to leave.
   currentStyler_ = toolBarStyler_;
@@ -458,6 +460,7 @@ void TRorIvezEviPager::Notification(vcl::TComponent* AComponent, vcl::TOperation
     if (!Destroying()) Invalidate();
   }
   if (AComponent == keyTipFocus_) keyTipFocus_ = nullptr;
+  if (AComponent == outsideFocus_) outsideFocus_ = nullptr;
   if (AComponent == popup_) popup_ = nullptr;
   if (!Destroying()) {
     if (AComponent == images_) SetImages(nullptr);

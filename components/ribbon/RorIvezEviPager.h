@@ -413,6 +413,11 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   // After a command run from a key tip: the focus goes back to the window
   // that had it when Alt was pressed.
   void RestoreKeyTipFocus();
+  // Escape in a group's control that takes keys of its own (a box, a
+  // field), however the control was reached: the keys go back to the
+  // control outside the ribbon that last had them, else to the control
+  // before the pager in its parent's tab order.
+  void GiveKeysBack();
   // A group's compact window closed (its compact button on the page): the
   // click that closed it goes on to the compact button under the mouse.
   void CompactWindowClosed(controls::TLumGlowButton* Button);
@@ -619,6 +624,9 @@ class TRorIvezEviPager : public vcl::TCustomControl, public IRorIvezEviStylerCli
   rtl::AnsiString keyTipText_;
   vcl::TTimer* keyTipTimer_ = nullptr;
   vcl::TWinControl* keyTipFocus_ = nullptr;
+  // The control outside the pager that last had the focus.
+  vcl::TWinControl* outsideFocus_ = nullptr;
+  void FocusBeforePager();
   std::vector<controls::TShortCutHintWindow*> keyTipWindows_;
   bool skipCompactChain_ = false;
   bool focusFromGroup_ = false;

@@ -173,6 +173,21 @@ void TRorIvezEviPager::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift,
 
 // --- keys, hints, the wheel ---
 
+void TRorIvezEviPager::FocusBeforePager() {
+  vcl::TWinControl* parent = Parent();
+  if (!parent) return;
+  std::vector<vcl::TWinControl*> order;
+  parent->GetTabOrderList(order);
+  auto it = std::find(order.begin(), order.end(), this);
+  while (it != order.begin()) {
+    --it;
+    if ((*it)->CanFocus() && !ContainsControl(*it)) {
+      (*it)->SetFocus();
+      return;
+    }
+  }
+}
+
 void TRorIvezEviPager::KeyDownMessage(vcl::TMessage& Message) {
   const auto key = static_cast<vcl::Word>(Message.WParam);
   switch (key) {
@@ -188,22 +203,9 @@ void TRorIvezEviPager::KeyDownMessage(vcl::TMessage& Message) {
       return;
   }
   switch (key) {
-    case vcl::VK_ESCAPE: {
-      // Back to the control before the pager in its parent's tab order.
-      vcl::TWinControl* parent = Parent();
-      if (!parent) break;
-      std::vector<vcl::TWinControl*> order;
-      parent->GetTabOrderList(order);
-      auto it = std::find(order.begin(), order.end(), this);
-      while (it != order.begin()) {
-        --it;
-        if ((*it)->CanFocus() && !ContainsControl(*it)) {
-          (*it)->SetFocus();
-          break;
-        }
-      }
+    case vcl::VK_ESCAPE:
+      FocusBeforePager();
       break;
-    }
     case vcl::VK_LEFT: SelectNextPage(false); break;
     case vcl::VK_RIGHT: SelectNextPage(true); break;
     case vcl::VK_DOWN: {
@@ -349,6 +351,11 @@ void TRorIvezEviPager::Dispatch(vcl::TMessage& Message) {
       for (vcl::TControl* c = focus; c && depth <= 50; c = c->Parent(), ++depth)
         if (c == this) inside = true;
       if (!inside && (keyTipMode_ || (ActivePage() && ActivePage()->ToolBarKeyTipsShowing()))) HideKeyTips(true);
+      if (auto* w = dynamic_cast<vcl::TWinControl*>(focus); w && !inside && w != outsideFocus_) {
+        if (outsideFocus_) outsideFocus_->RemoveFreeNotification(this);
+        outsideFocus_ = w;
+        outsideFocus_->FreeNotification(this);
+      }
       InvalidateTab(-1);
       return;
     }

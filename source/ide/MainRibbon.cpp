@@ -160,7 +160,7 @@ const std::vector<Group>& Groups() {
         End()}},
       {5, "DeviceSelectionToolBar", "Device Selection",
        {L("ChangeDevice", "D", "computer"), Col(), {Kind::Label, "", "", "DeviceLabel", "Device"},
-        {Kind::Edit, "", "", "DeviceSelected", "", "", false, 130}}},
+        {Kind::Edit, "", "A", "DeviceSelected", "", "", false, 130}}},
       {5, "TargetToolBar", "Target", {L("UploadAct", "U", "network-transmit"), L("CDFSAct", "C", "drive-harddisk"), L("SettingsAct", "S", "preferences-system")}},
   };
   return groups;

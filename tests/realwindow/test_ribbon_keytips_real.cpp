@@ -491,3 +491,157 @@ TEST_F(RealRibbonKeyTips, ASizeALinkAndATagReachedByTheirTips) {
   EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
   EXPECT_EQ(form->ZelExtCB->ItemIndex(), tag + 1) << "Escape took the picked tag back";
 }
+
+// Fault: a box reached by Left or Right from a neighbouring button of the
+// ribbon took Escape as the window's own Escape command, which walked the
+// focus on through the ribbon's controls, where the same box reached by
+// its key tip gave the keys back to the page. However the box was reached,
+// Escape there gives the keys back to the page (a field's typed text
+// going), where typing goes on at the caret.
+TEST_F(RealRibbonKeyTips, ABoxReachedByTheArrowsGivesTheKeysBackOnEscape) {
+  struct Row {
+    const char* name;
+    const char* tab;
+    int key;
+    vcl::TWinControl* control;
+    const char* typed;  // typed into the control before Escape ("" none)
+  };
+  const Row rows[] = {
+      {"font-name-right", "e", Qt::Key_Right, form->Cb_ribbonFontPicker, "Zzz"},
+      {"style-left", "e", Qt::Key_Left, form->Cb_RibbonStyle, ""},
+      {"tag-right", "h", Qt::Key_Right, form->ZelExtCB, ""},
+      {"link-left", "h", Qt::Key_Left, form->ed_LinkHRef, ""},
+  };
+  const auto focusName = [] {
+    return vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : std::string("nothing");
+  };
+  OpenAlpha("arrowbox.htm");
+  std::string typed = "alpha";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.control, nullptr);
+    w.ClickText(typed, true);
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+    const rtl::AnsiString before = row.control->Text();
+    TapAlt();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+    input.Type(row.tab);
+    ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }));
+    // Along the page's buttons until the box has the keys.
+    for (int i = 0; i < 40 && !row.control->Focused(); ++i) {
+      input.Key(row.key);
+      input.WaitFor([&] { return vcl::Screen->ActiveControl() != nullptr; });
+    }
+    ASSERT_TRUE(input.WaitFor([&] { return row.control->Focused(); }))
+        << "the arrows did not reach the box; the keys are on " << focusName();
+    EXPECT_FALSE(pager->KeyTipMode());
+    if (row.typed[0]) {
+      input.Type(row.typed);
+      EXPECT_TRUE(input.WaitFor([&] { return row.control->Text() != before; })) << "nothing typed into the box";
+    }
+    input.Settle();
+    w.Shot(std::string("reached-") + row.name);
+
+    input.Key(Qt::Key_Escape);
+    const bool back = input.WaitFor([&] { return form->HTMLEdit->Focused(); });
+    input.Settle();
+    w.Shot(std::string("escape-") + row.name);
+    EXPECT_TRUE(back) << "the page did not get the keys back; they go to " << focusName();
+    EXPECT_EQ(row.control->Text(), before) << "the typed text stayed in the box";
+    if (!back) continue;
+    const std::string more = row.name[0] == 't' ? "tt" : "ff";
+    input.Type(more);
+    typed += more;
+    const auto landed = [&] {
+      return FlatBody(form->HTMLEdit->SaveToString(false, false)).find(typed) != std::string::npos;
+    };
+    input.WaitFor(landed);
+    w.Shot(std::string("typed-") + row.name);
+    EXPECT_TRUE(landed()) << FlatBody(form->HTMLEdit->SaveToString(false, false));
+  }
+}
+
+namespace {
+
+// A control of a ribbon group that the user can work, with its key tip
+// (text and bubble), walked through the group's containers.
+struct TippedControl {
+  std::string name;
+  rtl::AnsiString tip;
+  controls::TShortCutHintWindow* bubble;
+};
+
+void GroupControls(vcl::TWinControl* parent, std::vector<TippedControl>& out) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    vcl::TControl* c = parent->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    const std::string name = !c->Name().empty() ? c->Name() : c->Caption();
+    if (auto* b = dynamic_cast<controls::TLumGlowButton*>(c))
+      out.push_back({name, b->ShortCutHint(), b->ShortCutHintWindow()});
+    else if (auto* box = dynamic_cast<ribbon::TRorIvezEviCheckBox*>(c))
+      out.push_back({name, box->ShortCutHint(), box->ShortCutHintWindow()});
+    else if (dynamic_cast<vcl::TCustomComboBox*>(c) || dynamic_cast<vcl::TCustomEdit*>(c)) {
+      ribbon::TControlKeyTip* tip = ribbon::TControlKeyTip::Of(c);
+      out.push_back({name, tip ? tip->ShortCutHint() : rtl::AnsiString(), tip ? tip->ShortCutHintWindow() : nullptr});
+    } else if (auto* w = dynamic_cast<vcl::TWinControl*>(c))
+      GroupControls(w, out);
+  }
+}
+
+}  // namespace
+
+// Fault: the Target page's device field showed no key tip, so the address
+// it shows could not be reached by keys. On every page the ribbon shows,
+// each control a user can work shows a key tip of its own, none the start
+// of another's (which could never be typed); the device field's tip gives
+// it the keys, and Escape gives them back to the page.
+TEST_F(RealRibbonKeyTips, EveryRibbonControlShowsAKeyTipOfItsOwn) {
+  OpenAlpha("everytip.htm");
+  for (const auto& [index, tabTip] : TippedTabs()) {
+    SCOPED_TRACE(tabTip);
+    ribbon::TLumPage* page = pager->GetPageByIndex(index);
+    if (!page->Enabled()) continue;
+    w.ClickText("alpha", true);
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+    TapAlt();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+    input.Type(rtl::LowerCase(tabTip));
+    ASSERT_TRUE(input.WaitFor([&] { return page->ToolBarKeyTipsShowing(); }));
+    input.Settle();
+    w.Shot("page-" + std::to_string(index));
+    std::vector<TippedControl> controls;
+    for (int g = 0; g < page->ToolBarCount(); ++g)
+      if (page->ToolBars(g)->Visible()) GroupControls(page->ToolBars(g), controls);
+    ASSERT_FALSE(controls.empty());
+    for (const TippedControl& c : controls) {
+      EXPECT_FALSE(c.tip.empty()) << c.name << " has no key tip";
+      EXPECT_TRUE(c.bubble && c.bubble->Showing()) << c.name << " shows no key tip";
+      for (const TippedControl& other : controls)
+        if (&other != &c && !c.tip.empty())
+          EXPECT_FALSE(rtl::UpperCase(other.tip).rfind(rtl::UpperCase(c.tip), 0) == 0)
+              << c.name << "'s tip " << c.tip << " starts " << other.name << "'s " << other.tip;
+    }
+    input.Key(Qt::Key_Escape);
+    input.Key(Qt::Key_Escape);
+    ASSERT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode() && !page->ToolBarKeyTipsShowing(); }));
+  }
+
+  // The device field by its tip, and back.
+  vcl::TEdit* device = form->DeviceSelected;
+  ASSERT_NE(device, nullptr);
+  ribbon::TControlKeyTip* tip = ribbon::TControlKeyTip::Of(device);
+  ASSERT_NE(tip, nullptr) << "the device field has no key tip";
+  w.ClickText("alpha", true);
+  ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+  TapAlt();
+  ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); }));
+  input.Type("g");
+  ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }));
+  input.Type(rtl::LowerCase(tip->ShortCutHint()));
+  EXPECT_TRUE(input.WaitFor([&] { return device->Focused(); })) << "the device field did not get the keys";
+  input.Settle();
+  w.Shot("device-field");
+  EXPECT_EQ(device->SelText(), device->Text()) << "the address is not chosen whole, for copying";
+  input.Key(Qt::Key_Escape);
+  EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); })) << "the page did not get the keys back";
+}
