@@ -598,3 +598,50 @@ TEST(RealSpelling, TheDialogStandsClearOfTheWordItAsksAbout) {
   EXPECT_TRUE(steps.Done());
   EXPECT_EQ(asked, (std::vector<std::string>{"wrold", "tabel", "speling"}));
 }
+
+// Fault: the last letter typed onto a misspelt beginning ("dail", then
+// "y") left the underline under "dail" for good: the word typed whole was
+// correct, yet the page showed it misspelt until some other edit. After
+// the key the smart tags look at the line again by themselves, and
+// neither the page nor the screen keeps the old mark.
+TEST(RealSpelling, TheLastLetterTypedTakesTheUnderlineOffAWordItCompletes) {
+  struct Row {
+    const char* name;
+    const char* before;  // typed first, and left to be marked
+    const char* last;    // then one more key
+    const char* word;    // the word the two make
+  };
+  const Row rows[] = {
+      {"a word completed at the line's end", " rate dail", "y", "daily"},
+      {"a word completed before a full stop", " rate dail.", "", "daily"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    w.OpenPage("flow.htm", "<html><body><p>Measure the flow</p></body></html>");
+    testkit::RealInput& input = w.Input();
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    w.ClickText("flow", true);
+    input.Type(row.before);
+    SettleSmartTags(input, editor);
+    ASSERT_EQ(Underlined(editor), std::vector<std::string>{"dail"});
+    std::atomic<int> idle{0};
+    editor->SetSmartTagIdleHook([&idle] { ++idle; });
+    if (*row.last) {
+      input.Type(row.last);
+    } else {
+      // The caret goes back before the full stop and the letter goes in there.
+      input.Key(Qt::Key_Left);
+      input.Type("y");
+    }
+    // The editor's own wake after the key, nothing of the test's.
+    EXPECT_TRUE(input.WaitFor([&] { return idle > 0; }, 15000)) << "the smart tags never looked again";
+    input.WaitFor([&] { return Underlined(editor).empty(); }, 3000);
+    editor->SetSmartTagIdleHook(nullptr);
+    input.Settle();
+    w.Shot("completed");
+    EXPECT_EQ(Underlined(editor), std::vector<std::string>{});
+    EXPECT_EQ(MarkPixelsUnder(w, row.word), 0) << "underlined on the screen";
+  }
+}

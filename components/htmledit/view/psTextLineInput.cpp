@@ -193,6 +193,15 @@ bool IsEmptyBlock(TpsWindow* aBlock) {
   return !HasNonBlank(*copy);
 }
 
+// Whether a character beside the caret carries a smart-tag mark: a letter
+// typed there lengthens the marked word into another one.
+bool CaretBesideSmartTagMark(const TpsDataChunk* aLine) {
+  const TpsChunkElement* cursor = aLine ? aLine->GetCursor() : nullptr;
+  if (!cursor) return false;
+  const auto marked = [](const TpsChunkElement* e) { return e && htmldoc::HasSmartTagMark(e->SmartTag()); };
+  return marked(cursor->Prev) || marked(cursor->Next);
+}
+
 }  // namespace
 
 // --- Caret geometry ---
@@ -456,7 +465,12 @@ void TpsTextNode::TypeText(const WideString& aText) {
   const bool hasSelection = selection->Active();
   const bool toRoot = TypingGoesToRoot(hasSelection, hasSelection && selection->LiesWithin(GetParent()));
   if (!hasSelection && selection->Selecting()) selection->ClearAnchor();
-  if (!aText.empty() && htmldoc::GetCharClass(aText[0]) != 2) Editor->RequestSmartTagAnalysis();
+  // A word is looked at once it is ended, not at each of its letters; but
+  // a scan may have read it half typed ("dail" of "daily"), and a letter
+  // added to a marked word, or typed over a selection, must have the new
+  // word looked at, or the old mark stays under it.
+  if (!aText.empty() && (htmldoc::GetCharClass(aText[0]) != 2 || hasSelection || CaretBesideSmartTagMark(FLineChunk.get())))
+    Editor->RequestSmartTagAnalysis();
   RunTransaction(BuildTypingTransaction(aText, hasSelection, toRoot));
 }
 
