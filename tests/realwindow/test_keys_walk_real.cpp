@@ -29,6 +29,9 @@
 #include "controls/ToolPanels.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "grid/GridComponent.h"
+#include "memo/LumMemo.h"
+#include "vcl/ListBox.h"
+#include "../testkit/SourceViewShots.h"
 
 using namespace idetest;
 
@@ -317,4 +320,80 @@ TEST(KeysWalk, SimulateSettingsByKeysAreWhatThePreviewServes) {
   EXPECT_NE(refreshed.find("Pump stopped"), std::string::npos) << refreshed;
   EXPECT_EQ(form->PageControl->ActivePage(), form->ts_InternetExplorer);
   EXPECT_EQ(FocusInWindow(form), "ToolBar1") << "Space took the keyboard from Refresh";
+}
+
+// The preview's errors by the keys alone. Alt and T for the Tools page,
+// Right to the View check boxes, Tab on to the page tabs and Right to the
+// preview: the preview lists its errors without opening the Simulate
+// Errors panel. Alt and T again, Right and Tab to "Simulate Errors" and
+// Space until the panel stands open; Tab on to the list, Down to the
+// second error and Return: the HTML view shows that error's line, the
+// caret on it and the keyboard in the view.
+TEST(KeysWalk, ThePreviewsErrorsByKeysLeadToTheirLine) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const std::string prj = w.Folders().Project() + "tank/tank.PJT";
+  w.Folders().Write("tank/tank.htm",
+                    "<html><body>\n<p>Level <!--(READ TANKLEVEL)--></p>\n<p>one</p>\n<p>two</p>\n"
+                    "<p>Valve <!--(READ VALVEPOS)--></p>\n</body></html>");
+  WritePrj(prj, {{"tank.htm", true, true}});
+  form->OpenProject(prj);
+  input.Settle();
+  w.ClickText("Level", true);
+  std::vector<std::string> path;
+  const auto keyTo = [&](int key, const std::string& target, int most,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (int i = 0; i < most && FocusInWindow(form) != target; ++i) {
+      input.Key(key, modifiers);
+      path.push_back(FocusInWindow(form));
+      w.Shot("to-" + target);
+    }
+    return FocusInWindow(form);
+  };
+  const auto walked = [&] {
+    std::string s;
+    for (const std::string& p : path) s += (s.empty() ? "" : " > ") + p;
+    path.clear();
+    return s;
+  };
+  const std::string showTags = "check box Show Tags in ViewContainer";
+  const std::string errorsBox = "check box Simulate Errors in ViewContainer";
+
+  TypeAltThenKeyTips(w, "t");
+  ASSERT_EQ(keyTo(Qt::Key_Right, showTags, 12), showTags) << walked();
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "PageControl", 16), "PageControl") << walked();
+  input.Key(Qt::Key_Right);
+  ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_InternetExplorer; }))
+      << "Right on the tabs did not show the preview";
+  ProgramPump();
+  input.Settle();
+  w.Shot("preview");
+  vcl::TListBox* list = form->SimErrorListBox;
+  ASSERT_EQ(list->Items()->Count(), 2) << "the preview listed no errors";
+  EXPECT_FALSE(form->simErrorsTab->Showing()) << "the panel opened itself";
+
+  TypeAltThenKeyTips(w, "t");
+  ASSERT_EQ(keyTo(Qt::Key_Right, showTags, 12), showTags) << walked();
+  ASSERT_EQ(keyTo(Qt::Key_Tab, errorsBox, 6), errorsBox) << walked();
+  for (int i = 0; i < 2 && !(form->simErrorsTab->Showing() && form->simErrorsTab->Locked()); ++i) {
+    input.Key(Qt::Key_Space);
+    input.WaitFor([&] { return form->simErrorsTab->Showing() && form->simErrorsTab->Locked(); }, 3000);
+  }
+  w.Shot("panel-open");
+  ASSERT_TRUE(form->simErrorsTab->Showing() && form->simErrorsTab->Locked()) << "Space did not open the panel";
+
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "SimErrorListBox", 12), "SimErrorListBox") << walked();
+  if (list->ItemIndex() < 0) input.Key(Qt::Key_Down);
+  for (int i = 0; i < 3 && list->ItemIndex() != 1; ++i) input.Key(list->ItemIndex() < 1 ? Qt::Key_Down : Qt::Key_Up);
+  ASSERT_EQ(list->ItemIndex(), 1);
+  w.Shot("second-error");
+  input.Key(Qt::Key_Return);
+  ASSERT_TRUE(input.WaitFor([&] { return form->PageControl->ActivePage() == form->ts_HTML; }))
+      << "Return on the error did not show the HTML view";
+  const int valve = testkit::FindInView(form->re_HTML, "READ VALVEPOS").Line;
+  EXPECT_TRUE(input.WaitFor([&] { return form->re_HTML->Focused(); })) << "the HTML view has not the keyboard";
+  w.Shot("at-the-line");
+  EXPECT_EQ(form->re_HTML->CaretY(), valve);
 }
