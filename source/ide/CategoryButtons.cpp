@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "vcl/Graphics.h"
+#include "vcl/Messages.h"
 #include "vcl/Pictures.h"
 
 namespace ide {
 
 TCategoryButtons::TCategoryButtons(vcl::TComponent* owner) : vcl::TCustomControl(owner) {
   SetColor(vcl::clWindow);
+  SetTabStop(true);
 }
 
 Integer TCategoryButtons::AddCategory(const AnsiString& caption) {
@@ -115,6 +117,7 @@ void TCategoryButtons::Paint() {
       const AnsiString& text = category.Items[static_cast<size_t>(i)].Caption;
       c->TextOut(r.Left + kButtonInset, r.Top + (r.Bottom - r.Top - c->TextHeight(text)) / 2, text);
       c->Brush()->SetStyle(vcl::bsSolid);
+      if (selected && Focused()) c->DrawFocusRect(r);
     }
     c->Font()->SetColor(Font()->Color());
   }
@@ -136,10 +139,69 @@ void TCategoryButtons::MouseUp(vcl::TMouseButton button, vcl::TShiftState shift,
   const bool same = hit && category == pressedCategory_ && item == pressedItem_;
   pressedCategory_ = pressedItem_ = -1;
   if (!same) return;
+  Press(category, item);
+}
+
+void TCategoryButtons::Press(Integer category, Integer item) {
   SelectItem(category, item);
   // A copy: the handler may refill the palette.
   const vcl::TNotifyEvent onClick = categories_[static_cast<size_t>(category)].Items[static_cast<size_t>(item)].OnClick;
   if (onClick) onClick(this);
+}
+
+void TCategoryButtons::KeyDown(rtl::Word& key, vcl::TShiftState shift) {
+  vcl::TCustomControl::KeyDown(key, shift);
+  if (key == 0 || !shift.Empty()) return;
+  // The buttons of all categories in a row, as they stand on the screen.
+  std::vector<std::pair<Integer, Integer>> order;
+  for (Integer c = 0; c < CategoryCount(); ++c)
+    for (Integer i = 0; i < static_cast<Integer>(categories_[static_cast<size_t>(c)].Items.size()); ++i)
+      order.emplace_back(c, i);
+  if (order.empty()) return;
+  const auto at = std::find(order.begin(), order.end(), std::make_pair(selCategory_, selItem_));
+  const Integer now = at == order.end() ? -1 : static_cast<Integer>(at - order.begin());
+  const Integer last = static_cast<Integer>(order.size()) - 1;
+  Integer to = now;
+  switch (key) {
+    case vcl::VK_DOWN: to = std::min(now + 1, last); break;
+    case vcl::VK_UP: to = now < 0 ? 0 : std::max<Integer>(now - 1, 0); break;
+    case vcl::VK_HOME: to = 0; break;
+    case vcl::VK_END: to = last; break;
+    case vcl::VK_RETURN:
+    case vcl::VK_SPACE:
+      key = 0;
+      if (now >= 0) Press(order[static_cast<size_t>(now)].first, order[static_cast<size_t>(now)].second);
+      return;
+    default: return;
+  }
+  key = 0;
+  SelectItem(order[static_cast<size_t>(to)].first, order[static_cast<size_t>(to)].second);
+}
+
+void TCategoryButtons::DoEnter() {
+  vcl::TCustomControl::DoEnter();
+  // The keys arrive with a button to press: the first, when none was chosen.
+  if (!SelectedItem())
+    for (Integer c = 0; c < CategoryCount(); ++c)
+      if (!categories_[static_cast<size_t>(c)].Items.empty()) {
+        SelectItem(c, 0);
+        break;
+      }
+  Invalidate();
+}
+
+void TCategoryButtons::DoExit() {
+  vcl::TCustomControl::DoExit();
+  Invalidate();
+}
+
+void TCategoryButtons::Dispatch(vcl::TMessage& message) {
+  if (message.Msg == vcl::WM_GETDLGCODE) {
+    // The arrows walk the buttons rather than the window's controls.
+    message.Result = vcl::DLGC_WANTARROWS;
+    return;
+  }
+  vcl::TCustomControl::Dispatch(message);
 }
 
 }  // namespace ide

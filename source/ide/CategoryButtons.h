@@ -4,7 +4,10 @@
 // caption as a header bar and its buttons below it, one per row; a click on
 // a button makes it the selected button and then runs its handler, so the
 // handler can read the button's data through SelectedItem(). A double click
-// is one click.
+// is one click. From the keyboard (Tab brings the keys to it) Up and Down,
+// Home and End walk the buttons of all categories, and Return or Space
+// presses the chosen one; a dotted frame shows it while the palette has
+// the keys.
 #include <functional>
 #include <vector>
 
@@ -60,6 +63,10 @@ class TCategoryButtons : public vcl::TCustomControl {
   void Paint() override;
   void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) override;
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, Integer x, Integer y) override;
+  void KeyDown(rtl::Word& key, vcl::TShiftState shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void Dispatch(vcl::TMessage& message) override;
 
  private:
   std::vector<TButtonCategory> categories_;
@@ -67,6 +74,8 @@ class TCategoryButtons : public vcl::TCustomControl {
   Integer selItem_ = -1;
   Integer pressedCategory_ = -1;
   Integer pressedItem_ = -1;
+  // Runs the handler of the button as a click does.
+  void Press(Integer category, Integer item);
 };
 
 }  // namespace ide

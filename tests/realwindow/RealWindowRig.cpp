@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
@@ -337,7 +338,20 @@ void RealWindow::OpenToolPanel(controls::TLumToolPanel* panel) {
         last = now;
         return still >= 10;
       });
-  ASSERT_TRUE(out) << panel->Name() << " did not slide out";
+  if (out) return;
+  // What the strip made of the click, for the next look at a panel that
+  // stayed in: the tab under the point clicked, the panel it holds open,
+  // its scroll and each panel's state.
+  std::string panels;
+  for (rtl::Integer i = 0; i < strip->Panels()->Count(); ++i)
+    if (controls::TLumToolPanel* p = strip->Panels()->Items(i)->Panel)
+      panels += " " + p->Name() + (p->Visible() ? " visible" : " hidden") + (p->Locked() ? " pinned" : "") + " at " +
+                std::to_string(p->Left()) + ";";
+  const QPoint pointer = strip->Widget()->mapFromGlobal(QCursor::pos());
+  FAIL() << panel->Name() << " did not slide out; the pointer at " << pointer.x() << "," << pointer.y()
+         << " of the strip (" << strip->Width() << "x" << strip->Height() << ", scrolled " << strip->ScrollOffset()
+         << ") is over tab " << strip->TabAtPos(pointer.x(), pointer.y()) << " of " << index << "; open "
+         << strip->OpenIndex() << ";" << panels;
 }
 
 void RealWindow::PinToolPanel(controls::TLumToolPanel* panel) {

@@ -29,6 +29,8 @@
 #include "controls/ToolPanels.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "grid/GridComponent.h"
+#include "core/forms/CustTagEditU.h"
+#include "ide/CategoryButtons.h"
 #include "memo/LumMemo.h"
 #include "vcl/ListBox.h"
 #include "../testkit/SourceViewShots.h"
@@ -396,4 +398,93 @@ TEST(KeysWalk, ThePreviewsErrorsByKeysLeadToTheirLine) {
   EXPECT_TRUE(input.WaitFor([&] { return form->re_HTML->Focused(); })) << "the HTML view has not the keyboard";
   w.Shot("at-the-line");
   EXPECT_EQ(form->re_HTML->CaretY(), valve);
+}
+
+// Fault: the Insert panel's tag palette never took the keyboard: Tab
+// passed it by and no key walked its entries, so no tag could be inserted
+// without the pointer. Alt and T, Right to the View check boxes, Tab to
+// "Insert" and Space until the panel stands open; Tab on to the palette,
+// Down to "PIN X" and Return: the tag's dialog comes, and Escape there
+// leaves the page as it was and gives it the keys back; the same keys to
+// the palette, Return, Tab to Ok and Return: the tag stands in the page.
+TEST(KeysWalk, TheInsertPaletteByKeysInsertsATag) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("palettekeys.htm", "<html><body><p>alpha</p></body></html>");
+  w.ClickText("alpha", true);
+  std::vector<std::string> path;
+  const auto keyTo = [&](int key, const std::string& target, int most) {
+    for (int i = 0; i < most && FocusInWindow(form) != target; ++i) {
+      input.Key(key);
+      path.push_back(FocusInWindow(form));
+      w.Shot("to-" + target);
+    }
+    return FocusInWindow(form);
+  };
+  const auto walked = [&] {
+    std::string s;
+    for (const std::string& p : path) s += (s.empty() ? "" : " > ") + p;
+    path.clear();
+    return s;
+  };
+  const std::string showTags = "check box Show Tags in ViewContainer";
+  const std::string insertBox = "check box Insert in ViewContainer";
+  controls::TLumToolPanel* panel = form->insertPanel;
+  ide::TCategoryButtons* palette = form->InsertHTMLpanel;
+
+  TypeAltThenKeyTips(w, "t");
+  ASSERT_EQ(keyTo(Qt::Key_Right, showTags, 12), showTags) << walked();
+  ASSERT_EQ(keyTo(Qt::Key_Tab, insertBox, 6), insertBox) << walked();
+  for (int i = 0; i < 2 && !(panel->Showing() && panel->Locked()); ++i) {
+    input.Key(Qt::Key_Space);
+    input.WaitFor([&] { return panel->Showing() && panel->Locked(); }, 3000);
+  }
+  w.Shot("panel-open");
+  ASSERT_TRUE(panel->Showing() && panel->Locked()) << "Space did not open the Insert panel";
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "InsertHTMLpanel", 12), "InsertHTMLpanel") << walked();
+  const auto chosen = [&] { return palette->SelectedItem() ? palette->SelectedItem()->Caption : std::string(); };
+  input.Key(Qt::Key_Home);
+  for (int i = 0; i < 60 && chosen() != "PIN X"; ++i) input.Key(Qt::Key_Down);
+  w.Shot("pin-chosen");
+  ASSERT_EQ(chosen(), "PIN X") << "the arrows did not walk the palette";
+
+  const auto body = [&] { return FlatBody(form->HTMLEdit->SaveToString(false, false)); };
+  const std::string before = body();
+  {
+    ModalSteps steps(input);
+    steps.On<core::TfrmCustTagEdit>("PIN X: Escape", [&](core::TfrmCustTagEdit*) {
+      w.Shot("dialog-escape");
+      input.Key(Qt::Key_Escape);
+    });
+    steps.Start();
+    input.Key(Qt::Key_Return);
+    EXPECT_TRUE(input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); })) << steps.Pending();
+  }
+  EXPECT_EQ(body(), before) << "Escape in the tag's dialog changed the page";
+  EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); })) << "the page did not get the keys back";
+
+  // Back to the palette the same way: the tag chosen before is still chosen.
+  TypeAltThenKeyTips(w, "t");
+  ASSERT_EQ(keyTo(Qt::Key_Right, showTags, 12), showTags) << walked();
+  ASSERT_EQ(keyTo(Qt::Key_Tab, "InsertHTMLpanel", 12), "InsertHTMLpanel") << walked();
+  EXPECT_EQ(chosen(), "PIN X");
+  {
+    ModalSteps steps(input);
+    steps.On<core::TfrmCustTagEdit>("PIN X: Tab to Ok, Return", [&](core::TfrmCustTagEdit* d) {
+      for (int i = 0; i < 8 && d->ActiveControl() != d->OkButt; ++i) input.Key(Qt::Key_Tab);
+      w.Shot("dialog-ok");
+      EXPECT_EQ(d->ActiveControl(), d->OkButt) << "Tab did not reach Ok";
+      input.Key(Qt::Key_Return);
+    });
+    steps.Start();
+    input.Key(Qt::Key_Return);
+    EXPECT_TRUE(input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); })) << steps.Pending();
+  }
+  // The page with its tags kept (PIN is type 0), the tag at the caret.
+  const auto kept = [&] { return FlatBody(form->HTMLEdit->SaveToString(true, true)); };
+  EXPECT_TRUE(input.WaitFor([&] { return kept().find("alpha<#_zelbe54f7mdl type=\"0\" x=\"1\" />") != std::string::npos; }))
+      << kept();
+  w.Shot("inserted");
 }
