@@ -21,8 +21,6 @@ using namespace idetest;
 
 namespace {
 
-QImage GrabOf(vcl::TWinControl* c) { return c->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
 // What the view shows now agrees with its bars and its grab.
 void ExpectViewInOrder(memo::TLumMemo* m, const char* step) {
   SCOPED_TRACE(step);
@@ -32,10 +30,7 @@ void ExpectViewInOrder(memo::TLumMemo* m, const char* step) {
   if (m->HorzScrollBar()->Visible()) {
     EXPECT_EQ(m->HorzScrollBar()->Position(), m->LeftCol());
   }
-  const bool hidden = m->HiddenCaret();
-  m->SetHiddenCaret(true);  // the caret's bar is no glyph
-  const QImage shot = GrabOf(m);
-  m->SetHiddenCaret(hidden);
+  const QImage shot = testkit::GrabWithoutCaret(m);
   const Integer rows = m->GetVisibleExtent(1);
   for (Integer line = m->TopLine(); line < std::min(m->TextStore()->Count(), m->TopLine() + rows); ++line)
     EXPECT_EQ(testkit::PixelsOutOfCell(shot, m, line), 0) << "line " << line;
@@ -59,9 +54,7 @@ struct Token {
 // Each token is drawn in its colour, none of it in black; the caret's bar
 // is kept out of the grab.
 void ExpectTokenColours(memo::TLumMemo* m, std::initializer_list<Token> tokens) {
-  m->SetHiddenCaret(true);
-  const QImage shot = GrabOf(m);
-  m->SetHiddenCaret(false);
+  const QImage shot = testkit::GrabWithoutCaret(m);
   for (const Token& t : tokens) {
     SCOPED_TRACE(t.find);
     testkit::TTextAt at = testkit::FindInView(m, t.find);

@@ -149,9 +149,7 @@ TEST(RealViewPages, TheSourceViewsColourMarkupNotTheWordsOfTheText) {
     SCOPED_TRACE(m->Name());
     ClickViewSheetTab(w, m == form->re_body ? form->ts_Body : form->ts_HTML);
     w.Shot(m->Name());
-    m->SetHiddenCaret(true);
-    const QImage shot = m->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    m->SetHiddenCaret(false);
+    const QImage shot = testkit::GrabWithoutCaret(m);
     const struct {
       const char* find;
       int skip, length;
@@ -392,9 +390,7 @@ TEST(RealViewPages, TheSourceViewsPaintTheTextsPunctuationAsText) {
     SCOPED_TRACE(m->Name());
     ClickViewSheetTab(w, m == form->re_body ? form->ts_Body : form->ts_HTML);
     w.Shot(m->Name());
-    m->SetHiddenCaret(true);
-    const QImage shot = m->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    m->SetHiddenCaret(false);
+    const QImage shot = testkit::GrabWithoutCaret(m);
     const struct {
       const char* what;
       const char* find;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -33,6 +35,17 @@ inline TTextAt FindInView(memo::TLumCustomMemo* m, std::string_view text, int fr
     if (at != std::string::npos) return {l, static_cast<int>(memo::CharLength(std::string_view(line).substr(0, at)))};
   }
   return {};
+}
+
+// The view as the screen shows it, without the caret's bar (which is no
+// glyph and would stand on the text it is read for); the caret is left
+// hidden or shown as it was.
+inline QImage GrabWithoutCaret(memo::TLumCustomMemo* m) {
+  const bool hidden = m->HiddenCaret();
+  m->SetHiddenCaret(true);
+  QImage shot = m->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  m->SetHiddenCaret(hidden);
+  return shot;
 }
 
 // Whether a pixel is text of this colour drawn on white: the colour

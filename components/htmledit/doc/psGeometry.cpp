@@ -22,8 +22,6 @@ Integer RoundToInteger(double aValue) {
 
 }  // namespace
 
-TpsPoint MakePoint(Integer aX, Integer aY) { return TpsPoint{aX, aY}; }
-
 TpsRect InitRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom) {
   return TpsRect{aLeft, aTop, aRight, aBottom};
 }
@@ -41,10 +39,6 @@ bool RectsIntersect(const TpsRect& a, const TpsRect& b) {
 }
 
 bool RangesOverlap(Integer aA1, Integer aA2, Integer aB1, Integer aB2) { return aA1 <= aB2 && aB1 <= aA2; }
-
-bool PointInRect(const TpsPoint& aPoint, const TpsRect& aRect) {
-  return aPoint.X >= aRect.Left && aPoint.X <= aRect.Right && aPoint.Y >= aRect.Top && aPoint.Y <= aRect.Bottom;
-}
 
 TpsRect RectUnion(const TpsRect& a, const TpsRect& b) {
   return TpsRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),

@@ -28,7 +28,7 @@ struct TpsRect {
   bool operator==(const TpsRect&) const = default;
 };
 
-TpsPoint MakePoint(Integer aX, Integer aY);
+inline TpsPoint MakePoint(Integer aX, Integer aY) { return TpsPoint{aX, aY}; }
 inline TpsPoint InitPoint(Integer aX, Integer aY) { return MakePoint(aX, aY); }
 TpsRect InitRect(Integer aLeft, Integer aTop, Integer aRight, Integer aBottom);
 Integer RectWidth(const TpsRect& aRect);
@@ -38,7 +38,11 @@ bool RectsIntersect(const TpsRect& a, const TpsRect& b);
 bool RectsIntersectBounds(Integer aLeft1, Integer aTop1, Integer aRight1, Integer aBottom1, Integer aLeft2,
                           Integer aTop2, Integer aRight2, Integer aBottom2);
 bool RangesOverlap(Integer aA1, Integer aA2, Integer aB1, Integer aB2);
-bool PointInRect(const TpsPoint& aPoint, const TpsRect& aRect);
+// Edges included: the hit tests of the pointer's catch areas read a rect
+// that way, and they run at every move, so the test stays inline.
+inline bool PointInRect(const TpsPoint& aPoint, const TpsRect& aRect) {
+  return aPoint.X >= aRect.Left && aPoint.X <= aRect.Right && aPoint.Y >= aRect.Top && aPoint.Y <= aRect.Bottom;
+}
 TpsRect RectUnion(const TpsRect& a, const TpsRect& b);
 // a / b * c and b / a * c, rounded half to even; 0 for a zero divisor, and
 // never a value that is not finite.

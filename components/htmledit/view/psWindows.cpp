@@ -968,8 +968,7 @@ TpsWindow* TpsWindowManager::FindCatchArea(const TpsPoint& p, Integer& aAreaId) 
       left = parentLeft + owner->Left;
       top = parentTop + owner->Top;
     }
-    const Integer x = p.X - left, y = p.Y - top;
-    if (x >= a.AreaRect.Left && x <= a.AreaRect.Right && y >= a.AreaRect.Top && y <= a.AreaRect.Bottom) {
+    if (htmldoc::PointInRect(htmldoc::MakePoint(p.X - left, p.Y - top), a.AreaRect)) {
       aAreaId = a.AreaId;
       return a.Owner;
     }

@@ -27,6 +27,13 @@ struct Counted {
   int styleAsks = 0;
 };
 
+// A rule's place in the sheet, which the sheet must hold.
+Integer RuleId(const TpsStyleSheet& aSheet, const char* aSelector) {
+  const Integer found = aSheet.IndexOfStyle(aSelector);
+  EXPECT_GE(found, 0) << aSelector;
+  return found;
+}
+
 // The sheet's events, counting how often a tag asks.
 Counted CountingEvents(TpsStyleSheet& aSheet) {
   Counted counted;
@@ -135,11 +142,7 @@ TEST(HtmlTag, SelectorRulesInTheOrderOfTheirWeight) {
                             " .note#status { color: maroon } td.value { color: red } *.a { color: lime }"
                             " p .note { color: black } p.note:hover { color: black } p > .a { color: black } p { color: black }");
   Counted counted = CountingEvents(sheet);
-  const auto id = [&](const char* aSelector) {
-    const Integer found = sheet.IndexOfStyle(aSelector);
-    EXPECT_GE(found, 0) << aSelector;
-    return found;
-  };
+  const auto id = [&](const char* aSelector) { return RuleId(sheet, aSelector); };
   const auto ids = [](std::initializer_list<Integer> aIds) {
     TpsElementRuleIds list;
     for (Integer i : aIds) list.push_back(i);
@@ -221,6 +224,27 @@ class ListedAncestors final : public TpsSelectorAncestors {
   std::vector<TpsSelectorSubject> FList;
 };
 
+// An element standing in the elements listed around it, and the rules it
+// takes after its name's own, weakest first.
+struct StandingRow {
+  const char* what;
+  const char* tag;
+  std::vector<TpsSelectorSubject> around;
+  std::vector<const char*> rules;
+};
+
+void ExpectRulesWhereTheyStand(TpsStyleSheet& aSheet, const Counted& aCounted, const std::vector<StandingRow>& aRows) {
+  for (const StandingRow& row : aRows) {
+    SCOPED_TRACE(row.what);
+    auto t = TpsHtmlTag::CreateFromText(aCounted.events, row.tag);
+    const ListedAncestors around(row.around);
+    TpsElementRuleIds expected;
+    if (const Integer n = t->GetTagStyleId(); n != -1) expected.push_back(n);
+    for (const char* rule : row.rules) expected.push_back(RuleId(aSheet, rule));
+    EXPECT_EQ(CascadeStyleIds(*t, &aSheet, &around), expected);
+  }
+}
+
 }  // namespace
 
 // Selectors that name the elements around one ("table.levels td", "#menu
@@ -237,18 +261,8 @@ TEST(HtmlTag, SelectorsNamingTheElementsAroundAnElementMatchWhereItStands) {
                             " html td { color: maroon } div + p { color: black } div p:hover { color: black }"
                             " DIV.Box P { color: purple }");
   Counted counted = CountingEvents(sheet);
-  const auto id = [&](const char* aSelector) {
-    const Integer found = sheet.IndexOfStyle(aSelector);
-    EXPECT_GE(found, 0) << aSelector;
-    return found;
-  };
   using S = TpsSelectorSubject;
-  struct Row {
-    const char* what;
-    const char* tag;
-    std::vector<S> around;
-    std::vector<const char*> rules;  // after the name's own rule
-  } rows[] = {
+  ExpectRulesWhereTheyStand(sheet, counted, {
       {"a cell of the table of that class", "<td>", {{"tr", "", ""}, {"tbody", "", ""}, {"table", "wide levels", ""}, {"html", "", ""}},
        {"html td", "table.levels td"}},
       {"a cell of another table, no html around", "<td>", {{"tr", "", ""}, {"table", "other", ""}}, {}},
@@ -270,16 +284,7 @@ TEST(HtmlTag, SelectorsNamingTheElementsAroundAnElementMatchWhereItStands) {
        {"ul > li a"}},
       {"a child selector written without blanks", "<li>", {{"ol", "", ""}, {"ul", "", ""}}, {"ul li", "ol>li"}},
       {"nothing around", "<p>", {}, {}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    auto t = TpsHtmlTag::CreateFromText(counted.events, row.tag);
-    const ListedAncestors around(row.around);
-    TpsElementRuleIds expected;
-    if (const Integer n = t->GetTagStyleId(); n != -1) expected.push_back(n);
-    for (const char* rule : row.rules) expected.push_back(id(rule));
-    EXPECT_EQ(CascadeStyleIds(*t, &sheet, &around), expected);
-  }
+  });
 
   // An element no such rule ends in never has the elements around it read.
   auto span = TpsHtmlTag::CreateFromText(counted.events, "<span class=\"x\">");
@@ -309,18 +314,8 @@ TEST(HtmlTag, LinksAndImpliedRowGroupsMatchAsABrowserReadsThem) {
                             " table > td { color: black } div > p span { color: navy } div p > span { color: olive }"
                             " A:LINK b { color: gray }");
   Counted counted = CountingEvents(sheet);
-  const auto id = [&](const char* aSelector) {
-    const Integer found = sheet.IndexOfStyle(aSelector);
-    EXPECT_GE(found, 0) << aSelector;
-    return found;
-  };
   using S = TpsSelectorSubject;
-  struct Row {
-    const char* what;
-    const char* tag;
-    std::vector<S> around;
-    std::vector<const char*> rules;  // after the name's own rule, weakest first
-  } rows[] = {
+  ExpectRulesWhereTheyStand(sheet, counted, {
       {"a link", "<a href=\"x.htm\">", {{"p", "", ""}}, {":any-link", "a:link"}},
       {"an anchor without href is no link", "<a name=\"top\">", {{"p", "", ""}}, {}},
       {"an area with href is a link", "<area href=\"x.htm\">", {{"map", "", ""}}, {":any-link"}},
@@ -341,16 +336,7 @@ TEST(HtmlTag, LinksAndImpliedRowGroupsMatchAsABrowserReadsThem) {
        {{"p", "", ""}, {"blockquote", "", ""}, {"p", "", ""}, {"div", "", ""}}, {"div > p span", "div p > span"}},
       {"no paragraph is a div's child", "<span>", {{"p", "", ""}, {"blockquote", "", ""}, {"div", "", ""}},
        {"div p > span"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    auto t = TpsHtmlTag::CreateFromText(counted.events, row.tag);
-    const ListedAncestors around(row.around);
-    TpsElementRuleIds expected;
-    if (const Integer n = t->GetTagStyleId(); n != -1) expected.push_back(n);
-    for (const char* rule : row.rules) expected.push_back(id(rule));
-    EXPECT_EQ(CascadeStyleIds(*t, &sheet, &around), expected);
-  }
+  });
 }
 
 TEST(HtmlTag, SettingStyleIdsWritesAttributes) {
