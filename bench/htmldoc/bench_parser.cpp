@@ -208,10 +208,14 @@ void BM_ParseUnknownVoidElements(benchmark::State& state) {
     benchmark::DoNotOptimize(chunk.get());
   }
   state.counters["elements"] = static_cast<double>(elements);
+  // The time each step of the paragraph takes (two unknown void elements
+  // and a word between): the same at every size.
+  state.counters["per_element"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ParseUnknownVoidElements)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ParseUnknownVoidElements)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 // The same page at 0.5, 1, 2, 4 and 8 MB (Arg: KB), unchecked and checked:

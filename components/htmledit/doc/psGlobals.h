@@ -2,7 +2,9 @@
 // General pieces every unit of the HTML editor shares: its exception class,
 // a few enumerations and event types, the Windows version checks the view
 // and control consult, and the index of a drag-alignment set.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -76,43 +78,65 @@ class TpsRareEvent<R(Args...)> {
 
 // A text of such an object that is empty in nearly all of them (the source
 // of a custom tag): one pointer while empty. Read as the text it holds.
+// Copies share the text, counted: a custom pair's two tags hold the same
+// source, and so do the copies of a page taken for undo and for the smart
+// tags' threads. A shared text is never changed, a new one takes its
+// place, so a copy read on another thread stays as it was.
 class TpsRareText {
  public:
   TpsRareText() = default;
-  TpsRareText(const TpsRareText& aSource) { Assign(aSource.Get()); }
-  TpsRareText(TpsRareText&&) noexcept = default;
-  TpsRareText& operator=(const TpsRareText& aSource) {
-    if (this != &aSource) Assign(aSource.Get());
+  explicit TpsRareText(AnsiString aText) { *this = std::move(aText); }
+  TpsRareText(const TpsRareText& aSource) noexcept : FText(aSource.FText) {
+    if (FText) FText->Refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  TpsRareText(TpsRareText&& aSource) noexcept : FText(std::exchange(aSource.FText, nullptr)) {}
+  TpsRareText& operator=(const TpsRareText& aSource) noexcept {
+    TpsRareText copy(aSource);
+    std::swap(FText, copy.FText);
     return *this;
   }
-  TpsRareText& operator=(TpsRareText&&) noexcept = default;
+  TpsRareText& operator=(TpsRareText&& aSource) noexcept {
+    TpsRareText taken(std::move(aSource));
+    std::swap(FText, taken.FText);
+    return *this;
+  }
   TpsRareText& operator=(AnsiString aText) {
-    Assign(std::move(aText));
+    if (aText.empty()) {
+      Release();
+    } else if (FText && FText->Refs.load(std::memory_order_acquire) == 1) {
+      FText->Text = std::move(aText);  // held by this one alone
+    } else {
+      Release();
+      FText = new Shared{{1}, std::move(aText)};
+    }
     return *this;
   }
+  ~TpsRareText() { Release(); }
 
-  const AnsiString& Get() const { return FText ? *FText : Empty(); }
+  const AnsiString& Get() const { return FText ? FText->Text : Empty(); }
   operator const AnsiString&() const { return Get(); }
   bool empty() const { return !FText; }
 
-  friend bool operator==(const TpsRareText& a, const TpsRareText& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const TpsRareText& a, const TpsRareText& b) {
+    return a.FText == b.FText || a.Get() == b.Get();
+  }
   friend bool operator==(const TpsRareText& a, std::string_view b) { return a.Get() == b; }
 
  private:
-  void Assign(AnsiString aText) {
-    if (aText.empty())
-      FText.reset();
-    else if (FText)
-      *FText = std::move(aText);
-    else
-      FText = std::make_unique<AnsiString>(std::move(aText));
+  struct Shared {
+    std::atomic<uint32_t> Refs;
+    AnsiString Text;
+  };
+  void Release() noexcept {
+    Shared* text = std::exchange(FText, nullptr);
+    if (text && text->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text;
   }
   static const AnsiString& Empty() {
     static const AnsiString kEmpty;
     return kEmpty;
   }
 
-  std::unique_ptr<AnsiString> FText;
+  Shared* FText = nullptr;
 };
 
 enum TpsBorderStyle : Byte {

@@ -446,7 +446,7 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
   }
   // A tag the editor has no code for is no tag of the node list.
   if (TagNameToCode(aName) == TAG_UNKNOWN) {
-    CustomTag(std::move(aText));
+    CustomTag(std::move(aText), aName);
     return;
   }
   auto tag = TpsHtmlTag::CreateFromText(TagEvents, aText);
@@ -457,7 +457,7 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
   // kept as the page wrote it, its content shown and editable.
   if (FChecker && code == TAG_LI && tag->GetTagType() == ttOpening && !ListOpenInScope()) {
     tag.reset();
-    CustomTag(std::move(aText));
+    CustomTag(std::move(aText), aName);
     return;
   }
   AddBodyTag(std::move(tag));
@@ -475,12 +475,13 @@ void TpsHtmlParser::AddBodyTag(std::unique_ptr<TpsHtmlTag> aTag) {
       }
     } else {
       data = std::exchange(FPendingCustom, CustomData{});
+      // The closing tag's texts are the opening one's, shared.
       if (tag->GetTagType() == ttOpening) FOpenCustom.push_back(data);
     }
+    // A tag just made, in no list yet: no copy of a list can hold it.
     tag->CustomSource = std::move(data.Source);
     tag->CustomContent = std::move(data.Content);
     tag->CustomAsWritten = data.AsWritten;
-    NoteTagEdited();
   }
   if (FChecker && !RepairBodyTag(*tag)) return;
   // The page's end closes all that is open; it is the skeleton's, as in
@@ -625,18 +626,18 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
   return true;
 }
 
-void TpsHtmlParser::CustomTag(AnsiString aText) {
-  TpsMarkupTag custom(aText, false, false, false);
-  const AnsiString name = custom.GetName();
-  if (name == "hr") {
+void TpsHtmlParser::CustomTag(AnsiString aText, const AnsiString& aName) {
+  // The name was read for the routing; the tag itself is read once, here.
+  if (aName == "hr") {
     FChunk->AddIgnoreElement(std::make_unique<TpsTagIgnoreElement>(aText));
     return;
   }
-  if (name == "script") {
+  TpsMarkupTag custom(aText, false, false, false);
+  if (aName == "script") {
     // The whole element, kept as it stands: its content is no HTML.
     AnsiString element = std::move(aText);
     if (custom.GetTagType() == ttOpening) {
-      element += FScanner->ReadRawContent(name);
+      element += FScanner->ReadRawContent(aName);
       AnsiString closing;
       if (!FScanner->AtEnd()) {
         if (!FScanner->ReadTagText(closing)) Fail(kIncompleteTag, false);
@@ -647,11 +648,13 @@ void TpsHtmlParser::CustomTag(AnsiString aText) {
     return;
   }
 
-  CustomData data{std::move(aText), {}, true};
+  CustomData data{TpsRareText(std::move(aText)), {}, true};
   AnsiString replacement;
-  if (custom.GetTagType() == ttOpening && ReadCustomContent(name, data.Content)) {
-    custom.SetContent(data.Content);
-    replacement = data.Content;
+  AnsiString content;
+  if (custom.GetTagType() == ttOpening && ReadCustomContent(aName, content)) {
+    custom.SetContent(content);
+    replacement = content;
+    data.Content = std::move(content);
     try {
       if (OnParseCustomTag) OnParseCustomTag(this, custom, replacement);
     } catch (const std::exception&) {
@@ -659,10 +662,11 @@ void TpsHtmlParser::CustomTag(AnsiString aText) {
     }
   } else {
     if (custom.GetTagType() == ttOpening) {
-      // No closing tag: it stands as an empty tag.
-      custom.SetTagType(ttEmpty);
-      data.Source = custom.GetText();
+      // No closing tag: it stands as an empty tag (written as one, without
+      // turning the tag read into one: nothing else reads it).
+      data.Source = custom.GetTextAs(ttEmpty);
       data.AsWritten = false;
+      if (OnParseCustomTag) custom.SetTagType(ttEmpty);
     }
     if (OnParseCustomTag) OnParseCustomTag(this, custom, replacement);
   }

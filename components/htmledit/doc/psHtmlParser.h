@@ -126,8 +126,8 @@ class TpsHtmlParser {
 
  private:
   struct CustomData {
-    AnsiString Source;
-    AnsiString Content;
+    TpsRareText Source;
+    TpsRareText Content;
     bool AsWritten = true;
   };
 
@@ -140,7 +140,7 @@ class TpsHtmlParser {
   // the repairs and the check of a checked parse, the list.
   void AddBodyTag(std::unique_ptr<TpsHtmlTag> aTag);
   void HeadTag(const AnsiString& aText, const AnsiString& aName);
-  void CustomTag(AnsiString aText);
+  void CustomTag(AnsiString aText, const AnsiString& aName);
   // One tag of the pair that stands for a custom tag; aRead is aText as
   // read for this page.
   void CustomPairTag(std::string_view aText, const TpsHtmlTag& aRead);
