@@ -44,6 +44,7 @@ class TpsHtmlTag : public TpsMarkupTag {
   }
 
   const TpsHtmlTagEventsRef& Events() const { return FEvents; }
+  bool MayBeListed() const override { return true; }
 
   Byte GetTagCode();
   // Renames the tag to the name of aTagCode.

@@ -217,7 +217,7 @@ void NoteTagEdited() {
 }
 
 void NoteTagEdited(const TpsMarkupTagParser& aTag) {
-  if (tTagsBeingBuilt != 0) return;
+  if (tTagsBeingBuilt != 0 || !aTag.MayBeListed()) return;
   // The promises first: the copies they make read the tag from its list
   // too, and take it as it is along with the loans before them.
   TpsDeferredCopies::MakeAllOutdated();
@@ -441,17 +441,19 @@ bool TpsMarkupTag::Equals(const TpsMarkupTag& aOther) const {
   return true;
 }
 
-AnsiString TpsMarkupTag::GetText() const {
+AnsiString TpsMarkupTag::GetText() const { return GetTextAs(FTagType); }
+
+AnsiString TpsMarkupTag::GetTextAs(Byte aTagType) const {
   AnsiString text;
   if (!FName.empty()) {
-    text = (FTagType == ttClosing ? "</" : "<") + FName;
+    text = (aTagType == ttClosing ? "</" : "<") + FName;
     for (const auto& attribute : FAttributes) {
       text += ' ';
       text += attribute.Name;
       text += '=';
       text += QuoteAttributeValue(attribute.Value);
     }
-    text += FTagType == ttEmpty ? " />" : ">";
+    text += aTagType == ttEmpty ? " />" : ">";
   }
   if (OnGetText) OnGetText(const_cast<TpsMarkupTag*>(this), text);
   return text;

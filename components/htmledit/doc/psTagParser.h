@@ -60,6 +60,12 @@ class TpsMarkupTagParser {
 
   TpsRareEvent<void(TObjectPtr Sender)> OnChange;
 
+  // Whether a node list may hold the tag: only the lists' own tags
+  // (TpsHtmlTag) can be, and a change to any other, read on its own as
+  // the importer and the parser read theirs, changes no list and no copy
+  // promised of one.
+  virtual bool MayBeListed() const { return false; }
+
   // Called by Parse for every attribute it reads; the base ignores it.
   virtual void SetAttribute(const AnsiString& aName, const AnsiString& aValue) {}
 
@@ -136,6 +142,8 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // single quotes, one holding both kinds with "&quot;"), " />" closing an
   // empty tag; empty for a tag without a name.
   virtual AnsiString GetText() const;
+  // The text as a tag of that type would write it, this one left as it is.
+  AnsiString GetTextAs(Byte aTagType) const;
 
   TpsRareEvent<void(TObjectPtr aSender, AnsiString& aText)> OnGetText;
 

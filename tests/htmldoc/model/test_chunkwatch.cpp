@@ -119,6 +119,12 @@ TEST(TagEditSerial, MovesWithEachChangeToATagAndNotOtherwise) {
       {"copied", [](TpsHtmlTag& t) { TpsHtmlTag copy(t); }, false},
       {"another tag built from text", [](TpsHtmlTag&) { TpsHtmlTag::CreateFromText(nullptr, "<td width=\"4\">"); },
        false},
+      {"a tag no list can hold changed", [](TpsHtmlTag&) {
+         TpsMarkupTag alone("<td width=\"4\">");
+         alone.SetTagType(ttEmpty);
+         alone.SetAttribute("width", "5");
+         alone.SetName("th");
+       }, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

@@ -159,4 +159,24 @@ TEST(DeferredCopies, ATagEditMakesEveryOpenPromiseFirst) {
   EXPECT_NE(Describe(b), promisedB);
 }
 
+// A tag read on its own and changed (as the importer and the parser change
+// theirs while a page is read) is in no list: the promises stay unmade, so
+// reading a page over one whose step is promised copies nothing of it.
+TEST(DeferredCopies, AChangeToATagNoListHoldsMakesNoPromise) {
+  Lists lists;
+  const std::vector<std::string> promised = Describe(lists);
+  auto promise = std::make_shared<TpsDeferredCopies>(lists.Pointers());
+  TpsMarkupTag alone("<input name=\"n\">");
+  alone.SetTagType(ttEmpty);
+  alone.SetAttribute("value", "v");
+  alone.SetName("select");
+  alone.SetText("<p class=\"x\">");
+  EXPECT_FALSE(promise->Made());
+  EXPECT_FALSE(promise->Outdated());
+  const TpsSharedPieces pieces = TpsDeferredCopies::Pieces(promise);
+  EXPECT_TRUE(pieces->empty()) << "copied by the change";
+  TpsDeferredCopies::MakeAll();
+  EXPECT_EQ(Describe(*pieces), promised);
+}
+
 }  // namespace
