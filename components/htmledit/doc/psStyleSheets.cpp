@@ -2027,9 +2027,23 @@ uint32_t SelectorPartWeight(const auto& aPart) {
 
 void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
   // One part alone is found by its text; "*" alone is asked for by every
-  // element, and kept at hand.
+  // element, and kept at hand. A selector of several parts is read into
+  // them only when an element is first matched against the sheet: a sheet
+  // is read whole far more often than its rules of several parts are
+  // asked for (bootstrap's load spent a tenth of its time reading them).
   const Integer count = CompoundParts(aStyle.IsClass(), aStyle.Name());
   if (count == 1 && !aStyle.IsClass() && aStyle.Name() == "*") FUniversalId = aStyle.Id();
+  if (count != 1) FUnreadSelectors.push_back(aStyle.Id());
+}
+
+void TpsStyleSheet::ReadSelectors() const {
+  if (FUnreadSelectors.empty()) return;
+  for (const Integer id : FUnreadSelectors) ReadSelectorParts(*FStyles[static_cast<size_t>(id)]);
+  FUnreadSelectors.clear();
+}
+
+void TpsStyleSheet::ReadSelectorParts(const TpsStyle& aStyle) const {
+  const Integer count = CompoundParts(aStyle.IsClass(), aStyle.Name());
   const std::string_view name = aStyle.Name();
   const bool combined = count == 0 && std::find_if(name.begin(), name.end(), [](char c) {
                                         return IsCombinatorBlank(c) || c == '>';
@@ -2049,6 +2063,7 @@ void TpsStyleSheet::NoteCompoundSelector(const TpsStyle& aStyle) {
 void TpsStyleSheet::MatchCompoundRules(std::string_view aName, std::string_view aClasses,
                                        std::string_view aElementId, bool aLink,
                                        std::vector<TpsMatchedRule>& aRules) const {
+  ReadSelectors();
   for (const CompoundSelector& c : FCompounds) {
     if (c.Link && !aLink) continue;
     if (!c.Name.empty() && !SameFolded(c.Name, aName)) continue;
@@ -2122,7 +2137,7 @@ bool IsLinkElement(std::string_view aName, bool aHasHref) {
   return aHasHref && (SameFolded(aName, "a") || SameFolded(aName, "area"));
 }
 
-void TpsStyleSheet::NoteDescendantSelector(const TpsStyle& aStyle) {
+void TpsStyleSheet::NoteDescendantSelector(const TpsStyle& aStyle) const {
   const AnsiString selector = aStyle.GetSelector();
   const std::string_view text = selector;
   DescendantSelector entry{aStyle.Id(), 0, {}};
@@ -2158,6 +2173,7 @@ void TpsStyleSheet::MatchDescendantRules(std::string_view aName, std::string_vie
                                          std::string_view aElementId, bool aLink,
                                          const TpsSelectorAncestors& aAncestors,
                                          std::vector<TpsMatchedRule>& aRules) const {
+  ReadSelectors();
   std::vector<TpsSelectorSubject> spare;
   const std::vector<TpsSelectorSubject>* around = nullptr;
   for (const DescendantSelector& d : FDescendants) {
@@ -2371,6 +2387,7 @@ std::unique_ptr<TpsStyleSheet> TpsStyleSheet::Clone() const {
   copy->FAtRuleOrigins = FAtRuleOrigins;
   copy->FCompounds = FCompounds;
   copy->FDescendants = FDescendants;
+  copy->FUnreadSelectors = FUnreadSelectors;
   copy->FInternalEmptyId = FInternalEmptyId;
   copy->FUniversalId = FUniversalId;
   copy->FLaterRules = FLaterRules;

@@ -771,7 +771,10 @@ class TpsStyleSheet {
   // aLink says is a link); a selector with any other matches no element.
   void MatchCompoundRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
                           bool aLink, std::vector<TpsMatchedRule>& aRules) const;
-  bool HasCompoundRules() const { return !FCompounds.empty(); }
+  bool HasCompoundRules() const {
+    ReadSelectors();
+    return !FCompounds.empty();
+  }
   // The rules whose selectors name the elements around one ("div p",
   // "table.levels td", "ul > li"), matched against an element of that
   // name, "class" and "id" standing in aAncestors, appended with the
@@ -782,7 +785,10 @@ class TpsStyleSheet {
   void MatchDescendantRules(std::string_view aName, std::string_view aClasses, std::string_view aElementId,
                             bool aLink, const TpsSelectorAncestors& aAncestors,
                             std::vector<TpsMatchedRule>& aRules) const;
-  bool HasDescendantRules() const { return !FDescendants.empty(); }
+  bool HasDescendantRules() const {
+    ReadSelectors();
+    return !FDescendants.empty();
+  }
   // The rule of "*" alone, -1 when the sheet has none: it styles every
   // element, more weakly than any other selector.
   Integer UniversalStyleId() const { return FUniversalId; }
@@ -887,8 +893,13 @@ class TpsStyleSheet {
 
   std::vector<AnsiString> FAtRules;
   std::vector<Byte> FAtRuleOrigins;  // one per at-rule
-  // The rules MatchCompoundRules looks through, their parts read once as
-  // each rule was added, lower-cased.
+  // The rules MatchCompoundRules looks through, their parts read once,
+  // lower-cased, when the sheet is first matched after the rule was added
+  // (ReadSelectors): the sheet's ids of rules of several parts not read
+  // yet, in the order they were added.
+  mutable std::vector<Integer> FUnreadSelectors;
+  void ReadSelectors() const;
+  void ReadSelectorParts(const TpsStyle& aStyle) const;
   struct CompoundSelector {
     Integer Id;
     uint32_t Weight;
@@ -901,7 +912,7 @@ class TpsStyleSheet {
     // of the next part's (">"), not only inside it.
     bool ChildOfNext = false;
   };
-  std::vector<CompoundSelector> FCompounds;
+  mutable std::vector<CompoundSelector> FCompounds;
   // The rules of selectors that name the elements around one: each
   // selector's parts, the element's own first, then outwards.
   struct DescendantSelector {
@@ -909,8 +920,8 @@ class TpsStyleSheet {
     uint32_t Weight;
     std::vector<CompoundSelector> Parts;
   };
-  std::vector<DescendantSelector> FDescendants;
-  void NoteDescendantSelector(const TpsStyle& aStyle);
+  mutable std::vector<DescendantSelector> FDescendants;
+  void NoteDescendantSelector(const TpsStyle& aStyle) const;
   void NoteCompoundSelector(const TpsStyle& aStyle);
   Integer FInternalEmptyId = -1;
   Integer FUniversalId = -1;
