@@ -900,6 +900,18 @@ struct TApplication::Loop {
   QTimer pump;
 };
 
+namespace {
+
+// When the hint on its way shows (aShowAt) or the one shown hides
+// (aHideAt, 0 for never); UINT64_MAX when no hint waits for its time.
+uint64_t NextDueOfHint(bool aPending, bool aShown, uint64_t aShowAt, uint64_t aHideAt) {
+  if (!aPending) return UINT64_MAX;
+  if (!aShown) return aShowAt;
+  return aHideAt != 0 ? aHideAt : UINT64_MAX;
+}
+
+}  // namespace
+
 TApplication::TApplication(TComponent* owner) : TComponent(owner), title_("tolvane") {}
 
 TApplication::~TApplication() {
@@ -962,14 +974,13 @@ void TApplication::Wait() {
     // Wake for the next timer; a clock that does not run by itself is
     // looked at again soon.
     int waitMs = -1;
-    if (hintControl_ && !hintDone_) waitMs = 10;
-    uint64_t next = NextWindowTimerDue();
+    uint64_t next = std::min(NextWindowTimerDue(),
+                             NextDueOfHint(hintControl_ && !hintDone_, hintShown_, hintStart_ + hintPause_, hintHideAt_));
     for (TTimer* t : timers_) next = std::min(next, t->NextDue());
     if (next != UINT64_MAX) {
       auto clock = rtl::CurrentClock();
       uint64_t now = clock->MonotonicMs();
-      int due = clock->RealTime() ? static_cast<int>(next > now ? std::min<uint64_t>(next - now, 1000) : 0) : 10;
-      waitMs = waitMs < 0 ? due : std::min(waitMs, due);
+      waitMs = clock->RealTime() ? static_cast<int>(next > now ? std::min<uint64_t>(next - now, 1000) : 0) : 10;
     }
     if (waitMs == 0) return;
     if (waitMs > 0) QTimer::singleShot(waitMs, &loop_->waker, [] {});
@@ -1075,18 +1086,19 @@ void TApplication::RemoveTimer(TTimer* timer) {
 
 void TApplication::UpdatePump() {
   if (!loop_) return;
-  uint64_t next = NextWindowTimerDue();
+  uint64_t next = std::min(NextWindowTimerDue(),
+                           NextDueOfHint(hintControl_ && !hintDone_, hintShown_, hintStart_ + hintPause_, hintHideAt_));
   for (TTimer* t : timers_) next = std::min(next, t->NextDue());
-  if (next == UINT64_MAX && !hintControl_) {
+  if (next == UINT64_MAX) {
     loop_->pump.stop();
     return;
   }
-  // The loop wakes when the first timer is due, not every few
-  // milliseconds: a window left alone then costs no processor. A hint on
-  // its way, and a clock that does not run by itself, are looked at every
-  // 10 ms.
+  // The loop wakes when the first timer or hint is due, not every few
+  // milliseconds: a window left alone, the pointer resting on a control
+  // whose hint has come and gone, then costs no processor. A clock that
+  // does not run by itself is looked at every 10 ms.
   int interval = 10;
-  if (!hintControl_ && rtl::CurrentClock()->RealTime()) {
+  if (rtl::CurrentClock()->RealTime()) {
     const uint64_t now = rtl::GetTickCount64();
     interval = static_cast<int>(next > now ? std::min<uint64_t>(next - now, 1000) : 0);
   }

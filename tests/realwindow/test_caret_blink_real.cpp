@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "RealWindowRig.h"
+#include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "vcl/Caret.h"
 #include "vcl/Forms.h"
@@ -216,6 +217,43 @@ TEST(RealCaretBlink, TheCaretAtTheEndOfABlockOfThousandsOfLinesIdlesWithTheBlink
   const double busy = BusyOnceSettled(10.0);
   w.Shot("idle at the end of one block");
   EXPECT_LT(busy, 10.0);
+}
+
+// Fault: with the pointer resting on a ribbon button, once the button's
+// hint had shown and gone by itself the program's loop went on waking
+// every 10 ms, as for a hint still on its way, while the user did nothing.
+TEST(RealCaretBlink, ThePointerRestingOnAButtonWhoseHintCameAndWentWakesNothing) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  ide::Tfrm_Main* form = w.Form();
+  controls::TLumGlowButton* bold = nullptr;
+  for (rtl::Integer i = 0; i < form->ComponentCount() && !bold; ++i) {
+    auto* b = dynamic_cast<controls::TLumGlowButton*>(form->Components(i));
+    if (b && b->Action() && b->Action()->Name() == "ac_Bold") bold = b;
+  }
+  ASSERT_NE(bold, nullptr) << "no Bold button on the ribbon";
+  w.ShowRibbonPageOf(bold);
+  ASSERT_TRUE(bold->Showing() && bold->ShowHint());
+  const rtl::Cardinal hidePause = vcl::Application->HintHidePause();
+  vcl::Application->SetHintHidePause(300);
+  struct Restore {
+    rtl::Cardinal pause;
+    ~Restore() { vcl::Application->SetHintHidePause(pause); }
+  } restore{hidePause};
+  w.Input().Move(bold->Widget(), QPoint(bold->Width() / 2, bold->Height() / 2));
+  const auto hintShowing = [] { return vcl::Application->HintWindow() && vcl::Application->HintWindow()->Showing(); };
+  ASSERT_TRUE(w.Input().WaitFor(hintShowing)) << "no hint over the button";
+  ASSERT_TRUE(w.Input().WaitFor([&] { return !hintShowing(); })) << "the hint stays";
+  w.Shot("hint gone, pointer on the button");
+  const ProcessUse before = UseSoFar();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 2000) vcl::Application->HandleMessage();
+  const ProcessUse after = UseSoFar();
+  const double sleepsPerSecond = (after.sleeps - before.sleeps) / (clock.nsecsElapsed() / 1e9);
+  // Woken every 10 ms, the loop slept a hundred times a second and more.
+  EXPECT_LT(sleepsPerSecond, 40);
 }
 
 // Fault: each blink repainted the editor's whole surface, and Qt copied the
