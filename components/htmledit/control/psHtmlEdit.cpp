@@ -18,6 +18,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Pictures.h"
 #include "vcl/Resources.h"
+#include "vcl/WinApi.h"
 
 namespace htmledit {
 
@@ -889,7 +890,21 @@ void TpsHTMLEditBase::SaveUndoState(Integer) {
     RootWindow()->AddSnapshotGroups(groups);
     FUndoList.Push(std::move(groups));
   }
+  FreeDroppedUndoLater();
   FStateSaved = true;
+}
+
+void TpsHTMLEditBase::FreeDroppedUndoLater() {
+  if (!FUndoList.HasDropped() || FFreeDroppedUndoPosted) return;
+  if (!HandleAllocated()) {
+    while (FUndoList.FreeDropped(kDroppedUndoPiecesAtOnce)) {
+    }
+    return;
+  }
+  FFreeDroppedUndoPosted = vcl::PostMessage(Handle(), kFreeDroppedUndoMessage);
+  if (!FFreeDroppedUndoPosted)
+    while (FUndoList.FreeDropped(kDroppedUndoPiecesAtOnce)) {
+    }
 }
 
 void TpsHTMLEditBase::BeginUndoStep() {

@@ -1008,6 +1008,12 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // The loaded page's document type declaration as it stood, or empty.
   AnsiString FDocType;
   TpsUndoList FUndoList{50};
+  // The pieces of dropped undo states are freed a share at a time, each
+  // share a posted message of its own, so keys and paints go between.
+  static constexpr vcl::Cardinal kFreeDroppedUndoMessage = vcl::WM_USER + 0x4E2;
+  static constexpr size_t kDroppedUndoPiecesAtOnce = 256;
+  bool FFreeDroppedUndoPosted = false;
+  void FreeDroppedUndoLater();
   bool FStateSaved = false;
   // The undo step under way (BeginUndoStep) and whether it has its
   // snapshot.

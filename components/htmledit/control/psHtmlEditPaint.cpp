@@ -99,6 +99,13 @@ void TpsHTMLEditBase::Dispatch(vcl::TMessage& aMessage) {
       if (FCaret) FCaret->SetVisible(false);
       return;
     }
+    case kFreeDroppedUndoMessage: {
+      FFreeDroppedUndoPosted = false;
+      htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+      FUndoList.FreeDropped(kDroppedUndoPiecesAtOnce);
+      FreeDroppedUndoLater();
+      return;
+    }
     case kShowPaintErrorMessage: {
       const AnsiString text = "Exception: " + rtl::WideToUtf8(FPaintErrorText);
       if (OnShowPaintError) {

@@ -27,11 +27,37 @@ htmldoc::TpsChunkPieces TpsUndoState::Pieces() const {
   return pieces;
 }
 
+void TpsUndoState::GiveUpPieces(std::deque<htmldoc::TpsSharedChunk>& aToFree) {
+  // A run other states share costs nothing to let go. One held here alone
+  // lends its pieces to the caller first, so letting it go frees none of
+  // them; a promise never made holds none.
+  for (htmldoc::TpsSharedPieces& group : FGroups) {
+    if (group.use_count() == 1)
+      for (const htmldoc::TpsSharedChunk& piece : *group)
+        if (piece.use_count() == 1) aToFree.push_back(piece);
+    group.reset();
+  }
+  FGroups.clear();
+}
+
 TpsUndoList::TpsUndoList(Integer aCapacity) : FCapacity(aCapacity < 1 ? 1 : aCapacity) {}
 
+void TpsUndoList::Drop(std::unique_ptr<TpsUndoState> aState) { aState->GiveUpPieces(FDropped); }
+
+bool TpsUndoList::FreeDropped(size_t aPieces) {
+  for (size_t i = 0; i < aPieces && !FDropped.empty(); ++i) FDropped.pop_front();
+  return !FDropped.empty();
+}
+
 void TpsUndoList::Push(htmldoc::TpsPieceGroups aGroups) {
-  while (FCurrent + 1 < Count()) FItems.pop_back();
-  if (Count() >= FCapacity) FItems.erase(FItems.begin());
+  while (FCurrent + 1 < Count()) {
+    Drop(std::move(FItems.back()));
+    FItems.pop_back();
+  }
+  if (Count() >= FCapacity) {
+    Drop(std::move(FItems.front()));
+    FItems.erase(FItems.begin());
+  }
   FItems.push_back(std::make_unique<TpsUndoState>(std::move(aGroups)));
   FCurrent = Count() - 1;
 }
@@ -63,6 +89,7 @@ std::unique_ptr<TpsDataChunk> TpsUndoList::Redo() {
 
 void TpsUndoList::Clear() {
   FItems.clear();
+  FDropped.clear();
   FCurrent = -1;
 }
 

@@ -6,6 +6,8 @@
 // makes one new run, not a new list of the page. Undo and redo hand back
 // a whole copy, so a state stays on the list however often the user
 // steps over it.
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,9 @@ class TpsUndoState {
     htmldoc::TpsDeferredCopies::MakeAll();
     return FGroups;
   }
+  // The state is dropped: its runs go, and the pieces no other state
+  // shares are handed to the caller to free. No promise is made for it.
+  void GiveUpPieces(std::deque<htmldoc::TpsSharedChunk>& aToFree);
 
  private:
   htmldoc::TpsPieceGroups FGroups;
@@ -45,7 +50,8 @@ class TpsUndoList {
   TpsUndoList& operator=(const TpsUndoList&) = delete;
 
   // Takes the state over; the redo states after the cursor are dropped
-  // first, then the oldest when the list is full.
+  // first, then the oldest when the list is full. A dropped state's runs
+  // go at once; the pieces only it held wait for FreeDropped.
   void Push(htmldoc::TpsPieceGroups aGroups);
   void Push(htmldoc::TpsChunkPieces aPieces);
   void Push(std::unique_ptr<TpsDataChunk> aChunk);
@@ -63,6 +69,13 @@ class TpsUndoList {
   // list.
   std::unique_ptr<TpsDataChunk> PopNewest();
 
+  // Frees at most aPieces of the pieces dropped states left; answers
+  // whether some still wait. The state kept before a big page's first key
+  // holds a copy of every line: freed at once, it would stall the key
+  // that drops it.
+  bool FreeDropped(size_t aPieces);
+  bool HasDropped() const { return !FDropped.empty(); }
+
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   Integer Capacity() const { return FCapacity; }
   Integer Current() const { return FCurrent; }
@@ -72,6 +85,8 @@ class TpsUndoList {
   Integer FCapacity;
   std::vector<std::unique_ptr<TpsUndoState>> FItems;
   Integer FCurrent = -1;
+  std::deque<htmldoc::TpsSharedChunk> FDropped;
+  void Drop(std::unique_ptr<TpsUndoState> aState);
 };
 
 }  // namespace htmledit

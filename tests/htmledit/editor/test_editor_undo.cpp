@@ -1215,6 +1215,50 @@ TEST(EditorUndo, RandomKeysInABigDivOfLinesGiveStepsThatHoldThePage) {
   }
 }
 
+// The step taken before a big div's first key holds a copy of every line.
+// When the full list drops it, the key that drops it frees none of those
+// copies: the message loop frees them a share at a time after it. The
+// steps kept undo and redo through every page in order.
+TEST(EditorUndo, TheStepBeforeABigDivsFirstKeyIsFreedAfterTheKeyThatDropsIt) {
+  EditorOnForm f(600, 400);
+  f.Editor->LoadHTML(BareTextPage());
+  FocusEditor(f);
+  htmledit::TpsUndoList& list = f.Editor->UndoList();
+  std::vector<std::string> pages = {f.Body()};
+  QtTyped(f, "x");
+  pages.push_back(f.Body());
+  ASSERT_EQ(list.Count(), 1);
+  std::vector<std::weak_ptr<const htmldoc::TpsDataChunk>> oldest;
+  for (const htmldoc::TpsSharedChunk& piece : list.Item(0)->Pieces()) oldest.push_back(piece);
+  const auto living = [&] {
+    return static_cast<size_t>(
+        std::count_if(oldest.begin(), oldest.end(), [](const auto& aPiece) { return !aPiece.expired(); }));
+  };
+  ASSERT_GE(oldest.size(), 1000u);
+  // Each line break takes a step; the fiftieth after the first drops it.
+  while (!list.HasDropped() && pages.size() < 60) {
+    QtKey(f, Qt::Key_Return, Qt::ShiftModifier);
+    pages.push_back(f.Body());
+  }
+  ASSERT_TRUE(list.HasDropped());
+  EXPECT_EQ(list.Count(), 50);
+  EXPECT_GT(living(), 0u);
+  for (int round = 0; list.HasDropped() && round < 100; ++round) vcl::Application->ProcessMessages();
+  EXPECT_FALSE(list.HasDropped());
+  // All but the few pieces the steps kept share (the page's head, the
+  // div's tags).
+  EXPECT_LT(living(), oldest.size() / 100);
+  std::vector<std::string> back = {f.Body()};
+  while (f.Editor->CanUndo()) {
+    f.Editor->Undo();
+    if (f.Body() != back.back()) back.push_back(f.Body());
+  }
+  EXPECT_EQ(back.size(), 50u);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), pages.rbegin()));
+  while (f.Editor->CanRedo()) f.Editor->Redo();
+  EXPECT_EQ(f.Body(), pages.back());
+}
+
 // A div of thousands of lines, every fortieth holding a picture floated
 // beside it: each kind of key near a picture, far from one and at the
 // div's ends gives a step that holds the page as a whole copy does, and
