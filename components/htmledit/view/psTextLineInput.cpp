@@ -189,6 +189,17 @@ AnsiString BlockClass(TpsWindow* aBlock) {
 bool IsEmptyBlock(TpsWindow* aBlock) {
   auto* node = dynamic_cast<TpsDocumentNode*>(aBlock);
   if (!node) return true;
+  // Read where the view's lists hold it: a join beside a div of thousands
+  // of lines stops at its first character and copies none of them.
+  TpsListRuns runs;
+  if (node->AppendListRuns(runs)) {
+    for (const TpsListRun& run : runs.Runs)
+      for (const TpsChunkElement* e = run.First; e; e = e->Next) {
+        if (TpsDataChunk::IsNonBlankCharacter(e)) return false;
+        if (e == run.Last) break;
+      }
+    return true;
+  }
   std::unique_ptr<TpsDataChunk> copy = node->GetChunk(true);
   return !HasNonBlank(*copy);
 }
