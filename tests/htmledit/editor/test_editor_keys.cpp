@@ -850,3 +850,54 @@ TEST(EditorMouse, TheCursorOverALinkIsLinkHoverCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A join tells the merge handler whether each block shows a character:
+// blanks, line breaks and pictures show none. A big block is read where
+// its lines hold it, as the whole of it.
+TEST(EditorKeys, AJoinTellsTheMergeHandlerWhichOfItsBlocksAreEmpty) {
+  std::string bigDiv = "<div class=\"big\">";
+  for (int i = 0; i < 400; ++i) bigDiv += " <br>";
+  bigDiv += "last line</div>";
+  struct Row {
+    const char* Name;
+    std::string Page;
+    Integer Key;
+    bool FirstEmpty, SecondEmpty;
+  } rows[] = {
+      {"Delete between two paragraphs of text", "<p class=\"a\">one<!-- EDITING POSITION --></p><p>two</p>",
+       htmlview::psmKeyDelete, false, false},
+      {"Backspace into a paragraph of blanks", "<p class=\"a\">&nbsp; </p><p><!-- EDITING POSITION -->two</p>",
+       htmlview::psmKeyBackspace, true, false},
+      {"Delete before a div whose text is on its last line",
+       "<p class=\"a\">one<!-- EDITING POSITION --></p>" + bigDiv, htmlview::psmKeyDelete, false, false},
+      {"Delete before a div of blank lines and a picture",
+       "<p class=\"a\">one<!-- EDITING POSITION --></p><div class=\"big\"> <br> <br><img src=\"a.png\" width=\"9\" "
+       "height=\"9\"></div>",
+       htmlview::psmKeyDelete, false, true},
+      {"Backspace from a div's first line into a paragraph",
+       "<p class=\"a\">one</p><div class=\"big\"><!-- EDITING POSITION -->x<br>y</div>", htmlview::psmKeyBackspace,
+       false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString(row.Page, true, false);
+    int asked = 0;
+    bool firstEmpty = false, secondEmpty = false;
+    f.Editor->OnMergeBlocks = [&](htmldoc::TObjectPtr, const AnsiString&, const AnsiString&, bool aFirstEmpty,
+                                  bool aSecondEmpty, AnsiString&) {
+      ++asked;
+      firstEmpty = aFirstEmpty;
+      secondEmpty = aSecondEmpty;
+    };
+    ViewKey(f.Editor, row.Key);
+    f.Editor->OnMergeBlocks = nullptr;
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(firstEmpty, row.FirstEmpty);
+    EXPECT_EQ(secondEmpty, row.SecondEmpty);
+  }
+}
+
+}  // namespace
