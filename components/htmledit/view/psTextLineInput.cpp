@@ -186,6 +186,87 @@ AnsiString BlockClass(TpsWindow* aBlock) {
   return "";
 }
 
+// A block's elements where the view's lists hold them, stepped through
+// from one list's stretch to the next as a copy of the whole block joins
+// them: Enter in a div of thousands of lines reads around the caret
+// without copying the div. Where the lists do not hold the block (content
+// taken out, a list reading another's), a copy stands in as one stretch.
+class BlockInPlace {
+ public:
+  BlockInPlace(TpsWindow* aBlock, TpsDataChunk* aCaretLine) {
+    auto* node = dynamic_cast<TpsDocumentNode*>(aBlock);
+    if (!node) return;
+    const TpsChunkElement* cursor = aCaretLine ? aCaretLine->GetCursor() : nullptr;
+    // The caret's line starts a stretch (unless a node's element starts
+    // it); the cursor is in that one or in the next few, those of the
+    // line's own nodes between.
+    if (cursor && node->AppendListRuns(FRuns))
+      for (size_t i = 0; i < FRuns.Runs.size(); ++i)
+        if (FRuns.Runs[i].First == aCaretLine->First()) {
+          for (size_t r = i; r < FRuns.Runs.size() && r < i + kLineStretches; ++r)
+            for (const TpsChunkElement* e = FRuns.Runs[r].First; e; e = e == FRuns.Runs[r].Last ? nullptr : e->Next)
+              if (e == cursor) {
+                FCursorRun = r;
+                FCursor = cursor;
+                return;
+              }
+          break;
+        }
+    FRuns.Runs.clear();
+    FCopy = node->GetChunk(true);
+    FCursor = FCopy ? FCopy->GetCursor() : nullptr;
+    if (FCursor) FRuns.Runs.push_back({FCopy->First(), FCopy->Last()});
+  }
+  const TpsChunkElement* Cursor() const { return FCursor; }
+  // Whether aTest holds for an element after (before) the cursor.
+  template <typename Test>
+  bool AnyBeside(bool aForward, Test aTest) const {
+    size_t run = FCursorRun;
+    for (const TpsChunkElement* e = Step(run, FCursor, aForward); e; e = Step(run, e, aForward))
+      if (aTest(e)) return true;
+    return false;
+  }
+  template <typename Test>
+  bool Any(Test aTest) const {
+    for (const TpsListRun& run : FRuns.Runs)
+      for (const TpsChunkElement* e = run.First; e; e = e == run.Last ? nullptr : e->Next)
+        if (aTest(e)) return true;
+    return false;
+  }
+  // As TpsDataChunk::FindEnclosingTag looking back from the cursor for an
+  // opening tag.
+  bool InsideOpenTag(Byte aTagCode) const {
+    Integer level = 0;
+    return AnyBeside(false, [&](const TpsChunkElement* e) {
+      if (!TpsDataChunk::IsTagElement(e) || e->Tag->GetTagCode() != aTagCode) return false;
+      const Byte type = e->Tag->GetTagType();
+      if (type == htmldoc::ttOpening && level == 0) return true;
+      if (type == htmldoc::ttOpening)
+        ++level;
+      else if (type == htmldoc::ttClosing)
+        --level;
+      return false;
+    });
+  }
+
+ private:
+  const TpsChunkElement* Step(size_t& aRun, const TpsChunkElement* e, bool aForward) const {
+    const TpsListRun& run = FRuns.Runs[aRun];
+    if (aForward) {
+      if (e != run.Last) return e->Next;
+      return ++aRun < FRuns.Runs.size() ? FRuns.Runs[aRun].First : nullptr;
+    }
+    if (e != run.First) return e->Prev;
+    if (aRun == 0) return nullptr;
+    return FRuns.Runs[--aRun].Last;
+  }
+  static constexpr size_t kLineStretches = 64;
+  TpsListRuns FRuns;
+  size_t FCursorRun = 0;
+  const TpsChunkElement* FCursor = nullptr;
+  std::unique_ptr<TpsDataChunk> FCopy;
+};
+
 bool IsEmptyBlock(TpsWindow* aBlock) {
   auto* node = dynamic_cast<TpsDocumentNode*>(aBlock);
   if (!node) return true;
@@ -894,19 +975,23 @@ void TpsTextNode::KeyEnter(TpsMessage& m) {
   IpsEditorHost* editor = Editor;
   if (editor->ReadOnly()) return;
   TpsWindow* block = GetParent();
-  BlockCopy copy = CopyOfBlock(block);
-  if (!copy.Cursor) return;
-  TpsDataChunk& blockChunk = *copy.Chunk;
+  const BlockInPlace read(block, FLineChunk.get());
+  if (!read.Cursor()) return;
   IpsTextSelection* selection = editor->TextSelection();
   TpsEnterFacts f;
   f.InTableCell = dynamic_cast<TpsTableCellNode*>(block) != nullptr;
-  f.InCustomTag = blockChunk.FindEnclosingTag(htmldoc::TAG_CUST, htmldoc::ttOpening, copy.Cursor, false) != nullptr;
-  f.InEmptyListItem = TpsDocumentNode::IsListItemNode(block) && !HasNonBlank(blockChunk);
+  f.InCustomTag = read.InsideOpenTag(htmldoc::TAG_CUST);
+  f.BlockHasText = read.Any(TpsDataChunk::IsNonBlankCharacter);
+  f.InEmptyListItem = TpsDocumentNode::IsListItemNode(block) && !f.BlockHasText;
   f.AllowMultipleEmptyBlocks = editor->AllowMultipleEmptyBlocks();
-  f.BlockHasText = HasNonBlank(blockChunk);
-  f.CursorInLink = blockChunk.FindEnclosingTag(htmldoc::TAG_A, htmldoc::ttOpening, copy.Cursor, false) != nullptr;
+  f.CursorInLink = read.InsideOpenTag(htmldoc::TAG_A);
   f.HasSelection = selection->Active();
   if (f.InCustomTag && !f.HasSelection) {
+    // The split point is looked for in a copy of the block: rare, and
+    // read by the elements' places in it.
+    BlockCopy copy = CopyOfBlock(block);
+    if (!copy.Cursor) return;
+    TpsDataChunk& blockChunk = *copy.Chunk;
     // The split point: the element after a run of closing custom tags
     // right after the cursor, or the one before a run of opening ones
     // right before it; it must lie in no other custom tag.
@@ -938,8 +1023,9 @@ void TpsTextNode::KeyEnter(TpsMessage& m) {
   // The event is asked only for a split.
   TpsEnterFacts probe = f;
   if (DecideEnter(probe) == TpsEnterAction::Split) {
-    const bool before = AnyContent(copy.Cursor->Prev, false);
-    const bool after = AnyContent(copy.Cursor->Next, true);
+    const auto content = [](const TpsChunkElement* e) { return e->Kind == htmldoc::ceChar || IsPicture(e); };
+    const bool before = read.AnyBeside(false, content);
+    const bool after = read.AnyBeside(true, content);
     const TpsCursorPosition position = !before ? cpBlockBegin : !after ? cpBlockEnd : cpBlockMiddle;
     const AnsiString current = BlockClass(block);
     f.FirstBlockClass = current;

@@ -901,3 +901,62 @@ TEST(EditorKeys, AJoinTellsTheMergeHandlerWhichOfItsBlocksAreEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter in a div of lines asks to split it with the caret's place in the
+// whole div: pictures count as content, line breaks do not, and a link
+// opened on an earlier line and still open at the caret keeps the block
+// whole, as it does within one line.
+TEST(EditorKeys, EnterInADivOfLinesReadsTheWholeDivAroundTheCaret) {
+  const std::string picture = "<img src=\"a.png\" width=\"9\" height=\"9\">";
+  std::string big = "<div class=\"d\">";
+  for (int i = 1; i <= 300; ++i)
+    big += "Line " + std::to_string(i) + (i == 150 ? "<!-- EDITING POSITION -->" : "") + " of the div<br>";
+  big += "</div>";
+  constexpr int kNotAsked = -1;
+  struct Row {
+    const char* Name;
+    std::string Page;
+    int Position;
+  } rows[] = {
+      {"in a middle line", "<div class=\"d\">one<br>tw<!-- EDITING POSITION -->o<br>three</div>", htmlview::cpBlockMiddle},
+      {"at the start of the first line", "<div class=\"d\"><!-- EDITING POSITION -->one<br>two</div>", htmlview::cpBlockBegin},
+      {"at the end of the last line", "<div class=\"d\">one<br>two<!-- EDITING POSITION --></div>", htmlview::cpBlockEnd},
+      {"after a line holding only a picture",
+       "<div class=\"d\">" + picture + "<br><!-- EDITING POSITION -->two</div>", htmlview::cpBlockMiddle},
+      {"after empty lines", "<div class=\"d\"><br><br><!-- EDITING POSITION -->two</div>", htmlview::cpBlockBegin},
+      {"before empty lines and a picture",
+       "<div class=\"d\">one<!-- EDITING POSITION --><br><br>" + picture + "</div>", htmlview::cpBlockMiddle},
+      {"before empty lines", "<div class=\"d\">one<!-- EDITING POSITION --><br><br></div>", htmlview::cpBlockEnd},
+      {"in a link opened on the line before",
+       "<div class=\"d\"><a href=\"x.htm\">one<br>tw<!-- EDITING POSITION -->o</a></div>", kNotAsked},
+      {"after a link closed on the line before",
+       "<div class=\"d\"><a href=\"x.htm\">one</a><br>tw<!-- EDITING POSITION -->o</div>", htmlview::cpBlockMiddle},
+      {"in the middle of a div of 300 lines", big, htmlview::cpBlockMiddle},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f;
+    f.Editor->LoadFromString(row.Page, true, false);
+    const std::string before = f.Body();
+    int asked = 0, position = kNotAsked;
+    AnsiString blockClass;
+    f.Editor->OnSplitBlock = [&](htmldoc::TObjectPtr, const AnsiString& aClass, Byte aPosition, AnsiString&,
+                                 AnsiString&, bool& aAllow) {
+      ++asked;
+      position = aPosition;
+      blockClass = aClass;
+      aAllow = false;
+    };
+    ViewKey(f.Editor, htmlview::psmKeyEnter);
+    f.Editor->OnSplitBlock = nullptr;
+    EXPECT_EQ(asked, row.Position == kNotAsked ? 0 : 1);
+    EXPECT_EQ(position, row.Position);
+    if (asked) EXPECT_EQ(blockClass, "d");
+    // Refused, the split changes nothing.
+    EXPECT_EQ(f.Body(), before);
+  }
+}
+
+}  // namespace
