@@ -149,6 +149,9 @@ void TControlKeyTip::ControlMessage(vcl::TMessage& Message, const vcl::TControl:
       return;
     }
     if (Message.Msg == vcl::WM_KEYDOWN && escape) {
+      // Letters typed into a closed list only looked an item up: leaving
+      // the list would choose it, and Escape means the list as it was.
+      if (combo) combo->AbandonLookUp();
       GiveKeysBack();
       Message.Result = 1;
       return;

@@ -274,6 +274,11 @@ class TCustomComboBox : public TWinControl {
   TNotifyEvent OnDropDown;
   TNotifyEvent OnCloseUp;
 
+  // The look-up by typed letters is abandoned: the item chosen before it
+  // comes back (Escape does it, and so does a control that takes Escape
+  // from the list for a purpose of its own).
+  void AbandonLookUp();
+
  protected:
   QWidget* CreateWidget() override;
   void InitWidget() override;
@@ -287,8 +292,6 @@ class TCustomComboBox : public TWinControl {
   void SyncWidget();
   // The item a look-up by typed letters stands on becomes the choice.
   void ChooseLookedUp();
-  // The look-up is abandoned: the item chosen before it comes back.
-  void AbandonLookUp();
   rtl::TStringList items_;
   Integer itemIndex_ = -1;
   TComboBoxStyle style_ = csDropDown;
