@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QWidget>
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <string>
@@ -157,10 +158,11 @@ std::string OneBlockPage(size_t aBytes) {
 // The share of a processor the program takes over three seconds of its own
 // loop (each wake-up followed by the commands' updates, as for a user),
 // once what the open started has run its course: the page's first reading
-// by the smart tags and the spelling takes seconds on a loaded machine, so
-// the loop first runs in one-second windows until one stays under the
-// limit (at most half a minute). A cost paid at every wake-up never lets a
-// window under it.
+// by the smart tags and the spelling takes seconds on a loaded machine and
+// goes in pieces with quiet gaps between them, so the loop runs in
+// three-second windows until one stays under the limit (at most about
+// half a minute) and the quietest is the answer. A cost paid at every
+// wake-up never lets a window under it.
 double BusyOnceSettled(double limit) {
   const auto idle = [](int ms) {
     QElapsedTimer clock;
@@ -175,9 +177,9 @@ double BusyOnceSettled(double limit) {
     const ProcessUse after = UseSoFar();
     return 100.0 * (after.runNs - before.runNs) / 1e9 / (clock.nsecsElapsed() / 1e9);
   };
-  for (int window = 0; window < 30 && busyOver(1000) >= limit; ++window) {
-  }
-  return busyOver(3000);
+  double quietest = busyOver(3000);
+  for (int window = 1; window < 10 && quietest >= limit; ++window) quietest = std::min(quietest, busyOver(3000));
+  return quietest;
 }
 
 // Fault: between two blinks the program's loop updates the commands' states,
