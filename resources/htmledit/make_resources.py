@@ -33,7 +33,9 @@ RULES = [
     ("b", "font-weight: bold"),
     ("i", "font-style: italic"),
     ("u", "text-decoration: underline"),
-    ("a", "text-decoration: underline; color: #0000ff"),
+    # A browser's own sheet colours and underlines links only: an anchor
+    # ("a" with a name or an id and no "href") is drawn as plain text.
+    ("a:link", "text-decoration: underline; color: #0000ff"),
     ("sup", "position: relative; bottom: 0.67em; font-size: 0.67em"),
     ("sub", "position: relative; top: 0.20em; font-size: 0.67em"),
     ("strong", "font-weight: bold"),

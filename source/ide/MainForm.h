@@ -54,6 +54,7 @@ class TColorDialog;
 class TFindDialog;
 class TPrintDialog;
 class TApplicationEvents;
+class TFileWatcher;
 }  // namespace vcl
 namespace memo {
 class TLumMemo;
@@ -467,6 +468,14 @@ class Tfrm_Main : public vcl::TForm {
   void SyncSourceToEditor();
   void ResetStyleSheet();
   void RefreshStyleSheetView();
+  // The sheets the page links to read again and the page restyled, as
+  // soon as one changes: written on disk, or added to, taken out of or
+  // switched on or off in the project (the page is served with its
+  // project's active files only).
+  void RestyleFromSheets();
+  // Watches the files the page's sheet links name in the project's folder.
+  void WatchLinkedSheets();
+  vcl::TFileWatcher* sheetWatcher_ = nullptr;
   void RefillStyleCombo();
   // The names of the class styles of the editor's style sheet, in sheet
   // order: what the block-style box and the insert table dialog offer.

@@ -205,9 +205,11 @@ void Tfrm_Main::LoadEditorText(AnsiString text, bool keepStyleSheet) {
   } catch (...) {
     pageLoadFailed_ = true;
     --fillingViews_;
+    WatchLinkedSheets();
     throw;
   }
   --fillingViews_;
+  WatchLinkedSheets();
 }
 
 void Tfrm_Main::LoadUserText(AnsiString text, bool keepStyleSheet, size_t offset,
@@ -407,6 +409,7 @@ void Tfrm_Main::NewDocument() {
   ++fillingViews_;
   HTMLEdit->LoadHTML("<p></p>");
   --fillingViews_;
+  WatchLinkedSheets();
   HTMLEdit->SetReadOnly(false);
   SimErrorListBox->Items()->Clear();
   docHistory_->Add("New Document.html");

@@ -272,6 +272,8 @@ void Tfrm_Main::AddPrjActExecute(vcl::TObject*) {
   if (ExecuteWith(OpenDialog, both))
     for (Integer i = 0; i < OpenDialog->Files()->Count(); ++i) prjManager_->AddFile((*OpenDialog->Files())[i]);
   RefreshProjectTree();
+  // A sheet the page links to may be served with it now.
+  RestyleFromSheets();
 }
 
 void Tfrm_Main::RemoveActExecute(vcl::TObject*) {
@@ -280,6 +282,8 @@ void Tfrm_Main::RemoveActExecute(vcl::TObject*) {
   if (!node || !node->Parent() || !node->Data()) return;
   prjManager_->DeleteFile(node->Index());
   RefreshProjectTree();
+  // A sheet taken out of the project no longer comes with the page.
+  RestyleFromSheets();
 }
 
 void Tfrm_Main::ProjectDisplayDblClick(vcl::TObject*) {
@@ -300,6 +304,9 @@ void Tfrm_Main::ProjectDisplayStateChange(vcl::TObject*, vcl::TTreeNode* node, s
   item->SetActive(active);
   // The flag lives in the project file: closing without saving must ask.
   projectFlagsChanged_ = true;
+  // Only an active file is served: a sheet switched on or off styles the
+  // page or no longer does.
+  RestyleFromSheets();
 }
 
 }  // namespace ide

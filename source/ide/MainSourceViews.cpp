@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "htmledit/doc/psStyleSheets.h"
+#include "core/PrjManagerU.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/doc/psTagParser.h"
 #include "ide/MainForm.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
 #include "rtl/Files.h"
 #include "rtl/Strings.h"
+#include "vcl/FileWatcher.h"
 #include "vcl/ListView.h"
 #include "vcl/StdCtrls.h"
 
@@ -59,6 +63,33 @@ void Tfrm_Main::re_bodyChange(vcl::TObject*) {
 void Tfrm_Main::ResetStyleSheet() {
   HTMLEdit->LoadStyleSheetFromFile(ProgramDataFolder() + "Stylesheet.css", true);
   RefreshStyleSheetView();
+}
+
+void Tfrm_Main::RestyleFromSheets() {
+  if (!IsHtmlName(pageFile_) || !HTMLEdit->RootWindow()) return;
+  HTMLEdit->ReloadStyleSheets();
+  RefreshStyleSheetView();
+  RefillStyleCombo();
+  WatchLinkedSheets();
+}
+
+void Tfrm_Main::WatchLinkedSheets() {
+  std::vector<AnsiString> files;
+  const htmldoc::TpsMarkupTagList& links = HTMLEdit->LinkTags();
+  for (Integer i = 0; i < links.Count(); ++i) {
+    const htmldoc::TpsMarkupTag* link = links.GetTag(i);
+    if (rtl::LowerCase(link->GetAttribute("rel")) != "stylesheet") continue;
+    const AnsiString href = link->GetAttribute("href");
+    // A sheet of another site, or none named: nothing on this disk.
+    if (href.empty() || href.find("://") != AnsiString::npos || !prjManager_->HasFileName()) continue;
+    const AnsiString dir = prjManager_->GetProjectDir();
+    // The file the page is served with now, and the one of its name in the
+    // project's folder, which a file made there, or added, would be.
+    if (const core::TprjfileCollectionItem* served = prjManager_->ServedFile(href))
+      files.push_back(core::ResolveProjectPath(served->Name(), dir));
+    files.push_back(core::ResolveProjectPath(href.substr(0, href.find_first_of("?#")), dir));
+  }
+  if (sheetWatcher_) sheetWatcher_->SetFiles(files);
 }
 
 void Tfrm_Main::RefreshStyleSheetView() {

@@ -15,6 +15,7 @@
 #include "rtl/Convert.h"
 #include "rtl/Files.h"
 #include "rtl/Strings.h"
+#include "vcl/FileWatcher.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/Menus.h"
 #include "vcl/Pictures.h"
@@ -157,6 +158,9 @@ void Tfrm_Main::BindEditorEvents() {
   HTMLEdit->OnDocumentLoadingError = [this](TObjectPtr, const AnsiString& className, const AnsiString& message) {
     HtmlEditDocumentLoadingError(this, className, message);
   };
+  // A sheet the page links to, changed on disk, restyles the page at once.
+  sheetWatcher_ = new vcl::TFileWatcher(this);
+  sheetWatcher_->OnChange = [this](vcl::TObject*) { RestyleFromSheets(); };
   HTMLEdit->OnLoadExternalStylesheet = [this](TObjectPtr, const htmldoc::TpsMarkupTag& link) {
     // The page shows with the sheet the module serves it: an active file
     // of the project, as the image and the preview hold it. A sheet that

@@ -97,4 +97,34 @@ TEST(ListMarkers, TheBulletsAndThePagesStyle) {
   }
 }
 
+// The counter styles the model keeps by their names alone, counted as a
+// browser counts them.
+TEST(ListMarkers, CounterStylesKeptByName) {
+  const struct {
+    const char* name;
+    const char* body;
+    const char* css;
+    const char* shown;
+  } rows[] = {
+      {"Greek letters, final sigma left out", "<ol start=\"17\"><li>a</li><li>b</li></ol>",
+       "ol { list-style-type: lower-greek }", "\u03C1. \u03C3."},
+      {"Greek letters past omega", "<ol start=\"24\"><li>a</li><li>b</li><li>c</li></ol>",
+       "ol { list-style-type: lower-greek }", "\u03C9. \u03B1\u03B1. \u03B1\u03B2."},
+      {"Greek below one is digits", "<ol start=\"0\"><li>a</li><li>b</li></ol>", "ol { list-style-type: lower-greek }",
+       "0. \u03B1."},
+      {"a leading zero below ten", "<ol start=\"0\"><li>a</li><li>b</li></ol>",
+       "ol { list-style-type: decimal-leading-zero }", "00. 01."},
+      {"none past nine", "<ol start=\"99\"><li>a</li><li>b</li></ol>", "ol { list-style-type: decimal-leading-zero }",
+       "99. 100."},
+      {"the latin names are the letters", "<ul><li>a</li></ul><ol start=\"2\"><li>b</li></ol>",
+       "ul { list-style-type: upper-latin } ol { list-style-type: lower-latin }", "A. b."},
+      {"a bullet a rule gives an ordered list", "<ol><li>a</li></ol><ol class=\"b\"><li>b</li></ol>",
+       "ol { list-style-type: square } ol.b { list-style-type: circle }", "square circle"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Markers(row.body, row.css), row.shown);
+  }
+}
+
 }  // namespace

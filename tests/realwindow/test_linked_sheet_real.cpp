@@ -8,10 +8,12 @@
 // python3-html5lib, hold every rule and comment the user wrote, in its place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +22,14 @@
 #include <vector>
 
 #include "RealWindowRig.h"
+#include "controls/ToolPanels.h"
+#include "core/PrjManagerU.h"
+#include "ide/MainForm.h"
+#include "support/WexCheckTree.h"
 #include "SheetReaders.h"
 #include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
+#include "htmledit/control/psBlockContext.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "rtl/Files.h"
 #include "vcl/Caret.h"
@@ -964,4 +971,236 @@ TEST(RealSheets, APicturesFloatAndARulesMarginsComeFromRulesNamingTheBlocksAroun
   const double apart = engine.at("BODY/DIV1/P1").Top - engine.at("BODY/DIV1/P0").Top;
   ASSERT_GT(apart, 80) << "the engine does not take the rule's margins";
   EXPECT_NEAR(below.top() - above.top(), apart, 6) << "the rule's margins are not the engine's";
+}
+
+// Fault: an anchor, an "a" with a name or an id and no "href", was drawn
+// in the editor's link blue and underlined: the engine draws a link so
+// (the page's "a:link" here) and an anchor as the text around it.
+TEST(RealSheets, AnAnchorWithoutAnHrefIsDrawnAsPlainTextAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("site.css", "a:link { color: #cc0000 }\n");
+  const std::string page = w.OpenPage(
+      "anchors.htm",
+      "<html><head><title>Anchors</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<p>See <a name=\"top\">Named anchor</a> then <a href=\"main.htm\">Linked words</a> here</p>"
+      "<p><a id=\"pump\">Marked anchor</a> and <a name=\"deep\"><b>Bold anchor</b></a> end</p></body></html>");
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page,
+                           {
+                               {"Named anchor", "BODY/P0/A0", kBlack, "an a with a name is no link"},
+                               {"Linked words", "BODY/P0/A1", kRed, "a:link"},
+                               {"Marked anchor", "BODY/P1/A0", kBlack, "an a with an id is no link"},
+                               {"Bold anchor", "BODY/P1/A1/B0", kBlack, "inside an anchor"},
+                           });
+}
+
+// Fault: only the first sheet a page linked styled the visual view; the
+// engine reads every one in the head's order, then the page's style
+// element, a later rule winning over an earlier one of the same weight.
+TEST(RealSheets, EverySheetThePageLinksStylesItInTheHeadsOrderAsTheEngineDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("base.css", ".note { color: #cc0000 }\np.keep { color: #0000cc }\n.mid { color: #00aa00 }\n");
+  w.WriteProjectFile("site.css", ".note { color: #00aa00 }\nem { color: #cc0000 }\n.mid { color: #cc0000 }\n");
+  const std::string page = w.OpenPage(
+      "two.htm",
+      "<html><head><title>Two sheets</title><link rel=\"stylesheet\" href=\"base.css\">"
+      "<link rel=\"stylesheet\" href=\"site.css\">"
+      "<style>.mid { color: #0000cc } .late { color: #0000cc }</style></head><body>"
+      "<p class=\"note\">Note words</p><p class=\"keep\">Kept words</p><p><em>Slanted words</em></p>"
+      "<p class=\"mid\">Middle words</p><p class=\"late\">Late words</p></body></html>");
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page,
+                           {
+                               {"Note words", "BODY/P0", kGreen, "the later sheet's .note over the first's"},
+                               {"Kept words", "BODY/P1", kBlue, "the first sheet alone names p.keep"},
+                               {"Slanted words", "BODY/P2/EM0", kRed, "the second sheet alone names em"},
+                               {"Middle words", "BODY/P3", kBlue, "the style element's .mid over both sheets'"},
+                               {"Late words", "BODY/P4", kBlue, "the style element alone names .late"},
+                           });
+}
+
+// Fault: the rules naming the elements around one looked back only over
+// the lines of the element's own block: a span after a table in a form
+// (the form kept as written, its level carried past the table) missed
+// "form.order span", which the engine applies.
+TEST(RealSheets, AnInlineElementAfterANestedBlockStillStandsInTheKeptBlockAround) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("site.css", "form.order span { color: #cc0000 }\nform.order b span { color: #0000cc }\n");
+  const std::string page = w.OpenPage(
+      "order.htm",
+      "<html><head><title>Order</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<form class=\"order\"><span>Before table</span><table border=\"1\"><tr><td>Cell words</td></tr></table>"
+      "<span>After table</span> and <b>bold <span>Inner span</span></b></form>"
+      "<p><span>Outside form</span></p></body></html>");
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page,
+                           {
+                               {"Before table", "BODY/FORM0/SPAN0", kRed, "form.order span"},
+                               {"After table", "BODY/FORM0/SPAN1", kRed, "form.order span, past the table"},
+                               {"Inner span", "BODY/FORM0/B0/SPAN0", kBlue, "form.order b span"},
+                               {"Outside form", "BODY/P0/SPAN0", kBlack, "no form around"},
+                           });
+}
+
+namespace {
+
+std::string FamilyWithoutQuotes(std::string aFamily) {
+  std::erase(aFamily, '"');
+  std::erase(aFamily, '\'');
+  return aFamily;
+}
+
+}  // namespace
+
+// Fault: the ribbon's font boxes at the caret and the class the table
+// around the caret reports read the sheet by the tag's name and classes
+// only: "div.panel span" and "div.panel p" gave the caret's text no font
+// there, though the view and the engine draw it in theirs, and the
+// table's class rule "div.panel table.grid" was none.
+TEST(RealSheets, TheCaretsFontAndTheTablesClassComeFromRulesNamingTheElementsAround) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("site.css",
+                     "div.panel span { font-family: DejaVu Sans Mono; font-size: 24px }\n"
+                     "div.panel p { font-family: DejaVu Serif; font-size: 18pt }\n"
+                     "div.panel table.grid { color: #0000cc }\n");
+  const std::string page = w.OpenPage(
+      "panel.htm",
+      "<html><head><title>Panel</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<div class=\"panel\"><p>Plain words <span>Valve shut</span> end</p>"
+      "<table class=\"grid\" border=\"1\"><tr><td>Cell words</td></tr></table></div></body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineFont> engine = testkit::EngineFonts(page);
+  const struct {
+    const char* click;
+    const char* path;
+    const char* family;  // the ribbon's font box
+    const char* size;    // and its size box
+    double pixels;       // the engine's size
+  } rows[] = {
+      {"Valve", "BODY/DIV0/P0/SPAN0", "DejaVu Sans Mono", "24px", 24},
+      {"Plain", "BODY/DIV0/P0", "DejaVu Serif", "18pt", 24},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.click);
+    const auto found = engine.find(row.path);
+    ASSERT_NE(found, engine.end()) << "the engine has no " << row.path;
+    EXPECT_EQ(FamilyWithoutQuotes(found->second.Family), row.family) << "the engine's family";
+    EXPECT_NEAR(found->second.Pixels, row.pixels, 0.01) << "the engine's size";
+    w.ClickText(row.click, true);
+    w.Input().Settle();
+    w.Shot(std::string("in-") + row.click);
+    EXPECT_EQ(w.Form()->Cb_ribbonFontPicker->Text(), row.family);
+    EXPECT_EQ(w.Form()->CB_RibbonfontSize->Text(), row.size);
+  }
+  // The table's rule colours its cell in the view as in the engine, and
+  // the caret's table reports it as its class rule.
+  ExpectColoursOfTheEngine(w, page, {{"Cell words", "BODY/DIV0/TABLE0/TBODY0/TR0/TD0", kBlue, "div.panel table.grid"}});
+  w.ClickText("Cell", true);
+  w.Input().Settle();
+  w.Shot("in-cell");
+  htmledit::TpsTable* table = w.Form()->HTMLEdit->GetCurrentTable();
+  ASSERT_NE(table, nullptr) << "the caret is in no table";
+  EXPECT_EQ(table->GetClassName(), "div.panel table.grid");
+}
+
+namespace {
+
+// The project tree's node of the file of that name, its label clicked so
+// that the tree takes the keys.
+vcl::TTreeNode* ChooseTreeFile(RealWindow& w, const std::string& name) {
+  vcl::TTreeNodes* nodes = w.Form()->ProjectDisplay->Items();
+  for (rtl::Integer i = 0; i < nodes->Count(); ++i) {
+    vcl::TTreeNode* node = nodes->Item(i);
+    if (node->Text() != name) continue;
+    const vcl::TRect label = node->DisplayRect(true);
+    w.Input().Click(w.Form()->ProjectDisplay->Widget(),
+                    QPoint((label.Left + label.Right) / 2, (label.Top + label.Bottom) / 2));
+    return node;
+  }
+  return nullptr;
+}
+
+// Whether the text shows in the colour (at least 20 of its pixels near it).
+bool ShownIn(RealWindow& w, const std::string& text, QColor colour) {
+  const QRect at = w.TextRectInEditor(text);
+  return !at.isNull() && PixelsNearColour(w.EditorOnScreen(), at, colour) >= 20;
+}
+
+}  // namespace
+
+// Fault: the page kept the look of the sheet it was opened with: the
+// sheet written anew on disk, switched out of the project's image and in
+// again in the project tree, or taken out of the project, left the view
+// as it was, where the served page (and the preview) changes with it.
+// Each change restyles the page at once.
+TEST(RealSheets, ASheetChangedOnDiskOrInTheProjectRestylesThePageAtOnce) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string css = w.WriteProjectFile("site.css", ".note { color: #cc0000 }\n");
+  const std::string page = w.OpenPage(
+      "restyled.htm",
+      "<html><head><title>Restyled</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
+      "<p class=\"note\">Pump stopped</p><p>Plain words</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  form->RefreshProjectTree();
+  w.Shot("opened");
+  ExpectColoursOfTheEngine(w, page, {{"Pump stopped", "BODY/P0", kRed, "the sheet as opened"}});
+
+  // Written on disk by another program: a new file in the old one's place.
+  {
+    const std::string fresh = css + ".new";
+    std::FILE* f = std::fopen(fresh.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string text = ".note { color: #0000cc }\n";
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(std::rename(fresh.c_str(), css.c_str()), 0);
+  }
+  EXPECT_TRUE(w.Input().WaitFor([&] { return ShownIn(w, "Pump stopped", kBlue); }, 5000))
+      << "the sheet written on disk did not restyle the page";
+  w.Shot("written-on-disk");
+  ExpectColoursOfTheEngine(w, page, {{"Pump stopped", "BODY/P0", kBlue, "the sheet as written on disk"}});
+
+  // Out of the image by the space bar in the project tree: the page is
+  // served without it; back in, with it.
+  w.PinToolPanel(form->ProjectManagerTab);
+  ASSERT_NE(ChooseTreeFile(w, "site.css"), nullptr) << "site.css is not in the tree";
+  w.Input().Key(Qt::Key_Space);
+  w.Shot("switched-off");
+  ASSERT_FALSE(form->Project()->ServedFile("site.css")) << "the space bar left the sheet in the image";
+  EXPECT_TRUE(w.Input().WaitFor([&] { return ShownIn(w, "Pump stopped", kBlack); }, 5000))
+      << "a sheet out of the image still styles the page";
+  EXPECT_FALSE(ShownIn(w, "Pump stopped", kBlue));
+  w.Input().Key(Qt::Key_Space);
+  w.Shot("switched-on");
+  EXPECT_TRUE(w.Input().WaitFor([&] { return ShownIn(w, "Pump stopped", kBlue); }, 5000))
+      << "the sheet back in the image does not style the page";
+
+  // Taken out of the project by the tree's menu (Shift+F10, its last
+  // item, Remove).
+  ASSERT_NE(ChooseTreeFile(w, "site.css"), nullptr);
+  bool chosen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up || chosen) return;
+    chosen = true;
+    w.Input().WaitShown(up);
+    w.Shot("menu");
+    w.Input().Key(Qt::Key_Up);
+    w.Input().Key(Qt::Key_Return);
+  });
+  poll.start();
+  w.Input().Key(Qt::Key_F10, Qt::ShiftModifier);
+  w.Input().WaitFor([&] { return chosen && !QApplication::activePopupWidget(); }, 5000);
+  poll.stop();
+  w.Shot("removed");
+  ASSERT_EQ(form->Project()->FindFile(css), nullptr) << "the menu did not take the sheet out of the project";
+  EXPECT_TRUE(w.Input().WaitFor([&] { return ShownIn(w, "Pump stopped", kBlack); }, 5000))
+      << "a sheet out of the project still styles the page";
 }

@@ -151,4 +151,68 @@ TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDrawnAsTheEngineDrawsIt) {
   }
 }
 
+// Fault: the counter styles a browser knows besides numbers, letters and
+// Roman numerals were counted in decimal: Greek letters, numbers padded
+// with a zero; and the engine draws a bullet a rule gives an ordered
+// list where the view must too. Each marker is the text typed in the
+// paragraph below the lists in the same font, or the bullet's shape.
+TEST(ListMarkers, CounterStylesBeyondNumbersAndLettersAreDrawnAsTheEngineDrawsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "counters.htm",
+      "<html><head><title>Counters</title><style>\nol.greek { list-style-type: lower-greek }\n"
+      "ol.zero { list-style-type: decimal-leading-zero }\nol.box { list-style-type: square }\n"
+      "ol.ring { list-style-type: circle }\nul.latin { list-style-type: upper-latin }\n"
+      "ol.far { list-style-type: lower-greek }\n</style></head><body>"
+      "<ol class=\"greek\"><li>Alpha item</li><li>Beta item</li></ol>"
+      "<ol class=\"zero\" start=\"9\"><li>Ninth item</li><li>Tenth item</li></ol>"
+      "<ol class=\"box\"><li>Boxed step</li></ol><ol class=\"ring\"><li>Ringed step</li></ol>"
+      "<ul class=\"latin\"><li>Latin item</li></ul>"
+      "<ol class=\"far\" start=\"24\"><li>Far item</li></ol>"
+      "<p>&alpha;. &beta;. 09. 10. A. &omega;.</p></body></html>");
+  w.Shot("opened");
+  const std::map<std::string, std::string> engine = testkit::EngineListStyles(page);
+  const QImage shot = EditorWithoutCaret(w);
+  const struct {
+    const char* item;
+    const char* path;
+    const char* type;   // the engine's computed type
+    const char* drawn;  // the text it draws, or the bullet's shape
+  } rows[] = {
+      {"Alpha item", "BODY/OL0/LI0", "lower-greek", "\u03B1."},
+      {"Beta item", "BODY/OL0/LI1", "lower-greek", "\u03B2."},
+      {"Ninth item", "BODY/OL1/LI0", "decimal-leading-zero", "09."},
+      {"Tenth item", "BODY/OL1/LI1", "decimal-leading-zero", "10."},
+      {"Boxed step", "BODY/OL2/LI0", "square", "square"},
+      {"Ringed step", "BODY/OL3/LI0", "circle", "circle"},
+      {"Latin item", "BODY/UL0/LI0", "upper-latin", "A."},
+      {"Far item", "BODY/OL4/LI0", "lower-greek", "\u03C9."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.item) + " marked " + row.drawn);
+    const auto found = engine.find(row.path);
+    ASSERT_NE(found, engine.end()) << "the engine has no " << row.path;
+    EXPECT_EQ(found->second, row.type) << "the engine's type";
+    const QImage marker = MarkerOf(w, shot, row.item);
+    ASSERT_FALSE(marker.isNull()) << "no marker shown";
+    const std::string drawn = row.drawn;
+    if (drawn == "square" || drawn == "circle") {
+      const int corners = Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
+                          Ink(marker.pixel(0, marker.height() - 1)) +
+                          Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
+      EXPECT_EQ(corners, drawn == "square" ? 4 : 0) << "the bullet is not a " << drawn;
+      if (drawn == "circle")
+        EXPECT_EQ(Ink(marker.pixel(marker.width() / 2, marker.height() / 2)), 0) << "the ring is filled";
+      continue;
+    }
+    const QImage typed = InkIn(shot, w.TextRectInEditor(drawn));
+    ASSERT_FALSE(typed.isNull()) << drawn << " is not typed on the page";
+    ASSERT_EQ(marker.size(), typed.size()) << "the marker is not " << drawn << ": its ink is " << marker.width() << "x"
+                                           << marker.height() << " pixels, the typed text's " << typed.width() << "x"
+                                           << typed.height();
+    EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10) << "the marker is not " << drawn;
+  }
+}
+
 }  // namespace listmarkers

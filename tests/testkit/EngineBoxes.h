@@ -77,4 +77,27 @@ inline std::map<std::string, std::string> EngineListStyles(const std::string& aP
   return types;
 }
 
+// Each element by its path and the font the engine computed for it: its
+// size in pixels and its family as the engine writes it ("\"Courier New\"").
+struct EngineFont {
+  double Pixels = 0;
+  std::string Family;
+};
+
+inline std::map<std::string, EngineFont> EngineFonts(const std::string& aPage, int aWidth = 800) {
+  std::map<std::string, EngineFont> fonts;
+  std::istringstream lines(EngineReport(aPage, aWidth));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string kind, path;
+    in >> kind >> path;
+    if (kind != "N") continue;
+    EngineFont font;
+    in >> font.Pixels;
+    std::getline(in >> std::ws, font.Family);
+    fonts[path] = font;
+  }
+  return fonts;
+}
+
 }  // namespace testkit

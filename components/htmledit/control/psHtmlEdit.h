@@ -291,6 +291,13 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void ResetPageStyleSheet();
   void LoadStyleSheetFromString(const AnsiString& aCss, bool aReset, Byte aOrigin = htmldoc::soApplication);
   void LoadStyleSheetFromFile(const AnsiString& aFileName, bool aReset, Byte aOrigin = htmldoc::soApplication);
+  // The page's sheets read again, as its load reads them, and the page
+  // restyled: the built-in rules and the application's sheets, then each
+  // sheet the page links to (offered again through
+  // OnLoadExternalStylesheet, which may now find one more or one less,
+  // or one changed on disk) and the page's own rules (the user's changes
+  // among them) in the head's order. Nothing without a page.
+  void ReloadStyleSheets();
   // A declaration the user (or the application on the user's behalf)
   // sets: soUser, unless a load is reading its text.
   void SetStyleAttribute(const AnsiString& aStyleName, const AnsiString& aAttributeName, const AnsiString& aValue);
@@ -851,6 +858,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
 
  private:
   friend class TpsDocumentLoader;
+  // The page's own rules aCss and the sheets it links to, read in the
+  // head's order over the sheet as it stands.
+  void ReadPageStyleSheets(const AnsiString& aCss);
   friend class TpsPrintPreview;
   friend class TpsHtmlEditSmartTagHost;
   void MakeDocumentEvents();

@@ -9,6 +9,7 @@
 #include "htmledit/view/psDocumentNode.h"
 #include "htmledit/view/psWindows.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Strings.h"
 
 namespace htmledit {
 
@@ -18,6 +19,33 @@ using htmlview::TpsMessage;
 using htmlview::TpsWindow;
 
 namespace {
+
+// The elements an inline tag around the caret stands in, for the rules
+// naming them: the spans outside it (the caret's list is innermost
+// first), then the caret's block and the blocks around it, as the view
+// matches them when it lays the line out.
+class TpsCaretSpanAncestors final : public htmldoc::TpsSelectorAncestors {
+ public:
+  TpsCaretSpanAncestors(TpsSpanList& aSpans, Integer aIndex, TpsWindow* aBlock)
+      : FSpans(aSpans), FIndex(aIndex), FBlock(aBlock) {}
+
+ protected:
+  void Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const override {
+    for (Integer i = FIndex + 1; i < FSpans.GetCount(); ++i) {
+      const TpsMarkupTag& tag = *FSpans.GetSpan(i);
+      const AnsiString name = rtl::LowerCase(tag.GetName());
+      aList.push_back({name, tag.GetAttribute("class"), tag.GetAttribute("id"),
+                       htmldoc::IsLinkElement(name, tag.HasAttribute("href"))});
+    }
+    const htmlview::TpsNodeAncestors blocks(FBlock);
+    aList.insert(aList.end(), blocks.Get().begin(), blocks.Get().end());
+  }
+
+ private:
+  TpsSpanList& FSpans;
+  Integer FIndex;
+  TpsWindow* FBlock;
+};
 
 // A copy of the caret block's node list, or nullptr outside a block.
 std::unique_ptr<TpsDataChunk> CaretBlockCopy(TpsHTMLEditBase& aEditor) {
@@ -132,7 +160,10 @@ AnsiString TpsBlock::GetFontFamily() {
   htmldoc::TpsDocumentLockGuard lock(FEditor->DocumentLock());
   htmldoc::TpsStyleSheet& sheet = *FEditor->FStyleSheet;
   AnsiString family;
-  if (std::unique_ptr<TpsMarkupTag> tag = BlockTag()) family = htmldoc::GetTagFontFamily(*tag, sheet);
+  TpsWindow* block = FEditor->GetCursorBlockNode(false);
+  const htmlview::TpsNodeAncestors around(block ? block->GetParent() : nullptr);
+  if (std::unique_ptr<TpsMarkupTag> tag = BlockTag())
+    family = htmldoc::GetTagFontFamily(*tag, sheet, block ? &around : nullptr);
   return family.empty() ? sheet.GetFontFamily("body") : family;
 }
 
@@ -140,7 +171,10 @@ htmldoc::TpsFontSizeValue TpsBlock::GetFontSize() {
   htmldoc::TpsDocumentLockGuard lock(FEditor->DocumentLock());
   htmldoc::TpsStyleSheet& sheet = *FEditor->FStyleSheet;
   htmldoc::TpsFontSizeValue size;
-  if (std::unique_ptr<TpsMarkupTag> tag = BlockTag()) size = htmldoc::GetTagFontSize(*tag, sheet);
+  TpsWindow* block = FEditor->GetCursorBlockNode(false);
+  const htmlview::TpsNodeAncestors around(block ? block->GetParent() : nullptr);
+  if (std::unique_ptr<TpsMarkupTag> tag = BlockTag())
+    size = htmldoc::GetTagFontSize(*tag, sheet, block ? &around : nullptr);
   return size.Value > 0 ? size : sheet.GetFontSize("body");
 }
 
@@ -210,7 +244,9 @@ void TpsTable::Refresh() {
   FCurrentColumn = table.GetCurrentColumn();
   FRowCount = table.GetRowCount();
   FColumnCount = FRowCount > 0 ? table.GetRow(0).GetCellCount() : 0;
-  FClassName = table.GetTableClass();
+  // Matched as the view matches the table: among the blocks around it.
+  const htmlview::TpsNodeAncestors around(node->GetParent());
+  FClassName = table.GetTableClass(&around);
   FStyleText = table.GetTableStyle();
 }
 
@@ -289,8 +325,10 @@ void TpsHTMLEditBase::GetCursorFontFamily(AnsiString& aName) {
   TpsBlock* block = GetCurrentBlock();
   if (!block) return;
   TpsSpanList* spans = block->GetSpans();
-  for (Integer i = 0; i < spans->GetCount() && aName.empty(); ++i)
-    aName = htmldoc::GetTagFontFamily(*spans->GetSpan(i), *FStyleSheet);
+  for (Integer i = 0; i < spans->GetCount() && aName.empty(); ++i) {
+    const TpsCaretSpanAncestors around(*spans, i, GetCursorBlockNode(false));
+    aName = htmldoc::GetTagFontFamily(*spans->GetSpan(i), *FStyleSheet, &around);
+  }
   if (aName.empty()) aName = block->GetFontFamily();
 }
 
@@ -301,8 +339,10 @@ void TpsHTMLEditBase::GetCursorFontSize(htmldoc::TpsFontSizeValue& aSize) {
   TpsBlock* block = GetCurrentBlock();
   if (!block) return;
   TpsSpanList* spans = block->GetSpans();
-  for (Integer i = 0; i < spans->GetCount() && aSize.Value <= 0; ++i)
-    aSize = htmldoc::GetTagFontSize(*spans->GetSpan(i), *FStyleSheet);
+  for (Integer i = 0; i < spans->GetCount() && aSize.Value <= 0; ++i) {
+    const TpsCaretSpanAncestors around(*spans, i, GetCursorBlockNode(false));
+    aSize = htmldoc::GetTagFontSize(*spans->GetSpan(i), *FStyleSheet, &around);
+  }
   if (aSize.Value <= 0) aSize = block->GetFontSize();
 }
 

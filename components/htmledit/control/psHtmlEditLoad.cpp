@@ -158,15 +158,16 @@ AnsiString WithoutEditingPosition(const AnsiString& aContent, const AnsiString& 
 
 bool IsStyleSheetLink(const TpsMarkupTag& aLink) { return rtl::LowerCase(aLink.GetAttribute("rel")) == "stylesheet"; }
 
-// Whether the page's style element stands before its link to a style
-// sheet (the first, the one the editor reads).
-bool StyleBeforeLinkedSheet(const TpsDataChunk& aChunk) {
+// How many of the page's links to style sheets stand before its style
+// element; all of them when it has none.
+Integer SheetLinksBeforeStyle(const TpsDataChunk& aChunk) {
+  Integer links = 0;
   for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
     const Byte code = TpsDataChunk::TagCodeOf(e);
-    if (code == htmldoc::TAG_STYLE) return true;
-    if (code == htmldoc::TAG_LINK && IsStyleSheetLink(*e->Tag)) return false;
+    if (code == htmldoc::TAG_STYLE) return links;
+    if (code == htmldoc::TAG_LINK && IsStyleSheetLink(*e->Tag)) ++links;
   }
-  return false;
+  return links;
 }
 
 void MarkShownContent(TpsDataChunk* aChunk, const std::vector<bool>& aShown) {
@@ -493,21 +494,10 @@ void TpsDocumentLoader::Run() {
     } loadingSheets{Editor.FLoadingStyleSheet, std::exchange(Editor.FLoadingStyleSheet, true)};
     const AnsiString css = KeepStyleSheet ? AnsiString() : Editor.FDocument->GetStyleSheetText();
     // The page's own sheet starts from the built-in rules and the
-    // application's sheets; the sheet it links to comes after that reset,
-    // or the page's style element would throw it away. The two are read in
-    // the head's order, as a browser reads them: the later one's rule wins
-    // over an earlier one of the same weight.
+    // application's sheets; the sheets it links to come after that reset,
+    // or the page's style element would throw them away.
     if (!css.empty()) Editor.ResetPageStyleSheet();
-    const bool styleFirst = !css.empty() && StyleBeforeLinkedSheet(Editor.FDocument->Chunk());
-    if (styleFirst) Editor.LoadStyleSheetFromString(css, false, htmldoc::soPage);
-    for (Integer i = 0; i < Editor.FLinkTags->Count(); ++i) {
-      TpsMarkupTag* link = Editor.FLinkTags->GetTag(i);
-      if (IsStyleSheetLink(*link)) {
-        Editor.FireLoadExternalStylesheet(*link);
-        break;
-      }
-    }
-    if (!css.empty() && !styleFirst) Editor.LoadStyleSheetFromString(css, false, htmldoc::soPage);
+    Editor.ReadPageStyleSheets(css);
   }
   const bool hasCursor = body->HasCursor();
   Editor.RequestImages();
@@ -1140,6 +1130,39 @@ bool TpsHTMLEditBase::WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, con
   page += tail;
   WriteBytes(aStream, std::move(page));
   return true;
+}
+
+void TpsHTMLEditBase::ReadPageStyleSheets(const AnsiString& aCss) {
+  // All of them in the head's order, as a browser reads them: a later
+  // one's rule wins over an earlier one of the same weight.
+  const Integer styleAfter = aCss.empty() || !FDocument ? -1 : SheetLinksBeforeStyle(FDocument->Chunk());
+  Integer links = 0;
+  for (Integer i = 0; i < FLinkTags->Count(); ++i) {
+    TpsMarkupTag* link = FLinkTags->GetTag(i);
+    if (!IsStyleSheetLink(*link)) continue;
+    if (links++ == styleAfter) LoadStyleSheetFromString(aCss, false, htmldoc::soPage);
+    FireLoadExternalStylesheet(*link);
+  }
+  if (styleAfter >= links) LoadStyleSheetFromString(aCss, false, htmldoc::soPage);
+}
+
+void TpsHTMLEditBase::ReloadStyleSheets() {
+  htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  if (!FDocument) return;
+  {
+    // One restyle, with every sheet read.
+    struct LoadingSheets {
+      bool& Flag;
+      bool Old;
+      ~LoadingSheets() { Flag = Old; }
+    } loadingSheets{FLoadingStyleSheet, std::exchange(FLoadingStyleSheet, true)};
+    // The page's rules as a save writes them: what the page says and what
+    // the user changed; what the linked sheets gave goes with the reset.
+    const AnsiString css = FStyleSheet->GetPageAsString();
+    ResetPageStyleSheet();
+    ReadPageStyleSheets(css);
+  }
+  RestyleDocument();
 }
 
 }  // namespace htmledit

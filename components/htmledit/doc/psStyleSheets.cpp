@@ -2452,6 +2452,16 @@ void TpsStyleContextTree::SetStyleSheet(TpsStyleSheet* aStyleSheet) {
   Invalidate();
 }
 
+Integer TpsStyleContextTree::SubjectNumber(const TpsSelectorSubject& aSubject) {
+  std::string key;
+  key.reserve(aSubject.Name.size() + aSubject.Classes.size() + aSubject.Id.size() + 3);
+  key.append(aSubject.Name).append(1, '\0').append(aSubject.Classes).append(1, '\0').append(aSubject.Id);
+  key.append(1, aSubject.Link ? 'l' : '-');
+  const auto [it, added] = FSubjectNumbers.try_emplace(std::move(key), static_cast<Integer>(FSubjects.size()));
+  if (added) FSubjects.push_back(aSubject);
+  return it->second;
+}
+
 void TpsStyleContextTree::Invalidate() {
   ++FGeneration;
   FSubscribers.Notify(this);
@@ -2603,6 +2613,17 @@ void TpsStyleStack::PushStyle(Integer aId) {
   Push(aId);
   FCascade = nullptr;
   ApplyChangeFrom(old);
+}
+
+void TpsStyleStack::MarkSubject(const TpsSelectorSubject& aSubject) {
+  if (FContextTree) Push(kFirstSubjectMark - FContextTree->SubjectNumber(aSubject));
+}
+
+void TpsStyleStack::OpenSubjects(std::vector<TpsSelectorSubject>& aList, Integer aFrom, Integer aTo) const {
+  if (!FContextTree) return;
+  const Integer top = aTo < 0 ? FCount : std::min(aTo, FCount);
+  for (Integer i = top - 1; i >= std::max<Integer>(aFrom, 0); --i)
+    if (IsSubjectMark(Item(i))) aList.push_back(FContextTree->Subject(kFirstSubjectMark - Item(i)));
 }
 
 void TpsStyleStack::EndLevel() {

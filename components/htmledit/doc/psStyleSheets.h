@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -979,6 +980,12 @@ class TpsStyleContextTree {
   // Nodes made since the last Invalidate (for tests and benchmarks).
   Integer NodeCount() const { return FNodeCount; }
 
+  // The elements style stacks mark their levels with (TpsStyleStack::
+  // MarkSubject), each kept once by its number for the tree's life: a
+  // stack holds the number, and the cascade's invalidation leaves it.
+  Integer SubjectNumber(const TpsSelectorSubject& aSubject);
+  const TpsSelectorSubject& Subject(Integer aNumber) const { return FSubjects[static_cast<size_t>(aNumber)]; }
+
  private:
   struct Node {
     Integer StyleId;
@@ -993,6 +1000,8 @@ class TpsStyleContextTree {
   TpsNotificationEventHandlerList FSubscribers;
   Integer FNodeCount = 0;
   uint64_t FGeneration = 0;
+  std::vector<TpsSelectorSubject> FSubjects;
+  std::map<std::string, Integer, std::less<>> FSubjectNumbers;
 };
 
 // Attributes of one property, one per nesting level, outermost first; the
@@ -1018,6 +1027,16 @@ class TpsStyleStack : public TpsIntStack {
   // narrower block, which a rule's does not.
   static constexpr Integer kPresentationalMark = -6;
   void MarkPresentational() { Push(kPresentationalMark); }
+  // Marks the level begun last as aSubject's, after its styles and before
+  // its separator: the selectors that name the elements around one read
+  // the marked levels (OpenSubjects) instead of walking back over the
+  // lines that opened them. Nothing without a context tree.
+  void MarkSubject(const TpsSelectorSubject& aSubject);
+  static constexpr Integer kFirstSubjectMark = -1000;
+  static bool IsSubjectMark(Integer aValue) { return aValue <= kFirstSubjectMark; }
+  // The subjects of the marked levels among the values from aFrom up to
+  // aTo (the whole stack by default), innermost first, appended.
+  void OpenSubjects(std::vector<TpsSelectorSubject>& aList, Integer aFrom = 0, Integer aTo = -1) const;
   // Pops up to and including the last -1.
   void EndLevel();
   // A level whose text is preformatted (a pre's): its spaces and breaks

@@ -592,7 +592,7 @@ void TpsTableDataAccess::ResizeTable(Integer aDelta, Integer aCurrentWidth, Inte
   ReadTable();
 }
 
-AnsiString TpsTableDataAccess::GetTableClass() const {
+AnsiString TpsTableDataAccess::GetTableClass(const TpsSelectorAncestors* aAncestors) const {
   TpsHtmlTag& table = *FChunk->First()->Tag;
   // The strongest rule of the table's classes: "class" may name several,
   // and a rule may join the class to the name ("table.grid").
@@ -600,7 +600,7 @@ AnsiString TpsTableDataAccess::GetTableClass() const {
   const TpsStyle* style = FStyleSheet->GetStyle(StrongestSelectorRule(table, FStyleSheet, [&](Integer aId) {
     const TpsStyle* rule = FStyleSheet->GetStyle(aId);
     return rule && rule->GetSelector().find('.') != AnsiString::npos;
-  }));
+  }, aAncestors));
   return style ? style->GetSelector() : AnsiString();
 }
 

@@ -124,7 +124,9 @@ class TpsTableDataAccess {
   void ResizeColumn(Integer aColumn, Integer aDelta, Integer aTableWidth);
   // An available width of 0 changes nothing.
   void ResizeTable(Integer aDelta, Integer aCurrentWidth, Integer aAvailableWidth, Integer aFixedWidth);
-  AnsiString GetTableClass() const;
+  // The rules naming the elements around the table count where
+  // aAncestors gives them (the blocks the table stands in).
+  AnsiString GetTableClass(const TpsSelectorAncestors* aAncestors = nullptr) const;
   AnsiString GetTableStyle() const;
 
   // The widths of the first row's cells.

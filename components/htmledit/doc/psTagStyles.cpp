@@ -10,7 +10,8 @@
 
 namespace htmldoc {
 
-AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet) {
+AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet,
+                            const TpsSelectorAncestors* aAncestors) {
   AnsiString family;
   const AnsiString style = aTag.GetAttribute("style");
   if (!style.empty()) family = DeclarationsFontFamily(style);
@@ -18,13 +19,14 @@ AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyl
     StrongestSelectorRule(aTag, aStyleSheet, [&](Integer aId) {
       if (const TpsStyle* rule = aStyleSheet.GetStyle(aId)) family = rule->GetFontFamily();
       return !family.empty();
-    });
+    }, aAncestors);
   }
   if (family.empty()) family = aStyleSheet.GetFontFamily(aTag.GetName());
   return family;
 }
 
-TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet) {
+TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet,
+                                const TpsSelectorAncestors* aAncestors) {
   TpsFontSizeValue size;
   const AnsiString style = aTag.GetAttribute("style");
   if (!style.empty()) size = DeclarationsFontSize(style);
@@ -32,7 +34,7 @@ TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& a
     StrongestSelectorRule(aTag, aStyleSheet, [&](Integer aId) {
       if (const TpsStyle* rule = aStyleSheet.GetStyle(aId)) size = rule->GetFontSize();
       return size.Value != 0;
-    });
+    }, aAncestors);
   }
   if (size.Value == 0) size = aStyleSheet.GetFontSize(aTag.GetName());
   return size;

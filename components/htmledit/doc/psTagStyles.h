@@ -34,11 +34,14 @@ class TpsStyleSheetSink {
 };
 
 // From the tag's "style" declarations, else the strongest rule of its
-// classes and id that sets one ("class" may name several), else the rule
-// of its name.
-AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet);
+// classes and id that sets one ("class" may name several; the rules naming
+// the elements around it count where aAncestors gives them), else the
+// rule of its name.
+AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet,
+                            const TpsSelectorAncestors* aAncestors = nullptr);
 // Starts as 0 pixels; each source is asked while the value is still 0.
-TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet);
+TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet,
+                                const TpsSelectorAncestors* aAncestors = nullptr);
 
 // Every declaration of aCss to aEditor.SetStyleAttribute with its
 // selector, every at-rule to aEditor.AddAtRule, every comment to the rule

@@ -137,6 +137,9 @@ void ContinueCustomBlockLevels(htmldoc::TpsStyleStack& aStack, const htmldoc::Tp
       else
         aStack.MarkPresentational();
     }
+    // The element the level stands for, as the sheet's rules for what is
+    // around one read it (both stacks number their elements in the same tree).
+    if (j < aBefore.Count() && htmldoc::TpsStyleStack::IsSubjectMark(aBefore.Item(j))) aStack.Push(aBefore.Item(j++));
     if (j < aBefore.Count() && aBefore.Item(j) == -2) aStack.PushSeparator();
     i = j - 1;
   }

@@ -860,6 +860,8 @@ namespace {
 // The list-style types of the style sheet model.
 constexpr Integer kDisc = 1, kCircle = 2, kSquare = 3, kDecimal = 4, kLowerRoman = 5, kUpperRoman = 6,
                   kLowerAlpha = 7, kUpperAlpha = 8;
+// Counter styles a browser draws that the model keeps as their names only.
+constexpr Integer kLowerGreek = 9, kDecimalLeadingZero = 10;
 
 htmldoc::TpsHtmlTag* OwnTag(TpsWindow* aNode) {
   auto* block = dynamic_cast<TpsBlockNode*>(aNode);
@@ -922,6 +924,25 @@ std::string Letters(Integer aNumber, char aFirst) {
   return text;
 }
 
+// The Greek small letters a browser counts with, final sigma left out:
+// alpha to omega, then alpha alpha, alpha beta ...
+WideString GreekLetters(Integer aNumber) {
+  static const char16_t kLetters[] = u"\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6\u03B7\u03B8\u03B9\u03BA\u03BB\u03BC"
+                                     u"\u03BD\u03BE\u03BF\u03C0\u03C1\u03C3\u03C4\u03C5\u03C6\u03C7\u03C8\u03C9";
+  constexpr Integer kCount = 24;
+  WideString text;
+  for (Integer n = aNumber; n > 0; n = (n - 1) / kCount) text.insert(text.begin(), kLetters[(n - 1) % kCount]);
+  return text;
+}
+
+// Two digits at least, as "decimal-leading-zero" pads; a minus sign
+// counts towards them.
+std::string LeadingZero(Integer aNumber) {
+  std::string text = std::to_string(aNumber < 0 ? -static_cast<int64_t>(aNumber) : aNumber);
+  if (text.size() + (aNumber < 0 ? 1 : 0) < 2) text.insert(text.begin(), '0');
+  return aNumber < 0 ? "-" + text : text;
+}
+
 std::string Roman(Integer aNumber, bool aUpper) {
   static const std::pair<Integer, const char*> kDigits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
                                                             {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
@@ -960,14 +981,16 @@ TpsListNode::TMarker TpsListNode::ItemMarker(TpsWindow* aList, TpsWindow* aItem)
       // of no counter style the browser knows counts in decimal, as it
       // does, in an unordered list too.
       const AnsiString name = rtl::LowerCase(type.KeptText());
-      marker.Type = name == "none"          ? kNoMarker
-                    : name == "lower-latin" ? kLowerAlpha
-                    : name == "upper-latin" ? kUpperAlpha
-                                            : kDecimal;
+      marker.Type = name == "none"                   ? kNoMarker
+                    : name == "lower-latin"          ? kLowerAlpha
+                    : name == "upper-latin"          ? kUpperAlpha
+                    : name == "lower-greek"          ? kLowerGreek
+                    : name == "decimal-leading-zero" ? kDecimalLeadingZero
+                                                     : kDecimal;
       if (marker.Type == kNoMarker) return marker;
     }
   }
-  if (marker.Type <= 0 || marker.Type > kUpperAlpha) marker.Type = TypeAttribute(aItem, true, true);
+  if (marker.Type <= 0 || marker.Type > kDecimalLeadingZero) marker.Type = TypeAttribute(aItem, true, true);
   if (marker.Type == 0) marker.Type = TypeAttribute(aList, ordered, !ordered);
   // A browser's own: numbers in an ordered list; a disc, a circle in a
   // list inside another, a square deeper in.
@@ -985,10 +1008,16 @@ TpsListNode::TMarker TpsListNode::ItemMarker(TpsWindow* aList, TpsWindow* aItem)
   const bool letters = marker.Type == kLowerAlpha || marker.Type == kUpperAlpha;
   const bool roman = marker.Type == kLowerRoman || marker.Type == kUpperRoman;
   // Beyond what letters or Roman numerals write, a browser counts in digits.
+  if (marker.Type == kLowerGreek && number > 0) {
+    marker.Text = GreekLetters(number) + u".";
+    return marker;
+  }
   if (letters && number > 0)
     text = Letters(number, marker.Type == kLowerAlpha ? 'a' : 'A');
   else if (roman && number > 0 && number < 4000)
     text = Roman(number, marker.Type == kUpperRoman);
+  else if (marker.Type == kDecimalLeadingZero)
+    text = LeadingZero(number);
   else
     text = std::to_string(number);
   text += '.';

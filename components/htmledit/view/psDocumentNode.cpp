@@ -228,9 +228,15 @@ void TpsNodeAncestors::Read(std::vector<htmldoc::TpsSelectorSubject>& aList) con
     auto* node = dynamic_cast<TpsDocumentNode*>(w);
     if (!node) continue;
     htmldoc::TpsSelectorSubject subject;
-    if (!node->GetSelectorSubject(subject)) continue;
-    if (IpsEditorHost* editor = node->GetEditor(); editor && editor->IsWrapperElement(subject)) continue;
-    aList.push_back(std::move(subject));
+    if (node->GetSelectorSubject(subject))
+      if (IpsEditorHost* editor = node->GetEditor(); !editor || !editor->IsWrapperElement(subject))
+        aList.push_back(std::move(subject));
+    // The blocks kept as written (a form) that the node stands in, inside
+    // its parent: their levels, carried on past a nested block, stand on
+    // the node's styles above its parent's.
+    TpsDocumentNode* parent = node->GetParentNode();
+    if (node->StyleStack && parent && parent->StyleStack)
+      node->StyleStack->OpenSubjects(aList, parent->StyleStack->Count(), node->StyleStack->Count());
   }
   if (aList.empty() || !rtl::SameText(aList.back().Name, "body")) aList.push_back({"body", {}, {}});
   aList.push_back({"html", {}, {}});

@@ -108,7 +108,7 @@ TpsSkinNode* TpsImageNode::CreateImageWrapper(TpsChunkElement* aElement, TpsDocu
   Byte alignment = 5;
   if (IpsEditorHost* editor = aOwner->GetEditor())
     if (htmldoc::TpsStyleSheet* sheet = editor->StyleSheet()) {
-      const TpsInlineAncestors around(aElement, aOwner);
+      const TpsInlineAncestors around(aOwner);
       alignment = htmldoc::GetTagAlignment(*aElement->Tag, *sheet, &around);
     }
   const bool floating = alignment == 0 || alignment == 1;
@@ -214,10 +214,9 @@ void TpsImageNode::LayoutChunk(TpsDataChunk& aChunk) {
   }
   if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) {
     // Where the picture's element stands: in its line, among the inline
-    // elements open there.
+    // elements open there (the line lays the picture out where it stands).
     const auto* skin = dynamic_cast<const TpsSkinNode*>(Parent);
-    const htmldoc::TpsChunkElement* e = ImageElement ? ImageElement : SourceElement;
-    const TpsInlineAncestors around(e, skin ? skin->Owner : Parent);
+    const TpsInlineAncestors around(skin ? skin->Owner : Parent);
     Alignment = htmldoc::GetTagAlignment(*tag, *sheet, &around);
   }
   LoadBoxMetrics(true, true, true);

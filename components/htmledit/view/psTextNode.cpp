@@ -78,13 +78,31 @@ vcl::TGlyphReach LineRows(vcl::TCanvas& aCanvas) {
 // Pushes an inline tag's styles as a level of their own; aLine is the
 // line it stands on.
 void PushInlineTag(htmldoc::TpsStyleStack& aStack, TpsChunkElement* e, TpsWindow* aLine) {
-  aStack.BeginLevel();
   htmldoc::TpsHtmlTag& tag = *e->Tag;
   const htmldoc::TpsStyleContextTree* tree = aStack.ContextTree();
-  const TpsInlineAncestors ancestors(e, aLine);
-  for (Integer id : htmldoc::CascadeStyleIds(tag, tree ? tree->StyleSheet() : nullptr, &ancestors))
-    aStack.PushStyle(id);
+  const htmldoc::TpsStyleSheet* sheet = tree ? tree->StyleSheet() : nullptr;
+  // Read before the element's own level begins: what is open around it.
+  const TpsInlineAncestors ancestors(aStack, aLine);
+  const htmldoc::TpsElementRuleIds ids = htmldoc::CascadeStyleIds(tag, sheet, &ancestors);
+  aStack.BeginLevel();
+  for (Integer id : ids) aStack.PushStyle(id);
+  if (sheet && sheet->HasDescendantRules()) {
+    const AnsiString name = rtl::LowerCase(tag.GetName());
+    aStack.MarkSubject({name, tag.GetAttribute("class"), tag.GetAttribute("id"),
+                        htmldoc::IsLinkElement(name, tag.HasAttribute("href"))});
+  }
   aStack.PushSeparator();
+}
+
+// Marks the level of an element kept as a custom pair, begun last, with
+// the element, when the sheet has rules that may ask for it.
+void MarkCustomSubject(htmldoc::TpsStyleStack& aStack, const htmldoc::TpsStyleSheet* aSheet, const TpsChunkElement* e) {
+  if (!aSheet || !aSheet->HasDescendantRules()) return;
+  const AnsiString& source = e->Tag->CustomSource.Get();
+  const AnsiString name = rtl::LowerCase(htmldoc::CustomSourceName(source));
+  const htmldoc::TpsMarkupTag page(source);
+  aStack.MarkSubject({name, page.GetAttribute("class"), page.GetAttribute("id"),
+                      htmldoc::IsLinkElement(name, page.HasAttribute("href"))});
 }
 
 // An inline element's kept as a custom pair, marked so that its closing
@@ -155,9 +173,13 @@ bool ApplyCustomInlineTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor
   if (TpsDataChunk::IsCustomOpenTag(e)) {
     aStack.BeginLevel();
     aStack.Push(kCustomInlineMark);
-    const TpsInlineAncestors ancestors(e, aLine);
-    if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
+    // The level just begun carries no mark yet: the ancestors are the
+    // levels around it.
+    const TpsInlineAncestors ancestors(aStack, aLine);
+    htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet();
+    if (sheet)
       for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e, &ancestors)) aStack.PushStyle(id);
+    MarkCustomSubject(aStack, sheet, e);
     aStack.PushSeparator();
   } else if (TpsDataChunk::IsCustomCloseTag(e)) {
     if (InnermostLevelIs(aStack, kCustomInlineMark)) aStack.EndLevel();
@@ -195,9 +217,11 @@ bool ApplyCustomBlockTag(htmldoc::TpsStyleStack& aStack, IpsEditorHost* aEditor,
           aStack.MarkPresentational();
         }
     }
-    const TpsInlineAncestors ancestors(e, aLine);
-    if (htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet())
+    const TpsInlineAncestors ancestors(aStack, aLine);
+    htmldoc::TpsStyleSheet* sheet = aEditor->StyleSheet();
+    if (sheet)
       for (Integer id : CustomBlockStyleIds(aEditor, *sheet, e, aLine ? &ancestors : nullptr)) aStack.PushStyle(id);
+    MarkCustomSubject(aStack, sheet, e);
     aStack.PushSeparator();
   } else if (TpsDataChunk::IsCustomCloseTag(e)) {
     if (pre)
@@ -645,52 +669,21 @@ uint32_t TpsTextNode::FindElement(uint32_t aIdA, uint32_t aIdB) {
   return FLineChunk ? FLineChunk->FirstOfIds(aIdA, aIdB) : 0;
 }
 
+TpsInlineAncestors::TpsInlineAncestors(TpsWindow* aLine) : FLine(aLine) {
+  if (auto* node = dynamic_cast<TpsDocumentNode*>(aLine); node && node->StyleStack) FStack = node->StyleStack.get();
+}
+
 void TpsInlineAncestors::Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const {
-  // The names closed after the place looked from, each as often as it
-  // was closed: the same name opened before is no ancestor.
-  std::vector<std::pair<AnsiString, Integer>> closed;
-  const auto visit = [&](const TpsChunkElement* e) {
-    if (e->Kind != htmldoc::ceTag) return;
-    const bool custom = TpsDataChunk::IsCustomOpenTag(e) || TpsDataChunk::IsCustomCloseTag(e);
-    if (!custom && !htmldoc::IsInlineCode(TpsDataChunk::TagCodeOf(e))) return;
-    const Byte type = e->Tag->GetTagType();
-    if (type == htmldoc::ttEmpty) return;
-    AnsiString name = rtl::LowerCase(custom ? htmldoc::CustomSourceName(e->Tag->CustomSource.Get())
-                                            : e->Tag->GetName());
-    if (name.empty()) return;
-    auto it = std::find_if(closed.begin(), closed.end(), [&](const auto& c) { return c.first == name; });
-    if (type == htmldoc::ttClosing) {
-      if (it == closed.end())
-        closed.emplace_back(std::move(name), 1);
-      else
-        ++it->second;
-      return;
-    }
-    if (it != closed.end() && it->second > 0) {
-      --it->second;
-      return;
-    }
-    htmldoc::TpsSelectorSubject subject;
-    if (custom) {
-      const htmldoc::TpsMarkupTag page(e->Tag->CustomSource.Get());
-      subject = {name, page.GetAttribute("class"), page.GetAttribute("id"),
-                 htmldoc::IsLinkElement(name, page.HasAttribute("href"))};
-    } else {
-      subject = {name, e->Tag->GetAttribute("class"), e->Tag->GetAttribute("id"),
-                 htmldoc::IsLinkElement(name, e->Tag->HasAttribute("href"))};
-    }
-    aList.push_back(std::move(subject));
-  };
-  for (const TpsChunkElement* e = FElement->Prev; e; e = e->Prev) visit(e);
-  // The lines before it in its block carry on their inline elements; a
-  // nested block between ends them.
-  for (TpsWindow* w = FLine ? FLine->PreviousSibling() : nullptr; w; w = w->PreviousSibling()) {
-    auto* line = dynamic_cast<TpsTextNode*>(w);
-    if (!line) break;
-    if (const TpsDataChunk* chunk = line->LineChunkIfAny())
-      for (const TpsChunkElement* e = chunk->Last(); e; e = e->Prev) visit(e);
-  }
-  const TpsNodeAncestors blocks(FLine);
+  // The levels the line's styles have open where the element stands are
+  // the inline elements around it (those opened on the lines before it in
+  // its block came with the styles the line took over from the line
+  // before), then the blocks.
+  TpsWindow* parent = FLine ? FLine->GetParent() : nullptr;
+  const auto* block = dynamic_cast<const TpsDocumentNode*>(parent);
+  // The parent's styles stand as it began them while its lines are laid
+  // out: the levels above them are the line's own.
+  if (FStack) FStack->OpenSubjects(aList, block && block->StyleStack ? block->StyleStack->Count() : 0);
+  const TpsNodeAncestors blocks(parent);
   aList.insert(aList.end(), blocks.Get().begin(), blocks.Get().end());
 }
 
@@ -1372,7 +1365,7 @@ bool TpsTextNode::LayoutLine(TpsDataChunk& aChunk, bool& aNoRoom, bool aPassFirs
         StyleStack->ApplyToCanvas();
       } else if (code == htmldoc::TAG_IMG && type != htmldoc::ttClosing) {
         htmldoc::TpsStyleSheet* sheet = Editor->StyleSheet();
-        const TpsInlineAncestors around(e, this);
+        const TpsInlineAncestors around(*StyleStack, this);
         const Byte alignment = sheet ? htmldoc::GetTagAlignment(*e->Tag, *sheet, &around) : 5;
         const bool floating = alignment == 0 || alignment == 1;
         if (floating) {

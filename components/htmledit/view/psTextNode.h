@@ -348,18 +348,22 @@ TpsRunElement ElementBesideInRun(TpsRunElement aPlace, bool aAfter);
 // The elements an inline element of a line (a tag, a picture) stands in,
 // nearest first: the inline elements (kept ones too) opened before it and
 // not closed again, on its line and on the lines of its block before it,
-// then the blocks around the line. Read only when a rule naming elements
-// around one ends in the element's own part.
+// as the line's style stack has their levels open where the element
+// stands, then the blocks around the line. Read only when a rule naming
+// elements around one ends in the element's own part.
 class TpsInlineAncestors final : public htmldoc::TpsSelectorAncestors {
  public:
-  TpsInlineAncestors(const htmldoc::TpsChunkElement* aElement, TpsWindow* aLine)
-      : FElement(aElement), FLine(aLine) {}
+  // aStack as the line's layout or paint has it at the element, before
+  // the element's own level is marked.
+  TpsInlineAncestors(const htmldoc::TpsStyleStack& aStack, TpsWindow* aLine) : FStack(&aStack), FLine(aLine) {}
+  // The line's own stack, as the line left it.
+  explicit TpsInlineAncestors(TpsWindow* aLine);
 
  protected:
   void Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const override;
 
  private:
-  const htmldoc::TpsChunkElement* FElement;
+  const htmldoc::TpsStyleStack* FStack = nullptr;
   TpsWindow* FLine;
 };
 

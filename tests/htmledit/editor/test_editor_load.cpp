@@ -106,7 +106,9 @@ TEST(EditorLoading, SavesTheBodyAloneOrTheWholePage) {
   EXPECT_EQ(f.Editor->SaveToString(true, true), typed);
 }
 
-TEST(EditorLoading, TheFirstStyleSheetLinkIsOfferedOnce) {
+// Every link to a style sheet is offered once, in the head's order, as a
+// browser reads each of them; other links are not.
+TEST(EditorLoading, EachStyleSheetLinkIsOfferedOnceInTheHeadsOrder) {
   EditorOnForm f;
   std::vector<std::string> offered;
   f.Editor->OnLoadExternalStylesheet = [&](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag& aLink) {
@@ -116,7 +118,7 @@ TEST(EditorLoading, TheFirstStyleSheetLinkIsOfferedOnce) {
       "<html><head><link rel=\"icon\" href=\"i.png\"><link rel=\"StyleSheet\" href=\"a.css\">"
       "<link rel=\"stylesheet\" href=\"b.css\"></head><body><p>x</p></body></html>",
       true, false);
-  EXPECT_EQ(offered, std::vector<std::string>{"a.css"});
+  EXPECT_EQ(offered, (std::vector<std::string>{"a.css", "b.css"}));
   EXPECT_EQ(f.Editor->LinkTags().Count(), 3);
 }
 

@@ -18,6 +18,9 @@
 //                     engine computed it from the page's rules
 //   L PATH TYPE       after the K line of a list item: the list-style type
 //                     the engine computed for it ("none", "disc", ...)
+//   N PATH PX FAMILY  after the K line: the element's font size in pixels
+//                     and its font family as the engine computed them
+//                     (the family to the line's end, as the engine writes it)
 //
 // browser_layout_oracle --pdf PAGE OUT MARGIN
 // prints PAGE as the engine prints it, to the PDF file OUT: A4, upright,
@@ -94,6 +97,7 @@ const char kBoxes[] = R"js(
     var rgb = (getComputedStyle(el).color.match(/\d+/g) || []).slice(0, 3);
     out.push('K ' + path + ' #' + rgb.map(function (v) { return ('0' + Number(v).toString(16)).slice(-2); }).join(''));
     var style = getComputedStyle(el);
+    out.push('N ' + path + ' ' + parseFloat(style.fontSize) + ' ' + style.fontFamily);
     if (style.display == 'list-item') out.push('L ' + path + ' ' + style.listStyleType);
     var seen = {};
     for (var c = el.firstElementChild; c; c = c.nextElementSibling) {
