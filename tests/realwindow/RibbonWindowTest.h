@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviToolBar.h"
 
@@ -26,6 +27,15 @@ class RibbonWindowTest : public ::testing::Test {
   void TapAlt() {
     input.KeyDown(Qt::Key_Alt);
     input.KeyUp(Qt::Key_Alt);
+  }
+  // From the page, the keys in it: Alt, then the key tip of a ribbon page,
+  // until that page's groups show their key tips.
+  void GroupTipsFromThePage(const std::string& pageTip) {
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+    TapAlt();
+    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+    input.Type(pageTip);
+    ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }));
   }
   // The Edit page's Font group, the first to collapse as the window narrows.
   ribbon::TLumCustomToolBar* FontGroup() {

@@ -227,6 +227,33 @@ std::string FocusInWindow(ide::Tfrm_Main* form) {
   return kind + " in " + (c->Parent() ? c->Parent()->Name() : std::string("?"));
 }
 
+// The keyboard's way through the window: `To` presses a key until the
+// focus is on `target` (its name as FocusInWindow gives it), at most `most`
+// times, a grab after each; `Walked` tells the places passed since it was
+// last asked, for a failure's message.
+class FocusWalk {
+ public:
+  explicit FocusWalk(RealWindow& w) : w_(w) {}
+  std::string To(int key, const std::string& target, int most, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (int i = 0; i < most && FocusInWindow(w_.Form()) != target; ++i) {
+      w_.Input().Key(key, modifiers);
+      path_.push_back(FocusInWindow(w_.Form()));
+      w_.Shot("to-" + target);
+    }
+    return FocusInWindow(w_.Form());
+  }
+  std::string Walked() {
+    std::string s;
+    for (const std::string& p : path_) s += (s.empty() ? "" : " > ") + p;
+    path_.clear();
+    return s;
+  }
+
+ private:
+  RealWindow& w_;
+  std::vector<std::string> path_;
+};
+
 }  // namespace
 
 // The simulation panel by the keys alone: Alt and T for the Tools page,
@@ -250,15 +277,10 @@ TEST(KeysWalk, SimulateSettingsByKeysAreWhatThePreviewServes) {
   input.Settle();
   w.ClickText("Pump", true);
   core::TFrmVormekDevSetup* frame = form->SimulatorSetup;
-  // Presses key until the focus is on `target` (its name as FocusInWindow
-  // gives it), at most `most` times, a grab after each.
+  FocusWalk walk(w);
   const auto keyTo = [&](int key, const std::string& target, int most,
                          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    for (int i = 0; i < most && FocusInWindow(form) != target; ++i) {
-      input.Key(key, modifiers);
-      w.Shot("to-" + target);
-    }
-    return FocusInWindow(form);
+    return walk.To(key, target, most, modifiers);
   };
   TypeAltThenKeyTips(w, "t");
   w.Shot("tools-page");
@@ -344,22 +366,9 @@ TEST(KeysWalk, ThePreviewsErrorsByKeysLeadToTheirLine) {
   form->OpenProject(prj);
   input.Settle();
   w.ClickText("Level", true);
-  std::vector<std::string> path;
-  const auto keyTo = [&](int key, const std::string& target, int most,
-                         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    for (int i = 0; i < most && FocusInWindow(form) != target; ++i) {
-      input.Key(key, modifiers);
-      path.push_back(FocusInWindow(form));
-      w.Shot("to-" + target);
-    }
-    return FocusInWindow(form);
-  };
-  const auto walked = [&] {
-    std::string s;
-    for (const std::string& p : path) s += (s.empty() ? "" : " > ") + p;
-    path.clear();
-    return s;
-  };
+  FocusWalk walk(w);
+  const auto keyTo = [&](int key, const std::string& target, int most) { return walk.To(key, target, most); };
+  const auto walked = [&] { return walk.Walked(); };
   const std::string showTags = "check box Show Tags in ViewContainer";
   const std::string errorsBox = "check box Simulate Errors in ViewContainer";
 
@@ -414,21 +423,9 @@ TEST(KeysWalk, TheInsertPaletteByKeysInsertsATag) {
   ide::Tfrm_Main* form = w.Form();
   w.OpenPage("palettekeys.htm", "<html><body><p>alpha</p></body></html>");
   w.ClickText("alpha", true);
-  std::vector<std::string> path;
-  const auto keyTo = [&](int key, const std::string& target, int most) {
-    for (int i = 0; i < most && FocusInWindow(form) != target; ++i) {
-      input.Key(key);
-      path.push_back(FocusInWindow(form));
-      w.Shot("to-" + target);
-    }
-    return FocusInWindow(form);
-  };
-  const auto walked = [&] {
-    std::string s;
-    for (const std::string& p : path) s += (s.empty() ? "" : " > ") + p;
-    path.clear();
-    return s;
-  };
+  FocusWalk walk(w);
+  const auto keyTo = [&](int key, const std::string& target, int most) { return walk.To(key, target, most); };
+  const auto walked = [&] { return walk.Walked(); };
   const std::string showTags = "check box Show Tags in ViewContainer";
   const std::string insertBox = "check box Insert in ViewContainer";
   controls::TLumToolPanel* panel = form->insertPanel;

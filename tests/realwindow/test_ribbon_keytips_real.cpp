@@ -396,12 +396,9 @@ TEST_F(RealRibbonKeyTips, TheRibbonsBoxesAndFieldsTakeTheKeysFromTheirTips) {
     SCOPED_TRACE(row.tip);
     ASSERT_NE(row.control, nullptr);
     w.ClickText(typed, true);
-    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
     const rtl::AnsiString before = row.control->Text();
-    TapAlt();
-    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
-    input.Type(row.tab);
-    ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }));
+    GroupTipsFromThePage(row.tab);
+    if (HasFatalFailure()) return;
     input.Settle();
     w.Shot(std::string("tips-") + row.tip);
     const std::string shown = Joined(TipsShown(form));
@@ -521,12 +518,9 @@ TEST_F(RealRibbonKeyTips, ABoxReachedByTheArrowsGivesTheKeysBackOnEscape) {
     SCOPED_TRACE(row.name);
     ASSERT_NE(row.control, nullptr);
     w.ClickText(typed, true);
-    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
     const rtl::AnsiString before = row.control->Text();
-    TapAlt();
-    ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
-    input.Type(row.tab);
-    ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }));
+    GroupTipsFromThePage(row.tab);
+    if (HasFatalFailure()) return;
     // Along the page's buttons until the box has the keys.
     for (int i = 0; i < 40 && !row.control->Focused(); ++i) {
       input.Key(row.key);
