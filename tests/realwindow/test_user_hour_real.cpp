@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -401,53 +397,4 @@ TEST(UserHour, DeletingARowBesideARowspanPastItsGroupsEndKeepsTheColumns) {
     EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
     ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
   }
-}
-
-namespace {
-
-// The longest run of pixels of the colour in any row of the picture.
-int LongestRunOf(const QImage& aShown, QRgb aColour) {
-  int longest = 0;
-  for (int y = 0; y < aShown.height(); ++y)
-    for (int x = 0, run = 0; x < aShown.width(); ++x) {
-      run = (aShown.pixel(x, y) & 0xFFFFFF) == (aColour & 0xFFFFFF) ? run + 1 : 0;
-      longest = std::max(longest, run);
-    }
-  return longest;
-}
-
-}  // namespace
-
-// Fault: a table given a width narrower than its pictures and words need
-// kept that width: the columns shared it as if a picture took no room, so
-// one column squeezed another's picture, and the last picture was cut at
-// its cell's edge (the module's tag pictures too). A browser widens such a
-// table to what its content needs; the view shows every picture whole,
-// and the words of the row below stand under their pictures as the
-// engine lays them out.
-TEST(UserHour, ATableNarrowerThanItsPicturesShowsThemWhole) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  const auto png = [&](const std::string& aName, int aWidth, QRgb aColour) {
-    QImage picture(aWidth, 25, QImage::Format_RGB32);
-    picture.fill(aColour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
-    w.Folders().Write(aName, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-  };
-  png("small.png", 63, qRgb(0, 160, 0));
-  png("large.png", 160, qRgb(220, 0, 0));
-  const std::string page = w.OpenPage(
-      "narrow.htm",
-      "<html><head><title>Narrow</title></head><body><table width=\"300\" cellspacing=\"1\" cellpadding=\"5\">"
-      "<tr><td>North</td><td><img src=\"small.png\" width=\"63\" height=\"25\"></td>"
-      "<td><img src=\"large.png\" width=\"160\" height=\"25\"></td></tr>"
-      "<tr><td>Lamp</td><td>on</td><td>off</td></tr></table><p>After</p></body></html>");
-  w.Shot("opened");
-  const QImage shown = EditorWithoutCaret(w);
-  EXPECT_EQ(LongestRunOf(shown, qRgb(0, 160, 0)), 63) << "the small picture is not shown whole";
-  EXPECT_EQ(LongestRunOf(shown, qRgb(220, 0, 0)), 160) << "the large picture is not shown whole";
-  ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
 }

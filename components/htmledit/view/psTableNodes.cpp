@@ -1355,11 +1355,9 @@ std::vector<Integer> TpsTableNode::ColumnFloors() {
     const Integer column = first->GetCellNode(i)->GetColumn();
     for (size_t r = 0; r < rows.size(); ++r)
       if (TpsTableCellNode* cell = r == 0 ? first->GetCellNode(i) : CellInColumn(rows[r], column)) {
-        // A picture on a line is as unbreakable as its widest word: a
-        // column is never squeezed below either.
         Integer widest = 0;
         for (TpsWindow* c : cell->ChildList())
-          if (dynamic_cast<TpsTextNode*>(c)) widest = std::max(widest, LeastWidthOf(c));
+          if (auto* line = dynamic_cast<TpsTextNode*>(c)) widest = std::max(widest, WidestWord(line->Items()));
         floor = std::max(floor, widest + cell->GetHorizontalInsets());
       }
     floors.push_back(floor);
