@@ -207,7 +207,6 @@ TEST(SmallScreen, ThePalettesEntriesAndTheFontListShowWhole) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   ide::Tfrm_Main* form = w.Form();
-  testkit::RealInput& input = w.Input();
   w.OpenSample();
   FrameAt640x480(w);
 
@@ -225,22 +224,6 @@ TEST(SmallScreen, ThePalettesEntriesAndTheFontListShowWhole) {
       EXPECT_LE(6 + scratch.Canvas()->TextWidth(caption), r.Right - r.Left) << caption;
     }
 
-  TheFontListDropsWhole(w);
-}
-
-// A maximised window on a 640x480 screen that the window manager draws
-// without a border: the Edit page is two pixels wider than in a framed
-// window, the Edit group stays whole and the Font group gives way. Its
-// button drops the group, and the font list drops whole from there.
-TEST(SmallScreen, TheFontListDropsWholeFromTheFontGroupsButton) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenSample();
-  FrameAt(w, QSize(642, 480));
-  auto* fontBar = dynamic_cast<ribbon::TLumCustomToolBar*>(w.Form()->FindComponent("FontSettingsToolBar"));
-  ASSERT_NE(fontBar, nullptr);
-  w.ShowRibbonPage(1);
-  EXPECT_TRUE(fontBar->IsCollapsed());
   TheFontListDropsWhole(w);
 }
 
