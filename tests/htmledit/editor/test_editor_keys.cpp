@@ -942,7 +942,7 @@ TEST(EditorKeys, EnterInADivOfLinesReadsTheWholeDivAroundTheCaret) {
     const std::string before = f.Body();
     int asked = 0, position = kNotAsked;
     AnsiString blockClass;
-    f.Editor->OnSplitBlock = [&](htmldoc::TObjectPtr, const AnsiString& aClass, Byte aPosition, AnsiString&,
+    f.Editor->OnSplitBlock = [&](htmldoc::TObjectPtr, const AnsiString& aClass, rtl::Byte aPosition, AnsiString&,
                                  AnsiString&, bool& aAllow) {
       ++asked;
       position = aPosition;
