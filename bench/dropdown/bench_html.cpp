@@ -1,11 +1,15 @@
 // Measuring and drawing 10,000 typical grid cells with the mini-HTML
 // renderer (two fonts, a colour, a link, an image from the image list) on a
 // bitmap with the desktop's fonts, beside Qt's QTextDocument laying out and
-// painting the same rich text, in the same run.
+// painting the same rich text, in the same run. Both sides print what they
+// made of a cell (its width and height in pixels, its links) and the base
+// font as resolved, so a row shows the two laid out the same text alike.
 #include <benchmark/benchmark.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 #include <string>
@@ -14,6 +18,7 @@
 #include "dropdown/HtmlText.h"
 #include "vcl/ImgList.h"
 #include "vcl/Pictures.h"
+#include "vcl/QtCanvas.h"
 
 namespace {
 
@@ -55,21 +60,38 @@ struct Scene {
   }
 };
 
+std::string FontLabel(const QFont& f) {
+  const QFontInfo info(f);
+  return info.family().toStdString() + " " + std::to_string(info.pixelSize()) + " px";
+}
+
+// What a side made of the last pass's cells, per cell.
+void ShowCells(benchmark::State& state, double width, double height, double links) {
+  state.counters["width_px"] = width / kCells;
+  state.counters["height_px"] = height / kCells;
+  state.counters["links"] = links / kCells;
+}
+
 void Run(benchmark::State& state, bool measure) {
   Scene scene;
   dropdown::THtmlTextOptions o;
   o.Images = &scene.images;
   o.MeasureOnly = measure;
   vcl::TRect bounds = measure ? vcl::TRect{0, 0, 65535, 65535} : vcl::TRect{0, 0, kWidth, kHeight};
-  long long width = 0;
+  long long width = 0, height = 0, links = 0;
   for (auto _ : state) {
+    width = height = links = 0;
     for (const std::string& cell : scene.cells) {
       dropdown::THtmlTextResult r;
       dropdown::DrawHTMLText(scene.bitmap.Canvas(), cell, bounds, o, r);
       width += r.ContentWidth;
+      height += r.ContentHeight;
+      links += r.LinkCount;
     }
   }
   benchmark::DoNotOptimize(width);
+  ShowCells(state, static_cast<double>(width), static_cast<double>(height), static_cast<double>(links));
+  state.SetLabel(FontLabel(vcl::ToQFont(*scene.bitmap.Canvas()->Font())));
   state.SetItemsProcessed(state.iterations() * kCells);
 }
 
@@ -83,15 +105,19 @@ void QtRun(benchmark::State& state, bool draw) {
   QImage target(kWidth, kHeight, QImage::Format_RGB32);
   QFont font("DejaVu Sans");
   font.setPixelSize(11);
-  long long width = 0;
+  long long width = 0, height = 0, links = 0;
   for (auto _ : state) {
+    width = height = links = 0;
     for (const QString& cell : cells) {
       QTextDocument doc;
       doc.setDefaultFont(font);
+      // The cell's text starts at its edge, as the renderer's does.
+      doc.setDocumentMargin(0);
       doc.addResource(QTextDocument::ImageResource, QUrl("pic:0"), icon);
       doc.setHtml(cell);
       doc.setTextWidth(kWidth);
       width += static_cast<long long>(doc.idealWidth());
+      height += static_cast<long long>(doc.size().height());
       if (draw) {
         QPainter p(&target);
         doc.drawContents(&p, QRectF(0, 0, kWidth, kHeight));
@@ -99,6 +125,17 @@ void QtRun(benchmark::State& state, bool draw) {
     }
   }
   benchmark::DoNotOptimize(width);
+  // The links, counted after the clock as the renderer counts them: runs
+  // of anchor text.
+  for (const QString& cell : cells) {
+    QTextDocument doc;
+    doc.setHtml(cell);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isAnchor()) ++links;
+  }
+  ShowCells(state, static_cast<double>(width), static_cast<double>(height), static_cast<double>(links));
+  state.SetLabel(FontLabel(font));
   state.SetItemsProcessed(state.iterations() * kCells);
 }
 

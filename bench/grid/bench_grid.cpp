@@ -7,7 +7,9 @@
 // and switching the filter off again, beside QSortFilterProxyModel with a
 // numeric range and a regular expression. Both sides read their result in
 // the timed part (the rows shown, every row mapped back after the filter
-// is off) and print it ("rows", "shown"). Run under
+// is off) and print it ("rows", "shown"); the other rows print what they
+// made ("cells" filled or read, rows "hidden", "in_order" once the order
+// before sorting is back), read after the clock. Run under
 // QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
@@ -62,16 +64,37 @@ void Fill(QStandardItemModel& m) {
     for (int c = 0; c < Cols; ++c) m.setItem(r, c, new QStandardItem(QString::fromStdString(CellText(c, r))));
 }
 
+// The cells holding text, read after the clock on both sides.
+double FilledCells(grid::TGridModel& m) {
+  double n = 0;
+  for (int r = 0; r < m.RowCount(); ++r)
+    for (int c = 0; c < m.ColCount(); ++c) n += !m.GetDisplayCell(c, r).empty();
+  return n;
+}
+
+double FilledCells(const QStandardItemModel& m) {
+  double n = 0;
+  for (int r = 0; r < m.rowCount(); ++r)
+    for (int c = 0; c < m.columnCount(); ++c) n += m.item(r, c) && !m.item(r, c)->text().isEmpty();
+  return n;
+}
+
 void BM_Fill_Grid(benchmark::State& state) {
+  double cells = 0;
   for (auto _ : state) {
     grid::TGridModel m;
     Fill(m);
     benchmark::DoNotOptimize(m.RowCount());
+    state.PauseTiming();
+    cells = FilledCells(m);
+    state.ResumeTiming();
   }
+  state.counters["cells"] = cells;
   state.SetItemsProcessed(state.iterations() * Rows * Cols);
 }
 
 void BM_Fill_QStandardItemModel(benchmark::State& state) {
+  double cells = 0;
   for (auto _ : state) {
     // Filled before the view is attached: a view attached first reacts to
     // every item and takes minutes.
@@ -80,31 +103,41 @@ void BM_Fill_QStandardItemModel(benchmark::State& state) {
     QTableView view;
     view.setModel(&m);
     benchmark::DoNotOptimize(m.rowCount());
+    state.PauseTiming();
+    cells = FilledCells(m);
+    state.ResumeTiming();
   }
+  state.counters["cells"] = cells;
   state.SetItemsProcessed(state.iterations() * Rows * Cols);
 }
 
 void BM_Read_Grid(benchmark::State& state) {
   grid::TGridModel m;
   Fill(m);
+  double cells = 0;
   for (auto _ : state) {
-    size_t total = 0;
+    size_t read = 0;
     for (int r = 0; r < Rows; ++r)
-      for (int c = 0; c < Cols; ++c) total += m.GetDisplayCell(c, r).size();
-    benchmark::DoNotOptimize(total);
+      for (int c = 0; c < Cols; ++c) read += !m.GetDisplayCell(c, r).empty();
+    benchmark::DoNotOptimize(read);
+    cells = static_cast<double>(read);
   }
+  state.counters["cells"] = cells;
   state.SetItemsProcessed(state.iterations() * Rows * Cols);
 }
 
 void BM_Read_QStandardItemModel(benchmark::State& state) {
   QStandardItemModel m;
   Fill(m);
+  double cells = 0;
   for (auto _ : state) {
-    size_t total = 0;
+    size_t read = 0;
     for (int r = 0; r < Rows; ++r)
-      for (int c = 0; c < Cols; ++c) total += m.data(m.index(r, c)).toString().size();
-    benchmark::DoNotOptimize(total);
+      for (int c = 0; c < Cols; ++c) read += !m.data(m.index(r, c)).toString().isEmpty();
+    benchmark::DoNotOptimize(read);
+    cells = static_cast<double>(read);
   }
+  state.counters["cells"] = cells;
   state.SetItemsProcessed(state.iterations() * Rows * Cols);
 }
 
@@ -113,12 +146,15 @@ void BM_HideEveryOtherRow_Grid(benchmark::State& state) {
   Fill(m);
   std::vector<grid::Integer> odd;
   for (int r = 1; r < Rows; r += 2) odd.push_back(r);
+  double hidden = 0;
   for (auto _ : state) {
     m.HideRowList(odd);
     state.PauseTiming();
+    hidden = m.NumHiddenRows();
     m.UnHideRowsLevel();
     state.ResumeTiming();
   }
+  state.counters["hidden"] = hidden;
   state.SetItemsProcessed(state.iterations() * Rows / 2);
 }
 
@@ -127,12 +163,16 @@ void BM_HideEveryOtherRow_QTableView(benchmark::State& state) {
   Fill(m);
   QTableView view;
   view.setModel(&m);
+  double hidden = 0;
   for (auto _ : state) {
     for (int r = 1; r < Rows; r += 2) view.setRowHidden(r, true);
     state.PauseTiming();
+    hidden = 0;
+    for (int r = 0; r < Rows; ++r) hidden += view.isRowHidden(r);
     for (int r = 1; r < Rows; r += 2) view.setRowHidden(r, false);
     state.ResumeTiming();
   }
+  state.counters["hidden"] = hidden;
   state.SetItemsProcessed(state.iterations() * Rows / 2);
 }
 
@@ -165,6 +205,10 @@ void BM_UnSort_Grid(benchmark::State& state) {
     state.ResumeTiming();
     sorter.UnSort();
   }
+  // Every row back where the fill put it.
+  bool inOrder = m.RowCount() == Rows;
+  for (int r = 0; inOrder && r < Rows; ++r) inOrder = m.GetDisplayCell(0, r) == CellText(0, r);
+  state.counters["in_order"] = inOrder;
   state.SetItemsProcessed(state.iterations() * Rows);
 }
 
@@ -203,6 +247,9 @@ void BM_UnSort_QSortFilterProxyModel(benchmark::State& state) {
     state.ResumeTiming();
     proxy.sort(-1);
   }
+  bool inOrder = proxy.rowCount() == Rows;
+  for (int r = 0; inOrder && r < Rows; ++r) inOrder = proxy.mapToSource(proxy.index(r, 0)).row() == r;
+  state.counters["in_order"] = inOrder;
   state.SetItemsProcessed(state.iterations() * Rows);
 }
 

@@ -1,8 +1,8 @@
 // The editor control's text routines over real pages: the importer and the
 // beautifier over the English Apache manual (Debian's apache2-doc), each
 // beside libtidy doing the like (repairing a page; indenting it) in the same
-// run, and the link handler's address search and the word splitter over a
-// megabyte of text.
+// run (both print the pages and the bytes they wrote a pass), and the link
+// handler's address search and the word splitter over a megabyte of text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +45,12 @@ const std::vector<std::string>& Manual() {
   return pages;
 }
 
+// What a pass over the manual wrote.
+void ShowWritten(benchmark::State& aState, double aBytes) {
+  aState.counters["pages"] = static_cast<double>(Manual().size());
+  aState.counters["bytes_out"] = aBytes;
+}
+
 size_t ManualBytes() {
   size_t bytes = 0;
   for (const std::string& page : Manual()) bytes += page.size();
@@ -61,11 +67,16 @@ void BM_ImportManual(benchmark::State& state) {
   if (!HaveManual(state)) return;
   TpsHtmlImporter importer;
   AnsiString out;
-  for (auto _ : state)
+  double written = 0;
+  for (auto _ : state) {
+    written = 0;
     for (const std::string& page : Manual()) {
       importer.Import(page, true, out);
       benchmark::DoNotOptimize(out.data());
+      written += static_cast<double>(out.size());
     }
+  }
+  ShowWritten(state, written);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ManualBytes()));
 }
 BENCHMARK(BM_ImportManual)->Unit(benchmark::kMillisecond);
@@ -73,18 +84,24 @@ BENCHMARK(BM_ImportManual)->Unit(benchmark::kMillisecond);
 void BM_BeautifyManual(benchmark::State& state) {
   if (!HaveManual(state)) return;
   AnsiString out;
-  for (auto _ : state)
+  double written = 0;
+  for (auto _ : state) {
+    written = 0;
     for (const std::string& page : Manual()) {
       BeautifyHtml(page, 2, 80, out);
       benchmark::DoNotOptimize(out.data());
+      written += static_cast<double>(out.size());
     }
+  }
+  ShowWritten(state, written);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ManualBytes()));
 }
 BENCHMARK(BM_BeautifyManual)->Unit(benchmark::kMillisecond);
 
 #ifdef TOLVANE_BENCH_WITH_TIDY
-// One page through libtidy: parsed, repaired and written, indented or not.
-void TidyPage(const std::string& aPage, bool aIndent) {
+// One page through libtidy: parsed, repaired and written, indented or not;
+// the bytes written.
+size_t TidyPage(const std::string& aPage, bool aIndent) {
   TidyDoc doc = tidyCreate();
   TidyBuffer output, errors;
   tidyBufInit(&output);
@@ -103,23 +120,33 @@ void TidyPage(const std::string& aPage, bool aIndent) {
   tidyCleanAndRepair(doc);
   tidySaveBuffer(doc, &output);
   benchmark::DoNotOptimize(output.bp);
+  const size_t written = output.size;
   tidyBufFree(&output);
   tidyBufFree(&errors);
   tidyRelease(doc);
+  return written;
 }
 
 void BM_TidyRepairManual(benchmark::State& state) {
   if (!HaveManual(state)) return;
-  for (auto _ : state)
-    for (const std::string& page : Manual()) TidyPage(page, false);
+  double written = 0;
+  for (auto _ : state) {
+    written = 0;
+    for (const std::string& page : Manual()) written += static_cast<double>(TidyPage(page, false));
+  }
+  ShowWritten(state, written);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ManualBytes()));
 }
 BENCHMARK(BM_TidyRepairManual)->Unit(benchmark::kMillisecond);
 
 void BM_TidyIndentManual(benchmark::State& state) {
   if (!HaveManual(state)) return;
-  for (auto _ : state)
-    for (const std::string& page : Manual()) TidyPage(page, true);
+  double written = 0;
+  for (auto _ : state) {
+    written = 0;
+    for (const std::string& page : Manual()) written += static_cast<double>(TidyPage(page, true));
+  }
+  ShowWritten(state, written);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ManualBytes()));
 }
 BENCHMARK(BM_TidyIndentManual)->Unit(benchmark::kMillisecond);

@@ -5,12 +5,18 @@
 // are measured on the editor alone: the completion list opened, narrowed
 // and closed over 5,000 entries, and the parameter hint's lookup that runs
 // on every caret move after a key.
+//
+// Both sides print what they did: the lines held, the bytes written, the
+// selection's length, the pages turned and the paints their windows
+// received, and the font they draw in (QScintilla's lexer is given the
+// memo's font for every style, so both fit the same lines in a page).
 #include <benchmark/benchmark.h>
 
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <cstdlib>
 
 #include "MemoCorpus.h"
@@ -18,6 +24,7 @@
 #include "memo/LumMemoStyler.h"
 #include "vcl/Messages.h"
 #include "vcl/Forms.h"
+#include "vcl/QtCanvas.h"
 
 namespace {
 
@@ -78,10 +85,37 @@ Editors& Both() {
   return e;
 }
 
+// Counts the paint events a window receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Watches one window for the rest of a row.
+struct PaintWatch {
+  QWidget* widget;
+  PaintCounter counter;
+  explicit PaintWatch(QWidget* w) : widget(w) { widget->installEventFilter(&counter); }
+  ~PaintWatch() { widget->removeEventFilter(&counter); }
+  void Show(benchmark::State& state) {
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+  }
+};
+
+std::string FontLabel(const QFont& f) {
+  const QFontInfo info(f);
+  return info.family().toStdString() + " " + std::to_string(info.pixelSize()) + " px";
+}
+
 void BM_Memo_LoadFromString(benchmark::State& state) {
   const std::string& text = BigText();
   auto* m = Both().memo;
   for (auto _ : state) m->TextStore()->LoadFromString(text);
+  state.counters["lines"] = m->TextStore()->Count();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -89,20 +123,33 @@ void BM_Qsci_setText(benchmark::State& state) {
   const std::string& text = BigText();
   auto* s = Both().sci;
   for (auto _ : state) s->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  state.counters["lines"] = s->lines();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 void BM_Memo_SaveToString(benchmark::State& state) {
   auto* m = Both().memo;
   m->TextStore()->LoadFromString(BigText());
-  for (auto _ : state) benchmark::DoNotOptimize(m->TextStore()->SaveToString());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto text = m->TextStore()->SaveToString();
+    benchmark::DoNotOptimize(text.data());
+    bytes = text.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigText().size()));
 }
 
 void BM_Qsci_text(benchmark::State& state) {
   auto* s = Both().sci;
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
-  for (auto _ : state) benchmark::DoNotOptimize(s->text().toUtf8());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const QByteArray text = s->text().toUtf8();
+    benchmark::DoNotOptimize(text.data());
+    bytes = static_cast<size_t>(text.size());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigText().size()));
 }
 
@@ -111,14 +158,24 @@ void BM_Memo_GetSelLength(benchmark::State& state) {
   auto* m = Both().memo;
   m->TextStore()->LoadFromString(BigText());
   m->SetSelection({0, kLines - 200}, {5, kLines - 195});
-  for (auto _ : state) benchmark::DoNotOptimize(m->GetSelLength());
+  rtl::Integer length = 0;
+  for (auto _ : state) {
+    length = m->GetSelLength();
+    benchmark::DoNotOptimize(length);
+  }
+  state.counters["length"] = length;
 }
 
 void BM_Qsci_selectedTextLength(benchmark::State& state) {
   auto* s = Both().sci;
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
   s->setSelection(kLines - 200, 0, kLines - 195, 5);
-  for (auto _ : state) benchmark::DoNotOptimize(s->selectedText().size());
+  qsizetype length = 0;
+  for (auto _ : state) {
+    length = s->selectedText().size();
+    benchmark::DoNotOptimize(length);
+  }
+  state.counters["length"] = static_cast<double>(length);
 }
 
 // ------------------------------------------------ showing, typing, paging
@@ -133,7 +190,12 @@ struct Shown {
     e.form->SetClientWidth(800);
     e.form->SetClientHeight(600);
     e.form->Show();
-    e.sci->setLexer(new QsciLexerHTML(e.sci));
+    auto* lexer = new QsciLexerHTML(e.sci);
+    // In points: QScintilla sizes its styles by a font's point size.
+    const QFont font(QString::fromStdString(e.memo->Font()->Name()), e.memo->Font()->Size());
+    lexer->setDefaultFont(font);
+    lexer->setFont(font, -1);
+    e.sci->setLexer(lexer);
     e.sci->show();
     // QScintilla's window is exposed only once the shown event has been
     // handled; before that its repaint() paints nothing at all, while the
@@ -154,6 +216,12 @@ void PaintMemo(memo::TLumCustomMemo* m) {
 
 void PaintSci(QsciScintilla* s) { s->viewport()->repaint(); }
 
+void ShowFont(benchmark::State& state, memo::TLumCustomMemo* m) { state.SetLabel(FontLabel(vcl::ToQFont(*m->Font()))); }
+
+void ShowFont(benchmark::State& state, QsciScintilla* s) {
+  state.SetLabel(FontLabel(s->lexer() ? s->lexer()->font(0) : s->font()));
+}
+
 // Each side loads and paints once before the clock starts, so no
 // repetition pays for reading the manual or for a first paint's caches.
 void BM_Memo_LoadAndShow(benchmark::State& state) {
@@ -161,10 +229,14 @@ void BM_Memo_LoadAndShow(benchmark::State& state) {
   const std::string& text = BigText();
   m->TextStore()->LoadFromString(text);
   PaintMemo(m);
+  PaintWatch watch(m->Widget());
   for (auto _ : state) {
     m->TextStore()->LoadFromString(text);
     PaintMemo(m);
   }
+  watch.Show(state);
+  state.counters["lines"] = m->TextStore()->Count();
+  ShowFont(state, m);
 }
 
 void BM_Qsci_LoadAndShow(benchmark::State& state) {
@@ -172,15 +244,20 @@ void BM_Qsci_LoadAndShow(benchmark::State& state) {
   const std::string& text = BigText();
   s->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   PaintSci(s);
+  PaintWatch watch(s->viewport());
   for (auto _ : state) {
     s->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     PaintSci(s);
   }
+  watch.Show(state);
+  state.counters["lines"] = s->lines();
+  ShowFont(state, s);
 }
 
 void BM_Memo_Type1000InTheMiddle(benchmark::State& state) {
   auto* m = ShownBoth().memo;
   m->TextStore()->LoadFromString(BigText());
+  PaintWatch watch(m->Widget());
   for (auto _ : state) {
     m->SetCaret(0, kLines / 2);
     m->MakeCaretVisible();
@@ -189,11 +266,15 @@ void BM_Memo_Type1000InTheMiddle(benchmark::State& state) {
       PaintMemo(m);
     }
   }
+  watch.Show(state);
+  state.counters["line_length"] = static_cast<double>(m->TextStore()->Strings(kLines / 2).size());
+  ShowFont(state, m);
 }
 
 void BM_Qsci_Type1000InTheMiddle(benchmark::State& state) {
   auto* s = ShownBoth().sci;
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
+  PaintWatch watch(s->viewport());
   for (auto _ : state) {
     s->setCursorPosition(kLines / 2, 0);
     s->ensureCursorVisible();
@@ -202,38 +283,57 @@ void BM_Qsci_Type1000InTheMiddle(benchmark::State& state) {
       PaintSci(s);
     }
   }
+  watch.Show(state);
+  // Less the line's end (CR LF), as the memo's line holds none.
+  state.counters["line_length"] = static_cast<double>(s->lineLength(kLines / 2) - 2);
+  ShowFont(state, s);
 }
 
 void BM_Memo_PageDownThroughTheText(benchmark::State& state) {
   auto* m = ShownBoth().memo;
   m->TextStore()->LoadFromString(BigText());
+  PaintWatch watch(m->Widget());
+  int pages = 0;
   for (auto _ : state) {
     m->SetCaret(0, 0);
     m->ScrollBy(vcl::sbVertical, -m->TopLine());
+    pages = 0;
     while (m->CaretY() < m->TextStore()->Count() - 1) {
       m->ExecuteKey(vcl::VK_NEXT, {});
       PaintMemo(m);
+      ++pages;
     }
   }
+  watch.Show(state);
+  state.counters["pages"] = pages;
+  ShowFont(state, m);
 }
 
 void BM_Qsci_PageDownThroughTheText(benchmark::State& state) {
   auto* s = ShownBoth().sci;
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
+  PaintWatch watch(s->viewport());
+  int pages = 0;
   for (auto _ : state) {
     s->setCursorPosition(0, 0);
     int line = 0, index = 0;
+    pages = 0;
     while (line < kLines - 1) {
       s->SendScintilla(QsciScintilla::SCI_PAGEDOWN);
       PaintSci(s);
       s->getCursorPosition(&line, &index);
+      ++pages;
     }
   }
+  watch.Show(state);
+  state.counters["pages"] = pages;
+  ShowFont(state, s);
 }
 
 void BM_Memo_JumpNearTheEnd(benchmark::State& state) {
   auto* m = ShownBoth().memo;
   m->TextStore()->LoadFromString(BigText());
+  PaintWatch watch(m->Widget());
   for (auto _ : state) {
     m->SetCaret(0, 0);
     m->ScrollBy(vcl::sbVertical, -m->TopLine());
@@ -242,11 +342,15 @@ void BM_Memo_JumpNearTheEnd(benchmark::State& state) {
     m->MakeCaretVisible();
     PaintMemo(m);
   }
+  watch.Show(state);
+  state.counters["top_line"] = m->TopLine();
+  ShowFont(state, m);
 }
 
 void BM_Qsci_JumpNearTheEnd(benchmark::State& state) {
   auto* s = ShownBoth().sci;
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
+  PaintWatch watch(s->viewport());
   for (auto _ : state) {
     s->setCursorPosition(0, 0);
     s->ensureCursorVisible();
@@ -255,6 +359,9 @@ void BM_Qsci_JumpNearTheEnd(benchmark::State& state) {
     s->ensureCursorVisible();
     PaintSci(s);
   }
+  watch.Show(state);
+  state.counters["top_line"] = s->firstVisibleLine();
+  ShowFont(state, s);
 }
 
 // ------------------------------------------------- searching and wrapping
@@ -264,16 +371,25 @@ void BM_Qsci_JumpNearTheEnd(benchmark::State& state) {
 void BM_Memo_FindAbsent(benchmark::State& state) {
   auto* m = Both().memo;
   m->TextStore()->LoadFromString(BigText());
+  rtl::Integer found = 0;
   for (auto _ : state) {
     m->SetCaret(0, 0);
-    benchmark::DoNotOptimize(m->FindText("no such text", {vcl::frDown}));
+    found = m->FindText("no such text", {vcl::frDown});
+    benchmark::DoNotOptimize(found);
   }
+  // The memo answers a position, -1 for none.
+  state.counters["found"] = found >= 0;
 }
 
 void BM_Qsci_findFirstAbsent(benchmark::State& state) {
   auto* s = Both().sci;
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
-  for (auto _ : state) benchmark::DoNotOptimize(s->findFirst("no such text", false, false, false, false, true, 0, 0));
+  bool found = false;
+  for (auto _ : state) {
+    found = s->findFirst("no such text", false, false, false, false, true, 0, 0);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = found;
 }
 
 void BM_Memo_WrapAt80AndBack(benchmark::State& state) {

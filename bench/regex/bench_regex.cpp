@@ -5,7 +5,9 @@
 // line breaks are replaced by the placeholders the page conversion uses
 // while it searches, so every search walks the whole megabyte before it
 // finds its tag. Our search compiles the pattern and copies the text each
-// time, as the component does; PCRE2 compiles once, outside the loop.
+// time, as the component does; PCRE2 compiles once, outside the loop. Each
+// row prints where its last search found the tag ("found_at", "length"), or
+// how many of the fourteen found theirs.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -152,30 +154,53 @@ void CheckAgreement(benchmark::State& state, int i) {
   if (ours != theirs || ours.first < 0) state.SkipWithError("the engines disagree on this pattern");
 }
 
+void ShowFound(benchmark::State& state, std::pair<long, long> found) {
+  state.counters["found_at"] = static_cast<double>(found.first);
+  state.counters["length"] = static_cast<double>(found.second);
+}
+
 void BM_Ours(benchmark::State& state) {
   const int i = static_cast<int>(state.range(0));
   CheckAgreement(state, i);
-  for (auto _ : state) benchmark::DoNotOptimize(OursFind(Ours(i), Page()));
+  std::pair<long, long> found{-1, 0};
+  for (auto _ : state) {
+    found = OursFind(Ours(i), Page());
+    benchmark::DoNotOptimize(found);
+  }
+  ShowFound(state, found);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Page().size()));
 }
 
 void BM_Pcre2(benchmark::State& state) {
   const int i = static_cast<int>(state.range(0));
   CheckAgreement(state, i);
-  for (auto _ : state) benchmark::DoNotOptimize(Theirs(i).Find(Page()));
+  std::pair<long, long> found{-1, 0};
+  for (auto _ : state) {
+    found = Theirs(i).Find(Page());
+    benchmark::DoNotOptimize(found);
+  }
+  ShowFound(state, found);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Page().size()));
 }
 
 // All fourteen in a row, as the page conversion runs them.
 void BM_OursAll(benchmark::State& state) {
-  for (auto _ : state)
-    for (int i = 0; i < 14; ++i) benchmark::DoNotOptimize(OursFind(Ours(i), Page()));
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int i = 0; i < 14; ++i) found += OursFind(Ours(i), Page()).first >= 0;
+  }
+  state.counters["found"] = found;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 14 * static_cast<int64_t>(Page().size()));
 }
 
 void BM_Pcre2All(benchmark::State& state) {
-  for (auto _ : state)
-    for (int i = 0; i < 14; ++i) benchmark::DoNotOptimize(Theirs(i).Find(Page()));
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int i = 0; i < 14; ++i) found += Theirs(i).Find(Page()).first >= 0;
+  }
+  state.counters["found"] = found;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 14 * static_cast<int64_t>(Page().size()));
 }
 
