@@ -1,11 +1,13 @@
 // Editing the node list: bold applied across 100 KB of formatted text and
 // removed again, beside QTextCursor::mergeCharFormat on the same text in the
-// same run; the uncontended document lock beside std::recursive_mutex;
+// same run (both print the characters bold once bold is applied, and once
+// it is removed); the uncontended document lock beside std::recursive_mutex;
 // deleting half of a large block's text; reading a table of 100 rows of 20
 // cells.
 #include <benchmark/benchmark.h>
 
 #ifdef TOLVANE_BENCH_WITH_QT
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #endif
@@ -19,6 +21,7 @@
 #include "htmledit/doc/psDocumentAccess.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psTableAccess.h"
+#include "rtl/Strings.h"
 
 using namespace htmldoc;
 
@@ -44,6 +47,21 @@ std::unique_ptr<TpsDataChunk> FormattedParagraph(size_t aCharacters) {
   return chunk;
 }
 
+// Characters inside a <b> of the list.
+double BoldCharacters(const TpsDataChunk& aChunk) {
+  double bold = 0;
+  int depth = 0;
+  for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (e->Kind == ceChar) {
+      bold += depth > 0;
+    } else if (e->Kind == ceTag && rtl::SameText(e->Tag->GetName(), "b")) {
+      if (e->Tag->GetTagType() == ttOpening) ++depth;
+      else if (e->Tag->GetTagType() == ttClosing && depth > 0) --depth;
+    }
+  }
+  return bold;
+}
+
 void BM_BoldAppliedAndRemoved(benchmark::State& state) {
   const auto original = FormattedParagraph(state.range(0));
   for (auto _ : state) {
@@ -57,6 +75,12 @@ void BM_BoldAppliedAndRemoved(benchmark::State& state) {
     chunk.reset();
     state.ResumeTiming();
   }
+  // Once more after the clock, each step read.
+  auto chunk = original->Clone(false);
+  chunk->ApplyTagToMarkedRange(nullptr, 1, 2, "<b>", nullptr, nullptr);
+  state.counters["bold_applied"] = BoldCharacters(*chunk);
+  chunk->RemoveTagFromMarkedRange(1, 2, "<b>", nullptr);
+  state.counters["bold_after"] = BoldCharacters(*chunk);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_BoldAppliedAndRemoved)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -94,6 +118,24 @@ void BM_QTextCursorBoldMergedAndRemoved(benchmark::State& state) {
     document.reset();
     state.ResumeTiming();
   }
+  // Once more after the clock, each step read.
+  const auto boldCharacters = [](const QTextDocument& aDocument) {
+    double bold = 0;
+    for (QTextBlock b = aDocument.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().fontWeight() >= QFont::Bold) bold += it.fragment().length();
+    return bold;
+  };
+  std::unique_ptr<QTextDocument> document(original.clone());
+  QTextCursor cursor(document.get());
+  cursor.select(QTextCursor::Document);
+  QTextCharFormat format;
+  format.setFontWeight(QFont::Bold);
+  cursor.mergeCharFormat(format);
+  state.counters["bold_applied"] = boldCharacters(*document);
+  format.setFontWeight(QFont::Normal);
+  cursor.mergeCharFormat(format);
+  state.counters["bold_after"] = boldCharacters(*document);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_QTextCursorBoldMergedAndRemoved)->Arg(100000)->Unit(benchmark::kMillisecond);
