@@ -208,7 +208,9 @@ TEST(RealGrid, EscapeAbandonsTheEditInEveryEditorKind) {
     EXPECT_EQ(grid->ActiveEditorControl(), nullptr) << "one Escape left the editor open";
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(grid->Cells(c.col, 1), old[c.col]);
-    if (told.count(c.col)) EXPECT_EQ(told[c.col], old[c.col]) << "the owner keeps the abandoned value";
+    if (told.count(c.col)) {
+      EXPECT_EQ(told[c.col], old[c.col]) << "the owner keeps the abandoned value";
+    }
     EXPECT_TRUE(input.WaitFor([&] { return grid->Focused(); })) << "the grid did not get the keys back";
     EXPECT_EQ(grid->Col(), c.col);
     EXPECT_EQ(cancelled, 0) << "the editor's Escape went on to the form";

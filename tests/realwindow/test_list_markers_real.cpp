@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QRect>
+#include <map>
+#include <span>
 #include <string>
 
 #include "Ink.h"
@@ -25,6 +27,52 @@ QImage MarkerOf(RealWindow& w, const QImage& shot, const std::string& first) {
   const QRect text = w.TextRectInEditor(first);
   EXPECT_FALSE(text.isNull()) << first << " is not on the page";
   return InkIn(shot, QRect(text.left() - 40, text.top(), 39, text.height()));
+}
+
+// A square bullet fills the corners of its ink; a disc or a ring leaves them bare.
+int InkedCorners(const QImage& marker) {
+  return Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
+         Ink(marker.pixel(0, marker.height() - 1)) + Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
+}
+
+// An item, the type the engine computes for it and the marker the view
+// must draw: "none", a bullet's shape ("square", "circle", "disc"), or
+// the text of the marker, typed on the page in the same font to compare.
+struct EngineRow {
+  const char* item;
+  const char* path;
+  const char* type;
+  const char* drawn;
+};
+
+void ExpectMarkersAsTheEngine(RealWindow& w, const QImage& shot, const std::map<std::string, std::string>& engine,
+                              std::span<const EngineRow> rows) {
+  for (const EngineRow& row : rows) {
+    SCOPED_TRACE(std::string(row.item) + " marked " + row.drawn);
+    const auto found = engine.find(row.path);
+    ASSERT_NE(found, engine.end()) << "the engine has no " << row.path;
+    EXPECT_EQ(found->second, row.type) << "the engine's type";
+    const QImage marker = MarkerOf(w, shot, row.item);
+    const std::string drawn = row.drawn;
+    if (drawn == "none") {
+      EXPECT_TRUE(marker.isNull()) << "a marker is shown";
+      continue;
+    }
+    ASSERT_FALSE(marker.isNull()) << "no marker shown";
+    if (drawn == "square" || drawn == "circle" || drawn == "disc") {
+      EXPECT_EQ(InkedCorners(marker), drawn == "square" ? 4 : 0) << "the bullet is not a " << drawn;
+      if (drawn == "circle") {
+        EXPECT_EQ(Ink(marker.pixel(marker.width() / 2, marker.height() / 2)), 0) << "the ring is filled";
+      }
+      continue;
+    }
+    const QImage typed = InkIn(shot, w.TextRectInEditor(drawn));
+    ASSERT_FALSE(typed.isNull()) << drawn << " is not typed on the page";
+    ASSERT_EQ(marker.size(), typed.size()) << "the marker is not " << drawn << ": its ink is " << marker.width() << "x"
+                                           << marker.height() << " pixels, the typed text's " << typed.width() << "x"
+                                           << typed.height();
+    EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10) << "the marker is not " << drawn;
+  }
 }
 
 // Fault: an ordered list's items were numbered 1, 2, ... whatever the
@@ -83,10 +131,7 @@ TEST(ListMarkers, TheMarkersAreTheOnesThePageAsksFor) {
     SCOPED_TRACE(bullet.item);
     const QImage marker = MarkerOf(w, shot, bullet.item);
     ASSERT_FALSE(marker.isNull()) << "no bullet shown";
-    const int corners = Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
-                        Ink(marker.pixel(0, marker.height() - 1)) +
-                        Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
-    EXPECT_EQ(corners, bullet.square ? 4 : 0) << "the bullet is not " << (bullet.square ? "a square" : "a disc");
+    EXPECT_EQ(InkedCorners(marker), bullet.square ? 4 : 0) << "the bullet is not " << (bullet.square ? "a square" : "a disc");
   }
 }
 
@@ -112,43 +157,16 @@ TEST(ListMarkers, NoneHidesTheMarkerAndAnUnknownTypeIsDrawnAsTheEngineDrawsIt) {
   w.Shot("opened");
   const std::map<std::string, std::string> engine = testkit::EngineListStyles(page);
   const QImage shot = EditorWithoutCaret(w);
-  const struct {
-    const char* item;
-    const char* path;
-    const char* type;   // the engine's computed type
-    const char* drawn;  // the marker it draws: none, decimal, square or disc
-  } rows[] = {
+  const EngineRow rows[] = {
       {"Bare item", "BODY/UL0/LI0", "none", "none"},
-      {"Odd item", "BODY/OL0/LI0", "wavy", "decimal"},
-      {"Named item", "BODY/UL1/LI0", "bogus", "decimal"},
+      {"Odd item", "BODY/OL0/LI0", "wavy", "1."},
+      {"Named item", "BODY/UL1/LI0", "bogus", "1."},
       {"Kept item", "BODY/UL2/LI0", "square", "square"},
       {"Plain item", "BODY/UL3/LI0", "none", "none"},
       {"Round item", "BODY/UL3/LI1", "disc", "disc"},
       {"Topic item", "BODY/UL4/LI0", "none", "none"},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.item) + " marked " + row.drawn);
-    const auto found = engine.find(row.path);
-    ASSERT_NE(found, engine.end()) << "the engine has no " << row.path;
-    EXPECT_EQ(found->second, row.type) << "the engine's type";
-    const QImage marker = MarkerOf(w, shot, row.item);
-    const std::string drawn = row.drawn;
-    if (drawn == "none") {
-      EXPECT_TRUE(marker.isNull()) << "a marker is shown";
-      continue;
-    }
-    ASSERT_FALSE(marker.isNull()) << "no marker shown";
-    if (drawn == "decimal") {
-      const QImage typed = InkIn(shot, w.TextRectInEditor("1."));
-      ASSERT_EQ(marker.size(), typed.size()) << "the marker is not 1.";
-      EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10) << "the marker is not 1.";
-      continue;
-    }
-    const int corners = Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
-                        Ink(marker.pixel(0, marker.height() - 1)) +
-                        Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
-    EXPECT_EQ(corners, drawn == "square" ? 4 : 0) << "the bullet is not a " << drawn;
-  }
+  ExpectMarkersAsTheEngine(w, shot, engine, rows);
 }
 
 // Fault: the counter styles a browser knows besides numbers, letters and
@@ -174,12 +192,7 @@ TEST(ListMarkers, CounterStylesBeyondNumbersAndLettersAreDrawnAsTheEngineDrawsTh
   w.Shot("opened");
   const std::map<std::string, std::string> engine = testkit::EngineListStyles(page);
   const QImage shot = EditorWithoutCaret(w);
-  const struct {
-    const char* item;
-    const char* path;
-    const char* type;   // the engine's computed type
-    const char* drawn;  // the text it draws, or the bullet's shape
-  } rows[] = {
+  const EngineRow rows[] = {
       {"Alpha item", "BODY/OL0/LI0", "lower-greek", "\u03B1."},
       {"Beta item", "BODY/OL0/LI1", "lower-greek", "\u03B2."},
       {"Ninth item", "BODY/OL1/LI0", "decimal-leading-zero", "09."},
@@ -189,30 +202,7 @@ TEST(ListMarkers, CounterStylesBeyondNumbersAndLettersAreDrawnAsTheEngineDrawsTh
       {"Latin item", "BODY/UL0/LI0", "upper-latin", "A."},
       {"Far item", "BODY/OL4/LI0", "lower-greek", "\u03C9."},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.item) + " marked " + row.drawn);
-    const auto found = engine.find(row.path);
-    ASSERT_NE(found, engine.end()) << "the engine has no " << row.path;
-    EXPECT_EQ(found->second, row.type) << "the engine's type";
-    const QImage marker = MarkerOf(w, shot, row.item);
-    ASSERT_FALSE(marker.isNull()) << "no marker shown";
-    const std::string drawn = row.drawn;
-    if (drawn == "square" || drawn == "circle") {
-      const int corners = Ink(marker.pixel(0, 0)) + Ink(marker.pixel(marker.width() - 1, 0)) +
-                          Ink(marker.pixel(0, marker.height() - 1)) +
-                          Ink(marker.pixel(marker.width() - 1, marker.height() - 1));
-      EXPECT_EQ(corners, drawn == "square" ? 4 : 0) << "the bullet is not a " << drawn;
-      if (drawn == "circle")
-        EXPECT_EQ(Ink(marker.pixel(marker.width() / 2, marker.height() / 2)), 0) << "the ring is filled";
-      continue;
-    }
-    const QImage typed = InkIn(shot, w.TextRectInEditor(drawn));
-    ASSERT_FALSE(typed.isNull()) << drawn << " is not typed on the page";
-    ASSERT_EQ(marker.size(), typed.size()) << "the marker is not " << drawn << ": its ink is " << marker.width() << "x"
-                                           << marker.height() << " pixels, the typed text's " << typed.width() << "x"
-                                           << typed.height();
-    EXPECT_LE(InkDifferences(marker, typed), marker.width() * marker.height() / 10) << "the marker is not " << drawn;
-  }
+  ExpectMarkersAsTheEngine(w, shot, engine, rows);
 }
 
 }  // namespace listmarkers

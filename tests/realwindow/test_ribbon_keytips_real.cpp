@@ -610,10 +610,12 @@ TEST_F(RealRibbonKeyTips, EveryRibbonControlShowsAKeyTipOfItsOwn) {
     for (const TippedControl& c : controls) {
       EXPECT_FALSE(c.tip.empty()) << c.name << " has no key tip";
       EXPECT_TRUE(c.bubble && c.bubble->Showing()) << c.name << " shows no key tip";
-      for (const TippedControl& other : controls)
-        if (&other != &c && !c.tip.empty())
+      for (const TippedControl& other : controls) {
+        if (&other != &c && !c.tip.empty()) {
           EXPECT_FALSE(rtl::UpperCase(other.tip).rfind(rtl::UpperCase(c.tip), 0) == 0)
               << c.name << "'s tip " << c.tip << " starts " << other.name << "'s " << other.tip;
+        }
+      }
     }
     input.Key(Qt::Key_Escape);
     input.Key(Qt::Key_Escape);

@@ -414,7 +414,9 @@ TEST(RealViewPages, TheSourceViewsPaintTheTextsPunctuationAsText) {
       at.Column += t.skip;
       EXPECT_GE(testkit::PixelsOfColour(shot, m, at, t.length, t.colour), 1);
       for (vcl::TColor other : {vcl::clBlack, vcl::clTeal})
-        if (other != t.colour) EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, other), 0);
+        if (other != t.colour) {
+          EXPECT_EQ(testkit::PixelsOfColour(shot, m, at, t.length, other), 0);
+        }
     }
   }
 }

@@ -261,7 +261,6 @@ TEST(HtmlTag, SelectorsNamingTheElementsAroundAnElementMatchWhereItStands) {
                             " html td { color: maroon } div + p { color: black } div p:hover { color: black }"
                             " DIV.Box P { color: purple }");
   Counted counted = CountingEvents(sheet);
-  using S = TpsSelectorSubject;
   ExpectRulesWhereTheyStand(sheet, counted, {
       {"a cell of the table of that class", "<td>", {{"tr", "", ""}, {"tbody", "", ""}, {"table", "wide levels", ""}, {"html", "", ""}},
        {"html td", "table.levels td"}},
@@ -314,7 +313,6 @@ TEST(HtmlTag, LinksAndImpliedRowGroupsMatchAsABrowserReadsThem) {
                             " table > td { color: black } div > p span { color: navy } div p > span { color: olive }"
                             " A:LINK b { color: gray }");
   Counted counted = CountingEvents(sheet);
-  using S = TpsSelectorSubject;
   ExpectRulesWhereTheyStand(sheet, counted, {
       {"a link", "<a href=\"x.htm\">", {{"p", "", ""}}, {":any-link", "a:link"}},
       {"an anchor without href is no link", "<a name=\"top\">", {{"p", "", ""}}, {}},

@@ -953,7 +953,9 @@ TEST(EditorKeys, EnterInADivOfLinesReadsTheWholeDivAroundTheCaret) {
     f.Editor->OnSplitBlock = nullptr;
     EXPECT_EQ(asked, row.Position == kNotAsked ? 0 : 1);
     EXPECT_EQ(position, row.Position);
-    if (asked) EXPECT_EQ(blockClass, "d");
+    if (asked) {
+      EXPECT_EQ(blockClass, "d");
+    }
     // Refused, the split changes nothing.
     EXPECT_EQ(f.Body(), before);
   }

@@ -53,7 +53,9 @@ TEST(EditorWindow, TheBorderInEachStyleAndThePageStillEditedAfterTheWindowIsMade
     EXPECT_EQ((e->WindowExStyle() & vcl::WS_EX_CLIENTEDGE) != 0, c.ClientEdge);
     EXPECT_EQ((e->WindowStyle() & vcl::WS_BORDER) != 0, c.PlainBorder);
     const QImage window = GrabWindow(e);
-    if (c.Border > 0) EXPECT_NE(PixelAt(window, 0, 150), vcl::clWhite);
+    if (c.Border > 0) {
+      EXPECT_NE(PixelAt(window, 0, 150), vcl::clWhite);
+    }
     else EXPECT_EQ(PixelAt(window, 0, 150), vcl::clWhite);
     // The page is painted inside and still takes typing.
     EXPECT_GT(DarkPixels(Grab(e)), 20);

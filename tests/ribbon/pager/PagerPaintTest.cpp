@@ -165,7 +165,9 @@ TEST(RibbonPagerPaint, HotFadeMixesIntoTheRow) {
     vcl::Application->ProcessMessages();
     ASSERT_EQ(rig.pages[2]->HotFade(), amount);
     const QImage shot = rig.Grab(rig.pager);
-    if (amount < 100) EXPECT_EQ(rig.TabBody(shot, 2), MixColors(kHot, kRow, amount)) << amount;
+    if (amount < 100) {
+      EXPECT_EQ(rig.TabBody(shot, 2), MixColors(kHot, kRow, amount)) << amount;
+    }
     else EXPECT_EQ(rig.TabBody(shot, 2), kHot);
   }
 }
