@@ -138,6 +138,8 @@ void Tfrm_Main::CloseProject() {
   prjManager_->Clear();
   projectFlagsChanged_ = false;
   projectSaveFailed_ = false;
+  // The build the status bar tells of was this project's.
+  ShowImageOutcome("");
   ForgetPage();
   RefreshProjectTree();
   // The views go out of sight at once: there is no page to show.
@@ -233,6 +235,7 @@ void Tfrm_Main::NewPrjActExecute(vcl::TObject*) {
   if (!AskProjectFile(fileName, "New Project")) return;
   prjManager_->Clear();
   projectFlagsChanged_ = false;
+  ShowImageOutcome("");
   prjManager_->SetFileName(fileName);
   CopyTemplateFiles();
   SetProjectFile(fileName);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "DialogScript.h"
 #include "RealWindowRig.h"
 #include "rtl/Files.h"
@@ -102,4 +104,58 @@ TEST(CreateImage, TellsItsOutcomeInTheStatusBar) {
   EXPECT_NE(boxText.find("no room on the module"), std::string::npos) << boxText;
   EXPECT_EQ(ImagePanel(form), "Image not built: " + image);
   EXPECT_EQ(Slurp(image), before);
+}
+
+// The status bar tells the open project's last build. Closing the project,
+// opening it again, or starting a new one leaves no earlier build standing
+// there, and the panel gives back the room the long path took.
+TEST(CreateImage, ClosingTheProjectTakesItsOutcomeOffTheStatusBar) {
+  const std::string builder = std::string(TOLVANE_BUILD_DIR) + "/bin/tamblet";
+  if (!rtl::FileExists(builder)) GTEST_SKIP() << "the image builder is not built";
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenSample();
+  form->SetImageBuilder(builder);
+  const std::string project = form->Project()->GetFileName();
+  vcl::TStatusPanel* panel = form->StatusBar->Panels()->Items(3);
+  const rtl::Integer idleWidth = panel->Width();
+  auto build = [&] {
+    AcceptFileDialog accept(w.Input());
+    w.ClickCommand(form->CDFSAct);
+    ASSERT_TRUE(accept.done);
+    ASSERT_EQ(ImagePanel(form).rfind("Image built: ", 0), 0u) << ImagePanel(form);
+  };
+  // Each command below has nothing to ask: the build saved page and project.
+  auto openByDialog = [&](vcl::TBasicAction* command, const std::string& file, const std::string& step) {
+    NextBox<RealWindow> box(w, step + "-asked");
+    const bool seen = OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(command); },
+                                                 [&](QFileDialog* d) { TypeIntoFileDialog(w, d, file); });
+    EXPECT_TRUE(seen) << "no file dialog came up";
+    EXPECT_TRUE(w.Input().WaitFor([&] { return form->Project()->GetFileName() == file; })) << step;
+    w.Shot(step);
+    EXPECT_FALSE(box.Came()) << box.Said();
+  };
+
+  build();
+  {
+    NextBox<RealWindow> box(w, "close-asked");
+    w.ClickCommand(form->CloseAct);
+    ASSERT_TRUE(w.Input().WaitFor([&] { return !form->Project()->HasFileName(); })) << "Close left the project open";
+    w.Shot("closed");
+    EXPECT_FALSE(box.Came()) << box.Said();
+  }
+  EXPECT_EQ(ImagePanel(form), "");
+  EXPECT_EQ(panel->Width(), idleWidth);
+
+  openByDialog(form->OpenPrjAct, project, "reopened");
+  EXPECT_EQ(ImagePanel(form), "");
+  EXPECT_EQ(panel->Width(), idleWidth);
+
+  build();
+  const std::string fresh = w.Folders().Project() + "fresh/fresh.PJT";
+  std::filesystem::create_directories(w.Folders().Project() + "fresh");
+  openByDialog(form->NewPrjAct, fresh, "new-project");
+  EXPECT_EQ(ImagePanel(form), "");
+  EXPECT_EQ(panel->Width(), idleWidth);
 }
