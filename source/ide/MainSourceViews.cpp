@@ -210,8 +210,13 @@ void Tfrm_Main::SyncSourceToEditor() {
       body = AnsiString(core::kBodyStartMarker) + body + core::kBodyEndMarker;
     ReloadBodyKeepingHead(body, true);
   } else {
-    LoadUserText(AddBodyDiv(webExt_->LoadPage(shown)), false, 0,
-                 [this, &shown] { return AddBodyDiv(webExt_->LoadPage(shown)); });
+    // The list ends its last line with a line end the view never showed:
+    // after the page's end it would come back as a blank the page never had.
+    AnsiString text = shown;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    LoadUserText(AddBodyDiv(webExt_->LoadPage(text)), false, 0,
+                 [this, &text] { return AddBodyDiv(webExt_->LoadPage(text)); });
   }
   // A text the editor refused stays the view's own: leaving tries it again.
   if (!loadingError_ && !pageLoadFailed_) sourceInEditor_[source] = shown;

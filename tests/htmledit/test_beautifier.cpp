@@ -131,3 +131,39 @@ TEST(Beautifier, LineLengthCountsCharactersNotBytes) {
   // blank after them is kept.
   EXPECT_EQ(Beautified("<p>\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 z</p>", 0, 5), "<p>\r\n\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 z\r\n</p>\r\n\r\n");
 }
+
+// Elements the host wraps a page's content in for its own use, and takes
+// out again before the page is stored, take no line and no level: with
+// them taken out the text is the text beautified without them. The end
+// tag may come without the id (a writer that drops an end tag's
+// attributes); a division of the page's own inside keeps its level.
+TEST(Beautifier, WrapperElementsTakeNoLineAndNoLevel) {
+  const AnsiString open = "<div id=\"wrap\">";
+  struct Row {
+    const char* name;
+    AnsiString inner;
+    AnsiString close;
+  };
+  const Row rows[] = {
+      {"blocks, bare end tag", "<h1>Beds</h1><ul><li>roses</li><li>tulips</li></ul><p>x y</p>", "</div>"},
+      {"end tag with its own id", "<p>a</p><table><tr><td>b</td></tr></table>", "</div id=\"end\">"},
+      {"a division of the page's own inside", "<div class=\"box\"><p>a</p></div><p>b</p>", "</div>"},
+      {"text straight in the wrapper", "loose words <b>bold</b><p>then a block</p>", "</div>"},
+      {"nothing inside", "", "</div>"},
+  };
+  for (const Row& r : rows) {
+    TpsHtmlBeautifier beautifier(2, 12);
+    beautifier.SetWrapperIds({"wrap", "end"});
+    AnsiString wrapped;
+    beautifier.Beautify(open + r.inner + r.close, wrapped);
+    AnsiString without;
+    TpsHtmlBeautifier(2, 12).Beautify(r.inner, without);
+    EXPECT_EQ(wrapped, open + without + r.close) << r.name;
+  }
+  // Another id is the page's own division, beautified as any other.
+  TpsHtmlBeautifier beautifier(2, 80);
+  beautifier.SetWrapperIds({"wrap"});
+  AnsiString other;
+  beautifier.Beautify("<div id=\"box\"><p>x</p></div>", other);
+  EXPECT_EQ(other, "<div id=\"box\">\r\n  <p>\r\n    x\r\n  </p>\r\n</div>\r\n\r\n");
+}

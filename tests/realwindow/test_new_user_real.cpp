@@ -19,12 +19,14 @@
 #include "controls/ToolPanels.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/RecentItems.h"
+#include "memo/LumMemo.h"
 #include "memo/LumMemoSource.h"
 #include "support/WexCheckTree.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ListBox.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
+#include "../testkit/SourceViewShots.h"
 
 using namespace idetest;
 namespace fs = std::filesystem;
@@ -601,4 +603,75 @@ TEST(NewUser, ANewPageMadeFromAnyViewIsEmptyAndTakesTheTyping) {
     EXPECT_NE(shown.find("Fresh"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("READ ID"), std::string::npos) << "the HTML view shows the first page:\n" << shown;
   }
+}
+
+namespace userroad {
+void ClickViewTab(RealWindow& w, vcl::TTabSheet* sheet);
+}  // namespace userroad
+
+namespace {
+
+// The page saved by Ctrl+S, its file taken away first so that the bytes
+// read are the ones this save wrote.
+std::string SavedNow(RealWindow& w, const std::string& page, const std::string& step) {
+  fs::remove(page);
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(w.Input().WaitFor([&] { return fs::exists(page); })) << step << ": Ctrl+S wrote no page";
+  w.Shot(step);
+  return Slurp(page);
+}
+
+}  // namespace
+
+// A new page typed in the visual view and saved, then changed by two words
+// in the HTML view: the next save differs from the first by those words
+// alone, every other line as it was written. A look at the HTML view
+// without a change, and the page opened again from its file, save the
+// same bytes once more.
+TEST(NewUser, TheHtmlViewLeavesThePageLaidOutAsItWasSaved) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  const std::string folder = w.Folders().Root() + "beds/";
+  fs::create_directories(folder);
+  RunWithFile(w, form->NewPrjAct, folder + "beds.PJT");
+  const std::string page = folder + "beds.htm";
+  RunWithFile(w, form->NewAct, page);
+  ASSERT_EQ(form->PageFileName(), page);
+  input.Click(form->HTMLEdit->Widget(), QPoint(40, 20));
+  for (const char* line : {"roses", "tulips"}) {
+    input.Type(line);
+    input.Key(Qt::Key_Return);
+  }
+  input.Type("hedges");
+  w.ClickCommand(form->ac_UnorderedList);
+  w.Shot("typed");
+  const std::string first = SavedNow(w, page, "saved");
+  ASSERT_NE(FlatBody(first).find("<li> tulips </li>"), std::string::npos) << first;
+
+  userroad::ClickViewTab(w, form->ts_HTML);
+  memo::TLumMemo* m = form->re_HTML;
+  const testkit::TTextAt at = testkit::FindInView(m, "tulips");
+  ASSERT_GE(at.Line, 0) << "the HTML view does not show the list";
+  input.Click(m->Widget(), QPoint(m->Width() / 2, m->Height() / 2));
+  input.Key(Qt::Key_Home, Qt::ControlModifier);
+  for (int k = 0; k < at.Line; ++k) input.Key(Qt::Key_Down);
+  input.Key(Qt::Key_Home);
+  for (int k = 0; k < at.Column + 6; ++k) input.Key(Qt::Key_Right);
+  input.Type(" in pots");
+  w.Shot("html-typed");
+  userroad::ClickViewTab(w, form->ts_HTMLEdit);
+  const std::string second = SavedNow(w, page, "saved-after-html");
+  std::string expected = first;
+  expected.replace(expected.find("tulips"), 6, "tulips in pots");
+  EXPECT_EQ(second, expected);
+
+  userroad::ClickViewTab(w, form->ts_HTML);
+  userroad::ClickViewTab(w, form->ts_HTMLEdit);
+  EXPECT_EQ(SavedNow(w, page, "saved-after-a-look"), second);
+
+  RunWithFile(w, form->OpenAct, page);
+  ASSERT_EQ(form->PageFileName(), page);
+  EXPECT_EQ(SavedNow(w, page, "saved-after-opening"), second);
 }

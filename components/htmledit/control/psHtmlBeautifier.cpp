@@ -118,6 +118,29 @@ void TpsHtmlBeautifier::IndentationStep() {
   }
 }
 
+void TpsHtmlBeautifier::AppendUnseen(std::string_view aText) {
+  const size_t length = FLineLengthNow;
+  const bool blank = FLineBlank;
+  FOutput.append(aText.data(), aText.size());
+  FLineLengthNow = length;
+  FLineBlank = blank;
+}
+
+bool TpsHtmlBeautifier::IsWrapperTag(std::string_view aText) const {
+  const AnsiString id = htmldoc::TpsMarkupTag(AnsiString(aText)).GetAttribute("id");
+  return !id.empty() && std::find(FWrapperIds.begin(), FWrapperIds.end(), id) != FWrapperIds.end();
+}
+
+bool TpsHtmlBeautifier::ClosesWrapper(const AnsiString& aName) {
+  for (size_t i = FOpenBlocks.size(); i-- > 0;) {
+    if (FOpenBlocks[i].first != aName) continue;
+    const bool wrapper = FOpenBlocks[i].second;
+    FOpenBlocks.resize(i);
+    return wrapper;
+  }
+  return false;
+}
+
 namespace {
 
 // The kind of a tag whose text is its name alone ("<p>", "</LI>") is
@@ -155,6 +178,8 @@ void TpsHtmlBeautifier::BeautifyAppending(const AnsiString& aHtml, AnsiString& a
   FLevel = 0;
   FLineLengthNow = 0;
   FLineBlank = true;
+  FOpenBlocks.clear();
+  const bool wrappers = !FWrapperIds.empty();
   size_t pos = 0;
   const size_t n = aHtml.size();
   while (pos < n) {
@@ -178,12 +203,25 @@ void TpsHtmlBeautifier::BeautifyAppending(const AnsiString& aHtml, AnsiString& a
       const AnsiString name = SpecialName(text);
       rtl::Byte kind = htmldoc::ttOpening;
       if (IsBlockName(name) || IsVerbatimName(name)) kind = TagTypeOf(text, name);
-      if (kind == htmldoc::ttOpening && IsBlockName(name)) {
+      const bool block = IsBlockName(name);
+      if (wrappers && block && kind == htmldoc::ttOpening) {
+        FOpenBlocks.emplace_back(name, IsWrapperTag(text));
+        if (FOpenBlocks.back().second) {
+          AppendUnseen(text);
+          pos = close + 1;
+          continue;
+        }
+      } else if (wrappers && block && kind == htmldoc::ttClosing && ClosesWrapper(name)) {
+        AppendUnseen(text);
+        pos = close + 1;
+        continue;
+      }
+      if (kind == htmldoc::ttOpening && block) {
         IndentationStep();
         Append(text);
         Append("\r\n", 2);
         ++FLevel;
-      } else if (kind == htmldoc::ttClosing && IsBlockName(name)) {
+      } else if (kind == htmldoc::ttClosing && block) {
         --FLevel;
         IndentationStep();
         Append(text);

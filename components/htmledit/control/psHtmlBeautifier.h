@@ -5,6 +5,8 @@
 // document.
 #include <cstddef>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "rtl/Types.h"
 
@@ -25,6 +27,11 @@ class TpsHtmlBeautifier {
   // aMore bytes more after it: a page's head, body and tail go into one
   // buffer, grown once.
   void BeautifyAppending(const AnsiString& aHtml, AnsiString& aOut, size_t aMore = 0);
+  // The ids of elements the host wraps a page's content in for its own use
+  // and takes out again before the page is stored: they take no line and no
+  // level, so that the page is laid out the same with them and without
+  // them. Their end tags are known by the element they close.
+  void SetWrapperIds(std::vector<AnsiString> aIds) { FWrapperIds = std::move(aIds); }
 
  private:
   void Append(const char* aText, size_t aCount);
@@ -48,6 +55,13 @@ class TpsHtmlBeautifier {
   }
   void AppendBlanks(size_t aCount);
   void IndentationStep();
+  // A wrapper's tag goes in as if it were not there: the line stays as
+  // long and as blank as it was.
+  void AppendUnseen(std::string_view aText);
+  bool IsWrapperTag(std::string_view aText) const;
+  // Whether the end tag of a block named aName closes a wrapper; the open
+  // blocks from the one it closes on are forgotten.
+  bool ClosesWrapper(const AnsiString& aName);
 
   Integer FIndentationSize;
   Integer FLineLength;
@@ -56,6 +70,10 @@ class TpsHtmlBeautifier {
   Integer FLevel = 0;
   size_t FLineLengthNow = 0;  // characters of the current line
   bool FLineBlank = true;     // the current line is empty or only blanks
+  std::vector<AnsiString> FWrapperIds;
+  // While wrapper ids are set: the open blocks, innermost last, and which
+  // of them are wrappers.
+  std::vector<std::pair<AnsiString, bool>> FOpenBlocks;
 };
 
 void BeautifyHtml(const AnsiString& aHtml, Integer aIndentationSize, Integer aLineLength,

@@ -1123,6 +1123,9 @@ bool TpsHTMLEditBase::WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, con
   // 10. to 12.
   if (CodeGenerator.BeautifyCode) {
     TpsHtmlBeautifier beautifier(CodeGenerator.IndentationSize(), CodeGenerator.LineLength());
+    // The host's wrapper goes before the page is stored: the page is laid
+    // out as if it had never been there.
+    beautifier.SetWrapperIds(FWrapperElementIds);
     beautifier.BeautifyAppending(body, page, tail.size());
   }
   DropLeadingBlanks(page, bodyFrom);
