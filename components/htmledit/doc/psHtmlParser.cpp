@@ -82,13 +82,18 @@ AnsiString ScanCharset(const AnsiString& aBytes) {
         true, stoppedAtLt);
     if (length == kNoTagEnd) return {};
     if (stoppedAtLt) continue;
-    const TpsMarkupTag tag(aBytes.substr(at, length + 1), false, true, false);
-    if (tag.GetTagType() != ttClosing && tag.GetName() == "meta") {
+    // Only a meta tag's attributes are of use here: the others are read as
+    // far as their names (a page without a body is read to its end).
+    const std::string_view text = std::string_view(aBytes).substr(at, length + 1);
+    const TpsTagNameRead read = TpsMarkupTagParser::ReadTagName(text);
+    const bool closing = !read.Written.empty() && read.Written[0] == '/';
+    if (!closing && read.Name == "meta") {
+      const TpsMarkupTag tag(AnsiString(text), read, false, true, false);
       if (EqualsNoCase(tag.GetAttribute("http-equiv"), "content-type"))
         return TpsCharacterEncoding::ExtractCharset(tag.GetAttribute("content"));
       if (tag.HasAttribute("charset")) return TpsStrings::Trim(tag.GetAttribute("charset"));
     }
-    if (tag.GetName() == "body") return {};
+    if (read.Name == "body") return {};
     at += length;
   }
   return {};
@@ -365,16 +370,17 @@ void TpsHtmlParser::ParseTag() {
     return;
   }
 
-  // Most tags need their name only here; the tag itself is read once, for
-  // the node list.
-  AnsiString name = TpsMarkupTagParser::ReadName(text);
+  // The name routes the tag; the tag made of it reads on from its name's
+  // end, so that the text is read once.
+  TpsTagNameRead read = TpsMarkupTagParser::ReadTagName(text);
+  const AnsiString& name = read.Name;
   TpsParsingState state = current;
   static constexpr std::pair<std::string_view, TpsParsingState> kParts[] = {
       {"html", psHtml}, {"head", psHead}, {"title", psTitle}, {"body", psBody}};
   for (const auto& [partName, partState] : kParts) {
     if (!Is(name, partName)) continue;
     // Whether it opens or closes takes the attributes too ("<body/>" does neither).
-    const TpsMarkupTag tag(text, false, true, false);
+    const TpsMarkupTag tag(text, read, false, true, false);
     if (tag.GetTagType() == ttOpening) {
       FStates.Push(partState);
       state = partState;
@@ -399,18 +405,18 @@ void TpsHtmlParser::ParseTag() {
   switch (state) {
     case psNone:
     case psBody:
-      BodyTag(std::move(text), std::move(name));
+      BodyTag(std::move(text), std::move(read));
       break;
     case psHtml:
       // A meta or link tag between the head and the body belongs to the
       // head, as a browser reads it.
       if (Is(name, "meta") || Is(name, "link"))
-        HeadTag(text, name);
+        HeadTag(text, read);
       else
-        AddTag(TpsHtmlTag::CreateFromText(nullptr, text));
+        AddTag(TpsHtmlTag::CreateFromText(nullptr, text, read));
       break;
     case psHead:
-      HeadTag(text, name);
+      HeadTag(text, read);
       break;
     case psTitle:
     case psStyle:
@@ -418,38 +424,39 @@ void TpsHtmlParser::ParseTag() {
   }
 }
 
-void TpsHtmlParser::HeadTag(const AnsiString& aText, const AnsiString& aName) {
-  if (Is(aName, "meta") || Is(aName, "link")) {
-    const auto& event = Is(aName, "meta") ? OnMetaTag : OnLinkTag;
+void TpsHtmlParser::HeadTag(const AnsiString& aText, const TpsTagNameRead& aRead) {
+  const AnsiString& name = aRead.Name;
+  if (Is(name, "meta") || Is(name, "link")) {
+    const auto& event = Is(name, "meta") ? OnMetaTag : OnLinkTag;
     if (event) {
-      TpsMarkupTag tag(aText, false, true, false);
+      TpsMarkupTag tag(aText, aRead, false, true, false);
       event(this, tag);
     }
   }
-  AddTag(TpsHtmlTag::CreateFromText(TagEvents, aText));
+  AddTag(TpsHtmlTag::CreateFromText(TagEvents, aText, aRead));
 }
 
-void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
+void TpsHtmlParser::BodyTag(AnsiString aText, TpsTagNameRead aRead) {
   // The hooks see the tag with every value the page gave, empty ones too
   // (alt="" marks a picture that says nothing, which no alt does not).
   if (OnParseTag) {
-    TpsMarkupTag tag(aText, false, false, false);
+    TpsMarkupTag tag(aText, aRead, false, false, false);
     OnParseTag(this, tag);
     aText = tag.GetText();
-    aName = TpsMarkupTagParser::ReadName(aText);
+    aRead = TpsMarkupTagParser::ReadTagName(aText);
   }
-  if (OnParseImageTag && Is(aName, "img") && TpsStrings::LowerCase(aText).find("img") != AnsiString::npos) {
-    TpsMarkupTag tag(aText, false, false, false);
+  if (OnParseImageTag && Is(aRead.Name, "img") && TpsStrings::LowerCase(aText).find("img") != AnsiString::npos) {
+    TpsMarkupTag tag(aText, aRead, false, false, false);
     OnParseImageTag(this, tag);
     aText = tag.GetText();
-    aName = TpsMarkupTagParser::ReadName(aText);
+    aRead = TpsMarkupTagParser::ReadTagName(aText);
   }
   // A tag the editor has no code for is no tag of the node list.
-  if (TagNameToCode(aName) == TAG_UNKNOWN) {
-    CustomTag(std::move(aText), aName);
+  if (TagNameToCode(aRead.Name) == TAG_UNKNOWN) {
+    CustomTag(std::move(aText), aRead);
     return;
   }
-  auto tag = TpsHtmlTag::CreateFromText(TagEvents, aText);
+  auto tag = TpsHtmlTag::CreateFromText(TagEvents, aText, aRead);
   const Byte code = tag->GetTagCode();
   if (code == TAG_IMG && tag->GetTagType() != ttEmpty) tag->SetTagType(ttEmpty);
   // An item outside any list is an element of its own to a browser, shown
@@ -457,7 +464,7 @@ void TpsHtmlParser::BodyTag(AnsiString aText, AnsiString aName) {
   // kept as the page wrote it, its content shown and editable.
   if (FChecker && code == TAG_LI && tag->GetTagType() == ttOpening && !ListOpenInScope()) {
     tag.reset();
-    CustomTag(std::move(aText), aName);
+    CustomTag(std::move(aText), aRead);
     return;
   }
   AddBodyTag(std::move(tag));
@@ -626,18 +633,19 @@ bool TpsHtmlParser::RepairBodyTag(TpsHtmlTag& aTag) {
   return true;
 }
 
-void TpsHtmlParser::CustomTag(AnsiString aText, const AnsiString& aName) {
-  // The name was read for the routing; the tag itself is read once, here.
-  if (aName == "hr") {
+void TpsHtmlParser::CustomTag(AnsiString aText, const TpsTagNameRead& aRead) {
+  const AnsiString& name = aRead.Name;
+  if (name == "hr") {
     FChunk->AddIgnoreElement(std::make_unique<TpsTagIgnoreElement>(aText));
     return;
   }
-  TpsMarkupTag custom(aText, false, false, false);
-  if (aName == "script") {
+  // Read on from where the routing's reading of the name stopped.
+  TpsMarkupTag custom(aText, aRead, false, false, false);
+  if (name == "script") {
     // The whole element, kept as it stands: its content is no HTML.
     AnsiString element = std::move(aText);
     if (custom.GetTagType() == ttOpening) {
-      element += FScanner->ReadRawContent(aName);
+      element += FScanner->ReadRawContent(name);
       AnsiString closing;
       if (!FScanner->AtEnd()) {
         if (!FScanner->ReadTagText(closing)) Fail(kIncompleteTag, false);
@@ -651,7 +659,7 @@ void TpsHtmlParser::CustomTag(AnsiString aText, const AnsiString& aName) {
   CustomData data{TpsRareText(std::move(aText)), {}, true};
   AnsiString replacement;
   AnsiString content;
-  if (custom.GetTagType() == ttOpening && ReadCustomContent(aName, content)) {
+  if (custom.GetTagType() == ttOpening && ReadCustomContent(name, content)) {
     custom.SetContent(content);
     replacement = content;
     data.Content = std::move(content);
@@ -686,7 +694,9 @@ void TpsHtmlParser::CustomPairTag(std::string_view aText, const TpsHtmlTag& aRea
   // A hook may change any tag's text, the pair's too: it sees each as
   // the page's loop would give it.
   if (OnParseTag) {
-    BodyTag(AnsiString(aText), AnsiString(kCustomName));
+    AnsiString text(aText);
+    TpsTagNameRead read = TpsMarkupTagParser::ReadTagName(text);
+    BodyTag(std::move(text), std::move(read));
     return;
   }
   AddBodyTag(TpsHtmlTag::CreateCopy(aRead));
@@ -721,8 +731,9 @@ bool TpsHtmlParser::ReadCustomContent(const AnsiString& aName, AnsiString& aCont
       FScanner->PushBack(read + text);
       return false;
     }
-    if (TpsMarkupTagParser::ReadName(text) == aName) {
-      const TpsMarkupTag tag(text, false, false, true);
+    const TpsTagNameRead tagRead = TpsMarkupTagParser::ReadTagName(text);
+    if (tagRead.Name == aName) {
+      const TpsMarkupTag tag(text, tagRead, false, false, true);
       if (tag.GetTagType() == ttOpening) {
         ++depth;
       } else if (tag.GetTagType() == ttClosing) {

@@ -134,13 +134,14 @@ class TpsHtmlParser {
   void Run();
   void ParseTag();
   void ParseText();
-  // aName is the tag's name as the tag parser reads it.
-  void BodyTag(AnsiString aText, AnsiString aName);
+  // aRead is aText read up to the end of its name (the name routes the
+  // tag); the tag made of it reads on from there.
+  void BodyTag(AnsiString aText, TpsTagNameRead aRead);
   // What a body tag goes through once it is made: a custom pair's data,
   // the repairs and the check of a checked parse, the list.
   void AddBodyTag(std::unique_ptr<TpsHtmlTag> aTag);
-  void HeadTag(const AnsiString& aText, const AnsiString& aName);
-  void CustomTag(AnsiString aText, const AnsiString& aName);
+  void HeadTag(const AnsiString& aText, const TpsTagNameRead& aRead);
+  void CustomTag(AnsiString aText, const TpsTagNameRead& aRead);
   // One tag of the pair that stands for a custom tag; aRead is aText as
   // read for this page.
   void CustomPairTag(std::string_view aText, const TpsHtmlTag& aRead);

@@ -24,8 +24,17 @@ TpsHtmlTag::TpsHtmlTag(const TpsHtmlTagEventsRef& aEvents, Byte aTagCode, Byte a
 TpsHtmlTag::TpsHtmlTag(FromText, const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText)
     : TpsMarkupTag(aText), FTagCode(TAG_UNKNOWN), FEvents(aEvents) {}
 
+TpsHtmlTag::TpsHtmlTag(FromText, const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText,
+                       const TpsTagNameRead& aRead)
+    : TpsMarkupTag(aText, aRead), FTagCode(TAG_UNKNOWN), FEvents(aEvents) {}
+
 std::unique_ptr<TpsHtmlTag> TpsHtmlTag::CreateFromText(const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText) {
   return std::unique_ptr<TpsHtmlTag>(new TpsHtmlTag(FromText{}, aEvents, aText));
+}
+
+std::unique_ptr<TpsHtmlTag> TpsHtmlTag::CreateFromText(const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText,
+                                                       const TpsTagNameRead& aRead) {
+  return std::unique_ptr<TpsHtmlTag>(new TpsHtmlTag(FromText{}, aEvents, aText, aRead));
 }
 
 TpsHtmlTag::TpsHtmlTag(const TpsHtmlTag& aSource)

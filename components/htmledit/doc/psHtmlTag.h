@@ -37,6 +37,9 @@ class TpsHtmlTag : public TpsMarkupTag {
   // "<name>", "</name>" or "<name />" for the name of aTagCode.
   TpsHtmlTag(const TpsHtmlTagEventsRef& aEvents, Byte aTagCode, Byte aTagType);
   static std::unique_ptr<TpsHtmlTag> CreateFromText(const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText);
+  // The same from aText as TpsMarkupTagParser::ReadTagName read it.
+  static std::unique_ptr<TpsHtmlTag> CreateFromText(const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText,
+                                                    const TpsTagNameRead& aRead);
   // Events, custom-tag data, the cached code and style ids and the markup part.
   TpsHtmlTag(const TpsHtmlTag& aSource);
   static std::unique_ptr<TpsHtmlTag> CreateCopy(const TpsHtmlTag& aSource) {
@@ -107,6 +110,7 @@ class TpsHtmlTag : public TpsMarkupTag {
  private:
   struct FromText {};
   TpsHtmlTag(FromText, const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText);
+  TpsHtmlTag(FromText, const TpsHtmlTagEventsRef& aEvents, const AnsiString& aText, const TpsTagNameRead& aRead);
   // The size rule of GetWidth and GetHeight; False when no valid value.
   bool ReadSize(const char* aName, Integer& aValue);
   void WriteSize(const char* aName, Integer aValue);

@@ -204,6 +204,12 @@ namespace {
 std::atomic<uint64_t> gTagEdits{1};
 // A tag being built reads its text: no list holds it yet.
 thread_local int tTagsBeingBuilt = 0;
+struct TagBeingBuilt {
+  TagBeingBuilt() { ++tTagsBeingBuilt; }
+  ~TagBeingBuilt() { --tTagsBeingBuilt; }
+  TagBeingBuilt(const TagBeingBuilt&) = delete;
+  TagBeingBuilt& operator=(const TagBeingBuilt&) = delete;
+};
 }  // namespace
 
 uint64_t TagEditSerial() { return gTagEdits.load(std::memory_order_relaxed); }
@@ -252,15 +258,30 @@ void TpsMarkupTagParser::ParseText(std::basic_string_view<Char> aText) {
   FName.clear();
   View<Char> body;
   if (!TagBody(aText, body)) return;
-  const size_t end = body.size();
-
   size_t p = 0;
   const AnsiString name = NameAt(body, p);
-  if (!name.empty() && name[0] == '/') {
+  ParseAfterName(body, p, name);
+}
+
+void TpsMarkupTagParser::ParseRead(std::string_view aText, const TpsTagNameRead& aRead) {
+  NoteTagEdited(*this);
+  FTagType = ttOpening;
+  FName.clear();
+  if (!aRead.Found) return;
+  ParseAfterName(aText.substr(aRead.BodyStart, aRead.BodyLength), aRead.NameEnd, aRead.Written);
+}
+
+template <class Char>
+void TpsMarkupTagParser::ParseAfterName(std::basic_string_view<Char> aBody, size_t aNameEnd,
+                                        const AnsiString& aWritten) {
+  const View<Char> body = aBody;
+  const size_t end = body.size();
+  size_t p = aNameEnd;
+  if (!aWritten.empty() && aWritten[0] == '/') {
     SetTagType(ttClosing);
-    SetName(name.substr(1));
+    SetName(aWritten.substr(1));
   } else {
-    SetName(name);
+    SetName(aWritten);
   }
 
   for (;;) {
@@ -302,14 +323,19 @@ AnsiString TpsMarkupTagParser::AttributeName(std::basic_string_view<Char> aText)
   return name;
 }
 
-AnsiString TpsMarkupTagParser::ReadName(std::string_view aText) {
+AnsiString TpsMarkupTagParser::ReadName(std::string_view aText) { return ReadTagName(aText).Name; }
+
+TpsTagNameRead TpsMarkupTagParser::ReadTagName(std::string_view aText) {
+  TpsTagNameRead read;
   std::string_view body;
-  if (!TagBody(aText, body)) return {};
-  size_t end = 0;
-  AnsiString name = NameAt(body, end);
-  if (!name.empty() && name[0] == '/') name.erase(0, 1);
-  LowerAsciiInPlace(name);
-  return name;
+  if (!TagBody(aText, body)) return read;
+  read.Found = true;
+  read.BodyStart = static_cast<size_t>(body.data() - aText.data());
+  read.BodyLength = body.size();
+  read.Written = NameAt(body, read.NameEnd);
+  read.Name = std::string_view(read.Written).substr(!read.Written.empty() && read.Written[0] == '/' ? 1 : 0);
+  LowerAsciiInPlace(read.Name);
+  return read;
 }
 
 // ---------------------------------------------------------------------------
@@ -319,11 +345,18 @@ TpsMarkupTag::TpsMarkupTag(const AnsiString& aText, bool aCaseSensitive,
                            bool aRemoveEmptyAttributes, bool aQuotedValuesOnly)
     : TpsMarkupTagParser(aCaseSensitive, aRemoveEmptyAttributes, aQuotedValuesOnly) {
   if (aText.empty()) return;
-  struct Building {
-    Building() { ++tTagsBeingBuilt; }
-    ~Building() { --tTagsBeingBuilt; }
-  } building;
+  const TagBeingBuilt building;
   SetText(aText);
+}
+
+TpsMarkupTag::TpsMarkupTag(const AnsiString& aText, const TpsTagNameRead& aRead, bool aCaseSensitive,
+                           bool aRemoveEmptyAttributes, bool aQuotedValuesOnly)
+    : TpsMarkupTagParser(aCaseSensitive, aRemoveEmptyAttributes, aQuotedValuesOnly) {
+  if (aText.empty()) return;
+  const TagBeingBuilt building;
+  // As SetText, from the reading.
+  ParseRead(aText, aRead);
+  DoChange();
 }
 
 TpsMarkupTag::TpsMarkupTag(const TpsMarkupTag& aSource)

@@ -25,6 +25,21 @@ constexpr Byte ttEmpty = 2;
 uint64_t TagEditSerial();
 void NoteTagEdited();
 
+// A tag's text read up to the end of its name: where its body lies (the
+// text between "<" and the ">" that ends it) and where the name ends in it.
+// A reader that routes tags by their name hands this on, and the tag made
+// from the same text reads its attributes from there, without looking for
+// the tag's end and its name again. Offsets, not views: the text may move
+// (a short one lives inside its string object) while the reading is kept.
+struct TpsTagNameRead {
+  bool Found = false;      // the text holds "<" and the end of a tag
+  size_t BodyStart = 0;    // offset of the body in the text
+  size_t BodyLength = 0;
+  size_t NameEnd = 0;      // offset in the body where the name as written ends
+  AnsiString Written;      // the name as written, a closing tag's with its "/"
+  AnsiString Name;         // lower-cased, without a closing tag's "/"
+};
+
 class TpsMarkupTagParser {
  public:
   // A page holds a tag for every piece of markup, made and freed by the
@@ -53,6 +68,8 @@ class TpsMarkupTagParser {
   // What Parse reads as the name of the tag in aText (the program's 8-bit
   // text), lower-cased; without reading the attributes.
   static AnsiString ReadName(std::string_view aText);
+  // The same reading, with what a tag made from aText goes on from.
+  static TpsTagNameRead ReadTagName(std::string_view aText);
 
   bool CaseSensitive() const { return !FLowerCase; }
   bool RemoveEmptyAttributes() const { return FRemoveEmpty; }
@@ -84,6 +101,11 @@ class TpsMarkupTagParser {
   // Parse on 16-bit text, or on the program's 8-bit text as it stands.
   template <class Char>
   void ParseText(std::basic_string_view<Char> aText);
+  // Parse of aText that ReadTagName has read as far as aRead says.
+  void ParseRead(std::string_view aText, const TpsTagNameRead& aRead);
+  // Parse from the end of the name on; aWritten is the name as written.
+  template <class Char>
+  void ParseAfterName(std::basic_string_view<Char> aBody, size_t aNameEnd, const AnsiString& aWritten);
   template <class Char>
   AnsiString AttributeName(std::basic_string_view<Char> aText) const;
 
@@ -99,6 +121,9 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // Parses aText when it is not empty.
   explicit TpsMarkupTag(const AnsiString& aText = {}, bool aCaseSensitive = false,
                         bool aRemoveEmptyAttributes = false, bool aQuotedValuesOnly = false);
+  // The same tag from aText as ReadTagName read it (aRead is of aText).
+  TpsMarkupTag(const AnsiString& aText, const TpsTagNameRead& aRead, bool aCaseSensitive = false,
+               bool aRemoveEmptyAttributes = false, bool aQuotedValuesOnly = false);
   // A copy of the flags, type, name, OnChange, attributes, content and
   // OnGetText of aSource.
   TpsMarkupTag(const TpsMarkupTag& aSource);

@@ -580,6 +580,10 @@ TEST(HtmlParser, Charsets) {
        "\xD0\x9F"},
       {"a meta after the body does not count", "<body><meta charset=\"windows-1251\"><p>\xC3\xA9</p>", 0,
        rtl::CP_UTF8, "\xC3\xA9"},
+      {"a meta's name in capitals counts", "<META CHARSET=\"windows-1251\"><p>" + cyrillic1251 + "</p>", 0, 1251,
+       "\xD0\x9F\xD1\x80\xD0\xB8"},
+      {"a closing meta names nothing", "</meta charset=\"windows-1251\"><p>\xC3\xA9</p>", 0, rtl::CP_UTF8,
+       "\xC3\xA9"},
   };
   for (const Case& c : cases) {
     TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(c.givenCodePage);

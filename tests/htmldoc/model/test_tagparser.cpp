@@ -141,14 +141,22 @@ TEST(MarkupTag, TextBeyondAsciiReadsAsItsSixteenBitForm) {
       EXPECT_EQ(tag.GetName(), wide.GetName()) << c.text << " " << flags;
       EXPECT_EQ(tag.GetTagType(), wide.GetTagType()) << c.text << " " << flags;
       EXPECT_EQ(AttributesOf(tag), AttributesOf(wide)) << c.text << " " << flags;
+      // Read on from the name's reading, the tag is the one read whole.
+      const TpsMarkupTag fromName(c.text, TpsMarkupTagParser::ReadTagName(c.text), caseSensitive, removeEmpty,
+                                  quotedOnly);
+      EXPECT_TRUE(fromName.SameMarkup(tag)) << c.text << " " << flags;
     }
     const TpsMarkupTag tag(c.text);
     EXPECT_EQ(tag.GetName(), c.name) << c.text;
     EXPECT_EQ(AttributesOf(tag), c.attributes) << c.text;
     EXPECT_EQ(TpsMarkupTagParser::ReadName(c.text), c.name) << c.text;
   }
-  for (const char* text : {"</Td>", "<br/>", "< /x>", "no tag", "<a title='>'", "<", "</>", "<x/y>"})
+  for (const char* text : {"</Td>", "<br/>", "< /x>", "no tag", "<a title='>'", "<", "</>", "<x/y>", "</A b=c>",
+                           "<Input Checked/>", "x <b>"}) {
     EXPECT_EQ(TpsMarkupTagParser::ReadName(text), TpsMarkupTag(text).GetName()) << text;
+    const TpsMarkupTag fromName(text, TpsMarkupTagParser::ReadTagName(text), true);
+    EXPECT_TRUE(fromName.SameMarkup(TpsMarkupTag(text, true))) << text;
+  }
 }
 
 TEST(MarkupTag, GetText) {
