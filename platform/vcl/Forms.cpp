@@ -251,7 +251,12 @@ void TCustomForm::PlaceWindow() {
   } else {
     frame_->setFixedSize(std::max(1, Width()), std::max(1, Height()));
   }
-  frame_->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
+  const TSize asked{std::max(1, Width()), std::max(1, Height())};
+  if (asked.cx != askedFrameSize_.cx || asked.cy != askedFrameSize_.cy) {
+    olderAskedFrameSize_ = askedFrameSize_;
+    askedFrameSize_ = asked;
+  }
+  frame_->setGeometry(Left(), Top(), asked.cx, asked.cy);
   if (menuBar_) menuBar_->setGeometry(0, 0, Width(), menuH);
   if (Host() && Host()->widget) Host()->widget->setGeometry(0, menuH, Width(), std::max(0, Height() - menuH));
   syncingFrame_ = false;
@@ -264,6 +269,13 @@ void TCustomForm::SetBounds(Integer left, Integer top, Integer width, Integer he
 
 void TCustomForm::FrameResized(int width, int height) {
   if (syncingFrame_) return;
+  // The window system answers each request in turn, and an answer to an
+  // older one can come after the form asked for its new size (a pop-up
+  // shown empty, then sized, on a busy machine): taken, it would shrink
+  // the form back, and its fixed size would keep the window so. Only the
+  // program sizes a window of a fixed size, so such a report is an echo.
+  const bool fixed = borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin && windowState_ == wsNormal;
+  if (fixed && width == olderAskedFrameSize_.cx && height == olderAskedFrameSize_.cy) return;
   if (width == Width() && height == Height()) return;
   syncingFrame_ = true;
   TWinControl::SetBounds(Left(), Top(), width, height);

@@ -217,6 +217,11 @@ class TCustomForm : public TWinControl {
   QWidget* frame_ = nullptr;              // top-level window, owned here
   QMenuBar* menuBar_ = nullptr;           // child of frame_
   bool syncingFrame_ = false;
+  // The window's size the form last asked the window system for, and the
+  // one asked for before it: for a window of a fixed size, a report of
+  // that older size is the late answer to the older request.
+  TSize askedFrameSize_{-1, -1};
+  TSize olderAskedFrameSize_{-1, -1};
   std::vector<std::pair<Integer, TResizeListener>> resizeListeners_;
   Integer nextResizeListener_ = 1;
 };

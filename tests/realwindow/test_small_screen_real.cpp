@@ -20,6 +20,7 @@
 #include "ide/CategoryButtons.h"
 #include "ribbon/RorIvezEviDraw.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "ribbon/RorIvezEviPopups.h"
 #include "ribbon/RorIvezEviStyler.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Strings.h"
@@ -126,8 +127,19 @@ void TheFontListDropsWhole(RealWindow& w) {
   w.Shot("font-group");
   auto* box = qobject_cast<QComboBox*>(fonts->Widget());
   ASSERT_NE(box, nullptr);
+  // Where the list's window stood when the click was aimed, for a click
+  // that dropped nothing.
+  const std::string before = "when aimed: popup " +
+      (fontBar->CompactWindow() ? std::string(fontBar->CompactWindow()->Visible() ? "visible" : "hidden") : "none") +
+      "; box window " + input.WindowState(box) + "; box at " + std::to_string(input.OnScreen(box, QPoint(0, 0)).x()) +
+      "," + std::to_string(input.OnScreen(box, QPoint(0, 0)).y()) + " " + std::to_string(box->width()) + "x" +
+      std::to_string(box->height());
   input.Click(box, QPoint(box->width() - 8, box->height() / 2));
-  ASSERT_TRUE(input.WaitFor([&] { return box->view()->isVisible(); })) << "the font list did not drop";
+  const bool dropped = input.WaitFor([&] { return box->view()->isVisible(); });
+  if (!dropped) w.Shot("font-list-not-dropped");
+  ASSERT_TRUE(dropped) << "the font list did not drop\n" << before << "\nafter: popup "
+      << (fontBar->CompactWindow() ? (fontBar->CompactWindow()->Visible() ? "visible" : "hidden") : "none")
+      << "; box window " << input.WindowState(box) << "; fonts showing " << fonts->Showing();
   input.Settle();
   w.Shot("font-list");
   QAbstractItemView* list = box->view();
@@ -224,6 +236,22 @@ TEST(SmallScreen, ThePalettesEntriesAndTheFontListShowWhole) {
       EXPECT_LE(6 + scratch.Canvas()->TextWidth(caption), r.Right - r.Left) << caption;
     }
 
+  TheFontListDropsWhole(w);
+}
+
+// A maximised window on a 640x480 screen that the window manager draws
+// without a border: the Edit page is two pixels wider than in a framed
+// window, the Edit group stays whole and the Font group gives way. Its
+// button drops the group, and the font list drops whole from there.
+TEST(SmallScreen, TheFontListDropsWholeFromTheFontGroupsButton) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenSample();
+  FrameAt(w, QSize(642, 480));
+  auto* fontBar = dynamic_cast<ribbon::TLumCustomToolBar*>(w.Form()->FindComponent("FontSettingsToolBar"));
+  ASSERT_NE(fontBar, nullptr);
+  w.ShowRibbonPage(1);
+  EXPECT_TRUE(fontBar->IsCollapsed());
   TheFontListDropsWhole(w);
 }
 

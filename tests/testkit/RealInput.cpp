@@ -391,6 +391,9 @@ std::string RealInput::WindowState(const QWidget* widget) const {
     const QPoint server = OnScreen(window, QPoint(0, 0)), qt = window->mapToGlobal(QPoint(0, 0));
     state += " at " + std::to_string(server.x()) + "," + std::to_string(server.y());
     if (server != qt) state += " (Qt: " + std::to_string(qt.x()) + "," + std::to_string(qt.y()) + ")";
+    state += ", " + std::to_string(attributes.width) + "x" + std::to_string(attributes.height);
+    if (attributes.width != window->width() || attributes.height != window->height())
+      state += " (Qt: " + std::to_string(window->width()) + "x" + std::to_string(window->height()) + ")";
   }
   state += window->isActiveWindow() ? ", active" : ", not active";
   const QWidget* active = QApplication::activeWindow();
