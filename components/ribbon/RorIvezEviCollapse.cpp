@@ -18,11 +18,13 @@ namespace ribbon {
 namespace {
 
 // Moves every child but the compact window from one toolbar to another,
-// keeping their positions and their order.
+// keeping their positions and their order. A key tip's bubble stays with
+// the toolbar whose tip it shows.
 void CollapseMoveChildren(vcl::TWinControl* From, vcl::TWinControl* To, const vcl::TControl* Keep) {
   std::vector<vcl::TControl*> moving;
   for (int i = 0; i < From->ControlCount(); ++i)
-    if (From->Controls(i) != Keep) moving.push_back(From->Controls(i));
+    if (From->Controls(i) != Keep && !dynamic_cast<vcl::THintWindow*>(From->Controls(i)))
+      moving.push_back(From->Controls(i));
   for (vcl::TControl* c : moving) {
     const int left = c->Left(), top = c->Top();
     c->SetParent(To);
@@ -114,6 +116,7 @@ void TLumCustomToolBar::SetCollapsed(bool Value) {
     clone_->SetOptionDisabledPicture(OptionDisabledPictureInForce());
     clone_->SetParentOptionPicture(false);
     clone_->OnOptionClick = OnOptionClick;
+    clone_->SetOptionShortCutHint(optionShortCutHint_);
     clone_->SetBounds(0, 0, Width(), Height());
     clone_->SetShowCaption(ShowCaption());
     SetShowCaption(false);

@@ -123,13 +123,40 @@ void PruneFocusList(std::vector<vcl::TWinControl*>* List) {
   }
 }
 
+void TLumCustomToolBar::ShowOptionKeyTip() {
+  // Only where the button shows: a collapsed group's caption, and with it
+  // the button, is in its popup.
+  const vcl::TRect r = RibbonOptionRect();
+  if (optionShortCutHint_.empty() || r.IsEmpty() || !Visible() || !Enabled()) return;
+  if (!optionKeyTip_) {
+    optionKeyTip_ = new controls::TShortCutHintWindow(this);
+    optionKeyTip_->SetParent(this);
+    optionKeyTip_->SetVisible(false);
+  }
+  // The colours of the group's glow buttons' tips.
+  optionKeyTip_->SetTopColor(vcl::clWhite);
+  optionKeyTip_->SetBottomColor(CurrentStyler() ? CurrentStyler()->GlowButtonAppearance()->Color() : vcl::clWhite);
+  optionKeyTip_->SetCaption(optionShortCutHint_);
+  const vcl::TPoint at = controls::KeyTipPlacement(controls::shpBottom, ClientToScreen({r.Left, r.Top}), r.Width(),
+                                                   r.Height(), optionKeyTip_->Width(), optionKeyTip_->Height());
+  optionKeyTip_->SetLeft(at.X);
+  optionKeyTip_->SetTop(at.Y);
+  optionKeyTip_->SetVisible(true);
+}
+
+void TLumCustomToolBar::HideOptionKeyTip() {
+  if (optionKeyTip_) optionKeyTip_->SetVisible(false);
+}
+
 void TLumCustomToolBar::ShowKeyTips() {
   ShowGlowKeyTips(this);
+  ShowOptionKeyTip();
   keyTips_ = true;
 }
 
 void TLumCustomToolBar::HideKeyTips() {
   HideGlowKeyTips(this);
+  HideOptionKeyTip();
   // A group that collapsed while its buttons' tips showed took them into
   // its clone, on a window of its own: they go too.
   if (clone_) clone_->HideKeyTips();
@@ -138,13 +165,37 @@ void TLumCustomToolBar::HideKeyTips() {
 
 bool TLumCustomToolBar::MatchKeyTip(const rtl::AnsiString& Text, int& Partial) {
   const KeyTipHit hit = MatchGlowKeyTip(this, Text, Partial);
-  if (!hit) return false;
+  // The caption's option button, where its tip shows.
+  bool option = false;
+  if (!hit && optionKeyTip_ && optionKeyTip_->Visible()) {
+    if (SameKeyTip(optionShortCutHint_, Text))
+      option = Enabled();
+    else if (KeyTipStartsWith(optionShortCutHint_, Text))
+      ++Partial;
+    else
+      HideOptionKeyTip();
+  }
+  if (!hit && !option) return false;
   // The page this group (or the collapsed group it stands for) is on, and
   // its pager.
   const TLumCustomToolBar* group = cloneSource_ ? cloneSource_ : this;
   auto* page = dynamic_cast<TLumPage*>(group->Parent());
   TRorIvezEviPager* pager = page ? page->OwnerPager() : nullptr;
   TMinimizedRibbonWindow* popup = pager ? pager->MinimizedPopup() : nullptr;
+  if (option) {
+    // As the pointer clicks it; key-tip mode ends first and the keys go
+    // back where they went before Alt, so that a dialog it opens shows no
+    // tips and gives the keys back there when it closes. The popups the
+    // button stood in close before.
+    if (pager) {
+      pager->HideKeyTips(true);
+      pager->RestoreKeyTipFocus();
+    }
+    if (cloneSource_) cloneSource_->HideCompactWindow();
+    if (pager && pager->IsPopupShowing()) pager->HidePopup();
+    RibbonOptionClick();
+    return true;
+  }
   if (hit.box) {
     // A check box toggles as a click toggles it; key-tip mode ends first,
     // as for a button, and the keys go back where they went before Alt.

@@ -54,11 +54,18 @@ bool IsModifierKey(vcl::Word Key) {
 }
 
 // Whether Control lies inside Container (itself included), walking at
-// most 50 parents.
+// most 50 parents. A popup of the ribbon (a collapsed group's, the
+// minimised ribbon's) stands where it drops from: the group's button or
+// command the keys reached there is on the ribbon of the form.
 bool InsideControl(const vcl::TControl* Control, const vcl::TControl* Container) {
   int depth = 0;
-  for (const vcl::TControl* c = Control; c && depth <= 50; c = c->Parent(), ++depth)
+  for (const vcl::TControl* c = Control; c && depth <= 50; ++depth) {
     if (c == Container) return true;
+    const vcl::TControl* next = c->Parent();
+    if (!next && (dynamic_cast<const TCompactWindow*>(c) || dynamic_cast<const TMinimizedRibbonWindow*>(c)))
+      next = dynamic_cast<const vcl::TControl*>(c->Owner());
+    c = next;
+  }
   return false;
 }
 

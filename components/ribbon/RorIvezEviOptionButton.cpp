@@ -77,12 +77,15 @@ bool TLumCustomToolBar::RibbonOptionMouseDown(int X, int Y) {
   optionDown_ = true;
   StartOptionFade(true, 20);
   Invalidate();
-  if (OnOptionClick && Parent()) {
-    const vcl::TPoint at{Left() + Width() - 12, Top() + Height() + 1};
-    const vcl::TPoint screen = Parent()->ClientToScreen(at);
-    OnOptionClick(this, screen, screen);
-  }
+  RibbonOptionClick();
   return true;
+}
+
+void TLumCustomToolBar::RibbonOptionClick() {
+  if (!OnOptionClick || !Parent()) return;
+  const vcl::TPoint at{Left() + Width() - 12, Top() + Height() + 1};
+  const vcl::TPoint screen = Parent()->ClientToScreen(at);
+  OnOptionClick(this, screen, screen);
 }
 
 void TLumCustomToolBar::RibbonOptionMouseMove(int X, int Y) {

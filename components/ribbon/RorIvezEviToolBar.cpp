@@ -11,6 +11,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviRecords.h"
 #include "rtl/Exceptions.h"
+#include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
@@ -126,6 +127,10 @@ void TLumCustomToolBar::SetMenu(vcl::TMainMenu* Value) {
 vcl::TControl* TLumCustomToolBar::ToolBarControl(int Index) const {
   if (Index < 0 || Index >= ToolBarControlCount()) throw rtl::EListError("Index out of bounds in list read access");
   return controls_[static_cast<size_t>(Index)];
+}
+
+bool TLumCustomToolBar::AcceptsToolBarControl(vcl::TControl* Control) const {
+  return Control != nullptr && !dynamic_cast<vcl::THintWindow*>(Control);
 }
 
 void TLumCustomToolBar::AddToolBarControl(vcl::TControl* Control) {

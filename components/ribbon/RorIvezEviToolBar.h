@@ -222,7 +222,8 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   virtual void RemoveToolBarControl(vcl::TControl* Control);
   // Whether Control may join; a refusal leaves a button's SetRorIvezEvi
   // without a toolbar ("RorIvezEvi not set").
-  virtual bool AcceptsToolBarControl(vcl::TControl* Control) const { return Control != nullptr; }
+  // A key tip's bubble (a window of its own over the group) is none.
+  virtual bool AcceptsToolBarControl(vcl::TControl* Control) const;
   // One of the controls changed its size, place or visibility itself: the
   // others make room and the toolbar follows (not while the layout moves
   // them).
@@ -428,6 +429,13 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   bool MatchKeyTip(const rtl::AnsiString& Text, int& Partial);
   bool KeyTipsShowing() const { return keyTips_; }
   void SetKeyTipsShowing(bool Value) { keyTips_ = Value; }
+  // The key tip of the caption's option button (empty: none). It shows
+  // with the group's other tips wherever the button shows, in a collapsed
+  // group's popup too; typed, it clicks the button as the pointer does.
+  const rtl::AnsiString& OptionShortCutHint() const { return optionShortCutHint_; }
+  void SetOptionShortCutHint(const rtl::AnsiString& Value) { optionShortCutHint_ = Value; }
+  // Its bubble, or none before it first showed.
+  controls::TShortCutHintWindow* OptionKeyTipWindow() const { return optionKeyTip_; }
   // The group's first or last control in tab order (a collapsed group's
   // compact button); none when there is none.
   vcl::TWinControl* FirstFocusable(bool CanFocusOnly) const;
@@ -527,6 +535,14 @@ class TLumCustomToolBar : public vcl::TCustomControl, public IRorIvezEviStylerCl
   // fired; true when the press was the button's.
   bool RibbonOptionMouseDown(int X, int Y);
   void RibbonOptionMouseMove(int X, int Y);
+  // What the option button does, pressed or reached by its key tip:
+  // OnOptionClick with the point just under the group.
+  void RibbonOptionClick();
+  // The option button's key tip, centred on the button's bottom edge.
+  void ShowOptionKeyTip();
+  void HideOptionKeyTip();
+  rtl::AnsiString optionShortCutHint_;
+  controls::TShortCutHintWindow* optionKeyTip_ = nullptr;
   TCustomRorIvezEviStyler* internalStyler_ = nullptr;
   TCustomRorIvezEviStyler* toolBarStyler_ = nullptr;
   vcl::TImageList* images_ = nullptr;

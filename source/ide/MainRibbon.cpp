@@ -81,6 +81,9 @@ struct Group {
   const char* Name;  // the toolbar's component name ("" none)
   const char* Caption;
   std::vector<Entry> Entries;
+  // The key tip of the caption's option button; a group given one shows
+  // the button ("" none).
+  const char* OptionKeyTip = "";
 };
 
 struct PageDef {
@@ -128,7 +131,8 @@ const std::vector<Group>& Groups() {
         {Kind::Buttons, "", "", "FontAlignContainer"}, G("ac_AlignLeft", "AL", "format-justify-left"), G("ac_AlignCenter", "AC", "format-justify-center"),
         G("ac_AlignRight", "AR", "format-justify-right"), End(), Col(), {Kind::Combo, "", "FZ", "CB_RibbonfontSize", "", "", false, 64},
         S("FontColorAct", "FC", "preferences-desktop-font"), S("BkgColorAct", "FK", "preferences-desktop-wallpaper"), Col(),
-        {Kind::Combo, "", "FY", "Cb_RibbonStyle", "", "", false, 110}}},
+        {Kind::Combo, "", "FY", "Cb_RibbonStyle", "", "", false, 110}},
+       "FO"},
       {2, "EditSourceToolBar", "Edit",
        {S("EditCopy1", "C", "edit-copy"), S("EditCut1", "X", "edit-cut"), Col(), L("EditPaste1", "V", "edit-paste"), Col(),
         S("UndoAction", "Z", "edit-undo"), S("RedoAct", "Y", "edit-redo")}},
@@ -559,7 +563,8 @@ TRorIvezEviPager* MainRibbonFixture(vcl::TForm* Form, vcl::TActionList* Actions)
     bar->SetCaptionPosition(ribbon::cpBottom);
     bar->SetCaptionAlignment(vcl::taCenter);
     bar->SetShowRightHandle(false);
-    bar->SetShowOptionIndicator(rtl::SameText(g.Caption, "Font"));
+    bar->SetShowOptionIndicator(g.OptionKeyTip[0] != '\0');
+    bar->SetOptionShortCutHint(g.OptionKeyTip);
     bar->SetImages(small.Images());
     // Collapsed, the group shows its caption on its compact button, with a
     // key tip of its own (Q and its place on the page).

@@ -8,7 +8,11 @@
 // the keys back to the page.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QFontComboBox>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
@@ -55,6 +59,9 @@ std::vector<std::string> TipsShown(ide::Tfrm_Main* form) {
           shown.push_back(tip->Caption());
       if (auto* t = dynamic_cast<ribbon::TControlKeyTip*>(c))
         if (controls::TShortCutHintWindow* tip = t->ShortCutHintWindow(); tip && tip->Showing())
+          shown.push_back(tip->Caption());
+      if (auto* bar = dynamic_cast<ribbon::TLumCustomToolBar*>(c))
+        if (controls::TShortCutHintWindow* tip = bar->OptionKeyTipWindow(); tip && tip->Showing())
           shown.push_back(tip->Caption());
     }
   return shown;
@@ -566,9 +573,12 @@ struct TippedControl {
 };
 
 void GroupControls(vcl::TWinControl* parent, std::vector<TippedControl>& out) {
+  // A group's caption option button (its dialog launcher).
+  if (auto* bar = dynamic_cast<ribbon::TLumCustomToolBar*>(parent); bar && !bar->RibbonOptionRect().IsEmpty())
+    out.push_back({bar->Caption() + " option button", bar->OptionShortCutHint(), bar->OptionKeyTipWindow()});
   for (int i = 0; i < parent->ControlCount(); ++i) {
     vcl::TControl* c = parent->Controls(i);
-    if (!c->Visible() || !c->Enabled()) continue;
+    if (!c->Visible() || !c->Enabled() || dynamic_cast<vcl::THintWindow*>(c)) continue;
     const std::string name = !c->Name().empty() ? c->Name() : c->Caption();
     if (auto* b = dynamic_cast<controls::TLumGlowButton*>(c))
       out.push_back({name, b->ShortCutHint(), b->ShortCutHintWindow()});
@@ -640,4 +650,255 @@ TEST_F(RealRibbonKeyTips, EveryRibbonControlShowsAKeyTipOfItsOwn) {
   EXPECT_EQ(device->SelText(), device->Text()) << "the address is not chosen whole, for copying";
   input.Key(Qt::Key_Escape);
   EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); })) << "the page did not get the keys back";
+}
+
+// Fault: the Font group's option button (its dialog launcher) showed no
+// key tip, so the font dialog could not be reached by keys. In a window
+// narrow enough for groups to collapse, each collapsed group's button
+// shows its tip with the page's; typed, it opens the group's popup, where
+// every control, the option button included, shows a tip of its own.
+TEST_F(RealRibbonKeyTips, EveryControlOfACollapsedGroupShowsAKeyTipInItsPopup) {
+  OpenAlpha("collapsedtips.htm");
+  SizeWindow(420);
+  ribbon::TLumCustomToolBar* font = FontGroup();
+  ASSERT_NE(font, nullptr);
+  ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed(); })) << "the Font group collapses at 420";
+  int popups = 0;
+  for (const auto& [index, tabTip] : TippedTabs()) {
+    ribbon::TLumPage* page = pager->GetPageByIndex(index);
+    if (!page->Enabled()) continue;
+    for (int g = 0; g < page->ToolBarCount(); ++g) {
+      ribbon::TLumCustomToolBar* group = page->ToolBars(g);
+      if (!group->Visible() || !group->IsCollapsed()) continue;
+      SCOPED_TRACE(tabTip + " " + group->Caption());
+      w.ClickText("alpha", true);
+      GroupTipsFromThePage(rtl::LowerCase(tabTip));
+      if (HasFatalFailure()) return;
+      controls::TLumGlowButton* compact = group->CompactButton();
+      ASSERT_NE(compact, nullptr);
+      EXPECT_FALSE(compact->ShortCutHint().empty());
+      EXPECT_TRUE(compact->ShortCutHintWindow() && compact->ShortCutHintWindow()->Showing())
+          << "the collapsed group's button shows no key tip";
+      input.Type(rtl::LowerCase(compact->ShortCutHint()));
+      ribbon::TLumCustomToolBar* clone = group->Clone();
+      ASSERT_NE(clone, nullptr);
+      ASSERT_TRUE(input.WaitFor([&] { return clone->Showing() && clone->KeyTipsShowing(); }))
+          << "the group's popup did not open with its tips";
+      ++popups;
+      input.Settle();
+      w.Shot("popup-" + tabTip + "-" + std::to_string(g));
+      std::vector<TippedControl> controls;
+      GroupControls(clone, controls);
+      ASSERT_FALSE(controls.empty());
+      for (const TippedControl& c : controls) {
+        EXPECT_FALSE(c.tip.empty()) << c.name << " has no key tip";
+        EXPECT_TRUE(c.bubble && c.bubble->Showing()) << c.name << " shows no key tip";
+        for (const TippedControl& other : controls)
+          if (&other != &c && !c.tip.empty())
+            EXPECT_FALSE(rtl::UpperCase(other.tip).rfind(rtl::UpperCase(c.tip), 0) == 0)
+                << c.name << "'s tip " << c.tip << " starts " << other.name << "'s " << other.tip;
+      }
+      // Escape steps back to the page's tips, then to the tabs', then ends
+      // the key tips.
+      input.Key(Qt::Key_Escape);
+      ASSERT_TRUE(input.WaitFor([&] { return page->ToolBarKeyTipsShowing() && !clone->KeyTipsShowing(); }))
+          << "Escape did not step back to the page's tips: " << Joined(TipsShown(form));
+      input.Key(Qt::Key_Escape);
+      ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode() && !page->ToolBarKeyTipsShowing(); }))
+          << "Escape did not step back to the tabs' tips: " << Joined(TipsShown(form));
+      input.Key(Qt::Key_Escape);
+      ASSERT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode() && !clone->Showing(); }))
+          << "the key tips did not end: " << Joined(TipsShown(form));
+      EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";
+    }
+  }
+  EXPECT_GT(popups, 0) << "no group collapsed at 420";
+}
+
+namespace {
+
+// The font dialog, modal on top, or none.
+QDialog* FontDialogOnTop() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  return dialog && dialog->findChild<QFontComboBox*>("FontName") ? dialog : nullptr;
+}
+
+}  // namespace
+
+// Fault: nothing but the pointer reached the Font group's option button.
+// Alt, E and its tip FO open the font dialog as a click does, from the
+// group on the page and from the collapsed group's popup: no key tip stays
+// over the window while the dialog is open, Escape closes it, the popup is
+// gone, and the keys typed next go into the page at the caret.
+TEST_F(RealRibbonKeyTips, TheFontGroupsOptionButtonOpensTheFontDialogByItsKeyTip) {
+  struct Row {
+    const char* name;
+    int width;     // the window's width (0: as it opens)
+    bool collapsed;
+  };
+  const Row rows[] = {{"on-the-page", 0, false}, {"in-the-popup", 420, true}};
+  OpenAlpha("fontdialog.htm");
+  ribbon::TLumCustomToolBar* font = FontGroup();
+  ASSERT_NE(font, nullptr);
+  std::string typed = "alpha";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.width) SizeWindow(row.width);
+    ASSERT_TRUE(input.WaitFor([&] { return font->IsCollapsed() == row.collapsed; }));
+    w.ClickText(typed, true);
+    GroupTipsFromThePage("e");
+    if (HasFatalFailure()) return;
+    ribbon::TLumCustomToolBar* group = font;
+    if (row.collapsed) {
+      input.Type(rtl::LowerCase(font->CompactButton()->ShortCutHint()));
+      group = font->Clone();
+      ASSERT_TRUE(input.WaitFor([&] { return group->Showing() && group->KeyTipsShowing(); }));
+    }
+    input.Settle();
+    w.Shot(std::string("tips-") + row.name);
+    controls::TShortCutHintWindow* bubble = group->OptionKeyTipWindow();
+    ASSERT_TRUE(bubble && bubble->Showing()) << "the option button shows no key tip; tips: " << Joined(TipsShown(form));
+    EXPECT_EQ(bubble->Caption(), "FO");
+    // The tip stands on the option button.
+    const vcl::TRect r = group->RibbonOptionRect();
+    const QRect button(input.OnScreen(group->Widget(), QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
+    const QRect tipOn(bubble->Left(), bubble->Top(), bubble->Width(), bubble->Height());
+    EXPECT_TRUE(button.intersects(tipOn)) << "button at " << button.x() << "," << button.y() << ", tip at "
+                                          << tipOn.x() << "," << tipOn.y();
+
+    bool seen = false;
+    std::string tipsOverDialog = "(not looked)";
+    bool keyTipMode = true;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QDialog* dialog = FontDialogOnTop();
+      if (!dialog || seen) return;
+      seen = true;
+      poll.stop();
+      EXPECT_TRUE(input.WaitActive(dialog));
+      input.Settle();
+      w.Shot(std::string("dialog-") + row.name);
+      tipsOverDialog = Joined(TipsShown(form));
+      keyTipMode = pager->KeyTipMode();
+      input.Key(Qt::Key_Escape);
+    });
+    poll.start();
+    input.Type("fo");
+    EXPECT_TRUE(input.WaitFor([&] { return seen && !FontDialogOnTop(); })) << "the font dialog did not open and close";
+    poll.stop();
+    EXPECT_EQ(tipsOverDialog, "") << "tips drawn while the dialog is open";
+    EXPECT_FALSE(keyTipMode) << "the key tips did not end before the dialog";
+    EXPECT_TRUE(input.WaitFor([&] { return !group->Showing() || !row.collapsed; })) << "the popup stayed open";
+    // The window manager hands the window back a moment after the dialog.
+    EXPECT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused() && form->Active(); }))
+        << "the page did not get the keys back; they go to "
+        << (vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : "nothing");
+    const std::string more = row.collapsed ? "qq" : "pp";
+    input.Type(more);
+    typed += more;
+    const auto landed = [&] {
+      return FlatBody(form->HTMLEdit->SaveToString(false, false)).find(typed) != std::string::npos;
+    };
+    input.WaitFor(landed);
+    input.Settle();
+    w.Shot(std::string("typed-") + row.name);
+    EXPECT_TRUE(landed()) << FlatBody(form->HTMLEdit->SaveToString(false, false));
+    EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";
+  }
+}
+
+// Each ribbon command reached by Alt, its page's tip and its own does what
+// its click does: a dialog opens (no key tip over the window while it is
+// open) and Escape closes it without a change; a style or a toggle goes on
+// the chosen word, and the same keys take a toggle off again. Afterwards
+// the key tips are over and the page has the keys again.
+TEST_F(RealRibbonKeyTips, EveryCommandByItsKeyTipsDoesWhatItsClickDoes) {
+  enum class Does { Dialog, Toggle, Style };
+  struct Row {
+    const char* keys;  // the page's tip, then the command's
+    const char* what;
+    Does does;
+    const char* mark;  // what the command puts into the page
+  };
+  const Row rows[] = {
+      {"efb", "Bold", Does::Toggle, "<b>alpha</b>"},
+      {"efi", "Italic", Does::Toggle, "<i>alpha</i>"},
+      {"efu", "Underline", Does::Toggle, "<u>alpha</u>"},
+      {"efs", "Strike out", Does::Toggle, "alpha</s"},
+      {"eac", "Align center", Does::Style, "center"},
+      {"efo", "Font dialog", Does::Dialog, ""},
+      {"efc", "Font colour", Does::Dialog, ""},
+      {"efk", "Background colour", Does::Dialog, ""},
+      {"eb", "Edit Table", Does::Dialog, ""},
+      {"ht", "Insert Table", Does::Dialog, ""},
+      {"hi", "Insert Image", Does::Dialog, ""},
+      {"hh", "Anchor", Does::Dialog, ""},
+      {"to", "Spell Check Options", Does::Dialog, ""},
+      {"tw", "Word Count", Does::Dialog, ""},
+      {"gd", "Change Device", Does::Dialog, ""},
+      {"fa", "Save As", Does::Dialog, ""},
+      {"fo", "Open", Does::Dialog, ""},
+  };
+  ide::CreateCommandForms();
+  OpenAlpha("commands.htm");
+  const auto body = [&] { return FlatBody(form->HTMLEdit->SaveToString(false, false)); };
+  const auto focusName = [] {
+    return vcl::Screen->ActiveControl() ? vcl::Screen->ActiveControl()->Name() : std::string("nothing");
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int rounds = row.does == Does::Toggle ? 2 : 1;
+    const std::string before = body();
+    for (int round = 0; round < rounds; ++round) {
+      const std::string step = std::string(row.keys) + (round ? "-again" : "");
+      w.DoubleClickText("alpha");
+      ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused() && form->Active(); }));
+      TapAlt();
+      ASSERT_TRUE(input.WaitFor([&] { return pager->KeyTipMode(); })) << "Alt shows the key tips";
+      input.Type(std::string(1, row.keys[0]));
+      ASSERT_TRUE(input.WaitFor([&] { return pager->ActivePage()->ToolBarKeyTipsShowing(); }))
+          << "the page's tip shows no tips of its groups";
+      std::string title, tipsOverDialog = "(no dialog)";
+      bool keyTipMode = true;
+      QTimer poll;
+      poll.setInterval(20);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !title.empty()) return;
+        title = dialog->windowTitle().toStdString() + " ";
+        poll.stop();
+        EXPECT_TRUE(input.WaitActive(dialog));
+        input.Settle();
+        w.Shot("dialog-" + step);
+        tipsOverDialog = Joined(TipsShown(form));
+        keyTipMode = pager->KeyTipMode();
+        input.Key(Qt::Key_Escape);
+      });
+      if (row.does == Does::Dialog) poll.start();
+      input.Type(row.keys + 1);
+      if (row.does == Does::Dialog) {
+        EXPECT_TRUE(input.WaitFor([&] { return !title.empty() && !QApplication::activeModalWidget(); }))
+            << "no dialog opened and closed by Escape";
+        poll.stop();
+        EXPECT_EQ(tipsOverDialog, "") << "tips drawn over " << title;
+        EXPECT_FALSE(keyTipMode) << "the key tips did not end before " << title;
+        EXPECT_EQ(body(), before) << "Escape in " << title << "changed the page";
+      } else {
+        const bool on = round == 0;
+        EXPECT_TRUE(input.WaitFor([&] { return (body().find(row.mark) != std::string::npos) == on; }))
+            << body();
+        if (!on) EXPECT_EQ(body(), before) << "the toggle did not come off";
+      }
+      EXPECT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode() && form->HTMLEdit->Focused() && form->Active(); }))
+          << "the page did not get the keys back; they go to " << focusName();
+      input.Settle();
+      w.Shot("done-" + step);
+      EXPECT_EQ(Joined(TipsShown(form)), "") << "tips left on the screen";
+    }
+  }
+  // The keys typed at the end go into the page.
+  w.ClickText("alpha", true);
+  input.Type("zz");
+  EXPECT_TRUE(input.WaitFor([&] { return body().find("alphazz") != std::string::npos; })) << body();
 }
