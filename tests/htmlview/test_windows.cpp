@@ -1168,22 +1168,116 @@ TEST(Windows, ChildrenTakenFromTheMiddleLeaveTheRestInOrder) {
 }
 
 // Children set aside while new ones come after the others go back after
-// those, still the same window's children, where they stood and in order.
+// those, still the same window's children, where they stood and in order,
+// moved down by what the new ones grew.
 TEST(Windows, ChildrenSetAsideGoBackAfterTheNewOnes) {
   Tree t;
-  for (const char* name : {"a", "b", "c", "d"}) t.Add(t.Root, name, 0, 0, 10, 10);
-  std::vector<TpsWindowPtr> aside = t.Root->SetChildrenAside(2);
-  EXPECT_EQ(Names(aside), "c d ");
+  for (const char* name : {"a", "b", "c", "d"}) t.Add(t.Root, name, 0, 10, 10, 10);
+  EXPECT_EQ(t.Root->SetChildrenAside(2), 2);
+  EXPECT_EQ(static_cast<LogWindow*>(t.Root->FirstChildAside())->Name, "c");
   EXPECT_EQ(Names(t.Root->ChildList()), "a b ");
-  t.Add(t.Root, "x", 0, 0, 10, 10);
-  t.Add(t.Root, "y", 0, 0, 10, 10);
-  t.Root->PutChildrenBack(std::move(aside));
+  EXPECT_EQ(t.Root->ChildCount(), 2);
+  t.Add(t.Root, "x", 0, 10, 10, 10);
+  t.Add(t.Root, "y", 0, 10, 10, 10);
+  t.Root->PutChildrenBack(15);
+  EXPECT_EQ(t.Root->FirstChildAside(), nullptr);
   EXPECT_EQ(Names(t.Root->ChildList()), "a b x y c d ");
   for (TpsWindow* w : t.Root->ChildList()) EXPECT_EQ(w->GetParent(), t.Root);
+  std::string tops;
+  for (TpsWindow* w : t.Root->ChildList()) tops += std::to_string(w->Top) + " ";
+  EXPECT_EQ(tops, "10 10 10 10 25 25 ");
   // Nothing set aside from past the end, and nothing put back.
-  EXPECT_TRUE(t.Root->SetChildrenAside(6).empty());
-  t.Root->PutChildrenBack({});
+  EXPECT_EQ(t.Root->SetChildrenAside(6), 0);
+  EXPECT_EQ(t.Root->FirstChildAside(), nullptr);
+  t.Root->PutChildrenBack(5);
   EXPECT_EQ(Names(t.Root->ChildList()), "a b x y c d ");
+  EXPECT_EQ(t.Root->Child(5)->Top, 25);
+}
+
+// Children taken out, set aside, added, removed and looked for in any
+// order, wherever the last edit left off, read as a plain list of them
+// does: by index, as a list, by search and as siblings.
+TEST(Windows, ChildrenEditedAnywhereReadAsAPlainList) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](Integer aBelow) {
+      return aBelow <= 0 ? 0 : static_cast<Integer>(rng() % static_cast<unsigned>(aBelow));
+    };
+    Tree t;
+    std::vector<std::string> model;
+    Integer made = 0;
+    const auto add = [&] {
+      const std::string name = "w" + std::to_string(made++);
+      t.Add(t.Root, name, 0, 0, 10, 10);
+      return name;
+    };
+    for (Integer i = 0; i < 30; ++i) model.push_back(add());
+    for (Integer step = 0; step < 200; ++step) {
+      const Integer n = static_cast<Integer>(model.size());
+      switch (pick(5)) {
+        case 0: {  // a key's own lines taken out
+          const Integer from = pick(n + 1), count = pick(4);
+          const std::vector<TpsWindowPtr> taken = t.Root->TakeChildren(from, count);
+          std::string expect;
+          const Integer to = std::min(from + count, n);
+          for (Integer k = from; k < to; ++k) expect += model[static_cast<size_t>(k)] + " ";
+          ASSERT_EQ(Names(taken), expect);
+          model.erase(model.begin() + from, model.begin() + to);
+          break;
+        }
+        case 1: {  // those below set aside while new lines are made
+          const Integer from = pick(n + 1);
+          ASSERT_EQ(t.Root->SetChildrenAside(from), n - from);
+          ASSERT_EQ(t.Root->ChildCount(), from);
+          std::vector<std::string> rest(model.begin() + from, model.end());
+          model.resize(static_cast<size_t>(from));
+          for (Integer k = pick(3); k > 0; --k) model.push_back(add());
+          if (pick(3) == 0 && !model.empty()) {
+            const Integer gone = pick(static_cast<Integer>(model.size()));
+            t.Root->FreeChild(t.Root->Child(gone));
+            model.erase(model.begin() + gone);
+          }
+          ASSERT_EQ(t.Root->FirstChildAside() ? static_cast<LogWindow*>(t.Root->FirstChildAside())->Name : "",
+                    rest.empty() ? "" : rest.front());
+          t.Root->PutChildrenBack(0);
+          model.insert(model.end(), rest.begin(), rest.end());
+          break;
+        }
+        case 2:
+          if (n > 0) {
+            const Integer gone = pick(n);
+            t.Root->FreeChild(t.Root->Child(gone));
+            model.erase(model.begin() + gone);
+          }
+          break;
+        case 3:
+          model.push_back(add());
+          break;
+        default: {  // all taken from somewhere on
+          if (pick(4) != 0) break;
+          const Integer from = pick(n + 1);
+          t.Root->TakeChildrenFrom(from);
+          model.resize(static_cast<size_t>(from));
+          break;
+        }
+      }
+      ASSERT_EQ(t.Root->ChildCount(), static_cast<Integer>(model.size()));
+      std::string expect;
+      for (const std::string& name : model) expect += name + " ";
+      ASSERT_EQ(Names(t.Root->ChildList()), expect);
+      for (Integer k = 0; k < t.Root->ChildCount(); ++k) {
+        TpsWindow* child = t.Root->Child(k);
+        ASSERT_EQ(static_cast<LogWindow*>(child)->Name, model[static_cast<size_t>(k)]);
+        ASSERT_EQ(t.Root->IndexOfChild(child), k);
+        ASSERT_EQ(child->GetParent(), t.Root);
+        ASSERT_EQ(child->PreviousSibling(), k > 0 ? t.Root->Child(k - 1) : nullptr);
+      }
+      if (!model.empty()) {
+        ASSERT_EQ(static_cast<LogWindow*>(t.Root->LastChild(false))->Name, model.back());
+      }
+    }
+  }
 }
 
 }  // namespace

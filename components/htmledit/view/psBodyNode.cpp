@@ -112,7 +112,7 @@ void TpsBodyNode::LayoutEditedChild() {
   PS_ASSERT(Edited().ChildIndex >= 0 && EditChunk);
   LayoutRunningScope running(Editor);
   TpsBlockNode* parent = EditedParentBlock();
-  std::vector<TpsWindowPtr> following = parent->SetChildrenAside(Edited().ChildIndex);
+  parent->SetChildrenAside(Edited().ChildIndex);
   const Integer before = parent->ChildCount();
   // As in a layout of the whole page: the body and the divs around the
   // new nodes are being laid out.
@@ -133,7 +133,7 @@ void TpsBodyNode::LayoutEditedChild() {
         if (std::unique_ptr<htmldoc::TpsDataChunk> part = node->GetChunk(false)) laid->InsertChunk(*part, nullptr, true);
     parent->TakeChildrenFrom(before);
     EditChunk->PrependChunk(*laid);
-    parent->PutChildrenBack(std::move(following));
+    parent->PutChildrenBack(0);
     throw;
   }
   beingLaidOut(false);
@@ -141,13 +141,11 @@ void TpsBodyNode::LayoutEditedChild() {
   Integer left = 0, bottom = 0, width = 0;
   parent->GetContentMetrics(left, bottom, width);
   const Integer delta = bottom - FEditedChildBottom;
-  TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
+  TpsWindow* const follower = parent->FirstChildAside();
   TpsWindow* const newLast = Edited().ChildCount > 0 ? parent->Child(parent->ChildCount() - 1) : nullptr;
   // A key that left the height alone moves nothing: the nodes after it
   // are not read at all.
-  if (delta != 0)
-    for (TpsWindowPtr& w : following) w->MoveVertically(delta);
-  parent->PutChildrenBack(std::move(following));
+  parent->PutChildrenBack(delta);
   if (!built || !EditChunk->IsEmpty())
     throw EpsHtmlEditException("TpsBodyNode.LayoutEditedChild: the block could not be laid out!");
   if (parent != this) PropagateHeight(parent);

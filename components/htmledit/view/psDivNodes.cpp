@@ -579,7 +579,7 @@ void TpsDivNode::LayoutEditedChild() {
   PS_ASSERT(Edited().ChildIndex >= 0 && EditChunk && FLinesOut);
   const std::unique_ptr<TpsLinesTakenOut> out = std::move(FLinesOut);
   const Integer from = Edited().ChildIndex;
-  std::vector<TpsWindowPtr> following = SetChildrenAside(from);
+  SetChildrenAside(from);
   // As in a layout of the whole page: the block and those around it are
   // being laid out.
   const auto beingLaidOut = [this](bool aValue) {
@@ -591,7 +591,7 @@ void TpsDivNode::LayoutEditedChild() {
     built = BuildViewNodes(*EditChunk, this, NodeFactory());
   } catch (...) {
     beingLaidOut(false);
-    PutChildrenBack(std::move(following));
+    PutChildrenBack(0);
     throw;
   }
   beingLaidOut(false);
@@ -599,10 +599,8 @@ void TpsDivNode::LayoutEditedChild() {
   TpsWindow* const newLast = count > 0 ? Child(ChildCount() - 1) : nullptr;
   const Integer bottom = newLast ? newLast->Top + newLast->Height : out->Bottom;
   const Integer delta = bottom - out->Bottom;
-  TpsWindow* const follower = following.empty() ? nullptr : following.front().get();
-  if (delta != 0)
-    for (TpsWindowPtr& w : following) w->MoveVertically(delta);
-  PutChildrenBack(std::move(following));
+  TpsWindow* const follower = FirstChildAside();
+  PutChildrenBack(delta);
   if (!built || !EditChunk->IsEmpty())
     throw EpsHtmlEditException("TpsDivNode.LayoutEditedChild: the lines could not be laid out!");
   Edited().ChildCount = count;

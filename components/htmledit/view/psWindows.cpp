@@ -70,6 +70,10 @@ void TpsWindow::BeforeDestruction() {
     for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
       if (IsRoot() || f->Owner == this) root->FreeChild(f);
   }
+  if (FRare) {
+    FRare->AfterGapAside = false;
+    MoveGapTo(ChildCount());
+  }
   while (!FChildren.empty()) {
     TpsWindowPtr last = std::move(FChildren.back());
     FChildren.pop_back();
@@ -150,8 +154,8 @@ void TpsWindow::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
       if (child->IsVisibleOn(aCanvas)) child->Paint(aCanvas, true);
     return;
   }
-  for (size_t i = 0; i < FChildren.size(); ++i) {
-    TpsWindow* child = FChildren[i].get();
+  for (Integer i = 0; i < ChildCount(); ++i) {
+    TpsWindow* child = Child(i);
     if (child->IsVisibleOn(aCanvas)) child->Paint(aCanvas, true);
   }
 }
@@ -163,6 +167,7 @@ void TpsWindow::GetRepaintedAreas(std::vector<TpsRect>& aAreas) { aAreas.push_ba
 TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
   TpsWindow* node = aNode.get();
   node->Parent = this;
+  if (FRare && !FRare->AfterGapAside) MoveGapTo(ChildCount());
   FChildren.push_back(std::move(aNode));
   Listed(node);
   if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) Rare().FloatingWindows.push_back(node);
@@ -177,9 +182,16 @@ TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
   // the front would make that grow with the square of their count.
   const Integer i = IndexOfChild(aNode);
   if (i < 0) return nullptr;
-  const auto it = FChildren.begin() + i;
-  TpsWindowPtr p = std::move(*it);
-  FChildren.erase(it);
+  TpsWindowPtr p;
+  if (FRare && FRare->AfterGapAside) {
+    const auto it = FChildren.begin() + i;
+    p = std::move(*it);
+    FChildren.erase(it);
+  } else {
+    MoveGapTo(i + 1);
+    p = std::move(FChildren.back());
+    FChildren.pop_back();
+  }
   Unlisted(aNode);
   ChildrenChanged();
   return p;
@@ -188,46 +200,82 @@ TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
 void TpsWindow::FreeChild(TpsWindow* aNode) { RemoveChild(aNode).reset(); }
 
 std::vector<TpsWindowPtr> TpsWindow::TakeChildrenFrom(Integer aIndex) {
-  const auto from = FChildren.begin() + std::clamp<Integer>(aIndex, 0, ChildCount());
-  std::vector<TpsWindowPtr> taken(std::make_move_iterator(from), std::make_move_iterator(FChildren.end()));
-  FChildren.erase(from, FChildren.end());
-  for (const TpsWindowPtr& w : taken) {
-    PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
-    Unlisted(w.get());
-  }
-  if (!taken.empty()) ChildrenChanged();
-  return taken;
+  return TakeChildren(aIndex, ChildCount() - std::clamp<Integer>(aIndex, 0, ChildCount()));
 }
 
 std::vector<TpsWindowPtr> TpsWindow::TakeChildren(Integer aIndex, Integer aCount) {
   const Integer from = std::clamp<Integer>(aIndex, 0, ChildCount());
   const Integer to = std::clamp<Integer>(from + std::max<Integer>(aCount, 0), from, ChildCount());
-  const auto first = FChildren.begin() + from, last = FChildren.begin() + to;
-  std::vector<TpsWindowPtr> taken(std::make_move_iterator(first), std::make_move_iterator(last));
-  FChildren.erase(first, last);
+  std::vector<TpsWindowPtr> taken;
+  if (to == from) return taken;
+  taken.reserve(static_cast<size_t>(to - from));
+  if (FRare && FRare->AfterGapAside) {
+    const auto first = FChildren.begin() + from, last = FChildren.begin() + to;
+    std::move(first, last, std::back_inserter(taken));
+    FChildren.erase(first, last);
+  } else {
+    MoveGapTo(from);
+    std::vector<TpsWindowPtr>& after = FRare->AfterGap;
+    for (Integer k = from; k < to; ++k) {
+      taken.push_back(std::move(after.back()));
+      after.pop_back();
+    }
+  }
   for (const TpsWindowPtr& w : taken) {
     PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
     Unlisted(w.get());
   }
-  if (!taken.empty()) ChildrenChanged();
+  ChildrenChanged();
   return taken;
 }
 
-std::vector<TpsWindowPtr> TpsWindow::SetChildrenAside(Integer aIndex) {
-  const auto from = FChildren.begin() + std::clamp<Integer>(aIndex, 0, ChildCount());
-  std::vector<TpsWindowPtr> aside(std::make_move_iterator(from), std::make_move_iterator(FChildren.end()));
-  FChildren.erase(from, FChildren.end());
-  if (!aside.empty()) ChildrenChanged();
-  return aside;
+Integer TpsWindow::SetChildrenAside(Integer aIndex) {
+  PS_ASSERT(!FRare || !FRare->AfterGapAside);
+  MoveGapTo(aIndex);
+  if (!FRare || FRare->AfterGap.empty()) return 0;
+  FRare->AfterGapAside = true;
+  ChildrenChanged();
+  return static_cast<Integer>(FRare->AfterGap.size());
 }
 
-void TpsWindow::PutChildrenBack(std::vector<TpsWindowPtr> aNodes) {
-  if (aNodes.empty()) return;
-  FChildren.insert(FChildren.end(), std::make_move_iterator(aNodes.begin()), std::make_move_iterator(aNodes.end()));
+void TpsWindow::PutChildrenBack(Integer aDelta) {
+  if (!FRare || !FRare->AfterGapAside) return;
+  FRare->AfterGapAside = false;
+  if (aDelta != 0)
+    for (TpsWindowPtr& w : FRare->AfterGap) w->MoveVertically(aDelta);
   ChildrenChanged();
 }
 
+TpsWindow* TpsWindow::FirstChildAside() const {
+  if (!FRare || !FRare->AfterGapAside || FRare->AfterGap.empty()) return nullptr;
+  return FRare->AfterGap.back().get();
+}
+
+void TpsWindow::MoveGapTo(Integer aIndex) {
+  PS_ASSERT(!FRare || !FRare->AfterGapAside);
+  const size_t to = static_cast<size_t>(std::clamp<Integer>(aIndex, 0, ChildCount()));
+  if (to < FChildren.size()) {
+    std::vector<TpsWindowPtr>& after = Rare().AfterGap;
+    while (FChildren.size() > to) {
+      after.push_back(std::move(FChildren.back()));
+      FChildren.pop_back();
+    }
+  } else if (FRare) {
+    std::vector<TpsWindowPtr>& after = FRare->AfterGap;
+    while (FChildren.size() < to) {
+      FChildren.push_back(std::move(after.back()));
+      after.pop_back();
+    }
+  }
+}
+
+TpsWindow* TpsWindow::ChildAfterGap(size_t aIndex) const {
+  PS_ASSERT(FRare && !FRare->AfterGapAside && aIndex < FRare->AfterGap.size());
+  return FRare->AfterGap[FRare->AfterGap.size() - 1 - aIndex].get();
+}
+
 void TpsWindow::AppendChildren(std::vector<TpsWindowPtr> aNodes) {
+  if (FRare && !FRare->AfterGapAside && !aNodes.empty()) MoveGapTo(ChildCount());
   for (TpsWindowPtr& w : aNodes) {
     PS_ASSERT(!w->WindowFlags.GetFlag(wfFloating));
     w->Parent = this;
@@ -257,8 +305,9 @@ void TpsWindow::SetLinkLine(bool aHolds) {
 
 TpsWindowList TpsWindow::ChildList() const {
   TpsWindowList list;
-  list.reserve(FChildren.size());
-  for (const auto& c : FChildren) list.push_back(c.get());
+  const Integer n = ChildCount();
+  list.reserve(static_cast<size_t>(n));
+  for (Integer i = 0; i < n; ++i) list.push_back(Child(i));
   return list;
 }
 
@@ -278,11 +327,11 @@ Integer TpsWindow::IndexOfChild(const TpsWindow* aNode) const {
   const Integer n = ChildCount();
   if (!aNode || aNode->Parent != this || n == 0) {
     for (Integer i = 0; i < n; ++i)
-      if (FChildren[static_cast<size_t>(i)].get() == aNode) return i;
+      if (Child(i) == aNode) return i;
     return -1;
   }
   // A node being laid out is nearly always the last child.
-  if (FChildren.back().get() == aNode) return n - 1;
+  if (Child(n - 1) == aNode) return n - 1;
   // Children stand one below the other: the search goes out both ways
   // from where the child's top puts it. A block in the middle of a big
   // page is found in a few steps, not after half the page's children,
@@ -292,8 +341,8 @@ Integer TpsWindow::IndexOfChild(const TpsWindow* aNode) const {
   if (Height > 0 && aNode->Top >= 0 && aNode->Top < Height)
     guess = static_cast<Integer>(static_cast<int64_t>(aNode->Top) * n / Height);
   for (Integer d = 0; guess - d >= 0 || guess + d < n; ++d) {
-    if (guess + d < n && FChildren[static_cast<size_t>(guess + d)].get() == aNode) return guess + d;
-    if (d > 0 && guess - d >= 0 && FChildren[static_cast<size_t>(guess - d)].get() == aNode) return guess - d;
+    if (guess + d < n && Child(guess + d) == aNode) return guess + d;
+    if (d > 0 && guess - d >= 0 && Child(guess - d) == aNode) return guess - d;
   }
   return -1;
 }
@@ -322,8 +371,8 @@ bool TpsWindow::IsWithin(const TpsWindow* aNode) const {
 }
 
 TpsWindow* TpsWindow::FirstOfTwoChildren(TpsWindow* a, TpsWindow* b) const {
-  for (const auto& c : FChildren)
-    if (c.get() == a || c.get() == b) return c.get();
+  for (Integer i = 0; i < ChildCount(); ++i)
+    if (TpsWindow* c = Child(i); c == a || c == b) return c;
   return nullptr;
 }
 
@@ -449,11 +498,11 @@ bool TpsWindow::OverlapsSibling(const TpsWindow* a, const TpsWindow* b) {
 }
 
 TpsWindow* TpsWindow::LastChild(bool aExcludeFloating) const {
-  for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it) {
-    const TpsWindow* c = it->get();
+  for (Integer i = ChildCount() - 1; i >= 0; --i) {
+    TpsWindow* c = Child(i);
     if (c->WindowFlags.GetFlag(wfBeingLaidOut)) continue;
     if (aExcludeFloating && c->WindowFlags.GetFlag(wfFloating)) continue;
-    return it->get();
+    return c;
   }
   return nullptr;
 }
@@ -461,8 +510,8 @@ TpsWindow* TpsWindow::LastChild(bool aExcludeFloating) const {
 TpsWindow* TpsWindow::LowestChild(bool aIncludeFloating, Integer& aBottom) const {
   TpsWindow* lowest = nullptr;
   aBottom = -1;
-  for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it) {
-    TpsWindow* c = it->get();
+  for (Integer i = ChildCount() - 1; i >= 0; --i) {
+    TpsWindow* c = Child(i);
     if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfBeingLaidOut)) continue;
     lowest = c;
     aBottom = c->Top + c->Height - 1;
@@ -504,7 +553,8 @@ TpsWindow* TpsWindow::ChildAt(Integer aX, Integer aY, bool aIncludeFloating) {
       if (TpsWindow* hit = Child(i)->ChildAt(x, y, aIncludeFloating)) return hit;
     return this;
   }
-  for (const auto& c : FChildren) {
+  for (Integer i = 0; i < ChildCount(); ++i) {
+    TpsWindow* c = Child(i);
     if (!aIncludeFloating && c->WindowFlags.GetFlag(wfFloating)) continue;
     if (TpsWindow* hit = c->ChildAt(x, y, aIncludeFloating)) return hit;
   }

@@ -104,12 +104,21 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // of the root.
   std::vector<TpsWindowPtr> TakeChildren(Integer aIndex, Integer aCount);
   // The children from aIndex on set aside while new ones are added after
-  // the others, and put back after them: they stay this window's, and
-  // none of them is read.
-  std::vector<TpsWindowPtr> SetChildrenAside(Integer aIndex);
-  void PutChildrenBack(std::vector<TpsWindowPtr> aNodes);
-  Integer ChildCount() const { return static_cast<Integer>(FChildren.size()); }
-  TpsWindow* Child(Integer aIndex) const { return FChildren[static_cast<size_t>(aIndex)].get(); }
+  // the others, and put back after them, moved down by aDelta: they stay
+  // this window's, and none of them is read unless it moves. Gives the
+  // number set aside.
+  Integer SetChildrenAside(Integer aIndex);
+  void PutChildrenBack(Integer aDelta);
+  // The first of those set aside, or nullptr.
+  TpsWindow* FirstChildAside() const;
+  Integer ChildCount() const {
+    return static_cast<Integer>(FChildren.size()) +
+           (FRare && !FRare->AfterGapAside ? static_cast<Integer>(FRare->AfterGap.size()) : 0);
+  }
+  TpsWindow* Child(Integer aIndex) const {
+    const size_t i = static_cast<size_t>(aIndex);
+    return i < FChildren.size() ? FChildren[i].get() : ChildAfterGap(i - FChildren.size());
+  }
   TpsWindowList ChildList() const;
   const TpsWindowList& FloatingWindows() const;
   TpsWindow* GetParent() const { return Parent; }
@@ -279,8 +288,20 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
     TpsHintTriggerArea* CurrentHintArea = nullptr;
     // Where the mouse last moved over the window, for its hint.
     TpsPoint LastMousePoint;
+    // The children after the gap, the last first; while set aside they
+    // are not among the children.
+    std::vector<TpsWindowPtr> AfterGap;
+    bool AfterGapAside = false;
   };
   TpsRareParts& Rare();
+  // The children stand in two parts: those before the gap in FChildren,
+  // those after it in the rare parts' AfterGap, the last child first. The
+  // gap stays where the last edit among the children was, so a key in the
+  // middle of ten thousand lines takes its own lines out and sets the rest
+  // aside without moving them; only a jump to another place moves the
+  // children between the two, as many as it jumps over.
+  void MoveGapTo(Integer aIndex);
+  TpsWindow* ChildAfterGap(size_t aIndex) const;
 
   std::vector<TpsWindowPtr> FChildren;
   std::unique_ptr<TpsRareParts> FRare;
