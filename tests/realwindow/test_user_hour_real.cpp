@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -395,6 +402,98 @@ TEST(UserHour, DeletingARowBesideARowspanPastItsGroupsEndKeepsTheColumns) {
     w.Input().Key(Qt::Key_S, Qt::ControlModifier);
     w.Input().Settle();
     EXPECT_EQ(SavedBodyAsRead(page), row.saved) << Slurp(page);
+    ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
+  }
+}
+
+namespace {
+
+// The longest run of pixels of the colour in any row of the picture.
+int LongestRunOf(const QImage& aShown, QRgb aColour) {
+  int longest = 0;
+  for (int y = 0; y < aShown.height(); ++y)
+    for (int x = 0, run = 0; x < aShown.width(); ++x) {
+      run = (aShown.pixel(x, y) & 0xFFFFFF) == (aColour & 0xFFFFFF) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  return longest;
+}
+
+// The leftmost column holding the colour; -1 where there is none.
+int LeftmostOf(const QImage& aShown, QRgb aColour) {
+  for (int x = 0; x < aShown.width(); ++x)
+    for (int y = 0; y < aShown.height(); ++y)
+      if ((aShown.pixel(x, y) & 0xFFFFFF) == (aColour & 0xFFFFFF)) return x;
+  return -1;
+}
+
+// A picture of one colour, aWidth by 25, written into the project folder.
+void WriteColouredPicture(RealWindow& w, const std::string& aName, int aWidth, QRgb aColour) {
+  QImage picture(aWidth, 25, QImage::Format_RGB32);
+  picture.fill(aColour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  w.Folders().Write(aName, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+}  // namespace
+
+// Fault: a table given a width narrower than its pictures and words need
+// kept that width: the columns shared it as if a picture took no room, so
+// one column squeezed another's picture, and the last picture was cut at
+// its cell's edge. The engine widens such a table to what its content
+// needs: a picture of its own size as much as a word, a form control
+// of its own width that width, a control sized by a share of its cell
+// only its frame. Each table shows its pictures whole, where the engine
+// puts them, and its words in the engine's cells.
+TEST(UserHour, ATableNarrowerThanItsPicturesShowsThemWhole) {
+  const QRgb green = qRgb(0, 160, 0), red = qRgb(220, 0, 0);
+  const struct {
+    const char* Name;
+    const char* Cells;  // the first row's, after its "North" cell
+  } cases[] = {
+      {"two pictures", "<td><img src=\"small.png\" width=\"63\" height=\"25\"></td>"
+                       "<td><img src=\"large.png\" width=\"160\" height=\"25\"></td>"},
+      {"a picture beside a field of its own width",
+       "<td><input name=\"a\" style=\"width:150px\"></td><td><img src=\"large.png\" width=\"160\" height=\"25\"></td>"},
+      {"a picture beside a field sized by a share",
+       "<td><input name=\"b\" style=\"width:80%\"><img src=\"small.png\" width=\"63\" height=\"25\"></td>"
+       "<td><img src=\"large.png\" width=\"160\" height=\"25\"></td>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string shot = std::string("opened-") + std::to_string(&c - cases);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    WriteColouredPicture(w, "small.png", 63, green);
+    WriteColouredPicture(w, "large.png", 160, red);
+    const std::string page = w.OpenPage(
+        "narrow.htm", std::string("<html><head><title>Narrow</title></head><body><p>Reading</p><table width=\"300\" "
+                                  "border=\"1\" cellspacing=\"1\" cellpadding=\"5\"><tr><td>North</td>") +
+                          c.Cells + "</tr><tr><td>Lamp</td><td>on</td><td>off</td></tr></table><p>After</p>"
+                          "</body></html>");
+    w.Shot(shot);
+    const QImage shown = EditorWithoutCaret(w);
+    const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+    const QRect reading = w.TextRectInEditor("Reading");
+    ASSERT_FALSE(reading.isNull());
+    ASSERT_TRUE(engine.count("BODY/P0")) << "the engine laid nothing out";
+    const double engineReading = engine.at("BODY/P0").Left;
+    // Each picture whole, where the engine puts it from the page's left.
+    for (const auto& [file, colour, width] :
+         {std::tuple<const char*, QRgb, int>{"small.png", green, 63}, {"large.png", red, 160}}) {
+      if (std::string(c.Cells).find(file) == std::string::npos) continue;
+      SCOPED_TRACE(file);
+      EXPECT_EQ(LongestRunOf(shown, colour), width) << "the picture is not shown whole";
+      double engineLeft = -1;
+      for (const auto& [path, box] : engine)
+        if (path.find("/IMG") != std::string::npos && std::abs(box.Width - width) < 0.5) engineLeft = box.Left;
+      ASSERT_GE(engineLeft, 0) << "the engine laid out no picture " << width << " wide";
+      EXPECT_NEAR(LeftmostOf(shown, colour) - reading.left(), engineLeft - engineReading, 4)
+          << "the picture stands elsewhere than the engine's";
+    }
     ExpectTheTablesShownAsTheEngineLaysThemOut(w, page, ReadBackTables(page));
   }
 }

@@ -1264,6 +1264,18 @@ Integer ControlLeastWidth(const TpsLineObjects& aItems, const TpsLineItem& aItem
   return control ? control->LeastWidth() : 0;
 }
 
+// The narrowest a table's column may make what an item of the line stands
+// for: a form control gives way down to its least, as a browser's does
+// (a field sized by a share of its cell to its frame); a picture keeps
+// the size it is shown in, as unbreakable as a word. 0 for a character.
+Integer ObjectLeastWidth(const TpsLineObjects& aItems, const TpsLineItem& aItem) {
+  if (aItem.Kind != loObject) return 0;
+  TpsSkinNode* skin = aItems.Node(aItem);
+  if (auto* control = skin ? dynamic_cast<TpsFormControlNode*>(skin->GetImageNode()) : nullptr)
+    return control->LeastWidth();
+  return aItem.Width;
+}
+
 }  // namespace
 
 void RaiseToWidestCharacter(const TpsLineObjects& aItems, TpsMessage& aMessage) {
@@ -1302,13 +1314,14 @@ Integer TpsTableNode::GetMinContentWidth(Integer aColumn) {
 namespace {
 
 // The widest word of the line's text, the spaces after it left out, or
-// the least a form control on it gives way to: the narrowest the line may
-// become without breaking a word or squeezing a control past its least.
+// the least a picture or a form control on it gives way to: the narrowest
+// the line may become without breaking a word, cutting a picture or
+// squeezing a control past its least.
 Integer WidestWord(const TpsLineObjects& aItems) {
   Integer widest = 0, word = 0;
   for (Integer i = 0; i < aItems.Count(); ++i) {
     const TpsLineItem& item = aItems.GetItem(i);
-    widest = std::max(widest, ControlLeastWidth(aItems, item));
+    widest = std::max(widest, ObjectLeastWidth(aItems, item));
     if (item.Kind != loText || item.WordStart) word = 0;
     if (item.Kind != loText || !item.Element || item.Element->Kind != htmldoc::ceChar) continue;
     if (item.Element->Char == u' ' || item.Element->Char == 0xA0) continue;
@@ -1321,13 +1334,7 @@ Integer WidestWord(const TpsLineObjects& aItems) {
 }  // namespace
 
 Integer TpsTableNode::LeastWidthOf(TpsWindow* aNode) {
-  if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) {
-    Integer least = WidestWord(line->Items());
-    const TpsLineObjects& items = line->Items();
-    for (Integer i = 0; i < items.Count(); ++i)
-      if (items.GetItem(i).Kind == loObject) least = std::max<Integer>(least, items.GetItem(i).Width);
-    return least;
-  }
+  if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) return WidestWord(line->Items());
   if (auto* table = dynamic_cast<TpsTableNode*>(aNode))
     return table->FLeastWidth >= 0 ? table->FLeastWidth : table->Width;
   auto* block = dynamic_cast<TpsBlockNode*>(aNode);
