@@ -20,7 +20,10 @@
 #include "ControlBetweenWords.h"
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
+#include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psImageCache.h"
 #include "rtl/Files.h"
+#include "vcl/Pictures.h"
 
 using namespace idetest;
 
@@ -1064,5 +1067,61 @@ TEST(FormControls, ALabelAtAFractionalSizeIsDrawnAsWideAsTheEngines) {
     ASSERT_FALSE(theirs.isNull()) << "the engine's label is not on its paper";
     EXPECT_LE(std::abs(ours.width() - theirs.width()), 1)
         << "the label's ink is " << ours.width() << " wide, the engine's " << theirs.width();
+  }
+}
+
+// Fault: a text field whose value is a module tag (a settings page's
+// value="<!--(READ IP)-->") showed empty, where the preview fills in the
+// module's value: the editor shows each of the module's tags as the
+// picture the application draws for it, and in a field it shows none of
+// it. The field stands as the engine's, its value's own text around the
+// tag's picture, the picture's command words inside the field.
+TEST(FormControls, AModuleTagInAFieldsValueShowsAsItsPictureInTheField) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const struct {
+    const char* Control;
+    const char* Command;  // the picture's source names the tag so
+    bool TextAround;
+  } rows[] = {
+      {"<input type=\"text\" name=\"IP\" value=\"<!--(READ IP)-->\" size=\"24\">", "READ_20IP", false},
+      {"<input name=\"volts\" value=\"Pin <!--(PIN 1)--> V\" size=\"24\">", "PIN_201", true},
+  };
+  std::string body;
+  for (size_t i = 0; i < std::size(rows); ++i) body += ParagraphOfControl(i, rows[i].Control);
+  const std::string page = w.OpenPage("tagged.htm", "<html><body>" + body + "</body></html>");
+  w.Shot("opened");
+  const std::map<std::string, testkit::EngineBox> engine = testkit::EngineBoxes(page);
+  const QImage shot = w.EditorOnScreen();
+  htmlview::TpsImageCache* cache = w.Form()->HTMLEdit->ImageCache();
+  ASSERT_NE(cache, nullptr);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].Control);
+    const std::string paragraph = "BODY/P" + std::to_string(i);
+    ASSERT_TRUE(engine.count(paragraph)) << "the engine laid out no " << paragraph;
+    ControlBetweenWords found;
+    ASSERT_TRUE(FindControlOfParagraph(w, engine, i, "INPUT0", ParagraphRows(engine.at(paragraph)), found, &shot));
+    EXPECT_NEAR(found.Drawn.width(), found.Box.Width, 1) << "the field is not as wide as the engine's";
+    EXPECT_NEAR(found.Drawn.height(), found.Box.Height, 1) << "the field is not as tall as the engine's";
+    // The dark ink inside the field's frame: the picture's sides and words
+    // (and the value's own words around it).
+    QRect ink;
+    const QRect inside = found.Drawn.adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        if (qGray(shot.pixel(x, y)) < 90) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isNull()) << "the field shows nothing";
+    // The application's picture of the tag, as the page's text shows it.
+    vcl::TGraphic* picture = nullptr;
+    for (rtl::Integer k = 0; k < cache->Count() && !picture; ++k)
+      if (const rtl::AnsiString source = cache->GetSource(k); source.find(rows[i].Command) != rtl::AnsiString::npos)
+        picture = cache->GetGraphicBySource(source);
+    ASSERT_NE(picture, nullptr) << "no picture of the tag was asked for";
+    if (rows[i].TextAround) {
+      EXPECT_GT(ink.width(), picture->Width() + 12) << "the value's words are not shown beside the picture";
+    } else {
+      EXPECT_NEAR(ink.left(), found.Drawn.left() + 5, 3) << "the picture does not start the field's text";
+      EXPECT_NEAR(ink.width(), picture->Width() - 3, 4) << "the field does not show the tag's picture";
+    }
   }
 }

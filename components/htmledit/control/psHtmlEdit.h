@@ -600,6 +600,7 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // --- Parts ---
   htmlview::TpsWindowManager* WindowManager() const { return FWindowManager.get(); }
   htmlview::TpsImageCache* ImageCache() override { return FImageCache.get(); }
+  AnsiString CustomTagPicture(const AnsiString& aTagText) override;
   htmlview::TpsCaret* GetCaret() const { return FCaret.get(); }
   bool HasCaret() const { return FCaret != nullptr; }
   vcl::TSize GetClientSize();

@@ -9,6 +9,7 @@
 #include "htmledit/view/psImageCache.h"
 #include "htmledit/view/psMessages.h"
 #include "htmledit/view/psWindows.h"
+#include "rtl/Strings.h"
 #include "vcl/Pictures.h"
 
 #include <algorithm>
@@ -212,6 +213,24 @@ void TpsHTMLEditBase::InsertImage(const AnsiString& aSrc, Byte aAlignment, const
       });
   FCommandSnapshotCount = -1;
   ProcessPendingUpdates();
+}
+
+AnsiString TpsHTMLEditBase::CustomTagPicture(const AnsiString& aTagText) {
+  // Asked as the page's reader asks for a tag of the application's own in
+  // the text: what it puts in its place, a picture or nothing.
+  TpsMarkupTag tag(aTagText, false, false, false);
+  AnsiString replacement;
+  DoParseCustomTag(tag, replacement);
+  if (replacement.empty()) return {};
+  const TpsMarkupTag picture(replacement, false, false, false);
+  if (rtl::LowerCase(picture.GetName()) != "img") return {};
+  const AnsiString source = picture.GetAttribute("src");
+  if (source.empty()) return {};
+  if (!FImageCache->Contains(source)) {
+    FImageCache->AddImage(source, nullptr, &picture);
+    LoadImageBySrc(source);
+  }
+  return source;
 }
 
 void TpsHTMLEditBase::SetSelectedImageSrc(const AnsiString& aSrc) {

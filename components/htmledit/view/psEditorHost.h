@@ -210,6 +210,10 @@ class IpsEditorHost {
   // requests (a block's background image); nothing in a host that loads
   // none.
   virtual void LoadImageBySource(const AnsiString& aSource) {}
+  // The source of the picture the application shows for one of its own
+  // tags (a page producer's tag, as a field's value holds it), cached and
+  // asked for; empty when the application shows none for it.
+  virtual AnsiString CustomTagPicture(const AnsiString& aTagText) { return {}; }
   // The mark drawn over a picture shown smaller than it is, and whether
   // it is drawn.
   virtual vcl::TGraphic* ImageDownsizeOverlay() { return nullptr; }

@@ -145,25 +145,25 @@ WideString CharactersBetween(const TpsChunkElement* aFrom, const TpsChunkElement
   return text;
 }
 
-// A value as the box shows it: a module tag in it (a settings page's
-// value="<!--(READ IP)-->", held as the page producer's tag while the page
-// is edited) is filled in by the module as it serves the page, so the box
-// shows the value's own text around it, never the producer's markup.
-AnsiString WithoutProducerTags(const AnsiString& aValue) {
+// A value as the box shows it: the value's own text, and each page
+// producer's tag in it (a settings page's value="<!--(READ IP)-->", held
+// as the producer's tag while the page is edited) where it stands in that
+// text, never the producer's markup as text.
+WideString ValueWithTagsApart(const AnsiString& aValue, std::vector<TpsFormControlLook::TValueTag>& aTags) {
   const auto at = [&](size_t k) { return k < aValue.size() ? static_cast<int>(static_cast<unsigned char>(aValue[k])) : -1; };
-  AnsiString shown;
+  WideString shown;
+  size_t from = 0;
   for (size_t k = 0; k < aValue.size(); ++k) {
-    if (htmldoc::OpensProducerTag(at, k)) {
-      bool stoppedAtLt = false;
-      const size_t end = htmldoc::TagEndFrom(at, k, false, stoppedAtLt);
-      if (end != htmldoc::kNoTagEnd) {
-        k = end;
-        continue;
-      }
-    }
-    shown += aValue[k];
+    if (!htmldoc::OpensProducerTag(at, k)) continue;
+    bool stoppedAtLt = false;
+    const size_t end = htmldoc::TagEndFrom(at, k, false, stoppedAtLt);
+    if (end == htmldoc::kNoTagEnd) continue;
+    shown += rtl::ToWide(aValue.substr(from, k - from));
+    aTags.push_back({shown.size(), aValue.substr(k, end - k + 1)});
+    from = end + 1;
+    k = end;
   }
-  return shown;
+  return shown + rtl::ToWide(aValue.substr(from));
 }
 
 // A text area's text as written, its character references read as a
@@ -460,8 +460,7 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
   using enum TpsFormControlLook::TKind;
   if (name == "input") {
     const AnsiString type = Lower(tag.GetAttribute("type"));
-    const WideString value = rtl::ToWide(WithoutProducerTags(tag.GetAttribute("value")));
-    look.Text = value;
+    look.Text = ValueWithTagsApart(tag.GetAttribute("value"), look.ValueTags);
     look.Checked = tag.HasAttribute("checked");
     look.Size = PositiveAttribute(tag, "size", 20);
     if (type == "hidden") {
@@ -581,6 +580,10 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
   TpsAbstractCanvas* canvas = Editor ? Editor->ScreenCanvas() : nullptr;
   FGraphic = nullptr;
   FPieceGraphics.assign(FLook.Pieces.size(), nullptr);
+  FValueTagGraphics.clear();
+  // A text field's tags: only one whose characters show has its pictures
+  // (a password's are hidden with the rest of its value).
+  if (FLook.Kind != fcText) FLook.ValueTags.clear();
   if (TpsImageCache* cache = Editor ? Editor->ImageCache() : nullptr) {
     // The new sources counted before the old ones are let go, so that a
     // picture the control keeps is not dropped from the cache between.
@@ -588,6 +591,11 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
     if (FLook.Kind == fcImage) sources.push_back(FLook.Source);
     for (const TpsFormControlLook::TPiece& piece : FLook.Pieces)
       if (piece.Picture) sources.push_back(piece.Source);
+    std::vector<AnsiString> tagPictures;
+    for (const TpsFormControlLook::TValueTag& tag : FLook.ValueTags) {
+      tagPictures.push_back(Editor->CustomTagPicture(tag.Text));
+      if (!tagPictures.back().empty()) sources.push_back(tagPictures.back());
+    }
     for (const AnsiString& source : sources) cache->AddUse(source);
     for (const AnsiString& source : FCounted) cache->RemoveUse(source);
     FCounted = std::move(sources);
@@ -598,6 +606,8 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
     if (FLook.Kind == fcImage) FGraphic = usable(FLook.Source);
     for (size_t i = 0; i < FLook.Pieces.size(); ++i)
       if (FLook.Pieces[i].Picture) FPieceGraphics[i] = usable(FLook.Pieces[i].Source);
+    for (const AnsiString& picture : tagPictures)
+      FValueTagGraphics.push_back(picture.empty() ? nullptr : usable(picture));
   }
   OwnStyle own;
   if (htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr) {
@@ -974,6 +984,36 @@ void TpsFormControlNode::PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& 
   if (!FLook.RunsOn) aCanvas.PopClipRect();
 }
 
+void TpsFormControlNode::PaintValueWithTags(TpsAbstractCanvas& aCanvas, const TpsRect& aBox, Integer aTextTop) {
+  const auto px = [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; };
+  const ControlFont font(aCanvas, kControlFace, FEm);
+  aCanvas.PushClipRectWithin(aBox.Left + 1, aBox.Top + 1, aBox.Right - 1, aBox.Bottom - 1);
+  Integer x = aBox.Left + 4;
+  size_t from = 0;
+  const auto textUpTo = [&](size_t aTo) {
+    if (aTo <= from) return;
+    const WideString run = FLook.Text.substr(from, aTo - from);
+    aCanvas.GetBrush()->SetStyle(vcl::bsClear);
+    aCanvas.TextOutW(x, aTextTop, run);
+    x += TextWidth(aCanvas, run);
+    from = aTo;
+  };
+  for (size_t i = 0; i < FLook.ValueTags.size(); ++i) {
+    textUpTo(FLook.ValueTags[i].At);
+    vcl::TGraphic* picture = i < FValueTagGraphics.size() ? FValueTagGraphics[i] : nullptr;
+    if (!picture) continue;
+    // The picture keeps its size, as in the page's text, where its words
+    // are read: a field lower than it cuts its top and bottom rows, not
+    // its words, centred in the field.
+    const Integer w = px(picture->Width()), h = px(picture->Height());
+    const Integer top = aBox.Top + (aBox.Bottom - aBox.Top + 1 - h) / 2;
+    aCanvas.StretchDraw({x, top, x + w - 1, top + h - 1}, picture);
+    x += w;
+  }
+  textUpTo(FLook.Text.size());
+  aCanvas.PopClipRect();
+}
+
 void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   TpsDocumentNode::Paint(aCanvas, aPaintChildren);
   using enum TpsFormControlLook::TKind;
@@ -1020,7 +1060,11 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
       fill(box, kField);
       frame(box, edge);
       const WideString shown = FLook.Kind == fcPassword ? WideString(FLook.Text.size(), u'\u2022') : FLook.Text;
-      text(box.Left + 4, labelTop(), shown, kControlFace);
+      if (FValueTagGraphics.empty()) {
+        text(box.Left + 4, labelTop(), shown, kControlFace);
+        break;
+      }
+      PaintValueWithTags(aCanvas, box, labelTop());
       break;
     }
     case fcButton: {

@@ -42,6 +42,15 @@ struct TpsFormControlLook {
   TDated Dated = dtDate;
   // The value, the label, the chosen option or the area's text.
   WideString Text;
+  // The application's own tags a text field's value holds (a settings
+  // page's value="<!--(READ IP)-->", a page producer's tag while the page
+  // is edited), each with the place in Text it stands at: the field shows
+  // the application's picture of the tag there, as the page's text does.
+  struct TValueTag {
+    size_t At = 0;
+    AnsiString Text;
+  };
+  std::vector<TValueTag> ValueTags;
   bool Checked = false;
   // Text fields: the characters wide; areas: the columns and rows.
   Integer Size = 20;
@@ -130,6 +139,10 @@ class TpsFormControlNode : public TpsDocumentNode {
  private:
   // A button's pictures and text runs, centred in aBox on its baseline.
   void PaintPieces(TpsAbstractCanvas& aCanvas, const TpsRect& aBox);
+  // A text field's value with the application's pictures of its tags
+  // where they stand, each its own size, the value's text around them on
+  // the line at aTextTop, all cut at the field's border.
+  void PaintValueWithTags(TpsAbstractCanvas& aCanvas, const TpsRect& aBox, Integer aTextTop);
   // A picture not shown in the room its size keeps: frame, mark and text.
   void PaintKeptRoom(TpsAbstractCanvas& aCanvas, const TpsRect& aBox);
 
@@ -155,6 +168,9 @@ class TpsFormControlNode : public TpsDocumentNode {
   // node lives.
   vcl::TGraphic* FGraphic = nullptr;
   std::vector<vcl::TGraphic*> FPieceGraphics;
+  // The application's pictures of the tags in a field's value, in order
+  // (nullptr where it shows none).
+  std::vector<vcl::TGraphic*> FValueTagGraphics;
   std::vector<AnsiString> FCounted;
 };
 
