@@ -1021,6 +1021,46 @@ TEST(RealSheets, EverySheetThePageLinksStylesItInTheHeadsOrderAsTheEngineDoes) {
                            });
 }
 
+// Fault: a page whose style element stood before a link to a sheet kept
+// its own value where the later sheet named the same thing as heavily:
+// the engine reads the head in its order, the later rule winning, be it
+// the page's or the sheet's. Each order of the style element among two
+// linked sheets, the view's colours against the engine's.
+TEST(RealSheets, AStyleElementBeforeOrBetweenLinkedSheetsGivesWayToTheLaterAsTheEngineDoes) {
+  const std::string base = "<link rel=\"stylesheet\" href=\"base.css\">";
+  const std::string site = "<link rel=\"stylesheet\" href=\"site.css\">";
+  const std::string style =
+      "<style>p { color: #0000cc } .note { color: #0000cc } .mid { color: #0000cc } .own { color: #00aa00 }</style>";
+  const struct {
+    const char* Name;
+    std::string Head;
+    QColor Plain, Note, Mid;  // p and .mid (base.css and the page), .note (all three)
+  } orders[] = {
+      {"style first", style + base + site, kRed, kGreen, kRed},
+      {"style between", base + style + site, kBlue, kGreen, kBlue},
+      {"style last", base + site + style, kBlue, kBlue, kBlue},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.Name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    w.WriteProjectFile("base.css", ".note { color: #cc0000 }\n.mid { color: #cc0000 }\np { color: #cc0000 }\n");
+    w.WriteProjectFile("site.css", ".note { color: #00aa00 }\n");
+    const std::string page = w.OpenPage(
+        "order.htm", "<html><head><title>Order</title>" + order.Head +
+                         "</head><body><p>Plain words</p><p class=\"note\">Note words</p>"
+                         "<p class=\"mid\">Middle words</p><p class=\"own\">Own words</p></body></html>");
+    w.Shot("opened");
+    ExpectColoursOfTheEngine(w, page,
+                             {
+                                 {"Plain words", "BODY/P0", order.Plain, "p of the one read last"},
+                                 {"Note words", "BODY/P1", order.Note, ".note of the one read last"},
+                                 {"Middle words", "BODY/P2", order.Mid, ".mid of the one read last"},
+                                 {"Own words", "BODY/P3", kGreen, "the style element alone names .own"},
+                             });
+  }
+}
+
 // Fault: the rules naming the elements around one looked back only over
 // the lines of the element's own block: a span after a table in a form
 // (the form kept as written, its level carried past the table) missed

@@ -1144,6 +1144,14 @@ void TpsHTMLEditBase::ReadPageStyleSheets(const AnsiString& aCss) {
     TpsMarkupTag* link = FLinkTags->GetTag(i);
     if (!IsStyleSheetLink(*link)) continue;
     if (links++ == styleAfter) LoadStyleSheetFromString(aCss, false, htmldoc::soPage);
+    // Each sheet known by its place among the links while it is read.
+    struct ReadingSheet {
+      std::unique_ptr<htmldoc::TpsStyleSheet>& Sheet;
+      ~ReadingSheet() {
+        if (Sheet) Sheet->SetLinkedSheet(0);
+      }
+    } reading{FStyleSheet};
+    if (FStyleSheet) FStyleSheet->SetLinkedSheet(links);
     FireLoadExternalStylesheet(*link);
   }
   if (styleAfter >= links) LoadStyleSheetFromString(aCss, false, htmldoc::soPage);

@@ -1123,6 +1123,7 @@ std::unique_ptr<TpsStyle> TpsStyle::Clone() const {
   copy->FName = FName;
   copy->FIsClass = FIsClass;
   copy->FOutput = FOutput;
+  copy->FLinkedSheet = FLinkedSheet;
   copy->FAttributes = std::move(*TpsCSSAttributeList::CreateCopy(FAttributes));
   copy->FUnknown = FUnknown;
   copy->FUnknownOrigins = FUnknownOrigins;
@@ -1789,15 +1790,19 @@ bool RankedByPlace(const TpsStyle& aStyle) {
 // wherever they stand.
 int AuthorOf(Byte aOrigin) { return aOrigin < soLinked ? 0 : aOrigin == soLinked ? 1 : 2; }
 
-// Whether another author than aOrigin's wrote the rule: it holds
-// declarations of the other author, none of aOrigin's.
-bool WrittenByAnotherAuthor(const TpsStyle& aStyle, Byte aOrigin) {
+// Whether another author than aOrigin's (of the linked sheet aLinkedSheet,
+// 0 when unknown) wrote the rule: it holds declarations of the other
+// author, none of aOrigin's. Another of the page's linked sheets than the
+// one read is another author.
+bool WrittenByAnotherAuthor(const TpsStyle& aStyle, Byte aOrigin, Integer aLinkedSheet) {
   const int author = AuthorOf(aOrigin);
   if (author == 0) return false;
+  const bool otherSheet = author == 1 && aLinkedSheet != 0 && aStyle.LinkedSheet() != 0 &&
+                          aStyle.LinkedSheet() != aLinkedSheet;
   bool other = false;
   const auto weigh = [&](Byte aOf) {
     const int of = AuthorOf(aOf);
-    if (of == author) return false;
+    if (of == author && !otherSheet) return false;
     other = other || of != 0;
     return true;
   };
@@ -1824,16 +1829,17 @@ bool WrittenByAnotherAuthor(const TpsStyle& aStyle, Byte aOrigin) {
 template <typename Mark>
 void PlaceAfterTheOtherAuthor(std::vector<Mark>& aMarks, uint32_t aFirstRuleOfText, Integer aId,
                               const std::vector<std::unique_ptr<TpsStyle>>& aStyles,
-                              const std::vector<Integer>* aLater, Byte aOrigin) {
+                              const std::vector<Integer>* aLater, Byte aOrigin, Integer aLinkedSheet) {
   // Grown as RuleTarget grows them.
   if (static_cast<size_t>(aId) >= aMarks.size()) aMarks.resize(std::max(aStyles.size(), aMarks.size() * 2));
   Mark& mark = aMarks[aId];
-  if (mark.Rule >= aFirstRuleOfText || !WrittenByAnotherAuthor(*aStyles[aId], aOrigin))
+  if (mark.Rule >= aFirstRuleOfText || !WrittenByAnotherAuthor(*aStyles[aId], aOrigin, aLinkedSheet))
     return;
   // Met in this text, in none of its rules yet.
   mark = Mark{std::numeric_limits<uint32_t>::max(), aId, 0};
   if (aLater)
-    while (mark.Later < aLater->size() && WrittenByAnotherAuthor(*aStyles[(*aLater)[mark.Later]], aOrigin))
+    while (mark.Later < aLater->size() &&
+           WrittenByAnotherAuthor(*aStyles[(*aLater)[mark.Later]], aOrigin, aLinkedSheet))
       ++mark.Later;
 }
 
@@ -1849,7 +1855,8 @@ void TpsStyleSheet::AddRuleComment(std::string_view aSelector, const AnsiString&
   }
   NoteChanged();
   const Integer first = AddEmptyStyle(aSelector, isClass);
-  if (FRule != 0) PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, first, FStyles, LaterRules(first), aOrigin);
+  if (FRule != 0)
+    PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, first, FStyles, LaterRules(first), aOrigin, FLinkedSheet);
   const Integer id = RuleTarget(first);
   // Inside a rule being read: after the declaration read last.
   AnsiString after;
@@ -2220,8 +2227,12 @@ void TpsStyleSheet::SetStyleAttribute(std::string_view aStyleName, const AnsiStr
     style = GetStyle(recent.Id);
   }
   if (FRule != 0) {
-    PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, recent.Id, FStyles, LaterRules(recent.Id), aOrigin);
+    PlaceAfterTheOtherAuthor(FRuleMarks, FFirstRuleOfText, recent.Id, FStyles, LaterRules(recent.Id), aOrigin,
+                             FLinkedSheet);
     style = GetStyle(RuleTarget(recent.Id));
+    // The rule this sheet's text writes is its own from now on: the same
+    // text read again finds it, another linked sheet's text passes it.
+    if (aOrigin == soLinked && FLinkedSheet != 0 && style->LinkedSheet() == 0) style->SetLinkedSheet(FLinkedSheet);
     // A group's selectors are handed the same declaration one after the
     // other: the name is kept once.
     if (FLastProperty != aAttributeName) FLastProperty = aAttributeName;

@@ -647,6 +647,10 @@ class TpsStyle {
   void SetOutput(bool aOutput) { FOutput = aOutput; }
   bool IsClass() const { return FIsClass; }
   void SetIsClass(bool aIsClass) { FIsClass = aIsClass; }
+  // The sheet the page links to that wrote the rule's linked declarations:
+  // its place among the page's linked sheets, from 1; 0 while none did.
+  Integer LinkedSheet() const { return FLinkedSheet; }
+  void SetLinkedSheet(Integer aSheet) { FLinkedSheet = aSheet; }
   TpsCSSAttributeList& Attributes() const { return FAttributes; }
   // Name and value of each, in the order read.
   using UnknownList = std::vector<std::pair<AnsiString, AnsiString>, TpsSmallBlockAllocator<std::pair<AnsiString, AnsiString>>>;
@@ -689,6 +693,7 @@ class TpsStyle {
   AnsiString FName;
   bool FOutput = true;
   bool FIsClass = false;
+  Integer FLinkedSheet = 0;
   // Part of the style (one allocation fewer for each of a sheet's
   // thousands); Attributes() hands it out for changes from a const style
   // as it always has.
@@ -804,6 +809,12 @@ class TpsStyleSheet {
   // the later rules it made.
   void BeginRule();
   void EndRules();
+  // The sheet the page links to whose text is read now, its place among
+  // the page's linked sheets from 1; 0 while another text is read. Two
+  // linked sheets are two authors to the order of the rules: a later
+  // sheet's rule stands after the page's rules read before it, not in the
+  // earlier sheet's rule of the same selector.
+  void SetLinkedSheet(Integer aSheet) { FLinkedSheet = aSheet; }
   // The rules of aId's selector written after it, in the sheet's order;
   // nullptr when none (nearly always).
   const std::vector<Integer>* LaterRules(Integer aId) const {
@@ -943,6 +954,7 @@ class TpsStyleSheet {
   uint32_t FRule = 0;
   uint32_t FRulesRead = 0;
   uint32_t FFirstRuleOfText = 1;
+  Integer FLinkedSheet = 0;
   std::vector<RuleMark> FRuleMarks;  // by style id
   AnsiString FLastProperty;
   std::map<Integer, std::vector<Integer>> FLaterRules;
