@@ -27,6 +27,7 @@
 #include "vcl/ImgList.h"
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
+#include "../PaintCounter.h"
 
 namespace {
 
@@ -87,16 +88,7 @@ struct GlowScene {
   }
 };
 
-// Counts the paint events the Qt button receives, as our button counts
-// its paints, so each row shows that its side painted every time.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using bench::PaintCounter;
 
 void BM_GlowButtonFullPaint(benchmark::State& state) {
   GlowScene scene;

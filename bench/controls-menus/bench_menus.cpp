@@ -18,6 +18,7 @@
 #include "controls/LumMenus.h"
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
+#include "../PaintCounter.h"
 
 namespace {
 
@@ -33,16 +34,7 @@ std::string FontLabel(const QFont& f) {
   return info.family().toStdString() + " " + std::to_string(info.pixelSize()) + " px";
 }
 
-// Counts the paint events a pop-up receives, so each run shows that both
-// menus really painted their items before closing.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using bench::PaintCounter;
 
 // Closes the pop-up once it has painted all its items.
 void CloseSoon(PaintCounter* counter) {

@@ -25,6 +25,7 @@
 #include "vcl/Messages.h"
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
+#include "../PaintCounter.h"
 
 namespace {
 
@@ -85,15 +86,7 @@ Editors& Both() {
   return e;
 }
 
-// Counts the paint events a window receives.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using bench::PaintCounter;
 
 // Watches one window for the rest of a row.
 struct PaintWatch {

@@ -35,6 +35,7 @@
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
 #include "vcl/QtCanvas.h"
+#include "../PaintCounter.h"
 
 namespace {
 
@@ -52,16 +53,7 @@ QFont ToolBarButtonFont() {
   return vcl::ToQFont(font);
 }
 
-// Counts the paint events a widget receives, so a row shows that its side
-// really painted each time.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using bench::PaintCounter;
 
 std::unique_ptr<vcl::TImageList> BenchImages() {
   auto images = std::make_unique<vcl::TImageList>(nullptr);
