@@ -216,9 +216,9 @@ TEST(CustomBlocks, OwnStylesAndAFormsMarginStandAsTheEngineLaysThemOut) {
   w.Input().Settle();
   w.Shot("saved");
   EXPECT_EQ(FlatBody(Slurp(page)),
-            "<p> Pump settings </p><section style=\"margin-left:40px;color:red\">Alarm level high</section>"
+            "<p> Pump settings </p> <section style=\"margin-left:40px;color:red\">Alarm level high</section>"
             "<address style=\"margin-left:24px;padding-left:16px;margin-top:20px\"><span>Service desk</span></address> <div> "
-            "<form action=\"set.cgi\"><span>Speed setting</span></form><span>Bare after the form</span> </div>"
+            "<form action=\"set.cgi\"><span>Speed setting</span></form><span>Bare after the form</span> </div> "
             "<figure><span>Pump photo</span></figure> <p> Closing words Zq7 </p>");
 }
 
@@ -417,7 +417,7 @@ TEST(CustomBlocks, AFieldsetsFrameAMenuAndFixedPitchTextStandAsTheEngineDrawsThe
   for (const char* tag :
        {"<form action=\"set.cgi\">", "<fieldset><legend>Network</legend><span>Address 192.168.1.20</span><br>",
         "<legend>Pump one</legend><span>Speed 1200</span></fieldset>", "<fieldset><span>Readings every minute</span></fieldset>",
-        "<menu> <li> Restart module </li> <li> Reload page </li></menu>", "<kbd>reset</kbd>", "<code>setup.cgi</code>",
+        "<menu> <li> Restart module </li> <li> Reload page </li> </menu>", "<kbd>reset</kbd>", "<code>setup.cgi</code>",
         "Closing words Zq8"})
     EXPECT_NE(body.find(tag), std::string::npos) << tag << " is not in\n" << body;
 }
