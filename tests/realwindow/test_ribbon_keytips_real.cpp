@@ -693,10 +693,12 @@ TEST_F(RealRibbonKeyTips, EveryControlOfACollapsedGroupShowsAKeyTipInItsPopup) {
       for (const TippedControl& c : controls) {
         EXPECT_FALSE(c.tip.empty()) << c.name << " has no key tip";
         EXPECT_TRUE(c.bubble && c.bubble->Showing()) << c.name << " shows no key tip";
-        for (const TippedControl& other : controls)
-          if (&other != &c && !c.tip.empty())
+        for (const TippedControl& other : controls) {
+          if (&other != &c && !c.tip.empty()) {
             EXPECT_FALSE(rtl::UpperCase(other.tip).rfind(rtl::UpperCase(c.tip), 0) == 0)
                 << c.name << "'s tip " << c.tip << " starts " << other.name << "'s " << other.tip;
+          }
+        }
       }
       // Escape steps back to the page's tips, then to the tabs', then ends
       // the key tips.
@@ -888,7 +890,9 @@ TEST_F(RealRibbonKeyTips, EveryCommandByItsKeyTipsDoesWhatItsClickDoes) {
         const bool on = round == 0;
         EXPECT_TRUE(input.WaitFor([&] { return (body().find(row.mark) != std::string::npos) == on; }))
             << body();
-        if (!on) EXPECT_EQ(body(), before) << "the toggle did not come off";
+        if (!on) {
+          EXPECT_EQ(body(), before) << "the toggle did not come off";
+        }
       }
       EXPECT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode() && form->HTMLEdit->Focused() && form->Active(); }))
           << "the page did not get the keys back; they go to " << focusName();
