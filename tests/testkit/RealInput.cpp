@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <vector>
 
@@ -96,6 +97,15 @@ class MarkerFilter : public QAbstractNativeEventFilter {
   long seen = 0;
   long buttons = 0;
   long keys = 0;
+  // The last button events the program got, for a failure's message.
+  std::deque<std::string> lastButtons;
+  void NoteButton(bool press, unsigned detail, uint32_t time, uint32_t window, const char* kind) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s %u at %u on 0x%x (%s)", press ? "press" : "release", detail, time, window,
+                  kind);
+    lastButtons.emplace_back(line);
+    if (lastButtons.size() > 12) lastButtons.pop_front();
+  }
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
@@ -106,9 +116,15 @@ class MarkerFilter : public QAbstractNativeEventFilter {
         break;
       }
       case XCB_BUTTON_PRESS:
-      case XCB_BUTTON_RELEASE:
-        if (reinterpret_cast<xcb_button_press_event_t*>(event)->detail <= 3) ++buttons;
+      case XCB_BUTTON_RELEASE: {
+        auto* button = reinterpret_cast<xcb_button_press_event_t*>(event);
+        if (button->detail <= 3) {
+          ++buttons;
+          NoteButton((event->response_type & 0x7f) == XCB_BUTTON_PRESS, button->detail, button->time, button->event,
+                     "core");
+        }
         break;
+      }
       case XCB_KEY_PRESS:
       case XCB_KEY_RELEASE: ++keys; break;
       case XCB_GE_GENERIC: {
@@ -121,8 +137,13 @@ class MarkerFilter : public QAbstractNativeEventFilter {
           ++keys;
         if ((generic->event_type == XI_ButtonPress || generic->event_type == XI_ButtonRelease) && device == pointer) {
           // The button number follows the common device event fields.
-          const uint32_t detail = *reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(event) + 16);
-          if (detail <= 3) ++buttons;
+          const char* fields = reinterpret_cast<const char*>(event);
+          const uint32_t detail = *reinterpret_cast<const uint32_t*>(fields + 16);
+          if (detail <= 3) {
+            ++buttons;
+            NoteButton(generic->event_type == XI_ButtonPress, detail, *reinterpret_cast<const uint32_t*>(fields + 12),
+                       *reinterpret_cast<const uint32_t*>(fields + 24), "XI2");
+          }
         }
         break;
       }
@@ -142,6 +163,9 @@ struct RealInput::X {
   // The button and key events sent that the program must get.
   long buttons = 0;
   long keys = 0;
+  // The last button events sent, and where the server had the pointer,
+  // for a failure's message.
+  std::deque<std::string> lastSent;
   int spareKeycode = 0;
   // A modal window left up while an input waits for the loop: the input's
   // own event opened it and nobody answers it, so the loop would run
@@ -277,7 +301,13 @@ void RealInput::Settle() {
     PumpOnce();
     QThread::usleep(500);
   }
-  EXPECT_GE(x_->filter.buttons, x_->buttons) << "a button press or release did not reach the program";
+  if (x_->filter.buttons < x_->buttons) {
+    std::string sent, got;
+    for (const std::string& line : x_->lastSent) sent += "\n  " + line;
+    for (const std::string& line : x_->filter.lastButtons) got += "\n  " + line;
+    ADD_FAILURE() << "a button press or release did not reach the program (" << x_->filter.buttons << " of "
+                  << x_->buttons << "); sent:" << sent << "\ngot:" << got;
+  }
   EXPECT_GE(x_->filter.keys, x_->keys) << "a key press or release did not reach the program";
   // Counted once: a miss is reported once.
   x_->buttons = x_->filter.buttons = std::min(x_->buttons, x_->filter.buttons);
@@ -503,6 +533,19 @@ void RealInput::Button(Qt::MouseButton button, bool down) {
   heldOnProgram_.setFlag(button, down && onProgram);
   XTestFakeButtonEvent(x_->display, number, down ? True : False, CurrentTime);
   if (onProgram) ++x_->buttons;
+  // The deepest window under the pointer as the server has it now.
+  Window root = kNoWindow, child = kNoWindow, deepest = DefaultRootWindow(x_->display);
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  for (Window at = deepest;
+       XQueryPointer(x_->display, at, &root, &child, &rootX, &rootY, &x, &y, &mask) && child != kNoWindow;
+       at = child)
+    deepest = child;
+  char line[128];
+  std::snprintf(line, sizeof line, "%s %u at %d,%d over 0x%lx%s, buttons down 0x%x", down ? "press" : "release", number,
+                rootX, rootY, deepest, onProgram ? ", the program's" : ", not the program's", (mask >> 8) & 0x1f);
+  x_->lastSent.emplace_back(line);
+  if (x_->lastSent.size() > 12) x_->lastSent.pop_front();
 }
 
 void RealInput::AwayFromLastPress(QPoint at) {
@@ -533,14 +576,31 @@ void RealInput::ClickAt(QPoint screen, Qt::MouseButton button, Qt::KeyboardModif
   lastPressMs_ = QDateTime::currentMSecsSinceEpoch();
 }
 
+bool RealInput::ServerHasButtonUp(unsigned int mask) const {
+  Window root = kNoWindow, child = kNoWindow;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int state = 0;
+  XQueryPointer(x_->display, DefaultRootWindow(x_->display), &root, &child, &rootX, &rootY, &x, &y, &state);
+  return (state & mask) == 0;
+}
+
 void RealInput::DoubleClickAt(QPoint screen) {
   if (!Ready()) return;
   AwayFromLastPress(screen);
   MoveTo(screen);
-  for (int i = 0; i < 2; ++i) {
-    Button(Qt::LeftButton, true);
-    Button(Qt::LeftButton, false);
-  }
+  Button(Qt::LeftButton, true);
+  Button(Qt::LeftButton, false);
+  // The window manager holds the pointer still from a press on a window
+  // until it has taken the press for its own (a click focuses and raises)
+  // and passed it on; a second press sent meanwhile was now and then lost
+  // between the two. The second click waits until the server has let the
+  // first go, which takes the window manager, not the program, so the two
+  // stay well inside the double-click interval.
+  QElapsedTimer waited;
+  waited.start();
+  while (!ServerHasButtonUp(Button1Mask) && waited.elapsed() < kPatience) QThread::usleep(200);
+  Button(Qt::LeftButton, true);
+  Button(Qt::LeftButton, false);
   Settle();
   lastPress_ = screen;
   lastPressMs_ = QDateTime::currentMSecsSinceEpoch();

@@ -161,6 +161,9 @@ class RealInput {
   // windows for the focus window (at most kFocusPatience).
   void AwaitKeyboard();
   void TypeSym(unsigned long sym);
+  // Whether the server has the buttons of the mask (X's button masks) up,
+  // the events sent so far processed.
+  bool ServerHasButtonUp(unsigned int mask) const;
   void AwayFromLastPress(QPoint at);
 };
 

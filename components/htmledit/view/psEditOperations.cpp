@@ -1019,11 +1019,26 @@ void TpsDocumentNode::SetAlignmentOfSelectedBlocks(Byte aAlignment) {
 
 void TpsDocumentNode::SetSelectedListTag(Byte aTagCode) {
   TpsDataChunk& chunk = *EditChunk;
+  // An item is selected when the selection reaches into it: its own tag,
+  // or any of its content, such as a word chosen inside it. Closing tags
+  // and the other tags say nothing of an item: a selection that starts
+  // just after an item's text holds that item's closing tag only.
+  std::vector<TpsChunkElement*> lists;
+  std::set<TpsChunkElement*> seen;
   for (TpsChunkElement* e = chunk.First(); e; e = e->Next) {
-    if (!e->Selected || !TpsDataChunk::IsTag(e, htmldoc::TAG_LI, htmldoc::ttOpening)) continue;
-    TpsChunkElement* list = chunk.GetParentBlockStart(e);
+    if (!e->Selected) continue;
+    TpsChunkElement* item = nullptr;
+    if (TpsDataChunk::IsTag(e, htmldoc::TAG_LI, htmldoc::ttOpening))
+      item = e;
+    else if (!TpsDataChunk::IsTagElement(e))
+      item = chunk.FindEnclosingBlock(e, htmldoc::TAG_LI);
+    if (!item) continue;
+    TpsChunkElement* list = chunk.GetParentBlockStart(item);
     const Byte code = TpsDataChunk::TagCodeOf(list);
     if ((code != htmldoc::TAG_UL && code != htmldoc::TAG_OL) || code == aTagCode) continue;
+    if (seen.insert(list).second) lists.push_back(list);
+  }
+  for (TpsChunkElement* list : lists) {
     TpsChunkElement* listClose = chunk.FindPartnerTag(list, nullptr);
     PS_ASSERT(listClose);
     list->Tag->SetTagCode(aTagCode);
