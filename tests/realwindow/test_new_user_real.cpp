@@ -675,3 +675,36 @@ TEST(NewUser, TheHtmlViewLeavesThePageLaidOutAsItWasSaved) {
   ASSERT_EQ(form->PageFileName(), page);
   EXPECT_EQ(SavedNow(w, page, "saved-after-opening"), second);
 }
+
+// A new page holds one empty paragraph, and the keys work in it as in any
+// page: the typed lines go into that paragraph, Enter breaks the line
+// there (the window's Enter is the line break), Shift+Enter starts the
+// next paragraph. Typed straight after New, with the caret where New left
+// it, and after a click into the page.
+TEST(NewUser, EnterInANewPageBreaksTheLineOfItsParagraphAsInAnyPage) {
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "after a click into the page" : "straight after New");
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    ide::Tfrm_Main* form = w.Form();
+    testkit::RealInput& input = w.Input();
+    const std::string folder = w.Folders().Root() + "enter/";
+    fs::create_directories(folder);
+    RunWithFile(w, form->NewPrjAct, folder + "enter.PJT");
+    RunWithFile(w, form->NewAct, folder + "new.htm");
+    ASSERT_EQ(form->PageFileName(), folder + "new.htm");
+    if (click) input.Click(form->HTMLEdit->Widget(), QPoint(40, 20));
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused() && form->Active(); }))
+        << "the new page does not have the keys";
+    input.Type("one");
+    input.Key(Qt::Key_Return);
+    input.Type("two");
+    input.Key(Qt::Key_Return, Qt::ShiftModifier);
+    input.Type("three");
+    w.Shot("typed");
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    input.Settle();
+    const std::string page = folder + "new.htm";
+    EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 one\nE 2 br\nT 2 two\nE 1 p\nT 2 three\n") << Slurp(page);
+  }
+}
