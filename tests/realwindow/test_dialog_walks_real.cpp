@@ -35,6 +35,7 @@
 #include "spell/lx3NewCustomDictionaryDialog.h"
 #include "spell/lx3Spell.h"
 #include "spell/lx3SpellDialog.h"
+#include "spell/lx3ThesaurusDialog.h"
 #include "vcl/Caret.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
@@ -491,4 +492,65 @@ TEST(DialogWalks, QtsOwnDialogsAreWalkedByKeys) {
     EXPECT_EQ(PageModified(form), "");
     EXPECT_FALSE(fs::exists(folder + "Download/data.cds")) << "an image was made";
   }
+}
+
+// The thesaurus by the keys alone, opened by its key tips with the caret
+// at the end of a word: Tab walks its controls round and back, each
+// label's marked letter with Alt puts the keys in the control it names,
+// the buttons' letters press them (Lookup looks the typed word up,
+// Previous goes back to the word before), Escape closes it without a
+// change, and the page has the keys again where the caret stood.
+TEST(DialogWalks, TheThesaurusIsWalkedAndAnswersItsLettersByKeys) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("thes.htm", "<html><head><meta name=\"spellchecker\" content=\"false\"></head>"
+                         "<body><p>I am happy today.</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  w.ClickText("happy", true);
+  const vcl::TCaretState caret = vcl::GetCaretState();
+  ASSERT_NE(caret.Owner, decltype(caret.Owner){}) << "no caret in the page";
+  const std::string before = FlatBody(editor->SaveToString(false, false));
+  bool walked = false;
+  ModalSteps steps(input);
+  steps.On<spell::TThesDialog>("Thesaurus", [&](spell::TThesDialog* d) {
+    walked = true;
+    EXPECT_EQ(d->LookupCombo->Text(), "happy");
+    WalkByKeys(w, d, "thesaurus");
+    // The labels' letters.
+    const struct {
+      int key;
+      const char* control;
+    } labels[] = {{Qt::Key_W, "ReplaceEdit"}, {Qt::Key_U, "LookupCombo"}, {Qt::Key_X, "ContextLV"}};
+    for (const auto& l : labels) {
+      input.Key(l.key, Qt::AltModifier);
+      EXPECT_EQ(WhereTheFocusIs(d), l.control) << "Alt+" << static_cast<char>(l.key);
+    }
+    // The buttons' letters: a word typed and looked up, then the one before.
+    input.Key(Qt::Key_W, Qt::AltModifier);
+    input.Type("glad");
+    ASSERT_TRUE(input.WaitFor([&] { return d->LookupButton->Enabled(); })) << "Lookup stays greyed";
+    input.Key(Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitFor([&] { return d->LookupCombo->Text() == "glad"; }))
+        << "Alt+L looked up " << d->LookupCombo->Text();
+    w.Shot("thesaurus-looked-up");
+    ASSERT_TRUE(input.WaitFor([&] { return d->PreviousButton->Enabled(); })) << "Previous stays greyed";
+    input.Key(Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitFor([&] { return d->LookupCombo->Text() == "happy"; }))
+        << "Alt+P went back to " << d->LookupCombo->Text();
+    w.Shot("thesaurus-previous");
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+  });
+  steps.Start();
+  TypeAltThenKeyTips(w, "tt");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(walked) << "the key tips did not open the thesaurus";
+  ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
+  EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Escape changed the page";
+  ExpectThePageHasTheKeyboardBack(w, caret);
+  input.Type("x");
+  EXPECT_NE(FlatBody(editor->SaveToString(false, false)).find("happyx"), std::string::npos)
+      << FlatBody(editor->SaveToString(false, false));
 }
