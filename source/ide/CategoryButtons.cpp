@@ -94,6 +94,10 @@ Integer TCategoryButtons::WidthForAllItems() {
 
 void TCategoryButtons::Paint() {
   vcl::TCanvas* c = Canvas();
+  // A palette that takes no clicks (outside the visual view) says so as a
+  // disabled list does: grey captions, and the chosen entry without the
+  // live highlight.
+  const bool live = Enabled();
   c->Font()->Assign(Font());
   c->Brush()->SetColor(Color());
   c->FillRect(ClientRect());
@@ -103,6 +107,7 @@ void TCategoryButtons::Paint() {
     c->Brush()->SetColor(vcl::clBtnFace);
     c->FillRect(header);
     c->Font()->SetStyle({vcl::fsBold});
+    if (!live) c->Font()->SetColor(vcl::clGrayText);
     c->Brush()->SetStyle(vcl::bsClear);
     c->TextOut(header.Left + kHeaderInset, header.Top + (kHeaderHeight - c->TextHeight(category.Caption)) / 2, category.Caption);
     c->Brush()->SetStyle(vcl::bsSolid);
@@ -110,9 +115,9 @@ void TCategoryButtons::Paint() {
     for (Integer i = 0; i < static_cast<Integer>(category.Items.size()); ++i) {
       const vcl::TRect r = ItemRect(cat, i);
       const bool selected = cat == selCategory_ && i == selItem_;
-      c->Brush()->SetColor(selected ? vcl::clHighlight : Color());
+      c->Brush()->SetColor(!selected ? Color() : live ? vcl::clHighlight : vcl::clBtnFace);
       c->FillRect(r);
-      c->Font()->SetColor(selected ? vcl::clHighlightText : vcl::clWindowText);
+      c->Font()->SetColor(!live ? vcl::clGrayText : selected ? vcl::clHighlightText : vcl::clWindowText);
       c->Brush()->SetStyle(vcl::bsClear);
       const AnsiString& text = category.Items[static_cast<size_t>(i)].Caption;
       c->TextOut(r.Left + kButtonInset, r.Top + (r.Bottom - r.Top - c->TextHeight(text)) / 2, text);

@@ -6,6 +6,11 @@
 // a user does. The saved page holds each tag at its place.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <algorithm>
+
 #include "DialogScript.h"
 #include "GridCellClick.h"
 #include "RealWindowRig.h"
@@ -509,4 +514,106 @@ TEST(PaletteTags, TypingRightAfterATagFromThePaletteGoesIntoThePage) {
     w.ClickCommand(w.Form()->SaveAct);
     EXPECT_EQ(FlatBody(Slurp(page)), row.saved);
   }
+}
+
+namespace palettelook {
+
+// What the screen shows of a palette button: its caption's darkest pixel,
+// as grey (0 black, 255 white), and how many of its pixels are in the
+// desktop's highlight colour, the live mark of the chosen entry.
+struct ButtonLook {
+  int darkest = -1;
+  int highlighted = 0;
+};
+
+ButtonLook LookOf(RealWindow& w, const std::string& caption) {
+  ide::TCategoryButtons* palette = w.Form()->InsertHTMLpanel;
+  for (rtl::Integer c = 0; c < palette->CategoryCount(); ++c)
+    for (size_t i = 0; i < palette->Category(c).Items.size(); ++i) {
+      if (palette->Category(c).Items[i].Caption != caption) continue;
+      const vcl::TRect r = palette->ItemRect(c, static_cast<rtl::Integer>(i));
+      const QPoint at = w.Input().OnScreen(palette->Widget(), QPoint(r.Left, r.Top));
+      const QImage shown = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, at.x(), at.y(), r.Right - r.Left, r.Bottom - r.Top)
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+      const vcl::TColor highlight = vcl::ColorToRGB(vcl::clHighlight);
+      const QRgb live = qRgb(vcl::GetRValue(highlight), vcl::GetGValue(highlight), vcl::GetBValue(highlight));
+      ButtonLook look;
+      look.darkest = 255;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+          const QRgb p = shown.pixel(x, y);
+          look.darkest = std::min(look.darkest, qGray(p));
+          if ((p & 0xFFFFFF) == (live & 0xFFFFFF)) ++look.highlighted;
+        }
+      return look;
+    }
+  ADD_FAILURE() << "the palette has no \"" << caption << "\"";
+  return {};
+}
+
+int DarkestInk(RealWindow& w, const std::string& caption) { return LookOf(w, caption).darkest; }
+
+void ClickViewTab(RealWindow& w, vcl::TTabSheet* sheet) {
+  ide::Tfrm_Main* form = w.Form();
+  const vcl::TRect tab = form->PageControl->TabRect(sheet->TabIndex());
+  w.Input().Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+  w.Input().Settle();
+  ASSERT_TRUE(w.Input().WaitFor([&] { return form->PageControl->ActivePage() == sheet; }))
+      << "the " << sheet->Caption() << " tab did not open";
+}
+
+}  // namespace palettelook
+
+// Fault: outside the visual view (the HTML source view, a closed project)
+// the palette takes no clicks, yet it looked as it does when it takes
+// them: black captions and its chosen entry in the live highlight, so a
+// click on a tag there did nothing with no sign why. A palette that takes
+// no clicks shows its entries in grey text, the chosen one too, and black
+// again once the visual view is back.
+TEST(PaletteTags, APaletteThatTakesNoClicksShowsItsEntriesGreyed) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const std::string page =
+      w.OpenPage("greyed.htm", "<html><head><title>Greyed</title></head><body><p>first words</p></body></html>");
+  w.PinToolPanel(form->insertPanel);
+  ide::TCategoryButtons* palette = form->InsertHTMLpanel;
+  // "Else" chosen by a click in the visual view, "PIN X" never chosen.
+  w.ClickText("first", true);
+  w.ClickPaletteItem("Else");
+  ASSERT_NE(palette->SelectedItem(), nullptr);
+  ASSERT_EQ(palette->SelectedItem()->Caption, "Else");
+  constexpr int kBlack = 60;   // black text, smoothed at its edges
+  constexpr int kGrey = 90;    // the desktop's grey text is 109
+  ASSERT_TRUE(w.Input().WaitFor([&] { return palettelook::DarkestInk(w, "PIN X") < kBlack; }));
+  ASSERT_GT(palettelook::LookOf(w, "Else").highlighted, 0) << "the chosen entry is not highlighted";
+  w.Shot("visual");
+
+  palettelook::ClickViewTab(w, form->ts_HTML);
+  ASSERT_FALSE(palette->Enabled()) << "the palette takes clicks in the HTML view";
+  w.Input().WaitFor([&] { return palettelook::DarkestInk(w, "PIN X") >= kGrey; });
+  w.Shot("html-view");
+  struct Row {
+    const char* caption;
+    const char* which;
+  };
+  for (const Row& row : {Row{"PIN X", "an entry"}, Row{"Else", "the chosen entry"}}) {
+    const palettelook::ButtonLook look = palettelook::LookOf(w, row.caption);
+    EXPECT_GE(look.darkest, kGrey) << row.which << " (" << row.caption << ") is drawn as one that takes clicks";
+    EXPECT_LT(look.darkest, 200) << row.which << " (" << row.caption << ") is not drawn at all";
+    EXPECT_EQ(look.highlighted, 0) << row.which << " (" << row.caption << ") shows the live highlight";
+  }
+  // And it takes none: the page keeps its one tag.
+  w.ClickPaletteItem("EndIF");
+  ProgramPump();
+
+  palettelook::ClickViewTab(w, form->ts_HTMLEdit);
+  ASSERT_TRUE(palette->Enabled());
+  EXPECT_TRUE(w.Input().WaitFor([&] { return palettelook::DarkestInk(w, "PIN X") < kBlack; }))
+      << "the palette stays grey in the visual view";
+  w.Shot("visual-again");
+  w.ClickCommand(form->SaveAct);
+  EXPECT_EQ(FlatBody(Slurp(page)), "<p> first<!--(ELSE)--> words </p>");
 }
