@@ -762,11 +762,31 @@ void TCustomGroupBox::Paint() {
   Frame3D(c, r, ColorToRGB(clBtnShadow), ColorToRGB(clBtnHighlight), 1);
   Frame3D(c, r, ColorToRGB(clBtnHighlight), ColorToRGB(clBtnShadow), 1);
   if (!Caption().empty()) {
+    // The caption's marked letter is underlined, as a label's is: it
+    // leads to the first control inside.
+    Integer underline = -1;
+    const AnsiString shown = " " + Caption() + " ";
+    TRect text = Rect(8, 0, 8 + c->TextWidth(" " + StripPrefix(Caption(), underline) + " "), th);
     c->Brush()->SetColor(Color());
     c->Brush()->SetStyle(bsSolid);
-    Integer underline = -1;
-    c->TextOut(8, 0, " " + StripPrefix(Caption(), underline) + " ");
+    c->FillRect(text);
+    c->Brush()->SetStyle(bsClear);
+    c->DrawText(shown, text, DT_SINGLELINE | DT_LEFT | DT_TOP);
   }
+}
+
+void TCustomGroupBox::Dispatch(TMessage& m) {
+  // The caption's marked letter puts the keys on the first control inside
+  // that takes them; letters the group does not mark go on to its
+  // controls.
+  if (m.Msg == CM_DIALOGCHAR && IsAccel(static_cast<Word>(m.WParam), Caption()) && CanFocus()) {
+    if (TWinControl* first = FindNextControl(nullptr, true, true, false)) {
+      first->SetFocus();
+      m.Result = 1;
+      return;
+    }
+  }
+  TCustomControl::Dispatch(m);
 }
 
 }  // namespace vcl

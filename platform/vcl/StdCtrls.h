@@ -314,6 +314,7 @@ class TCustomGroupBox : public TCustomControl {
  public:
   explicit TCustomGroupBox(TComponent* owner);
   void AdjustClientRect(TRect& rect) const override;
+  void Dispatch(TMessage& message) override;
 
  protected:
   void Paint() override;

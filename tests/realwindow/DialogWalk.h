@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
 
 namespace idetest {
 
@@ -122,6 +125,83 @@ inline void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& di
   }
   std::reverse(back.begin() + 1, back.end());
   EXPECT_EQ(back, forth) << "Shift+Tab does not walk the same round back";
+}
+
+// Every letter the dialog's captions mark (a "&" before it), typed with
+// Alt, reaches what it marks: a label the control it names, a group box
+// the first control inside it, a check box itself, its check turned and
+// turned back by the same keys again. Buttons are left alone: their letter
+// runs their command, which may close the dialog or open another. The
+// names of the controls whose letters were tried.
+inline std::vector<std::string> WalkMarkedLetters(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog) {
+  testkit::RealInput& input = w.Input();
+  // The marked letter of a caption, 0 when none ("&&" is a plain "&").
+  const auto letterOf = [](const std::string& caption) -> char {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != '&') continue;
+      if (caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+      ++i;
+    }
+    return 0;
+  };
+  std::vector<vcl::TControl*> marked;
+  std::function<void(vcl::TWinControl*)> collect = [&](vcl::TWinControl* parent) {
+    for (rtl::Integer i = 0; i < parent->ControlCount(); ++i) {
+      vcl::TControl* c = parent->Controls(i);
+      if (!c->Showing() || !c->Enabled()) continue;
+      if (letterOf(c->Caption()) != 0) marked.push_back(c);
+      if (auto* inner = dynamic_cast<vcl::TWinControl*>(c)) collect(inner);
+    }
+  };
+  collect(d);
+  std::vector<std::string> tried;
+  // A letter tried where the keys already stand would show nothing.
+  const auto awayFrom = [&](vcl::TWinControl* target) {
+    if (d->ActiveControl() == target) input.Key(Qt::Key_Tab);
+  };
+  for (vcl::TControl* c : marked) {
+    const char letter = letterOf(c->Caption());
+    if (letter < 'a' || letter > 'z') continue;
+    const int key = Qt::Key_A + (letter - 'a');
+    const std::string what = c->Name() + " (\"" + c->Caption() + "\")";
+    if (auto* label = dynamic_cast<vcl::TCustomLabel*>(c)) {
+      if (!label->ShowAccelChar()) continue;
+      tried.push_back(c->Name());
+      if (!label->FocusControl()) {
+        ADD_FAILURE() << what << " marks a letter that leads nowhere";
+        continue;
+      }
+      awayFrom(label->FocusControl());
+      input.Key(key, Qt::AltModifier);
+      EXPECT_EQ(d->ActiveControl(), label->FocusControl())
+          << "Alt+" << letter << " of " << what << " put the keys on " << WhereTheFocusIs(d);
+    } else if (auto* group = dynamic_cast<vcl::TCustomGroupBox*>(c)) {
+      tried.push_back(c->Name());
+      vcl::TWinControl* first = group->FindNextControl(nullptr, true, true, false);
+      if (!first) {
+        ADD_FAILURE() << what << " holds nothing the keys can reach";
+        continue;
+      }
+      awayFrom(first);
+      input.Key(key, Qt::AltModifier);
+      EXPECT_EQ(d->ActiveControl(), first)
+          << "Alt+" << letter << " of " << what << " put the keys on " << WhereTheFocusIs(d);
+    } else if (auto* box = dynamic_cast<vcl::TCheckBox*>(c)) {
+      tried.push_back(c->Name());
+      awayFrom(box);
+      const bool was = box->Checked();
+      input.Key(key, Qt::AltModifier);
+      EXPECT_EQ(d->ActiveControl(), box) << "Alt+" << letter << " of " << what << " put the keys on "
+                                         << WhereTheFocusIs(d);
+      EXPECT_NE(box->Checked(), was) << "Alt+" << letter << " did not turn " << what;
+      input.Key(key, Qt::AltModifier);
+      EXPECT_EQ(box->Checked(), was) << "Alt+" << letter << " again did not turn " << what << " back";
+    } else {
+      continue;
+    }
+    w.Shot(dialog + "-alt-" + std::string(1, letter));
+  }
+  return tried;
 }
 
 // The walk, then Escape, which closes the dialog with `closed` (Cancel

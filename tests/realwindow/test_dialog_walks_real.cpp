@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -553,4 +554,33 @@ TEST(DialogWalks, TheThesaurusIsWalkedAndAnswersItsLettersByKeys) {
   input.Type("x");
   EXPECT_NE(FlatBody(editor->SaveToString(false, false)).find("happyx"), std::string::npos)
       << FlatBody(editor->SaveToString(false, false));
+}
+
+// Fault: the group boxes' marked letters in Spelling Options (" O&ptions: ",
+// " D&ictionaries: ") led nowhere: Alt+P and Alt+I left the keys where
+// they were. A group box's letter puts them on the first control inside
+// it, as a label's puts them on the control it names. Every marked letter
+// of the dialog is tried; Escape then closes it unchanged.
+TEST(DialogWalks, EveryMarkedLetterOfSpellingOptionsReachesItsControl) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  w.ScratchDictionaries();
+  w.OpenPage("letters.htm", "<html><body><p>alpha beta</p></body></html>");
+  w.ClickText("beta", true);
+  std::vector<std::string> tried;
+  ModalSteps steps(input);
+  steps.On<spell::TSpellCheckConfigDialog>("Spelling Options", [&](spell::TSpellCheckConfigDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    w.Shot("options-open");
+    tried = WalkMarkedLetters(w, d, "options");
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+  });
+  steps.Start();
+  TypeAltThenKeyTips(w, "to");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  for (const char* name : {"OptionsGroup", "DictionariesGroup", "CustomLabel"})
+    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
 }
