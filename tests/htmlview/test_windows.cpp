@@ -388,6 +388,200 @@ TEST(Windows, CatchAreasKeepTheirOrderAsManyAreRemoved) {
   EXPECT_EQ(id, -1);
 }
 
+// A window whose children stand one below the other, as the body's blocks.
+class StackWindow : public LogWindow {
+ public:
+  using LogWindow::LogWindow;
+  bool StacksChildren() const override { return true; }
+};
+
+// A page of blocks stacked in a body: paragraphs, tables whose last row
+// owns column-border areas over the whole table, and divs stacking tables
+// of their own. Edits move, set aside, take out and free blocks and
+// register areas anew; after each the hit test must find what reading
+// every area in the order added finds.
+struct CatchPage {
+  explicit CatchPage(unsigned aSeed) : Rng(aSeed) {
+    auto body = NewWindow<StackWindow>(nullptr, "body", nullptr);
+    Body = body.get();
+    Body->SetBounds(0, 0, 400, 0);
+    T.Manager.SetRootWindow(std::move(body));
+    for (int i = 0; i < 80; ++i) AppendBlock(Body);
+    Restack(Body);
+  }
+  Integer Random(Integer aLow, Integer aHigh) { return std::uniform_int_distribution<Integer>(aLow, aHigh)(Rng); }
+  // Tables every third block; every ninth a div of two tables.
+  void AppendBlock(TpsWindow* aParent) {
+    const std::string name = "b" + std::to_string(Made++);
+    if (Made % 9 == 0 && aParent == Body) {
+      auto div = NewWindow<StackWindow>(aParent, name, nullptr);
+      TpsWindow* d = aParent->AddChild(std::move(div));
+      for (int k = 0; k < 2; ++k) AppendTable(d);
+      Restack(d);
+    } else if (Made % 3 == 0) {
+      AppendTable(aParent);
+    } else {
+      auto p = NewWindow<LogWindow>(aParent, name, nullptr);
+      p->SetBounds(0, 0, 400, Random(8, 30));
+      aParent->AddChild(std::move(p));
+    }
+  }
+  void AppendTable(TpsWindow* aParent) {
+    auto table = NewWindow<LogWindow>(aParent, "t" + std::to_string(Made++), nullptr);
+    TpsWindow* t = aParent->AddChild(std::move(table));
+    const Integer rows = Random(1, 3);
+    Integer top = Random(0, 4);
+    for (Integer r = 0; r < rows; ++r) {
+      auto row = NewWindow<LogWindow>(t, "r" + std::to_string(Made++), nullptr);
+      row->SetBounds(Random(0, 4), top, 380, Random(10, 25));
+      top += row->Height;
+      t->AddChild(std::move(row));
+    }
+    t->SetBounds(Random(0, 10), 0, 390, top + Random(0, 4));
+    Register(t);
+  }
+  // As a table's last row does after each layout of its table.
+  void Register(TpsWindow* aTable) {
+    TpsWindow* row = aTable->Child(aTable->ChildCount() - 1);
+    Unregister(row);
+    const Integer columns = Random(1, 4);
+    for (Integer c = 0; c < columns; ++c) {
+      const Integer x = Random(10, 370);
+      const TpsRect r{x - 3, -row->Top, x + 3, aTable->Height - 1 - row->Top};
+      T.Manager.AddCatchArea(row, c, r);
+      Areas.push_back({row, c, r});
+    }
+  }
+  void Unregister(TpsWindow* aOwner) {
+    T.Manager.RemoveCatchAreas(aOwner, -1);
+    std::erase_if(Areas, [&](const TpsMouseCatchArea& a) { return a.Owner == aOwner; });
+  }
+  // Before aGone is freed.
+  void Forget(TpsWindow* aGone) {
+    std::erase_if(Areas, [&](const TpsMouseCatchArea& a) { return a.Owner->IsWithin(aGone); });
+  }
+  static void Restack(TpsWindow* aStack) {
+    Integer top = 0;
+    for (Integer i = 0; i < aStack->ChildCount(); ++i) {
+      TpsWindow* c = aStack->Child(i);
+      c->MoveVertically(top - c->Top);
+      top += c->Height;
+    }
+    aStack->Height = top;
+  }
+  TpsWindow* Expected(const TpsPoint& p, Integer& aId) const {
+    for (const TpsMouseCatchArea& a : Areas) {
+      const TpsPoint local{p.X - a.Owner->GetAbsoluteLeft(), p.Y - a.Owner->GetAbsoluteTop()};
+      if (htmldoc::PointInRect(local, a.AreaRect)) {
+        aId = a.AreaId;
+        return a.Owner;
+      }
+    }
+    aId = -1;
+    return nullptr;
+  }
+  void Check(const char* aStep) {
+    SCOPED_TRACE(aStep);
+    EXPECT_EQ(T.Manager.CatchAreaCount(), static_cast<Integer>(Areas.size()));
+    std::vector<TpsPoint> points;
+    for (int k = 0; k < 300; ++k) points.push_back({Random(0, 399), Random(-5, Body->Height + 5)});
+    // Each area's corners and just outside them.
+    for (const TpsMouseCatchArea& a : Areas) {
+      const Integer l = a.Owner->GetAbsoluteLeft(), t = a.Owner->GetAbsoluteTop();
+      for (const TpsPoint d : {TpsPoint{0, 0}, TpsPoint{-1, 0}, TpsPoint{0, -1}})
+        points.push_back({l + a.AreaRect.Left + d.X, t + a.AreaRect.Top + d.Y});
+      for (const TpsPoint d : {TpsPoint{0, 0}, TpsPoint{1, 0}, TpsPoint{0, 1}})
+        points.push_back({l + a.AreaRect.Right + d.X, t + a.AreaRect.Bottom + d.Y});
+    }
+    for (const TpsPoint& p : points) {
+      Integer expectedId = 0, id = 0;
+      const TpsWindow* expected = Expected(p, expectedId);
+      const TpsWindow* found = T.Manager.FindCatchArea(p, id);
+      ASSERT_EQ(found, expected) << p.X << "," << p.Y;
+      ASSERT_EQ(id, expectedId) << p.X << "," << p.Y;
+    }
+  }
+  Tree T;
+  std::mt19937 Rng;
+  StackWindow* Body;
+  std::vector<TpsMouseCatchArea> Areas;
+  int Made = 0;
+};
+
+TEST(Windows, CatchAreasOfAPageOfTablesAreFoundAsAReadingOfAllFindsThem) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    CatchPage page(seed);
+    StackWindow* body = page.Body;
+    page.Check("opened");
+    for (int step = 0; step < 40 && !::testing::Test::HasFatalFailure(); ++step) {
+      const Integer k = page.Random(0, body->ChildCount() - 1);
+      switch (page.Random(0, 5)) {
+        case 0: {  // a block grows or shrinks, those below it move
+          // Only a paragraph shrinks: a table or a div holds its rows or
+          // tables whatever else it gains.
+          TpsWindow* b = body->Child(k);
+          const bool paragraph = b->ChildCount() == 0;
+          const Integer delta = std::max<Integer>(page.Random(paragraph ? -10 : 0, 30), 1 - b->Height);
+          b->Height += delta;
+          for (Integer i = k + 1; i < body->ChildCount(); ++i) body->Child(i)->MoveVertically(delta);
+          body->Height += delta;
+          page.Check("a block grew");
+          break;
+        }
+        case 1: {  // a table laid out again: taller, its areas added anew
+          if (page.Areas.empty()) break;
+          TpsWindow* table = page.Areas[static_cast<size_t>(page.Random(0, static_cast<Integer>(page.Areas.size()) - 1))]
+                                 .Owner->Parent;
+          table->Height += page.Random(0, 12);
+          page.Register(table);
+          if (table->Parent != body) CatchPage::Restack(table->Parent);
+          CatchPage::Restack(body);
+          page.Check("a table laid out again");
+          break;
+        }
+        case 2: {  // a block put in while those after it are set aside
+          const Integer top = body->Child(k)->Top;
+          body->SetChildrenAside(k);
+          page.AppendBlock(body);
+          TpsWindow* added = body->Child(body->ChildCount() - 1);
+          added->MoveVertically(top - added->Top);
+          body->PutChildrenBack(added->Height);
+          body->Height += added->Height;
+          page.Check("a block put in");
+          break;
+        }
+        case 3: {  // a block taken out and freed
+          if (body->ChildCount() < 2) break;
+          page.Forget(body->Child(k));
+          body->TakeChildren(k, 1).clear();
+          CatchPage::Restack(body);
+          page.Check("a block freed");
+          break;
+        }
+        case 4: {  // a block taken out and put back at the end
+          body->AppendChildren(body->TakeChildren(k, 1));
+          CatchPage::Restack(body);
+          page.Check("a block moved to the end");
+          break;
+        }
+        case 5: {  // a div's last table taken out of it into the body
+          for (Integer i = 0; i < body->ChildCount(); ++i) {
+            TpsWindow* div = body->Child(i);
+            if (!dynamic_cast<StackWindow*>(div) || div->ChildCount() == 0) continue;
+            body->AppendChildren(div->TakeChildren(div->ChildCount() - 1, 1));
+            CatchPage::Restack(div);
+            CatchPage::Restack(body);
+            page.Check("a table taken out of its div");
+            break;
+          }
+          break;
+        }
+      }
+    }
+  }
+}
+
 TEST(Windows, FloatingWindowsAreHitBeforeTheFlow) {
   Tree t;
   LogWindow* text = t.Add(t.Root, "text", 0, 0, 400, 100);

@@ -289,12 +289,35 @@ void TpsWindow::AppendChildren(std::vector<TpsWindowPtr> aNodes) {
 void TpsWindow::Listed(TpsWindow* aChild) {
   aChild->FListed = true;
   if (aChild->FLinkLine) ++FLinkLines;
+  if (const Integer areas = aChild->CatchAreasBelow(); areas > 0) {
+    Rare().ChildrenWithCatchAreas.insert(aChild);
+    AddCatchAreasBelow(areas);
+  }
 }
 
 void TpsWindow::Unlisted(TpsWindow* aChild) {
   if (!aChild->FListed) return;
   aChild->FListed = false;
   if (aChild->FLinkLine) --FLinkLines;
+  if (const Integer areas = aChild->CatchAreasBelow(); areas > 0) {
+    FRare->ChildrenWithCatchAreas.erase(aChild);
+    AddCatchAreasBelow(-areas);
+  }
+}
+
+// A window freed or taken out is no longer listed, so its areas leave its
+// old ancestors' counts once, when it goes, and not again as it is freed.
+void TpsWindow::AddCatchAreasBelow(Integer aDelta) {
+  for (TpsWindow* w = this; w; w = w->Parent) {
+    TpsRareParts& rare = w->Rare();
+    const bool had = rare.CatchAreasBelow > 0;
+    rare.CatchAreasBelow += aDelta;
+    PS_ASSERT(rare.CatchAreasBelow >= 0);
+    if (!w->FListed || !w->Parent) return;
+    const bool has = rare.CatchAreasBelow > 0;
+    if (had && !has) w->Parent->FRare->ChildrenWithCatchAreas.erase(w);
+    if (has && !had) w->Parent->Rare().ChildrenWithCatchAreas.insert(w);
+  }
 }
 
 void TpsWindow::SetLinkLine(bool aHolds) {
@@ -971,6 +994,19 @@ void TpsWindowManager::AddCatchArea(TpsWindow* aOwner, Integer aAreaId, const Tp
   FCatchAreaSlots[aOwner].push_back(FCatchAreas.size());
   FCatchAreas.push_back({aOwner, aAreaId, aRect});
   ++FCatchAreaCount;
+  aOwner->Rare().CatchAreasOwned += 1;
+  aOwner->AddCatchAreasBelow(1);
+  // Measured against the block of a stack that holds the owner, as they
+  // stand now: the blocks around it hold that block (the paint and the hit
+  // test of windows count on that too), so the area reaches no further
+  // out of them.
+  const TpsWindow* block = aOwner;
+  Integer top = aRect.Top, bottom = aRect.Bottom;
+  for (; block->Parent && !block->Parent->StacksChildren(); block = block->Parent) {
+    top += block->Top;
+    bottom += block->Top;
+  }
+  FCatchReach = std::max({FCatchReach, -top, bottom - (block->Height - 1)});
 }
 
 void TpsWindowManager::RemoveCatchAreas(TpsWindow* aOwner, Integer aAreaId) {
@@ -983,7 +1019,12 @@ void TpsWindowManager::RemoveCatchAreas(TpsWindow* aOwner, Integer aAreaId) {
     return true;
   });
   FCatchAreaCount -= static_cast<Integer>(removed);
+  if (removed > 0) {
+    aOwner->Rare().CatchAreasOwned -= static_cast<Integer>(removed);
+    aOwner->AddCatchAreasBelow(-static_cast<Integer>(removed));
+  }
   if (it->second.empty()) FCatchAreaSlots.erase(it);
+  if (FCatchAreaCount == 0) FCatchReach = 0;
   // Removed areas are packed out once they outnumber the living, so the
   // list stays within twice what is registered.
   if (FCatchAreas.size() > 2 * static_cast<size_t>(FCatchAreaCount) + 64) PackCatchAreas();
@@ -997,33 +1038,44 @@ void TpsWindowManager::PackCatchAreas() {
 
 TpsWindow* TpsWindowManager::FindCatchArea(const TpsPoint& p, Integer& aAreaId) const {
   aAreaId = -1;
-  // An owner's areas are added together, and the rows of a table share
-  // their parent: each owner's place is found once, from its parent's
-  // where that was found for the owner before.
-  const TpsWindow* owner = nullptr;
-  const TpsWindow* parent = nullptr;
-  Integer parentLeft = 0, parentTop = 0, left = 0, top = 0;
-  for (const TpsMouseCatchArea& a : FCatchAreas) {
-    if (!a.Owner) continue;
-    if (a.Owner != owner) {
-      owner = a.Owner;
-      if (owner->Parent != parent || !parent) {
-        parent = owner->Parent;
-        parentLeft = parentTop = 0;
-        for (const TpsWindow* w = parent; w; w = w->Parent) {
-          parentLeft += w->Left;
-          parentTop += w->Top;
-        }
-      }
-      left = parentLeft + owner->Left;
-      top = parentTop + owner->Top;
-    }
-    if (htmldoc::PointInRect(htmldoc::MakePoint(p.X - left, p.Y - top), a.AreaRect)) {
-      aAreaId = a.AreaId;
-      return a.Owner;
-    }
+  if (!FRoot || FCatchAreaCount == 0) return nullptr;
+  size_t best = FCatchAreas.size();
+  FindCatchAreaIn(FRoot.get(), FRoot->Left, FRoot->Top, p, best);
+  if (best == FCatchAreas.size()) return nullptr;
+  aAreaId = FCatchAreas[best].AreaId;
+  return FCatchAreas[best].Owner;
+}
+
+// aLeft and aTop: the window's absolute top-left. aBest: the lowest place
+// in the list of an area found holding the point so far.
+void TpsWindowManager::FindCatchAreaIn(const TpsWindow* w, Integer aLeft, Integer aTop, const TpsPoint& p,
+                                       size_t& aBest) const {
+  if (!w->FRare || w->FRare->CatchAreasBelow == 0) return;
+  if (w->FRare->CatchAreasOwned > 0) {
+    const TpsPoint local = htmldoc::MakePoint(p.X - aLeft, p.Y - aTop);
+    for (const size_t slot : FCatchAreaSlots.at(const_cast<TpsWindow*>(w)))
+      if (slot < aBest && htmldoc::PointInRect(local, FCatchAreas[slot].AreaRect)) aBest = slot;
   }
-  return nullptr;
+  const std::unordered_set<TpsWindow*>& below = w->FRare->ChildrenWithCatchAreas;
+  const auto visit = [&](const TpsWindow* c) {
+    if (c->CatchAreasBelow() > 0) FindCatchAreaIn(c, aLeft + c->Left, aTop + c->Top, p, aBest);
+  };
+  // A few children with areas are each looked into; of a stack of many
+  // (a page of tables) only those whose rows come near the point.
+  constexpr size_t kFewChildren = 8;
+  if (below.size() <= kFewChildren || !w->StacksChildren()) {
+    for (const TpsWindow* c : below) visit(c);
+    return;
+  }
+  if (w->IsRoot())
+    for (const TpsWindow* f : w->FloatingWindows()) visit(f);
+  for (const TpsWindow* f : w->SideFloatChildren()) visit(f);
+  const Integer y = p.Y - aTop;
+  for (Integer i = w->FirstFlowChildFrom(y - FCatchReach); i < w->ChildCount(); i = w->NextFlowChild(i + 1)) {
+    const TpsWindow* c = w->Child(i);
+    if (c->Top > y + FCatchReach) break;
+    visit(c);
+  }
 }
 
 TpsWindow* TpsWindowManager::WindowAtPoint(const TpsPoint& p, Integer& aAreaId) const {

@@ -292,6 +292,12 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
     // are not among the children.
     std::vector<TpsWindowPtr> AfterGap;
     bool AfterGapAside = false;
+    // The mouse catch areas this window owns, and those owned in its
+    // subtree (its own included); the children whose subtrees hold any.
+    // The hit test walks down only where some are.
+    Integer CatchAreasOwned = 0;
+    Integer CatchAreasBelow = 0;
+    std::unordered_set<TpsWindow*> ChildrenWithCatchAreas;
   };
   TpsRareParts& Rare();
   // The children stand in two parts: those before the gap in FChildren,
@@ -302,6 +308,10 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // children between the two, as many as it jumps over.
   void MoveGapTo(Integer aIndex);
   TpsWindow* ChildAfterGap(size_t aIndex) const;
+  // The count of catch areas in the subtree moves by aDelta here and in
+  // the ancestors this window is listed under.
+  void AddCatchAreasBelow(Integer aDelta);
+  Integer CatchAreasBelow() const { return FRare ? FRare->CatchAreasBelow : 0; }
 
   std::vector<TpsWindowPtr> FChildren;
   std::unique_ptr<TpsRareParts> FRare;
@@ -496,17 +506,23 @@ class TpsWindowManager {
   TpsWindow* FFocusedNode = nullptr;
   TpsWindow* FCapturedNode = nullptr;
   TpsWindow* FHoverWindow = nullptr;
-  // In the order they were added, so that a hit test reads them in one
-  // pass over contiguous memory and stops at the first that holds the
-  // point (a page of many tables keeps thousands, and every mouse move
-  // tests them).
+  // In the order they were added: where areas overlap the one with the
+  // lowest place wins. A hit test does not read the list through: it
+  // walks down the tree to the owners near the point (a page of many
+  // tables keeps thousands of areas, and every mouse move tests them).
   std::vector<TpsMouseCatchArea> FCatchAreas;
   // Where each owner's areas stand in that list: every table of a page
   // keeps some, and each window freed looks up its own, so freeing a page
   // stays linear in its windows.
   std::unordered_map<TpsWindow*, std::vector<size_t>> FCatchAreaSlots;
   Integer FCatchAreaCount = 0;
+  // How far any area reaches above or below its owner's parent (a table
+  // row's reach over its whole table, so none): a stack of blocks is
+  // searched only among those within this of the point.
+  Integer FCatchReach = 0;
   void PackCatchAreas();
+  void FindCatchAreaIn(const TpsWindow* aWindow, Integer aLeft, Integer aTop, const TpsPoint& aPoint,
+                       size_t& aBest) const;
   vcl::TTimer* FHintTimer = nullptr;
   TpsWindow* FHintTimerWindow = nullptr;
   // A timer stopped while it ticks is freed once its tick has returned.
