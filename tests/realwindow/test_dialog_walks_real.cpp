@@ -33,6 +33,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "spell/lx3ConfigurationDialog.h"
 #include "spell/lx3CustomDictionariesDialog.h"
+#include "spell/lx3CustomDictionaryEditDialog.h"
 #include "spell/lx3NewCustomDictionaryDialog.h"
 #include "spell/lx3Spell.h"
 #include "spell/lx3SpellDialog.h"
@@ -583,4 +584,47 @@ TEST(DialogWalks, EveryMarkedLetterOfSpellingOptionsReachesItsControl) {
   EXPECT_TRUE(steps.Done()) << steps.Pending();
   for (const char* name : {"OptionsGroup", "DictionariesGroup", "CustomLabel"})
     EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+}
+
+// The custom dictionary's editor, reached by the keys alone (Spelling
+// Options, then its Dictionaries button's letter, then Edit's): every
+// marked letter of its first page reaches its control; Escape closes each
+// dialog in turn.
+TEST(DialogWalks, EveryMarkedLetterOfTheDictionaryEditorReachesItsControl) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  w.ScratchDictionaries();
+  w.OpenPage("editor.htm", "<html><body><p>alpha beta</p></body></html>");
+  w.ClickText("beta", true);
+  std::vector<std::string> tried;
+  ModalSteps steps(input);
+  steps.On<spell::TSpellCheckConfigDialog>("Spelling Options", [&](spell::TSpellCheckConfigDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+  });
+  steps.On<spell::TCustomDictionariesDialog>("Dictionaries", [&](spell::TCustomDictionariesDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    w.Shot("dictionaries-open");
+    // The dictionary chosen by the keys: Tab to the list, Home.
+    for (int i = 0; i < 10 && d->ActiveControl() != d->CustomDictionaries; ++i) input.Key(Qt::Key_Tab);
+    input.Key(Qt::Key_Home);
+    ASSERT_TRUE(input.WaitFor([&] { return d->EditButton->Enabled(); }, 5000)) << "no dictionary to edit is chosen";
+    input.Key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+  });
+  steps.On<spell::TCustomDictionaryEditDialog>("the editor", [&](spell::TCustomDictionaryEditDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    w.Shot("editor-open");
+    tried = WalkMarkedLetters(w, d, "editor");
+    input.Key(Qt::Key_Escape);
+  });
+  steps.Start();
+  TypeAltThenKeyTips(w, "to");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  EXPECT_NE(std::find(tried.begin(), tried.end(), "IgnoreEditLabel"), tried.end()) << "its label's letter was not tried";
 }
