@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -112,4 +114,66 @@ TEST(PictureInView, AnInsertedPictureIsScrolledIntoViewWhole) {
     // On the screen: every row of the picture shows.
     EXPECT_GE(RedRows(w.EditorOnScreen()), 148) << "the picture is cut off on the screen";
   }
+}
+
+namespace {
+
+// A page whose first paragraph has a red picture 40 pixels square aligned
+// right, and lines enough below it for the page to scroll in a low window.
+std::string RightAlignedPicturePage(RealWindow& w) {
+  QImage red(40, 40, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  const std::string picture = w.Folders().Write("right.png", "");
+  EXPECT_TRUE(red.save(QString::fromStdString(picture), "PNG"));
+  std::string html = "<html><body><p><img src=\"right.png\" align=\"right\">Beside the picture</p>";
+  for (int i = 0; i < 8; ++i) html += "<p>Line " + std::to_string(i) + " of the page</p>";
+  return html + "</body></html>";
+}
+
+// The rightmost column of the editor on the screen that shows the
+// picture's red; -1 when none does.
+int RightmostRed(const QImage& shown) {
+  int right = -1;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) right = std::max(right, x);
+    }
+  return right;
+}
+
+}  // namespace
+
+// Fault: a page with a picture aligned right, the window made low (the
+// page then scrolls) and high again: the page was laid out a bar's width
+// wider than the editor shows, and the picture stood under the vertical
+// bar, cut. After the window grows the page shows as one laid out afresh,
+// the picture whole inside the editor.
+TEST(PictureInView, ARightAlignedPictureStaysClearOfTheBarWhenTheWindowGrowsHigher) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.OpenPage("right.htm", RightAlignedPicturePage(w));
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  QWidget* window = form->Widget()->window();
+  window->showNormal();
+  input.Settle();
+  const QSize high(900, 700);
+  window->resize(high);
+  ASSERT_TRUE(input.WaitFor([&] { return window->size() == high; })) << "the window is not 900x700";
+  input.Settle();
+  const int highEditor = editor->ClientHeight();
+  w.Shot("high");
+  window->resize(900, 330);
+  ASSERT_TRUE(input.WaitFor([&] { return editor->ClientHeight() < highEditor / 2; })) << "the window did not get low";
+  input.Settle();
+  w.Shot("low");
+  window->resize(high);
+  ASSERT_TRUE(input.WaitFor([&] { return editor->ClientHeight() == highEditor; })) << "the window did not grow back";
+  input.Settle();
+  const QImage shown = ExpectShownAsLaidOutAfresh(w, "high-again");
+  const int right = RightmostRed(shown);
+  ASSERT_GE(right, 0) << "the picture is not on the screen";
+  EXPECT_LT(right, editor->ClientWidth()) << "the picture reaches under the bar";
 }

@@ -529,6 +529,14 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   void LayoutProgress(Integer aDone, Integer aTotal) override;
   // -1 leaves a bar alone.
   void SetScrollRanges(Integer aHorizontal, Integer aVertical);
+  // The page laid out again for the client area it has (its width in memo
+  // style, its place across otherwise), the ranges with it; again while a
+  // bar that came or went on the way changed the client area once more.
+  void FollowClientSize();
+  // When the client area changed while the page could not follow (a load
+  // or a layout under way, the ranges being set): now, or once that is
+  // over when it is still under way.
+  void FollowClientSizeWhenFree();
   void SyncScrollPosition();
   void ScrollTo(Integer aPosition);
   void ScrollToTop() override;
@@ -1084,6 +1092,11 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   htmldoc::TpsParsePlace FLoadingErrorPlace;
   Integer FLoadPercent = -1;
   bool FSettingScrollRanges = false;
+  // The client area changed while the page could not follow it; the
+  // message that follows it later is on its way.
+  bool FClientSizeUnfollowed = false;
+  bool FFollowClientSizePosted = false;
+  static constexpr vcl::Cardinal kFollowClientSizeMessage = vcl::WM_USER + 0x4E3;
   bool FFiringDocumentChanged = false;
   bool FFiringDocumentChange = false;
   // Per custom tag of the parse under way, in order: shown as its own

@@ -611,6 +611,9 @@ void TpsHTMLEditBase::LoadText(AnsiString aText, bool aKeepStyleSheet, bool aImp
   }
   FWindowManager->ClearQueue();
   TpsDocumentLoader(*this, std::move(aText), aKeepStyleSheet, fromPage).Execute();
+  // A bar that came with the page's height left the page a bar's width too
+  // wide: it is laid out again before anything shows it.
+  FollowClientSizeWhenFree();
   // A load is no edit and fires no caret event, but the caret now stands
   // in another page: a context made for the old one would answer for it.
   if (FCurrentBlock) RefreshCursorContext();

@@ -106,6 +106,10 @@ void TpsHTMLEditBase::Dispatch(vcl::TMessage& aMessage) {
       FreeDroppedUndoLater();
       return;
     }
+    case kFollowClientSizeMessage:
+      FFollowClientSizePosted = false;
+      FollowClientSizeWhenFree();
+      return;
     case kShowPaintErrorMessage: {
       const AnsiString text = "Exception: " + rtl::WideToUtf8(FPaintErrorText);
       if (OnShowPaintError) {
@@ -382,16 +386,51 @@ void TpsHTMLEditBase::Resize() {
     return;
   }
   FCanvas->SetSize(vcl::TControl::ClientWidth(), vcl::TControl::ClientHeight());
-  if (!FLoadingDocument && !FSettingScrollRanges && RootWindow()) {
-    if (FMemoStyle || RootWindow()->Height < GetMinDocumentHeight()) {
+  if (FLoadingDocument || FSettingScrollRanges || FSuppressedUpdates.GetFlag(suLayoutRunning)) {
+    // The vertical bar shows or hides as its range is set, in the middle of
+    // a layout: the client area is a bar's width narrower or wider than the
+    // page was laid out for, and a right-aligned picture would stand under
+    // the bar. The page cannot be laid out again inside its own layout; it
+    // follows as soon as that is done.
+    if (RootWindow() || FLoadingDocument) {
+      FClientSizeUnfollowed = true;
+      if (!FFollowClientSizePosted && HandleAllocated())
+        FFollowClientSizePosted = vcl::PostMessage(Handle(), kFollowClientSizeMessage);
+    }
+  } else {
+    FollowClientSize();
+  }
+  SyncScrollPosition();
+}
+
+void TpsHTMLEditBase::FollowClientSize() {
+  // A pass whose ranges bring the bar back changes the client area again;
+  // the next pass lays the page out in what the bar leaves. The bar then
+  // stays (a page that fits keeps a disabled one), so this settles at the
+  // second pass; the bound keeps a page that never settles from holding
+  // the window.
+  constexpr int kMaxPasses = 3;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    FClientSizeUnfollowed = false;
+    htmlview::TpsBodyNode* root = RootWindow();
+    if (!root) return;
+    if (FMemoStyle || root->Height < GetMinDocumentHeight()) {
       Relayout(true, false);
     } else {
       if (Height() >= GetDocumentHeight()) ScrollTo(0);
-      if (FCentreOnResize) RootWindow()->CenterHorizontally(vcl::TControl::ClientWidth());
+      if (FCentreOnResize) root->CenterHorizontally(vcl::TControl::ClientWidth());
       UpdateScrollRanges();
       Invalidate();
     }
+    if (!FClientSizeUnfollowed) return;
   }
+}
+
+void TpsHTMLEditBase::FollowClientSizeWhenFree() {
+  if (!FClientSizeUnfollowed || !FCanvas || FPaintFailed) return;
+  if (FLoadingDocument || FSettingScrollRanges || FSuppressedUpdates.GetFlag(suLayoutRunning)) return;
+  htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
+  FollowClientSize();
   SyncScrollPosition();
 }
 
