@@ -368,6 +368,10 @@ void BM_EditorSave(benchmark::State& state) {
     return;
   }
   Editor e;
+  // As the main window's editor: it knows the marker the body is wrapped
+  // in while a page is edited, and the save asks each block's tag whether
+  // it is that marker.
+  e.Edit->SetWrapperElementIds({"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E"});
   const std::string& page = PageFor(index);
   e.Edit->LoadHTML(page);
   for (auto _ : state) benchmark::DoNotOptimize(e.Edit->SaveToString(true, true));
