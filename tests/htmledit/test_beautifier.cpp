@@ -167,3 +167,43 @@ TEST(Beautifier, WrapperElementsTakeNoLineAndNoLevel) {
   beautifier.Beautify("<div id=\"box\"><p>x</p></div>", other);
   EXPECT_EQ(other, "<div id=\"box\">\r\n  <p>\r\n    x\r\n  </p>\r\n</div>\r\n\r\n");
 }
+
+// A wrapper is known by its id attribute however it is written, and only
+// by it: the id's text elsewhere in a tag makes no wrapper.
+TEST(Beautifier, WrapperKnownByItsIdAttributeAlone) {
+  struct Row {
+    AnsiString open;
+    bool wrapper;
+  };
+  const Row rows[] = {
+      {"<div id=\"wrap\">", true},
+      {"<DIV ID=wrap>", true},
+      {"<div class=\"box\"\r\n     id = 'wrap'>", true},
+      {"<div class=\"wrap\">", false},
+      {"<div title=\"wrap\" id=\"box\">", false},
+      {"<div id=\"wrapped\">", false},
+      {"<div data-id=\"wrap\">", false},
+      {"<div id=\"\xff wrap\">", false},
+  };
+  const AnsiString inner = "<p>a b</p><ul><li>c</li></ul>";
+  for (const Row& r : rows) {
+    TpsHtmlBeautifier beautifier(2, 80);
+    beautifier.SetWrapperIds({"wrap"});
+    AnsiString wrapped;
+    beautifier.Beautify(r.open + inner + "</div>", wrapped);
+    AnsiString expected;
+    if (r.wrapper) {
+      TpsHtmlBeautifier(2, 80).Beautify(inner, expected);
+      expected = r.open + expected + "</div>";
+    } else {
+      TpsHtmlBeautifier(2, 80).Beautify(r.open + inner + "</div>", expected);
+    }
+    EXPECT_EQ(wrapped, expected) << r.open;
+  }
+  // An id of other bytes than ASCII is found all the same.
+  TpsHtmlBeautifier beautifier(2, 80);
+  beautifier.SetWrapperIds({"h\xc3\xbclle"});
+  AnsiString wrapped;
+  beautifier.Beautify("<div id=\"h\xc3\xbclle\"><p>a</p></div>", wrapped);
+  EXPECT_EQ(wrapped, "<div id=\"h\xc3\xbclle\"><p>\r\n  a\r\n</p>\r\n\r\n</div>");
+}

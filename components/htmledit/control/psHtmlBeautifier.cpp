@@ -126,7 +126,23 @@ void TpsHtmlBeautifier::AppendUnseen(std::string_view aText) {
   FLineBlank = blank;
 }
 
+void TpsHtmlBeautifier::SetWrapperIds(std::vector<AnsiString> aIds) {
+  FWrapperIds = std::move(aIds);
+  FWrapperIdsAscii = std::all_of(FWrapperIds.begin(), FWrapperIds.end(), [](const AnsiString& aId) {
+    return std::all_of(aId.begin(), aId.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  });
+}
+
 bool TpsHtmlBeautifier::IsWrapperTag(std::string_view aText) const {
+  // Asked of every block's opening tag a save writes, and reading a tag
+  // whole allocates for it and for each of its attributes. A value is read
+  // as the bytes it is written in (only bytes that are no UTF-8 become
+  // U+FFFD), so a tag none of whose bytes spell a wrapper's id cannot carry
+  // it: nearly every tag is settled by a search of its text.
+  if (FWrapperIdsAscii &&
+      std::none_of(FWrapperIds.begin(), FWrapperIds.end(),
+                   [aText](const AnsiString& aId) { return !aId.empty() && aText.find(aId) != aText.npos; }))
+    return false;
   const AnsiString id = htmldoc::TpsMarkupTag(AnsiString(aText)).GetAttribute("id");
   return !id.empty() && std::find(FWrapperIds.begin(), FWrapperIds.end(), id) != FWrapperIds.end();
 }

@@ -31,7 +31,7 @@ class TpsHtmlBeautifier {
   // and takes out again before the page is stored: they take no line and no
   // level, so that the page is laid out the same with them and without
   // them. Their end tags are known by the element they close.
-  void SetWrapperIds(std::vector<AnsiString> aIds) { FWrapperIds = std::move(aIds); }
+  void SetWrapperIds(std::vector<AnsiString> aIds);
 
  private:
   void Append(const char* aText, size_t aCount);
@@ -71,6 +71,9 @@ class TpsHtmlBeautifier {
   size_t FLineLengthNow = 0;  // characters of the current line
   bool FLineBlank = true;     // the current line is empty or only blanks
   std::vector<AnsiString> FWrapperIds;
+  // An id holding other bytes than ASCII could be read out of bytes that
+  // do not spell it; such ids are looked for in each tag read whole.
+  bool FWrapperIdsAscii = true;
   // While wrapper ids are set: the open blocks, innermost last, and which
   // of them are wrappers.
   std::vector<std::pair<AnsiString, bool>> FOpenBlocks;
