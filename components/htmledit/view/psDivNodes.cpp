@@ -189,6 +189,7 @@ void TpsDivNode::BuildContent(TpsDataChunk& aContent) {
     FCleaned = true;
   else
     FCleaned.reset();
+  const LineAncestorsKept around(*this);
   // An empty block still gets a line: its caret has somewhere to stand.
   if (aContent.IsEmpty() && HoldsLineWhenEmpty()) {
     TpsWindow* line = AddChild(NewWindow<TpsTextNode>(this));

@@ -223,6 +223,16 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   if (StyleAttributeId != -1) StyleStack->PushStyle(StyleAttributeId);
 }
 
+void TpsDocumentNode::AppendLineAncestors(std::vector<htmldoc::TpsSelectorSubject>& aList) {
+  if (!FKeepLineAncestors) {
+    const TpsNodeAncestors around(this);
+    aList.insert(aList.end(), around.Get().begin(), around.Get().end());
+    return;
+  }
+  if (!FLineAncestors) FLineAncestors = TpsNodeAncestors(this).Get();
+  aList.insert(aList.end(), FLineAncestors->begin(), FLineAncestors->end());
+}
+
 void TpsNodeAncestors::Read(std::vector<htmldoc::TpsSelectorSubject>& aList) const {
   for (TpsWindow* w = FFrom; w; w = w->GetParent()) {
     auto* node = dynamic_cast<TpsDocumentNode*>(w);

@@ -122,6 +122,29 @@ class TpsDocumentNode : public TpsWindow {
   // The element the node stands for, as a selector sees it; false for a
   // node that stands for none (a line, a picture's wrapper), as the base.
   virtual bool GetSelectorSubject(htmldoc::TpsSelectorSubject& /*aSubject*/) { return false; }
+  // The elements around the node's lines (its own, then those it stands
+  // in), as TpsNodeAncestors reads them from the node; read once while a
+  // LineAncestorsKept of the node is alive, on each call otherwise.
+  void AppendLineAncestors(std::vector<htmldoc::TpsSelectorSubject>& aList);
+  // While the node builds its lines, the elements around them stay as they
+  // are: every inline element that a rule naming the elements around one
+  // matches asks for them, and a long paragraph holds thousands.
+  class LineAncestorsKept {
+   public:
+    explicit LineAncestorsKept(TpsDocumentNode& aNode) : FNode(aNode), FOuter(aNode.FKeepLineAncestors) {
+      aNode.FKeepLineAncestors = true;
+    }
+    ~LineAncestorsKept() {
+      FNode.FKeepLineAncestors = FOuter;
+      if (!FOuter) FNode.FLineAncestors.reset();
+    }
+    LineAncestorsKept(const LineAncestorsKept&) = delete;
+    LineAncestorsKept& operator=(const LineAncestorsKept&) = delete;
+
+   private:
+    TpsDocumentNode& FNode;
+    bool FOuter;
+  };
 
   // --- Other operations ---
   TpsDocumentNode* GetRootNode();
@@ -206,6 +229,12 @@ class TpsDocumentNode : public TpsWindow {
   vcl::TCursor MouseCursor = vcl::crDefault;
   Integer HeightBeforeEdit = 0;
   std::unique_ptr<htmldoc::TpsStyleStack> StyleStack;
+
+ private:
+  bool FKeepLineAncestors = false;
+  std::optional<std::vector<htmldoc::TpsSelectorSubject>> FLineAncestors;
+
+ public:
   Integer MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
   // The top margin as collapsed with those above the node.
   Integer CollapsedMarginTop = 0;

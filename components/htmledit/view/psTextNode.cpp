@@ -679,10 +679,14 @@ void TpsInlineAncestors::Read(std::vector<htmldoc::TpsSelectorSubject>& aList) c
   // its block came with the styles the line took over from the line
   // before), then the blocks.
   TpsWindow* parent = FLine ? FLine->GetParent() : nullptr;
-  const auto* block = dynamic_cast<const TpsDocumentNode*>(parent);
+  auto* block = dynamic_cast<TpsDocumentNode*>(parent);
   // The parent's styles stand as it began them while its lines are laid
   // out: the levels above them are the line's own.
   if (FStack) FStack->OpenSubjects(aList, block && block->StyleStack ? block->StyleStack->Count() : 0);
+  if (block) {
+    block->AppendLineAncestors(aList);
+    return;
+  }
   const TpsNodeAncestors blocks(parent);
   aList.insert(aList.end(), blocks.Get().begin(), blocks.Get().end());
 }
