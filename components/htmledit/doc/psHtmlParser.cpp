@@ -372,7 +372,7 @@ void TpsHtmlParser::ParseTag() {
 
   // The name routes the tag; the tag made of it reads on from its name's
   // end, so that the text is read once.
-  TpsTagNameRead read = TpsMarkupTagParser::ReadTagName(text);
+  TpsTagNameRead read = TpsMarkupTagParser::ReadScannedTagName(text);
   const AnsiString& name = read.Name;
   TpsParsingState state = current;
   static constexpr std::pair<std::string_view, TpsParsingState> kParts[] = {

@@ -326,13 +326,22 @@ AnsiString TpsMarkupTagParser::AttributeName(std::basic_string_view<Char> aText)
 AnsiString TpsMarkupTagParser::ReadName(std::string_view aText) { return ReadTagName(aText).Name; }
 
 TpsTagNameRead TpsMarkupTagParser::ReadTagName(std::string_view aText) {
-  TpsTagNameRead read;
   std::string_view body;
-  if (!TagBody(aText, body)) return read;
+  if (!TagBody(aText, body)) return {};
+  return ReadNameFromBody(aText, body);
+}
+
+TpsTagNameRead TpsMarkupTagParser::ReadScannedTagName(std::string_view aTag) {
+  if (aTag.size() < 2 || aTag.front() != '<' || aTag.back() != '>') return ReadTagName(aTag);
+  return ReadNameFromBody(aTag, aTag.substr(1, aTag.size() - 2));
+}
+
+TpsTagNameRead TpsMarkupTagParser::ReadNameFromBody(std::string_view aText, std::string_view aBody) {
+  TpsTagNameRead read;
   read.Found = true;
-  read.BodyStart = static_cast<size_t>(body.data() - aText.data());
-  read.BodyLength = body.size();
-  read.Written = NameAt(body, read.NameEnd);
+  read.BodyStart = static_cast<size_t>(aBody.data() - aText.data());
+  read.BodyLength = aBody.size();
+  read.Written = NameAt(aBody, read.NameEnd);
   read.Name = std::string_view(read.Written).substr(!read.Written.empty() && read.Written[0] == '/' ? 1 : 0);
   LowerAsciiInPlace(read.Name);
   return read;

@@ -70,6 +70,11 @@ class TpsMarkupTagParser {
   static AnsiString ReadName(std::string_view aText);
   // The same reading, with what a tag made from aText goes on from.
   static TpsTagNameRead ReadTagName(std::string_view aText);
+  // The same of a tag a scanner has read whole, from its "<" through the
+  // ">" that ends it: that end is where it found it, and the tag's text
+  // is not walked again to find it. Pages are mostly tags, and each was
+  // walked twice.
+  static TpsTagNameRead ReadScannedTagName(std::string_view aTag);
 
   bool CaseSensitive() const { return !FLowerCase; }
   bool RemoveEmptyAttributes() const { return FRemoveEmpty; }
@@ -103,6 +108,8 @@ class TpsMarkupTagParser {
   void ParseText(std::basic_string_view<Char> aText);
   // Parse of aText that ReadTagName has read as far as aRead says.
   void ParseRead(std::string_view aText, const TpsTagNameRead& aRead);
+  // The reading of a tag whose body (between "<" and ">") in aText is aBody.
+  static TpsTagNameRead ReadNameFromBody(std::string_view aText, std::string_view aBody);
   // Parse from the end of the name on; aWritten is the name as written.
   template <class Char>
   void ParseAfterName(std::basic_string_view<Char> aBody, size_t aNameEnd, const AnsiString& aWritten);

@@ -2,12 +2,14 @@
 // output, hooks and events, and the tag list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "htmledit/doc/psHtmlScanner.h"
 #include "htmledit/doc/psTagParser.h"
 #include "rtl/CodePages.h"
 
@@ -157,6 +159,42 @@ TEST(MarkupTag, TextBeyondAsciiReadsAsItsSixteenBitForm) {
     const TpsMarkupTag fromName(text, TpsMarkupTagParser::ReadTagName(text), true);
     EXPECT_TRUE(fromName.SameMarkup(TpsMarkupTag(text, true))) << text;
   }
+}
+
+// The page parser reads a tag's name from the text the scanner read it
+// as, whose end the scanner found: the reading that does not look for
+// the end again is the one that does, wherever the end stands.
+TEST(MarkupTag, ATagReadWholeByTheScannerGivesTheSameNameReading) {
+  const AnsiString page =
+      "<P Class=\"a > b\">x</P><a title='1>2' href=x>y</a >< /z><td\r\nnowrap>"
+      "<img src=\"p.png\"/><br/></><x/y><\xC3\xA9t\xC3\xA9 v=\"\xC3\xA4\">"
+      "<a b=\"never closed>z<i>q</i><p title=>";
+  TpsHtmlScanner scanner;
+  scanner.Reset(page);
+  std::vector<std::string> read;
+  while (!scanner.AtEnd()) {
+    if (!scanner.AtTagStart()) {
+      scanner.ReadTextRun(false, true);
+      continue;
+    }
+    AnsiString text;
+    ASSERT_TRUE(scanner.ReadTagText(text)) << text;
+    read.push_back(text);
+    const TpsTagNameRead scanned = TpsMarkupTagParser::ReadScannedTagName(text);
+    const TpsTagNameRead searched = TpsMarkupTagParser::ReadTagName(text);
+    EXPECT_EQ(scanned.Found, searched.Found) << text;
+    EXPECT_EQ(scanned.BodyStart, searched.BodyStart) << text;
+    EXPECT_EQ(scanned.BodyLength, searched.BodyLength) << text;
+    EXPECT_EQ(scanned.NameEnd, searched.NameEnd) << text;
+    EXPECT_EQ(scanned.Written, searched.Written) << text;
+    EXPECT_EQ(scanned.Name, searched.Name) << text;
+    const TpsMarkupTag fromScanned(text, scanned);
+    EXPECT_TRUE(fromScanned.SameMarkup(TpsMarkupTag(text))) << text;
+  }
+  // The tags whose end a search could put elsewhere were among them: a
+  // ">" in a quoted value, and a quote never closed.
+  for (const char* tag : {"<P Class=\"a > b\">", "<a title='1>2' href=x>", "<td\r\nnowrap>", "<a b=\"never closed>"})
+    EXPECT_NE(std::find(read.begin(), read.end(), tag), read.end()) << tag;
 }
 
 TEST(MarkupTag, GetText) {
