@@ -57,7 +57,17 @@ void TIPAddressField::Dispatch(TMessage& m) {
       movedOnByDigit_ = false;
       m.Result = 1;
       if (ch >= u'0' && ch <= u'9') {
-        if (selLength_ == 0 && n >= 3) return;
+        if (selLength_ == 0 && n >= 3) {
+          // A full number with the caret at its end: the digit begins the
+          // next number, over its digits, as a third digit would have
+          // moved on to it. Inside the number (or in the last field) the
+          // field holds no more digits and the key is lost.
+          if (caret == n && index_ < 3) {
+            owner_->FocusField(index_ + 1, true);
+            owner_->Field(index_ + 1)->Dispatch(m);
+          }
+          return;
+        }
         Replace(AnsiString(1, static_cast<char>(ch)));
         if (textValue_.size() == 3 && selStart_ == 3 && index_ < 3) {
           owner_->FocusField(index_ + 1, true);
@@ -75,6 +85,12 @@ void TIPAddressField::Dispatch(TMessage& m) {
       if (vk == VK_BACK || vk == VK_DELETE || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_HOME || vk == VK_END)
         movedOnByDigit_ = false;
       m.Result = 1;
+      // Ctrl+A chooses the whole number, as in any edit box, to be typed over.
+      if (vk == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        movedOnByDigit_ = false;
+        SetSel(0, n);
+        return;
+      }
       switch (vk) {
         case VK_BACK:
           if (selLength_ > 0) {

@@ -511,6 +511,72 @@ TEST(DialogKeys, SelectDeviceAddressFieldsChooseDigitsByThePointer) {
   EXPECT_TRUE(modal.Done()) << modal.Pending();
 }
 
+// Fault: in the address fields of Select device, Ctrl+A chose nothing, and
+// a digit typed at the end of a full number was lost: "127.0.0.22" typed
+// after "192" gave 192.0.0.22. Each field is an edit box of its own, so
+// Ctrl+A chooses its whole number; a digit at the end of a full number
+// goes on into the next field, over its number, as a third digit moves on.
+// Inside a full number, and at the end of the last, the field takes no
+// more digits.
+TEST(DialogKeys, SelectDeviceAddressFieldsTakeCtrlAAndDigitsPastAFullNumber) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
+  struct Step {
+    const char* what;
+    int field;       // clicked past its number's end, or between its first two digits
+    bool atEnd;
+    bool selectAll;  // Ctrl+A before typing
+    const char* typed;
+    const char* address;
+  };
+  const Step steps[] = {
+      {"digits past the end of a full number", 0, true, false, "10", "192.10.100.128"},
+      {"Ctrl+A, then a digit", 2, true, true, "7", "192.10.7.128"},
+      {"Ctrl+A, then a whole address", 0, false, true, "127.0.0.22", "127.0.0.22"},
+      {"a digit past the end of a full first number", 0, true, false, "3", "127.3.0.22"},
+      {"a digit inside a full number", 0, false, false, "5", "127.3.0.22"},
+      {"digits past the end of the last number", 3, true, false, "1", "127.3.0.221"},
+      {"a digit past the end of the full last number", 3, true, false, "9", "127.3.0.221"},
+  };
+  ModalSteps modal(input);
+  modal.On<core::TFrmDeviceSel>("typed", [&](core::TFrmDeviceSel* d) {
+    ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      vcl::TIPAddressField* field = d->IPAddr->Field(s.field);
+      const QWidget* widget = field->Widget();
+      if (s.atEnd) {
+        input.Click(widget, QPoint(widget->width() - 2, widget->height() / 2));
+      } else {
+        // Between the first two digits of the centred number.
+        vcl::TBitmap measure;
+        measure.Canvas()->Font()->Assign(field->Font());
+        const std::string number = field->FieldText();
+        const int left = (widget->width() - measure.Canvas()->TextWidth(number)) / 2;
+        input.Click(widget, QPoint(left + measure.Canvas()->TextWidth(number.substr(0, 1)), widget->height() / 2));
+      }
+      if (s.selectAll) {
+        input.Key(Qt::Key_A, Qt::ControlModifier);
+        input.Settle();
+        w.Shot(std::string("chosen-") + s.typed);
+        EXPECT_EQ(field->SelStart(), 0);
+        EXPECT_EQ(field->SelLength(), static_cast<int>(field->FieldText().size()));
+      }
+      input.Type(s.typed);
+      input.Settle();
+      w.Shot(std::string("typed-") + s.typed);
+      EXPECT_EQ(d->IPAddr->GetText(), s.address);
+    }
+    input.Key(Qt::Key_Escape);
+  });
+  modal.Start();
+  w.ClickCommand(form->ChangeDevice);
+  EXPECT_TRUE(modal.Done()) << modal.Pending();
+}
+
 // Fault: with more modules than the list shows, the module found last was
 // chosen below the visible rows: the list showed its first modules and no
 // chosen row while the address fields held a module the user could not see.
