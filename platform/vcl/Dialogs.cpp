@@ -1,7 +1,9 @@
 #include "vcl/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -228,6 +230,27 @@ class TOpenFileDialog : public QFileDialog {
     QFileDialog::done(result);
   }
 
+  // The list selects what the typed name names as it is typed, and
+  // takes the rows it no longer names off again only while Qt counts the
+  // name box as focused. Qt can lose track of its active window while the
+  // window manager keeps the keyboard on the dialog (a completion list's
+  // keyboard grab crossing quick keys on a busy machine): the keys still
+  // come, and a folder the name passed through stayed selected. The
+  // dialog acts on the list's selection before the typed name, so its
+  // button read "Open" and Return opened that folder instead of saving
+  // the name typed. What the user types now takes off every row it does
+  // not name, focus or not.
+  void FollowTypedNames() {
+    auto* name = findChild<QLineEdit*>("fileNameEdit");
+    if (!name) return;
+    // Connected after Qt's own handling of the text, so that the rows it
+    // has just selected for the new text are there to be kept.
+    connect(name, &QLineEdit::textChanged, this, [this, name] {
+      // A text written by the list's own selection names its rows.
+      if (name->isModified()) DropRowsNotTyped();
+    });
+  }
+
   // The files a dialog that takes several was answered with: the names
   // the name box holds, quoted one by one or one alone, as the user typed
   // them or as the list's selection wrote them there. The list can select
@@ -235,6 +258,18 @@ class TOpenFileDialog : public QFileDialog {
   // would be dropped without a word; each name that stands for an
   // existing file counts. Empty when the box names none.
   QStringList TypedExistingFiles() const {
+    QStringList files;
+    for (const QString& n : TypedNames()) {
+      const QFileInfo info(QFileInfo(n).isAbsolute() ? n : directory().absoluteFilePath(n));
+      if (!info.isFile()) return {};
+      if (!files.contains(info.absoluteFilePath())) files << info.absoluteFilePath();
+    }
+    return files;
+  }
+
+ private:
+  // The names in the name box: quoted one by one, or the whole text.
+  QStringList TypedNames() const {
     auto* name = findChild<QLineEdit*>("fileNameEdit");
     const QString text = name ? name->text().trimmed() : QString();
     QStringList names;
@@ -245,13 +280,27 @@ class TOpenFileDialog : public QFileDialog {
     } else if (!text.isEmpty()) {
       names << text;
     }
-    QStringList files;
-    for (const QString& n : names) {
-      const QFileInfo info(QFileInfo(n).isAbsolute() ? n : directory().absoluteFilePath(n));
-      if (!info.isFile()) return {};
-      if (!files.contains(info.absoluteFilePath())) files << info.absoluteFilePath();
+    return names;
+  }
+
+  // Takes off the list's selection every row that no typed name stands
+  // for, with or without the default extension the dialog would add. A
+  // row taken off that a name does stand for costs nothing: the dialog
+  // then reads that name from the box.
+  void DropRowsNotTyped() {
+    auto* list = findChild<QAbstractItemView*>("listView");
+    QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection) return;
+    QStringList named;
+    for (QString n : TypedNames()) {
+      if (n == "~" || n.startsWith("~/")) n = QDir::homePath() + n.mid(1);
+      const QString path = QDir::cleanPath(QFileInfo(n).isAbsolute() ? n : directory().absoluteFilePath(n));
+      named << path;
+      if (!defaultSuffix().isEmpty()) named << path + '.' + defaultSuffix();
     }
-    return files;
+    for (const QModelIndex& row : selection->selectedRows())
+      if (!named.contains(QDir::cleanPath(row.data(QFileSystemModel::FilePathRole).toString())))
+        selection->select(row, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
   }
 };
 
@@ -272,6 +321,7 @@ bool TOpenDialog::Execute() {
   else
     dlg.setFileMode(options_.Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !options_.Contains(ofOverwritePrompt));
+  dlg.FollowTypedNames();
   QStringList filters;
   for (const AnsiString& f : ConvertFilter(filter_)) filters << QString::fromStdString(f);
   if (!filters.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -320,6 +321,72 @@ TEST(ProjectWalk, SaveProjectAsWritesOnlyWhereTheUserMeantIt) {
       EXPECT_FALSE(fs::exists(r.file) && r.file != other) << r.file;
     }
   }
+}
+
+// Fault: a name typed through a folder into Save Project As's name box was
+// not saved: Return opened the folder and the dialog stayed. Qt can lose
+// track of its active window while the window manager keeps the keyboard
+// on the dialog (a completion list's keyboard grab crossing quick keys on
+// a busy machine); the keys still reach the name box, but the folder the
+// list selected while the name passed through it stayed selected, the
+// button read "Open" and the dialog took the folder over the name. The
+// crossing hangs on the machine's timing, so the program is put into the
+// state it leaves (no active window for Qt, the keyboard still on the
+// dialog) once the folder is typed, and the rest of the name is typed
+// into it.
+TEST(ProjectWalk, SaveProjectAsTakesANameTypedThroughAFolderWhileQtLostTheActiveWindow) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  const TwoPages p = OpenTwoPages(w);
+  const std::string oldProject = Slurp(p.project);
+  const std::string folder = w.Folders().Project() + "copie d'\xC3\xA9t\xC3\xA9";
+  fs::create_directories(folder);
+  const std::string copy = folder + "/plant copy.PJT";
+  w.PinToolPanel(form->ProjectManagerTab);
+
+  bool closed = false;
+  std::string button;
+  const auto label = [](QFileDialog* d) {
+    auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
+    QPushButton* save = box ? box->button(QDialogButtonBox::Save) : nullptr;
+    return save ? save->text().remove('&').toStdString() : std::string("no Save button");
+  };
+  const bool seen = OpenAndAnswerItsFileDialog(w.Input(), [&] { w.ClickCommand(form->SaveProjectAs); },
+                                               [&](QFileDialog* d) {
+                                                 auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+                                                 ASSERT_NE(edit, nullptr);
+                                                 w.Input().Click(edit);
+                                                 w.Input().Key(Qt::Key_A, Qt::ControlModifier);
+                                                 // Into the folder, whose emptiness closes the
+                                                 // completion list.
+                                                 w.Input().Type(folder + "/");
+                                                 ASSERT_TRUE(w.Input().WaitFor([] { return !QApplication::activePopupWidget(); }));
+                                                 EXPECT_EQ(label(d), "Open") << "the typed folder is not the one to open";
+                                                 QT_WARNING_PUSH
+                                                 QT_WARNING_DISABLE_DEPRECATED
+                                                 QApplication::setActiveWindow(nullptr);
+                                                 QT_WARNING_POP
+                                                 ASSERT_EQ(QApplication::focusWidget(), nullptr);
+                                                 w.Input().Type("plant copy.PJT");
+                                                 button = label(d);
+                                                 w.Shot("typed-while-inactive");
+                                                 w.Input().Key(Qt::Key_Return);
+                                                 closed = w.Input().WaitFor([&] { return !d->isVisible(); });
+                                                 if (!closed) {
+                                                   w.Shot("left-open");
+                                                   d->reject();
+                                                 }
+                                               });
+  ASSERT_TRUE(seen) << "Save Project As showed no file dialog";
+  w.Input().WaitFor([&] { return !QApplication::activeModalWidget(); });
+  w.Shot("saved");
+  EXPECT_EQ(button, "Save") << "the button would not save the typed name";
+  EXPECT_TRUE(closed) << "Return did not take the typed name";
+  EXPECT_EQ(form->Project()->GetFileName(), copy);
+  EXPECT_EQ(TreeRoot(form), "plant copy.PJT");
+  EXPECT_EQ(ReadPrj(copy).size(), 2u);
+  EXPECT_EQ(Slurp(p.project), oldProject) << "the old project file changed";
 }
 
 // New Project from nothing, by the keys and by the pointer, into a folder
