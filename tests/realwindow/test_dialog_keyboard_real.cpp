@@ -324,6 +324,68 @@ TEST(DialogKeyboard, SpellingDialogAcceleratorsReachTheirControls) {
   EXPECT_TRUE(ran) << "the spelling dialog did not come up";
 }
 
+// Fault: Find scrolled a page that fits in the window by one pixel (the
+// bar of such a page keeps a range one pixel longer than the window, so
+// that it shows disabled instead of going away, and the match was centred
+// within that range). A page that fits stays where it is; a longer one is
+// still scrolled to put the match in the middle.
+TEST(DialogKeyboard, FindLeavesAPageThatFitsUnscrolledAndCentresAMatchInALongOne) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  // "beta" after `before` lines and before `after` ones.
+  const auto page = [](int before, int after) {
+    std::string body;
+    for (int i = 1; i <= before; ++i) body += "<p>line " + std::to_string(i) + "</p>";
+    body += "<p>beta</p>";
+    for (int i = 1; i <= after; ++i) body += "<p>after " + std::to_string(i) + "</p>";
+    return "<html><body>" + body + "</body></html>";
+  };
+  struct Row {
+    const char* what;
+    int before, after;
+    bool fits;
+  };
+  // In the page that fits the match lies below the window's middle, where
+  // centring would move the page if it could.
+  const Row rows[] = {{"a page that fits", 13, 0, true}, {"a long page", 40, 40, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    w.OpenPage(std::string(row.fits ? "fits" : "long") + ".htm", page(row.before, row.after));
+    ASSERT_EQ(editor->GetDocumentHeight() <= editor->ClientHeight(), row.fits)
+        << "the page is " << editor->GetDocumentHeight() << " high in " << editor->ClientHeight();
+    w.ClickText("line 1", false);
+    TypeAltThenKeyTips(w, "tf");
+    QWidget* d = nullptr;
+    ASSERT_TRUE(input.WaitFor([&] {
+      d = form->FindDialog1->DialogWidget();
+      return d && d->isVisible() && d->isActiveWindow();
+    })) << "the key tips did not open Find";
+    input.Key(Qt::Key_A, Qt::ControlModifier);
+    input.Type("beta");
+    input.Key(Qt::Key_Return);
+    ASSERT_TRUE(input.WaitFor([&] { return editor->HasTextSelection(); })) << "Enter found nothing";
+    w.Shot(std::string("found-") + (row.fits ? "fits" : "long"));
+    const int position = editor->VertScrollBar().Position();
+    if (row.fits) {
+      EXPECT_EQ(position, 0) << "a page that fits was scrolled";
+      EXPECT_GT(w.TextRectInEditor("beta").center().y(), editor->ClientHeight() / 2)
+          << "the match lies above the middle, where centring moves nothing";
+    } else {
+      const QRect match = w.TextRectInEditor("beta");
+      EXPECT_GT(position, 0);
+      EXPECT_NEAR(match.center().y(), editor->ClientHeight() / 2, match.height()) << "the match is not in the middle";
+    }
+    if (!d->isActiveWindow()) {
+      ASSERT_TRUE(input.WaitActive(d));
+    }
+    input.Key(Qt::Key_Escape);
+    ASSERT_TRUE(input.WaitFor([&] { return !d->isVisible(); })) << "Escape did not close Find";
+  }
+}
+
 // The Find dialog, opened by its key tips with the caret in the page: Tab
 // walks its controls, each showing the focus, and comes round; Shift+Tab
 // walks back; each underlined letter with Alt reaches its control; Enter

@@ -3,6 +3,7 @@
 // and the surface's scroll origin kept in step with the vertical bar,
 // resizing, focus, and the timer that repaints what the smart-tag threads
 // changed.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -314,6 +315,10 @@ void TpsHTMLEditBase::ScrollTo(Integer aPosition) {
     htmlview::TpsWindowManager& M;
     ~EndDraw() { M.EndDraw(); }
   } endDraw{*FWindowManager};
+  // The bar of a page that fits keeps one pixel more than the window so
+  // that it shows disabled rather than going away; that pixel is not page
+  // to scroll to.
+  if (RootWindow()) aPosition = std::min(aPosition, std::max(0, GetDocumentHeight() - vcl::TControl::ClientHeight()));
   VertScrollBar().SetPosition(aPosition);
   SyncScrollPosition();
   Invalidate();
