@@ -130,9 +130,11 @@ inline void WalkByKeys(RealWindow& w, vcl::TCustomForm* d, const std::string& di
 // Every letter the dialog's captions mark (a "&" before it), typed with
 // Alt, reaches what it marks: a label the control it names, a group box
 // the first control inside it, a check box itself, its check turned and
-// turned back by the same keys again. Buttons are left alone: their letter
-// runs their command, which may close the dialog or open another. The
-// names of the controls whose letters were tried.
+// turned back by the same keys again, a tab its page (shown from another
+// page), a button its click. A button's command may close the dialog or
+// open another, so while its letter is tried its click only counts and
+// its modal result is put aside. The names of the controls whose letters
+// were tried.
 inline std::vector<std::string> WalkMarkedLetters(RealWindow& w, vcl::TCustomForm* d, const std::string& dialog) {
   testkit::RealInput& input = w.Input();
   // The marked letter of a caption, 0 when none ("&&" is a plain "&").
@@ -148,12 +150,22 @@ inline std::vector<std::string> WalkMarkedLetters(RealWindow& w, vcl::TCustomFor
   std::function<void(vcl::TWinControl*)> collect = [&](vcl::TWinControl* parent) {
     for (rtl::Integer i = 0; i < parent->ControlCount(); ++i) {
       vcl::TControl* c = parent->Controls(i);
+      // A page behind another shows nothing, yet its tab takes its letter.
+      auto* sheet = dynamic_cast<vcl::TTabSheet*>(c);
+      if (sheet && sheet->PageControl() && sheet->PageControl()->Showing() && sheet->TabVisible() && !c->Showing()) {
+        if (letterOf(c->Caption()) != 0) marked.push_back(c);
+        continue;
+      }
       if (!c->Showing() || !c->Enabled()) continue;
       if (letterOf(c->Caption()) != 0) marked.push_back(c);
       if (auto* inner = dynamic_cast<vcl::TWinControl*>(c)) collect(inner);
     }
   };
   collect(d);
+  // The tabs last: a tab's letter changes the page, and so what the other
+  // letters reach.
+  std::stable_partition(marked.begin(), marked.end(),
+                        [](vcl::TControl* c) { return dynamic_cast<vcl::TTabSheet*>(c) == nullptr; });
   std::vector<std::string> tried;
   // A letter tried where the keys already stand would show nothing.
   const auto awayFrom = [&](vcl::TWinControl* target) {
@@ -196,6 +208,36 @@ inline std::vector<std::string> WalkMarkedLetters(RealWindow& w, vcl::TCustomFor
       EXPECT_NE(box->Checked(), was) << "Alt+" << letter << " did not turn " << what;
       input.Key(key, Qt::AltModifier);
       EXPECT_EQ(box->Checked(), was) << "Alt+" << letter << " again did not turn " << what << " back";
+    } else if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(c)) {
+      vcl::TPageControl* pages = sheet->PageControl();
+      if (!pages) continue;
+      tried.push_back(c->Name());
+      if (pages->ActivePage() == sheet) pages->SelectNextPage(true);
+      // Tabs that share a letter take turns, from the one after the page
+      // shown: as many presses as tabs have the letter reach each.
+      int sharing = 0;
+      for (rtl::Integer i = 0; i < pages->PageCount(); ++i)
+        if (pages->Pages(i)->TabVisible() && letterOf(pages->Pages(i)->Caption()) == letter) ++sharing;
+      for (int press = 0; press < sharing && pages->ActivePage() != sheet; ++press) {
+        input.Key(key, Qt::AltModifier);
+        input.Settle();
+      }
+      EXPECT_EQ(pages->ActivePage(), sheet) << "Alt+" << letter << " of " << what << " left the page "
+                                            << (pages->ActivePage() ? pages->ActivePage()->Name() : std::string("none"))
+                                            << " shown";
+    } else if (auto* button = dynamic_cast<vcl::TButton*>(c)) {
+      tried.push_back(c->Name());
+      int clicks = 0;
+      const vcl::TNotifyEvent onClick = button->OnClick;
+      const vcl::TModalResult result = button->ModalResult();
+      button->OnClick = [&](vcl::TObject*) { ++clicks; };
+      button->SetModalResult(vcl::mrNone);
+      input.Key(key, Qt::AltModifier);
+      input.Settle();
+      button->OnClick = onClick;
+      button->SetModalResult(result);
+      EXPECT_EQ(clicks, 1) << "Alt+" << letter << " of " << what << " did not press it once";
+      EXPECT_EQ(d->ModalResult(), vcl::mrNone) << "Alt+" << letter << " of " << what << " closed the dialog";
     } else {
       continue;
     }

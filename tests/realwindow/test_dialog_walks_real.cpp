@@ -582,14 +582,14 @@ TEST(DialogWalks, EveryMarkedLetterOfSpellingOptionsReachesItsControl) {
   TypeAltThenKeyTips(w, "to");
   input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
   EXPECT_TRUE(steps.Done()) << steps.Pending();
-  for (const char* name : {"OptionsGroup", "DictionariesGroup", "CustomLabel"})
+  for (const char* name : {"OptionsGroup", "DictionariesGroup", "CustomLabel", "DictionariesButton"})
     EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
 }
 
 // The custom dictionary's editor, reached by the keys alone (Spelling
 // Options, then its Dictionaries button's letter, then Edit's): every
-// marked letter of its first page reaches its control; Escape closes each
-// dialog in turn.
+// marked letter of its first page reaches its control, each tab's letter
+// its page; Escape closes each dialog in turn.
 TEST(DialogWalks, EveryMarkedLetterOfTheDictionaryEditorReachesItsControl) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -626,5 +626,6 @@ TEST(DialogWalks, EveryMarkedLetterOfTheDictionaryEditorReachesItsControl) {
   TypeAltThenKeyTips(w, "to");
   input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
   EXPECT_TRUE(steps.Done()) << steps.Pending();
-  EXPECT_NE(std::find(tried.begin(), tried.end(), "IgnoreEditLabel"), tried.end()) << "its label's letter was not tried";
+  for (const char* name : {"IgnoreEditLabel", "AddedWordsSheet", "AutoCorrectWordsSheet", "ExcludedWordsSheet"})
+    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
 }
