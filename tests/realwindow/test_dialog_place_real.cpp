@@ -30,13 +30,15 @@ using namespace idetest;
 namespace {
 
 // How far the centre of a window (its frame, as the screen shows it) lies
-// from the centre of another, in pixels along each axis.
-QPoint Off(QWidget* window, QWidget* over) {
-  return window->window()->frameGeometry().center() - over->window()->frameGeometry().center();
+// from the centre of another, in pixels along each axis. The frames are
+// read from the X server: a dialog just shown is framed and active there
+// while Qt may still take it for the bare window, half a title bar off.
+QPoint Off(const testkit::RealInput& input, QWidget* window, QWidget* over) {
+  return input.FrameOnScreen(window).center() - input.FrameOnScreen(over).center();
 }
 
-std::string Where(QWidget* w) {
-  const QRect r = w->window()->frameGeometry();
+std::string Where(const testkit::RealInput& input, QWidget* w) {
+  const QRect r = input.FrameOnScreen(w);
   return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
          std::to_string(r.height());
 }
@@ -52,7 +54,7 @@ void PutWindow(RealWindow& w, QRect to) {
   const bool placed = w.WaitPlaced([&](QSize inner, QSize) { return inner == to.size(); });
   ide::Tfrm_Main* form = w.Form();
   const QRect inner = window->geometry();
-  EXPECT_TRUE(placed) << "the window not framed at " << to.width() << "x" << to.height() << ": " << Where(window)
+  EXPECT_TRUE(placed) << "the window not framed at " << to.width() << "x" << to.height() << ": " << Where(w.Input(), window)
                         << ", inside " << inner.left() << "," << inner.top() << " " << inner.width() << "x"
                         << inner.height() << ", the form at " << form->Left() << "," << form->Top() << " "
                         << form->Width() << "x" << form->Height();
@@ -103,9 +105,9 @@ TEST(DialogPlace, EachDialogComesUpOverTheWindowItWasAskedFrom) {
     steps.On<vcl::TCustomForm>(row.dialog, [&](vcl::TCustomForm* d) {
       came = true;
       w.Shot(row.dialog);
-      const QPoint off = Off(d->Widget(), window);
-      EXPECT_LE(std::abs(off.x()), kNear) << Where(d->Widget()) << " over " << Where(window);
-      EXPECT_LE(std::abs(off.y()), kNear) << Where(d->Widget()) << " over " << Where(window);
+      const QPoint off = Off(input, d->Widget(), window);
+      EXPECT_LE(std::abs(off.x()), kNear) << Where(input, d->Widget()) << " over " << Where(w.Input(), window);
+      EXPECT_LE(std::abs(off.y()), kNear) << Where(input, d->Widget()) << " over " << Where(w.Input(), window);
       input.Key(Qt::Key_Escape);
     });
     steps.Start();
@@ -136,7 +138,7 @@ TEST(DialogPlace, EachDialogComesUpOverTheWindowItWasAskedFrom) {
     });
     steps.On<vcl::TCustomForm>("the message Ok asks", [&](vcl::TCustomForm* message) {
       w.Shot("message");
-      if (picture) off = Off(message->Widget(), picture->Widget());
+      if (picture) off = Off(input, message->Widget(), picture->Widget());
       input.Key(Qt::Key_Return);
     });
     steps.Start();
@@ -151,7 +153,7 @@ TEST(DialogPlace, EachDialogComesUpOverTheWindowItWasAskedFrom) {
   QPoint fileOff(-1000, -1000);
   EXPECT_TRUE(OpenAndAnswerItsFileDialog(input, [&] { w.ClickCommand(form->OpenAct); }, [&](QFileDialog* d) {
     w.Shot("open-dialog");
-    fileOff = Off(d, window);
+    fileOff = Off(input, d, window);
     input.Key(Qt::Key_Escape);
   }));
   EXPECT_LE(std::abs(fileOff.x()), kNearForFiles) << "the file dialog beside the window";
@@ -164,9 +166,9 @@ TEST(DialogPlace, EachDialogComesUpOverTheWindowItWasAskedFrom) {
   steps.On<ide::TfrmInsertTable>("Insert Table again", [&](ide::TfrmInsertTable* d) {
     again = true;
     w.Shot("table-again");
-    const QPoint off = Off(d->Widget(), window);
-    EXPECT_LE(std::abs(off.x()), kNear) << Where(d->Widget()) << " over " << Where(window);
-    EXPECT_LE(std::abs(off.y()), kNear) << Where(d->Widget()) << " over " << Where(window);
+    const QPoint off = Off(input, d->Widget(), window);
+    EXPECT_LE(std::abs(off.x()), kNear) << Where(input, d->Widget()) << " over " << Where(w.Input(), window);
+    EXPECT_LE(std::abs(off.y()), kNear) << Where(input, d->Widget()) << " over " << Where(w.Input(), window);
     input.Key(Qt::Key_Escape);
   });
   steps.Start();
@@ -191,8 +193,8 @@ TEST(DialogPlace, ADialogOverAWindowInACornerStaysWholeOnTheScreen) {
   steps.On<core::TfrmCustTagEdit>("Insert Tag", [&](core::TfrmCustTagEdit* d) {
     came = true;
     w.Shot("tag-dialog");
-    const QRect frame = d->Widget()->window()->frameGeometry();
-    EXPECT_TRUE(screen.contains(frame)) << Where(d->Widget()) << " on " << screen.width() << "x" << screen.height();
+    const QRect frame = input.FrameOnScreen(d->Widget());
+    EXPECT_TRUE(screen.contains(frame)) << Where(input, d->Widget()) << " on " << screen.width() << "x" << screen.height();
     input.Key(Qt::Key_Escape);
   });
   steps.Start();

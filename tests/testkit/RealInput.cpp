@@ -508,6 +508,31 @@ QPoint RealInput::OnScreen(const QWidget* widget, QPoint local) const {
   return QPoint(x, y);
 }
 
+QRect RealInput::FrameOnScreen(const QWidget* widget) const {
+  const QWidget* window = widget->window();
+  if (!Ready()) return window->frameGeometry();
+  Display* d = x_->display;
+  const Window root = DefaultRootWindow(d);
+  // The window manager puts the window inside its frame, a window of the
+  // root's own: the outermost window between the two is the frame.
+  Window outer = static_cast<Window>(window->winId());
+  for (;;) {
+    Window rootOfTree = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, outer, &rootOfTree, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (!parent || parent == root) break;
+    outer = parent;
+  }
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(d, outer, &attributes)) return window->frameGeometry();
+  int x = 0, y = 0;
+  Window child = 0;
+  // The corner of its border, where the frame starts on the screen.
+  XTranslateCoordinates(d, outer, root, -attributes.border_width, -attributes.border_width, &x, &y, &child);
+  return QRect(x, y, attributes.width + 2 * attributes.border_width, attributes.height + 2 * attributes.border_width);
+}
+
 QPoint RealInput::Centre(const QWidget* widget) { return widget->rect().center(); }
 
 void RealInput::MoveTo(QPoint screen) {

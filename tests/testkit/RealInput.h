@@ -8,6 +8,7 @@
 // loop (a marker property change sent after the input is seen by the
 // program); Screens grabs the whole screen after a step.
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -49,6 +50,12 @@ class RealInput {
   QPoint OnScreen(const QWidget* widget, QPoint local) const;
   // The centre of a widget.
   static QPoint Centre(const QWidget* widget);
+  // The rectangle the widget's window covers on the screen with the window
+  // manager's frame around it, as the X server has them: Qt learns the
+  // frame's margins from the window manager later than it places a window
+  // it shows, and until then its frameGeometry() is the bare window. The
+  // bare window when the manager has not framed it.
+  QRect FrameOnScreen(const QWidget* widget) const;
 
   // The pointer.
   void MoveTo(QPoint screen);
