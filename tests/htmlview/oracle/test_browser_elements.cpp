@@ -1472,3 +1472,90 @@ TEST(BrowserElements, ATableWhoseWidestWordsDoNotFitIsAsWideAsTheyMakeIt) {
     });
   });
 }
+
+// A table given a width its columns' words fit in but not their whole
+// lines: each column gets its widest word and a share of the rest by what
+// its lines still lack, as a browser shares it; given more than its lines
+// need, each column gets a share of the rest by what its lines need. A
+// column of short words takes less than one of long lines (the view gave
+// every column the same share).
+TEST(BrowserElements, ATableGivenAWidthSharesItByWhatItsColumnsNeed) {
+  RequireMonoFont();
+  const std::string css = "td { font: 20px 'Liberation Mono'; line-height: 23px; padding: 0 }";
+  const std::string body =
+      "<table width=\"400\" border=\"1\" cellspacing=\"0\"><tr><td><span>Alf</span> ab cd</td>"
+      "<td><span>Bra</span> a longer cell of words</td><td><span>Cha</span> x</td></tr></table>"
+      "<table width=\"360\" border=\"1\" cellspacing=\"2\" cellpadding=\"2\"><tr><td><span>Del</span> a b c d e</td>"
+      "<td><span>Ech</span> longish wording</td><td><span>Fox</span></td><td><span>Gol</span> two lines here"
+      "</td></tr><tr><td>x</td><td>y</td><td>z</td><td><span>Hot</span></td></tr></table>"
+      "<table width=\"80%\" border=\"1\" cellspacing=\"0\"><tr><td><span>Ind</span> one two three four</td>"
+      "<td><span>Jul</span> five six seven eight nine ten</td></tr></table>"
+      "<table width=\"460\" border=\"1\" cellspacing=\"0\"><tr><td><span>Kil</span> ab</td>"
+      "<td><span>Lim</span> a few more words</td><td><span>Mik</span></td></tr></table>";
+  const char* const tablePaths[] = {"BODY/TABLE0", "BODY/TABLE1", "BODY/TABLE2", "BODY/TABLE3"};
+  InBothModes(body, css, "", [&](PlainSide& side) {
+    ExpectTablesWhereTheBrowserPutsThem(side, tablePaths);
+    ExpectWordsWhereTheBrowserPutsThem(side, {
+        {u"Al", "BODY/TABLE0/TBODY0/TR0/TD0/SPAN0"},
+        {u"Br", "BODY/TABLE0/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ch", "BODY/TABLE0/TBODY0/TR0/TD2/SPAN0"},
+        {u"De", "BODY/TABLE1/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ec", "BODY/TABLE1/TBODY0/TR0/TD1/SPAN0"},
+        {u"Fo", "BODY/TABLE1/TBODY0/TR0/TD2/SPAN0"},
+        {u"Go", "BODY/TABLE1/TBODY0/TR0/TD3/SPAN0"},
+        {u"Ho", "BODY/TABLE1/TBODY0/TR1/TD3/SPAN0"},
+        {u"In", "BODY/TABLE2/TBODY0/TR0/TD0/SPAN0"},
+        {u"Ju", "BODY/TABLE2/TBODY0/TR0/TD1/SPAN0"},
+        {u"Ki", "BODY/TABLE3/TBODY0/TR0/TD0/SPAN0"},
+        {u"Li", "BODY/TABLE3/TBODY0/TR0/TD1/SPAN0"},
+        {u"Mi", "BODY/TABLE3/TBODY0/TR0/TD2/SPAN0"},
+    });
+    std::vector<std::vector<TpsTableCellNode*>> rows;
+    CollectCellRows(side.Body, rows);
+    ASSERT_FALSE(rows.empty());
+    for (size_t i = 0; i < rows[0].size(); ++i)
+      ExpectSameBox("BODY/TABLE0/TBODY0/TR0/TD" + std::to_string(i), BorderBox(rows[0][i]), side.Browser);
+  });
+}
+
+// Two pictures with no blank between them: on one line while they fit,
+// the second on the next line when they do not, as a browser breaks
+// between two pictures (the view broke them apart when they fit).
+TEST(BrowserElements, PicturesWithNoBlankBetweenThemShareALineWhileTheyFit) {
+  RequireMonoFont();
+  const std::filesystem::path folder = ElementsFolder();
+  QImage picture(100, 40, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "pic.png").string())));
+  const std::string img = "<img src=\"pic.png\" width=\"100\" height=\"40\">";
+  struct Case {
+    const char* Name;
+    std::string Body;
+    int Pictures;
+  } cases[] = {
+      {"two that fit", "<p style=\"width:250px\">" + img + img + "</p>", 2},
+      {"two that fit exactly", "<p style=\"width:200px\">" + img + img + "</p>", 2},
+      {"two that do not fit", "<p style=\"width:150px\">" + img + img + "</p>", 2},
+      {"three, two of them fit", "<p style=\"width:250px\">" + img + img + img + "</p>", 3},
+      {"between words", "<p style=\"width:300px\">ab" + img + img + "cd</p>", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, "img { margin: 0 }");
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    std::vector<TpsImageNode*> images;
+    std::function<void(TpsWindow*)> find = [&](TpsWindow* n) {
+      if (auto* i = dynamic_cast<TpsImageNode*>(n)) images.push_back(i);
+      for (TpsWindow* child : n->ChildList()) find(child);
+    };
+    find(side.Page.Body);
+    ASSERT_EQ(images.size(), static_cast<size_t>(c.Pictures));
+    const std::string parent = "BODY/P0/";
+    for (int i = 0; i < c.Pictures; ++i) {
+      const TpsRect r = images[static_cast<size_t>(i)]->GetContentRect();
+      ExpectSameBox(parent + "IMG" + std::to_string(i),
+                    Box{double(r.Left), double(r.Top), double(r.Right - r.Left + 1), double(r.Bottom - r.Top + 1)},
+                    side.Browser);
+    }
+  }
+}
