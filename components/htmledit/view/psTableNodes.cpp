@@ -373,18 +373,21 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
   // A browser sizes a table without a width of its own by its content, as
   // it does a float: as wide as its columns' content needs, up to its room.
   // Columns given a share of the table's width make it take its room.
-  const bool wasAtNaturalWidth = FAtNaturalWidth;
+  // A table of a width of its own is measured as well: a browser shares
+  // that width among its columns by what their content needs.
+  const bool wasAtNaturalWidth = FAtNaturalWidth, wasWidened = FWidenedToLeast;
   FNaturalColumns.clear();
   FLeastColumns.clear();
   FFixedColumns.clear();
   FNaturalWidth = -1;
   FLeastWidth = -1;
   FAtNaturalWidth = false;
+  FWidenedToLeast = false;
   const TpsChunkElement* open = LeadingElement(aChunk);
   const Integer tagWidth = open && TpsDataChunk::IsTagElement(open) ? open->Tag->GetWidth() : 0;
   // A share of a room that a table measuring its content around it
   // leaves open: a browser counts the table by its content there.
-  const bool sizedByContent = tagWidth == 0 || (tagWidth < 0 && InsideAMeasure());
+  FOwnWidth = tagWidth > 0 || (tagWidth < 0 && !InsideAMeasure());
   const auto loadColumnWidths = [&] {
     Columns.LoadColumnWidths(aChunk);
     for (Integer i = 0; i < Columns.ColumnWidths.Count(); ++i)
@@ -393,7 +396,7 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
   };
   loadColumnWidths();
   const Byte kinds = Columns.ColumnWidths.GetColumnWidthTypes();
-  if (sizedByContent && Columns.ColumnWidths.Count() > 0 && (kinds & (1 << htmldoc::cwtPercent)) == 0 &&
+  if (Columns.ColumnWidths.Count() > 0 && (kinds & (1 << htmldoc::cwtPercent)) == 0 &&
       (kinds & (1 << htmldoc::cwtUnspecified)) != 0) {
     MeasureContent(aChunk);
     Columns = TpsTableColumns();
@@ -403,7 +406,17 @@ void TpsTableNode::LayoutChunk(TpsDataChunk& aChunk) {
   // view is laid out anew when its content now needs another.
   // A table too narrow for its content shares its width among its
   // columns again by what they now need.
-  if (WindowFlags.GetFlag(wfContentTakenOut) && FNaturalWidth >= 0) {
+  // A table of a width of its own keeps it while its least fits in it,
+  // and the view is laid out anew when the least it was widened to, or
+  // that now needs widening, changes.
+  if (WindowFlags.GetFlag(wfContentTakenOut) && FNaturalWidth >= 0 && FOwnWidth) {
+    if (wasWidened ? FLeastWidth == Width : FLeastWidth <= Width) {
+      StandColumnsIn(Width);
+      FWidenedToLeast = wasWidened;
+    } else if (Editor) {
+      Editor->RequestRelayout();
+    }
+  } else if (WindowFlags.GetFlag(wfContentTakenOut) && FNaturalWidth >= 0) {
     if (FNaturalWidth == Width)
       StandColumnsAtNaturalWidths();
     else if ((wasAtNaturalWidth || FNaturalWidth < Width) && Editor)
@@ -651,6 +664,34 @@ void TpsTableNode::StandColumnsSharing(Integer aWidth) {
   const std::vector<Integer> shares = ShareOut(room, weights);
   for (size_t k = 0; k < takers.size(); ++k) columns[takers[k]] += shares[k];
   StandColumnsAt(columns);
+}
+
+void TpsTableNode::StandColumnsBeyondNatural(Integer aWidth) {
+  const size_t n = FNaturalColumns.size();
+  if (n == 0 || FFixedColumns.size() != n) return;
+  Integer room = aWidth - GetCellSpacing() * (static_cast<Integer>(n) - 1) - InsetLeft - InsetRight;
+  std::vector<Integer> columns = FNaturalColumns;
+  for (Integer w : columns) room -= w;
+  if (room < 0) return;
+  std::vector<size_t> takers;
+  for (size_t i = 0; i < n; ++i)
+    if (!FFixedColumns[i]) takers.push_back(i);
+  if (takers.empty())
+    for (size_t i = 0; i < n; ++i) takers.push_back(i);
+  std::vector<Integer> weights;
+  for (size_t i : takers) weights.push_back(FNaturalColumns[i]);
+  const std::vector<Integer> shares = ShareOut(room, weights);
+  for (size_t k = 0; k < takers.size(); ++k) columns[takers[k]] += shares[k];
+  StandColumnsAt(columns);
+}
+
+void TpsTableNode::StandColumnsIn(Integer aWidth) {
+  if (aWidth >= FNaturalWidth)
+    StandColumnsBeyondNatural(aWidth);
+  else if (aWidth >= FLeastWidth)
+    StandColumnsSharing(aWidth);
+  else
+    StandColumnsAt(FLeastColumns);
 }
 
 bool TpsTableNode::InsideAMeasure() const {
@@ -1119,7 +1160,13 @@ void TpsTableNode::AdjustWidth() {
     Left = left;
     Width = Columns.AdjustWidth(std::max<Integer>(0, right - left + 1), tagWidth, GetHorizontalMargins(),
                                 GetHorizontalBorders());
-    if (FNaturalWidth >= 0 && FNaturalWidth + Columns.ExtraWidth <= Width) {
+    if (FNaturalWidth >= 0 && FOwnWidth) {
+      // Its widest words do not fit the width it is given: a browser
+      // makes it as wide as they make it.
+      FWidenedToLeast = Width < FLeastWidth + Columns.ExtraWidth;
+      if (FWidenedToLeast) Width = FLeastWidth + Columns.ExtraWidth;
+      if (Columns.PassCount() <= 1) StandColumnsIn(Width);
+    } else if (FNaturalWidth >= 0 && FNaturalWidth + Columns.ExtraWidth <= Width) {
       Width = FNaturalWidth + Columns.ExtraWidth;
       if (Columns.PassCount() <= 1) StandColumnsAtNaturalWidths();
     } else if (FNaturalWidth >= 0 && FLeastWidth + Columns.ExtraWidth <= Width && Columns.PassCount() <= 1) {
@@ -1335,8 +1382,10 @@ Integer WidestWord(const TpsLineObjects& aItems) {
 
 Integer TpsTableNode::LeastWidthOf(TpsWindow* aNode) {
   if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) return WidestWord(line->Items());
+  // A table of a width of its own keeps it, however little its content
+  // needs.
   if (auto* table = dynamic_cast<TpsTableNode*>(aNode))
-    return table->FLeastWidth >= 0 ? table->FLeastWidth : table->Width;
+    return table->FLeastWidth >= 0 && !table->FOwnWidth ? table->FLeastWidth : table->Width;
   auto* block = dynamic_cast<TpsBlockNode*>(aNode);
   if (!block) return 0;
   Integer widest = 0;

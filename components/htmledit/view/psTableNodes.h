@@ -113,9 +113,10 @@ class TpsTableNode : public TpsDivNode {
   // While the table lays itself out, pass after pass; a cell laid out
   // outside that (typing in it) has no pass of its table to come.
   bool LayingOut() const { return FLayingOut; }
-  // The table has no width of its own and none of its columns a share of
-  // it: its width comes from its content, as wide as that needs up to the
-  // room it has.
+  // None of the table's columns has a share of its width: its content
+  // shares the width among them, and gives the table its width too when
+  // the table has none of its own (as wide as its content needs up to the
+  // room it has).
   bool SizedByContent() const { return FNaturalWidth >= 0; }
 
   // How wide a node needs to be not to break its content: a line its
@@ -154,6 +155,15 @@ class TpsTableNode : public TpsDivNode {
   // at its least, columns given in pixels at their width, and what is
   // left to the others by how much more their content would take.
   void StandColumnsSharing(Integer aWidth);
+  // The columns of a table given more width than its content needs: each
+  // at the width its content needs, and what is left to the columns
+  // without a width of their own (to all when every column has one) in
+  // proportion to those widths, as a browser shares it.
+  void StandColumnsBeyondNatural(Integer aWidth);
+  // The columns of a table of a width of its own, aWidth wide (never
+  // narrower than its least): by the first of the two above that fits,
+  // else each column at its least.
+  void StandColumnsIn(Integer aWidth);
   // A table with a share of its room for its width inside a table whose
   // content is being measured: a browser counts it there by its content.
   bool InsideAMeasure() const;
@@ -177,6 +187,11 @@ class TpsTableNode : public TpsDivNode {
   std::vector<bool> FFixedColumns;
   Integer FLeastWidth = -1;
   bool FAtNaturalWidth = false;
+  // The table's "width" is its own, not a share of a room a table
+  // measuring its content around it leaves open; and whether the last
+  // layout made it wider than that, as wide as its least.
+  bool FOwnWidth = false;
+  bool FWidenedToLeast = false;
   // The bottom of the label of Show Tags (0 without one).
   Integer FLabelBottom = 0;
   // The top inset before the label's room was taken, and whether the

@@ -1518,9 +1518,10 @@ TEST(BrowserElements, ATableGivenAWidthSharesItByWhatItsColumnsNeed) {
   });
 }
 
-// Two pictures with no blank between them: on one line while they fit,
-// the second on the next line when they do not, as a browser breaks
-// between two pictures (the view broke them apart when they fit).
+// Pictures with no blank between them, or beside a word with none: on
+// one line while they fit, the next on the next line when it does not,
+// as a browser breaks before and after a picture. The page is as narrow
+// as the line: the view gives a paragraph no width of its own.
 TEST(BrowserElements, PicturesWithNoBlankBetweenThemShareALineWhileTheyFit) {
   RequireMonoFont();
   const std::filesystem::path folder = ElementsFolder();
@@ -1531,17 +1532,25 @@ TEST(BrowserElements, PicturesWithNoBlankBetweenThemShareALineWhileTheyFit) {
   struct Case {
     const char* Name;
     std::string Body;
+    Integer PageWidth;
     int Pictures;
+    std::vector<PlacedWord> Words;
   } cases[] = {
-      {"two that fit", "<p style=\"width:250px\">" + img + img + "</p>", 2},
-      {"two that fit exactly", "<p style=\"width:200px\">" + img + img + "</p>", 2},
-      {"two that do not fit", "<p style=\"width:150px\">" + img + img + "</p>", 2},
-      {"three, two of them fit", "<p style=\"width:250px\">" + img + img + img + "</p>", 3},
-      {"between words", "<p style=\"width:300px\">ab" + img + img + "cd</p>", 2},
+      {"two that fit", "<p>" + img + img + "</p>", 250, 2, {}},
+      {"two that fit exactly", "<p>" + img + img + "</p>", 200, 2, {}},
+      {"two that do not fit", "<p>" + img + img + "</p>", 150, 2, {}},
+      {"three, two of them fit", "<p>" + img + img + img + "</p>", 250, 3, {}},
+      {"between words", "<p><span>ab</span>" + img + img + "<span>cd</span></p>", 300, 2,
+       {{u"ab", "BODY/P0/SPAN0"}, {u"cd", "BODY/P0/SPAN1"}}},
+      {"a word after that does not fit", "<p><span>ab</span>" + img + "<span>cd</span></p>", 130, 1,
+       {{u"ab", "BODY/P0/SPAN0"}, {u"cd", "BODY/P0/SPAN1"}}},
+      {"a picture after a word that does not fit", "<p><span>ab</span>" + img + "</p>", 110, 1,
+       {{u"ab", "BODY/P0/SPAN0"}}},
+      {"in links", "<p><a href=\"x\">" + img + "</a><a href=\"y\">" + img + "</a></p>", 150, 2, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Side side(c.Body, "img { margin: 0 }");
+    Side side(c.Body, "img { margin: 0; border: 0 }", c.PageWidth);
     ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
     std::vector<TpsImageNode*> images;
     std::function<void(TpsWindow*)> find = [&](TpsWindow* n) {
@@ -1553,9 +1562,22 @@ TEST(BrowserElements, PicturesWithNoBlankBetweenThemShareALineWhileTheyFit) {
     const std::string parent = "BODY/P0/";
     for (int i = 0; i < c.Pictures; ++i) {
       const TpsRect r = images[static_cast<size_t>(i)]->GetContentRect();
-      ExpectSameBox(parent + "IMG" + std::to_string(i),
+      const std::string path = parent + (c.Body.find("<a ") != std::string::npos ? "A" + std::to_string(i) + "/IMG0"
+                                                                                : "IMG" + std::to_string(i));
+      ExpectSameBox(path,
                     Box{double(r.Left), double(r.Top), double(r.Right - r.Left + 1), double(r.Bottom - r.Top + 1)},
                     side.Browser);
+    }
+    for (const PlacedWord& w : c.Words) {
+      SCOPED_TRACE(w.Path);
+      Box ours{-1, -1, -1, -1};
+      for (TpsWindow* n = FollowingTextNode(side.Page.Body); n && ours.Width < 0; n = FollowingTextNode(n))
+        ours = InlineBox(static_cast<TpsTextNode*>(n), w.First, 2);
+      ASSERT_GE(ours.Width, 0) << "no such word";
+      // Across only: a line holding a picture stands its words on the
+      // picture's baseline, which the view and the browser reach alike but
+      // for the line's own height.
+      ExpectSameBox(w.Path, ours, side.Browser, true);
     }
   }
 }
