@@ -110,9 +110,15 @@ TEST(TableNodes, Layouts) {
       {"all-pixel columns: spacings, columns and 2 pixels per column",
        "<table cellspacing=\"4\"><tr><td width=\"100\">a</td><td width=\"50\">b</td></tr></table>", "",
        "table 0,0,165,20\n  row 4,4,161,16\n    cell 4,4,105,16\n    cell 110,4,161,16\n"},
-      {"a column with a width keeps it; those without share the rest, the last to the row's edge",
+      {"a column with a width keeps it; those without share the rest by their content, the last to the row's edge",
        "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"100\">a</td><td>b</td><td>c</td></tr></table>", "",
-       "table 0,0,599,12\n  row 0,0,599,12\n    cell 0,0,101,12\n    cell 102,0,350,12\n    cell 351,0,599,12\n"},
+       "table 0,0,599,12\n  row 0,0,599,12\n    cell 0,0,99,12\n    cell 100,0,349,12\n    cell 350,0,599,12\n"},
+      {"a table given a width: its columns share what is beyond their content by what that needs",
+       "<table width=\"300\" cellspacing=\"0\"><tr><td>aaa</td><td>b</td></tr></table>", "",
+       "table 0,0,299,12\n  row 0,0,299,12\n    cell 0,0,224,12\n    cell 225,0,299,12\n"},
+      {"a table given a width its content does not fit: each column keeps its widest word",
+       "<table width=\"60\" cellspacing=\"0\"><tr><td>aaaaa b</td><td>cc dddddd</td></tr></table>", "",
+       "table 0,0,87,25\n  row 0,0,87,25\n    cell 0,0,39,25\n    cell 40,0,87,25\n"},
       {"pixels beside a percentage: each its own, the last to the row's edge",
        "<table width=\"100%\" cellspacing=\"0\"><tr><td width=\"100\">a</td><td width=\"20%\">b</td></tr></table>", "",
        "table 0,0,599,12\n  row 0,0,599,12\n    cell 0,0,101,12\n    cell 102,0,599,12\n"},
@@ -573,7 +579,8 @@ TEST(TableNodes, CollapsedCellBordersKeepTheTablesEdgesWhereItHasNoFrame) {
 TEST(TableNodes, VirtualBordersFrameTableAndCells) {
   TablePage page(true);
   page.Load("<table width=\"100%\"><tr><td>ab</td><td>c</td></tr></table>");
-  EXPECT_EQ(page.Tables(), "table 0,0,599,20\n  row 3,3,596,17\n    cell 3,3,298,17\n    cell 301,3,596,17\n");
+  // The columns share the table's width by what their content needs.
+  EXPECT_EQ(page.Tables(), "table 0,0,599,20\n  row 3,3,596,17\n    cell 3,3,383,17\n    cell 386,3,596,17\n");
   TpsTableNode* table = page.Table();
   EXPECT_EQ(table->BorderStyle, 3);  // dashed
   EXPECT_EQ(table->BorderColor, 0x808080u);

@@ -302,9 +302,58 @@ TEST(VisualFidelity, ACellsWidthHoldsBesideCellsWithoutOne) {
   const QRect level = w.TextRectInEditor("Level");
   for (const QRect& r : {tank, full, level}) ASSERT_FALSE(r.isNull());
   // The first column 90 pixels and its padding, then a spacing: the next
-  // starts about 94 pixels on; the two others share the rest alike.
+  // starts about 94 pixels on. The two others share the rest of the 470
+  // the cells have (480 less the frame, the table's padding and the
+  // spacings) by what their words need with their padding and borders,
+  // as the preview shares it.
   EXPECT_NEAR(full.left() - tank.left(), 94, 4) << "the cell's width is not kept";
-  EXPECT_NEAR(level.left() - full.left(), (480 - 94 - 8) / 2, 6) << "the other columns do not share the rest";
+  const int second = std::max(w.TextRectInEditor("Reading").width(), full.width()) + 4;
+  const int third = std::max(w.TextRectInEditor("Unit").width(), level.width()) + 4;
+  EXPECT_NEAR(level.left() - full.left(), (470 - 94) * second / (second + third) + 2, 6)
+      << "the other columns do not share the rest by what they need";
+}
+
+// Fault: a table given a width shared it alike among its columns, where
+// the preview shares it by what each column's words need: a column of a
+// few short words stood as wide as one of a long line of them. Words
+// typed into a cell share the width anew, as the preview of the page
+// then shows it.
+TEST(VisualFidelity, ATableGivenAWidthSharesItAmongItsColumnsAsThePreviewDoes) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  // A fixed-pitch face in both, so that the words need as much room here
+  // as in the preview.
+  const auto pageWith = [](const char* aLast) {
+    return std::string("<html><head><style>td { font-family: 'Liberation Mono'; font-size: 20px; line-height: 23px }</style></head>"
+                       "<body><table width=\"400\" border=\"1\" cellspacing=\"0\"><tr><td>Alf ab cd</td>"
+                       "<td>Bra a longer cell of words</td><td>Cha ") +
+           aLast + "</td></tr></table></body></html>";
+  };
+  const auto expectColumnsWhereThePreviewHasThem = [&](const std::string& aPage) {
+    const std::map<std::string, EngineBox> engine = EngineBoxes(aPage);
+    const std::string row = "BODY/TABLE0/TBODY0/TR0/TD";
+    ASSERT_TRUE(engine.count(row + "0") && engine.count(row + "1") && engine.count(row + "2"))
+        << "the engine laid out no table";
+    const QRect alf = w.TextRectInEditor("Alf"), bra = w.TextRectInEditor("Bra"), cha = w.TextRectInEditor("Cha");
+    for (const QRect& r : {alf, bra, cha}) ASSERT_FALSE(r.isNull());
+    EXPECT_NEAR(bra.left() - alf.left(), engine.at(row + "1").Left - engine.at(row + "0").Left, 3)
+        << "the second column starts elsewhere than in the preview";
+    EXPECT_NEAR(cha.left() - alf.left(), engine.at(row + "2").Left - engine.at(row + "0").Left, 3)
+        << "the third column starts elsewhere than in the preview";
+  };
+  const std::string page = w.OpenPage("shared.htm", pageWith("x"));
+  w.Shot("opened");
+  {
+    SCOPED_TRACE("opened");
+    expectColumnsWhereThePreviewHasThem(page);
+  }
+  // After the "x", which the shared width puts on a line of its own.
+  w.ClickText("x", true);
+  w.Input().Type(" and some more words");
+  w.Input().Settle();
+  w.Shot("typed");
+  SCOPED_TRACE("typed");
+  expectColumnsWhereThePreviewHasThem(w.Folders().Write("typed.htm", pageWith("x and some more words")));
 }
 
 // Fault: a table with border="1" was drawn with the editor's dashed guide

@@ -590,12 +590,14 @@ void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
     // A caption is as wide as the table: the table is at least as wide as
     // the caption's widest word, the columns without a width of their own
     // widened by what it lacks in proportion to their content, as a
-    // browser widens them.
+    // browser widens them. A table of a width of its own shares that
+    // width by its columns' content alone: the caption only holds it at
+    // least as wide.
     Integer captionNeed = 0;
     for (TpsWindow* c : ChildList())
       if (auto* caption = dynamic_cast<TpsTableCaptionNode*>(c))
         captionNeed = std::max(captionNeed, LeastWidthOf(caption) + MarginLeft + MarginRight);
-    if (captionNeed > total && n > 0) {
+    if (captionNeed > total && n > 0 && !FOwnWidth) {
       std::vector<Integer> takers;
       for (Integer i = 0; i < n; ++i)
         if (!fixed[static_cast<size_t>(i)]) takers.push_back(i);
@@ -1303,24 +1305,17 @@ void TpsTableNode::GetColumnBounds(Integer aColumn, Integer aRowCellCount, Integ
 
 namespace {
 
-// The narrowest a table's column may make the form control an item of the
-// line stands for; 0 for any other item.
-Integer ControlLeastWidth(const TpsLineObjects& aItems, const TpsLineItem& aItem) {
-  TpsSkinNode* skin = aItems.Node(aItem);
-  auto* control = skin ? dynamic_cast<TpsFormControlNode*>(skin->GetImageNode()) : nullptr;
-  return control ? control->LeastWidth() : 0;
-}
-
 // The narrowest a table's column may make what an item of the line stands
 // for: a form control gives way down to its least, as a browser's does
-// (a field sized by a share of its cell to its frame); a picture keeps
-// the size it is shown in, as unbreakable as a word. 0 for a character.
-Integer ObjectLeastWidth(const TpsLineObjects& aItems, const TpsLineItem& aItem) {
+// (a field sized by a share of its cell to its frame); a picture, when
+// aPictures, keeps the size it is shown in, as unbreakable as a word. 0
+// for a character, and for a picture otherwise.
+Integer ObjectLeastWidth(const TpsLineObjects& aItems, const TpsLineItem& aItem, bool aPictures) {
   if (aItem.Kind != loObject) return 0;
   TpsSkinNode* skin = aItems.Node(aItem);
   if (auto* control = skin ? dynamic_cast<TpsFormControlNode*>(skin->GetImageNode()) : nullptr)
     return control->LeastWidth();
-  return aItem.Width;
+  return aPictures ? aItem.Width : 0;
 }
 
 }  // namespace
@@ -1330,7 +1325,7 @@ void RaiseToWidestCharacter(const TpsLineObjects& aItems, TpsMessage& aMessage) 
     const TpsLineItem& item = aItems.GetItem(i);
     if (item.Kind == loText) aMessage.Value = std::max(aMessage.Value, item.Width);
     // A control is never broken: the least it gives way to counts whole.
-    aMessage.Value = std::max(aMessage.Value, ControlLeastWidth(aItems, item));
+    aMessage.Value = std::max(aMessage.Value, ObjectLeastWidth(aItems, item, false));
   }
 }
 
@@ -1368,7 +1363,7 @@ Integer WidestWord(const TpsLineObjects& aItems) {
   Integer widest = 0, word = 0;
   for (Integer i = 0; i < aItems.Count(); ++i) {
     const TpsLineItem& item = aItems.GetItem(i);
-    widest = std::max(widest, ObjectLeastWidth(aItems, item));
+    widest = std::max(widest, ObjectLeastWidth(aItems, item, true));
     if (item.Kind != loText || item.WordStart) word = 0;
     if (item.Kind != loText || !item.Element || item.Element->Kind != htmldoc::ceChar) continue;
     if (item.Element->Char == u' ' || item.Element->Char == 0xA0) continue;
