@@ -542,13 +542,14 @@ void TpsTableNode::MeasureContent(TpsDataChunk& aChunk) {
     }
   if (fits) {
     // A column given in pixels is that wide inside its cells' padding and
-    // borders, and no narrower than its widest word.
+    // borders, and no narrower than its widest word. The editor's virtual
+    // borders are drawn inside that width: the preview has none.
     const std::vector<Integer> floors = ColumnFloors();
     for (Integer i = 0; i < n; ++i) {
       if (Columns.ColumnWidths.GetWidthType(i) != htmldoc::cwtPixels) continue;
       Integer insets = 0;
       for (TpsTableRowNode* row : Rows())
-        if (TpsTableCellNode* cell = CellInColumn(row, i)) insets = std::max(insets, cell->GetHorizontalInsets());
+        if (TpsTableCellNode* cell = CellInColumn(row, i)) insets = std::max(insets, cell->OwnHorizontalInsets());
       Integer need = Columns.ColumnWidths.GetWidth(i) + insets;
       if (static_cast<size_t>(i) < floors.size()) need = std::max(need, floors[static_cast<size_t>(i)]);
       columns[static_cast<size_t>(i)] = need;

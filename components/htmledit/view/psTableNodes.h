@@ -321,6 +321,12 @@ class TpsTableCellNode : public TpsDivNode {
   // The horizontal padding and borders the page gives it (no virtual
   // ones); -1 under collapsed borders.
   Integer FOwnInsets = -1;
+
+ public:
+  // The horizontal padding and borders the page gives the cell, the
+  // editor's virtual borders left out (all of them under collapsed
+  // borders).
+  Integer OwnHorizontalInsets() const { return FOwnInsets >= 0 ? FOwnInsets : GetHorizontalInsets(); }
 };
 
 // A "thead", "tbody" or "tfoot": its rows are the table's rows, spaced as
