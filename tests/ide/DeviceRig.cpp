@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../testkit/UdpPorts.h"
 #include "controls/LumGlowButton.h"
 #include "core/forms/DeviceSelU.h"
 #include "grid/GridComponent.h"
@@ -16,20 +17,7 @@
 
 namespace idetest {
 
-rtl::Word FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
-  rtl::Word port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
+rtl::Word FreeUdpPort() { return static_cast<rtl::Word>(testkit::ReservedUdpPort()); }
 
 std::unique_ptr<emulator::TModuleEmulator> StartModule(const std::string& ip, const std::string& name, rtl::Word announcePort,
                                              rtl::Word receivePort) {

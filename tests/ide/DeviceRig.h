@@ -15,7 +15,8 @@
 
 namespace idetest {
 
-// A port nobody holds at the moment, for the window's discovery listener.
+// A UDP port for the window's discovery listener or a module's announce
+// port that no other socket takes before they bind it.
 rtl::Word FreeUdpPort();
 // An emulated module on a loopback address, started.
 std::unique_ptr<emulator::TModuleEmulator> StartModule(const std::string& ip, const std::string& name,

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../testkit/UdpPorts.h"
 #include "net/UDPClient.h"
 #include "rtl/Clock.h"
 
@@ -98,14 +99,8 @@ TEST(UDPClient, WorkEventsCarryARunningTotal) {
 
 namespace {
 
-// A loopback port nothing listens on: bound by a client of its own, then
-// released.
-rtl::Word ClosedPort(const std::string& ip) {
-  TUDPClient holder;
-  holder.BoundIP = ip;
-  holder.Open();
-  return holder.Binding().Port;
-}
+// A loopback port nothing listens on, nor takes while the test runs.
+rtl::Word ClosedPort() { return static_cast<rtl::Word>(testkit::ReservedUdpPort()); }
 
 }  // namespace
 
@@ -119,7 +114,7 @@ TEST(UDPClient, AClosedPortIsReportedAtOnceOnlyWhenAskedFor) {
   } cases[] = {{true}, {false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report ? "reporting" : "not reporting");
-    const rtl::Word closed = ClosedPort("127.0.0.3");
+    const rtl::Word closed = ClosedPort();
     TUDPClient client;
     client.BoundIP = "127.0.0.1";
     client.RealTimeWaits = true;

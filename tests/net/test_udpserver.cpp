@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "../testkit/UdpPorts.h"
 #include "net/UDPServer.h"
 
 using net::TBytes;
@@ -165,13 +166,7 @@ TEST(UDPServer, ManySendersOneListener) {
 // port nothing listens on, with the destination, and goes on delivering
 // datagrams and sending; one without the event hears nothing of it.
 TEST(UDPServer, UndeliveredDatagramsReachTheUnreachableEvent) {
-  rtl::Word closed = 0;
-  {
-    TUDPServer holder;
-    holder.SetBindIP("127.0.0.3");
-    holder.SetActive(true);
-    closed = holder.Binding().Port;
-  }
+  const rtl::Word closed = static_cast<rtl::Word>(testkit::ReservedUdpPort());
   struct Report {
     std::string ip;
     rtl::Word port;

@@ -123,6 +123,15 @@ class ModalSteps {
       if (*alive) Poll();
     });
   }
+  // What stood in the dialog's place: a message box has no name, and its
+  // text says why the command brought it up instead.
+  static std::string Describe(vcl::TCustomForm* form) {
+    if (!form) return "none";
+    std::string said = form->Name() + " \"" + form->Caption() + "\"";
+    if (auto* message = dynamic_cast<vcl::TLabel*>(form->FindComponent("Message")))
+      said += " saying \"" + message->Caption() + "\"";
+    return said;
+  }
   void Poll() {
     vcl::TCustomForm* top = TopModalForm();
     // A form whose step is still acting waits for it to end.
@@ -151,7 +160,7 @@ class ModalSteps {
     }
     if (++waited_ > 1000) {
       // 20 s without the dialog: close what is up so the command returns.
-      ADD_FAILURE() << "never came: " << steps_[next_].what << " (top: " << (top ? top->Name() : "none") << ")";
+      ADD_FAILURE() << "never came: " << steps_[next_].what << " (top: " << Describe(top) << ")";
       next_ = steps_.size();
       waited_ = 0;
       if (top) top->SetModalResult(vcl::mrCancel);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../../testkit/UdpPorts.h"
 #include "ModuleEmulator.h"
 #include "ModuleLinkSupport.h"
 #include "core/DevListU.h"
@@ -151,11 +152,7 @@ TEST(ModuleDiscovery, AChangedReceivePortMovesTheListener) {
   TvormekDevList list;
   ListenOnLoopback(list);
   const rtl::Word first = list.BoundPort();
-  // A port the system just handed out and took back is free for the list.
-  net::TUDPServer probe;
-  probe.SetActive(true);
-  const rtl::Word second = probe.Binding().Port;
-  probe.SetActive(false);
+  const rtl::Word second = static_cast<rtl::Word>(testkit::ReservedUdpPort());
 
   list.SetRcvAnnouncePort(second);
   EXPECT_EQ(list.BoundPort(), first) << "only the next request moves it";

@@ -18,6 +18,7 @@
 #include "rtl/Files.h"
 #include "rtl/IniFiles.h"
 #include "../../testkit/ScopedEnv.h"
+#include "../../testkit/UdpPorts.h"
 
 using core::TvormekDevList;
 using core::TVormeksettings;
@@ -188,11 +189,7 @@ TEST(SettingsFile, FileValuesDriveDiscovery) {
   emulator::TEmulatorOptions o;
   o.IP = "127.0.0.2";
   o.AnnouncePort = 0;
-  // A receive port the system just handed out and took back.
-  net::TUDPServer probe;
-  probe.SetActive(true);
-  o.ReceivePort = probe.Binding().Port;
-  probe.SetActive(false);
+  o.ReceivePort = static_cast<rtl::Word>(testkit::ReservedUdpPort());
   emulator::TModuleEmulator m(o);
   m.Start();
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../testkit/UdpPorts.h"
 #include "../TestSupport.h"
 #include "rtl/Process.h"
 
@@ -25,20 +26,19 @@ namespace tftp_test {
 
 inline const char kTftpd[] = "/usr/sbin/in.tftpd";
 
-// A UDP port on ip that nobody holds right now.
+// A UDP port on ip that no other socket takes meanwhile: one to start a
+// server at, or one that must stay closed.
 inline int FreeUdpPort(const std::string& ip) {
+  const int port = testkit::ReservedUdpPort();
   int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
   ::inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    throw std::runtime_error("cannot bind " + ip);
-  }
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   ::close(fd);
-  return ntohs(a.sin_port);
+  if (!bound) throw std::runtime_error("cannot bind " + ip);
+  return port;
 }
 
 // Whether someone holds the UDP port on ip.
