@@ -163,9 +163,16 @@ struct RealInput::X {
   // The button and key events sent that the program must get.
   long buttons = 0;
   long keys = 0;
-  // The last button events sent, and where the server had the pointer,
-  // for a failure's message.
-  std::deque<std::string> lastSent;
+  // The last button events sent, for a failure's message: what the server
+  // had under them is asked only once one is missed, so that input that
+  // arrives costs no round trips.
+  struct Sent {
+    bool down = false;
+    unsigned int number = 0;
+    QPoint at;
+    bool onProgram = false;
+  };
+  std::deque<Sent> lastSent;
   int spareKeycode = 0;
   // A modal window left up while an input waits for the loop: the input's
   // own event opened it and nobody answers it, so the loop would run
@@ -302,11 +309,10 @@ void RealInput::Settle() {
     QThread::usleep(500);
   }
   if (x_->filter.buttons < x_->buttons) {
-    std::string sent, got;
-    for (const std::string& line : x_->lastSent) sent += "\n  " + line;
+    std::string got;
     for (const std::string& line : x_->filter.lastButtons) got += "\n  " + line;
     ADD_FAILURE() << "a button press or release did not reach the program (" << x_->filter.buttons << " of "
-                  << x_->buttons << "); sent:" << sent << "\ngot:" << got;
+                  << x_->buttons << "); sent:" << SentButtons() << "\ngot:" << got;
   }
   EXPECT_GE(x_->filter.keys, x_->keys) << "a key press or release did not reach the program";
   // Counted once: a miss is reported once.
@@ -558,19 +564,39 @@ void RealInput::Button(Qt::MouseButton button, bool down) {
   heldOnProgram_.setFlag(button, down && onProgram);
   XTestFakeButtonEvent(x_->display, number, down ? True : False, CurrentTime);
   if (onProgram) ++x_->buttons;
-  // The deepest window under the pointer as the server has it now.
-  Window root = kNoWindow, child = kNoWindow, deepest = DefaultRootWindow(x_->display);
+  x_->lastSent.push_back({down, number, pointer_, onProgram});
+  if (x_->lastSent.size() > 12) x_->lastSent.pop_front();
+}
+
+std::string RealInput::SentButtons() const {
+  Display* d = x_->display;
+  const Window rootWindow = DefaultRootWindow(d);
+  // The deepest mapped window the server has at a point of the screen.
+  const auto deepestAt = [&](QPoint at) {
+    Window deepest = rootWindow;
+    for (;;) {
+      Window child = kNoWindow;
+      int x = 0, y = 0;
+      if (!XTranslateCoordinates(d, rootWindow, deepest, at.x(), at.y(), &x, &y, &child) || child == kNoWindow)
+        return deepest;
+      deepest = child;
+    }
+  };
+  std::string lines;
+  char line[160];
+  for (const X::Sent& sent : x_->lastSent) {
+    std::snprintf(line, sizeof line, "\n  %s %u at %d,%d%s (over 0x%lx now)", sent.down ? "press" : "release",
+                  sent.number, sent.at.x(), sent.at.y(), sent.onProgram ? ", the program's" : ", not the program's",
+                  deepestAt(sent.at));
+    lines += line;
+  }
+  Window root = kNoWindow, child = kNoWindow;
   int rootX = 0, rootY = 0, x = 0, y = 0;
   unsigned int mask = 0;
-  for (Window at = deepest;
-       XQueryPointer(x_->display, at, &root, &child, &rootX, &rootY, &x, &y, &mask) && child != kNoWindow;
-       at = child)
-    deepest = child;
-  char line[128];
-  std::snprintf(line, sizeof line, "%s %u at %d,%d over 0x%lx%s, buttons down 0x%x", down ? "press" : "release", number,
-                rootX, rootY, deepest, onProgram ? ", the program's" : ", not the program's", (mask >> 8) & 0x1f);
-  x_->lastSent.emplace_back(line);
-  if (x_->lastSent.size() > 12) x_->lastSent.pop_front();
+  XQueryPointer(d, rootWindow, &root, &child, &rootX, &rootY, &x, &y, &mask);
+  std::snprintf(line, sizeof line, "\nthe server now: the pointer at %d,%d over 0x%lx, buttons down 0x%x", rootX, rootY,
+                deepestAt(QPoint(rootX, rootY)), (mask >> 8) & 0x1f);
+  return lines + line;
 }
 
 void RealInput::AwayFromLastPress(QPoint at) {

@@ -161,6 +161,9 @@ class RealInput {
   // waiting for the program to take it.
   void PressKey(int qtKey, Qt::KeyboardModifiers modifiers);
   void Button(Qt::MouseButton button, bool down);
+  // The last button events sent, with the windows the server has under
+  // them and the buttons it holds down now, for a failure's message.
+  std::string SentButtons() const;
   void SendKeySym(unsigned long sym, bool down);
   // Whether the server sends keys to one of the program's windows.
   bool KeyboardOnProgram() const;
