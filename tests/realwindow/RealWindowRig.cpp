@@ -267,7 +267,10 @@ bool RealWindow::WaitPlaced(const std::function<bool(QSize inner, QSize outer)>&
     if (!input_.WaitFor(done, 5000)) return false;
     input_.Settle();
   }
-  return true;
+  // Qt takes a move it asked for as made at once; the screen has the
+  // window there only once the window manager has answered, and a click
+  // aimed before that lands where the window is not yet.
+  return input_.WaitShown(window, 5000) && done();
 }
 
 void RealWindow::ShowRibbonPage(int index) {
