@@ -324,6 +324,22 @@ TEST(DialogKeyboard, SpellingDialogAcceleratorsReachTheirControls) {
   EXPECT_TRUE(ran) << "the spelling dialog did not come up";
 }
 
+namespace {
+
+// The Find dialog opened by its key tips (Alt, T, F), once it is shown
+// and has the keyboard; null when it never came.
+QWidget* OpenFindByKeyTips(RealWindow& w) {
+  TypeAltThenKeyTips(w, "tf");
+  QWidget* d = nullptr;
+  const bool came = w.Input().WaitFor([&] {
+    d = w.Form()->FindDialog1->DialogWidget();
+    return d && d->isVisible() && d->isActiveWindow();
+  });
+  return came ? d : nullptr;
+}
+
+}  // namespace
+
 // Fault: Find scrolled a page that fits in the window by one pixel (the
 // bar of such a page keeps a range one pixel longer than the window, so
 // that it shows disabled instead of going away, and the match was centred
@@ -357,12 +373,8 @@ TEST(DialogKeyboard, FindLeavesAPageThatFitsUnscrolledAndCentresAMatchInALongOne
     ASSERT_EQ(editor->GetDocumentHeight() <= editor->ClientHeight(), row.fits)
         << "the page is " << editor->GetDocumentHeight() << " high in " << editor->ClientHeight();
     w.ClickText("line 1", false);
-    TypeAltThenKeyTips(w, "tf");
-    QWidget* d = nullptr;
-    ASSERT_TRUE(input.WaitFor([&] {
-      d = form->FindDialog1->DialogWidget();
-      return d && d->isVisible() && d->isActiveWindow();
-    })) << "the key tips did not open Find";
+    QWidget* d = OpenFindByKeyTips(w);
+    ASSERT_NE(d, nullptr) << "the key tips did not open Find";
     input.Key(Qt::Key_A, Qt::ControlModifier);
     input.Type("beta");
     input.Key(Qt::Key_Return);
@@ -398,12 +410,8 @@ TEST(DialogKeyboard, FindDialogIsWalkedByKeysAndAnswersItsAccelerators) {
   w.OpenPage("find.htm", "<html><body><p>alpha beta gamma</p></body></html>");
   htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
   w.ClickText("alpha", true);
-  TypeAltThenKeyTips(w, "tf");
-  QWidget* d = nullptr;
-  ASSERT_TRUE(input.WaitFor([&] {
-    d = form->FindDialog1->DialogWidget();
-    return d && d->isVisible() && d->isActiveWindow();
-  })) << "the key tips did not open Find";
+  QWidget* d = OpenFindByKeyTips(w);
+  ASSERT_NE(d, nullptr) << "the key tips did not open Find";
   const auto focusName = [] {
     QWidget* f = QApplication::focusWidget();
     return f ? f->objectName().toStdString() : std::string("nothing");

@@ -78,6 +78,31 @@ QPoint RowCentre(vcl::TListView* list, rtl::Integer row) {
   return QPoint(list->CaptionLeft() + 8, (r.Top + r.Bottom) / 2);
 }
 
+// Select device opened from the ribbon, its address fields at the default
+// address: for each step, `choose` puts the caret or a chosen stretch where
+// the step says, the step's digits are typed, and the fields must then
+// read the step's address.
+template <typename Step, size_t N, typename Choose>
+void TypeIntoTheAddressFields(RealWindow& w, const char* what, const Step (&steps)[N], Choose choose) {
+  testkit::RealInput& input = w.Input();
+  ModalSteps modal(input);
+  modal.On<core::TFrmDeviceSel>(what, [&](core::TFrmDeviceSel* d) {
+    ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.typed) + " typed for " + s.address);
+      choose(d, s);
+      input.Type(s.typed);
+      input.Settle();
+      w.Shot(std::string("typed-") + s.typed);
+      EXPECT_EQ(d->IPAddr->GetText(), s.address);
+    }
+    input.Key(Qt::Key_Escape);
+  });
+  modal.Start();
+  w.ClickCommand(w.Form()->ChangeDevice);
+  EXPECT_TRUE(modal.Done()) << modal.Pending();
+}
+
 }  // namespace
 
 // Spell Check Options, Dictionaries, New Custom Dictionary and the
@@ -424,24 +449,11 @@ TEST(DialogKeys, SelectDeviceTakesDigitsTypedOverAStretchChosenWithShift) {
       {1, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right}, "9", "10.19.100.15"},
       {2, {Qt::Key_Home, Qt::Key_End, Qt::Key_Left}, "7", "10.19.107.15"},
   };
-  ModalSteps modal(input);
-  modal.On<core::TFrmDeviceSel>("typed over", [&](core::TFrmDeviceSel* d) {
-    ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
-    for (const Step& s : steps) {
-      SCOPED_TRACE(s.address);
-      const QWidget* field = d->IPAddr->Field(s.field)->Widget();
-      input.Click(field, QPoint(field->width() - 2, field->height() / 2));
-      for (Qt::Key k : s.shifted) input.Key(k, Qt::ShiftModifier);
-      input.Type(s.typed);
-      input.Settle();
-      w.Shot(std::string("typed-") + s.typed);
-      EXPECT_EQ(d->IPAddr->GetText(), s.address);
-    }
-    input.Key(Qt::Key_Escape);
+  TypeIntoTheAddressFields(w, "typed over", steps, [&](core::TFrmDeviceSel* d, const Step& s) {
+    const QWidget* field = d->IPAddr->Field(s.field)->Widget();
+    input.Click(field, QPoint(field->width() - 2, field->height() / 2));
+    for (Qt::Key k : s.shifted) input.Key(k, Qt::ShiftModifier);
   });
-  modal.Start();
-  w.ClickCommand(form->ChangeDevice);
-  EXPECT_TRUE(modal.Done()) << modal.Pending();
 }
 
 // Fault: the address fields of Select device took nothing from the
@@ -474,41 +486,29 @@ TEST(DialogKeys, SelectDeviceAddressFieldsChooseDigitsByThePointer) {
       {"drag on into the next field", kDrag, 1, 1, -1, "9", "10.19.200.15"},
       {"click between two digits", kClick, 0, 1, 1, "5", "150.19.200.15"},
   };
-  ModalSteps modal(input);
-  modal.On<core::TFrmDeviceSel>("chosen by the pointer", [&](core::TFrmDeviceSel* d) {
-    ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
-    for (const Step& s : steps) {
-      SCOPED_TRACE(s.what);
-      vcl::TIPAddressField* field = d->IPAddr->Field(s.field);
-      const QWidget* widget = field->Widget();
-      // Where the places between the digits lie: the number stands centred.
-      vcl::TBitmap measure;
-      measure.Canvas()->Font()->Assign(field->Font());
-      const std::string number = field->FieldText();
-      const int left = (widget->width() - measure.Canvas()->TextWidth(number)) / 2;
-      const auto place = [&](int k) {
-        return QPoint(left + measure.Canvas()->TextWidth(number.substr(0, static_cast<size_t>(k))), widget->height() / 2);
-      };
-      if (s.gesture == kDoubleClick) {
-        input.DoubleClick(widget, place(s.from));
-      } else if (s.gesture == kClick) {
-        input.Click(widget, place(s.from));
-      } else {
-        const QWidget* next = s.to >= 0 ? widget : d->IPAddr->Field(s.field + 1)->Widget();
-        const QPoint end = s.to >= 0 ? place(s.to) : widget->mapFromGlobal(next->mapToGlobal(next->rect().center()));
-        input.Drag(widget, place(s.from), end);
-      }
-      w.Shot(std::string("chosen-") + s.typed);
-      input.Type(s.typed);
-      input.Settle();
-      w.Shot(std::string("typed-") + s.typed);
-      EXPECT_EQ(d->IPAddr->GetText(), s.address);
+  TypeIntoTheAddressFields(w, "chosen by the pointer", steps, [&](core::TFrmDeviceSel* d, const Step& s) {
+    SCOPED_TRACE(s.what);
+    vcl::TIPAddressField* field = d->IPAddr->Field(s.field);
+    const QWidget* widget = field->Widget();
+    // Where the places between the digits lie: the number stands centred.
+    vcl::TBitmap measure;
+    measure.Canvas()->Font()->Assign(field->Font());
+    const std::string number = field->FieldText();
+    const int left = (widget->width() - measure.Canvas()->TextWidth(number)) / 2;
+    const auto place = [&](int k) {
+      return QPoint(left + measure.Canvas()->TextWidth(number.substr(0, static_cast<size_t>(k))), widget->height() / 2);
+    };
+    if (s.gesture == kDoubleClick) {
+      input.DoubleClick(widget, place(s.from));
+    } else if (s.gesture == kClick) {
+      input.Click(widget, place(s.from));
+    } else {
+      const QWidget* next = s.to >= 0 ? widget : d->IPAddr->Field(s.field + 1)->Widget();
+      const QPoint end = s.to >= 0 ? place(s.to) : widget->mapFromGlobal(next->mapToGlobal(next->rect().center()));
+      input.Drag(widget, place(s.from), end);
     }
-    input.Key(Qt::Key_Escape);
+    w.Shot(std::string("chosen-") + s.typed);
   });
-  modal.Start();
-  w.ClickCommand(form->ChangeDevice);
-  EXPECT_TRUE(modal.Done()) << modal.Pending();
 }
 
 // Fault: in the address fields of Select device, Ctrl+A chose nothing, and
@@ -541,40 +541,28 @@ TEST(DialogKeys, SelectDeviceAddressFieldsTakeCtrlAAndDigitsPastAFullNumber) {
       {"digits past the end of the last number", 3, true, false, "1", "127.3.0.221"},
       {"a digit past the end of the full last number", 3, true, false, "9", "127.3.0.221"},
   };
-  ModalSteps modal(input);
-  modal.On<core::TFrmDeviceSel>("typed", [&](core::TFrmDeviceSel* d) {
-    ASSERT_EQ(d->IPAddr->GetText(), "192.168.100.128");
-    for (const Step& s : steps) {
-      SCOPED_TRACE(s.what);
-      vcl::TIPAddressField* field = d->IPAddr->Field(s.field);
-      const QWidget* widget = field->Widget();
-      if (s.atEnd) {
-        input.Click(widget, QPoint(widget->width() - 2, widget->height() / 2));
-      } else {
-        // Between the first two digits of the centred number.
-        vcl::TBitmap measure;
-        measure.Canvas()->Font()->Assign(field->Font());
-        const std::string number = field->FieldText();
-        const int left = (widget->width() - measure.Canvas()->TextWidth(number)) / 2;
-        input.Click(widget, QPoint(left + measure.Canvas()->TextWidth(number.substr(0, 1)), widget->height() / 2));
-      }
-      if (s.selectAll) {
-        input.Key(Qt::Key_A, Qt::ControlModifier);
-        input.Settle();
-        w.Shot(std::string("chosen-") + s.typed);
-        EXPECT_EQ(field->SelStart(), 0);
-        EXPECT_EQ(field->SelLength(), static_cast<int>(field->FieldText().size()));
-      }
-      input.Type(s.typed);
-      input.Settle();
-      w.Shot(std::string("typed-") + s.typed);
-      EXPECT_EQ(d->IPAddr->GetText(), s.address);
+  TypeIntoTheAddressFields(w, "typed", steps, [&](core::TFrmDeviceSel* d, const Step& s) {
+    SCOPED_TRACE(s.what);
+    vcl::TIPAddressField* field = d->IPAddr->Field(s.field);
+    const QWidget* widget = field->Widget();
+    if (s.atEnd) {
+      input.Click(widget, QPoint(widget->width() - 2, widget->height() / 2));
+    } else {
+      // Between the first two digits of the centred number.
+      vcl::TBitmap measure;
+      measure.Canvas()->Font()->Assign(field->Font());
+      const std::string number = field->FieldText();
+      const int left = (widget->width() - measure.Canvas()->TextWidth(number)) / 2;
+      input.Click(widget, QPoint(left + measure.Canvas()->TextWidth(number.substr(0, 1)), widget->height() / 2));
     }
-    input.Key(Qt::Key_Escape);
+    if (s.selectAll) {
+      input.Key(Qt::Key_A, Qt::ControlModifier);
+      input.Settle();
+      w.Shot(std::string("chosen-") + s.typed);
+      EXPECT_EQ(field->SelStart(), 0);
+      EXPECT_EQ(field->SelLength(), static_cast<int>(field->FieldText().size()));
+    }
   });
-  modal.Start();
-  w.ClickCommand(form->ChangeDevice);
-  EXPECT_TRUE(modal.Done()) << modal.Pending();
 }
 
 // Fault: with more modules than the list shows, the module found last was
