@@ -253,14 +253,16 @@ std::map<std::string, TextFormats> ReadBackFormats(const std::vector<std::string
 // sits in room of its own above the block's content (the in-process twin
 // checks every label against every character); typing in a cell and in a
 // list item keeps that room, and the screen shows what a full repaint
-// shows after each step.
+// shows after each step. The columns are given their shares, so that the
+// words typed into a cell do not share the table out anew and the head
+// comes back where it stood before the labels.
 TEST(VisualPaint, ShowTagsLabelsKeepOffTheTextAndRepaintAsAWhole) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   w.OpenPage("tags.htm",
              "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
              "<h1>Heading one</h1><p>A paragraph of text.</p>"
-             "<table border=\"1\" width=\"100%\"><tr><th>Head A</th><th>Head B</th></tr>"
+             "<table border=\"1\" width=\"100%\"><tr><th width=\"50%\">Head A</th><th width=\"50%\">Head B</th></tr>"
              "<tr><td>Cell one</td><td>Cell two</td></tr></table>"
              "<ul><li>First item</li><li>Second item</li></ul><h2>Heading two</h2></body></html>");
   htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
