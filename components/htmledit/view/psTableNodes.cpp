@@ -645,11 +645,15 @@ void TpsTableNode::StandColumnsAtNaturalWidths() {
   FAtNaturalWidth = true;
 }
 
-void TpsTableNode::StandColumnsSharing(Integer aWidth) {
+void TpsTableNode::StandColumnsSharing(Integer aWidth) { StandColumnsOver(FLeastColumns, aWidth, true); }
+
+void TpsTableNode::StandColumnsBeyondNatural(Integer aWidth) { StandColumnsOver(FNaturalColumns, aWidth, false); }
+
+void TpsTableNode::StandColumnsOver(const std::vector<Integer>& aBase, Integer aWidth, bool aByLack) {
   const size_t n = FNaturalColumns.size();
-  if (n == 0 || FLeastColumns.size() != n) return;
+  if (n == 0 || aBase.size() != n || FFixedColumns.size() != n) return;
   Integer room = aWidth - GetCellSpacing() * (static_cast<Integer>(n) - 1) - InsetLeft - InsetRight;
-  std::vector<Integer> columns = FLeastColumns;
+  std::vector<Integer> columns = aBase;
   for (Integer w : columns) room -= w;
   if (room < 0) return;
   std::vector<size_t> takers;
@@ -657,32 +661,13 @@ void TpsTableNode::StandColumnsSharing(Integer aWidth) {
   for (size_t i = 0; i < n; ++i)
     if (!FFixedColumns[i]) {
       takers.push_back(i);
-      weights.push_back(FNaturalColumns[i] - FLeastColumns[i]);
+      weights.push_back(aByLack ? FNaturalColumns[i] - aBase[i] : FNaturalColumns[i]);
     }
   if (takers.empty())
     for (size_t i = 0; i < n; ++i) {
       takers.push_back(i);
       weights.push_back(FNaturalColumns[i]);
     }
-  const std::vector<Integer> shares = ShareOut(room, weights);
-  for (size_t k = 0; k < takers.size(); ++k) columns[takers[k]] += shares[k];
-  StandColumnsAt(columns);
-}
-
-void TpsTableNode::StandColumnsBeyondNatural(Integer aWidth) {
-  const size_t n = FNaturalColumns.size();
-  if (n == 0 || FFixedColumns.size() != n) return;
-  Integer room = aWidth - GetCellSpacing() * (static_cast<Integer>(n) - 1) - InsetLeft - InsetRight;
-  std::vector<Integer> columns = FNaturalColumns;
-  for (Integer w : columns) room -= w;
-  if (room < 0) return;
-  std::vector<size_t> takers;
-  for (size_t i = 0; i < n; ++i)
-    if (!FFixedColumns[i]) takers.push_back(i);
-  if (takers.empty())
-    for (size_t i = 0; i < n; ++i) takers.push_back(i);
-  std::vector<Integer> weights;
-  for (size_t i : takers) weights.push_back(FNaturalColumns[i]);
   const std::vector<Integer> shares = ShareOut(room, weights);
   for (size_t k = 0; k < takers.size(); ++k) columns[takers[k]] += shares[k];
   StandColumnsAt(columns);

@@ -160,6 +160,10 @@ class TpsTableNode : public TpsDivNode {
   // without a width of their own (to all when every column has one) in
   // proportion to those widths, as a browser shares it.
   void StandColumnsBeyondNatural(Integer aWidth);
+  // The two above: the columns at aBase, and the room aWidth leaves over
+  // them shared out, by what each column still lacks of its natural width
+  // when aByLack, else by its natural width.
+  void StandColumnsOver(const std::vector<Integer>& aBase, Integer aWidth, bool aByLack);
   // The columns of a table of a width of its own, aWidth wide (never
   // narrower than its least): by the first of the two above that fits,
   // else each column at its least.
