@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "LiveSmartTags.h"
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -275,6 +276,10 @@ TEST(RealCaretBlink, EachBlinkDrawsAndErasesTheBarAndRepaintsNothingElse) {
       w.Input().Key(Qt::Key_Right);
       ASSERT_TRUE(CaretOnScreen(w, "moved"));
     }
+    // Live spelling marks the page from a thread of its own, late on a
+    // busy machine: its underlines come before the blink is watched, or
+    // they would show as a change the blink did not make.
+    SettleSmartTags(w.Input(), w.Form()->HTMLEdit);
     const QRect bar = CaretBar(w);
     ASSERT_FALSE(bar.isEmpty());
     // What the screen may show at any moment of the blink: the page as the
