@@ -16,8 +16,10 @@
 
 namespace htmledittest {
 
-// Counts the scheduling thread's idle moments. Make it before the editor,
-// so that it outlives the thread's last call.
+// Counts the scheduling thread's idle moments. Make it after the editor:
+// it takes its hook off the editor when it goes (a failed assertion that
+// leaves the test early included), so the thread never calls into a
+// counter that is gone, and the editor must still be there then.
 class SmartTagIdle {
  public:
   explicit SmartTagIdle(htmledit::TpsHTMLEditBase* aEditor) : FEditor(aEditor) {
@@ -27,6 +29,11 @@ class SmartTagIdle {
       FChanged.notify_all();
     });
   }
+  ~SmartTagIdle() { Detach(); }
+  SmartTagIdle(const SmartTagIdle&) = delete;
+  SmartTagIdle& operator=(const SmartTagIdle&) = delete;
+  // The editor's hook takes the same lock its call runs under: once this
+  // returns, the thread is not in the counter and never comes into it.
   void Detach() { FEditor->SetSmartTagIdleHook(nullptr); }
 
   // Wakes the thread and waits for it to sleep again. An idle moment seen
