@@ -8,7 +8,8 @@
 // QTextCursor::insertText of one character into a QTextDocument of the
 // same HTML at the same width in the same font and size (the editor's
 // default, Times New Roman at 12 points), laid out again. Each side prints
-// the lines of its page.
+// the lines of its page. The same pair again for a character typed in a
+// cell of a table given the page's width, on a generated page of 60 rows.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -41,17 +42,27 @@ int TypedPageLines(const TpsWindow* aWindow) {
   return lines;
 }
 
+// Without a marker the caret goes to the middle paragraph's first line;
+// with one, to the start of the first line holding it.
 struct TypingPage : testing::RealFontPage {
-  explicit TypingPage(const std::string& aHtml) : RealFontPage(800, 600) {
+  explicit TypingPage(const std::string& aHtml, const char* aMarker = nullptr) : RealFontPage(800, 600) {
     Host.DC = Bitmap.Canvas();
     Host.Manager = &Manager;
     Load(aHtml);
     Host.Selection.Root = Body;
-    std::vector<TpsWindow*> paragraphs;
-    for (TpsWindow* w = FollowingTextNode(Body); w; w = FollowingTextNode(w))
-      if (testing::ClassName(w->GetParent()) == "p" && w->GetParent()->Child(0) == w) paragraphs.push_back(w);
-    if (paragraphs.empty()) return;
-    TpsWindow* line = paragraphs[paragraphs.size() / 2];
+    std::vector<TpsWindow*> lines;
+    for (TpsWindow* w = FollowingTextNode(Body); w; w = FollowingTextNode(w)) {
+      if (aMarker) {
+        if (auto* text = dynamic_cast<TpsTextNode*>(w); text && testing::LineText(text).find(aMarker) != std::string::npos) {
+          lines.push_back(w);
+          break;
+        }
+      } else if (testing::ClassName(w->GetParent()) == "p" && w->GetParent()->Child(0) == w) {
+        lines.push_back(w);
+      }
+    }
+    if (lines.empty()) return;
+    TpsWindow* line = lines[lines.size() / 2];
     TpsMessage take(mrCommand, psmTakeCursorAtColumn, line);
     take.AutoFree = false;
     take.X = line->GetAbsoluteLeft();
@@ -67,16 +78,20 @@ struct TypingPage : testing::RealFontPage {
   }
 };
 
-bool TypingReady(benchmark::State& state, const std::string& aHtml) {
-  if (aHtml.empty()) {
-    state.SkipWithError("apache2-doc is not installed");
-    return false;
-  }
+bool FontsReady(benchmark::State& state) {
   if (!testing::LoadCarriedFonts()) {
     state.SkipWithError("the carried font files are missing");
     return false;
   }
   return true;
+}
+
+bool TypingReady(benchmark::State& state, const std::string& aHtml) {
+  if (aHtml.empty()) {
+    state.SkipWithError("apache2-doc is not installed");
+    return false;
+  }
+  return FontsReady(state);
 }
 
 void BM_ViewTypeOneCharacter(benchmark::State& state) {
@@ -184,5 +199,85 @@ void BM_QTextCursorInsertOneCharacter(benchmark::State& state) {
   state.counters["lines"] = lines;
 }
 BENCHMARK(BM_QTextCursorInsertOneCharacter)->Unit(benchmark::kMicrosecond);
+
+// A page of settings in a table given the window's width: its columns share
+// the width by what they hold, so a character typed in a cell can move
+// every column. The marked cell is in the middle row.
+std::string SettingsTablePage() {
+  std::string html = "<html><body><h1>Settings</h1><p>Each row is one setting of the module.</p>"
+                     "<table width=\"100%\" border=\"1\"><tr><th>Name</th><th>Meaning</th><th>Value</th><th>Unit</th></tr>";
+  for (int row = 0; row < 60; ++row) {
+    const std::string n = std::to_string(row);
+    html += "<tr><td>Setting " + n + "</td><td>" + (row == 30 ? std::string("marked ") : std::string()) +
+            "What the module does with setting " + n + " when it starts and when a page asks for it</td><td>" +
+            std::to_string(row * 37 % 1000) + "</td><td>" + (row % 2 ? "ms" : "volts") + "</td></tr>";
+  }
+  html += "</table><p>The module reads them at start.</p></body></html>";
+  return html;
+}
+
+void BM_ViewTypeInTableGivenAWidth(benchmark::State& state) {
+  if (!FontsReady(state)) return;
+  TypingPage page(SettingsTablePage(), "marked");
+  if (!page.Manager.FocusedNode()) {
+    state.SkipWithError("no cell took the caret");
+    return;
+  }
+  page.Host.Forget();
+  Integer rootLayouts = 0;
+  for (auto _ : state) {
+    page.Key(psmInsertTypedText, u"x");
+    state.PauseTiming();
+    rootLayouts += page.RootLayouts();
+    page.Key(psmKeyBackspace);
+    page.Host.Forget();
+    state.ResumeTiming();
+  }
+  // The character lands in the marked cell: its line reads "xmarked".
+  page.Key(psmInsertTypedText, u"x");
+  bool typed = false;
+  for (TpsWindow* w = FollowingTextNode(page.Body); w && !typed; w = FollowingTextNode(w))
+    if (auto* text = dynamic_cast<TpsTextNode*>(w)) typed = testing::LineText(text).find("xmarked") != std::string::npos;
+  page.Key(psmKeyBackspace);
+  state.counters["typed_in_cell"] = typed ? 1 : 0;
+  state.counters["root_layouts"] = rootLayouts;
+  state.counters["lines"] = TypedPageLines(page.Body);
+}
+BENCHMARK(BM_ViewTypeInTableGivenAWidth)->Unit(benchmark::kMicrosecond);
+
+void BM_QTextCursorInsertInTableGivenAWidth(benchmark::State& state) {
+  if (!FontsReady(state)) return;
+  const std::string html = SettingsTablePage();
+  QTextDocument document;
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(16);
+  document.setDefaultFont(font);
+  document.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+  document.setTextWidth(800);
+  double height = document.documentLayout()->documentSize().height();
+  QTextCursor cursor = document.find(QStringLiteral("marked"));
+  if (cursor.isNull()) {
+    state.SkipWithError("the marked cell is missing");
+    return;
+  }
+  cursor.setPosition(cursor.selectionStart());
+  for (auto _ : state) {
+    cursor.insertText(QStringLiteral("x"));
+    height = document.documentLayout()->documentSize().height();
+    benchmark::DoNotOptimize(height);
+    state.PauseTiming();
+    cursor.deletePreviousChar();
+    document.documentLayout()->documentSize();
+    state.ResumeTiming();
+  }
+  cursor.insertText(QStringLiteral("x"));
+  state.counters["typed_in_cell"] = document.find(QStringLiteral("xmarked")).isNull() ? 0 : 1;
+  cursor.deletePreviousChar();
+  int lines = 0;
+  for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+    if (b.layout()) lines += b.layout()->lineCount();
+  state.counters["lines"] = lines;
+}
+BENCHMARK(BM_QTextCursorInsertInTableGivenAWidth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
