@@ -629,3 +629,160 @@ TEST(DialogWalks, EveryMarkedLetterOfTheDictionaryEditorReachesItsControl) {
   for (const char* name : {"IgnoreEditLabel", "AddedWordsSheet", "AutoCorrectWordsSheet", "ExcludedWordsSheet"})
     EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
 }
+
+// The spelling dialog of a check run, stopped at a word the dictionaries
+// offer suggestions for (so the list its label names takes the keys):
+// every marked letter reaches its control, each button's letter presses
+// it once without the run going on; Escape then ends the run with the
+// page as it was.
+TEST(DialogWalks, EveryMarkedLetterOfTheSpellingDialogReachesItsControl) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  spell::TLexaSpell3* spell = form->Spell();
+  w.OpenPage("letters.htm", "<html><head><meta name=\"spellchecker\" content=\"false\"></head>"
+                            "<body><p>the speling of words</p></body></html>");
+  w.ClickText("the", true);
+  const std::string before = FlatBody(form->HTMLEdit->SaveToString(false, false));
+  std::vector<std::string> tried;
+  bool walked = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
+    if (walked || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
+    walked = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    EXPECT_EQ(d->NotFoundEdit->Text(), "speling");
+    EXPECT_TRUE(d->SuggestionsListbox->Enabled()) << "no suggestions for the word";
+    w.Shot("spelling-open");
+    tried = WalkMarkedLetters(w, d, "spelling");
+    EXPECT_EQ(d->NotFoundEdit->Text(), "speling") << "a letter moved the run on";
+    input.Key(Qt::Key_Escape);
+    w.Shot("spelling-escape");
+  });
+  poll.start();
+  TypeAltThenKeyTips(w, "ts");
+  EXPECT_TRUE(input.WaitFor([&] { return walked && !spell->Checking(); }));
+  EXPECT_TRUE(walked) << "the check brought no spelling dialog";
+  for (const char* name : {"ReplaceWithText", "SuggestionsText", "IgnoreButton", "IgnoreAllButton", "ChangeButton",
+                           "ChangeAllButton", "OptionsButton"})
+    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+  EXPECT_EQ(FlatBody(form->HTMLEdit->SaveToString(false, false)), before) << "the walk changed the page";
+  EXPECT_EQ(PageModified(form), "");
+}
+
+// Dictionaries, reached from Spelling Options by its button's letter, with
+// a dictionary chosen in its list so that Edit and Delete take their
+// letters too, and New Custom Dictionary, reached by New's letter: every
+// marked letter of each reaches its control, a button's letter presses it
+// once (Delete asks nothing, New opens nothing, OK closes nothing); Escape
+// closes each without a dictionary made or removed.
+TEST(DialogWalks, EveryMarkedLetterOfDictionariesAndNewCustomDictionaryReachesItsControl) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string dictionaries = w.ScratchDictionaries();
+  // The dictionaries' files, each name once.
+  const auto files = [&] {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dictionaries, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      names.push_back(it->path().lexically_relative(dictionaries).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  w.OpenPage("letters.htm", "<html><body><p>alpha beta</p></body></html>");
+  w.ClickText("beta", true);
+  const std::vector<std::string> had = files();
+  std::vector<std::string> triedDictionaries, triedNew;
+  ModalSteps steps(input);
+  steps.On<spell::TSpellCheckConfigDialog>("Spelling Options", [&](spell::TSpellCheckConfigDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+  });
+  steps.On<spell::TCustomDictionariesDialog>("Dictionaries", [&](spell::TCustomDictionariesDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    w.Shot("dictionaries-open");
+    // The dictionary chosen by the keys: Tab to the list, Home.
+    for (int i = 0; i < 10 && d->ActiveControl() != d->CustomDictionaries; ++i) input.Key(Qt::Key_Tab);
+    input.Key(Qt::Key_Home);
+    ASSERT_TRUE(input.WaitFor([&] { return d->EditButton->Enabled() && d->DeleteButton->Enabled(); }, 5000))
+        << "no dictionary is chosen";
+    triedDictionaries = WalkMarkedLetters(w, d, "dictionaries");
+    // New, by its letter, for the dialog it opens.
+    input.Key(Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+    w.Shot("dictionaries-escape");
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not close Dictionaries";
+  });
+  steps.On<spell::TNewCustomDictionary>("New Custom Dictionary", [&](spell::TNewCustomDictionary* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Type("walked");
+    w.Shot("new-open");
+    triedNew = WalkMarkedLetters(w, d, "new");
+    input.Key(Qt::Key_Escape);
+    w.Shot("new-escape");
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+  });
+  steps.Start();
+  TypeAltThenKeyTips(w, "to");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  for (const char* name : {"EditButton", "DeleteButton", "NewButton", "OK"})
+    EXPECT_NE(std::find(triedDictionaries.begin(), triedDictionaries.end(), name), triedDictionaries.end())
+        << name << "'s letter was not tried";
+  for (const char* name : {"EditLabel", "OKButton"})
+    EXPECT_NE(std::find(triedNew.begin(), triedNew.end(), name), triedNew.end()) << name << "'s letter was not tried";
+  EXPECT_EQ(files(), had) << "a dictionary was made or removed";
+}
+
+// The thesaurus, opened by its key tips on a word, with a word looked up
+// from its field (so Previous has a word to go back to) and another chosen
+// in its list (so Look Up and Replace have a word to take): every marked
+// letter reaches its control, each button's letter presses it once; Escape
+// closes it with the page as it was.
+TEST(DialogWalks, EveryMarkedLetterOfTheThesaurusReachesItsControl) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  w.OpenPage("thes.htm", "<html><head><meta name=\"spellchecker\" content=\"false\"></head>"
+                         "<body><p>I am happy today.</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = form->HTMLEdit;
+  w.ClickText("happy", true);
+  const std::string before = FlatBody(editor->SaveToString(false, false));
+  std::vector<std::string> tried;
+  ModalSteps steps(input);
+  steps.On<spell::TThesDialog>("Thesaurus", [&](spell::TThesDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    w.Shot("thesaurus-open");
+    input.Key(Qt::Key_W, Qt::AltModifier);
+    input.Type("glad");
+    input.Key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(input.WaitFor([&] { return d->PreviousButton->Enabled(); })) << "Previous stays greyed";
+    for (int i = 0; i < 10 && d->ActiveControl() != d->WordList; ++i) input.Key(Qt::Key_Tab);
+    ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->WordList));
+    input.Key(Qt::Key_End);
+    ASSERT_TRUE(input.WaitFor([&] { return d->ReplaceButton->Enabled() && d->LookupButton->Enabled(); }))
+        << "no word chosen in the list";
+    w.Shot("thesaurus-ready");
+    tried = WalkMarkedLetters(w, d, "thesaurus");
+    input.Key(Qt::Key_Escape);
+    EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
+  });
+  steps.Start();
+  TypeAltThenKeyTips(w, "tt");
+  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  for (const char* name : {"LookedUpLabel", "ContextsLabel", "ReplaceWithLabel", "PreviousButton", "LookupButton",
+                           "ReplaceButton", "CloseButton"})
+    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+  EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "the walk changed the page";
+}
