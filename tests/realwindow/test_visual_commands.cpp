@@ -1437,3 +1437,67 @@ TEST(VisualCommands, APagesHintGoesWhenADialogOpensAndWhenThePointerLeavesThePag
   EXPECT_TRUE(input.WaitFor(shown, 5000)) << "the link's hint did not come back";
   w.Shot("link-hint-again");
 }
+
+// Fault: with the pointer gone from the page to the ribbon, an undo or a
+// redo by keys brought up the hint of a module tag's picture ("A device
+// Command") that stood where the pointer had last been on the page; it
+// stayed there until the pointer came back over the page. The page lays
+// itself out again after such an edit and follows the mouse over what
+// moved, from the last point the pointer was seen at inside it. With the
+// pointer off the page no hint starts; back over the picture it shows.
+TEST(VisualCommands, APagesHintComesOnlyWhereThePointerRests) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  ide::Tfrm_Main* form = w.Form();
+  testkit::RealInput& input = w.Input();
+  w.OpenPage("rests.htm", QuietPage("<p>ab<!--(PIN 1)-->cd</p>"));
+  const auto shown = [form] { return PageHintShown(form) != nullptr; };
+  const auto coming = [form] { return form->HTMLEdit->WindowManager()->HintTimer() != nullptr; };
+  const QRect ab = w.TextRectInEditor("ab");
+  ASSERT_FALSE(ab.isNull());
+  const QPoint tag(ab.right() + 8, ab.center().y());
+  // A key typed after the picture, for the undo and the redo to take away
+  // and bring back; the picture stays where it stands.
+  w.ClickText("cd", true);
+  input.Type("x");
+  input.Settle();
+
+  input.Move(form->HTMLEdit->Widget(), tag);
+  input.Move(form->HTMLEdit->Widget(), tag + QPoint(1, 0));
+  ASSERT_TRUE(input.WaitFor(shown, 5000)) << "no hint over the tag's picture";
+  EXPECT_EQ(PageHintShown(form)->Caption(), "A device Command");
+  w.Shot("tag-hint");
+  input.Move(form->mainpager->Widget(), QPoint(form->mainpager->Width() / 2, form->mainpager->Height() / 2));
+  ASSERT_TRUE(input.WaitFor([&] { return !shown() && !coming(); }, 5000))
+      << "the hint stayed when the pointer left the page";
+
+  struct Step {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    int key;
+    bool typedKeyThere;
+  };
+  const Step steps[] = {
+      {"undo", Qt::ControlModifier, Qt::Key_Z, false},
+      {"redo", Qt::ControlModifier, Qt::Key_Y, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    input.Key(step.key, step.modifiers);
+    input.Settle();
+    // Only the hint timer brings a hint: none running, none will come.
+    const bool started = coming();
+    EXPECT_FALSE(started) << "a hint is on its way for a picture the pointer is not over";
+    if (started) input.WaitFor(shown, 5000);
+    w.Shot(step.name);
+    EXPECT_FALSE(shown()) << "a hint shows with the pointer on the ribbon";
+    const std::string body = form->HTMLEdit->SaveToString(false, true);
+    EXPECT_EQ(body.find("cdx") != std::string::npos, step.typedKeyThere) << body;
+  }
+
+  // Back over the picture: its hint shows.
+  input.Move(form->HTMLEdit->Widget(), tag);
+  input.Move(form->HTMLEdit->Widget(), tag + QPoint(1, 0));
+  EXPECT_TRUE(input.WaitFor(shown, 5000)) << "the hint did not come back over the picture";
+  w.Shot("tag-hint-again");
+}

@@ -1059,6 +1059,9 @@ class TpsHTMLEditBase : public vcl::TScrollingWinControl,
   // second arrives.
   rtl::WideChar FHighSurrogate = 0;
   vcl::TPoint FLastMousePoint{0, 0};
+  // Whether the pointer is over the control, so that FLastMousePoint is
+  // where it stands and not where it went out.
+  bool FPointerOver = false;
   Integer FLastShift = 0;
   bool FCaretWasVisible = false;
   bool FPaintFailed = false;

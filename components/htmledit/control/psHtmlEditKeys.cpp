@@ -262,6 +262,7 @@ void TpsHTMLEditBase::MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY)
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (FPaintFailed || !RootWindow()) return;
   FLastMousePoint = {aX, aY};
+  FPointerOver = true;
   FLastShift = KeyShiftBits(aShift);
   auto m = TpsMessage::Create(htmlview::mrPositional, htmlview::psmMouseMove);
   m->Shift = FLastShift;

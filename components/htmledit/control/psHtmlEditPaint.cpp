@@ -93,6 +93,10 @@ void TpsHTMLEditBase::Dispatch(vcl::TMessage& aMessage) {
       if (FCaret && FEditMode != htmlview::emImage && !FPaintFailed) FCaret->SetVisible(true);
       return;
     }
+    case vcl::CM_MOUSELEAVE:
+      FPointerOver = false;
+      vcl::TScrollingWinControl::Dispatch(aMessage);
+      return;
     case vcl::WM_KILLFOCUS: {
       if (FDestroying) return;
       vcl::TScrollingWinControl::Dispatch(aMessage);
@@ -282,8 +286,12 @@ Integer TpsHTMLEditBase::ScrollPosition() { return VertScrollBar().Position(); }
 void TpsHTMLEditBase::SyncScrollPosition() {
   FCanvas->SetOrigin(HorzScrollBar().Position(), VertScrollBar().Position());
   if (!ComponentState().Contains(vcl::csDesigning) && FCaret) FCaret->UpdatePosition();
-  if (RootWindow()) {
-    // Hover effects follow the content that moved under the mouse.
+  // Hover effects follow the content that moved under the mouse. With the
+  // pointer gone from the control nothing is under it: the last point it
+  // was seen at would give a hint for a picture it no longer rests on. A
+  // drag that scrolls the page with the pointer outside still extends the
+  // selection as the content moves.
+  if (RootWindow() && (FPointerOver || (FMouseScrollManager && FMouseScrollManager->IsScrolling()))) {
     TpsMessage move(htmlview::mrPositional, htmlview::psmMouseMove, nullptr);
     move.AutoFree = false;
     move.Result = true;
