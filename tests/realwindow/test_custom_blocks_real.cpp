@@ -678,3 +678,46 @@ TEST(CustomBlocks, AFieldsetWidensACellOfNoWidthOfItsOwnAsTheEngineDoes) {
         << "the next cell stands elsewhere than the engine's";
   }();
 }
+
+namespace customblocks {
+
+// Fault: Shift+Enter (the window's new block) at the end of a definition
+// list's last description split the block around the list: the page got
+// an empty block of its own after the list, and the caret went after the
+// list, so the position saved with the page stood there and what was typed
+// next was saved outside the description. The editor cannot split a
+// description; the key changes nothing and the caret stays in it, saved
+// there, and typing goes on inside it.
+TEST(CustomBlocks, ShiftEnterAtTheEndOfTheLastDescriptionLeavesTheCaretInIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  editor->CodeGenerator.SaveLastEditingPosition = true;
+  const std::string caret = "<!--" + editor->CodeGenerator.EditingPositionComment.substr(4);
+  struct Row {
+    const char* what;
+    const char* after;  // what follows the list
+  } rows[] = {{"a paragraph after the list", "<p>After</p>"}, {"the list last on the page", ""}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string list = "<p>Pump station</p><dl><dt>Flow</dt><dd>Litres a minute</dd></dl>";
+    const std::string page = w.OpenPage("described.htm", "<html><body>" + list + r.after + "</body></html>");
+    w.ClickText("Litres a minute", true);
+    w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+    w.Input().Settle();
+    w.Shot(std::string("shift-enter-") + (*r.after ? "before-after" : "last"));
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(BodyAsRead(page), "<p>Pump station</p><dl><dt>Flow</dt><dd>Litres a minute" + caret + "</dd></dl>" +
+                                    r.after + "\n");
+    w.Input().Type("Zq");
+    w.Input().Settle();
+    w.Shot(std::string("typed-") + (*r.after ? "before-after" : "last"));
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    EXPECT_EQ(BodyAsRead(page), "<p>Pump station</p><dl><dt>Flow</dt><dd>Litres a minuteZq" + caret +
+                                    "</dd></dl>" + r.after + "\n");
+  }
+}
+
+}  // namespace customblocks

@@ -901,9 +901,11 @@ bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   WriteWithCustomPairs(aChunk, aOpen->Next, aClose, aEncoding, aCursorText, false, inner);
   // Without a custom pair or a written caret inside, what was just written
   // in UTF-8 is the content's own HTML text, as the shown content reads it.
-  bool ownText = aEncoding.GetCodePage() == rtl::CP_UTF8;
-  for (TpsChunkElement* e = aOpen->Next; ownText && e && e != aClose; e = e->Next)
-    ownText = !TpsDataChunk::IsCustomOpenTag(e) && !(e->Kind == htmldoc::ceCursor && !aCursorText.empty());
+  bool ownText = aEncoding.GetCodePage() == rtl::CP_UTF8, caretInside = false;
+  for (TpsChunkElement* e = aOpen->Next; e && e != aClose; e = e->Next) {
+    caretInside = caretInside || (e->Kind == htmldoc::ceCursor && !aCursorText.empty());
+    ownText = ownText && !TpsDataChunk::IsCustomOpenTag(e) && !caretInside;
+  }
   TpsMarkupTag tag(aOpen->Tag->CustomSource);
   tag.SetContent(aOpen->Tag->CustomContent);
   bool alone = false;
@@ -920,9 +922,12 @@ bool TpsHTMLEditBase::WriteCustomPair(TpsDataChunk& aChunk, TpsChunkElement* aOp
   // An element shown as its own content (pre, code, font and the like) is
   // written with what stands there now, so a user's typing is saved;
   // content an application shows as something else is its to rebuild.
+  // The caret standing in such an element (a dd, a pre) is written where
+  // it stands too, or the position saved with the page would be lost.
   if (tag.GetContent() == stored) {
     if (aOpen->Tag->HasAttribute(kContentShown) &&
-        !IsShownContent(aOpen->Tag->GetAttribute(kContentShown), aChunk, aOpen, aClose, ownText ? &inner : nullptr)) {
+        (caretInside || !IsShownContent(aOpen->Tag->GetAttribute(kContentShown), aChunk, aOpen, aClose,
+                                        ownText ? &inner : nullptr))) {
       tag.SetContent(TpsDataChunk::IsPreTag(aOpen) ? PreformattedContent(innerText, stored) : innerText);
     } else
       // The content as the page had it may hold the editing position the

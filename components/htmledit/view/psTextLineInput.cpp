@@ -994,25 +994,31 @@ void TpsTextNode::KeyEnter(TpsMessage& m) {
     TpsDataChunk& blockChunk = *copy.Chunk;
     // The split point: the element after a run of closing custom tags
     // right after the cursor, or the one before a run of opening ones
-    // right before it; it must lie in no other custom tag.
+    // right before it; it must lie in no other custom tag. A run that
+    // holds the tag of a block kept as a custom pair (a dd, a pre, an
+    // address) stands at that block's edge, not at a wrapper's: the
+    // editor cannot split such a block, and splitting the one around it
+    // there would leave the caret outside the block it was typing in.
     TpsChunkElement* e = copy.Cursor->Next;
-    bool sawClosing = false;
+    bool sawClosing = false, blockEdge = false;
     while (e && TpsDataChunk::IsCustomTag(e) && e->Tag->GetTagType() == htmldoc::ttClosing) {
       sawClosing = true;
+      blockEdge = blockEdge || htmldoc::IsCustomBlockTag(e);
       e = e->Next;
     }
     TpsChunkElement* split = nullptr;
-    if (sawClosing && e) {
+    if (sawClosing && e && !blockEdge) {
       split = e;
       f.CustomSplitAfter = false;
-    } else {
+    } else if (!blockEdge) {
       TpsChunkElement* b = copy.Cursor->Prev;
       bool sawOpening = false;
       while (b && TpsDataChunk::IsCustomTag(b) && b->Tag->GetTagType() == htmldoc::ttOpening) {
         sawOpening = true;
+        blockEdge = blockEdge || htmldoc::IsCustomBlockTag(b);
         b = b->Prev;
       }
-      if (sawOpening && b) {
+      if (sawOpening && b && !blockEdge) {
         split = b;
         f.CustomSplitAfter = true;
       }

@@ -962,3 +962,42 @@ TEST(EditorKeys, EnterInADivOfLinesReadsTheWholeDivAroundTheCaret) {
 }
 
 }  // namespace
+
+// Blocks the editor keeps as custom pairs (a definition list's terms and
+// descriptions, a pre, an address): the caret saved with the page stands
+// where it stood in them, and after the main window's bindings Enter breaks
+// the line inside such a block while Shift+Enter at its edge changes
+// nothing, the caret staying inside: the editor cannot split the block,
+// and splitting the one around it left the caret, and what was typed
+// next, after the list.
+TEST(EditorKeys, TheCaretStaysInsideABlockKeptAsACustomPair) {
+  struct Row {
+    const char* before;
+    Qt::KeyboardModifiers mods;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"<div><dl><dt>term</dt><dd>one|</dd></dl></div>", Qt::ShiftModifier,
+       "<div><dl><dt>term</dt><dd>one|</dd></dl></div>"},
+      {"<div><p>x</p><dl><dt>term</dt><dd>one|</dd></dl><p>y</p></div>", Qt::ShiftModifier,
+       "<div><p>x</p><dl><dt>term</dt><dd>one|</dd></dl><p>y</p></div>"},
+      {"<dl><dt>term</dt><dd>one|</dd></dl>", Qt::ShiftModifier, "<dl><dt>term</dt><dd>one|</dd></dl>"},
+      {"<div><dl><dt>|term</dt><dd>one</dd></dl></div>", Qt::ShiftModifier,
+       "<div><dl><dt>|term</dt><dd>one</dd></dl></div>"},
+      {"<div><pre>one|</pre></div>", Qt::ShiftModifier, "<div><pre>one|</pre></div>"},
+      {"<div><address>one|</address></div>", Qt::ShiftModifier, "<div><address>one|</address></div>"},
+      {"<div><dl><dt>term</dt><dd>one|</dd></dl></div>", Qt::NoModifier,
+       "<div><dl><dt>term</dt><dd>one<br />|</dd></dl></div>"},
+      {"<dl><dt>term</dt><dd>o|ne</dd></dl>", Qt::NoModifier, "<dl><dt>term</dt><dd>o<br />|ne</dd></dl>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.before) + (row.mods ? " Shift+Enter" : " Enter"));
+    EditorOnForm f;
+    f.Editor->AddKeyCommand(htmlview::psmKeyEnter, {kShift | 0x0D}, true, false);
+    f.Editor->AddKeyCommand(htmlview::psmShiftEnter, {0x0D}, true, false);
+    LoadKeyPage(f, row.before);
+    EXPECT_EQ(ShownBody(f), row.before) << "the caret is not saved where it was loaded";
+    QtKey(f, Qt::Key_Return, row.mods);
+    EXPECT_EQ(ShownBody(f), row.after);
+  }
+}
