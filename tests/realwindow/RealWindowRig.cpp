@@ -64,8 +64,9 @@ QImage RealWindow::EditorOnScreen() {
 namespace {
 
 // Two pictures of the editor are the same, pixel for pixel; on a
-// difference both go to build/screens, named after the step.
-void ExpectSamePicture(const QImage& shown, const QImage& other, const std::string& step, const char* otherName) {
+// difference both are kept with the grabs, named after the step.
+void ExpectSamePicture(RealWindow& w, const QImage& shown, const QImage& other, const std::string& step,
+                       const char* otherName) {
   ASSERT_EQ(shown.size(), other.size());
   int differing = 0, firstX = -1, firstY = -1;
   for (int y = 0; y < shown.height(); ++y)
@@ -77,10 +78,8 @@ void ExpectSamePicture(const QImage& shown, const QImage& other, const std::stri
   EXPECT_EQ(differing, 0) << "pixels differ from the " << otherName << " picture, the first at " << firstX << ","
                           << firstY;
   if (differing > 0) {
-    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/screens/" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + step;
-    shown.save(QString::fromStdString(base + "-shown.png"));
-    other.save(QString::fromStdString(base + "-" + otherName + ".png"));
+    w.Keep(shown, step + "-shown");
+    w.Keep(other, step + "-" + otherName);
   }
 }
 
@@ -96,7 +95,7 @@ void ExpectShownAsRepainted(RealWindow& w, const std::string& step) {
   w.Input().Settle();
   const QImage repainted = w.EditorOnScreen();
   if (hidden) vcl::ShowCaret(0);
-  ExpectSamePicture(shown, repainted, step, "repainted");
+  ExpectSamePicture(w, shown, repainted, step, "repainted");
 }
 
 QImage EditorWithoutCaret(RealWindow& w) {
@@ -130,7 +129,7 @@ QImage ExpectShownAsLaidOutAfresh(RealWindow& w, const std::string& step) {
     EXPECT_TRUE(found) << "the selection \"" << selected << "\" is not where it was after a fresh layout";
   }
   const QImage fresh = EditorWithoutCaret(w);
-  ExpectSamePicture(shown, fresh, step, "laid-out-afresh");
+  ExpectSamePicture(w, shown, fresh, step, "laid-out-afresh");
   return shown;
 }
 

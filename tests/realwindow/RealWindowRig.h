@@ -2,7 +2,7 @@
 // The program's main window on the X display the test runs on
 // (tests/testkit/on-x-display), driven by the X server's own pointer and key
 // events (testkit::RealInput) as a user drives it, with a grab of the whole
-// screen after each step in build/screens/<Suite>-<Test>-NN-<step>.png.
+// screen after each step in build/screens/<Suite>-<Test>-p<process>-NN-<step>.png.
 // The window is the main window tests' (MainWindowRig): a scratch settings
 // folder and project folder, message boxes answered by DialogScript.
 #include <gtest/gtest.h>
@@ -57,6 +57,8 @@ class RealWindow {
   // Empty when the display is fit for the test.
   const std::string& Problem() const { return input_.Problem(); }
   std::string Shot(const std::string& step) { return screens_.Shot(step); }
+  // A picture of the test's own kept beside the grabs, numbered with them.
+  std::string Keep(const QImage& picture, const std::string& step) { return screens_.Keep(picture, step); }
   // The visual editor as the X server shows it.
   QImage EditorOnScreen();
 

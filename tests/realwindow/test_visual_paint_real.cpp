@@ -162,7 +162,7 @@ ChangePlace PlaceOf(RealWindow& w, const std::string& changed, const std::string
 // row above and below its line as it was; on the line, what lies left of
 // the text as it was, and what follows it up to the line's end moved along
 // by the text's change of width, and the rest of the row as it was.
-void ExpectUnchangedBeside(const QImage& before, const QImage& after, const ChangePlace& was,
+void ExpectUnchangedBeside(RealWindow& w, const QImage& before, const QImage& after, const ChangePlace& was,
                            const ChangePlace& is, const std::string& step) {
   SCOPED_TRACE(step);
   ASSERT_EQ(before.size(), after.size());
@@ -192,10 +192,8 @@ void ExpectUnchangedBeside(const QImage& before, const QImage& after, const Chan
   EXPECT_EQ(differing, 0) << "pixels away from the changed text differ from before, the first at " << firstX << ","
                           << firstY;
   if (differing > 0) {
-    const std::string base = std::string(TOLVANE_BUILD_DIR) + "/screens/" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + step;
-    before.save(QString::fromStdString(base + "-before.png"));
-    after.save(QString::fromStdString(base + "-after.png"));
+    w.Keep(before, step + "-before");
+    w.Keep(after, step + "-after");
   }
 }
 
@@ -578,7 +576,7 @@ TEST(VisualPaint, TheFontDialogsChangesPaintAsAFreshLayoutAndStayOnTheirText) {
       }
       ChangePlace is = PlaceOf(w, changed, lineStart, lineEnd);
       if (row.on == On::Caret) is.changed.setLeft(was.changed.left());
-      ExpectUnchangedBeside(before, after, was, is, step);
+      ExpectUnchangedBeside(w, before, after, was, is, step);
       w.Input().Key(Qt::Key_S, Qt::ControlModifier);
       saved.push_back({w.Folders().Write(step + ".htm", Slurp(page)), originalCopy, &row,
                        row.on == On::TwoWords ? std::vector<std::string>{"strong", "plain"}

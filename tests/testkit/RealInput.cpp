@@ -19,10 +19,15 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 // Xlib's headers come last: its macros clash with names in Qt's.
 #include <X11/XKBlib.h>
@@ -815,6 +820,31 @@ void RealInput::Type(const std::string& text) {
   Settle();
 }
 
+namespace {
+
+// The process id in a grab's name after "<name>-": "p<id>-NN-..."; 0 for a
+// name of the older kind without one ("NN-..."), -1 for another name that
+// only starts alike.
+long GrabProcess(const std::string& rest) {
+  size_t at = 0;
+  long process = 0;
+  if (!rest.empty() && rest[0] == 'p') {
+    at = 1;
+    while (at < rest.size() && isdigit(static_cast<unsigned char>(rest[at]))) ++at;
+    if (at == 1 || at >= rest.size() || rest[at] != '-') return -1;
+    process = std::stol(rest.substr(1, at - 1));
+    ++at;
+  }
+  size_t digits = at;
+  while (digits < rest.size() && isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+  if (digits < at + 2 || digits >= rest.size() || rest[digits] != '-') return -1;
+  return process;
+}
+
+bool ProcessRuns(long process) { return process > 0 && (kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH); }
+
+}  // namespace
+
 Screens::Screens(std::string folder, std::string name, std::function<void()> pump)
     : folder_(std::move(folder)), name_(std::move(name)), pump_(std::move(pump)) {
   if (name_.empty()) {
@@ -826,14 +856,33 @@ Screens::Screens(std::string folder, std::string name, std::function<void()> pum
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
   fs::create_directories(folder_);
   const std::string prefix = name_ + "-";
+  const long self = static_cast<long>(getpid());
   for (const auto& e : fs::directory_iterator(folder_)) {
     const std::string file = e.path().filename().string();
-    // Only this name's numbered files: "<name>-NN-...".
     if (file.rfind(prefix, 0) != 0) continue;
-    size_t digits = prefix.size();
-    while (digits < file.size() && isdigit(static_cast<unsigned char>(file[digits]))) ++digits;
-    if (digits >= prefix.size() + 2 && digits < file.size() && file[digits] == '-') fs::remove(e.path());
+    const long process = GrabProcess(file.substr(prefix.size()));
+    // A copy of the test still running beside this one keeps its grabs.
+    if (process < 0 || (process != self && ProcessRuns(process))) continue;
+    std::error_code ignored;
+    fs::remove(e.path(), ignored);
   }
+}
+
+Screens::~Screens() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (count_ == 0 || !test || !test->result()->Failed()) return;
+  // Copies side by side each failing in their own way are told apart here.
+  std::fprintf(stderr, "the grabs of this run: %s%s-p%ld-*.png\n", folder_.c_str(), name_.c_str(),
+               static_cast<long>(getpid()));
+}
+
+std::string Screens::NextFile(const std::string& step) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", ++count_);
+  std::string label = step;
+  for (char& c : label)
+    if (c == ' ' || c == '/' || c == '\\') c = '-';
+  return folder_ + name_ + "-p" + std::to_string(static_cast<long>(getpid())) + "-" + number + "-" + label + ".png";
 }
 
 std::string Screens::Shot(const std::string& step) {
@@ -845,17 +894,19 @@ std::string Screens::Shot(const std::string& step) {
     if (pump_) pump_();
     QThread::msleep(5);
   }
-  char number[16];
-  std::snprintf(number, sizeof number, "%02d", ++count_);
-  std::string label = step;
-  for (char& c : label)
-    if (c == ' ' || c == '/' || c == '\\') c = '-';
-  const std::string file = folder_ + name_ + "-" + number + "-" + label + ".png";
+  const std::string file = NextFile(step);
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   const bool saved = !screen.isNull() && screen.save(QString::fromStdString(file));
   EXPECT_TRUE(saved) << file;
   last_ = saved ? file : std::string();
   return last_;
+}
+
+std::string Screens::Keep(const QImage& picture, const std::string& step) {
+  const std::string file = NextFile(step);
+  const bool saved = !picture.isNull() && picture.save(QString::fromStdString(file));
+  EXPECT_TRUE(saved) << file;
+  return saved ? file : std::string();
 }
 
 }  // namespace testkit

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class QImage;
 class QWidget;
 
 namespace testkit {
@@ -177,14 +178,24 @@ class RealInput {
   void AwayFromLastPress(QPoint at);
 };
 
-// Grabs of the whole screen, saved as <folder>/<name>-NN-<step>.png in the
-// order taken; the files of an earlier run of the same name go at the start.
+// Grabs of the whole screen, saved as <folder>/<name>-p<process>-NN-<step>.png
+// in the order taken. Copies of a test run side by side (a hunt for a
+// failure that comes now and then) each keep their own grabs under their
+// process id; at the start, the grabs of this name that a process no
+// longer running left (an earlier run) go, and so do this process's own.
+// A failed test names its grabs on the error output as it ends.
 class Screens {
  public:
   // Without a name, the running GoogleTest test's ("Suite-Test").
   explicit Screens(std::string folder, std::string name = {}, std::function<void()> pump = {});
+  ~Screens();
+  Screens(const Screens&) = delete;
+  Screens& operator=(const Screens&) = delete;
   // The file written (empty when the grab failed).
   std::string Shot(const std::string& step);
+  // A picture the test made itself (a window's own drawing to compare with
+  // the screen), saved beside the grabs in their order.
+  std::string Keep(const QImage& picture, const std::string& step);
   const std::string& Last() const { return last_; }
 
  private:
@@ -193,6 +204,8 @@ class Screens {
   std::function<void()> pump_;
   int count_ = 0;
   std::string last_;
+
+  std::string NextFile(const std::string& step);
 };
 
 }  // namespace testkit
