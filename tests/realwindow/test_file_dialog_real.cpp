@@ -76,12 +76,14 @@ bool ClickCommandAndAnswerItsFileDialog(RealWindow& w, vcl::TBasicAction* aComma
 
 // The share of the page's picture (shown on the screen at `at`) that the
 // screen shows around the dialogs over the main window (every window of
-// the program's but that one), each channel within `tolerance`; every
-// other pixel counted.
-double ShownAroundDialogs(const QImage& screen, const QImage& page, QPoint at, QWidget* mainWindow, int tolerance) {
+// the program's but that one, with the window manager's frame where the
+// server has it: Qt's copy follows later), each channel within
+// `tolerance`; every other pixel counted.
+double ShownAroundDialogs(testkit::RealInput& input, const QImage& screen, const QImage& page, QPoint at,
+                          QWidget* mainWindow, int tolerance) {
   std::vector<QRect> dialogs;
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (top != mainWindow && top->isVisible()) dialogs.push_back(top->frameGeometry().adjusted(-4, -4, 4, 4));
+    if (top != mainWindow && top->isVisible()) dialogs.push_back(input.FrameOnScreen(top).adjusted(-4, -4, 4, 4));
   int all = 0, same = 0;
   for (int y = 0; y < page.height(); y += 2)
     for (int x = 0; x < page.width(); x += 2) {
@@ -285,7 +287,7 @@ TEST(FileDialogView, ThePageStaysDrawnBehindAFileDialog) {
   const auto kept = [&](QFileDialog*) {
     w.Input().Wait(500);
     w.Input().Settle();
-    return ShownAroundDialogs(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), before, editorAt,
+    return ShownAroundDialogs(w.Input(), QGuiApplication::primaryScreen()->grabWindow(0).toImage(), before, editorAt,
                               w.Form()->Widget()->window(), 0);
   };
   double opened = -1, moved = -1;
@@ -295,9 +297,10 @@ TEST(FileDialogView, ThePageStaysDrawnBehindAFileDialog) {
     // The dialog moved over another part of the page (the window manager
     // moves it, as a drag of its title bar does): the part it left is
     // drawn again.
-    const QPoint from = d->pos();
-    d->move(from + QPoint(200, 150));
-    w.Input().WaitFor([&] { return d->pos() != from; }, 5000);
+    // Qt takes the move as made at once; the screen shows it once the
+    // window manager has answered.
+    d->move(d->pos() + QPoint(200, 150));
+    EXPECT_TRUE(w.Input().WaitShown(d)) << w.Input().WindowState(d);
     moved = kept(d);
     w.Shot("dialog-moved");
     w.Input().Key(Qt::Key_Escape);
@@ -327,7 +330,7 @@ TEST(FileDialogView, ThePageStaysDrawnBehindEachFileDialogAsTheWindowChanges) {
     const QImage own = editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     if (hidden) vcl::ShowCaret(0);
-    return ShownAroundDialogs(screen, own, w.Input().OnScreen(editor, QPoint(0, 0)), window, 8);
+    return ShownAroundDialogs(w.Input(), screen, own, w.Input().OnScreen(editor, QPoint(0, 0)), window, 8);
   };
   // Insert Picture's Browse opens its file dialog over the picture dialog,
   // which stays up over the page meanwhile.
@@ -369,12 +372,14 @@ TEST(FileDialogView, ThePageStaysDrawnBehindEachFileDialogAsTheWindowChanges) {
       w.Input().Settle();
       window->resize(900, 600);
       window->move(40, 30);
-      w.Input().WaitFor([&] { return window->width() == 900; }, 5000);
+      // Read once the screen shows the window at its new place and size,
+      // not when Qt has asked for them.
+      EXPECT_TRUE(w.Input().WaitFor([&] { return window->width() == 900; }, 5000));
+      EXPECT_TRUE(w.Input().WaitShown(window)) << w.Input().WindowState(window);
       resized = drawn(d);
       w.Shot(std::string(row.command) + "-window-changed");
-      const QPoint from = d->pos();
-      d->move(from + QPoint(-150, 100));
-      w.Input().WaitFor([&] { return d->pos() != from; }, 5000);
+      d->move(d->pos() + QPoint(-150, 100));
+      EXPECT_TRUE(w.Input().WaitShown(d)) << w.Input().WindowState(d);
       moved = drawn(d);
       w.Shot(std::string(row.command) + "-dialog-moved");
       w.Input().Key(Qt::Key_Escape);

@@ -240,7 +240,7 @@ TEST(NewUser, TheWindowOpensInsideTheScreen) {
     EXPECT_TRUE(input.WaitActive(top));
     input.Settle();
     screens.Shot(row.what);
-    const QRect frame = top->frameGeometry();
+    const QRect frame = input.FrameOnScreen(top);
     EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                       << frame.height() << " on a work area of " << area.width() << "x"
                                       << area.height();

@@ -283,11 +283,14 @@ TEST(SmallScreen, TheNewDictionaryDialogShowsItsWholeTitle) {
     EXPECT_EQ(d->Caption(), "New Custom Dictionary");
     // The window manager's title bar: the title in its bold face beside
     // the icon and three buttons, each about as wide as the bar is high.
-    const int bar = window->geometry().top() - window->frameGeometry().top();
+    // Read from the server's frame: Qt's copy lags the window manager's.
+    EXPECT_TRUE(input.WaitShown(window));
+    const QRect frame = input.FrameOnScreen(window);
+    const int bar = input.OnScreen(window, QPoint(0, 0)).y() - frame.top();
     QFont bold = QApplication::font();
     bold.setBold(true);
     const int title = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(d->Caption()));
-    EXPECT_GE(window->frameGeometry().width(), title + 4 * bar) << "title bar " << bar << " high";
+    EXPECT_GE(frame.width(), title + 4 * bar) << "title bar " << bar << " high";
     // The field and the buttons keep to the dialog's right edge.
     EXPECT_EQ(d->CancelButton->Left() + d->CancelButton->Width() + 6, d->ClientWidth());
     EXPECT_EQ(d->NameEdit->Left() + d->NameEdit->Width() + 6, d->ClientWidth());

@@ -584,7 +584,7 @@ TEST(RealSpelling, TheDialogStandsClearOfTheWordItAsksAbout) {
     EXPECT_NE(r.Left, -1) << "the word is not marked";
     const QRect inEditor(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
     const QRect onScreen(input.OnScreen(editor->Widget(), inEditor.topLeft()), inEditor.size());
-    const QRect frame = dialog->frameGeometry();
+    const QRect frame = input.FrameOnScreen(dialog);
     EXPECT_FALSE(frame.intersects(onScreen))
         << "the dialog at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
         << " covers the word at " << onScreen.x() << "," << onScreen.y();

@@ -280,13 +280,17 @@ TEST(TableRows, AFieldsetsSidesBesideItsTableStayThroughRepaints) {
   other.show();
   ASSERT_TRUE(w.Input().WaitShown(&other));
   w.Input().Settle();
-  const QPoint title = other.frameGeometry().topLeft() + QPoint(30, (other.geometry().top() - other.frameGeometry().top()) / 2);
+  // Its title bar, where the server has the frame: Qt learns of the frame
+  // and of the window manager's moves later.
+  const auto title = [&] {
+    const QRect frame = w.Input().FrameOnScreen(&other);
+    return frame.topLeft() + QPoint(30, (w.Input().OnScreen(&other, QPoint(0, 0)).y() - frame.top()) / 2);
+  };
   const QPoint overSide = w.Input().OnScreen(editor, {address.left() - 40, address.top() - 10});
-  w.Input().DragAt(title, overSide);
+  w.Input().DragAt(title(), overSide);
   w.Input().Settle();
   w.Shot("covered");
-  w.Input().DragAt(other.frameGeometry().topLeft() + QPoint(30, (other.geometry().top() - other.frameGeometry().top()) / 2),
-                   w.Input().OnScreen(editor, {address.left() + 600, address.top() + 200}));
+  w.Input().DragAt(title(), w.Input().OnScreen(editor, {address.left() + 600, address.top() + 200}));
   other.hide();
   w.Input().Settle();
   ExpectShownAsRepainted(w, "uncovered");

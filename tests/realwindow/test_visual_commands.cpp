@@ -950,7 +950,7 @@ TEST(VisualCommands, TheFindDialogKeepsTheSizeOfItsContents) {
   EXPECT_EQ(text(find->size()), text(find->sizeHint())) << "the dialog is not the size of its contents";
   // The user takes the frame's lower right corner and pulls it out.
   const QSize before = find->size();
-  const QRect frame = find->frameGeometry();
+  const QRect frame = w.Input().FrameOnScreen(find);
   w.Input().DragAt(frame.bottomRight() - QPoint(3, 2), frame.bottomRight() + QPoint(120, 80));
   w.Input().Wait(300);
   ProgramPump();
