@@ -28,7 +28,7 @@ void TpsIntStack::CheckSlot(Integer aSlot) const {
 }
 
 size_t TpsIntStack::SlotAt(Integer aSlot) const {
-  size_t at = static_cast<size_t>(FCount);
+  size_t at = 0;
   for (Integer slot = 1; slot < aSlot; ++slot) at += 1 + static_cast<size_t>(FValues[at]);
   return at;
 }
@@ -46,8 +46,9 @@ void TpsIntStack::Resize(size_t aAt, size_t aOld, size_t aCount) {
 }
 
 void TpsIntStack::Push(Integer aValue) {
-  Resize(static_cast<size_t>(FCount), 0, 1);
-  FValues[static_cast<size_t>(FCount++)] = aValue;
+  if (FValues.size() == FValues.capacity()) FValues.reserve(FValues.size() + 1 + static_cast<size_t>(FGrowBy));
+  FValues.push_back(aValue);
+  ++FCount;
 }
 
 bool TpsIntStack::Pop(Integer& aValue) {
@@ -55,17 +56,18 @@ bool TpsIntStack::Pop(Integer& aValue) {
     aValue = 0;
     return false;
   }
-  aValue = FValues[static_cast<size_t>(--FCount)];
-  Resize(static_cast<size_t>(FCount), 1, 0);
+  aValue = FValues.back();
+  FValues.pop_back();
+  --FCount;
   return true;
 }
 
 void TpsIntStack::Clear() {
-  Resize(0, static_cast<size_t>(FCount), 0);
+  Resize(LiveAt(), static_cast<size_t>(FCount), 0);
   FCount = 0;
 }
 
-// The slots lie after the live values, so neither copy below overlaps
+// The slots lie before the live values, so neither copy below overlaps
 // what it copies from.
 void TpsIntStack::SaveState(Integer aSlot) {
   CheckSlot(aSlot);
@@ -74,19 +76,20 @@ void TpsIntStack::SaveState(Integer aSlot) {
   const size_t count = static_cast<size_t>(FCount);
   Resize(at + 1, static_cast<size_t>(FValues[at]), count);
   FValues[at] = FCount;
-  std::copy(FValues.begin(), FValues.begin() + static_cast<std::ptrdiff_t>(count),
-            FValues.begin() + static_cast<std::ptrdiff_t>(at + 1));
+  const auto live = FValues.begin() + static_cast<std::ptrdiff_t>(LiveAt());
+  std::copy(live, live + static_cast<std::ptrdiff_t>(count), FValues.begin() + static_cast<std::ptrdiff_t>(at + 1));
 }
 
 void TpsIntStack::RestoreState(Integer aSlot) {
   CheckSlot(aSlot);
   if (aSlot == 0) return;
-  const size_t count = static_cast<size_t>(FValues[SlotAt(aSlot)]);
-  Resize(0, static_cast<size_t>(FCount), count);
-  FCount = static_cast<Integer>(count);
   const size_t at = SlotAt(aSlot);
+  const size_t count = static_cast<size_t>(FValues[at]);
+  Resize(LiveAt(), static_cast<size_t>(FCount), count);
+  FCount = static_cast<Integer>(count);
   std::copy(FValues.begin() + static_cast<std::ptrdiff_t>(at + 1),
-            FValues.begin() + static_cast<std::ptrdiff_t>(at + 1 + count), FValues.begin());
+            FValues.begin() + static_cast<std::ptrdiff_t>(at + 1 + count),
+            FValues.begin() + static_cast<std::ptrdiff_t>(LiveAt()));
 }
 
 void TpsIntStack::DropState(Integer aSlot) {
@@ -99,9 +102,10 @@ void TpsIntStack::DropState(Integer aSlot) {
 
 void TpsIntStack::Assign(const TpsIntStack& aSource) {
   if (&aSource == this) return;
-  Resize(0, static_cast<size_t>(FCount), static_cast<size_t>(aSource.FCount));
+  Resize(LiveAt(), static_cast<size_t>(FCount), static_cast<size_t>(aSource.FCount));
   FCount = aSource.FCount;
-  std::copy(aSource.FValues.begin(), aSource.FValues.begin() + aSource.FCount, FValues.begin());
+  const auto from = aSource.FValues.begin() + static_cast<std::ptrdiff_t>(aSource.LiveAt());
+  std::copy(from, from + aSource.FCount, FValues.begin() + static_cast<std::ptrdiff_t>(LiveAt()));
 }
 
 // ---------------------------------------------------------------------------

@@ -38,7 +38,7 @@ class TpsIntStack {
 
   Integer Count() const { return FCount; }
   // The live value at aIndex (0 is the bottom of the stack).
-  Integer Item(Integer aIndex) const { return FValues[static_cast<size_t>(aIndex)]; }
+  Integer Item(Integer aIndex) const { return FValues[LiveAt() + static_cast<size_t>(aIndex)]; }
   Integer GrowBy() const { return FGrowBy; }
 
  protected:
@@ -51,12 +51,16 @@ class TpsIntStack {
   void CheckSlot(Integer aSlot) const;
   // Where slot aSlot's count stands in FValues (aSlot > 0).
   size_t SlotAt(Integer aSlot) const;
+  // Where the live values start in FValues.
+  size_t LiveAt() const { return FValues.size() - static_cast<size_t>(FCount); }
   // Room for aCount values in place of the aOld values at aAt; what
   // follows moves along.
   void Resize(size_t aAt, size_t aOld, size_t aCount);
 
   // One block a stack, as a page's view keeps one for each of its nodes:
-  // the live values, then each saved slot as its count and its values.
+  // each saved slot as its count and its values, then the live values.
+  // The live values come last so that a push or a pop, far more frequent
+  // than a save, moves none of the saved ones.
   int16_t FSlotCount;
   std::vector<Integer> FValues;
 };

@@ -624,18 +624,16 @@ Integer TpsCSSFontSizeAttribute::GetPixelSizeFor(Integer aParentSize, Integer aP
 }
 
 Integer TpsCSSFontSizeAttribute::GetPixelSize(TpsStyleCanvas* aCanvas, TpsStyleStack* aStyleStack) const {
+  if (FKind == fskText) return -1;
   const Integer ppi = PixelsPerInch(aCanvas);
-  Integer parent = 12;
-  if (aStyleStack) {
-    // This attribute is the top of the stack's font-size sequence; the
-    // levels below it give the parent size, outermost first.
-    const TpsCSSAttributeSequence sequence = aStyleStack->GetAttributeSequence(CSS_FONT_SIZE);
-    for (size_t i = 0; i + 1 < sequence.size(); ++i) {
-      const auto* size = dynamic_cast<const TpsCSSFontSizeAttribute*>(sequence[i]);
-      const Integer pixels = size ? size->GetPixelSizeFor(parent, ppi) : -1;
-      if (pixels != -1) parent = pixels;
-    }
-  }
+  // A size in pixels, points or the like stands whatever the parent's:
+  // the levels below are not read for it (every inline element a layout
+  // opens applies its font-size again).
+  const bool relative = FKind == fskPercentage || FLength.Unit == cuEm || FLength.Unit == cuEx;
+  if (!relative) return GetPixelSizeFor(12, ppi);
+  // This attribute is the top of the stack's font-size sequence; the
+  // levels below it give the parent size.
+  const Integer parent = aStyleStack ? aStyleStack->FontPixelSizeOfLevels(ppi, true) : 12;
   return GetPixelSizeFor(parent, ppi);
 }
 
@@ -2713,18 +2711,7 @@ Integer TpsStyleStack::GetRelativeTopOffset() {
   return offset;
 }
 
-Integer TpsStyleStack::GetFontPixelSize() {
-  // Each level's size against the one below; a keyword leaves the size
-  // below standing, as it leaves the surface's font alone.
-  const Integer ppi = PixelsPerInch(FCanvas);
-  Integer size = 12;
-  for (const TpsCSSAttribute* attribute : GetAttributeSequence(CSS_FONT_SIZE)) {
-    const auto* fontSize = dynamic_cast<const TpsCSSFontSizeAttribute*>(attribute);
-    const Integer pixels = fontSize ? fontSize->GetPixelSizeFor(size, ppi) : -1;
-    if (pixels != -1) size = pixels;
-  }
-  return size;
-}
+Integer TpsStyleStack::GetFontPixelSize() { return FontPixelSizeOfLevels(PixelsPerInch(FCanvas), false); }
 
 namespace {
 
@@ -2773,6 +2760,34 @@ const TpsCSSAttribute* TpsStyleStack::GetInheritedPresentational(Integer aId) co
     return nullptr;
   }
   return nullptr;
+}
+
+Integer TpsStyleStack::FontPixelSizeOfLevels(Integer aPixelsPerInch, bool aLeaveInnermost) const {
+  // Each level's size against the one below; a keyword leaves the size
+  // below standing, as it leaves the surface's font alone. Read in place,
+  // level by level from the bottom, rather than through a sequence: every
+  // font-size a layout applies asks this, once per inline element.
+  Integer size = 12;
+  const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;
+  if (!sheet) return size;
+  const auto apply = [&](const TpsCSSAttribute* aAttribute) {
+    const auto* fontSize = dynamic_cast<const TpsCSSFontSizeAttribute*>(aAttribute);
+    const Integer pixels = fontSize ? fontSize->GetPixelSizeFor(size, aPixelsPerInch) : -1;
+    if (pixels != -1) size = pixels;
+  };
+  // A level ends below each -1 and at the top; the one found last is held
+  // back until another follows it.
+  const TpsCSSAttribute* held = nullptr;
+  for (Integer end = 0; end <= FCount; ++end) {
+    if (end < FCount && Item(end) != -1) continue;
+    Integer top = end - 1;
+    const TpsCSSAttribute* attribute = ElementsDeclaration(*this, *sheet, CSS_FONT_SIZE, top);
+    if (!attribute) continue;
+    if (held) apply(held);
+    held = attribute;
+  }
+  if (held && !aLeaveInnermost) apply(held);
+  return size;
 }
 
 TpsCSSAttributeSequence TpsStyleStack::GetAttributeSequence(Integer aId) const {

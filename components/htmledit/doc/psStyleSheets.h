@@ -1087,6 +1087,11 @@ class TpsStyleStack : public TpsIntStack {
   // The pixel size of the font at the top of the stack; 12 when no level
   // sets one that reads as a size.
   Integer GetFontPixelSize();
+  // The same at aPixelsPerInch, each level's font-size against the one
+  // below, outermost first; with aLeaveInnermost the innermost level that
+  // names one is left out (the size its own declaration is measured
+  // against).
+  Integer FontPixelSizeOfLevels(Integer aPixelsPerInch, bool aLeaveInnermost) const;
 
   void SetCanvas(TpsStyleCanvas* aCanvas) { FCanvas = aCanvas; }
   TpsStyleCanvas* Canvas() const { return FCanvas; }
