@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "ViewFixture.h"
 #include "htmledit/doc/psHtmlParser.h"
@@ -636,3 +637,83 @@ TEST(EditOperations, APageReadEditedAndWrittenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pass of the clean-up run again and again until a whole round of
+// them changes nothing: what the clean-up must leave, read slowly.
+bool CleanedUpByEveryPassUntilNoneChanges(TpsDataChunk& aChunk, bool aOpensContent) {
+  const TpsDataChunk::TpsCanRemoveEvent keepAnchors = [](TpsDataChunk*, TpsChunkElement* aOpen, bool& aRemove,
+                                                         TpsChunkElement*) {
+    if (TpsDataChunk::IsLinkTarget(aOpen)) aRemove = false;
+  };
+  bool any = false;
+  for (;;) {
+    bool changed = aOpensContent && aChunk.RemoveLeadingBlanks();
+    changed |= aChunk.CollapseBlanks();
+    changed |= aChunk.RemoveEmptyInlineTagPairs(keepAnchors);
+    changed |= aChunk.RemoveBlankInlineTagPairs(keepAnchors);
+    changed |= aChunk.RemoveInlineTagPairsWithoutText();
+    if (!changed) return any;
+    any = true;
+  }
+}
+
+// Random inline content: words, runs of blanks, comments, pictures, the
+// cursor and nested pairs (a link's target among them), often around
+// nothing but blanks or pictures.
+std::string RandomInlineFixture(std::mt19937& aRandom) {
+  const char* const pairs[][2] = {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<span>", "</span>"},
+                                  {"<a href=\"x.htm\">", "</a>"}, {"<a name=\"top\">", "</a>"}};
+  const char* const leaves[] = {"a", "word", " ", "  ", "\t", " \t ", "{c:<!-- x -->}", "<img src=\"p.png\">"};
+  std::string fixture;
+  std::vector<const char*> open;
+  bool cursor = false;
+  const int length = std::uniform_int_distribution<int>(1, 24)(aRandom);
+  for (int i = 0; i < length; ++i) {
+    const int pick = std::uniform_int_distribution<int>(0, 9)(aRandom);
+    if (pick < 2 && open.size() < 4) {
+      const auto& pair = pairs[std::uniform_int_distribution<size_t>(0, std::size(pairs) - 1)(aRandom)];
+      fixture += pair[0];
+      open.push_back(pair[1]);
+    } else if (pick < 4 && !open.empty()) {
+      fixture += open.back();
+      open.pop_back();
+    } else if (pick == 4 && !cursor) {
+      fixture += "|";
+      cursor = true;
+    } else {
+      fixture += leaves[std::uniform_int_distribution<size_t>(0, std::size(leaves) - 1)(aRandom)];
+    }
+  }
+  while (!open.empty()) {
+    fixture += open.back();
+    open.pop_back();
+  }
+  return fixture;
+}
+
+}  // namespace
+
+// The clean-up stops as soon as another round could change nothing; what
+// it leaves, and whether it changed anything, are what running every pass
+// until none changes gives, on content at the start of a block and not.
+TEST(EditOperations, CleanUpLeavesWhatEveryPassRunUntilNoneChangesLeaves) {
+  FakeHost host;
+  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < 300; ++round) {
+      const std::string fixture = RandomInlineFixture(random);
+      for (const bool opensContent : {false, true}) {
+        SCOPED_TRACE(fixture + (opensContent ? " (opening the content)" : ""));
+        auto cleaned = ReadFixture(fixture, host.Events);
+        auto expected = ReadFixture(fixture, host.Events);
+        const bool changed = TpsDocumentNode::CollapseBlanksAndEmptyPairs(*cleaned, opensContent);
+        const bool expectedChanged = CleanedUpByEveryPassUntilNoneChanges(*expected, opensContent);
+        EXPECT_EQ(DumpFixture(*cleaned), DumpFixture(*expected));
+        EXPECT_EQ(changed, expectedChanged);
+        EXPECT_NO_THROW(cleaned->Check(0, true));
+      }
+    }
+  }
+}

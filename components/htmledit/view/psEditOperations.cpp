@@ -510,13 +510,17 @@ bool TpsDocumentNode::CollapseBlanksAndEmptyPairs(TpsDataChunk& aChunk, bool aOp
   };
   bool any = false;
   for (;;) {
-    bool changed = aOpensContent && aChunk.RemoveLeadingBlanks();
-    changed |= aChunk.CollapseBlanks();
-    changed |= aChunk.RemoveEmptyInlineTagPairs(keepAnchors);
-    changed |= aChunk.RemoveBlankInlineTagPairs(keepAnchors);
-    changed |= aChunk.RemoveInlineTagPairsWithoutText();
-    if (!changed) return any;
-    any = true;
+    bool reshaped = aOpensContent && aChunk.RemoveLeadingBlanks();
+    const bool collapsed = aChunk.CollapseBlanks();
+    reshaped |= aChunk.RemoveEmptyInlineTagPairs(keepAnchors);
+    reshaped |= aChunk.RemoveBlankInlineTagPairs(keepAnchors);
+    reshaped |= aChunk.RemoveInlineTagPairsWithoutText();
+    any |= reshaped || collapsed;
+    // Blanks collapsed once have no run left to collapse, and the pair
+    // passes after them already read what the collapse left: only a pair
+    // or a leading blank taken out can give another round work. A page of
+    // thousands of lines is walked once less for its first key.
+    if (!reshaped) return any;
   }
 }
 

@@ -1155,6 +1155,59 @@ TEST(StyleStack, FontSizesOffsetsAndLineHeights) {
   EXPECT_EQ(sizes[1]->GetAsString(), "150%");
 }
 
+// The font a stack applies as levels open and close: sizes in pixels and
+// points stand on their own, em and percentages are taken against the
+// level below, a keyword leaves the size below standing, also for the
+// relative sizes inside it; at another resolution the same.
+TEST(StyleStack, FontSizesAppliedAsLevelsOpenAndClose) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet,
+          "body { font-size: 20px }\n"
+          "p { font-size: 150% }\n"
+          "span { font-size: 2em }\n"
+          "b { font-size: 10pt }\n"
+          "i { font-size: 200% }\n"
+          "small { font-size: smaller }\n"
+          "em { font-size: 0.5em }\n"
+          "u { color: red }\n");
+  struct Case {
+    Integer pixelsPerInch;
+    // The size after each level opens: body, p, span, b, i, small, em, u.
+    std::vector<Integer> sizes;
+  };
+  const Case cases[] = {
+      {96, {20, 30, 60, 13, 26, 26, 13, 13}},
+      // 20px is 30 pixels at 144 per inch, 10pt 20.
+      {144, {30, 45, 90, 20, 40, 40, 20, 20}},
+  };
+  const char* const levels[] = {"body", "p", "span", "b", "i", "small", "em", "u"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelsPerInch);
+    TpsStyleContextTree tree(&sheet);
+    TpsStyleStack stack(&tree);
+    FakeStyleCanvas canvas;
+    canvas.PixelsPerInch = c.pixelsPerInch;
+    stack.SetCanvas(&canvas);
+    for (size_t i = 0; i < std::size(levels); ++i) {
+      SCOPED_TRACE(levels[i]);
+      stack.BeginLevel();
+      stack.PushStyle(sheet.IndexOfStyle(levels[i]));
+      stack.PushSeparator();
+      EXPECT_EQ(canvas.Height, -c.sizes[i]);
+      EXPECT_EQ(stack.GetFontPixelSize(), c.sizes[i]);
+    }
+    // Closed again, each level gives back the size of the one below.
+    for (size_t i = std::size(levels) - 1; i > 0; --i) {
+      SCOPED_TRACE(levels[i]);
+      stack.EndLevel();
+      // A keyword sets nothing on the surface: back at its level the
+      // surface keeps what the level closed had set.
+      if (std::string(levels[i - 1]) != "small") EXPECT_EQ(canvas.Height, -c.sizes[i - 1]);
+      EXPECT_EQ(stack.GetFontPixelSize(), c.sizes[i - 1]);
+    }
+  }
+}
+
 // Box offsets in pixels: lengths by their unit at 96 pixels per inch; em,
 // ex and percentages against the font size the stack computes for the
 // level, 12 pixels without one; negative offsets count as 0; the sign
