@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cstdlib>
 
 #include "rtl/Clock.h"
@@ -810,6 +811,57 @@ void InstallAltLettersTypeNothing() {
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(InstallAltLettersTypeNothing)
+
+namespace {
+
+// Qt's widgets take as their active window the one the window manager
+// gives the keyboard, except while one of Qt's pop-ups is open: an
+// activation that comes then is dropped (a completion list still closing
+// as the dialog over the window goes, on a busy machine). The window gets
+// the keys all the same, but Qt counts no window active and no widget
+// focused, and never looks again: the window system has nothing new to
+// tell it. Whatever asks for the active window or the focus then missed
+// the window's keys (Alt and F10 brought no key tips). A key that reaches
+// the window the window manager made active makes it Qt's active window
+// again, before anything handles the key.
+class KeysFollowTheActiveWindow : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The override comes first: Qt asks the focused widget about a key
+    // before its own shortcuts, then sends the key to the window.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    QWindow* given = QGuiApplication::focusWindow();
+    if (!given || QApplication::activePopupWidget()) return false;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->windowHandle() == given) return false;
+    QWidget* window = nullptr;
+    if (auto* w = qobject_cast<QWidget*>(watched)) {
+      window = w->window();
+    } else if (watched == given) {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == given) window = top;
+    }
+    if (!window || window->windowHandle() != given || !window->isVisible()) return false;
+    // A window a modal one blocks takes no keys: it stays as it is.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return false;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(window);
+    QT_WARNING_POP
+    return false;
+  }
+};
+
+void InstallKeysFollowTheActiveWindow() {
+  auto* app = QCoreApplication::instance();
+  auto* filter = new KeysFollowTheActiveWindow;
+  filter->setParent(app);
+  app->installEventFilter(filter);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallKeysFollowTheActiveWindow)
 
 bool ControlEventFilter::InputMethod(QObject* watched, QInputMethodEvent* e) {
   // An input method's result reaches the control as typed characters, one

@@ -518,6 +518,13 @@ void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string&
 
 // A Qt file dialog answered as a user answers it: the name typed over the
 // one it proposes, then Return.
+void DropQtsActiveWindow() {
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(nullptr);
+  QT_WARNING_POP
+}
+
 void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name) {
   auto* dialog = qobject_cast<QFileDialog*>(up);
   ASSERT_NE(dialog, nullptr) << "no file dialog came up";

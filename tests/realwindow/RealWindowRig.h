@@ -168,4 +168,11 @@ void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string&
 // over the one it proposes, then Return.
 void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name);
 
+// The program as Qt leaves it when an activation comes while one of its
+// pop-ups is open (a completion list closing on a busy machine): the
+// window manager keeps the keyboard on the window, so keys still reach it,
+// but Qt counts no window active and no widget focused. The crossing
+// hangs on the machine's timing, so a test makes the state it leaves.
+void DropQtsActiveWindow();
+
 }  // namespace idetest

@@ -327,6 +327,43 @@ TEST(DialogKeys, DictionaryEditorWorksFromTheKeyboardAlone) {
   EXPECT_EQ(TopModalForm(), nullptr);
 }
 
+// A dialog whose window Qt no longer counts active while the window
+// manager keeps the keyboard on it (DropQtsActiveWindow): its mnemonics
+// still put the caret in their fields, switch its pages and press its
+// buttons, and what is typed goes where the caret went.
+TEST(DialogKeys, MnemonicsAnswerInADialogQtLostAsItsActiveWindow) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  const std::string dictionaries = w.ScratchDictionaries();
+  spell::TCustomDictionary dictionary;
+  dictionary.SetFilename(dictionaries + "/inactive.adu");
+  dictionary.SetLoaded(true);
+  ModalSteps steps(input);
+  steps.On<TCustomDictionaryEditDialog>("editor", [&](TCustomDictionaryEditDialog* d) {
+    ASSERT_TRUE(input.WaitActive(d->Widget()->window()));
+    const auto focused = [d] { return d->ActiveControl() ? d->ActiveControl()->Name() : std::string("none"); };
+    DropQtsActiveWindow();
+    input.Key(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(focused(), "IgnoreEdit");
+    input.Type("zebraword");
+    input.Key(Qt::Key_Return);
+    EXPECT_TRUE(dictionary.IsIgnored("zebraword"));
+    DropQtsActiveWindow();
+    input.Key(Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(d->PageControl->ActivePage(), d->AutoCorrectWordsSheet);
+    w.Shot("autocorrect-page");
+    DropQtsActiveWindow();
+    input.Key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    if (d->ModalResult() == vcl::mrNone) d->SetModalResult(vcl::mrCancel);
+  });
+  steps.Start();
+  w.Form()->Spell()->ShowEditCustomDictionaryDialog(&dictionary);
+  EXPECT_TRUE(steps.Done()) << "pending: " << steps.Pending();
+  EXPECT_EQ(TopModalForm(), nullptr);
+}
+
 // Select device: Escape cancels, Enter takes the row the user clicked, a
 // double click takes its row at once.
 TEST(DialogKeys, SelectDeviceByEnterAndByDoubleClick) {

@@ -31,6 +31,7 @@
 #include "ribbon/RorIvezEviPager.h"
 #include "ribbon/RorIvezEviToolBar.h"
 #include "rtl/Strings.h"
+#include "vcl/FindDialog.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
@@ -905,4 +906,50 @@ TEST_F(RealRibbonKeyTips, EveryCommandByItsKeyTipsDoesWhatItsClickDoes) {
   w.ClickText("alpha", true);
   input.Type("zz");
   EXPECT_TRUE(input.WaitFor([&] { return body().find("alphazz") != std::string::npos; })) << body();
+}
+
+// Fault: once Qt had lost its active window while the window manager kept
+// the keyboard on the main window (DropQtsActiveWindow), Alt and F10
+// brought no key tips: the keys reached the page, but the ribbon found its
+// window inactive. Each key is pressed in that state, over the page with
+// the caret in it; the window's key tips and shortcuts answer as they do
+// in the window the user sees active.
+TEST_F(RealRibbonKeyTips, KeysReachTheWindowsCommandsWhenQtLostItsActiveWindow) {
+  const std::string page = w.OpenPage("inactive.htm", "<html><body><p>alpha</p></body></html>");
+  QWidget* find = nullptr;
+  const struct {
+    const char* what;
+    const char* typed;  // into the page first, while the window is still active for Qt
+    std::function<void()> press;
+    std::function<bool()> done;
+  } cases[] = {
+      {"Ctrl+S", "!", [&] { input.Key(Qt::Key_S, Qt::ControlModifier); },
+       [&] { return Slurp(page).find("alpha!") != std::string::npos; }},
+      {"Alt", "", [&] { TapAlt(); }, [&] { return pager->KeyTipMode(); }},
+      {"F10", "", [&] { input.Key(Qt::Key_F10); }, [&] { return pager->KeyTipMode(); }},
+      {"Ctrl+F", "", [&] { input.Key(Qt::Key_F, Qt::ControlModifier); },
+       [&] { return (find = form->FindDialog1->DialogWidget()) && find->isVisible(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.ClickText("alpha", true);
+    ASSERT_TRUE(input.WaitFor([&] { return form->HTMLEdit->Focused(); }));
+    input.Type(c.typed);
+    DropQtsActiveWindow();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    c.press();
+    const bool done = input.WaitFor(c.done);
+    w.Shot(std::string("after-") + c.what);
+    EXPECT_TRUE(done) << c.what << " did nothing";
+    // Back to the page as the user goes back.
+    if (pager->KeyTipMode()) {
+      input.Key(Qt::Key_Escape);
+      input.Key(Qt::Key_Escape);
+      EXPECT_TRUE(input.WaitFor([&] { return !pager->KeyTipMode(); }));
+    }
+    if (find && find->isVisible()) {
+      input.Key(Qt::Key_Escape);
+      EXPECT_TRUE(input.WaitFor([&] { return !find->isVisible(); }));
+    }
+  }
 }
