@@ -22,6 +22,7 @@
 #include "RealWindowRig.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/doc/psElementPool.h"
 #include "vcl/Caret.h"
 #include "vcl/Forms.h"
 
@@ -318,4 +319,45 @@ TEST(RealCaretBlink, EachBlinkDrawsAndErasesTheBarAndRepaintsNothingElse) {
           << bar.height() << " bar";
   }
   w.Shot("blinked");
+}
+
+// Fault: each move of the pointer over a line asked whether a link stood
+// under it through a copy of the line's whole block: over a pasted log of
+// a few megabytes in one div every move copied all of it, and the
+// program's memory grew by as much again as the page took.
+TEST(RealPointerOverPage, MovesOverABlockOfThousandsOfLinesCopyNoneOfItAndStillFindItsLink) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string page = OneBlockPage(2u << 20);
+  const std::string start = "Pasted log<br>\n";
+  page.insert(page.find(start) + start.size(), "<a href=\"log.html\">Linked start<br>\nLinked end</a> plain<br>\n");
+  w.OpenPage("log.htm", page);
+  w.Form()->HTMLEdit->SetLinkHoverCursor(vcl::crHandPoint);
+  // Before the pointer first goes over the page: the pool keeps what a
+  // copy took, and later copies would fit in it.
+  const htmldoc::TpsElementPoolUse before = htmldoc::ElementPoolUse();
+  w.ClickText("Pasted log");
+  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
+  QWidget* editor = w.Form()->HTMLEdit->Widget();
+  struct Row {
+    const char* text;
+    Qt::CursorShape shape;
+  };
+  // The link opened a line above; then plain text after it closed, and a
+  // line far from any link.
+  const Row rows[] = {{"Linked end", Qt::PointingHandCursor},
+                      {"plain", Qt::IBeamCursor},
+                      {"Linked start", Qt::PointingHandCursor},
+                      {"Line 20:", Qt::IBeamCursor}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    w.Input().Move(editor, w.TextInEditor(row.text));
+    EXPECT_TRUE(w.Input().WaitFor([&] { return editor->cursor().shape() == row.shape; }))
+        << "the cursor shows " << editor->cursor().shape();
+  }
+  w.Shot("pointer over the log");
+  const htmldoc::TpsElementPoolUse after = htmldoc::ElementPoolUse();
+  // A copy of the block took some twenty bytes a character of the page.
+  EXPECT_LT(after.BlockBytes - before.BlockBytes, size_t{1} << 20)
+      << "the element records' pool grew from " << before.BlockBytes << " to " << after.BlockBytes << " bytes";
 }

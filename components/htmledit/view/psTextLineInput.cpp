@@ -406,13 +406,9 @@ TpsChunkElement* TpsTextNode::FindCharacterAtX(Integer aX, bool aStrict) {
 }
 
 bool TpsTextNode::IsLinkAtX(Integer aX) {
-  TpsChunkElement* element = FindCharacterAtX(aX, true);
-  if (!element) return false;
-  // Links may open in an earlier line of the block: the block's list tells.
-  auto* block = dynamic_cast<TpsDocumentNode*>(GetParent());
-  std::unique_ptr<TpsDataChunk> copy = block ? block->GetChunk(true) : nullptr;
-  TpsChunkElement* same = copy ? copy->FindElementById(element->Id) : nullptr;
-  return same && copy->FindEnclosingTag(htmldoc::TAG_A, htmldoc::ttOpening, same, false);
+  // Asked at every move of the pointer over the line: a copy of the
+  // block's list to look in would copy a page of bare text whole each time.
+  return LinkOpenAt(FindCharacterAtX(aX, true)) != nullptr;
 }
 
 std::unique_ptr<htmldoc::TpsHtmlTag> TpsTextNode::LinkTagUnder(Integer aX) {
@@ -421,13 +417,7 @@ std::unique_ptr<htmldoc::TpsHtmlTag> TpsTextNode::LinkTagUnder(Integer aX) {
     const TpsLineItem& item = FItems.GetItem(i);
     if (item.Kind == loText && item.Element && aX >= item.X && aX < item.X + item.Width) element = item.Element;
   }
-  if (!element) return nullptr;
-  // The link may open in an earlier line of the block: the block's list
-  // tells.
-  auto* block = dynamic_cast<TpsDocumentNode*>(GetParent());
-  std::unique_ptr<TpsDataChunk> copy = block ? block->GetChunk(true) : nullptr;
-  TpsChunkElement* same = copy ? copy->FindElementById(element->Id) : nullptr;
-  TpsChunkElement* open = same ? copy->FindEnclosingTag(htmldoc::TAG_A, htmldoc::ttOpening, same, false) : nullptr;
+  TpsChunkElement* open = LinkOpenAt(element);
   return open ? htmldoc::TpsHtmlTag::CreateCopy(*open->Tag) : nullptr;
 }
 

@@ -832,6 +832,33 @@ void AddLinkHint(TpsTextNode& aLine, IpsEditorHost* aEditor, TpsChunkElement* aL
   if (canShow) aLine.AddHintArea(std::make_unique<TpsRectangularHintTriggerArea>(&aLine, area, std::move(settings), text));
 }
 
+// The opening tag of the innermost link open at the end of aBefore, a line
+// of aParent, once aClosed of those open there are left out (a line after
+// it closed them); found by looking back over the lines of aBefore's run.
+// Nullptr when none is.
+TpsChunkElement* LinkOpenLookingBack(TpsWindow& aParent, TpsTextNode& aBefore, Integer aClosed) {
+  Integer closed = aClosed;
+  // Steps through the parent's children by index: finding each line's
+  // place among them again would make it a walk over the whole run per line.
+  for (Integer i = aParent.IndexOfChild(&aBefore); i >= 0; --i) {
+    auto* line = dynamic_cast<TpsTextNode*>(aParent.Child(i));
+    if (!line) {
+      // A floated wrapper stands among the lines; a block ends the run.
+      if (!aParent.Child(i)->WindowFlags.GetFlag(wfFloating)) break;
+      continue;
+    }
+    // A line without a link's tag neither opens nor closes one.
+    if (!line->HoldsLinkTag()) continue;
+    TpsDataChunk* chunk = line->GetLineChunk();
+    for (TpsChunkElement* e = chunk ? chunk->Last() : nullptr; e; e = e->Prev) {
+      if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;
+      if (e->Tag->GetTagType() == htmldoc::ttClosing) ++closed;
+      if (e->Tag->GetTagType() == htmldoc::ttOpening && closed-- == 0) return e;
+    }
+  }
+  return nullptr;
+}
+
 // The links a line starts inside of: opened on an earlier line of the
 // same run of lines and not closed before this one. Handed over from the
 // line before when the same pass laid it; else found by looking back,
@@ -845,25 +872,7 @@ TpsLinkCarryScope::OpenLinks LinksOpenBefore(TpsTextNode& aLine) {
   // The run starts here: nothing is open.
   if (!before) return {};
   if (const TpsLinkCarryScope::OpenLinks* carried = TpsLinkCarryScope::Carried(*before)) return *carried;
-  Integer closed = 0;
-  // Steps through the parent's children by index: finding each line's
-  // place among them again would make it a walk over the whole run per line.
-  for (Integer i = parent->IndexOfChild(before); i >= 0; --i) {
-    auto* line = dynamic_cast<TpsTextNode*>(parent->Child(i));
-    if (!line) {
-      // A floated wrapper stands among the lines; a block ends the run.
-      if (!parent->Child(i)->WindowFlags.GetFlag(wfFloating)) break;
-      continue;
-    }
-    // A line without a link's tag neither opens nor closes one.
-    if (!line->HoldsLinkTag()) continue;
-    TpsDataChunk* chunk = line->GetLineChunk();
-    for (TpsChunkElement* e = chunk ? chunk->Last() : nullptr; e; e = e->Prev) {
-      if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;
-      if (e->Tag->GetTagType() == htmldoc::ttClosing) ++closed;
-      if (e->Tag->GetTagType() == htmldoc::ttOpening && closed-- == 0) return {{e}, false};
-    }
-  }
+  if (TpsChunkElement* open = LinkOpenLookingBack(*parent, *before, 0)) return {{open}, false};
   return {};
 }
 
@@ -903,6 +912,25 @@ void BuildLinkHints(TpsTextNode& aLine, IpsEditorHost* aEditor) {
 thread_local TpsLinkCarryScope* tLinkCarry = nullptr;
 
 }  // namespace
+
+TpsChunkElement* TpsTextNode::LinkOpenAt(TpsChunkElement* aElement) {
+  if (!aElement) return nullptr;
+  // Back from the element over its line: a link's closing tag there
+  // closes one opened before it.
+  Integer closed = 0;
+  for (TpsChunkElement* e = aElement->Prev; e; e = e->Prev) {
+    if (TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_A) continue;
+    if (e->Tag->GetTagType() == htmldoc::ttClosing) ++closed;
+    if (e->Tag->GetTagType() == htmldoc::ttOpening && closed-- == 0) return e;
+  }
+  // Then over the lines before it, which most often hold no link at all
+  // (a page of bare text in one div: tens of thousands of lines).
+  HoldsLinkTag();
+  TpsWindow* parent = GetParent();
+  if (!parent || parent->LinkLineCount() == (CountsAsLinkLine() ? 1 : 0)) return nullptr;
+  TpsTextNode* before = LineBesideInRun(*this, false);
+  return before ? LinkOpenLookingBack(*parent, *before, closed) : nullptr;
+}
 
 TpsLinkCarryScope::TpsLinkCarryScope(TpsWindow* aParent) : FParent(aParent), FOuter(tLinkCarry) { tLinkCarry = this; }
 

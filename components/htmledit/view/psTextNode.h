@@ -149,6 +149,10 @@ class TpsTextNode : public TpsDocumentNode {
   htmldoc::TpsChunkElement* FindCharacterAtX(Integer aX, bool aStrict);
   // The character at aX (strictly) lies inside a link.
   bool IsLinkAtX(Integer aX);
+  // The opening tag of the innermost link around aElement, one of the
+  // line's elements: opened before it on this line, or on an earlier line
+  // of its run and not closed before it; nullptr when it lies in none.
+  htmldoc::TpsChunkElement* LinkOpenAt(htmldoc::TpsChunkElement* aElement);
   // A copy of the opening "a" tag around the character drawn at aX (aX
   // within its item, relative to the line); null when no character is
   // drawn there or it lies in no link.

@@ -849,6 +849,49 @@ TEST(EditorMouse, TheCursorOverALinkIsLinkHoverCursor) {
   EXPECT_EQ(w->cursor().shape(), Qt::IBeamCursor);
 }
 
+// Over a character the pointer shows the link cursor when a link is open
+// there: opened before it on its line, or on an earlier line of the block
+// and not closed before it. The link's tag is the innermost one open.
+TEST(EditorMouse, ALinkOpenOnAnEarlierLineOfTheBlockShowsTheLinkCursorUntilItCloses) {
+  EditorOnForm f(600, 300);
+  f.Editor->SetLinkHoverCursor(vcl::crHandPoint);
+  LoadKeyPage(f,
+              "<div>|plain<br><a href=\"a.html\">opened<br>still</a> out<br><b>bold <a href=\"b.html\">b1</a></b>"
+              "<br>after<br><a href=\"c.html\">c1<br><i>c2<br>c3</i></a><br>last</div><p>next <a href=\"d.html\">"
+              "d1</a></p><p>beyond</p>");
+  std::vector<htmlview::TpsTextNode*> lines = KeyTestLines(f.Editor);
+  struct Row {
+    size_t line;
+    rtl::Integer item;
+    const char* href;  // "" for none
+  };
+  const Row rows[] = {
+      {0, 0, ""},        // plain
+      {1, 0, "a.html"},  // opened on this line
+      {2, 0, "a.html"},  // still: opened on the line before
+      {2, 6, ""},        // " out": closed before it on this line
+      {3, 0, ""},        // bold, before its link
+      {3, 5, "b.html"},  // b1
+      {4, 0, ""},        // after: closed on the line before
+      {5, 0, "c.html"},  {6, 0, "c.html"}, {7, 1, "c.html"},  // two lines down, inside another tag
+      {8, 0, ""},                                               // last
+      {9, 0, ""},        {9, 5, "d.html"},  // another block
+      {10, 0, ""},       // a block after one whose link closed
+  };
+  ASSERT_EQ(lines.size(), 11u);
+  QWidget* w = f.Editor->Widget();
+  for (const Row& row : rows) {
+    SCOPED_TRACE("line " + std::to_string(row.line) + " item " + std::to_string(row.item));
+    htmlview::TpsTextNode* line = lines[row.line];
+    ASSERT_LT(row.item, line->Items().Count());
+    QtMouse(f, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, LeftOfItem(line, row.item));
+    const bool inLink = *row.href != '\0';
+    EXPECT_EQ(w->cursor().shape(), inLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    const std::unique_ptr<htmldoc::TpsHtmlTag> tag = line->LinkTagUnder(line->Items().GetItem(row.item).X + 1);
+    EXPECT_EQ(tag ? tag->GetAttribute("href") : AnsiString(), row.href);
+  }
+}
+
 }  // namespace
 
 namespace {
