@@ -5,6 +5,7 @@
 // indent and outdent, alignment and the edit protocol's own checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -513,6 +514,55 @@ TEST(EditOperations, CleanUpBeforeRelayout) {
   e.Send(psmRelayout);
   auto copy = e.Root->GetChunk(true);
   EXPECT_EQ(DumpFixture(*copy), "<p>a b| <a name=\"n\"></a></p><p>  c  </p>");
+}
+
+// A div's first key asks whether the clean-up would change its content,
+// reading the content where its lines hold it: the answer is the passes'
+// own on the joined list, wherever the lines break it.
+TEST(EditOperations, WhetherTheCleanUpChangesAListIsAnsweredInPlaceAsThePassesAnswer) {
+  struct Case {
+    const char* in;
+    bool opensContent;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"a b|c", true, false},
+      {" a|", true, true},                     // a blank before anything shown
+      {" a|", false, false},                   // ... kept where the content goes on before
+      {"| a", true, false},                    // the cursor comes first
+      {"a  b|", true, true},                   // a run of blanks
+      {"a | b", true, false},                  // the cursor keeps two blanks apart
+      {"a {c:x} b|", true, false},             // so does a comment
+      {"a <br> b|", true, true},               // a line break does not
+      {"a<br>b<br>c|", true, false},
+      {"a<b></b>b|", true, true},              // an empty pair
+      {"a<i> </i>b|", true, true},             // a pair around a blank
+      {"a<i>|</i>b", true, false},             // the cursor is content
+      {"a<a name=\"n\"></a>b|", true, false},  // a link's target stays
+      {"a<a href=\"x\"></a>b|", true, true},
+      {"a<b><img src=\"p.bmp\"></b>b|", true, true},     // a pair around a picture only
+      {"a<a href=\"x\"><img src=\"p.bmp\"></a>b|", true, false},  // unless it is a link
+      {"a<b>x</b> <i>y</i>|", true, false},
+      {"<b> </b>", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    FakeHost host;
+    std::unique_ptr<TpsDataChunk> list = ReadFixture(c.in, host.Events);
+    std::unique_ptr<TpsDataChunk> copy = list->Clone(false);
+    EXPECT_EQ(TpsDocumentNode::CollapseBlanksAndEmptyPairs(*copy, c.opensContent), c.changes);
+    std::vector<TpsChunkElement*> elements;
+    for (TpsChunkElement* e = list->First(); e; e = e->Next) elements.push_back(e);
+    // The list cut into stretches of one element, two, three, and whole.
+    for (size_t length : {size_t{1}, size_t{2}, size_t{3}, elements.size()}) {
+      SCOPED_TRACE(length);
+      TpsListRuns runs;
+      for (size_t i = 0; i < elements.size(); i += length)
+        runs.Runs.push_back({elements[i], elements[std::min(i + length, elements.size()) - 1]});
+      EXPECT_EQ(TpsDocumentNode::CollapsesBlanksOrEmptyPairs(runs, c.opensContent), c.changes);
+    }
+    EXPECT_EQ(DumpFixture(*list), c.in) << "the list was read, not changed";
+  }
 }
 
 TEST(EditOperations, DeleteSelectionClearsTheSelectionObject) {

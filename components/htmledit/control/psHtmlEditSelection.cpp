@@ -663,14 +663,28 @@ bool TpsHTMLEditBase::FindText(const AnsiString& aText, bool aFromCursor, bool a
       FEditMode == htmlview::emImage && FSelectedImage ? FSelectedImage->GetElementID() : 0;
   if (!aFromCursor && !picture) MoveCursorToDocumentStart();
   if (aText.empty() || !RootWindow()) return false;
-  const std::unique_ptr<TpsDataChunk> copy = RootWindow()->GetChunk(true);
+  // The page is searched where the view's lists hold it: a copy of a page
+  // of megabytes at each search would take as much memory again as the
+  // page. Where the lists do not hold it all (content out for an edit), a
+  // copy stands in as one stretch.
+  htmlview::TpsListRuns runs;
+  std::unique_ptr<TpsDataChunk> copy;
+  if (!RootWindow()->AppendListRuns(runs)) {
+    runs.Runs.clear();
+    copy = RootWindow()->GetChunk(true);
+    if (!copy->IsEmpty()) runs.Runs.push_back({copy->First(), copy->Last()});
+  }
+  // From beside the picture, or the page's end, or the cursor.
+  htmldoc::TpsStretchPlace from;
+  if (!picture || aFromCursor) {
+    from = htmldoc::FindInStretches(runs.Runs, [picture](const htmldoc::TpsChunkElement* e) {
+      return picture ? e->Id == picture : e->Kind == htmldoc::ceCursor;
+    });
+    if (!picture && !from.At) return false;
+  }
   const WideString text = rtl::Utf8ToWide(aText);
   uint32_t startId = 0, endId = 0;
-  const bool found =
-      picture ? copy->FindTextFrom(aFromCursor ? copy->FindElementById(picture) : nullptr, text, aMatchCase, aForward,
-                                   startId, endId)
-              : copy->FindText(text, aMatchCase, aForward, startId, endId);
-  if (!found) return false;
+  if (!TpsDataChunk::FindTextAmong(runs.Runs, from, text, aMatchCase, aForward, startId, endId)) return false;
   if (picture) UnselectImage();
   TextSelection();
   FSelection->SelectRangeByIDs(startId, endId);

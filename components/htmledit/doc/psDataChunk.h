@@ -307,6 +307,27 @@ bool IsTableCode(Byte aTagCode);
 // nullptr when the node stands for none or for several.
 using TpsNodeStandIn = const TpsChunkElement* (*)(const TpsChunkElement& aPlaceholder);
 
+// A stretch of a list, First to Last (reached from First by Next): a
+// page is read where the view's lists hold it as such stretches, joined
+// in order, not as a copy of it.
+struct TpsListStretch {
+  TpsChunkElement* First;
+  TpsChunkElement* Last;
+};
+// A place among stretches walked as one list: the stretch and the element
+// in it; At is nullptr past either end.
+struct TpsStretchPlace {
+  size_t Stretch = 0;
+  TpsChunkElement* At = nullptr;
+};
+// The first (or last) element of the stretches joined.
+TpsStretchPlace StretchesEnd(const std::vector<TpsListStretch>& aStretches, bool aFirst);
+// The element after (or before) aPlace in the stretches joined.
+TpsStretchPlace StepInStretches(const std::vector<TpsListStretch>& aStretches, TpsStretchPlace aPlace, bool aForward);
+// The place of the first element aTest holds for; At nullptr when none.
+TpsStretchPlace FindInStretches(const std::vector<TpsListStretch>& aStretches,
+                                const std::function<bool(const TpsChunkElement*)>& aTest);
+
 struct TpsDataChunkFocus {
   TpsChunkElement* SavedFirst;
   TpsChunkElement* SavedLast;
@@ -692,6 +713,9 @@ class TpsDataChunk {
   // In every run of spaces and tabs all but the last go; the cursor ends
   // a run.
   bool CollapseBlanks();
+  // What ends a run of blanks for CollapseBlanks: what shows as a
+  // character, the cursor, or a comment.
+  static bool EndsBlankRun(const TpsChunkElement* e);
   void RemoveInlineTags(bool aIncludeLinks);
   bool RemovePlaceholders();
   void RemoveCustomTags();
@@ -884,6 +908,11 @@ class TpsDataChunk {
   // whose selection is a picture holds no cursor: its search starts here.
   bool FindTextFrom(const TpsChunkElement* aFrom, const WideString& aText, bool aMatchCase, bool aForward,
                     uint32_t& aStartId, uint32_t& aEndId) const;
+  // The same search over stretches of lists joined in order, from beside
+  // aFrom (At nullptr: from their start, or end).
+  static bool FindTextAmong(const std::vector<TpsListStretch>& aStretches, TpsStretchPlace aFrom,
+                            const WideString& aText, bool aMatchCase, bool aForward, uint32_t& aStartId,
+                            uint32_t& aEndId);
 
   // --- The first tag pair of a code (psDocument.cpp) --------------------------
   // The first opening tag of the code and the first closing tag after it.

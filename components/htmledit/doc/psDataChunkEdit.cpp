@@ -461,11 +461,15 @@ bool TpsDataChunk::CollapseBlanks() {
         removed = true;
       }
       pending = e;
-    } else if (ShowsAsCharacter(e) || e->Kind == ceCursor || IsComment(e)) {
+    } else if (EndsBlankRun(e)) {
       pending = nullptr;
     }
   }
   return removed;
+}
+
+bool TpsDataChunk::EndsBlankRun(const TpsChunkElement* e) {
+  return ShowsAsCharacter(e) || (e && e->Kind == ceCursor) || IsComment(e);
 }
 
 void TpsDataChunk::RemoveInlineTags(bool aIncludeLinks) {

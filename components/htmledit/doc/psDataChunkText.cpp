@@ -662,15 +662,25 @@ bool TpsDataChunk::FindText(const WideString& aText, bool aMatchCase, bool aForw
 bool TpsDataChunk::FindTextFrom(const TpsChunkElement* aFrom, const WideString& aText, bool aMatchCase, bool aForward,
                                 uint32_t& aStartId, uint32_t& aEndId) const {
   aStartId = aEndId = 0;
+  if (!FFirst) return false;
+  const std::vector<TpsListStretch> whole{{FFirst, FLast}};
+  return FindTextAmong(whole, {0, const_cast<TpsChunkElement*>(aFrom)}, aText, aMatchCase, aForward, aStartId, aEndId);
+}
+
+bool TpsDataChunk::FindTextAmong(const std::vector<TpsListStretch>& aStretches, TpsStretchPlace aFrom,
+                                 const WideString& aText, bool aMatchCase, bool aForward, uint32_t& aStartId,
+                                 uint32_t& aEndId) {
+  aStartId = aEndId = 0;
   if (aText.empty()) return false;
   const WideString pattern = aMatchCase ? aText : TpsStrings::WideLowerCase(aText);
   const size_t length = pattern.size();
   // The characters of the current match in walking order; after a
   // mismatch the search starts again at the character after the failed
   // match's first one, so no occurrence is missed ("aab" in "aaab").
-  std::vector<TpsChunkElement*> matched;
-  TpsChunkElement* e = aFrom ? (aForward ? aFrom->Next : aFrom->Prev) : (aForward ? First() : Last());
-  while (e) {
+  std::vector<TpsStretchPlace> matched;
+  TpsStretchPlace p = aFrom.At ? StepInStretches(aStretches, aFrom, aForward) : StretchesEnd(aStretches, aForward);
+  while (p.At) {
+    const TpsChunkElement* e = p.At;
     if (IsBlockTag(e) || TagCodeOf(e) == TAG_BR) {
       matched.clear();
     } else if (e->Kind == ceChar) {
@@ -679,22 +689,55 @@ bool TpsDataChunk::FindTextFrom(const TpsChunkElement* aFrom, const WideString& 
       const WideChar actual =
           aMatchCase ? e->Char : TpsStrings::WideLowerCase(WideString(1, e->Char))[0];
       if (actual == expected) {
-        matched.push_back(e);
+        matched.push_back(p);
         if (matched.size() == length) {
-          aStartId = (aForward ? matched.front() : matched.back())->Id;
-          aEndId = (aForward ? matched.back() : matched.front())->Id;
+          aStartId = (aForward ? matched.front() : matched.back()).At->Id;
+          aEndId = (aForward ? matched.back() : matched.front()).At->Id;
           return true;
         }
       } else if (count > 0) {
-        TpsChunkElement* restart = matched.front();
+        const TpsStretchPlace restart = matched.front();
         matched.clear();
-        e = aForward ? restart->Next : restart->Prev;
+        p = StepInStretches(aStretches, restart, aForward);
         continue;
       }
     }
-    e = aForward ? e->Next : e->Prev;
+    p = StepInStretches(aStretches, p, aForward);
   }
   return false;
+}
+
+TpsStretchPlace StretchesEnd(const std::vector<TpsListStretch>& aStretches, bool aFirst) {
+  if (aFirst) {
+    for (size_t i = 0; i < aStretches.size(); ++i)
+      if (aStretches[i].First) return {i, aStretches[i].First};
+  } else {
+    for (size_t i = aStretches.size(); i-- > 0;)
+      if (aStretches[i].Last) return {i, aStretches[i].Last};
+  }
+  return {aStretches.size(), nullptr};
+}
+
+TpsStretchPlace StepInStretches(const std::vector<TpsListStretch>& aStretches, TpsStretchPlace aPlace, bool aForward) {
+  const TpsListStretch& here = aStretches[aPlace.Stretch];
+  if (aForward) {
+    if (aPlace.At != here.Last) return {aPlace.Stretch, aPlace.At->Next};
+    for (size_t i = aPlace.Stretch + 1; i < aStretches.size(); ++i)
+      if (aStretches[i].First) return {i, aStretches[i].First};
+    return {aStretches.size(), nullptr};
+  }
+  if (aPlace.At != here.First) return {aPlace.Stretch, aPlace.At->Prev};
+  for (size_t i = aPlace.Stretch; i-- > 0;)
+    if (aStretches[i].Last) return {i, aStretches[i].Last};
+  return {aStretches.size(), nullptr};
+}
+
+TpsStretchPlace FindInStretches(const std::vector<TpsListStretch>& aStretches,
+                                const std::function<bool(const TpsChunkElement*)>& aTest) {
+  for (size_t i = 0; i < aStretches.size(); ++i)
+    for (TpsChunkElement* e = aStretches[i].First; e; e = e == aStretches[i].Last ? nullptr : e->Next)
+      if (aTest(e)) return {i, e};
+  return {aStretches.size(), nullptr};
 }
 
 }  // namespace htmldoc

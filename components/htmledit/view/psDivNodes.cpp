@@ -546,6 +546,16 @@ bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblin
 }
 
 bool TpsDivNode::CleanUpLeavesContent() {
+  // Asked at the first key in the div: read where the lines hold the
+  // content, a div of thousands of lines (a page of pasted text) is not
+  // copied whole for it.
+  TpsListRuns runs;
+  if (AppendListRuns(runs)) {
+    for (const TpsListRun& run : runs.Runs)
+      for (const TpsChunkElement* e = run.First; e; e = e == run.Last ? nullptr : e->Next)
+        if (e->Kind == htmldoc::ceChar && e->Placeholder) return false;
+    return !CollapsesBlanksOrEmptyPairs(runs, true);
+  }
   TpsDataChunk copy;
   AppendChunkCopy(copy);
   // A placeholder goes once the caret has left its line.

@@ -28,10 +28,7 @@ class TpsSelectionMarkRequest;
 
 // A stretch of one of the view's own lists, First to Last, and where a
 // gathering of such stretches stands.
-struct TpsListRun {
-  htmldoc::TpsChunkElement* First;
-  htmldoc::TpsChunkElement* Last;
-};
+using TpsListRun = htmldoc::TpsListStretch;
 struct TpsListRuns {
   std::vector<TpsListRun> Runs;
   // The first cursor met is left out of the stretches (and this cleared).
@@ -216,6 +213,10 @@ class TpsDocumentNode : public TpsWindow {
   // pairs, run on aChunk until none changes it; true when one did. With
   // aOpensContent the blanks at its start go too.
   static bool CollapseBlanksAndEmptyPairs(htmldoc::TpsDataChunk& aChunk, bool aOpensContent);
+  // Whether those passes would change the list aRuns' stretches make when
+  // joined in order, read where they stand: a div of thousands of lines
+  // is asked without a copy of it.
+  static bool CollapsesBlanksOrEmptyPairs(const TpsListRuns& aRuns, bool aOpensContent);
   // On the focused block of the content taken out.
   void SetBlockAlignment(Byte aAlignment);
 

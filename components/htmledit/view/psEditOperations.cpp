@@ -524,6 +524,51 @@ bool TpsDocumentNode::CollapseBlanksAndEmptyPairs(TpsDataChunk& aChunk, bool aOp
   }
 }
 
+namespace {
+
+// Whether the closing tag of aCode follows aOpen with only elements
+// aBetween accepts before it.
+bool ClosesAfterOnly(const std::vector<TpsListRun>& aRuns, htmldoc::TpsStretchPlace aOpen, Byte aCode,
+                     bool (*aBetween)(const TpsChunkElement*)) {
+  htmldoc::TpsStretchPlace p = htmldoc::StepInStretches(aRuns, aOpen, true);
+  while (p.At && aBetween(p.At)) p = htmldoc::StepInStretches(aRuns, p, true);
+  return TpsDataChunk::IsTag(p.At, aCode, htmldoc::ttClosing);
+}
+
+bool IsBlankInRuns(const TpsChunkElement* e) { return TpsDataChunk::IsBlank(e); }
+bool IsBlankOrPictureInRuns(const TpsChunkElement* e) {
+  return TpsDataChunk::IsBlank(e) || TpsDataChunk::IsImageTag(e);
+}
+
+}  // namespace
+
+bool TpsDocumentNode::CollapsesBlanksOrEmptyPairs(const TpsListRuns& aRuns, bool aOpensContent) {
+  const std::vector<TpsListRun>& runs = aRuns.Runs;
+  // As the passes read the list each: the blanks before the first thing
+  // shown go, all but the last blank of a run go, and so does an inline
+  // pair around nothing but blanks (a link's target aside), or, a link's
+  // own aside, around nothing but blanks and pictures. A pair around
+  // nothing is one around no blank.
+  bool leading = aOpensContent;
+  bool blankBefore = false;
+  for (htmldoc::TpsStretchPlace p = htmldoc::StretchesEnd(runs, true); p.At;
+       p = htmldoc::StepInStretches(runs, p, true)) {
+    const TpsChunkElement* e = p.At;
+    if (TpsDataChunk::IsSpaceOrTab(e)) {
+      if (leading || blankBefore) return true;
+      blankBefore = true;
+      continue;
+    }
+    if (TpsDataChunk::EndsBlankRun(e)) blankBefore = false;
+    if (TpsDataChunk::ShowsAsCharacter(e) || e->Kind == htmldoc::ceCursor) leading = false;
+    if (!TpsDataChunk::IsInlineOpenTag(e) || TpsDataChunk::IsLinkTarget(e)) continue;
+    const Byte code = TpsDataChunk::TagCodeOf(e);
+    if (ClosesAfterOnly(runs, p, code, IsBlankInRuns)) return true;
+    if (code != htmldoc::TAG_A && ClosesAfterOnly(runs, p, code, IsBlankOrPictureInRuns)) return true;
+  }
+  return false;
+}
+
 void TpsDocumentNode::SetBlockAlignment(Byte aAlignment) {
   PS_ASSERT(EditChunk && Editor);
   TpsChunkElement* open = EditChunk->First();
