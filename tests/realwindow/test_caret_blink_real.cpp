@@ -361,3 +361,35 @@ TEST(RealPointerOverPage, MovesOverABlockOfThousandsOfLinesCopyNoneOfItAndStillF
   EXPECT_LT(after.BlockBytes - before.BlockBytes, size_t{1} << 20)
       << "the element records' pool grew from " << before.BlockBytes << " to " << after.BlockBytes << " bytes";
 }
+
+// A key at the start of a pasted log of a few megabytes in one div, the
+// element records' pool watched from before the caret first went into it:
+// an edit there copies no more than the lines around the caret.
+void KeysAtTheStartOfABigBlockCopyNoneOfIt(const std::vector<int>& aKeys, const std::string& aShown) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("log.htm", OneBlockPage(2u << 20));
+  const htmldoc::TpsElementPoolUse before = htmldoc::ElementPoolUse();
+  w.ClickText("Pasted log");
+  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
+  for (int key : aKeys) w.Input().Key(key);
+  w.Input().Settle();
+  EXPECT_GE(w.TextInEditor(aShown).x(), 0) << "the page does not show \"" << aShown << "\"";
+  w.Shot("keys at the start of the log");
+  const htmldoc::TpsElementPoolUse after = htmldoc::ElementPoolUse();
+  // A copy of the block took some twenty bytes a character of the page.
+  EXPECT_LT(after.BlockBytes - before.BlockBytes, size_t{1} << 20)
+      << "the element records' pool grew from " << before.BlockBytes << " to " << after.BlockBytes << " bytes";
+}
+
+// Fault: the first key in a div asked whether a clean-up of its whole
+// content would change it through a copy of the whole div.
+TEST(RealKeysInABigBlock, TheFirstKeyInABlockOfThousandsOfLinesCopiesNoneOfIt) {
+  KeysAtTheStartOfABigBlockCopyNoneOfIt({Qt::Key_X}, "xPasted log");
+}
+
+// Fault: Delete in a div's first line looked for a character before the
+// caret's line, found the div's start and copied the whole div instead.
+TEST(RealKeysInABigBlock, DeleteInTheFirstLineOfABlockOfThousandsOfLinesCopiesNoneOfIt) {
+  KeysAtTheStartOfABigBlockCopyNoneOfIt({Qt::Key_Delete}, "asted log");
+}

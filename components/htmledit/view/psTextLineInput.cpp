@@ -69,8 +69,10 @@ BlockCopy CopyOfBlock(TpsWindow* aBlock) {
 // the caret's line stands among lines of the block's own, the lines from
 // the nearest before it that shows such a character to the nearest after
 // it that does hold all a look reads, as the whole block's copy has them.
-// A key in a big block of bare text does not copy the whole block.
-BlockCopy CopyAroundCursor(TpsWindow* aBlock, TpsWindow* aLine) {
+// A key in a big block of bare text does not copy the whole block. A
+// look that goes only forth (Delete's) starts at the caret's line, so a
+// key in the block's first line copies no more than its neighbours.
+BlockCopy CopyAroundCursor(TpsWindow* aBlock, TpsWindow* aLine, bool aLooksBack) {
   const Integer at = aBlock ? aBlock->IndexOfChild(aLine) : -1;
   if (at < 0 || aBlock->WindowFlags.GetFlag(wfContentTakenOut)) return CopyOfBlock(aBlock);
   const Integer count = aBlock->ChildCount();
@@ -85,8 +87,8 @@ BlockCopy CopyAroundCursor(TpsWindow* aBlock, TpsWindow* aLine) {
     return false;
   };
   if (!line(at)) return CopyOfBlock(aBlock);
-  Integer first = at - 1, last = at + 1;
-  while (first >= 0 && line(first) && !showsNonBlank(first)) --first;
+  Integer first = aLooksBack ? at - 1 : at, last = at + 1;
+  while (aLooksBack && first >= 0 && line(first) && !showsNonBlank(first)) --first;
   while (last < count && line(last) && !showsNonBlank(last)) ++last;
   if (first < 0 || last >= count || !line(first) || !line(last)) return CopyOfBlock(aBlock);
   BlockCopy copy;
@@ -1056,7 +1058,7 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
   if (editor->ReadOnly()) return;
   editor->SaveUndoSnapshot();
   TpsWindow* block = GetParent();
-  BlockCopy copy = CopyAroundCursor(block, this);
+  BlockCopy copy = CopyAroundCursor(block, this, true);
   if (!copy.Cursor) return;
   TpsDeleteFacts f;
   f.HasSelection = editor->TextSelection()->Active();
@@ -1154,7 +1156,9 @@ void TpsTextNode::KeyDelete(TpsMessage& m) {
       FLineChunk->RemoveElement(close, true);
     }
   }
-  BlockCopy copy = CopyAroundCursor(block, this);
+  // Delete reads forth from the caret only: whether a character follows
+  // before a block tag, and whether the block shows one at all.
+  BlockCopy copy = CopyAroundCursor(block, this, false);
   if (!copy.Cursor) return;
   f.Ctrl = CtrlHeld(m);
   f.CharacterToDelete = NonBlankToBlockTag(copy.Cursor, true) || IsBreak(FLineChunk->Last());
