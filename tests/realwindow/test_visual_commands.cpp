@@ -42,6 +42,7 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/control/psHtmlEditPrintPreview.h"
 #include "htmledit/view/psCaret.h"
+#include "htmledit/view/psWindows.h"
 #include "ide/CommandForms.h"
 #include "ide/HelpFile.h"
 #include "ide/InsertPictureDlg.h"
