@@ -94,6 +94,23 @@ bool TypingReady(benchmark::State& state, const std::string& aHtml) {
   return FontsReady(state);
 }
 
+// One character typed at the caret, measured, and taken again by a
+// Backspace (a root transaction) outside the measure; gives the layouts of
+// the whole page the typing caused.
+Integer TypeAndTakeBack(benchmark::State& state, TypingPage& page) {
+  page.Host.Forget();
+  Integer rootLayouts = 0;
+  for (auto _ : state) {
+    page.Key(psmInsertTypedText, u"x");
+    state.PauseTiming();
+    rootLayouts += page.RootLayouts();
+    page.Key(psmKeyBackspace);
+    page.Host.Forget();
+    state.ResumeTiming();
+  }
+  return rootLayouts;
+}
+
 void BM_ViewTypeOneCharacter(benchmark::State& state) {
   const std::string html = ReadModuleGuide();
   if (!TypingReady(state, html)) return;
@@ -102,20 +119,8 @@ void BM_ViewTypeOneCharacter(benchmark::State& state) {
     state.SkipWithError("no paragraph took the caret");
     return;
   }
-  page.Host.Forget();
-  Integer rootLayouts = 0;
-  for (auto _ : state) {
-    page.Key(psmInsertTypedText, u"x");
-    state.PauseTiming();
-    // The character goes again with a Backspace (a root transaction),
-    // outside the measure.
-    rootLayouts += page.RootLayouts();
-    page.Key(psmKeyBackspace);
-    page.Host.Forget();
-    state.ResumeTiming();
-  }
   // Typed text stays in its paragraph: no layout of the whole page.
-  state.counters["root_layouts"] = rootLayouts;
+  state.counters["root_layouts"] = TypeAndTakeBack(state, page);
   state.counters["lines"] = TypedPageLines(page.Body);
 }
 BENCHMARK(BM_ViewTypeOneCharacter)->Unit(benchmark::kMicrosecond);
@@ -223,16 +228,7 @@ void BM_ViewTypeInTableGivenAWidth(benchmark::State& state) {
     state.SkipWithError("no cell took the caret");
     return;
   }
-  page.Host.Forget();
-  Integer rootLayouts = 0;
-  for (auto _ : state) {
-    page.Key(psmInsertTypedText, u"x");
-    state.PauseTiming();
-    rootLayouts += page.RootLayouts();
-    page.Key(psmKeyBackspace);
-    page.Host.Forget();
-    state.ResumeTiming();
-  }
+  const Integer rootLayouts = TypeAndTakeBack(state, page);
   // The character lands in the marked cell: its line reads "xmarked".
   page.Key(psmInsertTypedText, u"x");
   bool typed = false;
