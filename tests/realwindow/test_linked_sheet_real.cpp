@@ -216,6 +216,49 @@ TEST(LinkedSheet, ARuleOfTheLinkedSheetEditedInTheStylesheetViewKeepsTheUsersCha
   EXPECT_EQ(Slurp(rtl::ExtractFilePath(page) + "site.css"), css);
 }
 
+// Fault: the Stylesheet view written back took the linked file's comments
+// for the user's: the page was saved with a copy of the file's comments in
+// a sheet of its own, beside the link to the file that holds them, and
+// with a second copy of each once the page was opened again and the view
+// visited. The file's comments stay in the file, the one the user typed
+// with a rule goes with the page, once, also after the page is opened
+// again and the view written back once more; the file is left as it was.
+TEST(LinkedSheet, TheLinkedFilesCommentsStayInTheFileThroughTheStylesheetView) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string css = "/* \xC3\x9C" "berschriften \xE2\x80\x93 f\xC3\xBCr alle Seiten */\nh1 { color: #204080 }\n"
+                          ".warn { color: #c00000 /* Alarmrot */ }\n";
+  const std::string file = w.WriteProjectFile("haus.css", css);
+  const std::string page = w.OpenPage(
+      "haus.htm",
+      "<html><head><title>Haus</title><link rel=\"stylesheet\" href=\"haus.css\"></head><body>"
+      "<h1>\xC3\x9C" "bersicht</h1><p class=\"warn\">Kessel l\xC3\xA4" "uft</p><p>Pumpe</p></body></html>");
+  ide::Tfrm_Main* form = w.Form();
+  memo::TLumMemo* m = form->re_stylesheet;
+  const std::vector<std::string> typed = {"/* gr\xC3\xBCn */"};
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "the page opened again, the view written back once more" : "a rule typed in the view");
+    ClickViewTab(w, form->ts_Stylesheet);
+    w.Input().Click(m->Widget(), QPoint(m->Width() / 2, m->Height() / 2));
+    w.Input().Key(Qt::Key_End, Qt::ControlModifier);
+    w.Input().Key(Qt::Key_Return);
+    if (!again) w.Input().Type(".neu { color: #00a040 } /* gr\xC3\xBCn */");
+    w.Shot("sheet-typed");
+    ClickViewTab(w, form->ts_HTMLEdit);
+    TypeBesideAndSave(w, "Pumpe");
+    EXPECT_EQ(SheetRules("--comments", page), typed) << Slurp(page);
+    EXPECT_EQ(SheetRules("--page", page), SheetRules("--css", ".neu { color: #00a040 }")) << Slurp(page);
+    EXPECT_EQ(Slurp(file), css);
+    form->OpenPage(page);
+    w.Input().Settle();
+  }
+  ClickViewTab(w, form->ts_Stylesheet);
+  w.Shot("sheet-at-the-end");
+  EXPECT_EQ(TimesInView(m, "berschriften"), 1);
+  EXPECT_EQ(TimesInView(m, "/* Alarmrot */"), 1);
+  EXPECT_EQ(TimesInView(m, "/* gr\xC3\xBCn */"), 1);
+}
+
 // Fault: the view's sheet had no rules for an element's "id": a page's
 // "#status { color: ... }", or its linked sheet's, styled the paragraph in
 // the preview and in the module's page but not in the visual view. The

@@ -2435,6 +2435,22 @@ void TpsStyleSheet::KeepOrigins(const TpsStyleSheet& aBefore, Byte aOrigin) {
         }
       }
     }
+    // A comment too: one of the linked file's taken for the user's would be
+    // written into the page beside the file that holds it.
+    if (!style->FComments) continue;
+    for (TpsStyle::Comment& comment : *style->FComments) {
+      if (comment.Origin != aOrigin) continue;
+      for (const TpsStyle* before : rules) {
+        const auto& old = before->Comments();
+        const auto it = std::find_if(old.begin(), old.end(), [&](const TpsStyle::Comment& aOld) {
+          return aOld.Text == comment.Text && aOld.Inside == comment.Inside && aOld.After == comment.After;
+        });
+        if (it != old.end()) {
+          comment.Origin = it->Origin;
+          break;
+        }
+      }
+    }
   }
   for (size_t i = 0; i < FAtRules.size(); ++i) {
     if (FAtRuleOrigins[i] != aOrigin) continue;

@@ -580,6 +580,44 @@ TEST(StyleSheet, OriginsDecideWhatThePageHolds) {
             "em { color:green; }");
 }
 
+// The whole sheet read again as the user's after the Stylesheet view: a
+// comment of another author left as it was stays that author's, before
+// its rule and inside it, so the page does not take the linked file's
+// comments for its own; a comment the user added, and one the user's own
+// rule held, are written with the page.
+TEST(StyleSheet, ACommentLeftAsItWasKeepsItsAuthor) {
+  TpsStyleSheet sheet;
+  LoadCss(sheet, "/* built in */ body { margin: 0 }", cssErrorAll, soBuiltIn);
+  LoadCss(sheet, "/* the page's */ .pins { width: 88px }", cssErrorAll, soPage);
+  LoadCss(sheet, "/* Headings \xE2\x80\x93 f\xC3\xBCr alle */ h1 { color: #204080 /* blue */ } .warn { color: red }",
+          cssErrorAll, soLinked);
+  const AnsiString whole = sheet.GetAsString();
+  ASSERT_EQ(sheet.GetPageAsString(), "/* the page's */\r\n.pins { width:88px; }");
+
+  struct Row {
+    const char* what;
+    AnsiString edited;
+    const char* page;
+  } rows[] = {
+      {"nothing changed", whole, "/* the page's */\r\n.pins { width:88px; }"},
+      {"a rule and a comment added", whole + "\r\n.neu { color: green } /* gr\xC3\xBCn */",
+       "/* the page's */\r\n.pins { width:88px; }\r\n.neu { color:green; }\r\n/* gr\xC3\xBCn */"},
+      {"a comment added before the linked rule, in a rule of its own", whole + "\r\n/* mine */ .warn { }",
+       "/* the page's */\r\n.pins { width:88px; }\r\n/* mine */"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TpsStyleSheet again;
+    LoadCss(again, row.edited, cssErrorAll, soUser);
+    again.KeepOrigins(sheet, soUser);
+    EXPECT_EQ(again.GetPageAsString(), row.page);
+    // The linked file read once more as the page loads again adds nothing.
+    LoadCss(again, "/* Headings \xE2\x80\x93 f\xC3\xBCr alle */ h1 { color: #204080 /* blue */ } .warn { color: red }",
+            cssErrorAll, soLinked);
+    EXPECT_EQ(again.GetPageAsString(), row.page);
+  }
+}
+
 namespace {
 
 // One text read into the sheet as one author's; an empty text stands for
