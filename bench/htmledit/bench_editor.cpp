@@ -189,6 +189,17 @@ const std::string& PageFor(int aIndex) {
   return LargestPages()[static_cast<size_t>(aIndex)];
 }
 
+// The editor's look for a page in a QTextDocument: its paragraphs in Times
+// New Roman (Liberation Serif here) at 12 points, as the editor shows them,
+// so that both sides lay out and paint text of one face and size (Qt's own
+// default is a sans serif of 9 points, which sets a page in fewer, shorter
+// lines).
+QFont EditorFont() {
+  QFont font(QStringLiteral("Liberation Serif"));
+  font.setPointSize(12);
+  return font;
+}
+
 struct Editor {
   Editor() {
     Form = new vcl::TForm(vcl::Application, 0);
@@ -341,6 +352,7 @@ void BM_QTextDocumentSetHtmlOverOpenPage(benchmark::State& state) {
   const std::string bytes = bench::MixedPage(kOpenOverKB * 1024);
   const QString page = QString::fromUtf8(bytes);
   QTextDocument document;
+  document.setDefaultFont(EditorFont());
   document.setTextWidth(800);
   document.setHtml(page);
   benchmark::DoNotOptimize(document.size());
@@ -391,6 +403,7 @@ void MeasureSetHtml(benchmark::State& state, const std::string& aPage) {
   const QString html = QString::fromUtf8(aPage);
   const auto load = [&](bool aCount) {
     QTextDocument document;
+    document.setDefaultFont(EditorFont());
     document.setTextWidth(800);
     document.setHtml(html);
     benchmark::DoNotOptimize(document.size());  // lays it out
@@ -418,6 +431,7 @@ void BM_QTextDocumentToHtml(benchmark::State& state) {
     return;
   }
   QTextDocument document;
+  document.setDefaultFont(EditorFont());
   document.setHtml(QString::fromUtf8(PageFor(index)));
   for (auto _ : state) benchmark::DoNotOptimize(document.toHtml());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PageFor(index).size()));
@@ -537,10 +551,7 @@ void BM_QTextDocumentPrintPdf(benchmark::State& state) {
   QTemporaryDir dir;
   QTextDocument document;
   document.setUndoRedoEnabled(false);
-  // The editor's paragraphs: Times New Roman (Liberation Serif here) at 12 points.
-  QFont font(QStringLiteral("Liberation Serif"));
-  font.setPointSize(12);
-  document.setDefaultFont(font);
+  document.setDefaultFont(EditorFont());
   document.setHtml(QString::fromStdString(FiftyPages()));
   // Lengths here are in the document's units, 96 an inch, which the
   // layout scales to the writer's 300. Each paragraph as far below the
@@ -745,15 +756,9 @@ QRect TextArea(htmledit::TpsHTMLEdit& aEdit) {
                QSize(aEdit.ClientWidth(), aEdit.ClientHeight()));
 }
 
-// The editor's look for the page in a QTextEdit: its paragraphs in Times
-// New Roman (Liberation Serif here) at 12 points, as the editor shows
-// them, so both sides lay out and paint text of one size and the page is
-// as tall on both (its scroll bar shown and moved alike).
-void LookAsTheEditor(QTextEdit& aEdit) {
-  QFont font(QStringLiteral("Liberation Serif"));
-  font.setPointSize(12);
-  aEdit.document()->setDefaultFont(font);
-}
+// The same look in a QTextEdit, so that its scroll bar is shown and moved
+// alike too.
+void LookAsTheEditor(QTextEdit& aEdit) { aEdit.document()->setDefaultFont(EditorFont()); }
 
 // How tall each side lays the page out, in pixels.
 void CountHeight(benchmark::State& state, double aHeight) { state.counters["page_height"] = aHeight; }
@@ -1331,6 +1336,7 @@ void BM_EditorCaretBlink(benchmark::State& state) {
 void BM_QTextEditCursorBlink(benchmark::State& state) {
   QTextEdit edit;
   edit.resize(800, 600);
+  LookAsTheEditor(edit);
   edit.setHtml(QString::fromStdString(GeneratedPage()));
   edit.show();
   edit.activateWindow();
