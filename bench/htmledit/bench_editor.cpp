@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -619,9 +620,12 @@ const std::string& TaggedPage(int aParagraphs = kTaggedParagraphs, int aDivs = 0
   return s;
 }
 
+// Rounded, not cut: the page of bare text of 11,197 lines holds 2.9 MB,
+// and is the 3 MB page the list names.
 std::string PageSizeLabel(const std::string& aPage) {
-  return aPage.size() >= 1000 * 1000 ? std::to_string(aPage.size() / (1000 * 1000)) + " MB"
-                                     : std::to_string(aPage.size() / 1000) + " KB";
+  constexpr size_t kMB = 1000 * 1000, kKB = 1000;
+  return aPage.size() >= kMB ? std::to_string((aPage.size() + kMB / 2) / kMB) + " MB"
+                             : std::to_string((aPage.size() + kKB / 2) / kKB) + " KB";
 }
 
 // A page of bare text, as a body without paragraphs comes out of the
