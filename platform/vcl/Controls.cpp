@@ -1605,7 +1605,7 @@ void TWinControl::Dispatch(TMessage& m) {
       NotifyControls(CM_PARENTCOLORCHANGED);
       return;
     case CM_CURSORCHANGED:
-      if (HandleAllocated()) host_->widget->setCursor(ToQCursor(Cursor()));
+      if (HandleAllocated()) SetWidgetCursor(host_->widget, ToQCursor(Cursor()));
       return;
     case CM_SHOWHINTCHANGED:
       NotifyControls(CM_PARENTSHOWHINTCHANGED);

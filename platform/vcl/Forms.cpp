@@ -1468,6 +1468,15 @@ QCursor ToQCursor(TCursor cursor) {
   return QCursor(ToQtCursor(cursor));
 }
 
+void SetWidgetCursor(QWidget* widget, const QCursor& cursor) {
+  if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor() == cursor) return;
+  widget->setCursor(cursor);
+}
+
+void UnsetWidgetCursor(QWidget* widget) {
+  if (widget->testAttribute(Qt::WA_SetCursor)) widget->unsetCursor();
+}
+
 HCURSOR TScreen::Cursors(TCursor id) const {
   auto it = CursorIds().find(id);
   return it == CursorIds().end() ? 0 : it->second;

@@ -538,9 +538,9 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
         TControl* under = c->ControlAtPos({p.x(), p.y()}, false);
         TCursor cur = Screen && Screen->Cursor() != crDefault ? Screen->Cursor() : (under ? under : c)->Cursor();
         if (cur == crDefault)
-          host_->widget->unsetCursor();
+          UnsetWidgetCursor(host_->widget);
         else
-          host_->widget->setCursor(ToQCursor(cur));
+          SetWidgetCursor(host_->widget, ToQCursor(cur));
       }
       m.Msg = WM_MOUSEMOVE;
       break;

@@ -195,5 +195,10 @@ void ApplyDesktopLook();
 // The cursor to show for an id: one registered with Screen->SetCursors, else
 // the standard shape.
 QCursor ToQCursor(TCursor cursor);
+// Gives a widget a cursor of its own, or takes it away. Qt sets it again
+// and sends the widget a cursor-change event even when it has that cursor
+// already; the pointer asks for the same one on nearly every move.
+void SetWidgetCursor(QWidget* widget, const QCursor& cursor);
+void UnsetWidgetCursor(QWidget* widget);
 
 }  // namespace vcl

@@ -304,7 +304,7 @@ Integer GetSystemMetrics(Integer index) {
 void SetCursorTarget(QWidget* w) { gCursorTarget = w; }
 
 void SetCursor(TCursor cursor) {
-  if (gCursorTarget) gCursorTarget->setCursor(ToQCursor(cursor));
+  if (gCursorTarget) SetWidgetCursor(gCursorTarget, ToQCursor(cursor));
 }
 
 bool MessageBeep(Cardinal type) {

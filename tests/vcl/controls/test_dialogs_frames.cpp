@@ -303,6 +303,71 @@ TEST(Cursors, WmSetCursorLetsAControlChooseAndOtherwiseItsCursorShows) {
   Free(form);
 }
 
+// Counts the cursor changes Qt tells a widget of.
+class CursorChanges : public QObject {
+ public:
+  explicit CursorChanges(QWidget* aWidget) : FWidget(aWidget) { FWidget->installEventFilter(this); }
+  ~CursorChanges() override { FWidget->removeEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    if (aWatched == FWidget && aEvent->type() == QEvent::CursorChange) ++Count;
+    return false;
+  }
+
+ private:
+  QWidget* FWidget;
+};
+
+TEST(Cursors, AMoveSetsTheWidgetsCursorOnlyWhenItDiffers) {
+  TForm* form = MakeForm();
+  auto* rec = new Recorder(form);
+  rec->SetBounds(0, 0, 100, 100);
+  rec->SetParent(form);
+  form->Show();
+  Pump();
+  QWidget* w = rec->Widget();
+  rec->SetCursor(crIBeam);
+  TCursor fromHandler = crDefault;  // what WM_SETCURSOR sets, crDefault: nothing
+  rec->onMessage = [&](TMessage& m) {
+    if (m.Msg == WM_SETCURSOR && fromHandler != crDefault) {
+      SetCursor(fromHandler);
+      m.Result = 1;
+    }
+  };
+  struct Step {
+    const char* name;
+    TCursor control;  // the control's own cursor before the move
+    TCursor handler;
+    Qt::CursorShape shown;
+    bool widgetHasOne;  // the widget has a cursor of its own
+    int changes;        // cursor changes the move made
+  };
+  const Step steps[] = {
+      {"the control's cursor again", crIBeam, crDefault, Qt::IBeamCursor, true, 0},
+      {"the handler's", crIBeam, crHandPoint, Qt::PointingHandCursor, true, 1},
+      {"the handler's again", crIBeam, crHandPoint, Qt::PointingHandCursor, true, 0},
+      {"the control's back once the handler sets none", crIBeam, crDefault, Qt::IBeamCursor, true, 1},
+      {"the control's new one (set as the control changed it)", crHSplit, crDefault, Qt::SplitHCursor, true, 0},
+      {"none of its own for the default", crDefault, crDefault, Qt::ArrowCursor, false, 1},
+      {"still none", crDefault, crDefault, Qt::ArrowCursor, false, 0},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.name);
+    rec->SetCursor(k.control);
+    fromHandler = k.handler;
+    CursorChanges changes(w);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    EXPECT_EQ(w->cursor().shape(), k.shown);
+    EXPECT_EQ(w->testAttribute(Qt::WA_SetCursor), k.widgetHasOne);
+    EXPECT_EQ(changes.Count, k.changes);
+  }
+  Free(form);
+}
+
 }  // namespace
 
 namespace {
