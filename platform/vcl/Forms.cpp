@@ -1197,7 +1197,9 @@ void TApplication::HintMouseMessage(TControl* control, TPoint clientPos) {
   while (withText && withText->Hint().empty()) withText = withText->Parent();
   SetHint(withText ? GetLongHint(withText->Hint()) : AnsiString());
   if (!showHint_ || !target || !target->ShowHint()) target = nullptr;
-  hintCursor_ = control->ClientToScreen(clientPos);
+  // Only a hint that may come is placed by the pointer; finding the screen
+  // position asks the window system, at each move.
+  if (target) hintCursor_ = control->ClientToScreen(clientPos);
   if (target == hintControl_) return;
   CancelHint();
   if (hintControl_) RemoveFreeNotification(hintControl_);
