@@ -105,16 +105,20 @@ bool CheckSynchronize(Cardinal timeoutMs) {
   if (!IsMainThread())
     throw EThread("CheckSynchronize called from a thread that is not the main thread");
   auto& q = Sync();
-  std::deque<std::shared_ptr<SyncItem>> batch;
-  {
-    std::unique_lock<std::mutex> lk(detail::WaitLock());
+  std::unique_lock<std::mutex> queued(detail::WaitLock());
+  // The loop asks after every message, mostly with nothing queued: that
+  // answer costs no clock reading and no batch (an empty deque allocates).
+  if (q.items.empty()) {
+    if (timeoutMs == 0) return false;
     detail::Deadline deadline(timeoutMs);
     while (q.items.empty()) {
-      if (timeoutMs == 0 || deadline.Passed()) return false;
-      deadline.Wait(lk, q.mainWake);
+      if (deadline.Passed()) return false;
+      deadline.Wait(queued, q.mainWake);
     }
-    batch.swap(q.items);
   }
+  std::deque<std::shared_ptr<SyncItem>> batch;
+  batch.swap(q.items);
+  queued.unlock();
   while (!batch.empty()) {
     auto item = std::move(batch.front());
     batch.pop_front();
