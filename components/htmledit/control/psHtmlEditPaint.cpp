@@ -12,6 +12,7 @@
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psCaret.h"
+#include "htmledit/view/psDocumentNode.h"
 #include "htmledit/view/psWindows.h"
 #include "rtl/CodePages.h"
 #include "vcl/Dialogs.h"
@@ -307,10 +308,11 @@ void TpsHTMLEditBase::UpdateHoverCursor(const vcl::TPoint& aClientPoint) {
   Integer area = 0;
   htmlview::TpsWindow* window = FWindowManager->WindowAtPoint(ClientToDocument({aClientPoint.X, aClientPoint.Y}), area);
   vcl::TCursor cursor = vcl::crArrow;
-  if (auto* node = dynamic_cast<htmlview::TpsDocumentNode*>(window)) cursor = node->MouseCursor;
+  htmlview::TpsDocumentNode* node = htmlview::AsDocumentNode(window);
+  if (node) cursor = node->MouseCursor;
   else if (window) cursor = vcl::crDefault;
   if (cursor == -1) return;
-  if (cursor == vcl::crDefault && dynamic_cast<htmlview::TpsDocumentNode*>(window)) cursor = FSavedCursor;
+  if (cursor == vcl::crDefault && node) cursor = FSavedCursor;
   vcl::TControl::SetCursor(cursor);
 }
 

@@ -502,19 +502,20 @@ TpsHtmlCodeTable& HtmlCodeTable() {
 // ---------------------------------------------------------------------------
 // Edit messages
 
+namespace {
+// Every new message asks (each pointer move makes one): a search of a
+// constant array, in order.
+constexpr std::array<Integer, 73> kEditMessageIds = {
+    97,  98,  300, 310, 320, 330, 340, 350, 360, 410, 415, 420, 430, 570, 590,
+    600, 605, 606, 607, 610, 620, 630, 650, 660, 670, 680, 690, 700, 710, 720,
+    730, 740, 760, 770, 780, 785, 790, 795, 800, 810, 820, 825, 830, 835, 840,
+    850, 851, 853, 857, 858, 860, 861, 865, 870, 880, 885, 890, 900, 920, 930,
+    940, 955, 4600, 4610, 4620, 4630, 4640, 4650, 4660, 4670, 4680, 4681, 4690};
+static_assert(std::is_sorted(kEditMessageIds.begin(), kEditMessageIds.end()));
+}  // namespace
+
 bool IsEditMessage(Integer aMessageId) {
-  static const TpsSortedIntList list = [] {
-    static const Integer ids[] = {
-        97,  98,  300, 310, 320, 330, 340, 350, 360, 410, 415, 420, 430, 570, 590,
-        600, 605, 606, 607, 610, 620, 630, 650, 660, 670, 680, 690, 700, 710, 720,
-        730, 740, 760, 770, 780, 785, 790, 795, 800, 810, 820, 825, 830, 835, 840,
-        850, 851, 853, 857, 858, 860, 861, 865, 870, 880, 885, 890, 900, 920, 930,
-        940, 955, 4600, 4610, 4620, 4630, 4640, 4650, 4660, 4670, 4680, 4681, 4690};
-    TpsSortedIntList l(true, true, static_cast<Integer>(std::size(ids)), 8);
-    for (Integer id : ids) l.Add(id);
-    return l;
-  }();
-  return list.Contains(aMessageId);
+  return std::binary_search(kEditMessageIds.begin(), kEditMessageIds.end(), aMessageId);
 }
 
 // ---------------------------------------------------------------------------

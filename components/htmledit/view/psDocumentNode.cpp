@@ -17,12 +17,11 @@ namespace htmlview {
 
 void ClearSelectionRange(TpsSelectionRange& r) { r = TpsSelectionRange{}; }
 
-namespace {
-
-// The window as a document node, or none. Whether it is one depends on
-// its class alone: the answer is kept for each class met, where a cast
-// walks the class tree, comparing class names on its way, for each child
-// of each block that a save or an undo step gathers the page from.
+// Whether a window is a document node depends on its class alone: the
+// answer is kept for each class met, where a cast walks the class tree,
+// comparing class names on its way, for each child of each block that a
+// save or an undo step gathers the page from, and for the window under the
+// pointer at each move.
 TpsDocumentNode* AsDocumentNode(TpsWindow* aWindow) {
   struct Known {
     const std::type_info* Type;
@@ -37,6 +36,8 @@ TpsDocumentNode* AsDocumentNode(TpsWindow* aWindow) {
   }
   return dynamic_cast<TpsDocumentNode*>(aWindow);
 }
+
+namespace {
 
 // The line under aWindow (itself included) whose list holds the cursor.
 TpsWindow* CursorLineWithin(TpsWindow* aWindow) {

@@ -388,6 +388,9 @@ class TpsNodeFactory {
   TpsNodeClassEntry FEntries[kNodeClassCount];
 };
 
+// The window as a document node, or none.
+TpsDocumentNode* AsDocumentNode(TpsWindow* aWindow);
+
 // The process-wide factory the view builds with.
 TpsNodeFactory& NodeFactory();
 
