@@ -388,3 +388,61 @@ TEST(BlockEdits, DeleteAtTheEndOfAParagraphOfTagsBeforeAListJoinsTheItem) {
     EXPECT_NE(Slurp(page).find("<!--(PIN 1)--> <!--(PIN"), std::string::npos) << Slurp(page);
   }
 }
+
+// Fault: Shift+Enter (the program's key for a new block) with the caret at
+// the end of an inline element the editor keeps as the page wrote it (a
+// font, a code) split the block, but left the caret at the end of the
+// first half: the word typed next went after the element, in the block the
+// user had left, and the new block stayed empty. The caret begins the new
+// block, as after any other split; in a list the new block is an item, in
+// a heading a heading. Undo takes the typing and the split back, redo
+// brings both again.
+TEST(BlockEdits, ShiftEnterAtTheEndOfAKeptInlineElementBeginsTheNewBlock) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  struct Row {
+    const char* What;
+    const char* Body;
+    const char* Before;  // the page as read before the keys
+    const char* After;   // and after Shift+Enter and "Zq"
+  } rows[] = {
+      {"a font ending a paragraph", "<p>Tank <font color=\"red\">full</font></p>", "E 1 p\nT 2 Tank\nE 2 font color=red\nT 3 full\n",
+       "E 1 p\nT 2 Tank\nE 2 font color=red\nT 3 full\nE 1 p\nT 2 Zq\n"},
+      {"a font before more words", "<p>Tank <font color=\"red\">full</font> at noon</p>",
+       "E 1 p\nT 2 Tank\nE 2 font color=red\nT 3 full\nT 2 at noon\n",
+       "E 1 p\nT 2 Tank\nE 2 font color=red\nT 3 full\nE 1 p\nT 2 Zq at noon\n"},
+      {"a code ending a paragraph", "<p>Run <code>full</code></p>", "E 1 p\nT 2 Run\nE 2 code\nT 3 full\n",
+       "E 1 p\nT 2 Run\nE 2 code\nT 3 full\nE 1 p\nT 2 Zq\n"},
+      {"a font ending a list item", "<ul><li>Tank <font color=\"red\">full</font></li><li>Valve</li></ul>",
+       "E 1 ul\nE 2 li\nT 3 Tank\nE 3 font color=red\nT 4 full\nE 2 li\nT 3 Valve\n",
+       "E 1 ul\nE 2 li\nT 3 Tank\nE 3 font color=red\nT 4 full\nE 2 li\nT 3 Zq\nE 2 li\nT 3 Valve\n"},
+      {"a font ending a heading", "<h2>Tank <font color=\"red\">full</font></h2>", "E 1 h2\nT 2 Tank\nE 2 font color=red\nT 3 full\n",
+       "E 1 h2\nT 2 Tank\nE 2 font color=red\nT 3 full\nE 1 h2\nT 2 Zq\n"},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.What);
+    const std::string page = w.OpenPage("kept" + std::to_string(++n) + ".htm",
+                                        std::string("<html><head><title>Kept</title></head><body>") + r.Body +
+                                            "</body></html>");
+    // Into the element: its first letter clicked, then along its word.
+    w.ClickText("full");
+    for (int i = 0; i < 4; ++i) w.Input().Key(Qt::Key_Right);
+    w.Input().Key(Qt::Key_Return, Qt::ShiftModifier);
+    w.Shot("split");
+    TypeAtTheCaretAndSave(w, "Zq");
+    EXPECT_EQ(SavedBodyAsRead(page), r.After) << Slurp(page);
+    for (int i = 0; i < 2; ++i) w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot("undone");
+    EXPECT_EQ(SavedBodyAsRead(page), r.Before) << Slurp(page);
+    for (int i = 0; i < 2; ++i) w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot("redone");
+    EXPECT_EQ(SavedBodyAsRead(page), r.After) << Slurp(page);
+  }
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+}

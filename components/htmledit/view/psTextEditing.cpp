@@ -95,7 +95,11 @@ TpsMessageQueueList BuildSplitTransaction(const TpsEnterFacts& f) {
     TpsMessage& marker = WithEditParams(AddEditMessage(q, psmInsertMarkerAtElement, true), 1);
     marker.ElementId = f.CustomSplitElementId;
     marker.Result = f.CustomSplitAfter;
-    WithEditParams(AddEditMessage(q, psmCursorToMarker, true), 1);
+    // The cursor goes after the marker, as 690 leaves it on the plain
+    // road: the split puts the second block's opening tag right after the
+    // marker, so the caret, and what is typed next, begins the new block.
+    // Before the marker it would stay at the end of the first.
+    WithEditParams(AddEditMessage(q, psmCursorToMarker, true), 1).Result = true;
   } else {
     WithEditParams(AddEditMessage(q, psmInsertMarkerBeforeCursor, true), 1);
   }

@@ -1044,3 +1044,33 @@ TEST(EditorKeys, TheCaretStaysInsideABlockKeptAsACustomPair) {
     EXPECT_EQ(ShownBody(f), row.after);
   }
 }
+
+// Inline elements the editor keeps as custom pairs (a font, a code): at
+// their edge the main window's Shift+Enter splits the block round them and
+// the caret begins the new block, as after a split anywhere else; left at
+// the end of the first block, it took the next typing there.
+TEST(EditorKeys, ShiftEnterAtAKeptInlineElementsEdgeBeginsTheNewBlock) {
+  struct Row {
+    const char* before;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"<p>a<font color=\"red\">one|</font></p>", "<p>a<font color=\"red\">one</font></p><p>x|</p>"},
+      {"<p>a<font color=\"red\">one|</font> two</p>", "<p>a<font color=\"red\">one</font></p><p>x| two</p>"},
+      {"<p>a<code>one|</code></p>", "<p>a<code>one</code></p><p>x|</p>"},
+      {"<ul><li>a<font color=\"red\">one|</font></li><li>b</li></ul>",
+       "<ul><li>a<font color=\"red\">one</font></li><li>x|</li><li>b</li></ul>"},
+      {"<p>a<font color=\"red\">|one</font></p>", "<p>a</p><p>x|<font color=\"red\">one</font></p>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.before);
+    EditorOnForm f;
+    f.Editor->AddKeyCommand(htmlview::psmKeyEnter, {kShift | 0x0D}, true, false);
+    f.Editor->AddKeyCommand(htmlview::psmShiftEnter, {0x0D}, true, false);
+    LoadKeyPage(f, row.before);
+    EXPECT_EQ(ShownBody(f), row.before) << "the caret is not saved where it was loaded";
+    QtKey(f, Qt::Key_Return, Qt::ShiftModifier);
+    QtTypedEach(f, "x");
+    EXPECT_EQ(ShownBody(f), row.after);
+  }
+}
