@@ -122,7 +122,12 @@ void Tfrm_Main::BindCommands() {
   OnKeyUp = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState shift) { FormKeyUp(s, key, shift); };
   // The link edit sits on the ribbon's Hyperlink group.
   ed_LinkHRef = dynamic_cast<vcl::TEdit*>(FindComponent("ed_LinkHRef"));
-  ed_LinkHRef->OnExit = [this](vcl::TObject*) { SetLinkEditMode(false); };
+  // Leaving the edit while it waits for an address drops the address;
+  // leaving it locked changes nothing: it shows the address of the link
+  // the caret stands in, which stays the caret's.
+  ed_LinkHRef->OnExit = [this](vcl::TObject*) {
+    if (!ed_LinkHRef->ReadOnly()) SetLinkEditMode(false);
+  };
   ed_LinkHRef->OnKeyPress = [this](vcl::TObject*, rtl::WideChar& key) {
     if (key == '\r') {
       key = 0;
@@ -312,6 +317,11 @@ void Tfrm_Main::ApplyLink() {
     HTMLEdit->ClearSelection();
   }
   SetLinkEditMode(false);
+  // The selection gone, the caret stands in the new link (or where it
+  // stood): the edit shows that link's address and Make Hyperlink goes
+  // off, as when the caret comes into a link. Clearing the selection moves
+  // no caret, so the editor tells nothing of it.
+  UpdateLinkControls();
   FocusEditorOnVisual();
 }
 

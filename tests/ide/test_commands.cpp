@@ -633,8 +633,11 @@ TEST(Commands, MakeHyperlinkTakesTheAddressFromTheLinkEditAndRemoveHyperlinkUndo
   PressKey(edit, Qt::Key_Return);
   const std::string body = Body(form);
   EXPECT_NE(body.find("<a href=\"http://x.htm?a=&quot;b&quot;&amp;c\">here</a>"), std::string::npos) << body;
+  // The caret stays at the end of the words, now in the link: the edit
+  // shows the link's address, locked, and Make Hyperlink is off.
   EXPECT_TRUE(edit->ReadOnly());
-  EXPECT_EQ(edit->Text(), "");
+  EXPECT_EQ(edit->Text(), "http://x.htm?a=&quot;b&quot;&amp;c");
+  EXPECT_FALSE(form->btnHyperlink->Enabled());
 
   // The caret in the link: the edit shows its address, locked; Remove
   // Hyperlink takes the link away and leaves the text.
