@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "LayoutFixture.h"
 #include "htmledit/view/psHints.h"
@@ -809,6 +810,46 @@ TEST(TableNodes, DraggingAColumnBoundary) {
     EXPECT_NE(std::find(off, host.Calls.end(), "AutoScroll on"), host.Calls.end());
     manager.SetRootWindow(nullptr);
   }
+}
+
+// The release of a column drag lays the table out again and frees the row
+// it went to: asked at the release's point after it, the hover's hit test
+// finds the new row's catch area, not the freed row.
+TEST(TableNodes, AColumnDragBetweenTwoAsksGivesTheFreshHit) {
+  TablePage page;
+  DragHost host;
+  host.Borders.Enabled = false;
+  host.Options = page.Host.Options;
+  host.Canvas.SetHandle(&page.Fake);
+  host.Canvas.SetViewRect({0, 0, 599, 399});
+  TpsWindowManager manager(&host.Canvas);
+  manager.OnGetDC = [&page]() -> vcl::TCanvas* { return &page.Fake; };
+  manager.OnReleaseDC = [](vcl::TCanvas*) {};
+  auto chunk = htmlview::testing::ParsePage(
+      "<html><body><table><tr><td width=\"100\">ab</td><td width=\"100\">c</td></tr></table></body></html>",
+      host.Events);
+  auto body = NewWindow<TpsBodyNode>(&host);
+  TpsBodyNode* root = body.get();
+  manager.SetRootWindow(std::move(body));
+  root->LayoutChunk(*chunk);
+  auto* table = dynamic_cast<TpsTableNode*>(root->Child(0));
+  ASSERT_TRUE(table);
+  const Integer boundary = table->GetRow(0)->GetBoundaryX(0);
+  manager.PostAndProcess(Mouse(psmMouseDown, boundary - 3, 5));
+  ASSERT_TRUE(table->GetRow(0)->Drag.Dragging);
+  for (Integer x = boundary - 2; x <= 150; ++x) manager.PostAndProcess(Mouse(psmMouseMove, x, 5));
+  manager.PostAndProcess(Mouse(psmMouseUp, 150, 5));
+  ASSERT_EQ(manager.CapturedNode(), nullptr);
+  table = dynamic_cast<TpsTableNode*>(root->Child(0));
+  ASSERT_TRUE(table);
+  TpsTableRowNode* row = table->GetRow(0);
+  const Integer moved = row->GetBoundaryX(0);
+  ASSERT_NE(moved, boundary);
+  ASSERT_LE(std::abs(moved - 150), 3);
+  Integer area = -2;
+  EXPECT_EQ(manager.WindowAtDispatchedPoint({150, 5}, area), row);
+  EXPECT_EQ(area, 0);
+  manager.SetRootWindow(nullptr);
 }
 
 }  // namespace

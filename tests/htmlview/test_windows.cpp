@@ -582,6 +582,52 @@ TEST(Windows, CatchAreasOfAPageOfTablesAreFoundAsAReadingOfAllFindsThem) {
   }
 }
 
+// The hit a move was dispatched to answers a second ask at its point (the
+// editor's hover cursor) only while nothing that moves windows happened.
+TEST(Windows, TheDispatchedHitHoldsUntilTheLayoutChanges) {
+  struct Case {
+    const char* Name;
+    std::function<void(Tree&, LogWindow* a, LogWindow* b)> Change;
+    TpsPoint AskedAt;
+    std::string Expected;
+    Integer ExpectedArea;
+  } const cases[] = {
+      {"nothing", [](Tree&, LogWindow*, LogWindow*) {}, {50, 50}, "a", -1},
+      {"nothing, another point", [](Tree&, LogWindow*, LogWindow*) {}, {250, 50}, "b", -1},
+      {"the window's bounds set", [](Tree&, LogWindow* a, LogWindow*) { a->SetBounds(120, 0, 50, 50); },
+       {50, 50}, "root", -1},
+      {"the window moved down", [](Tree&, LogWindow* a, LogWindow*) { a->MoveVertically(100); }, {50, 50},
+       "root", -1},
+      {"its fields laid out, then repainted",
+       [](Tree& t, LogWindow* a, LogWindow*) {
+         a->Left = 120;
+         t.Manager.InvalidateWindow(a, false);
+       },
+       {50, 50}, "root", -1},
+      {"a child added over the point", [](Tree& t, LogWindow* a, LogWindow*) { t.Add(a, "c", 40, 40, 20, 20); },
+       {50, 50}, "c", -1},
+      {"the window freed", [](Tree& t, LogWindow* a, LogWindow*) { t.Root->FreeChild(a); }, {50, 50}, "root", -1},
+      {"the capture taken", [](Tree& t, LogWindow*, LogWindow* b) { t.Manager.SetCapture(b); }, {50, 50}, "b", -1},
+      {"a catch area laid over the point",
+       [](Tree& t, LogWindow*, LogWindow* b) { t.Manager.AddCatchArea(b, 7, {-160, 40, -140, 60}); }, {50, 50}, "b",
+       7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Tree t;
+    LogWindow* a = t.Add(t.Root, "a", 0, 0, 100, 100);
+    LogWindow* b = t.Add(t.Root, "b", 200, 0, 100, 100);
+    t.Manager.DispatchMessage(At(mrPositional, psmMouseMove, 50, 50));
+    ASSERT_EQ(t.Log, (MessageLog{"a:" + std::to_string(psmMouseMove)}));
+    c.Change(t, a, b);
+    Integer area = -2;
+    auto* hit = dynamic_cast<LogWindow*>(t.Manager.WindowAtDispatchedPoint(c.AskedAt, area));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Name, c.Expected);
+    EXPECT_EQ(area, c.ExpectedArea);
+  }
+}
+
 TEST(Windows, FloatingWindowsAreHitBeforeTheFlow) {
   Tree t;
   LogWindow* text = t.Add(t.Root, "text", 0, 0, 400, 100);

@@ -596,6 +596,7 @@ class TpsLayoutPaintScope {
 void TpsHTMLEditBase::Relayout(bool aFull, bool aDocumentChanged, std::unique_ptr<TpsDataChunk> aChunk) {
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (!FDocument || !RootWindow()) return;
+  FWindowManager->LayoutChanged();
   // The relayout ends a picture's selection (the tree it lays out again
   // drops the picture's node), and with it image mode: here, where the
   // mode is still known, so that the caret comes back.

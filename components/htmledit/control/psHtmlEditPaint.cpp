@@ -306,7 +306,8 @@ void TpsHTMLEditBase::SyncScrollPosition() {
 void TpsHTMLEditBase::UpdateHoverCursor(const vcl::TPoint& aClientPoint) {
   if (!RootWindow()) return;
   Integer area = 0;
-  htmlview::TpsWindow* window = FWindowManager->WindowAtPoint(ClientToDocument({aClientPoint.X, aClientPoint.Y}), area);
+  htmlview::TpsWindow* window =
+      FWindowManager->WindowAtDispatchedPoint(ClientToDocument({aClientPoint.X, aClientPoint.Y}), area);
   vcl::TCursor cursor = vcl::crArrow;
   htmlview::TpsDocumentNode* node = htmlview::AsDocumentNode(window);
   if (node) cursor = node->MouseCursor;

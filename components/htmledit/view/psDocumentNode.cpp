@@ -647,6 +647,8 @@ std::optional<TpsRect> TpsDocumentNode::AreaShownAnew() {
 }
 
 void TpsDocumentNode::Relayout() {
+  // A layout writes the bounds of the windows it keeps straight.
+  if (Manager) Manager->LayoutChanged();
   TpsAbstractCanvas* canvas = Editor ? Editor->ScreenCanvas() : nullptr;
   vcl::TCanvas* dc = Editor ? Editor->GetDC() : nullptr;
   if (canvas) {

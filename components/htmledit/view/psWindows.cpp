@@ -167,6 +167,7 @@ void TpsWindow::GetRepaintedAreas(std::vector<TpsRect>& aAreas) { aAreas.push_ba
 TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
   TpsWindow* node = aNode.get();
   node->Parent = this;
+  if (Manager) Manager->LayoutChanged();
   if (FRare && !FRare->AfterGapAside) MoveGapTo(ChildCount());
   FChildren.push_back(std::move(aNode));
   Listed(node);
@@ -182,6 +183,7 @@ TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
   // the front would make that grow with the square of their count.
   const Integer i = IndexOfChild(aNode);
   if (i < 0) return nullptr;
+  if (Manager) Manager->LayoutChanged();
   TpsWindowPtr p;
   if (FRare && FRare->AfterGapAside) {
     const auto it = FChildren.begin() + i;
@@ -490,7 +492,13 @@ TpsPoint TpsWindow::AbsoluteToViewport(const TpsPoint& p) const {
 
 Integer TpsWindow::XRelativeToRoot(Integer aX) const { return aX + GetOffsetFromRoot().X; }
 
+void TpsWindow::MoveVertically(Integer aDelta) {
+  Top += aDelta;
+  if (Manager) Manager->LayoutChanged();
+}
+
 void TpsWindow::SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) {
+  if (Manager) Manager->LayoutChanged();
   Left = aLeft;
   Top = aTop;
   Width = aWidth;
@@ -502,16 +510,19 @@ void TpsWindow::SetBoundsRect(const TpsRect& r) {
 }
 
 void TpsWindow::SetPosition(Integer aLeft, Integer aTop) {
+  if (Manager) Manager->LayoutChanged();
   Left = aLeft;
   Top = aTop;
 }
 
 void TpsWindow::SetSize(Integer aWidth, Integer aHeight) {
+  if (Manager) Manager->LayoutChanged();
   if (aWidth != -1) Width = aWidth;
   if (aHeight != -1) Height = aHeight;
 }
 
 void TpsWindow::GrowHeightTo(Integer aHeight) {
+  if (Manager) Manager->LayoutChanged();
   if (Height < aHeight) Height = aHeight;
 }
 
@@ -835,9 +846,13 @@ TpsWindowManager::~TpsWindowManager() {
   FreeRetiredTimers();
 }
 
-void TpsWindowManager::RegisterWindow(TpsWindow* w) { FWindowIds.Add(w->WindowId); }
+void TpsWindowManager::RegisterWindow(TpsWindow* w) {
+  FWindowIds.Add(w->WindowId);
+  LayoutChanged();
+}
 
 void TpsWindowManager::UnregisterWindow(TpsWindow* w) {
+  LayoutChanged();
   FWindowIds.Remove(w->WindowId);
   ++FFreedWindows;
   FreeStickyWindowsOf(w);
@@ -850,6 +865,7 @@ void TpsWindowManager::UnregisterWindow(TpsWindow* w) {
 }
 
 void TpsWindowManager::SetRootWindow(TpsWindowPtr aRoot) {
+  LayoutChanged();
   FRoot.reset();
   FRoot = std::move(aRoot);
   if (FRoot) {
@@ -898,6 +914,7 @@ void TpsWindowManager::Deliver(TpsWindow* w, TpsMessage& m) {
 }
 
 void TpsWindowManager::Route(TpsMessage& m) {
+  LayoutChanged();
   if (m.Kind == mrPositional && !MouseRoutingEnabled) return;
   if (m.ToRoot) {
     Deliver(FRoot.get(), m);
@@ -919,6 +936,7 @@ void TpsWindowManager::DispatchMessage(TpsMessagePtr m) { Route(*m); }
 void TpsWindowManager::DispatchPositional(TpsMessage& m) {
   Integer areaId = -1;
   TpsWindow* w = WindowAtPoint({m.X, m.Y}, areaId);
+  FDispatchedHit = {{m.X, m.Y}, w, areaId, FLayoutGeneration};
   if (!w) return;
   if (FHoverWindow && FHoverWindow != w) {
     TpsWindow* hover = FHoverWindow;
@@ -985,12 +1003,14 @@ void TpsWindowManager::ClearFocusedNode(TpsWindow* aNode) {
 }
 
 void TpsWindowManager::ReleaseCapture(TpsWindow* aNode) {
+  LayoutChanged();
   if (!aNode || aNode == FCapturedNode) FCapturedNode = nullptr;
 }
 
 // --- Catch areas and hit test ---
 
 void TpsWindowManager::AddCatchArea(TpsWindow* aOwner, Integer aAreaId, const TpsRect& aRect) {
+  LayoutChanged();
   FCatchAreaSlots[aOwner].push_back(FCatchAreas.size());
   FCatchAreas.push_back({aOwner, aAreaId, aRect});
   ++FCatchAreaCount;
@@ -1010,6 +1030,7 @@ void TpsWindowManager::AddCatchArea(TpsWindow* aOwner, Integer aAreaId, const Tp
 }
 
 void TpsWindowManager::RemoveCatchAreas(TpsWindow* aOwner, Integer aAreaId) {
+  LayoutChanged();
   const auto it = FCatchAreaSlots.find(aOwner);
   if (it == FCatchAreaSlots.end()) return;
   const size_t removed = std::erase_if(it->second, [&](size_t slot) {
@@ -1086,9 +1107,16 @@ TpsWindow* TpsWindowManager::WindowAtPoint(const TpsPoint& p, Integer& aAreaId) 
   return FRoot->ChildAt(p.X, p.Y, true);
 }
 
+TpsWindow* TpsWindowManager::WindowAtDispatchedPoint(const TpsPoint& p, Integer& aAreaId) const {
+  if (FDispatchedHit.Generation != FLayoutGeneration || !(FDispatchedHit.Point == p)) return WindowAtPoint(p, aAreaId);
+  aAreaId = FDispatchedHit.AreaId;
+  return FDispatchedHit.Window;
+}
+
 // --- Painting ---
 
 void TpsWindowManager::InvalidateWindow(TpsWindow* w, bool aOnlyIfVisible) {
+  LayoutChanged();
   if (FPaintingDisabled || !w || IsInvalidated(w)) return;
   if (aOnlyIfVisible && (!FCanvas || !w->IsVisibleOn(*FCanvas))) return;
   FInvalidated.insert(w);
@@ -1246,10 +1274,14 @@ void TpsWindowManager::ClearHoverWindow(TpsWindow* w) {
 }
 
 void TpsWindowManager::AddSideFloat(TpsWindow* aWindow) {
+  LayoutChanged();
   if (std::find(FSideFloats.begin(), FSideFloats.end(), aWindow) == FSideFloats.end()) FSideFloats.push_back(aWindow);
 }
 
-void TpsWindowManager::RemoveSideFloat(TpsWindow* aWindow) { std::erase(FSideFloats, aWindow); }
+void TpsWindowManager::RemoveSideFloat(TpsWindow* aWindow) {
+  LayoutChanged();
+  std::erase(FSideFloats, aWindow);
+}
 
 TpsWindowList TpsWindowManager::SideFloats() const {
   // A window set aside (a block taken out while its content is edited)

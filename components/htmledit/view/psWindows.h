@@ -83,7 +83,7 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // An edit above moved the window down (or up) by aDelta, its content
   // with it. Asked of every node after an edited block: no cast to find
   // the kind of node.
-  virtual void MoveVertically(Integer aDelta) { Top += aDelta; }
+  virtual void MoveVertically(Integer aDelta);
 
   // --- Tree ---
   // Takes the child over; a floating child of the root is listed among its
@@ -406,7 +406,10 @@ class TpsWindowManager {
   void ClearFocusedNode(TpsWindow* aNode);
   bool IsFocused(const TpsWindow* aNode) const { return aNode && aNode == FFocusedNode; }
   TpsWindow* FocusedNode() const { return FFocusedNode; }
-  void SetCapture(TpsWindow* aNode) { FCapturedNode = aNode; }
+  void SetCapture(TpsWindow* aNode) {
+    FCapturedNode = aNode;
+    LayoutChanged();
+  }
   // Releases when aNode is nullptr or holds the capture.
   void ReleaseCapture(TpsWindow* aNode);
   bool IsCaptured(const TpsWindow* aNode) const { return aNode && aNode == FCapturedNode; }
@@ -419,6 +422,18 @@ class TpsWindowManager {
   TpsWindow* FindCatchArea(const TpsPoint& aPoint, Integer& aAreaId) const;
   Integer CatchAreaCount() const { return FCatchAreaCount; }
   TpsWindow* WindowAtPoint(const TpsPoint& aPoint, Integer& aAreaId) const;
+  // The window the last positional message went to, when asked at its
+  // point with nothing changed since that could move what lies there; a
+  // hit test of its own otherwise. The editor's hover cursor asks right
+  // after every move, which has just done the same test.
+  TpsWindow* WindowAtDispatchedPoint(const TpsPoint& aPoint, Integer& aAreaId) const;
+  // Counts what can change the window under a point: the tree (a window
+  // made, added, removed or freed), a window's bounds set or laid out, the
+  // capture, the catch areas, the root, a window invalidated (a handler
+  // that resizes a window in place has it repainted) and every message
+  // routed (a queued transaction lays the page out again).
+  void LayoutChanged() { ++FLayoutGeneration; }
+  uint64_t LayoutGeneration() const { return FLayoutGeneration; }
   bool MouseRoutingEnabled = true;
 
   // --- Painting ---
@@ -499,6 +514,15 @@ class TpsWindowManager {
   htmldoc::TpsNotificationEventHandlerList FAfterPaintHandlers;
   TpsWindowIdSet FWindowIds;
   uint64_t FFreedWindows = 0;
+  uint64_t FLayoutGeneration = 1;
+  // Where the last positional message was dispatched, what was found
+  // there and when; 0 (none yet) is no generation the count ever has.
+  struct DispatchedHit {
+    TpsPoint Point;
+    TpsWindow* Window = nullptr;
+    Integer AreaId = -1;
+    uint64_t Generation = 0;
+  } FDispatchedHit;
   Integer FIdCounter = 0;
   std::vector<TpsWindowPtr> FStickyWindows;
   TpsWindowList FSideFloats;
