@@ -137,6 +137,38 @@ TEST(UserHour, TypingAfterATableIsDeletedGoesIntoAParagraph) {
   }
 }
 
+// Fault: a page of another charset that named it in the short form
+// ("<meta charset=\"iso-8859-1\">") opened right, but was saved in UTF-8
+// with that declaration kept before the one the save adds: a browser takes
+// the first it meets, and every letter outside ASCII came out garbled
+// ("GrÃ¶Ãe"). Saved, the page reads back as it showed, whichever forms
+// it named its charset in.
+TEST(UserHour, APageNamingItsCharsetShortReadsBackAsItShowed) {
+  struct Row {
+    const char* name;
+    const char* head;
+  } rows[] = {
+      {"the short form", "<meta charset=\"iso-8859-1\">"},
+      {"both forms", "<meta charset=\"iso-8859-1\"><meta http-equiv=\"Content-Type\" "
+                     "content=\"text/html; charset=iso-8859-1\">"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    const std::string page =
+        w.OpenPage("alt.htm", std::string("<!DOCTYPE html>\n<html><head>") + row.head +
+                                  "<title>Alt</title></head><body><p>Gr\xF6\xDF" "e \xFC" "ber</p></body></html>");
+    w.Shot("opened");
+    w.ClickText("ber", true);
+    w.Input().Type(" \xC3\xA9t\xC3\xA9");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot("saved");
+    EXPECT_EQ(SavedBodyAsRead(page), "E 1 p\nT 2 Gr\xC3\xB6\xC3\x9F" "e \xC3\xBC" "ber \xC3\xA9t\xC3\xA9\n") << Slurp(page);
+  }
+}
+
 // Fault: a key typed in a paragraph took away the blank before each
 // comment in it ("Speed: <!-- c --> rpm" was saved as "Speed:<!-- c -->
 // rpm"); the module sends its values where its tags' comments stand, so

@@ -1004,7 +1004,12 @@ bool TpsHTMLEditBase::WriteCode(TpsDataChunk& aChunk, rtl::TStream& aStream, con
   // 1. The output charset.
   AnsiString charset;
   const auto setMeta = [&](const AnsiString& aName) {
-    if (aWriteCharsetMeta) FMetaTags->SetContentByHttpEquiv("content-type", "text/html; charset=" + aName);
+    if (!aWriteCharsetMeta) return;
+    FMetaTags->SetContentByHttpEquiv("content-type", "text/html; charset=" + aName);
+    // The short form too: a browser takes the first declaration it meets,
+    // and one naming the charset the page was read in garbles every letter
+    // of the page written in this one.
+    FMetaTags->SetShortCharset(aName);
   };
   const AnsiString metaCharset =
       TpsCharacterEncoding::ExtractCharset(FMetaTags->GetContentByHttpEquiv("content-type"));

@@ -147,6 +147,14 @@ void TpsMetaTagList::SetContentByHttpEquiv(const AnsiString& aHttpEquiv, const A
   AddText("<meta http-equiv=\"" + aHttpEquiv + "\" content=\"" + aContent + "\" />");
 }
 
+void TpsMetaTagList::SetShortCharset(const AnsiString& aCharset) {
+  for (Integer i = 0; i < Count(); ++i) {
+    TpsMarkupTag* tag = GetTag(i);
+    if (tag->HasAttribute("charset") && TpsStrings::CompareText(tag->GetAttribute("charset"), aCharset) != 0)
+      tag->SetAttribute("charset", aCharset);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // TpsDocument
 

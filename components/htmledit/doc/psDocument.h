@@ -21,6 +21,9 @@ class TpsMetaTagList : public TpsMarkupTagList {
   AnsiString GetContentByName(const AnsiString& aName) const;
   // Sets the content, or appends a new meta tag.
   void SetContentByHttpEquiv(const AnsiString& aHttpEquiv, const AnsiString& aContent);
+  // Each tag of the short form ("<meta charset>") that names another
+  // charset (ASCII case ignored) names aCharset; none is added.
+  void SetShortCharset(const AnsiString& aCharset);
 
  private:
   Integer IndexOfAttribute(const char* aAttribute, const AnsiString& aValue) const;

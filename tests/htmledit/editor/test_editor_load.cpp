@@ -106,6 +106,43 @@ TEST(EditorLoading, SavesTheBodyAloneOrTheWholePage) {
   EXPECT_EQ(f.Editor->SaveToString(true, true), typed);
 }
 
+// A page that names its charset in the short form ("<meta charset>") is
+// written in the charset the window saves it in, so that declaration names
+// that charset too: a browser takes the first declaration it meets, and
+// one left naming the charset the page was read in showed every letter
+// outside ASCII garbled. One naming that charset already stays as written.
+TEST(EditorLoading, TheShortCharsetDeclarationNamesTheCharsetThePageIsWrittenIn) {
+  struct Row {
+    const char* what;
+    const char* head;
+    const char* word;      // "Gr\xF6\xDF" "e" in the page's charset
+    const char* declared;  // the short declaration as written
+  } rows[] = {
+      {"another charset", "<meta charset=\"iso-8859-1\">", "Gr\xF6\xDF" "e", "<meta charset=\"utf-8\" />"},
+      {"both forms naming another",
+       "<meta charset=\"iso-8859-1\"><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">",
+       "Gr\xF6\xDF" "e", "<meta charset=\"utf-8\" />"},
+      {"the same in capitals", "<meta charset=\"UTF-8\">", "Gr\xC3\xB6\xC3\x9F" "e", "<meta charset=\"UTF-8\" />"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EditorOnForm f;
+    f.Editor->CodeGenerator.BeautifyCode = false;
+    f.Editor->LoadFromString(std::string("<html><head>") + row.head + "<title>t</title></head><body><p>" + row.word +
+                                 "</p></body></html>",
+                             false, false);
+    // The charset the window writes pages in, as it sets it.
+    htmldoc::TpsDataChunk none;
+    Integer bodyStart = -1, bodyEnd = -1;
+    f.Editor->GenerateCodeToString(none, "utf-8", true, bodyStart, bodyEnd, false, false);
+    const std::string whole = f.Editor->SaveToString(true, true);
+    EXPECT_NE(whole.find(row.declared), std::string::npos) << whole;
+    EXPECT_EQ(whole.find("iso-8859-1"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("content=\"text/html; charset=utf-8\""), std::string::npos) << whole;
+    EXPECT_NE(whole.find("<p>Gr\xC3\xB6\xC3\x9F" "e</p>"), std::string::npos) << whole;
+  }
+}
+
 // Every link to a style sheet is offered once, in the head's order, as a
 // browser reads each of them; other links are not.
 TEST(EditorLoading, EachStyleSheetLinkIsOfferedOnceInTheHeadsOrder) {
