@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QStyleOptionComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcutEvent>
@@ -481,7 +483,21 @@ class ComboWidget : public QComboBox {
     if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
       Guarded(control_, [&] { control_->ChooseLookedUp(); });
   }
+  // A click on the box drops its list and leaves it down, as the desktop's
+  // box does, however long the press lasts or the program takes to read
+  // its release: the list may drop over the box, and its own release read
+  // more than a double click's time after the list came (a busy machine)
+  // would be taken for a choice of the item under the pointer, closing the
+  // list the click just opened. A press dragged onto the list still chooses
+  // the item it is released on.
+  void mousePressEvent(QMouseEvent* e) override {
+    const bool wasShown = view()->isVisible();
+    QComboBox::mousePressEvent(e);
+    droppedByPress_ = !wasShown && view()->isVisible() && e->button() == Qt::LeftButton;
+    pressAt_ = e->globalPosition().toPoint();
+  }
   void hidePopup() override {
+    droppedByPress_ = false;
     bool wasShown = view()->isVisible();
     QComboBox::hidePopup();
     if (!wasShown) return;
@@ -498,8 +514,23 @@ class ComboWidget : public QComboBox {
     if (watchingList_) return;
     watchingList_ = true;
     view()->installEventFilter(this);
+    // After the list's own watchers, so that the release of the click that
+    // dropped it comes here first: on the list, or (the pointer grabbed by
+    // the list) anywhere else.
+    view()->viewport()->installEventFilter(this);
+    view()->window()->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (droppedByPress_ && (watched == view()->viewport() || watched == view()->window())) {
+      if (e->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if ((at - pressAt_).manhattanLength() > QApplication::startDragDistance()) droppedByPress_ = false;
+      } else if (e->type() == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        droppedByPress_ = false;
+        return true;
+      }
+    }
     if (watched == view() && e->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(e)->key();
       const Word vk = key == Qt::Key_Return || key == Qt::Key_Enter ? VK_RETURN
@@ -530,6 +561,10 @@ class ComboWidget : public QComboBox {
   QMetaObject::Connection fieldEdited_;
   bool watchingList_ = false;
   bool lookingUp_ = false;
+  // The list is down from a press of the pointer not yet let go, and where
+  // on the screen the press was.
+  bool droppedByPress_ = false;
+  QPoint pressAt_;
 };
 
 QWidget* TCustomComboBox::CreateWidget() {

@@ -4,9 +4,14 @@
 // when the pointer leaves.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QDateTime>
 #include <QImage>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <map>
@@ -26,6 +31,7 @@
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "vcl/StdCtrls.h"
 
 using namespace idetest;
 
@@ -655,4 +661,66 @@ TEST(RealToolBar, ThePointerOverAButtonLeavesItsNeighboursAsTheyWere) {
   for (size_t i = 0; i < buttons.size(); ++i)
     EXPECT_EQ(FirstDifference(face(buttons[i]), before[i]), "")
         << names[i] << " is drawn otherwise than before the pointer passed over the middle one";
+}
+
+namespace {
+
+// Keeps the program from its events for a while each time a list drops:
+// a loaded machine that gets round to the pointer's release late.
+class BusyOnDropping : public QObject {
+ public:
+  explicit BusyOnDropping(QWidget* list, int ms) : list_(list), ms_(ms) { list_->installEventFilter(this); }
+  ~BusyOnDropping() override { list_->removeEventFilter(this); }
+  int Dropped() const { return dropped_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == list_ && e->type() == QEvent::Show) {
+      ++dropped_;
+      QTimer::singleShot(0, list_, [ms = ms_] { QThread::msleep(static_cast<unsigned long>(ms)); });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* list_;
+  int ms_;
+  int dropped_ = 0;
+};
+
+}  // namespace
+
+// Fault: on a busy machine a click on the style box's arrow dropped its
+// list and closed it again at once: the list drops over the box, and the
+// release that ends the click, read more than a double click's time after
+// the list came, was taken for a choice of the item under the pointer. The
+// click's release keeps the list down however late the program reads it;
+// the item is then chosen by the keys.
+TEST_F(RealRibbon, AClickDropsTheStyleListWhenTheProgramReadsItsReleaseLate) {
+  w.OpenPage("styles.htm",
+             "<html><head><style>.h1 { font-size: 20pt } .h2 { font-size: 16pt }</style></head>"
+             "<body><p>Tank farm</p></body></html>");
+  w.ClickText("farm", true);
+  vcl::TComboBox* combo = form->Cb_RibbonStyle;
+  w.ShowRibbonPageOf(combo);
+  auto* box = qobject_cast<QComboBox*>(combo->Widget());
+  ASSERT_NE(box, nullptr);
+  const int h1 = box->findText("h1");
+  ASSERT_GE(h1, 0) << "the page's classes are not in the box";
+  BusyOnDropping busy(box->view()->window(), QApplication::doubleClickInterval() + 300);
+  input.Click(box, QPoint(box->width() - 8, box->height() / 2));
+  input.Settle();
+  w.Shot("clicked");
+  EXPECT_EQ(busy.Dropped(), 1) << "the click dropped no list";
+  ASSERT_TRUE(combo->DroppedDown()) << "the list closed on the click's own release";
+  EXPECT_EQ(QApplication::activePopupWidget(), box->view()->window());
+  input.Key(Qt::Key_Home);
+  for (int i = 0; i < h1; ++i) input.Key(Qt::Key_Down);
+  input.Key(Qt::Key_Return);
+  EXPECT_TRUE(input.WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  w.Shot("chosen");
+  EXPECT_EQ(combo->Text(), "h1");
+  EXPECT_NE(FlatBody(form->HTMLEdit->SaveToString(false, false)).find("class=\"h1\""),
+            std::string::npos)
+      << FlatBody(form->HTMLEdit->SaveToString(false, false));
 }
