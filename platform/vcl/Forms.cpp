@@ -616,6 +616,20 @@ TModalResult TCustomForm::ShowModal() {
     TCustomForm* f;
     ~Restore() {
       f->modal_ = false;
+      // Left by an exception, the loop leaves the form shown: it goes as on
+      // a close, and before its modality is taken back, since Qt lets go of
+      // a modal window only as it hides it: changed while shown, the window
+      // stays counted modal, blocking every other one, after it is gone. A
+      // handler that throws again while it hides cannot go on from here
+      // with the first exception on its way: the frame is hidden all the
+      // same.
+      if (f->Visible()) {
+        try {
+          f->SetVisible(false);
+        } catch (...) {
+          if (f->frame_) f->frame_->hide();
+        }
+      }
       if (f->frame_) f->frame_->setWindowModality(Qt::NonModal);
     }
   } restore{this};

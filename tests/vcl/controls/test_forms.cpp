@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <atomic>
+#include <stdexcept>
 
 #include "TestSupport.h"
 #include "rtl/Clock.h"
@@ -102,6 +104,24 @@ TEST(ModalForms, ShowModalOnAVisibleFormRaises) {
   TForm* form = MakeForm();
   form->Show();
   EXPECT_THROW(form->ShowModal(), rtl::EInvalidOperation);
+  Free(form);
+}
+
+// Fault: an exception out of a handler run inside a modal form's loop left
+// the form on the screen, and Qt went on counting it modal after it was
+// hidden: every other window of the program stayed blocked. The form goes
+// as on a close, the exception goes on to the caller, and the form shows
+// modally again as before.
+TEST(ModalForms, AnExceptionOutOfItsLoopTakesTheFormAwayAndBlocksNothing) {
+  auto* form = Create<OkCancelForm>(nullptr);
+  Later([] { throw std::runtime_error("thrown inside the loop"); });
+  EXPECT_THROW(form->ShowModal(), std::runtime_error);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->Widget()->window()->isVisible());
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "a window still blocks the others";
+  Later([form] { QTest::mouseClick(form->ok->Widget(), Qt::LeftButton); });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
   Free(form);
 }
 
