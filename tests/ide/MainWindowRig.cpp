@@ -86,9 +86,18 @@ void Pump() {
 ide::Tfrm_Main* OpenWindow() {
   EXPECT_TRUE(Scratch::Live()) << "the window opened without a scratch settings folder";
   auto* form = new ide::Tfrm_Main(vcl::Application);
-  form->AfterConstruction();
-  form->Show();
-  Pump();
+  // An exception while the window comes up (its own, or one from a
+  // handler the loop runs meanwhile) goes on to the test without the
+  // window: left behind, its name would keep every later window of the
+  // process from being made.
+  try {
+    form->AfterConstruction();
+    form->Show();
+    Pump();
+  } catch (...) {
+    vcl::Free(form);
+    throw;
+  }
   return form;
 }
 

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,6 +18,8 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ProjectRig.h"
 #include "controls/LumGlowButton.h"
@@ -516,8 +519,33 @@ void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string&
   EXPECT_LE(typed.bottom() - insets.Top, caret.Bottom) << "the key went elsewhere than the caret";
 }
 
-// A Qt file dialog answered as a user answers it: the name typed over the
-// one it proposes, then Return.
+std::vector<std::string> ClearWhatTheTestLeft() {
+  std::vector<std::string> left;
+  for (rtl::Integer i = vcl::Application->ComponentCount() - 1; i >= 0; --i) {
+    if (i >= vcl::Application->ComponentCount()) continue;
+    if (auto* form = dynamic_cast<ide::Tfrm_Main*>(vcl::Application->Components(i))) {
+      left.push_back("the main window");
+      vcl::Free(form);
+    }
+  }
+  for (rtl::Integer i = 0; i < vcl::Screen->FormCount(); ++i) {
+    vcl::TCustomForm* form = vcl::Screen->Forms(i);
+    if (!form->Visible()) continue;
+    left.push_back("the form " + form->Name() + " \"" + form->Caption() + "\"");
+    form->Hide();
+  }
+  std::vector<QPointer<QWidget>> shown;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) shown.emplace_back(top);
+  for (const QPointer<QWidget>& top : shown) {
+    if (!top || !top->isVisible()) continue;
+    left.push_back(std::string(top->metaObject()->className()) + " \"" + top->windowTitle().toStdString() + "\"");
+    top->hide();
+  }
+  Pump();
+  return left;
+}
+
 void DropQtsActiveWindow() {
   QT_WARNING_PUSH
   QT_WARNING_DISABLE_DEPRECATED
@@ -525,6 +553,8 @@ void DropQtsActiveWindow() {
   QT_WARNING_POP
 }
 
+// A Qt file dialog answered as a user answers it: the name typed over the
+// one it proposes, then Return.
 void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name) {
   auto* dialog = qobject_cast<QFileDialog*>(up);
   ASSERT_NE(dialog, nullptr) << "no file dialog came up";

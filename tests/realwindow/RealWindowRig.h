@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "MainWindowRig.h"
 #include "../testkit/RealInput.h"
@@ -167,6 +168,13 @@ void ExpectKeyAtCaret(RealWindow& w, const vcl::TRect& caret, const std::string&
 // A Qt file dialog (up) answered as a user answers it: the name typed
 // over the one it proposes, then Return.
 void TypeIntoFileDialog(RealWindow& w, QWidget* up, const std::string& name);
+
+// What a test left when it ended, however it ended (an exception, a failed
+// ASSERT before its clean-up): main windows not freed, forms and Qt's own
+// windows still on the screen. Each is freed or hidden, so that the next
+// test starts as in a fresh process; one entry a window found, none when
+// the test left nothing.
+std::vector<std::string> ClearWhatTheTestLeft();
 
 // The program as Qt leaves it when an activation comes while one of its
 // pop-ups is open (a completion list closing on a busy machine): the
