@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,68 @@ void WaitForThePage(RealWindow& w) {
 std::string MessageOf(vcl::TCustomForm* box) {
   auto* label = dynamic_cast<vcl::TLabel*>(box->FindComponent("Message"));
   return label ? label->Caption() : box->Caption();
+}
+
+// The steps, from the dialog the key tips typed after Alt open, run to the
+// last, and every dialog they went through closed.
+void RunStepsFromKeyTips(RealWindow& w, ModalSteps& steps, const std::string& tips) {
+  steps.Start();
+  TypeAltThenKeyTips(w, tips);
+  w.Input().WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  EXPECT_TRUE(steps.Done()) << steps.Pending();
+}
+
+// Each control named had its marked letter tried.
+void ExpectLettersTried(const std::vector<std::string>& tried, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+}
+
+// Steps from Spelling Options (opened by its key tips) to Dictionaries by
+// its button's letter, and there to its first dictionary, chosen by the
+// keys (Tab to the list, Home); once `chosen` holds, `then` goes on in
+// Dictionaries. Escape closes Spelling Options when Dictionaries has gone.
+void StepsToTheFirstDictionary(RealWindow& w, ModalSteps& steps,
+                               std::function<bool(spell::TCustomDictionariesDialog*)> chosen,
+                               std::function<void(spell::TCustomDictionariesDialog*)> then) {
+  testkit::RealInput& input = w.Input();
+  steps.On<spell::TSpellCheckConfigDialog>("Spelling Options", [&input](spell::TSpellCheckConfigDialog* d) {
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    input.Key(Qt::Key_Escape);
+  });
+  steps.On<spell::TCustomDictionariesDialog>(
+      "Dictionaries", [&w, &input, chosen, then](spell::TCustomDictionariesDialog* d) {
+        EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+        w.Shot("dictionaries-open");
+        for (int i = 0; i < 10 && d->ActiveControl() != d->CustomDictionaries; ++i) input.Key(Qt::Key_Tab);
+        input.Key(Qt::Key_Home);
+        ASSERT_TRUE(input.WaitFor([&] { return chosen(d); }, 5000)) << "no dictionary is chosen";
+        then(d);
+      });
+}
+
+// A check run by its key tips; once its dialog stands on a word, `walk`
+// has it (active), and the run then ends. False when no dialog came.
+bool WalkTheSpellingDialog(RealWindow& w, spell::TLexaSpell3* spell,
+                           const std::function<void(spell::TSpellDialog*)>& walk) {
+  testkit::RealInput& input = w.Input();
+  bool walked = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
+    if (walked || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
+    walked = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    walk(d);
+  });
+  poll.start();
+  TypeAltThenKeyTips(w, "ts");
+  EXPECT_TRUE(input.WaitFor([&] { return walked && !spell->Checking(); }));
+  return walked;
 }
 
 // Answers each of Qt's own dialogs (files, colours, printing) that comes
@@ -381,10 +444,7 @@ TEST(DialogWalks, TheSpellingDialogsAreWalkedByKeys) {
     input.Type("walked");
     WalkThenEscape(w, d, "new-dictionary");
   });
-  steps.Start();
-  TypeAltThenKeyTips(w, "to");
-  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
-  EXPECT_TRUE(steps.Done()) << steps.Pending();
+  RunStepsFromKeyTips(w, steps, "to");
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dictionaries, ec); it != fs::recursive_directory_iterator();
        it.increment(ec))
@@ -396,23 +456,11 @@ TEST(DialogWalks, TheSpellingDialogsAreWalkedByKeys) {
   // The spelling dialog waits for the user outside any modal loop.
   spell::TLexaSpell3* spell = form->Spell();
   const std::string before = FlatBody(form->HTMLEdit->SaveToString(false, false));
-  bool walked = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
-    if (walked || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
-    walked = true;
-    poll.stop();
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+  EXPECT_TRUE(WalkTheSpellingDialog(w, spell, [&](spell::TSpellDialog* d) {
     WalkByKeys(w, d, "spelling");
     input.Key(Qt::Key_Escape);
     w.Shot("spelling-escape");
-  });
-  poll.start();
-  TypeAltThenKeyTips(w, "ts");
-  EXPECT_TRUE(input.WaitFor([&] { return walked && !spell->Checking(); }));
-  EXPECT_TRUE(walked) << "the check brought no spelling dialog";
+  })) << "the check brought no spelling dialog";
   EXPECT_EQ(FlatBody(form->HTMLEdit->SaveToString(false, false)), before) << "Escape changed the page";
   EXPECT_EQ(PageModified(form), "");
 }
@@ -545,9 +593,7 @@ TEST(DialogWalks, TheThesaurusIsWalkedAndAnswersItsLettersByKeys) {
     input.Key(Qt::Key_Escape);
     EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
   });
-  steps.Start();
-  TypeAltThenKeyTips(w, "tt");
-  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+  RunStepsFromKeyTips(w, steps, "tt");
   EXPECT_TRUE(walked) << "the key tips did not open the thesaurus";
   ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stayed open";
   EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "Escape changed the page";
@@ -578,12 +624,8 @@ TEST(DialogWalks, EveryMarkedLetterOfSpellingOptionsReachesItsControl) {
     input.Key(Qt::Key_Escape);
     EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
   });
-  steps.Start();
-  TypeAltThenKeyTips(w, "to");
-  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
-  EXPECT_TRUE(steps.Done()) << steps.Pending();
-  for (const char* name : {"OptionsGroup", "DictionariesGroup", "CustomLabel", "DictionariesButton"})
-    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+  RunStepsFromKeyTips(w, steps, "to");
+  ExpectLettersTried(tried, {"OptionsGroup", "DictionariesGroup", "CustomLabel", "DictionariesButton"});
 }
 
 // The custom dictionary's editor, reached by the keys alone (Spelling
@@ -599,35 +641,21 @@ TEST(DialogWalks, EveryMarkedLetterOfTheDictionaryEditorReachesItsControl) {
   w.ClickText("beta", true);
   std::vector<std::string> tried;
   ModalSteps steps(input);
-  steps.On<spell::TSpellCheckConfigDialog>("Spelling Options", [&](spell::TSpellCheckConfigDialog* d) {
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    input.Key(Qt::Key_D, Qt::AltModifier);
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    input.Key(Qt::Key_Escape);
-  });
-  steps.On<spell::TCustomDictionariesDialog>("Dictionaries", [&](spell::TCustomDictionariesDialog* d) {
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    w.Shot("dictionaries-open");
-    // The dictionary chosen by the keys: Tab to the list, Home.
-    for (int i = 0; i < 10 && d->ActiveControl() != d->CustomDictionaries; ++i) input.Key(Qt::Key_Tab);
-    input.Key(Qt::Key_Home);
-    ASSERT_TRUE(input.WaitFor([&] { return d->EditButton->Enabled(); }, 5000)) << "no dictionary to edit is chosen";
-    input.Key(Qt::Key_E, Qt::AltModifier);
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    input.Key(Qt::Key_Escape);
-  });
+  StepsToTheFirstDictionary(
+      w, steps, [](spell::TCustomDictionariesDialog* d) { return d->EditButton->Enabled(); },
+      [&](spell::TCustomDictionariesDialog* d) {
+        input.Key(Qt::Key_E, Qt::AltModifier);
+        EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+        input.Key(Qt::Key_Escape);
+      });
   steps.On<spell::TCustomDictionaryEditDialog>("the editor", [&](spell::TCustomDictionaryEditDialog* d) {
     EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
     w.Shot("editor-open");
     tried = WalkMarkedLetters(w, d, "editor");
     input.Key(Qt::Key_Escape);
   });
-  steps.Start();
-  TypeAltThenKeyTips(w, "to");
-  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
-  EXPECT_TRUE(steps.Done()) << steps.Pending();
-  for (const char* name : {"IgnoreEditLabel", "AddedWordsSheet", "AutoCorrectWordsSheet", "ExcludedWordsSheet"})
-    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+  RunStepsFromKeyTips(w, steps, "to");
+  ExpectLettersTried(tried, {"IgnoreEditLabel", "AddedWordsSheet", "AutoCorrectWordsSheet", "ExcludedWordsSheet"});
 }
 
 // The spelling dialog of a check run, stopped at a word the dictionaries
@@ -646,15 +674,7 @@ TEST(DialogWalks, EveryMarkedLetterOfTheSpellingDialogReachesItsControl) {
   w.ClickText("the", true);
   const std::string before = FlatBody(form->HTMLEdit->SaveToString(false, false));
   std::vector<std::string> tried;
-  bool walked = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
-    if (walked || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
-    walked = true;
-    poll.stop();
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+  EXPECT_TRUE(WalkTheSpellingDialog(w, spell, [&](spell::TSpellDialog* d) {
     EXPECT_EQ(d->NotFoundEdit->Text(), "speling");
     EXPECT_TRUE(d->SuggestionsListbox->Enabled()) << "no suggestions for the word";
     w.Shot("spelling-open");
@@ -662,14 +682,9 @@ TEST(DialogWalks, EveryMarkedLetterOfTheSpellingDialogReachesItsControl) {
     EXPECT_EQ(d->NotFoundEdit->Text(), "speling") << "a letter moved the run on";
     input.Key(Qt::Key_Escape);
     w.Shot("spelling-escape");
-  });
-  poll.start();
-  TypeAltThenKeyTips(w, "ts");
-  EXPECT_TRUE(input.WaitFor([&] { return walked && !spell->Checking(); }));
-  EXPECT_TRUE(walked) << "the check brought no spelling dialog";
-  for (const char* name : {"ReplaceWithText", "SuggestionsText", "IgnoreButton", "IgnoreAllButton", "ChangeButton",
-                           "ChangeAllButton", "OptionsButton"})
-    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+  })) << "the check brought no spelling dialog";
+  ExpectLettersTried(tried, {"ReplaceWithText", "SuggestionsText", "IgnoreButton", "IgnoreAllButton", "ChangeButton",
+                             "ChangeAllButton", "OptionsButton"});
   EXPECT_EQ(FlatBody(form->HTMLEdit->SaveToString(false, false)), before) << "the walk changed the page";
   EXPECT_EQ(PageModified(form), "");
 }
@@ -700,28 +715,18 @@ TEST(DialogWalks, EveryMarkedLetterOfDictionariesAndNewCustomDictionaryReachesIt
   const std::vector<std::string> had = files();
   std::vector<std::string> triedDictionaries, triedNew;
   ModalSteps steps(input);
-  steps.On<spell::TSpellCheckConfigDialog>("Spelling Options", [&](spell::TSpellCheckConfigDialog* d) {
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    input.Key(Qt::Key_D, Qt::AltModifier);
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    input.Key(Qt::Key_Escape);
-  });
-  steps.On<spell::TCustomDictionariesDialog>("Dictionaries", [&](spell::TCustomDictionariesDialog* d) {
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    w.Shot("dictionaries-open");
-    // The dictionary chosen by the keys: Tab to the list, Home.
-    for (int i = 0; i < 10 && d->ActiveControl() != d->CustomDictionaries; ++i) input.Key(Qt::Key_Tab);
-    input.Key(Qt::Key_Home);
-    ASSERT_TRUE(input.WaitFor([&] { return d->EditButton->Enabled() && d->DeleteButton->Enabled(); }, 5000))
-        << "no dictionary is chosen";
-    triedDictionaries = WalkMarkedLetters(w, d, "dictionaries");
-    // New, by its letter, for the dialog it opens.
-    input.Key(Qt::Key_N, Qt::AltModifier);
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    input.Key(Qt::Key_Escape);
-    w.Shot("dictionaries-escape");
-    EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not close Dictionaries";
-  });
+  StepsToTheFirstDictionary(
+      w, steps,
+      [](spell::TCustomDictionariesDialog* d) { return d->EditButton->Enabled() && d->DeleteButton->Enabled(); },
+      [&](spell::TCustomDictionariesDialog* d) {
+        triedDictionaries = WalkMarkedLetters(w, d, "dictionaries");
+        // New, by its letter, for the dialog it opens.
+        input.Key(Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+        input.Key(Qt::Key_Escape);
+        w.Shot("dictionaries-escape");
+        EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not close Dictionaries";
+      });
   steps.On<spell::TNewCustomDictionary>("New Custom Dictionary", [&](spell::TNewCustomDictionary* d) {
     EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
     input.Type("walked");
@@ -731,15 +736,9 @@ TEST(DialogWalks, EveryMarkedLetterOfDictionariesAndNewCustomDictionaryReachesIt
     w.Shot("new-escape");
     EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
   });
-  steps.Start();
-  TypeAltThenKeyTips(w, "to");
-  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
-  EXPECT_TRUE(steps.Done()) << steps.Pending();
-  for (const char* name : {"EditButton", "DeleteButton", "NewButton", "OK"})
-    EXPECT_NE(std::find(triedDictionaries.begin(), triedDictionaries.end(), name), triedDictionaries.end())
-        << name << "'s letter was not tried";
-  for (const char* name : {"EditLabel", "OKButton"})
-    EXPECT_NE(std::find(triedNew.begin(), triedNew.end(), name), triedNew.end()) << name << "'s letter was not tried";
+  RunStepsFromKeyTips(w, steps, "to");
+  ExpectLettersTried(triedDictionaries, {"EditButton", "DeleteButton", "NewButton", "OK"});
+  ExpectLettersTried(triedNew, {"EditLabel", "OKButton"});
   EXPECT_EQ(files(), had) << "a dictionary was made or removed";
 }
 
@@ -777,12 +776,8 @@ TEST(DialogWalks, EveryMarkedLetterOfTheThesaurusReachesItsControl) {
     input.Key(Qt::Key_Escape);
     EXPECT_EQ(d->ModalResult(), vcl::mrCancel) << "Escape did not cancel";
   });
-  steps.Start();
-  TypeAltThenKeyTips(w, "tt");
-  input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
-  EXPECT_TRUE(steps.Done()) << steps.Pending();
-  for (const char* name : {"LookedUpLabel", "ContextsLabel", "ReplaceWithLabel", "PreviousButton", "LookupButton",
-                           "ReplaceButton", "CloseButton"})
-    EXPECT_NE(std::find(tried.begin(), tried.end(), name), tried.end()) << name << "'s letter was not tried";
+  RunStepsFromKeyTips(w, steps, "tt");
+  ExpectLettersTried(tried, {"LookedUpLabel", "ContextsLabel", "ReplaceWithLabel", "PreviousButton", "LookupButton",
+                             "ReplaceButton", "CloseButton"});
   EXPECT_EQ(FlatBody(editor->SaveToString(false, false)), before) << "the walk changed the page";
 }
