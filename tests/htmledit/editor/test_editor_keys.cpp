@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -429,6 +430,30 @@ class NodesBeforeAKey {
   std::set<Integer> children_, blocks_;
 };
 
+// A page of 300 readings, each a paragraph `aReading` makes, with
+// aCaretBlock in place of the 150th and aBefore ahead of them all: big
+// enough that a key laying out more than its own block shows.
+std::string ReadingsPage(const std::string& aBefore, const std::string& aCaretBlock,
+                         const std::function<std::string(int)>& aReading) {
+  std::string s = aBefore;
+  for (int i = 1; i <= 300; ++i) s += i == 150 ? aCaretBlock : aReading(i);
+  return s;
+}
+
+// The caret in the middle of a line long enough to wrap across a narrow
+// page more than once.
+const std::string kCaretInALongLine = "<p>Reading at the <!-- EDITING POSITION -->middle of a line that is long "
+                                      "enough to wrap across the narrow page more than once</p>";
+// A picture floated left, taller than the lines beside it: what follows
+// it is placed by it.
+const std::string kFloatedPicture = "<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>";
+
+// Three divs deep, as a page wrapped in the editor's markers and two divs
+// of its own; aAfter follows them.
+std::string ThreeDivsDeep(const std::string& aPage, const std::string& aAfter = "") {
+  return "<div id=\"outer\"><blockquote><div>" + aPage + "</div></blockquote></div>" + aAfter;
+}
+
 // Enter, and Backspace or Delete joining two paragraphs, in a big page:
 // only the blocks the key changes get new nodes, and every node stands
 // where laying the saved page out anew puts it. Where the split must look
@@ -440,26 +465,17 @@ class NodesBeforeAKey {
 // out whole, to the same result.
 TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWould) {
   const auto page = [](const std::string& aBefore, const std::string& aCaretBlock) {
-    std::string s = aBefore;
-    for (int i = 1; i <= 300; ++i) {
-      if (i == 150) {
-        s += aCaretBlock;
-        continue;
-      }
-      s += "<p class=\"p" + std::to_string(i % 3) + "\">Reading " + std::to_string(i) +
-           ": <!--(READ TEMPC1)--> the module sensor shows the temperature</p>";
-    }
-    return s;
+    return ReadingsPage(aBefore, aCaretBlock, [](int i) {
+      return "<p class=\"p" + std::to_string(i % 3) + "\">Reading " + std::to_string(i) +
+             ": <!--(READ TEMPC1)--> the module sensor shows the temperature</p>";
+    });
   };
-  const std::string middle = "<p>Reading at the <!-- EDITING POSITION -->middle of a line that is long enough to "
-                             "wrap across the narrow page more than once</p>";
+  const std::string& middle = kCaretInALongLine;
   const std::string shortLine = "<p>Short <!-- EDITING POSITION -->line</p>";
-  const std::string floated = "<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>";
-  // Three divs deep, as a page wrapped in the editor's markers and two
-  // divs of its own; the paragraphs of the big page stand in the inner
-  // one.
+  const std::string& floated = kFloatedPicture;
+  // The paragraphs of the big page stand in the inner div.
   const auto wrapped = [&](const std::string& aCaretBlock, const std::string& aAfter = "") {
-    return "<div id=\"outer\"><blockquote><div>" + page("", aCaretBlock) + "</div></blockquote></div>" + aAfter;
+    return ThreeDivsDeep(page("", aCaretBlock), aAfter);
   };
   struct Row {
     const char* Name;
@@ -559,18 +575,13 @@ TEST(EditorKeys, SplitsAndJoinsInABigPageLayOutOnlyTheirBlocksAsAWholeLayoutWoul
 // puts it. Below a floated picture the page is laid out whole.
 TEST(EditorKeys, AKeyThatChangesItsBlocksHeightInABigPageLaysOutOnlyThatBlockAsAWholeLayoutWould) {
   const auto page = [](const std::string& aBefore, const std::string& aCaretBlock) {
-    std::string s = aBefore;
-    for (int i = 1; i <= 300; ++i)
-      s += i == 150 ? aCaretBlock
-                    : "<p>Reading " + std::to_string(i) + ": <!--(READ TEMPC1)--> the module sensor shows the value</p>";
-    return s;
+    return ReadingsPage(aBefore, aCaretBlock, [](int i) {
+      return "<p>Reading " + std::to_string(i) + ": <!--(READ TEMPC1)--> the module sensor shows the value</p>";
+    });
   };
-  const std::string middle = "<p>Reading at the <!-- EDITING POSITION -->middle of a line that is long enough to "
-                             "wrap across the narrow page more than once</p>";
-  const std::string floated = "<p><img src=\"a.png\" width=\"40\" height=\"300\" align=\"left\">x</p>";
-  const auto wrapped = [&](const std::string& aCaretBlock) {
-    return "<div id=\"outer\"><blockquote><div>" + page("", aCaretBlock) + "</div></blockquote></div>";
-  };
+  const std::string& middle = kCaretInALongLine;
+  const std::string& floated = kFloatedPicture;
+  const auto wrapped = [&](const std::string& aCaretBlock) { return ThreeDivsDeep(page("", aCaretBlock)); };
   struct Row {
     const char* Name;
     std::string Page;
