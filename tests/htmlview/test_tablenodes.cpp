@@ -729,27 +729,50 @@ TpsMessagePtr Mouse(Integer aId, Integer aX, Integer aY) {
   return m;
 }
 
+// A table of two 100-pixel cells laid out in a view of its own, whose host
+// can be made read-only and records the auto-scroll switches, for the tests
+// that drag the boundary between the cells.
+struct TwoCellDrag {
+  explicit TwoCellDrag(bool aReadOnly = false) : Manager(&ReadyHost(aReadOnly).Canvas) {
+    Manager.OnGetDC = [this]() -> vcl::TCanvas* { return &Page.Fake; };
+    Manager.OnReleaseDC = [](vcl::TCanvas*) {};
+    Chunk = htmlview::testing::ParsePage(
+        "<html><body><table><tr><td width=\"100\">ab</td><td width=\"100\">c</td></tr></table></body></html>",
+        Host.Events);
+    auto body = NewWindow<TpsBodyNode>(&Host);
+    Root = body.get();
+    Manager.SetRootWindow(std::move(body));
+    Root->LayoutChunk(*Chunk);
+  }
+  ~TwoCellDrag() { Manager.SetRootWindow(nullptr); }
+  TpsTableNode* Table() const { return dynamic_cast<TpsTableNode*>(Root->Child(0)); }
+
+  TablePage Page;
+  DragHost Host;
+  TpsWindowManager Manager;
+  std::unique_ptr<htmldoc::TpsDataChunk> Chunk;
+  TpsBodyNode* Root = nullptr;
+
+ private:
+  DragHost& ReadyHost(bool aReadOnly) {
+    Host.Borders.Enabled = false;
+    Host.Locked = aReadOnly;
+    Host.Options = Page.Host.Options;
+    Host.Canvas.SetHandle(&Page.Fake);
+    Host.Canvas.SetViewRect({0, 0, 599, 399});
+    return Host;
+  }
+};
+
 TEST(TableNodes, DraggingAColumnBoundary) {
   for (bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only" : "editable");
-    TablePage page;
-    DragHost host;
-    host.Borders.Enabled = false;
-    host.Locked = readOnly;
-    host.Options = page.Host.Options;
-    host.Canvas.SetHandle(&page.Fake);
-    host.Canvas.SetViewRect({0, 0, 599, 399});
-    TpsWindowManager manager(&host.Canvas);
-    manager.OnGetDC = [&page]() -> vcl::TCanvas* { return &page.Fake; };
-    manager.OnReleaseDC = [](vcl::TCanvas*) {};
-    auto chunk = htmlview::testing::ParsePage(
-        "<html><body><table><tr><td width=\"100\">ab</td><td width=\"100\">c</td></tr></table></body></html>",
-        host.Events);
-    auto body = NewWindow<TpsBodyNode>(&host);
-    TpsBodyNode* root = body.get();
-    manager.SetRootWindow(std::move(body));
-    root->LayoutChunk(*chunk);
-    auto* table = dynamic_cast<TpsTableNode*>(root->Child(0));
+    TwoCellDrag drag(readOnly);
+    TablePage& page = drag.Page;
+    DragHost& host = drag.Host;
+    TpsWindowManager& manager = drag.Manager;
+    TpsBodyNode* root = drag.Root;
+    auto* table = drag.Table();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Width, 210);
     TpsTableRowNode* row = table->GetRow(0);
@@ -816,23 +839,10 @@ TEST(TableNodes, DraggingAColumnBoundary) {
 // it went to: asked at the release's point after it, the hover's hit test
 // finds the new row's catch area, not the freed row.
 TEST(TableNodes, AColumnDragBetweenTwoAsksGivesTheFreshHit) {
-  TablePage page;
-  DragHost host;
-  host.Borders.Enabled = false;
-  host.Options = page.Host.Options;
-  host.Canvas.SetHandle(&page.Fake);
-  host.Canvas.SetViewRect({0, 0, 599, 399});
-  TpsWindowManager manager(&host.Canvas);
-  manager.OnGetDC = [&page]() -> vcl::TCanvas* { return &page.Fake; };
-  manager.OnReleaseDC = [](vcl::TCanvas*) {};
-  auto chunk = htmlview::testing::ParsePage(
-      "<html><body><table><tr><td width=\"100\">ab</td><td width=\"100\">c</td></tr></table></body></html>",
-      host.Events);
-  auto body = NewWindow<TpsBodyNode>(&host);
-  TpsBodyNode* root = body.get();
-  manager.SetRootWindow(std::move(body));
-  root->LayoutChunk(*chunk);
-  auto* table = dynamic_cast<TpsTableNode*>(root->Child(0));
+  TwoCellDrag drag;
+  TpsWindowManager& manager = drag.Manager;
+  TpsBodyNode* root = drag.Root;
+  auto* table = drag.Table();
   ASSERT_TRUE(table);
   const Integer boundary = table->GetRow(0)->GetBoundaryX(0);
   manager.PostAndProcess(Mouse(psmMouseDown, boundary - 3, 5));

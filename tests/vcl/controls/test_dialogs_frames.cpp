@@ -278,15 +278,22 @@ TEST(Keyboard, KeyPreviewSeesKeysFirstAndAZeroedKeyStopsThere) {
   Free(form);
 }
 
+// A recording control filling the corner of a shown form, the I-beam its own
+// cursor: the cursor tests move over it.
+Recorder* ShownIBeamRecorder(TForm* aForm) {
+  auto* rec = new Recorder(aForm);
+  rec->SetBounds(0, 0, 100, 100);
+  rec->SetParent(aForm);
+  aForm->Show();
+  Pump();
+  rec->SetCursor(crIBeam);
+  return rec;
+}
+
 TEST(Cursors, WmSetCursorLetsAControlChooseAndOtherwiseItsCursorShows) {
   TForm* form = MakeForm();
-  auto* rec = new Recorder(form);
-  rec->SetBounds(0, 0, 100, 100);
-  rec->SetParent(form);
-  form->Show();
-  Pump();
+  Recorder* rec = ShownIBeamRecorder(form);
   QWidget* w = rec->Widget();
-  rec->SetCursor(crIBeam);
   QTest::mouseMove(w, {10, 10});
   QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
@@ -322,13 +329,8 @@ class CursorChanges : public QObject {
 
 TEST(Cursors, AMoveSetsTheWidgetsCursorOnlyWhenItDiffers) {
   TForm* form = MakeForm();
-  auto* rec = new Recorder(form);
-  rec->SetBounds(0, 0, 100, 100);
-  rec->SetParent(form);
-  form->Show();
-  Pump();
+  Recorder* rec = ShownIBeamRecorder(form);
   QWidget* w = rec->Widget();
-  rec->SetCursor(crIBeam);
   TCursor fromHandler = crDefault;  // what WM_SETCURSOR sets, crDefault: nothing
   rec->onMessage = [&](TMessage& m) {
     if (m.Msg == WM_SETCURSOR && fromHandler != crDefault) {
