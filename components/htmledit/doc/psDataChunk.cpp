@@ -1297,12 +1297,21 @@ void TpsDataChunk::Release(TpsFollowedStretch& aStretch) {
   aStretch.FHost = nullptr;
 }
 
+void TpsDataChunk::CopyStretch(TpsFollowedStretch& aStretch) {
+  const TpsChunkElement* const first = aStretch.FFirst;
+  aStretch.FOwner->CopyStretchNow(aStretch);
+  // The copy takes the stretch out of the list, and its owner may free it
+  // with the copy made: only a stretch still listed (an owner that copied
+  // nothing) is let go here, and nothing of a freed one is read.
+  if (!FStretches) return;
+  const auto it = FStretches->ByFirst.find(first);
+  if (it != FStretches->ByFirst.end() && it->second == &aStretch) Release(aStretch);
+}
+
 void TpsDataChunk::CopyStretches() {
   while (FStretches) {
     TpsFollowedStretch& stretch = *FStretches->ByFirst.begin()->second;
     CopyStretch(stretch);
-    // An owner that copied nothing lets go of it all the same.
-    Release(stretch);
   }
 }
 
@@ -1334,7 +1343,6 @@ void TpsDataChunk::CopyStretchCutAfter(const TpsChunkElement* aElement) {
     CopyStretches();
   } else if (stretch && aElement != stretch->FLast) {
     CopyStretch(*stretch);
-    Release(*stretch);
   }
 }
 
@@ -1351,7 +1359,6 @@ void TpsDataChunk::CopyStretchesWithin(const TpsChunkElement* aFirst, const TpsC
       aTo->Adopt(stretch);
     } else {
       CopyStretch(stretch);
-      Release(stretch);
     }
   }
 }

@@ -1044,7 +1044,8 @@ class TpsDataChunk {
   std::unique_ptr<Stretches> FStretches;
   friend class TpsFollowedStretch;
   void CopyStretches();
-  void CopyStretch(TpsFollowedStretch& aStretch) { aStretch.FOwner->CopyStretchNow(aStretch); }
+  // Has the stretch's owner copy it now; it leaves the list either way.
+  void CopyStretch(TpsFollowedStretch& aStretch);
   // The stretch holding aElement; nullptr for none, and with aUnknown set
   // when the walk back gave up.
   TpsFollowedStretch* StretchHolding(const TpsChunkElement* aElement, bool& aUnknown) const;
