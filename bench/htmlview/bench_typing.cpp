@@ -97,6 +97,14 @@ bool TypingReady(benchmark::State& state, const std::string& aHtml) {
 // One character typed at the caret, measured, and taken again by a
 // Backspace (a root transaction) outside the measure; gives the layouts of
 // the whole page the typing caused.
+// The rows type where the page's caret went as it opened: a page where no
+// paragraph took it measures nothing.
+bool CaretTaken(benchmark::State& state, TypingPage& page) {
+  if (page.Manager.FocusedNode()) return true;
+  state.SkipWithError("no paragraph took the caret");
+  return false;
+}
+
 Integer TypeAndTakeBack(benchmark::State& state, TypingPage& page) {
   page.Host.Forget();
   Integer rootLayouts = 0;
@@ -115,10 +123,7 @@ void BM_ViewTypeOneCharacter(benchmark::State& state) {
   const std::string html = ReadModuleGuide();
   if (!TypingReady(state, html)) return;
   TypingPage page(html);
-  if (!page.Manager.FocusedNode()) {
-    state.SkipWithError("no paragraph took the caret");
-    return;
-  }
+  if (!CaretTaken(state, page)) return;
   // Typed text stays in its paragraph: no layout of the whole page.
   state.counters["root_layouts"] = TypeAndTakeBack(state, page);
   state.counters["lines"] = TypedPageLines(page.Body);
@@ -129,10 +134,7 @@ void BM_ViewBackspace(benchmark::State& state) {
   const std::string html = ReadModuleGuide();
   if (!TypingReady(state, html)) return;
   TypingPage page(html);
-  if (!page.Manager.FocusedNode()) {
-    state.SkipWithError("no paragraph took the caret");
-    return;
-  }
+  if (!CaretTaken(state, page)) return;
   Integer rootLayouts = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -155,10 +157,7 @@ void BM_ViewEnter(benchmark::State& state) {
   const std::string html = ReadModuleGuide();
   if (!TypingReady(state, html)) return;
   TypingPage page(html);
-  if (!page.Manager.FocusedNode()) {
-    state.SkipWithError("no paragraph took the caret");
-    return;
-  }
+  if (!CaretTaken(state, page)) return;
   page.Host.Forget();
   Integer rootLayouts = 0;
   for (auto _ : state) {
