@@ -14,13 +14,8 @@ namespace htmldoc {
 
 bool TpsDataChunk::Focus(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
   if (!aFirst || !aLast) return false;
-  if (FStretches) {
-    // The ends of the range cut a stretch only where they fall inside it.
-    if (aFirst->Prev) CopyStretchCutAfter(aFirst->Prev);
-    if (FStretches) CopyStretchCutAfter(aLast);
-  }
   FFocusStack.push_back(TpsDataChunkFocus{FFirst, FLast, aFirst->Prev, aLast->Next});
-  TouchKeepingStretches();
+  Touch();
   FFirst = aFirst;
   FLast = aLast;
   aFirst->Prev = nullptr;
@@ -32,7 +27,7 @@ void TpsDataChunk::Unfocus() {
   if (FFocusStack.empty()) return;
   const TpsDataChunkFocus focus = FFocusStack.back();
   FFocusStack.pop_back();
-  TouchKeepingStretches();
+  Touch();
   if (FFirst) {
     if (focus.Before) {
       focus.Before->Next = FFirst;
