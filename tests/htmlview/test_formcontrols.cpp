@@ -373,9 +373,10 @@ TEST(FormControlLayout, AButtonsLabelKeepsItsMarkedUpRuns) {
 
 // A text area shows its text with the character references read
 // ("&lt;" as "<"), its blanks and line breaks as written, the line break
-// right after the tag dropped, as a browser shows it; the page keeps the
-// text as written.
-TEST(FormControlLayout, ATextAreaShowsItsReferencesAsCharacters) {
+// right after the tag dropped, as a browser shows it; a page producer's
+// tag in it, which the producer fills in as it serves the page, shows none
+// of its markup. The page keeps the text as written.
+TEST(FormControlLayout, ATextAreaShowsItsReferencesAsCharactersAndNoProducerMarkup) {
   struct Case {
     const char* Written;
     const char* Shown;
@@ -385,6 +386,10 @@ TEST(FormControlLayout, ATextAreaShowsItsReferencesAsCharacters) {
       {"\nfirst\n\nthird", "first\n\nthird"},
       {"5 &euro; &nosuch; & more", "5 \u20ac &nosuch; & more"},
       {"a&nbsp;b", "a b"},
+      {"Now <#_m type=\"12\" KEY=\"IP\" />", "Now "},
+      {"\n<#_m type=\"12\" KEY=\"IP\" />/<#_m type=\"12\" KEY=\"NMASK\" />", "/"},
+      {"a &lt; <#_m type=\"12\" KEY=\"IP\" />&amp; b\n<#_m type=\"1\" X=\"1\" /> V", "a < & b\n V"},
+      {"<# 1 < 2 #>", "<# 1 < 2 #>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Written);

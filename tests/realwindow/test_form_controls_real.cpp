@@ -21,6 +21,7 @@
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psFormControlNode.h"
 #include "htmledit/view/psImageCache.h"
 #include "rtl/Files.h"
 #include "vcl/Pictures.h"
@@ -1123,5 +1124,77 @@ TEST(FormControls, AModuleTagInAFieldsValueShowsAsItsPictureInTheField) {
       EXPECT_NEAR(ink.left(), found.Drawn.left() + 5, 3) << "the picture does not start the field's text";
       EXPECT_NEAR(ink.width(), picture->Width() - 3, 4) << "the field does not show the tag's picture";
     }
+  }
+}
+
+namespace formcontrols {
+
+// The page's form controls, in tree order.
+void CollectControls(htmlview::TpsWindow* aWindow, std::vector<htmlview::TpsFormControlNode*>& aOut) {
+  if (!aWindow) return;
+  if (auto* control = dynamic_cast<htmlview::TpsFormControlNode*>(aWindow)) aOut.push_back(control);
+  for (htmlview::Integer i = 0; i < aWindow->ChildCount(); ++i) CollectControls(aWindow->Child(i), aOut);
+}
+
+// Where a control draws itself, in the editor's own coordinates.
+QRect ControlOnEditor(htmledit::TpsHTMLEdit* aEditor, const htmlview::TpsFormControlNode* aControl) {
+  const htmlview::TpsRect at = aControl->GetAbsoluteRect();
+  const htmlview::TpsRect& box = aControl->Box();
+  const vcl::TRect& insets = aEditor->NonClientInsets();
+  return QRect(QPoint(at.Left + box.Left + insets.Left, at.Top + box.Top + insets.Top),
+               QPoint(at.Left + box.Right + insets.Left, at.Top + box.Bottom + insets.Top));
+}
+
+}  // namespace formcontrols
+
+// Fault: a text area holding a module tag (a settings page's
+// <textarea><!--(READ IP)--></textarea>) showed the editor's own markup of
+// the tag as its text ("Now <#_zelbe54f7mdl ty..."). The module fills the
+// tag in as it serves the page; the area shows the text around the tag,
+// drawn as an area holding that text alone draws it, and the saved page
+// keeps the tag where it stood.
+TEST(FormControls, ATextAreaHoldingAModuleTagShowsNoneOfTheEditorsMarkup) {
+  using namespace formcontrols;
+  const struct {
+    const char* Name;
+    const char* Tagged;
+    const char* Around;  // the text an area without the tags holds
+  } rows[] = {
+      {"a tag after words", "Now <!--(READ IP)-->", "Now "},
+      {"a tag starting the second line", "Line one\n<!--(PIN 1)--> V\nEnd", "Line one\n V\nEnd"},
+      {"two tags around a slash", "<!--(READ IP)-->/<!--(READ NMASK)-->", "/"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    RealWindow w;
+    ASSERT_EQ(w.Problem(), "");
+    htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+    const std::string page = w.OpenPage(
+        "area.htm", std::string("<html><body><p>Settings</p><form><p><textarea name=\"A\" cols=\"30\" rows=\"3\">") +
+                        row.Tagged + "</textarea></p><p><textarea name=\"B\" cols=\"30\" rows=\"3\">" + row.Around +
+                        "</textarea></p></form></body></html>");
+    std::vector<htmlview::TpsFormControlNode*> controls;
+    CollectControls(editor->RootWindow(), controls);
+    ASSERT_EQ(controls.size(), 2u);
+    const QRect tagged = ControlOnEditor(editor, controls[0]), around = ControlOnEditor(editor, controls[1]);
+    ASSERT_EQ(tagged.size(), around.size());
+    const QImage shown = EditorWithoutCaret(w);
+    w.Shot("opened");
+    const QImage taggedShown = shown.copy(tagged), aroundShown = shown.copy(around);
+    EXPECT_TRUE(taggedShown == aroundShown) << "the area holding the tag shows other text than the one without it";
+    int ink = 0;
+    for (int y = 2; y < aroundShown.height() - 2; ++y)
+      for (int x = 2; x < aroundShown.width() - 2; ++x) ink += qGray(aroundShown.pixel(x, y)) < 110;
+    EXPECT_GT(ink, 10) << "the area shows no text";
+    if (!(taggedShown == aroundShown)) {
+      w.Keep(taggedShown, "area-with-tags");
+      w.Keep(aroundShown, "area-without");
+    }
+    w.ClickText("Settings", true);
+    w.Input().Type(" Zq");
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot("saved");
+    EXPECT_NE(Slurp(page).find(std::string(">") + row.Tagged + "</textarea>"), std::string::npos) << Slurp(page);
   }
 }

@@ -517,9 +517,15 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
     look.Cols = PositiveAttribute(tag, "cols", 20);
     look.Rows = PositiveAttribute(tag, "rows", 2);
     // Its text as the page wrote it: the list keeps it with its line
-    // breaks folded, as other text.
+    // breaks folded, as other text. A page producer's tag in it (a
+    // settings page's <textarea><!--(READ IP)--></textarea>) is held there
+    // in the producer's markup while the page is edited, and the module
+    // fills it in as it serves the page: the area shows the text around
+    // it, never that markup.
     const AnsiString& written = aOpen->Tag->CustomContent.Get();
-    look.Text = !written.empty() ? AreaText(rtl::ToWide(written)) : CharactersBetween(aOpen->Next, aEnd);
+    std::vector<TpsFormControlLook::TValueTag> producerTags;
+    look.Text = !written.empty() ? AreaText(ValueWithTagsApart(written, producerTags))
+                                 : CharactersBetween(aOpen->Next, aEnd);
   } else {
     look.Kind = fcSelect;
     // Each option's text; the one shown is the last marked selected, else
