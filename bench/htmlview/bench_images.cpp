@@ -1,6 +1,7 @@
 // Pictures in the view: a body's background image tiled over an 800 by
 // 600 paint (small tiles mean many draws), beside QPainter's
-// drawTiledPixmap of the same area; and one pointer move while a picture
+// drawTiledPixmap of the same area (both print the colours they left at
+// the middle and the last pixel); and one pointer move while a picture
 // is dragged across a page (drop zone, drop bar of the block under the
 // pointer, the picture's grey copy and the blended feedback repainted).
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "PixelProbe.h"
 #include "htmledit/view/psImageNode.h"
 #include "htmlview/LayoutFixture.h"
 #include "vcl/Graphics.h"
@@ -36,6 +38,7 @@ void BM_PaintTiledBody(benchmark::State& state) {
     page.Body->PaintRect(0, 0, 799, 599);
     page.Host.Canvas.EndPaint();
   }
+  state.SetLabel(benchview::Probe(page.Fake.Bitmap()->Pixels()));
   state.counters["tiles"] = static_cast<double>(((800 + size - 1) / size) * ((600 + size - 1) / size));
 }
 BENCHMARK(BM_PaintTiledBody)->Arg(2)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -50,6 +53,7 @@ void BM_QPainterTiledPixmap(benchmark::State& state) {
     QPainter painter(&target);
     painter.drawTiledPixmap(QRect(0, 0, 800, 600), tile);
   }
+  state.SetLabel(benchview::Probe(target));
 }
 BENCHMARK(BM_QPainterTiledPixmap)->Arg(2)->Arg(16)->Arg(64)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 

@@ -5,13 +5,13 @@
 // 10,000 messages).
 #include <benchmark/benchmark.h>
 
-#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "PixelProbe.h"
 #include "htmledit/view/psBlending.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psWindows.h"
@@ -32,13 +32,9 @@ std::unique_ptr<vcl::TBitmap> Noise(Integer w, Integer h, unsigned seed) {
   return b;
 }
 
-// The colour of the result's middle pixel and of its last (each side's
-// label, so both are seen to make the same picture; the blends round
-// apart by a step at most).
-std::string Probe(const QImage& aResult) {
-  auto hex = [](QRgb c) { return QColor(c).name().toStdString(); };
-  return "middle " + hex(aResult.pixel(400, 300)) + " last " + hex(aResult.pixel(799, 599));
-}
+// Each side's label probes its result (the blends round apart by a step at
+// most).
+using benchview::Probe;
 
 void BM_BlendBitmaps(benchmark::State& state) {
   auto base = Noise(800, 600, 1), overlay = Noise(800, 600, 2);
