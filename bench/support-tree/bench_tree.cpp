@@ -99,9 +99,13 @@ struct QtScene {
     QApplication::processEvents();
     counter.Watch(&widget);
   }
+  // The items are made before they join the widget, Qt's own way to fill a
+  // tree at once (as the check tree fills between BeginUpdate and
+  // EndUpdate): added one by one to a shown tree, every item would tell
+  // the view.
   void Fill() {
     widget.clear();
-    auto* root = new QTreeWidgetItem(&widget, QStringList{"root"});
+    auto* root = new QTreeWidgetItem(QStringList{"root"});
     root->setFlags(root->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     root->setCheckState(0, Qt::Unchecked);
     for (int b = 0; b < kBranches; ++b) {
@@ -114,6 +118,7 @@ struct QtScene {
         leaf->setCheckState(0, Qt::Unchecked);
       }
     }
+    widget.addTopLevelItem(root);
     root->setExpanded(true);
     // The items are drawn by the viewport; the tree widget itself is only
     // its frame.
