@@ -22,6 +22,7 @@
 #include "MemoCorpus.h"
 #include "memo/LumCustomMemo.h"
 #include "memo/LumMemoStyler.h"
+#include "rtl/Strings.h"
 #include "vcl/Messages.h"
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
@@ -130,7 +131,19 @@ void BM_Memo_SaveToString(benchmark::State& state) {
     bytes = text.size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+  // The text it was given, its TABs expanded to four blanks as every line
+  // entering the memo's store has them.
+  state.counters["same_text"] = m->TextStore()->SaveToString() == rtl::StringReplace(BigText(), "\t", "    ", {rtl::TReplaceFlag::rfReplaceAll});
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigText().size()));
+}
+
+// The bytes Scintilla holds copied out as they are, as the memo writes
+// its own: text() would make a QString of them first.
+std::string SciBytes(const QsciScintilla* s) {
+  std::string text(static_cast<size_t>(s->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)) + 1, '\0');
+  text.resize(static_cast<size_t>(
+      s->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(text.size()), text.data())));
+  return text;
 }
 
 void BM_Qsci_text(benchmark::State& state) {
@@ -138,11 +151,12 @@ void BM_Qsci_text(benchmark::State& state) {
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
   size_t bytes = 0;
   for (auto _ : state) {
-    const QByteArray text = s->text().toUtf8();
+    const std::string text = SciBytes(s);
     benchmark::DoNotOptimize(text.data());
-    bytes = static_cast<size_t>(text.size());
+    bytes = text.size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["same_text"] = SciBytes(s) == BigText();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigText().size()));
 }
 
@@ -159,13 +173,16 @@ void BM_Memo_GetSelLength(benchmark::State& state) {
   state.counters["length"] = length;
 }
 
+// The selection's ends subtracted, Scintilla's cheapest way to the length:
+// selectedText() would copy the text out to count it.
 void BM_Qsci_selectedTextLength(benchmark::State& state) {
   auto* s = Both().sci;
   s->setText(QString::fromUtf8(BigText().data(), static_cast<qsizetype>(BigText().size())));
   s->setSelection(kLines - 200, 0, kLines - 195, 5);
-  qsizetype length = 0;
+  long length = 0;
   for (auto _ : state) {
-    length = s->selectedText().size();
+    length = s->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
+             s->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     benchmark::DoNotOptimize(length);
   }
   state.counters["length"] = static_cast<double>(length);
