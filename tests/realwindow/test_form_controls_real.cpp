@@ -21,6 +21,7 @@
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psFormControlNode.h"
 #include "htmledit/view/psImageCache.h"
 #include "rtl/Files.h"
