@@ -251,21 +251,27 @@ AnsiString TLumCustomMemo::GetSelText() const {
   return out;
 }
 
+// Asked on every idle update of the main window: the line count and
+// whether any line can be a continuation are read once, not per line.
 Integer TLumCustomMemo::GetSelLength() const {
+  if (!HasSelection()) return 0;
   TLumMemoStrings* store = TextStore();
-  if (store->Count() == 0 || !HasSelection()) return 0;
+  const Integer count = store->Count();
   Integer sx, sy, ex, ey;
   OrderedSelection(sx, sy, ex, ey);
   if (sy < 0) {
     sy = 0;
     sx = 0;
   }
-  if (sy >= store->Count()) return 0;
+  if (sy >= count) return 0;
   Integer len0 = store->LineLength(sy);
   if (sy == ey) return sx < len0 ? SpanLength(len0, sx, ex) : 0;
+  const bool wraps = ContinuationsPossible();
+  const auto lineBreak = [&](Integer i) -> Integer { return wraps && IsContinuation(i) ? 0 : 2; };
   Integer n = SpanLength(len0, sx, len0);
-  for (Integer i = sy + 1; i < ey && i < store->Count(); ++i) n += store->LineLength(i) + (IsContinuation(i) ? 0 : 2);
-  if (ey < store->Count()) n += (IsContinuation(ey) ? 0 : 2) + SpanLength(store->LineLength(ey), 0, ex);
+  const Integer inner = std::min(ey, count);
+  for (Integer i = sy + 1; i < inner; ++i) n += store->LineLength(i) + lineBreak(i);
+  if (ey < count) n += lineBreak(ey) + SpanLength(store->LineLength(ey), 0, ex);
   return n;
 }
 

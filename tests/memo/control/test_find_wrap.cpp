@@ -202,6 +202,21 @@ TEST(MemoWrap, ThreeWordsAtMarginTen) {
   EXPECT_TRUE(f.memo->TextStore()->GetLineProp(1)->Continuation);
   EXPECT_EQ(f.memo->WrapIndexList()->Count(), 1);
   EXPECT_EQ(TextOf(f.memo), "abcd efgh ijkl\r\nshort\r\n");
+  // A selection counts no break where a line only continues the one above.
+  struct {
+    TMemoPos from, to;
+    const char* text;
+  } const selections[] = {
+      {{2, 0}, {4, 1}, "cd efgh"},
+      {{0, 0}, {3, 2}, "abcd efgh ijkl\r\nsho"},
+      {{5, 1}, {2, 2}, "ijkl\r\nsh"},
+      {{3, 2}, {1, 0}, "bcd efgh ijkl\r\nsho"},
+  };
+  for (const auto& c : selections) {
+    f.memo->SetSelection(c.from, c.to);
+    EXPECT_EQ(f.memo->GetSelText(), c.text);
+    EXPECT_EQ(f.memo->GetSelLength(), static_cast<Integer>(std::string(c.text).size())) << c.text;
+  }
   f.memo->SetWordWrap(wwNone);
   EXPECT_EQ(LinesOf(f.memo), (Lines{"abcd efgh ijkl", "short"}));
   f.memo->TextStore()->Check();
