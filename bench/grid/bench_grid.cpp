@@ -1,16 +1,16 @@
-// The grid's cell store side by side with Qt's QStandardItemModel shown in a
-// QTableView: filling 1,000,000 cells (100,000 rows of 10 columns, words
-// from the system word list and numbers), reading them all back, and hiding
-// every other row; sorting on a number column and on a word column and
-// going back to the order before sorting, beside QSortFilterProxyModel over
-// the same item model; filtering on a number range and on a word pattern
-// and switching the filter off again, beside QSortFilterProxyModel with a
-// numeric range and a regular expression. Both sides read their result in
-// the timed part (the rows shown, every row mapped back after the filter
-// is off) and print it ("rows", "shown"); the other rows print what they
-// made ("cells" filled or read, rows "hidden", "in_order" once the order
-// before sorting is back), read after the clock. Run under
-// QT_QPA_PLATFORM=offscreen.
+// The grid's cell store side by side with Qt's QStandardItemModel (in a
+// QTableView where rows are hidden): filling 1,000,000 cells (100,000 rows
+// of 10 columns, words from the system word list and numbers), reading them
+// all back, and hiding every other row; sorting on a number column and on a
+// word column and going back to the order before sorting, beside
+// QSortFilterProxyModel over the same item model; filtering on a number
+// range and on a word pattern and switching the filter off again, beside
+// QSortFilterProxyModel with a numeric range and a regular expression. Both
+// sides read their result in the timed part (the rows shown, every row
+// mapped back after the filter is off) and print it ("rows", "shown"); the
+// other rows print what they made ("cells" filled or read, rows "hidden",
+// "in_order" once the order before sorting is back), read after the clock.
+// Run under QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -96,12 +96,9 @@ void BM_Fill_Grid(benchmark::State& state) {
 void BM_Fill_QStandardItemModel(benchmark::State& state) {
   double cells = 0;
   for (auto _ : state) {
-    // Filled before the view is attached: a view attached first reacts to
-    // every item and takes minutes.
+    // The store alone, as the grid's is: no view watches it while it fills.
     QStandardItemModel m;
     Fill(m);
-    QTableView view;
-    view.setModel(&m);
     benchmark::DoNotOptimize(m.rowCount());
     state.PauseTiming();
     cells = FilledCells(m);
