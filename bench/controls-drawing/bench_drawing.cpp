@@ -1,6 +1,7 @@
 // Costs of the drawing base: a glow-button-sized anti-aliased rounded
 // shape with a gradient fill and a border through the GDI+ wrappers,
-// beside the same shape drawn with QPainter and with Cairo; a menu item's
+// beside the same shape drawn with QPainter and with Cairo; the hot glow's
+// radial fill beside QPainter's radial gradient; a menu item's
 // gradient; and a 32 x 32 PNG drawn through a GDI+ picture. Each shape row
 // takes the picture it drew as a picture (the pixels a copy or a save
 // would read) and reads the middle of its fill and of its top border; the
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPoint>
+#include <QRadialGradient>
+#include <QTransform>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -103,6 +106,34 @@ void BM_GlowShapeRadialWrappers(benchmark::State& state) {
   state.SetLabel(probe.Label());
 }
 BENCHMARK(BM_GlowShapeRadialWrappers);
+
+// The same hot glow with QPainter: a radial gradient from the same centre
+// colour to the same surround colour, scaled onto the same ellipse (whose
+// centre is the glow's), filled where the ellipse and the same rectangle
+// meet.
+void BM_GlowShapeRadialQPainter(benchmark::State& state) {
+  QImage target(kW, kH, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  ShapeProbe probe;
+  for (auto _ : state) {
+    QPainter p(&target);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0.5, 0.5);
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(0, kH / 2.0, kW, kH));
+    QRadialGradient glow(QPointF(0, 0), 1);
+    glow.setColorAt(0, QColor(0xFF, 0xE0, 0x80));
+    glow.setColorAt(1, QColor(0xB9, 0xD1, 0xEA));
+    QBrush brush(glow);
+    brush.setTransform(QTransform(kW / 2.0, 0, 0, kH / 2.0, kW / 2.0, kH));
+    p.setClipRect(QRectF(0, kH / 2.0, kW, kH / 2.0));
+    p.fillPath(ellipse, brush);
+    p.end();
+    probe.Read(target, {kW / 2, kH - 1}, {kW / 2, kH * 3 / 4});
+  }
+  state.SetLabel(probe.Label());
+}
+BENCHMARK(BM_GlowShapeRadialQPainter);
 
 void BM_GlowShapeQPainter(benchmark::State& state) {
   QImage target(kW, kH, QImage::Format_RGB32);
