@@ -3,7 +3,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "vcl/GdiPlusObjects.h"
 #include "vcl/MetafilePlayer.h"
@@ -77,6 +79,12 @@ QImage FanPicture(const GpBrush& b, QPoint& origin) {
   };
   double cc[4];
   channels(b.centerColor, cc);
+  // Opaque colours mix to opaque ones, which premultiplying leaves as they
+  // are; the brushes of the faces are all opaque.
+  bool opaque = b.centerColor >> 24 == 0xFF;
+  for (ARGB s : b.surround) opaque = opaque && s >> 24 == 0xFF;
+  uchar* const bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
   for (const auto& fig : figures) {
     size_t n = fig.size();
     for (size_t k = 0; k < n; ++k) {
@@ -89,12 +97,14 @@ QImage FanPicture(const GpBrush& b, QPoint& origin) {
       double k1 = (-c.x() * (v2.at.y() - c.y()) + (v2.at.x() - c.x()) * c.y()) / area;
       double a2 = -(v1.at.y() - c.y()) / area, b2 = (v1.at.x() - c.x()) / area;
       double k2 = (c.x() * (v1.at.y() - c.y()) - (v1.at.x() - c.x()) * c.y()) / area;
-      double c1[4], c2[4], d1[4], d2[4];
+      double c1[4], c2[4], d1[4], d2[4], along[4];
       channels(v1.color, c1);
       channels(v2.color, c2);
       for (int i = 0; i < 4; ++i) {
         d1[i] = c1[i] - cc[i];
         d2[i] = c2[i] - cc[i];
+        // So each channel too is linear along a row: its step per pixel.
+        along[i] = a1 * d1[i] + a2 * d2[i];
       }
       int ty0 = std::max(y0, static_cast<int>(std::floor(std::min({c.y(), v1.at.y(), v2.at.y()}))));
       int ty1 = std::min(y1, static_cast<int>(std::ceil(std::max({c.y(), v1.at.y(), v2.at.y()}))));
@@ -119,14 +129,35 @@ QImage FanPicture(const GpBrush& b, QPoint& origin) {
         limit(-a1 - a2, 1 - (b1 + b2) * y - k1 - k2);
         int xs = static_cast<int>(std::ceil(lo - 1e-9)), xe = static_cast<int>(std::floor(hi + 1e-9));
         if (xs > xe) continue;
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y - y0));
-        for (int x = xs; x <= xe; ++x) {
-          double w1 = a1 * x + b1 * y + k1, w2 = a2 * x + b2 * y + k2;
-          auto ch = [&](int i) {
-            double v = cc[i] + w1 * d1[i] + w2 * d2[i];
-            return static_cast<ARGB>(std::clamp(static_cast<int>(v + 0.5), 0, 255)) << (8 * i);
-          };
-          line[x - x0] = Premultiplied(ch(3) | ch(2) | ch(1) | ch(0));
+        // Each channel at the run's first pixel (rounded by the half added
+        // here) and its step along the run, with sixteen bits of fraction:
+        // over a run of thousands of pixels the steps' rounding adds up to
+        // less than a tenth of a level.
+        constexpr double kOne = 65536;
+        int32_t value[4], step[4];
+        for (int i = 0; i < 4; ++i) {
+          const double first = cc[i] + (b1 * y + k1) * d1[i] + (b2 * y + k2) * d2[i] + 0.5 + along[i] * xs;
+          value[i] = static_cast<int32_t>(first * kOne);
+          step[i] = static_cast<int32_t>(along[i] * kOne);
+        }
+        QRgb* const line = reinterpret_cast<QRgb*>(bits + (y - y0) * stride);
+        const auto level = [](int32_t v) { return static_cast<ARGB>(std::clamp(v >> 16, 0, 255)); };
+        int32_t blue = value[0], green = value[1], red = value[2], alpha = value[3];
+        if (opaque) {
+          for (int x = xs; x <= xe; ++x) {
+            line[x - x0] = 0xFF000000u | level(red) << 16 | level(green) << 8 | level(blue);
+            blue += step[0];
+            green += step[1];
+            red += step[2];
+          }
+        } else {
+          for (int x = xs; x <= xe; ++x) {
+            line[x - x0] = Premultiplied(level(alpha) << 24 | level(red) << 16 | level(green) << 8 | level(blue));
+            blue += step[0];
+            green += step[1];
+            red += step[2];
+            alpha += step[3];
+          }
         }
       }
     }
