@@ -51,6 +51,7 @@
 #include "vcl/Grids.h"
 #include "vcl/ListView.h"
 #include "vcl/Menus.h"
+#include "vcl/Spin.h"
 #include "vcl/StdCtrls.h"
 
 using namespace idetest;
@@ -1376,5 +1377,191 @@ TEST(DialogKeys, TabWalksEachDialogRoundAndBack) {
     row.open();
     input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
     EXPECT_TRUE(steps.Done()) << steps.Pending();
+  }
+}
+
+// Upload and the module's settings by the keys alone, against modules on
+// loopback: each dialog opened by its key tips; in Select device the
+// arrows choose among the found modules and fill the address, Enter takes
+// the chosen one; Upload's file dialog takes the typed image and Enter,
+// its message Enter; in Device Settings the arrows switch the tabs and go
+// down the table, what is typed replaces a value, Tab goes on to "Update
+// Device" and Enter presses it, the read back shows the value typed, and
+// Escape closes.
+TEST(DialogKeys, UploadAndModuleSettingsByTheKeysAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  const rtl::Word listen = FreeUdpPort();
+  auto north = StartModule("127.0.0.12", "North", 0, listen);
+  auto south = StartModule("127.0.0.13", "South", north->AnnouncePort(), listen);
+  DiscoverOnLoopback(form, north->AnnouncePort(), listen);
+  // The desktop hands the keyboard back to the window a while after a
+  // dialog went: a user types the next key tips once it shows active.
+  const auto keyTips = [&](const char* tips) {
+    EXPECT_TRUE(input.WaitActive(form->Widget()->window()));
+    TypeAltThenKeyTips(w, tips);
+  };
+  const auto runByKeyTips = [&](ModalSteps& steps, const char* tips) {
+    steps.Start();
+    keyTips(tips);
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+  };
+
+  // Select device: the module found last comes chosen; Up chooses the
+  // other and fills the address with it; Enter takes it.
+  std::string chosenName;
+  {
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>("arrows and Enter", [&](core::TFrmDeviceSel* d) {
+      grid::TVadOdizadEzev* list = d->DeviceList;
+      ASSERT_TRUE(input.WaitFor([&] { return list->RowCount() == 2 && !list->Cells(0, 1).empty(); }));
+      w.Shot("found");
+      ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(list)) << WhereTheFocusIs(d);
+      ASSERT_EQ(list->Selection().Top, 1);
+      input.Key(Qt::Key_Up);
+      w.Shot("up");
+      EXPECT_EQ(list->Selection().Top, 0);
+      chosenName = list->Cells(0, 0);
+      const emulator::TModuleEmulator& m = chosenName == "North" ? *north : *south;
+      EXPECT_EQ(d->IPAddr->GetText(), m.IP());
+      EXPECT_EQ(d->PortEdt->Value(), m.CommandPort());
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    });
+    runByKeyTips(steps, "gd");
+  }
+  ASSERT_TRUE(chosenName == "North" || chosenName == "South") << chosenName;
+  emulator::TModuleEmulator& module = chosenName == "North" ? *north : *south;
+  RefreshTargetActions(form);
+  ASSERT_EQ(form->ActiveDevice().Address, module.IP() + ":" + std::to_string(module.CommandPort()));
+
+  // Upload: the image typed into the file dialog, Enter; the message that
+  // says it went is answered by Enter.
+  const std::string image = w.Folders().Write("keyed.cds", std::string(1500 * 2 + 33, 'k'));
+  {
+    NextBox box(w, "uploaded");
+    const bool seen = OpenAndAnswerItsFileDialog(input, [&] { keyTips("gu"); }, [&](QFileDialog* d) {
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      EXPECT_TRUE(input.WaitFor([&] { return name->hasFocus(); })) << "the name field has not the keyboard";
+      input.Key(Qt::Key_A, Qt::ControlModifier);
+      input.Type(image);
+      w.Shot("image-named");
+      input.Key(Qt::Key_Return);
+    });
+    EXPECT_TRUE(seen) << "no file dialog";
+    EXPECT_TRUE(input.WaitFor([&] { return box.Came(); }, 60000)) << "no message";
+    EXPECT_EQ(box.Said(), "Data uploaded");
+    EXPECT_TRUE(input.WaitFor([&] { return !QApplication::activeModalWidget(); }));
+  }
+  ASSERT_TRUE(module.Tftp()->WaitForFinished(1, 5000));
+  const emulator::TTftpTransfer sent = module.Tftp()->Transfers().back();
+  EXPECT_TRUE(sent.Complete) << sent.Failure;
+  EXPECT_EQ(std::string(sent.Data.begin(), sent.Data.end()), std::string(1500 * 2 + 33, 'k'));
+
+  // Device Settings: the arrows go to the "Misc" tab and down to "ID";
+  // what is typed replaces it; Tab, then Enter, sends the tab; the module's
+  // message is answered by Enter; the read back shows the typed ID.
+  {
+    NextBox told(w, "settings-updated");
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceConfig>("tabs, rows and buttons", [&](core::TFrmDeviceConfig* d) {
+      grid::TVadOdizadEzev* table = d->SettingsTable;
+      w.Shot("settings-open");
+      // To the tabs first, wherever the focus starts.
+      for (int i = 0; i < 6 && d->ActiveControl() != static_cast<vcl::TWinControl*>(d->settingTabControl); ++i)
+        input.Key(Qt::Key_Tab);
+      ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->settingTabControl)) << WhereTheFocusIs(d);
+      for (int i = 0; i < 4; ++i) input.Key(Qt::Key_Right);
+      w.Shot("misc-tab");
+      ASSERT_EQ(d->settingTabControl->TabIndex(), 4);
+      input.Key(Qt::Key_Tab);
+      ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(table)) << WhereTheFocusIs(d);
+      const rtl::Integer id = SettingRow(table, "ID");
+      for (int i = 0; i < 40 && table->Row() < id; ++i) input.Key(Qt::Key_Down);
+      ASSERT_EQ(table->Row(), id);
+      ASSERT_EQ(table->Col(), 1);
+      input.Type("Keyed 9");
+      input.Key(Qt::Key_Return);
+      w.Shot("id-typed");
+      EXPECT_FALSE(table->EditorMode());
+      EXPECT_EQ(table->Cells(1, id), "Keyed 9");
+      input.Key(Qt::Key_Tab);
+      ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->SetSettings)) << WhereTheFocusIs(d);
+      w.Shot("on-update");
+      input.Key(Qt::Key_Return);
+      EXPECT_TRUE(input.WaitFor([&] { return told.Came(); }, 30000));
+      EXPECT_EQ(told.Said(), "Settings updated");
+      EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+      EXPECT_EQ(module.Value("ID"), "Keyed 9");
+      // Read again from the module: Tab to "Retrieve Settings", Space.
+      module.SetFaults({});
+      input.Key(Qt::Key_Tab);
+      ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->Refreshbutton)) << WhereTheFocusIs(d);
+      const size_t before = module.Received().size();
+      input.Key(Qt::Key_Space);
+      EXPECT_TRUE(input.WaitFor([&] { return module.Received().size() > before && d->Enabled(); }));
+      w.Shot("read-again");
+      EXPECT_EQ(d->settingTabControl->TabIndex(), 4);
+      EXPECT_EQ(table->Cells(1, SettingRow(table, "ID")), "Keyed 9");
+      input.Key(Qt::Key_Escape);
+      EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    });
+    runByKeyTips(steps, "gs");
+  }
+  EXPECT_EQ(core::FrmDeviceConfig, nullptr);
+}
+
+// Select device with nothing found, by the keys alone: Tab goes from the
+// list through the group's button and the four address fields to the port
+// and on to the buttons, what is typed goes into the field Tab came to, and
+// Enter from any of them takes the typed address and port, as "Select".
+TEST(DialogKeys, SelectDeviceTakesATypedAddressOnEnterFromEachField) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  DiscoverOnLoopback(form, FreeUdpPort(), FreeUdpPort());
+  struct Case {
+    const char* where;  // where Enter is pressed
+    int tabs;           // Tabs from the list to the address's first field
+    bool fromPort;      // Enter once the port is typed, else in the last address field
+  };
+  const Case cases[] = {{"last address field", 2, false}, {"port", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ModalSteps steps(input);
+    steps.On<core::TFrmDeviceSel>(c.where, [&](core::TFrmDeviceSel* d) {
+      ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->DeviceList)) << WhereTheFocusIs(d);
+      for (int i = 0; i < c.tabs; ++i) input.Key(Qt::Key_Tab);
+      ASSERT_EQ(WhereTheFocusIs(d), "IPAddr[" + std::to_string(d->IPAddr->Field(0)->Left()) + "]");
+      for (const char* part : {"10", "1", "2", "33"}) {
+        input.Key(Qt::Key_A, Qt::ControlModifier);
+        input.Type(part);
+        if (std::string(part) != "33") input.Key(Qt::Key_Tab);
+      }
+      EXPECT_EQ(d->IPAddr->GetText(), "10.1.2.33");
+      if (c.fromPort) {
+        input.Key(Qt::Key_Tab);
+        ASSERT_EQ(WhereTheFocusIs(d), "PortEdt");
+        input.Key(Qt::Key_A, Qt::ControlModifier);
+        input.Type("7001");
+      }
+      w.Shot(std::string("typed-") + (c.fromPort ? "port" : "address"));
+      input.Key(Qt::Key_Return);
+      EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+    });
+    steps.Start();
+    // The desktop hands the keyboard back to the window a while after the
+    // dialog before went: a user types the key tips once it shows active.
+    EXPECT_TRUE(input.WaitActive(form->Widget()->window()));
+    TypeAltThenKeyTips(w, "gd");
+    input.WaitFor([&] { return steps.Done() && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(steps.Done()) << steps.Pending();
+    EXPECT_EQ(form->ActiveDevice().Address, std::string("10.1.2.33:") + (c.fromPort ? "7001" : "6666"));
+    w.Shot(std::string("closed-") + (c.fromPort ? "port" : "address"));
   }
 }
