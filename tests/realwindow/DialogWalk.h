@@ -27,6 +27,8 @@
 #include "htmledit/control/psHtmlEdit.h"
 #include "ide/MainForm.h"
 #include "ribbon/RorIvezEviPager.h"
+#include "spell/lx3Spell.h"
+#include "spell/lx3SpellDialog.h"
 #include "vcl/Caret.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
@@ -414,5 +416,30 @@ class MenuEntryByKeys {
   QRect place_;
   bool chosen_ = false;
 };
+
+// Runs `start`, which begins a spelling check; once the check's dialog
+// stands on a word and is active, `act` has it, and the check is waited
+// out. The dialog waits for the user outside any modal loop, so it is
+// looked for by a poll. False when no dialog came.
+inline bool InTheSpellingDialog(RealWindow& w, const std::function<void()>& start,
+                                const std::function<void(spell::TSpellDialog*)>& act) {
+  testkit::RealInput& input = w.Input();
+  spell::TLexaSpell3* spell = w.Form()->Spell();
+  bool acted = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
+    if (acted || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
+    acted = true;
+    poll.stop();
+    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+    act(d);
+  });
+  poll.start();
+  start();
+  EXPECT_TRUE(input.WaitFor([&] { return acted && !spell->Checking(); }));
+  return acted;
+}
 
 }  // namespace idetest

@@ -285,18 +285,9 @@ TEST(DialogKeyboard, SpellingDialogAcceleratorsReachTheirControls) {
   ASSERT_EQ(w.Problem(), "");
   testkit::RealInput& input = w.Input();
   w.ScratchDictionaries();
-  spell::TLexaSpell3* spell = w.Form()->Spell();
   // With the scratch dictionaries every word is unknown.
   w.OpenPage("spell.htm", "<html><body><p>qwerk blorp</p></body></html>");
-  bool ran = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
-    if (ran || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
-    ran = true;
-    poll.stop();
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
+  EXPECT_TRUE(InTheSpellingDialog(w, [&] { w.ClickCommand(w.Form()->SpellCheckAct); }, [&](spell::TSpellDialog* d) {
     EXPECT_EQ(d->NotFoundEdit->Text(), "qwerk");
     w.Shot("spelling-open");
     // Away from the field first, or Alt+R would have nothing to show.
@@ -317,11 +308,7 @@ TEST(DialogKeyboard, SpellingDialogAcceleratorsReachTheirControls) {
         << "Alt+U did not go back: " << d->NotFoundEdit->Text();
     w.Shot("spelling-alt-u");
     input.Key(Qt::Key_Escape);
-  });
-  poll.start();
-  w.ClickCommand(w.Form()->SpellCheckAct);
-  EXPECT_TRUE(input.WaitFor([&] { return ran && !spell->Checking(); }));
-  EXPECT_TRUE(ran) << "the spelling dialog did not come up";
+  })) << "the spelling dialog did not come up";
 }
 
 namespace {

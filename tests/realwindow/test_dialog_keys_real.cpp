@@ -116,7 +116,6 @@ TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
   // The dictionaries the dialogs make go into a scratch folder, not the
   // program's.
   const std::string dictionaries = w.ScratchDictionaries();
-  spell::TLexaSpell3* spell = w.Form()->Spell();
   // The Tools page, which holds the spelling commands, serves a page.
   w.OpenPage("keys.htm", "<html><body><p>keys</p></body></html>");
   w.Shot("window");
@@ -209,24 +208,16 @@ TEST(DialogKeys, SpellDialogsAnswerEscapeAndEnter) {
 
   // The spelling dialog of a check run, which waits for it outside any
   // modal loop: Escape presses its Cancel, which ends the run.
-  bool escaped = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
-    if (escaped || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
-    escaped = true;
-    poll.stop();
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    // The dialogs above left only the scratch dictionaries: every word is
-    // unknown.
-    EXPECT_EQ(d->NotFoundEdit->Text(), "keys");
-    w.Shot("spelling");
-    input.Key(Qt::Key_Escape);
-  });
-  poll.start();
-  w.ClickCommand(w.Form()->SpellCheckAct);
-  EXPECT_TRUE(input.WaitFor([&] { return escaped && !spell->Checking(); }));
+  EXPECT_TRUE(InTheSpellingDialog(
+      w, [&] { w.ClickCommand(w.Form()->SpellCheckAct); },
+      [&](spell::TSpellDialog* d) {
+        // The dialogs above left only the scratch dictionaries: every word
+        // is unknown.
+        EXPECT_EQ(d->NotFoundEdit->Text(), "keys");
+        w.Shot("spelling");
+        input.Key(Qt::Key_Escape);
+      }))
+      << "the check brought no spelling dialog";
   EXPECT_EQ(w.Form()->StatusBar->Panels()->Items(4)->Text(), "") << "Escape changed the page";
 
   // The thesaurus dialog: Escape presses its Close, and the look-up gives

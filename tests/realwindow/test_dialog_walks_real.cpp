@@ -104,24 +104,8 @@ void StepsToTheFirstDictionary(RealWindow& w, ModalSteps& steps,
 
 // A check run by its key tips; once its dialog stands on a word, `walk`
 // has it (active), and the run then ends. False when no dialog came.
-bool WalkTheSpellingDialog(RealWindow& w, spell::TLexaSpell3* spell,
-                           const std::function<void(spell::TSpellDialog*)>& walk) {
-  testkit::RealInput& input = w.Input();
-  bool walked = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* d = dynamic_cast<spell::TSpellDialog*>(spell->SpellDialogForm());
-    if (walked || !d || !d->Visible() || d->NotFoundEdit->Text().empty()) return;
-    walked = true;
-    poll.stop();
-    EXPECT_TRUE(input.WaitActive(d->Widget()->window()));
-    walk(d);
-  });
-  poll.start();
-  TypeAltThenKeyTips(w, "ts");
-  EXPECT_TRUE(input.WaitFor([&] { return walked && !spell->Checking(); }));
-  return walked;
+bool WalkTheSpellingDialog(RealWindow& w, const std::function<void(spell::TSpellDialog*)>& walk) {
+  return InTheSpellingDialog(w, [&w] { TypeAltThenKeyTips(w, "ts"); }, walk);
 }
 
 // Answers each of Qt's own dialogs (files, colours, printing) that comes
@@ -454,9 +438,8 @@ TEST(DialogWalks, TheSpellingDialogsAreWalkedByKeys) {
   w.Shot("options-closed");
 
   // The spelling dialog waits for the user outside any modal loop.
-  spell::TLexaSpell3* spell = form->Spell();
   const std::string before = FlatBody(form->HTMLEdit->SaveToString(false, false));
-  EXPECT_TRUE(WalkTheSpellingDialog(w, spell, [&](spell::TSpellDialog* d) {
+  EXPECT_TRUE(WalkTheSpellingDialog(w, [&](spell::TSpellDialog* d) {
     WalkByKeys(w, d, "spelling");
     input.Key(Qt::Key_Escape);
     w.Shot("spelling-escape");
@@ -668,13 +651,12 @@ TEST(DialogWalks, EveryMarkedLetterOfTheSpellingDialogReachesItsControl) {
   ASSERT_EQ(w.Problem(), "");
   testkit::RealInput& input = w.Input();
   ide::Tfrm_Main* form = w.Form();
-  spell::TLexaSpell3* spell = form->Spell();
   w.OpenPage("letters.htm", "<html><head><meta name=\"spellchecker\" content=\"false\"></head>"
                             "<body><p>the speling of words</p></body></html>");
   w.ClickText("the", true);
   const std::string before = FlatBody(form->HTMLEdit->SaveToString(false, false));
   std::vector<std::string> tried;
-  EXPECT_TRUE(WalkTheSpellingDialog(w, spell, [&](spell::TSpellDialog* d) {
+  EXPECT_TRUE(WalkTheSpellingDialog(w, [&](spell::TSpellDialog* d) {
     EXPECT_EQ(d->NotFoundEdit->Text(), "speling");
     EXPECT_TRUE(d->SuggestionsListbox->Enabled()) << "no suggestions for the word";
     w.Shot("spelling-open");
