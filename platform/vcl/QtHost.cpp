@@ -424,11 +424,15 @@ Qt::CursorShape ToQtCursor(TCursor c) {
 
 namespace {
 
-// The last button press, to tell a double click from two clicks; measured
-// on the clock service so tests can control it.
+// The last button press, to tell a double click from two clicks. It is
+// timed twice: when the program read it, on the clock service so tests can
+// control it, and when the user made it, by the window system's stamp (0
+// for an event made in code). A busy program reads the second press of a
+// quick double click late; the stamps still show the two close together.
 struct LastPress {
   Qt::MouseButton button = Qt::NoButton;
   uint64_t tick = 0;
+  uint64_t stamp = 0;
   QPoint screen;
   HWND wnd = 0;
 } gLastPress;
@@ -514,15 +518,19 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-      uint64_t now = rtl::GetTickCount64();
-      QPoint screen = e->globalPosition().toPoint();
-      bool dbl = gLastPress.button == e->button() && gLastPress.wnd == host_->handle &&
-                 now - gLastPress.tick <= GetDoubleClickTime() && std::abs(screen.x() - gLastPress.screen.x()) <= 2 &&
-                 std::abs(screen.y() - gLastPress.screen.y()) <= 2;
+      const uint64_t now = rtl::GetTickCount64();
+      const uint64_t stamp = e->timestamp();
+      const QPoint screen = e->globalPosition().toPoint();
+      const bool close = now - gLastPress.tick <= GetDoubleClickTime() ||
+                         (stamp != 0 && gLastPress.stamp != 0 && stamp >= gLastPress.stamp &&
+                          stamp - gLastPress.stamp <= GetDoubleClickTime());
+      const bool dbl = gLastPress.button == e->button() && gLastPress.wnd == host_->handle && close &&
+                       std::abs(screen.x() - gLastPress.screen.x()) <= 2 &&
+                       std::abs(screen.y() - gLastPress.screen.y()) <= 2;
       if (dbl)
         gLastPress = {};
       else
-        gLastPress = {e->button(), now, screen, host_->handle};
+        gLastPress = {e->button(), now, stamp, screen, host_->handle};
       m.Msg = ButtonMessage(e->button(), dbl ? 2 : 0);
       break;
     }

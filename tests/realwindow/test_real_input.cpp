@@ -3,6 +3,10 @@
 // X11 input, and what they did is in the page the program saves.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QThread>
+
 #include "RealWindowRig.h"
 #include "htmledit/control/psHtmlEdit.h"
 
@@ -74,4 +78,52 @@ TEST(RealInput, ADragMarksWordsAndADoubleClickOneWord) {
   w.ClickCommand(w.Form()->SaveAct);
   w.Shot("saved");
   EXPECT_NE(Body(page).find("alpha bravo charlie echo"), std::string::npos) << Body(page);
+}
+
+namespace {
+
+// Holds the program busy for `ms` once it has read the first release of
+// the left button on `target`, as a busy machine holds it between the two
+// clicks of a double click: the second click waits in the queue.
+class BusyAfterFirstRelease : public QObject {
+ public:
+  BusyAfterFirstRelease(QWidget* target, int ms) : target_(target), ms_(ms) { qApp->installEventFilter(this); }
+  ~BusyAfterFirstRelease() override { qApp->removeEventFilter(this); }
+  bool Held() const { return held_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!held_ && e->type() == QEvent::MouseButtonRelease && watched == target_ &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+      held_ = true;
+      QThread::msleep(static_cast<unsigned long>(ms_));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* target_;
+  int ms_;
+  bool held_ = false;
+};
+
+}  // namespace
+
+// Fault: a double click the program read late was taken for two clicks:
+// it timed the two presses by when it read them, so on a busy machine the
+// second, read more than the double-click time after the first, only put
+// the caret and the word stayed unmarked. The two presses are timed by
+// when the user made them.
+TEST(RealInput, ADoubleClickReadLateStillMarksItsWord) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.OpenPage("late.htm", "<html><body><p>alpha bravo full delta</p></body></html>");
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  BusyAfterFirstRelease busy(editor->Widget(), QApplication::doubleClickInterval() + 300);
+  w.DoubleClickText("full");
+  w.Shot("double-clicked");
+  EXPECT_TRUE(busy.Held()) << "the program was not held between the clicks";
+  rtl::AnsiString marked;
+  editor->GetSelectedText(marked);
+  EXPECT_EQ(marked.rfind("full", 0), 0u) << "marked: \"" << marked << "\"";
 }
