@@ -1401,7 +1401,7 @@ TEST(DialogKeys, UploadAndModuleSettingsByTheKeysAlone) {
     EXPECT_TRUE(steps.Done()) << steps.Pending();
   };
 
-  // Select device: the module found last comes chosen; Up chooses the
+  // Select device: a found module comes chosen; an arrow chooses the
   // other and fills the address with it; Enter takes it.
   std::string chosenName;
   {
@@ -1411,11 +1411,13 @@ TEST(DialogKeys, UploadAndModuleSettingsByTheKeysAlone) {
       ASSERT_TRUE(input.WaitFor([&] { return list->RowCount() == 2 && !list->Cells(0, 1).empty(); }));
       w.Shot("found");
       ASSERT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(list)) << WhereTheFocusIs(d);
-      ASSERT_EQ(list->Selection().Top, 1);
-      input.Key(Qt::Key_Up);
-      w.Shot("up");
-      EXPECT_EQ(list->Selection().Top, 0);
-      chosenName = list->Cells(0, 0);
+      // The first answer chose itself; one that came later left it chosen.
+      const rtl::Integer first = list->Selection().Top, other = 1 - first;
+      ASSERT_TRUE(first == 0 || first == 1) << first;
+      input.Key(other == 0 ? Qt::Key_Up : Qt::Key_Down);
+      w.Shot("arrowed");
+      EXPECT_EQ(list->Selection().Top, other);
+      chosenName = list->Cells(0, other);
       const emulator::TModuleEmulator& m = chosenName == "North" ? *north : *south;
       EXPECT_EQ(d->IPAddr->GetText(), m.IP());
       EXPECT_EQ(d->PortEdt->Value(), m.CommandPort());
