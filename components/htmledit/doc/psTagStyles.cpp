@@ -1,14 +1,72 @@
 #include "htmledit/doc/psTagStyles.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "htmledit/doc/psContainers.h"
 #include "htmledit/doc/psCssParser.h"
 #include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psTagParser.h"
 #include "rtl/CodePages.h"
+#include "rtl/Strings.h"
 #include "rtl/Files.h"
 #include "rtl/Format.h"
 
 namespace htmldoc {
+
+namespace {
+
+// A colour attribute as a browser reads it: any colour of a sheet, or six
+// hexadecimal digits without their "#" as older pages write them.
+AnsiString AttributeColour(const AnsiString& aValue) {
+  const AnsiString value = rtl::Trim(aValue);
+  if (value.empty() || rtl::SameText(value, "transparent")) return {};
+  if (IsCssColor(value)) return value;
+  if (value.size() == 6 &&
+      std::all_of(value.begin(), value.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+    return "#" + value;
+  return {};
+}
+
+// A font's "size": 1 to 7, or a step up or down from 3 ("+2", "-1"), as
+// the browser's keywords x-small .. xxx-large in pixels; empty when it
+// names no number.
+AnsiString FontSizeOfAttribute(const AnsiString& aValue) {
+  static const char* const kPixels[] = {"10px", "13px", "16px", "18px", "24px", "32px", "48px"};
+  const AnsiString value = rtl::Trim(aValue);
+  size_t i = 0;
+  const char sign = !value.empty() && (value[0] == '+' || value[0] == '-') ? value[i++] : 0;
+  long number = 0;
+  const size_t digits = i;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) number = std::min(number * 10 + (value[i] - '0'), 100L);
+  if (i == digits) return {};
+  const long size = sign == '+' ? 3 + number : sign == '-' ? 3 - number : number;
+  return kPixels[std::clamp(size, 1L, 7L) - 1];
+}
+
+}  // namespace
+
+AnsiString PresentationalDeclarations(const TpsMarkupTag& aTag) {
+  const AnsiString name = rtl::LowerCase(aTag.GetName());
+  AnsiString text;
+  const auto add = [&text](const char* aProperty, const AnsiString& aValue) {
+    if (aValue.empty()) return;
+    if (!text.empty()) text += ';';
+    text += AnsiString(aProperty) + ':' + aValue;
+  };
+  if (name == "font") {
+    add("color", AttributeColour(aTag.GetAttribute("color")));
+    add("font-size", FontSizeOfAttribute(aTag.GetAttribute("size")));
+    // A face that would end the declaration or the rule is no face.
+    const AnsiString face = rtl::Trim(aTag.GetAttribute("face"));
+    if (face.find_first_of(";{}") == AnsiString::npos) add("font-family", face);
+  } else if (name == "body" || name == "table" || name == "thead" || name == "tbody" || name == "tfoot" ||
+             name == "tr" || name == "td" || name == "th") {
+    add("background-color", AttributeColour(aTag.GetAttribute("bgcolor")));
+    if (name == "body") add("color", AttributeColour(aTag.GetAttribute("text")));
+  }
+  return text;
+}
 
 AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet,
                             const TpsSelectorAncestors* aAncestors) {

@@ -43,6 +43,13 @@ AnsiString GetTagFontFamily(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyl
 TpsFontSizeValue GetTagFontSize(const TpsMarkupTag& aTag, const TpsStyleSheet& aStyleSheet,
                                 const TpsSelectorAncestors* aAncestors = nullptr);
 
+// The declarations a browser reads from an element's presentational
+// attributes ("color:red;font-size:24px"): a font's "color", "size" and
+// "face", the "bgcolor" of the body, a table, its row groups, rows and
+// cells, and the body's "text". They stand beneath every rule of the page,
+// its rule for "*" too. Empty when the element has none a browser takes.
+AnsiString PresentationalDeclarations(const TpsMarkupTag& aTag);
+
 // Every declaration of aCss to aEditor.SetStyleAttribute with its
 // selector, every at-rule to aEditor.AddAtRule, every comment to the rule
 // it stands before or in (aEditor.AddRuleComment) or, with no rule after

@@ -8,6 +8,7 @@
 #include "htmledit/doc/psElementRules.h"
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
+#include "htmledit/doc/psTagStyles.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psCustomBlockFrames.h"
 #include "htmledit/view/psTextNode.h"
@@ -205,6 +206,12 @@ const htmldoc::TpsChunkElement* TpsDocumentNode::FirstChunkElement(std::unique_p
   return nullptr;
 }
 
+Integer PresentationalStyleId(IpsEditorHost* aEditor, const htmldoc::TpsMarkupTag& aTag) {
+  if (!aEditor) return -1;
+  const AnsiString declarations = htmldoc::PresentationalDeclarations(aTag);
+  return declarations.empty() ? -1 : aEditor->GetInternalStyleID(declarations);
+}
+
 void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   if (!htmldoc::TpsDataChunk::IsTagElement(aElement)) return;
   htmldoc::TpsHtmlTag& tag = *aElement->Tag;
@@ -213,6 +220,7 @@ void TpsDocumentNode::InitFromTag(htmldoc::TpsChunkElement* aElement) {
   StyleAttributeId = tag.GetStyleAttributeId();
   htmldoc::TpsStyleSheet* sheet = Editor ? Editor->StyleSheet() : nullptr;
   if (sheet) IdsSheetSerial = sheet->Serial();
+  if (const Integer id = PresentationalStyleId(Editor, tag); id != -1) StyleStack->PushStyle(id);
   if (const Integer universal = htmldoc::UniversalStyleId(sheet); universal != -1) StyleStack->PushStyle(universal);
   if (TagStyleId != -1) StyleStack->PushStyle(TagStyleId);
   PushAttributeStyles(tag);

@@ -388,6 +388,11 @@ class TpsNodeFactory {
   TpsNodeClassEntry FEntries[kNodeClassCount];
 };
 
+// The editor's style id for what the element's presentational attributes
+// give (a font's colour, a cell's "bgcolor"), pushed before every rule of
+// the page so that each of them wins over it; -1 when they give nothing.
+Integer PresentationalStyleId(IpsEditorHost* aEditor, const htmldoc::TpsMarkupTag& aTag);
+
 // The window as a document node, or none.
 TpsDocumentNode* AsDocumentNode(TpsWindow* aWindow);
 

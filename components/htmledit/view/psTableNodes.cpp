@@ -109,9 +109,11 @@ void PushPageTagStyles(IpsEditorHost* aEditor, TpsDocumentNode& aNode, const Tps
   if (aEditor && aDefaults)
     if (const Integer id = aEditor->GetInternalStyleID(aDefaults); id != -1) stack.PushStyle(id);
   const TpsNodeAncestors ancestors(aNode.GetParent());
-  if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement))
+  if (std::unique_ptr<htmldoc::TpsHtmlTag> tag = PageTagOf(aElement)) {
+    if (const Integer id = PresentationalStyleId(aEditor, *tag); id != -1) stack.PushStyle(id);
     for (Integer id : htmldoc::CascadeStyleIds(*tag, aEditor ? aEditor->StyleSheet() : nullptr, &ancestors))
       stack.PushStyle(id);
+  }
 }
 
 // Moves a window and the floats it owns (they keep the root's
@@ -306,14 +308,6 @@ void TpsTableNode::InitFromTag(TpsChunkElement* aElement) {
       (Editor->DocumentMode() == htmldoc::dmQuirks || PresentationalAlignment(*StyleStack) != 0)) {
     const Integer id = Editor->GetInternalStyleID("text-align:left");
     if (id != -1) StyleStack->PushStyle(id);
-  }
-  // "bgcolor" goes first, so the tag's CSS overrides it.
-  if (TpsDataChunk::IsTagElement(aElement) && Editor) {
-    const AnsiString value = aElement->Tag->GetAttribute("bgcolor");
-    if (!value.empty() && htmldoc::ParseCssColor(value) != 0x1FFFFFFF) {
-      const Integer id = Editor->GetInternalStyleID("background-color:" + value);
-      if (id != -1) StyleStack->PushStyle(id);
-    }
   }
   TpsDivNode::InitFromTag(aElement);
 }

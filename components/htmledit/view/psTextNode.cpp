@@ -141,9 +141,13 @@ std::vector<Integer> CustomBlockStyleIds(IpsEditorHost* aEditor, const htmldoc::
                                          const TpsChunkElement* e,
                                          const htmldoc::TpsSelectorAncestors* aAncestors = nullptr) {
   std::vector<Integer> ids;
-  if (const Integer universal = aSheet.UniversalStyleId(); universal != -1) ids.push_back(universal);
   const AnsiString& source = e->Tag->CustomSource.Get();
-  const Integer id = aSheet.IndexOfStyle(htmldoc::CustomSourceName(source));
+  const AnsiString name = htmldoc::CustomSourceName(source);
+  // A font's colour, size and face: beneath every rule of the page.
+  if (name == "font")
+    if (const Integer id = PresentationalStyleId(aEditor, htmldoc::TpsMarkupTag(source)); id != -1) ids.push_back(id);
+  if (const Integer universal = aSheet.UniversalStyleId(); universal != -1) ids.push_back(universal);
+  const Integer id = aSheet.IndexOfStyle(name);
   if (id != -1) ids.push_back(id);
   // Read for its attributes only when it may carry one of them: every
   // kept inline element is styled on each layout and paint, the module's

@@ -1581,3 +1581,119 @@ TEST(BrowserElements, PicturesWithNoBlankBetweenThemShareALineWhileTheyFit) {
     }
   }
 }
+
+namespace {
+
+// The word's items on the lines under aNode, from its first letter (the
+// word starting with aFirst's two letters) through aLetters letters: their
+// left, the line's top, the width to the last one's right, the items'
+// height.
+Box RealWordBox(TpsWindow* aNode, const char16_t* aFirst, Integer aLetters) {
+  if (auto* line = dynamic_cast<TpsTextNode*>(aNode)) {
+    const TpsLineObjects& items = line->Items();
+    for (Integer i = 0; i + aLetters <= items.Count(); ++i) {
+      const TpsLineItem& item = items.GetItem(i);
+      if (item.Kind != loText || !item.Element || item.Element->Char != aFirst[0] || !item.Element->Next ||
+          item.Element->Next->Char != aFirst[1])
+        continue;
+      const TpsLineItem& last = items.GetItem(i + aLetters - 1);
+      return Box{double(line->GetAbsoluteLeft() + item.X), double(line->GetAbsoluteTop() + item.Y),
+                 double(last.X + last.Width - item.X), double(item.Height)};
+    }
+  }
+  for (TpsWindow* c : aNode->ChildList()) {
+    const Box b = RealWordBox(c, aFirst, aLetters);
+    if (b.Width >= 0) return b;
+  }
+  return Box{-1, -1, -1, -1};
+}
+
+QRgb HexColour(const std::string& aHex) { return QColor(QString::fromStdString(aHex)).rgb(); }
+
+// The pixels of the box (document coordinates) within a few steps of the
+// colour in each channel, as glyph edges blend into the ground.
+int PixelsNear(const QImage& aImage, const Box& aBox, QRgb aColour) {
+  int n = 0;
+  for (int y = int(aBox.Top); y < int(aBox.Bottom()); ++y)
+    for (int x = int(aBox.Left); x < int(aBox.Right()); ++x) {
+      if (!aImage.valid(x, y)) continue;
+      const QRgb p = aImage.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(aColour)) < 40 && std::abs(qGreen(p) - qGreen(aColour)) < 40 &&
+          std::abs(qBlue(p) - qBlue(aColour)) < 40)
+        ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+// Fault: a font element, which the editor keeps as written, was drawn in
+// the paragraph's colour, size and face whatever its "color", "size" and
+// "face" said, and a cell's or the body's "bgcolor" was not drawn, where a
+// browser draws the words in that colour, size and face and the grounds
+// in theirs. Each word stands as wide as the browser makes it and in the
+// colour the browser computes for its element; the page's rules win over
+// the attributes, as in a browser.
+TEST(BrowserElements, AFontsColourSizeAndFaceAndACellsGroundAreDrawnAsABrowserDrawsThem) {
+  ASSERT_TRUE(LoadCarriedFonts()) << "the font files under " << kCarriedFonts;
+  for (const char* face : {"Liberation Serif", "Liberation Mono"})
+    ASSERT_TRUE(QFontDatabase::families().contains(QString::fromLatin1(face)))
+        << "the font " << face << " is missing: install Debian's fonts-liberation package (scripts/install-deps)";
+  const std::string css =
+      "body { margin: 0; font-family: \"Liberation Serif\"; font-size: 16px } p { margin: 0 } "
+      "font.ruled { color: #0000cc; font-size: 20px } table { border-spacing: 0 } td { padding: 4px }";
+  const std::string body =
+      "<p><font color=\"red\" size=\"5\" face=\"Liberation Mono\">Pumping</font> station</p>"
+      "<p><font color=\"#00aa00\" size=\"+2\">Flowing</font> <font size=\"1\" color=\"0000cc\">Levels</font></p>"
+      "<p><font size=\"-1\">Smaller</font> <font size=\"9\" color=\"navy\">Largest</font></p>"
+      "<p><font class=\"ruled\" color=\"red\" size=\"7\">Ruled</font> <font color=\"transparent\">Plain</font></p>"
+      "<p><font color=\"red\"><b>Bolded</b> <font size=\"4\" color=\"green\">Nested</font> after</font></p>"
+      "<table><tr><td bgcolor=\"#ffff00\"><span>Yellow</span></td><td bgcolor=\"#00ffff\" "
+      "style=\"background-color: #ff00ff\"><span>Magenta</span></td></tr></table>";
+  RealFontPage page(600, 400);
+  page.Load("<html><body>" + body + "</body></html>", css);
+  page.Paint();
+  const QImage shot = page.Bitmap.Pixels();
+  shot.save(QString::fromStdString((ElementsFolder() / "font-attributes.png").string()));
+  const std::filesystem::path file = ElementsFolder() / "font-attributes.html";
+  std::ofstream(file) << "<html><head><style>html{overflow:hidden} " << css << "</style></head><body>" << body
+                      << "</body></html>";
+  const std::map<std::string, Box> browser = BrowserBoxes(file, 600);
+  const std::map<std::string, std::string> colours = testkit::EngineTextColours(file.string(), 600);
+  ASSERT_FALSE(browser.empty()) << "the browser reported nothing";
+  struct Word {
+    const char16_t* First;
+    Integer Letters;
+    const char* Path;
+  } const words[] = {
+      {u"Pu", 7, "BODY/P0/FONT0"},    {u"Fl", 7, "BODY/P1/FONT0"},     {u"Le", 6, "BODY/P1/FONT1"},
+      {u"Sm", 7, "BODY/P2/FONT0"},    {u"La", 7, "BODY/P2/FONT1"},     {u"Ru", 5, "BODY/P3/FONT0"},
+      {u"Pl", 5, "BODY/P3/FONT1"},    {u"Bo", 6, "BODY/P4/FONT0/B0"},  {u"Ne", 6, "BODY/P4/FONT0/FONT0"},
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.Path);
+    const Box ours = RealWordBox(page.Body, w.First, w.Letters);
+    ASSERT_GE(ours.Width, 0) << "no such word";
+    ASSERT_TRUE(browser.count(w.Path)) << "the browser has no " << w.Path;
+    const Box& theirs = browser.at(w.Path);
+    EXPECT_NEAR(ours.Left, theirs.Left, 2) << "stands elsewhere across";
+    // The view advances by whole pixels, the browser by fractions of one.
+    EXPECT_NEAR(ours.Width, theirs.Width, std::max(2.0, 0.5 * w.Letters)) << "another size or face than the browser's";
+    ASSERT_TRUE(colours.count(w.Path));
+    EXPECT_GE(PixelsNear(shot, ours, HexColour(colours.at(w.Path))), 6)
+        << "not drawn in the browser's " << colours.at(w.Path);
+  }
+  // The cells' grounds: "bgcolor", and the style over it.
+  std::vector<std::vector<TpsTableCellNode*>> rows;
+  CollectCellRows(page.Body, rows);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), 2u);
+  const QRgb grounds[] = {qRgb(255, 255, 0), qRgb(255, 0, 255)};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE("cell " + std::to_string(i));
+    // Inside the cell's padding, clear of its words and of any frame.
+    const Box cell = BorderBox(rows[0][i]);
+    EXPECT_EQ(shot.pixel(int(cell.Left + 2), int(cell.Top + 2)) & 0xFFFFFF, grounds[i] & 0xFFFFFF)
+        << "the cell's ground is not drawn";
+  }
+}
