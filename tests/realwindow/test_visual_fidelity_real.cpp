@@ -2175,3 +2175,42 @@ TEST(VisualFidelity, ARuleAfterAFloatedTableAndATableOfLongWordsStandAsTheEngine
         }, 3);
       });
 }
+
+// Fault: a font element's "color", "size" and "face" were not drawn: its
+// words stood black and in the paragraph's size in the visual view, where
+// the preview shows them red and larger, and a cell's "bgcolor" was left
+// white. Each word is drawn in the engine's colour for its element and as
+// wide as the engine makes it; the cell in its ground.
+TEST(VisualFidelity, AFontsColourSizeAndFaceAndACellsGroundAreDrawnAsTheEngineDrawsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "font-attributes.htm",
+      "<html><head><meta name=\"spellchecker\" content=\"false\"></head><body>"
+      "<p><font color=\"red\" size=\"5\">Pumping</font> <span>station</span></p>"
+      "<p><font color=\"#0000cc\" face=\"Courier New\">Valves</font> <font size=\"+2\" color=\"008000\">Flowing</font></p>"
+      "<table><tr><td bgcolor=\"#ffff00\">Yellow cell</td></tr></table></body></html>");
+  w.Shot("opened");
+  const std::map<std::string, EngineBox> engine = EngineBoxes(page);
+  const std::map<std::string, std::string> colours = testkit::EngineTextColours(page);
+  const QImage shot = EditorWithoutCaret(w);
+  struct Case {
+    const char* Word;
+    const char* Box;
+  } cases[] = {{"Pumping", "BODY/P0/FONT0"}, {"station", "BODY/P0/SPAN0"}, {"Valves", "BODY/P1/FONT0"},
+               {"Flowing", "BODY/P1/FONT1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Word);
+    const QRect word = w.TextRectInEditor(c.Word);
+    ASSERT_FALSE(word.isNull());
+    ASSERT_TRUE(engine.count(c.Box) && colours.count(c.Box));
+    EXPECT_NEAR(word.width(), engine.at(c.Box).Width, 4) << "another face or size than the engine's";
+    const QColor colour(QString::fromStdString(colours.at(c.Box)));
+    EXPECT_GE(PixelsNear(shot, word, colour, 60), 10) << "not drawn in the engine's " << colours.at(c.Box);
+    if (colour != QColor(0, 0, 0)) EXPECT_EQ(PixelsNear(shot, word, QColor(0, 0, 0), 30), 0) << "drawn black";
+  }
+  const QRect cell = w.TextRectInEditor("Yellow");
+  ASSERT_FALSE(cell.isNull());
+  EXPECT_GE(PixelsNear(shot, cell, QColor(255, 255, 0), 8), cell.width() * cell.height() / 3)
+      << "the cell's ground is not drawn";
+}
