@@ -2214,3 +2214,40 @@ TEST(VisualFidelity, AFontsColourSizeAndFaceAndACellsGroundAreDrawnAsTheEngineDr
   EXPECT_GE(PixelsNear(shot, cell, QColor(255, 255, 0), 8), cell.width() * cell.height() / 3)
       << "the cell's ground is not drawn";
 }
+
+// Fault: a div's or a paragraph's CSS "width" was not read, nor its
+// "margin: auto": the block and its ground stood across the whole page,
+// its words on one line, where the engine draws a narrower box in the
+// middle or at the left and wraps the words in it.
+TEST(VisualFidelity, ABlocksWidthAndAutoMarginsGiveItTheEnginesBox) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  InBothModes(w, "block-width", "<style>.box { width: 300px; margin: 0 auto; background-color: #ffff00 }</style>",
+              "<div class=\"box\"><span>Centred</span> words in the box</div>"
+              "<p style=\"width: 220px; background-color: #00ffff\"><span>Narrow</span> paragraph whose words "
+              "wrap <span>within</span> its width</p>",
+              [&](const std::string& aPage, bool) {
+                ExpectWordsWhereTheEngineHasThem(w, aPage, {
+                    {"Centred", "BODY/DIV0/SPAN0", WordEdge::Left},
+                    {"Narrow", "BODY/P2/SPAN0", WordEdge::Left},
+                    {"within", "BODY/P2/SPAN1", WordEdge::Left},
+                }, 3);
+                const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
+                const std::map<std::string, EngineBox> engine =
+                    EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
+                const QImage shot = EditorWithoutCaret(w);
+                const struct {
+                  QRgb Ground;
+                  const char* Path;
+                } grounds[] = {{qRgb(255, 255, 0), "BODY/DIV0"}, {qRgb(0, 255, 255), "BODY/P2"}};
+                for (const auto& g : grounds) {
+                  SCOPED_TRACE(g.Path);
+                  ASSERT_TRUE(engine.count(g.Path));
+                  const QRect ground = PixelsOfColour(shot, g.Ground);
+                  ASSERT_FALSE(ground.isNull()) << "no ground drawn";
+                  EXPECT_NEAR(ground.width(), engine.at(g.Path).Width, 1) << "another width than the engine's";
+                  EXPECT_NEAR(ground.left() - reading.left(), engine.at(g.Path).Left - engine.at("BODY/P0/SPAN0").Left, 2)
+                      << "stands elsewhere across than the engine's";
+                }
+              });
+}

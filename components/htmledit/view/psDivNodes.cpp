@@ -1,6 +1,9 @@
 #include "htmledit/view/psDivNodes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -219,6 +222,59 @@ void TpsDivNode::AddRevealTagsLabel() {
   auto label = NewWindow<TpsStickyWindow>(this, LabelColorForDepth(GetDepth()), LabelCaption());
   label->SetBoundsRect(GetRectInRoot());
   manager->AddStickyWindow(std::move(label));
+}
+
+namespace {
+
+// A length's text as written ("auto", "50%", "120px"); empty when the
+// block's own rules give none (a width is not passed on to the blocks
+// inside).
+AnsiString OwnLengthText(htmldoc::TpsStyleStack& aStack, Integer aId) {
+  const auto* length = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(aStack.GetOwnAttribute(aId));
+  return length ? rtl::LowerCase(rtl::Trim(length->Text())) : AnsiString();
+}
+
+}  // namespace
+
+void TpsDivNode::AdjustWidth() {
+  // Paragraphs, divs, headings, quotes, lists and their items: a table and
+  // its parts size themselves by their columns.
+  const Byte code = TpsDataChunk::TagCodeOf(OpeningTag);
+  if (code < htmldoc::TAG_H1 || code > htmldoc::TAG_LI) return;
+  const AnsiString width = OwnLengthText(*StyleStack, htmldoc::CSS_WIDTH);
+  // "auto", and a width of no number, leave the block as wide as its room;
+  // so do a width in the units of a font, which the length does not
+  // measure by the block's own font, and a block a browser takes out of
+  // the flow, which the view lays in it.
+  if (width.empty() || !(std::isdigit(static_cast<unsigned char>(width[0])) || width[0] == '.')) return;
+  if (width.ends_with("em") || width.ends_with("ex")) return;
+  if (const auto* position =
+          dynamic_cast<const htmldoc::TpsCSSPositionAttribute*>(StyleStack->GetOwnAttribute(htmldoc::CSS_POSITION));
+      position && position->Known() && position->Value() >= 2)
+    return;
+  const Integer room = Width;
+  const Integer content =
+      width.back() == '%'
+          ? static_cast<Integer>(std::floor(std::atof(width.c_str()) * room / 100.0 + 1e-6))
+          : DevicePixels(std::max<Integer>(
+                0, static_cast<const htmldoc::TpsCSSLengthAttribute*>(StyleStack->GetOwnAttribute(htmldoc::CSS_WIDTH))
+                       ->GetPixels()));
+  const Integer box = InsetLeft - MarginLeft + content + InsetRight - MarginRight;
+  // What the box leaves of the room goes to the "auto" margins: shared by
+  // two, to the one alone; none when the box does not fit.
+  const bool autoLeft = OwnLengthText(*StyleStack, htmldoc::CSS_MARGIN_LEFT) == "auto";
+  const bool autoRight = OwnLengthText(*StyleStack, htmldoc::CSS_MARGIN_RIGHT) == "auto";
+  const Integer free = std::max<Integer>(0, room - box - (autoLeft ? 0 : MarginLeft) - (autoRight ? 0 : MarginRight));
+  if (autoLeft) {
+    const Integer shift = autoRight ? free / 2 : free;
+    MarginLeft = shift;
+    InsetLeft += shift;
+  }
+  if (autoRight) {
+    MarginRight = autoLeft ? free - free / 2 : free;
+    InsetRight += MarginRight;
+  }
+  Width = InsetLeft + content + InsetRight;
 }
 
 void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {

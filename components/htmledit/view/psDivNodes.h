@@ -38,8 +38,10 @@ class TpsDivNode : public TpsBlockNode {
   // closing tag.
   void MarkSelection(TpsSelectionMarkRequest& aRange, TpsWindow* aFromChild, TpsWindow* aToChild) override;
 
-  // After the node got its place and width.
-  virtual void AdjustWidth() {}
+  // After the node got its place and width: a block's CSS "width" (in
+  // pixels or a share of that width) narrows it, and its "auto" margins
+  // place it in the room it leaves, as a browser sizes a block.
+  virtual void AdjustWidth();
   // The content, before the children are built.
   virtual void InspectContent(htmldoc::TpsDataChunk& aContent) {}
   // What follows the block in the parent's list.

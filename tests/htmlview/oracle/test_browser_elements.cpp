@@ -1697,3 +1697,92 @@ TEST(BrowserElements, AFontsColourSizeAndFaceAndACellsGroundAreDrawnAsABrowserDr
         << "the cell's ground is not drawn";
   }
 }
+
+// Fault: a paragraph's or a div's CSS "width" was not read: the block
+// stood as wide as the page, its words running on past where a browser
+// wraps them, and "margin: auto" put nothing in the middle. Each block
+// stands in the browser's box, in pixels or as a share of its room, with
+// its padding and border outside the width, centred or put right by its
+// "auto" margins, and its words wrap where the browser wraps them; a block
+// wider than its room keeps its width at the left.
+TEST(BrowserElements, ABlocksWidthAndAutoMarginsGiveItTheBrowsersBox) {
+  RequireMonoFont();
+  const std::string css =
+      ".fixed { width: 200px } .half { width: 50%; margin: 0 auto } .east { width: 150px; margin-left: auto } "
+      ".boxed { width: 130px; padding: 5px; border: 2px solid black; margin-left: 10px } "
+      ".wide { width: 600px; margin: 0 auto } .outer { margin-left: 40px; margin-right: 20px } "
+      ".inner { width: 40%; margin-left: auto; margin-right: auto }";
+  const std::string body =
+      "<p class=\"fixed\"><span>Alpha</span> beta gamma delta epsilon <span>Zeta</span></p>"
+      "<div class=\"half\"><span>Centre</span> of the page</div>"
+      "<div class=\"east\"><span>East</span></div>"
+      "<p class=\"boxed\"><span>Boxed</span> words <span>wrap</span></p>"
+      "<div class=\"wide\"><span>Wider</span></div>"
+      "<div class=\"outer\"><p class=\"inner\"><span>Nested</span></p></div>"
+      "<h2 style=\"width: 240px; margin: 0 auto; font-size: 20px\"><span>Heading</span></h2>";
+  Side side(body, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  TpsBodyNode* b = side.Page.Body;
+  ASSERT_EQ(b->ChildCount(), 7);
+  const struct {
+    TpsWindow* Node;
+    const char* Path;
+  } blocks[] = {{b->Child(0), "BODY/P0"},   {b->Child(1), "BODY/DIV0"}, {b->Child(2), "BODY/DIV1"},
+                {b->Child(3), "BODY/P1"},   {b->Child(4), "BODY/DIV2"}, {b->Child(5)->Child(0), "BODY/DIV3/P0"},
+                {b->Child(6), "BODY/H20"}};
+  for (const auto& block : blocks) ExpectSameBox(block.Path, BorderBox(block.Node), side.Browser);
+  const struct {
+    const char16_t* First;
+    Integer Letters;
+    const char* Path;
+  } words[] = {{u"Al", 5, "BODY/P0/SPAN0"},   {u"Ze", 4, "BODY/P0/SPAN1"},      {u"Ce", 6, "BODY/DIV0/SPAN0"},
+               {u"Ea", 4, "BODY/DIV1/SPAN0"}, {u"Bo", 5, "BODY/P1/SPAN0"},      {u"wr", 4, "BODY/P1/SPAN1"},
+               {u"Wi", 5, "BODY/DIV2/SPAN0"}, {u"Ne", 6, "BODY/DIV3/P0/SPAN0"}, {u"He", 7, "BODY/H20/SPAN0"}};
+  for (const auto& w : words) {
+    Box ours{-1, -1, -1, -1};
+    for (TpsWindow* n = FollowingTextNode(b); n && ours.Width < 0; n = FollowingTextNode(n))
+      ours = InlineBox(static_cast<TpsTextNode*>(n), w.First, w.Letters);
+    ASSERT_GE(ours.Width, 0) << "no word " << w.Path;
+    ExpectSameBox(w.Path, ours, side.Browser);
+  }
+}
+
+// A big table of a module's page: 30 rows of 10 columns, words and
+// inline tags in the cells, a cell joining two columns in every fifth
+// row, a row of header cells on top and some longer texts that wrap:
+// every cell stands in the browser's box.
+TEST(BrowserElements, EveryCellOfABigTableStandsInTheBrowsersBox) {
+  RequireMonoFont();
+  std::string table = "<table width=\"980\" border=\"1\" cellspacing=\"2\" cellpadding=\"2\"><tr>";
+  for (int c = 0; c < 10; ++c) table += "<th>H" + std::to_string(c) + "</th>";
+  table += "</tr>";
+  for (int r = 1; r < 30; ++r) {
+    table += "<tr>";
+    for (int c = 0; c < 10; ++c) {
+      const std::string id = std::to_string(r) + "." + std::to_string(c);
+      if (r % 5 == 0 && c == 3) {
+        table += "<td colspan=\"2\"><b>Joined</b> " + id + "</td>";
+        ++c;
+      } else if (c == 0) {
+        table += "<td><a href=\"p" + id + ".htm\">Pin</a> " + id + "</td>";
+      } else if ((r + c) % 7 == 0) {
+        table += "<td><span>Longer</span> text <i>that</i> wraps " + id + "</td>";
+      } else {
+        table += "<td>" + id + "</td>";
+      }
+    }
+    table += "</tr>";
+  }
+  table += "</table>";
+  PlainSide side(table, "", "", 1000);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  std::vector<std::vector<TpsTableCellNode*>> rows;
+  CollectCellRows(side.Body, rows);
+  ASSERT_EQ(rows.size(), 30u);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), r > 0 && r % 5 == 0 ? 9u : 10u) << "row " << r;
+    for (size_t i = 0; i < rows[r].size(); ++i)
+      ExpectSameBox("BODY/TABLE0/TBODY0/TR" + std::to_string(r) + (r == 0 ? "/TH" : "/TD") + std::to_string(i),
+                    BorderBox(rows[r][i]), side.Browser);
+  }
+}
