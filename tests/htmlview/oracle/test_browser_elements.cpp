@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
