@@ -576,12 +576,14 @@ void TControl::Dispatch(TMessage& m) {
         m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
       return;
     }
+    // A control freed with its owner still hears the pointer leave as its
+    // windows go; the owner's handlers may reach parts of it already gone.
     case CM_MOUSEENTER:
-      if (OnMouseEnter) OnMouseEnter(this);
+      if (OnMouseEnter && !ComponentState().Contains(csDestroying)) OnMouseEnter(this);
       return;
     case CM_MOUSELEAVE:
       if (Application) Application->HintMouseLeave(this);
-      if (OnMouseLeave) OnMouseLeave(this);
+      if (OnMouseLeave && !ComponentState().Contains(csDestroying)) OnMouseLeave(this);
       return;
     case WM_CONTEXTMENU: {
       TPoint pos{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};

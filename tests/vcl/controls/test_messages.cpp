@@ -6,6 +6,7 @@
 #include <QTest>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "rtl/Clock.h"
@@ -183,6 +184,34 @@ TEST_F(MessagesTest, KeyDataCarriesReleaseAndAltBits) {
   EXPECT_TRUE(up.Released());
   EXPECT_TRUE(up.WasDown());
   EXPECT_TRUE(sys.AltDown());
+}
+
+// A window freed under the pointer still hears it leave as its widgets go,
+// after the derived part of the form that set the handlers is gone.
+TEST_F(MessagesTest, APointerLeavingAControlBeingFreedReachesNoHandler) {
+  TForm* other = MakeForm(200, 100);
+  auto* hovered = new Recorder(other);
+  hovered->SetBounds(0, 0, 100, 50);
+  hovered->SetParent(other);
+  other->Show();
+  Pump();
+  std::vector<AnsiString> heard;
+  hovered->OnMouseEnter = [&](TObject*) { heard.push_back("enter"); };
+  hovered->OnMouseLeave = [&](TObject*) { heard.push_back("leave"); };
+  QWidget* w = hovered->Widget();
+  auto enterAndLeave = [w] {
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+    QCoreApplication::sendEvent(w, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+  };
+  enterAndLeave();
+  EXPECT_EQ(heard, (std::vector<AnsiString>{"enter", "leave"}));
+  heard.clear();
+  other->BeforeDestruction();  // as Free does before any destructor runs
+  enterAndLeave();
+  EXPECT_TRUE(heard.empty());
+  Free(other);
 }
 
 TEST_F(MessagesTest, FocusArrivesAsSetFocusAndEnter) {
